@@ -1,0 +1,164 @@
+#include "qz/Exception.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/List.hpp"
+#include "qz/Rc.hpp"
+#include "qz/Types.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using namespace qz;
+
+TEST(Lazy, ComputedOnceAcrossThreads) {
+    std::atomic<int> runs{0};
+    Lazy<int> v([&] {
+        runs.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return 42;
+    });
+    std::vector<std::thread> ts;
+    std::atomic<int> sum{0};
+    for (int i = 0; i < 8; ++i) ts.emplace_back([&, v] { sum += v.force(); });
+    for (auto& t : ts) t.join();
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(sum.load(), 8 * 42);
+    EXPECT_TRUE(v.isEvaluated());
+}
+
+TEST(Lazy, ExceptionIsKeptAndRethrownOnEveryDemand) {
+    int runs = 0;
+    Lazy<int> v([&]() -> int {
+        ++runs;
+        throw ArithException(ArithException::Kind::DivideByZero);
+    });
+    for (int i = 0; i < 3; ++i) {
+        try {
+            v.force();
+            FAIL();
+        } catch (const ArithException& e) {
+            EXPECT_STREQ(e.what(), "divide by zero");
+        }
+    }
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(Lazy, SelfDemandIsALoopNotADeadlock) {
+    std::shared_ptr<Lazy<int>> self;
+    self = std::make_shared<Lazy<int>>([&] { return self->force() + 1; });
+    EXPECT_THROW(self->force(), NonTermination);
+    EXPECT_THROW(self->force(), NonTermination); // kept, like any other exception
+    try { self->force(); } catch (const SomeException& e) { EXPECT_STREQ(e.what(), "<<loop>>"); }
+}
+
+TEST(List, InfiniteListCanBeTakenFrom) {
+    auto nats = iterate<Int>([](Int x) { return x + 1; }, 0);
+    EXPECT_EQ(nats.take(5), (std::vector<Int>{0, 1, 2, 3, 4}));
+    auto doubled = map([](const Int& x) { return 2 * x; }, nats);
+    EXPECT_EQ(doubled.take(4), (std::vector<Int>{0, 2, 4, 6}));
+    EXPECT_EQ(repeat<int>(7).take(3), (std::vector<int>{7, 7, 7}));
+}
+
+TEST(List, CellsAreMemoised) {
+    int calls = 0;
+    auto l = List<int>::defer([&] { ++calls; return List<int>::cons(1, {}); });
+    EXPECT_EQ(l.head(), 1);
+    auto copy = l;
+    EXPECT_EQ(copy.head(), 1);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(List, MillionElementsDestroyWithoutDeepRecursion) {
+    {
+        List<int> l;
+        for (int i = 0; i < 1'000'000; ++i) l = List<int>::cons(i, std::move(l));
+        EXPECT_EQ(l.head(), 999'999);
+    }
+    {
+        // A lazily produced list, fully forced, then dropped.
+        auto nats = iterate<Int>([](Int x) { return x + 1; }, 0);
+        Int n = 0;
+        for (auto it = nats.begin(); n < 1'000'000; ++it) n = *it + 1;
+        EXPECT_EQ(n, 1'000'000);
+    }
+}
+
+TEST(List, EmptyListErrors) {
+    List<int> l;
+    EXPECT_TRUE(l.null());
+    try {
+        l.head();
+        FAIL();
+    } catch (const ErrorCall& e) {
+        EXPECT_EQ(e.message(), "Prelude.head: empty list");
+    }
+    EXPECT_EQ(List<int>::fromVector({1, 2, 3}).toVector(), (std::vector<int>{1, 2, 3}));
+}
+
+namespace {
+struct Counted : RcObject {
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    ~Counted() { --alive; }
+};
+} // namespace
+
+TEST(Rc, SharesAndFrees) {
+    {
+        auto a = Rc<Counted>::make();
+        EXPECT_TRUE(a.unique());
+        auto b = a;
+        EXPECT_FALSE(a.unique());
+        b.reset();
+        EXPECT_TRUE(a.unique());
+        EXPECT_EQ(Counted::alive, 1);
+    }
+    EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(Exceptions, Texts) {
+    struct Case { ArithException::Kind k; const char* text; };
+    for (auto [k, text] : {Case{ArithException::Kind::DivideByZero, "divide by zero"},
+                           Case{ArithException::Kind::Overflow, "arithmetic overflow"},
+                           Case{ArithException::Kind::Underflow, "arithmetic underflow"},
+                           Case{ArithException::Kind::LossOfPrecision, "loss of precision"},
+                           Case{ArithException::Kind::Denormal, "denormal"},
+                           Case{ArithException::Kind::RatioZeroDenominator, "Ratio has zero denominator"}})
+        EXPECT_STREQ(ArithException(k).what(), text);
+
+    auto e = IOException::fromErrno("openFile", ENOENT, "/no/such");
+    EXPECT_EQ(e.type(), IOErrorType::NoSuchThing);
+    EXPECT_STREQ(e.what(), "/no/such: openFile: does not exist (No such file or directory)");
+    EXPECT_EQ(e.errnum(), ENOENT);
+    EXPECT_STREQ(userError("boom").what(), "user error (boom)");
+    EXPECT_STREQ(e.withLocation("withFile").what(),
+                 "/no/such: withFile: does not exist (No such file or directory)");
+}
+
+TEST(Exceptions, ErrorCallKeepsMessageAndStack) {
+    try {
+        error("Data.Foo.bar: oops", CallStack::at("error"));
+    } catch (const ErrorCall& e) {
+        EXPECT_EQ(e.message(), "Data.Foo.bar: oops");
+        EXPECT_STREQ(e.what(), "Data.Foo.bar: oops");
+        ASSERT_EQ(e.callStack().getCallStack().size(), 1u);
+        EXPECT_EQ(e.callStack().getCallStack()[0].first, "error");
+        EXPECT_NE(e.displayException().find("CallStack (from HasCallStack):\n  error, called at "),
+                  std::string::npos);
+    }
+    CallStack frozen = CallStack::at("f").freeze();
+    EXPECT_EQ(frozen.push("g", {}).getCallStack().size(), 1u);
+}
+
+TEST(Types, EitherOrdersLeftFirst) {
+    Either<int, std::string> l = Left{3};
+    Either<int, std::string> r = Right{std::string("x")};
+    EXPECT_TRUE(l.isLeft());
+    EXPECT_EQ(r.right(), "x");
+    EXPECT_LT(l, r);
+    EXPECT_EQ(compare(1, 2), LT);
+}
