@@ -105,7 +105,9 @@ public:
             return *this;
         }
         void operator++(int) { ++*this; }
-        friend bool operator==(const iterator& a, const iterator& b) { return a.l_.node_ == b.l_.node_; }
+        // A member (unlike a friend of this nested class) may read List's private node.
+        bool sameCell(const iterator& o) const noexcept { return l_.node_ == o.l_.node_; }
+        friend bool operator==(const iterator& a, const iterator& b) { return a.sameCell(b); }
 
     private:
         List l_;

@@ -1,0 +1,51 @@
+#pragma once
+// Tickets: a handle on the exact object that was read from, or stored into, a reference or an
+// array slot. A ticket is that object itself: for scalar element types the value (compared by
+// its bits), for others the shared box (compared by identity, never by contents).
+#include "qz/IORef.hpp"
+#include "qz/Show.hpp"
+
+#include <cstring>
+#include <span>
+#include <type_traits>
+#include <utility>
+
+namespace qz::Data::Atomics::Internal {
+
+// The same object: the identical box, or for scalars the identical bits.
+template <class O>
+bool ptrEq(const O& a, const O& b) noexcept {
+    if constexpr (std::is_scalar_v<O>) return std::memcmp(&a, &b, sizeof(O)) == 0;
+    else return a == b;
+}
+
+template <class A>
+class Ticket {
+public:
+    using Object = typename IORef<A>::Object;
+    explicit Ticket(Object o) : o_(std::move(o)) {}
+    const Object& object() const noexcept { return o_; }
+    // The value the ticket holds.
+    const A& peek() const noexcept { return IORef<A>::unbox(o_); }
+    friend bool operator==(const Ticket& a, const Ticket& b) noexcept { return ptrEq(a.o_, b.o_); }
+
+private:
+    Object o_;
+};
+
+template <class A>
+const A& peekTicket(const Ticket<A>& t) noexcept {
+    return t.peek();
+}
+
+} // namespace qz::Data::Atomics::Internal
+
+namespace qz {
+
+// Every ticket renders as "<CAS_ticket>", whatever it holds.
+template <class A>
+struct ShowInstance<Data::Atomics::Internal::Ticket<A>> : ShowDefaults<Data::Atomics::Internal::Ticket<A>> {
+    static void showsPrec(Int, const Data::Atomics::Internal::Ticket<A>&, String& out) { out.append(U"<CAS_ticket>"); }
+};
+
+} // namespace qz

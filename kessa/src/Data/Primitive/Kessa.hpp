@@ -1,0 +1,187 @@
+#pragma once
+// Kessa cells: modification, swapping, copying, scoped use, the atomic operations on cells of
+// Int, and the address views that refuse movable cells.
+#include "Data/Primitive/Kessa/Internal.hpp"
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace qz::Data::Primitive::Kessa {
+
+using Internal::alignmentKessa;
+using Internal::alignmentKessa_u;
+using Internal::atomicModifyIntKessa;
+using Internal::atomicModifyIntKessa_;
+using Internal::isPinnedKessa;
+using Internal::Kessa;
+using Internal::newAlignedPinnedKessa;
+using Internal::newKessa;
+using Internal::newPinnedKessa;
+using Internal::rawAlignedPinnedKessa;
+using Internal::rawAlignedStorableKessa;
+using Internal::rawKessa;
+using Internal::rawPinnedKessa;
+using Internal::rawStorableKessa;
+using Internal::readKessa;
+using Internal::sizeOfKessa;
+using Internal::sizeOfKessa_u;
+using Internal::writeKessa;
+using Types::Prim;
+using Types::PrimInstance;
+
+// Modification: a read, the function, a write; not atomic. A function that throws leaves the
+// cell as it was. Code that runs its effects directly uses the same functions for the forms
+// whose function is an action (the M forms).
+
+// f(old) gives (new, extra): new is written, extra returned.
+template <Prim A, class F>
+auto modifyKessa(const Kessa<A>& c, F&& f) {
+    auto r = f(readKessa(c));
+    writeKessa(c, static_cast<A>(r.first));
+    return std::move(r.second);
+}
+template <Prim A, class F>
+auto modifyKessaM(const Kessa<A>& c, F&& f) {
+    return modifyKessa(c, std::forward<F>(f));
+}
+template <Prim A, class F>
+void modifyKessa_(const Kessa<A>& c, F&& f) {
+    writeKessa(c, static_cast<A>(f(readKessa(c))));
+}
+template <Prim A, class F>
+void modifyKessaM_(const Kessa<A>& c, F&& f) {
+    modifyKessa_(c, std::forward<F>(f));
+}
+// Gives the old element.
+template <Prim A, class F>
+A fetchModifyKessa(const Kessa<A>& c, F&& f) {
+    A old = readKessa(c);
+    writeKessa(c, static_cast<A>(f(old)));
+    return old;
+}
+template <Prim A, class F>
+A fetchModifyKessaM(const Kessa<A>& c, F&& f) {
+    return fetchModifyKessa(c, std::forward<F>(f));
+}
+// Gives the new element.
+template <Prim A, class F>
+A modifyFetchKessa(const Kessa<A>& c, F&& f) {
+    A n = static_cast<A>(f(readKessa(c)));
+    writeKessa(c, n);
+    return n;
+}
+template <Prim A, class F>
+A modifyFetchKessaM(const Kessa<A>& c, F&& f) {
+    return modifyFetchKessa(c, std::forward<F>(f));
+}
+
+// Exchanges the elements; gives (old element of a, old element of b).
+template <Prim A>
+std::pair<A, A> swapKessas(const Kessa<A>& a, const Kessa<A>& b) {
+    A x1 = readKessa(a);
+    A x2 = readKessa(b);
+    writeKessa(b, x1);
+    writeKessa(a, x2);
+    return {x1, x2};
+}
+template <Prim A>
+void swapKessas_(const Kessa<A>& a, const Kessa<A>& b) {
+    swapKessas(a, b);
+}
+// The source's element bytes into the destination.
+template <Prim A>
+void copyKessa(const Kessa<A>& src, const Kessa<A>& dst) {
+    constexpr auto S = static_cast<std::size_t>(PrimInstance<A>::sizeOfType());
+    if (src.byteArray().object() == dst.byteArray().object()) std::memmove(dst.contents(), src.contents(), S);
+    else std::memcpy(dst.contents(), src.contents(), S);
+}
+
+// Runs k on a fresh movable cell holding x, private to the call; gives k's result.
+template <Prim A, class K>
+auto withKessaST(const A& x, K&& k) {
+    Kessa<A> c = newKessa(x);
+    return std::forward<K>(k)(c);
+}
+
+// Atomic operations on cells of Int (sequentially consistent; arithmetic wraps) ---------------
+
+namespace detail {
+inline std::atomic_ref<Int> word(const Kessa<Int>& c) noexcept {
+    return std::atomic_ref<Int>(*reinterpret_cast<Int*>(c.contents()));
+}
+} // namespace detail
+
+inline Int atomicReadIntKessa(const Kessa<Int>& c) noexcept { return detail::word(c).load(); }
+inline void atomicWriteIntKessa(const Kessa<Int>& c, Int x) noexcept { detail::word(c).store(x); }
+// Stores n when the cell holds e; gives the word found (e exactly when it stored).
+inline Int casIntKessa(const Kessa<Int>& c, Int e, Int n) noexcept {
+    detail::word(c).compare_exchange_strong(e, n);
+    return e;
+}
+// The fetch operations give the old word.
+inline Int atomicAddIntKessa(const Kessa<Int>& c, Int x) noexcept { return detail::word(c).fetch_add(x); }
+inline Int atomicSubIntKessa(const Kessa<Int>& c, Int x) noexcept { return detail::word(c).fetch_sub(x); }
+inline Int atomicAndIntKessa(const Kessa<Int>& c, Int x) noexcept { return detail::word(c).fetch_and(x); }
+inline Int atomicOrIntKessa(const Kessa<Int>& c, Int x) noexcept { return detail::word(c).fetch_or(x); }
+inline Int atomicXorIntKessa(const Kessa<Int>& c, Int x) noexcept { return detail::word(c).fetch_xor(x); }
+inline Int atomicNotIntKessa(const Kessa<Int>& c) noexcept { return detail::word(c).fetch_xor(~Int{0}); }
+inline Int atomicNandIntKessa(const Kessa<Int>& c, Int x) noexcept {
+    auto w = detail::word(c);
+    Int old = w.load(std::memory_order_relaxed);
+    while (!w.compare_exchange_weak(old, ~(old & x))) {
+    }
+    return old;
+}
+// The compare-and-swap loop storing f of the current word; f runs again on the word found
+// when another thread got in between. Gives the old word (fetchModify) or the new one.
+template <class F>
+Int atomicFetchModifyIntKessa(const Kessa<Int>& c, F&& f) {
+    return Internal::atomicModifyIntArray(c.byteArray(), 0, [&](Int o) { return std::pair<Int, Int>(f(o), o); });
+}
+template <class F>
+Int atomicModifyFetchIntKessa(const Kessa<Int>& c, F&& f) {
+    return Internal::atomicModifyIntArray(c.byteArray(), 0, [&](Int o) {
+        Int n = f(o);
+        return std::pair<Int, Int>(n, n);
+    });
+}
+
+// Address views and copies ---------------------------------------------------------------------
+
+// Runs f on the cell's address when the cell is pinned (Just f's result), else nothing
+// (f not run). The cell is held while f runs.
+template <Prim A, class F>
+auto withPtrKessa(const Kessa<A>& c, F&& f) -> std::optional<std::invoke_result_t<F&, A*>> {
+    if (!isPinnedKessa(c)) return std::nullopt;
+    Kessa<A> held = c;
+    return std::forward<F>(f)(Internal::unsafeToPtrKessa(held));
+}
+// A foreign pointer to a pinned cell's element that keeps the cell's byte array alive.
+template <class A>
+std::optional<std::shared_ptr<A>> toForeignPtrKessa(const Kessa<A>& c) {
+    if (!isPinnedKessa(c)) return std::nullopt;
+    auto owner = std::make_shared<Kessa<A>>(c);
+    return std::shared_ptr<A>(owner, Internal::unsafeToPtrKessa(c));
+}
+// The element's bytes to the address.
+template <Prim A>
+void copyKessaToPtr(const Kessa<A>& c, A* p) {
+    std::memcpy(static_cast<void*>(p), c.contents(), static_cast<std::size_t>(PrimInstance<A>::sizeOfType()));
+}
+// A pinned cell of the Storable size holding x as Storable poke writes it; f gets the cell
+// and its address; gives f's result.
+template <class A, class F>
+    requires Prim<A> && qz::Foreign::Storable::Storable<A>
+auto withStorableKessa(const A& x, F&& f) {
+    return Internal::runWithPokedPtr(rawStorableKessa<A>(), x, std::forward<F>(f));
+}
+template <class A, class F>
+    requires Prim<A> && qz::Foreign::Storable::Storable<A>
+auto withAlignedStorableKessa(const A& x, F&& f) {
+    return Internal::runWithPokedPtr(rawAlignedStorableKessa<A>(), x, std::forward<F>(f));
+}
+
+} // namespace qz::Data::Primitive::Kessa

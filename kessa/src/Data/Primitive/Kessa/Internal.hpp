@@ -1,0 +1,204 @@
+#pragma once
+// A cell holding exactly one unboxed value of a Prim type, in a byte array of exactly the
+// element's size (movable, pinned, or pinned and aligned). Reads decode those bytes, writes
+// encode into them; the cell holds nothing else. Plain reads and writes are not atomic; cells
+// of Int have atomic operations (Data.Primitive.Kessa).
+#include "Data/Array/Byte.hpp"
+#include "Data/Primitive/Types.hpp"
+#include "Foreign/Storable.hpp"
+#include "qz/Exception.hpp"
+
+#include <atomic>
+#include <optional>
+#include <utility>
+
+namespace qz::Data::Primitive::Kessa::Internal {
+
+using qz::Data::Array::Byte::ByteArrayRep;
+using qz::Data::Array::Byte::MutableByteArray;
+using Types::Prim;
+using Types::PrimInstance;
+namespace St = qz::Foreign::Storable;
+
+namespace detail {
+[[noreturn]] void dieTooSmall(Int size, Int need);
+inline MutableByteArray allocate(Int size, bool pinned, Int alignment = 16) {
+    return MutableByteArray(Rc<ByteArrayRep>::adopt(ByteArrayRep::allocate(size, pinned, alignment)));
+}
+} // namespace detail
+
+template <class A>
+class Kessa {
+public:
+    using value_type = A;
+    // A cell over the given byte array, which must hold at least one element: a smaller one
+    // raises "Data.Primitive.Kessa.Internal.Kessa: byte array of <n> bytes is smaller than
+    // one element of <size> bytes".
+    explicit Kessa(MutableByteArray b) : b_(std::move(b)) {
+        constexpr Int need = PrimInstance<A>::sizeOfType();
+        if (b_.size() < need) detail::dieTooSmall(b_.size(), need);
+    }
+    const MutableByteArray& byteArray() const noexcept { return b_; }
+    std::byte* contents() const noexcept { return b_.contents(); }
+
+private:
+    MutableByteArray b_;
+};
+
+// Allocation: the raw forms leave the contents as allocated.
+template <Prim A>
+Kessa<A> rawKessa() {
+    return Kessa<A>(detail::allocate(PrimInstance<A>::sizeOfType(), false));
+}
+template <Prim A>
+Kessa<A> rawPinnedKessa() {
+    return Kessa<A>(detail::allocate(PrimInstance<A>::sizeOfType(), true));
+}
+template <Prim A>
+Kessa<A> rawAlignedPinnedKessa() {
+    Int align = PrimInstance<A>::alignmentOfType();
+    return Kessa<A>(detail::allocate(PrimInstance<A>::sizeOfType(), true, align));
+}
+// Pinned, of the Storable size of the element (at least one Prim element).
+template <class A>
+    requires Prim<A> && St::Storable<A>
+Kessa<A> rawStorableKessa() {
+    Int size = std::max(St::sizeOf<A>(), PrimInstance<A>::sizeOfType());
+    return Kessa<A>(detail::allocate(size, true));
+}
+template <class A>
+    requires Prim<A> && St::Storable<A>
+Kessa<A> rawAlignedStorableKessa() {
+    Int size = std::max(St::sizeOf<A>(), PrimInstance<A>::sizeOfType());
+    return Kessa<A>(detail::allocate(size, true, St::alignment<A>()));
+}
+
+template <Prim A>
+A readKessa(const Kessa<A>& c) {
+    return PrimInstance<A>::readByteArray(c.byteArray(), 0);
+}
+template <Prim A>
+void writeKessa(const Kessa<A>& c, const A& x) {
+    PrimInstance<A>::writeByteArray(c.byteArray(), 0, x);
+}
+
+template <Prim A>
+Kessa<A> newKessa(const A& x) {
+    Kessa<A> c = rawKessa<A>();
+    writeKessa(c, x);
+    return c;
+}
+template <Prim A>
+Kessa<A> newPinnedKessa(const A& x) {
+    Kessa<A> c = rawPinnedKessa<A>();
+    writeKessa(c, x);
+    return c;
+}
+template <Prim A>
+Kessa<A> newAlignedPinnedKessa(const A& x) {
+    Kessa<A> c = rawAlignedPinnedKessa<A>();
+    writeKessa(c, x);
+    return c;
+}
+
+// Size and alignment of the element type; the cell is not looked at.
+template <Prim A>
+constexpr Int sizeOfKessa(const Kessa<A>&) noexcept {
+    return PrimInstance<A>::sizeOfType();
+}
+template <Prim A>
+constexpr Int sizeOfKessa_u(const Kessa<A>&) noexcept {
+    return PrimInstance<A>::sizeOfType();
+}
+template <Prim A>
+constexpr Int alignmentKessa(const Kessa<A>&) noexcept {
+    return PrimInstance<A>::alignmentOfType();
+}
+template <Prim A>
+constexpr Int alignmentKessa_u(const Kessa<A>&) noexcept {
+    return PrimInstance<A>::alignmentOfType();
+}
+template <class A>
+bool isPinnedKessa(const Kessa<A>& c) noexcept {
+    return c.byteArray().pinned();
+}
+
+// The Storable peek and poke of the element at an address.
+template <St::Storable A>
+A peekPrim(const void* p) {
+    return St::peek<A>(p);
+}
+template <St::Storable A>
+void pokePrim(void* p, const A& x) {
+    St::poke<A>(p, x);
+}
+
+// The address of the cell's first byte, without asking whether the cell is pinned.
+template <class A>
+A* unsafeToPtrKessa(const Kessa<A>& c) noexcept {
+    return reinterpret_cast<A*>(c.contents());
+}
+// Writes x at the cell's address with the Storable poke, runs f on the cell and the address
+// while the cell is held, and gives f's result.
+template <class A, class F>
+    requires St::Storable<A>
+auto runWithPokedPtr(const Kessa<A>& c, const A& x, F&& f) {
+    Kessa<A> held = c;
+    A* p = unsafeToPtrKessa(held);
+    pokePrim<A>(p, x);
+    return std::forward<F>(f)(held, p);
+}
+
+// The compare-and-swap loop over word i of a byte array: g(old) gives (new, extra); the
+// extra result of the pass that stored is returned. g must have no effects: it runs again,
+// on the word found, whenever another thread changed the word in between.
+template <class G>
+auto atomicModifyIntArray(const MutableByteArray& a, Int i, G&& g) {
+    std::atomic_ref<Int> w(*reinterpret_cast<Int*>(a.contents() + i * 8));
+    Int o = w.load(std::memory_order_relaxed);
+    for (;;) {
+        auto r = g(o);
+        Int n = static_cast<Int>(r.first);
+        if (w.compare_exchange_strong(o, n)) return std::move(r.second);
+    }
+}
+template <class G>
+void atomicModifyIntArray_(const MutableByteArray& a, Int i, G&& g) {
+    std::atomic_ref<Int> w(*reinterpret_cast<Int*>(a.contents() + i * 8));
+    Int o = w.load(std::memory_order_relaxed);
+    while (!w.compare_exchange_strong(o, static_cast<Int>(g(o)))) {
+    }
+}
+// f(old) gives (new, b); b is returned after the store.
+template <class F>
+auto atomicModifyIntKessa(const Kessa<Int>& c, F&& f) {
+    return atomicModifyIntArray(c.byteArray(), 0, std::forward<F>(f));
+}
+template <class F>
+void atomicModifyIntKessa_(const Kessa<Int>& c, F&& f) {
+    atomicModifyIntArray_(c.byteArray(), 0, std::forward<F>(f));
+}
+
+} // namespace qz::Data::Primitive::Kessa::Internal
+
+namespace qz::Foreign::Storable {
+
+// A cell travels through foreign memory by value: a poke writes its element, a peek makes a
+// fresh aligned pinned cell holding the element found.
+template <qz::Data::Primitive::Types::Prim A>
+struct StorableInstance<qz::Data::Primitive::Kessa::Internal::Kessa<A>> {
+    using K = qz::Data::Primitive::Kessa::Internal::Kessa<A>;
+    using I = qz::Data::Primitive::Types::PrimInstance<A>;
+    static constexpr Int sizeOf() noexcept { return I::sizeOfType(); }
+    static constexpr Int alignment() noexcept { return I::alignmentOfType(); }
+    static K peekElemOff(const void* p, Int i) {
+        return qz::Data::Primitive::Kessa::Internal::newAlignedPinnedKessa<A>(I::readOffAddr(p, i));
+    }
+    static void pokeElemOff(void* p, Int i, const K& c) { I::writeOffAddr(p, i, I::readByteArray(c.byteArray(), 0)); }
+    static K peekByteOff(const void* p, Int off) { return peekElemOff(static_cast<const char*>(p) + off, 0); }
+    static void pokeByteOff(void* p, Int off, const K& c) { pokeElemOff(static_cast<char*>(p) + off, 0, c); }
+    static K peek(const void* p) { return peekElemOff(p, 0); }
+    static void poke(void* p, const K& c) { pokeElemOff(p, 0, c); }
+};
+
+} // namespace qz::Foreign::Storable

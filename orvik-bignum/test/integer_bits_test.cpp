@@ -1,0 +1,185 @@
+// Integer bit operations, base-2 logarithm, floating-point conversions, digit counts and
+// export to memory.
+#include "integer_oracle.hpp"
+
+#include "qz/Exception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+using namespace bignum_test;
+using namespace qz::Orvik::Num::Integer;
+using qz::ArithException;
+
+namespace {
+Integer ip(const Limbs& v) { return Integer::IP(bn(v)); }
+Integer in(const Limbs& v) { return Integer::IN(bn(v)); }
+} // namespace
+
+TEST(IntegerBits, PopCountCountsTheMagnitude) {
+    const std::pair<Integer, Int> cases[] = {
+        {IS(0), 0},  {IS(255), 8}, {IS(-1), -1}, {IS(-6), -2}, {IS(kMinI), -1},
+        {in({1, 1}), -2}, {ip({kMaxW, 1}), 65},
+    };
+    for (const auto& [x, want] : cases) EXPECT_EQ(integerPopCount(x), want) << toString(x);
+}
+
+TEST(IntegerBits, BitAndTestBit) {
+    EXPECT_TRUE(sameInteger(integerBit(0), IS(1)));
+    EXPECT_TRUE(sameInteger(integerBit(62), IS(Int(1) << 62)));
+    EXPECT_TRUE(sameInteger(integerBit(63), ip({k2p63})));
+    EXPECT_TRUE(sameInteger(integerBit(64), ip({0, 1})));
+    struct Case {
+        Integer x;
+        Word i;
+        Int want;
+    };
+    const Case cases[] = {
+        {IS(-1), 1000, 1},         {in({0, 1}), 63, 0},  {in({0, 1}), 64, 1},     {in({1, 1}), 0, 1},
+        {in({1, 1}), 64, 0},       {ip({k2p63}), 63, 1}, {IS(5), 64, 0},          {IS(5), 2, 1},
+        {IS(kMinI), 63, 1},        {IS(kMinI), 62, 0},   {in({0, 0, 1}), 127, 0}, {in({0, 0, 1}), 128, 1},
+        {in({0, 0, 1}), 5000, 1},  {ip({1, 1}), kMaxW, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toString(c.x) + " bit " + std::to_string(c.i));
+        EXPECT_EQ(integerTestBit_u(c.x, c.i), c.want);
+        EXPECT_EQ(integerTestBit(c.x, c.i), c.want == 1);
+    }
+}
+
+TEST(IntegerBits, ComplementAndXor) {
+    EXPECT_TRUE(sameInteger(integerComplement(IS(0)), IS(-1)));
+    EXPECT_TRUE(sameInteger(integerComplement(IS(kMaxI)), IS(kMinI)));
+    EXPECT_TRUE(sameInteger(integerComplement(ip({k2p63})), in({k2p63 + 1})));
+    EXPECT_TRUE(sameInteger(integerComplement(in({k2p63 + 1})), ip({k2p63})));
+    EXPECT_TRUE(sameInteger(~IS(5), IS(-6)));
+
+    EXPECT_TRUE(sameInteger(integerXor(IS(5), IS(-3)), IS(-8)));
+    EXPECT_TRUE(sameInteger(integerXor(IS(-5), IS(-3)), IS(6)));
+    EXPECT_TRUE(sameInteger(integerXor(ip({0, 1}), IS(-1)), in({1, 1})));
+    EXPECT_TRUE(sameInteger(integerXor(IS(-1), ip({0, 1})), in({1, 1})));
+    EXPECT_TRUE(sameInteger(integerXor(ip({5, 1}), ip({0, 1})), IS(5)));
+    EXPECT_TRUE(sameInteger(integerXor(in({0, 1}), IS(3)), in({kMaxW - 2})));
+    EXPECT_TRUE(sameInteger(integerXor(in({0, 1}), in({0, 2})), ip({0, 1})));
+    EXPECT_TRUE(sameInteger(integerXor(IS(-2), in({0, 1})), ip({kMaxW - 1})));
+    Integer big = ip({8, 8});
+    EXPECT_EQ(integerXor(big, IS(0)).bigNat().identity(), big.bigNat().identity());
+    EXPECT_EQ(integerXor(IS(0), big).bigNat().identity(), big.bigNat().identity());
+}
+
+TEST(IntegerBits, LeftShift) {
+    struct Case {
+        Integer x;
+        Word n;
+        Integer want;
+    };
+    const Case cases[] = {
+        {IS(1), 63, ip({k2p63})},   {IS(-1), 63, IS(kMinI)},     {IS(-1), 64, in({0, 1})},
+        {IS(3), 0, IS(3)},          {IS(0), 1000, IS(0)},         {IS(3), 62, ip({k2p63 + (k2p63 >> 1)})},
+        {IS(-3), 62, in({k2p63 + (k2p63 >> 1)})}, {IS(-2), 62, IS(kMinI)}, {IS(5), 2, IS(20)},
+        {IS(1), 130, ip({0, 0, 4})}, {ip({0, 1}), 1, ip({0, 2})},  {in({1, 1}), 64, in({0, 1, 1})},
+        {IS(kMaxI), 1, ip({kMaxW - 1})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(toString(c.x) + " << " + std::to_string(c.n));
+        EXPECT_TRUE(sameInteger(integerShiftL(c.x, c.n), c.want));
+    }
+    Integer big = in({7, 7});
+    EXPECT_EQ(integerShiftL(big, 0).bigNat().identity(), big.bigNat().identity());
+}
+
+TEST(IntegerBits, Log2AndPowerOfTwo) {
+    EXPECT_EQ(integerLog2(IS(1)), 0u);
+    EXPECT_EQ(integerLog2(ip({k2p63})), 63u);
+    EXPECT_EQ(integerLog2(IS(0)), 0u);
+    EXPECT_EQ(integerLog2(IS(-8)), 0u);
+    EXPECT_EQ(integerLog2(in({0, 1})), 0u);
+    EXPECT_EQ(integerLog2(ip({0, 0, 1})), 128u);
+    EXPECT_EQ(integerIsPowerOf2(IS(1)), std::optional<Word>(0));
+    EXPECT_EQ(integerIsPowerOf2(integerBit(70)), std::optional<Word>(70));
+    EXPECT_EQ(integerIsPowerOf2(IS(6)), std::nullopt);
+    EXPECT_EQ(integerIsPowerOf2(IS(-4)), std::nullopt);
+    EXPECT_EQ(integerIsPowerOf2(IS(0)), std::nullopt);
+    EXPECT_EQ(integerIsPowerOf2(in({0, 1})), std::nullopt);
+}
+
+TEST(IntegerFloating, EncodeRoundsSmallAndTruncatesBig) {
+    EXPECT_EQ(integerEncodeDouble(IS((Int(1) << 62) + 513), 0), std::ldexp(1.0, 62) + 1024);
+    EXPECT_EQ(integerEncodeDouble(ip({k2p63 + 1025}), 0), std::ldexp(1.0, 63));
+    EXPECT_EQ(integerEncodeDouble(in({k2p63 + 1025}), 0), -std::ldexp(1.0, 63));
+    EXPECT_EQ(integerEncodeDouble(IS(1), -1074), std::numeric_limits<double>::denorm_min());
+    EXPECT_EQ(integerEncodeDouble(IS(0), 5000), 0.0);
+    EXPECT_EQ(integerEncodeDouble(IS(-3), -1), -1.5);
+    EXPECT_EQ(integerEncodeDouble(IS(3), 2000), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(integerEncodeDouble(in({0, 1}), 2000), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(integerEncodeDouble(ip(Limbs(17, kMaxW)), 0), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(integerEncodeDouble(ip({0, 1}), -64), 1.0);
+    EXPECT_EQ(integerEncodeFloat(IS(16777217), 0), 16777216.0f);
+    EXPECT_EQ(integerEncodeFloat(IS(-3), -1), -1.5f);
+}
+
+TEST(IntegerFloating, DecodeGivesFullMantissas) {
+    struct Case {
+        double d;
+        Int m, e;
+    };
+    const Case cases[] = {
+        {1.0, Int(1) << 52, -52},
+        {-0.5, -(Int(1) << 52), -53},
+        {0.0, 0, 0},
+        {std::numeric_limits<double>::denorm_min(), Int(1) << 52, -1126},
+        {std::numeric_limits<double>::max(), (Int(1) << 53) - 1, 971},
+        {std::numeric_limits<double>::infinity(), Int(1) << 52, 972},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.d);
+        auto [m, e] = integerDecodeDouble(c.d);
+        EXPECT_TRUE(sameInteger(m, IS(c.m)));
+        EXPECT_EQ(e, c.e);
+    }
+    Gen g(5);
+    for (int i = 0; i < 2000; ++i) {
+        double d = std::bit_cast<double>(g());
+        if (!std::isfinite(d)) continue;
+        auto [m, e] = integerDecodeDouble(d);
+        EXPECT_EQ(integerEncodeDouble(m, e), d);
+    }
+}
+
+TEST(IntegerDigits, SizeInBase) {
+    EXPECT_EQ(integerSizeInBase(10, IS(-12345)), 5u);
+    EXPECT_EQ(integerSizeInBase(2, IS(255)), 8u);
+    EXPECT_EQ(integerSizeInBase(16, IS(0)), 0u);
+    EXPECT_EQ(integerSizeInBase(256, ip({0, 1})), 9u);
+    EXPECT_EQ(integerSizeInBase(1, IS(0)), 0u);
+    EXPECT_EQ(integerSizeInBase(2, IS(kMinI)), 64u);
+    EXPECT_EQ(integerSizeInBase(10, in({0, 1})), 20u);
+    EXPECT_THROW(integerSizeInBase(1, IS(5)), ArithException);
+    EXPECT_THROW(integerSizeInBase(0, ip({0, 1})), ArithException);
+}
+
+TEST(IntegerMemory, ExportMagnitudeBytes) {
+    Word8 buf[24];
+    std::fill(std::begin(buf), std::end(buf), 0xEE);
+    EXPECT_EQ(integerToAddr(IS(0x0102), buf, 1), 2u);
+    EXPECT_EQ(buf[0], 1);
+    EXPECT_EQ(buf[1], 2);
+    EXPECT_EQ(buf[2], 0xEE);
+    EXPECT_EQ(integerToAddr(IS(0x0102), buf, 0), 2u);
+    EXPECT_EQ(buf[0], 2);
+    EXPECT_EQ(buf[1], 1);
+    EXPECT_EQ(integerToAddr(IS(-258), buf, 1), 2u);
+    EXPECT_EQ(buf[0], 1);
+    EXPECT_EQ(buf[1], 2);
+    std::fill(std::begin(buf), std::end(buf), 0xEE);
+    EXPECT_EQ(integerToAddr(IS(0), buf, 1), 0u);
+    EXPECT_EQ(buf[0], 0xEE);
+    EXPECT_EQ(integerToAddr(IS(kMinI), buf, 1), 8u);
+    EXPECT_EQ(buf[0], 0x80);
+    EXPECT_EQ(integerToMutableByteArray(in({2, 1}), buf, 3, 0), 9u);
+    EXPECT_EQ(std::vector<Word8>(buf + 3, buf + 12), (std::vector<Word8>{2, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_TRUE(sameInteger(integerFromByteArray(9, buf, 3, 0), ip({2, 1})));
+}

@@ -1,0 +1,155 @@
+// Every Integer operation against GMP on random signed operands that favour the edges of
+// the machine-int range and of the limb boundaries; each result must also be canonical.
+#include "integer_oracle.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace bignum_test;
+using namespace qz::Orvik::Num::Integer;
+using qz::EQ;
+using qz::GT;
+using qz::LT;
+
+namespace {
+Int sgn(const Z& z) { return mpz_sgn(z.z); }
+} // namespace
+
+TEST(IntegerDifferential, ArithmeticAndComparison) {
+    Gen g(4242);
+    for (int iter = 0; iter < 1500; ++iter) {
+        Z za = g.integer(iter % 4 == 0 ? 1 : 5), zb = g.integer(iter % 3 == 0 ? 1 : 5);
+        Integer a = intOf(za), b = intOf(zb);
+        SCOPED_TRACE(za.str() + " , " + zb.str());
+        int c = mpz_cmp(za.z, zb.z);
+        EXPECT_EQ(integerCompare(a, b), c < 0 ? LT : c > 0 ? GT : EQ);
+        EXPECT_EQ(a == b, c == 0);
+        Z want;
+        mpz_add(want.z, za.z, zb.z);
+        EXPECT_TRUE(matches(a + b, want));
+        mpz_sub(want.z, za.z, zb.z);
+        EXPECT_TRUE(matches(a - b, want));
+        mpz_mul(want.z, za.z, zb.z);
+        EXPECT_TRUE(matches(a * b, want));
+        mpz_neg(want.z, za.z);
+        EXPECT_TRUE(matches(-a, want));
+        mpz_abs(want.z, za.z);
+        EXPECT_TRUE(matches(integerAbs(a), want));
+        EXPECT_EQ(integerSignum_u(a), sgn(za));
+        if (sgn(zb) != 0) {
+            Z q, r;
+            mpz_tdiv_qr(q.z, r.z, za.z, zb.z);
+            auto [gq, gr] = integerQuotRem(a, b);
+            EXPECT_TRUE(matches(gq, q));
+            EXPECT_TRUE(matches(gr, r));
+            EXPECT_TRUE(matches(a / b, q));
+            EXPECT_TRUE(matches(a % b, r));
+            mpz_fdiv_qr(q.z, r.z, za.z, zb.z);
+            auto [fq, fr] = integerDivMod(a, b);
+            EXPECT_TRUE(matches(fq, q));
+            EXPECT_TRUE(matches(fr, r));
+            EXPECT_TRUE(matches(integerDiv(a, b), q));
+            EXPECT_TRUE(matches(integerMod(a, b), r));
+        }
+        mpz_gcd(want.z, za.z, zb.z);
+        EXPECT_TRUE(matches(integerGcd(a, b), want));
+        mpz_lcm(want.z, za.z, zb.z);
+        EXPECT_TRUE(matches(integerLcm(a, b), want));
+        auto [gg, gx, gy] = integerGcde(a, b);
+        mpz_gcd(want.z, za.z, zb.z);
+        EXPECT_TRUE(matches(gg, want));
+        EXPECT_TRUE(sameInteger(a * gx + b * gy, gg));
+    }
+}
+
+TEST(IntegerDifferential, Bits) {
+    Gen g(777);
+    for (int iter = 0; iter < 1500; ++iter) {
+        Z za = g.integer(iter % 4 == 0 ? 1 : 4), zb = g.integer(iter % 3 == 0 ? 1 : 4);
+        Integer a = intOf(za), b = intOf(zb);
+        SCOPED_TRACE(za.str() + " , " + zb.str());
+        Z want;
+        mpz_and(want.z, za.z, zb.z);
+        EXPECT_TRUE(matches(a & b, want));
+        mpz_ior(want.z, za.z, zb.z);
+        EXPECT_TRUE(matches(a | b, want));
+        mpz_xor(want.z, za.z, zb.z);
+        EXPECT_TRUE(matches(a ^ b, want));
+        mpz_com(want.z, za.z);
+        EXPECT_TRUE(matches(~a, want));
+        Word n = g() % 4 == 0 ? g() % 3 * 64 : g() % 300;
+        mpz_mul_2exp(want.z, za.z, n);
+        EXPECT_TRUE(matches(a << n, want));
+        mpz_fdiv_q_2exp(want.z, za.z, n);
+        EXPECT_TRUE(matches(a >> n, want));
+        EXPECT_EQ(integerTestBit(a, n), mpz_tstbit(za.z, n) != 0);
+        Z mag;
+        mpz_abs(mag.z, za.z);
+        Int pc = static_cast<Int>(mpz_popcount(mag.z));
+        EXPECT_EQ(integerPopCount(a), sgn(za) < 0 ? -pc : pc);
+        Word low = mpz_sgn(za.z) == 0 ? 0 : mpz_getlimbn(za.z, 0);
+        EXPECT_EQ(integerToWord(a), sgn(za) < 0 ? Word(0) - low : low);
+        if (sgn(za) > 0) {
+            EXPECT_EQ(integerLog2(a), mpz_sizeinbase(za.z, 2) - 1);
+            EXPECT_EQ(integerSizeInBase(10, a), mag.str().size());
+            EXPECT_EQ(integerLogBaseWord(10, a), mag.str().size() - 1);
+        }
+        if (sgn(za) != 0) {
+            EXPECT_EQ(integerSizeInBase(10, a), mag.str().size());
+        }
+        // Big values convert by truncation, machine ints to nearest.
+        double d = integerEncodeDouble(a, 0);
+        if (a.isIS()) {
+            EXPECT_EQ(d, static_cast<double>(a.smallInt()));
+        } else {
+            EXPECT_EQ(d, mpz_get_d(za.z));
+        }
+        std::vector<Word8> buf(64, 0xEE);
+        Word len = integerToAddr(a, buf.data(), 1);
+        EXPECT_EQ(len, sgn(za) == 0 ? 0 : integerSizeInBase(256, a));
+        EXPECT_TRUE(matches(integerFromAddr(len, buf.data(), 1), mag));
+    }
+}
+
+TEST(IntegerDifferential, ModularPowersAndInverses) {
+    Gen g(31337);
+    for (int iter = 0; iter < 600; ++iter) {
+        Z zb = g.integer(3), ze = g.integer(iter % 2 == 0 ? 1 : 2), zm = g.nat(iter % 3 == 0 ? 1 : 3);
+        Integer b = intOf(zb), e = intOf(ze);
+        Natural m = natOf(zm);
+        SCOPED_TRACE(zb.str() + " ^ " + ze.str() + " mod " + zm.str());
+        auto got = integerPowMod(b, e, m);
+        if (sgn(zm) == 0) {
+            EXPECT_EQ(got, std::nullopt);
+            continue;
+        }
+        // The special cases in the order the operation tests them, then GMP.
+        std::optional<Z> want;
+        Z w;
+        if (mpz_cmp_ui(zm.z, 1) == 0) {
+            want = w;
+        } else if (sgn(ze) == 0 || mpz_cmp_ui(zb.z, 1) == 0) {
+            mpz_set_ui(w.z, 1);
+            want = w;
+        } else if (sgn(zb) == 0) {
+            want = w;
+        } else if (sgn(ze) > 0 || mpz_invert(w.z, zb.z, zm.z) != 0) {
+            mpz_powm(w.z, zb.z, ze.z, zm.z);
+            want = w;
+        }
+        ASSERT_EQ(got.has_value(), want.has_value());
+        if (want) {
+            EXPECT_TRUE(matches(*got, *want));
+        }
+        if (sgn(zb) != 0 && mpz_cmp_ui(zm.z, 1) > 0) {
+            Z inv;
+            bool has = mpz_invert(inv.z, zb.z, zm.z) != 0;
+            auto r = integerRecipMod(b, m);
+            EXPECT_EQ(r.has_value(), has);
+            if (has && r) {
+                EXPECT_TRUE(matches(*r, inv));
+            }
+        }
+    }
+}

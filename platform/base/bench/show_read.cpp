@@ -1,0 +1,143 @@
+// Rendering and reading numbers, next to std::to_chars / std::from_chars into plain char buffers.
+#include "qz/Read.hpp"
+#include "qz/Show.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<qz::Int> someInts() {
+    std::mt19937_64 rng(1);
+    std::vector<qz::Int> v(1024);
+    for (auto& x : v) x = static_cast<qz::Int>(rng()) >> (rng() % 60);
+    return v;
+}
+std::vector<qz::Double> someDoubles() {
+    std::mt19937_64 rng(2);
+    std::uniform_real_distribution<double> u(-1e6, 1e6);
+    std::vector<qz::Double> v(1024);
+    for (auto& x : v) x = u(rng);
+    return v;
+}
+template <class T>
+std::vector<qz::String> shown(const std::vector<T>& xs) {
+    std::vector<qz::String> r;
+    for (const auto& x : xs) r.push_back(qz::show(x));
+    return r;
+}
+template <class T>
+std::vector<std::string> charsOf(const std::vector<T>& xs) {
+    std::vector<std::string> r;
+    for (const auto& x : xs) {
+        char buf[64];
+        auto e = std::to_chars(buf, buf + sizeof buf, x);
+        r.emplace_back(buf, e.ptr);
+    }
+    return r;
+}
+
+void ShowInt(benchmark::State& st) {
+    auto xs = someInts();
+    qz::String out;
+    for (auto _ : st) {
+        for (auto x : xs) {
+            out.clear();
+            qz::showsPrec(0, x, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
+}
+void ToCharsInt(benchmark::State& st) {
+    auto xs = someInts();
+    std::string out;
+    for (auto _ : st) {
+        for (auto x : xs) {
+            char buf[24];
+            auto r = std::to_chars(buf, buf + sizeof buf, x);
+            out.assign(buf, r.ptr);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
+}
+void ShowDouble(benchmark::State& st) {
+    auto xs = someDoubles();
+    qz::String out;
+    for (auto _ : st) {
+        for (auto x : xs) {
+            out.clear();
+            qz::showsPrec(0, x, out);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
+}
+void ToCharsDouble(benchmark::State& st) {
+    auto xs = someDoubles();
+    std::string out;
+    for (auto _ : st) {
+        for (auto x : xs) {
+            char buf[64];
+            auto r = std::to_chars(buf, buf + sizeof buf, x);
+            out.assign(buf, r.ptr);
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
+}
+void ReadInt(benchmark::State& st) {
+    auto ss = shown(someInts());
+    for (auto _ : st)
+        for (const auto& s : ss) benchmark::DoNotOptimize(qz::readMaybe<qz::Int>(s));
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(ss.size()));
+}
+void FromCharsInt(benchmark::State& st) {
+    auto ss = charsOf(someInts());
+    for (auto _ : st)
+        for (const auto& s : ss) {
+            qz::Int v = 0;
+            benchmark::DoNotOptimize(std::from_chars(s.data(), s.data() + s.size(), v));
+            benchmark::DoNotOptimize(v);
+        }
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(ss.size()));
+}
+void ReadDouble(benchmark::State& st) {
+    auto ss = shown(someDoubles());
+    for (auto _ : st)
+        for (const auto& s : ss) benchmark::DoNotOptimize(qz::readMaybe<qz::Double>(s));
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(ss.size()));
+}
+void FromCharsDouble(benchmark::State& st) {
+    auto ss = charsOf(someDoubles());
+    for (auto _ : st)
+        for (const auto& s : ss) {
+            double v = 0;
+            benchmark::DoNotOptimize(std::from_chars(s.data(), s.data() + s.size(), v));
+            benchmark::DoNotOptimize(v);
+        }
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(ss.size()));
+}
+void ShowString(benchmark::State& st) {
+    qz::String s;
+    for (int i = 0; i < 4096; ++i) s.push_back(static_cast<qz::Char>(i % 7 == 0 ? 0xE9 : U'a' + i % 26));
+    for (auto _ : st) benchmark::DoNotOptimize(qz::show(s));
+    st.SetBytesProcessed(st.iterations() * static_cast<int64_t>(s.size()));
+}
+
+} // namespace
+
+BENCHMARK(ShowInt);
+BENCHMARK(ToCharsInt);
+BENCHMARK(ShowDouble);
+BENCHMARK(ToCharsDouble);
+BENCHMARK(ReadInt);
+BENCHMARK(FromCharsInt);
+BENCHMARK(ReadDouble);
+BENCHMARK(FromCharsDouble);
+BENCHMARK(ShowString);

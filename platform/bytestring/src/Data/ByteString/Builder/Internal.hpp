@@ -1,0 +1,229 @@
+#pragma once
+// The byte-string builder and its buffer protocol.
+//
+// Protocol. A build step receives the free range of the current output buffer
+// (BufferRange: next free byte op, one past the last usable byte ope) and returns a signal:
+// Done (everything written up to op), BufferFull (it needs a buffer with at least minSize free
+// bytes; bytes before op are final; `next` continues in the new buffer) or InsertChunk (bytes
+// before op are final, then `chunk` goes into the output by reference; `next` continues).
+// A builder applied to a continuation step k gives a step that writes the builder's bytes and
+// then runs k on the rest of the range.
+//
+// Representation. A Builder is a value: empty, a few literal bytes held inline in the handle,
+// or a shared immutable *program* of write operations (Rc). Fixed-width and bounded writers
+// encode their bytes when the builder is made, into the program's byte arena, where
+// consecutive literal bytes coalesce into one run; running the program is then mostly memcpy
+// with one bounds check per run. Byte strings are referenced (copied or inserted as chunks
+// when the program runs); steps written against the protocol (`builder(f)`) are operations
+// too, run in the same buffers. Appending to a builder that nobody else holds extends its
+// program in place, so a loop `b += int64BE(x)` costs a few stores per value and no
+// allocation beyond the arena's growth; appending shared builders references them.
+#include "Data/ByteString.hpp"
+#include "Data/ByteString/Lazy.hpp"
+#include "Data/ByteString/Short.hpp"
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
+
+namespace qz::Data::ByteString::Builder::Internal {
+
+using StrictByteString = qz::Data::ByteString::ByteString;
+using LazyByteString = qz::Data::ByteString::Lazy::ByteString;
+using qz::Data::ByteString::Short::ShortByteString;
+
+struct BufferRange {
+    Word8* op;  // next free byte
+    Word8* ope; // one past the last usable byte
+};
+
+struct BuildSignal;
+using BuildStep = std::function<BuildSignal(BufferRange)>;
+
+struct BuildSignal {
+    enum class Tag : std::uint8_t { Done, BufferFull, InsertChunk };
+    Tag tag = Tag::Done;
+    Word8* op = nullptr;      // bytes before op are final
+    Int minSize = 0;          // BufferFull: free bytes the next buffer must have
+    StrictByteString chunk;   // InsertChunk: the chunk to emit by reference
+    BuildStep next;           // BufferFull, InsertChunk: how to go on
+};
+
+inline BuildSignal done(Word8* op) { return BuildSignal{BuildSignal::Tag::Done, op, 0, {}, {}}; }
+inline BuildSignal bufferFull(Int minSize, Word8* op, BuildStep next) {
+    return BuildSignal{BuildSignal::Tag::BufferFull, op, minSize, {}, std::move(next)};
+}
+inline BuildSignal insertChunk(Word8* op, StrictByteString chunk, BuildStep next) {
+    return BuildSignal{BuildSignal::Tag::InsertChunk, op, 0, std::move(chunk), std::move(next)};
+}
+// The step that ends a run: Done at the range's start.
+inline BuildSignal finalBuildStep(BufferRange r) { return done(r.op); }
+
+// Byte strings up to this size are copied into the output buffers; longer ones are inserted
+// as chunks of their own (twice the small chunk size).
+inline constexpr std::size_t maximalCopySize = 2 * static_cast<std::size_t>(qz::Data::ByteString::Lazy::smallChunkSize); // 8160
+
+// The shared program of a builder. Its operations are private to the implementation; the
+// literal byte arena is visible here so that appending a few bytes to a builder nobody else
+// holds is an inline store. A program is only ever changed while it is uniquely held.
+struct ProgramNode : RcObject {
+    Word8* arena = nullptr;  // literal bytes of all Literal operations
+    std::size_t size = 0;    // bytes used
+    std::size_t cap = 0;     // bytes allocated
+    bool tailOpen = false;   // the last operation is a literal run ending at arena + size
+    static void rcDestroy(ProgramNode* p) noexcept;
+};
+
+class Builder {
+public:
+    static constexpr std::size_t inlineCapacity = 15;
+
+    Builder() noexcept = default; // the empty builder
+
+    // A builder from the protocol: f(k, range) writes from range.op and finishes by returning
+    // k(range') for the range after its bytes, or BufferFull / InsertChunk with a step that
+    // does so later. f may be run any number of times, on any thread.
+    template <class F>
+    static Builder builder(F f) {
+        return fromStep(std::make_shared<const StepFn>(std::move(f)));
+    }
+    // A builder computed by f() (returning a Builder) each time it runs, not before.
+    template <class F>
+    static Builder defer(F f) {
+        return fromDefer(std::make_shared<const DeferFn>(std::move(f)));
+    }
+    // n literal bytes, written as they are.
+    static Builder literal(const Word8* p, std::size_t n);
+    // A byte string copied into the output, or inserted as a chunk of its own (no copy).
+    static Builder copyBytes(StrictByteString bs);
+    static Builder insertBytes(StrictByteString bs);
+    // Copied when at most `threshold` bytes long, inserted otherwise.
+    static Builder bytesThreshold(std::size_t threshold, StrictByteString bs);
+    static Builder lazyBytes(LazyByteString lbs, std::size_t threshold);
+    // Ends the current output chunk here.
+    static Builder flushHere();
+
+    // Fixed-size write of n bytes made by write(p) at construction (n <= inlineCapacity is
+    // kept inline). The bytes are encoded once, now.
+    template <class W>
+    static Builder encoded(std::size_t n, W&& write) {
+        Builder b;
+        if (n <= inlineCapacity) {
+            std::forward<W>(write)(b.lit_);
+            b.n_ = static_cast<std::uint8_t>(n);
+            return b;
+        }
+        Word8* p = b.reserveTail(n);
+        std::forward<W>(write)(p);
+        return b;
+    }
+    // Bounded write of at most bound bytes; write(p) returns the end of what it wrote.
+    template <class W>
+    static Builder encodedBounded(std::size_t bound, W&& write) {
+        Builder b;
+        if (bound <= inlineCapacity) {
+            Word8* e = std::forward<W>(write)(b.lit_);
+            b.n_ = static_cast<std::uint8_t>(e - b.lit_);
+            return b;
+        }
+        Word8* p = b.reserveTail(bound);
+        Word8* e = std::forward<W>(write)(p);
+        b.trimTail(bound - static_cast<std::size_t>(e - p));
+        return b;
+    }
+
+    Builder(const Builder&) noexcept = default;
+    Builder(Builder&&) noexcept = default;
+    Builder& operator=(const Builder&) noexcept = default;
+    Builder& operator=(Builder&&) noexcept = default;
+    ~Builder() = default;
+
+    // Appends o's bytes after this builder's (in place when this builder's program is not
+    // shared). Returns *this.
+    Builder& operator+=(const Builder& o) {
+        if (!o.prog_ && prog_) {
+            ProgramNode* p = prog_.get();
+            std::size_t size = p->size, n = o.n_;
+            if (p->tailOpen && p->cap - size >= inlineCapacity && prog_.unique()) {
+                // Fixed-size copies (the arena keeps that much slack): one or two word moves.
+                // Everything is read before the store, which may alias anything.
+                Word8* dst = p->arena + size;
+                p->size = size + n;
+                if (n <= 8) std::memcpy(dst, o.lit_, 8);
+                else std::memcpy(dst, o.lit_, inlineCapacity);
+                return *this;
+            }
+        }
+        return appendSlow(o);
+    }
+    Builder& operator+=(Builder&& o) {
+        if (isEmpty()) {
+            *this = std::move(o);
+            return *this;
+        }
+        return *this += static_cast<const Builder&>(o);
+    }
+
+    bool isEmpty() const noexcept { return !prog_ && n_ == 0; }
+
+private:
+    using StepFn = std::function<BuildSignal(const BuildStep&, BufferRange)>;
+    using DeferFn = std::function<Builder()>;
+    static Builder fromStep(std::shared_ptr<const StepFn> f);
+    static Builder fromDefer(std::shared_ptr<const DeferFn> f);
+    // Makes this builder's program uniquely owned (converting inline bytes into it).
+    struct Program& own();
+    // Room for n literal bytes at the end of this builder, to be filled by the caller.
+    Word8* reserveTail(std::size_t n);
+    // Drops the last k reserved literal bytes.
+    void trimTail(std::size_t k) noexcept;
+    void appendLiteral(const Word8* p, std::size_t n);
+    Builder& appendSlow(const Builder& o);
+
+    friend BuildStep runBuilderWith(const Builder& b, BuildStep k);
+    friend struct Program;
+    friend struct Runner;
+
+    Rc<ProgramNode> prog_;           // null: empty or inline literal
+    Word8 lit_[inlineCapacity] = {}; // inline literal bytes (8-byte aligned)
+    std::uint8_t n_ = 0;             // inline literal length
+};
+
+// mempty, mappend (the left builder's bytes first), mconcat.
+inline Builder empty() noexcept { return Builder(); }
+Builder append(const Builder& a, const Builder& b);
+Builder append(Builder&& a, const Builder& b);
+inline Builder operator+(const Builder& a, const Builder& b) { return append(a, b); }
+inline Builder operator+(Builder&& a, const Builder& b) { return append(std::move(a), b); }
+Builder mconcat(const std::vector<Builder>& bs);
+
+// The step of builder b followed by the step k.
+BuildStep runBuilderWith(const Builder& b, BuildStep k);
+// The step of b alone (ending with finalBuildStep).
+inline BuildStep runBuilder(const Builder& b) { return runBuilderWith(b, finalBuildStep); }
+
+// The step that copies bs into the given ranges (as much as fits, then BufferFull 1 with the
+// rest) and then runs k.
+BuildStep byteStringCopyStep(StrictByteString bs, BuildStep k);
+
+// Builders of byte strings.
+inline Builder byteStringCopy(StrictByteString bs) { return Builder::copyBytes(std::move(bs)); }
+inline Builder byteStringInsert(StrictByteString bs) { return Builder::insertBytes(std::move(bs)); }
+inline Builder byteStringThreshold(std::size_t maxCopy, StrictByteString bs) {
+    return Builder::bytesThreshold(maxCopy, std::move(bs));
+}
+inline Builder lazyByteStringCopy(LazyByteString lbs) { return Builder::lazyBytes(std::move(lbs), static_cast<std::size_t>(-1)); }
+inline Builder lazyByteStringInsert(LazyByteString lbs) { return Builder::lazyBytes(std::move(lbs), 0); }
+Builder shortByteString(const ShortByteString& s);
+// An empty chunk inserted here: the bytes written so far leave as a chunk of their own.
+inline Builder flush() { return Builder::flushHere(); }
+
+// Runs b into buffers and gives the output as a lazy byte string whose chunks are produced on
+// demand: the first buffer holds firstSize bytes, later ones chunkSize (or the size a step
+// asks for); a buffer left less than half full is copied to its exact size.
+LazyByteString toLazyByteStringWith(std::size_t firstSize, std::size_t chunkSize, const Builder& b,
+                                    LazyByteString tail = LazyByteString());
+
+} // namespace qz::Data::ByteString::Builder::Internal

@@ -1,0 +1,59 @@
+#include "Data/ByteString/Short.hpp"
+
+#include "qz/Exception.hpp"
+
+#include <algorithm>
+
+namespace qz::Data::ByteString::Short {
+
+ShortByteString::ShortByteString(const Word8* p, std::size_t n) {
+    if (n == 0) return;
+    st_ = Storage::allocate(n);
+    std::memcpy(st_->bytes(), p, n);
+}
+
+const Word8* ShortByteString::data() const noexcept {
+    static const Word8 zero[1] = {};
+    return st_ ? st_->bytes() : zero;
+}
+
+std::strong_ordering operator<=>(const ShortByteString& a, const ShortByteString& b) noexcept {
+    std::size_t n = std::min(a.size(), b.size());
+    if (n) {
+        int c = std::memcmp(a.data(), b.data(), n);
+        if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+    }
+    return a.size() <=> b.size();
+}
+
+ShortByteString pack(const std::vector<Word8>& bytes) { return ShortByteString(bytes.data(), bytes.size()); }
+std::vector<Word8> unpack(const ShortByteString& s) { return std::vector<Word8>(s.begin(), s.end()); }
+ShortByteString toShort(const Data::ByteString::ByteString& bs) { return ShortByteString(bs.data(), bs.size()); }
+Data::ByteString::ByteString fromShort(const ShortByteString& s) { return Data::ByteString::ByteString(s.data(), s.size()); }
+
+Word8 index(const ShortByteString& s, Int i) {
+    if (i < 0) error("Data.ByteString.Short.index: negative index: " + std::to_string(i));
+    if (static_cast<Word>(i) >= s.size())
+        error("Data.ByteString.Short.index: index too large: " + std::to_string(i) + ", length = " + std::to_string(s.size()));
+    return s.data()[i];
+}
+
+std::optional<Word8> indexMaybe(const ShortByteString& s, Int i) {
+    if (i < 0 || static_cast<Word>(i) >= s.size()) return std::nullopt;
+    return s.data()[i];
+}
+
+std::string show(const ShortByteString& s) {
+    // Same literal as the strict byte string over the same bytes, without copying them.
+    return Data::ByteString::show(Data::ByteString::unsafeFromForeign(s.data(), s.size()));
+}
+
+} // namespace qz::Data::ByteString::Short
+
+namespace qz {
+void ShowInstance<Data::ByteString::Short::ShortByteString>::showsPrec(
+    Int d, const Data::ByteString::Short::ShortByteString& x, String& out) {
+    ShowInstance<Data::ByteString::ByteString>::showsPrec(
+        d, Data::ByteString::unsafeFromForeign(x.data(), x.size()), out);
+}
+} // namespace qz

@@ -1,0 +1,62 @@
+#pragma once
+// Short byte strings: one immutable byte array holding exactly the value's bytes. Never a
+// view into a larger buffer, so a short byte string never keeps other memory alive.
+#include "Data/ByteString.hpp"
+
+#include <compare>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qz::Data::ByteString::Short {
+
+class ShortByteString {
+public:
+    ShortByteString() noexcept = default; // the shared empty value
+    ShortByteString(const Word8* p, std::size_t n);
+    explicit ShortByteString(std::string_view s)
+        : ShortByteString(reinterpret_cast<const Word8*>(s.data()), s.size()) {}
+    ShortByteString(std::initializer_list<Word8> bytes) : ShortByteString(bytes.begin(), bytes.size()) {}
+
+    const Word8* data() const noexcept;
+    std::size_t size() const noexcept { return st_ ? st_->capacity() : 0; }
+    bool empty() const noexcept { return !st_; }
+    const Word8* begin() const noexcept { return data(); }
+    const Word8* end() const noexcept { return data() + size(); }
+    std::string_view view() const noexcept { return {reinterpret_cast<const char*>(data()), size()}; }
+
+    friend bool operator==(const ShortByteString& a, const ShortByteString& b) noexcept {
+        return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), a.size()) == 0);
+    }
+    friend std::strong_ordering operator<=>(const ShortByteString& a, const ShortByteString& b) noexcept;
+
+private:
+    Rc<Storage> st_; // null for the empty value; otherwise exactly size() bytes
+};
+
+inline ShortByteString empty() noexcept { return ShortByteString(); }
+ShortByteString pack(const std::vector<Word8>& bytes);
+std::vector<Word8> unpack(const ShortByteString& s);
+// Copies in both directions.
+ShortByteString toShort(const Data::ByteString::ByteString& bs);
+Data::ByteString::ByteString fromShort(const ShortByteString& s);
+inline Int length(const ShortByteString& s) noexcept { return static_cast<Int>(s.size()); }
+inline bool null(const ShortByteString& s) noexcept { return s.empty(); }
+// "Data.ByteString.Short.index: negative index: -1",
+// "Data.ByteString.Short.index: index too large: 3, length = 3".
+Word8 index(const ShortByteString& s, Int i);
+std::optional<Word8> indexMaybe(const ShortByteString& s, Int i);
+inline Word8 unsafeIndex(const ShortByteString& s, Int i) noexcept { return s.data()[i]; }
+// The rendered form, as for strict byte strings: "ab\DEL".
+std::string show(const ShortByteString& s);
+
+} // namespace qz::Data::ByteString::Short
+
+namespace qz {
+template <>
+struct ShowInstance<Data::ByteString::Short::ShortByteString> : ShowDefaults<Data::ByteString::Short::ShortByteString> {
+    static void showsPrec(Int d, const Data::ByteString::Short::ShortByteString& x, String& out);
+};
+} // namespace qz

@@ -1,0 +1,247 @@
+#include "Data/ByteString.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace BS = qz::Data::ByteString;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// A plain decoder that follows the definition (decode, then reject overlongs, surrogates and
+// values above U+10FFFF), against which the fast kernel is compared.
+bool referenceValid(const std::uint8_t* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        std::uint8_t b = p[i];
+        std::size_t len;
+        std::uint32_t cp, min;
+        if (b < 0x80) { len = 1; cp = b; min = 0; }
+        else if ((b & 0xE0) == 0xC0) { len = 2; cp = b & 0x1F; min = 0x80; }
+        else if ((b & 0xF0) == 0xE0) { len = 3; cp = b & 0x0F; min = 0x800; }
+        else if ((b & 0xF8) == 0xF0) { len = 4; cp = b & 0x07; min = 0x10000; }
+        else return false;
+        if (n - i < len) return false;
+        for (std::size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += len;
+    }
+    return true;
+}
+
+bool valid(const Bytes& b) {
+    bool fast = qz_bytes_is_valid_utf8(b.data(), b.size()) != 0;
+    EXPECT_EQ(fast, qz_bytes_is_valid_utf8_portable(b.data(), b.size()) != 0) << "the two checks disagree";
+    return fast;
+}
+
+// Both the dispatched check and the portable one, for the exhaustive tables.
+using Check = int (*)(const std::uint8_t*, std::size_t);
+const std::pair<const char*, Check> checks[] = {{"dispatched", qz_bytes_is_valid_utf8},
+                                                {"portable", qz_bytes_is_valid_utf8_portable}};
+
+Bytes encode(std::uint32_t c) {
+    if (c < 0x80) return {static_cast<std::uint8_t>(c)};
+    if (c < 0x800) return {static_cast<std::uint8_t>(0xC0 | c >> 6), static_cast<std::uint8_t>(0x80 | (c & 0x3F))};
+    if (c < 0x10000)
+        return {static_cast<std::uint8_t>(0xE0 | c >> 12), static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)),
+                static_cast<std::uint8_t>(0x80 | (c & 0x3F))};
+    return {static_cast<std::uint8_t>(0xF0 | c >> 18), static_cast<std::uint8_t>(0x80 | (c >> 12 & 0x3F)),
+            static_cast<std::uint8_t>(0x80 | (c >> 6 & 0x3F)), static_cast<std::uint8_t>(0x80 | (c & 0x3F))};
+}
+
+struct Seq {
+    const char* name;
+    Bytes bytes;
+    bool ok;
+};
+
+const std::vector<Seq>& tricky() {
+    static const std::vector<Seq> t = {
+        {"U+0000", {0x00}, true},
+        {"U+007F", {0x7F}, true},
+        {"U+0080", {0xC2, 0x80}, true},
+        {"U+07FF", {0xDF, 0xBF}, true},
+        {"U+0800", {0xE0, 0xA0, 0x80}, true},
+        {"U+D7FF", {0xED, 0x9F, 0xBF}, true},
+        {"U+E000", {0xEE, 0x80, 0x80}, true},
+        {"U+FFFD", {0xEF, 0xBF, 0xBD}, true},
+        {"U+FFFF", {0xEF, 0xBF, 0xBF}, true},
+        {"U+10000", {0xF0, 0x90, 0x80, 0x80}, true},
+        {"U+3FFFF", {0xF0, 0xBF, 0xBF, 0xBF}, true},
+        {"U+40000", {0xF1, 0x80, 0x80, 0x80}, true},
+        {"U+10FFFF", {0xF4, 0x8F, 0xBF, 0xBF}, true},
+        {"overlong NUL", {0xC0, 0x80}, false},
+        {"overlong 2 max", {0xC1, 0xBF}, false},
+        {"overlong 3 min", {0xE0, 0x80, 0x80}, false},
+        {"overlong 3 max", {0xE0, 0x9F, 0xBF}, false},
+        {"overlong 4 min", {0xF0, 0x80, 0x80, 0x80}, false},
+        {"overlong 4 max", {0xF0, 0x8F, 0xBF, 0xBF}, false},
+        {"surrogate D800", {0xED, 0xA0, 0x80}, false},
+        {"surrogate DBFF", {0xED, 0xAF, 0xBF}, false},
+        {"surrogate DC00", {0xED, 0xB0, 0x80}, false},
+        {"surrogate DFFF", {0xED, 0xBF, 0xBF}, false},
+        {"U+110000", {0xF4, 0x90, 0x80, 0x80}, false},
+        {"lead F5", {0xF5, 0x80, 0x80, 0x80}, false},
+        {"lead F7", {0xF7, 0xBF, 0xBF, 0xBF}, false},
+        {"lead F8 (5 bytes)", {0xF8, 0x88, 0x80, 0x80, 0x80}, false},
+        {"lead FE", {0xFE}, false},
+        {"lead FF", {0xFF}, false},
+        {"lone continuation 80", {0x80}, false},
+        {"lone continuation BF", {0xBF}, false},
+        {"truncated 2", {0xC2}, false},
+        {"truncated 3 of 1", {0xE1}, false},
+        {"truncated 3 of 2", {0xE1, 0x80}, false},
+        {"truncated 4 of 3", {0xF0, 0x90, 0x80}, false},
+        {"truncated 4 of 2", {0xF4, 0x8F}, false},
+        {"bad 2nd of 2", {0xC2, 0x41}, false},
+        {"bad 2nd of 3", {0xE1, 0x41, 0x80}, false},
+        {"bad 3rd of 3", {0xE1, 0x80, 0xC0}, false},
+        {"bad 4th of 4", {0xF1, 0x80, 0x80, 0x41}, false},
+        {"lead after lead", {0xC2, 0xC2, 0x80}, false},
+        {"too many continuations", {0xC2, 0x80, 0x80}, false},
+    };
+    return t;
+}
+
+} // namespace
+
+TEST(Utf8, TrickySequencesAtEveryAlignmentAndPosition) {
+    // Each sequence behind 0..130 ASCII bytes and before 0..20 more, with the buffer starting
+    // at every offset 0..15 of an aligned block: the block-wise ASCII skip must never jump
+    // over a non-ASCII byte or read past the end.
+    alignas(64) static std::uint8_t block[256];
+    for (auto [checkName, check] : checks)
+    for (const Seq& s : tricky()) {
+        ASSERT_EQ(referenceValid(s.bytes.data(), s.bytes.size()), s.ok) << s.name; // the table itself
+        for (std::size_t align = 0; align < 16; ++align)
+            for (std::size_t pre = 0; pre <= 130; ++pre)
+                for (std::size_t post : {0, 1, 7, 8, 15, 16, 17, 20}) {
+                    std::size_t n = pre + s.bytes.size() + post;
+                    std::uint8_t* p = block + align;
+                    std::memset(p, 'a', n);
+                    std::memcpy(p + pre, s.bytes.data(), s.bytes.size());
+                    ASSERT_EQ(check(p, n) != 0, s.ok)
+                        << checkName << ": " << s.name << " align " << align << " pre " << pre << " post " << post;
+                }
+    }
+}
+
+TEST(Utf8, OneNonAsciiByteAnywhereInAnAsciiRun) {
+    alignas(64) static std::uint8_t block[256];
+    for (auto [checkName, check] : checks)
+    for (std::size_t align = 0; align < 16; ++align)
+        for (std::size_t n = 0; n <= 130; ++n) {
+            std::uint8_t* p = block + align;
+            std::memset(p, 'z', n);
+            ASSERT_EQ(check(p, n), 1) << n;
+            for (std::size_t i = 0; i < n; ++i) {
+                p[i] = 0x80;
+                ASSERT_EQ(check(p, n), 0) << checkName << " align " << align << " n " << n << " at " << i;
+                p[i] = 'z';
+            }
+        }
+    EXPECT_EQ(qz_bytes_is_valid_utf8(nullptr, 0), 1);
+    EXPECT_EQ(qz_bytes_is_valid_utf8_portable(nullptr, 0), 1);
+}
+
+TEST(Utf8, EveryCodePoint) {
+    Bytes buf;
+    for (std::uint32_t c = 0; c <= 0x10FFFF; ++c) {
+        Bytes e = encode(c);
+        bool expect = c < 0xD800 || c > 0xDFFF;
+        ASSERT_EQ(valid(e), expect) << std::hex << c;
+        if (expect && c % 7 == 0) buf.insert(buf.end(), e.begin(), e.end());
+    }
+    EXPECT_TRUE(valid(buf)); // a long mixed text of every width
+    buf.push_back(0xE0);     // cut off at the very end
+    EXPECT_FALSE(valid(buf));
+}
+
+TEST(Utf8, AllTwoByteInputsAndThreeByteBoundaries) {
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned b = 0; b < 256; ++b) {
+            std::uint8_t s[2] = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
+            ASSERT_EQ(qz_bytes_is_valid_utf8(s, 2) != 0, referenceValid(s, 2)) << a << " " << b;
+        }
+    const std::uint8_t edges[] = {0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
+    for (unsigned lead = 0xC0; lead < 256; ++lead)
+        for (std::uint8_t b1 : edges)
+            for (std::uint8_t b2 : edges)
+                for (std::uint8_t b3 : edges) {
+                    std::uint8_t s[4] = {static_cast<std::uint8_t>(lead), b1, b2, b3};
+                    for (std::size_t n = 1; n <= 4; ++n)
+                        ASSERT_EQ(qz_bytes_is_valid_utf8(s, n) != 0, referenceValid(s, n))
+                            << std::hex << lead << " " << +b1 << " " << +b2 << " " << +b3 << " n " << n;
+                }
+}
+
+TEST(Utf8, AgreesWithTheReferenceOnRandomInputs) {
+    // Bytes drawn mostly from the interesting ones so that valid and invalid inputs both occur.
+    const std::uint8_t pool[] = {'a', 'b', 0x00, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                 0xC2, 0xDF, 0xE0, 0xE1, 0xED, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5};
+    std::uint64_t seed = 0x9E3779B97F4A7C15ULL;
+    auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    int validSeen = 0;
+    std::uint8_t buf[80];
+    for (int iter = 0; iter < 200000; ++iter) {
+        std::size_t n = next() % 48;
+        std::size_t asciiRun = next() % 3 == 0 ? next() % 32 : 0;
+        for (std::size_t i = 0; i < asciiRun; ++i) buf[i] = 'x';
+        for (std::size_t i = asciiRun; i < asciiRun + n; ++i) buf[i] = pool[next() % sizeof pool];
+        bool ref = referenceValid(buf, asciiRun + n);
+        validSeen += ref;
+        for (auto [checkName, check] : checks)
+            ASSERT_EQ(check(buf, asciiRun + n) != 0, ref) << checkName << " iteration " << iter;
+    }
+    EXPECT_GT(validSeen, 1000);
+}
+
+TEST(Utf8, OneBadSequenceAnywhereInALongText) {
+    // Long non-ASCII text with ASCII stretches, so that both the block-wise check and the
+    // ASCII skip run, with one invalid sequence put at many places.
+    Bytes text;
+    for (int i = 0; text.size() < 5000; ++i) {
+        for (std::uint32_t c : {0x41u, 0xE9u, 0x4E2Du, 0x1F600u, 0x20u}) {
+            Bytes e = encode(c + static_cast<std::uint32_t>(i % 3));
+            text.insert(text.end(), e.begin(), e.end());
+        }
+        if (i % 40 == 0) text.insert(text.end(), 100, 'a');
+    }
+    Bytes last = encode(0x4E2D);
+    text.insert(text.end(), last.begin(), last.end());
+    ASSERT_TRUE(valid(text));
+    const Bytes bad[] = {{0xED, 0xA0, 0x80}, {0xC0, 0x80}, {0x80}, {0xF4, 0x90, 0x80, 0x80}, {0xE1, 0x80}};
+    for (std::size_t at = 0; at <= text.size(); at += 53) {
+        // Only at character boundaries: skip continuation bytes.
+        std::size_t pos = at;
+        while (pos < text.size() && (text[pos] & 0xC0) == 0x80) ++pos;
+        for (const Bytes& b : bad) {
+            Bytes t = text;
+            t.insert(t.begin() + static_cast<std::ptrdiff_t>(pos), b.begin(), b.end());
+            ASSERT_FALSE(valid(t)) << "at " << pos;
+        }
+    }
+    Bytes cut(text.begin(), text.end() - 1); // the last character cut short
+    EXPECT_FALSE(valid(cut));
+}
+
+TEST(Utf8, ByteStringFrontEnd) {
+    EXPECT_TRUE(BS::isValidUtf8(BS::ByteString()));
+    EXPECT_TRUE(BS::isValidUtf8(BS::ByteString("h\xC3\xA9llo")));
+    BS::ByteString s("h\xC3\xA9llo");
+    EXPECT_FALSE(BS::isValidUtf8(BS::take(2, s))); // a slice ends inside the character
+    EXPECT_FALSE(BS::isValidUtf8(BS::drop(2, s)));
+}

@@ -1,0 +1,317 @@
+#pragma once
+// The runtime's transactional memory: transactional variables shared between threads, and
+// transactions that read and write them as one indivisible step.
+//
+//   TVar<T> v = newTVarIO(0);
+//   int old = atomically([&] {
+//       int x = readTVar(v);
+//       if (x >= 10) retry();          // sleep until v changes, then run again
+//       writeTVar(v, x + 1);
+//       return x;
+//   });
+//
+// A transaction is a callable run by `atomically`. The transactional operations (readTVar,
+// writeTVar, retry, orElse, throwSTM, catchSTM) act on the transaction running on the calling
+// thread and may be called at any depth below `atomically`; outside a transaction they raise an
+// ErrorCall. A transaction may run several times (after a conflict or a `retry`), so its body
+// must have no effects besides transactional ones.
+//
+// How it works. Every variable carries a version number. A transaction keeps a log: each read
+// records the variable and the version it saw, each write stores the new value in the log only.
+// Reads check against a global clock, so a running transaction only ever sees a consistent
+// snapshot (it never observes half of another transaction's commit). At commit the written
+// variables are locked in address order, the versions of everything read are re-checked, and
+// the new values are published with a fresh version. A failed check discards the log and runs
+// the transaction again. `retry` registers the thread on every variable read so far and sleeps
+// until a commit changes one of them.
+//
+// Control flow inside a transaction uses two internal exception types that derive from nothing
+// users catch. A transaction body must not swallow them with `catch (...)`; catch the exception
+// types you mean instead (or use catchSTM).
+#include "qz/Exception.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/Rc.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz {
+
+// Raised by `atomically` when the transaction retries having read no variable at all: no
+// commit can ever wake it.
+class BlockedIndefinitelyOnSTM : public SomeException {
+public:
+    BlockedIndefinitelyOnSTM() : SomeException("thread blocked indefinitely in an STM transaction") {}
+};
+
+namespace detail::stm {
+
+struct BoxBase : RcObject {
+    virtual ~BoxBase() = default;
+};
+template <class T>
+struct Box final : BoxBase {
+    template <class... A>
+    explicit Box(A&&... a) : value(std::forward<A>(a)...) {}
+    T value;
+};
+
+struct Waiter;
+struct FinaliserSlot;
+
+// The shared part of a variable. `word` is (version << 2) | reading (2) | committing (1): a
+// reader sets the reading bit while it takes a reference to the current box, a committer sets
+// the committing bit while it holds the variable; each bit excludes the other.
+class TVarCell {
+public:
+    explicit TVarCell(Rc<BoxBase> initial) noexcept : box(initial.release()) {}
+    ~TVarCell();
+    TVarCell(const TVarCell&) = delete;
+    TVarCell& operator=(const TVarCell&) = delete;
+
+    std::atomic<std::uint64_t> word{0};
+    BoxBase* box;                            // one reference owned by the cell
+    std::atomic<std::uint32_t> waiting{0};   // threads registered by `retry`
+    std::vector<Waiter*>* waiters = nullptr; // guarded by the global wait lock
+    std::vector<std::shared_ptr<FinaliserSlot>>* finalisers = nullptr; // guarded likewise
+};
+using CellRef = std::shared_ptr<TVarCell>;
+
+// The current box of a variable, in the running transaction (its own pending write first).
+Rc<BoxBase> read(const CellRef& cell);
+// Records a write in the running transaction.
+void write(const CellRef& cell, Rc<BoxBase> box);
+// The most recently committed box, outside any transaction.
+Rc<BoxBase> readCommitted(TVarCell& cell);
+
+bool inTransaction() noexcept;
+[[noreturn]] void retrySignal();
+
+// Type-erased drivers; the templates below wrap the caller's callables.
+using Body = void (*)(void*);
+void runAtomically(Body body, void* ctx);
+// Runs `first`; when it retries, discards its writes and runs `second`. Returns whether the
+// first alternative completed.
+bool runOrElse(Body first, void* ctxFirst);
+// Nested scopes (orElse, catchSTM): entering one marks the log; leaving it keeps its writes
+// (still undoable by an enclosing scope) or rolls them back.
+struct Mark {
+    std::size_t writes;
+    std::size_t undo;
+    std::size_t depth;
+};
+Mark enterScope();
+void keepScope(Mark m) noexcept;
+void rollback(Mark m) noexcept;
+// Called by operations that need a running transaction.
+void requireTransaction(const char* operation);
+
+// Finalisers attached to variables (weak pointers).
+struct FinaliserSlot {
+    std::mutex m;
+    std::function<void()> action; // empty once run
+    void run() noexcept;
+};
+void attachFinaliser(TVarCell& cell, std::shared_ptr<FinaliserSlot> slot);
+
+template <class F>
+using Result = std::invoke_result_t<F&>;
+
+template <class F>
+struct Runner {
+    F* f;
+    std::optional<Result<F>>* out;
+    static void call(void* p) {
+        auto* r = static_cast<Runner*>(p);
+        r->out->reset();
+        r->out->emplace((*r->f)());
+    }
+};
+template <class F>
+void callVoid(void* p) {
+    (*static_cast<F*>(p))();
+}
+
+// The parameter type of a handler: `void(const E&)` gives E.
+template <class H>
+struct HandlerArg : HandlerArg<decltype(&H::operator())> {};
+template <class C, class R, class A>
+struct HandlerArg<R (C::*)(A) const> {
+    using type = std::remove_cvref_t<A>;
+};
+template <class C, class R, class A>
+struct HandlerArg<R (C::*)(A)> {
+    using type = std::remove_cvref_t<A>;
+};
+template <class R, class A>
+struct HandlerArg<R (*)(A)> {
+    using type = std::remove_cvref_t<A>;
+};
+
+} // namespace detail::stm
+
+// A transactional variable holding a T. Copies of a handle name the same variable; `==` is
+// identity. Values are stored as immutable boxes, so readers never see a value being changed.
+template <class T>
+class TVar {
+public:
+    using value_type = T;
+
+    const detail::stm::CellRef& cell() const noexcept { return c_; }
+    // The handle of an existing cell (used by structures that keep bare cells).
+    static TVar fromCell(detail::stm::CellRef c) noexcept { return TVar(std::move(c)); }
+
+    friend bool operator==(const TVar& a, const TVar& b) noexcept { return a.c_ == b.c_; }
+
+private:
+    explicit TVar(detail::stm::CellRef c) noexcept : c_(std::move(c)) {}
+    template <class U>
+    friend TVar<U> newTVar(U x);
+    detail::stm::CellRef c_;
+};
+
+// newTVar: a fresh variable. Creating a variable needs no log, so it works alike inside and
+// outside a transaction.
+template <class T>
+TVar<T> newTVar(T x) {
+    Rc<detail::stm::BoxBase> b(Rc<detail::stm::Box<T>>::make(std::move(x)));
+    return TVar<T>(std::make_shared<detail::stm::TVarCell>(std::move(b)));
+}
+// newTVarIO: the same, outside any transaction.
+template <class T>
+TVar<T> newTVarIO(T x) {
+    return newTVar<T>(std::move(x));
+}
+
+// readTVar: the variable's value as this transaction sees it.
+template <class T>
+T readTVar(const TVar<T>& v) {
+    Rc<detail::stm::BoxBase> b = detail::stm::read(v.cell());
+    return static_cast<const detail::stm::Box<T>&>(*b).value;
+}
+// writeTVar: the new value becomes visible to others when the transaction commits.
+template <class T>
+void writeTVar(const TVar<T>& v, T x) {
+    detail::stm::write(v.cell(), Rc<detail::stm::BoxBase>(Rc<detail::stm::Box<T>>::make(std::move(x))));
+}
+// readTVarIO: the most recently committed value, without a transaction.
+template <class T>
+T readTVarIO(const TVar<T>& v) {
+    Rc<detail::stm::BoxBase> b = detail::stm::readCommitted(*v.cell());
+    return static_cast<const detail::stm::Box<T>&>(*b).value;
+}
+
+// atomically: runs the transaction `f` as one indivisible step and returns its result. An
+// exception leaving `f` discards every write of the transaction and propagates unchanged.
+// Transactions do not nest: calling atomically inside one raises an ErrorCall.
+template <class F>
+auto atomically(F&& f) -> detail::stm::Result<F> {
+    using R = detail::stm::Result<F>;
+    using Fn = std::remove_reference_t<F>;
+    if constexpr (std::is_void_v<R>) {
+        detail::stm::runAtomically(&detail::stm::callVoid<Fn>, &f);
+    } else {
+        std::optional<R> out;
+        detail::stm::Runner<Fn> r{&f, &out};
+        detail::stm::runAtomically(&detail::stm::Runner<Fn>::call, &r);
+        return std::move(*out);
+    }
+}
+
+// retry: abandons the transaction; the thread sleeps until a variable the transaction has read
+// is changed by another commit, then the transaction runs again from the start.
+[[noreturn]] inline void retry() { detail::stm::retrySignal(); }
+
+// orElse a b: runs `a`; if it retries, its writes are discarded and `b` runs instead. If `b`
+// retries too, the whole orElse retries (waking on the variables either alternative read).
+template <class A, class B>
+auto orElse(A&& a, B&& b) -> detail::stm::Result<A> {
+    using R = detail::stm::Result<A>;
+    using Fn = std::remove_reference_t<A>;
+    if constexpr (std::is_void_v<R>) {
+        if (!detail::stm::runOrElse(&detail::stm::callVoid<Fn>, &a)) b();
+    } else {
+        std::optional<R> out;
+        detail::stm::Runner<Fn> r{&a, &out};
+        if (detail::stm::runOrElse(&detail::stm::Runner<Fn>::call, &r)) return std::move(*out);
+        return b();
+    }
+}
+
+// throwSTM: raises the exception inside the transaction (a plain throw: the enclosing catchSTM
+// or atomically discards the writes).
+template <class E>
+[[noreturn]] void throwSTM(E e) {
+    detail::stm::requireTransaction("throwSTM");
+    throw std::move(e);
+}
+
+// catchSTM m h: runs `m`; if it raises an exception of h's parameter type, the writes made by
+// `m` are discarded and `h` runs on the exception. Other exceptions, and retry, pass through.
+// The exception type is that of h's parameter, or given explicitly: catchSTM<E>(m, h).
+template <class E, class M, class H>
+auto catchSTM(M&& m, H&& h) -> detail::stm::Result<M> {
+    detail::stm::requireTransaction("catchSTM");
+    detail::stm::Mark mk = detail::stm::enterScope();
+    try {
+        if constexpr (std::is_void_v<detail::stm::Result<M>>) {
+            m();
+            detail::stm::keepScope(mk);
+            return;
+        } else {
+            detail::stm::Result<M> r = m();
+            detail::stm::keepScope(mk);
+            return r;
+        }
+    } catch (const E& e) {
+        detail::stm::rollback(mk);
+        return h(e);
+    }
+}
+template <class M, class H>
+auto catchSTM(M&& m, H&& h) -> detail::stm::Result<M> {
+    using E = typename detail::stm::HandlerArg<std::remove_cvref_t<H>>::type;
+    return catchSTM<E>(std::forward<M>(m), std::forward<H>(h));
+}
+
+// An action of the transactional monad, for code written against any monad: a callable that
+// performs its transactional effects when called inside a transaction.
+template <class A>
+using STM = std::function<A()>;
+
+// A weak pointer to a transactional variable (or a structure built on one): it does not keep
+// the variable alive. deRefWeak gives the value while the variable lives; the finaliser runs
+// once, when the variable dies or when finalize is called, whichever comes first. A finaliser
+// due while the dying thread is inside a transaction runs when that transaction has finished.
+template <class V>
+class Weak {
+public:
+    using Rebuild = V (*)(detail::stm::CellRef);
+    Weak(const detail::stm::CellRef& key, Rebuild rebuild, std::function<void()> finaliser)
+        : key_(key), rebuild_(rebuild), slot_(std::make_shared<detail::stm::FinaliserSlot>()) {
+        if (finaliser) {
+            slot_->action = std::move(finaliser);
+            detail::stm::attachFinaliser(*key, slot_);
+        }
+    }
+
+    std::optional<V> deRefWeak() const {
+        if (detail::stm::CellRef c = key_.lock()) return rebuild_(std::move(c));
+        return std::nullopt;
+    }
+    void finalize() const { slot_->run(); }
+
+private:
+    std::weak_ptr<detail::stm::TVarCell> key_;
+    Rebuild rebuild_;
+    std::shared_ptr<detail::stm::FinaliserSlot> slot_;
+};
+
+} // namespace qz

@@ -1,0 +1,229 @@
+#pragma once
+// Boxed arrays: fixed-length arrays of any copyable values, immutable (Array) or mutable
+// (MutableArray, a handle with identity that belongs to the code that made it). An array
+// behaves as a list in the functor, applicative and monad operations; results are allocated
+// once at their final length, and empty results share one empty array.
+#include "Data/Primitive/Internal/Boxed.hpp"
+
+namespace qz::Data::Primitive::Array {
+
+namespace B = Internal::Boxed;
+
+template <class A>
+using Array = B::Boxed<A, B::ArrayFlavor>;
+template <class A>
+using MutableArray = B::MutableBoxed<A, B::ArrayFlavor>;
+
+// The constructor tag of Array.
+struct ArrayF {
+    template <class A>
+    using apply = Array<A>;
+};
+
+template <class A>
+MutableArray<A> newArray(Int n, const A& x) {
+    return B::newBoxed<A, B::ArrayFlavor>(n, x);
+}
+template <class A>
+A readArray(const MutableArray<A>& m, Int i) {
+    return m.slots()[i];
+}
+template <class A>
+void writeArray(const MutableArray<A>& m, Int i, A x) {
+    m.slots()[i] = std::move(x);
+}
+template <class A>
+const A& indexArray(const Array<A>& a, Int i) {
+    return a[i];
+}
+template <class A>
+A indexArrayM(const Array<A>& a, Int i) {
+    return a[i];
+}
+template <class A>
+Int sizeofArray(const Array<A>& a) noexcept {
+    return a.size();
+}
+template <class A>
+Int sizeofMutableArray(const MutableArray<A>& m) noexcept {
+    return m.size();
+}
+template <class A>
+Array<A> cloneArray(const Array<A>& a, Int off, Int len) {
+    return B::cloneBoxed<A, B::ArrayFlavor>(a.begin() + off, len);
+}
+template <class A>
+MutableArray<A> cloneMutableArray(const MutableArray<A>& m, Int off, Int len) {
+    return B::cloneMutableBoxed<A, B::ArrayFlavor>(m.slots() + off, len);
+}
+// A copy of the slice; the mutable array stays usable.
+template <class A>
+Array<A> freezeArray(const MutableArray<A>& m, Int off, Int len) {
+    return B::cloneBoxed<A, B::ArrayFlavor>(m.slots() + off, len);
+}
+// No copy: the mutable array must not be written afterwards.
+template <class A>
+Array<A> unsafeFreezeArray(const MutableArray<A>& m) {
+    return Array<A>(m.rep());
+}
+template <class A>
+MutableArray<A> thawArray(const Array<A>& a, Int off, Int len) {
+    return B::cloneMutableBoxed<A, B::ArrayFlavor>(a.begin() + off, len);
+}
+// No copy: writes change the immutable array too.
+template <class A>
+MutableArray<A> unsafeThawArray(const Array<A>& a) {
+    return MutableArray<A>(a.rep());
+}
+template <class A>
+bool sameMutableArray(const MutableArray<A>& a, const MutableArray<A>& b) noexcept {
+    return a == b;
+}
+template <class A>
+void copyArray(const MutableArray<A>& dst, Int doff, const Array<A>& src, Int soff, Int n) {
+    B::copySlots(dst.slots() + doff, src.begin() + soff, n);
+}
+template <class A>
+void copyMutableArray(const MutableArray<A>& dst, Int doff, const MutableArray<A>& src, Int soff, Int n) {
+    B::copySlots(dst.slots() + doff, static_cast<const A*>(src.slots() + soff), n);
+}
+// Runs f, which gives a mutable array, and freezes that array without copying.
+template <class F>
+auto runArray(F&& f) {
+    auto m = std::forward<F>(f)();
+    return unsafeFreezeArray(m);
+}
+// n slots holding x, filled further by f; n = 0 gives the shared empty array without f.
+template <class A, class F>
+Array<A> createArray(Int n, const A& x, F&& f) {
+    if (n == 0) return Array<A>();
+    MutableArray<A> m = newArray<A>(n, x);
+    std::forward<F>(f)(m);
+    return unsafeFreezeArray(m);
+}
+template <class A>
+Array<A> emptyArray() {
+    return Array<A>();
+}
+
+template <class A, std::ranges::input_range R>
+Array<A> arrayFromListN(Int n, R&& xs) {
+    return B::fromListNImpl<A, B::ArrayFlavor>(n, std::forward<R>(xs));
+}
+template <class A>
+Array<A> arrayFromListN(Int n, std::initializer_list<A> xs) {
+    return B::fromListNImpl<A, B::ArrayFlavor>(n, xs);
+}
+template <class A, std::ranges::input_range R>
+Array<A> arrayFromList(R&& xs) {
+    return B::fromListImpl<A, B::ArrayFlavor>(std::forward<R>(xs));
+}
+template <class A>
+Array<A> arrayFromList(std::initializer_list<A> xs) {
+    return B::fromListImpl<A, B::ArrayFlavor>(xs);
+}
+// n slots: x, then the elements of xs (no more than n - 1 of them are used).
+template <class A, std::ranges::input_range R>
+Array<A> unsafeArrayFromListN_(Int n, const A& x, R&& xs) {
+    return B::unsafeFromListNImpl<A, B::ArrayFlavor>(n, x, std::forward<R>(xs));
+}
+template <class A, class F>
+auto mapArray_(F&& f, const Array<A>& a) {
+    return B::mapStrict(std::forward<F>(f), a);
+}
+template <class A, class F>
+auto traverseArrayP(F&& f, const Array<A>& a) {
+    return B::traverseP(std::forward<F>(f), a);
+}
+template <class G, class A, class F>
+auto traverseArray(F&& f, const Array<A>& a) {
+    return B::traverse<G>(std::forward<F>(f), a);
+}
+
+template <class A, class Eq>
+bool arrayLiftEq(Eq&& eq, const Array<A>& a, const Array<A>& b) {
+    return B::liftEqImpl(std::forward<Eq>(eq), a, b);
+}
+template <class A, class Cmp>
+Ordering arrayLiftCompare(Cmp&& cmp, const Array<A>& a, const Array<A>& b) {
+    return B::liftCompareImpl(std::forward<Cmp>(cmp), a, b);
+}
+// The rendering by a list renderer sl of the elements; the precedence is not used.
+template <class A, class SL>
+void arrayLiftShowsPrec(SL&& sl, Int, const Array<A>& a, String& out) {
+    sl(a.span(), out);
+}
+// Reading with a reader of element lists rl.
+template <class A, class RL>
+ReadS<Array<A>> arrayLiftReadsPrec(RL&& rl, Int d, std::u32string_view s) {
+    return B::liftReadsPrecImpl<A, B::ArrayFlavor>(std::forward<RL>(rl), d, s);
+}
+
+template <class A>
+Array<A> pure(A x) {
+    B::Builder<A> b(1);
+    b.emplace(std::move(x));
+    return std::move(b).template frozen<B::ArrayFlavor>();
+}
+template <class A>
+Array<A> empty() {
+    return Array<A>();
+}
+template <class A>
+Array<A> mzero() {
+    return Array<A>();
+}
+template <class A>
+Array<A> mempty() {
+    return Array<A>();
+}
+template <class A>
+Array<A> fail(std::u32string_view) {
+    return Array<A>();
+}
+template <class A, std::ranges::input_range R>
+Array<A> fromList(R&& xs) {
+    return arrayFromList<A>(std::forward<R>(xs));
+}
+template <class A, std::ranges::input_range R>
+Array<A> fromListN(Int n, R&& xs) {
+    return arrayFromListN<A>(n, std::forward<R>(xs));
+}
+
+using B::alt;
+using B::ap;
+using B::append;
+using B::apLeft;
+using B::apRight;
+using B::bind;
+using B::compare;
+using B::elem;
+using B::fmap;
+using B::foldl;
+using B::foldl1;
+using B::foldl_;
+using B::foldr;
+using B::foldr1;
+using B::foldr_;
+using B::length;
+using B::liftA2;
+using B::many;
+using B::maximum;
+using B::mconcat;
+using B::minimum;
+using B::mplus;
+using B::munzip;
+using B::mzip;
+using B::mzipWith;
+using B::null;
+using B::product;
+using B::replace;
+using B::sconcat;
+using B::sequenceA;
+using B::some;
+using B::stimes;
+using B::sum;
+using B::toList;
+using B::traverse;
+
+} // namespace qz::Data::Primitive::Array

@@ -1,0 +1,74 @@
+#pragma once
+// A mutable variable holding one value, with plain and atomic modification. Copies of a
+// handle share the variable; `==` is identity. It is the runtime's reference: the
+// conversions to and from IORef and STRef rewrap the same object.
+#include "qz/IORef.hpp"
+
+#include <utility>
+
+namespace qz::Data::Primitive::MutVar {
+
+template <class A>
+class MutVar {
+public:
+    explicit MutVar(IORef<A> r) : r_(std::move(r)) {}
+    const IORef<A>& ref() const noexcept { return r_; }
+    friend bool operator==(const MutVar& a, const MutVar& b) noexcept { return a.r_ == b.r_; }
+
+private:
+    IORef<A> r_;
+};
+
+template <class A>
+MutVar<A> newMutVar(A x) {
+    return MutVar<A>(IORef<A>(std::move(x)));
+}
+template <class A>
+A readMutVar(const MutVar<A>& v) {
+    return v.ref().read();
+}
+template <class A>
+void writeMutVar(const MutVar<A>& v, A x) {
+    v.ref().write(std::move(x));
+}
+
+// f(old) gives (new, result); the new value replaces the old one in one atomic step, and
+// only after f has produced it: a function that throws leaves the variable as it was. If
+// another thread changes the variable while f runs, f runs again on the newer value.
+template <class A, class F>
+auto atomicModifyMutVar(const MutVar<A>& v, F&& f) {
+    return v.ref().atomicModify(std::forward<F>(f));
+}
+template <class A, class F>
+auto atomicModifyMutVar_(const MutVar<A>& v, F&& f) {
+    return v.ref().atomicModify(std::forward<F>(f));
+}
+
+// Not atomic: a write by another thread between the read and the write is lost.
+template <class A, class F>
+void modifyMutVar(const MutVar<A>& v, F&& f) {
+    v.ref().write(f(v.ref().read()));
+}
+template <class A, class F>
+void modifyMutVar_(const MutVar<A>& v, F&& f) {
+    v.ref().write(f(v.ref().read()));
+}
+
+template <class A>
+IORef<A> mutVarToIORef(const MutVar<A>& v) {
+    return v.ref();
+}
+template <class A>
+MutVar<A> mutVarFromIORef(const IORef<A>& r) {
+    return MutVar<A>(r);
+}
+template <class A>
+STRef<A> mutVarToSTRef(const MutVar<A>& v) {
+    return v.ref();
+}
+template <class A>
+MutVar<A> mutVarFromSTRef(const STRef<A>& r) {
+    return MutVar<A>(r);
+}
+
+} // namespace qz::Data::Primitive::MutVar

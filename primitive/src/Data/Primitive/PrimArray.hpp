@@ -1,0 +1,653 @@
+#pragma once
+// Typed arrays of unboxed elements: a byte array seen through a Prim element type. Indices,
+// offsets and counts are in elements. Nothing checks an index or a range (callers keep them
+// inside the array); counts of zero or less copy and fill nothing; sizes are checked when
+// memory is allocated.
+#include "Data/Array/Byte.hpp"
+#include "Data/Primitive/ByteArray.hpp"
+#include "Data/Primitive/Internal/Applicative.hpp"
+#include "Data/Primitive/Types.hpp"
+#include "qz/Exception.hpp"
+#include "qz/Show.hpp"
+
+#include <algorithm>
+#include <compare>
+#include <cstring>
+#include <optional>
+#include <ranges>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz::Data::Primitive::PrimArray {
+
+using qz::Data::Array::Byte::ByteArray;
+using qz::Data::Array::Byte::ByteArrayRep;
+using qz::Data::Array::Byte::MutableByteArray;
+using Types::Prim;
+using Types::PrimInstance;
+namespace BA = qz::Data::Primitive::ByteArray;
+
+template <class A>
+class PrimArray {
+public:
+    using value_type = A;
+    PrimArray() noexcept = default; // the shared empty array
+    explicit PrimArray(ByteArray b) noexcept : b_(std::move(b)) {}
+
+    // Whole elements in the array (trailing bytes that do not fill one are not counted).
+    Int size() const noexcept { return b_.size() / PrimInstance<A>::sizeOfType(); }
+    A operator[](Int i) const { return PrimInstance<A>::indexOffAddr(b_.contents(), i); }
+    const ByteArray& byteArray() const noexcept { return b_; }
+
+private:
+    ByteArray b_;
+};
+
+template <class A>
+class MutablePrimArray {
+public:
+    using value_type = A;
+    explicit MutablePrimArray(MutableByteArray b) noexcept : b_(std::move(b)) {}
+    Int size() const noexcept { return b_.size() / PrimInstance<A>::sizeOfType(); }
+    const MutableByteArray& byteArray() const noexcept { return b_; }
+    // Identity: both handles name the same array.
+    friend bool operator==(const MutablePrimArray& a, const MutablePrimArray& b) noexcept {
+        return a.b_.object() == b.b_.object();
+    }
+
+private:
+    MutableByteArray b_;
+};
+
+namespace detail {
+template <class A>
+Int bytesFor(Int n) {
+    Int r;
+    if (__builtin_mul_overflow(n, PrimInstance<A>::sizeOfType(), &r)) throw std::bad_array_new_length();
+    return r;
+}
+template <class A>
+MutablePrimArray<A> alloc(Int n, bool pinned = false, Int alignment = 16) {
+    return MutablePrimArray<A>(
+        MutableByteArray(Rc<ByteArrayRep>::adopt(ByteArrayRep::allocate(bytesFor<A>(n), pinned, alignment))));
+}
+[[noreturn]] void diePrimArray(const char* fn, const char* problem);
+} // namespace detail
+
+// Allocation and sizes ---------------------------------------------------------------------
+
+template <Prim A>
+MutablePrimArray<A> newPrimArray(Int n) {
+    return detail::alloc<A>(n);
+}
+template <Prim A>
+MutablePrimArray<A> newPinnedPrimArray(Int n) {
+    return detail::alloc<A>(n, true);
+}
+// Pinned, element 0 at a multiple of the element type's alignment.
+template <Prim A>
+MutablePrimArray<A> newAlignedPinnedPrimArray(Int n) {
+    return detail::alloc<A>(n, true, PrimInstance<A>::alignmentOfType());
+}
+// The same array or a new one; only the result may be used afterwards.
+template <Prim A>
+MutablePrimArray<A> resizeMutablePrimArray(const MutablePrimArray<A>& m, Int n) {
+    return MutablePrimArray<A>(BA::resizeMutableByteArray(m.byteArray(), detail::bytesFor<A>(n)));
+}
+template <Prim A>
+void shrinkMutablePrimArray(const MutablePrimArray<A>& m, Int n) {
+    BA::shrinkMutableByteArray(m.byteArray(), detail::bytesFor<A>(n));
+}
+template <Prim A>
+Int getSizeofMutablePrimArray(const MutablePrimArray<A>& m) noexcept {
+    return m.size();
+}
+template <Prim A>
+Int sizeofMutablePrimArray(const MutablePrimArray<A>& m) noexcept {
+    return m.size();
+}
+template <Prim A>
+Int sizeofPrimArray(const PrimArray<A>& a) noexcept {
+    return a.size();
+}
+
+// Element access and filling ---------------------------------------------------------------
+
+template <Prim A>
+A readPrimArray(const MutablePrimArray<A>& m, Int i) {
+    return PrimInstance<A>::readByteArray(m.byteArray(), i);
+}
+template <Prim A>
+void writePrimArray(const MutablePrimArray<A>& m, Int i, const A& x) {
+    PrimInstance<A>::writeByteArray(m.byteArray(), i, x);
+}
+template <Prim A>
+A indexPrimArray(const PrimArray<A>& a, Int i) {
+    return PrimInstance<A>::indexByteArray(a.byteArray(), i);
+}
+template <Prim A>
+void setPrimArray(const MutablePrimArray<A>& m, Int off, Int n, const A& x) {
+    if (n > 0) PrimInstance<A>::setByteArray(m.byteArray(), off, n, x);
+}
+
+// Copying and cloning (destination first) ------------------------------------------------------
+
+// Within one array the ranges may overlap (a move); between arrays they are copied.
+template <Prim A>
+void copyMutablePrimArray(const MutablePrimArray<A>& dst, Int doff, const MutablePrimArray<A>& src, Int soff, Int n) {
+    constexpr Int S = PrimInstance<A>::sizeOfType();
+    if (n > 0) BA::moveByteArray(dst.byteArray(), doff * S, src.byteArray(), soff * S, n * S);
+}
+template <Prim A>
+void copyPrimArray(const MutablePrimArray<A>& dst, Int doff, const PrimArray<A>& src, Int soff, Int n) {
+    constexpr Int S = PrimInstance<A>::sizeOfType();
+    if (n > 0) BA::copyByteArray(dst.byteArray(), doff * S, src.byteArray(), soff * S, n * S);
+}
+template <Prim A>
+void copyPrimArrayToPtr(A* p, const PrimArray<A>& src, Int off, Int n) {
+    BA::copyByteArrayToPtr(p, src.byteArray(), off, n);
+}
+template <Prim A>
+void copyMutablePrimArrayToPtr(A* p, const MutablePrimArray<A>& src, Int off, Int n) {
+    BA::copyMutableByteArrayToPtr(p, src.byteArray(), off, n);
+}
+template <Prim A>
+void copyPtrToMutablePrimArray(const MutablePrimArray<A>& dst, Int off, const A* p, Int n) {
+    BA::copyPtrToMutableByteArray(dst.byteArray(), off, p, n);
+}
+template <Prim A>
+MutablePrimArray<A> cloneMutablePrimArray(const MutablePrimArray<A>& m, Int off, Int n) {
+    MutablePrimArray<A> r = newPrimArray<A>(n);
+    copyMutablePrimArray(r, 0, m, off, n);
+    return r;
+}
+// A count of 0 gives the shared empty array.
+template <Prim A>
+PrimArray<A> clonePrimArray(const PrimArray<A>& a, Int off, Int n) {
+    if (n == 0) return PrimArray<A>();
+    MutablePrimArray<A> r = newPrimArray<A>(n);
+    copyPrimArray(r, 0, a, off, n);
+    return PrimArray<A>(BA::unsafeFreezeByteArray(r.byteArray()));
+}
+
+// Freezing and thawing ---------------------------------------------------------------------
+
+template <Prim A>
+PrimArray<A> unsafeFreezePrimArray(const MutablePrimArray<A>& m) noexcept {
+    return PrimArray<A>(BA::unsafeFreezeByteArray(m.byteArray()));
+}
+template <Prim A>
+MutablePrimArray<A> unsafeThawPrimArray(const PrimArray<A>& a) noexcept {
+    return MutablePrimArray<A>(BA::unsafeThawByteArray(a.byteArray()));
+}
+template <Prim A>
+PrimArray<A> freezePrimArray(const MutablePrimArray<A>& m, Int off, Int n) {
+    return unsafeFreezePrimArray(cloneMutablePrimArray(m, off, n));
+}
+template <Prim A>
+MutablePrimArray<A> thawPrimArray(const PrimArray<A>& a, Int off, Int n) {
+    MutablePrimArray<A> r = newPrimArray<A>(n);
+    copyPrimArray(r, 0, a, off, n);
+    return r;
+}
+// Runs f, which gives a mutable array, and freezes that array without copying.
+template <class F>
+auto runPrimArray(F&& f) {
+    auto m = std::forward<F>(f)();
+    return unsafeFreezePrimArray(m);
+}
+// n elements filled by f; n = 0 gives the shared empty array without calling f.
+template <Prim A, class F>
+PrimArray<A> createPrimArray(Int n, F&& f) {
+    if (n == 0) return PrimArray<A>();
+    MutablePrimArray<A> m = newPrimArray<A>(n);
+    std::forward<F>(f)(m);
+    return unsafeFreezePrimArray(m);
+}
+
+// Identity, pinnedness and contents ----------------------------------------------------------
+
+template <class A>
+bool sameMutablePrimArray(const MutablePrimArray<A>& a, const MutablePrimArray<A>& b) noexcept {
+    return a == b;
+}
+template <class A>
+bool isPrimArrayPinned(const PrimArray<A>& a) noexcept {
+    return a.byteArray().pinned();
+}
+template <class A>
+bool isMutablePrimArrayPinned(const MutablePrimArray<A>& m) noexcept {
+    return m.byteArray().pinned();
+}
+template <class A>
+const A* primArrayContents(const PrimArray<A>& a) noexcept {
+    return reinterpret_cast<const A*>(a.byteArray().contents());
+}
+template <class A>
+A* mutablePrimArrayContents(const MutablePrimArray<A>& m) noexcept {
+    return reinterpret_cast<A*>(m.byteArray().contents());
+}
+// Runs f on the address of element 0 while the array is held.
+template <class A, class F>
+auto withPrimArrayContents(const PrimArray<A>& a, F&& f) {
+    PrimArray<A> held = a;
+    return std::forward<F>(f)(primArrayContents(held));
+}
+template <class A, class F>
+auto withMutablePrimArrayContents(const MutablePrimArray<A>& m, F&& f) {
+    MutablePrimArray<A> held = m;
+    return std::forward<F>(f)(mutablePrimArrayContents(held));
+}
+
+// Conversions --------------------------------------------------------------------------------
+
+template <class A>
+ByteArray primArrayToByteArray(const PrimArray<A>& a) noexcept {
+    return a.byteArray();
+}
+template <class A>
+PrimArray<A> byteArrayToPrimArray(const ByteArray& b) noexcept {
+    return PrimArray<A>(b);
+}
+template <class A>
+PrimArray<A> emptyPrimArray() noexcept {
+    return PrimArray<A>();
+}
+
+// Exactly n elements; a list of another length raises "Data.Primitive.PrimArray.fromListN:
+// list length greater than specified size" (as soon as element n + 1 is reached) or "...
+// less than specified size".
+template <Prim A, std::ranges::input_range R>
+PrimArray<A> primArrayFromListN(Int n, R&& xs) {
+    auto it = std::ranges::begin(xs);
+    auto end = std::ranges::end(xs);
+    if (n <= 0) {
+        if (it != end) detail::diePrimArray("fromListN", "list length greater than specified size");
+        if (n < 0) detail::diePrimArray("fromListN", "list length less than specified size");
+        return PrimArray<A>();
+    }
+    MutablePrimArray<A> m = newPrimArray<A>(n);
+    std::byte* p = m.byteArray().contents();
+    Int i = 0;
+    for (; it != end; ++it, ++i) {
+        if (i >= n) detail::diePrimArray("fromListN", "list length greater than specified size");
+        PrimInstance<A>::writeOffAddr(p, i, static_cast<A>(*it));
+    }
+    if (i != n) detail::diePrimArray("fromListN", "list length less than specified size");
+    return unsafeFreezePrimArray(m);
+}
+template <Prim A>
+PrimArray<A> primArrayFromListN(Int n, std::initializer_list<A> xs) {
+    return primArrayFromListN<A>(n, std::views::all(xs));
+}
+template <Prim A, std::ranges::input_range R>
+PrimArray<A> primArrayFromList(R&& xs) {
+    if constexpr (std::ranges::sized_range<R>) {
+        return primArrayFromListN<A>(static_cast<Int>(std::ranges::size(xs)), xs);
+    } else {
+        Int n = 0;
+        for (auto it = std::ranges::begin(xs); it != std::ranges::end(xs); ++it) ++n;
+        return primArrayFromListN<A>(n, xs);
+    }
+}
+template <Prim A>
+PrimArray<A> primArrayFromList(std::initializer_list<A> xs) {
+    return primArrayFromListN<A>(static_cast<Int>(xs.size()), std::views::all(xs));
+}
+template <Prim A>
+std::vector<A> primArrayToList(const PrimArray<A>& a) {
+    Int n = a.size();
+    std::vector<A> out;
+    out.reserve(static_cast<std::size_t>(n));
+    const std::byte* p = a.byteArray().contents();
+    for (Int i = 0; i < n; ++i) out.push_back(PrimInstance<A>::indexOffAddr(p, i));
+    return out;
+}
+template <Prim A, std::ranges::input_range R>
+PrimArray<A> fromList(R&& xs) {
+    return primArrayFromList<A>(std::forward<R>(xs));
+}
+template <Prim A, std::ranges::input_range R>
+PrimArray<A> fromListN(Int n, R&& xs) {
+    return primArrayFromListN<A>(n, std::forward<R>(xs));
+}
+template <Prim A>
+std::vector<A> toList(const PrimArray<A>& a) {
+    return primArrayToList(a);
+}
+
+// Folds ----------------------------------------------------------------------------------------
+
+// f(x0, f(x1, ... f(x(n-1), z))), computed from the last element.
+template <Prim A, class F, class B>
+B foldrPrimArray(F&& f, B z, const PrimArray<A>& a) {
+    const std::byte* p = a.byteArray().contents();
+    for (Int i = a.size() - 1; i >= 0; --i) z = f(PrimInstance<A>::indexOffAddr(p, i), std::move(z));
+    return z;
+}
+template <Prim A, class F, class B>
+B foldrPrimArray_(F&& f, B z, const PrimArray<A>& a) {
+    return foldrPrimArray(std::forward<F>(f), std::move(z), a);
+}
+template <Prim A, class F, class B>
+B foldlPrimArray(F&& f, B z, const PrimArray<A>& a) {
+    const std::byte* p = a.byteArray().contents();
+    Int n = a.size();
+    for (Int i = 0; i < n; ++i) z = f(std::move(z), PrimInstance<A>::indexOffAddr(p, i));
+    return z;
+}
+template <Prim A, class F, class B>
+B foldlPrimArray_(F&& f, B z, const PrimArray<A>& a) {
+    return foldlPrimArray(std::forward<F>(f), std::move(z), a);
+}
+// The monadic strict left fold, run directly: f's effects happen in index order.
+template <Prim A, class F, class B>
+B foldlPrimArrayM_(F&& f, B z, const PrimArray<A>& a) {
+    return foldlPrimArray(std::forward<F>(f), std::move(z), a);
+}
+
+// Effect-only traversals in an applicative G: g(x0) *> (g(x1) *> ... *> pure unit).
+template <class G, Prim A, class F>
+auto traversePrimArray_(F&& g, const PrimArray<A>& a) {
+    Int n = a.size();
+    auto acc = G::pure(unit);
+    for (Int i = n - 1; i >= 0; --i)
+        acc = G::liftA2([](const auto&, Unit u) { return u; }, g(a[i]), std::move(acc));
+    return acc;
+}
+template <class G, Prim A, class F>
+auto itraversePrimArray_(F&& g, const PrimArray<A>& a) {
+    Int n = a.size();
+    auto acc = G::pure(unit);
+    for (Int i = n - 1; i >= 0; --i)
+        acc = G::liftA2([](const auto&, Unit u) { return u; }, g(i, a[i]), std::move(acc));
+    return acc;
+}
+
+// Maps and generation ---------------------------------------------------------------------
+
+namespace detail {
+// n elements, element i = gen(i); n = 0 gives the shared empty array when shortcut holds.
+template <Prim B, class Gen>
+PrimArray<B> build(Int n, Gen&& gen, bool shortcut) {
+    if (n == 0 && shortcut) return PrimArray<B>();
+    MutablePrimArray<B> m = alloc<B>(n);
+    std::byte* q = m.byteArray().contents();
+    for (Int i = 0; i < n; ++i) PrimInstance<B>::writeOffAddr(q, i, gen(i));
+    return unsafeFreezePrimArray(m);
+}
+template <class F, class... X>
+using ResultOf = std::decay_t<std::invoke_result_t<F&, X...>>;
+} // namespace detail
+
+template <Prim A, class F, Prim B = detail::ResultOf<F, A>>
+PrimArray<B> mapPrimArray(F&& f, const PrimArray<A>& a) {
+    const std::byte* p = a.byteArray().contents();
+    return detail::build<B>(a.size(), [&](Int i) { return f(PrimInstance<A>::indexOffAddr(p, i)); }, true);
+}
+template <Prim A, class F, Prim B = detail::ResultOf<F, Int, A>>
+PrimArray<B> imapPrimArray(F&& f, const PrimArray<A>& a) {
+    const std::byte* p = a.byteArray().contents();
+    return detail::build<B>(a.size(), [&](Int i) { return f(i, PrimInstance<A>::indexOffAddr(p, i)); }, true);
+}
+template <class F, Prim A = detail::ResultOf<F, Int>>
+PrimArray<A> generatePrimArray(Int n, F&& f) {
+    return detail::build<A>(n, f, true);
+}
+// n copies of x, written by one fill.
+template <Prim A>
+PrimArray<A> replicatePrimArray(Int n, const A& x) {
+    if (n == 0) return PrimArray<A>();
+    MutablePrimArray<A> m = newPrimArray<A>(n);
+    setPrimArray(m, 0, n, x);
+    return unsafeFreezePrimArray(m);
+}
+
+// The forms run directly (effects in index order, each result written right after its
+// effect; no shared empty result).
+template <Prim A, class F, Prim B = detail::ResultOf<F, A>>
+PrimArray<B> traversePrimArrayP(F&& f, const PrimArray<A>& a) {
+    const std::byte* p = a.byteArray().contents();
+    return detail::build<B>(a.size(), [&](Int i) { return f(PrimInstance<A>::indexOffAddr(p, i)); }, false);
+}
+template <Prim A, class F, Prim B = detail::ResultOf<F, Int, A>>
+PrimArray<B> itraversePrimArrayP(F&& f, const PrimArray<A>& a) {
+    const std::byte* p = a.byteArray().contents();
+    return detail::build<B>(a.size(), [&](Int i) { return f(i, PrimInstance<A>::indexOffAddr(p, i)); }, false);
+}
+template <class F, Prim A = detail::ResultOf<F, Int>>
+PrimArray<A> generatePrimArrayP(Int n, F&& f) {
+    return detail::build<A>(n, f, false);
+}
+template <class F, Prim A = detail::ResultOf<F>>
+PrimArray<A> replicatePrimArrayP(Int n, F&& act) {
+    return detail::build<A>(n, [&](Int) { return act(); }, false);
+}
+
+// The applicative forms: the effects combine in index order; the array is built afterwards,
+// once for every result the functor produces. A count of 0 gives pure of the shared empty
+// array without applying the function.
+namespace detail {
+// The results of acts (not empty), in index order, inside G.
+template <class G, class B, class GB>
+auto collect(std::vector<GB> acts) {
+    // The results gather last element first, so that each step appends; one reversal at the end.
+    auto acc = G::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
+    for (std::size_t i = acts.size() - 1; i-- > 0;)
+        acc = G::liftA2(
+            [](B b, std::vector<B> v) {
+                v.push_back(std::move(b));
+                return v;
+            },
+            std::move(acts[i]), std::move(acc));
+    return G::fmap(
+        [](std::vector<B> v) {
+            std::reverse(v.begin(), v.end());
+            return v;
+        },
+        std::move(acc));
+}
+template <class Gen>
+auto gather(Int n, Gen&& gen) {
+    if (n < 0) throw std::bad_array_new_length();
+    using GB = std::decay_t<decltype(gen(Int{0}))>;
+    std::vector<GB> acts;
+    acts.reserve(static_cast<std::size_t>(n));
+    for (Int i = 0; i < n; ++i) acts.push_back(gen(i));
+    return acts;
+}
+template <class G, class Gen>
+auto buildA(Int n, Gen&& gen) {
+    using GB = std::decay_t<decltype(gen(Int{0}))>;
+    using B = typename Internal::AppArg<GB>::type;
+    if (n == 0) return G::pure(PrimArray<B>());
+    return G::fmap(
+        [](const std::vector<B>& v) {
+            return build<B>(static_cast<Int>(v.size()), [&](Int i) { return v[static_cast<std::size_t>(i)]; }, false);
+        },
+        collect<G, B>(gather(n, gen)));
+}
+} // namespace detail
+
+template <class G, Prim A, class F>
+auto traversePrimArray(F&& f, const PrimArray<A>& a) {
+    return detail::buildA<G>(a.size(), [&](Int i) { return f(a[i]); });
+}
+template <class G, Prim A, class F>
+auto itraversePrimArray(F&& f, const PrimArray<A>& a) {
+    return detail::buildA<G>(a.size(), [&](Int i) { return f(i, a[i]); });
+}
+template <class G, class F>
+auto generatePrimArrayA(Int n, F&& f) {
+    return detail::buildA<G>(n, f);
+}
+template <class G, class GA>
+auto replicatePrimArrayA(Int n, const GA& act) {
+    return detail::buildA<G>(n, [&](Int) { return act; });
+}
+
+// Filters ------------------------------------------------------------------------------------
+
+namespace detail {
+// Keeps, in order, the results that keep(x) gives a value for; the array is allocated for the
+// worst case and shrunk once at the end.
+template <Prim B, Prim A, class Keep>
+PrimArray<B> filterInto(const PrimArray<A>& a, Keep&& keep) {
+    Int n = a.size();
+    MutablePrimArray<B> m = alloc<B>(n);
+    const std::byte* p = a.byteArray().contents();
+    std::byte* q = m.byteArray().contents();
+    Int k = 0;
+    for (Int i = 0; i < n; ++i) {
+        std::optional<B> y = keep(PrimInstance<A>::indexOffAddr(p, i));
+        if (y) PrimInstance<B>::writeOffAddr(q, k++, *y);
+    }
+    return unsafeFreezePrimArray(resizeMutablePrimArray(m, k));
+}
+} // namespace detail
+
+template <Prim A, class P>
+PrimArray<A> filterPrimArray(P&& pred, const PrimArray<A>& a) {
+    Int n = a.size();
+    MutablePrimArray<A> m = detail::alloc<A>(n);
+    const std::byte* p = a.byteArray().contents();
+    std::byte* q = m.byteArray().contents();
+    Int k = 0;
+    // Slot k is always free (k <= i < n), so every element is stored there and kept by
+    // advancing k: no branch on the predicate's result.
+    for (Int i = 0; i < n; ++i) {
+        A x = PrimInstance<A>::indexOffAddr(p, i);
+        PrimInstance<A>::writeOffAddr(q, k, x);
+        k += static_cast<bool>(pred(x));
+    }
+    return unsafeFreezePrimArray(resizeMutablePrimArray(m, k));
+}
+template <Prim A, class F, Prim B = typename detail::ResultOf<F, A>::value_type>
+PrimArray<B> mapMaybePrimArray(F&& f, const PrimArray<A>& a) {
+    return detail::filterInto<B>(a, f);
+}
+template <Prim A, class P>
+PrimArray<A> filterPrimArrayP(P&& pred, const PrimArray<A>& a) {
+    return filterPrimArray(std::forward<P>(pred), a);
+}
+template <Prim A, class F, Prim B = typename detail::ResultOf<F, A>::value_type>
+PrimArray<B> mapMaybePrimArrayP(F&& f, const PrimArray<A>& a) {
+    return detail::filterInto<B>(a, f);
+}
+// The applicative filters: the predicate's (or function's) effects in index order, then one
+// array of the kept elements for each result.
+template <class G, Prim A, class P>
+auto filterPrimArrayA(P&& pred, const PrimArray<A>& a) {
+    using Out = PrimArray<A>;
+    if (a.size() == 0) return G::pure(Out());
+    return G::fmap(
+        [a](const std::vector<bool>& keep) {
+            Int i = 0;
+            return detail::filterInto<A>(a, [&](const A& x) {
+                return keep[static_cast<std::size_t>(i++)] ? std::optional<A>(x) : std::nullopt;
+            });
+        },
+        detail::collect<G, bool>(detail::gather(a.size(), [&](Int i) { return pred(a[i]); })));
+}
+template <class G, Prim A, class F>
+auto mapMaybePrimArrayA(F&& f, const PrimArray<A>& a) {
+    using GMB = std::decay_t<std::invoke_result_t<F&, A>>;
+    using MB = typename Internal::AppArg<GMB>::type;
+    using B = typename MB::value_type;
+    using Out = PrimArray<B>;
+    if (a.size() == 0) return G::pure(Out());
+    return G::fmap(
+        [a](const std::vector<MB>& ys) {
+            Int i = 0;
+            return detail::filterInto<B>(a, [&](const A&) { return ys[static_cast<std::size_t>(i++)]; });
+        },
+        detail::collect<G, MB>(detail::gather(a.size(), [&](Int i) { return f(a[i]); })));
+}
+
+// Equality, ordering and concatenation --------------------------------------------------------
+
+// Element equality (not byte equality): the same array is equal without reading; arrays of
+// different byte sizes are not; otherwise the elements from the last index down.
+template <Prim A>
+    requires std::equality_comparable<A>
+bool operator==(const PrimArray<A>& x, const PrimArray<A>& y) {
+    const ByteArray& bx = x.byteArray();
+    const ByteArray& by = y.byteArray();
+    if (bx.object() == by.object()) return true;
+    if (bx.size() != by.size()) return false;
+    const std::byte* p = bx.contents();
+    const std::byte* q = by.contents();
+    for (Int i = x.size() - 1; i >= 0; --i)
+        if (!(PrimInstance<A>::indexOffAddr(p, i) == PrimInstance<A>::indexOffAddr(q, i))) return false;
+    return true;
+}
+
+// The elements of the common prefix from index 0, then the byte sizes (shorter is less).
+template <Prim A>
+    requires std::three_way_comparable<A>
+auto operator<=>(const PrimArray<A>& x, const PrimArray<A>& y) -> std::compare_three_way_result_t<A> {
+    using R = std::compare_three_way_result_t<A>;
+    const ByteArray& bx = x.byteArray();
+    const ByteArray& by = y.byteArray();
+    if (bx.object() == by.object()) return R::equivalent;
+    Int k = std::min(bx.size(), by.size()) / PrimInstance<A>::sizeOfType();
+    const std::byte* p = bx.contents();
+    const std::byte* q = by.contents();
+    for (Int i = 0; i < k; ++i) {
+        auto o = PrimInstance<A>::indexOffAddr(p, i) <=> PrimInstance<A>::indexOffAddr(q, i);
+        if (o != 0) return o;
+    }
+    return bx.size() <=> by.size();
+}
+template <Prim A>
+    requires std::three_way_comparable<A>
+Ordering compare(const PrimArray<A>& x, const PrimArray<A>& y) {
+    auto o = x <=> y;
+    return o < 0 ? LT : o > 0 ? GT : EQ;
+}
+
+// x <> y: the bytes of x, then those of y.
+template <class A>
+PrimArray<A> append(const PrimArray<A>& x, const PrimArray<A>& y) {
+    return PrimArray<A>(qz::Data::Array::Byte::append(x.byteArray(), y.byteArray()));
+}
+template <class A>
+PrimArray<A> operator+(const PrimArray<A>& x, const PrimArray<A>& y) {
+    return append(x, y);
+}
+template <class A>
+PrimArray<A> mconcat(const std::vector<PrimArray<A>>& xs) {
+    std::vector<ByteArray> bs;
+    bs.reserve(xs.size());
+    for (const auto& x : xs) bs.push_back(x.byteArray());
+    return PrimArray<A>(qz::Data::Array::Byte::concat(bs));
+}
+// sconcat of a non-empty list.
+template <class A>
+PrimArray<A> sconcat(const std::vector<PrimArray<A>>& xs) {
+    return mconcat(xs);
+}
+template <class A>
+PrimArray<A> stimes(Int n, const PrimArray<A>& x) {
+    return PrimArray<A>(qz::Data::Array::Byte::stimes(n, x.byteArray()));
+}
+template <class A>
+PrimArray<A> mempty() noexcept {
+    return PrimArray<A>();
+}
+
+} // namespace qz::Data::Primitive::PrimArray
+
+namespace qz {
+
+// Rendered as the list of the elements, at every precedence.
+template <Data::Primitive::Types::Prim A>
+    requires Show<A>
+struct ShowInstance<Data::Primitive::PrimArray::PrimArray<A>> : ShowDefaults<Data::Primitive::PrimArray::PrimArray<A>> {
+    static void showsPrec(Int, const Data::Primitive::PrimArray::PrimArray<A>& a, String& out) {
+        qz::showList(Data::Primitive::PrimArray::primArrayToList(a), out);
+    }
+};
+
+} // namespace qz

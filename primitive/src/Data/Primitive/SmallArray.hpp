@@ -1,0 +1,251 @@
+#pragma once
+// Small arrays: the twin of boxed arrays (Data.Primitive.Array) with their own names and
+// messages; a mutable small array can also be shrunk and resized in place. `==` of two
+// mutable small arrays is identity.
+#include "Data/Primitive/Internal/Boxed.hpp"
+
+namespace qz::Data::Primitive::SmallArray {
+
+namespace B = Internal::Boxed;
+
+template <class A>
+using SmallArray = B::Boxed<A, B::SmallFlavor>;
+template <class A>
+using SmallMutableArray = B::MutableBoxed<A, B::SmallFlavor>;
+
+// The constructor tag of SmallArray.
+struct SmallArrayF {
+    template <class A>
+    using apply = SmallArray<A>;
+};
+
+template <class A>
+SmallMutableArray<A> newSmallArray(Int n, const A& x) {
+    return B::newBoxed<A, B::SmallFlavor>(n, x);
+}
+template <class A>
+A readSmallArray(const SmallMutableArray<A>& m, Int i) {
+    return m.slots()[i];
+}
+template <class A>
+void writeSmallArray(const SmallMutableArray<A>& m, Int i, A x) {
+    m.slots()[i] = std::move(x);
+}
+template <class A>
+const A& indexSmallArray(const SmallArray<A>& a, Int i) {
+    return a[i];
+}
+template <class A>
+A indexSmallArrayM(const SmallArray<A>& a, Int i) {
+    return a[i];
+}
+template <class A>
+Int sizeofSmallArray(const SmallArray<A>& a) noexcept {
+    return a.size();
+}
+template <class A>
+Int sizeofSmallMutableArray(const SmallMutableArray<A>& m) noexcept {
+    return m.size();
+}
+// The current element count, which shrinking lowers.
+template <class A>
+Int getSizeofSmallMutableArray(const SmallMutableArray<A>& m) noexcept {
+    return m.size();
+}
+// Keeps the first n elements; a count outside 0 to the current count is ignored.
+template <class A>
+void shrinkSmallMutableArray(const SmallMutableArray<A>& m, Int n) {
+    B::BoxedRep<A>* r = m.rep().get();
+    if (n < 0 || n >= r->n) return;
+    std::destroy(r->slots() + n, r->slots() + r->n);
+    r->n = n;
+}
+// Below the current count: shrinks in place and gives the same array; the same count: the
+// same array; above: a new array holding the old elements and then copies of x.
+template <class A>
+SmallMutableArray<A> resizeSmallMutableArray(const SmallMutableArray<A>& m, Int n, const A& x) {
+    Int c = m.size();
+    if (n <= c) {
+        shrinkSmallMutableArray(m, n);
+        return m;
+    }
+    B::Builder<A> b(n);
+    b.copy(static_cast<const A*>(m.slots()), c);
+    for (Int i = c; i < n; ++i) b.emplace(x);
+    return std::move(b).template mut<B::SmallFlavor>();
+}
+template <class A>
+SmallArray<A> cloneSmallArray(const SmallArray<A>& a, Int off, Int len) {
+    return B::cloneBoxed<A, B::SmallFlavor>(a.begin() + off, len);
+}
+template <class A>
+SmallMutableArray<A> cloneSmallMutableArray(const SmallMutableArray<A>& m, Int off, Int len) {
+    return B::cloneMutableBoxed<A, B::SmallFlavor>(m.slots() + off, len);
+}
+// A copy of the slice; the mutable array stays usable.
+template <class A>
+SmallArray<A> freezeSmallArray(const SmallMutableArray<A>& m, Int off, Int len) {
+    return B::cloneBoxed<A, B::SmallFlavor>(m.slots() + off, len);
+}
+// No copy: the mutable array must not be written afterwards.
+template <class A>
+SmallArray<A> unsafeFreezeSmallArray(const SmallMutableArray<A>& m) {
+    return SmallArray<A>(m.rep());
+}
+template <class A>
+SmallMutableArray<A> thawSmallArray(const SmallArray<A>& a, Int off, Int len) {
+    return B::cloneMutableBoxed<A, B::SmallFlavor>(a.begin() + off, len);
+}
+// No copy: writes change the immutable array too.
+template <class A>
+SmallMutableArray<A> unsafeThawSmallArray(const SmallArray<A>& a) {
+    return SmallMutableArray<A>(a.rep());
+}
+template <class A>
+void copySmallArray(const SmallMutableArray<A>& dst, Int doff, const SmallArray<A>& src, Int soff, Int n) {
+    B::copySlots(dst.slots() + doff, src.begin() + soff, n);
+}
+template <class A>
+void copySmallMutableArray(const SmallMutableArray<A>& dst, Int doff, const SmallMutableArray<A>& src, Int soff, Int n) {
+    B::copySlots(dst.slots() + doff, static_cast<const A*>(src.slots() + soff), n);
+}
+// Runs f, which gives a mutable array, and freezes that array without copying.
+template <class F>
+auto runSmallArray(F&& f) {
+    auto m = std::forward<F>(f)();
+    return unsafeFreezeSmallArray(m);
+}
+// n slots holding x, filled further by f; n = 0 gives the shared empty array without f.
+template <class A, class F>
+SmallArray<A> createSmallArray(Int n, const A& x, F&& f) {
+    if (n == 0) return SmallArray<A>();
+    SmallMutableArray<A> m = newSmallArray<A>(n, x);
+    std::forward<F>(f)(m);
+    return unsafeFreezeSmallArray(m);
+}
+template <class A>
+SmallArray<A> emptySmallArray() {
+    return SmallArray<A>();
+}
+
+template <class A, std::ranges::input_range R>
+SmallArray<A> smallArrayFromListN(Int n, R&& xs) {
+    return B::fromListNImpl<A, B::SmallFlavor>(n, std::forward<R>(xs));
+}
+template <class A>
+SmallArray<A> smallArrayFromListN(Int n, std::initializer_list<A> xs) {
+    return B::fromListNImpl<A, B::SmallFlavor>(n, xs);
+}
+template <class A, std::ranges::input_range R>
+SmallArray<A> smallArrayFromList(R&& xs) {
+    return B::fromListImpl<A, B::SmallFlavor>(std::forward<R>(xs));
+}
+template <class A>
+SmallArray<A> smallArrayFromList(std::initializer_list<A> xs) {
+    return B::fromListImpl<A, B::SmallFlavor>(xs);
+}
+// n slots: x, then the elements of xs (no more than n - 1 of them are used).
+template <class A, std::ranges::input_range R>
+SmallArray<A> unsafeSmallArrayFromListN_(Int n, const A& x, R&& xs) {
+    return B::unsafeFromListNImpl<A, B::SmallFlavor>(n, x, std::forward<R>(xs));
+}
+template <class A, class F>
+auto mapSmallArray_(F&& f, const SmallArray<A>& a) {
+    return B::mapStrict(std::forward<F>(f), a);
+}
+template <class A, class F>
+auto traverseSmallArrayP(F&& f, const SmallArray<A>& a) {
+    return B::traverseP(std::forward<F>(f), a);
+}
+template <class G, class A, class F>
+auto traverseSmallArray(F&& f, const SmallArray<A>& a) {
+    return B::traverse<G>(std::forward<F>(f), a);
+}
+
+template <class A, class Eq>
+bool smallArrayLiftEq(Eq&& eq, const SmallArray<A>& a, const SmallArray<A>& b) {
+    return B::liftEqImpl(std::forward<Eq>(eq), a, b);
+}
+template <class A, class Cmp>
+Ordering smallArrayLiftCompare(Cmp&& cmp, const SmallArray<A>& a, const SmallArray<A>& b) {
+    return B::liftCompareImpl(std::forward<Cmp>(cmp), a, b);
+}
+// The rendering by a list renderer sl of the elements; the precedence is not used.
+template <class A, class SL>
+void smallArrayLiftShowsPrec(SL&& sl, Int, const SmallArray<A>& a, String& out) {
+    sl(a.span(), out);
+}
+// Reading with a reader of element lists rl.
+template <class A, class RL>
+ReadS<SmallArray<A>> smallArrayLiftReadsPrec(RL&& rl, Int d, std::u32string_view s) {
+    return B::liftReadsPrecImpl<A, B::SmallFlavor>(std::forward<RL>(rl), d, s);
+}
+
+template <class A>
+SmallArray<A> pure(A x) {
+    B::Builder<A> b(1);
+    b.emplace(std::move(x));
+    return std::move(b).template frozen<B::SmallFlavor>();
+}
+template <class A>
+SmallArray<A> empty() {
+    return SmallArray<A>();
+}
+template <class A>
+SmallArray<A> mzero() {
+    return SmallArray<A>();
+}
+template <class A>
+SmallArray<A> mempty() {
+    return SmallArray<A>();
+}
+template <class A>
+SmallArray<A> fail(std::u32string_view) {
+    return SmallArray<A>();
+}
+template <class A, std::ranges::input_range R>
+SmallArray<A> fromList(R&& xs) {
+    return smallArrayFromList<A>(std::forward<R>(xs));
+}
+template <class A, std::ranges::input_range R>
+SmallArray<A> fromListN(Int n, R&& xs) {
+    return smallArrayFromListN<A>(n, std::forward<R>(xs));
+}
+
+using B::alt;
+using B::ap;
+using B::append;
+using B::apLeft;
+using B::apRight;
+using B::bind;
+using B::compare;
+using B::elem;
+using B::fmap;
+using B::foldl;
+using B::foldl1;
+using B::foldl_;
+using B::foldr;
+using B::foldr1;
+using B::foldr_;
+using B::length;
+using B::liftA2;
+using B::many;
+using B::maximum;
+using B::mconcat;
+using B::minimum;
+using B::mplus;
+using B::munzip;
+using B::mzip;
+using B::mzipWith;
+using B::null;
+using B::product;
+using B::replace;
+using B::sconcat;
+using B::sequenceA;
+using B::some;
+using B::stimes;
+using B::sum;
+using B::toList;
+using B::traverse;
+
+} // namespace qz::Data::Primitive::SmallArray

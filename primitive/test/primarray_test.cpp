@@ -1,0 +1,266 @@
+// Primitive arrays: representation, traversals and instances.
+#include "Data/Primitive/PrimArray.hpp"
+#include "qz/List.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace qz;
+using namespace qz::Data::Primitive::PrimArray;
+namespace BA = qz::Data::Primitive::ByteArray;
+
+namespace {
+std::string messageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ErrorCall& e) {
+        return e.message();
+    }
+    return "no error";
+}
+struct VecF {
+    template <class A>
+    using apply = std::vector<A>;
+    template <class A>
+    static std::vector<A> pure(A x) { return {std::move(x)}; }
+    template <class F, class A>
+    static auto fmap(F f, const std::vector<A>& xs) {
+        std::vector<std::decay_t<std::invoke_result_t<F&, A>>> out;
+        for (const A& x : xs) out.push_back(f(x));
+        return out;
+    }
+    template <class F, class A, class C>
+    static auto liftA2(F f, const std::vector<A>& xs, const std::vector<C>& ys) {
+        std::vector<std::decay_t<std::invoke_result_t<F&, A, C>>> out;
+        for (const A& x : xs)
+            for (const C& y : ys) out.push_back(f(x, y));
+        return out;
+    }
+};
+// An element whose comparisons are watched: equality fails loudly on the value 99.
+struct Watched {
+    Int32 v;
+    friend bool operator==(Watched a, Watched b) {
+        if (a.v == 99 || b.v == 99) throw std::runtime_error("compared 99");
+        return a.v == b.v;
+    }
+};
+} // namespace
+template <>
+struct qz::Data::Primitive::Types::PrimInstance<Watched> : PrimViaWrapper<Watched, Int32> {};
+
+TEST(PrimArray, SizesComeFromTheByteSize) {
+    auto b = BA::unsafeFreezeByteArray(BA::newByteArray(10));
+    EXPECT_EQ(sizeofPrimArray(byteArrayToPrimArray<Word32>(b)), 2);
+    EXPECT_EQ(sizeofPrimArray(byteArrayToPrimArray<Double>(b)), 1);
+    EXPECT_EQ(primArrayToByteArray(byteArrayToPrimArray<Word8>(b)).object(), b.object());
+    auto m = newPrimArray<Int>(3);
+    EXPECT_EQ(getSizeofMutablePrimArray(m), 3);
+    shrinkMutablePrimArray(m, 1);
+    EXPECT_EQ(getSizeofMutablePrimArray(m), 1);
+    EXPECT_EQ(sizeofMutablePrimArray(m), 1);
+    EXPECT_THROW(newPrimArray<Int>(-1), std::bad_alloc);
+    EXPECT_THROW(newPrimArray<Int>(std::numeric_limits<Int>::max() / 4), std::bad_alloc);
+}
+
+TEST(PrimArray, CopiesWithinOneArrayMove) {
+    auto m = thawPrimArray(primArrayFromList<Int>({1, 2, 3, 4}), 0, 4);
+    copyMutablePrimArray(m, 1, m, 0, 3);
+    EXPECT_EQ(primArrayToList(unsafeFreezePrimArray(m)), (std::vector<Int>{1, 1, 2, 3}));
+    auto d = newPrimArray<Int>(2);
+    setPrimArray<Int>(d, 0, 2, 0);
+    copyPrimArray(d, 0, primArrayFromList<Int>({7, 8, 9}), 1, 2);
+    EXPECT_EQ(readPrimArray(d, 0), 8);
+    copyMutablePrimArray(d, 0, m, 0, -1); // nothing
+    setPrimArray<Int>(d, 0, -2, 5);        // nothing
+    EXPECT_EQ(readPrimArray(d, 1), 9);
+    Int out[2] = {0, 0};
+    copyMutablePrimArrayToPtr(out, m, 2, 2);
+    EXPECT_EQ(out[1], 3);
+    copyPtrToMutablePrimArray(d, 1, out, 1);
+    EXPECT_EQ(readPrimArray(d, 1), 2);
+}
+
+TEST(PrimArray, FromListNChecksTheLength) {
+    const std::string greater = "Data.Primitive.PrimArray.fromListN: list length greater than specified size";
+    const std::string less = "Data.Primitive.PrimArray.fromListN: list length less than specified size";
+    EXPECT_EQ(messageOf([] { primArrayFromListN<Int>(2, std::vector<Int>{1}); }), less);
+    EXPECT_EQ(messageOf([] { primArrayFromListN<Int>(2, std::vector<Int>{1, 2, 3}); }), greater);
+    EXPECT_EQ(messageOf([] { primArrayFromListN<Int>(2, qz::repeat<Int>(4)); }), greater);
+    EXPECT_EQ(messageOf([] { primArrayFromListN<Int>(0, std::vector<Int>{1}); }), greater);
+    EXPECT_EQ(messageOf([] { fromListN<Int>(-2, std::vector<Int>{}); }), less);
+    auto five = primArrayFromList<Int>(std::vector<Int>{5, 4, 3, 2, 1});
+    EXPECT_EQ(primArrayToList(five), (std::vector<Int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(toList(fromList<Double>(qz::List<Double>::fromVector({1.5}))), (std::vector<Double>{1.5}));
+}
+
+TEST(PrimArray, EmptyResultsAndIdentity) {
+    bool ran = false;
+    EXPECT_EQ(createPrimArray<Int>(0, [&](const auto&) { ran = true; }).byteArray().object(),
+              emptyPrimArray<Int>().byteArray().object());
+    EXPECT_FALSE(ran);
+    auto a = primArrayFromList<Int>({1, 2, 3});
+    EXPECT_EQ(clonePrimArray(a, 2, 0).byteArray().object(), emptyPrimArray<Int>().byteArray().object());
+    EXPECT_EQ(primArrayToList(clonePrimArray(a, 1, 2)), (std::vector<Int>{2, 3}));
+    auto m1 = thawPrimArray(a, 0, 3), m2 = thawPrimArray(a, 0, 3);
+    EXPECT_TRUE(sameMutablePrimArray(m1, m1));
+    EXPECT_FALSE(sameMutablePrimArray(m1, m2));
+    EXPECT_FALSE(m1 == m2);
+
+    auto frozen = freezePrimArray(m1, 0, 3);
+    auto shared = unsafeFreezePrimArray(m1);
+    writePrimArray<Int>(m1, 0, 100);
+    EXPECT_EQ(indexPrimArray(frozen, 0), 1);
+    EXPECT_EQ(indexPrimArray(shared, 0), 100);
+}
+
+TEST(PrimArray, PinnedAndAlignedAllocation) {
+    auto p = newPinnedPrimArray<Word16>(3);
+    auto q = newAlignedPinnedPrimArray<std::complex<double>>(2);
+    EXPECT_TRUE(isMutablePrimArrayPinned(p));
+    EXPECT_TRUE(isMutablePrimArrayPinned(q));
+    EXPECT_FALSE(isPrimArrayPinned(primArrayFromList<Int>({1})));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(mutablePrimArrayContents(q)) % 8, 0u);
+    writePrimArray<Word16>(p, 1, 9);
+    EXPECT_EQ(withMutablePrimArrayContents(p, [](Word16* ptr) { return ptr[1]; }), 9);
+    EXPECT_EQ(primArrayContents(unsafeFreezePrimArray(p))[1], 9);
+}
+
+TEST(PrimArray, FiltersKeepOrderAndShrink) {
+    auto a = primArrayFromList<Int>({1, 2, 3, 4, 5});
+    auto two = filterPrimArray([](Int x) { return x == 2 || x == 5; }, a);
+    EXPECT_EQ(sizeofPrimArray(two), 2);
+    EXPECT_EQ(primArrayToList(two), (std::vector<Int>{2, 5}));
+    EXPECT_EQ(sizeofPrimArray(filterPrimArray([](Int) { return false; }, a)), 0);
+    EXPECT_TRUE(filterPrimArray([](Int) { return true; }, a) == a);
+
+    auto w = mapMaybePrimArray([](Word32 x) { return x == 2 ? std::nullopt : std::optional<Double>(x * 0.5); },
+                               primArrayFromList<Word32>({1, 2, 3}));
+    EXPECT_EQ(w.byteArray().size(), 16);
+    EXPECT_EQ(primArrayToList(w), (std::vector<Double>{0.5, 1.5}));
+
+    std::vector<Int> seen;
+    auto p = filterPrimArrayP([&](Int x) { seen.push_back(x); return x % 2 == 0; }, a);
+    EXPECT_EQ(seen, (std::vector<Int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(primArrayToList(p), (std::vector<Int>{2, 4}));
+    auto q = mapMaybePrimArrayP([](Int x) { return x > 3 ? std::optional<Int>(-x) : std::nullopt; }, a);
+    EXPECT_EQ(primArrayToList(q), (std::vector<Int>{-4, -5}));
+}
+
+TEST(PrimArray, MapsAndGeneration) {
+    auto a = primArrayFromList<Int>({1, 2, 3});
+    int calls = 0;
+    auto e = mapPrimArray([&](Int x) { ++calls; return x; }, emptyPrimArray<Int>());
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(e.byteArray().object(), emptyPrimArray<Int>().byteArray().object());
+    EXPECT_EQ(primArrayToList(mapPrimArray([](Int x) { return static_cast<Word8>(x * 100); }, a)),
+              (std::vector<Word8>{100, 200, 44}));
+    EXPECT_EQ(primArrayToList(imapPrimArray([](Int i, Int x) { return i * 10 + x; }, a)), (std::vector<Int>{1, 12, 23}));
+    EXPECT_EQ(primArrayToList(generatePrimArray(4, [](Int i) { return static_cast<Int32>(i * i); })),
+              (std::vector<Int32>{0, 1, 4, 9}));
+    EXPECT_EQ(primArrayToList(replicatePrimArray<Char>(3, U'q')), (std::vector<Char>{U'q', U'q', U'q'}));
+    EXPECT_EQ(replicatePrimArray<Char>(0, U'q').byteArray().object(), emptyPrimArray<Char>().byteArray().object());
+
+    std::vector<Int> log;
+    auto g = generatePrimArrayP(3, [&](Int i) { log.push_back(i); return i + 1; });
+    EXPECT_EQ(log, (std::vector<Int>{0, 1, 2}));
+    EXPECT_EQ(primArrayToList(g), (std::vector<Int>{1, 2, 3}));
+    auto g0 = generatePrimArrayP(0, [&](Int i) { log.push_back(i); return i; });
+    EXPECT_EQ(log.size(), 3u);
+    EXPECT_EQ(sizeofPrimArray(g0), 0);
+    EXPECT_NE(g0.byteArray().object(), emptyPrimArray<Int>().byteArray().object());
+    Int next = 0;
+    EXPECT_EQ(primArrayToList(replicatePrimArrayP(3, [&] { return next++; })), (std::vector<Int>{0, 1, 2}));
+    EXPECT_EQ(primArrayToList(traversePrimArrayP([](Int x) { return x * 2; }, a)), (std::vector<Int>{2, 4, 6}));
+    EXPECT_EQ(primArrayToList(itraversePrimArrayP([](Int i, Int x) { return i - x; }, a)), (std::vector<Int>{-1, -1, -1}));
+}
+
+TEST(PrimArray, FoldOrders) {
+    auto a = primArrayFromList<Int>({1, 2, 3});
+    std::vector<Int> order;
+    foldrPrimArray_([&](Int x, Int acc) { order.push_back(x); return acc + x; }, Int{0}, a);
+    EXPECT_EQ(order, (std::vector<Int>{3, 2, 1}));
+    order.clear();
+    foldlPrimArray_([&](Int acc, Int x) { order.push_back(x); return acc + x; }, Int{0}, a);
+    EXPECT_EQ(order, (std::vector<Int>{1, 2, 3}));
+    EXPECT_EQ(foldrPrimArray([](Int x, std::string s) { return std::to_string(x) + s; }, std::string("."), a), "123.");
+    EXPECT_EQ(foldlPrimArray([](std::string s, Int x) { return s + std::to_string(x); }, std::string("."), a), ".123");
+    EXPECT_EQ(foldlPrimArrayM_([](Int acc, Int x) { return acc * 10 + x; }, Int{0}, a), 123);
+    EXPECT_EQ(foldlPrimArray_([](Int acc, Int) { return acc; }, Int{7}, emptyPrimArray<Int>()), 7);
+}
+
+TEST(PrimArray, ApplicativeForms) {
+    auto a = primArrayFromList<Int>({1, 2, 3});
+    auto all = traversePrimArray<VecF>([](Int x) { return std::vector<Int>{x, -x}; }, a);
+    ASSERT_EQ(all.size(), 8u);
+    EXPECT_EQ(primArrayToList(all[0]), (std::vector<Int>{1, 2, 3}));
+    EXPECT_EQ(primArrayToList(all[5]), (std::vector<Int>{-1, 2, -3}));
+    EXPECT_NE(all[0].byteArray().object(), all[1].byteArray().object());
+
+    auto it = itraversePrimArray<VecF>([](Int i, Int x) { return std::vector<Int>{i * x}; }, a);
+    EXPECT_EQ(primArrayToList(it.at(0)), (std::vector<Int>{0, 2, 6}));
+    int calls = 0;
+    auto g0 = generatePrimArrayA<VecF>(0, [&](Int i) { ++calls; return std::vector<Int>{i}; });
+    EXPECT_EQ(calls, 0);
+    ASSERT_EQ(g0.size(), 1u);
+    EXPECT_EQ(g0[0].byteArray().object(), emptyPrimArray<Int>().byteArray().object());
+    auto r = replicatePrimArrayA<VecF>(2, std::vector<Word8>{1, 2});
+    ASSERT_EQ(r.size(), 4u);
+    EXPECT_EQ(primArrayToList(r[2]), (std::vector<Word8>{2, 1}));
+
+    std::vector<Int> log;
+    auto u = traversePrimArray_<IOm>([&](Int x) { return IO<Int>([&log, x] { log.push_back(x); return x; }); }, a);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(u(), unit);
+    EXPECT_EQ(log, (std::vector<Int>{1, 2, 3}));
+    EXPECT_EQ(traversePrimArray_<VecF>([](Int) { return std::vector<int>{1}; }, emptyPrimArray<Int>()).size(), 1u);
+
+    auto fa = filterPrimArrayA<VecF>([](Int x) { return std::vector<bool>{x != 2, true}; }, a);
+    ASSERT_EQ(fa.size(), 8u);
+    EXPECT_EQ(primArrayToList(fa[0]), (std::vector<Int>{1, 3}));
+    EXPECT_EQ(primArrayToList(fa[7]), (std::vector<Int>{1, 2, 3}));
+    auto ma = mapMaybePrimArrayA<IOm>(
+        [](Int x) { return IO<std::optional<Double>>([x] { return x == 1 ? std::nullopt : std::optional<Double>(x); }); }, a);
+    EXPECT_EQ(primArrayToList(ma()), (std::vector<Double>{2.0, 3.0}));
+}
+
+TEST(PrimArray, EqualityIsElementEqualityFromTheLastIndex) {
+    double nan = std::nan("");
+    EXPECT_FALSE(primArrayFromList<Double>({1, nan}) == primArrayFromList<Double>({1, nan}));
+    EXPECT_TRUE(primArrayFromList<Double>({0.0}) == primArrayFromList<Double>({-0.0}));
+    // The same array is equal without comparing any element.
+    auto w = primArrayFromList<Watched>({{99}, {1}});
+    EXPECT_TRUE(w == w);
+    // The last element is compared first, so the raising element is never reached.
+    EXPECT_FALSE(primArrayFromList<Watched>({{99}, {1}}) == primArrayFromList<Watched>({{99}, {2}}));
+    EXPECT_FALSE(primArrayFromList<Int>({1}) == primArrayFromList<Int>({1, 1}));
+    auto m1 = newPrimArray<Int>(1), m2 = newPrimArray<Int>(1);
+    EXPECT_FALSE(m1 == m2);
+}
+
+TEST(PrimArray, OrderingRenderingAndConcatenation) {
+    auto l = [](std::initializer_list<Int> xs) { return primArrayFromList<Int>(xs); };
+    EXPECT_EQ(compare(l({1, 2}), l({1, 2, 0})), LT);
+    EXPECT_EQ(compare(l({2}), l({1, 5})), GT);
+    EXPECT_EQ(compare(l({}), l({})), EQ);
+    EXPECT_TRUE(l({1, 2}) <= l({1, 2}));
+    EXPECT_EQ(qz::show(l({1, -2, 3})), U"[1,-2,3]");
+    EXPECT_EQ(qz::show(l({})), U"[]");
+    String out;
+    qz::showsPrec(11, l({-4}), out);
+    EXPECT_EQ(out, U"[-4]");
+    EXPECT_EQ(qz::show(primArrayFromList<Char>({U'h', U'i'})), U"\"hi\"");
+    EXPECT_EQ(qz::show(std::vector<PrimArray<Int>>{l({1}), l({2, 3})}), U"[[1],[2,3]]");
+
+    EXPECT_EQ(primArrayToList(l({1, 2}) + l({3})), (std::vector<Int>{1, 2, 3}));
+    EXPECT_TRUE(append(l({1}), mempty<Int>()) == l({1}));
+    EXPECT_EQ(sizeofPrimArray(mconcat(std::vector<PrimArray<Int>>{})), 0);
+    EXPECT_EQ(primArrayToList(mconcat(std::vector{l({1}), l({}), l({2})})), (std::vector<Int>{1, 2}));
+    EXPECT_EQ(primArrayToList(sconcat(std::vector{l({5})})), (std::vector<Int>{5}));
+    EXPECT_EQ(primArrayToList(stimes(2, l({7, 8}))), (std::vector<Int>{7, 8, 7, 8}));
+}

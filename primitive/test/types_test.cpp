@@ -1,0 +1,170 @@
+// The Prim class: sizes and alignments, element layout, fills and the Storable adapter.
+#include "Data/Primitive/ByteArray.hpp"
+#include "Data/Primitive/MachDeps.hpp"
+#include "Data/Primitive/Types.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <complex>
+#include <cstring>
+#include <sys/types.h>
+#include <termios.h>
+#include <time.h>
+
+using namespace qz;
+using namespace qz::Data::Primitive::Types;
+using namespace qz::Data::Primitive::ByteArray;
+
+namespace {
+// A single-value wrapper in the style of Sum or Down.
+struct Wrapped {
+    Int32 v;
+    friend bool operator==(Wrapped, Wrapped) = default;
+};
+} // namespace
+template <>
+struct qz::Data::Primitive::Types::PrimInstance<Wrapped> : PrimViaWrapper<Wrapped, Int32> {};
+
+namespace {
+// An instance that gives no fill of its own and counts its writes.
+struct Counted {
+    Int16 v;
+};
+int countedWrites = 0;
+} // namespace
+template <>
+struct qz::Data::Primitive::Types::PrimInstance<Counted> : PrimDefaults<Counted> {
+    static constexpr Int sizeOfType() { return 2; }
+    static constexpr Int alignmentOfType() { return 2; }
+    static Counted indexByteArray(const ByteArray& a, Int i) { return {PrimInstance<Int16>::indexByteArray(a, i)}; }
+    static Counted readByteArray(const MutableByteArray& a, Int i) { return {PrimInstance<Int16>::readByteArray(a, i)}; }
+    static void writeByteArray(const MutableByteArray& a, Int i, const Counted& x) {
+        ++countedWrites;
+        PrimInstance<Int16>::writeByteArray(a, i, x.v);
+    }
+    static Counted indexOffAddr(const void* p, Int i) { return {PrimInstance<Int16>::indexOffAddr(p, i)}; }
+    static Counted readOffAddr(const void* p, Int i) { return {PrimInstance<Int16>::readOffAddr(p, i)}; }
+    static void writeOffAddr(void* p, Int i, const Counted& x) {
+        ++countedWrites;
+        PrimInstance<Int16>::writeOffAddr(p, i, x.v);
+    }
+};
+
+TEST(Prim, SizesAndAlignmentsOfMachineAndCTypes) {
+    struct Row {
+        const char* name;
+        Int size, align, want;
+    };
+    const Row rows[] = {
+        {"Word8", sizeOfType<Word8>(), alignmentOfType<Word8>(), 1},
+        {"Int16", sizeOfType<Int16>(), alignmentOfType<Int16>(), 2},
+        {"Word32", sizeOfType<Word32>(), alignmentOfType<Word32>(), 4},
+        {"Int", sizeOfType<Int>(), alignmentOfType<Int>(), 8},
+        {"Word", sizeOfType<Word>(), alignmentOfType<Word>(), 8},
+        {"long long", sizeOfType<long long>(), alignmentOfType<long long>(), 8},
+        {"Char", sizeOfType<Char>(), alignmentOfType<Char>(), 4},
+        {"Float", sizeOfType<Float>(), alignmentOfType<Float>(), 4},
+        {"Double", sizeOfType<Double>(), alignmentOfType<Double>(), 8},
+        {"Ptr", sizeOfType<int*>(), alignmentOfType<int*>(), 8},
+        {"FunPtr", sizeOfType<void (*)(int)>(), alignmentOfType<void (*)(int)>(), 8},
+        {"CSize", sizeOfType<size_t>(), alignmentOfType<size_t>(), 8},
+        {"CTimer", sizeOfType<timer_t>(), alignmentOfType<timer_t>(), 8},
+        {"CMode", sizeOfType<mode_t>(), alignmentOfType<mode_t>(), 4},
+        {"CUid", sizeOfType<uid_t>(), alignmentOfType<uid_t>(), 4},
+        {"CCc", sizeOfType<cc_t>(), alignmentOfType<cc_t>(), 1},
+        {"Fd", sizeOfType<int>(), alignmentOfType<int>(), 4},
+        {"CWchar", sizeOfType<wchar_t>(), alignmentOfType<wchar_t>(), 4},
+        {"Complex Double", sizeOfType<std::complex<double>>(), 16, 16},
+        {"Complex Float", sizeOfType<std::complex<float>>(), 8, 8},
+        {"Wrapped Int32", sizeOfType<Wrapped>(), alignmentOfType<Wrapped>(), 4},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.size, r.want) << r.name;
+        EXPECT_EQ(r.align, r.want) << r.name;
+    }
+    EXPECT_EQ(alignmentOfType<std::complex<double>>(), 8);
+    EXPECT_EQ(alignmentOfType<std::complex<float>>(), 4);
+    EXPECT_EQ(sizeOf(Int16{5}), 2);
+    EXPECT_EQ(alignment(3.0), 8);
+    EXPECT_EQ(qz::Data::Primitive::MachDeps::sIZEOF_CHAR, sizeOfType<Char>());
+    EXPECT_EQ(qz::Data::Primitive::MachDeps::aLIGNMENT_WORD64, alignmentOfType<Word64>());
+    static_assert(std::is_signed_v<pid_t> && sizeof(pid_t) == 4);
+}
+
+TEST(Prim, ElementsAreNativeBytesAtIndexTimesSize) {
+    auto a = newByteArray(64);
+    std::memset(a.contents(), 0, 64);
+    writeByteArray<std::complex<double>>(a, 3, {1.5, -2.0});
+    double re, im;
+    std::memcpy(&re, a.contents() + 48, 8);
+    std::memcpy(&im, a.contents() + 56, 8);
+    EXPECT_EQ(re, 1.5);
+    EXPECT_EQ(im, -2.0);
+    EXPECT_EQ(readByteArray<std::complex<double>>(a, 3), std::complex<double>(1.5, -2.0));
+
+    writeByteArray<Int16>(a, 1, -1);
+    EXPECT_EQ(readByteArray<Word16>(a, 1), 65535);
+    writeByteArray<Word32>(a, 0, 0x11223344);
+    EXPECT_EQ(readByteArray<Word8>(a, 0), 0x44); // little-endian
+    writeByteArray<Wrapped>(a, 2, Wrapped{-7});
+    EXPECT_EQ(readByteArray<Int32>(a, 2), -7);
+    EXPECT_EQ(indexByteArray<Wrapped>(unsafeFreezeByteArray(a), 2), Wrapped{-7});
+}
+
+TEST(Prim, ScalarFillsWriteTheirRangeOnly) {
+    auto a = newByteArray(16);
+    std::memset(a.contents(), 0, 16);
+    setByteArray<Word8>(a, 3, 5, 0xAB);
+    setByteArray<Int8>(a, 9, 2, -85); // the same byte
+    const unsigned char want[16] = {0, 0, 0, 0xAB, 0xAB, 0xAB, 0xAB, 0xAB, 0, 0xAB, 0xAB, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(a.contents(), want, 16), 0);
+
+    std::memset(a.contents(), 0x5A, 16);
+    for (Int n : {Int{0}, Int{-5}}) {
+        setByteArray<Word8>(a, 0, n, 1);
+        setByteArray<Double>(a, 0, n, 1.0);
+        setByteArray<std::complex<float>>(a, 0, n, {1, 1});
+        setByteArray<Wrapped>(a, 0, n, Wrapped{1});
+        PrimInstance<Word64>::setOffAddr(a.contents(), 0, n, 1);
+    }
+    for (int i = 0; i < 16; ++i) ASSERT_EQ(static_cast<unsigned char>(a.contents()[i]), 0x5A);
+
+    setByteArray<std::complex<float>>(a, 1, 1, {2.0f, 3.0f});
+    EXPECT_EQ(readByteArray<Float>(a, 2), 2.0f);
+    EXPECT_EQ(readByteArray<Float>(a, 3), 3.0f);
+    EXPECT_EQ(static_cast<unsigned char>(a.contents()[0]), 0x5A);
+}
+
+TEST(Prim, DefaultFillLoopWritesInOrderAndNothingForNonPositiveCounts) {
+    auto a = newByteArray(16);
+    std::memset(a.contents(), 0, 16);
+    countedWrites = 0;
+    setByteArray<Counted>(a, 2, 3, Counted{0x0101});
+    EXPECT_EQ(countedWrites, 3);
+    const unsigned char want[16] = {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(a.contents(), want, 16), 0);
+    countedWrites = 0;
+    defaultSetByteArray<Counted>(a, 0, -5, Counted{9});
+    defaultSetOffAddr<Counted>(a.contents(), 0, 0, Counted{9});
+    EXPECT_EQ(countedWrites, 0);
+    EXPECT_EQ(sizeOf(Counted{1}), 2);
+}
+
+TEST(Prim, PrimStorableScalesElementOffsetsButNotByteOffsets) {
+    namespace St = qz::Foreign::Storable;
+    std::array<unsigned char, 32> mem{};
+    for (int i = 0; i < 32; ++i) mem[i] = static_cast<unsigned char>(i);
+    using PS = PrimStorable<Word32>;
+    EXPECT_EQ(St::sizeOf<PS>(), sizeOfType<Word32>());
+    EXPECT_EQ(St::alignment<PS>(), 4);
+    EXPECT_EQ(St::peekByteOff<PS>(mem.data(), 3).getPrimStorable, 0x06050403u);
+    EXPECT_EQ(St::peekElemOff<PS>(mem.data(), 3).getPrimStorable, 0x0F0E0D0Cu);
+    St::pokeByteOff<PS>(mem.data(), 1, PS{0xAABBCCDD});
+    EXPECT_EQ(mem[0], 0);
+    EXPECT_EQ(mem[1], 0xDD);
+    EXPECT_EQ(mem[4], 0xAA);
+    EXPECT_EQ(mem[5], 5);
+    St::poke<PS>(mem.data() + 8, PS{1});
+    EXPECT_EQ(St::peek<PS>(mem.data() + 8), PS{1});
+}

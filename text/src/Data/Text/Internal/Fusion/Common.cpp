@@ -1,0 +1,47 @@
+#include "Data/Text/Internal/Fusion/Common.hpp"
+
+#include "Data/Char.hpp"
+#include "qz/Exception.hpp"
+
+#include <bit>
+
+namespace qz::Data::Text::Internal::Fusion::Common {
+
+using Fusion::detail::pushFrame;
+
+void streamError(const std::string& func, const std::string& msg, CallStack cs) {
+    qz::error("Data.Text.Internal.Fusion.Common." + func + ": " + msg, pushFrame(cs, "error"));
+}
+
+void emptyError(const std::string& func, CallStack cs) {
+    streamError(func, "Internal error", pushFrame(pushFrame(cs, "internalError"), "streamError"));
+}
+
+void head_empty(CallStack cs) { streamError("head", "Empty stream", pushFrame(cs, "streamError")); }
+
+namespace detail {
+
+Step<Int, Char> CStringNext::operator()(Int i) const noexcept {
+    const Word8* p = addr + i;
+    Word8 b0 = p[0];
+    if (b0 == 0) return Done;
+    // The lead byte's leading ones give the length; a continuation byte counts as 1.
+    int n = std::countl_one(b0);
+    if (n <= 1) return Yield(Char(b0), i + 1);
+    // A sequence cut short by the terminator ends at it: nothing past the terminating zero is
+    // ever read.
+    for (int k = 1; k < n; ++k)
+        if (p[k] == 0) return Yield(Char(0xFFFD), i + k);
+    Int c;
+    if (n == 2) c = (Int(b0) - 0xC0) * 64 + (Int(p[1]) - 0x80);
+    else if (n == 3) c = (Int(b0) - 0xE0) * 4096 + (Int(p[1]) - 0x80) * 64 + (Int(p[2]) - 0x80);
+    else c = (Int(b0) - 0xF0) * 262144 + (Int(p[1]) - 0x80) * 4096 + (Int(p[2]) - 0x80) * 64 + (Int(p[3]) - 0x80);
+    return Yield(Char(static_cast<Word32>(c)), i + n);
+}
+
+bool isSpace(Char c) noexcept { return qz::Data::Char::isSpace(c); }
+bool isLetter(Char c) noexcept { return qz::Data::Char::isLetter(c); }
+
+} // namespace detail
+
+} // namespace qz::Data::Text::Internal::Fusion::Common

@@ -1,0 +1,116 @@
+#include "Data/Text/Internal/Lazy.hpp"
+
+#include "Data/Text/Show.hpp"
+#include "qz/CallStack.hpp"
+#include "qz/Exception.hpp"
+#include "qz/Utf8.hpp"
+
+#include <algorithm>
+
+namespace qz::Data::Text::Internal::Lazy {
+
+void Text::release() noexcept {
+    // Tear down the chain of nodes this handle alone keeps alive one node at a time: each
+    // computed rest is taken out of its node before the node is freed.
+    Rc<TextNode> p = std::move(node_);
+    while (p && p.unique()) {
+        Rc<TextNode> next;
+        if (!p->deferred) next = std::move(p->ready.node_);
+        else if (Text* r = p->deferred->stealable()) next = std::move(r->node_);
+        p.reset();
+        p = std::move(next);
+    }
+}
+
+Text chunk(const Strict& t, qz::Lazy<Text> ts) {
+    if (t.len <= 0) return ts.force();
+    return Chunk(t, std::move(ts));
+}
+
+Text chunk(const Strict& t, Text ts) {
+    if (t.len <= 0) return ts;
+    return Chunk(t, std::move(ts));
+}
+
+String showStructure(const Text& t) {
+    String out;
+    Int open = 0;
+    Text cur = t;
+    while (cur.isChunk()) {
+        out.append(U"Chunk ");
+        out.append(qz::show(cur.chunk()));
+        Text next = cur.rest();
+        if (next.isEmpty()) {
+            out.append(U" Empty");
+        } else {
+            out.append(U" (");
+            ++open;
+        }
+        cur = std::move(next);
+    }
+    if (open == 0 && t.isEmpty()) out.append(U"Empty");
+    out.append(static_cast<std::size_t>(open), U')');
+    return out;
+}
+
+bool equal(const Text& a0, const Text& b0) {
+    // Each side is its current chunk (array, offset, length) and the node it came from, whose
+    // rest is demanded only when the comparison moves past the chunk.
+    struct Side {
+        Strict c;
+        Text node;
+        bool at(const Text& t) {
+            if (t.isEmpty()) return false;
+            c = t.chunk();
+            node = t;
+            return true;
+        }
+        bool advance() {
+            Text r = node.rest();
+            return at(r);
+        }
+    };
+    Side a, b;
+    bool ha = a.at(a0);
+    bool hb = b.at(b0);
+    for (;;) {
+        if (!ha || !hb) return ha == hb;
+        Int la = a.c.len, lb = b.c.len;
+        Int n = std::min(la, lb);
+        if (!Array::equal(a.c.arr, a.c.off, b.c.arr, b.c.off, n)) return false;
+        if (la < lb) {
+            b.c = Strict(b.c.arr, b.c.off + la, lb - la);
+            ha = a.advance();
+        } else if (la == lb) {
+            ha = a.advance();
+            hb = b.advance();
+        } else {
+            a.c = Strict(a.c.arr, a.c.off + lb, la - lb);
+            hb = b.advance();
+        }
+    }
+}
+
+namespace {
+[[noreturn]] void invariantViolation(const Text& node) {
+    qz::error("Data.Text.Lazy: invariant violation: " + qz::toUtf8(showStructure(node)), CallStack::at("error"));
+}
+} // namespace
+
+Text lazyInvariant(const Text& t) {
+    if (t.isEmpty()) return t;
+    if (t.chunk().len <= 0) invariantViolation(t);
+    return Chunk(t.chunk(), [t]() { return lazyInvariant(t.rest()); });
+}
+
+bool strictInvariant(const Text& t) {
+    Text cur = t;
+    while (cur.isChunk()) {
+        if (cur.chunk().len <= 0) invariantViolation(cur);
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    return true;
+}
+
+} // namespace qz::Data::Text::Internal::Lazy

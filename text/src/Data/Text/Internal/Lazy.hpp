@@ -1,0 +1,168 @@
+#pragma once
+// Lazy text: a list of non-empty strict chunks whose tail is computed when it is first
+// demanded (and then shared), so arbitrarily long texts can be produced and consumed in
+// constant memory. Chunking carries no meaning: the same bytes in different chunks are equal.
+//
+// A value is a handle: null is `Empty`, otherwise a node holding the chunk and the deferred
+// rest. Walking, comparing and destroying loop over the chunks, so a text of any number of
+// chunks is handled in constant stack.
+#include "Data/Text/Array.hpp"
+#include "Data/Text/Internal.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/Rc.hpp"
+#include "qz/Show.hpp"
+#include "qz/Types.hpp"
+
+#include <concepts>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace qz::Data::Text::Internal::Lazy {
+
+using qz::Char;
+using Strict = Internal::Text;
+
+struct TextNode;
+
+class Text {
+public:
+    // Empty.
+    Text() noexcept = default;
+    Text(const Text& o) noexcept;
+    Text(Text&& o) noexcept : node_(std::move(o.node_)) {}
+    Text& operator=(const Text& o) noexcept;
+    Text& operator=(Text&& o) noexcept;
+    ~Text() {
+        if (node_) release();
+    }
+
+    bool isEmpty() const noexcept { return !node_; }
+    bool isChunk() const noexcept { return static_cast<bool>(node_); }
+
+    // The fields of a Chunk (undefined on Empty).
+    const Strict& chunk() const noexcept;
+    // The rest, computed on first demand.
+    const Text& rest() const;
+    // Whether the rest has been computed (or was given when the chunk was built).
+    bool restIsEvaluated() const noexcept;
+    // The rest as a deferred value, without demanding it.
+    qz::Lazy<Text> restLazy() const;
+
+    void swap(Text& o) noexcept { node_.swap(o.node_); }
+    // Two handles on the same node.
+    bool sameNode(const Text& o) const noexcept { return node_ == o.node_; }
+
+private:
+    friend Text Chunk(Strict t, qz::Lazy<Text> rest);
+    friend Text Chunk(Strict t, Text rest);
+    explicit Text(Rc<TextNode> n) noexcept : node_(std::move(n)) {}
+    // Drops this handle's reference, freeing the chain of nodes it alone keeps alive.
+    void release() noexcept;
+    Rc<TextNode> node_;
+};
+
+// A rest known when the chunk is built is held as it is; only a deferred one needs the
+// machinery of a deferred value.
+struct TextNode : RcObject {
+    TextNode(Strict c, qz::Lazy<Text> r) : chunk(std::move(c)), deferred(std::move(r)) {}
+    TextNode(Strict c, Text r) : chunk(std::move(c)), ready(std::move(r)) {}
+    Strict chunk;
+    Text ready;
+    std::optional<qz::Lazy<Text>> deferred;
+};
+
+inline Text::Text(const Text& o) noexcept : node_(o.node_) {}
+inline Text& Text::operator=(const Text& o) noexcept {
+    Text tmp(o);
+    swap(tmp);
+    return *this;
+}
+inline Text& Text::operator=(Text&& o) noexcept {
+    Text old(std::move(*this));
+    node_ = std::move(o.node_);
+    return *this;
+}
+inline const Strict& Text::chunk() const noexcept { return node_->chunk; }
+inline const Text& Text::rest() const { return node_->deferred ? node_->deferred->force() : node_->ready; }
+inline bool Text::restIsEvaluated() const noexcept { return !node_->deferred || node_->deferred->isEvaluated(); }
+inline qz::Lazy<Text> Text::restLazy() const {
+    return node_->deferred ? *node_->deferred : qz::Lazy<Text>::ready(node_->ready);
+}
+
+// The constructors. `Chunk` stores the strict text and leaves the rest deferred; it does not
+// check the chunk's length (use `chunk` where it may be empty).
+inline Text Empty() noexcept { return Text(); }
+inline Text Chunk(Strict t, qz::Lazy<Text> rest) { return Text(Rc<TextNode>::make(std::move(t), std::move(rest))); }
+inline Text Chunk(Strict t, Text rest) { return Text(Rc<TextNode>::make(std::move(t), std::move(rest))); }
+template <class F>
+    requires std::is_invocable_r_v<Text, F&> && (!std::same_as<std::remove_cvref_t<F>, Text>)
+Text Chunk(Strict t, F rest) {
+    return Chunk(std::move(t), qz::Lazy<Text>(std::move(rest)));
+}
+// The unpacked form: array, offset, length and rest.
+inline Text Chunk(Array::ByteArray arr, Int off, Int len, qz::Lazy<Text> rest) {
+    return Chunk(Strict(std::move(arr), off, len), std::move(rest));
+}
+
+// The shared Empty value.
+inline Text empty() noexcept { return Text(); }
+
+// Chunk-size constants, in bytes.
+inline constexpr Int chunkOverhead = 16;
+inline constexpr Int smallChunkSize = 128 - chunkOverhead;
+inline constexpr Int defaultChunkSize = 16384 - chunkOverhead;
+
+// Prepends t unless it is empty, in which case the result is ts itself (forced).
+Text chunk(const Strict& t, qz::Lazy<Text> ts);
+Text chunk(const Strict& t, Text ts);
+
+// Right fold over the chunks: f(c1, r1) with r1 the deferred fold of the rest (a
+// qz::Lazy<B>), so f decides how far the text is walked.
+template <class F, class B>
+B foldrChunks(F f, B z, const Text& t);
+
+// Strict left fold over the chunks, in constant stack.
+template <class F, class B>
+B foldlChunks(F f, B z, const Text& t) {
+    Text cur = t;
+    while (cur.isChunk()) {
+        z = f(std::move(z), cur.chunk());
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    return z;
+}
+
+// The chunk structure: Chunk "ab" (Chunk "c" Empty).
+String showStructure(const Text& t);
+
+// The same bytes, whatever the chunking.
+bool equal(const Text& a, const Text& b);
+
+// A text with the same chunks that checks each chunk when it is reached.
+Text lazyInvariant(const Text& t);
+// Checks every chunk now; true, or raises for the first empty one.
+bool strictInvariant(const Text& t);
+
+namespace detail {
+template <class F, class B>
+struct FoldrChunksGo {
+    std::shared_ptr<const F> f;
+    std::shared_ptr<const B> z;
+    B operator()(const Text& t) const {
+        if (t.isEmpty()) return *z;
+        FoldrChunksGo self = *this;
+        qz::Lazy<B> rest([self, t]() { return self(t.rest()); });
+        return (*f)(t.chunk(), std::move(rest));
+    }
+};
+} // namespace detail
+
+template <class F, class B>
+B foldrChunks(F f, B z, const Text& t) {
+    detail::FoldrChunksGo<F, B> go{std::make_shared<const F>(std::move(f)), std::make_shared<const B>(std::move(z))};
+    return go(t);
+}
+
+} // namespace qz::Data::Text::Internal::Lazy

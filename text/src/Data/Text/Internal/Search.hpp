@@ -1,0 +1,73 @@
+#pragma once
+// Byte offsets of the non-overlapping occurrences of a needle in a haystack. Both texts are
+// well-formed UTF-8 and a needle starts with a lead byte, so every byte-level match starts on
+// a character boundary. After a match the search resumes at the byte that follows it.
+#include "Data/Text/Internal.hpp"
+#include "qz/List.hpp"
+
+#include <cstring>
+#include <optional>
+
+namespace qz::Data::Text::Internal::Search {
+
+// The two values computed from the needle: a 64-bit Bloom filter of its bytes (bit b & 63
+// for every byte b) and the skip after a mismatching window whose last byte matched.
+struct T {
+    Word64 mask;
+    Int skip;
+    friend bool operator==(const T&, const T&) = default;
+};
+
+// The needle's preparation (needle of at least 2 bytes).
+T prepare(const Text& needle);
+
+// A resumable scan: next() gives the next occurrence, computing nothing beyond it.
+class Scanner {
+public:
+    Scanner(const Text& needle, const Text& haystack);
+    std::optional<Int> next() {
+        if (done_) return std::nullopt;
+        if (needle_.len != 1) return nextWindow();
+        // A one-byte needle: every byte equal to it, found by the C library's search.
+        const void* r = e_ < len_ ? std::memchr(h_ + e_, byte_, static_cast<std::size_t>(len_ - e_)) : nullptr;
+        if (!r) {
+            done_ = true;
+            return std::nullopt;
+        }
+        const Int at = static_cast<const Word8*>(r) - h_;
+        e_ = at + 1;
+        return at;
+    }
+
+private:
+    std::optional<Int> nextWindow();
+
+    Text needle_, haystack_;
+    const Word8* h_; // haystack bytes (kept alive by haystack_)
+    Int len_;
+    T t_{0, 0};
+    Int e_; // end (exclusive) of the current candidate window, or the next byte for 1-byte needles
+    Word8 byte_ = 0;
+    bool done_ = false;
+};
+
+// indices needle haystack: the offsets, produced as the list is read.
+List<Int> indices(const Text& needle, const Text& haystack);
+
+// indices needle: the searching function, with the needle examined once.
+class Indices {
+public:
+    explicit Indices(Text needle) : needle_(std::move(needle)) {}
+    List<Int> operator()(const Text& haystack) const { return indices(needle_, haystack); }
+
+private:
+    Text needle_;
+};
+inline Indices indices(const Text& needle) { return Indices(needle); }
+
+// Every offset of the byte b in the haystack.
+List<Int> scanOne(Word8 b, const Text& haystack);
+// The general search, for needles of at least 2 bytes.
+List<Int> indices_(const Text& needle, const Text& haystack);
+
+} // namespace qz::Data::Text::Internal::Search

@@ -1,0 +1,106 @@
+#include "Data/Text/Show.hpp"
+
+#include "Data/Text/Internal/Encoding/Utf8.hpp"
+#include "Data/Text/Internal/Unsafe/Char.hpp"
+#include "qz_text_cbits.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace qz::Data::Text::Show {
+
+namespace A = Array;
+namespace U = Internal::Encoding::Utf8;
+
+std::u32string unpack(const Text& t) {
+    std::u32string out;
+    const Word8* p = t.bytes();
+    const Word8* end = p + t.len;
+    out.reserve(static_cast<std::size_t>(t.len));
+    // The lead byte alone gives a character's length: a text is well-formed by construction.
+    while (p < end) {
+        Word8 b = p[0];
+        switch (U::utf8LengthByLeader(b)) {
+        case 1: out.push_back(Char(b)); p += 1; break;
+        case 2: out.push_back(U::chr2(b, p[1])); p += 2; break;
+        case 3: out.push_back(U::chr3(b, p[1], p[2])); p += 3; break;
+        default: out.push_back(U::chr4(b, p[1], p[2], p[3])); p += 4; break;
+        }
+    }
+    return out;
+}
+
+void showsPrec(Int, const Text& t, String& out) {
+    out.push_back(U'"');
+    showLitString(unpack(t), out);
+    out.push_back(U'"');
+}
+
+String show(const Text& t) {
+    String out;
+    showsPrec(0, t, out);
+    return out;
+}
+
+void showList(std::span<const Text> ts, String& out) {
+    showListWith([](const Text& t, String& o) { showsPrec(0, t, o); }, ts, out);
+}
+
+Int addrLen(const char* addr) noexcept { return static_cast<Int>(std::strlen(addr)); }
+
+namespace {
+// A literal that breaks its encoding must still never make an ill-formed text: each byte
+// that does not start a well-formed sequence then becomes U+FFFD.
+Text wellFormed(Text t) {
+    if (_qz_text_utf8_run(0, t.bytes(), static_cast<size_t>(t.len)) == 0) return t;
+    return Text(t.view());
+}
+} // namespace
+
+Text unpackCStringAscii(const char* addr) {
+    const Int n = addrLen(addr);
+    A::MutableByteArray m = A::new_(n);
+    A::copyFromPointer(m, 0, addr, n);
+    Text t(A::unsafeFreeze(std::move(m)), 0, n);
+    if (static_cast<Int>(_qz_text_is_ascii_offset(t.arr.data(), 0, static_cast<size_t>(n))) == n) return t;
+    return wellFormed(std::move(t));
+}
+
+Text unpackCString(const char* addr) {
+    const Word8* s = reinterpret_cast<const Word8*>(addr);
+    const Int n = addrLen(addr);
+    // Two spare bytes: a literal that ends inside a surrogate's three-byte form still gets
+    // the whole U+FFFD written within the array.
+    A::MutableByteArray m = A::new_(n + 2);
+    Word8* d = m.data();
+    Int j = 0, k = 0;
+    while (j < n) {
+        Word8 b = s[j];
+        Word8 b1 = s[j + 1]; // the terminating zero for the last byte
+        if (b == 0xED && b1 >= 0xA0) {
+            d[k] = 0xEF;
+            d[k + 1] = 0xBF;
+            d[k + 2] = 0xBD;
+            k += 3;
+            j += 3;
+        } else if (b == 0xC0 && b1 == 0x80) {
+            d[k++] = 0;
+            j += 2;
+        } else {
+            d[k++] = b;
+            j += 1;
+        }
+    }
+    A::shrinkM(m, k);
+    return wellFormed(Text(A::unsafeFreeze(std::move(m)), 0, k));
+}
+
+Text singleton(Char c) {
+    c = Internal::safe(c);
+    const Int n = U::utf8Length(c);
+    A::MutableByteArray m = A::new_(n);
+    Internal::Unsafe::Char::unsafeWrite(m, 0, c);
+    return Text(A::unsafeFreeze(std::move(m)), 0, n);
+}
+
+} // namespace qz::Data::Text::Show

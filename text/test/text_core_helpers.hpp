@@ -1,0 +1,66 @@
+#pragma once
+// Small builders shared by the text core tests.
+#include "Data/Text/Array.hpp"
+#include "Data/Text/Internal.hpp"
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace textcore {
+
+using qz::Int;
+using qz::Word8;
+namespace A = qz::Data::Text::Array;
+using qz::Data::Text::Internal::Text;
+
+inline std::vector<Word8> bytes(std::initializer_list<int> bs) {
+    std::vector<Word8> v;
+    for (int b : bs) v.push_back(static_cast<Word8>(b));
+    return v;
+}
+
+inline std::vector<Word8> bytesOf(std::string_view s) { return std::vector<Word8>(s.begin(), s.end()); }
+
+// A frozen array holding exactly these bytes.
+inline A::ByteArray arrayOf(const std::vector<Word8>& v) {
+    A::MutableByteArray m = A::new_(static_cast<Int>(v.size()));
+    if (!v.empty()) std::memcpy(m.data(), v.data(), v.size());
+    return A::unsafeFreeze(std::move(m));
+}
+
+// A text over exactly these bytes (not checked), placed between `pad` filler bytes on each
+// side of its array so that reading outside the slice would show.
+inline Text sliceOf(const std::vector<Word8>& v, Int pad = 0, Word8 filler = 0xFF) {
+    std::vector<Word8> all(v.size() + 2 * static_cast<std::size_t>(pad), filler);
+    for (std::size_t i = 0; i < v.size(); ++i) all[static_cast<std::size_t>(pad) + i] = v[i];
+    return Text(arrayOf(all), pad, static_cast<Int>(v.size()));
+}
+
+inline std::vector<Word8> bytesOf(const Text& t) { return std::vector<Word8>(t.bytes(), t.bytes() + t.len); }
+
+inline std::string utf8(std::u32string_view s) {
+    std::string out;
+    for (char32_t c : s) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace textcore
