@@ -3,6 +3,8 @@
 // is known for, and the output sizes the callers allocate (canaries past the end).
 #include "backend_support.hpp"
 
+#include "Orvik/Num/Backend.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -483,6 +485,52 @@ INSTANTIATE_TEST_SUITE_P(Backends, Contract, ::testing::Values(&gmpOps(), &nativ
                          [](const ::testing::TestParamInfo<const Ops*>& p) {
                              return std::string(p.param->name);
                          });
+
+// The GMP back end's direct bindings hand the limbs and raw sizes to the C functions.
+TEST(GmpBindings, PassLimbsAndSizesThrough) {
+    namespace G = qz::Orvik::Num::Backend::GMP;
+    EXPECT_EQ(G::narrowCInt(0x1FFFFFFFFll), -1);
+    EXPECT_EQ(G::narrowCInt(-5), -5);
+    EXPECT_EQ(G::narrowCInt(0x100000007ll), 7);
+    EXPECT_EQ(G::narrowGmpSize(Int(1) << 40), Int(1) << 40);
+
+    WordArray a = arr({kMax, kMax, 5}), b = arr({1});
+    Out r(3);
+    EXPECT_EQ(G::c_mpn_add(r, a, 2, b, 1), 1u); // only the two low limbs take part
+    EXPECT_EQ(Limbs(r.result().begin(), r.result().begin() + 2), (Limbs{0, 0}));
+    EXPECT_EQ(G::c_mpn_sub_1(r, b, 1, 2), 1u);
+    EXPECT_EQ(r.result()[0], kMax);
+    EXPECT_EQ(G::c_mpn_mul_1(r, a, 1, 2), 1u);
+    EXPECT_EQ(G::c_mpn_cmp(a, arr({kMax, kMax, 4}), 3), 1);
+    EXPECT_EQ(G::c_mpn_cmp(a, arr({kMax, kMax, 4}), 2), 0);
+    EXPECT_EQ(G::c_mpn_popcount(a, 1), 64u);
+    EXPECT_EQ(G::c_mpn_mod_1(a, 3, 7), mpz_fdiv_ui(Z(limbs(a)).z, 7));
+    Out q(3);
+    EXPECT_EQ(G::c_mpn_divrem_1(q, 0, a, 3, 7), mpz_fdiv_ui(Z(limbs(a)).z, 7));
+    Out s(4);
+    EXPECT_EQ(G::c_mpn_lshift(s, a, 3, 64), 5u);
+    EXPECT_EQ(s.result(), (Limbs{0, kMax, kMax, 5}));
+    EXPECT_EQ(G::c_mpn_get_d(b, -1, 3), -8.0);
+    Out g(1);
+    EXPECT_EQ(G::c_mpn_gcd(g, arr({0, 12}), 2, arr({18}), 1), 1);
+    EXPECT_EQ(g.result(), Limbs{6});
+    EXPECT_EQ(G::integer_gmp_powm1_u(arr({3}), 1, arr({5}), 1, 7), 5u);
+}
+
+// The build option picks the back end that the number layers name.
+TEST(BackendSelection, TheBuildChoosesTheBackEnd) {
+    namespace B = qz::Orvik::Num::Backend;
+#if defined(QZ_BIGNUM_BACKEND_NATIVE)
+    EXPECT_EQ(B::backendName, "native");
+    EXPECT_EQ(&B::bignat_mul, &B::Native::bignat_mul);
+#else
+    EXPECT_EQ(B::backendName, "gmp");
+    EXPECT_EQ(&B::bignat_mul, &B::GMP::bignat_mul);
+#endif
+    EXPECT_EQ(B::Selected::backendName, B::backendName);
+    EXPECT_EQ(B::GMP::backendName, "gmp");
+    EXPECT_EQ(B::Native::backendName, "native");
+}
 
 // The two back ends side by side, bit for bit, including the floating conversion.
 TEST(BackendAgreement, BothBackEndsGiveTheSameResults) {

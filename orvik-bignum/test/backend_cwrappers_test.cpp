@@ -458,6 +458,9 @@ TEST_F(CWrappersDeath, ChecksStopTheProcessWithTheirDiagnostic) {
                  diag("integer_gmp_test_prime", "abs(size) <= INT_MAX"));
     EXPECT_DEATH(integer_gmp_mpn_sizeinbase(one.data(), -(int64_t(1) << 31) - 5, 10),
                  diag("integer_gmp_mpn_sizeinbase", "abs(size) <= INT_MAX"));
+    // Scratch space whose byte size cannot even be computed is refused before any use.
+    EXPECT_DEATH(integer_gmp_mpn_tdiv_r(r.data(), two.data(), (int64_t(1) << 62) + 5, two.data(), 2),
+                 diag("integer_gmp_mpn_tdiv_r", "n <= SIZE_MAX / 8"));
 }
 
 } // namespace

@@ -186,6 +186,13 @@ TEST(Builder, CompositionKeepsOrderAndSharedValuesUnchanged) {
         bang.back() = '?';
         EXPECT_EQ(run(other), bang) << len;
     }
+    // Output not yet produced still sees the builder as it was when it was run.
+    Builder growing = Builder::literal(Bytes(100, 'g').data(), 100);
+    L::ByteString pending = B::toLazyByteString(growing);
+    growing += B::word8('+');
+    EXPECT_EQ(L::unpack(pending), Bytes(100, 'g'));
+    EXPECT_EQ(run(growing).size(), 101u);
+
     // A builder appended to itself.
     Builder twice = B::stringUtf8(U"0123456789abcdefghij");
     twice += twice;
@@ -193,6 +200,11 @@ TEST(Builder, CompositionKeepsOrderAndSharedValuesUnchanged) {
     Builder big = B::byteStringCopy(BS::replicate(400, 'z'));
     big += big;
     EXPECT_EQ(run(big), Bytes(800, 'z'));
+    Bytes lit(300, 'l');
+    Builder literal = Builder::literal(lit.data(), lit.size()); // too large to copy: referenced
+    literal += literal;
+    literal += std::move(literal);
+    EXPECT_EQ(run(literal), Bytes(1200, 'l'));
 }
 
 TEST(Builder, ByteStringsUpTo8160BytesAreCopiedLongerOnesInserted) {

@@ -2,27 +2,11 @@
 
 #include "qz/Exception.hpp"
 
-#include <new>
-
 namespace qz::Orvik::Num::WordArray {
 
 namespace detail {
 
-WordArrayBuf* WordArrayBuf::allocateBytes(Int nbytes) {
-    constexpr Int header = static_cast<Int>(sizeof(WordArrayBuf));
-    // Whole limbs, and the header on top, must stay representable.
-    if (nbytes < 0 || nbytes > INT64_MAX - header - 7) throwOverflow();
-    Int rounded = (nbytes + 7) & ~Int(7);
-    void* mem = ::operator new(static_cast<std::size_t>(header + rounded));
-    auto* p = new (mem) WordArrayBuf();
-    p->bytes = nbytes;
-    return p;
-}
-
-void WordArrayBuf::rcDestroy(WordArrayBuf* p) noexcept {
-    p->~WordArrayBuf();
-    ::operator delete(static_cast<void*>(p));
-}
+void WordArrayBuf::badSize() { throwOverflow(); }
 
 } // namespace detail
 
@@ -30,21 +14,6 @@ WordArray WordArray::fromBytes(const void* src, Int n) {
     MutableWordArray m = MutableWordArray::newBytes(n);
     if (n > 0) std::memcpy(m.data(), src, static_cast<std::size_t>(n));
     return unsafeFreeze(std::move(m));
-}
-
-MutableWordArray MutableWordArray::newBytes(Int nbytes) {
-    MutableWordArray m;
-    m.p_ = Rc<detail::WordArrayBuf>::adopt(detail::WordArrayBuf::allocateBytes(nbytes));
-    return m;
-}
-
-void MutableWordArray::setByteSize(Int nbytes) const noexcept {
-    if (nbytes >= 0 && nbytes < p_->bytes) p_->bytes = nbytes;
-}
-
-MutableWordArray newWordArray(Int n) {
-    if (n < 0 || n > INT64_MAX / 8) throwOverflow();
-    return MutableWordArray::newBytes(n * 8);
 }
 
 WordArray wordArrayFromWord(Word w) {
@@ -73,22 +42,6 @@ void mwaInitCopyShrink(const MutableWordArray& dst, const WordArray& src) noexce
     Int n = src.size();
     if (n > 0) std::memmove(dst.data(), src.data(), static_cast<std::size_t>(n) * 8);
     mwaSetSize(dst, n);
-}
-
-void mwaSetSize(const MutableWordArray& m, Int n) noexcept { m.setByteSize(n * 8); }
-
-void mwaShrink(const MutableWordArray& m, Int k) noexcept {
-    if (k != 0) mwaSetSize(m, m.size() - k);
-}
-
-void mwaWriteOrShrink(const MutableWordArray& m, Word w, Int i) noexcept {
-    if (w != 0) m[i] = w;
-    else mwaShrink(m, 1);
-}
-
-void mwaWriteMostSignificant(const MutableWordArray& m, Word w) noexcept {
-    if (w != 0) m[m.size() - 1] = w;
-    else mwaShrink(m, 1);
 }
 
 namespace {

@@ -22,7 +22,9 @@
 #include "qz/Rc.hpp"
 #include "qz/Types.hpp"
 
+#include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -38,8 +40,23 @@ struct WordArrayBuf final : RcObject {
 
     // A fresh block with room for at least `nbytes` bytes (rounded up to whole limbs);
     // contents undefined. A negative or unrepresentable size raises the overflow exception.
-    static WordArrayBuf* allocateBytes(Int nbytes);
-    static void rcDestroy(WordArrayBuf* p) noexcept;
+    // Inline: every big-number result allocates one of these.
+    static WordArrayBuf* allocateBytes(Int nbytes) {
+        constexpr Int header = static_cast<Int>(sizeof(WordArrayBuf));
+        if (nbytes < 0 || nbytes > INT64_MAX - header - 7) [[unlikely]]
+            badSize();
+        Int rounded = (nbytes + 7) & ~Int(7);
+        void* mem = ::operator new(static_cast<std::size_t>(header + rounded));
+        auto* p = new (mem) WordArrayBuf();
+        p->bytes = nbytes;
+        return p;
+    }
+    static void rcDestroy(WordArrayBuf* p) noexcept {
+        p->~WordArrayBuf();
+        ::operator delete(static_cast<void*>(p));
+    }
+    // Raises the overflow exception.
+    [[noreturn]] static void badSize();
 };
 static_assert(sizeof(WordArrayBuf) % alignof(Word) == 0);
 
@@ -89,9 +106,15 @@ public:
     explicit operator bool() const noexcept { return static_cast<bool>(p_); }
 
     // A fresh array of `nbytes` bytes, contents undefined (any byte size).
-    static MutableWordArray newBytes(Int nbytes);
+    static MutableWordArray newBytes(Int nbytes) {
+        MutableWordArray m;
+        m.p_ = Rc<detail::WordArrayBuf>::adopt(detail::WordArrayBuf::allocateBytes(nbytes));
+        return m;
+    }
     // Shrinks the byte size in place (never grows).
-    void setByteSize(Int nbytes) const noexcept;
+    void setByteSize(Int nbytes) const noexcept {
+        if (nbytes >= 0 && nbytes < p_->bytes) p_->bytes = nbytes;
+    }
 
 private:
     friend WordArray unsafeFreeze(MutableWordArray m) noexcept;
@@ -110,8 +133,12 @@ inline constexpr Int wordsToBytes(Int n) noexcept {
 inline constexpr Int bytesToWords(Int b) noexcept {
     return static_cast<Int>(static_cast<Word>(b) / 8);
 }
-// n limbs, contents undefined.
-MutableWordArray newWordArray(Int n);
+// n limbs, contents undefined; a negative or unrepresentable count raises overflow.
+inline MutableWordArray newWordArray(Int n) {
+    if (n < 0 || n > INT64_MAX / 8) [[unlikely]]
+        detail::WordArrayBuf::badSize();
+    return MutableWordArray::newBytes(n * 8);
+}
 inline Int wordArraySize(const WordArray& a) noexcept { return a.size(); }
 inline Int mwaSize(const MutableWordArray& m) noexcept { return m.size(); }
 // The most significant limb (the array must not be empty).
@@ -180,13 +207,21 @@ void mwaArrayCopy(const MutableWordArray& dst, Int di, const WordArray& src, Int
 // Copies all of src to the start of dst, then shrinks dst to src's limb count.
 void mwaInitCopyShrink(const MutableWordArray& dst, const WordArray& src) noexcept;
 // Shrinks to n limbs (n at most the current count).
-void mwaSetSize(const MutableWordArray& m, Int n) noexcept;
+inline void mwaSetSize(const MutableWordArray& m, Int n) noexcept { m.setByteSize(n * 8); }
 // Shrinks by k limbs (k = 0: nothing).
-void mwaShrink(const MutableWordArray& m, Int k) noexcept;
+inline void mwaShrink(const MutableWordArray& m, Int k) noexcept {
+    if (k != 0) mwaSetSize(m, m.size() - k);
+}
 // w != 0: writes w at i; w = 0: drops the last limb.
-void mwaWriteOrShrink(const MutableWordArray& m, Word w, Int i) noexcept;
+inline void mwaWriteOrShrink(const MutableWordArray& m, Word w, Int i) noexcept {
+    if (w != 0) m[i] = w;
+    else mwaShrink(m, 1);
+}
 // w != 0: writes w into the last limb; w = 0: drops the last limb.
-void mwaWriteMostSignificant(const MutableWordArray& m, Word w) noexcept;
+inline void mwaWriteMostSignificant(const MutableWordArray& m, Word w) noexcept {
+    if (w != 0) m[m.size() - 1] = w;
+    else mwaShrink(m, 1);
+}
 
 // ---------------------------------------------------------------------------------------
 // Zero limbs and trimming

@@ -6,6 +6,10 @@
 
 namespace qz::detail::stm {
 
+struct Waiter {
+    std::atomic<std::uint32_t> signalled{0};
+};
+
 namespace {
 
 // Internal control flow; deliberately unrelated to std::exception so that handlers for user
@@ -60,10 +64,6 @@ struct Tx {
 };
 
 thread_local Tx tx;
-
-struct Waiter {
-    std::atomic<std::uint32_t> signalled{0};
-};
 
 // Boxes whose last reference died while another box was being destroyed: freeing them one at
 // a time keeps long chains of variables (channel cells) from recursing to their full length.
@@ -292,8 +292,10 @@ Rc<BoxBase> read(const CellRef& cell) {
     requireActive("readTVar");
     if (WriteEntry* w = findWrite(cell.get())) return w->box;
     auto [box, version] = snapshot(*cell);
-    if (version > tx.rv) extend();
+    // Recorded first: moving the snapshot forward must re-check this read as well, or a commit
+    // landing between the read and the move would go unnoticed.
     tx.reads.push_back(ReadEntry{cell, version});
+    if (version > tx.rv) extend();
     return std::move(box);
 }
 

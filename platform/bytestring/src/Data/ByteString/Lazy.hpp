@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     static ByteString Chunk(StrictByteString c, ByteString rest);
     // Chunk c <rest computed on demand>.
     template <class F>
+        requires std::is_invocable_r_v<ByteString, F&>
     static ByteString Chunk(StrictByteString c, F&& rest) {
         return Chunk(std::move(c), defer(std::forward<F>(rest)));
     }

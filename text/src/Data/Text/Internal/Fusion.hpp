@@ -95,6 +95,32 @@ inline Int writeChar(Word8* p, Char c) noexcept {
     return 4;
 }
 
+// Stores the UTF-8 form of `safe` c at p; returns its length. Only characters of three
+// bytes or more can need the replacement, so the test costs nothing for the others.
+inline Int writeSafeChar(Word8* p, Char c) noexcept {
+    if (c < 0x80) {
+        p[0] = Word8(c);
+        return 1;
+    }
+    if (c < 0x800) {
+        p[0] = Word8(0xC0 | (c >> 6));
+        p[1] = Word8(0x80 | (c & 0x3F));
+        return 2;
+    }
+    if (c < 0x10000 || c > 0x10FFFF) {
+        if ((c & 0xFFFFF800) == 0xD800 || c > 0x10FFFF) c = 0xFFFD;
+        p[0] = Word8(0xE0 | (c >> 12));
+        p[1] = Word8(0x80 | ((c >> 6) & 0x3F));
+        p[2] = Word8(0x80 | (c & 0x3F));
+        return 3;
+    }
+    p[0] = Word8(0xF0 | (c >> 18));
+    p[1] = Word8(0x80 | ((c >> 12) & 0x3F));
+    p[2] = Word8(0x80 | ((c >> 6) & 0x3F));
+    p[3] = Word8(0x80 | (c & 0x3F));
+    return 4;
+}
+
 // The first capacity of a writer: what the hint asks for (upper bound plus slack), at least
 // 4 bytes. A hint's upper bound may be a loose or saturated estimate (a huge count), so far
 // beyond its lower bound the first buffer is capped; the writer grows past the cap on demand.
@@ -134,7 +160,7 @@ Text unstream(Str s) {
                 arr = Array::resizeM(std::move(arr), cap);
                 p = arr.data();
             }
-            i += detail::writeChar(p + i, Internal::safe(r.elem()));
+            i += detail::writeSafeChar(p + i, r.elem());
         }
         st = std::move(r.state());
     }

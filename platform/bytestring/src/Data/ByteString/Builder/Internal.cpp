@@ -171,9 +171,12 @@ Builder& Builder::appendSlow(const Builder& o) {
         *this = o;
         return *this;
     }
+    // Hold o's program first: when o is this very builder, that makes its program shared, so
+    // own() starts a new one instead of letting the program reference itself.
+    Rc<ProgramNode> other = o.prog_;
     Program& p = own();
-    if (prog(o.prog_).small()) p.appendCopy(prog(o.prog_));
-    else p.push(Program::Sub{full(o.prog_)});
+    if (prog(other).small()) p.appendCopy(prog(other));
+    else p.push(Program::Sub{full(other)});
     return *this;
 }
 

@@ -140,6 +140,38 @@ private:
     };
 };
 
+// States and elements with a cheap empty value (ints, pairs, handles) are held as plain
+// members, which lets the compiler keep a step in registers through a whole pipeline.
+template <class S, class A>
+    requires(std::is_nothrow_default_constructible_v<S> && std::is_nothrow_default_constructible_v<A>)
+class Step<S, A> {
+public:
+    using state_type = S;
+    using elem_type = A;
+
+    Step(DoneT) noexcept : tag_(StepTag::Done), s_(), a_() {}
+    template <class S2>
+        requires std::constructible_from<S, S2&&>
+    Step(SkipT<S2>&& k) : tag_(StepTag::Skip), s_(std::move(k.s)), a_() {}
+    template <class A2, class S2>
+        requires std::constructible_from<S, S2&&> && std::constructible_from<A, A2&&>
+    Step(YieldT<A2, S2>&& y) : tag_(StepTag::Yield), s_(std::move(y.s)), a_(std::move(y.a)) {}
+
+    StepTag tag() const noexcept { return tag_; }
+    bool isDone() const noexcept { return tag_ == StepTag::Done; }
+    bool isSkip() const noexcept { return tag_ == StepTag::Skip; }
+    bool isYield() const noexcept { return tag_ == StepTag::Yield; }
+    S& state() noexcept { return s_; }
+    const S& state() const noexcept { return s_; }
+    A& elem() noexcept { return a_; }
+    const A& elem() const noexcept { return a_; }
+
+private:
+    StepTag tag_;
+    S s_;
+    A a_;
+};
+
 // A stream of A: the step function, the initial state and the size hint.
 template <class A, class S, class F>
 struct Stream {

@@ -28,6 +28,8 @@ using F::Types::StreamOf;
 
 namespace detail {
 
+// The text still to be streamed (its first chunk is the current one) and the byte index in
+// that chunk.
 using State = PairS<Text, Int>;
 
 // One step at byte index i of the current chunk; moving to the next chunk happens within the
@@ -88,7 +90,7 @@ struct ChunkWriter {
             }
             Int cap = 4;
             Array::MutableByteArray arr = Array::new_(cap);
-            Int i = F::detail::writeChar(arr.data(), Internal::safe(r.elem()));
+            Int i = F::detail::writeSafeChar(arr.data(), r.elem());
             return fill(std::move(self), std::move(arr), cap, std::move(r.state()), i);
         }
     }
@@ -106,7 +108,7 @@ struct ChunkWriter {
             }
             auto r = self->next(std::move(st));
             if (r.isDone()) return finish(std::move(self), arr, i, std::nullopt);
-            if (r.isYield()) i += F::detail::writeChar(p + i, Internal::safe(r.elem()));
+            if (r.isYield()) i += F::detail::writeSafeChar(p + i, r.elem());
             st = std::move(r.state());
         }
     }

@@ -1,0 +1,406 @@
+#include "qz/Exception.hpp"
+#include "qz/STM.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace qz;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Generous enough for a loaded machine under sanitizers; only reached when something hangs.
+constexpr auto kHang = 120s;
+
+template <class F>
+auto runAsync(F f) {
+    return std::async(std::launch::async, std::move(f));
+}
+
+template <class T>
+void expectDone(std::future<T>& f) {
+    ASSERT_EQ(f.wait_for(kHang), std::future_status::ready) << "thread still blocked";
+}
+
+} // namespace
+
+TEST(STM, ReadWriteCommitAndIdentity) {
+    TVar<int> a = newTVarIO(1);
+    TVar<int> b = newTVarIO(1);
+    EXPECT_TRUE(a == a);
+    EXPECT_FALSE(a == b); // equal contents, different variables
+    TVar<int> a2 = a;
+    EXPECT_TRUE(a2 == a);
+
+    int seen = atomically([&] {
+        int x = readTVar(a);
+        writeTVar(a, x + 10);
+        writeTVar(a, readTVar(a) * 2); // a transaction reads its own writes
+        return readTVar(a);
+    });
+    EXPECT_EQ(seen, 22);
+    EXPECT_EQ(readTVarIO(a), 22);
+    EXPECT_EQ(readTVarIO(b), 1);
+
+    // Variables made inside a transaction carry their value out.
+    TVar<std::string> made = atomically([] { return newTVar(std::string("fresh")); });
+    EXPECT_EQ(readTVarIO(made), "fresh");
+    atomically([&] { writeTVar(made, std::string("changed")); });
+    EXPECT_EQ(readTVarIO(made), "changed");
+}
+
+TEST(STM, OperationsOutsideATransactionAreRefused) {
+    TVar<int> v = newTVarIO(0);
+    try {
+        readTVar(v);
+        FAIL() << "readTVar outside atomically";
+    } catch (const ErrorCall& e) {
+        EXPECT_EQ(e.message(), "readTVar: not inside a transaction");
+    }
+    EXPECT_THROW(writeTVar(v, 1), ErrorCall);
+    EXPECT_THROW(retry(), ErrorCall);
+    EXPECT_EQ(readTVarIO(v), 0);
+}
+
+TEST(STM, NestedAtomicallyIsAnError) {
+    TVar<int> v = newTVarIO(0);
+    try {
+        atomically([&] {
+            writeTVar(v, 1);
+            atomically([&] { writeTVar(v, 2); });
+        });
+        FAIL() << "nested atomically returned";
+    } catch (const ErrorCall& e) {
+        EXPECT_EQ(e.message(), "Control.Concurrent.STM.atomically was nested");
+    }
+    EXPECT_EQ(readTVarIO(v), 0);
+}
+
+TEST(STM, ExceptionLeavesNoPartialWrites) {
+    TVar<int> a = newTVarIO(1);
+    TVar<int> b = newTVarIO(2);
+    TVar<std::vector<int>> c = newTVarIO(std::vector<int>{7});
+    EXPECT_THROW(atomically([&] {
+                     writeTVar(a, 100);
+                     writeTVar(c, std::vector<int>{1, 2, 3});
+                     if (readTVar(a) == 100) throwSTM(std::runtime_error("boom"));
+                     writeTVar(b, 200);
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(readTVarIO(a), 1);
+    EXPECT_EQ(readTVarIO(b), 2);
+    EXPECT_EQ(readTVarIO(c), std::vector<int>{7});
+
+    // A plain C++ exception thrown by the body behaves the same.
+    EXPECT_THROW(atomically([&] {
+                     writeTVar(b, 5);
+                     throw ArithException(ArithException::Kind::DivideByZero);
+                 }),
+                 ArithException);
+    EXPECT_EQ(readTVarIO(b), 2);
+}
+
+TEST(STM, CatchSTMDiscardsOnlyTheWritesOfItsAction) {
+    TVar<int> before = newTVarIO(0);
+    TVar<int> inside = newTVarIO(0);
+    TVar<int> handler = newTVarIO(0);
+    std::string caught = atomically([&] {
+        writeTVar(before, 1);
+        writeTVar(inside, 1); // written before the catch: must survive the inner rollback
+        return catchSTM(
+            [&] {
+                writeTVar(inside, 2);
+                writeTVar(handler, 99);
+                throwSTM(ErrorCall("inner"));
+                return std::string("unreached");
+            },
+            [&](const ErrorCall& e) {
+                // The handler starts from the state before the action.
+                EXPECT_EQ(readTVar(inside), 1);
+                EXPECT_EQ(readTVar(handler), 0);
+                writeTVar(handler, 3);
+                return e.message();
+            });
+    });
+    EXPECT_EQ(caught, "inner");
+    EXPECT_EQ(readTVarIO(before), 1);
+    EXPECT_EQ(readTVarIO(inside), 1);
+    EXPECT_EQ(readTVarIO(handler), 3);
+}
+
+TEST(STM, CatchSTMPassesOtherExceptionsAndKeepsSuccessfulWrites) {
+    TVar<int> v = newTVarIO(0);
+    TVar<int> w = newTVarIO(0);
+    // An exception the handler does not take reaches atomically: everything is undone.
+    EXPECT_THROW(atomically([&] {
+                     writeTVar(w, 1);
+                     catchSTM([&] { writeTVar(v, 1); throwSTM(std::logic_error("other")); },
+                              [&](const ErrorCall&) { writeTVar(v, 2); });
+                 }),
+                 std::logic_error);
+    EXPECT_EQ(readTVarIO(v), 0);
+    EXPECT_EQ(readTVarIO(w), 0);
+
+    // A catchSTM whose action returns, then a throw later: both scopes are undone.
+    EXPECT_THROW(atomically([&] {
+                     catchSTM([&] { writeTVar(v, 5); }, [&](const ErrorCall&) {});
+                     writeTVar(w, 5);
+                     throwSTM(ErrorCall("late"));
+                 }),
+                 ErrorCall);
+    EXPECT_EQ(readTVarIO(v), 0);
+    EXPECT_EQ(readTVarIO(w), 0);
+
+    // Nested: the outer handler undoes the inner action's writes too.
+    atomically([&] {
+        catchSTM(
+            [&] {
+                writeTVar(v, 1);
+                catchSTM([&] { writeTVar(w, 1); }, [&](const std::logic_error&) {});
+                throwSTM(ErrorCall("outer"));
+            },
+            [&](const ErrorCall&) {});
+    });
+    EXPECT_EQ(readTVarIO(v), 0);
+    EXPECT_EQ(readTVarIO(w), 0);
+}
+
+TEST(STM, OrElseFallsBackAndDiscardsTheFirstBranch) {
+    TVar<int> v = newTVarIO(0);
+    TVar<int> log = newTVarIO(0);
+    int r = atomically([&] {
+        return orElse(
+            [&] {
+                writeTVar(log, 1); // discarded with the branch
+                if (readTVar(v) == 0) retry();
+                return 1;
+            },
+            [&] { return readTVar(log) + 10; });
+    });
+    EXPECT_EQ(r, 10);
+    EXPECT_EQ(readTVarIO(log), 0);
+
+    // Nesting: the inner orElse's second branch retries too, so the outer second branch runs;
+    // writes of the successful branch stay.
+    r = atomically([&] {
+        return orElse(
+            [&] {
+                writeTVar(log, 5);
+                return orElse([&]() -> int { retry(); }, [&]() -> int {
+                    writeTVar(v, 9);
+                    retry();
+                });
+            },
+            [&] {
+                writeTVar(log, readTVar(log) + 1);
+                return readTVar(v);
+            });
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(readTVarIO(log), 1);
+    EXPECT_EQ(readTVarIO(v), 0);
+
+    // A first branch that succeeds keeps its writes; the second never runs.
+    atomically([&] { orElse([&] { writeTVar(v, 4); }, [&] { writeTVar(v, 8); }); });
+    EXPECT_EQ(readTVarIO(v), 4);
+
+    // Exceptions in the first branch are not alternatives: they propagate.
+    EXPECT_THROW(atomically([&] { orElse([&] { throwSTM(ErrorCall("x")); }, [&] { writeTVar(v, 1); }); }), ErrorCall);
+    EXPECT_EQ(readTVarIO(v), 4);
+}
+
+TEST(STM, RetryWithNothingReadCanNeverWake) {
+    EXPECT_THROW(atomically([] { retry(); }), BlockedIndefinitelyOnSTM);
+    EXPECT_THROW(atomically([] { orElse([] { retry(); }, [] { retry(); }); }), BlockedIndefinitelyOnSTM);
+    EXPECT_STREQ(BlockedIndefinitelyOnSTM().what(), "thread blocked indefinitely in an STM transaction");
+}
+
+TEST(STM, RetrySleepsUntilAVariableItReadChanges) {
+    TVar<int> gate = newTVarIO(0);
+    TVar<int> unrelated = newTVarIO(0);
+    std::atomic<bool> finished{false};
+    auto waiter = runAsync([&] {
+        int v = atomically([&] {
+            int g = readTVar(gate);
+            if (g < 3) retry();
+            return g;
+        });
+        finished = true;
+        return v;
+    });
+    // Commits that leave the condition false, and commits to other variables, must not
+    // release it.
+    atomically([&] { writeTVar(unrelated, 1); });
+    atomically([&] { writeTVar(gate, 1); });
+    atomically([&] { writeTVar(gate, 2); });
+    std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(finished.load()); // cannot have finished: gate is still below 3
+    atomically([&] { writeTVar(gate, 3); });
+    expectDone(waiter);
+    EXPECT_EQ(waiter.get(), 3);
+}
+
+TEST(STM, OrElseBlockedOnBothBranchesWakesOnEither) {
+    for (int which = 0; which < 2; ++which) {
+        TVar<std::optional<int>> left = newTVarIO(std::optional<int>());
+        TVar<std::optional<int>> right = newTVarIO(std::optional<int>());
+        auto taker = runAsync([&] {
+            return atomically([&] {
+                return orElse(
+                    [&] {
+                        auto x = readTVar(left);
+                        if (!x) retry();
+                        writeTVar(left, std::optional<int>());
+                        return *x;
+                    },
+                    [&] {
+                        auto x = readTVar(right);
+                        if (!x) retry();
+                        writeTVar(right, std::optional<int>());
+                        return -*x;
+                    });
+            });
+        });
+        std::this_thread::sleep_for(5ms);
+        atomically([&] { writeTVar(which == 0 ? left : right, std::optional<int>(7)); });
+        expectDone(taker);
+        EXPECT_EQ(taker.get(), which == 0 ? 7 : -7);
+        EXPECT_FALSE(readTVarIO(left).has_value());
+        EXPECT_FALSE(readTVarIO(right).has_value());
+    }
+}
+
+TEST(STM, ConcurrentIncrementsGiveTheExactSum) {
+    constexpr int kThreads = 8;
+    constexpr int kIters = 3000;
+    std::vector<TVar<long>> counters;
+    for (int i = 0; i < 4; ++i) counters.push_back(newTVarIO(0L));
+    TVar<long> total = newTVarIO(0L);
+    std::vector<std::thread> ts;
+    for (int t = 0; t < kThreads; ++t)
+        ts.emplace_back([&, t] {
+            for (int i = 0; i < kIters; ++i) {
+                atomically([&] {
+                    const TVar<long>& c = counters[static_cast<std::size_t>((t + i) % 4)];
+                    writeTVar(c, readTVar(c) + 1);
+                    writeTVar(total, readTVar(total) + 1);
+                });
+            }
+        });
+    for (auto& t : ts) t.join();
+    long sum = 0;
+    for (auto& c : counters) sum += readTVarIO(c);
+    EXPECT_EQ(sum, long{kThreads} * kIters);
+    EXPECT_EQ(readTVarIO(total), long{kThreads} * kIters);
+}
+
+TEST(STM, TransactionsNeverSeeHalfACommit) {
+    // Transfers keep a + b == 0; readers check the invariant inside their transactions.
+    TVar<long> a = newTVarIO(0L);
+    TVar<long> b = newTVarIO(0L);
+    std::atomic<bool> stop{false};
+    std::atomic<long> violations{0};
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 3; ++t)
+        ts.emplace_back([&, t] {
+            for (int i = 0; i < 4000; ++i)
+                atomically([&] {
+                    long d = (i % 7) - 3 + t;
+                    writeTVar(a, readTVar(a) + d);
+                    writeTVar(b, readTVar(b) - d);
+                });
+        });
+    for (int t = 0; t < 2; ++t)
+        ts.emplace_back([&] {
+            while (!stop.load())
+                atomically([&] {
+                    long x = readTVar(a);
+                    std::this_thread::yield(); // widen the window between the two reads
+                    long y = readTVar(b);
+                    if (x + y != 0) violations.fetch_add(1);
+                });
+        });
+    for (int t = 0; t < 3; ++t) ts[static_cast<std::size_t>(t)].join();
+    stop = true;
+    for (std::size_t t = 3; t < ts.size(); ++t) ts[t].join();
+    EXPECT_EQ(violations.load(), 0);
+    EXPECT_EQ(readTVarIO(a) + readTVarIO(b), 0);
+}
+
+TEST(STM, ManyWaitersAllWakeAndEachTakesOneToken) {
+    TVar<int> tokens = newTVarIO(0);
+    constexpr int kWaiters = 6;
+    std::vector<std::future<void>> ws;
+    for (int i = 0; i < kWaiters; ++i)
+        ws.push_back(runAsync([&] {
+            atomically([&] {
+                int n = readTVar(tokens);
+                if (n == 0) retry();
+                writeTVar(tokens, n - 1);
+            });
+        }));
+    for (int i = 0; i < kWaiters; ++i) atomically([&] { writeTVar(tokens, readTVar(tokens) + 1); });
+    for (auto& w : ws) expectDone(w);
+    EXPECT_EQ(readTVarIO(tokens), 0);
+}
+
+namespace {
+struct Node {
+    int value = 0;
+    std::optional<TVar<Node>> next;
+};
+} // namespace
+
+TEST(STM, LongChainsOfVariablesAreFreedWithoutDeepRecursion) {
+    std::optional<TVar<Node>> head;
+    for (int i = 0; i < 300000; ++i) head = newTVarIO(Node{i, std::move(head)});
+    EXPECT_EQ(readTVarIO(*head).value, 299999);
+    head.reset(); // must not overflow the stack
+    SUCCEED();
+}
+
+TEST(STM, WeakPointersAndFinalisers) {
+    std::atomic<int> ran{0};
+    std::optional<Weak<TVar<int>>> weak;
+    {
+        TVar<int> v = newTVarIO(5);
+        weak.emplace(v.cell(), [](detail::stm::CellRef c) { return TVar<int>::fromCell(std::move(c)); },
+                     [&] { ran.fetch_add(1); });
+        auto back = weak->deRefWeak();
+        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(*back == v);
+        EXPECT_EQ(ran.load(), 0);
+    }
+    EXPECT_EQ(ran.load(), 1);
+    EXPECT_FALSE(weak->deRefWeak().has_value());
+    weak->finalize(); // already run: not again
+    EXPECT_EQ(ran.load(), 1);
+
+    // finalize before death runs it once; death later does not run it again.
+    TVar<int> v = newTVarIO(1);
+    Weak<TVar<int>> w(v.cell(), [](detail::stm::CellRef c) { return TVar<int>::fromCell(std::move(c)); },
+                      [&] { ran.fetch_add(10); });
+    w.finalize();
+    EXPECT_EQ(ran.load(), 11);
+    EXPECT_TRUE(w.deRefWeak().has_value());
+}
+
+TEST(STM, FinaliserOfAVariableDyingInsideATransactionRunsAfterIt) {
+    TVar<int> counter = newTVarIO(0);
+    std::optional<TVar<int>> doomed = newTVarIO(1);
+    Weak<TVar<int>> w(doomed->cell(), [](detail::stm::CellRef c) { return TVar<int>::fromCell(std::move(c)); },
+                      [&] { atomically([&] { writeTVar(counter, readTVar(counter) + 1); }); });
+    atomically([&] {
+        doomed.reset(); // the finaliser itself uses a transaction: it must not run in here
+        writeTVar(counter, readTVar(counter) + 100);
+    });
+    EXPECT_EQ(readTVarIO(counter), 101);
+}
