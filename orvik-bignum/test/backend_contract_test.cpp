@@ -497,7 +497,9 @@ TEST(GmpBindings, PassLimbsAndSizesThrough) {
     WordArray a = arr({kMax, kMax, 5}), b = arr({1});
     Out r(3);
     EXPECT_EQ(G::c_mpn_add(r, a, 2, b, 1), 1u); // only the two low limbs take part
-    EXPECT_EQ(Limbs(r.result().begin(), r.result().begin() + 2), (Limbs{0, 0}));
+    Limbs low = r.result();
+    low.resize(2);
+    EXPECT_EQ(low, (Limbs{0, 0}));
     EXPECT_EQ(G::c_mpn_sub_1(r, b, 1, 2), 1u);
     EXPECT_EQ(r.result()[0], kMax);
     EXPECT_EQ(G::c_mpn_mul_1(r, a, 1, 2), 1u);

@@ -238,6 +238,85 @@ measure_off_avx512(const uint8_t *p, const uint8_t *end, size_t c)
     return measure_tail(p, end, c);
 }
 
+/* Every starting byte of [p, end). */
+size_t _qz_text_count_starts_sse2(const uint8_t *p, const uint8_t *end)
+{
+    const __m128i lim = _mm_set1_epi8(-65);
+    const __m128i zero = _mm_setzero_si128();
+    __m128i total = zero;
+    while (end - p >= 64) {
+        /* At most 63 rounds before the byte lanes are summed into 64-bit lanes. */
+        __m128i o0 = zero, o1 = zero, o2 = zero, o3 = zero;
+        for (int r = 0; r < 63 && end - p >= 64; r++, p += 64) {
+            o0 = _mm_sub_epi8(o0, _mm_cmpgt_epi8(_mm_loadu_si128((const __m128i *)p), lim));
+            o1 = _mm_sub_epi8(o1, _mm_cmpgt_epi8(_mm_loadu_si128((const __m128i *)(p + 16)), lim));
+            o2 = _mm_sub_epi8(o2, _mm_cmpgt_epi8(_mm_loadu_si128((const __m128i *)(p + 32)), lim));
+            o3 = _mm_sub_epi8(o3, _mm_cmpgt_epi8(_mm_loadu_si128((const __m128i *)(p + 48)), lim));
+        }
+        total = _mm_add_epi64(total, _mm_sad_epu8(_mm_add_epi8(o0, o1), zero));
+        total = _mm_add_epi64(total, _mm_sad_epu8(_mm_add_epi8(o2, o3), zero));
+    }
+    size_t k = (size_t)_mm_cvtsi128_si64(total) + (size_t)_mm_cvtsi128_si64(_mm_unpackhi_epi64(total, total));
+    while (end - p >= 16) {
+        k += popcount16((unsigned)_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_loadu_si128((const __m128i *)p), lim)));
+        p += 16;
+    }
+    while (end - p >= 8) {
+        uint64_t w;
+        memcpy(&w, p, 8);
+        k += starts_in_word(w);
+        p += 8;
+    }
+    while (p < end) k += (*p++ & 0xC0) != 0x80;
+    return k;
+}
+
+/* 128 zero bytes then 128 0xFF bytes: the 128 bytes at offset r keep only the last r lanes. */
+static const uint8_t last_lanes[256] __attribute__((aligned(64))) = {[128 ... 255] = 0xFF};
+
+__attribute__((target("avx2,popcnt"))) size_t _qz_text_count_starts_avx2(const uint8_t *p, const uint8_t *end)
+{
+    if (end - p < 128) return starts_avx2_rest(p, end, 0);
+    const __m256i lim = _mm256_set1_epi8(-65);
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i total = zero;
+    __m256i o0 = zero, o1 = zero, o2 = zero, o3 = zero;
+    int rounds = 0;
+    while (end - p >= 128) {
+        o0 = _mm256_sub_epi8(o0, _mm256_cmpgt_epi8(_mm256_loadu_si256((const __m256i *)p), lim));
+        o1 = _mm256_sub_epi8(o1, _mm256_cmpgt_epi8(_mm256_loadu_si256((const __m256i *)(p + 32)), lim));
+        o2 = _mm256_sub_epi8(o2, _mm256_cmpgt_epi8(_mm256_loadu_si256((const __m256i *)(p + 64)), lim));
+        o3 = _mm256_sub_epi8(o3, _mm256_cmpgt_epi8(_mm256_loadu_si256((const __m256i *)(p + 96)), lim));
+        p += 128;
+        /* Two byte lanes are added before summing, so each stays below 128: sum them into
+           64-bit lanes now and then. */
+        if (++rounds == 127) {
+            total = _mm256_add_epi64(total, _mm256_sad_epu8(_mm256_add_epi8(o0, o1), zero));
+            total = _mm256_add_epi64(total, _mm256_sad_epu8(_mm256_add_epi8(o2, o3), zero));
+            o0 = o1 = o2 = o3 = zero;
+            rounds = 0;
+        }
+    }
+    size_t r = (size_t)(end - p);
+    if (r) {
+        /* The last 128 bytes of the range, keeping the r not counted yet. */
+        const uint8_t *q = end - 128;
+        const uint8_t *m = last_lanes + r;
+        o0 = _mm256_sub_epi8(o0, _mm256_and_si256(_mm256_cmpgt_epi8(_mm256_loadu_si256((const __m256i *)q), lim),
+                                                  _mm256_loadu_si256((const __m256i *)m)));
+        o1 = _mm256_sub_epi8(o1, _mm256_and_si256(_mm256_cmpgt_epi8(_mm256_loadu_si256((const __m256i *)(q + 32)), lim),
+                                                  _mm256_loadu_si256((const __m256i *)(m + 32))));
+        o2 = _mm256_sub_epi8(o2, _mm256_and_si256(_mm256_cmpgt_epi8(_mm256_loadu_si256((const __m256i *)(q + 64)), lim),
+                                                  _mm256_loadu_si256((const __m256i *)(m + 64))));
+        o3 = _mm256_sub_epi8(o3, _mm256_and_si256(_mm256_cmpgt_epi8(_mm256_loadu_si256((const __m256i *)(q + 96)), lim),
+                                                  _mm256_loadu_si256((const __m256i *)(m + 96))));
+    }
+    total = _mm256_add_epi64(total, _mm256_sad_epu8(_mm256_add_epi8(o0, o1), zero));
+    total = _mm256_add_epi64(total, _mm256_sad_epu8(_mm256_add_epi8(o2, o3), zero));
+    __m128i h = _mm_add_epi64(_mm256_castsi256_si128(total), _mm256_extracti128_si256(total, 1));
+    return (size_t)_mm_cvtsi128_si64(h) + (size_t)_mm_extract_epi64(h, 1);
+}
+
 int has_avx512_vl_bw(void)
 {
     unsigned a = 0, b = 0, c = 0, d = 0;
@@ -282,11 +361,14 @@ int _qz_text_can_run_avx512(void)
 
 /* Chosen on the first call; racing first calls store the same pointer. */
 static measure_kernel chosen_kernel;
+typedef size_t (*count_kernel)(const uint8_t *, const uint8_t *);
+static count_kernel chosen_count;
 
 static measure_kernel choose_kernel(void)
 {
     measure_kernel k = __atomic_load_n(&chosen_kernel, __ATOMIC_ACQUIRE);
     if (k) return k;
+    __atomic_store_n(&chosen_count, _qz_text_can_run_avx2() ? _qz_text_count_starts_avx2 : _qz_text_count_starts_sse2, __ATOMIC_RELEASE);
     if (_qz_text_can_run_avx512())
         k = measure_off_avx512;
     else if (_qz_text_can_run_avx2())
@@ -302,7 +384,14 @@ ptrdiff_t _qz_text_measure_off(const uint8_t *arr, size_t off, size_t len, size_
     /* No slice holds more characters than this; larger counts would not fit the result. */
     if (n > (size_t)PTRDIFF_MAX) n = (size_t)PTRDIFF_MAX;
     const uint8_t *s = arr + off;
-    ptrdiff_t r = choose_kernel()(s, s + len, n);
+    measure_kernel k = choose_kernel();
+    if (n >= len) {
+        /* No slice has more characters than bytes: all of them are wanted, so they are
+           simply counted. */
+        size_t c = __atomic_load_n(&chosen_count, __ATOMIC_ACQUIRE)(s, s + len);
+        return c == n ? (ptrdiff_t)len : -(ptrdiff_t)c;
+    }
+    ptrdiff_t r = k(s, s + len, n);
     if (r >= 0) return (ptrdiff_t)len - r;
     /* -(n + r): minus the characters found, computed without overflow */
     return -(ptrdiff_t)(n - (size_t)(-r));

@@ -39,6 +39,10 @@ ptrdiff_t _qz_text_measure_off(const uint8_t *arr, size_t off, size_t len, size_
 ptrdiff_t measure_off_sse2(const uint8_t *start, const uint8_t *end, size_t n);
 ptrdiff_t measure_off_avx2(const uint8_t *start, const uint8_t *end, size_t n);
 ptrdiff_t measure_off_avx512(const uint8_t *start, const uint8_t *end, size_t n);
+/* The number of starting bytes (characters) in [start, end), which _qz_text_measure_off uses
+ * when every character is wanted; the AVX2 form only where the processor can run it. */
+size_t _qz_text_count_starts_sse2(const uint8_t *start, const uint8_t *end);
+size_t _qz_text_count_starts_avx2(const uint8_t *start, const uint8_t *end);
 /* Nonzero when the processor has AVX2 and the operating system saves its register state. */
 int _qz_text_can_run_avx2(void);
 /* Nonzero when the AVX-512 VL/BW instructions are present and their state is enabled. */

@@ -104,6 +104,11 @@ __attribute__((target("avx2"))) static uint8_t run_avx2(const uint8_t *p, const 
     for (int k = 0; k < 3 && q > start && (q[-1] & 0xC0) == 0x80; k++) q--;
     if (q > start && q[-1] >= 0xC0) q--;
 
+    /* A leading ASCII run needs no more than the fast scan; the check starts after it, as
+       after any ASCII byte, with nothing pending. */
+    p += _qz_text_is_ascii(p, q);
+    if (p == q) return run_scalar(0, q, end);
+
     __m256i err = _mm256_setzero_si256();
     __m256i prev = _mm256_setzero_si256();
     __m256i prev_unfinished = _mm256_setzero_si256();
@@ -124,7 +129,12 @@ __attribute__((target("avx2"))) static uint8_t run_avx2(const uint8_t *p, const 
         prev = b;
         p += 64;
     }
-    if (p < q) {
+    if (p < q && q - start >= 64 &&
+        _mm256_movemask_epi8(_mm256_or_si256(_mm256_loadu_si256((const __m256i *)(q - 64)),
+                                             _mm256_loadu_si256((const __m256i *)(q - 32)))) == 0) {
+        /* The last piece is ASCII (seen in the last 64 bytes before q, some checked already). */
+        err = _mm256_or_si256(err, prev_unfinished);
+    } else if (p < q) {
         /* The last piece, padded with zero bytes (ASCII). */
         uint8_t buf[64];
         memset(buf, 0, sizeof buf);

@@ -210,6 +210,13 @@ TEST(TextKernels, KernelsMatchTheReferenceAtEveryAlignmentAndLength) {
                                                                       << align << " n " << n;
                 ASSERT_EQ(_qz_text_measure_off(f.mem.get(), 64 + align, len, n), referenceMeasure(s, n));
             }
+            // Counts of at least the byte length want every character.
+            for (size_t n : {len, len + 1, size_t(PTRDIFF_MAX)})
+                ASSERT_EQ(_qz_text_measure_off(f.mem.get(), 64 + align, len, n), referenceMeasure(s, n)) << len << " " << align;
+            ASSERT_EQ(_qz_text_count_starts_sse2(f.slice, f.slice + len), chars);
+            if (_qz_text_can_run_avx2()) {
+                ASSERT_EQ(_qz_text_count_starts_avx2(f.slice, f.slice + len), chars);
+            }
         }
     }
 }
@@ -220,12 +227,17 @@ TEST(TextKernels, KernelsOnLongInputsOfEachWidth) {
         std::vector<Word8> s;
         static const char32_t sample[] = {U'k', 0xE9, 0x4E2D, 0x1F600};
         std::string one = utf8(std::u32string(1, sample[width - 1]));
-        for (int i = 0; i < 3000; ++i) s.insert(s.end(), one.begin(), one.end());
+        for (int i = 0; i < 3000; ++i) s.insert(s.end(), one.begin(), one.end()); // past the 63-round sums
         for (size_t n : {size_t(0), size_t(1), size_t(255), size_t(256), size_t(257), size_t(2999), size_t(3000),
                          size_t(3001)}) {
             const ptrdiff_t expect = referenceKernel(s, n);
             for (const NamedKernel& k : runnableKernels())
                 EXPECT_EQ(k.k(s.data(), s.data() + s.size(), n), expect) << k.name << " width " << width << " n " << n;
+        }
+        EXPECT_EQ(_qz_text_measure_off(s.data(), 0, s.size(), s.size()), width == 1 ? 3000 : -3000);
+        EXPECT_EQ(_qz_text_count_starts_sse2(s.data(), s.data() + s.size()), 3000u);
+        if (_qz_text_can_run_avx2()) {
+            EXPECT_EQ(_qz_text_count_starts_avx2(s.data(), s.data() + s.size()), 3000u);
         }
     }
 }
@@ -288,4 +300,21 @@ TEST(TextKernels, FindMatchesAPlainSearch) {
     EXPECT_EQ(_qz_text_find(hay.data(), hay.size(), 0, bytesOf("x").data(), 1), -1); // needles of 2 bytes or more
     EXPECT_EQ(_qz_text_find(hay.data(), hay.size(), 7, bytesOf("ab").data(), 2), -1);
     EXPECT_EQ(_qz_text_find(hay.data(), hay.size(), 1, bytesOf("ab").data(), 2), 3);
+}
+
+TEST(TextKernels, CountingLongRangesPastTheLaneSums) {
+    // Byte lanes are summed every 127 rounds of 128 bytes; ranges around and past that.
+    for (size_t len : {size_t(16255), size_t(16256), size_t(16257), size_t(16383), size_t(40000), size_t(40127)}) {
+        std::vector<Word8> ascii(len, 'a');
+        std::vector<Word8> two(len, 0xA9);
+        for (size_t i = 0; i < len; i += 2) two[i] = 0xC3; // é repeated, a lead byte at every even index
+        for (const auto* v : {&ascii, &two}) {
+            const size_t chars = charCount(*v);
+            EXPECT_EQ(_qz_text_count_starts_sse2(v->data(), v->data() + len), chars) << len;
+            if (_qz_text_can_run_avx2()) {
+                EXPECT_EQ(_qz_text_count_starts_avx2(v->data(), v->data() + len), chars) << len;
+            }
+            EXPECT_EQ(_qz_text_measure_off(v->data(), 0, len, PTRDIFF_MAX), -static_cast<ptrdiff_t>(chars));
+        }
+    }
 }

@@ -1,4 +1,5 @@
 #include "Data/Text/Internal/Fusion/Size.hpp"
+#include "Orvik/Num/Integer.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Utf8.hpp"
 
@@ -160,6 +161,10 @@ TEST(FusionSize, FromIntegerKeepsLow64Bits) {
     EXPECT_EQ(fromInteger(big), Size(Between{5, 5}));
     EXPECT_EQ(fromInteger(-3), Size(Between{-3, -3}));
     EXPECT_EQ(fromInteger(UINT64_MAX), Size(Between{-1, -1}));
+    using qz::Orvik::Num::Integer::Integer;
+    Integer two64plus5 = Integer(UINT64_MAX) + Integer(6);
+    EXPECT_EQ(fromInteger(two64plus5), Size(Between{5, 5}));
+    EXPECT_EQ(fromInteger(Integer(-7)), Size(Between{-7, -7}));
 }
 
 TEST(FusionSize, Rendering) {

@@ -160,29 +160,29 @@ __attribute__((target("ssse3"))) static int validSsse3(const uint8_t* p, size_t 
     __m128i prev = _mm_setzero_si128();
     __m128i prevIncomplete = _mm_setzero_si128();
     size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        /* Runs of ASCII go 64 bytes at a time. */
-        while (i + 64 <= n) {
-            __m128i a = _mm_loadu_si128((const __m128i*)(p + i));
-            __m128i b = _mm_loadu_si128((const __m128i*)(p + i + 16));
-            __m128i c = _mm_loadu_si128((const __m128i*)(p + i + 32));
-            __m128i d = _mm_loadu_si128((const __m128i*)(p + i + 48));
-            if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) break;
-            error = _mm_or_si128(error, prevIncomplete);
-            prevIncomplete = _mm_setzero_si128();
-            prev = d;
-            i += 64;
-        }
-        if (i + 16 > n) break;
+    while (i + 16 <= n) {
         __m128i input = _mm_loadu_si128((const __m128i*)(p + i));
         if (_mm_movemask_epi8(input) == 0) {
             error = _mm_or_si128(error, prevIncomplete);
             prevIncomplete = _mm_setzero_si128();
-        } else {
-            error = _mm_or_si128(error, checkBlock(input, prev));
-            prevIncomplete = incompleteAtEnd(input);
+            prev = input;
+            i += 16;
+            /* Inside a run of ASCII: go on 64 bytes at a time. */
+            while (i + 64 <= n) {
+                __m128i a = _mm_loadu_si128((const __m128i*)(p + i));
+                __m128i b = _mm_loadu_si128((const __m128i*)(p + i + 16));
+                __m128i c = _mm_loadu_si128((const __m128i*)(p + i + 32));
+                __m128i d = _mm_loadu_si128((const __m128i*)(p + i + 48));
+                if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) break;
+                prev = d;
+                i += 64;
+            }
+            continue;
         }
+        error = _mm_or_si128(error, checkBlock(input, prev));
+        prevIncomplete = incompleteAtEnd(input);
         prev = input;
+        i += 16;
         /* Stop early on the first bad block: callers mostly check valid text, but a long
          * invalid input should not be read to its end. */
         if ((i & 0x3F0) == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) != 0xFFFF) return 0;

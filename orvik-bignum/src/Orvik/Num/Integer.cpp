@@ -23,8 +23,8 @@ constexpr Word kTwo63 = Word(1) << 63;
 // abs of an IS field as a word: the minimum int gives 2^63.
 inline Word absW(Int a) noexcept { return P::wordFromAbsInt(a); }
 
-inline Integer pos(const BigNat_u& n) { return integerFromBigNat(n); }
-inline Integer neg(const BigNat_u& n) { return integerFromBigNatNeg(n); }
+inline Integer pos(BigNat_u n) { return integerFromBigNat(std::move(n)); }
+inline Integer neg(BigNat_u n) { return integerFromBigNatNeg(std::move(n)); }
 
 BigNat_u oneLimb(Word w) { return qz::Orvik::Num::WordArray::wordArrayFromWord(w); }
 
@@ -92,23 +92,9 @@ Integer integerFromNatural(const Natural& n) {
     return Integer::IP(n.bigNat());
 }
 
-Integer integerFromBigNat(const BigNat_u& n) {
-    Int k = n.size();
-    if (k == 0) return integerZero();
-    if (k == 1 && n[0] <= static_cast<Word>(INT64_MAX)) return Integer::IS(static_cast<Int>(n[0]));
-    return Integer::IP(n);
-}
-
-Integer integerFromBigNatNeg(const BigNat_u& n) {
-    Int k = n.size();
-    if (k == 0) return integerZero();
-    if (k == 1 && n[0] <= kTwo63) return Integer::IS(static_cast<Int>(Word(0) - n[0]));
-    return Integer::IN(n);
-}
-
 Integer integerFromWordList(bool negative, const std::vector<Word>& ws) {
     BigNat_u n = BN::bigNatFromWordList(ws);
-    return negative ? integerFromBigNatNeg(n) : integerFromBigNat(n);
+    return negative ? integerFromBigNatNeg(std::move(n)) : integerFromBigNat(std::move(n));
 }
 
 Integer integerFromAddr(Word size, const Word8* addr, Int bigEndian) {
@@ -364,7 +350,7 @@ Integer integerShiftR(const Integer& x, Word n) {
     if (x.isIP()) return pos(BN::bigNatShiftR(x.bigNat(), n));
     BigNat_u r = BN::bigNatShiftRNeg(x.bigNat(), n);
     if (r.size() == 0) return Integer::IS(-1);
-    return neg(r);
+    return neg(std::move(r));
 }
 
 Word integerLogBaseWord(Word base, const Integer& x) {
@@ -387,6 +373,11 @@ std::optional<Natural> integerRecipMod(const Integer& x, const Natural& m) {
 // Multiplication
 
 Integer detail::integerMulBig(const Integer& x, const Integer& y) {
+    // Two big operands skip the small-value tests, none of which can match them.
+    if (!x.isIS() && !y.isIS()) {
+        BigNat_u r = BN::bigNatMul(x.bigNat(), y.bigNat());
+        return x.con() == y.con() ? Integer::IP(std::move(r)) : Integer::IN(std::move(r));
+    }
     if (integerIsZero(y) || integerIsZero(x)) return integerZero();
     if (integerIsOne(y)) return x;
     if (integerIsOne(x)) return y;
@@ -442,12 +433,12 @@ std::pair<Integer, Integer> integerQuotRem(const Integer& n, const Integer& d) {
     if (d.isIS()) {
         Int b = d.smallInt();
         auto [q, r] = BN::bigNatQuotRemWord(n.bigNat(), absW(b));
-        Integer qi = nNeg != (b < 0) ? neg(q) : pos(q);
+        Integer qi = nNeg != (b < 0) ? neg(std::move(q)) : pos(std::move(q));
         return {std::move(qi), nNeg ? integerFromWordNeg(r) : integerFromWord(r)};
     }
     auto [q, r] = BN::bigNatQuotRem(n.bigNat(), d.bigNat());
-    Integer qi = nNeg != d.isIN() ? neg(q) : pos(q);
-    return {std::move(qi), nNeg ? neg(r) : pos(r)};
+    Integer qi = nNeg != d.isIN() ? neg(std::move(q)) : pos(std::move(q));
+    return {std::move(qi), nNeg ? neg(std::move(r)) : pos(std::move(r))};
 }
 
 Integer detail::integerQuotBig(const Integer& n, const Integer& d) {
@@ -466,10 +457,10 @@ Integer detail::integerQuotBig(const Integer& n, const Integer& d) {
     if (d.isIS()) {
         Int b = d.smallInt();
         BigNat_u q = BN::bigNatQuotWord(n.bigNat(), absW(b));
-        return nNeg != (b < 0) ? neg(q) : pos(q);
+        return nNeg != (b < 0) ? neg(std::move(q)) : pos(std::move(q));
     }
     BigNat_u q = BN::bigNatQuot(n.bigNat(), d.bigNat());
-    return nNeg != d.isIN() ? neg(q) : pos(q);
+    return nNeg != d.isIN() ? neg(std::move(q)) : pos(std::move(q));
 }
 
 Integer detail::integerRemBig(const Integer& n, const Integer& d) {
@@ -488,7 +479,7 @@ Integer detail::integerRemBig(const Integer& n, const Integer& d) {
         return n.isIN() ? integerFromWordNeg(r) : integerFromWord(r);
     }
     BigNat_u r = BN::bigNatRem(n.bigNat(), d.bigNat());
-    return n.isIN() ? neg(r) : pos(r);
+    return n.isIN() ? neg(std::move(r)) : pos(std::move(r));
 }
 
 std::pair<Integer, Integer> integerDivMod(const Integer& n, const Integer& d) {
@@ -641,8 +632,7 @@ Integer integerXor(const Integer& a, const Integer& b) {
     if (an && bn) return pos(xorMags(magMinusOne(a), a, magMinusOne(b), b));
     const Integer& n = an ? a : b;
     const Integer& p = an ? b : a;
-    BigNat_u x = xorMags(magMinusOne(n), n, magnitude(p), p);
-    return neg(BN::bigNatAddWord(x, 1));
+    return neg(BN::bigNatAddWord(xorMags(magMinusOne(n), n, magnitude(p), p), 1));
 }
 
 Integer integerShiftL(const Integer& x, Word n) {
@@ -657,7 +647,7 @@ Integer integerShiftL(const Integer& x, Word n) {
             if ((static_cast<Int>(u) >> n) == v) return Integer::IS(static_cast<Int>(u));
         }
         BigNat_u s = BN::bigNatShiftL(oneLimb(absW(v)), n);
-        return v > 0 ? pos(s) : neg(s);
+        return v > 0 ? pos(std::move(s)) : neg(std::move(s));
     }
     BigNat_u s = BN::bigNatShiftL(x.bigNat(), n);
     return x.isIP() ? Integer::IP(std::move(s)) : Integer::IN(std::move(s));
@@ -766,7 +756,7 @@ std::optional<Integer> fromString(std::string_view s) {
     }
     auto b = Decimal::bigNatFromDecimal(s);
     if (!b) return std::nullopt;
-    return negative ? integerFromBigNatNeg(*b) : integerFromBigNat(*b);
+    return negative ? integerFromBigNatNeg(std::move(*b)) : integerFromBigNat(std::move(*b));
 }
 
 Integer::Integer(std::string_view decimal) {

@@ -95,10 +95,20 @@ inline Integer integerFromWordSign(Int sign, Word w) {
 }
 Integer integerFromNatural(const Natural& n);
 // The magnitude's array is shared, not copied.
-Integer integerFromBigNat(const BigNat_u& n);
-Integer integerFromBigNatNeg(const BigNat_u& n);
-inline Integer integerFromBigNatSign(Int sign, const BigNat_u& n) {
-    return sign == 0 ? integerFromBigNat(n) : integerFromBigNatNeg(n);
+inline Integer integerFromBigNat(BigNat_u n) {
+    Int k = n.size();
+    if (k == 0) return Integer::IS(0);
+    if (k == 1 && n[0] <= static_cast<Word>(INT64_MAX)) return Integer::IS(static_cast<Int>(n[0]));
+    return Integer::IP(std::move(n));
+}
+inline Integer integerFromBigNatNeg(BigNat_u n) {
+    Int k = n.size();
+    if (k == 0) return Integer::IS(0);
+    if (k == 1 && n[0] <= (Word(1) << 63)) return Integer::IS(static_cast<Int>(Word(0) - n[0]));
+    return Integer::IN(std::move(n));
+}
+inline Integer integerFromBigNatSign(Int sign, BigNat_u n) {
+    return sign == 0 ? integerFromBigNat(std::move(n)) : integerFromBigNatNeg(std::move(n));
 }
 // Most significant word first.
 Integer integerFromWordList(bool negative, const std::vector<Word>& ws);

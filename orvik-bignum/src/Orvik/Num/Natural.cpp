@@ -40,11 +40,11 @@ Natural naturalFromWord2(Word h, Word l) {
     return naturalZero();
 }
 
-Natural naturalFromBigNat(const BigNat_u& b) {
+Natural naturalFromBigNat(BigNat_u b) {
     Int n = b.size();
     if (n == 0) return naturalZero();
     if (n == 1) return Natural::NS(b[0]);
-    return big(b);
+    return big(std::move(b));
 }
 
 BigNat_u naturalToBigNat(const Natural& n) {
@@ -109,7 +109,7 @@ std::optional<Natural> naturalSub(const Natural& a, const Natural& b) {
     if (b.isNS()) return naturalFromBigNat(BN::bigNatSubWordUnsafe(a.bigNat(), b.word()));
     auto d = BN::bigNatSub(a.bigNat(), b.bigNat());
     if (!d) return std::nullopt;
-    return naturalFromBigNat(*d);
+    return naturalFromBigNat(std::move(*d));
 }
 
 Natural detail::naturalSubThrowBig(const Natural& a, const Natural& b) {
@@ -123,7 +123,7 @@ Natural detail::naturalSubThrowBig(const Natural& a, const Natural& b) {
     if (b.isNS()) return naturalFromBigNat(BN::bigNatSubWordUnsafe(a.bigNat(), b.word()));
     auto d = BN::bigNatSub(a.bigNat(), b.bigNat());
     if (!d) throwUnderflow();
-    return naturalFromBigNat(*d);
+    return naturalFromBigNat(std::move(*d));
 }
 
 Natural naturalSubUnsafe(const Natural& a, const Natural& b) {
@@ -167,10 +167,10 @@ std::pair<Natural, Natural> naturalQuotRem(const Natural& a, const Natural& b) {
     }
     if (b.isNS()) {
         auto [q, r] = BN::bigNatQuotRemWord(a.bigNat(), b.word());
-        return {naturalFromBigNat(q), Natural::NS(r)};
+        return {naturalFromBigNat(std::move(q)), Natural::NS(r)};
     }
     auto [q, r] = BN::bigNatQuotRem(a.bigNat(), b.bigNat());
-    return {naturalFromBigNat(q), naturalFromBigNat(r)};
+    return {naturalFromBigNat(std::move(q)), naturalFromBigNat(std::move(r))};
 }
 
 Natural naturalQuot(const Natural& a, const Natural& b) {

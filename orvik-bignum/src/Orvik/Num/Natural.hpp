@@ -80,7 +80,7 @@ inline bool naturalCheck(const Natural& n) noexcept { return naturalCheck_u(n) !
 
 inline Natural naturalFromWord(Word w) noexcept { return Natural::NS(w); }
 Natural naturalFromWord2(Word h, Word l);
-Natural naturalFromBigNat(const BigNat_u& b);
+Natural naturalFromBigNat(BigNat_u b);
 BigNat_u naturalToBigNat(const Natural& n);
 // Most significant word first.
 Natural naturalFromWordList(const std::vector<Word>& ws);

@@ -6,8 +6,12 @@
 
 namespace qz::detail::stm {
 
+// A thread sleeping in `retry`, registered on the variables it read. The first commit that
+// changes one of them signals it and takes it off every list at once, so later commits find no
+// waiter and skip the wait lock altogether.
 struct Waiter {
     std::atomic<std::uint32_t> signalled{0};
+    std::vector<TVarCell*> cells; // guarded by the wait lock; empty once taken off
 };
 
 namespace {
@@ -156,10 +160,22 @@ void lockCell(WriteEntry& e) noexcept {
     }
 }
 
+// Takes a waiter off every variable it is registered on; the wait lock is held.
+void unregister(Waiter& w) {
+    for (TVarCell* c : w.cells) {
+        auto& v = *c->waiters;
+        v.erase(std::find(v.begin(), v.end(), &w));
+        c->waiting.fetch_sub(1, std::memory_order_seq_cst);
+    }
+    w.cells.clear();
+}
+
 void wake(TVarCell& c) {
     std::lock_guard<std::mutex> lk(waitLock);
     if (!c.waiters) return;
-    for (Waiter* w : *c.waiters) {
+    while (!c.waiters->empty()) {
+        Waiter* w = c.waiters->back();
+        unregister(*w);
         w->signalled.store(1, std::memory_order_release);
         w->signalled.notify_one();
     }
@@ -198,6 +214,7 @@ void commit() {
 
 // Sleeps until a commit changes a variable this transaction has read.
 void waitForChange() {
+    thread_local Waiter me;
     std::vector<TVarCell*> cells;
     cells.reserve(tx.reads.size());
     for (const ReadEntry& r : tx.reads) cells.push_back(r.cell.get());
@@ -205,7 +222,6 @@ void waitForChange() {
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     if (cells.empty()) throw BlockedIndefinitelyOnSTM();
 
-    thread_local Waiter me;
     me.signalled.store(0, std::memory_order_relaxed);
     {
         std::lock_guard<std::mutex> lk(waitLock);
@@ -214,17 +230,14 @@ void waitForChange() {
             c->waiters->push_back(&me);
             c->waiting.fetch_add(1, std::memory_order_seq_cst);
         }
+        me.cells = std::move(cells);
     }
     // A commit after the registration wakes us; one before it shows up here.
     bool unchanged = std::all_of(tx.reads.begin(), tx.reads.end(), readCurrent);
     if (unchanged)
         while (me.signalled.load(std::memory_order_acquire) == 0) me.signalled.wait(0, std::memory_order_acquire);
     std::lock_guard<std::mutex> lk(waitLock);
-    for (TVarCell* c : cells) {
-        auto& v = *c->waiters;
-        v.erase(std::find(v.begin(), v.end(), &me));
-        c->waiting.fetch_sub(1, std::memory_order_seq_cst);
-    }
+    unregister(me); // nothing left to do when a commit already took us off
 }
 
 void backoff() {

@@ -10,6 +10,7 @@
 #include "qz/MVar.hpp"
 #include "qz/Types.hpp"
 
+#include <complex>
 #include <cstddef>
 #include <optional>
 #include <tuple>
@@ -69,6 +70,10 @@ struct MVarF {
     template <class A>
     using apply = MVar<A>;
 };
+struct ComplexF { // complex numbers over a floating type
+    template <class A>
+    using apply = std::complex<A>;
+};
 struct EitherF {
     template <class A, class B>
     using apply2 = Either<A, B>;
@@ -117,6 +122,10 @@ struct TagOfTrait<IORef<A>> {
 template <class A>
 struct TagOfTrait<MVar<A>> {
     using type = MVarF;
+};
+template <class A>
+struct TagOfTrait<std::complex<A>> {
+    using type = ComplexF;
 };
 template <class A, class B>
 struct TagOfTrait<Either<A, B>> {

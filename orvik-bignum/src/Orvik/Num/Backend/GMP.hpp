@@ -125,6 +125,10 @@ inline Int c_mpn_gcd(const MutableWordArray& r, const WordArray& a, Int sa, cons
 inline Word c_mpn_gcd_1(const WordArray& a, Int sa, Word w) noexcept {
     return integer_gmp_mpn_gcd_1(a.data(), sa, w);
 }
+// The word-sized C functions bind as they are.
+using ::integer_gmp_gcd_word;
+using ::integer_gmp_powm_word;
+
 inline Int integer_gmp_powm_u(const MutableWordArray& r, const WordArray& b, Int sb,
                               const WordArray& e, Int se, const WordArray& m, Int sm) noexcept {
     return integer_gmp_powm(r.data(), b.data(), sb, e.data(), se, m.data(), sm);

@@ -174,14 +174,67 @@ inline Word div2by1(Word hi, Word lo, Word d, Word& rem) noexcept {
 #endif
 }
 
-// q[i] = a / w limb by limb from the top; returns the remainder.
-inline Word divRem1(Word* q, const Word* a, Int n, Word w) noexcept {
+// Division by one word with a precomputed reciprocal (Moller and Granlund, "Improved
+// division by invariant integers"): a multiplication replaces each hardware division.
+struct WordDivisor {
+    Word d;      // the divisor shifted left until its top bit is set
+    Word v;      // floor((B^2 - 1) / d) - B
+    unsigned l;  // the shift
+    explicit WordDivisor(Word w) noexcept : l(static_cast<unsigned>(std::countl_zero(w))) {
+        d = w << l;
+        Word rem;
+        v = div2by1(~d, ~Word(0), d, rem);
+    }
+    // (u1:u0) / d with u1 < d.
+    Word divide(Word u1, Word u0, Word& r) const noexcept {
+        u128 p = static_cast<u128>(v) * u1 + ((static_cast<u128>(u1 + 1) << 64) | u0);
+        Word q1 = static_cast<Word>(p >> 64), q0 = static_cast<Word>(p);
+        Word rr = u0 - q1 * d;
+        if (rr > q0) {
+            --q1;
+            rr += d;
+        }
+        if (rr >= d) [[unlikely]] {
+            ++q1;
+            rr -= d;
+        }
+        r = rr;
+        return q1;
+    }
+};
+
+// q[i] = a / w limb by limb from the top (q may be null); returns the remainder.
+Word divRem1(Word* q, const Word* a, Int n, Word w) noexcept {
+    if (n <= 0) return 0;
+    if (n < 4) {
+        // Too short to pay for the reciprocal.
+        Word rem = 0;
+        for (Int i = n - 1; i >= 0; --i) {
+            Word qi = div2by1(rem, a[i], w, rem);
+            if (q) q[i] = qi;
+        }
+        return rem;
+    }
+    const WordDivisor dv(w);
+    const unsigned l = dv.l;
     Word rem = 0;
+    if (l == 0) {
+        for (Int i = n - 1; i >= 0; --i) {
+            Word qi = dv.divide(rem, a[i], rem);
+            if (q) q[i] = qi;
+        }
+        return rem;
+    }
+    // Divide a * 2^l by d = w * 2^l; the remainder comes out shifted by l.
+    Word hi = a[n - 1] >> (64 - l);
+    rem = hi;
     for (Int i = n - 1; i >= 0; --i) {
-        Word qi = div2by1(rem, a[i], w, rem);
+        Word lo = a[i] << l;
+        if (i > 0) lo |= a[i - 1] >> (64 - l);
+        Word qi = dv.divide(rem, lo, rem);
         if (q) q[i] = qi;
     }
-    return rem;
+    return rem >> l;
 }
 
 // ---------------------------------------------------------------------------------------

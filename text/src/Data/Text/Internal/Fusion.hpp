@@ -153,14 +153,15 @@ Text unstream(Str s) {
     auto st = std::move(s.s0);
     for (;;) {
         auto r = s.next(std::move(st));
-        if (r.isDone()) break;
-        if (r.isYield()) {
-            if (cap - i < 4) {
+        if (r.isYield()) [[likely]] {
+            if (cap - i < 4) [[unlikely]] {
                 cap = detail::doubled(cap);
                 arr = Array::resizeM(std::move(arr), cap);
                 p = arr.data();
             }
             i += detail::writeSafeChar(p + i, r.elem());
+        } else if (r.isDone()) {
+            break;
         }
         st = std::move(r.state());
     }

@@ -1,6 +1,7 @@
 #include "Data/Text/Internal/Fusion/Common.hpp"
 
 #include "Data/Char.hpp"
+#include "Orvik/Num/Integer.hpp"
 #include "qz/Exception.hpp"
 
 #include <bit>
@@ -8,6 +9,8 @@
 namespace qz::Data::Text::Internal::Fusion::Common {
 
 using Fusion::detail::pushFrame;
+
+Int countToInt(const qz::Orvik::Num::Integer::Integer& n) noexcept { return qz::Orvik::Num::Integer::integerToInt(n); }
 
 void streamError(const std::string& func, const std::string& msg, CallStack cs) {
     qz::error("Data.Text.Internal.Fusion.Common." + func + ": " + msg, pushFrame(cs, "error"));

@@ -181,10 +181,13 @@ using C = std::variant<C0<S>, C1<S>>;
 // ---------------------------------------------------------------------------------------
 // Counts of any integral type.
 
+// The machine integers and the big Integer (whose header a caller using it includes).
 template <class T>
-concept Integral = std::integral<T> || std::same_as<T, __int128> || std::same_as<T, unsigned __int128>;
+concept Integral = std::integral<T> || std::same_as<T, __int128> || std::same_as<T, unsigned __int128> ||
+                   std::same_as<T, qz::Orvik::Num::Integer::Integer>;
 
 // The count as a machine int, keeping its low 64 bits.
+Int countToInt(const qz::Orvik::Num::Integer::Integer& n) noexcept;
 template <Integral Cnt>
 constexpr Int countToInt(Cnt n) noexcept {
     return static_cast<Int>(n);
@@ -696,7 +699,8 @@ auto justifyLeftI(Cnt k, Char c, Str s) {
                 case StepTag::Skip: return Skip(Just1<Cnt, S>{n, std::move(r.state())});
                 case StepTag::Done: break;
                 }
-                // The input has ended: fill in the same step. Its final state is kept as it is.
+                // The input has ended: fill in the same step. Just2 never steps the input again,
+                // so the state it carries (moved into the last step) is only along for the ride.
                 if (n < k) return Yield(c, Just2<Cnt, S>{static_cast<Cnt>(n + 1), std::move(j1->s)});
                 return Done;
             }

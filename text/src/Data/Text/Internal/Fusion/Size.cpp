@@ -1,6 +1,7 @@
 #include "Data/Text/Internal/Fusion/Size.hpp"
 
 #include "Data/Text/Internal.hpp"
+#include "Orvik/Num/Integer.hpp"
 #include "qz/Exception.hpp"
 
 #include <algorithm>
@@ -98,6 +99,10 @@ Size mulSize(const Size& a, const Size& b) {
 
 void overflowError(CallStack cs) {
     qz::error("Data.Text.Internal.Fusion.Size: size overflow", detail::pushFrame(cs, "error"));
+}
+
+Size fromInteger(const qz::Orvik::Num::Integer::Integer& n) noexcept {
+    return exactSize(qz::Orvik::Num::Integer::integerToInt(n));
 }
 
 Size abs(const Size&) { qz::error("No instance nor default method for class operation abs"); }

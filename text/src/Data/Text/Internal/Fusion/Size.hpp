@@ -16,6 +16,10 @@
 #include <string>
 #include <variant>
 
+namespace qz::Orvik::Num::Integer {
+class Integer;
+} // namespace qz::Orvik::Num::Integer
+
 namespace qz::Data::Text::Internal::Fusion {
 namespace detail {
 // cs with a frame for `function` called at `where` pushed on top (a frozen stack stays as is).
@@ -109,6 +113,7 @@ template <class T>
 Size fromInteger(T n) noexcept {
     return exactSize(static_cast<Int>(static_cast<Word>(n)));
 }
+Size fromInteger(const qz::Orvik::Num::Integer::Integer& n) noexcept;
 
 } // namespace qz::Data::Text::Internal::Fusion::Size
 

@@ -1,0 +1,1537 @@
+#pragma once
+// Arrays indexed by any index type: the classes IArray (immutable arrays) and MArray (mutable
+// arrays used in a monad), the checked operations every array gets through them, the unboxed
+// arrays UArray and STUArray, the boxed arrays Array, STArray and IOArray, freezing and
+// thawing, and comparison, rendering and reading of unboxed arrays.
+//
+// Shape. An array has bounds (l, u), both inclusive, and n = rangeSize (l, u) elements at the
+// 0-based offsets 0 .. n-1; the element of index x sits at offset `index (l, u) x`. The class
+// methods work on offsets and check nothing; the operations users call turn indices into
+// offsets through safeRangeSize and safeIndex, whose failures carry fixed messages:
+//   "Negative range size"
+//   "Error in array index; <offset> not in range [0..<count>)"
+//   "MArray: undefined array element"                 (an unwritten boxed element)
+//   "Data.Array.Base.safe_scale: Overflow; scale: <s>, n: <n>"
+//
+// Classes as instance tables. IArrayInstance<A> is keyed by the concrete array type
+// (UArray<I, E>, Array<I, E>, a user's type); MArrayInstance<A, M> by the mutable array type
+// and the monad tag it is used in (qz::STm, qz::IOm, qz::LazySTm, ...). Effects are direct:
+// a "monadic" operation performs its effect when called. The monad tag only picks the
+// instance; operations take it as an optional first template argument and otherwise use
+// DefaultMonad<A> (STm for the state-thread arrays, IOm for the input/output ones).
+//
+// Lists of (offset, value) pairs handed to the unsafe class methods are push sources: a
+// callable `src(sink)` that calls `sink(offset, value)` for every pair in list order. The
+// user-facing operations build them from any range of pairs without materialising a list.
+//
+// Evaluation. Elements are values, so everything here is eager; the one deferred value of the
+// boxed arrays, the unwritten element, is represented explicitly: reading it raises
+// "MArray: undefined array element". Use Lazy<T> elements for arrays of deferred values.
+#include "Data/Ix.hpp"
+#include "qz/CallStack.hpp"
+#include "qz/Exception.hpp"
+#include "qz/IO.hpp"
+#include "qz/Rc.hpp"
+#include "qz/Read.hpp"
+#include "qz/Show.hpp"
+#include "qz/StablePtr.hpp"
+#include "qz/Types.hpp"
+
+#include <compare>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz::Data::Array::Base {
+
+using Data::Ix::Ix;
+using Data::Ix::IxInstance;
+template <class I>
+using Bounds = std::pair<I, I>;
+
+// =============================================================================================
+// Failures and shared values (out of line, so that inlined checks build no text)
+
+// "Negative range size", with a call stack naming `error` in Data.Array.Base.
+[[noreturn]] void negRangeError();
+// The runtime library's own negative-range failure of its boxed arrays: the same text, no
+// call stack.
+[[noreturn]] void negRange();
+// "Error in array index; " i " not in range [0.." n ")", with a call stack naming `error`.
+[[noreturn]] void indexError(Int i, Int n);
+// Forcing the unwritten element: "MArray: undefined array element".
+[[noreturn]] void arrEleBottomError();
+// "Data.Array.Base.safe_scale: Overflow; scale: " s ", n: " n
+[[noreturn]] void safeScaleError(Int scale, Int n);
+
+// The value that stands for an element nobody has written. Arrays that can hold it (the boxed
+// arrays) accept it wherever they accept an element; reading such a slot raises
+// "MArray: undefined array element".
+struct ArrEleBottom {};
+inline constexpr ArrEleBottom arrEleBottom{};
+
+// The count of the bounds; a negative count is refused before anything is allocated.
+template <Ix I>
+Int safeRangeSize(const Bounds<I>& b) {
+    Int r = IxInstance<I>::rangeSize(b);
+    if (r < 0) [[unlikely]]
+        negRangeError();
+    return r;
+}
+
+// The offset of x: the index class checks x against the bounds (with its own message), then
+// the offset is checked against the count the array itself reports.
+template <Ix I>
+Int safeIndex(const Bounds<I>& b, Int n, const I& x) {
+    Int k = IxInstance<I>::index(b, x);
+    if (k >= 0 && k < n) [[likely]]
+        return k;
+    indexError(k, n);
+}
+
+// =============================================================================================
+// The classes
+
+template <class A>
+using IndexOf = typename A::index_type;
+template <class A>
+using ElemOf = typename A::element_type;
+
+// The same array type constructor over another element type, or another index type.
+template <class A, class E2>
+struct RebindElem;
+template <template <class, class> class T, class I, class E, class E2>
+struct RebindElem<T<I, E>, E2> {
+    using type = T<I, E2>;
+};
+template <class A, class I2>
+struct RebindIndex;
+template <template <class, class> class T, class I, class E, class I2>
+struct RebindIndex<T<I, E>, I2> {
+    using type = T<I2, E>;
+};
+
+// IArray: bounds, numElements, unsafeArray, unsafeAt, unsafeReplace, unsafeAccum,
+// unsafeAccumArray (see the file comment for the pair sources).
+template <class A>
+struct IArrayInstance;
+
+template <class A>
+concept IArray = requires(const A& a, Int k) {
+    typename A::index_type;
+    typename A::element_type;
+    { IArrayInstance<A>::bounds(a) } -> std::convertible_to<Bounds<typename A::index_type>>;
+    { IArrayInstance<A>::numElements(a) } -> std::convertible_to<Int>;
+    { IArrayInstance<A>::unsafeAt(a, k) } -> std::convertible_to<typename A::element_type>;
+};
+
+// MArray: getBounds, getNumElements, newArray, newArray_, unsafeNewArray_, unsafeRead,
+// unsafeWrite. An instance gives newArray or unsafeNewArray_ (or both) and inherits the rest
+// from MArrayDefaults.
+template <class A, class M>
+struct MArrayInstance;
+
+template <class A, class M>
+concept MArray = requires(const A& a, Int k) {
+    typename A::index_type;
+    typename A::element_type;
+    { MArrayInstance<A, M>::getBounds(a) } -> std::convertible_to<Bounds<typename A::index_type>>;
+    { MArrayInstance<A, M>::getNumElements(a) } -> std::convertible_to<Int>;
+    { MArrayInstance<A, M>::unsafeRead(a, k) } -> std::convertible_to<typename A::element_type>;
+};
+
+// The monad a mutable array type is used in when the caller names none.
+template <class A>
+struct DefaultMonad;
+
+namespace detail {
+template <class M, class A>
+struct MonadForT {
+    using type = M;
+};
+template <class A>
+struct MonadForT<void, A> {
+    using type = typename DefaultMonad<A>::type;
+};
+} // namespace detail
+template <class M, class A>
+using MonadFor = typename detail::MonadForT<M, A>::type;
+
+template <class A, class M, class Self = MArrayInstance<A, M>>
+struct MArrayDefaults {
+    using I = IndexOf<A>;
+    using E = ElemOf<A>;
+    // The count is checked before the array is allocated; x is written at every offset in
+    // ascending order.
+    static A newArray(const Bounds<I>& b, const E& x) {
+        Int n = safeRangeSize(b);
+        A a = Self::unsafeNewArray_(b);
+        for (Int k = 0; k < n; ++k) Self::unsafeWrite(a, k, x);
+        return a;
+    }
+    // An instance whose arrays can hold the unwritten element takes newArray (b, arrEleBottom).
+    static A newArray_(const Bounds<I>& b) { return Self::newArray(b, arrEleBottom); }
+    static A unsafeNewArray_(const Bounds<I>& b) { return Self::newArray(b, arrEleBottom); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Class methods as free functions
+
+template <IArray A>
+Bounds<IndexOf<A>> bounds(const A& a) {
+    return IArrayInstance<A>::bounds(a);
+}
+template <IArray A>
+Int numElements(const A& a) {
+    return IArrayInstance<A>::numElements(a);
+}
+template <IArray A>
+ElemOf<A> unsafeAt(const A& a, Int k) {
+    return IArrayInstance<A>::unsafeAt(a, k);
+}
+
+namespace detail {
+// A push source over a range of pairs, optionally mapping the first component.
+template <class R>
+auto pairSource(const R& r) {
+    return [&r](auto&& sink) {
+        for (auto&& p : r) sink(std::get<0>(p), std::get<1>(p));
+    };
+}
+} // namespace detail
+
+template <class A, class R>
+    requires IArray<A>
+A unsafeArray(const Bounds<IndexOf<A>>& b, const R& pairs) {
+    return IArrayInstance<A>::unsafeArray(b, detail::pairSource(pairs));
+}
+template <IArray A, class R>
+A unsafeReplace(const A& a, const R& pairs) {
+    return IArrayInstance<A>::unsafeReplace(a, detail::pairSource(pairs));
+}
+template <IArray A, class F, class R>
+A unsafeAccum(F f, const A& a, const R& pairs) {
+    return IArrayInstance<A>::unsafeAccum(f, a, detail::pairSource(pairs));
+}
+template <class A, class F, class R>
+    requires IArray<A>
+A unsafeAccumArray(F f, const ElemOf<A>& x, const Bounds<IndexOf<A>>& b, const R& pairs) {
+    return IArrayInstance<A>::unsafeAccumArray(f, x, b, detail::pairSource(pairs));
+}
+
+template <class M = void, class A>
+    requires MArray<A, MonadFor<M, A>>
+Bounds<IndexOf<A>> getBounds(const A& a) {
+    return MArrayInstance<A, MonadFor<M, A>>::getBounds(a);
+}
+template <class M = void, class A>
+    requires MArray<A, MonadFor<M, A>>
+Int getNumElements(const A& a) {
+    return MArrayInstance<A, MonadFor<M, A>>::getNumElements(a);
+}
+template <class A, class M = void>
+    requires MArray<A, MonadFor<M, A>>
+A newArray(const Bounds<IndexOf<A>>& b, const ElemOf<A>& x) {
+    return MArrayInstance<A, MonadFor<M, A>>::newArray(b, x);
+}
+template <class A, class M = void>
+    requires MArray<A, MonadFor<M, A>>
+A newArray_(const Bounds<IndexOf<A>>& b) {
+    return MArrayInstance<A, MonadFor<M, A>>::newArray_(b);
+}
+template <class A, class M = void>
+    requires MArray<A, MonadFor<M, A>>
+A unsafeNewArray_(const Bounds<IndexOf<A>>& b) {
+    return MArrayInstance<A, MonadFor<M, A>>::unsafeNewArray_(b);
+}
+template <class M = void, class A>
+    requires MArray<A, MonadFor<M, A>>
+ElemOf<A> unsafeRead(const A& a, Int k) {
+    return MArrayInstance<A, MonadFor<M, A>>::unsafeRead(a, k);
+}
+template <class M = void, class A>
+    requires MArray<A, MonadFor<M, A>>
+void unsafeWrite(const A& a, Int k, const ElemOf<A>& x) {
+    MArrayInstance<A, MonadFor<M, A>>::unsafeWrite(a, k, x);
+}
+
+// =============================================================================================
+// Unboxed storage
+//
+// Element k of a fixed-size type of s bytes occupies bytes k*s .. k*s+s-1 in native (little-
+// endian) byte order; Bool element k is bit k mod 64 of the 64-bit word k div 64. The storage
+// starts on a 16-byte boundary. Seventeen element types: Bool, Char, Int, Word, Ptr (any
+// object pointer), FunPtr (any function pointer), Float, Double, StablePtr, Int8..Int64,
+// Word8..Word64 (Int and Int64, Word and Word64 are one type each in C++).
+
+namespace detail {
+
+// A byte array: header and payload in one allocation. Shared by a mutable array and the
+// immutable arrays frozen from it without a copy.
+class Bytes final : public RcObject {
+public:
+    static constexpr std::size_t kHeader = 16;
+    // size >= 0; zeroed storage when asked (and always for size 0).
+    static Rc<Bytes> allocate(Int size, bool zeroed);
+    // A new byte array holding a copy of all of this one's bytes.
+    Rc<Bytes> clone() const;
+    Int size() const noexcept { return size_; }
+    unsigned char* data() noexcept { return reinterpret_cast<unsigned char*>(this) + kHeader; }
+    const unsigned char* data() const noexcept { return reinterpret_cast<const unsigned char*>(this) + kHeader; }
+    static void rcDestroy(Bytes* p) noexcept;
+
+private:
+    explicit Bytes(Int s) noexcept : size_(s) {}
+    Int size_;
+};
+
+template <class T>
+struct IsStablePtr : std::false_type {};
+template <class T>
+struct IsStablePtr<StablePtr<T>> : std::true_type {};
+
+template <class E>
+inline constexpr bool isFixedElem =
+    std::is_same_v<E, Int8> || std::is_same_v<E, Int16> || std::is_same_v<E, Int32> ||
+    std::is_same_v<E, Int64> || std::is_same_v<E, Word8> || std::is_same_v<E, Word16> ||
+    std::is_same_v<E, Word32> || std::is_same_v<E, Word64> || std::is_same_v<E, Char> ||
+    std::is_same_v<E, Float> || std::is_same_v<E, Double> || std::is_pointer_v<E> || IsStablePtr<E>::value;
+
+} // namespace detail
+
+template <class E>
+concept UnboxedElem = std::is_same_v<E, bool> || detail::isFixedElem<E>;
+
+// ---------------------------------------------------------------------------------------------
+// Byte sizes
+
+// scale * n, or the overflow error when n > (2^63-1) / scale. A negative n passes the test.
+inline Int safe_scale(Int scale, Int n) {
+    if (std::numeric_limits<Int>::max() / scale < n) [[unlikely]]
+        safeScaleError(scale, n);
+    return static_cast<Int>(static_cast<Word>(scale) * static_cast<Word>(n));
+}
+inline Int fLOAT_SCALE(Int n) { return safe_scale(4, n); }
+inline Int dOUBLE_SCALE(Int n) { return safe_scale(8, n); }
+inline Int wORD_SCALE(Int n) { return safe_scale(8, n); }
+// 8 * ceil(n / 64), computed on the unsigned word: never overflows for n >= 0.
+inline constexpr Int bOOL_SCALE(Int n) noexcept {
+    return static_cast<Int>(((static_cast<Word>(n) + 63) >> 6) << 3);
+}
+inline constexpr Int bOOL_INDEX(Int k) noexcept { return k >> 6; }
+inline constexpr Word bOOL_BIT(Int k) noexcept { return Word{1} << (k & 63); }
+inline constexpr Word bOOL_NOT_BIT(Int k) noexcept { return ~bOOL_BIT(k); }
+
+namespace detail {
+
+template <UnboxedElem E>
+Int byteSizeOf(Int n) {
+    if constexpr (std::is_same_v<E, bool>) return bOOL_SCALE(n);
+    else if constexpr (sizeof(E) == 1) return n;
+    else return safe_scale(static_cast<Int>(sizeof(E)), n);
+}
+
+// How many elements of E fit in `bytes` of storage (Bool reads whole 64-bit words).
+template <UnboxedElem E>
+constexpr Int capacityOf(Int bytes) noexcept {
+    if constexpr (std::is_same_v<E, bool>) {
+        Int words = bytes / 8;
+        return words > std::numeric_limits<Int>::max() / 64 ? std::numeric_limits<Int>::max() : words * 64;
+    } else {
+        return bytes / static_cast<Int>(sizeof(E));
+    }
+}
+
+template <UnboxedElem E>
+inline E load(const unsigned char* p, Int k) noexcept {
+    if constexpr (std::is_same_v<E, bool>) {
+        Word w = __atomic_load_n(reinterpret_cast<const Word*>(p) + bOOL_INDEX(k), __ATOMIC_RELAXED);
+        return (w & bOOL_BIT(k)) != 0;
+    } else {
+        E x;
+        std::memcpy(&x, p + k * static_cast<Int>(sizeof(E)), sizeof(E));
+        return x;
+    }
+}
+
+// Bool: one atomic read-modify-write of the word, so that writes to neighbouring elements
+// from several threads are never lost.
+template <UnboxedElem E>
+inline void store(unsigned char* p, Int k, E x) noexcept {
+    if constexpr (std::is_same_v<E, bool>) {
+        Word* w = reinterpret_cast<Word*>(p) + bOOL_INDEX(k);
+        if (x) __atomic_fetch_or(w, bOOL_BIT(k), __ATOMIC_RELAXED);
+        else __atomic_fetch_and(w, bOOL_NOT_BIT(k), __ATOMIC_RELAXED);
+    } else {
+        std::memcpy(p + k * static_cast<Int>(sizeof(E)), &x, sizeof(E));
+    }
+}
+
+// Storage of the given count, checked: a negative count is refused ("Negative range size")
+// and an oversized one raises the overflow error, both before anything is allocated.
+template <UnboxedElem E>
+Rc<Bytes> allocateFor(Int n, bool zeroed) {
+    if (n < 0) [[unlikely]]
+        negRangeError();
+    return Bytes::allocate(byteSizeOf<E>(n), zeroed);
+}
+
+// Stores x at offsets 0 .. n-1 (Bool: one fill of every byte).
+template <UnboxedElem E>
+void fill(Bytes& b, Int n, E x) {
+    unsigned char* p = b.data();
+    if constexpr (std::is_same_v<E, bool>) {
+        std::memset(p, x ? 0xFF : 0x00, static_cast<std::size_t>(b.size()));
+    } else {
+        for (Int k = 0; k < n; ++k) std::memcpy(p + k * static_cast<Int>(sizeof(E)), &x, sizeof(E));
+    }
+}
+
+template <UnboxedElem E>
+bool allBitsZero(const E& x) noexcept {
+    if constexpr (std::is_same_v<E, bool>) {
+        return !x;
+    } else {
+        unsigned char z[sizeof(E)] = {};
+        return std::memcmp(&x, z, sizeof(E)) == 0;
+    }
+}
+
+// The record shared by UArray and STUArray: lower bound, upper bound, element count, storage.
+// `count` is the count the array was made with; `n` is the count the operations use: the
+// same, except after a cast to a larger element type, where it is cut down to the elements
+// that fit in the storage, so that checked access never runs past it.
+template <class I>
+struct URecord {
+    I l, u;
+    Int count;
+    Int n;
+    Rc<Bytes> bytes;
+    unsigned char* p;
+
+    template <class E>
+    URecord(std::type_identity<E>, I lo, I hi, Int c, Rc<Bytes> b)
+        : l(std::move(lo)), u(std::move(hi)), count(c), n(0), bytes(std::move(b)), p(bytes->data()) {
+        Int fit = capacityOf<E>(bytes->size());
+        n = c < fit ? c : fit;
+    }
+};
+
+} // namespace detail
+
+// =============================================================================================
+// UArray and STUArray
+
+template <class I, class E>
+class STUArray;
+
+// The immutable unboxed array.
+template <class I, class E>
+class UArray {
+public:
+    using index_type = I;
+    using element_type = E;
+
+    UArray(I l, I u, Int count, Rc<detail::Bytes> b)
+        : r_(std::type_identity<E>{}, std::move(l), std::move(u), count, std::move(b)) {}
+
+    const I& lowerBound() const noexcept { return r_.l; }
+    const I& upperBound() const noexcept { return r_.u; }
+    Int count() const noexcept { return r_.n; }
+    Int madeCount() const noexcept { return r_.count; }
+    const Rc<detail::Bytes>& storage() const noexcept { return r_.bytes; }
+    const unsigned char* bytes() const noexcept { return r_.p; }
+    Int byteSize() const noexcept { return r_.bytes->size(); }
+
+    E at(Int k) const noexcept { return detail::load<E>(r_.p, k); }
+
+    // a[i]: the checked indexing `!`.
+    E operator[](const I& i) const { return at(safeIndex<I>({r_.l, r_.u}, r_.n, i)); }
+
+private:
+    detail::URecord<I> r_;
+};
+
+// The mutable unboxed array of the state-thread monad. Copies of the handle name one array;
+// `==` is identity of the storage.
+template <class I, class E>
+class STUArray {
+public:
+    using index_type = I;
+    using element_type = E;
+
+    STUArray(I l, I u, Int count, Rc<detail::Bytes> b)
+        : r_(std::type_identity<E>{}, std::move(l), std::move(u), count, std::move(b)) {}
+
+    const I& lowerBound() const noexcept { return r_.l; }
+    const I& upperBound() const noexcept { return r_.u; }
+    Int count() const noexcept { return r_.n; }
+    Int madeCount() const noexcept { return r_.count; }
+    const Rc<detail::Bytes>& storage() const noexcept { return r_.bytes; }
+    unsigned char* bytes() const noexcept { return r_.p; }
+    Int byteSize() const noexcept { return r_.bytes->size(); }
+
+    E read(Int k) const noexcept { return detail::load<E>(r_.p, k); }
+    void write(Int k, E x) const noexcept { detail::store<E>(r_.p, k, x); }
+
+    friend bool operator==(const STUArray& a, const STUArray& b) noexcept { return a.r_.bytes == b.r_.bytes; }
+
+private:
+    detail::URecord<I> r_;
+};
+
+template <class I, class E>
+struct DefaultMonad<STUArray<I, E>> {
+    using type = STm;
+};
+
+// The same array under another element type: same bounds, count and storage. The count that
+// checked operations use is cut down to what fits the storage in the new element size.
+template <UnboxedElem E2, class I, UnboxedElem E>
+STUArray<I, E2> castSTUArray(const STUArray<I, E>& a) {
+    return STUArray<I, E2>(a.lowerBound(), a.upperBound(), a.madeCount(), a.storage());
+}
+
+// A new array whose storage size is byteSize(count); a negative count is refused.
+template <UnboxedElem E, Ix I, class F>
+STUArray<I, E> unsafeNewArraySTUArray_(const Bounds<I>& b, F&& byteSize) {
+    Int n = IxInstance<I>::rangeSize(b);
+    if (n < 0) negRangeError();
+    Int bytes = byteSize(n);
+    if (bytes < 0) negRangeError();
+    return STUArray<I, E>(b.first, b.second, n, detail::Bytes::allocate(bytes, true));
+}
+
+namespace detail {
+// The seven methods shared by the STUArray and IOUArray instances, over the record.
+template <class I, UnboxedElem E>
+struct UnboxedMethods {
+    static STUArray<I, E> make(const Bounds<I>& b, Int n, Rc<Bytes> s) { return STUArray<I, E>(b.first, b.second, n, std::move(s)); }
+
+    static STUArray<I, E> newArray(const Bounds<I>& b, const E& x) {
+        Int n = safeRangeSize(b);
+        bool zero = allBitsZero(x);
+        Rc<Bytes> s = allocateFor<E>(n, zero);
+        if (!zero) fill<E>(*s, n, x);
+        return make(b, n, std::move(s));
+    }
+    // Every byte 0.
+    static STUArray<I, E> newArray_(const Bounds<I>& b) {
+        Int n = safeRangeSize(b);
+        return make(b, n, allocateFor<E>(n, true));
+    }
+    // The contents are left unspecified by the class; zero-filled storage is handed out so that
+    // no earlier contents of the memory can be read through a fresh array.
+    static STUArray<I, E> unsafeNewArray_(const Bounds<I>& b) { return newArray_(b); }
+};
+} // namespace detail
+
+template <class I, UnboxedElem E>
+struct MArrayInstance<STUArray<I, E>, STm> {
+    using A = STUArray<I, E>;
+    static Bounds<I> getBounds(const A& a) { return {a.lowerBound(), a.upperBound()}; }
+    static Int getNumElements(const A& a) noexcept { return a.count(); }
+    static A newArray(const Bounds<I>& b, const E& x) { return detail::UnboxedMethods<I, E>::newArray(b, x); }
+    static A newArray_(const Bounds<I>& b) { return detail::UnboxedMethods<I, E>::newArray_(b); }
+    static A unsafeNewArray_(const Bounds<I>& b) { return detail::UnboxedMethods<I, E>::unsafeNewArray_(b); }
+    static E unsafeRead(const A& a, Int k) noexcept { return a.read(k); }
+    static void unsafeWrite(const A& a, Int k, const E& x) noexcept { a.write(k, x); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The IArray instances of UArray
+
+template <class I, UnboxedElem E>
+struct IArrayInstance<UArray<I, E>> {
+    using A = UArray<I, E>;
+
+    static Bounds<I> bounds(const A& a) { return {a.lowerBound(), a.upperBound()}; }
+    static Int numElements(const A& a) noexcept { return a.count(); }
+    static E unsafeAt(const A& a, Int k) noexcept { return a.at(k); }
+
+    // Zeroed storage of the bounds' count; the pairs are stored in list order, so the last pair
+    // for an offset wins.
+    template <class Src>
+    static A unsafeArray(const Bounds<I>& b, Src&& src) {
+        Int n = safeRangeSize(b);
+        Rc<detail::Bytes> s = detail::allocateFor<E>(n, true);
+        unsigned char* p = s->data();
+        src([p](Int k, const auto& e) { put(p, k, static_cast<E>(e)); });
+        return A(b.first, b.second, n, std::move(s));
+    }
+
+    // A copy of the whole storage, then the pairs stored into it.
+    template <class Src>
+    static A unsafeReplace(const A& a, Src&& src) {
+        Rc<detail::Bytes> s = a.storage()->clone();
+        unsigned char* p = s->data();
+        src([p](Int k, const auto& e) { put(p, k, static_cast<E>(e)); });
+        return A(a.lowerBound(), a.upperBound(), a.madeCount(), std::move(s));
+    }
+
+    // Each pair (k, v) replaces element k by f(element k, v), in list order.
+    template <class F, class Src>
+    static A unsafeAccum(F&& f, const A& a, Src&& src) {
+        Rc<detail::Bytes> s = a.storage()->clone();
+        unsigned char* p = s->data();
+        src([p, &f](Int k, const auto& v) { put(p, k, static_cast<E>(f(get(p, k), v))); });
+        return A(a.lowerBound(), a.upperBound(), a.madeCount(), std::move(s));
+    }
+
+    // Every element starts as x (Bool: one fill, the bits past the count included).
+    template <class F, class Src>
+    static A unsafeAccumArray(F&& f, const E& x, const Bounds<I>& b, Src&& src) {
+        Int n = safeRangeSize(b);
+        bool zero = detail::allBitsZero(x);
+        Rc<detail::Bytes> s = detail::allocateFor<E>(n, zero);
+        if (!zero) detail::fill<E>(*s, n, x);
+        unsigned char* p = s->data();
+        src([p, &f](Int k, const auto& v) { put(p, k, static_cast<E>(f(get(p, k), v))); });
+        return A(b.first, b.second, n, std::move(s));
+    }
+
+private:
+    // Private storage under construction: plain loads and stores.
+    static E get(const unsigned char* p, Int k) noexcept {
+        if constexpr (std::is_same_v<E, bool>) {
+            Word w;
+            std::memcpy(&w, p + 8 * bOOL_INDEX(k), 8);
+            return (w & bOOL_BIT(k)) != 0;
+        } else {
+            return detail::load<E>(p, k);
+        }
+    }
+    static void put(unsigned char* p, Int k, E x) noexcept {
+        if constexpr (std::is_same_v<E, bool>) {
+            Word w;
+            std::memcpy(&w, p + 8 * bOOL_INDEX(k), 8);
+            w = x ? (w | bOOL_BIT(k)) : (w & bOOL_NOT_BIT(k));
+            std::memcpy(p + 8 * bOOL_INDEX(k), &w, 8);
+        } else {
+            std::memcpy(p + k * static_cast<Int>(sizeof(E)), &x, sizeof(E));
+        }
+    }
+};
+
+// The construction operations through the STUArray instance: each builds in a private
+// mutable array and hands its storage to the result without a copy.
+template <Ix I, UnboxedElem E, class Src>
+UArray<I, E> unsafeArrayUArray(const Bounds<I>& b, Src&& src, const E& d) {
+    using MI = MArrayInstance<STUArray<I, E>, STm>;
+    STUArray<I, E> m = MI::newArray(b, d);
+    src([&m](Int k, const auto& e) { MI::unsafeWrite(m, k, static_cast<E>(e)); });
+    return UArray<I, E>(m.lowerBound(), m.upperBound(), m.madeCount(), m.storage());
+}
+template <Ix I, UnboxedElem E, class F, class Src>
+UArray<I, E> unsafeAccumArrayUArray(F&& f, const E& x, const Bounds<I>& b, Src&& src) {
+    using MI = MArrayInstance<STUArray<I, E>, STm>;
+    STUArray<I, E> m = MI::newArray(b, x);
+    src([&](Int k, const auto& v) { MI::unsafeWrite(m, k, static_cast<E>(f(MI::unsafeRead(m, k), v))); });
+    return UArray<I, E>(m.lowerBound(), m.upperBound(), m.madeCount(), m.storage());
+}
+template <Ix I, UnboxedElem E, class Src>
+UArray<I, E> unsafeReplaceUArray(const UArray<I, E>& a, Src&& src) {
+    using MI = MArrayInstance<STUArray<I, E>, STm>;
+    STUArray<I, E> m(a.lowerBound(), a.upperBound(), a.madeCount(), a.storage()->clone());
+    src([&m](Int k, const auto& e) { MI::unsafeWrite(m, k, static_cast<E>(e)); });
+    return UArray<I, E>(m.lowerBound(), m.upperBound(), m.madeCount(), m.storage());
+}
+template <Ix I, UnboxedElem E, class F, class Src>
+UArray<I, E> unsafeAccumUArray(F&& f, const UArray<I, E>& a, Src&& src) {
+    using MI = MArrayInstance<STUArray<I, E>, STm>;
+    STUArray<I, E> m(a.lowerBound(), a.upperBound(), a.madeCount(), a.storage()->clone());
+    src([&](Int k, const auto& v) { MI::unsafeWrite(m, k, static_cast<E>(f(MI::unsafeRead(m, k), v))); });
+    return UArray<I, E>(m.lowerBound(), m.upperBound(), m.madeCount(), m.storage());
+}
+
+// =============================================================================================
+// Boxed arrays: the runtime library's Array (immutable), STArray (state thread) and IOArray
+// (input/output). Each slot holds an element or nothing (the unwritten element).
+
+namespace detail {
+template <class E>
+struct Slots final : RcObject {
+    explicit Slots(std::vector<std::optional<E>> s) : v(std::move(s)) {}
+    std::vector<std::optional<E>> v;
+};
+
+template <class E>
+const E& forceSlot(const std::optional<E>& s) {
+    if (!s) [[unlikely]]
+        arrEleBottomError();
+    return *s;
+}
+
+// n unwritten slots; the runtime library's negative-range failure for a negative count.
+template <class E>
+Rc<Slots<E>> bottomSlots(Int n) {
+    if (n < 0) negRange();
+    return Rc<Slots<E>>::make(std::vector<std::optional<E>>(static_cast<std::size_t>(n)));
+}
+template <class E>
+Rc<Slots<E>> filledSlots(Int n, const E& x) {
+    if (n < 0) negRange();
+    return Rc<Slots<E>>::make(std::vector<std::optional<E>>(static_cast<std::size_t>(n), std::optional<E>(x)));
+}
+} // namespace detail
+
+template <class I, class E>
+class BoxedRecord {
+public:
+    using index_type = I;
+    using element_type = E;
+
+    BoxedRecord(I l, I u, Int n, Rc<detail::Slots<E>> s) : l_(std::move(l)), u_(std::move(u)), n_(n), s_(std::move(s)) {}
+
+    const I& lowerBound() const noexcept { return l_; }
+    const I& upperBound() const noexcept { return u_; }
+    Int count() const noexcept { return n_; }
+    const Rc<detail::Slots<E>>& slots() const noexcept { return s_; }
+    // The slot itself, unforced.
+    const std::optional<E>& slot(Int k) const noexcept { return s_->v[static_cast<std::size_t>(k)]; }
+
+protected:
+    I l_, u_;
+    Int n_;
+    Rc<detail::Slots<E>> s_;
+};
+
+// The immutable boxed array.
+template <class I, class E>
+class Array : public BoxedRecord<I, E> {
+public:
+    using BoxedRecord<I, E>::BoxedRecord;
+    const E& at(Int k) const { return detail::forceSlot(this->slot(k)); }
+    const E& operator[](const I& i) const { return at(safeIndex<I>({this->l_, this->u_}, this->n_, i)); }
+};
+
+// The mutable boxed array of the state-thread monads.
+template <class I, class E>
+class STArray : public BoxedRecord<I, E> {
+public:
+    using BoxedRecord<I, E>::BoxedRecord;
+    const E& read(Int k) const { return detail::forceSlot(this->slot(k)); }
+    void write(Int k, E x) const { this->s_->v[static_cast<std::size_t>(k)].emplace(std::move(x)); }
+    void writeSlot(Int k, std::optional<E> x) const { this->s_->v[static_cast<std::size_t>(k)] = std::move(x); }
+    friend bool operator==(const STArray& a, const STArray& b) noexcept { return a.s_ == b.s_; }
+};
+
+// The mutable boxed array of input/output: an STArray under another name.
+template <class I, class E>
+class IOArray {
+public:
+    using index_type = I;
+    using element_type = E;
+    explicit IOArray(STArray<I, E> a) : a_(std::move(a)) {}
+    const STArray<I, E>& stArray() const noexcept { return a_; }
+    friend bool operator==(const IOArray& a, const IOArray& b) noexcept { return a.a_ == b.a_; }
+
+private:
+    STArray<I, E> a_;
+};
+
+template <class I, class E>
+struct DefaultMonad<STArray<I, E>> {
+    using type = STm;
+};
+template <class I, class E>
+struct DefaultMonad<IOArray<I, E>> {
+    using type = IOm;
+};
+
+// The runtime library's boxed operations.
+template <Ix I, class E>
+STArray<I, E> newSTArray(const Bounds<I>& b, const E& x) {
+    Int n = IxInstance<I>::rangeSize(b);
+    return STArray<I, E>(b.first, b.second, n, detail::filledSlots<E>(n, x));
+}
+template <Ix I, class E>
+STArray<I, E> newSTArrayBottom(const Bounds<I>& b) {
+    Int n = IxInstance<I>::rangeSize(b);
+    return STArray<I, E>(b.first, b.second, n, detail::bottomSlots<E>(n));
+}
+// Copies the element references into a new immutable array.
+template <class I, class E>
+Array<I, E> freezeSTArray(const STArray<I, E>& a) {
+    return Array<I, E>(a.lowerBound(), a.upperBound(), a.count(), Rc<detail::Slots<E>>::make(a.slots()->v));
+}
+// The immutable array shares the slots.
+template <class I, class E>
+Array<I, E> unsafeFreezeSTArray(const STArray<I, E>& a) {
+    return Array<I, E>(a.lowerBound(), a.upperBound(), a.count(), a.slots());
+}
+template <class I, class E>
+STArray<I, E> thawSTArray(const Array<I, E>& a) {
+    return STArray<I, E>(a.lowerBound(), a.upperBound(), a.count(), Rc<detail::Slots<E>>::make(a.slots()->v));
+}
+template <class I, class E>
+STArray<I, E> unsafeThawSTArray(const Array<I, E>& a) {
+    return STArray<I, E>(a.lowerBound(), a.upperBound(), a.count(), a.slots());
+}
+
+template <class I, class E>
+struct BoxedMArrayMethods {
+    using A = STArray<I, E>;
+    static Bounds<I> getBounds(const A& a) { return {a.lowerBound(), a.upperBound()}; }
+    static Int getNumElements(const A& a) noexcept { return a.count(); }
+    static A newArray(const Bounds<I>& b, const E& x) { return newSTArray<I, E>(b, x); }
+    static A newArray(const Bounds<I>& b, ArrEleBottom) { return newSTArrayBottom<I, E>(b); }
+    static A newArray_(const Bounds<I>& b) { return newSTArrayBottom<I, E>(b); }
+    static A unsafeNewArray_(const Bounds<I>& b) { return newSTArrayBottom<I, E>(b); }
+    static E unsafeRead(const A& a, Int k) { return a.read(k); }
+    static void unsafeWrite(const A& a, Int k, const E& x) { a.write(k, x); }
+};
+
+template <Ix I, class E>
+struct MArrayInstance<STArray<I, E>, STm> : BoxedMArrayMethods<I, E> {};
+template <Ix I, class E>
+struct MArrayInstance<STArray<I, E>, LazySTm> : BoxedMArrayMethods<I, E> {};
+
+template <Ix I, class E>
+struct MArrayInstance<IOArray<I, E>, IOm> {
+    using A = IOArray<I, E>;
+    using B = BoxedMArrayMethods<I, E>;
+    static Bounds<I> getBounds(const A& a) { return B::getBounds(a.stArray()); }
+    static Int getNumElements(const A& a) noexcept { return a.stArray().count(); }
+    static A newArray(const Bounds<I>& b, const E& x) { return A(B::newArray(b, x)); }
+    static A newArray(const Bounds<I>& b, ArrEleBottom) { return A(B::newArray_(b)); }
+    static A newArray_(const Bounds<I>& b) { return A(B::newArray_(b)); }
+    static A unsafeNewArray_(const Bounds<I>& b) { return A(B::newArray_(b)); }
+    static E unsafeRead(const A& a, Int k) { return a.stArray().read(k); }
+    static void unsafeWrite(const A& a, Int k, const E& x) { a.stArray().write(k, x); }
+};
+
+// The IArray instance of Array: the runtime library's operations on boxed arrays.
+template <Ix I, class E>
+struct IArrayInstance<Array<I, E>> {
+    using A = Array<I, E>;
+    static Bounds<I> bounds(const A& a) { return {a.lowerBound(), a.upperBound()}; }
+    static Int numElements(const A& a) noexcept { return a.count(); }
+    static const E& unsafeAt(const A& a, Int k) { return a.at(k); }
+
+    // Slots no pair sets stay unwritten; the last pair for an offset wins.
+    template <class Src>
+    static A unsafeArray(const Bounds<I>& b, Src&& src) {
+        STArray<I, E> m = newSTArrayBottom<I, E>(b);
+        src([&m](Int k, const auto& e) { m.write(k, static_cast<E>(e)); });
+        return unsafeFreezeSTArray(m);
+    }
+    template <class Src>
+    static A unsafeReplace(const A& a, Src&& src) {
+        STArray<I, E> m = thawSTArray(a);
+        src([&m](Int k, const auto& e) { m.write(k, static_cast<E>(e)); });
+        return unsafeFreezeSTArray(m);
+    }
+    template <class F, class Src>
+    static A unsafeAccum(F&& f, const A& a, Src&& src) {
+        STArray<I, E> m = thawSTArray(a);
+        src([&](Int k, const auto& v) { m.write(k, static_cast<E>(f(m.read(k), v))); });
+        return unsafeFreezeSTArray(m);
+    }
+    template <class F, class Src>
+    static A unsafeAccumArray(F&& f, const E& x, const Bounds<I>& b, Src&& src) {
+        STArray<I, E> m = newSTArray<I, E>(b, x);
+        src([&](Int k, const auto& v) { m.write(k, static_cast<E>(f(m.read(k), v))); });
+        return unsafeFreezeSTArray(m);
+    }
+};
+
+// =============================================================================================
+// The immutable array interface
+
+// The array of the bounds holding the given (index, element) pairs; a later pair for an index
+// replaces an earlier one (for the instances here).
+template <class A, class R>
+    requires IArray<A>
+A array(const Bounds<IndexOf<A>>& b, const R& pairs) {
+    using I = IndexOf<A>;
+    return IArrayInstance<A>::unsafeArray(b, [&](auto&& sink) {
+        Int n = -1;
+        for (auto&& p : pairs) {
+            if (n < 0) n = safeRangeSize<I>(b);
+            sink(safeIndex<I>(b, n, std::get<0>(p)), std::get<1>(p));
+        }
+    });
+}
+template <class A>
+    requires IArray<A>
+A array(const Bounds<IndexOf<A>>& b, std::initializer_list<std::pair<IndexOf<A>, ElemOf<A>>> pairs) {
+    return array<A, std::initializer_list<std::pair<IndexOf<A>, ElemOf<A>>>>(b, pairs);
+}
+
+// The elements in offset order; offsets past the end of a short list keep the instance's
+// default, elements past the count are not looked at.
+template <class A, class R>
+    requires IArray<A>
+A listArray(const Bounds<IndexOf<A>>& b, const R& es) {
+    Int n = safeRangeSize<IndexOf<A>>(b);
+    return IArrayInstance<A>::unsafeArray(b, [&](auto&& sink) {
+        Int k = 0;
+        if (n == 0) return;
+        for (auto&& e : es) {
+            sink(k, e);
+            if (++k == n) return;
+        }
+    });
+}
+template <class A>
+    requires IArray<A>
+A listArray(const Bounds<IndexOf<A>>& b, std::initializer_list<ElemOf<A>> es) {
+    return listArray<A, std::initializer_list<ElemOf<A>>>(b, es);
+}
+
+// The function applied to every index.
+template <class A, class G>
+    requires IArray<A>
+A genArray(const Bounds<IndexOf<A>>& b, G&& g) {
+    using I = IndexOf<A>;
+    Int n = safeRangeSize<I>(b);
+    return IArrayInstance<A>::unsafeArray(b, [&](auto&& sink) {
+        Int k = 0;
+        if (n == 0) return;
+        Data::Ix::forEachIndex<I>(b, [&](const I& i) {
+            sink(k, g(i));
+            return ++k < n;
+        });
+    });
+}
+
+// arr ! x
+template <IArray A>
+decltype(auto) index(const A& a, const IndexOf<A>& x) {
+    using I = IndexOf<A>;
+    Bounds<I> b = IArrayInstance<A>::bounds(a);
+    return IArrayInstance<A>::unsafeAt(a, safeIndex<I>(b, IArrayInstance<A>::numElements(a), x));
+}
+
+// arr !? x: nothing for an index outside the bounds. An index inside the bounds whose offset
+// lies past the elements the array holds (a stored count below the bounds' size) is treated
+// the same way rather than read out of the storage.
+template <IArray A>
+std::optional<ElemOf<A>> indexMaybe(const A& a, const IndexOf<A>& x) {
+    using I = IndexOf<A>;
+    Bounds<I> b = IArrayInstance<A>::bounds(a);
+    if (!IxInstance<I>::inRange(b, x)) return std::nullopt;
+    Int k = IxInstance<I>::unsafeIndex(b, x);
+    if (k < 0 || k >= IArrayInstance<A>::numElements(a)) return std::nullopt;
+    return std::optional<ElemOf<A>>(IArrayInstance<A>::unsafeAt(a, k));
+}
+
+template <IArray A>
+std::vector<IndexOf<A>> indices(const A& a) {
+    return IxInstance<IndexOf<A>>::range(IArrayInstance<A>::bounds(a));
+}
+
+template <IArray A>
+std::vector<ElemOf<A>> elems(const A& a) {
+    Int n = IArrayInstance<A>::numElements(a);
+    std::vector<ElemOf<A>> out;
+    out.reserve(static_cast<std::size_t>(n));
+    for (Int k = 0; k < n; ++k) out.push_back(IArrayInstance<A>::unsafeAt(a, k));
+    return out;
+}
+
+// (index, element) for every index of the bounds, each element read with the test of `!`.
+template <IArray A>
+std::vector<std::pair<IndexOf<A>, ElemOf<A>>> assocs(const A& a) {
+    using I = IndexOf<A>;
+    Bounds<I> b = IArrayInstance<A>::bounds(a);
+    Int n = IArrayInstance<A>::numElements(a);
+    std::vector<std::pair<I, ElemOf<A>>> out;
+    Data::Ix::forEachIndex<I>(b, [&](const I& i) { out.emplace_back(i, IArrayInstance<A>::unsafeAt(a, safeIndex<I>(b, n, i))); });
+    return out;
+}
+
+// arr // pairs
+template <IArray A, class R>
+A update(const A& a, const R& pairs) {
+    using I = IndexOf<A>;
+    Bounds<I> b = IArrayInstance<A>::bounds(a);
+    return IArrayInstance<A>::unsafeReplace(a, [&](auto&& sink) {
+        Int n = -1;
+        for (auto&& p : pairs) {
+            if (n < 0) n = IArrayInstance<A>::numElements(a);
+            sink(safeIndex<I>(b, n, std::get<0>(p)), std::get<1>(p));
+        }
+    });
+}
+template <IArray A>
+A update(const A& a, std::initializer_list<std::pair<IndexOf<A>, ElemOf<A>>> pairs) {
+    return update<A, std::initializer_list<std::pair<IndexOf<A>, ElemOf<A>>>>(a, pairs);
+}
+
+template <IArray A, class F, class R>
+A accum(F&& f, const A& a, const R& pairs) {
+    using I = IndexOf<A>;
+    Bounds<I> b = IArrayInstance<A>::bounds(a);
+    return IArrayInstance<A>::unsafeAccum(f, a, [&](auto&& sink) {
+        Int n = -1;
+        for (auto&& p : pairs) {
+            if (n < 0) n = IArrayInstance<A>::numElements(a);
+            sink(safeIndex<I>(b, n, std::get<0>(p)), std::get<1>(p));
+        }
+    });
+}
+
+template <class A, class F, class R>
+    requires IArray<A>
+A accumArray(F&& f, const ElemOf<A>& x, const Bounds<IndexOf<A>>& b, const R& pairs) {
+    using I = IndexOf<A>;
+    return IArrayInstance<A>::unsafeAccumArray(f, x, b, [&](auto&& sink) {
+        Int n = -1;
+        for (auto&& p : pairs) {
+            if (n < 0) n = safeRangeSize<I>(b);
+            sink(safeIndex<I>(b, n, std::get<0>(p)), std::get<1>(p));
+        }
+    });
+}
+
+// The array of g applied to every element; the result type is the same array type over g's
+// result unless given.
+template <class B = void, IArray A, class G>
+auto amap(G&& g, const A& a) {
+    using E2 = std::decay_t<std::invoke_result_t<G&, ElemOf<A>>>;
+    using Out = std::conditional_t<std::is_void_v<B>, typename RebindElem<A, E2>::type, B>;
+    Bounds<IndexOf<A>> b = IArrayInstance<A>::bounds(a);
+    return IArrayInstance<Out>::unsafeArray(b, [&](auto&& sink) {
+        Int n = IArrayInstance<A>::numElements(a);
+        for (Int k = 0; k < n; ++k) sink(k, g(IArrayInstance<A>::unsafeAt(a, k)));
+    });
+}
+
+// The array over the new bounds whose element at i is a ! h(i).
+template <class B = void, class I2, IArray A, class H>
+auto ixmap(const Bounds<I2>& nb, H&& h, const A& a) {
+    using Out = std::conditional_t<std::is_void_v<B>, typename RebindIndex<A, I2>::type, B>;
+    using I = IndexOf<A>;
+    Bounds<I> ob = IArrayInstance<A>::bounds(a);
+    return IArrayInstance<Out>::unsafeArray(nb, [&](auto&& sink) {
+        Int n = safeRangeSize<I2>(nb);
+        Int on = IArrayInstance<A>::numElements(a);
+        Data::Ix::forEachIndex<I2>(nb, [&](const I2& i) {
+            sink(safeIndex<I2>(nb, n, i), IArrayInstance<A>::unsafeAt(a, safeIndex<I>(ob, on, h(i))));
+        });
+    });
+}
+
+// Folds. f(element, accumulator) for the right folds, f(accumulator, element) for the left.
+template <IArray A, class F, class Z>
+Z foldrArray(F&& f, Z z, const A& a) {
+    for (Int k = IArrayInstance<A>::numElements(a) - 1; k >= 0; --k) z = f(IArrayInstance<A>::unsafeAt(a, k), std::move(z));
+    return z;
+}
+template <IArray A, class F, class Z>
+Z foldlArray(F&& f, Z z, const A& a) {
+    Int n = IArrayInstance<A>::numElements(a);
+    for (Int k = 0; k < n; ++k) z = f(std::move(z), IArrayInstance<A>::unsafeAt(a, k));
+    return z;
+}
+template <IArray A, class F, class Z>
+Z foldlArray_(F&& f, Z z, const A& a) {
+    return foldlArray(f, std::move(z), a);
+}
+template <IArray A, class F, class Z>
+Z foldrArray_(F&& f, Z z, const A& a) {
+    return foldrArray(f, std::move(z), a);
+}
+// The effectful folds: f performs its effects when called; elements from the first (left) or
+// the last (right).
+template <IArray A, class F, class Z>
+Z foldlArrayM_(F&& f, Z z, const A& a) {
+    return foldlArray(f, std::move(z), a);
+}
+template <IArray A, class F, class Z>
+Z foldrArrayM_(F&& f, Z z, const A& a) {
+    return foldrArray(f, std::move(z), a);
+}
+template <IArray A, class F>
+void traverseArray_(F&& f, const A& a) {
+    Int n = IArrayInstance<A>::numElements(a);
+    for (Int k = 0; k < n; ++k) f(IArrayInstance<A>::unsafeAt(a, k));
+}
+template <IArray A, class F>
+void forArray_(const A& a, F&& f) {
+    traverseArray_(f, a);
+}
+
+// =============================================================================================
+// The mutable array interface
+
+// newArray_, then the elements written in offset order; offsets past a short list keep what
+// newArray_ made.
+template <class A, class M = void, class R>
+    requires MArray<A, MonadFor<M, A>>
+A newListArray(const Bounds<IndexOf<A>>& b, const R& es) {
+    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    Int n = safeRangeSize<IndexOf<A>>(b);
+    A m = MI::newArray_(b);
+    Int k = 0;
+    for (auto&& e : es) {
+        if (k == n) break;
+        MI::unsafeWrite(m, k++, e);
+    }
+    return m;
+}
+template <class A, class M = void>
+    requires MArray<A, MonadFor<M, A>>
+A newListArray(const Bounds<IndexOf<A>>& b, std::initializer_list<ElemOf<A>> es) {
+    return newListArray<A, M, std::initializer_list<ElemOf<A>>>(b, es);
+}
+
+// f(i) for every index in range order, each result written before the next call.
+template <class A, class M = void, class F>
+    requires MArray<A, MonadFor<M, A>>
+A newGenArray(const Bounds<IndexOf<A>>& b, F&& f) {
+    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    using I = IndexOf<A>;
+    Int n = safeRangeSize<I>(b);
+    A m = MI::unsafeNewArray_(b);
+    Int k = 0;
+    if (n == 0) return m;
+    Data::Ix::forEachIndex<I>(b, [&](const I& i) {
+        MI::unsafeWrite(m, k, f(i));
+        return ++k < n;
+    });
+    return m;
+}
+
+template <class M = void, class A>
+    requires MArray<A, MonadFor<M, A>>
+ElemOf<A> readArray(const A& a, const IndexOf<A>& i) {
+    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    Bounds<IndexOf<A>> b = MI::getBounds(a);
+    Int n = MI::getNumElements(a);
+    return MI::unsafeRead(a, safeIndex<IndexOf<A>>(b, n, i));
+}
+
+template <class M = void, class A>
+    requires MArray<A, MonadFor<M, A>>
+void writeArray(const A& a, const IndexOf<A>& i, const ElemOf<A>& e) {
+    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    Bounds<IndexOf<A>> b = MI::getBounds(a);
+    Int n = MI::getNumElements(a);
+    MI::unsafeWrite(a, safeIndex<IndexOf<A>>(b, n, i), e);
+}
+
+// The element at i replaced by f(element); the offset is computed once.
+template <class M = void, class A, class F>
+    requires MArray<A, MonadFor<M, A>>
+void modifyArray(const A& a, const IndexOf<A>& i, F&& f) {
+    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    Bounds<IndexOf<A>> b = MI::getBounds(a);
+    Int n = MI::getNumElements(a);
+    Int k = safeIndex<IndexOf<A>>(b, n, i);
+    MI::unsafeWrite(a, k, f(MI::unsafeRead(a, k)));
+}
+// As modifyArray: the new element is computed before anything is written, so a failing f
+// leaves the element as it was.
+template <class M = void, class A, class F>
+    requires MArray<A, MonadFor<M, A>>
+void modifyArray_(const A& a, const IndexOf<A>& i, F&& f) {
+    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    Bounds<IndexOf<A>> b = MI::getBounds(a);
+    Int n = MI::getNumElements(a);
+    Int k = safeIndex<IndexOf<A>>(b, n, i);
+    ElemOf<A> x = f(MI::unsafeRead(a, k));
+    MI::unsafeWrite(a, k, x);
+}
+
+// A snapshot of the elements in offset order.
+template <class M = void, class A>
+    requires MArray<A, MonadFor<M, A>>
+std::vector<ElemOf<A>> getElems(const A& a) {
+    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    (void)MI::getBounds(a);
+    Int n = MI::getNumElements(a);
+    std::vector<ElemOf<A>> out;
+    if (n > 0) out.reserve(static_cast<std::size_t>(n));
+    for (Int k = 0; k < n; ++k) out.push_back(MI::unsafeRead(a, k));
+    return out;
+}
+
+template <class M = void, class A>
+    requires MArray<A, MonadFor<M, A>>
+std::vector<std::pair<IndexOf<A>, ElemOf<A>>> getAssocs(const A& a) {
+    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    using I = IndexOf<A>;
+    Bounds<I> b = MI::getBounds(a);
+    Int n = MI::getNumElements(a);
+    std::vector<std::pair<I, ElemOf<A>>> out;
+    Data::Ix::forEachIndex<I>(b, [&](const I& i) { out.emplace_back(i, MI::unsafeRead(a, safeIndex<I>(b, n, i))); });
+    return out;
+}
+
+// A new array of the same bounds holding f(element) at every offset.
+template <class B = void, class M = void, class A, class F>
+    requires MArray<A, MonadFor<M, A>>
+auto mapArray(F&& f, const A& a) {
+    using Mo = MonadFor<M, A>;
+    using MI = MArrayInstance<A, Mo>;
+    using E2 = std::decay_t<std::invoke_result_t<F&, ElemOf<A>>>;
+    using Out = std::conditional_t<std::is_void_v<B>, typename RebindElem<A, E2>::type, B>;
+    using MO = MArrayInstance<Out, Mo>;
+    Bounds<IndexOf<A>> b = MI::getBounds(a);
+    Int n = MI::getNumElements(a);
+    Out m = MO::newArray_(b);
+    for (Int k = 0; k < n; ++k) MO::unsafeWrite(m, k, f(MI::unsafeRead(a, k)));
+    return m;
+}
+
+// A new array over the new bounds whose element at i is the source's element at f(i), read
+// with the source's own checks.
+template <class B = void, class M = void, class I2, class A, class F>
+    requires MArray<A, MonadFor<M, A>>
+auto mapIndices(const Bounds<I2>& nb, F&& f, const A& a) {
+    using Mo = MonadFor<M, A>;
+    using Out = std::conditional_t<std::is_void_v<B>, typename RebindIndex<A, I2>::type, B>;
+    using MO = MArrayInstance<Out, Mo>;
+    Out m = MO::newArray_(nb);
+    Int n = MO::getNumElements(m);
+    Data::Ix::forEachIndex<I2>(nb, [&](const I2& i) { MO::unsafeWrite(m, safeIndex<I2>(nb, n, i), readArray<Mo>(a, f(i))); });
+    return m;
+}
+
+// Strict folds over the elements: left from offset 0, right from the last offset.
+template <class M = void, class A, class F, class Z>
+    requires MArray<A, MonadFor<M, A>>
+Z foldlMArrayM_(F&& f, Z z, const A& a) {
+    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    Int n = MI::getNumElements(a);
+    for (Int k = 0; k < n; ++k) z = f(std::move(z), MI::unsafeRead(a, k));
+    return z;
+}
+template <class M = void, class A, class F, class Z>
+    requires MArray<A, MonadFor<M, A>>
+Z foldlMArray_(F&& f, Z z, const A& a) {
+    return foldlMArrayM_<M>(f, std::move(z), a);
+}
+template <class M = void, class A, class F, class Z>
+    requires MArray<A, MonadFor<M, A>>
+Z foldrMArrayM_(F&& f, Z z, const A& a) {
+    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    for (Int k = MI::getNumElements(a) - 1; k >= 0; --k) z = f(MI::unsafeRead(a, k), std::move(z));
+    return z;
+}
+template <class M = void, class A, class F, class Z>
+    requires MArray<A, MonadFor<M, A>>
+Z foldrMArray_(F&& f, Z z, const A& a) {
+    return foldrMArrayM_<M>(f, std::move(z), a);
+}
+template <class M = void, class A, class F>
+    requires MArray<A, MonadFor<M, A>>
+void mapMArrayM_(F&& f, const A& a) {
+    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    Int n = MI::getNumElements(a);
+    for (Int k = 0; k < n; ++k) (void)f(MI::unsafeRead(a, k));
+}
+template <class M = void, class A, class F>
+    requires MArray<A, MonadFor<M, A>>
+void forMArrayM_(const A& a, F&& f) {
+    mapMArrayM_<M>(f, a);
+}
+
+// =============================================================================================
+// Freezing and thawing
+
+// An immutable copy of the elements as they are now.
+template <class B, class M = void, class A>
+    requires IArray<B> && MArray<A, MonadFor<M, A>>
+B freeze(const A& a) {
+    std::vector<ElemOf<A>> es = getElems<M>(a);
+    return listArray<B>(getBounds<M>(a), es);
+}
+// A new mutable array holding the immutable array's elements.
+template <class A, class M = void, class B>
+    requires IArray<B> && MArray<A, MonadFor<M, A>>
+A thaw(const B& arr) {
+    using MI = MArrayInstance<A, MonadFor<M, A>>;
+    Bounds<IndexOf<B>> b = IArrayInstance<B>::bounds(arr);
+    Int n = safeRangeSize<IndexOf<B>>(b);
+    // Never past the elements the source holds, whatever its bounds say.
+    Int have = IArrayInstance<B>::numElements(arr);
+    if (have < n) n = have;
+    A m = MI::newArray_(b);
+    for (Int k = 0; k < n; ++k) MI::unsafeWrite(m, k, IArrayInstance<B>::unsafeAt(arr, k));
+    return m;
+}
+// The same as freeze and thaw, copies included.
+template <class B, class M = void, class A>
+    requires IArray<B> && MArray<A, MonadFor<M, A>>
+B unsafeFreeze(const A& a) {
+    return freeze<B, M>(a);
+}
+template <class A, class M = void, class B>
+    requires IArray<B> && MArray<A, MonadFor<M, A>>
+A unsafeThaw(const B& arr) {
+    return thaw<A, M>(arr);
+}
+
+// Between STUArray and UArray: one copy of the whole storage, or sharing it.
+template <class I, UnboxedElem E>
+UArray<I, E> freezeSTUArray(const STUArray<I, E>& a) {
+    return UArray<I, E>(a.lowerBound(), a.upperBound(), a.madeCount(), a.storage()->clone());
+}
+template <class I, UnboxedElem E>
+STUArray<I, E> thawSTUArray(const UArray<I, E>& a) {
+    return STUArray<I, E>(a.lowerBound(), a.upperBound(), a.madeCount(), a.storage()->clone());
+}
+template <class I, UnboxedElem E>
+UArray<I, E> unsafeFreezeSTUArray(const STUArray<I, E>& a) {
+    return UArray<I, E>(a.lowerBound(), a.upperBound(), a.madeCount(), a.storage());
+}
+template <class I, UnboxedElem E>
+STUArray<I, E> unsafeThawSTUArray(const UArray<I, E>& a) {
+    return STUArray<I, E>(a.lowerBound(), a.upperBound(), a.madeCount(), a.storage());
+}
+
+// Between IOArray and Array: a copy of the element references, or sharing them.
+template <class I, class E>
+Array<I, E> freezeIOArray(const IOArray<I, E>& a) {
+    return freezeSTArray(a.stArray());
+}
+template <class I, class E>
+IOArray<I, E> thawIOArray(const Array<I, E>& a) {
+    return IOArray<I, E>(thawSTArray(a));
+}
+template <class I, class E>
+Array<I, E> unsafeFreezeIOArray(const IOArray<I, E>& a) {
+    return unsafeFreezeSTArray(a.stArray());
+}
+template <class I, class E>
+IOArray<I, E> unsafeThawIOArray(const Array<I, E>& a) {
+    return IOArray<I, E>(unsafeThawSTArray(a));
+}
+
+// =============================================================================================
+// Building boxed arrays in a state thread
+
+template <Ix I, class E, class R>
+STArray<I, E> listArrayST(const Bounds<I>& b, const R& es) {
+    return newListArray<STArray<I, E>, STm>(b, es);
+}
+template <UnboxedElem E, Ix I, class R>
+STUArray<I, E> listUArrayST(const Bounds<I>& b, const R& es) {
+    return newListArray<STUArray<I, E>, STm>(b, es);
+}
+// Every slot starts as e; each pair (k, v) replaces slot k by f(slot k, v), in list order.
+template <Ix I, class E, class F, class Src>
+STArray<I, E> unsafeAccumArrayST(F&& f, const E& e, const Bounds<I>& b, Src&& src) {
+    STArray<I, E> m = newSTArray<I, E>(b, e);
+    src([&](Int k, const auto& v) { m.write(k, static_cast<E>(f(m.read(k), v))); });
+    return m;
+}
+template <class A, class Src>
+    requires IArray<A>
+STArray<IndexOf<A>, ElemOf<A>> unsafeReplaceST(const A& arr, Src&& src) {
+    auto m = thaw<STArray<IndexOf<A>, ElemOf<A>>, STm>(arr);
+    src([&m](Int k, const auto& e) { m.write(k, static_cast<ElemOf<A>>(e)); });
+    return m;
+}
+template <class A, class F, class Src>
+    requires IArray<A>
+STArray<IndexOf<A>, ElemOf<A>> unsafeAccumST(F&& f, const A& arr, Src&& src) {
+    auto m = thaw<STArray<IndexOf<A>, ElemOf<A>>, STm>(arr);
+    src([&](Int k, const auto& v) { m.write(k, static_cast<ElemOf<A>>(f(m.read(k), v))); });
+    return m;
+}
+
+// The defaults of the IArray slots unsafeReplace, unsafeAccum and unsafeAccumArray, for an
+// instance that gives the other four: they work through a boxed state-thread array and
+// freeze it into the instance's type.
+template <class A, class Self = IArrayInstance<A>>
+struct IArrayDefaults {
+    using I = IndexOf<A>;
+    using E = ElemOf<A>;
+    template <class Src>
+    static A unsafeReplace(const A& arr, Src&& src) {
+        return freezeBoxed(unsafeReplaceST(arr, src));
+    }
+    template <class F, class Src>
+    static A unsafeAccum(F&& f, const A& arr, Src&& src) {
+        return freezeBoxed(unsafeAccumST(f, arr, src));
+    }
+    template <class F, class Src>
+    static A unsafeAccumArray(F&& f, const E& x, const Bounds<I>& b, Src&& src) {
+        return freezeBoxed(unsafeAccumArrayST<I, E>(f, x, b, src));
+    }
+
+private:
+    static A freezeBoxed(const STArray<I, E>& m) {
+        Int n = m.count();
+        return Self::unsafeArray(Bounds<I>{m.lowerBound(), m.upperBound()}, [&](auto&& sink) {
+            for (Int k = 0; k < n; ++k) sink(k, m.read(k));
+        });
+    }
+};
+
+// =============================================================================================
+// Comparing, rendering and reading
+
+// Arrays with no elements are equal whatever their bounds; otherwise equal bounds and equal
+// elements.
+template <class I, UnboxedElem E>
+bool eqUArray(const UArray<I, E>& a, const UArray<I, E>& b) {
+    Int n = a.count();
+    if (n == 0) return b.count() == 0;
+    if (!(a.lowerBound() == b.lowerBound()) || !(a.upperBound() == b.upperBound())) return false;
+    if (b.count() < n) return false;
+    for (Int k = 0; k < n; ++k)
+        if (!(a.at(k) == b.at(k))) return false;
+    return true;
+}
+
+namespace detail {
+template <class T>
+Ordering cmp(const T& x, const T& y) {
+    if (x < y) return LT;
+    if (y < x) return GT;
+    return EQ;
+}
+} // namespace detail
+
+// The association lists compared lexicographically, pairs by index then element; a proper
+// prefix is smaller.
+template <Ix I, UnboxedElem E>
+Ordering cmpUArray(const UArray<I, E>& a, const UArray<I, E>& b) {
+    auto xs = assocs(a);
+    auto ys = assocs(b);
+    std::size_t m = xs.size() < ys.size() ? xs.size() : ys.size();
+    for (std::size_t k = 0; k < m; ++k) {
+        Ordering o = detail::cmp(xs[k].first, ys[k].first);
+        if (o != EQ) return o;
+        o = detail::cmp(xs[k].second, ys[k].second);
+        if (o != EQ) return o;
+    }
+    return xs.size() < ys.size() ? LT : xs.size() > ys.size() ? GT : EQ;
+}
+
+// The same ordering for Int indices without building association lists.
+template <UnboxedElem E>
+Ordering cmpIntUArray(const UArray<Int, E>& a, const UArray<Int, E>& b) {
+    Int na = a.count(), nb = b.count();
+    if (na == 0) return nb == 0 ? EQ : LT;
+    if (nb == 0) return GT;
+    Ordering o = detail::cmp(a.lowerBound(), b.lowerBound());
+    if (o != EQ) return o;
+    Int m = na < nb ? na : nb;
+    for (Int k = 0; k < m; ++k) {
+        o = detail::cmp(a.at(k), b.at(k));
+        if (o != EQ) return o;
+    }
+    return detail::cmp(a.upperBound(), b.upperBound());
+}
+
+template <Ix I, UnboxedElem E>
+    requires std::equality_comparable<E>
+bool operator==(const UArray<I, E>& a, const UArray<I, E>& b) {
+    return eqUArray(a, b);
+}
+
+template <Ix I, UnboxedElem E>
+Ordering compare(const UArray<I, E>& a, const UArray<I, E>& b) {
+    if constexpr (std::is_same_v<I, Int>) return cmpIntUArray(a, b);
+    else return cmpUArray(a, b);
+}
+
+template <Ix I, UnboxedElem E>
+std::weak_ordering operator<=>(const UArray<I, E>& a, const UArray<I, E>& b) {
+    Ordering o = compare(a, b);
+    return o == LT ? std::weak_ordering::less : o == GT ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+}
+
+// max and min as the class defines them: on arrays that compare EQ, max answers its second
+// argument and min its first.
+template <Ix I, UnboxedElem E>
+const UArray<I, E>& max(const UArray<I, E>& a, const UArray<I, E>& b) {
+    return compare(a, b) == GT ? a : b;
+}
+template <Ix I, UnboxedElem E>
+const UArray<I, E>& min(const UArray<I, E>& a, const UArray<I, E>& b) {
+    return compare(a, b) == GT ? b : a;
+}
+
+// "array (l,u) [(i,e),...]", in parentheses when d > 10.
+template <IArray A>
+    requires Show<IndexOf<A>> && Show<ElemOf<A>>
+void showsIArray(Int d, const A& a, String& out) {
+    if (d > 10) out.push_back(U'(');
+    out.append(U"array ");
+    qz::showsPrec(0, IArrayInstance<A>::bounds(a), out);
+    out.push_back(U' ');
+    auto as = assocs(a);
+    out.push_back(U'[');
+    for (std::size_t k = 0; k < as.size(); ++k) {
+        if (k) out.push_back(U',');
+        out.push_back(U'(');
+        qz::showsPrec(0, as[k].first, out);
+        out.push_back(U',');
+        qz::showsPrec(0, as[k].second, out);
+        out.push_back(U')');
+    }
+    out.push_back(U']');
+    if (d > 10) out.push_back(U')');
+}
+
+// Reads the form showsIArray writes, in any number of parentheses, and builds the array with
+// `array`.
+template <IArray A>
+    requires Read<IndexOf<A>> && Read<ElemOf<A>>
+ReadS<A> readIArray(Int d, std::u32string_view s) {
+    using I = IndexOf<A>;
+    using E = ElemOf<A>;
+    return qz::parens(
+        [](Int p, std::u32string_view in) {
+            ReadS<A> out;
+            if (p > 10) return out;
+            auto rest = expectP(Lexeme::Kind::Ident, U"array", in);
+            if (!rest) return out;
+            for (auto& [b, r1] : ReadInstance<Bounds<I>>::readsPrec(11, *rest)) {
+                auto lists = readListWith(
+                    [](Int q, std::u32string_view t) { return ReadInstance<std::pair<I, E>>::readsPrec(q, t); }, r1);
+                for (auto& [ps, r2] : lists) out.emplace_back(array<A>(b, ps), r2);
+            }
+            return out;
+        },
+        d, s);
+}
+
+} // namespace qz::Data::Array::Base
+
+namespace qz {
+template <class I, class E>
+    requires Show<I> && Show<E> && Data::Array::Base::IArray<Data::Array::Base::UArray<I, E>>
+struct ShowInstance<Data::Array::Base::UArray<I, E>> : ShowDefaults<Data::Array::Base::UArray<I, E>> {
+    static void showsPrec(Int d, const Data::Array::Base::UArray<I, E>& a, String& out) {
+        Data::Array::Base::showsIArray(d, a, out);
+    }
+};
+template <class I, class E>
+    requires Read<I> && Read<E> && Data::Array::Base::IArray<Data::Array::Base::UArray<I, E>>
+struct ReadInstance<Data::Array::Base::UArray<I, E>> : ReadDefaults<Data::Array::Base::UArray<I, E>> {
+    static ReadS<Data::Array::Base::UArray<I, E>> readsPrec(Int d, std::u32string_view s) {
+        return Data::Array::Base::readIArray<Data::Array::Base::UArray<I, E>>(d, s);
+    }
+};
+template <class I, class E>
+    requires Show<I> && Show<E> && Data::Ix::Ix<I>
+struct ShowInstance<Data::Array::Base::Array<I, E>> : ShowDefaults<Data::Array::Base::Array<I, E>> {
+    static void showsPrec(Int d, const Data::Array::Base::Array<I, E>& a, String& out) {
+        Data::Array::Base::showsIArray(d, a, out);
+    }
+};
+template <class I, class E>
+    requires Read<I> && Read<E> && Data::Ix::Ix<I>
+struct ReadInstance<Data::Array::Base::Array<I, E>> : ReadDefaults<Data::Array::Base::Array<I, E>> {
+    static ReadS<Data::Array::Base::Array<I, E>> readsPrec(Int d, std::u32string_view s) {
+        return Data::Array::Base::readIArray<Data::Array::Base::Array<I, E>>(d, s);
+    }
+};
+} // namespace qz

@@ -1,0 +1,832 @@
+#pragma once
+// Evaluation strategies: how much of a value to evaluate, in which order, and which parts to
+// hand to the spark pool (qz/Spark.hpp) so that idle processors evaluate them in parallel.
+//
+// What the strategies do in C++. Ordinary C++ values are already evaluated; only deferred
+// values hold work: a qz::Lazy<T> (computed on first demand, at most once, by whichever thread
+// demands it first) and a qz::List<T> (cells computed on demand). Hence:
+//   r0          does nothing.
+//   rseq/rwhnf  forces a Lazy (to its value, nothing inside it) or a List's first cell on the
+//               running thread; on an ordinary value does nothing.
+//   rvesk       reduces the value to normal form (Control/Vesk.hpp): every deferred part inside
+//               it is forced, in the instance's order.
+//   rpar        sparks the forcing of a Lazy (or of a List's first cell) and returns at once;
+//               an ordinary value has nothing to spark.
+//   rparWith s  builds a box (a Lazy) that runs s on the value, sparks the box and returns a
+//               selector of its result. For a deferred type the selector is itself deferred (a
+//               Lazy or List that waits for the box when demanded), so nothing waits now. An
+//               ordinary value cannot be deferred: its selector is demanded as soon as it is
+//               made, waiting for the box or computing it on the spot.
+// The parallel combinators (parList, parMap, parListChunk, parTuple, parTraversable, ...) first
+// spark every box and only then make the selectors, in order. So over deferred elements they
+// return at once and the consumer's demands meet work already done or under way; over ordinary
+// elements they return when every element is done, the calling thread computing the boxes no
+// worker has taken yet. Either way the element strategies run in parallel:
+//     std::vector<Lazy<Result>> jobs = ...;
+//     auto done = using_(jobs, parList(rvesk));   // every job computed by the pool
+//     std::vector<int> ys = parMap(rseq, f, xs);  // f applied to every x in parallel
+//
+// A strategy is any callable from a value to an Eval computation returning that value;
+// Strategy<A> is the type-erased form. Failures raised while a strategy evaluates a value
+// propagate from the step that evaluates it; a failure inside a spark stays with the value and
+// is raised again when the value is demanded.
+#include "Control/Parallel.hpp"
+#include "Control/Vesk.hpp"
+#include "qz/IO.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/List.hpp"
+#include "qz/Spark.hpp"
+#include "qz/Types.hpp"
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz::Control::Parallel::Strategies {
+
+// The evaluation monad: a wrapper over an input/output action. Running it runs the action.
+template <class A>
+struct Eval {
+    std::function<A()> unEval_;
+    A operator()() const { return unEval_(); }
+};
+// The monad's tag (pure, bind, fmap, liftA2): the input/output methods unchanged.
+struct EvalM : qz::detail::CallableMonad<Eval> {};
+
+template <class A>
+using Strategy = std::function<Eval<A>(const A&)>;
+
+// The box a spark computes: the strategy's result, left as it is.
+template <class A>
+struct Lift {
+    A value;
+};
+// The box of a fixed point's self-referential computation.
+template <class A>
+struct Evret {
+    A value;
+};
+
+// runEval / unEval: runs the computation on the calling thread and gives its result.
+template <class A>
+A runEval(const Eval<A>& m) {
+    return m.unEval_();
+}
+template <class A>
+A unEval(const Eval<A>& m) {
+    return m.unEval_();
+}
+// runEvalIO: the action inside the computation, not run.
+template <class A>
+IO<A> runEvalIO(const Eval<A>& m) {
+    return m.unEval_;
+}
+
+// x `using` s, withStrategy s x: the value the strategy returns, the strategy having run.
+template <class A, class S>
+A using_(const A& x, const S& s) {
+    return runEval(s(x));
+}
+template <class S, class A>
+A withStrategy(const S& s, const A& x) {
+    return runEval(s(x));
+}
+// usingIO, withStrategyIO: the action of the strategy applied to the value, not run.
+template <class A, class S>
+IO<A> usingIO(const A& x, const S& s) {
+    return s(x).unEval_;
+}
+template <class S, class A>
+IO<A> withStrategyIO(const S& s, const A& x) {
+    return s(x).unEval_;
+}
+
+namespace detail {
+
+// Making a value of type A from a computation of one: deferred types defer it, ordinary
+// types compute it at once.
+template <class A>
+struct Defer {
+    template <class F>
+    static A make(F f) {
+        return f();
+    }
+};
+template <class U>
+struct Defer<Lazy<U>> {
+    template <class F>
+    static Lazy<U> make(F f) {
+        return Lazy<U>([f = std::move(f)]() -> U { return f().force(); });
+    }
+};
+template <class U>
+struct Defer<List<U>> {
+    template <class F>
+    static List<U> make(F f) {
+        return List<U>::defer(std::move(f));
+    }
+};
+
+template <class A>
+using Box = Lazy<Lift<A>>;
+
+// Builds the box of `run` (a computation returning A) and sparks it.
+template <class A, class Run>
+Box<A> sparkBox(Run run) {
+    Box<A> b([run = std::move(run)] { return Lift<A>{run()}; });
+    qz::spark(b);
+    return b;
+}
+
+// The selector of a box.
+template <class A>
+A select(const Box<A>& b) {
+    return Defer<A>::make([b] { return b.force().value; });
+}
+// The selector of element j of a box holding a vector.
+template <class A>
+A selectAt(const Box<std::vector<A>>& b, std::size_t j) {
+    return Defer<A>::make([b, j] { return b.force().value[j]; });
+}
+
+template <class S, class A>
+A runOn(const S& s, const A& x) {
+    return s(x).unEval_();
+}
+
+} // namespace detail
+
+// A value of type A computed by f: deferred when A is a deferred type, at once otherwise.
+template <class A, class F>
+A delay(F f) {
+    return detail::Defer<A>::make(std::move(f));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Basic strategies
+
+struct R0Fn {
+    template <class A>
+    Eval<A> operator()(const A& x) const {
+        return Eval<A>{[x] { return x; }};
+    }
+};
+// r0: evaluates nothing.
+inline constexpr R0Fn r0{};
+
+struct RSeqFn {
+    template <class A>
+    Eval<A> operator()(const A& x) const {
+        return Eval<A>{[x] {
+            Vesk::rwhnf(x);
+            return x;
+        }};
+    }
+};
+// rseq, rwhnf: weak head normal form, on the running thread.
+inline constexpr RSeqFn rseq{};
+inline constexpr RSeqFn rwhnf{};
+
+struct RVeskFn {
+    template <Vesk::NFData A>
+    Eval<A> operator()(const A& x) const {
+        return Eval<A>{[x] {
+            Vesk::rnf(x);
+            return x;
+        }};
+    }
+};
+// rvesk: normal form, on the running thread.
+inline constexpr RVeskFn rvesk{};
+
+struct RParFn {
+    template <class A>
+    Eval<A> operator()(const A& x) const {
+        return Eval<A>{[x] {
+            Parallel::detail::sparkWhnf(x);
+            return x;
+        }};
+    }
+};
+// rpar: sparks the value itself and returns it at once.
+inline constexpr RParFn rpar{};
+
+template <class S>
+struct RParWith {
+    S s;
+    template <class A>
+    Eval<A> operator()(const A& x) const {
+        return Eval<A>{[s = s, x] { return detail::select(detail::sparkBox<A>([s, x] { return detail::runOn(s, x); })); }};
+    }
+};
+// rparWith s: sparks a box running s on the value; returns the box's selector.
+template <class S>
+RParWith<S> rparWith(S s) {
+    return RParWith<S>{std::move(s)};
+}
+
+// parEval m: sparks a box running m; returns the box's selector.
+template <class A>
+Eval<A> parEval(Eval<A> m) {
+    return Eval<A>{[m = std::move(m)] { return detail::select(detail::sparkBox<A>([m] { return m.unEval_(); })); }};
+}
+
+template <class S2, class S1>
+struct Dot {
+    S2 s2;
+    S1 s1;
+    template <class A>
+    Eval<A> operator()(const A& x) const {
+        return Eval<A>{[s2 = s2, s1 = s1, x] {
+            A t = delay<A>([s1, x] { return detail::runOn(s1, x); });
+            return detail::runOn(s2, t);
+        }};
+    }
+};
+// s2 `dot` s1: s1 runs on the value when s2 (or a later consumer) demands it.
+template <class S2, class S1>
+Dot<S2, S1> dot(S2 s2, S1 s1) {
+    return Dot<S2, S1>{std::move(s2), std::move(s1)};
+}
+
+template <class Q>
+struct EvalSeq {
+    Q q;
+    template <class A>
+    Eval<A> operator()(const A& x) const {
+        q(x); // when the computation is formed, not when it runs
+        return Eval<A>{[x] { return x; }};
+    }
+};
+// evalSeq q: the sequential strategy q (Control/Seq.hpp) as a strategy: q is applied to the
+// value as soon as the computation is formed; running the computation does nothing more.
+template <class Q>
+EvalSeq<Q> evalSeq(Q q) {
+    return EvalSeq<Q>{std::move(q)};
+}
+template <class Q, class A>
+Eval<A> evalSeq(const Q& q, const A& x) {
+    return EvalSeq<Q>{q}(x);
+}
+
+// mfix f: f receives, as a deferred value, the result its own computation will produce. It may
+// store that value in what it builds, but demanding it before its computation has finished
+// raises NonTermination ("<<loop>>"). A result that holds its own deferred value is a reference
+// cycle, which lives as long as the program.
+template <class A, class F>
+Eval<A> mfix(F f) {
+    return Eval<A>{[f = std::move(f)] {
+        auto knot = std::make_shared<std::optional<Lazy<Evret<A>>>>();
+        Lazy<A> self([knot]() -> A { return (**knot).force().value; });
+        Lazy<Evret<A>> k([f, self] { return Evret<A>{f(self).unEval_()}; });
+        *knot = k;
+        return k.force().value;
+    }};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists
+
+template <class S>
+struct EvalList {
+    S s;
+    template <class A>
+    Eval<std::vector<A>> operator()(const std::vector<A>& xs) const {
+        return Eval<std::vector<A>>{[s = s, xs] {
+            std::vector<A> out;
+            out.reserve(xs.size());
+            for (const A& x : xs) out.push_back(detail::runOn(s, x));
+            return out;
+        }};
+    }
+};
+// evalList s, seqList s: s on every element, front to back, each to its end before the next.
+template <class S>
+EvalList<S> evalList(S s) {
+    return EvalList<S>{std::move(s)};
+}
+template <class S>
+EvalList<S> seqList(S s) {
+    return EvalList<S>{std::move(s)};
+}
+
+namespace detail {
+// Sparks the box of s on xs[i] for i in [from, to), in order, then makes the selectors.
+template <class S, class A>
+std::vector<A> parRange(const S& s, const std::vector<A>& xs, std::size_t from, std::size_t to) {
+    std::vector<Box<A>> boxes;
+    boxes.reserve(to - from);
+    for (std::size_t i = from; i < to; ++i) {
+        const A& x = xs[i];
+        boxes.push_back(sparkBox<A>([s, x] { return runOn(s, x); }));
+    }
+    std::vector<A> out(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(from));
+    out.reserve(xs.size());
+    for (const Box<A>& b : boxes) out.push_back(select(b));
+    out.insert(out.end(), xs.begin() + static_cast<std::ptrdiff_t>(to), xs.end());
+    return out;
+}
+} // namespace detail
+
+template <class S>
+struct ParList {
+    S s;
+    template <class A>
+    Eval<std::vector<A>> operator()(const std::vector<A>& xs) const {
+        return Eval<std::vector<A>>{[s = s, xs] { return detail::parRange(s, xs, 0, xs.size()); }};
+    }
+};
+// parList s: one spark per element, head first; the result holds the selectors.
+template <class S>
+ParList<S> parList(S s) {
+    return ParList<S>{std::move(s)};
+}
+
+// parMap s f xs: f applied to every element inside the sparks, each result run through s.
+template <class S, class F, class A, class B = std::invoke_result_t<const F&, const A&>>
+std::vector<B> parMap(const S& s, const F& f, const std::vector<A>& xs) {
+    std::vector<detail::Box<B>> boxes;
+    boxes.reserve(xs.size());
+    for (const A& x : xs) boxes.push_back(detail::sparkBox<B>([s, f, x] { return detail::runOn(s, B(f(x))); }));
+    std::vector<B> out;
+    out.reserve(xs.size());
+    for (const auto& b : boxes) out.push_back(detail::select(b));
+    return out;
+}
+
+template <class S, bool Par>
+struct EvalListN {
+    Int n;
+    S s;
+    template <class A>
+    Eval<std::vector<A>> operator()(const std::vector<A>& xs) const {
+        return Eval<std::vector<A>>{[n = n, s = s, xs] {
+            if (n <= 0) return xs;
+            std::size_t k = std::min(xs.size(), static_cast<std::size_t>(n));
+            if constexpr (Par) return detail::parRange(s, xs, 0, k);
+            std::vector<A> out;
+            out.reserve(xs.size());
+            for (std::size_t i = 0; i < k; ++i) out.push_back(detail::runOn(s, xs[i]));
+            out.insert(out.end(), xs.begin() + static_cast<std::ptrdiff_t>(k), xs.end());
+            return out;
+        }};
+    }
+};
+// evalListN n s: s on the first n elements in order (none for n <= 0); parListN with sparks.
+template <class S>
+EvalListN<S, false> evalListN(Int n, S s) {
+    return EvalListN<S, false>{n, std::move(s)};
+}
+template <class S>
+EvalListN<S, true> parListN(Int n, S s) {
+    return EvalListN<S, true>{n, std::move(s)};
+}
+
+template <class S, bool Par>
+struct EvalListNth {
+    Int n;
+    S s;
+    template <class A>
+    Eval<std::vector<A>> operator()(const std::vector<A>& xs) const {
+        return Eval<std::vector<A>>{[n = n, s = s, xs] {
+            std::size_t i = n <= 0 ? 0 : static_cast<std::size_t>(n);
+            if (i >= xs.size()) return xs;
+            if constexpr (Par) return detail::parRange(s, xs, i, i + 1);
+            std::vector<A> out = xs;
+            out[i] = detail::runOn(s, xs[i]);
+            return out;
+        }};
+    }
+};
+// evalListNth n s: s on the element at index n (index 0 for n <= 0; none beyond the end);
+// parListNth with one spark.
+template <class S>
+EvalListNth<S, false> evalListNth(Int n, S s) {
+    return EvalListNth<S, false>{n, std::move(s)};
+}
+template <class S>
+EvalListNth<S, true> parListNth(Int n, S s) {
+    return EvalListNth<S, true>{n, std::move(s)};
+}
+
+template <class S1, class S2, bool Par>
+struct EvalListSplitAt {
+    Int n;
+    S1 s1;
+    S2 s2;
+    template <class A>
+    Eval<std::vector<A>> operator()(const std::vector<A>& xs) const {
+        return Eval<std::vector<A>>{[n = n, s1 = s1, s2 = s2, xs] {
+            std::size_t k = n <= 0 ? 0 : std::min(xs.size(), static_cast<std::size_t>(n));
+            std::vector<A> pre(xs.begin(), xs.begin() + static_cast<std::ptrdiff_t>(k));
+            std::vector<A> suf(xs.begin() + static_cast<std::ptrdiff_t>(k), xs.end());
+            std::vector<A> a, b;
+            if constexpr (Par) {
+                auto bp = detail::sparkBox<std::vector<A>>([s1, pre] { return detail::runOn(s1, pre); });
+                auto bs = detail::sparkBox<std::vector<A>>([s2, suf] { return detail::runOn(s2, suf); });
+                a = bp.force().value;
+                b = bs.force().value;
+            } else {
+                a = detail::runOn(s1, pre);
+                b = detail::runOn(s2, suf);
+            }
+            a.insert(a.end(), b.begin(), b.end());
+            return a;
+        }};
+    }
+};
+// evalListSplitAt n s1 s2: s1 on the first n elements (as a list), then s2 on the rest;
+// parListSplitAt sparks the two, prefix first.
+template <class S1, class S2>
+EvalListSplitAt<S1, S2, false> evalListSplitAt(Int n, S1 s1, S2 s2) {
+    return EvalListSplitAt<S1, S2, false>{n, std::move(s1), std::move(s2)};
+}
+template <class S1, class S2>
+EvalListSplitAt<S1, S2, true> parListSplitAt(Int n, S1 s1, S2 s2) {
+    return EvalListSplitAt<S1, S2, true>{n, std::move(s1), std::move(s2)};
+}
+
+template <class S>
+struct ParListChunk {
+    Int n;
+    S s;
+    template <class A>
+    Eval<std::vector<A>> operator()(const std::vector<A>& xs) const {
+        return Eval<std::vector<A>>{[n = n, s = s, xs] {
+            if (n <= 1) return detail::parRange(s, xs, 0, xs.size());
+            std::size_t size = static_cast<std::size_t>(n);
+            std::vector<detail::Box<std::vector<A>>> chunks;
+            chunks.reserve(xs.size() / size + 1);
+            for (std::size_t from = 0; from < xs.size(); from += size) {
+                std::vector<A> chunk(xs.begin() + static_cast<std::ptrdiff_t>(from),
+                                     xs.begin() + static_cast<std::ptrdiff_t>(std::min(xs.size(), from + size)));
+                chunks.push_back(detail::sparkBox<std::vector<A>>([s, chunk] {
+                    std::vector<A> out;
+                    out.reserve(chunk.size());
+                    for (const A& x : chunk) out.push_back(detail::runOn(s, x));
+                    return out;
+                }));
+            }
+            std::vector<A> out;
+            out.reserve(xs.size());
+            for (std::size_t c = 0, from = 0; c < chunks.size(); ++c, from += size)
+                for (std::size_t j = 0, len = std::min(size, xs.size() - from); j < len; ++j)
+                    out.push_back(detail::selectAt(chunks[c], j));
+            return out;
+        }};
+    }
+};
+// parListChunk n s: one spark per chunk of n elements (the last one shorter), first chunk
+// first; within a chunk s runs on each element in order. A size of 1 or less is parList s.
+template <class S>
+ParListChunk<S> parListChunk(Int n, S s) {
+    return ParListChunk<S>{n, std::move(s)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lazy lists with a bounded look-ahead
+
+namespace detail {
+template <class C, class A, class Make>
+List<C> mapCells(const List<A>& xs, Make make) {
+    return List<C>::defer([xs, make]() -> List<C> {
+        const auto& cell = xs.uncons();
+        if (!cell) return List<C>();
+        return List<C>::cons(make(cell->first), mapCells<C, A, Make>(cell->second, make));
+    });
+}
+template <class C>
+List<C> dropCells(Int n, List<C> ys) {
+    for (; n > 0; --n) {
+        const auto& cell = ys.uncons();
+        if (!cell) return List<C>();
+        List<C> next = cell->second;
+        ys = std::move(next);
+    }
+    return ys;
+}
+template <class A, class C, class Finish>
+List<A> mergeAhead(List<C> ys, List<C> ahead, Finish finish) {
+    return List<A>::defer([ys, ahead, finish]() -> List<A> {
+        const auto& y = ys.uncons();
+        if (!y) return List<A>();
+        const auto& l = ahead.uncons();
+        if (!l) return mapCells<A, C>(ys, finish); // look-ahead reached the end
+        return List<A>::cons(finish(y->first), mergeAhead<A, C, Finish>(y->second, l->second, finish));
+    });
+}
+template <class A, class C, class Make, class Finish>
+List<A> buffered(Int n, const List<A>& xs, Make make, Finish finish) {
+    List<C> ys = mapCells<C, A, Make>(xs, make);
+    List<C> ahead = List<C>::defer([n, ys] { return dropCells(n, ys); });
+    return mergeAhead<A, C, Finish>(ys, ahead, finish);
+}
+} // namespace detail
+
+template <class S, bool Par>
+struct EvalBuffer {
+    Int n;
+    S s;
+    template <class A>
+    Eval<List<A>> operator()(const List<A>& xs) const {
+        return Eval<List<A>>{[n = n, s = s, xs] {
+            if constexpr (Par) {
+                auto make = [s](const A& x) { return detail::sparkBox<A>([s, x] { return detail::runOn(s, x); }); };
+                auto finish = [](const detail::Box<A>& b) { return detail::select(b); };
+                return detail::buffered<A, detail::Box<A>>(n, xs, make, finish);
+            } else {
+                auto make = [s](const A& x) { return detail::runOn(s, x); };
+                auto finish = [](const A& x) { return x; };
+                return detail::buffered<A, A>(n, xs, make, finish);
+            }
+        }};
+    }
+};
+// evalBuffer n s: a lazy list whose consumer, having taken k elements, has had s run on the
+// first k + n (no look-ahead for n <= 0); parBuffer sparks them instead, n ahead.
+template <class S>
+EvalBuffer<S, false> evalBuffer(Int n, S s) {
+    return EvalBuffer<S, false>{n, std::move(s)};
+}
+template <class S>
+EvalBuffer<S, true> parBuffer(Int n, S s) {
+    return EvalBuffer<S, true>{n, std::move(s)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Traversable containers
+
+// The containers' traverse for the strategies: rebuilds the container with fn applied to every
+// element in traversal order. Specialise it to walk other containers.
+template <class C>
+struct Traversal;
+template <class A>
+struct Traversal<std::vector<A>> {
+    template <class Fn>
+    static auto traverse(const std::vector<A>& c, const Fn& fn) {
+        std::vector<std::invoke_result_t<const Fn&, const A&>> out;
+        out.reserve(c.size());
+        for (const A& x : c) out.push_back(fn(x));
+        return out;
+    }
+};
+template <class A>
+struct Traversal<std::optional<A>> {
+    template <class Fn>
+    static auto traverse(const std::optional<A>& c, const Fn& fn) {
+        using B = std::invoke_result_t<const Fn&, const A&>;
+        return c ? std::optional<B>(fn(*c)) : std::optional<B>();
+    }
+};
+template <class A, std::size_t N>
+struct Traversal<std::array<A, N>> {
+    template <class Fn>
+    static auto traverse(const std::array<A, N>& c, const Fn& fn) {
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            return std::array<std::invoke_result_t<const Fn&, const A&>, N>{fn(c[I])...};
+        }(std::make_index_sequence<N>{});
+    }
+};
+template <class K, class V, class Cmp>
+struct Traversal<std::map<K, V, Cmp>> {
+    template <class Fn>
+    static auto traverse(const std::map<K, V, Cmp>& c, const Fn& fn) {
+        std::map<K, std::invoke_result_t<const Fn&, const V&>, Cmp> out;
+        for (const auto& [k, v] : c) out.emplace_hint(out.end(), k, fn(v));
+        return out;
+    }
+};
+template <class L, class R>
+struct Traversal<Either<L, R>> {
+    template <class Fn>
+    static auto traverse(const Either<L, R>& c, const Fn& fn) {
+        using B = std::invoke_result_t<const Fn&, const R&>;
+        if (c.isLeft()) return Either<L, B>(Left<L>{c.left()});
+        return Either<L, B>(Right<B>{fn(c.right())});
+    }
+};
+
+template <class S>
+struct EvalTraversable {
+    S s;
+    template <class C>
+    Eval<C> operator()(const C& c) const {
+        return Eval<C>{[s = s, c] { return Traversal<C>::traverse(c, [&](const auto& x) { return detail::runOn(s, x); }); }};
+    }
+};
+// evalTraversable s, seqTraverse s: s on every element in traversal order.
+template <class S>
+EvalTraversable<S> evalTraversable(S s) {
+    return EvalTraversable<S>{std::move(s)};
+}
+template <class S>
+EvalTraversable<S> seqTraverse(S s) {
+    return EvalTraversable<S>{std::move(s)};
+}
+
+namespace detail {
+template <class C, class Sparker>
+auto sparkAllThenSelect(const C& c, const Sparker& sparker) {
+    auto boxes = Traversal<C>::traverse(c, sparker);
+    return Traversal<decltype(boxes)>::traverse(boxes, [](const auto& b) { return select(b); });
+}
+} // namespace detail
+
+template <class S>
+struct ParTraversable {
+    S s;
+    template <class C>
+    Eval<C> operator()(const C& c) const {
+        return Eval<C>{[s = s, c] {
+            return detail::sparkAllThenSelect(c, [&]<class A>(const A& x) { return detail::sparkBox<A>([s, x] { return detail::runOn(s, x); }); });
+        }};
+    }
+};
+// parTraversable s, parTraverse s: one spark per element, in traversal order.
+template <class S>
+ParTraversable<S> parTraversable(S s) {
+    return ParTraversable<S>{std::move(s)};
+}
+template <class S>
+ParTraversable<S> parTraverse(S s) {
+    return ParTraversable<S>{std::move(s)};
+}
+
+template <class S, class F>
+struct ParFmap {
+    S s;
+    F f;
+    template <class C>
+    auto operator()(const C& c) const {
+        return detail::sparkAllThenSelect(c, [&]<class A>(const A& x) {
+            using B = std::invoke_result_t<const F&, const A&>;
+            return detail::sparkBox<B>([s = s, f = f, x] { return detail::runOn(s, B(f(x))); });
+        });
+    }
+};
+// parFmap s f: a function from a container to the mapped container; each element's mapping
+// and strategy run inside its spark.
+template <class S, class F>
+ParFmap<S, F> parFmap(S s, F f) {
+    return ParFmap<S, F>{std::move(s), std::move(f)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tuples
+
+template <class... S>
+struct EvalTuple {
+    std::tuple<S...> ss;
+    template <class... A>
+        requires(sizeof...(A) == sizeof...(S))
+    Eval<std::tuple<A...>> operator()(const std::tuple<A...>& t) const {
+        return Eval<std::tuple<A...>>{[ss = ss, t] {
+            return [&]<std::size_t... I>(std::index_sequence<I...>) {
+                return std::tuple<A...>{detail::runOn(std::get<I>(ss), std::get<I>(t))...}; // in order
+            }(std::index_sequence_for<A...>{});
+        }};
+    }
+    template <class A, class B>
+        requires(sizeof...(S) == 2)
+    Eval<std::pair<A, B>> operator()(const std::pair<A, B>& p) const {
+        return Eval<std::pair<A, B>>{[ss = ss, p] {
+            A a = detail::runOn(std::get<0>(ss), p.first);
+            return std::pair<A, B>(std::move(a), detail::runOn(std::get<1>(ss), p.second));
+        }};
+    }
+};
+template <class... S>
+struct ParTuple {
+    std::tuple<S...> ss;
+    template <class... A>
+        requires(sizeof...(A) == sizeof...(S))
+    Eval<std::tuple<A...>> operator()(const std::tuple<A...>& t) const {
+        return Eval<std::tuple<A...>>{[ss = ss, t] {
+            return [&]<std::size_t... I>(std::index_sequence<I...>) {
+                std::tuple<detail::Box<A>...> boxes{detail::sparkBox<A>([s = std::get<I>(ss), x = std::get<I>(t)] { return detail::runOn(s, x); })...};
+                return std::tuple<A...>{detail::select(std::get<I>(boxes))...};
+            }(std::index_sequence_for<A...>{});
+        }};
+    }
+    template <class A, class B>
+        requires(sizeof...(S) == 2)
+    Eval<std::pair<A, B>> operator()(const std::pair<A, B>& p) const {
+        return Eval<std::pair<A, B>>{[ss = ss, p] {
+            auto ba = detail::sparkBox<A>([s = std::get<0>(ss), x = p.first] { return detail::runOn(s, x); });
+            auto bb = detail::sparkBox<B>([s = std::get<1>(ss), x = p.second] { return detail::runOn(s, x); });
+            A a = detail::select(ba);
+            return std::pair<A, B>(std::move(a), detail::select(bb));
+        }};
+    }
+};
+
+// evalTupleK s1 ... sK: each component strategy on its component, first to last; parTupleK
+// sparks them in that order. Pairs are taken by the two-component forms as well.
+template <class... S>
+EvalTuple<S...> evalTuple(S... s) {
+    return EvalTuple<S...>{std::tuple<S...>(std::move(s)...)};
+}
+template <class... S>
+ParTuple<S...> parTuple(S... s) {
+    return ParTuple<S...>{std::tuple<S...>(std::move(s)...)};
+}
+
+#define QZ_STRATEGY_TUPLE(K)                                                                     \
+    template <class... S>                                                                        \
+        requires(sizeof...(S) == K)                                                              \
+    EvalTuple<S...> evalTuple##K(S... s) {                                                       \
+        return evalTuple(std::move(s)...);                                                       \
+    }                                                                                            \
+    template <class... S>                                                                        \
+        requires(sizeof...(S) == K)                                                              \
+    ParTuple<S...> parTuple##K(S... s) {                                                         \
+        return parTuple(std::move(s)...);                                                        \
+    }
+QZ_STRATEGY_TUPLE(2)
+QZ_STRATEGY_TUPLE(3)
+QZ_STRATEGY_TUPLE(4)
+QZ_STRATEGY_TUPLE(5)
+QZ_STRATEGY_TUPLE(6)
+QZ_STRATEGY_TUPLE(7)
+QZ_STRATEGY_TUPLE(8)
+QZ_STRATEGY_TUPLE(9)
+#undef QZ_STRATEGY_TUPLE
+
+template <class S1, class S2>
+EvalTuple<S1, S2> seqPair(S1 s1, S2 s2) {
+    return evalTuple(std::move(s1), std::move(s2));
+}
+template <class S1, class S2, class S3>
+EvalTuple<S1, S2, S3> seqTriple(S1 s1, S2 s2, S3 s3) {
+    return evalTuple(std::move(s1), std::move(s2), std::move(s3));
+}
+template <class S1, class S2>
+ParTuple<S1, S2> parPair(S1 s1, S2 s2) {
+    return parTuple(std::move(s1), std::move(s2));
+}
+template <class S1, class S2, class S3>
+ParTuple<S1, S2, S3> parTriple(S1 s1, S2 s2, S3 s3) {
+    return parTuple(std::move(s1), std::move(s2), std::move(s3));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Function application with a strategy (the operators $|, $||, .|, .||, -|, -||, >|, >||).
+
+// f $| s: f of the strategy's result for x, the strategy having run first.
+template <class F, class S, class A>
+decltype(auto) applySeq(const F& f, const S& s, const A& x) {
+    return f(detail::runOn(s, x));
+}
+// f $|| s: f of the selector of the sparked strategy, without waiting.
+template <class F, class S, class A>
+decltype(auto) applyPar(const F& f, const S& s, const A& x) {
+    return f(detail::select(detail::sparkBox<A>([s, x] { return detail::runOn(s, x); })));
+}
+// (f .| s) g x: f of the strategy's result for (g x); .|| sparks it.
+template <class F, class S, class G, class A>
+decltype(auto) composeSeq(const F& f, const S& s, const G& g, const A& x) {
+    using B = std::invoke_result_t<const G&, const A&>;
+    return f(detail::runOn(s, delay<B>([g, x] { return B(g(x)); })));
+}
+template <class F, class S, class G, class A>
+decltype(auto) composePar(const F& f, const S& s, const G& g, const A& x) {
+    using B = std::invoke_result_t<const G&, const A&>;
+    B y = delay<B>([g, x] { return B(g(x)); });
+    return f(detail::select(detail::sparkBox<B>([s, y] { return detail::runOn(s, y); })));
+}
+// (f -| s) g x: g of the strategy's result for (f x); -|| sparks it.
+template <class F, class S, class G, class A>
+decltype(auto) pipeSeq(const F& f, const S& s, const G& g, const A& x) {
+    return composeSeq(g, s, f, x);
+}
+template <class F, class S, class G, class A>
+decltype(auto) pipePar(const F& f, const S& s, const G& g, const A& x) {
+    return composePar(g, s, f, x);
+}
+// a >| b: b after a has been evaluated (pseq); a >|| b: b after sparking a (par).
+template <class A, class B>
+B thenSeq(const A& a, B b) {
+    return Parallel::pseq(a, std::move(b));
+}
+template <class A, class B>
+B thenPar(const A& a, B b) {
+    return Parallel::par(a, std::move(b));
+}
+// sparking a b: a, after sparking b; demanding a b: a, after evaluating b.
+template <class A, class B>
+A sparking(A a, const B& b) {
+    return Parallel::par(b, std::move(a));
+}
+template <class A, class B>
+A demanding(A a, const B& b) {
+    return Parallel::pseq(b, std::move(a));
+}
+
+} // namespace qz::Control::Parallel::Strategies

@@ -1,0 +1,103 @@
+#include "Control/Parallel/Strategies.hpp"
+#include "Control/Seq.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace qz;
+namespace S = qz::Control::Seq;
+
+namespace {
+
+struct Log {
+    std::vector<int> order;
+    Lazy<int> ok(int id) {
+        return Lazy<int>([this, id] {
+            order.push_back(id);
+            return id;
+        });
+    }
+    // A lazy list of ok(1..n) whose cells log their computation as -k.
+    List<Lazy<int>> list(int n, int from = 1) {
+        if (from > n) return {};
+        return List<Lazy<int>>::defer([this, n, from] {
+            order.push_back(-from);
+            return List<Lazy<int>>::cons(ok(from), list(n, from + 1));
+        });
+    }
+};
+
+} // namespace
+
+TEST(Seq, ListStrategies) {
+    struct Case {
+        const char* name;
+        std::function<void(const List<Lazy<int>>&)> run;
+        std::vector<int> order; // negative: a spine cell computed; positive: an element
+    };
+    std::vector<Case> cases = {
+        {"seqList rseq", [](auto& xs) { S::seqList(S::rseq)(xs); }, {-1, 1, -2, 2, -3, 3}},
+        {"seqList r0 forces the spine", [](auto& xs) { S::seqList(S::r0)(xs); }, {-1, -2, -3}},
+        {"seqListN 2", [](auto& xs) { S::seqListN(2, S::rseq)(xs); }, {-1, 1, -2, 2}},
+        {"seqListN 0 touches nothing", [](auto& xs) { S::seqListN(0, S::rseq)(xs); }, {}},
+        {"seqListN -1 treats every element", [](auto& xs) { S::seqListN(-1, S::rseq)(xs); }, {-1, 1, -2, 2, -3, 3}},
+        {"seqListNth 1", [](auto& xs) { S::seqListNth(1, S::rseq)(xs); }, {-1, -2, 2}},
+        {"seqListNth -1", [](auto& xs) { S::seqListNth(-1, S::rseq)(xs); }, {-1, -2, -3}},
+        {"seqListNth 3", [](auto& xs) { S::seqListNth(3, S::rseq)(xs); }, {-1, -2, -3}},
+        {"seqFoldable", [](auto& xs) { S::seqFoldable(S::rvesk)(xs); }, {-1, 1, -2, 2, -3, 3}},
+    };
+    for (const Case& c : cases) {
+        Log log;
+        c.run(log.list(3));
+        EXPECT_EQ(log.order, c.order) << c.name;
+    }
+
+    // A partial list fails at the failing cell, every earlier element treated.
+    Log log;
+    List<Lazy<int>> partial = List<Lazy<int>>::cons(log.ok(1), List<Lazy<int>>::defer([]() -> List<Lazy<int>> {
+                                                         throw std::runtime_error("spine");
+                                                     }));
+    EXPECT_THROW(S::seqList(S::rseq)(partial), std::runtime_error);
+    EXPECT_EQ(log.order, (std::vector<int>{1}));
+
+    // The same strategies over finite vectors.
+    Log lv;
+    std::vector<Lazy<int>> v{lv.ok(1), lv.ok(2), lv.ok(3)};
+    S::seqListN(-2, S::rseq)(v);
+    S::seqListNth(5, S::rseq)(v);
+    EXPECT_EQ(lv.order, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(Seq, MapsTuplesAndUsing) {
+    Log log;
+    std::map<int, Lazy<int>> m{{2, log.ok(20)}, {1, log.ok(10)}};
+    std::vector<int> keys;
+    S::seqMap([&](const int& k) { keys.push_back(k); return qz::Unit{}; }, S::rseq)(m);
+    EXPECT_EQ(keys, (std::vector<int>{1, 2}));
+    EXPECT_EQ(log.order, (std::vector<int>{10, 20})); // key, then value, entry by entry
+
+    Log lt;
+    S::seqTuple3(S::rseq, S::r0, S::rseq)(std::tuple{lt.ok(1), lt.ok(2), lt.ok(3)});
+    S::seqTuple2(S::r0, S::rseq)(std::pair{lt.ok(4), lt.ok(5)});
+    EXPECT_EQ(lt.order, (std::vector<int>{1, 3, 5}));
+
+    Log lu;
+    Lazy<int> x = lu.ok(1);
+    const Lazy<int>& same = S::using_(x, S::r0);
+    EXPECT_EQ(&same, &x);
+    EXPECT_FALSE(x.isEvaluated());
+    S::withStrategy(S::rseq, x);
+    EXPECT_TRUE(x.isEvaluated());
+
+    // The bridge into the evaluation monad.
+    namespace PS = qz::Control::Parallel::Strategies;
+    Lazy<int> y = lu.ok(2);
+    PS::Eval<Lazy<int>> e = PS::evalSeq(S::rseq, y);
+    EXPECT_TRUE(y.isEvaluated()); // applied when the computation is formed
+    EXPECT_EQ(PS::runEval(e).force(), 2);
+}

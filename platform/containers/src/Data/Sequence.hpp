@@ -1,0 +1,158 @@
+#pragma once
+// Finite sequences: immutable and persistent, the elements kept front to back in one array
+// behind a shared pointer. Indexing is constant time; adding at either end copies (linear).
+#include "qz/Exception.hpp"
+#include "qz/Show.hpp"
+#include "qz/Tag.hpp"
+#include "qz/Types.hpp"
+
+#include <algorithm>
+#include <compare>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qz::Data::Sequence {
+
+template <class T>
+class Seq {
+public:
+    using value_type = T;
+    using const_iterator = const T*;
+
+    Seq() noexcept = default; // the empty sequence
+    static Seq fromVector(std::vector<T> xs) {
+        Seq s;
+        if (!xs.empty()) s.p_ = std::make_shared<const std::vector<T>>(std::move(xs));
+        return s;
+    }
+
+    Int length() const noexcept { return p_ ? static_cast<Int>(p_->size()) : 0; }
+    bool null() const noexcept { return length() == 0; }
+    // Front to back.
+    const_iterator begin() const noexcept { return p_ ? p_->data() : nullptr; }
+    const_iterator end() const noexcept { return p_ ? p_->data() + p_->size() : nullptr; }
+
+    friend bool operator==(const Seq& a, const Seq& b) {
+        return a.p_ == b.p_ || std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend auto operator<=>(const Seq& a, const Seq& b) {
+        return std::lexicographical_compare_three_way(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    std::shared_ptr<const std::vector<T>> p_;
+};
+
+template <class T>
+Seq<T> empty() {
+    return Seq<T>();
+}
+template <class T>
+Seq<T> singleton(T x) {
+    std::vector<T> xs;
+    xs.push_back(std::move(x));
+    return Seq<T>::fromVector(std::move(xs));
+}
+template <class T>
+Seq<T> fromList(std::vector<T> xs) {
+    return Seq<T>::fromVector(std::move(xs));
+}
+template <class T>
+std::vector<T> toList(const Seq<T>& s) {
+    return std::vector<T>(s.begin(), s.end());
+}
+template <class T>
+Int length(const Seq<T>& s) noexcept {
+    return s.length();
+}
+template <class T>
+bool null(const Seq<T>& s) noexcept {
+    return s.null();
+}
+// The element at i, or nothing outside 0 .. length - 1.
+template <class T>
+std::optional<T> lookup(Int i, const Seq<T>& s) {
+    if (i < 0 || i >= s.length()) return std::nullopt;
+    return s.begin()[i];
+}
+// index s i: the element at i; outside the sequence the error
+// "index out of bounds in call to: Data.Sequence.index 5".
+template <class T>
+const T& index(const Seq<T>& s, Int i) {
+    if (i < 0 || i >= s.length()) qz::error("index out of bounds in call to: Data.Sequence.index " + std::to_string(i));
+    return s.begin()[i];
+}
+// x <| s
+template <class T>
+Seq<T> cons(T x, const Seq<T>& s) {
+    std::vector<T> xs;
+    xs.reserve(static_cast<std::size_t>(s.length()) + 1);
+    xs.push_back(std::move(x));
+    xs.insert(xs.end(), s.begin(), s.end());
+    return Seq<T>::fromVector(std::move(xs));
+}
+// s |> x
+template <class T>
+Seq<T> snoc(const Seq<T>& s, T x) {
+    std::vector<T> xs(s.begin(), s.end());
+    xs.push_back(std::move(x));
+    return Seq<T>::fromVector(std::move(xs));
+}
+// s >< t
+template <class T>
+Seq<T> append(const Seq<T>& a, const Seq<T>& b) {
+    if (a.null()) return b;
+    if (b.null()) return a;
+    std::vector<T> xs(a.begin(), a.end());
+    xs.insert(xs.end(), b.begin(), b.end());
+    return Seq<T>::fromVector(std::move(xs));
+}
+
+// Folds front to back.
+template <class F, class B, class T>
+B foldr(F f, B z, const Seq<T>& s) {
+    for (auto it = s.end(); it != s.begin();) {
+        --it;
+        z = f(*it, std::move(z));
+    }
+    return z;
+}
+template <class F, class B, class T>
+B foldl(F f, B z, const Seq<T>& s) {
+    for (const T& x : s) z = f(std::move(z), x);
+    return z;
+}
+template <class F, class B, class T>
+B foldlWithIndex(F f, B z, const Seq<T>& s) {
+    Int i = 0;
+    for (const T& x : s) z = f(std::move(z), i++, x);
+    return z;
+}
+
+struct SeqF {
+    template <class T>
+    using apply = Seq<T>;
+};
+
+} // namespace qz::Data::Sequence
+
+template <class T>
+struct qz::TagOfTrait<qz::Data::Sequence::Seq<T>> {
+    using type = qz::Data::Sequence::SeqF;
+};
+
+// "fromList [1,2,3]", parenthesised above precedence 10.
+template <qz::Show T>
+struct qz::ShowInstance<qz::Data::Sequence::Seq<T>> : qz::ShowDefaults<qz::Data::Sequence::Seq<T>> {
+    static void showsPrec(Int d, const qz::Data::Sequence::Seq<T>& s, String& out) {
+        if (d > 10) out.push_back(U'(');
+        out.append(U"fromList ");
+        qz::showList(std::span<const T>(s.begin(), static_cast<std::size_t>(s.length())), out);
+        if (d > 10) out.push_back(U')');
+    }
+};

@@ -1,0 +1,87 @@
+// Bounded queues between threads: the transactional bounded queue against the mutex and
+// condition-variable queue a C++ programmer would otherwise write.
+#include "Control/Concurrent/STM/TBQueue.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace qz;
+using namespace qz::Control::Concurrent::STM::TBQueue;
+
+constexpr std::size_t kCapacity = 256;
+constexpr long kItems = 200000; // per benchmark iteration, over all producers
+
+class MutexQueue {
+public:
+    explicit MutexQueue(std::size_t cap) : cap_(cap) {}
+    void push(long x) {
+        std::unique_lock<std::mutex> lk(m_);
+        notFull_.wait(lk, [&] { return q_.size() < cap_; });
+        q_.push_back(x);
+        lk.unlock();
+        notEmpty_.notify_one();
+    }
+    long pop() {
+        std::unique_lock<std::mutex> lk(m_);
+        notEmpty_.wait(lk, [&] { return !q_.empty(); });
+        long x = q_.front();
+        q_.pop_front();
+        lk.unlock();
+        notFull_.notify_one();
+        return x;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable notEmpty_, notFull_;
+    std::deque<long> q_;
+    std::size_t cap_;
+};
+
+template <class Push, class Pop>
+void run(benchmark::State& state, Push push, Pop pop) {
+    const int producers = static_cast<int>(state.range(0));
+    const int consumers = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        std::vector<std::thread> ts;
+        const long perProducer = kItems / producers;
+        const long perConsumer = perProducer * producers / consumers;
+        std::vector<long> sums(static_cast<std::size_t>(consumers));
+        for (int c = 0; c < consumers; ++c)
+            ts.emplace_back([&, c] {
+                long s = 0;
+                for (long i = 0; i < perConsumer; ++i) s += pop();
+                sums[static_cast<std::size_t>(c)] = s;
+            });
+        for (int p = 0; p < producers; ++p)
+            ts.emplace_back([&] {
+                for (long i = 0; i < perProducer; ++i) push(i);
+            });
+        for (auto& t : ts) t.join();
+        benchmark::DoNotOptimize(sums.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kItems);
+}
+
+void BM_TBQueue(benchmark::State& state) {
+    auto q = newTBQueueIO<long>(Orvik::Num::Natural::Natural(kCapacity));
+    run(state, [&](long x) { atomically([&] { writeTBQueue(q, x); }); },
+        [&] { return atomically([&] { return readTBQueue(q); }); });
+}
+
+void BM_MutexCondvarQueue(benchmark::State& state) {
+    MutexQueue q(kCapacity);
+    run(state, [&](long x) { q.push(x); }, [&] { return q.pop(); });
+}
+
+} // namespace
+
+BENCHMARK(BM_TBQueue)->Args({1, 1})->Args({4, 4})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MutexCondvarQueue)->Args({1, 1})->Args({4, 4})->UseRealTime()->Unit(benchmark::kMillisecond);

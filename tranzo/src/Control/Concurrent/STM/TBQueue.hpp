@@ -1,0 +1,180 @@
+#pragma once
+// Bounded first-in first-out transactional queues: a TQueue (see TQueue.hpp) whose writers
+// block (retry) while it holds its capacity. The free capacity is kept in two counters split
+// like the contents: readers add the slots they free to the read capacity, writers spend the
+// write capacity and take the read capacity over only when theirs is exhausted, so a reader and
+// a writer of a queue that is neither empty nor full touch different variables.
+//
+// Invariant: length = capacity - read capacity - write capacity.
+// All operations but newTBQueueIO and capacityTBQueue run inside a transaction.
+#include "Control/Concurrent/STM/TQueue.hpp"
+#include "Orvik/Num/Natural.hpp"
+#include "qz/STM.hpp"
+
+#include <optional>
+#include <utility>
+
+namespace qz::Control::Concurrent::STM::TBQueue {
+
+using Orvik::Num::Natural::Natural;
+namespace L = TQueue::detail;
+
+template <class A>
+class TBQueue {
+public:
+    TBQueue(qz::TVar<Natural> rsize, qz::TVar<L::Front<A>> read, qz::TVar<Natural> wsize, qz::TVar<L::Stack<A>> write,
+            Natural capacity)
+        : rsize_(std::move(rsize)), read_(std::move(read)), wsize_(std::move(wsize)), write_(std::move(write)),
+          capacity_(std::move(capacity)) {}
+    const qz::TVar<Natural>& readCapacity() const noexcept { return rsize_; }
+    const qz::TVar<L::Front<A>>& readSide() const noexcept { return read_; }
+    const qz::TVar<Natural>& writeCapacity() const noexcept { return wsize_; }
+    const qz::TVar<L::Stack<A>>& writeList() const noexcept { return write_; }
+    const Natural& capacity() const noexcept { return capacity_; }
+    // The same queue: the same read-capacity variable.
+    friend bool operator==(const TBQueue& a, const TBQueue& b) noexcept { return a.rsize_ == b.rsize_; }
+
+private:
+    qz::TVar<Natural> rsize_;
+    qz::TVar<L::Front<A>> read_;
+    qz::TVar<Natural> wsize_;
+    qz::TVar<L::Stack<A>> write_;
+    Natural capacity_;
+};
+
+namespace detail {
+inline bool positive(const Natural& n) noexcept { return !Orvik::Num::Natural::naturalIsZero(n); }
+inline Natural minusOne(const Natural& n) {
+    return Orvik::Num::Natural::naturalSubThrow(n, Orvik::Num::Natural::naturalOne());
+}
+} // namespace detail
+
+// newTBQueue n: a queue of capacity n; with capacity 0 every write blocks.
+template <class A>
+TBQueue<A> newTBQueue(const Natural& capacity) {
+    auto read = qz::newTVar(L::Front<A>{});
+    auto write = qz::newTVar(L::Stack<A>{});
+    auto rsize = qz::newTVar(Orvik::Num::Natural::naturalZero());
+    auto wsize = qz::newTVar(capacity);
+    return TBQueue<A>(std::move(rsize), std::move(read), std::move(wsize), std::move(write), capacity);
+}
+template <class A>
+TBQueue<A> newTBQueueIO(const Natural& capacity) {
+    return newTBQueue<A>(capacity);
+}
+
+// writeTBQueue: appends a value, blocking while the queue is full.
+template <class A>
+void writeTBQueue(const TBQueue<A>& q, A x) {
+    Natural w = qz::readTVar(q.writeCapacity());
+    if (detail::positive(w)) {
+        qz::writeTVar(q.writeCapacity(), detail::minusOne(w));
+    } else {
+        Natural r = qz::readTVar(q.readCapacity());
+        if (!detail::positive(r)) qz::retry();
+        qz::writeTVar(q.readCapacity(), Orvik::Num::Natural::naturalZero());
+        qz::writeTVar(q.writeCapacity(), detail::minusOne(r));
+    }
+    qz::writeTVar(q.writeList(), L::push(std::move(x), qz::readTVar(q.writeList())));
+}
+
+// readTBQueue: the oldest value, blocking while the queue is empty.
+template <class A>
+A readTBQueue(const TBQueue<A>& q) {
+    L::Front<A> xs = qz::readTVar(q.readSide());
+    Natural r = qz::readTVar(q.readCapacity());
+    qz::writeTVar(q.readCapacity(), Orvik::Num::Natural::naturalAdd(r, Orvik::Num::Natural::naturalOne()));
+    if (!xs.empty()) {
+        L::Front<A> rest;
+        A x = xs.pop(rest);
+        qz::writeTVar(q.readSide(), std::move(rest));
+        return x;
+    }
+    L::Stack<A> ys = qz::readTVar(q.writeList());
+    if (!ys) qz::retry(); // discards the capacity update too
+    qz::writeTVar(q.writeList(), L::Stack<A>{});
+    L::Front<A> side;
+    A z = L::handOver(ys, false, side);
+    qz::writeTVar(q.readSide(), std::move(side));
+    return z;
+}
+template <class A>
+std::optional<A> tryReadTBQueue(const TBQueue<A>& q) {
+    return qz::orElse([&] { return std::optional<A>(readTBQueue(q)); }, [] { return std::optional<A>(); });
+}
+
+// peekTBQueue: the oldest value, left in place; the capacities are not touched.
+template <class A>
+A peekTBQueue(const TBQueue<A>& q) {
+    L::Front<A> xs = qz::readTVar(q.readSide());
+    if (!xs.empty()) return xs.peek();
+    L::Stack<A> ys = qz::readTVar(q.writeList());
+    if (!ys) qz::retry();
+    qz::writeTVar(q.writeList(), L::Stack<A>{});
+    L::Front<A> side;
+    A z = L::handOver(ys, true, side);
+    qz::writeTVar(q.readSide(), std::move(side));
+    return z;
+}
+
+// unGetTBQueue: puts a value back at the front; it counts against the capacity like a write
+// and blocks while the queue is full.
+template <class A>
+void unGetTBQueue(const TBQueue<A>& q, A x) {
+    Natural r = qz::readTVar(q.readCapacity());
+    if (detail::positive(r)) {
+        qz::writeTVar(q.readCapacity(), detail::minusOne(r));
+    } else {
+        Natural w = qz::readTVar(q.writeCapacity());
+        if (!detail::positive(w)) qz::retry();
+        qz::writeTVar(q.writeCapacity(), detail::minusOne(w));
+    }
+    L::Front<A> xs = qz::readTVar(q.readSide());
+    xs.pushed = L::push(std::move(x), std::move(xs.pushed));
+    qz::writeTVar(q.readSide(), std::move(xs));
+}
+
+template <class A>
+std::optional<A> tryPeekTBQueue(const TBQueue<A>& q) {
+    std::optional<A> x = tryReadTBQueue(q);
+    if (x) unGetTBQueue(q, *x);
+    return x;
+}
+
+// flushTBQueue: takes every value (oldest first, listed when first demanded) and frees the
+// whole capacity; on an empty queue writes nothing.
+template <class A>
+List<A> flushTBQueue(const TBQueue<A>& q) {
+    L::Front<A> xs = qz::readTVar(q.readSide());
+    L::Stack<A> ys = qz::readTVar(q.writeList());
+    if (xs.empty() && !ys) return List<A>();
+    if (!xs.empty()) qz::writeTVar(q.readSide(), L::Front<A>{});
+    if (ys) qz::writeTVar(q.writeList(), L::Stack<A>{});
+    qz::writeTVar(q.readCapacity(), Orvik::Num::Natural::naturalZero());
+    qz::writeTVar(q.writeCapacity(), q.capacity());
+    return L::flushed(std::move(xs), std::move(ys));
+}
+
+template <class A>
+Natural lengthTBQueue(const TBQueue<A>& q) {
+    Natural r = qz::readTVar(q.readCapacity());
+    Natural w = qz::readTVar(q.writeCapacity());
+    return Orvik::Num::Natural::naturalSubThrow(Orvik::Num::Natural::naturalSubThrow(q.capacity(), r), w);
+}
+template <class A>
+bool isEmptyTBQueue(const TBQueue<A>& q) {
+    if (!qz::readTVar(q.readSide()).empty()) return false;
+    return !qz::readTVar(q.writeList());
+}
+template <class A>
+bool isFullTBQueue(const TBQueue<A>& q) {
+    if (detail::positive(qz::readTVar(q.writeCapacity()))) return false;
+    return !detail::positive(qz::readTVar(q.readCapacity()));
+}
+// capacityTBQueue: the capacity given at creation; a plain function, not a transaction.
+template <class A>
+const Natural& capacityTBQueue(const TBQueue<A>& q) noexcept {
+    return q.capacity();
+}
+
+} // namespace qz::Control::Concurrent::STM::TBQueue

@@ -1,0 +1,191 @@
+#include "Control/Concurrent/STM/TBQueue.hpp"
+#include "Control/Concurrent/STM/TQueue.hpp"
+#include "Threads.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace qz;
+using namespace tranzo_test;
+using namespace qz::Control::Concurrent::STM::TQueue;
+using namespace qz::Control::Concurrent::STM::TBQueue;
+using Orvik::Num::Natural::Natural;
+
+namespace {
+
+template <class Q, class W>
+void writeAll(const Q& q, W w, std::initializer_list<int> xs) {
+    for (int x : xs) atomically([&] { w(q, x); });
+}
+template <class A>
+std::vector<A> readAll(const TQueue<A>& q) {
+    std::vector<A> out;
+    while (auto x = atomically([&] { return tryReadTQueue(q); })) out.push_back(*x);
+    return out;
+}
+template <class A>
+std::vector<A> readAll(const TBQueue<A>& q) {
+    std::vector<A> out;
+    while (auto x = atomically([&] { return tryReadTBQueue(q); })) out.push_back(*x);
+    return out;
+}
+Natural len(const TBQueue<int>& q) {
+    return atomically([&] { return lengthTBQueue(q); });
+}
+
+} // namespace
+
+TEST(TQueue, OrderAcrossHandOvers) {
+    auto q = newTQueueIO<int>();
+    auto w = [](const TQueue<int>& q, int x) { writeTQueue(q, x); };
+    writeAll(q, w, {1, 2, 3});
+    EXPECT_EQ(atomically([&] { return readTQueue(q); }), 1); // hand-over
+    writeAll(q, w, {4, 5});
+    atomically([&] { unGetTQueue(q, 0); });
+    EXPECT_EQ(readAll(q), (std::vector<int>{0, 2, 3, 4, 5}));
+    EXPECT_TRUE(atomically([&] { return isEmptyTQueue(q); }));
+    EXPECT_TRUE(blocks([&] { readTQueue(q); }));
+    EXPECT_TRUE(blocks([&] { peekTQueue(q); }));
+    EXPECT_EQ(atomically([&] { return tryPeekTQueue(q); }), std::nullopt);
+
+    // peek moves the reversed write list to the read side; the read that follows needs no
+    // second hand-over.
+    writeAll(q, w, {6, 7});
+    EXPECT_EQ(atomically([&] { return peekTQueue(q); }), 6);
+    EXPECT_FALSE(readTVarIO(q.writeList()));
+    EXPECT_FALSE(atomically([&] { return isEmptyTQueue(q); }));
+    EXPECT_EQ(atomically([&] { return tryPeekTQueue(q); }), std::optional<int>(6));
+    EXPECT_EQ(atomically([&] { return readTQueue(q); }), 6);
+
+    // flush takes everything, in order, and leaves the queue empty.
+    writeAll(q, w, {8});
+    List<int> all = atomically([&] { return flushTQueue(q); });
+    EXPECT_EQ(all.toVector(), (std::vector<int>{7, 8}));
+    EXPECT_TRUE(atomically([&] { return isEmptyTQueue(q); }));
+    EXPECT_TRUE(atomically([&] { return flushTQueue(q); }).null());
+
+    EXPECT_TRUE(q == q);
+    EXPECT_FALSE(q == newTQueueIO<int>());
+}
+
+TEST(TBQueue, CapacityBookkeeping) {
+    auto q = newTBQueueIO<int>(Natural(2));
+    auto w = [](const TBQueue<int>& q, int x) { writeTBQueue(q, x); };
+    EXPECT_EQ(capacityTBQueue(q), Natural(2));
+    writeAll(q, w, {1, 2});
+    EXPECT_TRUE(atomically([&] { return isFullTBQueue(q); }));
+    EXPECT_TRUE(blocks([&] { writeTBQueue(q, 3); }));
+    EXPECT_TRUE(blocks([&] { unGetTBQueue(q, 0); }));
+    EXPECT_EQ(atomically([&] { return readTBQueue(q); }), 1);
+    EXPECT_EQ(readTVarIO(q.readCapacity()), Natural(1));
+    EXPECT_EQ(readTVarIO(q.writeCapacity()), Natural(0));
+    // The next write takes the reader's credit over.
+    writeAll(q, w, {3});
+    EXPECT_EQ(readTVarIO(q.readCapacity()), Natural(0));
+    EXPECT_EQ(readTVarIO(q.writeCapacity()), Natural(0));
+    EXPECT_EQ(len(q), Natural(2));
+
+    // tryPeek leaves the length and the front as they were.
+    EXPECT_EQ(atomically([&] { return tryPeekTBQueue(q); }), std::optional<int>(2));
+    EXPECT_EQ(len(q), Natural(2));
+    EXPECT_EQ(atomically([&] { return peekTBQueue(q); }), 2);
+    EXPECT_EQ(readAll(q), (std::vector<int>{2, 3}));
+
+    // tryRead on an empty queue changes nothing, the read capacity included.
+    Natural rBefore = readTVarIO(q.readCapacity());
+    EXPECT_EQ(atomically([&] { return tryReadTBQueue(q); }), std::nullopt);
+    EXPECT_EQ(readTVarIO(q.readCapacity()), rBefore);
+    EXPECT_TRUE(blocks([&] { readTBQueue(q); }));
+
+    // unGet on a queue with room makes the value the next one read.
+    writeAll(q, w, {5});
+    atomically([&] { unGetTBQueue(q, 4); });
+    EXPECT_EQ(len(q), Natural(2));
+    EXPECT_EQ(readAll(q), (std::vector<int>{4, 5}));
+}
+
+TEST(TBQueue, LengthFlushAndZeroCapacity) {
+    auto q = newTBQueueIO<int>(Natural(5));
+    auto w = [](const TBQueue<int>& q, int x) { writeTBQueue(q, x); };
+    // Flushing an empty queue writes nothing.
+    EXPECT_TRUE(atomically([&] { return flushTBQueue(q); }).null());
+    EXPECT_EQ(readTVarIO(q.readCapacity()), Natural(0));
+    EXPECT_EQ(readTVarIO(q.writeCapacity()), Natural(5));
+
+    writeAll(q, w, {1, 2});
+    EXPECT_EQ(len(q), Natural(2));
+    atomically([&] { readTBQueue(q); });
+    writeAll(q, w, {3});
+    List<int> out = atomically([&] { return flushTBQueue(q); });
+    EXPECT_EQ(out.toVector(), (std::vector<int>{2, 3}));
+    EXPECT_EQ(len(q), Natural(0));
+    EXPECT_FALSE(atomically([&] { return isFullTBQueue(q); }));
+    EXPECT_TRUE(atomically([&] { return isEmptyTBQueue(q); }));
+    EXPECT_EQ(readTVarIO(q.writeCapacity()), Natural(5));
+
+    auto zero = newTBQueueIO<int>(Natural(0));
+    EXPECT_TRUE(atomically([&] { return isFullTBQueue(zero); }));
+    EXPECT_TRUE(blocks([&] { writeTBQueue(zero, 1); }));
+    EXPECT_TRUE(zero == zero);
+    EXPECT_FALSE(zero == q);
+}
+
+TEST(TBQueue, ProducersAndConsumersExchangeEveryValueOnce) {
+    constexpr int kProducers = 4, kConsumers = 4, kPer = 1500;
+    auto q = newTBQueueIO<int>(Natural(8));
+    std::vector<std::vector<int>> got(kConsumers);
+    std::vector<std::thread> cs;
+    for (int c = 0; c < kConsumers; ++c)
+        cs.emplace_back([&, c] {
+            for (;;) {
+                int x = atomically([&] { return readTBQueue(q); });
+                if (x < 0) return;
+                got[static_cast<std::size_t>(c)].push_back(x);
+            }
+        });
+    std::vector<std::thread> ps;
+    for (int p = 0; p < kProducers; ++p)
+        ps.emplace_back([&, p] {
+            for (int i = 0; i < kPer; ++i) atomically([&] { writeTBQueue(q, p * kPer + i); });
+        });
+    for (auto& t : ps) t.join();
+    for (int c = 0; c < kConsumers; ++c) atomically([&] { writeTBQueue(q, -1); });
+    for (auto& t : cs) t.join();
+    std::vector<int> all;
+    for (const auto& g : got) {
+        for (int p = 0; p < kProducers; ++p) { // a producer's values stay in order
+            std::vector<int> mine;
+            for (int x : g)
+                if (x / kPer == p) mine.push_back(x);
+            EXPECT_TRUE(std::is_sorted(mine.begin(), mine.end()));
+        }
+        all.insert(all.end(), g.begin(), g.end());
+    }
+    std::sort(all.begin(), all.end());
+    ASSERT_EQ(all.size(), std::size_t{kProducers * kPer});
+    for (int i = 0; i < kProducers * kPer; ++i) EXPECT_EQ(all[static_cast<std::size_t>(i)], i);
+    EXPECT_EQ(len(q), Natural(0));
+}
+
+TEST(TQueue, BlockedReaderWakesAndLongQueuesAreFreed) {
+    auto q = newTQueueIO<std::string>();
+    auto reader = runAsync([&] { return atomically([&] { return readTQueue(q); }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    atomically([&] { writeTQueue(q, std::string("hello")); });
+    ASSERT_TRUE(finishes(reader));
+    EXPECT_EQ(reader.get(), "hello");
+
+    auto big = newTQueueIO<int>();
+    for (int t = 0; t < 20; ++t)
+        atomically([&] {
+            for (int i = 0; i < 5000; ++i) writeTQueue(big, t * 5000 + i);
+        });
+    EXPECT_EQ(atomically([&] { return readTQueue(big); }), 0); // hand-over of the whole list
+    EXPECT_EQ(atomically([&] { return readTQueue(big); }), 1); // reversal, once
+    atomically([&] { writeTQueue(big, -1); });
+    // Dropping both sides frees them without deep recursion.
+}

@@ -1,0 +1,187 @@
+#include "Control/Concurrent/STM/TMVar.hpp"
+#include "Control/Concurrent/STM/TSem.hpp"
+#include "Control/Concurrent/STM/TVar.hpp"
+#include "Control/Monad/STM.hpp"
+#include "Threads.hpp"
+
+#include "qz/Exception.hpp"
+#include "qz/List.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using namespace qz;
+using namespace tranzo_test;
+namespace TV = qz::Control::Concurrent::STM::TVar;
+namespace TM = qz::Control::Concurrent::STM::TMVar;
+namespace TS = qz::Control::Concurrent::STM::TSem;
+namespace MS = qz::Control::Monad::STM;
+using Orvik::Num::Integer::Integer;
+using Orvik::Num::Natural::Natural;
+
+TEST(TVarOps, ModifyStateSwap) {
+    TV::TVar<int> v = TV::newTVarIO(3);
+    atomically([&] { TV::modifyTVar(v, [](int x) { return x * 2; }); });
+    EXPECT_EQ(readTVarIO(v), 6);
+    atomically([&] { TV::modifyTVar_(v, [](int x) { return x + 1; }); });
+    EXPECT_EQ(readTVarIO(v), 7);
+    // A function that raises does so inside the transaction: nothing is stored.
+    EXPECT_THROW(atomically([&] { TV::modifyTVar_(v, [](int) -> int { throw std::runtime_error("f"); }); }),
+                 std::runtime_error);
+    EXPECT_EQ(readTVarIO(v), 7);
+
+    std::string r = atomically([&] { return TV::stateTVar(v, [](int s) { return std::pair{std::to_string(s), s - 7}; }); });
+    EXPECT_EQ(r, "7");
+    EXPECT_EQ(readTVarIO(v), 0);
+    EXPECT_EQ(atomically([&] { return TV::swapTVar(v, 11); }), 0);
+    EXPECT_EQ(readTVarIO(v), 11);
+
+    int finalised = 0;
+    std::optional<TV::TVar<int>> w = TV::newTVarIO(1);
+    auto weak = TV::mkWeakTVar(*w, [&] { ++finalised; });
+    EXPECT_TRUE(*weak.deRefWeak() == *w);
+    w.reset();
+    EXPECT_EQ(finalised, 1);
+    EXPECT_FALSE(weak.deRefWeak().has_value());
+}
+
+TEST(TMVarOps, EmptyAndFullStates) {
+    auto t = TM::newEmptyTMVarIO<std::string>();
+    EXPECT_TRUE(atomically([&] { return TM::isEmptyTMVar(t); }));
+    EXPECT_TRUE(blocks([&] { TM::takeTMVar(t); }));
+    EXPECT_TRUE(blocks([&] { TM::readTMVar(t); }));
+    EXPECT_TRUE(blocks([&] { TM::swapTMVar(t, std::string("x")); }));
+    EXPECT_FALSE(blocks([&] { TM::putTMVar(t, std::string("x")); }));
+    EXPECT_EQ(atomically([&] { return TM::tryTakeTMVar(t); }), std::nullopt);
+    EXPECT_EQ(atomically([&] { return TM::tryReadTMVar(t); }), std::nullopt);
+
+    EXPECT_TRUE(atomically([&] { return TM::tryPutTMVar(t, std::string("a")); }));
+    EXPECT_FALSE(atomically([&] { return TM::tryPutTMVar(t, std::string("b")); }));
+    EXPECT_TRUE(blocks([&] { TM::putTMVar(t, std::string("c")); }));
+    EXPECT_EQ(atomically([&] { return TM::readTMVar(t); }), "a");
+    EXPECT_EQ(atomically([&] { return TM::swapTMVar(t, std::string("s")); }), "a");
+    atomically([&] { TM::writeTMVar(t, std::string("w")); }); // never blocks
+    EXPECT_EQ(atomically([&] { return TM::tryReadTMVar(t); }), std::optional<std::string>("w"));
+    EXPECT_EQ(atomically([&] { return TM::tryTakeTMVar(t); }), std::optional<std::string>("w"));
+    EXPECT_TRUE(atomically([&] { return TM::isEmptyTMVar(t); }));
+
+    // As the first alternative, a blocked take yields to the second.
+    int r = atomically([&] { return orElse([&] { return std::stoi(TM::takeTMVar(t)); }, [] { return -1; }); });
+    EXPECT_EQ(r, -1);
+
+    auto full = TM::newTMVarIO(5);
+    EXPECT_TRUE(full == full);
+    EXPECT_FALSE(full == TM::newTMVarIO(5));
+    int fin = 0;
+    auto weak = TM::mkWeakTMVar(full, [&] { ++fin; });
+    EXPECT_TRUE(*weak.deRefWeak() == full);
+}
+
+TEST(TMVarOps, HandsValuesBetweenThreads) {
+    auto box = TM::newEmptyTMVarIO<int>();
+    auto done = TM::newEmptyTMVarIO<long>();
+    constexpr int kN = 500;
+    auto consumer = runAsync([&] {
+        long sum = 0;
+        for (int i = 0; i < kN; ++i) sum += atomically([&] { return TM::takeTMVar(box); });
+        atomically([&] { TM::putTMVar(done, sum); });
+    });
+    for (int i = 1; i <= kN; ++i) atomically([&] { TM::putTMVar(box, i); });
+    long total = atomically([&] { return TM::takeTMVar(done); });
+    ASSERT_TRUE(finishes(consumer));
+    EXPECT_EQ(total, long{kN} * (kN + 1) / 2);
+}
+
+TEST(TSemOps, CountsBelowZeroAndBeyondAWord) {
+    TS::TSem s = atomically([] { return TS::newTSem(Integer(-2)); });
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(blocks([&] { TS::waitTSem(s); }));
+        atomically([&] { TS::signalTSem(s); });
+    }
+    EXPECT_TRUE(blocks([&] { TS::waitTSem(s); })); // count 0
+    atomically([&] { TS::signalTSem(s); });
+    atomically([&] { TS::waitTSem(s); });
+    EXPECT_EQ(readTVarIO(s.var()), Integer(0));
+
+    TS::TSem big = atomically([] { return TS::newTSem(Integer("1180591620717411303424")); }); // 2^70
+    atomically([&] { TS::waitTSem(big); });
+    EXPECT_EQ(readTVarIO(big.var()), Integer("1180591620717411303423"));
+    atomically([&] { TS::signalTSemN(Natural(std::string_view("36893488147419103232")), big); }); // 2^65
+    EXPECT_EQ(readTVarIO(big.var()), Integer("1217485108864830406655"));
+    atomically([&] { TS::signalTSemN(Natural(1), big); });
+    atomically([&] { TS::signalTSemN(Natural(3), big); });
+    EXPECT_EQ(readTVarIO(big.var()), Integer("1217485108864830406659"));
+
+    // n = 0 touches no variable at all, so it works even outside a transaction.
+    TS::signalTSemN(Natural(0), big);
+    EXPECT_TRUE(s == s);
+    EXPECT_FALSE(s == big);
+}
+
+TEST(TSemOps, LimitsConcurrencyAcrossThreads) {
+    TS::TSem s = atomically([] { return TS::newTSem(Integer(2)); });
+    std::atomic<int> inside{0}, most{0};
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 6; ++t)
+        ts.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                atomically([&] { TS::waitTSem(s); });
+                int now = inside.fetch_add(1) + 1;
+                int m = most.load();
+                while (now > m && !most.compare_exchange_weak(m, now)) {
+                }
+                std::this_thread::yield();
+                inside.fetch_sub(1);
+                atomically([&] { TS::signalTSem(s); });
+            }
+        });
+    for (auto& t : ts) t.join();
+    EXPECT_LE(most.load(), 2);
+    EXPECT_EQ(readTVarIO(s.var()), Integer(2));
+}
+
+TEST(MonadSTM, CheckAndMfix) {
+    EXPECT_TRUE(blocks([] { MS::check(false); }));
+    EXPECT_FALSE(blocks([] { MS::check(true); }));
+
+    // check wakes when the condition it read becomes true.
+    TVar<int> v = newTVarIO(0);
+    auto waiter = runAsync([&] { atomically([&] { MS::check(readTVar(v) == 2); }); });
+    atomically([&] { writeTVar(v, 1); });
+    atomically([&] { writeTVar(v, 2); });
+    ASSERT_TRUE(finishes(waiter));
+
+    // The action may store its own result before returning it.
+    TVar<std::optional<Lazy<int>>> slot = newTVarIO(std::optional<Lazy<int>>());
+    int r = atomically([&] {
+        return MS::mfix<int>([&](const Lazy<int>& self) {
+            writeTVar(slot, std::optional<Lazy<int>>(self));
+            return 42;
+        });
+    });
+    EXPECT_EQ(r, 42);
+    EXPECT_EQ(readTVarIO(slot)->force(), 42);
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler noLeakCheck; // an endless list is a cycle that is never freed
+#endif
+        List<int> ones = atomically([] {
+            return MS::mfix<List<int>>([](const Lazy<List<int>>& self) {
+                return List<int>::cons(1, List<int>::defer([self] { return self.force(); }));
+            });
+        });
+        EXPECT_EQ(ones.take(4), (std::vector<int>(4, 1)));
+    }
+    // Demanding the result before the action has returned cannot give a value.
+    EXPECT_THROW(atomically([] { return MS::mfix<int>([](const Lazy<int>& self) { return self.force() + 1; }); }),
+                 NonTermination);
+}
