@@ -22,6 +22,8 @@ protected:
 const Int kSizes[] = {1, 2, 3, 4, 7, 31, 32, 33, 63, 64, 65, 100, 129, 257, 300};
 
 Int pickSize(Gen& g) { return kSizes[g.below(std::size(kSizes))]; }
+// Alternately the edge-value limbs and uniform ones.
+Limbs it_limbs(Gen& g, Int n) { return g.below(2) == 0 ? g.limbs(n) : g.uniform(n); }
 
 TEST_P(Contract, Name) {
     EXPECT_TRUE(ops().name == "gmp" || ops().name == "native");
@@ -144,6 +146,17 @@ TEST_P(Contract, Multiply) {
         ops().mul_word(rw, arr(a), w);
         EXPECT_EQ(rw.trimmedResult(), want.limbs());
         EXPECT_TRUE(rw.guardsIntact());
+    }
+    // One array as both operands: the squaring paths.
+    for (Int n : {1, 2, 3, 31, 32, 33, 64, 65, 100, 257, 1000}) {
+        Limbs a = it_limbs(g, n);
+        WordArray x = arr(a);
+        Z za(a), want;
+        mpz_mul(want.z, za.z, za.z);
+        Out r(2 * n);
+        ops().mul(r, x, x);
+        EXPECT_EQ(r.trimmedResult(), want.limbs()) << n;
+        EXPECT_TRUE(r.guardsIntact());
     }
     // Long and unbalanced products (deeper recursion), with uniform limbs.
     struct Size { Int a, b; };

@@ -49,6 +49,11 @@ TEST(IntegerRepresentation, CanonicalCheck) {
     EXPECT_FALSE(integerCheck(in({k2p63})));
     EXPECT_FALSE(integerCheck(ip({})));
     EXPECT_FALSE(integerCheck(in({})));
+    // The shared zero array has no block; the big constructors still build big forms.
+    EXPECT_TRUE(Integer::IP(BigNat_u{}).isIP());
+    EXPECT_TRUE(IN(qz::Orvik::Num::BigNat::bigNatZero_u()).isIN());
+    EXPECT_FALSE(integerCheck(Integer::IP(BigNat_u{})));
+    EXPECT_FALSE(integerCheck(Integer::IN(BigNat_u{})));
     EXPECT_FALSE(integerCheck(ip({0, 1, 0})));
     EXPECT_EQ(integerCheck_u(ip({5})), 0);
     EXPECT_EQ(integerCheck_u(IS(5)), 1);

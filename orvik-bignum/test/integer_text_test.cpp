@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <thread>
 
 using namespace bignum_test;
 using namespace qz::Orvik::Num::Integer;
@@ -145,6 +146,25 @@ TEST(IntegerStrings, LongRoundTrip) {
     EXPECT_TRUE(matches(xi, x));
     EXPECT_EQ(toString(xi), want);
     EXPECT_EQ(toString(-xi), "-" + want);
+}
+
+// The powers of ten used for splitting are shared by all threads and built on first use.
+TEST(IntegerStrings, ConcurrentConversionsShareThePowerTable) {
+    std::vector<std::string> texts;
+    for (unsigned long k : {20000ul, 30000ul, 45000ul, 60000ul}) {
+        Z x = pow10(k);
+        mpz_sub_ui(x.z, x.z, 987654321);
+        texts.push_back(x.str());
+    }
+    std::vector<int> ok(texts.size(), 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < texts.size(); ++t)
+        threads.emplace_back([&, t] {
+            auto x = fromString(texts[t]);
+            ok[t] = x && toString(*x) == texts[t] && toString(-*x) == "-" + texts[t];
+        });
+    for (auto& th : threads) th.join();
+    for (int v : ok) EXPECT_EQ(v, 1);
 }
 
 TEST(IntegerOperators, BehaveLikeTheNamedOperations) {

@@ -45,6 +45,8 @@ TEST(NaturalRepresentation, CanonicalCheck) {
     EXPECT_FALSE(naturalCheck(nb({7, 0})));  // top limb zero
     EXPECT_FALSE(naturalCheck(Natural::NB(WA::WordArray::fromBytes("\1\2\3\4\5\6\7\10\11\12\13\14", 12))));
     EXPECT_EQ(naturalCheck_u(nb({1, 1})), 1);
+    EXPECT_TRUE(Natural::NB(BigNat_u{}).isNB());
+    EXPECT_FALSE(naturalCheck(Natural::NB(BigNat_u{})));
     EXPECT_EQ(Natural(5).con(), Natural::Con::NS);
     EXPECT_EQ(nb({1, 1}).con(), Natural::Con::NB);
 }
@@ -242,7 +244,8 @@ TEST(NaturalText, ShowReadAndStrings) {
     EXPECT_TRUE(sameNatural(qz::read<Natural>(U"0x10000000000000000"), nb({0, 1})));
     EXPECT_TRUE(sameNatural(qz::read<Natural>(U"0o17"), Natural::NS(15)));
     EXPECT_TRUE(sameNatural(qz::read<Natural>(U"-0"), Natural::NS(0)));
-    EXPECT_EQ(arithKind([] { qz::read<Natural>(U"-3"); }), kUnderflow);
+    EXPECT_EQ(qz::readMaybe<Natural>(U"-3"), std::nullopt);
+    EXPECT_EQ(qz::readMaybe<Natural>(U"(-18446744073709551616)"), std::nullopt);
     EXPECT_EQ(qz::readMaybe<Natural>(U"1.5"), std::nullopt);
     EXPECT_EQ(qz::readMaybe<Natural>(U"abc"), std::nullopt);
     EXPECT_EQ(toString(nb({0, 1})), "18446744073709551616");

@@ -52,8 +52,9 @@ namespace detail {
 // "Error in array index" for instances that cannot show their indices.
 [[noreturn]] void hopelessIndexError();
 
+// Kept out of line and cold, so that the checks that call it stay small enough to inline.
 template <class T>
-[[noreturn]] void indexOutOfRangeShown(const char* type, const Bounds<T>& b, const T& i) {
+[[noreturn, gnu::noinline, gnu::cold]] void indexOutOfRangeShown(const char* type, const Bounds<T>& b, const T& i) {
     String si, sb;
     if constexpr (Show<T>) {
         qz::showsPrec(0, i, si);
@@ -158,7 +159,7 @@ struct IxInstance<T> {
     static Int unsafeIndex(const Bounds<T>& b, const T& i) noexcept {
         return static_cast<Int>(detail::toWord(i) - detail::toWord(b.first));
     }
-    static Int index(const Bounds<T>& b, const T& i) {
+    [[gnu::always_inline]] static Int index(const Bounds<T>& b, const T& i) {
         if (inRange(b, i)) [[likely]]
             return unsafeIndex(b, i);
         detail::indexOutOfRangeShown<T>(detail::IxName<T>::value, b, i);

@@ -17,11 +17,6 @@ SrcLoc here(std::source_location w = std::source_location::current()) {
     return SrcLoc{"text", "Data.Text", "src/Data/Text.cpp", line, col, line, col};
 }
 
-// "Data.Text.<fun>: size overflow"; the chain starts at the caller's call of this function.
-[[noreturn]] void overflowError(const std::string& fun, const CallStack& cs) {
-    error("Data.Text." + fun + ": size overflow", cs.push("error", here()));
-}
-
 const Text& newlineText() {
     static const Text t = singleton(U'\n');
     return t;

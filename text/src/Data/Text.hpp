@@ -2,6 +2,22 @@
 // The strict text interface.
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Show.hpp"
+#include "Data/Text/Internal/Transformation.hpp"
+#include "Data/Text/Unsafe.hpp"
+#include "Data/Text/Internal/CharSteps.hpp"
+#include "qz/CallStack.hpp"
+#include "qz/NonEmpty.hpp"
+#include "qz/Read.hpp"
+
+#include <algorithm>
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include <functional>
 #include <vector>
@@ -28,4 +44,431 @@ Text unlines(const std::vector<Text>& ls);
 // The words with one space between every two adjacent ones.
 Text unwords(const std::vector<Text>& ws);
 
+// ---- Error raisers and simple queries ----
+
+// Raise "Data.Text.<fun>: empty input" / "Data.Text.<fun>: size overflow" as an ErrorCall
+// whose call stack is cs with an "error" frame on top (cs itself when it is frozen). A
+// caller passes its own stack with a frame for this call pushed on it.
+[[noreturn]] void emptyError(const std::string& fun, CallStack cs = CallStack::at("emptyError"));
+[[noreturn]] void overflowError(const std::string& fun, CallStack cs = CallStack::at("overflowError"));
+
+// Whether the text is empty; only the length is read.
+inline bool null(const Text& t) noexcept { return t.len <= 0; }
+
+// The pattern `Empty`: `t == Empty` matches every text of length 0 (a zero-length slice of
+// any array too); used as a value it is the shared empty text.
+struct EmptyPattern {
+    operator Text() const { return empty(); }
+    friend bool operator==(const Text& t, EmptyPattern) noexcept { return t.len <= 0; }
+};
+inline constexpr EmptyPattern Empty{};
+
+// Whether c occurs in t, comparing code points (a surrogate never does).
+bool elem(qz::Char c, const Text& t) noexcept;
+// Whether t begins with prefix.
+bool isPrefixOf(const Text& prefix, const Text& t) noexcept;
+
+// The standard rendering of any value, as a text.
+template <class T>
+    requires qz::Show<T>
+Text show(const T& x) {
+    return pack(qz::show(x));
+}
+
+// ---- Case conversion ----
+
+// Full one-to-many Unicode mappings, each character on its own (a capital sigma lower-cases
+// to U+03C3 at the end of a word too); the length may change (U+00DF upper-cases to "SS").
+inline Text toUpper(const Text& t) { return t.len <= 0 ? empty() : Internal::Transformation::toUpperNonEmpty(t); }
+inline Text toLower(const Text& t) { return t.len <= 0 ? empty() : Internal::Transformation::toLowerNonEmpty(t); }
+// The form for comparing texts without regard to case.
+inline Text toCaseFold(const Text& t) {
+    return t.len <= 0 ? empty() : Internal::Transformation::toCaseFoldNonEmpty(t);
+}
+
+// ---- Title casing ----
+
+// Every word's first letter in title case and the rest of the word in lower case; a word
+// starts at a letter and ends at white space (digits and punctuation do neither).
+inline Text toTitle(const Text& t) { return t.len <= 0 ? empty() : Internal::Transformation::toTitleNonEmpty(t); }
+
+// ---- Mapping and filtering ----
+
+// safe (f c) for every character c; f is applied once per character, in order, and never
+// to an empty text.
+template <class F>
+Text map(F&& f, const Text& t) {
+    if (t.len <= 0) return empty();
+    return Internal::Transformation::mapNonEmpty(std::forward<F>(f), t);
+}
+// The characters that satisfy p, in order; the shared empty text when none does.
+template <class P>
+Text filter(P&& p, const Text& t) {
+    return Internal::Transformation::filter_(
+        [](Array::ByteArray a, Int o, Int l) { return Internal::text(std::move(a), o, l); }, std::forward<P>(p), t);
+}
+// (filter p t, filter (not . p) t).
+template <class P>
+std::pair<Text, Text> partition(P&& p, const Text& t) {
+    Text yes = filter(p, t);
+    Text no = filter([&p](qz::Char c) { return !p(c); }, t);
+    return {std::move(yes), std::move(no)};
+}
+
+// ---- Indexing and counting ----
+
+// The character at character index n; raises "Data.Text.Internal.Fusion.Common.index:
+// Negative index" or "... Index too large".
+qz::Char index(const Text& t, Int n, CallStack cs = CallStack::at("index"));
+// The index of the first character that satisfies p; p sees no character after it.
+template <class P>
+std::optional<Int> findIndex(P&& p, const Text& t) {
+    namespace U = Unsafe::detail;
+    const Word8* s = t.arr.data();
+    const Int end = t.off + t.len;
+    Int k = 0;
+    for (Int i = t.off; i < end; ++k) {
+        const Int n = U::leadLength(s[i]);
+        if (p(U::decode(s + i, n))) return k;
+        i += n;
+    }
+    return std::nullopt;
+}
+// How many characters of t equal c.
+Int countChar(qz::Char c, const Text& t) noexcept;
+
+// ---- Zipping ----
+
+// The pairs of characters at equal positions, as many as the shorter text has.
+std::vector<std::pair<qz::Char, qz::Char>> zip(const Text& a, const Text& b);
+// safe (f c1 c2) for the characters at equal positions; f is applied once per pair.
+template <class F>
+Text zipWith(F&& f, const Text& a, const Text& b) {
+    namespace U = Unsafe::detail;
+    Int cap = std::min(a.len, b.len) + 3;
+    Array::MutableByteArray buf = Array::new_(cap);
+    Word8* dst = buf.data();
+    const Word8* pa = a.arr.data();
+    const Word8* pb = b.arr.data();
+    const Int ea = a.off + a.len, eb = b.off + b.len;
+    Int i = a.off, j = b.off, d = 0;
+    while (i < ea && j < eb) {
+        const Int n1 = U::leadLength(pa[i]);
+        const qz::Char c1 = U::decode(pa + i, n1);
+        const Int n2 = U::leadLength(pb[j]);
+        const qz::Char c2 = U::decode(pb + j, n2);
+        // Room for any character before f runs, so f never runs twice for one pair.
+        if (cap - d < 4) [[unlikely]] {
+            cap *= 2;
+            buf = Array::resizeM(std::move(buf), cap);
+            dst = buf.data();
+        }
+        d += Internal::Transformation::detail::putChar(dst + d, Internal::safe(static_cast<qz::Char>(f(c1, c2))));
+        i += n1;
+        j += n2;
+    }
+    Array::shrinkM(buf, d);
+    if (d == 0) return empty();
+    return Text(Array::unsafeFreeze(std::move(buf)), 0, d);
+}
+
+
+// ---- Class instances: equality, ordering, semigroup and monoid, copies ----
+
+// Texts repeated by doubling; the shared engine of `stimes` for every integral count.
+namespace detail {
+Text stimesInt(Int n, const Text& t);
+} // namespace detail
+
+// `sconcat`: the texts appended from the right; a one-element list gives its element.
+// The list must not be empty.
+Text sconcat(const std::vector<Text>& ts);
+// `mempty` and `mconcat` of the monoid.
+inline const Text& mempty() { return empty(); }
+inline Text mconcat(const std::vector<Text>& ts) { return concat(ts); }
+inline Text mappend(const Text& a, const Text& b) { return append(a, b); }
+// The text repeated n times; n <= 0 raises "stimes: positive multiplier expected".
+template <class N>
+    requires std::is_integral_v<N>
+Text stimes(N n, const Text& t) {
+    if (n <= 0) return detail::stimesInt(0, t);
+    if constexpr (sizeof(N) >= sizeof(Int) && std::is_unsigned_v<N>) {
+        // Counts beyond the Int range repeat a non-empty text past any array size.
+        if (n > static_cast<N>(INT64_MAX)) return detail::stimesInt(INT64_MAX, t);
+    }
+    return detail::stimesInt(static_cast<Int>(n), t);
+}
+// `fromString`, `fromList`, `fromListN` (the count is ignored) and `toList`.
+inline Text fromString(std::u32string_view s) { return pack(s); }
+inline Text fromList(std::u32string_view s) { return pack(s); }
+inline Text fromListN(Int, std::u32string_view s) { return pack(s); }
+inline std::u32string toList(const Text& t) { return unpack(t); }
+// `readsPrec`: the parses of a string literal, each with the rest of the input.
+std::vector<std::pair<Text, std::u32string_view>> readsPrec(Int d, std::u32string_view s);
+// The text of n bytes copied from addr (a new array, also for n = 0).
+Text unpackCStringLen(const char* addr, Int n);
+// A text over an array of its own, exactly as long as the text.
+Text copy(const Text& t);
+
+// ---- Ordering and length comparison ----
+
+// The order of t's character count relative to n.
+Ordering compareLength(const Text& t, Int n);
+// The texts' orders by their UTF-8 bytes, that is by code points.
+Ordering compare(const Text& a, const Text& b);
+// `max` returns the second argument and `min` the first when both are equal.
+const Text& max(const Text& a, const Text& b);
+const Text& min(const Text& a, const Text& b);
+
+// ---- Adding characters at the ends ----
+
+Text cons(Char c, const Text& t);
+Text snoc(const Text& t, Char c);
+
+// ---- Unfolding ----
+
+namespace detail {
+// A forward writer: the array grows by doubling before a character is produced, so a
+// caller's function is never applied twice to one step.
+class Writer {
+public:
+    explicit Writer(Int capacity);
+    // Room for one more character of up to 4 bytes.
+    void reserve4() {
+        if (cap_ - pos_ < 4) grow(4);
+    }
+    void grow(Int need);
+    void put(Char c) noexcept; // c already passed through `safe`
+    Text finish();
+    Int written() const noexcept { return pos_; }
+
+private:
+    Array::MutableByteArray m_;
+    Int cap_, pos_ = 0;
+};
+// The text of the characters, given last to first.
+Text packReversed(const std::vector<Char>& reversed);
+} // namespace detail
+
+// The characters a generator yields from a seed: f(s) gives std::optional<std::pair<Char, S>>.
+template <class F, class S>
+Text unfoldr(F f, S s) {
+    detail::Writer w(7);
+    for (;;) {
+        w.reserve4();
+        auto r = f(s);
+        if (!r) return w.finish();
+        w.put(Internal::safe(r->first));
+        s = std::move(r->second);
+    }
+}
+// As unfoldr, but at most n characters; a negative n gives the shared empty text without
+// applying the generator.
+template <class F, class S>
+Text unfoldrN(Int n, F f, S s) {
+    if (n < 0) return empty();
+    // The bound only sizes the first array within reason; the text grows as it is produced.
+    detail::Writer w(n < 30 ? 2 * n + 3 : 63);
+    for (Int z = 0;; ++z) {
+        w.reserve4();
+        auto r = f(s);
+        if (!r || z >= n) return w.finish();
+        w.put(Internal::safe(r->first));
+        s = std::move(r->second);
+    }
+}
+
+// ---- Folds and reductions ----
+
+Char head(const Text& t, CallStack cs = CallStack::at("head"));
+Char last(const Text& t, CallStack cs = CallStack::at("last"));
+// The columns of the texts: row k holds character k of every text that has one.
+std::vector<Text> transpose(const std::vector<Text>& ts);
+
+template <class F, class A>
+A foldl_(F f, A z, const Text& t) {
+    const Word8* p = t.bytes();
+    const Word8* e = p + t.len;
+    while (p < e) {
+        Int w;
+        const Char c = Internal::CharSteps::decodeFwd(p, w);
+        z = f(std::move(z), c);
+        p += w;
+    }
+    return z;
+}
+// C++ evaluates eagerly: the left fold is the strict one.
+template <class F, class A>
+A foldl(F f, A z, const Text& t) {
+    return foldl_(std::move(f), std::move(z), t);
+}
+// The right fold, applied from the last character to the first.
+template <class F, class A>
+A foldr_(F f, A z, const Text& t) {
+    const Word8* b = t.bytes();
+    Int j = t.len - 1;
+    while (j >= 0) {
+        Int w;
+        const Char c = Internal::CharSteps::decodeBack(b + j, w);
+        z = f(c, std::move(z));
+        j -= w;
+    }
+    return z;
+}
+template <class F, class A>
+A foldr(F f, A z, const Text& t) {
+    return foldr_(std::move(f), std::move(z), t);
+}
+Char foldl1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs = CallStack::at("foldl1"));
+Char foldl1_(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs = CallStack::at("foldl1'"));
+Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs = CallStack::at("foldr1"));
+bool any(const std::function<bool(Char)>& p, const Text& t);
+bool all(const std::function<bool(Char)>& p, const Text& t);
+Char maximum(const Text& t, CallStack cs = CallStack::at("maximum"));
+Char minimum(const Text& t, CallStack cs = CallStack::at("minimum"));
+
+// ---- Spans by predicate ----
+
+// (longest prefix whose characters satisfy p, rest); both slices of t.
+std::pair<Text, Text> span(const std::function<bool(Char)>& p, const Text& t);
+// (longest prefix in which no character satisfies p, rest).
+std::pair<Text, Text> break_(const std::function<bool(Char)>& p, const Text& t);
+std::optional<Char> find(const std::function<bool(Char)>& p, const Text& t);
+
+// ---- Left and right scans ----
+
+Text scanl(const std::function<Char(Char, Char)>& f, Char z, const Text& t);
+Text scanl1(const std::function<Char(Char, Char)>& f, const Text& t);
+Text scanr(const std::function<Char(Char, Char)>& f, Char z, const Text& t);
+Text scanr1(const std::function<Char(Char, Char)>& f, const Text& t);
+
+// ---- Accumulating maps ----
+
+// f(acc, c) gives std::pair<A, Char>; the characters are visited first to last.
+template <class F, class A>
+std::pair<A, Text> mapAccumL(F f, A z, const Text& t) {
+    detail::Writer w(t.len + 4);
+    const Word8* p = t.bytes();
+    const Word8* e = p + t.len;
+    while (p < e) {
+        w.reserve4();
+        Int n;
+        const Char c = Internal::CharSteps::decodeFwd(p, n);
+        auto r = f(std::move(z), c);
+        w.put(Internal::safe(r.second));
+        z = std::move(r.first);
+        p += n;
+    }
+    return {std::move(z), w.finish()};
+}
+// As mapAccumL, visiting the characters last to first; the text keeps the input's order.
+template <class F, class A>
+std::pair<A, Text> mapAccumR(F f, A z, const Text& t) {
+    std::vector<Char> out;
+    out.reserve(static_cast<std::size_t>(t.len));
+    const Word8* b = t.bytes();
+    for (Int j = t.len - 1; j >= 0;) {
+        Int n;
+        const Char c = Internal::CharSteps::decodeBack(b + j, n);
+        auto r = f(std::move(z), c);
+        out.push_back(Internal::safe(r.second));
+        z = std::move(r.first);
+        j -= n;
+    }
+    return {std::move(z), detail::packReversed(out)};
+}
+
+// ---- Substring search ----
+
+Int count(const Text& needle, const Text& haystack, CallStack cs = CallStack::at("count"));
+bool isInfixOf(const Text& needle, const Text& haystack);
+std::pair<Text, Text> breakOn(const Text& needle, const Text& haystack, CallStack cs = CallStack::at("breakOn"));
+// Split after the rightmost match; the empty needle is reported under the name "breakOn".
+std::pair<Text, Text> breakOnEnd(const Text& needle, const Text& haystack,
+                                 CallStack cs = CallStack::at("breakOnEnd"));
+std::vector<std::pair<Text, Text>> breakOnAll(const Text& needle, const Text& haystack,
+                                              CallStack cs = CallStack::at("breakOnAll"));
+
+// ---- Replacing and splitting on a substring ----
+
+Text replace(const Text& needle, const Text& replacement, const Text& haystack,
+             CallStack cs = CallStack::at("replace"));
+std::vector<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs = CallStack::at("splitOn"));
+
+// ---- Splitting and grouping by character ----
+
+std::vector<Text> split(const std::function<bool(Char)>& p, const Text& t);
+std::vector<Text> lines(const Text& t);
+std::vector<Text> words(const Text& t);
+std::vector<Text> groupBy(const std::function<bool(Char, Char)>& r, const Text& t);
+std::vector<Text> group(const Text& t);
+
+// ---- Prefix and suffix lists ----
+
+std::vector<Text> inits(const Text& t);
+NonEmpty<Text> initsNE(const Text& t);
+std::vector<Text> tails(const Text& t);
+NonEmpty<Text> tailsNE(const Text& t);
+// (common prefix, rest of a, rest of b), absent without a common character.
+std::optional<std::tuple<Text, Text, Text>> commonPrefixes(const Text& a, const Text& b);
+
+// ---- Trimming by predicate and affix ----
+
+Text takeWhile(const std::function<bool(Char)>& p, const Text& t);
+Text dropWhile(const std::function<bool(Char)>& p, const Text& t);
+Text takeWhileEnd(const std::function<bool(Char)>& p, const Text& t);
+Text dropWhileEnd(const std::function<bool(Char)>& p, const Text& t);
+Text dropAround(const std::function<bool(Char)>& p, const Text& t);
+Text strip(const Text& t);
+Text stripStart(const Text& t);
+Text stripEnd(const Text& t);
+bool isSuffixOf(const Text& suffix, const Text& t);
+std::optional<Text> stripPrefix(const Text& prefix, const Text& t);
+std::optional<Text> stripSuffix(const Text& suffix, const Text& t);
+
+// ---- Ends of a text ----
+
+std::optional<std::pair<Char, Text>> uncons(const Text& t);
+std::optional<std::pair<Text, Char>> unsnoc(const Text& t);
+Text tail(const Text& t, CallStack cs = CallStack::at("tail"));
+Text init(const Text& t, CallStack cs = CallStack::at("init"));
+Text takeEnd(Int n, const Text& t);
+Text dropEnd(Int n, const Text& t);
+
+// ---- Character counts and positions ----
+
+// Bytes of the first n characters when t holds that many, else minus its character count;
+// 0 for a negative n.
+Int measureOff(Int n, const Text& t);
+Int length(const Text& t);
+Text take(Int n, const Text& t);
+Text drop(Int n, const Text& t);
+std::pair<Text, Text> splitAt(Int n, const Text& t);
+std::vector<Text> chunksOf(Int k, const Text& t);
+Text intersperse(Char c, const Text& t);
+
+// ---- Replication and justification ----
+
+Text replicateChar(Int n, Char c);
+Text replicate(Int n, const Text& t);
+Text justifyLeft(Int k, Char c, const Text& t);
+Text justifyRight(Int k, Char c, const Text& t);
+Text center(Int k, Char c, const Text& t);
+
 } // namespace qz::Data::Text
+
+namespace qz::Data::Text::Internal {
+// Equality and order by the UTF-8 bytes (the order of the code points), and `<>` as `+`.
+bool operator==(const Text& a, const Text& b) noexcept;
+std::strong_ordering operator<=>(const Text& a, const Text& b) noexcept;
+inline Text operator+(const Text& a, const Text& b) { return append(a, b); }
+} // namespace qz::Data::Text::Internal
+
+namespace qz {
+template <>
+struct ReadInstance<Data::Text::Internal::Text> : ReadDefaults<Data::Text::Internal::Text> {
+    static ReadS<Data::Text::Internal::Text> readsPrec(Int d, std::u32string_view s) {
+        return Data::Text::readsPrec(d, s);
+    }
+};
+} // namespace qz

@@ -61,16 +61,16 @@ using Bounds = std::pair<I, I>;
 // Failures and shared values (out of line, so that inlined checks build no text)
 
 // "Negative range size", with a call stack naming `error` in Data.Array.Base.
-[[noreturn]] void negRangeError();
+[[noreturn, gnu::cold]] void negRangeError();
 // The runtime library's own negative-range failure of its boxed arrays: the same text, no
 // call stack.
-[[noreturn]] void negRange();
+[[noreturn, gnu::cold]] void negRange();
 // "Error in array index; " i " not in range [0.." n ")", with a call stack naming `error`.
-[[noreturn]] void indexError(Int i, Int n);
+[[noreturn, gnu::cold]] void indexError(Int i, Int n);
 // Forcing the unwritten element: "MArray: undefined array element".
-[[noreturn]] void arrEleBottomError();
+[[noreturn, gnu::cold]] void arrEleBottomError();
 // "Data.Array.Base.safe_scale: Overflow; scale: " s ", n: " n
-[[noreturn]] void safeScaleError(Int scale, Int n);
+[[noreturn, gnu::cold]] void safeScaleError(Int scale, Int n);
 
 // The value that stands for an element nobody has written. Arrays that can hold it (the boxed
 // arrays) accept it wherever they accept an element; reading such a slot raises
@@ -89,12 +89,33 @@ Int safeRangeSize(const Bounds<I>& b) {
 
 // The offset of x: the index class checks x against the bounds (with its own message), then
 // the offset is checked against the count the array itself reports.
+// The failure of an enumerable index that the single comparison below refused: the index
+// class raises its error for an index outside the bounds, else the offset is outside the count.
+// By value, so that a caller's loop keeps its arguments in registers.
 template <Ix I>
-Int safeIndex(const Bounds<I>& b, Int n, const I& x) {
-    Int k = IxInstance<I>::index(b, x);
-    if (k >= 0 && k < n) [[likely]]
-        return k;
-    indexError(k, n);
+[[noreturn, gnu::noinline, gnu::cold]] void safeIndexFailure(Bounds<I> b, Int n, I x) {
+    indexError(IxInstance<I>::index(b, x), n);
+}
+
+template <Ix I>
+[[gnu::always_inline]] inline Int safeIndex(const Bounds<I>& b, Int n, const I& x) {
+    if constexpr (requires { IxInstance<I>::isEnum; }) {
+        // For the enumerable index types both tests fold into one unsigned comparison against
+        // a limit that depends only on the bounds and the count (so a loop computes it once):
+        // x lies in the bounds and its offset below the count exactly when x - l < limit.
+        // Anything else takes the full path, which fails in the order described above.
+        Word k = Data::Ix::detail::toWord(x) - Data::Ix::detail::toWord(b.first);
+        Word span = Data::Ix::detail::toWord(b.second) - Data::Ix::detail::toWord(b.first);
+        Word limit = !(b.first <= b.second) || n <= 0 ? 0 : span < static_cast<Word>(n) ? span + 1 : static_cast<Word>(n);
+        if (k < limit) [[likely]]
+            return static_cast<Int>(k);
+        safeIndexFailure(b, n, x);
+    } else {
+        Int k = IxInstance<I>::index(b, x);
+        if (k >= 0 && k < n) [[likely]]
+            return k;
+        indexError(k, n);
+    }
 }
 
 // =============================================================================================

@@ -20,6 +20,7 @@
 // description.
 //
 // The hash map places keys by `hash`, never by `hashWithSalt`.
+#include "Control/Vesk.hpp"
 #include "Data/Array/Byte.hpp"
 #include "Data/ByteString.hpp"
 #include "Data/ByteString/Lazy.hpp"
@@ -33,7 +34,6 @@
 #include "Data/Hashable/Mix.hpp"
 #include "Data/IntMap.hpp"
 #include "Data/IntSet.hpp"
-#include "qz/NonEmpty.hpp"
 #include "Data/Map.hpp"
 #include "Data/Proxy.hpp"
 #include "Data/Ratio.hpp"
@@ -49,11 +49,11 @@
 #include "Orvik/Num/BigNat.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
-#include "Control/Vesk.hpp"
 #include "qz/Fingerprint.hpp"
 #include "qz/Generic.hpp"
-#include "qz/Show.hpp"
 #include "qz/List.hpp"
+#include "qz/NonEmpty.hpp"
+#include "qz/Show.hpp"
 #include "qz/Tag.hpp"
 #include "qz/Types.hpp"
 
@@ -182,7 +182,7 @@ Int defaultLiftHashWithSalt(const H& h, Int salt, const T& x) {
 // A type with one constructor hashes its fields left to right from the incoming salt; one
 // without fields gives mixHash(s, 0). A type with several constructors first mixes the
 // constructor's position (from 0, in declaration order) into the salt and then does the
-// same. A type without constructors gives mixHash(s, 0) without looking at the value.
+// same.
 
 // Arity markers: a plain type, or a constructor applied to its last parameter.
 struct Zero {};
@@ -259,12 +259,7 @@ Int ghashWithSalt(const Args& t, Int s, const Rep& rep) {
 // genericHashWithSalt s x = ghashWithSalt HashArgs0 s (from x)
 template <Generic T>
 Int genericHashWithSalt(Int salt, const T& x) {
-    using Rep = std::remove_cvref_t<decltype(GenericInstance<T>::from(x))>;
-    if constexpr (std::is_same_v<Rep, std::variant<>>) {
-        return hashInt(salt, 0); // no constructors: the value is never looked at
-    } else {
-        return ghashWithSalt(HashArgs0{}, salt, GenericInstance<T>::from(x));
-    }
+    return ghashWithSalt(HashArgs0{}, salt, GenericInstance<T>::from(x));
 }
 // genericLiftHashWithSalt h s x = ghashWithSalt (HashArgs1 h) s (from1 x), for the tag F.
 template <class F, class H, class X>

@@ -68,6 +68,11 @@ BigNat_u extendWithBit(const BigNat_u& a, Word i) {
 
 } // namespace
 
+const BigNat_u& detail::allocatedEmpty() noexcept {
+    static const BigNat_u e = WA::WordArray::fromBytes(nullptr, 0);
+    return e;
+}
+
 // ---------------------------------------------------------------------------------------
 // Shared constants
 

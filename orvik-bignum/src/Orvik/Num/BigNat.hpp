@@ -28,6 +28,17 @@ struct BigNat {
 inline BigNat BN(BigNat_u a) noexcept { return BigNat{std::move(a)}; }
 inline const BigNat_u& unBigNat(const BigNat& b) noexcept { return b.unBigNat; }
 
+namespace detail {
+// An allocated array of no limbs. Natural and Integer tell their small forms by the absence
+// of an array, so a big constructor given the (block-less) zero array keeps this instead:
+// the value stays a non-canonical big form, as built, rather than turning into a small one.
+const BigNat_u& allocatedEmpty() noexcept;
+inline BigNat_u nonNull(BigNat_u b) noexcept {
+    if (b.identity() == nullptr) return allocatedEmpty();
+    return b;
+}
+} // namespace detail
+
 // ---------------------------------------------------------------------------------------
 // Shared constants
 

@@ -69,7 +69,7 @@ public:
     const BigNat_u& bigNat() const noexcept { return b_; }
 
 private:
-    Integer(BigNat_u b, Con c) noexcept : b_(std::move(b)), v_(static_cast<Int>(c)) {}
+    Integer(BigNat_u b, Con c) noexcept : b_(BigNat::detail::nonNull(std::move(b))), v_(static_cast<Int>(c)) {}
     static Integer fromBigWord(Word w);
 
     BigNat_u b_;

@@ -428,9 +428,9 @@ ReadS<Natural> ReadInstance<Natural>::readsPrec(Int d, std::u32string_view s) {
             if (lx.kind != Lexeme::Kind::Number || !lx.number.isInteger()) return std::nullopt;
             auto b = Orvik::Num::Decimal::bigNatFromDigits(lx.number.digits, lx.number.base);
             if (!b) return std::nullopt;
-            Natural n = Orvik::Num::Natural::naturalFromBigNat(*b);
-            // A negative literal converts like any negative number: it has no natural value.
-            if (negative && !Orvik::Num::Natural::naturalIsZero(n)) throwUnderflow();
+            Natural n = Orvik::Num::Natural::naturalFromBigNat(std::move(*b));
+            // Negative readings are dropped ("-0" is still zero).
+            if (negative && !Orvik::Num::Natural::naturalIsZero(n)) return std::nullopt;
             return n;
         },
         d, s);

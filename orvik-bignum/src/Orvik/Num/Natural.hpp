@@ -49,7 +49,7 @@ public:
     }
     static Natural NB(BigNat_u b) noexcept {
         Natural n;
-        n.b_ = std::move(b);
+        n.b_ = BigNat::detail::nonNull(std::move(b));
         return n;
     }
 
@@ -266,11 +266,14 @@ inline Natural& operator>>=(Natural& a, Word n) { return a = naturalShiftR(a, n)
 
 namespace qz {
 
+// Decimal.
 template <>
 struct ShowInstance<Orvik::Num::Natural::Natural> : ShowDefaults<Orvik::Num::Natural::Natural> {
     static void showsPrec(Int d, const Orvik::Num::Natural::Natural& x, String& out);
 };
 
+// The readings of Integer that are not negative: decimal, hexadecimal (0x) and octal (0o)
+// literals, optionally in parentheses; "-0" reads as zero, other negative numbers not at all.
 template <>
 struct ReadInstance<Orvik::Num::Natural::Natural> : ReadDefaults<Orvik::Num::Natural::Natural> {
     static ReadS<Orvik::Num::Natural::Natural> readsPrec(Int d, std::u32string_view s);

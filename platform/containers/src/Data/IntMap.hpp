@@ -83,7 +83,7 @@ bool member(Int k, const IntMap<V>& m) {
     return Map::member(k, m.asMap());
 }
 template <class V>
-IntMap<V> insert(Int k, V v, const IntMap<V>& m) {
+IntMap<V> insert(Int k, std::type_identity_t<V> v, const IntMap<V>& m) {
     return IntMap<V>(Map::insert(k, std::move(v), m.asMap()));
 }
 template <class F, class B, class V>

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -129,17 +130,17 @@ bool null(const Map<K, V>& m) noexcept {
     return m.null();
 }
 template <class K, class V>
-std::optional<V> lookup(const K& k, const Map<K, V>& m) {
+std::optional<V> lookup(const std::type_identity_t<K>& k, const Map<K, V>& m) {
     if (const auto* e = m.find(k)) return e->second;
     return std::nullopt;
 }
 template <class K, class V>
-bool member(const K& k, const Map<K, V>& m) {
+bool member(const std::type_identity_t<K>& k, const Map<K, V>& m) {
     return m.find(k) != nullptr;
 }
 // insert k v m: the pair added, or its value replaced when k is present.
 template <class K, class V>
-Map<K, V> insert(K k, V v, const Map<K, V>& m) {
+Map<K, V> insert(std::type_identity_t<K> k, std::type_identity_t<V> v, const Map<K, V>& m) {
     std::vector<std::pair<K, V>> xs;
     xs.reserve(static_cast<std::size_t>(m.size()) + 1);
     auto it = std::lower_bound(m.begin(), m.end(), k, [](const auto& e, const K& key) { return e.first < key; });

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -89,7 +90,7 @@ const T& index(const Seq<T>& s, Int i) {
 }
 // x <| s
 template <class T>
-Seq<T> cons(T x, const Seq<T>& s) {
+Seq<T> cons(std::type_identity_t<T> x, const Seq<T>& s) {
     std::vector<T> xs;
     xs.reserve(static_cast<std::size_t>(s.length()) + 1);
     xs.push_back(std::move(x));
@@ -98,7 +99,7 @@ Seq<T> cons(T x, const Seq<T>& s) {
 }
 // s |> x
 template <class T>
-Seq<T> snoc(const Seq<T>& s, T x) {
+Seq<T> snoc(const Seq<T>& s, std::type_identity_t<T> x) {
     std::vector<T> xs(s.begin(), s.end());
     xs.push_back(std::move(x));
     return Seq<T>::fromVector(std::move(xs));

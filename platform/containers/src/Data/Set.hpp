@@ -9,6 +9,7 @@
 #include <compare>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -112,12 +113,12 @@ bool null(const Set<T>& s) noexcept {
     return s.null();
 }
 template <class T>
-bool member(const T& x, const Set<T>& s) {
+bool member(const std::type_identity_t<T>& x, const Set<T>& s) {
     return s.contains(x);
 }
 // insert x s: x added, or replacing the equal element.
 template <class T>
-Set<T> insert(T x, const Set<T>& s) {
+Set<T> insert(std::type_identity_t<T> x, const Set<T>& s) {
     std::vector<T> xs;
     xs.reserve(static_cast<std::size_t>(s.size()) + 1);
     auto it = std::lower_bound(s.begin(), s.end(), x);

@@ -15,6 +15,61 @@
 
 namespace qz {
 
+// The shared cell behind Lazy and behind each cell of List: the state machine
+// Pending -> Running -> Done | Failed, with waiting threads parked on the state word.
+template <class T>
+class OnceCell {
+public:
+    explicit OnceCell(std::function<T()> f) : thunk_(std::move(f)) {}
+    explicit OnceCell(std::in_place_t, T v) : st_(Done), value_(std::move(v)) {}
+
+    const T& force() {
+        if (st_.load(std::memory_order_acquire) == Done) return *value_;
+        return slow();
+    }
+    bool isEvaluated() const noexcept { return st_.load(std::memory_order_acquire) == Done; }
+    // The computed value, for in-place tear-down by a sole owner; null when not computed.
+    T* evaluatedOrNull() noexcept { return isEvaluated() ? &*value_ : nullptr; }
+
+private:
+    enum : unsigned char { Pending, Running, Done, Failed };
+
+    const T& slow() {
+        for (;;) {
+            unsigned char cur = st_.load(std::memory_order_acquire);
+            if (cur == Done) return *value_;
+            if (cur == Failed) std::rethrow_exception(err_);
+            if (cur == Pending) {
+                if (!st_.compare_exchange_strong(cur, Running, std::memory_order_acq_rel)) continue;
+                owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+                unsigned char next = Done;
+                try {
+                    value_.emplace(thunk_());
+                } catch (...) {
+                    err_ = std::current_exception();
+                    next = Failed;
+                }
+                // Drop what the computation captured as soon as it is no longer needed.
+                std::function<T()> dead = std::move(thunk_);
+                thunk_ = nullptr;
+                st_.store(next, std::memory_order_release);
+                st_.notify_all();
+                if (next == Failed) std::rethrow_exception(err_);
+                return *value_;
+            }
+            // Running: on this thread it can never finish; elsewhere, wait for it.
+            if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) throw NonTermination();
+            st_.wait(Running, std::memory_order_acquire);
+        }
+    }
+
+    std::atomic<unsigned char> st_{Pending};
+    std::atomic<std::thread::id> owner_{};
+    std::function<T()> thunk_;
+    std::optional<T> value_;
+    std::exception_ptr err_;
+};
+
 template <class T>
 class Lazy {
 public:
@@ -23,66 +78,22 @@ public:
     // A deferred value.
     template <class F>
         requires std::is_invocable_r_v<T, F&>
-    explicit Lazy(F f) : s_(std::make_shared<State>(std::function<T()>(std::move(f)))) {}
+    explicit Lazy(F f) : s_(std::make_shared<OnceCell<T>>(std::function<T()>(std::move(f)))) {}
     // An already computed value.
-    static Lazy ready(T v) { return Lazy(std::make_shared<State>(std::move(v))); }
+    static Lazy ready(T v) { return Lazy(std::make_shared<OnceCell<T>>(std::in_place, std::move(v))); }
 
     // The value; computes it on first demand.
-    const T& force() const {
-        State& s = *s_;
-        if (s.st.load(std::memory_order_acquire) == Done) return *s.value;
-        return s.slow();
-    }
+    const T& force() const { return s_->force(); }
     const T& operator*() const { return force(); }
     const T* operator->() const { return &force(); }
-    bool isEvaluated() const noexcept { return s_->st.load(std::memory_order_acquire) == Done; }
-    // The computed value for in-place tear-down by a sole owner (see List); null if not computed
-    // or if another handle shares the computation.
-    T* stealable() noexcept {
-        return s_ && s_.use_count() == 1 && isEvaluated() ? &*s_->value : nullptr;
-    }
+    bool isEvaluated() const noexcept { return s_->isEvaluated(); }
+    // The computed value for in-place tear-down by a sole owner; null if not computed or if
+    // another handle shares the computation.
+    T* stealable() noexcept { return s_ && s_.use_count() == 1 ? s_->evaluatedOrNull() : nullptr; }
 
 private:
-    enum : unsigned char { Pending, Running, Done, Failed };
-    struct State {
-        explicit State(std::function<T()> f) : thunk(std::move(f)) {}
-        explicit State(T v) : st(Done), value(std::move(v)) {}
-        const T& slow() {
-            for (;;) {
-                unsigned char cur = st.load(std::memory_order_acquire);
-                if (cur == Done) return *value;
-                if (cur == Failed) std::rethrow_exception(err);
-                if (cur == Pending) {
-                    if (!st.compare_exchange_strong(cur, Running, std::memory_order_acq_rel)) continue;
-                    owner.store(std::this_thread::get_id(), std::memory_order_relaxed);
-                    unsigned char next = Done;
-                    try {
-                        value.emplace(thunk());
-                    } catch (...) {
-                        err = std::current_exception();
-                        next = Failed;
-                    }
-                    // Drop what the computation captured as soon as it is no longer needed.
-                    std::function<T()> dead = std::move(thunk);
-                    thunk = nullptr;
-                    st.store(next, std::memory_order_release);
-                    st.notify_all();
-                    if (next == Failed) std::rethrow_exception(err);
-                    return *value;
-                }
-                // Running
-                if (owner.load(std::memory_order_relaxed) == std::this_thread::get_id()) throw NonTermination();
-                st.wait(Running, std::memory_order_acquire);
-            }
-        }
-        std::atomic<unsigned char> st{Pending};
-        std::atomic<std::thread::id> owner{};
-        std::function<T()> thunk;
-        std::optional<T> value;
-        std::exception_ptr err;
-    };
-    explicit Lazy(std::shared_ptr<State> s) : s_(std::move(s)) {}
-    std::shared_ptr<State> s_;
+    explicit Lazy(std::shared_ptr<OnceCell<T>> s) : s_(std::move(s)) {}
+    std::shared_ptr<OnceCell<T>> s_;
 };
 
 template <class F>

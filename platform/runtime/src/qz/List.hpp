@@ -15,7 +15,6 @@ namespace qz {
 
 template <class T>
 class List {
-    struct Node;
     using Shape = std::optional<std::pair<T, List>>; // nothing = [], else head and tail
 
 public:
@@ -24,12 +23,12 @@ public:
     List() = default; // []
     static List nil() { return List(); }
     static List cons(T head, List tail) {
-        return List(std::make_shared<Node>(Lazy<Shape>::ready(Shape(std::in_place, std::move(head), std::move(tail)))));
+        return List(std::make_shared<Node>(std::in_place, Shape(std::in_place, std::move(head), std::move(tail))));
     }
     // A list whose shape is computed by `f` (returning a List) on first demand.
     template <class F>
     static List defer(F f) {
-        return List(std::make_shared<Node>(Lazy<Shape>([f = std::move(f)]() mutable -> Shape {
+        return List(std::make_shared<Node>(std::function<Shape()>([f = std::move(f)]() mutable -> Shape {
             List l = f();
             return l.shape();
         })));
@@ -52,7 +51,7 @@ public:
         std::shared_ptr<Node> p = std::move(node_);
         while (p && p.use_count() == 1) {
             std::shared_ptr<Node> next;
-            if (Shape* s = p->cell.stealable(); s && *s) next = std::move((*s)->second.node_);
+            if (Shape* s = p->evaluatedOrNull(); s && *s) next = std::move((*s)->second.node_);
             p.reset();
             p = std::move(next);
         }
@@ -116,14 +115,12 @@ public:
     iterator end() const { return iterator(); }
 
 private:
-    struct Node {
-        explicit Node(Lazy<Shape> c) : cell(std::move(c)) {}
-        Lazy<Shape> cell;
-    };
+    // One allocation per cell: the cell's once-computed shape lives in the node itself.
+    using Node = OnceCell<Shape>;
     explicit List(std::shared_ptr<Node> n) : node_(std::move(n)) {}
     const Shape& shape() const {
         static const Shape empty;
-        return node_ ? node_->cell.force() : empty;
+        return node_ ? node_->force() : empty;
     }
     std::shared_ptr<Node> node_; // null is []
 };

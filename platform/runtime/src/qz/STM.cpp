@@ -22,13 +22,54 @@ struct RetrySignal {};
 struct ConflictSignal {};
 
 constexpr std::uint64_t kCommitting = 1;
-constexpr std::uint64_t kReading = 2;
-constexpr std::uint64_t kBits = kCommitting | kReading;
 
 alignas(64) std::atomic<std::uint64_t> globalClock{0};
 // Guards the waiter lists of all variables and the finaliser lists; taken only by a thread
 // going to sleep in `retry`, by a commit that finds sleepers, and by weak-pointer set-up.
 std::mutex waitLock;
+
+// ---------------------------------------------------------------------------------------------
+// Epochs. A thread announces the global epoch while it may be reading boxes (during a
+// transaction attempt, or a readTVarIO); a box replaced by a commit is retired with the epoch
+// of its retirement and freed once the global epoch is two further on, when no thread can
+// still hold a pointer to it. The epoch moves on when every announcing thread has caught up.
+
+struct EpochRecord {
+    std::atomic<std::uint64_t> announced{0}; // 0 when outside
+    std::atomic<bool> taken{false};
+    EpochRecord* next = nullptr;
+};
+// Records are reused by later threads and never freed.
+std::atomic<EpochRecord*> epochRecords{nullptr};
+alignas(64) std::atomic<std::uint64_t> globalEpoch{1};
+
+// Retired boxes in three buckets by epoch: a bucket is emptied whole once its epoch is two
+// behind the global one.
+struct RetiredBucket {
+    std::uint64_t epoch = 0;
+    std::vector<BoxBase*> boxes;
+};
+struct Retired {
+    BoxBase* box;
+    std::uint64_t epoch;
+};
+// Boxes left behind by threads that ended; collected by the others.
+std::mutex orphanLock;
+std::vector<Retired>* const orphans = new std::vector<Retired>();
+std::atomic<bool> haveOrphans{false};
+
+constexpr std::size_t kReclaimEvery = 64;
+
+// Per-thread caches of freed box blocks, by size in steps of 16 bytes.
+constexpr std::size_t kPoolClasses = 16;  // blocks up to 256 bytes
+constexpr std::size_t kPoolDepth = 256;   // blocks kept per class
+struct FreeBlock {
+    FreeBlock* next;
+};
+struct BoxPool {
+    FreeBlock* head[kPoolClasses] = {};
+    std::size_t count[kPoolClasses] = {};
+};
 
 struct ReadEntry {
     CellRef cell;
@@ -56,29 +97,181 @@ struct Tx {
     bool indexValid = false;
     unsigned aborts = 0;
     std::vector<std::shared_ptr<FinaliserSlot>> pendingFinalisers;
+    EpochRecord* record = nullptr;
+    unsigned epochDepth = 0;
+    RetiredBucket retired[3];
+    std::size_t retiredCount = 0;
+    BoxPool pool;
 
     void clear() noexcept {
         reads.clear();
         writes.clear();
         undo.clear();
         scopes.clear();
-        index.clear();
+        if (!index.empty()) index.clear();
         indexValid = false;
     }
 };
 
-thread_local Tx tx;
+// The calling thread's transaction record. A plain pointer keeps the hot paths free of the
+// checks that a thread_local object with a constructor costs on every access.
+constinit thread_local Tx* current = nullptr;
+// Set once the thread's record has been torn down (thread exit): no new one is made.
+constinit thread_local bool txGone = false;
+
+void releaseBox(BoxBase* b) noexcept;
+
+struct TxOwner {
+    std::unique_ptr<Tx> tx;
+    ~TxOwner() {
+        current = nullptr;
+        txGone = true;
+        if (!tx) return;
+        {
+            std::lock_guard<std::mutex> lk(orphanLock);
+            for (RetiredBucket& b : tx->retired)
+                for (BoxBase* box : b.boxes) orphans->push_back(Retired{box, b.epoch});
+            haveOrphans.store(!orphans->empty(), std::memory_order_release);
+        }
+        for (std::size_t c = 0; c < kPoolClasses; ++c)
+            while (FreeBlock* f = tx->pool.head[c]) {
+                tx->pool.head[c] = f->next;
+                ::operator delete(f, (c + 1) * 16);
+            }
+        if (tx->record) {
+            tx->record->announced.store(0, std::memory_order_release);
+            tx->record->taken.store(false, std::memory_order_release);
+        }
+    }
+};
+
+Tx& makeTx() {
+    thread_local TxOwner owner;
+    owner.tx = std::make_unique<Tx>();
+    current = owner.tx.get();
+    return *current;
+}
+
+inline Tx& txRecord() {
+    Tx* t = current;
+    return t ? *t : makeTx();
+}
+
+EpochRecord* takeRecord() {
+    for (EpochRecord* r = epochRecords.load(std::memory_order_acquire); r; r = r->next) {
+        bool expected = false;
+        if (!r->taken.load(std::memory_order_relaxed) && r->taken.compare_exchange_strong(expected, true)) return r;
+    }
+    auto* r = new EpochRecord();
+    r->taken.store(true, std::memory_order_relaxed);
+    r->next = epochRecords.load(std::memory_order_relaxed);
+    while (!epochRecords.compare_exchange_weak(r->next, r, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+    return r;
+}
+
+void enterEpoch(Tx& t) {
+    if (t.epochDepth++ != 0) return;
+    if (!t.record) t.record = takeRecord();
+    // Announced before any box pointer is read (seq_cst: ordered before the loads that follow).
+    t.record->announced.store(globalEpoch.load(std::memory_order_acquire), std::memory_order_seq_cst);
+}
+
+void tryAdvance() {
+    std::uint64_t e = globalEpoch.load(std::memory_order_seq_cst);
+    for (EpochRecord* r = epochRecords.load(std::memory_order_acquire); r; r = r->next) {
+        std::uint64_t a = r->announced.load(std::memory_order_seq_cst);
+        if (a != 0 && a != e) return;
+    }
+    globalEpoch.compare_exchange_strong(e, e + 1, std::memory_order_seq_cst);
+}
+
+void freeAll(std::vector<BoxBase*>& boxes) noexcept {
+    for (BoxBase* b : boxes) releaseBox(b);
+    boxes.clear();
+}
+
+void reclaim(Tx& t) {
+    tryAdvance();
+    std::uint64_t e = globalEpoch.load(std::memory_order_acquire);
+    for (RetiredBucket& b : t.retired)
+        if (!b.boxes.empty() && b.epoch + 2 <= e) {
+            t.retiredCount -= b.boxes.size();
+            std::vector<BoxBase*> ready = std::move(b.boxes); // a destructor may retire more
+            b.boxes = std::vector<BoxBase*>();
+            freeAll(ready);
+            if (b.boxes.empty()) b.boxes = std::move(ready); // keep the capacity
+        }
+    if (haveOrphans.load(std::memory_order_acquire)) {
+        std::vector<BoxBase*> ready;
+        {
+            std::lock_guard<std::mutex> lk(orphanLock);
+            std::size_t keep = 0;
+            for (Retired& r : *orphans) {
+                if (r.epoch + 2 <= e) ready.push_back(r.box);
+                else (*orphans)[keep++] = r;
+            }
+            orphans->resize(keep);
+            haveOrphans.store(keep != 0, std::memory_order_release);
+        }
+        freeAll(ready);
+    }
+}
+
+// Retires a box replaced by a commit: it is freed two epochs from now.
+void retire(Tx& t, BoxBase* box) {
+    std::uint64_t e = globalEpoch.load(std::memory_order_relaxed);
+    RetiredBucket& b = t.retired[e % 3];
+    if (b.epoch != e) {
+        // Whatever the bucket holds is from epoch e - 3 or earlier: safe to free now.
+        if (!b.boxes.empty()) {
+            t.retiredCount -= b.boxes.size();
+            std::vector<BoxBase*> ready = std::move(b.boxes);
+            b.boxes = std::vector<BoxBase*>();
+            freeAll(ready);
+            if (b.boxes.empty()) b.boxes = std::move(ready);
+        }
+        b.epoch = e;
+    }
+    b.boxes.push_back(box);
+    ++t.retiredCount;
+}
+
+void leaveEpoch(Tx& t) noexcept {
+    if (--t.epochDepth != 0) return;
+    t.record->announced.store(0, std::memory_order_release);
+    if (t.retiredCount >= kReclaimEvery) {
+        try {
+            reclaim(t);
+        } catch (...) {
+            // Out of memory while sorting the lists: try again at the next exit.
+        }
+    }
+}
+
+struct EpochGuard {
+    Tx& t;
+    explicit EpochGuard(Tx& tx) : t(tx) { enterEpoch(t); }
+    ~EpochGuard() { leaveEpoch(t); }
+    EpochGuard(const EpochGuard&) = delete;
+    EpochGuard& operator=(const EpochGuard&) = delete;
+};
+
+// ---------------------------------------------------------------------------------------------
 
 // Boxes whose last reference died while another box was being destroyed: freeing them one at
 // a time keeps long chains of variables (channel cells) from recursing to their full length.
 thread_local std::vector<BoxBase*> graveyard;
-thread_local bool draining = false;
+constinit thread_local bool draining = false;
 
 void releaseBox(BoxBase* b) noexcept {
     if (!b || !b->rcRelease()) return;
-    graveyard.push_back(b);
-    if (draining) return;
+    if (draining) {
+        graveyard.push_back(b);
+        return;
+    }
     draining = true;
+    delete b;
     while (!graveyard.empty()) {
         BoxBase* x = graveyard.back();
         graveyard.pop_back();
@@ -97,27 +290,28 @@ inline void pause(unsigned spins) noexcept {
     }
 }
 
-// A reference to the current box and its version, taken while no commit holds the cell.
-std::pair<Rc<BoxBase>, std::uint64_t> snapshot(TVarCell& c) noexcept {
-    std::uint64_t w = c.word.load(std::memory_order_acquire);
+// Copies the current value out and gives its version; retries when a commit intervenes. The
+// caller has announced its epoch, so the box cannot be freed under it.
+std::uint64_t snapshot(TVarCell& c, CopyFn copy, void* out) {
     for (unsigned spins = 0;; ++spins) {
-        if ((w & kBits) == 0 &&
-            c.word.compare_exchange_weak(w, w | kReading, std::memory_order_acquire, std::memory_order_relaxed)) {
-            BoxBase* b = c.box;
-            b->rcRetain();
-            c.word.store(w, std::memory_order_release);
-            return {Rc<BoxBase>::adopt(b), w >> 2};
+        std::uint64_t w1 = c.word.load(std::memory_order_acquire);
+        if (w1 & kCommitting) {
+            pause(spins);
+            continue;
         }
-        pause(spins);
-        w = c.word.load(std::memory_order_acquire);
+        BoxBase* b = c.box.load(std::memory_order_acquire);
+        copy(*b, out);
+        if (c.word.load(std::memory_order_acquire) == w1) return w1 >> 1;
     }
 }
 
 void requireActive(const char* op) {
-    if (!tx.active) error(std::string(op) + ": not inside a transaction");
+    Tx* t = current;
+    if (!t || !t->active) error(std::string(op) + ": not inside a transaction");
 }
 
 WriteEntry* findWrite(TVarCell* c) {
+    Tx& tx = *current;
     auto& ws = tx.writes;
     if (ws.size() <= 8) {
         for (std::size_t i = ws.size(); i-- > 0;)
@@ -135,11 +329,12 @@ WriteEntry* findWrite(TVarCell* c) {
 
 bool readCurrent(const ReadEntry& r) noexcept {
     std::uint64_t w = r.cell->word.load(std::memory_order_seq_cst);
-    return (w & kCommitting) == 0 && (w >> 2) == r.version;
+    return (w & kCommitting) == 0 && (w >> 1) == r.version;
 }
 
 // Moves the snapshot forward to the present if everything read so far is still current.
 void extend() {
+    Tx& tx = *current;
     std::uint64_t now = globalClock.load(std::memory_order_acquire);
     for (const ReadEntry& r : tx.reads)
         if (!readCurrent(r)) throw ConflictSignal{};
@@ -150,7 +345,7 @@ void lockCell(WriteEntry& e) noexcept {
     TVarCell& c = *e.cell;
     std::uint64_t w = c.word.load(std::memory_order_relaxed);
     for (unsigned spins = 0;; ++spins) {
-        if ((w & kBits) == 0 &&
+        if ((w & kCommitting) == 0 &&
             c.word.compare_exchange_weak(w, w | kCommitting, std::memory_order_acquire, std::memory_order_relaxed)) {
             e.lockedWord = w;
             return;
@@ -182,9 +377,16 @@ void wake(TVarCell& c) {
 }
 
 void commit() {
+    Tx& tx = *current;
     auto& ws = tx.writes;
     if (ws.empty()) return; // every read was validated when it was made
-    std::sort(ws.begin(), ws.end(), [](const WriteEntry& a, const WriteEntry& b) { return a.cell.get() < b.cell.get(); });
+    auto byCell = [](const WriteEntry& a, const WriteEntry& b) { return a.cell.get() < b.cell.get(); };
+    if (ws.size() > 16) {
+        std::sort(ws.begin(), ws.end(), byCell);
+    } else {
+        for (std::size_t i = 1; i < ws.size(); ++i)
+            for (std::size_t j = i; j > 0 && byCell(ws[j], ws[j - 1]); --j) std::swap(ws[j], ws[j - 1]);
+    }
     tx.indexValid = false;
     for (WriteEntry& e : ws) lockCell(e);
     std::uint64_t wv = globalClock.fetch_add(1, std::memory_order_acq_rel) + 1;
@@ -195,7 +397,7 @@ void commit() {
         };
         for (const ReadEntry& r : tx.reads) {
             std::uint64_t w = r.cell->word.load(std::memory_order_acquire);
-            if (((w & kCommitting) && !mine(r.cell.get())) || (w >> 2) != r.version) {
+            if (((w & kCommitting) && !mine(r.cell.get())) || (w >> 1) != r.version) {
                 for (WriteEntry& e : ws) e.cell->word.store(e.lockedWord, std::memory_order_release);
                 throw ConflictSignal{};
             }
@@ -203,17 +405,21 @@ void commit() {
     }
     for (WriteEntry& e : ws) {
         TVarCell& c = *e.cell;
-        BoxBase* old = c.box;
-        c.box = e.box.release();
-        e.box = Rc<BoxBase>::adopt(old); // released with the log, outside the lock
-        c.word.store(wv << 2, std::memory_order_seq_cst);
+        BoxBase* old = c.box.load(std::memory_order_relaxed);
+        c.box.store(e.box.release(), std::memory_order_release);
+        c.word.store(wv << 1, std::memory_order_release);
+        retire(tx, old);
     }
+    // Pairs with the registration in waitForChange: either the sleeper sees the new version or
+    // this commit sees the sleeper.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
     for (WriteEntry& e : ws)
-        if (e.cell->waiting.load(std::memory_order_seq_cst) != 0) wake(*e.cell);
+        if (e.cell->waiting.load(std::memory_order_relaxed) != 0) wake(*e.cell);
 }
 
 // Sleeps until a commit changes a variable this transaction has read.
 void waitForChange() {
+    Tx& tx = *current;
     thread_local Waiter me;
     std::vector<TVarCell*> cells;
     cells.reserve(tx.reads.size());
@@ -221,6 +427,14 @@ void waitForChange() {
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     if (cells.empty()) throw BlockedIndefinitelyOnSTM();
+
+    // A change often comes within microseconds (a producer a step behind its consumer): watch
+    // for it briefly before paying for a sleep and a wake-up.
+    for (unsigned spins = 0; spins < 256; ++spins) {
+        for (const ReadEntry& r : tx.reads)
+            if (!readCurrent(r)) return;
+        pause(spins < 192 ? 0 : 64);
+    }
 
     me.signalled.store(0, std::memory_order_relaxed);
     {
@@ -241,6 +455,7 @@ void waitForChange() {
 }
 
 void backoff() {
+    Tx& tx = *current;
     unsigned n = ++tx.aborts;
     if (n > 16) {
         std::this_thread::yield();
@@ -250,6 +465,7 @@ void backoff() {
 }
 
 void runPendingFinalisers() noexcept {
+    Tx& tx = *current;
     while (!tx.pendingFinalisers.empty()) {
         auto slots = std::move(tx.pendingFinalisers);
         tx.pendingFinalisers.clear();
@@ -259,12 +475,43 @@ void runPendingFinalisers() noexcept {
 
 } // namespace
 
+void* BoxBase::operator new(std::size_t size) {
+    std::size_t c = (size + 15) / 16 - 1;
+    if (c < kPoolClasses && !txGone) {
+        BoxPool& p = txRecord().pool;
+        if (FreeBlock* f = p.head[c]) {
+            p.head[c] = f->next;
+            --p.count[c];
+            return f;
+        }
+        return ::operator new((c + 1) * 16);
+    }
+    return ::operator new(size);
+}
+
+void BoxBase::operator delete(void* ptr, std::size_t size) noexcept {
+    std::size_t c = (size + 15) / 16 - 1;
+    if (c < kPoolClasses) {
+        Tx* t = current;
+        if (t && t->pool.count[c] < kPoolDepth) {
+            auto* f = static_cast<FreeBlock*>(ptr);
+            f->next = t->pool.head[c];
+            t->pool.head[c] = f;
+            ++t->pool.count[c];
+            return;
+        }
+        ::operator delete(ptr, (c + 1) * 16);
+        return;
+    }
+    ::operator delete(ptr, size);
+}
+
 TVarCell::~TVarCell() {
-    releaseBox(box);
+    releaseBox(box.load(std::memory_order_relaxed));
     delete waiters;
     if (finalisers) {
         for (auto& s : *finalisers) {
-            if (tx.busy) tx.pendingFinalisers.push_back(std::move(s));
+            if (current && current->busy) current->pendingFinalisers.push_back(std::move(s));
             else s->run();
         }
         delete finalisers;
@@ -292,7 +539,7 @@ void attachFinaliser(TVarCell& cell, std::shared_ptr<FinaliserSlot> slot) {
     cell.finalisers->push_back(std::move(slot));
 }
 
-bool inTransaction() noexcept { return tx.active; }
+bool inTransaction() noexcept { return current && current->active; }
 
 void requireTransaction(const char* operation) { requireActive(operation); }
 
@@ -301,19 +548,23 @@ void requireTransaction(const char* operation) { requireActive(operation); }
     throw RetrySignal{};
 }
 
-Rc<BoxBase> read(const CellRef& cell) {
+void read(const CellRef& cell, CopyFn copy, void* out) {
     requireActive("readTVar");
-    if (WriteEntry* w = findWrite(cell.get())) return w->box;
-    auto [box, version] = snapshot(*cell);
+    Tx& tx = *current;
+    if (WriteEntry* w = findWrite(cell.get())) {
+        copy(*w->box, out);
+        return;
+    }
+    std::uint64_t version = snapshot(*cell, copy, out);
     // Recorded first: moving the snapshot forward must re-check this read as well, or a commit
     // landing between the read and the move would go unnoticed.
     tx.reads.push_back(ReadEntry{cell, version});
     if (version > tx.rv) extend();
-    return std::move(box);
 }
 
 void write(const CellRef& cell, Rc<BoxBase> box) {
     requireActive("writeTVar");
+    Tx& tx = *current;
     if (WriteEntry* w = findWrite(cell.get())) {
         std::size_t i = static_cast<std::size_t>(w - tx.writes.data());
         if (!tx.scopes.empty() && i < tx.scopes.back().writes) tx.undo.push_back(UndoEntry{i, std::move(w->box)});
@@ -324,17 +575,22 @@ void write(const CellRef& cell, Rc<BoxBase> box) {
     if (tx.indexValid) tx.index[cell.get()] = tx.writes.size() - 1;
 }
 
-Rc<BoxBase> readCommitted(TVarCell& cell) { return snapshot(cell).first; }
+void readCommitted(TVarCell& cell, CopyFn copy, void* out) {
+    EpochGuard g(txRecord());
+    snapshot(cell, copy, out);
+}
 
 Mark enterScope() {
+    Tx& tx = *current;
     Mark m{tx.writes.size(), tx.undo.size(), tx.scopes.size()};
     tx.scopes.push_back(m);
     return m;
 }
 
-void keepScope(Mark m) noexcept { tx.scopes.resize(m.depth); }
+void keepScope(Mark m) noexcept { current->scopes.resize(m.depth); }
 
 void rollback(Mark m) noexcept {
+    Tx& tx = *current;
     while (tx.undo.size() > m.undo) {
         UndoEntry& u = tx.undo.back();
         tx.writes[u.index].box = std::move(u.old);
@@ -361,33 +617,40 @@ bool runOrElse(Body first, void* ctx) {
 }
 
 void runAtomically(Body body, void* ctx) {
+    Tx& tx = txRecord();
     if (tx.busy) error("Control.Concurrent.STM.atomically was nested");
     struct Busy {
-        Busy() { tx.busy = true; }
+        Tx& tx;
+        explicit Busy(Tx& t) : tx(t) { tx.busy = true; }
         ~Busy() {
             tx.active = false;
             tx.clear();
             tx.busy = false;
             runPendingFinalisers();
         }
-    } busy;
+    } busy(tx);
     for (;;) {
-        tx.clear();
-        tx.rv = globalClock.load(std::memory_order_acquire);
-        tx.active = true;
-        try {
-            body(ctx);
-            commit();
-            tx.aborts = 0;
-            return;
-        } catch (const RetrySignal&) {
+        bool retried = false;
+        {
+            EpochGuard epoch(tx);
+            tx.clear();
+            tx.rv = globalClock.load(std::memory_order_acquire);
+            tx.active = true;
+            try {
+                body(ctx);
+                commit();
+                tx.aborts = 0;
+                return;
+            } catch (const RetrySignal&) {
+                retried = true;
+            } catch (const ConflictSignal&) {
+            }
             tx.active = false;
             tx.scopes.clear();
-            waitForChange();
-        } catch (const ConflictSignal&) {
-            tx.active = false;
-            backoff();
         }
+        // Outside the epoch: a sleeping thread must not hold reclamation back.
+        if (retried) waitForChange();
+        else backoff();
     }
 }
 

@@ -22,8 +22,10 @@
 // snapshot (it never observes half of another transaction's commit). At commit the written
 // variables are locked in address order, the versions of everything read are re-checked, and
 // the new values are published with a fresh version. A failed check discards the log and runs
-// the transaction again. `retry` registers the thread on every variable read so far and sleeps
-// until a commit changes one of them.
+// the transaction again. Reading writes no shared memory, so readers on many threads do not
+// slow each other down. `retry` registers the thread on every variable read so far and sleeps
+// until a commit changes one of them (after watching them briefly, since a change is often
+// only microseconds away).
 //
 // Control flow inside a transaction uses two internal exception types that derive from nothing
 // users catch. A transaction body must not swallow them with `catch (...)`; catch the exception
@@ -33,10 +35,12 @@
 #include "qz/Rc.hpp"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -53,8 +57,14 @@ public:
 
 namespace detail::stm {
 
+// Values are kept in immutable boxes. Boxes are small and short-lived (one per write), so
+// each thread keeps a cache of freed blocks by size.
 struct BoxBase : RcObject {
     virtual ~BoxBase() = default;
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept { ::operator delete(p, size, a); }
 };
 template <class T>
 struct Box final : BoxBase {
@@ -66,10 +76,11 @@ struct Box final : BoxBase {
 struct Waiter;
 struct FinaliserSlot;
 
-// The shared part of a variable. `word` is (version << 2) | reading (2) | committing (1): a
-// reader sets the reading bit while it takes a reference to the current box, a committer sets
-// the committing bit while it holds the variable; each bit excludes the other.
-class TVarCell {
+// The shared part of a variable. `word` is (version << 1) | committing: a committer sets the
+// bit while it holds the variable. Readers write nothing: they read the word, the box pointer
+// and the word again, and retry if a commit came between. A box replaced by a commit is freed
+// only once no thread can still be reading it (epoch-based reclamation).
+class alignas(64) TVarCell {
 public:
     explicit TVarCell(Rc<BoxBase> initial) noexcept : box(initial.release()) {}
     ~TVarCell();
@@ -77,19 +88,26 @@ public:
     TVarCell& operator=(const TVarCell&) = delete;
 
     std::atomic<std::uint64_t> word{0};
-    BoxBase* box;                            // one reference owned by the cell
+    std::atomic<BoxBase*> box;               // one reference owned by the cell
     std::atomic<std::uint32_t> waiting{0};   // threads registered by `retry`
     std::vector<Waiter*>* waiters = nullptr; // guarded by the global wait lock
     std::vector<std::shared_ptr<FinaliserSlot>>* finalisers = nullptr; // guarded likewise
 };
 using CellRef = std::shared_ptr<TVarCell>;
 
-// The current box of a variable, in the running transaction (its own pending write first).
-Rc<BoxBase> read(const CellRef& cell);
+// Copies a box's value to `out`.
+using CopyFn = void (*)(const BoxBase& box, void* out);
+// The variable's value in the running transaction (its own pending write first), copied out.
+void read(const CellRef& cell, CopyFn copy, void* out);
 // Records a write in the running transaction.
 void write(const CellRef& cell, Rc<BoxBase> box);
-// The most recently committed box, outside any transaction.
-Rc<BoxBase> readCommitted(TVarCell& cell);
+// The most recently committed value, outside any transaction, copied out.
+void readCommitted(TVarCell& cell, CopyFn copy, void* out);
+
+template <class T>
+void copyInto(const BoxBase& b, void* out) {
+    static_cast<std::optional<T>*>(out)->emplace(static_cast<const Box<T>&>(b).value);
+}
 
 bool inTransaction() noexcept;
 [[noreturn]] void retrySignal();
@@ -193,8 +211,9 @@ TVar<T> newTVarIO(T x) {
 // readTVar: the variable's value as this transaction sees it.
 template <class T>
 T readTVar(const TVar<T>& v) {
-    Rc<detail::stm::BoxBase> b = detail::stm::read(v.cell());
-    return static_cast<const detail::stm::Box<T>&>(*b).value;
+    std::optional<T> out;
+    detail::stm::read(v.cell(), &detail::stm::copyInto<T>, &out);
+    return std::move(*out);
 }
 // writeTVar: the new value becomes visible to others when the transaction commits.
 template <class T>
@@ -204,8 +223,9 @@ void writeTVar(const TVar<T>& v, T x) {
 // readTVarIO: the most recently committed value, without a transaction.
 template <class T>
 T readTVarIO(const TVar<T>& v) {
-    Rc<detail::stm::BoxBase> b = detail::stm::readCommitted(*v.cell());
-    return static_cast<const detail::stm::Box<T>&>(*b).value;
+    std::optional<T> out;
+    detail::stm::readCommitted(*v.cell(), &detail::stm::copyInto<T>, &out);
+    return std::move(*out);
 }
 
 // atomically: runs the transaction `f` as one indivisible step and returns its result. An

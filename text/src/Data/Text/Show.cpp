@@ -103,4 +103,14 @@ Text singleton(Char c) {
     return Text(A::unsafeFreeze(std::move(m)), 0, n);
 }
 
+namespace detail {
+Text fromValidUtf8(const char8_t* p, std::size_t n) {
+    if (n == 0) return Internal::empty();
+    const Int len = static_cast<Int>(n);
+    A::MutableByteArray m = A::new_(len);
+    A::copyFromPointer(m, 0, p, len);
+    return Text(A::unsafeFreeze(std::move(m)), 0, len);
+}
+} // namespace detail
+
 } // namespace qz::Data::Text::Show

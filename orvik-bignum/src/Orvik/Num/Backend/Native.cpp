@@ -248,6 +248,30 @@ void mulBasecase(Word* r, const Word* a, Int na, const Word* b, Int nb) noexcept
     for (Int j = 1; j < nb; ++j) r[na + j] = addMul1(r + j, a, na, b[j]);
 }
 
+// r[0 .. 2n) = a^2, n >= 1: each cross product once, doubled, plus the squares of the limbs.
+void sqrBasecase(Word* r, const Word* a, Int n) noexcept {
+    r[0] = 0;
+    if (n > 1) {
+        // Cross products a[i] a[j], i < j, into r[1 .. 2n-1), then doubled.
+        r[n] = mul1(r + 1, a + 1, n - 1, a[0]);
+        for (Int i = 1; i < n - 1; ++i)
+            r[n + i] = addMul1(r + 2 * i + 1, a + i + 1, n - 1 - i, a[i]);
+        r[2 * n - 1] = lshiftN(r + 1, r + 1, 2 * n - 2, 1);
+    } else {
+        r[1] = 0;
+    }
+    Word c = 0;
+    for (Int i = 0; i < n; ++i) {
+        u128 p = static_cast<u128>(a[i]) * a[i];
+        u128 s0 = static_cast<u128>(r[2 * i]) + static_cast<Word>(p) + c;
+        r[2 * i] = static_cast<Word>(s0);
+        u128 s1 = static_cast<u128>(r[2 * i + 1]) + static_cast<Word>(p >> 64) +
+                  static_cast<Word>(s0 >> 64);
+        r[2 * i + 1] = static_cast<Word>(s1);
+        c = static_cast<Word>(s1 >> 64);
+    }
+}
+
 // Scratch limbs karatsuba(n) needs.
 Int karatsubaScratch(Int n) noexcept {
     if (n < kKaratsubaThreshold) return 0;
@@ -267,24 +291,30 @@ bool absDiff(Word* d, const Word* x, const Word* y, Int m) noexcept {
 
 // r[0 .. 2n) = a * b, both n limbs.
 void karatsuba(Word* r, const Word* a, const Word* b, Int n, Word* ws) noexcept {
+    const bool square = a == b; // a square stays a square all the way down
     if (n < kKaratsubaThreshold) {
-        mulBasecase(r, a, n, b, n);
+        if (square) sqrBasecase(r, a, n);
+        else mulBasecase(r, a, n, b, n);
         return;
     }
     const Int h = n / 2, m = n - h; // low halves h limbs, high halves m >= h limbs
     const Word *a0 = a, *a1 = a + h, *b0 = b, *b1 = b + h;
     Word* da = ws;
-    Word* db = ws + m;
-    // The low halves, zero-extended to m limbs, live in the two difference slots briefly.
+    Word* db = square ? da : ws + m;
     bool negA, negB;
     {
-        Word* t = ws + 2 * m; // 2m free limbs here before the products run
+        // The low half, zero-extended to m limbs, waits in the space the products use later.
+        Word* t = ws + 2 * m;
         copyLimbs(t, a0, h);
         if (m > h) t[h] = 0;
         negA = absDiff(da, a1, t, m);
-        copyLimbs(t, b0, h);
-        if (m > h) t[h] = 0;
-        negB = absDiff(db, b1, t, m);
+        if (square) {
+            negB = negA;
+        } else {
+            copyLimbs(t, b0, h);
+            if (m > h) t[h] = 0;
+            negB = absDiff(db, b1, t, m);
+        }
     }
     karatsuba(r, a0, b0, h, ws + 2 * m);                 // z0 -> r[0 .. 2h)
     karatsuba(r + 2 * h, a1, b1, m, ws + 2 * m);         // z2 -> r[2h .. 2n)
@@ -304,11 +334,16 @@ void karatsuba(Word* r, const Word* a, const Word* b, Int n, Word* ws) noexcept 
 
 // r[0 .. na + nb) = a * b, na >= nb >= 1, no overlap.
 void mulRaw(Word* r, const Word* a, Int na, const Word* b, Int nb) {
-    if (nb < kKaratsubaThreshold) {
+    if (nb < kKaratsubaThreshold && (na != nb || a != b)) {
         mulBasecase(r, a, na, b, nb);
         return;
     }
     if (na == nb) {
+        if (na < kKaratsubaThreshold) {
+            if (a == b) sqrBasecase(r, a, na);
+            else mulBasecase(r, a, na, b, nb);
+            return;
+        }
         Scratch ws(karatsubaScratch(na));
         karatsuba(r, a, b, na, ws.get());
         return;

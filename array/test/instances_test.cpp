@@ -1,0 +1,126 @@
+// Equality, ordering, rendering and reading of immutable arrays.
+#include "Data/Array/Base.hpp"
+#include "qz/Utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace qz;
+using namespace qz::Data::Array::Base;
+
+namespace {
+using IA = UArray<Int, Int>;
+IA mk(Int l, std::vector<Int> es) { return listArray<IA>({l, l + static_cast<Int>(es.size()) - 1}, es); }
+
+template <class F>
+std::string errorText(F&& f) {
+    try {
+        f();
+    } catch (const ErrorCall& e) {
+        return e.message();
+    }
+    return "<no error>";
+}
+} // namespace
+
+TEST(Instances, Equality) {
+    EXPECT_TRUE(mk(0, {1, 2}) == mk(0, {1, 2}));
+    EXPECT_FALSE(mk(0, {1, 2}) == mk(0, {1, 3}));
+    EXPECT_FALSE(mk(0, {1, 2}) == mk(1, {1, 2}));
+    EXPECT_TRUE(mk(5, {}) == mk(0, {}));
+    EXPECT_FALSE(mk(0, {}) == mk(0, {1}));
+    auto b1 = listArray<UArray<Char, bool>>({U'a', U'c'}, {true, false, true});
+    auto b2 = update(b1, {{U'b', true}});
+    EXPECT_FALSE(b1 == b2);
+    EXPECT_TRUE(b1 == update(b2, {{U'b', false}}));
+}
+
+TEST(Instances, OrderingByAssociationLists) {
+    struct Case {
+        IA a, b;
+        Ordering want;
+    };
+    std::vector<Case> cases = {
+        {mk(0, {}), mk(3, {}), EQ},
+        {mk(0, {}), mk(0, {1}), LT},
+        {mk(0, {1}), mk(0, {}), GT},
+        {mk(0, {5, 6}), mk(0, {5, 6, 7}), LT},
+        {mk(1, {0}), mk(0, {9, 9}), GT},
+        {mk(0, {1, 2, 3}), mk(0, {1, 3, 0}), LT},
+        {mk(0, {1, 2, 3}), mk(0, {1, 2, 3}), EQ},
+        {mk(-2, {7}), mk(-3, {7}), GT},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cmpUArray(c.a, c.b), c.want) << toUtf8(show(c.a)) << " vs " << toUtf8(show(c.b));
+        EXPECT_EQ(cmpIntUArray(c.a, c.b), c.want) << toUtf8(show(c.a)) << " vs " << toUtf8(show(c.b));
+        EXPECT_EQ(compare(c.a, c.b), c.want);
+        EXPECT_EQ(c.a < c.b, c.want == LT);
+        EXPECT_EQ(c.a >= c.b, c.want != LT);
+    }
+    // On arrays that compare EQ, max answers the second and min the first.
+    IA e1 = mk(0, {}), e2 = mk(9, {});
+    EXPECT_EQ(max(e1, e2).lowerBound(), 9);
+    EXPECT_EQ(min(e1, e2).lowerBound(), 0);
+    EXPECT_EQ(max(mk(0, {2}), mk(0, {1}))[0], 2);
+    using P = std::pair<Int, Int>;
+    auto p1 = listArray<UArray<P, double>>({{0, 0}, {1, 1}}, {1, 2, 3, 4});
+    auto p2 = listArray<UArray<P, double>>({{0, 0}, {1, 1}}, {1, 2, 3, 5});
+    EXPECT_EQ(compare(p1, p2), LT);
+}
+
+TEST(Instances, Rendering) {
+    EXPECT_EQ(show(mk(0, {10, 20, 30})), U"array (0,2) [(0,10),(1,20),(2,30)]");
+    EXPECT_EQ(show(mk(-1, {7, -7})), U"array (-1,0) [(-1,7),(0,-7)]");
+    String s;
+    showsPrec(11, mk(0, {1}), s);
+    EXPECT_EQ(s, U"(array (0,0) [(0,1)])");
+    s.clear();
+    showsPrec(10, mk(0, {1}), s);
+    EXPECT_EQ(s, U"array (0,0) [(0,1)]");
+    s.clear();
+    std::vector<IA> two{mk(0, {1}), mk(1, {})};
+    showList(two, s);
+    EXPECT_EQ(s, U"[array (0,0) [(0,1)],array (1,0) []]");
+    EXPECT_EQ(show(listArray<UArray<Char, Char>>({U'a', U'b'}, {U'x', U'\n'})), U"array ('a','b') [('a','x'),('b','\\n')]");
+    EXPECT_EQ(show(listArray<UArray<Int, bool>>({0, 1}, {true, false})), U"array (0,1) [(0,True),(1,False)]");
+    EXPECT_EQ(show(listArray<UArray<Int, double>>({0, 1}, {0.1, -2.5})), U"array (0,1) [(0,0.1),(1,-2.5)]");
+    using P = std::pair<Int, Int>;
+    EXPECT_EQ(show(listArray<UArray<P, Word8>>({{0, 0}, {0, 1}}, {1, 2})), U"array ((0,0),(0,1)) [((0,0),1),((0,1),2)]");
+    EXPECT_EQ(show(listArray<Array<Int, String>>({0, 0}, {String(U"s")})), U"array (0,0) [(0,\"s\")]");
+}
+
+TEST(Instances, ReadingRoundTripsAndPrecedence) {
+    auto r = read<IA>(U"array (0,2) [(0,1),(2,3)]");
+    EXPECT_EQ(elems(r), (std::vector<Int>{1, 0, 3}));
+    EXPECT_EQ(readsPrec<IA>(11, U"(array (0,0) [(0,7)])").size(), 1u);
+    EXPECT_TRUE(readsPrec<IA>(11, U"array (0,0) [(0,7)]").empty());
+    EXPECT_EQ(read<IA>(U" ( ( array ( -1 , 0 ) [ ( -1 , 5 ) , ( 0 , -6 ) ] ) ) "), mk(-1, {5, -6}));
+    EXPECT_EQ(readMaybe<IA>(U"arr (0,0) []"), std::nullopt);
+    EXPECT_EQ(readMaybe<IA>(U"array (0,0) [(0,1)"), std::nullopt);
+    EXPECT_EQ(errorText([] { read<IA>(U"array (0,1) [(5,1)]"); }), "Ix{Int}.index: Index (5) out of range ((0,1))");
+    auto rest = readsPrec<IA>(0, U"array (1,0) [] tail");
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].second, U" tail");
+
+    using P = std::pair<Int, Char>;
+    std::vector<UArray<P, double>> samples = {
+        listArray<UArray<P, double>>({{0, U'a'}, {1, U'b'}}, {1.5, -0.0, 1e300, 3}),
+        listArray<UArray<P, double>>({{1, U'a'}, {0, U'a'}}, std::vector<double>{}),
+    };
+    for (const auto& a : samples) {
+        auto back = read<UArray<P, double>>(show(a));
+        EXPECT_EQ(show(back), show(a));
+        EXPECT_TRUE(back == a);
+    }
+    auto lists = read<std::vector<IA>>(U"[array (0,0) [(0,1)],array (1,0) []]");
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0], mk(0, {1}));
+    auto boxed = read<Array<Int, String>>(U"array (0,1) [(1,\"b\"),(0,\"a\")]");
+    EXPECT_EQ(elems(boxed), (std::vector<String>{U"a", U"b"}));
+    for (bool b : {true, false}) {
+        auto a = listArray<UArray<bool, bool>>({false, true}, {b, !b});
+        EXPECT_TRUE((read<UArray<bool, bool>>(show(a)) == a));
+    }
+}

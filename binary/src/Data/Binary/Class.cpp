@@ -1,0 +1,570 @@
+#include "Data/Binary/Class.hpp"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+namespace qz::Data::Binary::Class {
+
+namespace BI = qz::Orvik::Num::Integer;
+namespace BN = qz::Orvik::Num::Natural;
+namespace BB = qz::Data::ByteString::Builder;
+using G::Internal::Cont;
+using G::Internal::Decoder;
+
+std::string negativeCountMessage(Int n) { return "negative count: " + std::to_string(n); }
+std::string zeroWidthCountMessage(Int n) {
+    return "count of elements that occupy no input too large: " + std::to_string(n);
+}
+std::string zeroDenominatorMessage() { return "Ratio has zero denominator"; }
+std::string nonEmptyMessage() { return "NonEmpty is empty!"; }
+std::string unorderedKeysMessage() { return "keys not in strictly ascending order"; }
+
+namespace {
+// A read of n bytes taken one at a time: at the end of input the failure is where input ran out.
+Status shortByteRun(Cursor& c) { return c.final ? c.failWith(c.end, "not enough bytes") : Status::More; }
+
+template <class T, class F, class S>
+Get<T> node(F f, S s) {
+    return G::makeGet<T>(std::move(f), std::move(s));
+}
+} // namespace
+
+// ---- characters ---------------------------------------------------------------------------------
+
+Put BinaryInstance<Char>::put(Char c) { return P::tell(BB::charUtf8(c)); }
+
+Put BinaryInstance<Char>::putList(const std::vector<Char>& xs) {
+    Builder b = countBuilder(xs.size());
+    b += BB::stringUtf8(std::u32string_view(xs.data(), xs.size()));
+    return P::tell(std::move(b));
+}
+
+namespace {
+const char* const badCodePoint = "Not a valid Unicode code point!";
+
+int utf8Length(Word8 w) { return w < 0x80 ? 1 : w < 0xE0 ? 2 : w < 0xF0 ? 3 : 4; }
+
+// The code point of a sequence; continuation bytes are not validated (their bits are ORed in).
+Word32 utf8Decode(const Word8* p, int len) {
+    Word32 w = p[0];
+    switch (len) {
+    case 1:
+        return w;
+    case 2:
+        return ((w ^ 0xC0u) << 6) | (p[1] ^ 0x80u);
+    case 3:
+        return ((((w ^ 0xE0u) << 6) | (p[1] ^ 0x80u)) << 6) | (p[2] ^ 0x80u);
+    default:
+        return ((((((w ^ 0xF0u) << 6) | (p[1] ^ 0x80u)) << 6) | (p[2] ^ 0x80u)) << 6) | (p[3] ^ 0x80u);
+    }
+}
+
+Get<Char> charChecked(Word32 cp) {
+    if (cp > 0x10FFFF) return G::fail<Char>(badCodePoint);
+    return G::pure(static_cast<Char>(cp));
+}
+
+// The byte-at-a-time reader, used when a character straddles chunks.
+Get<Char> charSlowGet() {
+    static const Get<Char> g = G::bindG(G::getWord8(), [](Word8 w) -> Get<Char> {
+        int len = utf8Length(w);
+        Get<Word8> b = G::getWord8();
+        if (len == 1) return G::pure(static_cast<Char>(w));
+        if (len == 2)
+            return G::bindG(b, [w](Word8 x) { return charChecked(((w ^ 0xC0u) << 6) | (x ^ 0x80u)); });
+        if (len == 3)
+            return G::bindG(b, [w, b](Word8 x) {
+                return G::bindG(b, [w, x](Word8 y) {
+                    return charChecked(((((w ^ 0xE0u) << 6) | (x ^ 0x80u)) << 6) | (y ^ 0x80u));
+                });
+            });
+        return G::bindG(b, [w, b](Word8 x) {
+            return G::bindG(b, [w, x, b](Word8 y) {
+                return G::bindG(b, [w, x, y](Word8 z) {
+                    return charChecked(((((((w ^ 0xF0u) << 6) | (x ^ 0x80u)) << 6) | (y ^ 0x80u)) << 6) | (z ^ 0x80u));
+                });
+            });
+        });
+    });
+    return g;
+}
+} // namespace
+
+Get<Char> BinaryInstance<Char>::get() {
+    static const Get<Char> g = node<Char>(
+        [](Cursor& c, std::optional<Char>& out) {
+            if (c.avail() < 1) return c.shortRead();
+            int len = utf8Length(c.p[0]);
+            if (c.avail() < len) return shortByteRun(c);
+            Word32 cp = utf8Decode(c.p, len);
+            c.p += len;
+            if (cp > 0x10FFFF) return c.failHere(badCodePoint);
+            out = static_cast<Char>(cp);
+            return Status::Ok;
+        },
+        [](ByteString i, Cont<Char> k) { return charSlowGet().run(std::move(i), std::move(k)); });
+    return g;
+}
+
+Put BinaryInstance<std::u32string>::put(const std::u32string& s) {
+    Builder b = countBuilder(s.size());
+    b += BB::stringUtf8(s);
+    return P::tell(std::move(b));
+}
+
+Get<std::u32string> BinaryInstance<std::u32string>::get() {
+    static const Get<std::u32string> g = G::fmapG<std::vector<Char>>(
+        [](std::vector<Char> cs) { return std::u32string(cs.begin(), cs.end()); }, Class::get<std::vector<Char>>());
+    return g;
+}
+
+// ---- enumerations ---------------------------------------------------------------------------------
+
+namespace {
+Get<Word8> byteEnum(Word8 limit, const char* type) {
+    std::string suffix = std::string(" to ") + type;
+    return node<Word8>(
+        [limit, suffix](Cursor& c, std::optional<Word8>& out) {
+            if (c.avail() < 1) return c.shortRead();
+            Word8 w = *c.p++;
+            if (w > limit) return c.failHere("Could not map value " + std::to_string(w) + suffix);
+            out = w;
+            return Status::Ok;
+        },
+        [limit, suffix](ByteString i, Cont<Word8> k) {
+            return G::bindG(G::getWord8(), [limit, suffix](Word8 w) -> Get<Word8> {
+                       if (w > limit) return G::fail<Word8>("Could not map value " + std::to_string(w) + suffix);
+                       return G::pure(w);
+                   }).run(std::move(i), std::move(k));
+        });
+}
+} // namespace
+
+Put BinaryInstance<Bool>::put(Bool b) { return P::putWord8(b ? 1 : 0); }
+Get<Bool> BinaryInstance<Bool>::get() {
+    static const Get<Bool> g = G::fmapG<Word8>([](Word8 w) { return w == 1; }, byteEnum(1, "Bool"));
+    return g;
+}
+Put BinaryInstance<Bool>::putList(const std::vector<Bool>& xs) {
+    std::size_t n = xs.size();
+    return P::tell(Builder::encoded(8 + n, [&xs, n](Word8* p) {
+        BinaryInstance<Int64>::writeFixed(static_cast<Int64>(n), p);
+        for (std::size_t j = 0; j < n; ++j) p[8 + j] = xs[j] ? 1 : 0;
+    }));
+}
+
+Put BinaryInstance<Ordering>::put(Ordering o) {
+    return P::putWord8(o == Ordering::LT ? 0 : o == Ordering::EQ ? 1 : 2);
+}
+Get<Ordering> BinaryInstance<Ordering>::get() {
+    static const Get<Ordering> g = G::fmapG<Word8>(
+        [](Word8 w) { return w == 0 ? Ordering::LT : w == 1 ? Ordering::EQ : Ordering::GT; }, byteEnum(2, "Ordering"));
+    return g;
+}
+
+// ---- big numbers ------------------------------------------------------------------------------------
+
+std::vector<Word8> unroll(const Integer& n) {
+    Integer a = BI::integerAbs(n);
+    if (a == Integer(0)) return {};
+    std::vector<Word8> out(static_cast<std::size_t>(BI::integerSizeInBase(256, a)));
+    std::size_t used = static_cast<std::size_t>(BI::integerToAddr(a, out.data(), 0));
+    out.resize(used);
+    while (!out.empty() && out.back() == 0) out.pop_back();
+    return out;
+}
+
+std::vector<Word8> unroll(const Natural& n) {
+    Integer a = BI::integerFromNatural(n);
+    return unroll(a);
+}
+
+Integer roll(const std::vector<Word8>& bytes) {
+    if (bytes.empty()) return Integer(0);
+    return BI::integerFromAddr(bytes.size(), bytes.data(), 0);
+}
+
+Natural rollNatural(const std::vector<Word8>& bytes) {
+    if (bytes.empty()) return Natural::NS(0);
+    return BN::naturalFromAddr(bytes.size(), bytes.data(), false);
+}
+
+Get<std::vector<Word8>> getByteList(Int count) {
+    using V = std::vector<Word8>;
+    return node<V>(
+        [count](Cursor& c, std::optional<V>& out) {
+            if (count < 0) return c.failHere(negativeCountMessage(count));
+            if (c.avail() < count) return shortByteRun(c);
+            out.emplace(c.p, c.p + count);
+            c.p += count;
+            return Status::Ok;
+        },
+        [count](ByteString i, Cont<V> k) {
+            G::Internal::ChunkStep<Int> step = [](const Int& n, const ByteString& ch) -> std::variant<Int, std::pair<ByteString, ByteString>> {
+                Int len = static_cast<Int>(ch.size());
+                if (len < n) return n - len;
+                std::size_t m = static_cast<std::size_t>(n);
+                return std::pair<ByteString, ByteString>{ch.unsafeSlice(0, m), ch.unsafeSlice(m, ch.size() - m)};
+            };
+            std::function<V(std::vector<ByteString>)> succ = [](std::vector<ByteString> cs) {
+                V out;
+                for (const ByteString& ch : cs) out.insert(out.end(), ch.begin(), ch.end());
+                return out;
+            };
+            std::function<Get<V>(std::vector<ByteString>)> onFail = [](std::vector<ByteString>) {
+                return G::fail<V>("not enough bytes");
+            };
+            return G::Internal::readN2<Int, V>(count, step, succ, onFail, std::move(i), std::move(k));
+        });
+}
+
+namespace {
+// The general form of Integer and Natural: a count and that many bytes, least significant first.
+Status magnitudeFast(Cursor& c, const Word8*& bytes, Int& n) {
+    if (c.avail() < 8) return c.shortRead();
+    n = BinaryInstance<Int>::readFixed(c.p);
+    c.p += 8;
+    if (n < 0) return c.failHere(negativeCountMessage(n));
+    if (c.avail() < n) return shortByteRun(c);
+    bytes = c.p;
+    c.p += n;
+    return Status::Ok;
+}
+
+Integer integerOfMagnitude(const Word8* p, Int n, bool positive) {
+    Integer v = n == 0 ? Integer(0) : BI::integerFromAddr(static_cast<Word>(n), p, 0);
+    return positive ? v : BI::integerNegate(v);
+}
+
+Get<Integer> integerSlowGet() {
+    static const Get<Integer> g = G::bindG(G::getWord8(), [](Word8 tag) -> Get<Integer> {
+        if (tag == 0) return G::fmapG<Int32>([](Int32 v) { return Integer(v); }, G::getInt32be());
+        return G::bindG(G::getWord8(), [](Word8 sign) {
+            return G::bindG(getCount(), [sign](Int n) {
+                return G::fmapG<std::vector<Word8>>(
+                    [sign](std::vector<Word8> bs) { return integerOfMagnitude(bs.data(), static_cast<Int>(bs.size()), sign == 1); },
+                    getByteList(n));
+            });
+        });
+    });
+    return g;
+}
+
+void putIntegerInto(Builder& b, const Integer& x) {
+    if (x.isIS() && x.smallInt() >= INT32_MIN && x.smallInt() <= INT32_MAX) {
+        Int32 v = static_cast<Int32>(x.smallInt());
+        b += Builder::encoded(5, [v](Word8* p) {
+            p[0] = 0;
+            BinaryInstance<Int32>::writeFixed(v, p + 1);
+        });
+        return;
+    }
+    std::vector<Word8> mag = unroll(x);
+    Word8 sign = BI::integerIsNegative(x) ? 0xFF : 0x01;
+    std::size_t n = mag.size();
+    b += Builder::encoded(10, [sign, n](Word8* p) {
+        p[0] = 1;
+        p[1] = sign;
+        BinaryInstance<Int64>::writeFixed(static_cast<Int64>(n), p + 2);
+    });
+    b += Builder::literal(mag.data(), n);
+}
+} // namespace
+
+Put BinaryInstance<Integer>::put(const Integer& x) {
+    Builder b;
+    putIntegerInto(b, x);
+    return P::tell(std::move(b));
+}
+
+Get<Integer> BinaryInstance<Integer>::get() {
+    static const Get<Integer> g = node<Integer>(
+        [](Cursor& c, std::optional<Integer>& out) {
+            if (c.avail() < 1) return c.shortRead();
+            Word8 tag = *c.p++;
+            if (tag == 0) {
+                if (c.avail() < 4) return c.shortRead();
+                out.emplace(BinaryInstance<Int32>::readFixed(c.p));
+                c.p += 4;
+                return Status::Ok;
+            }
+            if (c.avail() < 1) return c.shortRead();
+            Word8 sign = *c.p++;
+            const Word8* bytes = nullptr;
+            Int n = 0;
+            Status s = magnitudeFast(c, bytes, n);
+            if (s != Status::Ok) return s;
+            out.emplace(integerOfMagnitude(bytes, n, sign == 1));
+            return Status::Ok;
+        },
+        [](ByteString i, Cont<Integer> k) { return integerSlowGet().run(std::move(i), std::move(k)); });
+    return g;
+}
+
+Put BinaryInstance<Natural>::put(const Natural& x) {
+    if (x.isNS()) {
+        Word w = x.word();
+        return P::tell(Builder::encoded(9, [w](Word8* p) {
+            p[0] = 0;
+            BinaryInstance<Word64>::writeFixed(w, p + 1);
+        }));
+    }
+    std::vector<Word8> mag = unroll(x);
+    std::size_t n = mag.size();
+    Builder b = Builder::encoded(9, [n](Word8* p) {
+        p[0] = 1;
+        BinaryInstance<Int64>::writeFixed(static_cast<Int64>(n), p + 1);
+    });
+    b += Builder::literal(mag.data(), n);
+    return P::tell(std::move(b));
+}
+
+Get<Natural> BinaryInstance<Natural>::get() {
+    static const Get<Natural> slow = G::bindG(G::getWord8(), [](Word8 tag) -> Get<Natural> {
+        if (tag == 0) return G::fmapG<Word64>([](Word64 w) { return Natural::NS(w); }, G::getWord64be());
+        return G::bindG(getCount(), [](Int n) {
+            return G::fmapG<std::vector<Word8>>([](std::vector<Word8> bs) { return rollNatural(bs); }, getByteList(n));
+        });
+    });
+    static const Get<Natural> g = node<Natural>(
+        [](Cursor& c, std::optional<Natural>& out) {
+            if (c.avail() < 1) return c.shortRead();
+            Word8 tag = *c.p++;
+            if (tag == 0) {
+                if (c.avail() < 8) return c.shortRead();
+                out.emplace(Natural::NS(BinaryInstance<Word64>::readFixed(c.p)));
+                c.p += 8;
+                return Status::Ok;
+            }
+            const Word8* bytes = nullptr;
+            Int n = 0;
+            Status s = magnitudeFast(c, bytes, n);
+            if (s != Status::Ok) return s;
+            out.emplace(n == 0 ? Natural::NS(0) : BN::naturalFromAddr(static_cast<Word>(n), bytes, false));
+            return Status::Ok;
+        },
+        [](ByteString i, Cont<Natural> k) { return slow.run(std::move(i), std::move(k)); });
+    return g;
+}
+
+// ---- floating point ------------------------------------------------------------------------------
+
+namespace {
+// decodeFloat of a double: a mantissa of exactly 53 significant bits (0 for zero) and an exponent.
+std::pair<Int, Int> decodeDouble(Double x) {
+    Word64 bits = std::bit_cast<Word64>(x);
+    bool neg = (bits >> 63) != 0;
+    Int ex = static_cast<Int>((bits >> 52) & 0x7FF);
+    Word64 frac = bits & ((Word64(1) << 52) - 1);
+    if (ex == 0 && frac == 0) return {0, 0};
+    if (ex == 0x7FF) {
+        auto [m, e] = BI::integerDecodeDouble(x);
+        return {BI::integerToInt(m), e};
+    }
+    Int m, e;
+    if (ex != 0) {
+        m = static_cast<Int>(frac | (Word64(1) << 52));
+        e = ex - 1075;
+    } else {
+        int shift = std::countl_zero(frac) - 11;
+        m = static_cast<Int>(frac << shift);
+        e = -1074 - shift;
+    }
+    return {neg ? -m : m, e};
+}
+
+std::pair<Int, Int> decodeFloatF(Float x) {
+    Word32 bits = std::bit_cast<Word32>(x);
+    bool neg = (bits >> 31) != 0;
+    Int ex = static_cast<Int>((bits >> 23) & 0xFF);
+    Word32 frac = bits & ((Word32(1) << 23) - 1);
+    if (ex == 0 && frac == 0) return {0, 0};
+    Int m, e;
+    if (ex == 0xFF) {
+        // Infinities and NaNs have no exact decomposition: the exponent field is taken as is.
+        m = static_cast<Int>(frac | (Word32(1) << 23));
+        e = ex - 150;
+    } else if (ex != 0) {
+        m = static_cast<Int>(frac | (Word32(1) << 23));
+        e = ex - 150;
+    } else {
+        int shift = std::countl_zero(frac) - 8;
+        m = static_cast<Int>(frac << shift);
+        e = -149 - shift;
+    }
+    return {neg ? -m : m, e};
+}
+
+Double encodeDouble(const Integer& m, Int e) {
+    if (m.isIS()) {
+        Int v = m.smallInt();
+        if (v > -(Int(1) << 53) && v < (Int(1) << 53)) {
+            if (v == 0) return 0.0;
+            Int ec = std::clamp<Int>(e, -4000, 4000);
+            return std::ldexp(static_cast<Double>(v), static_cast<int>(ec));
+        }
+    }
+    return BI::integerEncodeDouble(m, e);
+}
+
+Float encodeFloat(const Integer& m, Int e) {
+    if (m.isIS()) {
+        Int v = m.smallInt();
+        if (v > -(Int(1) << 24) && v < (Int(1) << 24)) {
+            if (v == 0) return 0.0f;
+            Int ec = std::clamp<Int>(e, -4000, 4000);
+            return std::ldexp(static_cast<Float>(v), static_cast<int>(ec));
+        }
+    }
+    return BI::integerEncodeFloat(m, e);
+}
+
+// Mantissa (in the Integer form) and exponent (8 bytes), appended without allocation when the
+// mantissa is a machine integer.
+void putMantissaExponent(Builder& b, Int m, Int e) {
+    if (m >= INT32_MIN && m <= INT32_MAX) {
+        Int32 v = static_cast<Int32>(m);
+        b += Builder::encoded(13, [v, e](Word8* p) {
+            p[0] = 0;
+            BinaryInstance<Int32>::writeFixed(v, p + 1);
+            BinaryInstance<Int64>::writeFixed(e, p + 5);
+        });
+        return;
+    }
+    Word64 mag = m < 0 ? Word64(0) - static_cast<Word64>(m) : static_cast<Word64>(m);
+    int nbytes = (64 - std::countl_zero(mag) + 7) / 8;
+    Word8 sign = m < 0 ? 0xFF : 0x01;
+    b += Builder::encoded(10, [sign, nbytes](Word8* p) {
+        p[0] = 1;
+        p[1] = sign;
+        BinaryInstance<Int64>::writeFixed(nbytes, p + 2);
+    });
+    b += Builder::encoded(static_cast<std::size_t>(nbytes) + 8, [mag, nbytes, e](Word8* p) {
+        Word64 v = mag;
+        for (int j = 0; j < nbytes; ++j, v >>= 8) p[j] = static_cast<Word8>(v);
+        BinaryInstance<Int64>::writeFixed(e, p + nbytes);
+    });
+}
+
+Get<std::pair<Integer, Int>> mantissaExponent() {
+    static const Get<std::pair<Integer, Int>> g =
+        sequenceGets<std::pair<Integer, Int>>(BinaryInstance<Integer>::get(), getCount());
+    return g;
+}
+} // namespace
+
+void BinaryInstance<Double>::putInto(Builder& b, Double x) {
+    auto [m, e] = decodeDouble(x);
+    putMantissaExponent(b, m, e);
+}
+Put BinaryInstance<Double>::put(Double x) {
+    Builder b;
+    putInto(b, x);
+    return P::tell(std::move(b));
+}
+Put BinaryInstance<Double>::putList(const std::vector<Double>& xs) {
+    Builder b = countBuilder(xs.size());
+    for (Double x : xs) putInto(b, x);
+    return P::tell(std::move(b));
+}
+Get<Double> BinaryInstance<Double>::get() {
+    static const Get<Double> g = G::fmapG<std::pair<Integer, Int>>(
+        [](std::pair<Integer, Int> me) { return encodeDouble(me.first, me.second); }, mantissaExponent());
+    return g;
+}
+
+void BinaryInstance<Float>::putInto(Builder& b, Float x) {
+    auto [m, e] = decodeFloatF(x);
+    putMantissaExponent(b, m, e);
+}
+Put BinaryInstance<Float>::put(Float x) {
+    Builder b;
+    putInto(b, x);
+    return P::tell(std::move(b));
+}
+Get<Float> BinaryInstance<Float>::get() {
+    static const Get<Float> g = G::fmapG<std::pair<Integer, Int>>(
+        [](std::pair<Integer, Int> me) { return encodeFloat(me.first, me.second); }, mantissaExponent());
+    return g;
+}
+
+// ---- integer sets -----------------------------------------------------------------------------------
+
+Put BinaryInstance<qz::Data::IntSet::IntSet>::put(const qz::Data::IntSet::IntSet& s) {
+    return BinaryInstance<Int>::putList(qz::Data::IntSet::toAscList(s));
+}
+Get<qz::Data::IntSet::IntSet> BinaryInstance<qz::Data::IntSet::IntSet>::get() {
+    using S = qz::Data::IntSet::IntSet;
+    static const Get<S> g = G::bindG(Class::get<std::vector<Int>>(), [](std::vector<Int> xs) -> Get<S> {
+        for (std::size_t j = 1; j < xs.size(); ++j)
+            if (!(xs[j - 1] < xs[j])) return G::fail<S>(unorderedKeysMessage());
+        return G::pure(qz::Data::IntSet::fromDistinctAscList(std::move(xs)));
+    });
+    return g;
+}
+
+// ---- byte strings ------------------------------------------------------------------------------------
+
+Put BinaryInstance<ByteString>::put(const ByteString& bs) {
+    Builder b = countBuilder(bs.size());
+    b += BB::byteString(bs);
+    return P::tell(std::move(b));
+}
+
+Get<ByteString> BinaryInstance<ByteString>::get() {
+    static const Get<ByteString> g =
+        G::bindG(getCount(), [](Int n) { return G::getByteString(n); });
+    return g;
+}
+
+Put BinaryInstance<LazyByteString>::put(const LazyByteString& l) {
+    Builder b = countBuilder(static_cast<std::size_t>(qz::Data::ByteString::Lazy::length(l)));
+    b += BB::lazyByteString(l);
+    return P::tell(std::move(b));
+}
+Get<LazyByteString> BinaryInstance<LazyByteString>::get() {
+    static const Get<LazyByteString> g = G::bindG(getCount(), [](Int n) { return G::getLazyByteString(n); });
+    return g;
+}
+
+Put BinaryInstance<ShortByteString>::put(const ShortByteString& s) {
+    Builder b = countBuilder(s.size());
+    b += BB::Internal::shortByteString(s);
+    return P::tell(std::move(b));
+}
+Get<ShortByteString> BinaryInstance<ShortByteString>::get() {
+    static const Get<ShortByteString> g = G::bindG(getCount(), [](Int n) {
+        return G::fmapG<ByteString>([](ByteString bs) { return ShortByteString(bs.data(), bs.size()); },
+                                      G::getByteString(n));
+    });
+    return g;
+}
+
+// ---- fingerprints and versions -------------------------------------------------------------------------
+
+Put BinaryInstance<qz::Fingerprint>::put(const qz::Fingerprint& f) {
+    Word64 a = f.first, b = f.second;
+    return P::tell(Builder::encoded(16, [a, b](Word8* p) {
+        BinaryInstance<Word64>::writeFixed(a, p);
+        BinaryInstance<Word64>::writeFixed(b, p + 8);
+    }));
+}
+Get<qz::Fingerprint> BinaryInstance<qz::Fingerprint>::get() {
+    static const Get<qz::Fingerprint> g = G::liftA2<Word64, Word64>(
+        [](Word64 a, Word64 b) { return qz::Fingerprint{a, b}; }, G::getWord64be(), G::getWord64be());
+    return g;
+}
+
+Put BinaryInstance<qz::Data::Version::Version>::put(const qz::Data::Version::Version& v) {
+    return BinaryInstance<Int>::putList(v.versionBranch) + BinaryInstance<std::u32string>::putList(v.versionTags);
+}
+Get<qz::Data::Version::Version> BinaryInstance<qz::Data::Version::Version>::get() {
+    using V = qz::Data::Version::Version;
+    static const Get<V> g = G::liftA2<std::vector<Int>, std::vector<std::u32string>>(
+        [](std::vector<Int> b, std::vector<std::u32string> t) { return V{std::move(b), std::move(t)}; },
+        Class::get<std::vector<Int>>(), Class::get<std::vector<std::u32string>>());
+    return g;
+}
+
+} // namespace qz::Data::Binary::Class

@@ -1,0 +1,783 @@
+#pragma once
+// The Binary class: types that are written to and read from the binary format.
+//
+// Format conventions: big-endian, two's complement; every count is an 8-byte Int; a value made
+// of parts is its parts one after another; no type information.
+//
+// An instance is a specialisation BinaryInstance<T> with
+//     static Put put(const T&);
+//     static Get<T> get();
+//     static Put putList(const std::vector<T>&);   // BinaryDefaults<T> gives defaultPutList
+// Fixed-width instances also give `fixedWidth`, `readFixed` and `writeFixed`, which the list
+// reader and writer use to move whole runs of elements at once.
+//
+// Counts read from input are checked before they are used: a negative count, or a count of
+// elements that occupy no input beyond a fixed limit, fails the decoder; storage grows with
+// the elements actually decoded, never with the count alone.
+#include "Data/Binary/Get.hpp"
+#include "Data/Binary/Put.hpp"
+#include "Data/ByteString/Short.hpp"
+#include "Data/IntMap.hpp"
+#include "Data/IntSet.hpp"
+#include "Data/Map.hpp"
+#include "Data/Ratio.hpp"
+#include "Data/Semigroup.hpp"
+#include "Data/Sequence.hpp"
+#include "Data/Set.hpp"
+#include "Data/Tree.hpp"
+#include "Data/Version.hpp"
+#include "Data/Void.hpp"
+#include "Data/Functor/Identity.hpp"
+#include "Orvik/Num/Integer.hpp"
+#include "Orvik/Num/Natural.hpp"
+#include "qz/Fingerprint.hpp"
+#include "qz/NonEmpty.hpp"
+
+#include <complex>
+#include <numeric>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace qz::Data::Binary::Class {
+
+namespace G = qz::Data::Binary::Get;
+namespace P = qz::Data::Binary::Put;
+
+using G::Get;
+using G::ByteString;
+using G::LazyByteString;
+using G::Cursor;
+using G::Status;
+using P::Put;
+using P::Builder;
+using Integer = qz::Orvik::Num::Integer::Integer;
+using Natural = qz::Orvik::Num::Natural::Natural;
+using ShortByteString = qz::Data::ByteString::Short::ShortByteString;
+
+template <class T>
+struct BinaryInstance;
+
+template <class T>
+concept Binary = requires(const T& x) {
+    { BinaryInstance<T>::put(x) } -> std::same_as<Put>;
+    { BinaryInstance<T>::get() } -> std::same_as<Get<T>>;
+};
+
+template <class T>
+concept FixedBinary = Binary<T> && requires(const Word8* p, Word8* q, const T& x) {
+    { BinaryInstance<T>::fixedWidth } -> std::convertible_to<Int>;
+    { BinaryInstance<T>::readFixed(p) } -> std::same_as<T>;
+    BinaryInstance<T>::writeFixed(x, q);
+};
+
+template <Binary T>
+Put put(const T& x) {
+    return BinaryInstance<T>::put(x);
+}
+template <Binary T>
+Get<T> get() {
+    return BinaryInstance<T>::get();
+}
+template <Binary T>
+Put putList(const std::vector<T>& xs) {
+    return BinaryInstance<T>::putList(xs);
+}
+// Appends x's encoding to b; instances with a `putInto` append in place.
+template <Binary T>
+void putInto(Builder& b, const T& x) {
+    if constexpr (requires { BinaryInstance<T>::putInto(b, x); }) BinaryInstance<T>::putInto(b, x);
+    else b += BinaryInstance<T>::put(x).builder();
+}
+
+// The count of a list as 8 bytes, big-endian.
+inline Builder countBuilder(std::size_t n) { return qz::Data::ByteString::Builder::int64BE(static_cast<Int64>(n)); }
+
+// The count, then each element's put.
+template <Binary T>
+Put defaultPutList(const std::vector<T>& xs) {
+    Builder b = countBuilder(xs.size());
+    for (const T& x : xs) putInto(b, x);
+    return P::tell(std::move(b));
+}
+
+template <class T>
+struct BinaryDefaults {
+    static Put putList(const std::vector<T>& xs) { return defaultPutList<T>(xs); }
+};
+
+// ---- counts ---------------------------------------------------------------------------------
+
+// Elements that occupy no input are accepted up to this count; beyond it a count is not
+// believed (the list could not be held in memory).
+inline constexpr Int maxZeroWidthElements = Int(1) << 20;
+
+std::string negativeCountMessage(Int n);
+std::string zeroWidthCountMessage(Int n);
+
+// The Int count reader.
+inline Get<Int> getCount();
+
+namespace detail {
+
+// Decodes up to r elements from the cursor into out; Ok once r reaches 0, More with c.p at
+// the start of the element that needs more input.
+template <class T>
+Status countedFast(const Get<T>& elem, Cursor& c, Int total, Int& r, std::vector<T>& out) {
+    if constexpr (FixedBinary<T>) {
+        constexpr Int w = BinaryInstance<T>::fixedWidth;
+        Int k = std::min<Int>(r, c.avail() / w);
+        if (k > 0) {
+            std::size_t base = out.size();
+            out.resize(base + static_cast<std::size_t>(k));
+            T* dst = out.data() + base;
+            const Word8* p = c.p;
+            for (Int j = 0; j < k; ++j, p += w) dst[j] = BinaryInstance<T>::readFixed(p);
+            c.p = p;
+            r -= k;
+        }
+        if (r == 0) return Status::Ok;
+        return c.shortRead();
+    } else {
+        while (r > 0) {
+            const Word8* start = c.p;
+            std::optional<T> x;
+            Status s = elem.fast(c, x);
+            if (s == Status::More) {
+                c.p = start;
+                return s;
+            }
+            if (s == Status::Fail) return s;
+            if (c.p == start && r > maxZeroWidthElements) return c.failHere(zeroWidthCountMessage(total));
+            out.push_back(std::move(*x));
+            --r;
+        }
+        return Status::Ok;
+    }
+}
+
+template <class T>
+G::Internal::Decoder countedSlow(Get<T> elem, G::Internal::Segs<T> segs, Int total, Int r, ByteString i,
+                                   G::Internal::Cont<std::vector<T>> k) {
+    std::vector<T> cur;
+    Cursor c(i, false);
+    Status s = countedFast(elem, c, total, r, cur);
+    if (s == Status::Ok) {
+        std::size_t used = static_cast<std::size_t>(c.p - i.data());
+        return k(i.unsafeSlice(used, i.size() - used), segs.collect(std::move(cur)));
+    }
+    if (s == Status::Fail) {
+        std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
+        return G::Internal::Fail{i.unsafeSlice(at, i.size() - at), std::move(c.msg)};
+    }
+    std::size_t at = static_cast<std::size_t>(c.p - i.data());
+    G::Internal::Segs<T> frozen = segs.freeze(std::move(cur));
+    return elem.node()->slow(i.unsafeSlice(at, i.size() - at), [elem, frozen, total, r, k](ByteString i2, T x) {
+        std::vector<T> one;
+        one.push_back(std::move(x));
+        return countedSlow(elem, frozen.freeze(std::move(one)), total, r - 1, std::move(i2), k);
+    });
+}
+
+template <class T>
+Status checkCount(Cursor& c, Int n) {
+    if (n < 0) return c.failHere(negativeCountMessage(n));
+    return Status::Ok;
+}
+
+} // namespace detail
+
+// n elements decoded with elem, after a count already read.
+template <class T>
+Get<std::vector<T>> getMany(Int n, Get<T> elem) {
+    return G::makeGet<std::vector<T>>(
+        [n, elem](Cursor& c, std::optional<std::vector<T>>& out) {
+            if (detail::checkCount<T>(c, n) != Status::Ok) return Status::Fail;
+            out.emplace();
+            Int bound = c.avail();
+            if constexpr (FixedBinary<T>) bound /= BinaryInstance<T>::fixedWidth;
+            out->reserve(static_cast<std::size_t>(std::min(n, bound)));
+            Int r = n;
+            return detail::countedFast(elem, c, n, r, *out);
+        },
+        [n, elem](ByteString i, G::Internal::Cont<std::vector<T>> k) -> G::Internal::Decoder {
+            if (n < 0) return G::Internal::Fail{std::move(i), negativeCountMessage(n)};
+            return detail::countedSlow(elem, G::Internal::Segs<T>{}, n, n, std::move(i), std::move(k));
+        });
+}
+
+// The count, then that many elements.
+template <class T>
+Get<std::vector<T>> getCountedElements(Get<T> elem) {
+    return G::bindG(getCount(), [elem](Int n) { return getMany<T>(n, elem); });
+}
+
+// ---- fixed-width numbers ----------------------------------------------------------------------
+
+template <class T, class U>
+struct FixedWidthBinary {
+    static constexpr Int fixedWidth = sizeof(T);
+    static T readFixed(const Word8* p) noexcept { return static_cast<T>(G::loadBE<U>(p)); }
+    static void writeFixed(const T& x, Word8* p) noexcept {
+        U u = static_cast<U>(x);
+        for (std::size_t j = sizeof(U); j-- > 0;) {
+            p[j] = static_cast<Word8>(u);
+            if constexpr (sizeof(U) > 1) u = static_cast<U>(u >> 8);
+        }
+    }
+    static Put put(const T& x) {
+        return P::tell(Builder::encoded(sizeof(T), [x](Word8* p) { writeFixed(x, p); }));
+    }
+    static void putInto(Builder& b, const T& x) { b += Builder::encoded(sizeof(T), [x](Word8* p) { writeFixed(x, p); }); }
+    static Get<T> get() {
+        static const Get<T> g = G::readN<T>(fixedWidth, [](const Word8* p) { return readFixed(p); });
+        return g;
+    }
+    // The count, then the elements, written in one pass.
+    static Put putList(const std::vector<T>& xs) {
+        std::size_t n = xs.size();
+        std::size_t bytes = 8 + n * sizeof(T);
+        return P::tell(Builder::encoded(bytes, [&xs, n](Word8* p) {
+            FixedWidthBinary<Int64, Word64>::writeFixed(static_cast<Int64>(n), p);
+            p += 8;
+            for (const T& x : xs) {
+                writeFixed(x, p);
+                p += sizeof(T);
+            }
+        }));
+    }
+};
+
+template <> struct BinaryInstance<Word8> : FixedWidthBinary<Word8, Word8> {};
+template <> struct BinaryInstance<Word16> : FixedWidthBinary<Word16, Word16> {};
+template <> struct BinaryInstance<Word32> : FixedWidthBinary<Word32, Word32> {};
+template <> struct BinaryInstance<Word64> : FixedWidthBinary<Word64, Word64> {};
+template <> struct BinaryInstance<Int8> : FixedWidthBinary<Int8, Word8> {};
+template <> struct BinaryInstance<Int16> : FixedWidthBinary<Int16, Word16> {};
+template <> struct BinaryInstance<Int32> : FixedWidthBinary<Int32, Word32> {};
+template <> struct BinaryInstance<Int64> : FixedWidthBinary<Int64, Word64> {};
+// Word and Int are Word64 and Int64 on this platform.
+
+inline Get<Int> getCount() { return BinaryInstance<Int>::get(); }
+
+// ---- characters, enumerations, unit ---------------------------------------------------------
+
+template <>
+struct BinaryInstance<Char> {
+    static Put put(Char c);
+    static Get<Char> get();
+    static Put putList(const std::vector<Char>& xs);
+};
+// Strings (lists of characters) are std::u32string.
+template <>
+struct BinaryInstance<std::u32string> : BinaryDefaults<std::u32string> {
+    static Put put(const std::u32string& s);
+    static Get<std::u32string> get();
+};
+template <>
+struct BinaryInstance<Bool> : BinaryDefaults<Bool> {
+    static Put put(Bool b);
+    static Get<Bool> get();
+    static Put putList(const std::vector<Bool>& xs);
+};
+template <>
+struct BinaryInstance<Ordering> : BinaryDefaults<Ordering> {
+    static Put put(Ordering o);
+    static Get<Ordering> get();
+};
+template <>
+struct BinaryInstance<Unit> : BinaryDefaults<Unit> {
+    static Put put(Unit) { return Put{}; }
+    static Get<Unit> get() { return G::pure(Unit{}); }
+    static Put putList(const std::vector<Unit>& xs) { return P::tell(countBuilder(xs.size())); }
+};
+
+// ---- big numbers and fractions ------------------------------------------------------------------
+
+// The magnitude of a non-negative number as bytes, least significant first (no trailing zero).
+std::vector<Word8> unroll(const Integer& n);
+std::vector<Word8> unroll(const Natural& n);
+// The number whose bytes, least significant first, are given.
+Integer roll(const std::vector<Word8>& bytes);
+Natural rollNatural(const std::vector<Word8>& bytes);
+// count bytes, one at a time, in input order.
+Get<std::vector<Word8>> getByteList(Int count);
+
+template <>
+struct BinaryInstance<Integer> : BinaryDefaults<Integer> {
+    static Put put(const Integer& x);
+    static Get<Integer> get();
+};
+template <>
+struct BinaryInstance<Natural> : BinaryDefaults<Natural> {
+    static Put put(const Natural& x);
+    static Get<Natural> get();
+};
+template <>
+struct BinaryInstance<Double> : BinaryDefaults<Double> {
+    static void putInto(Builder& b, Double x);
+    static Put putList(const std::vector<Double>& xs);
+    static Put put(Double x);
+    static Get<Double> get();
+};
+template <>
+struct BinaryInstance<Float> : BinaryDefaults<Float> {
+    static void putInto(Builder& b, Float x);
+    static Put put(Float x);
+    static Get<Float> get();
+};
+
+std::string zeroDenominatorMessage();
+
+namespace detail {
+template <class A>
+bool isZero(const A& x) {
+    return x == A(0);
+}
+template <class A>
+A gcdOf(const A& a, const A& b) {
+    if constexpr (std::is_same_v<A, Integer>) {
+        return qz::Orvik::Num::Integer::integerGcd(a, b);
+    } else {
+        return static_cast<A>(std::gcd(a, b));
+    }
+}
+} // namespace detail
+
+// A fraction is its numerator then its denominator; a zero denominator fails the decoder.
+template <Binary A>
+struct BinaryInstance<qz::Data::Ratio::Ratio<A>> : BinaryDefaults<qz::Data::Ratio::Ratio<A>> {
+    using R = qz::Data::Ratio::Ratio<A>;
+    static Put put(const R& r) { return Class::put(r.numerator) + Class::put(r.denominator); }
+    static Get<R> get() {
+        Get<A> ga = Class::get<A>();
+        return G::bindG(ga, [ga](A num) {
+            return G::bindG(ga, [num](A den) -> Get<R> {
+                if (detail::isZero(den)) return G::fail<R>(zeroDenominatorMessage());
+                // In lowest terms with a positive denominator, as the fraction constructor gives.
+                if (den < A(0)) {
+                    num = A(0) - num;
+                    den = A(0) - den;
+                }
+                A g = detail::gcdOf(num, den);
+                if (!detail::isZero(g)) {
+                    num = num / g;
+                    den = den / g;
+                }
+                return G::pure(R{num, den});
+            });
+        });
+    }
+};
+
+template <Binary A>
+struct BinaryInstance<std::complex<A>> : BinaryDefaults<std::complex<A>> {
+    static Put put(const std::complex<A>& z) { return Class::put(z.real()) + Class::put(z.imag()); }
+    static Get<std::complex<A>> get() {
+        return G::liftA2<A, A>([](A re, A im) { return std::complex<A>(re, im); }, Class::get<A>(), Class::get<A>());
+    }
+};
+
+// ---- tuples ------------------------------------------------------------------------------------
+
+namespace detail {
+template <class Tup, class Gs, std::size_t... I>
+Status tupleFast(const Gs& gs, Cursor& c, std::optional<Tup>& out, std::index_sequence<I...>) {
+    std::tuple<std::optional<std::tuple_element_t<I, Tup>>...> parts;
+    Status s = Status::Ok;
+    ((s == Status::Ok ? (s = std::get<I>(gs).fast(c, std::get<I>(parts)), 0) : 0), ...);
+    if (s == Status::Ok) out.emplace(std::move(*std::get<I>(parts))...);
+    return s;
+}
+
+template <std::size_t I, class Tup, class Gs, class Parts>
+G::Internal::Decoder tupleSlow(const Gs& gs, std::shared_ptr<const Parts> parts, ByteString i,
+                                 G::Internal::Cont<Tup> k) {
+    constexpr std::size_t N = std::tuple_size_v<Tup>;
+    if constexpr (I == N) {
+        return [&]<std::size_t... J>(std::index_sequence<J...>) {
+            return k(std::move(i), Tup(*std::get<J>(*parts)...));
+        }(std::make_index_sequence<N>{});
+    } else {
+        using E = std::tuple_element_t<I, Tup>;
+        return std::get<I>(gs).run(std::move(i), [gs, parts, k](ByteString i2, E x) {
+            auto next = std::make_shared<Parts>(*parts);
+            std::get<I>(*next).emplace(std::move(x));
+            return tupleSlow<I + 1, Tup, Gs>(gs, std::shared_ptr<const Parts>(std::move(next)), std::move(i2), k);
+        });
+    }
+}
+} // namespace detail
+
+// A decoder of a tuple-like Tup (std::tuple or std::pair) from one decoder per component.
+template <class Tup, class... G>
+Get<Tup> sequenceGets(G... gs_) {
+    auto gs = std::make_tuple(std::move(gs_)...);
+    using Seq = std::make_index_sequence<std::tuple_size_v<Tup>>;
+    return G::makeGet<Tup>(
+        [gs](Cursor& c, std::optional<Tup>& out) { return detail::tupleFast<Tup>(gs, c, out, Seq{}); },
+        [gs](ByteString i, G::Internal::Cont<Tup> k) {
+            using Parts = decltype([]<std::size_t... I>(std::index_sequence<I...>) {
+                return std::tuple<std::optional<std::tuple_element_t<I, Tup>>...>{};
+            }(Seq{}));
+            return detail::tupleSlow<0, Tup>(gs, std::make_shared<const Parts>(), std::move(i), std::move(k));
+        });
+}
+
+template <Binary A, Binary B>
+struct BinaryInstance<std::pair<A, B>> : BinaryDefaults<std::pair<A, B>> {
+    static void putInto(Builder& b, const std::pair<A, B>& p) {
+        Class::putInto(b, p.first);
+        Class::putInto(b, p.second);
+    }
+    static Put put(const std::pair<A, B>& p) {
+        Builder b;
+        putInto(b, p);
+        return P::tell(std::move(b));
+    }
+    static Get<std::pair<A, B>> get() { return sequenceGets<std::pair<A, B>>(Class::get<A>(), Class::get<B>()); }
+};
+
+template <Binary... Ts>
+    requires(sizeof...(Ts) >= 2 && sizeof...(Ts) <= 10)
+struct BinaryInstance<std::tuple<Ts...>> : BinaryDefaults<std::tuple<Ts...>> {
+    static void putInto(Builder& b, const std::tuple<Ts...>& t) {
+        std::apply([&b](const Ts&... xs) { (Class::putInto(b, xs), ...); }, t);
+    }
+    static Put put(const std::tuple<Ts...>& t) {
+        Builder b;
+        putInto(b, t);
+        return P::tell(std::move(b));
+    }
+    static Get<std::tuple<Ts...>> get() { return sequenceGets<std::tuple<Ts...>>(Class::get<Ts>()...); }
+};
+
+// ---- optional, alternative and wrapped values ---------------------------------------------------
+
+template <Binary A>
+struct BinaryInstance<std::optional<A>> : BinaryDefaults<std::optional<A>> {
+    static Put put(const std::optional<A>& m) {
+        if (!m) return P::putWord8(0);
+        return P::putWord8(1) + Class::put(*m);
+    }
+    static Get<std::optional<A>> get() {
+        Get<A> ga = Class::get<A>();
+        return G::bindG(G::getWord8(), [ga](Word8 tag) -> Get<std::optional<A>> {
+            if (tag == 0) return G::pure(std::optional<A>());
+            return G::fmapG<A>([](A x) { return std::optional<A>(std::move(x)); }, ga);
+        });
+    }
+};
+
+template <Binary A, Binary B>
+struct BinaryInstance<Either<A, B>> : BinaryDefaults<Either<A, B>> {
+    using E = Either<A, B>;
+    static Put put(const E& e) {
+        if (e.isLeft()) return P::putWord8(0) + Class::put(e.left());
+        return P::putWord8(1) + Class::put(e.right());
+    }
+    static Get<E> get() {
+        Get<A> ga = Class::get<A>();
+        Get<B> gb = Class::get<B>();
+        return G::bindG(G::getWord8(), [ga, gb](Word8 tag) -> Get<E> {
+            if (tag == 0) return G::fmapG<A>([](A x) { return E(Left{std::move(x)}); }, ga);
+            return G::fmapG<B>([](B x) { return E(Right{std::move(x)}); }, gb);
+        });
+    }
+};
+
+template <Binary A, Binary B>
+struct BinaryInstance<qz::Data::Semigroup::Arg<A, B>> : BinaryDefaults<qz::Data::Semigroup::Arg<A, B>> {
+    using T = qz::Data::Semigroup::Arg<A, B>;
+    static Put put(const T& x) { return Class::put(x.first) + Class::put(x.second); }
+    static Get<T> get() {
+        return G::liftA2<A, B>([](A a, B b) { return T{std::move(a), std::move(b)}; }, Class::get<A>(), Class::get<B>());
+    }
+};
+
+// A wrapper is stored exactly as the value it wraps.
+template <class W, class A, auto Field>
+struct WrapperBinary : BinaryDefaults<W> {
+    static Put put(const W& w) { return Class::put(w.*Field); }
+    static Get<W> get() {
+        return G::fmapG<A>([](A x) { return W{std::move(x)}; }, Class::get<A>());
+    }
+};
+template <Binary A>
+struct BinaryInstance<qz::Data::Functor::Identity::Identity<A>>
+    : WrapperBinary<qz::Data::Functor::Identity::Identity<A>, A, &qz::Data::Functor::Identity::Identity<A>::runIdentity> {};
+template <Binary A>
+struct BinaryInstance<qz::Data::Semigroup::Min<A>>
+    : WrapperBinary<qz::Data::Semigroup::Min<A>, A, &qz::Data::Semigroup::Min<A>::getMin> {};
+template <Binary A>
+struct BinaryInstance<qz::Data::Semigroup::Max<A>>
+    : WrapperBinary<qz::Data::Semigroup::Max<A>, A, &qz::Data::Semigroup::Max<A>::getMax> {};
+template <Binary A>
+struct BinaryInstance<qz::Data::Semigroup::First<A>>
+    : WrapperBinary<qz::Data::Semigroup::First<A>, A, &qz::Data::Semigroup::First<A>::getFirst> {};
+template <Binary A>
+struct BinaryInstance<qz::Data::Semigroup::Last<A>>
+    : WrapperBinary<qz::Data::Semigroup::Last<A>, A, &qz::Data::Semigroup::Last<A>::getLast> {};
+template <Binary A>
+struct BinaryInstance<qz::Data::Semigroup::WrappedMonoid<A>>
+    : WrapperBinary<qz::Data::Semigroup::WrappedMonoid<A>, A, &qz::Data::Semigroup::WrappedMonoid<A>::unwrapMonoid> {};
+
+// ---- lists, non-empty lists, sequences, trees ----------------------------------------------------
+
+template <Binary A>
+struct BinaryInstance<std::vector<A>> : BinaryDefaults<std::vector<A>> {
+    static Put put(const std::vector<A>& xs) { return BinaryInstance<A>::putList(xs); }
+    static Get<std::vector<A>> get() { return getCountedElements<A>(Class::get<A>()); }
+    static Put putList(const std::vector<std::vector<A>>& xss) {
+        Put p = P::tell(countBuilder(xss.size()));
+        for (const auto& xs : xss) p += BinaryInstance<A>::putList(xs);
+        return p;
+    }
+};
+
+std::string nonEmptyMessage();
+
+template <Binary A>
+struct BinaryInstance<qz::NonEmpty<A>> : BinaryDefaults<qz::NonEmpty<A>> {
+    static Put put(const qz::NonEmpty<A>& ne) { return BinaryInstance<A>::putList(ne.toList()); }
+    static Get<qz::NonEmpty<A>> get() {
+        return G::bindG(Class::get<std::vector<A>>(), [](std::vector<A> xs) -> Get<qz::NonEmpty<A>> {
+            if (xs.empty()) return G::fail<qz::NonEmpty<A>>(nonEmptyMessage());
+            A h = std::move(xs.front());
+            xs.erase(xs.begin());
+            return G::pure(qz::NonEmpty<A>{std::move(h), std::move(xs)});
+        });
+    }
+};
+
+template <Binary A>
+struct BinaryInstance<qz::Data::Sequence::Seq<A>> : BinaryDefaults<qz::Data::Sequence::Seq<A>> {
+    using S = qz::Data::Sequence::Seq<A>;
+    static Put put(const S& s) {
+        Put p = P::tell(countBuilder(static_cast<std::size_t>(s.length())));
+        for (const A& x : s) Class::putInto(p.unPut.builder, x);
+        return p;
+    }
+    static Get<S> get() {
+        return G::fmapG<std::vector<A>>([](std::vector<A> xs) { return qz::Data::Sequence::fromList(std::move(xs)); },
+                                          Class::get<std::vector<A>>());
+    }
+};
+
+// A tree: the label, the number of children, then each child in the same layout. Written and
+// read without recursion, so a deep tree cannot exhaust the stack.
+template <Binary A>
+struct BinaryInstance<qz::Data::Tree::Tree<A>> : BinaryDefaults<qz::Data::Tree::Tree<A>> {
+    using T = qz::Data::Tree::Tree<A>;
+    static Put put(const T& t) {
+        Put p;
+        std::vector<const T*> work{&t};
+        while (!work.empty()) {
+            const T* n = work.back();
+            work.pop_back();
+            p += Class::put(n->rootLabel());
+            const auto& kids = n->subForest();
+            p += P::tell(countBuilder(kids.size()));
+            for (std::size_t j = kids.size(); j-- > 0;) work.push_back(&kids[j]);
+        }
+        return p;
+    }
+    static Get<T> get();
+};
+
+// ---- maps and sets --------------------------------------------------------------------------------
+
+std::string unorderedKeysMessage();
+
+template <Binary K, Binary V>
+struct BinaryInstance<qz::Data::Map::Map<K, V>> : BinaryDefaults<qz::Data::Map::Map<K, V>> {
+    using M = qz::Data::Map::Map<K, V>;
+    static Put put(const M& m) {
+        Put p = P::tell(countBuilder(static_cast<std::size_t>(m.size())));
+        for (const auto& kv : m) {
+            Class::putInto(p.unPut.builder, kv.first);
+            Class::putInto(p.unPut.builder, kv.second);
+        }
+        return p;
+    }
+    static Get<M> get() {
+        return G::bindG(Class::get<std::vector<std::pair<K, V>>>(), [](std::vector<std::pair<K, V>> xs) -> Get<M> {
+            for (std::size_t j = 1; j < xs.size(); ++j)
+                if (!(xs[j - 1].first < xs[j].first)) return G::fail<M>(unorderedKeysMessage());
+            return G::pure(qz::Data::Map::fromDistinctAscList(std::move(xs)));
+        });
+    }
+};
+
+template <Binary A>
+struct BinaryInstance<qz::Data::Set::Set<A>> : BinaryDefaults<qz::Data::Set::Set<A>> {
+    using S = qz::Data::Set::Set<A>;
+    static Put put(const S& s) {
+        Put p = P::tell(countBuilder(static_cast<std::size_t>(s.size())));
+        for (const A& x : s) Class::putInto(p.unPut.builder, x);
+        return p;
+    }
+    static Get<S> get() {
+        return G::bindG(Class::get<std::vector<A>>(), [](std::vector<A> xs) -> Get<S> {
+            for (std::size_t j = 1; j < xs.size(); ++j)
+                if (!(xs[j - 1] < xs[j])) return G::fail<S>(unorderedKeysMessage());
+            return G::pure(qz::Data::Set::fromDistinctAscList(std::move(xs)));
+        });
+    }
+};
+
+template <Binary V>
+struct BinaryInstance<qz::Data::IntMap::IntMap<V>> : BinaryDefaults<qz::Data::IntMap::IntMap<V>> {
+    using M = qz::Data::IntMap::IntMap<V>;
+    static Put put(const M& m) {
+        Put p = P::tell(countBuilder(static_cast<std::size_t>(m.size())));
+        for (const auto& kv : m) {
+            Class::putInto(p.unPut.builder, kv.first);
+            Class::putInto(p.unPut.builder, kv.second);
+        }
+        return p;
+    }
+    static Get<M> get() {
+        return G::bindG(Class::get<std::vector<std::pair<Int, V>>>(), [](std::vector<std::pair<Int, V>> xs) -> Get<M> {
+            for (std::size_t j = 1; j < xs.size(); ++j)
+                if (!(xs[j - 1].first < xs[j].first)) return G::fail<M>(unorderedKeysMessage());
+            return G::pure(qz::Data::IntMap::fromDistinctAscList(std::move(xs)));
+        });
+    }
+};
+
+template <>
+struct BinaryInstance<qz::Data::IntSet::IntSet> : BinaryDefaults<qz::Data::IntSet::IntSet> {
+    static Put put(const qz::Data::IntSet::IntSet& s);
+    static Get<qz::Data::IntSet::IntSet> get();
+};
+
+// ---- byte strings -------------------------------------------------------------------------------
+
+template <>
+struct BinaryInstance<ByteString> : BinaryDefaults<ByteString> {
+    static Put put(const ByteString& bs);
+    static Get<ByteString> get();
+};
+template <>
+struct BinaryInstance<LazyByteString> : BinaryDefaults<LazyByteString> {
+    static Put put(const LazyByteString& bs);
+    static Get<LazyByteString> get();
+};
+template <>
+struct BinaryInstance<ShortByteString> : BinaryDefaults<ShortByteString> {
+    static Put put(const ShortByteString& bs);
+    static Get<ShortByteString> get();
+};
+
+// ---- fingerprints, versions, the empty type ------------------------------------------------------
+
+template <>
+struct BinaryInstance<qz::Fingerprint> : BinaryDefaults<qz::Fingerprint> {
+    static Put put(const qz::Fingerprint& f);
+    static Get<qz::Fingerprint> get();
+};
+template <>
+struct BinaryInstance<qz::Data::Version::Version> : BinaryDefaults<qz::Data::Version::Version> {
+    static Put put(const qz::Data::Version::Version& v);
+    static Get<qz::Data::Version::Version> get();
+};
+
+// ---- the tree reader ------------------------------------------------------------------------------
+
+namespace detail {
+// One level of the tree reader's explicit stack: a node whose children are being read.
+template <class A>
+struct TreeFrame {
+    A label;
+    Int remaining;
+    std::vector<qz::Data::Tree::Tree<A>> kids;
+};
+template <class A>
+using TreeStack = std::vector<TreeFrame<A>>;
+
+// Adds a node header; gives the whole tree once the root is complete.
+template <class A>
+std::optional<qz::Data::Tree::Tree<A>> treePush(TreeStack<A>& st, A label, Int n) {
+    using T = qz::Data::Tree::Tree<A>;
+    st.push_back(TreeFrame<A>{std::move(label), n, {}});
+    while (st.back().remaining == 0) {
+        TreeFrame<A> f = std::move(st.back());
+        st.pop_back();
+        T done(std::move(f.label), std::move(f.kids));
+        if (st.empty()) return done;
+        st.back().kids.push_back(std::move(done));
+        --st.back().remaining;
+    }
+    return std::nullopt;
+}
+
+template <class A>
+Status treeFast(const Get<A>& ga, Cursor& c, TreeStack<A>& st, std::optional<qz::Data::Tree::Tree<A>>& out) {
+    for (;;) {
+        const Word8* start = c.p;
+        std::optional<A> a;
+        Status s = ga.fast(c, a);
+        if (s == Status::Fail) return s;
+        if (s == Status::More) {
+            c.p = start;
+            return s;
+        }
+        if (c.avail() < 8) {
+            if (c.final) return c.failHere("not enough bytes");
+            c.p = start;
+            return Status::More;
+        }
+        Int n = BinaryInstance<Int>::readFixed(c.p);
+        c.p += 8;
+        if (n < 0) return c.failHere(negativeCountMessage(n));
+        if (auto t = treePush(st, std::move(*a), n)) {
+            out = std::move(t);
+            return Status::Ok;
+        }
+    }
+}
+
+template <class A>
+G::Internal::Decoder treeSlow(Get<A> ga, Get<std::pair<A, Int>> hdr, std::shared_ptr<const TreeStack<A>> frozen,
+                                ByteString i, G::Internal::Cont<qz::Data::Tree::Tree<A>> k) {
+    TreeStack<A> st = *frozen;
+    Cursor c(i, false);
+    std::optional<qz::Data::Tree::Tree<A>> out;
+    Status s = treeFast(ga, c, st, out);
+    if (s == Status::Ok) {
+        std::size_t used = static_cast<std::size_t>(c.p - i.data());
+        return k(i.unsafeSlice(used, i.size() - used), std::move(*out));
+    }
+    if (s == Status::Fail) {
+        std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
+        return G::Internal::Fail{i.unsafeSlice(at, i.size() - at), std::move(c.msg)};
+    }
+    std::size_t at = static_cast<std::size_t>(c.p - i.data());
+    auto fz = std::make_shared<const TreeStack<A>>(std::move(st));
+    return hdr.run(i.unsafeSlice(at, i.size() - at), [ga, hdr, fz, k](ByteString i2, std::pair<A, Int> h) -> G::Internal::Decoder {
+        if (h.second < 0) return G::Internal::Fail{std::move(i2), negativeCountMessage(h.second)};
+        TreeStack<A> st2 = *fz;
+        if (auto t = treePush(st2, std::move(h.first), h.second)) return k(std::move(i2), std::move(*t));
+        return treeSlow(ga, hdr, std::make_shared<const TreeStack<A>>(std::move(st2)), std::move(i2), k);
+    });
+}
+} // namespace detail
+
+template <Binary A>
+Get<qz::Data::Tree::Tree<A>> BinaryInstance<qz::Data::Tree::Tree<A>>::get() {
+    Get<A> ga = Class::get<A>();
+    Get<std::pair<A, Int>> hdr = sequenceGets<std::pair<A, Int>>(ga, getCount());
+    return G::makeGet<T>(
+        [ga](Cursor& c, std::optional<T>& out) {
+            detail::TreeStack<A> st;
+            return detail::treeFast(ga, c, st, out);
+        },
+        [ga, hdr](ByteString i, G::Internal::Cont<T> k) {
+            return detail::treeSlow(ga, hdr, std::make_shared<const detail::TreeStack<A>>(), std::move(i), std::move(k));
+        });
+}
+
+} // namespace qz::Data::Binary::Class

@@ -1,0 +1,316 @@
+#include "Data/Binary/Get/Internal.hpp"
+
+#include "qz/Exception.hpp"
+
+#include <mutex>
+
+namespace qz::Data::Binary::Get::Internal {
+
+ByteString concatChunks(const std::vector<ByteString>& cs) {
+    std::size_t nonEmpty = 0, total = 0;
+    const ByteString* only = nullptr;
+    for (const ByteString& c : cs) {
+        if (c.empty()) continue;
+        ++nonEmpty;
+        only = &c;
+        if (__builtin_add_overflow(total, c.size(), &total)) qz::error("Data.ByteString.concat: overflow");
+    }
+    if (nonEmpty == 0) return ByteString();
+    if (nonEmpty == 1) return *only;
+    return qz::Data::ByteString::unsafeCreate(total, [&](Word8* p) {
+        for (const ByteString& c : cs) {
+            if (c.empty()) continue;
+            std::memcpy(p, c.data(), c.size());
+            p += c.size();
+        }
+    });
+}
+
+Decoder requestInput(std::function<Decoder()> onEnd, std::function<Decoder(ByteString)> onChunk) {
+    return Partial{[onEnd, onChunk](std::optional<ByteString> c) -> Decoder {
+        if (!c) return onEnd();
+        if (c->empty()) return requestInput(onEnd, onChunk);
+        return onChunk(std::move(*c));
+    }};
+}
+
+namespace {
+Decoder gather(Int need, std::shared_ptr<const std::vector<ByteString>> acc, std::function<Decoder(ByteString)> k) {
+    return requestInput([acc]() -> Decoder { return Fail{concatChunks(*acc), "not enough bytes"}; },
+                        [need, acc, k](ByteString c) -> Decoder {
+                            auto next = std::make_shared<std::vector<ByteString>>(*acc);
+                            next->push_back(c);
+                            if (static_cast<Int>(c.size()) >= need) return k(concatChunks(*next));
+                            return gather(need - static_cast<Int>(c.size()), std::move(next), k);
+                        });
+}
+} // namespace
+
+Decoder ensureNSlow(Int n, ByteString i, std::function<Decoder(ByteString)> k) {
+    if (static_cast<Int>(i.size()) >= n) return k(std::move(i));
+    Int need = n - static_cast<Int>(i.size());
+    auto acc = std::make_shared<const std::vector<ByteString>>(std::vector<ByteString>{std::move(i)});
+    return gather(need, std::move(acc), std::move(k));
+}
+
+// ---- the internal runner ----------------------------------------------------------------
+
+namespace {
+Decoder drain(Decoder d) {
+    for (;;) {
+        if (d.isPartial()) {
+            PartialK q = d.partial().k;
+            d = q(std::nullopt);
+            continue;
+        }
+        if (d.isBytesRead()) {
+            BytesReadK q = d.bytesRead().k;
+            return BytesRead{d.bytesRead().count, [q](Int64 x) { return drain(q(x)); }};
+        }
+        return d;
+    }
+}
+
+// The end-of-input outcome of one suspension, computed at most once.
+struct Memo {
+    std::once_flag once;
+    std::optional<Decoder> value;
+};
+
+Decoder wrap(Decoder d) {
+    if (d.isPartial()) {
+        PartialK q = d.partial().k;
+        auto memo = std::make_shared<Memo>();
+        return Partial{[q, memo](std::optional<ByteString> c) -> Decoder {
+            if (c) return wrap(q(std::move(c)));
+            std::call_once(memo->once, [&] { memo->value.emplace(drain(q(std::nullopt))); });
+            return *memo->value;
+        }};
+    }
+    if (d.isBytesRead()) {
+        BytesReadK q = d.bytesRead().k;
+        return BytesRead{d.bytesRead().count, [q](Int64 x) { return wrap(q(x)); }};
+    }
+    return d;
+}
+} // namespace
+
+Decoder runInternal(const std::function<Decoder(ByteString)>& start) { return wrap(start(ByteString())); }
+
+// ---- primitives ----------------------------------------------------------------------------
+
+Get<ByteString> get() {
+    return makeGet<ByteString>(
+        [](Cursor& c, std::optional<ByteString>& out) {
+            out.emplace(c.slice(c.p, static_cast<std::size_t>(c.avail())));
+            return Status::Ok;
+        },
+        [](ByteString i, Cont<ByteString> k) { return k(i, i); });
+}
+
+Get<Unit> put(ByteString s) {
+    // Replacing the input cannot be done inside one buffer: always take the general path.
+    return makeGet<Unit>([](Cursor&, std::optional<Unit>&) { return Status::More; },
+                         [s](ByteString, Cont<Unit> k) { return k(s, Unit{}); });
+}
+
+Get<Unit> ensureN(Int n) {
+    return makeGet<Unit>(
+        [n](Cursor& c, std::optional<Unit>& out) {
+            if (c.avail() < n) return c.shortRead();
+            out.emplace();
+            return Status::Ok;
+        },
+        [n](ByteString i, Cont<Unit> k) {
+            return ensureNSlow(n, std::move(i), [k](ByteString j) { return k(std::move(j), Unit{}); });
+        });
+}
+
+Get<Unit> failOnEOFUnit(const std::vector<ByteString>& chunks) { return failOnEOF<Unit>(chunks); }
+
+Get<ByteString> getByteString(Int n) {
+    return makeGet<ByteString>(
+        [n](Cursor& c, std::optional<ByteString>& out) {
+            if (n <= 0) {
+                out.emplace();
+                return Status::Ok;
+            }
+            if (c.avail() < n) return c.shortRead();
+            out.emplace(c.slice(c.p, static_cast<std::size_t>(n)));
+            c.p += n;
+            return Status::Ok;
+        },
+        [n](ByteString i, Cont<ByteString> k) {
+            return ensureNSlow(n, std::move(i), [n, k](ByteString j) {
+                std::size_t m = static_cast<std::size_t>(n);
+                return k(j.unsafeSlice(m, j.size() - m), j.unsafeSlice(0, m));
+            });
+        });
+}
+
+Get<Bool> isEmpty() {
+    return makeGet<Bool>(
+        [](Cursor& c, std::optional<Bool>& out) {
+            if (c.avail() > 0) {
+                out = false;
+                return Status::Ok;
+            }
+            if (!c.final) return Status::More;
+            out = true;
+            return Status::Ok;
+        },
+        [](ByteString i, Cont<Bool> k) -> Decoder {
+            if (!i.empty()) return k(i, false);
+            return requestInput([i, k]() { return k(i, true); }, [k](ByteString c) { return k(std::move(c), false); });
+        });
+}
+
+Get<Int64> bytesRead() {
+    return makeGet<Int64>(
+        [](Cursor& c, std::optional<Int64>& out) {
+            if (!c.hasOrigin) return Status::More;
+            out = c.origin + static_cast<Int64>(c.p - c.src->data());
+            return Status::Ok;
+        },
+        [](ByteString i, Cont<Int64> k) -> Decoder {
+            Int64 n = static_cast<Int64>(i.size());
+            return BytesRead{n, [i, k](Int64 x) { return k(i, x); }};
+        });
+}
+
+namespace {
+Decoder remainingLoop(std::shared_ptr<const std::vector<ByteString>> acc, Cont<Int64> k) {
+    return Partial{[acc, k](std::optional<ByteString> c) -> Decoder {
+        if (!c) {
+            ByteString all = concatChunks(*acc);
+            Int64 n = static_cast<Int64>(all.size());
+            return k(std::move(all), n);
+        }
+        auto next = std::make_shared<std::vector<ByteString>>(*acc);
+        next->push_back(std::move(*c));
+        return remainingLoop(std::move(next), k);
+    }};
+}
+} // namespace
+
+Get<Int64> remaining() {
+    return makeGet<Int64>(
+        [](Cursor& c, std::optional<Int64>& out) {
+            if (!c.final) return Status::More;
+            out = static_cast<Int64>(c.avail());
+            return Status::Ok;
+        },
+        [](ByteString i, Cont<Int64> k) {
+            return remainingLoop(std::make_shared<const std::vector<ByteString>>(std::vector<ByteString>{std::move(i)}), k);
+        });
+}
+
+// ---- combinators -----------------------------------------------------------------------------
+
+Decoder trackRun(Decoder first, std::function<Decoder(Decoder, std::vector<ByteString>)> fin,
+                 std::vector<ByteString> saved) {
+    if (first.isPartial()) {
+        PartialK q = first.partial().k;
+        auto sv = std::make_shared<const std::vector<ByteString>>(std::move(saved));
+        return Partial{[q, fin, sv](std::optional<ByteString> c) {
+            std::vector<ByteString> s2 = *sv;
+            if (c) s2.push_back(*c);
+            return trackRun(q(std::move(c)), fin, std::move(s2));
+        }};
+    }
+    if (first.isBytesRead()) {
+        BytesReadK q = first.bytesRead().k;
+        auto sv = std::make_shared<const std::vector<ByteString>>(std::move(saved));
+        return BytesRead{first.bytesRead().count, [q, fin, sv](Int64 x) { return trackRun(q(x), fin, *sv); }};
+    }
+    return fin(std::move(first), std::move(saved));
+}
+
+ByteString rewound(const ByteString& start, const std::vector<ByteString>& saved) {
+    if (saved.empty()) return start;
+    std::vector<ByteString> all;
+    all.reserve(saved.size() + 1);
+    all.push_back(start);
+    all.insert(all.end(), saved.begin(), saved.end());
+    return concatChunks(all);
+}
+
+Decoder labelRun(Decoder r, std::string l, std::function<Decoder(Decoder)> onDone) {
+    if (r.isDone()) return onDone(std::move(r));
+    if (r.isFail()) return Fail{r.fail().input, r.fail().message + "\n" + l};
+    if (r.isPartial()) {
+        PartialK q = r.partial().k;
+        return Partial{[q, l, onDone](std::optional<ByteString> c) { return labelRun(q(std::move(c)), l, onDone); }};
+    }
+    BytesReadK q = r.bytesRead().k;
+    return BytesRead{r.bytesRead().count, [q, l, onDone](Int64 x) { return labelRun(q(x), l, onDone); }};
+}
+
+std::string isolateShortMessage(Int consumed, Int size) {
+    return "isolate: the decoder consumed " + std::to_string(consumed) + " bytes which is less than the expected " +
+           std::to_string(size) + " bytes";
+}
+
+namespace {
+ByteString append2(const ByteString& a, const ByteString& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return concatChunks({a, b});
+}
+} // namespace
+
+Decoder isolateRun(Int size, Int n, Decoder r, ByteString outer, std::function<Decoder(ByteString, const Done&)> ok) {
+    for (;;) {
+        if (r.isDone()) {
+            const Done& d = r.done();
+            if (n == 0 && d.input.empty()) return ok(std::move(outer), d);
+            Int consumed = size - n - static_cast<Int>(d.input.size());
+            return Fail{append2(d.input, outer), isolateShortMessage(consumed, size)};
+        }
+        if (r.isFail()) return Fail{append2(r.fail().input, outer), r.fail().message};
+        if (r.isBytesRead()) {
+            BytesReadK q = r.bytesRead().k;
+            Int64 u = r.bytesRead().count;
+            r = q(size - n - u);
+            continue;
+        }
+        PartialK q = r.partial().k;
+        if (n == 0) {
+            r = q(std::nullopt);
+            continue;
+        }
+        if (outer.empty()) {
+            return requestInput(
+                [size, n, q, ok]() { return isolateRun(size, n, q(std::nullopt), ByteString(), ok); },
+                [size, n, q, ok](ByteString c) {
+                    if (static_cast<Int>(c.size()) > n) {
+                        std::size_t m = static_cast<std::size_t>(n);
+                        return isolateRun(size, 0, q(c.unsafeSlice(0, m)), c.unsafeSlice(m, c.size() - m), ok);
+                    }
+                    Int n2 = n - static_cast<Int>(c.size());
+                    return isolateRun(size, n2, q(std::move(c)), ByteString(), ok);
+                });
+        }
+        if (static_cast<Int>(outer.size()) > n) {
+            std::size_t m = static_cast<std::size_t>(n);
+            ByteString hand = outer.unsafeSlice(0, m);
+            outer = outer.unsafeSlice(m, outer.size() - m);
+            n = 0;
+            r = q(std::move(hand));
+        } else {
+            n -= static_cast<Int>(outer.size());
+            ByteString hand = std::move(outer);
+            outer = ByteString();
+            r = q(std::move(hand));
+        }
+    }
+}
+
+std::string showDecoder(const Decoder& d, const std::function<std::string(const Done&)>& showValue) {
+    if (d.isFail()) return "Fail: " + d.fail().message;
+    if (d.isPartial()) return "Partial _";
+    if (d.isDone()) return "Done: " + showValue(d.done());
+    return "BytesRead";
+}
+
+} // namespace qz::Data::Binary::Get::Internal

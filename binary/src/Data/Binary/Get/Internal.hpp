@@ -1,0 +1,615 @@
+#pragma once
+// The decoding engine.
+//
+// A Get<T> has two ways to run, with the same observable results:
+//  * fast(): direct style over one contiguous buffer (a Cursor). It returns Ok, Fail (with a
+//    position and a message) or More when the buffer ends before the decoder could finish and
+//    more input may still come. When the cursor is `final` (nothing follows the buffer) it never
+//    returns More: every end-of-input outcome is answered in place.
+//  * run(): continuation-passing over strict chunks, producing the internal Decoder
+//    (Fail / Partial / Done / BytesRead). It first tries fast() on the current chunk and only
+//    falls back to the node's continuation-passing form (slow()) when fast() asks for More;
+//    since a Get's only state is its input, starting over on the same chunk is sound.
+// Loops over many elements (many, counted lists) iterate inside fast() and only leave the loop
+// at a chunk boundary, so neither form grows the C++ stack with the length of the input.
+#include "Data/ByteString.hpp"
+#include "Data/ByteString/Lazy.hpp"
+#include "qz/Types.hpp"
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace qz::Data::Binary::Get::Internal {
+
+using ByteString = qz::Data::ByteString::ByteString;
+using LazyByteString = qz::Data::ByteString::Lazy::ByteString;
+
+// ---- the internal result ----------------------------------------------------------------
+
+struct Decoder;
+using PartialK = std::function<Decoder(std::optional<ByteString>)>;
+using BytesReadK = std::function<Decoder(Int64)>;
+
+struct Fail {
+    ByteString input;    // unconsumed input at the point of failure
+    std::string message;
+};
+struct Partial {
+    PartialK k;          // Just chunk: more input; Nothing: the input has ended
+};
+struct Done {
+    ByteString input;              // unconsumed input
+    std::shared_ptr<void> value;   // the value, of the run's result type
+};
+struct BytesRead {
+    Int64 count;         // bytes received but not yet consumed
+    BytesReadK k;        // expects the number of bytes consumed since the start
+};
+
+struct Decoder {
+    std::variant<Fail, Partial, Done, BytesRead> v;
+    Decoder(Fail f) : v(std::move(f)) {}          // NOLINT: constructors convert
+    Decoder(Partial p) : v(std::move(p)) {}       // NOLINT
+    Decoder(Done d) : v(std::move(d)) {}          // NOLINT
+    Decoder(BytesRead b) : v(std::move(b)) {}     // NOLINT
+    bool isFail() const noexcept { return v.index() == 0; }
+    bool isPartial() const noexcept { return v.index() == 1; }
+    bool isDone() const noexcept { return v.index() == 2; }
+    bool isBytesRead() const noexcept { return v.index() == 3; }
+    const Fail& fail() const { return std::get<Fail>(v); }
+    const Partial& partial() const { return std::get<Partial>(v); }
+    const Done& done() const { return std::get<Done>(v); }
+    const BytesRead& bytesRead() const { return std::get<BytesRead>(v); }
+};
+
+// The value held by a Done of result type T.
+template <class T>
+const T& doneValue(const Done& d) {
+    return *static_cast<const T*>(d.value.get());
+}
+template <class T>
+Done makeDone(ByteString i, T x) {
+    return Done{std::move(i), std::make_shared<T>(std::move(x))};
+}
+
+// "Fail: msg", "Partial _", "Done: <value>", "BytesRead"; showValue renders a Done's value.
+std::string showDecoder(const Decoder& d, const std::function<std::string(const Done&)>& showValue);
+
+template <class T>
+using Cont = std::function<Decoder(ByteString, T)>;
+
+// ---- the direct-style cursor --------------------------------------------------------------
+
+enum class Status : std::uint8_t { Ok, Fail, More };
+
+struct Cursor {
+    const ByteString* src = nullptr; // the buffer; results that are slices share its storage
+    const Word8* p = nullptr;        // next unread byte
+    const Word8* end = nullptr;      // end of what the decoder may see (an isolated region ends early)
+    bool final = false;              // nothing follows `end`
+    bool hasOrigin = false;          // whether bytesRead can be answered here
+    Int64 origin = 0;                // bytesRead = origin + (p - src->data())
+    const Word8* failAt = nullptr;   // Fail: where the unconsumed input starts
+    std::string msg;                 // Fail: the message
+
+    Cursor() = default;
+    Cursor(const ByteString& s, bool fin) : src(&s), p(s.data()), end(s.data() + s.size()), final(fin) {}
+
+    Int avail() const noexcept { return end - p; }
+    ByteString slice(const Word8* a, std::size_t n) const {
+        return src->unsafeSlice(static_cast<std::size_t>(a - src->data()), n);
+    }
+    Status failHere(std::string m) { return failWith(p, std::move(m)); }
+    Status failWith(const Word8* at, std::string m) {
+        failAt = at;
+        msg = std::move(m);
+        return Status::Fail;
+    }
+    // A read of n bytes that the buffer cannot satisfy: fail at the end of input, else More.
+    Status shortRead() { return final ? failHere("not enough bytes") : Status::More; }
+};
+
+// ---- decoders -----------------------------------------------------------------------------
+
+template <class T>
+struct GetNode {
+    virtual ~GetNode() = default;
+    // Direct style; on Ok the value is in `out` and c.p is past it. On More the cursor's
+    // position is meaningless (the caller restarts from its own saved state).
+    virtual Status fast(Cursor& c, std::optional<T>& out) const = 0;
+    // Continuation-passing form, used when fast() asked for More on input i.
+    virtual Decoder slow(ByteString i, Cont<T> k) const = 0;
+};
+
+template <class T>
+class Get {
+public:
+    using value_type = T;
+    Get() = default;
+    explicit Get(std::shared_ptr<const GetNode<T>> n) : n_(std::move(n)) {}
+
+    Status fast(Cursor& c, std::optional<T>& out) const { return n_->fast(c, out); }
+    // Runs on the current input i with the success continuation k.
+    Decoder run(ByteString i, Cont<T> k) const {
+        Cursor c(i, false);
+        std::optional<T> v;
+        switch (n_->fast(c, v)) {
+        case Status::Ok: {
+            std::size_t used = static_cast<std::size_t>(c.p - i.data());
+            ByteString rest = i.unsafeSlice(used, i.size() - used);
+            return k(std::move(rest), std::move(*v));
+        }
+        case Status::Fail: {
+            std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
+            return Fail{i.unsafeSlice(at, i.size() - at), std::move(c.msg)};
+        }
+        case Status::More:
+            break;
+        }
+        return n_->slow(std::move(i), std::move(k));
+    }
+    const std::shared_ptr<const GetNode<T>>& node() const noexcept { return n_; }
+
+private:
+    std::shared_ptr<const GetNode<T>> n_;
+};
+
+namespace detail {
+template <class T, class F, class S>
+struct FnNode final : GetNode<T> {
+    F f;
+    S s;
+    FnNode(F f_, S s_) : f(std::move(f_)), s(std::move(s_)) {}
+    Status fast(Cursor& c, std::optional<T>& out) const override { return f(c, out); }
+    Decoder slow(ByteString i, Cont<T> k) const override { return s(std::move(i), std::move(k)); }
+};
+} // namespace detail
+
+// A decoder from its two forms: fast(Cursor&, std::optional<T>&) -> Status and slow(ByteString, Cont<T>) -> Decoder.
+template <class T, class F, class S>
+Get<T> makeGet(F fast, S slow) {
+    return Get<T>(std::make_shared<const detail::FnNode<T, F, S>>(std::move(fast), std::move(slow)));
+}
+
+// ---- input demand (non-template machinery) -------------------------------------------------
+
+// Gathers chunks until the current input holds at least n bytes (n > length of i), then calls
+// k with the joined input (leading empty chunks dropped; one chunk is used without a copy). At
+// the end of input: Fail "not enough bytes" with everything gathered.
+Decoder ensureNSlow(Int n, ByteString i, std::function<Decoder(ByteString)> k);
+// Asks for one more chunk; `onEnd` answers the end of input; a non-empty chunk goes to `onChunk`.
+// Empty chunks ask again.
+Decoder requestInput(std::function<Decoder()> onEnd, std::function<Decoder(ByteString)> onChunk);
+// The concatenation of a list of chunks (one chunk is returned itself).
+ByteString concatChunks(const std::vector<ByteString>& cs);
+
+// The internal runner: g run on the empty input, wrapped so that after the end of input has
+// been given once every later request is answered with the end of input.
+Decoder runInternal(const std::function<Decoder(ByteString)>& start);
+template <class T>
+Decoder runGetIncremental(const Get<T>& g) {
+    return runInternal([g](ByteString i) {
+        return g.run(std::move(i), [](ByteString rest, T x) -> Decoder { return makeDone(std::move(rest), std::move(x)); });
+    });
+}
+
+// Step of the chunk-gathering loop: Left s' (need more) or Right (wanted, rest).
+template <class S>
+using ChunkStep = std::function<std::variant<S, std::pair<ByteString, ByteString>>(const S&, const ByteString&)>;
+
+// The exported loop of withInputChunks: state, step, success finisher (chunks in arrival
+// order -> value), failure finisher (chunks -> decoder), current input, continuation.
+template <class S, class B>
+Decoder readN2(S s, ChunkStep<S> step, std::function<B(std::vector<ByteString>)> onSucc,
+               std::function<Get<B>(std::vector<ByteString>)> onFail, ByteString i, Cont<B> k,
+               std::vector<ByteString> acc = {}) {
+    auto r = step(s, i);
+    if (r.index() == 1) {
+        auto& pr = std::get<1>(r);
+        acc.push_back(std::move(pr.first));
+        return k(std::move(pr.second), onSucc(std::move(acc)));
+    }
+    S s2 = std::move(std::get<0>(r));
+    acc.push_back(std::move(i));
+    auto shared = std::make_shared<const std::vector<ByteString>>(std::move(acc));
+    return requestInput(
+        [onFail, shared, k]() { return onFail(*shared).run(ByteString(), k); },
+        [s2, step, onSucc, onFail, shared, k](ByteString c) {
+            return readN2<S, B>(s2, step, onSucc, onFail, std::move(c), k, *shared);
+        });
+}
+
+// ---- chunk accumulation that survives re-applied continuations -----------------------------
+
+// Values gathered before a suspension are frozen in an immutable segment list; each resumption
+// appends to a fresh local vector, so applying one continuation twice gives independent runs.
+template <class T>
+struct Segs {
+    struct Seg {
+        std::vector<T> items;
+        std::shared_ptr<const Seg> prev;
+        std::size_t total; // items in this and all previous segments
+    };
+    std::shared_ptr<const Seg> head;
+    std::size_t size() const noexcept { return head ? head->total : 0; }
+    Segs freeze(std::vector<T>&& cur) const {
+        if (cur.empty()) return *this;
+        std::size_t t = size() + cur.size();
+        return Segs{std::make_shared<const Seg>(Seg{std::move(cur), head, t})};
+    }
+    // All items in order, followed by cur.
+    std::vector<T> collect(std::vector<T>&& cur) const {
+        if (!head) return std::move(cur);
+        std::vector<const Seg*> segs;
+        for (const Seg* s = head.get(); s; s = s->prev.get()) segs.push_back(s);
+        std::vector<T> out;
+        out.reserve(size() + cur.size());
+        for (std::size_t j = segs.size(); j-- > 0;)
+            for (const T& x : segs[j]->items) out.push_back(x);
+        for (T& x : cur) out.push_back(std::move(x));
+        return out;
+    }
+};
+
+// ---- monad plumbing ------------------------------------------------------------------------
+
+template <class T>
+Get<T> pure(T x) {
+    return makeGet<T>([x](Cursor&, std::optional<T>& out) { out = x; return Status::Ok; },
+                      [x](ByteString i, Cont<T> k) { return k(std::move(i), x); });
+}
+
+// fail msg: Fail with the whole current input.
+template <class T>
+Get<T> fail(std::string msg) {
+    return makeGet<T>([msg](Cursor& c, std::optional<T>&) { return c.failHere(msg); },
+                      [msg](ByteString i, Cont<T>) -> Decoder { return Fail{std::move(i), msg}; });
+}
+
+template <class A, class F, class B = typename std::invoke_result_t<F, A>::value_type>
+Get<B> bindG(Get<A> m, F f) {
+    return makeGet<B>(
+        [m, f](Cursor& c, std::optional<B>& out) {
+            std::optional<A> a;
+            Status s = m.fast(c, a);
+            if (s != Status::Ok) return s;
+            return f(std::move(*a)).fast(c, out);
+        },
+        [m, f](ByteString i, Cont<B> k) {
+            return m.run(std::move(i), [f, k](ByteString i2, A a) { return f(std::move(a)).run(std::move(i2), k); });
+        });
+}
+
+template <class A, class F, class B = std::invoke_result_t<F, A>>
+Get<B> fmapG(F f, Get<A> m) {
+    return makeGet<B>(
+        [m, f](Cursor& c, std::optional<B>& out) {
+            std::optional<A> a;
+            Status s = m.fast(c, a);
+            if (s == Status::Ok) out.emplace(f(std::move(*a)));
+            return s;
+        },
+        [m, f](ByteString i, Cont<B> k) {
+            return m.run(std::move(i), [f, k](ByteString i2, A a) { return k(std::move(i2), f(std::move(a))); });
+        });
+}
+
+// liftA2 f a b: a, then b, then f of both.
+template <class A, class B, class F, class C = std::invoke_result_t<F, A, B>>
+Get<C> liftA2(F f, Get<A> ma, Get<B> mb) {
+    return makeGet<C>(
+        [ma, mb, f](Cursor& c, std::optional<C>& out) {
+            std::optional<A> a;
+            Status s = ma.fast(c, a);
+            if (s != Status::Ok) return s;
+            std::optional<B> b;
+            s = mb.fast(c, b);
+            if (s == Status::Ok) out.emplace(f(std::move(*a), std::move(*b)));
+            return s;
+        },
+        [ma, mb, f](ByteString i, Cont<C> k) {
+            return ma.run(std::move(i), [mb, f, k](ByteString i2, A a) {
+                return mb.run(std::move(i2), [a = std::move(a), f, k](ByteString i3, B b) { return k(std::move(i3), f(a, std::move(b))); });
+            });
+        });
+}
+
+// ma *> mb and ma <* mb.
+template <class A, class B>
+Get<B> thenG(Get<A> ma, Get<B> mb) {
+    return liftA2<A, B>([](A, B b) { return b; }, std::move(ma), std::move(mb));
+}
+template <class A, class B>
+Get<A> thenFirstG(Get<A> ma, Get<B> mb) {
+    return liftA2<A, B>([](A a, B) { return a; }, std::move(ma), std::move(mb));
+}
+template <class A, class F>
+auto operator>>=(Get<A> m, F f) {
+    return bindG(std::move(m), std::move(f));
+}
+template <class A, class B>
+Get<B> operator>>(Get<A> ma, Get<B> mb) {
+    return thenG(std::move(ma), std::move(mb));
+}
+
+// ---- primitive operations -------------------------------------------------------------------
+
+// The current input, unchanged / replaced.
+Get<ByteString> get();
+Get<Unit> put(ByteString s);
+
+// Demands n bytes, gives f applied to the input (which holds at least n), consumes n.
+template <class A, class F>
+Get<A> readN(Int n, F f) {
+    return makeGet<A>(
+        [n, f](Cursor& c, std::optional<A>& out) {
+            if (c.avail() < n) return c.shortRead();
+            out.emplace(f(c.p));
+            c.p += n;
+            return Status::Ok;
+        },
+        [n, f](ByteString i, Cont<A> k) {
+            return ensureNSlow(n, std::move(i), [n, f, k](ByteString j) {
+                A v = f(j.data());
+                return k(j.unsafeSlice(static_cast<std::size_t>(n), j.size() - static_cast<std::size_t>(n)), std::move(v));
+            });
+        });
+}
+// readNWith: the same over the address of the first byte.
+template <class A, class F>
+Get<A> readNWith(Int n, F f) {
+    return readN<A>(n, std::move(f));
+}
+
+// Demands n bytes without consuming them. A negative n demands nothing.
+Get<Unit> ensureN(Int n);
+// The step functions of the fixed-width readers; failOnEOF.
+Get<Unit> failOnEOFUnit(const std::vector<ByteString>& chunks);
+template <class A>
+Get<A> failOnEOF(std::vector<ByteString> chunks) {
+    ByteString all = concatChunks(chunks);
+    return makeGet<A>([](Cursor& c, std::optional<A>&) { return c.failHere("not enough bytes"); },
+                      [all](ByteString, Cont<A>) -> Decoder { return Fail{all, "not enough bytes"}; });
+}
+
+// n bytes as a strict byte string sharing the input's storage; n <= 0 gives the empty string
+// without demanding input.
+Get<ByteString> getByteString(Int n);
+inline Get<ByteString> getBytes(Int n) { return getByteString(n); }
+Get<Bool> isEmpty();
+Get<Int64> bytesRead();
+Get<Int64> remaining();
+
+// ---- combinators ----------------------------------------------------------------------------
+
+// Tracking run helpers (non-template): run `first` (the inner decoder's initial result),
+// saving every chunk given to it; when it ends in Done or Fail, fin gets that result and the
+// saved chunks in arrival order.
+Decoder trackRun(Decoder first, std::function<Decoder(Decoder, std::vector<ByteString>)> fin,
+                 std::vector<ByteString> saved = {});
+// The input at the start followed by the saved chunks.
+ByteString rewound(const ByteString& start, const std::vector<ByteString>& saved);
+
+template <class T>
+Decoder startInner(const Get<T>& g, ByteString i) {
+    return g.run(std::move(i), [](ByteString r, T x) -> Decoder { return makeDone(std::move(r), std::move(x)); });
+}
+
+// f <|> g: f, and when it fails, g from the same input (including chunks f received).
+template <class T>
+Get<T> alt(Get<T> f, Get<T> g) {
+    return makeGet<T>(
+        [f, g](Cursor& c, std::optional<T>& out) {
+            const Word8* start = c.p;
+            Status s = f.fast(c, out);
+            if (s != Status::Fail) return s;
+            c.p = start;
+            out.reset();
+            return g.fast(c, out);
+        },
+        [f, g](ByteString i, Cont<T> k) {
+            ByteString start = i;
+            return trackRun(startInner(f, std::move(i)), [start, g, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
+                if (r.isDone()) return k(r.done().input, doneValue<T>(r.done()));
+                return g.run(rewound(start, saved), k);
+            });
+        });
+}
+template <class T>
+Get<T> operator|(Get<T> f, Get<T> g) {
+    return alt(std::move(f), std::move(g));
+}
+// empty / mzero: fails with "Data.Binary.Get(Alternative).empty".
+template <class T>
+Get<T> empty() {
+    return fail<T>("Data.Binary.Get(Alternative).empty");
+}
+
+// many p: p as often as it succeeds; only the failing attempt is rewound.
+template <class T>
+Get<std::vector<T>> many(Get<T> p);
+// some p: p once (its failure is the failure of some), then many p.
+template <class T>
+Get<std::vector<T>> some(Get<T> p) {
+    return liftA2<T, std::vector<T>>(
+        [](T x, std::vector<T> xs) {
+            xs.insert(xs.begin(), std::move(x));
+            return xs;
+        },
+        p, many(p));
+}
+
+namespace detail {
+template <class T>
+Decoder manyLoop(Get<T> p, Segs<T> segs, ByteString i, Cont<std::vector<T>> k) {
+    // Iterate over the current chunk; suspend (once) only at its end.
+    std::vector<T> cur;
+    Cursor c(i, false);
+    for (;;) {
+        const Word8* start = c.p;
+        std::optional<T> x;
+        Status s = p.fast(c, x);
+        if (s == Status::Ok) {
+            cur.push_back(std::move(*x));
+            continue;
+        }
+        if (s == Status::Fail) {
+            std::size_t at = static_cast<std::size_t>(start - i.data());
+            return k(i.unsafeSlice(at, i.size() - at), segs.collect(std::move(cur)));
+        }
+        std::size_t at = static_cast<std::size_t>(start - i.data());
+        ByteString here = i.unsafeSlice(at, i.size() - at);
+        Segs<T> frozen = segs.freeze(std::move(cur));
+        return trackRun(startInner(p, here), [p, frozen, here, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
+            if (r.isDone()) {
+                std::vector<T> one{doneValue<T>(r.done())};
+                return manyLoop(p, frozen.freeze(std::move(one)), r.done().input, k);
+            }
+            return k(rewound(here, saved), frozen.collect({}));
+        });
+    }
+}
+} // namespace detail
+
+template <class T>
+Get<std::vector<T>> many(Get<T> p) {
+    return makeGet<std::vector<T>>(
+        [p](Cursor& c, std::optional<std::vector<T>>& out) {
+            out.emplace();
+            for (;;) {
+                const Word8* start = c.p;
+                std::optional<T> x;
+                Status s = p.fast(c, x);
+                if (s == Status::Ok) {
+                    out->push_back(std::move(*x));
+                    continue;
+                }
+                if (s == Status::More) return s;
+                c.p = start;
+                return Status::Ok;
+            }
+        },
+        [p](ByteString i, Cont<std::vector<T>> k) { return detail::manyLoop(p, Segs<T>{}, std::move(i), std::move(k)); });
+}
+
+// lookAhead g: runs g and gives back all input it consumed.
+template <class T>
+Get<T> lookAhead(Get<T> g) {
+    return makeGet<T>(
+        [g](Cursor& c, std::optional<T>& out) {
+            const Word8* start = c.p;
+            Status s = g.fast(c, out);
+            if (s == Status::Ok) c.p = start;
+            return s;
+        },
+        [g](ByteString i, Cont<T> k) {
+            ByteString start = i;
+            return trackRun(startInner(g, std::move(i)), [start, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
+                if (r.isDone()) return k(rewound(start, saved), doneValue<T>(r.done()));
+                return r;
+            });
+        });
+}
+
+// lookAheadE g: gives the input back on Left, keeps it consumed on Right.
+template <class A, class B>
+Get<Either<A, B>> lookAheadE(Get<Either<A, B>> g) {
+    using E = Either<A, B>;
+    return makeGet<E>(
+        [g](Cursor& c, std::optional<E>& out) {
+            const Word8* start = c.p;
+            Status s = g.fast(c, out);
+            if (s == Status::Ok && out->isLeft()) c.p = start;
+            return s;
+        },
+        [g](ByteString i, Cont<E> k) {
+            ByteString start = i;
+            return trackRun(startInner(g, std::move(i)), [start, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
+                if (!r.isDone()) return r;
+                const E& e = doneValue<E>(r.done());
+                if (e.isLeft()) return k(rewound(start, saved), e);
+                return k(r.done().input, e);
+            });
+        });
+}
+
+// lookAheadM g: gives the input back on Nothing, keeps it consumed on Just.
+template <class T>
+Get<std::optional<T>> lookAheadM(Get<std::optional<T>> g) {
+    using O = std::optional<T>;
+    return makeGet<O>(
+        [g](Cursor& c, std::optional<O>& out) {
+            const Word8* start = c.p;
+            Status s = g.fast(c, out);
+            if (s == Status::Ok && !*out) c.p = start;
+            return s;
+        },
+        [g](ByteString i, Cont<O> k) {
+            ByteString start = i;
+            return trackRun(startInner(g, std::move(i)), [start, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
+                if (!r.isDone()) return r;
+                const O& o = doneValue<O>(r.done());
+                if (!o) return k(rewound(start, saved), o);
+                return k(r.done().input, o);
+            });
+        });
+}
+
+// label l g: any failure of g gets "\n" and l appended to its message.
+Decoder labelRun(Decoder r, std::string l, std::function<Decoder(Decoder)> onDone);
+template <class T>
+Get<T> label(std::string l, Get<T> g) {
+    return makeGet<T>(
+        [l, g](Cursor& c, std::optional<T>& out) {
+            Status s = g.fast(c, out);
+            if (s == Status::Fail) c.msg += "\n" + l;
+            return s;
+        },
+        [l, g](ByteString i, Cont<T> k) {
+            return labelRun(startInner(g, std::move(i)), l, [k](Decoder d) { return k(d.done().input, doneValue<T>(d.done())); });
+        });
+}
+
+// isolate n g: g on exactly the next n bytes.
+Decoder isolateRun(Int size, Int n, Decoder r, ByteString outer, std::function<Decoder(ByteString, const Done&)> ok);
+std::string isolateShortMessage(Int consumed, Int size);
+template <class T>
+Get<T> isolate(Int size, Get<T> g) {
+    return makeGet<T>(
+        [size, g](Cursor& c, std::optional<T>& out) {
+            if (size < 0) return c.failHere("isolate: negative size");
+            bool whole = c.avail() >= size;
+            if (!whole && !c.final) return Status::More;
+            Cursor in = c;
+            const Word8* start = c.p;
+            in.end = whole ? c.p + size : c.end;
+            in.final = true;
+            in.hasOrigin = true;
+            in.origin = -static_cast<Int64>(start - c.src->data());
+            Status s = g.fast(in, out);
+            if (s == Status::Fail) {
+                c.failAt = in.failAt;
+                c.msg = std::move(in.msg);
+                return s;
+            }
+            // The inner decoder never asks for more on a final cursor.
+            Int used = in.p - start;
+            if (used != size) return c.failWith(in.p, isolateShortMessage(used, size));
+            c.p = in.p;
+            return Status::Ok;
+        },
+        [size, g](ByteString i, Cont<T> k) -> Decoder {
+            if (size < 0) return Fail{std::move(i), "isolate: negative size"};
+            return isolateRun(size, size, startInner(g, ByteString()), std::move(i),
+                              [k](ByteString outer, const Done& d) { return k(std::move(outer), doneValue<T>(d)); });
+        });
+}
+
+} // namespace qz::Data::Binary::Get::Internal

@@ -1,0 +1,132 @@
+#pragma once
+// The encoder: actions that yield a result and the builder of the bytes they write.
+#include "Data/ByteString/Builder.hpp"
+#include "Data/ByteString/Lazy.hpp"
+#include "Data/ByteString/Short.hpp"
+#include "qz/Types.hpp"
+
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qz::Data::Binary::Put {
+
+using Builder = qz::Data::ByteString::Builder::Builder;
+using StrictByteString = qz::Data::ByteString::ByteString;
+using LazyByteString = qz::Data::ByteString::Lazy::ByteString;
+using qz::Data::ByteString::Short::ShortByteString;
+
+template <class A>
+struct PairS {
+    A result;
+    Builder builder;
+};
+
+template <class A>
+struct PutM {
+    PairS<A> unPut;
+    const Builder& builder() const noexcept { return unPut.builder; }
+};
+using Put = PutM<Unit>;
+
+// ---- runners -------------------------------------------------------------------------------
+
+LazyByteString runPut(const Put& p);
+template <class A>
+std::pair<A, LazyByteString> runPutM(const PutM<A>& p) {
+    return {p.unPut.result, qz::Data::ByteString::Builder::toLazyByteString(p.unPut.builder)};
+}
+template <class A>
+Builder execPut(const PutM<A>& p) {
+    return p.unPut.builder;
+}
+inline Put tell(Builder b) { return Put{PairS<Unit>{Unit{}, std::move(b)}}; }
+inline Put putBuilder(Builder b) { return tell(std::move(b)); }
+// Ends the current output chunk here.
+Put flush();
+
+// ---- composition ------------------------------------------------------------------------------
+
+template <class A>
+PutM<A> pure(A x) {
+    return PutM<A>{PairS<A>{std::move(x), Builder()}};
+}
+inline Put mempty() { return Put{}; }
+template <class F, class A>
+auto fmap(F f, const PutM<A>& m) -> PutM<decltype(f(m.unPut.result))> {
+    return {{f(m.unPut.result), m.unPut.builder}};
+}
+// m >>= k: the builder of m, then that of k(result).
+template <class A, class F>
+auto bind(const PutM<A>& m, F k) -> decltype(k(m.unPut.result)) {
+    auto r = k(m.unPut.result);
+    return {{std::move(r.unPut.result), m.unPut.builder + r.unPut.builder}};
+}
+// m *> k, m <* k.
+template <class A, class B>
+PutM<B> then(const PutM<A>& m, PutM<B> k) {
+    return {{std::move(k.unPut.result), m.unPut.builder + k.unPut.builder}};
+}
+template <class A, class B>
+PutM<A> thenFirst(PutM<A> m, const PutM<B>& k) {
+    return {{std::move(m.unPut.result), std::move(m.unPut.builder) + k.unPut.builder}};
+}
+// mappend': the bytes of a, then those of b.
+inline Put append(const Put& a, const Put& b) { return tell(a.unPut.builder + b.unPut.builder); }
+inline Put append(Put&& a, const Put& b) { return tell(std::move(a.unPut.builder) + b.unPut.builder); }
+inline Put operator+(const Put& a, const Put& b) { return append(a, b); }
+inline Put operator+(Put&& a, const Put& b) { return append(std::move(a), b); }
+inline Put& operator+=(Put& a, const Put& b) {
+    a.unPut.builder += b.unPut.builder;
+    return a;
+}
+inline Put& operator+=(Put& a, Put&& b) {
+    a.unPut.builder += std::move(b.unPut.builder);
+    return a;
+}
+Put mconcat(const std::vector<Put>& ps);
+// sconcat of a non-empty list (an empty one writes nothing).
+Put sconcat(const std::vector<Put>& ps);
+// The bytes of p written n times; n <= 0 raises "stimes: positive multiplier expected".
+Put stimes(Int n, const Put& p);
+
+// ---- writers -----------------------------------------------------------------------------------
+
+namespace B = qz::Data::ByteString::Builder;
+
+inline Put putWord8(Word8 x) { return tell(B::word8(x)); }
+inline Put putInt8(Int8 x) { return tell(B::int8(x)); }
+inline Put putWord16be(Word16 x) { return tell(B::word16BE(x)); }
+inline Put putWord16le(Word16 x) { return tell(B::word16LE(x)); }
+inline Put putWord16host(Word16 x) { return tell(B::word16Host(x)); }
+inline Put putWord32be(Word32 x) { return tell(B::word32BE(x)); }
+inline Put putWord32le(Word32 x) { return tell(B::word32LE(x)); }
+inline Put putWord32host(Word32 x) { return tell(B::word32Host(x)); }
+inline Put putWord64be(Word64 x) { return tell(B::word64BE(x)); }
+inline Put putWord64le(Word64 x) { return tell(B::word64LE(x)); }
+inline Put putWord64host(Word64 x) { return tell(B::word64Host(x)); }
+inline Put putWordhost(Word x) { return tell(B::wordHost(x)); }
+inline Put putInt16be(Int16 x) { return tell(B::int16BE(x)); }
+inline Put putInt16le(Int16 x) { return tell(B::int16LE(x)); }
+inline Put putInt16host(Int16 x) { return tell(B::int16Host(x)); }
+inline Put putInt32be(Int32 x) { return tell(B::int32BE(x)); }
+inline Put putInt32le(Int32 x) { return tell(B::int32LE(x)); }
+inline Put putInt32host(Int32 x) { return tell(B::int32Host(x)); }
+inline Put putInt64be(Int64 x) { return tell(B::int64BE(x)); }
+inline Put putInt64le(Int64 x) { return tell(B::int64LE(x)); }
+inline Put putInt64host(Int64 x) { return tell(B::int64Host(x)); }
+inline Put putInthost(Int x) { return tell(B::intHost(x)); }
+inline Put putFloatbe(Float x) { return tell(B::floatBE(x)); }
+inline Put putFloatle(Float x) { return tell(B::floatLE(x)); }
+inline Put putFloathost(Float x) { return tell(B::floatHost(x)); }
+inline Put putDoublebe(Double x) { return tell(B::doubleBE(x)); }
+inline Put putDoublele(Double x) { return tell(B::doubleLE(x)); }
+inline Put putDoublehost(Double x) { return tell(B::doubleHost(x)); }
+inline Put putCharUtf8(Char c) { return tell(B::charUtf8(c)); }
+inline Put putStringUtf8(std::u32string_view s) { return tell(B::stringUtf8(s)); }
+// Copied up to 8160 bytes, inserted as an output chunk of its own above that.
+inline Put putByteString(const StrictByteString& bs) { return tell(B::byteString(bs)); }
+inline Put putLazyByteString(const LazyByteString& l) { return tell(B::lazyByteString(l)); }
+inline Put putShortByteString(const ShortByteString& s) { return tell(B::Internal::shortByteString(s)); }
+
+} // namespace qz::Data::Binary::Put

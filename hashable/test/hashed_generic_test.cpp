@@ -1,0 +1,247 @@
+// The Hashed wrapper and hashing derived from generic descriptions.
+#include "Data/Hashable.hpp"
+#include "Data/Hashable/Generic.hpp"
+#include "Data/Hashable/Lifted.hpp"
+#include "test_util.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <variant>
+#include <vector>
+
+using namespace qz;
+using namespace qz::Data::Hashable::Class;
+using hashable_test::D;
+using hashable_test::W;
+
+namespace {
+
+// A value whose equality can disagree with its hash, to see which one Hashed consults.
+struct Loose {
+    Int key;
+    Int payload;
+    friend bool operator==(const Loose& a, const Loose& b) { return a.key == b.key; }
+    friend auto operator<=>(const Loose& a, const Loose& b) { return a.key <=> b.key; }
+};
+
+// The optional functor as a tag with fmap, for traverseHashed.
+struct OptionalFunctor {
+    template <class F, class A>
+    static auto fmap(F f, const std::optional<A>& x) -> std::optional<decltype(f(*x))> {
+        if (!x) return std::nullopt;
+        return f(*x);
+    }
+};
+
+enum class Colour { Red, Green, Blue };
+enum class Five { A, B, C, D, E };
+struct Two { // first constructor or second, each with one Int
+    bool second;
+    Int value;
+};
+struct Point {
+    Int x;
+    Char c;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+struct Unit1 {
+    friend bool operator==(const Unit1&, const Unit1&) = default;
+};
+
+template <class A>
+struct Bag { // a parameter used directly, under another constructor, under a composition, and not at all
+    A direct;
+    std::optional<A> maybe;
+    std::vector<std::optional<A>> nested;
+    Int count;
+    friend bool operator==(const Bag&, const Bag&) = default;
+};
+struct BagF {
+    template <class A>
+    using apply = Bag<A>;
+};
+
+template <class E>
+std::variant<std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>> fieldless(E e, std::integral_constant<int, 5>) {
+    switch (static_cast<int>(e)) {
+    case 0: return std::variant<std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>>(std::in_place_index<0>);
+    case 1: return std::variant<std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>>(std::in_place_index<1>);
+    case 2: return std::variant<std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>>(std::in_place_index<2>);
+    case 3: return std::variant<std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>>(std::in_place_index<3>);
+    default: return std::variant<std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>>(std::in_place_index<4>);
+    }
+}
+
+} // namespace
+
+template <>
+struct qz::Data::Hashable::Class::HashableInstance<Loose> : HashableDefaults<Loose> {
+    static Int hashWithSalt(Int salt, const Loose& x) { return hashInt(salt, x.key); }
+};
+
+template <class A>
+struct qz::TagOfTrait<Bag<A>> {
+    using type = BagF;
+};
+
+template <>
+struct qz::GenericInstance<Colour> {
+    using Rep = std::variant<std::tuple<>, std::tuple<>, std::tuple<>>;
+    static Rep from(Colour c) {
+        switch (c) {
+        case Colour::Red: return Rep(std::in_place_index<0>);
+        case Colour::Green: return Rep(std::in_place_index<1>);
+        default: return Rep(std::in_place_index<2>);
+        }
+    }
+};
+template <>
+struct qz::GenericInstance<Five> {
+    static auto from(Five f) { return fieldless(f, std::integral_constant<int, 5>{}); }
+};
+template <>
+struct qz::GenericInstance<Two> {
+    using Rep = std::variant<std::tuple<Int>, std::tuple<Int>>;
+    static Rep from(const Two& t) {
+        return t.second ? Rep(std::in_place_index<1>, t.value) : Rep(std::in_place_index<0>, t.value);
+    }
+};
+template <>
+struct qz::GenericInstance<Point> {
+    static std::tuple<const Int&, const Char&> from(const Point& p) { return {p.x, p.c}; }
+};
+template <>
+struct qz::GenericInstance<Unit1> {
+    static std::tuple<> from(const Unit1&) { return {}; }
+};
+template <>
+struct qz::Generic1Instance<BagF> {
+    template <class A>
+    static auto from1(const Bag<A>& b) {
+        return std::tuple<Par1<A>, Rec1<MaybeF, A>, Comp1<ListF, MaybeF, A>, K1<Int>>{{b.direct}, {b.maybe}, {b.nested}, {b.count}};
+    }
+};
+template <>
+struct qz::GenericInstance<Bag<Int>> {
+    static auto from(const Bag<Int>& b) {
+        return std::tuple<const Int&, const std::optional<Int>&, const std::vector<std::optional<Int>>&, const Int&>{
+            b.direct, b.maybe, b.nested, b.count};
+    }
+};
+
+template <>
+struct qz::Data::Hashable::Class::HashableInstance<Colour> : HashableDefaults<Colour> {};
+template <>
+struct qz::Data::Hashable::Class::HashableInstance<Five> : HashableDefaults<Five> {};
+template <>
+struct qz::Data::Hashable::Class::HashableInstance<Two> : HashableDefaults<Two> {};
+template <>
+struct qz::Data::Hashable::Class::HashableInstance<Point> : HashableDefaults<Point> {};
+template <>
+struct qz::Data::Hashable::Class::HashableInstance<Unit1> : HashableDefaults<Unit1> {};
+template <>
+struct qz::Data::Hashable::Class::HashableInstance<Bag<Int>> : HashableDefaults<Bag<Int>> {};
+template <>
+struct qz::Data::Hashable::Class::Hashable1Instance<BagF> : Hashable1Defaults<BagF> {};
+
+TEST(Hashed, CachesTheHash) {
+    const auto h = hashed(std::u32string(U"ab"));
+    EXPECT_EQ(hashedHash(h), hash(std::u32string(U"ab")));
+    EXPECT_EQ(hash(h), hash(std::u32string(U"ab")));
+    EXPECT_EQ(unhashed(h), U"ab");
+    for (Int s : {D, Int(0), Int(77)}) {
+        EXPECT_EQ(hashWithSalt(s, h), hashInt(s, hash(std::u32string(U"ab"))));
+        EXPECT_EQ(hashWithSalt(s, h), defaultHashWithSalt(s, std::u32string(U"ab")));
+        EXPECT_NE(hashWithSalt(s, h), hashWithSalt(s, std::u32string(U"ab")));
+        EXPECT_EQ(liftHashWithSalt([](Int, const std::u32string&) { return Int(0); }, s, h), hashWithSalt(s, h));
+    }
+    const auto m = mapHashed([](const std::u32string& x) { return x + U"c"; }, h);
+    EXPECT_EQ(hashedHash(m), hash(std::u32string(U"abc")));
+    const auto t = traverseHashed<OptionalFunctor>([](Int x) { return std::optional<Int>(x + 1); }, hashed(Int(4)));
+    ASSERT_TRUE(t.has_value());
+    EXPECT_EQ(hashedHash(*t), 5);
+}
+
+TEST(Hashed, EqualityLooksAtHashesFirstAndOrderAtValuesOnly) {
+    // Equal stored hashes, unequal values: the values decide.
+    EXPECT_FALSE(Hashed<Int>(1, 9) == Hashed<Int>(2, 9));
+    EXPECT_TRUE(Hashed<Int>(1, 9) != Hashed<Int>(2, 9));
+    // Different stored hashes: unequal even though the element equality says equal.
+    EXPECT_FALSE(Hashed<Loose>(Loose{1, 0}, 1) == Hashed<Loose>(Loose{1, 0}, 2));
+    EXPECT_TRUE(Hashed<Loose>(Loose{1, 0}, 1) == Hashed<Loose>(Loose{1, 5}, 1));
+    EXPECT_TRUE(liftEq([](Int, Int) { return true; }, Hashed<Int>(1, 3), Hashed<Int>(2, 3)));
+    EXPECT_FALSE(liftEq([](Int, Int) { return true; }, Hashed<Int>(1, 3), Hashed<Int>(1, 4)));
+    // Order ignores the hashes.
+    EXPECT_TRUE(Hashed<Int>(1, 100) < Hashed<Int>(2, 0));
+    EXPECT_TRUE((Hashed<Int>(1, 100) <=> Hashed<Int>(1, 0)) == 0);
+    EXPECT_EQ(liftCompare([](Int a, Int b) { return compare(a, b); }, Hashed<Int>(3, 0), Hashed<Int>(2, 9)), GT);
+}
+
+TEST(Hashed, Rendering) {
+    EXPECT_EQ(show(hashed(Int(5))), U"hashed 5");
+    String out;
+    showsPrec(11, hashed(Int(-5)), out);
+    EXPECT_EQ(out, U"(hashed (-5))");
+    out.clear();
+    showList(std::vector<Hashed<Int>>{hashed(Int(1)), hashed(Int(-2))}, out);
+    EXPECT_EQ(out, U"[hashed 1,hashed (-2)]");
+    EXPECT_EQ(show(hashed(std::u32string(U"a"))), U"hashed \"a\"");
+}
+
+TEST(Hashed, OneElementContainer) {
+    const auto h = hashed(Int(7));
+    EXPECT_EQ(length(h), 1);
+    EXPECT_FALSE(null(h));
+    EXPECT_EQ(toList(h), std::vector<Int>{7});
+    EXPECT_TRUE(elem(Int(7), h));
+    EXPECT_FALSE(elem(Int(8), h));
+    EXPECT_EQ(sum(h), 7);
+    EXPECT_EQ(product(h), 7);
+    EXPECT_EQ(maximum(h), 7);
+    EXPECT_EQ(foldr([](Int x, Int z) { return x - z; }, Int(1), h), 6);
+    EXPECT_EQ(foldl([](Int z, Int x) { return z - x; }, Int(1), h), -6);
+    static_assert(Control::Vesk::NFData<Hashed<std::vector<Int>>>);
+    Control::Vesk::rnf(hashed(std::vector<Int>{1, 2}));
+}
+
+TEST(Generic, ConstructorsAreNumberedAndMixed) {
+    EXPECT_EQ(hashWithSalt(D, Colour::Red), W(0xc70b7d317e33bf45ULL));
+    EXPECT_EQ(hashWithSalt(D, Colour::Green), W(0x6d979832135505d9ULL));
+    EXPECT_EQ(hashWithSalt(D, Colour::Blue), W(0x028dd6b2e3a197b4ULL));
+    EXPECT_EQ(hash(Colour::Green), hashInt(hashInt(D, 1), 0)); // the default hash
+    EXPECT_EQ(hashWithSalt(D, Two{false, 7}), W(0x930256d1a90c6157ULL));
+    EXPECT_EQ(hashWithSalt(D, Two{true, 7}), W(0x9946c301339127c9ULL));
+    EXPECT_EQ(hashWithSalt(D, Two{false, 7}), hashWithSalt(hashInt(D, 0), Int(7)));
+    // Nested sums still give declaration positions.
+    EXPECT_EQ(hashWithSalt(5, Five::D), hashInt(hashInt(5, 3), 0));
+    EXPECT_EQ(hashWithSalt(5, Five::E), hashInt(hashInt(5, 4), 0));
+}
+
+TEST(Generic, OneConstructorMixesNoIndex) {
+    EXPECT_EQ(hashWithSalt(9, Point{3, U'z'}), hashWithSalt(hashWithSalt(9, Int(3)), Char(U'z')));
+    EXPECT_EQ(hashWithSalt(9, Unit1{}), hashInt(9, 0));
+    EXPECT_EQ(hashWithSalt(9, Unit1{}), hashWithSalt(9, qz::unit));
+}
+
+TEST(Generic, LiftedRuleMatchesThePlainRule) {
+    const Bag<Int> b{1, 2, {std::nullopt, 3}, 4};
+    for (Int s : {D, Int(0), Int(12)}) {
+        EXPECT_EQ(hashWithSalt1(s, b), hashWithSalt(s, b));
+        EXPECT_EQ(hashWithSalt(s, b),
+                  hashWithSalt(hashWithSalt(hashWithSalt(hashWithSalt(s, Int(1)), std::optional<Int>(2)),
+                                            std::vector<std::optional<Int>>{std::nullopt, 3}),
+                               Int(4)));
+    }
+    // The element function reaches every use of the parameter, and only those.
+    auto h = [](Int salt, Int x) { return static_cast<Int>(static_cast<Word>(salt) * 3 + static_cast<Word>(x)); };
+    const Int viaNested = [&] {
+        Int s = liftHashWithSalt(h, h(12, 1), std::optional<Int>(2));
+        s = liftHashWithSalt([&](Int s2, const std::optional<Int>& y) { return liftHashWithSalt(h, s2, y); }, s,
+                             std::vector<std::optional<Int>>{std::nullopt, 3});
+        return hashWithSalt(s, Int(4));
+    }();
+    EXPECT_EQ(liftHashWithSalt(h, 12, b), viaNested);
+}

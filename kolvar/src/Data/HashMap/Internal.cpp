@@ -1,0 +1,140 @@
+#include "Data/HashMap/Internal.hpp"
+
+#include <new>
+#include <string>
+
+namespace qz::Data::HashMap::Internal {
+
+namespace {
+const char* tagName(Tag t) {
+    switch (t) {
+    case Tag::Empty: return "Empty";
+    case Tag::BitmapIndexed: return "BitmapIndexed";
+    case Tag::Leaf: return "Leaf";
+    case Tag::Full: return "Full";
+    case Tag::Collision: return "Collision";
+    }
+    return "?";
+}
+SrcLoc site(int line, int col) {
+    return SrcLoc{"kolvar", "Data.HashMap.Internal", "./Data/HashMap/Internal", line, col, line, col + 5};
+}
+} // namespace
+
+namespace detail {
+
+Branch* allocBranch(Tag tag, Bitmap b, Int width) {
+    if (width < 0 || width > 0xffff) badBuild("branch width", width, 0xffff);
+    void* mem = ::operator new(sizeof(Branch) + static_cast<std::size_t>(width) * sizeof(Node*));
+    return new (mem) Branch(tag, b, static_cast<std::uint16_t>(width));
+}
+
+void freeBranch(Branch* p) noexcept {
+    p->~Branch();
+    ::operator delete(static_cast<void*>(p));
+}
+
+namespace {
+Tag branchTag(Bitmap b) { return b == fullBitmap ? Tag::Full : Tag::BitmapIndexed; }
+void copyRetained(Node* const* from, Node** to, Int n) noexcept {
+    for (Int j = 0; j < n; ++j) {
+        to[j] = from[j];
+        retain(from[j]);
+    }
+}
+} // namespace
+
+Branch* branchReplace(const Branch* src, Int i) {
+    Int w = src->width;
+    Branch* r = allocBranch(src->tag, src->bitmap, w);
+    copyRetained(src->kids(), r->kids(), i);
+    r->kids()[i] = nullptr;
+    copyRetained(src->kids() + i + 1, r->kids() + i + 1, w - i - 1);
+    return r;
+}
+
+Branch* branchInsert(const Branch* src, Int i, Bitmap b) {
+    Int w = src->width;
+    Branch* r = allocBranch(branchTag(b), b, w + 1);
+    copyRetained(src->kids(), r->kids(), i);
+    r->kids()[i] = nullptr;
+    copyRetained(src->kids() + i, r->kids() + i + 1, w - i);
+    return r;
+}
+
+Branch* branchRemove(const Branch* src, Int i, Bitmap b) {
+    Int w = src->width;
+    Branch* r = allocBranch(Tag::BitmapIndexed, b, w - 1);
+    copyRetained(src->kids(), r->kids(), i);
+    copyRetained(src->kids() + i + 1, r->kids() + i, w - i - 1);
+    return r;
+}
+
+Branch* branchInsertOwned(Branch* src, Int i, Bitmap b) {
+    Int w = src->width;
+    Branch* r = allocBranch(branchTag(b), b, w + 1);
+    std::memcpy(r->kids(), src->kids(), static_cast<std::size_t>(i) * sizeof(Node*));
+    r->kids()[i] = nullptr;
+    std::memcpy(r->kids() + i + 1, src->kids() + i, static_cast<std::size_t>(w - i) * sizeof(Node*));
+    freeBranch(src);
+    return r;
+}
+
+void wrongNode(const char* accessor, Tag t) {
+    error(std::string("Data.HashMap.Internal.") + accessor + ": not defined for a " + tagName(t) + " node");
+}
+void badBuild(const char* what, Int a, Int b) {
+    error(std::string("Data.HashMap.Internal.") + what + ": expected " + std::to_string(a) + ", got " +
+          std::to_string(b));
+}
+void brokenPrecondition(const char* op) {
+    error(std::string("Data.HashMap.Internal.") + op + ": the key is not where the caller said");
+}
+void tooDeep() { error("Data.HashMap.Internal: trie deeper than its hashes"); }
+
+void keyNotFound(const CallStack& caller) {
+    error("Data.HashMap.Internal.(!): key not found", caller.push("error", site(784, 16)));
+}
+void cmpImpossible() {
+    error("cmp: Should never happen, leavesAndCollisions includes non Leaf / Collision",
+          CallStack().push("error", site(497, 14)));
+}
+void stimesNegative() { errorWithoutStackTrace("stimesIdempotentMonoid: negative multiplier"); }
+void emptyStructure(const char* what) { errorWithoutStackTrace(std::string(what) + ": empty structure"); }
+
+NodeWalker::NodeWalker(const Node* root) {
+    if (!root) return;
+    if (root->tag == Tag::Leaf || root->tag == Tag::Collision) {
+        pending_ = root;
+        return;
+    }
+    st_[depth_++] = Frame{static_cast<const Branch*>(root), 0};
+}
+
+const Node* NodeWalker::next() {
+    if (pending_) return std::exchange(pending_, nullptr);
+    while (depth_ > 0) {
+        Frame& f = st_[depth_ - 1];
+        if (f.i >= f.b->width) {
+            --depth_;
+            continue;
+        }
+        const Node* c = f.b->kids()[f.i++];
+        if (!c) continue;
+        if (c->tag == Tag::Leaf || c->tag == Tag::Collision) return c;
+        if (depth_ == kMaxDepth) tooDeep();
+        st_[depth_++] = Frame{static_cast<const Branch*>(c), 0};
+    }
+    return nullptr;
+}
+
+} // namespace detail
+
+void test_bottom() {
+    error("Data.HashMap.alterF internal error: hit test_bottom", CallStack().push("error", site(1372, 15)));
+}
+void bogus(Unit) {
+    error("Data.HashMap.alterF internal error: hit bogus#", CallStack().push("error", site(1377, 12)));
+}
+
+} // namespace qz::Data::HashMap::Internal

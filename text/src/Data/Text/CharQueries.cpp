@@ -1,0 +1,102 @@
+// The character-by-character queries of Data.Text: the error raisers, membership and
+// prefix tests, indexing, counting and zipping.
+#include "Data/Text.hpp"
+
+#include "Data/Text/Internal/Fusion/Common.hpp"
+#include "Data/Text/Internal/Fusion/Size.hpp"
+#include "Data/Text/Internal/Measure.hpp"
+#include "qz/Exception.hpp"
+
+#include <cstring>
+#include <source_location>
+
+namespace qz::Data::Text {
+
+namespace {
+
+namespace U = Unsafe::detail;
+
+SrcLoc raiseSite(std::source_location w = std::source_location::current()) {
+    const int line = static_cast<int>(w.line()), col = static_cast<int>(w.column());
+    return SrcLoc{"text", "Data.Text", "src/Data/Text/CharQueries.cpp", line, col, line, col};
+}
+
+} // namespace
+
+void emptyError(const std::string& fun, CallStack cs) {
+    error("Data.Text." + fun + ": empty input", cs.push("error", raiseSite()));
+}
+
+void overflowError(const std::string& fun, CallStack cs) {
+    error("Data.Text." + fun + ": size overflow", cs.push("error", raiseSite()));
+}
+
+bool elem(qz::Char c, const Text& t) noexcept {
+    const Word8* s = t.arr.data();
+    const Int end = t.off + t.len;
+    for (Int i = t.off; i < end;) {
+        const Int n = U::leadLength(s[i]);
+        if (U::decode(s + i, n) == c) return true;
+        i += n;
+    }
+    return false;
+}
+
+bool isPrefixOf(const Text& prefix, const Text& t) noexcept {
+    // Both are well-formed UTF-8, so comparing characters is comparing bytes.
+    if (prefix.len > t.len) return false;
+    if (prefix.len <= 0) return true;
+    return std::memcmp(prefix.bytes(), t.bytes(), static_cast<std::size_t>(prefix.len)) == 0;
+}
+
+qz::Char index(const Text& t, Int n, CallStack cs) {
+    namespace Fu = Internal::Fusion;
+    auto fail = [&cs](const char* msg) {
+        // The frames of the stream consumer this operation stands for: index -> indexI ->
+        // streamError (which adds "error").
+        CallStack s = Fu::detail::pushFrame(Fu::detail::pushFrame(Fu::detail::pushFrame(cs, "index"), "indexI"),
+                                            "streamError");
+        Fu::Common::streamError("index", msg, std::move(s));
+    };
+    if (n < 0) fail("Negative index");
+    // Bytes taken by the first n characters: the target starts there when the text is longer.
+    const Int64 r = Internal::Measure::measure_off(t.arr, Word64(t.off), Word64(t.len), Word64(n));
+    if (r < 0 || r >= t.len) fail("Index too large");
+    const Word8* p = t.arr.data() + t.off + r;
+    return U::decode(p, U::leadLength(p[0]));
+}
+
+Int countChar(qz::Char c, const Text& t) noexcept {
+    const Word8* s = t.arr.data() + t.off;
+    const Int len = t.len;
+    Int tally = 0;
+    if (c < 0x80) {
+        // A byte below 0x80 is a whole character in UTF-8, never part of a longer one.
+        const Word8 b = Word8(c);
+        for (Int i = 0; i < len; ++i) tally += (s[i] == b);
+        return tally;
+    }
+    for (Int i = 0; i < len;) {
+        const Int n = U::leadLength(s[i]);
+        tally += (U::decode(s + i, n) == c);
+        i += n;
+    }
+    return tally;
+}
+
+std::vector<std::pair<qz::Char, qz::Char>> zip(const Text& a, const Text& b) {
+    std::vector<std::pair<qz::Char, qz::Char>> out;
+    const Word8* pa = a.arr.data();
+    const Word8* pb = b.arr.data();
+    const Int ea = a.off + a.len, eb = b.off + b.len;
+    for (Int i = a.off, j = b.off; i < ea && j < eb;) {
+        const Int n1 = U::leadLength(pa[i]);
+        const Int n2 = U::leadLength(pb[j]);
+        out.emplace_back(U::decode(pa + i, n1), U::decode(pb + j, n2));
+        i += n1;
+        j += n2;
+    }
+    return out;
+}
+
+} // namespace qz::Data::Text

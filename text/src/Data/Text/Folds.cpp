@@ -1,0 +1,293 @@
+// Building strict text a character at a time, folds, spans and scans.
+#include "Data/Text.hpp"
+
+#include "Data/Text/Internal/CharSteps.hpp"
+#include "Data/Text/Internal/Fusion/Common.hpp"
+#include "Data/Text/Internal/Fusion/Size.hpp"
+
+#include <source_location>
+
+namespace qz::Data::Text {
+
+namespace {
+
+namespace CS = Internal::CharSteps;
+namespace FC = Internal::Fusion::Common;
+
+SrcLoc at(const char* module, const char* file, std::source_location w = std::source_location::current()) {
+    const int line = static_cast<int>(w.line()), col = static_cast<int>(w.column());
+    return SrcLoc{"text", module, file, line, col, line, col};
+}
+SrcLoc inCommon(std::source_location w = std::source_location::current()) {
+    return at("Data.Text.Internal.Fusion.Common", "src/Data/Text/Internal/Fusion/Common.hpp", w);
+}
+
+// The empty-input failure of the reductions built on streams.
+[[noreturn]] void reductionEmpty(const char* name, const CallStack& cs) {
+    FC::emptyError(name, cs.push("emptyError", inCommon()));
+}
+
+// A size hint's upper bound plus extra, as the stream writers size their first array.
+Int hintPlus(Int len, Int extra) {
+    Int r;
+    if (__builtin_add_overflow(len, extra, &r)) Internal::Fusion::Size::overflowError();
+    return r;
+}
+
+} // namespace
+
+namespace detail {
+
+Writer::Writer(Int capacity) : m_(Array::new_(capacity < 4 ? 4 : capacity)), cap_(capacity < 4 ? 4 : capacity) {}
+
+void Writer::grow(Int need) {
+    Int c = cap_;
+    while (c - pos_ < need) {
+        Int doubled;
+        if (__builtin_mul_overflow(c, Int(2), &doubled)) Internal::mul(c, 2);
+        c = doubled;
+    }
+    m_ = Array::resizeM(std::move(m_), c);
+    cap_ = c;
+}
+
+void Writer::put(Char c) noexcept { pos_ += CS::encode(m_.data() + pos_, c); }
+
+Text Writer::finish() {
+    if (pos_ == 0) return empty();
+    Array::shrinkM(m_, pos_);
+    return Text(Array::unsafeFreeze(std::move(m_)), 0, pos_);
+}
+
+Text packReversed(const std::vector<Char>& reversed) {
+    Int size = 0;
+    for (const Char c : reversed) size += CS::utf8Width(c);
+    if (size == 0) return empty();
+    Array::MutableByteArray m = Array::new_(size);
+    Word8* p = m.data() + size;
+    for (const Char c : reversed) {
+        Word8 enc[4];
+        const Int w = CS::encode(enc, c);
+        p -= w;
+        for (Int k = 0; k < w; ++k) p[k] = enc[k];
+    }
+    return Text(Array::unsafeFreeze(std::move(m)), 0, size);
+}
+
+} // namespace detail
+
+// ---- Adding characters at the ends ----
+
+Text cons(Char c, const Text& t) {
+    const Char ch = Internal::safe(c);
+    detail::Writer w(hintPlus(t.len, 4) + 3);
+    w.put(ch);
+    const Word8* p = t.bytes();
+    const Word8* e = p + t.len;
+    while (p < e) {
+        Int n;
+        w.put(CS::decodeFwd(p, n));
+        p += n;
+    }
+    return w.finish();
+}
+
+Text snoc(const Text& t, Char c) {
+    detail::Writer w(hintPlus(t.len, 4) + 3);
+    const Word8* p = t.bytes();
+    const Word8* e = p + t.len;
+    while (p < e) {
+        Int n;
+        w.put(CS::decodeFwd(p, n));
+        p += n;
+    }
+    w.put(Internal::safe(c));
+    return w.finish();
+}
+
+// ---- Folds and reductions ----
+
+Char head(const Text& t, CallStack cs) {
+    if (t.len <= 0) FC::head_empty(cs.push("head_empty", inCommon()));
+    Int w;
+    return CS::decodeFwd(t.bytes(), w);
+}
+
+std::vector<Text> transpose(const std::vector<Text>& ts) {
+    std::vector<Int> pos(ts.size(), 0);
+    std::vector<Text> rows;
+    for (;;) {
+        std::u32string row;
+        for (std::size_t i = 0; i < ts.size(); ++i) {
+            if (pos[i] >= ts[i].len) continue;
+            Int w;
+            row.push_back(CS::decodeFwd(ts[i].bytes() + pos[i], w));
+            pos[i] += w;
+        }
+        if (row.empty()) return rows;
+        rows.push_back(pack(row));
+    }
+}
+
+namespace {
+
+Char foldl1With(const char* name, const std::function<Char(Char, Char)>& f, const Text& t, const CallStack& cs) {
+    if (t.len <= 0) reductionEmpty(name, cs);
+    const Word8* p = t.bytes();
+    const Word8* e = p + t.len;
+    Int w;
+    Char acc = CS::decodeFwd(p, w);
+    for (p += w; p < e; p += w) acc = f(acc, CS::decodeFwd(p, w));
+    return acc;
+}
+
+template <class Better>
+Char extreme(const char* name, const Text& t, const CallStack& cs, Better better) {
+    if (t.len <= 0) reductionEmpty(name, cs);
+    const Word8* p = t.bytes();
+    const Word8* e = p + t.len;
+    Int w;
+    Char best = CS::decodeFwd(p, w);
+    for (p += w; p < e; p += w) {
+        const Char c = CS::decodeFwd(p, w);
+        if (better(c, best)) best = c;
+    }
+    return best;
+}
+
+} // namespace
+
+Char foldl1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs) {
+    return foldl1With("foldl1", f, t, cs);
+}
+Char foldl1_(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs) {
+    return foldl1With("foldl1'", f, t, cs);
+}
+
+Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs) {
+    if (t.len <= 0) reductionEmpty("foldr1", cs);
+    const Word8* b = t.bytes();
+    Int w;
+    Int j = t.len - 1;
+    Char acc = CS::decodeBack(b + j, w);
+    for (j -= w; j >= 0; j -= w) acc = f(CS::decodeBack(b + j, w), acc);
+    return acc;
+}
+
+bool any(const std::function<bool(Char)>& p, const Text& t) {
+    const Word8* s = t.bytes();
+    const Word8* e = s + t.len;
+    Int w;
+    for (; s < e; s += w)
+        if (p(CS::decodeFwd(s, w))) return true;
+    return false;
+}
+
+bool all(const std::function<bool(Char)>& p, const Text& t) {
+    const Word8* s = t.bytes();
+    const Word8* e = s + t.len;
+    Int w;
+    for (; s < e; s += w)
+        if (!p(CS::decodeFwd(s, w))) return false;
+    return true;
+}
+
+Char maximum(const Text& t, CallStack cs) {
+    return extreme("maximum", t, cs, [](Char c, Char best) { return c > best; });
+}
+Char minimum(const Text& t, CallStack cs) {
+    return extreme("minimum", t, cs, [](Char c, Char best) { return c < best; });
+}
+
+// ---- Spans by predicate ----
+
+namespace {
+
+std::pair<Text, Text> cutWhile(const std::function<bool(Char)>& p, bool keep, const Text& t) {
+    const Word8* b = t.bytes();
+    Int i = 0;
+    while (i < t.len) {
+        Int w;
+        if (p(CS::decodeFwd(b + i, w)) != keep) break;
+        i += w;
+    }
+    return {Internal::text(t.arr, t.off, i), Internal::text(t.arr, t.off + i, t.len - i)};
+}
+
+} // namespace
+
+std::pair<Text, Text> span(const std::function<bool(Char)>& p, const Text& t) { return cutWhile(p, true, t); }
+std::pair<Text, Text> break_(const std::function<bool(Char)>& p, const Text& t) { return cutWhile(p, false, t); }
+
+std::optional<Char> find(const std::function<bool(Char)>& p, const Text& t) {
+    const Word8* s = t.bytes();
+    const Word8* e = s + t.len;
+    Int w;
+    for (; s < e; s += w) {
+        const Char c = CS::decodeFwd(s, w);
+        if (p(c)) return c;
+    }
+    return std::nullopt;
+}
+
+// ---- Left and right scans ----
+
+namespace {
+
+Text scanFrom(const std::function<Char(Char, Char)>& f, Char start, const Word8* p, Int len) {
+    detail::Writer w(hintPlus(len, 1) + 3);
+    Char acc = start;
+    w.put(acc);
+    const Word8* e = p + len;
+    while (p < e) {
+        Int n;
+        const Char c = CS::decodeFwd(p, n);
+        w.reserve4();
+        acc = Internal::safe(f(acc, c));
+        w.put(acc);
+        p += n;
+    }
+    return w.finish();
+}
+
+Text scanBack(const std::function<Char(Char, Char)>& f, Char z, const Word8* b, Int len) {
+    hintPlus(len, 1);
+    std::vector<Char> out;
+    out.reserve(static_cast<std::size_t>(len) + 1);
+    Char acc = Internal::safe(z);
+    out.push_back(acc);
+    for (Int j = len - 1; j >= 0;) {
+        Int n;
+        const Char c = CS::decodeBack(b + j, n);
+        acc = Internal::safe(f(c, acc));
+        out.push_back(acc);
+        j -= n;
+    }
+    return detail::packReversed(out);
+}
+
+} // namespace
+
+Text scanl(const std::function<Char(Char, Char)>& f, Char z, const Text& t) {
+    return scanFrom(f, Internal::safe(z), t.bytes(), t.len);
+}
+
+Text scanl1(const std::function<Char(Char, Char)>& f, const Text& t) {
+    if (t.len <= 0) return empty();
+    Int w;
+    const Char c = CS::decodeFwd(t.bytes(), w);
+    return scanFrom(f, c, t.bytes() + w, t.len - w);
+}
+
+Text scanr(const std::function<Char(Char, Char)>& f, Char z, const Text& t) {
+    return scanBack(f, z, t.bytes(), t.len);
+}
+
+Text scanr1(const std::function<Char(Char, Char)>& f, const Text& t) {
+    if (t.len <= 0) return empty();
+    Int w;
+    const Char c = CS::decodeBack(t.bytes() + t.len - 1, w);
+    return scanBack(f, c, t.bytes(), t.len - w);
+}
+
+} // namespace qz::Data::Text

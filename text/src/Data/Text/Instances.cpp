@@ -1,0 +1,128 @@
+// Equality, ordering, the semigroup and monoid of strict text, reading, copies and length
+// comparison.
+#include "Data/Text.hpp"
+
+#include "Data/Text/Internal/CharSteps.hpp"
+#include "qz/Exception.hpp"
+
+#include <cstring>
+
+namespace qz::Data::Text {
+
+namespace {
+
+// The sign of the byte comparison of the common prefix: skipped when both texts start at
+// the same address, since their common prefix is then the same memory.
+int commonPrefixOrder(const Text& a, const Text& b) noexcept {
+    const Int m = a.len < b.len ? a.len : b.len;
+    if (m <= 0 || a.bytes() == b.bytes()) return 0;
+    return std::memcmp(a.bytes(), b.bytes(), static_cast<std::size_t>(m));
+}
+
+} // namespace
+
+namespace detail {
+
+Text stimesInt(Int n, const Text& t) {
+    if (n <= 0) errorWithoutStackTrace("stimes: positive multiplier expected");
+    // Doubling, with the accumulator on the right: appends grow with the bits of n.
+    Text x = t;
+    Int y = n;
+    while (y % 2 == 0) {
+        x = append(x, x);
+        y /= 2;
+    }
+    if (y == 1) return x;
+    Text z = x;
+    x = append(x, x);
+    y /= 2;
+    for (;;) {
+        if (y % 2 == 0) {
+            x = append(x, x);
+            y /= 2;
+        } else if (y == 1) {
+            return append(x, z);
+        } else {
+            Text doubled = append(x, x);
+            z = append(x, z);
+            x = std::move(doubled);
+            y /= 2;
+        }
+    }
+}
+
+} // namespace detail
+
+Text sconcat(const std::vector<Text>& ts) {
+    if (ts.empty()) return empty();
+    Text r = ts.back();
+    for (std::size_t i = ts.size() - 1; i-- > 0;) r = append(ts[i], r);
+    return r;
+}
+
+std::vector<std::pair<Text, std::u32string_view>> readsPrec(Int d, std::u32string_view s) {
+    std::vector<std::pair<Text, std::u32string_view>> out;
+    for (auto& [str, rest] : ReadInstance<String>::readsPrec(d, s)) out.emplace_back(pack(str), rest);
+    return out;
+}
+
+Text unpackCStringLen(const char* addr, Int n) {
+    Array::MutableByteArray m = Array::new_(n);
+    Array::copyFromPointer(m, 0, addr, n);
+    return Text(Array::unsafeFreeze(std::move(m)), 0, n);
+}
+
+Text copy(const Text& t) {
+    if (t.len <= 0) return empty();
+    Array::MutableByteArray m = Array::new_(t.len);
+    Array::copyI(t.len, m, 0, t.arr, t.off);
+    return Text(Array::unsafeFreeze(std::move(m)), 0, t.len);
+}
+
+Ordering compare(const Text& a, const Text& b) {
+    const int d = commonPrefixOrder(a, b);
+    if (d < 0) return Ordering::LT;
+    if (d > 0) return Ordering::GT;
+    return a.len < b.len ? Ordering::LT : a.len > b.len ? Ordering::GT : Ordering::EQ;
+}
+
+const Text& max(const Text& a, const Text& b) { return compare(a, b) == Ordering::GT ? a : b; }
+const Text& min(const Text& a, const Text& b) { return compare(a, b) != Ordering::GT ? a : b; }
+
+Ordering compareLength(const Text& t, Int n) {
+    const Int c = t.len;
+    if (n < 0) return Ordering::GT;
+    if (c < n) return Ordering::LT;
+    // n <= c here, so 4 * n cannot overflow unless n is above 2^61: then c >> 2 is smaller.
+    Int four;
+    if (!__builtin_mul_overflow(n, Int(4), &four) && (c >> 2) > four) return Ordering::GT;
+    if (c == 0 && n == 0) return Ordering::EQ;
+    Int k = 0;
+    const Word8* p = t.bytes();
+    const Word8* e = p + c;
+    while (p < e) {
+        if (k > n) return Ordering::GT;
+        p += Internal::CharSteps::widthOfLead(*p);
+        ++k;
+    }
+    return k < n ? Ordering::LT : k > n ? Ordering::GT : Ordering::EQ;
+}
+
+} // namespace qz::Data::Text
+
+namespace qz::Data::Text::Internal {
+
+bool operator==(const Text& a, const Text& b) noexcept {
+    if (a.len != b.len) return false;
+    if (a.len == 0 || a.bytes() == b.bytes()) return true;
+    return std::memcmp(a.bytes(), b.bytes(), static_cast<std::size_t>(a.len)) == 0;
+}
+
+std::strong_ordering operator<=>(const Text& a, const Text& b) noexcept {
+    const int d = commonPrefixOrder(a, b);
+    if (d < 0) return std::strong_ordering::less;
+    if (d > 0) return std::strong_ordering::greater;
+    return a.len <=> b.len;
+}
+
+} // namespace qz::Data::Text::Internal

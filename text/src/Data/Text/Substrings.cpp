@@ -1,0 +1,610 @@
+// Searching, replacing, splitting, trimming, cutting by counts and padding strict text.
+// Every piece that only cuts is a slice of its input, the input itself or the shared empty
+// text; only replace, the reversing breakOnEnd, intersperse and the padding build arrays.
+#include "Data/Text.hpp"
+
+#include "Data/Char.hpp"
+#include "Data/Text/Internal/CharSteps.hpp"
+#include "Data/Text/Internal/Search.hpp"
+#include "qz/Exception.hpp"
+#include "qz_text_cbits.h"
+
+#include <cstring>
+#include <source_location>
+
+namespace qz::Data::Text {
+
+// The character type, not the classification namespace Data::Char.
+using Char = qz::Char;
+
+namespace {
+
+namespace CS = Internal::CharSteps;
+using Internal::text;
+
+SrcLoc here(std::source_location w = std::source_location::current()) {
+    const int line = static_cast<int>(w.line()), col = static_cast<int>(w.column());
+    return SrcLoc{"text", "Data.Text", "src/Data/Text/Substrings.cpp", line, col, line, col};
+}
+
+// "Data.Text.<fun>: empty input", raised for the caller whose chain is cs; the frame of this
+// report and the frame of `error` are pushed unless the chain is frozen.
+[[noreturn]] void emptyInput(const std::string& fun, const CallStack& cs,
+                             std::source_location site = std::source_location::current()) {
+    error("Data.Text." + fun + ": empty input", cs.push("emptyError", here(site)).push("error", here()));
+}
+
+// "overflow", as the checked size arithmetic reports it.
+[[noreturn]] void sizeOverflow() {
+    error("overflow", CallStack().push("error", SrcLoc{"text", "Data.Text.Internal", "src/Data/Text/Substrings.cpp",
+                                                        0, 0, 0, 0}));
+}
+
+Int checkedMul(Int a, Int b) {
+    Int r;
+    if (__builtin_mul_overflow(a, b, &r)) sizeOverflow();
+    return r;
+}
+
+Text sliceFrom(const Text& t, Int i) { return text(t.arr, t.off + i, t.len - i); }
+Text sliceTo(const Text& t, Int i) { return text(t.arr, t.off, i); }
+
+// The measure of n characters (n >= 0): their byte length when t holds n characters, else
+// minus its character count.
+Int measure(Int n, const Text& t) noexcept {
+    if (t.len == 0) return 0;
+    return _qz_text_measure_off(t.arr.data(), static_cast<std::size_t>(t.off), static_cast<std::size_t>(t.len),
+                                static_cast<std::size_t>(n));
+}
+
+Int charCount(const Text& t) noexcept { return t.len == 0 ? 0 : -measure(INT64_MAX, t); }
+
+// A new text of the characters of t in reverse order.
+Text reversed(const Text& t) {
+    if (t.len == 0) return empty();
+    Array::MutableByteArray m = Array::new_(t.len);
+    _qz_text_reverse(m.data(), t.arr.data(), static_cast<std::size_t>(t.off), static_cast<std::size_t>(t.len));
+    return Text(Array::unsafeFreeze(std::move(m)), 0, t.len);
+}
+
+} // namespace
+
+// ---- Substring search ----
+
+Int count(const Text& needle, const Text& haystack, CallStack cs) {
+    if (needle.len <= 0) emptyInput("count", cs);
+    // Byte matches of a whole UTF-8 sequence start on character boundaries, so the byte
+    // search counts a one-character needle as decoding would.
+    Internal::Search::Scanner s(needle, haystack);
+    Int k = 0;
+    while (s.next()) ++k;
+    return k;
+}
+
+bool isInfixOf(const Text& needle, const Text& haystack) {
+    if (needle.len <= 0) return true;
+    Internal::Search::Scanner s(needle, haystack);
+    return s.next().has_value();
+}
+
+std::pair<Text, Text> breakOn(const Text& needle, const Text& haystack, CallStack cs) {
+    if (needle.len <= 0) emptyInput("breakOn", cs);
+    Internal::Search::Scanner s(needle, haystack);
+    const std::optional<Int> k = s.next();
+    if (!k) return {haystack, empty()};
+    return {sliceTo(haystack, *k), sliceFrom(haystack, *k)};
+}
+
+std::pair<Text, Text> breakOnEnd(const Text& needle, const Text& haystack, CallStack cs) {
+    if (needle.len <= 0) emptyInput("breakOn", cs.push("breakOn", here()));
+    // The first match in the reversed texts is the match whose end lies furthest right.
+    const Text rh = reversed(haystack), rn = reversed(needle);
+    Internal::Search::Scanner s(rn, rh);
+    const std::optional<Int> k = s.next();
+    if (!k) return {empty(), reversed(rh)};
+    return {reversed(sliceFrom(rh, *k)), reversed(sliceTo(rh, *k))};
+}
+
+std::vector<std::pair<Text, Text>> breakOnAll(const Text& needle, const Text& haystack, CallStack cs) {
+    if (needle.len <= 0) emptyInput("breakOnAll", cs);
+    std::vector<std::pair<Text, Text>> out;
+    Internal::Search::Scanner s(needle, haystack);
+    while (const std::optional<Int> k = s.next()) out.emplace_back(sliceTo(haystack, *k), sliceFrom(haystack, *k));
+    return out;
+}
+
+// ---- Replacing and splitting on a substring ----
+
+Text replace(const Text& needle, const Text& replacement, const Text& haystack, CallStack cs) {
+    const Int n = needle.len, r = replacement.len, h = haystack.len;
+    if (n <= 0) emptyInput("replace", cs);
+    std::vector<Int> at;
+    Internal::Search::Scanner s(needle, haystack);
+    while (const std::optional<Int> k = s.next()) at.push_back(*k);
+    const Int k = static_cast<Int>(at.size());
+    Int total;
+    if (__builtin_sub_overflow(h, Internal::mul(n - r, k), &total)) sizeOverflow();
+    if (total == 0) return empty();
+    if (k == 0) return haystack;
+    Array::MutableByteArray m = Array::new_(total);
+    Word8* d = m.data();
+    const Word8* src = haystack.bytes();
+    Int o = 0;
+    for (const Int i : at) {
+        std::memcpy(d, src + o, static_cast<std::size_t>(i - o));
+        d += i - o;
+        std::memcpy(d, replacement.bytes(), static_cast<std::size_t>(r));
+        d += r;
+        o = i + n;
+    }
+    std::memcpy(d, src + o, static_cast<std::size_t>(h - o));
+    return Text(Array::unsafeFreeze(std::move(m)), 0, total);
+}
+
+std::vector<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs) {
+    if (needle.len < 1) emptyInput("splitOn", cs);
+    std::vector<Text> out;
+    Internal::Search::Scanner s(needle, haystack);
+    Int start = 0;
+    while (const std::optional<Int> k = s.next()) {
+        out.push_back(text(haystack.arr, haystack.off + start, *k - start));
+        start = *k + needle.len;
+    }
+    out.push_back(sliceFrom(haystack, start));
+    return out;
+}
+
+// ---- Splitting and grouping by character ----
+
+std::vector<Text> split(const std::function<bool(Char)>& p, const Text& t) {
+    std::vector<Text> out;
+    const Word8* b = t.bytes();
+    Int start = 0, i = 0;
+    while (i < t.len) {
+        Int w;
+        const Char c = CS::decodeFwd(b + i, w);
+        if (p(c)) {
+            out.push_back(text(t.arr, t.off + start, i - start));
+            start = i + w;
+        }
+        i += w;
+    }
+    out.push_back(text(t.arr, t.off + start, t.len - start));
+    return out;
+}
+
+std::vector<Text> lines(const Text& t) {
+    std::vector<Text> out;
+    const Word8* b = t.bytes();
+    Int pos = 0;
+    while (pos < t.len) {
+        const void* nl = std::memchr(b + pos, '\n', static_cast<std::size_t>(t.len - pos));
+        if (!nl) {
+            out.push_back(text(t.arr, t.off + pos, t.len - pos));
+            break;
+        }
+        const Int at = static_cast<const Word8*>(nl) - b;
+        out.push_back(text(t.arr, t.off + pos, at - pos));
+        pos = at + 1;
+    }
+    return out;
+}
+
+namespace {
+
+// The width of the white-space character at p, or 0 when the character there is not white
+// space. Only the lead bytes that can start white space look further.
+inline Int spaceWidth(const Word8* p) noexcept {
+    const Word8 b = p[0];
+    if ((b & 0x50) == 0) return (b == 0x20 || static_cast<Word8>(b - 0x09) <= 4) ? 1 : 0;
+    if (b < 0x80) return 0;
+    switch (b) {
+    case 0xC2: return p[1] == 0xA0 ? 2 : 0;
+    case 0xE1: return (p[1] == 0x9A && p[2] == 0x80) ? 3 : 0;
+    case 0xE2:
+        if (p[1] == 0x80) return qz::Data::Char::isSpace(Char(0x2000 + (p[2] - 0x80))) ? 3 : 0;
+        return (p[1] == 0x81 && p[2] == 0x9F) ? 3 : 0;
+    case 0xE3: return (p[1] == 0x80 && p[2] == 0x80) ? 3 : 0;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+std::vector<Text> words(const Text& t) {
+    std::vector<Text> out;
+    const Word8* b = t.bytes();
+    const Int n = t.len;
+    Int start = 0, i = 0;
+    while (i < n) {
+        const Int w = spaceWidth(b + i);
+        if (w) {
+            if (start != i) out.push_back(Text(t.arr, t.off + start, i - start));
+            i += w;
+            start = i;
+        } else {
+            i += CS::widthOfLead(b[i]);
+        }
+    }
+    if (start != i) out.push_back(Text(t.arr, t.off + start, i - start));
+    return out;
+}
+
+std::vector<Text> groupBy(const std::function<bool(Char, Char)>& r, const Text& t) {
+    std::vector<Text> out;
+    const Word8* b = t.bytes();
+    Int i = 0;
+    while (i < t.len) {
+        Int g;
+        const Char c0 = CS::decodeFwd(b + i, g);
+        Int j = i + g;
+        while (j < t.len) {
+            Int w;
+            const Char c = CS::decodeFwd(b + j, w);
+            if (!r(c0, c)) break;
+            j += w;
+        }
+        out.push_back(Text(t.arr, t.off + i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+std::vector<Text> group(const Text& t) {
+    // Runs of one repeated character are runs of one repeated byte sequence.
+    std::vector<Text> out;
+    const Word8* b = t.bytes();
+    Int i = 0;
+    while (i < t.len) {
+        const Int g = CS::widthOfLead(b[i]);
+        Int j = i + g;
+        while (j + g <= t.len && std::memcmp(b + j, b + i, static_cast<std::size_t>(g)) == 0) j += g;
+        out.push_back(Text(t.arr, t.off + i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+// ---- Prefix and suffix lists ----
+
+std::vector<Text> inits(const Text& t) {
+    std::vector<Text> out{empty()};
+    const Word8* b = t.bytes();
+    for (Int i = 0; i < t.len;) {
+        i += CS::widthOfLead(b[i]);
+        out.push_back(Text(t.arr, t.off, i));
+    }
+    return out;
+}
+
+NonEmpty<Text> initsNE(const Text& t) {
+    std::vector<Text> all = inits(t);
+    return NonEmpty<Text>{all.front(), std::vector<Text>(all.begin() + 1, all.end())};
+}
+
+std::vector<Text> tails(const Text& t) {
+    std::vector<Text> out;
+    const Word8* b = t.bytes();
+    for (Int i = 0; i < t.len; i += CS::widthOfLead(b[i])) out.push_back(Text(t.arr, t.off + i, t.len - i));
+    out.push_back(empty());
+    return out;
+}
+
+NonEmpty<Text> tailsNE(const Text& t) {
+    std::vector<Text> all = tails(t);
+    return NonEmpty<Text>{all.front(), std::vector<Text>(all.begin() + 1, all.end())};
+}
+
+std::optional<std::tuple<Text, Text, Text>> commonPrefixes(const Text& a, const Text& b) {
+    if (a.len == 0 || b.len == 0) return std::nullopt;
+    const Word8* pa = a.bytes();
+    const Word8* pb = b.bytes();
+    Int s = 0;
+    for (Int i = 0;; ++i) {
+        if (i == a.len) return std::tuple<Text, Text, Text>(a, empty(), sliceFrom(b, i));
+        if (i == b.len) return std::tuple<Text, Text, Text>(b, sliceFrom(a, i), empty());
+        const Word8 x = pa[i], y = pb[i];
+        const bool continuation = (x & 0xC0) == 0x80;
+        if (x == y) {
+            if (!continuation) s = i;
+            continue;
+        }
+        const Int cut = continuation ? s : i;
+        if (cut == 0) return std::nullopt;
+        return std::tuple<Text, Text, Text>(sliceTo(a, cut), sliceFrom(a, cut), sliceFrom(b, cut));
+    }
+}
+
+// ---- Trimming by predicate and affix ----
+
+namespace {
+
+// Bytes of the longest prefix whose characters satisfy p.
+template <class P>
+Int forwardRun(const P& p, const Word8* b, Int len) {
+    Int i = 0;
+    while (i < len) {
+        Int w;
+        if (!p(CS::decodeFwd(b + i, w))) break;
+        i += w;
+    }
+    return i;
+}
+
+// Bytes before the longest suffix whose characters satisfy p.
+template <class P>
+Int backwardRun(const P& p, const Word8* b, Int len) {
+    Int l = len;
+    while (l > 0) {
+        Int w;
+        if (!p(CS::decodeBack(b + l - 1, w))) break;
+        l -= w;
+    }
+    return l;
+}
+
+struct IsSpace {
+    bool operator()(Char c) const noexcept { return qz::Data::Char::isSpace(c); }
+};
+
+template <class P>
+Text dropWhileWith(const P& p, const Text& t) {
+    const Int i = forwardRun(p, t.bytes(), t.len);
+    return i == 0 ? t : sliceFrom(t, i);
+}
+
+template <class P>
+Text dropWhileEndWith(const P& p, const Text& t) {
+    const Int l = backwardRun(p, t.bytes(), t.len);
+    return l == t.len ? t : sliceTo(t, l);
+}
+
+template <class P>
+Text dropAroundWith(const P& p, const Text& t) {
+    const Int l = backwardRun(p, t.bytes(), t.len);
+    if (l == 0) return empty();
+    const Int i = forwardRun(p, t.bytes(), l);
+    if (i == 0 && l == t.len) return t;
+    return Text(t.arr, t.off + i, l - i);
+}
+
+bool endsWith(const Text& s, const Text& t) noexcept {
+    if (s.len > t.len) return false;
+    const Word8* tail = t.bytes() + (t.len - s.len);
+    return s.len == 0 || tail == s.bytes() || std::memcmp(tail, s.bytes(), static_cast<std::size_t>(s.len)) == 0;
+}
+
+} // namespace
+
+Text takeWhile(const std::function<bool(Char)>& p, const Text& t) {
+    const Int i = forwardRun(p, t.bytes(), t.len);
+    return i == t.len ? t : sliceTo(t, i);
+}
+
+Text dropWhile(const std::function<bool(Char)>& p, const Text& t) { return dropWhileWith(p, t); }
+
+Text takeWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
+    const Int l = backwardRun(p, t.bytes(), t.len);
+    return l == 0 ? t : sliceFrom(t, l);
+}
+
+Text dropWhileEnd(const std::function<bool(Char)>& p, const Text& t) { return dropWhileEndWith(p, t); }
+Text dropAround(const std::function<bool(Char)>& p, const Text& t) { return dropAroundWith(p, t); }
+Text strip(const Text& t) { return dropAroundWith(IsSpace{}, t); }
+Text stripStart(const Text& t) { return dropWhileWith(IsSpace{}, t); }
+Text stripEnd(const Text& t) { return dropWhileEndWith(IsSpace{}, t); }
+
+bool isSuffixOf(const Text& suffix, const Text& t) { return endsWith(suffix, t); }
+
+std::optional<Text> stripPrefix(const Text& prefix, const Text& t) {
+    // Equal code points are equal byte sequences, so a byte comparison walks the characters.
+    if (t.len < prefix.len) return std::nullopt;
+    if (prefix.len > 0 && std::memcmp(t.bytes(), prefix.bytes(), static_cast<std::size_t>(prefix.len)) != 0)
+        return std::nullopt;
+    return sliceFrom(t, prefix.len);
+}
+
+std::optional<Text> stripSuffix(const Text& suffix, const Text& t) {
+    if (!endsWith(suffix, t)) return std::nullopt;
+    return sliceTo(t, t.len - suffix.len);
+}
+
+// ---- Ends of a text ----
+
+std::optional<std::pair<Char, Text>> uncons(const Text& t) {
+    if (t.len <= 0) return std::nullopt;
+    Int w;
+    const Char c = CS::decodeFwd(t.bytes(), w);
+    return std::pair<Char, Text>(c, sliceFrom(t, w));
+}
+
+std::optional<std::pair<Text, Char>> unsnoc(const Text& t) {
+    if (t.len <= 0) return std::nullopt;
+    Int w;
+    const Char c = CS::decodeBack(t.bytes() + t.len - 1, w);
+    return std::pair<Text, Char>(sliceTo(t, t.len - w), c);
+}
+
+Text tail(const Text& t, CallStack cs) {
+    if (t.len <= 0) emptyInput("tail", cs);
+    return sliceFrom(t, CS::widthOfLead(t.bytes()[0]));
+}
+
+Text init(const Text& t, CallStack cs) {
+    if (t.len <= 0) emptyInput("init", cs);
+    Int w;
+    CS::decodeBack(t.bytes() + t.len - 1, w);
+    return sliceTo(t, t.len - w);
+}
+
+Char last(const Text& t, CallStack cs) {
+    if (t.len <= 0) emptyInput("last", cs);
+    Int w;
+    return CS::decodeBack(t.bytes() + t.len - 1, w);
+}
+
+namespace {
+
+// Bytes before the last n characters (0 < n < len), 0 when there are no more than n.
+Int countBack(Int n, const Text& t) noexcept {
+    const Word8* b = t.bytes();
+    Int i = t.len - 1, m = n;
+    for (;;) {
+        if (m <= 0) return i + 1;
+        if (i <= 0) return 0;
+        Int w;
+        CS::decodeBack(b + i, w);
+        i -= w;
+        --m;
+    }
+}
+
+} // namespace
+
+Text takeEnd(Int n, const Text& t) {
+    if (n <= 0) return empty();
+    if (n >= t.len) return t;
+    return sliceFrom(t, countBack(n, t));
+}
+
+Text dropEnd(Int n, const Text& t) {
+    if (n <= 0) return t;
+    if (n >= t.len) return empty();
+    return sliceTo(t, countBack(n, t));
+}
+
+// ---- Character counts and positions ----
+
+Int measureOff(Int n, const Text& t) {
+    if (n < 0) return 0;
+    return measure(n, t);
+}
+
+Int length(const Text& t) { return charCount(t); }
+
+Text take(Int n, const Text& t) {
+    if (n <= 0) return empty();
+    if (n >= t.len) return t;
+    const Int m = measure(n, t);
+    return (m >= 0 && m < t.len) ? sliceTo(t, m) : t;
+}
+
+Text drop(Int n, const Text& t) {
+    if (n <= 0) return t;
+    if (n >= t.len) return empty();
+    const Int m = measure(n, t);
+    return (m >= 0 && m < t.len) ? sliceFrom(t, m) : empty();
+}
+
+std::pair<Text, Text> splitAt(Int n, const Text& t) {
+    if (n <= 0) return {empty(), t};
+    if (n >= t.len) return {t, empty()};
+    const Int m = measure(n, t);
+    if (m >= 0 && m < t.len) return {sliceTo(t, m), sliceFrom(t, m)};
+    return {t, empty()};
+}
+
+std::vector<Text> chunksOf(Int k, const Text& t) {
+    std::vector<Text> out;
+    Text rest = t;
+    for (;;) {
+        auto [a, b] = splitAt(k, rest);
+        if (a.len == 0) return out;
+        out.push_back(std::move(a));
+        rest = std::move(b);
+    }
+}
+
+Text intersperse(Char c, const Text& t) {
+    if (t.len <= 0) return empty();
+    const Int n = charCount(t);
+    const Char sep = Internal::safe(c);
+    const Int w = CS::utf8Width(sep);
+    Int size;
+    if (__builtin_add_overflow(t.len, checkedMul(n - 1, w), &size)) sizeOverflow();
+    Array::MutableByteArray m = Array::new_(size);
+    Word8* d = m.data();
+    Word8 enc[4];
+    CS::encode(enc, sep);
+    const Word8* p = t.bytes();
+    const Word8* e = p + t.len;
+    for (bool first = true; p < e; first = false) {
+        if (!first) {
+            std::memcpy(d, enc, static_cast<std::size_t>(w));
+            d += w;
+        }
+        const Int cw = CS::widthOfLead(*p);
+        std::memcpy(d, p, static_cast<std::size_t>(cw));
+        d += cw;
+        p += cw;
+    }
+    return Text(Array::unsafeFreeze(std::move(m)), 0, size);
+}
+
+// ---- Replication and justification ----
+
+namespace {
+
+// Copies the first u bytes over the whole array by doubling.
+void fillByDoubling(Word8* a, Int u, Int s) noexcept {
+    Int d = u;
+    while (2 * d <= s) {
+        std::memcpy(a + d, a, static_cast<std::size_t>(d));
+        d *= 2;
+    }
+    std::memcpy(a + d, a, static_cast<std::size_t>(s - d));
+}
+
+Text runOf(Int n, Char c) {
+    if (n <= 0) return empty();
+    const Char ch = Internal::safe(c);
+    if (ch < 0x80) {
+        Array::MutableByteArray m = Array::new_(n);
+        std::memset(m.data(), static_cast<int>(ch), static_cast<std::size_t>(n));
+        return Text(Array::unsafeFreeze(std::move(m)), 0, n);
+    }
+    const Int w = CS::utf8Width(ch);
+    const Int s = checkedMul(n, w);
+    Array::MutableByteArray m = Array::new_(s);
+    CS::encode(m.data(), ch);
+    fillByDoubling(m.data(), w, s);
+    return Text(Array::unsafeFreeze(std::move(m)), 0, s);
+}
+
+} // namespace
+
+Text replicateChar(Int n, Char c) { return runOf(n, c); }
+
+Text replicate(Int n, const Text& t) {
+    if (n <= 0 || t.len <= 0) return empty();
+    if (n == 1) return t;
+    Int w;
+    const Char c = CS::decodeFwd(t.bytes(), w);
+    if (w == t.len) return runOf(n, c);
+    const Int s = Internal::mul(n, t.len);
+    Array::MutableByteArray m = Array::new_(s);
+    std::memcpy(m.data(), t.bytes(), static_cast<std::size_t>(t.len));
+    fillByDoubling(m.data(), t.len, s);
+    return Text(Array::unsafeFreeze(std::move(m)), 0, s);
+}
+
+Text justifyLeft(Int k, Char c, const Text& t) {
+    const Int m = charCount(t);
+    if (m >= k) return t;
+    return append(t, runOf(k - m, c));
+}
+
+Text justifyRight(Int k, Char c, const Text& t) {
+    const Int m = charCount(t);
+    if (m >= k) return t;
+    return append(runOf(k - m, c), t);
+}
+
+Text center(Int k, Char c, const Text& t) {
+    const Int m = charCount(t);
+    if (m >= k) return t;
+    const Int d = k - m, right = d / 2, left = d - right;
+    return append(append(runOf(left, c), t), runOf(right, c));
+}
+
+} // namespace qz::Data::Text

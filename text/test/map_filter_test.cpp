@@ -1,0 +1,137 @@
+#include "Data/Text.hpp"
+#include "Data/Text/Internal/Transformation.hpp"
+#include "text_core_helpers.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace textcore;
+namespace T = qz::Data::Text;
+namespace Tr = qz::Data::Text::Internal::Transformation;
+using qz::Char;
+
+namespace {
+Text t(std::u32string_view s) { return Text(s); }
+std::u32string u(const Text& x) { return T::unpack(x); }
+void expectTight(const Text& r) {
+    EXPECT_EQ(r.off, 0);
+    EXPECT_EQ(r.arr.size(), r.len);
+}
+} // namespace
+
+TEST(TextMap, EachCharacterOnceInOrder) {
+    std::u32string seen;
+    Text r = T::map(
+        [&](Char c) {
+            seen.push_back(c);
+            return c == U'a' ? Char(0x1F600) : c == 0xE9 ? U'e' : c;
+        },
+        t(U"a\u00e9\u20acb\U0001F601a"));
+    EXPECT_EQ(seen, U"a\u00e9\u20acb\U0001F601a");
+    EXPECT_EQ(u(r), U"\U0001F600e\u20acb\U0001F601\U0001F600");
+    expectTight(r);
+}
+
+TEST(TextMap, SurrogatesAndWidthChanges) {
+    // A surrogate result is written as U+FFFD.
+    EXPECT_EQ(T::map([](Char) { return Char(0xD800); }, t(U"ab")).view(), "\xEF\xBF\xBD\xEF\xBF\xBD");
+    EXPECT_EQ(T::map([](Char) { return Char(0xDFFF); }, t(U"\u00e9")).view(), "\xEF\xBF\xBD");
+    // Two ASCII characters to four-byte ones: the buffer grows once and keeps the first.
+    Text wide = T::map([](Char c) { return Char(0x10000 + c); }, t(U"ab"));
+    EXPECT_EQ(u(wide), U"\U00010061\U00010062");
+    EXPECT_EQ(wide.len, 8);
+    expectTight(wide);
+    // Narrowing: four-byte characters to ASCII.
+    Text narrow = T::map([](Char) { return U'x'; }, t(U"\U0001F600\U0001F600\u20ac"));
+    EXPECT_EQ(narrow.view(), "xxx");
+    expectTight(narrow);
+    // Long growth.
+    std::u32string in(3000, U'q');
+    Text big = T::map([](Char) { return Char(0x10FFFF); }, t(in));
+    EXPECT_EQ(big.len, 12000);
+    EXPECT_EQ(u(big), std::u32string(3000, Char(0x10FFFF)));
+    expectTight(big);
+}
+
+TEST(TextMap, EmptyAndSlices) {
+    auto boom = [](Char) -> Char { throw std::runtime_error("applied"); };
+    Text e = T::map(boom, T::empty());
+    EXPECT_TRUE(e.arr.sameArray(T::empty().arr));
+    Text zeroSlice(sliceOf(bytes({'a'})).arr, 1, 0);
+    EXPECT_TRUE(T::map(boom, zeroSlice).arr.sameArray(T::empty().arr));
+    // The kernel given an empty text: a zero-length text of its own.
+    Text k = Tr::mapNonEmpty(boom, T::empty());
+    EXPECT_EQ(k.len, 0);
+    EXPECT_FALSE(k.arr.sameArray(T::empty().arr));
+    // Only the slice is mapped; the result starts at offset 0.
+    Text slice = sliceOf(bytesOf(utf8(U"b\u00e9")), 3, 'a');
+    Text r = T::map([](Char c) { return c + 1; }, slice);
+    EXPECT_EQ(u(r), U"c\u00ea");
+    expectTight(r);
+    // An exception from f passes through.
+    EXPECT_THROW(T::map(boom, t(U"x")), std::runtime_error);
+}
+
+TEST(TextFilter, KeepsSurvivorsAsTheirBytes) {
+    std::u32string seen;
+    Text r = T::filter(
+        [&](Char c) {
+            seen.push_back(c);
+            return c != U'b' && c != 0x20AC;
+        },
+        t(U"ab\u00e9\u20ac\U0001F600b"));
+    EXPECT_EQ(seen, U"ab\u00e9\u20ac\U0001F600b");
+    EXPECT_EQ(u(r), U"a\u00e9\U0001F600");
+    expectTight(r);
+    // Nothing survives: the shared empty text.
+    Text none = T::filter([](Char) { return false; }, t(U"abc\u00e9"));
+    EXPECT_TRUE(none.arr.sameArray(T::empty().arr));
+    // Everything survives: equal bytes in a new array.
+    Text in = t(U"abc\u00e9");
+    Text all = T::filter([](Char) { return true; }, in);
+    EXPECT_EQ(all.view(), in.view());
+    EXPECT_FALSE(all.arr.sameArray(in.arr));
+    expectTight(all);
+    // Empty input: p is never applied.
+    Text e = T::filter([](Char) -> bool { throw std::runtime_error("applied"); }, T::empty());
+    EXPECT_TRUE(e.arr.sameArray(T::empty().arr));
+    // A slice.
+    Text slice = sliceOf(bytes({'x', 'y', 'x'}), 4, 'x');
+    EXPECT_EQ(T::filter([](Char c) { return c == U'x'; }, slice).view(), "xx");
+}
+
+TEST(TextFilter, BufferGrowthAcrossSizes) {
+    // Around the 64-byte start and the short-input growth, with characters of every width.
+    for (int n : {1, 2, 3, 4, 63, 64, 65, 66, 200, 1000}) {
+        std::u32string in;
+        for (int i = 0; i < n; ++i) in.push_back(i % 4 == 0 ? Char(U'a' + i % 26) : i % 4 == 1 ? Char(0xE9) : i % 4 == 2 ? Char(0x20AC) : Char(0x1F600));
+        Text all = T::filter([](Char) { return true; }, t(in));
+        EXPECT_EQ(u(all), in) << n;
+        expectTight(all);
+        std::u32string odd;
+        for (Char c : in)
+            if (c & 1) odd.push_back(c);
+        Text some = T::filter([](Char c) { return (c & 1) != 0; }, t(in));
+        EXPECT_EQ(u(some), odd) << n;
+    }
+    // The finishing function of the kernel receives the frozen buffer, offset 0 and the count.
+    auto r = Tr::filter_([](A::ByteArray a, Int o, Int l) { return std::tuple(a.size(), o, l); },
+                         [](Char c) { return c != U'-'; }, t(U"a-b-\u00e9"));
+    EXPECT_EQ(r, std::tuple(Int(4), Int(0), Int(4)));
+}
+
+TEST(TextFilter, Partition) {
+    Text in = t(U"a1\u00e92\U0001F6003");
+    auto isDigit = [](Char c) { return c >= U'0' && c <= U'9'; };
+    auto [yes, no] = T::partition(isDigit, in);
+    EXPECT_EQ(yes.view(), "123");
+    EXPECT_EQ(u(no), U"a\u00e9\U0001F600");
+    EXPECT_EQ(yes.view(), T::filter(isDigit, in).view());
+    auto [e1, e2] = T::partition(isDigit, T::empty());
+    EXPECT_TRUE(e1.arr.sameArray(T::empty().arr));
+    EXPECT_TRUE(e2.arr.sameArray(T::empty().arr));
+    auto [allYes, allNo] = T::partition([](Char) { return true; }, in);
+    EXPECT_EQ(allYes.view(), in.view());
+    EXPECT_TRUE(allNo.arr.sameArray(T::empty().arr));
+}
