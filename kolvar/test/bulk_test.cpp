@@ -228,7 +228,8 @@ TEST(Traverse, EffectsInTraversalOrder) {
     m = insert(k(100, 1), Int{100}, m); // collides with hash 1, after it
     auto logged = traverseWithKey<kt::LogA>(
         [](const CKey& key, Int v) { return kt::Logged<Int>{{std::to_string(key.id)}, v * 10}; }, m);
-    EXPECT_EQ(logged.log, (std::vector<std::string>{"33", "1", "100", "2"}));
+    // 1 and 33 share slice 1; one level down 1 (with its collision) comes first.
+    EXPECT_EQ(logged.log, (std::vector<std::string>{"1", "100", "33", "2"}));
     EXPECT_TRUE(equalKeys(logged.value, m));
     EXPECT_EQ(lookup(k(100, 1), logged.value), 1000);
     std::vector<std::string> expectOrder;

@@ -178,11 +178,11 @@ TEST(Semigroup, UnionMonoid) {
 }
 
 TEST(DeepEvaluation, PairByPairKeysFirst) {
-    M m = insert(k(3, 33), Int{30}, insert(k(2, 1), Int{20}, insert(k(1, 1), Int{10}, M())));
+    M m = insert(k(3, 33), Int{30}, insert(k(2, 1), Int{20}, insert(k(1, 1), Int{10}, M()))); // 1 before 33
     std::vector<std::string> order;
     qz::Control::Vesk::liftRnf2([&order](const CKey& key) { order.push_back("k" + std::to_string(key.id)); },
                                 [&order](Int v) { order.push_back("v" + std::to_string(v)); }, m);
-    EXPECT_EQ(order, (std::vector<std::string>{"k3", "v30", "k1", "v10", "k2", "v20"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"k1", "v10", "k2", "v20", "k3", "v30"}));
 
     // Deferred values are computed by rnf, in traversal order.
     std::vector<Int> forced;

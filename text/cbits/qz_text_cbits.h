@@ -59,9 +59,9 @@ extern const uint8_t _qz_text_utf8_class[256];
 extern const uint8_t _qz_text_utf8_transition[108];
 
 /* Steps the automaton over [p, p+len) from state `state` and returns the final state; stops
- * early in the reject state 12. Runs of ASCII bytes in the accept state are skipped in blocks,
- * and where the processor has AVX2 whole blocks of multi-byte text are checked at once; the
- * result is always the automaton's. */
+ * early in the reject state 12. From the accept state, all but the last character go through
+ * the byte-string library's vector check (qz_bytes_is_valid_utf8); the result is always the
+ * automaton's. */
 uint8_t _qz_text_utf8_run(uint8_t state, const uint8_t *p, size_t len);
 
 #ifdef __cplusplus

@@ -227,6 +227,9 @@ TEST(TextIndex, CountChar) {
         {U'\0', std::u32string(U"a\0b\0", 4), 2},
         {0x1F600, U"\U0001F600x\U0001F600", 2},
         {0x20AC, U"\u20ac\u20ad\u20ac", 2},
+        {0xE9, U"\u00c9\u00e9\u00c9\u00e8", 1},
+        {0x10FFFF, U"\U0010FFFE\U0010FFFF", 1},
+        {0x110000, U"\uFFFD", 0},
         {0xD800, U"\uFFFD", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(T::countChar(c.c, t(c.s)), c.n) << unsigned(c.c);

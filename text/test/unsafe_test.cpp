@@ -130,3 +130,18 @@ TEST(TextUnsafe, IterRendering) {
     EXPECT_EQ(qz::show(Iter{U'b', -1}), U"Iter 'b' (-1)");
     EXPECT_EQ(qz::show(std::vector<Iter>{{U'a', 1}, {U'b', -1}}), U"[Iter 'a' 1,Iter 'b' (-1)]");
 }
+
+#ifndef NDEBUG
+// Debug builds check the callers' obligations.
+TEST(TextUnsafeDeathTest, PreconditionsAreAssertedInDebugBuilds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Text e = qz::Data::Text::Internal::empty();
+    Text ab = sliceOf(bytes({'a', 'b'}), 1);
+    EXPECT_DEATH(Un::unsafeHead(e), "");
+    EXPECT_DEATH(Un::unsafeTail(e), "");
+    EXPECT_DEATH(Un::takeWord8(3, ab), "");
+    EXPECT_DEATH(Un::dropWord8(-1, ab), "");
+    EXPECT_DEATH(Un::iter(ab, 2), "");
+    EXPECT_DEATH(Un::reverseIter(ab, -1), "");
+}
+#endif

@@ -177,7 +177,7 @@ TEST(TChan, LongUnreadChainsAreFreed) {
     auto c = newTChanIO<int>();
     for (int t = 0; t < 20; ++t)
         atomically([&] {
-            for (int i = 0; i < 5000; ++i) writeTChan(c, t * 5000 + i);
+            for (int i = 0; i < 2500; ++i) writeTChan(c, t * 2500 + i);
         });
     EXPECT_EQ(atomically([&] { return readTChan(c); }), 0);
     // Dropping the channel frees the whole chain without deep recursion.

@@ -19,8 +19,6 @@ using Class::BinaryDefaults;
 using Class::get;
 using Class::put;
 using Class::putList;
-using G::Get;
-using P::Put;
 using LazyByteString = qz::Data::ByteString::Lazy::ByteString;
 using StrictByteString = qz::Data::ByteString::ByteString;
 

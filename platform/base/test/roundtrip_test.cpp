@@ -1,3 +1,4 @@
+#include "digits_reference.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
 
@@ -66,11 +67,31 @@ TEST(RoundTrip, Doubles) { floatSuite<Double, std::uint64_t>(0x5EED); }
 
 TEST(RoundTrip, Floats) { floatSuite<Float, std::uint32_t>(0xF10A7); }
 
+namespace {
+
+// Whether the decimal 0.digits * 10^exponent lies exactly on an edge of x's rounding interval.
+bool onIntervalEdge(Double x, const std::string& digits, Int exponent) {
+    std::uint64_t f = 0;
+    int e = 0;
+    digitsref::decode(x, f, e);
+    int ex = static_cast<int>(exponent);
+    if (digitsref::compareDecimalDyadic(digits, ex, 2 * f + 1, e - 1) == 0) return true;
+    bool lowerCloser = f == (std::uint64_t{1} << 52) && e > -1074;
+    return lowerCloser ? digitsref::compareDecimalDyadic(digits, ex, 4 * f - 1, e - 2) == 0
+                       : digitsref::compareDecimalDyadic(digits, ex, 2 * f - 1, e - 1) == 0;
+}
+
+} // namespace
+
 TEST(RoundTrip, ShownDigitsAreShortest) {
-    // Dropping the last shown digit (rounded either way) must no longer read back to x.
+    // Dropping the last shown digit (rounded either way) must no longer read back to x, unless
+    // that shorter decimal sits exactly on the edge of x's rounding interval: the edges are
+    // excluded, although reading with ties to even would map the edge back to x.
     std::mt19937_64 rng(7);
+    int edges = 0;
     for (int i = 0; i < 3000; ++i) {
         Double x = std::abs(std::bit_cast<Double>(rng()));
+        if (i % 3 == 0) x = std::ldexp(static_cast<Double>(rng() >> 40), static_cast<int>(rng() % 80)); // short mantissas
         if (!std::isfinite(x) || x == 0) continue;
         FloatDigits fd = floatToDigits(x);
         if (fd.digits.size() < 2) continue;
@@ -79,7 +100,10 @@ TEST(RoundTrip, ShownDigitsAreShortest) {
             std::string lit = "0." + shorter + "e" + std::to_string(fd.exponent);
             Double y{};
             std::from_chars(lit.data(), lit.data() + lit.size(), y);
-            EXPECT_NE(y, x) << lit;
+            if (y == x) {
+                EXPECT_TRUE(onIntervalEdge(x, shorter, static_cast<int>(fd.exponent))) << lit;
+                ++edges;
+            }
             // the candidate one unit higher in the last kept place
             for (std::size_t k = shorter.size(); k-- > 0;) {
                 if (shorter[k] != '9') {
@@ -91,6 +115,7 @@ TEST(RoundTrip, ShownDigitsAreShortest) {
             }
         }
     }
+    EXPECT_GT(edges, 0); // the sample does reach the edge cases
 }
 
 TEST(RoundTrip, Integers) {

@@ -6,13 +6,14 @@
  * excludes overlong forms (C0, C1, E0 80..9F, F0 80..8F), surrogates (ED A0..BF) and code
  * points above U+10FFFF (F4 90..BF, F5..FF).
  *
- * On processors with SSSE3, inputs of 16 bytes or more are checked 16 bytes at a time with
- * table lookups on nibbles (the method of Keiser and Lemire, "Validating UTF-8 in less than
- * one instruction per byte"): each byte is classified together with the byte before it, and
- * the third and fourth bytes of long sequences are matched against the lead two or three
- * places back. */
-#include <stddef.h>
-#include <stdint.h>
+ * On processors with SSSE3 or AVX2, inputs of 16 bytes or more are checked 16 or 32 bytes at
+ * a time with table lookups on nibbles (the method of Keiser and Lemire, "Validating UTF-8 in
+ * less than one instruction per byte"): each byte is classified together with the byte before
+ * it, and the third and fourth bytes of long sequences are matched against the lead two or
+ * three places back. The kernel is chosen once, on the first call, from the processor's
+ * extensions. */
+#include "qz_bytes_utf8.h"
+
 #include <string.h>
 
 #define HIGH_BITS 0x8080808080808080ULL
@@ -198,14 +199,198 @@ __attribute__((target("ssse3"))) static int validSsse3(const uint8_t* p, size_t 
     error = _mm_or_si128(error, incompleteAtEnd(input));
     return _mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) == 0xFFFF;
 }
+
+#include <immintrin.h>
+
+#define TWICE(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q)                                              \
+    _mm256_setr_epi8(a, b, c, d, e, f, g, h, i, j, k, l, m, n, o, q, a, b, c, d, e, f, g, h, i, j, k, l, m, n, \
+                     o, q)
+
+/* The error classes of each byte of `input`, given the bytes one, two and three places before
+ * it: the same lookups as checkBlock, on 32 bytes. */
+__attribute__((target("avx2"))) static inline __m256i errors32(__m256i input, __m256i prev1, __m256i prev2,
+                                                               __m256i prev3) {
+    const __m256i byte1High =
+        TWICE(TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TWO_CONTS, TWO_CONTS,
+              TWO_CONTS, TWO_CONTS, TOO_SHORT | OVERLONG_2, TOO_SHORT, TOO_SHORT | OVERLONG_3 | SURROGATE,
+              TOO_SHORT | TOO_LARGE | TOO_LARGE_1000 | OVERLONG_4);
+    const __m256i byte1Low =
+        TWICE(CARRY | OVERLONG_3 | OVERLONG_2 | OVERLONG_4, CARRY | OVERLONG_2, CARRY, CARRY, CARRY | TOO_LARGE,
+              CARRY | TOO_LARGE | TOO_LARGE_1000, CARRY | TOO_LARGE | TOO_LARGE_1000,
+              CARRY | TOO_LARGE | TOO_LARGE_1000, CARRY | TOO_LARGE | TOO_LARGE_1000,
+              CARRY | TOO_LARGE | TOO_LARGE_1000, CARRY | TOO_LARGE | TOO_LARGE_1000,
+              CARRY | TOO_LARGE | TOO_LARGE_1000, CARRY | TOO_LARGE | TOO_LARGE_1000,
+              CARRY | TOO_LARGE | TOO_LARGE_1000 | SURROGATE, CARRY | TOO_LARGE | TOO_LARGE_1000,
+              CARRY | TOO_LARGE | TOO_LARGE_1000);
+    const __m256i byte2High =
+        TWICE(TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT,
+              (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3 | TOO_LARGE_1000 | OVERLONG_4),
+              (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3 | TOO_LARGE),
+              (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | SURROGATE | TOO_LARGE),
+              (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | SURROGATE | TOO_LARGE), TOO_SHORT, TOO_SHORT, TOO_SHORT,
+              TOO_SHORT);
+    const __m256i low = _mm256_set1_epi8(0x0F);
+    __m256i special = _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), low)),
+                         _mm256_shuffle_epi8(byte1Low, _mm256_and_si256(prev1, low))),
+        _mm256_shuffle_epi8(byte2High, _mm256_and_si256(_mm256_srli_epi16(input, 4), low)));
+    __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8((char)(0xE0 - 0x80)));
+    __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8((char)(0xF0 - 0x80)));
+    __m256i must23 = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8((char)0x80));
+    return _mm256_xor_si256(must23, special);
+}
+
+/* The errors of the 32 bytes at p (already loaded as `input`); p[-3..-1] must be readable.
+ * The earlier bytes come from unaligned loads, which keeps the shuffle units free for the
+ * lookups and leaves no state to carry from one block to the next. */
+__attribute__((target("avx2"))) static inline __m256i errorsAt(const uint8_t* p, __m256i input) {
+    return errors32(input, _mm256_loadu_si256((const __m256i*)(p - 1)), _mm256_loadu_si256((const __m256i*)(p - 2)),
+                    _mm256_loadu_si256((const __m256i*)(p - 3)));
+}
+
+/* The errors of the first 32 bytes of an input, as if ASCII came before it. */
+__attribute__((target("avx2"))) static inline __m256i errorsAtStart(__m256i input) {
+    __m256i t = _mm256_permute2x128_si256(_mm256_setzero_si256(), input, 0x21);
+    return errors32(input, _mm256_alignr_epi8(input, t, 15), _mm256_alignr_epi8(input, t, 14),
+                    _mm256_alignr_epi8(input, t, 13));
+}
+
+/* Non-zero where the 32 bytes end inside a sequence. */
+__attribute__((target("avx2"))) static inline __m256i unfinished32(__m256i input) {
+    const __m256i maxValue =
+        _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                         -1, -1, -1, -1, -1, -1, (char)(0xF0 - 1), (char)(0xE0 - 1), (char)(0xC0 - 1));
+    return _mm256_subs_epu8(input, maxValue);
+}
+
+/* The errors of the 32 bytes at p (loaded as `input`) when neither they nor the three bytes
+ * before them reach 0xE0: then every character is one or two bytes long, and the bytes are
+ * well-formed exactly when each continuation follows a lead and each lead is followed by a
+ * continuation, with no lead C0 or C1. Half the work of the general check, for Latin text. */
+__attribute__((target("avx2"))) static inline __m256i errorsAtShort(const uint8_t* p, __m256i input) {
+    __m256i prev1 = _mm256_loadu_si256((const __m256i*)(p - 1));
+    /* 80..BF are the signed bytes below -64. */
+    __m256i isCont = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), input);
+    __m256i afterLead = _mm256_cmpeq_epi8(_mm256_max_epu8(prev1, _mm256_set1_epi8((char)0xC0)), prev1);
+    __m256i overlong =
+        _mm256_cmpeq_epi8(_mm256_and_si256(input, _mm256_set1_epi8((char)0xFE)), _mm256_set1_epi8((char)0xC0));
+    return _mm256_or_si256(_mm256_xor_si256(isCont, afterLead), overlong);
+}
+
+__attribute__((target("avx2"))) static inline int asciiOnly(__m256i a, __m256i b) {
+    return _mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0;
+}
+
+__attribute__((target("avx2"))) static int validAvx2(const uint8_t* p, size_t n) {
+    if (n <= 96) {
+        /* Short inputs are copied behind 32 zero bytes and followed by at least one more, so
+         * that the loads before the first byte stay inside the buffer and a sequence left
+         * unfinished at the end meets ASCII and is caught like any other. */
+        uint8_t buf[32 + 128];
+        memset(buf, 0, sizeof buf);
+        memcpy(buf + 32, p, n);
+        const uint8_t* s = buf + 32;
+        __m256i err = _mm256_or_si256(errorsAt(s, _mm256_loadu_si256((const __m256i*)s)),
+                                      errorsAt(s + 32, _mm256_loadu_si256((const __m256i*)(s + 32))));
+        if (n >= 64)
+            err = _mm256_or_si256(err, _mm256_or_si256(errorsAt(s + 64, _mm256_loadu_si256((const __m256i*)(s + 64))),
+                                                       errorsAt(s + 96, _mm256_loadu_si256((const __m256i*)(s + 96)))));
+        return _mm256_testz_si256(err, err);
+    }
+    const uint8_t* const start = p;
+    const uint8_t* const end = p + n;
+    __m256i err = _mm256_setzero_si256();
+    /* Where the last block checked ends inside a sequence; an error only if ASCII follows,
+     * since a block with other bytes is checked together with the bytes before it. */
+    __m256i pending = _mm256_setzero_si256();
+    __m256i a = _mm256_loadu_si256((const __m256i*)p);
+    __m256i b = _mm256_loadu_si256((const __m256i*)(p + 32));
+    if (!asciiOnly(a, b)) {
+        err = _mm256_or_si256(errorsAtStart(a), errorsAt(p + 32, b));
+        pending = unfinished32(b);
+    }
+    p += 64;
+    while (end - p >= 64) {
+        a = _mm256_loadu_si256((const __m256i*)p);
+        b = _mm256_loadu_si256((const __m256i*)(p + 32));
+        if (asciiOnly(a, b)) {
+            err = _mm256_or_si256(err, pending);
+            pending = _mm256_setzero_si256();
+            p += 64;
+            /* Inside a run of ASCII: go on 128 bytes at a time. */
+            while (end - p >= 128 &&
+                   asciiOnly(_mm256_or_si256(_mm256_loadu_si256((const __m256i*)p),
+                                             _mm256_loadu_si256((const __m256i*)(p + 32))),
+                             _mm256_or_si256(_mm256_loadu_si256((const __m256i*)(p + 64)),
+                                             _mm256_loadu_si256((const __m256i*)(p + 96)))))
+                p += 128;
+            continue;
+        }
+        __m256i top = _mm256_max_epu8(_mm256_max_epu8(a, b), _mm256_loadu_si256((const __m256i*)(p - 3)));
+        if (_mm256_testz_si256(_mm256_subs_epu8(top, _mm256_set1_epi8((char)0xDF)), _mm256_set1_epi8(-1)))
+            err = _mm256_or_si256(err, _mm256_or_si256(errorsAtShort(p, a), errorsAtShort(p + 32, b)));
+        else
+            err = _mm256_or_si256(err, _mm256_or_si256(errorsAt(p, a), errorsAt(p + 32, b)));
+        pending = unfinished32(b);
+        p += 64;
+        /* Now and then, stop early on an error: callers mostly check valid text, but a long
+         * invalid input should not be read to its end. */
+        if (((size_t)(p - start) & 4095) == 0 && !_mm256_testz_si256(err, err)) return 0;
+    }
+    if (p < end) {
+        /* The last 64 bytes, overlapping bytes already checked (which changes nothing: each
+         * byte's errors depend only on it and the three bytes before it). */
+        const uint8_t* t = end - 64;
+        a = _mm256_loadu_si256((const __m256i*)t);
+        b = _mm256_loadu_si256((const __m256i*)(t + 32));
+        if (asciiOnly(a, b))
+            err = _mm256_or_si256(err, pending);
+        else
+            err = _mm256_or_si256(err, _mm256_or_si256(_mm256_or_si256(errorsAt(t, a), errorsAt(t + 32, b)),
+                                                       unfinished32(b)));
+    } else {
+        err = _mm256_or_si256(err, pending);
+    }
+    return _mm256_testz_si256(err, err);
+}
+
 #endif
 
 /* The portable check alone, whatever the processor offers (for comparison in tests). */
 int qz_bytes_is_valid_utf8_portable(const uint8_t* p, size_t n) { return validScalar(p, n); }
 
-int qz_bytes_is_valid_utf8(const uint8_t* p, size_t n) {
+typedef int (*Kernel)(const uint8_t*, size_t);
+static Kernel chosenKernel;
+
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (n >= 16 && __builtin_cpu_supports("ssse3")) return validSsse3(p, n);
+int qz_bytes_utf8_can_run(int kernel) {
+    if (kernel == 1) return __builtin_cpu_supports("ssse3") != 0;
+    if (kernel == 2) return __builtin_cpu_supports("avx2") != 0;
+    return 0;
+}
+int qz_bytes_is_valid_utf8_ssse3(const uint8_t* p, size_t n) { return validSsse3(p, n); }
+int qz_bytes_is_valid_utf8_avx2(const uint8_t* p, size_t n) { return validAvx2(p, n); }
+
+static Kernel chooseKernel(void) {
+    Kernel k = qz_bytes_utf8_can_run(2) ? validAvx2 : qz_bytes_utf8_can_run(1) ? validSsse3 : validScalar;
+    __atomic_store_n(&chosenKernel, k, __ATOMIC_RELEASE);
+    return k;
+}
+#else
+int qz_bytes_utf8_can_run(int kernel) {
+    (void)kernel;
+    return 0;
+}
+int qz_bytes_is_valid_utf8_ssse3(const uint8_t* p, size_t n) { return validScalar(p, n); }
+int qz_bytes_is_valid_utf8_avx2(const uint8_t* p, size_t n) { return validScalar(p, n); }
+
+static Kernel chooseKernel(void) { return validScalar; }
 #endif
-    return validScalar(p, n);
+
+int qz_bytes_is_valid_utf8(const uint8_t* p, size_t n) {
+    /* Below 16 bytes no vector round pays for itself. */
+    if (n < 16) return validScalar(p, n);
+    Kernel k = __atomic_load_n(&chosenKernel, __ATOMIC_ACQUIRE);
+    if (!k) k = chooseKernel();
+    return k(p, n);
 }

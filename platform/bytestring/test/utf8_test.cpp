@@ -42,10 +42,16 @@ bool valid(const Bytes& b) {
     return fast;
 }
 
-// Both the dispatched check and the portable one, for the exhaustive tables.
+// The dispatched check, the portable one and every vector kernel this processor can run, for
+// the exhaustive tables.
 using Check = int (*)(const std::uint8_t*, std::size_t);
-const std::pair<const char*, Check> checks[] = {{"dispatched", qz_bytes_is_valid_utf8},
-                                                {"portable", qz_bytes_is_valid_utf8_portable}};
+const std::vector<std::pair<const char*, Check>> checks = [] {
+    std::vector<std::pair<const char*, Check>> c = {{"dispatched", qz_bytes_is_valid_utf8},
+                                                    {"portable", qz_bytes_is_valid_utf8_portable}};
+    if (qz_bytes_utf8_can_run(1)) c.emplace_back("ssse3", qz_bytes_is_valid_utf8_ssse3);
+    if (qz_bytes_utf8_can_run(2)) c.emplace_back("avx2", qz_bytes_is_valid_utf8_avx2);
+    return c;
+}();
 
 Bytes encode(std::uint32_t c) {
     if (c < 0x80) return {static_cast<std::uint8_t>(c)};
@@ -207,6 +213,46 @@ TEST(Utf8, AgreesWithTheReferenceOnRandomInputs) {
             ASSERT_EQ(check(buf, asciiRun + n) != 0, ref) << checkName << " iteration " << iter;
     }
     EXPECT_GT(validSeen, 1000);
+}
+
+TEST(Utf8, LongRandomTextsAgreeWithTheReference) {
+    // Texts of a few hundred bytes drawn from one or two character widths (so that runs of
+    // ASCII, of two-byte Latin letters and of longer characters all occur, and meet at every
+    // offset of a vector block), half of them then damaged by one byte.
+    const std::uint32_t widths[][4] = {{0x41, 0x7A, 0x20, 0x2E},
+                                       {0xE9, 0xFC, 0x7FF, 0x80},
+                                       {0x4E2D, 0x800, 0xD7FF, 0xFFFD},
+                                       {0x1F600, 0x10000, 0x10FFFF, 0x20}};
+    const std::uint8_t damage[] = {0x80, 0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF, 'a'};
+    std::uint64_t seed = 0x2545F4914F6CDD1DULL;
+    auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    int validSeen = 0, invalidSeen = 0;
+    for (int iter = 0; iter < 6000; ++iter) {
+        std::size_t target = next() % 400;
+        std::size_t w1 = next() % 4, w2 = next() % 4;
+        Bytes t;
+        while (t.size() < target) {
+            std::size_t run = 1 + next() % 40;
+            const std::uint32_t* w = widths[next() % 2 ? w1 : w2];
+            for (std::size_t i = 0; i < run; ++i) {
+                Bytes e = encode(w[next() % 4]);
+                t.insert(t.end(), e.begin(), e.end());
+            }
+        }
+        if (next() % 2 && !t.empty()) t[next() % t.size()] = damage[next() % sizeof damage];
+        if (next() % 8 == 0 && !t.empty()) t.pop_back(); // maybe cut a character short
+        bool ref = referenceValid(t.data(), t.size());
+        (ref ? validSeen : invalidSeen)++;
+        for (auto [checkName, check] : checks)
+            ASSERT_EQ(check(t.data(), t.size()) != 0, ref) << checkName << " iteration " << iter << " size " << t.size();
+    }
+    EXPECT_GT(validSeen, 1000);
+    EXPECT_GT(invalidSeen, 1000);
 }
 
 TEST(Utf8, OneBadSequenceAnywhereInALongText) {

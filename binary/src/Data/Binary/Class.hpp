@@ -412,8 +412,8 @@ G::Internal::Decoder tupleSlow(const Gs& gs, std::shared_ptr<const Parts> parts,
 } // namespace detail
 
 // A decoder of a tuple-like Tup (std::tuple or std::pair) from one decoder per component.
-template <class Tup, class... G>
-Get<Tup> sequenceGets(G... gs_) {
+template <class Tup, class... Gs>
+Get<Tup> sequenceGets(Gs... gs_) {
     auto gs = std::make_tuple(std::move(gs_)...);
     using Seq = std::make_index_sequence<std::tuple_size_v<Tup>>;
     return G::makeGet<Tup>(

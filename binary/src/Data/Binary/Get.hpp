@@ -182,7 +182,7 @@ WholeResult<T> runWhole(const Get<T>& g, const LazyByteString& l) {
             return r;
         }
     }
-    Decoder<T> d = runGetIncremental(g);
+    Decoder<T> d = qz::Data::Binary::Get::runGetIncremental(g);
     LazyByteString rest = l;
     while (d.isPartial()) {
         std::optional<ByteString> c = takeHeadChunk(rest);

@@ -545,38 +545,40 @@ struct Ops {
         const P* pair = nullptr;
         Int position = 0;
     };
-    static Found find(const Node* t, Hash h, const K& k, Int s = 0) {
-        for (;;) {
-            if (!t) return {};
-            switch (t->tag) {
-            case Tag::BitmapIndexed: {
-                const Branch* b = asBranch(t);
-                Bitmap m = mask(h, s);
-                if (!(b->bitmap & m)) return {};
-                t = b->kids()[sparseIndex(b->bitmap, m)];
-                s += bitsPerSubkey;
+    // The walk below a node at shift s. The hash is consumed 5 bits at a time by shifting
+    // (a constant shift is cheaper than one by a variable amount on every level).
+    [[gnu::always_inline]] static inline Found find(const Node* t, Hash h, const K& k, Int s = 0) {
+        Word r = detail::shiftR(h, s);
+        while (t) {
+            Tag tag = t->tag;
+            if (tag == Tag::Full) {
+                t = asBranch(t)->kids()[r & subkeyMask];
+                r >>= bitsPerSubkey;
                 continue;
             }
-            case Tag::Full:
-                t = asBranch(t)->kids()[index(h, s)];
-                s += bitsPerSubkey;
+            if (tag == Tag::BitmapIndexed) {
+                const Branch* b = asBranch(t);
+                Bitmap m = Bitmap(1) << (r & subkeyMask);
+                if (!(b->bitmap & m)) return {};
+                t = b->kids()[popCount(b->bitmap & (m - 1))];
+                r >>= bitsPerSubkey;
                 continue;
-            case Tag::Leaf: {
+            }
+            if (tag == Tag::Leaf) {
                 const LeafN* l = asLeaf(t);
                 if (l->hash == h && k == l->pair.key) return {&l->pair, -1};
                 return {};
             }
-            case Tag::Collision: {
+            if (tag == Tag::Collision) {
                 const CollN* c = asColl(t);
                 if (c->hash != h) return {};
                 const Pairs& ps = c->pairs;
                 for (Int i = 0, n = ps.size(); i < n; ++i)
                     if (k == ps[i].key) return {&ps[i], i};
-                return {};
             }
-            default: return {};
-            }
+            return {};
         }
+        return {};
     }
 
     // ------------------------------------------------------------------------------------

@@ -18,16 +18,7 @@ using WA::unsafeFreeze;
 
 namespace {
 
-// Freezes after dropping the most significant zero limbs (the trim of every producer, kept
-// inline because it runs after every operation).
-inline BigNat_u freezeTrimmed(MutableWordArray m) noexcept {
-    Int n = m.size();
-    const Word* d = m.data();
-    Int k = n;
-    while (k > 0 && d[k - 1] == 0) --k;
-    if (k != n) m.setByteSize(k * 8);
-    return unsafeFreeze(std::move(m));
-}
+using detail::freezeTrimmed;
 
 BigNat_u oneLimb(Word w) {
     MutableWordArray m = newWordArray(1);

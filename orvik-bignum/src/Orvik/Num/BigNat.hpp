@@ -37,6 +37,16 @@ inline BigNat_u nonNull(BigNat_u b) noexcept {
     if (b.identity() == nullptr) return allocatedEmpty();
     return b;
 }
+// Freezes a freshly filled array after dropping its most significant zero limbs (the last
+// step of every producer, kept inline because it runs after every operation).
+inline BigNat_u freezeTrimmed(qz::Orvik::Num::WordArray::MutableWordArray m) noexcept {
+    Int n = m.size();
+    const Word* d = m.data();
+    Int k = n;
+    while (k > 0 && d[k - 1] == 0) --k;
+    if (k != n) m.setByteSize(k * 8);
+    return unsafeFreeze(std::move(m));
+}
 } // namespace detail
 
 // ---------------------------------------------------------------------------------------

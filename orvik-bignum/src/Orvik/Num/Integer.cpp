@@ -7,6 +7,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <tuple>
 
 namespace qz::Orvik::Num::Integer {
 
@@ -14,6 +15,7 @@ namespace BN = qz::Orvik::Num::BigNat;
 namespace NT = qz::Orvik::Num::Natural;
 namespace P = qz::Orvik::Num::Primitives;
 namespace BE = qz::Orvik::Num::Backend;
+namespace WA = qz::Orvik::Num::WordArray;
 
 namespace {
 
@@ -373,9 +375,20 @@ std::optional<Natural> integerRecipMod(const Integer& x, const Natural& m) {
 // Multiplication
 
 Integer detail::integerMulBig(const Integer& x, const Integer& y) {
-    // Two big operands skip the small-value tests, none of which can match them.
+    // Two big operands skip the small-value tests, none of which can match them, and with
+    // two limbs or more each (always, in canonical form) none of bigNatMul's shortcuts can
+    // either: the product goes straight to the back end.
     if (!x.isIS() && !y.isIS()) {
-        BigNat_u r = BN::bigNatMul(x.bigNat(), y.bigNat());
+        const BigNat_u& m = x.bigNat();
+        const BigNat_u& n = y.bigNat();
+        BigNat_u r;
+        if (m.size() >= 2 && n.size() >= 2) {
+            WA::MutableWordArray t = WA::newWordArray(m.size() + n.size());
+            BE::bignat_mul(t, m, n);
+            r = BN::detail::freezeTrimmed(std::move(t));
+        } else {
+            r = BN::bigNatMul(m, n);
+        }
         return x.con() == y.con() ? Integer::IP(std::move(r)) : Integer::IN(std::move(r));
     }
     if (integerIsZero(y) || integerIsZero(x)) return integerZero();
@@ -436,7 +449,20 @@ std::pair<Integer, Integer> integerQuotRem(const Integer& n, const Integer& d) {
         Integer qi = nNeg != (b < 0) ? neg(std::move(q)) : pos(std::move(q));
         return {std::move(qi), nNeg ? integerFromWordNeg(r) : integerFromWord(r)};
     }
-    auto [q, r] = BN::bigNatQuotRem(n.bigNat(), d.bigNat());
+    const BigNat_u& a = n.bigNat();
+    const BigNat_u& b = d.bigNat();
+    BigNat_u q, r;
+    if (b.size() >= 2 && a.size() > b.size()) {
+        // More limbs means the larger value, so none of bigNatQuotRem's shortcuts apply and
+        // its comparison is already settled.
+        WA::MutableWordArray mq = WA::newWordArray(a.size() - b.size() + 1);
+        WA::MutableWordArray mr = WA::newWordArray(b.size());
+        BE::bignat_quotrem(mq, mr, a, b);
+        q = BN::detail::freezeTrimmed(std::move(mq));
+        r = BN::detail::freezeTrimmed(std::move(mr));
+    } else {
+        std::tie(q, r) = BN::bigNatQuotRem(a, b);
+    }
     Integer qi = nNeg != d.isIN() ? neg(std::move(q)) : pos(std::move(q));
     return {std::move(qi), nNeg ? neg(std::move(r)) : pos(std::move(r))};
 }

@@ -2,11 +2,58 @@
 
 #include "qz/Exception.hpp"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace qz::Orvik::Num::WordArray {
 
 namespace detail {
 
 void WordArrayBuf::badSize() { throwOverflow(); }
+
+constinit thread_local BlockCache tlBlockCache = {};
+
+namespace {
+
+// Empties the cache when its thread exits. Blocks freed later on that thread (by other
+// thread-local objects being destroyed) go straight back to the heap.
+struct CacheCloser {
+    ~CacheCloser() {
+        BlockCache& c = tlBlockCache;
+        c.state = CacheState::Closed;
+        for (Int k = 1; k <= kCacheMaxLimbs; ++k) {
+            FreeBlock* b = c.head[k];
+            while (b != nullptr) {
+                FreeBlock* next = b->next;
+                ::operator delete(static_cast<void*>(b));
+                b = next;
+            }
+            c.head[k] = nullptr;
+            c.count[k] = 0;
+        }
+    }
+};
+
+} // namespace
+
+void* WordArrayBuf::heapBlock(Int n) {
+    return ::operator new(sizeof(WordArrayBuf) + static_cast<std::size_t>(n) * 8);
+}
+
+void WordArrayBuf::releaseBlock(WordArrayBuf* p, Int n) noexcept {
+    BlockCache& c = tlBlockCache;
+    if (n >= 1 && n <= kCachedLimbs && c.state == CacheState::Unused) {
+        thread_local CacheCloser closer;
+        (void)closer;
+        c.state = CacheState::Live;
+        auto* b = static_cast<FreeBlock*>(static_cast<void*>(p));
+        b->next = c.head[n];
+        c.head[n] = b;
+        ++c.count[n];
+        return;
+    }
+    ::operator delete(static_cast<void*>(p));
+}
 
 } // namespace detail
 

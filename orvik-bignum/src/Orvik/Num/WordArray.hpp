@@ -3,8 +3,8 @@
 //
 // Representation, shared by every layer of the big numbers:
 //
-//  * One heap block per array: a small header (atomic reference count, current byte size)
-//    followed inline by the limbs. `WordArray` is an immutable, reference-counted handle to
+//  * One heap block per array: a small header (atomic reference count, capacity, current
+//    byte size) followed inline by the limbs. `WordArray` is an immutable, reference-counted handle to
 //    such a block; copying it bumps the count. The default-constructed `WordArray` is the
 //    empty array (no block at all), so zero never allocates.
 //  * `MutableWordArray` is a handle to the same kind of block while it is being filled. It
@@ -12,6 +12,11 @@
 //    created it until `unsafeFreeze` turns it into a `WordArray` without copying.
 //  * Producers allocate the largest size a result can need, fill it, shrink the block in
 //    place (only the byte size changes; nothing moves) and freeze it. Nothing grows.
+//  * Small blocks are recycled: a freed block of at most a few dozen limbs goes to a cache
+//    kept by the freeing thread (any thread may free a block), and the next allocation of
+//    that capacity on that thread takes it back, sparing the heap allocator on the hottest
+//    paths. Each thread's cache is bounded and released when the thread exits; builds with
+//    AddressSanitizer bypass it so that every block keeps its own heap lifetime.
 //  * The limb count is the byte size divided by 8, rounded down; a block may carry a byte
 //    size that is not a multiple of 8 (arrays from raw bytes), which the big-natural
 //    validity check looks at.
@@ -32,7 +37,45 @@ namespace qz::Orvik::Num::WordArray {
 
 namespace detail {
 
+// Freed small blocks are kept per thread for reuse (see the notes above). AddressSanitizer
+// builds bypass the cache so that its quarantine and redzones see every block.
+#if defined(__SANITIZE_ADDRESS__)
+#define QZ_WORDARRAY_CACHE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_WORDARRAY_CACHE 0
+#endif
+#endif
+#ifndef QZ_WORDARRAY_CACHE
+#define QZ_WORDARRAY_CACHE 1
+#endif
+
+// Blocks of 1 to 32 limbs are recycled, at most 8 of each capacity per thread: enough for
+// the operands and results of loops over numbers of up to a couple of thousand bits, while
+// a thread holds at most some 40 KiB of idle blocks.
+inline constexpr Int kCacheMaxLimbs = 32;
+inline constexpr Int kCachedLimbs = QZ_WORDARRAY_CACHE ? kCacheMaxLimbs : 0;
+inline constexpr unsigned char kCachePerSize = 8;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+enum class CacheState : unsigned char { Unused, Live, Closed };
+// Trivially constructed and destroyed, so reaching it costs neither a guard nor a call; the
+// clean-up at thread exit is registered on the first block the thread keeps.
+struct BlockCache {
+    FreeBlock* head[kCacheMaxLimbs + 1];
+    unsigned char count[kCacheMaxLimbs + 1];
+    CacheState state;
+};
+// Initial-exec: the library is linked, not loaded on demand, and going through
+// __tls_get_addr on every allocation would cost much of what the cache saves.
+extern constinit thread_local BlockCache tlBlockCache __attribute__((tls_model("initial-exec")));
+
 struct WordArrayBuf final : RcObject {
+    // Limbs of room, fixed when the block is made (the byte size below may shrink); the
+    // cache files freed blocks by it.
+    std::uint32_t capacity = 0;
     Int bytes = 0; // current byte size
 
     Word* limbs() noexcept { return reinterpret_cast<Word*>(this + 1); }
@@ -45,20 +88,52 @@ struct WordArrayBuf final : RcObject {
         constexpr Int header = static_cast<Int>(sizeof(WordArrayBuf));
         if (nbytes < 0 || nbytes > INT64_MAX - header - 7) [[unlikely]]
             badSize();
-        Int rounded = (nbytes + 7) & ~Int(7);
-        void* mem = ::operator new(static_cast<std::size_t>(header + rounded));
+        Int n = (nbytes + 7) >> 3;
+        void* mem = nullptr;
+        if (n >= 1 && n <= kCachedLimbs) {
+            BlockCache& c = tlBlockCache;
+            if (FreeBlock* b = c.head[n]) {
+                c.head[n] = b->next;
+                --c.count[n];
+                mem = b;
+            }
+        }
+        if (mem == nullptr) mem = heapBlock(n);
         auto* p = new (mem) WordArrayBuf();
+        // Blocks beyond 2^32 limbs are never cached; their capacity reads as 0.
+        p->capacity = n <= Int(UINT32_MAX) ? static_cast<std::uint32_t>(n) : 0;
         p->bytes = nbytes;
         return p;
     }
     static void rcDestroy(WordArrayBuf* p) noexcept {
+        Int n = p->capacity;
         p->~WordArrayBuf();
-        ::operator delete(static_cast<void*>(p));
+        if (n >= 1 && n <= kCachedLimbs) {
+            BlockCache& c = tlBlockCache;
+            if (c.state == CacheState::Live && c.count[n] < kCachePerSize) {
+                auto* b = static_cast<FreeBlock*>(static_cast<void*>(p));
+                b->next = c.head[n];
+                c.head[n] = b;
+                ++c.count[n];
+                return;
+            }
+        }
+        releaseBlock(p, n);
     }
     // Raises the overflow exception.
     [[noreturn]] static void badSize();
+
+private:
+    // Room for the header and n limbs from the heap.
+    static void* heapBlock(Int n);
+    // The slow path of rcDestroy: keeps the destroyed block p of n limbs in a cache the
+    // thread has not opened yet, or hands it back to the heap.
+    static void releaseBlock(WordArrayBuf* p, Int n) noexcept;
 };
-static_assert(sizeof(WordArrayBuf) % alignof(Word) == 0);
+static_assert(sizeof(WordArrayBuf) == 2 * sizeof(Word));
+
+// False in builds where freed blocks always go straight back to the heap.
+inline constexpr bool blockCacheEnabled() noexcept { return kCachedLimbs > 0; }
 
 // Read-only limb storage of the empty array, so data() is never null.
 inline constexpr Word emptyLimbs[1] = {0};

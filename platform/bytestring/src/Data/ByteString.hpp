@@ -4,6 +4,7 @@
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
+#include "qz_bytes_utf8.h"
 
 #include <compare>
 #include <cstddef>
@@ -17,14 +18,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-extern "C" {
-// 1 when the n bytes at p are complete, well-formed UTF-8 (no surrogates, no overlong forms,
-// nothing above U+10FFFF), otherwise 0. p may be null when n is 0.
-int qz_bytes_is_valid_utf8(const std::uint8_t* p, std::size_t n);
-// The same answer from the portable code alone (the other may use processor extensions).
-int qz_bytes_is_valid_utf8_portable(const std::uint8_t* p, std::size_t n);
-}
 
 namespace qz::Data::ByteString {
 

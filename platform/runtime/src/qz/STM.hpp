@@ -31,6 +31,7 @@
 // users catch. A transaction body must not swallow them with `catch (...)`; catch the exception
 // types you mean instead (or use catchSTM).
 #include "qz/Exception.hpp"
+#include "qz/IO.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Rc.hpp"
 
@@ -302,9 +303,11 @@ auto catchSTM(M&& m, H&& h) -> detail::stm::Result<M> {
 }
 
 // An action of the transactional monad, for code written against any monad: a callable that
-// performs its transactional effects when called inside a transaction.
+// performs its transactional effects when called inside a transaction. STMm is the monad's
+// tag (pure, bind, fmap, liftA2).
 template <class A>
 using STM = std::function<A()>;
+struct STMm : detail::CallableMonad<STM> {};
 
 // A weak pointer to a transactional variable (or a structure built on one): it does not keep
 // the variable alive. deRefWeak gives the value while the variable lives; the finaliser runs

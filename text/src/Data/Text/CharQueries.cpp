@@ -76,10 +76,18 @@ Int countChar(qz::Char c, const Text& t) noexcept {
         for (Int i = 0; i < len; ++i) tally += (s[i] == b);
         return tally;
     }
-    for (Int i = 0; i < len;) {
-        const Int n = U::leadLength(s[i]);
-        tally += (U::decode(s + i, n) == c);
-        i += n;
+    // A text holds no surrogate and nothing above U+10FFFF.
+    if ((c & 0x1FF800) == 0xD800 || c > 0x10FFFF) return 0;
+    // In well-formed UTF-8 a lead byte only ever starts a character, so every place where
+    // the character's bytes occur is one occurrence of the character.
+    Word8 enc[4];
+    const Int k = Internal::Transformation::detail::putChar(enc, c);
+    const Word8 lead = enc[0];
+    for (Int i = 0; i + k <= len; ++i) {
+        if (s[i] != lead) continue;
+        bool same = true;
+        for (Int j = 1; j < k; ++j) same &= s[i + j] == enc[j];
+        tally += same;
     }
     return tally;
 }

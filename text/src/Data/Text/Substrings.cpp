@@ -67,6 +67,48 @@ Text reversed(const Text& t) {
     return Text(Array::unsafeFreeze(std::move(m)), 0, t.len);
 }
 
+// The non-overlapping occurrences of a needle (at least one byte) in a haystack, leftmost
+// first, as byte offsets from the haystack's first byte. Candidates are found by the C
+// library's byte search on the needle's first byte and confirmed with one comparison, which is
+// quickest when occurrences are dense. Should false candidates cost more than the bytes
+// passed over, the rest is handed to the masked scan, whose work does not depend on them.
+class Occurrences {
+public:
+    Occurrences(const Text& needle, const Text& haystack) : needle_(needle), hay_(haystack) {}
+    std::optional<Int> next() {
+        if (scan_) {
+            const std::optional<Int> k = scan_->next();
+            return k ? std::optional<Int>(*k + base_) : std::nullopt;
+        }
+        const Word8* h = hay_.bytes();
+        const Word8* n = needle_.bytes();
+        const Int len = hay_.len, m = needle_.len;
+        while (len - pos_ >= m) {
+            const void* r = std::memchr(h + pos_, n[0], static_cast<std::size_t>(len - pos_ - m + 1));
+            if (!r) break;
+            const Int k = static_cast<const Word8*>(r) - h;
+            if (std::memcmp(h + k + 1, n + 1, static_cast<std::size_t>(m - 1)) == 0) {
+                pos_ = k + m;
+                return k;
+            }
+            pos_ = k + 1;
+            wasted_ += m;
+            if (wasted_ > 2 * pos_ + 4096) {
+                base_ = pos_;
+                scan_.emplace(needle_, text(hay_.arr, hay_.off + pos_, len - pos_));
+                return next();
+            }
+        }
+        pos_ = len;
+        return std::nullopt;
+    }
+
+private:
+    Text needle_, hay_;
+    Int pos_ = 0, wasted_ = 0, base_ = 0;
+    std::optional<Internal::Search::Scanner> scan_;
+};
+
 } // namespace
 
 // ---- Substring search ----
@@ -75,7 +117,7 @@ Int count(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len <= 0) emptyInput("count", cs);
     // Byte matches of a whole UTF-8 sequence start on character boundaries, so the byte
     // search counts a one-character needle as decoding would.
-    Internal::Search::Scanner s(needle, haystack);
+    Occurrences s(needle, haystack);
     Int k = 0;
     while (s.next()) ++k;
     return k;
@@ -83,13 +125,13 @@ Int count(const Text& needle, const Text& haystack, CallStack cs) {
 
 bool isInfixOf(const Text& needle, const Text& haystack) {
     if (needle.len <= 0) return true;
-    Internal::Search::Scanner s(needle, haystack);
+    Occurrences s(needle, haystack);
     return s.next().has_value();
 }
 
 std::pair<Text, Text> breakOn(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len <= 0) emptyInput("breakOn", cs);
-    Internal::Search::Scanner s(needle, haystack);
+    Occurrences s(needle, haystack);
     const std::optional<Int> k = s.next();
     if (!k) return {haystack, empty()};
     return {sliceTo(haystack, *k), sliceFrom(haystack, *k)};
@@ -99,7 +141,7 @@ std::pair<Text, Text> breakOnEnd(const Text& needle, const Text& haystack, CallS
     if (needle.len <= 0) emptyInput("breakOn", cs.push("breakOn", here()));
     // The first match in the reversed texts is the match whose end lies furthest right.
     const Text rh = reversed(haystack), rn = reversed(needle);
-    Internal::Search::Scanner s(rn, rh);
+    Occurrences s(rn, rh);
     const std::optional<Int> k = s.next();
     if (!k) return {empty(), reversed(rh)};
     return {reversed(sliceFrom(rh, *k)), reversed(sliceTo(rh, *k))};
@@ -108,7 +150,7 @@ std::pair<Text, Text> breakOnEnd(const Text& needle, const Text& haystack, CallS
 std::vector<std::pair<Text, Text>> breakOnAll(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len <= 0) emptyInput("breakOnAll", cs);
     std::vector<std::pair<Text, Text>> out;
-    Internal::Search::Scanner s(needle, haystack);
+    Occurrences s(needle, haystack);
     while (const std::optional<Int> k = s.next()) out.emplace_back(sliceTo(haystack, *k), sliceFrom(haystack, *k));
     return out;
 }
@@ -119,7 +161,7 @@ Text replace(const Text& needle, const Text& replacement, const Text& haystack, 
     const Int n = needle.len, r = replacement.len, h = haystack.len;
     if (n <= 0) emptyInput("replace", cs);
     std::vector<Int> at;
-    Internal::Search::Scanner s(needle, haystack);
+    Occurrences s(needle, haystack);
     while (const std::optional<Int> k = s.next()) at.push_back(*k);
     const Int k = static_cast<Int>(at.size());
     Int total;
@@ -143,12 +185,16 @@ Text replace(const Text& needle, const Text& replacement, const Text& haystack, 
 
 std::vector<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len < 1) emptyInput("splitOn", cs);
+    // Offsets first, so that the slices are placed once in a result of the right size.
+    std::vector<Int> at;
+    Occurrences s(needle, haystack);
+    while (const std::optional<Int> k = s.next()) at.push_back(*k);
     std::vector<Text> out;
-    Internal::Search::Scanner s(needle, haystack);
+    out.reserve(at.size() + 1);
     Int start = 0;
-    while (const std::optional<Int> k = s.next()) {
-        out.push_back(text(haystack.arr, haystack.off + start, *k - start));
-        start = *k + needle.len;
+    for (const Int k : at) {
+        out.push_back(text(haystack.arr, haystack.off + start, k - start));
+        start = k + needle.len;
     }
     out.push_back(sliceFrom(haystack, start));
     return out;
@@ -211,22 +257,39 @@ inline Int spaceWidth(const Word8* p) noexcept {
 
 } // namespace
 
-std::vector<Text> words(const Text& t) {
-    std::vector<Text> out;
-    const Word8* b = t.bytes();
-    const Int n = t.len;
+namespace {
+
+// Calls emit(start, end) for every word of the bytes, in order.
+template <class Emit>
+void eachWord(const Word8* b, Int n, Emit&& emit) {
     Int start = 0, i = 0;
     while (i < n) {
+        const Word8 c = b[i];
+        if (c < 0x80 && (c & 0x50) != 0) { // never ASCII white space
+            ++i;
+            continue;
+        }
         const Int w = spaceWidth(b + i);
         if (w) {
-            if (start != i) out.push_back(Text(t.arr, t.off + start, i - start));
+            if (start != i) emit(start, i);
             i += w;
             start = i;
         } else {
-            i += CS::widthOfLead(b[i]);
+            i += CS::widthOfLead(c);
         }
     }
-    if (start != i) out.push_back(Text(t.arr, t.off + start, i - start));
+    if (start != i) emit(start, i);
+}
+
+} // namespace
+
+std::vector<Text> words(const Text& t) {
+    // Counting first sizes the result once: moving slices is dearer than finding them.
+    std::size_t k = 0;
+    eachWord(t.bytes(), t.len, [&](Int, Int) { ++k; });
+    std::vector<Text> out;
+    out.reserve(k);
+    eachWord(t.bytes(), t.len, [&](Int s, Int e) { out.emplace_back(t.arr, t.off + s, e - s); });
     return out;
 }
 

@@ -234,15 +234,26 @@ template <class T>
 struct Segs {
     struct Seg {
         std::vector<T> items;
-        std::shared_ptr<const Seg> prev;
+        mutable std::shared_ptr<const Seg> prev;
         std::size_t total; // items in this and all previous segments
+        Seg(std::vector<T> i, std::shared_ptr<const Seg> p, std::size_t t) : items(std::move(i)), prev(std::move(p)), total(t) {}
+        Seg(const Seg&) = delete;
+        Seg& operator=(const Seg&) = delete;
+        // A long chain is released iteratively, not by recursion.
+        ~Seg() {
+            std::shared_ptr<const Seg> p = std::move(prev);
+            while (p && p.use_count() == 1) {
+                std::shared_ptr<const Seg> next = std::move(p->prev);
+                p = std::move(next);
+            }
+        }
     };
     std::shared_ptr<const Seg> head;
     std::size_t size() const noexcept { return head ? head->total : 0; }
     Segs freeze(std::vector<T>&& cur) const {
         if (cur.empty()) return *this;
         std::size_t t = size() + cur.size();
-        return Segs{std::make_shared<const Seg>(Seg{std::move(cur), head, t})};
+        return Segs{std::make_shared<const Seg>(std::move(cur), head, t)};
     }
     // All items in order, followed by cur.
     std::vector<T> collect(std::vector<T>&& cur) const {
@@ -375,7 +386,8 @@ Get<Unit> failOnEOFUnit(const std::vector<ByteString>& chunks);
 template <class A>
 Get<A> failOnEOF(std::vector<ByteString> chunks) {
     ByteString all = concatChunks(chunks);
-    return makeGet<A>([](Cursor& c, std::optional<A>&) { return c.failHere("not enough bytes"); },
+    // The failure carries the gathered chunks, which only the continuation-passing form has.
+    return makeGet<A>([](Cursor&, std::optional<A>&) { return Status::More; },
                       [all](ByteString, Cont<A>) -> Decoder { return Fail{all, "not enough bytes"}; });
 }
 

@@ -181,8 +181,15 @@ inline void bignat_mul_word(const MutableWordArray& r, const WordArray& a, Word 
 // r: sa + sb limbs. Caller: sa, sb >= 1 (the longer operand may come either way).
 inline void bignat_mul(const MutableWordArray& r, const WordArray& a, const WordArray& b) noexcept {
     Int sa = a.size(), sb = b.size();
-    if (sa >= sb) mpn_mul(r.data(), a.data(), sa, b.data(), sb);
-    else mpn_mul(r.data(), b.data(), sb, a.data(), sa);
+    // Equal sizes (and squares) call the balanced kernels mpn_mul would pick itself.
+    if (sa == sb) {
+        if (a.data() == b.data()) mpn_sqr(r.data(), a.data(), sa);
+        else mpn_mul_n(r.data(), a.data(), b.data(), sa);
+    } else if (sa > sb) {
+        mpn_mul(r.data(), a.data(), sa, b.data(), sb);
+    } else {
+        mpn_mul(r.data(), b.data(), sb, a.data(), sa);
+    }
 }
 // Caller: sa >= 1.
 inline Word bignat_popcount(const WordArray& a) noexcept { return mpn_popcount(a.data(), a.size()); }

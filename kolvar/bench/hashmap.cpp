@@ -1,0 +1,315 @@
+// The persistent hash map beside std::unordered_map, with 1,000,000 Int keys and 1,000,000
+// short text keys: lookup, persistent insertion, building from a list, iteration, and the heap
+// bytes each structure holds per entry (counter "bytes_per_entry").
+#include "Data/HashMap/Internal.hpp"
+#include "Data/Text.hpp"
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Live heap bytes as the allocator counts them (blocks in the arenas and mapped blocks).
+static long long liveBytes() {
+    struct mallinfo2 mi = mallinfo2();
+    return static_cast<long long>(mi.uordblks + mi.hblkhd);
+}
+
+namespace {
+
+using qz::Int;
+namespace HM = qz::Data::HashMap::Internal;
+using Text = qz::Data::Text::Internal::Text;
+
+constexpr Int N = 1000000;
+
+qz::Word splitmix(qz::Word& s) {
+    qz::Word z = (s += 0x9E3779B97F4A7C15ULL);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+const std::vector<Int>& intKeys() {
+    static const std::vector<Int> keys = [] {
+        std::vector<Int> ks;
+        ks.reserve(N);
+        qz::Word s = 42;
+        for (Int i = 0; i < N; ++i) ks.push_back(static_cast<Int>(splitmix(s) >> 1));
+        return ks;
+    }();
+    return keys;
+}
+// The same keys in another order, for lookups.
+template <class T>
+std::vector<T> shuffled(const std::vector<T>& xs) {
+    std::vector<T> out = xs;
+    std::shuffle(out.begin(), out.end(), std::mt19937_64(7));
+    return out;
+}
+const std::vector<std::string>& stringKeys() {
+    static const std::vector<std::string> keys = [] {
+        std::vector<std::string> ks;
+        ks.reserve(N);
+        for (Int i = 0; i < N; ++i) ks.push_back("key" + std::to_string(i * 7919 % 10000019));
+        return ks;
+    }();
+    return keys;
+}
+const std::vector<Text>& textKeys() {
+    static const std::vector<Text> keys = [] {
+        std::vector<Text> ks;
+        ks.reserve(N);
+        for (const std::string& s : stringKeys()) ks.emplace_back(std::string_view(s));
+        return ks;
+    }();
+    return keys;
+}
+
+template <class K>
+std::vector<std::pair<K, Int>> pairsOf(const std::vector<K>& ks) {
+    std::vector<std::pair<K, Int>> out;
+    out.reserve(ks.size());
+    for (std::size_t i = 0; i < ks.size(); ++i) out.emplace_back(ks[i], static_cast<Int>(i));
+    return out;
+}
+
+template <class K>
+const HM::HashMap<K, Int>& builtMap(const std::vector<K>& ks) {
+    static const HM::HashMap<K, Int> m = HM::fromList(pairsOf(ks));
+    return m;
+}
+template <class K, class H = std::hash<K>>
+const std::unordered_map<K, Int, H>& builtStd(const std::vector<K>& ks) {
+    static const std::unordered_map<K, Int, H> m = [&] {
+        auto ps = pairsOf(ks);
+        return std::unordered_map<K, Int, H>(ps.begin(), ps.end());
+    }();
+    return m;
+}
+
+void perItem(benchmark::State& st) { st.SetItemsProcessed(st.iterations() * N); }
+
+// ---- Int keys -----------------------------------------------------------------------------
+
+void BM_Int_Lookup_HashMap(benchmark::State& st) {
+    const auto& m = builtMap(intKeys());
+    const auto ks = shuffled(intKeys());
+    for (auto _ : st) {
+        Int sum = 0;
+        for (Int k : ks) sum += *HM::lookup_u(k, m);
+        benchmark::DoNotOptimize(sum);
+    }
+    perItem(st);
+}
+void BM_Int_Lookup_Unordered(benchmark::State& st) {
+    const auto& m = builtStd(intKeys());
+    const auto ks = shuffled(intKeys());
+    for (auto _ : st) {
+        Int sum = 0;
+        for (Int k : ks) sum += m.find(k)->second;
+        benchmark::DoNotOptimize(sum);
+    }
+    perItem(st);
+}
+void BM_Int_Insert_HashMap(benchmark::State& st) {
+    const auto& ks = intKeys();
+    for (auto _ : st) {
+        HM::HashMap<Int, Int> m;
+        for (Int i = 0; i < N; ++i) m = HM::insert(ks[static_cast<std::size_t>(i)], i, m);
+        benchmark::DoNotOptimize(m.node());
+    }
+    perItem(st);
+}
+void BM_Int_Insert_Unordered(benchmark::State& st) {
+    const auto& ks = intKeys();
+    for (auto _ : st) {
+        std::unordered_map<Int, Int> m;
+        for (Int i = 0; i < N; ++i) m.insert({ks[static_cast<std::size_t>(i)], i});
+        benchmark::DoNotOptimize(m.size());
+    }
+    perItem(st);
+}
+void BM_Int_FromList_HashMap(benchmark::State& st) {
+    const auto ps = pairsOf(intKeys());
+    for (auto _ : st) {
+        auto m = HM::fromList(ps);
+        benchmark::DoNotOptimize(m.node());
+    }
+    perItem(st);
+}
+void BM_Int_FromList_Unordered(benchmark::State& st) {
+    const auto ps = pairsOf(intKeys());
+    for (auto _ : st) {
+        std::unordered_map<Int, Int> m(ps.begin(), ps.end());
+        benchmark::DoNotOptimize(m.size());
+    }
+    perItem(st);
+}
+void BM_Int_Iterate_HashMap(benchmark::State& st) {
+    const auto& m = builtMap(intKeys());
+    for (auto _ : st) {
+        Int sum = 0;
+        for (const auto& p : m) sum += p.value;
+        benchmark::DoNotOptimize(sum);
+    }
+    perItem(st);
+}
+void BM_Int_Iterate_Unordered(benchmark::State& st) {
+    const auto& m = builtStd(intKeys());
+    for (auto _ : st) {
+        Int sum = 0;
+        for (const auto& p : m) sum += p.second;
+        benchmark::DoNotOptimize(sum);
+    }
+    perItem(st);
+}
+void BM_Int_Memory_HashMap(benchmark::State& st) {
+    const auto ps = pairsOf(intKeys());
+    long long bytes = 0;
+    for (auto _ : st) {
+        long long before = liveBytes();
+        auto m = HM::fromList(ps);
+        bytes = liveBytes() - before;
+        benchmark::DoNotOptimize(m.node());
+    }
+    st.counters["bytes_per_entry"] = static_cast<double>(bytes) / N;
+}
+void BM_Int_Memory_Unordered(benchmark::State& st) {
+    const auto ps = pairsOf(intKeys());
+    long long bytes = 0;
+    for (auto _ : st) {
+        long long before = liveBytes();
+        std::unordered_map<Int, Int> m(ps.begin(), ps.end());
+        bytes = liveBytes() - before;
+        benchmark::DoNotOptimize(m.size());
+    }
+    st.counters["bytes_per_entry"] = static_cast<double>(bytes) / N;
+}
+
+// ---- Text keys (std::string for the standard map) -------------------------------------------
+
+void BM_Text_Lookup_HashMap(benchmark::State& st) {
+    const auto& m = builtMap(textKeys());
+    const auto ks = shuffled(textKeys());
+    for (auto _ : st) {
+        Int sum = 0;
+        for (const Text& k : ks) sum += *HM::lookup_u(k, m);
+        benchmark::DoNotOptimize(sum);
+    }
+    perItem(st);
+}
+void BM_Text_Lookup_Unordered(benchmark::State& st) {
+    const auto& m = builtStd(stringKeys());
+    const auto ks = shuffled(stringKeys());
+    for (auto _ : st) {
+        Int sum = 0;
+        for (const std::string& k : ks) sum += m.find(k)->second;
+        benchmark::DoNotOptimize(sum);
+    }
+    perItem(st);
+}
+void BM_Text_Insert_HashMap(benchmark::State& st) {
+    const auto& ks = textKeys();
+    for (auto _ : st) {
+        HM::HashMap<Text, Int> m;
+        for (Int i = 0; i < N; ++i) m = HM::insert(ks[static_cast<std::size_t>(i)], i, m);
+        benchmark::DoNotOptimize(m.node());
+    }
+    perItem(st);
+}
+void BM_Text_Insert_Unordered(benchmark::State& st) {
+    const auto& ks = stringKeys();
+    for (auto _ : st) {
+        std::unordered_map<std::string, Int> m;
+        for (Int i = 0; i < N; ++i) m.insert({ks[static_cast<std::size_t>(i)], i});
+        benchmark::DoNotOptimize(m.size());
+    }
+    perItem(st);
+}
+void BM_Text_FromList_HashMap(benchmark::State& st) {
+    const auto ps = pairsOf(textKeys());
+    for (auto _ : st) {
+        auto m = HM::fromList(ps);
+        benchmark::DoNotOptimize(m.node());
+    }
+    perItem(st);
+}
+void BM_Text_FromList_Unordered(benchmark::State& st) {
+    const auto ps = pairsOf(stringKeys());
+    for (auto _ : st) {
+        std::unordered_map<std::string, Int> m(ps.begin(), ps.end());
+        benchmark::DoNotOptimize(m.size());
+    }
+    perItem(st);
+}
+void BM_Text_Iterate_HashMap(benchmark::State& st) {
+    const auto& m = builtMap(textKeys());
+    for (auto _ : st) {
+        Int sum = 0;
+        for (const auto& p : m) sum += p.value;
+        benchmark::DoNotOptimize(sum);
+    }
+    perItem(st);
+}
+void BM_Text_Iterate_Unordered(benchmark::State& st) {
+    const auto& m = builtStd(stringKeys());
+    for (auto _ : st) {
+        Int sum = 0;
+        for (const auto& p : m) sum += p.second;
+        benchmark::DoNotOptimize(sum);
+    }
+    perItem(st);
+}
+// The keys' own storage is counted too: the texts' byte arrays are shared with the key list,
+// so the map holds only handles to them, while std::string keys are copied into the map.
+void BM_Text_Memory_HashMap(benchmark::State& st) {
+    const auto ps = pairsOf(textKeys());
+    long long bytes = 0;
+    for (auto _ : st) {
+        long long before = liveBytes();
+        auto m = HM::fromList(ps);
+        bytes = liveBytes() - before;
+        benchmark::DoNotOptimize(m.node());
+    }
+    st.counters["bytes_per_entry"] = static_cast<double>(bytes) / N;
+}
+void BM_Text_Memory_Unordered(benchmark::State& st) {
+    const auto ps = pairsOf(stringKeys());
+    long long bytes = 0;
+    for (auto _ : st) {
+        long long before = liveBytes();
+        std::unordered_map<std::string, Int> m(ps.begin(), ps.end());
+        bytes = liveBytes() - before;
+        benchmark::DoNotOptimize(m.size());
+    }
+    st.counters["bytes_per_entry"] = static_cast<double>(bytes) / N;
+}
+
+} // namespace
+
+#define QZ_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->MinTime(0.5)
+QZ_BENCH(BM_Int_Lookup_HashMap);
+QZ_BENCH(BM_Int_Lookup_Unordered);
+QZ_BENCH(BM_Int_Insert_HashMap);
+QZ_BENCH(BM_Int_Insert_Unordered);
+QZ_BENCH(BM_Int_FromList_HashMap);
+QZ_BENCH(BM_Int_FromList_Unordered);
+QZ_BENCH(BM_Int_Iterate_HashMap);
+QZ_BENCH(BM_Int_Iterate_Unordered);
+BENCHMARK(BM_Int_Memory_HashMap)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Int_Memory_Unordered)->Iterations(1)->Unit(benchmark::kMillisecond);
+QZ_BENCH(BM_Text_Lookup_HashMap);
+QZ_BENCH(BM_Text_Lookup_Unordered);
+QZ_BENCH(BM_Text_Insert_HashMap);
+QZ_BENCH(BM_Text_Insert_Unordered);
+QZ_BENCH(BM_Text_FromList_HashMap);
+QZ_BENCH(BM_Text_FromList_Unordered);
+QZ_BENCH(BM_Text_Iterate_HashMap);
+QZ_BENCH(BM_Text_Iterate_Unordered);
+BENCHMARK(BM_Text_Memory_HashMap)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Text_Memory_Unordered)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,27 @@
+/* The strict UTF-8 check shared by the byte-string and text libraries. */
+#ifndef QZ_BYTES_UTF8_H
+#define QZ_BYTES_UTF8_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* 1 when the n bytes at p are complete, well-formed UTF-8 (no surrogates, no overlong forms,
+ * nothing above U+10FFFF), otherwise 0. p may be null when n is 0. Reads only [p, p + n). */
+int qz_bytes_is_valid_utf8(const uint8_t* p, size_t n);
+/* The same answer from the portable code alone (the other may use processor extensions). */
+int qz_bytes_is_valid_utf8_portable(const uint8_t* p, size_t n);
+/* The same answer from one vector kernel; each may only be called where
+ * qz_bytes_utf8_can_run says the processor has its extension (1 SSSE3, 2 AVX2). */
+int qz_bytes_is_valid_utf8_ssse3(const uint8_t* p, size_t n);
+int qz_bytes_is_valid_utf8_avx2(const uint8_t* p, size_t n);
+int qz_bytes_utf8_can_run(int kernel);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
