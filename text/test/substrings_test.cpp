@@ -640,3 +640,59 @@ TEST(TextReplicate, Justify) {
     EXPECT_EQ(T::justifyRight(3, U' ', tx("\u20ac\u20ac")).view(), " \u20ac\u20ac");
     EXPECT_EQ(T::justifyLeft(3, Char(0xD800), tx("a")).view(), "a\ufffd\ufffd");
 }
+
+namespace {
+
+// The occurrence offsets by the definition: leftmost, non-overlapping.
+std::vector<Int> naiveOccurrences(std::string_view needle, std::string_view hay) {
+    std::vector<Int> out;
+    for (std::size_t i = 0; i + needle.size() <= hay.size();) {
+        if (hay.compare(i, needle.size(), needle) == 0) {
+            out.push_back(Int(i));
+            i += needle.size();
+        } else {
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(TextSubstringSearch, LongHaystacksAgreeWithTheDefinition) {
+    // Dense matches, sparse matches, and inputs whose first-byte candidates nearly all fail
+    // (long runs of the needle's first byte), with matches before and after such runs.
+    std::string runs = std::string(20000, 'a') + "aab" + std::string(3000, 'a') + "aaab" + std::string(9000, 'a') +
+                       "aaab";
+    std::string dense;
+    for (int i = 0; i < 3000; ++i) dense += i % 7 ? "\u00e9t\u00e9 " : "fa\u00e7ade ";
+    struct Case {
+        std::string needle;
+        const std::string* hay;
+    } cases[] = {
+        {"aaab", &runs}, {"aab", &runs}, {"b", &runs},           {"aaaa", &runs},
+        {"fa\u00e7ade", &dense}, {"\u00e9 ", &dense}, {"t\u00e9 \u00e9", &dense}, {"zz", &dense},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.needle);
+        Text hay = padded(*c.hay), needle = tx(c.needle);
+        const std::vector<Int> want = naiveOccurrences(c.needle, *c.hay);
+        EXPECT_EQ(T::count(needle, hay), Int(want.size()));
+        auto all = T::breakOnAll(needle, hay);
+        ASSERT_EQ(all.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(all[i].first.len, want[i]);
+        EXPECT_EQ(T::splitOn(needle, hay).size(), want.size() + 1);
+        std::string replaced;
+        std::size_t from = 0;
+        for (Int k : want) {
+            replaced.append(*c.hay, from, std::size_t(k) - from);
+            replaced += "<>";
+            from = std::size_t(k) + c.needle.size();
+        }
+        replaced.append(*c.hay, from);
+        EXPECT_EQ(T::replace(needle, tx("<>"), hay).view(), replaced);
+        if (!want.empty()) {
+            EXPECT_EQ(T::breakOn(needle, hay).first.len, want.front());
+        }
+    }
+}

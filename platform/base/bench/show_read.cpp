@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -91,6 +93,34 @@ void ToCharsDouble(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
 }
+// Digit generation alone, on ordinary values and on values whose to_chars digits sit exactly on
+// an edge of the rounding interval (each of those takes the exact path).
+void FloatToDigits(benchmark::State& st) {
+    auto xs = someDoubles();
+    for (auto _ : st)
+        for (auto x : xs) benchmark::DoNotOptimize(qz::floatToDigits(x < 0 ? -x : x));
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
+}
+void FloatToDigitsOnEdges(benchmark::State& st) {
+    // 2f-1 = 7 * 5^22 puts the lower edge (2f-1) * 2^(e-1) on a decimal of a few digits.
+    const std::uint64_t f = (7 * 2384185791015625ull + 1) / 2;
+    std::vector<qz::Double> xs;
+    for (int e = 23; e < 23 + 40; ++e) xs.push_back(std::ldexp(static_cast<double>(f), e));
+    for (auto _ : st)
+        for (auto x : xs) benchmark::DoNotOptimize(qz::floatToDigits(x));
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
+}
+void ToCharsDoubleOnEdges(benchmark::State& st) {
+    const std::uint64_t f = (7 * 2384185791015625ull + 1) / 2;
+    std::vector<qz::Double> xs;
+    for (int e = 23; e < 23 + 40; ++e) xs.push_back(std::ldexp(static_cast<double>(f), e));
+    for (auto _ : st)
+        for (auto x : xs) {
+            char buf[64];
+            benchmark::DoNotOptimize(std::to_chars(buf, buf + sizeof buf, x, std::chars_format::scientific));
+        }
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
+}
 void ReadInt(benchmark::State& st) {
     auto ss = shown(someInts());
     for (auto _ : st)
@@ -136,6 +166,9 @@ BENCHMARK(ShowInt);
 BENCHMARK(ToCharsInt);
 BENCHMARK(ShowDouble);
 BENCHMARK(ToCharsDouble);
+BENCHMARK(FloatToDigits);
+BENCHMARK(FloatToDigitsOnEdges);
+BENCHMARK(ToCharsDoubleOnEdges);
 BENCHMARK(ReadInt);
 BENCHMARK(FromCharsInt);
 BENCHMARK(ReadDouble);

@@ -18,12 +18,18 @@ using namespace qz;
 
 namespace {
 
-#ifdef NDEBUG
-constexpr int kRandomSamples = 1000000;
-constexpr int kStride = 1; // every constructed tie
+// The exact model costs microseconds per value, so the regular run checks a spread sample of
+// the constructed ties; building with QZ_DIGITS_FULL_SWEEP checks millions of random values and
+// every constructed tie (a few minutes in an optimised build).
+#if defined(QZ_DIGITS_FULL_SWEEP)
+constexpr int kRandomSamples = 5000000;
+constexpr int kStride = 1;
+#elif defined(NDEBUG)
+constexpr int kRandomSamples = 60000;
+constexpr int kStride = 11;
 #else
-constexpr int kRandomSamples = 20000;
-constexpr int kStride = 23; // a spread sample of them
+constexpr int kRandomSamples = 10000;
+constexpr int kStride = 199;
 #endif
 
 // Compares floatToDigits with the model; gives up after a few mismatches to keep output short.
@@ -90,7 +96,7 @@ TEST(FloatDigits, ValueHalfwayBetweenTwoShortestCandidatesTakesTheUpperOne) {
     EXPECT_EQ(show(2097152.25f), U"2097152.3");
     EXPECT_EQ(show(2097152.75f), U"2097152.8");
     EXPECT_EQ(show(-2097153.25f), U"-2097153.3");
-    // The same with a fraction that needs one digit more than the spacing allows.
+    // Short binary fractions whose exact decimal ends in a 5 just past the shortest length.
     EXPECT_EQ(show(1.00390625f), U"1.0039063");
     EXPECT_EQ(show(1.00000762939453125), U"1.0000076293945313");
     for (Double x : {1125899906842624.25, 1125899906842624.75, 2251799813685247.25, 1.00000762939453125})

@@ -360,11 +360,16 @@ struct Node {
 } // namespace
 
 TEST(STM, LongChainsOfVariablesAreFreedWithoutDeepRecursion) {
-    std::optional<TVar<Node>> head;
-    for (int i = 0; i < 100000; ++i) head = newTVarIO(Node{i, std::move(head)});
+    std::optional<TVar<Node>> head = newTVarIO(Node{0, std::nullopt});
+    // The innermost variable dies only after every variable in front of it has been freed.
+    bool innermostDied = false;
+    Weak<TVar<Node>> last(head->cell(), [](detail::stm::CellRef c) { return TVar<Node>::fromCell(std::move(c)); },
+                          [&] { innermostDied = true; });
+    for (int i = 1; i < 100000; ++i) head = newTVarIO(Node{i, std::move(head)});
     EXPECT_EQ(readTVarIO(*head).value, 99999);
     head.reset(); // must not overflow the stack
-    SUCCEED();
+    EXPECT_TRUE(innermostDied);
+    EXPECT_FALSE(last.deRefWeak().has_value());
 }
 
 TEST(STM, WeakPointersAndFinalisers) {

@@ -354,7 +354,8 @@ struct BinaryInstance<qz::Data::Ratio::Ratio<A>> : BinaryDefaults<qz::Data::Rati
     static Get<R> get() {
         Get<A> ga = Class::get<A>();
         return G::bindG(ga, [ga](A num) {
-            return G::bindG(ga, [num](A den) -> Get<R> {
+            return G::bindG(ga, [num0 = std::move(num)](A den) -> Get<R> {
+                A num = num0;
                 if (detail::isZero(den)) return G::fail<R>(zeroDenominatorMessage());
                 // In lowest terms with a positive denominator, as the fraction constructor gives.
                 if (den < A(0)) {

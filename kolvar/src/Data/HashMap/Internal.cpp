@@ -23,6 +23,15 @@ SrcLoc site(int line, int col) {
 
 namespace detail {
 
+bool hardwarePopCount() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt");
+#else
+    return false;
+#endif
+}
+
 Branch* allocBranch(Tag tag, Bitmap b, Int width) {
     if (width < 0 || width > 0xffff) badBuild("branch width", width, 0xffff);
     void* mem = ::operator new(sizeof(Branch) + static_cast<std::size_t>(width) * sizeof(Node*));

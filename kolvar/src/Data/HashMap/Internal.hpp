@@ -172,6 +172,13 @@ Branch* branchInsertOwned(Branch* src, Int i, Bitmap b) noexcept(false);
 [[noreturn]] void brokenPrecondition(const char* op);
 [[noreturn]] void tooDeep();
 
+// Whether the processor has the population-count instruction (Internal.cpp).
+bool hardwarePopCount() noexcept;
+inline bool hasHardwarePopCount() noexcept {
+    static const bool has = hardwarePopCount();
+    return has;
+}
+
 inline Int popCount(Word x) noexcept {
 #if defined(__POPCNT__)
     return __builtin_popcountll(x);
@@ -546,8 +553,10 @@ struct Ops {
         Int position = 0;
     };
     // The walk below a node at shift s. The hash is consumed 5 bits at a time by shifting
-    // (a constant shift is cheaper than one by a variable amount on every level).
-    [[gnu::always_inline]] static inline Found find(const Node* t, Hash h, const K& k, Int s = 0) {
+    // (a constant shift is cheaper than one by a variable amount on every level). Where the
+    // processor counts bits in one instruction, a copy of the walk compiled for it is used.
+    template <bool HwPop>
+    [[gnu::always_inline]] static inline Found walk(const Node* t, Hash h, const K& k, Int s) {
         Word r = detail::shiftR(h, s);
         while (t) {
             Tag tag = t->tag;
@@ -560,7 +569,9 @@ struct Ops {
                 const Branch* b = asBranch(t);
                 Bitmap m = Bitmap(1) << (r & subkeyMask);
                 if (!(b->bitmap & m)) return {};
-                t = b->kids()[popCount(b->bitmap & (m - 1))];
+                Bitmap below = b->bitmap & (m - 1);
+                if constexpr (HwPop) t = b->kids()[__builtin_popcountll(below)];
+                else t = b->kids()[popCount(below)];
                 r >>= bitsPerSubkey;
                 continue;
             }
@@ -579,6 +590,13 @@ struct Ops {
             return {};
         }
         return {};
+    }
+    [[gnu::target("popcnt")]] [[gnu::noinline]] static Found findHw(const Node* t, Hash h, const K& k, Int s) {
+        return walk<true>(t, h, k, s);
+    }
+    static Found find(const Node* t, Hash h, const K& k, Int s = 0) {
+        if (hasHardwarePopCount()) return findHw(t, h, k, s);
+        return walk<false>(t, h, k, s);
     }
 
     // ------------------------------------------------------------------------------------

@@ -40,17 +40,23 @@ void* WordArrayBuf::heapBlock(Int n) {
     return ::operator new(sizeof(WordArrayBuf) + static_cast<std::size_t>(n) * 8);
 }
 
-void WordArrayBuf::releaseBlock(WordArrayBuf* p, Int n) noexcept {
-    BlockCache& c = tlBlockCache;
-    if (n >= 1 && n <= kCachedLimbs && c.state == CacheState::Unused) {
-        thread_local CacheCloser closer;
-        (void)closer;
-        c.state = CacheState::Live;
-        auto* b = static_cast<FreeBlock*>(static_cast<void*>(p));
-        b->next = c.head[n];
-        c.head[n] = b;
-        ++c.count[n];
-        return;
+void WordArrayBuf::rcDestroy(WordArrayBuf* p) noexcept {
+    Int n = p->capacity;
+    p->~WordArrayBuf();
+    if (n >= 1 && n <= kCachedLimbs) {
+        BlockCache& c = tlBlockCache;
+        if (c.state != CacheState::Closed && c.count[n] < kCachePerSize) {
+            if (c.state == CacheState::Unused) [[unlikely]] {
+                thread_local CacheCloser closer;
+                (void)closer;
+                c.state = CacheState::Live;
+            }
+            auto* b = static_cast<FreeBlock*>(static_cast<void*>(p));
+            b->next = c.head[n];
+            c.head[n] = b;
+            ++c.count[n];
+            return;
+        }
     }
     ::operator delete(static_cast<void*>(p));
 }

@@ -61,8 +61,8 @@ struct FreeBlock {
     FreeBlock* next;
 };
 enum class CacheState : unsigned char { Unused, Live, Closed };
-// Trivially constructed and destroyed, so reaching it costs neither a guard nor a call; the
-// clean-up at thread exit is registered on the first block the thread keeps.
+// Trivially constructed and destroyed, so reaching it costs no guard; the clean-up at thread
+// exit is registered on the first block the thread keeps.
 struct BlockCache {
     FreeBlock* head[kCacheMaxLimbs + 1];
     unsigned char count[kCacheMaxLimbs + 1];
@@ -105,30 +105,14 @@ struct WordArrayBuf final : RcObject {
         p->bytes = nbytes;
         return p;
     }
-    static void rcDestroy(WordArrayBuf* p) noexcept {
-        Int n = p->capacity;
-        p->~WordArrayBuf();
-        if (n >= 1 && n <= kCachedLimbs) {
-            BlockCache& c = tlBlockCache;
-            if (c.state == CacheState::Live && c.count[n] < kCachePerSize) {
-                auto* b = static_cast<FreeBlock*>(static_cast<void*>(p));
-                b->next = c.head[n];
-                c.head[n] = b;
-                ++c.count[n];
-                return;
-            }
-        }
-        releaseBlock(p, n);
-    }
+    // Out of line, so that the many inlined handle destructors stay small.
+    static void rcDestroy(WordArrayBuf* p) noexcept;
     // Raises the overflow exception.
     [[noreturn]] static void badSize();
 
 private:
     // Room for the header and n limbs from the heap.
     static void* heapBlock(Int n);
-    // The slow path of rcDestroy: keeps the destroyed block p of n limbs in a cache the
-    // thread has not opened yet, or hands it back to the heap.
-    static void releaseBlock(WordArrayBuf* p, Int n) noexcept;
 };
 static_assert(sizeof(WordArrayBuf) == 2 * sizeof(Word));
 

@@ -197,8 +197,10 @@ struct ShowInstance<String> {
     static void showsPrec(Int d, const String& s, String& out);
 };
 
-// The shortest decimal digits that read back to the same value, and the exponent e such that
-// the value is 0.d1d2... * 10^e; zero gives "0" and e = 0. x must be finite and not negative.
+// The shortest decimal digits strictly inside x's rounding interval (the half-way points to
+// the neighbouring values are excluded, even where reading would round them back to x), the
+// nearer of two candidates and the upper one on an exact tie; and the exponent e such that the
+// value is 0.d1d2... * 10^e. Zero gives "0" and e = 0. x must be finite and not negative.
 struct FloatDigits {
     std::string digits; // ASCII '0'..'9'
     Int exponent;

@@ -43,14 +43,20 @@ struct EpochRecord {
 std::atomic<EpochRecord*> epochRecords{nullptr};
 alignas(64) std::atomic<std::uint64_t> globalEpoch{1};
 
-// Retired boxes in three buckets by epoch: a bucket is emptied whole once its epoch is two
+// A retired object: a box (one reference to drop) or a cell (to delete), told apart by the
+// low bit.
+using RetiredPtr = std::uintptr_t;
+inline RetiredPtr retiredBox(BoxBase* b) noexcept { return reinterpret_cast<RetiredPtr>(b); }
+inline RetiredPtr retiredCell(TVarCell* c) noexcept { return reinterpret_cast<RetiredPtr>(c) | 1; }
+
+// Retired objects in three buckets by epoch: a bucket is emptied whole once its epoch is two
 // behind the global one.
 struct RetiredBucket {
     std::uint64_t epoch = 0;
-    std::vector<BoxBase*> boxes;
+    std::vector<RetiredPtr> items;
 };
 struct Retired {
-    BoxBase* box;
+    RetiredPtr item;
     std::uint64_t epoch;
 };
 // Boxes left behind by threads that ended; collected by the others.
@@ -71,12 +77,14 @@ struct BoxPool {
     std::size_t count[kPoolClasses] = {};
 };
 
+// Log entries hold plain pointers: a cell that dies meanwhile is not freed before the
+// transaction leaves its epoch.
 struct ReadEntry {
-    CellRef cell;
+    TVarCell* cell;
     std::uint64_t version;
 };
 struct WriteEntry {
-    CellRef cell;
+    TVarCell* cell;
     Rc<BoxBase> box;
     std::uint64_t lockedWord = 0;
 };
@@ -101,6 +109,7 @@ struct Tx {
     unsigned epochDepth = 0;
     RetiredBucket retired[3];
     std::size_t retiredCount = 0;
+    bool reclaiming = false;
     BoxPool pool;
 
     void clear() noexcept {
@@ -130,7 +139,7 @@ struct TxOwner {
         {
             std::lock_guard<std::mutex> lk(orphanLock);
             for (RetiredBucket& b : tx->retired)
-                for (BoxBase* box : b.boxes) orphans->push_back(Retired{box, b.epoch});
+                for (RetiredPtr item : b.items) orphans->push_back(Retired{item, b.epoch});
             haveOrphans.store(!orphans->empty(), std::memory_order_release);
         }
         for (std::size_t c = 0; c < kPoolClasses; ++c)
@@ -177,63 +186,88 @@ void enterEpoch(Tx& t) {
     t.record->announced.store(globalEpoch.load(std::memory_order_acquire), std::memory_order_seq_cst);
 }
 
-void tryAdvance() {
+// Moves the global epoch on when every thread inside a critical section has announced the
+// current one; gives whether it is now further than `seen`.
+bool tryAdvance(std::uint64_t seen) {
     std::uint64_t e = globalEpoch.load(std::memory_order_seq_cst);
+    if (e != seen) return true;
     for (EpochRecord* r = epochRecords.load(std::memory_order_acquire); r; r = r->next) {
         std::uint64_t a = r->announced.load(std::memory_order_seq_cst);
-        if (a != 0 && a != e) return;
+        if (a != 0 && a != e) return false;
     }
     globalEpoch.compare_exchange_strong(e, e + 1, std::memory_order_seq_cst);
+    return true;
 }
 
-void freeAll(std::vector<BoxBase*>& boxes) noexcept {
-    for (BoxBase* b : boxes) releaseBox(b);
-    boxes.clear();
+void freeItem(RetiredPtr item) noexcept {
+    if (item & 1) delete reinterpret_cast<TVarCell*>(item & ~RetiredPtr{1});
+    else releaseBox(reinterpret_cast<BoxBase*>(item));
 }
 
+void freeAll(std::vector<RetiredPtr>& items) noexcept {
+    for (RetiredPtr item : items) freeItem(item);
+    items.clear();
+}
+
+// Frees a bucket's content; the destructors may retire more objects meanwhile.
+void emptyBucket(Tx& t, RetiredBucket& b) noexcept {
+    t.retiredCount -= b.items.size();
+    std::vector<RetiredPtr> ready = std::move(b.items);
+    b.items = std::vector<RetiredPtr>();
+    freeAll(ready);
+    if (b.items.empty()) b.items = std::move(ready); // keep the capacity
+}
+
+// Frees what no critical section can see any more. Outside a critical section of its own the
+// thread keeps moving the epoch on while that frees something, so a long chain of cells (each
+// freed cell retiring the next) is freed here, link by link, not by recursion.
 void reclaim(Tx& t) {
-    tryAdvance();
-    std::uint64_t e = globalEpoch.load(std::memory_order_acquire);
-    for (RetiredBucket& b : t.retired)
-        if (!b.boxes.empty() && b.epoch + 2 <= e) {
-            t.retiredCount -= b.boxes.size();
-            std::vector<BoxBase*> ready = std::move(b.boxes); // a destructor may retire more
-            b.boxes = std::vector<BoxBase*>();
-            freeAll(ready);
-            if (b.boxes.empty()) b.boxes = std::move(ready); // keep the capacity
-        }
-    if (haveOrphans.load(std::memory_order_acquire)) {
-        std::vector<BoxBase*> ready;
-        {
-            std::lock_guard<std::mutex> lk(orphanLock);
-            std::size_t keep = 0;
-            for (Retired& r : *orphans) {
-                if (r.epoch + 2 <= e) ready.push_back(r.box);
-                else (*orphans)[keep++] = r;
+    if (t.reclaiming) return; // the running loop below picks up what destructors retire
+    struct Flag {
+        bool& f;
+        ~Flag() { f = false; }
+    } flag{t.reclaiming};
+    t.reclaiming = true;
+    for (;;) {
+        std::uint64_t e = globalEpoch.load(std::memory_order_acquire);
+        if (!tryAdvance(e)) return;
+        e = globalEpoch.load(std::memory_order_acquire);
+        bool freed = false;
+        for (RetiredBucket& b : t.retired)
+            if (!b.items.empty() && b.epoch + 2 <= e) {
+                emptyBucket(t, b);
+                freed = true;
             }
-            orphans->resize(keep);
-            haveOrphans.store(keep != 0, std::memory_order_release);
+        if (haveOrphans.load(std::memory_order_acquire)) {
+            std::vector<RetiredPtr> ready;
+            {
+                std::lock_guard<std::mutex> lk(orphanLock);
+                std::size_t keep = 0;
+                for (Retired& r : *orphans) {
+                    if (r.epoch + 2 <= e) ready.push_back(r.item);
+                    else (*orphans)[keep++] = r;
+                }
+                orphans->resize(keep);
+                haveOrphans.store(keep != 0, std::memory_order_release);
+            }
+            freed = freed || !ready.empty();
+            freeAll(ready);
         }
-        freeAll(ready);
+        if (t.epochDepth != 0 || t.retiredCount == 0) return;
+        (void)freed;
     }
 }
 
-// Retires a box replaced by a commit: it is freed two epochs from now.
-void retire(Tx& t, BoxBase* box) {
+// Retires an object: it is freed two epochs from now.
+void retire(Tx& t, RetiredPtr item) {
     std::uint64_t e = globalEpoch.load(std::memory_order_relaxed);
     RetiredBucket& b = t.retired[e % 3];
     if (b.epoch != e) {
         // Whatever the bucket holds is from epoch e - 3 or earlier: safe to free now.
-        if (!b.boxes.empty()) {
-            t.retiredCount -= b.boxes.size();
-            std::vector<BoxBase*> ready = std::move(b.boxes);
-            b.boxes = std::vector<BoxBase*>();
-            freeAll(ready);
-            if (b.boxes.empty()) b.boxes = std::move(ready);
-        }
+        if (!b.items.empty()) emptyBucket(t, b);
         b.epoch = e;
     }
-    b.boxes.push_back(box);
+    b.items.push_back(item);
     ++t.retiredCount;
 }
 
@@ -315,22 +349,23 @@ WriteEntry* findWrite(TVarCell* c) {
     auto& ws = tx.writes;
     if (ws.size() <= 8) {
         for (std::size_t i = ws.size(); i-- > 0;)
-            if (ws[i].cell.get() == c) return &ws[i];
+            if (ws[i].cell == c) return &ws[i];
         return nullptr;
     }
     if (!tx.indexValid) {
         tx.index.clear();
-        for (std::size_t i = 0; i < ws.size(); ++i) tx.index[ws[i].cell.get()] = i;
+        for (std::size_t i = 0; i < ws.size(); ++i) tx.index[ws[i].cell] = i;
         tx.indexValid = true;
     }
     auto it = tx.index.find(c);
     return it == tx.index.end() ? nullptr : &ws[it->second];
 }
 
-bool readCurrent(const ReadEntry& r) noexcept {
-    std::uint64_t w = r.cell->word.load(std::memory_order_seq_cst);
-    return (w & kCommitting) == 0 && (w >> 1) == r.version;
+bool unchangedSince(const TVarCell& c, std::uint64_t version) noexcept {
+    std::uint64_t w = c.word.load(std::memory_order_seq_cst);
+    return (w & kCommitting) == 0 && (w >> 1) == version;
 }
+bool readCurrent(const ReadEntry& r) noexcept { return unchangedSince(*r.cell, r.version); }
 
 // Moves the snapshot forward to the present if everything read so far is still current.
 void extend() {
@@ -380,7 +415,7 @@ void commit() {
     Tx& tx = *current;
     auto& ws = tx.writes;
     if (ws.empty()) return; // every read was validated when it was made
-    auto byCell = [](const WriteEntry& a, const WriteEntry& b) { return a.cell.get() < b.cell.get(); };
+    auto byCell = [](const WriteEntry& a, const WriteEntry& b) { return a.cell < b.cell; };
     if (ws.size() > 16) {
         std::sort(ws.begin(), ws.end(), byCell);
     } else {
@@ -392,12 +427,12 @@ void commit() {
     std::uint64_t wv = globalClock.fetch_add(1, std::memory_order_acq_rel) + 1;
     if (wv != tx.rv + 1) {
         auto mine = [&](TVarCell* c) {
-            auto it = std::lower_bound(ws.begin(), ws.end(), c, [](const WriteEntry& e, TVarCell* p) { return e.cell.get() < p; });
-            return it != ws.end() && it->cell.get() == c;
+            auto it = std::lower_bound(ws.begin(), ws.end(), c, [](const WriteEntry& e, TVarCell* p) { return e.cell < p; });
+            return it != ws.end() && it->cell == c;
         };
         for (const ReadEntry& r : tx.reads) {
             std::uint64_t w = r.cell->word.load(std::memory_order_acquire);
-            if (((w & kCommitting) && !mine(r.cell.get())) || (w >> 1) != r.version) {
+            if (((w & kCommitting) && !mine(r.cell)) || (w >> 1) != r.version) {
                 for (WriteEntry& e : ws) e.cell->word.store(e.lockedWord, std::memory_order_release);
                 throw ConflictSignal{};
             }
@@ -408,7 +443,7 @@ void commit() {
         BoxBase* old = c.box.load(std::memory_order_relaxed);
         c.box.store(e.box.release(), std::memory_order_release);
         c.word.store(wv << 1, std::memory_order_release);
-        retire(tx, old);
+        retire(tx, retiredBox(old));
     }
     // Pairs with the registration in waitForChange: either the sleeper sees the new version or
     // this commit sees the sleeper.
@@ -417,23 +452,45 @@ void commit() {
         if (e.cell->waiting.load(std::memory_order_relaxed) != 0) wake(*e.cell);
 }
 
-// Sleeps until a commit changes a variable this transaction has read.
-void waitForChange() {
-    Tx& tx = *current;
+// The variables a retrying transaction waits on: counted handles, taken while the transaction
+// is still in its epoch, with the versions it read. A variable already dead cannot change.
+struct Watch {
+    CellRef cell;
+    std::uint64_t version;
+};
+std::vector<Watch> watchList(const Tx& tx) {
+    std::vector<Watch> ws;
+    ws.reserve(tx.reads.size());
+    for (const ReadEntry& r : tx.reads)
+        if (tryRetain(r.cell)) ws.push_back(Watch{CellRef::adopt(r.cell), r.version});
+    return ws;
+}
+
+// Sleeps until a commit changes one of the watched variables.
+void waitForChange(const std::vector<Watch>& watch) {
     thread_local Waiter me;
+    auto changed = [&] {
+        for (const Watch& w : watch)
+            if (!unchangedSince(*w.cell, w.version)) return true;
+        return false;
+    };
     std::vector<TVarCell*> cells;
-    cells.reserve(tx.reads.size());
-    for (const ReadEntry& r : tx.reads) cells.push_back(r.cell.get());
+    cells.reserve(watch.size());
+    for (const Watch& w : watch) cells.push_back(w.cell.get());
     std::sort(cells.begin(), cells.end());
     cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
     if (cells.empty()) throw BlockedIndefinitelyOnSTM();
 
     // A change often comes within microseconds (a producer a step behind its consumer): watch
     // for it briefly before paying for a sleep and a wake-up.
-    for (unsigned spins = 0; spins < 256; ++spins) {
-        for (const ReadEntry& r : tx.reads)
-            if (!readCurrent(r)) return;
-        pause(spins < 192 ? 0 : 64);
+    // Checks are spaced out so that the watcher does not keep pulling the variables' cache
+    // lines away from the thread about to commit to them.
+    for (unsigned spins = 0; spins < 96; ++spins) {
+        if (changed()) return;
+        if (spins < 64)
+            for (int i = 0; i < 8; ++i) pause(0);
+        else
+            pause(64);
     }
 
     me.signalled.store(0, std::memory_order_relaxed);
@@ -447,8 +504,7 @@ void waitForChange() {
         me.cells = std::move(cells);
     }
     // A commit after the registration wakes us; one before it shows up here.
-    bool unchanged = std::all_of(tx.reads.begin(), tx.reads.end(), readCurrent);
-    if (unchanged)
+    if (!changed())
         while (me.signalled.load(std::memory_order_acquire) == 0) me.signalled.wait(0, std::memory_order_acquire);
     std::lock_guard<std::mutex> lk(waitLock);
     unregister(me); // nothing left to do when a commit already took us off
@@ -509,13 +565,40 @@ void BoxBase::operator delete(void* ptr, std::size_t size) noexcept {
 TVarCell::~TVarCell() {
     releaseBox(box.load(std::memory_order_relaxed));
     delete waiters;
-    if (finalisers) {
-        for (auto& s : *finalisers) {
+    delete finalisers;
+}
+
+void cellDied(TVarCell* c) noexcept {
+    // Whoever set these held a handle, and gave it up before the count reached zero.
+    if (std::shared_ptr<WeakControl> w = std::move(c->weak)) {
+        std::lock_guard<std::mutex> lk(w->m);
+        w->target = nullptr;
+    }
+    if (auto* fins = std::exchange(c->finalisers, nullptr)) {
+        for (auto& s : *fins) {
             if (current && current->busy) current->pendingFinalisers.push_back(std::move(s));
             else s->run();
         }
-        delete finalisers;
+        delete fins;
     }
+    if (txGone) {
+        std::lock_guard<std::mutex> lk(orphanLock);
+        orphans->push_back(Retired{retiredCell(c), globalEpoch.load(std::memory_order_relaxed)});
+        haveOrphans.store(true, std::memory_order_release);
+        return;
+    }
+    Tx& t = txRecord();
+    retire(t, retiredCell(c));
+    if (t.epochDepth == 0) reclaim(t);
+}
+
+std::shared_ptr<WeakControl> weakControl(TVarCell& cell) {
+    std::lock_guard<std::mutex> lk(waitLock);
+    if (!cell.weak) {
+        cell.weak = std::make_shared<WeakControl>();
+        cell.weak->target = &cell;
+    }
+    return cell.weak;
 }
 
 void FinaliserSlot::run() noexcept {
@@ -558,7 +641,7 @@ void read(const CellRef& cell, CopyFn copy, void* out) {
     std::uint64_t version = snapshot(*cell, copy, out);
     // Recorded first: moving the snapshot forward must re-check this read as well, or a commit
     // landing between the read and the move would go unnoticed.
-    tx.reads.push_back(ReadEntry{cell, version});
+    tx.reads.push_back(ReadEntry{cell.get(), version});
     if (version > tx.rv) extend();
 }
 
@@ -571,7 +654,7 @@ void write(const CellRef& cell, Rc<BoxBase> box) {
         w->box = std::move(box);
         return;
     }
-    tx.writes.push_back(WriteEntry{cell, std::move(box)});
+    tx.writes.push_back(WriteEntry{cell.get(), std::move(box)});
     if (tx.indexValid) tx.index[cell.get()] = tx.writes.size() - 1;
 }
 
@@ -631,6 +714,7 @@ void runAtomically(Body body, void* ctx) {
     } busy(tx);
     for (;;) {
         bool retried = false;
+        std::vector<Watch> watch;
         {
             EpochGuard epoch(tx);
             tx.clear();
@@ -647,9 +731,11 @@ void runAtomically(Body body, void* ctx) {
             }
             tx.active = false;
             tx.scopes.clear();
+            if (retried) watch = watchList(tx);
+            tx.clear();
         }
         // Outside the epoch: a sleeping thread must not hold reclamation back.
-        if (retried) waitForChange();
+        if (retried) waitForChange(watch);
         else backoff();
     }
 }

@@ -76,11 +76,14 @@ struct Box final : BoxBase {
 
 struct Waiter;
 struct FinaliserSlot;
+struct WeakControl;
 
 // The shared part of a variable. `word` is (version << 1) | committing: a committer sets the
 // bit while it holds the variable. Readers write nothing: they read the word, the box pointer
-// and the word again, and retry if a commit came between. A box replaced by a commit is freed
-// only once no thread can still be reading it (epoch-based reclamation).
+// and the word again, and retry if a commit came between. Handles count references to the
+// cell; a cell whose last handle is gone, like a box replaced by a commit, is freed only once
+// no running transaction can still be looking at it (epoch-based reclamation), so transaction
+// logs hold plain pointers.
 class alignas(64) TVarCell {
 public:
     explicit TVarCell(Rc<BoxBase> initial) noexcept : box(initial.release()) {}
@@ -90,11 +93,66 @@ public:
 
     std::atomic<std::uint64_t> word{0};
     std::atomic<BoxBase*> box;               // one reference owned by the cell
+    std::atomic<std::uint32_t> refs{1};      // handles
     std::atomic<std::uint32_t> waiting{0};   // threads registered by `retry`
     std::vector<Waiter*>* waiters = nullptr; // guarded by the global wait lock
     std::vector<std::shared_ptr<FinaliserSlot>>* finalisers = nullptr; // guarded likewise
+    std::shared_ptr<WeakControl> weak;       // guarded likewise
 };
-using CellRef = std::shared_ptr<TVarCell>;
+
+// The last handle of a cell is gone: its finalisers run and the cell is retired.
+void cellDied(TVarCell* c) noexcept;
+// A new handle to a cell that may be dying: fails once the count has reached zero.
+inline bool tryRetain(TVarCell* c) noexcept {
+    std::uint32_t n = c->refs.load(std::memory_order_relaxed);
+    while (n != 0)
+        if (c->refs.compare_exchange_weak(n, n + 1, std::memory_order_acq_rel, std::memory_order_relaxed)) return true;
+    return false;
+}
+
+// A counted handle to a cell.
+class CellRef {
+public:
+    CellRef() noexcept = default;
+    // Takes over one reference already counted.
+    static CellRef adopt(TVarCell* c) noexcept {
+        CellRef r;
+        r.p_ = c;
+        return r;
+    }
+    CellRef(const CellRef& o) noexcept : p_(o.p_) {
+        if (p_) p_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    CellRef(CellRef&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+    CellRef& operator=(const CellRef& o) noexcept {
+        CellRef(o).swap(*this);
+        return *this;
+    }
+    CellRef& operator=(CellRef&& o) noexcept {
+        CellRef(std::move(o)).swap(*this);
+        return *this;
+    }
+    ~CellRef() {
+        if (p_ && p_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) cellDied(p_);
+    }
+    void swap(CellRef& o) noexcept { std::swap(p_, o.p_); }
+    TVarCell* get() const noexcept { return p_; }
+    TVarCell* operator->() const noexcept { return p_; }
+    TVarCell& operator*() const noexcept { return *p_; }
+    explicit operator bool() const noexcept { return p_ != nullptr; }
+    friend bool operator==(const CellRef& a, const CellRef& b) noexcept { return a.p_ == b.p_; }
+
+private:
+    TVarCell* p_ = nullptr;
+};
+
+// The link from weak pointers to a cell; cleared when the cell dies.
+struct WeakControl {
+    std::mutex m;
+    TVarCell* target = nullptr;
+};
+// The weak control of a live cell (made on first use).
+std::shared_ptr<WeakControl> weakControl(TVarCell& cell);
 
 // Copies a box's value to `out`.
 using CopyFn = void (*)(const BoxBase& box, void* out);
@@ -201,7 +259,7 @@ private:
 template <class T>
 TVar<T> newTVar(T x) {
     Rc<detail::stm::BoxBase> b(Rc<detail::stm::Box<T>>::make(std::move(x)));
-    return TVar<T>(std::make_shared<detail::stm::TVarCell>(std::move(b)));
+    return TVar<T>(detail::stm::CellRef::adopt(new detail::stm::TVarCell(std::move(b))));
 }
 // newTVarIO: the same, outside any transaction.
 template <class T>
@@ -318,7 +376,7 @@ class Weak {
 public:
     using Rebuild = V (*)(detail::stm::CellRef);
     Weak(const detail::stm::CellRef& key, Rebuild rebuild, std::function<void()> finaliser)
-        : key_(key), rebuild_(rebuild), slot_(std::make_shared<detail::stm::FinaliserSlot>()) {
+        : key_(detail::stm::weakControl(*key)), rebuild_(rebuild), slot_(std::make_shared<detail::stm::FinaliserSlot>()) {
         if (finaliser) {
             slot_->action = std::move(finaliser);
             detail::stm::attachFinaliser(*key, slot_);
@@ -326,13 +384,15 @@ public:
     }
 
     std::optional<V> deRefWeak() const {
-        if (detail::stm::CellRef c = key_.lock()) return rebuild_(std::move(c));
+        std::lock_guard<std::mutex> lk(key_->m);
+        if (key_->target && detail::stm::tryRetain(key_->target))
+            return rebuild_(detail::stm::CellRef::adopt(key_->target));
         return std::nullopt;
     }
     void finalize() const { slot_->run(); }
 
 private:
-    std::weak_ptr<detail::stm::TVarCell> key_;
+    std::shared_ptr<detail::stm::WeakControl> key_;
     Rebuild rebuild_;
     std::shared_ptr<detail::stm::FinaliserSlot> slot_;
 };

@@ -14,6 +14,7 @@
 #include "qz/Types.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -137,7 +138,14 @@ auto filter_(Finish&& finish, P&& p, const Text& t) {
         } else {
             const Int n = U::leadLength(b);
             if (p(U::decode(src + i, n))) {
-                for (Int k = 0; k < n; ++k) dst[d + k] = src[i + k];
+                // Four bytes are free here: copy in fixed-size pieces.
+                if (n == 2) {
+                    std::memcpy(dst + d, src + i, 2);
+                } else if (n == 3) {
+                    std::memcpy(dst + d, src + i, 3);
+                } else {
+                    for (Int k = 0; k < n; ++k) dst[d + k] = src[i + k];
+                }
                 d += n;
             }
             i += n;

@@ -1,0 +1,123 @@
+#include "Control/Concurrent/STM/TArray.hpp"
+#include "Threads.hpp"
+
+#include "Data/Array/MArray.hpp"
+#include "qz/Exception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <compare>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace qz;
+using namespace tranzo_test;
+using qz::Control::Concurrent::STM::TArray::TArray;
+namespace MA = qz::Data::Array::MArray;
+
+namespace {
+
+// An index type whose ranges claim a negative size.
+struct Odd {
+    Int v;
+    friend auto operator<=>(const Odd&, const Odd&) = default;
+};
+
+template <class F>
+std::string errorMessage(F f) {
+    try {
+        f();
+    } catch (const ErrorCall& e) {
+        return e.message();
+    }
+    return "no error";
+}
+
+} // namespace
+
+template <>
+struct qz::Data::Ix::IxInstance<Odd> {
+    static std::vector<Odd> range(const Bounds<Odd>&) { return {}; }
+    static Int index(const Bounds<Odd>&, const Odd& i) { return i.v; }
+    static Int unsafeIndex(const Bounds<Odd>&, const Odd& i) { return i.v; }
+    static bool inRange(const Bounds<Odd>&, const Odd&) { return false; }
+    static Int rangeSize(const Bounds<Odd>&) { return -1; }
+};
+
+TEST(TArray, TransactionalAccess) {
+    using A = TArray<Int, std::string>;
+    A a = atomically([] { return MA::newArray<A>({1, 4}, std::string("init")); });
+    EXPECT_EQ(MA::getNumElements(a), 4);
+    EXPECT_EQ(MA::getBounds(a), (std::pair<Int, Int>{1, 4}));
+    atomically([&] { MA::writeArray(a, 2, MA::readArray(a, 1) + "+"); });
+    EXPECT_EQ(atomically([&] { return MA::getElems(a); }), (std::vector<std::string>{"init", "init+", "init", "init"}));
+    // A failed transaction leaves the elements as they were.
+    EXPECT_THROW(atomically([&] {
+                     MA::writeArray(a, 3, std::string("lost"));
+                     throwSTM(std::runtime_error("abort"));
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(atomically([&] { return MA::readArray(a, 3); }), "init");
+    // Indices are checked by the mutable array interface.
+    EXPECT_EQ(errorMessage([&] { atomically([&] { return MA::readArray(a, 5); }); }).rfind("Ix{", 0), 0u);
+
+    // Unwritten elements raise when read; a write fills them.
+    A b = atomically([] { return MA::newArray_<A>({0, 1}); });
+    EXPECT_EQ(errorMessage([&] { atomically([&] { return MA::readArray(b, 0); }); }), "MArray: undefined array element");
+    atomically([&] { MA::writeArray(b, 0, std::string("x")); });
+    EXPECT_EQ(atomically([&] { return MA::readArray(b, 0); }), "x");
+
+    // A reader blocked on one element wakes when it changes.
+    auto waiter = runAsync([&] {
+        return atomically([&] {
+            std::string s = MA::readArray(a, 4);
+            if (s == "init") retry();
+            return s;
+        });
+    });
+    atomically([&] { MA::writeArray(a, 1, std::string("other")); });
+    atomically([&] { MA::writeArray(a, 4, std::string("changed")); });
+    ASSERT_TRUE(finishes(waiter));
+    EXPECT_EQ(waiter.get(), "changed");
+}
+
+TEST(TArray, InputOutputAccess) {
+    using A = TArray<Int, int>;
+    A a = MA::newArray<A, IOm>({0, 2}, 7);
+    MA::writeArray<IOm>(a, 1, 8);
+    EXPECT_EQ(MA::readArray<IOm>(a, 1), 8);
+    EXPECT_EQ(MA::getElems<IOm>(a), (std::vector<int>{7, 8, 7}));
+    EXPECT_EQ(atomically([&] { return MA::readArray(a, 1); }), 8); // the IO write committed
+}
+
+TEST(TArray, EqualityAndBounds) {
+    using A = TArray<Int, int>;
+    A empty1 = MA::newArray<A, IOm>({1, 0}, 0);
+    A empty2 = MA::newArray<A, IOm>({5, 2}, 3);
+    EXPECT_EQ(MA::getNumElements<IOm>(empty1), 0);
+    EXPECT_TRUE(empty1 == empty2); // every empty array is equal to every other
+    A x = MA::newArray<A, IOm>({0, 3}, 1);
+    A y = MA::newArray<A, IOm>({0, 3}, 1);
+    EXPECT_TRUE(x == x);
+    EXPECT_FALSE(x == y);
+    EXPECT_FALSE(x == empty1);
+    EXPECT_FALSE(empty1 == x);
+
+    using O = TArray<Odd, int>;
+    EXPECT_EQ(errorMessage([] { MA::newArray<O, IOm>({Odd{0}, Odd{1}}, 0); }), "Negative range size");
+}
+
+TEST(TArray, DisjointElementsCommitConcurrently) {
+    using A = TArray<Int, long>;
+    A a = MA::newArray<A, IOm>({0, 7}, 0L);
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 8; ++t)
+        ts.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i)
+                atomically([&] { MA::writeArray(a, Int{t}, MA::readArray(a, Int{t}) + 1); });
+        });
+    for (auto& t : ts) t.join();
+    EXPECT_EQ(MA::getElems<IOm>(a), std::vector<long>(8, 500));
+}
