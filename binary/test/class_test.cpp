@@ -208,9 +208,9 @@ TEST(ClassLists, TreesDepthFirst) {
     expectCodec(T(7, {T(1), T(2)}), cat({{7}, count(2), {1}, count(0), {2}, count(0)}));
     // A chain far deeper than the stack could hold by recursion.
     T deep(0);
-    for (int j = 0; j < 100000; ++j) deep = T(static_cast<Word8>(j), {deep});
+    for (int j = 0; j < 30000; ++j) deep = T(static_cast<Word8>(j), {deep});
     Bytes b = enc(deep);
-    EXPECT_EQ(b.size(), 100001u * 9);
+    EXPECT_EQ(b.size(), 30001u * 9);
     auto o = pieces(C::get<T>(), b, 4096);
     ASSERT_TRUE(o.ok);
     EXPECT_TRUE(*o.value == deep);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 using namespace qz;
@@ -296,3 +298,72 @@ TEST(WordArray, Comparisons) {
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// Recycling of freed small blocks (only in builds that keep them).
+
+TEST(WordArray, RecycledBlocksKeepTheirCapacity) {
+    if (!WA::detail::blockCacheEnabled()) GTEST_SKIP() << "freed blocks go back to the heap";
+    // A block shrunk before it dies comes back for a request of its full size, with the
+    // requested byte size, and never for a larger request.
+    const void* id20;
+    {
+        MutableWordArray m = WA::newWordArray(20);
+        id20 = m.identity();
+        WA::mwaSetSize(m, 2);
+        WordArray frozen = WA::unsafeFreeze(m);
+    }
+    {
+        MutableWordArray small = WA::newWordArray(2);
+        EXPECT_NE(small.identity(), id20);
+        MutableWordArray big = WA::newWordArray(21);
+        EXPECT_NE(big.identity(), id20);
+        MutableWordArray m = WA::newWordArray(20);
+        EXPECT_EQ(m.identity(), id20);
+        EXPECT_EQ(m.byteSize(), 160);
+        for (Int i = 0; i < 20; ++i) m[i] = static_cast<Word>(i) * 3;
+        EXPECT_EQ(m[19], Word(57));
+    }
+    // A raw byte size is rounded up to whole limbs of room; the block returns with the byte
+    // size of the new request.
+    const void* id13;
+    { id13 = WordArray::fromBytes("0123456789abc", 13).identity(); }
+    MutableWordArray m = MutableWordArray::newBytes(9);
+    EXPECT_EQ(m.identity(), id13);
+    EXPECT_EQ(m.byteSize(), 9);
+    EXPECT_EQ(m.size(), 1);
+}
+
+TEST(WordArray, BlocksFreedOnAnotherThread) {
+    if (!WA::detail::blockCacheEnabled()) GTEST_SKIP() << "freed blocks go back to the heap";
+    // The thread that frees a block keeps it for its own next allocation of that size.
+    std::vector<WordArray> made;
+    for (Int i = 0; i < 4; ++i) made.push_back(fromLimbs(Limbs(7, static_cast<Word>(i))));
+    std::vector<const void*> ids;
+    for (const WordArray& a : made) ids.push_back(a.identity());
+
+    std::vector<const void*> reusedThere;
+    std::vector<WordArray> madeThere;
+    std::thread worker([&] {
+        std::vector<WordArray> mine = std::move(made);
+        mine.clear();
+        for (Int i = 0; i < 4; ++i) {
+            WordArray a = fromLimbs(Limbs(7, kMax - static_cast<Word>(i)));
+            reusedThere.push_back(a.identity());
+            madeThere.push_back(std::move(a));
+        }
+        // Blocks still cached when the thread ends go back to the heap.
+        for (Int i = 0; i < 4; ++i) (void)fromLimbs(Limbs(3, 1));
+    });
+    worker.join();
+    std::sort(ids.begin(), ids.end());
+    std::sort(reusedThere.begin(), reusedThere.end());
+    EXPECT_EQ(reusedThere, ids);
+
+    // Made there, freed here after that thread has gone: the values are intact.
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(limbsOf(madeThere[i]), Limbs(7, kMax - static_cast<Word>(i)));
+    madeThere.clear();
+    WordArray here = fromLimbs(Limbs(7, 5));
+    EXPECT_EQ(limbsOf(here), Limbs(7, 5));
+}

@@ -35,8 +35,16 @@ const std::string& corpus() {
     return s;
 }
 
-const std::string_view kNeedle = "façade";
-const std::string_view kReplacement = "front";
+// Needle and replacement are run-time values on both sides, as a caller's would be.
+std::string_view runtime(const char* s) {
+    static std::vector<std::string> keep;
+    keep.emplace_back(s);
+    std::string* p = &keep.back();
+    benchmark::DoNotOptimize(p);
+    return *p;
+}
+const std::string_view kNeedle = runtime("façade");
+const std::string_view kReplacement = runtime("front");
 // A needle that occurs once, about three quarters in.
 const std::string& lateNeedle() {
     static const std::string n = [] {

@@ -165,3 +165,9 @@ TEST(TextInstances, CopiesAndLiterals) {
     EXPECT_EQ(c.arr.size(), 3);
     EXPECT_FALSE(c.arr.sameArray(slice.arr));
 }
+
+TEST(TextInstances, DeepEvaluation) {
+    static_assert(qz::Control::Vesk::NFData<Text>);
+    qz::Control::Vesk::rnf(tx("abc"));
+    qz::Control::Vesk::rnf(std::vector<Text>{tx("a"), T::empty()});
+}

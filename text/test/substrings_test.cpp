@@ -416,6 +416,14 @@ TEST(TextTrim, ByPredicate) {
     EXPECT_EQ(T::dropWhile(no, in), in);
     EXPECT_EQ(T::dropAround(no, in), in);
 
+    // Empty input: the take forms return it, the drop forms the shared empty text.
+    Text emptySlice(in.arr, in.off + 1, 0);
+    EXPECT_TRUE(same(T::takeWhile(yes, emptySlice), emptySlice));
+    EXPECT_TRUE(same(T::takeWhileEnd(yes, emptySlice), emptySlice));
+    EXPECT_TRUE(isShared(T::dropWhile(no, emptySlice)));
+    EXPECT_TRUE(isShared(T::dropWhileEnd(no, emptySlice)));
+    EXPECT_TRUE(isShared(T::dropAround(no, emptySlice)));
+
     int calls = 0;
     T::dropAround([&](Char) { return ++calls, true; }, tx("abc"));
     EXPECT_EQ(calls, 3);

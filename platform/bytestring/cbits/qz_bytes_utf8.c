@@ -238,14 +238,16 @@ __attribute__((target("avx2"))) static inline __m256i unfinished32(__m256i input
 /* The errors of the 32 bytes at p (loaded as `input`) when neither they nor the three bytes
  * before them reach 0xE0: then every character is one or two bytes long, and the bytes are
  * well-formed exactly when each continuation follows a lead and each lead is followed by a
- * continuation, with no lead C0 or C1. Half the work of the general check, for Latin text. */
+ * continuation, with no lead C0 or C1. Half the work of the general check, for Latin text.
+ * Like the general check, a byte is judged with the byte before it: a lead C0 or C1 is an
+ * error of the byte after it, which may lie in the next block. */
 __attribute__((target("avx2"))) static inline __m256i errorsAtShort(const uint8_t* p, __m256i input) {
     __m256i prev1 = _mm256_loadu_si256((const __m256i*)(p - 1));
     /* 80..BF are the signed bytes below -64. */
     __m256i isCont = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), input);
     __m256i afterLead = _mm256_cmpeq_epi8(_mm256_max_epu8(prev1, _mm256_set1_epi8((char)0xC0)), prev1);
     __m256i overlong =
-        _mm256_cmpeq_epi8(_mm256_and_si256(input, _mm256_set1_epi8((char)0xFE)), _mm256_set1_epi8((char)0xC0));
+        _mm256_cmpeq_epi8(_mm256_and_si256(prev1, _mm256_set1_epi8((char)0xFE)), _mm256_set1_epi8((char)0xC0));
     return _mm256_or_si256(_mm256_xor_si256(isCont, afterLead), overlong);
 }
 

@@ -120,16 +120,17 @@ const std::vector<Seq>& tricky() {
 } // namespace
 
 TEST(Utf8, TrickySequencesAtEveryAlignmentAndPosition) {
-    // Each sequence behind 0..130 ASCII bytes and before 0..20 more, with the buffer starting
-    // at every offset 0..15 of an aligned block: the block-wise ASCII skip must never jump
-    // over a non-ASCII byte or read past the end.
+    // Each sequence behind 0..130 ASCII bytes and before 0..20 or 100 more, with the buffer
+    // starting at every offset 0..15 of an aligned block: the block-wise ASCII skip must never
+    // jump over a non-ASCII byte or read past the end, and a sequence split between two
+    // vector blocks must be judged whole.
     alignas(64) static std::uint8_t block[256];
     for (auto [checkName, check] : checks)
     for (const Seq& s : tricky()) {
         ASSERT_EQ(referenceValid(s.bytes.data(), s.bytes.size()), s.ok) << s.name; // the table itself
         for (std::size_t align = 0; align < 16; ++align)
             for (std::size_t pre = 0; pre <= 130; ++pre)
-                for (std::size_t post : {0, 1, 7, 8, 15, 16, 17, 20}) {
+                for (std::size_t post : {0, 1, 7, 8, 15, 16, 17, 20, 100}) {
                     std::size_t n = pre + s.bytes.size() + post;
                     std::uint8_t* p = block + align;
                     std::memset(p, 'a', n);

@@ -5,6 +5,7 @@
 #include "Data/Text/Internal/Transformation.hpp"
 #include "Data/Text/Unsafe.hpp"
 #include "Data/Text/Internal/CharSteps.hpp"
+#include "Control/Vesk.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Read.hpp"
@@ -463,6 +464,11 @@ bool operator==(const Text& a, const Text& b) noexcept;
 std::strong_ordering operator<=>(const Text& a, const Text& b) noexcept;
 inline Text operator+(const Text& a, const Text& b) { return append(a, b); }
 } // namespace qz::Data::Text::Internal
+
+// A text is fully evaluated once it exists: its fields are plain values.
+template <>
+struct qz::Control::Vesk::NFDataInstance<qz::Data::Text::Internal::Text>
+    : WhnfOnly<qz::Data::Text::Internal::Text> {};
 
 namespace qz {
 template <>

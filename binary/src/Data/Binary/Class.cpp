@@ -463,14 +463,80 @@ Put BinaryInstance<Double>::put(Double x) {
     putInto(b, x);
     return P::tell(std::move(b));
 }
+namespace {
+// Mantissa and exponent into p (at most 25 bytes); returns the end.
+Word8* writeMantissaExponent(Word8* p, Int m, Int e) {
+    if (m >= INT32_MIN && m <= INT32_MAX) {
+        p[0] = 0;
+        BinaryInstance<Int32>::writeFixed(static_cast<Int32>(m), p + 1);
+        BinaryInstance<Int64>::writeFixed(e, p + 5);
+        return p + 13;
+    }
+    Word64 mag = m < 0 ? Word64(0) - static_cast<Word64>(m) : static_cast<Word64>(m);
+    int nbytes = (64 - std::countl_zero(mag) + 7) / 8;
+    p[0] = 1;
+    p[1] = m < 0 ? 0xFF : 0x01;
+    BinaryInstance<Int64>::writeFixed(nbytes, p + 2);
+    p += 10;
+    for (int j = 0; j < nbytes; ++j, mag >>= 8) p[j] = static_cast<Word8>(mag);
+    p += nbytes;
+    BinaryInstance<Int64>::writeFixed(e, p);
+    return p + 8;
+}
+
+// The common encodings of a double read in place: a mantissa of at most 8 magnitude bytes.
+// Anything else (and running short) is left to the general reader.
+bool doubleFast(Cursor& c, Double& out) {
+    const Word8* p = c.p;
+    Int avail = c.avail();
+    Int64 m;
+    if (avail >= 13 && p[0] == 0) {
+        m = BinaryInstance<Int32>::readFixed(p + 1);
+        p += 5;
+    } else if (avail >= 10 && p[0] != 0) {
+        Int n = BinaryInstance<Int64>::readFixed(p + 2);
+        if (n < 0 || n > 7 || avail < 10 + n + 8) return false;
+        Word64 mag = 0;
+        for (Int j = n; j-- > 0;) mag = (mag << 8) | p[10 + j];
+        m = p[1] == 1 ? static_cast<Int64>(mag) : -static_cast<Int64>(mag);
+        p += 10 + n;
+    } else {
+        return false;
+    }
+    Int e = BinaryInstance<Int64>::readFixed(p);
+    out = encodeDouble(Integer(m), e);
+    c.p = p + 8;
+    return true;
+}
+} // namespace
+
 Put BinaryInstance<Double>::putList(const std::vector<Double>& xs) {
-    Builder b = countBuilder(xs.size());
-    for (Double x : xs) putInto(b, x);
-    return P::tell(std::move(b));
+    std::size_t bound = 8 + 25 * xs.size();
+    ByteString out = qz::Data::ByteString::createUptoN(bound, [&xs](Word8* p) -> Int {
+        Word8* q = p;
+        BinaryInstance<Int64>::writeFixed(static_cast<Int64>(xs.size()), q);
+        q += 8;
+        for (Double x : xs) {
+            auto [m, e] = decodeDouble(x);
+            q = writeMantissaExponent(q, m, e);
+        }
+        return q - p;
+    });
+    return P::tell(BB::byteString(out));
 }
 Get<Double> BinaryInstance<Double>::get() {
-    static const Get<Double> g = G::fmapG<std::pair<Integer, Int>>(
+    static const Get<Double> general = G::fmapG<std::pair<Integer, Int>>(
         [](std::pair<Integer, Int> me) { return encodeDouble(me.first, me.second); }, mantissaExponent());
+    static const Get<Double> g = node<Double>(
+        [](Cursor& c, std::optional<Double>& out) {
+            Double d;
+            if (doubleFast(c, d)) {
+                out = d;
+                return Status::Ok;
+            }
+            return general.fast(c, out);
+        },
+        [](ByteString i, Cont<Double> k) { return general.node()->slow(std::move(i), std::move(k)); });
     return g;
 }
 
@@ -506,15 +572,49 @@ Get<qz::Data::IntSet::IntSet> BinaryInstance<qz::Data::IntSet::IntSet>::get() {
 
 // ---- byte strings ------------------------------------------------------------------------------------
 
+void BinaryInstance<ByteString>::putInto(Builder& b, const ByteString& bs) {
+    b += countBuilder(bs.size());
+    // Short strings are copied straight into the encoding; longer ones go through the
+    // builder's copy-or-insert rule. The bytes are the same either way.
+    if (bs.size() <= 64) b += Builder::literal(bs.data(), bs.size());
+    else b += BB::byteString(bs);
+}
 Put BinaryInstance<ByteString>::put(const ByteString& bs) {
-    Builder b = countBuilder(bs.size());
-    b += BB::byteString(bs);
+    Builder b;
+    putInto(b, bs);
     return P::tell(std::move(b));
 }
 
+namespace {
+// A count, then that many bytes (none for a count of zero or less), read in place.
+Status countedBytesFast(Cursor& c, const Word8*& p, std::size_t& n) {
+    if (c.avail() < 8) return c.shortRead();
+    Int k = BinaryInstance<Int>::readFixed(c.p);
+    if (k <= 0) {
+        c.p += 8;
+        p = c.p;
+        n = 0;
+        return Status::Ok;
+    }
+    if (c.avail() - 8 < k) return c.final ? c.failWith(c.p + 8, "not enough bytes") : Status::More;
+    p = c.p + 8;
+    n = static_cast<std::size_t>(k);
+    c.p = p + k;
+    return Status::Ok;
+}
+} // namespace
+
 Get<ByteString> BinaryInstance<ByteString>::get() {
-    static const Get<ByteString> g =
-        G::bindG(getCount(), [](Int n) { return G::getByteString(n); });
+    static const Get<ByteString> general = G::bindG(getCount(), [](Int n) { return G::getByteString(n); });
+    static const Get<ByteString> g = node<ByteString>(
+        [](Cursor& c, std::optional<ByteString>& out) {
+            const Word8* p = nullptr;
+            std::size_t n = 0;
+            Status s = countedBytesFast(c, p, n);
+            if (s == Status::Ok) out.emplace(n ? c.slice(p, n) : ByteString());
+            return s;
+        },
+        [](ByteString i, Cont<ByteString> k) { return general.node()->slow(std::move(i), std::move(k)); });
     return g;
 }
 

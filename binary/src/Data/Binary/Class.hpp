@@ -163,6 +163,8 @@ G::Internal::Decoder countedSlow(Get<T> elem, G::Internal::Segs<T> segs, Int tot
                                    G::Internal::Cont<std::vector<T>> k) {
     std::vector<T> cur;
     Cursor c(i, false);
+    if constexpr (FixedBinary<T>) cur.reserve(static_cast<std::size_t>(std::min(r, c.avail() / BinaryInstance<T>::fixedWidth)));
+    else cur.reserve(static_cast<std::size_t>(std::min(r, c.avail() / 16 + 1)));
     Status s = countedFast(elem, c, total, r, cur);
     if (s == Status::Ok) {
         std::size_t used = static_cast<std::size_t>(c.p - i.data());
@@ -239,14 +241,18 @@ struct FixedWidthBinary {
     static Put putList(const std::vector<T>& xs) {
         std::size_t n = xs.size();
         std::size_t bytes = 8 + n * sizeof(T);
-        return P::tell(Builder::encoded(bytes, [&xs, n](Word8* p) {
+        auto fill = [&xs, n](Word8* p) {
             FixedWidthBinary<Int64, Word64>::writeFixed(static_cast<Int64>(n), p);
             p += 8;
             for (const T& x : xs) {
                 writeFixed(x, p);
                 p += sizeof(T);
             }
-        }));
+        };
+        // A long list is encoded once into a buffer of its own that goes out as one chunk.
+        if (bytes > qz::Data::ByteString::Builder::Internal::maximalCopySize)
+            return P::tell(qz::Data::ByteString::Builder::Internal::byteStringInsert(qz::Data::ByteString::unsafeCreate(bytes, fill)));
+        return P::tell(Builder::encoded(bytes, fill));
     }
 };
 
@@ -659,6 +665,7 @@ struct BinaryInstance<qz::Data::IntSet::IntSet> : BinaryDefaults<qz::Data::IntSe
 
 template <>
 struct BinaryInstance<ByteString> : BinaryDefaults<ByteString> {
+    static void putInto(Builder& b, const ByteString& bs);
     static Put put(const ByteString& bs);
     static Get<ByteString> get();
 };

@@ -89,7 +89,7 @@ Decoder<T> translate(Internal::Decoder d, Int64 fed) {
         }
         if (d.isDone()) {
             const Internal::Done& x = d.done();
-            return Done<T>{x.input, fed - static_cast<Int64>(x.input.size()), Internal::doneValue<T>(x)};
+            return Done<T>{x.input, fed - static_cast<Int64>(x.input.size()), Internal::takeDoneValue<T>(x)};
         }
         if (d.isBytesRead()) {
             Internal::BytesReadK q = d.bytesRead().k;

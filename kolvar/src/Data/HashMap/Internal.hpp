@@ -591,6 +591,7 @@ struct Ops {
         }
         return {};
     }
+#if defined(__x86_64__) && !defined(__POPCNT__)
     [[gnu::target("popcnt")]] [[gnu::noinline]] static Found findHw(const Node* t, Hash h, const K& k, Int s) {
         return walk<true>(t, h, k, s);
     }
@@ -598,6 +599,9 @@ struct Ops {
         if (hasHardwarePopCount()) return findHw(t, h, k, s);
         return walk<false>(t, h, k, s);
     }
+#else
+    static Found find(const Node* t, Hash h, const K& k, Int s = 0) { return walk<false>(t, h, k, s); }
+#endif
 
     // ------------------------------------------------------------------------------------
     // Insertion
@@ -2238,6 +2242,18 @@ template <class K, class V>
     requires std::three_way_comparable<K> && std::three_way_comparable<V>
 std::strong_ordering operator<=>(const HashMap<K, V>& a, const HashMap<K, V>& b) {
     return toStrongOrdering(Internal::compare(a, b));
+}
+// max x y: x when it compares GT, else y; min x y: y when x compares GT, else x. (Maps that
+// compare EQ may still differ in the order inside their collision buckets.)
+template <class K, class V>
+    requires std::three_way_comparable<K> && std::three_way_comparable<V>
+const HashMap<K, V>& max(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+    return Internal::compare(a, b) == GT ? a : b;
+}
+template <class K, class V>
+    requires std::three_way_comparable<K> && std::three_way_comparable<V>
+const HashMap<K, V>& min(const HashMap<K, V>& a, const HashMap<K, V>& b) {
+    return Internal::compare(a, b) == GT ? b : a;
 }
 
 // liftShowsPrec2 spk slk spv slv d m: "fromList [(k,v),...]", keys by spk and values by spv at

@@ -7,7 +7,6 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
-#include <tuple>
 
 namespace qz::Orvik::Num::Integer {
 
@@ -27,6 +26,22 @@ inline Word absW(Int a) noexcept { return P::wordFromAbsInt(a); }
 
 inline Integer pos(BigNat_u n) { return integerFromBigNat(std::move(n)); }
 inline Integer neg(BigNat_u n) { return integerFromBigNatNeg(std::move(n)); }
+
+// The canonical value of the given sign whose magnitude was just computed in m (top zero
+// limbs allowed): a machine int when it fits, else m itself, trimmed and frozen.
+Integer fromMagnitude(WA::MutableWordArray& m, bool negative) {
+    Int k = m.size();
+    const Word* d = m.data();
+    while (k > 0 && d[k - 1] == 0) --k;
+    if (k <= 1) {
+        Word w = k == 0 ? 0 : d[0];
+        if (!negative && w <= static_cast<Word>(INT64_MAX)) return Integer::IS(static_cast<Int>(w));
+        if (negative && w <= kTwo63) return Integer::IS(static_cast<Int>(Word(0) - w));
+    }
+    m.setByteSize(k * 8);
+    BigNat_u b = WA::unsafeFreeze(std::move(m));
+    return negative ? Integer::IN(std::move(b)) : Integer::IP(std::move(b));
+}
 
 BigNat_u oneLimb(Word w) { return qz::Orvik::Num::WordArray::wordArrayFromWord(w); }
 
@@ -381,14 +396,14 @@ Integer detail::integerMulBig(const Integer& x, const Integer& y) {
     if (!x.isIS() && !y.isIS()) {
         const BigNat_u& m = x.bigNat();
         const BigNat_u& n = y.bigNat();
-        BigNat_u r;
         if (m.size() >= 2 && n.size() >= 2) {
             WA::MutableWordArray t = WA::newWordArray(m.size() + n.size());
             BE::bignat_mul(t, m, n);
-            r = BN::detail::freezeTrimmed(std::move(t));
-        } else {
-            r = BN::bigNatMul(m, n);
+            // At least three limbs remain after the trim: never a machine int.
+            BigNat_u r = BN::detail::freezeTrimmed(std::move(t));
+            return x.con() == y.con() ? Integer::IP(std::move(r)) : Integer::IN(std::move(r));
         }
+        BigNat_u r = BN::bigNatMul(m, n);
         return x.con() == y.con() ? Integer::IP(std::move(r)) : Integer::IN(std::move(r));
     }
     if (integerIsZero(y) || integerIsZero(x)) return integerZero();
@@ -451,18 +466,15 @@ std::pair<Integer, Integer> integerQuotRem(const Integer& n, const Integer& d) {
     }
     const BigNat_u& a = n.bigNat();
     const BigNat_u& b = d.bigNat();
-    BigNat_u q, r;
     if (b.size() >= 2 && a.size() > b.size()) {
         // More limbs means the larger value, so none of bigNatQuotRem's shortcuts apply and
         // its comparison is already settled.
         WA::MutableWordArray mq = WA::newWordArray(a.size() - b.size() + 1);
         WA::MutableWordArray mr = WA::newWordArray(b.size());
         BE::bignat_quotrem(mq, mr, a, b);
-        q = BN::detail::freezeTrimmed(std::move(mq));
-        r = BN::detail::freezeTrimmed(std::move(mr));
-    } else {
-        std::tie(q, r) = BN::bigNatQuotRem(a, b);
+        return {fromMagnitude(mq, nNeg != d.isIN()), fromMagnitude(mr, nNeg)};
     }
+    auto [q, r] = BN::bigNatQuotRem(a, b);
     Integer qi = nNeg != d.isIN() ? neg(std::move(q)) : pos(std::move(q));
     return {std::move(qi), nNeg ? neg(std::move(r)) : pos(std::move(r))};
 }

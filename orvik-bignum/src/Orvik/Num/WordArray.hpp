@@ -4,9 +4,9 @@
 // Representation, shared by every layer of the big numbers:
 //
 //  * One heap block per array: a small header (atomic reference count, capacity, current
-//    byte size) followed inline by the limbs. `WordArray` is an immutable, reference-counted handle to
-//    such a block; copying it bumps the count. The default-constructed `WordArray` is the
-//    empty array (no block at all), so zero never allocates.
+//    byte size) followed inline by the limbs. `WordArray` is an immutable, reference-counted
+//    handle to such a block; copying it bumps the count. The default-constructed `WordArray`
+//    is the empty array (no block at all), so zero never allocates.
 //  * `MutableWordArray` is a handle to the same kind of block while it is being filled. It
 //    has reference semantics (copies alias the same limbs) and belongs to the code that
 //    created it until `unsafeFreeze` turns it into a `WordArray` without copying.

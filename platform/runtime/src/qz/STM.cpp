@@ -103,6 +103,8 @@ struct Tx {
     std::vector<Mark> scopes;
     std::unordered_map<TVarCell*, std::size_t> index;
     bool indexValid = false;
+    // One bit per cell written (by address), so that most reads skip the write-set search.
+    std::uint64_t writeFilter = 0;
     unsigned aborts = 0;
     std::vector<std::shared_ptr<FinaliserSlot>> pendingFinalisers;
     EpochRecord* record = nullptr;
@@ -110,6 +112,10 @@ struct Tx {
     RetiredBucket retired[3];
     std::size_t retiredCount = 0;
     bool reclaiming = false;
+    // Boxes whose last reference died while another box was being destroyed: freeing them one
+    // at a time keeps long chains of values from recursing to their full length.
+    std::vector<BoxBase*> graveyard;
+    bool draining = false;
     BoxPool pool;
 
     void clear() noexcept {
@@ -119,6 +125,7 @@ struct Tx {
         scopes.clear();
         if (!index.empty()) index.clear();
         indexValid = false;
+        writeFilter = 0;
     }
 };
 
@@ -293,25 +300,26 @@ struct EpochGuard {
 
 // ---------------------------------------------------------------------------------------------
 
-// Boxes whose last reference died while another box was being destroyed: freeing them one at
-// a time keeps long chains of variables (channel cells) from recursing to their full length.
-thread_local std::vector<BoxBase*> graveyard;
-constinit thread_local bool draining = false;
-
 void releaseBox(BoxBase* b) noexcept {
     if (!b || !b->rcRelease()) return;
-    if (draining) {
-        graveyard.push_back(b);
+    Tx* t = current;
+    if (!t && !txGone) t = &makeTx();
+    if (!t) { // the thread is being torn down
+        delete b;
         return;
     }
-    draining = true;
+    if (t->draining) {
+        t->graveyard.push_back(b);
+        return;
+    }
+    t->draining = true;
     delete b;
-    while (!graveyard.empty()) {
-        BoxBase* x = graveyard.back();
-        graveyard.pop_back();
+    while (!t->graveyard.empty()) {
+        BoxBase* x = t->graveyard.back();
+        t->graveyard.pop_back();
         delete x;
     }
-    draining = false;
+    t->draining = false;
 }
 
 inline void pause(unsigned spins) noexcept {
@@ -344,8 +352,13 @@ void requireActive(const char* op) {
     if (!t || !t->active) error(std::string(op) + ": not inside a transaction");
 }
 
+inline std::uint64_t filterBit(const TVarCell* c) noexcept {
+    return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(c) >> 6) & 63); // cells are 64-byte aligned
+}
+
 WriteEntry* findWrite(TVarCell* c) {
     Tx& tx = *current;
+    if (!(tx.writeFilter & filterBit(c))) return nullptr;
     auto& ws = tx.writes;
     if (ws.size() <= 8) {
         for (std::size_t i = ws.size(); i-- > 0;)
@@ -655,6 +668,7 @@ void write(const CellRef& cell, Rc<BoxBase> box) {
         return;
     }
     tx.writes.push_back(WriteEntry{cell.get(), std::move(box)});
+    tx.writeFilter |= filterBit(cell.get());
     if (tx.indexValid) tx.index[cell.get()] = tx.writes.size() - 1;
 }
 

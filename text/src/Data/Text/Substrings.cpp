@@ -67,6 +67,14 @@ Text reversed(const Text& t) {
     return Text(Array::unsafeFreeze(std::move(m)), 0, t.len);
 }
 
+// Short needles are compared inline: most candidates are decided in the first bytes.
+inline bool sameBytes(const Word8* a, const Word8* b, Int n) noexcept {
+    if (n > 16) return std::memcmp(a, b, static_cast<std::size_t>(n)) == 0;
+    for (Int i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // The non-overlapping occurrences of a needle (at least one byte) in a haystack, leftmost
 // first, as byte offsets from the haystack's first byte. Candidates are found by the C
 // library's byte search on the needle's first byte and confirmed with one comparison, which is
@@ -87,7 +95,7 @@ public:
             const void* r = std::memchr(h + pos_, n[0], static_cast<std::size_t>(len - pos_ - m + 1));
             if (!r) break;
             const Int k = static_cast<const Word8*>(r) - h;
-            if (std::memcmp(h + k + 1, n + 1, static_cast<std::size_t>(m - 1)) == 0) {
+            if (sameBytes(h + k + 1, n + 1, m - 1)) {
                 pos_ = k + m;
                 return k;
             }
@@ -259,23 +267,39 @@ inline Int spaceWidth(const Word8* p) noexcept {
 
 namespace {
 
+// For each byte that starts a character: how far to skip when that character cannot be
+// white space (its width), or 0 when it may be (ASCII white space, and the lead bytes C2, E1,
+// E2 and E3, which spaceWidth examines).
+struct WordSkips {
+    Word8 skip[256];
+    constexpr WordSkips() : skip{} {
+        for (int b = 0; b < 256; ++b) {
+            const int width = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+            const bool maybeSpace = b == 0x20 || (b >= 0x09 && b <= 0x0D) || b == 0xC2 || (b >= 0xE1 && b <= 0xE3);
+            skip[b] = maybeSpace ? 0 : static_cast<Word8>(width);
+        }
+    }
+};
+constexpr WordSkips wordSkips{};
+
 // Calls emit(start, end) for every word of the bytes, in order.
 template <class Emit>
 void eachWord(const Word8* b, Int n, Emit&& emit) {
     Int start = 0, i = 0;
-    while (i < n) {
-        const Word8 c = b[i];
-        if (c < 0x80 && (c & 0x50) != 0) { // never ASCII white space
-            ++i;
-            continue;
+    for (;;) {
+        while (i < n) {
+            const Word8 k = wordSkips.skip[b[i]];
+            if (k == 0) break;
+            i += k;
         }
+        if (i >= n) break;
         const Int w = spaceWidth(b + i);
         if (w) {
             if (start != i) emit(start, i);
             i += w;
             start = i;
         } else {
-            i += CS::widthOfLead(c);
+            i += CS::widthOfLead(b[i]);
         }
     }
     if (start != i) emit(start, i);
@@ -413,12 +437,14 @@ struct IsSpace {
 template <class P>
 Text dropWhileWith(const P& p, const Text& t) {
     const Int i = forwardRun(p, t.bytes(), t.len);
+    if (i == t.len) return empty();
     return i == 0 ? t : sliceFrom(t, i);
 }
 
 template <class P>
 Text dropWhileEndWith(const P& p, const Text& t) {
     const Int l = backwardRun(p, t.bytes(), t.len);
+    if (l == 0) return empty();
     return l == t.len ? t : sliceTo(t, l);
 }
 

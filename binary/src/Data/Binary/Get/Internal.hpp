@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -72,6 +73,12 @@ struct Decoder {
 // The value held by a Done of result type T.
 template <class T>
 const T& doneValue(const Done& d) {
+    return *static_cast<const T*>(d.value.get());
+}
+// The value of a Done that the caller is about to drop: moved out when nothing else shares it.
+template <class T>
+T takeDoneValue(const Done& d) {
+    if (d.value.use_count() == 1) return std::move(*static_cast<T*>(d.value.get()));
     return *static_cast<const T*>(d.value.get());
 }
 template <class T>
@@ -228,43 +235,48 @@ Decoder readN2(S s, ChunkStep<S> step, std::function<B(std::vector<ByteString>)>
 
 // ---- chunk accumulation that survives re-applied continuations -----------------------------
 
-// Values gathered before a suspension are frozen in an immutable segment list; each resumption
-// appends to a fresh local vector, so applying one continuation twice gives independent runs.
+// Values gathered before a suspension. A resumed loop appends to the shared buffer when it
+// still ends where this state ends (the usual, linear case); a continuation applied a second
+// time finds the buffer longer than its own state and continues on a copy of its prefix, so
+// runs stay independent.
 template <class T>
 struct Segs {
-    struct Seg {
+    struct Buf {
+        std::mutex m;
         std::vector<T> items;
-        mutable std::shared_ptr<const Seg> prev;
-        std::size_t total; // items in this and all previous segments
-        Seg(std::vector<T> i, std::shared_ptr<const Seg> p, std::size_t t) : items(std::move(i)), prev(std::move(p)), total(t) {}
-        Seg(const Seg&) = delete;
-        Seg& operator=(const Seg&) = delete;
-        // A long chain is released iteratively, not by recursion.
-        ~Seg() {
-            std::shared_ptr<const Seg> p = std::move(prev);
-            while (p && p.use_count() == 1) {
-                std::shared_ptr<const Seg> next = std::move(p->prev);
-                p = std::move(next);
-            }
-        }
     };
-    std::shared_ptr<const Seg> head;
-    std::size_t size() const noexcept { return head ? head->total : 0; }
+    std::shared_ptr<Buf> buf;
+    std::size_t len = 0;
+
+    std::size_t size() const noexcept { return len; }
     Segs freeze(std::vector<T>&& cur) const {
         if (cur.empty()) return *this;
-        std::size_t t = size() + cur.size();
-        return Segs{std::make_shared<const Seg>(std::move(cur), head, t)};
+        std::size_t n = cur.size();
+        if (buf) {
+            std::lock_guard<std::mutex> lock(buf->m);
+            if (buf->items.size() == len) {
+                buf->items.insert(buf->items.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
+                return Segs{buf, len + n};
+            }
+        }
+        auto nb = std::make_shared<Buf>();
+        if (buf) {
+            std::lock_guard<std::mutex> lock(buf->m);
+            nb->items.assign(buf->items.begin(), buf->items.begin() + static_cast<std::ptrdiff_t>(len));
+        }
+        nb->items.insert(nb->items.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
+        return Segs{std::move(nb), len + n};
     }
     // All items in order, followed by cur.
     std::vector<T> collect(std::vector<T>&& cur) const {
-        if (!head) return std::move(cur);
-        std::vector<const Seg*> segs;
-        for (const Seg* s = head.get(); s; s = s->prev.get()) segs.push_back(s);
+        if (!buf) return std::move(cur);
         std::vector<T> out;
-        out.reserve(size() + cur.size());
-        for (std::size_t j = segs.size(); j-- > 0;)
-            for (const T& x : segs[j]->items) out.push_back(x);
-        for (T& x : cur) out.push_back(std::move(x));
+        out.reserve(len + cur.size());
+        {
+            std::lock_guard<std::mutex> lock(buf->m);
+            out.insert(out.end(), buf->items.begin(), buf->items.begin() + static_cast<std::ptrdiff_t>(len));
+        }
+        out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
         return out;
     }
 };
