@@ -292,7 +292,7 @@ void BM_Text_Memory_Unordered(benchmark::State& st) {
 
 } // namespace
 
-#define QZ_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->MinTime(0.5)
+#define QZ_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)
 QZ_BENCH(BM_Int_Lookup_HashMap);
 QZ_BENCH(BM_Int_Lookup_Unordered);
 QZ_BENCH(BM_Int_Insert_HashMap);

@@ -57,6 +57,17 @@ TEST(FromList, LaterPairsAndCombinations) {
     // The key stored for a repeated key is the later one.
     auto lm = fromList(std::vector<std::pair<LogKey, Int>>{{LogKey{1, 3, 10}, 1}, {LogKey{1, 3, 20}, 2}});
     EXPECT_EQ(lookupKey(LogKey{1, 3, 0}, lm)->tag, 20);
+    // The combining function is given the later key, in a Leaf as in a Collision.
+    std::vector<Int> seen;
+    auto f2 = [&seen](const LogKey& key, Int nw, Int old) {
+        seen.push_back(key.tag);
+        return nw + old;
+    };
+    auto lw = fromListWithKey(f2, std::vector<std::pair<LogKey, Int>>{{LogKey{1, 3, 10}, 1}, {LogKey{1, 3, 20}, 2},
+                                                                      {LogKey{2, 3, 0}, 5}, {LogKey{1, 3, 30}, 4}});
+    EXPECT_EQ(seen, (std::vector<Int>{20, 30}));
+    EXPECT_EQ(lookup(LogKey{1, 3, 0}, lw), 7);
+    EXPECT_EQ(lookupKey(LogKey{1, 3, 0}, lw)->tag, 30);
 }
 
 TEST(FromList, IntKeysAtScale) {

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,7 @@ const std::string& corpus() {
 
 // Needle and replacement are run-time values on both sides, as a caller's would be.
 std::string_view runtime(const char* s) {
-    static std::vector<std::string> keep;
+    static std::deque<std::string> keep; // never moves its elements
     keep.emplace_back(s);
     std::string* p = &keep.back();
     benchmark::DoNotOptimize(p);

@@ -218,8 +218,8 @@ Ordering compareLength(const Text& t, Int n);
 // The texts' orders by their UTF-8 bytes, that is by code points.
 Ordering compare(const Text& a, const Text& b);
 // `max` returns the second argument and `min` the first when both are equal.
-const Text& max(const Text& a, const Text& b);
-const Text& min(const Text& a, const Text& b);
+Text max(const Text& a, const Text& b);
+Text min(const Text& a, const Text& b);
 
 // ---- Adding characters at the ends ----
 

@@ -638,7 +638,7 @@ struct Ops {
         Int n = ps.size();
         for (Int i = 0; i < n; ++i) {
             if (k == ps[i].key) {
-                V nv = pol.present(ps[i].key, ps[i].value);
+                V nv = pol.present(k, ps[i].value);
                 if constexpr (Pol::collId) {
                     if (ptrEq(nv, ps[i].value)) {
                         same = true;
@@ -664,7 +664,7 @@ struct Ops {
                         if (ptrEq(pol.peek(), l->pair.value)) return share(t);
                         return leaf(h, std::move(k), pol.absent());
                     } else {
-                        V nv = pol.present(l->pair.key, l->pair.value);
+                        V nv = pol.present(k, l->pair.value);
                         if constexpr (Pol::leafId)
                             if (ptrEq(nv, l->pair.value)) return share(t);
                         return leaf(h, std::move(k), std::move(nv));
@@ -723,7 +723,7 @@ struct Ops {
                     if constexpr (std::is_same_v<Pol, KeepNew>) {
                         if (ptrEq(pol.peek(), l->pair.value)) return t;
                     }
-                    V nv = pol.present(l->pair.key, l->pair.value);
+                    V nv = pol.present(k, l->pair.value);
                     l->pair.key = std::move(k);
                     l->pair.value = std::move(nv);
                     return t;

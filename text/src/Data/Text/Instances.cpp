@@ -86,8 +86,8 @@ Ordering compare(const Text& a, const Text& b) {
     return a.len < b.len ? Ordering::LT : a.len > b.len ? Ordering::GT : Ordering::EQ;
 }
 
-const Text& max(const Text& a, const Text& b) { return compare(a, b) == Ordering::GT ? a : b; }
-const Text& min(const Text& a, const Text& b) { return compare(a, b) != Ordering::GT ? a : b; }
+Text max(const Text& a, const Text& b) { return compare(a, b) == Ordering::GT ? a : b; }
+Text min(const Text& a, const Text& b) { return compare(a, b) != Ordering::GT ? a : b; }
 
 Ordering compareLength(const Text& t, Int n) {
     const Int c = t.len;

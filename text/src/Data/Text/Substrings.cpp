@@ -34,10 +34,11 @@ SrcLoc here(std::source_location w = std::source_location::current()) {
     error("Data.Text." + fun + ": empty input", cs.push("emptyError", here(site)).push("error", here()));
 }
 
-// "overflow", as the checked size arithmetic reports it.
-[[noreturn]] void sizeOverflow() {
-    error("overflow", CallStack().push("error", SrcLoc{"text", "Data.Text.Internal", "src/Data/Text/Substrings.cpp",
-                                                        0, 0, 0, 0}));
+// "overflow", as the checked size arithmetic of Data.Text.Internal reports it.
+[[noreturn]] void sizeOverflow(std::source_location site = std::source_location::current()) {
+    SrcLoc loc = here(site);
+    loc.srcLocModule = "Data.Text.Internal";
+    error("overflow", CallStack().push("error", loc));
 }
 
 Int checkedMul(Int a, Int b) {
@@ -267,42 +268,31 @@ inline Int spaceWidth(const Word8* p) noexcept {
 
 namespace {
 
-// For each byte that starts a character: how far to skip when that character cannot be
-// white space (its width), or 0 when it may be (ASCII white space, and the lead bytes C2, E1,
-// E2 and E3, which spaceWidth examines).
-struct WordSkips {
-    Word8 skip[256];
-    constexpr WordSkips() : skip{} {
-        for (int b = 0; b < 256; ++b) {
-            const int width = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-            const bool maybeSpace = b == 0x20 || (b >= 0x09 && b <= 0x0D) || b == 0xC2 || (b >= 0xE1 && b <= 0xE3);
-            skip[b] = maybeSpace ? 0 : static_cast<Word8>(width);
-        }
+// The bytes that may begin white space: ASCII white space and the lead bytes C2, E1, E2 and
+// E3, which spaceWidth examines further. None of them is a continuation byte, so the scan
+// can test every byte in turn without decoding the characters it passes.
+struct MaybeSpace {
+    bool at[256];
+    constexpr MaybeSpace() : at{} {
+        for (int b = 0; b < 256; ++b)
+            at[b] = b == 0x20 || (b >= 0x09 && b <= 0x0D) || b == 0xC2 || (b >= 0xE1 && b <= 0xE3);
     }
 };
-constexpr WordSkips wordSkips{};
+constexpr MaybeSpace maybeSpace{};
 
 // Calls emit(start, end) for every word of the bytes, in order.
 template <class Emit>
 void eachWord(const Word8* b, Int n, Emit&& emit) {
-    Int start = 0, i = 0;
-    for (;;) {
-        while (i < n) {
-            const Word8 k = wordSkips.skip[b[i]];
-            if (k == 0) break;
-            i += k;
-        }
-        if (i >= n) break;
+    Int start = 0;
+    for (Int i = 0; i < n; ++i) {
+        if (!maybeSpace.at[b[i]]) continue;
         const Int w = spaceWidth(b + i);
-        if (w) {
-            if (start != i) emit(start, i);
-            i += w;
-            start = i;
-        } else {
-            i += CS::widthOfLead(b[i]);
-        }
+        if (!w) continue;
+        if (start != i) emit(start, i);
+        i += w - 1;
+        start = i + 1;
     }
-    if (start != i) emit(start, i);
+    if (start != n) emit(start, n);
 }
 
 } // namespace
