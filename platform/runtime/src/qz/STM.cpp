@@ -116,6 +116,7 @@ struct Tx {
     // at a time keeps long chains of values from recursing to their full length.
     std::vector<BoxBase*> graveyard;
     bool draining = false;
+    std::vector<BoxBase*> replaced; // boxes a commit has just replaced
     BoxPool pool;
 
     void clear() noexcept {
@@ -436,6 +437,9 @@ void commit() {
             for (std::size_t j = i; j > 0 && byCell(ws[j], ws[j - 1]); --j) std::swap(ws[j], ws[j - 1]);
     }
     tx.indexValid = false;
+    // Nothing may fail between taking the first lock and publishing the last value.
+    tx.replaced.clear();
+    tx.replaced.reserve(ws.size());
     for (WriteEntry& e : ws) lockCell(e);
     std::uint64_t wv = globalClock.fetch_add(1, std::memory_order_acq_rel) + 1;
     if (wv != tx.rv + 1) {
@@ -456,13 +460,21 @@ void commit() {
         BoxBase* old = c.box.load(std::memory_order_relaxed);
         c.box.store(e.box.release(), std::memory_order_release);
         c.word.store(wv << 1, std::memory_order_release);
-        retire(tx, retiredBox(old));
+        tx.replaced.push_back(old);
     }
     // Pairs with the registration in waitForChange: either the sleeper sees the new version or
     // this commit sees the sleeper.
     std::atomic_thread_fence(std::memory_order_seq_cst);
     for (WriteEntry& e : ws)
         if (e.cell->waiting.load(std::memory_order_relaxed) != 0) wake(*e.cell);
+    for (BoxBase* old : tx.replaced) {
+        try {
+            retire(tx, retiredBox(old));
+        } catch (...) {
+            // Out of memory: the old value stays allocated rather than be freed early.
+        }
+    }
+    tx.replaced.clear();
 }
 
 // The variables a retrying transaction waits on: counted handles, taken while the transaction
@@ -546,16 +558,16 @@ void runPendingFinalisers() noexcept {
 
 void* BoxBase::operator new(std::size_t size) {
     std::size_t c = (size + 15) / 16 - 1;
-    if (c < kPoolClasses && !txGone) {
+    if (c >= kPoolClasses) return ::operator new(size);
+    if (!txGone) {
         BoxPool& p = txRecord().pool;
         if (FreeBlock* f = p.head[c]) {
             p.head[c] = f->next;
             --p.count[c];
             return f;
         }
-        return ::operator new((c + 1) * 16);
     }
-    return ::operator new(size);
+    return ::operator new((c + 1) * 16); // a whole class, whichever thread frees it
 }
 
 void BoxBase::operator delete(void* ptr, std::size_t size) noexcept {
@@ -600,9 +612,13 @@ void cellDied(TVarCell* c) noexcept {
         haveOrphans.store(true, std::memory_order_release);
         return;
     }
-    Tx& t = txRecord();
-    retire(t, retiredCell(c));
-    if (t.epochDepth == 0) reclaim(t);
+    try {
+        Tx& t = txRecord();
+        retire(t, retiredCell(c));
+        if (t.epochDepth == 0) reclaim(t);
+    } catch (...) {
+        // Out of memory while recording it: the cell stays allocated rather than be freed early.
+    }
 }
 
 std::shared_ptr<WeakControl> weakControl(TVarCell& cell) {
