@@ -2,6 +2,7 @@
 // folds and list conversions.
 #include "fixtures.hpp"
 
+#include <functional>
 #include <string>
 
 using namespace qz;

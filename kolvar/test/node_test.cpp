@@ -187,3 +187,25 @@ TEST(Nodes, LeavesAndCollisionsInTraversalOrder) {
     EXPECT_EQ(withTail.take(5).size(), 2u);
     EXPECT_TRUE(leavesAndCollisions(M(), qz::List<M>()).null());
 }
+
+TEST(Nodes, WalksCopeWithChainsDeeperThanTheHash) {
+    // Built node by node: one-child branches twenty levels deep above two leaves.
+    M bottom = M::BitmapIndexed(0x3, Arr::pair(leafOf(1, 0), leafOf(2, Word(1) << 36)));
+    M chain = bottom;
+    for (int i = 0; i < 20; ++i) chain = M::BitmapIndexed(0x1, Arr::singleton(chain));
+    std::vector<Int> ids;
+    for (const auto& p : chain) ids.push_back(p.key.id);
+    EXPECT_EQ(ids, (std::vector<Int>{1, 2}));
+    auto it = chain.begin();
+    auto copy = it; // a walker whose frames moved to the heap copies them
+    ++copy;
+    EXPECT_EQ(it->key.id, 1);
+    EXPECT_EQ(copy->key.id, 2);
+    it = copy;
+    EXPECT_EQ(++it, chain.end());
+    EXPECT_EQ(size(chain), 2);
+    EXPECT_EQ(elems(chain).size(), 2u);
+    EXPECT_TRUE(chain == chain);
+    EXPECT_EQ(qz::Data::HashMap::Internal::compare(chain, chain), EQ);
+    EXPECT_TRUE(kt::isValid(chain));
+}

@@ -2,6 +2,7 @@
 // return unchanged, their errors, and the order in which they compare keys.
 #include "fixtures.hpp"
 
+#include <functional>
 #include <string>
 
 using namespace qz;

@@ -131,6 +131,33 @@ TEST(PrimArray, PinnedAndAlignedAllocation) {
     EXPECT_EQ(primArrayContents(unsafeFreezePrimArray(p))[1], 9);
 }
 
+TEST(PrimArray, FilterMatchesAPlainLoopAtEveryLengthAndPattern) {
+    // Lengths around the four-element rounds, predicates keeping none, all, runs and
+    // scattered elements; Word8 elements so that a slot written out of place shows.
+    struct Keep {
+        const char* name;
+        std::function<bool(Word8)> f;
+    };
+    const Keep keeps[] = {{"none", [](Word8) { return false; }},
+                          {"all", [](Word8) { return true; }},
+                          {"first of four", [](Word8 x) { return x % 4 == 0; }},
+                          {"last of four", [](Word8 x) { return x % 4 == 3; }},
+                          {"scattered", [](Word8 x) { return (x * 37u) % 7 < 3; }},
+                          {"from 9 on", [](Word8 x) { return x >= 9; }}};
+    for (Int n = 0; n <= 19; ++n) {
+        auto a = generatePrimArray(n, [](Int i) { return static_cast<Word8>(i + 1); });
+        for (const Keep& k : keeps) {
+            std::vector<Word8> expect, seen;
+            for (Int i = 0; i < n; ++i)
+                if (k.f(static_cast<Word8>(i + 1))) expect.push_back(static_cast<Word8>(i + 1));
+            auto r = filterPrimArray([&](Word8 x) { seen.push_back(x); return k.f(x); }, a);
+            EXPECT_EQ(primArrayToList(r), expect) << k.name << " n " << n;
+            EXPECT_EQ(sizeofPrimArray(r), static_cast<Int>(expect.size()));
+            EXPECT_EQ(seen, primArrayToList(a)) << "the predicate sees each element once, in order";
+        }
+    }
+}
+
 TEST(PrimArray, FiltersKeepOrderAndShrink) {
     auto a = primArrayFromList<Int>({1, 2, 3, 4, 5});
     auto two = filterPrimArray([](Int x) { return x == 2 || x == 5; }, a);

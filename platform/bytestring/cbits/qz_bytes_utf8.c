@@ -262,7 +262,7 @@ __attribute__((target("avx2"))) static int validAvx2(const uint8_t* p, size_t n)
          * unfinished at the end meets ASCII and is caught like any other. */
         uint8_t buf[32 + 128];
         memset(buf, 0, sizeof buf);
-        memcpy(buf + 32, p, n);
+        if (n > 0) memcpy(buf + 32, p, n);
         const uint8_t* s = buf + 32;
         __m256i err = _mm256_or_si256(errorsAt(s, _mm256_loadu_si256((const __m256i*)s)),
                                       errorsAt(s + 32, _mm256_loadu_si256((const __m256i*)(s + 32))));

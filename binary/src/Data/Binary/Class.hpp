@@ -33,7 +33,9 @@
 #include "qz/Fingerprint.hpp"
 #include "qz/NonEmpty.hpp"
 
+#include <bit>
 #include <complex>
+#include <cstring>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -224,9 +226,16 @@ struct FixedWidthBinary {
     static T readFixed(const Word8* p) noexcept { return static_cast<T>(G::loadBE<U>(p)); }
     static void writeFixed(const T& x, Word8* p) noexcept {
         U u = static_cast<U>(x);
-        for (std::size_t j = sizeof(U); j-- > 0;) {
-            p[j] = static_cast<Word8>(u);
-            if constexpr (sizeof(U) > 1) u = static_cast<U>(u >> 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            if constexpr (sizeof(U) == 2) u = __builtin_bswap16(u);
+            else if constexpr (sizeof(U) == 4) u = __builtin_bswap32(u);
+            else if constexpr (sizeof(U) == 8) u = __builtin_bswap64(u);
+            std::memcpy(p, &u, sizeof(U));
+        } else {
+            for (std::size_t j = sizeof(U); j-- > 0;) {
+                p[j] = static_cast<Word8>(u);
+                if constexpr (sizeof(U) > 1) u = static_cast<U>(u >> 8);
+            }
         }
     }
     static Put put(const T& x) {

@@ -23,15 +23,6 @@ SrcLoc site(int line, int col) {
 
 namespace detail {
 
-bool hardwarePopCount() noexcept {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("popcnt");
-#else
-    return false;
-#endif
-}
-
 Branch* allocBranch(Tag tag, Bitmap b, Int width) {
     if (width < 0 || width > 0xffff) badBuild("branch width", width, 0xffff);
     void* mem = ::operator new(sizeof(Branch) + static_cast<std::size_t>(width) * sizeof(Node*));
@@ -45,7 +36,10 @@ void freeBranch(Branch* p) noexcept {
 
 namespace {
 Tag branchTag(Bitmap b) { return b == fullBitmap ? Tag::Full : Tag::BitmapIndexed; }
+// A locked increment waits for its cache line before the next one may start, so the children's
+// headers are all requested first and their misses overlap.
 void copyRetained(Node* const* from, Node** to, Int n) noexcept {
+    for (Int j = 0; j < n; ++j) __builtin_prefetch(from[j], 1);
     for (Int j = 0; j < n; ++j) {
         to[j] = from[j];
         retain(from[j]);
@@ -99,7 +93,10 @@ void badBuild(const char* what, Int a, Int b) {
 void brokenPrecondition(const char* op) {
     error(std::string("Data.HashMap.Internal.") + op + ": the key is not where the caller said");
 }
-void tooDeep() { error("Data.HashMap.Internal: trie deeper than its hashes"); }
+void childOutOfRange(Int i, Int n) {
+    error("Data.HashMap.Internal.child: index " + std::to_string(i) + " out of range for " + std::to_string(n) +
+          " children");
+}
 
 void keyNotFound(const CallStack& caller) {
     error("Data.HashMap.Internal.(!): key not found", caller.push("error", site(784, 16)));
@@ -117,13 +114,21 @@ NodeWalker::NodeWalker(const Node* root) {
         pending_ = root;
         return;
     }
-    st_[depth_++] = Frame{static_cast<const Branch*>(root), 0};
+    frames_[depth_++] = Frame{static_cast<const Branch*>(root), 0};
+}
+
+void NodeWalker::grow() {
+    std::vector<Frame> bigger(static_cast<std::size_t>(cap_) * 2);
+    std::copy(frames_, frames_ + depth_, bigger.begin());
+    more_ = std::move(bigger);
+    frames_ = more_.data();
+    cap_ *= 2;
 }
 
 const Node* NodeWalker::next() {
     if (pending_) return std::exchange(pending_, nullptr);
     while (depth_ > 0) {
-        Frame& f = st_[depth_ - 1];
+        Frame& f = frames_[depth_ - 1];
         if (f.i >= f.b->width) {
             --depth_;
             continue;
@@ -131,8 +136,8 @@ const Node* NodeWalker::next() {
         const Node* c = f.b->kids()[f.i++];
         if (!c) continue;
         if (c->tag == Tag::Leaf || c->tag == Tag::Collision) return c;
-        if (depth_ == kMaxDepth) tooDeep();
-        st_[depth_++] = Frame{static_cast<const Branch*>(c), 0};
+        if (depth_ == cap_) grow();
+        frames_[depth_++] = Frame{static_cast<const Branch*>(c), 0};
     }
     return nullptr;
 }

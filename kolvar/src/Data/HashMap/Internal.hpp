@@ -170,14 +170,7 @@ Branch* branchInsertOwned(Branch* src, Int i, Bitmap b) noexcept(false);
 [[noreturn]] void wrongNode(const char* accessor, Tag t);
 [[noreturn]] void badBuild(const char* what, Int a, Int b);
 [[noreturn]] void brokenPrecondition(const char* op);
-[[noreturn]] void tooDeep();
-
-// Whether the processor has the population-count instruction (Internal.cpp).
-bool hardwarePopCount() noexcept;
-inline bool hasHardwarePopCount() noexcept {
-    static const bool has = hardwarePopCount();
-    return has;
-}
+[[noreturn]] void childOutOfRange(Int i, Int n);
 
 inline Int popCount(Word x) noexcept {
 #if defined(__POPCNT__)
@@ -216,6 +209,22 @@ class NodeWalker {
 public:
     NodeWalker() = default;
     explicit NodeWalker(const Node* root) noexcept(false);
+    NodeWalker(const NodeWalker& o) : depth_(o.depth_), cap_(o.cap_), more_(o.more_), pending_(o.pending_) {
+        std::copy(o.st_, o.st_ + kInline, st_);
+        frames_ = more_.empty() ? st_ : more_.data();
+    }
+    NodeWalker& operator=(const NodeWalker& o) {
+        if (this != &o) {
+            NodeWalker t(o);
+            std::copy(t.st_, t.st_ + kInline, st_);
+            depth_ = t.depth_;
+            cap_ = t.cap_;
+            more_ = std::move(t.more_);
+            pending_ = t.pending_;
+            frames_ = more_.empty() ? st_ : more_.data();
+        }
+        return *this;
+    }
     // The next Leaf or Collision node, or nullptr at the end.
     const Node* next();
 
@@ -224,9 +233,15 @@ private:
         const Branch* b;
         Int i;
     };
-    static constexpr int kMaxDepth = 16;
-    Frame st_[kMaxDepth];
+    // A valid trie has at most 13 branch levels; deeper ones (built node by node) move the
+    // frames to the heap.
+    static constexpr int kInline = 16;
+    void grow();
+    Frame st_[kInline];
+    Frame* frames_ = st_;
     int depth_ = 0;
+    int cap_ = kInline;
+    std::vector<Frame> more_;
     const Node* pending_ = nullptr;
 };
 
@@ -323,7 +338,7 @@ public:
     Int childCount() const { return branch("childCount")->width; }
     HashMap child(Int i) const {
         const detail::Branch* b = branch("child");
-        if (i < 0 || i >= b->width) detail::badBuild("child", i, b->width);
+        if (i < 0 || i >= b->width) detail::childOutOfRange(i, b->width);
         return share(b->kids()[i]);
     }
     A::Array<HashMap> children() const {
@@ -595,8 +610,8 @@ struct Ops {
     [[gnu::target("popcnt")]] [[gnu::noinline]] static Found findHw(const Node* t, Hash h, const K& k, Int s) {
         return walk<true>(t, h, k, s);
     }
-    static Found find(const Node* t, Hash h, const K& k, Int s = 0) {
-        if (hasHardwarePopCount()) return findHw(t, h, k, s);
+    [[gnu::always_inline]] static inline Found find(const Node* t, Hash h, const K& k, Int s = 0) {
+        if (__builtin_cpu_supports("popcnt")) return findHw(t, h, k, s);
         return walk<false>(t, h, k, s);
     }
 #else

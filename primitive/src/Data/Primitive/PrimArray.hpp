@@ -515,8 +515,22 @@ PrimArray<A> filterPrimArray(P&& pred, const PrimArray<A>& a) {
     std::byte* q = m.byteArray().contents();
     Int k = 0;
     // Slot k is always free (k <= i < n), so every element is stored there and kept by
-    // advancing k: no branch on the predicate's result.
-    for (Int i = 0; i < n; ++i) {
+    // advancing k: no branch on the predicate's result. Four elements are read before any of
+    // them is stored, so that the reads need not wait for the store addresses, which depend
+    // on the predicate's earlier results.
+    Int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        A x0 = PrimInstance<A>::indexOffAddr(p, i), x1 = PrimInstance<A>::indexOffAddr(p, i + 1);
+        A x2 = PrimInstance<A>::indexOffAddr(p, i + 2), x3 = PrimInstance<A>::indexOffAddr(p, i + 3);
+        Int k0 = static_cast<bool>(pred(x0)), k1 = static_cast<bool>(pred(x1));
+        Int k2 = static_cast<bool>(pred(x2)), k3 = static_cast<bool>(pred(x3));
+        PrimInstance<A>::writeOffAddr(q, k, x0);
+        PrimInstance<A>::writeOffAddr(q, k + k0, x1);
+        PrimInstance<A>::writeOffAddr(q, k + k0 + k1, x2);
+        PrimInstance<A>::writeOffAddr(q, k + k0 + k1 + k2, x3);
+        k += k0 + k1 + k2 + k3;
+    }
+    for (; i < n; ++i) {
         A x = PrimInstance<A>::indexOffAddr(p, i);
         PrimInstance<A>::writeOffAddr(q, k, x);
         k += static_cast<bool>(pred(x));

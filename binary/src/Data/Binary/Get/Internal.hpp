@@ -243,7 +243,8 @@ template <class T>
 struct Segs {
     struct Buf {
         std::mutex m;
-        std::vector<T> items;
+        std::vector<std::vector<T>> parts; // in order
+        std::size_t count = 0;             // items in all parts
     };
     std::shared_ptr<Buf> buf;
     std::size_t len = 0;
@@ -254,27 +255,34 @@ struct Segs {
         std::size_t n = cur.size();
         if (buf) {
             std::lock_guard<std::mutex> lock(buf->m);
-            if (buf->items.size() == len) {
-                buf->items.insert(buf->items.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
+            if (buf->count == len) {
+                buf->parts.push_back(std::move(cur));
+                buf->count += n;
                 return Segs{buf, len + n};
             }
         }
         auto nb = std::make_shared<Buf>();
         if (buf) {
-            std::lock_guard<std::mutex> lock(buf->m);
-            nb->items.assign(buf->items.begin(), buf->items.begin() + static_cast<std::ptrdiff_t>(len));
+            std::vector<T> prefix = collect({});
+            nb->count = prefix.size();
+            nb->parts.push_back(std::move(prefix));
         }
-        nb->items.insert(nb->items.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
+        nb->parts.push_back(std::move(cur));
+        nb->count += n;
         return Segs{std::move(nb), len + n};
     }
-    // All items in order, followed by cur.
+    // The first len items in order, followed by cur.
     std::vector<T> collect(std::vector<T>&& cur) const {
         if (!buf) return std::move(cur);
         std::vector<T> out;
         out.reserve(len + cur.size());
         {
             std::lock_guard<std::mutex> lock(buf->m);
-            out.insert(out.end(), buf->items.begin(), buf->items.begin() + static_cast<std::ptrdiff_t>(len));
+            for (const std::vector<T>& part : buf->parts) {
+                std::size_t take = std::min(part.size(), len - out.size());
+                out.insert(out.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(take));
+                if (out.size() == len) break;
+            }
         }
         out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
         return out;

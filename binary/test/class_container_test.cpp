@@ -1,0 +1,148 @@
+#include "helpers.hpp"
+
+#include <cmath>
+#include <limits>
+
+using namespace binary_test;
+using qz::Char;
+using qz::Int;
+using qz::Int64;
+using qz::Word8;
+using Integer = qz::Orvik::Num::Integer::Integer;
+using Natural = qz::Orvik::Num::Natural::Natural;
+namespace BI = qz::Orvik::Num::Integer;
+
+namespace {
+TEST(ClassTuples, ComponentsBackToBack) {
+    expectCodec<std::pair<Word8, Word8>>({1, 2}, {1, 2});
+    expectCodec<std::pair<qz::Unit, qz::Unit>>({}, {});
+    expectCodec<std::pair<Int, Int>>({1, -1}, cat({count(1), count(-1)}));
+    using T3 = std::tuple<Word8, Word8, Word8>;
+    using N1 = std::pair<Word8, std::pair<Word8, Word8>>;
+    using N2 = std::pair<std::pair<Word8, Word8>, Word8>;
+    EXPECT_EQ(enc(T3{1, 2, 3}), enc(N1{1, {2, 3}}));
+    EXPECT_EQ(enc(T3{1, 2, 3}), enc(N2{{1, 2}, 3}));
+    EXPECT_EQ(*decodeAs<N2>({1, 2, 3}).value, (N2{{1, 2}, 3}));
+    using T10 = std::tuple<Word8, Word8, Word8, Word8, Word8, Word8, Word8, Word8, Word8, Word8>;
+    expectCodec<T10>(T10{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    expectFail<std::pair<Word8, Word8>>({7}, 1, "not enough bytes");
+    expectFail<std::tuple<Word8, qz::Word16, Word8>>({7, 1}, 1, "not enough bytes");
+    EXPECT_EQ(run(C::putList(std::vector<std::pair<Word8, Word8>>{{1, 2}})), cat({count(1), {1, 2}}));
+}
+
+TEST(ClassOptional, TagsAndWrappers) {
+    using M = std::optional<Word8>;
+    expectCodec<M>(std::nullopt, {0});
+    expectCodec<M>(Word8(5), {1, 5});
+    EXPECT_EQ(*decodeAs<M>({0xFF, 5}).value, M(5));
+    EXPECT_EQ(decodeAs<M>({0, 9}).offset, 1);
+    expectFail<M>({1}, 1, "not enough bytes");
+    expectFail<M>({}, 0, "not enough bytes");
+    expectCodec<std::optional<qz::Unit>>(qz::Unit{}, {1});
+    using E = qz::Either<Word8, Word8>;
+    expectCodec<E>(E(qz::Left{Word8(1)}), {0, 1});
+    expectCodec<E>(E(qz::Right{Word8(1)}), {1, 1});
+    EXPECT_EQ(*decodeAs<E>({7, 1}).value, E(qz::Right{Word8(1)}));
+    using A = qz::Data::Semigroup::Arg<Word8, Word8>;
+    EXPECT_EQ(enc(A{1, 2}), Bytes({1, 2}));
+    expectFail<A>({1}, 1, "not enough bytes");
+    EXPECT_EQ(enc(qz::Data::Semigroup::First<Word8>{7}), Bytes({7}));
+    EXPECT_EQ(enc(qz::Data::Semigroup::Max<Word8>{7}), Bytes({7}));
+    EXPECT_EQ(enc(qz::Data::Semigroup::WrappedMonoid<Word8>{7}), Bytes({7}));
+    expectCodec(qz::Data::Functor::Identity::Identity<Word8>{7}, {7});
+    EXPECT_EQ(run(C::putList(std::vector<M>{std::nullopt, Word8(3)})), cat({count(2), {0, 1, 3}}));
+}
+
+TEST(ClassLists, CountsAndNesting) {
+    expectCodec(std::vector<Word8>{}, count(0));
+    expectCodec(std::vector<std::vector<Word8>>{{1}, {}}, cat({count(2), count(1), {1}, count(0)}));
+    expectCodec(qz::NonEmpty<Word8>{4, {}}, cat({count(1), {4}}));
+    expectFail<qz::NonEmpty<Word8>>(count(0), 8, "NonEmpty is empty!");
+    auto seq = qz::Data::Sequence::fromList(std::vector<Word8>{1, 2});
+    expectCodec(seq, cat({count(2), {1, 2}}));
+}
+
+TEST(ClassLists, TreesDepthFirst) {
+    using T = qz::Data::Tree::Tree<Word8>;
+    expectCodec(T(7), cat({{7}, count(0)}));
+    expectCodec(T(7, {T(1), T(2)}), cat({{7}, count(2), {1}, count(0), {2}, count(0)}));
+    // A chain far deeper than the stack could hold by recursion.
+    T deep(0);
+    for (int j = 0; j < 30000; ++j) deep = T(static_cast<Word8>(j), {deep});
+    Bytes b = enc(deep);
+    EXPECT_EQ(b.size(), 30001u * 9);
+    auto o = pieces(C::get<T>(), b, 4096);
+    ASSERT_TRUE(o.ok);
+    EXPECT_TRUE(*o.value == deep);
+    auto w = whole(C::get<T>(), b);
+    ASSERT_TRUE(w.ok);
+}
+
+TEST(ClassMaps, AscendingEntries) {
+    using M = qz::Data::Map::Map<Word8, Word8>;
+    M m = qz::Data::Map::fromList(std::vector<std::pair<Word8, Word8>>{{2, 20}, {1, 10}});
+    expectCodec(m, cat({count(2), {1, 10, 2, 20}}));
+    expectFail<M>(cat({count(2), {2, 20, 1, 10}}), 12, "keys not in strictly ascending order");
+    expectFail<M>(cat({count(2), {1, 20, 1, 10}}), 12, "keys not in strictly ascending order");
+    auto s = qz::Data::Set::fromList(std::vector<Int>{5, -1});
+    expectCodec(s, cat({count(2), count(-1), count(5)}));
+    expectFail<qz::Data::Set::Set<Word8>>(cat({count(2), {3, 3}}), 10, "keys not in strictly ascending order");
+    auto im = qz::Data::IntMap::fromList(std::vector<std::pair<Int, Word8>>{{3, 1}, {-3, 2}});
+    expectCodec(im, cat({count(2), count(-3), {2}, count(3), {1}}));
+    auto is = qz::Data::IntSet::fromList(std::vector<Int>{9, -9});
+    expectCodec(is, cat({count(2), count(-9), count(9)}));
+    expectFail<qz::Data::IntSet::IntSet>(cat({count(2), count(9), count(-9)}), 24, "keys not in strictly ascending order");
+}
+
+TEST(ClassByteStrings, ThreeKinds) {
+    Bytes abc = cat({count(3), {0x61, 0x62, 0x63}});
+    expectCodec(bs({0x61, 0x62, 0x63}), abc);
+    EXPECT_EQ(enc(lazyChunks({{0x61, 0x62}, {0x63}})), abc);
+    using S = qz::Data::ByteString::Short::ShortByteString;
+    S sh(bs({0x61, 0x62, 0x63}).data(), 3);
+    expectCodec(sh, abc);
+    EXPECT_EQ(toBytes(*decodeAs<LBS>(abc).value), Bytes({0x61, 0x62, 0x63}));
+    expectCodec(ByteString(), count(0));
+    Bytes neg = cat({count(-1), {0x61}});
+    auto o = decodeAs<ByteString>(neg);
+    EXPECT_TRUE(o.value->empty());
+    EXPECT_EQ(o.rest, Bytes({0x61}));
+    EXPECT_TRUE(decodeAs<LBS>(neg).ok);
+    EXPECT_TRUE(decodeAs<S>(neg).ok);
+    expectFail<ByteString>(cat({count(5), {1, 2, 3}}), 8, "not enough bytes");
+    expectFail<LBS>(cat({count(5), {1, 2, 3}}), 8, "not enough bytes");
+    expectFail<ByteString>({0, 0, 0}, 0, "not enough bytes");
+    EXPECT_EQ(run(C::putList(std::vector<ByteString>{bs({0x61}), ByteString()})), cat({count(2), count(1), {0x61}, count(0)}));
+}
+
+TEST(ClassMisc, FingerprintAndVersion) {
+    qz::Fingerprint f{0x0102030405060708ull, 0x1112131415161718ull};
+    expectCodec(f, {1, 2, 3, 4, 5, 6, 7, 8, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18});
+    expectFail<qz::Fingerprint>({1, 2, 3, 4, 5, 6, 7, 8, 9}, 8, "not enough bytes");
+    qz::Data::Version::Version v{{1, 2}, {U"x"}};
+    Bytes vb = enc(v);
+    EXPECT_EQ(vb, cat({count(2), count(1), count(2), count(1), count(1), {0x78}}));
+    EXPECT_EQ(vb.size(), 41u);
+    expectCodec(v, vb);
+    expectCodec(qz::Data::Version::Version{}, cat({count(0), count(0)}));
+}
+
+// ---- counts from untrusted input ----------------------------------------------------------
+
+TEST(ClassCounts, UntrustedCountsFailCleanly) {
+    expectFail<std::vector<Word8>>(cat({count(-1), {1, 2}}), 8, "negative count: -1");
+    expectFail<std::vector<std::vector<Word8>>>(cat({count(1), count(-5)}), 16, "negative count: -5");
+    expectFail<Integer>(cat({{1, 1}, count(-2), {1}}), 10, "negative count: -2");
+    expectFail<qz::Data::Tree::Tree<Word8>>(cat({{1}, count(-1)}), 9, "negative count: -1");
+    // Elements that occupy no input: a small count is honoured, a huge one is refused.
+    EXPECT_EQ(decodeAs<std::vector<qz::Unit>>(count(1000)).value->size(), 1000u);
+    expectFail<std::vector<qz::Unit>>(count(Int64(1) << 62), 8,
+                                      "count of elements that occupy no input too large: 4611686018427387904");
+    // A huge count of real elements fails at the end of the input, having stored only what came.
+    expectFail<std::vector<qz::Word64>>(cat({count(Int64(1) << 61), count(1)}), 16, "not enough bytes");
+    expectFail<std::vector<Integer>>(cat({count(Int64(1) << 61), {0, 0, 0, 0, 1}}), 13, "not enough bytes");
+    expectFail<ByteString>(cat({count(Int64(1) << 62), {1}}), 8, "not enough bytes");
+}
+
+
+} // namespace
