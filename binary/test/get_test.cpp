@@ -65,6 +65,14 @@ TEST(GetCore, GetByteStringSharesInputAndIgnoresNonPositive) {
     }
 }
 
+TEST(GetCore, ReadNRefusesNegativeCounts) {
+    auto g = G::thenG(G::getWord8(), G::readN<Word8>(-1, [](const Word8* p) { return p[0]; }));
+    auto o = decodeAllWays(g, {1, 2, 3});
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.offset, 1);
+    EXPECT_EQ(o.message, "readN: negative count -1");
+}
+
 TEST(GetCore, FailKeepsCurrentInput) {
     auto g = G::thenG(G::getWord8(), G::fail<Int>("x"));
     auto o = decodeAllWays(g, {9, 1, 2, 3, 4, 5});

@@ -1,5 +1,7 @@
 #include "Control/Parallel/Strategies.hpp"
 #include "Control/Seq.hpp"
+#include "Data/Array/Base.hpp"
+#include "qz/Exception.hpp"
 
 #include <gtest/gtest.h>
 
@@ -100,4 +102,32 @@ TEST(Seq, MapsTuplesAndUsing) {
     PS::Eval<Lazy<int>> e = PS::evalSeq(S::rseq, y);
     EXPECT_TRUE(y.isEvaluated()); // applied when the computation is formed
     EXPECT_EQ(PS::runEval(e).force(), 2);
+}
+
+TEST(Seq, Arrays) {
+    namespace AB = qz::Data::Array::Base;
+    Log log;
+    // Offsets given out of order: the walk follows the index order.
+    auto a = AB::unsafeArray<AB::Array<Int, Lazy<int>>>(std::pair<Int, Int>{1, 3},
+                                                        std::vector<std::pair<Int, Lazy<int>>>{{1, log.ok(2)}, {0, log.ok(1)}, {2, log.ok(3)}});
+    S::seqArray(S::rseq)(a);
+    EXPECT_EQ(log.order, (std::vector<int>{1, 2, 3})); // index order
+    std::vector<Int> bounds;
+    S::seqArrayBounds([&](const Int& b) { bounds.push_back(b); return qz::Unit{}; })(a);
+    EXPECT_EQ(bounds, (std::vector<Int>{1, 3}));
+
+    // No elements: nothing but the array itself.
+    auto empty = AB::unsafeArray<AB::Array<Int, Lazy<int>>>(std::pair<Int, Int>{1, 0}, std::vector<std::pair<Int, Lazy<int>>>{});
+    S::seqArray([](const Lazy<int>&) -> qz::Unit { throw std::logic_error("no element expected"); })(empty);
+
+    // An element nobody wrote fails when the walk reaches it, after the ones before it.
+    Log l2;
+    auto holes = AB::unsafeArray<AB::Array<Int, Lazy<int>>>(std::pair<Int, Int>{0, 2}, std::vector<std::pair<Int, Lazy<int>>>{{0, l2.ok(0)}});
+    try {
+        S::seqArray(S::rseq)(holes);
+        FAIL();
+    } catch (const qz::ErrorCall& e) {
+        EXPECT_EQ(e.message(), "MArray: undefined array element");
+    }
+    EXPECT_EQ(l2.order, (std::vector<int>{0}));
 }

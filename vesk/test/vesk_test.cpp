@@ -101,6 +101,7 @@ TEST(Rnf, ComponentsInOrderUpToTheFirstFailure) {
          {0, 1, 2, 3},
          "component 3"},
         {"optional", [](Log& l) { rnf(std::optional<Lazy<int>>(l.bad(7))); }, {7}, "component 7"},
+        {"non-empty list, head first", [](Log& l) { rnf(NonEmpty<Lazy<int>>{l.ok(1), {l.ok(2), l.bad(3), l.ok(4)}}); }, {1, 2, 3}, "component 3"},
         {"empty optional", [](Log&) { rnf(std::optional<Lazy<int>>()); }, {}, "no failure"},
         {"Left uses only the left reduction",
          [](Log& l) {

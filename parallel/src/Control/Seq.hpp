@@ -4,6 +4,7 @@
 // Control/Parallel/Strategies.hpp: only deferred values (qz::Lazy, qz::List) have work left;
 // rseq forces them to their value, rvesk reduces everything inside to normal form.
 #include "Control/Vesk.hpp"
+#include "Data/Array/Base.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/Types.hpp"
@@ -201,6 +202,37 @@ struct SeqMap {
 template <class SK, class SV>
 SeqMap<SK, SV> seqMap(SK sk, SV sv) {
     return SeqMap<SK, SV>{std::move(sk), std::move(sv)};
+}
+
+template <class S>
+struct SeqArray {
+    S s;
+    // Element by element in index order; an element nobody wrote fails when reached.
+    template <class I, class E>
+    qz::Unit operator()(const Data::Array::Base::Array<I, E>& a) const {
+        for (Int k = 0; k < a.count(); ++k) s(a.at(k));
+        return qz::Unit{};
+    }
+};
+// seqArray s: s on every element of a boxed array, in index order.
+template <class S>
+SeqArray<S> seqArray(S s) {
+    return SeqArray<S>{std::move(s)};
+}
+
+template <class S>
+struct SeqArrayBounds {
+    S s;
+    template <class I, class E>
+    qz::Unit operator()(const Data::Array::Base::Array<I, E>& a) const {
+        s(a.lowerBound());
+        return s(a.upperBound());
+    }
+};
+// seqArrayBounds s: s on the lower bound, then on the upper bound.
+template <class S>
+SeqArrayBounds<S> seqArrayBounds(S s) {
+    return SeqArrayBounds<S>{std::move(s)};
 }
 
 template <class... S>

@@ -27,6 +27,7 @@
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/MVar.hpp"
+#include "qz/NonEmpty.hpp"
 #include "qz/Tag.hpp"
 #include "qz/Types.hpp"
 
@@ -235,6 +236,20 @@ struct NFData1Instance<ListF> {
 template <NFData A>
 struct NFDataInstance<std::vector<A>> {
     static void rnf(const std::vector<A>& xs) { NFData1Instance<ListF>::liftRnf(rnfFn, xs); }
+};
+
+// Non-empty lists: the head, then the tail's elements in order.
+template <>
+struct NFData1Instance<NonEmptyF> {
+    template <class R, class A>
+    static void liftRnf(const R& r, const NonEmpty<A>& xs) {
+        r(xs.head);
+        for (const A& x : xs.tail) r(x);
+    }
+};
+template <NFData A>
+struct NFDataInstance<NonEmpty<A>> {
+    static void rnf(const NonEmpty<A>& xs) { NFData1Instance<NonEmptyF>::liftRnf(rnfFn, xs); }
 };
 
 template <>

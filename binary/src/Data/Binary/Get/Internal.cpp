@@ -246,6 +246,8 @@ Decoder labelRun(Decoder r, std::string l, std::function<Decoder(Decoder)> onDon
     return BytesRead{r.bytesRead().count, [q, l, onDone](Int64 x) { return labelRun(q(x), l, onDone); }};
 }
 
+std::string negativeReadMessage(Int n) { return "readN: negative count " + std::to_string(n); }
+
 std::string isolateShortMessage(Int consumed, Int size) {
     return "isolate: the decoder consumed " + std::to_string(consumed) + " bytes which is less than the expected " +
            std::to_string(size) + " bytes";

@@ -376,17 +376,22 @@ Get<B> operator>>(Get<A> ma, Get<B> mb) {
 Get<ByteString> get();
 Get<Unit> put(ByteString s);
 
+// A negative count given to readN: a failure, never a read.
+std::string negativeReadMessage(Int n);
+
 // Demands n bytes, gives f applied to the input (which holds at least n), consumes n.
 template <class A, class F>
 Get<A> readN(Int n, F f) {
     return makeGet<A>(
         [n, f](Cursor& c, std::optional<A>& out) {
+            if (n < 0) return c.failHere(negativeReadMessage(n));
             if (c.avail() < n) return c.shortRead();
             out.emplace(f(c.p));
             c.p += n;
             return Status::Ok;
         },
-        [n, f](ByteString i, Cont<A> k) {
+        [n, f](ByteString i, Cont<A> k) -> Decoder {
+            if (n < 0) return Fail{std::move(i), negativeReadMessage(n)};
             return ensureNSlow(n, std::move(i), [n, f, k](ByteString j) {
                 A v = f(j.data());
                 return k(j.unsafeSlice(static_cast<std::size_t>(n), j.size() - static_cast<std::size_t>(n)), std::move(v));
