@@ -1164,44 +1164,6 @@ qz::List<HashMap<K, V>> leavesAndCollisions(const HashMap<K, V>& m, qz::List<Has
 // equalKeys m1 m2: the same shape and the same keys; values are ignored.
 template <class K, class V1, class V2>
 bool equalKeys(const HashMap<K, V1>& m1, const HashMap<K, V2>& m2);
-namespace detail {
-template <class K, class V1, class V2>
-bool equalKeysNode(const Node* a, const Node* b) {
-    using O1 = Ops<K, V1>;
-    using O2 = Ops<K, V2>;
-    if (!a || !b) return !a && !b;
-    if (a->tag != b->tag) return false;
-    switch (a->tag) {
-    case Tag::BitmapIndexed:
-    case Tag::Full: {
-        const Branch* x = O1::asBranch(a);
-        const Branch* y = O2::asBranch(b);
-        if (a->tag == Tag::BitmapIndexed && x->bitmap != y->bitmap) return false;
-        if (x->width != y->width) return false;
-        for (Int i = 0; i < x->width; ++i)
-            if (!equalKeysNode<K, V1, V2>(x->kids()[i], y->kids()[i])) return false;
-        return true;
-    }
-    case Tag::Leaf: {
-        const auto* x = O1::asLeaf(a);
-        const auto* y = O2::asLeaf(b);
-        return x->hash == y->hash && x->pair.key == y->pair.key;
-    }
-    case Tag::Collision: {
-        const auto* x = O1::asColl(a);
-        const auto* y = O2::asColl(b);
-        if (x->hash != y->hash) return false;
-        return List::isPermutationBy([](const L<K, V1>& p, const L<K, V2>& q) { return p.key == q.key; },
-                                     A::toList(x->pairs), A::toList(y->pairs));
-    }
-    default: return false;
-    }
-}
-} // namespace detail
-template <class K, class V1, class V2>
-bool equalKeys(const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
-    return detail::equalKeysNode<K, V1, V2>(m1.node(), m2.node());
-}
 
 // equalKeys1 eq m1 m2: the same keys under eq, leaf by leaf in traversal order.
 template <class Eq, class K1, class V1, class K2, class V2>
@@ -2154,6 +2116,12 @@ bool equal1Node(Eq& eq, const Node* a, const Node* b) {
 template <class K, class V1, class V2, class Eq>
 bool equal1(Eq&& eq, const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
     return detail::equal1Node<K, V1, V2>(eq, m1.node(), m2.node());
+}
+// equalKeys m1 m2: equal1 with every pair of values taken as equal.
+template <class K, class V1, class V2>
+bool equalKeys(const HashMap<K, V1>& m1, const HashMap<K, V2>& m2) {
+    auto anyValues = [](const V1&, const V2&) { return true; };
+    return detail::equal1Node<K, V1, V2>(anyValues, m1.node(), m2.node());
 }
 template <class K, class V>
     requires std::equality_comparable<K> && std::equality_comparable<V>
