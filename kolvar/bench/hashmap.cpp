@@ -1,6 +1,10 @@
 // The persistent hash map beside std::unordered_map, with 1,000,000 Int keys and 1,000,000
 // short text keys: lookup, persistent insertion, building from a list, iteration, and the heap
 // bytes each structure holds per entry (counter "bytes_per_entry").
+//
+// The comparison is kept even: both structures get the same keys, are looked up in the same
+// shuffled order, and hash an Int the same way (std::hash<int64_t> and this library's `hash`
+// for Int are both the identity; the keys themselves are random 63-bit words).
 #include "Data/HashMap/Internal.hpp"
 #include "Data/Text.hpp"
 

@@ -148,6 +148,39 @@ void BM_IsInfixOf_Find(benchmark::State& st) {
 
 bool asciiSpace(unsigned char b) { return b == ' ' || (b >= 0x09 && b <= 0x0D); }
 
+// The white space both sides split on and trim: ASCII white space, U+00A0 and the other
+// characters of general category Zs, which a C++ user tests by hand after decoding.
+bool uniSpace(char32_t c) {
+    return c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+// The character at p (a lead byte of well-formed UTF-8) and its width.
+char32_t decodeAt(const unsigned char* p, std::size_t& w) {
+    if (p[0] < 0xE0) {
+        w = 2;
+        return char32_t(p[0] & 0x1F) << 6 | (p[1] & 0x3F);
+    }
+    if (p[0] < 0xF0) {
+        w = 3;
+        return char32_t(p[0] & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | (p[2] & 0x3F);
+    }
+    w = 4;
+    return char32_t(p[0] & 0x07) << 18 | char32_t(p[1] & 0x3F) << 12 | char32_t(p[2] & 0x3F) << 6 | (p[3] & 0x3F);
+}
+// The width of the white-space character at p, 0 when it is something else.
+std::size_t spaceAt(const unsigned char* p) {
+    if (p[0] < 0x80) return asciiSpace(p[0]) ? 1 : 0;
+    std::size_t w;
+    return uniSpace(decodeAt(p, w)) ? w : 0;
+}
+// The width of the white-space character that ends at e (exclusive), 0 when it is something else.
+std::size_t spaceBefore(const unsigned char* e) {
+    if (e[-1] < 0x80) return asciiSpace(e[-1]) ? 1 : 0;
+    const unsigned char* p = e - 1;
+    while ((*p & 0xC0) == 0x80) --p;
+    std::size_t w;
+    return uniSpace(decodeAt(p, w)) ? w : 0;
+}
+
 void BM_Words_Text(benchmark::State& st) {
     Text hay(corpus());
     for (auto _ : st) benchmark::DoNotOptimize(T::words(hay));
@@ -157,12 +190,15 @@ void BM_Words_Loop(benchmark::State& st) {
     std::string_view hay = corpus();
     for (auto _ : st) {
         std::vector<std::string_view> out;
+        const auto* b = reinterpret_cast<const unsigned char*>(hay.data());
         std::size_t start = 0, i = 0;
-        for (; i < hay.size(); ++i)
-            if (asciiSpace(static_cast<unsigned char>(hay[i]))) {
-                if (start != i) out.push_back(hay.substr(start, i - start));
-                start = i + 1;
-            }
+        while (i < hay.size()) {
+            std::size_t w = 1;
+            const bool space = b[i] < 0x80 ? asciiSpace(b[i]) : uniSpace(decodeAt(b + i, w));
+            if (space && start != i) out.push_back(hay.substr(start, i - start));
+            i += w;
+            if (space) start = i;
+        }
         if (start != i) out.push_back(hay.substr(start, i - start));
         benchmark::DoNotOptimize(out);
     }
@@ -207,9 +243,10 @@ void BM_Strip_Loop(benchmark::State& st) {
     }
     for (auto _ : st)
         for (std::string_view l : ls) {
+            const auto* p = reinterpret_cast<const unsigned char*>(l.data());
             std::size_t a = 0, b = l.size();
-            while (b > 0 && asciiSpace(static_cast<unsigned char>(l[b - 1]))) --b;
-            while (a < b && asciiSpace(static_cast<unsigned char>(l[a]))) ++a;
+            for (std::size_t w; b > 0 && (w = spaceBefore(p + b)) != 0;) b -= w;
+            for (std::size_t w; a < b && (w = spaceAt(p + a)) != 0;) a += w;
             benchmark::DoNotOptimize(l.substr(a, b - a));
         }
     bytes(st);

@@ -2,10 +2,13 @@
 #include "Data/Text.hpp"
 #include "text_core_helpers.hpp"
 
+#include "Data/Char.hpp"
 #include "qz/Exception.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -703,4 +706,117 @@ TEST(TextSubstringSearch, LongHaystacksAgreeWithTheDefinition) {
             EXPECT_EQ(T::breakOn(needle, hay).first.len, want.front());
         }
     }
+}
+
+namespace {
+
+// words by the definition: the non-empty pieces between white-space characters.
+SV wordsByDefinition(const Text& t) {
+    SV out;
+    for (const Text& p : T::split([](Char c) { return qz::Data::Char::isSpace(c); }, t))
+        if (p.len > 0) out.emplace_back(p.view());
+    return out;
+}
+
+} // namespace
+
+TEST(TextSplit, WordsWithEveryKindOfSpaceAtEveryOffset) {
+    // Words are found 64 bytes at a time: each white-space character, and each character
+    // that shares its first bytes but is not white space, is put at every offset around the
+    // edges of two such blocks, also straddling them, and at the very end.
+    const char* probes[] = {
+        " ", "\t", "\r", "\u00a0", "\u1680", "\u2000", "\u2009", "\u200a", "\u202f", "\u205f", "\u3000", // spaces
+        "\u0085", "\u00a1", "\u1681", "\u200b", "\u2028", "\u2060", "\u3001", "\u00e9", "\u4e2d", "\U0001F600",
+    };
+    for (const char* probe : probes)
+        for (std::size_t at = 0; at <= 140; ++at) {
+            std::string s;
+            for (std::size_t i = 0; s.size() < at; ++i) s += i % 5 == 4 ? ' ' : 'w';
+            s.resize(at);
+            s += probe;
+            s += "tail x";
+            for (std::string cut : {s, s.substr(0, at + std::strlen(probe))}) {
+                Text in = sliceOf(bytesOf(cut), 1, 'q');
+                auto ws = T::words(in);
+                ASSERT_EQ(strs(ws), wordsByDefinition(in)) << "probe " << probe << " at " << at;
+                expectSlicesOf(ws, in);
+            }
+        }
+}
+
+TEST(TextSplit, ManySlicesOutliveTheirInput) {
+    // Results longer than the batches in which slices are counted on the shared array; the
+    // slices must keep it alive on their own once the input is gone (and free it after).
+    std::string src;
+    for (int i = 0; i < 1000; ++i) src += (i % 3 ? "ab c\n" : "\n");
+    std::vector<Text> ls, ws, ps;
+    {
+        Text in = padded(src);
+        ls = T::lines(in);
+        ws = T::words(in);
+        ps = T::splitOn(tx("c"), in);
+    }
+    ASSERT_EQ(ls.size(), 1000u);
+    for (std::size_t i = 0; i < ls.size(); ++i) EXPECT_EQ(ls[i].view(), i % 3 ? "ab c" : "") << i;
+    ASSERT_EQ(ws.size(), 2u * 666);
+    for (std::size_t i = 0; i < ws.size(); ++i) EXPECT_EQ(ws[i].view(), i % 2 ? "c" : "ab") << i;
+    ASSERT_EQ(ps.size(), 667u);
+    EXPECT_EQ(ps.front().view(), "\nab ");
+    EXPECT_EQ(ps.back().view(), "\n\n");
+    for (std::size_t i = 1; i + 1 < ps.size(); ++i) EXPECT_EQ(ps[i].view(), i % 2 ? "\nab " : "\n\nab ") << i;
+    ls.clear();
+    ws.clear();
+    EXPECT_EQ(ps[1].view(), "\nab ");
+}
+
+TEST(TextTrim, WhiteSpaceOfEveryWidthAtBothEnds) {
+    struct Case {
+        const char* in;
+        const char* strip;
+        const char* start;
+        const char* end;
+    } cases[] = {
+        {" \t x y \r\n", "x y", "x y \r\n", " \t x y"},
+        {"\u00a0\u3000x\u205f\u202f", "x", "x\u205f\u202f", "\u00a0\u3000x"},
+        {" \u2000 x \u200a ", "x", "x \u200a ", " \u2000 x"},
+        {"\u0085x\u2028", "\u0085x\u2028", "\u0085x\u2028", "\u0085x\u2028"}, // neither is white space
+        {" \u00e9 ", "\u00e9", "\u00e9 ", " \u00e9"},
+        {"\u4e2d\u3000", "\u4e2d", "\u4e2d\u3000", "\u4e2d"},
+        {"\u1680\U0001F600\u1680", "\U0001F600", "\U0001F600\u1680", "\u1680\U0001F600"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        Text in = padded(c.in);
+        EXPECT_EQ(T::strip(in).view(), c.strip);
+        EXPECT_EQ(T::stripStart(in).view(), c.start);
+        EXPECT_EQ(T::stripEnd(in).view(), c.end);
+        expectSlicesOf({T::strip(in), T::stripStart(in), T::stripEnd(in)}, in);
+    }
+    for (const char* blank : {" ", "\u3000", " \u00a0\t\u2009 "}) {
+        SCOPED_TRACE(blank);
+        EXPECT_TRUE(isShared(T::strip(padded(blank))));
+        EXPECT_TRUE(isShared(T::stripStart(padded(blank))));
+        EXPECT_TRUE(isShared(T::stripEnd(padded(blank))));
+    }
+}
+
+TEST(TextReplace, ShorterReplacementOfALongText) {
+    // The result of a shorter replacement is written into room for the whole input and then
+    // cut to size: far shorter results give the unused room back.
+    std::string hay;
+    for (int i = 0; i < 4000; ++i) hay += "abcdx";
+    std::string want;
+    for (int i = 0; i < 4000; ++i) want += "-x";
+    for (const char* rep : {"-", ""}) {
+        SCOPED_TRACE(rep);
+        Text r = T::replace(tx("abcd"), tx(rep), padded(hay));
+        std::string w = want;
+        if (!*rep) w.erase(std::remove(w.begin(), w.end(), '-'), w.end());
+        EXPECT_EQ(r.view(), w);
+        EXPECT_EQ(r.off, 0);
+        EXPECT_EQ(r.arr.size(), r.len);
+    }
+    Text r = T::replace(tx("abcdx"), tx("q"), tx("zabcdx"));
+    EXPECT_EQ(r.view(), "zq");
+    EXPECT_EQ(r.arr.size(), 2);
 }

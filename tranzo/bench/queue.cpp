@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -56,12 +57,14 @@ void run(benchmark::State& state, Push push, Pop pop) {
         std::vector<long> sums(static_cast<std::size_t>(consumers));
         for (int c = 0; c < consumers; ++c)
             ts.emplace_back([&, c] {
+                pthread_setname_np(pthread_self(), "consumer");
                 long s = 0;
                 for (long i = 0; i < perConsumer; ++i) s += pop();
                 sums[static_cast<std::size_t>(c)] = s;
             });
         for (int p = 0; p < producers; ++p)
             ts.emplace_back([&] {
+                pthread_setname_np(pthread_self(), "producer");
                 for (long i = 0; i < perProducer; ++i) push(i);
             });
         for (auto& t : ts) t.join();
@@ -81,7 +84,33 @@ void BM_MutexCondvarQueue(benchmark::State& state) {
     run(state, [&](long x) { q.push(x); }, [&] { return q.pop(); });
 }
 
+// The cost of the transactions themselves: one thread writes and reads back, so nothing ever
+// conflicts or blocks.
+void BM_TBQueueOneThread(benchmark::State& state) {
+    auto q = newTBQueueIO<long>(Orvik::Num::Natural::Natural(kCapacity));
+    long s = 0;
+    for (auto _ : state) {
+        for (long i = 0; i < 64; ++i) atomically([&] { writeTBQueue(q, i); });
+        for (long i = 0; i < 64; ++i) s += atomically([&] { return readTBQueue(q); });
+    }
+    benchmark::DoNotOptimize(s);
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+
+void BM_MutexCondvarQueueOneThread(benchmark::State& state) {
+    MutexQueue q(kCapacity);
+    long s = 0;
+    for (auto _ : state) {
+        for (long i = 0; i < 64; ++i) q.push(i);
+        for (long i = 0; i < 64; ++i) s += q.pop();
+    }
+    benchmark::DoNotOptimize(s);
+    state.SetItemsProcessed(state.iterations() * 64);
+}
+
 } // namespace
 
+BENCHMARK(BM_TBQueueOneThread);
+BENCHMARK(BM_MutexCondvarQueueOneThread);
 BENCHMARK(BM_TBQueue)->Args({1, 1})->Args({4, 4})->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MutexCondvarQueue)->Args({1, 1})->Args({4, 4})->UseRealTime()->Unit(benchmark::kMillisecond);

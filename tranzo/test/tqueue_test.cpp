@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -188,4 +189,106 @@ TEST(TQueue, BlockedReaderWakesAndLongQueuesAreFreed) {
     EXPECT_EQ(atomically([&] { return readTQueue(big); }), 1); // reversal, once
     atomically([&] { writeTQueue(big, -1); });
     // Dropping both sides frees them without deep recursion.
+}
+
+namespace {
+
+namespace QD = qz::Control::Concurrent::STM::TQueue::detail;
+
+template <class A>
+std::vector<A> newestFirst(const QD::Stack<A>& s) {
+    std::vector<A> out;
+    s.forEachNewestFirst([&](const A& x) { out.push_back(x); });
+    return out;
+}
+
+// Copies fail on demand, to see a failed push leave every stack as it was.
+struct Fragile {
+    static inline bool failNext = false;
+    std::string s;
+    explicit Fragile(std::string v) : s(std::move(v)) {}
+    Fragile(const Fragile& o) : s(o.s) { check(); }
+    Fragile(Fragile&& o) : s(std::move(o.s)) { check(); }
+    Fragile& operator=(const Fragile&) = default;
+    static void check() {
+        if (failNext) {
+            failNext = false;
+            throw std::runtime_error("copy failed");
+        }
+    }
+};
+
+} // namespace
+
+// Write lists keep several values per block and extend a block in place: every older version
+// of a list must still read exactly as it did, whichever version is pushed onto later.
+TEST(TQueue, WriteListVersionsStayIndependent) {
+    QD::Stack<std::string> empty;
+    auto s1 = QD::push(std::string("a"), empty);
+    auto s2 = QD::push(std::string("b"), s1); // extends s1's block in place
+    auto s3 = QD::push(std::string("c"), s1); // the slot after s1 is taken: a new block
+    auto s4 = QD::push(std::string("d"), s2);
+    EXPECT_EQ(newestFirst(s1), (std::vector<std::string>{"a"}));
+    EXPECT_EQ(newestFirst(s2), (std::vector<std::string>{"b", "a"}));
+    EXPECT_EQ(newestFirst(s3), (std::vector<std::string>{"c", "a"}));
+    EXPECT_EQ(newestFirst(s4), (std::vector<std::string>{"d", "b", "a"}));
+    EXPECT_EQ(s3.length(), 2u);
+    EXPECT_EQ(s3.oldest(), "a");
+    EXPECT_EQ(s3.pop().top(), "a");
+    EXPECT_FALSE(empty);
+    EXPECT_FALSE(s1.pop());
+
+    // Long lists span many blocks; length, oldest and the reversal are exact at every size.
+    QD::Stack<int> s;
+    std::vector<int> pushed;
+    for (int i = 0; i < 200; ++i) {
+        s = QD::push(i, s);
+        pushed.push_back(i);
+        if (i % 37 == 0 || i == 199) {
+            ASSERT_EQ(s.length(), pushed.size());
+            EXPECT_EQ(s.oldest(), 0);
+            EXPECT_EQ(s.top(), i);
+            EXPECT_EQ(s.reversed(false), pushed);
+            EXPECT_EQ(s.reversed(true), std::vector<int>(pushed.begin() + 1, pushed.end()));
+        }
+    }
+
+    // A push whose copy fails gives its slot back: the next push onto the same version uses
+    // it, and nothing half-made is ever read or destroyed.
+    auto f1 = QD::push(Fragile("x"), QD::Stack<Fragile>{});
+    Fragile::failNext = true;
+    EXPECT_THROW(QD::push(Fragile("lost"), f1), std::runtime_error);
+    auto f2 = QD::push(Fragile("y"), f1);
+    std::vector<std::string> seen;
+    f2.forEachNewestFirst([&](const Fragile& x) { seen.push_back(x.s); });
+    EXPECT_EQ(seen, (std::vector<std::string>{"y", "x"}));
+}
+
+// A write discarded by orElse, by a retry or by an exception claims a slot that no committed
+// list uses; later writes and reads must not see its value.
+TEST(TQueue, DiscardedWritesLeaveNoTrace) {
+    auto q = newTQueueIO<std::string>();
+    atomically([&] { writeTQueue(q, std::string("1")); });
+    atomically([&] {
+        orElse([&] {
+            writeTQueue(q, std::string("dropped by orElse"));
+            retry();
+        },
+               [&] { writeTQueue(q, std::string("2")); });
+    });
+    struct Abandon {};
+    EXPECT_THROW(atomically([&] {
+                     writeTQueue(q, std::string("dropped by an exception"));
+                     throw Abandon{};
+                 }),
+                 Abandon);
+    atomically([&] { writeTQueue(q, std::string("3")); });
+    EXPECT_EQ(readAll(q), (std::vector<std::string>{"1", "2", "3"}));
+
+    auto b = newTBQueueIO<std::string>(Natural(1));
+    atomically([&] { writeTBQueue(b, std::string("only")); });
+    EXPECT_TRUE(blocks([&] { writeTBQueue(b, std::string("no room")); }));
+    EXPECT_EQ(readAll(b), (std::vector<std::string>{"only"}));
+    atomically([&] { writeTBQueue(b, std::string("next")); });
+    EXPECT_EQ(readAll(b), (std::vector<std::string>{"next"}));
 }

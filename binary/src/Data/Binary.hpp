@@ -1,6 +1,8 @@
 #pragma once
 // Whole values: encoding to bytes and decoding back, in memory and through files.
 #include "Data/Binary/Class.hpp"
+#include "Data/Binary/Class/Array.hpp"
+#include "Data/Binary/Class/TypeRep.hpp"
 #include "Data/Binary/Generic.hpp"
 #include "Data/Binary/Get.hpp"
 #include "Data/Binary/Put.hpp"

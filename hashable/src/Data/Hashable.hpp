@@ -13,6 +13,7 @@ using Class::HashableInstance;
 using Class::hash;
 using Class::hashByteArray;
 using Class::hashPtr;
+using Class::hashTypeRep;
 using Class::hashUsing;
 using Class::hashWithSalt;
 using Class::hashWithSaltFn;

@@ -194,134 +194,155 @@ __attribute__((target("ssse3"))) static int validSsse3(const uint8_t* p, size_t 
 
 #include <immintrin.h>
 
-/* The error classes of each byte of `input`, given the bytes one, two and three places before
- * it: the same lookups as checkBlock, on 32 bytes. */
-__attribute__((target("avx2"))) static inline __m256i errors32(__m256i input, __m256i prev1, __m256i prev2,
-                                                               __m256i prev3) {
+#define AVX2 __attribute__((target("avx2")))
+
+/* The error classes of the 32 bytes of `input`, given the bytes one, two and three places
+ * before each: the three nibble lookups on each (previous byte, byte) pair, and the bytes two
+ * and three places after a 3- or 4-byte lead, which must be continuations. The lookups flag
+ * such a byte TWO_CONTS exactly when it is a continuation, so the XOR clears the allowed
+ * cases and sets the missing ones. */
+AVX2 static inline __m256i lookupErrors(__m256i input, __m256i prev1, __m256i prev2, __m256i prev3) {
     const __m256i byte1High = _mm256_setr_epi8(BYTE_1_HIGH, BYTE_1_HIGH);
     const __m256i byte1Low = _mm256_setr_epi8(BYTE_1_LOW, BYTE_1_LOW);
     const __m256i byte2High = _mm256_setr_epi8(BYTE_2_HIGH, BYTE_2_HIGH);
     const __m256i low = _mm256_set1_epi8(0x0F);
-    __m256i special = _mm256_and_si256(
+    const __m256i special = _mm256_and_si256(
         _mm256_and_si256(_mm256_shuffle_epi8(byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), low)),
                          _mm256_shuffle_epi8(byte1Low, _mm256_and_si256(prev1, low))),
         _mm256_shuffle_epi8(byte2High, _mm256_and_si256(_mm256_srli_epi16(input, 4), low)));
-    __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8((char)(0xE0 - 0x80)));
-    __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8((char)(0xF0 - 0x80)));
-    __m256i must23 = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8((char)0x80));
+    /* At least 0x80 exactly where prev2 >= E0 or prev3 >= F0. */
+    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8((char)(0xE0 - 0x80)));
+    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8((char)(0xF0 - 0x80)));
+    const __m256i must23 = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8((char)0x80));
     return _mm256_xor_si256(must23, special);
 }
 
-/* The errors of the 32 bytes at p (already loaded as `input`); p[-3..-1] must be readable.
- * The earlier bytes come from unaligned loads, which keeps the shuffle units free for the
- * lookups and leaves no state to carry from one block to the next. */
-__attribute__((target("avx2"))) static inline __m256i errorsAt(const uint8_t* p, __m256i input) {
-    return errors32(input, _mm256_loadu_si256((const __m256i*)(p - 1)), _mm256_loadu_si256((const __m256i*)(p - 2)),
-                    _mm256_loadu_si256((const __m256i*)(p - 3)));
+/* The errors of the 32 bytes `input` that follow the 32 bytes `prevInput` in registers. */
+AVX2 static inline __m256i errorsAfter(__m256i input, __m256i prevInput) {
+    /* The 16 bytes before each lane: the high lane of prevInput, then the low lane of input. */
+    const __m256i before = _mm256_permute2x128_si256(prevInput, input, 0x21);
+    return lookupErrors(input, _mm256_alignr_epi8(input, before, 15), _mm256_alignr_epi8(input, before, 14),
+                        _mm256_alignr_epi8(input, before, 13));
 }
 
-/* The errors of the first 32 bytes of an input, as if ASCII came before it. */
-__attribute__((target("avx2"))) static inline __m256i errorsAtStart(__m256i input) {
-    __m256i t = _mm256_permute2x128_si256(_mm256_setzero_si256(), input, 0x21);
-    return errors32(input, _mm256_alignr_epi8(input, t, 15), _mm256_alignr_epi8(input, t, 14),
-                    _mm256_alignr_epi8(input, t, 13));
+/* The errors of the 32 bytes at p, already loaded as `input`, where p[-3..-1] are readable.
+ * Inside the input the bytes before are loaded again rather than shifted into place: the
+ * loads are cheap where the shifts would compete with the lookups for the shuffle unit. */
+AVX2 static inline __m256i errorsAt(const uint8_t* p, __m256i input) {
+    return lookupErrors(input, _mm256_loadu_si256((const __m256i*)(p - 1)), _mm256_loadu_si256((const __m256i*)(p - 2)),
+                        _mm256_loadu_si256((const __m256i*)(p - 3)));
 }
 
-/* Non-zero where the 32 bytes end inside a sequence. */
-__attribute__((target("avx2"))) static inline __m256i unfinished32(__m256i input) {
+/* The errors of the 32 bytes at p when neither they nor the three bytes before them reach
+ * 0xE0: every character is then one or two bytes long, and the bytes are well-formed exactly
+ * when each continuation follows a lead and each lead is followed by a continuation, with no
+ * lead C0 or C1. Like the general check, a byte is judged with the byte before it, so a lead
+ * is an error of the byte after it, which may lie in the next block. */
+AVX2 static inline __m256i shortErrorsAt(const uint8_t* p, __m256i input) {
+    const __m256i prev1 = _mm256_loadu_si256((const __m256i*)(p - 1));
+    /* 80..BF are the signed bytes below -64. */
+    const __m256i isCont = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), input);
+    const __m256i afterLead = _mm256_cmpeq_epi8(_mm256_max_epu8(prev1, _mm256_set1_epi8((char)0xC0)), prev1);
+    const __m256i overlong =
+        _mm256_cmpeq_epi8(_mm256_and_si256(prev1, _mm256_set1_epi8((char)0xFE)), _mm256_set1_epi8((char)0xC0));
+    return _mm256_or_si256(_mm256_xor_si256(isCont, afterLead), overlong);
+}
+
+/* Non-zero where the 32 bytes end inside a sequence: a lead in the last byte, a lead of 3 or
+ * 4 bytes in the one before, or of 4 bytes in the one before that. */
+AVX2 static inline __m256i unfinished(__m256i input) {
     const __m256i maxValue =
         _mm256_setr_epi8(-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                          -1, -1, -1, -1, -1, -1, (char)(0xF0 - 1), (char)(0xE0 - 1), (char)(0xC0 - 1));
     return _mm256_subs_epu8(input, maxValue);
 }
 
-/* The errors of the 32 bytes at p (loaded as `input`) when neither they nor the three bytes
- * before them reach 0xE0: then every character is one or two bytes long, and the bytes are
- * well-formed exactly when each continuation follows a lead and each lead is followed by a
- * continuation, with no lead C0 or C1. Half the work of the general check, for Latin text.
- * Like the general check, a byte is judged with the byte before it: a lead C0 or C1 is an
- * error of the byte after it, which may lie in the next block. */
-__attribute__((target("avx2"))) static inline __m256i errorsAtShort(const uint8_t* p, __m256i input) {
-    __m256i prev1 = _mm256_loadu_si256((const __m256i*)(p - 1));
-    /* 80..BF are the signed bytes below -64. */
-    __m256i isCont = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), input);
-    __m256i afterLead = _mm256_cmpeq_epi8(_mm256_max_epu8(prev1, _mm256_set1_epi8((char)0xC0)), prev1);
-    __m256i overlong =
-        _mm256_cmpeq_epi8(_mm256_and_si256(prev1, _mm256_set1_epi8((char)0xFE)), _mm256_set1_epi8((char)0xC0));
-    return _mm256_or_si256(_mm256_xor_si256(isCont, afterLead), overlong);
-}
+AVX2 static inline int asciiOnly(__m256i v) { return _mm256_movemask_epi8(v) == 0; }
 
-__attribute__((target("avx2"))) static inline int asciiOnly(__m256i a, __m256i b) {
-    return _mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0;
-}
-
-__attribute__((target("avx2"))) static int validAvx2(const uint8_t* p, size_t n) {
-    if (n <= 96) {
-        /* Short inputs are copied behind 32 zero bytes and followed by at least one more, so
-         * that the loads before the first byte stay inside the buffer and a sequence left
-         * unfinished at the end meets ASCII and is caught like any other. */
-        uint8_t buf[32 + 128];
+/* 64 bytes per round. A round of ASCII costs one OR and one mask test (and runs of them go
+ * on 128 bytes at a time); it only has to confirm that the round before did not end inside a
+ * sequence. Any other round is checked together with the three bytes before it, and whether
+ * it ends inside a sequence is kept for the next round; so the unfinished-sequence test is
+ * applied once per run of non-ASCII rounds and once at the end. Rounds without bytes of
+ * 3- or 4-byte characters take the shorter check; after a round that needed the full one,
+ * the next few take it without asking. Inputs below 64 bytes are checked in overlapping
+ * halves, or, below 35 bytes, copied in front of zeros (ASCII), where an unfinished sequence
+ * shows like any other error. */
+AVX2 static int validAvx2(const uint8_t* p, size_t n) {
+    const __m256i zero = _mm256_setzero_si256();
+    if (n < 64) {
+        if (n >= 35) {
+            /* Two rounds of 32 that overlap; the second reads its three bytes before from
+             * the input. */
+            const __m256i a = _mm256_loadu_si256((const __m256i*)p);
+            const __m256i b = _mm256_loadu_si256((const __m256i*)(p + n - 32));
+            const __m256i err =
+                _mm256_or_si256(_mm256_or_si256(errorsAfter(a, zero), errorsAt(p + n - 32, b)), unfinished(b));
+            return _mm256_testz_si256(err, err);
+        }
+        uint8_t buf[64];
         memset(buf, 0, sizeof buf);
-        if (n > 0) memcpy(buf + 32, p, n);
-        const uint8_t* s = buf + 32;
-        __m256i err = _mm256_or_si256(errorsAt(s, _mm256_loadu_si256((const __m256i*)s)),
-                                      errorsAt(s + 32, _mm256_loadu_si256((const __m256i*)(s + 32))));
-        if (n >= 64)
-            err = _mm256_or_si256(err, _mm256_or_si256(errorsAt(s + 64, _mm256_loadu_si256((const __m256i*)(s + 64))),
-                                                       errorsAt(s + 96, _mm256_loadu_si256((const __m256i*)(s + 96)))));
+        memcpy(buf, p, n);
+        const __m256i a = _mm256_loadu_si256((const __m256i*)buf);
+        const __m256i b = _mm256_loadu_si256((const __m256i*)(buf + 32));
+        const __m256i err = _mm256_or_si256(errorsAfter(a, zero), errorsAfter(b, a));
         return _mm256_testz_si256(err, err);
     }
-    const uint8_t* const start = p;
     const uint8_t* const end = p + n;
-    __m256i err = _mm256_setzero_si256();
-    /* Where the last block checked ends inside a sequence; an error only if ASCII follows,
-     * since a block with other bytes is checked together with the bytes before it. */
-    __m256i pending = _mm256_setzero_si256();
     __m256i a = _mm256_loadu_si256((const __m256i*)p);
     __m256i b = _mm256_loadu_si256((const __m256i*)(p + 32));
-    if (!asciiOnly(a, b)) {
-        err = _mm256_or_si256(errorsAtStart(a), errorsAt(p + 32, b));
-        pending = unfinished32(b);
+    __m256i err = zero, pending = zero;
+    /* The first round, as if ASCII came before it. */
+    if (!asciiOnly(_mm256_or_si256(a, b))) {
+        err = _mm256_or_si256(errorsAfter(a, zero), errorsAt(p + 32, b));
+        pending = unfinished(b);
     }
     p += 64;
-    while (end - p >= 64) {
+    unsigned rounds = 0, fullRun = 0;
+    while ((size_t)(end - p) >= 64) {
         a = _mm256_loadu_si256((const __m256i*)p);
         b = _mm256_loadu_si256((const __m256i*)(p + 32));
-        if (asciiOnly(a, b)) {
+        if (asciiOnly(_mm256_or_si256(a, b))) {
             err = _mm256_or_si256(err, pending);
             pending = _mm256_setzero_si256();
             p += 64;
-            /* Inside a run of ASCII: go on 128 bytes at a time. */
-            while (end - p >= 128 &&
-                   asciiOnly(_mm256_or_si256(_mm256_loadu_si256((const __m256i*)p),
-                                             _mm256_loadu_si256((const __m256i*)(p + 32))),
-                             _mm256_or_si256(_mm256_loadu_si256((const __m256i*)(p + 64)),
-                                             _mm256_loadu_si256((const __m256i*)(p + 96)))))
+            while ((size_t)(end - p) >= 128 &&
+                   asciiOnly(_mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256((const __m256i*)p),
+                                                             _mm256_loadu_si256((const __m256i*)(p + 32))),
+                                             _mm256_or_si256(_mm256_loadu_si256((const __m256i*)(p + 64)),
+                                                             _mm256_loadu_si256((const __m256i*)(p + 96))))))
                 p += 128;
             continue;
         }
-        __m256i top = _mm256_max_epu8(_mm256_max_epu8(a, b), _mm256_loadu_si256((const __m256i*)(p - 3)));
-        if (_mm256_testz_si256(_mm256_subs_epu8(top, _mm256_set1_epi8((char)0xDF)), _mm256_set1_epi8(-1)))
-            err = _mm256_or_si256(err, _mm256_or_si256(errorsAtShort(p, a), errorsAtShort(p + 32, b)));
-        else
+        if (fullRun) {
+            --fullRun;
+        } else {
+            const __m256i top = _mm256_max_epu8(_mm256_max_epu8(a, b), _mm256_loadu_si256((const __m256i*)(p - 3)));
+            if (_mm256_testz_si256(_mm256_subs_epu8(top, _mm256_set1_epi8((char)0xDF)), _mm256_set1_epi8(-1)))
+                fullRun = ~0u;
+            else
+                fullRun = 7;
+        }
+        if (fullRun == ~0u) {
+            fullRun = 0;
+            err = _mm256_or_si256(err, _mm256_or_si256(shortErrorsAt(p, a), shortErrorsAt(p + 32, b)));
+        } else {
             err = _mm256_or_si256(err, _mm256_or_si256(errorsAt(p, a), errorsAt(p + 32, b)));
-        pending = unfinished32(b);
+        }
+        pending = unfinished(b);
         p += 64;
         /* Now and then, stop early on an error: callers mostly check valid text, but a long
          * invalid input should not be read to its end. */
-        if (((size_t)(p - start) & 4095) == 0 && !_mm256_testz_si256(err, err)) return 0;
+        if ((++rounds & 63) == 0 && !_mm256_testz_si256(err, err)) return 0;
     }
     if (p < end) {
-        /* The last 64 bytes, overlapping bytes already checked (which changes nothing: each
-         * byte's errors depend only on it and the three bytes before it). */
-        const uint8_t* t = end - 64;
-        a = _mm256_loadu_si256((const __m256i*)t);
-        b = _mm256_loadu_si256((const __m256i*)(t + 32));
-        if (asciiOnly(a, b))
-            err = _mm256_or_si256(err, pending);
-        else
-            err = _mm256_or_si256(err, _mm256_or_si256(_mm256_or_si256(errorsAt(t, a), errorsAt(t + 32, b)),
-                                                       unfinished32(b)));
+        /* The last 32 or 64 bytes, overlapping bytes already checked, which changes nothing:
+         * the errors of a byte depend only on it and the three bytes before it. They settle
+         * what the round before left unfinished. */
+        b = _mm256_loadu_si256((const __m256i*)(end - 32));
+        __m256i last = _mm256_or_si256(errorsAt(end - 32, b), unfinished(b));
+        if (end - p > 32) last = _mm256_or_si256(last, errorsAt(end - 64, _mm256_loadu_si256((const __m256i*)(end - 64))));
+        err = _mm256_or_si256(err, last);
     } else {
         err = _mm256_or_si256(err, pending);
     }

@@ -292,3 +292,138 @@ TEST(Utf8, ByteStringFrontEnd) {
     EXPECT_FALSE(BS::isValidUtf8(BS::take(2, s))); // a slice ends inside the character
     EXPECT_FALSE(BS::isValidUtf8(BS::drop(2, s)));
 }
+
+namespace {
+
+// Damage done to a valid text at one byte position: a byte replaced, a sequence inserted, or
+// the text cut off there.
+struct Mutation {
+    const char* name;
+    enum Kind { Replace, Insert, Cut } kind;
+    Bytes bytes;
+};
+
+const std::vector<Mutation>& mutations() {
+    static const std::vector<Mutation> m = {
+        {"stray continuation 80", Mutation::Replace, {0x80}},
+        {"stray continuation BF", Mutation::Replace, {0xBF}},
+        {"lead C0", Mutation::Replace, {0xC0}},
+        {"lead F5", Mutation::Replace, {0xF5}},
+        {"byte FF", Mutation::Replace, {0xFF}},
+        {"lead E1 over a byte", Mutation::Replace, {0xE1}},
+        {"ASCII over a byte", Mutation::Replace, {'q'}},
+        {"inserted continuation", Mutation::Insert, {0x80}},
+        {"overlong 2", Mutation::Insert, {0xC1, 0xBF}},
+        {"overlong 3", Mutation::Insert, {0xE0, 0x9F, 0xBF}},
+        {"overlong 4", Mutation::Insert, {0xF0, 0x8F, 0xBF, 0xBF}},
+        {"surrogate", Mutation::Insert, {0xED, 0xA0, 0x80}},
+        {"above U+10FFFF", Mutation::Insert, {0xF4, 0x90, 0x80, 0x80}},
+        {"truncated 2", Mutation::Insert, {0xC3}},
+        {"truncated 3", Mutation::Insert, {0xE2, 0x82}},
+        {"truncated 4", Mutation::Insert, {0xF0, 0x9F, 0x98}},
+        {"valid U+10FFFF", Mutation::Insert, {0xF4, 0x8F, 0xBF, 0xBF}},
+        {"cut", Mutation::Cut, {}},
+    };
+    return m;
+}
+
+Bytes mutate(const Bytes& t, std::size_t at, const Mutation& m) {
+    Bytes r = t;
+    switch (m.kind) {
+    case Mutation::Replace: r[at] = m.bytes[0]; break;
+    case Mutation::Insert: r.insert(r.begin() + static_cast<std::ptrdiff_t>(at), m.bytes.begin(), m.bytes.end()); break;
+    case Mutation::Cut: r.resize(at); break;
+    }
+    return r;
+}
+
+// The text of the code points, in order.
+Bytes encodeAll(std::initializer_list<std::uint32_t> cs, std::size_t size) {
+    Bytes t;
+    while (t.size() < size)
+        for (std::uint32_t c : cs) {
+            Bytes e = encode(c);
+            t.insert(t.end(), e.begin(), e.end());
+        }
+    return t;
+}
+
+void expectAgreement(const Bytes& t, const std::string& what) {
+    const bool portable = qz_bytes_is_valid_utf8_portable(t.data(), t.size()) != 0;
+    for (auto [checkName, check] : checks)
+        ASSERT_EQ(check(t.data(), t.size()) != 0, portable) << checkName << ": " << what << " size " << t.size();
+}
+
+} // namespace
+
+TEST(Utf8, EveryMutationAtEveryPositionAgreesWithThePortableCheck) {
+    // Texts of one or more character widths, over three vector rounds long, damaged at every
+    // byte position, so that each kind of damage meets every offset of a 64-byte round, the
+    // first round, the overlapping last one and the switches between ASCII, two-byte and
+    // longer rounds.
+    const std::vector<std::pair<const char*, Bytes>> texts = {
+        {"ascii", encodeAll({'a', 'b', ' ', 'c'}, 200)},
+        {"latin", encodeAll({0xE9, 'x', 0xFC, 0x7FF}, 200)},
+        {"cjk", encodeAll({0x4E2D, 0x6587, 'a', 0xFFFD}, 200)},
+        {"astral", encodeAll({0x1F600, 0x10000, 0x10FFFF}, 200)},
+        {"mixed", encodeAll({'a', 0xE9, 0x4E2D, 0x1F600, ' ', 0xD7FF, 0xE000}, 200)},
+        {"runs", [] {
+             Bytes t(70, 'a');
+             Bytes l = encodeAll({0xE9}, 70), c = encodeAll({0x4E2D}, 70);
+             t.insert(t.end(), l.begin(), l.end());
+             t.insert(t.end(), 64, 'b');
+             t.insert(t.end(), c.begin(), c.end());
+             return t;
+         }()},
+    };
+    for (const auto& [textName, text] : texts) {
+        expectAgreement(text, textName);
+        ASSERT_TRUE(referenceValid(text.data(), text.size())) << textName;
+        for (std::size_t at = 0; at < text.size(); ++at)
+            for (const Mutation& m : mutations()) {
+                expectAgreement(mutate(text, at, m), std::string(textName) + " " + m.name + " at " + std::to_string(at));
+                if (HasFatalFailure()) return;
+            }
+    }
+}
+
+TEST(Utf8, RandomMutationsOfRandomTextsAgreeWithThePortableCheck) {
+    std::uint64_t seed = 0xD1B54A32D192ED03ULL;
+    auto next = [&] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    // A code point of each width, avoiding the surrogates.
+    auto randomChar = [&](std::uint64_t width) -> std::uint32_t {
+        switch (width) {
+        case 0: return static_cast<std::uint32_t>(next() % 0x80);
+        case 1: return static_cast<std::uint32_t>(0x80 + next() % (0x800 - 0x80));
+        case 2: {
+            std::uint32_t c = static_cast<std::uint32_t>(0x800 + next() % (0x10000 - 0x800 - 0x800));
+            return c >= 0xD800 ? c + 0x800 : c;
+        }
+        default: return static_cast<std::uint32_t>(0x10000 + next() % (0x110000 - 0x10000));
+        }
+    };
+    int invalid = 0;
+    for (int iter = 0; iter < 20000; ++iter) {
+        const std::size_t size = next() % 300;
+        const std::uint64_t widths = next(); // which widths this text draws from
+        Bytes t;
+        while (t.size() < size) {
+            std::uint64_t w = next() % 4;
+            if (!(widths >> w & 1)) w = 0;
+            Bytes e = encode(randomChar(w));
+            t.insert(t.end(), e.begin(), e.end());
+        }
+        const std::size_t damages = t.empty() ? 0 : next() % 3;
+        for (std::size_t d = 0; d < damages && !t.empty(); ++d)
+            t = mutate(t, next() % t.size(), mutations()[next() % mutations().size()]);
+        invalid += !referenceValid(t.data(), t.size());
+        expectAgreement(t, "iteration " + std::to_string(iter));
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(invalid, 5000);
+}

@@ -352,6 +352,33 @@ TEST(STM, ManyWaitersAllWakeAndEachTakesOneToken) {
     EXPECT_EQ(readTVarIO(tokens), 0);
 }
 
+// A token passed back and forth: each side blocks in retry until it is its turn. The passer
+// sometimes waits long enough for the other side to have gone to sleep, so both the watching
+// and the sleeping paths of retry meet commits at every moment; a lost wake-up hangs a side.
+TEST(STM, PingPongNeverLosesAWakeUp) {
+    constexpr int kRounds = 600;
+    TVar<int> turn = newTVarIO(0);
+    TVar<int> unrelated = newTVarIO(0);
+    auto player = [&](int me) {
+        for (int i = me; i < kRounds; i += 2) {
+            atomically([&] {
+                // Reads a second variable too, so that a sleeper is flagged on both and is
+                // woken through either; the other one keeps a stale flag behind.
+                (void)readTVar(unrelated);
+                if (readTVar(turn) != i) retry();
+            });
+            if (i % 16 == me * 8) std::this_thread::sleep_for(200us);
+            if (i % 7 == 0) atomically([&] { writeTVar(unrelated, readTVar(unrelated) + 1); });
+            atomically([&] { writeTVar(turn, i + 1); });
+        }
+    };
+    auto a = runAsync([&] { player(0); });
+    auto b = runAsync([&] { player(1); });
+    expectDone(a);
+    expectDone(b);
+    EXPECT_EQ(readTVarIO(turn), kRounds);
+}
+
 namespace {
 struct Node {
     int value = 0;

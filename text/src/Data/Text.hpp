@@ -9,9 +9,12 @@
 #include "qz/CallStack.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Read.hpp"
+#include "qz/Tag.hpp"
+#include "Text/Printf.hpp"
 
 #include <algorithm>
 #include <compare>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -176,9 +179,9 @@ Text zipWith(F&& f, const Text& a, const Text& b) {
 
 // ---- Class instances: equality, ordering, semigroup and monoid, copies ----
 
-// Texts repeated by doubling; the shared engine of `stimes` for every integral count.
 namespace detail {
-Text stimesInt(Int n, const Text& t);
+// Raises "stimes: positive multiplier expected" (no call stack).
+[[noreturn]] void stimesError();
 } // namespace detail
 
 // `sconcat`: the texts appended from the right; a one-element list gives its element.
@@ -188,16 +191,46 @@ Text sconcat(const std::vector<Text>& ts);
 inline const Text& mempty() { return empty(); }
 inline Text mconcat(const std::vector<Text>& ts) { return concat(ts); }
 inline Text mappend(const Text& a, const Text& b) { return append(a, b); }
-// The text repeated n times; n <= 0 raises "stimes: positive multiplier expected".
+// The text repeated n times, by doubling: the appends grow with the bits of n, not with n.
+// n may be of any integral type, machine or unbounded (Integer): every test and halving is
+// done in that type (<=, %, ==, / and the constants 0, 1, 2 made from int). n <= 0 raises
+// "stimes: positive multiplier expected", also for an empty text; n = 1 returns t itself;
+// an empty t comes back unchanged, without an allocation, however large n is.
 template <class N>
-    requires std::is_integral_v<N>
-Text stimes(N n, const Text& t) {
-    if (n <= 0) return detail::stimesInt(0, t);
-    if constexpr (sizeof(N) >= sizeof(Int) && std::is_unsigned_v<N>) {
-        // Counts beyond the Int range repeat a non-empty text past any array size.
-        if (n > static_cast<N>(INT64_MAX)) return detail::stimesInt(INT64_MAX, t);
+    requires requires(const N& a) {
+        { a <= a } -> std::convertible_to<bool>;
+        { a == a } -> std::convertible_to<bool>;
+        N(a % a);
+        N(a / a);
+        N(2);
+    } && (!std::is_same_v<std::remove_cvref_t<N>, bool>)
+Text stimes(const N& n, const Text& t) {
+    const N zero(0), one(1), two(2);
+    if (n <= zero) detail::stimesError();
+    // Doubling, with the accumulator on the right; the evenness test comes before y = 1.
+    Text x = t;
+    N y = n;
+    while (N(y % two) == zero) {
+        x = append(x, x);
+        y = N(y / two);
     }
-    return detail::stimesInt(static_cast<Int>(n), t);
+    if (y == one) return x;
+    Text z = x;
+    x = append(x, x);
+    y = N(y / two);
+    for (;;) {
+        if (N(y % two) == zero) {
+            x = append(x, x);
+            y = N(y / two);
+        } else if (y == one) {
+            return append(x, z);
+        } else {
+            Text doubled = append(x, x);
+            z = append(x, z);
+            x = std::move(doubled);
+            y = N(y / two);
+        }
+    }
 }
 // `fromString`, `fromList`, `fromListN` (the count is ignored) and `toList`.
 inline Text fromString(std::u32string_view s) { return pack(s); }
@@ -320,6 +353,11 @@ template <class F, class A>
 A foldr(F f, A z, const Text& t) {
     return foldr_(std::move(f), std::move(z), t);
 }
+// The monadic left fold in the monad with tag M (Data/Text/Monadic.hpp): f(acc, c) gives
+// App<M, B>; one bind per character, in text order, then M::pure of the last accumulator.
+// f sees the next character only when the monad continues (an absent optional value stops).
+template <class M, class F, class B>
+App<M, B> foldlM_(F f, B z, const Text& t);
 Char foldl1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs = CallStack::at("foldl1"));
 Char foldl1_(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs = CallStack::at("foldl1'"));
 Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs = CallStack::at("foldr1"));
@@ -335,6 +373,15 @@ std::pair<Text, Text> span(const std::function<bool(Char)>& p, const Text& t);
 // (longest prefix in which no character satisfies p, rest).
 std::pair<Text, Text> break_(const std::function<bool(Char)>& p, const Text& t);
 std::optional<Char> find(const std::function<bool(Char)>& p, const Text& t);
+// With a predicate answering in the monad M (p(c) gives App<M, bool>): (longest prefix whose
+// characters satisfy p, rest), examined from the first character; t itself and the shared
+// empty text when every character passes.
+template <class M, class P>
+App<M, std::pair<Text, Text>> spanM(P p, const Text& t);
+// (rest, longest suffix whose characters satisfy p), examined from the last character; the
+// shared empty text and t itself when every character passes.
+template <class M, class P>
+App<M, std::pair<Text, Text>> spanEndM(P p, const Text& t);
 
 // ---- Left and right scans ----
 
@@ -431,6 +478,14 @@ std::optional<Text> stripSuffix(const Text& suffix, const Text& t);
 
 std::optional<std::pair<Char, Text>> uncons(const Text& t);
 std::optional<std::pair<Text, Char>> unsnoc(const Text& t);
+// The matchers of the patterns `:<` and `:>` (Data/Text/Patterns.hpp): onMatch(c, rest) or
+// onMatch(rest, c) for a non-empty text, else onNoMatch().
+template <class Match, class NoMatch>
+auto matchCons(const Internal::Text& t, Match&& onMatch, NoMatch&& onNoMatch)
+    -> std::common_type_t<std::invoke_result_t<Match&, Char, Internal::Text>, std::invoke_result_t<NoMatch&>>;
+template <class Match, class NoMatch>
+auto matchSnoc(const Internal::Text& t, Match&& onMatch, NoMatch&& onNoMatch)
+    -> std::common_type_t<std::invoke_result_t<Match&, Internal::Text, Char>, std::invoke_result_t<NoMatch&>>;
 Text tail(const Text& t, CallStack cs = CallStack::at("tail"));
 Text init(const Text& t, CallStack cs = CallStack::at("init"));
 Text takeEnd(Int n, const Text& t);
@@ -470,6 +525,15 @@ template <>
 struct qz::Control::Vesk::NFDataInstance<qz::Data::Text::Internal::Text>
     : WhnfOnly<qz::Data::Text::Internal::Text> {};
 
+// Formatted printing: a text formats as the string of its characters; the conversion is
+// the first format character, with no modifiers.
+template <>
+struct qz::Text::Printf::PrintfArgInstance<qz::Data::Text::Internal::Text>
+    : PrintfArgDefaults<qz::Data::Text::Internal::Text> {
+    static void formatArg(const qz::Data::Text::Internal::Text& t, const FieldFormat& f, String& out);
+    static FormatParse parseFormat(const qz::Data::Text::Internal::Text&, std::u32string_view cs);
+};
+
 namespace qz {
 template <>
 struct ReadInstance<Data::Text::Internal::Text> : ReadDefaults<Data::Text::Internal::Text> {
@@ -478,3 +542,8 @@ struct ReadInstance<Data::Text::Internal::Text> : ReadDefaults<Data::Text::Inter
     }
 };
 } // namespace qz
+
+#include "Data/Text/Monadic.hpp"
+#include "Data/Text/Patterns.hpp"
+// The Binary instance of strict text (it needs only the text value, so no include cycle).
+#include "Data/Text/Binary.hpp"

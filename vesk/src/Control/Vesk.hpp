@@ -19,9 +19,25 @@
 // description (qz/Generic.hpp) can inherit NFDataGeneric<T> (or NFData1Generic<F>) instead of
 // writing rnf by hand:
 //     template <> struct qz::Control::Vesk::NFDataInstance<Point> : NFDataGeneric<Point> {};
+#include "Data/Array/Base.hpp"
+#include "Data/Functor/Compose.hpp"
+#include "Data/Functor/Const.hpp"
+#include "Data/Functor/Identity.hpp"
+#include "Data/Functor/Product.hpp"
+#include "Data/Functor/Sum.hpp"
+#include "Data/Monoid.hpp"
+#include "Data/Ord.hpp"
+#include "Data/Proxy.hpp"
+#include "Data/Ratio.hpp"
+#include "Data/Semigroup.hpp"
+#include "Data/Tuple.hpp"
+#include "Data/Typeable.hpp"
+#include "Data/Version.hpp"
+#include "Data/Void.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
 #include "qz/CallStack.hpp"
+#include "qz/Fingerprint.hpp"
 #include "qz/Generic.hpp"
 #include "qz/IORef.hpp"
 #include "qz/Lazy.hpp"
@@ -36,6 +52,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -181,6 +198,26 @@ template <class A>
 struct NFDataInstance<IORef<A>> : WhnfOnly<IORef<A>> {};
 template <class A>
 struct NFDataInstance<MVar<A>> : WhnfOnly<MVar<A>> {};
+template <>
+struct NFDataInstance<qz::Fingerprint> : WhnfOnly<qz::Fingerprint> {};
+// Thread identifiers: the identity only, never the thread.
+template <>
+struct NFDataInstance<std::thread::id> : WhnfOnly<std::thread::id> {};
+template <>
+struct NFDataInstance<Data::Monoid::All> : WhnfOnly<Data::Monoid::All> {};
+template <>
+struct NFDataInstance<Data::Monoid::Any> : WhnfOnly<Data::Monoid::Any> {};
+// Type representations are built whole, with nothing deferred inside.
+template <>
+struct NFDataInstance<Data::Typeable::SomeTypeRep> : WhnfOnly<Data::Typeable::SomeTypeRep> {};
+template <class A>
+struct NFDataInstance<Data::Typeable::TypeRep<A>> : WhnfOnly<Data::Typeable::TypeRep<A>> {};
+template <>
+struct NFDataInstance<Data::Typeable::TyCon> : WhnfOnly<Data::Typeable::TyCon> {};
+template <class A>
+struct NFDataInstance<Data::Proxy::Proxy<A>> : WhnfOnly<Data::Proxy::Proxy<A>> {};
+template <>
+struct NFData1Instance<Data::Proxy::ProxyF> : WhnfOnly1<Data::Proxy::ProxyF> {};
 template <>
 struct NFData1Instance<PtrF> : WhnfOnly1<PtrF> {};
 template <>
@@ -351,6 +388,264 @@ struct NFDataInstance<std::complex<A>> {
         A re = z.real(), im = z.imag();
         Vesk::rnf(re);
         Vesk::rnf(im);
+    }
+};
+
+// The type without values: nothing can reach this.
+template <>
+struct NFDataInstance<Data::Void::Void> {
+    [[noreturn]] static void rnf(const Data::Void::Void& v) { Data::Void::absurd(v); }
+};
+
+// Ratios: the numerator, then the denominator.
+template <>
+struct NFData1Instance<Data::Ratio::RatioF> {
+    template <class R, class A>
+    static void liftRnf(const R& r, const Data::Ratio::Ratio<A>& x) {
+        r(x.numerator);
+        r(x.denominator);
+    }
+};
+template <NFData A>
+struct NFDataInstance<Data::Ratio::Ratio<A>> {
+    static void rnf(const Data::Ratio::Ratio<A>& x) { NFData1Instance<Data::Ratio::RatioF>::liftRnf(rnfFn, x); }
+};
+
+// Versions: the branch numbers, then the tags.
+template <>
+struct NFDataInstance<Data::Version::Version> {
+    static void rnf(const Data::Version::Version& v) {
+        Vesk::rnf(v.versionBranch);
+        Vesk::rnf(v.versionTags);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Wrappers: the wrapper adds nothing; its one field is reduced as its own type says.
+
+namespace detail {
+template <class W>
+const auto& payload(const W& w) noexcept {
+    const auto& [x] = w;
+    return x;
+}
+} // namespace detail
+
+template <class W>
+struct NFDataPayload {
+    static void rnf(const W& w) { rnfFn(detail::payload(w)); }
+};
+struct NFData1Payload {
+    template <class R, class W>
+    static void liftRnf(const R& r, const W& w) {
+        r(detail::payload(w));
+    }
+};
+
+template <NFData A>
+struct NFDataInstance<Data::Functor::Identity::Identity<A>> : NFDataPayload<Data::Functor::Identity::Identity<A>> {};
+template <>
+struct NFData1Instance<Data::Functor::Identity::IdentityF> : NFData1Payload {};
+template <NFData A>
+struct NFDataInstance<Data::Ord::Down<A>> : NFDataPayload<Data::Ord::Down<A>> {};
+template <>
+struct NFData1Instance<Data::Ord::DownF> : NFData1Payload {};
+template <NFData A>
+struct NFDataInstance<Data::Monoid::Dual<A>> : NFDataPayload<Data::Monoid::Dual<A>> {};
+template <NFData A>
+struct NFDataInstance<Data::Monoid::Sum<A>> : NFDataPayload<Data::Monoid::Sum<A>> {};
+template <NFData A>
+struct NFDataInstance<Data::Monoid::Product<A>> : NFDataPayload<Data::Monoid::Product<A>> {};
+template <>
+struct NFData1Instance<Data::Monoid::DualF> : NFData1Payload {};
+template <>
+struct NFData1Instance<Data::Monoid::SumF> : NFData1Payload {};
+template <>
+struct NFData1Instance<Data::Monoid::ProductF> : NFData1Payload {};
+// The monoid First and Last hold an optional value: its content, when there is one.
+template <NFData A>
+struct NFDataInstance<Data::Monoid::First<A>> : NFDataPayload<Data::Monoid::First<A>> {};
+template <NFData A>
+struct NFDataInstance<Data::Monoid::Last<A>> : NFDataPayload<Data::Monoid::Last<A>> {};
+template <>
+struct NFData1Instance<Data::Monoid::FirstF> {
+    template <class R, class A>
+    static void liftRnf(const R& r, const Data::Monoid::First<A>& x) {
+        NFData1Instance<MaybeF>::liftRnf(r, x.getFirst);
+    }
+};
+template <>
+struct NFData1Instance<Data::Monoid::LastF> {
+    template <class R, class A>
+    static void liftRnf(const R& r, const Data::Monoid::Last<A>& x) {
+        NFData1Instance<MaybeF>::liftRnf(r, x.getLast);
+    }
+};
+template <NFData A>
+struct NFDataInstance<Data::Tuple::Solo<A>> : NFDataPayload<Data::Tuple::Solo<A>> {};
+template <>
+struct NFData1Instance<Data::Tuple::SoloF> : NFData1Payload {};
+template <NFData A>
+struct NFDataInstance<Data::Semigroup::Min<A>> : NFDataPayload<Data::Semigroup::Min<A>> {};
+template <>
+struct NFData1Instance<Data::Semigroup::MinF> : NFData1Payload {};
+template <NFData A>
+struct NFDataInstance<Data::Semigroup::Max<A>> : NFDataPayload<Data::Semigroup::Max<A>> {};
+template <>
+struct NFData1Instance<Data::Semigroup::MaxF> : NFData1Payload {};
+template <NFData A>
+struct NFDataInstance<Data::Semigroup::First<A>> : NFDataPayload<Data::Semigroup::First<A>> {};
+template <>
+struct NFData1Instance<Data::Semigroup::FirstF> : NFData1Payload {};
+template <NFData A>
+struct NFDataInstance<Data::Semigroup::Last<A>> : NFDataPayload<Data::Semigroup::Last<A>> {};
+template <>
+struct NFData1Instance<Data::Semigroup::LastF> : NFData1Payload {};
+template <NFData M>
+struct NFDataInstance<Data::Semigroup::WrappedMonoid<M>> : NFDataPayload<Data::Semigroup::WrappedMonoid<M>> {};
+template <>
+struct NFData1Instance<Data::Semigroup::WrappedMonoidF> : NFData1Payload {};
+
+// Const: the payload is of the first parameter; the second has no values here, so its
+// reduction is never used.
+template <>
+struct NFData2Instance<Data::Functor::Const::ConstF> {
+    template <class RA, class RB, class A, class B>
+    static void liftRnf2(const RA& ra, const RB&, const Data::Functor::Const::Const<A, B>& x) {
+        ra(x.getConst);
+    }
+};
+template <NFData A>
+struct NFData1Instance<Partial<Data::Functor::Const::ConstF, A>> {
+    template <class R, class B>
+    static void liftRnf(const R&, const Data::Functor::Const::Const<A, B>& x) {
+        Vesk::rnf(x.getConst);
+    }
+};
+template <NFData A, class B>
+struct NFDataInstance<Data::Functor::Const::Const<A, B>> {
+    static void rnf(const Data::Functor::Const::Const<A, B>& x) { Vesk::rnf(x.getConst); }
+};
+
+// Compose: the payload f (g a); lifted, f's reduction with g's (given r) as its element
+// reduction.
+template <class F, class G, class A>
+    requires NFData<App<F, App<G, A>>>
+struct NFDataInstance<Data::Functor::Compose::Compose<F, G, A>> {
+    static void rnf(const Data::Functor::Compose::Compose<F, G, A>& x) { Vesk::rnf(x.getCompose); }
+};
+template <NFData1 F, NFData1 G>
+struct NFData1Instance<Data::Functor::Compose::ComposeF<F, G>> {
+    template <class R, class A>
+    static void liftRnf(const R& r, const Data::Functor::Compose::Compose<F, G, A>& x) {
+        auto inner = [&r](const App<G, A>& y) { NFData1Instance<G>::liftRnf(r, y); };
+        NFData1Instance<F>::liftRnf(inner, x.getCompose);
+    }
+};
+
+// Arg: the key, then the value.
+template <>
+struct NFData2Instance<Data::Semigroup::ArgF> {
+    template <class RA, class RB, class A, class B>
+    static void liftRnf2(const RA& ra, const RB& rb, const Data::Semigroup::Arg<A, B>& x) {
+        ra(x.first);
+        rb(x.second);
+    }
+};
+template <NFData A>
+struct NFData1Instance<Partial<Data::Semigroup::ArgF, A>> {
+    template <class R, class B>
+    static void liftRnf(const R& r, const Data::Semigroup::Arg<A, B>& x) {
+        NFData2Instance<Data::Semigroup::ArgF>::liftRnf2(rnfFn, r, x);
+    }
+};
+template <NFData A, NFData B>
+struct NFDataInstance<Data::Semigroup::Arg<A, B>> {
+    static void rnf(const Data::Semigroup::Arg<A, B>& x) {
+        NFData2Instance<Data::Semigroup::ArgF>::liftRnf2(rnfFn, rnfFn, x);
+    }
+};
+
+// Functor sum: the side present, as f a (InL) or g a (InR).
+template <class F, class G, class A>
+    requires NFData<App<F, A>> && NFData<App<G, A>>
+struct NFDataInstance<Data::Functor::Sum::Sum<F, G, A>> {
+    static void rnf(const Data::Functor::Sum::Sum<F, G, A>& x) {
+        if (x.isInL()) Vesk::rnf(x.inL());
+        else Vesk::rnf(x.inR());
+    }
+};
+template <NFData1 F, NFData1 G>
+struct NFData1Instance<Data::Functor::Sum::SumF<F, G>> {
+    template <class R, class A>
+    static void liftRnf(const R& r, const Data::Functor::Sum::Sum<F, G, A>& x) {
+        if (x.isInL()) NFData1Instance<F>::liftRnf(r, x.inL());
+        else NFData1Instance<G>::liftRnf(r, x.inR());
+    }
+};
+
+// Functor product: the left component as f a, then the right as g a.
+template <class F, class G, class A>
+    requires NFData<App<F, A>> && NFData<App<G, A>>
+struct NFDataInstance<Data::Functor::Product::Product<F, G, A>> {
+    static void rnf(const Data::Functor::Product::Product<F, G, A>& x) {
+        Vesk::rnf(x.first);
+        Vesk::rnf(x.second);
+    }
+};
+template <NFData1 F, NFData1 G>
+struct NFData1Instance<Data::Functor::Product::ProductF<F, G>> {
+    template <class R, class A>
+    static void liftRnf(const R& r, const Data::Functor::Product::Product<F, G, A>& x) {
+        NFData1Instance<F>::liftRnf(r, x.first);
+        NFData1Instance<G>::liftRnf(r, x.second);
+    }
+};
+
+} // namespace qz::Control::Vesk
+
+// Boxed arrays, as constructors: ArrayF applied to the index and element types.
+namespace qz::Data::Array::Base {
+struct ArrayF {
+    template <class I, class E>
+    using apply2 = Array<I, E>;
+};
+} // namespace qz::Data::Array::Base
+template <class I, class E>
+struct qz::TagOfTrait<qz::Data::Array::Base::Array<I, E>> {
+    using type = qz::Partial<qz::Data::Array::Base::ArrayF, I>;
+};
+template <class I, class E>
+struct qz::Tag2OfTrait<qz::Data::Array::Base::Array<I, E>> {
+    using type = qz::Data::Array::Base::ArrayF;
+};
+
+namespace qz::Control::Vesk {
+
+// The array walk: the two bounds by the index reduction, then the stored elements by the
+// element reduction, from storage position 0 up to the element count the array holds. An
+// element never written fails ("MArray: undefined array element") when its turn comes.
+template <>
+struct NFData2Instance<Data::Array::Base::ArrayF> {
+    template <class RI, class RE, class I, class E>
+    static void liftRnf2(const RI& ri, const RE& re, const Data::Array::Base::Array<I, E>& a) {
+        ri(a.lowerBound());
+        ri(a.upperBound());
+        const Int n = a.count();
+        for (Int k = 0; k < n; ++k) re(a.at(k));
+    }
+};
+template <NFData I>
+struct NFData1Instance<Partial<Data::Array::Base::ArrayF, I>> {
+    template <class R, class E>
+    static void liftRnf(const R& r, const Data::Array::Base::Array<I, E>& a) {
+        NFData2Instance<Data::Array::Base::ArrayF>::liftRnf2(rnfFn, r, a);
+    }
+};
+template <NFData I, NFData E>
+struct NFDataInstance<Data::Array::Base::Array<I, E>> {
+    static void rnf(const Data::Array::Base::Array<I, E>& a) {
+        NFData2Instance<Data::Array::Base::ArrayF>::liftRnf2(rnfFn, rnfFn, a);
     }
 };
 

@@ -484,45 +484,148 @@ Word8* writeMantissaExponent(Word8* p, Int m, Int e) {
     return p + 8;
 }
 
+// Little-endian 8-byte stores and loads (the magnitude bytes come least significant first).
+inline void storeLE64(Word8* p, Word64 v) noexcept {
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+}
+inline Word64 loadLE64(const Word8* p) noexcept {
+    Word64 v;
+    std::memcpy(&v, p, 8);
+    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+    return v;
+}
+
+constexpr Word64 hiddenBit = Word64(1) << 52;
+// The count field of a 7-byte magnitude, as it stands in the input.
+constexpr Word64 countSeven = 7;
+
+// One double straight from its bits: every finite non-zero value is 01, its sign, the count 7,
+// the seven bytes of its 53-bit mantissa and the exponent (25 bytes); zero is the 13-byte small
+// form. Infinities and NaNs take the decomposition of the big-number library.
+Word8* writeDouble(Word8* p, Double x) {
+    Word64 bits = std::bit_cast<Word64>(x);
+    Word64 ex = (bits >> 52) & 0x7FF;
+    Word64 frac = bits & (hiddenBit - 1);
+    if (ex == 0 && frac == 0) {
+        std::memset(p, 0, 13);
+        return p + 13;
+    }
+    if (ex == 0x7FF) {
+        auto [m, e] = BI::integerDecodeDouble(x);
+        return writeMantissaExponent(p, BI::integerToInt(m), e);
+    }
+    Word64 mag;
+    Int e;
+    if (ex != 0) {
+        mag = frac | hiddenBit;
+        e = static_cast<Int>(ex) - 1075;
+    } else {
+        int shift = std::countl_zero(frac) - 11;
+        mag = frac << shift;
+        e = -1074 - shift;
+    }
+    p[0] = 1;
+    p[1] = (bits >> 63) != 0 ? 0xFF : 0x01;
+    BinaryInstance<Word64>::writeFixed(countSeven, p + 2);
+    // The eighth byte of this store is zero and is then overwritten by the exponent.
+    storeLE64(p + 10, mag);
+    BinaryInstance<Int64>::writeFixed(e, p + 17);
+    return p + 25;
+}
+
+// The two forms put writes, read straight into the bits when the mantissa has exactly 53
+// significant bits and the value is normal; other machine-word mantissas go through ldexp, which
+// is exact for every pair put writes. False for anything else, or when the element does not lie
+// wholly in [p, end).
+inline bool readDoubleCommon(const Word8*& p, const Word8* end, Double& out) {
+    Int avail = end - p;
+    if (avail >= 25 && p[0] == 1 && G::loadBE<Word64>(p + 2) == countSeven) {
+        Word64 mag = loadLE64(p + 10) & ((Word64(1) << 56) - 1);
+        Int e = static_cast<Int>(G::loadBE<Word64>(p + 17));
+        bool neg = p[1] != 1;
+        if ((mag >> 52) == 1 && e >= -1074 && e <= 971) {
+            Word64 bits = (neg ? Word64(1) << 63 : 0) | (static_cast<Word64>(e + 1075) << 52) | (mag & (hiddenBit - 1));
+            out = std::bit_cast<Double>(bits);
+        } else if (mag < (Word64(1) << 53)) {
+            Int m = static_cast<Int>(mag);
+            out = encodeDouble(Integer(neg ? -m : m), e);
+        } else {
+            return false;
+        }
+        p += 25;
+        return true;
+    }
+    if (avail >= 13 && p[0] == 0) {
+        Int32 m = BinaryInstance<Int32>::readFixed(p + 1);
+        out = m == 0 ? 0.0 : encodeDouble(Integer(m), BinaryInstance<Int64>::readFixed(p + 5));
+        p += 13;
+        return true;
+    }
+    return false;
+}
+
 // The common encodings of a double read in place: a mantissa of at most 8 magnitude bytes.
 // Anything else (and running short) is left to the general reader.
 bool doubleFast(Cursor& c, Double& out) {
+    if (readDoubleCommon(c.p, c.end, out)) return true;
     const Word8* p = c.p;
     Int avail = c.avail();
-    Int64 m;
-    if (avail >= 13 && p[0] == 0) {
-        m = BinaryInstance<Int32>::readFixed(p + 1);
-        p += 5;
-    } else if (avail >= 10 && p[0] != 0) {
-        Int n = BinaryInstance<Int64>::readFixed(p + 2);
-        if (n < 0 || n > 7 || avail < 10 + n + 8) return false;
-        Word64 mag = 0;
-        for (Int j = n; j-- > 0;) mag = (mag << 8) | p[10 + j];
-        m = p[1] == 1 ? static_cast<Int64>(mag) : -static_cast<Int64>(mag);
-        p += 10 + n;
-    } else {
-        return false;
-    }
+    if (avail < 10 || p[0] == 0) return false;
+    Int n = BinaryInstance<Int64>::readFixed(p + 2);
+    if (n < 0 || n > 7 || avail < 10 + n + 8) return false;
+    Word64 mag = 0;
+    for (Int j = n; j-- > 0;) mag = (mag << 8) | p[10 + j];
+    Int64 m = p[1] == 1 ? static_cast<Int64>(mag) : -static_cast<Int64>(mag);
+    p += 10 + n;
     Int e = BinaryInstance<Int64>::readFixed(p);
     out = encodeDouble(Integer(m), e);
     c.p = p + 8;
     return true;
 }
+
+// The bound of a list of n elements of at most w bytes each, after the count.
+std::size_t listBound(std::size_t n, std::size_t w) {
+    std::size_t bytes = 0;
+    if (__builtin_mul_overflow(n, w, &bytes) || __builtin_add_overflow(bytes, std::size_t(8), &bytes))
+        qz::error("Data.Binary.put: list too long");
+    return bytes;
+}
+
 } // namespace
 
 Put BinaryInstance<Double>::putList(const std::vector<Double>& xs) {
-    std::size_t bound = 8 + 25 * xs.size();
-    ByteString out = qz::Data::ByteString::createUptoN(bound, [&xs](Word8* p) -> Int {
+    ByteString out = qz::Data::ByteString::createUptoN(listBound(xs.size(), 25), [&xs](Word8* p) -> Int {
         Word8* q = p;
         BinaryInstance<Int64>::writeFixed(static_cast<Int64>(xs.size()), q);
         q += 8;
-        for (Double x : xs) {
-            auto [m, e] = decodeDouble(x);
-            q = writeMantissaExponent(q, m, e);
-        }
+        for (Double x : xs) q = writeDouble(q, x);
         return q - p;
     });
     return P::tell(BB::byteString(out));
+}
+namespace {
+// Runs of elements decoded in batches on the stack, so that the loop keeps its state in registers.
+template <class T, bool (*Read)(const Word8*&, const Word8*, T&)>
+Int readRunBatched(const Word8*& p, const Word8* end, Int max, std::vector<T>& out) {
+    constexpr Int batch = 256;
+    T buf[batch];
+    const Word8* q = p;
+    Int total = 0;
+    while (total < max) {
+        Int want = std::min(batch, max - total), k = 0;
+        while (k < want && Read(q, end, buf[k])) ++k;
+        out.insert(out.end(), buf, buf + k);
+        total += k;
+        if (k < want) break;
+    }
+    p = q;
+    return total;
+}
+} // namespace
+
+Int BinaryInstance<Double>::readRun(const Word8*& p, const Word8* end, Int max, std::vector<Double>& out) {
+    return readRunBatched<Double, readDoubleCommon>(p, end, max, out);
 }
 Get<Double> BinaryInstance<Double>::get() {
     static const Get<Double> general = G::fmapG<std::pair<Integer, Int>>(
@@ -540,20 +643,102 @@ Get<Double> BinaryInstance<Double>::get() {
     return g;
 }
 
-void BinaryInstance<Float>::putInto(Builder& b, Float x) {
+namespace {
+// A float is always the 13-byte small form: 00, the 24-bit mantissa as 4 bytes, the exponent.
+Word8* writeFloat(Word8* p, Float x) {
     auto [m, e] = decodeFloatF(x);
-    putMantissaExponent(b, m, e);
+    p[0] = 0;
+    BinaryInstance<Int32>::writeFixed(static_cast<Int32>(m), p + 1);
+    BinaryInstance<Int64>::writeFixed(e, p + 5);
+    return p + 13;
+}
+
+// The small form read straight into the bits when the mantissa has exactly 24 significant bits
+// and the value is normal; other small mantissas through encodeFloat. False for the big form or
+// when the element does not lie wholly in [p, end).
+inline bool readFloatCommon(const Word8*& p, const Word8* end, Float& out) {
+    if (end - p < 13 || p[0] != 0) return false;
+    Int32 m = BinaryInstance<Int32>::readFixed(p + 1);
+    Int e = BinaryInstance<Int64>::readFixed(p + 5);
+    Word32 mag = m < 0 ? Word32(0) - static_cast<Word32>(m) : static_cast<Word32>(m);
+    if ((mag >> 23) == 1 && e >= -149 && e <= 104) {
+        Word32 bits = (m < 0 ? Word32(1) << 31 : 0) | (static_cast<Word32>(e + 150) << 23) | (mag & ((Word32(1) << 23) - 1));
+        out = std::bit_cast<Float>(bits);
+    } else {
+        out = m == 0 ? 0.0f : encodeFloat(Integer(m), e);
+    }
+    p += 13;
+    return true;
+}
+} // namespace
+
+void BinaryInstance<Float>::putInto(Builder& b, Float x) {
+    b += Builder::encoded(13, [x](Word8* p) { writeFloat(p, x); });
 }
 Put BinaryInstance<Float>::put(Float x) {
     Builder b;
     putInto(b, x);
     return P::tell(std::move(b));
 }
+Put BinaryInstance<Float>::putList(const std::vector<Float>& xs) {
+    std::size_t bytes = listBound(xs.size(), 13);
+    auto fill = [&xs](Word8* p) {
+        BinaryInstance<Int64>::writeFixed(static_cast<Int64>(xs.size()), p);
+        p += 8;
+        for (Float x : xs) p = writeFloat(p, x);
+    };
+    // A long list is encoded once into a buffer of its own that goes out as one chunk.
+    if (bytes > BB::Internal::maximalCopySize)
+        return P::tell(BB::Internal::byteStringInsert(qz::Data::ByteString::unsafeCreate(bytes, fill)));
+    return P::tell(Builder::encoded(bytes, fill));
+}
+Int BinaryInstance<Float>::readRun(const Word8*& p, const Word8* end, Int max, std::vector<Float>& out) {
+    return readRunBatched<Float, readFloatCommon>(p, end, max, out);
+}
 Get<Float> BinaryInstance<Float>::get() {
-    static const Get<Float> g = G::fmapG<std::pair<Integer, Int>>(
+    static const Get<Float> general = G::fmapG<std::pair<Integer, Int>>(
         [](std::pair<Integer, Int> me) { return encodeFloat(me.first, me.second); }, mantissaExponent());
+    static const Get<Float> g = node<Float>(
+        [](Cursor& c, std::optional<Float>& out) {
+            Float f;
+            if (readFloatCommon(c.p, c.end, f)) {
+                out = f;
+                return Status::Ok;
+            }
+            return general.fast(c, out);
+        },
+        [](ByteString i, Cont<Float> k) { return general.node()->slow(std::move(i), std::move(k)); });
     return g;
 }
+
+// ---- the big-number forms --------------------------------------------------------------------------
+
+namespace detail {
+Put putDoubleGeneral(Double x) {
+    auto [m, e] = BI::integerDecodeDouble(x);
+    Builder b;
+    putIntegerInto(b, m);
+    b += BB::int64BE(e);
+    return P::tell(std::move(b));
+}
+Get<Double> getDoubleGeneral() {
+    static const Get<Double> g = G::fmapG<std::pair<Integer, Int>>(
+        [](std::pair<Integer, Int> me) { return BI::integerEncodeDouble(me.first, me.second); }, mantissaExponent());
+    return g;
+}
+Put putFloatGeneral(Float x) {
+    auto [m, e] = decodeFloatF(x);
+    Builder b;
+    putIntegerInto(b, Integer(m));
+    b += BB::int64BE(e);
+    return P::tell(std::move(b));
+}
+Get<Float> getFloatGeneral() {
+    static const Get<Float> g = G::fmapG<std::pair<Integer, Int>>(
+        [](std::pair<Integer, Int> me) { return BI::integerEncodeFloat(me.first, me.second); }, mantissaExponent());
+    return g;
+}
+} // namespace detail
 
 // ---- integer sets -----------------------------------------------------------------------------------
 

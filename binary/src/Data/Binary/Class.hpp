@@ -144,6 +144,12 @@ Status countedFast(const Get<T>& elem, Cursor& c, Int total, Int& r, std::vector
         return c.shortRead();
     } else {
         while (r > 0) {
+            if constexpr (requires(const Word8*& p) { BinaryInstance<T>::readRun(p, c.end, r, out); }) {
+                const Word8* p = c.p;
+                r -= BinaryInstance<T>::readRun(p, c.end, r, out);
+                c.p = p;
+                if (r == 0) break;
+            }
             const Word8* start = c.p;
             std::optional<T> x;
             Status s = elem.fast(c, x);
@@ -160,17 +166,29 @@ Status countedFast(const Get<T>& elem, Cursor& c, Int total, Int& r, std::vector
     }
 }
 
+// What stays the same across the chunks of one counted list.
 template <class T>
-G::Internal::Decoder countedSlow(Get<T> elem, G::Internal::Segs<T> segs, Int total, Int r, ByteString i,
-                                   G::Internal::Cont<std::vector<T>> k) {
+struct CountedRun {
+    Get<T> elem;
+    Int total;
+    G::Internal::Cont<std::vector<T>> k;
+};
+
+// One chunk of a counted list: the whole-input loop over the chunk, then the element's own
+// continuation-passing form for the one element that straddles the chunk's end. `first` is
+// that element from the previous chunk, if any; it heads this chunk's run of elements.
+template <class T>
+G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::Internal::Segs<T> segs, Int r,
+                                    std::optional<T> first, ByteString i) {
     std::vector<T> cur;
     Cursor c(i, false);
     if constexpr (FixedBinary<T>) cur.reserve(static_cast<std::size_t>(std::min(r, c.avail() / BinaryInstance<T>::fixedWidth)));
     else cur.reserve(static_cast<std::size_t>(std::min(r, c.avail() / 16 + 1)));
-    Status s = countedFast(elem, c, total, r, cur);
+    if (first) cur.push_back(std::move(*first));
+    Status s = countedFast(run->elem, c, run->total, r, cur);
     if (s == Status::Ok) {
         std::size_t used = static_cast<std::size_t>(c.p - i.data());
-        return k(i.unsafeSlice(used, i.size() - used), segs.collect(std::move(cur)));
+        return run->k(i.unsafeSlice(used, i.size() - used), segs.collect(std::move(cur)));
     }
     if (s == Status::Fail) {
         std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
@@ -178,11 +196,15 @@ G::Internal::Decoder countedSlow(Get<T> elem, G::Internal::Segs<T> segs, Int tot
     }
     std::size_t at = static_cast<std::size_t>(c.p - i.data());
     G::Internal::Segs<T> frozen = segs.freeze(std::move(cur));
-    return elem.node()->slow(i.unsafeSlice(at, i.size() - at), [elem, frozen, total, r, k](ByteString i2, T x) {
-        std::vector<T> one;
-        one.push_back(std::move(x));
-        return countedSlow(elem, frozen.freeze(std::move(one)), total, r - 1, std::move(i2), k);
+    return run->elem.node()->slow(i.unsafeSlice(at, i.size() - at), [run, frozen, r](ByteString i2, T x) {
+        return countedChunk<T>(run, frozen, r - 1, std::optional<T>(std::move(x)), std::move(i2));
     });
+}
+
+template <class T>
+G::Internal::Decoder countedSlow(Get<T> elem, Int total, ByteString i, G::Internal::Cont<std::vector<T>> k) {
+    auto run = std::make_shared<const CountedRun<T>>(CountedRun<T>{std::move(elem), total, std::move(k)});
+    return countedChunk<T>(std::move(run), G::Internal::Segs<T>{}, total, std::nullopt, std::move(i));
 }
 
 template <class T>
@@ -208,7 +230,7 @@ Get<std::vector<T>> getMany(Int n, Get<T> elem) {
         },
         [n, elem](ByteString i, G::Internal::Cont<std::vector<T>> k) -> G::Internal::Decoder {
             if (n < 0) return G::Internal::Fail{std::move(i), negativeCountMessage(n)};
-            return detail::countedSlow(elem, G::Internal::Segs<T>{}, n, n, std::move(i), std::move(k));
+            return detail::countedSlow(elem, n, std::move(i), std::move(k));
         });
 }
 
@@ -330,19 +352,34 @@ struct BinaryInstance<Natural> : BinaryDefaults<Natural> {
     static Put put(const Natural& x);
     static Get<Natural> get();
 };
+// A list reader takes runs of elements through `readRun` where an instance offers one: it
+// appends up to max elements of the common encodings read in place from [p, end) to out, moves
+// p past them and stops at the first element in another form or not wholly in the range; the
+// element's own decoder takes that one.
 template <>
 struct BinaryInstance<Double> : BinaryDefaults<Double> {
     static void putInto(Builder& b, Double x);
     static Put putList(const std::vector<Double>& xs);
     static Put put(Double x);
     static Get<Double> get();
+    static Int readRun(const Word8*& p, const Word8* end, Int max, std::vector<Double>& out);
 };
 template <>
 struct BinaryInstance<Float> : BinaryDefaults<Float> {
     static void putInto(Builder& b, Float x);
+    static Put putList(const std::vector<Float>& xs);
     static Put put(Float x);
     static Get<Float> get();
+    static Int readRun(const Word8*& p, const Word8* end, Int max, std::vector<Float>& out);
 };
+namespace detail {
+// The floating-point encodings built and read through big integers (the decomposition and
+// construction of the big-number library), which the direct forms above reproduce bit for bit.
+Put putDoubleGeneral(Double x);
+Get<Double> getDoubleGeneral();
+Put putFloatGeneral(Float x);
+Get<Float> getFloatGeneral();
+} // namespace detail
 
 std::string zeroDenominatorMessage();
 
@@ -798,3 +835,5 @@ Get<qz::Data::Tree::Tree<A>> BinaryInstance<qz::Data::Tree::Tree<A>>::get() {
 }
 
 } // namespace qz::Data::Binary::Class
+// Instances of the monoid wrappers, Fixed and the empty type, in a header of their own.
+#include "Data/Binary/Class/Wrappers.hpp"

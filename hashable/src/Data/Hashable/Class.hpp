@@ -44,6 +44,7 @@
 #include "Data/Text/Internal/Lazy.hpp"
 #include "Data/Tree.hpp"
 #include "Data/Tuple.hpp"
+#include "Data/Typeable.hpp"
 #include "Data/Version.hpp"
 #include "Data/Void.hpp"
 #include "Orvik/Num/BigNat.hpp"
@@ -65,6 +66,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -307,6 +309,8 @@ constexpr Int unitWord(qz::Unit) noexcept { return 0; }
 constexpr Int floatWord(Float x) noexcept { return x == 0.0f ? 0 : static_cast<Int>(std::bit_cast<Word32>(x)); }
 constexpr Int doubleWord(Double x) noexcept { return x == 0.0 ? 0 : std::bit_cast<Int>(x); }
 constexpr Int fingerprintWord(qz::Fingerprint f) noexcept { return static_cast<Int>(f.first); }
+// The thread's number: fixed while the thread lives, not across processes.
+inline Int threadIdWord(std::thread::id t) noexcept { return static_cast<Int>(std::hash<std::thread::id>{}(t)); }
 } // namespace detail
 
 // Machine integers and words of every width, characters (the code point) and booleans.
@@ -323,6 +327,27 @@ struct HashableInstance<Double> : detail::FamilyRule<Double, &detail::doubleWord
 // Only the first word of a fingerprint counts.
 template <>
 struct HashableInstance<qz::Fingerprint> : detail::FamilyRule<qz::Fingerprint, &detail::fingerprintWord> {};
+template <>
+struct HashableInstance<std::thread::id> : detail::FamilyRule<std::thread::id, &detail::threadIdWord> {};
+
+// Type representations: the first word of the type's fingerprint.
+inline Int hashTypeRep(const Data::Typeable::SomeTypeRep& r) noexcept {
+    return static_cast<Int>(r.fingerprint().first);
+}
+template <class A>
+Int hashTypeRep(const Data::Typeable::TypeRep<A>& r) noexcept {
+    return static_cast<Int>(r.fingerprint().first);
+}
+template <>
+struct HashableInstance<Data::Typeable::SomeTypeRep> {
+    static Int hash(const Data::Typeable::SomeTypeRep& r) noexcept { return hashTypeRep(r); }
+    static Int hashWithSalt(Int salt, const Data::Typeable::SomeTypeRep& r) noexcept { return hashInt(salt, hashTypeRep(r)); }
+};
+template <class A>
+struct HashableInstance<Data::Typeable::TypeRep<A>> {
+    static Int hash(const Data::Typeable::TypeRep<A>& r) noexcept { return hashTypeRep(r); }
+    static Int hashWithSalt(Int salt, const Data::Typeable::TypeRep<A>& r) noexcept { return hashInt(salt, hashTypeRep(r)); }
+};
 
 // Pointers and function pointers hash their address; their `hash` is the default one.
 template <class T>

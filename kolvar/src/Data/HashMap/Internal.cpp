@@ -144,6 +144,44 @@ const Node* NodeWalker::next() {
 
 } // namespace detail
 
+const Typeable::TyCon& hashMapTyCon() {
+    static const Typeable::TyCon c = Typeable::mkTyCon(packageId, U"Data.HashMap.Internal", U"HashMap", 0,
+                                                       Typeable::typeArrowsKindRep(2));
+    return c;
+}
+const Data::Data_::DataType& hashMapDataType() {
+    static const Data::Data_::DataType t = Data::Data_::mkDataType(
+        U"Data.HashMap.Internal.HashMap",
+        std::function<std::vector<Data::Data_::Constr>()>([] { return std::vector{fromListConstr()}; }));
+    return t;
+}
+const Data::Data_::Constr& fromListConstr() {
+    static const Data::Data_::Constr c = Data::Data_::mkConstr(hashMapDataType(), U"fromList", {}, Data::Data_::Fixity::Prefix);
+    return c;
+}
+const Language::Lomen::Zyntax::Syntax::Name& detail::liftConName(Tag t) {
+    namespace S = Language::Lomen::Zyntax::Syntax;
+    static const S::Name names[] = {
+        S::mkNameG_d(packageId, U"Data.HashMap.Internal", U"Empty"),
+        S::mkNameG_d(packageId, U"Data.HashMap.Internal", U"BitmapIndexed"),
+        S::mkNameG_d(packageId, U"Data.HashMap.Internal", U"Leaf"),
+        S::mkNameG_d(packageId, U"Data.HashMap.Internal", U"Full"),
+        S::mkNameG_d(packageId, U"Data.HashMap.Internal", U"Collision"),
+    };
+    return names[static_cast<int>(t) - static_cast<int>(Tag::Empty)];
+}
+const Language::Lomen::Zyntax::Syntax::Name& detail::liftPairName() {
+    static const Language::Lomen::Zyntax::Syntax::Name n =
+        Language::Lomen::Zyntax::Syntax::mkNameG_d(packageId, U"Data.HashMap.Internal", U"L");
+    return n;
+}
+const Language::Lomen::Zyntax::Syntax::Name& detail::liftStrictApplyName() {
+    static const Language::Lomen::Zyntax::Syntax::Name n =
+        Language::Lomen::Zyntax::Syntax::mkNameG_v(U"orvik-internal", U"Orvik.Internal.Base", U"$!");
+    return n;
+}
+void detail::gunfoldNotFromList() { error("gunfold", CallStack().push("error", site(342, 14))); }
+
 void test_bottom() {
     error("Data.HashMap.alterF internal error: hit test_bottom", CallStack().push("error", site(1372, 15)));
 }

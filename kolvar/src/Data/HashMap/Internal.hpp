@@ -23,10 +23,12 @@
 // key). Values are stored as given: C++ computes them when they are built; wrap them in
 // qz::Lazy for a value that must be computed only on demand.
 #include "Control/Vesk.hpp"
+#include "Data/Data.hpp"
 #include "Data/HashMap/Internal/Array.hpp"
 #include "Data/HashMap/Internal/List.hpp"
 #include "Data/Hashable.hpp"
 #include "Data/Hashable/Mix.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
@@ -2653,5 +2655,129 @@ struct qz::Control::Vesk::NFDataInstance<qz::Data::HashMap::Internal::L<K, V>> {
     static void rnf(const qz::Data::HashMap::Internal::L<K, V>& p) {
         rnfFn(p.key);
         rnfFn(p.value);
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Type representations and the generic data description of maps
+
+namespace qz::Data::HashMap::Internal {
+// HashMap, a type constructor of two type arguments.
+const Typeable::TyCon& hashMapTyCon();
+// "Data.HashMap.Internal.HashMap", algebraic, with the one constructor fromListConstr.
+const Data::Data_::DataType& hashMapDataType();
+// "fromList" (index 1, no field labels, prefix), computed once on first use and shared.
+const Data::Data_::Constr& fromListConstr();
+namespace detail {
+[[noreturn]] void gunfoldNotFromList();
+// The global names lifted maps are rebuilt with: the node constructors (by tag), the pair
+// constructor L, and the strict application the pairs are built with.
+const Language::Lomen::Zyntax::Syntax::Name& liftConName(Tag t);
+const Language::Lomen::Zyntax::Syntax::Name& liftPairName();
+const Language::Lomen::Zyntax::Syntax::Name& liftStrictApplyName();
+} // namespace detail
+} // namespace qz::Data::HashMap::Internal
+
+template <qz::Data::Typeable::Typeable K, qz::Data::Typeable::Typeable V>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::HashMap::Internal::HashMap<K, V>> {
+    static SomeTypeRep typeRep() { return applyTyCon<K, V>(qz::Data::HashMap::Internal::hashMapTyCon()); }
+};
+// The map type with its value type left open, and the bare map type constructor.
+template <qz::Data::Typeable::Typeable K>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::HashMap::Internal::HashMapF<K>> {
+    static SomeTypeRep typeRep() { return applyTyCon<K>(qz::Data::HashMap::Internal::hashMapTyCon()); }
+};
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::HashMap::Internal::HashMapF2> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::HashMap::Internal::hashMapTyCon(), {}); }
+};
+
+// A map shows generic code no trie: it is the one constructor fromList applied to the list of
+// its pairs (in traversal order), and every map generic code rebuilds is built by fromList.
+template <qz::Data::Data_::Data K, qz::Data::Data_::Data V>
+    requires qz::Data::HashMap::Internal::Key<K>
+struct qz::Data::Data_::DataInstance<qz::Data::HashMap::Internal::HashMap<K, V>>
+    : qz::Data::Data_::DataDefaults<qz::Data::HashMap::Internal::HashMap<K, V>> {
+    using Map = qz::Data::HashMap::Internal::HashMap<K, V>;
+    using Pairs = std::vector<std::pair<K, V>>;
+
+    static std::function<Map(Pairs)> fromListFunction() {
+        return [](Pairs ps) { return qz::Data::HashMap::Internal::fromList(ps); };
+    }
+    template <class C, class Kf, class Z>
+    static App<C, Map> gfoldl(Kf&& k, Z&& z, const Map& m) {
+        return k(z(fromListFunction()), qz::Data::HashMap::Internal::toList(m));
+    }
+    template <class C, class Kf, class Z>
+    static App<C, Map> gunfold(Kf&& k, Z&& z, const Constr& c) {
+        if (constrIndex(c) == 1) return k(std::type_identity<Pairs>{}, z(fromListFunction()));
+        qz::Data::HashMap::Internal::detail::gunfoldNotFromList();
+    }
+    static Constr toConstr(const Map&) { return qz::Data::HashMap::Internal::fromListConstr(); }
+    static DataType dataTypeOf(const Map&) { return qz::Data::HashMap::Internal::hashMapDataType(); }
+    // f at the value type, when the requested constructor is the map type over K.
+    template <class T1, class C, class F>
+    static std::optional<App<C, Map>> dataCast1(F&& f) {
+        if constexpr (detail::AppliesTo<T1, V> && Typeable::Typeable<T1>) {
+            if constexpr (std::is_same_v<App<T1, V>, Map>) {
+                if (Typeable::someTypeRep<T1>() ==
+                    Typeable::applyTyCon<K>(qz::Data::HashMap::Internal::hashMapTyCon()))
+                    return f(std::type_identity<V>{});
+            }
+        }
+        return std::nullopt;
+    }
+    // f at the key and value types, when the requested constructor is the bare map type.
+    template <class T2, class C, class F>
+    static std::optional<App<C, Map>> dataCast2(F&& f) {
+        if constexpr (detail::Applies2To<T2, K, V> && Typeable::Typeable<T2>) {
+            if constexpr (std::is_same_v<App2<T2, K, V>, Map>) {
+                if (Typeable::someTypeRep<T2>() == Typeable::mkTrCon(qz::Data::HashMap::Internal::hashMapTyCon(), {}))
+                    return f(std::type_identity<K>{}, std::type_identity<V>{});
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Lifting maps into syntax trees: the trie is rebuilt node by node by the spliced code, so the
+// shape, bitmaps, stored hashes and collision order are those of the lifted map, and no key is
+// hashed again.
+
+template <qz::Language::Lomen::Zyntax::Syntax::Lift K, qz::Language::Lomen::Zyntax::Syntax::Lift V>
+struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashMap::Internal::L<K, V>> {
+    using P = qz::Data::HashMap::Internal::L<K, V>;
+    // (L key) $! value: the value is evaluated before the pair is built.
+    static Q<TExp<P>> liftTyped(const P& p) {
+        namespace I = qz::Data::HashMap::Internal::detail;
+        Exp left = AppE{ConE{I::liftPairName()}, runQ(Syntax::lift(p.key))};
+        Exp right = runQ(Syntax::lift(p.value));
+        return {TExp<P>{InfixE{std::move(left), VarE{I::liftStrictApplyName()}, std::move(right)}}};
+    }
+    static Q<Exp> lift(const P& p) { return {runQ(liftTyped(p)).unType}; }
+};
+
+template <qz::Language::Lomen::Zyntax::Syntax::Lift K, qz::Language::Lomen::Zyntax::Syntax::Lift V>
+struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashMap::Internal::HashMap<K, V>> {
+    using Map = qz::Data::HashMap::Internal::HashMap<K, V>;
+    static Q<Exp> lift(const Map& m) { return {tree(m)}; }
+    static Q<TExp<Map>> liftTyped(const Map& m) { return {TExp<Map>{tree(m)}}; }
+
+private:
+    static Exp tree(const Map& m) {
+        using qz::Data::HashMap::Internal::Tag;
+        namespace I = qz::Data::HashMap::Internal::detail;
+        Tag t = m.tag();
+        Exp con = ConE{I::liftConName(t)};
+        switch (t) {
+        case Tag::Empty: return con;
+        case Tag::BitmapIndexed:
+            return AppE{AppE{std::move(con), wordLitE(m.bitmap())}, runQ(Syntax::lift(m.children()))};
+        case Tag::Leaf: return AppE{AppE{std::move(con), wordLitE(m.hash())}, runQ(Syntax::lift(m.leaf()))};
+        case Tag::Full: return AppE{std::move(con), runQ(Syntax::lift(m.children()))};
+        case Tag::Collision: return AppE{AppE{std::move(con), wordLitE(m.hash())}, runQ(Syntax::lift(m.pairs()))};
+        }
+        return con;
     }
 };

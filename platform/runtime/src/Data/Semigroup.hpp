@@ -2,6 +2,8 @@
 // The semigroup wrappers: the smaller or larger of two values, the first or last of two, a
 // monoid used as a semigroup, and `Arg`, a value paired with a payload that equality and order
 // ignore.
+#include "qz/Tag.hpp"
+
 #include <compare>
 
 namespace qz::Data::Semigroup {
@@ -59,4 +61,59 @@ WrappedMonoid(M) -> WrappedMonoid<M>;
 template <class A, class B>
 Arg(A, B) -> Arg<A, B>;
 
+// Constructor tags.
+struct MinF {
+    template <class A>
+    using apply = Min<A>;
+};
+struct MaxF {
+    template <class A>
+    using apply = Max<A>;
+};
+struct FirstF {
+    template <class A>
+    using apply = First<A>;
+};
+struct LastF {
+    template <class A>
+    using apply = Last<A>;
+};
+struct WrappedMonoidF {
+    template <class M>
+    using apply = WrappedMonoid<M>;
+};
+struct ArgF {
+    template <class A, class B>
+    using apply2 = Arg<A, B>;
+};
+
 } // namespace qz::Data::Semigroup
+
+template <class A>
+struct qz::TagOfTrait<qz::Data::Semigroup::Min<A>> {
+    using type = qz::Data::Semigroup::MinF;
+};
+template <class A>
+struct qz::TagOfTrait<qz::Data::Semigroup::Max<A>> {
+    using type = qz::Data::Semigroup::MaxF;
+};
+template <class A>
+struct qz::TagOfTrait<qz::Data::Semigroup::First<A>> {
+    using type = qz::Data::Semigroup::FirstF;
+};
+template <class A>
+struct qz::TagOfTrait<qz::Data::Semigroup::Last<A>> {
+    using type = qz::Data::Semigroup::LastF;
+};
+template <class M>
+struct qz::TagOfTrait<qz::Data::Semigroup::WrappedMonoid<M>> {
+    using type = qz::Data::Semigroup::WrappedMonoidF;
+};
+template <class A, class B>
+struct qz::TagOfTrait<qz::Data::Semigroup::Arg<A, B>> {
+    using type = qz::Partial<qz::Data::Semigroup::ArgF, A>;
+};
+template <class A, class B>
+struct qz::Tag2OfTrait<qz::Data::Semigroup::Arg<A, B>> {
+    using type = qz::Data::Semigroup::ArgF;
+};

@@ -15,6 +15,8 @@ public:
     RcObject& operator=(const RcObject&) noexcept { return *this; }
 
     void rcRetain() const noexcept { count_.fetch_add(1, std::memory_order_relaxed); }
+    // n more holders with one update, for handles then created with Rc::adopt (slices cut in bulk).
+    void rcRetain(std::uint32_t n) const noexcept { count_.fetch_add(n, std::memory_order_relaxed); }
     // True when this was the last reference.
     bool rcRelease() const noexcept {
         if (count_.load(std::memory_order_acquire) == 1) return true;

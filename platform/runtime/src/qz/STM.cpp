@@ -21,7 +21,15 @@ namespace {
 struct RetrySignal {};
 struct ConflictSignal {};
 
+// A cell's word: (version << 2) | sleepers | committing.
 constexpr std::uint64_t kCommitting = 1;
+// Set by a thread going to sleep in `retry` while the version it read is still current; the
+// committer that next locks the cell sees it in the word it replaces and wakes the sleepers.
+// Both sides change the word with an atomic read-modify-write, so one of them always sees the
+// other: the commit sees the flag, or the sleeper sees the new version and does not sleep.
+constexpr std::uint64_t kSleepers = 2;
+constexpr unsigned kVersionShift = 2;
+inline std::uint64_t versionOf(std::uint64_t w) noexcept { return w >> kVersionShift; }
 
 alignas(64) std::atomic<std::uint64_t> globalClock{0};
 // Guards the waiter lists of all variables and the finaliser lists; taken only by a thread
@@ -34,7 +42,9 @@ std::mutex waitLock;
 // of its retirement and freed once the global epoch is two further on, when no thread can
 // still hold a pointer to it. The epoch moves on when every announcing thread has caught up.
 
-struct EpochRecord {
+// One cache line each: every transaction writes its thread's record twice, and records of
+// threads allocated side by side would otherwise bounce one line between them.
+struct alignas(64) EpochRecord {
     std::atomic<std::uint64_t> announced{0}; // 0 when outside
     std::atomic<bool> taken{false};
     EpochRecord* next = nullptr;
@@ -87,6 +97,7 @@ struct WriteEntry {
     TVarCell* cell;
     Rc<BoxBase> box;
     std::uint64_t lockedWord = 0;
+    BoxBase* replaced = nullptr; // set by the commit: the cell's previous box
 };
 struct UndoEntry {
     std::size_t index;
@@ -96,7 +107,7 @@ struct UndoEntry {
 struct Tx {
     bool active = false; // a transaction body (or its commit) is running
     bool busy = false;   // inside atomically at all
-    std::uint64_t rv = 0;
+    std::uint64_t rv = 0; // the snapshot's time; kept from one transaction to the next
     std::vector<ReadEntry> reads;
     std::vector<WriteEntry> writes;
     std::vector<UndoEntry> undo;
@@ -116,7 +127,6 @@ struct Tx {
     // at a time keeps long chains of values from recursing to their full length.
     std::vector<BoxBase*> graveyard;
     bool draining = false;
-    std::vector<BoxBase*> replaced; // boxes a commit has just replaced
     BoxPool pool;
 
     void clear() noexcept {
@@ -131,10 +141,13 @@ struct Tx {
 };
 
 // The calling thread's transaction record. A plain pointer keeps the hot paths free of the
-// checks that a thread_local object with a constructor costs on every access.
-constinit thread_local Tx* current = nullptr;
+// checks that a thread_local object with a constructor costs on every access. The library is
+// loaded with the program, never opened later, so its thread-locals can sit in the static TLS
+// block, reached by one load instead of a call to __tls_get_addr.
+#define QZ_STM_TLS __attribute__((tls_model("initial-exec")))
+constinit thread_local Tx* current QZ_STM_TLS = nullptr;
 // Set once the thread's record has been torn down (thread exit): no new one is made.
-constinit thread_local bool txGone = false;
+constinit thread_local bool txGone QZ_STM_TLS = false;
 
 void releaseBox(BoxBase* b) noexcept;
 
@@ -266,8 +279,8 @@ void reclaim(Tx& t) {
     }
 }
 
-// Retires an object: it is freed two epochs from now.
-void retire(Tx& t, RetiredPtr item) {
+// The bucket for objects retired now (the epoch must be read after they were unlinked).
+RetiredBucket& retireBucket(Tx& t) {
     std::uint64_t e = globalEpoch.load(std::memory_order_relaxed);
     RetiredBucket& b = t.retired[e % 3];
     if (b.epoch != e) {
@@ -275,7 +288,12 @@ void retire(Tx& t, RetiredPtr item) {
         if (!b.items.empty()) emptyBucket(t, b);
         b.epoch = e;
     }
-    b.items.push_back(item);
+    return b;
+}
+
+// Retires an object: it is freed two epochs from now.
+void retire(Tx& t, RetiredPtr item) {
+    retireBucket(t).items.push_back(item);
     ++t.retiredCount;
 }
 
@@ -344,13 +362,18 @@ std::uint64_t snapshot(TVarCell& c, CopyFn copy, void* out) {
         }
         BoxBase* b = c.box.load(std::memory_order_acquire);
         copy(*b, out);
-        if (c.word.load(std::memory_order_acquire) == w1) return w1 >> 1;
+        // A sleeper setting its flag meanwhile changes nothing that was read.
+        if (((c.word.load(std::memory_order_acquire) ^ w1) & ~kSleepers) == 0) return versionOf(w1);
     }
 }
 
-void requireActive(const char* op) {
+[[noreturn, gnu::cold, gnu::noinline]] void notInTransaction(const char* op) {
+    error(std::string(op) + ": not inside a transaction");
+}
+inline void requireActive(const char* op) {
     Tx* t = current;
-    if (!t || !t->active) error(std::string(op) + ": not inside a transaction");
+    if (!t || !t->active) [[unlikely]]
+        notInTransaction(op);
 }
 
 inline std::uint64_t filterBit(const TVarCell* c) noexcept {
@@ -377,7 +400,7 @@ WriteEntry* findWrite(TVarCell* c) {
 
 bool unchangedSince(const TVarCell& c, std::uint64_t version) noexcept {
     std::uint64_t w = c.word.load(std::memory_order_seq_cst);
-    return (w & kCommitting) == 0 && (w >> 1) == version;
+    return (w & kCommitting) == 0 && versionOf(w) == version;
 }
 bool readCurrent(const ReadEntry& r) noexcept { return unchangedSince(*r.cell, r.version); }
 
@@ -409,7 +432,6 @@ void unregister(Waiter& w) {
     for (TVarCell* c : w.cells) {
         auto& v = *c->waiters;
         v.erase(std::find(v.begin(), v.end(), &w));
-        c->waiting.fetch_sub(1, std::memory_order_seq_cst);
     }
     w.cells.clear();
 }
@@ -438,8 +460,12 @@ void commit() {
     }
     tx.indexValid = false;
     // Nothing may fail between taking the first lock and publishing the last value.
-    tx.replaced.clear();
-    tx.replaced.reserve(ws.size());
+    // Room for retiring the replaced boxes, made before anything is locked (in the bucket of
+    // the present epoch, which is almost always still the present one after the commit).
+    {
+        RetiredBucket& bucket = retireBucket(tx);
+        bucket.items.reserve(bucket.items.size() + ws.size());
+    }
     for (WriteEntry& e : ws) lockCell(e);
     std::uint64_t wv = globalClock.fetch_add(1, std::memory_order_acq_rel) + 1;
     if (wv != tx.rv + 1) {
@@ -449,32 +475,31 @@ void commit() {
         };
         for (const ReadEntry& r : tx.reads) {
             std::uint64_t w = r.cell->word.load(std::memory_order_acquire);
-            if (((w & kCommitting) && !mine(r.cell)) || (w >> 1) != r.version) {
+            if (((w & kCommitting) && !mine(r.cell)) || versionOf(w) != r.version) {
                 for (WriteEntry& e : ws) e.cell->word.store(e.lockedWord, std::memory_order_release);
                 throw ConflictSignal{};
             }
         }
     }
+    tx.rv = wv; // everything read is still current, and the clock stood at wv
     for (WriteEntry& e : ws) {
         TVarCell& c = *e.cell;
         BoxBase* old = c.box.load(std::memory_order_relaxed);
         c.box.store(e.box.release(), std::memory_order_release);
-        c.word.store(wv << 1, std::memory_order_release);
-        tx.replaced.push_back(old);
+        c.word.store(wv << kVersionShift, std::memory_order_release); // sleepers are woken below
+        e.replaced = old;
     }
-    // Pairs with the registration in waitForChange: either the sleeper sees the new version or
-    // this commit sees the sleeper.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
     for (WriteEntry& e : ws)
-        if (e.cell->waiting.load(std::memory_order_relaxed) != 0) wake(*e.cell);
-    for (BoxBase* old : tx.replaced) {
+        if (e.lockedWord & kSleepers) wake(*e.cell);
+    RetiredBucket& bucket = retireBucket(tx);
+    for (WriteEntry& e : ws) {
         try {
-            retire(tx, retiredBox(old));
+            bucket.items.push_back(retiredBox(e.replaced));
+            ++tx.retiredCount;
         } catch (...) {
             // Out of memory: the old value stays allocated rather than be freed early.
         }
     }
-    tx.replaced.clear();
 }
 
 // The variables a retrying transaction waits on: counted handles, taken while the transaction
@@ -499,37 +524,53 @@ void waitForChange(const std::vector<Watch>& watch) {
             if (!unchangedSince(*w.cell, w.version)) return true;
         return false;
     };
-    std::vector<TVarCell*> cells;
+    // A variable read twice was read at one version (else the transaction had conflicted).
+    std::vector<std::pair<TVarCell*, std::uint64_t>> cells;
     cells.reserve(watch.size());
-    for (const Watch& w : watch) cells.push_back(w.cell.get());
+    for (const Watch& w : watch) cells.emplace_back(w.cell.get(), w.version);
     std::sort(cells.begin(), cells.end());
-    cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+    cells.erase(std::unique(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                cells.end());
     if (cells.empty()) throw BlockedIndefinitelyOnSTM();
 
     // A change often comes within microseconds (a producer a step behind its consumer): watch
-    // for it briefly before paying for a sleep and a wake-up.
-    // Checks are spaced out so that the watcher does not keep pulling the variables' cache
-    // lines away from the thread about to commit to them.
+    // for it for some tens of microseconds before paying for a sleep and a wake-up. Checks are
+    // spaced out so that the watcher does not keep pulling the variables' cache lines away
+    // from the thread about to commit to them. No yielding: on a busy machine a yield can hand
+    // the processor away for a whole time slice, far longer than a sleep that a commit ends.
     for (unsigned spins = 0; spins < 96; ++spins) {
         if (changed()) return;
-        if (spins < 64)
-            for (int i = 0; i < 8; ++i) pause(0);
-        else
-            pause(64);
+        for (int i = 0; i < 8; ++i) pause(0);
     }
 
     me.signalled.store(0, std::memory_order_relaxed);
     {
         std::lock_guard<std::mutex> lk(waitLock);
-        for (TVarCell* c : cells) {
+        me.cells.clear();
+        for (const auto& [c, version] : cells) {
             if (!c->waiters) c->waiters = new std::vector<Waiter*>();
             c->waiters->push_back(&me);
-            c->waiting.fetch_add(1, std::memory_order_seq_cst);
+            me.cells.push_back(c);
         }
-        me.cells = std::move(cells);
     }
-    // A commit after the registration wakes us; one before it shows up here.
-    if (!changed())
+    // Flag every variable as watched, as long as it still holds the version read. A commit
+    // that locks one afterwards sees the flag and wakes us (we are registered already); one
+    // that locked it before shows up here, and we do not sleep.
+    bool stale = false;
+    for (const auto& [c, version] : cells) {
+        std::uint64_t w = c->word.load(std::memory_order_relaxed);
+        for (;;) {
+            if ((w & kCommitting) || versionOf(w) != version) {
+                stale = true;
+                break;
+            }
+            if ((w & kSleepers) ||
+                c->word.compare_exchange_weak(w, w | kSleepers, std::memory_order_seq_cst, std::memory_order_relaxed))
+                break;
+        }
+        if (stale) break;
+    }
+    if (!stale)
         while (me.signalled.load(std::memory_order_acquire) == 0) me.signalled.wait(0, std::memory_order_acquire);
     std::lock_guard<std::mutex> lk(waitLock);
     unregister(me); // nothing left to do when a commit already took us off
@@ -739,7 +780,8 @@ void runAtomically(Body body, void* ctx) {
             tx.active = false;
             tx.clear();
             tx.busy = false;
-            runPendingFinalisers();
+            if (!tx.pendingFinalisers.empty()) [[unlikely]]
+                runPendingFinalisers();
         }
     } busy(tx);
     for (;;) {
@@ -747,8 +789,11 @@ void runAtomically(Body body, void* ctx) {
         std::vector<Watch> watch;
         {
             EpochGuard epoch(tx);
-            tx.clear();
-            tx.rv = globalClock.load(std::memory_order_acquire);
+            // The log is empty: cleared when the last attempt or transaction ended.
+            // The snapshot starts at the last clock value this thread saw, not at a fresh read
+            // of the clock: any past value is sound (a read of anything newer moves the snapshot
+            // forward after checking the reads so far), and a thread that works on variables
+            // nobody else has touched meanwhile then never has to fetch the clock's cache line.
             tx.active = true;
             try {
                 body(ctx);

@@ -78,8 +78,9 @@ struct Waiter;
 struct FinaliserSlot;
 struct WeakControl;
 
-// The shared part of a variable. `word` is (version << 1) | committing: a committer sets the
-// bit while it holds the variable. Readers write nothing: they read the word, the box pointer
+// The shared part of a variable. `word` is (version << 2) | sleepers | committing: a committer
+// sets the low bit while it holds the variable, and a thread sleeping in `retry` sets the next
+// one so that the commit that changes the variable knows to wake it. Readers write nothing: they read the word, the box pointer
 // and the word again, and retry if a commit came between. Handles count references to the
 // cell; a cell whose last handle is gone, like a box replaced by a commit, is freed only once
 // no running transaction can still be looking at it (epoch-based reclamation), so transaction
@@ -94,7 +95,6 @@ public:
     std::atomic<std::uint64_t> word{0};
     std::atomic<BoxBase*> box;               // one reference owned by the cell
     std::atomic<std::uint32_t> refs{1};      // handles
-    std::atomic<std::uint32_t> waiting{0};   // threads registered by `retry`
     std::vector<Waiter*>* waiters = nullptr; // guarded by the global wait lock
     std::vector<std::shared_ptr<FinaliserSlot>>* finalisers = nullptr; // guarded likewise
     std::shared_ptr<WeakControl> weak;       // guarded likewise

@@ -46,6 +46,12 @@ public:
     // Identity of the storage (two handles on one array compare equal).
     bool sameArray(const ByteArray& o) const noexcept { return p_ == o.p_; }
 
+    // Many handles on this storage for one count update, for slices cut in bulk: after
+    // retainMany(k), exactly k calls of adoptRetained() follow, each handle owning one of the
+    // k counts. Nothing that may throw belongs between the two.
+    void retainMany(Word32 k) const noexcept { p_->rcRetain(k); }
+    ByteArray adoptRetained() const noexcept { return ByteArray(Rc<detail::Payload>::adopt(p_.get())); }
+
 private:
     friend class MutableByteArray;
     friend ByteArray unsafeFreeze(MutableByteArray m) noexcept;

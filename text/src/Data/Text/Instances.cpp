@@ -23,33 +23,7 @@ int commonPrefixOrder(const Text& a, const Text& b) noexcept {
 
 namespace detail {
 
-Text stimesInt(Int n, const Text& t) {
-    if (n <= 0) errorWithoutStackTrace("stimes: positive multiplier expected");
-    // Doubling, with the accumulator on the right: appends grow with the bits of n.
-    Text x = t;
-    Int y = n;
-    while (y % 2 == 0) {
-        x = append(x, x);
-        y /= 2;
-    }
-    if (y == 1) return x;
-    Text z = x;
-    x = append(x, x);
-    y /= 2;
-    for (;;) {
-        if (y % 2 == 0) {
-            x = append(x, x);
-            y /= 2;
-        } else if (y == 1) {
-            return append(x, z);
-        } else {
-            Text doubled = append(x, x);
-            z = append(x, z);
-            x = std::move(doubled);
-            y /= 2;
-        }
-    }
-}
+void stimesError() { errorWithoutStackTrace("stimes: positive multiplier expected"); }
 
 } // namespace detail
 

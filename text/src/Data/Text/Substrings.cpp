@@ -9,8 +9,14 @@
 #include "qz/Exception.hpp"
 #include "qz_text_cbits.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <source_location>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qz::Data::Text {
 
@@ -76,46 +82,88 @@ inline bool sameBytes(const Word8* a, const Word8* b, Int n) noexcept {
     return true;
 }
 
-// The non-overlapping occurrences of a needle (at least one byte) in a haystack, leftmost
-// first, as byte offsets from the haystack's first byte. Candidates are found by the C
-// library's byte search on the needle's first byte and confirmed with one comparison, which is
-// quickest when occurrences are dense. Should false candidates cost more than the bytes
-// passed over, the rest is handed to the masked scan, whose work does not depend on them.
-class Occurrences {
+// Calls found(k) for the non-overlapping occurrences of a needle (at least one byte) in a
+// haystack, leftmost first, with k the byte offset from the haystack's first byte, until
+// found returns false. Candidates are found by the C library's byte search on the needle's
+// first byte and confirmed with one comparison, which is quickest when occurrences are dense.
+// Should false candidates cost more than the bytes passed over, the rest is handed to the
+// masked scan, whose work does not depend on them. Everything stays in locals: a resumable
+// object returning each offset costs more per occurrence than the search between them.
+template <class Found>
+void eachOccurrence(const Text& needle, const Text& haystack, Found&& found) {
+    const Word8* h = haystack.bytes();
+    const Word8* n = needle.bytes();
+    const Int len = haystack.len, m = needle.len;
+    const Word8 first = n[0];
+    Int pos = 0, wasted = 0;
+    while (len - pos >= m) {
+        const void* r = std::memchr(h + pos, first, static_cast<std::size_t>(len - pos - m + 1));
+        if (!r) return;
+        const Int k = static_cast<const Word8*>(r) - h;
+        if (sameBytes(h + k + 1, n + 1, m - 1)) {
+            if (!found(k)) return;
+            pos = k + m;
+            continue;
+        }
+        pos = k + 1;
+        wasted += m;
+        if (wasted > 2 * pos + 4096) {
+            Internal::Search::Scanner scan(needle, text(haystack.arr, haystack.off + pos, len - pos));
+            while (const std::optional<Int> j = scan.next())
+                if (!found(*j + pos)) return;
+            return;
+        }
+    }
+}
+
+// The offset of the first occurrence.
+std::optional<Int> firstOccurrence(const Text& needle, const Text& haystack) {
+    std::optional<Int> at;
+    eachOccurrence(needle, haystack, [&](Int k) {
+        at = k;
+        return false;
+    });
+    return at;
+}
+
+// Slices of one text appended to a vector, counted on the shared array once per batch
+// rather than once per slice. A slice of length 0 is the shared empty text.
+class Slices {
 public:
-    Occurrences(const Text& needle, const Text& haystack) : needle_(needle), hay_(haystack) {}
-    std::optional<Int> next() {
-        if (scan_) {
-            const std::optional<Int> k = scan_->next();
-            return k ? std::optional<Int>(*k + base_) : std::nullopt;
+    Slices(const Text& t, std::vector<Text>& out) noexcept : t_(t), out_(out) {}
+    Slices(const Slices&) = delete;
+    Slices& operator=(const Slices&) = delete;
+
+    // The slice of len bytes at byte offset start of the text.
+    void add(Int start, Int len) {
+        if (n_ == kBatch) flush();
+        at_[n_++] = {start, len};
+    }
+    // Appends the slices added so far; call once more after the last add.
+    void flush() {
+        if (out_.capacity() - out_.size() < n_) out_.reserve(std::max(2 * out_.capacity(), out_.size() + n_));
+        Word32 shared = 0;
+        for (std::size_t i = 0; i < n_; ++i) shared += at_[i].len != 0;
+        // No allocation from here on: every count taken is handed to a slice.
+        if (shared) t_.arr.retainMany(shared);
+        for (std::size_t i = 0; i < n_; ++i) {
+            if (at_[i].len == 0)
+                out_.push_back(empty());
+            else
+                out_.emplace_back(t_.arr.adoptRetained(), t_.off + at_[i].start, at_[i].len);
         }
-        const Word8* h = hay_.bytes();
-        const Word8* n = needle_.bytes();
-        const Int len = hay_.len, m = needle_.len;
-        while (len - pos_ >= m) {
-            const void* r = std::memchr(h + pos_, n[0], static_cast<std::size_t>(len - pos_ - m + 1));
-            if (!r) break;
-            const Int k = static_cast<const Word8*>(r) - h;
-            if (sameBytes(h + k + 1, n + 1, m - 1)) {
-                pos_ = k + m;
-                return k;
-            }
-            pos_ = k + 1;
-            wasted_ += m;
-            if (wasted_ > 2 * pos_ + 4096) {
-                base_ = pos_;
-                scan_.emplace(needle_, text(hay_.arr, hay_.off + pos_, len - pos_));
-                return next();
-            }
-        }
-        pos_ = len;
-        return std::nullopt;
+        n_ = 0;
     }
 
 private:
-    Text needle_, hay_;
-    Int pos_ = 0, wasted_ = 0, base_ = 0;
-    std::optional<Internal::Search::Scanner> scan_;
+    static constexpr std::size_t kBatch = 128;
+    struct Cut {
+        Int start, len;
+    };
+    const Text& t_;
+    std::vector<Text>& out_;
+    std::size_t n_ = 0;
+    Cut at_[kBatch];
 };
 
 } // namespace
@@ -126,22 +174,22 @@ Int count(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len <= 0) emptyInput("count", cs);
     // Byte matches of a whole UTF-8 sequence start on character boundaries, so the byte
     // search counts a one-character needle as decoding would.
-    Occurrences s(needle, haystack);
     Int k = 0;
-    while (s.next()) ++k;
+    eachOccurrence(needle, haystack, [&](Int) {
+        ++k;
+        return true;
+    });
     return k;
 }
 
 bool isInfixOf(const Text& needle, const Text& haystack) {
     if (needle.len <= 0) return true;
-    Occurrences s(needle, haystack);
-    return s.next().has_value();
+    return firstOccurrence(needle, haystack).has_value();
 }
 
 std::pair<Text, Text> breakOn(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len <= 0) emptyInput("breakOn", cs);
-    Occurrences s(needle, haystack);
-    const std::optional<Int> k = s.next();
+    const std::optional<Int> k = firstOccurrence(needle, haystack);
     if (!k) return {haystack, empty()};
     return {sliceTo(haystack, *k), sliceFrom(haystack, *k)};
 }
@@ -150,8 +198,7 @@ std::pair<Text, Text> breakOnEnd(const Text& needle, const Text& haystack, CallS
     if (needle.len <= 0) emptyInput("breakOn", cs.push("breakOn", here()));
     // The first match in the reversed texts is the match whose end lies furthest right.
     const Text rh = reversed(haystack), rn = reversed(needle);
-    Occurrences s(rn, rh);
-    const std::optional<Int> k = s.next();
+    const std::optional<Int> k = firstOccurrence(rn, rh);
     if (!k) return {empty(), reversed(rh)};
     return {reversed(sliceFrom(rh, *k)), reversed(sliceTo(rh, *k))};
 }
@@ -159,8 +206,10 @@ std::pair<Text, Text> breakOnEnd(const Text& needle, const Text& haystack, CallS
 std::vector<std::pair<Text, Text>> breakOnAll(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len <= 0) emptyInput("breakOnAll", cs);
     std::vector<std::pair<Text, Text>> out;
-    Occurrences s(needle, haystack);
-    while (const std::optional<Int> k = s.next()) out.emplace_back(sliceTo(haystack, *k), sliceFrom(haystack, *k));
+    eachOccurrence(needle, haystack, [&](Int k) {
+        out.emplace_back(sliceTo(haystack, k), sliceFrom(haystack, k));
+        return true;
+    });
     return out;
 }
 
@@ -169,9 +218,39 @@ std::vector<std::pair<Text, Text>> breakOnAll(const Text& needle, const Text& ha
 Text replace(const Text& needle, const Text& replacement, const Text& haystack, CallStack cs) {
     const Int n = needle.len, r = replacement.len, h = haystack.len;
     if (n <= 0) emptyInput("replace", cs);
+    const Word8* src = haystack.bytes();
+    const Word8* rep = replacement.bytes();
+    if (r <= n) {
+        // The result is never longer than the haystack: it is written as the matches are
+        // found, into an array of the haystack's size that is cut down at the end.
+        Array::MutableByteArray m;
+        Word8* d = nullptr;
+        Int o = 0;
+        eachOccurrence(needle, haystack, [&](Int i) {
+            if (!d) {
+                m = Array::new_(h);
+                d = m.data();
+            }
+            std::memcpy(d, src + o, static_cast<std::size_t>(i - o));
+            d += i - o;
+            std::memcpy(d, rep, static_cast<std::size_t>(r));
+            d += r;
+            o = i + n;
+            return true;
+        });
+        if (!d) return h == 0 ? empty() : haystack;
+        std::memcpy(d, src + o, static_cast<std::size_t>(h - o));
+        const Int total = (d - m.data()) + (h - o);
+        if (total == 0) return empty();
+        Array::shrinkM(m, total);
+        return Text(Array::unsafeFreeze(std::move(m)), 0, total);
+    }
+    // A longer replacement: the offsets first, to size the result exactly.
     std::vector<Int> at;
-    Occurrences s(needle, haystack);
-    while (const std::optional<Int> k = s.next()) at.push_back(*k);
+    eachOccurrence(needle, haystack, [&](Int k) {
+        at.push_back(k);
+        return true;
+    });
     const Int k = static_cast<Int>(at.size());
     Int total;
     if (__builtin_sub_overflow(h, Internal::mul(n - r, k), &total)) sizeOverflow();
@@ -179,12 +258,11 @@ Text replace(const Text& needle, const Text& replacement, const Text& haystack, 
     if (k == 0) return haystack;
     Array::MutableByteArray m = Array::new_(total);
     Word8* d = m.data();
-    const Word8* src = haystack.bytes();
     Int o = 0;
     for (const Int i : at) {
         std::memcpy(d, src + o, static_cast<std::size_t>(i - o));
         d += i - o;
-        std::memcpy(d, replacement.bytes(), static_cast<std::size_t>(r));
+        std::memcpy(d, rep, static_cast<std::size_t>(r));
         d += r;
         o = i + n;
     }
@@ -194,18 +272,16 @@ Text replace(const Text& needle, const Text& replacement, const Text& haystack, 
 
 std::vector<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len < 1) emptyInput("splitOn", cs);
-    // Offsets first, so that the slices are placed once in a result of the right size.
-    std::vector<Int> at;
-    Occurrences s(needle, haystack);
-    while (const std::optional<Int> k = s.next()) at.push_back(*k);
     std::vector<Text> out;
-    out.reserve(at.size() + 1);
+    Slices cut(haystack, out);
     Int start = 0;
-    for (const Int k : at) {
-        out.push_back(text(haystack.arr, haystack.off + start, k - start));
+    eachOccurrence(needle, haystack, [&](Int k) {
+        cut.add(start, k - start);
         start = k + needle.len;
-    }
-    out.push_back(sliceFrom(haystack, start));
+        return true;
+    });
+    cut.add(start, haystack.len - start);
+    cut.flush();
     return out;
 }
 
@@ -230,29 +306,32 @@ std::vector<Text> split(const std::function<bool(Char)>& p, const Text& t) {
 
 std::vector<Text> lines(const Text& t) {
     std::vector<Text> out;
+    Slices cut(t, out);
     const Word8* b = t.bytes();
     Int pos = 0;
     while (pos < t.len) {
         const void* nl = std::memchr(b + pos, '\n', static_cast<std::size_t>(t.len - pos));
         if (!nl) {
-            out.push_back(text(t.arr, t.off + pos, t.len - pos));
+            cut.add(pos, t.len - pos);
             break;
         }
         const Int at = static_cast<const Word8*>(nl) - b;
-        out.push_back(text(t.arr, t.off + pos, at - pos));
+        cut.add(pos, at - pos);
         pos = at + 1;
     }
+    cut.flush();
     return out;
 }
 
 namespace {
 
+inline bool asciiSpace(Word8 b) noexcept { return b == 0x20 || static_cast<Word8>(b - 0x09) <= 4; }
+
 // The width of the white-space character at p, or 0 when the character there is not white
 // space. Only the lead bytes that can start white space look further.
 inline Int spaceWidth(const Word8* p) noexcept {
     const Word8 b = p[0];
-    if ((b & 0x50) == 0) return (b == 0x20 || static_cast<Word8>(b - 0x09) <= 4) ? 1 : 0;
-    if (b < 0x80) return 0;
+    if (b < 0x80) return asciiSpace(b) ? 1 : 0;
     switch (b) {
     case 0xC2: return p[1] == 0xA0 ? 2 : 0;
     case 0xE1: return (p[1] == 0x9A && p[2] == 0x80) ? 3 : 0;
@@ -264,46 +343,96 @@ inline Int spaceWidth(const Word8* p) noexcept {
     }
 }
 
-} // namespace
-
-namespace {
-
-// The bytes that may begin white space: ASCII white space and the lead bytes C2, E1, E2 and
-// E3, which spaceWidth examines further. None of them is a continuation byte, so the scan
-// can test every byte in turn without decoding the characters it passes.
-struct MaybeSpace {
-    bool at[256];
-    constexpr MaybeSpace() : at{} {
-        for (int b = 0; b < 256; ++b)
-            at[b] = b == 0x20 || (b >= 0x09 && b <= 0x0D) || b == 0xC2 || (b >= 0xE1 && b <= 0xE3);
-    }
+// For 64 bytes: bit i of `space` set when byte i is ASCII white space, bit i of `lead` when
+// it is one of the lead bytes C2, E1, E2 and E3 with which every other white-space
+// character begins. Neither kind of byte is a continuation byte, so no decoding is needed.
+struct ByteClasses {
+    std::uint64_t space, lead;
 };
-constexpr MaybeSpace maybeSpace{};
 
-// Calls emit(start, end) for every word of the bytes, in order.
+#if defined(__SSE2__)
+inline ByteClasses classify64(const Word8* p) noexcept {
+    std::uint64_t space = 0, lead = 0;
+    for (int j = 0; j < 4; ++j) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * j));
+        const __m128i c = _mm_sub_epi8(v, _mm_set1_epi8(0x09));
+        const __m128i sp = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(c, _mm_set1_epi8(4)), c),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(0x20)));
+        const __m128i e = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(0xE1)));
+        const __m128i ld = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(e, _mm_set1_epi8(2)), e),
+                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC2))));
+        space |= std::uint64_t(static_cast<std::uint32_t>(_mm_movemask_epi8(sp))) << (16 * j);
+        lead |= std::uint64_t(static_cast<std::uint32_t>(_mm_movemask_epi8(ld))) << (16 * j);
+    }
+    return {space, lead};
+}
+#else
+inline ByteClasses classify64(const Word8* p) noexcept {
+    std::uint64_t space = 0, lead = 0;
+    for (int i = 0; i < 64; ++i) {
+        space |= std::uint64_t(asciiSpace(p[i])) << i;
+        lead |= std::uint64_t(p[i] == 0xC2 || static_cast<Word8>(p[i] - 0xE1) <= 2) << i;
+    }
+    return {space, lead};
+}
+#endif
+
+// Calls emit(start, end) for every word of the n bytes at b, in order. The bytes are taken
+// 64 at a time as a mask of white space, in which every edge between white space and other
+// bytes starts or ends a word; branches are taken per word, not per byte.
 template <class Emit>
 void eachWord(const Word8* b, Int n, Emit&& emit) {
     Int start = 0;
-    for (Int i = 0; i < n; ++i) {
-        if (!maybeSpace.at[b[i]]) continue;
-        const Int w = spaceWidth(b + i);
-        if (!w) continue;
-        if (start != i) emit(start, i);
-        i += w - 1;
-        start = i + 1;
+    bool inWord = false;
+    bool spaceBefore = true;   // the start of the text ends any word
+    std::uint64_t carried = 0; // bytes of a wide space character that began in the block before
+    alignas(16) Word8 last[64];
+    for (Int base = 0; base < n; base += 64) {
+        const Word8* p = b + base;
+        if (n - base < 64) {
+            // The tail, followed by spaces, which close a word left open at the end. A
+            // character's bytes all lie within the text, so none is cut off here.
+            std::memset(last, 0x20, sizeof last);
+            std::memcpy(last, p, static_cast<std::size_t>(n - base));
+            p = last;
+        }
+        const ByteClasses c = classify64(p);
+        std::uint64_t space = c.space | carried;
+        carried = 0;
+        for (std::uint64_t l = c.lead; l; l &= l - 1) {
+            const int i = std::countr_zero(l);
+            const Int w = spaceWidth(p + i);
+            if (!w) continue;
+            const std::uint64_t bits = w == 2 ? 3 : 7;
+            space |= bits << i;
+            if (i + w > 64) carried = bits >> (64 - i);
+        }
+        std::uint64_t edges = space ^ ((space << 1) | (spaceBefore ? 1 : 0));
+        spaceBefore = (space >> 63) != 0;
+        for (; edges; edges &= edges - 1) {
+            const Int at = base + std::countr_zero(edges);
+            if (inWord)
+                emit(start, at);
+            else
+                start = at;
+            inWord = !inWord;
+        }
     }
-    if (start != n) emit(start, n);
+    if (inWord) emit(start, n);
 }
 
 } // namespace
 
 std::vector<Text> words(const Text& t) {
-    // Counting first sizes the result once: moving slices is dearer than finding them.
+    // Counting first sizes the result once, which costs less than growing it: the scan is
+    // cheap next to moving slices and touching fresh memory.
     std::size_t k = 0;
     eachWord(t.bytes(), t.len, [&](Int, Int) { ++k; });
     std::vector<Text> out;
     out.reserve(k);
-    eachWord(t.bytes(), t.len, [&](Int s, Int e) { out.emplace_back(t.arr, t.off + s, e - s); });
+    Slices cut(t, out);
+    eachWord(t.bytes(), t.len, [&](Int s, Int e) { cut.add(s, e - s); });
+    cut.flush();
     return out;
 }
 
@@ -423,6 +552,40 @@ Int backwardRun(const P& p, const Word8* b, Int len) {
 struct IsSpace {
     bool operator()(Char c) const noexcept { return qz::Data::Char::isSpace(c); }
 };
+
+// The runs of white space, with ASCII bytes tested as they stand: only the other characters
+// are decoded.
+Int forwardRun(IsSpace, const Word8* b, Int len) noexcept {
+    Int i = 0;
+    while (i < len) {
+        const Word8 c = b[i];
+        if (c < 0x80) {
+            if (!asciiSpace(c)) break;
+            ++i;
+            continue;
+        }
+        const Int w = spaceWidth(b + i);
+        if (!w) break;
+        i += w;
+    }
+    return i;
+}
+
+Int backwardRun(IsSpace, const Word8* b, Int len) noexcept {
+    Int l = len;
+    while (l > 0) {
+        const Word8 c = b[l - 1];
+        if (c < 0x80) {
+            if (!asciiSpace(c)) break;
+            --l;
+            continue;
+        }
+        Int w;
+        if (!qz::Data::Char::isSpace(CS::decodeBack(b + l - 1, w))) break;
+        l -= w;
+    }
+    return l;
+}
 
 template <class P>
 Text dropWhileWith(const P& p, const Text& t) {

@@ -26,7 +26,7 @@ ByteString concatChunks(const std::vector<ByteString>& cs) {
     });
 }
 
-Decoder requestInput(std::function<Decoder()> onEnd, std::function<Decoder(ByteString)> onChunk) {
+Decoder requestInput(Fn<Decoder()> onEnd, Fn<Decoder(ByteString)> onChunk) {
     return Partial{[onEnd, onChunk](std::optional<ByteString> c) -> Decoder {
         if (!c) return onEnd();
         if (c->empty()) return requestInput(onEnd, onChunk);
@@ -35,7 +35,7 @@ Decoder requestInput(std::function<Decoder()> onEnd, std::function<Decoder(ByteS
 }
 
 namespace {
-Decoder gather(Int need, std::shared_ptr<const std::vector<ByteString>> acc, std::function<Decoder(ByteString)> k) {
+Decoder gather(Int need, std::shared_ptr<const std::vector<ByteString>> acc, Fn<Decoder(ByteString)> k) {
     return requestInput([acc]() -> Decoder { return Fail{concatChunks(*acc), "not enough bytes"}; },
                         [need, acc, k](ByteString c) -> Decoder {
                             auto next = std::make_shared<std::vector<ByteString>>(*acc);
@@ -46,7 +46,43 @@ Decoder gather(Int need, std::shared_ptr<const std::vector<ByteString>> acc, std
 }
 } // namespace
 
-Decoder ensureNSlow(Int n, ByteString i, std::function<Decoder(ByteString)> k) {
+namespace {
+// The pieces gathered so far hold `have` bytes, fewer than the n wanted.
+Decoder takeMore(Int n, Int have, std::shared_ptr<const std::vector<ByteString>> acc, Fn<Decoder(ByteString, ByteString)> k) {
+    return requestInput([acc]() -> Decoder { return Fail{concatChunks(*acc), "not enough bytes"}; },
+                        [n, have, acc, k](ByteString c) -> Decoder {
+                            Int need = n - have;
+                            if (static_cast<Int>(c.size()) < need) {
+                                auto next = std::make_shared<std::vector<ByteString>>(*acc);
+                                next->push_back(std::move(c));
+                                return takeMore(n, have + static_cast<Int>(next->back().size()), std::move(next), k);
+                            }
+                            std::size_t m = static_cast<std::size_t>(need);
+                            if (have == 0) return k(c.unsafeSlice(0, m), c.unsafeSlice(m, c.size() - m));
+                            ByteString bytes = qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(n), [&](Word8* p) {
+                                for (const ByteString& a : *acc) {
+                                    if (a.empty()) continue;
+                                    std::memcpy(p, a.data(), a.size());
+                                    p += a.size();
+                                }
+                                std::memcpy(p, c.data(), m);
+                            });
+                            return k(std::move(bytes), c.unsafeSlice(m, c.size() - m));
+                        });
+}
+} // namespace
+
+Decoder takeNSlow(Int n, ByteString i, Fn<Decoder(ByteString, ByteString)> k) {
+    std::size_t have = i.size();
+    if (static_cast<Int>(have) >= n) {
+        std::size_t m = static_cast<std::size_t>(n);
+        return k(i.unsafeSlice(0, m), i.unsafeSlice(m, have - m));
+    }
+    auto acc = std::make_shared<const std::vector<ByteString>>(std::vector<ByteString>{std::move(i)});
+    return takeMore(n, static_cast<Int>(have), std::move(acc), std::move(k));
+}
+
+Decoder ensureNSlow(Int n, ByteString i, Fn<Decoder(ByteString)> k) {
     if (static_cast<Int>(i.size()) >= n) return k(std::move(i));
     Int need = n - static_cast<Int>(i.size());
     auto acc = std::make_shared<const std::vector<ByteString>>(std::vector<ByteString>{std::move(i)});
@@ -95,7 +131,7 @@ Decoder wrap(Decoder d) {
 }
 } // namespace
 
-Decoder runInternal(const std::function<Decoder(ByteString)>& start) { return wrap(start(ByteString())); }
+Decoder runInternal(const Fn<Decoder(ByteString)>& start) { return wrap(start(ByteString())); }
 
 // ---- primitives ----------------------------------------------------------------------------
 
@@ -140,11 +176,9 @@ Get<ByteString> getByteString(Int n) {
             c.p += n;
             return Status::Ok;
         },
-        [n](ByteString i, Cont<ByteString> k) {
-            return ensureNSlow(n, std::move(i), [n, k](ByteString j) {
-                std::size_t m = static_cast<std::size_t>(n);
-                return k(j.unsafeSlice(m, j.size() - m), j.unsafeSlice(0, m));
-            });
+        [n](ByteString i, Cont<ByteString> k) -> Decoder {
+            if (n <= 0) return k(std::move(i), ByteString());
+            return takeNSlow(n, std::move(i), [k](ByteString bytes, ByteString rest) { return k(std::move(rest), std::move(bytes)); });
         });
 }
 
@@ -207,7 +241,7 @@ Get<Int64> remaining() {
 
 // ---- combinators -----------------------------------------------------------------------------
 
-Decoder trackRun(Decoder first, std::function<Decoder(Decoder, std::vector<ByteString>)> fin,
+Decoder trackRun(Decoder first, Fn<Decoder(Decoder, std::vector<ByteString>)> fin,
                  std::vector<ByteString> saved) {
     if (first.isPartial()) {
         PartialK q = first.partial().k;
@@ -235,7 +269,7 @@ ByteString rewound(const ByteString& start, const std::vector<ByteString>& saved
     return concatChunks(all);
 }
 
-Decoder labelRun(Decoder r, std::string l, std::function<Decoder(Decoder)> onDone) {
+Decoder labelRun(Decoder r, std::string l, Fn<Decoder(Decoder)> onDone) {
     if (r.isDone()) return onDone(std::move(r));
     if (r.isFail()) return Fail{r.fail().input, r.fail().message + "\n" + l};
     if (r.isPartial()) {
@@ -261,7 +295,7 @@ ByteString append2(const ByteString& a, const ByteString& b) {
 }
 } // namespace
 
-Decoder isolateRun(Int size, Int n, Decoder r, ByteString outer, std::function<Decoder(ByteString, const Done&)> ok) {
+Decoder isolateRun(Int size, Int n, Decoder r, ByteString outer, Fn<Decoder(ByteString, const Done&)> ok) {
     for (;;) {
         if (r.isDone()) {
             const Done& d = r.done();

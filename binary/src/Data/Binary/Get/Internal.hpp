@@ -14,6 +14,7 @@
 // at a chunk boundary, so neither form grows the C++ stack with the length of the input.
 #include "Data/ByteString.hpp"
 #include "Data/ByteString/Lazy.hpp"
+#include "qz/Rc.hpp"
 #include "qz/Types.hpp"
 
 #include <cstring>
@@ -34,9 +35,39 @@ using LazyByteString = qz::Data::ByteString::Lazy::ByteString;
 
 // ---- the internal result ----------------------------------------------------------------
 
+// A continuation: a callable whose copies share one immutable closure, so that handing a
+// continuation on (which the decoder does at every step and chunk) costs a count update, not a
+// copy of everything it captured.
+template <class Sig>
+class Fn;
+template <class R, class... A>
+class Fn<R(A...)> {
+    struct Base : qz::RcObject {
+        virtual ~Base() = default;
+        virtual R call(A... a) const = 0;
+    };
+    template <class F>
+    struct Impl final : Base {
+        mutable F f;
+        explicit Impl(F x) : f(std::move(x)) {}
+        R call(A... a) const override { return f(std::forward<A>(a)...); }
+    };
+    qz::Rc<const Base> p_;
+
+public:
+    Fn() noexcept = default;
+    Fn(std::nullptr_t) noexcept {} // NOLINT
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, Fn> && std::is_invocable_r_v<R, std::decay_t<F>&, A...>)
+    Fn(F&& f) // NOLINT: converts like std::function
+        : p_(qz::Rc<const Base>::adopt(new Impl<std::decay_t<F>>(std::forward<F>(f)))) {}
+    R operator()(A... a) const { return p_->call(std::forward<A>(a)...); }
+    explicit operator bool() const noexcept { return static_cast<bool>(p_); }
+};
+
 struct Decoder;
-using PartialK = std::function<Decoder(std::optional<ByteString>)>;
-using BytesReadK = std::function<Decoder(Int64)>;
+using PartialK = Fn<Decoder(std::optional<ByteString>)>;
+using BytesReadK = Fn<Decoder(Int64)>;
 
 struct Fail {
     ByteString input;    // unconsumed input at the point of failure
@@ -90,7 +121,7 @@ Done makeDone(ByteString i, T x) {
 std::string showDecoder(const Decoder& d, const std::function<std::string(const Done&)>& showValue);
 
 template <class T>
-using Cont = std::function<Decoder(ByteString, T)>;
+using Cont = Fn<Decoder(ByteString, T)>;
 
 // ---- the direct-style cursor --------------------------------------------------------------
 
@@ -190,16 +221,21 @@ Get<T> makeGet(F fast, S slow) {
 // Gathers chunks until the current input holds at least n bytes (n > length of i), then calls
 // k with the joined input (leading empty chunks dropped; one chunk is used without a copy). At
 // the end of input: Fail "not enough bytes" with everything gathered.
-Decoder ensureNSlow(Int n, ByteString i, std::function<Decoder(ByteString)> k);
+Decoder ensureNSlow(Int n, ByteString i, Fn<Decoder(ByteString)> k);
+// Gathers exactly the next n bytes (n > 0), then calls k with them (a slice of the input when
+// one chunk holds them all, else a copy of just those bytes) and the input that follows them,
+// so that a value straddling two chunks costs a copy of the value, not of the chunks. At the
+// end of input: Fail "not enough bytes" with everything gathered.
+Decoder takeNSlow(Int n, ByteString i, Fn<Decoder(ByteString, ByteString)> k);
 // Asks for one more chunk; `onEnd` answers the end of input; a non-empty chunk goes to `onChunk`.
 // Empty chunks ask again.
-Decoder requestInput(std::function<Decoder()> onEnd, std::function<Decoder(ByteString)> onChunk);
+Decoder requestInput(Fn<Decoder()> onEnd, Fn<Decoder(ByteString)> onChunk);
 // The concatenation of a list of chunks (one chunk is returned itself).
 ByteString concatChunks(const std::vector<ByteString>& cs);
 
 // The internal runner: g run on the empty input, wrapped so that after the end of input has
 // been given once every later request is answered with the end of input.
-Decoder runInternal(const std::function<Decoder(ByteString)>& start);
+Decoder runInternal(const Fn<Decoder(ByteString)>& start);
 template <class T>
 Decoder runGetIncremental(const Get<T>& g) {
     return runInternal([g](ByteString i) {
@@ -209,13 +245,13 @@ Decoder runGetIncremental(const Get<T>& g) {
 
 // Step of the chunk-gathering loop: Left s' (need more) or Right (wanted, rest).
 template <class S>
-using ChunkStep = std::function<std::variant<S, std::pair<ByteString, ByteString>>(const S&, const ByteString&)>;
+using ChunkStep = Fn<std::variant<S, std::pair<ByteString, ByteString>>(const S&, const ByteString&)>;
 
 // The exported loop of withInputChunks: state, step, success finisher (chunks in arrival
 // order -> value), failure finisher (chunks -> decoder), current input, continuation.
 template <class S, class B>
-Decoder readN2(S s, ChunkStep<S> step, std::function<B(std::vector<ByteString>)> onSucc,
-               std::function<Get<B>(std::vector<ByteString>)> onFail, ByteString i, Cont<B> k,
+Decoder readN2(S s, ChunkStep<S> step, Fn<B(std::vector<ByteString>)> onSucc,
+               Fn<Get<B>(std::vector<ByteString>)> onFail, ByteString i, Cont<B> k,
                std::vector<ByteString> acc = {}) {
     auto r = step(s, i);
     if (r.index() == 1) {
@@ -392,9 +428,10 @@ Get<A> readN(Int n, F f) {
         },
         [n, f](ByteString i, Cont<A> k) -> Decoder {
             if (n < 0) return Fail{std::move(i), negativeReadMessage(n)};
-            return ensureNSlow(n, std::move(i), [n, f, k](ByteString j) {
-                A v = f(j.data());
-                return k(j.unsafeSlice(static_cast<std::size_t>(n), j.size() - static_cast<std::size_t>(n)), std::move(v));
+            if (n == 0) return k(std::move(i), f(i.data()));
+            return takeNSlow(n, std::move(i), [f, k](ByteString bytes, ByteString rest) {
+                A v = f(bytes.data());
+                return k(std::move(rest), std::move(v));
             });
         });
 }
@@ -429,7 +466,7 @@ Get<Int64> remaining();
 // Tracking run helpers (non-template): run `first` (the inner decoder's initial result),
 // saving every chunk given to it; when it ends in Done or Fail, fin gets that result and the
 // saved chunks in arrival order.
-Decoder trackRun(Decoder first, std::function<Decoder(Decoder, std::vector<ByteString>)> fin,
+Decoder trackRun(Decoder first, Fn<Decoder(Decoder, std::vector<ByteString>)> fin,
                  std::vector<ByteString> saved = {});
 // The input at the start followed by the saved chunks.
 ByteString rewound(const ByteString& start, const std::vector<ByteString>& saved);
@@ -600,7 +637,7 @@ Get<std::optional<T>> lookAheadM(Get<std::optional<T>> g) {
 }
 
 // label l g: any failure of g gets "\n" and l appended to its message.
-Decoder labelRun(Decoder r, std::string l, std::function<Decoder(Decoder)> onDone);
+Decoder labelRun(Decoder r, std::string l, Fn<Decoder(Decoder)> onDone);
 template <class T>
 Get<T> label(std::string l, Get<T> g) {
     return makeGet<T>(
@@ -615,7 +652,7 @@ Get<T> label(std::string l, Get<T> g) {
 }
 
 // isolate n g: g on exactly the next n bytes.
-Decoder isolateRun(Int size, Int n, Decoder r, ByteString outer, std::function<Decoder(ByteString, const Done&)> ok);
+Decoder isolateRun(Int size, Int n, Decoder r, ByteString outer, Fn<Decoder(ByteString, const Done&)> ok);
 std::string isolateShortMessage(Int consumed, Int size);
 template <class T>
 Get<T> isolate(Int size, Get<T> g) {

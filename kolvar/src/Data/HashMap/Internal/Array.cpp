@@ -10,6 +10,12 @@ void undefinedElem() {
     error("Data.HashMap.Internal.Array: Undefined element", site);
 }
 
+const Language::Lomen::Zyntax::Syntax::Name& fromList_Name() {
+    static const Language::Lomen::Zyntax::Syntax::Name n =
+        Language::Lomen::Zyntax::Syntax::mkNameG_v(packageId, U"Data.HashMap.Internal.Array", U"fromList'");
+    return n;
+}
+
 namespace detail {
 void outOfRange(const char* op, Int i, Int n) {
     error(std::string("Data.HashMap.Internal.Array.") + op + ": index " + std::to_string(i) +

@@ -15,6 +15,7 @@
 // The trie nodes keep their child arrays inline (see Data/HashMap/Internal.hpp); these arrays
 // are what callers hand to the node building forms and what collision buckets are made of.
 #include "Control/Vesk.hpp"
+#include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
@@ -26,6 +27,11 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+namespace qz::Data::HashMap::Internal {
+// The package identifier the map's type constructor, constructors and builders are named under.
+inline constexpr const char32_t* packageId = U"kolvar";
+} // namespace qz::Data::HashMap::Internal
 
 namespace qz::Data::HashMap::Internal::Array {
 
@@ -496,6 +502,9 @@ Unit liftRnfArray(const R& r, const Array<T>& a) {
     return unit;
 }
 
+// The global name of fromList', which lifted arrays are rebuilt with.
+const Language::Lomen::Zyntax::Syntax::Name& fromList_Name();
+
 // The constructor tag of Array.
 struct ArrayF {
     template <class A>
@@ -530,4 +539,18 @@ struct qz::Control::Vesk::NFDataInstance<qz::Data::HashMap::Internal::Array::Arr
     static void rnf(const qz::Data::HashMap::Internal::Array::Array<A>& a) {
         qz::Data::HashMap::Internal::Array::rnfArray(a);
     }
+};
+
+// An array lifts to fromList' applied to its length and to the list of its lifted elements in
+// index order; the spliced code evaluates each element as it stores it.
+template <qz::Language::Lomen::Zyntax::Syntax::Lift A>
+struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashMap::Internal::Array::Array<A>> {
+    using Arr = qz::Data::HashMap::Internal::Array::Array<A>;
+    static Q<TExp<Arr>> liftTyped(const Arr& a) {
+        Exp size = integerLitE(Integer(a.size()));
+        Exp items = runQ(Syntax::lift(qz::Data::HashMap::Internal::Array::toList(a)));
+        return {TExp<Arr>{AppE{AppE{VarE{qz::Data::HashMap::Internal::Array::fromList_Name()}, std::move(size)},
+                               std::move(items)}}};
+    }
+    static Q<Exp> lift(const Arr& a) { return {runQ(liftTyped(a)).unType}; }
 };

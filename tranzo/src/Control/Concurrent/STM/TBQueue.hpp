@@ -44,8 +44,14 @@ private:
 
 namespace detail {
 inline bool positive(const Natural& n) noexcept { return !Orvik::Num::Natural::naturalIsZero(n); }
+// The counters stay far below a machine word in practice: these step them without a call.
 inline Natural minusOne(const Natural& n) {
+    if (n.isNS() && n.word() != 0) return Natural::NS(n.word() - 1);
     return Orvik::Num::Natural::naturalSubThrow(n, Orvik::Num::Natural::naturalOne());
+}
+inline Natural plusOne(const Natural& n) {
+    if (n.isNS() && n.word() != ~Word{0}) return Natural::NS(n.word() + 1);
+    return Orvik::Num::Natural::naturalAdd(n, Orvik::Num::Natural::naturalOne());
 }
 } // namespace detail
 
@@ -78,20 +84,22 @@ void writeTBQueue(const TBQueue<A>& q, A x) {
     qz::writeTVar(q.writeList(), L::push(std::move(x), qz::readTVar(q.writeList())));
 }
 
-// readTBQueue: the oldest value, blocking while the queue is empty.
+// readTBQueue: the oldest value, blocking while the queue is empty. The read capacity goes up
+// by one. It is read only once the queue is known not to be empty: a blocked reader then
+// waits on the two lists alone, and is not woken (to block again) each time another reader
+// frees a slot. The outcome is the same either way, since blocking discards the update.
 template <class A>
 A readTBQueue(const TBQueue<A>& q) {
     L::Front<A> xs = qz::readTVar(q.readSide());
-    Natural r = qz::readTVar(q.readCapacity());
-    qz::writeTVar(q.readCapacity(), Orvik::Num::Natural::naturalAdd(r, Orvik::Num::Natural::naturalOne()));
     if (!xs.empty()) {
-        L::Front<A> rest;
-        A x = xs.pop(rest);
-        qz::writeTVar(q.readSide(), std::move(rest));
+        qz::writeTVar(q.readCapacity(), detail::plusOne(qz::readTVar(q.readCapacity())));
+        A x = xs.pop();
+        qz::writeTVar(q.readSide(), std::move(xs));
         return x;
     }
     L::Stack<A> ys = qz::readTVar(q.writeList());
-    if (!ys) qz::retry(); // discards the capacity update too
+    if (!ys) qz::retry();
+    qz::writeTVar(q.readCapacity(), detail::plusOne(qz::readTVar(q.readCapacity())));
     qz::writeTVar(q.writeList(), L::Stack<A>{});
     L::Front<A> side;
     A z = L::handOver(ys, false, side);

@@ -12,8 +12,11 @@
 #include "qz/List.hpp"
 #include "qz/STM.hpp"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -22,46 +25,145 @@ namespace qz::Control::Concurrent::STM::TQueue {
 
 namespace detail {
 
-// A persistent stack, newest first. Every node knows the stack's length and its oldest node, so
-// a hand-over finds the front element without walking the stack.
+// A persistent stack, newest first, stored in chunks of several values so that a writer pays
+// for an allocation (and a reader for a cache miss) once per chunk rather than once per value.
+//
+// A stack value is a chunk and the number of its slots it uses; the chunk's remaining slots
+// belong to no stack yet. Pushing onto a stack that uses exactly the slots claimed so far
+// claims the next slot in place: every older stack value sharing the chunk uses fewer slots and
+// never sees it. Any other push (the chunk is full, or another push already claimed the slot,
+// perhaps in a transaction that was then abandoned) starts a new chunk. A slot, once written,
+// is never changed, so stack values stay immutable for everyone holding them.
 template <class A>
-struct Node {
-    A value;
-    std::shared_ptr<const Node> next;
-    std::size_t length;
-    const Node* oldest;
+struct Chunk;
 
-    Node(A v, std::shared_ptr<const Node> n)
-        : value(std::move(v)), next(std::move(n)), length(next ? next->length + 1 : 1), oldest(next ? next->oldest : this) {}
-    Node(const Node&) = delete;
-    Node& operator=(const Node&) = delete;
-    ~Node() {
-        // Long stacks are freed one node at a time, not by recursion. Nodes are never created
-        // const, so a sole owner may take the next link out of one.
-        std::shared_ptr<const Node> p = std::move(next);
+template <class A>
+class Stack {
+public:
+    Stack() noexcept = default;
+
+    explicit operator bool() const noexcept { return count_ != 0; }
+    // The number of values, in constant time.
+    std::size_t length() const noexcept;
+    // The newest value; the stack must not be empty.
+    const A& top() const noexcept { return chunk_->slot(count_ - 1); }
+    // The oldest value, in constant time; the stack must not be empty.
+    const A& oldest() const noexcept;
+    // The stack without its newest value; the stack must not be empty.
+    Stack pop() const;
+
+    // Calls f on each value, newest first.
+    template <class F>
+    void forEachNewestFirst(F&& f) const;
+    // The values oldest first, without the oldest one when `dropOldest`.
+    std::vector<A> reversed(bool dropOldest) const;
+
+    template <class B>
+    friend Stack<B> push(B x, Stack<B> s);
+
+private:
+    Stack(std::shared_ptr<Chunk<A>> c, std::uint32_t n) noexcept : chunk_(std::move(c)), count_(n) {}
+    friend struct Chunk<A>;
+    std::shared_ptr<Chunk<A>> chunk_;
+    std::uint32_t count_ = 0; // slots of chunk_ in this stack; 0 only for the empty stack
+};
+
+template <class A>
+struct Chunk {
+    // About 256 bytes of values per chunk, between 2 and 32 of them.
+    static constexpr std::uint32_t kSlots =
+        sizeof(A) >= 128 ? 2 : (256 / sizeof(A) > 32 ? 32 : static_cast<std::uint32_t>(256 / sizeof(A)));
+
+    // The first value goes in at once: a chunk never has zero claimed slots.
+    Chunk(A first, Stack<A> r)
+        : rest(std::move(r)), below(rest.length()), bottom(rest ? rest.chunk_->bottom : this) {
+        ::new (static_cast<void*>(storage)) A(std::move(first));
+    }
+    Chunk(const Chunk&) = delete;
+    Chunk& operator=(const Chunk&) = delete;
+    ~Chunk() {
+        for (std::uint32_t i = claimed.load(std::memory_order_relaxed); i-- > 0;) slot(i).~A();
+        // Long stacks are freed one chunk at a time, not by recursion.
+        std::shared_ptr<Chunk> p = std::move(rest.chunk_);
         while (p && p.use_count() == 1) {
-            std::shared_ptr<const Node> q = std::move(const_cast<std::shared_ptr<const Node>&>(p->next));
+            std::shared_ptr<Chunk> q = std::move(p->rest.chunk_);
             p = std::move(q);
         }
     }
+
+    A& slot(std::uint32_t i) noexcept { return *std::launder(reinterpret_cast<A*>(storage + i * sizeof(A))); }
+    const A& slot(std::uint32_t i) const noexcept {
+        return *std::launder(reinterpret_cast<const A*>(storage + i * sizeof(A)));
+    }
+
+    // Slots written so far (by any stack value, committed or not); only ever grows, except that
+    // a claim whose value failed to copy is given back at once.
+    std::atomic<std::uint32_t> claimed{1};
+    Stack<A> rest;          // the older values
+    const std::size_t below; // rest.length()
+    const Chunk* bottom;    // the chunk holding the oldest value
+    alignas(A) unsigned char storage[kSlots * sizeof(A)];
 };
+
 template <class A>
-using Stack = std::shared_ptr<const Node<A>>;
+std::size_t Stack<A>::length() const noexcept {
+    return chunk_ ? chunk_->below + count_ : 0;
+}
+template <class A>
+const A& Stack<A>::oldest() const noexcept {
+    return chunk_->bottom->slot(0);
+}
+template <class A>
+Stack<A> Stack<A>::pop() const {
+    if (count_ > 1) return Stack(chunk_, count_ - 1);
+    return chunk_->rest;
+}
+template <class A>
+template <class F>
+void Stack<A>::forEachNewestFirst(F&& f) const {
+    for (const Stack* s = this; s->count_ != 0; s = &s->chunk_->rest)
+        for (std::uint32_t i = s->count_; i-- > 0;) f(s->chunk_->slot(i));
+}
+template <class A>
+std::vector<A> Stack<A>::reversed(bool dropOldest) const {
+    std::vector<A> out;
+    if (count_ == 0) return out;
+    // The chunks newest first, each with the slots this stack uses; then read back oldest first.
+    std::vector<std::pair<const Chunk<A>*, std::uint32_t>> chunks;
+    for (const Stack* s = this; s->count_ != 0; s = &s->chunk_->rest) chunks.emplace_back(s->chunk_.get(), s->count_);
+    out.reserve(length() - (dropOldest ? 1 : 0));
+    for (std::size_t k = chunks.size(); k-- > 0;)
+        for (std::uint32_t i = (dropOldest && k + 1 == chunks.size()) ? 1 : 0; i < chunks[k].second; ++i)
+            out.push_back(chunks[k].first->slot(i));
+    return out;
+}
 
 template <class A>
 Stack<A> push(A x, Stack<A> s) {
-    return std::make_shared<Node<A>>(std::move(x), std::move(s)); // not const: see ~Node
+    if (s.count_ != 0 && s.count_ < Chunk<A>::kSlots) {
+        std::uint32_t n = s.count_;
+        Chunk<A>& c = *s.chunk_;
+        if (c.claimed.load(std::memory_order_relaxed) == n &&
+            c.claimed.compare_exchange_strong(n, n + 1, std::memory_order_relaxed)) {
+            // The slot is ours alone: no other stack value uses it, and no other push can claim
+            // it. Whoever reads it later got this stack value through a transactional variable,
+            // and whoever frees the chunk gave up a reference after this write.
+            try {
+                ::new (static_cast<void*>(c.storage + n * sizeof(A))) A(std::move(x));
+            } catch (...) {
+                c.claimed.store(n, std::memory_order_relaxed);
+                throw;
+            }
+            s.count_ = n + 1;
+            return s;
+        }
+    }
+    return Stack<A>(std::make_shared<Chunk<A>>(std::move(x), std::move(s)), 1);
 }
 
-// The stack's elements oldest first, without its oldest one when `dropOldest`.
 template <class A>
 std::vector<A> reversed(const Stack<A>& s, bool dropOldest) {
-    std::vector<A> out;
-    if (!s) return out;
-    out.reserve(s->length);
-    for (const Node<A>* n = s.get(); n; n = n->next.get()) out.push_back(n->value);
-    if (dropOldest) out.pop_back();
-    return std::vector<A>(out.rbegin(), out.rend());
+    return s.reversed(dropOldest);
 }
 
 // The read side: values pushed back in front, then a run of values taken over from a write
@@ -74,25 +176,26 @@ struct Front {
     std::size_t len = 0;
 
     bool empty() const noexcept { return !pushed && pos >= len; }
-    std::size_t size() const noexcept { return (pushed ? pushed->length : 0) + (len - pos); }
+    std::size_t size() const noexcept { return pushed.length() + (len - pos); }
 
-    // The front value and the side without it; the side must not be empty.
-    A pop(Front& rest) const {
-        rest = *this;
+    // Takes the front value off this side (a copy, not the stored value); the side must not be
+    // empty.
+    A pop() {
         if (pushed) {
-            rest.pushed = pushed->next;
-            return pushed->value;
+            A x = pushed.top();
+            pushed = pushed.pop();
+            return x;
         }
         A x = run->force()[pos];
-        if (++rest.pos == len) rest = Front{}; // drop the spent run
+        if (++pos == len) *this = Front{}; // drop the spent run
         return x;
     }
-    A peek() const { return pushed ? pushed->value : run->force()[pos]; }
+    A peek() const { return pushed ? pushed.top() : run->force()[pos]; }
 
     // Everything, in order.
     std::vector<A> toVector() const {
         std::vector<A> out;
-        for (const Node<A>* n = pushed.get(); n; n = n->next.get()) out.push_back(n->value);
+        pushed.forEachNewestFirst([&](const A& x) { out.push_back(x); });
         if (run)
             for (std::size_t i = pos; i < len; ++i) out.push_back(run->force()[i]);
         return out;
@@ -103,9 +206,9 @@ struct Front {
 // rest (all of it, oldest included, when `keepOldest`) reversed on demand.
 template <class A>
 A handOver(const Stack<A>& ys, bool keepOldest, Front<A>& side) {
-    A z = ys->oldest->value;
+    A z = ys.oldest();
     side = Front<A>{};
-    side.len = keepOldest ? ys->length : ys->length - 1;
+    side.len = keepOldest ? ys.length() : ys.length() - 1;
     if (side.len > 0) side.run.emplace([ys, keepOldest] { return reversed(ys, !keepOldest); });
     return z;
 }
@@ -161,9 +264,8 @@ template <class A>
 A readTQueue(const TQueue<A>& q) {
     detail::Front<A> xs = qz::readTVar(q.readSide());
     if (!xs.empty()) {
-        detail::Front<A> rest;
-        A x = xs.pop(rest);
-        qz::writeTVar(q.readSide(), std::move(rest));
+        A x = xs.pop();
+        qz::writeTVar(q.readSide(), std::move(xs));
         return x;
     }
     detail::Stack<A> ys = qz::readTVar(q.writeList());

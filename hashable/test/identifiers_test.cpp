@@ -1,0 +1,55 @@
+// Hashes of the runtime's identifiers: threads and type representations.
+#include "Data/Hashable.hpp"
+#include "test_util.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+using namespace qz;
+using namespace qz::Data::Hashable::Class;
+using hashable_test::D;
+
+TEST(Identifiers, ThreadIdsHashByTheirNumber) {
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread::id other;
+    std::thread t([&other] { other = std::this_thread::get_id(); });
+    t.join();
+    ASSERT_NE(self, other);
+
+    const Int word = static_cast<Int>(std::hash<std::thread::id>{}(self));
+    EXPECT_EQ(hash(self), word);
+    // The family rule: the salt first, the number second.
+    for (Int s : {Int(0), D, Int(-1)}) EXPECT_EQ(hashWithSalt(s, self), hashInt(s, word));
+    // Fixed for the thread's life; equal identifiers hash alike.
+    EXPECT_EQ(hash(std::this_thread::get_id()), hash(self));
+    EXPECT_NE(hash(other), hash(self));
+}
+
+TEST(Identifiers, TypeRepresentationsHashByTheFirstFingerprintWord) {
+    namespace T = qz::Data::Typeable;
+    const T::TypeRep<Int>& rep = T::typeRep<Int>();
+    const Int first = static_cast<Int>(rep.fingerprint().first);
+    EXPECT_EQ(hashTypeRep(rep), first);
+    EXPECT_EQ(hashTypeRep(rep.some()), first);
+    EXPECT_EQ(hash(rep), first);
+    EXPECT_EQ(hash(rep.some()), first);
+    for (Int s : {Int(0), D, Int(-1)}) {
+        EXPECT_EQ(hashWithSalt(s, rep), hashInt(s, first));
+        EXPECT_EQ(hashWithSalt(s, rep.some()), hashInt(s, first));
+    }
+    EXPECT_NE(hash(T::someTypeRep<Bool>()), hash(rep.some()));
+
+    // Only the first word enters: two representations whose fingerprints differ in the second
+    // word alone hash alike.
+    auto withFingerprint = [](qz::Fingerprint f) {
+        return T::SomeTypeRep(std::make_shared<const T::TypeRepNode>(T::TypeRepNode{f, T::TrTyCon{T::TyCons::Int(), {}}}));
+    };
+    const T::SomeTypeRep a = withFingerprint({7, 1}), b = withFingerprint({7, 2});
+    EXPECT_EQ(hash(a), 7);
+    EXPECT_EQ(hash(a), hash(b));
+    EXPECT_EQ(hashWithSalt(D, a), hashWithSalt(D, b));
+    EXPECT_EQ(hashWithSalt(D, a), hashWithSalt(D, Int(7)));
+}

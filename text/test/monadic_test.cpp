@@ -1,0 +1,265 @@
+// The monadic left fold and spans: Maybe (stops early), Identity, IO, and a list monad that
+// calls its continuation many times.
+#include "Data/Text.hpp"
+#include "text_core_helpers.hpp"
+
+#include "qz/IO.hpp"
+#include "qz/Monad.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace textcore;
+namespace T = qz::Data::Text;
+using qz::Char;
+using qz::IdentityM;
+using qz::IOm;
+using qz::MaybeM;
+
+namespace {
+
+using Split = std::pair<Text, Text>;
+
+bool same(const Text& a, const Text& b) { return a.arr.sameArray(b.arr) && a.off == b.off && a.len == b.len; }
+bool isShared(const Text& x) { return same(x, T::empty()); }
+std::string str(const Text& t) { return std::string(t.view()); }
+
+// Nondeterminism: every continuation result, in order. Its bind calls the continuation once
+// per element and joins the results, so it takes the plain chain of binds.
+int listBinds = 0;
+struct ListM {
+    template <class A>
+    using apply = std::vector<A>;
+    template <class A>
+    static std::vector<std::decay_t<A>> pure(A&& x) {
+        return {std::forward<A>(x)};
+    }
+    template <class A, class K>
+    static auto bind(std::vector<A> m, K k) -> std::invoke_result_t<K&, A> {
+        ++listBinds;
+        std::invoke_result_t<K&, A> out;
+        for (auto&& x : m)
+            for (auto&& y : k(A(std::move(x)))) out.push_back(std::move(y));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(TextMonadic, FoldlMMaybe) {
+    // A slice inside filler bytes: the walk must stay inside it.
+    Text t = sliceOf(bytesOf("a\u00e9\u20ac\U0001F600"), 3);
+    std::u32string seen;
+    auto collect = [&](std::u32string acc, Char c) -> std::optional<std::u32string> {
+        seen.push_back(c);
+        acc.push_back(c);
+        return acc;
+    };
+    EXPECT_EQ(T::foldlM_<MaybeM>(collect, std::u32string(U">"), t), std::optional<std::u32string>(U">a\u00e9\u20ac\U0001F600"));
+    EXPECT_EQ(seen, U"a\u00e9\u20ac\U0001F600");
+
+    // Stopping at the second character: f sees no further character.
+    seen.clear();
+    auto stopAtE = [&](int acc, Char c) -> std::optional<int> {
+        seen.push_back(c);
+        if (c == U'\u00e9') return std::nullopt;
+        return acc + 1;
+    };
+    EXPECT_EQ(T::foldlM_<MaybeM>(stopAtE, 0, t), std::nullopt);
+    EXPECT_EQ(seen, U"a\u00e9");
+
+    // The empty text gives pure z without calling f.
+    int calls = 0;
+    auto never = [&](int acc, Char) -> std::optional<int> {
+        ++calls;
+        return acc;
+    };
+    EXPECT_EQ(T::foldlM_<MaybeM>(never, 7, Text(arrayOf(bytesOf("zz")), 1, 0)), std::optional<int>(7));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(TextMonadic, LongTextsDoNotNest) {
+    // A million characters: each step returns to the loop instead of nesting a frame.
+    std::string text(500000, 'a');
+    for (int i = 0; i < 250000; ++i) text += "\u00e9";
+    for (int i = 0; i < 250000; ++i) text += "b";
+    Text t(text);
+    long long sum = 0;
+    auto add = [](long long acc, Char c) { return acc + static_cast<long long>(c); };
+    for (Char c : T::unpack(t)) sum += c;
+    EXPECT_EQ(T::foldlM_<MaybeM>([&](long long a, Char c) { return std::optional<long long>(add(a, c)); }, 0LL, t),
+              std::optional<long long>(sum));
+    EXPECT_EQ(T::foldlM_<IdentityM>([&](long long a, Char c) { return IdentityM::pure(add(a, c)); }, 0LL, t).runIdentity,
+              sum);
+    qz::IO<long long> io = T::foldlM_<IOm>([&](long long a, Char c) { return IOm::pure(add(a, c)); }, 0LL, t);
+    EXPECT_EQ(io(), sum);
+
+    auto [pre, suf] = *T::spanM<MaybeM>([](Char c) { return std::optional<bool>(c != U'b'); }, t);
+    EXPECT_EQ(pre.len, 1000000);
+    EXPECT_EQ(suf.len, 250000);
+    auto [pre2, suf2] = T::spanEndM<IdentityM>([](Char c) { return IdentityM::pure(c != U'a'); }, t).runIdentity;
+    EXPECT_EQ(pre2.len, 500000);
+    EXPECT_EQ(suf2.len, 750000);
+    auto [pre3, suf3] = T::spanM<IOm>([](Char c) { return IOm::pure(c == U'a'); }, t)();
+    EXPECT_EQ(pre3.len, 500000);
+}
+
+TEST(TextMonadic, FoldlMIO) {
+    Text t("xyz");
+    std::string log;
+    qz::IO<int> act = T::foldlM_<IOm>(
+        [&](int acc, Char c) {
+            return qz::IO<int>([&log, acc, c] {
+                log += static_cast<char>(c);
+                return acc * 10 + static_cast<int>(c - U'w');
+            });
+        },
+        0, t);
+    EXPECT_EQ(log, ""); // nothing runs before the action does
+    EXPECT_EQ(act(), 123);
+    EXPECT_EQ(log, "xyz");
+    EXPECT_EQ(act(), 123); // running again repeats the effects
+    EXPECT_EQ(log, "xyzxyz");
+    EXPECT_EQ(T::foldlM_<IOm>([](int a, Char) { return IOm::pure(a); }, 5, T::empty())(), 5);
+}
+
+TEST(TextMonadic, FoldlMChainOfBinds) {
+    // Two choices per character: every combination, one bind per character per branch.
+    listBinds = 0;
+    auto both = [](std::string acc, Char c) {
+        return std::vector<std::string>{acc + static_cast<char>(c), acc + static_cast<char>(c - 32)};
+    };
+    EXPECT_EQ(T::foldlM_<ListM>(both, std::string(), Text("ab")),
+              (std::vector<std::string>{"ab", "aB", "Ab", "AB"}));
+    EXPECT_EQ(listBinds, 3);
+    EXPECT_EQ(T::foldlM_<ListM>(both, std::string("z"), T::empty()), (std::vector<std::string>{"z"}));
+}
+
+TEST(TextMonadic, SpanMSplits) {
+    // a, U+20AC, b inside filler bytes.
+    struct Case {
+        const char* name;
+        std::function<bool(Char)> p;
+        Int at;     // split byte index from the start
+        int calls;  // predicate calls, first to last
+    };
+    const Case cases[] = {
+        {"all pass", [](Char) { return true; }, 5, 3},
+        {"first fails", [](Char c) { return c != U'a'; }, 0, 1},
+        {"last fails", [](Char c) { return c != U'b'; }, 4, 3},
+        {"middle fails", [](Char c) { return c == U'a'; }, 1, 2},
+    };
+    Text t = sliceOf(bytesOf("a\u20acb"), 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int calls = 0;
+        auto p = [&](Char ch) {
+            ++calls;
+            return std::optional<bool>(c.p(ch));
+        };
+        std::optional<Split> r = T::spanM<MaybeM>(p, t);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(r->first.len, c.at);
+        EXPECT_EQ(r->second.len, t.len - c.at);
+        if (c.at == t.len) {
+            EXPECT_TRUE(same(r->first, t));
+            EXPECT_TRUE(isShared(r->second));
+        } else if (c.at == 0) {
+            EXPECT_TRUE(isShared(r->first));
+            EXPECT_TRUE(same(r->second, t));
+        } else {
+            EXPECT_TRUE(same(r->first, Text(t.arr, t.off, c.at)));
+            EXPECT_TRUE(same(r->second, Text(t.arr, t.off + c.at, t.len - c.at)));
+        }
+    }
+    // The empty text: the input itself and the shared empty text, the predicate not called.
+    Text e(arrayOf(bytesOf("qq")), 1, 0);
+    int calls = 0;
+    auto counting = [&](Char) {
+        ++calls;
+        return std::optional<bool>(true);
+    };
+    std::optional<Split> r = T::spanM<MaybeM>(counting, e);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(same(r->first, e));
+    EXPECT_TRUE(isShared(r->second));
+    r = T::spanEndM<MaybeM>(counting, e);
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(isShared(r->first));
+    EXPECT_TRUE(same(r->second, e));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(TextMonadic, SpanEndMSplits) {
+    Text t = sliceOf(bytesOf("ab\u20ac"), 2);
+    // Every character but a passes: (a, b€), looking from the end.
+    std::u32string seen;
+    auto notA = [&](Char c) {
+        seen.push_back(c);
+        return IdentityM::pure(c != U'a');
+    };
+    Split r = T::spanEndM<IdentityM>(notA, t).runIdentity;
+    EXPECT_EQ(seen, U"\u20acba");
+    EXPECT_TRUE(same(r.first, Text(t.arr, t.off, 1)));
+    EXPECT_TRUE(same(r.second, Text(t.arr, t.off + 1, 4)));
+    // The last character fails: the whole text as a slice, and the shared empty text.
+    int calls = 0;
+    r = T::spanEndM<IdentityM>([&](Char) { return ++calls, IdentityM::pure(false); }, t).runIdentity;
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(same(r.first, t));
+    EXPECT_TRUE(isShared(r.second));
+    // Every character passes: the shared empty text and t itself.
+    r = T::spanEndM<IdentityM>([](Char) { return IdentityM::pure(true); }, t).runIdentity;
+    EXPECT_TRUE(isShared(r.first));
+    EXPECT_TRUE(same(r.second, t));
+}
+
+TEST(TextMonadic, SpansStopEarlyInMaybe) {
+    Text t("abcde");
+    std::u32string seen;
+    auto stopAtC = [&](Char c) -> std::optional<bool> {
+        seen.push_back(c);
+        if (c == U'c') return std::nullopt;
+        return true;
+    };
+    EXPECT_EQ(T::spanM<MaybeM>(stopAtC, t), std::nullopt);
+    EXPECT_EQ(seen, U"abc");
+    seen.clear();
+    EXPECT_EQ(T::spanEndM<MaybeM>(stopAtC, t), std::nullopt);
+    EXPECT_EQ(seen, U"edc");
+}
+
+TEST(TextMonadic, SpansInIOAndChains) {
+    Text t("abc");
+    std::u32string seen;
+    qz::IO<Split> act = T::spanEndM<IOm>(
+        [&](Char c) {
+            return qz::IO<bool>([&seen, c] {
+                seen.push_back(c);
+                return c != U'a';
+            });
+        },
+        t);
+    EXPECT_EQ(seen, U"");
+    Split r = act();
+    EXPECT_EQ(seen, U"cba");
+    EXPECT_EQ(str(r.first), "a");
+    EXPECT_EQ(str(r.second), "bc");
+
+    // Each character may pass or fail: every split point, the longest first.
+    listBinds = 0;
+    auto either = [](Char) { return std::vector<bool>{true, false}; };
+    std::vector<std::pair<std::string, std::string>> got;
+    for (auto& [a, b] : T::spanM<ListM>(either, t)) got.emplace_back(str(a), str(b));
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"abc", ""}, {"ab", "c"}, {"a", "bc"}, {"", "abc"}}));
+    EXPECT_EQ(listBinds, 3);
+    got.clear();
+    for (auto& [a, b] : T::spanEndM<ListM>(either, t)) got.emplace_back(str(a), str(b));
+    EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"", "abc"}, {"a", "bc"}, {"ab", "c"}, {"abc", ""}}));
+}
