@@ -1,13 +1,20 @@
 // Bounded queues between threads: the transactional bounded queue against the mutex and
 // condition-variable queue a C++ programmer would otherwise write.
+//
+// BM_Ratio runs both queues in every iteration, one after the other, so that their ratio is
+// measured under the same machine load (`ratio` = transactional throughput / mutex throughput).
+// The one-thread benchmarks show the cost of the operations themselves, with no other thread
+// to conflict with or to wait for.
 #include "Control/Concurrent/STM/TBQueue.hpp"
 
 #include <benchmark/benchmark.h>
 
+#include <pthread.h>
+
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <pthread.h>
 #include <thread>
 #include <vector>
 
@@ -46,30 +53,37 @@ private:
     std::size_t cap_;
 };
 
+// Moves kItems values from the producers to the consumers once; gives the seconds taken.
+// Threads are named so that a profile can tell the two sides apart.
+template <class Push, class Pop>
+double runOnce(int producers, int consumers, Push& push, Pop& pop) {
+    std::vector<std::thread> ts;
+    const long perProducer = kItems / producers;
+    const long perConsumer = perProducer * producers / consumers;
+    std::vector<long> sums(static_cast<std::size_t>(consumers));
+    auto t0 = std::chrono::steady_clock::now();
+    for (int c = 0; c < consumers; ++c)
+        ts.emplace_back([&, c] {
+            pthread_setname_np(pthread_self(), "consumer");
+            long s = 0;
+            for (long i = 0; i < perConsumer; ++i) s += pop();
+            sums[static_cast<std::size_t>(c)] = s;
+        });
+    for (int p = 0; p < producers; ++p)
+        ts.emplace_back([&] {
+            pthread_setname_np(pthread_self(), "producer");
+            for (long i = 0; i < perProducer; ++i) push(i);
+        });
+    for (auto& t : ts) t.join();
+    benchmark::DoNotOptimize(sums.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 template <class Push, class Pop>
 void run(benchmark::State& state, Push push, Pop pop) {
     const int producers = static_cast<int>(state.range(0));
     const int consumers = static_cast<int>(state.range(1));
-    for (auto _ : state) {
-        std::vector<std::thread> ts;
-        const long perProducer = kItems / producers;
-        const long perConsumer = perProducer * producers / consumers;
-        std::vector<long> sums(static_cast<std::size_t>(consumers));
-        for (int c = 0; c < consumers; ++c)
-            ts.emplace_back([&, c] {
-                pthread_setname_np(pthread_self(), "consumer");
-                long s = 0;
-                for (long i = 0; i < perConsumer; ++i) s += pop();
-                sums[static_cast<std::size_t>(c)] = s;
-            });
-        for (int p = 0; p < producers; ++p)
-            ts.emplace_back([&] {
-                pthread_setname_np(pthread_self(), "producer");
-                for (long i = 0; i < perProducer; ++i) push(i);
-            });
-        for (auto& t : ts) t.join();
-        benchmark::DoNotOptimize(sums.data());
-    }
+    for (auto _ : state) runOnce(producers, consumers, push, pop);
     state.SetItemsProcessed(state.iterations() * kItems);
 }
 
@@ -84,8 +98,28 @@ void BM_MutexCondvarQueue(benchmark::State& state) {
     run(state, [&](long x) { q.push(x); }, [&] { return q.pop(); });
 }
 
-// The cost of the transactions themselves: one thread writes and reads back, so nothing ever
-// conflicts or blocks.
+void BM_Ratio(benchmark::State& state) {
+    const int producers = static_cast<int>(state.range(0));
+    const int consumers = static_cast<int>(state.range(1));
+    auto tq = newTBQueueIO<long>(Orvik::Num::Natural::Natural(kCapacity));
+    MutexQueue mq(kCapacity);
+    auto tpush = [&](long x) { atomically([&] { writeTBQueue(tq, x); }); };
+    auto tpop = [&] { return atomically([&] { return readTBQueue(tq); }); };
+    auto mpush = [&](long x) { mq.push(x); };
+    auto mpop = [&] { return mq.pop(); };
+    double tTime = 0, mTime = 0;
+    for (auto _ : state) {
+        mTime += runOnce(producers, consumers, mpush, mpop);
+        tTime += runOnce(producers, consumers, tpush, tpop);
+    }
+    const double items = static_cast<double>(state.iterations() * kItems);
+    state.counters["tbqueue_Mps"] = items / tTime / 1e6;
+    state.counters["mutex_Mps"] = items / mTime / 1e6;
+    state.counters["ratio"] = mTime / tTime;
+    state.SetItemsProcessed(state.iterations() * kItems * 2);
+}
+
+// One thread writes a batch and reads it back: nothing ever conflicts or blocks.
 void BM_TBQueueOneThread(benchmark::State& state) {
     auto q = newTBQueueIO<long>(Orvik::Num::Natural::Natural(kCapacity));
     long s = 0;
@@ -110,7 +144,8 @@ void BM_MutexCondvarQueueOneThread(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_TBQueueOneThread);
-BENCHMARK(BM_MutexCondvarQueueOneThread);
 BENCHMARK(BM_TBQueue)->Args({1, 1})->Args({4, 4})->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MutexCondvarQueue)->Args({1, 1})->Args({4, 4})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratio)->Args({1, 1})->Args({4, 4})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TBQueueOneThread);
+BENCHMARK(BM_MutexCondvarQueueOneThread);

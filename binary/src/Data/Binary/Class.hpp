@@ -124,6 +124,39 @@ inline Get<Int> getCount();
 
 namespace detail {
 
+// Reads fixed-width elements as it goes, so that a vector is filled straight from the input
+// without first being value-initialised.
+template <class T>
+struct FixedReader {
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const T*;
+    using reference = T;
+    static constexpr std::ptrdiff_t w = BinaryInstance<T>::fixedWidth;
+    const Word8* p;
+    T operator*() const noexcept { return BinaryInstance<T>::readFixed(p); }
+    T operator[](difference_type j) const noexcept { return BinaryInstance<T>::readFixed(p + j * w); }
+    FixedReader& operator++() noexcept { p += w; return *this; }
+    FixedReader operator++(int) noexcept { FixedReader t = *this; p += w; return t; }
+    FixedReader& operator--() noexcept { p -= w; return *this; }
+    FixedReader operator--(int) noexcept { FixedReader t = *this; p -= w; return t; }
+    FixedReader& operator+=(difference_type j) noexcept { p += j * w; return *this; }
+    FixedReader& operator-=(difference_type j) noexcept { p -= j * w; return *this; }
+    friend FixedReader operator+(FixedReader a, difference_type j) noexcept { return a += j; }
+    friend FixedReader operator+(difference_type j, FixedReader a) noexcept { return a += j; }
+    friend FixedReader operator-(FixedReader a, difference_type j) noexcept { return a -= j; }
+    friend difference_type operator-(FixedReader a, FixedReader b) noexcept { return (a.p - b.p) / w; }
+    friend bool operator==(FixedReader a, FixedReader b) noexcept { return a.p == b.p; }
+    friend auto operator<=>(FixedReader a, FixedReader b) noexcept { return a.p <=> b.p; }
+};
+
+// Appends the k fixed-width elements at p to out.
+template <class T>
+void appendFixed(std::vector<T>& out, const Word8* p, Int k) {
+    out.insert(out.end(), FixedReader<T>{p}, FixedReader<T>{p + k * BinaryInstance<T>::fixedWidth});
+}
+
 // Decodes up to r elements from the cursor into out; Ok once r reaches 0, More with c.p at
 // the start of the element that needs more input.
 template <class T>
@@ -132,12 +165,8 @@ Status countedFast(const Get<T>& elem, Cursor& c, Int total, Int& r, std::vector
         constexpr Int w = BinaryInstance<T>::fixedWidth;
         Int k = std::min<Int>(r, c.avail() / w);
         if (k > 0) {
-            std::size_t base = out.size();
-            out.resize(base + static_cast<std::size_t>(k));
-            T* dst = out.data() + base;
-            const Word8* p = c.p;
-            for (Int j = 0; j < k; ++j, p += w) dst[j] = BinaryInstance<T>::readFixed(p);
-            c.p = p;
+            appendFixed(out, c.p, k);
+            c.p += k * w;
             r -= k;
         }
         if (r == 0) return Status::Ok;
@@ -177,13 +206,16 @@ struct CountedRun {
 // One chunk of a counted list: the whole-input loop over the chunk, then the element's own
 // continuation-passing form for the one element that straddles the chunk's end. `first` is
 // that element from the previous chunk, if any; it heads this chunk's run of elements.
+//
+// `hint` is the number of elements the previous chunk held: the next one is sized after it
+// rather than after a guess per byte, which would keep far more storage than the elements fill.
 template <class T>
 G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::Internal::Segs<T> segs, Int r,
-                                    std::optional<T> first, ByteString i) {
+                                    std::optional<T> first, Int hint, ByteString i) {
     std::vector<T> cur;
     Cursor c(i, false);
-    if constexpr (FixedBinary<T>) cur.reserve(static_cast<std::size_t>(std::min(r, c.avail() / BinaryInstance<T>::fixedWidth)));
-    else cur.reserve(static_cast<std::size_t>(std::min(r, c.avail() / 16 + 1)));
+    Int guess = hint > 0 ? hint + hint / 8 + 2 : c.avail() / 16 + 2;
+    cur.reserve(static_cast<std::size_t>(std::min(r, guess)));
     if (first) cur.push_back(std::move(*first));
     Status s = countedFast(run->elem, c, run->total, r, cur);
     if (s == Status::Ok) {
@@ -195,16 +227,42 @@ G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::I
         return G::Internal::Fail{i.unsafeSlice(at, i.size() - at), std::move(c.msg)};
     }
     std::size_t at = static_cast<std::size_t>(c.p - i.data());
+    Int held = static_cast<Int>(cur.size());
     G::Internal::Segs<T> frozen = segs.freeze(std::move(cur));
-    return run->elem.node()->slow(i.unsafeSlice(at, i.size() - at), [run, frozen, r](ByteString i2, T x) {
-        return countedChunk<T>(run, frozen, r - 1, std::optional<T>(std::move(x)), std::move(i2));
+    return run->elem.node()->slow(i.unsafeSlice(at, i.size() - at), [run, frozen, r, held](ByteString i2, T x) {
+        return countedChunk<T>(run, frozen, r - 1, std::optional<T>(std::move(x)), held, std::move(i2));
+    });
+}
+
+// A fixed-width list across chunks keeps the input bytes of its elements (slices of the chunks,
+// and a copy of the few bytes of an element that straddles two of them) and reads them all at
+// the end into the result: the elements are read once, straight into their final place.
+template <class T>
+G::Internal::Decoder countedFixedChunk(std::shared_ptr<const CountedRun<T>> run, G::Internal::Flat<ByteString> pieces, Int r,
+                                         ByteString i) {
+    constexpr Int w = BinaryInstance<T>::fixedWidth;
+    Int k = std::min<Int>(r, static_cast<Int>(i.size()) / w);
+    std::size_t used = static_cast<std::size_t>(k * w);
+    r -= k;
+    ByteString rest = i.unsafeSlice(used, i.size() - used);
+    if (r == 0) {
+        std::vector<T> out;
+        out.reserve(static_cast<std::size_t>(run->total));
+        pieces.forEach([&out](const ByteString& piece) { appendFixed(out, piece.data(), static_cast<Int>(piece.size()) / w); });
+        appendFixed(out, i.data(), k);
+        return run->k(std::move(rest), std::move(out));
+    }
+    G::Internal::Flat<ByteString> kept = k > 0 ? pieces.add(i.unsafeSlice(0, used)) : pieces;
+    return G::Internal::takeNSlow(w, std::move(rest), [run, kept, r](ByteString bytes, ByteString rest2) {
+        return countedFixedChunk<T>(run, kept.add(std::move(bytes)), r - 1, std::move(rest2));
     });
 }
 
 template <class T>
 G::Internal::Decoder countedSlow(Get<T> elem, Int total, ByteString i, G::Internal::Cont<std::vector<T>> k) {
     auto run = std::make_shared<const CountedRun<T>>(CountedRun<T>{std::move(elem), total, std::move(k)});
-    return countedChunk<T>(std::move(run), G::Internal::Segs<T>{}, total, std::nullopt, std::move(i));
+    if constexpr (FixedBinary<T>) return countedFixedChunk<T>(std::move(run), G::Internal::Flat<ByteString>{}, total, std::move(i));
+    else return countedChunk<T>(std::move(run), G::Internal::Segs<T>{}, total, std::nullopt, 0, std::move(i));
 }
 
 template <class T>

@@ -1,5 +1,9 @@
 #include "qz/STM.hpp"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <thread>
 #include <unordered_map>
@@ -9,9 +13,13 @@ namespace qz::detail::stm {
 // A thread sleeping in `retry`, registered on the variables it read. The first commit that
 // changes one of them signals it and takes it off every list at once, so later commits find no
 // waiter and skip the wait lock altogether.
+// A sleeping thread waits on `signalled` with the kernel's futex directly: the library's
+// atomic wait first yields the processor a dozen times, and on a busy machine a yielding thread
+// can stay off the processor for whole time slices after it has been signalled.
 struct Waiter {
     std::atomic<std::uint32_t> signalled{0};
     std::vector<TVarCell*> cells; // guarded by the wait lock; empty once taken off
+    ~Waiter();
 };
 
 namespace {
@@ -320,7 +328,9 @@ struct EpochGuard {
 // ---------------------------------------------------------------------------------------------
 
 void releaseBox(BoxBase* b) noexcept {
-    if (!b || !b->rcRelease()) return;
+    // A box has one owner at a time (a log entry, a cell, a retired list), never two: the
+    // atomic decrement is needed only if that ever changes.
+    if (!b || (b->rcCount() != 1 && !b->rcRelease())) return;
     Tx* t = current;
     if (!t && !txGone) t = &makeTx();
     if (!t) { // the thread is being torn down
@@ -436,6 +446,16 @@ void unregister(Waiter& w) {
     w.cells.clear();
 }
 
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t) && std::atomic<std::uint32_t>::is_always_lock_free);
+inline std::uint32_t* futexWord(std::atomic<std::uint32_t>& a) noexcept { return reinterpret_cast<std::uint32_t*>(&a); }
+// Sleeps while the word holds `expected` (returns at once when it does not, or on a signal).
+void futexWait(std::atomic<std::uint32_t>& a, std::uint32_t expected) noexcept {
+    syscall(SYS_futex, futexWord(a), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+}
+void futexWake(std::atomic<std::uint32_t>& a) noexcept {
+    syscall(SYS_futex, futexWord(a), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+}
+
 void wake(TVarCell& c) {
     std::lock_guard<std::mutex> lk(waitLock);
     if (!c.waiters) return;
@@ -443,7 +463,7 @@ void wake(TVarCell& c) {
         Waiter* w = c.waiters->back();
         unregister(*w);
         w->signalled.store(1, std::memory_order_release);
-        w->signalled.notify_one();
+        futexWake(w->signalled);
     }
 }
 
@@ -570,8 +590,12 @@ void waitForChange(const std::vector<Watch>& watch) {
         }
         if (stale) break;
     }
-    if (!stale)
-        while (me.signalled.load(std::memory_order_acquire) == 0) me.signalled.wait(0, std::memory_order_acquire);
+    if (!stale) {
+        // The commit that signals us has taken us off every list already, so the woken thread
+        // goes straight back to work without queueing for the lock its waker still holds.
+        while (me.signalled.load(std::memory_order_acquire) == 0) futexWait(me.signalled, 0);
+        return;
+    }
     std::lock_guard<std::mutex> lk(waitLock);
     unregister(me); // nothing left to do when a commit already took us off
 }
@@ -627,6 +651,10 @@ void BoxBase::operator delete(void* ptr, std::size_t size) noexcept {
     }
     ::operator delete(ptr, size);
 }
+
+// A commit signals a waiter while holding the wait lock; taking it once here makes sure no
+// commit is still signalling a thread that is ending.
+Waiter::~Waiter() { std::lock_guard<std::mutex> lk(waitLock); }
 
 TVarCell::~TVarCell() {
     releaseBox(box.load(std::memory_order_relaxed));

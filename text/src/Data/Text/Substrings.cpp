@@ -126,44 +126,45 @@ std::optional<Int> firstOccurrence(const Text& needle, const Text& haystack) {
     return at;
 }
 
-// Slices of one text appended to a vector, counted on the shared array once per batch
-// rather than once per slice. A slice of length 0 is the shared empty text.
+// Gives the shared array of t k more holders, for k slices then made with adoptRetained.
+void retainSlices(const Text& t, std::size_t k) noexcept {
+    constexpr std::size_t most = std::size_t(1) << 30; // the count is 32 bits wide
+    for (; k > most; k -= most) t.arr.retainMany(static_cast<Word32>(most));
+    if (k) t.arr.retainMany(static_cast<Word32>(k));
+}
+
+// The slices of one text, gathered as offsets and made at the end: the result vector is
+// sized once (slices are dearer to move than offsets) and the shared array is counted once
+// for all of them. A slice of length 0 is the shared empty text.
 class Slices {
 public:
-    Slices(const Text& t, std::vector<Text>& out) noexcept : t_(t), out_(out) {}
-    Slices(const Slices&) = delete;
-    Slices& operator=(const Slices&) = delete;
+    explicit Slices(const Text& t) noexcept : t_(t) {}
 
     // The slice of len bytes at byte offset start of the text.
-    void add(Int start, Int len) {
-        if (n_ == kBatch) flush();
-        at_[n_++] = {start, len};
-    }
-    // Appends the slices added so far; call once more after the last add.
-    void flush() {
-        if (out_.capacity() - out_.size() < n_) out_.reserve(std::max(2 * out_.capacity(), out_.size() + n_));
-        Word32 shared = 0;
-        for (std::size_t i = 0; i < n_; ++i) shared += at_[i].len != 0;
+    void add(Int start, Int len) { cuts_.push_back(Cut{start, len}); }
+
+    std::vector<Text> take() {
+        std::vector<Text> out;
+        out.reserve(cuts_.size());
+        std::size_t shared = 0;
+        for (const Cut& c : cuts_) shared += c.len != 0;
         // No allocation from here on: every count taken is handed to a slice.
-        if (shared) t_.arr.retainMany(shared);
-        for (std::size_t i = 0; i < n_; ++i) {
-            if (at_[i].len == 0)
-                out_.push_back(empty());
+        retainSlices(t_, shared);
+        for (const Cut& c : cuts_) {
+            if (c.len == 0)
+                out.push_back(empty());
             else
-                out_.emplace_back(t_.arr.adoptRetained(), t_.off + at_[i].start, at_[i].len);
+                out.emplace_back(t_.arr.adoptRetained(), t_.off + c.start, c.len);
         }
-        n_ = 0;
+        return out;
     }
 
 private:
-    static constexpr std::size_t kBatch = 128;
     struct Cut {
         Int start, len;
     };
     const Text& t_;
-    std::vector<Text>& out_;
-    std::size_t n_ = 0;
-    Cut at_[kBatch];
+    std::vector<Cut> cuts_;
 };
 
 } // namespace
@@ -272,8 +273,7 @@ Text replace(const Text& needle, const Text& replacement, const Text& haystack, 
 
 std::vector<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len < 1) emptyInput("splitOn", cs);
-    std::vector<Text> out;
-    Slices cut(haystack, out);
+    Slices cut(haystack);
     Int start = 0;
     eachOccurrence(needle, haystack, [&](Int k) {
         cut.add(start, k - start);
@@ -281,8 +281,7 @@ std::vector<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs
         return true;
     });
     cut.add(start, haystack.len - start);
-    cut.flush();
-    return out;
+    return cut.take();
 }
 
 // ---- Splitting and grouping by character ----
@@ -305,8 +304,7 @@ std::vector<Text> split(const std::function<bool(Char)>& p, const Text& t) {
 }
 
 std::vector<Text> lines(const Text& t) {
-    std::vector<Text> out;
-    Slices cut(t, out);
+    Slices cut(t);
     const Word8* b = t.bytes();
     Int pos = 0;
     while (pos < t.len) {
@@ -319,8 +317,7 @@ std::vector<Text> lines(const Text& t) {
         cut.add(pos, at - pos);
         pos = at + 1;
     }
-    cut.flush();
-    return out;
+    return cut.take();
 }
 
 namespace {
@@ -424,15 +421,15 @@ void eachWord(const Word8* b, Int n, Emit&& emit) {
 } // namespace
 
 std::vector<Text> words(const Text& t) {
-    // Counting first sizes the result once, which costs less than growing it: the scan is
-    // cheap next to moving slices and touching fresh memory.
+    // Counting first sizes the result once, which costs less than growing it (the scan is
+    // cheap next to moving slices), and counts the shared array once for every word: no
+    // word is empty, and nothing allocates once the counts are taken.
     std::size_t k = 0;
     eachWord(t.bytes(), t.len, [&](Int, Int) { ++k; });
     std::vector<Text> out;
     out.reserve(k);
-    Slices cut(t, out);
-    eachWord(t.bytes(), t.len, [&](Int s, Int e) { cut.add(s, e - s); });
-    cut.flush();
+    retainSlices(t, k);
+    eachWord(t.bytes(), t.len, [&](Int s, Int e) { out.emplace_back(t.arr.adoptRetained(), t.off + s, e - s); });
     return out;
 }
 

@@ -47,29 +47,36 @@ Decoder gather(Int need, std::shared_ptr<const std::vector<ByteString>> acc, Fn<
 } // namespace
 
 namespace {
-// The pieces gathered so far hold `have` bytes, fewer than the n wanted.
-Decoder takeMore(Int n, Int have, std::shared_ptr<const std::vector<ByteString>> acc, Fn<Decoder(ByteString, ByteString)> k) {
-    return requestInput([acc]() -> Decoder { return Fail{concatChunks(*acc), "not enough bytes"}; },
-                        [n, have, acc, k](ByteString c) -> Decoder {
-                            Int need = n - have;
-                            if (static_cast<Int>(c.size()) < need) {
-                                auto next = std::make_shared<std::vector<ByteString>>(*acc);
-                                next->push_back(std::move(c));
-                                return takeMore(n, have + static_cast<Int>(next->back().size()), std::move(next), k);
-                            }
-                            std::size_t m = static_cast<std::size_t>(need);
-                            if (have == 0) return k(c.unsafeSlice(0, m), c.unsafeSlice(m, c.size() - m));
-                            ByteString bytes = qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(n), [&](Word8* p) {
-                                for (const ByteString& a : *acc) {
-                                    if (a.empty()) continue;
-                                    std::memcpy(p, a.data(), a.size());
-                                    p += a.size();
-                                }
-                                std::memcpy(p, c.data(), m);
-                            });
-                            return k(std::move(bytes), c.unsafeSlice(m, c.size() - m));
-                        });
-}
+// The pieces gathered so far (none, or a shared list) hold `have` bytes, fewer than the n wanted.
+struct TakeMore {
+    Int n;
+    Int have;
+    std::shared_ptr<const std::vector<ByteString>> acc;
+    Fn<Decoder(ByteString, ByteString)> k;
+
+    Decoder operator()(std::optional<ByteString> c) const {
+        if (!c) return Fail{acc ? concatChunks(*acc) : ByteString(), "not enough bytes"};
+        if (c->empty()) return Partial{*this};
+        Int need = n - have;
+        std::size_t m = static_cast<std::size_t>(need);
+        if (static_cast<Int>(c->size()) < need) {
+            auto next = acc ? std::make_shared<std::vector<ByteString>>(*acc) : std::make_shared<std::vector<ByteString>>();
+            next->push_back(std::move(*c));
+            Int have2 = have + static_cast<Int>(next->back().size());
+            return Partial{TakeMore{n, have2, std::move(next), k}};
+        }
+        if (have == 0) return k(c->unsafeSlice(0, m), c->unsafeSlice(m, c->size() - m));
+        ByteString bytes = qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(n), [&](Word8* p) {
+            for (const ByteString& a : *acc) {
+                if (a.empty()) continue;
+                std::memcpy(p, a.data(), a.size());
+                p += a.size();
+            }
+            std::memcpy(p, c->data(), m);
+        });
+        return k(std::move(bytes), c->unsafeSlice(m, c->size() - m));
+    }
+};
 } // namespace
 
 Decoder takeNSlow(Int n, ByteString i, Fn<Decoder(ByteString, ByteString)> k) {
@@ -78,8 +85,9 @@ Decoder takeNSlow(Int n, ByteString i, Fn<Decoder(ByteString, ByteString)> k) {
         std::size_t m = static_cast<std::size_t>(n);
         return k(i.unsafeSlice(0, m), i.unsafeSlice(m, have - m));
     }
+    if (have == 0) return Partial{TakeMore{n, 0, nullptr, std::move(k)}};
     auto acc = std::make_shared<const std::vector<ByteString>>(std::vector<ByteString>{std::move(i)});
-    return takeMore(n, static_cast<Int>(have), std::move(acc), std::move(k));
+    return Partial{TakeMore{n, static_cast<Int>(have), std::move(acc), std::move(k)}};
 }
 
 Decoder ensureNSlow(Int n, ByteString i, Fn<Decoder(ByteString)> k) {
@@ -107,22 +115,24 @@ Decoder drain(Decoder d) {
     }
 }
 
-// The end-of-input outcome of one suspension, computed at most once.
-struct Memo {
-    std::once_flag once;
-    std::optional<Decoder> value;
+Decoder wrap(Decoder d);
+
+// A suspension whose end-of-input outcome is computed at most once. Copies of the continuation
+// share this one object, and with it the outcome.
+struct Wrapped {
+    PartialK q;
+    mutable std::once_flag once;
+    mutable std::optional<Decoder> value;
+    explicit Wrapped(PartialK k) : q(std::move(k)) {}
+    Decoder operator()(std::optional<ByteString> c) const {
+        if (c) return wrap(q(std::move(c)));
+        std::call_once(once, [&] { value.emplace(drain(q(std::nullopt))); });
+        return *value;
+    }
 };
 
 Decoder wrap(Decoder d) {
-    if (d.isPartial()) {
-        PartialK q = d.partial().k;
-        auto memo = std::make_shared<Memo>();
-        return Partial{[q, memo](std::optional<ByteString> c) -> Decoder {
-            if (c) return wrap(q(std::move(c)));
-            std::call_once(memo->once, [&] { memo->value.emplace(drain(q(std::nullopt))); });
-            return *memo->value;
-        }};
-    }
+    if (d.isPartial()) return Partial{PartialK::emplace<Wrapped>(d.partial().k)};
     if (d.isBytesRead()) {
         BytesReadK q = d.bytesRead().k;
         return BytesRead{d.bytesRead().count, [q](Int64 x) { return wrap(q(x)); }};

@@ -50,6 +50,8 @@ class Fn<R(A...)> {
     struct Impl final : Base {
         mutable F f;
         explicit Impl(F x) : f(std::move(x)) {}
+        template <class... Args>
+        explicit Impl(std::in_place_t, Args&&... args) : f(std::forward<Args>(args)...) {}
         R call(A... a) const override { return f(std::forward<A>(a)...); }
     };
     qz::Rc<const Base> p_;
@@ -61,6 +63,13 @@ public:
         requires(!std::is_same_v<std::decay_t<F>, Fn> && std::is_invocable_r_v<R, std::decay_t<F>&, A...>)
     Fn(F&& f) // NOLINT: converts like std::function
         : p_(qz::Rc<const Base>::adopt(new Impl<std::decay_t<F>>(std::forward<F>(f)))) {}
+    // A callable built in place (for closures that hold state that cannot move).
+    template <class F, class... Args>
+    static Fn emplace(Args&&... args) {
+        Fn r;
+        r.p_ = qz::Rc<const Base>::adopt(new Impl<F>(std::in_place, std::forward<Args>(args)...));
+        return r;
+    }
     R operator()(A... a) const { return p_->call(std::forward<A>(a)...); }
     explicit operator bool() const noexcept { return static_cast<bool>(p_); }
 };
@@ -322,6 +331,42 @@ struct Segs {
         }
         out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
         return out;
+    }
+};
+
+// The same for a few small items kept in one flat vector (the pieces of input a list keeps).
+template <class T>
+struct Flat {
+    struct Buf {
+        std::mutex m;
+        std::vector<T> items;
+    };
+    std::shared_ptr<Buf> buf;
+    std::size_t len = 0;
+
+    // This state followed by x.
+    Flat add(T x) const {
+        if (buf) {
+            std::lock_guard<std::mutex> lock(buf->m);
+            if (buf->items.size() == len) {
+                buf->items.push_back(std::move(x));
+                return Flat{buf, len + 1};
+            }
+        }
+        auto nb = std::make_shared<Buf>();
+        if (buf) {
+            std::lock_guard<std::mutex> lock(buf->m);
+            nb->items.assign(buf->items.begin(), buf->items.begin() + static_cast<std::ptrdiff_t>(len));
+        }
+        nb->items.push_back(std::move(x));
+        return Flat{std::move(nb), len + 1};
+    }
+    // Calls f on each of the len items, in order.
+    template <class F>
+    void forEach(F f) const {
+        if (!buf) return;
+        std::lock_guard<std::mutex> lock(buf->m);
+        for (std::size_t j = 0; j < len; ++j) f(buf->items[j]);
     }
 };
 
