@@ -62,6 +62,48 @@ TEST(ClassLists, CountsAndNesting) {
     expectCodec(seq, cat({count(2), {1, 2}}));
 }
 
+// A list suspended at a chunk boundary may be resumed more than once, from any earlier state,
+// with different input: each resumption gives what a whole run over its own bytes gives.
+template <class T>
+void expectIndependentResumptions(const std::vector<T>& xs, const std::vector<T>& ys, std::size_t cut1, std::size_t cut2) {
+    using V = std::vector<T>;
+    Bytes x = enc(xs), y = enc(ys);
+    ASSERT_EQ(x.size(), y.size());
+    auto slice = [](const Bytes& b, std::size_t from, std::size_t to) { return ByteString(b.data() + from, to - from); };
+    auto finish = [&](const G::Decoder<V>& d, const Bytes& b, std::size_t from) {
+        return G::pushEndOfInput(G::pushChunk(d, slice(b, from, b.size())));
+    };
+    auto wholeOf = [&](std::size_t at) { return G::runGet(C::get<V>(), lazy(cat({Bytes(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(at)), Bytes(y.begin() + static_cast<std::ptrdiff_t>(at), y.end())}))); };
+    G::Decoder<V> s1 = G::pushChunk(G::runGetIncremental(C::get<V>()), slice(x, 0, cut1));
+    G::Decoder<V> s2 = G::pushChunk(s1, slice(x, cut1, cut2));
+    ASSERT_TRUE(s1.isPartial());
+    ASSERT_TRUE(s2.isPartial());
+    for (int round = 0; round < 2; ++round) {
+        G::Decoder<V> a = finish(s2, x, cut2);
+        ASSERT_TRUE(a.isDone());
+        EXPECT_TRUE(a.done().value == xs);
+        G::Decoder<V> b = finish(s1, y, cut1);
+        ASSERT_TRUE(b.isDone());
+        EXPECT_TRUE(b.done().value == wholeOf(cut1));
+        G::Decoder<V> c = finish(s2, y, cut2);
+        ASSERT_TRUE(c.isDone());
+        EXPECT_TRUE(c.done().value == wholeOf(cut2));
+        G::Decoder<V> e = G::pushEndOfInput(s2);
+        ASSERT_TRUE(e.isFail());
+        EXPECT_EQ(e.fail().message, "not enough bytes");
+    }
+}
+
+TEST(ClassLists, ResumedAcrossChunksIndependently) {
+    // Fixed-width elements, with each cut inside an element.
+    expectIndependentResumptions<qz::Word32>({1, 2, 3, 4, 5, 6}, {0xA1A2A3A4, 0xB1B2B3B4, 0xC1C2C3C4, 0xD1D2D3D4, 0xE1E2E3E4, 0xF1F2F3F4}, 8 + 5, 8 + 14);
+    // Cuts on element boundaries.
+    expectIndependentResumptions<Int>({1, 2, 3, 4}, {-1, -2, -3, -4}, 8 + 8, 8 + 24);
+    // Elements of varying width, read in runs and one by one.
+    expectIndependentResumptions<double>({1.5, 0.0, -2.5, 1e300, 0.0}, {0.25, 0.0, 7.0, -0.5, 0.0}, 8 + 30, 8 + 60);
+    expectIndependentResumptions<std::pair<qz::Word16, Word8>>({{1, 2}, {3, 4}, {5, 6}, {7, 8}}, {{9, 9}, {8, 8}, {7, 7}, {6, 6}}, 8 + 4, 8 + 8);
+}
+
 TEST(ClassLists, TreesDepthFirst) {
     using T = qz::Data::Tree::Tree<Word8>;
     expectCodec(T(7), cat({{7}, count(0)}));

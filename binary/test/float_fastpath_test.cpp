@@ -26,8 +26,11 @@ Word32 bitsOf(float x) { return std::bit_cast<Word32>(x); }
 
 template <class F>
 F generalDecode(const Bytes& b) {
-    if constexpr (std::is_same_v<F, double>) return G::runGet(C::detail::getDoubleGeneral(), lazy(b));
-    else return G::runGet(C::detail::getFloatGeneral(), lazy(b));
+    if constexpr (std::is_same_v<F, double>) {
+        return G::runGet(C::detail::getDoubleGeneral(), lazy(b));
+    } else {
+        return G::runGet(C::detail::getFloatGeneral(), lazy(b));
+    }
 }
 
 const std::vector<double>& doubleTable() {
@@ -76,18 +79,35 @@ void expectSameAsGeneral(const std::vector<F>& xs) {
         F viaFast = G::runGet(C::get<F>(), lazy(fast));
         F viaGeneral = generalDecode<F>(fast);
         ASSERT_EQ(bitsOf(viaFast), bitsOf(viaGeneral)) << std::hexfloat << x;
-        if (std::isfinite(x) && x != 0) ASSERT_EQ(bitsOf(viaFast), bitsOf(x)) << std::hexfloat << x;
+        if (std::isfinite(x) && x != 0) {
+            ASSERT_EQ(bitsOf(viaFast), bitsOf(x)) << std::hexfloat << x;
+        }
     }
+}
+
+// A list of them, read whole and fed in pieces.
+template <class F>
+void expectListSameAsGeneral(std::vector<F> xs) {
+    auto o = decodeAs<std::vector<F>>(enc(xs));
+    ASSERT_TRUE(o.ok) << o.message;
+    ASSERT_EQ(o.value->size(), xs.size());
+    for (std::size_t j = 0; j < xs.size(); ++j) ASSERT_EQ(bitsOf((*o.value)[j]), bitsOf(generalDecode<F>(generalBytes(xs[j]))));
 }
 
 TEST(FloatFastPath, DoublesMatchTheBigNumberForm) {
     expectSameAsGeneral(doubleTable());
-    expectSameAsGeneral(randomDoubles());
+    std::vector<double> random = randomDoubles();
+    expectSameAsGeneral(random);
+    expectListSameAsGeneral(doubleTable());
+    expectListSameAsGeneral(std::vector<double>(random.end() - 300, random.end()));
 }
 
 TEST(FloatFastPath, FloatsMatchTheBigNumberForm) {
     expectSameAsGeneral(floatTable());
-    expectSameAsGeneral(randomFloats());
+    std::vector<float> random = randomFloats();
+    expectSameAsGeneral(random);
+    expectListSameAsGeneral(floatTable());
+    expectListSameAsGeneral(std::vector<float>(random.end() - 300, random.end()));
 }
 
 TEST(FloatFastPath, ExactBytes) {
@@ -163,14 +183,16 @@ TEST(FloatFastPath, ListsAcrossChunksAndShortInput) {
     ASSERT_TRUE(fo.ok);
     EXPECT_EQ(fo.value->size(), fs.size());
 
-    // Input ending inside an element fails where the field that runs short starts (the byte
-    // list of the magnitude: where the input ends), the same way however it is fed.
-    Bytes cut(b.begin(), b.begin() + 8 + 13 + 25 + 11);
-    expectFail<std::vector<double>>(cut, static_cast<Int64>(cut.size()), "not enough bytes");
-    Bytes cutCount(b.begin(), b.begin() + 8 + 13 + 25 + 5);
-    expectFail<std::vector<double>>(cutCount, 8 + 13 + 25 + 2, "not enough bytes");
-    Bytes fcut(fb.begin(), fb.begin() + 8 + 13 + 7);
-    expectFail<std::vector<float>>(fcut, 8 + 13 + 5, "not enough bytes");
+    // Input ending inside an element fails where the field that runs short starts (for the
+    // magnitude's byte list: where the input ends), the same way however it is fed.
+    Bytes three = enc(std::vector<double>{1.5, 0.0, -2.5}); // elements at 8, 33 and 46
+    ASSERT_EQ(three.size(), 71u);
+    for (auto [len, at] : std::vector<std::pair<std::size_t, Int64>>{{59, 59}, {51, 48}, {66, 63}, {40, 38}}) {
+        expectFail<std::vector<double>>(Bytes(three.begin(), three.begin() + static_cast<std::ptrdiff_t>(len)), at, "not enough bytes");
+    }
+    Bytes twoFloats = enc(std::vector<float>{1.0f, 2.0f});
+    expectFail<std::vector<float>>(Bytes(twoFloats.begin(), twoFloats.begin() + 21 + 7), 21 + 5, "not enough bytes");
+    expectFail<std::vector<float>>(Bytes(twoFloats.begin(), twoFloats.begin() + 21 + 3), 21 + 1, "not enough bytes");
 }
 
 } // namespace

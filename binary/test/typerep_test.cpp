@@ -367,7 +367,10 @@ TEST(TypeRepEncoding, NestingIsBounded) {
     Bytes kinds(100000, 0x03);
     expectFail<KindRep>(kinds, C::maxTypeRepNesting + 1, tooDeep);
     Bytes tuples;
-    for (int j = 0; j < 2000; ++j) tuples = cat({tuples, {0x01}, count(1)});
+    for (int j = 0; j < 2000; ++j) {
+        Bytes level = cat({{0x01}, count(1)});
+        tuples.insert(tuples.end(), level.begin(), level.end());
+    }
     auto t = whole(C::get<RuntimeRep>(), tuples);
     EXPECT_FALSE(t.ok);
     EXPECT_EQ(t.message, tooDeep);

@@ -53,3 +53,15 @@ TEST(Identifiers, TypeRepresentationsHashByTheFirstFingerprintWord) {
     EXPECT_EQ(hashWithSalt(D, a), hashWithSalt(D, b));
     EXPECT_EQ(hashWithSalt(D, a), hashWithSalt(D, Int(7)));
 }
+
+TEST(Identifiers, FixedPointNumbersHashAsTheirIntegerCount) {
+    using Orvik::Num::Integer::Integer;
+    namespace F = qz::Data::Fixed;
+    // The count is hashed by the Integer rule, whatever the resolution.
+    EXPECT_EQ(hash(F::Centi{Integer(5)}), 5);
+    EXPECT_EQ(hashWithSalt(D, F::Milli{Integer(5)}), hashable_test::W(0x73807921BCCA8C70ULL));
+    EXPECT_EQ(hash(F::Pico{Integer("9223372036854775808")}), hashable_test::W(0x10E342D8CE80C2BBULL));
+    EXPECT_EQ(hashWithSalt(0, F::Uni{Integer("9223372036854775808")}), hashable_test::W(0x9FFCA89352A1B5DAULL));
+    EXPECT_EQ(hash(F::Micro{Integer("-9223372036854775809")}), hashable_test::W(0x4BC39490985514DCULL));
+    EXPECT_EQ(hash(F::Deci{Integer(-7)}), hash(F::Nano{Integer(-7)}));
+}

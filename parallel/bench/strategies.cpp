@@ -6,7 +6,10 @@
 // machine load; the counters report both times, the speed-up (sequential / parallel), the
 // ideal speed-up (the processors available) and the efficiency (speed-up / ideal). `threads`
 // counts the distinct threads that ran a task in the last iteration, showing that the work
-// really is spread over the pool.
+// really is spread over the pool. `cpus_used` is the processor time the whole process spent
+// during the parallel run divided by its wall time: on a machine shared with other work the
+// speed-up cannot exceed it, whatever the pool does, while `cpu_overhead` (processor time of
+// the parallel run over that of the sequential loop) shows what the pool itself costs.
 //
 // The `/cpus:k` runs restrict the whole process (pool workers included) to k processors, so
 // that the speed-up can be read against the number of processors even on a machine busy with
@@ -15,8 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <sched.h>
 #include <dirent.h>
+#include <sched.h>
+#include <time.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -111,21 +115,32 @@ std::size_t restrictTo(std::size_t k) {
     return k;
 }
 
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // Times `par` against the sequential loop, both in each iteration, and reports the counters.
 template <class Par>
 void speedup(benchmark::State& state, std::size_t cpus, Par par) {
     std::uint64_t expected = sequential(); // also starts the pool's workers when `par` sparks
     (void)par();
     using Clock = std::chrono::steady_clock;
-    double seqTime = 0, parTime = 0;
+    double seqTime = 0, parTime = 0, seqCpu = 0, parCpu = 0;
     std::size_t threads = 0;
     for (auto _ : state) {
+        double c0 = processCpuSeconds();
         auto t0 = Clock::now();
         std::uint64_t s = sequential();
         auto t1 = Clock::now();
+        double c1 = processCpuSeconds();
         threadsSeen();
         std::uint64_t p = par();
         auto t2 = Clock::now();
+        double c2 = processCpuSeconds();
+        seqCpu += c1 - c0;
+        parCpu += c2 - c1;
         threads = threadsSeen();
         if (s != expected || p != expected) state.SkipWithError("wrong sum");
         seqTime += std::chrono::duration<double>(t1 - t0).count();
@@ -138,6 +153,8 @@ void speedup(benchmark::State& state, std::size_t cpus, Par par) {
     state.counters["speedup"] = seqTime / parTime;
     state.counters["ideal"] = static_cast<double>(cpus);
     state.counters["efficiency"] = seqTime / parTime / static_cast<double>(cpus);
+    state.counters["cpus_used"] = parCpu / parTime;
+    state.counters["cpu_overhead"] = parCpu / seqCpu;
     state.counters["threads"] = static_cast<double>(threads);
     state.counters["hw_threads"] = static_cast<double>(std::thread::hardware_concurrency());
     state.counters["workers"] = static_cast<double>(sparkWorkers());

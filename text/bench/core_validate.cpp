@@ -58,8 +58,13 @@ void BM_ValidateByteString(benchmark::State& st) {
 void BM_Memcpy(benchmark::State& st) {
     std::string s = input(st);
     std::vector<char> out(s.size());
+    char* dst = out.data();
+    const char* src = s.data();
     for (auto _ : st) {
-        std::memcpy(out.data(), s.data(), s.size());
+        // Both addresses escape, so the copy into a buffer never read cannot be dropped.
+        benchmark::DoNotOptimize(dst);
+        benchmark::DoNotOptimize(src);
+        std::memcpy(dst, src, s.size());
         benchmark::ClobberMemory();
     }
     finish(st, s);

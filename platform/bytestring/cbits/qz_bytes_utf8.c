@@ -6,12 +6,12 @@
  * excludes overlong forms (C0, C1, E0 80..9F, F0 80..8F), surrogates (ED A0..BF) and code
  * points above U+10FFFF (F4 90..BF, F5..FF).
  *
- * On processors with SSSE3 or AVX2, inputs of 16 bytes or more are checked 16 or 32 bytes at
+ * On processors with SSSE3 or AVX2, inputs of 16 bytes or more are checked 16 or 64 bytes at
  * a time with table lookups on nibbles (the method of Keiser and Lemire, "Validating UTF-8 in
  * less than one instruction per byte"): each byte is classified together with the byte before
  * it, and the third and fourth bytes of long sequences are matched against the lead two or
  * three places back. The kernel is chosen once, on the first call, from the processor's
- * extensions. */
+ * extensions, and kept in an atomic pointer. */
 #include "qz_bytes_utf8.h"
 
 #include <string.h>
@@ -282,26 +282,28 @@ AVX2 static int validAvx2(const uint8_t* p, size_t n) {
         }
         uint8_t buf[64];
         memset(buf, 0, sizeof buf);
-        memcpy(buf, p, n);
+        if (n) memcpy(buf, p, n); /* p may be null when n is 0 */
         const __m256i a = _mm256_loadu_si256((const __m256i*)buf);
         const __m256i b = _mm256_loadu_si256((const __m256i*)(buf + 32));
         const __m256i err = _mm256_or_si256(errorsAfter(a, zero), errorsAfter(b, a));
         return _mm256_testz_si256(err, err);
     }
     const uint8_t* const end = p + n;
-    __m256i a = _mm256_loadu_si256((const __m256i*)p);
-    __m256i b = _mm256_loadu_si256((const __m256i*)(p + 32));
     __m256i err = zero, pending = zero;
-    /* The first round, as if ASCII came before it. */
-    if (!asciiOnly(_mm256_or_si256(a, b))) {
-        err = _mm256_or_si256(errorsAfter(a, zero), errorsAt(p + 32, b));
-        pending = unfinished(b);
+    {
+        /* The first round, as if ASCII came before it. */
+        const __m256i a = _mm256_loadu_si256((const __m256i*)p);
+        const __m256i b = _mm256_loadu_si256((const __m256i*)(p + 32));
+        if (!asciiOnly(_mm256_or_si256(a, b))) {
+            err = _mm256_or_si256(errorsAfter(a, zero), errorsAt(p + 32, b));
+            pending = unfinished(b);
+        }
     }
     p += 64;
     unsigned rounds = 0, fullRun = 0;
     while ((size_t)(end - p) >= 64) {
-        a = _mm256_loadu_si256((const __m256i*)p);
-        b = _mm256_loadu_si256((const __m256i*)(p + 32));
+        const __m256i a = _mm256_loadu_si256((const __m256i*)p);
+        const __m256i b = _mm256_loadu_si256((const __m256i*)(p + 32));
         if (asciiOnly(_mm256_or_si256(a, b))) {
             err = _mm256_or_si256(err, pending);
             pending = _mm256_setzero_si256();
@@ -316,18 +318,15 @@ AVX2 static int validAvx2(const uint8_t* p, size_t n) {
         }
         if (fullRun) {
             --fullRun;
+            err = _mm256_or_si256(err, _mm256_or_si256(errorsAt(p, a), errorsAt(p + 32, b)));
         } else {
             const __m256i top = _mm256_max_epu8(_mm256_max_epu8(a, b), _mm256_loadu_si256((const __m256i*)(p - 3)));
-            if (_mm256_testz_si256(_mm256_subs_epu8(top, _mm256_set1_epi8((char)0xDF)), _mm256_set1_epi8(-1)))
-                fullRun = ~0u;
-            else
+            if (_mm256_testz_si256(_mm256_subs_epu8(top, _mm256_set1_epi8((char)0xDF)), _mm256_set1_epi8(-1))) {
+                err = _mm256_or_si256(err, _mm256_or_si256(shortErrorsAt(p, a), shortErrorsAt(p + 32, b)));
+            } else {
+                err = _mm256_or_si256(err, _mm256_or_si256(errorsAt(p, a), errorsAt(p + 32, b)));
                 fullRun = 7;
-        }
-        if (fullRun == ~0u) {
-            fullRun = 0;
-            err = _mm256_or_si256(err, _mm256_or_si256(shortErrorsAt(p, a), shortErrorsAt(p + 32, b)));
-        } else {
-            err = _mm256_or_si256(err, _mm256_or_si256(errorsAt(p, a), errorsAt(p + 32, b)));
+            }
         }
         pending = unfinished(b);
         p += 64;
@@ -339,7 +338,7 @@ AVX2 static int validAvx2(const uint8_t* p, size_t n) {
         /* The last 32 or 64 bytes, overlapping bytes already checked, which changes nothing:
          * the errors of a byte depend only on it and the three bytes before it. They settle
          * what the round before left unfinished. */
-        b = _mm256_loadu_si256((const __m256i*)(end - 32));
+        const __m256i b = _mm256_loadu_si256((const __m256i*)(end - 32));
         __m256i last = _mm256_or_si256(errorsAt(end - 32, b), unfinished(b));
         if (end - p > 32) last = _mm256_or_si256(last, errorsAt(end - 64, _mm256_loadu_si256((const __m256i*)(end - 64))));
         err = _mm256_or_si256(err, last);

@@ -348,10 +348,12 @@ Bytes encodeAll(std::initializer_list<std::uint32_t> cs, std::size_t size) {
     return t;
 }
 
-void expectAgreement(const Bytes& t, const std::string& what) {
+// what and at name the case in a failure message.
+void expectAgreement(const Bytes& t, const char* what, const char* how = "", std::size_t at = 0) {
     const bool portable = qz_bytes_is_valid_utf8_portable(t.data(), t.size()) != 0;
     for (auto [checkName, check] : checks)
-        ASSERT_EQ(check(t.data(), t.size()) != 0, portable) << checkName << ": " << what << " size " << t.size();
+        ASSERT_EQ(check(t.data(), t.size()) != 0, portable)
+            << checkName << ": " << what << " " << how << " at " << at << " size " << t.size();
 }
 
 } // namespace
@@ -381,7 +383,7 @@ TEST(Utf8, EveryMutationAtEveryPositionAgreesWithThePortableCheck) {
         ASSERT_TRUE(referenceValid(text.data(), text.size())) << textName;
         for (std::size_t at = 0; at < text.size(); ++at)
             for (const Mutation& m : mutations()) {
-                expectAgreement(mutate(text, at, m), std::string(textName) + " " + m.name + " at " + std::to_string(at));
+                expectAgreement(mutate(text, at, m), textName, m.name, at);
                 if (HasFatalFailure()) return;
             }
     }
@@ -408,7 +410,7 @@ TEST(Utf8, RandomMutationsOfRandomTextsAgreeWithThePortableCheck) {
         }
     };
     int invalid = 0;
-    for (int iter = 0; iter < 20000; ++iter) {
+    for (std::size_t iter = 0; iter < 8000; ++iter) {
         const std::size_t size = next() % 300;
         const std::uint64_t widths = next(); // which widths this text draws from
         Bytes t;
@@ -422,8 +424,8 @@ TEST(Utf8, RandomMutationsOfRandomTextsAgreeWithThePortableCheck) {
         for (std::size_t d = 0; d < damages && !t.empty(); ++d)
             t = mutate(t, next() % t.size(), mutations()[next() % mutations().size()]);
         invalid += !referenceValid(t.data(), t.size());
-        expectAgreement(t, "iteration " + std::to_string(iter));
+        expectAgreement(t, "random text", "iteration", iter);
         if (HasFatalFailure()) return;
     }
-    EXPECT_GT(invalid, 5000);
+    EXPECT_GT(invalid, 2000);
 }

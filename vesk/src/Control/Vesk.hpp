@@ -20,6 +20,7 @@
 // writing rnf by hand:
 //     template <> struct qz::Control::Vesk::NFDataInstance<Point> : NFDataGeneric<Point> {};
 #include "Data/Array/Base.hpp"
+#include "Data/Fixed.hpp"
 #include "Data/Functor/Compose.hpp"
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/Identity.hpp"
@@ -198,6 +199,10 @@ template <class A>
 struct NFDataInstance<IORef<A>> : WhnfOnly<IORef<A>> {};
 template <class A>
 struct NFDataInstance<MVar<A>> : WhnfOnly<MVar<A>> {};
+template <class Res>
+struct NFDataInstance<Data::Fixed::Fixed<Res>> : WhnfOnly<Data::Fixed::Fixed<Res>> {};
+template <>
+struct NFData1Instance<Data::Fixed::FixedF> : WhnfOnly1<Data::Fixed::FixedF> {};
 template <>
 struct NFDataInstance<qz::Fingerprint> : WhnfOnly<qz::Fingerprint> {};
 // Thread identifiers: the identity only, never the thread.

@@ -238,6 +238,14 @@ G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::I
 // and a copy of the few bytes of an element that straddles two of them) and reads them all at
 // the end into the result: the elements are read once, straight into their final place.
 template <class T>
+struct FixedListMore {
+    std::shared_ptr<const CountedRun<T>> run;
+    G::Internal::Flat<ByteString> kept;
+    Int r;
+    G::Internal::Decoder operator()(std::optional<ByteString> c) const;
+};
+
+template <class T>
 G::Internal::Decoder countedFixedChunk(std::shared_ptr<const CountedRun<T>> run, G::Internal::Flat<ByteString> pieces, Int r,
                                          ByteString i) {
     constexpr Int w = BinaryInstance<T>::fixedWidth;
@@ -253,9 +261,19 @@ G::Internal::Decoder countedFixedChunk(std::shared_ptr<const CountedRun<T>> run,
         return run->k(std::move(rest), std::move(out));
     }
     G::Internal::Flat<ByteString> kept = k > 0 ? pieces.add(i.unsafeSlice(0, used)) : pieces;
+    // The chunk ended on an element boundary: the next chunk simply continues the run.
+    if (rest.empty()) return G::Internal::Partial{FixedListMore<T>{std::move(run), std::move(kept), r}};
     return G::Internal::takeNSlow(w, std::move(rest), [run, kept, r](ByteString bytes, ByteString rest2) {
         return countedFixedChunk<T>(run, kept.add(std::move(bytes)), r - 1, std::move(rest2));
     });
+}
+
+template <class T>
+G::Internal::Decoder FixedListMore<T>::operator()(std::optional<ByteString> c) const {
+    // At the end of input the next element has no bytes at all, as its own reader would find.
+    if (!c) return G::Internal::Fail{ByteString(), "not enough bytes"};
+    if (c->empty()) return G::Internal::Partial{*this};
+    return countedFixedChunk<T>(run, kept, r, std::move(*c));
 }
 
 template <class T>

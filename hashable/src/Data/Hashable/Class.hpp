@@ -25,6 +25,7 @@
 #include "Data/ByteString.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/ByteString/Short.hpp"
+#include "Data/Fixed.hpp"
 #include "Data/Functor/Compose.hpp"
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/Identity.hpp"
@@ -381,6 +382,16 @@ template <>
 struct HashableInstance<Orvik::Num::BigNat::BigNat> {
     static Int hashWithSalt(Int salt, const Orvik::Num::BigNat::BigNat& x) noexcept;
     static Int hash(const Orvik::Num::BigNat::BigNat& x) noexcept;
+};
+// Fixed-point numbers: their integer count by the Integer rule; the resolution plays no part.
+template <class Res>
+struct HashableInstance<Data::Fixed::Fixed<Res>> {
+    static Int hashWithSalt(Int salt, const Data::Fixed::Fixed<Res>& x) noexcept {
+        return HashableInstance<Orvik::Num::Integer::Integer>::hashWithSalt(salt, x.value);
+    }
+    static Int hash(const Data::Fixed::Fixed<Res>& x) noexcept {
+        return HashableInstance<Orvik::Num::Integer::Integer>::hash(x.value);
+    }
 };
 // Ratios and complex numbers: the first component, then the second; `hash` starts from the
 // first component's hash word.

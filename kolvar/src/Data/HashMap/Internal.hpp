@@ -184,6 +184,19 @@ inline Int popCount(Word x) noexcept {
     return static_cast<Int>((x * 0x0101010101010101ULL) >> 56);
 #endif
 }
+// The processor's own count, for code that has checked that the processor has the
+// instruction. Written out so that such code can be inlined into callers compiled without
+// -mpopcnt; the result register is cleared first, which also ends the instruction's false
+// dependency on it on some processors.
+inline Int hwPopCount(Word x) noexcept {
+#if defined(__x86_64__)
+    Word r = 0;
+    __asm__("popcntq %1, %0" : "+r"(r) : "rm"(x));
+    return static_cast<Int>(r);
+#else
+    return __builtin_popcountll(x);
+#endif
+}
 // Hash bits from s upward; a malformed trie deeper than the hash wraps around.
 inline Word shiftR(Hash h, Int s) noexcept { return h >> (static_cast<unsigned>(s) & 63u); }
 
@@ -571,7 +584,7 @@ struct Ops {
     };
     // The walk below a node at shift s. The hash is consumed 5 bits at a time by shifting
     // (a constant shift is cheaper than one by a variable amount on every level). Where the
-    // processor counts bits in one instruction, a copy of the walk compiled for it is used.
+    // processor counts bits in one instruction, the copy of the walk that uses it is taken.
     template <bool HwPop>
     [[gnu::always_inline]] static inline Found walk(const Node* t, Hash h, const K& k, Int s) {
         Word r = detail::shiftR(h, s);
@@ -587,7 +600,7 @@ struct Ops {
                 Bitmap m = Bitmap(1) << (r & subkeyMask);
                 if (!(b->bitmap & m)) return {};
                 Bitmap below = b->bitmap & (m - 1);
-                if constexpr (HwPop) t = b->kids()[__builtin_popcountll(below)];
+                if constexpr (HwPop) t = b->kids()[hwPopCount(below)];
                 else t = b->kids()[popCount(below)];
                 r >>= bitsPerSubkey;
                 continue;
@@ -609,11 +622,11 @@ struct Ops {
         return {};
     }
 #if defined(__x86_64__) && !defined(__POPCNT__)
-    [[gnu::target("popcnt")]] [[gnu::noinline]] static Found findHw(const Node* t, Hash h, const K& k, Int s) {
-        return walk<true>(t, h, k, s);
-    }
+    // Both walks are inlined into the caller and one is picked by a flag test. An out-of-line
+    // copy compiled for popcnt costs little by itself, but successive lookups through such a
+    // call overlap far less in the processor.
     [[gnu::always_inline]] static inline Found find(const Node* t, Hash h, const K& k, Int s = 0) {
-        if (__builtin_cpu_supports("popcnt")) return findHw(t, h, k, s);
+        if (__builtin_cpu_supports("popcnt")) return walk<true>(t, h, k, s);
         return walk<false>(t, h, k, s);
     }
 #else
@@ -1210,7 +1223,7 @@ HashMap<K, V> singleton(K k, V v) {
 
 // lookup# k m: the stored value, or null.
 template <Key K, class V>
-const V* lookup_u(const K& k, const HashMap<K, V>& m) {
+[[gnu::always_inline]] inline const V* lookup_u(const K& k, const HashMap<K, V>& m) {
     Hash h = Internal::hash(k);
     auto f = detail::Ops<K, V>::find(m.node(), h, k);
     return f.pair ? &f.pair->value : nullptr;

@@ -830,3 +830,19 @@ ReadS<Integer> ReadInstance<Integer>::readsPrec(Int d, std::u32string_view s) {
 }
 
 } // namespace qz
+
+namespace qz::Text::Printf {
+
+void PrintfArgInstance<Orvik::Num::Integer::Integer>::formatArg(const Orvik::Num::Integer::Integer& x,
+                                                                const FieldFormat& f, String& out) {
+    if (x.isIS()) {
+        const Int v = x.smallInt();
+        const Word mag = v < 0 ? Word(0) - static_cast<Word>(v) : static_cast<Word>(v);
+        formatInteger(IntegerParts{v < 0, std::span<const Word>(&mag, 1)}, f, out);
+        return;
+    }
+    const auto& b = x.bigNat();
+    formatInteger(IntegerParts{x.isIN(), std::span<const Word>(b.data(), static_cast<std::size_t>(b.size()))}, f, out);
+}
+
+} // namespace qz::Text::Printf

@@ -13,6 +13,7 @@
 #include "qz/Exception.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
+#include "Text/Printf.hpp"
 #include "qz/Types.hpp"
 
 #include <compare>
@@ -356,3 +357,15 @@ struct ReadInstance<Orvik::Num::Integer::Integer> : ReadDefaults<Orvik::Num::Int
 };
 
 } // namespace qz
+
+namespace qz::Text::Printf {
+// printf: unbounded, so a negative value under an unsigned conversion needs a modifier.
+template <>
+struct PrintfArgInstance<Orvik::Num::Integer::Integer> {
+    static void formatArg(const Orvik::Num::Integer::Integer& x, const FieldFormat& f, String& out);
+    static FormatParse parseFormat(const Orvik::Num::Integer::Integer&, std::u32string_view cs) {
+        return parseIntFormat(cs);
+    }
+};
+
+} // namespace qz::Text::Printf

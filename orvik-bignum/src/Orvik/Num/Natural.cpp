@@ -437,3 +437,18 @@ ReadS<Natural> ReadInstance<Natural>::readsPrec(Int d, std::u32string_view s) {
 }
 
 } // namespace qz
+
+namespace qz::Text::Printf {
+
+void PrintfArgInstance<Orvik::Num::Natural::Natural>::formatArg(const Orvik::Num::Natural::Natural& x,
+                                                                const FieldFormat& f, String& out) {
+    if (x.isNS()) {
+        const Word w = x.word();
+        formatNatural(std::span<const Word>(&w, 1), f, out);
+        return;
+    }
+    const auto& b = x.bigNat();
+    formatNatural(std::span<const Word>(b.data(), static_cast<std::size_t>(b.size())), f, out);
+}
+
+} // namespace qz::Text::Printf

@@ -10,6 +10,7 @@
 #include "qz/Exception.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
+#include "Text/Printf.hpp"
 #include "qz/Types.hpp"
 
 #include <compare>
@@ -280,3 +281,15 @@ struct ReadInstance<Orvik::Num::Natural::Natural> : ReadDefaults<Orvik::Num::Nat
 };
 
 } // namespace qz
+
+namespace qz::Text::Printf {
+// printf: "v" formats as "u".
+template <>
+struct PrintfArgInstance<Orvik::Num::Natural::Natural> {
+    static void formatArg(const Orvik::Num::Natural::Natural& x, const FieldFormat& f, String& out);
+    static FormatParse parseFormat(const Orvik::Num::Natural::Natural&, std::u32string_view cs) {
+        return parseIntFormat(cs);
+    }
+};
+
+} // namespace qz::Text::Printf

@@ -52,4 +52,19 @@ using Micro = Fixed<E6>;
 using Nano = Fixed<E9>;
 using Pico = Fixed<E12>;
 
+// The constructor tag: Fixed applied to a resolution.
+struct FixedF {
+    template <class Res>
+    using apply = Fixed<Res>;
+};
+
 } // namespace qz::Data::Fixed
+
+namespace qz {
+template <class T>
+struct TagOfTrait;
+template <class Res>
+struct TagOfTrait<Data::Fixed::Fixed<Res>> {
+    using type = Data::Fixed::FixedF;
+};
+} // namespace qz

@@ -133,38 +133,44 @@ void retainSlices(const Text& t, std::size_t k) noexcept {
     if (k) t.arr.retainMany(static_cast<Word32>(k));
 }
 
-// The slices of one text, gathered as offsets and made at the end: the result vector is
-// sized once (slices are dearer to move than offsets) and the shared array is counted once
-// for all of them. A slice of length 0 is the shared empty text.
+// Slices of one text appended to a vector, counted on the shared array once per batch
+// rather than once per slice. A slice of length 0 is the shared empty text.
 class Slices {
 public:
-    explicit Slices(const Text& t) noexcept : t_(t) {}
+    Slices(const Text& t, std::vector<Text>& out) noexcept : t_(t), out_(out) {}
+    Slices(const Slices&) = delete;
+    Slices& operator=(const Slices&) = delete;
 
     // The slice of len bytes at byte offset start of the text.
-    void add(Int start, Int len) { cuts_.push_back(Cut{start, len}); }
-
-    std::vector<Text> take() {
-        std::vector<Text> out;
-        out.reserve(cuts_.size());
+    void add(Int start, Int len) {
+        if (n_ == kBatch) flush();
+        at_[n_++] = Cut{start, len};
+    }
+    // Appends the slices added so far; called once more after the last add.
+    void flush() {
+        if (out_.capacity() - out_.size() < n_) out_.reserve(std::max(2 * out_.capacity(), out_.size() + n_));
         std::size_t shared = 0;
-        for (const Cut& c : cuts_) shared += c.len != 0;
+        for (std::size_t i = 0; i < n_; ++i) shared += at_[i].len != 0;
         // No allocation from here on: every count taken is handed to a slice.
         retainSlices(t_, shared);
-        for (const Cut& c : cuts_) {
-            if (c.len == 0)
-                out.push_back(empty());
+        for (std::size_t i = 0; i < n_; ++i) {
+            if (at_[i].len == 0)
+                out_.push_back(empty());
             else
-                out.emplace_back(t_.arr.adoptRetained(), t_.off + c.start, c.len);
+                out_.emplace_back(t_.arr.adoptRetained(), t_.off + at_[i].start, at_[i].len);
         }
-        return out;
+        n_ = 0;
     }
 
 private:
+    static constexpr std::size_t kBatch = 128;
     struct Cut {
         Int start, len;
     };
     const Text& t_;
-    std::vector<Cut> cuts_;
+    std::vector<Text>& out_;
+    std::size_t n_ = 0;
+    Cut at_[kBatch];
 };
 
 } // namespace
@@ -273,7 +279,8 @@ Text replace(const Text& needle, const Text& replacement, const Text& haystack, 
 
 std::vector<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len < 1) emptyInput("splitOn", cs);
-    Slices cut(haystack);
+    std::vector<Text> out;
+    Slices cut(haystack, out);
     Int start = 0;
     eachOccurrence(needle, haystack, [&](Int k) {
         cut.add(start, k - start);
@@ -281,7 +288,8 @@ std::vector<Text> splitOn(const Text& needle, const Text& haystack, CallStack cs
         return true;
     });
     cut.add(start, haystack.len - start);
-    return cut.take();
+    cut.flush();
+    return out;
 }
 
 // ---- Splitting and grouping by character ----
@@ -304,7 +312,8 @@ std::vector<Text> split(const std::function<bool(Char)>& p, const Text& t) {
 }
 
 std::vector<Text> lines(const Text& t) {
-    Slices cut(t);
+    std::vector<Text> out;
+    Slices cut(t, out);
     const Word8* b = t.bytes();
     Int pos = 0;
     while (pos < t.len) {
@@ -317,7 +326,8 @@ std::vector<Text> lines(const Text& t) {
         cut.add(pos, at - pos);
         pos = at + 1;
     }
-    return cut.take();
+    cut.flush();
+    return out;
 }
 
 namespace {

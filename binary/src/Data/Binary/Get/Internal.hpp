@@ -473,7 +473,10 @@ Get<A> readN(Int n, F f) {
         },
         [n, f](ByteString i, Cont<A> k) -> Decoder {
             if (n < 0) return Fail{std::move(i), negativeReadMessage(n)};
-            if (n == 0) return k(std::move(i), f(i.data()));
+            if (n == 0) {
+                A v = f(i.data());
+                return k(std::move(i), std::move(v));
+            }
             return takeNSlow(n, std::move(i), [f, k](ByteString bytes, ByteString rest) {
                 A v = f(bytes.data());
                 return k(std::move(rest), std::move(v));
