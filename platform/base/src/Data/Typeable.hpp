@@ -27,6 +27,10 @@
 //         static SomeTypeRep typeRep() { return applyTyCon<K, V>(hashMapTyCon()); }
 //     };
 //
+// The runtime registers its own constructors under package "lomen-prim" (modules "Lomen.Types",
+// "Lomen.Prim" for TYPE and FUN, "Lomen.Tuple" for () and tuples) and package "base" ("Lomen.Int",
+// "Lomen.Word", "Lomen.Maybe", "Data.Either"); serialised representations carry these names.
+//
 // Rendering (`showTypeable`, `show`) follows the runtime: `Int`, `[Char]`, `Maybe Int`,
 // `Either Int Bool`, `(Int,Bool)`, `Int -> Bool`, `Maybe (Int -> Bool)`. The kind of ordinary
 // types, `TYPE ('BoxedRep 'Lifted)`, is rendered as `Type` everywhere (never `*`), so the kind of
