@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if __has_include(<cereal/archives/binary.hpp>)
@@ -95,7 +96,7 @@ void decodeQzPieces(benchmark::State& st, const T& v) {
                 break;
             }
             std::size_t n = std::min<std::size_t>(4096, whole.size() - i);
-            d = G::pushChunk(d, whole.unsafeSlice(i, n));
+            d = G::pushChunk(std::move(d), whole.unsafeSlice(i, n));
             i += n;
         }
         benchmark::DoNotOptimize(d.done().value.data());

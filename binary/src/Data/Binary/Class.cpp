@@ -624,8 +624,39 @@ Int readRunBatched(const Word8*& p, const Word8* end, Int max, std::vector<T>& o
 }
 } // namespace
 
+namespace {
+// The 25-byte form of a normal value, at q with at least 25 bytes readable.
+inline bool readDoubleNormal(const Word8* q, Double& out) {
+    if (q[0] != 1 || G::loadBE<Word64>(q + 2) != countSeven) return false;
+    Word64 mag = loadLE64(q + 10) & ((Word64(1) << 56) - 1);
+    Int e = static_cast<Int>(G::loadBE<Word64>(q + 17));
+    if ((mag >> 52) != 1 || e < -1074 || e > 971) return false;
+    out = std::bit_cast<Double>((q[1] != 1 ? Word64(1) << 63 : 0) | (static_cast<Word64>(e + 1075) << 52) | (mag & (hiddenBit - 1)));
+    return true;
+}
+} // namespace
+
 Int BinaryInstance<Double>::readRun(const Word8*& p, const Word8* end, Int max, std::vector<Double>& out) {
-    return readRunBatched<Double, readDoubleCommon>(p, end, max, out);
+    constexpr Int batch = 256;
+    Double buf[batch];
+    const Word8* q = p;
+    Int total = 0;
+    while (total < max) {
+        Int want = std::min(batch, max - total), k = 0;
+        // Runs of normal values (nearly every list) first, with the bounds checked once.
+        Int safe = std::min(want, static_cast<Int>(end - q) / 25);
+        while (k < safe && readDoubleNormal(q, buf[k])) {
+            q += 25;
+            ++k;
+            __builtin_prefetch(q + 1024);
+        }
+        while (k < want && readDoubleCommon(q, end, buf[k])) ++k;
+        out.insert(out.end(), buf, buf + k);
+        total += k;
+        if (k < want) break;
+    }
+    p = q;
+    return total;
 }
 Get<Double> BinaryInstance<Double>::get() {
     static const Get<Double> general = G::fmapG<std::pair<Integer, Int>>(

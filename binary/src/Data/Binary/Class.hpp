@@ -220,7 +220,7 @@ G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::I
     Status s = countedFast(run->elem, c, run->total, r, cur);
     if (s == Status::Ok) {
         std::size_t used = static_cast<std::size_t>(c.p - i.data());
-        return run->k(i.unsafeSlice(used, i.size() - used), segs.collect(std::move(cur)));
+        return run->k(i.unsafeSlice(used, i.size() - used), std::move(segs).collect(std::move(cur)));
     }
     if (s == Status::Fail) {
         std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
@@ -229,9 +229,11 @@ G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::I
     std::size_t at = static_cast<std::size_t>(c.p - i.data());
     Int held = static_cast<Int>(cur.size());
     G::Internal::Segs<T> frozen = segs.freeze(std::move(cur));
-    return run->elem.node()->slow(i.unsafeSlice(at, i.size() - at), [run, frozen, r, held](ByteString i2, T x) {
-        return countedChunk<T>(run, frozen, r - 1, std::optional<T>(std::move(x)), held, std::move(i2));
-    });
+    return run->elem.node()->slow(i.unsafeSlice(at, i.size() - at),
+                                  [run, frozen = std::move(frozen), r, held](G::Internal::Ownership o, ByteString i2, T x) mutable {
+                                      return countedChunk<T>(run, G::Internal::take(o, frozen), r - 1, std::optional<T>(std::move(x)),
+                                                             held, std::move(i2));
+                                  });
 }
 
 // A fixed-width list across chunks keeps the input bytes of its elements (slices of the chunks,
@@ -527,14 +529,15 @@ G::Internal::Decoder tupleSlow(const Gs& gs, std::shared_ptr<const Parts> parts,
     constexpr std::size_t N = std::tuple_size_v<Tup>;
     if constexpr (I == N) {
         return [&]<std::size_t... J>(std::index_sequence<J...>) {
-            return k(std::move(i), Tup(*std::get<J>(*parts)...));
+            return std::move(k)(std::move(i), Tup(*std::get<J>(*parts)...));
         }(std::make_index_sequence<N>{});
     } else {
         using E = std::tuple_element_t<I, Tup>;
-        return std::get<I>(gs).run(std::move(i), [gs, parts, k](ByteString i2, E x) {
+        return std::get<I>(gs).run(std::move(i), [gs, parts, k](G::Internal::Ownership o, ByteString i2, E x) mutable {
             auto next = std::make_shared<Parts>(*parts);
             std::get<I>(*next).emplace(std::move(x));
-            return tupleSlow<I + 1, Tup, Gs>(gs, std::shared_ptr<const Parts>(std::move(next)), std::move(i2), k);
+            return tupleSlow<I + 1, Tup, Gs>(gs, std::shared_ptr<const Parts>(std::move(next)), std::move(i2),
+                                             G::Internal::take(o, k));
         });
     }
 }

@@ -45,6 +45,9 @@ using Internal::empty;
 
 template <class T>
 class Decoder;
+namespace detail {
+struct DecoderAccess;
+}
 
 struct Fail {
     ByteString input;    // unconsumed input
@@ -76,10 +79,32 @@ public:
     const Done<T>& done() const { return std::get<2>(v_); }
 
 private:
+    friend struct detail::DecoderAccess;
     std::variant<Fail, Partial<T>, Done<T>> v_;
 };
 
 namespace detail {
+struct DecoderAccess {
+    template <class T>
+    static Partial<T>* partial(Decoder<T>& d) noexcept {
+        return std::get_if<1>(&d.v_);
+    }
+};
+
+template <class T>
+Decoder<T> translate(Internal::Decoder d, Int64 fed);
+
+// The public continuation: the internal one and the number of bytes fed before it.
+template <class T>
+struct Resume {
+    Internal::PartialK q;
+    Int64 fed;
+    Decoder<T> operator()(std::optional<ByteString> c) const {
+        Int64 f2 = fed + (c ? static_cast<Int64>(c->size()) : 0);
+        return translate<T>(q(std::move(c)), f2);
+    }
+};
+
 template <class T>
 Decoder<T> translate(Internal::Decoder d, Int64 fed) {
     for (;;) {
@@ -97,11 +122,7 @@ Decoder<T> translate(Internal::Decoder d, Int64 fed) {
             d = q(fed - u);
             continue;
         }
-        Internal::PartialK q = d.partial().k;
-        return Partial<T>{[q, fed](std::optional<ByteString> c) {
-            Int64 f2 = fed + (c ? static_cast<Int64>(c->size()) : 0);
-            return translate<T>(q(std::move(c)), f2);
-        }};
+        return Partial<T>{Resume<T>{std::get<Internal::Partial>(std::move(d.v)).k, fed}};
     }
 }
 ByteString appendInput(const ByteString& a, const ByteString& b);
@@ -121,6 +142,21 @@ Decoder<T> pushChunk(const Decoder<T>& d, const ByteString& c) {
     if (d.isPartial()) return d.partial().k(c);
     if (d.isDone()) return Done<T>{detail::appendInput(d.done().input, c), d.done().offset, d.done().value};
     return Fail{detail::appendInput(d.fail().input, c), d.fail().offset, d.fail().message};
+}
+
+// The same for a decoder the caller gives up: when no copy of it is left, the pieces it kept
+// are handed over to the result instead of copied.
+template <class T>
+Decoder<T> pushChunk(Decoder<T>&& d, const ByteString& c) {
+    if (Partial<T>* p = detail::DecoderAccess::partial(d)) {
+        if (auto* r = p->k.template target<detail::Resume<T>>()) {
+            Internal::PartialK q = std::move(r->q);
+            Int64 f2 = r->fed + static_cast<Int64>(c.size());
+            d = Fail{};
+            return detail::translate<T>(std::move(q)(c), f2);
+        }
+    }
+    return pushChunk(std::as_const(d), c);
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "Data/Text/Binary.hpp"
 
 #include "Data/Text/Array.hpp"
+#include "Data/Text/Internal/Encoding/Utf8.hpp"
 #include "Data/Text/Internal/Validate.hpp"
 
 #include <cstring>
@@ -8,39 +9,17 @@
 namespace qz::Data::Text::Internal {
 
 std::optional<Word8> firstUndecodableByte(const Word8* p, std::size_t n) noexcept {
-    std::size_t i = 0;
-    while (i < n) {
-        Word8 b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        // The continuation bytes the lead byte asks for, and the range the first of them must
-        // lie in (which rules out overlong forms, surrogates and values above U+10FFFF).
-        std::size_t need;
-        Word8 lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) need = 1;
-        else if (b >= 0xE0 && b <= 0xEF) {
-            need = 2;
-            if (b == 0xE0) lo = 0xA0;
-            else if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            need = 3;
-            if (b == 0xF0) lo = 0x90;
-            else if (b == 0xF4) hi = 0x8F;
-        } else {
-            return b;
-        }
-        for (std::size_t j = 1; j <= need; ++j) {
-            // A character cut off by the end of the input: its last byte is the one reported.
-            if (i + j >= n) return p[n - 1];
-            Word8 c = p[i + j];
-            if (c < lo || c > hi) return b;
-            lo = 0x80;
-            hi = 0xBF;
-        }
-        i += need + 1;
+    namespace U = Encoding::Utf8;
+    U::DecoderState s = U::utf8AcceptState;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (s == U::utf8AcceptState) start = i;
+        s = U::updateDecoderState(p[i], s);
+        // A rejected sequence is reported by its first byte.
+        if (s == U::utf8RejectState) return p[start];
     }
+    // A character cut off by the end of the input: its last byte is the one reported.
+    if (s != U::utf8AcceptState) return p[n - 1];
     return std::nullopt;
 }
 

@@ -27,10 +27,10 @@ ByteString concatChunks(const std::vector<ByteString>& cs) {
 }
 
 Decoder requestInput(Fn<Decoder()> onEnd, Fn<Decoder(ByteString)> onChunk) {
-    return Partial{[onEnd, onChunk](std::optional<ByteString> c) -> Decoder {
+    return Partial{[onEnd, onChunk](Ownership o, std::optional<ByteString> c) mutable -> Decoder {
         if (!c) return onEnd();
         if (c->empty()) return requestInput(onEnd, onChunk);
-        return onChunk(std::move(*c));
+        return take(o, onChunk)(std::move(*c));
     }};
 }
 
@@ -54,7 +54,7 @@ struct TakeMore {
     std::shared_ptr<const std::vector<ByteString>> acc;
     Fn<Decoder(ByteString, ByteString)> k;
 
-    Decoder operator()(std::optional<ByteString> c) const {
+    Decoder operator()(Ownership o, std::optional<ByteString> c) {
         if (!c) return Fail{acc ? concatChunks(*acc) : ByteString(), "not enough bytes"};
         if (c->empty()) return Partial{*this};
         Int need = n - have;
@@ -63,9 +63,9 @@ struct TakeMore {
             auto next = acc ? std::make_shared<std::vector<ByteString>>(*acc) : std::make_shared<std::vector<ByteString>>();
             next->push_back(std::move(*c));
             Int have2 = have + static_cast<Int>(next->back().size());
-            return Partial{TakeMore{n, have2, std::move(next), k}};
+            return Partial{TakeMore{n, have2, std::move(next), take(o, k)}};
         }
-        if (have == 0) return k(c->unsafeSlice(0, m), c->unsafeSlice(m, c->size() - m));
+        if (have == 0) return take(o, k)(c->unsafeSlice(0, m), c->unsafeSlice(m, c->size() - m));
         ByteString bytes = qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(n), [&](Word8* p) {
             for (const ByteString& a : *acc) {
                 if (a.empty()) continue;
@@ -74,7 +74,7 @@ struct TakeMore {
             }
             std::memcpy(p, c->data(), m);
         });
-        return k(std::move(bytes), c->unsafeSlice(m, c->size() - m));
+        return take(o, k)(std::move(bytes), c->unsafeSlice(m, c->size() - m));
     }
 };
 } // namespace
@@ -83,7 +83,7 @@ Decoder takeNSlow(Int n, ByteString i, Fn<Decoder(ByteString, ByteString)> k) {
     std::size_t have = i.size();
     if (static_cast<Int>(have) >= n) {
         std::size_t m = static_cast<std::size_t>(n);
-        return k(i.unsafeSlice(0, m), i.unsafeSlice(m, have - m));
+        return std::move(k)(i.unsafeSlice(0, m), i.unsafeSlice(m, have - m));
     }
     if (have == 0) return Partial{TakeMore{n, 0, nullptr, std::move(k)}};
     auto acc = std::make_shared<const std::vector<ByteString>>(std::vector<ByteString>{std::move(i)});
@@ -124,8 +124,8 @@ struct Wrapped {
     mutable std::once_flag once;
     mutable std::optional<Decoder> value;
     explicit Wrapped(PartialK k) : q(std::move(k)) {}
-    Decoder operator()(std::optional<ByteString> c) const {
-        if (c) return wrap(q(std::move(c)));
+    Decoder operator()(Ownership o, std::optional<ByteString> c) {
+        if (c) return wrap(take(o, q)(std::move(c)));
         std::call_once(once, [&] { value.emplace(drain(q(std::nullopt))); });
         return *value;
     }
@@ -188,7 +188,9 @@ Get<ByteString> getByteString(Int n) {
         },
         [n](ByteString i, Cont<ByteString> k) -> Decoder {
             if (n <= 0) return k(std::move(i), ByteString());
-            return takeNSlow(n, std::move(i), [k](ByteString bytes, ByteString rest) { return k(std::move(rest), std::move(bytes)); });
+            return takeNSlow(n, std::move(i), [k](Ownership o, ByteString bytes, ByteString rest) mutable {
+                return take(o, k)(std::move(rest), std::move(bytes));
+            });
         });
 }
 

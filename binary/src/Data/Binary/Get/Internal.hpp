@@ -35,9 +35,25 @@ using LazyByteString = qz::Data::ByteString::Lazy::ByteString;
 
 // ---- the internal result ----------------------------------------------------------------
 
+// How a continuation is being called. A paused decoder may be resumed more than once, so a
+// closure normally treats what it captured as shared and copies it on. When the caller gave up
+// its handle and that handle was the only one (`owned`), nobody can call this closure again and
+// it may hand its captures on by move instead.
+struct Ownership {
+    bool owned = false;
+    explicit operator bool() const noexcept { return owned; }
+};
+// x moved out when the closure holding it is owned, else a copy.
+template <class X>
+X take(Ownership o, X& x) {
+    if (o.owned) return std::move(x);
+    return x;
+}
+
 // A continuation: a callable whose copies share one immutable closure, so that handing a
 // continuation on (which the decoder does at every step and chunk) costs a count update, not a
-// copy of everything it captured.
+// copy of everything it captured. A closure that also accepts a leading Ownership learns
+// whether it is called through the only handle, given up (see operator() &&).
 template <class Sig>
 class Fn;
 template <class R, class... A>
@@ -45,6 +61,7 @@ class Fn<R(A...)> {
     struct Base : qz::RcObject {
         virtual ~Base() = default;
         virtual R call(A... a) const = 0;
+        virtual R consume(A... a) const = 0;
     };
     template <class F>
     struct Impl final : Base {
@@ -52,7 +69,15 @@ class Fn<R(A...)> {
         explicit Impl(F x) : f(std::move(x)) {}
         template <class... Args>
         explicit Impl(std::in_place_t, Args&&... args) : f(std::forward<Args>(args)...) {}
-        R call(A... a) const override { return f(std::forward<A>(a)...); }
+        static constexpr bool aware = std::is_invocable_v<F&, Ownership, A...>;
+        R call(A... a) const override {
+            if constexpr (aware) return f(Ownership{false}, std::forward<A>(a)...);
+            else return f(std::forward<A>(a)...);
+        }
+        R consume(A... a) const override {
+            if constexpr (aware) return f(Ownership{true}, std::forward<A>(a)...);
+            else return f(std::forward<A>(a)...);
+        }
     };
     qz::Rc<const Base> p_;
 
@@ -60,7 +85,8 @@ public:
     Fn() noexcept = default;
     Fn(std::nullptr_t) noexcept {} // NOLINT
     template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, Fn> && std::is_invocable_r_v<R, std::decay_t<F>&, A...>)
+        requires(!std::is_same_v<std::decay_t<F>, Fn> && (std::is_invocable_r_v<R, std::decay_t<F>&, A...> ||
+                                                           std::is_invocable_r_v<R, std::decay_t<F>&, Ownership, A...>))
     Fn(F&& f) // NOLINT: converts like std::function
         : p_(qz::Rc<const Base>::adopt(new Impl<std::decay_t<F>>(std::forward<F>(f)))) {}
     // A callable built in place (for closures that hold state that cannot move).
@@ -70,7 +96,14 @@ public:
         r.p_ = qz::Rc<const Base>::adopt(new Impl<F>(std::in_place, std::forward<Args>(args)...));
         return r;
     }
-    R operator()(A... a) const { return p_->call(std::forward<A>(a)...); }
+    R operator()(A... a) const& { return p_->call(std::forward<A>(a)...); }
+    // Calls through this handle and gives it up; when it was the only one, the closure is told
+    // it owns its captures.
+    R operator()(A... a) && {
+        qz::Rc<const Base> p = std::move(p_);
+        if (p.unique()) return p->consume(std::forward<A>(a)...);
+        return p->call(std::forward<A>(a)...);
+    }
     explicit operator bool() const noexcept { return static_cast<bool>(p_); }
 };
 
@@ -191,7 +224,7 @@ public:
         case Status::Ok: {
             std::size_t used = static_cast<std::size_t>(c.p - i.data());
             ByteString rest = i.unsafeSlice(used, i.size() - used);
-            return k(std::move(rest), std::move(*v));
+            return std::move(k)(std::move(rest), std::move(*v));
         }
         case Status::Fail: {
             std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
@@ -316,8 +349,28 @@ struct Segs {
         nb->count += n;
         return Segs{std::move(nb), len + n};
     }
-    // The first len items in order, followed by cur.
-    std::vector<T> collect(std::vector<T>&& cur) const {
+    // The first len items in order, followed by cur. Given up as the only holder of the buffer,
+    // no other state can still read the items: they are moved out rather than copied.
+    std::vector<T> collect(std::vector<T>&& cur) && {
+        if (!buf || buf.use_count() != 1) return std::as_const(*this).collect(std::move(cur));
+        std::shared_ptr<Buf> own = std::move(buf);
+        if (own->parts.size() == 1 && own->parts.front().size() == len) {
+            std::vector<T> out = std::move(own->parts.front());
+            out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
+            return out;
+        }
+        std::vector<T> out;
+        out.reserve(len + cur.size());
+        for (std::vector<T>& part : own->parts) {
+            std::size_t n = std::min(part.size(), len - out.size());
+            out.insert(out.end(), std::make_move_iterator(part.begin()),
+                       std::make_move_iterator(part.begin() + static_cast<std::ptrdiff_t>(n)));
+            if (out.size() == len) break;
+        }
+        out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
+        return out;
+    }
+    std::vector<T> collect(std::vector<T>&& cur) const& {
         if (!buf) return std::move(cur);
         std::vector<T> out;
         out.reserve(len + cur.size());
@@ -395,7 +448,9 @@ Get<B> bindG(Get<A> m, F f) {
             return f(std::move(*a)).fast(c, out);
         },
         [m, f](ByteString i, Cont<B> k) {
-            return m.run(std::move(i), [f, k](ByteString i2, A a) { return f(std::move(a)).run(std::move(i2), k); });
+            return m.run(std::move(i), [f, k](Ownership o, ByteString i2, A a) mutable {
+                return f(std::move(a)).run(std::move(i2), take(o, k));
+            });
         });
 }
 
@@ -409,7 +464,9 @@ Get<B> fmapG(F f, Get<A> m) {
             return s;
         },
         [m, f](ByteString i, Cont<B> k) {
-            return m.run(std::move(i), [f, k](ByteString i2, A a) { return k(std::move(i2), f(std::move(a))); });
+            return m.run(std::move(i), [f, k](Ownership o, ByteString i2, A a) mutable {
+                return take(o, k)(std::move(i2), f(std::move(a)));
+            });
         });
 }
 
@@ -427,8 +484,10 @@ Get<C> liftA2(F f, Get<A> ma, Get<B> mb) {
             return s;
         },
         [ma, mb, f](ByteString i, Cont<C> k) {
-            return ma.run(std::move(i), [mb, f, k](ByteString i2, A a) {
-                return mb.run(std::move(i2), [a = std::move(a), f, k](ByteString i3, B b) { return k(std::move(i3), f(a, std::move(b))); });
+            return ma.run(std::move(i), [mb, f, k](Ownership o, ByteString i2, A a) mutable {
+                return mb.run(std::move(i2), [a = std::move(a), f, k = take(o, k)](Ownership o2, ByteString i3, B b) mutable {
+                    return take(o2, k)(std::move(i3), f(take(o2, a), std::move(b)));
+                });
             });
         });
 }
@@ -475,11 +534,11 @@ Get<A> readN(Int n, F f) {
             if (n < 0) return Fail{std::move(i), negativeReadMessage(n)};
             if (n == 0) {
                 A v = f(i.data());
-                return k(std::move(i), std::move(v));
+                return std::move(k)(std::move(i), std::move(v));
             }
-            return takeNSlow(n, std::move(i), [f, k](ByteString bytes, ByteString rest) {
+            return takeNSlow(n, std::move(i), [f, k](Ownership o, ByteString bytes, ByteString rest) mutable {
                 A v = f(bytes.data());
-                return k(std::move(rest), std::move(v));
+                return take(o, k)(std::move(rest), std::move(v));
             });
         });
 }
