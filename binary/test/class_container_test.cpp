@@ -104,6 +104,100 @@ TEST(ClassLists, ResumedAcrossChunksIndependently) {
     expectIndependentResumptions<std::pair<qz::Word16, Word8>>({{1, 2}, {3, 4}, {5, 6}, {7, 8}}, {{9, 9}, {8, 8}, {7, 7}, {6, 6}}, 8 + 4, 8 + 8);
 }
 
+// A decoder given up by its caller (fed as an rvalue) hands what it gathered over instead of
+// copying it; the outcome must be exactly that of the copying form.
+template <class T>
+void expectMovedFeedingMatches(const std::vector<T>& xs, std::size_t piece, std::size_t dropTail) {
+    using V = std::vector<T>;
+    Bytes b = cat({enc(xs), {0xEE, 0xFF}});
+    b.resize(b.size() - dropTail);
+    auto feed = [&](bool moved) {
+        G::Decoder<V> d = G::runGetIncremental(C::get<V>());
+        for (std::size_t at = 0; at < b.size() && d.isPartial(); at += piece) {
+            ByteString c(b.data() + at, std::min(piece, b.size() - at));
+            d = moved ? G::pushChunk(std::move(d), c) : G::pushChunk(d, c);
+        }
+        return G::pushEndOfInput(d);
+    };
+    G::Decoder<V> copied = feed(false), moved = feed(true);
+    SCOPED_TRACE("piece " + std::to_string(piece) + ", dropTail " + std::to_string(dropTail));
+    ASSERT_EQ(moved.isDone(), copied.isDone());
+    ASSERT_EQ(moved.isFail(), copied.isFail());
+    if (dropTail <= 2) {
+        ASSERT_TRUE(moved.isDone());
+        EXPECT_TRUE(moved.done().value == xs);
+        EXPECT_TRUE(copied.done().value == xs);
+        EXPECT_EQ(moved.done().offset, static_cast<Int64>(enc(xs).size()));
+        EXPECT_EQ(moved.done().offset, copied.done().offset);
+        EXPECT_EQ(toBytes(moved.done().input), toBytes(copied.done().input));
+    } else {
+        ASSERT_TRUE(moved.isFail());
+        EXPECT_EQ(moved.fail().message, "not enough bytes");
+        EXPECT_EQ(moved.fail().message, copied.fail().message);
+        EXPECT_EQ(moved.fail().offset, copied.fail().offset);
+        EXPECT_EQ(toBytes(moved.fail().input), toBytes(copied.fail().input));
+    }
+}
+
+TEST(ClassLists, MovedFeedingMatchesCopying) {
+    using R = std::tuple<Int, double, ByteString>;
+    std::vector<R> recs;
+    for (int j = 0; j < 40; ++j) recs.emplace_back(j * 7 - 100, j / 3.0, ByteString(std::string_view("abcdefgh").substr(0, static_cast<std::size_t>(j % 9))));
+    std::vector<double> ds{1.5, 0.0, -2.5, 1e300, 0.1, -0.0, 3.0, 1e-300};
+    std::vector<qz::Word32> ws{1, 0xA1A2A3A4, 3, 4, 5, 6, 7};
+    for (std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{13}, std::size_t{64}}) {
+        // Complete input (with and without two bytes after the list) and input cut short.
+        for (std::size_t dropTail : {std::size_t{0}, std::size_t{2}, std::size_t{5}}) {
+            expectMovedFeedingMatches(recs, piece, dropTail);
+            expectMovedFeedingMatches(ds, piece, dropTail);
+            expectMovedFeedingMatches(ws, piece, dropTail);
+        }
+    }
+}
+
+// A copy kept before a decoder is fed as an rvalue is not affected by it, and may itself later be
+// fed as an rvalue.
+TEST(ClassLists, MovedFeedingLeavesKeptCopiesIndependent) {
+    using R = std::tuple<Int, double, ByteString>;
+    using V = std::vector<R>;
+    V xs, ys;
+    for (int j = 0; j < 12; ++j) {
+        xs.emplace_back(j, j * 0.5, ByteString(std::string_view("xyzw")));
+        ys.emplace_back(-j, j * 2.0, ByteString(std::string_view("XYZW")));
+    }
+    Bytes x = enc(xs), y = enc(ys);
+    ASSERT_EQ(x.size(), y.size());
+    auto slice = [](const Bytes& b, std::size_t from, std::size_t to) { return ByteString(b.data() + from, to - from); };
+    auto mixed = [&](std::size_t at) {
+        return G::runGet(C::get<V>(), lazy(cat({Bytes(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(at)),
+                                                 Bytes(y.begin() + static_cast<std::ptrdiff_t>(at), y.end())})));
+    };
+    const std::size_t cut1 = 8 + 70, cut2 = 8 + 170;
+    G::Decoder<V> s = G::pushChunk(G::runGetIncremental(C::get<V>()), slice(x, 0, cut1));
+    ASSERT_TRUE(s.isPartial());
+    G::Decoder<V> kept1 = s;
+    s = G::pushChunk(std::move(s), slice(x, cut1, cut2));
+    ASSERT_TRUE(s.isPartial());
+    G::Decoder<V> kept2 = s;
+    G::Decoder<V> a = G::pushEndOfInput(G::pushChunk(std::move(s), slice(x, cut2, x.size())));
+    ASSERT_TRUE(a.isDone());
+    EXPECT_TRUE(a.done().value == xs);
+    G::Decoder<V> b = G::pushEndOfInput(G::pushChunk(kept2, slice(y, cut2, y.size())));
+    ASSERT_TRUE(b.isDone());
+    EXPECT_TRUE(b.done().value == mixed(cut2));
+    G::Decoder<V> c = G::pushEndOfInput(G::pushChunk(kept1, slice(y, cut1, y.size())));
+    ASSERT_TRUE(c.isDone());
+    EXPECT_TRUE(c.done().value == mixed(cut1));
+    // Now the only holders of their states: fed as rvalues, they still give their own results.
+    G::Decoder<V> d = G::pushEndOfInput(G::pushChunk(std::move(kept1), slice(x, cut1, x.size())));
+    ASSERT_TRUE(d.isDone());
+    EXPECT_TRUE(d.done().value == xs);
+    EXPECT_EQ(d.done().offset, static_cast<Int64>(x.size()));
+    G::Decoder<V> e = G::pushEndOfInput(G::pushChunk(std::move(kept2), slice(y, cut2, y.size())));
+    ASSERT_TRUE(e.isDone());
+    EXPECT_TRUE(e.done().value == mixed(cut2));
+}
+
 TEST(ClassLists, TreesDepthFirst) {
     using T = qz::Data::Tree::Tree<Word8>;
     expectCodec(T(7), cat({{7}, count(0)}));

@@ -212,10 +212,16 @@ struct CountedRun {
 template <class T>
 G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::Internal::Segs<T> segs, Int r,
                                     std::optional<T> first, Int hint, ByteString i) {
-    std::vector<T> cur;
+    // Resumed as the only holder of what was gathered, the run goes on appending to it in place.
+    std::vector<T> cur = std::move(segs).reopen();
+    const std::size_t before = cur.size();
     Cursor c(i, false);
     Int guess = hint > 0 ? hint + hint / 8 + 2 : c.avail() / 16 + 2;
-    cur.reserve(static_cast<std::size_t>(std::min(r, guess)));
+    std::size_t want = cur.size() + static_cast<std::size_t>(std::min(r, guess));
+    // Grown fourfold (never past the count) so that few moves are needed; the untouched end
+    // costs address space only.
+    if (want > cur.capacity())
+        cur.reserve(std::max(want, cur.size() + static_cast<std::size_t>(std::min<Int>(r, static_cast<Int>(cur.size()) * 3))));
     if (first) cur.push_back(std::move(*first));
     Status s = countedFast(run->elem, c, run->total, r, cur);
     if (s == Status::Ok) {
@@ -227,7 +233,7 @@ G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::I
         return G::Internal::Fail{i.unsafeSlice(at, i.size() - at), std::move(c.msg)};
     }
     std::size_t at = static_cast<std::size_t>(c.p - i.data());
-    Int held = static_cast<Int>(cur.size());
+    Int held = static_cast<Int>(cur.size() - before);
     G::Internal::Segs<T> frozen = segs.freeze(std::move(cur));
     return run->elem.node()->slow(i.unsafeSlice(at, i.size() - at),
                                   [run, frozen = std::move(frozen), r, held](G::Internal::Ownership o, ByteString i2, T x) mutable {
@@ -533,7 +539,7 @@ G::Internal::Decoder tupleSlow(const Gs& gs, std::shared_ptr<const Parts> parts,
         }(std::make_index_sequence<N>{});
     } else {
         using E = std::tuple_element_t<I, Tup>;
-        return std::get<I>(gs).run(std::move(i), [gs, parts, k](G::Internal::Ownership o, ByteString i2, E x) mutable {
+        return std::get<I>(gs).run(std::move(i), [gs, parts, k = std::move(k)](G::Internal::Ownership o, ByteString i2, E x) mutable {
             auto next = std::make_shared<Parts>(*parts);
             std::get<I>(*next).emplace(std::move(x));
             return tupleSlow<I + 1, Tup, Gs>(gs, std::shared_ptr<const Parts>(std::move(next)), std::move(i2),

@@ -188,7 +188,7 @@ Get<ByteString> getByteString(Int n) {
         },
         [n](ByteString i, Cont<ByteString> k) -> Decoder {
             if (n <= 0) return k(std::move(i), ByteString());
-            return takeNSlow(n, std::move(i), [k](Ownership o, ByteString bytes, ByteString rest) mutable {
+            return takeNSlow(n, std::move(i), [k = std::move(k)](Ownership o, ByteString bytes, ByteString rest) mutable {
                 return take(o, k)(std::move(rest), std::move(bytes));
             });
         });

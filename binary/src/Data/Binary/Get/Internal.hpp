@@ -60,8 +60,8 @@ template <class R, class... A>
 class Fn<R(A...)> {
     struct Base : qz::RcObject {
         virtual ~Base() = default;
-        virtual R call(A... a) const = 0;
-        virtual R consume(A... a) const = 0;
+        virtual R call(A&&... a) const = 0;
+        virtual R consume(A&&... a) const = 0;
     };
     template <class F>
     struct Impl final : Base {
@@ -70,11 +70,11 @@ class Fn<R(A...)> {
         template <class... Args>
         explicit Impl(std::in_place_t, Args&&... args) : f(std::forward<Args>(args)...) {}
         static constexpr bool aware = std::is_invocable_v<F&, Ownership, A...>;
-        R call(A... a) const override {
+        R call(A&&... a) const override {
             if constexpr (aware) return f(Ownership{false}, std::forward<A>(a)...);
             else return f(std::forward<A>(a)...);
         }
-        R consume(A... a) const override {
+        R consume(A&&... a) const override {
             if constexpr (aware) return f(Ownership{true}, std::forward<A>(a)...);
             else return f(std::forward<A>(a)...);
         }
@@ -354,14 +354,11 @@ struct Segs {
     std::vector<T> collect(std::vector<T>&& cur) && {
         if (!buf || buf.use_count() != 1) return std::as_const(*this).collect(std::move(cur));
         std::shared_ptr<Buf> own = std::move(buf);
-        if (own->parts.size() == 1 && own->parts.front().size() == len) {
-            std::vector<T> out = std::move(own->parts.front());
-            out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
-            return out;
-        }
-        std::vector<T> out;
-        out.reserve(len + cur.size());
-        for (std::vector<T>& part : own->parts) {
+        // The first part is usually the run so far, with room to spare: the rest is appended to it.
+        std::vector<T> out = std::move(own->parts.front());
+        if (out.size() > len) out.erase(out.begin() + static_cast<std::ptrdiff_t>(len), out.end());
+        for (std::size_t j = 1; j < own->parts.size() && out.size() < len; ++j) {
+            std::vector<T>& part = own->parts[j];
             std::size_t n = std::min(part.size(), len - out.size());
             out.insert(out.end(), std::make_move_iterator(part.begin()),
                        std::make_move_iterator(part.begin() + static_cast<std::ptrdiff_t>(n)));
@@ -369,6 +366,14 @@ struct Segs {
         }
         out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
         return out;
+    }
+    // The items gathered so far as one vector to append to, when this is the only holder of the
+    // buffer (then this becomes empty); otherwise an empty vector and this is left as it is.
+    std::vector<T> reopen() && {
+        if (!buf || buf.use_count() != 1) return {};
+        Segs s = std::move(*this);
+        *this = Segs{};
+        return std::move(s).collect({});
     }
     std::vector<T> collect(std::vector<T>&& cur) const& {
         if (!buf) return std::move(cur);
@@ -428,7 +433,7 @@ struct Flat {
 template <class T>
 Get<T> pure(T x) {
     return makeGet<T>([x](Cursor&, std::optional<T>& out) { out = x; return Status::Ok; },
-                      [x](ByteString i, Cont<T> k) { return k(std::move(i), x); });
+                      [x](ByteString i, Cont<T> k) { return std::move(k)(std::move(i), x); });
 }
 
 // fail msg: Fail with the whole current input.
@@ -448,7 +453,7 @@ Get<B> bindG(Get<A> m, F f) {
             return f(std::move(*a)).fast(c, out);
         },
         [m, f](ByteString i, Cont<B> k) {
-            return m.run(std::move(i), [f, k](Ownership o, ByteString i2, A a) mutable {
+            return m.run(std::move(i), [f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
                 return f(std::move(a)).run(std::move(i2), take(o, k));
             });
         });
@@ -464,7 +469,7 @@ Get<B> fmapG(F f, Get<A> m) {
             return s;
         },
         [m, f](ByteString i, Cont<B> k) {
-            return m.run(std::move(i), [f, k](Ownership o, ByteString i2, A a) mutable {
+            return m.run(std::move(i), [f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
                 return take(o, k)(std::move(i2), f(std::move(a)));
             });
         });
@@ -484,7 +489,7 @@ Get<C> liftA2(F f, Get<A> ma, Get<B> mb) {
             return s;
         },
         [ma, mb, f](ByteString i, Cont<C> k) {
-            return ma.run(std::move(i), [mb, f, k](Ownership o, ByteString i2, A a) mutable {
+            return ma.run(std::move(i), [mb, f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
                 return mb.run(std::move(i2), [a = std::move(a), f, k = take(o, k)](Ownership o2, ByteString i3, B b) mutable {
                     return take(o2, k)(std::move(i3), f(take(o2, a), std::move(b)));
                 });
@@ -536,7 +541,7 @@ Get<A> readN(Int n, F f) {
                 A v = f(i.data());
                 return std::move(k)(std::move(i), std::move(v));
             }
-            return takeNSlow(n, std::move(i), [f, k](Ownership o, ByteString bytes, ByteString rest) mutable {
+            return takeNSlow(n, std::move(i), [f, k = std::move(k)](Ownership o, ByteString bytes, ByteString rest) mutable {
                 A v = f(bytes.data());
                 return take(o, k)(std::move(rest), std::move(v));
             });
