@@ -74,11 +74,12 @@ Outcome<T> pieces(const G::Get<T>& g, const Bytes& input, std::size_t piece) {
     return {true, d.done().offset, "", d.done().value, cat({toBytes(d.done().input), tail})};
 }
 
-// Whole-input and piecewise runs (1 byte, 3 bytes) agree in every respect.
+// Whole-input and piecewise runs (by default 1, 3 and 4096 bytes) agree in every respect.
 template <class T>
-Outcome<T> decodeAllWays(const G::Get<T>& g, const Bytes& input) {
+Outcome<T> decodeAllWays(const G::Get<T>& g, const Bytes& input,
+                         std::initializer_list<std::size_t> sizes = {1, 3, 4096}) {
     Outcome<T> w = whole(g, input);
-    for (std::size_t piece : {std::size_t(1), std::size_t(3), std::size_t(4096)}) {
+    for (std::size_t piece : sizes) {
         Outcome<T> p = pieces(g, input, piece);
         EXPECT_EQ(p.ok, w.ok) << "piece " << piece;
         EXPECT_EQ(p.offset, w.offset) << "piece " << piece;

@@ -1,5 +1,5 @@
-#include "Data/Binary.hpp"
 #include "Data/Text.hpp"
+#include "../../binary/test/helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,77 +9,20 @@
 
 namespace {
 
+using namespace binary_test;
 using qz::Int64;
-using qz::Word8;
 using qz::Data::Text::Text;
-using Bytes = std::vector<Word8>;
 using StrictBS = qz::Data::ByteString::ByteString;
-namespace G = qz::Data::Binary::Get;
-namespace C = qz::Data::Binary::Class;
 namespace L = qz::Data::ByteString::Lazy;
 
-Bytes count(Int64 n) {
-    Bytes b(8);
-    for (int j = 7; j >= 0; --j, n >>= 8) b[static_cast<std::size_t>(j)] = static_cast<Word8>(n);
-    return b;
-}
-Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 Bytes utf8(std::string_view s) { return Bytes(s.begin(), s.end()); }
-template <class T>
-Bytes enc(const T& x) {
-    return L::unpack(qz::Data::Binary::encode(x));
-}
 Text txt(std::string_view s) { return Text(s); }
 
-struct Outcome {
-    bool ok;
-    Int64 offset;
-    std::string message;
-    std::optional<Text> value;
-    Bytes rest;
-};
-
-// Whole input at once.
-Outcome whole(const Bytes& input) {
-    auto r = G::runGetOrFail(C::get<Text>(), L::pack(input));
-    if (r.isLeft()) return {false, std::get<1>(r.left()), std::get<2>(r.left()), std::nullopt, L::unpack(std::get<0>(r.left()))};
-    return {true, std::get<1>(r.right()), "", std::get<2>(r.right()), L::unpack(std::get<0>(r.right()))};
-}
-
-// Fed in pieces of `piece` bytes, then ended.
-Outcome pieces(const Bytes& input, std::size_t piece) {
-    G::Decoder<Text> d = G::runGetIncremental(C::get<Text>());
-    std::size_t i = 0;
-    while (d.isPartial() && i < input.size()) {
-        std::size_t n = std::min(piece, input.size() - i);
-        d = G::pushChunk(d, StrictBS(input.data() + i, n));
-        i += n;
-    }
-    d = G::pushEndOfInput(d);
-    Bytes tail(input.begin() + static_cast<std::ptrdiff_t>(i), input.end());
-    auto rest = [&](const StrictBS& s) { return cat({Bytes(s.begin(), s.end()), tail}); };
-    if (d.isFail()) return {false, d.fail().offset, d.fail().message, std::nullopt, rest(d.fail().input)};
-    return {true, d.done().offset, "", d.done().value, rest(d.done().input)};
-}
+using Outcome = binary_test::Outcome<Text>;
 
 // Every way of running agrees; the whole-input outcome is returned.
 Outcome decode(const Bytes& input, std::initializer_list<std::size_t> sizes = {1, 2, 4096}) {
-    Outcome w = whole(input);
-    for (std::size_t piece : sizes) {
-        Outcome p = pieces(input, piece);
-        EXPECT_EQ(p.ok, w.ok) << "piece " << piece;
-        EXPECT_EQ(p.offset, w.offset) << "piece " << piece;
-        EXPECT_EQ(p.message, w.message) << "piece " << piece;
-        EXPECT_EQ(p.rest, w.rest) << "piece " << piece;
-        if (p.ok && w.ok) {
-            EXPECT_TRUE(*p.value == *w.value) << "piece " << piece;
-        }
-    }
-    return w;
+    return decodeAllWays(C::get<Text>(), input, sizes);
 }
 
 TEST(TextBinary, LengthThenUtf8Bytes) {

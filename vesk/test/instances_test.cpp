@@ -1,5 +1,6 @@
 // Instances for the standard wrappers, functor combinators, ratios, versions and opaque values.
 #include "Control/Vesk.hpp"
+#include "helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,32 +26,8 @@ using FSum = qz::Data::Functor::Sum::Sum<ListF, MaybeF, Lazy<int>>;
 
 namespace {
 
-// Deferred values that log their evaluation; `bad` ones fail after logging.
-struct Log {
-    std::vector<int> order;
-    Lazy<int> ok(int id) {
-        return Lazy<int>([this, id] {
-            order.push_back(id);
-            return id;
-        });
-    }
-    Lazy<int> bad(int id) {
-        return Lazy<int>([this, id]() -> int {
-            order.push_back(id);
-            throw std::runtime_error("component " + std::to_string(id));
-        });
-    }
-};
-
-template <class F>
-std::string failure(F f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no failure";
-}
+using vesk_test::failure;
+using vesk_test::Log;
 
 // An element reduction that records the elements it is given.
 struct Recorder {

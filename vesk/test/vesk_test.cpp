@@ -1,4 +1,5 @@
 #include "Control/Vesk.hpp"
+#include "helpers.hpp"
 
 #include "qz/Exception.hpp"
 #include "qz/IO.hpp"
@@ -19,32 +20,8 @@ using VUnit = qz::Control::Vesk::Unit;
 
 namespace {
 
-// Deferred values that log their evaluation; `bad` ones fail after logging.
-struct Log {
-    std::vector<int> order;
-    Lazy<int> ok(int id) {
-        return Lazy<int>([this, id] {
-            order.push_back(id);
-            return id;
-        });
-    }
-    Lazy<int> bad(int id) {
-        return Lazy<int>([this, id]() -> int {
-            order.push_back(id);
-            throw std::runtime_error("component " + std::to_string(id));
-        });
-    }
-};
-
-template <class F>
-std::string failure(F f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no failure";
-}
+using vesk_test::failure;
+using vesk_test::Log;
 
 } // namespace
 
