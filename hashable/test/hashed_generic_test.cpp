@@ -2,6 +2,7 @@
 #include "Data/Hashable.hpp"
 #include "Data/Hashable/Generic.hpp"
 #include "Data/Hashable/Lifted.hpp"
+#include "Data/Text.hpp"
 #include "test_util.hpp"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,17 @@ TEST(Hashed, CachesTheHash) {
     const auto t = traverseHashed<OptionalFunctor>([](Int x) { return std::optional<Int>(x + 1); }, hashed(Int(4)));
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(hashedHash(*t), 5);
+}
+
+TEST(Hashed, StringLiteralsAreHashedValues) {
+    namespace S = qz::Data::String_;
+    const auto h = S::fromString<Hashed<std::u32string>>(U"h\u00e9llo");
+    EXPECT_EQ(unhashed(h), U"h\u00e9llo");
+    EXPECT_EQ(hashedHash(h), hash(std::u32string(U"h\u00e9llo")));
+    const auto t = S::fromString<Hashed<qz::Data::Text::Text>>(U"h\u00e9llo");
+    EXPECT_EQ(unhashed(t), qz::Data::Text::pack(U"h\u00e9llo"));
+    EXPECT_EQ(hashedHash(t), hash(qz::Data::Text::pack(U"h\u00e9llo")));
+    static_assert(!S::IsString<Hashed<Int>>);
 }
 
 TEST(Hashed, EqualityLooksAtHashesFirstAndOrderAtValuesOnly) {

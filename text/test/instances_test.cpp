@@ -144,6 +144,7 @@ TEST(TextInstances, ReadAndLists) {
     EXPECT_EQ(viaClass[0].first.view(), "q");
 
     EXPECT_EQ(bytesOf(T::fromString(std::u32string(1, Char(0xD800)))), bytes({0xEF, 0xBF, 0xBD}));
+    EXPECT_EQ(bytesOf(qz::Data::String_::fromString<Text>(U"a\xD800")), bytes({'a', 0xEF, 0xBF, 0xBD}));
     EXPECT_EQ(bytesOf(T::fromList(std::u32string(1, Char(0xD800)))), bytes({0xEF, 0xBF, 0xBD}));
     EXPECT_EQ(T::fromListN(100, U"ab").view(), "ab");
     EXPECT_EQ(T::toList(tx("a\U0001F600")), U"a\U0001F600");

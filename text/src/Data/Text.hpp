@@ -6,6 +6,7 @@
 #include "Data/Text/Unsafe.hpp"
 #include "Data/Text/Internal/CharSteps.hpp"
 #include "Control/Vesk.hpp"
+#include "Data/String.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Read.hpp"
@@ -524,6 +525,12 @@ inline Text operator+(const Text& a, const Text& b) { return append(a, b); }
 template <>
 struct qz::Control::Vesk::NFDataInstance<qz::Data::Text::Internal::Text>
     : WhnfOnly<qz::Data::Text::Internal::Text> {};
+
+// String literals pack their characters.
+template <>
+struct qz::Data::String_::IsStringInstance<qz::Data::Text::Internal::Text> {
+    static qz::Data::Text::Internal::Text fromString(std::u32string_view s) { return qz::Data::Text::fromString(s); }
+};
 
 // Formatted printing: a text formats as the string of its characters; the conversion is
 // the first format character, with no modifiers.

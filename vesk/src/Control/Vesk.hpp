@@ -609,22 +609,6 @@ struct NFData1Instance<Data::Functor::Product::ProductF<F, G>> {
 
 } // namespace qz::Control::Vesk
 
-// Boxed arrays, as constructors: ArrayF applied to the index and element types.
-namespace qz::Data::Array::Base {
-struct ArrayF {
-    template <class I, class E>
-    using apply2 = Array<I, E>;
-};
-} // namespace qz::Data::Array::Base
-template <class I, class E>
-struct qz::TagOfTrait<qz::Data::Array::Base::Array<I, E>> {
-    using type = qz::Partial<qz::Data::Array::Base::ArrayF, I>;
-};
-template <class I, class E>
-struct qz::Tag2OfTrait<qz::Data::Array::Base::Array<I, E>> {
-    using type = qz::Data::Array::Base::ArrayF;
-};
-
 namespace qz::Control::Vesk {
 
 // The array walk: the two bounds by the index reduction, then the stored elements by the

@@ -28,6 +28,7 @@
 // boxed arrays, the unwritten element, is represented explicitly: reading it raises
 // "MArray: undefined array element". Use Lazy<T> elements for arrays of deferred values.
 #include "Data/Ix.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
 #include "qz/IO.hpp"
@@ -35,6 +36,7 @@
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
 #include "qz/StablePtr.hpp"
+#include "qz/Tag.hpp"
 #include "qz/Types.hpp"
 
 #include <compare>
@@ -1556,3 +1558,33 @@ struct ReadInstance<Data::Array::Base::Array<I, E>> : ReadDefaults<Data::Array::
     }
 };
 } // namespace qz
+
+// Boxed arrays, as constructors: ArrayF applied to the index and element types.
+namespace qz::Data::Array::Base {
+struct ArrayF {
+    template <class I, class E>
+    using apply2 = Array<I, E>;
+};
+
+// Type representations, package "array", module "Data.Array.Base". The constructors are also
+// represented as types ('UArray, 'STUArray) with their field kinds.
+const Typeable::TyCon& uArrayTyCon();      // UArray :: Type -> Type -> Type
+const Typeable::TyCon& uArrayConTyCon();   // 'UArray :: i -> i -> Int -> ByteArray# -> UArray i e
+const Typeable::TyCon& stuArrayTyCon();    // STUArray :: Type -> Type -> Type -> Type (s i e)
+const Typeable::TyCon& stuArrayConTyCon(); // 'STUArray :: i -> i -> Int -> MutableByteArray# s -> STUArray s i e
+const Typeable::TyCon& iArrayTyCon();      // the class IArray :: (Type -> Type -> Type) -> Type -> Constraint
+const Typeable::TyCon& mArrayTyCon();      // the class MArray :: (Type -> Type -> Type) -> Type -> (Type -> Type) -> Constraint
+} // namespace qz::Data::Array::Base
+template <class I, class E>
+struct qz::TagOfTrait<qz::Data::Array::Base::Array<I, E>> {
+    using type = qz::Partial<qz::Data::Array::Base::ArrayF, I>;
+};
+template <class I, class E>
+struct qz::Tag2OfTrait<qz::Data::Array::Base::Array<I, E>> {
+    using type = qz::Data::Array::Base::ArrayF;
+};
+// STUArray's state-thread parameter has no C++ counterpart, so only its constructor is named.
+template <qz::Data::Typeable::Typeable I, qz::Data::Typeable::Typeable E>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Array::Base::UArray<I, E>> {
+    static SomeTypeRep typeRep() { return applyTyCon<I, E>(qz::Data::Array::Base::uArrayTyCon()); }
+};

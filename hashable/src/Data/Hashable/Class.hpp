@@ -39,6 +39,7 @@
 #include "Data/Proxy.hpp"
 #include "Data/Ratio.hpp"
 #include "Data/Semigroup.hpp"
+#include "Data/String.hpp"
 #include "Data/Sequence.hpp"
 #include "Data/Set.hpp"
 #include "Data/Text/Internal.hpp"
@@ -1083,6 +1084,15 @@ A product(const Hashed<A>& x) {
 template <class A>
 struct qz::TagOfTrait<qz::Data::Hashable::Class::Hashed<A>> {
     using type = qz::Data::Hashable::Class::HashedF;
+};
+
+// A literal stands for the hashed value of the literal.
+template <qz::Data::String_::IsString A>
+    requires qz::Data::Hashable::Class::detail::HasHashable<A>
+struct qz::Data::String_::IsStringInstance<qz::Data::Hashable::Class::Hashed<A>> {
+    static qz::Data::Hashable::Class::Hashed<A> fromString(std::u32string_view s) {
+        return qz::Data::Hashable::Class::hashed(qz::Data::String_::fromString<A>(s));
+    }
 };
 
 // The value reduced; the hash is already a plain word.

@@ -337,6 +337,12 @@ QZ_TYCON(Maybe, pkgBase, U"Lomen.Maybe", U"Maybe", 0, typeArrowsKindRep(1))
 QZ_TYCON(Either, pkgBase, U"Data.Either", U"Either", 0, typeArrowsKindRep(2))
 QZ_TYCON(Tuple2, pkgPrim, modTuple, U"(,)", 0, typeArrowsKindRep(2))
 QZ_TYCON(Tuple3, pkgPrim, modTuple, U"(,,)", 0, typeArrowsKindRep(3))
+QZ_TYCON(Constraint, pkgPrim, modTypes, U"Constraint", 0, KindRep())
+QZ_TYCON(RealWorld, pkgPrim, modPrim, U"RealWorld", 0, KindRep())
+QZ_TYCON(ByteArrayPrim, pkgPrim, modPrim, U"ByteArray#", 0, KindRepTYPE{RuntimeRep::BoxedRep(Levity::Unlifted)})
+QZ_TYCON(MutableByteArrayPrim, pkgPrim, modPrim, U"MutableByteArray#", 0,
+         arrow(KindRep(), KindRepTYPE{RuntimeRep::BoxedRep(Levity::Unlifted)}))
+QZ_TYCON(ForeignPtr, pkgBase, U"Lomen.ForeignPtr", U"ForeignPtr", 0, typeArrowsKindRep(1))
 } // namespace TyCons
 
 #undef QZ_TYCON

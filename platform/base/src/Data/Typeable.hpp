@@ -386,6 +386,12 @@ const TyCon& Maybe();
 const TyCon& Either();
 const TyCon& Tuple2();
 const TyCon& Tuple3();
+// Runtime types that libraries name in the kinds of their own constructors.
+const TyCon& Constraint();           // the kind of class constraints
+const TyCon& RealWorld();            // the state token of input/output
+const TyCon& ByteArrayPrim();        // ByteArray# :: TYPE ('BoxedRep 'Unlifted)
+const TyCon& MutableByteArrayPrim(); // MutableByteArray# :: Type -> TYPE ('BoxedRep 'Unlifted)
+const TyCon& ForeignPtr();           // ForeignPtr :: Type -> Type
 } // namespace TyCons
 
 #define QZ_TYPEABLE_TYCON_(T, CON)                                                                 \

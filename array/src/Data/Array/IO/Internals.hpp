@@ -77,3 +77,13 @@ struct MArrayInstance<IO::Internals::IOUArray<I, E>, IOm> {
 };
 
 } // namespace qz::Data::Array::Base
+
+namespace qz::Data::Array::IO::Internals {
+// Type representations, package "array", module "Data.Array.IO.Internals".
+const Typeable::TyCon& ioUArrayTyCon();    // IOUArray :: Type -> Type -> Type
+const Typeable::TyCon& ioUArrayConTyCon(); // 'IOUArray :: STUArray RealWorld i e -> IOUArray i e
+} // namespace qz::Data::Array::IO::Internals
+template <qz::Data::Typeable::Typeable I, qz::Data::Typeable::Typeable E>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Array::IO::Internals::IOUArray<I, E>> {
+    static SomeTypeRep typeRep() { return applyTyCon<I, E>(qz::Data::Array::IO::Internals::ioUArrayTyCon()); }
+};

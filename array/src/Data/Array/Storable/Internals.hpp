@@ -125,3 +125,15 @@ struct MArrayInstance<Storable::Internals::StorableArray<I, E>, IOm> {
 };
 
 } // namespace qz::Data::Array::Base
+
+namespace qz::Data::Array::Storable::Internals {
+// Type representations, package "array", module "Data.Array.Storable.Internals".
+const Typeable::TyCon& storableArrayTyCon();    // StorableArray :: Type -> Type -> Type
+const Typeable::TyCon& storableArrayConTyCon(); // 'StorableArray :: i -> i -> Int -> ForeignPtr e -> StorableArray i e
+} // namespace qz::Data::Array::Storable::Internals
+template <qz::Data::Typeable::Typeable I, qz::Data::Typeable::Typeable E>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Array::Storable::Internals::StorableArray<I, E>> {
+    static SomeTypeRep typeRep() {
+        return applyTyCon<I, E>(qz::Data::Array::Storable::Internals::storableArrayTyCon());
+    }
+};
