@@ -3,6 +3,12 @@
 //
 // BM_Ratio runs both queues in every iteration, one after the other, so that their ratio is
 // measured under the same machine load (`ratio` = transactional throughput / mutex throughput).
+// Its third argument places the threads: 0 leaves them to the scheduler, 1 pins them all to one
+// processor, 2 pins the producers to one processor and the consumers to another. The placement
+// decides the outcome more than anything else: on one processor the two sides take turns and
+// each runs at its single-thread speed, on two every hand-over crosses between caches, and
+// left to itself the scheduler picks either (on a quiet machine it tends to put a producer and
+// the consumer it keeps waking on one processor).
 // The one-thread benchmarks show the cost of the operations themselves, with no other thread
 // to conflict with or to wait for.
 #include "Control/Concurrent/STM/TBQueue.hpp"
@@ -10,12 +16,14 @@
 #include <benchmark/benchmark.h>
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,10 +61,35 @@ private:
     std::size_t cap_;
 };
 
+enum Placement { kFree = 0, kOneCpu = 1, kTwoCpus = 2 };
+
+// The processors for the producers and for the consumers under a placement (-1: not pinned),
+// taken from those this process may run on.
+std::pair<int, int> placementCpus(int placement) {
+    if (placement == kFree) return {-1, -1};
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return {-1, -1};
+    int first = -1, second = -1;
+    for (int c = 0; c < CPU_SETSIZE && second < 0; ++c)
+        if (CPU_ISSET(c, &set)) (first < 0 ? first : second) = c;
+    if (placement == kOneCpu || second < 0) return {first, first};
+    return {first, second};
+}
+
+void pinTo(int cpu) {
+    if (cpu < 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    pthread_setaffinity_np(pthread_self(), sizeof set, &set);
+}
+
 // Moves kItems values from the producers to the consumers once; gives the seconds taken.
 // Threads are named so that a profile can tell the two sides apart.
 template <class Push, class Pop>
-double runOnce(int producers, int consumers, Push& push, Pop& pop) {
+double runOnce(int producers, int consumers, Push& push, Pop& pop, int placement = kFree) {
+    const auto [producerCpu, consumerCpu] = placementCpus(placement);
     std::vector<std::thread> ts;
     const long perProducer = kItems / producers;
     const long perConsumer = perProducer * producers / consumers;
@@ -65,6 +98,7 @@ double runOnce(int producers, int consumers, Push& push, Pop& pop) {
     for (int c = 0; c < consumers; ++c)
         ts.emplace_back([&, c] {
             pthread_setname_np(pthread_self(), "consumer");
+            pinTo(consumerCpu);
             long s = 0;
             for (long i = 0; i < perConsumer; ++i) s += pop();
             sums[static_cast<std::size_t>(c)] = s;
@@ -72,6 +106,7 @@ double runOnce(int producers, int consumers, Push& push, Pop& pop) {
     for (int p = 0; p < producers; ++p)
         ts.emplace_back([&] {
             pthread_setname_np(pthread_self(), "producer");
+            pinTo(producerCpu);
             for (long i = 0; i < perProducer; ++i) push(i);
         });
     for (auto& t : ts) t.join();
@@ -101,6 +136,7 @@ void BM_MutexCondvarQueue(benchmark::State& state) {
 void BM_Ratio(benchmark::State& state) {
     const int producers = static_cast<int>(state.range(0));
     const int consumers = static_cast<int>(state.range(1));
+    const int placement = static_cast<int>(state.range(2));
     auto tq = newTBQueueIO<long>(Orvik::Num::Natural::Natural(kCapacity));
     MutexQueue mq(kCapacity);
     auto tpush = [&](long x) { atomically([&] { writeTBQueue(tq, x); }); };
@@ -109,8 +145,8 @@ void BM_Ratio(benchmark::State& state) {
     auto mpop = [&] { return mq.pop(); };
     double tTime = 0, mTime = 0;
     for (auto _ : state) {
-        mTime += runOnce(producers, consumers, mpush, mpop);
-        tTime += runOnce(producers, consumers, tpush, tpop);
+        mTime += runOnce(producers, consumers, mpush, mpop, placement);
+        tTime += runOnce(producers, consumers, tpush, tpop, placement);
     }
     const double items = static_cast<double>(state.iterations() * kItems);
     state.counters["tbqueue_Mps"] = items / tTime / 1e6;
@@ -146,6 +182,12 @@ void BM_MutexCondvarQueueOneThread(benchmark::State& state) {
 
 BENCHMARK(BM_TBQueue)->Args({1, 1})->Args({4, 4})->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MutexCondvarQueue)->Args({1, 1})->Args({4, 4})->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Ratio)->Args({1, 1})->Args({4, 4})->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ratio)
+    ->Args({1, 1, kFree})
+    ->Args({1, 1, kOneCpu})
+    ->Args({1, 1, kTwoCpus})
+    ->Args({4, 4, kFree})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TBQueueOneThread);
 BENCHMARK(BM_MutexCondvarQueueOneThread);

@@ -335,6 +335,58 @@ TEST(STM, TransactionsNeverSeeHalfACommit) {
     EXPECT_EQ(readTVarIO(a) + readTVarIO(b), 0);
 }
 
+// The same with many variables, so that the readers' transactions read far more variables
+// than are re-checked one by one on every read: transfers between random pairs keep the total
+// at zero, and every reader sums all of them, starting at a different place each time. A long
+// reader loses to a stream of short writers, so the writers make room now and then and stop
+// once the readers have summed often enough.
+TEST(STM, LargeReadSetsNeverSeeHalfACommit) {
+    constexpr std::size_t kVars = 96;
+    std::vector<TVar<long>> vs;
+    for (std::size_t i = 0; i < kVars; ++i) vs.push_back(newTVarIO(0L));
+    std::atomic<bool> stop{false};
+    std::atomic<long> violations{0};
+    std::atomic<long> sums{0};
+    std::vector<std::thread> ts;
+    for (unsigned t = 0; t < 3; ++t)
+        ts.emplace_back([&, t] {
+            unsigned x = 12345 + t;
+            for (int i = 0; i < 20000 && sums.load() < 64; ++i) {
+                x = x * 1103515245 + 12345;
+                std::size_t from = (x >> 8) % kVars, to = (x >> 20) % kVars;
+                long d = static_cast<long>(x % 5) + 1;
+                atomically([&] {
+                    writeTVar(vs[from], readTVar(vs[from]) - d);
+                    writeTVar(vs[to], readTVar(vs[to]) + d);
+                });
+                if (i % 16 == 0) std::this_thread::yield();
+            }
+        });
+    for (unsigned t = 0; t < 2; ++t)
+        ts.emplace_back([&, t] {
+            std::size_t start = t;
+            do {
+                start = (start + 7) % kVars;
+                atomically([&] {
+                    long total = 0;
+                    for (std::size_t k = 0; k < kVars; ++k) {
+                        total += readTVar(vs[(start + k) % kVars]);
+                        if (k % 32 == 31) std::this_thread::yield();
+                    }
+                    if (total != 0) violations.fetch_add(1);
+                });
+                sums.fetch_add(1);
+            } while (!stop.load());
+        });
+    for (std::size_t t = 0; t < 3; ++t) ts[t].join();
+    stop = true;
+    for (std::size_t t = 3; t < ts.size(); ++t) ts[t].join();
+    EXPECT_EQ(violations.load(), 0);
+    long total = 0;
+    for (auto& v : vs) total += readTVarIO(v);
+    EXPECT_EQ(total, 0);
+}
+
 TEST(STM, ManyWaitersAllWakeAndEachTakesOneToken) {
     TVar<int> tokens = newTVarIO(0);
     constexpr int kWaiters = 6;

@@ -39,7 +39,18 @@ constexpr std::uint64_t kSleepers = 2;
 constexpr unsigned kVersionShift = 2;
 inline std::uint64_t versionOf(std::uint64_t w) noexcept { return w >> kVersionShift; }
 
-alignas(64) std::atomic<std::uint64_t> globalClock{0};
+// There is no global version clock: every commit would have to bump it, and its cache line
+// would bounce between all committing threads even when their transactions share nothing.
+// Versions are counted per variable instead, and a transaction keeps its snapshot consistent by
+// checking, after each read, that everything it read before is still current. Once its read set
+// is large it stops doing that on every read: it registers in `largeReaders`, and from then on
+// re-checks only when `commitCount` has moved, which every commit does while a large reader is
+// registered (see `read` and `commit` for why no change can slip by unnoticed). Commits of
+// small transactions, the usual case, thus touch no shared line but their own variables'.
+alignas(64) std::atomic<std::uint64_t> commitCount{0};
+alignas(64) std::atomic<std::uint32_t> largeReaders{0};
+// Reads checked one by one after each read; beyond this many, the transaction registers.
+constexpr std::size_t kSmallReadSet = 24;
 // Guards the waiter lists of all variables and the finaliser lists; taken only by a thread
 // going to sleep in `retry`, by a commit that finds sleepers, and by weak-pointer set-up.
 std::mutex waitLock;
@@ -84,6 +95,11 @@ std::atomic<bool> haveOrphans{false};
 
 constexpr std::size_t kReclaimEvery = 64;
 
+// Checks of the watched variables before a retrying transaction sleeps (each followed by a
+// pause of some hundreds of nanoseconds).
+constexpr unsigned kMaxWatch = 96;
+constexpr unsigned kMinWatch = 4;
+
 // Per-thread caches of freed box blocks, by size in steps of 16 bytes.
 constexpr std::size_t kPoolClasses = 16;  // blocks up to 256 bytes
 constexpr std::size_t kPoolDepth = 256;   // blocks kept per class
@@ -115,7 +131,9 @@ struct UndoEntry {
 struct Tx {
     bool active = false; // a transaction body (or its commit) is running
     bool busy = false;   // inside atomically at all
-    std::uint64_t rv = 0; // the snapshot's time; kept from one transaction to the next
+    unsigned watchBudget = kMaxWatch; // checks before a retrying transaction sleeps
+    bool large = false;          // registered in largeReaders (this attempt)
+    std::uint64_t seenCommits = 0; // commitCount when the reads were last checked
     std::vector<ReadEntry> reads;
     std::vector<WriteEntry> writes;
     std::vector<UndoEntry> undo;
@@ -138,6 +156,10 @@ struct Tx {
     BoxPool pool;
 
     void clear() noexcept {
+        if (large) {
+            largeReaders.fetch_sub(1, std::memory_order_seq_cst);
+            large = false;
+        }
         reads.clear();
         writes.clear();
         undo.clear();
@@ -233,8 +255,27 @@ void freeItem(RetiredPtr item) noexcept {
     else releaseBox(reinterpret_cast<BoxBase*>(item));
 }
 
+void drainGraveyard(Tx& t) noexcept;
+
 void freeAll(std::vector<RetiredPtr>& items) noexcept {
-    for (RetiredPtr item : items) freeItem(item);
+    Tx* t = current;
+    if (t && !t->draining) {
+        // The common case, done for the whole batch at once: boxes freed by the destructors
+        // run here wait in the graveyard until the batch is through.
+        t->draining = true;
+        for (RetiredPtr item : items) {
+            if (item & 1) {
+                delete reinterpret_cast<TVarCell*>(item & ~RetiredPtr{1});
+            } else {
+                auto* b = reinterpret_cast<BoxBase*>(item);
+                if (b && b->rcRelease()) delete b;
+            }
+        }
+        drainGraveyard(*t);
+        t->draining = false;
+    } else {
+        for (RetiredPtr item : items) freeItem(item);
+    }
     items.clear();
 }
 
@@ -343,12 +384,16 @@ void releaseBox(BoxBase* b) noexcept {
     }
     t->draining = true;
     delete b;
-    while (!t->graveyard.empty()) {
-        BoxBase* x = t->graveyard.back();
-        t->graveyard.pop_back();
+    drainGraveyard(*t);
+    t->draining = false;
+}
+
+void drainGraveyard(Tx& t) noexcept {
+    while (!t.graveyard.empty()) {
+        BoxBase* x = t.graveyard.back();
+        t.graveyard.pop_back();
         delete x;
     }
-    t->draining = false;
 }
 
 inline void pause(unsigned spins) noexcept {
@@ -380,19 +425,18 @@ std::uint64_t snapshot(TVarCell& c, CopyFn copy, void* out) {
 [[noreturn, gnu::cold, gnu::noinline]] void notInTransaction(const char* op) {
     error(std::string(op) + ": not inside a transaction");
 }
-inline void requireActive(const char* op) {
+inline Tx& requireActive(const char* op) {
     Tx* t = current;
     if (!t || !t->active) [[unlikely]]
         notInTransaction(op);
+    return *t;
 }
 
 inline std::uint64_t filterBit(const TVarCell* c) noexcept {
     return std::uint64_t{1} << ((reinterpret_cast<std::uintptr_t>(c) >> 6) & 63); // cells are 64-byte aligned
 }
 
-WriteEntry* findWrite(TVarCell* c) {
-    Tx& tx = *current;
-    if (!(tx.writeFilter & filterBit(c))) return nullptr;
+[[gnu::noinline]] WriteEntry* findWriteSlow(Tx& tx, TVarCell* c) {
     auto& ws = tx.writes;
     if (ws.size() <= 8) {
         for (std::size_t i = ws.size(); i-- > 0;)
@@ -407,6 +451,11 @@ WriteEntry* findWrite(TVarCell* c) {
     auto it = tx.index.find(c);
     return it == tx.index.end() ? nullptr : &ws[it->second];
 }
+// The pending write of this transaction to `c`, if any; most cells miss the filter.
+inline WriteEntry* findWrite(Tx& tx, TVarCell* c) {
+    if (!(tx.writeFilter & filterBit(c))) return nullptr;
+    return findWriteSlow(tx, c);
+}
 
 bool unchangedSince(const TVarCell& c, std::uint64_t version) noexcept {
     std::uint64_t w = c.word.load(std::memory_order_seq_cst);
@@ -414,13 +463,11 @@ bool unchangedSince(const TVarCell& c, std::uint64_t version) noexcept {
 }
 bool readCurrent(const ReadEntry& r) noexcept { return unchangedSince(*r.cell, r.version); }
 
-// Moves the snapshot forward to the present if everything read so far is still current.
-void extend() {
-    Tx& tx = *current;
-    std::uint64_t now = globalClock.load(std::memory_order_acquire);
-    for (const ReadEntry& r : tx.reads)
-        if (!readCurrent(r)) throw ConflictSignal{};
-    tx.rv = now;
+// Checks that the first `n` reads still hold the versions read; a conflict otherwise.
+inline void validate(const Tx& tx, std::size_t n) {
+    const ReadEntry* rs = tx.reads.data();
+    for (std::size_t i = 0; i < n; ++i)
+        if (!readCurrent(rs[i])) throw ConflictSignal{};
 }
 
 void lockCell(WriteEntry& e) noexcept {
@@ -428,7 +475,7 @@ void lockCell(WriteEntry& e) noexcept {
     std::uint64_t w = c.word.load(std::memory_order_relaxed);
     for (unsigned spins = 0;; ++spins) {
         if ((w & kCommitting) == 0 &&
-            c.word.compare_exchange_weak(w, w | kCommitting, std::memory_order_acquire, std::memory_order_relaxed)) {
+            c.word.compare_exchange_weak(w, w | kCommitting, std::memory_order_seq_cst, std::memory_order_relaxed)) {
             e.lockedWord = w;
             return;
         }
@@ -467,10 +514,13 @@ void wake(TVarCell& c) {
     }
 }
 
-void commit() {
+// Publishes the writes; false on a conflict (nothing published). A conflict found here is
+// reported by value, not thrown: there is no user code to unwind, and the conflicts of two
+// threads working at either end of one queue are found here almost always.
+bool commit() {
     Tx& tx = *current;
     auto& ws = tx.writes;
-    if (ws.empty()) return; // every read was validated when it was made
+    if (ws.empty()) return true; // every read was validated when it was made
     auto byCell = [](const WriteEntry& a, const WriteEntry& b) { return a.cell < b.cell; };
     if (ws.size() > 16) {
         std::sort(ws.begin(), ws.end(), byCell);
@@ -487,26 +537,37 @@ void commit() {
         bucket.items.reserve(bucket.items.size() + ws.size());
     }
     for (WriteEntry& e : ws) lockCell(e);
-    std::uint64_t wv = globalClock.fetch_add(1, std::memory_order_acq_rel) + 1;
-    if (wv != tx.rv + 1) {
-        auto mine = [&](TVarCell* c) {
-            auto it = std::lower_bound(ws.begin(), ws.end(), c, [](const WriteEntry& e, TVarCell* p) { return e.cell < p; });
-            return it != ws.end() && it->cell == c;
-        };
-        for (const ReadEntry& r : tx.reads) {
-            std::uint64_t w = r.cell->word.load(std::memory_order_acquire);
-            if (((w & kCommitting) && !mine(r.cell)) || versionOf(w) != r.version) {
-                for (WriteEntry& e : ws) e.cell->word.store(e.lockedWord, std::memory_order_release);
-                throw ConflictSignal{};
-            }
+    // Every read must still be current with the write set locked: the transaction then takes
+    // effect at this instant. A variable locked by this very commit is checked against the
+    // word it held when locked.
+    auto mine = [&](TVarCell* c) -> const WriteEntry* {
+        if (ws.size() <= 8) {
+            for (const WriteEntry& e : ws)
+                if (e.cell == c) return &e;
+            return nullptr;
+        }
+        auto it = std::lower_bound(ws.begin(), ws.end(), c, [](const WriteEntry& e, TVarCell* p) { return e.cell < p; });
+        return it != ws.end() && it->cell == c ? &*it : nullptr;
+    };
+    for (const ReadEntry& r : tx.reads) {
+        std::uint64_t w = r.cell->word.load(std::memory_order_seq_cst);
+        if (w & kCommitting) {
+            const WriteEntry* m = mine(r.cell);
+            if (m) w = m->lockedWord;
+        }
+        if ((w & kCommitting) || versionOf(w) != r.version) {
+            for (WriteEntry& e : ws) e.cell->word.store(e.lockedWord, std::memory_order_release);
+            return false;
         }
     }
-    tx.rv = wv; // everything read is still current, and the clock stood at wv
+    // Announced to large readers before any new value can be seen (see `read`).
+    if (largeReaders.load(std::memory_order_seq_cst) != 0) commitCount.fetch_add(1, std::memory_order_seq_cst);
     for (WriteEntry& e : ws) {
         TVarCell& c = *e.cell;
         BoxBase* old = c.box.load(std::memory_order_relaxed);
         c.box.store(e.box.release(), std::memory_order_release);
-        c.word.store(wv << kVersionShift, std::memory_order_release); // sleepers are woken below
+        // The next version; sleepers are woken below.
+        c.word.store((versionOf(e.lockedWord) + 1) << kVersionShift, std::memory_order_release);
         e.replaced = old;
     }
     for (WriteEntry& e : ws)
@@ -520,6 +581,7 @@ void commit() {
             // Out of memory: the old value stays allocated rather than be freed early.
         }
     }
+    return true;
 }
 
 // The variables a retrying transaction waits on: counted handles, taken while the transaction
@@ -554,15 +616,25 @@ void waitForChange(const std::vector<Watch>& watch) {
     if (cells.empty()) throw BlockedIndefinitelyOnSTM();
 
     // A change often comes within microseconds (a producer a step behind its consumer): watch
-    // for it for some tens of microseconds before paying for a sleep and a wake-up. Checks are
-    // spaced out so that the watcher does not keep pulling the variables' cache lines away
-    // from the thread about to commit to them. No yielding: on a busy machine a yield can hand
-    // the processor away for a whole time slice, far longer than a sleep that a commit ends.
-    for (unsigned spins = 0; spins < 96; ++spins) {
-        if (changed()) return;
+    // for it for a while before paying for a sleep and a wake-up. Checks are spaced out so that
+    // the watcher does not keep pulling the variables' cache lines away from the thread about
+    // to commit to them. No yielding: on a busy machine a yield can hand the processor away for
+    // a whole time slice, far longer than a sleep that a commit ends.
+    // How long to watch is learnt per thread: watching that keeps failing is halved, down to a
+    // microsecond or so. It fails when the thread that would make the change is not running,
+    // above all when it shares this processor: there every moment spent watching only delays
+    // it, and two such threads handing a queue back and forth would waste a watch on every turn.
+    Tx& tx = *current;
+    const unsigned budget = tx.watchBudget;
+    for (unsigned spins = 0; spins < budget; ++spins) {
+        if (changed()) {
+            tx.watchBudget = std::min(kMaxWatch, budget + 8);
+            return;
+        }
         for (int i = 0; i < 8; ++i) pause(0);
     }
 
+    tx.watchBudget = std::max(kMinWatch, budget / 2);
     me.signalled.store(0, std::memory_order_relaxed);
     {
         std::lock_guard<std::mutex> lk(waitLock);
@@ -600,14 +672,20 @@ void waitForChange(const std::vector<Watch>& watch) {
     unregister(me); // nothing left to do when a commit already took us off
 }
 
+// Waits a little after a conflict. A commit fails only because another one succeeded, so the
+// threads as a whole always progress; waiting only spares the shared lines. It stays short: a
+// transaction that lost to a stream of short ones (a reader taking a queue's write list over
+// while a writer keeps adding to it) has the same chance on each attempt, and every moment
+// spent waiting is lost to it.
 void backoff() {
     Tx& tx = *current;
     unsigned n = ++tx.aborts;
-    if (n > 16) {
+    if (n > 32) {
         std::this_thread::yield();
         return;
     }
-    for (unsigned i = 0, lim = 1u << std::min(n, 10u); i < lim; ++i) pause(0);
+    if (n <= 2) return;
+    for (unsigned i = 0, lim = 1u << std::min(n - 2, 6u); i < lim; ++i) pause(0);
 }
 
 void runPendingFinalisers() noexcept {
@@ -624,8 +702,10 @@ void runPendingFinalisers() noexcept {
 void* BoxBase::operator new(std::size_t size) {
     std::size_t c = (size + 15) / 16 - 1;
     if (c >= kPoolClasses) return ::operator new(size);
-    if (!txGone) {
-        BoxPool& p = txRecord().pool;
+    Tx* t = current;
+    if (!t && !txGone) t = &makeTx();
+    if (t) {
+        BoxPool& p = t->pool;
         if (FreeBlock* f = p.head[c]) {
             p.head[c] = f->next;
             --p.count[c];
@@ -730,23 +810,52 @@ void requireTransaction(const char* operation) { requireActive(operation); }
 }
 
 void read(const CellRef& cell, CopyFn copy, void* out) {
-    requireActive("readTVar");
-    Tx& tx = *current;
-    if (WriteEntry* w = findWrite(cell.get())) {
+    Tx& tx = requireActive("readTVar");
+    if (WriteEntry* w = findWrite(tx, cell.get())) {
         copy(*w->box, out);
         return;
     }
     std::uint64_t version = snapshot(*cell, copy, out);
-    // Recorded first: moving the snapshot forward must re-check this read as well, or a commit
-    // landing between the read and the move would go unnoticed.
     tx.reads.push_back(ReadEntry{cell.get(), version});
-    if (version > tx.rv) extend();
+    std::size_t n = tx.reads.size() - 1;
+    // Why the reads stay consistent. A commit locks all it writes before it publishes any of
+    // it, and unlocks each variable only by publishing it. Say the earlier reads are checked,
+    // one after the other, once the new value has been read, and each still holds the version
+    // read. Then at the moment the first check began, every variable read held the value this
+    // transaction saw: each was unchanged from its read until its check, and all reads came
+    // before the first check. So a commit half published (one variable new, another still
+    // locked) can never be seen half: the locked variable fails its check, or is read later,
+    // after it has been published.
+    if (!tx.large) {
+        if (n < kSmallReadSet) {
+            validate(tx, n);
+            return;
+        }
+        // Too many reads to check them all on every read. From now on every commit that gets
+        // as far as publishing first moves `commitCount` on, and a read re-checks only when it
+        // has moved. A commit that looked at `largeReaders` before this registration (and
+        // does not move it) had locked its whole write set by then, all sequentially
+        // consistent operations: the full check below, which comes after the registration,
+        // sees each of its variables locked or already published, so none of them is seen
+        // old after being checked.
+        largeReaders.fetch_add(1, std::memory_order_seq_cst);
+        tx.large = true;
+        tx.seenCommits = commitCount.load(std::memory_order_seq_cst);
+        validate(tx, n);
+        return;
+    }
+    // A commit moves the count before it publishes: a value read new is therefore followed by a
+    // count that has moved, and the check runs.
+    std::uint64_t seen = commitCount.load(std::memory_order_seq_cst);
+    if (seen != tx.seenCommits) {
+        tx.seenCommits = seen;
+        validate(tx, n);
+    }
 }
 
 void write(const CellRef& cell, Rc<BoxBase> box) {
-    requireActive("writeTVar");
-    Tx& tx = *current;
-    if (WriteEntry* w = findWrite(cell.get())) {
+    Tx& tx = requireActive("writeTVar");
+    if (WriteEntry* w = findWrite(tx, cell.get())) {
         std::size_t i = static_cast<std::size_t>(w - tx.writes.data());
         if (!tx.scopes.empty() && i < tx.scopes.back().writes) tx.undo.push_back(UndoEntry{i, std::move(w->box)});
         w->box = std::move(box);
@@ -818,16 +927,13 @@ void runAtomically(Body body, void* ctx) {
         {
             EpochGuard epoch(tx);
             // The log is empty: cleared when the last attempt or transaction ended.
-            // The snapshot starts at the last clock value this thread saw, not at a fresh read
-            // of the clock: any past value is sound (a read of anything newer moves the snapshot
-            // forward after checking the reads so far), and a thread that works on variables
-            // nobody else has touched meanwhile then never has to fetch the clock's cache line.
             tx.active = true;
             try {
                 body(ctx);
-                commit();
-                tx.aborts = 0;
-                return;
+                if (commit()) {
+                    tx.aborts = 0;
+                    return;
+                }
             } catch (const RetrySignal&) {
                 retried = true;
             } catch (const ConflictSignal&) {

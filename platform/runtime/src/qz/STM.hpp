@@ -18,14 +18,16 @@
 //
 // How it works. Every variable carries a version number. A transaction keeps a log: each read
 // records the variable and the version it saw, each write stores the new value in the log only.
-// Reads check against a global clock, so a running transaction only ever sees a consistent
-// snapshot (it never observes half of another transaction's commit). At commit the written
-// variables are locked in address order, the versions of everything read are re-checked, and
-// the new values are published with a fresh version. A failed check discards the log and runs
-// the transaction again. Reading writes no shared memory, so readers on many threads do not
-// slow each other down. `retry` registers the thread on every variable read so far and sleeps
-// until a commit changes one of them (after watching them briefly, since a change is often
-// only microseconds away).
+// After each read the earlier reads are checked to be still current, so a running transaction
+// only ever sees a consistent snapshot (it never observes half of another transaction's commit);
+// a transaction that has read many variables re-checks only when some commit has happened
+// meanwhile. At commit the written variables are locked in address order, the versions of
+// everything read are re-checked, and the new values are published with the next version. A
+// failed check discards the log and runs the transaction again. Reading writes no shared
+// memory, and a commit touches no shared line but its own variables', so threads working on
+// different variables do not slow each other down. `retry` registers the thread on every
+// variable read so far and sleeps until a commit changes one of them (after watching them
+// briefly, since a change is often only microseconds away).
 //
 // Control flow inside a transaction uses two internal exception types that derive from nothing
 // users catch. A transaction body must not swallow them with `catch (...)`; catch the exception
