@@ -343,6 +343,7 @@ QZ_TYCON(ByteArrayPrim, pkgPrim, modPrim, U"ByteArray#", 0, KindRepTYPE{RuntimeR
 QZ_TYCON(MutableByteArrayPrim, pkgPrim, modPrim, U"MutableByteArray#", 0,
          arrow(KindRep(), KindRepTYPE{RuntimeRep::BoxedRep(Levity::Unlifted)}))
 QZ_TYCON(ForeignPtr, pkgBase, U"Lomen.ForeignPtr", U"ForeignPtr", 0, typeArrowsKindRep(1))
+QZ_TYCON(TVar, pkgBase, U"Lomen.Conc.Sync", U"TVar", 0, typeArrowsKindRep(1))
 } // namespace TyCons
 
 #undef QZ_TYCON

@@ -48,6 +48,8 @@
 #include <vector>
 
 namespace qz {
+template <class T>
+class TVar;
 struct ListF;
 struct MaybeF;
 template <class T>
@@ -392,6 +394,7 @@ const TyCon& RealWorld();            // the state token of input/output
 const TyCon& ByteArrayPrim();        // ByteArray# :: TYPE ('BoxedRep 'Unlifted)
 const TyCon& MutableByteArrayPrim(); // MutableByteArray# :: Type -> TYPE ('BoxedRep 'Unlifted)
 const TyCon& ForeignPtr();           // ForeignPtr :: Type -> Type
+const TyCon& TVar();                 // the runtime's transactional variable, Type -> Type
 } // namespace TyCons
 
 #define QZ_TYPEABLE_TYCON_(T, CON)                                                                 \
@@ -439,6 +442,10 @@ struct TypeableInstance<std::u32string> {
 template <Typeable A>
 struct TypeableInstance<std::vector<A>> {
     static SomeTypeRep typeRep() { return applyTyCon<A>(TyCons::List()); }
+};
+template <Typeable A>
+struct TypeableInstance<qz::TVar<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(TyCons::TVar()); }
 };
 template <Typeable A>
 struct TypeableInstance<std::optional<A>> {

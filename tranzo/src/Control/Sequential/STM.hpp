@@ -14,6 +14,7 @@
 //
 // The operations other than newTVar, newTVarIO and readTVarIO act on the transaction running
 // on the calling thread and raise an ErrorCall outside one.
+#include "Data/Typeable.hpp"
 #include "qz/Exception.hpp"
 #include "qz/IO.hpp"
 #include "qz/IORef.hpp"
@@ -153,3 +154,13 @@ auto catchSTM(M&& m, H&& h) -> std::invoke_result_t<M&> {
 }
 
 } // namespace qz::Control::Sequential::STM
+
+namespace qz::Control::Sequential::STM {
+// Package "tranzo", module "Control.Sequential.STM": this module's own TVar :: Type -> Type.
+// Its STM type is a plain function type here, so it has no representation of its own.
+const Data::Typeable::TyCon& tVarTyCon();
+} // namespace qz::Control::Sequential::STM
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Sequential::STM::TVar<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Control::Sequential::STM::tVarTyCon()); }
+};

@@ -11,6 +11,7 @@
 #include "Data/Array/Base.hpp"
 #include "Data/Ix.hpp"
 #include "qz/STM.hpp"
+#include "Data/Typeable.hpp"
 
 #include <memory>
 #include <optional>
@@ -116,3 +117,12 @@ struct MArrayInstance<Control::Concurrent::STM::TArray::TArray<I, E>, IOm>
 };
 
 } // namespace qz::Data::Array::Base
+
+namespace qz::Control::Concurrent::STM::TArray {
+// Package "tranzo", module "Control.Concurrent.STM.TArray": TArray :: Type -> Type -> Type.
+const Data::Typeable::TyCon& tArrayTyCon();
+} // namespace qz::Control::Concurrent::STM::TArray
+template <qz::Data::Typeable::Typeable I, qz::Data::Typeable::Typeable E>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Concurrent::STM::TArray::TArray<I, E>> {
+    static SomeTypeRep typeRep() { return applyTyCon<I, E>(qz::Control::Concurrent::STM::TArray::tArrayTyCon()); }
+};

@@ -11,6 +11,7 @@
 //
 // All operations but the IO constructors run inside a transaction. Values are stored as given.
 #include "qz/STM.hpp"
+#include "Data/Typeable.hpp"
 
 #include <memory>
 #include <optional>
@@ -164,3 +165,24 @@ bool isEmptyTChan(const TChan<A>& c) {
 }
 
 } // namespace qz::Control::Concurrent::STM::TChan
+
+namespace qz::Control::Concurrent::STM::TChan {
+// Package "tranzo", module "Control.Concurrent.STM.TChan": the types TChan and TList
+// (Type -> Type) and the constructors as types, each polymorphic in the element type:
+//   'TChan :: TVar (TVar (TList a)) -> TVar (TVar (TList a)) -> TChan a
+//   'TNil  :: TList a
+//   'TCons :: a -> TVar (TList a) -> TList a
+const Data::Typeable::TyCon& tChanTyCon();
+const Data::Typeable::TyCon& tListTyCon();
+const Data::Typeable::TyCon& tChanConTyCon();
+const Data::Typeable::TyCon& tNilConTyCon();
+const Data::Typeable::TyCon& tConsConTyCon();
+} // namespace qz::Control::Concurrent::STM::TChan
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Concurrent::STM::TChan::TChan<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Control::Concurrent::STM::TChan::tChanTyCon()); }
+};
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Concurrent::STM::TChan::TList<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Control::Concurrent::STM::TChan::tListTyCon()); }
+};

@@ -3,6 +3,7 @@
 // is empty, putting while it is full. All operations but the IO constructors and mkWeakTMVar
 // run inside a transaction.
 #include "qz/STM.hpp"
+#include "Data/Typeable.hpp"
 
 #include <functional>
 #include <optional>
@@ -100,3 +101,12 @@ qz::Weak<TMVar<A>> mkWeakTMVar(const TMVar<A>& t, std::function<void()> finalise
 }
 
 } // namespace qz::Control::Concurrent::STM::TMVar
+
+namespace qz::Control::Concurrent::STM::TMVar {
+// Package "tranzo", module "Control.Concurrent.STM.TMVar": TMVar :: Type -> Type.
+const Data::Typeable::TyCon& tmVarTyCon();
+} // namespace qz::Control::Concurrent::STM::TMVar
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Concurrent::STM::TMVar::TMVar<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Control::Concurrent::STM::TMVar::tmVarTyCon()); }
+};

@@ -4,6 +4,7 @@
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
 #include "qz/STM.hpp"
+#include "Data/Typeable.hpp"
 
 namespace qz::Control::Concurrent::STM::TSem {
 
@@ -30,3 +31,12 @@ void signalTSem(const TSem& s);
 void signalTSemN(const Natural& n, const TSem& s);
 
 } // namespace qz::Control::Concurrent::STM::TSem
+
+namespace qz::Control::Concurrent::STM::TSem {
+// Package "tranzo", module "Control.Concurrent.STM.TSem": TSem :: Type.
+const Data::Typeable::TyCon& tSemTyCon();
+} // namespace qz::Control::Concurrent::STM::TSem
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Concurrent::STM::TSem::TSem> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Control::Concurrent::STM::TSem::tSemTyCon(), {}); }
+};
