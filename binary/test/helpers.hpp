@@ -58,14 +58,16 @@ Outcome<T> whole(const G::Get<T>& g, const Bytes& input) {
     return {true, std::get<1>(r.right()), "", std::get<2>(r.right()), toBytes(std::get<0>(r.right()))};
 }
 
-// Feeds the input in pieces of `piece` bytes, then ends it.
+// Feeds the input in pieces of `piece` bytes, then ends it; `moved` feeds through the form that
+// gives up the previous state.
 template <class T>
-Outcome<T> pieces(const G::Get<T>& g, const Bytes& input, std::size_t piece) {
+Outcome<T> pieces(const G::Get<T>& g, const Bytes& input, std::size_t piece, bool moved = false) {
     G::Decoder<T> d = G::runGetIncremental(g);
     std::size_t i = 0;
     while (d.isPartial() && i < input.size()) {
         std::size_t n = std::min(piece, input.size() - i);
-        d = G::pushChunk(d, ByteString(input.data() + i, n));
+        if (moved) d = G::pushChunk(std::move(d), ByteString(input.data() + i, n));
+        else d = G::pushChunk(d, ByteString(input.data() + i, n));
         i += n;
     }
     d = G::pushEndOfInput(d);
@@ -74,22 +76,34 @@ Outcome<T> pieces(const G::Get<T>& g, const Bytes& input, std::size_t piece) {
     return {true, d.done().offset, "", d.done().value, cat({toBytes(d.done().input), tail})};
 }
 
-// Whole-input and piecewise runs (by default 1, 3 and 4096 bytes) agree in every respect.
+// Whole-input and piecewise runs (by default 1, 3 and 4096 bytes, each fed both ways) agree in
+// every respect.
 template <class T>
 Outcome<T> decodeAllWays(const G::Get<T>& g, const Bytes& input,
                          std::initializer_list<std::size_t> sizes = {1, 3, 4096}) {
     Outcome<T> w = whole(g, input);
     for (std::size_t piece : sizes) {
-        Outcome<T> p = pieces(g, input, piece);
-        EXPECT_EQ(p.ok, w.ok) << "piece " << piece;
-        EXPECT_EQ(p.offset, w.offset) << "piece " << piece;
-        EXPECT_EQ(p.message, w.message) << "piece " << piece;
-        EXPECT_EQ(p.rest, w.rest) << "piece " << piece;
-        if (p.ok && w.ok) {
-            EXPECT_TRUE(*p.value == *w.value) << "piece " << piece;
+        for (bool moved : {false, true}) {
+            Outcome<T> p = pieces(g, input, piece, moved);
+            std::string how = "piece " + std::to_string(piece) + (moved ? " moved" : "");
+            EXPECT_EQ(p.ok, w.ok) << how;
+            EXPECT_EQ(p.offset, w.offset) << how;
+            EXPECT_EQ(p.message, w.message) << how;
+            EXPECT_EQ(p.rest, w.rest) << how;
+            if (p.ok && w.ok) {
+                EXPECT_TRUE(*p.value == *w.value) << how;
+            }
         }
     }
     return w;
+}
+
+// Input of a few kilobytes fed one byte at a time must cost time linear in its length (a
+// decoder that re-gathered everything per byte would make these runs take seconds); also fed in
+// pieces that end inside and beyond a short element, and whole.
+template <class T>
+Outcome<T> decodeLongAllWays(const G::Get<T>& g, const Bytes& input) {
+    return decodeAllWays(g, input, {1, 7, 100, 300, 4096});
 }
 
 template <class T>

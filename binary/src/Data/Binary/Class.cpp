@@ -16,6 +16,15 @@ std::string negativeCountMessage(Int n) { return "negative count: " + std::to_st
 std::string zeroWidthCountMessage(Int n) {
     return "count of elements that occupy no input too large: " + std::to_string(n);
 }
+namespace detail {
+ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n) {
+    return qz::Data::ByteString::unsafeCreate(a.size() + n, [&](Word8* p) {
+        if (!a.empty()) std::memcpy(p, a.data(), a.size());
+        if (n > 0) std::memcpy(p + a.size(), b.data(), n);
+    });
+}
+} // namespace detail
+
 std::string zeroDenominatorMessage() { return "Ratio has zero denominator"; }
 std::string nonEmptyMessage() { return "NonEmpty is empty!"; }
 std::string unorderedKeysMessage() { return "keys not in strictly ascending order"; }

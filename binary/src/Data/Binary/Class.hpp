@@ -203,25 +203,127 @@ struct CountedRun {
     G::Internal::Cont<std::vector<T>> k;
 };
 
-// One chunk of a counted list: the whole-input loop over the chunk, then the element's own
-// continuation-passing form for the one element that straddles the chunk's end. `first` is
-// that element from the previous chunk, if any; it heads this chunk's run of elements.
-//
-// `hint` is the number of elements the previous chunk held: the next one is sized after it
-// rather than after a guess per byte, which would keep far more storage than the elements fill.
+// The bytes of a and then of the first n bytes of b, in a buffer of their own.
+ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n);
+
+// An element that straddles chunk boundaries is first retried in the whole-input form on a
+// small buffer joining the unconsumed tail to the start of the next chunk; only while the tail
+// stays below this many bytes. A longer element goes through its continuation-passing form,
+// which gathers input in time linear in its length.
+inline constexpr std::size_t straddleJoinLimit = 256;
+
 template <class T>
 G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::Internal::Segs<T> segs, Int r,
-                                    std::optional<T> first, Int hint, ByteString i) {
+                                    std::optional<T> first, Int hint, Int seen, ByteString i);
+
+// Whether elem, asking for more input than i holds, would still ask at the end of the input:
+// then its answer does not depend on input alone (it asks for the position, or replaces the
+// input) and only its continuation-passing form can give it, possibly without more input.
+template <class T>
+bool needsSlowForm(const Get<T>& elem, const ByteString& i) {
+    Cursor c(i, true);
+    std::optional<T> x;
+    return elem.fast(c, x) == Status::More;
+}
+
+// A counted list suspended at a chunk's end: `tail` is the unconsumed input, which begins with
+// the element that needs more (r elements, that one included, are still to come).
+template <class T>
+struct CountedMore {
+    std::shared_ptr<const CountedRun<T>> run;
+    G::Internal::Segs<T> segs;
+    Int r;
+    Int held;
+    Int seen; // bytes of input the list has been given
+    ByteString tail;
+
+    // The element at the start of input i through its own continuation-passing form, then the
+    // rest of the list.
+    static G::Internal::Decoder slowFrom(std::shared_ptr<const CountedRun<T>> run, G::Internal::Segs<T> segs, Int r, Int held,
+                                         Int seen, ByteString i) {
+        const Get<T>& elem = run->elem;
+        return elem.node()->slow(std::move(i), [run = std::move(run), segs = std::move(segs), r, held, seen](G::Internal::Ownership o,
+                                                                                                              ByteString i2, T x) mutable {
+            return countedChunk<T>(G::Internal::take(o, run), G::Internal::take(o, segs), r - 1, std::optional<T>(std::move(x)), held,
+                                   seen, std::move(i2));
+        });
+    }
+
+    G::Internal::Decoder operator()(G::Internal::Ownership o, std::optional<ByteString> c) {
+        if (!c) {
+            // As if the element had been handed its tail and then the end of input.
+            G::Internal::Decoder d = slowFrom(G::Internal::take(o, run), G::Internal::take(o, segs), r, held, seen, tail);
+            return G::Internal::feedEnd(std::move(d));
+        }
+        if (c->empty()) return G::Internal::Partial{CountedMore{run, segs, r, held, seen, tail}};
+        const std::size_t t = tail.size();
+        const Int seen2 = seen + static_cast<Int>(c->size());
+        std::size_t pre = std::min(c->size(), std::max(straddleJoinLimit, 2 * t));
+        for (;;) {
+            ByteString j = joinPrefix(tail, *c, pre);
+            Cursor jc(j, false);
+            std::optional<T> x;
+            Status s = run->elem.fast(jc, x);
+            if (s == Status::Ok) {
+                std::size_t used = static_cast<std::size_t>(jc.p - j.data());
+                if (used == 0 && r > maxZeroWidthElements)
+                    return G::Internal::Fail{t == 0 ? *c : joinPrefix(tail, *c, c->size()), zeroWidthCountMessage(run->total)};
+                if (used < t) {
+                    // The element gave back input it had looked at: the rest starts in the tail.
+                    ByteString rest = joinPrefix(tail.unsafeSlice(used, t - used), *c, c->size());
+                    return countedChunk<T>(G::Internal::take(o, run), G::Internal::take(o, segs), r - 1, std::move(x), held,
+                                           seen2, std::move(rest));
+                }
+                std::size_t from = used - t;
+                return countedChunk<T>(G::Internal::take(o, run), G::Internal::take(o, segs), r - 1, std::move(x), held,
+                                       seen2, c->unsafeSlice(from, c->size() - from));
+            }
+            if (s == Status::Fail) {
+                std::size_t at = static_cast<std::size_t>(jc.failAt - j.data());
+                ByteString in = at < t ? joinPrefix(tail.unsafeSlice(at, t - at), *c, c->size())
+                                       : c->unsafeSlice(at - t, c->size() - (at - t));
+                return G::Internal::Fail{std::move(in), std::move(jc.msg)};
+            }
+            if (pre < c->size()) {
+                pre = c->size();
+                continue;
+            }
+            // All of the chunk joined and still short: kept as the new tail while it is short and
+            // only more input can settle it.
+            if (j.size() <= straddleJoinLimit && !needsSlowForm(run->elem, j))
+                return G::Internal::Partial{
+                    CountedMore{G::Internal::take(o, run), G::Internal::take(o, segs), r, held, seen2, std::move(j)}};
+            return slowFrom(G::Internal::take(o, run), G::Internal::take(o, segs), r, held, seen2, std::move(j));
+        }
+    }
+};
+
+// One chunk of a counted list: the whole-input loop over the chunk; an element that straddles
+// the chunk's end suspends the loop (see CountedMore). `first` is that element, once decoded;
+// it heads this chunk's run of elements.
+//
+// `hint` is the number of elements the previous chunk held: the next one is sized after it
+// rather than after a guess per byte. `seen` is the number of input bytes the list has been
+// given (those of i included); as in a whole run, storage may be reserved for up to that many
+// elements, never more, whatever the count says.
+template <class T>
+G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::Internal::Segs<T> segs, Int r,
+                                    std::optional<T> first, Int hint, Int seen, ByteString i) {
     // Resumed as the only holder of what was gathered, the run goes on appending to it in place.
     std::vector<T> cur = std::move(segs).reopen();
     const std::size_t before = cur.size();
     Cursor c(i, false);
     Int guess = hint > 0 ? hint + hint / 8 + 2 : c.avail() / 16 + 2;
-    std::size_t want = cur.size() + static_cast<std::size_t>(std::min(r, guess));
-    // Grown fourfold (never past the count) so that few moves are needed; the untouched end
-    // costs address space only.
-    if (want > cur.capacity())
-        cur.reserve(std::max(want, cur.size() + static_cast<std::size_t>(std::min<Int>(r, static_cast<Int>(cur.size()) * 3))));
+    // The elements still to come: r after `first`.
+    const Int left = r + (first ? 1 : 0);
+    std::size_t want = cur.size() + static_cast<std::size_t>(std::min(left, guess));
+    // Grown at least fourfold and up to the bytes seen (never past the count), so that few moves
+    // are needed; the untouched end costs address space only.
+    if (want > cur.capacity()) {
+        std::size_t grown = cur.size() + static_cast<std::size_t>(std::min<Int>(left, static_cast<Int>(cur.size()) * 3));
+        std::size_t bySeen = static_cast<std::size_t>(std::min<Int>(static_cast<Int>(cur.size()) + left, seen));
+        cur.reserve(std::max({want, grown, bySeen}));
+    }
     if (first) cur.push_back(std::move(*first));
     Status s = countedFast(run->elem, c, run->total, r, cur);
     if (s == Status::Ok) {
@@ -235,11 +337,10 @@ G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::I
     std::size_t at = static_cast<std::size_t>(c.p - i.data());
     Int held = static_cast<Int>(cur.size() - before);
     G::Internal::Segs<T> frozen = segs.freeze(std::move(cur));
-    return run->elem.node()->slow(i.unsafeSlice(at, i.size() - at),
-                                  [run, frozen = std::move(frozen), r, held](G::Internal::Ownership o, ByteString i2, T x) mutable {
-                                      return countedChunk<T>(run, G::Internal::take(o, frozen), r - 1, std::optional<T>(std::move(x)),
-                                                             held, std::move(i2));
-                                  });
+    ByteString tail = i.unsafeSlice(at, i.size() - at);
+    if (tail.size() > straddleJoinLimit || needsSlowForm(run->elem, tail))
+        return CountedMore<T>::slowFrom(std::move(run), std::move(frozen), r, held, seen, std::move(tail));
+    return G::Internal::Partial{CountedMore<T>{std::move(run), std::move(frozen), r, held, seen, std::move(tail)}};
 }
 
 // A fixed-width list across chunks keeps the input bytes of its elements (slices of the chunks,
@@ -288,7 +389,10 @@ template <class T>
 G::Internal::Decoder countedSlow(Get<T> elem, Int total, ByteString i, G::Internal::Cont<std::vector<T>> k) {
     auto run = std::make_shared<const CountedRun<T>>(CountedRun<T>{std::move(elem), total, std::move(k)});
     if constexpr (FixedBinary<T>) return countedFixedChunk<T>(std::move(run), G::Internal::Flat<ByteString>{}, total, std::move(i));
-    else return countedChunk<T>(std::move(run), G::Internal::Segs<T>{}, total, std::nullopt, 0, std::move(i));
+    else {
+        Int seen = static_cast<Int>(i.size());
+        return countedChunk<T>(std::move(run), G::Internal::Segs<T>{}, total, std::nullopt, 0, seen, std::move(i));
+    }
 }
 
 template <class T>
@@ -880,28 +984,34 @@ Status treeFast(const Get<A>& ga, Cursor& c, TreeStack<A>& st, std::optional<qz:
 }
 
 template <class A>
-G::Internal::Decoder treeSlow(Get<A> ga, Get<std::pair<A, Int>> hdr, std::shared_ptr<const TreeStack<A>> frozen,
-                                ByteString i, G::Internal::Cont<qz::Data::Tree::Tree<A>> k) {
-    TreeStack<A> st = *frozen;
+G::Internal::Decoder treeSlow(Get<A> ga, Get<std::pair<A, Int>> hdr, TreeStack<A> st, ByteString i,
+                                G::Internal::Cont<qz::Data::Tree::Tree<A>> k) {
     Cursor c(i, false);
     std::optional<qz::Data::Tree::Tree<A>> out;
     Status s = treeFast(ga, c, st, out);
     if (s == Status::Ok) {
         std::size_t used = static_cast<std::size_t>(c.p - i.data());
-        return k(i.unsafeSlice(used, i.size() - used), std::move(*out));
+        return std::move(k)(i.unsafeSlice(used, i.size() - used), std::move(*out));
     }
     if (s == Status::Fail) {
         std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
         return G::Internal::Fail{i.unsafeSlice(at, i.size() - at), std::move(c.msg)};
     }
     std::size_t at = static_cast<std::size_t>(c.p - i.data());
-    auto fz = std::make_shared<const TreeStack<A>>(std::move(st));
-    return hdr.run(i.unsafeSlice(at, i.size() - at), [ga, hdr, fz, k](ByteString i2, std::pair<A, Int> h) -> G::Internal::Decoder {
-        if (h.second < 0) return G::Internal::Fail{std::move(i2), negativeCountMessage(h.second)};
-        TreeStack<A> st2 = *fz;
-        if (auto t = treePush(st2, std::move(h.first), h.second)) return k(std::move(i2), std::move(*t));
-        return treeSlow(ga, hdr, std::make_shared<const TreeStack<A>>(std::move(st2)), std::move(i2), k);
-    });
+    auto fz = std::make_shared<TreeStack<A>>(std::move(st));
+    return hdr.run(i.unsafeSlice(at, i.size() - at),
+                   [ga, hdr, fz, k](G::Internal::Ownership o, ByteString i2, std::pair<A, Int> h) mutable -> G::Internal::Decoder {
+                       if (h.second < 0) return G::Internal::Fail{std::move(i2), negativeCountMessage(h.second)};
+                       // Resumed through the only handle, the suspended stack is taken over rather than
+                       // copied (a copy per piece would make small pieces cost quadratic time); a state that
+                       // may be resumed again is left as it was.
+                       std::shared_ptr<TreeStack<A>> mine = G::Internal::take(o, fz);
+                       TreeStack<A> st2 = mine.use_count() == 1 ? std::move(*mine) : *mine;
+                       mine.reset();
+                       if (auto t = treePush(st2, std::move(h.first), h.second))
+                           return G::Internal::take(o, k)(std::move(i2), std::move(*t));
+                       return treeSlow(ga, hdr, std::move(st2), std::move(i2), G::Internal::take(o, k));
+                   });
 }
 } // namespace detail
 
@@ -915,7 +1025,7 @@ Get<qz::Data::Tree::Tree<A>> BinaryInstance<qz::Data::Tree::Tree<A>>::get() {
             return detail::treeFast(ga, c, st, out);
         },
         [ga, hdr](ByteString i, G::Internal::Cont<T> k) {
-            return detail::treeSlow(ga, hdr, std::make_shared<const detail::TreeStack<A>>(), std::move(i), std::move(k));
+            return detail::treeSlow(ga, hdr, detail::TreeStack<A>{}, std::move(i), std::move(k));
         });
 }
 

@@ -165,7 +165,7 @@ Decoder<T> pushChunks(Decoder<T> d, const LazyByteString& l) {
     while (!rest.isEmpty() && d.isPartial()) {
         ByteString c = rest.chunk();
         rest = rest.rest();
-        d = d.partial().k(std::move(c));
+        d = pushChunk(std::move(d), c);
     }
     if (rest.isEmpty()) return d;
     if (d.isDone()) return Done<T>{detail::appendInputs(d.done().input, rest), d.done().offset, d.done().value};
@@ -222,8 +222,13 @@ WholeResult<T> runWhole(const Get<T>& g, const LazyByteString& l) {
     LazyByteString rest = l;
     while (d.isPartial()) {
         std::optional<ByteString> c = takeHeadChunk(rest);
-        if (c) rest = rest.rest();
-        d = d.partial().k(std::move(c));
+        if (!c) {
+            d = d.partial().k(std::nullopt);
+            continue;
+        }
+        rest = rest.rest();
+        // Nothing else holds the state: what it gathered is handed on, not copied.
+        d = pushChunk(std::move(d), *c);
     }
     if (d.isDone()) {
         r.ok = true;

@@ -26,6 +26,19 @@ ByteString concatChunks(const std::vector<ByteString>& cs) {
     });
 }
 
+Decoder feedEnd(Decoder d) {
+    if (d.isPartial()) {
+        PartialK q = std::get<Partial>(std::move(d.v)).k;
+        return std::move(q)(std::nullopt);
+    }
+    if (d.isBytesRead()) {
+        Int64 count = d.bytesRead().count;
+        BytesReadK q = std::get<BytesRead>(std::move(d.v)).k;
+        return BytesRead{count, [q](Ownership o, Int64 x) mutable { return feedEnd(take(o, q)(x)); }};
+    }
+    return d;
+}
+
 Decoder requestInput(Fn<Decoder()> onEnd, Fn<Decoder(ByteString)> onChunk) {
     return Partial{[onEnd, onChunk](Ownership o, std::optional<ByteString> c) mutable -> Decoder {
         if (!c) return onEnd();
@@ -34,44 +47,46 @@ Decoder requestInput(Fn<Decoder()> onEnd, Fn<Decoder(ByteString)> onChunk) {
     }};
 }
 
-namespace {
-Decoder gather(Int need, std::shared_ptr<const std::vector<ByteString>> acc, Fn<Decoder(ByteString)> k) {
-    return requestInput([acc]() -> Decoder { return Fail{concatChunks(*acc), "not enough bytes"}; },
-                        [need, acc, k](ByteString c) -> Decoder {
-                            auto next = std::make_shared<std::vector<ByteString>>(*acc);
-                            next->push_back(c);
-                            if (static_cast<Int>(c.size()) >= need) return k(concatChunks(*next));
-                            return gather(need - static_cast<Int>(c.size()), std::move(next), k);
-                        });
+ByteString concatPieces(const Pieces& ps, const ByteString* last) {
+    std::vector<ByteString> all = ps.items();
+    if (last) all.push_back(*last);
+    return concatChunks(all);
 }
-} // namespace
 
 namespace {
-// The pieces gathered so far (none, or a shared list) hold `have` bytes, fewer than the n wanted.
+Decoder gather(Int need, Pieces acc, Fn<Decoder(ByteString)> k) {
+    return requestInput([acc]() -> Decoder { return Fail{concatPieces(acc), "not enough bytes"}; },
+                        [need, acc, k](Ownership o, ByteString c) mutable -> Decoder {
+                            Int len = static_cast<Int>(c.size());
+                            Pieces next = acc.add(std::move(c));
+                            if (len >= need) return take(o, k)(concatPieces(next));
+                            return gather(need - len, std::move(next), take(o, k));
+                        });
+}
+
+// The pieces gathered so far hold `have` bytes, fewer than the n wanted.
 struct TakeMore {
     Int n;
     Int have;
-    std::shared_ptr<const std::vector<ByteString>> acc;
+    Pieces acc;
     Fn<Decoder(ByteString, ByteString)> k;
 
     Decoder operator()(Ownership o, std::optional<ByteString> c) {
-        if (!c) return Fail{acc ? concatChunks(*acc) : ByteString(), "not enough bytes"};
+        if (!c) return Fail{concatPieces(acc), "not enough bytes"};
         if (c->empty()) return Partial{*this};
         Int need = n - have;
         std::size_t m = static_cast<std::size_t>(need);
         if (static_cast<Int>(c->size()) < need) {
-            auto next = acc ? std::make_shared<std::vector<ByteString>>(*acc) : std::make_shared<std::vector<ByteString>>();
-            next->push_back(std::move(*c));
-            Int have2 = have + static_cast<Int>(next->back().size());
-            return Partial{TakeMore{n, have2, std::move(next), take(o, k)}};
+            Int have2 = have + static_cast<Int>(c->size());
+            return Partial{TakeMore{n, have2, acc.add(std::move(*c)), take(o, k)}};
         }
         if (have == 0) return take(o, k)(c->unsafeSlice(0, m), c->unsafeSlice(m, c->size() - m));
         ByteString bytes = qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(n), [&](Word8* p) {
-            for (const ByteString& a : *acc) {
-                if (a.empty()) continue;
+            acc.forEach([&p](const ByteString& a) {
+                if (a.empty()) return;
                 std::memcpy(p, a.data(), a.size());
                 p += a.size();
-            }
+            });
             std::memcpy(p, c->data(), m);
         });
         return take(o, k)(std::move(bytes), c->unsafeSlice(m, c->size() - m));
@@ -85,16 +100,14 @@ Decoder takeNSlow(Int n, ByteString i, Fn<Decoder(ByteString, ByteString)> k) {
         std::size_t m = static_cast<std::size_t>(n);
         return std::move(k)(i.unsafeSlice(0, m), i.unsafeSlice(m, have - m));
     }
-    if (have == 0) return Partial{TakeMore{n, 0, nullptr, std::move(k)}};
-    auto acc = std::make_shared<const std::vector<ByteString>>(std::vector<ByteString>{std::move(i)});
-    return Partial{TakeMore{n, static_cast<Int>(have), std::move(acc), std::move(k)}};
+    if (have == 0) return Partial{TakeMore{n, 0, Pieces{}, std::move(k)}};
+    return Partial{TakeMore{n, static_cast<Int>(have), Pieces{}.add(std::move(i)), std::move(k)}};
 }
 
 Decoder ensureNSlow(Int n, ByteString i, Fn<Decoder(ByteString)> k) {
-    if (static_cast<Int>(i.size()) >= n) return k(std::move(i));
+    if (static_cast<Int>(i.size()) >= n) return std::move(k)(std::move(i));
     Int need = n - static_cast<Int>(i.size());
-    auto acc = std::make_shared<const std::vector<ByteString>>(std::vector<ByteString>{std::move(i)});
-    return gather(need, std::move(acc), std::move(k));
+    return gather(need, Pieces{}.add(std::move(i)), std::move(k));
 }
 
 // ---- the internal runner ----------------------------------------------------------------
@@ -225,16 +238,14 @@ Get<Int64> bytesRead() {
 }
 
 namespace {
-Decoder remainingLoop(std::shared_ptr<const std::vector<ByteString>> acc, Cont<Int64> k) {
-    return Partial{[acc, k](std::optional<ByteString> c) -> Decoder {
+Decoder remainingLoop(Pieces acc, Cont<Int64> k) {
+    return Partial{[acc, k](Ownership o, std::optional<ByteString> c) mutable -> Decoder {
         if (!c) {
-            ByteString all = concatChunks(*acc);
+            ByteString all = concatPieces(acc);
             Int64 n = static_cast<Int64>(all.size());
-            return k(std::move(all), n);
+            return take(o, k)(std::move(all), n);
         }
-        auto next = std::make_shared<std::vector<ByteString>>(*acc);
-        next->push_back(std::move(*c));
-        return remainingLoop(std::move(next), k);
+        return remainingLoop(acc.add(std::move(*c)), take(o, k));
     }};
 }
 } // namespace
@@ -247,29 +258,36 @@ Get<Int64> remaining() {
             return Status::Ok;
         },
         [](ByteString i, Cont<Int64> k) {
-            return remainingLoop(std::make_shared<const std::vector<ByteString>>(std::vector<ByteString>{std::move(i)}), k);
+            return remainingLoop(Pieces{}.add(std::move(i)), std::move(k));
         });
 }
 
 // ---- combinators -----------------------------------------------------------------------------
 
-Decoder trackRun(Decoder first, Fn<Decoder(Decoder, std::vector<ByteString>)> fin,
-                 std::vector<ByteString> saved) {
+namespace {
+Decoder trackPieces(Decoder first, Fn<Decoder(Decoder, std::vector<ByteString>)> fin, Pieces saved) {
     if (first.isPartial()) {
-        PartialK q = first.partial().k;
-        auto sv = std::make_shared<const std::vector<ByteString>>(std::move(saved));
-        return Partial{[q, fin, sv](std::optional<ByteString> c) {
-            std::vector<ByteString> s2 = *sv;
-            if (c) s2.push_back(*c);
-            return trackRun(q(std::move(c)), fin, std::move(s2));
+        PartialK q = std::get<Partial>(std::move(first.v)).k;
+        return Partial{[q, fin, saved](Ownership o, std::optional<ByteString> c) mutable {
+            Pieces s2 = c ? saved.add(*c) : saved;
+            return trackPieces(take(o, q)(std::move(c)), take(o, fin), std::move(s2));
         }};
     }
     if (first.isBytesRead()) {
-        BytesReadK q = first.bytesRead().k;
-        auto sv = std::make_shared<const std::vector<ByteString>>(std::move(saved));
-        return BytesRead{first.bytesRead().count, [q, fin, sv](Int64 x) { return trackRun(q(x), fin, *sv); }};
+        Int64 count = first.bytesRead().count;
+        BytesReadK q = std::get<BytesRead>(std::move(first.v)).k;
+        return BytesRead{count, [q, fin, saved](Ownership o, Int64 x) mutable {
+                             return trackPieces(take(o, q)(x), take(o, fin), saved);
+                         }};
     }
-    return fin(std::move(first), std::move(saved));
+    return std::move(fin)(std::move(first), saved.items());
+}
+} // namespace
+
+Decoder trackRun(Decoder first, Fn<Decoder(Decoder, std::vector<ByteString>)> fin, std::vector<ByteString> saved) {
+    Pieces ps;
+    for (ByteString& c : saved) ps = ps.add(std::move(c));
+    return trackPieces(std::move(first), std::move(fin), std::move(ps));
 }
 
 ByteString rewound(const ByteString& start, const std::vector<ByteString>& saved) {

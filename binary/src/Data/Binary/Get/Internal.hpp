@@ -258,59 +258,6 @@ Get<T> makeGet(F fast, S slow) {
     return Get<T>(std::make_shared<const detail::FnNode<T, F, S>>(std::move(fast), std::move(slow)));
 }
 
-// ---- input demand (non-template machinery) -------------------------------------------------
-
-// Gathers chunks until the current input holds at least n bytes (n > length of i), then calls
-// k with the joined input (leading empty chunks dropped; one chunk is used without a copy). At
-// the end of input: Fail "not enough bytes" with everything gathered.
-Decoder ensureNSlow(Int n, ByteString i, Fn<Decoder(ByteString)> k);
-// Gathers exactly the next n bytes (n > 0), then calls k with them (a slice of the input when
-// one chunk holds them all, else a copy of just those bytes) and the input that follows them,
-// so that a value straddling two chunks costs a copy of the value, not of the chunks. At the
-// end of input: Fail "not enough bytes" with everything gathered.
-Decoder takeNSlow(Int n, ByteString i, Fn<Decoder(ByteString, ByteString)> k);
-// Asks for one more chunk; `onEnd` answers the end of input; a non-empty chunk goes to `onChunk`.
-// Empty chunks ask again.
-Decoder requestInput(Fn<Decoder()> onEnd, Fn<Decoder(ByteString)> onChunk);
-// The concatenation of a list of chunks (one chunk is returned itself).
-ByteString concatChunks(const std::vector<ByteString>& cs);
-
-// The internal runner: g run on the empty input, wrapped so that after the end of input has
-// been given once every later request is answered with the end of input.
-Decoder runInternal(const Fn<Decoder(ByteString)>& start);
-template <class T>
-Decoder runGetIncremental(const Get<T>& g) {
-    return runInternal([g](ByteString i) {
-        return g.run(std::move(i), [](ByteString rest, T x) -> Decoder { return makeDone(std::move(rest), std::move(x)); });
-    });
-}
-
-// Step of the chunk-gathering loop: Left s' (need more) or Right (wanted, rest).
-template <class S>
-using ChunkStep = Fn<std::variant<S, std::pair<ByteString, ByteString>>(const S&, const ByteString&)>;
-
-// The exported loop of withInputChunks: state, step, success finisher (chunks in arrival
-// order -> value), failure finisher (chunks -> decoder), current input, continuation.
-template <class S, class B>
-Decoder readN2(S s, ChunkStep<S> step, Fn<B(std::vector<ByteString>)> onSucc,
-               Fn<Get<B>(std::vector<ByteString>)> onFail, ByteString i, Cont<B> k,
-               std::vector<ByteString> acc = {}) {
-    auto r = step(s, i);
-    if (r.index() == 1) {
-        auto& pr = std::get<1>(r);
-        acc.push_back(std::move(pr.first));
-        return k(std::move(pr.second), onSucc(std::move(acc)));
-    }
-    S s2 = std::move(std::get<0>(r));
-    acc.push_back(std::move(i));
-    auto shared = std::make_shared<const std::vector<ByteString>>(std::move(acc));
-    return requestInput(
-        [onFail, shared, k]() { return onFail(*shared).run(ByteString(), k); },
-        [s2, step, onSucc, onFail, shared, k](ByteString c) {
-            return readN2<S, B>(s2, step, onSucc, onFail, std::move(c), k, *shared);
-        });
-}
-
 // ---- chunk accumulation that survives re-applied continuations -----------------------------
 
 // Values gathered before a suspension. A resumed loop appends to the shared buffer when it
@@ -419,6 +366,15 @@ struct Flat {
         nb->items.push_back(std::move(x));
         return Flat{std::move(nb), len + 1};
     }
+    // The len items, in order.
+    std::vector<T> items() const {
+        std::vector<T> out;
+        if (!buf) return out;
+        out.reserve(len);
+        std::lock_guard<std::mutex> lock(buf->m);
+        out.assign(buf->items.begin(), buf->items.begin() + static_cast<std::ptrdiff_t>(len));
+        return out;
+    }
     // Calls f on each of the len items, in order.
     template <class F>
     void forEach(F f) const {
@@ -427,6 +383,79 @@ struct Flat {
         for (std::size_t j = 0; j < len; ++j) f(buf->items[j]);
     }
 };
+
+// ---- input demand (non-template machinery) -------------------------------------------------
+
+// Gathers chunks until the current input holds at least n bytes (n > length of i), then calls
+// k with the joined input (leading empty chunks dropped; one chunk is used without a copy). At
+// the end of input: Fail "not enough bytes" with everything gathered.
+Decoder ensureNSlow(Int n, ByteString i, Fn<Decoder(ByteString)> k);
+// Gathers exactly the next n bytes (n > 0), then calls k with them (a slice of the input when
+// one chunk holds them all, else a copy of just those bytes) and the input that follows them,
+// so that a value straddling two chunks costs a copy of the value, not of the chunks. At the
+// end of input: Fail "not enough bytes" with everything gathered.
+Decoder takeNSlow(Int n, ByteString i, Fn<Decoder(ByteString, ByteString)> k);
+// d given the end of input (when it asks for more), as if it had been fed its input and then
+// the end.
+Decoder feedEnd(Decoder d);
+// Asks for one more chunk; `onEnd` answers the end of input; a non-empty chunk goes to `onChunk`.
+// Empty chunks ask again.
+Decoder requestInput(Fn<Decoder()> onEnd, Fn<Decoder(ByteString)> onChunk);
+// The concatenation of a list of chunks (one chunk is returned itself).
+ByteString concatChunks(const std::vector<ByteString>& cs);
+
+// The internal runner: g run on the empty input, wrapped so that after the end of input has
+// been given once every later request is answered with the end of input.
+Decoder runInternal(const Fn<Decoder(ByteString)>& start);
+template <class T>
+Decoder runGetIncremental(const Get<T>& g) {
+    return runInternal([g](ByteString i) {
+        return g.run(std::move(i), [](ByteString rest, T x) -> Decoder { return makeDone(std::move(rest), std::move(x)); });
+    });
+}
+
+// Step of the chunk-gathering loop: Left s' (need more) or Right (wanted, rest).
+template <class S>
+using ChunkStep = Fn<std::variant<S, std::pair<ByteString, ByteString>>(const S&, const ByteString&)>;
+
+// The chunks a suspended loop has gathered so far. Each resumption adds one in amortised constant
+// time (see Flat), so that input fed in many small pieces costs time linear in its length.
+using Pieces = Flat<ByteString>;
+// The gathered pieces followed by `last` (when given), as one byte string.
+ByteString concatPieces(const Pieces& ps, const ByteString* last = nullptr);
+
+namespace detail {
+template <class S, class B>
+Decoder readN2Loop(S s, ChunkStep<S> step, Fn<B(std::vector<ByteString>)> onSucc,
+                   Fn<Get<B>(std::vector<ByteString>)> onFail, ByteString i, Cont<B> k, Pieces acc) {
+    auto r = step(s, i);
+    if (r.index() == 1) {
+        auto& pr = std::get<1>(r);
+        std::vector<ByteString> all = acc.items();
+        all.push_back(std::move(pr.first));
+        return std::move(k)(std::move(pr.second), onSucc(std::move(all)));
+    }
+    S s2 = std::move(std::get<0>(r));
+    Pieces acc2 = acc.add(std::move(i));
+    return requestInput(
+        [onFail, acc2, k]() { return onFail(acc2.items()).run(ByteString(), k); },
+        [s2 = std::move(s2), step, onSucc, onFail, acc2, k](Ownership o, ByteString c) mutable {
+            return readN2Loop<S, B>(take(o, s2), step, onSucc, onFail, std::move(c), take(o, k), acc2);
+        });
+}
+} // namespace detail
+
+// The exported loop of withInputChunks: state, step, success finisher (chunks in arrival
+// order -> value), failure finisher (chunks -> decoder), current input, continuation.
+template <class S, class B>
+Decoder readN2(S s, ChunkStep<S> step, Fn<B(std::vector<ByteString>)> onSucc,
+               Fn<Get<B>(std::vector<ByteString>)> onFail, ByteString i, Cont<B> k,
+               std::vector<ByteString> acc = {}) {
+    Pieces ps;
+    for (ByteString& c : acc) ps = ps.add(std::move(c));
+    return detail::readN2Loop<S, B>(std::move(s), std::move(step), std::move(onSucc), std::move(onFail), std::move(i),
+                                    std::move(k), std::move(ps));
+}
 
 // ---- monad plumbing ------------------------------------------------------------------------
 
