@@ -248,6 +248,22 @@ TEST(FeedingInPieces, ListElementsThatAskForTheirPosition) {
     EXPECT_TRUE(*o.value == expected);
 }
 
+// A list of a fixed-width type decoded with a decoder of the caller's is read with that
+// decoder, not as a block of the type's own encoding; the type's own decoder still reads blocks.
+TEST(FeedingInPieces, CallersElementDecoderOfAFixedWidthType) {
+    const auto byteWide = G::fmapG([](Word8 b) { return Word16(b); }, G::getWord8());
+    auto custom = decodeLongAllWays(C::getMany<Word16>(3, byteWide), {1, 2, 3, 4});
+    ASSERT_TRUE(custom.ok);
+    EXPECT_EQ(*custom.value, (std::vector<Word16>{1, 2, 3}));
+    EXPECT_EQ(custom.rest, Bytes({4}));
+    auto own = decodeLongAllWays(C::getMany<Word16>(2), {1, 2, 3, 4});
+    ASSERT_TRUE(own.ok);
+    EXPECT_EQ(*own.value, (std::vector<Word16>{0x0102, 0x0304}));
+    auto counted = decodeLongAllWays(C::getCountedElements<Word16>(byteWide), {0, 0, 0, 0, 0, 0, 0, 2, 7, 8});
+    ASSERT_TRUE(counted.ok);
+    EXPECT_EQ(*counted.value, (std::vector<Word16>{7, 8}));
+}
+
 // An element that occupies no input, met only once more input has come: a huge count is still
 // refused where the whole run refuses it.
 TEST(FeedingInPieces, ZeroWidthElementsAfterAPieceBoundary) {

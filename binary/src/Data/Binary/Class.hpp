@@ -159,46 +159,53 @@ void appendFixed(std::vector<T>& out, const Word8* p, Int k) {
 
 // Decodes up to r elements from the cursor into out; Ok once r reaches 0, More with c.p at
 // the start of the element that needs more input.
+//
+// `own` says that elem is T's own decoder: only then may fixed-width elements be copied as a
+// block and runs be read through the instance's `readRun`.
 template <class T>
-Status countedFast(const Get<T>& elem, Cursor& c, Int total, Int& r, std::vector<T>& out) {
+Status countedFast(const Get<T>& elem, bool own, Cursor& c, Int total, Int& r, std::vector<T>& out) {
     if constexpr (FixedBinary<T>) {
-        constexpr Int w = BinaryInstance<T>::fixedWidth;
-        Int k = std::min<Int>(r, c.avail() / w);
-        if (k > 0) {
-            appendFixed(out, c.p, k);
-            c.p += k * w;
-            r -= k;
+        if (own) {
+            constexpr Int w = BinaryInstance<T>::fixedWidth;
+            Int k = std::min<Int>(r, c.avail() / w);
+            if (k > 0) {
+                appendFixed(out, c.p, k);
+                c.p += k * w;
+                r -= k;
+            }
+            if (r == 0) return Status::Ok;
+            return c.shortRead();
         }
-        if (r == 0) return Status::Ok;
-        return c.shortRead();
-    } else {
-        while (r > 0) {
-            if constexpr (requires(const Word8*& p) { BinaryInstance<T>::readRun(p, c.end, r, out); }) {
+    }
+    while (r > 0) {
+        if constexpr (requires(const Word8*& p) { BinaryInstance<T>::readRun(p, c.end, r, out); }) {
+            if (own) {
                 const Word8* p = c.p;
                 r -= BinaryInstance<T>::readRun(p, c.end, r, out);
                 c.p = p;
                 if (r == 0) break;
             }
-            const Word8* start = c.p;
-            std::optional<T> x;
-            Status s = elem.fast(c, x);
-            if (s == Status::More) {
-                c.p = start;
-                return s;
-            }
-            if (s == Status::Fail) return s;
-            if (c.p == start && r > maxZeroWidthElements) return c.failHere(zeroWidthCountMessage(total));
-            out.push_back(std::move(*x));
-            --r;
         }
-        return Status::Ok;
+        const Word8* start = c.p;
+        std::optional<T> x;
+        Status s = elem.fast(c, x);
+        if (s == Status::More) {
+            c.p = start;
+            return s;
+        }
+        if (s == Status::Fail) return s;
+        if (c.p == start && r > maxZeroWidthElements) return c.failHere(zeroWidthCountMessage(total));
+        out.push_back(std::move(*x));
+        --r;
     }
+    return Status::Ok;
 }
 
 // What stays the same across the chunks of one counted list.
 template <class T>
 struct CountedRun {
     Get<T> elem;
+    bool own; // elem is T's own decoder (see countedFast)
     Int total;
     G::Internal::Cont<std::vector<T>> k;
 };
@@ -325,7 +332,7 @@ G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::I
         cur.reserve(std::max({want, grown, bySeen}));
     }
     if (first) cur.push_back(std::move(*first));
-    Status s = countedFast(run->elem, c, run->total, r, cur);
+    Status s = countedFast(run->elem, run->own, c, run->total, r, cur);
     if (s == Status::Ok) {
         std::size_t used = static_cast<std::size_t>(c.p - i.data());
         return run->k(i.unsafeSlice(used, i.size() - used), std::move(segs).collect(std::move(cur)));
@@ -386,13 +393,13 @@ G::Internal::Decoder FixedListMore<T>::operator()(std::optional<ByteString> c) c
 }
 
 template <class T>
-G::Internal::Decoder countedSlow(Get<T> elem, Int total, ByteString i, G::Internal::Cont<std::vector<T>> k) {
-    auto run = std::make_shared<const CountedRun<T>>(CountedRun<T>{std::move(elem), total, std::move(k)});
-    if constexpr (FixedBinary<T>) return countedFixedChunk<T>(std::move(run), G::Internal::Flat<ByteString>{}, total, std::move(i));
-    else {
-        Int seen = static_cast<Int>(i.size());
-        return countedChunk<T>(std::move(run), G::Internal::Segs<T>{}, total, std::nullopt, 0, seen, std::move(i));
+G::Internal::Decoder countedSlow(Get<T> elem, bool own, Int total, ByteString i, G::Internal::Cont<std::vector<T>> k) {
+    auto run = std::make_shared<const CountedRun<T>>(CountedRun<T>{std::move(elem), own, total, std::move(k)});
+    if constexpr (FixedBinary<T>) {
+        if (own) return countedFixedChunk<T>(std::move(run), G::Internal::Flat<ByteString>{}, total, std::move(i));
     }
+    Int seen = static_cast<Int>(i.size());
+    return countedChunk<T>(std::move(run), G::Internal::Segs<T>{}, total, std::nullopt, 0, seen, std::move(i));
 }
 
 template <class T>
@@ -401,31 +408,47 @@ Status checkCount(Cursor& c, Int n) {
     return Status::Ok;
 }
 
+template <class T>
+Get<std::vector<T>> getMany(Int n, Get<T> elem, bool own) {
+    return G::makeGet<std::vector<T>>(
+        [n, elem, own](Cursor& c, std::optional<std::vector<T>>& out) {
+            if (checkCount<T>(c, n) != Status::Ok) return Status::Fail;
+            out.emplace();
+            Int bound = c.avail();
+            if constexpr (FixedBinary<T>) {
+                if (own) bound /= BinaryInstance<T>::fixedWidth;
+            }
+            out->reserve(static_cast<std::size_t>(std::min(n, bound)));
+            Int r = n;
+            return countedFast(elem, own, c, n, r, *out);
+        },
+        [n, elem, own](ByteString i, G::Internal::Cont<std::vector<T>> k) -> G::Internal::Decoder {
+            if (n < 0) return G::Internal::Fail{std::move(i), negativeCountMessage(n)};
+            return countedSlow(elem, own, n, std::move(i), std::move(k));
+        });
+}
+
 } // namespace detail
 
 // n elements decoded with elem, after a count already read.
 template <class T>
 Get<std::vector<T>> getMany(Int n, Get<T> elem) {
-    return G::makeGet<std::vector<T>>(
-        [n, elem](Cursor& c, std::optional<std::vector<T>>& out) {
-            if (detail::checkCount<T>(c, n) != Status::Ok) return Status::Fail;
-            out.emplace();
-            Int bound = c.avail();
-            if constexpr (FixedBinary<T>) bound /= BinaryInstance<T>::fixedWidth;
-            out->reserve(static_cast<std::size_t>(std::min(n, bound)));
-            Int r = n;
-            return detail::countedFast(elem, c, n, r, *out);
-        },
-        [n, elem](ByteString i, G::Internal::Cont<std::vector<T>> k) -> G::Internal::Decoder {
-            if (n < 0) return G::Internal::Fail{std::move(i), negativeCountMessage(n)};
-            return detail::countedSlow(elem, n, std::move(i), std::move(k));
-        });
+    return detail::getMany<T>(n, std::move(elem), false);
+}
+// n elements decoded with T's own decoder: fixed-width elements are read as one block.
+template <Binary T>
+Get<std::vector<T>> getMany(Int n) {
+    return detail::getMany<T>(n, get<T>(), true);
 }
 
-// The count, then that many elements.
+// The count, then that many elements, decoded with elem or with T's own decoder.
 template <class T>
 Get<std::vector<T>> getCountedElements(Get<T> elem) {
     return G::bindG(getCount(), [elem](Int n) { return getMany<T>(n, elem); });
+}
+template <Binary T>
+Get<std::vector<T>> getCountedElements() {
+    return G::bindG(getCount(), [](Int n) { return getMany<T>(n); });
 }
 
 // ---- fixed-width numbers ----------------------------------------------------------------------
@@ -771,7 +794,7 @@ struct BinaryInstance<qz::Data::Semigroup::WrappedMonoid<A>>
 template <Binary A>
 struct BinaryInstance<std::vector<A>> : BinaryDefaults<std::vector<A>> {
     static Put put(const std::vector<A>& xs) { return BinaryInstance<A>::putList(xs); }
-    static Get<std::vector<A>> get() { return getCountedElements<A>(Class::get<A>()); }
+    static Get<std::vector<A>> get() { return getCountedElements<A>(); }
     static Put putList(const std::vector<std::vector<A>>& xss) {
         Put p = P::tell(countBuilder(xss.size()));
         for (const auto& xs : xss) p += BinaryInstance<A>::putList(xs);

@@ -72,7 +72,7 @@ Put putArray(const std::pair<I, I>& b, Int n, At&& at) {
 template <class Arr, class I, class E, class Build>
 Get<Arr> getArray(Build build) {
     Get<std::pair<I, I>> gb = sequenceGets<std::pair<I, I>>(Class::get<I>(), Class::get<I>());
-    Get<std::vector<E>> ge = getCountedElements<E>(Class::get<E>());
+    Get<std::vector<E>> ge = getCountedElements<E>();
     return G::bindG(gb, [ge, build](std::pair<I, I> b) {
         return G::bindG(ge, [b = std::move(b), build](std::vector<E> xs) -> Get<Arr> {
             Int s = 0;
