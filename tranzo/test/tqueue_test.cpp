@@ -34,8 +34,13 @@ std::vector<A> readAll(const TBQueue<A>& q) {
     while (auto x = atomically([&] { return tryReadTBQueue(q); })) out.push_back(*x);
     return out;
 }
-Natural len(const TBQueue<int>& q) {
+template <class A>
+Natural len(const TBQueue<A>& q) {
     return atomically([&] { return lengthTBQueue(q); });
+}
+// The front value, or "empty", inside the running transaction.
+std::string frontOrEmpty(const TBQueue<std::string>& q) {
+    return tryPeekTBQueue(q).value_or("empty");
 }
 
 } // namespace
@@ -107,6 +112,58 @@ TEST(TBQueue, CapacityBookkeeping) {
     atomically([&] { unGetTBQueue(q, 4); });
     EXPECT_EQ(len(q), Natural(2));
     EXPECT_EQ(readAll(q), (std::vector<int>{4, 5}));
+}
+
+// Several operations in one transaction see each other's pending writes: the queue reads its
+// variables in place, and a variable it has just rewritten must be read afresh, not through
+// what it saw before.
+TEST(TBQueue, OperationsComposedInOneTransaction) {
+    auto q = newTBQueueIO<std::string>(Natural(2));
+    atomically([&] {
+        writeTBQueue(q, std::string("a"));
+        writeTBQueue(q, std::string("b"));
+    });
+    // Full: the read frees a slot, and the write in the same transaction takes it over
+    // (read capacity 1 -> 0, write capacity 0 -> 0).
+    std::string got = atomically([&] {
+        std::string x = readTBQueue(q);
+        writeTBQueue(q, std::string("c"));
+        return x;
+    });
+    EXPECT_EQ(got, "a");
+    EXPECT_EQ(readTVarIO(q.readCapacity()), Natural(0));
+    EXPECT_EQ(readTVarIO(q.writeCapacity()), Natural(0));
+    EXPECT_EQ(len(q), Natural(2));
+
+    // Put back, read twice, put back again: every step sees the one before.
+    std::vector<std::string> seen = atomically([&] {
+        std::vector<std::string> out;
+        out.push_back(readTBQueue(q));
+        unGetTBQueue(q, std::string("z"));
+        out.push_back(readTBQueue(q));
+        out.push_back(readTBQueue(q));
+        out.push_back(frontOrEmpty(q));
+        return out;
+    });
+    EXPECT_EQ(seen, (std::vector<std::string>{"b", "z", "c", "empty"}));
+    EXPECT_EQ(len(q), Natural(0));
+    EXPECT_EQ(readTVarIO(q.readCapacity()), Natural(2));
+    EXPECT_EQ(readTVarIO(q.writeCapacity()), Natural(0));
+
+    // An abandoned first branch leaves the queue as the transaction had it.
+    std::string r = atomically([&] {
+        writeTBQueue(q, std::string("d"));
+        return orElse(
+            [&] {
+                readTBQueue(q);
+                writeTBQueue(q, std::string("e"));
+                retry();
+                return std::string();
+            },
+            [&] { return readTBQueue(q); });
+    });
+    EXPECT_EQ(r, "d");
+    EXPECT_EQ(len(q), Natural(0));
 }
 
 TEST(TBQueue, LengthFlushAndZeroCapacity) {

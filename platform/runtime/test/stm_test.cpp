@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +30,15 @@ template <class T>
 void expectDone(std::future<T>& f) {
     ASSERT_EQ(f.wait_for(kHang), std::future_status::ready) << "thread still blocked";
 }
+
+// Counts its live instances.
+struct Counted {
+    static inline int live = 0;
+    int v;
+    explicit Counted(int x) : v(x) { ++live; }
+    Counted(const Counted& o) : v(o.v) { ++live; }
+    ~Counted() { --live; }
+};
 
 } // namespace
 
@@ -215,6 +225,61 @@ TEST(STM, OrElseFallsBackAndDiscardsTheFirstBranch) {
     // Exceptions in the first branch are not alternatives: they propagate.
     EXPECT_THROW(atomically([&] { orElse([&] { throwSTM(ErrorCall("x")); }, [&] { writeTVar(v, 1); }); }), ErrorCall);
     EXPECT_EQ(readTVarIO(v), 4);
+}
+
+// Values written but never committed belong to the transaction's log: each is destroyed
+// exactly once, as soon as it is overwritten or discarded, whichever way the write is undone.
+TEST(STM, DiscardedWritesAreDestroyedOnceAndAtOnce) {
+    TVar<Counted> c = newTVarIO(Counted(0));
+    const int base = Counted::live; // the committed value
+    int commits = 0;                   // commits that replaced the value
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        int expected;   // the committed value afterwards
+        bool committed; // whether the transaction replaced the value
+    };
+    const std::vector<Case> cases = {
+        {"overwritten twice, then thrown away",
+         [&] {
+             writeTVar(c, Counted(1));
+             writeTVar(c, Counted(2));
+             EXPECT_EQ(readTVar(c).v, 2);
+             throwSTM(ErrorCall("drop"));
+         },
+         0, false},
+        {"first branch of orElse overwrites an earlier write, then retries",
+         [&] {
+             writeTVar(c, Counted(3));
+             orElse([&] { writeTVar(c, Counted(4)); retry(); }, [&] { EXPECT_EQ(readTVar(c).v, 3); });
+         },
+         3, true},
+        {"catchSTM rolls back a write made inside it",
+         [&] {
+             catchSTM([&] { writeTVar(c, Counted(5)); throwSTM(ErrorCall("inner")); }, [&](const ErrorCall&) {});
+             EXPECT_EQ(readTVar(c).v, 3);
+         },
+         3, false},
+        {"a kept inner write replaces the outer one",
+         [&] {
+             writeTVar(c, Counted(6));
+             catchSTM([&] { writeTVar(c, Counted(7)); }, [&](const ErrorCall&) {});
+         },
+         7, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        try {
+            atomically([&] { k.body(); });
+        } catch (const ErrorCall&) {
+        }
+        if (k.committed) ++commits;
+        EXPECT_EQ(readTVarIO(c).v, k.expected);
+        // Only committed values remain: the current one, and those replaced by commits, which
+        // may still wait for reclamation.
+        EXPECT_GE(Counted::live, base);
+        EXPECT_LE(Counted::live, base + commits);
+    }
 }
 
 TEST(STM, RetryWithNothingReadCanNeverWake) {

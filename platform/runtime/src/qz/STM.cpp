@@ -22,6 +22,8 @@ struct Waiter {
     ~Waiter();
 };
 
+constinit thread_local BoxPool* boxPool __attribute__((tls_model("initial-exec"))) = nullptr;
+
 namespace {
 
 // Internal control flow; deliberately unrelated to std::exception so that handlers for user
@@ -100,16 +102,6 @@ constexpr std::size_t kReclaimEvery = 64;
 constexpr unsigned kMaxWatch = 96;
 constexpr unsigned kMinWatch = 4;
 
-// Per-thread caches of freed box blocks, by size in steps of 16 bytes.
-constexpr std::size_t kPoolClasses = 16;  // blocks up to 256 bytes
-constexpr std::size_t kPoolDepth = 256;   // blocks kept per class
-struct FreeBlock {
-    FreeBlock* next;
-};
-struct BoxPool {
-    FreeBlock* head[kPoolClasses] = {};
-    std::size_t count[kPoolClasses] = {};
-};
 
 // Log entries hold plain pointers: a cell that dies meanwhile is not freed before the
 // transaction leaves its epoch.
@@ -117,16 +109,19 @@ struct ReadEntry {
     TVarCell* cell;
     std::uint64_t version;
 };
+// Entries are plain data, cheap to sort and to drop: the log owns each entry's box (one
+// reference) until a commit hands it to the cell, and releases it when the entry is dropped.
 struct WriteEntry {
     TVarCell* cell;
-    Rc<BoxBase> box;
+    BoxBase* box;
     std::uint64_t lockedWord = 0;
     BoxBase* replaced = nullptr; // set by the commit: the cell's previous box
 };
 struct UndoEntry {
     std::size_t index;
-    Rc<BoxBase> old;
+    BoxBase* old; // owned likewise
 };
+void releaseBox(BoxBase* b) noexcept;
 
 struct Tx {
     bool active = false; // a transaction body (or its commit) is running
@@ -147,6 +142,7 @@ struct Tx {
     EpochRecord* record = nullptr;
     unsigned epochDepth = 0;
     RetiredBucket retired[3];
+    RetiredBucket* lastBucket = &retired[0]; // the bucket retireBucket gave last (epochs start at 1)
     std::size_t retiredCount = 0;
     bool reclaiming = false;
     // Boxes whose last reference died while another box was being destroyed: freeing them one
@@ -155,14 +151,32 @@ struct Tx {
     bool draining = false;
     BoxPool pool;
 
+    // Drops the writes from index `from` on, and the undo entries from `from` on. Each box is
+    // released after its entry has gone, so that a destructor run meanwhile finds a log in
+    // order.
+    void dropWrites(std::size_t from) noexcept {
+        while (writes.size() > from) {
+            BoxBase* b = writes.back().box;
+            writes.pop_back();
+            releaseBox(b);
+        }
+    }
+    void dropUndo(std::size_t from) noexcept {
+        while (undo.size() > from) {
+            BoxBase* b = undo.back().old;
+            undo.pop_back();
+            releaseBox(b);
+        }
+    }
+
     void clear() noexcept {
         if (large) {
             largeReaders.fetch_sub(1, std::memory_order_seq_cst);
             large = false;
         }
         reads.clear();
-        writes.clear();
-        undo.clear();
+        dropWrites(0);
+        dropUndo(0);
         scopes.clear();
         if (!index.empty()) index.clear();
         indexValid = false;
@@ -179,8 +193,6 @@ constinit thread_local Tx* current QZ_STM_TLS = nullptr;
 // Set once the thread's record has been torn down (thread exit): no new one is made.
 constinit thread_local bool txGone QZ_STM_TLS = false;
 
-void releaseBox(BoxBase* b) noexcept;
-
 struct TxOwner {
     std::unique_ptr<Tx> tx;
     ~TxOwner() {
@@ -193,9 +205,10 @@ struct TxOwner {
                 for (RetiredPtr item : b.items) orphans->push_back(Retired{item, b.epoch});
             haveOrphans.store(!orphans->empty(), std::memory_order_release);
         }
-        for (std::size_t c = 0; c < kPoolClasses; ++c)
-            while (FreeBlock* f = tx->pool.head[c]) {
-                tx->pool.head[c] = f->next;
+        boxPool = nullptr;
+        for (std::size_t c = 0; c < kBoxPoolClasses; ++c)
+            while (void* f = tx->pool.head[c]) {
+                tx->pool.head[c] = *static_cast<void**>(f);
                 ::operator delete(f, (c + 1) * 16);
             }
         if (tx->record) {
@@ -209,6 +222,7 @@ Tx& makeTx() {
     thread_local TxOwner owner;
     owner.tx = std::make_unique<Tx>();
     current = owner.tx.get();
+    boxPool = &current->pool;
     return *current;
 }
 
@@ -329,15 +343,22 @@ void reclaim(Tx& t) {
 }
 
 // The bucket for objects retired now (the epoch must be read after they were unlinked).
-RetiredBucket& retireBucket(Tx& t) {
-    std::uint64_t e = globalEpoch.load(std::memory_order_relaxed);
+[[gnu::noinline]] RetiredBucket& retireBucketSlow(Tx& t, std::uint64_t e) {
     RetiredBucket& b = t.retired[e % 3];
+    t.lastBucket = &b;
     if (b.epoch != e) {
         // Whatever the bucket holds is from epoch e - 3 or earlier: safe to free now.
         if (!b.items.empty()) emptyBucket(t, b);
         b.epoch = e;
     }
     return b;
+}
+inline RetiredBucket& retireBucket(Tx& t) {
+    std::uint64_t e = globalEpoch.load(std::memory_order_relaxed);
+    // The epoch rarely moves between two commits: the bucket found last time is usually it.
+    if (t.lastBucket->epoch == e) [[likely]]
+        return *t.lastBucket;
+    return retireBucketSlow(t, e);
 }
 
 // Retires an object: it is freed two epochs from now.
@@ -406,9 +427,12 @@ inline void pause(unsigned spins) noexcept {
     }
 }
 
-// Copies the current value out and gives its version; retries when a commit intervenes. The
-// caller has announced its epoch, so the box cannot be freed under it.
-std::uint64_t snapshot(TVarCell& c, CopyFn copy, void* out) {
+// The current box and its version; tries again when a commit intervenes. The caller has
+// announced its epoch, so the box cannot be freed under it. The box is immutable: the value may
+// be copied out of it once it is known to be the box of the version read. A commit locks the
+// word before it stores a new box, so a box loaded after an unlocked word and followed by the
+// same word again is the box of that word's version.
+inline const BoxBase& currentBox(TVarCell& c, std::uint64_t& version) {
     for (unsigned spins = 0;; ++spins) {
         std::uint64_t w1 = c.word.load(std::memory_order_acquire);
         if (w1 & kCommitting) {
@@ -416,9 +440,11 @@ std::uint64_t snapshot(TVarCell& c, CopyFn copy, void* out) {
             continue;
         }
         BoxBase* b = c.box.load(std::memory_order_acquire);
-        copy(*b, out);
         // A sleeper setting its flag meanwhile changes nothing that was read.
-        if (((c.word.load(std::memory_order_acquire) ^ w1) & ~kSleepers) == 0) return versionOf(w1);
+        if (((c.word.load(std::memory_order_acquire) ^ w1) & ~kSleepers) == 0) {
+            version = versionOf(w1);
+            return *b;
+        }
     }
 }
 
@@ -520,13 +546,16 @@ void wake(TVarCell& c) {
 bool commit() {
     Tx& tx = *current;
     auto& ws = tx.writes;
-    if (ws.empty()) return true; // every read was validated when it was made
+    const std::size_t nw = ws.size();
+    if (nw == 0) return true; // every read was validated when it was made
+    WriteEntry* const wb = ws.data();
+    WriteEntry* const we = wb + nw;
     auto byCell = [](const WriteEntry& a, const WriteEntry& b) { return a.cell < b.cell; };
-    if (ws.size() > 16) {
-        std::sort(ws.begin(), ws.end(), byCell);
+    if (nw > 16) {
+        std::sort(wb, we, byCell);
     } else {
-        for (std::size_t i = 1; i < ws.size(); ++i)
-            for (std::size_t j = i; j > 0 && byCell(ws[j], ws[j - 1]); --j) std::swap(ws[j], ws[j - 1]);
+        for (std::size_t i = 1; i < nw; ++i)
+            for (std::size_t j = i; j > 0 && byCell(wb[j], wb[j - 1]); --j) std::swap(wb[j], wb[j - 1]);
     }
     tx.indexValid = false;
     // Nothing may fail between taking the first lock and publishing the last value.
@@ -534,53 +563,58 @@ bool commit() {
     // the present epoch, which is almost always still the present one after the commit).
     {
         RetiredBucket& bucket = retireBucket(tx);
-        bucket.items.reserve(bucket.items.size() + ws.size());
+        if (bucket.items.capacity() - bucket.items.size() < nw) bucket.items.reserve(bucket.items.size() + nw);
     }
-    for (WriteEntry& e : ws) lockCell(e);
+    for (WriteEntry* e = wb; e != we; ++e) lockCell(*e);
     // Every read must still be current with the write set locked: the transaction then takes
-    // effect at this instant. A variable locked by this very commit is checked against the
-    // word it held when locked.
-    auto mine = [&](TVarCell* c) -> const WriteEntry* {
-        if (ws.size() <= 8) {
-            for (const WriteEntry& e : ws)
-                if (e.cell == c) return &e;
-            return nullptr;
+    // effect at this instant. Locking leaves the version as it was, so a variable locked by this
+    // very commit passes on its version alone; one locked by another commit is about to change.
+    auto mine = [&](TVarCell* c) -> bool {
+        if (!(tx.writeFilter & filterBit(c))) return false;
+        if (nw <= 8) {
+            for (const WriteEntry* e = wb; e != we; ++e)
+                if (e->cell == c) return true;
+            return false;
         }
-        auto it = std::lower_bound(ws.begin(), ws.end(), c, [](const WriteEntry& e, TVarCell* p) { return e.cell < p; });
-        return it != ws.end() && it->cell == c ? &*it : nullptr;
+        const WriteEntry* it = std::lower_bound(wb, we, c, [](const WriteEntry& e, TVarCell* p) { return e.cell < p; });
+        return it != we && it->cell == c;
     };
     for (const ReadEntry& r : tx.reads) {
         std::uint64_t w = r.cell->word.load(std::memory_order_seq_cst);
-        if (w & kCommitting) {
-            const WriteEntry* m = mine(r.cell);
-            if (m) w = m->lockedWord;
-        }
-        if ((w & kCommitting) || versionOf(w) != r.version) {
-            for (WriteEntry& e : ws) e.cell->word.store(e.lockedWord, std::memory_order_release);
+        if (versionOf(w) != r.version || ((w & kCommitting) && !mine(r.cell))) {
+            for (WriteEntry* e = wb; e != we; ++e) e->cell->word.store(e->lockedWord, std::memory_order_release);
             return false;
         }
     }
     // Announced to large readers before any new value can be seen (see `read`).
     if (largeReaders.load(std::memory_order_seq_cst) != 0) commitCount.fetch_add(1, std::memory_order_seq_cst);
-    for (WriteEntry& e : ws) {
-        TVarCell& c = *e.cell;
-        BoxBase* old = c.box.load(std::memory_order_relaxed);
-        c.box.store(e.box.release(), std::memory_order_release);
+    bool sleepers = false;
+    for (WriteEntry* e = wb; e != we; ++e) {
+        TVarCell& c = *e->cell;
+        e->replaced = c.box.load(std::memory_order_relaxed);
+        c.box.store(std::exchange(e->box, nullptr), std::memory_order_release);
         // The next version; sleepers are woken below.
-        c.word.store((versionOf(e.lockedWord) + 1) << kVersionShift, std::memory_order_release);
-        e.replaced = old;
+        c.word.store((versionOf(e->lockedWord) + 1) << kVersionShift, std::memory_order_release);
+        sleepers |= (e->lockedWord & kSleepers) != 0;
     }
-    for (WriteEntry& e : ws)
-        if (e.lockedWord & kSleepers) wake(*e.cell);
+    if (sleepers) [[unlikely]]
+        for (WriteEntry* e = wb; e != we; ++e)
+            if (e->lockedWord & kSleepers) wake(*e->cell);
     RetiredBucket& bucket = retireBucket(tx);
-    for (WriteEntry& e : ws) {
-        try {
-            bucket.items.push_back(retiredBox(e.replaced));
-            ++tx.retiredCount;
-        } catch (...) {
-            // Out of memory: the old value stays allocated rather than be freed early.
+    if (bucket.items.capacity() - bucket.items.size() >= nw) [[likely]] {
+        for (WriteEntry* e = wb; e != we; ++e) bucket.items.push_back(retiredBox(e->replaced));
+        tx.retiredCount += nw;
+    } else {
+        for (WriteEntry* e = wb; e != we; ++e) {
+            try {
+                bucket.items.push_back(retiredBox(e->replaced));
+                ++tx.retiredCount;
+            } catch (...) {
+                // Out of memory: the old value stays allocated rather than be freed early.
+            }
         }
     }
+    ws.clear(); // every box now belongs to its cell
     return true;
 }
 
@@ -699,37 +733,19 @@ void runPendingFinalisers() noexcept {
 
 } // namespace
 
-void* BoxBase::operator new(std::size_t size) {
+void* newBoxSlow(std::size_t size) {
     std::size_t c = (size + 15) / 16 - 1;
-    if (c >= kPoolClasses) return ::operator new(size);
-    Tx* t = current;
-    if (!t && !txGone) t = &makeTx();
-    if (t) {
-        BoxPool& p = t->pool;
-        if (FreeBlock* f = p.head[c]) {
-            p.head[c] = f->next;
-            --p.count[c];
-            return f;
-        }
+    if (c >= kBoxPoolClasses) return ::operator new(size);
+    if (!current && !txGone) {
+        makeTx(); // makes the cache; empty still
     }
     return ::operator new((c + 1) * 16); // a whole class, whichever thread frees it
 }
 
-void BoxBase::operator delete(void* ptr, std::size_t size) noexcept {
+void deleteBoxSlow(void* ptr, std::size_t size) noexcept {
     std::size_t c = (size + 15) / 16 - 1;
-    if (c < kPoolClasses) {
-        Tx* t = current;
-        if (t && t->pool.count[c] < kPoolDepth) {
-            auto* f = static_cast<FreeBlock*>(ptr);
-            f->next = t->pool.head[c];
-            t->pool.head[c] = f;
-            ++t->pool.count[c];
-            return;
-        }
-        ::operator delete(ptr, (c + 1) * 16);
-        return;
-    }
-    ::operator delete(ptr, size);
+    if (c < kBoxPoolClasses) ::operator delete(ptr, (c + 1) * 16);
+    else ::operator delete(ptr, size);
 }
 
 // A commit signals a waiter while holding the wait lock; taking it once here makes sure no
@@ -809,13 +825,11 @@ void requireTransaction(const char* operation) { requireActive(operation); }
     throw RetrySignal{};
 }
 
-void read(const CellRef& cell, CopyFn copy, void* out) {
+const BoxBase& readBox(const CellRef& cell) {
     Tx& tx = requireActive("readTVar");
-    if (WriteEntry* w = findWrite(tx, cell.get())) {
-        copy(*w->box, out);
-        return;
-    }
-    std::uint64_t version = snapshot(*cell, copy, out);
+    if (WriteEntry* w = findWrite(tx, cell.get())) return *w->box;
+    std::uint64_t version;
+    const BoxBase& box = currentBox(*cell, version);
     tx.reads.push_back(ReadEntry{cell.get(), version});
     std::size_t n = tx.reads.size() - 1;
     // Why the reads stay consistent. A commit locks all it writes before it publishes any of
@@ -829,7 +843,7 @@ void read(const CellRef& cell, CopyFn copy, void* out) {
     if (!tx.large) {
         if (n < kSmallReadSet) {
             validate(tx, n);
-            return;
+            return box;
         }
         // Too many reads to check them all on every read. From now on every commit that gets
         // as far as publishing first moves `commitCount` on, and a read re-checks only when it
@@ -842,7 +856,7 @@ void read(const CellRef& cell, CopyFn copy, void* out) {
         tx.large = true;
         tx.seenCommits = commitCount.load(std::memory_order_seq_cst);
         validate(tx, n);
-        return;
+        return box;
     }
     // A commit moves the count before it publishes: a value read new is therefore followed by a
     // count that has moved, and the check runs.
@@ -851,24 +865,41 @@ void read(const CellRef& cell, CopyFn copy, void* out) {
         tx.seenCommits = seen;
         validate(tx, n);
     }
+    return box;
+}
+
+[[gnu::noinline]] void rewrite(Tx& tx, WriteEntry* w, Rc<BoxBase>& box) {
+    std::size_t i = static_cast<std::size_t>(w - tx.writes.data());
+    BoxBase* old = w->box;
+    if (!tx.scopes.empty() && i < tx.scopes.back().writes) {
+        tx.undo.push_back(UndoEntry{i, old}); // an enclosing scope may need it back
+        old = nullptr;
+    }
+    w->box = box.release();
+    releaseBox(old);
 }
 
 void write(const CellRef& cell, Rc<BoxBase> box) {
     Tx& tx = requireActive("writeTVar");
-    if (WriteEntry* w = findWrite(tx, cell.get())) {
-        std::size_t i = static_cast<std::size_t>(w - tx.writes.data());
-        if (!tx.scopes.empty() && i < tx.scopes.back().writes) tx.undo.push_back(UndoEntry{i, std::move(w->box)});
-        w->box = std::move(box);
-        return;
+    TVarCell* c = cell.get();
+    const std::uint64_t bit = filterBit(c);
+    if (tx.writeFilter & bit) [[unlikely]] {
+        if (WriteEntry* w = findWriteSlow(tx, c)) {
+            rewrite(tx, w, box);
+            return;
+        }
     }
-    tx.writes.push_back(WriteEntry{cell.get(), std::move(box)});
-    tx.writeFilter |= filterBit(cell.get());
-    if (tx.indexValid) tx.index[cell.get()] = tx.writes.size() - 1;
+    tx.writes.push_back(WriteEntry{c, box.get()});
+    box.release();
+    tx.writeFilter |= bit;
+    if (tx.indexValid) [[unlikely]]
+        tx.index[c] = tx.writes.size() - 1;
 }
 
 void readCommitted(TVarCell& cell, CopyFn copy, void* out) {
     EpochGuard g(txRecord());
-    snapshot(cell, copy, out);
+    std::uint64_t version;
+    copy(currentBox(cell, version), out);
 }
 
 Mark enterScope() {
@@ -883,12 +914,12 @@ void keepScope(Mark m) noexcept { current->scopes.resize(m.depth); }
 void rollback(Mark m) noexcept {
     Tx& tx = *current;
     while (tx.undo.size() > m.undo) {
-        UndoEntry& u = tx.undo.back();
-        tx.writes[u.index].box = std::move(u.old);
+        UndoEntry u = tx.undo.back();
         tx.undo.pop_back();
+        releaseBox(std::exchange(tx.writes[u.index].box, u.old));
     }
     if (tx.writes.size() > m.writes) {
-        tx.writes.erase(tx.writes.begin() + static_cast<std::ptrdiff_t>(m.writes), tx.writes.end());
+        tx.dropWrites(m.writes);
         tx.indexValid = false;
     }
     tx.scopes.resize(m.depth);

@@ -60,12 +60,64 @@ public:
 
 namespace detail::stm {
 
+// Per-thread caches of freed box blocks, by size in steps of 16 bytes.
+inline constexpr std::size_t kBoxPoolClasses = 16; // blocks up to 256 bytes
+inline constexpr std::uint32_t kBoxPoolDepth = 256; // blocks kept per class
+struct BoxPool {
+    void* head[kBoxPoolClasses] = {}; // each free block starts with the next one's address
+    std::uint32_t count[kBoxPoolClasses] = {};
+};
+// The calling thread's cache: null until the thread's transaction record exists, and again
+// once it is torn down. Taking and giving back a block is inlined into every write, so the
+// variable sits in the static TLS block (the library is loaded with the program).
+extern constinit thread_local BoxPool* boxPool __attribute__((tls_model("initial-exec")));
+void* newBoxSlow(std::size_t size);
+void deleteBoxSlow(void* p, std::size_t size) noexcept;
+
+// Under the address sanitizer boxes come from the ordinary allocator, so that a box used after
+// it was freed is reported instead of being read from the cache.
+#if defined(__SANITIZE_ADDRESS__)
+#define QZ_STM_BOX_CACHE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_STM_BOX_CACHE 0
+#endif
+#endif
+#ifndef QZ_STM_BOX_CACHE
+#define QZ_STM_BOX_CACHE 1
+#endif
+
 // Values are kept in immutable boxes. Boxes are small and short-lived (one per write), so
 // each thread keeps a cache of freed blocks by size.
 struct BoxBase : RcObject {
     virtual ~BoxBase() = default;
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
+#if QZ_STM_BOX_CACHE
+    static void* operator new(std::size_t size) {
+        const std::size_t c = (size + 15) / 16 - 1;
+        if (c < kBoxPoolClasses)
+            if (BoxPool* p = boxPool)
+                if (void* f = p->head[c]) {
+                    p->head[c] = *static_cast<void**>(f);
+                    --p->count[c];
+                    return f;
+                }
+        return newBoxSlow(size);
+    }
+    static void operator delete(void* ptr, std::size_t size) noexcept {
+        const std::size_t c = (size + 15) / 16 - 1;
+        if (c < kBoxPoolClasses)
+            if (BoxPool* p = boxPool; p && p->count[c] < kBoxPoolDepth) {
+                *static_cast<void**>(ptr) = p->head[c];
+                p->head[c] = ptr;
+                ++p->count[c];
+                return;
+            }
+        deleteBoxSlow(ptr, size);
+    }
+#else
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void operator delete(void* ptr, std::size_t size) noexcept { ::operator delete(ptr, size); }
+#endif
     static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
     static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept { ::operator delete(p, size, a); }
 };
@@ -158,8 +210,11 @@ std::shared_ptr<WeakControl> weakControl(TVarCell& cell);
 
 // Copies a box's value to `out`.
 using CopyFn = void (*)(const BoxBase& box, void* out);
-// The variable's value in the running transaction (its own pending write first), copied out.
-void read(const CellRef& cell, CopyFn copy, void* out);
+// The box holding the variable's value in the running transaction (its own pending write
+// first). Boxes never change, and one the transaction can see is not freed before the
+// transaction ends, so the value may be copied out of it afterwards; a box of the
+// transaction's own pending write lives until the transaction writes the variable again.
+const BoxBase& readBox(const CellRef& cell);
 // Records a write in the running transaction.
 void write(const CellRef& cell, Rc<BoxBase> box);
 // The most recently committed value, outside any transaction, copied out.
@@ -272,10 +327,18 @@ TVar<T> newTVarIO(T x) {
 // readTVar: the variable's value as this transaction sees it.
 template <class T>
 T readTVar(const TVar<T>& v) {
-    std::optional<T> out;
-    detail::stm::read(v.cell(), &detail::stm::copyInto<T>, &out);
-    return std::move(*out);
+    return static_cast<const detail::stm::Box<T>&>(detail::stm::readBox(v.cell())).value;
 }
+namespace detail::stm {
+// The variable's value as the running transaction sees it, without a copy: for structures
+// that build a new value out of the old one. The reference stays valid until the transaction
+// writes the variable again (so compute the new value first) or ends.
+template <class T>
+const T& readTVarRef(const TVar<T>& v) {
+    return static_cast<const Box<T>&>(readBox(v.cell())).value;
+}
+} // namespace detail::stm
+
 // writeTVar: the new value becomes visible to others when the transaction commits.
 template <class T>
 void writeTVar(const TVar<T>& v, T x) {

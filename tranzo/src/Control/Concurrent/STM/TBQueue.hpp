@@ -72,7 +72,7 @@ TBQueue<A> newTBQueueIO(const Natural& capacity) {
 // writeTBQueue: appends a value, blocking while the queue is full.
 template <class A>
 void writeTBQueue(const TBQueue<A>& q, A x) {
-    Natural w = qz::readTVar(q.writeCapacity());
+    const Natural& w = qz::detail::stm::readTVarRef(q.writeCapacity());
     if (detail::positive(w)) {
         qz::writeTVar(q.writeCapacity(), detail::minusOne(w));
     } else {
@@ -81,7 +81,7 @@ void writeTBQueue(const TBQueue<A>& q, A x) {
         qz::writeTVar(q.readCapacity(), Orvik::Num::Natural::naturalZero());
         qz::writeTVar(q.writeCapacity(), detail::minusOne(r));
     }
-    qz::writeTVar(q.writeList(), L::push(std::move(x), qz::readTVar(q.writeList())));
+    qz::writeTVar(q.writeList(), L::push(std::move(x), qz::detail::stm::readTVarRef(q.writeList())));
 }
 
 // readTBQueue: the oldest value, blocking while the queue is empty. The read capacity goes up
@@ -90,16 +90,16 @@ void writeTBQueue(const TBQueue<A>& q, A x) {
 // frees a slot. The outcome is the same either way, since blocking discards the update.
 template <class A>
 A readTBQueue(const TBQueue<A>& q) {
-    L::Front<A> xs = qz::readTVar(q.readSide());
+    const L::Front<A>& xs = qz::detail::stm::readTVarRef(q.readSide());
     if (!xs.empty()) {
-        qz::writeTVar(q.readCapacity(), detail::plusOne(qz::readTVar(q.readCapacity())));
-        A x = xs.pop();
-        qz::writeTVar(q.readSide(), std::move(xs));
+        qz::writeTVar(q.readCapacity(), detail::plusOne(qz::detail::stm::readTVarRef(q.readCapacity())));
+        A x = xs.peek();
+        qz::writeTVar(q.readSide(), xs.rest());
         return x;
     }
     L::Stack<A> ys = qz::readTVar(q.writeList());
     if (!ys) qz::retry();
-    qz::writeTVar(q.readCapacity(), detail::plusOne(qz::readTVar(q.readCapacity())));
+    qz::writeTVar(q.readCapacity(), detail::plusOne(qz::detail::stm::readTVarRef(q.readCapacity())));
     qz::writeTVar(q.writeList(), L::Stack<A>{});
     L::Front<A> side;
     A z = L::handOver(ys, false, side);

@@ -191,6 +191,13 @@ struct Front {
         return x;
     }
     A peek() const { return pushed ? pushed.top() : run->force()[pos]; }
+    // This side without its front value, built without touching this one (the side must not
+    // be empty): the value stored in place of a side read by reference.
+    Front rest() const {
+        if (pushed) return Front{pushed.pop(), run, pos, len};
+        if (pos + 1 == len) return Front{}; // drop the spent run
+        return Front{Stack<A>{}, run, pos + 1, len};
+    }
 
     // Everything, in order.
     std::vector<A> toVector() const {
@@ -262,10 +269,10 @@ void writeTQueue(const TQueue<A>& q, A x) {
 // readTQueue: the oldest value, blocking while the queue is empty.
 template <class A>
 A readTQueue(const TQueue<A>& q) {
-    detail::Front<A> xs = qz::readTVar(q.readSide());
+    const detail::Front<A>& xs = qz::detail::stm::readTVarRef(q.readSide());
     if (!xs.empty()) {
-        A x = xs.pop();
-        qz::writeTVar(q.readSide(), std::move(xs));
+        A x = xs.peek();
+        qz::writeTVar(q.readSide(), xs.rest());
         return x;
     }
     detail::Stack<A> ys = qz::readTVar(q.writeList());
