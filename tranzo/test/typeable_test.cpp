@@ -1,7 +1,9 @@
 // Type representations of the transactional structures.
 #include "Control/Concurrent/STM/TArray.hpp"
+#include "Control/Concurrent/STM/TBQueue.hpp"
 #include "Control/Concurrent/STM/TChan.hpp"
 #include "Control/Concurrent/STM/TMVar.hpp"
+#include "Control/Concurrent/STM/TQueue.hpp"
 #include "Control/Concurrent/STM/TSem.hpp"
 #include "Control/Sequential/STM.hpp"
 #include "qz/Utf8.hpp"
@@ -31,6 +33,8 @@ TEST(Typeable, TypesRenderWithTheirArguments) {
         {T::someTypeRep<CS::TChan::TChan<Int>>(), "TChan Int"},
         {T::someTypeRep<CS::TChan::TList<Bool>>(), "TList Bool"},
         {T::someTypeRep<CS::TArray::TArray<Int, Double>>(), "TArray Int Double"},
+        {T::someTypeRep<CS::TQueue::TQueue<std::u32string>>(), "TQueue [Char]"},
+        {T::someTypeRep<CS::TBQueue::TBQueue<std::pair<Int, Bool>>>(), "TBQueue (Int,Bool)"},
         {T::someTypeRep<qz::Control::Sequential::STM::TVar<Int>>(), "TVar Int"},
     };
     for (const Case& c : cases) EXPECT_EQ(shown(c.rep), c.shown);
@@ -51,6 +55,8 @@ TEST(Typeable, ConstructorsCarryPackageModuleAndKind) {
         {T::TyCons::TVar(), "base", "Lomen.Conc.Sync", "TVar", "Type -> Type"},
         {CS::TMVar::tmVarTyCon(), "tranzo", "Control.Concurrent.STM.TMVar", "TMVar", "Type -> Type"},
         {CS::TSem::tSemTyCon(), "tranzo", "Control.Concurrent.STM.TSem", "TSem", "Type"},
+        {CS::TQueue::tQueueTyCon(), "tranzo", "Control.Concurrent.STM.TQueue", "TQueue", "Type -> Type"},
+        {CS::TBQueue::tbQueueTyCon(), "tranzo", "Control.Concurrent.STM.TBQueue", "TBQueue", "Type -> Type"},
         {CS::TArray::tArrayTyCon(), "tranzo", "Control.Concurrent.STM.TArray", "TArray", "Type -> Type -> Type"},
         {CS::TChan::tChanTyCon(), "tranzo", "Control.Concurrent.STM.TChan", "TChan", "Type -> Type"},
         {CS::TChan::tListTyCon(), "tranzo", "Control.Concurrent.STM.TChan", "TList", "Type -> Type"},

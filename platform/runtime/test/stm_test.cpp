@@ -65,6 +65,14 @@ TEST(STM, ReadWriteCommitAndIdentity) {
     EXPECT_EQ(readTVarIO(made), "fresh");
     atomically([&] { writeTVar(made, std::string("changed")); });
     EXPECT_EQ(readTVarIO(made), "changed");
+
+    // Named const transactions, with and without a result, alone and as alternatives.
+    const auto bump = [&] { writeTVar(b, readTVar(b) + 1); };
+    const auto get = [&] { return readTVar(b); };
+    atomically(bump);
+    EXPECT_EQ(atomically(get), 2);
+    atomically([&] { orElse(bump, bump); });
+    EXPECT_EQ(atomically([&] { return orElse(get, get); }), 3);
 }
 
 TEST(STM, OperationsOutsideATransactionAreRefused) {

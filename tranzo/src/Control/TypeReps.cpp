@@ -1,8 +1,10 @@
 // The type constructors of the transactional structures, and of the channel's constructors used
 // as types (kind variable 0 is the element type).
 #include "Control/Concurrent/STM/TArray.hpp"
+#include "Control/Concurrent/STM/TBQueue.hpp"
 #include "Control/Concurrent/STM/TChan.hpp"
 #include "Control/Concurrent/STM/TMVar.hpp"
+#include "Control/Concurrent/STM/TQueue.hpp"
 #include "Control/Concurrent/STM/TSem.hpp"
 #include "Control/Sequential/STM.hpp"
 
@@ -32,6 +34,12 @@ QZ_TRANZO_TYCON(tmVarTyCon, U"Control.Concurrent.STM.TMVar", U"TMVar", 0, Ty::ty
 }
 namespace TSem {
 QZ_TRANZO_TYCON(tSemTyCon, U"Control.Concurrent.STM.TSem", U"TSem", 0, KindRep())
+}
+namespace TQueue {
+QZ_TRANZO_TYCON(tQueueTyCon, U"Control.Concurrent.STM.TQueue", U"TQueue", 0, Ty::typeArrowsKindRep(1))
+}
+namespace TBQueue {
+QZ_TRANZO_TYCON(tbQueueTyCon, U"Control.Concurrent.STM.TBQueue", U"TBQueue", 0, Ty::typeArrowsKindRep(1))
 }
 namespace TArray {
 QZ_TRANZO_TYCON(tArrayTyCon, U"Control.Concurrent.STM.TArray", U"TArray", 0, Ty::typeArrowsKindRep(2))

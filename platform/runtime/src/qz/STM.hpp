@@ -272,6 +272,12 @@ template <class F>
 void callVoid(void* p) {
     (*static_cast<F*>(p))();
 }
+// The address of a callable, for the untyped entry points; F may be const, in which case
+// callVoid<F> and Runner<F> call it as const.
+template <class F>
+void* opaque(F* f) noexcept {
+    return const_cast<void*>(static_cast<const void*>(f));
+}
 
 // The parameter type of a handler: `void(const E&)` gives E.
 template <class H>
@@ -360,7 +366,7 @@ auto atomically(F&& f) -> detail::stm::Result<F> {
     using R = detail::stm::Result<F>;
     using Fn = std::remove_reference_t<F>;
     if constexpr (std::is_void_v<R>) {
-        detail::stm::runAtomically(&detail::stm::callVoid<Fn>, &f);
+        detail::stm::runAtomically(&detail::stm::callVoid<Fn>, detail::stm::opaque(&f));
     } else {
         std::optional<R> out;
         detail::stm::Runner<Fn> r{&f, &out};
@@ -380,7 +386,7 @@ auto orElse(A&& a, B&& b) -> detail::stm::Result<A> {
     using R = detail::stm::Result<A>;
     using Fn = std::remove_reference_t<A>;
     if constexpr (std::is_void_v<R>) {
-        if (!detail::stm::runOrElse(&detail::stm::callVoid<Fn>, &a)) b();
+        if (!detail::stm::runOrElse(&detail::stm::callVoid<Fn>, detail::stm::opaque(&a))) b();
     } else {
         std::optional<R> out;
         detail::stm::Runner<Fn> r{&a, &out};

@@ -9,6 +9,7 @@
 // All operations but newTBQueueIO and capacityTBQueue run inside a transaction.
 #include "Control/Concurrent/STM/TQueue.hpp"
 #include "Orvik/Num/Natural.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/STM.hpp"
 
 #include <optional>
@@ -186,3 +187,12 @@ const Natural& capacityTBQueue(const TBQueue<A>& q) noexcept {
 }
 
 } // namespace qz::Control::Concurrent::STM::TBQueue
+
+namespace qz::Control::Concurrent::STM::TBQueue {
+// Package "tranzo", module "Control.Concurrent.STM.TBQueue": TBQueue :: Type -> Type.
+const Data::Typeable::TyCon& tbQueueTyCon();
+} // namespace qz::Control::Concurrent::STM::TBQueue
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Concurrent::STM::TBQueue::TBQueue<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Control::Concurrent::STM::TBQueue::tbQueueTyCon()); }
+};

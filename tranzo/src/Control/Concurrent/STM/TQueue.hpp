@@ -10,6 +10,7 @@
 // All operations but newTQueueIO run inside a transaction.
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/STM.hpp"
 
 #include <atomic>
@@ -178,18 +179,6 @@ struct Front {
     bool empty() const noexcept { return !pushed && pos >= len; }
     std::size_t size() const noexcept { return pushed.length() + (len - pos); }
 
-    // Takes the front value off this side (a copy, not the stored value); the side must not be
-    // empty.
-    A pop() {
-        if (pushed) {
-            A x = pushed.top();
-            pushed = pushed.pop();
-            return x;
-        }
-        A x = run->force()[pos];
-        if (++pos == len) *this = Front{}; // drop the spent run
-        return x;
-    }
     A peek() const { return pushed ? pushed.top() : run->force()[pos]; }
     // This side without its front value, built without touching this one (the side must not
     // be empty): the value stored in place of a side read by reference.
@@ -334,3 +323,12 @@ bool isEmptyTQueue(const TQueue<A>& q) {
 }
 
 } // namespace qz::Control::Concurrent::STM::TQueue
+
+namespace qz::Control::Concurrent::STM::TQueue {
+// Package "tranzo", module "Control.Concurrent.STM.TQueue": TQueue :: Type -> Type.
+const Data::Typeable::TyCon& tQueueTyCon();
+} // namespace qz::Control::Concurrent::STM::TQueue
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Concurrent::STM::TQueue::TQueue<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Control::Concurrent::STM::TQueue::tQueueTyCon()); }
+};
