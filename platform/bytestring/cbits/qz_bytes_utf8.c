@@ -10,8 +10,10 @@
  * a time with table lookups on nibbles (the method of Keiser and Lemire, "Validating UTF-8 in
  * less than one instruction per byte"): each byte is classified together with the byte before
  * it, and the third and fourth bytes of long sequences are matched against the lead two or
- * three places back. The kernel is chosen once, on the first call, from the processor's
- * extensions, and kept in an atomic pointer. */
+ * three places back. The AVX2 kernel takes stretches of ASCII, of one- and two-byte
+ * characters and of text without 4-byte characters by cheaper checks that are exact for them.
+ * The kernel is chosen once, on the first call, from the processor's extensions, and kept in
+ * an atomic pointer. */
 #include "qz_bytes_utf8.h"
 
 #include <string.h>
@@ -195,42 +197,109 @@ __attribute__((target("ssse3"))) static int validSsse3(const uint8_t* p, size_t 
 #include <immintrin.h>
 
 #define AVX2 __attribute__((target("avx2")))
+#define LOAD32(q) _mm256_loadu_si256((const __m256i*)(q))
 
-/* The error classes of the 32 bytes of `input`, given the bytes one, two and three places
- * before each: the three nibble lookups on each (previous byte, byte) pair, and the bytes two
- * and three places after a 3- or 4-byte lead, which must be continuations. The lookups flag
- * such a byte TWO_CONTS exactly when it is a continuation, so the XOR clears the allowed
- * cases and sets the missing ones. */
-AVX2 static inline __m256i lookupErrors(__m256i input, __m256i prev1, __m256i prev2, __m256i prev3) {
-    const __m256i byte1High = _mm256_setr_epi8(BYTE_1_HIGH, BYTE_1_HIGH);
-    const __m256i byte1Low = _mm256_setr_epi8(BYTE_1_LOW, BYTE_1_LOW);
-    const __m256i byte2High = _mm256_setr_epi8(BYTE_2_HIGH, BYTE_2_HIGH);
-    const __m256i low = _mm256_set1_epi8(0x0F);
-    const __m256i special = _mm256_and_si256(
-        _mm256_and_si256(_mm256_shuffle_epi8(byte1High, _mm256_and_si256(_mm256_srli_epi16(prev1, 4), low)),
-                         _mm256_shuffle_epi8(byte1Low, _mm256_and_si256(prev1, low))),
-        _mm256_shuffle_epi8(byte2High, _mm256_and_si256(_mm256_srli_epi16(input, 4), low)));
-    /* At least 0x80 exactly where prev2 >= E0 or prev3 >= F0. */
-    const __m256i third = _mm256_subs_epu8(prev2, _mm256_set1_epi8((char)(0xE0 - 0x80)));
-    const __m256i fourth = _mm256_subs_epu8(prev3, _mm256_set1_epi8((char)(0xF0 - 0x80)));
-    const __m256i must23 = _mm256_and_si256(_mm256_or_si256(third, fourth), _mm256_set1_epi8((char)0x80));
-    return _mm256_xor_si256(must23, special);
+/* GCC rematerialises broadcast constants inside the loop and reloads the byte before each
+ * block from memory instead of keeping it, both of which cost more than they save here.
+ * Passing a value through an empty asm statement makes it opaque: it stays in a register. */
+#define KEEP(v) __asm__("" : "+x"(v))
+
+/* The three lookup tables above, for runs without 4-byte characters: their class of errors
+ * that only 4-byte leads produce (bit 6) is given instead to every byte F0..FF, whatever comes
+ * before it, so that such a byte shows as an error and sends its run to the full check. */
+#define FOUR_LEAD (1 << 6)
+#define BYTE_1_HIGH_NO_FOUR                                                                                       \
+    TOO_LONG | FOUR_LEAD, TOO_LONG | FOUR_LEAD, TOO_LONG | FOUR_LEAD, TOO_LONG | FOUR_LEAD, TOO_LONG | FOUR_LEAD,    \
+        TOO_LONG | FOUR_LEAD, TOO_LONG | FOUR_LEAD, TOO_LONG | FOUR_LEAD, (char)(TWO_CONTS | FOUR_LEAD),             \
+        (char)(TWO_CONTS | FOUR_LEAD), (char)(TWO_CONTS | FOUR_LEAD), (char)(TWO_CONTS | FOUR_LEAD),                \
+        TOO_SHORT | OVERLONG_2 | FOUR_LEAD, TOO_SHORT | FOUR_LEAD, TOO_SHORT | OVERLONG_3 | SURROGATE | FOUR_LEAD,  \
+        TOO_SHORT | TOO_LARGE | FOUR_LEAD
+#define BYTE_1_LOW_NO_FOUR                                                                                        \
+    (char)(CARRY | OVERLONG_3 | OVERLONG_2 | FOUR_LEAD), (char)(CARRY | OVERLONG_2 | FOUR_LEAD),                    \
+        (char)(CARRY | FOUR_LEAD), (char)(CARRY | FOUR_LEAD), (char)(CARRY | TOO_LARGE | FOUR_LEAD),                 \
+        (char)(CARRY | TOO_LARGE | FOUR_LEAD), (char)(CARRY | TOO_LARGE | FOUR_LEAD),                               \
+        (char)(CARRY | TOO_LARGE | FOUR_LEAD), (char)(CARRY | TOO_LARGE | FOUR_LEAD),                               \
+        (char)(CARRY | TOO_LARGE | FOUR_LEAD), (char)(CARRY | TOO_LARGE | FOUR_LEAD),                               \
+        (char)(CARRY | TOO_LARGE | FOUR_LEAD), (char)(CARRY | TOO_LARGE | FOUR_LEAD),                               \
+        (char)(CARRY | TOO_LARGE | SURROGATE | FOUR_LEAD), (char)(CARRY | TOO_LARGE | FOUR_LEAD),                   \
+        (char)(CARRY | TOO_LARGE | FOUR_LEAD)
+#define BYTE_2_HIGH_NO_FOUR                                                                                       \
+    TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT,                        \
+        (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3),                                                   \
+        (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3 | TOO_LARGE),                                       \
+        (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | SURROGATE | TOO_LARGE),                                        \
+        (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | SURROGATE | TOO_LARGE), TOO_SHORT, TOO_SHORT, TOO_SHORT,        \
+        TOO_SHORT | FOUR_LEAD
+
+/* The lookup tables and masks of the general check, kept in registers across a call. */
+typedef struct {
+    __m256i byte1High, byte1Low, byte2High, low, third, fourth, high;
+} Tables;
+
+AVX2 static inline void loadTables(Tables* t) {
+    t->byte1High = _mm256_setr_epi8(BYTE_1_HIGH, BYTE_1_HIGH);
+    t->byte1Low = _mm256_setr_epi8(BYTE_1_LOW, BYTE_1_LOW);
+    t->byte2High = _mm256_setr_epi8(BYTE_2_HIGH, BYTE_2_HIGH);
+    t->low = _mm256_set1_epi8(0x0F);
+    t->third = _mm256_set1_epi8((char)(0xE0 - 0x80));
+    t->fourth = _mm256_set1_epi8((char)(0xF0 - 0x80));
+    t->high = _mm256_set1_epi8((char)0x80);
+    KEEP(t->byte1High);
+    KEEP(t->byte1Low);
+    KEEP(t->byte2High);
+    KEEP(t->low);
+    KEEP(t->third);
+    KEEP(t->fourth);
+    KEEP(t->high);
 }
 
-/* The errors of the 32 bytes `input` that follow the 32 bytes `prevInput` in registers. */
-AVX2 static inline __m256i errorsAfter(__m256i input, __m256i prevInput) {
+AVX2 static inline __m256i highNibbles256(__m256i v, __m256i low) { return _mm256_and_si256(_mm256_srli_epi16(v, 4), low); }
+
+/* The error classes of each (previous byte, byte) pair: non-zero where all three nibble lookups
+ * agree on a class. */
+AVX2 static inline __m256i pairErrors(__m256i hiInput, __m256i prev1, const Tables* t) {
+    return _mm256_and_si256(
+        _mm256_and_si256(_mm256_shuffle_epi8(t->byte1High, highNibbles256(prev1, t->low)),
+                         _mm256_shuffle_epi8(t->byte1Low, _mm256_and_si256(prev1, t->low))),
+        _mm256_shuffle_epi8(t->byte2High, hiInput));
+}
+
+/* The errors of the 32 bytes `input` given the bytes one, two and three places before each.
+ * Bytes two places after a 3- or 4-byte lead, or three after a 4-byte lead, must be
+ * continuations; the lookups flag a continuation after a continuation TWO_CONTS, so the XOR
+ * clears the allowed cases and sets the missing ones. */
+AVX2 static inline __m256i errorsGiven(__m256i input, __m256i prev1, __m256i prev2, __m256i prev3, const Tables* t) {
+    const __m256i must23 = _mm256_and_si256(
+        _mm256_or_si256(_mm256_subs_epu8(prev2, t->third), _mm256_subs_epu8(prev3, t->fourth)), t->high);
+    return _mm256_xor_si256(must23, pairErrors(highNibbles256(input, t->low), prev1, t));
+}
+
+/* The errors of the 32 bytes that follow the 32 bytes `prevInput` in registers. */
+AVX2 static inline __m256i errorsAfter(__m256i input, __m256i prevInput, const Tables* t) {
     /* The 16 bytes before each lane: the high lane of prevInput, then the low lane of input. */
     const __m256i before = _mm256_permute2x128_si256(prevInput, input, 0x21);
-    return lookupErrors(input, _mm256_alignr_epi8(input, before, 15), _mm256_alignr_epi8(input, before, 14),
-                        _mm256_alignr_epi8(input, before, 13));
+    return errorsGiven(input, _mm256_alignr_epi8(input, before, 15), _mm256_alignr_epi8(input, before, 14),
+                       _mm256_alignr_epi8(input, before, 13), t);
 }
 
 /* The errors of the 32 bytes at p, already loaded as `input`, where p[-3..-1] are readable.
- * Inside the input the bytes before are loaded again rather than shifted into place: the
- * loads are cheap where the shifts would compete with the lookups for the shuffle unit. */
-AVX2 static inline __m256i errorsAt(const uint8_t* p, __m256i input) {
-    return lookupErrors(input, _mm256_loadu_si256((const __m256i*)(p - 1)), _mm256_loadu_si256((const __m256i*)(p - 2)),
-                        _mm256_loadu_si256((const __m256i*)(p - 3)));
+ * The bytes before are loaded again rather than shifted into place: the loads go to ports
+ * that are otherwise idle, while shifts compete with the lookups for the two shuffle units. */
+AVX2 static inline __m256i errorsAt(const uint8_t* p, __m256i input, const Tables* t) {
+    __m256i prev1 = LOAD32(p - 1);
+    KEEP(prev1);
+    return errorsGiven(input, prev1, LOAD32(p - 2), LOAD32(p - 3), t);
+}
+
+/* The same where no byte among the three before the 32 at p is a 4-byte lead, with the
+ * tables for that case in t: no byte can then be the fourth of a 4-byte character, so the
+ * byte three places back is not looked at, which saves a load and two operations; a 4-byte
+ * lead among the 32, whose later bytes this check would misjudge, shows as an error. */
+AVX2 static inline __m256i errorsAtNoFour(const uint8_t* p, __m256i input, const Tables* t) {
+    __m256i prev1 = LOAD32(p - 1);
+    KEEP(prev1);
+    const __m256i must3 = _mm256_and_si256(_mm256_subs_epu8(LOAD32(p - 2), t->third), t->high);
+    return _mm256_xor_si256(must3, pairErrors(highNibbles256(input, t->low), prev1, t));
 }
 
 /* The errors of the 32 bytes at p when neither they nor the three bytes before them reach
@@ -239,7 +308,7 @@ AVX2 static inline __m256i errorsAt(const uint8_t* p, __m256i input) {
  * lead C0 or C1. Like the general check, a byte is judged with the byte before it, so a lead
  * is an error of the byte after it, which may lie in the next block. */
 AVX2 static inline __m256i shortErrorsAt(const uint8_t* p, __m256i input) {
-    const __m256i prev1 = _mm256_loadu_si256((const __m256i*)(p - 1));
+    const __m256i prev1 = LOAD32(p - 1);
     /* 80..BF are the signed bytes below -64. */
     const __m256i isCont = _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), input);
     const __m256i afterLead = _mm256_cmpeq_epi8(_mm256_max_epu8(prev1, _mm256_set1_epi8((char)0xC0)), prev1);
@@ -258,96 +327,145 @@ AVX2 static inline __m256i unfinished(__m256i input) {
 }
 
 AVX2 static inline int asciiOnly(__m256i v) { return _mm256_movemask_epi8(v) == 0; }
+/* All bytes of v at most `limit`. */
+AVX2 static inline int atMost(__m256i v, char limit) {
+    return _mm256_testz_si256(_mm256_subs_epu8(v, _mm256_set1_epi8(limit)), _mm256_set1_epi8(-1));
+}
 
-/* 64 bytes per round. A round of ASCII costs one OR and one mask test (and runs of them go
- * on 128 bytes at a time); it only has to confirm that the round before did not end inside a
- * sequence. Any other round is checked together with the three bytes before it, and whether
- * it ends inside a sequence is kept for the next round; so the unfinished-sequence test is
- * applied once per run of non-ASCII rounds and once at the end. Rounds without bytes of
- * 3- or 4-byte characters take the shorter check; after a round that needed the full one,
- * the next few take it without asking. Inputs below 64 bytes are checked in overlapping
- * halves, or, below 35 bytes, copied in front of zeros (ASCII), where an unfinished sequence
- * shows like any other error. */
-AVX2 static int validAvx2(const uint8_t* p, size_t n) {
+/* Rounds of 64 bytes from p (start itself, or at least 32 bytes after it with everything
+ * before p found ASCII). The first round of each stretch picks the cheapest check that is exact for it:
+ * - ASCII: it only has to confirm that the bytes before it do not end inside a sequence, and
+ *   runs of ASCII then go on 128 bytes at a time;
+ * - otherwise a run of up to eight rounds without per-round tests: with the one-or-two-byte
+ *   check while no byte from 0xE0 up is among it and the three bytes before, then, while no
+ *   4-byte lead is, with the general check that leaves out the fourth byte of 4-byte
+ *   characters, and else with the general check in full. A run that meets a byte its check
+ *   cannot judge, or finds anything wrong, is checked again with the next, wider check, and
+ *   only the full one, or a narrower one over bytes it covers, decides that it is invalid.
+ * Errors are tested at the end of each run, so that a long invalid input is not read to its
+ * end. */
+/* Both functions start on a cache line, so that where their loops fall, and so their speed,
+ * does not change with the code around them. */
+AVX2 __attribute__((noinline, aligned(64))) static int validRoundsAvx2(const uint8_t* start, const uint8_t* p, const uint8_t* end) {
     const __m256i zero = _mm256_setzero_si256();
-    if (n < 64) {
-        if (n >= 35) {
-            /* Two rounds of 32 that overlap; the second reads its three bytes before from
-             * the input. */
-            const __m256i a = _mm256_loadu_si256((const __m256i*)p);
-            const __m256i b = _mm256_loadu_si256((const __m256i*)(p + n - 32));
-            const __m256i err =
-                _mm256_or_si256(_mm256_or_si256(errorsAfter(a, zero), errorsAt(p + n - 32, b)), unfinished(b));
-            return _mm256_testz_si256(err, err);
-        }
-        uint8_t buf[64];
-        memset(buf, 0, sizeof buf);
-        if (n) memcpy(buf, p, n); /* p may be null when n is 0 */
-        const __m256i a = _mm256_loadu_si256((const __m256i*)buf);
-        const __m256i b = _mm256_loadu_si256((const __m256i*)(buf + 32));
-        const __m256i err = _mm256_or_si256(errorsAfter(a, zero), errorsAfter(b, a));
-        return _mm256_testz_si256(err, err);
-    }
-    const uint8_t* const end = p + n;
-    __m256i err = zero, pending = zero;
-    {
+    Tables t;
+    loadTables(&t);
+    const uint8_t* const last = end - 64; /* the last start of a whole round */
+    if (p == start) {
         /* The first round, as if ASCII came before it. */
-        const __m256i a = _mm256_loadu_si256((const __m256i*)p);
-        const __m256i b = _mm256_loadu_si256((const __m256i*)(p + 32));
-        if (!asciiOnly(_mm256_or_si256(a, b))) {
-            err = _mm256_or_si256(errorsAfter(a, zero), errorsAt(p + 32, b));
-            pending = unfinished(b);
-        }
+        const __m256i a = LOAD32(p);
+        const __m256i err = _mm256_or_si256(errorsAfter(a, zero, &t), errorsAt(p + 32, LOAD32(p + 32), &t));
+        if (!_mm256_testz_si256(err, err)) return 0;
+        p += 64;
     }
-    p += 64;
-    unsigned rounds = 0, fullRun = 0;
-    while ((size_t)(end - p) >= 64) {
-        const __m256i a = _mm256_loadu_si256((const __m256i*)p);
-        const __m256i b = _mm256_loadu_si256((const __m256i*)(p + 32));
-        if (asciiOnly(_mm256_or_si256(a, b))) {
-            err = _mm256_or_si256(err, pending);
-            pending = _mm256_setzero_si256();
+    while (p <= last) {
+        const __m256i a = LOAD32(p), b = LOAD32(p + 32);
+        const __m256i top = _mm256_max_epu8(a, b);
+        if (asciiOnly(top)) {
+            const __m256i err = unfinished(LOAD32(p - 32));
+            if (!_mm256_testz_si256(err, err)) return 0;
             p += 64;
             while ((size_t)(end - p) >= 128 &&
-                   asciiOnly(_mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256((const __m256i*)p),
-                                                             _mm256_loadu_si256((const __m256i*)(p + 32))),
-                                             _mm256_or_si256(_mm256_loadu_si256((const __m256i*)(p + 64)),
-                                                             _mm256_loadu_si256((const __m256i*)(p + 96))))))
+                   asciiOnly(_mm256_or_si256(_mm256_or_si256(LOAD32(p), LOAD32(p + 32)),
+                                             _mm256_or_si256(LOAD32(p + 64), LOAD32(p + 96)))))
                 p += 128;
             continue;
         }
-        if (fullRun) {
-            --fullRun;
-            err = _mm256_or_si256(err, _mm256_or_si256(errorsAt(p, a), errorsAt(p + 32, b)));
-        } else {
-            const __m256i top = _mm256_max_epu8(_mm256_max_epu8(a, b), _mm256_loadu_si256((const __m256i*)(p - 3)));
-            if (_mm256_testz_si256(_mm256_subs_epu8(top, _mm256_set1_epi8((char)0xDF)), _mm256_set1_epi8(-1))) {
-                err = _mm256_or_si256(err, _mm256_or_si256(shortErrorsAt(p, a), shortErrorsAt(p + 32, b)));
-            } else {
-                err = _mm256_or_si256(err, _mm256_or_si256(errorsAt(p, a), errorsAt(p + 32, b)));
-                fullRun = 7;
-            }
+        const __m256i top3 = _mm256_max_epu8(top, LOAD32(p - 3));
+        const uint8_t* const from = p;
+        const uint8_t* const stop = (size_t)(last - p) >= 512 ? p + 512 : last + 1;
+        if (atMost(top3, (char)0xDF)) {
+            /* As long as no byte reaches 0xE0; one that does sends the run to the checks
+             * below, which see it whole. */
+            __m256i runErr = zero, highest = zero;
+            do {
+                const __m256i x = LOAD32(p), y = LOAD32(p + 32);
+                highest = _mm256_max_epu8(highest, _mm256_max_epu8(x, y));
+                runErr = _mm256_or_si256(runErr, _mm256_or_si256(shortErrorsAt(p, x), shortErrorsAt(p + 32, y)));
+                p += 64;
+            } while (p < stop);
+            if (_mm256_testz_si256(runErr, runErr) && atMost(highest, (char)0xDF)) continue;
+            if (atMost(highest, (char)0xDF)) return 0;
+            p = from;
         }
-        pending = unfinished(b);
-        p += 64;
-        /* Now and then, stop early on an error: callers mostly check valid text, but a long
-         * invalid input should not be read to its end. */
-        if ((++rounds & 63) == 0 && !_mm256_testz_si256(err, err)) return 0;
+        if (atMost(top3, (char)0xEF)) {
+            Tables t3 = t;
+            t3.byte1High = _mm256_setr_epi8(BYTE_1_HIGH_NO_FOUR, BYTE_1_HIGH_NO_FOUR);
+            t3.byte1Low = _mm256_setr_epi8(BYTE_1_LOW_NO_FOUR, BYTE_1_LOW_NO_FOUR);
+            t3.byte2High = _mm256_setr_epi8(BYTE_2_HIGH_NO_FOUR, BYTE_2_HIGH_NO_FOUR);
+            __m256i runErr = zero;
+            do {
+                runErr = _mm256_or_si256(runErr, _mm256_or_si256(errorsAtNoFour(p, LOAD32(p), &t3),
+                                                                 errorsAtNoFour(p + 32, LOAD32(p + 32), &t3)));
+                p += 64;
+            } while (p < stop);
+            if (_mm256_testz_si256(runErr, runErr)) continue;
+            p = from;
+        }
+        __m256i err = zero;
+        do {
+            err = _mm256_or_si256(err, _mm256_or_si256(errorsAt(p, LOAD32(p), &t), errorsAt(p + 32, LOAD32(p + 32), &t)));
+            p += 64;
+        } while (p < stop);
+        if (!_mm256_testz_si256(err, err)) return 0;
     }
+    __m256i err;
     if (p < end) {
         /* The last 32 or 64 bytes, overlapping bytes already checked, which changes nothing:
          * the errors of a byte depend only on it and the three bytes before it. They settle
          * what the round before left unfinished. */
-        const __m256i b = _mm256_loadu_si256((const __m256i*)(end - 32));
-        __m256i last = _mm256_or_si256(errorsAt(end - 32, b), unfinished(b));
-        if (end - p > 32) last = _mm256_or_si256(last, errorsAt(end - 64, _mm256_loadu_si256((const __m256i*)(end - 64))));
-        err = _mm256_or_si256(err, last);
+        const __m256i b = LOAD32(end - 32);
+        err = _mm256_or_si256(errorsAt(end - 32, b, &t), unfinished(b));
+        if (end - p > 32) err = _mm256_or_si256(err, errorsAt(end - 64, LOAD32(end - 64), &t));
     } else {
-        err = _mm256_or_si256(err, pending);
+        err = unfinished(LOAD32(end - 32));
     }
     return _mm256_testz_si256(err, err);
 }
 
+/* Inputs below 64 bytes are checked in overlapping halves, or, below 35 bytes, copied in
+ * front of zeros (ASCII), where an unfinished sequence shows like any other error. */
+AVX2 __attribute__((noinline)) static int validShortAvx2(const uint8_t* p, size_t n) {
+    const __m256i zero = _mm256_setzero_si256();
+    Tables t;
+    loadTables(&t);
+    if (n >= 35) {
+        /* Two rounds of 32 that overlap; the second reads its three bytes before from the
+         * input. */
+        const __m256i a = LOAD32(p);
+        const __m256i b = LOAD32(p + n - 32);
+        const __m256i err =
+            _mm256_or_si256(_mm256_or_si256(errorsAfter(a, zero, &t), errorsAt(p + n - 32, b, &t)), unfinished(b));
+        return _mm256_testz_si256(err, err);
+    }
+    uint8_t buf[64];
+    memset(buf, 0, sizeof buf);
+    if (n) memcpy(buf, p, n); /* p may be null when n is 0 */
+    const __m256i a = _mm256_loadu_si256((const __m256i*)buf);
+    const __m256i b = _mm256_loadu_si256((const __m256i*)(buf + 32));
+    const __m256i err = _mm256_or_si256(errorsAfter(a, zero, &t), errorsAfter(b, a, &t));
+    return _mm256_testz_si256(err, err);
+}
+
+/* Leading ASCII, the commonest text, is skipped here with no tables set up: the first 64
+ * bytes as they lie, then from a 32-byte boundary 128 bytes at a time, with loads that never
+ * straddle two cache lines; an ASCII input ends with one overlapping load. Whatever follows
+ * the ASCII goes to the general loop. */
+AVX2 __attribute__((aligned(64))) static int validAvx2(const uint8_t* p, size_t n) {
+    if (n < 64) return validShortAvx2(p, n);
+    const uint8_t* const end = p + n;
+    if (!asciiOnly(_mm256_or_si256(LOAD32(p), LOAD32(p + 32)))) return validRoundsAvx2(p, p, end);
+    const uint8_t* q = (const uint8_t*)((uintptr_t)(p + 64) & ~(uintptr_t)31); /* in (p + 32, p + 64] */
+#define ALIGNED32(r) _mm256_load_si256((const __m256i*)(r))
+    while ((size_t)(end - q) >= 128 &&
+           asciiOnly(_mm256_or_si256(_mm256_or_si256(ALIGNED32(q), ALIGNED32(q + 32)),
+                                     _mm256_or_si256(ALIGNED32(q + 64), ALIGNED32(q + 96)))))
+        q += 128;
+    if ((size_t)(end - q) >= 64 && asciiOnly(_mm256_or_si256(ALIGNED32(q), ALIGNED32(q + 32)))) q += 64;
+#undef ALIGNED32
+    if ((size_t)(end - q) < 64 && asciiOnly(_mm256_or_si256(LOAD32(end - 64), LOAD32(end - 32)))) return 1;
+    return validRoundsAvx2(p, q, end);
+}
 #endif
 
 /* The portable check alone, whatever the processor offers (for comparison in tests). */

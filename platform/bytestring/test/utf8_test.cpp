@@ -142,10 +142,12 @@ TEST(Utf8, TrickySequencesAtEveryAlignmentAndPosition) {
 }
 
 TEST(Utf8, OneNonAsciiByteAnywhereInAnAsciiRun) {
-    alignas(64) static std::uint8_t block[256];
+    // Lengths up to a few blocks of the widest ASCII skip, at every offset within 32 bytes:
+    // the skip starts unaligned and goes on from an aligned address.
+    alignas(64) static std::uint8_t block[352];
     for (auto [checkName, check] : checks)
-    for (std::size_t align = 0; align < 16; ++align)
-        for (std::size_t n = 0; n <= 130; ++n) {
+    for (std::size_t align = 0; align < 32; ++align)
+        for (std::size_t n = 0; n <= 320; ++n) {
             std::uint8_t* p = block + align;
             std::memset(p, 'z', n);
             ASSERT_EQ(check(p, n), 1) << n;
@@ -428,4 +430,41 @@ TEST(Utf8, RandomMutationsOfRandomTextsAgreeWithThePortableCheck) {
         if (HasFatalFailure()) return;
     }
     EXPECT_GT(invalid, 2000);
+}
+
+TEST(Utf8, OneWiderCharacterAnywhereInALongTextOfNarrowerOnes) {
+    // Texts long enough for several runs of rounds, of one character width, with one character
+    // of a wider kind, whole, cut short or with its last byte replaced, put at every character
+    // boundary: the check chosen for the narrow text must notice the wider character wherever
+    // it falls in a round or run, and pass it on to a check that judges it whole.
+    struct Case {
+        const char* name;
+        Bytes text;
+        std::uint32_t wide;
+    };
+    const Case cases[] = {
+        {"ascii + latin", encodeAll({'a', 'b', ' '}, 600), 0xE9},
+        {"ascii + cjk", encodeAll({'a', 'b', ' '}, 600), 0x4E2D},
+        {"latin + cjk", encodeAll({0xE9, 0xFC, 'x'}, 600), 0x4E2D},
+        {"latin + astral", encodeAll({0xE9, 0xFC, 'x'}, 600), 0x1F600},
+        {"cjk + astral", encodeAll({0x4E2D, 0x6587, 0xFFFD}, 700), 0x1F600},
+        {"cjk + U+10FFFF", encodeAll({0x4E2D, 0x6587, 0xFFFD}, 700), 0x10FFFF},
+    };
+    for (const Case& c : cases) {
+        const Bytes w = encode(c.wide);
+        for (std::size_t at = 0; at <= c.text.size(); ++at) {
+            if (at < c.text.size() && (c.text[at] & 0xC0) == 0x80) continue;
+            Bytes whole = c.text;
+            whole.insert(whole.begin() + static_cast<std::ptrdiff_t>(at), w.begin(), w.end());
+            ASSERT_TRUE(referenceValid(whole.data(), whole.size())) << c.name << " at " << at;
+            Bytes cut = c.text;
+            cut.insert(cut.begin() + static_cast<std::ptrdiff_t>(at), w.begin(), w.end() - 1);
+            Bytes ended = whole;
+            ended[at + w.size() - 1] = 'q';
+            for (const Bytes* t : {&whole, &cut, &ended}) {
+                expectAgreement(*t, c.name, t == &whole ? "whole" : t == &cut ? "cut" : "last byte replaced", at);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
 }
