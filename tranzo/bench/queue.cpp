@@ -167,6 +167,16 @@ void BM_TBQueueOneThread(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 64);
 }
 
+// What leaving a transaction by `retry` costs (without the sleep): an empty queue read in the
+// first alternative of an orElse, the second alternative giving up.
+void BM_TBQueueRetryOrElse(benchmark::State& state) {
+    auto q = newTBQueueIO<long>(Orvik::Num::Natural::Natural(kCapacity));
+    long s = 0;
+    for (auto _ : state)
+        s += atomically([&] { return orElse([&] { return readTBQueue(q); }, [] { return 0L; }); });
+    benchmark::DoNotOptimize(s);
+}
+
 void BM_MutexCondvarQueueOneThread(benchmark::State& state) {
     MutexQueue q(kCapacity);
     long s = 0;
@@ -190,4 +200,5 @@ BENCHMARK(BM_Ratio)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TBQueueOneThread);
+BENCHMARK(BM_TBQueueRetryOrElse);
 BENCHMARK(BM_MutexCondvarQueueOneThread);

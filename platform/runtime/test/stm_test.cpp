@@ -290,6 +290,44 @@ TEST(STM, DiscardedWritesAreDestroyedOnceAndAtOnce) {
     }
 }
 
+// A retry leaves through every frame between it and the nearest orElse or atomically: values
+// alive there are destroyed once, handlers for user exceptions (in C++ or catchSTM) do not see
+// it, and the writes of the abandoned alternative are undone.
+TEST(STM, RetryPassesThroughUserHandlersAndFrames) {
+    TVar<int> v = newTVarIO(0);
+    TVar<int> handled = newTVarIO(0);
+    const int before = Counted::live;
+    auto deep = [&](int depth, auto& self) -> int {
+        Counted local(depth); // destroyed while the retry passes
+        if (depth == 0) {
+            writeTVar(v, 7);
+            if (readTVar(v) != 0) retry();
+            return 1;
+        }
+        try {
+            return self(depth - 1, self);
+        } catch (const std::exception&) {
+            return -1;
+        }
+    };
+    int r = atomically([&] {
+        return orElse(
+            [&] {
+                return catchSTM(
+                    [&] { return deep(3, deep); },
+                    [&](const SomeException&) {
+                        writeTVar(handled, 1);
+                        return -2;
+                    });
+            },
+            [&] { return readTVar(v) + 100; });
+    });
+    EXPECT_EQ(r, 100);
+    EXPECT_EQ(Counted::live, before);
+    EXPECT_EQ(readTVarIO(v), 0);
+    EXPECT_EQ(readTVarIO(handled), 0);
+}
+
 TEST(STM, RetryWithNothingReadCanNeverWake) {
     EXPECT_THROW(atomically([] { retry(); }), BlockedIndefinitelyOnSTM);
     EXPECT_THROW(atomically([] { orElse([] { retry(); }, [] { retry(); }); }), BlockedIndefinitelyOnSTM);

@@ -16,8 +16,14 @@ namespace qz::detail::stm {
 // A sleeping thread waits on `signalled` with the kernel's futex directly: the library's
 // atomic wait first yields the processor a dozen times, and on a busy machine a yielding thread
 // can stay off the processor for whole time slices after it has been signalled.
+// A committer takes waiters off under the wait lock but signals them after releasing it: on a
+// shared processor the woken thread often runs at once, and finding the lock still held by its
+// preempted waker would cost two more switches. Whoever takes a waiter off is bound to signal
+// it, so the waiter does not leave `retry` before that signal (see waitForChange), and
+// `signalling` keeps the record alive until the waker is done with it.
 struct Waiter {
     std::atomic<std::uint32_t> signalled{0};
+    std::atomic<std::uint32_t> signalling{0}; // wakers between taking it off and done
     std::vector<TVarCell*> cells; // guarded by the wait lock; empty once taken off
     ~Waiter();
 };
@@ -26,9 +32,8 @@ constinit thread_local BoxPool* boxPool __attribute__((tls_model("initial-exec")
 
 namespace {
 
-// Internal control flow; deliberately unrelated to std::exception so that handlers for user
-// exception types never intercept them.
-struct RetrySignal {};
+// Internal control flow (like RetrySignal); deliberately unrelated to std::exception so that
+// handlers for user exception types never intercept it.
 struct ConflictSignal {};
 
 // A cell's word: (version << 2) | sleepers | committing.
@@ -100,7 +105,10 @@ constexpr std::size_t kReclaimEvery = 64;
 // Checks of the watched variables before a retrying transaction sleeps (each followed by a
 // pause of some hundreds of nanoseconds).
 constexpr unsigned kMaxWatch = 96;
-constexpr unsigned kMinWatch = 4;
+// A watch that keeps failing is given up altogether; one sleep in every kProbeEvery then
+// watches kProbeWatch times, to find out whether watching pays again.
+constexpr unsigned kProbeEvery = 16;
+constexpr unsigned kProbeWatch = 4;
 
 
 // Log entries hold plain pointers: a cell that dies meanwhile is not freed before the
@@ -127,6 +135,7 @@ struct Tx {
     bool active = false; // a transaction body (or its commit) is running
     bool busy = false;   // inside atomically at all
     unsigned watchBudget = kMaxWatch; // checks before a retrying transaction sleeps
+    unsigned unwatchedSleeps = 0;     // sleeps since the last probe, while the budget is 0
     bool large = false;          // registered in largeReaders (this attempt)
     std::uint64_t seenCommits = 0; // commitCount when the reads were last checked
     std::vector<ReadEntry> reads;
@@ -139,6 +148,7 @@ struct Tx {
     std::uint64_t writeFilter = 0;
     unsigned aborts = 0;
     std::vector<std::shared_ptr<FinaliserSlot>> pendingFinalisers;
+    std::vector<Waiter*> toWake; // taken off by this commit, to be signalled
     EpochRecord* record = nullptr;
     unsigned epochDepth = 0;
     RetiredBucket retired[3];
@@ -529,15 +539,30 @@ void futexWake(std::atomic<std::uint32_t>& a) noexcept {
     syscall(SYS_futex, futexWord(a), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
 }
 
-void wake(TVarCell& c) {
+void signal(Waiter& w) noexcept {
+    w.signalled.store(1, std::memory_order_release);
+    futexWake(w.signalled);
+    w.signalling.fetch_sub(1, std::memory_order_release);
+}
+
+// Takes the cell's waiters off every list; they are signalled by signalTaken, after the lock.
+void takeWaiters(TVarCell& c, std::vector<Waiter*>& out) {
     std::lock_guard<std::mutex> lk(waitLock);
     if (!c.waiters) return;
     while (!c.waiters->empty()) {
         Waiter* w = c.waiters->back();
         unregister(*w);
-        w->signalled.store(1, std::memory_order_release);
-        futexWake(w->signalled);
+        w->signalling.fetch_add(1, std::memory_order_relaxed);
+        try {
+            out.push_back(w);
+        } catch (...) {
+            signal(*w); // no room to keep it: signalled at once, under the lock
+        }
     }
+}
+void signalTaken(std::vector<Waiter*>& ws) noexcept {
+    for (Waiter* w : ws) signal(*w);
+    ws.clear();
 }
 
 // Publishes the writes; false on a conflict (nothing published). A conflict found here is
@@ -599,7 +624,9 @@ bool commit() {
     }
     if (sleepers) [[unlikely]]
         for (WriteEntry* e = wb; e != we; ++e)
-            if (e->lockedWord & kSleepers) wake(*e->cell);
+            if (e->lockedWord & kSleepers) takeWaiters(*e->cell, tx.toWake);
+    if (!tx.toWake.empty()) [[unlikely]]
+        signalTaken(tx.toWake);
     RetiredBucket& bucket = retireBucket(tx);
     if (bucket.items.capacity() - bucket.items.size() >= nw) [[likely]] {
         for (WriteEntry* e = wb; e != we; ++e) bucket.items.push_back(retiredBox(e->replaced));
@@ -654,12 +681,18 @@ void waitForChange(const std::vector<Watch>& watch) {
     // the watcher does not keep pulling the variables' cache lines away from the thread about
     // to commit to them. No yielding: on a busy machine a yield can hand the processor away for
     // a whole time slice, far longer than a sleep that a commit ends.
-    // How long to watch is learnt per thread: watching that keeps failing is halved, down to a
-    // microsecond or so. It fails when the thread that would make the change is not running,
-    // above all when it shares this processor: there every moment spent watching only delays
-    // it, and two such threads handing a queue back and forth would waste a watch on every turn.
+    // How long to watch is learnt per thread: watching that fails is halved. It fails when the
+    // thread that would make the change is not running, above all when it shares this
+    // processor: there every moment spent watching only delays it, and two such threads handing
+    // a queue back and forth would waste a watch on every turn.
+    // So a watch that keeps failing stops altogether, and only an occasional short probe finds
+    // out when the other thread runs elsewhere again.
     Tx& tx = *current;
-    const unsigned budget = tx.watchBudget;
+    unsigned budget = tx.watchBudget;
+    if (budget == 0 && ++tx.unwatchedSleeps >= kProbeEvery) {
+        tx.unwatchedSleeps = 0;
+        budget = kProbeWatch;
+    }
     for (unsigned spins = 0; spins < budget; ++spins) {
         if (changed()) {
             tx.watchBudget = std::min(kMaxWatch, budget + 8);
@@ -668,7 +701,7 @@ void waitForChange(const std::vector<Watch>& watch) {
         for (int i = 0; i < 8; ++i) pause(0);
     }
 
-    tx.watchBudget = std::max(kMinWatch, budget / 2);
+    tx.watchBudget = tx.watchBudget == 0 ? 0 : budget / 2; // a failed probe changes nothing
     me.signalled.store(0, std::memory_order_relaxed);
     {
         std::lock_guard<std::mutex> lk(waitLock);
@@ -702,8 +735,15 @@ void waitForChange(const std::vector<Watch>& watch) {
         while (me.signalled.load(std::memory_order_acquire) == 0) futexWait(me.signalled, 0);
         return;
     }
-    std::lock_guard<std::mutex> lk(waitLock);
-    unregister(me); // nothing left to do when a commit already took us off
+    bool taken;
+    {
+        std::lock_guard<std::mutex> lk(waitLock);
+        taken = me.cells.empty(); // a commit took us off already
+        unregister(me);
+    }
+    // That commit is about to signal us: the signal must not fall into the next wait.
+    if (taken)
+        while (me.signalled.load(std::memory_order_acquire) == 0) futexWait(me.signalled, 0);
 }
 
 // Waits a little after a conflict. A commit fails only because another one succeeded, so the
@@ -750,7 +790,10 @@ void deleteBoxSlow(void* ptr, std::size_t size) noexcept {
 
 // A commit signals a waiter while holding the wait lock; taking it once here makes sure no
 // commit is still signalling a thread that is ending.
-Waiter::~Waiter() { std::lock_guard<std::mutex> lk(waitLock); }
+// A waker may still be calling into the record after it has set `signalled`.
+Waiter::~Waiter() {
+    while (signalling.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+}
 
 TVarCell::~TVarCell() {
     releaseBox(box.load(std::memory_order_relaxed));
@@ -928,9 +971,13 @@ void rollback(Mark m) noexcept {
 bool runOrElse(Body first, void* ctx) {
     requireActive("orElse");
     Mark m = enterScope();
+    bool done;
     try {
-        first(ctx);
-    } catch (const RetrySignal&) {
+        done = first(ctx);
+    } catch (const RetrySignal&) { // thrown by a body not built by the templates
+        done = false;
+    }
+    if (!done) {
         rollback(m);
         return false;
     }
@@ -960,8 +1007,8 @@ void runAtomically(Body body, void* ctx) {
             // The log is empty: cleared when the last attempt or transaction ended.
             tx.active = true;
             try {
-                body(ctx);
-                if (commit()) {
+                if (!body(ctx)) retried = true;
+                else if (commit()) {
                     tx.aborts = 0;
                     return;
                 }

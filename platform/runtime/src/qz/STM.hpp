@@ -228,8 +228,16 @@ void copyInto(const BoxBase& b, void* out) {
 bool inTransaction() noexcept;
 [[noreturn]] void retrySignal();
 
-// Type-erased drivers; the templates below wrap the caller's callables.
-using Body = void (*)(void*);
+// How `retry` leaves a transaction: thrown where `retry` is called and caught in the wrapper
+// of the transaction or orElse alternative, in the caller's own code. Each frame between the
+// throw and the catch is decoded twice by the unwinder, which makes that distance the larger
+// part of what blocking costs. Unrelated to std::exception, so that no handler for a user
+// exception type intercepts it.
+struct RetrySignal {};
+
+// Type-erased drivers; the templates below wrap the caller's callables. A body returns false
+// when it retried.
+using Body = bool (*)(void*);
 void runAtomically(Body body, void* ctx);
 // Runs `first`; when it retries, discards its writes and runs `second`. Returns whether the
 // first alternative completed.
@@ -262,15 +270,25 @@ template <class F>
 struct Runner {
     F* f;
     std::optional<Result<F>>* out;
-    static void call(void* p) {
+    static bool call(void* p) {
         auto* r = static_cast<Runner*>(p);
         r->out->reset();
-        r->out->emplace((*r->f)());
+        try {
+            r->out->emplace((*r->f)());
+        } catch (const RetrySignal&) {
+            return false;
+        }
+        return true;
     }
 };
 template <class F>
-void callVoid(void* p) {
-    (*static_cast<F*>(p))();
+bool callVoid(void* p) {
+    try {
+        (*static_cast<F*>(p))();
+    } catch (const RetrySignal&) {
+        return false;
+    }
+    return true;
 }
 // The address of a callable, for the untyped entry points; F may be const, in which case
 // callVoid<F> and Runner<F> call it as const.
@@ -377,7 +395,12 @@ auto atomically(F&& f) -> detail::stm::Result<F> {
 
 // retry: abandons the transaction; the thread sleeps until a variable the transaction has read
 // is changed by another commit, then the transaction runs again from the start.
-[[noreturn]] inline void retry() { detail::stm::retrySignal(); }
+// Always inlined: the throw then starts in the caller's frame, one frame fewer to unwind.
+[[noreturn, gnu::always_inline]] inline void retry() {
+    if (!detail::stm::inTransaction()) [[unlikely]]
+        detail::stm::retrySignal(); // raises the error for a retry outside a transaction
+    throw detail::stm::RetrySignal{};
+}
 
 // orElse a b: runs `a`; if it retries, its writes are discarded and `b` runs instead. If `b`
 // retries too, the whole orElse retries (waking on the variables either alternative read).

@@ -70,19 +70,54 @@ TBQueue<A> newTBQueueIO(const Natural& capacity) {
     return newTBQueue<A>(capacity);
 }
 
+// The work of writeTBQueue and readTBQueue once they know they will not block, out of line:
+// the checks that decide whether to block stay small enough to be inlined into the caller, so
+// that a `retry` is thrown from the frame that catches it, the transaction's own (each frame
+// in between is decoded twice by the unwinder, the larger part of what blocking costs). Nothing
+// with a destructor is alive where `retry` throws, for the same reason: a frame with cleanups
+// to run makes the unwinder stop there and start over.
+namespace detail {
+template <class A>
+[[gnu::noinline]] void spendAndPush(const TBQueue<A>& q, const Natural& w, A x) {
+    qz::writeTVar(q.writeCapacity(), minusOne(w));
+    qz::writeTVar(q.writeList(), L::push(std::move(x), qz::detail::stm::readTVarRef(q.writeList())));
+}
+// The write capacity is exhausted and the read capacity `r` is not: the writer takes it over.
+template <class A>
+[[gnu::noinline]] void takeOverAndPush(const TBQueue<A>& q, const Natural& r, A x) {
+    Natural left = minusOne(r); // before the write that may free r's box
+    qz::writeTVar(q.readCapacity(), Orvik::Num::Natural::naturalZero());
+    qz::writeTVar(q.writeCapacity(), std::move(left));
+    qz::writeTVar(q.writeList(), L::push(std::move(x), qz::detail::stm::readTVarRef(q.writeList())));
+}
+template <class A>
+[[gnu::noinline]] A readFront(const TBQueue<A>& q, const L::Front<A>& xs) {
+    qz::writeTVar(q.readCapacity(), plusOne(qz::detail::stm::readTVarRef(q.readCapacity())));
+    A x = xs.peek();
+    qz::writeTVar(q.readSide(), xs.rest());
+    return x;
+}
+// The read side is empty and the write list `back` is not: the reader takes it over.
+template <class A>
+[[gnu::noinline]] A readHandOver(const TBQueue<A>& q, const L::Stack<A>& back) {
+    L::Stack<A> ys = back; // a copy: the write list is written below
+    qz::writeTVar(q.readCapacity(), plusOne(qz::detail::stm::readTVarRef(q.readCapacity())));
+    qz::writeTVar(q.writeList(), L::Stack<A>{});
+    L::Front<A> side;
+    A z = L::handOver(ys, false, side);
+    qz::writeTVar(q.readSide(), std::move(side));
+    return z;
+}
+} // namespace detail
+
 // writeTBQueue: appends a value, blocking while the queue is full.
 template <class A>
-void writeTBQueue(const TBQueue<A>& q, A x) {
+[[gnu::always_inline]] inline void writeTBQueue(const TBQueue<A>& q, A x) {
     const Natural& w = qz::detail::stm::readTVarRef(q.writeCapacity());
-    if (detail::positive(w)) {
-        qz::writeTVar(q.writeCapacity(), detail::minusOne(w));
-    } else {
-        Natural r = qz::readTVar(q.readCapacity());
-        if (!detail::positive(r)) qz::retry();
-        qz::writeTVar(q.readCapacity(), Orvik::Num::Natural::naturalZero());
-        qz::writeTVar(q.writeCapacity(), detail::minusOne(r));
-    }
-    qz::writeTVar(q.writeList(), L::push(std::move(x), qz::detail::stm::readTVarRef(q.writeList())));
+    if (detail::positive(w)) return detail::spendAndPush(q, w, std::move(x));
+    const Natural& r = qz::detail::stm::readTVarRef(q.readCapacity());
+    if (!detail::positive(r)) qz::retry();
+    detail::takeOverAndPush(q, r, std::move(x));
 }
 
 // readTBQueue: the oldest value, blocking while the queue is empty. The read capacity goes up
@@ -90,22 +125,12 @@ void writeTBQueue(const TBQueue<A>& q, A x) {
 // waits on the two lists alone, and is not woken (to block again) each time another reader
 // frees a slot. The outcome is the same either way, since blocking discards the update.
 template <class A>
-A readTBQueue(const TBQueue<A>& q) {
+[[gnu::always_inline]] inline A readTBQueue(const TBQueue<A>& q) {
     const L::Front<A>& xs = qz::detail::stm::readTVarRef(q.readSide());
-    if (!xs.empty()) {
-        qz::writeTVar(q.readCapacity(), detail::plusOne(qz::detail::stm::readTVarRef(q.readCapacity())));
-        A x = xs.peek();
-        qz::writeTVar(q.readSide(), xs.rest());
-        return x;
-    }
-    L::Stack<A> ys = qz::readTVar(q.writeList());
-    if (!ys) qz::retry();
-    qz::writeTVar(q.readCapacity(), detail::plusOne(qz::detail::stm::readTVarRef(q.readCapacity())));
-    qz::writeTVar(q.writeList(), L::Stack<A>{});
-    L::Front<A> side;
-    A z = L::handOver(ys, false, side);
-    qz::writeTVar(q.readSide(), std::move(side));
-    return z;
+    if (!xs.empty()) return detail::readFront(q, xs);
+    const L::Stack<A>& back = qz::detail::stm::readTVarRef(q.writeList());
+    if (!back) qz::retry();
+    return detail::readHandOver(q, back);
 }
 template <class A>
 std::optional<A> tryReadTBQueue(const TBQueue<A>& q) {

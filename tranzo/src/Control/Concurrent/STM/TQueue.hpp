@@ -255,22 +255,37 @@ void writeTQueue(const TQueue<A>& q, A x) {
     qz::writeTVar(q.writeList(), detail::push(std::move(x), qz::readTVar(q.writeList())));
 }
 
-// readTQueue: the oldest value, blocking while the queue is empty.
+namespace detail {
+// The work of readTQueue once it knows it will not block, out of line: the checks stay small
+// enough to be inlined into the caller, so that a `retry` is thrown from the frame that catches
+// it (each frame in between is decoded twice by the unwinder). Nothing with a destructor is
+// alive where `retry` throws, for the same reason: a frame with cleanups to run makes the
+// unwinder stop there and start over.
 template <class A>
-A readTQueue(const TQueue<A>& q) {
-    const detail::Front<A>& xs = qz::detail::stm::readTVarRef(q.readSide());
-    if (!xs.empty()) {
-        A x = xs.peek();
-        qz::writeTVar(q.readSide(), xs.rest());
-        return x;
-    }
-    detail::Stack<A> ys = qz::readTVar(q.writeList());
-    if (!ys) qz::retry();
-    qz::writeTVar(q.writeList(), detail::Stack<A>{});
-    detail::Front<A> side;
-    A z = detail::handOver(ys, false, side);
+[[gnu::noinline]] A readFront(const TQueue<A>& q, const Front<A>& xs) {
+    A x = xs.peek();
+    qz::writeTVar(q.readSide(), xs.rest());
+    return x;
+}
+template <class A>
+[[gnu::noinline]] A readHandOver(const TQueue<A>& q, const Stack<A>& back) {
+    Stack<A> ys = back; // a copy: the write list is written below
+    qz::writeTVar(q.writeList(), Stack<A>{});
+    Front<A> side;
+    A z = handOver(ys, false, side);
     qz::writeTVar(q.readSide(), std::move(side));
     return z;
+}
+} // namespace detail
+
+// readTQueue: the oldest value, blocking while the queue is empty.
+template <class A>
+[[gnu::always_inline]] inline A readTQueue(const TQueue<A>& q) {
+    const detail::Front<A>& xs = qz::detail::stm::readTVarRef(q.readSide());
+    if (!xs.empty()) return detail::readFront(q, xs);
+    const detail::Stack<A>& back = qz::detail::stm::readTVarRef(q.writeList());
+    if (!back) qz::retry();
+    return detail::readHandOver(q, back);
 }
 template <class A>
 std::optional<A> tryReadTQueue(const TQueue<A>& q) {
