@@ -1,4 +1,4 @@
-// Hashes of the runtime's identifiers: threads and type representations.
+// Hashes of the runtime's identifiers: threads, unique values and type representations.
 #include "Data/Hashable.hpp"
 #include "test_util.hpp"
 
@@ -26,6 +26,17 @@ TEST(Identifiers, ThreadIdsHashByTheirNumber) {
     // Fixed for the thread's life; equal identifiers hash alike.
     EXPECT_EQ(hash(std::this_thread::get_id()), hash(self));
     EXPECT_NE(hash(other), hash(self));
+}
+
+TEST(Identifiers, UniquesHashByTheirNumber) {
+    namespace U = qz::Data::Unique;
+    const U::Unique a = U::newUnique();
+    const U::Unique b = U::newUnique();
+    EXPECT_NE(a, b);
+    EXPECT_LT(a, b); // numbered in order of creation
+    EXPECT_EQ(U::hashUnique(b), U::hashUnique(a) + 1);
+    EXPECT_EQ(hash(a), U::hashUnique(a));
+    for (Int s : {Int(0), D, Int(-1)}) EXPECT_EQ(hashWithSalt(s, b), hashInt(s, U::hashUnique(b)));
 }
 
 TEST(Identifiers, TypeRepresentationsHashByTheFirstFingerprintWord) {

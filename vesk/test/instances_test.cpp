@@ -54,7 +54,7 @@ static_assert(NFData1<Partial<Data::Functor::Const::ConstF, int>> && !NFData1<Pa
 static_assert(NFData2<Data::Functor::Const::ConstF> && NFData2<Sg::ArgF>);
 static_assert(NFData<Data::Proxy::Proxy<NoInstance>> && NFData1<Data::Proxy::ProxyF>);
 static_assert(NFData<Data::Void::Void> && NFData<Data::Version::Version> && NFData<Ratio<int>>);
-static_assert(NFData<qz::Fingerprint> && NFData<std::thread::id>);
+static_assert(NFData<qz::Fingerprint> && NFData<std::thread::id> && NFData<qz::Data::Unique::Unique>);
 static_assert(NFData<Data::Fixed::Pico> && NFData1<Data::Fixed::FixedF>);
 static_assert(NFData<Data::Typeable::SomeTypeRep> && NFData<Data::Typeable::TypeRep<Int>> && NFData<Data::Typeable::TyCon>);
 static_assert(NFData<Mo::First<int>> && !NFData<Mo::First<NoInstance>> && NFData<Mo::All>);
@@ -213,6 +213,7 @@ TEST(Instances, OpaqueValuesOnlyToWeakHeadNormalForm) {
     rnf(qz::Fingerprint{1, 2});
     rnf(std::this_thread::get_id());
     rnf(std::thread::id{});
+    rnf(qz::Data::Unique::newUnique());
     rnf(Data::Proxy::Proxy<std::string>{});
     rnf(Data::Fixed::Milli{Orvik::Num::Integer::Integer(1500)});
     liftRnf(mustNotRun, Data::Fixed::Centi{Orvik::Num::Integer::Integer(-3)});

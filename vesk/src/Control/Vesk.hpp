@@ -29,6 +29,7 @@
 #include "Data/Monoid.hpp"
 #include "Data/Ord.hpp"
 #include "Data/Proxy.hpp"
+#include "Data/Unique.hpp"
 #include "Data/Ratio.hpp"
 #include "Data/Semigroup.hpp"
 #include "Data/Tuple.hpp"
@@ -208,6 +209,8 @@ struct NFDataInstance<qz::Fingerprint> : WhnfOnly<qz::Fingerprint> {};
 // Thread identifiers: the identity only, never the thread.
 template <>
 struct NFDataInstance<std::thread::id> : WhnfOnly<std::thread::id> {};
+template <>
+struct NFDataInstance<Data::Unique::Unique> : WhnfOnly<Data::Unique::Unique> {};
 template <>
 struct NFDataInstance<Data::Monoid::All> : WhnfOnly<Data::Monoid::All> {};
 template <>

@@ -46,6 +46,7 @@
 #include "Data/Text/Internal/Lazy.hpp"
 #include "Data/Tree.hpp"
 #include "Data/Tuple.hpp"
+#include "Data/Unique.hpp"
 #include "Data/Typeable.hpp"
 #include "Data/Version.hpp"
 #include "Data/Void.hpp"
@@ -313,6 +314,7 @@ constexpr Int doubleWord(Double x) noexcept { return x == 0.0 ? 0 : std::bit_cas
 constexpr Int fingerprintWord(qz::Fingerprint f) noexcept { return static_cast<Int>(f.first); }
 // The thread's number: fixed while the thread lives, not across processes.
 inline Int threadIdWord(std::thread::id t) noexcept { return static_cast<Int>(std::hash<std::thread::id>{}(t)); }
+inline Int uniqueWord(Data::Unique::Unique u) noexcept { return Data::Unique::hashUnique(u); }
 } // namespace detail
 
 // Machine integers and words of every width, characters (the code point) and booleans.
@@ -331,6 +333,8 @@ template <>
 struct HashableInstance<qz::Fingerprint> : detail::FamilyRule<qz::Fingerprint, &detail::fingerprintWord> {};
 template <>
 struct HashableInstance<std::thread::id> : detail::FamilyRule<std::thread::id, &detail::threadIdWord> {};
+template <>
+struct HashableInstance<Data::Unique::Unique> : detail::FamilyRule<Data::Unique::Unique, &detail::uniqueWord> {};
 
 // Type representations: the first word of the type's fingerprint.
 inline Int hashTypeRep(const Data::Typeable::SomeTypeRep& r) noexcept {
