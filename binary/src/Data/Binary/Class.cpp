@@ -615,7 +615,10 @@ Put BinaryInstance<Double>::putList(const std::vector<Double>& xs) {
 }
 namespace {
 // Runs of elements decoded in batches on the stack, so that the loop keeps its state in registers.
-template <class T, bool (*Read)(const Word8*&, const Word8*, T&)>
+// Where the type has a common form of a fixed width (Normal, Width bytes), runs of it are read
+// first with the bounds checked once per batch; Read takes every other element.
+template <class T, bool (*Read)(const Word8*&, const Word8*, T&), bool (*Normal)(const Word8*, T&) = nullptr,
+          Int Width = 0>
 Int readRunBatched(const Word8*& p, const Word8* end, Int max, std::vector<T>& out) {
     constexpr Int batch = 256;
     T buf[batch];
@@ -623,6 +626,14 @@ Int readRunBatched(const Word8*& p, const Word8* end, Int max, std::vector<T>& o
     Int total = 0;
     while (total < max) {
         Int want = std::min(batch, max - total), k = 0;
+        if constexpr (Normal != nullptr) {
+            Int safe = std::min(want, static_cast<Int>(end - q) / Width);
+            while (k < safe && Normal(q, buf[k])) {
+                q += Width;
+                ++k;
+                __builtin_prefetch(q + 1024);
+            }
+        }
         while (k < want && Read(q, end, buf[k])) ++k;
         out.insert(out.end(), buf, buf + k);
         total += k;
@@ -646,26 +657,8 @@ inline bool readDoubleNormal(const Word8* q, Double& out) {
 } // namespace
 
 Int BinaryInstance<Double>::readRun(const Word8*& p, const Word8* end, Int max, std::vector<Double>& out) {
-    constexpr Int batch = 256;
-    Double buf[batch];
-    const Word8* q = p;
-    Int total = 0;
-    while (total < max) {
-        Int want = std::min(batch, max - total), k = 0;
-        // Runs of normal values (nearly every list) first, with the bounds checked once.
-        Int safe = std::min(want, static_cast<Int>(end - q) / 25);
-        while (k < safe && readDoubleNormal(q, buf[k])) {
-            q += 25;
-            ++k;
-            __builtin_prefetch(q + 1024);
-        }
-        while (k < want && readDoubleCommon(q, end, buf[k])) ++k;
-        out.insert(out.end(), buf, buf + k);
-        total += k;
-        if (k < want) break;
-    }
-    p = q;
-    return total;
+    // Normal values, nearly every list, in their 25-byte form first.
+    return readRunBatched<Double, readDoubleCommon, readDoubleNormal, 25>(p, end, max, out);
 }
 Get<Double> BinaryInstance<Double>::get() {
     static const Get<Double> general = G::fmapG<std::pair<Integer, Int>>(

@@ -971,13 +971,7 @@ void rollback(Mark m) noexcept {
 bool runOrElse(Body first, void* ctx) {
     requireActive("orElse");
     Mark m = enterScope();
-    bool done;
-    try {
-        done = first(ctx);
-    } catch (const RetrySignal&) { // thrown by a body not built by the templates
-        done = false;
-    }
-    if (!done) {
+    if (!first(ctx)) {
         rollback(m);
         return false;
     }
@@ -1012,8 +1006,6 @@ void runAtomically(Body body, void* ctx) {
                     tx.aborts = 0;
                     return;
                 }
-            } catch (const RetrySignal&) {
-                retried = true;
             } catch (const ConflictSignal&) {
             }
             tx.active = false;

@@ -348,11 +348,6 @@ TVar<T> newTVarIO(T x) {
     return newTVar<T>(std::move(x));
 }
 
-// readTVar: the variable's value as this transaction sees it.
-template <class T>
-T readTVar(const TVar<T>& v) {
-    return static_cast<const detail::stm::Box<T>&>(detail::stm::readBox(v.cell())).value;
-}
 namespace detail::stm {
 // The variable's value as the running transaction sees it, without a copy: for structures
 // that build a new value out of the old one. The reference stays valid until the transaction
@@ -362,6 +357,11 @@ const T& readTVarRef(const TVar<T>& v) {
     return static_cast<const Box<T>&>(readBox(v.cell())).value;
 }
 } // namespace detail::stm
+// readTVar: the variable's value as this transaction sees it.
+template <class T>
+T readTVar(const TVar<T>& v) {
+    return detail::stm::readTVarRef(v);
+}
 
 // writeTVar: the new value becomes visible to others when the transaction commits.
 template <class T>
