@@ -81,15 +81,8 @@ struct TakeMore {
             return Partial{TakeMore{n, have2, acc.add(std::move(*c)), take(o, k)}};
         }
         if (have == 0) return take(o, k)(c->unsafeSlice(0, m), c->unsafeSlice(m, c->size() - m));
-        ByteString bytes = qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(n), [&](Word8* p) {
-            acc.forEach([&p](const ByteString& a) {
-                if (a.empty()) return;
-                std::memcpy(p, a.data(), a.size());
-                p += a.size();
-            });
-            std::memcpy(p, c->data(), m);
-        });
-        return take(o, k)(std::move(bytes), c->unsafeSlice(m, c->size() - m));
+        const ByteString head = c->unsafeSlice(0, m);
+        return take(o, k)(concatPieces(acc, &head), c->unsafeSlice(m, c->size() - m));
     }
 };
 } // namespace
