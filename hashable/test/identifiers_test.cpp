@@ -1,4 +1,5 @@
-// Hashes of the runtime's identifiers: threads, unique values and type representations.
+// Hashes of the runtime's identifiers: threads, unique values, stable names and type
+// representations.
 #include "Data/Hashable.hpp"
 #include "test_util.hpp"
 
@@ -37,6 +38,15 @@ TEST(Identifiers, UniquesHashByTheirNumber) {
     EXPECT_EQ(U::hashUnique(b), U::hashUnique(a) + 1);
     EXPECT_EQ(hash(a), U::hashUnique(a));
     for (Int s : {Int(0), D, Int(-1)}) EXPECT_EQ(hashWithSalt(s, b), hashInt(s, U::hashUnique(b)));
+}
+
+TEST(Identifiers, StableNamesHashByTheirNumber) {
+    namespace SN = qz::System::Mem::StableName;
+    std::string x = "x";
+    const SN::StableName<std::string> n = SN::makeStableName(x);
+    EXPECT_EQ(hash(n), SN::hashStableName(n));
+    EXPECT_EQ(hash(SN::makeStableName(x)), hash(n));
+    for (Int s : {Int(0), D, Int(-1)}) EXPECT_EQ(hashWithSalt(s, n), hashInt(s, SN::hashStableName(n)));
 }
 
 TEST(Identifiers, TypeRepresentationsHashByTheFirstFingerprintWord) {

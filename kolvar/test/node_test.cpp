@@ -209,3 +209,47 @@ TEST(Nodes, WalksCopeWithChainsDeeperThanTheHash) {
     EXPECT_EQ(qz::Data::HashMap::Internal::compare(chain, chain), EQ);
     EXPECT_TRUE(kt::isValid(chain));
 }
+
+TEST(Nodes, LookupsPassEmptyChildrenOfBuiltBranches) {
+    // The building forms accept Empty children; a lookup that meets one finds nothing, and the
+    // branches below a branch holding one are walked as usual.
+    M inner = M::BitmapIndexed(0x6, Arr::pair(leafOf(1, 0x21, 10), leafOf(2, 0x41, 20)));
+    M holey = M::BitmapIndexed(0x3, Arr::pair(M(), inner));
+    Arr::MArray<M> kids(32);
+    for (Int i = 0; i < 32; ++i) kids.set(i, i == 3 ? M() : leafOf(100 + i, static_cast<Word>(i), i));
+    M full = M::Full(kids.freeze());
+    M top = M::Full([&] {
+        Arr::MArray<M> ks(32);
+        for (Int i = 0; i < 32; ++i) ks.set(i, i == 1 ? holey : M());
+        return ks.freeze();
+    }());
+
+    struct Case {
+        const char* what;
+        M map;
+        CKey key;
+        std::optional<Int> expect;
+    };
+    const Case cases[] = {
+        {"BitmapIndexed: the Empty slot", holey, CKey{9, 0x20}, std::nullopt},
+        {"BitmapIndexed: below the Empty slot's sibling", holey, CKey{2, 0x41}, 20},
+        {"BitmapIndexed: an absent slot of the branch below", holey, CKey{9, 0x61}, std::nullopt},
+        {"Full: the Empty slot", full, CKey{9, 3}, std::nullopt},
+        {"Full: another slot", full, CKey{105, 5}, 5},
+        {"Full above a branch with an Empty child", top, CKey{1, 0x21 << 5 | 1}, std::nullopt},
+        {"Full: an Empty slot at the top", top, CKey{9, 2}, std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lookup(c.key, c.map), c.expect) << c.what;
+
+    // Copies made by the operations keep the Empty child and stay safe to search.
+    M grown = insert(CKey{3, 0x61}, Int{30}, holey);
+    EXPECT_EQ(lookup(CKey{9, 0x20}, grown), std::nullopt);
+    EXPECT_EQ(lookup(CKey{3, 0x61}, grown), 30);
+    M mapped = map([](Int v) { return v + 1; }, holey);
+    EXPECT_EQ(lookup(CKey{9, 0x20}, mapped), std::nullopt);
+    EXPECT_EQ(lookup(CKey{1, 0x21}, mapped), 11);
+    M joined = union_(holey, insert(CKey{4, 0x22}, Int{40}, M()));
+    EXPECT_EQ(lookup(CKey{9, 0x20}, joined), std::nullopt);
+    EXPECT_EQ(lookup(CKey{4, 0x22}, joined), 40);
+    EXPECT_EQ(lookup(CKey{9, 0x20}, adjust([](Int v) { return v * 2; }, CKey{1, 0x21}, holey)), std::nullopt);
+}

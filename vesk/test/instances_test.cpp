@@ -55,6 +55,8 @@ static_assert(NFData2<Data::Functor::Const::ConstF> && NFData2<Sg::ArgF>);
 static_assert(NFData<Data::Proxy::Proxy<NoInstance>> && NFData1<Data::Proxy::ProxyF>);
 static_assert(NFData<Data::Void::Void> && NFData<Data::Version::Version> && NFData<Ratio<int>>);
 static_assert(NFData<qz::Fingerprint> && NFData<std::thread::id> && NFData<qz::Data::Unique::Unique>);
+static_assert(NFData<qz::System::Mem::StableName::StableName<NoInstance>> &&
+              NFData1<qz::System::Mem::StableName::StableNameF>);
 static_assert(NFData<Data::Fixed::Pico> && NFData1<Data::Fixed::FixedF>);
 static_assert(NFData<Data::Typeable::SomeTypeRep> && NFData<Data::Typeable::TypeRep<Int>> && NFData<Data::Typeable::TyCon>);
 static_assert(NFData<Mo::First<int>> && !NFData<Mo::First<NoInstance>> && NFData<Mo::All>);
@@ -214,6 +216,7 @@ TEST(Instances, OpaqueValuesOnlyToWeakHeadNormalForm) {
     rnf(std::this_thread::get_id());
     rnf(std::thread::id{});
     rnf(qz::Data::Unique::newUnique());
+    rnf(qz::System::Mem::StableName::makeStableName(mustNotRun));
     rnf(Data::Proxy::Proxy<std::string>{});
     rnf(Data::Fixed::Milli{Orvik::Num::Integer::Integer(1500)});
     liftRnf(mustNotRun, Data::Fixed::Centi{Orvik::Num::Integer::Integer(-3)});

@@ -30,6 +30,7 @@
 #include "Data/Ord.hpp"
 #include "Data/Proxy.hpp"
 #include "Data/Unique.hpp"
+#include "System/Mem/StableName.hpp"
 #include "Data/Ratio.hpp"
 #include "Data/Semigroup.hpp"
 #include "Data/Tuple.hpp"
@@ -211,6 +212,8 @@ template <>
 struct NFDataInstance<std::thread::id> : WhnfOnly<std::thread::id> {};
 template <>
 struct NFDataInstance<Data::Unique::Unique> : WhnfOnly<Data::Unique::Unique> {};
+template <class A>
+struct NFDataInstance<System::Mem::StableName::StableName<A>> : WhnfOnly<System::Mem::StableName::StableName<A>> {};
 template <>
 struct NFDataInstance<Data::Monoid::All> : WhnfOnly<Data::Monoid::All> {};
 template <>
@@ -232,6 +235,8 @@ template <>
 struct NFData1Instance<IORefF> : WhnfOnly1<IORefF> {};
 template <>
 struct NFData1Instance<MVarF> : WhnfOnly1<MVarF> {};
+template <>
+struct NFData1Instance<System::Mem::StableName::StableNameF> : WhnfOnly1<System::Mem::StableName::StableNameF> {};
 
 // ---------------------------------------------------------------------------------------------
 // Deferred values and containers.

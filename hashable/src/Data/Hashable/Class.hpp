@@ -47,6 +47,7 @@
 #include "Data/Tree.hpp"
 #include "Data/Tuple.hpp"
 #include "Data/Unique.hpp"
+#include "System/Mem/StableName.hpp"
 #include "Data/Typeable.hpp"
 #include "Data/Version.hpp"
 #include "Data/Void.hpp"
@@ -335,6 +336,14 @@ template <>
 struct HashableInstance<std::thread::id> : detail::FamilyRule<std::thread::id, &detail::threadIdWord> {};
 template <>
 struct HashableInstance<Data::Unique::Unique> : detail::FamilyRule<Data::Unique::Unique, &detail::uniqueWord> {};
+// Stable names: the runtime's number for the name (taken by reference: a copy would count
+// one more holder).
+template <class A>
+struct HashableInstance<System::Mem::StableName::StableName<A>> {
+    using N = System::Mem::StableName::StableName<A>;
+    static Int hash(const N& x) noexcept { return System::Mem::StableName::hashStableName(x); }
+    static Int hashWithSalt(Int salt, const N& x) noexcept { return hashInt(salt, hash(x)); }
+};
 
 // Type representations: the first word of the type's fingerprint.
 inline Int hashTypeRep(const Data::Typeable::SomeTypeRep& r) noexcept {

@@ -50,6 +50,7 @@ void copyRetained(Node* const* from, Node** to, Int n) noexcept {
 Branch* branchReplace(const Branch* src, Int i) {
     Int w = src->width;
     Branch* r = allocBranch(src->tag, src->bitmap, w);
+    r->holes = src->holes;
     copyRetained(src->kids(), r->kids(), i);
     r->kids()[i] = nullptr;
     copyRetained(src->kids() + i + 1, r->kids() + i + 1, w - i - 1);
@@ -59,6 +60,7 @@ Branch* branchReplace(const Branch* src, Int i) {
 Branch* branchInsert(const Branch* src, Int i, Bitmap b) {
     Int w = src->width;
     Branch* r = allocBranch(branchTag(b), b, w + 1);
+    r->holes = src->holes;
     copyRetained(src->kids(), r->kids(), i);
     r->kids()[i] = nullptr;
     copyRetained(src->kids() + i, r->kids() + i + 1, w - i);
@@ -68,6 +70,7 @@ Branch* branchInsert(const Branch* src, Int i, Bitmap b) {
 Branch* branchRemove(const Branch* src, Int i, Bitmap b) {
     Int w = src->width;
     Branch* r = allocBranch(Tag::BitmapIndexed, b, w - 1);
+    r->holes = src->holes;
     copyRetained(src->kids(), r->kids(), i);
     copyRetained(src->kids() + i + 1, r->kids() + i, w - i - 1);
     return r;
@@ -76,6 +79,7 @@ Branch* branchRemove(const Branch* src, Int i, Bitmap b) {
 Branch* branchInsertOwned(Branch* src, Int i, Bitmap b) {
     Int w = src->width;
     Branch* r = allocBranch(branchTag(b), b, w + 1);
+    r->holes = src->holes;
     std::memcpy(r->kids(), src->kids(), static_cast<std::size_t>(i) * sizeof(Node*));
     r->kids()[i] = nullptr;
     std::memcpy(r->kids() + i + 1, src->kids() + i, static_cast<std::size_t>(w - i) * sizeof(Node*));

@@ -124,10 +124,17 @@ namespace detail {
 
 struct Node : RcObject {
     Tag tag;
-    std::uint8_t spare = 0;
+    // Set on a branch that may have an Empty child. The operations never leave one, but the
+    // building forms of the constructors can make one, and copies and mappings of such a
+    // branch keep the flag. Lookups index only branches without it.
+    std::uint8_t holes = 0;
     std::uint16_t width = 0; // children of a branch
     explicit Node(Tag t) noexcept : tag(t) {}
 };
+// The tag and the flag side by side, in one word: a lookup tests both with one instruction.
+inline unsigned kindOf(const Node* t) noexcept {
+    return static_cast<unsigned>(t->tag) | static_cast<unsigned>(t->holes) << 8;
+}
 
 // BitmapIndexed and Full: the child pointers follow the header in the same allocation. A
 // Full node carries fullBitmap so that both kinds read alike.
@@ -186,15 +193,29 @@ inline Int popCount(Word x) noexcept {
 }
 // The processor's own count, for code that has checked that the processor has the
 // instruction. Written out so that such code can be inlined into callers compiled without
-// -mpopcnt; the result register is cleared first, which also ends the instruction's false
-// dependency on it on some processors.
+// -mpopcnt; counting in place leaves no false dependency on an unrelated register.
 inline Int hwPopCount(Word x) noexcept {
 #if defined(__x86_64__)
-    Word r = 0;
-    __asm__("popcntq %1, %0" : "+r"(r) : "rm"(x));
-    return static_cast<Int>(r);
+    __asm__("popcntq %0, %0" : "+r"(x));
+    return static_cast<Int>(x);
 #else
     return __builtin_popcountll(x);
+#endif
+}
+// A lookup's slot test and child index in one shift. x, a branch's bitmap, is shifted left by
+// 63 - slot, where slot is the low five bits of the level's hash bits and q is their
+// complement (taken after shifting, so that a level past the hash's end sees zeros). The
+// slot's bit lands on top, so the sign says whether the slot is taken, and the set bits left
+// are the taken slots up to it: one more than the child's index.
+inline bool slotToTop(Word& x, Word q) noexcept {
+#if defined(__x86_64__)
+    // The shift counts modulo 64, so forcing bit 5 is all it takes to add 32.
+    bool taken;
+    __asm__("shlq %%cl, %0" : "+r"(x), "=@ccs"(taken) : "c"(q | 32));
+    return taken;
+#else
+    x <<= (q & 31) | 32;
+    return (x >> 63) != 0;
 #endif
 }
 // Hash bits from s upward; a malformed trie deeper than the hash wraps around.
@@ -453,7 +474,10 @@ private:
         detail::Branch* r = detail::allocBranch(t, b, n);
         HashMap out = adopt(r);
         for (Int i = 0; i < n; ++i) r->kids()[i] = nullptr;
-        for (Int i = 0; i < n; ++i) r->kids()[i] = HashMap(children[i]).release();
+        for (Int i = 0; i < n; ++i) {
+            r->kids()[i] = HashMap(children[i]).release();
+            if (!r->kids()[i]) r->holes = 1;
+        }
         return out;
     }
     Node* p_ = nullptr;
@@ -535,11 +559,13 @@ struct Ops {
 
     static Map withReplaced(const Branch* b, Int i, Map x) {
         Branch* r = branchReplace(b, i);
+        if (!x.node()) r->holes = 1;
         r->kids()[i] = x.release();
         return Map::adopt(r);
     }
     static Map withInserted(const Branch* b, Int i, Map x, Bitmap nb) {
         Branch* r = branchInsert(b, i, nb);
+        if (!x.node()) r->holes = 1;
         r->kids()[i] = x.release();
         return Map::adopt(r);
     }
@@ -582,42 +608,62 @@ struct Ops {
         const P* pair = nullptr;
         Int position = 0;
     };
-    // The walk below a node at shift s. The hash is consumed 5 bits at a time by shifting
-    // (a constant shift is cheaper than one by a variable amount on every level). Where the
-    // processor counts bits in one instruction, the copy of the walk that uses it is taken.
+    // The walk below a node at shift s. Successive lookups overlap in the processor only as
+    // far as their instructions fit in its window, so every level is kept to a few
+    // instructions: Full nodes (the top of a large map) index by the hash bits directly;
+    // below them one shift tests the slot and yields the child's index (slotToTop), and the
+    // branch kinds are told from the rest by their even tags. A branch that may hold an Empty
+    // child stops both loops and is passed with one careful step. Where the processor counts
+    // bits in one instruction, the copy of the walk that uses it is taken.
+    static_assert((static_cast<int>(Tag::Full) & 1) == 0 && (static_cast<int>(Tag::BitmapIndexed) & 1) == 0 &&
+                  (static_cast<int>(Tag::Leaf) & 1) && (static_cast<int>(Tag::Collision) & 1) &&
+                  (static_cast<int>(Tag::Empty) & 1));
+    template <bool HwPop>
+    static const Node* childAt(const Branch* b, Word x) noexcept {
+        Word n;
+        if constexpr (HwPop) n = static_cast<Word>(hwPopCount(x));
+        else n = static_cast<Word>(popCount(x));
+        return b->kids()[n - 1];
+    }
     template <bool HwPop>
     [[gnu::always_inline]] static inline Found walk(const Node* t, Hash h, const K& k, Int s) {
         Word r = detail::shiftR(h, s);
-        while (t) {
-            Tag tag = t->tag;
-            if (tag == Tag::Full) {
+        unsigned kind;
+        for (;;) {
+            if (!t) return {};
+            // One load of the tag and the flag per level; the exit below reuses it.
+            kind = kindOf(t);
+            while (kind == static_cast<unsigned>(Tag::Full)) {
                 t = asBranch(t)->kids()[r & subkeyMask];
                 r >>= bitsPerSubkey;
-                continue;
+                kind = kindOf(t);
             }
-            if (tag == Tag::BitmapIndexed) {
+            while (!(kind & 0x101u)) {
                 const Branch* b = asBranch(t);
-                Bitmap m = Bitmap(1) << (r & subkeyMask);
-                if (!(b->bitmap & m)) return {};
-                Bitmap below = b->bitmap & (m - 1);
-                if constexpr (HwPop) t = b->kids()[hwPopCount(below)];
-                else t = b->kids()[popCount(below)];
+                Word x = b->bitmap;
+                if (!slotToTop(x, ~r)) return {};
+                t = childAt<HwPop>(b, x);
                 r >>= bitsPerSubkey;
-                continue;
+                kind = kindOf(t);
             }
-            if (tag == Tag::Leaf) {
-                const LeafN* l = asLeaf(t);
-                if (l->hash == h && k == l->pair.key) return {&l->pair, -1};
-                return {};
-            }
-            if (tag == Tag::Collision) {
-                const CollN* c = asColl(t);
-                if (c->hash != h) return {};
-                const Pairs& ps = c->pairs;
-                for (Int i = 0, n = ps.size(); i < n; ++i)
-                    if (k == ps[i].key) return {&ps[i], i};
-            }
+            if (!(kind >> 8)) break;
+            const Branch* b = asBranch(t);
+            Word x = t->tag == Tag::Full ? fullBitmap : b->bitmap;
+            if (!slotToTop(x, ~r)) return {};
+            t = childAt<HwPop>(b, x);
+            r >>= bitsPerSubkey;
+        }
+        if (kind == static_cast<unsigned>(Tag::Leaf)) {
+            const LeafN* l = asLeaf(t);
+            if (l->hash == h && k == l->pair.key) return {&l->pair, -1};
             return {};
+        }
+        if (kind == static_cast<unsigned>(Tag::Collision)) {
+            const CollN* c = asColl(t);
+            if (c->hash != h) return {};
+            const Pairs& ps = c->pairs;
+            for (Int i = 0, n = ps.size(); i < n; ++i)
+                if (k == ps[i].key) return {&ps[i], i};
         }
         return {};
     }
@@ -630,7 +676,9 @@ struct Ops {
         return walk<false>(t, h, k, s);
     }
 #else
-    static Found find(const Node* t, Hash h, const K& k, Int s = 0) { return walk<false>(t, h, k, s); }
+    [[gnu::always_inline]] static inline Found find(const Node* t, Hash h, const K& k, Int s = 0) {
+        return walk<false>(t, h, k, s);
+    }
 #endif
 
     // ------------------------------------------------------------------------------------
@@ -1810,6 +1858,7 @@ struct UnionOps {
             bool full = l->tag == Tag::Full || r->tag == Tag::Full || b == fullBitmap;
             Int n = popCount(b);
             Branch* out = allocBranch(full ? Tag::Full : Tag::BitmapIndexed, full ? fullBitmap : b, n);
+            out->holes = bl->holes | br->holes;
             for (Int j = 0; j < n; ++j) out->kids()[j] = nullptr;
             Map result = Map::adopt(out);
             Int i = 0, il = 0, ir = 0;
@@ -1893,6 +1942,7 @@ Node* mapNodeImpl(const Node* t, F& f) {
     default: {
         const Branch* b = O::asBranch(t);
         Branch* r = allocBranch(t->tag, b->bitmap, b->width);
+        r->holes = b->holes;
         HashMap<K, W> guard = HashMap<K, W>::adopt(r);
         for (Int i = 0; i < b->width; ++i) r->kids()[i] = nullptr;
         for (Int i = 0; i < b->width; ++i) r->kids()[i] = mapNodeImpl<K, V, W>(b->kids()[i], f);
