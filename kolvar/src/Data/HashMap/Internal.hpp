@@ -618,12 +618,18 @@ struct Ops {
     static_assert((static_cast<int>(Tag::Full) & 1) == 0 && (static_cast<int>(Tag::BitmapIndexed) & 1) == 0 &&
                   (static_cast<int>(Tag::Leaf) & 1) && (static_cast<int>(Tag::Collision) & 1) &&
                   (static_cast<int>(Tag::Empty) & 1));
+    // One level down a branch, or false when the slot is not taken.
     template <bool HwPop>
-    static const Node* childAt(const Branch* b, Word x) noexcept {
+    [[gnu::always_inline]] static inline bool descend(const Node*& t, Word& r) noexcept {
+        const Branch* b = asBranch(t);
+        Word x = b->bitmap;
+        if (!slotToTop(x, ~r)) return false;
         Word n;
         if constexpr (HwPop) n = static_cast<Word>(hwPopCount(x));
         else n = static_cast<Word>(popCount(x));
-        return b->kids()[n - 1];
+        t = b->kids()[n - 1];
+        r >>= bitsPerSubkey;
+        return true;
     }
     template <bool HwPop>
     [[gnu::always_inline]] static inline Found walk(const Node* t, Hash h, const K& k, Int s) {
@@ -639,19 +645,11 @@ struct Ops {
                 kind = kindOf(t);
             }
             while (!(kind & 0x101u)) {
-                const Branch* b = asBranch(t);
-                Word x = b->bitmap;
-                if (!slotToTop(x, ~r)) return {};
-                t = childAt<HwPop>(b, x);
-                r >>= bitsPerSubkey;
+                if (!descend<HwPop>(t, r)) return {};
                 kind = kindOf(t);
             }
             if (!(kind >> 8)) break;
-            const Branch* b = asBranch(t);
-            Word x = t->tag == Tag::Full ? fullBitmap : b->bitmap;
-            if (!slotToTop(x, ~r)) return {};
-            t = childAt<HwPop>(b, x);
-            r >>= bitsPerSubkey;
+            if (!descend<HwPop>(t, r)) return {};
         }
         if (kind == static_cast<unsigned>(Tag::Leaf)) {
             const LeafN* l = asLeaf(t);
