@@ -2,7 +2,9 @@
 // folds and list conversions.
 #include "fixtures.hpp"
 
+#include <deque>
 #include <functional>
+#include <list>
 #include <string>
 
 using namespace qz;
@@ -78,6 +80,58 @@ TEST(FromList, IntKeysAtScale) {
     EXPECT_EQ(size(m), 5000);
     EXPECT_TRUE(kt::isValid(m));
     for (const auto& [key, v] : xs) EXPECT_EQ(lookup(key, m), v);
+}
+
+TEST(FromList, LongListsBuildWhatTheFoldBuilds) {
+    // Long lists are inserted in another order than the list's own. The map, the key object
+    // kept for a repeated key, every combination and the comparisons made must be the fold's.
+    using LM = HashMap<LogKey, std::string>;
+    std::vector<std::pair<LogKey, std::string>> xs;
+    Word seed = 7;
+    auto next = [&seed] {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return seed >> 11;
+    };
+    for (Int i = 0; i < 3000; ++i) {
+        Int id = static_cast<Int>(next() % 1200); // most keys come more than once
+        Word h = (static_cast<Word>(id / 3) * 0x9E3779B97F4A7C15ULL) ^ 0x5; // three keys per hash
+        xs.push_back({LogKey{id, h, i}, std::to_string(i)});
+    }
+    auto f = [](const LogKey& key, const std::string& nw, const std::string& old) {
+        return old + "," + std::to_string(key.tag) + ":" + nw;
+    };
+    auto sortedLog = [] {
+        auto log = kt::eqLog();
+        std::sort(log.begin(), log.end());
+        kt::eqLog().clear();
+        return log;
+    };
+    auto same = [](const LM& a, const LM& b) {
+        auto pa = toList(a), pb = toList(b);
+        if (pa.size() != pb.size() || !equalKeys(a, b)) return false;
+        for (std::size_t i = 0; i < pa.size(); ++i)
+            if (pa[i].first.tag != pb[i].first.tag || pa[i].second != pb[i].second) return false;
+        return true;
+    };
+
+    kt::eqLog().clear();
+    LM fold, foldWith;
+    for (const auto& [key, v] : xs) fold = unsafeInsert(key, v, std::move(fold));
+    auto foldLog = sortedLog();
+    for (const auto& [key, v] : xs) foldWith = unsafeInsertWithKey(f, key, v, std::move(foldWith));
+    auto foldWithLog = sortedLog();
+
+    LM built = fromList(xs);
+    EXPECT_EQ(sortedLog(), foldLog);
+    LM builtWith = fromListWithKey(f, xs);
+    EXPECT_EQ(sortedLog(), foldWithLog);
+    EXPECT_TRUE(same(built, fold));
+    EXPECT_TRUE(same(builtWith, foldWith));
+    EXPECT_TRUE(kt::isValid(built));
+    // A range that can be indexed but is not contiguous, and one that can only be walked.
+    EXPECT_TRUE(same(fromList(std::deque<std::pair<LogKey, std::string>>(xs.begin(), xs.end())), fold));
+    EXPECT_TRUE(same(fromList(std::list<std::pair<LogKey, std::string>>(xs.begin(), xs.end())), fold));
+    kt::eqLog().clear();
 }
 
 TEST(MapKeys, LastInTraversalOrderWins) {

@@ -87,6 +87,27 @@ Branch* branchInsertOwned(Branch* src, Int i, Bitmap b) {
     return r;
 }
 
+void sortInTrieOrder(std::vector<HashedAt>& xs) {
+    // A least-significant-digit radix sort, two slices (1024 buckets) per pass, over as many
+    // slices as a trie of this size has levels, and one more: below that, subtrees hold a
+    // pair or two and their order no longer matters. Each pass is stable.
+    const std::size_t n = xs.size();
+    int slices = 2;
+    for (std::size_t reach = 32; reach < n && slices < 13; reach *= 32) ++slices;
+    auto slice = [](Hash h, int i) -> std::size_t { return i < 13 ? (h >> (5 * i)) & subkeyMask : 0; };
+    std::vector<HashedAt> tmp(n);
+    std::vector<std::size_t> start(1024);
+    for (int lo = (slices - 1) & ~1; lo >= 0; lo -= 2) {
+        auto digit = [&](Hash h) { return slice(h, lo) << 5 | slice(h, lo + 1); };
+        std::fill(start.begin(), start.end(), 0);
+        for (const HashedAt& x : xs) ++start[digit(x.hash)];
+        std::size_t sum = 0;
+        for (std::size_t& c : start) sum += std::exchange(c, sum);
+        for (const HashedAt& x : xs) tmp[start[digit(x.hash)]++] = x;
+        xs.swap(tmp);
+    }
+}
+
 void wrongNode(const char* accessor, Tag t) {
     error(std::string("Data.HashMap.Internal.") + accessor + ": not defined for a " + tagName(t) + " node");
 }

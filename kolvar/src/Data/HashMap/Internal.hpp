@@ -46,6 +46,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -175,6 +176,16 @@ Branch* branchRemove(const Branch* src, Int i, Bitmap b);
 // The same for a branch nothing else holds: its children move over without being retained and
 // its memory is freed.
 Branch* branchInsertOwned(Branch* src, Int i, Bitmap b) noexcept(false);
+
+// A hash and the position of its pair in a list being built into a map.
+struct HashedAt {
+    Hash hash;
+    std::size_t at;
+};
+// Sorts the pairs stably by the slices of the trie's top levels, least significant slice
+// first: the order in which the map's nodes are laid out. Pairs with equal hashes keep their
+// order, so inserting in this order builds the same map as inserting in list order.
+void sortInTrieOrder(std::vector<HashedAt>& xs);
 
 [[noreturn]] void wrongNode(const char* accessor, Tag t);
 [[noreturn]] void badBuild(const char* what, Int a, Int b);
@@ -1886,18 +1897,55 @@ HashMap<K, V> union_(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
 // ---------------------------------------------------------------------------------------------
 // Construction, key mapping, filtering and traversal
 
+namespace detail {
+// The in-place fold behind fromList and its variants: insert(m, h, k, v) for each pair. A
+// long list that can be indexed is inserted in trie order (hashing each key once): every
+// subtree is then built in one go, its nodes near one another in memory, which makes the
+// building several times faster and later lookups faster too. The result is the same map:
+// keys are compared only with keys of equal hash, and those keep their list order.
+template <class K, class V, class R, class Ins>
+HashMap<K, V> buildInPlace(R&& xs, Ins insert) {
+    HashMap<K, V> m;
+    constexpr std::size_t kOrderedFrom = 1024;
+    if constexpr (std::ranges::random_access_range<R> && std::ranges::sized_range<R>) {
+        const std::size_t n = std::ranges::size(xs);
+        if (n >= kOrderedFrom) {
+            std::vector<HashedAt> order(n);
+            for (std::size_t i = 0; i < n; ++i) order[i] = {Internal::hash<K>(std::get<0>(xs[i])), i};
+            sortInTrieOrder(order);
+            for (std::size_t i = 0; i < n; ++i) {
+                // The pairs are now read out of order: fetch ahead of the insertions.
+                if constexpr (std::ranges::contiguous_range<R>) {
+                    constexpr std::size_t kAhead = 16;
+                    if (i + kAhead < n) __builtin_prefetch(std::ranges::data(xs) + order[i + kAhead].at);
+                }
+                auto&& [k, v] = xs[order[i].at];
+                m = insert(std::move(m), order[i].hash, K(k), V(v));
+            }
+            return m;
+        }
+    }
+    for (auto&& e : xs) {
+        auto&& [k, v] = e;
+        K key(k);
+        Hash h = Internal::hash(key);
+        m = insert(std::move(m), h, std::move(key), V(v));
+    }
+    return m;
+}
+} // namespace detail
+
 // fromList xs: the later of two pairs with equal keys wins. The map is built in place.
 template <class R>
 auto fromList(R&& xs) {
     using E = std::remove_cvref_t<decltype(*std::begin(xs))>;
     using K = std::remove_cvref_t<std::tuple_element_t<0, E>>;
     using V = std::remove_cvref_t<std::tuple_element_t<1, E>>;
-    HashMap<K, V> m;
-    for (auto&& e : xs) {
-        auto&& [k, v] = e;
-        m = unsafeInsert(K(k), V(v), std::move(m));
-    }
-    return m;
+    using O = detail::Ops<K, V>;
+    return detail::buildInPlace<K, V>(std::forward<R>(xs), [](HashMap<K, V>&& m, Hash h, K k, V v) {
+        typename O::KeepNew pol{v};
+        return O::unsafeGen(std::move(m), h, k, pol, 0);
+    });
 }
 // fromListWithKey f xs: a key met again gets f(k, new, stored).
 template <class R, class F>
@@ -1905,12 +1953,11 @@ auto fromListWithKey(F&& f, R&& xs) {
     using E = std::remove_cvref_t<decltype(*std::begin(xs))>;
     using K = std::remove_cvref_t<std::tuple_element_t<0, E>>;
     using V = std::remove_cvref_t<std::tuple_element_t<1, E>>;
-    HashMap<K, V> m;
-    for (auto&& e : xs) {
-        auto&& [k, v] = e;
-        m = unsafeInsertWithKey(f, K(k), V(v), std::move(m));
-    }
-    return m;
+    using O = detail::Ops<K, V>;
+    return detail::buildInPlace<K, V>(std::forward<R>(xs), [&f](HashMap<K, V>&& m, Hash h, K k, V v) {
+        typename O::template Combine<std::remove_reference_t<F>> pol{v, f};
+        return O::unsafeGen(std::move(m), h, k, pol, 0);
+    });
 }
 // fromListWith f xs: a key met again gets f(new, stored).
 template <class R, class F>
