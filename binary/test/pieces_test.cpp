@@ -279,3 +279,62 @@ TEST(FeedingInPieces, ZeroWidthElementsAfterAPieceBoundary) {
 }
 
 } // namespace
+
+namespace {
+
+// A value whose count is negative fails as soon as its count has come, whatever is fed after
+// it and however the input is cut; a value merely cut short waits for more.
+TEST(FeedingInPieces, DoubleListFailsWhereTheCountShowsIt) {
+    const Bytes bad = cat({{1, 1}, count(-3)}); // a big-form mantissa of -3 bytes
+    const Bytes input = cat({count(3), enc(1.5), bad, Bytes(30, 0x11)});
+    auto o = decodeLongAllWays(C::get<std::vector<double>>(), input);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.offset, 8 + 25 + 10);
+    EXPECT_EQ(o.message, "negative count: -3");
+    EXPECT_EQ(o.rest, Bytes(30, 0x11));
+    for (bool moved : {false, true}) {
+        // The piece ends just after the count: no more input is needed to know.
+        G::Decoder<std::vector<double>> d = G::runGetIncremental(C::get<std::vector<double>>());
+        const ByteString first(input.data(), 8 + 25 + 10);
+        d = moved ? G::pushChunk(std::move(d), first) : G::pushChunk(d, first);
+        ASSERT_TRUE(d.isFail());
+        EXPECT_EQ(d.fail().offset, 8 + 25 + 10);
+        EXPECT_EQ(d.fail().message, "negative count: -3");
+        // One byte short of the count: only more input can tell.
+        G::Decoder<std::vector<double>> e = G::runGetIncremental(C::get<std::vector<double>>());
+        const ByteString shorter(input.data(), 8 + 25 + 9);
+        e = moved ? G::pushChunk(std::move(e), shorter) : G::pushChunk(e, shorter);
+        EXPECT_TRUE(e.isPartial());
+    }
+}
+
+// The end of input given to a paused list through one copy leaves the state it was given to
+// able to go on, also when that state is later fed as the only holder, more than once.
+TEST(FeedingInPieces, EndOfInputThenMoreInputByMove) {
+    using V = std::vector<double>;
+    V xs;
+    for (int j = 0; j < 40; ++j) xs.push_back(j % 4 == 0 ? 0.0 : j * 0.75 - 9);
+    const Bytes b = enc(xs);
+    const std::vector<std::size_t> cuts{8 + 30, 8 + 200, 8 + 451, b.size()};
+    G::Decoder<V> d = G::runGetIncremental(C::get<V>());
+    std::size_t at = 0;
+    for (std::size_t cut : cuts) {
+        ASSERT_TRUE(d.isPartial());
+        d = G::pushChunk(std::move(d), ByteString(b.data() + at, cut - at));
+        at = cut;
+        if (at == b.size()) break;
+        // Ended here: the failure a whole run of these bytes gives, asked for twice.
+        const Outcome<V> w = whole(C::get<V>(), Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(at)));
+        for (int round = 0; round < 2; ++round) {
+            G::Decoder<V> e = G::pushEndOfInput(d);
+            ASSERT_TRUE(e.isFail());
+            EXPECT_EQ(e.fail().offset, w.offset);
+            EXPECT_EQ(e.fail().message, w.message);
+        }
+    }
+    ASSERT_TRUE(d.isDone());
+    EXPECT_TRUE(d.done().value == xs);
+    EXPECT_EQ(d.done().offset, static_cast<Int64>(b.size()));
+}
+
+} // namespace

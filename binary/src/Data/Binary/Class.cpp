@@ -17,11 +17,20 @@ std::string zeroWidthCountMessage(Int n) {
     return "count of elements that occupy no input too large: " + std::to_string(n);
 }
 namespace detail {
-ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n) {
-    return qz::Data::ByteString::unsafeCreate(a.size() + n, [&](Word8* p) {
+ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n, qz::Rc<qz::Data::ByteString::Storage>* scratch) {
+    auto fill = [&](Word8* p) {
         if (!a.empty()) std::memcpy(p, a.data(), a.size());
         if (n > 0) std::memcpy(p + a.size(), b.data(), n);
-    });
+    };
+    const std::size_t size = a.size() + n;
+    if (!scratch) return qz::Data::ByteString::unsafeCreate(size, fill);
+    // Rewritten only when no byte string views it (a view would see its bytes change). Rounded up
+    // so that the next joins, of about the same size, fit; no more, since an element that keeps
+    // a view of its bytes keeps the whole buffer.
+    if (!scratch->unique() || (*scratch)->capacity() < size)
+        *scratch = qz::Data::ByteString::Storage::allocate((size + 63) & ~std::size_t(63));
+    fill((*scratch)->bytes());
+    return ByteString(*scratch, (*scratch)->bytes(), size);
 }
 } // namespace detail
 
@@ -593,6 +602,18 @@ bool doubleFast(Cursor& c, Double& out) {
     return true;
 }
 
+// Whether the value at c.p runs past the end of the buffer, as far as its first bytes tell (a
+// negative count is not: it fails). Then the general reader, short of a final end, would only
+// ask for more input after building what it could of the mantissa.
+bool cutShort(const Cursor& c) {
+    Int avail = c.avail();
+    if (avail < 1) return true;
+    if (c.p[0] == 0) return avail < 13;
+    if (avail < 10) return true;
+    Int n = BinaryInstance<Int64>::readFixed(c.p + 2);
+    return n >= 0 && avail - 18 < n;
+}
+
 // The bound of a list of n elements of at most w bytes each, after the count.
 std::size_t listBound(std::size_t n, std::size_t w) {
     std::size_t bytes = 0;
@@ -616,10 +637,11 @@ Put BinaryInstance<Double>::putList(const std::vector<Double>& xs) {
 namespace {
 // Runs of elements decoded in batches on the stack, so that the loop keeps its state in registers.
 // Where the type has a common form of a fixed width (Normal, Width bytes), runs of it are read
-// first with the bounds checked once per batch; Read takes every other element.
+// first with the bounds checked once per batch; Read takes every other element. Started on a
+// cache line, so that the loops keep their placement (and speed) whatever code comes before.
 template <class T, bool (*Read)(const Word8*&, const Word8*, T&), bool (*Normal)(const Word8*, T&) = nullptr,
           Int Width = 0>
-Int readRunBatched(const Word8*& p, const Word8* end, Int max, std::vector<T>& out) {
+[[gnu::aligned(64)]] Int readRunBatched(const Word8*& p, const Word8* end, Int max, std::vector<T>& out) {
     constexpr Int batch = 256;
     T buf[batch];
     const Word8* q = p;
@@ -670,6 +692,7 @@ Get<Double> BinaryInstance<Double>::get() {
                 out = d;
                 return Status::Ok;
             }
+            if (!c.final && cutShort(c)) return Status::More;
             return general.fast(c, out);
         },
         [](ByteString i, Cont<Double> k) { return general.node()->slow(std::move(i), std::move(k)); });

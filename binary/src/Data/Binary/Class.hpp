@@ -151,9 +151,11 @@ struct FixedReader {
     friend auto operator<=>(FixedReader a, FixedReader b) noexcept { return a.p <=> b.p; }
 };
 
-// Appends the k fixed-width elements at p to out.
+// Appends the k fixed-width elements at p to out. Its loop is the whole cost of reading such a
+// list; starting the function on a cache line keeps the loop's placement (and speed) the same
+// whatever code the including file puts before it.
 template <class T>
-void appendFixed(std::vector<T>& out, const Word8* p, Int k) {
+[[gnu::aligned(64)]] void appendFixed(std::vector<T>& out, const Word8* p, Int k) {
     out.insert(out.end(), FixedReader<T>{p}, FixedReader<T>{p + k * BinaryInstance<T>::fixedWidth});
 }
 
@@ -210,8 +212,12 @@ struct CountedRun {
     G::Internal::Cont<std::vector<T>> k;
 };
 
-// The bytes of a and then of the first n bytes of b, in a buffer of their own.
-ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n);
+// The bytes of a and then of the first n bytes of b. Without `scratch`, in a buffer of their
+// own; with it (which only its sole holder may pass), in the scratch buffer when nothing else
+// holds it and it is large enough, else in a new buffer that becomes the scratch: a list that
+// joins one straddling element per chunk then reuses one buffer.
+ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n,
+                      qz::Rc<qz::Data::ByteString::Storage>* scratch = nullptr);
 
 // An element that straddles chunk boundaries is first retried in the whole-input form on a
 // small buffer joining the unconsumed tail to the start of the next chunk; only while the tail
@@ -219,108 +225,114 @@ ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n);
 // which gathers input in time linear in its length.
 inline constexpr std::size_t straddleJoinLimit = 256;
 
-template <class T>
-G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::Internal::Segs<T> segs, Int r,
-                                    std::optional<T> first, Int hint, Int seen, ByteString i);
-
 // Whether elem, asking for more input than i holds, would still ask at the end of the input:
 // then its answer does not depend on input alone (it asks for the position, or replaces the
 // input) and only its continuation-passing form can give it, possibly without more input.
 template <class T>
-bool needsSlowForm(const Get<T>& elem, const ByteString& i) {
+bool needsSlowForm(const CountedRun<T>& run, const ByteString& i) {
+    // A type that reads runs of itself from bytes alone reads single elements the same way.
+    if constexpr (requires(const Word8*& p, std::vector<T>& out) { BinaryInstance<T>::readRun(p, p, Int(0), out); }) {
+        if (run.own) return false;
+    }
     Cursor c(i, true);
     std::optional<T> x;
-    return elem.fast(c, x) == Status::More;
+    return run.elem.fast(c, x) == Status::More;
 }
 
-// A counted list suspended at a chunk's end: `tail` is the unconsumed input, which begins with
-// the element that needs more (r elements, that one included, are still to come).
+// A counted list between chunks: `tail` is the unconsumed input, which begins with the element
+// that needs more (r elements, that one included, are still to come). Called through its only
+// handle, the continuation advances this state in place and hands itself back when it pauses
+// again; a shared one advances a copy.
 template <class T>
 struct CountedMore {
     std::shared_ptr<const CountedRun<T>> run;
     G::Internal::Segs<T> segs;
     Int r;
-    Int held;
-    Int seen; // bytes of input the list has been given
+    // `held` is the number of elements the previous chunk held: the next one is sized after it
+    // rather than after a guess per byte. `seen` is the number of input bytes the list has been
+    // given; as in a whole run, storage may be reserved for up to that many elements, never
+    // more, whatever the count says.
+    Int held = 0;
+    Int seen = 0;
     ByteString tail;
+    qz::Rc<qz::Data::ByteString::Storage> scratch; // see joinPrefix
 
+    G::Internal::Decoder operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c) {
+        if (o) return resume(self, std::move(c));
+        CountedMore copy = *this;
+        return copy.resume(self, std::move(c));
+    }
+    G::Internal::Decoder resume(G::Internal::PartialK& self, std::optional<ByteString> c);
+    // A chunk i from byte `from` on: the whole-input loop over it; an element that straddles its
+    // end pauses the loop. `first` is that element, once decoded; it heads this chunk's run of
+    // elements.
+    G::Internal::Decoder chunk(G::Internal::PartialK& self, std::optional<T> first, const ByteString& i, std::size_t from = 0);
     // The element at the start of input i through its own continuation-passing form, then the
     // rest of the list.
-    static G::Internal::Decoder slowFrom(std::shared_ptr<const CountedRun<T>> run, G::Internal::Segs<T> segs, Int r, Int held,
-                                         Int seen, ByteString i) {
-        const Get<T>& elem = run->elem;
-        return elem.node()->slow(std::move(i), [run = std::move(run), segs = std::move(segs), r, held, seen](G::Internal::Ownership o,
-                                                                                                              ByteString i2, T x) mutable {
-            return countedChunk<T>(G::Internal::take(o, run), G::Internal::take(o, segs), r - 1, std::optional<T>(std::move(x)), held,
-                                   seen, std::move(i2));
-        });
-    }
-
-    G::Internal::Decoder operator()(G::Internal::Ownership o, std::optional<ByteString> c) {
-        if (!c) {
-            // As if the element had been handed its tail and then the end of input.
-            G::Internal::Decoder d = slowFrom(G::Internal::take(o, run), G::Internal::take(o, segs), r, held, seen, tail);
-            return G::Internal::feedEnd(std::move(d));
-        }
-        if (c->empty()) return G::Internal::Partial{CountedMore{run, segs, r, held, seen, tail}};
-        const std::size_t t = tail.size();
-        const Int seen2 = seen + static_cast<Int>(c->size());
-        std::size_t pre = std::min(c->size(), std::max(straddleJoinLimit, 2 * t));
-        for (;;) {
-            ByteString j = joinPrefix(tail, *c, pre);
-            Cursor jc(j, false);
-            std::optional<T> x;
-            Status s = run->elem.fast(jc, x);
-            if (s == Status::Ok) {
-                std::size_t used = static_cast<std::size_t>(jc.p - j.data());
-                if (used == 0 && r > maxZeroWidthElements)
-                    return G::Internal::Fail{t == 0 ? *c : joinPrefix(tail, *c, c->size()), zeroWidthCountMessage(run->total)};
-                if (used < t) {
-                    // The element gave back input it had looked at: the rest starts in the tail.
-                    ByteString rest = joinPrefix(tail.unsafeSlice(used, t - used), *c, c->size());
-                    return countedChunk<T>(G::Internal::take(o, run), G::Internal::take(o, segs), r - 1, std::move(x), held,
-                                           seen2, std::move(rest));
-                }
-                std::size_t from = used - t;
-                return countedChunk<T>(G::Internal::take(o, run), G::Internal::take(o, segs), r - 1, std::move(x), held,
-                                       seen2, c->unsafeSlice(from, c->size() - from));
-            }
-            if (s == Status::Fail) {
-                std::size_t at = static_cast<std::size_t>(jc.failAt - j.data());
-                ByteString in = at < t ? joinPrefix(tail.unsafeSlice(at, t - at), *c, c->size())
-                                       : c->unsafeSlice(at - t, c->size() - (at - t));
-                return G::Internal::Fail{std::move(in), std::move(jc.msg)};
-            }
-            if (pre < c->size()) {
-                pre = c->size();
-                continue;
-            }
-            // All of the chunk joined and still short: kept as the new tail while it is short and
-            // only more input can settle it.
-            if (j.size() <= straddleJoinLimit && !needsSlowForm(run->elem, j))
-                return G::Internal::Partial{
-                    CountedMore{G::Internal::take(o, run), G::Internal::take(o, segs), r, held, seen2, std::move(j)}};
-            return slowFrom(G::Internal::take(o, run), G::Internal::take(o, segs), r, held, seen2, std::move(j));
-        }
-    }
+    G::Internal::Decoder slowFrom(ByteString i);
 };
 
-// One chunk of a counted list: the whole-input loop over the chunk; an element that straddles
-// the chunk's end suspends the loop (see CountedMore). `first` is that element, once decoded;
-// it heads this chunk's run of elements.
-//
-// `hint` is the number of elements the previous chunk held: the next one is sized after it
-// rather than after a guess per byte. `seen` is the number of input bytes the list has been
-// given (those of i included); as in a whole run, storage may be reserved for up to that many
-// elements, never more, whatever the count says.
 template <class T>
-G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::Internal::Segs<T> segs, Int r,
-                                    std::optional<T> first, Int hint, Int seen, ByteString i) {
-    // Resumed as the only holder of what was gathered, the run goes on appending to it in place.
-    std::vector<T> cur = std::move(segs).reopen();
+G::Internal::Decoder CountedMore<T>::slowFrom(ByteString i) {
+    const Get<T>& elem = run->elem;
+    return elem.node()->slow(std::move(i), [s = std::move(*this)](G::Internal::Ownership o, ByteString i2, T x) mutable {
+        CountedMore next = G::Internal::take(o, s);
+        --next.r;
+        G::Internal::PartialK none;
+        return next.chunk(none, std::optional<T>(std::move(x)), i2);
+    });
+}
+
+template <class T>
+G::Internal::Decoder CountedMore<T>::resume(G::Internal::PartialK& self, std::optional<ByteString> c) {
+    // As if the element had been handed its tail and then the end of input.
+    if (!c) return G::Internal::feedEnd(slowFrom(tail));
+    if (c->empty()) return G::Internal::pauseWith(self, std::move(*this));
+    const std::size_t t = tail.size();
+    seen += static_cast<Int>(c->size());
+    std::size_t pre = std::min(c->size(), std::max(straddleJoinLimit, 2 * t));
+    for (;;) {
+        ByteString j = joinPrefix(tail, *c, pre, &scratch);
+        Cursor jc(j, false);
+        std::optional<T> x;
+        Status s = run->elem.fast(jc, x);
+        if (s == Status::Ok) {
+            std::size_t used = static_cast<std::size_t>(jc.p - j.data());
+            if (used == 0 && r > maxZeroWidthElements)
+                return G::Internal::Fail{t == 0 ? *c : joinPrefix(tail, *c, c->size()), zeroWidthCountMessage(run->total)};
+            --r;
+            // The element gave back input it had looked at: the rest starts in the tail.
+            if (used < t) return chunk(self, std::move(x), joinPrefix(tail.unsafeSlice(used, t - used), *c, c->size()));
+            return chunk(self, std::move(x), *c, used - t);
+        }
+        if (s == Status::Fail) {
+            std::size_t at = static_cast<std::size_t>(jc.failAt - j.data());
+            ByteString in = at < t ? joinPrefix(tail.unsafeSlice(at, t - at), *c, c->size())
+                                   : c->unsafeSlice(at - t, c->size() - (at - t));
+            return G::Internal::Fail{std::move(in), std::move(jc.msg)};
+        }
+        if (pre < c->size()) {
+            pre = c->size();
+            continue;
+        }
+        // All of the chunk joined and still short: kept as the new tail while it is short and
+        // only more input can settle it.
+        if (j.size() <= straddleJoinLimit && !needsSlowForm(*run, j)) {
+            tail = std::move(j);
+            return G::Internal::pauseWith(self, std::move(*this));
+        }
+        return slowFrom(std::move(j));
+    }
+}
+
+template <class T>
+G::Internal::Decoder CountedMore<T>::chunk(G::Internal::PartialK& self, std::optional<T> first, const ByteString& i, std::size_t from) {
+    // The run goes on appending in place to what was gathered when nothing else holds it.
+    std::vector<T> cur = segs.reopen();
     const std::size_t before = cur.size();
     Cursor c(i, false);
-    Int guess = hint > 0 ? hint + hint / 8 + 2 : c.avail() / 16 + 2;
+    c.p += from;
+    Int guess = held > 0 ? held + held / 8 + 2 : c.avail() / 16 + 2;
     // The elements still to come: r after `first`.
     const Int left = r + (first ? 1 : 0);
     std::size_t want = cur.size() + static_cast<std::size_t>(std::min(left, guess));
@@ -342,64 +354,72 @@ G::Internal::Decoder countedChunk(std::shared_ptr<const CountedRun<T>> run, G::I
         return G::Internal::Fail{i.unsafeSlice(at, i.size() - at), std::move(c.msg)};
     }
     std::size_t at = static_cast<std::size_t>(c.p - i.data());
-    Int held = static_cast<Int>(cur.size() - before);
-    G::Internal::Segs<T> frozen = segs.freeze(std::move(cur));
-    ByteString tail = i.unsafeSlice(at, i.size() - at);
-    if (tail.size() > straddleJoinLimit || needsSlowForm(run->elem, tail))
-        return CountedMore<T>::slowFrom(std::move(run), std::move(frozen), r, held, seen, std::move(tail));
-    return G::Internal::Partial{CountedMore<T>{std::move(run), std::move(frozen), r, held, seen, std::move(tail)}};
+    held = static_cast<Int>(cur.size() - before);
+    // Only this call reaches this state: an owned continuation's, or a copy (see operator()).
+    segs.append(std::move(cur));
+    tail = i.unsafeSlice(at, i.size() - at);
+    if (tail.size() > straddleJoinLimit || needsSlowForm(*run, tail)) return slowFrom(tail);
+    return G::Internal::pauseWith(self, std::move(*this));
 }
 
 // A fixed-width list across chunks keeps the input bytes of its elements (slices of the chunks,
 // and a copy of the few bytes of an element that straddles two of them) and reads them all at
-// the end into the result: the elements are read once, straight into their final place.
+// the end into the result: the elements are read once, straight into their final place. Its
+// continuation advances in place as CountedMore's does.
 template <class T>
 struct FixedListMore {
     std::shared_ptr<const CountedRun<T>> run;
     G::Internal::Flat<ByteString> kept;
     Int r;
-    G::Internal::Decoder operator()(std::optional<ByteString> c) const;
+    G::Internal::Decoder operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c) {
+        // At the end of input the next element has no bytes at all, as its own reader would find.
+        if (!c) return G::Internal::Fail{ByteString(), "not enough bytes"};
+        if (o) return chunk(self, std::move(*c));
+        FixedListMore copy = *this;
+        return copy.chunk(self, std::move(*c));
+    }
+    G::Internal::Decoder chunk(G::Internal::PartialK& self, ByteString i);
 };
 
 template <class T>
-G::Internal::Decoder countedFixedChunk(std::shared_ptr<const CountedRun<T>> run, G::Internal::Flat<ByteString> pieces, Int r,
-                                         ByteString i) {
+G::Internal::Decoder FixedListMore<T>::chunk(G::Internal::PartialK& self, ByteString i) {
     constexpr Int w = BinaryInstance<T>::fixedWidth;
     Int k = std::min<Int>(r, static_cast<Int>(i.size()) / w);
     std::size_t used = static_cast<std::size_t>(k * w);
     r -= k;
-    ByteString rest = i.unsafeSlice(used, i.size() - used);
     if (r == 0) {
         std::vector<T> out;
         out.reserve(static_cast<std::size_t>(run->total));
-        pieces.forEach([&out](const ByteString& piece) { appendFixed(out, piece.data(), static_cast<Int>(piece.size()) / w); });
+        kept.forEach([&out](const ByteString& piece) { appendFixed(out, piece.data(), static_cast<Int>(piece.size()) / w); });
         appendFixed(out, i.data(), k);
-        return run->k(std::move(rest), std::move(out));
+        return run->k(i.unsafeSlice(used, i.size() - used), std::move(out));
     }
-    G::Internal::Flat<ByteString> kept = k > 0 ? pieces.add(i.unsafeSlice(0, used)) : pieces;
+    // Only this call reaches this state: an owned continuation's, or a copy (see operator()).
     // The chunk ended on an element boundary: the next chunk simply continues the run.
-    if (rest.empty()) return G::Internal::Partial{FixedListMore<T>{std::move(run), std::move(kept), r}};
-    return G::Internal::takeNSlow(w, std::move(rest), [run, kept, r](ByteString bytes, ByteString rest2) {
-        return countedFixedChunk<T>(run, kept.add(std::move(bytes)), r - 1, std::move(rest2));
-    });
-}
-
-template <class T>
-G::Internal::Decoder FixedListMore<T>::operator()(std::optional<ByteString> c) const {
-    // At the end of input the next element has no bytes at all, as its own reader would find.
-    if (!c) return G::Internal::Fail{ByteString(), "not enough bytes"};
-    if (c->empty()) return G::Internal::Partial{*this};
-    return countedFixedChunk<T>(run, kept, r, std::move(*c));
+    if (used == i.size()) {
+        if (k > 0) kept.push(std::move(i));
+        return G::Internal::pauseWith(self, std::move(*this));
+    }
+    if (k > 0) kept.push(i.unsafeSlice(0, used));
+    return G::Internal::takeNSlow(w, i.unsafeSlice(used, i.size() - used),
+                                  [s = std::move(*this)](G::Internal::Ownership o, ByteString bytes, ByteString rest2) mutable {
+                                      FixedListMore next = G::Internal::take(o, s);
+                                      next.kept.push(std::move(bytes));
+                                      --next.r;
+                                      G::Internal::PartialK none;
+                                      return next.chunk(none, std::move(rest2));
+                                  });
 }
 
 template <class T>
 G::Internal::Decoder countedSlow(Get<T> elem, bool own, Int total, ByteString i, G::Internal::Cont<std::vector<T>> k) {
     auto run = std::make_shared<const CountedRun<T>>(CountedRun<T>{std::move(elem), own, total, std::move(k)});
+    G::Internal::PartialK none;
     if constexpr (FixedBinary<T>) {
-        if (own) return countedFixedChunk<T>(std::move(run), G::Internal::Flat<ByteString>{}, total, std::move(i));
+        if (own) return FixedListMore<T>{std::move(run), {}, total}.chunk(none, std::move(i));
     }
     Int seen = static_cast<Int>(i.size());
-    return countedChunk<T>(std::move(run), G::Internal::Segs<T>{}, total, std::nullopt, 0, seen, std::move(i));
+    return CountedMore<T>{std::move(run), {}, total, 0, seen, {}, {}}.chunk(none, std::nullopt, i);
 }
 
 template <class T>

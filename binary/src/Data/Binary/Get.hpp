@@ -145,15 +145,31 @@ Decoder<T> pushChunk(const Decoder<T>& d, const ByteString& c) {
 }
 
 // The same for a decoder the caller gives up: when no copy of it is left, the pieces it kept
-// are handed over to the result instead of copied.
+// are handed over to the result instead of copied, and a decoder that pauses again keeps its
+// continuation objects, updated in place, rather than making new ones.
 template <class T>
 Decoder<T> pushChunk(Decoder<T>&& d, const ByteString& c) {
     if (Partial<T>* p = detail::DecoderAccess::partial(d)) {
         if (auto* r = p->k.template target<detail::Resume<T>>()) {
             Internal::PartialK q = std::move(r->q);
             Int64 f2 = r->fed + static_cast<Int64>(c.size());
+            Internal::Decoder n = [&]() -> Internal::Decoder {
+                try {
+                    return std::move(q)(c);
+                } catch (...) {
+                    // d no longer has a state to resume.
+                    d = Fail{};
+                    throw;
+                }
+            }();
+            // Paused again: d's continuation object takes the new state.
+            if (n.isPartial()) {
+                r->q = std::get<Internal::Partial>(std::move(n.v)).k;
+                r->fed = f2;
+                return std::move(d);
+            }
             d = Fail{};
-            return detail::translate<T>(std::move(q)(c), f2);
+            return detail::translate<T>(std::move(n), f2);
         }
     }
     return pushChunk(std::as_const(d), c);

@@ -130,10 +130,19 @@ struct Wrapped {
     mutable std::once_flag once;
     mutable std::optional<Decoder> value;
     explicit Wrapped(PartialK k) : q(std::move(k)) {}
-    Decoder operator()(Ownership o, std::optional<ByteString> c) {
-        if (c) return wrap(take(o, q)(std::move(c)));
-        std::call_once(once, [&] { value.emplace(drain(q(std::nullopt))); });
-        return *value;
+    Decoder operator()(Ownership o, PartialK& self, std::optional<ByteString> c) {
+        if (!c) {
+            std::call_once(once, [&] { value.emplace(drain(q(std::nullopt))); });
+            return *value;
+        }
+        Decoder r = take(o, q)(std::move(c));
+        // Owned and never given the end of input (nothing cached): this wrapper wraps the next
+        // suspension too.
+        if (self && !value && r.isPartial()) {
+            q = std::get<Partial>(std::move(r.v)).k;
+            return Partial{std::move(self)};
+        }
+        return wrap(std::move(r));
     }
 };
 

@@ -54,6 +54,11 @@ X take(Ownership o, X& x) {
 // continuation on (which the decoder does at every step and chunk) costs a count update, not a
 // copy of everything it captured. A closure that also accepts a leading Ownership learns
 // whether it is called through the only handle, given up (see operator() &&).
+//
+// A closure may further accept, after the Ownership, `Fn& self`: when owned, the handle it is
+// being called through (else an empty one). It may then update its captures in place and hand
+// `self` back in its result, so that a loop paused at every chunk keeps one closure rather than
+// making a new one per chunk.
 template <class Sig>
 class Fn;
 template <class R, class... A>
@@ -61,7 +66,7 @@ class Fn<R(A...)> {
     struct Base : qz::RcObject {
         virtual ~Base() = default;
         virtual R call(A&&... a) const = 0;
-        virtual R consume(A&&... a) const = 0;
+        virtual R consume(Fn& self, A&&... a) const = 0;
     };
     template <class F>
     struct Impl final : Base {
@@ -69,13 +74,21 @@ class Fn<R(A...)> {
         explicit Impl(F x) : f(std::move(x)) {}
         template <class... Args>
         explicit Impl(std::in_place_t, Args&&... args) : f(std::forward<Args>(args)...) {}
+        static constexpr bool reusing = std::is_invocable_v<F&, Ownership, Fn&, A...>;
         static constexpr bool aware = std::is_invocable_v<F&, Ownership, A...>;
         R call(A&&... a) const override {
-            if constexpr (aware) return f(Ownership{false}, std::forward<A>(a)...);
-            else return f(std::forward<A>(a)...);
+            if constexpr (reusing) {
+                Fn none;
+                return f(Ownership{false}, none, std::forward<A>(a)...);
+            } else if constexpr (aware) {
+                return f(Ownership{false}, std::forward<A>(a)...);
+            } else {
+                return f(std::forward<A>(a)...);
+            }
         }
-        R consume(A&&... a) const override {
-            if constexpr (aware) return f(Ownership{true}, std::forward<A>(a)...);
+        R consume([[maybe_unused]] Fn& self, A&&... a) const override {
+            if constexpr (reusing) return f(Ownership{true}, self, std::forward<A>(a)...);
+            else if constexpr (aware) return f(Ownership{true}, std::forward<A>(a)...);
             else return f(std::forward<A>(a)...);
         }
     };
@@ -86,7 +99,8 @@ public:
     Fn(std::nullptr_t) noexcept {} // NOLINT
     template <class F>
         requires(!std::is_same_v<std::decay_t<F>, Fn> && (std::is_invocable_r_v<R, std::decay_t<F>&, A...> ||
-                                                           std::is_invocable_r_v<R, std::decay_t<F>&, Ownership, A...>))
+                                                           std::is_invocable_r_v<R, std::decay_t<F>&, Ownership, A...> ||
+                                                           std::is_invocable_r_v<R, std::decay_t<F>&, Ownership, Fn&, A...>))
     Fn(F&& f) // NOLINT: converts like std::function
         : p_(qz::Rc<const Base>::adopt(new Impl<std::decay_t<F>>(std::forward<F>(f)))) {}
     // A callable built in place (for closures that hold state that cannot move).
@@ -98,11 +112,12 @@ public:
     }
     R operator()(A... a) const& { return p_->call(std::forward<A>(a)...); }
     // Calls through this handle and gives it up; when it was the only one, the closure is told
-    // it owns its captures.
+    // it owns its captures (and may keep itself alive by handing the handle on).
     R operator()(A... a) && {
-        qz::Rc<const Base> p = std::move(p_);
-        if (p.unique()) return p->consume(std::forward<A>(a)...);
-        return p->call(std::forward<A>(a)...);
+        Fn self = std::move(*this);
+        const Base* b = self.p_.get();
+        if (self.p_.unique()) return b->consume(self, std::forward<A>(a)...);
+        return b->call(std::forward<A>(a)...);
     }
     explicit operator bool() const noexcept { return static_cast<bool>(p_); }
 };
@@ -157,6 +172,14 @@ T takeDoneValue(const Done& d) {
 template <class T>
 Done makeDone(ByteString i, T x) {
     return Done{std::move(i), std::make_shared<T>(std::move(x))};
+}
+
+// Pauses a loop whose state s a continuation keeps: `self` (the owned continuation being called,
+// whose state s is, else empty) is handed back as it is; otherwise a new continuation takes s.
+template <class S>
+Decoder pauseWith(PartialK& self, S&& s) {
+    if (self) return Partial{std::move(self)};
+    return Partial{PartialK(std::forward<S>(s))};
 }
 
 // "Fail: msg", "Partial _", "Done: <value>", "BytesRead"; showValue renders a Done's value.
@@ -296,31 +319,32 @@ struct Segs {
         nb->count += n;
         return Segs{std::move(nb), len + n};
     }
+    // freeze, for a state no other thread can reach: when nothing else shares the buffer it is
+    // appended to in place, without the lock.
+    void append(std::vector<T>&& cur) {
+        if (cur.empty()) return;
+        if (buf && buf.use_count() == 1 && buf->count == len) {
+            len += cur.size();
+            buf->count = len;
+            buf->parts.push_back(std::move(cur));
+            return;
+        }
+        *this = freeze(std::move(cur));
+    }
     // The first len items in order, followed by cur. Given up as the only holder of the buffer,
     // no other state can still read the items: they are moved out rather than copied.
     std::vector<T> collect(std::vector<T>&& cur) && {
         if (!buf || buf.use_count() != 1) return std::as_const(*this).collect(std::move(cur));
-        std::shared_ptr<Buf> own = std::move(buf);
-        // The first part is usually the run so far, with room to spare: the rest is appended to it.
-        std::vector<T> out = std::move(own->parts.front());
-        if (out.size() > len) out.erase(out.begin() + static_cast<std::ptrdiff_t>(len), out.end());
-        for (std::size_t j = 1; j < own->parts.size() && out.size() < len; ++j) {
-            std::vector<T>& part = own->parts[j];
-            std::size_t n = std::min(part.size(), len - out.size());
-            out.insert(out.end(), std::make_move_iterator(part.begin()),
-                       std::make_move_iterator(part.begin() + static_cast<std::ptrdiff_t>(n)));
-            if (out.size() == len) break;
-        }
-        out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
+        std::vector<T> out = takeAll(std::move(cur));
+        buf.reset();
         return out;
     }
     // The items gathered so far as one vector to append to, when this is the only holder of the
-    // buffer (then this becomes empty); otherwise an empty vector and this is left as it is.
-    std::vector<T> reopen() && {
+    // buffer (then this becomes empty, keeping the buffer for the next freeze); otherwise an
+    // empty vector and this is left as it is.
+    std::vector<T> reopen() {
         if (!buf || buf.use_count() != 1) return {};
-        Segs s = std::move(*this);
-        *this = Segs{};
-        return std::move(s).collect({});
+        return takeAll({});
     }
     std::vector<T> collect(std::vector<T>&& cur) const& {
         if (!buf) return std::move(cur);
@@ -335,6 +359,31 @@ struct Segs {
             }
         }
         out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
+        return out;
+    }
+
+private:
+    // collect for the only holder of the buffer, which is left empty (len 0).
+    std::vector<T> takeAll(std::vector<T>&& cur) {
+        std::vector<T> out;
+        std::size_t j = 0;
+        // The first part is usually the run so far, with room to spare: the rest is appended to it.
+        if (!buf->parts.empty() && len > 0) {
+            out = std::move(buf->parts.front());
+            if (out.size() > len) out.erase(out.begin() + static_cast<std::ptrdiff_t>(len), out.end());
+            j = 1;
+        }
+        for (; j < buf->parts.size() && out.size() < len; ++j) {
+            std::vector<T>& part = buf->parts[j];
+            std::size_t n = std::min(part.size(), len - out.size());
+            out.insert(out.end(), std::make_move_iterator(part.begin()),
+                       std::make_move_iterator(part.begin() + static_cast<std::ptrdiff_t>(n)));
+        }
+        if (out.empty()) out = std::move(cur);
+        else out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
+        buf->parts.clear();
+        buf->count = 0;
+        len = 0;
         return out;
     }
 };
@@ -365,6 +414,16 @@ struct Flat {
         }
         nb->items.push_back(std::move(x));
         return Flat{std::move(nb), len + 1};
+    }
+    // add, for a state no other thread can reach: when nothing else shares the buffer it is
+    // appended to in place, without the lock.
+    void push(T x) {
+        if (buf && buf.use_count() == 1 && buf->items.size() == len) {
+            buf->items.push_back(std::move(x));
+            ++len;
+            return;
+        }
+        *this = add(std::move(x));
     }
     // The len items, in order.
     std::vector<T> items() const {
