@@ -153,9 +153,6 @@ auto catchSTM(M&& m, H&& h) -> std::invoke_result_t<M&> {
     return catchSTM<E>(std::forward<M>(m), std::forward<H>(h));
 }
 
-} // namespace qz::Control::Sequential::STM
-
-namespace qz::Control::Sequential::STM {
 // Package "tranzo", module "Control.Sequential.STM": this module's own TVar :: Type -> Type.
 // Its STM type is a plain function type here, so it has no representation of its own.
 const Data::Typeable::TyCon& tVarTyCon();

@@ -211,9 +211,6 @@ const Natural& capacityTBQueue(const TBQueue<A>& q) noexcept {
     return q.capacity();
 }
 
-} // namespace qz::Control::Concurrent::STM::TBQueue
-
-namespace qz::Control::Concurrent::STM::TBQueue {
 // Package "tranzo", module "Control.Concurrent.STM.TBQueue": TBQueue :: Type -> Type.
 const Data::Typeable::TyCon& tbQueueTyCon();
 } // namespace qz::Control::Concurrent::STM::TBQueue

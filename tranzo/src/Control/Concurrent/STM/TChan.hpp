@@ -164,9 +164,6 @@ bool isEmptyTChan(const TChan<A>& c) {
     return !qz::readTVar(pos.demand()).cons;
 }
 
-} // namespace qz::Control::Concurrent::STM::TChan
-
-namespace qz::Control::Concurrent::STM::TChan {
 // Package "tranzo", module "Control.Concurrent.STM.TChan": the types TChan and TList
 // (Type -> Type) and the constructors as types, each polymorphic in the element type:
 //   'TChan :: TVar (TVar (TList a)) -> TVar (TVar (TList a)) -> TChan a

@@ -100,9 +100,6 @@ qz::Weak<TMVar<A>> mkWeakTMVar(const TMVar<A>& t, std::function<void()> finalise
         std::move(finaliser));
 }
 
-} // namespace qz::Control::Concurrent::STM::TMVar
-
-namespace qz::Control::Concurrent::STM::TMVar {
 // Package "tranzo", module "Control.Concurrent.STM.TMVar": TMVar :: Type -> Type.
 const Data::Typeable::TyCon& tmVarTyCon();
 } // namespace qz::Control::Concurrent::STM::TMVar

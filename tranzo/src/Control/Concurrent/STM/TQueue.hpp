@@ -337,9 +337,6 @@ bool isEmptyTQueue(const TQueue<A>& q) {
     return !qz::readTVar(q.writeList());
 }
 
-} // namespace qz::Control::Concurrent::STM::TQueue
-
-namespace qz::Control::Concurrent::STM::TQueue {
 // Package "tranzo", module "Control.Concurrent.STM.TQueue": TQueue :: Type -> Type.
 const Data::Typeable::TyCon& tQueueTyCon();
 } // namespace qz::Control::Concurrent::STM::TQueue

@@ -30,9 +30,6 @@ void signalTSem(const TSem& s);
 // signalTSemN n s: gives back n units; n = 0 touches nothing.
 void signalTSemN(const Natural& n, const TSem& s);
 
-} // namespace qz::Control::Concurrent::STM::TSem
-
-namespace qz::Control::Concurrent::STM::TSem {
 // Package "tranzo", module "Control.Concurrent.STM.TSem": TSem :: Type.
 const Data::Typeable::TyCon& tSemTyCon();
 } // namespace qz::Control::Concurrent::STM::TSem
