@@ -28,9 +28,12 @@ static inline uint64_t load64(const uint8_t* p) {
 
 static inline int cont(uint8_t b) { return (b & 0xC0) == 0x80; }
 
-static int validScalar(const uint8_t* p, size_t n) {
+/* The length of the longest prefix of whole, well-formed characters: n when all n bytes are
+ * valid, else the offset of the first byte that does not begin a whole, well-formed character. */
+static size_t prefixScalar(const uint8_t* const start, size_t n) {
+    const uint8_t* p = start;
     const uint8_t* const end = p + n;
-    if (n == 0) return 1;
+    if (n == 0) return 0;
     while (p < end) {
         uint8_t b0 = *p;
         if (b0 < 0x80) {
@@ -46,40 +49,42 @@ static int validScalar(const uint8_t* p, size_t n) {
             continue;
         }
         size_t left = (size_t)(end - p);
-        if (b0 < 0xC2) return 0; /* stray continuation byte, or overlong 2-byte lead */
+        if (b0 < 0xC2) return (size_t)(p - start); /* stray continuation byte, or overlong 2-byte lead */
         if (b0 < 0xE0) {
-            if (left < 2 || !cont(p[1])) return 0;
+            if (left < 2 || !cont(p[1])) return (size_t)(p - start);
             p += 2;
         } else if (b0 < 0xF0) {
-            if (left < 3) return 0;
+            if (left < 3) return (size_t)(p - start);
             uint8_t b1 = p[1];
             if (b0 == 0xE0) {
-                if (b1 < 0xA0 || b1 > 0xBF) return 0;
+                if (b1 < 0xA0 || b1 > 0xBF) return (size_t)(p - start);
             } else if (b0 == 0xED) {
-                if (b1 < 0x80 || b1 > 0x9F) return 0;
+                if (b1 < 0x80 || b1 > 0x9F) return (size_t)(p - start);
             } else if (!cont(b1)) {
-                return 0;
+                return (size_t)(p - start);
             }
-            if (!cont(p[2])) return 0;
+            if (!cont(p[2])) return (size_t)(p - start);
             p += 3;
         } else if (b0 < 0xF5) {
-            if (left < 4) return 0;
+            if (left < 4) return (size_t)(p - start);
             uint8_t b1 = p[1];
             if (b0 == 0xF0) {
-                if (b1 < 0x90 || b1 > 0xBF) return 0;
+                if (b1 < 0x90 || b1 > 0xBF) return (size_t)(p - start);
             } else if (b0 == 0xF4) {
-                if (b1 < 0x80 || b1 > 0x8F) return 0;
+                if (b1 < 0x80 || b1 > 0x8F) return (size_t)(p - start);
             } else if (!cont(b1)) {
-                return 0;
+                return (size_t)(p - start);
             }
-            if (!cont(p[2]) || !cont(p[3])) return 0;
+            if (!cont(p[2]) || !cont(p[3])) return (size_t)(p - start);
             p += 4;
         } else {
-            return 0;
+            return (size_t)(p - start);
         }
     }
-    return 1;
+    return n;
 }
+
+static int validScalar(const uint8_t* p, size_t n) { return prefixScalar(p, n) == n; }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <tmmintrin.h>
@@ -498,6 +503,13 @@ int qz_bytes_is_valid_utf8_avx2(const uint8_t* p, size_t n) { return validScalar
 
 static Kernel chooseKernel(void) { return validScalar; }
 #endif
+
+size_t qz_bytes_utf8_valid_prefix(const uint8_t* p, size_t n) {
+    /* Valid input, the common case, costs one fast check; only invalid input is walked again
+     * to find where it goes wrong. */
+    if (qz_bytes_is_valid_utf8(p, n)) return n;
+    return prefixScalar(p, n);
+}
 
 int qz_bytes_is_valid_utf8(const uint8_t* p, size_t n) {
     /* Below 16 bytes no vector round pays for itself. */

@@ -12,6 +12,10 @@ extern "C" {
 /* 1 when the n bytes at p are complete, well-formed UTF-8 (no surrogates, no overlong forms,
  * nothing above U+10FFFF), otherwise 0. p may be null when n is 0. Reads only [p, p + n). */
 int qz_bytes_is_valid_utf8(const uint8_t* p, size_t n);
+/* The length of the longest prefix of whole, well-formed characters: n when the n bytes are
+ * valid, otherwise the offset of the first byte that does not begin a whole, well-formed
+ * character (an ill-formed sequence, or one cut short by the end of the range). */
+size_t qz_bytes_utf8_valid_prefix(const uint8_t* p, size_t n);
 /* The same answer from the portable code alone (the other may use processor extensions). */
 int qz_bytes_is_valid_utf8_portable(const uint8_t* p, size_t n);
 /* The same answer from one vector kernel; each may only be called where
