@@ -456,43 +456,40 @@ AVX2 __attribute__((aligned(64))) static size_t cleanAvx2(const uint8_t* p, size
     return roundsAvx2(p, q, end);
 }
 
-/* The 64-byte kernel. The AVX-512 registers hold a whole round, so the bytes one, two and
- * three places back come from the round before by one permutation each (VBMI), and the
- * nibble lookups index 64-byte tables with VPERMB, which ignores the high bits of each index
- * and so needs no mask. Three-way logic folds the three lookups into one operation and the
- * continuation test and the running error into another. A round that is not all ASCII gets
+/* The 64-byte kernel. Its loads are all aligned, so none straddles two cache lines: the first
+ * and last blocks are read with masked loads, which read nothing outside the input and leave
+ * zeros (ASCII) in its place, so that the first block sees ASCII before the start and a
+ * sequence cut off by the end shows like any other error. The bytes one, two and three places
+ * back come from the block before in a register by two shuffles each round; the nibble
+ * lookups index 64-byte tables with VPERMB (VBMI), which ignores the high bits of each index
+ * and so needs no mask; three-way logic folds the three lookups into one operation and the
+ * continuation test and the running error into another. A block that is not all ASCII gets
  * the full check: at this width it costs less than choosing a narrower one. */
 #define AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
-#define LOAD64(q) _mm512_loadu_si512((const void*)(q))
+#define LOAD64(q) _mm512_load_si512((const void*)(q))
 
 typedef struct {
-    __m512i byte1High, byte1Low, byte2High, third, fourth, high, back1, back2, back3;
+    __m512i byte1High, byte1Low, byte2High, third, fourth, high;
 } Tables512;
 
 #define TIMES4(...) __VA_ARGS__, __VA_ARGS__, __VA_ARGS__, __VA_ARGS__
-/* Indices into (previous round, round) of the byte k places before each byte. */
-#define BACK(k)                                                                                                   \
-    64 - k, 65 - k, 66 - k, 67 - k, 68 - k, 69 - k, 70 - k, 71 - k, 72 - k, 73 - k, 74 - k, 75 - k, 76 - k, 77 - k, \
-        78 - k, 79 - k, 80 - k, 81 - k, 82 - k, 83 - k, 84 - k, 85 - k, 86 - k, 87 - k, 88 - k, 89 - k, 90 - k,      \
-        91 - k, 92 - k, 93 - k, 94 - k, 95 - k, 96 - k, 97 - k, 98 - k, 99 - k, 100 - k, 101 - k, 102 - k, 103 - k,  \
-        104 - k, 105 - k, 106 - k, 107 - k, 108 - k, 109 - k, 110 - k, 111 - k, 112 - k, 113 - k, 114 - k, 115 - k, \
-        116 - k, 117 - k, 118 - k, 119 - k, 120 - k, 121 - k, 122 - k, 123 - k, 124 - k, 125 - k, 126 - k, 127 - k
-
 static const char byte1High512[64] = {TIMES4(BYTE_1_HIGH)};
 static const char byte1Low512[64] = {TIMES4(BYTE_1_LOW)};
 static const char byte2High512[64] = {TIMES4(BYTE_2_HIGH)};
-static const uint8_t back512[3][64] = {{BACK(1)}, {BACK(2)}, {BACK(3)}};
+/* Every byte at most 0xFF but the last three, at most EF, DF and BF: above them where the
+ * block ends inside a sequence. */
+#define FF8 255, 255, 255, 255, 255, 255, 255, 255
+static const uint8_t finished512[64] = {FF8, FF8, FF8, FF8, FF8, FF8, FF8, 255, 255, 255, 255, 255,
+                                        0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
+#undef FF8
 
 AVX512 static inline void loadTables512(Tables512* t) {
-    t->byte1High = LOAD64(byte1High512);
-    t->byte1Low = LOAD64(byte1Low512);
-    t->byte2High = LOAD64(byte2High512);
+    t->byte1High = _mm512_loadu_si512(byte1High512);
+    t->byte1Low = _mm512_loadu_si512(byte1Low512);
+    t->byte2High = _mm512_loadu_si512(byte2High512);
     t->third = _mm512_set1_epi8((char)(0xE0 - 0x80));
     t->fourth = _mm512_set1_epi8((char)(0xF0 - 0x80));
     t->high = _mm512_set1_epi8((char)0x80);
-    t->back1 = LOAD64(back512[0]);
-    t->back2 = LOAD64(back512[1]);
-    t->back3 = LOAD64(back512[2]);
 }
 
 /* err with the errors of the 64 bytes `input` that follow the 64 bytes `prev` added. The
@@ -500,9 +497,11 @@ AVX512 static inline void loadTables512(Tables512* t) {
  * continuations; the lookups flag a continuation after a continuation TWO_CONTS (the high
  * bit), so the exclusive or clears the allowed cases and sets the missing ones. */
 AVX512 static inline __m512i addErrors512(__m512i err, __m512i input, __m512i prev, const Tables512* t) {
-    const __m512i prev1 = _mm512_permutex2var_epi8(prev, t->back1, input);
-    const __m512i prev2 = _mm512_permutex2var_epi8(prev, t->back2, input);
-    const __m512i prev3 = _mm512_permutex2var_epi8(prev, t->back3, input);
+    /* The last 16 bytes of prev, then the first 48 of input: the 16 bytes before each lane. */
+    const __m512i before = _mm512_alignr_epi32(input, prev, 12);
+    const __m512i prev1 = _mm512_alignr_epi8(input, before, 15);
+    const __m512i prev2 = _mm512_alignr_epi8(input, before, 14);
+    const __m512i prev3 = _mm512_alignr_epi8(input, before, 13);
     /* The shift by 4 of 16-bit lanes brings the high nibble of each byte to its low bits and
      * bits of the next byte above them, which the lookups ignore. */
     const __m512i special = _mm512_ternarylogic_epi32(
@@ -515,53 +514,79 @@ AVX512 static inline __m512i addErrors512(__m512i err, __m512i input, __m512i pr
     return _mm512_ternarylogic_epi32(err, must23, special, 0xF6); /* a | (b ^ c) */
 }
 
+/* The 64 bytes of the aligned block at b that lie in [s, e) (b < e, s - b < 64), zeros
+ * elsewhere; nothing outside them is read. */
+AVX512 static inline __m512i loadWithin(uintptr_t s, uintptr_t b, uintptr_t e) {
+    uint64_t mask = e - b >= 64 ? ~0ULL : ~0ULL >> (64 - (e - b));
+    if (b < s) mask &= ~0ULL << (s - b);
+    return _mm512_maskz_loadu_epi8(mask, (const void*)b);
+}
+
 AVX512 static inline int asciiOnly512(__m512i v) { return _mm512_movepi8_mask(v) == 0; }
 AVX512 static inline int anySet512(__m512i v) { return _mm512_test_epi64_mask(v, v) != 0; }
 
-/* Rounds of 64 bytes; the offset up to which no byte is in error. A round of ASCII only has to
- * confirm that the round before does not end inside a sequence, and runs of ASCII then go on
- * 256 bytes at a time. Any other round starts a run of up to eight rounds that all get the
- * full check, with their errors tested at its end. The last bytes are read with a masked load
- * that leaves zeros (ASCII) after the end, where an unfinished sequence shows like any other
- * error. */
-AVX512 __attribute__((aligned(64))) static size_t cleanAvx512(const uint8_t* const start, size_t n) {
-    if (n == 0) return 0; /* start may be null */
+/* Blocks of 64 bytes from the aligned address b, where the bytes from s up to b are ASCII;
+ * the offset from s up to which no byte is in error. A block of ASCII only has to confirm that
+ * the block before does not end inside a sequence, and runs of ASCII then go on 256 bytes at a
+ * time. Any other block starts a run of up to eight blocks that all get the full check, with
+ * their errors tested at its end. */
+AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr_t s, uintptr_t b, uintptr_t e) {
     const __m512i zero = _mm512_setzero_si512();
     Tables512 t;
     loadTables512(&t);
-    const uint8_t* p = start;
-    const uint8_t* const end = start + n;
-    __m512i prev = zero; /* the round before, as ASCII before the start */
-    while ((size_t)(end - p) >= 64) {
-        __m512i input = LOAD64(p);
+    const __m512i finished = _mm512_loadu_si512(finished512);
+    const size_t n = e - s;
+    __m512i prev = zero;
+    if (b < s) {
+        /* The first block, partly before the start. */
+        prev = loadWithin(s, b, e);
+        if (anySet512(addErrors512(zero, prev, zero, &t))) return 0;
+        b += 64;
+    }
+    while (b < e && e - b >= 64) {
+        __m512i input = LOAD64(b);
         if (asciiOnly512(input)) {
-            /* Errors in an ASCII round come only from a sequence the round before left
-             * unfinished. */
-            if (anySet512(addErrors512(zero, input, prev, &t))) return (size_t)(p - start);
-            p += 64;
-            while ((size_t)(end - p) >= 256 &&
-                   asciiOnly512(_mm512_or_si512(_mm512_or_si512(LOAD64(p), LOAD64(p + 64)),
-                                                _mm512_or_si512(LOAD64(p + 128), LOAD64(p + 192)))))
-                p += 256;
-            prev = zero; /* as good as the ASCII before p for the lookups */
+            if (anySet512(_mm512_subs_epu8(prev, finished))) return b - s;
+            b += 64;
+            while (e - b >= 256 && asciiOnly512(_mm512_or_si512(_mm512_or_si512(LOAD64(b), LOAD64(b + 64)),
+                                                                _mm512_or_si512(LOAD64(b + 128), LOAD64(b + 192)))))
+                b += 256;
+            prev = zero; /* as good as the ASCII before b for the lookups */
             continue;
         }
-        const uint8_t* const from = p;
-        const size_t whole = (size_t)(end - p) & ~(size_t)63;
-        const uint8_t* const stop = p + (whole < 512 ? whole : 512);
+        const uintptr_t from = b;
+        const uintptr_t whole = (e - b) & ~(uintptr_t)63;
+        const uintptr_t stop = b + (whole < 512 ? whole : 512);
         __m512i err = zero;
         for (;;) {
             err = addErrors512(err, input, prev, &t);
             prev = input;
-            p += 64;
-            if (p == stop) break;
-            input = LOAD64(p);
+            b += 64;
+            if (b == stop) break;
+            input = LOAD64(b);
         }
-        if (anySet512(err)) return (size_t)(from - start);
+        if (anySet512(err)) return from - s;
     }
-    const size_t left = (size_t)(end - p);
-    const __m512i input = _mm512_maskz_loadu_epi8(left ? ~0ULL >> (64 - left) : 0, p);
-    return anySet512(addErrors512(zero, input, prev, &t)) ? failedAt((size_t)(p - start), n) : n;
+    /* The last block, partly or wholly after the end. */
+    const __m512i last = b < e ? loadWithin(s, b, e) : zero;
+    if (anySet512(addErrors512(zero, last, prev, &t))) return failedAt(b > s ? b - s : 0, n);
+    return n;
+}
+
+/* Leading ASCII is skipped here with no tables set up, 256 bytes at a time. */
+AVX512 __attribute__((aligned(64))) static size_t cleanAvx512(const uint8_t* p, size_t n) {
+    if (n == 0) return 0; /* p may be null */
+    const uintptr_t s = (uintptr_t)p, e = s + n;
+    uintptr_t b = s & ~(uintptr_t)63;
+    if (!asciiOnly512(loadWithin(s, b, e))) return blocksAvx512(s, b, e);
+    b += 64;
+    while (b < e && e - b >= 256 &&
+           asciiOnly512(_mm512_or_si512(_mm512_or_si512(LOAD64(b), LOAD64(b + 64)),
+                                        _mm512_or_si512(LOAD64(b + 128), LOAD64(b + 192)))))
+        b += 256;
+    while (b < e && e - b >= 64 && asciiOnly512(LOAD64(b))) b += 64;
+    if (b >= e || (e - b < 64 && asciiOnly512(loadWithin(s, b, e)))) return n;
+    return blocksAvx512(s, b, e);
 }
 #endif
 
