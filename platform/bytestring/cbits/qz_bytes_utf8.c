@@ -328,6 +328,17 @@ AVX2 static inline int atMost(__m256i v, char limit) {
     return _mm256_testz_si256(_mm256_subs_epu8(v, _mm256_set1_epi8(limit)), _mm256_set1_epi8(-1));
 }
 
+/* The offset from start of the first byte in error in the run of rounds from p (p > start),
+ * found by checking them again 32 bytes at a time with the full check, which finds what any
+ * narrower one found: a run is short, and only invalid input pays for this. */
+AVX2 __attribute__((noinline)) static size_t firstErrorAvx2(const uint8_t* start, const uint8_t* p, const Tables* t) {
+    for (;; p += 32) {
+        const __m256i err = errorsAt(p, LOAD32(p), t);
+        const uint32_t bad = ~(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(err, _mm256_setzero_si256()));
+        if (bad) return (size_t)(p - start) + (size_t)__builtin_ctz(bad);
+    }
+}
+
 /* Rounds of 64 bytes from p (start itself, or at least 32 bytes after it with everything
  * before p found ASCII); the offset from start up to which no byte is in error. A round of
  * ASCII only has to confirm that the bytes before it do not end inside a sequence, and runs of
@@ -396,7 +407,7 @@ AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8
                 p += 64;
             } while (p < stop);
         }
-        if (!_mm256_testz_si256(err, err)) return (size_t)(from - start);
+        if (!_mm256_testz_si256(err, err)) return firstErrorAvx2(start, from, &t);
     }
     __m256i err;
     if (p < end) {
@@ -525,6 +536,20 @@ AVX512 static inline __m512i loadWithin(uintptr_t s, uintptr_t b, uintptr_t e) {
 AVX512 static inline int asciiOnly512(__m512i v) { return _mm512_movepi8_mask(v) == 0; }
 AVX512 static inline int anySet512(__m512i v) { return _mm512_test_epi64_mask(v, v) != 0; }
 
+/* The offset from s of the first byte in error in the run of blocks from b, the block before
+ * which is `before`, found by checking them again one at a time: a run is short, and only
+ * invalid input pays for this. */
+AVX512 __attribute__((noinline)) static size_t firstErrorAvx512(uintptr_t s, uintptr_t b, __m512i before,
+                                                                const Tables512* t) {
+    for (;; b += 64) {
+        const __m512i input = LOAD64(b);
+        const __m512i err = addErrors512(_mm512_setzero_si512(), input, before, t);
+        const uint64_t bad = _mm512_test_epi8_mask(err, err);
+        if (bad) return b - s + (size_t)__builtin_ctzll(bad);
+        before = input;
+    }
+}
+
 /* Blocks of 64 bytes from the aligned address b, where the bytes from s up to b are ASCII;
  * the offset from s up to which no byte is in error. A block of ASCII only has to confirm that
  * the block before does not end inside a sequence, and runs of ASCII then go on 256 bytes at a
@@ -555,6 +580,7 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
             continue;
         }
         const uintptr_t from = b;
+        const __m512i before = prev;
         const uintptr_t whole = (e - b) & ~(uintptr_t)63;
         const uintptr_t stop = b + (whole < 512 ? whole : 512);
         __m512i err = zero;
@@ -565,7 +591,7 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
             if (b == stop) break;
             input = LOAD64(b);
         }
-        if (anySet512(err)) return from - s;
+        if (anySet512(err)) return firstErrorAvx512(s, from, before, &t);
     }
     /* The last block, partly or wholly after the end. */
     const __m512i last = b < e ? loadWithin(s, b, e) : zero;
