@@ -182,7 +182,7 @@ TEST(Utf8, TrickySequencesAtEveryAlignmentAndPosition) {
 TEST(Utf8, ValidPrefixOfTrickySequencesAtEveryAlignmentAndPosition) {
     // As above, for the offset of the first error: it must be the start of the sequence, or
     // of the part of it that goes wrong, wherever the sequence falls in a vector block.
-    alignas(64) static std::uint8_t block[256];
+    alignas(64) static std::uint8_t block[320];
     for (const Kernel& k : kernels)
         for (const Seq& s : tricky())
             for (std::size_t align = 0; align < 64; align += 7)
