@@ -560,6 +560,8 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
     Tables512 t;
     loadTables512(&t);
     const __m512i finished = _mm512_loadu_si512(finished512);
+    const __m512i lead2 = _mm512_set1_epi8((char)0xC0), overlong2 = _mm512_set1_epi8((char)0xC2);
+    const __m512i lead3 = _mm512_set1_epi8((char)0xE0);
     const size_t n = e - s;
     __m512i prev = zero;
     if (b < s) {
@@ -583,6 +585,29 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
         const __m512i before = prev;
         const uintptr_t whole = (e - b) & ~(uintptr_t)63;
         const uintptr_t stop = b + (whole < 512 ? whole : 512);
+        if (!_mm512_cmpge_epu8_mask(input, lead3) && !(_mm512_cmpge_epu8_mask(prev, lead3) >> 61)) {
+            /* One- and two-byte characters only, up to the first block that holds a longer
+             * one, which starts the next run: the bytes are well-formed exactly when the
+             * continuations are the bytes after leads, and no lead is C0 or C1. */
+            /* A lead that ends the block before is judged here, as the full check would judge it
+             * with the byte after it. */
+            const uint64_t leadsBefore = _mm512_cmpge_epu8_mask(prev, lead2);
+            uint64_t after = leadsBefore >> 63;
+            uint64_t bad = _mm512_mask_cmplt_epu8_mask(leadsBefore, prev, overlong2) >> 63;
+            for (;;) {
+                const uint64_t leads = _mm512_cmpge_epu8_mask(input, lead2);
+                const uint64_t conts = _mm512_cmplt_epi8_mask(input, lead2); /* 80..BF, signed */
+                bad |= (conts ^ (leads << 1 | after)) | _mm512_mask_cmplt_epu8_mask(leads, input, overlong2);
+                after = leads >> 63;
+                prev = input;
+                b += 64;
+                if (b == stop) break;
+                input = LOAD64(b);
+                if (_mm512_cmpge_epu8_mask(input, lead3)) break;
+            }
+            if (bad) return firstErrorAvx512(s, from, before, &t);
+            continue;
+        }
         __m512i err = zero;
         for (;;) {
             err = addErrors512(err, input, prev, &t);
