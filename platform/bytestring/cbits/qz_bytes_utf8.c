@@ -6,21 +6,21 @@
  * excludes overlong forms (C0, C1, E0 80..9F, F0 80..8F), surrogates (ED A0..BF) and code
  * points above U+10FFFF (F4 90..BF, F5..FF).
  *
- * On processors with SSSE3, AVX2 or AVX-512, inputs of 16 bytes or more are checked 16, 64
- * or 64 bytes at a time with table lookups on nibbles (the method of Keiser and Lemire,
- * "Validating UTF-8 in less than one instruction per byte"): each byte is classified together
- * with the byte before it, and the third and fourth bytes of long sequences are matched
- * against the lead two or three places back. Every byte is judged once, by a check chosen for
- * the block it lies in: blocks of ASCII are skipped, and the AVX2 kernel takes blocks of one-
- * and two-byte characters, and blocks without 4-byte characters, by cheaper checks that are
- * exact for them. The kernel is chosen once, on the first call, from the processor's
- * extensions and what the operating system saves of their registers, and kept in an atomic
- * pointer.
+ * On processors with SSSE3, AVX2 or AVX-512, inputs of 16 bytes or more are checked 16 or 64
+ * bytes at a time with table lookups on nibbles (the method of Keiser and Lemire, "Validating
+ * UTF-8 in less than one instruction per byte"): each byte is classified together with the
+ * byte before it, and the third and fourth bytes of long sequences are matched against the
+ * lead two or three places back. Every byte is judged once, by a check chosen for the block
+ * it lies in: blocks of ASCII are skipped, and the AVX2 kernel takes blocks of one- and
+ * two-byte characters, and blocks without 4-byte characters, by cheaper checks that are exact
+ * for them. The kernel is chosen once, on the first call, from the processor's extensions
+ * and the register state the operating system saves, and kept in an atomic pointer.
  *
- * Each kernel answers with an offset at which no earlier byte is in error: the length of the
- * input when it is valid. The valid prefix is then found by the portable walk from the start
- * of the character at that offset, so that finding the first error costs time in proportion
- * to where it lies. */
+ * Each kernel answers with an offset before which no byte is in error: the length of the
+ * input when it is valid. A failing run of blocks is checked again block by block for the
+ * first byte in error, and the valid prefix is then found by the portable walk from the start
+ * of the character that holds it, so that finding the first error costs time in proportion to
+ * where it lies. */
 #include "qz_bytes_utf8.h"
 
 #include <string.h>
@@ -474,8 +474,9 @@ AVX2 __attribute__((aligned(64))) static size_t cleanAvx2(const uint8_t* p, size
  * back come from the block before in a register by two shuffles each round; the nibble
  * lookups index 64-byte tables with VPERMB (VBMI), which ignores the high bits of each index
  * and so needs no mask; three-way logic folds the three lookups into one operation and the
- * continuation test and the running error into another. A block that is not all ASCII gets
- * the full check: at this width it costs less than choosing a narrower one. */
+ * continuation test and the running error into another. Every block that is not all ASCII
+ * gets the full check: at this width a narrower check saves too little to pay for choosing
+ * it, and one by comparisons into bit masks is slower, as moving the masks out costs more. */
 #define AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 #define LOAD64(q) _mm512_load_si512((const void*)(q))
 
@@ -560,8 +561,6 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
     Tables512 t;
     loadTables512(&t);
     const __m512i finished = _mm512_loadu_si512(finished512);
-    const __m512i lead2 = _mm512_set1_epi8((char)0xC0), overlong2 = _mm512_set1_epi8((char)0xC2);
-    const __m512i lead3 = _mm512_set1_epi8((char)0xE0);
     const size_t n = e - s;
     __m512i prev = zero;
     if (b < s) {
@@ -585,29 +584,6 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
         const __m512i before = prev;
         const uintptr_t whole = (e - b) & ~(uintptr_t)63;
         const uintptr_t stop = b + (whole < 512 ? whole : 512);
-        if (!_mm512_cmpge_epu8_mask(input, lead3) && !(_mm512_cmpge_epu8_mask(prev, lead3) >> 61)) {
-            /* One- and two-byte characters only, up to the first block that holds a longer
-             * one, which starts the next run: the bytes are well-formed exactly when the
-             * continuations are the bytes after leads, and no lead is C0 or C1. */
-            /* A lead that ends the block before is judged here, as the full check would judge it
-             * with the byte after it. */
-            const uint64_t leadsBefore = _mm512_cmpge_epu8_mask(prev, lead2);
-            uint64_t after = leadsBefore >> 63;
-            uint64_t bad = _mm512_mask_cmplt_epu8_mask(leadsBefore, prev, overlong2) >> 63;
-            for (;;) {
-                const uint64_t leads = _mm512_cmpge_epu8_mask(input, lead2);
-                const uint64_t conts = _mm512_cmplt_epi8_mask(input, lead2); /* 80..BF, signed */
-                bad |= (conts ^ (leads << 1 | after)) | _mm512_mask_cmplt_epu8_mask(leads, input, overlong2);
-                after = leads >> 63;
-                prev = input;
-                b += 64;
-                if (b == stop) break;
-                input = LOAD64(b);
-                if (_mm512_cmpge_epu8_mask(input, lead3)) break;
-            }
-            if (bad) return firstErrorAvx512(s, from, before, &t);
-            continue;
-        }
         __m512i err = zero;
         for (;;) {
             err = addErrors512(err, input, prev, &t);
