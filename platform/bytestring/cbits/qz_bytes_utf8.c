@@ -600,19 +600,20 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
     return n;
 }
 
-/* Leading ASCII is skipped here with no tables set up, 256 bytes at a time. */
+/* Leading ASCII is skipped here with no tables set up: the first 64 bytes as they lie, then
+ * from a 64-byte boundary 256 bytes at a time; an ASCII input ends with one overlapping load.
+ * Plain loads do this sooner than masked ones, which only inputs below 64 bytes need. */
 AVX512 __attribute__((aligned(64))) static size_t cleanAvx512(const uint8_t* p, size_t n) {
     if (n == 0) return 0; /* p may be null */
     const uintptr_t s = (uintptr_t)p, e = s + n;
-    uintptr_t b = s & ~(uintptr_t)63;
-    if (!asciiOnly512(loadWithin(s, b, e))) return blocksAvx512(s, b, e);
-    b += 64;
-    while (b < e && e - b >= 256 &&
-           asciiOnly512(_mm512_or_si512(_mm512_or_si512(LOAD64(b), LOAD64(b + 64)),
-                                        _mm512_or_si512(LOAD64(b + 128), LOAD64(b + 192)))))
+    if (n < 64) return blocksAvx512(s, s & ~(uintptr_t)63, e);
+    if (!asciiOnly512(_mm512_loadu_si512(p))) return blocksAvx512(s, s & ~(uintptr_t)63, e);
+    uintptr_t b = (s + 64) & ~(uintptr_t)63; /* in (s, s + 64] */
+    while (e - b >= 256 && asciiOnly512(_mm512_or_si512(_mm512_or_si512(LOAD64(b), LOAD64(b + 64)),
+                                                        _mm512_or_si512(LOAD64(b + 128), LOAD64(b + 192)))))
         b += 256;
-    while (b < e && e - b >= 64 && asciiOnly512(LOAD64(b))) b += 64;
-    if (b >= e || (e - b < 64 && asciiOnly512(loadWithin(s, b, e)))) return n;
+    while (e - b >= 64 && asciiOnly512(LOAD64(b))) b += 64;
+    if (e - b < 64 && asciiOnly512(_mm512_loadu_si512((const void*)(e - 64)))) return n;
     return blocksAvx512(s, b, e);
 }
 #endif
