@@ -467,11 +467,11 @@ AVX2 __attribute__((aligned(64))) static size_t cleanAvx2(const uint8_t* p, size
     return roundsAvx2(p, q, end);
 }
 
-/* The 64-byte kernel. Its loads are all aligned, so none straddles two cache lines: the first
- * and last blocks are read with masked loads, which read nothing outside the input and leave
- * zeros (ASCII) in its place, so that the first block sees ASCII before the start and a
- * sequence cut off by the end shows like any other error. The bytes one, two and three places
- * back come from the block before in a register by two shuffles each round; the nibble
+/* The 64-byte kernel. Past leading ASCII its loads are all aligned, so none straddles two
+ * cache lines: the first and last blocks are read with masked loads, which read nothing
+ * outside the input and leave zeros (ASCII) in its place, so that the first block sees ASCII
+ * before the start and a sequence cut off by the end shows like any other error. The bytes
+ * one, two and three places back come from the block before, kept in a register; the nibble
  * lookups index 64-byte tables with VPERMB (VBMI), which ignores the high bits of each index
  * and so needs no mask; three-way logic folds the three lookups into one operation and the
  * continuation test and the running error into another. Every block that is not all ASCII
@@ -627,8 +627,9 @@ static size_t cleanScalar(const uint8_t* p, size_t n) { return prefixScalar(p, n
 /* The valid prefix from a kernel's answer: the bytes before `clean` hold no error, so the
  * character that holds the byte before clean starts at most three bytes back, at the first
  * byte there that is not a continuation (or at clean itself when all three are: they end a
- * whole 4-byte character). From there the portable walk finds the first error; it is never far
- * away, as kernels test their errors every few hundred bytes. */
+ * whole 4-byte character). From there the portable walk finds the first error, which is never
+ * far away: the AVX2 and AVX-512 kernels answer with the first byte in error, the SSSE3 one
+ * with a point at most 256 bytes before it. */
 static size_t prefixFrom(const uint8_t* p, size_t n, size_t clean) {
     if (clean == n) return n;
     size_t from = clean >= 3 ? clean - 3 : 0;
