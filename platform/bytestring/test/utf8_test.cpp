@@ -432,6 +432,7 @@ TEST(Utf8, EveryMutationAtEveryPositionAgreesWithThePortableCheck) {
     const std::vector<std::pair<const char*, Bytes>> texts = {
         {"ascii", encodeAll({'a', 'b', ' ', 'c'}, 200)},
         {"latin", encodeAll({0xE9, 'x', 0xFC, 0x7FF}, 200)},
+        {"cyrillic, several runs", encodeAll({0x421, 0x44A, 0x435, 0x448, 0x44C, ' ', 0x80}, 1100)},
         {"cjk", encodeAll({0x4E2D, 0x6587, 'a', 0xFFFD}, 200)},
         {"astral", encodeAll({0x1F600, 0x10000, 0x10FFFF}, 200)},
         {"mixed", encodeAll({'a', 0xE9, 0x4E2D, 0x1F600, ' ', 0xD7FF, 0xE000}, 200)},
