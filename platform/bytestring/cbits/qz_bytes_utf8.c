@@ -167,9 +167,10 @@ __attribute__((target("ssse3"))) static inline __m128i incompleteAtEnd(__m128i i
 }
 
 /* The offset up to which the n bytes at p hold no error (n when they are valid). Errors are
- * tested every 256 bytes and at the end of each run of non-ASCII blocks, so that a long
- * invalid input is not read to its end. */
-__attribute__((target("ssse3"))) static size_t cleanSsse3(const uint8_t* p, size_t n) {
+ * tested every 256 bytes and where a run of ASCII starts, so that a long invalid input is not
+ * read to its end. The function starts on a cache line, as its ASCII loop runs at half speed
+ * where some placements put it. */
+__attribute__((target("ssse3"), aligned(64))) static size_t cleanSsse3(const uint8_t* p, size_t n) {
     __m128i error = _mm_setzero_si128();
     __m128i prev = _mm_setzero_si128();
     __m128i prevIncomplete = _mm_setzero_si128();
