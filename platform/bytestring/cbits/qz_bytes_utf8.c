@@ -390,7 +390,7 @@ AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8
                 if (p >= stop) break;
                 a = LOAD32(p);
                 b = LOAD32(p + 32);
-                if (!atMost(_mm256_max_epu8(_mm256_max_epu8(a, b), LOAD32(p - 3)), (char)0xDF)) break;
+                if (!atMost(_mm256_max_epu8(a, b), (char)0xDF)) break; /* the bytes before passed */
             }
         } else if (atMost(top3, (char)0xEF)) {
             for (;;) {
@@ -399,7 +399,7 @@ AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8
                 if (p >= stop) break;
                 a = LOAD32(p);
                 b = LOAD32(p + 32);
-                if (!atMost(_mm256_max_epu8(_mm256_max_epu8(a, b), LOAD32(p - 3)), (char)0xEF)) break;
+                if (!atMost(_mm256_max_epu8(a, b), (char)0xEF)) break; /* the bytes before passed */
             }
         } else {
             do {
