@@ -11,9 +11,9 @@
  * UTF-8 in less than one instruction per byte"): each byte is classified together with the
  * byte before it, and the third and fourth bytes of long sequences are matched against the
  * lead two or three places back. Every byte is judged once, by a check chosen for the block
- * it lies in: blocks of ASCII are skipped, blocks of one- and two-byte characters take a
- * cheaper check that is exact for them, and so, in the AVX2 kernel, do blocks without 4-byte
- * characters. The kernel is chosen once, on the first call, from the processor's extensions
+ * it lies in: blocks of ASCII are skipped, and the AVX2 kernel takes blocks of one- and
+ * two-byte characters, and blocks without 4-byte characters, by cheaper checks that are exact
+ * for them. The kernel is chosen once, on the first call, from the processor's extensions
  * and the register state the operating system saves, and kept in an atomic pointer.
  *
  * Each kernel answers with an offset before which no byte is in error: the length of the
@@ -475,9 +475,10 @@ AVX2 __attribute__((aligned(64))) static size_t cleanAvx2(const uint8_t* p, size
  * one, two and three places back come from the block before, kept in a register; the nibble
  * lookups index 64-byte tables with VPERMB (VBMI), which ignores the high bits of each index
  * and so needs no mask; three-way logic folds the three lookups into one operation and the
- * continuation test and the running error into another. Runs of one- and two-byte characters
- * take a cheaper check with no lookups, by whole-vector arithmetic (comparisons into bit masks
- * would be slower here, as moving masks out of their registers costs more). */
+ * continuation test and the running error into another. Every block that is not all ASCII
+ * gets the full check: choosing a narrower one per block would take a test of each block
+ * through a mask register, and on the processors measured that test, or a check built on
+ * such masks, costs more than the narrower check saves. */
 #define AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 #define LOAD64(q) _mm512_load_si512((const void*)(q))
 
@@ -527,24 +528,6 @@ AVX512 static inline __m512i addErrors512(__m512i err, __m512i input, __m512i pr
     return _mm512_ternarylogic_epi32(err, must23, special, 0xF6); /* a | (b ^ c) */
 }
 
-/* acc with the errors of the 64 bytes `input` that follow the 64 bytes `prev` added, in the
- * high bit of each byte (the other bits mean nothing), where neither they nor the last three
- * bytes of prev reach 0xE0: every character is then one or two bytes long, and the bytes are
- * well-formed exactly when each continuation follows a lead and each lead is followed by a
- * continuation, with no lead C0 or C1. Adding a byte to itself brings its bit 6 to the high
- * bit, where continuations (10) and leads (11) are told apart. */
-AVX512 static inline __m512i addTwoByteErrors512(__m512i acc, __m512i input, __m512i prev) {
-    const __m512i prev1 = _mm512_alignr_epi8(input, _mm512_alignr_epi32(input, prev, 12), 15);
-    const __m512i afterLead = _mm512_and_si512(prev1, _mm512_add_epi8(prev1, prev1));
-    const __m512i mismatch =
-        _mm512_ternarylogic_epi32(input, _mm512_add_epi8(input, input), afterLead, 0x9A); /* (a & ~b) ^ c */
-    /* 0x81 - (byte ^ 0xC0), saturated, reaches the high bit for C0 and C1 alone; like the
-     * full check, this judges a lead with the byte after it. */
-    const __m512i overlong = _mm512_subs_epu8(_mm512_set1_epi8((char)0x81),
-                                              _mm512_xor_si512(prev1, _mm512_set1_epi8((char)0xC0)));
-    return _mm512_ternarylogic_epi32(acc, mismatch, overlong, 0xFE); /* a | b | c */
-}
-
 /* The 64 bytes of the aligned block at b that lie in [s, e) (b < e, s - b < 64), zeros
  * elsewhere; nothing outside them is read. */
 AVX512 static inline __m512i loadWithin(uintptr_t s, uintptr_t b, uintptr_t e) {
@@ -573,16 +556,13 @@ AVX512 __attribute__((noinline)) static size_t firstErrorAvx512(uintptr_t s, uin
 /* Blocks of 64 bytes from the aligned address b, where the bytes from s up to b are ASCII;
  * the offset from s up to which no byte is in error. A block of ASCII only has to confirm that
  * the block before does not end inside a sequence, and runs of ASCII then go on 256 bytes at a
- * time. Any other block starts a run of up to eight blocks, with their errors tested at its
- * end: checked as one- and two-byte characters from its start while no block holds a longer
- * one (nor the three bytes before the run), and from the first that does with the full
- * check. */
+ * time. Any other block starts a run of up to eight blocks that all get the full check, with
+ * their errors tested at its end. */
 AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr_t s, uintptr_t b, uintptr_t e) {
     const __m512i zero = _mm512_setzero_si512();
     Tables512 t;
     loadTables512(&t);
     const __m512i finished = _mm512_loadu_si512(finished512);
-    const __m512i lead3 = _mm512_set1_epi8((char)0xE0);
     const size_t n = e - s;
     __m512i prev = zero;
     if (b < s) {
@@ -607,18 +587,7 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
         const uintptr_t whole = (e - b) & ~(uintptr_t)63;
         const uintptr_t stop = b + (whole < 512 ? whole : 512);
         __m512i err = zero;
-        if (!_mm512_cmpge_epu8_mask(input, lead3) && !(_mm512_cmpge_epu8_mask(prev, lead3) >> 61)) {
-            __m512i acc = zero;
-            do {
-                acc = addTwoByteErrors512(acc, input, prev);
-                prev = input;
-                b += 64;
-                if (b == stop) break;
-                input = LOAD64(b);
-            } while (!_mm512_cmpge_epu8_mask(input, lead3));
-            err = _mm512_and_si512(acc, t.high);
-        }
-        while (b != stop) {
+        for (;;) {
             err = addErrors512(err, input, prev, &t);
             prev = input;
             b += 64;
