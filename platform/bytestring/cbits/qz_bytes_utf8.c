@@ -93,8 +93,9 @@ static size_t prefixScalar(const uint8_t* const start, size_t n) {
 
 static int validScalar(const uint8_t* p, size_t n) { return prefixScalar(p, n) == n; }
 
-/* What a kernel answers for invalid input when no byte before `clean` is in error: below n,
- * which means valid, even where the error is only that the input ends inside a sequence. */
+/* What a kernel answers for invalid input when no byte before `clean` is in error: an offset
+ * below n (which would mean valid), even where the only error is that the input ends inside a
+ * sequence. */
 static inline size_t failedAt(size_t clean, size_t n) { return clean < n ? clean : n - 1; }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -345,10 +346,11 @@ AVX2 __attribute__((noinline)) static size_t firstErrorAvx2(const uint8_t* start
  * ASCII only has to confirm that the bytes before it do not end inside a sequence, and runs of
  * ASCII then go on 128 bytes at a time. Any other round starts a run of up to eight rounds,
  * checked with the cheapest check that is exact for the first: the one-or-two-byte check
- * while no byte from 0xE0 up is among a round and the three bytes before it, else the general
- * check that leaves out the fourth byte of 4-byte characters while no 4-byte lead is, else
- * the general check in full, for the whole run with no test per round. A round that a narrow
- * check cannot judge ends its run and starts the next, so every byte is checked once.
+ * while no byte from 0xE0 up is among the rounds (and the three bytes before the run), else
+ * the general check that leaves out the fourth byte of 4-byte characters while no 4-byte lead
+ * is, each round tested before it is checked, else the general check in full, with no test
+ * per round. A round that a narrow check cannot judge ends its run and starts the next, so
+ * every byte is checked once.
  * Errors are tested at the end of each run, so that a long invalid input is not read to its
  * end. */
 /* Both functions start on a cache line, so that where their loops fall, and so their speed,
