@@ -1,24 +1,37 @@
-// UTF-8 validation throughput against a plain byte-at-a-time check and memcpy of the same
-// buffer, over ASCII, mixed (Latin with accents and some symbols) and CJK text.
+// UTF-8 validation throughput, for each kernel through its own entry point, against memcpy of
+// the same buffer and a plain byte-at-a-time check, over six kinds of text at 1 KB, 64 KB and
+// 1 MB; and the time to find the first error of a long input, by its offset.
 #include "Data/ByteString.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace {
 
+enum Kind { Ascii, Latin, Cyrillic, Cjk, Emoji, Mixed, Kinds };
+const char* const kindNames[Kinds] = {"ascii", "latin", "cyrillic", "cjk", "emoji", "mixed"};
+
+// Pieces of each kind, drawn in a fixed pseudo-random order; mixed text is ASCII prose with
+// accented words, Cyrillic, CJK and emoji interleaved.
 std::vector<std::uint8_t> makeText(int kind, std::size_t size) {
-    static const char* const pieces[3][4] = {
-        {"The quick brown fox ", "jumps over the lazy dog. ", "0123456789 ", "Lorem ipsum dolor sit amet, "},
-        {"Ça été déjà ", "Straße über ", "naïve café ", "€ 12,50 — ok "},
-        {"日本語のテキスト", "中文字符测试", "한국어 문장", "漢字かな交じり"}};
+    static const char* const pieces[Kinds][6] = {
+        {"The quick brown fox ", "jumps over the lazy dog. ", "0123456789 ", "Lorem ipsum dolor sit amet, ",
+         "and then some. ", "(see above) "},
+        {"Ça été déjà ", "Straße über ", "naïve café ", "€ 12,50 — ok ", "señor año ", "crème brûlée "},
+        {"Съешь же ещё ", "этих мягких ", "французских булок, ", "да выпей чаю. ", "Привет, мир! ", "№ 5 "},
+        {"日本語のテキスト", "中文字符测试", "한국어 문장", "漢字かな交じり", "检索和处理。", "文字列"},
+        {"😀😃😄", "🎉🚀 ", "👍🏽👋🏻", "❤️🔥", "👨‍👩‍👧 ", "🌍🌎🌏"},
+        {"The café in ", "東京 was great 😀, ", "naïve Straße — ", "Привет мир! ", "ok 🚀 ", "and 中文 too. "}};
     std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; out.size() < size; ++i) {
-        const char* p = pieces[kind][i % 4];
+    std::uint32_t r = 12345;
+    while (out.size() < size) {
+        r = r * 1103515245 + 12345;
+        const char* p = pieces[kind][(r >> 16) % 6];
         out.insert(out.end(), p, p + std::strlen(p));
     }
     // Cut at a character boundary so the input stays valid.
@@ -51,39 +64,123 @@ bool plainValid(const std::uint8_t* p, std::size_t n) {
     return true;
 }
 
-void BM_qz_is_valid_utf8(benchmark::State& st) {
-    auto text = makeText(static_cast<int>(st.range(0)), static_cast<std::size_t>(st.range(1)));
-    for (auto _ : st) benchmark::DoNotOptimize(qz_bytes_is_valid_utf8(text.data(), text.size()));
-    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * text.size()));
+struct Kernel {
+    const char* name;
+    int extension; // for qz_bytes_utf8_can_run; 0 runs anywhere
+    int (*valid)(const std::uint8_t*, std::size_t);
+    std::size_t (*prefix)(const std::uint8_t*, std::size_t);
+};
+
+const Kernel kernels[] = {
+    {"dispatched", 0, qz_bytes_is_valid_utf8, qz_bytes_utf8_valid_prefix},
+    {"avx512", 3, qz_bytes_is_valid_utf8_avx512, qz_bytes_utf8_valid_prefix_avx512},
+    {"avx2", 2, qz_bytes_is_valid_utf8_avx2, qz_bytes_utf8_valid_prefix_avx2},
+    {"ssse3", 1, qz_bytes_is_valid_utf8_ssse3, qz_bytes_utf8_valid_prefix_ssse3},
+    {"portable", 0, qz_bytes_is_valid_utf8_portable, qz_bytes_utf8_valid_prefix_portable},
+};
+
+// The kernel the dispatched entry point runs on this processor.
+const char* dispatchedName() {
+    return qz_bytes_utf8_can_run(3) ? "dispatched=avx512"
+           : qz_bytes_utf8_can_run(2) ? "dispatched=avx2"
+           : qz_bytes_utf8_can_run(1) ? "dispatched=ssse3"
+                                      : "dispatched=portable";
 }
 
-void BM_plain_loop(benchmark::State& st) {
-    auto text = makeText(static_cast<int>(st.range(0)), static_cast<std::size_t>(st.range(1)));
+const Kernel* kernelOf(benchmark::State& st) {
+    const Kernel& k = kernels[st.range(0)];
+    if (k.extension && !qz_bytes_utf8_can_run(k.extension)) {
+        st.SkipWithError("this processor lacks the kernel's extension");
+        return nullptr;
+    }
+    return &k;
+}
+
+std::string label(const Kernel& k, int kind) {
+    return std::string(k.extension == 0 && k.valid == qz_bytes_is_valid_utf8 ? dispatchedName() : k.name) + " " +
+           kindNames[kind];
+}
+
+// Arguments: kernel, text kind, size in bytes.
+void BM_Validate(benchmark::State& st) {
+    const Kernel* k = kernelOf(st);
+    if (!k) return;
+    const int kind = static_cast<int>(st.range(1));
+    const auto text = makeText(kind, static_cast<std::size_t>(st.range(2)));
+    for (auto _ : st) benchmark::DoNotOptimize(k->valid(text.data(), text.size()));
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * text.size()));
+    st.SetLabel(label(*k, kind));
+}
+
+// Arguments: text kind, size in bytes.
+void BM_Memcpy(benchmark::State& st) {
+    const int kind = static_cast<int>(st.range(0));
+    const auto text = makeText(kind, static_cast<std::size_t>(st.range(1)));
+    std::vector<std::uint8_t> dst(text.size());
+    std::uint8_t* d = dst.data();
+    const std::uint8_t* s = text.data();
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(d);
+        benchmark::DoNotOptimize(s);
+        std::memcpy(d, s, text.size());
+        benchmark::ClobberMemory();
+    }
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * text.size()));
+    st.SetLabel(kindNames[kind]);
+}
+
+void BM_PlainLoop(benchmark::State& st) {
+    const int kind = static_cast<int>(st.range(0));
+    const auto text = makeText(kind, static_cast<std::size_t>(st.range(1)));
     for (auto _ : st) {
         benchmark::DoNotOptimize(text.data());
         benchmark::DoNotOptimize(plainValid(text.data(), text.size()));
     }
     st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * text.size()));
+    st.SetLabel(kindNames[kind]);
 }
 
-void BM_memcpy(benchmark::State& st) {
-    auto text = makeText(static_cast<int>(st.range(0)), static_cast<std::size_t>(st.range(1)));
-    std::vector<std::uint8_t> dst(text.size());
+// The valid prefix of 1 MB of mixed text with a stray continuation byte at a given offset:
+// the time grows with the offset, not with the length. Arguments: kernel, offset. Bytes
+// processed count the prefix only, so that equal rates mean time in proportion to the offset.
+void BM_FirstError(benchmark::State& st) {
+    const Kernel* k = kernelOf(st);
+    if (!k) return;
+    auto text = makeText(Mixed, 1 << 20);
+    std::size_t at = static_cast<std::size_t>(st.range(1));
+    while ((text[at] & 0xC0) == 0x80) --at;
+    text[at] = 0x80;
     for (auto _ : st) {
-        std::memcpy(dst.data(), text.data(), text.size());
-        benchmark::ClobberMemory();
+        const std::size_t n = k->prefix(text.data(), text.size());
+        if (n != at) {
+            st.SkipWithError("wrong prefix");
+            break;
+        }
+        benchmark::DoNotOptimize(n);
     }
-    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * text.size()));
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * at));
+    st.SetLabel(label(*k, Mixed));
 }
 
-// Arguments: text kind (0 ASCII, 1 mixed, 2 CJK), size in bytes.
-void args(benchmark::internal::Benchmark* b) {
-    for (int kind : {0, 1, 2})
-        for (int size : {1024, 1 << 20}) b->Args({kind, size});
+void kernelArgs(benchmark::internal::Benchmark* b) {
+    for (int k = 0; k < static_cast<int>(std::size(kernels)); ++k)
+        for (int size : {1 << 10, 1 << 16, 1 << 20})
+            for (int kind = 0; kind < Kinds; ++kind) b->Args({k, kind, size});
+}
+
+void textArgs(benchmark::internal::Benchmark* b) {
+    for (int size : {1 << 10, 1 << 16, 1 << 20})
+        for (int kind = 0; kind < Kinds; ++kind) b->Args({kind, size});
+}
+
+void offsetArgs(benchmark::internal::Benchmark* b) {
+    for (int k = 0; k < static_cast<int>(std::size(kernels)); ++k)
+        for (int at : {1 << 10, 1 << 14, 1 << 18, (1 << 20) - 1024}) b->Args({k, at});
 }
 
 } // namespace
 
-BENCHMARK(BM_qz_is_valid_utf8)->Apply(args);
-BENCHMARK(BM_plain_loop)->Apply(args);
-BENCHMARK(BM_memcpy)->Apply(args);
+BENCHMARK(BM_Memcpy)->Apply(textArgs);
+BENCHMARK(BM_Validate)->Apply(kernelArgs);
+BENCHMARK(BM_PlainLoop)->Apply(textArgs);
+BENCHMARK(BM_FirstError)->Apply(offsetArgs);

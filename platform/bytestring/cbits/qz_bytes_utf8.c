@@ -1,4 +1,4 @@
-/* Strict UTF-8 validity check over a byte range.
+/* Strict UTF-8 validity check over a byte range, and the length of its longest valid prefix.
  *
  * Runs of ASCII are skipped 16 bytes at a time (two unaligned 64-bit loads tested against
  * the high bits together). Everything else goes through the well-formed byte sequences of
@@ -6,14 +6,21 @@
  * excludes overlong forms (C0, C1, E0 80..9F, F0 80..8F), surrogates (ED A0..BF) and code
  * points above U+10FFFF (F4 90..BF, F5..FF).
  *
- * On processors with SSSE3 or AVX2, inputs of 16 bytes or more are checked 16 or 64 bytes at
- * a time with table lookups on nibbles (the method of Keiser and Lemire, "Validating UTF-8 in
- * less than one instruction per byte"): each byte is classified together with the byte before
- * it, and the third and fourth bytes of long sequences are matched against the lead two or
- * three places back. The AVX2 kernel takes stretches of ASCII, of one- and two-byte
- * characters and of text without 4-byte characters by cheaper checks that are exact for them.
- * The kernel is chosen once, on the first call, from the processor's extensions, and kept in
- * an atomic pointer. */
+ * On processors with SSSE3, AVX2 or AVX-512, inputs of 16 bytes or more are checked 16 or 64
+ * bytes at a time with table lookups on nibbles (the method of Keiser and Lemire, "Validating
+ * UTF-8 in less than one instruction per byte"): each byte is classified together with the
+ * byte before it, and the third and fourth bytes of long sequences are matched against the
+ * lead two or three places back. Every byte is judged once, by a check chosen for the block
+ * it lies in: blocks of ASCII are skipped, and the AVX2 kernel takes blocks of one- and
+ * two-byte characters, and blocks without 4-byte characters, by cheaper checks that are exact
+ * for them. The kernel is chosen once, on the first call, from the processor's extensions
+ * and the register state the operating system saves, and kept in an atomic pointer.
+ *
+ * Each kernel answers with an offset before which no byte is in error: the length of the
+ * input when it is valid. A failing run of blocks is checked again block by block for the
+ * first byte in error, and the valid prefix is then found by the portable walk from the start
+ * of the character that holds it, so that finding the first error costs time in proportion to
+ * where it lies. */
 #include "qz_bytes_utf8.h"
 
 #include <string.h>
@@ -86,6 +93,11 @@ static size_t prefixScalar(const uint8_t* const start, size_t n) {
 
 static int validScalar(const uint8_t* p, size_t n) { return prefixScalar(p, n) == n; }
 
+/* What a kernel answers for invalid input when no byte before `clean` is in error: an offset
+ * below n (which would mean valid), even where the only error is that the input ends inside a
+ * sequence. */
+static inline size_t failedAt(size_t clean, size_t n) { return clean < n ? clean : n - 1; }
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <tmmintrin.h>
 
@@ -155,15 +167,21 @@ __attribute__((target("ssse3"))) static inline __m128i incompleteAtEnd(__m128i i
     return _mm_subs_epu8(input, maxValue);
 }
 
-__attribute__((target("ssse3"))) static int validSsse3(const uint8_t* p, size_t n) {
+/* The offset up to which the n bytes at p hold no error (n when they are valid). Errors are
+ * tested every 256 bytes and where a run of ASCII starts, so that a long invalid input is not
+ * read to its end. The function starts on a cache line, as its ASCII loop runs at half speed
+ * where some placements put it. */
+__attribute__((target("ssse3"), aligned(64))) static size_t cleanSsse3(const uint8_t* p, size_t n) {
     __m128i error = _mm_setzero_si128();
     __m128i prev = _mm_setzero_si128();
     __m128i prevIncomplete = _mm_setzero_si128();
-    size_t i = 0;
+    size_t i = 0, clean = 0; /* no byte before clean is in error */
+#define SSSE3_FAILED(e) (_mm_movemask_epi8(_mm_cmpeq_epi8((e), _mm_setzero_si128())) != 0xFFFF)
     while (i + 16 <= n) {
         __m128i input = _mm_loadu_si128((const __m128i*)(p + i));
         if (_mm_movemask_epi8(input) == 0) {
             error = _mm_or_si128(error, prevIncomplete);
+            if (SSSE3_FAILED(error)) return clean;
             prevIncomplete = _mm_setzero_si128();
             prev = input;
             i += 16;
@@ -177,15 +195,17 @@ __attribute__((target("ssse3"))) static int validSsse3(const uint8_t* p, size_t 
                 prev = d;
                 i += 64;
             }
+            clean = i;
             continue;
         }
         error = _mm_or_si128(error, checkBlock(input, prev));
         prevIncomplete = incompleteAtEnd(input);
         prev = input;
         i += 16;
-        /* Stop early on the first bad block: callers mostly check valid text, but a long
-         * invalid input should not be read to its end. */
-        if ((i & 0x3F0) == 0 && _mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) != 0xFFFF) return 0;
+        if ((i & 0xF0) == 0) {
+            if (SSSE3_FAILED(error)) return clean;
+            clean = i;
+        }
     }
     /* The tail, padded with spaces, always goes through the full check (which also sees a
      * sequence left unfinished by the previous block): an unfinished sequence meets ASCII
@@ -196,7 +216,8 @@ __attribute__((target("ssse3"))) static int validSsse3(const uint8_t* p, size_t 
     __m128i input = _mm_loadu_si128((const __m128i*)last);
     error = _mm_or_si128(error, checkBlock(input, prev));
     error = _mm_or_si128(error, incompleteAtEnd(input));
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(error, _mm_setzero_si128())) == 0xFFFF;
+    return SSSE3_FAILED(error) ? failedAt(clean, n) : n;
+#undef SSSE3_FAILED
 }
 
 #include <immintrin.h>
@@ -208,33 +229,6 @@ __attribute__((target("ssse3"))) static int validSsse3(const uint8_t* p, size_t 
  * block from memory instead of keeping it, both of which cost more than they save here.
  * Passing a value through an empty asm statement makes it opaque: it stays in a register. */
 #define KEEP(v) __asm__("" : "+x"(v))
-
-/* The three lookup tables above, for runs without 4-byte characters: their class of errors
- * that only 4-byte leads produce (bit 6) is given instead to every byte F0..FF, whatever comes
- * before it, so that such a byte shows as an error and sends its run to the full check. */
-#define FOUR_LEAD (1 << 6)
-#define BYTE_1_HIGH_NO_FOUR                                                                                       \
-    TOO_LONG | FOUR_LEAD, TOO_LONG | FOUR_LEAD, TOO_LONG | FOUR_LEAD, TOO_LONG | FOUR_LEAD, TOO_LONG | FOUR_LEAD,    \
-        TOO_LONG | FOUR_LEAD, TOO_LONG | FOUR_LEAD, TOO_LONG | FOUR_LEAD, (char)(TWO_CONTS | FOUR_LEAD),             \
-        (char)(TWO_CONTS | FOUR_LEAD), (char)(TWO_CONTS | FOUR_LEAD), (char)(TWO_CONTS | FOUR_LEAD),                \
-        TOO_SHORT | OVERLONG_2 | FOUR_LEAD, TOO_SHORT | FOUR_LEAD, TOO_SHORT | OVERLONG_3 | SURROGATE | FOUR_LEAD,  \
-        TOO_SHORT | TOO_LARGE | FOUR_LEAD
-#define BYTE_1_LOW_NO_FOUR                                                                                        \
-    (char)(CARRY | OVERLONG_3 | OVERLONG_2 | FOUR_LEAD), (char)(CARRY | OVERLONG_2 | FOUR_LEAD),                    \
-        (char)(CARRY | FOUR_LEAD), (char)(CARRY | FOUR_LEAD), (char)(CARRY | TOO_LARGE | FOUR_LEAD),                 \
-        (char)(CARRY | TOO_LARGE | FOUR_LEAD), (char)(CARRY | TOO_LARGE | FOUR_LEAD),                               \
-        (char)(CARRY | TOO_LARGE | FOUR_LEAD), (char)(CARRY | TOO_LARGE | FOUR_LEAD),                               \
-        (char)(CARRY | TOO_LARGE | FOUR_LEAD), (char)(CARRY | TOO_LARGE | FOUR_LEAD),                               \
-        (char)(CARRY | TOO_LARGE | FOUR_LEAD), (char)(CARRY | TOO_LARGE | FOUR_LEAD),                               \
-        (char)(CARRY | TOO_LARGE | SURROGATE | FOUR_LEAD), (char)(CARRY | TOO_LARGE | FOUR_LEAD),                   \
-        (char)(CARRY | TOO_LARGE | FOUR_LEAD)
-#define BYTE_2_HIGH_NO_FOUR                                                                                       \
-    TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT,                        \
-        (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3),                                                   \
-        (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3 | TOO_LARGE),                                       \
-        (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | SURROGATE | TOO_LARGE),                                        \
-        (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | SURROGATE | TOO_LARGE), TOO_SHORT, TOO_SHORT, TOO_SHORT,        \
-        TOO_SHORT | FOUR_LEAD
 
 /* The lookup tables and masks of the general check, kept in registers across a call. */
 typedef struct {
@@ -296,10 +290,9 @@ AVX2 static inline __m256i errorsAt(const uint8_t* p, __m256i input, const Table
     return errorsGiven(input, prev1, LOAD32(p - 2), LOAD32(p - 3), t);
 }
 
-/* The same where no byte among the three before the 32 at p is a 4-byte lead, with the
- * tables for that case in t: no byte can then be the fourth of a 4-byte character, so the
- * byte three places back is not looked at, which saves a load and two operations; a 4-byte
- * lead among the 32, whose later bytes this check would misjudge, shows as an error. */
+/* The same where no byte among the 32 at p and the three before them is a 4-byte lead: no byte
+ * can then be the fourth of a 4-byte character, so the byte three places back is not looked
+ * at, which saves a load and two operations. */
 AVX2 static inline __m256i errorsAtNoFour(const uint8_t* p, __m256i input, const Tables* t) {
     __m256i prev1 = LOAD32(p - 1);
     KEEP(prev1);
@@ -337,21 +330,33 @@ AVX2 static inline int atMost(__m256i v, char limit) {
     return _mm256_testz_si256(_mm256_subs_epu8(v, _mm256_set1_epi8(limit)), _mm256_set1_epi8(-1));
 }
 
+/* The offset from start of the first byte in error in the run of rounds from p (p > start),
+ * found by checking them again 32 bytes at a time with the full check, which finds what any
+ * narrower one found: a run is short, and only invalid input pays for this. */
+AVX2 __attribute__((noinline)) static size_t firstErrorAvx2(const uint8_t* start, const uint8_t* p, const Tables* t) {
+    for (;; p += 32) {
+        const __m256i err = errorsAt(p, LOAD32(p), t);
+        const uint32_t bad = ~(uint32_t)_mm256_movemask_epi8(_mm256_cmpeq_epi8(err, _mm256_setzero_si256()));
+        if (bad) return (size_t)(p - start) + (size_t)__builtin_ctz(bad);
+    }
+}
+
 /* Rounds of 64 bytes from p (start itself, or at least 32 bytes after it with everything
- * before p found ASCII). The first round of each stretch picks the cheapest check that is exact for it:
- * - ASCII: it only has to confirm that the bytes before it do not end inside a sequence, and
- *   runs of ASCII then go on 128 bytes at a time;
- * - otherwise a run of up to eight rounds without per-round tests: with the one-or-two-byte
- *   check while no byte from 0xE0 up is among it and the three bytes before, then, while no
- *   4-byte lead is, with the general check that leaves out the fourth byte of 4-byte
- *   characters, and else with the general check in full. A run that meets a byte its check
- *   cannot judge, or finds anything wrong, is checked again with the next, wider check, and
- *   only the full one, or a narrower one over bytes it covers, decides that it is invalid.
+ * before p found ASCII); the offset from start up to which no byte is in error. A round of
+ * ASCII only has to confirm that the bytes before it do not end inside a sequence, and runs of
+ * ASCII then go on 128 bytes at a time. Any other round starts a run of up to eight rounds,
+ * checked with the cheapest check that is exact for the first: the one-or-two-byte check
+ * while no byte from 0xE0 up is among the rounds (and the three bytes before the run), else
+ * the general check that leaves out the fourth byte of 4-byte characters while no 4-byte lead
+ * is, each round tested before it is checked, else the general check in full, with no test
+ * per round. A round that a narrow check cannot judge ends its run and starts the next, so
+ * every byte is checked once.
  * Errors are tested at the end of each run, so that a long invalid input is not read to its
  * end. */
 /* Both functions start on a cache line, so that where their loops fall, and so their speed,
  * does not change with the code around them. */
-AVX2 __attribute__((noinline, aligned(64))) static int validRoundsAvx2(const uint8_t* start, const uint8_t* p, const uint8_t* end) {
+AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8_t* start, const uint8_t* p,
+                                                                     const uint8_t* end) {
     const __m256i zero = _mm256_setzero_si256();
     Tables t;
     loadTables(&t);
@@ -364,11 +369,11 @@ AVX2 __attribute__((noinline, aligned(64))) static int validRoundsAvx2(const uin
         p += 64;
     }
     while (p <= last) {
-        const __m256i a = LOAD32(p), b = LOAD32(p + 32);
+        __m256i a = LOAD32(p), b = LOAD32(p + 32);
         const __m256i top = _mm256_max_epu8(a, b);
         if (asciiOnly(top)) {
             const __m256i err = unfinished(LOAD32(p - 32));
-            if (!_mm256_testz_si256(err, err)) return 0;
+            if (!_mm256_testz_si256(err, err)) return (size_t)(p - start);
             p += 64;
             while ((size_t)(end - p) >= 128 &&
                    asciiOnly(_mm256_or_si256(_mm256_or_si256(LOAD32(p), LOAD32(p + 32)),
@@ -379,40 +384,33 @@ AVX2 __attribute__((noinline, aligned(64))) static int validRoundsAvx2(const uin
         const __m256i top3 = _mm256_max_epu8(top, LOAD32(p - 3));
         const uint8_t* const from = p;
         const uint8_t* const stop = (size_t)(last - p) >= 512 ? p + 512 : last + 1;
-        if (atMost(top3, (char)0xDF)) {
-            /* As long as no byte reaches 0xE0; one that does sends the run to the checks
-             * below, which see it whole. */
-            __m256i runErr = zero, highest = zero;
-            do {
-                const __m256i x = LOAD32(p), y = LOAD32(p + 32);
-                highest = _mm256_max_epu8(highest, _mm256_max_epu8(x, y));
-                runErr = _mm256_or_si256(runErr, _mm256_or_si256(shortErrorsAt(p, x), shortErrorsAt(p + 32, y)));
-                p += 64;
-            } while (p < stop);
-            if (_mm256_testz_si256(runErr, runErr) && atMost(highest, (char)0xDF)) continue;
-            if (atMost(highest, (char)0xDF)) return 0;
-            p = from;
-        }
-        if (atMost(top3, (char)0xEF)) {
-            Tables t3 = t;
-            t3.byte1High = _mm256_setr_epi8(BYTE_1_HIGH_NO_FOUR, BYTE_1_HIGH_NO_FOUR);
-            t3.byte1Low = _mm256_setr_epi8(BYTE_1_LOW_NO_FOUR, BYTE_1_LOW_NO_FOUR);
-            t3.byte2High = _mm256_setr_epi8(BYTE_2_HIGH_NO_FOUR, BYTE_2_HIGH_NO_FOUR);
-            __m256i runErr = zero;
-            do {
-                runErr = _mm256_or_si256(runErr, _mm256_or_si256(errorsAtNoFour(p, LOAD32(p), &t3),
-                                                                 errorsAtNoFour(p + 32, LOAD32(p + 32), &t3)));
-                p += 64;
-            } while (p < stop);
-            if (_mm256_testz_si256(runErr, runErr)) continue;
-            p = from;
-        }
         __m256i err = zero;
-        do {
-            err = _mm256_or_si256(err, _mm256_or_si256(errorsAt(p, LOAD32(p), &t), errorsAt(p + 32, LOAD32(p + 32), &t)));
-            p += 64;
-        } while (p < stop);
-        if (!_mm256_testz_si256(err, err)) return 0;
+        if (atMost(top3, (char)0xDF)) {
+            for (;;) {
+                err = _mm256_or_si256(err, _mm256_or_si256(shortErrorsAt(p, a), shortErrorsAt(p + 32, b)));
+                p += 64;
+                if (p >= stop) break;
+                a = LOAD32(p);
+                b = LOAD32(p + 32);
+                if (!atMost(_mm256_max_epu8(a, b), (char)0xDF)) break; /* the bytes before passed */
+            }
+        } else if (atMost(top3, (char)0xEF)) {
+            for (;;) {
+                err = _mm256_or_si256(err, _mm256_or_si256(errorsAtNoFour(p, a, &t), errorsAtNoFour(p + 32, b, &t)));
+                p += 64;
+                if (p >= stop) break;
+                a = LOAD32(p);
+                b = LOAD32(p + 32);
+                if (!atMost(_mm256_max_epu8(a, b), (char)0xEF)) break; /* the bytes before passed */
+            }
+        } else {
+            do {
+                err = _mm256_or_si256(
+                    err, _mm256_or_si256(errorsAt(p, LOAD32(p), &t), errorsAt(p + 32, LOAD32(p + 32), &t)));
+                p += 64;
+            } while (p < stop);
+        }
+        if (!_mm256_testz_si256(err, err)) return firstErrorAvx2(start, from, &t);
     }
     __m256i err;
     if (p < end) {
@@ -425,41 +423,41 @@ AVX2 __attribute__((noinline, aligned(64))) static int validRoundsAvx2(const uin
     } else {
         err = unfinished(LOAD32(end - 32));
     }
-    return _mm256_testz_si256(err, err);
+    return _mm256_testz_si256(err, err) ? (size_t)(end - start) : failedAt((size_t)(p - start), (size_t)(end - start));
 }
 
 /* Inputs below 64 bytes are checked in overlapping halves, or, below 35 bytes, copied in
  * front of zeros (ASCII), where an unfinished sequence shows like any other error. */
-AVX2 __attribute__((noinline)) static int validShortAvx2(const uint8_t* p, size_t n) {
+AVX2 __attribute__((noinline)) static size_t shortAvx2(const uint8_t* p, size_t n) {
     const __m256i zero = _mm256_setzero_si256();
     Tables t;
     loadTables(&t);
+    __m256i err;
     if (n >= 35) {
         /* Two rounds of 32 that overlap; the second reads its three bytes before from the
          * input. */
         const __m256i a = LOAD32(p);
         const __m256i b = LOAD32(p + n - 32);
-        const __m256i err =
-            _mm256_or_si256(_mm256_or_si256(errorsAfter(a, zero, &t), errorsAt(p + n - 32, b, &t)), unfinished(b));
-        return _mm256_testz_si256(err, err);
+        err = _mm256_or_si256(_mm256_or_si256(errorsAfter(a, zero, &t), errorsAt(p + n - 32, b, &t)), unfinished(b));
+    } else {
+        uint8_t buf[64];
+        memset(buf, 0, sizeof buf);
+        if (n) memcpy(buf, p, n); /* p may be null when n is 0 */
+        const __m256i a = _mm256_loadu_si256((const __m256i*)buf);
+        const __m256i b = _mm256_loadu_si256((const __m256i*)(buf + 32));
+        err = _mm256_or_si256(errorsAfter(a, zero, &t), errorsAfter(b, a, &t));
     }
-    uint8_t buf[64];
-    memset(buf, 0, sizeof buf);
-    if (n) memcpy(buf, p, n); /* p may be null when n is 0 */
-    const __m256i a = _mm256_loadu_si256((const __m256i*)buf);
-    const __m256i b = _mm256_loadu_si256((const __m256i*)(buf + 32));
-    const __m256i err = _mm256_or_si256(errorsAfter(a, zero, &t), errorsAfter(b, a, &t));
-    return _mm256_testz_si256(err, err);
+    return _mm256_testz_si256(err, err) ? n : 0;
 }
 
 /* Leading ASCII, the commonest text, is skipped here with no tables set up: the first 64
  * bytes as they lie, then from a 32-byte boundary 128 bytes at a time, with loads that never
  * straddle two cache lines; an ASCII input ends with one overlapping load. Whatever follows
  * the ASCII goes to the general loop. */
-AVX2 __attribute__((aligned(64))) static int validAvx2(const uint8_t* p, size_t n) {
-    if (n < 64) return validShortAvx2(p, n);
+AVX2 __attribute__((aligned(64))) static size_t cleanAvx2(const uint8_t* p, size_t n) {
+    if (n < 64) return shortAvx2(p, n);
     const uint8_t* const end = p + n;
-    if (!asciiOnly(_mm256_or_si256(LOAD32(p), LOAD32(p + 32)))) return validRoundsAvx2(p, p, end);
+    if (!asciiOnly(_mm256_or_si256(LOAD32(p), LOAD32(p + 32)))) return roundsAvx2(p, p, end);
     const uint8_t* q = (const uint8_t*)((uintptr_t)(p + 64) & ~(uintptr_t)31); /* in (p + 32, p + 64] */
 #define ALIGNED32(r) _mm256_load_si256((const __m256i*)(r))
     while ((size_t)(end - q) >= 128 &&
@@ -468,28 +466,228 @@ AVX2 __attribute__((aligned(64))) static int validAvx2(const uint8_t* p, size_t 
         q += 128;
     if ((size_t)(end - q) >= 64 && asciiOnly(_mm256_or_si256(ALIGNED32(q), ALIGNED32(q + 32)))) q += 64;
 #undef ALIGNED32
-    if ((size_t)(end - q) < 64 && asciiOnly(_mm256_or_si256(LOAD32(end - 64), LOAD32(end - 32)))) return 1;
-    return validRoundsAvx2(p, q, end);
+    if ((size_t)(end - q) < 64 && asciiOnly(_mm256_or_si256(LOAD32(end - 64), LOAD32(end - 32)))) return n;
+    return roundsAvx2(p, q, end);
+}
+
+/* The 64-byte kernel. Past leading ASCII its loads are all aligned, so none straddles two
+ * cache lines: the first and last blocks are read with masked loads, which read nothing
+ * outside the input and leave zeros (ASCII) in its place, so that the first block sees ASCII
+ * before the start and a sequence cut off by the end shows like any other error. The bytes
+ * one, two and three places back come from the block before, kept in a register; the nibble
+ * lookups index 64-byte tables with VPERMB (VBMI), which ignores the high bits of each index
+ * and so needs no mask; three-way logic folds the three lookups into one operation and the
+ * continuation test and the running error into another. Every block that is not all ASCII
+ * gets the full check: choosing a narrower one per block would take a test of each block
+ * through a mask register, and on the processors measured that test, or a check built on
+ * such masks, costs more than the narrower check saves. */
+#define AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+#define LOAD64(q) _mm512_load_si512((const void*)(q))
+
+typedef struct {
+    __m512i byte1High, byte1Low, byte2High, third, fourth, high;
+} Tables512;
+
+#define TIMES4(...) __VA_ARGS__, __VA_ARGS__, __VA_ARGS__, __VA_ARGS__
+static const char byte1High512[64] = {TIMES4(BYTE_1_HIGH)};
+static const char byte1Low512[64] = {TIMES4(BYTE_1_LOW)};
+static const char byte2High512[64] = {TIMES4(BYTE_2_HIGH)};
+/* Every byte at most 0xFF but the last three, at most EF, DF and BF: above them where the
+ * block ends inside a sequence. */
+#define FF8 255, 255, 255, 255, 255, 255, 255, 255
+static const uint8_t finished512[64] = {FF8, FF8, FF8, FF8, FF8, FF8, FF8, 255, 255, 255, 255, 255,
+                                        0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
+#undef FF8
+
+AVX512 static inline void loadTables512(Tables512* t) {
+    t->byte1High = _mm512_loadu_si512(byte1High512);
+    t->byte1Low = _mm512_loadu_si512(byte1Low512);
+    t->byte2High = _mm512_loadu_si512(byte2High512);
+    t->third = _mm512_set1_epi8((char)(0xE0 - 0x80));
+    t->fourth = _mm512_set1_epi8((char)(0xF0 - 0x80));
+    t->high = _mm512_set1_epi8((char)0x80);
+}
+
+/* err with the errors of the 64 bytes `input` that follow the 64 bytes `prev` added. The
+ * bytes two places after a 3- or 4-byte lead, or three after a 4-byte lead, must be
+ * continuations; the lookups flag a continuation after a continuation TWO_CONTS (the high
+ * bit), so the exclusive or clears the allowed cases and sets the missing ones. */
+AVX512 static inline __m512i addErrors512(__m512i err, __m512i input, __m512i prev, const Tables512* t) {
+    /* The last 16 bytes of prev, then the first 48 of input: the 16 bytes before each lane. */
+    const __m512i before = _mm512_alignr_epi32(input, prev, 12);
+    const __m512i prev1 = _mm512_alignr_epi8(input, before, 15);
+    const __m512i prev2 = _mm512_alignr_epi8(input, before, 14);
+    const __m512i prev3 = _mm512_alignr_epi8(input, before, 13);
+    /* The shift by 4 of 16-bit lanes brings the high nibble of each byte to its low bits and
+     * bits of the next byte above them, which the lookups ignore. */
+    const __m512i special = _mm512_ternarylogic_epi32(
+        _mm512_permutexvar_epi8(_mm512_srli_epi16(prev1, 4), t->byte1High),
+        _mm512_permutexvar_epi8(prev1, t->byte1Low),
+        _mm512_permutexvar_epi8(_mm512_srli_epi16(input, 4), t->byte2High), 0x80); /* a & b & c */
+    const __m512i must23 = _mm512_ternarylogic_epi32(_mm512_subs_epu8(prev2, t->third),
+                                                     _mm512_subs_epu8(prev3, t->fourth), t->high,
+                                                     0xA8); /* (a | b) & c */
+    return _mm512_ternarylogic_epi32(err, must23, special, 0xF6); /* a | (b ^ c) */
+}
+
+/* The 64 bytes of the aligned block at b that lie in [s, e) (b < e, s - b < 64), zeros
+ * elsewhere; nothing outside them is read. */
+AVX512 static inline __m512i loadWithin(uintptr_t s, uintptr_t b, uintptr_t e) {
+    uint64_t mask = e - b >= 64 ? ~0ULL : ~0ULL >> (64 - (e - b));
+    if (b < s) mask &= ~0ULL << (s - b);
+    return _mm512_maskz_loadu_epi8(mask, (const void*)b);
+}
+
+AVX512 static inline int asciiOnly512(__m512i v) { return _mm512_movepi8_mask(v) == 0; }
+AVX512 static inline int anySet512(__m512i v) { return _mm512_test_epi64_mask(v, v) != 0; }
+
+/* The offset from s of the first byte in error in the run of blocks from b, the block before
+ * which is `before`, found by checking them again one at a time: a run is short, and only
+ * invalid input pays for this. */
+AVX512 __attribute__((noinline)) static size_t firstErrorAvx512(uintptr_t s, uintptr_t b, __m512i before,
+                                                                const Tables512* t) {
+    for (;; b += 64) {
+        const __m512i input = LOAD64(b);
+        const __m512i err = addErrors512(_mm512_setzero_si512(), input, before, t);
+        const uint64_t bad = _mm512_test_epi8_mask(err, err);
+        if (bad) return b - s + (size_t)__builtin_ctzll(bad);
+        before = input;
+    }
+}
+
+/* Blocks of 64 bytes from the aligned address b, where the bytes from s up to b are ASCII;
+ * the offset from s up to which no byte is in error. A block of ASCII only has to confirm that
+ * the block before does not end inside a sequence, and runs of ASCII then go on 256 bytes at a
+ * time. Any other block starts a run of up to eight blocks that all get the full check, with
+ * their errors tested at its end. */
+AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr_t s, uintptr_t b, uintptr_t e) {
+    const __m512i zero = _mm512_setzero_si512();
+    Tables512 t;
+    loadTables512(&t);
+    const __m512i finished = _mm512_loadu_si512(finished512);
+    const size_t n = e - s;
+    __m512i prev = zero;
+    if (b < s) {
+        /* The first block, partly before the start. */
+        prev = loadWithin(s, b, e);
+        if (anySet512(addErrors512(zero, prev, zero, &t))) return 0;
+        b += 64;
+    }
+    while (b < e && e - b >= 64) {
+        __m512i input = LOAD64(b);
+        if (asciiOnly512(input)) {
+            if (anySet512(_mm512_subs_epu8(prev, finished))) return b - s;
+            b += 64;
+            while (e - b >= 256 && asciiOnly512(_mm512_or_si512(_mm512_or_si512(LOAD64(b), LOAD64(b + 64)),
+                                                                _mm512_or_si512(LOAD64(b + 128), LOAD64(b + 192)))))
+                b += 256;
+            prev = zero; /* as good as the ASCII before b for the lookups */
+            continue;
+        }
+        const uintptr_t from = b;
+        const __m512i before = prev;
+        const uintptr_t whole = (e - b) & ~(uintptr_t)63;
+        const uintptr_t stop = b + (whole < 512 ? whole : 512);
+        __m512i err = zero;
+        for (;;) {
+            err = addErrors512(err, input, prev, &t);
+            prev = input;
+            b += 64;
+            if (b == stop) break;
+            input = LOAD64(b);
+        }
+        if (anySet512(err)) return firstErrorAvx512(s, from, before, &t);
+    }
+    /* The last block, partly or wholly after the end. */
+    const __m512i last = b < e ? loadWithin(s, b, e) : zero;
+    if (anySet512(addErrors512(zero, last, prev, &t))) return failedAt(b > s ? b - s : 0, n);
+    return n;
+}
+
+/* Leading ASCII is skipped here with no tables set up: the first 64 bytes as they lie, then
+ * from a 64-byte boundary 256 bytes at a time; an ASCII input ends with one overlapping load.
+ * Plain loads do this sooner than masked ones, which only inputs below 64 bytes need. */
+AVX512 __attribute__((aligned(64))) static size_t cleanAvx512(const uint8_t* p, size_t n) {
+    if (n == 0) return 0; /* p may be null */
+    const uintptr_t s = (uintptr_t)p, e = s + n;
+    if (n < 64) return blocksAvx512(s, s & ~(uintptr_t)63, e);
+    if (!asciiOnly512(_mm512_loadu_si512(p))) return blocksAvx512(s, s & ~(uintptr_t)63, e);
+    uintptr_t b = (s + 64) & ~(uintptr_t)63; /* in (s, s + 64] */
+    while (e - b >= 256 && asciiOnly512(_mm512_or_si512(_mm512_or_si512(LOAD64(b), LOAD64(b + 64)),
+                                                        _mm512_or_si512(LOAD64(b + 128), LOAD64(b + 192)))))
+        b += 256;
+    while (e - b >= 64 && asciiOnly512(LOAD64(b))) b += 64;
+    if (e - b < 64 && asciiOnly512(_mm512_loadu_si512((const void*)(e - 64)))) return n;
+    return blocksAvx512(s, b, e);
 }
 #endif
 
-/* The portable check alone, whatever the processor offers (for comparison in tests). */
-int qz_bytes_is_valid_utf8_portable(const uint8_t* p, size_t n) { return validScalar(p, n); }
+/* The offset, at or before the first error, up to which no byte of the n at p is in error (n
+ * when they are valid), from the kernel chosen for this processor. */
+typedef size_t (*Kernel)(const uint8_t*, size_t);
 
-typedef int (*Kernel)(const uint8_t*, size_t);
+static size_t cleanScalar(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
+
+/* The valid prefix from a kernel's answer: the bytes before `clean` hold no error, so the
+ * character that holds the byte before clean starts at most three bytes back, at the first
+ * byte there that is not a continuation (or at clean itself when all three are: they end a
+ * whole 4-byte character). From there the portable walk finds the first error, which is never
+ * far away: the AVX2 and AVX-512 kernels answer with the first byte in error, the SSSE3 one
+ * with a point at most 256 bytes before it. */
+static size_t prefixFrom(const uint8_t* p, size_t n, size_t clean) {
+    if (clean == n) return n;
+    size_t from = clean >= 3 ? clean - 3 : 0;
+    while (from < clean && cont(p[from])) ++from;
+    return from + prefixScalar(p + from, n - from);
+}
+
+int qz_bytes_is_valid_utf8_portable(const uint8_t* p, size_t n) { return validScalar(p, n); }
+size_t qz_bytes_utf8_valid_prefix_portable(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
+
 static Kernel chosenKernel;
 
 #if defined(__x86_64__) && defined(__GNUC__)
-int qz_bytes_utf8_can_run(int kernel) {
-    if (kernel == 1) return __builtin_cpu_supports("ssse3") != 0;
-    if (kernel == 2) return __builtin_cpu_supports("avx2") != 0;
-    return 0;
+#include <cpuid.h>
+
+/* Whether the operating system saves the given parts of the register state (XCR0) on a
+ * context switch; without that the registers may not be used even where the processor has
+ * them. */
+static int osSaves(uint32_t parts) {
+    unsigned a, b, c, d;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & bit_OSXSAVE)) return 0;
+    uint32_t lo, hi;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    (void)hi;
+    return (lo & parts) == parts;
 }
-int qz_bytes_is_valid_utf8_ssse3(const uint8_t* p, size_t n) { return validSsse3(p, n); }
-int qz_bytes_is_valid_utf8_avx2(const uint8_t* p, size_t n) { return validAvx2(p, n); }
+
+#define XCR0_YMM 0x06u /* SSE and AVX state */
+#define XCR0_ZMM 0xE6u /* and the opmask registers and both halves of the ZMM state */
+
+int qz_bytes_utf8_can_run(int kernel) {
+    __builtin_cpu_init();
+    switch (kernel) {
+    case 1: return __builtin_cpu_supports("ssse3") != 0;
+    case 2: return __builtin_cpu_supports("avx2") && osSaves(XCR0_YMM);
+    case 3:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") && osSaves(XCR0_ZMM);
+    default: return 0;
+    }
+}
+
+int qz_bytes_is_valid_utf8_ssse3(const uint8_t* p, size_t n) { return cleanSsse3(p, n) == n; }
+int qz_bytes_is_valid_utf8_avx2(const uint8_t* p, size_t n) { return cleanAvx2(p, n) == n; }
+int qz_bytes_is_valid_utf8_avx512(const uint8_t* p, size_t n) { return cleanAvx512(p, n) == n; }
+size_t qz_bytes_utf8_valid_prefix_ssse3(const uint8_t* p, size_t n) { return prefixFrom(p, n, cleanSsse3(p, n)); }
+size_t qz_bytes_utf8_valid_prefix_avx2(const uint8_t* p, size_t n) { return prefixFrom(p, n, cleanAvx2(p, n)); }
+size_t qz_bytes_utf8_valid_prefix_avx512(const uint8_t* p, size_t n) { return prefixFrom(p, n, cleanAvx512(p, n)); }
 
 static Kernel chooseKernel(void) {
-    Kernel k = qz_bytes_utf8_can_run(2) ? validAvx2 : qz_bytes_utf8_can_run(1) ? validSsse3 : validScalar;
+    Kernel k = qz_bytes_utf8_can_run(3)   ? cleanAvx512
+               : qz_bytes_utf8_can_run(2) ? cleanAvx2
+               : qz_bytes_utf8_can_run(1) ? cleanSsse3
+                                          : cleanScalar;
     __atomic_store_n(&chosenKernel, k, __ATOMIC_RELEASE);
     return k;
 }
@@ -500,21 +698,22 @@ int qz_bytes_utf8_can_run(int kernel) {
 }
 int qz_bytes_is_valid_utf8_ssse3(const uint8_t* p, size_t n) { return validScalar(p, n); }
 int qz_bytes_is_valid_utf8_avx2(const uint8_t* p, size_t n) { return validScalar(p, n); }
+int qz_bytes_is_valid_utf8_avx512(const uint8_t* p, size_t n) { return validScalar(p, n); }
+size_t qz_bytes_utf8_valid_prefix_ssse3(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
+size_t qz_bytes_utf8_valid_prefix_avx2(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
+size_t qz_bytes_utf8_valid_prefix_avx512(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
 
-static Kernel chooseKernel(void) { return validScalar; }
+static Kernel chooseKernel(void) { return cleanScalar; }
 #endif
 
-size_t qz_bytes_utf8_valid_prefix(const uint8_t* p, size_t n) {
-    /* Valid input, the common case, costs one fast check; only invalid input is walked again
-     * to find where it goes wrong. */
-    if (qz_bytes_is_valid_utf8(p, n)) return n;
-    return prefixScalar(p, n);
-}
-
-int qz_bytes_is_valid_utf8(const uint8_t* p, size_t n) {
-    /* Below 16 bytes no vector round pays for itself. */
-    if (n < 16) return validScalar(p, n);
+/* Below 16 bytes no vector round pays for itself. */
+static inline size_t clean(const uint8_t* p, size_t n) {
+    if (n < 16) return prefixScalar(p, n);
     Kernel k = __atomic_load_n(&chosenKernel, __ATOMIC_ACQUIRE);
     if (!k) k = chooseKernel();
     return k(p, n);
 }
+
+int qz_bytes_is_valid_utf8(const uint8_t* p, size_t n) { return clean(p, n) == n; }
+
+size_t qz_bytes_utf8_valid_prefix(const uint8_t* p, size_t n) { return prefixFrom(p, n, clean(p, n)); }

@@ -42,14 +42,50 @@ bool valid(const Bytes& b) {
     return fast;
 }
 
-// The dispatched check, the portable one and every vector kernel this processor can run, for
-// the exhaustive tables.
+// The length of the longest prefix of whole, well-formed characters, by the same decoding.
+std::size_t referencePrefix(const std::uint8_t* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        std::size_t len = p[i] < 0x80 ? 1 : p[i] < 0xE0 ? 2 : p[i] < 0xF0 ? 3 : 4;
+        if (n - i < len || !referenceValid(p + i, len)) return i;
+        i += len;
+    }
+    return n;
+}
+
+// The kernels: the dispatched check, the portable one and each vector kernel, with its
+// extension number for qz_bytes_utf8_can_run (0: runs anywhere).
+struct Kernel {
+    const char* name;
+    int extension;
+    int (*valid)(const std::uint8_t*, std::size_t);
+    std::size_t (*prefix)(const std::uint8_t*, std::size_t);
+};
+
+const Kernel allKernels[] = {
+    {"dispatched", 0, qz_bytes_is_valid_utf8, qz_bytes_utf8_valid_prefix},
+    {"portable", 0, qz_bytes_is_valid_utf8_portable, qz_bytes_utf8_valid_prefix_portable},
+    {"ssse3", 1, qz_bytes_is_valid_utf8_ssse3, qz_bytes_utf8_valid_prefix_ssse3},
+    {"avx2", 2, qz_bytes_is_valid_utf8_avx2, qz_bytes_utf8_valid_prefix_avx2},
+    {"avx512", 3, qz_bytes_is_valid_utf8_avx512, qz_bytes_utf8_valid_prefix_avx512},
+};
+
+bool runs(const Kernel& k) { return k.extension == 0 || qz_bytes_utf8_can_run(k.extension); }
+
+// The kernels this processor can run, for the exhaustive tables; the others are named in the
+// output of the test that covers each kernel alone (KernelAlone).
+const std::vector<Kernel> kernels = [] {
+    std::vector<Kernel> c;
+    for (const Kernel& k : allKernels)
+        if (runs(k)) c.push_back(k);
+    return c;
+}();
+
+// The validity check of each kernel, for the tables that only ask about validity.
 using Check = int (*)(const std::uint8_t*, std::size_t);
 const std::vector<std::pair<const char*, Check>> checks = [] {
-    std::vector<std::pair<const char*, Check>> c = {{"dispatched", qz_bytes_is_valid_utf8},
-                                                    {"portable", qz_bytes_is_valid_utf8_portable}};
-    if (qz_bytes_utf8_can_run(1)) c.emplace_back("ssse3", qz_bytes_is_valid_utf8_ssse3);
-    if (qz_bytes_utf8_can_run(2)) c.emplace_back("avx2", qz_bytes_is_valid_utf8_avx2);
+    std::vector<std::pair<const char*, Check>> c;
+    for (const Kernel& k : kernels) c.emplace_back(k.name, k.valid);
     return c;
 }();
 
@@ -117,6 +153,8 @@ const std::vector<Seq>& tricky() {
     return t;
 }
 
+void expectAgreement(const Bytes& t, const char* what, const char* how = "", std::size_t at = 0);
+
 } // namespace
 
 TEST(Utf8, TrickySequencesAtEveryAlignmentAndPosition) {
@@ -139,6 +177,24 @@ TEST(Utf8, TrickySequencesAtEveryAlignmentAndPosition) {
                         << checkName << ": " << s.name << " align " << align << " pre " << pre << " post " << post;
                 }
     }
+}
+
+TEST(Utf8, ValidPrefixOfTrickySequencesAtEveryAlignmentAndPosition) {
+    // As above, for the offset of the first error: it must be the start of the sequence, or
+    // of the part of it that goes wrong, wherever the sequence falls in a vector block.
+    alignas(64) static std::uint8_t block[320];
+    for (const Kernel& k : kernels)
+        for (const Seq& s : tricky())
+            for (std::size_t align = 0; align < 64; align += 7)
+                for (std::size_t pre = 0; pre <= 130; ++pre)
+                    for (std::size_t post : {0, 1, 15, 16, 17, 100}) {
+                        std::size_t n = pre + s.bytes.size() + post;
+                        std::uint8_t* p = block + align;
+                        std::memset(p, 'a', n);
+                        std::memcpy(p + pre, s.bytes.data(), s.bytes.size());
+                        ASSERT_EQ(k.prefix(p, n), referencePrefix(p, n))
+                            << k.name << ": " << s.name << " align " << align << " pre " << pre << " post " << post;
+                    }
 }
 
 TEST(Utf8, OneNonAsciiByteAnywhereInAnAsciiRun) {
@@ -211,9 +267,12 @@ TEST(Utf8, AgreesWithTheReferenceOnRandomInputs) {
         for (std::size_t i = 0; i < asciiRun; ++i) buf[i] = 'x';
         for (std::size_t i = asciiRun; i < asciiRun + n; ++i) buf[i] = pool[next() % sizeof pool];
         bool ref = referenceValid(buf, asciiRun + n);
+        std::size_t prefix = referencePrefix(buf, asciiRun + n);
         validSeen += ref;
-        for (auto [checkName, check] : checks)
-            ASSERT_EQ(check(buf, asciiRun + n) != 0, ref) << checkName << " iteration " << iter;
+        for (const Kernel& k : kernels) {
+            ASSERT_EQ(k.valid(buf, asciiRun + n) != 0, ref) << k.name << " iteration " << iter;
+            ASSERT_EQ(k.prefix(buf, asciiRun + n), prefix) << k.name << " iteration " << iter;
+        }
     }
     EXPECT_GT(validSeen, 1000);
 }
@@ -251,8 +310,8 @@ TEST(Utf8, LongRandomTextsAgreeWithTheReference) {
         if (next() % 8 == 0 && !t.empty()) t.pop_back(); // maybe cut a character short
         bool ref = referenceValid(t.data(), t.size());
         (ref ? validSeen : invalidSeen)++;
-        for (auto [checkName, check] : checks)
-            ASSERT_EQ(check(t.data(), t.size()) != 0, ref) << checkName << " iteration " << iter << " size " << t.size();
+        expectAgreement(t, "long random text", "iteration", static_cast<std::size_t>(iter));
+        if (HasFatalFailure()) return;
     }
     EXPECT_GT(validSeen, 1000);
     EXPECT_GT(invalidSeen, 1000);
@@ -351,11 +410,16 @@ Bytes encodeAll(std::initializer_list<std::uint32_t> cs, std::size_t size) {
 }
 
 // what and at name the case in a failure message.
-void expectAgreement(const Bytes& t, const char* what, const char* how = "", std::size_t at = 0) {
+void expectAgreement(const Bytes& t, const char* what, const char* how, std::size_t at) {
     const bool portable = qz_bytes_is_valid_utf8_portable(t.data(), t.size()) != 0;
-    for (auto [checkName, check] : checks)
-        ASSERT_EQ(check(t.data(), t.size()) != 0, portable)
-            << checkName << ": " << what << " " << how << " at " << at << " size " << t.size();
+    const std::size_t prefix = referencePrefix(t.data(), t.size());
+    ASSERT_EQ(prefix == t.size(), portable) << what << " " << how << " at " << at;
+    for (const Kernel& k : kernels) {
+        ASSERT_EQ(k.valid(t.data(), t.size()) != 0, portable)
+            << k.name << ": " << what << " " << how << " at " << at << " size " << t.size();
+        ASSERT_EQ(k.prefix(t.data(), t.size()), prefix)
+            << k.name << " prefix: " << what << " " << how << " at " << at << " size " << t.size();
+    }
 }
 
 } // namespace
@@ -368,6 +432,7 @@ TEST(Utf8, EveryMutationAtEveryPositionAgreesWithThePortableCheck) {
     const std::vector<std::pair<const char*, Bytes>> texts = {
         {"ascii", encodeAll({'a', 'b', ' ', 'c'}, 200)},
         {"latin", encodeAll({0xE9, 'x', 0xFC, 0x7FF}, 200)},
+        {"cyrillic, several runs", encodeAll({0x421, 0x44A, 0x435, 0x448, 0x44C, ' ', 0x80}, 1100)},
         {"cjk", encodeAll({0x4E2D, 0x6587, 'a', 0xFFFD}, 200)},
         {"astral", encodeAll({0x1F600, 0x10000, 0x10FFFF}, 200)},
         {"mixed", encodeAll({'a', 0xE9, 0x4E2D, 0x1F600, ' ', 0xD7FF, 0xE000}, 200)},
@@ -468,3 +533,50 @@ TEST(Utf8, OneWiderCharacterAnywhereInALongTextOfNarrowerOnes) {
         }
     }
 }
+
+namespace {
+
+// Every code point alone, every pair of bytes, and a long text of every width with an error
+// put at a few far offsets, through one kernel; a kernel this processor cannot run is skipped
+// with a message saying so.
+void checkKernelAlone(const char* name) {
+    const Kernel* found = nullptr;
+    for (const Kernel& k : allKernels)
+        if (std::strcmp(k.name, name) == 0) found = &k;
+    ASSERT_NE(found, nullptr);
+    const Kernel& k = *found;
+    if (!runs(k)) GTEST_SKIP() << "kernel " << k.name << " not tested: this processor or its operating system lacks it";
+    EXPECT_EQ(k.valid(nullptr, 0), 1);
+    EXPECT_EQ(k.prefix(nullptr, 0), 0u);
+    Bytes text;
+    for (std::uint32_t c = 0; c <= 0x10FFFF; ++c) {
+        const Bytes e = encode(c);
+        const bool ok = c < 0xD800 || c > 0xDFFF;
+        ASSERT_EQ(k.valid(e.data(), e.size()) != 0, ok) << k.name << " " << std::hex << c;
+        ASSERT_EQ(k.prefix(e.data(), e.size()), ok ? e.size() : 0) << k.name << " " << std::hex << c;
+        if (ok && c % 5 == 0) text.insert(text.end(), e.begin(), e.end());
+    }
+    for (unsigned a = 0; a < 256; ++a)
+        for (unsigned b = 0; b < 256; ++b) {
+            const std::uint8_t s[2] = {static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(b)};
+            ASSERT_EQ(k.prefix(s, 2), referencePrefix(s, 2)) << k.name << " " << a << " " << b;
+        }
+    ASSERT_EQ(k.valid(text.data(), text.size()), 1) << k.name;
+    ASSERT_EQ(k.prefix(text.data(), text.size()), text.size()) << k.name;
+    // Errors far into a long text: the prefix ends exactly at the damaged character.
+    for (std::size_t at : {std::size_t(1) << 10, std::size_t(100003), text.size() / 2, text.size() - 2}) {
+        Bytes t = text;
+        while ((t[at] & 0xC0) == 0x80) --at;
+        t[at] = 0xFF;
+        ASSERT_EQ(k.valid(t.data(), t.size()), 0) << k.name << " at " << at;
+        ASSERT_EQ(k.prefix(t.data(), t.size()), at) << k.name << " at " << at;
+    }
+}
+
+} // namespace
+
+TEST(Utf8KernelAlone, Portable) { checkKernelAlone("portable"); }
+TEST(Utf8KernelAlone, Ssse3) { checkKernelAlone("ssse3"); }
+TEST(Utf8KernelAlone, Avx2) { checkKernelAlone("avx2"); }
+TEST(Utf8KernelAlone, Avx512) { checkKernelAlone("avx512"); }
+TEST(Utf8KernelAlone, Dispatched) { checkKernelAlone("dispatched"); }
