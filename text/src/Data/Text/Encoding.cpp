@@ -1,0 +1,354 @@
+#include "Data/Text/Encoding.hpp"
+
+#include "Data/Text/Array.hpp"
+#include "Data/Text/Internal/Encoding/Fusion.hpp"
+#include "Data/Text/Internal/Encoding/Utf16.hpp"
+#include "Data/Text/Internal/Encoding/Utf32.hpp"
+#include "Data/Text/Internal/Fusion.hpp"
+#include "Data/Text/Show.hpp"
+#include "qz_text_cbits.h"
+
+#include <cstring>
+#include <string>
+
+namespace qz::Data::Text::Encoding {
+
+namespace E = Internal::Encoding;
+namespace A = ::qz::Data::Text::Array;
+using Internal::Fusion::detail::writeSafeChar;
+
+const String& invalidUtf8Msg() {
+    static const String m = U"Data.Text.Encoding: Invalid UTF-8 stream";
+    return m;
+}
+
+// ---- UTF-8 ---------------------------------------------------------------------------------
+
+Text decodeUtf8With(const DecodeHandler& h, const ByteString& bs) {
+    return E::decodeUtf8With1(h, invalidUtf8Msg(), bs);
+}
+
+Text decodeUtf8(const ByteString& bs) { return E::decodeUtf8With1(Error::strictDecode, invalidUtf8Msg(), bs); }
+
+Text decodeUtf8Lenient(const ByteString& bs) { return E::decodeUtf8With1(Error::lenientDecode, invalidUtf8Msg(), bs); }
+
+Either<UnicodeException, Text> decodeUtf8_(const ByteString& bs) {
+    try {
+        return Right(decodeUtf8(bs));
+    } catch (const UnicodeException& e) {
+        return Left(e);
+    }
+}
+
+Decoding Decoding::step(std::shared_ptr<const DecodeHandler> h, const E::Utf8State& s, const ByteString& chunk) {
+    auto [b, undecoded, s2] = E::decodeUtf8With2(*h, invalidUtf8Msg(), s, chunk);
+    Decoding d;
+    d.text = E::strictBuilderToText(b);
+    d.undecoded = std::move(undecoded);
+    d.handler_ = std::move(h);
+    d.state_ = s2;
+    return d;
+}
+
+Decoding Decoding::operator()(const ByteString& chunk) const { return step(handler_, state_, chunk); }
+
+Text Decoding::finish() const { return E::strictBuilderToText(E::flushPending(*handler_, invalidUtf8Msg(), state_)); }
+
+Decoding streamDecodeUtf8With(const DecodeHandler& h, const ByteString& chunk) {
+    return Decoding::step(std::make_shared<const DecodeHandler>(h), E::startUtf8State, chunk);
+}
+
+Decoding streamDecodeUtf8(const ByteString& chunk) { return streamDecodeUtf8With(Error::strictDecode, chunk); }
+
+void showsPrec(Int d, const Decoding& x, String& out) {
+    if (d > 10) out += U'(';
+    out += U"Some ";
+    ::qz::Data::Text::Show::showsPrec(0, x.text, out);
+    out += U" \"";
+    String bytes;
+    for (Word8 b : x.undecoded) bytes.push_back(Char(b));
+    showLitString(bytes, out);
+    out += U"\" _";
+    if (d > 10) out += U')';
+}
+
+// ---- ASCII and Latin-1 ---------------------------------------------------------------------
+
+namespace {
+
+Int asciiRun(const Word8* p, Int n) noexcept { return static_cast<Int>(_qz_text_is_ascii(p, p + n)); }
+
+Text copyText(const Word8* p, Int n) {
+    if (n == 0) return Internal::empty();
+    A::MArray m = A::new_(n);
+    std::memcpy(m.data(), p, static_cast<std::size_t>(n));
+    return Text(A::unsafeFreeze(std::move(m)), 0, n);
+}
+
+} // namespace
+
+std::pair<Text, ByteString> decodeASCIIPrefix(const ByteString& bs) {
+    Int len = length(bs);
+    if (len == 0) return {Internal::empty(), ByteString()};
+    Int n = asciiRun(bs.data(), len);
+    ByteString rest = n == 0 ? bs : n == len ? ByteString() : bs.unsafeSlice(static_cast<std::size_t>(n), static_cast<std::size_t>(len - n));
+    return {copyText(bs.data(), n), std::move(rest)};
+}
+
+std::optional<Text> decodeASCII_(const ByteString& bs) {
+    Int len = length(bs);
+    if (asciiRun(bs.data(), len) < len) return std::nullopt;
+    return copyText(bs.data(), len);
+}
+
+Text decodeASCII(const ByteString& bs) {
+    Int len = length(bs);
+    Int n = asciiRun(bs.data(), len);
+    if (n < len)
+        qz::error("decodeASCII: detected non-ASCII codepoint " + std::to_string(bs.data()[n]) + " at position " +
+                      std::to_string(n),
+                  CallStack().push("error", SrcLoc{"text", "Data.Text.Encoding", "Data/Text/Encoding"}));
+    return copyText(bs.data(), len);
+}
+
+Text decodeLatin1(const ByteString& bs) {
+    const Word8* p = bs.data();
+    Int len = length(bs);
+    if (len == 0) return Internal::empty();
+    A::MArray m = A::new_(2 * len);
+    Word8* q = m.data();
+    Int i = 0, o = 0;
+    while (i < len) {
+        Int r = asciiRun(p + i, len - i);
+        std::memcpy(q + o, p + i, static_cast<std::size_t>(r));
+        i += r;
+        o += r;
+        // A run of high bytes is widened here without asking the scanner after each one.
+        while (i < len && p[i] >= 0x80) {
+            Word8 b = p[i++];
+            q[o] = Word8(0xC0 | (b >> 6));
+            q[o + 1] = Word8(0x80 | (b & 0x3F));
+            o += 2;
+        }
+    }
+    A::shrinkM(m, o);
+    return Text(A::unsafeFreeze(std::move(m)), 0, o);
+}
+
+// ---- UTF-8 encoding --------------------------------------------------------------------------
+
+ByteString encodeUtf8(const Text& t) {
+    if (t.len == 0) return ByteString();
+    return qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(t.len), [&t](Word8* p) {
+        std::memcpy(p, t.bytes(), static_cast<std::size_t>(t.len));
+    });
+}
+
+BI::BuildSignal textCopyStep(const Text& t, const BI::BuildStep& k, BI::BufferRange r) {
+    Int room = r.ope - r.op;
+    if (room < t.len) {
+        if (room > 0) std::memcpy(r.op, t.bytes(), static_cast<std::size_t>(room));
+        Text rest(t.arr, t.off + room, t.len - room);
+        return BI::bufferFull(1, r.ope, [rest, k](BI::BufferRange r2) { return textCopyStep(rest, k, r2); });
+    }
+    if (t.len > 0) std::memcpy(r.op, t.bytes(), static_cast<std::size_t>(t.len));
+    return k(BI::BufferRange{r.op + t.len, r.ope});
+}
+
+BI::Builder encodeUtf8Builder(const Text& t) {
+    return BI::Builder::builder([t](const BI::BuildStep& k, BI::BufferRange r) {
+        if (r.op + t.len <= r.ope) {
+            if (t.len > 0) std::memcpy(r.op, t.bytes(), static_cast<std::size_t>(t.len));
+            return k(BI::BufferRange{r.op + t.len, r.ope});
+        }
+        return textCopyStep(t, k, r);
+    });
+}
+
+namespace {
+
+using EscapePrim = qz::Data::ByteString::Builder::Prim::BoundedPrim<Word8>;
+
+// Writes runs of at most (free space / bound) input bytes, so that no byte needs its own
+// space check.
+BI::BuildSignal escapedLoop(const std::shared_ptr<const EscapePrim>& be, const Text& t, Int i, Int bound,
+                            const BI::BuildStep& k, BI::BufferRange r) {
+    const Word8* src = t.arr.data();
+    Int iend = t.off + t.len;
+    Word8* op = r.op;
+    for (;;) {
+        if (i >= iend) return k(BI::BufferRange{op, r.ope});
+        Int n = (r.ope - op) / bound;
+        if (n <= 0)
+            return BI::bufferFull(bound, op, [be, t, i, bound, k](BI::BufferRange r2) {
+                return escapedLoop(be, t, i, bound, k, r2);
+            });
+        Int stop = i + std::min(iend - i, n);
+        for (; i < stop; ++i) {
+            Word8 b = src[i];
+            if (b < 0x80) op = be->run(b, op);
+            else *op++ = b;
+        }
+    }
+}
+
+} // namespace
+
+BI::Builder encodeUtf8BuilderEscaped(const EscapePrim& be, const Text& t) {
+    auto shared = std::make_shared<const EscapePrim>(be);
+    return BI::Builder::builder([shared, t](const BI::BuildStep& k, BI::BufferRange r) {
+        if (t.len == 0) return k(r);
+        Int bound = std::max<Int>(4, shared->sizeBound);
+        return escapedLoop(shared, t, t.off, bound, k, r);
+    });
+}
+
+// ---- UTF-16 and UTF-32 -------------------------------------------------------------------
+
+namespace {
+
+using Internal::Encoding::Fusion::Decoder;
+
+// One pass: units straight into an array sized for the valid output (grown only for
+// replacements longer than what they stand for), then shrunk to what was written.
+template <Decoder D>
+Text decodeUnits(const DecodeHandler& h, const ByteString& bs) {
+    constexpr bool wide = D == Decoder::Utf32LE || D == Decoder::Utf32BE;
+    constexpr bool be = D == Decoder::Utf16BE || D == Decoder::Utf32BE;
+    const Word8* p = bs.data();
+    Int n = length(bs);
+    if (n == 0) return Internal::empty();
+    Int cap = wide ? n + 4 : (n >> 1) * 3 + 4;
+    A::MArray m = A::new_(cap);
+    Word8* q = m.data();
+    Int i = 0, d = 0;
+    while (i < n) {
+        if constexpr (!wide) {
+            // ASCII units, the common case, without the general step.
+            while (i + 1 < n && cap - d >= 4) {
+                Word16 u = Internal::Encoding::Utf16::unitAt<be>(p + i);
+                if (u >= 0x80) break;
+                q[d++] = Word8(u);
+                i += 2;
+            }
+            if (i >= n) break;
+        }
+        Internal::Encoding::Utf16::UnitStep r;
+        if constexpr (wide) r = Internal::Encoding::Utf32::step<be>(p + i, n - i, true);
+        else r = Internal::Encoding::Utf16::step<be>(p + i, n - i, true);
+        i += r.consumed;
+        Char c;
+        if (r.ok) {
+            c = r.c;
+        } else {
+            std::optional<Char> x = h(Internal::Encoding::Fusion::description(D), std::nullopt);
+            if (!x) continue;
+            c = *x;
+        }
+        if (cap - d < 4) {
+            cap *= 2;
+            m = A::resizeM(std::move(m), cap);
+            q = m.data();
+        }
+        d += writeSafeChar(q + d, c);
+    }
+    if (d == 0) return Internal::empty();
+    A::shrinkM(m, d);
+    return Text(A::unsafeFreeze(std::move(m)), 0, d);
+}
+
+// The characters of t as code points, one call of put per character.
+template <class Put>
+void eachChar(const Text& t, Put&& put) {
+    const Word8* p = t.bytes();
+    Int n = t.len, i = 0;
+    while (i < n) {
+        Word8 b = p[i];
+        if (b < 0x80) {
+            put(Char(b));
+            i += 1;
+        } else if (b < 0xE0) {
+            put(Char(((b & 0x1F) << 6) | (p[i + 1] & 0x3F)));
+            i += 2;
+        } else if (b < 0xF0) {
+            put(Char(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F)));
+            i += 3;
+        } else {
+            put(Char(((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F)));
+            i += 4;
+        }
+    }
+}
+
+template <bool BE>
+ByteString encode16(const Text& t) {
+    if (t.len == 0) return ByteString();
+    // Never more than two bytes per byte of UTF-8.
+    return qz::Data::ByteString::createUptoN(static_cast<std::size_t>(Internal::mul(t.len, 2)), [&t](Word8* out) {
+        Word8* q = out;
+        auto unit = [&q](Word32 u) {
+            if constexpr (BE) {
+                q[0] = Word8(u >> 8);
+                q[1] = Word8(u);
+            } else {
+                q[0] = Word8(u);
+                q[1] = Word8(u >> 8);
+            }
+            q += 2;
+        };
+        eachChar(t, [&](Char c) {
+            if (c <= 0xFFFF) {
+                unit(c);
+            } else {
+                Word32 v = c - 0x10000;
+                unit(0xD800 + (v >> 10));
+                unit(0xDC00 + (c & 0x3FF));
+            }
+        });
+        return q - out;
+    });
+}
+
+template <bool BE>
+ByteString encode32(const Text& t) {
+    if (t.len == 0) return ByteString();
+    // Exactly four bytes per character: count the characters (bytes that are no continuation).
+    const Word8* p = t.bytes();
+    Int chars = 0;
+    for (Int i = 0; i < t.len; ++i) chars += (p[i] & 0xC0) != 0x80;
+    return qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(Internal::mul(chars, 4)), [&t](Word8* q) {
+        eachChar(t, [&q](Char c) {
+            Word32 v = c;
+            if constexpr (BE) {
+                q[0] = Word8(v >> 24);
+                q[1] = Word8(v >> 16);
+                q[2] = Word8(v >> 8);
+                q[3] = Word8(v);
+            } else {
+                q[0] = Word8(v);
+                q[1] = Word8(v >> 8);
+                q[2] = Word8(v >> 16);
+                q[3] = Word8(v >> 24);
+            }
+            q += 4;
+        });
+    });
+}
+
+} // namespace
+
+Text decodeUtf16LEWith(const DecodeHandler& h, const ByteString& bs) { return decodeUnits<Decoder::Utf16LE>(h, bs); }
+Text decodeUtf16BEWith(const DecodeHandler& h, const ByteString& bs) { return decodeUnits<Decoder::Utf16BE>(h, bs); }
+Text decodeUtf32LEWith(const DecodeHandler& h, const ByteString& bs) { return decodeUnits<Decoder::Utf32LE>(h, bs); }
+Text decodeUtf32BEWith(const DecodeHandler& h, const ByteString& bs) { return decodeUnits<Decoder::Utf32BE>(h, bs); }
+Text decodeUtf16LE(const ByteString& bs) { return decodeUtf16LEWith(Error::strictDecode, bs); }
+Text decodeUtf16BE(const ByteString& bs) { return decodeUtf16BEWith(Error::strictDecode, bs); }
+Text decodeUtf32LE(const ByteString& bs) { return decodeUtf32LEWith(Error::strictDecode, bs); }
+Text decodeUtf32BE(const ByteString& bs) { return decodeUtf32BEWith(Error::strictDecode, bs); }
+
+ByteString encodeUtf16LE(const Text& t) { return encode16<false>(t); }
+ByteString encodeUtf16BE(const Text& t) { return encode16<true>(t); }
+ByteString encodeUtf32LE(const Text& t) { return encode32<false>(t); }
+ByteString encodeUtf32BE(const Text& t) { return encode32<true>(t); }
+
+} // namespace qz::Data::Text::Encoding
