@@ -1,7 +1,10 @@
 #include "Data/Text/Internal/Encoding.hpp"
 
+#include "Data/Text/Internal/Encoding/Fusion.hpp"
+#include "Data/Text/Internal/Fusion.hpp"
 #include "qz_bytes_utf8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -50,29 +53,8 @@ struct Plan {
     }
     // `safe` c in UTF-8.
     void emitChar(Char c) {
-        Char d = safe(c);
         Word8 b[4];
-        Int n;
-        if (d < 0x80) {
-            b[0] = Word8(d);
-            n = 1;
-        } else if (d < 0x800) {
-            b[0] = Word8(0xC0 + (d >> 6));
-            b[1] = Word8(0x80 + (d & 0x3F));
-            n = 2;
-        } else if (d < 0x10000) {
-            b[0] = Word8(0xE0 + (d >> 12));
-            b[1] = Word8(0x80 + ((d >> 6) & 0x3F));
-            b[2] = Word8(0x80 + (d & 0x3F));
-            n = 3;
-        } else {
-            b[0] = Word8(0xF0 + (d >> 18));
-            b[1] = Word8(0x80 + ((d >> 12) & 0x3F));
-            b[2] = Word8(0x80 + ((d >> 6) & 0x3F));
-            b[3] = Word8(0x80 + (d & 0x3F));
-            n = 4;
-        }
-        emitBytes(b, n);
+        emitBytes(b, ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(b, c));
     }
     void emitPending(PartialUtf8CodePoint w) {
         Word8 b[3];
@@ -348,6 +330,49 @@ std::tuple<StrictTextBuilder, ByteString, Utf8State> decodeUtf8With2(const Decod
     return {std::move(plan).builder(), std::move(undecoded), e.st};
 }
 
+namespace {
+
+// The answer of a handler known to ignore its arguments and to have no effect of its own
+// (lenientDecode, ignore, replace c): asked once instead of once per invalid byte.
+struct Constant {
+    bool known = false;
+    std::optional<Char> value;
+};
+Constant constantAnswer(const DecodeHandler& h) {
+    using Fn = std::optional<Char> (*)(const String&, std::optional<Word8>);
+    using FnNoexcept = std::optional<Char> (*)(const String&, std::optional<Word8>) noexcept;
+    if (const FnNoexcept* f = h.target<FnNoexcept>(); f && *f == &::qz::Data::Text::Encoding::Error::lenientDecode) return {true, Char(0xFFFD)};
+    if (const Fn* f = h.target<Fn>(); f && *f == static_cast<Fn>(&::qz::Data::Text::Encoding::Error::lenientDecode)) return {true, Char(0xFFFD)};
+    if (h.target<::qz::Data::Text::Encoding::Error::IgnoreFn>()) return {true, std::nullopt};
+    if (const ::qz::Data::Text::Encoding::Error::ReplaceFn* r = h.target<::qz::Data::Text::Encoding::Error::ReplaceFn>()) return {true, r->c};
+    return {};
+}
+
+// The output of the one-shot decoder once it has met an invalid byte: written straight into
+// one array, which grows only when replacements are longer than the bytes they stand for and
+// is trimmed to the decoded length at the end.
+struct Writer {
+    Array::MArray arr;
+    Int cap, o = 0;
+    explicit Writer(Int c) : arr(Array::new_(c)), cap(c) {}
+    Word8* room(Int k) {
+        if (cap - o < k) [[unlikely]]
+            grow(k);
+        return arr.data() + o;
+    }
+    void grow(Int k) {
+        cap = std::max(cap * 2, o + k);
+        arr = Array::resizeM(std::move(arr), cap);
+    }
+    void put(const Word8* b, Int k) {
+        std::memcpy(room(k), b, static_cast<std::size_t>(k));
+        o += k;
+    }
+    void putChar(Char c) { o += ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(room(4), c); }
+};
+
+} // namespace
+
 Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs) {
     const Word8* p = bs.data();
     Int n = static_cast<Int>(bs.size());
@@ -358,14 +383,67 @@ Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteStrin
         std::memcpy(arr.data(), p, static_cast<std::size_t>(n));
         return Text(Array::unsafeFreeze(std::move(arr)), 0, n);
     }
-    Plan plan(bs);
-    plan.emitInput(0, m);
-    LoopEnd e = decodeLoop(h, desc, startUtf8State, plan, m);
-    flushPendingLastFirst(h, desc, e.st.partialUtf8CodePoint, plan);
-    if (plan.total == 0) return empty();
-    Array::MArray arr = Array::new_(plan.total);
-    plan.run(arr.data());
-    return Text(Array::unsafeFreeze(std::move(arr)), 0, plan.total);
+    const Constant constant = constantAnswer(h);
+    auto answer = [&](Word8 b) { return constant.known ? constant.value : h(desc, b); };
+    Writer w(n + (n >> 2) + 16);
+    w.put(p, m);
+    Int i = m;
+    // Invalid bytes are met one by one in a scalar loop; after a run of valid bytes the bulk
+    // check takes over again, so sparse errors cost little and dense ones cost no rescans.
+    Int clean = 0;
+    while (i < n) {
+        if (clean >= 32) {
+            Int r = validPrefix(p + i, n - i);
+            w.put(p + i, r);
+            i += r;
+            clean = 0;
+            if (i == n) break;
+        }
+        w.room(16);
+        Word8* q = w.arr.data();
+        Int o = w.o;
+        // Up to 12 input bytes per round (at most 12 output bytes), then the room check again.
+        Int stop = std::min(n, i + 12);
+        while (i < stop) {
+            Word8 b = p[i];
+            if (b < 0x80) {
+                q[o++] = b;
+                ++i;
+                ++clean;
+                continue;
+            }
+            Char c;
+            Int k = ::qz::Data::Text::Internal::Encoding::Fusion::detail::utf8At(p + i, n - i, c);
+            if (k == 0) break;
+            for (Int j = 0; j < k; ++j) q[o + j] = p[i + j];
+            o += k;
+            i += k;
+            clean += k;
+        }
+        w.o = o;
+        if (i >= stop) continue;
+        clean = 0;
+        // Rejected here, or a character cut off by the end of the input?
+        DecoderState t = utf8AcceptState;
+        Int j = i;
+        do t = updateDecoderState(p[j++], t);
+        while (j < n && t != utf8RejectState);
+        if (t == utf8RejectState) {
+            if (std::optional<Char> r = answer(p[i])) w.putChar(*r);
+            ++i;
+            continue;
+        }
+        // The bytes of the cut character: last byte first, replacements in byte order.
+        std::optional<Char> r[3];
+        Int cnt = n - i;
+        for (Int q2 = cnt - 1; q2 >= 0; --q2) r[q2] = answer(p[i + q2]);
+        for (Int q2 = 0; q2 < cnt; ++q2)
+            if (r[q2]) w.putChar(*r[q2]);
+        break;
+    }
+    if (w.o == 0) return empty();
+    Array::shrinkM(w.arr, w.o);
+    return Text(Array::unsafeFreeze(std::move(w.arr)), 0, w.o);
 }
 
 Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p, Int n) {

@@ -1,6 +1,8 @@
 #include "Data/Text/Internal/StrictBuilder.hpp"
 
-#include "Data/Text/Internal/Encoding/Utf8.hpp"
+#include "Data/Text/Internal/Fusion.hpp"
+
+#include <cstring>
 
 namespace qz::Data::Text::Internal::StrictBuilder {
 
@@ -28,25 +30,11 @@ StrictTextBuilder fromText(const Text& t) {
 }
 
 StrictTextBuilder fromChar(Char c) {
-    Char d = safe(c);
-    Int n = Encoding::Utf8::utf8Length(d);
-    return StrictTextBuilder{n, [d](Array::MArray& m, Int o) {
-                                 Word8* p = m.data() + o;
-                                 if (d < 0x80) {
-                                     p[0] = Word8(d);
-                                 } else if (d < 0x800) {
-                                     p[0] = Word8(0xC0 + (d >> 6));
-                                     p[1] = Word8(0x80 + (d & 0x3F));
-                                 } else if (d < 0x10000) {
-                                     p[0] = Word8(0xE0 + (d >> 12));
-                                     p[1] = Word8(0x80 + ((d >> 6) & 0x3F));
-                                     p[2] = Word8(0x80 + (d & 0x3F));
-                                 } else {
-                                     p[0] = Word8(0xF0 + (d >> 18));
-                                     p[1] = Word8(0x80 + ((d >> 12) & 0x3F));
-                                     p[2] = Word8(0x80 + ((d >> 6) & 0x3F));
-                                     p[3] = Word8(0x80 + (d & 0x3F));
-                                 }
+    Word8 b[4] = {};
+    Int n = ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(b, c);
+    return StrictTextBuilder{n, [b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3], n](Array::MArray& m, Int o) {
+                                 const Word8 bytes[4] = {b0, b1, b2, b3};
+                                 std::memcpy(m.data() + o, bytes, static_cast<std::size_t>(n));
                              }};
 }
 
