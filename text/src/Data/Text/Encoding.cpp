@@ -8,6 +8,10 @@
 #include "Data/Text/Show.hpp"
 #include "qz_text_cbits.h"
 
+#include <bit>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <string>
 
@@ -115,20 +119,39 @@ Text decodeLatin1(const ByteString& bs) {
     const Word8* p = bs.data();
     Int len = length(bs);
     if (len == 0) return Internal::empty();
-    A::MArray m = A::new_(2 * len);
+    // Exactly one more byte per high byte.
+    Int high = 0, j = 0;
+    for (; j + 8 <= len; j += 8) {
+        Word64 w;
+        std::memcpy(&w, p + j, 8);
+        high += std::popcount(w & 0x8080808080808080ULL);
+    }
+    for (; j < len; ++j) high += p[j] >> 7;
+    A::MArray m = A::new_(len + high + 8);
     Word8* q = m.data();
     Int i = 0, o = 0;
     while (i < len) {
-        Int r = asciiRun(p + i, len - i);
-        std::memcpy(q + o, p + i, static_cast<std::size_t>(r));
-        i += r;
-        o += r;
-        // A run of high bytes is widened here without asking the scanner after each one.
-        while (i < len && p[i] >= 0x80) {
-            Word8 b = p[i++];
-            q[o] = Word8(0xC0 | (b >> 6));
-            q[o + 1] = Word8(0x80 | (b & 0x3F));
-            o += 2;
+        // Long ASCII runs go to the vector scanner and one copy each; text where high bytes
+        // are frequent is widened eight bytes at a time without calling it.
+        Word64 w = 0;
+        if (len - i >= 8) std::memcpy(&w, p + i, 8);
+        if (len - i >= 8 && !(w & 0x8080808080808080ULL)) {
+            Int r = asciiRun(p + i, len - i);
+            std::memcpy(q + o, p + i, static_cast<std::size_t>(r));
+            i += r;
+            o += r;
+            continue;
+        }
+        Int stop = std::min(len, i + 8);
+        for (; i < stop; ++i) {
+            Word8 b = p[i];
+            if (b < 0x80) {
+                q[o++] = b;
+            } else {
+                q[o] = Word8(0xC0 | (b >> 6));
+                q[o + 1] = Word8(0x80 | (b & 0x3F));
+                o += 2;
+            }
         }
     }
     A::shrinkM(m, o);
@@ -209,6 +232,41 @@ namespace {
 
 using Internal::Encoding::Fusion::Decoder;
 
+// The UTF-8 length of k valid UTF-16 units at p (a surrogate counts two bytes, so a pair
+// counts four).
+template <bool BE>
+Int utf16Length(const Word8* p, Int k) noexcept {
+    Int total = 3 * k, j = 0;
+#ifdef __SSE2__
+    // Eight units per round; each lane adds -1 per byte less than three, in 16-bit counters
+    // widened every 4096 rounds before they could overflow.
+    const __m128i m80 = _mm_set1_epi16(static_cast<short>(0xFF80)), m800 = _mm_set1_epi16(static_cast<short>(0xF800)),
+                  sur = _mm_set1_epi16(static_cast<short>(0xD800)), zero = _mm_setzero_si128(),
+                  ones = _mm_set1_epi16(1);
+    while (j + 8 <= k) {
+        __m128i acc = zero;
+        Int stop = std::min(k, j + 8 * 4096);
+        for (; j + 8 <= stop; j += 8) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * j));
+            if constexpr (BE) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+            __m128i hi = _mm_and_si128(v, m800);
+            acc = _mm_add_epi16(acc, _mm_cmpeq_epi16(_mm_and_si128(v, m80), zero));
+            acc = _mm_add_epi16(acc, _mm_cmpeq_epi16(hi, zero));
+            acc = _mm_add_epi16(acc, _mm_cmpeq_epi16(hi, sur));
+        }
+        __m128i s32 = _mm_madd_epi16(acc, ones);
+        alignas(16) Int32 lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), s32);
+        total += Int(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+    }
+#endif
+    for (; j < k; ++j) {
+        Word32 u = Internal::Encoding::Utf16::unitAt<BE>(p + 2 * j);
+        total -= (u < 0x80) + (u < 0x800) + ((u & 0xF800) == 0xD800);
+    }
+    return total;
+}
+
 // One pass: units straight into an array sized for the valid output (grown only for
 // replacements longer than what they stand for), then shrunk to what was written.
 template <Decoder D>
@@ -218,17 +276,32 @@ Text decodeUnits(const DecodeHandler& h, const ByteString& bs) {
     const Word8* p = bs.data();
     Int n = length(bs);
     if (n == 0) return Internal::empty();
-    Int cap = wide ? n + 4 : (n >> 1) * 3 + 4;
+    // UTF-16: the exact length when every unit is valid, so that large results are neither
+    // over-allocated nor trimmed; UTF-32: four bytes per unit, the most a valid unit needs.
+    // The slack leaves room for word stores; only replacements can make the array grow.
+    Int cap = (wide ? n : utf16Length<be>(p, n >> 1)) + 8;
     A::MArray m = A::new_(cap);
     Word8* q = m.data();
     Int i = 0, d = 0;
     while (i < n) {
         if constexpr (!wide) {
-            // ASCII units, the common case, without the general step.
+            // Units that are no surrogate, the common case, without the general step. Each is
+            // stored with one word store; the four bytes of slack keep the store inside.
             while (i + 1 < n && cap - d >= 4) {
-                Word16 u = Internal::Encoding::Utf16::unitAt<be>(p + i);
-                if (u >= 0x80) break;
-                q[d++] = Word8(u);
+                Word32 u = Internal::Encoding::Utf16::unitAt<be>(p + i);
+                if (u < 0x80) {
+                    q[d++] = Word8(u);
+                } else if (u < 0x800) {
+                    Word16 v = Word16((0xC0 | (u >> 6)) | ((0x80 | (u & 0x3F)) << 8));
+                    std::memcpy(q + d, &v, 2);
+                    d += 2;
+                } else if (u < 0xD800 || u > 0xDFFF) {
+                    Word32 v = (0xE0 | (u >> 12)) | ((0x80 | ((u >> 6) & 0x3F)) << 8) | ((0x80 | (u & 0x3F)) << 16);
+                    std::memcpy(q + d, &v, 4);
+                    d += 3;
+                } else {
+                    break;
+                }
                 i += 2;
             }
             if (i >= n) break;
@@ -245,8 +318,8 @@ Text decodeUnits(const DecodeHandler& h, const ByteString& bs) {
             if (!x) continue;
             c = *x;
         }
-        if (cap - d < 4) {
-            cap *= 2;
+        if (cap - d < 8) {
+            cap = cap * 2 + 8;
             m = A::resizeM(std::move(m), cap);
             q = m.data();
         }
@@ -285,6 +358,8 @@ ByteString encode16(const Text& t) {
     if (t.len == 0) return ByteString();
     // Never more than two bytes per byte of UTF-8.
     return qz::Data::ByteString::createUptoN(static_cast<std::size_t>(Internal::mul(t.len, 2)), [&t](Word8* out) {
+        const Word8* p = t.bytes();
+        Int n = t.len, i = 0;
         Word8* q = out;
         auto unit = [&q](Word32 u) {
             if constexpr (BE) {
@@ -296,15 +371,34 @@ ByteString encode16(const Text& t) {
             }
             q += 2;
         };
-        eachChar(t, [&](Char c) {
-            if (c <= 0xFFFF) {
-                unit(c);
+        while (i < n) {
+            // Eight ASCII bytes at a time.
+            while (i + 8 <= n) {
+                Word64 w;
+                std::memcpy(&w, p + i, 8);
+                if (w & 0x8080808080808080ULL) break;
+                for (int k = 0; k < 8; ++k) unit(p[i + k]);
+                i += 8;
+            }
+            if (i >= n) break;
+            Word8 b = p[i];
+            if (b < 0x80) {
+                unit(b);
+                i += 1;
+            } else if (b < 0xE0) {
+                unit(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+                i += 2;
+            } else if (b < 0xF0) {
+                unit(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+                i += 3;
             } else {
+                Word32 c = ((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
                 Word32 v = c - 0x10000;
                 unit(0xD800 + (v >> 10));
                 unit(0xDC00 + (c & 0x3FF));
+                i += 4;
             }
-        });
+        }
         return q - out;
     });
 }
