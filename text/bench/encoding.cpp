@@ -67,6 +67,18 @@ void BM_ValidatePlusMemcpy(benchmark::State& st) {
     finish(st, s.size(), name(static_cast<int>(st.range(0))));
 }
 
+// The same check and one copy into a new string, as a C++ caller would keep the bytes.
+void BM_ValidatePlusCopy(benchmark::State& st) {
+    std::string s = input(static_cast<int>(st.range(0)), static_cast<std::size_t>(st.range(1)));
+    for (auto _ : st) {
+        std::size_t ok = qz_bytes_utf8_valid_prefix(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+        benchmark::DoNotOptimize(ok);
+        std::string copy(s);
+        benchmark::DoNotOptimize(copy.data());
+    }
+    finish(st, s.size(), name(static_cast<int>(st.range(0))));
+}
+
 // 1 MB of Latin text with every eighth byte replaced by 0xFF, against the same text valid.
 void BM_DecodeLenient(benchmark::State& st) {
     std::string s = input(1, std::size_t(1) << 20);
@@ -180,6 +192,7 @@ void BM_IcuConvertLatin1(benchmark::State& st) {
 
 BENCHMARK(BM_DecodeUtf8)->Apply(args);
 BENCHMARK(BM_ValidatePlusMemcpy)->Apply(args);
+BENCHMARK(BM_ValidatePlusCopy)->Apply(args);
 BENCHMARK(BM_DecodeLenient)->Arg(0)->Arg(1);
 BENCHMARK(BM_DecodeUtf16LE)->Apply(args);
 BENCHMARK(BM_EncodeUtf16LE)->Apply(args);

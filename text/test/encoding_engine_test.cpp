@@ -320,3 +320,34 @@ TEST(EncodingEngine, LargeInputs) {
     EXPECT_EQ(r.calls.size(), bad.size() / 8);
     EXPECT_EQ(u.len, Int(bad.size() - bad.size() / 8));
 }
+
+// Every handler on every kind of error: a byte that starts nothing, a broken sequence, an
+// overlong form, an encoded surrogate, a value above U+10FFFF and a character cut off by the
+// end.
+TEST(EncodingEngine, EveryHandlerOnEveryError) {
+    struct Case {
+        BS in;
+        std::u32string lenient, ignored, replaced;
+        Word8 strictByte;
+    } cases[] = {
+        {bs({0x61, 0xFF}), U"a\ufffd", U"a", U"a?", 0xFF},
+        {bs({0xE2, 0x28, 0x62}), U"\ufffd(b", U"(b", U"?(b", 0xE2},
+        {bs({0xC0, 0xAF}), U"\ufffd\ufffd", U"", U"??", 0xC0},
+        {bs({0xED, 0xA0, 0x80, 0x7A}), U"\ufffd\ufffd\ufffdz", U"z", U"???z", 0xED},
+        {bs({0xF4, 0x90, 0x80, 0x80}), U"\ufffd\ufffd\ufffd\ufffd", U"", U"????", 0xF4},
+        {bs({0x7A, 0xF0, 0x9F, 0x98}), U"z\ufffd\ufffd\ufffd", U"z", U"z???", 0x98},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(bytesOf(decodeUtf8With1(Err::lenientDecode, D, c.in)), u8(c.lenient));
+        EXPECT_EQ(bytesOf(decodeUtf8With1(Err::ignore, D, c.in)), u8(c.ignored));
+        EXPECT_EQ(bytesOf(decodeUtf8With1(Err::replace(U'?'), D, c.in)), u8(c.replaced));
+        EXPECT_EQ(thrown([&] { decodeUtf8With1(Err::strictDecode, D, c.in); }),
+                  UnicodeException(Err::DecodeError{D, c.strictByte}));
+        // A handler of the caller's own gives the same as the library's equivalent.
+        Recorder r;
+        EXPECT_EQ(bytesOf(decodeUtf8With1(r.handler(), D, c.in)), u8(c.lenient));
+        // Through the resumable step, finished at the end, the same text.
+        auto [b, u, s] = decodeUtf8With2(Err::replace(U'?'), D, startUtf8State, c.in);
+        EXPECT_EQ(run(SB::append(b, flushPending(Err::replace(U'?'), D, s))), u8(c.replaced));
+    }
+}

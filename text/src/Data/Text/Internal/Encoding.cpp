@@ -412,6 +412,14 @@ Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteStrin
                 ++clean;
                 continue;
             }
+            if (b >= 0xC2 && b <= 0xDF && i + 1 < n && (p[i + 1] & 0xC0) == 0x80) {
+                q[o] = b;
+                q[o + 1] = p[i + 1];
+                o += 2;
+                i += 2;
+                clean += 2;
+                continue;
+            }
             Char c;
             Int k = ::qz::Data::Text::Internal::Encoding::Fusion::detail::utf8At(p + i, n - i, c);
             if (k == 0) break;
@@ -427,7 +435,12 @@ Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteStrin
         DecoderState t = utf8AcceptState;
         Int j = i;
         do t = updateDecoderState(p[j++], t);
-        while (j < n && t != utf8RejectState);
+        while (j < n && t != utf8RejectState && t != utf8AcceptState);
+        if (t == utf8AcceptState) { // a whole character after all; the two checks agree, so only a guard
+            w.put(p + i, j - i);
+            i = j;
+            continue;
+        }
         if (t == utf8RejectState) {
             if (std::optional<Char> r = answer(p[i])) w.putChar(*r);
             ++i;
