@@ -131,27 +131,26 @@ Text decodeLatin1(const ByteString& bs) {
     Word8* q = m.data();
     Int i = 0, o = 0;
     while (i < len) {
-        // Long ASCII runs go to the vector scanner and one copy each; text where high bytes
-        // are frequent is widened eight bytes at a time without calling it.
-        Word64 w = 0;
-        if (len - i >= 8) std::memcpy(&w, p + i, 8);
-        if (len - i >= 8 && !(w & 0x8080808080808080ULL)) {
+        // Long ASCII runs (32 bytes and more) go to the vector scanner and one copy each; text
+        // where high bytes are frequent is widened eight bytes at a time without calling it.
+        Word64 w[4] = {~Word64(0), 0, 0, 0};
+        if (len - i >= 32) std::memcpy(w, p + i, 32);
+        if (!((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL)) {
             Int r = asciiRun(p + i, len - i);
             std::memcpy(q + o, p + i, static_cast<std::size_t>(r));
             i += r;
             o += r;
             continue;
         }
+        // Without branches: two bytes are always stored and the second kept only for a high
+        // byte (the array has slack for the extra store).
         Int stop = std::min(len, i + 8);
         for (; i < stop; ++i) {
             Word8 b = p[i];
-            if (b < 0x80) {
-                q[o++] = b;
-            } else {
-                q[o] = Word8(0xC0 | (b >> 6));
-                q[o + 1] = Word8(0x80 | (b & 0x3F));
-                o += 2;
-            }
+            Word8 hi = b >> 7;
+            q[o] = hi ? Word8(0xC0 | (b >> 6)) : b;
+            q[o + 1] = Word8(0x80 | (b & 0x3F));
+            o += 1 + hi;
         }
     }
     A::shrinkM(m, o);
