@@ -285,8 +285,11 @@ Text decodeUnits(const DecodeHandler& h, const ByteString& bs) {
     while (i < n) {
         if constexpr (!wide) {
             // Units that are no surrogate, the common case, without the general step. Each is
-            // stored with one word store; the four bytes of slack keep the store inside.
-            while (i + 1 < n && cap - d >= 4) {
+            // stored with one word store; the room is checked once for as many units as fit at
+            // three bytes each, with four bytes of slack for the word store.
+            Int fit = cap - d >= 4 ? (cap - d - 4) / 3 : 0;
+            Int lim = std::min(n, i + 2 * fit);
+            while (i + 1 < lim) {
                 Word32 u = Internal::Encoding::Utf16::unitAt<be>(p + i);
                 if (u < 0x80) {
                     q[d++] = Word8(u);
@@ -317,7 +320,8 @@ Text decodeUnits(const DecodeHandler& h, const ByteString& bs) {
             if (!x) continue;
             c = *x;
         }
-        if (cap - d < 8) {
+        // Every valid unit was counted, so only a replacement can need more room.
+        if (cap - d < 4) {
             cap = cap * 2 + 8;
             m = A::resizeM(std::move(m), cap);
             q = m.data();
