@@ -1,38 +1,9 @@
 #include "Data/Text/Binary.hpp"
 
 #include "Data/Text/Array.hpp"
-#include "Data/Text/Internal/Encoding/Utf8.hpp"
-#include "Data/Text/Internal/Validate.hpp"
+#include "Data/Text/Encoding.hpp"
 
 #include <cstring>
-
-namespace qz::Data::Text::Internal {
-
-std::optional<Word8> firstUndecodableByte(const Word8* p, std::size_t n) noexcept {
-    namespace U = Encoding::Utf8;
-    U::DecoderState s = U::utf8AcceptState;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        if (s == U::utf8AcceptState) start = i;
-        s = U::updateDecoderState(p[i], s);
-        // A rejected sequence is reported by its first byte.
-        if (s == U::utf8RejectState) return p[start];
-    }
-    // A character cut off by the end of the input: its last byte is the one reported.
-    if (s != U::utf8AcceptState) return p[n - 1];
-    return std::nullopt;
-}
-
-std::string invalidUtf8ByteMessage(Word8 b) {
-    static const char digits[] = "0123456789abcdef";
-    std::string m = "Cannot decode byte '\\x";
-    if (b >= 16) m += digits[b >> 4];
-    m += digits[b & 15];
-    m += "': Data.Text.Encoding: Invalid UTF-8 stream";
-    return m;
-}
-
-} // namespace qz::Data::Text::Internal
 
 namespace qz::Data::Binary::Class {
 
@@ -43,19 +14,11 @@ namespace BB = qz::Data::ByteString::Builder;
 
 // The text of the bytes (an array of its own), or the message naming the byte that failed.
 std::optional<std::string> decodeBytes(const ByteString& bs, std::optional<Text>& out) {
-    Int n = static_cast<Int>(bs.size());
-    if (n == 0) {
-        out.emplace(qz::Data::Text::Internal::empty());
-        return std::nullopt;
+    try {
+        out.emplace(qz::Data::Text::Encoding::decodeUtf8(bs));
+    } catch (const qz::Data::Text::Encoding::Error::UnicodeException& e) {
+        return std::string(e.what());
     }
-    if (!qz::Data::Text::Internal::Validate::isValidUtf8ByteString(bs)) {
-        std::optional<Word8> b = qz::Data::Text::Internal::firstUndecodableByte(bs.data(), bs.size());
-        // The two checks agree; the fallback keeps a disagreement from passing bad bytes on.
-        return qz::Data::Text::Internal::invalidUtf8ByteMessage(b ? *b : bs.data()[bs.size() - 1]);
-    }
-    TA::MutableByteArray m = TA::new_(n);
-    TA::copyFromPointer(m, 0, bs.data(), n);
-    out.emplace(TA::unsafeFreeze(std::move(m)), 0, n);
     return std::nullopt;
 }
 } // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // The Binary instance of strict text: the byte length as 8 bytes big-endian, then the UTF-8
-// bytes, exactly the layout of a strict byte string holding the same bytes. Reading checks the
-// bytes; bytes that are not well-formed UTF-8 fail the decoder after the byte string with
+// bytes, exactly the layout of a strict byte string holding the same bytes. Reading decodes the
+// bytes as decodeUtf8 does; bytes that are not well-formed UTF-8 fail the decoder after the
+// byte string with
 //     Cannot decode byte '\x<hex>': Data.Text.Encoding: Invalid UTF-8 stream
 // naming the first byte that cannot be decoded (the last byte, when the input ends inside a
 // character). A stored length of zero or less reads as the empty text.
@@ -10,13 +11,6 @@
 
 #include <string>
 #include <vector>
-
-namespace qz::Data::Text::Internal {
-// The byte that a strict UTF-8 decoding of the n bytes at p first fails on, if any.
-std::optional<Word8> firstUndecodableByte(const Word8* p, std::size_t n) noexcept;
-// "Cannot decode byte '\x<b>': Data.Text.Encoding: Invalid UTF-8 stream"
-std::string invalidUtf8ByteMessage(Word8 b);
-} // namespace qz::Data::Text::Internal
 
 namespace qz::Data::Binary::Class {
 

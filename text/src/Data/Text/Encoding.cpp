@@ -1,0 +1,459 @@
+#include "Data/Text/Encoding.hpp"
+
+#include "Data/Text/Array.hpp"
+#include "Data/Text/Internal/Encoding/Fusion.hpp"
+#include "Data/Text/Internal/Encoding/Utf16.hpp"
+#include "Data/Text/Internal/Encoding/Utf32.hpp"
+#include "Data/Text/Internal/Fusion.hpp"
+#include "Data/Text/Show.hpp"
+#include "qz_text_cbits.h"
+
+#include <bit>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <cstring>
+#include <string>
+
+namespace qz::Data::Text::Encoding {
+
+namespace E = Internal::Encoding;
+namespace A = ::qz::Data::Text::Array;
+using Internal::Fusion::detail::writeSafeChar;
+
+const String& invalidUtf8Msg() {
+    static const String m = U"Data.Text.Encoding: Invalid UTF-8 stream";
+    return m;
+}
+
+// ---- UTF-8 ---------------------------------------------------------------------------------
+
+Text decodeUtf8With(const DecodeHandler& h, const ByteString& bs) {
+    return E::decodeUtf8With1(h, invalidUtf8Msg(), bs);
+}
+
+Text decodeUtf8(const ByteString& bs) { return E::decodeUtf8With1(Error::strictDecode, invalidUtf8Msg(), bs); }
+
+Text decodeUtf8Lenient(const ByteString& bs) { return E::decodeUtf8With1(Error::lenientDecode, invalidUtf8Msg(), bs); }
+
+Either<UnicodeException, Text> decodeUtf8_(const ByteString& bs) {
+    try {
+        return Right(decodeUtf8(bs));
+    } catch (const UnicodeException& e) {
+        return Left(e);
+    }
+}
+
+Decoding Decoding::step(std::shared_ptr<const DecodeHandler> h, const E::Utf8State& s, const ByteString& chunk) {
+    auto [b, undecoded, s2] = E::decodeUtf8With2(*h, invalidUtf8Msg(), s, chunk);
+    Decoding d;
+    d.text = E::strictBuilderToText(b);
+    d.undecoded = std::move(undecoded);
+    d.handler_ = std::move(h);
+    d.state_ = s2;
+    return d;
+}
+
+Decoding Decoding::operator()(const ByteString& chunk) const { return step(handler_, state_, chunk); }
+
+Text Decoding::finish() const { return E::strictBuilderToText(E::flushPending(*handler_, invalidUtf8Msg(), state_)); }
+
+Decoding streamDecodeUtf8With(const DecodeHandler& h, const ByteString& chunk) {
+    return Decoding::step(std::make_shared<const DecodeHandler>(h), E::startUtf8State, chunk);
+}
+
+Decoding streamDecodeUtf8(const ByteString& chunk) { return streamDecodeUtf8With(Error::strictDecode, chunk); }
+
+void showsPrec(Int d, const Decoding& x, String& out) {
+    if (d > 10) out += U'(';
+    out += U"Some ";
+    ::qz::Data::Text::Show::showsPrec(0, x.text, out);
+    out += U" \"";
+    String bytes;
+    for (Word8 b : x.undecoded) bytes.push_back(Char(b));
+    showLitString(bytes, out);
+    out += U"\" _";
+    if (d > 10) out += U')';
+}
+
+// ---- ASCII and Latin-1 ---------------------------------------------------------------------
+
+namespace {
+
+Int asciiRun(const Word8* p, Int n) noexcept { return static_cast<Int>(_qz_text_is_ascii(p, p + n)); }
+
+Text copyText(const Word8* p, Int n) {
+    if (n == 0) return Internal::empty();
+    A::MArray m = A::new_(n);
+    std::memcpy(m.data(), p, static_cast<std::size_t>(n));
+    return Text(A::unsafeFreeze(std::move(m)), 0, n);
+}
+
+} // namespace
+
+std::pair<Text, ByteString> decodeASCIIPrefix(const ByteString& bs) {
+    Int len = length(bs);
+    if (len == 0) return {Internal::empty(), ByteString()};
+    Int n = asciiRun(bs.data(), len);
+    ByteString rest = n == 0 ? bs : n == len ? ByteString() : bs.unsafeSlice(static_cast<std::size_t>(n), static_cast<std::size_t>(len - n));
+    return {copyText(bs.data(), n), std::move(rest)};
+}
+
+std::optional<Text> decodeASCII_(const ByteString& bs) {
+    Int len = length(bs);
+    if (asciiRun(bs.data(), len) < len) return std::nullopt;
+    return copyText(bs.data(), len);
+}
+
+Text decodeASCII(const ByteString& bs) {
+    Int len = length(bs);
+    Int n = asciiRun(bs.data(), len);
+    if (n < len)
+        qz::error("decodeASCII: detected non-ASCII codepoint " + std::to_string(bs.data()[n]) + " at position " +
+                      std::to_string(n),
+                  CallStack().push("error", SrcLoc{"text", "Data.Text.Encoding", "Data/Text/Encoding"}));
+    return copyText(bs.data(), len);
+}
+
+Text decodeLatin1(const ByteString& bs) {
+    const Word8* p = bs.data();
+    Int len = length(bs);
+    if (len == 0) return Internal::empty();
+    // Exactly one more byte per high byte.
+    Int high = 0, j = 0;
+    for (; j + 8 <= len; j += 8) {
+        Word64 w;
+        std::memcpy(&w, p + j, 8);
+        high += std::popcount(w & 0x8080808080808080ULL);
+    }
+    for (; j < len; ++j) high += p[j] >> 7;
+    A::MArray m = A::new_(len + high + 8);
+    Word8* q = m.data();
+    Int i = 0, o = 0;
+    while (i < len) {
+        // Long ASCII runs (32 bytes and more) go to the vector scanner and one copy each; text
+        // where high bytes are frequent is widened eight bytes at a time without calling it.
+        Word64 w[4] = {~Word64(0), 0, 0, 0};
+        if (len - i >= 32) std::memcpy(w, p + i, 32);
+        if (!((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL)) {
+            Int r = asciiRun(p + i, len - i);
+            std::memcpy(q + o, p + i, static_cast<std::size_t>(r));
+            i += r;
+            o += r;
+            continue;
+        }
+        // Without branches: two bytes are always stored and the second kept only for a high
+        // byte (the array has slack for the extra store).
+        Int stop = std::min(len, i + 8);
+        for (; i < stop; ++i) {
+            Word8 b = p[i];
+            Word8 hi = b >> 7;
+            q[o] = hi ? Word8(0xC0 | (b >> 6)) : b;
+            q[o + 1] = Word8(0x80 | (b & 0x3F));
+            o += 1 + hi;
+        }
+    }
+    A::shrinkM(m, o);
+    return Text(A::unsafeFreeze(std::move(m)), 0, o);
+}
+
+// ---- UTF-8 encoding --------------------------------------------------------------------------
+
+ByteString encodeUtf8(const Text& t) {
+    if (t.len == 0) return ByteString();
+    return qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(t.len), [&t](Word8* p) {
+        std::memcpy(p, t.bytes(), static_cast<std::size_t>(t.len));
+    });
+}
+
+BI::BuildSignal textCopyStep(const Text& t, const BI::BuildStep& k, BI::BufferRange r) {
+    Int room = r.ope - r.op;
+    if (room < t.len) {
+        if (room > 0) std::memcpy(r.op, t.bytes(), static_cast<std::size_t>(room));
+        Text rest(t.arr, t.off + room, t.len - room);
+        return BI::bufferFull(1, r.ope, [rest, k](BI::BufferRange r2) { return textCopyStep(rest, k, r2); });
+    }
+    if (t.len > 0) std::memcpy(r.op, t.bytes(), static_cast<std::size_t>(t.len));
+    return k(BI::BufferRange{r.op + t.len, r.ope});
+}
+
+BI::Builder encodeUtf8Builder(const Text& t) {
+    return BI::Builder::builder([t](const BI::BuildStep& k, BI::BufferRange r) {
+        if (r.op + t.len <= r.ope) {
+            if (t.len > 0) std::memcpy(r.op, t.bytes(), static_cast<std::size_t>(t.len));
+            return k(BI::BufferRange{r.op + t.len, r.ope});
+        }
+        return textCopyStep(t, k, r);
+    });
+}
+
+namespace {
+
+using EscapePrim = qz::Data::ByteString::Builder::Prim::BoundedPrim<Word8>;
+
+// Writes runs of at most (free space / bound) input bytes, so that no byte needs its own
+// space check.
+BI::BuildSignal escapedLoop(const std::shared_ptr<const EscapePrim>& be, const Text& t, Int i, Int bound,
+                            const BI::BuildStep& k, BI::BufferRange r) {
+    const Word8* src = t.arr.data();
+    Int iend = t.off + t.len;
+    Word8* op = r.op;
+    for (;;) {
+        if (i >= iend) return k(BI::BufferRange{op, r.ope});
+        Int n = (r.ope - op) / bound;
+        if (n <= 0)
+            return BI::bufferFull(bound, op, [be, t, i, bound, k](BI::BufferRange r2) {
+                return escapedLoop(be, t, i, bound, k, r2);
+            });
+        Int stop = i + std::min(iend - i, n);
+        for (; i < stop; ++i) {
+            Word8 b = src[i];
+            if (b < 0x80) op = be->run(b, op);
+            else *op++ = b;
+        }
+    }
+}
+
+} // namespace
+
+BI::Builder encodeUtf8BuilderEscaped(const EscapePrim& be, const Text& t) {
+    auto shared = std::make_shared<const EscapePrim>(be);
+    return BI::Builder::builder([shared, t](const BI::BuildStep& k, BI::BufferRange r) {
+        if (t.len == 0) return k(r);
+        Int bound = std::max<Int>(4, shared->sizeBound);
+        return escapedLoop(shared, t, t.off, bound, k, r);
+    });
+}
+
+// ---- UTF-16 and UTF-32 -------------------------------------------------------------------
+
+namespace {
+
+using Internal::Encoding::Fusion::Decoder;
+
+// The UTF-8 length of k valid UTF-16 units at p (a surrogate counts two bytes, so a pair
+// counts four).
+template <bool BE>
+Int utf16Length(const Word8* p, Int k) noexcept {
+    Int total = 3 * k, j = 0;
+#ifdef __SSE2__
+    // Eight units per round; each lane adds -1 per byte less than three, in 16-bit counters
+    // widened every 4096 rounds before they could overflow.
+    const __m128i m80 = _mm_set1_epi16(static_cast<short>(0xFF80)), m800 = _mm_set1_epi16(static_cast<short>(0xF800)),
+                  sur = _mm_set1_epi16(static_cast<short>(0xD800)), zero = _mm_setzero_si128(),
+                  ones = _mm_set1_epi16(1);
+    while (j + 8 <= k) {
+        __m128i acc = zero;
+        Int stop = std::min(k, j + 8 * 4096);
+        for (; j + 8 <= stop; j += 8) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * j));
+            if constexpr (BE) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+            __m128i hi = _mm_and_si128(v, m800);
+            acc = _mm_add_epi16(acc, _mm_cmpeq_epi16(_mm_and_si128(v, m80), zero));
+            acc = _mm_add_epi16(acc, _mm_cmpeq_epi16(hi, zero));
+            acc = _mm_add_epi16(acc, _mm_cmpeq_epi16(hi, sur));
+        }
+        __m128i s32 = _mm_madd_epi16(acc, ones);
+        alignas(16) Int32 lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), s32);
+        total += Int(lanes[0]) + lanes[1] + lanes[2] + lanes[3];
+    }
+#endif
+    for (; j < k; ++j) {
+        Word32 u = Internal::Encoding::Utf16::unitAt<BE>(p + 2 * j);
+        total -= (u < 0x80) + (u < 0x800) + ((u & 0xF800) == 0xD800);
+    }
+    return total;
+}
+
+// One pass: units straight into an array sized for the valid output (grown only for
+// replacements longer than what they stand for), then shrunk to what was written.
+template <Decoder D>
+Text decodeUnits(const DecodeHandler& h, const ByteString& bs) {
+    constexpr bool wide = D == Decoder::Utf32LE || D == Decoder::Utf32BE;
+    constexpr bool be = D == Decoder::Utf16BE || D == Decoder::Utf32BE;
+    const Word8* p = bs.data();
+    Int n = length(bs);
+    if (n == 0) return Internal::empty();
+    // UTF-16: the exact length when every unit is valid, so that large results are neither
+    // over-allocated nor trimmed; UTF-32: four bytes per unit, the most a valid unit needs.
+    // The slack leaves room for word stores; only replacements can make the array grow.
+    Int cap = (wide ? n : utf16Length<be>(p, n >> 1)) + 8;
+    A::MArray m = A::new_(cap);
+    Word8* q = m.data();
+    Int i = 0, d = 0;
+    while (i < n) {
+        if constexpr (!wide) {
+            // Units that are no surrogate, the common case, without the general step. Each is
+            // stored with one word store; the room is checked once for as many units as fit at
+            // three bytes each, with four bytes of slack for the word store.
+            Int fit = cap - d >= 4 ? (cap - d - 4) / 3 : 0;
+            Int lim = std::min(n, i + 2 * fit);
+            while (i + 1 < lim) {
+                Word32 u = Internal::Encoding::Utf16::unitAt<be>(p + i);
+                if (u < 0x80) {
+                    q[d++] = Word8(u);
+                } else if (u < 0x800) {
+                    Word16 v = Word16((0xC0 | (u >> 6)) | ((0x80 | (u & 0x3F)) << 8));
+                    std::memcpy(q + d, &v, 2);
+                    d += 2;
+                } else if (u < 0xD800 || u > 0xDFFF) {
+                    Word32 v = (0xE0 | (u >> 12)) | ((0x80 | ((u >> 6) & 0x3F)) << 8) | ((0x80 | (u & 0x3F)) << 16);
+                    std::memcpy(q + d, &v, 4);
+                    d += 3;
+                } else {
+                    break;
+                }
+                i += 2;
+            }
+            if (i >= n) break;
+        }
+        Internal::Encoding::Utf16::UnitStep r;
+        if constexpr (wide) r = Internal::Encoding::Utf32::step<be>(p + i, n - i, true);
+        else r = Internal::Encoding::Utf16::step<be>(p + i, n - i, true);
+        i += r.consumed;
+        Char c;
+        if (r.ok) {
+            c = r.c;
+        } else {
+            std::optional<Char> x = h(Internal::Encoding::Fusion::description(D), std::nullopt);
+            if (!x) continue;
+            c = *x;
+        }
+        // Every valid unit was counted, so only a replacement can need more room.
+        if (cap - d < 4) {
+            cap = cap * 2 + 8;
+            m = A::resizeM(std::move(m), cap);
+            q = m.data();
+        }
+        d += writeSafeChar(q + d, c);
+    }
+    if (d == 0) return Internal::empty();
+    A::shrinkM(m, d);
+    return Text(A::unsafeFreeze(std::move(m)), 0, d);
+}
+
+// The characters of t as code points, one call of put per character.
+template <class Put>
+void eachChar(const Text& t, Put&& put) {
+    const Word8* p = t.bytes();
+    Int n = t.len, i = 0;
+    while (i < n) {
+        Word8 b = p[i];
+        if (b < 0x80) {
+            put(Char(b));
+            i += 1;
+        } else if (b < 0xE0) {
+            put(Char(((b & 0x1F) << 6) | (p[i + 1] & 0x3F)));
+            i += 2;
+        } else if (b < 0xF0) {
+            put(Char(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F)));
+            i += 3;
+        } else {
+            put(Char(((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F)));
+            i += 4;
+        }
+    }
+}
+
+template <bool BE>
+ByteString encode16(const Text& t) {
+    if (t.len == 0) return ByteString();
+    // Never more than two bytes per byte of UTF-8.
+    return qz::Data::ByteString::createUptoN(static_cast<std::size_t>(Internal::mul(t.len, 2)), [&t](Word8* out) {
+        const Word8* p = t.bytes();
+        Int n = t.len, i = 0;
+        Word8* q = out;
+        auto unit = [&q](Word32 u) {
+            Word16 x = BE ? Word16((u >> 8) | (u << 8)) : Word16(u);
+            std::memcpy(q, &x, 2);
+            q += 2;
+        };
+        while (i < n) {
+            // Eight ASCII bytes at a time, each widened to a unit.
+            if (i + 8 <= n) {
+                Word64 w;
+                std::memcpy(&w, p + i, 8);
+                if (!(w & 0x8080808080808080ULL)) {
+#ifdef __SSE2__
+                    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
+                    __m128i u = BE ? _mm_unpacklo_epi8(_mm_setzero_si128(), v) : _mm_unpacklo_epi8(v, _mm_setzero_si128());
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), u);
+                    q += 16;
+#else
+                    for (int k = 0; k < 8; ++k) unit(p[i + k]);
+#endif
+                    i += 8;
+                    continue;
+                }
+            }
+            // Otherwise at least eight bytes' worth of characters one by one before the next
+            // word test.
+            Int stop = std::min(n, i + 8);
+            while (i < stop) {
+                Word8 b = p[i];
+                if (b < 0x80) {
+                    unit(b);
+                    i += 1;
+                } else if (b < 0xE0) {
+                    unit(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+                    i += 2;
+                } else if (b < 0xF0) {
+                    unit(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+                    i += 3;
+                } else {
+                    Word32 c = ((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
+                    Word32 v = c - 0x10000;
+                    unit(0xD800 + (v >> 10));
+                    unit(0xDC00 + (c & 0x3FF));
+                    i += 4;
+                }
+            }
+        }
+        return q - out;
+    });
+}
+
+template <bool BE>
+ByteString encode32(const Text& t) {
+    if (t.len == 0) return ByteString();
+    // Exactly four bytes per character: count the characters (bytes that are no continuation).
+    const Word8* p = t.bytes();
+    Int chars = 0;
+    for (Int i = 0; i < t.len; ++i) chars += (p[i] & 0xC0) != 0x80;
+    return qz::Data::ByteString::unsafeCreate(static_cast<std::size_t>(Internal::mul(chars, 4)), [&t](Word8* q) {
+        eachChar(t, [&q](Char c) {
+            Word32 v = c;
+            if constexpr (BE) {
+                q[0] = Word8(v >> 24);
+                q[1] = Word8(v >> 16);
+                q[2] = Word8(v >> 8);
+                q[3] = Word8(v);
+            } else {
+                q[0] = Word8(v);
+                q[1] = Word8(v >> 8);
+                q[2] = Word8(v >> 16);
+                q[3] = Word8(v >> 24);
+            }
+            q += 4;
+        });
+    });
+}
+
+} // namespace
+
+Text decodeUtf16LEWith(const DecodeHandler& h, const ByteString& bs) { return decodeUnits<Decoder::Utf16LE>(h, bs); }
+Text decodeUtf16BEWith(const DecodeHandler& h, const ByteString& bs) { return decodeUnits<Decoder::Utf16BE>(h, bs); }
+Text decodeUtf32LEWith(const DecodeHandler& h, const ByteString& bs) { return decodeUnits<Decoder::Utf32LE>(h, bs); }
+Text decodeUtf32BEWith(const DecodeHandler& h, const ByteString& bs) { return decodeUnits<Decoder::Utf32BE>(h, bs); }
+Text decodeUtf16LE(const ByteString& bs) { return decodeUtf16LEWith(Error::strictDecode, bs); }
+Text decodeUtf16BE(const ByteString& bs) { return decodeUtf16BEWith(Error::strictDecode, bs); }
+Text decodeUtf32LE(const ByteString& bs) { return decodeUtf32LEWith(Error::strictDecode, bs); }
+Text decodeUtf32BE(const ByteString& bs) { return decodeUtf32BEWith(Error::strictDecode, bs); }
+
+ByteString encodeUtf16LE(const Text& t) { return encode16<false>(t); }
+ByteString encodeUtf16BE(const Text& t) { return encode16<true>(t); }
+ByteString encodeUtf32LE(const Text& t) { return encode32<false>(t); }
+ByteString encodeUtf32BE(const Text& t) { return encode32<true>(t); }
+
+} // namespace qz::Data::Text::Encoding

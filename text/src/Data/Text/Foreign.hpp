@@ -1,0 +1,96 @@
+#pragma once
+// Text to and from memory outside the collector's reach: C strings, raw pointers and owned
+// pointers. Offsets and lengths here count UTF-8 code units (bytes), as I8. Everything handed
+// to foreign code is a fresh copy; the text's own array is never exposed.
+#include "Data/Text/Internal.hpp"
+#include "qz/Read.hpp"
+#include "qz/Show.hpp"
+#include "qz/Types.hpp"
+
+#include <compare>
+#include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace qz::Data::Text::Foreign {
+
+using Internal::Text;
+
+// A number of UTF-8 code units; arithmetic wraps as the machine integer's does.
+struct I8 {
+    Int64 value = 0;
+    friend constexpr bool operator==(I8, I8) = default;
+    friend constexpr auto operator<=>(I8, I8) = default;
+    friend constexpr I8 operator+(I8 a, I8 b) noexcept { return I8{Int64(Word64(a.value) + Word64(b.value))}; }
+    friend constexpr I8 operator-(I8 a, I8 b) noexcept { return I8{Int64(Word64(a.value) - Word64(b.value))}; }
+    friend constexpr I8 operator*(I8 a, I8 b) noexcept { return I8{Int64(Word64(a.value) * Word64(b.value))}; }
+    friend constexpr I8 operator-(I8 a) noexcept { return I8{Int64(0 - Word64(a.value))}; }
+};
+
+// A copy of the n bytes at p, which must be well-formed UTF-8: bytes that are not raise
+// DecodeError as decodeUtf8 does, so that no text ever holds them. A length of 0 never reads
+// p; a negative length is an error.
+Text fromPtr(const Word8* p, I8 n);
+// The bytes before the first NUL, as fromPtr.
+Text fromPtr0(const char* p);
+// The n bytes at p decoded as UTF-8; DecodeError at the first invalid byte.
+Text peekCStringLen(const char* p, Int n);
+// The bytes before the first NUL, as peekCStringLen.
+Text peekCString(const char* p);
+
+// Runs act on a temporary copy of the text's bytes (a valid pointer even for the empty text)
+// and its length; the pointer must not be kept after act returns.
+template <class F>
+decltype(auto) useAsPtr(const Text& t, F&& act) {
+    std::unique_ptr<Word8[]> buf(new Word8[static_cast<std::size_t>(t.len) + 1]);
+    if (t.len) std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.len));
+    return std::forward<F>(act)(buf.get(), I8{t.len});
+}
+// Runs act on a temporary NUL-terminated copy (a NUL inside the text is copied as it is).
+template <class F>
+decltype(auto) withCString(const Text& t, F&& act) {
+    std::unique_ptr<char[]> buf(new char[static_cast<std::size_t>(t.len) + 1]);
+    if (t.len) std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.len));
+    buf[static_cast<std::size_t>(t.len)] = '\0';
+    return std::forward<F>(act)(static_cast<const char*>(buf.get()));
+}
+// Runs act on a temporary copy and its length; the empty text passes a null pointer and 0.
+template <class F>
+decltype(auto) withCStringLen(const Text& t, F&& act) {
+    if (t.len == 0) return std::forward<F>(act)(static_cast<const char*>(nullptr), Int(0));
+    std::unique_ptr<char[]> buf(new char[static_cast<std::size_t>(t.len)]);
+    std::memcpy(buf.get(), t.bytes(), static_cast<std::size_t>(t.len));
+    return std::forward<F>(act)(static_cast<const char*>(buf.get()), t.len);
+}
+// A permanent copy owned by the returned pointer, and its length.
+std::pair<std::shared_ptr<Word8[]>, I8> asForeignPtr(const Text& t);
+// Copies the text's bytes to p, which must have room for them; no NUL is written.
+inline void unsafeCopyToPtr(const Text& t, void* p) noexcept {
+    if (t.len) std::memcpy(p, t.bytes(), static_cast<std::size_t>(t.len));
+}
+
+// Cuts t after n bytes, moved forward to the next character boundary (a character that n
+// falls inside goes wholly to the first part). Both parts share t's array.
+std::pair<Text, Text> splitAtWord8(I8 n, const Text& t);
+inline Text takeWord8(I8 n, const Text& t) { return splitAtWord8(n, t).first; }
+inline Text dropWord8(I8 n, const Text& t) { return splitAtWord8(n, t).second; }
+
+// "I8 5", "I8 (-5)", in parentheses from precedence 11 on.
+void showsPrec(Int d, I8 x, String& out);
+ReadS<I8> readsPrec(Int d, std::u32string_view s);
+
+} // namespace qz::Data::Text::Foreign
+
+namespace qz {
+template <>
+struct ShowInstance<Data::Text::Foreign::I8> : ShowDefaults<Data::Text::Foreign::I8> {
+    static void showsPrec(Int d, Data::Text::Foreign::I8 x, String& out) { Data::Text::Foreign::showsPrec(d, x, out); }
+};
+template <>
+struct ReadInstance<Data::Text::Foreign::I8> {
+    static ReadS<Data::Text::Foreign::I8> readsPrec(Int d, std::u32string_view s) {
+        return Data::Text::Foreign::readsPrec(d, s);
+    }
+};
+} // namespace qz

@@ -1,0 +1,48 @@
+#pragma once
+// UTF-16 code units: the tests the decoders apply and the step that judges the bytes at a
+// position. Every decoder of the library (strict, lazy, fused) resumes after an error at the
+// next code unit, so that bytes are never read at a shifted alignment.
+#include "qz/Types.hpp"
+
+namespace qz::Data::Text::Internal::Encoding::Utf16 {
+
+// No surrogate.
+constexpr bool validate1(Word16 x) noexcept { return x < 0xD800 || x > 0xDFFF; }
+// A high surrogate followed by a low one (x2 is looked at only when x1 passes).
+constexpr bool validate2(Word16 x1, Word16 x2) noexcept {
+    return x1 >= 0xD800 && x1 <= 0xDBFF && x2 >= 0xDC00 && x2 <= 0xDFFF;
+}
+// The character of a pair that validate2 accepted.
+constexpr Char chr2(Word16 x1, Word16 x2) noexcept { return Char(Word32(x1) * 0x400 + x2 - 0x35FDC00); }
+
+// The judgement of the bytes at a position: a character (ok) or an error, and how many bytes
+// it takes; or that more bytes are needed to decide.
+struct UnitStep {
+    Int consumed;
+    Char c;
+    bool ok;
+    bool needMore;
+};
+
+template <bool BigEndian>
+constexpr Word16 unitAt(const Word8* p) noexcept {
+    return BigEndian ? Word16((p[0] << 8) | p[1]) : Word16(p[0] | (p[1] << 8));
+}
+
+// The bytes p[0 .. avail): atEnd says that no byte follows them. A unit cut by the end, a
+// lone low surrogate and a high surrogate not followed by a low one are one error each; a
+// broken pair gives up its first unit only.
+template <bool BigEndian>
+constexpr UnitStep step(const Word8* p, Int avail, bool atEnd) noexcept {
+    if (avail < 2) return atEnd ? UnitStep{avail, 0, false, false} : UnitStep{0, 0, false, true};
+    Word16 u = unitAt<BigEndian>(p);
+    if (validate1(u)) return {2, Char(u), true, false};
+    if (u <= 0xDBFF) {
+        if (avail < 4) return atEnd ? UnitStep{2, 0, false, false} : UnitStep{0, 0, false, true};
+        Word16 u2 = unitAt<BigEndian>(p + 2);
+        if (validate2(u, u2)) return {4, chr2(u, u2), true, false};
+    }
+    return {2, 0, false, false};
+}
+
+} // namespace qz::Data::Text::Internal::Encoding::Utf16
