@@ -62,6 +62,15 @@ TEST(HashSetBuild, EqualElementsInLeavesAndBuckets) {
     LS f = fromList(std::vector<LogKey>{{7, 3, 1}, {7, 3, 2}});
     EXPECT_EQ(lookupElement(LogKey{7, 3, 0}, f)->tag, 1);
     EXPECT_FALSE(lookupElement(LogKey{8, 3, 0}, f));
+    // Long lists are built in trie order, with the same outcome for equal elements.
+    std::vector<LogKey> many;
+    for (Int round = 0; round < 2; ++round)
+        for (Int id = 0; id < 1500; ++id) many.push_back(LogKey{id, static_cast<Word>(id < 1000 ? id : id / 2), round});
+    LS big = fromList(many);
+    EXPECT_TRUE(valid(big));
+    EXPECT_EQ(size(big), 1500);
+    EXPECT_EQ(lookupElement(LogKey{10, 10, 0}, big)->tag, 0);    // alone in a Leaf: the first
+    EXPECT_EQ(lookupElement(LogKey{1201, 600, 0}, big)->tag, 1); // in a bucket: the later
     // A map wrapped with fromMap holds its own unit objects: still one unit, the Leaf stays.
     EXPECT_EQ(insert(LogKey{7, 3, 9}, f).asMap.node(), f.asMap.node());
 }

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <ranges>
 #include <span>
 #include <type_traits>
 #include <utility>
@@ -91,9 +92,8 @@ HashSet<T> singleton(T x) {
 template <class R>
 auto fromList(R&& xs) {
     using T = std::remove_cvref_t<decltype(*std::begin(xs))>;
-    HM::HashMap<T, Unit> m;
-    for (auto&& x : xs) m = HM::unsafeInsert(T(x), unit, std::move(m));
-    return HashSet<T>{std::move(m)};
+    auto withUnit = [](const T& x) { return std::pair<const T&, Unit>(x, unit); };
+    return HashSet<T>{HM::fromList(std::views::transform(xs, withUnit))};
 }
 // fromListN n xs ignores n.
 template <class R>

@@ -401,6 +401,16 @@ struct InterOps {
         return OR::collisionNode(h, out.freeze());
     }
 
+    // Two leaves: the common key's new Leaf, or Empty.
+    template <class Pol>
+    static Map leaves(Pol& pol, const Node* a, const Node* b) {
+        const auto* la = OA::asLeaf(a);
+        const auto* lb = OB::asLeaf(b);
+        if (la->hash != lb->hash || !(la->pair.key == lb->pair.key)) return Map();
+        if constexpr (Pol::plain) return Map::share(a);
+        else return OR::leaf(la->hash, la->pair.key, pol(la->pair.key, la->pair.value, lb->pair.value));
+    }
+
     template <class Pol>
     static Map branches(Pol& pol, Int s, const Node* a, const Node* b) {
         const Branch* x = OA::asBranch(a);
@@ -411,7 +421,11 @@ struct InterOps {
         Bitmap rb = bi;
         for (Bitmap bb = bi; bb; bb &= bb - 1) {
             Bitmap m = bb & (~bb + 1);
-            Map r = go(pol, s + bitsPerSubkey, x->kids()[sparseIndex(x->bitmap, m)], y->kids()[sparseIndex(y->bitmap, m)]);
+            const Node* ca = x->kids()[sparseIndex(x->bitmap, m)];
+            const Node* cb = y->kids()[sparseIndex(y->bitmap, m)];
+            // Most children near the bottom of large tries are two leaves: no call for those.
+            Map r = ca && cb && ca->tag == Tag::Leaf && cb->tag == Tag::Leaf ? leaves(pol, ca, cb)
+                                                                             : go(pol, s + bitsPerSubkey, ca, cb);
             if (!r.node()) rb &= ~m;
             else out.push(r.release());
         }
