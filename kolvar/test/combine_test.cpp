@@ -521,6 +521,33 @@ TEST(Intersection, FunctionRunsOncePerCommonKeyDuringTheCall) {
         return std::to_string(x + y);
     }, a, b);
     EXPECT_EQ(order, (std::vector<Int>{2, 3, 4}));
+    order.clear();
+    auto u = intersectionWithKey_u([&](const CKey& key, Int x, Int y) {
+        order.push_back(key.id);
+        return x - y;
+    }, a, b);
+    EXPECT_EQ(order, (std::vector<Int>{2, 3, 4}));
+    EXPECT_EQ(lookup(k(2, 2), u), std::optional<Int>(0));
     EXPECT_EQ(lookup(k(3, 7), w), std::optional<std::string>("60"));
     EXPECT_TRUE(kt::isValid(w));
+}
+
+// A branch built with an Empty child (the node-building forms allow one): the walks count that
+// slot as missing, and their results have no such child.
+TEST(Combine, BranchesWithAnEmptyChild) {
+    M holey = M::BitmapIndexed(0b111, A::fromList(3, std::vector<M>{M(), mk({{1, 1}}), mk({{2, 2}})}));
+    M other = mk({{2, 2}, {3, 0}});
+    M d = difference(holey, other);
+    EXPECT_TRUE(kt::isValid(d));
+    EXPECT_EQ(ids(d), std::vector<Int>{1});
+    M i = intersection(holey, other);
+    EXPECT_TRUE(kt::isValid(i));
+    EXPECT_EQ(ids(i), std::vector<Int>{2});
+    M i2 = intersection(other, holey);
+    EXPECT_EQ(ids(i2), std::vector<Int>{2});
+    EXPECT_FALSE(disjoint(holey, other));
+    EXPECT_TRUE(disjoint(holey, mk({{3, 0}})));
+    EXPECT_TRUE(isSubmapOf(mk({{1, 1}}), holey));
+    EXPECT_FALSE(isSubmapOf(mk({{3, 0}}), holey));
+    EXPECT_EQ(ids(difference(other, holey)), std::vector<Int>{3});
 }

@@ -126,6 +126,11 @@ TEST(StrictElem, AlterFEvaluatesThePayloadWhenMappedOver) {
     EXPECT_TRUE(evaluated(r.value, k(2, 2)));
     auto r2 = S::alterF<kt::OptA>([](const std::optional<LV>&) { return std::optional<std::optional<LV>>(pending(3)); },
                                   k(1, 1), m);
+    auto weird = S::alterFWeird<kt::LogA>(std::string("ignored"), 42, [](const std::optional<LV>&) {
+        return kt::Logged<std::optional<LV>>{{"w"}, std::optional<LV>(pending(4))};
+    }, k(3, 3), m);
+    EXPECT_EQ(weird.log, std::vector<std::string>{"w"});
+    EXPECT_TRUE(evaluated(weird.value, k(3, 3)));
     ASSERT_TRUE(r2);
     EXPECT_TRUE(evaluated(*r2, k(1, 1)));
     EXPECT_THROW(S::alterF<kt::OptA>([](const std::optional<LV>&) {
