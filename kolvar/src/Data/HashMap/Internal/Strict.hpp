@@ -48,14 +48,6 @@ struct StoreCombined {
     }
     V present(const K& k, const V& old) { return evaluated<V>(g(k, std::move(x), old)); }
 };
-// The insertion policy of fromList: the value, evaluated, replaces the stored one.
-template <class K, class V>
-struct StoreNew {
-    V& x;
-    static constexpr bool leafId = true, collId = false;
-    V absent() { return std::move(x); }
-    V present(const K&, const V&) { return std::move(x); }
-};
 
 // The union rule: f(key, left, right) evaluated; a pair appended to a bucket evaluated.
 template <class K, class V, class F>
@@ -197,7 +189,7 @@ auto fromList(R&& xs) {
     using V = std::remove_cvref_t<std::tuple_element_t<1, E>>;
     return Internal::detail::buildInPlace<K, V>(std::forward<R>(xs), [](HashMap<K, V>&& m, Hash h, K k, V v) {
         detail::evaluate(v);
-        detail::StoreNew<K, V> pol{v};
+        typename Internal::detail::Ops<K, V>::KeepNew pol{v};
         return Internal::detail::Ops<K, V>::unsafeGen(std::move(m), h, k, pol, 0);
     });
 }
