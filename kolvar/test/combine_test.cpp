@@ -551,3 +551,22 @@ TEST(Combine, BranchesWithAnEmptyChild) {
     EXPECT_FALSE(isSubmapOf(mk({{3, 0}}), holey));
     EXPECT_EQ(ids(difference(other, holey)), std::vector<Int>{3});
 }
+
+// The second map's value type may differ from the first's.
+TEST(Combine, OperandsOfTwoValueTypes) {
+    using SM = HashMap<CKey, std::string>;
+    M a = mk({{1, 1}, {2, 7}, {3, 7}, {4, 4}});
+    SM b;
+    for (auto [id, h] : std::vector<std::pair<Int, Word>>{{2, 7}, {4, 4}, {5, 7}}) b = insert(k(id, h), std::to_string(id), b);
+    EXPECT_EQ(ids(difference(a, b)), (std::vector<Int>{1, 3}));
+    M dw = differenceWith([](Int u, const std::string& w) { return std::optional<Int>(u + static_cast<Int>(w.size())); },
+                          a, b);
+    EXPECT_EQ(idValues(dw), (std::vector<std::pair<Int, Int>>{{1, 10}, {4, 41}, {2, 21}, {3, 30}})); // trie order
+    EXPECT_EQ(ids(intersection(a, b)), (std::vector<Int>{4, 2}));
+    auto iw = intersectionWith([](Int u, const std::string& w) { return w + "=" + std::to_string(u); }, a, b);
+    EXPECT_EQ(lookup(k(4, 4), iw), std::optional<std::string>("4=40"));
+    EXPECT_FALSE(disjoint(a, b));
+    EXPECT_FALSE(disjoint(b, a));
+    EXPECT_TRUE(isSubmapOfBy([](const std::string&, Int) { return true; }, delete_(k(5, 7), b), a));
+    EXPECT_FALSE(isSubmapOfBy([](const std::string&, Int) { return true; }, b, a));
+}
