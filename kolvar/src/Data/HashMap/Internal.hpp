@@ -113,6 +113,11 @@ template <class T>
 struct PtrEqInstance<A::Array<T>> {
     static bool ptrEq(const A::Array<T>& a, const A::Array<T>& b) noexcept { return A::unsafeSameArray(a, b); }
 };
+// There is one unit value: a set's stored unit is the very unit being inserted.
+template <>
+struct PtrEqInstance<Unit> {
+    static bool ptrEq(Unit, Unit) noexcept { return true; }
+};
 template <class T>
 bool ptrEq(const T& a, const T& b) noexcept {
     return PtrEqInstance<T>::ptrEq(a, b);
@@ -1804,37 +1809,56 @@ std::vector<V> elems(const HashMap<K, V>& m) {
 // Union (the merge the semigroup, the monoid and unions rest on)
 
 namespace detail {
+// What a union stores for a key both maps hold. `union` keeps the left pair, and the left Leaf
+// itself; the combining forms (Data/HashMap/Internal/Combine.hpp, .../Strict.hpp) give
+// combine(key, left value, right value) and say how a pair appended to the other side's
+// collision bucket is stored.
+template <class K, class V>
+struct KeepLeft {
+    static constexpr bool keepLeft = true;
+    const V& combine(const K&, const V& x, const V&) noexcept { return x; }
+    const V& appended(const V& v) noexcept { return v; }
+};
+
 template <class K, class V>
 struct UnionOps {
     using O = Ops<K, V>;
     using Map = HashMap<K, V>;
     using P = L<K, V>;
 
-    // A Leaf or Collision N (hash h) merged into branch B; N sits on the right when bRight is
-    // false (B is the left map's node), on the left otherwise.
-    static Map descend(Int s, const Node* bnode, const Node* n, bool branchIsLeft) {
+    // A Leaf or Collision N merged into branch B; N sits on the right when branchIsLeft.
+    template <class Rule>
+    static Map descend(Rule& rule, Int s, const Node* bnode, const Node* n, bool branchIsLeft) {
         const Branch* b = O::asBranch(bnode);
         Hash h = O::nodeHash(n);
+        Int i;
         if (bnode->tag == Tag::BitmapIndexed) {
             Bitmap m = mask(h, s);
-            Int i = sparseIndex(b->bitmap, m);
+            i = sparseIndex(b->bitmap, m);
             if (!(b->bitmap & m)) {
-                Bitmap nb = b->bitmap | m;
-                Branch* r = branchInsert(b, i, nb);
+                Branch* r = branchInsert(b, i, b->bitmap | m);
                 r->kids()[i] = O::share(n).release();
                 return Map::adopt(r);
             }
-            const Node* c = b->kids()[i];
-            Map merged = branchIsLeft ? go(s + bitsPerSubkey, c, n) : go(s + bitsPerSubkey, n, c);
-            return O::withReplaced(b, i, std::move(merged));
+        } else {
+            i = index(h, s);
         }
-        Int i = index(h, s);
         const Node* c = b->kids()[i];
-        Map merged = branchIsLeft ? go(s + bitsPerSubkey, c, n) : go(s + bitsPerSubkey, n, c);
+        Map merged = branchIsLeft ? go(rule, s + bitsPerSubkey, c, n) : go(rule, s + bitsPerSubkey, n, c);
         return O::withReplaced(b, i, std::move(merged));
     }
 
-    static Map go(Int s, const Node* l, const Node* r) {
+    // The leaf's pair (key k, value v) in a collision bucket: the first pair whose key k equals
+    // (k on the left) takes k and g(that pair's value); otherwise the pair goes at the end.
+    template <class Rule, class G>
+    static Map intoBucket(Rule& rule, Hash h, const K& k, const V& v, const A::Array<P>& ps, G&& g) {
+        for (Int i = 0, n = ps.size(); i < n; ++i)
+            if (k == ps[i].key) return O::collisionNode(h, A::update(ps, i, P{k, g(ps[i].value)}));
+        return O::collisionNode(h, A::snoc(ps, P{k, rule.appended(v)}));
+    }
+
+    template <class Rule>
+    static Map go(Rule& rule, Int s, const Node* l, const Node* r) {
         if (!r) return O::share(l);
         if (!l) return O::share(r);
         bool lb = !O::isLeafOrCollision(l), rb = !O::isLeafOrCollision(r);
@@ -1844,21 +1868,25 @@ struct UnionOps {
             if (l->tag == Tag::Leaf && r->tag == Tag::Leaf) {
                 const P& pl = O::asLeaf(l)->pair;
                 const P& pr = O::asLeaf(r)->pair;
-                if (pl.key == pr.key) return O::share(l);
+                if (pl.key == pr.key) {
+                    if constexpr (Rule::keepLeft) return O::share(l);
+                    else return O::leaf(hl, pl.key, rule.combine(pl.key, pl.value, pr.value));
+                }
                 return O::collisionNode(hl, A::pair(pl, pr));
             }
             if (l->tag == Tag::Leaf) {
                 const P& pl = O::asLeaf(l)->pair;
-                return O::collisionNode(hl, updateOrSnocWithKey([](const K&, const V& nw, const V&) { return nw; },
-                                                                pl.key, pl.value, O::asColl(r)->pairs));
+                return intoBucket(rule, hl, pl.key, pl.value, O::asColl(r)->pairs,
+                                  [&](const V& old) -> V { return rule.combine(pl.key, pl.value, old); });
             }
             if (r->tag == Tag::Leaf) {
                 const P& pr = O::asLeaf(r)->pair;
-                return O::collisionNode(hl, updateOrSnocWithKey([](const K&, const V&, const V& old) { return old; },
-                                                                pr.key, pr.value, O::asColl(l)->pairs));
+                return intoBucket(rule, hl, pr.key, pr.value, O::asColl(l)->pairs,
+                                  [&](const V& old) -> V { return rule.combine(pr.key, old, pr.value); });
             }
-            return O::collisionNode(hl, updateOrConcatWithKey([](const K&, const V& x, const V&) { return x; },
-                                                              O::asColl(l)->pairs, O::asColl(r)->pairs));
+            return O::collisionNode(
+                hl, updateOrConcatWithKey([&rule](const K& k, const V& x, const V& y) -> V { return rule.combine(k, x, y); },
+                                          O::asColl(l)->pairs, O::asColl(r)->pairs));
         }
         if (lb && rb) {
             const Branch* bl = O::asBranch(l);
@@ -1874,7 +1902,8 @@ struct UnionOps {
             while (b) {
                 Bitmap m = b & (~b + 1);
                 bool inL = bl->bitmap & m, inR = br->bitmap & m;
-                if (inL && inR) out->kids()[i] = go(s + bitsPerSubkey, bl->kids()[il++], br->kids()[ir++]).release();
+                if (inL && inR)
+                    out->kids()[i] = go(rule, s + bitsPerSubkey, bl->kids()[il++], br->kids()[ir++]).release();
                 else if (inL) out->kids()[i] = O::share(bl->kids()[il++]).release();
                 else out->kids()[i] = O::share(br->kids()[ir++]).release();
                 ++i;
@@ -1882,8 +1911,8 @@ struct UnionOps {
             }
             return result;
         }
-        if (lb) return descend(s, l, r, true);
-        return descend(s, r, l, false);
+        if (lb) return descend(rule, s, l, r, true);
+        return descend(rule, s, r, l, false);
     }
 };
 } // namespace detail
@@ -1891,7 +1920,8 @@ struct UnionOps {
 // union m1 m2: every key of either map; for a key in both, the first map's pair.
 template <class K, class V>
 HashMap<K, V> union_(const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
-    return detail::UnionOps<K, V>::go(0, m1.node(), m2.node());
+    detail::KeepLeft<K, V> rule;
+    return detail::UnionOps<K, V>::go(rule, 0, m1.node(), m2.node());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -40,6 +40,10 @@ bool operator==(const ListE& a, const ListE& b) { return a.items == b.items; }
 bool operator==(const TupE& a, const TupE& b) { return a.items == b.items; }
 
 Exp integerLitE(const Integer& i) { return LitE{IntegerL{i}}; }
+const Name& unitConName() {
+    static const Name n = mkNameG_d(U"lomen-prim", U"Lomen.Tuple", U"()");
+    return n;
+}
 Exp wordLitE(Word w) { return LitE{IntegerL{Orvik::Num::Integer::integerFromWord(w)}}; }
 
 } // namespace qz::Language::Lomen::Zyntax::Syntax

@@ -237,6 +237,12 @@ template <>
 struct LiftInstance<Word> : LiftDefaults<Word> {
     static Q<Exp> lift(Word x) { return {wordLitE(x)}; }
 };
+// The unit value: the unit constructor "()" of the runtime's tuple module.
+const Name& unitConName();
+template <>
+struct LiftInstance<Unit> : LiftDefaults<Unit> {
+    static Q<Exp> lift(Unit) { return {Exp(ConE{unitConName()})}; }
+};
 template <>
 struct LiftInstance<Char> : LiftDefaults<Char> {
     static Q<Exp> lift(Char x) { return {Exp(LitE{CharL{x}})}; }
