@@ -72,6 +72,9 @@ Text toCaseFoldNonEmpty(const Text& t);
 // the word in lower case. A word starts at a letter and ends at white space; every call
 // starts outside a word.
 Text toTitleNonEmpty(const Text& t);
+// The same, starting inside a word when inWord is set; inWord is left as the text ends it,
+// so consecutive pieces of one text convert as the whole text would.
+Text toTitleNonEmptyIn(const Text& t, bool& inWord);
 
 // safe (f c) for every character c of a non-empty text, in order.
 template <class F>
