@@ -304,4 +304,19 @@ TEST(LazyTextInstances, GenericDescription) {
               "Data.Text.Lazy.Text.gunfold");
 }
 
+TEST(LazyTextInstances, Lift) {
+    namespace S = qz::Language::Lomen::Zyntax::Syntax;
+    // fromStrict (pack ['a', 'b', 'c']): one strict text of all the chunks.
+    S::Exp e = S::runQ(S::lift(chunks({"ab", "c"})));
+    const S::AppE& outer = std::get<S::AppE>(e.node().v);
+    EXPECT_EQ(std::get<S::VarE>(outer.fun.node().v).name, S::mkNameG_v(U"text", U"Data.Text.Lazy", U"fromStrict"));
+    const S::AppE& inner = std::get<S::AppE>(outer.arg.node().v);
+    EXPECT_EQ(std::get<S::VarE>(inner.fun.node().v).name, S::mkNameG_v(U"text", U"Data.Text", U"pack"));
+    std::u32string chars;
+    for (const S::Exp& item : std::get<S::ListE>(inner.arg.node().v).items)
+        chars.push_back(std::get<S::CharL>(std::get<S::LitE>(item.node().v).lit).value);
+    EXPECT_EQ(chars, U"abc");
+    EXPECT_TRUE(S::runQ(S::liftTyped(chunks({"x"}))).unType == S::runQ(S::lift(chunks({"x"}))));
+}
+
 } // namespace

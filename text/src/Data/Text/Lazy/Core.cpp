@@ -166,7 +166,15 @@ Text pack(const List<Char>& s) {
 }
 
 std::u32string unpack(const Text& t) {
+    // The whole string is wanted: room for one character per byte is made once.
+    std::size_t bytes = 0;
+    for (Text cur = t; cur.isChunk();) {
+        bytes += static_cast<std::size_t>(cur.chunk().len);
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
     std::u32string out;
+    out.reserve(bytes);
     for (Text cur = t; cur.isChunk();) {
         const Strict& c = cur.chunk();
         const Word8* p = c.bytes();

@@ -182,3 +182,18 @@ Get<LText> BinaryInstance<LText>::get() {
 }
 
 } // namespace qz::Data::Binary::Class
+
+namespace qz::Language::Lomen::Zyntax::Syntax {
+
+Q<Exp> LiftInstance<qz::Data::Text::Internal::Text>::lift(const qz::Data::Text::Internal::Text& t) {
+    const std::u32string s = qz::Data::Text::unpack(t);
+    std::vector<Char> chars(s.begin(), s.end());
+    return {Exp(AppE{VarE{mkNameG_v(U"text", U"Data.Text", U"pack")}, runQ(Syntax::lift(chars))})};
+}
+
+Q<Exp> LiftInstance<qz::Data::Text::Internal::Lazy::Text>::lift(const qz::Data::Text::Internal::Lazy::Text& t) {
+    return {Exp(AppE{VarE{mkNameG_v(U"text", U"Data.Text.Lazy", U"fromStrict")},
+                     runQ(Syntax::lift(qz::Data::Text::Lazy::toStrict(t)))})};
+}
+
+} // namespace qz::Language::Lomen::Zyntax::Syntax

@@ -8,6 +8,7 @@
 #include "Data/Data.hpp"
 #include "Data/String.hpp"
 #include "Data/Typeable.hpp"
+#include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
 #include "Text/Printf.hpp"
@@ -102,4 +103,18 @@ struct qz::Data::Data_::DataInstance<qz::Data::Text::Internal::Lazy::Text>
     }
     static Constr toConstr(const T&) { return qz::Data::Text::Lazy::packConstr(); }
     static DataType dataTypeOf(const T&) { return qz::Data::Text::Lazy::textDataType(); }
+};
+
+// Lifting into syntax: a strict text is rebuilt by `Data.Text.pack` applied to the list of its
+// characters; a lazy text by `Data.Text.Lazy.fromStrict` applied to the lifted strict text of
+// all its characters (one chunk).
+template <>
+struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::Text::Internal::Text>
+    : LiftDefaults<qz::Data::Text::Internal::Text> {
+    static Q<Exp> lift(const qz::Data::Text::Internal::Text& t);
+};
+template <>
+struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::Text::Internal::Lazy::Text>
+    : LiftDefaults<qz::Data::Text::Internal::Lazy::Text> {
+    static Q<Exp> lift(const qz::Data::Text::Internal::Lazy::Text& t);
 };
