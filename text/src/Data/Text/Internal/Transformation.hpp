@@ -136,7 +136,10 @@ auto filter_(Finish&& finish, P&& p, const Text& t) {
         }
         const Word8 b = src[i];
         if (b < 0x80) {
-            if (p(qz::Char(b))) dst[d++] = b;
+            // Four bytes are free: store first and keep the byte by advancing, so the
+            // predicate's answer needs no branch.
+            dst[d] = b;
+            d += p(qz::Char(b)) ? 1 : 0;
             i += 1;
         } else {
             const Int n = U::leadLength(b);
