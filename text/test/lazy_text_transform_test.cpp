@@ -379,3 +379,71 @@ TEST(LazyTextFilter, ChunkByChunk) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace lazy_text_test;
+
+// The text of s cut into chunks of k characters each (the last may hold fewer).
+Text chunked(const std::u32string& s, std::size_t k) {
+    std::vector<Strict> cs;
+    for (std::size_t i = 0; i < s.size(); i += k) cs.push_back(Strict(std::u32string_view(s).substr(i, k)));
+    return L::fromChunks(cs);
+}
+
+TEST(LazyTextChunking, ResultsDoNotDependOnChunkBoundaries) {
+    const std::u32string sample = U"  hel\u00e9o W\u00d6rld \U0001F600x\u0130\u00df 12 ab  ";
+    auto isSp = [](Char c) { return c == U' '; };
+    auto next = [](Char c) { return Char(c + 1); };
+    using Op = std::function<std::u32string(const Text&)>;
+    const std::pair<const char*, Op> ops[] = {
+        {"map", [&](const Text& t) { return L::unpack(L::map(next, t)); }},
+        {"filter", [&](const Text& t) { return L::unpack(L::filter(isSp, t)); }},
+        {"toUpper", [](const Text& t) { return L::unpack(L::toUpper(t)); }},
+        {"toLower", [](const Text& t) { return L::unpack(L::toLower(t)); }},
+        {"toCaseFold", [](const Text& t) { return L::unpack(L::toCaseFold(t)); }},
+        {"toTitle", [](const Text& t) { return L::unpack(L::toTitle(t)); }},
+        {"reverse", [](const Text& t) { return L::unpack(L::reverse(t)); }},
+        {"intersperse", [](const Text& t) { return L::unpack(L::intersperse(U'.', t)); }},
+        {"scanl", [](const Text& t) { return L::unpack(L::scanl([](Char a, Char c) { return a > c ? a : c; }, U'a', t)); }},
+        {"scanr", [](const Text& t) { return L::unpack(L::scanr([](Char c, Char a) { return a > c ? a : c; }, U'a', t)); }},
+        {"strip", [](const Text& t) { return L::unpack(L::strip(t)); }},
+        {"dropWhile", [&](const Text& t) { return L::unpack(L::dropWhile(isSp, t)); }},
+        {"takeWhileEnd", [&](const Text& t) { return L::unpack(L::takeWhileEnd([](Char c) { return c != U'x'; }, t)); }},
+        {"take", [](const Text& t) { return L::unpack(L::take(9, t)); }},
+        {"justifyLeft", [](const Text& t) { return L::unpack(L::justifyLeft(40, U'-', t)); }},
+        {"mapAccumL", [](const Text& t) {
+             return L::unpack(L::mapAccumL([](Char p, Char c) { return std::pair<Char, Char>(c, p); }, U'<', t).second);
+         }},
+        {"mapAccumR", [](const Text& t) {
+             return L::unpack(L::mapAccumR([](Char p, Char c) { return std::pair<Char, Char>(c, p); }, U'>', t).second);
+         }},
+        {"foldl'", [](const Text& t) {
+             return L::foldl_([](std::u32string s, Char c) { return std::u32string(1, c) + s; }, std::u32string(), t);
+         }},
+        {"maximum", [](const Text& t) { return std::u32string(1, L::maximum(t)); }},
+    };
+    for (const auto& [name, op] : ops) {
+        const std::u32string whole = op(chunked(sample, sample.size()));
+        for (std::size_t k : {1, 2, 3, 5}) EXPECT_EQ(op(chunked(sample, k)), whole) << name << " in chunks of " << k;
+    }
+    // Strict and lazy agree on the whole text.
+    const Strict s(sample);
+    EXPECT_EQ(L::unpack(L::toTitle(chunked(sample, 1))), qz::Data::Text::unpack(qz::Data::Text::toTitle(s)));
+    EXPECT_EQ(L::unpack(L::strip(chunked(sample, 2))), qz::Data::Text::unpack(qz::Data::Text::strip(s)));
+}
+
+TEST(LazyTextChunking, OperationsFromTheEndRunInConstantStack) {
+    const Int n = 500000;
+    Text t = repeatedChunks(n, "a");
+    EXPECT_EQ(chunkSizes(L::reverse(t)).size(), std::size_t(n));
+    EXPECT_EQ(chunkSizes(L::takeWhileEnd([](Char) { return true; }, t)).size(), std::size_t(n));
+    EXPECT_EQ(L::mapAccumR([](Int a, Char c) { return std::pair<Int, Char>(a + 1, c); }, Int(0), t).first, n);
+    EXPECT_EQ(L::scanr([](Char c, Char) { return c; }, U'z', t).chunk().len, (n + 1) % 16365);
+    EXPECT_TRUE(L::dropWhileEnd([](Char) { return true; }, t).isEmpty());
+    auto acc = L::mapAccumL([](Int a, Char c) { return std::pair<Int, Char>(a + 1, c); }, Int(0), t);
+    EXPECT_EQ(acc.first.force(), n);
+    EXPECT_EQ(L::foldr1([](Char a, Char) { return a; }, t), U'a');
+}
+
+} // namespace
