@@ -166,26 +166,29 @@ Text pack(const List<Char>& s) {
 }
 
 std::u32string unpack(const Text& t) {
-    // The whole string is wanted: room for one character per byte is made once.
-    std::size_t bytes = 0;
+    // The whole string is wanted: its length is counted first, chunk by chunk, so the
+    // characters are written straight into a string of that size.
+    std::size_t n = 0;
     for (Text cur = t; cur.isChunk();) {
-        bytes += static_cast<std::size_t>(cur.chunk().len);
+        const Strict& c = cur.chunk();
+        n += static_cast<std::size_t>(-Internal::Measure::measure_off(
+            c.arr, static_cast<Word64>(c.off), static_cast<Word64>(c.len), static_cast<Word64>(c.len) + 1));
         Text next = cur.rest();
         cur = std::move(next);
     }
-    std::u32string out;
-    out.reserve(bytes);
+    std::u32string out(n, U'\0');
+    Char* o = out.data();
     for (Text cur = t; cur.isChunk();) {
         const Strict& c = cur.chunk();
         const Word8* p = c.bytes();
         const Word8* e = p + c.len;
         while (p < e) {
             if (*p < 0x80) {
-                out.push_back(*p++);
+                *o++ = *p++;
                 continue;
             }
             Int w;
-            out.push_back(CS::decodeFwd(p, w));
+            *o++ = CS::decodeFwd(p, w);
             p += w;
         }
         Text next = cur.rest();
