@@ -24,7 +24,9 @@ constexpr auto sum = [](qz::Word64 a, Char c) { return a + c; };
 
 std::string sample(int kind, std::size_t bytes) {
     const char* piece = kind == 0 ? "the quick brown fox jumps over the lazy dog "
-                                  : "d\xC3\xA9j\xC3\xA0 vu, na\xC3\xAFve fa\xC3\xA7" "ade, \xC3\xBC" "ber ";
+                                  : "d\xC3\xA9j\xC3\xA0 vu, na\xC3\xAFve fa\xC3\xA7"
+                                    "ade, \xC3\xBC"
+                                    "ber ";
     std::string s;
     while (s.size() < bytes) s += piece;
     std::size_t n = bytes;
@@ -77,18 +79,42 @@ qz::Word64 walk(const L::Text& t) {
     return n;
 }
 
-void BM_LazyMap(benchmark::State& s) { lazyVsStrict(s, [](const Inputs& in) { return walk(L::map(upcase, in.lazy)); }); }
-void BM_StrictMap(benchmark::State& s) { lazyVsStrict(s, [](const Inputs& in) { return T::map(upcase, in.strict).len; }); }
-void BM_LazyFilter(benchmark::State& s) { lazyVsStrict(s, [](const Inputs& in) { return walk(L::filter(keep, in.lazy)); }); }
-void BM_StrictFilter(benchmark::State& s) { lazyVsStrict(s, [](const Inputs& in) { return T::filter(keep, in.strict).len; }); }
-void BM_LazyToUpper(benchmark::State& s) { lazyVsStrict(s, [](const Inputs& in) { return walk(L::toUpper(in.lazy)); }); }
-void BM_StrictToUpper(benchmark::State& s) { lazyVsStrict(s, [](const Inputs& in) { return T::toUpper(in.strict).len; }); }
-void BM_LazyFoldl(benchmark::State& s) { lazyVsStrict(s, [](const Inputs& in) { return L::foldl_(sum, qz::Word64(0), in.lazy); }); }
-void BM_StrictFoldl(benchmark::State& s) { lazyVsStrict(s, [](const Inputs& in) { return T::foldl_(sum, qz::Word64(0), in.strict); }); }
-void BM_LazyPack(benchmark::State& s) { lazyVsStrict(s, [](const Inputs& in) { return walk(L::pack(in.chars)); }); }
-void BM_StrictPack(benchmark::State& s) { lazyVsStrict(s, [](const Inputs& in) { return T::pack(in.chars).len; }); }
-void BM_LazyUnpack(benchmark::State& s) { lazyVsStrict(s, [](const Inputs& in) { return L::unpack(in.lazy).size(); }); }
-void BM_StrictUnpack(benchmark::State& s) { lazyVsStrict(s, [](const Inputs& in) { return T::unpack(in.strict).size(); }); }
+void BM_LazyMap(benchmark::State& s) {
+    lazyVsStrict(s, [](const Inputs& in) { return walk(L::map(upcase, in.lazy)); });
+}
+void BM_StrictMap(benchmark::State& s) {
+    lazyVsStrict(s, [](const Inputs& in) { return T::map(upcase, in.strict).len; });
+}
+void BM_LazyFilter(benchmark::State& s) {
+    lazyVsStrict(s, [](const Inputs& in) { return walk(L::filter(keep, in.lazy)); });
+}
+void BM_StrictFilter(benchmark::State& s) {
+    lazyVsStrict(s, [](const Inputs& in) { return T::filter(keep, in.strict).len; });
+}
+void BM_LazyToUpper(benchmark::State& s) {
+    lazyVsStrict(s, [](const Inputs& in) { return walk(L::toUpper(in.lazy)); });
+}
+void BM_StrictToUpper(benchmark::State& s) {
+    lazyVsStrict(s, [](const Inputs& in) { return T::toUpper(in.strict).len; });
+}
+void BM_LazyFoldl(benchmark::State& s) {
+    lazyVsStrict(s, [](const Inputs& in) { return L::foldl_(sum, qz::Word64(0), in.lazy); });
+}
+void BM_StrictFoldl(benchmark::State& s) {
+    lazyVsStrict(s, [](const Inputs& in) { return T::foldl_(sum, qz::Word64(0), in.strict); });
+}
+void BM_LazyPack(benchmark::State& s) {
+    lazyVsStrict(s, [](const Inputs& in) { return walk(L::pack(in.chars)); });
+}
+void BM_StrictPack(benchmark::State& s) {
+    lazyVsStrict(s, [](const Inputs& in) { return T::pack(in.chars).len; });
+}
+void BM_LazyUnpack(benchmark::State& s) {
+    lazyVsStrict(s, [](const Inputs& in) { return L::unpack(in.lazy).size(); });
+}
+void BM_StrictUnpack(benchmark::State& s) {
+    lazyVsStrict(s, [](const Inputs& in) { return T::unpack(in.strict).size(); });
+}
 
 BENCHMARK(BM_LazyMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrictMap)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -37,13 +37,16 @@ TEST(LazyTextStrings, PackChunkSizes) {
         EXPECT_EQ(chunkSizes(t), c.sizes) << c.s.size();
         EXPECT_EQ(L::unpack(t), c.s);
         // The lazy string form cuts at the same places.
-        EXPECT_EQ(chunkSizes(L::pack(qz::List<Char>::fromVector(std::vector<Char>(c.s.begin(), c.s.end())))), c.sizes);
+        EXPECT_EQ(chunkSizes(L::pack(
+                      qz::List<Char>::fromVector(std::vector<Char>(c.s.begin(), c.s.end())))),
+                  c.sizes);
     }
 }
 
 TEST(LazyTextStrings, PackEncodesSafely) {
     EXPECT_EQ(chunkBytes(L::pack(U"\U00010000")), (std::vector<std::string>{"\xF0\x90\x80\x80"}));
-    EXPECT_EQ(chunkBytes(L::pack(std::u32string(1, Char(0xD800)))), (std::vector<std::string>{"\xEF\xBF\xBD"}));
+    EXPECT_EQ(chunkBytes(L::pack(std::u32string(1, Char(0xD800)))),
+              (std::vector<std::string>{"\xEF\xBF\xBD"}));
     EXPECT_EQ(L::unpack(L::pack(std::u32string{U'a', Char(0xDFFF), U'b'})), U"a\uFFFDb");
 }
 
@@ -72,7 +75,8 @@ TEST(LazyTextStrings, CStringLiteralsAndShow) {
     EXPECT_EQ(chunkBytes(L::unpackCString("a\xC0\x80"
                                           "b")),
               (std::vector<std::string>{std::string("a\0b", 3)}));
-    EXPECT_EQ(chunkBytes(L::unpackCString("\xED\xA0\x80")), (std::vector<std::string>{"\xEF\xBF\xBD"}));
+    EXPECT_EQ(chunkBytes(L::unpackCString("\xED\xA0\x80")),
+              (std::vector<std::string>{"\xEF\xBF\xBD"}));
     EXPECT_EQ(utf8(L::show(Int(42))), "42");
     EXPECT_EQ(utf8(L::show(std::u32string(U"a"))), "\"a\"");
 }
@@ -84,7 +88,8 @@ TEST(LazyTextAccess, FromStrictConsNullHead) {
     EXPECT_EQ(t.chunk().arr.data(), s.arr.data());
     EXPECT_TRUE(t.rest().isEmpty());
 
-    EXPECT_EQ(chunkBytes(L::cons(Char(0xD800), Text())), (std::vector<std::string>{"\xEF\xBF\xBD"}));
+    EXPECT_EQ(chunkBytes(L::cons(Char(0xD800), Text())),
+              (std::vector<std::string>{"\xEF\xBF\xBD"}));
     Text two = L::cons(U'a', L::cons(U'b', Text()));
     EXPECT_EQ(chunkBytes(two), (std::vector<std::string>{"a", "b"}));
     EXPECT_TRUE(two == L::pack(U"ab"));
@@ -97,12 +102,14 @@ TEST(LazyTextAccess, FromStrictConsNullHead) {
 }
 
 TEST(LazyTextAccess, HeadOfEmptyText) {
-    EXPECT_EQ(errorOf([] { L::head(Text()); }), "Data.Text.Internal.Fusion.Common.head: Empty stream");
+    EXPECT_EQ(errorOf([] { L::head(Text()); }),
+              "Data.Text.Internal.Fusion.Common.head: Empty stream");
     EXPECT_EQ(errorFrames([] { L::head(Text(), qz::CallStack::at("caller")); }),
               (std::vector<std::string>{"error", "streamError", "head_empty", "head", "caller"}));
     const qz::CallStack frozen = qz::CallStack::at("caller").freeze();
     EXPECT_EQ(errorFrames([&] { L::head(Text(), frozen); }), (std::vector<std::string>{"caller"}));
-    EXPECT_EQ(errorFrames([&] { L::headEmptyError(qz::CallStack::at("mine")); }), (std::vector<std::string>{"mine"}));
+    EXPECT_EQ(errorFrames([&] { L::headEmptyError(qz::CallStack::at("mine")); }),
+              (std::vector<std::string>{"mine"}));
 }
 
 TEST(LazyTextAccess, Take) {
@@ -141,21 +148,25 @@ TEST(LazyTextAccess, UnconsAndUnsnoc) {
     EXPECT_EQ(s->second.force(), U'\U0001F600');
     EXPECT_EQ(chunkBytes(s->first.force()), (std::vector<std::string>{"ab", "c"}));
     // An emptied last chunk is dropped.
-    EXPECT_EQ(chunkBytes(L::unsnoc(chunks({"ab", "c"}))->first.force()), (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(chunkBytes(L::unsnoc(chunks({"ab", "c"}))->first.force()),
+              (std::vector<std::string>{"ab"}));
     auto one = L::unsnoc(L::singleton(U'q'));
     EXPECT_TRUE(one->first.force().isEmpty());
     EXPECT_EQ(one->second.force(), U'q');
 
     std::string seen = L::matchSnoc(
         chunks({"ab", "cd"}),
-        [](qz::Lazy<Text> init, qz::Lazy<Char> last) { return utf8(init.force()) + "|" + char(last.force()); },
+        [](qz::Lazy<Text> init, qz::Lazy<Char> last) {
+            return utf8(init.force()) + "|" + char(last.force());
+        },
         [] { return std::string("none"); });
     EXPECT_EQ(seen, "abc|d");
     EXPECT_EQ(L::matchCons(
                   Text(), [](Char, Text) { return 1; }, [] { return 0; }),
               0);
     EXPECT_EQ(L::matchCons(
-                  chunks({"xy"}), [](Char c, Text r) { return int(c) + int(r.chunk().len); }, [] { return 0; }),
+                  chunks({"xy"}), [](Char c, Text r) { return int(c) + int(r.chunk().len); },
+                  [] { return 0; }),
               int(U'x') + 1);
 }
 
@@ -163,7 +174,8 @@ TEST(LazyTextEnds, AppendSnocSingleton) {
     Text ab = chunks({"a", "b"});
     EXPECT_TRUE(L::append(Text(), ab).sameNode(ab));
     EXPECT_EQ(chunkBytes(L::append(ab, Text())), (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(chunkBytes(L::append(ab, chunks({"cd"}))), (std::vector<std::string>{"a", "b", "cd"}));
+    EXPECT_EQ(chunkBytes(L::append(ab, chunks({"cd"}))),
+              (std::vector<std::string>{"a", "b", "cd"}));
     // The second text is not looked at before the first has been walked.
     Text lazy = L::append(chunks({"x"}, failing()), ab);
     EXPECT_EQ(lazy.chunk().view(), "x");
@@ -215,11 +227,15 @@ TEST(LazyTextEnds, JustifyLeft) {
         {20000, U'x', Text(), {3632, 16368}},
         {16368, U'x', Text(), {16368}},
         {10, U'\u00e9', Text(), {20}},
-        {40000, U'\U0001F600', Text(), {12688, 16368, 16368, 16368, 16368, 16368, 16368, 16368, 16368, 16368}},
+        {40000,
+         U'\U0001F600',
+         Text(),
+         {12688, 16368, 16368, 16368, 16368, 16368, 16368, 16368, 16368, 16368}},
         {2, U'x', chunks({"ab"}), {2}},
         {-1, U'x', chunks({"ab"}), {2}},
     };
-    for (const Case& c : cases) EXPECT_EQ(chunkSizes(L::justifyLeft(c.k, c.c, c.t)), c.sizes) << c.k;
+    for (const Case& c : cases)
+        EXPECT_EQ(chunkSizes(L::justifyLeft(c.k, c.c, c.t)), c.sizes) << c.k;
     EXPECT_EQ(utf8(L::justifyLeft(4, U'-', chunks({"a", "b"}))), "ab--");
     // The full chunks share one array.
     Text pad = L::justifyLeft(40000, U'x', Text());
@@ -235,7 +251,8 @@ TEST(LazyTextEnds, TakeWhileEnd) {
     auto digit = [](Char c) { return c >= U'0' && c <= U'9'; };
     EXPECT_TRUE(L::takeWhileEnd(digit, Text()).isEmpty());
     EXPECT_TRUE(L::takeWhileEnd(digit, chunks({"12a"})).isEmpty());
-    EXPECT_EQ(chunkBytes(L::takeWhileEnd(digit, chunks({"ab3", "12"}))), (std::vector<std::string>{"3", "12"}));
+    EXPECT_EQ(chunkBytes(L::takeWhileEnd(digit, chunks({"ab3", "12"}))),
+              (std::vector<std::string>{"3", "12"}));
     Text all = chunks({"1", "23"});
     EXPECT_EQ(chunkBytes(L::takeWhileEnd(digit, all)), (std::vector<std::string>{"1", "23"}));
     std::u32string seen;
@@ -255,7 +272,8 @@ TEST(LazyTextConcat, Concat) {
               (std::vector<std::string>{"a", "b", "c"}));
     // The next text is looked at only when the chunk after the current one is demanded.
     qz::List<Text> l = qz::List<Text>::cons(
-        chunks({"ab", "c"}), qz::List<Text>::defer([]() -> qz::List<Text> { throw RestDemanded(); }));
+        chunks({"ab", "c"}),
+        qz::List<Text>::defer([]() -> qz::List<Text> { throw RestDemanded(); }));
     Text t = L::concat(l);
     EXPECT_EQ(t.rest().chunk().view(), "c");
     EXPECT_THROW(t.rest().rest(), RestDemanded);
@@ -265,7 +283,8 @@ TEST(LazyTextConcat, Concat) {
 
 TEST(LazyTextConcat, JoinsAndConcatMap) {
     EXPECT_TRUE(L::intercalate(L::pack(U","), std::vector<Text>{}).isEmpty());
-    EXPECT_EQ(utf8(L::intercalate(L::pack(U", "), std::vector<Text>{L::pack(U"a"), L::pack(U"b"), L::pack(U"c")})),
+    EXPECT_EQ(utf8(L::intercalate(L::pack(U", "),
+                                  std::vector<Text>{L::pack(U"a"), L::pack(U"b"), L::pack(U"c")})),
               "a, b, c");
     EXPECT_EQ(chunkBytes(L::intercalate(Text(), std::vector<Text>{chunks({"a"}), chunks({"b"})})),
               (std::vector<std::string>{"a", "b"}));
@@ -283,7 +302,8 @@ TEST(LazyTextConcat, JoinsAndConcatMap) {
         chunks({"ab", "c"}));
     EXPECT_TRUE(none.isEmpty());
     EXPECT_EQ(calls, 3);
-    Text doubled = L::concatMap([](Char c) { return L::pack(std::u32string(2, c)); }, chunks({"ab"}, failing()));
+    Text doubled = L::concatMap([](Char c) { return L::pack(std::u32string(2, c)); },
+                                chunks({"ab"}, failing()));
     EXPECT_EQ(doubled.chunk().view(), "aa");
     EXPECT_EQ(doubled.rest().chunk().view(), "bb");
     EXPECT_THROW(doubled.rest().rest(), RestDemanded);

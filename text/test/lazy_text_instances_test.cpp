@@ -1,6 +1,6 @@
 // Monadic spans of lazy text and its class instances.
-#include "lazy_text_util.hpp"
 #include "../../binary/test/helpers.hpp"
+#include "lazy_text_util.hpp"
 
 #include "Orvik/Num/Integer.hpp"
 #include "qz/Utf8.hpp"
@@ -33,15 +33,18 @@ struct LogM {
 };
 // A predicate that records the characters it sees.
 auto logging(Char stop) {
-    return [stop](Char c) { return std::pair<bool, std::u32string>(c != stop, std::u32string(1, c)); };
+    return
+        [stop](Char c) { return std::pair<bool, std::u32string>(c != stop, std::u32string(1, c)); };
 }
 
 // Supplies the string field for gunfold.
 struct Supply {
     template <class B, class R>
     R operator()(std::type_identity<B>, std::function<R(B)> cf) const {
-        if constexpr (std::is_same_v<B, std::u32string>) return cf(U"built");
-        else return cf(B{});
+        if constexpr (std::is_same_v<B, std::u32string>)
+            return cf(U"built");
+        else
+            return cf(B{});
     }
 };
 
@@ -81,7 +84,8 @@ TEST(LazyTextSpans, SpanM) {
     ASSERT_TRUE(m.has_value());
     EXPECT_EQ(chunkBytes(m->first), (std::vector<std::string>{"ab"}));
     EXPECT_EQ(m->second.chunk().view(), "xc");
-    EXPECT_FALSE(L::spanM<qz::MaybeM>([](Char) { return std::optional<bool>(); }, chunks({"a"})).has_value());
+    EXPECT_FALSE(L::spanM<qz::MaybeM>([](Char) { return std::optional<bool>(); }, chunks({"a"}))
+                     .has_value());
     Text whole = chunks({"ab"});
     EXPECT_TRUE(L::spanM<qz::MaybeM>(pred, whole)->first.sameNode(whole));
 
@@ -144,7 +148,8 @@ TEST(LazyTextSpans, SpanEndM) {
     EXPECT_EQ(chunkBytes(r.first), (std::vector<std::string>{"ab", "c"}));
     EXPECT_EQ(chunkBytes(r.second), (std::vector<std::string>{"d"}));
     // A long chain of chunks is walked from the end in constant stack.
-    auto lots = L::spanEndM<qz::MaybeM>([](Char) { return std::optional<bool>(true); }, repeatedChunks(300000, "a"));
+    auto lots = L::spanEndM<qz::MaybeM>([](Char) { return std::optional<bool>(true); },
+                                        repeatedChunks(300000, "a"));
     EXPECT_TRUE(lots->first.isEmpty());
 }
 
@@ -155,7 +160,8 @@ TEST(LazyTextInstances, EqualitySemigroupMonoid) {
 
     Text t = chunks({"ab", "c"});
     EXPECT_TRUE(L::sconcat({t}).sameNode(t));
-    EXPECT_EQ(chunkBytes(L::sconcat({t, chunks({"d"}), t})), (std::vector<std::string>{"ab", "c", "d", "ab", "c"}));
+    EXPECT_EQ(chunkBytes(L::sconcat({t, chunks({"d"}), t})),
+              (std::vector<std::string>{"ab", "c", "d", "ab", "c"}));
     EXPECT_TRUE(L::mempty().isEmpty());
     EXPECT_EQ(utf8(L::mconcat(std::vector<Text>{t, t})), "abcabc");
 
@@ -163,10 +169,12 @@ TEST(LazyTextInstances, EqualitySemigroupMonoid) {
     EXPECT_EQ(chunkBytes(L::stimes(2, t)), (std::vector<std::string>{"ab", "c", "ab", "c"}));
     EXPECT_EQ(chunkSizes(L::stimes(3, t)), (std::vector<Int>{2, 1, 2, 1, 2, 1}));
     EXPECT_EQ(utf8(L::stimes(7, chunks({"x"}))), "xxxxxxx");
-    for (int n : {0, -3}) EXPECT_EQ(errorOf([&] { L::stimes(n, t); }), "stimes: positive multiplier expected");
+    for (int n : {0, -3})
+        EXPECT_EQ(errorOf([&] { L::stimes(n, t); }), "stimes: positive multiplier expected");
     // A count far beyond the machine range, consumed lazily.
     using Integer = qz::Orvik::Num::Integer::Integer;
-    Text huge = L::stimes(Integer(std::string_view("1000000000000000000000000000000")), chunks({"ab"}));
+    Text huge =
+        L::stimes(Integer(std::string_view("1000000000000000000000000000000")), chunks({"ab"}));
     EXPECT_EQ(utf8(L::take(5, huge)), "ababa");
 }
 
@@ -175,7 +183,9 @@ TEST(LazyTextInstances, DeepEvaluationAndRendering) {
     qz::Control::Vesk::rnf(chunks({"a", "b"}));
 
     EXPECT_EQ(qz::show(chunks({"a\"", "\n"})), U"\"a\\\"\\n\"");
-    EXPECT_EQ(qz::show(chunks({"\xC3\xA9" "1"})), U"\"\\233\\&1\"");
+    EXPECT_EQ(qz::show(chunks({"\xC3\xA9"
+                               "1"})),
+              U"\"\\233\\&1\"");
     qz::String out;
     qz::showsPrec(11, chunks({"x"}), out);
     out += U"s";
@@ -246,7 +256,8 @@ TEST(LazyTextInstances, BinaryFailures) {
     };
     for (const Case& c : cases) {
         const Int64 n = static_cast<Int64>(c.bytes.size());
-        auto o = binary_test::decodeAllWays(BC::get<Text>(), cat({count(n), c.bytes, {0x01}}), {1, 2, 4096});
+        auto o = binary_test::decodeAllWays(BC::get<Text>(), cat({count(n), c.bytes, {0x01}}),
+                                            {1, 2, 4096});
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.message, std::string("Cannot decode byte '\\x") + c.byte +
                                  "': Data.Text.Internal.Encoding: Invalid UTF-8 stream");
@@ -255,7 +266,8 @@ TEST(LazyTextInstances, BinaryFailures) {
     }
     // A count beyond the input fails as the byte reader does, without allocating the count.
     for (Int64 n : {Int64(5), Int64(1) << 62}) {
-        auto o = binary_test::decodeAllWays(BC::get<Text>(), cat({count(n), {0x61, 0x62}}), {1, 4096});
+        auto o =
+            binary_test::decodeAllWays(BC::get<Text>(), cat({count(n), {0x61, 0x62}}), {1, 4096});
         EXPECT_FALSE(o.ok);
         EXPECT_EQ(o.message, "not enough bytes");
     }
@@ -274,12 +286,15 @@ TEST(LazyTextInstances, GenericDescription) {
     Text t = chunks({"ab", "c"});
     auto rev = [](const auto& d) {
         using D = std::decay_t<decltype(d)>;
-        if constexpr (std::is_same_v<D, std::u32string>) return D(d.rbegin(), d.rend());
-        else return d;
+        if constexpr (std::is_same_v<D, std::u32string>)
+            return D(d.rbegin(), d.rend());
+        else
+            return d;
     };
     EXPECT_EQ(utf8(DD::gmapT(rev, t)), "cba");
     EXPECT_TRUE(DD::gmapT([](const auto&) { return std::u32string(); }, t).isEmpty());
-    EXPECT_EQ(L::unpack(DD::gmapT([](const auto&) { return std::u32string(1, Char(0xD800)); }, t)), U"\uFFFD");
+    EXPECT_EQ(L::unpack(DD::gmapT([](const auto&) { return std::u32string(1, Char(0xD800)); }, t)),
+              U"\uFFFD");
     auto size = [](const auto& d) { return Int(d.size()); };
     EXPECT_EQ(DD::gmapQ<Int>(size, Text()), (std::vector<Int>{0}));
     EXPECT_EQ(DD::gmapQi<Int>(0, size, t), 3);
@@ -309,9 +324,11 @@ TEST(LazyTextInstances, Lift) {
     // fromStrict (pack ['a', 'b', 'c']): one strict text of all the chunks.
     S::Exp e = S::runQ(S::lift(chunks({"ab", "c"})));
     const S::AppE& outer = std::get<S::AppE>(e.node().v);
-    EXPECT_EQ(std::get<S::VarE>(outer.fun.node().v).name, S::mkNameG_v(U"text", U"Data.Text.Lazy", U"fromStrict"));
+    EXPECT_EQ(std::get<S::VarE>(outer.fun.node().v).name,
+              S::mkNameG_v(U"text", U"Data.Text.Lazy", U"fromStrict"));
     const S::AppE& inner = std::get<S::AppE>(outer.arg.node().v);
-    EXPECT_EQ(std::get<S::VarE>(inner.fun.node().v).name, S::mkNameG_v(U"text", U"Data.Text", U"pack"));
+    EXPECT_EQ(std::get<S::VarE>(inner.fun.node().v).name,
+              S::mkNameG_v(U"text", U"Data.Text", U"pack"));
     std::u32string chars;
     for (const S::Exp& item : std::get<S::ListE>(inner.arg.node().v).items)
         chars.push_back(std::get<S::CharL>(std::get<S::LitE>(item.node().v).lit).value);

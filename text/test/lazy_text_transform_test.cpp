@@ -27,8 +27,11 @@ TEST(LazyTextMap, ChunkByChunk) {
 TEST(LazyTextMap, Intersperse) {
     EXPECT_TRUE(L::intersperse(U',', Text()).isEmpty());
     EXPECT_EQ(chunkBytes(L::intersperse(U',', chunks({"a"}))), (std::vector<std::string>{"a"}));
-    EXPECT_EQ(chunkBytes(L::intersperse(U',', chunks({"ab", "cd"}))), (std::vector<std::string>{"a,b,c,d"}));
-    EXPECT_EQ(chunkBytes(L::intersperse(Char(0xD800), chunks({"ab"}))), (std::vector<std::string>{"a\xEF\xBF\xBD" "b"}));
+    EXPECT_EQ(chunkBytes(L::intersperse(U',', chunks({"ab", "cd"}))),
+              (std::vector<std::string>{"a,b,c,d"}));
+    EXPECT_EQ(chunkBytes(L::intersperse(Char(0xD800), chunks({"ab"}))),
+              (std::vector<std::string>{"a\xEF\xBF\xBD"
+                                        "b"}));
     // Chunks of its own, whatever the input's.
     Text t = L::intersperse(U'-', repeatedChunks(3000, "abcd"));
     EXPECT_EQ(chunkSizes(t), (std::vector<Int>{16365, 7634}));
@@ -36,18 +39,24 @@ TEST(LazyTextMap, Intersperse) {
 
 TEST(LazyTextMap, ReverseAndScanr) {
     EXPECT_TRUE(L::reverse(Text()).isEmpty());
-    EXPECT_EQ(chunkBytes(L::reverse(chunks({"ab", "c\xF0\x9F\x98\x80" "e"}))),
-              (std::vector<std::string>{"e\xF0\x9F\x98\x80" "c", "ba"}));
+    EXPECT_EQ(chunkBytes(L::reverse(chunks({"ab", "c\xF0\x9F\x98\x80"
+                                                  "e"}))),
+              (std::vector<std::string>{"e\xF0\x9F\x98\x80"
+                                        "c",
+                                        "ba"}));
     EXPECT_THROW(L::reverse(chunks({"ab"}, failing())), RestDemanded);
     EXPECT_EQ(chunkBytes(L::breakOnEnd_rev(chunks({"z"}), chunks({"ab", "c"}))),
               (std::vector<std::string>{"c", "ba", "z"}));
 
     EXPECT_EQ(utf8(L::scanr([](Char, Char acc) { return acc; }, U'v', Text())), "v");
-    EXPECT_EQ(utf8(L::scanr([](Char, Char acc) { return acc; }, U'z', chunks({"ab", "c"}))), "zzzz");
+    EXPECT_EQ(utf8(L::scanr([](Char, Char acc) { return acc; }, U'z', chunks({"ab", "c"}))),
+              "zzzz");
     EXPECT_EQ(utf8(L::scanr([](Char c, Char) { return c; }, U'z', chunks({"ab", "c"}))), "abcz");
-    EXPECT_EQ(L::unpack(L::scanr([](Char c, Char) { return c; }, Char(0xD800), chunks({"a"}))), U"a\uFFFD");
+    EXPECT_EQ(L::unpack(L::scanr([](Char c, Char) { return c; }, Char(0xD800), chunks({"a"}))),
+              U"a\uFFFD");
     // The right scan's chunks are the left scan's, reversed: the last one is full.
-    Text long_ = L::scanr([](Char c, Char) { return c; }, U'z', repeatedChunks(1000, "abcdefghijklmnopqrstuvwxyz0123"));
+    Text long_ = L::scanr([](Char c, Char) { return c; }, U'z',
+                          repeatedChunks(1000, "abcdefghijklmnopqrstuvwxyz0123"));
     std::vector<Int> sizes = chunkSizes(long_);
     EXPECT_EQ(sizes.back(), 16365);
 }
@@ -70,7 +79,8 @@ TEST(LazyTextCase, PerChunkConversion) {
 
 TEST(LazyTextCase, TitleCaseIgnoresChunkBoundaries) {
     EXPECT_EQ(utf8(L::toTitle(chunks({"hello world"}))), "Hello World");
-    EXPECT_EQ(chunkBytes(L::toTitle(chunks({"hel", "lo world"}))), (std::vector<std::string>{"Hel", "lo World"}));
+    EXPECT_EQ(chunkBytes(L::toTitle(chunks({"hel", "lo world"}))),
+              (std::vector<std::string>{"Hel", "lo World"}));
     EXPECT_EQ(utf8(L::toTitle(chunks({"hello ", "WORLD"}))), "Hello World");
     EXPECT_EQ(utf8(L::toTitle(chunks({"a", "b", " ", "c"}))), "Ab C");
 }
@@ -80,14 +90,17 @@ TEST(LazyTextFolds, LeftAndRight) {
     EXPECT_EQ(L::foldl(snocS, std::string(">"), chunks({"ab", "c"})), ">abc");
     EXPECT_EQ(L::foldl_(snocS, std::string(">"), chunks({"ab", "c"})), ">abc");
     EXPECT_EQ(L::foldl_(snocS, std::string(">"), Text()), ">");
-    EXPECT_EQ(L::foldr([](Char c, std::string acc) { return char(c) + acc; }, std::string("<"), chunks({"ab", "c"})),
+    EXPECT_EQ(L::foldr([](Char c, std::string acc) { return char(c) + acc; }, std::string("<"),
+                       chunks({"ab", "c"})),
               "abc<");
     // A lazy step that stops at the first character does not demand the rest of the text.
-    Char first = L::foldr([](Char c, const qz::Lazy<Char>&) { return c; }, U'?', chunks({"x"}, failing()));
+    Char first =
+        L::foldr([](Char c, const qz::Lazy<Char>&) { return c; }, U'?', chunks({"x"}, failing()));
     EXPECT_EQ(first, U'x');
     // foldl walks the whole text before any step; foldl' stops where the step fails.
     int steps = 0;
-    EXPECT_THROW(L::foldl([&](int a, Char) { return a + ++steps; }, 0, chunks({"ab"}, failing())), RestDemanded);
+    EXPECT_THROW(L::foldl([&](int a, Char) { return a + ++steps; }, 0, chunks({"ab"}, failing())),
+                 RestDemanded);
     EXPECT_EQ(steps, 0);
     EXPECT_THROW(L::foldl_(
                      [](int a, Char c) {
@@ -128,17 +141,23 @@ TEST(LazyTextFolds, SeedlessFolds) {
     };
     const auto cs = qz::CallStack::at("caller");
     const Case cases[] = {
-        {[&] { L::foldl1(f, Text(), cs); }, "Data.Text.Internal.Fusion.Common.foldl1: Internal error",
+        {[&] { L::foldl1(f, Text(), cs); },
+         "Data.Text.Internal.Fusion.Common.foldl1: Internal error",
          {"error", "streamError", "internalError", "emptyError", "foldl1", "caller"}},
-        {[&] { L::foldl1_(f, Text(), cs); }, "Data.Text.Internal.Fusion.Common.foldl1: Internal error",
+        {[&] { L::foldl1_(f, Text(), cs); },
+         "Data.Text.Internal.Fusion.Common.foldl1: Internal error",
          {"error", "streamError", "internalError", "emptyError", "foldl1'", "caller"}},
-        {[&] { L::foldr1(f, Text(), cs); }, "Data.Text.Internal.Fusion.Common.foldr1: Internal error",
+        {[&] { L::foldr1(f, Text(), cs); },
+         "Data.Text.Internal.Fusion.Common.foldr1: Internal error",
          {"error", "streamError", "internalError", "emptyError", "foldr1", "caller"}},
-        {[&] { L::maximum(Text(), cs); }, "Data.Text.Internal.Fusion.Common.maximum: Internal error",
+        {[&] { L::maximum(Text(), cs); },
+         "Data.Text.Internal.Fusion.Common.maximum: Internal error",
          {"error", "streamError", "internalError", "emptyError", "maximum", "caller"}},
-        {[&] { L::minimum(Text(), cs); }, "Data.Text.Internal.Fusion.Common.minimum: Internal error",
+        {[&] { L::minimum(Text(), cs); },
+         "Data.Text.Internal.Fusion.Common.minimum: Internal error",
          {"error", "streamError", "internalError", "emptyError", "minimum", "caller"}},
-        {[&] { L::minimum(Text(), cs.freeze()); }, "Data.Text.Internal.Fusion.Common.minimum: Internal error",
+        {[&] { L::minimum(Text(), cs.freeze()); },
+         "Data.Text.Internal.Fusion.Common.minimum: Internal error",
          {"caller"}},
     };
     for (const Case& c : cases) {
@@ -152,10 +171,12 @@ TEST(LazyTextFolds, MonadicFold) {
         if (c == U'!') return std::nullopt;
         return acc + c;
     };
-    EXPECT_EQ(L::foldlM_<qz::MaybeM>(step, std::u32string(), chunks({"ab", "c"})), std::u32string(U"abc"));
+    EXPECT_EQ(L::foldlM_<qz::MaybeM>(step, std::u32string(), chunks({"ab", "c"})),
+              std::u32string(U"abc"));
     EXPECT_EQ(L::foldlM_<qz::MaybeM>(step, std::u32string(U"z"), Text()), std::u32string(U"z"));
     // A monad that stops ends the walk: the failing rest is never demanded.
-    EXPECT_EQ(L::foldlM_<qz::MaybeM>(step, std::u32string(), chunks({"a!"}, failing())), std::nullopt);
+    EXPECT_EQ(L::foldlM_<qz::MaybeM>(step, std::u32string(), chunks({"a!"}, failing())),
+              std::nullopt);
     // In IO the steps run, in order, when the action runs.
     std::u32string seen;
     auto io = L::foldlM_<qz::IOm>(
@@ -186,7 +207,8 @@ TEST(LazyTextPredicates, AnyAllExtremesAscii) {
     EXPECT_FALSE(L::isAscii(chunks({"ab", "c\xC2\x80"})));
     EXPECT_FALSE(L::isAscii(chunks({"\xC2\x80"}, failing())));
 
-    Text mixed = chunks({"m\xC3\xA9", "\xF4\x8F\xBF\xBF" "a\xE2\x82\xAC"});
+    Text mixed = chunks({"m\xC3\xA9", "\xF4\x8F\xBF\xBF"
+                                      "a\xE2\x82\xAC"});
     EXPECT_EQ(L::maximum(mixed), Char(0x10FFFF));
     EXPECT_EQ(L::minimum(mixed), U'a');
     EXPECT_EQ(L::maximum(chunks({"q"})), U'q');
@@ -195,7 +217,9 @@ TEST(LazyTextPredicates, AnyAllExtremesAscii) {
 TEST(LazyTextScans, LeftScans) {
     EXPECT_EQ(utf8(L::scanl([](Char a, Char) { return a; }, U'z', Text())), "z");
     EXPECT_EQ(L::unpack(L::scanl([](Char a, Char) { return a; }, Char(0xDC00), Text())), U"\uFFFD");
-    EXPECT_EQ(utf8(L::scanl([](Char a, Char c) { return a < c ? c : a; }, U'b', chunks({"ac", "a"}))), "bbcc");
+    EXPECT_EQ(
+        utf8(L::scanl([](Char a, Char c) { return a < c ? c : a; }, U'b', chunks({"ac", "a"}))),
+        "bbcc");
     // f sees the replacement of a surrogate it returned, not the surrogate.
     std::u32string accs;
     L::scanl(
@@ -215,7 +239,9 @@ TEST(LazyTextScans, LeftScans) {
                   chunks({"q"}))),
               "q");
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(utf8(L::scanl1([](Char a, Char c) { return Char(a + c - U'0'); }, chunks({"1", "23"}))), "136");
+    EXPECT_EQ(
+        utf8(L::scanl1([](Char a, Char c) { return Char(a + c - U'0'); }, chunks({"1", "23"}))),
+        "136");
 
     struct Case {
         const char* piece;
@@ -223,7 +249,8 @@ TEST(LazyTextScans, LeftScans) {
     };
     for (const Case c : {Case{"a", 16365}, Case{"\xC3\xA9", 16366}, Case{"\xE2\x82\xAC", 16365},
                          Case{"\xF0\x9F\x98\x80", 16368}}) {
-        Text t = L::scanl([](Char, Char x) { return x; }, U'\U0001F600', repeatedChunks(40000, c.piece));
+        Text t =
+            L::scanl([](Char, Char x) { return x; }, U'\U0001F600', repeatedChunks(40000, c.piece));
         if (std::string_view(c.piece).size() < 4) {
             // The seed takes 4 bytes; the rest of the first chunk is the piece's width.
             EXPECT_GE(t.chunk().len, 16365);
@@ -247,16 +274,17 @@ TEST(LazyTextScans, AccumulatingMaps) {
     EXPECT_EQ(tl.chunk().view(), "Ab");
     EXPECT_THROW(zl.force(), RestDemanded);
     // The accumulator passes from chunk to chunk.
-    auto [zp, tp] = L::mapAccumL([](Char prev, Char c) { return std::pair<Char, Char>(c, prev); }, U'>',
-                                 chunks({"ab", "cd"}));
+    auto [zp, tp] = L::mapAccumL([](Char prev, Char c) { return std::pair<Char, Char>(c, prev); },
+                                 U'>', chunks({"ab", "cd"}));
     EXPECT_EQ(chunkBytes(tp), (std::vector<std::string>{">a", "bc"}));
     EXPECT_EQ(zp.force(), U'd');
 
-    auto [zr, tr] = L::mapAccumR([](Char next, Char c) { return std::pair<Char, Char>(c, next); }, U'<',
-                                 chunks({"ab", "cd"}));
+    auto [zr, tr] = L::mapAccumR([](Char next, Char c) { return std::pair<Char, Char>(c, next); },
+                                 U'<', chunks({"ab", "cd"}));
     EXPECT_EQ(chunkBytes(tr), (std::vector<std::string>{"bc", "d<"}));
     EXPECT_EQ(zr, U'a');
-    auto [zs, ts] = L::mapAccumR([](int n, Char) { return std::pair<int, Char>(n, Char(0xD800)); }, 0, chunks({"a"}));
+    auto [zs, ts] = L::mapAccumR([](int n, Char) { return std::pair<int, Char>(n, Char(0xD800)); },
+                                 0, chunks({"a"}));
     EXPECT_EQ(L::unpack(ts), U"\uFFFD");
     (void)zs;
 }
@@ -268,10 +296,13 @@ TEST(LazyTextGeneration, RepeatAndIterate) {
     EXPECT_EQ(L::repeat(U'\U0001F600').chunk().len, 448);
     EXPECT_EQ(L::unpack(L::take(3, L::repeat(U'\u00e9'))), U"\u00e9\u00e9\u00e9");
     // Every surrogate repeats the one shared U+FFFD array.
-    EXPECT_EQ(L::repeat(Char(0xD800)).chunk().arr.data(), L::repeat(Char(0xDFFF)).chunk().arr.data());
+    EXPECT_EQ(L::repeat(Char(0xD800)).chunk().arr.data(),
+              L::repeat(Char(0xDFFF)).chunk().arr.data());
     EXPECT_EQ(L::unpack(L::take(2, L::repeat(Char(0xD800)))), U"\uFFFD\uFFFD");
     // Walking far into it keeps memory flat.
-    EXPECT_EQ(L::foldl_([](Int n, Char) { return n + 1; }, Int(0), L::take(1000000, L::repeat(U'x'))), 1000000);
+    EXPECT_EQ(
+        L::foldl_([](Int n, Char) { return n + 1; }, Int(0), L::take(1000000, L::repeat(U'x'))),
+        1000000);
 
     std::u32string args;
     Text it = L::iterate(
@@ -321,7 +352,9 @@ TEST(LazyTextGeneration, Unfolds) {
     EXPECT_EQ(chunkSizes(bounded), (std::vector<Int>{16365}));
     EXPECT_EQ(calls, 16365);
     EXPECT_EQ(utf8(L::unfoldrN(100, upTo(3), Int(0))), "abc");
-    EXPECT_EQ(L::unpack(L::take(5, L::unfoldrN(std::numeric_limits<Int64>::max(), upTo(1 << 30), Int(0)))), U"abcde");
+    EXPECT_EQ(L::unpack(L::take(
+                  5, L::unfoldrN(std::numeric_limits<Int64>::max(), upTo(1 << 30), Int(0)))),
+              U"abcde");
 }
 
 TEST(LazyTextTrim, Start) {
@@ -333,7 +366,8 @@ TEST(LazyTextTrim, Start) {
     Text cut = L::dropWhile(sp, chunks({"  ", " ab", "c "}, failing()));
     EXPECT_EQ(cut.chunk().view(), "ab");
     EXPECT_THROW(cut.rest().rest(), RestDemanded);
-    EXPECT_EQ(chunkBytes(L::dropWhile([](Char c) { return c != U'x'; }, chunks({"\xF0\x9F\x98\x80\xC3\xA9x"}))),
+    EXPECT_EQ(chunkBytes(L::dropWhile([](Char c) { return c != U'x'; },
+                                      chunks({"\xF0\x9F\x98\x80\xC3\xA9x"}))),
               (std::vector<std::string>{"x"}));
     EXPECT_EQ(utf8(L::stripStart(chunks({" \t", "\n x "}))), "x ");
 }
@@ -342,7 +376,8 @@ TEST(LazyTextTrim, EndAndBoth) {
     auto sp = [](Char c) { return c == U' '; };
     EXPECT_TRUE(L::dropWhileEnd(sp, Text()).isEmpty());
     EXPECT_TRUE(L::dropWhileEnd(sp, chunks({" ", "  "})).isEmpty());
-    EXPECT_EQ(chunkBytes(L::dropWhileEnd(sp, chunks({"a", "b ", "  "}))), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(chunkBytes(L::dropWhileEnd(sp, chunks({"a", "b ", "  "}))),
+              (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(chunkBytes(L::dropWhileEnd([](Char c) { return c == U'\U0001F600'; },
                                          chunks({"a\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}))),
               (std::vector<std::string>{"a"}));
@@ -370,12 +405,14 @@ TEST(LazyTextFilter, ChunkByChunk) {
     Text same = L::filter(every, in);
     EXPECT_EQ(chunkBytes(same), (std::vector<std::string>{"ab", "c"}));
     EXPECT_NE(same.chunk().arr.data(), in.chunk().arr.data());
-    EXPECT_EQ(chunkBytes(L::filter([](Char c) { return c != U'a'; }, chunks({"aa", "ab\xF0\x9F\x98\x80", "c"}))),
+    EXPECT_EQ(chunkBytes(L::filter([](Char c) { return c != U'a'; },
+                                   chunks({"aa", "ab\xF0\x9F\x98\x80", "c"}))),
               (std::vector<std::string>{"b\xF0\x9F\x98\x80", "c"}));
     Text lazy = L::filter(every, chunks({"x"}, failing()));
     EXPECT_EQ(lazy.chunk().view(), "x");
     EXPECT_THROW(lazy.rest(), RestDemanded);
-    EXPECT_EQ(chunkSizes(L::filter(every, chunks({std::string(100, 'q')}))), (std::vector<Int>{100}));
+    EXPECT_EQ(chunkSizes(L::filter(every, chunks({std::string(100, 'q')}))),
+              (std::vector<Int>{100}));
 }
 
 } // namespace
@@ -387,7 +424,8 @@ using namespace lazy_text_test;
 // The text of s cut into chunks of k characters each (the last may hold fewer).
 Text chunked(const std::u32string& s, std::size_t k) {
     std::vector<Strict> cs;
-    for (std::size_t i = 0; i < s.size(); i += k) cs.push_back(Strict(std::u32string_view(s).substr(i, k)));
+    for (std::size_t i = 0; i < s.size(); i += k)
+        cs.push_back(Strict(std::u32string_view(s).substr(i, k)));
     return L::fromChunks(cs);
 }
 
@@ -405,32 +443,52 @@ TEST(LazyTextChunking, ResultsDoNotDependOnChunkBoundaries) {
         {"toTitle", [](const Text& t) { return L::unpack(L::toTitle(t)); }},
         {"reverse", [](const Text& t) { return L::unpack(L::reverse(t)); }},
         {"intersperse", [](const Text& t) { return L::unpack(L::intersperse(U'.', t)); }},
-        {"scanl", [](const Text& t) { return L::unpack(L::scanl([](Char a, Char c) { return a > c ? a : c; }, U'a', t)); }},
-        {"scanr", [](const Text& t) { return L::unpack(L::scanr([](Char c, Char a) { return a > c ? a : c; }, U'a', t)); }},
+        {"scanl",
+         [](const Text& t) {
+             return L::unpack(L::scanl([](Char a, Char c) { return a > c ? a : c; }, U'a', t));
+         }},
+        {"scanr",
+         [](const Text& t) {
+             return L::unpack(L::scanr([](Char c, Char a) { return a > c ? a : c; }, U'a', t));
+         }},
         {"strip", [](const Text& t) { return L::unpack(L::strip(t)); }},
         {"dropWhile", [&](const Text& t) { return L::unpack(L::dropWhile(isSp, t)); }},
-        {"takeWhileEnd", [&](const Text& t) { return L::unpack(L::takeWhileEnd([](Char c) { return c != U'x'; }, t)); }},
+        {"takeWhileEnd",
+         [&](const Text& t) {
+             return L::unpack(L::takeWhileEnd([](Char c) { return c != U'x'; }, t));
+         }},
         {"take", [](const Text& t) { return L::unpack(L::take(9, t)); }},
         {"justifyLeft", [](const Text& t) { return L::unpack(L::justifyLeft(40, U'-', t)); }},
-        {"mapAccumL", [](const Text& t) {
-             return L::unpack(L::mapAccumL([](Char p, Char c) { return std::pair<Char, Char>(c, p); }, U'<', t).second);
+        {"mapAccumL",
+         [](const Text& t) {
+             return L::unpack(
+                 L::mapAccumL([](Char p, Char c) { return std::pair<Char, Char>(c, p); }, U'<', t)
+                     .second);
          }},
-        {"mapAccumR", [](const Text& t) {
-             return L::unpack(L::mapAccumR([](Char p, Char c) { return std::pair<Char, Char>(c, p); }, U'>', t).second);
+        {"mapAccumR",
+         [](const Text& t) {
+             return L::unpack(
+                 L::mapAccumR([](Char p, Char c) { return std::pair<Char, Char>(c, p); }, U'>', t)
+                     .second);
          }},
-        {"foldl'", [](const Text& t) {
-             return L::foldl_([](std::u32string s, Char c) { return std::u32string(1, c) + s; }, std::u32string(), t);
+        {"foldl'",
+         [](const Text& t) {
+             return L::foldl_([](std::u32string s, Char c) { return std::u32string(1, c) + s; },
+                              std::u32string(), t);
          }},
         {"maximum", [](const Text& t) { return std::u32string(1, L::maximum(t)); }},
     };
     for (const auto& [name, op] : ops) {
         const std::u32string whole = op(chunked(sample, sample.size()));
-        for (std::size_t k : {1, 2, 3, 5}) EXPECT_EQ(op(chunked(sample, k)), whole) << name << " in chunks of " << k;
+        for (std::size_t k : {1, 2, 3, 5})
+            EXPECT_EQ(op(chunked(sample, k)), whole) << name << " in chunks of " << k;
     }
     // Strict and lazy agree on the whole text.
     const Strict s(sample);
-    EXPECT_EQ(L::unpack(L::toTitle(chunked(sample, 1))), qz::Data::Text::unpack(qz::Data::Text::toTitle(s)));
-    EXPECT_EQ(L::unpack(L::strip(chunked(sample, 2))), qz::Data::Text::unpack(qz::Data::Text::strip(s)));
+    EXPECT_EQ(L::unpack(L::toTitle(chunked(sample, 1))),
+              qz::Data::Text::unpack(qz::Data::Text::toTitle(s)));
+    EXPECT_EQ(L::unpack(L::strip(chunked(sample, 2))),
+              qz::Data::Text::unpack(qz::Data::Text::strip(s)));
 }
 
 TEST(LazyTextChunking, OperationsFromTheEndRunInConstantStack) {
@@ -438,10 +496,13 @@ TEST(LazyTextChunking, OperationsFromTheEndRunInConstantStack) {
     Text t = repeatedChunks(n, "a");
     EXPECT_EQ(chunkSizes(L::reverse(t)).size(), std::size_t(n));
     EXPECT_EQ(chunkSizes(L::takeWhileEnd([](Char) { return true; }, t)).size(), std::size_t(n));
-    EXPECT_EQ(L::mapAccumR([](Int a, Char c) { return std::pair<Int, Char>(a + 1, c); }, Int(0), t).first, n);
+    EXPECT_EQ(
+        L::mapAccumR([](Int a, Char c) { return std::pair<Int, Char>(a + 1, c); }, Int(0), t).first,
+        n);
     EXPECT_EQ(L::scanr([](Char c, Char) { return c; }, U'z', t).chunk().len, (n + 1) % 16365);
     EXPECT_TRUE(L::dropWhileEnd([](Char) { return true; }, t).isEmpty());
-    auto acc = L::mapAccumL([](Int a, Char c) { return std::pair<Int, Char>(a + 1, c); }, Int(0), t);
+    auto acc =
+        L::mapAccumL([](Int a, Char c) { return std::pair<Int, Char>(a + 1, c); }, Int(0), t);
     EXPECT_EQ(acc.first.force(), n);
     EXPECT_EQ(L::foldr1([](Char a, Char) { return a; }, t), U'a');
 }

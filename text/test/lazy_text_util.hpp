@@ -31,7 +31,8 @@ inline qz::Lazy<Text> failing() {
 }
 
 // The text of the given UTF-8 chunks (none may be empty), ending in `tail`.
-inline Text chunks(std::initializer_list<std::string_view> cs, qz::Lazy<Text> tail = qz::Lazy<Text>::ready(Text())) {
+inline Text chunks(std::initializer_list<std::string_view> cs,
+                   qz::Lazy<Text> tail = qz::Lazy<Text>::ready(Text())) {
     std::vector<std::string_view> v(cs);
     if (v.empty()) return tail.force();
     Text out = L::Chunk(Strict(v.back()), std::move(tail));

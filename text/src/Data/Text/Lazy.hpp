@@ -195,10 +195,13 @@ A foldl_(F f, A z, const Text& t) {
     }
     return z;
 }
-Char foldl1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs = CallStack::at("foldl1"));
+Char foldl1(const std::function<Char(Char, Char)>& f, const Text& t,
+            CallStack cs = CallStack::at("foldl1"));
 // Its empty-input error names foldl1, as callers of the seedless folds match it.
-Char foldl1_(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs = CallStack::at("foldl1'"));
-Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs = CallStack::at("foldr1"));
+Char foldl1_(const std::function<Char(Char, Char)>& f, const Text& t,
+             CallStack cs = CallStack::at("foldl1'"));
+Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t,
+            CallStack cs = CallStack::at("foldr1"));
 
 namespace detail {
 template <class F, class B>
@@ -249,8 +252,9 @@ struct FoldlMChunks {
     App<M, B> operator()(B z, Text node) const {
         if (node.isEmpty()) return M::pure(std::move(z));
         FoldlMChunks self = *this;
-        return M::bind(Data::Text::foldlM_<M>(std::ref(*f), std::move(z), node.chunk()),
-                       [self = std::move(self), node](B acc) { return self(std::move(acc), node.rest()); });
+        return M::bind(
+            Data::Text::foldlM_<M>(std::ref(*f), std::move(z), node.chunk()),
+            [self = std::move(self), node](B acc) { return self(std::move(acc), node.rest()); });
     }
 };
 } // namespace detail
@@ -391,11 +395,13 @@ struct UnfoldNNext {
     Int64 n;
     // The count is checked before the generator is asked, so it is never asked for a
     // character beyond the bound.
-    Internal::Fusion::Types::Step<std::pair<Int64, S>, Char> operator()(std::pair<Int64, S> st) const {
+    Internal::Fusion::Types::Step<std::pair<Int64, S>, Char>
+    operator()(std::pair<Int64, S> st) const {
         if (st.first >= n) return Internal::Fusion::Types::Done;
         auto r = f(std::move(st.second));
         if (!r) return Internal::Fusion::Types::Done;
-        return Internal::Fusion::Types::Yield(Char(r->first), std::pair<Int64, S>(st.first + 1, std::move(r->second)));
+        return Internal::Fusion::Types::Yield(
+            Char(r->first), std::pair<Int64, S>(st.first + 1, std::move(r->second)));
     }
 };
 } // namespace detail
@@ -436,7 +442,8 @@ template <class P>
 Text filterGo(const std::shared_ptr<P>& p, Text t) {
     for (; t.isChunk();) {
         Strict c = Internal::Transformation::filter_(
-            [](Array::ByteArray a, Int o, Int l) { return Strict(std::move(a), o, l); }, *p, t.chunk());
+            [](Array::ByteArray a, Int o, Int l) { return Strict(std::move(a), o, l); }, *p,
+            t.chunk());
         if (c.len > 0) return Chunk(std::move(c), [p, t]() { return filterGo(p, t.rest()); });
         Text r = t.rest();
         t = std::move(r);
@@ -464,16 +471,17 @@ struct SpanMChunks {
     App<M, TextPair> operator()(Text node) const {
         if (node.isEmpty()) return M::pure(TextPair());
         SpanMChunks self = *this;
-        return M::bind(Data::Text::spanM<M>(std::ref(*p), node.chunk()),
-                       [self = std::move(self), node](std::pair<Strict, Strict> r) -> App<M, TextPair> {
-                           if (r.second.len == 0) {
-                               Strict c = node.chunk();
-                               return M::bind(self(node.rest()), [c](TextPair q) {
-                                   return M::pure(TextPair(Chunk(c, std::move(q.first)), std::move(q.second)));
-                               });
-                           }
-                           return M::pure(TextPair(fromStrict(r.first), Chunk(r.second, node.restLazy())));
-                       });
+        return M::bind(
+            Data::Text::spanM<M>(std::ref(*p), node.chunk()),
+            [self = std::move(self), node](std::pair<Strict, Strict> r) -> App<M, TextPair> {
+                if (r.second.len == 0) {
+                    Strict c = node.chunk();
+                    return M::bind(self(node.rest()), [c](TextPair q) {
+                        return M::pure(TextPair(Chunk(c, std::move(q.first)), std::move(q.second)));
+                    });
+                }
+                return M::pure(TextPair(fromStrict(r.first), Chunk(r.second, node.restLazy())));
+            });
     }
 };
 
@@ -486,11 +494,12 @@ struct SpanEndMChunks {
         if (k == 0) return M::pure(TextPair(Text(), (*nodes)[0]));
         const Text& node = (*nodes)[k - 1];
         SpanEndMChunks self = *this;
-        return M::bind(Data::Text::spanEndM<M>(std::ref(*p), node.chunk()),
-                       [self = std::move(self), k](std::pair<Strict, Strict> r) -> App<M, TextPair> {
-                           if (r.first.len == 0) return self(k - 1);
-                           return M::pure(self.split(k - 1, r));
-                       });
+        return M::bind(
+            Data::Text::spanEndM<M>(std::ref(*p), node.chunk()),
+            [self = std::move(self), k](std::pair<Strict, Strict> r) -> App<M, TextPair> {
+                if (r.first.len == 0) return self(k - 1);
+                return M::pure(self.split(k - 1, r));
+            });
     }
     TextPair split(std::size_t k, const std::pair<Strict, Strict>& r) const {
         std::vector<Strict> before;
@@ -523,14 +532,16 @@ App<M, std::pair<Text, Text>> spanM(P p, const Text& t) {
         };
         if constexpr (BindsAtOnce<M>) {
             std::optional<App<M, std::pair<Strict, Strict>>> stopped;
-            std::optional<R> r = walk([&](const Strict& c) -> std::optional<std::pair<Strict, Strict>> {
-                App<M, std::pair<Strict, Strict>> a = Data::Text::spanM<M>(std::ref(p), c);
-                if (auto* v = M::valueOf(a)) return *v;
-                stopped.emplace(std::move(a));
-                return std::nullopt;
-            });
+            std::optional<R> r =
+                walk([&](const Strict& c) -> std::optional<std::pair<Strict, Strict>> {
+                    App<M, std::pair<Strict, Strict>> a = Data::Text::spanM<M>(std::ref(p), c);
+                    if (auto* v = M::valueOf(a)) return *v;
+                    stopped.emplace(std::move(a));
+                    return std::nullopt;
+                });
             if (r) return M::pure(std::move(*r));
-            return M::bind(std::move(*stopped), [](std::pair<Strict, Strict>) { return M::pure(R()); });
+            return M::bind(std::move(*stopped),
+                           [](std::pair<Strict, Strict>) { return M::pure(R()); });
         } else {
             return App<M, R>{[p = std::move(p), walk]() mutable -> R {
                 return *walk([&](const Strict& c) -> std::optional<std::pair<Strict, Strict>> {
@@ -559,9 +570,12 @@ App<M, std::pair<Text, Text>> spanEndM(P p, const Text& t) {
     detail::SpanEndMChunks<M, P> go{std::make_shared<P>(std::move(p)), nodes};
     if constexpr (BindsAtOnce<M>) {
         for (std::size_t k = nodes->size(); k > 0; --k) {
-            App<M, std::pair<Strict, Strict>> a = Data::Text::spanEndM<M>(std::ref(*go.p), (*nodes)[k - 1].chunk());
+            App<M, std::pair<Strict, Strict>> a =
+                Data::Text::spanEndM<M>(std::ref(*go.p), (*nodes)[k - 1].chunk());
             auto* v = M::valueOf(a);
-            if (!v) return M::bind(std::move(a), [](std::pair<Strict, Strict>) { return M::pure(R()); });
+            if (!v)
+                return M::bind(std::move(a),
+                               [](std::pair<Strict, Strict>) { return M::pure(R()); });
             if (v->first.len != 0) return M::pure(go.split(k - 1, *v));
         }
         return M::pure(R(Text(), t));
@@ -591,14 +605,13 @@ inline Text mconcat(const std::vector<Text>& ts) { return concat(ts); }
 // The text repeated n times by doubling (appends that share t's chunks); n of any integral
 // type, machine or unbounded. n <= 0 raises "stimes: positive multiplier expected".
 template <class N>
-    requires requires(const N& a) {
-        { a <= a } -> std::convertible_to<bool>;
-        { a == a } -> std::convertible_to<bool>;
-        N(a % a);
-        N(a / a);
-        N(2);
-    } && (!std::is_same_v<std::remove_cvref_t<N>, bool>)
-Text stimes(const N& n, const Text& t) {
+requires requires(const N& a) {
+    { a <= a } -> std::convertible_to<bool>;
+    { a == a } -> std::convertible_to<bool>;
+    N(a % a);
+    N(a / a);
+    N(2);
+} &&(!std::is_same_v<std::remove_cvref_t<N>, bool>)Text stimes(const N& n, const Text& t) {
     const N zero(0), one(1), two(2);
     if (n <= zero) Data::Text::detail::stimesError();
     Text x = t;

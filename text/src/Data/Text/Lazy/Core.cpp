@@ -21,14 +21,15 @@ using Internal::safe;
 
 // Chains chunks built front to back, every rest already known.
 class ChainBuilder {
-public:
+  public:
     void add(Strict c) { cs_.push_back(std::move(c)); }
     Text finish(Text tail = Text()) {
-        for (auto it = cs_.rbegin(); it != cs_.rend(); ++it) tail = Chunk(std::move(*it), std::move(tail));
+        for (auto it = cs_.rbegin(); it != cs_.rend(); ++it)
+            tail = Chunk(std::move(*it), std::move(tail));
         return tail;
     }
 
-private:
+  private:
     std::vector<Strict> cs_;
 };
 
@@ -162,7 +163,8 @@ Text pack(std::u32string_view s) {
 }
 
 Text pack(const List<Char>& s) {
-    return LF::unstream(FT::Stream<Char, List<Char>, ListNext>{ListNext{}, s, Internal::Fusion::Size::Unknown{}});
+    return LF::unstream(
+        FT::Stream<Char, List<Char>, ListNext>{ListNext{}, s, Internal::Fusion::Size::Unknown{}});
 }
 
 std::u32string unpack(const Text& t) {
@@ -172,7 +174,8 @@ std::u32string unpack(const Text& t) {
     for (Text cur = t; cur.isChunk();) {
         const Strict& c = cur.chunk();
         n += static_cast<std::size_t>(-Internal::Measure::measure_off(
-            c.arr, static_cast<Word64>(c.off), static_cast<Word64>(c.len), static_cast<Word64>(c.len) + 1));
+            c.arr, static_cast<Word64>(c.off), static_cast<Word64>(c.len),
+            static_cast<Word64>(c.len) + 1));
         Text next = cur.rest();
         cur = std::move(next);
     }
@@ -228,7 +231,9 @@ Text fromStrict(const Strict& t) {
 
 Text cons(Char c, Text t) { return Chunk(Show::singleton(c), std::move(t)); }
 
-[[noreturn]] void headEmptyError(const CallStack& cs) { Internal::Fusion::Common::head_empty(cs.freeze()); }
+[[noreturn]] void headEmptyError(const CallStack& cs) {
+    Internal::Fusion::Common::head_empty(cs.freeze());
+}
 
 Char head(const Text& t, CallStack cs) {
     for (Text cur = t; cur.isChunk();) {
@@ -248,9 +253,10 @@ Char head(const Text& t, CallStack cs) {
 Text take(Int64 n, const Text& t) {
     if (n <= 0 || t.isEmpty()) return Text();
     const Strict& c = t.chunk();
-    const Int64 m = Internal::Measure::measure_off(c.arr, static_cast<Word64>(c.off), static_cast<Word64>(c.len),
-                                                   static_cast<Word64>(n));
-    if (m < 0) return Chunk(c, [k = n + m, rest = t.restLazy()]() { return take(k, rest.force()); });
+    const Int64 m = Internal::Measure::measure_off(
+        c.arr, static_cast<Word64>(c.off), static_cast<Word64>(c.len), static_cast<Word64>(n));
+    if (m < 0)
+        return Chunk(c, [k = n + m, rest = t.restLazy()]() { return take(k, rest.force()); });
     return fromStrict(Strict(c.arr, c.off, m));
 }
 
@@ -265,7 +271,7 @@ std::optional<std::pair<Char, Text>> uncons(const Text& t) {
 std::optional<std::pair<qz::Lazy<Text>, qz::Lazy<Char>>> unsnoc(const Text& t) {
     if (t.isEmpty()) return std::nullopt;
     return std::pair<qz::Lazy<Text>, qz::Lazy<Char>>(qz::Lazy<Text>([t]() { return initOf(t); }),
-                                                   qz::Lazy<Char>([t]() { return lastOf(t); }));
+                                                     qz::Lazy<Char>([t]() { return lastOf(t); }));
 }
 
 // ---- appending, strict conversion, the end ----
@@ -281,7 +287,8 @@ Text append(const Text& a, const Text& b) {
 
 List<Strict> toChunks(const Text& t) {
     if (t.isEmpty()) return List<Strict>();
-    return List<Strict>::cons(t.chunk(), List<Strict>::defer([rest = t.restLazy()]() { return toChunks(rest.force()); }));
+    return List<Strict>::cons(
+        t.chunk(), List<Strict>::defer([rest = t.restLazy()]() { return toChunks(rest.force()); }));
 }
 
 Text fromChunks(const std::vector<Strict>& cs) {
@@ -296,7 +303,8 @@ Strict toStrict(const Text& t) {
     if (t.rest().isEmpty()) return t.chunk();
     Int total = 0;
     for (Text cur = t; cur.isChunk();) {
-        if (__builtin_add_overflow(total, cur.chunk().len, &total)) Data::Text::overflowError("concat");
+        if (__builtin_add_overflow(total, cur.chunk().len, &total))
+            Data::Text::overflowError("concat");
         Text next = cur.rest();
         cur = std::move(next);
     }
@@ -336,8 +344,9 @@ Text justifyLeft(Int64 k, Char c, const Text& t) {
     Int64 len = 0;
     for (Text cur = t; cur.isChunk();) {
         const Strict& ch = cur.chunk();
-        len -= Internal::Measure::measure_off(ch.arr, static_cast<Word64>(ch.off), static_cast<Word64>(ch.len),
-                                              static_cast<Word64>(std::numeric_limits<Int64>::max()));
+        len -= Internal::Measure::measure_off(
+            ch.arr, static_cast<Word64>(ch.off), static_cast<Word64>(ch.len),
+            static_cast<Word64>(std::numeric_limits<Int64>::max()));
         Text next = cur.rest();
         cur = std::move(next);
     }
@@ -346,7 +355,8 @@ Text justifyLeft(Int64 k, Char c, const Text& t) {
     const Strict s = Show::singleton(c);
     const Int64 per = defaultChunkSize / s.len;
     const Int64 q = n / per, r = n % per;
-    auto full = std::make_shared<const qz::Lazy<Strict>>([s, per]() { return Data::Text::replicate(per, s); });
+    auto full = std::make_shared<const qz::Lazy<Strict>>(
+        [s, per]() { return Data::Text::replicate(per, s); });
     Text pad = fullChunks(full, q);
     if (r > 0) pad = Chunk(Data::Text::replicate(r, s), std::move(pad));
     return append(t, pad);
@@ -391,7 +401,9 @@ Text intercalate(const Text& sep, const List<Text>& ts) {
     if (!cell) return Text();
     return concatFrom(List<Text>::cons(cell->first, separated(sep, cell->second)));
 }
-Text intercalate(const Text& sep, const std::vector<Text>& ts) { return intercalate(sep, List<Text>::fromVector(ts)); }
+Text intercalate(const Text& sep, const std::vector<Text>& ts) {
+    return intercalate(sep, List<Text>::fromVector(ts));
+}
 
 Text unwords(const List<Text>& ts) { return intercalate(oneCharText(U' '), ts); }
 Text unwords(const std::vector<Text>& ts) { return unwords(List<Text>::fromVector(ts)); }

@@ -16,7 +16,8 @@ namespace qz::Data::Text::Lazy {
 Text sconcat(const std::vector<Text>& ts) {
     // Right-nested appends, each text's chunks reused.
     Text out;
-    for (auto it = ts.rbegin(); it != ts.rend(); ++it) out = it == ts.rbegin() ? *it : append(*it, out);
+    for (auto it = ts.rbegin(); it != ts.rend(); ++it)
+        out = it == ts.rbegin() ? *it : append(*it, out);
     return out;
 }
 
@@ -35,20 +36,22 @@ void showList(std::span<const Text> ts, String& out) {
 
 std::vector<std::pair<Text, std::u32string_view>> readsPrec(Int d, std::u32string_view s) {
     std::vector<std::pair<Text, std::u32string_view>> out;
-    for (auto& [str, rest] : ReadInstance<String>::readsPrec(d, s)) out.emplace_back(pack(str), rest);
+    for (auto& [str, rest] : ReadInstance<String>::readsPrec(d, s))
+        out.emplace_back(pack(str), rest);
     return out;
 }
 
 // ---- generic description ----
 
 const Data_::DataType& textDataType() {
-    static const Data_::DataType t =
-        Data_::mkDataType(U"Data.Text.Lazy.Text", [] { return std::vector<Data_::Constr>{packConstr()}; });
+    static const Data_::DataType t = Data_::mkDataType(
+        U"Data.Text.Lazy.Text", [] { return std::vector<Data_::Constr>{packConstr()}; });
     return t;
 }
 
 const Data_::Constr& packConstr() {
-    static const Data_::Constr c = Data_::mkConstr(textDataType(), U"pack", {}, Data_::Fixity::Prefix);
+    static const Data_::Constr c =
+        Data_::mkConstr(textDataType(), U"pack", {}, Data_::Fixity::Prefix);
     return c;
 }
 
@@ -72,7 +75,8 @@ using Bytes = Data::ByteString::ByteString;
 std::string lazyDecodeMessage(Word8 b) {
     std::string m = Internal::invalidUtf8ByteMessage(b);
     const std::string strictDesc = "Data.Text.Encoding: Invalid UTF-8 stream";
-    m.replace(m.size() - strictDesc.size(), strictDesc.size(), "Data.Text.Internal.Encoding: Invalid UTF-8 stream");
+    m.replace(m.size() - strictDesc.size(), strictDesc.size(),
+              "Data.Text.Internal.Encoding: Invalid UTF-8 stream");
     return m;
 }
 
@@ -83,8 +87,8 @@ std::optional<std::string> decodeLazy(const LazyBytes& bytes, Text& out) {
     std::vector<Bytes> pieces = Data::ByteString::Lazy::toChunks(bytes);
     std::vector<Strict> chunks;
     U::DecoderState s = U::utf8AcceptState;
-    Word8 lead = 0;         // first byte of the sequence being decoded
-    Word8 pending[4] = {};  // bytes of that sequence held over from earlier pieces
+    Word8 lead = 0;        // first byte of the sequence being decoded
+    Word8 pending[4] = {}; // bytes of that sequence held over from earlier pieces
     Int npending = 0;
     for (const Bytes& piece : pieces) {
         const Word8* p = piece.data();
@@ -117,8 +121,8 @@ std::optional<std::string> decodeLazy(const LazyBytes& bytes, Text& out) {
 
 namespace qz::Text::Printf {
 
-void PrintfArgInstance<Data::Text::Internal::Lazy::Text>::formatArg(const Data::Text::Internal::Lazy::Text& t,
-                                                                    const FieldFormat& f, String& out) {
+void PrintfArgInstance<Data::Text::Internal::Lazy::Text>::formatArg(
+    const Data::Text::Internal::Lazy::Text& t, const FieldFormat& f, String& out) {
     formatString(Data::Text::Lazy::unpack(t), f, out);
 }
 
@@ -141,8 +145,8 @@ void BinaryInstance<LText>::putInto(Builder& b, const LText& t) {
         const qz::Data::Text::Internal::Text& c = cur.chunk();
         const std::size_t n = static_cast<std::size_t>(c.len);
         if (n > BB::Internal::maximalCopySize)
-            b += BB::Internal::byteStringInsert(
-                qz::Data::ByteString::unsafeCreate(n, [&c, n](Word8* p) { std::memcpy(p, c.bytes(), n); }));
+            b += BB::Internal::byteStringInsert(qz::Data::ByteString::unsafeCreate(
+                n, [&c, n](Word8* p) { std::memcpy(p, c.bytes(), n); }));
         else
             b += Builder::literal(c.bytes(), n);
     }
@@ -165,17 +169,19 @@ Get<LText> BinaryInstance<LText>::get() {
                 Status s = bytes.fast(c, bs);
                 if (s != Status::Ok) return s;
                 LText t;
-                if (auto msg = qz::Data::Text::Lazy::decodeLazy(*bs, t)) return c.failHere(std::move(*msg));
+                if (auto msg = qz::Data::Text::Lazy::decodeLazy(*bs, t))
+                    return c.failHere(std::move(*msg));
                 out.emplace(std::move(t));
                 return Status::Ok;
             },
             [bytes](ByteString i, G::Internal::Cont<LText> k) {
-                return bytes.run(std::move(i), [k](ByteString rest, LazyByteString bs) -> G::Internal::Decoder {
-                    LText t;
-                    if (auto msg = qz::Data::Text::Lazy::decodeLazy(bs, t))
-                        return G::Internal::Fail{std::move(rest), std::move(*msg)};
-                    return k(std::move(rest), std::move(t));
-                });
+                return bytes.run(std::move(i),
+                                 [k](ByteString rest, LazyByteString bs) -> G::Internal::Decoder {
+                                     LText t;
+                                     if (auto msg = qz::Data::Text::Lazy::decodeLazy(bs, t))
+                                         return G::Internal::Fail{std::move(rest), std::move(*msg)};
+                                     return k(std::move(rest), std::move(t));
+                                 });
             });
     }();
     return g;
@@ -191,7 +197,8 @@ Q<Exp> LiftInstance<qz::Data::Text::Internal::Text>::lift(const qz::Data::Text::
     return {Exp(AppE{VarE{mkNameG_v(U"text", U"Data.Text", U"pack")}, runQ(Syntax::lift(chars))})};
 }
 
-Q<Exp> LiftInstance<qz::Data::Text::Internal::Lazy::Text>::lift(const qz::Data::Text::Internal::Lazy::Text& t) {
+Q<Exp> LiftInstance<qz::Data::Text::Internal::Lazy::Text>::lift(
+    const qz::Data::Text::Internal::Lazy::Text& t) {
     return {Exp(AppE{VarE{mkNameG_v(U"text", U"Data.Text.Lazy", U"fromStrict")},
                      runQ(Syntax::lift(qz::Data::Text::Lazy::toStrict(t)))})};
 }

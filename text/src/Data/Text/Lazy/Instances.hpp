@@ -9,9 +9,9 @@
 #include "Data/String.hpp"
 #include "Data/Typeable.hpp"
 #include "Language/Lomen/Zyntax/Syntax.hpp"
+#include "Text/Printf.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
-#include "Text/Printf.hpp"
 
 #include <functional>
 #include <span>
@@ -33,7 +33,9 @@ inline std::function<Text(std::u32string)> packFunction() {
 // Every chunk evaluated: the chunks themselves are plain values.
 template <>
 struct qz::Control::Vesk::NFDataInstance<qz::Data::Text::Internal::Lazy::Text> {
-    static void rnf(const qz::Data::Text::Internal::Lazy::Text& t) { qz::Data::Text::Lazy::detail::forceSpine(t); }
+    static void rnf(const qz::Data::Text::Internal::Lazy::Text& t) {
+        qz::Data::Text::Lazy::detail::forceSpine(t);
+    }
 };
 
 template <>
@@ -55,7 +57,8 @@ struct qz::ShowInstance<qz::Data::Text::Internal::Lazy::Text> {
 template <>
 struct qz::Text::Printf::PrintfArgInstance<qz::Data::Text::Internal::Lazy::Text>
     : PrintfArgDefaults<qz::Data::Text::Internal::Lazy::Text> {
-    static void formatArg(const qz::Data::Text::Internal::Lazy::Text& t, const FieldFormat& f, String& out);
+    static void formatArg(const qz::Data::Text::Internal::Lazy::Text& t, const FieldFormat& f,
+                          String& out);
 };
 
 template <>
@@ -66,7 +69,8 @@ struct qz::Data::String_::IsStringInstance<qz::Data::Text::Internal::Lazy::Text>
 };
 
 template <>
-struct qz::ReadInstance<qz::Data::Text::Internal::Lazy::Text> : ReadDefaults<qz::Data::Text::Internal::Lazy::Text> {
+struct qz::ReadInstance<qz::Data::Text::Internal::Lazy::Text>
+    : ReadDefaults<qz::Data::Text::Internal::Lazy::Text> {
     static ReadS<qz::Data::Text::Internal::Lazy::Text> readsPrec(Int d, std::u32string_view s) {
         return qz::Data::Text::Lazy::readsPrec(d, s);
     }
@@ -98,7 +102,8 @@ struct qz::Data::Data_::DataInstance<qz::Data::Text::Internal::Lazy::Text>
     static App<C, T> gunfold(K&& k, Z&& z, const Constr& c) {
         // Only the index is examined: the first constructor of any algebraic type is accepted.
         if (constrIndex(c) == 1)
-            return k(std::type_identity<std::u32string>{}, z(qz::Data::Text::Lazy::detail::packFunction()));
+            return k(std::type_identity<std::u32string>{},
+                     z(qz::Data::Text::Lazy::detail::packFunction()));
         qz::Data::Text::Lazy::detail::gunfoldError();
     }
     static Constr toConstr(const T&) { return qz::Data::Text::Lazy::packConstr(); }

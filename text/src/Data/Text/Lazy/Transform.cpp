@@ -135,8 +135,8 @@ void foldEmpty(const char* fold, const char* name, const CallStack& cs, std::sou
 } // namespace detail
 
 namespace {
-Char foldl1With(const char* fold, const std::function<Char(Char, Char)>& f, const Text& t, const CallStack& cs,
-                bool walkFirst) {
+Char foldl1With(const char* fold, const std::function<Char(Char, Char)>& f, const Text& t,
+                const CallStack& cs, bool walkFirst) {
     if (t.isEmpty()) detail::foldEmpty(fold, "foldl1", cs);
     if (walkFirst) detail::forceSpine(t);
     Int w;
@@ -166,8 +166,10 @@ Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack c
     const Strict& lastChunk = nodes.back().chunk();
     Int w;
     Char acc = CS::decodeBack(lastChunk.bytes() + lastChunk.len - 1, w);
-    acc = Data::Text::foldr_(std::ref(f), acc, Strict(lastChunk.arr, lastChunk.off, lastChunk.len - w));
-    for (std::size_t k = nodes.size() - 1; k > 0; --k) acc = Data::Text::foldr_(std::ref(f), acc, nodes[k - 1].chunk());
+    acc = Data::Text::foldr_(std::ref(f), acc,
+                             Strict(lastChunk.arr, lastChunk.off, lastChunk.len - w));
+    for (std::size_t k = nodes.size() - 1; k > 0; --k)
+        acc = Data::Text::foldr_(std::ref(f), acc, nodes[k - 1].chunk());
     return acc;
 }
 
@@ -277,7 +279,9 @@ Text dropWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
     return out;
 }
 
-Text dropAround(const std::function<bool(Char)>& p, const Text& t) { return dropWhile(p, dropWhileEnd(p, t)); }
+Text dropAround(const std::function<bool(Char)>& p, const Text& t) {
+    return dropWhile(p, dropWhileEnd(p, t));
+}
 
 Text stripStart(const Text& t) { return dropWhile(isSpaceChar, t); }
 Text stripEnd(const Text& t) { return dropWhileEnd(isSpaceChar, t); }
