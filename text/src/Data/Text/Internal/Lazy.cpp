@@ -9,14 +9,16 @@
 
 namespace qz::Data::Text::Internal::Lazy {
 
+static_assert(sizeof(TextNode) <= 48, "a lazy text node fits a 64-byte heap block");
+
 void Text::release() noexcept {
     // Tear down the chain of nodes this handle alone keeps alive one node at a time: each
     // computed rest is taken out of its node before the node is freed.
     Rc<TextNode> p = std::move(node_);
     while (p && p.unique()) {
         Rc<TextNode> next;
-        if (!p->deferred) next = std::move(p->ready.node_);
-        else if (Text* r = p->deferred->stealable()) next = std::move(r->node_);
+        if (!p->isDeferred) next = std::move(p->ready.node_);
+        else if (Text* r = p->deferred.stealable()) next = std::move(r->node_);
         p.reset();
         p = std::move(next);
     }

@@ -63,13 +63,27 @@ private:
 };
 
 // A rest known when the chunk is built is held as it is; only a deferred one needs the
-// machinery of a deferred value.
+// machinery of a deferred value. The two share one slot, and the flag sits in the reference
+// count's padding, so a node is 48 bytes: texts of many tiny chunks stay small.
 struct TextNode : RcObject {
-    TextNode(Strict c, qz::Lazy<Text> r) : chunk(std::move(c)), deferred(std::move(r)) {}
-    TextNode(Strict c, Text r) : chunk(std::move(c)), ready(std::move(r)) {}
+    TextNode(Strict c, qz::Lazy<Text> r) : isDeferred(true), chunk(std::move(c)) {
+        ::new (static_cast<void*>(&deferred)) qz::Lazy<Text>(std::move(r));
+    }
+    TextNode(Strict c, Text r) : isDeferred(false), chunk(std::move(c)) {
+        ::new (static_cast<void*>(&ready)) Text(std::move(r));
+    }
+    TextNode(const TextNode&) = delete;
+    TextNode& operator=(const TextNode&) = delete;
+    ~TextNode() {
+        if (isDeferred) deferred.~Lazy();
+        else ready.~Text();
+    }
+    const bool isDeferred;
     Strict chunk;
-    Text ready;
-    std::optional<qz::Lazy<Text>> deferred;
+    union {
+        Text ready;
+        qz::Lazy<Text> deferred;
+    };
 };
 
 inline Text::Text(const Text& o) noexcept : node_(o.node_) {}
@@ -84,10 +98,10 @@ inline Text& Text::operator=(Text&& o) noexcept {
     return *this;
 }
 inline const Strict& Text::chunk() const noexcept { return node_->chunk; }
-inline const Text& Text::rest() const { return node_->deferred ? node_->deferred->force() : node_->ready; }
-inline bool Text::restIsEvaluated() const noexcept { return !node_->deferred || node_->deferred->isEvaluated(); }
+inline const Text& Text::rest() const { return node_->isDeferred ? node_->deferred.force() : node_->ready; }
+inline bool Text::restIsEvaluated() const noexcept { return !node_->isDeferred || node_->deferred.isEvaluated(); }
 inline qz::Lazy<Text> Text::restLazy() const {
-    return node_->deferred ? *node_->deferred : qz::Lazy<Text>::ready(node_->ready);
+    return node_->isDeferred ? node_->deferred : qz::Lazy<Text>::ready(node_->ready);
 }
 
 // The constructors. `Chunk` stores the strict text and leaves the rest deferred; it does not

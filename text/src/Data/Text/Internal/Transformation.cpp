@@ -102,13 +102,17 @@ Text toLowerNonEmpty(const Text& t) { return convertCase<'A', 'Z', CM::lowerMapp
 Text toCaseFoldNonEmpty(const Text& t) { return convertCase<'A', 'Z', CM::foldMapping>(t); }
 
 Text toTitleNonEmpty(const Text& t) {
+    bool inWord = false;
+    return toTitleNonEmptyIn(t, inWord);
+}
+
+Text toTitleNonEmptyIn(const Text& t, bool& inWord) {
     const Int end = t.off + t.len;
     A::MutableByteArray buf = A::new_(t.len + reserve);
     Int cap = t.len;
     Word8* dst = buf.data();
     const Word8* src = t.arr.data();
     Int s = t.off, d = 0;
-    bool inWord = false;
     while (s < end) {
         if (d + reserve > cap) [[unlikely]] {
             cap += std::max<Int>(reserve, end - s);

@@ -72,6 +72,9 @@ Text toCaseFoldNonEmpty(const Text& t);
 // the word in lower case. A word starts at a letter and ends at white space; every call
 // starts outside a word.
 Text toTitleNonEmpty(const Text& t);
+// The same, starting inside a word when inWord is set; inWord is left as the text ends it,
+// so consecutive pieces of one text convert as the whole text would.
+Text toTitleNonEmptyIn(const Text& t, bool& inWord);
 
 // safe (f c) for every character c of a non-empty text, in order.
 template <class F>
@@ -133,7 +136,10 @@ auto filter_(Finish&& finish, P&& p, const Text& t) {
         }
         const Word8 b = src[i];
         if (b < 0x80) {
-            if (p(qz::Char(b))) dst[d++] = b;
+            // Four bytes are free: store first and keep the byte by advancing, so the
+            // predicate's answer needs no branch.
+            dst[d] = b;
+            d += p(qz::Char(b)) ? 1 : 0;
             i += 1;
         } else {
             const Int n = U::leadLength(b);

@@ -1,0 +1,662 @@
+#pragma once
+// The lazy text interface: a text is a chain of strict chunks whose rest is computed when it
+// is first demanded, so long or endless texts are produced and consumed a chunk at a time.
+//
+// Three shapes of operation, and the shape fixes how the result is chunked:
+//   - per-character conversions (map, case conversion, filter, accumulating maps) give one
+//     output chunk per input chunk, each in a fresh array, converted when it is demanded;
+//   - operations that produce characters one by one (pack, intersperse, scans, unfolds) cut
+//     their output into chunks of their own: buffers of 4 bytes doubling up to 16368, cut as
+//     soon as the write offset reaches 16365, so every chunk but the last holds 16365 to 16368
+//     bytes;
+//   - operations that need the end first (reverse, trimming and spans from the end, the right
+//     scan) walk the whole chain of chunks, in a loop, before they produce anything.
+// Slicing, appending and joining share the input's chunks and never copy bytes.
+//
+// Functions of the caller are applied once per character, in text order (last to first for
+// the operations from the end). Characters that come from outside an existing text (a
+// function's result, a separator, a seed, a fill character) are stored through `safe`, so a
+// surrogate becomes U+FFFD.
+#include "Data/Text.hpp"
+#include "Data/Text/Internal.hpp"
+#include "Data/Text/Internal/CharSteps.hpp"
+#include "Data/Text/Internal/Lazy.hpp"
+#include "Data/Text/Internal/Lazy/Fusion.hpp"
+#include "Data/Text/Internal/Transformation.hpp"
+#include "qz/CallStack.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/List.hpp"
+#include "qz/Monad.hpp"
+#include "qz/Show.hpp"
+#include "qz/Tag.hpp"
+#include "qz/Types.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz::Data::Text::Lazy {
+
+using Internal::Lazy::Chunk;
+using Internal::Lazy::chunk;
+using Internal::Lazy::defaultChunkSize;
+using Internal::Lazy::Empty;
+using Internal::Lazy::smallChunkSize;
+using Internal::Lazy::Text;
+using Strict = Internal::Text;
+using qz::Char;
+
+// ---- Conversions with strings ----
+
+// The characters (each through `safe`) in chunks of at most 16368 bytes.
+Text pack(std::u32string_view s);
+// From a lazy string, a chunk at a time as the chunks are demanded: an endless string gives
+// an endless text. The cell after each character is evaluated before the character is
+// written.
+Text pack(const List<Char>& s);
+std::u32string unpack(const Text& t);
+// The characters as a lazy string, decoded one cell per demand.
+List<Char> unpackList(const Text& t);
+// A NUL-terminated literal in the compiler's encoding (UTF-8, with U+0000 written C0 80),
+// read in place a chunk at a time; the literal must outlive the text.
+Text unpackCString(const char* addr);
+// The `Show` rendering of any value, packed.
+template <class T>
+Text show(const T& x) {
+    return pack(qz::show(x));
+}
+
+// ---- Construction and access ----
+
+// One chunk sharing the strict text's bytes; Empty for an empty text.
+Text fromStrict(const Strict& t);
+// The character in a chunk of its own, in front of t.
+Text cons(Char c, Text t);
+inline bool null(const Text& t) noexcept { return t.isEmpty(); }
+// "Data.Text.Internal.Fusion.Common.head: Empty stream" on an empty text.
+Char head(const Text& t, CallStack cs = CallStack::at("head"));
+// The error of head for an empty stream, carrying cs frozen.
+[[noreturn]] void headEmptyError(const CallStack& cs);
+// The first n characters; the chunks before the cut are shared, the last is a slice.
+Text take(Int64 n, const Text& t);
+
+// The first character and the rest (the first chunk's slice after it, then the input's rest,
+// which is not demanded).
+std::optional<std::pair<Char, Text>> uncons(const Text& t);
+// All but the last character, and the last character; each computed when first used.
+std::optional<std::pair<qz::Lazy<Text>, qz::Lazy<Char>>> unsnoc(const Text& t);
+
+// The matching side of `c :< rest` and `rest :> c`. onMatch of `:<` gets the character and the
+// rest; onMatch of `:>` gets all but the last character and the last, both deferred.
+template <class Match, class NoMatch>
+auto matchCons(const Text& t, Match&& onMatch, NoMatch&& onNoMatch) {
+    auto u = uncons(t);
+    if (!u) return onNoMatch();
+    return onMatch(u->first, std::move(u->second));
+}
+template <class Match, class NoMatch>
+auto matchSnoc(const Text& t, Match&& onMatch, NoMatch&& onNoMatch) {
+    auto u = unsnoc(t);
+    if (!u) return onNoMatch();
+    return onMatch(std::move(u->first), std::move(u->second));
+}
+
+// ---- Appending, strict conversion and operations at the end ----
+
+Text singleton(Char c);
+// The character in a chunk of its own after the chunks of t.
+Text snoc(const Text& t, Char c);
+// The chunks of a, then b; b is looked at only once a has been walked.
+Text append(const Text& a, const Text& b);
+List<Strict> toChunks(const Text& t);
+// All chunks of t the other way round (the chunks themselves shared), in the order given.
+Text fromChunks(const std::vector<Strict>& cs);
+// One copy of every byte; a one-chunk text gives its chunk itself.
+Strict toStrict(const Text& t);
+// Row i holds character i of every text that has one; each row is one chunk.
+List<Text> transpose(const std::vector<Text>& ts);
+// t padded with c to k characters: a chunk of (k - length) mod per copies, then full chunks
+// of 16368 bytes that all share one array (per = 16368 / the width of c).
+Text justifyLeft(Int64 k, Char c, const Text& t);
+// The longest suffix whose characters all satisfy p.
+Text takeWhileEnd(const std::function<bool(Char)>& p, const Text& t);
+
+// ---- Mapping, interspersing, reversal ----
+
+namespace detail {
+template <class F>
+Text mapGo(const std::shared_ptr<F>& f, const Text& t) {
+    if (t.isEmpty()) return Text();
+    return Chunk(Internal::Transformation::mapNonEmpty(*f, t.chunk()),
+                 [f, t]() { return mapGo(f, t.rest()); });
+}
+} // namespace detail
+
+// safe (f c) for every character, chunk by chunk.
+template <class F>
+Text map(F f, const Text& t) {
+    return detail::mapGo(std::make_shared<F>(std::move(f)), t);
+}
+Text intersperse(Char c, const Text& t);
+// The chunks in reverse order, each reversed; the whole chain of t is walked first.
+Text reverse(const Text& t);
+// The reversal of t followed by acc.
+Text breakOnEnd_rev(const Text& acc, const Text& t);
+// The right scan: f(c, acc) from the last character back; the result ends with z.
+Text scanr(const std::function<Char(Char, Char)>& f, Char z, const Text& t);
+
+// ---- Case conversion, chunk by chunk with the full mappings ----
+
+Text toCaseFold(const Text& t);
+Text toLower(const Text& t);
+Text toUpper(const Text& t);
+// Words run on across chunk boundaries: the result does not depend on the chunking.
+Text toTitle(const Text& t);
+
+// ---- Folds ----
+
+namespace detail {
+// Every chunk of t evaluated (the left folds that run their steps afterwards).
+void forceSpine(const Text& t);
+Char firstChar(const Strict& c, Int& w) noexcept;
+// The empty-input error of the seedless folds and the extremes: entry `fold`, then
+// "emptyError", then "Data.Text.Internal.Fusion.Common.<name>: Internal error".
+[[noreturn]] void foldEmpty(const char* fold, const char* name, const CallStack& cs,
+                            std::source_location w = std::source_location::current());
+} // namespace detail
+
+// Walks the whole text first, then applies f left to right.
+template <class F, class A>
+A foldl(F f, A z, const Text& t) {
+    detail::forceSpine(t);
+    Text cur = t;
+    while (cur.isChunk()) {
+        z = Data::Text::foldl_(std::ref(f), std::move(z), cur.chunk());
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    return z;
+}
+// f applied to each character as it is reached; later chunks are demanded only then.
+template <class F, class A>
+A foldl_(F f, A z, const Text& t) {
+    Text cur = t;
+    while (cur.isChunk()) {
+        z = Data::Text::foldl_(std::ref(f), std::move(z), cur.chunk());
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    return z;
+}
+Char foldl1(const std::function<Char(Char, Char)>& f, const Text& t,
+            CallStack cs = CallStack::at("foldl1"));
+// Its empty-input error names foldl1, as callers of the seedless folds match it.
+Char foldl1_(const std::function<Char(Char, Char)>& f, const Text& t,
+             CallStack cs = CallStack::at("foldl1'"));
+Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t,
+            CallStack cs = CallStack::at("foldr1"));
+
+namespace detail {
+template <class F, class B>
+struct FoldrLazy {
+    std::shared_ptr<F> f;
+    B z;
+    B operator()(Text node, Int i) const {
+        for (;;) {
+            if (node.isEmpty()) return z;
+            const Strict& c = node.chunk();
+            if (i < c.len) break;
+            Text r = node.rest();
+            node = std::move(r);
+            i = 0;
+        }
+        Int w;
+        const Char ch = Internal::CharSteps::decodeFwd(node.chunk().bytes() + i, w);
+        FoldrLazy self = *this;
+        return (*f)(ch, qz::Lazy<B>([self, node, j = i + w]() { return self(node, j); }));
+    }
+};
+} // namespace detail
+
+// The right fold. A step f(c, rest) whose second parameter is a qz::Lazy<B> decides how far
+// the text is walked (it ends the fold by not forcing rest); any other step gets the folded
+// rest as a value and runs from the last character back, in constant stack.
+template <class F, class B>
+B foldr(F f, B z, const Text& t) {
+    if constexpr (std::is_invocable_v<F&, Char, qz::Lazy<B>> && !std::is_invocable_v<F&, Char, B>) {
+        return detail::FoldrLazy<F, B>{std::make_shared<F>(std::move(f)), std::move(z)}(t, 0);
+    } else {
+        std::vector<Text> nodes;
+        for (Text cur = t; cur.isChunk();) {
+            nodes.push_back(cur);
+            Text next = cur.rest();
+            cur = std::move(next);
+        }
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+            z = Data::Text::foldr_(std::ref(f), std::move(z), it->chunk());
+        return z;
+    }
+}
+
+namespace detail {
+template <class M, class F, class B>
+struct FoldlMChunks {
+    std::shared_ptr<F> f;
+    App<M, B> operator()(B z, Text node) const {
+        if (node.isEmpty()) return M::pure(std::move(z));
+        FoldlMChunks self = *this;
+        return M::bind(
+            Data::Text::foldlM_<M>(std::ref(*f), std::move(z), node.chunk()),
+            [self = std::move(self), node](B acc) { return self(std::move(acc), node.rest()); });
+    }
+};
+} // namespace detail
+
+// The monadic strict left fold in the monad with tag M: one bind per character, in text order;
+// a monad that stops ends the walk there, and later chunks are not demanded.
+template <class M, class F, class B>
+App<M, B> foldlM_(F f, B z, const Text& t) {
+    if constexpr (BindsAtOnce<M>) {
+        Text cur = t;
+        while (cur.isChunk()) {
+            App<M, B> r = Data::Text::foldlM_<M>(std::ref(f), std::move(z), cur.chunk());
+            B* v = M::valueOf(r);
+            if (!v) return r;
+            z = std::move(*v);
+            Text next = cur.rest();
+            cur = std::move(next);
+        }
+        return M::pure(std::move(z));
+    } else if constexpr (runsByCall<M>) {
+        return App<M, B>{[f = std::move(f), z = std::move(z), t]() mutable -> B {
+            B acc = z;
+            for (Text cur = t; cur.isChunk();) {
+                acc = Data::Text::foldlM_<M>(std::ref(f), std::move(acc), cur.chunk())();
+                Text next = cur.rest();
+                cur = std::move(next);
+            }
+            return acc;
+        }};
+    } else {
+        return detail::FoldlMChunks<M, F, B>{std::make_shared<F>(std::move(f))}(std::move(z), t);
+    }
+}
+
+// ---- Concatenation ----
+
+// The chunks of every text in turn, shared; the next text of the list is looked at only when
+// the chunk after the current text's last is demanded.
+Text concat(const List<Text>& ts);
+Text concat(const std::vector<Text>& ts);
+Text concatMap(const std::function<Text(Char)>& f, const Text& t);
+Text intercalate(const Text& sep, const List<Text>& ts);
+Text intercalate(const Text& sep, const std::vector<Text>& ts);
+Text unwords(const List<Text>& ts);
+Text unwords(const std::vector<Text>& ts);
+Text unlines(const List<Text>& ts);
+Text unlines(const std::vector<Text>& ts);
+
+// ---- Predicates and extremes ----
+
+// Stop at the first character that decides; later chunks are not demanded.
+bool any(const std::function<bool(Char)>& p, const Text& t);
+bool all(const std::function<bool(Char)>& p, const Text& t);
+Char maximum(const Text& t, CallStack cs = CallStack::at("maximum"));
+Char minimum(const Text& t, CallStack cs = CallStack::at("minimum"));
+// Stops at the first chunk that holds a non-ASCII byte.
+bool isAscii(const Text& t);
+
+// ---- Scans and accumulating maps ----
+
+// z, f(z, c1), f(f(z, c1), c2), ...; each result through `safe` before it is passed on.
+Text scanl(const std::function<Char(Char, Char)>& f, Char z, const Text& t);
+Text scanl1(const std::function<Char(Char, Char)>& f, const Text& t);
+
+namespace detail {
+template <class F, class A>
+struct AccumL {
+    std::shared_ptr<F> f;
+    // Where the accumulator after the last chunk is left, once the text has been walked.
+    std::shared_ptr<std::optional<A>> last;
+    Text operator()(A z, const Text& t) const {
+        if (t.isEmpty()) {
+            *last = std::move(z);
+            return Text();
+        }
+        auto r = Data::Text::mapAccumL(std::ref(*f), std::move(z), t.chunk());
+        AccumL self = *this;
+        return Chunk(std::move(r.second),
+                     [self = std::move(self), acc = std::move(r.first), rest = t.restLazy()]() {
+                         return self(acc, rest.force());
+                     });
+    }
+};
+} // namespace detail
+
+// The text is mapped a chunk at a time as it is demanded; the final accumulator, when forced,
+// walks the rest of the text.
+template <class F, class A>
+std::pair<qz::Lazy<A>, Text> mapAccumL(F f, A z, const Text& t) {
+    if (t.isEmpty()) return {qz::Lazy<A>::ready(std::move(z)), Text()};
+    auto last = std::make_shared<std::optional<A>>();
+    Text out = detail::AccumL<F, A>{std::make_shared<F>(std::move(f)), last}(std::move(z), t);
+    qz::Lazy<A> fin([out, last]() -> A {
+        detail::forceSpine(out);
+        return **last;
+    });
+    return {std::move(fin), std::move(out)};
+}
+// The accumulator runs from the last character to the first; every chunk is mapped before
+// the result is returned.
+template <class F, class A>
+std::pair<A, Text> mapAccumR(F f, A z, const Text& t) {
+    std::vector<Strict> cs;
+    for (Text cur = t; cur.isChunk();) {
+        cs.push_back(cur.chunk());
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    Text out;
+    for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
+        auto r = Data::Text::mapAccumR(std::ref(f), std::move(z), *it);
+        z = std::move(r.first);
+        out = Chunk(std::move(r.second), std::move(out));
+    }
+    return {std::move(z), std::move(out)};
+}
+
+// ---- Generation ----
+
+// One chunk of 112 copies of c; each further chunk shares its array.
+Text repeat(Char c);
+// c, f(c), f(f(c)), ...: one chunk per character; f is applied to the value before `safe`.
+Text iterate(const std::function<Char(Char)>& f, Char c);
+
+namespace detail {
+template <class F, class S>
+struct UnfoldNext {
+    F f;
+    Internal::Fusion::Types::Step<S, Char> operator()(S s) const {
+        auto r = f(std::move(s));
+        if (!r) return Internal::Fusion::Types::Done;
+        return Internal::Fusion::Types::Yield(Char(r->first), std::move(r->second));
+    }
+};
+template <class F, class S>
+struct UnfoldNNext {
+    F f;
+    Int64 n;
+    // The count is checked before the generator is asked, so it is never asked for a
+    // character beyond the bound.
+    Internal::Fusion::Types::Step<std::pair<Int64, S>, Char>
+    operator()(std::pair<Int64, S> st) const {
+        if (st.first >= n) return Internal::Fusion::Types::Done;
+        auto r = f(std::move(st.second));
+        if (!r) return Internal::Fusion::Types::Done;
+        return Internal::Fusion::Types::Yield(
+            Char(r->first), std::pair<Int64, S>(st.first + 1, std::move(r->second)));
+    }
+};
+} // namespace detail
+
+// f(s) gives std::optional<std::pair<Char, S>>; once it gives nothing it is not asked again.
+template <class F, class S>
+Text unfoldr(F f, S s) {
+    using Next = detail::UnfoldNext<F, S>;
+    return Internal::Lazy::Fusion::unstream(Internal::Fusion::Types::Stream<Char, S, Next>{
+        Next{std::move(f)}, std::move(s), Internal::Fusion::Size::Unknown{}});
+}
+// At most n characters; f is asked at most n times (never for n <= 0).
+template <class F, class S>
+Text unfoldrN(Int64 n, F f, S s) {
+    if (n <= 0) return Text();
+    using St = std::pair<Int64, S>;
+    using Next = detail::UnfoldNNext<F, S>;
+    return Internal::Lazy::Fusion::unstream(Internal::Fusion::Types::Stream<Char, St, Next>{
+        Next{std::move(f), n}, St(0, std::move(s)), Internal::Fusion::Size::Unknown{}});
+}
+
+// ---- Trimming ----
+
+// The rest after the leading characters that satisfy p; the part after the first surviving
+// character is not demanded.
+Text dropWhile(const std::function<bool(Char)>& p, const Text& t);
+// Walks the whole chain first (in a loop), then cuts from the end.
+Text dropWhileEnd(const std::function<bool(Char)>& p, const Text& t);
+Text dropAround(const std::function<bool(Char)>& p, const Text& t);
+Text stripStart(const Text& t);
+Text stripEnd(const Text& t);
+Text strip(const Text& t);
+
+// ---- Filtering ----
+
+namespace detail {
+template <class P>
+Text filterGo(const std::shared_ptr<P>& p, Text t) {
+    for (; t.isChunk();) {
+        Strict c = Internal::Transformation::filter_(
+            [](Array::ByteArray a, Int o, Int l) { return Strict(std::move(a), o, l); }, *p,
+            t.chunk());
+        if (c.len > 0) return Chunk(std::move(c), [p, t]() { return filterGo(p, t.rest()); });
+        Text r = t.rest();
+        t = std::move(r);
+    }
+    return Text();
+}
+} // namespace detail
+
+// The characters that satisfy p: one chunk per input chunk that keeps any.
+template <class P>
+Text filter(P p, const Text& t) {
+    return detail::filterGo(std::make_shared<P>(std::move(p)), t);
+}
+
+// ---- Monadic spans ----
+
+namespace detail {
+using TextPair = std::pair<Text, Text>;
+// The chunks, then `last` (when not empty), then Empty: a new chain over the same chunks.
+Text chainOf(const std::vector<Strict>& cs, const Strict& last);
+
+template <class M, class P>
+struct SpanMChunks {
+    std::shared_ptr<P> p;
+    App<M, TextPair> operator()(Text node) const {
+        if (node.isEmpty()) return M::pure(TextPair());
+        SpanMChunks self = *this;
+        return M::bind(
+            Data::Text::spanM<M>(std::ref(*p), node.chunk()),
+            [self = std::move(self), node](std::pair<Strict, Strict> r) -> App<M, TextPair> {
+                if (r.second.len == 0) {
+                    Strict c = node.chunk();
+                    return M::bind(self(node.rest()), [c](TextPair q) {
+                        return M::pure(TextPair(Chunk(c, std::move(q.first)), std::move(q.second)));
+                    });
+                }
+                return M::pure(TextPair(fromStrict(r.first), Chunk(r.second, node.restLazy())));
+            });
+    }
+};
+
+template <class M, class P>
+struct SpanEndMChunks {
+    std::shared_ptr<P> p;
+    std::shared_ptr<const std::vector<Text>> nodes;
+    // The chunks from index k back to the first; the ones after k all passed.
+    App<M, TextPair> operator()(std::size_t k) const {
+        if (k == 0) return M::pure(TextPair(Text(), (*nodes)[0]));
+        const Text& node = (*nodes)[k - 1];
+        SpanEndMChunks self = *this;
+        return M::bind(
+            Data::Text::spanEndM<M>(std::ref(*p), node.chunk()),
+            [self = std::move(self), k](std::pair<Strict, Strict> r) -> App<M, TextPair> {
+                if (r.first.len == 0) return self(k - 1);
+                return M::pure(self.split(k - 1, r));
+            });
+    }
+    TextPair split(std::size_t k, const std::pair<Strict, Strict>& r) const {
+        std::vector<Strict> before;
+        before.reserve(k);
+        for (std::size_t i = 0; i < k; ++i) before.push_back((*nodes)[i].chunk());
+        return TextPair(chainOf(before, r.first), chunk(r.second, (*nodes)[k].rest()));
+    }
+};
+} // namespace detail
+
+// (the longest prefix whose characters p accepts, the rest), p's actions run in text order
+// up to and including the first that answers false; no later chunk is demanded.
+template <class M, class P>
+App<M, std::pair<Text, Text>> spanM(P p, const Text& t) {
+    using R = std::pair<Text, Text>;
+    if constexpr (BindsAtOnce<M> || runsByCall<M>) {
+        // One pass over the chunks; step(chunk result) answers whether to stop.
+        auto walk = [t](auto&& scan) -> std::optional<R> {
+            std::vector<Strict> passed;
+            for (Text cur = t; cur.isChunk();) {
+                std::optional<std::pair<Strict, Strict>> r = scan(cur.chunk());
+                if (!r) return std::nullopt;
+                if (r->second.len != 0)
+                    return R(detail::chainOf(passed, r->first), Chunk(r->second, cur.restLazy()));
+                passed.push_back(cur.chunk());
+                Text next = cur.rest();
+                cur = std::move(next);
+            }
+            return R(t, Text());
+        };
+        if constexpr (BindsAtOnce<M>) {
+            std::optional<App<M, std::pair<Strict, Strict>>> stopped;
+            std::optional<R> r =
+                walk([&](const Strict& c) -> std::optional<std::pair<Strict, Strict>> {
+                    App<M, std::pair<Strict, Strict>> a = Data::Text::spanM<M>(std::ref(p), c);
+                    if (auto* v = M::valueOf(a)) return *v;
+                    stopped.emplace(std::move(a));
+                    return std::nullopt;
+                });
+            if (r) return M::pure(std::move(*r));
+            return M::bind(std::move(*stopped),
+                           [](std::pair<Strict, Strict>) { return M::pure(R()); });
+        } else {
+            return App<M, R>{[p = std::move(p), walk]() mutable -> R {
+                return *walk([&](const Strict& c) -> std::optional<std::pair<Strict, Strict>> {
+                    return Data::Text::spanM<M>(std::ref(p), c)();
+                });
+            }};
+        }
+    } else {
+        return detail::SpanMChunks<M, P>{std::make_shared<P>(std::move(p))}(t);
+    }
+}
+
+// (the text before its longest suffix whose characters p accepts, that suffix); every chunk is
+// demanded first, then p's actions run from the last character back, up to and including the
+// first that answers false.
+template <class M, class P>
+App<M, std::pair<Text, Text>> spanEndM(P p, const Text& t) {
+    using R = std::pair<Text, Text>;
+    auto nodes = std::make_shared<std::vector<Text>>();
+    for (Text cur = t; cur.isChunk();) {
+        nodes->push_back(cur);
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    if (nodes->empty()) return M::pure(R());
+    detail::SpanEndMChunks<M, P> go{std::make_shared<P>(std::move(p)), nodes};
+    if constexpr (BindsAtOnce<M>) {
+        for (std::size_t k = nodes->size(); k > 0; --k) {
+            App<M, std::pair<Strict, Strict>> a =
+                Data::Text::spanEndM<M>(std::ref(*go.p), (*nodes)[k - 1].chunk());
+            auto* v = M::valueOf(a);
+            if (!v)
+                return M::bind(std::move(a),
+                               [](std::pair<Strict, Strict>) { return M::pure(R()); });
+            if (v->first.len != 0) return M::pure(go.split(k - 1, *v));
+        }
+        return M::pure(R(Text(), t));
+    } else if constexpr (runsByCall<M>) {
+        return App<M, R>{[go, t]() -> R {
+            for (std::size_t k = go.nodes->size(); k > 0; --k) {
+                std::pair<Strict, Strict> v =
+                    Data::Text::spanEndM<M>(std::ref(*go.p), (*go.nodes)[k - 1].chunk())();
+                if (v.first.len != 0) return go.split(k - 1, v);
+            }
+            return R(Text(), t);
+        }};
+    } else {
+        return go(nodes->size());
+    }
+}
+
+// ---- Instances ----
+
+// x1 <> (x2 <> (... <> xk)).
+Text sconcat(const std::vector<Text>& ts);
+inline Text mempty() { return Text(); }
+inline Text mappend(const Text& a, const Text& b) { return append(a, b); }
+inline Text mconcat(const List<Text>& ts) { return concat(ts); }
+inline Text mconcat(const std::vector<Text>& ts) { return concat(ts); }
+
+// The text repeated n times by doubling (appends that share t's chunks); n of any integral
+// type, machine or unbounded. n <= 0 raises "stimes: positive multiplier expected".
+template <class N>
+requires requires(const N& a) {
+    { a <= a } -> std::convertible_to<bool>;
+    { a == a } -> std::convertible_to<bool>;
+    N(a % a);
+    N(a / a);
+    N(2);
+} &&(!std::is_same_v<std::remove_cvref_t<N>, bool>)Text stimes(const N& n, const Text& t) {
+    const N zero(0), one(1), two(2);
+    if (n <= zero) Data::Text::detail::stimesError();
+    Text x = t;
+    N y = n;
+    while (N(y % two) == zero) {
+        x = append(x, x);
+        y = N(y / two);
+    }
+    if (y == one) return x;
+    Text z = x;
+    x = append(x, x);
+    y = N(y / two);
+    for (;;) {
+        if (N(y % two) == zero) {
+            x = append(x, x);
+            y = N(y / two);
+        } else if (y == one) {
+            return append(x, z);
+        } else {
+            Text doubled = append(x, x);
+            z = append(x, z);
+            x = std::move(doubled);
+            y = N(y / two);
+        }
+    }
+}
+
+// The quoted form, exactly as the String of the characters renders.
+void showsPrec(Int d, const Text& t, String& out);
+void showList(std::span<const Text> ts, String& out);
+
+// List and string literals.
+inline Text fromString(std::u32string_view s) { return pack(s); }
+inline Text fromList(std::u32string_view s) { return pack(s); }
+inline Text fromListN(Int, std::u32string_view s) { return pack(s); }
+inline std::u32string toList(const Text& t) { return unpack(t); }
+// The parses of a string literal, each with the rest of the input.
+std::vector<std::pair<Text, std::u32string_view>> readsPrec(Int d, std::u32string_view s);
+
+} // namespace qz::Data::Text::Lazy
+
+namespace qz::Data::Text::Internal::Lazy {
+// Equality by characters, whatever the chunking; `<>` as `+`.
+inline bool operator==(const Text& a, const Text& b) { return equal(a, b); }
+inline Text operator+(const Text& a, const Text& b) { return Data::Text::Lazy::append(a, b); }
+} // namespace qz::Data::Text::Internal::Lazy
+
+#include "Data/Text/Lazy/Instances.hpp"

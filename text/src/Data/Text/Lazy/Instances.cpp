@@ -1,0 +1,206 @@
+// The class instances of lazy text.
+#include "Data/Text/Lazy.hpp"
+
+#include "Data/ByteString/Builder.hpp"
+#include "Data/ByteString/Lazy.hpp"
+#include "Data/Text/Binary.hpp"
+#include "Data/Text/Internal/Encoding/Utf8.hpp"
+#include "qz/Exception.hpp"
+
+#include <cstring>
+
+namespace qz::Data::Text::Lazy {
+
+// ---- semigroup ----
+
+Text sconcat(const std::vector<Text>& ts) {
+    // Right-nested appends, each text's chunks reused.
+    Text out;
+    for (auto it = ts.rbegin(); it != ts.rend(); ++it)
+        out = it == ts.rbegin() ? *it : append(*it, out);
+    return out;
+}
+
+// ---- rendering ----
+
+void showsPrec(Int, const Text& t, String& out) {
+    // A text never gets parentheses: it renders as the String of its characters.
+    out.push_back(U'"');
+    showLitString(unpack(t), out);
+    out.push_back(U'"');
+}
+
+void showList(std::span<const Text> ts, String& out) {
+    showListWith([](const Text& t, String& o) { showsPrec(0, t, o); }, ts, out);
+}
+
+std::vector<std::pair<Text, std::u32string_view>> readsPrec(Int d, std::u32string_view s) {
+    std::vector<std::pair<Text, std::u32string_view>> out;
+    for (auto& [str, rest] : ReadInstance<String>::readsPrec(d, s))
+        out.emplace_back(pack(str), rest);
+    return out;
+}
+
+// ---- generic description ----
+
+const Data_::DataType& textDataType() {
+    static const Data_::DataType t = Data_::mkDataType(
+        U"Data.Text.Lazy.Text", [] { return std::vector<Data_::Constr>{packConstr()}; });
+    return t;
+}
+
+const Data_::Constr& packConstr() {
+    static const Data_::Constr c =
+        Data_::mkConstr(textDataType(), U"pack", {}, Data_::Fixity::Prefix);
+    return c;
+}
+
+namespace detail {
+void gunfoldError() {
+    static const CallStack site = CallStack::at("error");
+    error("Data.Text.Lazy.Text.gunfold", site);
+}
+} // namespace detail
+
+// ---- binary decoding ----
+
+namespace {
+
+namespace U = Internal::Encoding::Utf8;
+using LazyBytes = Data::ByteString::Lazy::ByteString;
+using Bytes = Data::ByteString::ByteString;
+
+// "Cannot decode byte '\x<b>': Data.Text.Internal.Encoding: Invalid UTF-8 stream": the lazy
+// decoder's description.
+std::string lazyDecodeMessage(Word8 b) {
+    std::string m = Internal::invalidUtf8ByteMessage(b);
+    const std::string strictDesc = "Data.Text.Encoding: Invalid UTF-8 stream";
+    m.replace(m.size() - strictDesc.size(), strictDesc.size(),
+              "Data.Text.Internal.Encoding: Invalid UTF-8 stream");
+    return m;
+}
+
+// The text of the bytes, one chunk for each byte chunk that completes a character (a character
+// split between byte chunks goes with the chunk that ends it), or the message naming the first
+// byte of the first sequence that cannot be decoded (an incomplete one at the end included).
+std::optional<std::string> decodeLazy(const LazyBytes& bytes, Text& out) {
+    std::vector<Bytes> pieces = Data::ByteString::Lazy::toChunks(bytes);
+    std::vector<Strict> chunks;
+    U::DecoderState s = U::utf8AcceptState;
+    Word8 lead = 0;        // first byte of the sequence being decoded
+    Word8 pending[4] = {}; // bytes of that sequence held over from earlier pieces
+    Int npending = 0;
+    for (const Bytes& piece : pieces) {
+        const Word8* p = piece.data();
+        const Int n = static_cast<Int>(piece.size());
+        Int done = 0; // end of the last complete character in this piece
+        for (Int i = 0; i < n; ++i) {
+            if (s == U::utf8AcceptState) lead = p[i];
+            s = U::updateDecoderState(p[i], s);
+            if (s == U::utf8RejectState) return lazyDecodeMessage(lead);
+            if (s == U::utf8AcceptState) done = i + 1;
+        }
+        const Int len = (done > 0 ? npending : 0) + done;
+        if (len > 0) {
+            Array::MutableByteArray m = Array::new_(len);
+            std::memcpy(m.data(), pending, static_cast<std::size_t>(len - done));
+            std::memcpy(m.data() + (len - done), p, static_cast<std::size_t>(done));
+            chunks.emplace_back(Array::unsafeFreeze(std::move(m)), 0, len);
+            npending = 0;
+        }
+        for (Int i = done; i < n; ++i) pending[npending++] = p[i];
+    }
+    if (s != U::utf8AcceptState) return lazyDecodeMessage(lead);
+    out = fromChunks(chunks);
+    return std::nullopt;
+}
+
+} // namespace
+
+} // namespace qz::Data::Text::Lazy
+
+namespace qz::Text::Printf {
+
+void PrintfArgInstance<Data::Text::Internal::Lazy::Text>::formatArg(
+    const Data::Text::Internal::Lazy::Text& t, const FieldFormat& f, String& out) {
+    formatString(Data::Text::Lazy::unpack(t), f, out);
+}
+
+} // namespace qz::Text::Printf
+
+namespace qz::Data::Binary::Class {
+
+namespace {
+using LText = qz::Data::Text::Internal::Lazy::Text;
+namespace BB = qz::Data::ByteString::Builder;
+} // namespace
+
+void BinaryInstance<LText>::putInto(Builder& b, const LText& t) {
+    // The count comes first, so every chunk is evaluated before a byte is written.
+    Int total = 0;
+    qz::Data::Text::Lazy::detail::forceSpine(t);
+    for (LText cur = t; cur.isChunk(); cur = LText(cur.rest())) total += cur.chunk().len;
+    b += countBuilder(static_cast<std::size_t>(total));
+    for (LText cur = t; cur.isChunk(); cur = LText(cur.rest())) {
+        const qz::Data::Text::Internal::Text& c = cur.chunk();
+        const std::size_t n = static_cast<std::size_t>(c.len);
+        if (n > BB::Internal::maximalCopySize)
+            b += BB::Internal::byteStringInsert(qz::Data::ByteString::unsafeCreate(
+                n, [&c, n](Word8* p) { std::memcpy(p, c.bytes(), n); }));
+        else
+            b += Builder::literal(c.bytes(), n);
+    }
+}
+
+Put BinaryInstance<LText>::put(const LText& t) {
+    Builder b;
+    putInto(b, t);
+    return P::tell(std::move(b));
+}
+
+Get<LText> BinaryInstance<LText>::get() {
+    // The bytes are gathered as the lazy byte string's reader gathers them: no more is
+    // allocated than the input holds, whatever the count says.
+    static const Get<LText> g = [] {
+        Get<LazyByteString> bytes = BinaryInstance<LazyByteString>::get();
+        return G::makeGet<LText>(
+            [bytes](Cursor& c, std::optional<LText>& out) {
+                std::optional<LazyByteString> bs;
+                Status s = bytes.fast(c, bs);
+                if (s != Status::Ok) return s;
+                LText t;
+                if (auto msg = qz::Data::Text::Lazy::decodeLazy(*bs, t))
+                    return c.failHere(std::move(*msg));
+                out.emplace(std::move(t));
+                return Status::Ok;
+            },
+            [bytes](ByteString i, G::Internal::Cont<LText> k) {
+                return bytes.run(std::move(i),
+                                 [k](ByteString rest, LazyByteString bs) -> G::Internal::Decoder {
+                                     LText t;
+                                     if (auto msg = qz::Data::Text::Lazy::decodeLazy(bs, t))
+                                         return G::Internal::Fail{std::move(rest), std::move(*msg)};
+                                     return k(std::move(rest), std::move(t));
+                                 });
+            });
+    }();
+    return g;
+}
+
+} // namespace qz::Data::Binary::Class
+
+namespace qz::Language::Lomen::Zyntax::Syntax {
+
+Q<Exp> LiftInstance<qz::Data::Text::Internal::Text>::lift(const qz::Data::Text::Internal::Text& t) {
+    const std::u32string s = qz::Data::Text::unpack(t);
+    std::vector<Char> chars(s.begin(), s.end());
+    return {Exp(AppE{VarE{mkNameG_v(U"text", U"Data.Text", U"pack")}, runQ(Syntax::lift(chars))})};
+}
+
+Q<Exp> LiftInstance<qz::Data::Text::Internal::Lazy::Text>::lift(
+    const qz::Data::Text::Internal::Lazy::Text& t) {
+    return {Exp(AppE{VarE{mkNameG_v(U"text", U"Data.Text.Lazy", U"fromStrict")},
+                     runQ(Syntax::lift(qz::Data::Text::Lazy::toStrict(t)))})};
+}
+
+} // namespace qz::Language::Lomen::Zyntax::Syntax

@@ -1,0 +1,339 @@
+// Monadic spans of lazy text and its class instances.
+#include "../../binary/test/helpers.hpp"
+#include "lazy_text_util.hpp"
+
+#include "Orvik/Num/Integer.hpp"
+#include "qz/Utf8.hpp"
+
+#include <string>
+
+namespace {
+
+using namespace lazy_text_test;
+namespace DD = qz::Data::Data_;
+namespace BC = qz::Data::Binary::Class;
+using binary_test::Bytes;
+using binary_test::cat;
+using binary_test::count;
+
+// A writer monad that knows no shortcut: every bind nests, as for any monad.
+struct LogM {
+    template <class A>
+    using apply = std::pair<A, std::u32string>;
+    template <class A>
+    static std::pair<std::decay_t<A>, std::u32string> pure(A&& x) {
+        return {std::forward<A>(x), {}};
+    }
+    template <class A, class K>
+    static auto bind(std::pair<A, std::u32string> m, K&& k) {
+        auto r = k(std::move(m.first));
+        r.second = m.second + r.second;
+        return r;
+    }
+};
+// A predicate that records the characters it sees.
+auto logging(Char stop) {
+    return
+        [stop](Char c) { return std::pair<bool, std::u32string>(c != stop, std::u32string(1, c)); };
+}
+
+// Supplies the string field for gunfold.
+struct Supply {
+    template <class B, class R>
+    R operator()(std::type_identity<B>, std::function<R(B)> cf) const {
+        if constexpr (std::is_same_v<B, std::u32string>)
+            return cf(U"built");
+        else
+            return cf(B{});
+    }
+};
+
+struct Plain {
+    template <class A>
+    using apply = A;
+};
+struct MaybePlus : qz::MaybeM {
+    template <class A>
+    static std::optional<A> mzero() {
+        return std::nullopt;
+    }
+    template <class A>
+    static std::optional<A> mplus(std::optional<A> a, std::optional<A> b) {
+        return a ? a : b;
+    }
+};
+
+TEST(LazyTextSpans, SpanM) {
+    auto [e, elog] = L::spanM<LogM>(logging(U'x'), Text());
+    EXPECT_TRUE(e.first.isEmpty() && e.second.isEmpty());
+    EXPECT_EQ(elog, U"");
+
+    auto [all, alog] = L::spanM<LogM>(logging(U'x'), chunks({"ab", "c"}));
+    EXPECT_EQ(chunkBytes(all.first), (std::vector<std::string>{"ab", "c"}));
+    EXPECT_TRUE(all.second.isEmpty());
+    EXPECT_EQ(alog, U"abc");
+
+    auto [mid, mlog] = L::spanM<LogM>(logging(U'x'), chunks({"ab", "c", "dxe"}, failing()));
+    EXPECT_EQ(chunkBytes(mid.first), (std::vector<std::string>{"ab", "c", "d"}));
+    EXPECT_EQ(mid.second.chunk().view(), "xe");
+    EXPECT_EQ(mlog, U"abcdx");
+
+    // The monads with shortcuts give the same splits.
+    auto pred = [](Char c) { return std::optional<bool>(c != U'x'); };
+    auto m = L::spanM<qz::MaybeM>(pred, chunks({"ab", "xc"}, failing()));
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(chunkBytes(m->first), (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(m->second.chunk().view(), "xc");
+    EXPECT_FALSE(L::spanM<qz::MaybeM>([](Char) { return std::optional<bool>(); }, chunks({"a"}))
+                     .has_value());
+    Text whole = chunks({"ab"});
+    EXPECT_TRUE(L::spanM<qz::MaybeM>(pred, whole)->first.sameNode(whole));
+
+    std::u32string seen;
+    auto io = L::spanM<qz::IOm>(
+        [&seen](Char c) {
+            return qz::IO<bool>([&seen, c] {
+                seen.push_back(c);
+                return c != U'c';
+            });
+        },
+        chunks({"ab", "cd"}));
+    EXPECT_TRUE(seen.empty());
+    auto r = io();
+    EXPECT_EQ(seen, U"abc");
+    EXPECT_EQ(chunkBytes(r.first), (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(chunkBytes(r.second), (std::vector<std::string>{"cd"}));
+}
+
+TEST(LazyTextSpans, SpanEndM) {
+    auto [e, elog] = L::spanEndM<LogM>(logging(U'x'), Text());
+    EXPECT_TRUE(e.first.isEmpty() && e.second.isEmpty());
+    EXPECT_EQ(elog, U"");
+
+    auto [all, alog] = L::spanEndM<LogM>(logging(U'x'), chunks({"ab", "c"}));
+    EXPECT_TRUE(all.first.isEmpty());
+    EXPECT_EQ(chunkBytes(all.second), (std::vector<std::string>{"ab", "c"}));
+    EXPECT_EQ(alog, U"cba");
+
+    auto [last, llog] = L::spanEndM<LogM>(logging(U'x'), chunks({"ab", "cx"}));
+    EXPECT_EQ(chunkBytes(last.first), (std::vector<std::string>{"ab", "cx"}));
+    EXPECT_TRUE(last.second.isEmpty());
+    EXPECT_EQ(llog, U"x");
+
+    auto isCD = [](Char c) { return std::optional<bool>(c == U'c' || c == U'd'); };
+    auto whole = L::spanEndM<qz::MaybeM>(isCD, chunks({"ab", "cd"}));
+    EXPECT_EQ(chunkBytes(whole->first), (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(chunkBytes(whole->second), (std::vector<std::string>{"cd"}));
+
+    auto [cut, clog] = L::spanEndM<LogM>(logging(U'c'), chunks({"ab", "cd"}));
+    EXPECT_EQ(chunkBytes(cut.first), (std::vector<std::string>{"ab", "c"}));
+    EXPECT_EQ(chunkBytes(cut.second), (std::vector<std::string>{"d"}));
+    EXPECT_EQ(clog, U"dc");
+
+    auto [edge, _] = L::spanEndM<LogM>(logging(U'b'), chunks({"ab", "\xF0\x9F\x98\x80"}));
+    EXPECT_EQ(chunkBytes(edge.first), (std::vector<std::string>{"ab"}));
+    EXPECT_EQ(chunkBytes(edge.second), (std::vector<std::string>{"\xF0\x9F\x98\x80"}));
+
+    std::u32string seen;
+    auto io = L::spanEndM<qz::IOm>(
+        [&seen](Char c) {
+            return qz::IO<bool>([&seen, c] {
+                seen.push_back(c);
+                return c == U'd';
+            });
+        },
+        chunks({"ab", "cd"}));
+    auto r = io();
+    EXPECT_EQ(seen, U"dc");
+    EXPECT_EQ(chunkBytes(r.first), (std::vector<std::string>{"ab", "c"}));
+    EXPECT_EQ(chunkBytes(r.second), (std::vector<std::string>{"d"}));
+    // A long chain of chunks is walked from the end in constant stack.
+    auto lots = L::spanEndM<qz::MaybeM>([](Char) { return std::optional<bool>(true); },
+                                        repeatedChunks(300000, "a"));
+    EXPECT_TRUE(lots->first.isEmpty());
+}
+
+TEST(LazyTextInstances, EqualitySemigroupMonoid) {
+    EXPECT_TRUE(chunks({"ab", "c"}) == chunks({"a", "bc"}));
+    EXPECT_TRUE(Text() != chunks({"a"}));
+    EXPECT_FALSE(chunks({"ab"}) != chunks({"a", "b"}));
+
+    Text t = chunks({"ab", "c"});
+    EXPECT_TRUE(L::sconcat({t}).sameNode(t));
+    EXPECT_EQ(chunkBytes(L::sconcat({t, chunks({"d"}), t})),
+              (std::vector<std::string>{"ab", "c", "d", "ab", "c"}));
+    EXPECT_TRUE(L::mempty().isEmpty());
+    EXPECT_EQ(utf8(L::mconcat(std::vector<Text>{t, t})), "abcabc");
+
+    EXPECT_TRUE(L::stimes(1, t).sameNode(t));
+    EXPECT_EQ(chunkBytes(L::stimes(2, t)), (std::vector<std::string>{"ab", "c", "ab", "c"}));
+    EXPECT_EQ(chunkSizes(L::stimes(3, t)), (std::vector<Int>{2, 1, 2, 1, 2, 1}));
+    EXPECT_EQ(utf8(L::stimes(7, chunks({"x"}))), "xxxxxxx");
+    for (int n : {0, -3})
+        EXPECT_EQ(errorOf([&] { L::stimes(n, t); }), "stimes: positive multiplier expected");
+    // A count far beyond the machine range, consumed lazily.
+    using Integer = qz::Orvik::Num::Integer::Integer;
+    Text huge =
+        L::stimes(Integer(std::string_view("1000000000000000000000000000000")), chunks({"ab"}));
+    EXPECT_EQ(utf8(L::take(5, huge)), "ababa");
+}
+
+TEST(LazyTextInstances, DeepEvaluationAndRendering) {
+    EXPECT_THROW(qz::Control::Vesk::rnf(chunks({"a"}, failing())), RestDemanded);
+    qz::Control::Vesk::rnf(chunks({"a", "b"}));
+
+    EXPECT_EQ(qz::show(chunks({"a\"", "\n"})), U"\"a\\\"\\n\"");
+    EXPECT_EQ(qz::show(chunks({"\xC3\xA9"
+                               "1"})),
+              U"\"\\233\\&1\"");
+    qz::String out;
+    qz::showsPrec(11, chunks({"x"}), out);
+    out += U"s";
+    EXPECT_EQ(out, U"\"x\"s");
+    EXPECT_EQ(qz::show(std::vector<Text>{}), U"[]");
+    EXPECT_EQ(qz::show(std::vector<Text>{chunks({"a"}), Text()}), U"[\"a\",\"\"]");
+
+    namespace P = qz::Text::Printf;
+    EXPECT_EQ(P::printf("%.2s|%5s|%-3s|", chunks({"ab", "c"}), chunks({"x"}), chunks({"\xC3\xA9"})),
+              "ab|    x|\xC3\xA9  |");
+    EXPECT_EQ(errorOf([] { P::printf("%d", chunks({"a"})); }), "printf: bad formatting char 'd'");
+}
+
+TEST(LazyTextInstances, LiteralsAndReading) {
+    std::u32string s(20000, U'q');
+    EXPECT_EQ(chunkSizes(L::fromList(s)), chunkSizes(L::pack(s)));
+    EXPECT_EQ(chunkSizes(qz::Data::String_::fromString<Text>(s)), (std::vector<Int>{16365, 3635}));
+    EXPECT_EQ(utf8(L::fromListN(3, U"abcdef")), "abcdef");
+    EXPECT_EQ(L::toList(chunks({"a", "b"})), U"ab");
+
+    auto r = L::readsPrec(0, U" \"a\\nb\" rest");
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(utf8(r[0].first), "a\nb");
+    EXPECT_EQ(r[0].second, U" rest");
+    EXPECT_TRUE(L::readsPrec(0, U"abc").empty());
+    EXPECT_EQ(utf8(qz::read<Text>(U"\"x\"")), "x");
+}
+
+TEST(LazyTextInstances, Binary) {
+    struct Case {
+        Text t;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {Text(), count(0)},
+        {chunks({"ab", "c"}), cat({count(3), {0x61, 0x62, 0x63}})},
+        {chunks({"abc"}), cat({count(3), {0x61, 0x62, 0x63}})},
+        {chunks({"\xC3\xA9"}), cat({count(2), {0xC3, 0xA9}})},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(binary_test::enc(c.t), c.bytes);
+        auto o = binary_test::decodeAllWays(BC::get<Text>(), cat({c.bytes, {0x07}}), {1, 2, 4096});
+        ASSERT_TRUE(o.ok) << o.message;
+        EXPECT_TRUE(*o.value == c.t);
+        EXPECT_EQ(o.offset, static_cast<Int64>(c.bytes.size()));
+        EXPECT_EQ(o.rest, Bytes({0x07}));
+    }
+    EXPECT_EQ(binary_test::run(BC::putList(std::vector<Text>{chunks({"a"}), Text()})),
+              cat({count(2), count(1), {0x61}, count(0)}));
+    // A long text round-trips, whatever its chunking.
+    Text big = L::pack(std::u32string(50000, U'\u00e9'));
+    auto o = binary_test::decodeAllWays(BC::get<Text>(), binary_test::enc(big), {7, 4096, 65536});
+    ASSERT_TRUE(o.ok);
+    EXPECT_TRUE(*o.value == big);
+}
+
+TEST(LazyTextInstances, BinaryFailures) {
+    struct Case {
+        Bytes bytes;
+        const char* byte;
+    };
+    const Case cases[] = {
+        {{0xFF}, "ff"},
+        {{0xC3}, "c3"},
+        {{0x61, 0xE2, 0x82}, "e2"},
+        {{0xED, 0xA0, 0x80}, "ed"},
+        {{0x61, 0x80}, "80"},
+    };
+    for (const Case& c : cases) {
+        const Int64 n = static_cast<Int64>(c.bytes.size());
+        auto o = binary_test::decodeAllWays(BC::get<Text>(), cat({count(n), c.bytes, {0x01}}),
+                                            {1, 2, 4096});
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.message, std::string("Cannot decode byte '\\x") + c.byte +
+                                 "': Data.Text.Internal.Encoding: Invalid UTF-8 stream");
+        EXPECT_EQ(o.offset, 8 + n);
+        EXPECT_EQ(o.rest, Bytes({0x01}));
+    }
+    // A count beyond the input fails as the byte reader does, without allocating the count.
+    for (Int64 n : {Int64(5), Int64(1) << 62}) {
+        auto o =
+            binary_test::decodeAllWays(BC::get<Text>(), cat({count(n), {0x61, 0x62}}), {1, 4096});
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.message, "not enough bytes");
+    }
+}
+
+TEST(LazyTextInstances, GenericDescription) {
+    EXPECT_EQ(DD::dataTypeName(L::textDataType()), U"Data.Text.Lazy.Text");
+    EXPECT_EQ(DD::showConstr(L::packConstr()), U"pack");
+    EXPECT_EQ(DD::constrIndex(L::packConstr()), 1);
+    EXPECT_TRUE(DD::constrFields(L::packConstr()).empty());
+    EXPECT_EQ(DD::constrFixity(L::packConstr()), DD::Fixity::Prefix);
+    EXPECT_EQ(DD::dataTypeConstrs(L::textDataType()).size(), 1u);
+    EXPECT_TRUE(DD::toConstr(Text()) == L::packConstr());
+    EXPECT_EQ(qz::Data::Typeable::showTypeRep(qz::Data::Typeable::someTypeRep<Text>()), U"Text");
+
+    Text t = chunks({"ab", "c"});
+    auto rev = [](const auto& d) {
+        using D = std::decay_t<decltype(d)>;
+        if constexpr (std::is_same_v<D, std::u32string>)
+            return D(d.rbegin(), d.rend());
+        else
+            return d;
+    };
+    EXPECT_EQ(utf8(DD::gmapT(rev, t)), "cba");
+    EXPECT_TRUE(DD::gmapT([](const auto&) { return std::u32string(); }, t).isEmpty());
+    EXPECT_EQ(L::unpack(DD::gmapT([](const auto&) { return std::u32string(1, Char(0xD800)); }, t)),
+              U"\uFFFD");
+    auto size = [](const auto& d) { return Int(d.size()); };
+    EXPECT_EQ(DD::gmapQ<Int>(size, Text()), (std::vector<Int>{0}));
+    EXPECT_EQ(DD::gmapQi<Int>(0, size, t), 3);
+    EXPECT_EQ(errorOf([&] { DD::gmapQi<Int>(1, size, t); }), "Maybe.fromJust: Nothing");
+    EXPECT_EQ(errorOf([&] { DD::gmapQi<Int>(-1, size, t); }), "Maybe.fromJust: Nothing");
+
+    auto dropFirst = [](const auto& d) {
+        using D = std::decay_t<decltype(d)>;
+        if (d.empty()) return std::optional<D>();
+        return std::optional<D>(D(d.begin() + 1, d.end()));
+    };
+    EXPECT_EQ(utf8(*DD::gmapM<qz::MaybeM>(dropFirst, t)), "bc");
+    EXPECT_EQ(utf8(*DD::gmapMp<MaybePlus>(dropFirst, t)), "bc");
+    EXPECT_EQ(utf8(*DD::gmapMo<MaybePlus>(dropFirst, t)), "bc");
+    EXPECT_FALSE(DD::gmapMp<MaybePlus>(dropFirst, Text()).has_value());
+
+    auto id = [](auto g) { return g; };
+    EXPECT_EQ(utf8(DD::gunfold<Plain, Text>(Supply{}, id, L::packConstr())), "built");
+    // The first constructor of any algebraic type is taken as pack.
+    EXPECT_EQ(utf8(DD::gunfold<Plain, Text>(Supply{}, id, DD::nilConstr())), "built");
+    EXPECT_EQ(errorOf([&] { DD::gunfold<Plain, Text>(Supply{}, id, DD::consConstr()); }),
+              "Data.Text.Lazy.Text.gunfold");
+}
+
+TEST(LazyTextInstances, Lift) {
+    namespace S = qz::Language::Lomen::Zyntax::Syntax;
+    // fromStrict (pack ['a', 'b', 'c']): one strict text of all the chunks.
+    S::Exp e = S::runQ(S::lift(chunks({"ab", "c"})));
+    const S::AppE& outer = std::get<S::AppE>(e.node().v);
+    EXPECT_EQ(std::get<S::VarE>(outer.fun.node().v).name,
+              S::mkNameG_v(U"text", U"Data.Text.Lazy", U"fromStrict"));
+    const S::AppE& inner = std::get<S::AppE>(outer.arg.node().v);
+    EXPECT_EQ(std::get<S::VarE>(inner.fun.node().v).name,
+              S::mkNameG_v(U"text", U"Data.Text", U"pack"));
+    std::u32string chars;
+    for (const S::Exp& item : std::get<S::ListE>(inner.arg.node().v).items)
+        chars.push_back(std::get<S::CharL>(std::get<S::LitE>(item.node().v).lit).value);
+    EXPECT_EQ(chars, U"abc");
+    EXPECT_TRUE(S::runQ(S::liftTyped(chunks({"x"}))).unType == S::runQ(S::lift(chunks({"x"}))));
+}
+
+} // namespace
