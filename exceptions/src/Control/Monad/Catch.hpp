@@ -711,8 +711,17 @@ template <class M, class E, class MA>
 auto try_(MA act, const CallStack& cs = {}) {
     using A = ActionValue<MA>;
     using R = Either<E, A>;
-    auto right = M::bind(std::move(act), [](A a) { return M::pure(R(Right<A>{std::move(a)})); });
-    return catch_<M, E>(std::move(right), [](const E& e) { return M::pure(R(Left<E>{e})); }, cs.freeze());
+    if constexpr (std::is_same_v<M, IOm>) {
+        // The same composition, written out for IO: one frame between the throw and the catch.
+        (void)cs;
+        return IO<R>([act = std::move(act)]() -> R {
+            return detail::catchAt<E>([&] { return R(Right<A>{act()}); }, [](const E& e) { return R(Left<E>{e}); });
+        });
+    }
+    else {
+        auto right = M::bind(std::move(act), [](A a) { return M::pure(R(Right<A>{std::move(a)})); });
+        return catch_<M, E>(std::move(right), [](const E& e) { return M::pure(R(Left<E>{e})); }, cs.freeze());
+    }
 }
 // tryJust sel act
 template <class M, class E, class MA, class Sel>
@@ -755,10 +764,11 @@ template <class M, class MA, class Rel, class Use>
 auto bracket(MA acquire, Rel release, Use use, const CallStack& cs = {}) {
     using A = ActionValue<MA>;
     using B = ActionValue<std::invoke_result_t<Use&, const A&>>;
-    return M::bind(Catch::generalBracket<M>(
-                       std::move(acquire), [release = std::move(release)](const A& a, const ExitCase<B>&) { return release(a); },
-                       std::move(use), cs.freeze()),
-                   [](auto bc) { return M::pure(std::move(bc.first)); });
+    auto both = Catch::generalBracket<M>(
+        std::move(acquire), [release = std::move(release)](const A& a, const ExitCase<B>&) { return release(a); }, std::move(use),
+        cs.freeze());
+    if constexpr (std::is_same_v<M, IOm>) return IO<B>([both = std::move(both)] { return both().first; });
+    else return M::bind(std::move(both), [](auto bc) { return M::pure(std::move(bc.first)); });
 }
 template <class M, class MA, class MC, class MB>
 MB bracket_(MA before, MC after, MB thing, const CallStack& cs = {}) {

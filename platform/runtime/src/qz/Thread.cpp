@@ -12,11 +12,9 @@ namespace detail::thread {
 // One thread's record. The owner alone changes `masking`; throwTo posts into `mailbox` under
 // `m`, wakes the owner's registered wait (under `m`, so a wait's registration and its last
 // check of `pending` cannot miss it) and waits on `cv` for `delivered` to reach its ticket.
-struct State {
+struct State : Core {
     std::mutex m;
     std::condition_variable cv;
-    std::atomic<MaskingState> masking{MaskingState::Unmasked};
-    std::atomic<bool> hasPending{false};
     std::deque<SomeExceptionValue> mailbox; // guarded by m
     std::uint64_t posted = 0, delivered = 0; // guarded by m
     void (*wake)(void*) = nullptr;           // guarded by m
@@ -28,7 +26,6 @@ struct State {
 namespace {
 std::atomic<Int> nextNumber{1};
 
-constinit thread_local State* cur = nullptr;
 
 // Keeps the calling thread's record; its end lets throwTo callers waiting on it go.
 struct Holder {
@@ -40,7 +37,7 @@ struct Holder {
         s->mailbox.clear();
         s->hasPending.store(false, std::memory_order_release);
         s->cv.notify_all();
-        cur = nullptr;
+        current = nullptr;
     }
 };
 thread_local Holder holder;
@@ -50,21 +47,19 @@ bool takes(MaskingState ms, bool blocking) noexcept {
 }
 } // namespace
 
-State& self() {
-    if (cur) [[likely]]
-        return *cur;
+constinit thread_local Core* current __attribute__((tls_model("initial-exec"))) = nullptr;
+
+Core& makeSelf() {
     holder.s = std::make_shared<State>();
     holder.s->number = nextNumber.fetch_add(1, std::memory_order_relaxed);
-    cur = holder.s.get();
-    return *cur;
+    current = holder.s.get();
+    return *current;
 }
+State& selfState() { return static_cast<State&>(self()); }
 
-MaskingState maskingOf(const State& s) noexcept { return s.masking.load(std::memory_order_relaxed); }
-void setMasking(State& s, MaskingState ms) noexcept { s.masking.store(ms, std::memory_order_relaxed); }
-bool pending(const State& s) noexcept { return s.hasPending.load(std::memory_order_acquire); }
-
-void deliver(State& s, bool blocking) {
-    if (!pending(s) || !takes(maskingOf(s), blocking)) return;
+void deliverSlow(Core& c, bool blocking) {
+    State& s = static_cast<State&>(c);
+    if (!takes(maskingOf(s), blocking)) return;
     std::optional<SomeExceptionValue> e;
     {
         std::lock_guard<std::mutex> lk(s.m);
@@ -81,25 +76,22 @@ void deliver(State& s, bool blocking) {
 InterruptibleWait::InterruptibleWait(void (*wake)(void*), void* ctx)
     : st_(&self()), armed_(maskingOf(*st_) != MaskingState::MaskedUninterruptible) {
     if (!armed_) return;
-    std::lock_guard<std::mutex> lk(st_->m);
-    st_->wake = wake;
-    st_->wakeCtx = ctx;
+    State& s = static_cast<State&>(*st_);
+    std::lock_guard<std::mutex> lk(s.m);
+    s.wake = wake;
+    s.wakeCtx = ctx;
 }
 InterruptibleWait::~InterruptibleWait() {
     if (!armed_) return;
-    std::lock_guard<std::mutex> lk(st_->m);
-    st_->wake = nullptr;
-    st_->wakeCtx = nullptr;
+    State& s = static_cast<State&>(*st_);
+    std::lock_guard<std::mutex> lk(s.m);
+    s.wake = nullptr;
+    s.wakeCtx = nullptr;
 }
 
 } // namespace detail::thread
 
 using detail::thread::State;
-
-MaskingState getMaskingState() {
-    State* s = detail::thread::cur;
-    return s ? detail::thread::maskingOf(*s) : MaskingState::Unmasked;
-}
 
 Int ThreadId::number() const noexcept { return s_->number; }
 
@@ -110,7 +102,7 @@ ThreadId myThreadId() {
 
 void throwTo(const ThreadId& t, SomeExceptionValue e) {
     State& target = *t.s_;
-    State& me = detail::thread::self();
+    State& me = detail::thread::selfState();
     if (&target == &me) e.rethrow();
     std::unique_lock<std::mutex> lk(target.m);
     if (target.finished) return;
@@ -134,7 +126,7 @@ void throwTo(const ThreadId& t, SomeExceptionValue e) {
 void killThread(const ThreadId& t) { throwTo(t, ThreadKilled()); }
 
 void threadDelay(Int microseconds) {
-    State& s = detail::thread::self();
+    State& s = detail::thread::selfState();
     detail::thread::deliver(s, true);
     auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds < 0 ? 0 : microseconds);
     {
@@ -146,8 +138,7 @@ void threadDelay(Int microseconds) {
 }
 
 void allowInterrupt() {
-    State* s = detail::thread::cur;
-    if (s) detail::thread::deliver(*s, true);
+    if (detail::thread::Core* c = detail::thread::current) detail::thread::deliver(*c, true);
 }
 
 void yield() {

@@ -12,6 +12,7 @@
 #include "qz/SomeExceptionValue.hpp"
 #include "qz/Types.hpp"
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <type_traits>
@@ -22,15 +23,32 @@ namespace qz {
 enum class MaskingState { Unmasked, MaskedInterruptible, MaskedUninterruptible };
 
 namespace detail::thread {
+// What the hot paths read of a thread's record: its masking state (changed by the owner only)
+// and whether throwTo has left it mail.
+struct Core {
+    std::atomic<MaskingState> masking{MaskingState::Unmasked};
+    std::atomic<bool> hasPending{false};
+};
 struct State;
-// The calling thread's record (made on first use) and its masking state.
-State& self();
-MaskingState maskingOf(const State&) noexcept;
-void setMasking(State&, MaskingState) noexcept;
+// The calling thread's record, null until first made.
+extern constinit thread_local Core* current __attribute__((tls_model("initial-exec")));
+Core& makeSelf();
+// The calling thread's record (made on first use).
+inline Core& self() {
+    if (Core* c = current) [[likely]]
+        return *c;
+    return makeSelf();
+}
+inline MaskingState maskingOf(const Core& c) noexcept { return c.masking.load(std::memory_order_relaxed); }
+inline void setMasking(Core& c, MaskingState ms) noexcept { c.masking.store(ms, std::memory_order_relaxed); }
+inline bool pending(const Core& c) noexcept { return c.hasPending.load(std::memory_order_acquire); }
+void deliverSlow(Core&, bool blocking);
 // Raises the oldest pending exception when the state allows it here; `blocking` says whether
 // the caller is a blocking wait (which masked-interruptible threads take exceptions at).
-void deliver(State&, bool blocking);
-bool pending(const State&) noexcept;
+inline void deliver(Core& c, bool blocking) {
+    if (pending(c)) [[unlikely]]
+        deliverSlow(c, blocking);
+}
 
 // A blocking wait of the calling thread that throwTo may end. While one is registered, a
 // throwTo calls wake(ctx) (under the thread's record lock). Register before the wait's last
@@ -47,13 +65,16 @@ public:
     void deliver() { detail::thread::deliver(*st_, true); }
 
 private:
-    State* st_;
+    Core* st_;
     bool armed_;
 };
 } // namespace detail::thread
 
 // getMaskingState
-MaskingState getMaskingState();
+inline MaskingState getMaskingState() {
+    detail::thread::Core* c = detail::thread::current;
+    return c ? detail::thread::maskingOf(*c) : MaskingState::Unmasked;
+}
 
 class ThreadId {
 public:
@@ -94,11 +115,11 @@ namespace detail::thread {
 // previous state was unmasked, on the way out after a normal return.
 template <class F>
 auto withMasking(MaskingState s, F&& f) -> std::invoke_result_t<F&> {
-    State& st = self();
+    Core& st = self();
     MaskingState before = maskingOf(st);
     if (before == s) return f();
     struct Back {
-        State& st;
+        Core& st;
         MaskingState before;
         ~Back() { setMasking(st, before); }
     } back{st, before};

@@ -72,7 +72,7 @@ ExceptT<E2, M2, B> mapExceptT(F f, ExceptT<E, M, A> m) {
 }
 template <class Catch, class E, class M, class A, class H>
 ExceptT<E, M, A> liftCatch(Catch c, ExceptT<E, M, A> m, H h) {
-    return {c(std::move(m.runExceptT), [h = std::move(h)](auto e) { return h(std::move(e)).runExceptT; })};
+    return {c(std::move(m.runExceptT), [h = std::move(h)](const auto& e) { return h(e).runExceptT; })};
 }
 
 } // namespace qz::Control::Monad::Trans::Except

@@ -41,7 +41,7 @@ IdentityT<M2, B> mapIdentityT(F f, IdentityT<M, A> m) {
 // liftCatch: a catch of the inner monad as one of IdentityT.
 template <class Catch, class M, class A, class H>
 IdentityT<M, A> liftCatch(Catch c, IdentityT<M, A> m, H h) {
-    return {c(std::move(m.runIdentityT), [h = std::move(h)](auto e) { return h(std::move(e)).runIdentityT; })};
+    return {c(std::move(m.runIdentityT), [h = std::move(h)](const auto& e) { return h(e).runIdentityT; })};
 }
 
 } // namespace qz::Control::Monad::Trans::Identity

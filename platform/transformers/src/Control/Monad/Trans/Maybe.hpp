@@ -51,7 +51,7 @@ MaybeT<M, A> hoistMaybe(std::optional<A> x) {
 }
 template <class Catch, class M, class A, class H>
 MaybeT<M, A> liftCatch(Catch c, MaybeT<M, A> m, H h) {
-    return {c(std::move(m.runMaybeT), [h = std::move(h)](auto e) { return h(std::move(e)).runMaybeT; })};
+    return {c(std::move(m.runMaybeT), [h = std::move(h)](const auto& e) { return h(e).runMaybeT; })};
 }
 
 } // namespace qz::Control::Monad::Trans::Maybe

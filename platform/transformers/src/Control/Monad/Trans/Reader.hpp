@@ -64,7 +64,7 @@ ReaderT<R, M2, B> mapReaderT(F f, ReaderT<R, M, A> m) {
 template <class Catch, class R, class M, class A, class H>
 ReaderT<R, M, A> liftCatch(Catch c, ReaderT<R, M, A> m, H h) {
     return {[c, m = std::move(m), h = std::move(h)](const R& r) {
-        return c(m.runReaderT(r), [h, r](auto e) { return h(std::move(e)).runReaderT(r); });
+        return c(m.runReaderT(r), [h, r](const auto& e) { return h(e).runReaderT(r); });
     }};
 }
 } // namespace qz::Control::Monad::Trans::Reader

@@ -109,7 +109,7 @@ RWST<R, W, S, M, A> pass(RWST<R, W, S, M, std::pair<A, F>> m) {
 template <class Catch, class R, class W, class S, class M, class A, class H>
 RWST<R, W, S, M, A> liftCatch(Catch c, RWST<R, W, S, M, A> m, H h) {
     return {[c, m = std::move(m), h = std::move(h)](const R& r, S s) {
-        return c(m.runRWST(r, s), [h, r, s](auto e) { return h(std::move(e)).runRWST(r, s); });
+        return c(m.runRWST(r, s), [h, r, s](const auto& e) { return h(e).runRWST(r, s); });
     }};
 }
 

@@ -94,7 +94,7 @@ StateT<S, M, A> withStateT(F f, StateT<S, M, A> m) {
 template <class Catch, class S, class M, class A, class H>
 StateT<S, M, A> liftCatch(Catch c, StateT<S, M, A> m, H h) {
     return {[c, m = std::move(m), h = std::move(h)](S s) {
-        return c(m.runStateT(s), [h, s](auto e) { return h(std::move(e)).runStateT(s); });
+        return c(m.runStateT(s), [h, s](const auto& e) { return h(e).runStateT(s); });
     }};
 }
 

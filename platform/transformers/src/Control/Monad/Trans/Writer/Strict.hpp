@@ -95,7 +95,7 @@ WriterT<W2, M2, B> mapWriterT(F f, WriterT<W, M, A> m) {
 // liftCatch: the output of a failed action is lost; only the handler's is kept.
 template <class Catch, class W, class M, class A, class H>
 WriterT<W, M, A> liftCatch(Catch c, WriterT<W, M, A> m, H h) {
-    return {c(std::move(m.runWriterT), [h = std::move(h)](auto e) { return h(std::move(e)).runWriterT; })};
+    return {c(std::move(m.runWriterT), [h = std::move(h)](const auto& e) { return h(e).runWriterT; })};
 }
 
 } // namespace qz::Control::Monad::Trans::Writer::Strict
