@@ -9,6 +9,7 @@
 //
 // The exception type of a catch is given explicitly (catch_<M, E>); the handler takes `const
 // E&`. E = SomeExceptionValue catches every exception, as a value.
+#include "Control/Monad/Trans/Class.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/IO.hpp"
 #include "qz/Monad.hpp"
@@ -62,29 +63,7 @@ concept MonadCatch = MonadThrow<M> && requires { sizeof(MonadCatchInstance<M>); 
 template <class M>
 concept MonadMask = MonadCatch<M> && requires { sizeof(MonadMaskInstance<M>); };
 
-// The value type of an action (App<M, A> to A).
-template <class MA>
-struct ActionValueOf {
-    using type = typename MA::value_type;
-};
-template <class A>
-struct ActionValueOf<std::function<A()>> {
-    using type = A;
-};
-template <class A>
-struct ActionValueOf<ST<A>> {
-    using type = A;
-};
-template <class L, class A>
-struct ActionValueOf<Either<L, A>> {
-    using type = A;
-};
-template <class A>
-struct ActionValueOf<Data::Functor::Identity::Identity<A>> {
-    using type = A;
-};
-template <class MA>
-using ActionValue = typename ActionValueOf<std::decay_t<MA>>::type;
+using Trans::ActionValue;
 
 // throwM<M, A>(e): the action of M that raises e.
 template <class M, class A, class E>

@@ -29,7 +29,7 @@ struct CatchTm {
     static auto bind(CatchT<M, A> m, K k) -> std::invoke_result_t<K&, A> {
         using R = std::invoke_result_t<K&, A>;
         using B = typename R::value_type;
-        return R{M::bind(std::move(m.runCatchT), [k = std::move(k)](Either<SomeExceptionValue, A> o) mutable {
+        return R{M::bind(std::move(m.runCatchT), [k = std::move(k)](Either<SomeExceptionValue, A> o) {
             if (o.isLeft()) return M::pure(Either<SomeExceptionValue, B>(Left<SomeExceptionValue>{std::move(o.left())}));
             return k(std::move(o.right())).runCatchT;
         })};
@@ -79,18 +79,18 @@ CatchT<M, A> alt(CatchT<M, A> x, CatchT<M, A> y) {
 template <class M, class A>
 CatchT<M, std::vector<A>> many(CatchT<M, A> v) {
     using L = std::vector<A>;
-    // One step per run of v, each bound to the next.
+    // One step per run of v, each bound to the next; the values gather in one shared list.
     struct Loop {
         CatchT<M, A> v;
-        App<M, Either<SomeExceptionValue, L>> operator()(L acc) const {
-            return M::bind(v.runCatchT, [self = *this, acc = std::move(acc)](Either<SomeExceptionValue, A> o) mutable {
-                if (o.isLeft()) return M::pure(Either<SomeExceptionValue, L>(Right<L>{std::move(acc)}));
-                acc.push_back(std::move(o.right()));
-                return self(std::move(acc));
+        App<M, Either<SomeExceptionValue, L>> operator()(std::shared_ptr<L> acc) const {
+            return M::bind(v.runCatchT, [self = *this, acc](Either<SomeExceptionValue, A> o) {
+                if (o.isLeft()) return M::pure(Either<SomeExceptionValue, L>(Right<L>{std::move(*acc)}));
+                acc->push_back(std::move(o.right()));
+                return self(acc);
             });
         }
     };
-    return {Loop{std::move(v)}(L{})};
+    return {Loop{std::move(v)}(std::make_shared<L>())};
 }
 // some v: at least one value; fails with v's first exception when v fails at once.
 template <class M, class A>

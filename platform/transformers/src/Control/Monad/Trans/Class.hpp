@@ -64,7 +64,7 @@ struct FunctionM {
     }
     template <class A, class K>
     static auto bind(std::function<A(R)> m, K k) -> std::invoke_result_t<K&, A> {
-        return [m = std::move(m), k = std::move(k)](R r) mutable { return k(m(r))(r); };
+        return [m = std::move(m), k = std::move(k)](R r) { return k(m(r))(r); };
     }
 };
 
@@ -84,6 +84,34 @@ struct PairWriterM {
         return r;
     }
 };
+
+// The value type of an action (App<M, A> to A).
+template <class MA>
+struct ActionValueOf {
+    using type = typename MA::value_type;
+};
+template <class A>
+struct ActionValueOf<std::function<A()>> {
+    using type = A;
+};
+template <class A>
+struct ActionValueOf<ST<A>> {
+    using type = A;
+};
+template <class W, class A>
+struct ActionValueOf<std::pair<W, A>> {
+    using type = A;
+};
+template <class L, class A>
+struct ActionValueOf<Either<L, A>> {
+    using type = A;
+};
+template <class A>
+struct ActionValueOf<Data::Functor::Identity::Identity<A>> {
+    using type = A;
+};
+template <class MA>
+using ActionValue = typename ActionValueOf<std::decay_t<MA>>::type;
 
 // lift: an inner action as an action of transformer T.
 template <class T, class MA>

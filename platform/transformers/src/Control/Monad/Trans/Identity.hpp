@@ -21,7 +21,7 @@ struct IdentityTm {
     }
     template <class A, class K>
     static auto bind(IdentityT<M, A> m, K k) -> std::invoke_result_t<K&, A> {
-        return {M::bind(std::move(m.runIdentityT), [k = std::move(k)](A a) mutable { return k(std::move(a)).runIdentityT; })};
+        return {M::bind(std::move(m.runIdentityT), [k = std::move(k)](A a) { return k(std::move(a)).runIdentityT; })};
     }
     template <class A>
     static IdentityT<M, A> lift(App<M, A> m) {

@@ -26,7 +26,7 @@ struct WriterTm {
     template <class A, class K>
     static auto bind(WriterT<W, M, A> m, K k) -> std::invoke_result_t<K&, A> {
         using R = std::invoke_result_t<K&, A>;
-        return R{M::bind(std::move(m.runWriterT), [k = std::move(k)](std::pair<A, W> p) mutable {
+        return R{M::bind(std::move(m.runWriterT), [k = std::move(k)](std::pair<A, W> p) {
             return M::bind(k(std::move(p.first)).runWriterT, [w = std::move(p.second)](auto q) {
                 q.second = mappend(w, q.second);
                 return M::pure(std::move(q));
