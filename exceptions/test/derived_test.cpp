@@ -168,7 +168,10 @@ TEST(PureCatch, FoldingOverListsAndMany) {
     using CIO = Pure::CatchTm<IOm>;
     int n = 0;
     CatchT<IOm, int> step{IO<X>([&n] { return n < 3 ? X(Right<int>{n++}) : X(Left<SomeExceptionValue>{toException(userError("end"))}); })};
-    EXPECT_EQ(Pure::runCatchT(Pure::many(step))().right(), (std::vector<int>{0, 1, 2}));
+    auto all = Pure::runCatchT(Pure::many(step));
+    EXPECT_EQ(all().right(), (std::vector<int>{0, 1, 2}));
+    n = 1;
+    EXPECT_EQ(all().right(), (std::vector<int>{1, 2})); // each run gathers its own list
     n = 5;
     EXPECT_TRUE(Pure::runCatchT(Pure::some(step))().isLeft());
     (void)sizeof(CIO);

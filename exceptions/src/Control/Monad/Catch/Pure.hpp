@@ -90,7 +90,8 @@ CatchT<M, std::vector<A>> many(CatchT<M, A> v) {
             });
         }
     };
-    return {Loop{std::move(v)}(std::make_shared<L>())};
+    // A fresh list for every run of the action.
+    return {M::bind(M::pure(Unit{}), [loop = Loop{std::move(v)}](Unit) { return loop(std::make_shared<L>()); })};
 }
 // some v: at least one value; fails with v's first exception when v fails at once.
 template <class M, class A>
