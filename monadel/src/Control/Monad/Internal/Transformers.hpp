@@ -9,3 +9,5 @@
 #include "Control/Monad/Trans/Reader.hpp"
 #include "Control/Monad/Trans/State/Strict.hpp"
 #include "Control/Monad/Trans/Writer/Strict.hpp"
+#include "Control/Monad/Trans/Accum.hpp"
+#include "Control/Monad/Trans/Select.hpp"
