@@ -159,3 +159,12 @@ TEST(WriterClass, PairsTransformersAndLifting) {
     static_assert(qz::Control::Monad::RWS::Class::MonadRWS<Rw::RWSTm<int, std::string, int, IdentityM>>);
     static_assert(qz::Control::Monad::RWS::Class::MonadRWS<Ex::ExceptTm<int, Rw::RWSTm<int, std::string, int, IdentityM>>>);
 }
+
+TEST(ContClass, AMillionLabelJumpsRunInConstantStack) {
+    using C = Ct::ContTm<Int, IdentityM>;
+    auto loop = C::bind(CC::label<C>(Int(0)), [](CC::Label<C, Int> l) {
+        if (l.value < 1'000'000) return C::bind(l.jump(l.value + 1), [](Unit) { return C::pure(Int(-1)); });
+        return C::pure(l.value);
+    });
+    EXPECT_EQ(Ct::evalContT(loop).runIdentity, 1'000'000);
+}

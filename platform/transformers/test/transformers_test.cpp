@@ -87,7 +87,7 @@ TEST(Transformers, ExceptAndMaybeEndEarly) {
 
 TEST(Transformers, ContCallCCEscapes) {
     using C = Cont::ContTm<int, IdentityM>;
-    auto c = Cont::callCC<int, int, IdentityM, int>([](auto escape) {
+    auto c = Cont::callCC<int, IdentityM, int>([](auto escape) {
         return C::bind(escape(7), [](int) { return C::pure(100); });
     });
     EXPECT_EQ(Cont::evalContT(C::bind(c, [](int x) { return C::pure(x + 1); })).runIdentity, 8);

@@ -27,21 +27,8 @@ template <class R, class M>
 struct MonadContInstance<T::Cont::ContTm<R, M>> {
     template <class A, class F>
     static T::Cont::ContT<R, M, A> callCC(F f) {
-        using K = typename T::Cont::ContT<R, M, A>::K;
-        return {[f = std::move(f)](K k) {
-            Escape<A, K> escape{k};
-            return f(escape).runContT(k);
-        }};
+        return T::Cont::callCC<R, M, A>(std::move(f));
     }
-    // Jumps to the continuation callCC was given, dropping its own.
-    template <class A, class K>
-    struct Escape {
-        K k;
-        template <class B = A>
-        T::Cont::ContT<R, M, B> operator()(A a) const {
-            return {[k = k, a = std::move(a)](typename T::Cont::ContT<R, M, B>::K) { return k(a); }};
-        }
-    };
 };
 
 namespace detail {

@@ -157,11 +157,14 @@ struct MonadReaderInstance<T::Cont::ContTm<R, M>> {
     template <class F, class A>
     static T::Cont::ContT<R, M, A> local(F f, T::Cont::ContT<R, M, A> x) {
         using K = typename T::Cont::ContT<R, M, A>::K;
+        using Step = T::Cont::Step<R, M>;
         return {[f = std::move(f), x = std::move(x)](K c) {
-            return M::bind(Inner::ask(), [f, x, c](EnvType e0) {
-                K c2 = [c, e0](A a) { return Inner::local([e0](const EnvType&) { return e0; }, c(std::move(a))); };
-                return Inner::local(f, x.runContT(c2));
-            });
+            return Step::done(M::bind(Inner::ask(), [f, x, c](EnvType e0) {
+                K c2 = [c, e0](A a) {
+                    return Step::done(Inner::local([e0](const EnvType&) { return e0; }, T::Cont::runSteps(c(std::move(a)))));
+                };
+                return Inner::local(f, T::Cont::runSteps(x.run(c2)));
+            }));
         }};
     }
     template <class G>
