@@ -1,6 +1,7 @@
 // The derived catching and bracketing operations, and the pure catch transformer.
 #include "Control/Monad/Catch.hpp"
 #include "Control/Monad/Catch/Pure.hpp"
+#include "Control/Monad/RWS/Class.hpp"
 
 #include <gtest/gtest.h>
 
@@ -175,4 +176,28 @@ TEST(PureCatch, FoldingOverListsAndMany) {
     n = 5;
     EXPECT_TRUE(Pure::runCatchT(Pure::some(step))().isLeft());
     (void)sizeof(CIO);
+}
+
+TEST(PureCatch, CarriesStateReaderAndWriter) {
+    namespace SC = qz::Control::Monad::State::Class;
+    namespace RC = qz::Control::Monad::Reader::Class;
+    namespace WC = qz::Control::Monad::Writer::Class;
+    using RWS = Tr::RWS::Strict::RWSTm<int, std::string, int, IdentityM>;
+    using C = Pure::CatchTm<RWS>;
+    static_assert(qz::Control::Monad::RWS::Class::MonadRWS<C>);
+    auto prog = C::bind(SC::put<C>(5), [](Unit) {
+        return C::bind(RC::local<C>([](int e) { return e + 1; }, RC::asks<C>([](int e) { return e * 10; })), [](int r) {
+            return C::bind(WC::listen<C>(WC::tell<C>(std::string("w"))), [r](std::pair<Unit, std::string> p) {
+                return C::bind(SC::get<C>(), [r, p](int s) { return C::pure(r + s + int(p.second.size())); });
+            });
+        });
+    });
+    auto out = Tr::RWS::Strict::runRWST(Pure::runCatchT(prog), 1, 0).runIdentity;
+    EXPECT_EQ(std::get<0>(out).right(), 20 + 5 + 1);
+    EXPECT_EQ(std::get<2>(out), "w");
+    // listen of a failure passes the same Left, its output kept by the layer beneath.
+    auto failed = WC::listen<C>(C::bind(WC::tell<C>(std::string("x")), [](Unit) { return throwM<C, int>(userError("e")); }));
+    auto f = Tr::RWS::Strict::runRWST(Pure::runCatchT(failed), 1, 0).runIdentity;
+    EXPECT_TRUE(std::get<0>(f).isLeft());
+    EXPECT_EQ(std::get<2>(f), "x");
 }

@@ -7,6 +7,9 @@
 // Runtime exceptions raised by the inner monad itself pass through untouched: a CatchT over
 // IO neither catches them nor masks or releases anything for them.
 #include "Control/Monad/Catch.hpp"
+#include "Control/Monad/Reader/Class.hpp"
+#include "Control/Monad/State/Class.hpp"
+#include "Control/Monad/Writer/Class.hpp"
 
 namespace qz::Control::Monad::Catch::Pure {
 
@@ -201,3 +204,74 @@ struct MonadMaskInstance<Pure::CatchTm<M>> {
 };
 
 } // namespace qz::Control::Monad::Catch
+
+// The state, reader and writer classes through CatchT: every method reaches the monad beneath;
+// listen and pass carry a Left through unchanged.
+namespace qz::Control::Monad::State::Class {
+template <class M>
+    requires MonadState<M>
+struct MonadStateInstance<Catch::Pure::CatchTm<M>> {
+    using TM = Catch::Pure::CatchTm<M>;
+    using Inner = MonadStateInstance<M>;
+    using StateType = typename Inner::StateType;
+    static auto get() { return TM::lift(Inner::get()); }
+    static auto put(StateType s) { return TM::lift(Inner::put(std::move(s))); }
+    template <class F>
+    static auto state(F f) {
+        return TM::lift(Inner::state(std::move(f)));
+    }
+};
+} // namespace qz::Control::Monad::State::Class
+
+namespace qz::Control::Monad::Reader::Class {
+template <class M>
+    requires MonadReader<M>
+struct MonadReaderInstance<Catch::Pure::CatchTm<M>> {
+    using TM = Catch::Pure::CatchTm<M>;
+    using Inner = MonadReaderInstance<M>;
+    using EnvType = typename Inner::EnvType;
+    static auto ask() { return TM::lift(Inner::ask()); }
+    template <class F, class A>
+    static Catch::Pure::CatchT<M, A> local(F f, Catch::Pure::CatchT<M, A> x) {
+        return {Inner::local(std::move(f), std::move(x.runCatchT))};
+    }
+    // reader g: this instance's ask, then g of the environment.
+    template <class G>
+    static auto reader(G g) {
+        return TM::bind(ask(), [g = std::move(g)](EnvType e) { return TM::pure(g(e)); });
+    }
+};
+} // namespace qz::Control::Monad::Reader::Class
+
+namespace qz::Control::Monad::Writer::Class {
+template <class M>
+    requires MonadWriter<M>
+struct MonadWriterInstance<Catch::Pure::CatchTm<M>> {
+    using TM = Catch::Pure::CatchTm<M>;
+    using Inner = MonadWriterInstance<M>;
+    using OutputType = typename Inner::OutputType;
+    using X = SomeExceptionValue;
+    template <class A>
+    static auto writer(std::pair<A, OutputType> p) {
+        return TM::lift(Inner::writer(std::move(p)));
+    }
+    static auto tell(OutputType w) { return TM::lift(Inner::tell(std::move(w))); }
+    template <class A>
+    static Catch::Pure::CatchT<M, std::pair<A, OutputType>> listen(Catch::Pure::CatchT<M, A> x) {
+        using R = Either<X, std::pair<A, OutputType>>;
+        return {M::bind(Inner::listen(std::move(x.runCatchT)), [](std::pair<Either<X, A>, OutputType> p) {
+            if (p.first.isLeft()) return M::pure(R(Left<X>{std::move(p.first.left())}));
+            return M::pure(R(Right<std::pair<A, OutputType>>{{std::move(p.first.right()), std::move(p.second)}}));
+        })};
+    }
+    template <class A, class F>
+    static Catch::Pure::CatchT<M, A> pass(Catch::Pure::CatchT<M, std::pair<A, F>> x) {
+        using Fn = std::function<OutputType(OutputType)>;
+        using P = std::pair<Either<X, A>, Fn>;
+        return {Inner::pass(M::bind(std::move(x.runCatchT), [](Either<X, std::pair<A, F>> o) {
+            if (o.isLeft()) return M::pure(P(Either<X, A>(Left<X>{std::move(o.left())}), Fn([](OutputType w) { return w; })));
+            return M::pure(P(Either<X, A>(Right<A>{std::move(o.right().first)}), Fn(std::move(o.right().second))));
+        }))};
+    }
+};
+} // namespace qz::Control::Monad::Writer::Class
