@@ -37,6 +37,16 @@ struct GenericInstance<Shape> {
         default: return Rep(std::in_place_index<5>, std::get<5>(s).a, std::get<5>(s).b);
         }
     }
+    static Shape to(Rep r) {
+        switch (r.index()) {
+        case 0: return Circle{std::get<0>(std::get<0>(r))};
+        case 1: return Rect{std::get<0>(std::get<1>(r)), std::get<1>(std::get<1>(r))};
+        case 2: return None{};
+        case 3: return Plus{std::get<0>(std::get<3>(r)), std::get<1>(std::get<3>(r))};
+        case 4: return Tup{std::get<0>(std::get<4>(r)), std::get<1>(std::get<4>(r))};
+        default: return OpPrefix{std::get<0>(std::get<5>(r)), std::get<1>(std::get<5>(r))};
+        }
+    }
     static constexpr FieldInfo rectFields[] = {{"w"}, {"h"}};
     static constexpr ConstructorInfo constructors[] = {
         {"Circle", {}}, {"Rect", rectFields, {}, true}, {"None", {}}, {":+", {}, {true, 6}}, {"(,)", {}}, {":*", {}},
@@ -162,4 +172,85 @@ TEST(GenericLifted, ElementOperationsReachEveryUse) {
     auto sl = [](const std::vector<int>&, String& o) { o.append(U"[..]"); };
     liftShowsPrecDefault<BoxF>(sp, sl, 11, Box<int>{-1, 2, 3}, out);
     EXPECT_EQ(toUtf8(out), "(Box (-1) (Just 2) 3)");
+}
+
+namespace {
+std::vector<std::pair<std::string, std::string>> reads(Int d, std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> out;
+    String in = fromUtf8(text);
+    for (auto& [v, rest] : readsPrecDefault<Shape>(d, in)) {
+        String shownV;
+        showsPrecDefault(0, v, shownV);
+        out.emplace_back(toUtf8(shownV), toUtf8(String(rest)));
+    }
+    return out;
+}
+using Reads = std::vector<std::pair<std::string, std::string>>;
+} // namespace
+
+TEST(GenericRead, SyntaxTable) {
+    EXPECT_EQ(reads(10, "Circle 5.0"), (Reads{{"Circle 5.0", ""}}));
+    EXPECT_TRUE(reads(11, "Circle 5.0").empty());
+    EXPECT_EQ(reads(11, "(Circle 5.0)"), (Reads{{"Circle 5.0", ""}}));
+    EXPECT_EQ(reads(11, "((( Circle 5.0 )))"), (Reads{{"Circle 5.0", ""}}));
+    EXPECT_EQ(reads(11, "None"), (Reads{{"None", ""}}));
+    EXPECT_EQ(reads(0, "Rect {w = 1, h = -2}"), (Reads{{"Rect {w = 1, h = -2}", ""}}));
+    EXPECT_EQ(reads(0, "Rect{ w=1 ,h= -2 } tail"), (Reads{{"Rect {w = 1, h = -2}", " tail"}}));
+    EXPECT_TRUE(reads(0, "Rect {h = -2, w = 1}").empty());
+    EXPECT_TRUE(reads(0, "Rect 1 (-2)").empty());
+    EXPECT_EQ(reads(0, "(1,-2)"), (Reads{{"(1,-2)", ""}}));
+    EXPECT_TRUE(reads(11, "(1,-2)").empty());
+    EXPECT_EQ(reads(0, "1 :+ 2"), (Reads{{"1 :+ 2", ""}}));
+    EXPECT_EQ(reads(0, "1 :+ 2 :+ 3"), (Reads{{"1 :+ 2", " :+ 3"}}));
+    EXPECT_TRUE(reads(7, "1 :+ 2").empty());
+    EXPECT_EQ(reads(0, "(:*) 1 2"), (Reads{{"(:*) 1 2", ""}}));
+    EXPECT_TRUE(reads(0, "Square 1").empty());
+    // Every shown form reads back.
+    for (Shape v : {Shape(Circle{-1.5}), Shape(Rect{3, -4}), Shape(None{}), Shape(Plus{-1, 2}), Shape(Tup{0, 9}), Shape(OpPrefix{1, 2})}) {
+        for (Int d : {0, 11}) {
+            if (d == 11 && v.index() == 4) continue; // a tuple-named constructor reads only up to 10
+            String text;
+            showsPrecDefault(d, v, text);
+            auto r = readsPrecDefault<Shape>(d, text);
+            ASSERT_EQ(r.size(), 1u) << toUtf8(text);
+            EXPECT_TRUE(eqDefault(r[0].first, v)) << toUtf8(text);
+            EXPECT_TRUE(r[0].second.empty());
+        }
+    }
+}
+
+namespace {
+// data Nest = Leaf | Wrap Nest
+struct Nest {
+    std::shared_ptr<const Nest> inner;
+};
+} // namespace
+namespace qz {
+template <>
+struct GenericInstance<Nest> {
+    using Rep = std::variant<std::tuple<>, std::tuple<Nest>>;
+    static Rep from(const Nest& n) { return n.inner ? Rep(std::in_place_index<1>, *n.inner) : Rep(std::in_place_index<0>); }
+    static Nest to(Rep r) {
+        if (r.index() == 0) return Nest{};
+        return Nest{std::make_shared<const Nest>(std::get<0>(std::get<1>(r)))};
+    }
+    static constexpr ConstructorInfo constructors[] = {{"Leaf", {}}, {"Wrap", {}}};
+};
+template <>
+struct ReadInstance<Nest> {
+    static ReadS<Nest> readsPrec(Int d, std::u32string_view s) { return readsPrecDefault<Nest>(d, s); }
+};
+} // namespace qz
+
+TEST(GenericRead, DeepNestingIsRefusedNotOverflowed) {
+    auto nested = [](int n) {
+        std::u32string s;
+        for (int i = 0; i < n; ++i) s += U"Wrap (";
+        s += U"Leaf";
+        s.append(n, U')');
+        return s;
+    };
+    EXPECT_EQ(readsPrecDefault<Nest>(0, nested(100)).size(), 1u);
+    // Far deeper than the guard: no result, and the stack survives.
+    EXPECT_TRUE(readsPrecDefault<Nest>(0, nested(100000)).empty());
 }

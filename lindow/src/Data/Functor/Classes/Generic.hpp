@@ -16,5 +16,6 @@ using Internal::liftShowsPrecDefault;
 using Internal::liftShowsPrecOptions;
 using Internal::Options;
 using Internal::showsPrecDefault;
+using Internal::readsPrecDefault;
 using Internal::showsPrecOptions;
 } // namespace qz::Data::Functor::Classes::Generic

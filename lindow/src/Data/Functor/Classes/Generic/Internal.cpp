@@ -48,6 +48,38 @@ void showUnboxed(const Options& o, Int, UChar x, String& out) {
     hashes(o, 1, out);
 }
 
+namespace {
+String wide(std::string_view s) {
+    String w;
+    appendAscii(s, w);
+    return w;
+}
+thread_local int readDepth = 0;
+} // namespace
+
+std::optional<Text> expectPunc(const char32_t* p, Text s) { return expectP(Lexeme::Kind::Punc, p, s); }
+std::optional<Text> expectSymbol(std::string_view name, Text s) { return expectP(Lexeme::Kind::Symbol, wide(name), s); }
+std::optional<Text> expectIdentLexemes(std::string_view name, Text s) {
+    if (!name.empty() && name.back() == '#') {
+        auto at = expectP(Lexeme::Kind::Ident, wide(name.substr(0, name.size() - 1)), s);
+        if (!at) return std::nullopt;
+        return expectP(Lexeme::Kind::Symbol, U"#", *at);
+    }
+    return expectP(Lexeme::Kind::Ident, wide(name), s);
+}
+std::optional<Text> expectParenthesisedSymbol(std::string_view name, Text s) {
+    auto at = expectPunc(U"(", s);
+    if (at) at = expectSymbol(name, *at);
+    if (at) at = expectPunc(U")", *at);
+    return at;
+}
+bool enterRead() noexcept {
+    if (readDepth >= kMaxReadDepth) return false;
+    ++readDepth;
+    return true;
+}
+void leaveRead() noexcept { --readDepth; }
+
 void emptyValue() { error("Data.Functor.Classes.Generic.Internal: a value of a type without constructors"); }
 
 } // namespace qz::Data::Functor::Classes::Generic::Internal::detail

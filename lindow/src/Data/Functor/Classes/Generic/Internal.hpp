@@ -12,6 +12,7 @@
 #include "Data/Char.hpp"
 #include "Data/Functor/Classes.hpp"
 #include "qz/Generic.hpp"
+#include "qz/Read.hpp"
 #include "qz/Show.hpp"
 
 #include <cstring>
@@ -302,6 +303,104 @@ void gshowsPrec(const Options& o, Args& args, const Cons& cons, Int p, const R& 
     else if constexpr (IsVariant<R>::value) showSum(o, args, cons, p, r, out);
     else showConstructor(o, args, cons[0], p, r, out);
 }
+
+// ---- reading ----
+using Text = std::u32string_view;
+// Every way to read one lexeme sequence: the rest after the name's lexemes (a name ending in
+// "#" is the identifier and then the symbol "#").
+std::optional<Text> expectIdentLexemes(std::string_view name, Text s);
+// "(" op ")" for an operator name.
+std::optional<Text> expectParenthesisedSymbol(std::string_view name, Text s);
+std::optional<Text> expectPunc(const char32_t* p, Text s);
+std::optional<Text> expectSymbol(std::string_view name, Text s);
+// The nesting guard of generic reading: a reader entered more than this many times on one
+// thread's stack gives no result instead of running out of stack.
+constexpr int kMaxReadDepth = 512;
+bool enterRead() noexcept;
+void leaveRead() noexcept;
+
+// Reads the fields I.. of a constructor from every partial parse in `at`.
+template <std::size_t I, class P, class Acc>
+void readFieldsFrom(const ConstructorInfo& c, ConKind kind, Int n, Text s, Acc acc, ReadS<P>& out) {
+    if constexpr (I == std::tuple_size_v<P>) {
+        out.emplace_back(P(std::move(acc)), s);
+    } else {
+        std::optional<Text> at = s;
+        if constexpr (I > 0) {
+            switch (kind) {
+            case ConKind::Rec:
+            case ConKind::Tup: at = expectPunc(U",", s); break;
+            case ConKind::Pref: break;
+            case ConKind::Inf:
+                if (!c.name.empty() && c.name[0] == ':') at = expectSymbol(c.name, s);
+                else {
+                    at = expectPunc(U"`", s);
+                    if (at) at = expectIdentLexemes(c.name, *at);
+                    if (at) at = expectPunc(U"`", *at);
+                }
+                break;
+            }
+        }
+        if (!at) return;
+        using F = std::tuple_element_t<I, P>;
+        std::string_view name = I < c.fields.size() ? c.fields[I].name : std::string_view();
+        Int fp = n + 1;
+        if (!name.empty()) {
+            String wide;
+            appendAscii(name, wide);
+            at = isSymVar(wide) ? expectParenthesisedSymbol(name, *at) : expectIdentLexemes(name, *at);
+            if (at) at = expectPunc(U"=", *at);
+            if (!at) return;
+            fp = 0;
+        }
+        for (auto& [x, rest] : qz::readsPrec<F>(fp, *at)) {
+            auto next = std::tuple_cat(acc, std::tuple<F>(std::move(x)));
+            readFieldsFrom<I + 1, P>(c, kind, n, rest, std::move(next), out);
+        }
+    }
+}
+
+template <class P>
+ReadS<P> readConstructor(const ConstructorInfo& c, Int d, Text s) {
+    ReadS<P> out;
+    constexpr bool nullary = std::tuple_size_v<P> == 0;
+    bool tuple = c.name.size() >= 2 && c.name[0] == '(' && c.name[1] == ',';
+    ConKind kind = c.isRecord ? ConKind::Rec : tuple ? ConKind::Tup : !c.fixity.infix ? ConKind::Pref : ConKind::Inf;
+    if (c.fixity.infix) {
+        Int m = c.fixity.precedence;
+        if (d <= m) readFieldsFrom<0, P>(c, kind, m, s, std::tuple<>(), out);
+        return out;
+    }
+    Int limit = kind == ConKind::Rec ? 11 : 10;
+    if (!nullary && d > limit) return out;
+    std::optional<Text> at = s;
+    if (!tuple) {
+        if (!c.name.empty() && c.name[0] == ':') at = expectParenthesisedSymbol(c.name, s);
+        else at = expectIdentLexemes(c.name, s);
+    }
+    if (!at) return out;
+    if (kind == ConKind::Rec || kind == ConKind::Tup) {
+        at = expectPunc(kind == ConKind::Rec ? U"{" : U"(", *at);
+        if (!at) return out;
+        ReadS<P> inner;
+        readFieldsFrom<0, P>(c, kind, kind == ConKind::Tup ? 0 : limit, *at, std::tuple<>(), inner);
+        for (auto& [x, rest] : inner)
+            if (auto end = expectPunc(kind == ConKind::Rec ? U"}" : U")", rest)) out.emplace_back(std::move(x), *end);
+        return out;
+    }
+    readFieldsFrom<0, P>(c, kind, limit, *at, std::tuple<>(), out);
+    return out;
+}
+
+// Every constructor tried side by side; all successes kept.
+template <std::size_t I = 0, class Rep, class Cons>
+void readSum(const Cons& cons, Int d, Text s, ReadS<Rep>& out) {
+    if constexpr (I < std::variant_size_v<Rep>) {
+        using P = std::variant_alternative_t<I, Rep>;
+        for (auto& [x, rest] : readConstructor<P>(cons[I], d, s)) out.emplace_back(Rep(std::in_place_index<I>, std::move(x)), rest);
+        readSum<I + 1>(cons, d, s, out);
+    }
+}
 } // namespace detail
 
 // ---- entry points ----
@@ -354,6 +453,29 @@ void liftShowsPrecDefault(SP sp, SL sl, Int d, const X& x, String& out) {
     liftShowsPrecOptions<F>(defaultOptions, std::move(sp), std::move(sl), d, x, out);
 }
 
+// readsPrecDefault<T>(d, s): every way of reading a T off the front of s, as showsPrecDefault
+// writes it (with or without enclosing parentheses). Needs GenericInstance<T>::to.
+template <class T>
+ReadS<T> readsPrecDefault(Int d, std::u32string_view s) {
+    using G = GenericInstance<T>;
+    using Rep = typename G::Rep;
+    ReadS<T> out;
+    if constexpr (!std::is_same_v<Rep, V1>) {
+        if (!detail::enterRead()) return out;
+        struct Leave {
+            ~Leave() { detail::leaveRead(); }
+        } leave;
+        auto body = [](Int p, std::u32string_view in) {
+            ReadS<Rep> reps;
+            if constexpr (detail::IsVariant<Rep>::value) detail::readSum<0, Rep>(G::constructors, p, in, reps);
+            else reps = detail::readConstructor<Rep>(G::constructors[0], p, in);
+            return reps;
+        };
+        for (auto& [r, rest] : parens(body, d, s)) out.emplace_back(G::to(std::move(r)), rest);
+    }
+    return out;
+}
+
 // The wrapper whose operators are the generic defaults. `<=>` is a partial order: a pair that
 // compareDefault ranks above each other (a NaN field) is unordered, so neither `<` nor `>`
 // holds for it.
@@ -378,6 +500,16 @@ struct FunctorClassesDefault {
 } // namespace qz::Data::Functor::Classes::Generic::Internal
 
 namespace qz {
+template <class T>
+    requires requires { GenericInstance<T>::to; }
+struct ReadInstance<Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T>> {
+    using W = Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T>;
+    static ReadS<W> readsPrec(Int d, std::u32string_view s) {
+        ReadS<W> out;
+        for (auto& [x, rest] : Data::Functor::Classes::Generic::Internal::readsPrecDefault<T>(d, s)) out.emplace_back(W{std::move(x)}, rest);
+        return out;
+    }
+};
 template <class T>
 struct ShowInstance<Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T>> {
     static void showsPrec(Int d, const Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T>& x, String& out) {
