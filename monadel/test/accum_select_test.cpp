@@ -1,4 +1,5 @@
 #include "Control/Monad/Accum.hpp"
+#include "Control/Monad/Error/Class.hpp"
 #include "Control/Monad/Select.hpp"
 #include "Control/Monad/State/Class.hpp"
 
@@ -49,4 +50,24 @@ TEST(SelectClass, PicksByTheRestOfTheComputation) {
     auto lifted = Se::select<MS, int>([](std::function<int(int)> rate) { return rate(1) > rate(2) ? 1 : 2; });
     auto lr = Tr::Select::runSelectT(Tr::Maybe::runMaybeT(lifted), [](std::optional<int> x) { return IdentityM::pure(x ? -*x : 0); }).runIdentity;
     EXPECT_EQ(lr, 1);
+}
+
+TEST(ErrorClass, MapErrorAndAccumLifting) {
+    namespace EC = qz::Control::Monad::Error::Class;
+    using E1 = Tr::EitherM<int>;
+    using E2 = Tr::EitherM<std::string>;
+    auto toText = [](Either<int, int> r) -> Either<std::string, int> {
+        if (r.isLeft()) return Left<std::string>{std::to_string(r.left())};
+        return Right<int>{r.right() * 2};
+    };
+    EXPECT_EQ((EC::mapError<E1, E2>(toText, EC::throwError<E1, int>(7))).left(), "7");
+    EXPECT_EQ((EC::mapError<E1, E2>(toText, E1::pure(4))).right(), 8);
+    // Through AccumT over ExceptT: the handler starts from the accumulation the action began with.
+    using X = Tr::Except::ExceptTm<int, IdentityM>;
+    using AX = Tr::Accum::AccumTm<std::string, X>;
+    static_assert(EC::MonadError<AX> && SC::MonadState<Tr::Accum::AccumTm<std::string, Tr::State::Strict::StateTm<int, IdentityM>>>);
+    auto failing = AX::bind(Tr::Accum::add<std::string, X>("lost"), [](Unit) { return EC::throwError<AX, int>(3); });
+    auto handled = EC::catchError<AX>(failing, [](int e) { return AX::pure(e + 1); });
+    auto r = Tr::Except::runExceptT(Tr::Accum::runAccumT(handled, std::string())).runIdentity;
+    EXPECT_EQ(r.right(), (std::pair<int, std::string>(4, "")));
 }

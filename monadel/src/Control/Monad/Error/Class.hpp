@@ -95,6 +95,8 @@ template <class R, class W, class S, class M>
 struct LiftsErrors<T::RWS::Strict::RWSTm<R, W, S, M>> : std::true_type {};
 template <class M>
 struct LiftsErrors<T::Maybe::MaybeTm<M>> : std::true_type {};
+template <class W, class M>
+struct LiftsErrors<T::Accum::AccumTm<W, M>> : std::true_type {};
 
 template <class TM>
     requires(LiftsErrors<TM>::value && MonadError<typename TM::Inner>)
@@ -142,6 +144,14 @@ MA withError(F f, MA x) {
 template <class M, class H, class MA>
 MA handleError(H h, MA x) {
     return catchError<M>(std::move(x), std::move(h));
+}
+// mapError<M, N>(f, x): f maps x's outcome (Either of M's error and the result, in M) to an
+// outcome in N, whose Left is raised in N.
+template <class M, class N, class F, class MA>
+auto mapError(F f, MA x) {
+    auto outcome = f(tryError<M>(std::move(x)));
+    using R = T::ActionValue<decltype(outcome)>;
+    return N::bind(std::move(outcome), [](R r) { return liftEither<N>(std::move(r)); });
 }
 // modifyError f x: x's ExceptT errors become errors of M, changed by f.
 template <class M, class F, class E, class A>

@@ -108,6 +108,10 @@ template <class E, class M>
 struct LiftsState<T::Except::ExceptTm<E, M>> : std::true_type {};
 template <class R, class M>
 struct LiftsState<T::Cont::ContTm<R, M>> : std::true_type {};
+template <class W, class M>
+struct LiftsState<T::Accum::AccumTm<W, M>> : std::true_type {};
+template <class R, class M>
+struct LiftsState<T::Select::SelectTm<R, M>> : std::true_type {};
 
 template <class TM>
     requires(LiftsState<TM>::value && MonadState<typename TM::Inner>)
