@@ -56,9 +56,13 @@ TEST(ErrorClass, MapErrorAndAccumLifting) {
     namespace EC = qz::Control::Monad::Error::Class;
     using E1 = Tr::EitherM<int>;
     using E2 = Tr::EitherM<std::string>;
-    auto toText = [](Either<int, int> r) -> Either<std::string, int> {
-        if (r.isLeft()) return Left<std::string>{std::to_string(r.left())};
-        return Right<int>{r.right() * 2};
+    // f maps an action of Either Int yielding Either Int Int to one of Either String.
+    using In = Either<int, Either<int, int>>;
+    using Out = Either<std::string, Either<std::string, int>>;
+    auto toText = [](In r) -> Out {
+        const Either<int, int>& inner = r.right(); // tryError never fails
+        if (inner.isLeft()) return Right<Either<std::string, int>>{Left<std::string>{std::to_string(inner.left())}};
+        return Right<Either<std::string, int>>{Right<int>{inner.right() * 2}};
     };
     EXPECT_EQ((EC::mapError<E1, E2>(toText, EC::throwError<E1, int>(7))).left(), "7");
     EXPECT_EQ((EC::mapError<E1, E2>(toText, E1::pure(4))).right(), 8);
