@@ -305,6 +305,12 @@ void gshowsPrec(const Options& o, Args& args, const Cons& cons, Int p, const R& 
 }
 
 // ---- reading ----
+// GCC 12 at -O1 (the sanitizer build) reports the variant alternatives moved out of a parse
+// as maybe uninitialized; every alternative read is constructed before it is moved.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 using Text = std::u32string_view;
 // Every way to read one lexeme sequence: the rest after the name's lexemes (a name ending in
 // "#" is the identifier and then the symbol "#").
@@ -475,6 +481,10 @@ ReadS<T> readsPrecDefault(Int d, std::u32string_view s) {
     }
     return out;
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 // The wrapper whose operators are the generic defaults. `<=>` is a partial order: a pair that
 // compareDefault ranks above each other (a NaN field) is unordered, so neither `<` nor `>`
