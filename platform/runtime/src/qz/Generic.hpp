@@ -9,13 +9,16 @@
 //     static T to(Rep r);              // and back (optional for consumers that only read)
 //     static constexpr std::array<ConstructorInfo, N> constructors = ...;  // metadata
 // Rep is a std::variant with one alternative per constructor, in declaration order, or, for a
-// type with a single constructor, that constructor's product alone. A product is a std::tuple
+// type with a single constructor, that constructor's product alone, or V1 for a type without
+// constructors. A product is a std::tuple
 // of the fields in declaration order (std::tuple<> for a constructor without fields); `from`
 // may give the fields as const references into x.
 //
 // Generic1Instance<F> describes a constructor tag F (see qz/Tag.hpp) whose last parameter is
 // abstracted:
 //     template <class A> static auto from1(const App<F, A>& x);
+//     template <class A> static App<F, A> to1(Rep r);   // optional: back from owned fields
+//     static constexpr constructors = ...;               // metadata, as for GenericInstance
 // returning a sum of products as above whose fields are views saying how each field uses the
 // parameter: Par1 (the parameter itself), Rec1 (another constructor applied to it), Comp1 (a
 // composition of two), or K1 (a field that does not mention it).
@@ -30,9 +33,40 @@ struct FieldInfo {
     std::string_view name; // empty for a positional field
     bool strict = false;
 };
+// How a constructor is declared: prefix, or infix at a precedence (associativity is not kept).
+struct Fixity {
+    bool infix = false;
+    int precedence = 9;
+};
 struct ConstructorInfo {
     std::string_view name;
     std::span<const FieldInfo> fields;
+    Fixity fixity = {};
+    bool isRecord = false; // declared with record syntax
+};
+
+// The representation of a type without constructors (Rep = V1).
+struct V1 {};
+
+// Fields of unboxed kinds: a field of one of these types in a product is an unboxed value of
+// the runtime (compared, ordered and rendered as such).
+struct UChar {
+    Char uChar;
+};
+struct UDouble {
+    double uDouble;
+};
+struct UFloat {
+    float uFloat;
+};
+struct UInt {
+    Int uInt;
+};
+struct UWord {
+    Word uWord;
+};
+struct UAddr {
+    const void* uAddr;
 };
 
 template <class T>

@@ -1,6 +1,9 @@
 #pragma once
 // The runtime's synchronising variable: empty or full; take waits while it is empty, put
-// while it is full. Copies of a handle share one variable; `==` is identity.
+// while it is full. Copies of a handle share one variable; `==` is identity. Both waits are
+// interruption points (qz/Thread.hpp).
+#include "qz/Thread.hpp"
+
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -19,7 +22,7 @@ public:
 
     A take() const {
         std::unique_lock<std::mutex> lk(c_->m);
-        c_->full.wait(lk, [&] { return c_->v.has_value(); });
+        await(lk, c_->full, [&] { return c_->v.has_value(); });
         A x = std::move(*c_->v);
         c_->v.reset();
         c_->empty.notify_all();
@@ -28,12 +31,12 @@ public:
     // Waits for a value and leaves it in place, in one step.
     A read() const {
         std::unique_lock<std::mutex> lk(c_->m);
-        c_->full.wait(lk, [&] { return c_->v.has_value(); });
+        await(lk, c_->full, [&] { return c_->v.has_value(); });
         return *c_->v;
     }
     void put(A x) const {
         std::unique_lock<std::mutex> lk(c_->m);
-        c_->empty.wait(lk, [&] { return !c_->v.has_value(); });
+        await(lk, c_->empty, [&] { return !c_->v.has_value(); });
         c_->v.emplace(std::move(x));
         c_->full.notify_all();
     }
@@ -64,6 +67,32 @@ public:
     friend bool operator==(const MVar& a, const MVar& b) noexcept { return a.c_ == b.c_; }
 
 private:
+    // Waits on `cv` until `ready`, giving way to an asynchronous exception. The wait is
+    // registered with the thread outside the cell's lock: throwTo wakes it holding the
+    // thread's lock and then the cell's, so the cell's lock is never held while taking the
+    // thread's.
+    template <class Ready>
+    void await(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, Ready ready) const {
+        while (!ready()) {
+            lk.unlock();
+            {
+                detail::thread::InterruptibleWait w(&wakeCell, c_.get());
+                std::unique_lock<std::mutex> inner(c_->m);
+                cv.wait(inner, [&] { return ready() || w.interrupted(); });
+                bool interrupted = !ready();
+                inner.unlock();
+                if (interrupted) w.deliver();
+            }
+            lk.lock();
+        }
+    }
+    static void wakeCell(void* p) {
+        Cell& c = *static_cast<Cell*>(p);
+        std::lock_guard<std::mutex> lk(c.m);
+        c.full.notify_all();
+        c.empty.notify_all();
+    }
+
     struct Cell {
         std::mutex m;
         std::condition_variable full, empty;

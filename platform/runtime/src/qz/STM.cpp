@@ -1,4 +1,5 @@
 #include "qz/STM.hpp"
+#include "qz/Thread.hpp"
 
 #include <linux/futex.h>
 #include <sys/syscall.h>
@@ -659,7 +660,14 @@ std::vector<Watch> watchList(const Tx& tx) {
     return ws;
 }
 
-// Sleeps until a commit changes one of the watched variables.
+void wakeForInterrupt(void* p) {
+    Waiter& w = *static_cast<Waiter*>(p);
+    std::uint32_t zero = 0;
+    w.signalled.compare_exchange_strong(zero, 2, std::memory_order_release);
+    futexWake(w.signalled);
+}
+
+// Sleeps until a commit changes one of the watched variables, or throwTo interrupts it.
 void waitForChange(const std::vector<Watch>& watch) {
     thread_local Waiter me;
     auto changed = [&] {
@@ -702,6 +710,7 @@ void waitForChange(const std::vector<Watch>& watch) {
     }
 
     tx.watchBudget = tx.watchBudget == 0 ? 0 : budget / 2; // a failed probe changes nothing
+    qz::detail::thread::InterruptibleWait interrupt(&wakeForInterrupt, &me);
     me.signalled.store(0, std::memory_order_relaxed);
     {
         std::lock_guard<std::mutex> lk(waitLock);
@@ -732,7 +741,18 @@ void waitForChange(const std::vector<Watch>& watch) {
     if (!stale) {
         // The commit that signals us has taken us off every list already, so the woken thread
         // goes straight back to work without queueing for the lock its waker still holds.
-        while (me.signalled.load(std::memory_order_acquire) == 0) futexWait(me.signalled, 0);
+        // throwTo wakes us too (signalled = 2): then we leave every list ourselves and take
+        // the exception.
+        while (me.signalled.load(std::memory_order_acquire) != 1 && !interrupt.interrupted())
+            futexWait(me.signalled, me.signalled.load(std::memory_order_relaxed));
+        if (me.signalled.load(std::memory_order_acquire) == 1) return;
+        {
+            std::lock_guard<std::mutex> lk(waitLock);
+            unregister(me);
+        }
+        // A commit that took us off first is still signalling: let it finish with the record.
+        while (me.signalling.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+        interrupt.deliver();
         return;
     }
     bool taken;
@@ -743,7 +763,7 @@ void waitForChange(const std::vector<Watch>& watch) {
     }
     // That commit is about to signal us: the signal must not fall into the next wait.
     if (taken)
-        while (me.signalled.load(std::memory_order_acquire) == 0) futexWait(me.signalled, 0);
+        while (me.signalled.load(std::memory_order_acquire) != 1) futexWait(me.signalled, me.signalled.load(std::memory_order_relaxed));
 }
 
 // Waits a little after a conflict. A commit fails only because another one succeeded, so the

@@ -11,6 +11,7 @@
 // runQ takes it out. It offers no reification, fresh names or reports yet; `lift` and
 // `liftTyped` produce their trees in it.
 #include "Orvik/Num/Integer.hpp"
+#include "qz/Exception.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
@@ -180,6 +181,11 @@ struct Q {
 template <class A>
 A runQ(Q<A> q) {
     return std::move(q.value);
+}
+// fail msg: the quotation fails with the message, reported as a user error.
+template <class A>
+[[noreturn]] Q<A> fail(const std::string& message) {
+    throw userError(message);
 }
 // The monad tag of Q.
 struct QM {

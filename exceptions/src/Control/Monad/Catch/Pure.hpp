@@ -1,0 +1,277 @@
+#pragma once
+// CatchT m: exceptions without the runtime's machinery. An outcome is Left of the exception
+// value or Right of the result, carried in the inner monad; throwing makes the Left, catching
+// looks at it, masking does nothing and a bracket releases by plain sequencing. Over Identity
+// exception-using code becomes a pure function (runCatch).
+//
+// Runtime exceptions raised by the inner monad itself pass through untouched: a CatchT over
+// IO neither catches them nor masks or releases anything for them.
+#include "Control/Monad/Catch.hpp"
+#include "Control/Monad/Reader/Class.hpp"
+#include "Control/Monad/State/Class.hpp"
+#include "Control/Monad/Writer/Class.hpp"
+
+namespace qz::Control::Monad::Catch::Pure {
+
+template <class M, class A>
+struct CatchT {
+    using value_type = A;
+    App<M, Either<SomeExceptionValue, A>> runCatchT;
+};
+
+template <class M>
+struct CatchTm {
+    using Inner = M;
+    template <class A>
+    using apply = CatchT<M, A>;
+    template <class A>
+    static CatchT<M, std::decay_t<A>> pure(A&& x) {
+        return {M::pure(Either<SomeExceptionValue, std::decay_t<A>>(Right<std::decay_t<A>>{std::forward<A>(x)}))};
+    }
+    template <class A, class K>
+    static auto bind(CatchT<M, A> m, K k) -> std::invoke_result_t<K&, A> {
+        using R = std::invoke_result_t<K&, A>;
+        using B = typename R::value_type;
+        return R{M::bind(std::move(m.runCatchT), [k = std::move(k)](Either<SomeExceptionValue, A> o) {
+            if (o.isLeft()) return M::pure(Either<SomeExceptionValue, B>(Left<SomeExceptionValue>{std::move(o.left())}));
+            return k(std::move(o.right())).runCatchT;
+        })};
+    }
+    template <class A>
+    static CatchT<M, A> lift(App<M, A> m) {
+        return {M::bind(std::move(m), [](A a) { return M::pure(Either<SomeExceptionValue, A>(Right<A>{std::move(a)})); })};
+    }
+};
+
+template <class M, class A>
+App<M, Either<SomeExceptionValue, A>> runCatchT(CatchT<M, A> m) {
+    return std::move(m.runCatchT);
+}
+// runCatch: the outcome of a CatchT over Identity.
+template <class A>
+Either<SomeExceptionValue, A> runCatch(CatchT<IdentityM, A> m) {
+    return std::move(m.runCatchT.runIdentity);
+}
+// mapCatchT f m: f from the inner action of one CatchT to that of another.
+template <class M2, class B, class M, class A, class F>
+CatchT<M2, B> mapCatchT(F f, CatchT<M, A> m) {
+    return {f(std::move(m.runCatchT))};
+}
+
+// fail msg: Left of a user error with the message.
+template <class M, class A>
+CatchT<M, A> fail(const std::string& message) {
+    return {M::pure(Either<SomeExceptionValue, A>(Left<SomeExceptionValue>{toException(userError(message))}))};
+}
+// The user error with an empty description, made once.
+const SomeExceptionValue& emptyException();
+// empty / mzero
+template <class M, class A>
+CatchT<M, A> empty() {
+    return {M::pure(Either<SomeExceptionValue, A>(Left<SomeExceptionValue>{emptyException()}))};
+}
+// x <|> y: y runs only when x fails; x's exception is dropped.
+template <class M, class A>
+CatchT<M, A> alt(CatchT<M, A> x, CatchT<M, A> y) {
+    return {M::bind(std::move(x.runCatchT), [y = std::move(y)](Either<SomeExceptionValue, A> o) {
+        if (o.isLeft()) return y.runCatchT;
+        return M::pure(std::move(o));
+    })};
+}
+// many v: v run until it fails, the values collected; the final exception is dropped.
+template <class M, class A>
+CatchT<M, std::vector<A>> many(CatchT<M, A> v) {
+    using L = std::vector<A>;
+    // One step per run of v, each bound to the next; the values gather in one shared list.
+    struct Loop {
+        CatchT<M, A> v;
+        App<M, Either<SomeExceptionValue, L>> operator()(std::shared_ptr<L> acc) const {
+            return M::bind(v.runCatchT, [self = *this, acc](Either<SomeExceptionValue, A> o) {
+                if (o.isLeft()) return M::pure(Either<SomeExceptionValue, L>(Right<L>{std::move(*acc)}));
+                acc->push_back(std::move(o.right()));
+                return self(acc);
+            });
+        }
+    };
+    // A fresh list for every run of the action.
+    return {M::bind(M::pure(Unit{}), [loop = Loop{std::move(v)}](Unit) { return loop(std::make_shared<L>()); })};
+}
+// some v: at least one value; fails with v's first exception when v fails at once.
+template <class M, class A>
+CatchT<M, std::vector<A>> some(CatchT<M, A> v) {
+    using TM = CatchTm<M>;
+    return TM::bind(v, [v](A first) {
+        return TM::bind(many(v), [first = std::move(first)](std::vector<A> rest) {
+            rest.insert(rest.begin(), first);
+            return TM::pure(std::move(rest));
+        });
+    });
+}
+
+// Folding a CatchT over lists: its elements are the Right values, in order.
+template <class A>
+std::vector<A> toList(const CatchT<Control::Monad::Trans::ListM, A>& x) {
+    std::vector<A> out;
+    for (const auto& o : x.runCatchT)
+        if (o.isRight()) out.push_back(o.right());
+    return out;
+}
+template <class A>
+Int length(const CatchT<Control::Monad::Trans::ListM, A>& x) {
+    Int n = 0;
+    for (const auto& o : x.runCatchT) n += o.isRight();
+    return n;
+}
+template <class A>
+bool null(const CatchT<Control::Monad::Trans::ListM, A>& x) {
+    return length(x) == 0;
+}
+// maximum / minimum: "maximum: empty structure" without a Right value.
+template <class A>
+A maximum(const CatchT<Control::Monad::Trans::ListM, A>& x) {
+    std::vector<A> xs = toList(x);
+    if (xs.empty()) errorWithoutStackTrace("maximum: empty structure");
+    return *std::max_element(xs.begin(), xs.end());
+}
+template <class A>
+A minimum(const CatchT<Control::Monad::Trans::ListM, A>& x) {
+    std::vector<A> xs = toList(x);
+    if (xs.empty()) errorWithoutStackTrace("minimum: empty structure");
+    return *std::min_element(xs.begin(), xs.end());
+}
+
+} // namespace qz::Control::Monad::Catch::Pure
+
+namespace qz::Control::Monad::Catch {
+
+template <class M>
+struct MonadThrowInstance<Pure::CatchTm<M>> {
+    template <class A, class E>
+    static Pure::CatchT<M, A> throwM(E e, const CallStack&) {
+        return {M::pure(Either<SomeExceptionValue, A>(Left<SomeExceptionValue>{SomeExceptionValue::of(std::move(e))}))};
+    }
+};
+template <class M>
+struct MonadCatchInstance<Pure::CatchTm<M>> {
+    template <class E, class A, class H>
+    static Pure::CatchT<M, A> catch_(Pure::CatchT<M, A> act, H h, const CallStack&) {
+        return {M::bind(std::move(act.runCatchT), [h = std::move(h)](Either<SomeExceptionValue, A> o) {
+            if (o.isLeft()) {
+                if constexpr (std::is_same_v<E, SomeExceptionValue>) return h(o.left()).runCatchT;
+                else if (const E* e = o.left().template fromException<E>()) return h(*e).runCatchT;
+            }
+            return M::pure(std::move(o));
+        })};
+    }
+};
+template <class M>
+struct MonadMaskInstance<Pure::CatchTm<M>> {
+    using Restore = RestoreId;
+    template <class Body>
+    static auto mask(Body body, const CallStack&) {
+        return body(RestoreId{});
+    }
+    template <class Body>
+    static auto uninterruptibleMask(Body body, const CallStack&) {
+        return body(RestoreId{});
+    }
+    // Release after use by plain sequencing; release's exception wins over use's.
+    template <class Acq, class Rel, class Use>
+    static auto generalBracket(Acq acquire, Rel release, Use use, const CallStack&) {
+        using A = typename Acq::value_type;
+        using B = typename std::invoke_result_t<Use&, const A&>::value_type;
+        using C = typename std::invoke_result_t<Rel&, const A&, ExitCase<B>>::value_type;
+        using X = SomeExceptionValue;
+        using R = Either<X, std::pair<B, C>>;
+        return Pure::CatchT<M, std::pair<B, C>>{M::bind(std::move(acquire.runCatchT), [release, use](Either<X, A> oa) {
+            if (oa.isLeft()) return M::pure(R(Left<X>{std::move(oa.left())}));
+            A a = std::move(oa.right());
+            return M::bind(use(a).runCatchT, [release, a](Either<X, B> ob) {
+                if (ob.isLeft()) {
+                    X e = ob.left();
+                    return M::bind(release(a, ExitCase<B>(ExitCaseException{e})).runCatchT, [e](Either<X, C> oc) {
+                        return M::pure(R(Left<X>{oc.isLeft() ? oc.left() : e}));
+                    });
+                }
+                B b = std::move(ob.right());
+                return M::bind(release(a, ExitCase<B>(ExitCaseSuccess<B>{b})).runCatchT, [b](Either<X, C> oc) {
+                    if (oc.isLeft()) return M::pure(R(Left<X>{std::move(oc.left())}));
+                    return M::pure(R(Right<std::pair<B, C>>{{b, std::move(oc.right())}}));
+                });
+            });
+        })};
+    }
+};
+
+} // namespace qz::Control::Monad::Catch
+
+// The state, reader and writer classes through CatchT: every method reaches the monad beneath;
+// listen and pass carry a Left through unchanged.
+namespace qz::Control::Monad::State::Class {
+template <class M>
+    requires MonadState<M>
+struct MonadStateInstance<Catch::Pure::CatchTm<M>> {
+    using TM = Catch::Pure::CatchTm<M>;
+    using Inner = MonadStateInstance<M>;
+    using StateType = typename Inner::StateType;
+    static auto get() { return TM::lift(Inner::get()); }
+    static auto put(StateType s) { return TM::lift(Inner::put(std::move(s))); }
+    template <class F>
+    static auto state(F f) {
+        return TM::lift(Inner::state(std::move(f)));
+    }
+};
+} // namespace qz::Control::Monad::State::Class
+
+namespace qz::Control::Monad::Reader::Class {
+template <class M>
+    requires MonadReader<M>
+struct MonadReaderInstance<Catch::Pure::CatchTm<M>> {
+    using TM = Catch::Pure::CatchTm<M>;
+    using Inner = MonadReaderInstance<M>;
+    using EnvType = typename Inner::EnvType;
+    static auto ask() { return TM::lift(Inner::ask()); }
+    template <class F, class A>
+    static Catch::Pure::CatchT<M, A> local(F f, Catch::Pure::CatchT<M, A> x) {
+        return {Inner::local(std::move(f), std::move(x.runCatchT))};
+    }
+    // reader g: this instance's ask, then g of the environment.
+    template <class G>
+    static auto reader(G g) {
+        return TM::bind(ask(), [g = std::move(g)](EnvType e) { return TM::pure(g(e)); });
+    }
+};
+} // namespace qz::Control::Monad::Reader::Class
+
+namespace qz::Control::Monad::Writer::Class {
+template <class M>
+    requires MonadWriter<M>
+struct MonadWriterInstance<Catch::Pure::CatchTm<M>> {
+    using TM = Catch::Pure::CatchTm<M>;
+    using Inner = MonadWriterInstance<M>;
+    using OutputType = typename Inner::OutputType;
+    using X = SomeExceptionValue;
+    template <class A>
+    static auto writer(std::pair<A, OutputType> p) {
+        return TM::lift(Inner::writer(std::move(p)));
+    }
+    static auto tell(OutputType w) { return TM::lift(Inner::tell(std::move(w))); }
+    template <class A>
+    static Catch::Pure::CatchT<M, std::pair<A, OutputType>> listen(Catch::Pure::CatchT<M, A> x) {
+        using R = Either<X, std::pair<A, OutputType>>;
+        return {M::bind(Inner::listen(std::move(x.runCatchT)), [](std::pair<Either<X, A>, OutputType> p) {
+            if (p.first.isLeft()) return M::pure(R(Left<X>{std::move(p.first.left())}));
+            return M::pure(R(Right<std::pair<A, OutputType>>{{std::move(p.first.right()), std::move(p.second)}}));
+        })};
+    }
+    template <class A, class F>
+    static Catch::Pure::CatchT<M, A> pass(Catch::Pure::CatchT<M, std::pair<A, F>> x) {
+        using Fn = std::function<OutputType(OutputType)>;
+        using P = std::pair<Either<X, A>, Fn>;
+        return {Inner::pass(M::bind(std::move(x.runCatchT), [](Either<X, std::pair<A, F>> o) {
+            if (o.isLeft()) return M::pure(P(Either<X, A>(Left<X>{std::move(o.left())}), Fn([](OutputType w) { return w; })));
+            return M::pure(P(Either<X, A>(Right<A>{std::move(o.right().first)}), Fn(std::move(o.right().second))));
+        }))};
+    }
+};
+} // namespace qz::Control::Monad::Writer::Class

@@ -1,0 +1,222 @@
+#pragma once
+// One vocabulary for reading, writing and updating mutable state, whatever holds it: a
+// getter/setter pair (Keldra), a setter alone (SettableKeldra), an IO action, a transaction,
+// an IORef, a TVar or a pointer to Storable memory. Every operation is one IO action lifted
+// into the caller's monad M (any monad with MonadIO; IO by default).
+//
+// Operators: get, `$=` is set, `$=!` setStrict, `$~` update, `$~!` updateStrict. C++ values
+// are computed when made, so an update computes its new value before it is stored: a
+// function that throws leaves every holder as it was. A reference holding Lazy<A> keeps the
+// new value deferred under update (the function runs on first demand).
+#include "Control/Monad/Trans/Class.hpp"
+#include "Foreign/Storable.hpp"
+#include "qz/IORef.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/Monoid.hpp"
+#include "qz/STM.hpp"
+
+namespace qz::Data::Keldra {
+
+namespace T = qz::Control::Monad::Trans;
+
+template <class A>
+struct Keldra {
+    IO<A> getter;
+    std::function<IO<Unit>(A)> setter;
+};
+template <class A>
+struct SettableKeldra {
+    std::function<IO<Unit>(A)> setter;
+};
+template <class A>
+using GettableKeldra = IO<A>;
+
+template <class A>
+Keldra<A> makeKeldra(IO<A> getter, std::function<IO<Unit>(A)> setter) {
+    return {std::move(getter), std::move(setter)};
+}
+template <class A>
+SettableKeldra<A> makeSettableKeldra(std::function<IO<Unit>(A)> setter) {
+    return {std::move(setter)};
+}
+template <class A>
+GettableKeldra<A> makeGettableKeldra(IO<A> act) {
+    return act;
+}
+// mapKeldra f g v: writes go through f into v; reads come out of v through g.
+template <class B, class A, class F, class G>
+Keldra<B> mapKeldra(F f, G g, Keldra<A> v) {
+    return {[get = v.getter, g = std::move(g)] { return B(g(get())); },
+            [set = v.setter, f = std::move(f)](B x) { return set(A(f(std::move(x)))); }};
+}
+
+// A transaction read through `get`: STM actions and IO actions share one C++ type, so a
+// transaction is named as such.
+template <class A>
+struct Transaction {
+    STM<A> run;
+};
+
+// HasGetter
+template <class H>
+struct HasGetterInstance;
+template <class A>
+struct HasGetterInstance<Keldra<A>> {
+    using Value = A;
+    static A get(const Keldra<A>& v) { return v.getter(); }
+};
+template <class A>
+struct HasGetterInstance<std::function<A()>> {
+    using Value = A;
+    static A get(const IO<A>& act) { return act(); }
+};
+template <class A>
+struct HasGetterInstance<Transaction<A>> {
+    using Value = A;
+    static A get(const Transaction<A>& t) { return atomically(t.run); }
+};
+template <class A>
+struct HasGetterInstance<IORef<A>> {
+    using Value = A;
+    static A get(const IORef<A>& r) { return r.read(); }
+};
+template <class A>
+struct HasGetterInstance<TVar<A>> {
+    using Value = A;
+    static A get(const TVar<A>& v) { return atomically([&] { return readTVar(v); }); }
+};
+template <qz::Foreign::Storable::Storable A>
+struct HasGetterInstance<A*> {
+    using Value = A;
+    static A get(A* p) { return qz::Foreign::Storable::StorableInstance<A>::peek(p); }
+};
+
+// HasSetter
+template <class H>
+struct HasSetterInstance;
+template <class A>
+struct HasSetterInstance<Keldra<A>> {
+    using Value = A;
+    static void set(const Keldra<A>& v, A x) { v.setter(std::move(x))(); }
+};
+template <class A>
+struct HasSetterInstance<SettableKeldra<A>> {
+    using Value = A;
+    static void set(const SettableKeldra<A>& v, A x) { v.setter(std::move(x))(); }
+};
+template <class A>
+struct HasSetterInstance<IORef<A>> {
+    using Value = A;
+    static void set(const IORef<A>& r, A x) { r.write(std::move(x)); }
+};
+template <class A>
+struct HasSetterInstance<TVar<A>> {
+    using Value = A;
+    static void set(const TVar<A>& v, A x) {
+        atomically([&] { writeTVar(v, x); });
+    }
+};
+template <qz::Foreign::Storable::Storable A>
+struct HasSetterInstance<A*> {
+    using Value = A;
+    static void set(A* p, A x) { qz::Foreign::Storable::StorableInstance<A>::poke(p, x); }
+};
+
+// HasUpdate: by default a read, then a write (no lock between them).
+template <class H>
+struct HasUpdateInstance {
+    template <class F>
+    static void update(const H& h, F f) {
+        HasSetterInstance<H>::set(h, f(HasGetterInstance<H>::get(h)));
+    }
+};
+// IORef: one atomic modification.
+template <class A>
+struct HasUpdateInstance<IORef<A>> {
+    template <class F>
+    static void update(const IORef<A>& r, F f) {
+        r.atomicModify([&](const A& x) { return std::pair<A, Unit>(f(x), Unit{}); });
+    }
+};
+// IORef of a deferred value: the new content is f of the old one, computed on first demand.
+template <class A>
+struct HasUpdateInstance<IORef<Lazy<A>>> {
+    template <class F>
+    static void update(const IORef<Lazy<A>>& r, F f) {
+        r.atomicModify([&](const Lazy<A>& x) { return std::pair<Lazy<A>, Unit>(Lazy<A>([x, f] { return A(f(x.force())); }), Unit{}); });
+    }
+    template <class F>
+    static void updateStrict(const IORef<Lazy<A>>& r, F f) {
+        // Forced before it is stored: a function that throws leaves the reference as it was.
+        r.atomicModify([&](const Lazy<A>& x) { return std::pair<Lazy<A>, Unit>(Lazy<A>::ready(A(f(x.force()))), Unit{}); });
+    }
+};
+// TVar: read, apply and write in one transaction.
+template <class A>
+struct HasUpdateInstance<TVar<A>> {
+    template <class F>
+    static void update(const TVar<A>& v, F f) {
+        atomically([&] { writeTVar(v, A(f(readTVar(v)))); });
+    }
+};
+
+template <class M = IOm, class H>
+auto get(H h) {
+    using A = typename HasGetterInstance<H>::Value;
+    return T::liftIO<M>(IO<A>([h = std::move(h)] { return HasGetterInstance<H>::get(h); }));
+}
+// h $= x
+template <class M = IOm, class H, class X>
+auto set(H h, X x) {
+    using A = typename HasSetterInstance<H>::Value;
+    return T::liftIO<M>(IO<Unit>([h = std::move(h), x = A(std::move(x))] {
+        HasSetterInstance<H>::set(h, x);
+        return Unit{};
+    }));
+}
+// h $=! x: the value is computed when the action is made, before it runs.
+template <class M = IOm, class H, class X>
+auto setStrict(H h, X x) {
+    using A = typename HasSetterInstance<H>::Value;
+    A forced(std::move(x));
+    return set<M>(std::move(h), std::move(forced));
+}
+template <class M = IOm, class H, class X>
+auto setStrict(H h, const Lazy<X>& x) {
+    x.force();
+    return set<M>(std::move(h), x);
+}
+// h $~ f
+template <class M = IOm, class H, class F>
+auto update(H h, F f) {
+    return T::liftIO<M>(IO<Unit>([h = std::move(h), f = std::move(f)] {
+        HasUpdateInstance<H>::update(h, f);
+        return Unit{};
+    }));
+}
+// h $~! f: f's result is computed before it is stored.
+template <class M = IOm, class H, class F>
+auto updateStrict(H h, F f) {
+    return T::liftIO<M>(IO<Unit>([h = std::move(h), f = std::move(f)] {
+        if constexpr (requires { HasUpdateInstance<H>::updateStrict(h, f); }) HasUpdateInstance<H>::updateStrict(h, f);
+        else HasUpdateInstance<H>::update(h, f);
+        return Unit{};
+    }));
+}
+
+} // namespace qz::Data::Keldra
+
+namespace qz {
+struct SettableKeldraF {
+    template <class A>
+    using apply = Data::Keldra::SettableKeldra<A>;
+};
+// contramap f s: the setter that writes f of its argument through s.
+template <>
+struct ContravariantInstance<SettableKeldraF> {
+    template <class A, class B>
+    static Data::Keldra::SettableKeldra<A> contramap(std::function<B(A)> f, Data::Keldra::SettableKeldra<B> s) {
+        return {[f = std::move(f), set = std::move(s.setter)](A x) { return set(f(std::move(x))); }};
+    }
+};
+} // namespace qz

@@ -1,0 +1,82 @@
+#include "Data/Keldra.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+using namespace qz;
+namespace K = qz::Data::Keldra;
+
+TEST(Keldra, EveryHolder) {
+    IORef<int> r(1);
+    EXPECT_EQ(K::get(r)(), 1);
+    K::set(r, 5)();
+    K::update(r, [](int x) { return x * 2; })();
+    EXPECT_EQ(r.read(), 10);
+    K::updateStrict(r, [](int x) { return x + 1; })();
+    EXPECT_EQ(r.read(), 11);
+
+    TVar<int> v = newTVarIO(3);
+    K::update(v, [](int x) { return x + 4; })();
+    EXPECT_EQ(K::get(v)(), 7);
+    EXPECT_EQ(K::get(K::Transaction<int>{[&] { return readTVar(v) * 10; }})(), 70);
+    // A throwing update abandons the transaction.
+    EXPECT_THROW(K::updateStrict(v, [](int) -> int { throw userError("no"); })(), IOException);
+    EXPECT_EQ(readTVarIO(v), 7);
+
+    double cell = 1.5;
+    K::update(&cell, [](double x) { return x * 2; })();
+    EXPECT_EQ(K::get(&cell)(), 3.0);
+    K::set(&cell, 0.25)();
+    EXPECT_EQ(cell, 0.25);
+
+    int backing = 0;
+    K::Keldra<int> kv = K::makeKeldra<int>([&] { return backing; }, [&](int x) { return IO<Unit>([&, x] { backing = x; return Unit{}; }); });
+    K::update(kv, [](int x) { return x + 9; })();
+    EXPECT_EQ(backing, 9);
+    EXPECT_EQ(K::get(K::makeGettableKeldra(IO<int>([] { return 4; })))(), 4);
+
+    // mapKeldra: writes go through f, reads through g.
+    auto shown = K::mapKeldra<std::string>([](std::string s) { return int(s.size()); }, [](int x) { return std::string(x, '*'); }, kv);
+    K::set(shown, std::string("abc"))();
+    EXPECT_EQ(backing, 3);
+    EXPECT_EQ(K::get(shown)(), "***");
+
+    // contramap over a setter.
+    std::string last;
+    K::SettableKeldra<std::string> sink = K::makeSettableKeldra<std::string>([&](std::string s) { return IO<Unit>([&, s] { last = s; return Unit{}; }); });
+    auto ints = contramap<SettableKeldraF>(std::function<std::string(int)>([](int x) { return std::to_string(x); }), sink);
+    K::set(ints, 42)();
+    EXPECT_EQ(last, "42");
+}
+
+TEST(Keldra, FailingUpdatesLeaveTheHolder) {
+    IORef<int> r(1);
+    // Computed before it is stored: the reference keeps its content.
+    EXPECT_THROW(K::updateStrict(r, [](int) -> int { throw userError("f"); })(), IOException);
+    EXPECT_EQ(r.read(), 1);
+    // A reference of deferred values: update leaves f to the first demand.
+    IORef<Lazy<int>> lr(Lazy<int>::ready(1));
+    K::update(lr, [](int) -> int { throw userError("later"); })();
+    EXPECT_THROW(lr.read().force(), IOException);
+    IORef<Lazy<int>> lr2(Lazy<int>::ready(1));
+    EXPECT_THROW(K::updateStrict(lr2, [](int) -> int { throw userError("now"); })(), IOException);
+    EXPECT_EQ(lr2.read().force(), 1);
+    // $=! with a deferred value that fails raises before anything runs; $= stores it.
+    Lazy<int> bad([]() -> int { throw userError("bad"); });
+    EXPECT_THROW(K::setStrict(lr2, bad), IOException);
+    EXPECT_EQ(lr2.read().force(), 1);
+    K::set(lr2, bad)();
+    EXPECT_THROW(lr2.read().force(), IOException);
+}
+
+TEST(Keldra, ConcurrentIORefUpdatesAreAtomic) {
+    IORef<int> r(0);
+    auto inc = K::update(r, [](int x) { return x + 1; });
+    std::thread a([&] { for (int i = 0; i < 1000; ++i) inc(); });
+    std::thread b([&] { for (int i = 0; i < 1000; ++i) inc(); });
+    a.join();
+    b.join();
+    EXPECT_EQ(r.read(), 2000);
+}

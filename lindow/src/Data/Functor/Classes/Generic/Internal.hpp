@@ -1,0 +1,529 @@
+#pragma once
+// Equality, ordering and rendering derived from a type's generic description (qz/Generic.hpp):
+// plain forms over GenericInstance<T> (eqDefault, compareDefault, showsPrecDefault) and lifted
+// forms over Generic1Instance<F> with caller-supplied element operations (liftEqDefault,
+// liftCompareDefault, liftShowsPrecDefault), and the wrapper FunctorClassesDefault whose
+// operators are these.
+//
+// Walks: sums compare constructors first (an earlier constructor orders below a later one);
+// products compare fields left to right and stop at the first difference; unboxed fields
+// (UChar, UDouble, ...) compare as the runtime's unboxed values (a NaN double equals nothing;
+// compared with anything it is greater).
+#include "Data/Char.hpp"
+#include "Data/Functor/Classes.hpp"
+#include "qz/Generic.hpp"
+#include "qz/Read.hpp"
+#include "qz/Show.hpp"
+
+#include <cstring>
+#include <string_view>
+#include <tuple>
+#include <variant>
+
+namespace qz::Data::Functor::Classes::Generic::Internal {
+
+// Options: only rendering reads the flag (the hash marks after unboxed values).
+struct Options {
+    bool orvik8ShowBehavior = true;
+};
+inline constexpr Options defaultOptions{true};
+inline constexpr Options latestOrvikOptions{true};
+
+namespace detail {
+template <class T>
+struct IsVariant : std::false_type {};
+template <class... Ts>
+struct IsVariant<std::variant<Ts...>> : std::true_type {};
+template <class T>
+struct IsTuple : std::false_type {};
+template <class... Ts>
+struct IsTuple<std::tuple<Ts...>> : std::true_type {};
+
+template <class X>
+using Bare = std::remove_cvref_t<X>;
+
+// ---- unboxed kinds ----
+inline bool eqU(UChar a, UChar b) noexcept { return a.uChar == b.uChar; }
+inline bool eqU(UDouble a, UDouble b) noexcept { return a.uDouble == b.uDouble; }
+inline bool eqU(UFloat a, UFloat b) noexcept { return a.uFloat == b.uFloat; }
+inline bool eqU(UInt a, UInt b) noexcept { return a.uInt == b.uInt; }
+inline bool eqU(UWord a, UWord b) noexcept { return a.uWord == b.uWord; }
+inline bool eqU(UAddr a, UAddr b) noexcept { return a.uAddr == b.uAddr; }
+template <class N>
+Ordering orderNumbers(N x, N y) noexcept {
+    if (x == y) return Ordering::EQ;
+    return y > x ? Ordering::LT : Ordering::GT; // a NaN on either side gives GT
+}
+inline Ordering compareU(UChar a, UChar b) noexcept { return orderNumbers(std::uint32_t(a.uChar), std::uint32_t(b.uChar)); }
+inline Ordering compareU(UDouble a, UDouble b) noexcept { return orderNumbers(a.uDouble, b.uDouble); }
+inline Ordering compareU(UFloat a, UFloat b) noexcept { return orderNumbers(a.uFloat, b.uFloat); }
+inline Ordering compareU(UInt a, UInt b) noexcept { return orderNumbers(a.uInt, b.uInt); }
+inline Ordering compareU(UWord a, UWord b) noexcept { return orderNumbers(a.uWord, b.uWord); }
+inline Ordering compareU(UAddr a, UAddr b) noexcept {
+    return orderNumbers(reinterpret_cast<std::uintptr_t>(a.uAddr), reinterpret_cast<std::uintptr_t>(b.uAddr));
+}
+template <class X>
+concept Unboxed = requires(X a) { eqU(a, a); };
+
+// ---- one field ----
+// Plain fields: the field type's own == and compare. Lifted views: the element operation
+// (Par1), the inner constructor's lifted class (Rec1, Comp1) or the field type's (K1).
+template <class Op, class X, class Y>
+bool eqField(Op& op, const X& a, const Y& b);
+template <class Op, class X, class Y>
+Ordering compareField(Op& op, const X& a, const Y& b);
+
+template <class Op, class A, class B>
+bool eqField(Op& op, const Par1<A>& a, const Par1<B>& b) {
+    return op(a.unPar1, b.unPar1);
+}
+template <class Op, class G, class A, class B>
+bool eqField(Op& op, const Rec1<G, A>& a, const Rec1<G, B>& b) {
+    return Eq1Instance<G>::liftEq(op, a.unRec1, b.unRec1);
+}
+template <class Op, class G, class H, class A, class B>
+bool eqField(Op& op, const Comp1<G, H, A>& a, const Comp1<G, H, B>& b) {
+    auto inner = [&op](const auto& x, const auto& y) { return Eq1Instance<H>::liftEq(op, x, y); };
+    return Eq1Instance<G>::liftEq(inner, a.unComp1, b.unComp1);
+}
+template <class Op, class C>
+bool eqField(Op&, const K1<C>& a, const K1<C>& b) {
+    return a.unK1 == b.unK1;
+}
+template <class Op, class X, class Y>
+bool eqField(Op&, const X& a, const Y& b) {
+    if constexpr (Unboxed<X>) return eqU(a, b);
+    else return a == b;
+}
+
+template <class Op, class A, class B>
+Ordering compareField(Op& op, const Par1<A>& a, const Par1<B>& b) {
+    return op(a.unPar1, b.unPar1);
+}
+template <class Op, class G, class A, class B>
+Ordering compareField(Op& op, const Rec1<G, A>& a, const Rec1<G, B>& b) {
+    return Ord1Instance<G>::liftCompare(op, a.unRec1, b.unRec1);
+}
+template <class Op, class G, class H, class A, class B>
+Ordering compareField(Op& op, const Comp1<G, H, A>& a, const Comp1<G, H, B>& b) {
+    auto inner = [&op](const auto& x, const auto& y) { return Ord1Instance<H>::liftCompare(op, x, y); };
+    return Ord1Instance<G>::liftCompare(inner, a.unComp1, b.unComp1);
+}
+template <class Op, class C>
+Ordering compareField(Op&, const K1<C>& a, const K1<C>& b) {
+    return qz::compare(a.unK1, b.unK1);
+}
+template <class Op, class X, class Y>
+Ordering compareField(Op&, const X& a, const Y& b) {
+    if constexpr (Unboxed<X>) return compareU(a, b);
+    else return qz::compare(a, b);
+}
+
+// ---- products and sums ----
+template <class Op, class P, class Q, std::size_t... I>
+bool eqProduct(Op& op, const P& a, const Q& b, std::index_sequence<I...>) {
+    return (eqField(op, std::get<I>(a), std::get<I>(b)) && ...);
+}
+template <class Op, class P, class Q, std::size_t... I>
+Ordering compareProduct(Op& op, const P& a, const Q& b, std::index_sequence<I...>) {
+    // Lexicographic: fields after the first difference are not compared.
+    Ordering o = Ordering::EQ;
+    auto step = [&](const auto& x, const auto& y) {
+        if (o == Ordering::EQ) o = compareField(op, x, y);
+    };
+    (void)step;
+    (step(std::get<I>(a), std::get<I>(b)), ...);
+    return o;
+}
+template <class P>
+constexpr std::size_t arity = std::tuple_size_v<Bare<P>>;
+
+template <std::size_t I = 0, class Op, class R, class S>
+bool eqSum(Op& op, const R& a, const S& b) {
+    if constexpr (I == std::variant_size_v<R>) {
+        return false;
+    } else {
+        if (a.index() != I) return eqSum<I + 1>(op, a, b);
+        const auto& x = std::get<I>(a);
+        return eqProduct(op, x, std::get<I>(b), std::make_index_sequence<arity<decltype(x)>>());
+    }
+}
+template <std::size_t I = 0, class Op, class R, class S>
+Ordering compareSum(Op& op, const R& a, const S& b) {
+    if constexpr (I == std::variant_size_v<R>) {
+        return Ordering::EQ;
+    } else {
+        if (a.index() != I) return compareSum<I + 1>(op, a, b);
+        const auto& x = std::get<I>(a);
+        return compareProduct(op, x, std::get<I>(b), std::make_index_sequence<arity<decltype(x)>>());
+    }
+}
+// geq / gcompare over a whole representation.
+template <class Op, class R, class S>
+bool geq(Op& op, const R& a, const S& b) {
+    if constexpr (std::is_same_v<R, V1>) return true;
+    else if constexpr (IsVariant<R>::value) return a.index() == b.index() && eqSum(op, a, b);
+    else return eqProduct(op, a, b, std::make_index_sequence<arity<R>>());
+}
+template <class Op, class R, class S>
+Ordering gcompare(Op& op, const R& a, const S& b) {
+    if constexpr (std::is_same_v<R, V1>) return Ordering::EQ;
+    else if constexpr (IsVariant<R>::value) {
+        if (a.index() != b.index()) return a.index() < b.index() ? Ordering::LT : Ordering::GT;
+        return compareSum(op, a, b);
+    } else {
+        return compareProduct(op, a, b, std::make_index_sequence<arity<R>>());
+    }
+}
+struct NoElement {
+    template <class X, class Y>
+    bool operator()(const X&, const Y&) const {
+        return false;
+    }
+};
+
+// ---- rendering ----
+enum class ConKind { Rec, Tup, Pref, Inf };
+void appendAscii(std::string_view s, String& out);
+// isSymVar: the name starts with an operator character.
+bool isSymVar(std::u32string_view s) noexcept;
+void showUnboxed(const Options& o, Int p, UChar x, String& out);
+void showUnboxed(const Options& o, Int p, UDouble x, String& out);
+void showUnboxed(const Options& o, Int p, UFloat x, String& out);
+void showUnboxed(const Options& o, Int p, UInt x, String& out);
+void showUnboxed(const Options& o, Int p, UWord x, String& out);
+
+// The element renderers of the lifted form (nothing for the plain form).
+template <class SP, class SL>
+struct Show1Args {
+    SP& sp;
+    SL& sl;
+};
+struct NoShow1 {};
+
+template <class Args, class A>
+void showField(const Options&, Args& args, Int p, const Par1<A>& x, String& out) {
+    args.sp(p, x.unPar1, out);
+}
+template <class Args, class G, class A>
+void showField(const Options&, Args& args, Int p, const Rec1<G, A>& x, String& out) {
+    Show1Instance<G>::liftShowsPrec(args.sp, args.sl, p, x.unRec1, out);
+}
+template <class Args, class C>
+void showField(const Options&, Args&, Int p, const K1<C>& x, String& out) {
+    qz::showsPrec(p, x.unK1, out);
+}
+template <class Args, class X>
+void showField(const Options& o, Args&, Int p, const X& x, String& out) {
+    if constexpr (requires { showUnboxed(o, p, x, out); }) showUnboxed(o, p, x, out);
+    else qz::showsPrec(p, x, out);
+}
+
+// The fields of one constructor, laid out by its kind.
+template <class Args, class P, std::size_t... I>
+void showFields(const Options& o, Args& args, const ConstructorInfo& c, ConKind kind, Int p, const P& fields, String& out,
+                std::index_sequence<I...>) {
+    auto one = [&](auto i, const auto& field) {
+        if (i != 0) {
+            switch (kind) {
+            case ConKind::Rec: out.append(U", "); break;
+            case ConKind::Tup: out.push_back(U','); break;
+            case ConKind::Pref: out.push_back(U' '); break;
+            case ConKind::Inf:
+                out.push_back(U' ');
+                if (!c.name.empty() && c.name[0] == ':') appendAscii(c.name, out);
+                else {
+                    out.push_back(U'`');
+                    appendAscii(c.name, out);
+                    out.push_back(U'`');
+                }
+                out.push_back(U' ');
+                break;
+            }
+        }
+        Int fp = kind == ConKind::Rec || kind == ConKind::Tup ? 0 : p;
+        std::string_view name = i < c.fields.size() ? c.fields[i].name : std::string_view();
+        if (name.empty()) {
+            showField(o, args, fp, field, out);
+        } else {
+            String n;
+            appendAscii(name, n);
+            if (isSymVar(n)) out.push_back(U'(');
+            out.append(n);
+            if (isSymVar(n)) out.push_back(U')');
+            out.append(U" = ");
+            showField(o, args, 0, field, out);
+        }
+    };
+    (void)one;
+    (one(std::integral_constant<std::size_t, I>{}, std::get<I>(fields)), ...);
+}
+
+template <class Args, class P>
+void showConstructor(const Options& o, Args& args, const ConstructorInfo& c, Int p, const P& fields, String& out) {
+    constexpr std::size_t n = arity<P>;
+    bool tuple = c.name.size() >= 2 && c.name[0] == '(' && c.name[1] == ',';
+    ConKind kind = c.isRecord ? ConKind::Rec : tuple ? ConKind::Tup : !c.fixity.infix ? ConKind::Pref : ConKind::Inf;
+    if (c.fixity.infix) {
+        Int m = c.fixity.precedence;
+        if (p > m) out.push_back(U'(');
+        showFields(o, args, c, kind, m + 1, fields, out, std::make_index_sequence<n>());
+        if (p > m) out.push_back(U')');
+        return;
+    }
+    bool nullary = n == 0;
+    bool paren = p > 10 && !nullary && !tuple;
+    if (paren) out.push_back(U'(');
+    if (!tuple) {
+        bool op = !c.name.empty() && c.name[0] == ':';
+        if (op) out.push_back(U'(');
+        appendAscii(c.name, out);
+        if (op) out.push_back(U')');
+    }
+    if (!nullary && !tuple) out.push_back(U' ');
+    if (kind == ConKind::Rec) out.push_back(U'{');
+    if (kind == ConKind::Tup) out.push_back(U'(');
+    showFields(o, args, c, kind, 11, fields, out, std::make_index_sequence<n>());
+    if (kind == ConKind::Rec) out.push_back(U'}');
+    if (kind == ConKind::Tup) out.push_back(U')');
+    if (paren) out.push_back(U')');
+}
+
+template <std::size_t I = 0, class Args, class Cons, class R>
+void showSum(const Options& o, Args& args, const Cons& cons, Int p, const R& r, String& out) {
+    if constexpr (I < std::variant_size_v<R>) {
+        if (r.index() != I) return showSum<I + 1>(o, args, cons, p, r, out);
+        showConstructor(o, args, cons[I], p, std::get<I>(r), out);
+    }
+}
+[[noreturn]] void emptyValue();
+template <class Args, class Cons, class R>
+void gshowsPrec(const Options& o, Args& args, const Cons& cons, Int p, const R& r, String& out) {
+    if constexpr (std::is_same_v<R, V1>) emptyValue();
+    else if constexpr (IsVariant<R>::value) showSum(o, args, cons, p, r, out);
+    else showConstructor(o, args, cons[0], p, r, out);
+}
+
+// ---- reading ----
+// GCC 12 at -O1 (the sanitizer build) reports the variant alternatives moved out of a parse
+// as maybe uninitialized; every alternative read is constructed before it is moved.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+using Text = std::u32string_view;
+// Every way to read one lexeme sequence: the rest after the name's lexemes (a name ending in
+// "#" is the identifier and then the symbol "#").
+std::optional<Text> expectIdentLexemes(std::string_view name, Text s);
+// "(" op ")" for an operator name.
+std::optional<Text> expectParenthesisedSymbol(std::string_view name, Text s);
+std::optional<Text> expectPunc(const char32_t* p, Text s);
+std::optional<Text> expectSymbol(std::string_view name, Text s);
+// The nesting guard of generic reading: a reader entered more than this many times on one
+// thread's stack gives no result instead of running out of stack.
+constexpr int kMaxReadDepth = 512;
+bool enterRead() noexcept;
+void leaveRead() noexcept;
+
+// Reads the fields I.. of a constructor from every partial parse in `at`.
+template <std::size_t I, class P, class Acc>
+void readFieldsFrom(const ConstructorInfo& c, ConKind kind, Int n, Text s, Acc acc, ReadS<P>& out) {
+    if constexpr (I == std::tuple_size_v<P>) {
+        out.emplace_back(P(std::move(acc)), s);
+    } else {
+        std::optional<Text> at = s;
+        if constexpr (I > 0) {
+            switch (kind) {
+            case ConKind::Rec:
+            case ConKind::Tup: at = expectPunc(U",", s); break;
+            case ConKind::Pref: break;
+            case ConKind::Inf:
+                if (!c.name.empty() && c.name[0] == ':') at = expectSymbol(c.name, s);
+                else {
+                    at = expectPunc(U"`", s);
+                    if (at) at = expectIdentLexemes(c.name, *at);
+                    if (at) at = expectPunc(U"`", *at);
+                }
+                break;
+            }
+        }
+        if (!at) return;
+        using F = std::tuple_element_t<I, P>;
+        std::string_view name = I < c.fields.size() ? c.fields[I].name : std::string_view();
+        Int fp = n + 1;
+        if (!name.empty()) {
+            String wide;
+            appendAscii(name, wide);
+            at = isSymVar(wide) ? expectParenthesisedSymbol(name, *at) : expectIdentLexemes(name, *at);
+            if (at) at = expectPunc(U"=", *at);
+            if (!at) return;
+            fp = 0;
+        }
+        for (auto& [x, rest] : qz::readsPrec<F>(fp, *at)) {
+            auto next = std::tuple_cat(acc, std::tuple<F>(std::move(x)));
+            readFieldsFrom<I + 1, P>(c, kind, n, rest, std::move(next), out);
+        }
+    }
+}
+
+template <class P>
+ReadS<P> readConstructor(const ConstructorInfo& c, Int d, Text s) {
+    ReadS<P> out;
+    constexpr bool nullary = std::tuple_size_v<P> == 0;
+    bool tuple = c.name.size() >= 2 && c.name[0] == '(' && c.name[1] == ',';
+    ConKind kind = c.isRecord ? ConKind::Rec : tuple ? ConKind::Tup : !c.fixity.infix ? ConKind::Pref : ConKind::Inf;
+    if (c.fixity.infix) {
+        Int m = c.fixity.precedence;
+        if (d <= m) readFieldsFrom<0, P>(c, kind, m, s, std::tuple<>(), out);
+        return out;
+    }
+    Int limit = kind == ConKind::Rec ? 11 : 10;
+    if (!nullary && d > limit) return out;
+    std::optional<Text> at = s;
+    if (!tuple) {
+        if (!c.name.empty() && c.name[0] == ':') at = expectParenthesisedSymbol(c.name, s);
+        else at = expectIdentLexemes(c.name, s);
+    }
+    if (!at) return out;
+    if (kind == ConKind::Rec || kind == ConKind::Tup) {
+        at = expectPunc(kind == ConKind::Rec ? U"{" : U"(", *at);
+        if (!at) return out;
+        ReadS<P> inner;
+        readFieldsFrom<0, P>(c, kind, kind == ConKind::Tup ? 0 : limit, *at, std::tuple<>(), inner);
+        for (auto& [x, rest] : inner)
+            if (auto end = expectPunc(kind == ConKind::Rec ? U"}" : U")", rest)) out.emplace_back(std::move(x), *end);
+        return out;
+    }
+    readFieldsFrom<0, P>(c, kind, limit, *at, std::tuple<>(), out);
+    return out;
+}
+
+// Every constructor tried side by side; all successes kept.
+template <std::size_t I = 0, class Rep, class Cons>
+void readSum(const Cons& cons, Int d, Text s, ReadS<Rep>& out) {
+    if constexpr (I < std::variant_size_v<Rep>) {
+        using P = std::variant_alternative_t<I, Rep>;
+        for (auto& [x, rest] : readConstructor<P>(cons[I], d, s)) out.emplace_back(Rep(std::in_place_index<I>, std::move(x)), rest);
+        readSum<I + 1>(cons, d, s, out);
+    }
+}
+} // namespace detail
+
+// ---- entry points ----
+
+template <class T>
+bool eqDefault(const T& x, const T& y) {
+    detail::NoElement none;
+    return detail::geq(none, GenericInstance<T>::from(x), GenericInstance<T>::from(y));
+}
+template <class T>
+Ordering compareDefault(const T& x, const T& y) {
+    detail::NoElement none;
+    return detail::gcompare(none, GenericInstance<T>::from(x), GenericInstance<T>::from(y));
+}
+// liftEqDefault<F>(eq, x, y)
+template <class F, class E, class X, class Y>
+bool liftEqDefault(E eq, const X& x, const Y& y) {
+    return detail::geq(eq, Generic1Instance<F>::from1(x), Generic1Instance<F>::from1(y));
+}
+template <class F, class E, class X, class Y>
+bool liftEqOptions(const Options&, E eq, const X& x, const Y& y) {
+    return liftEqDefault<F>(std::move(eq), x, y);
+}
+template <class F, class C, class X, class Y>
+Ordering liftCompareDefault(C cmp, const X& x, const Y& y) {
+    return detail::gcompare(cmp, Generic1Instance<F>::from1(x), Generic1Instance<F>::from1(y));
+}
+template <class F, class C, class X, class Y>
+Ordering liftCompareOptions(const Options&, C cmp, const X& x, const Y& y) {
+    return liftCompareDefault<F>(std::move(cmp), x, y);
+}
+template <class T>
+void showsPrecOptions(const Options& o, Int d, const T& x, String& out) {
+    detail::NoShow1 none;
+    detail::gshowsPrec(o, none, GenericInstance<T>::constructors, d, GenericInstance<T>::from(x), out);
+}
+template <class T>
+void showsPrecDefault(Int d, const T& x, String& out) {
+    showsPrecOptions(defaultOptions, d, x, out);
+}
+// liftShowsPrecOptions<F>(o, sp, sl, d, x, out): sp(d, a, out) renders an element, sl(as, out)
+// a list of them.
+template <class F, class SP, class SL, class X>
+void liftShowsPrecOptions(const Options& o, SP sp, SL sl, Int d, const X& x, String& out) {
+    detail::Show1Args<SP, SL> args{sp, sl};
+    detail::gshowsPrec(o, args, Generic1Instance<F>::constructors, d, Generic1Instance<F>::from1(x), out);
+}
+template <class F, class SP, class SL, class X>
+void liftShowsPrecDefault(SP sp, SL sl, Int d, const X& x, String& out) {
+    liftShowsPrecOptions<F>(defaultOptions, std::move(sp), std::move(sl), d, x, out);
+}
+
+// readsPrecDefault<T>(d, s): every way of reading a T off the front of s, as showsPrecDefault
+// writes it (with or without enclosing parentheses). Needs GenericInstance<T>::to.
+template <class T>
+ReadS<T> readsPrecDefault(Int d, std::u32string_view s) {
+    using G = GenericInstance<T>;
+    using Rep = typename G::Rep;
+    ReadS<T> out;
+    if constexpr (!std::is_same_v<Rep, V1>) {
+        if (!detail::enterRead()) return out;
+        struct Leave {
+            ~Leave() { detail::leaveRead(); }
+        } leave;
+        auto body = [](Int p, std::u32string_view in) {
+            ReadS<Rep> reps;
+            if constexpr (detail::IsVariant<Rep>::value) detail::readSum<0, Rep>(G::constructors, p, in, reps);
+            else reps = detail::readConstructor<Rep>(G::constructors[0], p, in);
+            return reps;
+        };
+        for (auto& [r, rest] : parens(body, d, s)) out.emplace_back(G::to(std::move(r)), rest);
+    }
+    return out;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+// The wrapper whose operators are the generic defaults. `<=>` is a partial order: a pair that
+// compareDefault ranks above each other (a NaN field) is unordered, so neither `<` nor `>`
+// holds for it.
+template <class T>
+struct FunctorClassesDefault {
+    T getFunctorClassesDefault;
+    friend bool operator==(const FunctorClassesDefault& a, const FunctorClassesDefault& b) {
+        return eqDefault(a.getFunctorClassesDefault, b.getFunctorClassesDefault);
+    }
+    friend Ordering compare(const FunctorClassesDefault& a, const FunctorClassesDefault& b) {
+        return compareDefault(a.getFunctorClassesDefault, b.getFunctorClassesDefault);
+    }
+    friend std::partial_ordering operator<=>(const FunctorClassesDefault& a, const FunctorClassesDefault& b) {
+        Ordering o = compare(a, b);
+        if (o == Ordering::LT) return std::partial_ordering::less;
+        if (o == Ordering::EQ) return std::partial_ordering::equivalent;
+        if (compare(b, a) == Ordering::GT) return std::partial_ordering::unordered;
+        return std::partial_ordering::greater;
+    }
+};
+
+} // namespace qz::Data::Functor::Classes::Generic::Internal
+
+namespace qz {
+template <class T>
+    requires requires { GenericInstance<T>::to; }
+struct ReadInstance<Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T>> {
+    using W = Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T>;
+    static ReadS<W> readsPrec(Int d, std::u32string_view s) {
+        ReadS<W> out;
+        for (auto& [x, rest] : Data::Functor::Classes::Generic::Internal::readsPrecDefault<T>(d, s)) out.emplace_back(W{std::move(x)}, rest);
+        return out;
+    }
+};
+template <class T>
+struct ShowInstance<Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T>> {
+    static void showsPrec(Int d, const Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<T>& x, String& out) {
+        Data::Functor::Classes::Generic::Internal::showsPrecDefault(d, x.getFunctorClassesDefault, out);
+    }
+};
+} // namespace qz

@@ -1,0 +1,256 @@
+#include "Data/Functor/Classes/Generic.hpp"
+#include "qz/Utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace qz;
+using namespace qz::Data::Functor::Classes::Generic;
+
+namespace {
+// data Shape = Circle Double | Rect {w :: Int, h :: Int} | None | Int :+ Int (infix 6) | (,) Int Int | (:*) Int Int
+struct Circle { double r; };
+struct Rect { Int w, h; };
+struct None {};
+struct Plus { Int l, r; };
+struct Tup { Int a, b; };
+struct OpPrefix { Int a, b; };
+using Shape = std::variant<Circle, Rect, None, Plus, Tup, OpPrefix>;
+// An operator-named record field and unboxed fields.
+struct Sym { Int v; };
+struct Raw { Int i; Word w; float f; double d; Char c; };
+} // namespace
+
+namespace qz {
+template <>
+struct GenericInstance<Shape> {
+    using Rep = std::variant<std::tuple<double>, std::tuple<Int, Int>, std::tuple<>, std::tuple<Int, Int>, std::tuple<Int, Int>, std::tuple<Int, Int>>;
+    static Rep from(const Shape& s) {
+        switch (s.index()) {
+        case 0: return Rep(std::in_place_index<0>, std::get<0>(s).r);
+        case 1: return Rep(std::in_place_index<1>, std::get<1>(s).w, std::get<1>(s).h);
+        case 2: return Rep(std::in_place_index<2>);
+        case 3: return Rep(std::in_place_index<3>, std::get<3>(s).l, std::get<3>(s).r);
+        case 4: return Rep(std::in_place_index<4>, std::get<4>(s).a, std::get<4>(s).b);
+        default: return Rep(std::in_place_index<5>, std::get<5>(s).a, std::get<5>(s).b);
+        }
+    }
+    static Shape to(Rep r) {
+        switch (r.index()) {
+        case 0: return Circle{std::get<0>(std::get<0>(r))};
+        case 1: return Rect{std::get<0>(std::get<1>(r)), std::get<1>(std::get<1>(r))};
+        case 2: return None{};
+        case 3: return Plus{std::get<0>(std::get<3>(r)), std::get<1>(std::get<3>(r))};
+        case 4: return Tup{std::get<0>(std::get<4>(r)), std::get<1>(std::get<4>(r))};
+        default: return OpPrefix{std::get<0>(std::get<5>(r)), std::get<1>(std::get<5>(r))};
+        }
+    }
+    static constexpr FieldInfo rectFields[] = {{"w"}, {"h"}};
+    static constexpr ConstructorInfo constructors[] = {
+        {"Circle", {}}, {"Rect", rectFields, {}, true}, {"None", {}}, {":+", {}, {true, 6}}, {"(,)", {}}, {":*", {}},
+    };
+};
+template <>
+struct GenericInstance<Sym> {
+    static std::tuple<Int> from(const Sym& s) { return {s.v}; }
+    static constexpr FieldInfo fields[] = {{"%%"}};
+    static constexpr ConstructorInfo constructors[] = {{"Sym", fields, {}, true}};
+};
+template <>
+struct GenericInstance<Raw> {
+    static std::tuple<UInt, UWord, UFloat, UDouble, UChar> from(const Raw& r) { return {{r.i}, {r.w}, {r.f}, {r.d}, {r.c}}; }
+    static constexpr ConstructorInfo constructors[] = {{"C", {}}};
+};
+} // namespace qz
+
+namespace {
+template <class T>
+std::string shown(Int d, const T& x, Options o = defaultOptions) {
+    String out;
+    showsPrecOptions(o, d, x, out);
+    return toUtf8(out);
+}
+} // namespace
+
+TEST(GenericShow, LayoutTable) {
+    struct Row {
+        Shape v;
+        Int prec;
+        const char* text;
+    } rows[] = {
+        {Circle{5}, 0, "Circle 5.0"},
+        {Circle{5}, 11, "(Circle 5.0)"},
+        {Circle{-5}, 0, "Circle (-5.0)"},
+        {None{}, 11, "None"},
+        {Rect{1, -2}, 0, "Rect {w = 1, h = -2}"},
+        {Rect{1, -2}, 11, "(Rect {w = 1, h = -2})"},
+        {Tup{1, -2}, 0, "(1,-2)"},
+        {Tup{1, -2}, 11, "(1,-2)"},
+        {Plus{1, 2}, 6, "1 :+ 2"},
+        {Plus{1, 2}, 7, "(1 :+ 2)"},
+        {OpPrefix{1, 2}, 0, "(:*) 1 2"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(shown(r.prec, r.v), r.text) << r.text;
+    EXPECT_EQ(shown(0, Sym{1}), "Sym {(%%) = 1}");
+    Raw raw{-5, 7, -1.5f, 2.0, U'x'};
+    EXPECT_EQ(shown(0, raw), "C -5# 7## -1.5# 2.0## 'x'#");
+    EXPECT_EQ(shown(0, raw, Options{false}), "C (-5) 7 (-1.5) 2.0 'x'");
+}
+
+TEST(GenericEqOrd, SumsProductsAndUnboxed) {
+    EXPECT_TRUE(eqDefault(Shape(Rect{1, 2}), Shape(Rect{1, 2})));
+    EXPECT_FALSE(eqDefault(Shape(Rect{1, 2}), Shape(Rect{1, 3})));
+    EXPECT_FALSE(eqDefault(Shape(Circle{1}), Shape(None{})));
+    EXPECT_EQ(compareDefault(Shape(Circle{9}), Shape(None{})), Ordering::LT);
+    EXPECT_EQ(compareDefault(Shape(Rect{1, 9}), Shape(Rect{2, 0})), Ordering::LT);
+    EXPECT_EQ(compareDefault(Shape(Rect{2, 0}), Shape(Rect{2, 0})), Ordering::EQ);
+
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    Raw a{0, 0, 0, nan, 0}, b{0, 0, 0, 1.0, 0};
+    EXPECT_FALSE(eqDefault(a, a));
+    EXPECT_EQ(compareDefault(a, b), Ordering::GT);
+    EXPECT_EQ(compareDefault(b, a), Ordering::GT);
+    Raw z1{0, 0, 0, 0.0, 0}, z2{0, 0, 0, -0.0, 0};
+    EXPECT_TRUE(eqDefault(z1, z2));
+    EXPECT_EQ(compareDefault(z1, z2), Ordering::EQ);
+    Raw w1{-1, ~Word(0), 0, 0, 0}, w2{0, 0, 0, 0, 0};
+    EXPECT_EQ(compareDefault(w1, w2), Ordering::LT); // -1 below 0 as a machine integer
+
+    // The wrapper: a NaN pair is unordered, never both < and >.
+    FunctorClassesDefault<Raw> x{a}, y{b};
+    EXPECT_FALSE(x < y);
+    EXPECT_FALSE(x > y);
+    EXPECT_FALSE(x == x);
+    FunctorClassesDefault<Shape> s1{Circle{1}}, s2{None{}};
+    EXPECT_TRUE(s1 < s2);
+    EXPECT_TRUE(s1 <= s2);
+    EXPECT_FALSE(s1 >= s2);
+}
+
+namespace {
+// data Box a = Box a (Maybe a) Int
+template <class A>
+struct Box {
+    A x;
+    std::optional<A> y;
+    Int n;
+};
+struct BoxF {
+    template <class A>
+    using apply = Box<A>;
+};
+} // namespace
+namespace qz {
+template <>
+struct Generic1Instance<BoxF> {
+    template <class A>
+    static auto from1(const Box<A>& b) {
+        return std::tuple<Par1<A>, Rec1<MaybeF, A>, K1<Int>>{{b.x}, {b.y}, {b.n}};
+    }
+    static constexpr ConstructorInfo constructors[] = {{"Box", {}}};
+};
+} // namespace qz
+
+TEST(GenericLifted, ElementOperationsReachEveryUse) {
+    Box<int> a{1, 2, 3};
+    Box<std::string> b{"1", "2", 3};
+    int calls = 0;
+    auto eq = [&](int x, const std::string& s) {
+        ++calls;
+        return std::to_string(x) == s;
+    };
+    EXPECT_TRUE(liftEqDefault<BoxF>(eq, a, b));
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(liftEqOptions<BoxF>(Options{false}, eq, a, b));
+    auto cmp = [](int x, int y) { return qz::compare(x, y); };
+    EXPECT_EQ(liftCompareDefault<BoxF>(cmp, a, Box<int>{1, 2, 4}), Ordering::LT);
+    EXPECT_EQ(liftCompareDefault<BoxF>(cmp, a, Box<int>{1, std::nullopt, 0}), Ordering::GT);
+    String out;
+    auto sp = [](Int d, int v, String& o) { qz::showsPrec(d, Int(v), o); };
+    auto sl = [](const std::vector<int>&, String& o) { o.append(U"[..]"); };
+    liftShowsPrecDefault<BoxF>(sp, sl, 11, Box<int>{-1, 2, 3}, out);
+    EXPECT_EQ(toUtf8(out), "(Box (-1) (Just 2) 3)");
+}
+
+namespace {
+std::vector<std::pair<std::string, std::string>> reads(Int d, std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> out;
+    String in = fromUtf8(text);
+    for (auto& [v, rest] : readsPrecDefault<Shape>(d, in)) {
+        String shownV;
+        showsPrecDefault(0, v, shownV);
+        out.emplace_back(toUtf8(shownV), toUtf8(String(rest)));
+    }
+    return out;
+}
+using Reads = std::vector<std::pair<std::string, std::string>>;
+} // namespace
+
+TEST(GenericRead, SyntaxTable) {
+    EXPECT_EQ(reads(10, "Circle 5.0"), (Reads{{"Circle 5.0", ""}}));
+    EXPECT_TRUE(reads(11, "Circle 5.0").empty());
+    EXPECT_EQ(reads(11, "(Circle 5.0)"), (Reads{{"Circle 5.0", ""}}));
+    EXPECT_EQ(reads(11, "((( Circle 5.0 )))"), (Reads{{"Circle 5.0", ""}}));
+    EXPECT_EQ(reads(11, "None"), (Reads{{"None", ""}}));
+    EXPECT_EQ(reads(0, "Rect {w = 1, h = -2}"), (Reads{{"Rect {w = 1, h = -2}", ""}}));
+    EXPECT_EQ(reads(0, "Rect{ w=1 ,h= -2 } tail"), (Reads{{"Rect {w = 1, h = -2}", " tail"}}));
+    EXPECT_TRUE(reads(0, "Rect {h = -2, w = 1}").empty());
+    EXPECT_TRUE(reads(0, "Rect 1 (-2)").empty());
+    EXPECT_EQ(reads(0, "(1,-2)"), (Reads{{"(1,-2)", ""}}));
+    EXPECT_TRUE(reads(11, "(1,-2)").empty());
+    EXPECT_EQ(reads(0, "1 :+ 2"), (Reads{{"1 :+ 2", ""}}));
+    EXPECT_EQ(reads(0, "1 :+ 2 :+ 3"), (Reads{{"1 :+ 2", " :+ 3"}}));
+    EXPECT_TRUE(reads(7, "1 :+ 2").empty());
+    EXPECT_EQ(reads(0, "(:*) 1 2"), (Reads{{"(:*) 1 2", ""}}));
+    EXPECT_TRUE(reads(0, "Square 1").empty());
+    // Every shown form reads back.
+    for (Shape v : {Shape(Circle{-1.5}), Shape(Rect{3, -4}), Shape(None{}), Shape(Plus{-1, 2}), Shape(Tup{0, 9}), Shape(OpPrefix{1, 2})}) {
+        for (Int d : {0, 11}) {
+            if (d == 11 && v.index() == 4) continue; // a tuple-named constructor reads only up to 10
+            String text;
+            showsPrecDefault(d, v, text);
+            auto r = readsPrecDefault<Shape>(d, text);
+            ASSERT_EQ(r.size(), 1u) << toUtf8(text);
+            EXPECT_TRUE(eqDefault(r[0].first, v)) << toUtf8(text);
+            EXPECT_TRUE(r[0].second.empty());
+        }
+    }
+}
+
+namespace {
+// data Nest = Leaf | Wrap Nest
+struct Nest {
+    std::shared_ptr<const Nest> inner;
+};
+} // namespace
+namespace qz {
+template <>
+struct GenericInstance<Nest> {
+    using Rep = std::variant<std::tuple<>, std::tuple<Nest>>;
+    static Rep from(const Nest& n) { return n.inner ? Rep(std::in_place_index<1>, *n.inner) : Rep(std::in_place_index<0>); }
+    static Nest to(Rep r) {
+        if (r.index() == 0) return Nest{};
+        return Nest{std::make_shared<const Nest>(std::get<0>(std::get<1>(r)))};
+    }
+    static constexpr ConstructorInfo constructors[] = {{"Leaf", {}}, {"Wrap", {}}};
+};
+template <>
+struct ReadInstance<Nest> {
+    static ReadS<Nest> readsPrec(Int d, std::u32string_view s) { return readsPrecDefault<Nest>(d, s); }
+};
+} // namespace qz
+
+TEST(GenericRead, DeepNestingIsRefusedNotOverflowed) {
+    auto nested = [](int n) {
+        std::u32string s;
+        for (int i = 0; i < n; ++i) s += U"Wrap (";
+        s += U"Leaf";
+        s.append(n, U')');
+        return s;
+    };
+    EXPECT_EQ(readsPrecDefault<Nest>(0, nested(100)).size(), 1u);
+    // Far deeper than the guard: no result, and the stack survives.
+    EXPECT_TRUE(readsPrecDefault<Nest>(0, nested(100000)).empty());
+}

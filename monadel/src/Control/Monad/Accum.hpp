@@ -1,0 +1,80 @@
+#pragma once
+// MonadAccum: an append-only accumulation that actions read (look) and extend (add, accum).
+// AccumT over Identity holds it; the other transformers pass every method to the monad
+// beneath and lift the result, so all layers reach one accumulation.
+#include "Control/Monad/Internal/Transformers.hpp"
+
+namespace qz::Control::Monad::Accum {
+
+namespace T = qz::Control::Monad::Trans;
+
+template <class M>
+struct MonadAccumInstance;
+template <class M>
+concept MonadAccum = requires { typename MonadAccumInstance<M>::AccumType; };
+
+template <class M>
+auto look() {
+    return MonadAccumInstance<M>::look();
+}
+template <class M, class W>
+auto add(W w) {
+    return MonadAccumInstance<M>::add(typename MonadAccumInstance<M>::AccumType(std::move(w)));
+}
+template <class M, class F>
+auto accum(F f) {
+    return MonadAccumInstance<M>::accum(std::move(f));
+}
+// looks g: g of the accumulation.
+template <class M, class G>
+auto looks(G g) {
+    using W = typename MonadAccumInstance<M>::AccumType;
+    return M::bind(look<M>(), [g = std::move(g)](W w) { return M::pure(g(w)); });
+}
+
+template <class W>
+struct MonadAccumInstance<T::Accum::AccumTm<W, IdentityM>> {
+    using AccumType = W;
+    static auto look() { return T::Accum::look<W, IdentityM>(); }
+    static auto add(W w) { return T::Accum::add<W, IdentityM>(std::move(w)); }
+    template <class F>
+    static auto accum(F f) {
+        return T::Accum::accum<W, IdentityM>(std::move(f));
+    }
+};
+
+template <class M>
+struct LiftsAccum : std::false_type {};
+template <class M>
+struct LiftsAccum<T::Identity::IdentityTm<M>> : std::true_type {};
+template <class R, class M>
+struct LiftsAccum<T::Reader::ReaderTm<R, M>> : std::true_type {};
+template <class S, class M>
+struct LiftsAccum<T::State::Strict::StateTm<S, M>> : std::true_type {};
+template <class W, class M>
+struct LiftsAccum<T::Writer::Strict::WriterTm<W, M>> : std::true_type {};
+template <class R, class W, class S, class M>
+struct LiftsAccum<T::RWS::Strict::RWSTm<R, W, S, M>> : std::true_type {};
+template <class M>
+struct LiftsAccum<T::Maybe::MaybeTm<M>> : std::true_type {};
+template <class E, class M>
+struct LiftsAccum<T::Except::ExceptTm<E, M>> : std::true_type {};
+template <class R, class M>
+struct LiftsAccum<T::Cont::ContTm<R, M>> : std::true_type {};
+template <class R, class M>
+struct LiftsAccum<T::Select::SelectTm<R, M>> : std::true_type {};
+
+template <class TM>
+    requires(LiftsAccum<TM>::value && MonadAccum<typename TM::Inner>)
+struct MonadAccumInstance<TM> {
+    using Inner = MonadAccumInstance<typename TM::Inner>;
+    using AccumType = typename Inner::AccumType;
+    static auto look() { return TM::lift(Inner::look()); }
+    static auto add(AccumType w) { return TM::lift(Inner::add(std::move(w))); }
+    template <class F>
+    static auto accum(F f) {
+        return TM::lift(Inner::accum(std::move(f)));
+    }
+};
+
+} // namespace qz::Control::Monad::Accum

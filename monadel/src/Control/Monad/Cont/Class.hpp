@@ -1,0 +1,162 @@
+#pragma once
+// MonadCont: call with current continuation. ContT captures; the other transformers run the
+// inner callCC with an escape that delivers what the inner escape expects (the state current
+// at the jump, the empty output, Right, Just). label and label_ turn the escape into a
+// re-enterable jump target.
+//
+// The escape is a callable from a value to an action of any result type: escape.template
+// operator()<B>(a), or escape(a) for the body's own result type.
+#include "Control/Monad/Internal/Transformers.hpp"
+
+namespace qz::Control::Monad::Cont::Class {
+
+namespace T = qz::Control::Monad::Trans;
+
+template <class M>
+struct MonadContInstance;
+template <class M>
+concept MonadCont = requires { sizeof(MonadContInstance<M>); };
+
+// callCC<M, A>(f): f receives the escape for results of type A.
+template <class M, class A, class F>
+App<M, A> callCC(F f) {
+    return MonadContInstance<M>::template callCC<A>(std::move(f));
+}
+
+template <class R, class M>
+struct MonadContInstance<T::Cont::ContTm<R, M>> {
+    template <class A, class F>
+    static T::Cont::ContT<R, M, A> callCC(F f) {
+        return T::Cont::callCC<R, M, A>(std::move(f));
+    }
+};
+
+namespace detail {
+// How an escape value of the transformer reaches the inner escape c, and how the body runs
+// at the inner level.
+template <class TM>
+struct ContLayer;
+template <class M>
+struct ContLayer<T::Identity::IdentityTm<M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        return T::Identity::IdentityT<M, A>{MonadContInstance<M>::template callCC<A>([f = std::move(f)](auto c) {
+            auto k = [c]<class B = A>(A a) { return T::Identity::IdentityT<M, B>{c.template operator()<B>(std::move(a))}; };
+            return f(k).runIdentityT;
+        })};
+    }
+};
+template <class S, class M>
+struct ContLayer<T::State::Strict::StateTm<S, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        using P = std::pair<A, S>;
+        return T::State::Strict::StateT<S, M, A>{[f = std::move(f)](S s) {
+            return MonadContInstance<M>::template callCC<P>([f, s](auto c) {
+                // The escape carries the state current at the jump.
+                auto k = [c]<class B = A>(A a) {
+                    return T::State::Strict::StateT<S, M, B>{[c, a](S s2) {
+                        return c.template operator()<std::pair<B, S>>(P(a, std::move(s2)));
+                    }};
+                };
+                return f(k).runStateT(s);
+            });
+        }};
+    }
+};
+template <class R, class M>
+struct ContLayer<T::Reader::ReaderTm<R, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        return T::Reader::ReaderT<R, M, A>{[f = std::move(f)](const R& e) {
+            return MonadContInstance<M>::template callCC<A>([f, e](auto c) {
+                auto k = [c]<class B = A>(A a) {
+                    return T::Reader::ReaderT<R, M, B>{[c, a](const R&) { return c.template operator()<B>(a); }};
+                };
+                return f(k).runReaderT(e);
+            });
+        }};
+    }
+};
+template <class E, class M>
+struct ContLayer<T::Except::ExceptTm<E, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        using EA = Either<E, A>;
+        return T::Except::ExceptT<E, M, A>{MonadContInstance<M>::template callCC<EA>([f = std::move(f)](auto c) {
+            auto k = [c]<class B = A>(A a) {
+                return T::Except::ExceptT<E, M, B>{c.template operator()<Either<E, B>>(EA(Right<A>{std::move(a)}))};
+            };
+            return f(k).runExceptT;
+        })};
+    }
+};
+template <class M>
+struct ContLayer<T::Maybe::MaybeTm<M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        using OA = std::optional<A>;
+        return T::Maybe::MaybeT<M, A>{MonadContInstance<M>::template callCC<OA>([f = std::move(f)](auto c) {
+            auto k = [c]<class B = A>(A a) { return T::Maybe::MaybeT<M, B>{c.template operator()<std::optional<B>>(OA(std::move(a)))}; };
+            return f(k).runMaybeT;
+        })};
+    }
+};
+template <class W, class M>
+struct ContLayer<T::Writer::Strict::WriterTm<W, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        using P = std::pair<A, W>;
+        return T::Writer::Strict::WriterT<W, M, A>{MonadContInstance<M>::template callCC<P>([f = std::move(f)](auto c) {
+            // The escape delivers the empty output: what the body wrote before it is dropped.
+            auto k = [c]<class B = A>(A a) {
+                return T::Writer::Strict::WriterT<W, M, B>{c.template operator()<std::pair<B, W>>(P(std::move(a), mempty<W>()))};
+            };
+            return f(k).runWriterT;
+        })};
+    }
+};
+} // namespace detail
+
+template <class TM>
+    requires(requires { sizeof(detail::ContLayer<TM>); } && MonadCont<typename TM::Inner>)
+struct MonadContInstance<TM> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        return detail::ContLayer<TM>::template callCC<A>(std::move(f));
+    }
+};
+
+// label a0: yields (jump, a0); running jump(b) later abandons what follows it and makes
+// label yield (jump, b) again.
+template <class M, class A>
+struct Label {
+    std::function<App<M, Unit>(A)> jump;
+    A value;
+};
+template <class M, class A, class K>
+struct LabelJump {
+    K k;
+    App<M, Unit> operator()(A b) const { return k.template operator()<Unit>(Label<M, A>{*this, std::move(b)}); }
+};
+template <class M, class A>
+App<M, Label<M, A>> label(A a0) {
+    return callCC<M, Label<M, A>>([a0 = std::move(a0)](auto k) {
+        return M::pure(Label<M, A>{LabelJump<M, A, decltype(k)>{k}, a0});
+    });
+}
+// label_: yields an action that jumps back to the label_ point.
+template <class M>
+App<M, std::function<App<M, Unit>()>> label_() {
+    using J = std::function<App<M, Unit>()>;
+    return callCC<M, J>([](auto k) {
+        using KT = decltype(k);
+        struct Fix {
+            KT k;
+            App<M, Unit> operator()() const { return k.template operator()<Unit>(J(*this)); }
+        };
+        return M::pure(J(Fix{k}));
+    });
+}
+
+} // namespace qz::Control::Monad::Cont::Class

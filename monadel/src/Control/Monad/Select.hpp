@@ -1,0 +1,60 @@
+#pragma once
+// MonadSelect: computations built from selection functions. SelectT over Identity defines
+// select; the other transformers pass it to the monad beneath and lift the result.
+#include "Control/Monad/Internal/Transformers.hpp"
+
+namespace qz::Control::Monad::Select {
+
+namespace T = qz::Control::Monad::Trans;
+
+template <class M>
+struct MonadSelectInstance;
+template <class M>
+concept MonadSelect = requires { typename MonadSelectInstance<M>::RatingType; };
+
+// select<M, A>(f): f, given the rating of candidates (a function from A to R), picks one.
+template <class M, class A, class F>
+auto select(F f) {
+    return MonadSelectInstance<M>::template select<A>(std::move(f));
+}
+
+template <class R>
+struct MonadSelectInstance<T::Select::SelectTm<R, IdentityM>> {
+    using RatingType = R;
+    template <class A, class F>
+    static auto select(F f) {
+        return T::Select::select<R, A>(std::move(f));
+    }
+};
+
+template <class M>
+struct LiftsSelect : std::false_type {};
+template <class M>
+struct LiftsSelect<T::Identity::IdentityTm<M>> : std::true_type {};
+template <class R, class M>
+struct LiftsSelect<T::Reader::ReaderTm<R, M>> : std::true_type {};
+template <class S, class M>
+struct LiftsSelect<T::State::Strict::StateTm<S, M>> : std::true_type {};
+template <class W, class M>
+struct LiftsSelect<T::Writer::Strict::WriterTm<W, M>> : std::true_type {};
+template <class R, class W, class S, class M>
+struct LiftsSelect<T::RWS::Strict::RWSTm<R, W, S, M>> : std::true_type {};
+template <class M>
+struct LiftsSelect<T::Maybe::MaybeTm<M>> : std::true_type {};
+template <class E, class M>
+struct LiftsSelect<T::Except::ExceptTm<E, M>> : std::true_type {};
+template <class R, class M>
+struct LiftsSelect<T::Cont::ContTm<R, M>> : std::true_type {};
+
+template <class TM>
+    requires(LiftsSelect<TM>::value && MonadSelect<typename TM::Inner>)
+struct MonadSelectInstance<TM> {
+    using Inner = MonadSelectInstance<typename TM::Inner>;
+    using RatingType = typename Inner::RatingType;
+    template <class A, class F>
+    static auto select(F f) {
+        return TM::lift(Inner::template select<A>(std::move(f)));
+    }
+};
+
+} // namespace qz::Control::Monad::Select

@@ -1,0 +1,220 @@
+#pragma once
+// MonadWriter: monads that collect output of a monoid type beside their results. Pairs (w, a),
+// WriterT and RWST hold the output; IdentityT, ReaderT, StateT, ExceptT and MaybeT pass the
+// writer operations through, listen and pass reaching the inner ones with their own results,
+// state or failure carried along.
+#include "Control/Monad/Internal/Transformers.hpp"
+
+namespace qz::Control::Monad::Writer::Class {
+
+namespace T = qz::Control::Monad::Trans;
+
+template <class M>
+struct MonadWriterInstance;
+template <class M>
+concept MonadWriter = requires { typename MonadWriterInstance<M>::OutputType; };
+
+template <class M, class A, class W>
+auto writer(std::pair<A, W> p) {
+    return MonadWriterInstance<M>::writer(std::move(p));
+}
+template <class M, class W>
+auto tell(W w) {
+    return MonadWriterInstance<M>::tell(typename MonadWriterInstance<M>::OutputType(std::move(w)));
+}
+// listen x: x's result with the output x produced.
+template <class M, class MA>
+auto listen(MA x) {
+    return MonadWriterInstance<M>::listen(std::move(x));
+}
+// pass x: x yields (a, f); the output x produced is replaced by f of it.
+template <class M, class MA>
+auto pass(MA x) {
+    return MonadWriterInstance<M>::pass(std::move(x));
+}
+// listens f x: (a, f w).
+template <class M, class F, class MA>
+auto listens(F f, MA x) {
+    using W = typename MonadWriterInstance<M>::OutputType;
+    using A = T::ActionValue<MA>;
+    return M::bind(listen<M>(std::move(x)), [f = std::move(f)](std::pair<A, W> p) {
+        auto b = f(p.second);
+        return M::pure(std::pair<A, decltype(b)>(std::move(p.first), std::move(b)));
+    });
+}
+// censor f x: x with its output changed by f.
+template <class M, class F, class MA>
+MA censor(F f, MA x) {
+    using W = typename MonadWriterInstance<M>::OutputType;
+    using A = T::ActionValue<MA>;
+    using Fn = std::function<W(W)>;
+    return pass<M>(M::bind(std::move(x), [f = std::move(f)](A a) { return M::pure(std::pair<A, Fn>(std::move(a), Fn(f))); }));
+}
+
+template <class W>
+struct MonadWriterInstance<T::PairWriterM<W>> {
+    using OutputType = W;
+    template <class A>
+    static std::pair<W, A> writer(std::pair<A, W> p) {
+        return {std::move(p.second), std::move(p.first)};
+    }
+    static std::pair<W, Unit> tell(W w) { return {std::move(w), Unit{}}; }
+    template <class A>
+    static std::pair<W, std::pair<A, W>> listen(std::pair<W, A> x) {
+        return {x.first, {std::move(x.second), x.first}};
+    }
+    template <class A, class F>
+    static std::pair<W, A> pass(std::pair<W, std::pair<A, F>> x) {
+        return {x.second.second(std::move(x.first)), std::move(x.second.first)};
+    }
+};
+template <class W, class M>
+struct MonadWriterInstance<T::Writer::Strict::WriterTm<W, M>> {
+    using OutputType = W;
+    template <class A>
+    static auto writer(std::pair<A, W> p) {
+        return T::Writer::Strict::writer<M>(std::move(p));
+    }
+    static auto tell(W w) { return T::Writer::Strict::tell<M>(std::move(w)); }
+    template <class MA>
+    static auto listen(MA x) {
+        return T::Writer::Strict::listen(std::move(x));
+    }
+    template <class MA>
+    static auto pass(MA x) {
+        return T::Writer::Strict::pass(std::move(x));
+    }
+};
+template <class R, class W, class S, class M>
+struct MonadWriterInstance<T::RWS::Strict::RWSTm<R, W, S, M>> {
+    using OutputType = W;
+    template <class A>
+    static auto writer(std::pair<A, W> p) {
+        return T::RWS::Strict::RWST<R, W, S, M, A>{
+            [p = std::move(p)](const R&, S s) { return M::pure(std::tuple<A, S, W>(p.first, std::move(s), p.second)); }};
+    }
+    static auto tell(W w) { return T::RWS::Strict::tell<R, W, S, M>(std::move(w)); }
+    template <class MA>
+    static auto listen(MA x) {
+        return T::RWS::Strict::listen(std::move(x));
+    }
+    template <class MA>
+    static auto pass(MA x) {
+        return T::RWS::Strict::pass(std::move(x));
+    }
+};
+
+namespace detail {
+// listen and pass through a transformer: the inner listen or pass over the inner action,
+// with the transformer's own result shape carried through.
+template <class TM>
+struct WriterLayer;
+template <class M>
+struct WriterLayer<T::Identity::IdentityTm<M>> {
+    template <class I, class A>
+    static auto listen(T::Identity::IdentityT<M, A> x) {
+        return T::Identity::IdentityT<M, std::pair<A, typename I::OutputType>>{I::listen(std::move(x.runIdentityT))};
+    }
+    template <class I, class A, class F>
+    static T::Identity::IdentityT<M, A> pass(T::Identity::IdentityT<M, std::pair<A, F>> x) {
+        return {I::pass(std::move(x.runIdentityT))};
+    }
+};
+template <class R, class M>
+struct WriterLayer<T::Reader::ReaderTm<R, M>> {
+    template <class I, class A>
+    static auto listen(T::Reader::ReaderT<R, M, A> x) {
+        return T::Reader::ReaderT<R, M, std::pair<A, typename I::OutputType>>{[x = std::move(x)](const R& r) { return I::listen(x.runReaderT(r)); }};
+    }
+    template <class I, class A, class F>
+    static T::Reader::ReaderT<R, M, A> pass(T::Reader::ReaderT<R, M, std::pair<A, F>> x) {
+        return {[x = std::move(x)](const R& r) { return I::pass(x.runReaderT(r)); }};
+    }
+};
+template <class S, class M>
+struct WriterLayer<T::State::Strict::StateTm<S, M>> {
+    template <class I, class A>
+    static auto listen(T::State::Strict::StateT<S, M, A> x) {
+        using W = typename I::OutputType;
+        return T::State::Strict::StateT<S, M, std::pair<A, W>>{[x = std::move(x)](S s) {
+            return M::bind(I::listen(x.runStateT(std::move(s))), [](std::pair<std::pair<A, S>, W> p) {
+                return M::pure(std::pair<std::pair<A, W>, S>({std::move(p.first.first), std::move(p.second)}, std::move(p.first.second)));
+            });
+        }};
+    }
+    template <class I, class A, class F>
+    static T::State::Strict::StateT<S, M, A> pass(T::State::Strict::StateT<S, M, std::pair<A, F>> x) {
+        return {[x = std::move(x)](S s) {
+            return I::pass(M::bind(x.runStateT(std::move(s)), [](std::pair<std::pair<A, F>, S> p) {
+                return M::pure(std::pair<std::pair<A, S>, F>({std::move(p.first.first), std::move(p.second)}, std::move(p.first.second)));
+            }));
+        }};
+    }
+};
+template <class E, class M>
+struct WriterLayer<T::Except::ExceptTm<E, M>> {
+    template <class I, class A>
+    static auto listen(T::Except::ExceptT<E, M, A> x) {
+        using W = typename I::OutputType;
+        using R = Either<E, std::pair<A, W>>;
+        return T::Except::ExceptT<E, M, std::pair<A, W>>{M::bind(I::listen(std::move(x.runExceptT)), [](std::pair<Either<E, A>, W> p) {
+            if (p.first.isLeft()) return M::pure(R(Left<E>{std::move(p.first.left())}));
+            return M::pure(R(Right<std::pair<A, W>>{{std::move(p.first.right()), std::move(p.second)}}));
+        })};
+    }
+    template <class I, class A, class F>
+    static T::Except::ExceptT<E, M, A> pass(T::Except::ExceptT<E, M, std::pair<A, F>> x) {
+        using W = typename I::OutputType;
+        using Fn = std::function<W(W)>;
+        return {I::pass(M::bind(std::move(x.runExceptT), [](Either<E, std::pair<A, F>> o) {
+            using P = std::pair<Either<E, A>, Fn>;
+            if (o.isLeft()) return M::pure(P(Either<E, A>(Left<E>{std::move(o.left())}), Fn([](W w) { return w; })));
+            return M::pure(P(Either<E, A>(Right<A>{std::move(o.right().first)}), Fn(std::move(o.right().second))));
+        }))};
+    }
+};
+template <class M>
+struct WriterLayer<T::Maybe::MaybeTm<M>> {
+    template <class I, class A>
+    static auto listen(T::Maybe::MaybeT<M, A> x) {
+        using W = typename I::OutputType;
+        using R = std::optional<std::pair<A, W>>;
+        return T::Maybe::MaybeT<M, std::pair<A, W>>{M::bind(I::listen(std::move(x.runMaybeT)), [](std::pair<std::optional<A>, W> p) {
+            if (!p.first) return M::pure(R());
+            return M::pure(R(std::pair<A, W>(std::move(*p.first), std::move(p.second))));
+        })};
+    }
+    template <class I, class A, class F>
+    static T::Maybe::MaybeT<M, A> pass(T::Maybe::MaybeT<M, std::pair<A, F>> x) {
+        using W = typename I::OutputType;
+        using Fn = std::function<W(W)>;
+        return {I::pass(M::bind(std::move(x.runMaybeT), [](std::optional<std::pair<A, F>> o) {
+            using P = std::pair<std::optional<A>, Fn>;
+            if (!o) return M::pure(P(std::nullopt, Fn([](W w) { return w; })));
+            return M::pure(P(std::move(o->first), Fn(std::move(o->second))));
+        }))};
+    }
+};
+} // namespace detail
+
+template <class TM>
+    requires(requires { sizeof(detail::WriterLayer<TM>); } && MonadWriter<typename TM::Inner>)
+struct MonadWriterInstance<TM> {
+    using Inner = MonadWriterInstance<typename TM::Inner>;
+    using OutputType = typename Inner::OutputType;
+    template <class A>
+    static auto writer(std::pair<A, OutputType> p) {
+        return TM::lift(Inner::writer(std::move(p)));
+    }
+    static auto tell(OutputType w) { return TM::lift(Inner::tell(std::move(w))); }
+    template <class MA>
+    static auto listen(MA x) {
+        return detail::WriterLayer<TM>::template listen<Inner>(std::move(x));
+    }
+    template <class MA>
+    static auto pass(MA x) {
+        return detail::WriterLayer<TM>::template pass<Inner>(std::move(x));
+    }
+};
+
+} // namespace qz::Control::Monad::Writer::Class

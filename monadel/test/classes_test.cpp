@@ -1,0 +1,170 @@
+#include "Control/Monad/Cont/Class.hpp"
+#include "Control/Monad/Error/Class.hpp"
+#include "Control/Monad/RWS/Class.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace qz;
+namespace Tr = qz::Control::Monad::Trans;
+namespace St = Tr::State::Strict;
+namespace Wr = Tr::Writer::Strict;
+namespace Ex = Tr::Except;
+namespace Rd = Tr::Reader;
+namespace Rw = Tr::RWS::Strict;
+namespace Ct = Tr::Cont;
+namespace SC = qz::Control::Monad::State::Class;
+namespace RC = qz::Control::Monad::Reader::Class;
+namespace EC = qz::Control::Monad::Error::Class;
+namespace CC = qz::Control::Monad::Cont::Class;
+namespace WC = qz::Control::Monad::Writer::Class;
+
+TEST(StateClass, GetAfterPutThroughAStack) {
+    // ReaderT over ExceptT over StateT.
+    using SI = St::StateTm<int, IdentityM>;
+    using ES = Ex::ExceptTm<std::string, SI>;
+    using RES = Rd::ReaderTm<char, ES>;
+    auto prog = RES::bind(SC::put<RES>(41), [](Unit) {
+        return RES::bind(SC::modify<RES>([](int s) { return s + 1; }), [](Unit) { return SC::gets<RES>([](int s) { return s * 2; }); });
+    });
+    auto r = St::runStateT(Ex::runExceptT(Rd::runReaderT(prog, 'x')), 0).runIdentity;
+    EXPECT_EQ(r.first.right(), 84);
+    EXPECT_EQ(r.second, 42);
+    // state through RWST and modify_.
+    using RW = Rw::RWSTm<int, std::string, int, IdentityM>;
+    auto rw = RW::bind(SC::state<RW>([](int s) { return std::pair<int, int>(s + 100, s * 3); }),
+                       [](int a) { return RW::bind(SC::modify_<RW>([](int s) { return s + 1; }), [a](Unit) { return RW::pure(a); }); });
+    EXPECT_EQ(Rw::runRWST(rw, 0, 5).runIdentity, (std::tuple<int, int, std::string>(105, 16, "")));
+    static_assert(SC::MonadState<Ct::ContTm<int, SI>> && !SC::MonadState<IdentityM>);
+}
+
+TEST(ReaderClass, FunctionsTransformersAndContinuations) {
+    using F = Tr::FunctionM<int>;
+    EXPECT_EQ(RC::ask<F>()(7), 7);
+    EXPECT_EQ(RC::local<F>([](int e) { return e * 10; }, std::function<int(int)>([](int e) { return e + 1; }))(2), 21);
+    EXPECT_EQ(RC::asks<F>([](int e) { return e - 1; })(5), 4);
+
+    using R = Rd::ReaderTm<int, IdentityM>;
+    using SR = St::StateTm<std::string, R>;
+    auto inLocal = RC::local<SR>([](int e) { return e + 1; }, RC::ask<SR>());
+    auto prog = SR::bind(inLocal, [](int inner) {
+        return SR::bind(RC::ask<SR>(), [inner](int outer) { return SR::pure(std::pair<int, int>(inner, outer)); });
+    });
+    EXPECT_EQ(Rd::runReaderT(St::evalStateT(prog, std::string()), 10).runIdentity, (std::pair<int, int>(11, 10)));
+
+    // ContT: inside local the changed environment; after it, the outer one again.
+    using C = Ct::ContTm<std::pair<int, int>, R>;
+    auto c = C::bind(RC::local<C>([](int e) { return e * 2; }, RC::ask<C>()), [](int inside) {
+        return C::bind(RC::ask<C>(), [inside](int after) { return C::pure(std::pair<int, int>(inside, after)); });
+    });
+    EXPECT_EQ(Rd::runReaderT(Ct::evalContT(c), 3).runIdentity, (std::pair<int, int>(6, 3)));
+}
+
+TEST(ErrorClass, DefiningAndLiftedInstances) {
+    using E = Tr::EitherM<std::string>;
+    EXPECT_EQ((EC::catchError<E>(EC::throwError<E, int>(std::string("v")), [](std::string v) { return E::pure(int(v.size())); })).right(), 1);
+    EXPECT_EQ(EC::catchError<MaybeM>(std::optional<int>(), [](Unit) { return std::optional<int>(9); }), 9);
+    EXPECT_EQ(EC::catchError<MaybeM>(std::optional<int>(3), [](Unit) { return std::optional<int>(9); }), 3);
+    auto io = EC::catchError<IOm>(EC::throwError<IOm, int>(userError("e")), [](const IOException& e) { return IOm::pure(int(e.description().size())); });
+    EXPECT_EQ(io(), 1);
+    auto notIO = EC::catchError<IOm>(IO<int>([]() -> int { error("x"); }), [](const IOException&) { return IOm::pure(0); });
+    EXPECT_THROW(notIO(), ErrorCall);
+
+    // StateT over ExceptT: the handler starts from the state catchError began with.
+    using X = Ex::ExceptTm<std::string, IdentityM>;
+    using SX = St::StateTm<int, X>;
+    auto failing = SX::bind(SC::put<SX>(99), [](Unit) { return EC::throwError<SX, int>(std::string("bad")); });
+    auto handled = EC::catchError<SX>(failing, [](const std::string&) { return SC::get<SX>(); });
+    EXPECT_EQ(Ex::runExceptT(St::runStateT(handled, 5)).runIdentity.right(), (std::pair<int, int>(5, 5)));
+    // WriterT: the failed action's output is dropped; the handler's is kept.
+    using WX = Wr::WriterTm<std::string, X>;
+    auto wfail = WX::bind(WC::tell<WX>(std::string("lost")), [](Unit) { return EC::throwError<WX, int>(std::string("e")); });
+    auto wh = EC::catchError<WX>(wfail, [](const std::string&) { return WX::bind(WC::tell<WX>(std::string("kept")), [](Unit) { return WX::pure(1); }); });
+    EXPECT_EQ(Ex::runExceptT(Wr::runWriterT(wh)).runIdentity.right(), (std::pair<int, std::string>(1, "kept")));
+
+    auto t1 = EC::tryError<X>(EC::throwError<X, int>(std::string("v")));
+    EXPECT_EQ(Ex::runExceptT(t1).runIdentity.right().left(), "v");
+    auto t2 = EC::tryError<X>(X::pure(4));
+    EXPECT_EQ(Ex::runExceptT(t2).runIdentity.right().right(), 4);
+    auto we = EC::withError<X>([](const std::string& e) { return e + "!"; }, EC::throwError<X, int>(std::string("w")));
+    EXPECT_EQ(Ex::runExceptT(we).runIdentity.left(), "w!");
+    EXPECT_EQ(EC::liftEither<E>(Either<std::string, int>(Right<int>{2})).right(), 2);
+    auto me = EC::modifyError<E>([](int e) { return std::to_string(e); }, Ex::throwE<int, E>(7));
+    EXPECT_EQ(me.left(), "7");
+}
+
+TEST(ContClass, EscapesAndLabels) {
+    using C = Ct::ContTm<int, IdentityM>;
+    auto esc = CC::callCC<C, int>([](auto k) { return C::bind(k(5), [](int) { return C::pure(100); }); });
+    EXPECT_EQ(Ct::evalContT(esc).runIdentity, 5);
+    auto noEsc = CC::callCC<C, int>([](auto) { return C::pure(6); });
+    EXPECT_EQ(Ct::evalContT(noEsc).runIdentity, 6);
+
+    // StateT over ContT: the state set before the jump stays.
+    using CS = Ct::ContTm<std::pair<int, int>, IdentityM>;
+    using S = St::StateTm<int, CS>;
+    auto st = CC::callCC<S, int>([](auto k) { return S::bind(SC::put<S>(2), [k](Unit) { return k(1); }); });
+    EXPECT_EQ(Ct::evalContT(St::runStateT(st, 0)).runIdentity, (std::pair<int, int>(1, 2)));
+    // WriterT: the output written in the body before the jump is dropped.
+    using CW = Ct::ContTm<std::pair<int, std::string>, IdentityM>;
+    using W = Wr::WriterTm<std::string, CW>;
+    auto wr = W::bind(WC::tell<W>(std::string("before")), [](Unit) {
+        return CC::callCC<W, int>([](auto k) { return W::bind(WC::tell<W>(std::string("inside")), [k](Unit) { return k(3); }); });
+    });
+    EXPECT_EQ(Ct::evalContT(Wr::runWriterT(wr)).runIdentity, (std::pair<int, std::string>(3, "before")));
+
+    // label as a loop: the code after label runs with 0, 1, 2 and 3.
+    using CI = Ct::ContTm<std::vector<int>, IOm>;
+    std::vector<int> seen;
+    auto loop = CI::bind(CC::label<CI>(0), [&](CC::Label<CI, int> l) {
+        seen.push_back(l.value);
+        if (l.value < 3) return CI::bind(l.jump(l.value + 1), [&](Unit) { return CI::pure(seen); });
+        return CI::pure(seen);
+    });
+    EXPECT_EQ(Ct::evalContT(loop)(), (std::vector<int>{0, 1, 2, 3}));
+    // label_: jumping back runs the code after it again.
+    int runs = 0;
+    auto back = CI::bind(CC::label_<CI>(), [&](std::function<Ct::ContT<std::vector<int>, IOm, Unit>()> again) {
+        ++runs;
+        if (runs < 3) return CI::bind(again(), [&](Unit) { return CI::pure(std::vector<int>{}); });
+        return CI::pure(std::vector<int>{runs});
+    });
+    EXPECT_EQ(Ct::evalContT(back)(), (std::vector<int>{3}));
+}
+
+TEST(WriterClass, PairsTransformersAndLifting) {
+    using P = Tr::PairWriterM<std::string>;
+    EXPECT_EQ(WC::writer<P>(std::pair<int, std::string>(1, "w")), (std::pair<std::string, int>("w", 1)));
+    EXPECT_EQ(WC::listen<P>(std::pair<std::string, int>("w", 1)), (std::pair<std::string, std::pair<int, std::string>>("w", {1, "w"})));
+    auto censored = WC::censor<P>([](std::string w) { return w + w; }, std::pair<std::string, int>("ab", 2));
+    EXPECT_EQ(censored, (std::pair<std::string, int>("abab", 2)));
+
+    using W = Wr::WriterTm<std::string, IdentityM>;
+    using SW = St::StateTm<int, W>;
+    auto prog = SW::bind(WC::tell<SW>(std::string("a")), [](Unit) {
+        return WC::listens<SW>([](const std::string& w) { return w.size(); },
+                               SW::bind(WC::tell<SW>(std::string("bc")), [](Unit) { return SC::modify<SW>([](int s) { return s + 1; }); }));
+    });
+    auto r = Wr::runWriterT(St::runStateT(prog, 0)).runIdentity;
+    EXPECT_EQ(r.first.first.second, 2u);
+    EXPECT_EQ(r.first.second, 1);
+    EXPECT_EQ(r.second, "abc");
+    // pass through ExceptT: a Left passes with the output unchanged.
+    using XW = Ex::ExceptTm<int, W>;
+    auto cen = WC::censor<XW>([](std::string w) { return "<" + w + ">"; }, XW::bind(WC::tell<XW>(std::string("x")), [](Unit) { return XW::pure(1); }));
+    EXPECT_EQ(Wr::runWriterT(Ex::runExceptT(cen)).runIdentity.second, "<x>");
+    auto failed = WC::censor<XW>([](std::string w) { return "<" + w + ">"; }, XW::bind(WC::tell<XW>(std::string("x")), [](Unit) { return Ex::throwE<int, W>(0); }));
+    EXPECT_EQ(Wr::runWriterT(Ex::runExceptT(failed)).runIdentity.second, "x");
+    static_assert(qz::Control::Monad::RWS::Class::MonadRWS<Rw::RWSTm<int, std::string, int, IdentityM>>);
+    static_assert(qz::Control::Monad::RWS::Class::MonadRWS<Ex::ExceptTm<int, Rw::RWSTm<int, std::string, int, IdentityM>>>);
+}
+
+TEST(ContClass, AMillionLabelJumpsRunInConstantStack) {
+    using C = Ct::ContTm<Int, IdentityM>;
+    auto loop = C::bind(CC::label<C>(Int(0)), [](CC::Label<C, Int> l) {
+        if (l.value < 1'000'000) return C::bind(l.jump(l.value + 1), [](Unit) { return C::pure(Int(-1)); });
+        return C::pure(l.value);
+    });
+    EXPECT_EQ(Ct::evalContT(loop).runIdentity, 1'000'000);
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The Monoid class as an instance table: `MonoidInstance<W>` with `mempty()` and
+// `mappend(a, b)` (associative, mempty its unit). Free functions dispatch: mempty<W>(),
+// mappend(a, b), mconcat(xs). Instances: strings, vectors, the unit value, pairs and triples
+// of monoids, optional values over a monoid (Nothing is the unit), and the wrappers of
+// Data/Monoid.hpp.
+//
+// The Contravariant class over constructor tags: `ContravariantInstance<F>::contramap(f, x)`
+// maps the input side of x (F applied to b) with f from a to b, giving F applied to a.
+#include "Data/Monoid.hpp"
+#include "qz/Types.hpp"
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace qz {
+
+template <class W>
+struct MonoidInstance;
+
+template <class W>
+concept Monoid = requires(const W& a, const W& b) {
+    { MonoidInstance<W>::mempty() } -> std::convertible_to<W>;
+    { MonoidInstance<W>::mappend(a, b) } -> std::convertible_to<W>;
+};
+
+template <class W>
+W mempty() {
+    return MonoidInstance<W>::mempty();
+}
+template <class W>
+W mappend(const W& a, const W& b) {
+    return MonoidInstance<W>::mappend(a, b);
+}
+template <class W>
+W mconcat(const std::vector<W>& xs) {
+    W acc = mempty<W>();
+    for (const W& x : xs) acc = mappend(acc, x);
+    return acc;
+}
+
+template <class C>
+struct MonoidInstance<std::basic_string<C>> {
+    static std::basic_string<C> mempty() { return {}; }
+    static std::basic_string<C> mappend(const std::basic_string<C>& a, const std::basic_string<C>& b) { return a + b; }
+};
+template <class A>
+struct MonoidInstance<std::vector<A>> {
+    static std::vector<A> mempty() { return {}; }
+    static std::vector<A> mappend(const std::vector<A>& a, const std::vector<A>& b) {
+        std::vector<A> r;
+        r.reserve(a.size() + b.size());
+        r.insert(r.end(), a.begin(), a.end());
+        r.insert(r.end(), b.begin(), b.end());
+        return r;
+    }
+};
+template <>
+struct MonoidInstance<Unit> {
+    static Unit mempty() { return {}; }
+    static Unit mappend(Unit, Unit) { return {}; }
+};
+template <Monoid A, Monoid B>
+struct MonoidInstance<std::pair<A, B>> {
+    static std::pair<A, B> mempty() { return {qz::mempty<A>(), qz::mempty<B>()}; }
+    static std::pair<A, B> mappend(const std::pair<A, B>& x, const std::pair<A, B>& y) {
+        return {qz::mappend(x.first, y.first), qz::mappend(x.second, y.second)};
+    }
+};
+// Semigroup A lifted: a Just beside Nothing is kept; two Justs combine.
+template <Monoid A>
+struct MonoidInstance<std::optional<A>> {
+    static std::optional<A> mempty() { return std::nullopt; }
+    static std::optional<A> mappend(const std::optional<A>& x, const std::optional<A>& y) {
+        if (!x) return y;
+        if (!y) return x;
+        return qz::mappend(*x, *y);
+    }
+};
+template <class A>
+struct MonoidInstance<Data::Monoid::Sum<A>> {
+    static Data::Monoid::Sum<A> mempty() { return {A(0)}; }
+    static Data::Monoid::Sum<A> mappend(const Data::Monoid::Sum<A>& a, const Data::Monoid::Sum<A>& b) {
+        return {a.getSum + b.getSum};
+    }
+};
+template <class A>
+struct MonoidInstance<Data::Monoid::Product<A>> {
+    static Data::Monoid::Product<A> mempty() { return {A(1)}; }
+    static Data::Monoid::Product<A> mappend(const Data::Monoid::Product<A>& a, const Data::Monoid::Product<A>& b) {
+        return {a.getProduct * b.getProduct};
+    }
+};
+template <Monoid A>
+struct MonoidInstance<Data::Monoid::Dual<A>> {
+    static Data::Monoid::Dual<A> mempty() { return {qz::mempty<A>()}; }
+    static Data::Monoid::Dual<A> mappend(const Data::Monoid::Dual<A>& a, const Data::Monoid::Dual<A>& b) {
+        return {qz::mappend(b.getDual, a.getDual)};
+    }
+};
+template <class A>
+struct MonoidInstance<Data::Monoid::First<A>> {
+    static Data::Monoid::First<A> mempty() { return {}; }
+    static Data::Monoid::First<A> mappend(const Data::Monoid::First<A>& a, const Data::Monoid::First<A>& b) {
+        return a.getFirst ? a : b;
+    }
+};
+template <class A>
+struct MonoidInstance<Data::Monoid::Last<A>> {
+    static Data::Monoid::Last<A> mempty() { return {}; }
+    static Data::Monoid::Last<A> mappend(const Data::Monoid::Last<A>& a, const Data::Monoid::Last<A>& b) {
+        return b.getLast ? b : a;
+    }
+};
+template <>
+struct MonoidInstance<Data::Monoid::Any> {
+    static Data::Monoid::Any mempty() { return {false}; }
+    static Data::Monoid::Any mappend(Data::Monoid::Any a, Data::Monoid::Any b) { return {a.getAny || b.getAny}; }
+};
+template <>
+struct MonoidInstance<Data::Monoid::All> {
+    static Data::Monoid::All mempty() { return {true}; }
+    static Data::Monoid::All mappend(Data::Monoid::All a, Data::Monoid::All b) { return {a.getAll && b.getAll}; }
+};
+
+template <class F>
+struct ContravariantInstance;
+template <class F>
+concept Contravariant = requires { sizeof(ContravariantInstance<F>); };
+template <class F, class G, class X>
+auto contramap(G&& f, X&& x) {
+    return ContravariantInstance<F>::contramap(std::forward<G>(f), std::forward<X>(x));
+}
+
+} // namespace qz

@@ -1,0 +1,149 @@
+#include "qz/Thread.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace qz {
+namespace detail::thread {
+
+// One thread's record. The owner alone changes `masking`; throwTo posts into `mailbox` under
+// `m`, wakes the owner's registered wait (under `m`, so a wait's registration and its last
+// check of `pending` cannot miss it) and waits on `cv` for `delivered` to reach its ticket.
+struct State : Core {
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<SomeExceptionValue> mailbox; // guarded by m
+    std::uint64_t posted = 0, delivered = 0; // guarded by m
+    void (*wake)(void*) = nullptr;           // guarded by m
+    void* wakeCtx = nullptr;
+    bool finished = false; // guarded by m
+    Int number = 0;
+};
+
+namespace {
+std::atomic<Int> nextNumber{1};
+
+
+// Keeps the calling thread's record; its end lets throwTo callers waiting on it go.
+struct Holder {
+    std::shared_ptr<State> s;
+    ~Holder() {
+        if (!s) return;
+        std::lock_guard<std::mutex> lk(s->m);
+        s->finished = true;
+        s->mailbox.clear();
+        s->hasPending.store(false, std::memory_order_release);
+        s->cv.notify_all();
+        current = nullptr;
+    }
+};
+thread_local Holder holder;
+
+bool takes(MaskingState ms, bool blocking) noexcept {
+    return ms == MaskingState::Unmasked || (ms == MaskingState::MaskedInterruptible && blocking);
+}
+} // namespace
+
+constinit thread_local Core* current __attribute__((tls_model("initial-exec"))) = nullptr;
+
+Core& makeSelf() {
+    holder.s = std::make_shared<State>();
+    holder.s->number = nextNumber.fetch_add(1, std::memory_order_relaxed);
+    current = holder.s.get();
+    return *current;
+}
+State& selfState() { return static_cast<State&>(self()); }
+
+void deliverSlow(Core& c, bool blocking) {
+    State& s = static_cast<State&>(c);
+    if (!takes(maskingOf(s), blocking)) return;
+    std::optional<SomeExceptionValue> e;
+    {
+        std::lock_guard<std::mutex> lk(s.m);
+        if (s.mailbox.empty()) return;
+        e.emplace(std::move(s.mailbox.front()));
+        s.mailbox.pop_front();
+        if (s.mailbox.empty()) s.hasPending.store(false, std::memory_order_release);
+        ++s.delivered;
+        s.cv.notify_all();
+    }
+    e->rethrow();
+}
+
+InterruptibleWait::InterruptibleWait(void (*wake)(void*), void* ctx)
+    : st_(&self()), armed_(maskingOf(*st_) != MaskingState::MaskedUninterruptible) {
+    if (!armed_) return;
+    State& s = static_cast<State&>(*st_);
+    std::lock_guard<std::mutex> lk(s.m);
+    s.wake = wake;
+    s.wakeCtx = ctx;
+}
+InterruptibleWait::~InterruptibleWait() {
+    if (!armed_) return;
+    State& s = static_cast<State&>(*st_);
+    std::lock_guard<std::mutex> lk(s.m);
+    s.wake = nullptr;
+    s.wakeCtx = nullptr;
+}
+
+} // namespace detail::thread
+
+using detail::thread::State;
+
+Int ThreadId::number() const noexcept { return s_->number; }
+
+ThreadId myThreadId() {
+    detail::thread::self();
+    return ThreadId(detail::thread::holder.s);
+}
+
+void throwTo(const ThreadId& t, SomeExceptionValue e) {
+    State& target = *t.s_;
+    State& me = detail::thread::selfState();
+    if (&target == &me) e.rethrow();
+    std::unique_lock<std::mutex> lk(target.m);
+    if (target.finished) return;
+    target.mailbox.push_back(std::move(e));
+    target.hasPending.store(true, std::memory_order_release);
+    std::uint64_t ticket = ++target.posted;
+    if (target.wake) target.wake(target.wakeCtx);
+    target.cv.notify_all();
+    // Blocking until the target takes it; this wait is itself an interruption point. It polls
+    // for this thread's own mail rather than nest one thread's lock inside another's.
+    while (target.delivered < ticket && !target.finished) {
+        target.cv.wait_for(lk, std::chrono::milliseconds(1));
+        if (detail::thread::pending(me) && detail::thread::maskingOf(me) != MaskingState::MaskedUninterruptible) {
+            lk.unlock();
+            detail::thread::deliver(me, true);
+            lk.lock();
+        }
+    }
+}
+
+void killThread(const ThreadId& t) { throwTo(t, ThreadKilled()); }
+
+void threadDelay(Int microseconds) {
+    State& s = detail::thread::selfState();
+    detail::thread::deliver(s, true);
+    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds < 0 ? 0 : microseconds);
+    {
+        std::unique_lock<std::mutex> lk(s.m);
+        bool armed = detail::thread::maskingOf(s) != MaskingState::MaskedUninterruptible;
+        s.cv.wait_until(lk, until, [&] { return armed && !s.mailbox.empty(); });
+    }
+    detail::thread::deliver(s, true);
+}
+
+void allowInterrupt() {
+    if (detail::thread::Core* c = detail::thread::current) detail::thread::deliver(*c, true);
+}
+
+void yield() {
+    allowInterrupt();
+    std::this_thread::yield();
+}
+
+} // namespace qz

@@ -1,0 +1,189 @@
+#pragma once
+// Threads as the runtime sees them: each has a masking state and a mailbox of asynchronous
+// exceptions that other threads raise in it with throwTo.
+//
+// An asynchronous exception is delivered at an interruption point only: a wait for an MVar or
+// inside an STM `retry`, threadDelay, allowInterrupt, and the moment a thread becomes unmasked
+// again. Code that computes without reaching one is not interrupted. Unmasked threads take
+// pending exceptions at every interruption point; interruptibly masked ones only at the blocking
+// waits (MVar, `retry`, threadDelay) and allowInterrupt; uninterruptibly masked ones never.
+//
+// Any thread (a std::thread, the main thread) takes part; its record is made on first use.
+#include "qz/SomeExceptionValue.hpp"
+#include "qz/Types.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace qz {
+
+enum class MaskingState { Unmasked, MaskedInterruptible, MaskedUninterruptible };
+
+namespace detail::thread {
+// What the hot paths read of a thread's record: its masking state (changed by the owner only)
+// and whether throwTo has left it mail.
+struct Core {
+    std::atomic<MaskingState> masking{MaskingState::Unmasked};
+    std::atomic<bool> hasPending{false};
+};
+struct State;
+// The calling thread's record, null until first made.
+extern constinit thread_local Core* current __attribute__((tls_model("initial-exec")));
+Core& makeSelf();
+// The calling thread's record (made on first use).
+inline Core& self() {
+    if (Core* c = current) [[likely]]
+        return *c;
+    return makeSelf();
+}
+inline MaskingState maskingOf(const Core& c) noexcept { return c.masking.load(std::memory_order_relaxed); }
+inline void setMasking(Core& c, MaskingState ms) noexcept { c.masking.store(ms, std::memory_order_relaxed); }
+inline bool pending(const Core& c) noexcept { return c.hasPending.load(std::memory_order_acquire); }
+void deliverSlow(Core&, bool blocking);
+// Raises the oldest pending exception when the state allows it here; `blocking` says whether
+// the caller is a blocking wait (which masked-interruptible threads take exceptions at).
+inline void deliver(Core& c, bool blocking) {
+    if (pending(c)) [[unlikely]]
+        deliverSlow(c, blocking);
+}
+
+// A blocking wait of the calling thread that throwTo may end. While one is registered, a
+// throwTo calls wake(ctx) (under the thread's record lock). Register before the wait's last
+// check of its condition; that check must include interrupted().
+class InterruptibleWait {
+public:
+    InterruptibleWait(void (*wake)(void*), void* ctx);
+    ~InterruptibleWait();
+    InterruptibleWait(const InterruptibleWait&) = delete;
+    InterruptibleWait& operator=(const InterruptibleWait&) = delete;
+    // Whether an exception is waiting that this wait must give way to.
+    bool interrupted() const noexcept { return armed_ && pending(*st_); }
+    // Raises it (call after leaving the wait's own locks).
+    void deliver() { detail::thread::deliver(*st_, true); }
+
+private:
+    Core* st_;
+    bool armed_;
+};
+} // namespace detail::thread
+
+// getMaskingState
+inline MaskingState getMaskingState() {
+    detail::thread::Core* c = detail::thread::current;
+    return c ? detail::thread::maskingOf(*c) : MaskingState::Unmasked;
+}
+
+class ThreadId {
+public:
+    // Ids are ordered by creation, and equal for the same thread.
+    friend bool operator==(const ThreadId& a, const ThreadId& b) noexcept { return a.s_ == b.s_; }
+    Int number() const noexcept;
+
+private:
+    friend ThreadId myThreadId();
+    friend void throwTo(const ThreadId&, SomeExceptionValue);
+    explicit ThreadId(std::shared_ptr<detail::thread::State> s) : s_(std::move(s)) {}
+    std::shared_ptr<detail::thread::State> s_;
+};
+
+ThreadId myThreadId();
+
+// throwTo t e: raises e in thread t at its next interruption point, and returns once t has
+// received it (or has ended). Raising in the calling thread itself throws at once.
+void throwTo(const ThreadId& t, SomeExceptionValue e);
+template <class E>
+    requires(!std::is_same_v<std::decay_t<E>, SomeExceptionValue>)
+void throwTo(const ThreadId& t, E e) {
+    throwTo(t, SomeExceptionValue::of(std::move(e)));
+}
+// killThread t = throwTo t ThreadKilled
+void killThread(const ThreadId& t);
+
+// threadDelay: sleeps for the given microseconds; an interruption point.
+void threadDelay(Int microseconds);
+// allowInterrupt: takes a pending asynchronous exception unless masked uninterruptibly.
+void allowInterrupt();
+// yield
+void yield();
+
+namespace detail::thread {
+// Runs f with the calling thread's masking state set to `s`, then puts the previous state back
+// (also when f throws). Becoming unmasked is an interruption point, on the way in and, when the
+// previous state was unmasked, on the way out after a normal return.
+template <class F>
+auto withMasking(MaskingState s, F&& f) -> std::invoke_result_t<F&> {
+    Core& st = self();
+    MaskingState before = maskingOf(st);
+    if (before == s) return f();
+    struct Back {
+        Core& st;
+        MaskingState before;
+        ~Back() { setMasking(st, before); }
+    } back{st, before};
+    setMasking(st, s);
+    if (s == MaskingState::Unmasked) deliver(st, false);
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+        f();
+        if (before == MaskingState::Unmasked) {
+            setMasking(st, before);
+            deliver(st, false);
+        }
+    } else {
+        auto r = f();
+        if (before == MaskingState::Unmasked) {
+            setMasking(st, before);
+            deliver(st, false);
+        }
+        return r;
+    }
+}
+} // namespace detail::thread
+
+// The restore function handed to masked code: runs an action (any callable) in the state
+// the thread had on entry to the mask.
+struct Restore {
+    MaskingState state;
+    template <class F>
+    auto operator()(F&& f) const -> std::invoke_result_t<F&> {
+        return detail::thread::withMasking(state, f);
+    }
+};
+
+// mask: the body runs masked interruptibly (never lowering the state) and gets the restore
+// function for the state on entry.
+template <class B>
+auto mask(B&& body) {
+    MaskingState s = getMaskingState();
+    Restore restore{s};
+    MaskingState in = s == MaskingState::Unmasked ? MaskingState::MaskedInterruptible : s;
+    return detail::thread::withMasking(in, [&] { return body(restore); });
+}
+// uninterruptibleMask: the body runs masked uninterruptibly.
+template <class B>
+auto uninterruptibleMask(B&& body) {
+    Restore restore{getMaskingState()};
+    return detail::thread::withMasking(MaskingState::MaskedUninterruptible, [&] { return body(restore); });
+}
+template <class F>
+auto mask_(F&& f) {
+    return mask([&](const Restore&) { return f(); });
+}
+template <class F>
+auto uninterruptibleMask_(F&& f) {
+    return uninterruptibleMask([&](const Restore&) { return f(); });
+}
+// The runtime's three fixed-state runners.
+template <class F>
+auto unsafeUnmask(F&& f) {
+    return detail::thread::withMasking(MaskingState::Unmasked, f);
+}
+template <class F>
+auto interruptible(F&& f) {
+    MaskingState s = getMaskingState();
+    return detail::thread::withMasking(s == MaskingState::MaskedInterruptible ? MaskingState::Unmasked : s, f);
+}
+
+} // namespace qz

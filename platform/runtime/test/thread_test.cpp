@@ -1,0 +1,202 @@
+#include "qz/MVar.hpp"
+#include "qz/Monoid.hpp"
+#include "qz/STM.hpp"
+#include "qz/SomeExceptionValue.hpp"
+#include "qz/Thread.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <thread>
+
+using namespace qz;
+using MS = MaskingState;
+
+TEST(ExceptionValue, KeepsTheOriginalObjectAndItsType) {
+    SomeExceptionValue v = toException(ThreadKilled());
+    EXPECT_NE(fromException<ThreadKilled>(v), nullptr);
+    EXPECT_NE(fromException<SomeAsyncException>(v), nullptr);
+    EXPECT_EQ(fromException<IOException>(v), nullptr);
+    EXPECT_TRUE(v.isAsync());
+    EXPECT_EQ(v.displayException(), "thread killed");
+    SomeExceptionValue copy = v;
+    EXPECT_EQ(copy, v);
+    EXPECT_EQ(fromException<ThreadKilled>(copy), fromException<ThreadKilled>(v));
+    // Rethrown as its most derived type, the very object.
+    try {
+        copy.rethrow();
+    } catch (const ThreadKilled& e) {
+        EXPECT_EQ(&e, fromException<ThreadKilled>(v));
+    }
+    SomeExceptionValue io = toException(userError("boom"));
+    EXPECT_EQ(io.show(), "user error (boom)");
+    EXPECT_FALSE(io.isAsync());
+    SomeExceptionValue std = toException(std::runtime_error("plain"));
+    EXPECT_EQ(std.displayException(), "plain");
+    EXPECT_NE(fromException<std::runtime_error>(std), nullptr);
+    EXPECT_EQ(fromException<SomeException>(std), nullptr);
+    try {
+        throw 42;
+    } catch (...) {
+        EXPECT_EQ(SomeExceptionValue::current().displayException(), "unknown exception");
+    }
+}
+
+TEST(ExceptionValue, ThrowIORecordsTheCallStack) {
+    CallStack cs = CallStack::at("f");
+    EXPECT_THROW(throwIO(userError("x"), cs), IOException);
+    EXPECT_EQ(lastThrowCallStack(), cs);
+}
+
+TEST(Masking, MaskTable) {
+    EXPECT_EQ(getMaskingState(), MS::Unmasked);
+    mask([](const Restore& restore) {
+        EXPECT_EQ(getMaskingState(), MS::MaskedInterruptible);
+        restore([] { EXPECT_EQ(getMaskingState(), MS::Unmasked); });
+        EXPECT_EQ(getMaskingState(), MS::MaskedInterruptible);
+        // mask inside mask: nothing lowers; the inner restore keeps masked interruptibly.
+        mask([](const Restore& inner) {
+            EXPECT_EQ(getMaskingState(), MS::MaskedInterruptible);
+            inner([] { EXPECT_EQ(getMaskingState(), MS::MaskedInterruptible); });
+        });
+        uninterruptibleMask([](const Restore& inner) {
+            EXPECT_EQ(getMaskingState(), MS::MaskedUninterruptible);
+            inner([] { EXPECT_EQ(getMaskingState(), MS::MaskedInterruptible); });
+            mask([](const Restore& r2) {
+                EXPECT_EQ(getMaskingState(), MS::MaskedUninterruptible);
+                r2([] { EXPECT_EQ(getMaskingState(), MS::MaskedUninterruptible); });
+            });
+        });
+    });
+    EXPECT_EQ(getMaskingState(), MS::Unmasked);
+    uninterruptibleMask([](const Restore& restore) {
+        EXPECT_EQ(getMaskingState(), MS::MaskedUninterruptible);
+        restore([] { EXPECT_EQ(getMaskingState(), MS::Unmasked); });
+    });
+    // Left as it was when the body throws.
+    EXPECT_THROW(mask_([] { throw userError("x"); }), IOException);
+    EXPECT_EQ(getMaskingState(), MS::Unmasked);
+    EXPECT_EQ(mask_([] { return 7; }), 7);
+}
+
+namespace {
+// Runs `body` on a new thread that reports its id; throws ThreadKilled at it once `ready`
+// says it is about to wait, and gives what the body saw.
+template <class Body>
+std::string killWhileWaiting(Body body) {
+    MVar<ThreadId> id;
+    std::string seen;
+    std::thread t([&] {
+        try {
+            body(id);
+            seen = "returned";
+        } catch (const ThreadKilled&) {
+            seen = "killed";
+        }
+    });
+    ThreadId target = id.take();
+    killThread(target); // returns once delivered
+    t.join();
+    return seen;
+}
+} // namespace
+
+TEST(ThrowTo, DeliveredAtEveryBlockingWait) {
+    EXPECT_EQ(killWhileWaiting([](MVar<ThreadId>& id) {
+                  MVar<int> never;
+                  id.put(myThreadId());
+                  never.take();
+              }),
+              "killed");
+    EXPECT_EQ(killWhileWaiting([](MVar<ThreadId>& id) {
+                  MVar<int> full(1);
+                  id.put(myThreadId());
+                  full.put(2);
+              }),
+              "killed");
+    EXPECT_EQ(killWhileWaiting([](MVar<ThreadId>& id) {
+                  id.put(myThreadId());
+                  threadDelay(60'000'000);
+              }),
+              "killed");
+    EXPECT_EQ(killWhileWaiting([](MVar<ThreadId>& id) {
+                  TVar<int> v = newTVarIO(0);
+                  id.put(myThreadId());
+                  atomically([&] {
+                      if (readTVar(v) == 0) retry();
+                  });
+              }),
+              "killed");
+    // Masked interruptibly: blocking waits are still interruptible.
+    EXPECT_EQ(killWhileWaiting([](MVar<ThreadId>& id) {
+                  mask_([&] {
+                      MVar<int> never;
+                      id.put(myThreadId());
+                      never.take();
+                  });
+              }),
+              "killed");
+}
+
+TEST(ThrowTo, HeldBackWhileMaskedUninterruptiblyThenDeliveredOnUnmask) {
+    MVar<ThreadId> id;
+    MVar<int> go;
+    std::string seen;
+    std::thread t([&] {
+        try {
+            uninterruptibleMask_([&] {
+                id.put(myThreadId());
+                // Waits out the throwTo: the exception stays pending across this wait.
+                go.take();
+                seen += "finished-masked;";
+            });
+            seen += "after";
+        } catch (const ThreadKilled&) {
+            seen += "killed";
+        }
+    });
+    ThreadId target = id.take();
+    std::thread thrower([&] { killThread(target); });
+    // The thrower stays blocked until the target unmasks; give the masked wait its value.
+    threadDelay(20'000);
+    go.put(1);
+    thrower.join();
+    t.join();
+    EXPECT_EQ(seen, "finished-masked;killed");
+}
+
+TEST(ThrowTo, AllowInterruptAndSelf) {
+    EXPECT_THROW(throwTo(myThreadId(), userError("self")), IOException);
+    MVar<ThreadId> id;
+    MVar<int> posted;
+    std::string seen;
+    std::thread t([&] {
+        try {
+            mask_([&] {
+                id.put(myThreadId());
+                posted.take(); // interruptible; the kill may land here or at allowInterrupt
+                allowInterrupt();
+                seen = "missed";
+            });
+        } catch (const ThreadKilled&) {
+            seen = "killed";
+        }
+    });
+    ThreadId target = id.take();
+    killThread(target);
+    t.join();
+    EXPECT_EQ(seen, "killed");
+    EXPECT_EQ(myThreadId(), myThreadId());
+    EXPECT_FALSE(target == myThreadId());
+}
+
+TEST(MonoidTable, Instances) {
+    EXPECT_EQ(mappend(std::u32string(U"ab"), std::u32string(U"c")), U"abc");
+    EXPECT_EQ(mempty<std::vector<int>>().size(), 0u);
+    EXPECT_EQ(mconcat(std::vector<Data::Monoid::Sum<int>>{{1}, {2}, {3}}).getSum, 6);
+    EXPECT_EQ(mappend(Data::Monoid::Dual<std::string>{"a"}, Data::Monoid::Dual<std::string>{"b"}).getDual, "ba");
+    using P = std::pair<std::string, Data::Monoid::Product<int>>;
+    EXPECT_EQ(mappend(P{"x", {2}}, P{"y", {5}}), (P{"xy", {10}}));
+    EXPECT_EQ(mappend(std::optional<std::string>(), std::optional<std::string>("k")), std::optional<std::string>("k"));
+    EXPECT_EQ(mappend(Data::Monoid::First<int>{1}, Data::Monoid::First<int>{2}).getFirst, 1);
+}

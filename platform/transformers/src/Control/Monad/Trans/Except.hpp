@@ -1,0 +1,78 @@
+#pragma once
+// ExceptT e m: a computation that may end early with a Left value, which then passes through
+// every later step unchanged.
+#include "Control/Monad/Trans/Class.hpp"
+
+namespace qz::Control::Monad::Trans::Except {
+
+template <class E, class M, class A>
+struct ExceptT {
+    using value_type = A;
+    App<M, Either<E, A>> runExceptT;
+};
+
+template <class E, class M>
+struct ExceptTm {
+    using Inner = M;
+    template <class A>
+    using apply = ExceptT<E, M, A>;
+    template <class A>
+    static ExceptT<E, M, std::decay_t<A>> pure(A&& x) {
+        return {M::pure(Either<E, std::decay_t<A>>(Right<std::decay_t<A>>{std::forward<A>(x)}))};
+    }
+    template <class A, class K>
+    static auto bind(ExceptT<E, M, A> m, K k) -> std::invoke_result_t<K&, A> {
+        using R = std::invoke_result_t<K&, A>;
+        using B = typename R::value_type;
+        return R{M::bind(std::move(m.runExceptT), [k = std::move(k)](Either<E, A> ea) {
+            if (ea.isLeft()) return M::pure(Either<E, B>(Left<E>{std::move(ea.left())}));
+            return k(std::move(ea.right())).runExceptT;
+        })};
+    }
+    template <class A>
+    static ExceptT<E, M, A> lift(App<M, A> m) {
+        return {M::bind(std::move(m), [](A a) { return M::pure(Either<E, A>(Right<A>{std::move(a)})); })};
+    }
+};
+
+template <class E, class M, class A>
+App<M, Either<E, A>> runExceptT(ExceptT<E, M, A> m) {
+    return std::move(m.runExceptT);
+}
+// except: an Either as an action.
+template <class M, class E, class A>
+ExceptT<E, M, A> except(Either<E, A> e) {
+    return {M::pure(std::move(e))};
+}
+// throwE
+template <class A, class M, class E>
+ExceptT<E, M, A> throwE(E e) {
+    return {M::pure(Either<E, A>(Left<E>{std::move(e)}))};
+}
+// catchE m h: h runs on a Left of m; a Right passes through.
+template <class E2, class E, class M, class A, class H>
+ExceptT<E2, M, A> catchE(ExceptT<E, M, A> m, H h) {
+    return {M::bind(std::move(m.runExceptT), [h = std::move(h)](Either<E, A> ea) {
+        if (ea.isLeft()) return h(std::move(ea.left())).runExceptT;
+        return M::pure(Either<E2, A>(Right<A>{std::move(ea.right())}));
+    })};
+}
+// withExceptT f m
+template <class E2, class E, class M, class A, class F>
+ExceptT<E2, M, A> withExceptT(F f, ExceptT<E, M, A> m) {
+    return {M::bind(std::move(m.runExceptT), [f = std::move(f)](Either<E, A> ea) {
+        if (ea.isLeft()) return M::pure(Either<E2, A>(Left<E2>{f(std::move(ea.left()))}));
+        return M::pure(Either<E2, A>(Right<A>{std::move(ea.right())}));
+    })};
+}
+// mapExceptT f m: f from App<M, Either<E, A>> to App<M2, Either<E2, B>>.
+template <class M2, class E2, class B, class E, class M, class A, class F>
+ExceptT<E2, M2, B> mapExceptT(F f, ExceptT<E, M, A> m) {
+    return {f(std::move(m.runExceptT))};
+}
+template <class Catch, class E, class M, class A, class H>
+ExceptT<E, M, A> liftCatch(Catch c, ExceptT<E, M, A> m, H h) {
+    return {c(std::move(m.runExceptT), [h = std::move(h)](const auto& e) { return h(e).runExceptT; })};
+}
+
+} // namespace qz::Control::Monad::Trans::Except
