@@ -4,6 +4,7 @@
 #include "Data/ByteString/Builder.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/Text/Binary.hpp"
+#include "Data/Text/Encoding/Error.hpp"
 #include "Data/Text/Internal/Encoding/Utf8.hpp"
 #include "qz/Exception.hpp"
 
@@ -73,11 +74,10 @@ using Bytes = Data::ByteString::ByteString;
 // "Cannot decode byte '\x<b>': Data.Text.Internal.Encoding: Invalid UTF-8 stream": the lazy
 // decoder's description.
 std::string lazyDecodeMessage(Word8 b) {
-    std::string m = Internal::invalidUtf8ByteMessage(b);
-    const std::string strictDesc = "Data.Text.Encoding: Invalid UTF-8 stream";
-    m.replace(m.size() - strictDesc.size(), strictDesc.size(),
-              "Data.Text.Internal.Encoding: Invalid UTF-8 stream");
-    return m;
+    namespace E = qz::Data::Text::Encoding::Error;
+    const String m = E::show(E::UnicodeException(
+        E::DecodeError{U"Data.Text.Internal.Encoding: Invalid UTF-8 stream", b}));
+    return std::string(m.begin(), m.end()); // the message is ASCII
 }
 
 // The text of the bytes, one chunk for each byte chunk that completes a character (a character
