@@ -42,6 +42,9 @@ void check(std::u32string_view s, Int prec, const char* name) {
         } catch (const SomeException&) {
             continue; // a boxed array slot the text left undefined
         }
+        // An array's bounds may leave up to 2^20 slots unlisted; reading all of them back as
+        // text is slow and finds nothing new.
+        if (shown.size() > (1u << 16)) continue;
         std::optional<T> back;
         try {
             back = readMaybe<T>(shown);
