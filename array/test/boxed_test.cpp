@@ -28,7 +28,7 @@ Caught catchError(F&& f) {
 
 struct Neg {
     Int v;
-    friend auto operator<=>(const Neg&, const Neg&) = default;
+    [[maybe_unused]] friend auto operator<=>(const Neg&, const Neg&) = default;
 };
 
 using Str = std::string;

@@ -14,7 +14,7 @@ namespace {
 // An index type whose class answers what the test wants, to reach the checks behind it.
 struct Odd {
     Int v;
-    friend auto operator<=>(const Odd&, const Odd&) = default;
+    [[maybe_unused]] friend auto operator<=>(const Odd&, const Odd&) = default;
 };
 
 Int oddRangeSize = 3;

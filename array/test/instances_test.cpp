@@ -104,6 +104,27 @@ TEST(Instances, ReadingRoundTripsAndPrecedence) {
     ASSERT_EQ(rest.size(), 1u);
     EXPECT_EQ(rest[0].second, U" tail");
 
+    // Bounds are believed as far as the listed elements back them, with 2^20 slots to spare.
+    const struct {
+        const char32_t* text;
+        bool reads;
+    } bounded[] = {
+        {U"array (0,99999999999) []", false},
+        {U"array (0,1048576) []", false},
+        {U"array (1,1048576) []", true},
+        {U"array (0,1048576) [(7,1)]", true},
+        {U"array (0,1048577) [(7,1)]", false},
+        {U"array (-9223372036854775807,9223372036854775806) []", false},
+    };
+    for (const auto& c : bounded) {
+        SCOPED_TRACE(qz::toUtf8(c.text));
+        EXPECT_EQ(readMaybe<IA>(c.text).has_value(), c.reads);
+    }
+    EXPECT_EQ(numElements(read<IA>(U"array (0,1048576) [(7,1)]")), 1048577);
+    using I2 = std::pair<Int, Int>;
+    EXPECT_EQ((readMaybe<UArray<I2, bool>>(U"array ((0,0),(99999,99999)) [((0,0),True)]")), std::nullopt);
+    EXPECT_EQ((readMaybe<Array<Int, String>>(U"array (5,1000000000005) [(5,\"x\")]")), std::nullopt);
+
     using P = std::pair<Int, Char>;
     std::vector<UArray<P, double>> samples = {
         listArray<UArray<P, double>>({{0, U'a'}, {1, U'b'}}, {1.5, -0.0, 1e300, 3}),

@@ -27,7 +27,7 @@ using IntST = STUArray<Int, Int>;
 // An index type whose range size the test chooses, to reach the negative-count checks.
 struct Neg {
     Int v;
-    friend auto operator<=>(const Neg&, const Neg&) = default;
+    [[maybe_unused]] friend auto operator<=>(const Neg&, const Neg&) = default;
 };
 
 } // namespace

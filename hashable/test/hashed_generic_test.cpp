@@ -25,7 +25,7 @@ struct Loose {
     Int key;
     Int payload;
     friend bool operator==(const Loose& a, const Loose& b) { return a.key == b.key; }
-    friend auto operator<=>(const Loose& a, const Loose& b) { return a.key <=> b.key; }
+    [[maybe_unused]] friend auto operator<=>(const Loose& a, const Loose& b) { return a.key <=> b.key; }
 };
 
 // The optional functor as a tag with fmap, for traverseHashed.
@@ -46,10 +46,10 @@ struct Two { // first constructor or second, each with one Int
 struct Point {
     Int x;
     Char c;
-    friend bool operator==(const Point&, const Point&) = default;
+    [[maybe_unused]] friend bool operator==(const Point&, const Point&) = default;
 };
 struct Unit1 {
-    friend bool operator==(const Unit1&, const Unit1&) = default;
+    [[maybe_unused]] friend bool operator==(const Unit1&, const Unit1&) = default;
 };
 
 template <class A>

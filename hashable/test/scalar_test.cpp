@@ -24,7 +24,7 @@ namespace {
 // the combinators must go through the right method.
 struct Odd {
     Int n;
-    friend bool operator==(const Odd&, const Odd&) = default;
+    [[maybe_unused]] friend bool operator==(const Odd&, const Odd&) = default;
 };
 
 Float floatOfBits(Word32 w) {

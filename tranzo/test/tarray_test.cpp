@@ -22,7 +22,7 @@ namespace {
 // An index type whose ranges claim a negative size.
 struct Odd {
     Int v;
-    friend auto operator<=>(const Odd&, const Odd&) = default;
+    [[maybe_unused]] friend auto operator<=>(const Odd&, const Odd&) = default;
 };
 
 template <class F>

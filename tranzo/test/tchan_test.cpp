@@ -138,7 +138,6 @@ TEST(TChan, BlockedReaderWakesOnWrite) {
 TEST(TChan, SharedReadEndDeliversEachValueOnceInOrder) {
     auto c = newTChanIO<int>();
     constexpr int kWriters = 3, kPer = 500, kReaders = 3;
-    std::mutex m;
     std::vector<std::vector<int>> got(kReaders);
     std::vector<std::thread> ts;
     for (int r = 0; r < kReaders; ++r)

@@ -221,7 +221,7 @@ struct HolderF {
 template <>
 struct qz::GenericInstance<Rec> {
     static constexpr FieldInfo fields[] = {{"a", false}, {"b", false}, {"c", false}};
-    static constexpr std::array<ConstructorInfo, 1> constructors{{{"Rec", fields}}};
+    [[maybe_unused]] static constexpr std::array<ConstructorInfo, 1> constructors{{{"Rec", fields}}};
     using Rep = std::tuple<const Lazy<int>&, const Lazy<int>&, const Lazy<int>&>;
     static Rep from(const Rec& r) { return {r.a, r.b, r.c}; }
 };

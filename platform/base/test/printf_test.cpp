@@ -278,6 +278,41 @@ TEST(Printf, Errors) {
     EXPECT_EQ(errorOf([] { P::errorBadFormat(U'\x7f'); }), "printf: bad formatting char '\\DEL'");
 }
 
+// A width or precision that no string could hold ends in an error, never in a wrapped-around
+// length (which once printed "0" or read past the digits) or a hopeless allocation.
+TEST(Printf, HugeWidthsAndPrecisions) {
+    const std::string tooLarge = "printf: field width or precision too large";
+    const Int iMax = std::numeric_limits<Int>::max();
+    const Row rows[] = {
+        {"%.9223372036854775807e", with(10.0), tooLarge},
+        {"%.9223372036854775807E", with(0.0), tooLarge},
+        {"%.9223372036854775807f", with(10.0), tooLarge},
+        {"%.9223372036854775807f", with(0.001), tooLarge},
+        {"%.9223372036854775807g", with(1e100), tooLarge},
+        {"%.9223372036854775807f", with(1.5f), tooLarge},
+        {"%.9223372036854775806e", with(10.0), tooLarge},
+        {"%.4611686018427387904f", with(1.5), tooLarge},
+        {"%.*e", with(iMax, 2.5), tooLarge},
+        {"%9223372036854775807d", with(Int(1)), tooLarge},
+        {"%-9223372036854775807s", with("a"), tooLarge},
+        {"%09223372036854775807x", with(Int(1)), tooLarge},
+        {"%*c", with(iMax, U'a'), tooLarge},
+        {"%*d", with(iMin + 1, Int(1)), tooLarge},
+        {"%.9223372036854775807d", with(Int(1)), tooLarge},
+        {"%.*u", with(iMax, Int(7)), tooLarge},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.fmt);
+        EXPECT_EQ(errorOf([&] { r.run(r.fmt); }), r.want);
+    }
+    // Nothing is allocated for these, so they keep their results.
+    EXPECT_EQ(P::printf("%.9223372036854775807s", "ab"), "ab");
+    EXPECT_EQ(P::printf("%-9223372036854775808d|", Int(5)), "5|");
+    EXPECT_EQ(P::printf("%*d|", iMin, Int(5)), "5|");
+    EXPECT_EQ(P::printf("%.9223372036854775808e", 10.0), "1e1");
+    EXPECT_EQ(P::printf("%.30e", 0.1), "1.000000000000000000000000000000e-1");
+}
+
 // Unbounded integers come as sign and limbs; their negatives need a modifier under an
 // unsigned conversion.
 TEST(Printf, UnboundedIntegers) {

@@ -261,7 +261,7 @@ TEST(Read, ReadReportsFailuresWithTheRuntimeMessages) {
 namespace {
 // A type whose reader finds two complete parses of "twice".
 struct Twice {
-    friend bool operator==(Twice, Twice) { return true; }
+    [[maybe_unused]] friend bool operator==(Twice, Twice) { return true; }
 };
 } // namespace
 

@@ -111,7 +111,7 @@ static inline size_t failedAt(size_t clean, size_t n) { return clean < n ? clean
 #define OVERLONG_2 (1 << 5)     /* C0, C1 */
 #define TOO_LARGE_1000 (1 << 6) /* F5..FF followed by 80..8F */
 #define OVERLONG_4 (1 << 6)     /* F0 80..8F */
-#define TWO_CONTS (1 << 7)      /* continuation after continuation */
+#define TWO_CONTS ((char)(1 << 7)) /* continuation after continuation; the top bit of a signed byte */
 #define CARRY (TOO_SHORT | TOO_LONG | TWO_CONTS)
 
 /* The three lookup tables: by the previous byte's high nibble, by its low nibble and by this
@@ -467,7 +467,9 @@ AVX2 __attribute__((aligned(64))) static size_t cleanAvx2(const uint8_t* p, size
     if ((size_t)(end - q) >= 64 && asciiOnly(_mm256_or_si256(ALIGNED32(q), ALIGNED32(q + 32)))) q += 64;
 #undef ALIGNED32
     if ((size_t)(end - q) < 64 && asciiOnly(_mm256_or_si256(LOAD32(end - 64), LOAD32(end - 32)))) return n;
-    return roundsAvx2(p, q, end);
+    /* The last round reads the three bytes before end - 64, which lie before p below 67 bytes:
+     * there the rounds start at p, whose first round takes ASCII to come before it. */
+    return roundsAvx2(p, n < 67 ? p : q, end);
 }
 
 /* The 64-byte kernel. Past leading ASCII its loads are all aligned, so none straddles two

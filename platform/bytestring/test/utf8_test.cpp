@@ -197,6 +197,32 @@ TEST(Utf8, ValidPrefixOfTrickySequencesAtEveryAlignmentAndPosition) {
                     }
 }
 
+TEST(Utf8, BytesAroundTheRangeAreNotLookedAt) {
+    // A range is judged by its own bytes: the bytes just before and after it, here ones that
+    // are never valid (FF) or that call for continuations (F0), change nothing. ASCII with a
+    // sequence near its end, 64 to 66 bytes long, once made the AVX2 kernel read the three
+    // bytes before the range.
+    alignas(64) static std::uint8_t block[320];
+    const Bytes tails[] = {{0xC3, 0xA9}, {0xE2, 0x82, 0xAC}, {0xF0, 0x9F, 0x98, 0x80}, {0xC3}, {0x80}};
+    for (auto [checkName, check] : checks)
+        for (std::uint8_t guard : {0xFF, 0xF0})
+            for (std::size_t n = 0; n <= 140; ++n)
+                for (const Bytes& tail : tails)
+                    for (std::size_t back = 0; back < 3 && back + tail.size() <= n; ++back) {
+                        Bytes b(n, 'a');
+                        std::memcpy(b.data() + n - tail.size() - back, tail.data(), tail.size());
+                        const bool want = referenceValid(b.data(), n);
+                        for (std::size_t align = 0; align < 64; ++align) {
+                            std::memset(block, guard, sizeof block);
+                            std::uint8_t* p = block + 32 + align;
+                            std::memcpy(p, b.data(), n);
+                            ASSERT_EQ(check(p, n) != 0, want)
+                                << checkName << ": guard " << int(guard) << " n " << n << " back " << back
+                                << " align " << align;
+                        }
+                    }
+}
+
 TEST(Utf8, OneNonAsciiByteAnywhereInAnAsciiRun) {
     // Lengths up to a few blocks of the widest ASCII skip, at every offset within 32 bytes:
     // the skip starts unaligned and goes on from an aligned address.

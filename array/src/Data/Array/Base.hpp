@@ -1503,6 +1503,11 @@ void showsIArray(Int d, const A& a, String& out) {
     if (d > 10) out.push_back(U')');
 }
 
+// Slots that the text may leave without an element. The bounds are believed only as far as the
+// text backs them: a range larger than the elements listed by more than this is not read, so
+// a few characters never ask for storage for a terabyte of slots.
+inline constexpr Int maxUnlistedElements = Int(1) << 20;
+
 // Reads the form showsIArray writes, in any number of parentheses, and builds the array with
 // `array`.
 template <IArray A>
@@ -1519,7 +1524,18 @@ ReadS<A> readIArray(Int d, std::u32string_view s) {
             for (auto& [b, r1] : ReadInstance<Bounds<I>>::readsPrec(11, *rest)) {
                 auto lists = readListWith(
                     [](Int q, std::u32string_view t) { return ReadInstance<std::pair<I, E>>::readsPrec(q, t); }, r1);
-                for (auto& [ps, r2] : lists) out.emplace_back(array<A>(b, ps), r2);
+                for (auto& [ps, r2] : lists) {
+                    // A range size beyond Int is beyond what any text backs too.
+                    Int n;
+                    try {
+                        n = IxInstance<I>::rangeSize(b);
+                    } catch (const ArithException&) {
+                        continue;
+                    }
+                    const Int listed = static_cast<Int>(ps.size());
+                    if (n > listed && n - listed > maxUnlistedElements) continue;
+                    out.emplace_back(array<A>(b, ps), r2);
+                }
             }
             return out;
         },

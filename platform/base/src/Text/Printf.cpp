@@ -26,6 +26,22 @@ namespace {
 
 bool isDigit(Char c) { return c >= U'0' && c <= U'9'; }
 
+// Widths and precisions come from the format and the arguments, so every length derived from
+// them is checked: a sum that would overflow, or a length no string can hold, is an error
+// instead of a wrapped-around count or an allocation that cannot succeed.
+[[noreturn]] void errorFieldTooLong() { perror("field width or precision too large"); }
+
+std::size_t fieldLength(Int n) {
+    if (n < 0 || static_cast<std::size_t>(n) > String().max_size()) errorFieldTooLong();
+    return static_cast<std::size_t>(n);
+}
+
+Int addLengths(Int a, Int b) {
+    Int r;
+    if (__builtin_add_overflow(a, b, &r)) errorFieldTooLong();
+    return r;
+}
+
 // A run of decimal digits read as an Int; like the runtime's reading of Int, a value beyond
 // the range wraps around.
 Int readInt(std::u32string_view s) {
@@ -57,7 +73,8 @@ void adjust(const FieldFormat& f, std::u32string_view pre, std::u32string_view s
     const bool left = f.fmtAdjust == LeftAdjust;
     Int fill = 0;
     if (f.fmtWidth && natural < *f.fmtWidth) fill = *f.fmtWidth - natural;
-    const auto pad = [&](Char c) { out.append(static_cast<std::size_t>(fill), c); };
+    const std::size_t padding = fill > 0 ? fieldLength(fill) : 0;
+    const auto pad = [&](Char c) { out.append(padding, c); };
     if (fill > 0 && left) {
         out.append(pre);
         out.append(str);
@@ -132,7 +149,7 @@ String integralPrec(std::optional<Int> prec, String digits) {
     if (!prec) return digits;
     if (*prec == 0 && digits == U"0") return {};
     const Int len = static_cast<Int>(digits.size());
-    if (*prec > len) digits.insert(0, static_cast<std::size_t>(*prec - len), U'0');
+    if (*prec > len) digits.insert(0, fieldLength(*prec - len), U'0');
     return digits;
 }
 
@@ -235,7 +252,7 @@ enum class FFFormat { Exponent, Fixed, Generic };
 // roundTo: the digits rounded to n places, halves to an even last digit; the carry (0 or 1)
 // and the digits (one more, a leading 1, on a carry).
 std::pair<int, std::vector<int>> roundTo(Int n, const std::vector<int>& is) {
-    std::vector<int> out(static_cast<std::size_t>(std::max<Int>(n, 0)), 0);
+    std::vector<int> out(fieldLength(std::max<Int>(n, 0)), 0);
     const std::size_t m = is.size();
     const std::size_t places = out.size();
     int carry = 0;
@@ -298,8 +315,8 @@ String doFmt(FFFormat format, std::optional<Int> decs, bool alt, const std::vect
             return r;
         }
         const Int dec = std::max<Int>(*decs, 1);
-        if (isZero) return U"0." + String(static_cast<std::size_t>(dec), U'0') + U"e0";
-        auto [ei, rs] = roundTo(dec + 1, is);
+        if (isZero) return U"0." + String(fieldLength(dec), U'0') + U"e0";
+        auto [ei, rs] = roundTo(addLengths(dec, 1), is);
         if (ei > 0) rs.pop_back();
         String r(1, static_cast<Char>(U'0' + rs[0]));
         r += U'.';
@@ -319,7 +336,7 @@ String doFmt(FFFormat format, std::optional<Int> decs, bool alt, const std::vect
     }
     const Int dec = std::max<Int>(*decs, 0);
     if (e >= 0) {
-        auto [ei, rs] = roundTo(dec + e, is);
+        auto [ei, rs] = roundTo(addLengths(dec, e), is);
         const std::size_t split = std::min(static_cast<std::size_t>(e + ei), rs.size());
         String ls = digitString(rs, 0, split);
         String tail = digitString(rs, split);

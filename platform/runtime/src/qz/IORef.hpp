@@ -10,12 +10,65 @@
 // interference, so a function that throws leaves the reference untouched.
 #include <atomic>
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
 namespace qz {
 
 namespace detail {
+// A shared box behind a one-bit lock held only to copy or swap the pointer. Every transfer of
+// the box goes through an acquire of the lock and a release of it, an order that thread
+// sanitizers see; std::atomic<std::shared_ptr> in libstdc++ 12 drops its internal lock with a
+// relaxed store after a load, which they report as a race. A box given up is destroyed after
+// the lock is dropped, since its destructor may run any code, this reference included.
+template <class P>
+class LockedBox {
+public:
+    explicit LockedBox(P p) noexcept : p_(std::move(p)) {}
+    LockedBox(const LockedBox&) = delete;
+    LockedBox& operator=(const LockedBox&) = delete;
+
+    P load() const noexcept {
+        lock();
+        P r = p_;
+        unlock();
+        return r;
+    }
+    void store(P p) noexcept {
+        lock();
+        p_.swap(p);
+        unlock();
+    }
+    // Swaps in `desired` when the box held is `expected` (the same pointer and owner); else
+    // `expected` becomes the box held.
+    bool compareExchange(P& expected, P desired) noexcept {
+        lock();
+        if (p_ == expected && !p_.owner_before(expected) && !expected.owner_before(p_)) {
+            p_.swap(desired);
+            unlock();
+            return true;
+        }
+        P seen = p_;
+        unlock();
+        expected.swap(seen);
+        return false;
+    }
+
+private:
+    void lock() const noexcept {
+        while (locked_.exchange(true, std::memory_order_acquire)) {
+            for (unsigned spins = 0; locked_.load(std::memory_order_relaxed); ++spins)
+                if (spins >= 64) std::this_thread::yield();
+        }
+    }
+    void unlock() const noexcept { locked_.store(false, std::memory_order_release); }
+
+    mutable std::atomic<bool> locked_{false};
+    P p_;
+};
+
+
 template <class A>
 constexpr bool unboxedRefObject() {
     if constexpr (std::is_scalar_v<A>) return std::atomic<A>::is_always_lock_free;
@@ -46,15 +99,26 @@ public:
     void write(A x) const { writeObject(box(std::move(x))); }
 
     // One load of the object held.
-    Object readObject() const { return cell_->v.load(std::memory_order_acquire); }
-    void writeObject(Object o) const { cell_->v.store(std::move(o), std::memory_order_seq_cst); }
+    Object readObject() const {
+        if constexpr (unboxedRefObject<A>) return cell_->v.load(std::memory_order_acquire);
+        else return cell_->v.load();
+    }
+    void writeObject(Object o) const {
+        if constexpr (unboxedRefObject<A>) cell_->v.store(o, std::memory_order_seq_cst);
+        else cell_->v.store(std::move(o));
+    }
 
     // Stores `desired` exactly when the reference still holds `expected`; gives whether it did
     // and the object held afterwards.
     std::pair<bool, Object> casObject(Object expected, Object desired) const {
-        if (cell_->v.compare_exchange_strong(expected, desired, std::memory_order_seq_cst))
-            return {true, std::move(desired)};
-        return {false, std::move(expected)};
+        if constexpr (unboxedRefObject<A>) {
+            if (cell_->v.compare_exchange_strong(expected, desired, std::memory_order_seq_cst))
+                return {true, desired};
+            return {false, expected};
+        } else {
+            if (cell_->v.compareExchange(expected, desired)) return {true, std::move(desired)};
+            return {false, std::move(expected)};
+        }
     }
 
     // atomicModifyIORef: f(old) gives (new, result); the new value is swapped in only if the
@@ -76,7 +140,7 @@ public:
 private:
     struct Cell {
         explicit Cell(Object o) : v(std::move(o)) {}
-        std::atomic<Object> v;
+        std::conditional_t<unboxedRefObject<A>, std::atomic<Object>, detail::LockedBox<Object>> v;
     };
     std::shared_ptr<Cell> cell_;
 };

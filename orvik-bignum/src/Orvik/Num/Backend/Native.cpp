@@ -942,7 +942,10 @@ std::optional<N::Natural> integer_recip_mod(const I::Integer& x, const N::Natura
 
 N::Natural integer_powmod(const I::Integer& b, const N::Natural& e, const N::Natural& m) {
     // |b|^e mod m on limbs; a negative base with an odd exponent gives m minus that.
-    auto [sign, mag] = I::integerToBigNatSign(b);
+    // Plain variables rather than a structured binding: clang before 16 cannot capture one.
+    const auto signMag = I::integerToBigNatSign(b);
+    const Int sign = signMag.first;
+    const WordArray& mag = signMag.second;
     WordArray eb = N::naturalToBigNat(e);
     WordArray mb = N::naturalToBigNat(m);
     const Int nm = mb.size();

@@ -1,0 +1,110 @@
+// The UTF-8 validators against a scalar reference written from the encoding's table of
+// well-formed byte sequences: the dispatching check, the portable code, each vector kernel the
+// processor has, the valid-prefix length, and the text library's checks over byte strings and
+// byte-array slices; each at every alignment of the input within 64 bytes, in a buffer that
+// ends where the input ends so that reading past it is caught, behind bytes that would change
+// the answer if they were read.
+#include "common.hpp"
+
+#include "Data/ByteString.hpp"
+#include "Data/Text/Array.hpp"
+#include "Data/Text/Internal/Validate.hpp"
+#include "qz_bytes_utf8.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace A = qz::Data::Text::Array;
+namespace V = qz::Data::Text::Internal::Validate;
+using qz::Int;
+using qz::Word8;
+
+// The length of the longest prefix of whole, well-formed characters.
+std::size_t referencePrefix(const Word8* p, std::size_t n) {
+    std::size_t i = 0;
+    while (i < n) {
+        const Word8 b = p[i];
+        std::size_t len;
+        Word8 lo = 0x80, hi = 0xBF; // bounds of the second byte
+        if (b < 0x80) len = 1;
+        else if (b >= 0xC2 && b <= 0xDF) len = 2;
+        else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            return i;
+        }
+        if (n - i < len) return i;
+        for (std::size_t k = 1; k < len; ++k) {
+            const Word8 c = p[i + k];
+            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return i;
+        }
+        i += len;
+    }
+    return n;
+}
+
+void checkAt(const Word8* p, std::size_t n, std::size_t align, std::size_t prefix) {
+    const bool valid = prefix == n;
+    const std::string at = " (alignment " + std::to_string(align) + ")";
+    qz_fuzz::require((qz_bytes_is_valid_utf8(p, n) != 0) == valid, "qz_bytes_is_valid_utf8" + at);
+    qz_fuzz::require((qz_bytes_is_valid_utf8_portable(p, n) != 0) == valid, "qz_bytes_is_valid_utf8_portable" + at);
+    if (qz_bytes_utf8_can_run(1))
+        qz_fuzz::require((qz_bytes_is_valid_utf8_ssse3(p, n) != 0) == valid, "qz_bytes_is_valid_utf8_ssse3" + at);
+    if (qz_bytes_utf8_can_run(2))
+        qz_fuzz::require((qz_bytes_is_valid_utf8_avx2(p, n) != 0) == valid, "qz_bytes_is_valid_utf8_avx2" + at);
+    if (qz_bytes_utf8_can_run(3))
+        qz_fuzz::require((qz_bytes_is_valid_utf8_avx512(p, n) != 0) == valid, "qz_bytes_is_valid_utf8_avx512" + at);
+    qz_fuzz::require(qz_bytes_utf8_valid_prefix(p, n) == prefix, "qz_bytes_utf8_valid_prefix" + at);
+    qz_fuzz::require(qz_bytes_utf8_valid_prefix_portable(p, n) == prefix, "qz_bytes_utf8_valid_prefix_portable" + at);
+    if (qz_bytes_utf8_can_run(1))
+        qz_fuzz::require(qz_bytes_utf8_valid_prefix_ssse3(p, n) == prefix, "qz_bytes_utf8_valid_prefix_ssse3" + at);
+    if (qz_bytes_utf8_can_run(2))
+        qz_fuzz::require(qz_bytes_utf8_valid_prefix_avx2(p, n) == prefix, "qz_bytes_utf8_valid_prefix_avx2" + at);
+    if (qz_bytes_utf8_can_run(3))
+        qz_fuzz::require(qz_bytes_utf8_valid_prefix_avx512(p, n) == prefix, "qz_bytes_utf8_valid_prefix_avx512" + at);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::size_t prefix = referencePrefix(data, size);
+    for (std::size_t align = 0; align < 64; ++align) {
+        // Bytes before the input that would change the answer if they were looked at (0xFF is
+        // never valid); none after it, where the sanitizer catches any read.
+        const std::size_t before = 3 + align;
+        std::unique_ptr<Word8[]> buf(new Word8[before + size]);
+        std::memset(buf.get(), 0xFF, before);
+        if (size) std::memcpy(buf.get() + before, data, size);
+        checkAt(buf.get() + before, size, align, prefix);
+    }
+    const bool valid = prefix == size;
+    const std::vector<Word8> v(data, data + size);
+    qz::Data::ByteString::ByteString bs(v);
+    qz_fuzz::require(qz::Data::ByteString::isValidUtf8(bs) == valid, "ByteString isValidUtf8");
+    qz_fuzz::require(V::isValidUtf8ByteString(bs) == valid, "isValidUtf8ByteString");
+    // Slices of a byte array that holds the input after a few bytes of its own.
+    for (bool pinned : {false, true}) {
+        for (std::size_t off : {0, 1, 5, 16, 31}) {
+            A::MutableByteArray m = pinned ? A::newPinned(static_cast<Int>(off + size)) : A::new_(static_cast<Int>(off + size));
+            std::memset(m.data(), 0xFF, off);
+            if (size) std::memcpy(m.data() + off, data, size);
+            const A::ByteArray a = A::unsafeFreeze(std::move(m));
+            const Int o = static_cast<Int>(off), n = static_cast<Int>(size);
+            qz_fuzz::require(V::isValidUtf8ByteArray(a, o, n) == valid, "isValidUtf8ByteArray");
+            qz_fuzz::require(V::isValidUtf8ByteArrayPinned(a, o, n) == valid, "isValidUtf8ByteArrayPinned");
+            qz_fuzz::require(V::isValidUtf8ByteArrayUnpinned(a, o, n) == valid, "isValidUtf8ByteArrayUnpinned");
+            qz_fuzz::require(V::isValidUtf8ByteArray(a, o, static_cast<Int>(prefix)), "a valid prefix refused");
+        }
+    }
+    return 0;
+}
