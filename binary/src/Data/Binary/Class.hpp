@@ -161,7 +161,10 @@ template <class T>
 }
 
 // How many elements a counted run still expects once it has x: a list's count goes down by one.
+// `bounded`: the count also bounds the elements still to come from above (storage may be sized
+// by it, up to the input seen).
 struct ListCount {
+    static constexpr bool bounded = true;
     template <class T>
     static Int after(Int r, const T&) noexcept {
         return r - 1;
@@ -354,8 +357,8 @@ G::Internal::Decoder CountedMore<T, Count>::chunk(G::Internal::PartialK& self, s
     Cursor c(i, false);
     c.p += from;
     Int guess = held > 0 ? held + held / 8 + 2 : c.avail() / 16 + 2;
-    // The elements still to come: r after `first`.
-    const Int left = r + (first ? 1 : 0);
+    // The elements still to come: r after `first`, when r tells; else as many as input allows.
+    const Int left = Count::bounded ? r + (first ? 1 : 0) : std::numeric_limits<Int>::max() / 2;
     std::size_t want = cur.size() + static_cast<std::size_t>(std::min(left, guess));
     // The run this state owns grows at least fourfold and up to the bytes seen (never past the
     // count), so that few moves are needed; the untouched end costs address space only. A state
@@ -1064,6 +1067,7 @@ Get<TreeHeader<A>> treeHeader(const Get<A>& ga) {
 // a paused reader holds only what it has read, however it is resumed. The count stops growing
 // far beyond any input that could back it.
 struct TreeCount {
+    static constexpr bool bounded = false;
     static constexpr Int cap = std::numeric_limits<Int>::max() / 4;
     template <class A>
     static Int after(Int r, const TreeHeader<A>& h) noexcept {
