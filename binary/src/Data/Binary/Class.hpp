@@ -360,16 +360,17 @@ G::Internal::Decoder CountedMore<T, Count>::chunk(G::Internal::PartialK& self, s
     // The elements still to come: r after `first`, when r tells; else as many as input allows.
     const Int left = Count::bounded ? r + (first ? 1 : 0) : std::numeric_limits<Int>::max() / 2;
     std::size_t want = cur.size() + static_cast<std::size_t>(std::min(left, guess));
-    // The run this state owns grows at least fourfold and up to the bytes seen (never past the
-    // count), so that few moves are needed; the untouched end costs address space only. A state
-    // that shares its run with copies (the caller kept the decoder) gathers only this chunk's
-    // elements here, which the shared buffer then takes in.
+    // The run this state owns grows at least fourfold and, when the count bounds it, up to the
+    // bytes seen (never past the count), so that few moves are needed; the untouched end costs
+    // address space only. A state that shares its run with copies (the caller kept the decoder)
+    // gathers only this chunk's elements here, which the shared buffer then takes in.
     if (want > cur.capacity()) {
         if (cur.empty()) {
             cur.reserve(want);
         } else {
             std::size_t grown = cur.size() + static_cast<std::size_t>(std::min<Int>(left, static_cast<Int>(cur.size()) * 3));
-            std::size_t bySeen = static_cast<std::size_t>(std::min<Int>(static_cast<Int>(cur.size()) + left, seen));
+            std::size_t bySeen =
+                Count::bounded ? static_cast<std::size_t>(std::min<Int>(static_cast<Int>(cur.size()) + left, seen)) : 0;
             cur.reserve(std::max({want, grown, bySeen}));
         }
     }
