@@ -36,6 +36,7 @@
 #include <bit>
 #include <complex>
 #include <cstring>
+#include <limits>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -159,12 +160,24 @@ template <class T>
     out.insert(out.end(), FixedReader<T>{p}, FixedReader<T>{p + k * BinaryInstance<T>::fixedWidth});
 }
 
-// Decodes up to r elements from the cursor into out; Ok once r reaches 0, More with c.p at
-// the start of the element that needs more input.
+// How many elements a counted run still expects once it has x: a list's count goes down by one.
+// `bounded`: the count also bounds the elements still to come from above (storage may be sized
+// by it, up to the input seen).
+struct ListCount {
+    static constexpr bool bounded = true;
+    template <class T>
+    static Int after(Int r, const T&) noexcept {
+        return r - 1;
+    }
+};
+
+// Decodes elements from the cursor into out while r (the elements still expected, updated by
+// Count after each) is positive; Ok once r reaches 0, More with c.p at the start of the element
+// that needs more input.
 //
 // `own` says that elem is T's own decoder: only then may fixed-width elements be copied as a
 // block and runs be read through the instance's `readRun`.
-template <class T>
+template <class T, class Count = ListCount>
 Status countedFast(const Get<T>& elem, bool own, Cursor& c, Int total, Int& r, std::vector<T>& out) {
     if constexpr (FixedBinary<T>) {
         if (own) {
@@ -197,8 +210,8 @@ Status countedFast(const Get<T>& elem, bool own, Cursor& c, Int total, Int& r, s
         }
         if (s == Status::Fail) return s;
         if (c.p == start && r > maxZeroWidthElements) return c.failHere(zeroWidthCountMessage(total));
+        r = Count::after(r, *x);
         out.push_back(std::move(*x));
-        --r;
     }
     return Status::Ok;
 }
@@ -242,11 +255,12 @@ bool needsSlowForm(const CountedRun<T>& run, const ByteString& i) {
 // A counted list between chunks: `tail` is the unconsumed input, which begins with the element
 // that needs more (r elements, that one included, are still to come). Called through its only
 // handle, the continuation advances this state in place and hands itself back when it pauses
-// again; a shared one advances a copy.
-template <class T>
+// again; a shared one advances a copy, which costs a few counted references: the gathered
+// elements stay in the buffer the copies share (see Gathered).
+template <class T, class Count = ListCount>
 struct CountedMore {
     std::shared_ptr<const CountedRun<T>> run;
-    G::Internal::Segs<T> segs;
+    G::Internal::Gathered<T> segs;
     Int r;
     // `held` is the number of elements the previous chunk held: the next one is sized after it
     // rather than after a guess per byte. `seen` is the number of input bytes the list has been
@@ -272,19 +286,19 @@ struct CountedMore {
     G::Internal::Decoder slowFrom(ByteString i);
 };
 
-template <class T>
-G::Internal::Decoder CountedMore<T>::slowFrom(ByteString i) {
+template <class T, class Count>
+G::Internal::Decoder CountedMore<T, Count>::slowFrom(ByteString i) {
     const Get<T>& elem = run->elem;
     return elem.node()->slow(std::move(i), [s = std::move(*this)](G::Internal::Ownership o, ByteString i2, T x) mutable {
         CountedMore next = G::Internal::take(o, s);
-        --next.r;
+        next.r = Count::after(next.r, x);
         G::Internal::PartialK none;
         return next.chunk(none, std::optional<T>(std::move(x)), i2);
     });
 }
 
-template <class T>
-G::Internal::Decoder CountedMore<T>::resume(G::Internal::PartialK& self, std::optional<ByteString> c) {
+template <class T, class Count>
+G::Internal::Decoder CountedMore<T, Count>::resume(G::Internal::PartialK& self, std::optional<ByteString> c) {
     // As if the element had been handed its tail and then the end of input.
     if (!c) return G::Internal::feedEnd(slowFrom(tail));
     if (c->empty()) return G::Internal::pauseWith(self, std::move(*this));
@@ -300,7 +314,7 @@ G::Internal::Decoder CountedMore<T>::resume(G::Internal::PartialK& self, std::op
             std::size_t used = static_cast<std::size_t>(jc.p - j.data());
             if (used == 0 && r > maxZeroWidthElements)
                 return G::Internal::Fail{t == 0 ? *c : joinPrefix(tail, *c, c->size()), zeroWidthCountMessage(run->total)};
-            --r;
+            r = Count::after(r, *x);
             // The element gave back input it had looked at: the rest starts in the tail.
             if (used < t) return chunk(self, std::move(x), joinPrefix(tail.unsafeSlice(used, t - used), *c, c->size()));
             return chunk(self, std::move(x), *c, used - t);
@@ -325,26 +339,43 @@ G::Internal::Decoder CountedMore<T>::resume(G::Internal::PartialK& self, std::op
     }
 }
 
+// An empty vector whose storage a chunk's elements may use before the shared buffer takes them
+// in; one is kept per thread and element type, so that a state resumed through a copy at every
+// small piece does not allocate a vector each time.
 template <class T>
-G::Internal::Decoder CountedMore<T>::chunk(G::Internal::PartialK& self, std::optional<T> first, const ByteString& i, std::size_t from) {
+std::vector<T>& spareRun() {
+    thread_local std::vector<T> v;
+    return v;
+}
+
+template <class T, class Count>
+G::Internal::Decoder CountedMore<T, Count>::chunk(G::Internal::PartialK& self, std::optional<T> first, const ByteString& i, std::size_t from) {
     // The run goes on appending in place to what was gathered when nothing else holds it.
     std::vector<T> cur = segs.reopen();
+    if (cur.empty()) cur = std::move(spareRun<T>());
     const std::size_t before = cur.size();
     Cursor c(i, false);
     c.p += from;
     Int guess = held > 0 ? held + held / 8 + 2 : c.avail() / 16 + 2;
-    // The elements still to come: r after `first`.
-    const Int left = r + (first ? 1 : 0);
+    // The elements still to come: r after `first`, when r tells; else as many as input allows.
+    const Int left = Count::bounded ? r + (first ? 1 : 0) : std::numeric_limits<Int>::max() / 2;
     std::size_t want = cur.size() + static_cast<std::size_t>(std::min(left, guess));
-    // Grown at least fourfold and up to the bytes seen (never past the count), so that few moves
-    // are needed; the untouched end costs address space only.
+    // The run this state owns grows at least fourfold and, when the count bounds it, up to the
+    // bytes seen (never past the count), so that few moves are needed; the untouched end costs
+    // address space only. A state that shares its run with copies (the caller kept the decoder)
+    // gathers only this chunk's elements here, which the shared buffer then takes in.
     if (want > cur.capacity()) {
-        std::size_t grown = cur.size() + static_cast<std::size_t>(std::min<Int>(left, static_cast<Int>(cur.size()) * 3));
-        std::size_t bySeen = static_cast<std::size_t>(std::min<Int>(static_cast<Int>(cur.size()) + left, seen));
-        cur.reserve(std::max({want, grown, bySeen}));
+        if (cur.empty()) {
+            cur.reserve(want);
+        } else {
+            std::size_t grown = cur.size() + static_cast<std::size_t>(std::min<Int>(left, static_cast<Int>(cur.size()) * 3));
+            std::size_t bySeen =
+                Count::bounded ? static_cast<std::size_t>(std::min<Int>(static_cast<Int>(cur.size()) + left, seen)) : 0;
+            cur.reserve(std::max({want, grown, bySeen}));
+        }
     }
     if (first) cur.push_back(std::move(*first));
-    Status s = countedFast(run->elem, run->own, c, run->total, r, cur);
+    Status s = countedFast<T, Count>(run->elem, run->own, c, run->total, r, cur);
     if (s == Status::Ok) {
         std::size_t used = static_cast<std::size_t>(c.p - i.data());
         return run->k(i.unsafeSlice(used, i.size() - used), std::move(segs).collect(std::move(cur)));
@@ -356,7 +387,8 @@ G::Internal::Decoder CountedMore<T>::chunk(G::Internal::PartialK& self, std::opt
     std::size_t at = static_cast<std::size_t>(c.p - i.data());
     held = static_cast<Int>(cur.size() - before);
     // Only this call reaches this state: an owned continuation's, or a copy (see operator()).
-    segs.append(std::move(cur));
+    segs.append(cur);
+    if (cur.capacity() > 0) spareRun<T>() = std::move(cur);
     tail = i.unsafeSlice(at, i.size() - at);
     if (tail.size() > straddleJoinLimit || needsSlowForm(*run, tail)) return slowFrom(tail);
     return G::Internal::pauseWith(self, std::move(*this));
@@ -369,7 +401,7 @@ G::Internal::Decoder CountedMore<T>::chunk(G::Internal::PartialK& self, std::opt
 template <class T>
 struct FixedListMore {
     std::shared_ptr<const CountedRun<T>> run;
-    G::Internal::Flat<ByteString> kept;
+    G::Internal::Pieces kept;
     Int r;
     G::Internal::Decoder operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c) {
         // At the end of input the next element has no bytes at all, as its own reader would find.
@@ -411,7 +443,7 @@ G::Internal::Decoder FixedListMore<T>::chunk(G::Internal::PartialK& self, ByteSt
                                   });
 }
 
-template <class T>
+template <class T, class Count = ListCount>
 G::Internal::Decoder countedSlow(Get<T> elem, bool own, Int total, ByteString i, G::Internal::Cont<std::vector<T>> k) {
     auto run = std::make_shared<const CountedRun<T>>(CountedRun<T>{std::move(elem), own, total, std::move(k)});
     G::Internal::PartialK none;
@@ -419,7 +451,7 @@ G::Internal::Decoder countedSlow(Get<T> elem, bool own, Int total, ByteString i,
         if (own) return FixedListMore<T>{std::move(run), {}, total}.chunk(none, std::move(i));
     }
     Int seen = static_cast<Int>(i.size());
-    return CountedMore<T>{std::move(run), {}, total, 0, seen, {}, {}}.chunk(none, std::nullopt, i);
+    return CountedMore<T, Count>{std::move(run), {}, total, 0, seen, {}, {}}.chunk(none, std::nullopt, i);
 }
 
 template <class T>
@@ -1000,76 +1032,85 @@ std::optional<qz::Data::Tree::Tree<A>> treePush(TreeStack<A>& st, A label, Int n
     return std::nullopt;
 }
 
+// A node header: the label and the number of children.
 template <class A>
-Status treeFast(const Get<A>& ga, Cursor& c, TreeStack<A>& st, std::optional<qz::Data::Tree::Tree<A>>& out) {
+using TreeHeader = std::pair<A, Int>;
+
+template <class A>
+Status treeHeaderFast(const Get<A>& ga, Cursor& c, std::optional<TreeHeader<A>>& out) {
+    std::optional<A> a;
+    Status s = ga.fast(c, a);
+    if (s != Status::Ok) return s;
+    if (c.avail() < 8) return c.shortRead();
+    Int n = BinaryInstance<Int>::readFixed(c.p);
+    c.p += 8;
+    if (n < 0) return c.failHere(negativeCountMessage(n));
+    out.emplace(std::move(*a), n);
+    return Status::Ok;
+}
+
+template <class A>
+Get<TreeHeader<A>> treeHeader(const Get<A>& ga) {
+    using H = TreeHeader<A>;
+    Get<H> seq = sequenceGets<H>(ga, getCount());
+    return G::makeGet<H>([ga](Cursor& c, std::optional<H>& out) { return treeHeaderFast(ga, c, out); },
+                         [seq](ByteString i, G::Internal::Cont<H> k) {
+                             return seq.run(std::move(i), [k](G::Internal::Ownership o, ByteString i2, H h) mutable -> G::Internal::Decoder {
+                                 if (h.second < 0) return G::Internal::Fail{std::move(i2), negativeCountMessage(h.second)};
+                                 return G::Internal::take(o, k)(std::move(i2), std::move(h));
+                             });
+                         });
+}
+
+// Across pieces the reader gathers the headers, in the order they come, as a counted list whose
+// count is the number of nodes still to come: one for the root, then each header stands for
+// itself and announces its children. The tree is built from them once the root is complete, so
+// a paused reader holds only what it has read, however it is resumed. The count stops growing
+// far beyond any input that could back it.
+struct TreeCount {
+    static constexpr bool bounded = false;
+    static constexpr Int cap = std::numeric_limits<Int>::max() / 4;
+    template <class A>
+    static Int after(Int r, const TreeHeader<A>& h) noexcept {
+        return h.second >= cap - r ? cap : r - 1 + h.second;
+    }
+};
+
+template <class A>
+qz::Data::Tree::Tree<A> treeFromHeaders(std::vector<TreeHeader<A>>&& hs) {
+    TreeStack<A> st;
+    for (TreeHeader<A>& h : hs)
+        if (auto t = treePush(st, std::move(h.first), h.second)) return std::move(*t);
+    qz::error("Data.Binary.Tree: incomplete node headers");
+}
+
+template <class A>
+Status treeFast(const Get<A>& ga, Cursor& c, std::optional<qz::Data::Tree::Tree<A>>& out) {
+    TreeStack<A> st;
     for (;;) {
-        const Word8* start = c.p;
-        std::optional<A> a;
-        Status s = ga.fast(c, a);
-        if (s == Status::Fail) return s;
-        if (s == Status::More) {
-            c.p = start;
-            return s;
-        }
-        if (c.avail() < 8) {
-            if (c.final) return c.failHere("not enough bytes");
-            c.p = start;
-            return Status::More;
-        }
-        Int n = BinaryInstance<Int>::readFixed(c.p);
-        c.p += 8;
-        if (n < 0) return c.failHere(negativeCountMessage(n));
-        if (auto t = treePush(st, std::move(*a), n)) {
+        std::optional<TreeHeader<A>> h;
+        Status s = treeHeaderFast(ga, c, h);
+        if (s != Status::Ok) return s;
+        if (auto t = treePush(st, std::move(h->first), h->second)) {
             out = std::move(t);
             return Status::Ok;
         }
     }
 }
-
-template <class A>
-G::Internal::Decoder treeSlow(Get<A> ga, Get<std::pair<A, Int>> hdr, TreeStack<A> st, ByteString i,
-                                G::Internal::Cont<qz::Data::Tree::Tree<A>> k) {
-    Cursor c(i, false);
-    std::optional<qz::Data::Tree::Tree<A>> out;
-    Status s = treeFast(ga, c, st, out);
-    if (s == Status::Ok) {
-        std::size_t used = static_cast<std::size_t>(c.p - i.data());
-        return std::move(k)(i.unsafeSlice(used, i.size() - used), std::move(*out));
-    }
-    if (s == Status::Fail) {
-        std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
-        return G::Internal::Fail{i.unsafeSlice(at, i.size() - at), std::move(c.msg)};
-    }
-    std::size_t at = static_cast<std::size_t>(c.p - i.data());
-    auto fz = std::make_shared<TreeStack<A>>(std::move(st));
-    return hdr.run(i.unsafeSlice(at, i.size() - at),
-                   [ga, hdr, fz, k](G::Internal::Ownership o, ByteString i2, std::pair<A, Int> h) mutable -> G::Internal::Decoder {
-                       if (h.second < 0) return G::Internal::Fail{std::move(i2), negativeCountMessage(h.second)};
-                       // Resumed through the only handle, the suspended stack is taken over rather than
-                       // copied (a copy per piece would make small pieces cost quadratic time); a state that
-                       // may be resumed again is left as it was.
-                       std::shared_ptr<TreeStack<A>> mine = G::Internal::take(o, fz);
-                       TreeStack<A> st2 = mine.use_count() == 1 ? std::move(*mine) : *mine;
-                       mine.reset();
-                       if (auto t = treePush(st2, std::move(h.first), h.second))
-                           return G::Internal::take(o, k)(std::move(i2), std::move(*t));
-                       return treeSlow(ga, hdr, std::move(st2), std::move(i2), G::Internal::take(o, k));
-                   });
-}
 } // namespace detail
 
 template <Binary A>
 Get<qz::Data::Tree::Tree<A>> BinaryInstance<qz::Data::Tree::Tree<A>>::get() {
+    using H = detail::TreeHeader<A>;
     Get<A> ga = Class::get<A>();
-    Get<std::pair<A, Int>> hdr = sequenceGets<std::pair<A, Int>>(ga, getCount());
-    return G::makeGet<T>(
-        [ga](Cursor& c, std::optional<T>& out) {
-            detail::TreeStack<A> st;
-            return detail::treeFast(ga, c, st, out);
-        },
-        [ga, hdr](ByteString i, G::Internal::Cont<T> k) {
-            return detail::treeSlow(ga, hdr, detail::TreeStack<A>{}, std::move(i), std::move(k));
-        });
+    Get<H> hdr = detail::treeHeader(ga);
+    return G::makeGet<T>([ga](Cursor& c, std::optional<T>& out) { return detail::treeFast(ga, c, out); },
+                         [hdr](ByteString i, G::Internal::Cont<T> k) {
+                             G::Internal::Cont<std::vector<H>> build = [k](G::Internal::Ownership o, ByteString rest, std::vector<H> hs) mutable {
+                                 return G::Internal::take(o, k)(std::move(rest), detail::treeFromHeaders<A>(std::move(hs)));
+                             };
+                             return detail::countedSlow<H, detail::TreeCount>(hdr, false, 1, std::move(i), std::move(build));
+                         });
 }
 
 } // namespace qz::Data::Binary::Class

@@ -283,114 +283,14 @@ Get<T> makeGet(F fast, S slow) {
 
 // ---- chunk accumulation that survives re-applied continuations -----------------------------
 
-// Values gathered before a suspension. A resumed loop appends to the shared buffer when it
-// still ends where this state ends (the usual, linear case); a continuation applied a second
-// time finds the buffer longer than its own state and continues on a copy of its prefix, so
-// runs stay independent.
+// Items gathered by a paused loop (decoded elements, pieces of input), shared by the states that
+// may resume it. They live in one buffer that only grows; a state is the first `len` items of it.
+// A state that still ends where the buffer ends (the usual, linear case, also when the caller
+// keeps every state it was given) extends the buffer in place; one resumed a second time finds
+// the buffer longer than itself and goes on with a copy of its own prefix, so runs stay
+// independent. The buffer's only holder works on it without the lock and takes it over.
 template <class T>
-struct Segs {
-    struct Buf {
-        std::mutex m;
-        std::vector<std::vector<T>> parts; // in order
-        std::size_t count = 0;             // items in all parts
-    };
-    std::shared_ptr<Buf> buf;
-    std::size_t len = 0;
-
-    std::size_t size() const noexcept { return len; }
-    Segs freeze(std::vector<T>&& cur) const {
-        if (cur.empty()) return *this;
-        std::size_t n = cur.size();
-        if (buf) {
-            std::lock_guard<std::mutex> lock(buf->m);
-            if (buf->count == len) {
-                buf->parts.push_back(std::move(cur));
-                buf->count += n;
-                return Segs{buf, len + n};
-            }
-        }
-        auto nb = std::make_shared<Buf>();
-        if (buf) {
-            std::vector<T> prefix = collect({});
-            nb->count = prefix.size();
-            nb->parts.push_back(std::move(prefix));
-        }
-        nb->parts.push_back(std::move(cur));
-        nb->count += n;
-        return Segs{std::move(nb), len + n};
-    }
-    // freeze, for a state no other thread can reach: when nothing else shares the buffer it is
-    // appended to in place, without the lock.
-    void append(std::vector<T>&& cur) {
-        if (cur.empty()) return;
-        if (buf && buf.use_count() == 1 && buf->count == len) {
-            len += cur.size();
-            buf->count = len;
-            buf->parts.push_back(std::move(cur));
-            return;
-        }
-        *this = freeze(std::move(cur));
-    }
-    // The first len items in order, followed by cur. Given up as the only holder of the buffer,
-    // no other state can still read the items: they are moved out rather than copied.
-    std::vector<T> collect(std::vector<T>&& cur) && {
-        if (!buf || buf.use_count() != 1) return std::as_const(*this).collect(std::move(cur));
-        std::vector<T> out = takeAll(std::move(cur));
-        buf.reset();
-        return out;
-    }
-    // The items gathered so far as one vector to append to, when this is the only holder of the
-    // buffer (then this becomes empty, keeping the buffer for the next freeze); otherwise an
-    // empty vector and this is left as it is.
-    std::vector<T> reopen() {
-        if (!buf || buf.use_count() != 1) return {};
-        return takeAll({});
-    }
-    std::vector<T> collect(std::vector<T>&& cur) const& {
-        if (!buf) return std::move(cur);
-        std::vector<T> out;
-        out.reserve(len + cur.size());
-        {
-            std::lock_guard<std::mutex> lock(buf->m);
-            for (const std::vector<T>& part : buf->parts) {
-                std::size_t take = std::min(part.size(), len - out.size());
-                out.insert(out.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(take));
-                if (out.size() == len) break;
-            }
-        }
-        out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
-        return out;
-    }
-
-private:
-    // collect for the only holder of the buffer, which is left empty (len 0).
-    std::vector<T> takeAll(std::vector<T>&& cur) {
-        std::vector<T> out;
-        std::size_t j = 0;
-        // The first part is usually the run so far, with room to spare: the rest is appended to it.
-        if (!buf->parts.empty() && len > 0) {
-            out = std::move(buf->parts.front());
-            if (out.size() > len) out.erase(out.begin() + static_cast<std::ptrdiff_t>(len), out.end());
-            j = 1;
-        }
-        for (; j < buf->parts.size() && out.size() < len; ++j) {
-            std::vector<T>& part = buf->parts[j];
-            std::size_t n = std::min(part.size(), len - out.size());
-            out.insert(out.end(), std::make_move_iterator(part.begin()),
-                       std::make_move_iterator(part.begin() + static_cast<std::ptrdiff_t>(n)));
-        }
-        if (out.empty()) out = std::move(cur);
-        else out.insert(out.end(), std::make_move_iterator(cur.begin()), std::make_move_iterator(cur.end()));
-        buf->parts.clear();
-        buf->count = 0;
-        len = 0;
-        return out;
-    }
-};
-
-// The same for a few small items kept in one flat vector (the pieces of input a list keeps).
-template <class T>
-struct Flat {
+struct Gathered {
     struct Buf {
         std::mutex m;
         std::vector<T> items;
@@ -398,27 +298,53 @@ struct Flat {
     std::shared_ptr<Buf> buf;
     std::size_t len = 0;
 
-    // This state followed by x.
-    Flat add(T x) const {
+    std::size_t size() const noexcept { return len; }
+    // This state followed by xs.
+    Gathered add(std::vector<T>&& xs) const {
+        if (xs.empty()) return *this;
         if (buf) {
             std::lock_guard<std::mutex> lock(buf->m);
             if (buf->items.size() == len) {
-                buf->items.push_back(std::move(x));
-                return Flat{buf, len + 1};
+                moveInto(buf->items, xs);
+                return Gathered{buf, buf->items.size()};
             }
         }
         auto nb = std::make_shared<Buf>();
         if (buf) {
             std::lock_guard<std::mutex> lock(buf->m);
+            nb->items.reserve(len + xs.size());
             nb->items.assign(buf->items.begin(), buf->items.begin() + static_cast<std::ptrdiff_t>(len));
         }
-        nb->items.push_back(std::move(x));
-        return Flat{std::move(nb), len + 1};
+        moveInto(nb->items, xs);
+        std::size_t n = nb->items.size();
+        return Gathered{std::move(nb), n};
     }
-    // add, for a state no other thread can reach: when nothing else shares the buffer it is
-    // appended to in place, without the lock.
+    Gathered add(T x) const {
+        std::vector<T> one;
+        one.push_back(std::move(x));
+        return add(std::move(one));
+    }
+    // add, in place, for a state no other thread can reach. xs is left empty; when its items
+    // were moved one by one it keeps its storage.
+    void append(std::vector<T>& xs) {
+        if (xs.empty()) return;
+        if (sole()) {
+            truncate(buf->items, len);
+            moveInto(buf->items, xs);
+            len = buf->items.size();
+        } else if (!buf) {
+            buf = std::make_shared<Buf>();
+            buf->items = std::move(xs);
+            len = buf->items.size();
+        } else {
+            *this = add(std::move(xs));
+        }
+        xs.clear();
+    }
+    // add, in place, for a state no other thread can reach.
     void push(T x) {
-        if (buf && buf.use_count() == 1 && buf->items.size() == len) {
+        if (sole()) {
+            truncate(buf->items, len);
             buf->items.push_back(std::move(x));
             ++len;
             return;
@@ -426,20 +352,55 @@ struct Flat {
         *this = add(std::move(x));
     }
     // The len items, in order.
-    std::vector<T> items() const {
-        std::vector<T> out;
-        if (!buf) return out;
-        out.reserve(len);
-        std::lock_guard<std::mutex> lock(buf->m);
-        out.assign(buf->items.begin(), buf->items.begin() + static_cast<std::ptrdiff_t>(len));
-        return out;
-    }
+    std::vector<T> items() const { return collect({}); }
     // Calls f on each of the len items, in order.
     template <class F>
     void forEach(F f) const {
         if (!buf) return;
         std::lock_guard<std::mutex> lock(buf->m);
         for (std::size_t j = 0; j < len; ++j) f(buf->items[j]);
+    }
+    // The items gathered so far as one vector to append to, when this is the buffer's only
+    // holder (then this becomes empty, keeping the buffer for the next append); otherwise an
+    // empty vector, and this is left as it is.
+    std::vector<T> reopen() {
+        if (!sole()) return {};
+        std::vector<T> out = std::move(buf->items);
+        buf->items.clear();
+        truncate(out, len);
+        len = 0;
+        return out;
+    }
+    // The len items followed by cur. Given up as the only holder of the buffer, no other state
+    // can still read the items: they are moved out rather than copied.
+    std::vector<T> collect(std::vector<T>&& cur) && {
+        if (!sole()) return std::as_const(*this).collect(std::move(cur));
+        std::vector<T> out = reopen();
+        buf.reset();
+        moveInto(out, cur);
+        return out;
+    }
+    std::vector<T> collect(std::vector<T>&& cur) const& {
+        if (!buf) return std::move(cur);
+        std::vector<T> out;
+        out.reserve(len + cur.size());
+        {
+            std::lock_guard<std::mutex> lock(buf->m);
+            out.assign(buf->items.begin(), buf->items.begin() + static_cast<std::ptrdiff_t>(len));
+        }
+        moveInto(out, cur);
+        return out;
+    }
+
+private:
+    bool sole() const noexcept { return buf && buf.use_count() == 1; }
+    // Items past len belong to no state that can still be resumed through this buffer's only holder.
+    static void truncate(std::vector<T>& xs, std::size_t n) {
+        xs.erase(xs.begin() + static_cast<std::ptrdiff_t>(n), xs.end());
+    }
+    static void moveInto(std::vector<T>& to, std::vector<T>& xs) {
+        if (to.empty()) to = std::move(xs);
+        else to.insert(to.end(), std::make_move_iterator(xs.begin()), std::make_move_iterator(xs.end()));
     }
 };
 
@@ -478,8 +439,8 @@ template <class S>
 using ChunkStep = Fn<std::variant<S, std::pair<ByteString, ByteString>>(const S&, const ByteString&)>;
 
 // The chunks a suspended loop has gathered so far. Each resumption adds one in amortised constant
-// time (see Flat), so that input fed in many small pieces costs time linear in its length.
-using Pieces = Flat<ByteString>;
+// time (see Gathered), so that input fed in many small pieces costs time linear in its length.
+using Pieces = Gathered<ByteString>;
 // The gathered pieces followed by `last` (when given), as one byte string.
 ByteString concatPieces(const Pieces& ps, const ByteString* last = nullptr);
 
@@ -722,7 +683,7 @@ Get<std::vector<T>> some(Get<T> p) {
 
 namespace detail {
 template <class T>
-Decoder manyLoop(Get<T> p, Segs<T> segs, ByteString i, Cont<std::vector<T>> k) {
+Decoder manyLoop(Get<T> p, Gathered<T> segs, ByteString i, Cont<std::vector<T>> k) {
     // Iterate over the current chunk; suspend (once) only at its end.
     std::vector<T> cur;
     Cursor c(i, false);
@@ -740,11 +701,11 @@ Decoder manyLoop(Get<T> p, Segs<T> segs, ByteString i, Cont<std::vector<T>> k) {
         }
         std::size_t at = static_cast<std::size_t>(start - i.data());
         ByteString here = i.unsafeSlice(at, i.size() - at);
-        Segs<T> frozen = segs.freeze(std::move(cur));
+        Gathered<T> frozen = segs.add(std::move(cur));
         return trackRun(startInner(p, here), [p, frozen, here, k](Decoder r, std::vector<ByteString> saved) -> Decoder {
             if (r.isDone()) {
                 std::vector<T> one{doneValue<T>(r.done())};
-                return manyLoop(p, frozen.freeze(std::move(one)), r.done().input, k);
+                return manyLoop(p, frozen.add(std::move(one)), r.done().input, k);
             }
             return k(rewound(here, saved), frozen.collect({}));
         });
@@ -770,7 +731,7 @@ Get<std::vector<T>> many(Get<T> p) {
                 return Status::Ok;
             }
         },
-        [p](ByteString i, Cont<std::vector<T>> k) { return detail::manyLoop(p, Segs<T>{}, std::move(i), std::move(k)); });
+        [p](ByteString i, Cont<std::vector<T>> k) { return detail::manyLoop(p, Gathered<T>{}, std::move(i), std::move(k)); });
 }
 
 // lookAhead g: runs g and gives back all input it consumed.

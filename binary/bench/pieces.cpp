@@ -1,0 +1,134 @@
+// Decoding fed piece by piece: the copying pushChunk (the caller keeps its decoder) side by side
+// with the moving one, for a list of short strings, a wide tree and a deep tree. Besides time,
+// each run reports the peak of heap bytes live during one decoding (`peak_heap`), counted by the
+// allocator below, so that memory growth can be read off the same run.
+#include "Data/Binary.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <malloc.h>
+#include <new>
+#include <vector>
+
+namespace {
+// Counting is switched on for one untimed run per benchmark, so that it does not weigh on the
+// timed ones; the benchmark runs on one thread.
+bool counting = false;
+std::size_t live = 0;
+std::size_t peak = 0;
+std::size_t allocs = 0;
+
+void* counted(std::size_t n, std::size_t align) {
+    void* p = align <= alignof(std::max_align_t) ? std::malloc(n ? n : 1)
+                                                  : std::aligned_alloc(align, (n + align - 1) / align * align);
+    if (!p) throw std::bad_alloc();
+    if (counting) {
+        ++allocs;
+        live += malloc_usable_size(p);
+        peak = std::max(peak, live);
+    }
+    return p;
+}
+void uncounted(void* p) noexcept {
+    if (!p) return;
+    // A block from before the counted run, freed during it, is not taken off the count.
+    if (counting) live -= std::min(live, malloc_usable_size(p));
+    std::free(p);
+}
+} // namespace
+
+void* operator new(std::size_t n) { return counted(n, 0); }
+void* operator new[](std::size_t n) { return counted(n, 0); }
+void* operator new(std::size_t n, std::align_val_t a) { return counted(n, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t n, std::align_val_t a) { return counted(n, static_cast<std::size_t>(a)); }
+void operator delete(void* p) noexcept { uncounted(p); }
+void operator delete[](void* p) noexcept { uncounted(p); }
+void operator delete(void* p, std::size_t) noexcept { uncounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { uncounted(p); }
+void operator delete(void* p, std::align_val_t) noexcept { uncounted(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { uncounted(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
+
+namespace {
+
+namespace B = qz::Data::Binary;
+namespace G = qz::Data::Binary::Get;
+using SBS = qz::Data::ByteString::ByteString;
+using Tree = qz::Data::Tree::Tree<qz::Word8>;
+
+template <class T>
+SBS encoded(const T& v) {
+    return qz::Data::ByteString::Lazy::toStrict(B::encode(v));
+}
+
+// Feeds `in` in pieces of `piece` bytes, by copy (`d = pushChunk(d, c)`) or by move, and ends it.
+template <class T>
+G::Decoder<T> feed(const SBS& in, std::size_t piece, bool moved) {
+    G::Decoder<T> d = G::runGetIncremental(B::get<T>());
+    for (std::size_t i = 0; i < in.size() && d.isPartial(); i += piece) {
+        SBS c = in.unsafeSlice(i, std::min(piece, in.size() - i));
+        if (moved) d = G::pushChunk(std::move(d), c);
+        else d = G::pushChunk(d, c);
+    }
+    return G::pushEndOfInput(d);
+}
+
+template <class T>
+void feedBench(benchmark::State& st, const SBS& in, std::size_t piece, bool moved) {
+    for (auto _ : st) {
+        G::Decoder<T> d = feed<T>(in, piece, moved);
+        if (!d.isDone()) st.SkipWithError("not decoded");
+        benchmark::DoNotOptimize(d);
+    }
+    live = peak = allocs = 0;
+    counting = true;
+    {
+        G::Decoder<T> d = feed<T>(in, piece, moved);
+        benchmark::DoNotOptimize(d);
+    }
+    counting = false;
+    st.counters["peak_heap"] = static_cast<double>(peak);
+    st.counters["allocs"] = static_cast<double>(allocs);
+    st.counters["input"] = static_cast<double>(in.size());
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * in.size()));
+}
+
+// The list of N two-byte strings: 8 + 10 N bytes (50 KB, 200 KB and 2 MB), in 8-byte pieces.
+SBS strings(std::size_t n) { return encoded(std::vector<SBS>(n, SBS(std::string_view("ab")))); }
+void BM_Strings8(benchmark::State& st) {
+    static std::vector<std::pair<std::size_t, SBS>> inputs;
+    std::size_t n = static_cast<std::size_t>(st.range(0));
+    auto it = std::find_if(inputs.begin(), inputs.end(), [n](const auto& p) { return p.first == n; });
+    if (it == inputs.end()) it = inputs.insert(inputs.end(), {n, strings(n)});
+    feedBench<std::vector<SBS>>(st, it->second, 8, st.range(1) != 0);
+}
+BENCHMARK(BM_Strings8)
+    ->ArgNames({"n", "moved"})
+    ->ArgsProduct({{5000, 20000, 200000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// A root with 100,000 leaves (900 KB) and a chain 30,000 deep (270 KB), in 4 KB pieces.
+Tree wide() {
+    std::vector<Tree> kids(100000, Tree(1));
+    return Tree(0, std::move(kids));
+}
+Tree deep() {
+    Tree t(0);
+    for (int j = 0; j < 30000; ++j) t = Tree(static_cast<qz::Word8>(j), {t});
+    return t;
+}
+void BM_WideTree4K(benchmark::State& st) {
+    static const SBS in = encoded(wide());
+    feedBench<Tree>(st, in, 4096, st.range(0) != 0);
+}
+void BM_DeepTree4K(benchmark::State& st) {
+    static const SBS in = encoded(deep());
+    feedBench<Tree>(st, in, 4096, st.range(0) != 0);
+}
+BENCHMARK(BM_WideTree4K)->ArgName("moved")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeepTree4K)->ArgName("moved")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
