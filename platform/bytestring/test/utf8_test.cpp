@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace utf8_test_cpp {
+
 namespace BS = qz::Data::ByteString;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -468,3 +470,5 @@ TEST(Utf8, OneWiderCharacterAnywhereInALongTextOfNarrowerOnes) {
         }
     }
 }
+
+}  // namespace utf8_test_cpp
