@@ -7,7 +7,30 @@
 #     [LINK <target> ...]             # outside libraries (public)
 #     [TEST_LINK <target> ...]        # extra libraries for the test binary
 #     [BENCH_LINK <target> ...])      # extra libraries for benchmarks; missing ones are skipped
+#
+# Test binaries are unity builds (QZ_UNITY_BUILD): their files are compiled QZ_UNITY_BATCH_SIZE
+# at a time as one translation unit, in file-name order, after a GoogleTest header precompiled
+# once for all test binaries (QZ_TEST_PCH). A test file joins a batch only when everything after
+# its #include lines sits in a namespace named after the file,
+#     namespace get_test_cpp { ... }  // namespace get_test_cpp       (in get_test.cpp)
+# so that its helpers, `using` declarations and anonymous namespace stay its own: two files'
+# helpers of one name would otherwise meet in one translation unit, and a clash that happens
+# to compile (an overload) could call the other file's helper. A file without that namespace is
+# compiled on its own. Macros must still be #undef'd at the end of the file that defines them.
+# Each file includes what it uses: CI's Release build compiles every test file on its own
+# (-DQZ_UNITY_BUILD=OFF), so a missing include cannot hide behind an earlier file of a batch.
 include_guard(GLOBAL)
+include(GNUInstallDirs)
+
+# One precompiled header shared by every test binary (built by a tiny program of its own, as
+# a test binary is built, so the compile options match and the header can be reused). It holds
+# only what every test file includes anyway, so it cannot stand in for a missing include.
+if(QZ_TESTS AND QZ_TEST_PCH)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qz-test-pch.cpp CONTENT "int main() { return 0; }\n")
+  add_executable(qz-test-pch ${CMAKE_BINARY_DIR}/qz-test-pch.cpp)
+  target_link_libraries(qz-test-pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  target_precompile_headers(qz-test-pch PRIVATE <gtest/gtest.h>)
+endif()
 
 function(qz_library name)
   cmake_parse_arguments(Q "" "" "DEPENDS;LINK;TEST_LINK;BENCH_LINK" ${ARGN})
@@ -24,24 +47,57 @@ function(qz_library name)
     set(scope INTERFACE)
   endif()
   add_library(qz::${name} ALIAS ${target})
-  target_include_directories(${target} ${scope} ${dir}/src)
+  target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${dir}/src>
+                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   if(EXISTS ${dir}/cbits)
-    target_include_directories(${target} ${scope} ${dir}/cbits)
+    target_include_directories(${target} ${scope} $<BUILD_INTERFACE:${dir}/cbits>)
   endif()
   foreach(dep IN LISTS Q_DEPENDS)
     target_link_libraries(${target} ${scope} qz-${dep})
   endforeach()
-  if(Q_LINK)
-    target_link_libraries(${target} ${scope} ${Q_LINK})
-  endif()
+  foreach(lib IN LISTS Q_LINK)
+    # The build's wrappers of outside libraries (qz_gmp, qz_xxhash) are recreated by the
+    # installed package as qz::gmp, qz::xxhash; imported targets (ZLIB::ZLIB) are found again.
+    if(lib MATCHES "^qz_(.+)$")
+      target_link_libraries(${target} ${scope} $<BUILD_INTERFACE:${lib}>
+                            $<INSTALL_INTERFACE:qz::${CMAKE_MATCH_1}>)
+    else()
+      target_link_libraries(${target} ${scope} ${lib})
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
   if(sources)
-    set_target_properties(${target} PROPERTIES OUTPUT_NAME qz-${name})
+    # Installed libraries find the ones they depend on beside themselves.
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME qz-${name} INSTALL_RPATH "$ORIGIN")
   endif()
+  install(TARGETS ${target} EXPORT qzTargets
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+  foreach(sub src cbits)
+    if(EXISTS ${dir}/${sub})
+      install(DIRECTORY ${dir}/${sub}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+              FILES_MATCHING PATTERN "*.hpp" PATTERN "*.h" PATTERN "*.inc")
+    endif()
+  endforeach()
 
   if(QZ_TESTS AND EXISTS ${dir}/test)
     file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${dir}/test/*.cpp)
     if(tests)
       add_executable(${target}-test ${tests})
+      if(QZ_UNITY_BUILD)
+        set_target_properties(${target}-test PROPERTIES UNITY_BUILD ON
+                              UNITY_BUILD_BATCH_SIZE ${QZ_UNITY_BATCH_SIZE})
+        foreach(test IN LISTS tests)
+          get_filename_component(stem ${test} NAME_WE)
+          file(STRINGS ${test} own REGEX "^namespace ${stem}_cpp {" LIMIT_COUNT 1)
+          if(NOT own)
+            set_source_files_properties(${test} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+          endif()
+        endforeach()
+      endif()
+      if(TARGET qz-test-pch)
+        target_precompile_headers(${target}-test REUSE_FROM qz-test-pch)
+      endif()
       target_link_libraries(${target}-test PRIVATE ${target} GTest::gtest GTest::gmock GTest::gtest_main ${Q_TEST_LINK})
       target_include_directories(${target}-test PRIVATE ${dir}/test)
       gtest_discover_tests(${target}-test TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
@@ -76,4 +132,14 @@ function(qz_example name)
     target_link_libraries(${target} PRIVATE qz-${dep})
   endforeach()
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${name})
+endfunction()
+
+# The installed package: find_package(qz) gives qz::<name> for every library above. Called once,
+# after the last library.
+function(qz_package)
+  set(dest ${CMAKE_INSTALL_LIBDIR}/cmake/qz)
+  install(EXPORT qzTargets NAMESPACE qz:: DESTINATION ${dest})
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/qzConfig.cmake.in
+                 ${CMAKE_BINARY_DIR}/qzConfig.cmake @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/qzConfig.cmake DESTINATION ${dest})
 endfunction()

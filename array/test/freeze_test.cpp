@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace freeze_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Array::Base;
 using qz::Data::Array::ST::runSTArray;
@@ -128,3 +130,5 @@ TEST(Freeze, UserFacingModulesOfferTheSameOperations) {
     EXPECT_EQ(MA::readArray(U::castSTUArray<Word32>(m), 0), 1u);
     EXPECT_EQ(elems(U::unsafeFreeze<UArray<Int, Word8>>(m)), (std::vector<Word8>{1, 0, 0, 0}));
 }
+
+}  // namespace freeze_test_cpp

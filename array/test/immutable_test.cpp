@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace immutable_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Array::Base;
 
@@ -263,3 +265,5 @@ TEST(Unboxed, ConstructionOperationsThroughTheMutableInstance) {
     EXPECT_EQ(elems(unsafeAccumUArray(std::plus<>{}, acc, src)), (std::vector<Int>{10, 10}));
     EXPECT_EQ(elems(acc), (std::vector<Int>{10, 1}));
 }
+
+}  // namespace immutable_test_cpp

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace instances_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Array::Base;
 
@@ -145,3 +147,5 @@ TEST(Instances, ReadingRoundTripsAndPrecedence) {
         EXPECT_TRUE((read<UArray<bool, bool>>(show(a)) == a));
     }
 }
+
+}  // namespace instances_test_cpp

@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace io_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Array::Base;
 using namespace qz::Data::Array::IO;
@@ -170,3 +172,5 @@ TEST(HandleTransfer, IllegalSizes) {
     EXPECT_EQ(getElems(a), (std::vector<Word8>{'a', 'b', 'c', 0, 0}));
     SIO::hClose(h);
 }
+
+}  // namespace io_test_cpp

@@ -7,6 +7,8 @@
 #include <string>
 #include <tuple>
 
+namespace ix_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Ix;
 using Orvik::Num::Integer::Integer;
@@ -96,3 +98,5 @@ TEST(Ix, IntegerIndices) {
     EXPECT_THROW(rangeSize(Bounds<Integer>{Integer(0), big}), ArithException);
     EXPECT_EQ(rangeSize(Bounds<Integer>{big, big}), 1);
 }
+
+}  // namespace ix_test_cpp

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace typeable_test_cpp {
+
 using namespace qz;
 namespace T = qz::Data::Typeable;
 namespace AB = qz::Data::Array::Base;
@@ -79,3 +81,5 @@ TEST(Typeable, DistinctTypesHaveDistinctRepresentations) {
     EXPECT_FALSE(T::sameTypeRep(T::someTypeRep<AB::UArray<Int, Int>>(), T::someTypeRep<AIO::IOUArray<Int, Int>>()));
     EXPECT_FALSE(T::sameTypeRep(T::someTypeRep<AB::UArray<Int, Int>>(), T::someTypeRep<AB::UArray<Int, Word>>()));
 }
+
+}  // namespace typeable_test_cpp

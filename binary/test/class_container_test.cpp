@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace class_container_test_cpp {
+
 using namespace binary_test;
 using qz::Char;
 using qz::Int;
@@ -282,3 +284,5 @@ TEST(ClassCounts, UntrustedCountsFailCleanly) {
 
 
 } // namespace
+
+}  // namespace class_container_test_cpp

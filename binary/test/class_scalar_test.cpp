@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+namespace class_scalar_test_cpp {
+
 using namespace binary_test;
 using qz::Char;
 using qz::Int;
@@ -155,3 +157,5 @@ TEST(ClassRatio, NumeratorThenDenominator) {
 
 
 } // namespace
+
+}  // namespace class_scalar_test_cpp

@@ -7,6 +7,8 @@
 #include <limits>
 #include <random>
 
+namespace float_fastpath_test_cpp {
+
 using namespace binary_test;
 using qz::Int64;
 using qz::Word32;
@@ -196,3 +198,5 @@ TEST(FloatFastPath, ListsAcrossChunksAndShortInput) {
 }
 
 } // namespace
+
+}  // namespace float_fastpath_test_cpp

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace get_test_cpp {
+
 using namespace binary_test;
 namespace I = qz::Data::Binary::Get::Internal;
 using qz::Int;
@@ -325,3 +327,5 @@ TEST(GetPublic, LazyReaders) {
 }
 
 } // namespace
+
+}  // namespace get_test_cpp

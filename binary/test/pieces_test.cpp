@@ -5,6 +5,8 @@
 #include <tuple>
 #include <vector>
 
+namespace pieces_test_cpp {
+
 using namespace binary_test;
 using qz::Int;
 using qz::Int64;
@@ -338,3 +340,5 @@ TEST(FeedingInPieces, EndOfInputThenMoreInputByMove) {
 }
 
 } // namespace
+
+}  // namespace pieces_test_cpp

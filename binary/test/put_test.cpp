@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace put_test_cpp {
+
 using namespace binary_test;
 namespace BW = qz::Data::Binary::Builder;
 using qz::Word8;
@@ -115,3 +117,5 @@ TEST(Put, BuilderWrappers) {
 }
 
 } // namespace
+
+}  // namespace put_test_cpp

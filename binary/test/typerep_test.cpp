@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace typerep_test_cpp {
+
 using namespace binary_test;
 using qz::Bool;
 using qz::Char;
@@ -379,3 +381,5 @@ TEST(TypeRepEncoding, NestingIsBounded) {
 }
 
 } // namespace
+
+}  // namespace typerep_test_cpp

@@ -1,5 +1,7 @@
 #include "helpers.hpp"
 
+namespace wrappers_test_cpp {
+
 using namespace binary_test;
 using qz::Int64;
 using qz::Word8;
@@ -80,3 +82,5 @@ TEST(ClassVoid, NeverDecodes) {
 }
 
 } // namespace
+
+}  // namespace wrappers_test_cpp

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+namespace bytes_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Hashable::Class;
 using hashable_test::D;
@@ -180,3 +182,5 @@ TEST(Bytes, ByteArrayHelpers) {
     const StrictText t("zabc");
     EXPECT_EQ(hashByteArray(t.arr, 1, 3), hashByteArray(ba, 1, 3));
 }
+
+}  // namespace bytes_test_cpp

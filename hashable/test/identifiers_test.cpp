@@ -9,6 +9,8 @@
 #include <memory>
 #include <thread>
 
+namespace identifiers_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Hashable::Class;
 using hashable_test::D;
@@ -86,3 +88,5 @@ TEST(Identifiers, FixedPointNumbersHashAsTheirIntegerCount) {
     EXPECT_EQ(hash(F::Micro{Integer("-9223372036854775809")}), hashable_test::W(0x4BC39490985514DCULL));
     EXPECT_EQ(hash(F::Deci{Integer(-7)}), hash(F::Nano{Integer(-7)}));
 }
+
+}  // namespace identifiers_test_cpp

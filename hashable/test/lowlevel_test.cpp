@@ -20,6 +20,8 @@
 
 #include <unistd.h>
 
+namespace lowlevel_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Hashable;
 using hashable_test::D;
@@ -234,3 +236,5 @@ TEST(XXH3, AgreesWithXxhsum) {
     std::remove(path.c_str());
     rmdir(dir);
 }
+
+}  // namespace lowlevel_test_cpp

@@ -11,6 +11,8 @@
 #include <tuple>
 #include <vector>
 
+namespace structure_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Hashable::Class;
 using hashable_test::D;
@@ -210,3 +212,5 @@ TEST(Containers, DeepTreesHashWithoutDeepRecursion) {
     for (int i = 0; i < depth; ++i) s = hashInt(s, 1);
     EXPECT_EQ(h, s);
 }
+
+}  // namespace structure_test_cpp

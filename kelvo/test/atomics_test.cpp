@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace atomics_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Atomics;
 namespace BA = qz::Data::Primitive::ByteArray;
@@ -209,3 +211,5 @@ TEST(Barriers, ReturnAndChangeNothing) {
     qz_kelvo_store_load_barrier();
     EXPECT_EQ(x, 3);
 }
+
+}  // namespace atomics_test_cpp

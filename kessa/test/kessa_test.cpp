@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace kessa_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Primitive::Kessa;
 namespace U = qz::Data::Primitive::Kessa::Unsafe;
@@ -239,3 +241,5 @@ TEST(KessaViews, ScopedStorableCells) {
         return 0;
     });
 }
+
+}  // namespace kessa_test_cpp

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace array_test_cpp {
+
 using namespace qz;
 namespace Arr = qz::Data::HashMap::Internal::Array;
 namespace Lst = qz::Data::HashMap::Internal::List;
@@ -201,3 +203,5 @@ TEST(BucketLists, DeleteByAndIsPermutationBy) {
     EXPECT_TRUE(Lst::isPermutationBy([](Int x, const std::string& s) { return std::to_string(x) == s; }, V{1, 2},
                                      std::vector<std::string>{"2", "1"}));
 }
+
+}  // namespace array_test_cpp

@@ -7,6 +7,8 @@
 #include <list>
 #include <string>
 
+namespace bulk_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::HashMap::Internal;
 using kt::CKey;
@@ -428,3 +430,5 @@ TEST(Iteration, VisitsPairsInOrder) {
     EXPECT_EQ(copy->value, elems(m)[0]);
     EXPECT_EQ(it->value, elems(m)[1]);
 }
+
+}  // namespace bulk_test_cpp

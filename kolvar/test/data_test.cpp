@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace data_test_cpp {
+
 namespace {
 
 using qz::Char;
@@ -251,3 +253,5 @@ TEST(MapData, CastsByRepresentation) {
 }
 
 } // namespace
+
+}  // namespace data_test_cpp

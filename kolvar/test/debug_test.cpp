@@ -2,6 +2,8 @@
 // rendered text of its results.
 #include "fixtures.hpp"
 
+namespace debug_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::HashMap::Internal;
 using namespace qz::Data::HashMap::Internal::Debug;
@@ -131,3 +133,5 @@ TEST(Valid, CombiningResults) {
     EXPECT_NE(bad, bad2);
     EXPECT_EQ(SubHashPath({1, 5}), SubHashPath({1, 5}));
 }
+
+}  // namespace debug_test_cpp

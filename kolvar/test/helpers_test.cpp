@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace helpers_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::HashMap::Internal;
 using kt::CKey;
@@ -176,3 +178,5 @@ TEST(Ordering, MaxAndMinKeepTheSecondOnTies) {
     EXPECT_TRUE(ptrEq(qz::Data::HashMap::Internal::max(big, ab), big));
     EXPECT_TRUE(ptrEq(qz::Data::HashMap::Internal::min(big, ab), ab));
 }
+
+}  // namespace helpers_test_cpp

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace instances_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::HashMap::Internal;
 using kt::CKey;
@@ -199,3 +201,5 @@ TEST(DeepEvaluation, PairByPairKeysFirst) {
     qz::Control::Vesk::rnf(HashMap<Int, qz::Lazy<Int>>());
     qz::Control::Vesk::rnf(L<Int, Int>{1, 2});
 }
+
+}  // namespace instances_test_cpp

@@ -7,6 +7,8 @@
 #include <random>
 #include <unordered_map>
 
+namespace model_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::HashMap::Internal;
 using kt::CKey;
@@ -280,3 +282,5 @@ TEST(Model, BulkOperationsAgainstTheModel) {
         EXPECT_TRUE(d.isEmpty());
     }
 }
+
+}  // namespace model_test_cpp

@@ -1,6 +1,8 @@
 // Trie nodes: bit operations, building forms, small subtree builders and structural tests.
 #include "fixtures.hpp"
 
+namespace node_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::HashMap::Internal;
 using kt::CKey;
@@ -253,3 +255,5 @@ TEST(Nodes, LookupsPassEmptyChildrenOfBuiltBranches) {
     EXPECT_EQ(lookup(CKey{4, 0x22}, joined), 40);
     EXPECT_EQ(lookup(CKey{9, 0x20}, adjust([](Int v) { return v * 2; }, CKey{1, 0x21}, holey)), std::nullopt);
 }
+
+}  // namespace node_test_cpp

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+namespace ops_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::HashMap::Internal;
 using kt::CKey;
@@ -499,3 +501,5 @@ TEST(KeyOrder, AsymmetricEqualityActsTheSameForEveryOperation) {
         EXPECT_EQ(size(insert(wild, Int{0}, *m)), size(*m));
     }
 }
+
+}  // namespace ops_test_cpp

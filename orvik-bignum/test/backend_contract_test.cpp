@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace backend_contract_test_cpp {
+
 using namespace backend_test;
 
 namespace {
@@ -564,3 +566,5 @@ TEST(BackendAgreement, BothBackEndsGiveTheSameResults) {
 }
 
 } // namespace
+
+}  // namespace backend_contract_test_cpp

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace backend_cwrappers_test_cpp {
+
 namespace {
 
 using Limbs = std::vector<uint64_t>;
@@ -464,3 +466,5 @@ TEST_F(CWrappersDeath, ChecksStopTheProcessWithTheirDiagnostic) {
 }
 
 } // namespace
+
+}  // namespace backend_cwrappers_test_cpp

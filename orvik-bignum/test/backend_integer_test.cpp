@@ -10,6 +10,8 @@
 #include <optional>
 #include <tuple>
 
+namespace backend_integer_test_cpp {
+
 using namespace backend_test;
 namespace I = qz::Orvik::Num::Integer;
 namespace N = qz::Orvik::Num::Natural;
@@ -178,3 +180,5 @@ TEST(NativeBackend, InnerMultiplyLoopAndNormalisedDivision) {
 }
 
 } // namespace
+
+}  // namespace backend_integer_test_cpp

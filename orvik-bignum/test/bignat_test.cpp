@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 
+namespace bignat_test_cpp {
+
 using namespace bignum_test;
 using namespace qz::Orvik::Num::BigNat;
 using qz::ArithException;
@@ -511,3 +513,5 @@ TEST(BigNatDifferential, AgainstGmp) {
         }
     }
 }
+
+}  // namespace bignat_test_cpp

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+namespace integer_arith_test_cpp {
+
 using namespace bignum_test;
 using namespace qz::Orvik::Num::Integer;
 using qz::ArithException;
@@ -382,3 +384,5 @@ TEST(IntegerLogarithms, InABase) {
     EXPECT_EQ(integerLogBase(ip({0, 1}), ip({0, 0, 1})), 2u);
     EXPECT_EQ(arithKind([] { integerLogBase(IS(-1), IS(1000)); }), kOverflow);
 }
+
+}  // namespace integer_arith_test_cpp

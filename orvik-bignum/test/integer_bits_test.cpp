@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace integer_bits_test_cpp {
+
 using namespace bignum_test;
 using namespace qz::Orvik::Num::Integer;
 using qz::ArithException;
@@ -183,3 +185,5 @@ TEST(IntegerMemory, ExportMagnitudeBytes) {
     EXPECT_EQ(std::vector<Word8>(buf + 3, buf + 12), (std::vector<Word8>{2, 0, 0, 0, 0, 0, 0, 0, 1}));
     EXPECT_TRUE(sameInteger(integerFromByteArray(9, buf, 3, 0), ip({2, 1})));
 }
+
+}  // namespace integer_bits_test_cpp

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace integer_differential_test_cpp {
+
 using namespace bignum_test;
 using namespace qz::Orvik::Num::Integer;
 using qz::EQ;
@@ -153,3 +155,5 @@ TEST(IntegerDifferential, ModularPowersAndInverses) {
         }
     }
 }
+
+}  // namespace integer_differential_test_cpp

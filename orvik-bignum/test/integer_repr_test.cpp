@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace integer_repr_test_cpp {
+
 using namespace bignum_test;
 using namespace qz::Orvik::Num::Integer;
 using qz::ArithException;
@@ -171,3 +173,5 @@ TEST(IntegerConversion, ToMachineValuesWrap) {
     EXPECT_EQ(integerToWord64(IS(kMinI)), k2p63);
     EXPECT_EQ(integerToInt(IS(kMinI)), kMinI);
 }
+
+}  // namespace integer_repr_test_cpp

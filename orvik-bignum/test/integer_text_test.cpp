@@ -12,6 +12,8 @@
 #include <optional>
 #include <thread>
 
+namespace integer_text_test_cpp {
+
 using namespace bignum_test;
 using namespace qz::Orvik::Num::Integer;
 
@@ -203,3 +205,5 @@ TEST(IntegerOperators, BehaveLikeTheNamedOperations) {
     c ^= 3;
     EXPECT_EQ(c, 0);
 }
+
+}  // namespace integer_text_test_cpp

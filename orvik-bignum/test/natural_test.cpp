@@ -11,6 +11,8 @@
 #include <cmath>
 #include <functional>
 
+namespace natural_test_cpp {
+
 using namespace bignum_test;
 using namespace qz::Orvik::Num::Natural;
 using qz::ArithException;
@@ -349,3 +351,5 @@ TEST(NaturalDifferential, AgainstGmp) {
         }
     }
 }
+
+}  // namespace natural_test_cpp

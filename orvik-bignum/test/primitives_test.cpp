@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+namespace primitives_test_cpp {
+
 using namespace qz;
 using namespace qz::Orvik::Num::Primitives;
 
@@ -263,3 +265,5 @@ TEST(Primitives, EncodeDouble) {
 }
 
 } // namespace
+
+}  // namespace primitives_test_cpp

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace printf_test_cpp {
+
 namespace {
 
 using qz::Orvik::Num::Integer::Integer;
@@ -56,3 +58,5 @@ TEST(Printf, NaturalConversions) {
 }
 
 } // namespace
+
+}  // namespace printf_test_cpp

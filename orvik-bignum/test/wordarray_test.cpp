@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+namespace wordarray_test_cpp {
+
 using namespace qz;
 namespace WA = qz::Orvik::Num::WordArray;
 using WA::MutableWordArray;
@@ -367,3 +369,5 @@ TEST(WordArray, BlocksFreedOnAnotherThread) {
     WordArray here = fromLimbs(Limbs(7, 5));
     EXPECT_EQ(limbsOf(here), Limbs(7, 5));
 }
+
+}  // namespace wordarray_test_cpp

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace seq_test_cpp {
+
 using namespace qz;
 namespace S = qz::Control::Seq;
 
@@ -131,3 +133,5 @@ TEST(Seq, Arrays) {
     }
     EXPECT_EQ(l2.order, (std::vector<int>{0}));
 }
+
+}  // namespace seq_test_cpp

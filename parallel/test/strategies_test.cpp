@@ -21,6 +21,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace strategies_test_cpp {
+
 using namespace qz;
 using namespace qz::Control::Parallel::Strategies;
 namespace P = qz::Control::Parallel;
@@ -478,3 +480,5 @@ TEST(Strategies, ThePoolComputesSparkedWorkOnOtherThreads) {
     std::vector<long> out = parMap(rvesk, [](const int& x) { return long{x} * x; }, in);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(out[static_cast<std::size_t>(i)], long{i} * i);
 }
+
+}  // namespace strategies_test_cpp

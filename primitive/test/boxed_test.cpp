@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace boxed_test_cpp {
+
 using namespace qz;
 namespace PA = qz::Data::Primitive::Array;
 namespace PS = qz::Data::Primitive::SmallArray;
@@ -403,3 +405,5 @@ TEST(BoxedArraysIsList, FromListToList) {
     auto clone = PA::cloneArray(a, 1, 1);
     EXPECT_EQ(PA::toList(clone), (std::vector<Int>{1}));
 }
+
+}  // namespace boxed_test_cpp

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace bytearray_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Primitive::ByteArray;
 
@@ -195,3 +197,5 @@ TEST(ByteArray, MonoidOfTheRuntimeBoxes) {
     EXPECT_TRUE(a == byteArrayFromList<Word8>({1, 2}));
     EXPECT_FALSE(a == b);
 }
+
+}  // namespace bytearray_test_cpp

@@ -13,6 +13,8 @@
 #include <limits>
 #include <vector>
 
+namespace kernels_test_cpp {
+
 using namespace qz;
 
 namespace {
@@ -118,3 +120,5 @@ TEST(Operations, SetEntryPointsStoreSignedBitsAndIgnoreNonPositiveCounts) {
     EXPECT_EQ(raw[2], 7u);
     EXPECT_EQ(mutableByteArrayContentsShim(a), a.contents());
 }
+
+}  // namespace kernels_test_cpp

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace monad_test_cpp {
+
 using namespace qz;
 using namespace qz::Control::Monad::Primitive;
 
@@ -111,3 +113,5 @@ TEST(PrimMonad, KeepAliveAndTouchHoldTheirValue) {
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(noDuplicate<IOm>()(), unit);
 }
+
+}  // namespace monad_test_cpp

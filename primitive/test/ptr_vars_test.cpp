@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace ptr_vars_test_cpp {
+
 using namespace qz;
 
 TEST(Ptr, ArithmeticInElements) {
@@ -179,3 +181,5 @@ TEST(PrimVar, ConcurrentFetchAddLosesNothing) {
     for (auto& t : ts) t.join();
     EXPECT_EQ(atomicReadInt(v), 4100);
 }
+
+}  // namespace ptr_vars_test_cpp

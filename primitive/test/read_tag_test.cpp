@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace read_tag_test_cpp {
+
 using namespace qz::Data::Primitive::Internal::Read;
 
 TEST(LexTag, TheTwoFormsAndTheirBoundaries) {
@@ -35,3 +37,5 @@ TEST(LexTag, TheTwoFormsAndTheirBoundaries) {
         EXPECT_EQ(r[0].second, c.rest);
     }
 }
+
+}  // namespace read_tag_test_cpp

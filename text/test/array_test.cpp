@@ -8,6 +8,8 @@
 #include <cstring>
 #include <numeric>
 
+namespace array_test_cpp {
+
 using namespace textcore;
 using qz::EQ;
 using qz::GT;
@@ -167,3 +169,5 @@ TEST(TextArray, EqualAndCompareAreUnsignedBytewise) {
     EXPECT_TRUE(A::equal(a, 1, a, 1, 2));
     EXPECT_EQ(A::compare(a, 0, a, 0, 3), EQ);
 }
+
+}  // namespace array_test_cpp

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace binary_test_cpp {
+
 namespace {
 
 using namespace binary_test;
@@ -124,3 +126,5 @@ TEST(TextBinary, CountsFromInput) {
 }
 
 } // namespace
+
+}  // namespace binary_test_cpp

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace case_conversion_test_cpp {
+
 using namespace textcore;
 namespace T = qz::Data::Text;
 namespace Tr = qz::Data::Text::Internal::Transformation;
@@ -211,3 +213,5 @@ TEST(TextTitle, GrowthKeepsEveryByte) {
     EXPECT_EQ(u(r), out);
     expectTight(r);
 }
+
+}  // namespace case_conversion_test_cpp

@@ -9,6 +9,8 @@
 
 #include "casemapping_expected.inc"
 
+namespace casemapping_test_cpp {
+
 namespace cm = qz::Data::Text::Internal::Fusion::CaseMapping;
 using qz::Int64;
 
@@ -206,3 +208,5 @@ TEST(CaseMapping, WholeTablesMatchTheData) {
     }
     EXPECT_EQ(h, expectedCaseMappingDigest);
 }
+
+}  // namespace casemapping_test_cpp

@@ -8,6 +8,8 @@
 #include <memory>
 #include <random>
 
+namespace cbits_test_cpp {
+
 using namespace textcore;
 
 namespace {
@@ -318,3 +320,5 @@ TEST(TextKernels, CountingLongRangesPastTheLaneSums) {
         }
     }
 }
+
+}  // namespace cbits_test_cpp

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace char_queries_test_cpp {
+
 using namespace textcore;
 namespace T = qz::Data::Text;
 using qz::CallStack;
@@ -240,3 +242,5 @@ TEST(TextIndex, CountChar) {
     Text slice = sliceOf(bytes({'a', 'b', 'a'}), 4, 'a');
     EXPECT_EQ(T::countChar(U'a', slice), 2);
 }
+
+}  // namespace char_queries_test_cpp

@@ -5,6 +5,8 @@
 
 #include <bit>
 
+namespace encoding_utf8_test_cpp {
+
 using namespace textcore;
 using namespace qz::Data::Text::Internal::Encoding::Utf8;
 using qz::Char;
@@ -204,3 +206,5 @@ TEST(TextUtf8, DecoderStateRendering) {
     EXPECT_EQ(out, U"DecoderState 96");
     EXPECT_EQ(qz::show(std::vector<DecoderState>{DecoderState{0}, DecoderState{36}}), U"[DecoderState 0,DecoderState 36]");
 }
+
+}  // namespace encoding_utf8_test_cpp

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace folds_test_cpp {
+
 using namespace textcore;
 namespace T = qz::Data::Text;
 using qz::Char;
@@ -313,3 +315,5 @@ TEST(TextMapAccum, BothDirections) {
     EXPECT_EQ(bytesOf(T::mapAccumL(sur, 0, tx("a")).second), bytes({0xEF, 0xBF, 0xBD}));
     EXPECT_EQ(bytesOf(T::mapAccumR(sur, 0, tx("a")).second), bytes({0xEF, 0xBF, 0xBD}));
 }
+
+}  // namespace folds_test_cpp

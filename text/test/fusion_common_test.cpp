@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace fusion_common_test_cpp {
+
 namespace {
 
 using namespace fusion_test;
@@ -112,7 +114,10 @@ TEST(FusionTypes, StatesWithoutAnEmptyValue) {
     std::string longText(100, 'q'); // beyond any small-string buffer
     auto s = Co::unfoldr(gen, Seed(longText + "xyz"));
     auto m = Co::map([](Char c) { return c == U'q' ? U'Q' : c; }, s);
-    EXPECT_EQ(collect(m), std::u32string(100, U'Q') + U"xyz");
+    // Filled in place: GCC 12 warns wrongly about appending to a 100-character string here.
+    std::u32string expected(103, U'Q');
+    expected[100] = U'x', expected[101] = U'y', expected[102] = U'z';
+    EXPECT_EQ(collect(m), expected);
     EXPECT_TRUE(Ty::eq(s, Co::unfoldr(gen, Seed(longText + "xyz"))));
     auto r = Co::uncons(Co::filter([](Char c) { return c != U'q'; }, s));
     ASSERT_TRUE(r.has_value());
@@ -322,3 +327,5 @@ TEST(FusionCommon, Index) {
 }
 
 } // namespace
+
+}  // namespace fusion_common_test_cpp

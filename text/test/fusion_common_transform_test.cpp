@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace fusion_common_transform_test_cpp {
+
 namespace {
 
 using namespace fusion_test;
@@ -412,3 +414,5 @@ TEST(FusionCommon, ZipWith) {
 }
 
 } // namespace
+
+}  // namespace fusion_common_transform_test_cpp

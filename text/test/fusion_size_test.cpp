@@ -8,6 +8,8 @@
 
 #include <climits>
 
+namespace fusion_size_test_cpp {
+
 namespace {
 
 using namespace qz::Data::Text::Internal::Fusion::Size;
@@ -184,3 +186,5 @@ TEST(FusionSize, Rendering) {
 }
 
 } // namespace
+
+}  // namespace fusion_size_test_cpp

@@ -9,6 +9,8 @@
 #include <climits>
 #include <string>
 
+namespace fusion_test_cpp {
+
 namespace {
 
 using namespace fusion_test;
@@ -218,3 +220,5 @@ TEST(Fusion, FusedPipeline) {
 }
 
 } // namespace
+
+}  // namespace fusion_test_cpp

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace instances_test_cpp {
+
 using namespace textcore;
 namespace T = qz::Data::Text;
 using qz::Char;
@@ -172,3 +174,5 @@ TEST(TextInstances, DeepEvaluation) {
     qz::Control::Vesk::rnf(tx("abc"));
     qz::Control::Vesk::rnf(std::vector<Text>{tx("a"), T::empty()});
 }
+
+}  // namespace instances_test_cpp

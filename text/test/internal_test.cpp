@@ -12,6 +12,8 @@
 #include <limits>
 #include <optional>
 
+namespace internal_test_cpp {
+
 using namespace textcore;
 namespace I = qz::Data::Text::Internal;
 using qz::Char;
@@ -253,3 +255,5 @@ TEST(TextInternal, InterleavedStateActionRunsOnDemandOnce) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(I::Unsafe::inlinePerformIO([] { return 7; }), 7);
 }
+
+}  // namespace internal_test_cpp

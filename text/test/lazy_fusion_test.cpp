@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace lazy_fusion_test_cpp {
+
 namespace {
 
 using namespace fusion_test;
@@ -165,3 +167,5 @@ TEST(LazyFusion, MillionChunkTextStreams) {
 }
 
 } // namespace
+
+}  // namespace lazy_fusion_test_cpp

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace lazy_search_test_cpp {
+
 namespace {
 
 using namespace fusion_test;
@@ -154,3 +156,5 @@ TEST(LazySearch, LongHaystackOfManyChunks) {
 }
 
 } // namespace
+
+}  // namespace lazy_search_test_cpp

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace lazy_test_cpp {
+
 namespace {
 
 using namespace fusion_test;
@@ -171,3 +173,5 @@ TEST(LazyText, MillionChunksInConstantStack) {
 }
 
 } // namespace
+
+}  // namespace lazy_test_cpp

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace map_filter_test_cpp {
+
 using namespace textcore;
 namespace T = qz::Data::Text;
 namespace Tr = qz::Data::Text::Internal::Transformation;
@@ -135,3 +137,5 @@ TEST(TextFilter, Partition) {
     EXPECT_EQ(allYes.view(), in.view());
     EXPECT_TRUE(allNo.arr.sameArray(T::empty().arr));
 }
+
+}  // namespace map_filter_test_cpp

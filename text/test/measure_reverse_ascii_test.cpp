@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace measure_reverse_ascii_test_cpp {
+
 using namespace textcore;
 namespace Me = qz::Data::Text::Internal::Measure;
 namespace Re = qz::Data::Text::Internal::Reverse;
@@ -93,3 +95,5 @@ TEST(TextIsAscii, SizeConversions) {
     EXPECT_EQ(As::cSizeToInt(As::CSize(1) << 63), INT64_MIN);
     EXPECT_EQ(As::intToCSize(42), 42u);
 }
+
+}  // namespace measure_reverse_ascii_test_cpp

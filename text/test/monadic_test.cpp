@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace monadic_test_cpp {
+
 using namespace textcore;
 namespace T = qz::Data::Text;
 using qz::Char;
@@ -263,3 +265,5 @@ TEST(TextMonadic, SpansInIOAndChains) {
     for (auto& [a, b] : T::spanEndM<ListM>(either, t)) got.emplace_back(str(a), str(b));
     EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"", "abc"}, {"a", "bc"}, {"ab", "c"}, {"abc", ""}}));
 }
+
+}  // namespace monadic_test_cpp

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace patterns_test_cpp {
+
 using namespace textcore;
 namespace T = qz::Data::Text;
 using qz::Char;
@@ -86,3 +88,5 @@ TEST(TextPatterns, EmptyTakesTheOtherBranch) {
         T::empty(), [&](const Text&, Char) { log += "match"; }, [&] { log += "|none"; });
     EXPECT_EQ(log, "xy|none");
 }
+
+}  // namespace patterns_test_cpp

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace printf_test_cpp {
+
 using namespace textcore;
 namespace T = qz::Data::Text;
 namespace P = qz::Text::Printf;
@@ -69,3 +71,5 @@ TEST(TextPrintf, Errors) {
     P::formatArg(t, f, out);
     EXPECT_EQ(out, U"<  ab");
 }
+
+}  // namespace printf_test_cpp

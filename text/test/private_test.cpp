@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace private_test_cpp {
+
 using namespace textcore;
 namespace P = qz::Data::Text::Internal::Private;
 namespace I = qz::Data::Text::Internal;
@@ -75,3 +77,5 @@ TEST(TextPrivate, RunTextFinishesTheArray) {
     Text e = P::runText([](auto done) { return done(A::new_(8), 0); });
     EXPECT_TRUE(isShared(e));
 }
+
+}  // namespace private_test_cpp

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace read_test_cpp {
+
 namespace R = qz::Data::Text::Internal::Read;
 using qz::Int;
 using In = std::u32string;
@@ -92,3 +94,5 @@ TEST(TextRead, TheDigitAccumulatorRecord) {
     EXPECT_EQ(copy.integer.smallInt(), 123);
     EXPECT_EQ(copy.int_, 3);
 }
+
+}  // namespace read_test_cpp

@@ -5,6 +5,8 @@
 
 #include <random>
 
+namespace search_test_cpp {
+
 using namespace textcore;
 namespace S = qz::Data::Text::Internal::Search;
 
@@ -161,3 +163,5 @@ TEST(TextSearch, LongSlicesAreSearchedWithinTheirBounds) {
     EXPECT_EQ(pairs.size(), 50u);
     EXPECT_EQ(pairs.back(), 98);
 }
+
+}  // namespace search_test_cpp

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace show_test_cpp {
+
 using namespace textcore;
 namespace Sh = qz::Data::Text::Show;
 using qz::Char;
@@ -126,3 +128,5 @@ TEST(TextShow, GeneralLiterals) {
         EXPECT_EQ(r.off, 0);
     }
 }
+
+}  // namespace show_test_cpp

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+namespace stimes_test_cpp {
+
 using namespace textcore;
 namespace T = qz::Data::Text;
 using qz::Orvik::Num::Integer::Integer;
@@ -91,3 +93,5 @@ TEST(TextStimes, HugeCountOfEmptyText) {
     EXPECT_EQ(ops.quots, 150);
     EXPECT_TRUE(same(T::stimes(std::numeric_limits<std::uint64_t>::max(), e), e));
 }
+
+}  // namespace stimes_test_cpp

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace substrings_test_cpp {
+
 using namespace textcore;
 namespace T = qz::Data::Text;
 using qz::Char;
@@ -820,3 +822,5 @@ TEST(TextReplace, ShorterReplacementOfALongText) {
     EXPECT_EQ(r.view(), "zq");
     EXPECT_EQ(r.arr.size(), 2);
 }
+
+}  // namespace substrings_test_cpp

@@ -7,6 +7,8 @@
 
 #include <limits>
 
+namespace text_concat_test_cpp {
+
 using namespace textcore;
 namespace T = qz::Data::Text;
 using qz::Char;
@@ -90,3 +92,5 @@ TEST(TextConcat, IntercalateUnlinesUnwords) {
     EXPECT_EQ(T::unwords({t(U"a"), T::empty(), t(U"b")}).view(), "a  b");
     EXPECT_TRUE(isShared(T::unwords({})));
 }
+
+}  // namespace text_concat_test_cpp

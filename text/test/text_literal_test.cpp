@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_literal_test_cpp {
+
 using namespace textcore;
 using namespace qz::Data::Text::literals;
 namespace Lit = qz::Data::Text::literals::detail;
@@ -51,3 +53,5 @@ TEST(TextLiteral, CompileTimeCheckRejectsIllFormedUtf8) {
     static_assert(Lit::wellFormedUtf8(u8"\u00e9", 2));
     static_assert(!Lit::wellFormedUtf8(u8"\xED\xA0\x80", 3));
 }
+
+}  // namespace text_literal_test_cpp

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace unsafe_test_cpp {
+
 using namespace textcore;
 namespace Un = qz::Data::Text::Unsafe;
 using qz::Char;
@@ -145,3 +147,5 @@ TEST(TextUnsafeDeathTest, PreconditionsAreAssertedInDebugBuilds) {
     EXPECT_DEATH(Un::reverseIter(ab, -1), "");
 }
 #endif
+
+}  // namespace unsafe_test_cpp

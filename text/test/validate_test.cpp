@@ -7,6 +7,8 @@
 
 #include <random>
 
+namespace validate_test_cpp {
+
 using namespace textcore;
 namespace V = qz::Data::Text::Internal::Validate;
 namespace N = qz::Data::Text::Internal::Validate::Native;
@@ -171,3 +173,5 @@ TEST(TextValidate, LongMixedTextWithDamageAnywhere) {
         ASSERT_EQ(_qz_text_utf8_run(0, v.data(), len) == 0, referenceValid(v.data(), len)) << round;
     }
 }
+
+}  // namespace validate_test_cpp

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+namespace zip_test_cpp {
+
 using namespace textcore;
 namespace T = qz::Data::Text;
 using qz::Char;
@@ -85,3 +87,5 @@ TEST(TextZip, ZipWithEdges) {
     EXPECT_EQ(r.arr.size(), 4);
     EXPECT_THROW(T::zipWith(boom, t(U"a"), t(U"b")), std::runtime_error);
 }
+
+}  // namespace zip_test_cpp

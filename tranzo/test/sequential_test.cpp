@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+namespace sequential_test_cpp {
+
 using namespace qz::Control::Sequential::STM;
 using qz::ErrorCall;
 
@@ -149,3 +151,5 @@ TEST(SequentialSTM, MisuseAndTheMonad) {
     EXPECT_EQ(atomically(act), 21);
     EXPECT_EQ(readTVarIO(v), 21);
 }
+
+}  // namespace sequential_test_cpp

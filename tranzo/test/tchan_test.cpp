@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace tchan_test_cpp {
+
 using namespace qz;
 using namespace tranzo_test;
 using namespace qz::Control::Concurrent::STM::TChan;
@@ -181,3 +183,5 @@ TEST(TChan, LongUnreadChainsAreFreed) {
     EXPECT_EQ(atomically([&] { return readTChan(c); }), 0);
     // Dropping the channel frees the whole chain without deep recursion.
 }
+
+}  // namespace tchan_test_cpp

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace tqueue_test_cpp {
+
 using namespace qz;
 using namespace tranzo_test;
 using namespace qz::Control::Concurrent::STM::TQueue;
@@ -349,3 +351,5 @@ TEST(TQueue, DiscardedWritesLeaveNoTrace) {
     atomically([&] { writeTBQueue(b, std::string("next")); });
     EXPECT_EQ(readAll(b), (std::vector<std::string>{"next"}));
 }
+
+}  // namespace tqueue_test_cpp

@@ -19,6 +19,8 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+namespace tvar_test_cpp {
+
 using namespace qz;
 using namespace tranzo_test;
 namespace TV = qz::Control::Concurrent::STM::TVar;
@@ -185,3 +187,5 @@ TEST(MonadSTM, CheckAndMfix) {
     EXPECT_THROW(atomically([] { return MS::mfix<int>([](const Lazy<int>& self) { return self.force() + 1; }); }),
                  NonTermination);
 }
+
+}  // namespace tvar_test_cpp

@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace typeable_test_cpp {
+
 using namespace qz;
 namespace T = qz::Data::Typeable;
 namespace CS = qz::Control::Concurrent::STM;
@@ -75,3 +77,5 @@ TEST(Typeable, ConstructorsCarryPackageModuleAndKind) {
         EXPECT_EQ(shown(T::typeRepKind(T::mkTrCon(c.con, kindArgs))), c.kindAtInt) << c.name;
     }
 }
+
+}  // namespace typeable_test_cpp

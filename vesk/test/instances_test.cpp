@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace instances_test_cpp {
+
 using namespace qz;
 using namespace qz::Control::Vesk;
 namespace Sg = qz::Data::Semigroup;
@@ -225,3 +227,5 @@ TEST(Instances, OpaqueValuesOnlyToWeakHeadNormalForm) {
     rnf(Data::Typeable::typeRepTyCon(Data::Typeable::someTypeRep<Int>()));
     SUCCEED();
 }
+
+}  // namespace instances_test_cpp

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace syntax_test_cpp {
+
 namespace {
 
 using namespace qz::Language::Lomen::Zyntax::Syntax;
@@ -84,3 +86,5 @@ TEST(Syntax, QuotationMonadIsAnIdentity) {
 }
 
 } // namespace
+
+}  // namespace syntax_test_cpp

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace data_test_cpp {
+
 namespace {
 
 using namespace qz::Data::Data_;
@@ -243,3 +245,5 @@ TEST(Data, ListsCastToTheirOwnConstructorOnly) {
 }
 
 } // namespace
+
+}  // namespace data_test_cpp

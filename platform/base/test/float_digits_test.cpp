@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace float_digits_test_cpp {
+
 using namespace qz;
 
 namespace {
@@ -260,3 +262,5 @@ TEST(FloatDigits, MatchesTheExactModelOnConstructedTies) {
     EXPECT_EQ(check.failures, 0);
     EXPECT_EQ(roundTripFailures, 0);
 }
+
+}  // namespace float_digits_test_cpp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace lex_test_cpp {
+
 using namespace qz;
 
 namespace {
@@ -181,3 +183,5 @@ TEST(Lex, LiteralCharacterHelpers) {
     };
     for (const auto& c : digitCases) check("lexDigits", lexDigits(c.in), c);
 }
+
+}  // namespace lex_test_cpp

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace printf_test_cpp {
+
 namespace P = qz::Text::Printf;
 using qz::Char;
 using qz::Int;
@@ -441,3 +443,5 @@ TEST(Printf, CharacterStrings) {
     // A format given in UTF-8 is decoded before it is read.
     EXPECT_EQ(P::printf("\u00e9%d\u20ac", Int(1)), "\u00e91\u20ac");
 }
+
+}  // namespace printf_test_cpp

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+namespace roundtrip_test_cpp {
+
 using namespace qz;
 
 namespace {
@@ -162,3 +164,5 @@ TEST(RoundTrip, NestedContainers) {
     for (const M& m : {M{}, M{std::optional<std::vector<Unit>>{}}, M{std::vector<Unit>{unit, unit}}})
         EXPECT_EQ(read<M>(show(m)), m) << ::testing::PrintToString(show(m));
 }
+
+}  // namespace roundtrip_test_cpp

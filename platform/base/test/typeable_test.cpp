@@ -34,6 +34,8 @@ struct TypeableInstance<typeable_test::Table<K, V>> {
 };
 } // namespace qz::Data::Typeable
 
+namespace typeable_test_cpp {
+
 namespace {
 
 namespace T = qz::Data::Typeable;
@@ -339,3 +341,5 @@ TEST(Typeable, IllKindedRepresentationsAndRangeErrors) {
 }
 
 } // namespace
+
+}  // namespace typeable_test_cpp

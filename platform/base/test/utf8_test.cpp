@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace utf8_test_cpp {
+
 using namespace qz;
 
 TEST(Utf8, Encode) {
@@ -53,3 +55,5 @@ TEST(Utf8, EveryScalarValueRoundTrips) {
     EXPECT_EQ(bytes.size(), 0x80u * 1 + 0x780u * 2 + (0x10000u - 0x800u - 0x800u) * 3 + 0x100000u * 4);
     EXPECT_EQ(fromUtf8(bytes), all);
 }
+
+}  // namespace utf8_test_cpp

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace builder_test_cpp {
+
 namespace BS = qz::Data::ByteString;
 namespace L = qz::Data::ByteString::Lazy;
 namespace B = qz::Data::ByteString::Builder;
@@ -430,3 +432,5 @@ TEST(Builder, DeepChainsRunAndFreeWithoutRecursion) {
     chain = Builder(); // the chain is freed here
     EXPECT_EQ(L::index(out, depth), 'x');
 }
+
+}  // namespace builder_test_cpp

@@ -7,6 +7,8 @@
 #include <climits>
 #include <string>
 
+namespace lazy_test_cpp {
+
 namespace BS = qz::Data::ByteString;
 namespace L = qz::Data::ByteString::Lazy;
 using qz::Int;
@@ -182,3 +184,5 @@ TEST(Lazy, AMillionChunksNeedNoDeepRecursion) {
     });
     EXPECT_EQ(L::foldlChunks([](Int a, const BS::ByteString& c) { return a + BS::length(c); }, Int{0}, generated), m);
 }
+
+}  // namespace lazy_test_cpp

@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace strict_test_cpp {
+
 namespace BS = qz::Data::ByteString;
 using BS::ByteString;
 using qz::Int;
@@ -348,3 +350,5 @@ TEST(Strict, ShortByteStringsCopyInBothDirections) {
     EXPECT_EQ(SBS::pack({1, 2}), (SBS::ShortByteString{1, 2}));
     EXPECT_EQ(SBS::show(SBS::ShortByteString{'a', 0x7F}), R"("a\DEL")");
 }
+
+}  // namespace strict_test_cpp

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace utf8_test_cpp {
+
 namespace BS = qz::Data::ByteString;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -606,3 +608,4 @@ TEST(Utf8KernelAlone, Ssse3) { checkKernelAlone("ssse3"); }
 TEST(Utf8KernelAlone, Avx2) { checkKernelAlone("avx2"); }
 TEST(Utf8KernelAlone, Avx512) { checkKernelAlone("avx512"); }
 TEST(Utf8KernelAlone, Dispatched) { checkKernelAlone("dispatched"); }
+}  // namespace utf8_test_cpp

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+namespace containers_test_cpp {
+
 using namespace qz;
 namespace M = qz::Data::Map;
 namespace S = qz::Data::Set;
@@ -149,3 +151,5 @@ TEST(Tree, DeepTreesWithoutDeepRecursion) {
     EXPECT_EQ(T::flatten(a).size(), std::size_t(depth) + 1);
     EXPECT_GT(show(a).size(), std::size_t(depth));
 }
+
+}  // namespace containers_test_cpp

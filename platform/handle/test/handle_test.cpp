@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+namespace handle_test_cpp {
+
 using namespace qz;
 using namespace qz::System::IO;
 
@@ -161,3 +163,5 @@ TEST(Handle, StandardHandles) {
     EXPECT_FALSE(qz::System::IO::stdout() == qz::System::IO::stderr());
     EXPECT_EQ(ioError([] { hPutBuf(qz::System::IO::stdin(), "x", 1); }), "{handle: <stdin>}: hPutBuf: illegal operation (handle is not open for writing)");
 }
+
+}  // namespace handle_test_cpp

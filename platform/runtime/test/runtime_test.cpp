@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace runtime_test_cpp {
+
 using namespace qz;
 
 TEST(Lazy, ComputedOnceAcrossThreads) {
@@ -162,3 +164,5 @@ TEST(Types, EitherOrdersLeftFirst) {
     EXPECT_LT(l, r);
     EXPECT_EQ(compare(1, 2), LT);
 }
+
+}  // namespace runtime_test_cpp

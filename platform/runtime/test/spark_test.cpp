@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace spark_test_cpp {
+
 using namespace qz;
 using namespace std::chrono_literals;
 
@@ -66,3 +68,5 @@ TEST(Spark, CaptureRecordsSparksInOrderAndSkipsEvaluatedValues) {
     EXPECT_EQ(order, (std::vector<int>{2, 1}));
     EXPECT_THROW(cap.run(2), std::out_of_range);
 }
+
+}  // namespace spark_test_cpp

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+namespace stablename_test_cpp {
+
 using namespace qz;
 namespace SN = qz::System::Mem::StableName;
 
@@ -58,3 +60,5 @@ TEST(StableName, ManyThreadsNameTheSameObjects) {
     for (auto& t : ts) t.join();
     EXPECT_EQ(mismatches.load(), 0);
 }
+
+}  // namespace stablename_test_cpp

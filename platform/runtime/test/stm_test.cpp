@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+namespace stm_test_cpp {
+
 using namespace qz;
 using namespace std::chrono_literals;
 
@@ -599,3 +601,5 @@ TEST(STM, FinaliserOfAVariableDyingInsideATransactionRunsAfterIt) {
     });
     EXPECT_EQ(readTVarIO(counter), 101);
 }
+
+}  // namespace stm_test_cpp

@@ -10,6 +10,8 @@
 
 #include "unicode_expected.inc"
 
+namespace char_test_cpp {
+
 using namespace qz::Data::Char;
 using GC = GeneralCategory;
 
@@ -312,3 +314,5 @@ TEST(DataChar, OrdAndChr) {
     EXPECT_EQ(errorOf([] { chr(-1); }), "Prelude.chr: bad argument: (-1)");
     EXPECT_EQ(errorOf([] { chr(INT64_MAX); }), "Prelude.chr: bad argument: 9223372036854775807");
 }
+
+}  // namespace char_test_cpp

@@ -13,10 +13,11 @@ decltype(auto) inlinePerformIO(F&& action) {
     return std::forward<F>(action)();
 }
 
-// A value that runs the action when first demanded and then stands for its result.
+// A value that runs the action when first demanded and then stands for its result. (qz::Lazy
+// is named in full: the lazy text module, a namespace Internal::Lazy, may already be declared.)
 template <class F>
-auto inlineInterleaveST(F action) -> Lazy<std::decay_t<std::invoke_result_t<F&>>> {
-    return Lazy<std::decay_t<std::invoke_result_t<F&>>>(std::move(action));
+auto inlineInterleaveST(F action) -> qz::Lazy<std::decay_t<std::invoke_result_t<F&>>> {
+    return qz::Lazy<std::decay_t<std::invoke_result_t<F&>>>(std::move(action));
 }
 
 // Hands the address held by a foreign pointer to k.
