@@ -821,7 +821,7 @@ struct FoldrGo {
             if (r.isDone()) return z;
             if (r.isYield()) {
                 FoldrGo self = *this;
-                Lazy<B> rest([self, s2 = std::move(r.state())]() { return self(s2); });
+                qz::Lazy<B> rest([self, s2 = std::move(r.state())]() { return self(s2); });
                 return (*f)(r.elem(), std::move(rest));
             }
             st = std::move(r.state());
@@ -839,7 +839,7 @@ struct Foldr1Go {
             if (r.isDone()) return x;
             if (r.isYield()) {
                 Foldr1Go self = *this;
-                Lazy<Char> rest([self, y = r.elem(), s2 = std::move(r.state())]() { return self(y, s2); });
+                qz::Lazy<Char> rest([self, y = r.elem(), s2 = std::move(r.state())]() { return self(y, s2); });
                 return (*f)(x, std::move(rest));
             }
             st = std::move(r.state());
