@@ -1,9 +1,12 @@
 #include "Data/Text/Internal/IO.hpp"
 
 #include "Data/Text/Array.hpp"
+#include "Data/Text/Internal/Validate.hpp"
 #include "System/IO/Internals.hpp"
 
 #include <cstring>
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace qz::Data::Text::Internal::IO {
@@ -285,8 +288,64 @@ Text hGetChunkWith(const char* op, const Handle& h) {
     return Internals::wantReadableHandle(op, h, [&](HandleState& s) { return readChunkOrEnd(op, s).first; });
 }
 
+namespace {
+
+// A line of a UTF-8 handle without translation, found in the byte buffer and checked once
+// instead of passing through the character buffer; null when the handle needs that path.
+std::optional<Text> lineFromBytes(HandleState& s) {
+    if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 ||
+        s.newlineMode.inputNL != Newline::LF || s.cr != s.cw)
+        return std::nullopt;
+    s.toRead("hGetLine");
+    s.ensureBuffer();
+    std::string acc; // the line's bytes when it spans refills
+    bool any = false, found = false;
+    const unsigned char* lp = nullptr;
+    std::size_t ln = 0;
+    for (;;) {
+        if (s.rpos == s.rend) {
+            s.rpos = s.rend = 0;
+            s.rend = s.readSome("hGetLine", s.buf.data(), s.buf.size());
+            if (s.rend == 0) break;
+        }
+        any = true;
+        const unsigned char* b = s.buf.data() + s.rpos;
+        const std::size_t avail = s.rend - s.rpos;
+        const void* nl = std::memchr(b, '\n', avail);
+        const std::size_t take = nl ? std::size_t(static_cast<const unsigned char*>(nl) - b) : avail;
+        if (nl && acc.empty()) {
+            lp = b;
+            ln = take;
+        } else {
+            acc.append(reinterpret_cast<const char*>(b), take);
+        }
+        s.rpos += take;
+        if (nl) {
+            ++s.rpos;
+            found = true;
+            break;
+        }
+    }
+    if (!any) s.failEOF("hGetLine");
+    (void)found;
+    if (!lp) {
+        lp = reinterpret_cast<const unsigned char*>(acc.data());
+        ln = acc.size();
+    }
+    if (ln == 0) return empty();
+    Array::MArray m = Array::new_(Int(ln));
+    std::memcpy(m.data(), lp, ln);
+    Array::ByteArray a = Array::unsafeFreeze(std::move(m));
+    if (!Validate::isValidUtf8ByteArray(a, 0, Int(ln)))
+        s.fail("hGetLine", IOErrorType::InvalidArgument, "invalid byte sequence");
+    return Text(std::move(a), 0, Int(ln));
+}
+
+} // namespace
+
 std::vector<Text> hGetLinePieces(const Handle& h) {
     return Internals::wantReadableHandle("hGetLine", h, [&](HandleState& s) {
+        if (auto line = lineFromBytes(s)) return std::vector<Text>{std::move(*line)};
         const bool crlf = s.encoding && s.newlineMode.inputNL == Newline::CRLF;
         // Characters stay pending until the whole line is there, so a failing refill loses
         // and repeats nothing: the next read starts where this one did.
