@@ -66,7 +66,7 @@ void LazyBuilderChars(benchmark::State& st) {
     const Text shortText = qz::Data::Text::Internal::pack(U"abcdefg");
     for (auto _ : st) {
         B::Builder b;
-        for (std::size_t i = 0; i < kRounds; ++i) b = b + B::singleton(U'x') + B::fromText(shortText);
+        for (std::size_t i = 0; i < kRounds; ++i) b = std::move(b) + B::singleton(U'x') + B::fromText(shortText);
         std::size_t n = 0;
         for (auto t = B::toLazyText(b); t.isChunk();) {
             n += std::size_t(t.chunk().len);

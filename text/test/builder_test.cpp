@@ -164,6 +164,26 @@ TEST(LazyBuilder, LongAppendChainsTakeConstantStack) {
     EXPECT_EQ(chunks(B::toLazyText(manyLong)).size(), 100000u);
 }
 
+TEST(LazyBuilder, InPlaceGrowthNeverShowsThroughSharedBuilders) {
+    Builder ab = B::singleton(U'a') + B::singleton(U'b') + B::singleton(U'b');
+    Builder abc = ab + B::singleton(U'c');
+    Builder abd = std::move(Builder(ab)) + B::singleton(U'd');
+    EXPECT_EQ(all(ab), "abb");
+    EXPECT_EQ(all(abc), "abbc");
+    EXPECT_EQ(all(abd), "abbd");
+    // A builder being run is not grown under the run.
+    Builder grow = B::fromString(std::u32string(300, U'g')) + B::singleton(U'h');
+    LZ::Text started = B::toLazyText(grow);
+    grow = std::move(grow) + B::singleton(U'i');
+    std::string first;
+    for (const Text& c : chunks(started)) first += bytes(c);
+    EXPECT_EQ(first, std::string(300, 'g') + "h");
+    EXPECT_EQ(all(grow), std::string(300, 'g') + "hi");
+    Builder flat;
+    for (int i = 0; i < 300000; ++i) flat = std::move(flat) + B::singleton(U'f');
+    EXPECT_EQ(all(flat), std::string(300000, 'f'));
+}
+
 TEST(LazyBuilder, Instances) {
     EXPECT_TRUE(B::fromString(U"ab") == B::singleton(U'a') + B::singleton(U'b'));
     EXPECT_EQ(B::compare(B::singleton(U'a'), B::singleton(U'b')), Ordering::LT);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <type_traits>
 #include <variant>
 
 namespace qz::Data::Text::Internal::Builder {
@@ -16,6 +17,10 @@ namespace detail {
 
 struct AppendStep {
     Builder a, b;
+};
+// A run of appends built from the left, kept flat: one node however many parts.
+struct SeqStep {
+    std::vector<Builder> parts;
 };
 struct SingletonStep {
     Char c;
@@ -47,7 +52,7 @@ struct WriteAtMostStep {
 
 struct Node {
     std::variant<AppendStep, SingletonStep, StringStep, ListStep, TextStep, LazyStep, FlushStep, EnsureFreeStep,
-                 WriteNStep, WriteAtMostStep>
+                 WriteNStep, WriteAtMostStep, SeqStep>
         step;
 };
 
@@ -88,10 +93,15 @@ Text written(const Buffer& b) { return Text(Array::unsafeFreeze(b.array), b.offs
 struct NodeDeleter {
     void operator()(const Node* root) const {
         std::vector<std::shared_ptr<const Node>> work;
+        auto take = [&](const Builder& b) {
+            if (b.node()) work.push_back(std::move(const_cast<std::shared_ptr<const Node>&>(b.nodePtr())));
+        };
         auto open = [&](const Node* n) {
             if (auto* s = std::get_if<detail::AppendStep>(&const_cast<Node*>(n)->step)) {
-                if (s->a.node()) work.push_back(std::move(const_cast<std::shared_ptr<const Node>&>(s->a.nodePtr())));
-                if (s->b.node()) work.push_back(std::move(const_cast<std::shared_ptr<const Node>&>(s->b.nodePtr())));
+                take(s->a);
+                take(s->b);
+            } else if (auto* q = std::get_if<detail::SeqStep>(&const_cast<Node*>(n)->step)) {
+                for (const Builder& b : q->parts) take(b);
             }
         };
         open(root);
@@ -104,7 +114,14 @@ struct NodeDeleter {
     }
 };
 
-Builder make(auto step) { return Builder(std::shared_ptr<const Node>(new Node{std::move(step)}, NodeDeleter{})); }
+// Nodes with children take them apart on destruction; leaves need no help.
+template <class Step>
+Builder make(Step step) {
+    if constexpr (std::is_same_v<Step, detail::AppendStep> || std::is_same_v<Step, detail::SeqStep>)
+        return Builder(std::shared_ptr<const Node>(new Node{std::move(step)}, NodeDeleter{}));
+    else
+        return Builder(std::make_shared<const Node>(Node{std::move(step)}));
+}
 
 LazyText run(const std::shared_ptr<Machine>& m);
 
@@ -177,6 +194,13 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
             const auto& s = std::get<detail::AppendStep>(step);
             if (s.b.node()) m.stack.push_back(Frame{s.b.node(), 0, {}});
             if (s.a.node()) m.stack.push_back(Frame{s.a.node(), 0, {}});
+            break;
+        }
+        case 10: {
+            // One part at a time: the stack stays shallow however many parts there are.
+            const auto& parts = std::get<detail::SeqStep>(step).parts;
+            if (f.pos + 1 < parts.size()) m.stack.push_back(Frame{f.node, f.pos + 1, {}});
+            if (f.pos < parts.size()) m.stack.push_back(Frame{parts[f.pos].node(), 0, {}});
             break;
         }
         case 1: {
@@ -350,6 +374,19 @@ Builder append(const Builder& a, const Builder& b) {
     if (!a.node()) return b;
     if (!b.node()) return a;
     return make(detail::AppendStep{a, b});
+}
+
+Builder append(Builder&& a, const Builder& b) {
+    if (!a.node()) return b;
+    if (!b.node()) return std::move(a);
+    // A left operand that no one else can see grows in place.
+    if (a.nodePtr().use_count() == 1) {
+        if (auto* q = std::get_if<detail::SeqStep>(&const_cast<Node*>(a.node())->step)) {
+            q->parts.push_back(b);
+            return std::move(a);
+        }
+    }
+    return make(detail::SeqStep{{std::move(a), b}});
 }
 
 Builder sconcat(const std::vector<Builder>& bs) { return mconcat(bs); }

@@ -51,6 +51,10 @@ struct Machine;
 
 class Builder {
 public:
+    Builder(const Builder&) noexcept = default;
+    Builder(Builder&&) noexcept = default;
+    Builder& operator=(const Builder&) noexcept = default;
+    Builder& operator=(Builder&&) noexcept = default;
     // The empty builder (`mempty`).
     Builder() noexcept = default;
     explicit Builder(std::shared_ptr<const detail::Node> n) noexcept : n_(std::move(n)) {}
@@ -100,7 +104,10 @@ Builder writeN(Int n, WriterN f);
 Builder append(const Builder& a, const Builder& b);
 inline Builder append_(const Builder& a, const Builder& b) { return append(a, b); }
 inline Builder mappend(const Builder& a, const Builder& b) { return append(a, b); }
+// A left operand about to be dropped is extended in place when no one else shares it.
+Builder append(Builder&& a, const Builder& b);
 inline Builder operator+(const Builder& a, const Builder& b) { return append(a, b); }
+inline Builder operator+(Builder&& a, const Builder& b) { return append(std::move(a), b); }
 inline Builder mempty() { return Builder(); }
 Builder sconcat(const std::vector<Builder>& bs);
 Builder mconcat(const std::vector<Builder>& bs);
