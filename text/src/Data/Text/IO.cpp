@@ -53,7 +53,7 @@ std::optional<Text> readAllUtf8(HandleState& s) {
         cap = n * 2;
         m = Array::new_(cap);
     }
-    std::memcpy(m.data(), s.buf.data() + s.rpos, std::size_t(n));
+    if (n > 0) std::memcpy(m.data(), s.buf.data() + s.rpos, std::size_t(n));
     s.rpos = s.rend = 0;
     for (;;) {
         if (n == cap) {

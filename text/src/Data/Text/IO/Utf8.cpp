@@ -24,7 +24,8 @@ Text decode(const std::string& bytes) {
 std::string readAll(const char* op, const Handle& h) {
     return Internals::wantReadableHandle(op, h, [&](HandleState& s) {
         s.toRead(op);
-        std::string out(reinterpret_cast<const char*>(s.buf.data() + s.rpos), s.rend - s.rpos);
+        std::string out;
+        if (s.rend > s.rpos) out.assign(reinterpret_cast<const char*>(s.buf.data() + s.rpos), s.rend - s.rpos);
         s.rpos = s.rend = 0;
         std::size_t n = out.size();
         out.resize(std::max<std::size_t>(n * 2, 16384));
