@@ -3,6 +3,7 @@
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Show.hpp"
 #include "Data/Text/Internal/Transformation.hpp"
+#include "Data/Text/Internal/Stimes.hpp"
 #include "Data/Text/Unsafe.hpp"
 #include "Data/Text/Internal/CharSteps.hpp"
 #include "Control/Vesk.hpp"
@@ -180,11 +181,6 @@ Text zipWith(F&& f, const Text& a, const Text& b) {
 
 // ---- Class instances: equality, ordering, semigroup and monoid, copies ----
 
-namespace detail {
-// Raises "stimes: positive multiplier expected" (no call stack).
-[[noreturn]] void stimesError();
-} // namespace detail
-
 // `sconcat`: the texts appended from the right; a one-element list gives its element.
 // The list must not be empty.
 Text sconcat(const std::vector<Text>& ts);
@@ -197,41 +193,11 @@ inline Text mappend(const Text& a, const Text& b) { return append(a, b); }
 // done in that type (<=, %, ==, / and the constants 0, 1, 2 made from int). n <= 0 raises
 // "stimes: positive multiplier expected", also for an empty text; n = 1 returns t itself;
 // an empty t comes back unchanged, without an allocation, however large n is.
-template <class N>
-    requires requires(const N& a) {
-        { a <= a } -> std::convertible_to<bool>;
-        { a == a } -> std::convertible_to<bool>;
-        N(a % a);
-        N(a / a);
-        N(2);
-    } && (!std::is_same_v<std::remove_cvref_t<N>, bool>)
+using Internal::StimesCount;
+using Internal::stimesBy;
+template <StimesCount N>
 Text stimes(const N& n, const Text& t) {
-    const N zero(0), one(1), two(2);
-    if (n <= zero) detail::stimesError();
-    // Doubling, with the accumulator on the right; the evenness test comes before y = 1.
-    Text x = t;
-    N y = n;
-    while (N(y % two) == zero) {
-        x = append(x, x);
-        y = N(y / two);
-    }
-    if (y == one) return x;
-    Text z = x;
-    x = append(x, x);
-    y = N(y / two);
-    for (;;) {
-        if (N(y % two) == zero) {
-            x = append(x, x);
-            y = N(y / two);
-        } else if (y == one) {
-            return append(x, z);
-        } else {
-            Text doubled = append(x, x);
-            z = append(x, z);
-            x = std::move(doubled);
-            y = N(y / two);
-        }
-    }
+    return stimesBy(n, t, [](const Text& a, const Text& b) { return append(a, b); });
 }
 // `fromString`, `fromList`, `fromListN` (the count is ignored) and `toList`.
 inline Text fromString(std::u32string_view s) { return pack(s); }

@@ -1,7 +1,10 @@
 #include "System/IO.hpp"
+#include "System/IO/Internals.hpp"
 
 #include "qz/Utf8.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,117 +14,6 @@
 #include <vector>
 
 namespace qz::System::IO {
-
-namespace {
-
-enum class HandleType { Closed, Read, Write, Append, ReadWrite };
-enum class BufferMode { NoBuffering, LineBuffering, BlockBuffering };
-enum class BufferState { Read, Write };
-
-constexpr std::size_t kBufferSize = 32 * 1024;
-
-} // namespace
-
-struct HandleState {
-    std::mutex lock;
-    int fd = -1;
-    std::string name;
-    std::optional<std::string> path; // the file's path, for error reports
-    HandleType type = HandleType::Closed;
-    bool standard = false; // one of descriptors 0..2: never closed by the destructor
-    bool seekable = false;
-    BufferMode bufferMode = BufferMode::BlockBuffering;
-    // One buffer: read-ahead bytes [rpos, rend) in the Read state, pending output [0, wlen)
-    // in the Write state. The text layer's decoder and encoder state will sit beside it.
-    BufferState bufState = BufferState::Read;
-    std::vector<unsigned char> buf;
-    std::size_t rpos = 0, rend = 0, wlen = 0;
-
-    ~HandleState();
-
-    bool readable() const { return type == HandleType::Read || type == HandleType::ReadWrite; }
-    bool writable() const {
-        return type == HandleType::Write || type == HandleType::Append || type == HandleType::ReadWrite;
-    }
-
-    [[noreturn]] void fail(const char* op, IOErrorType t, const char* description) const {
-        throw IOException(t, op, description, path, std::nullopt, name);
-    }
-    [[noreturn]] void failErrno(const char* op, int e) const {
-        throw IOException::fromErrno(op, e, path, name);
-    }
-    void requireOpen(const char* op) const {
-        if (type == HandleType::Closed) fail(op, IOErrorType::IllegalOperation, "handle is closed");
-    }
-    void requireSeekable(const char* op) const {
-        if (!seekable) fail(op, IOErrorType::IllegalOperation, "handle is not seekable");
-    }
-
-    // Writes out pending output; the buffer is empty afterwards even on failure, so that a
-    // failing device does not make every later call fail again with the same bytes.
-    void flushWrite(const char* op) {
-        if (bufState != BufferState::Write || wlen == 0) return;
-        std::size_t done = 0;
-        int err = 0;
-        while (done < wlen) {
-            ssize_t r = ::write(fd, buf.data() + done, wlen - done);
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                err = errno;
-                break;
-            }
-            done += static_cast<std::size_t>(r);
-        }
-        wlen = 0;
-        if (err) failErrno(op, err);
-    }
-
-    // Drops read-ahead, moving the descriptor back over the bytes not yet consumed so that
-    // the file position stays where the caller believes it is.
-    void dropReadAhead(const char* op) {
-        if (bufState != BufferState::Read) return;
-        std::size_t ahead = rend - rpos;
-        rpos = rend = 0;
-        if (ahead && seekable && ::lseek(fd, -static_cast<off_t>(ahead), SEEK_CUR) < 0) failErrno(op, errno);
-    }
-
-    void toWrite(const char* op) {
-        if (bufState == BufferState::Write) return;
-        dropReadAhead(op);
-        bufState = BufferState::Write;
-        wlen = 0;
-    }
-    void toRead(const char* op) {
-        if (bufState == BufferState::Read) return;
-        flushWrite(op);
-        bufState = BufferState::Read;
-        rpos = rend = 0;
-    }
-
-    void ensureBuffer() {
-        if (buf.empty()) buf.resize(kBufferSize);
-    }
-
-    // One read(2), retried on EINTR.
-    std::size_t readSome(const char* op, unsigned char* to, std::size_t n) {
-        for (;;) {
-            ssize_t r = ::read(fd, to, n);
-            if (r >= 0) return static_cast<std::size_t>(r);
-            if (errno != EINTR) failErrno(op, errno);
-        }
-    }
-    void writeAll(const char* op, const unsigned char* from, std::size_t n) {
-        while (n > 0) {
-            ssize_t r = ::write(fd, from, n);
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                failErrno(op, errno);
-            }
-            from += r;
-            n -= static_cast<std::size_t>(r);
-        }
-    }
-};
 
 HandleState::~HandleState() {
     if (type == HandleType::Closed) return;
@@ -173,29 +65,27 @@ Handle standardHandle(int fd, const char* name, HandleType type, bool unbuffered
     s->standard = true;
     struct stat st {};
     s->seekable = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode));
-    s->bufferMode = unbuffered ? BufferMode::NoBuffering
-                    : ::isatty(fd) ? BufferMode::LineBuffering
-                                   : BufferMode::BlockBuffering;
+    s->bufferMode = unbuffered ? NoBuffering() : ::isatty(fd) ? LineBuffering() : BlockBuffering();
+    s->encoding = localeEncoding();
+    s->newlineMode = nativeNewlineMode;
     return Handle(std::move(s));
 }
 
-} // namespace
-
-Handle openBinaryFile(const std::string& path, IOMode mode) {
+Handle openWith(const char* op, const std::string& path, IOMode mode) {
     int fd;
     do {
         fd = ::open(path.c_str(), openFlags(mode), 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) throw IOException::fromErrno("openBinaryFile", errno, path);
+    if (fd < 0) throw IOException::fromErrno(op, errno, path);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int e = errno;
         ::close(fd);
-        throw IOException::fromErrno("openBinaryFile", e, path);
+        throw IOException::fromErrno(op, e, path);
     }
     if (S_ISDIR(st.st_mode)) {
         ::close(fd);
-        throw IOException(IOErrorType::InappropriateType, "openBinaryFile", "is a directory", path);
+        throw IOException(IOErrorType::InappropriateType, op, "is a directory", path);
     }
     auto s = std::make_shared<HandleState>();
     s->fd = fd;
@@ -204,6 +94,17 @@ Handle openBinaryFile(const std::string& path, IOMode mode) {
     s->type = typeOf(mode);
     s->seekable = S_ISREG(st.st_mode) || S_ISBLK(st.st_mode);
     return Handle(std::move(s));
+}
+
+} // namespace
+
+Handle openBinaryFile(const std::string& path, IOMode mode) { return openWith("openBinaryFile", path, mode); }
+
+Handle openFile(const std::string& path, IOMode mode) {
+    Handle h = openWith("openFile", path, mode);
+    h.state().encoding = localeEncoding();
+    h.state().newlineMode = nativeNewlineMode;
+    return h;
 }
 
 void hClose(const Handle& h) {
@@ -222,6 +123,10 @@ void hClose(const Handle& h) {
     s.fd = -1;
     s.buf.clear();
     s.buf.shrink_to_fit();
+    s.cbuf.clear();
+    s.cbuf.shrink_to_fit();
+    s.cr = s.cw = 0;
+    s.spareBuffers.clear();
     s.rpos = s.rend = s.wlen = 0;
     if (flushError) std::rethrow_exception(flushError);
     if (rc != 0 && e != EINTR) s.failErrno("hClose", e);
@@ -274,22 +179,7 @@ void hPutBuf(const Handle& h, const void* buf, Int count) {
     s.requireOpen("hPutBuf");
     if (!s.writable()) s.fail("hPutBuf", IOErrorType::IllegalOperation, "handle is not open for writing");
     s.toWrite("hPutBuf");
-    const auto* in = static_cast<const unsigned char*>(buf);
-    std::size_t n = static_cast<std::size_t>(count);
-    s.ensureBuffer();
-    if (s.wlen + n <= s.buf.size()) {
-        std::memcpy(s.buf.data() + s.wlen, in, n);
-        s.wlen += n;
-    } else {
-        s.flushWrite("hPutBuf");
-        if (n >= s.buf.size()) {
-            s.writeAll("hPutBuf", in, n);
-        } else {
-            std::memcpy(s.buf.data(), in, n);
-            s.wlen = n;
-        }
-    }
-    if (s.bufferMode != BufferMode::BlockBuffering) s.flushWrite("hPutBuf");
+    s.putBytes("hPutBuf", static_cast<const unsigned char*>(buf), static_cast<std::size_t>(count));
 }
 
 void hFlush(const Handle& h) {
@@ -357,7 +247,352 @@ bool hIsOpen(const Handle& h) {
     return s.type != HandleType::Closed;
 }
 
-bool hIsClosed(const Handle& h) { return !hIsOpen(h); }
+bool hIsClosed(const Handle& h) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    return s.type == HandleType::Closed;
+}
+
+bool hIsReadable(const Handle& h) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hIsReadable");
+    return s.readable();
+}
+
+bool hIsWritable(const Handle& h) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hIsWritable");
+    return s.writable();
+}
+
+void hSetBuffering(const Handle& h, BufferMode mode) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hSetBuffering");
+    if (mode.kind == BufferMode::BlockBuffering && mode.size && *mode.size <= 0)
+        illegalBufferSize(s, "hSetBuffering", *mode.size);
+    if (mode.kind == BufferMode::NoBuffering || (mode.kind == BufferMode::LineBuffering && s.bufferMode.kind == BufferMode::BlockBuffering))
+        s.flushWrite("hSetBuffering");
+    s.bufferMode = mode;
+    // Text output needs two slots at least: a CRLF pair is never split between buffers.
+    Int size = mode.size ? std::max<Int>(*mode.size, 2) : kCharBufferSize;
+    if (size != s.charBufferSize) {
+        s.charBufferSize = size;
+        s.spareBuffers.clear();
+    }
+}
+
+BufferMode hGetBuffering(const Handle& h) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hGetBuffering");
+    return s.bufferMode;
+}
+
+void hSetEncoding(const Handle& h, TextEncodingRef enc) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hSetEncoding");
+    s.flushWrite("hSetEncoding");
+    s.encoding = std::move(enc);
+}
+
+TextEncodingRef hGetEncoding(const Handle& h) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hGetEncoding");
+    return s.encoding;
+}
+
+void hSetNewlineMode(const Handle& h, NewlineMode mode) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hSetNewlineMode");
+    s.flushWrite("hSetNewlineMode");
+    s.newlineMode = mode;
+}
+
+void hSetBinaryMode(const Handle& h, bool binary) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hSetBinaryMode");
+    s.flushWrite("hSetBinaryMode");
+    s.encoding = binary ? nullptr : localeEncoding();
+    s.newlineMode = binary ? noNewlineTranslation : nativeNewlineMode;
+}
+
+void hPutChar(const Handle& h, Char c) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireWritable("hPutChar");
+    const bool nl = c == U'\n';
+    const char32_t crlf[2] = {U'\r', U'\n'};
+    const char32_t one[1] = {c};
+    const bool pair = nl && s.encoding && s.newlineMode.outputNL == Newline::CRLF;
+    s.commitChars("hPutChar", pair ? crlf : one, pair ? 2 : 1,
+                  s.bufferMode.kind == BufferMode::NoBuffering || (nl && s.bufferMode.kind == BufferMode::LineBuffering));
+}
+
+Char hGetChar(const Handle& h) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireReadable("hGetChar");
+    if (s.cr == s.cw && !s.fillChars("hGetChar")) s.failEOF("hGetChar");
+    Char c = s.cbuf[s.cr++];
+    if (c == U'\r' && s.encoding && s.newlineMode.inputNL == Newline::CRLF) {
+        if (s.cr == s.cw && !s.fillChars("hGetChar")) return c;
+        if (s.cbuf[s.cr] == U'\n') {
+            ++s.cr;
+            return U'\n';
+        }
+    }
+    return c;
+}
+
+bool hIsEOF(const Handle& h) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireReadable("hIsEOF");
+    if (s.cr < s.cw) return false;
+    s.toRead("hIsEOF");
+    if (s.rend > s.rpos) return false;
+    s.ensureBuffer();
+    std::size_t r = s.readSome("hIsEOF", s.buf.data(), s.buf.size());
+    s.rpos = 0;
+    s.rend = r;
+    return r == 0;
+}
+
+// ---- Encodings ----
+
+const TextEncodingRef& utf8() {
+    static const TextEncodingRef e = std::make_shared<const TextEncoding>("UTF-8", TextEncoding::Codec::Utf8);
+    return e;
+}
+const TextEncodingRef& latin1() {
+    static const TextEncodingRef e = std::make_shared<const TextEncoding>("ISO-8859-1", TextEncoding::Codec::Latin1);
+    return e;
+}
+const TextEncodingRef& localeEncoding() { return utf8(); }
+
+TextEncodingRef mkTextEncoding(const std::string& name) {
+    std::string up;
+    for (char c : name) up += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (up == "UTF-8" || up == "UTF8") return std::make_shared<const TextEncoding>(name, TextEncoding::Codec::Utf8);
+    if (up == "ISO-8859-1" || up == "ISO8859-1" || up == "LATIN1")
+        return std::make_shared<const TextEncoding>(name, TextEncoding::Codec::Latin1);
+    if (up == "UTF-8//ROUNDTRIP" || up == "UTF8//ROUNDTRIP")
+        return std::make_shared<const TextEncoding>(name, TextEncoding::Codec::Utf8Roundtrip);
+    throw IOException(IOErrorType::InvalidArgument, "mkTextEncoding", "unknown encoding:" + name);
+}
+
+// ---- The text engine's primitives ----
+
+void HandleState::putBytes(const char* op, const unsigned char* in, std::size_t n) {
+    toWrite(op);
+    ensureBuffer();
+    if (wlen + n <= buf.size()) {
+        std::memcpy(buf.data() + wlen, in, n);
+        wlen += n;
+    } else {
+        flushWrite(op);
+        if (n >= buf.size()) {
+            writeAll(op, in, n);
+        } else {
+            std::memcpy(buf.data(), in, n);
+            wlen = n;
+        }
+    }
+    if (bufferMode.kind != BufferMode::BlockBuffering) flushWrite(op);
+}
+
+namespace {
+
+[[noreturn]] void cannotEncode(const HandleState& s, const char* op, char32_t c) {
+    throw IOException(IOErrorType::InvalidArgument, op, "cannot encode character '\\" + std::to_string(c) + "'",
+                      s.path, std::nullopt, s.name);
+}
+
+} // namespace
+
+void HandleState::commitChars(const char* op, const char32_t* chars, std::size_t n, bool flush) {
+    toWrite(op);
+    ensureBuffer();
+    const TextEncoding::Codec codec = encoding ? encoding->codec() : TextEncoding::Codec::Latin1;
+    const bool binary = !encoding;
+    unsigned char* out = buf.data();
+    const std::size_t cap = buf.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (wlen + 4 > cap) flushWrite(op);
+        char32_t c = chars[i];
+        if (c < 0x80) {
+            out[wlen++] = static_cast<unsigned char>(c);
+            continue;
+        }
+        if (codec == TextEncoding::Codec::Latin1) {
+            if (c > 0xFF && !binary) cannotEncode(*this, op, c);
+            out[wlen++] = static_cast<unsigned char>(c);
+            continue;
+        }
+        if (c >= 0xD800 && c < 0xE000) {
+            if (codec == TextEncoding::Codec::Utf8Roundtrip && c >= 0xDC80 && c < 0xDD00) {
+                out[wlen++] = static_cast<unsigned char>(c - 0xDC00);
+                continue;
+            }
+            cannotEncode(*this, op, c);
+        }
+        if (c > 0x10FFFF) cannotEncode(*this, op, c);
+        if (c < 0x800) {
+            out[wlen++] = static_cast<unsigned char>(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            out[wlen++] = static_cast<unsigned char>(0xE0 | (c >> 12));
+            out[wlen++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            out[wlen++] = static_cast<unsigned char>(0xF0 | (c >> 18));
+            out[wlen++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            out[wlen++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        out[wlen++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    if (flush || bufferMode.kind == BufferMode::NoBuffering) flushWrite(op);
+}
+
+namespace {
+
+// The length of the UTF-8 sequence that starts with b, 0 for a byte no sequence starts with;
+// lo and hi bound the second byte.
+int utf8Length(unsigned char b, unsigned char& lo, unsigned char& hi) {
+    lo = 0x80;
+    hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) return 2;
+    if (b >= 0xE0 && b <= 0xEF) {
+        if (b == 0xE0) lo = 0xA0;
+        if (b == 0xED) hi = 0x9F;
+        return 3;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        if (b == 0xF0) lo = 0x90;
+        if (b == 0xF4) hi = 0x8F;
+        return 4;
+    }
+    return 0;
+}
+
+// How many of the k bytes at p (k below the sequence's length) are a valid start of it.
+bool validPrefix(const unsigned char* p, std::size_t k, unsigned char lo, unsigned char hi) {
+    if (k >= 2 && (p[1] < lo || p[1] > hi)) return false;
+    for (std::size_t i = 2; i < k; ++i)
+        if ((p[i] & 0xC0) != 0x80) return false;
+    return true;
+}
+
+} // namespace
+
+bool HandleState::fillChars(const char* op) {
+    toRead(op);
+    ensureBuffer();
+    if (cr == cw) cr = cw = 0;
+    if (cbuf.size() < static_cast<std::size_t>(charBufferSize)) cbuf.resize(static_cast<std::size_t>(charBufferSize));
+    const TextEncoding::Codec codec = encoding ? encoding->codec() : TextEncoding::Codec::Latin1;
+    for (;;) {
+        // Room for what is decoded next: pending characters move to the front, and the
+        // buffer grows only when they fill it.
+        if (cw == cbuf.size()) {
+            if (cr > 0) {
+                std::memmove(cbuf.data(), cbuf.data() + cr, (cw - cr) * sizeof(char32_t));
+                cw -= cr;
+                cr = 0;
+            } else {
+                cbuf.resize(cbuf.size() * 2);
+            }
+        }
+        const std::size_t start = cw;
+        const unsigned char* in = buf.data();
+        char32_t* out = cbuf.data();
+        const std::size_t cap = cbuf.size();
+        std::size_t i = rpos;
+        if (codec == TextEncoding::Codec::Latin1) {
+            while (i < rend && cw < cap) out[cw++] = in[i++];
+        } else {
+            while (i < rend && cw < cap) {
+                unsigned char b = in[i];
+                if (b < 0x80) {
+                    out[cw++] = b;
+                    ++i;
+                    continue;
+                }
+                unsigned char lo, hi;
+                const int len = utf8Length(b, lo, hi);
+                const std::size_t avail = rend - i;
+                bool ok = len > 0;
+                if (ok && avail < static_cast<std::size_t>(len)) {
+                    if (validPrefix(in + i, avail, lo, hi)) break; // the rest is still to come
+                    ok = false;
+                }
+                if (ok) {
+                    ok = in[i + 1] >= lo && in[i + 1] <= hi;
+                    for (int k = 2; ok && k < len; ++k) ok = (in[i + k] & 0xC0) == 0x80;
+                }
+                if (!ok) {
+                    if (codec != TextEncoding::Codec::Utf8Roundtrip) {
+                        if (cw > start) break; // deliver what came before; the error comes next time
+                        rpos = i;
+                        fail(op, IOErrorType::InvalidArgument, "invalid byte sequence");
+                    }
+                    out[cw++] = 0xDC00 + b;
+                    ++i;
+                    continue;
+                }
+                char32_t c = len == 2 ? (b & 0x1Fu) : len == 3 ? (b & 0x0Fu) : (b & 0x07u);
+                for (int k = 1; k < len; ++k) c = (c << 6) | (in[i + k] & 0x3Fu);
+                out[cw++] = c;
+                i += static_cast<std::size_t>(len);
+            }
+        }
+        rpos = i;
+        if (cw > start) return true;
+        // An incomplete sequence (or nothing) is left: move it to the front and read more.
+        const std::size_t left = rend - rpos;
+        std::memmove(buf.data(), buf.data() + rpos, left);
+        rpos = 0;
+        rend = left;
+        const std::size_t r = readSome(op, buf.data() + rend, buf.size() - rend);
+        if (r == 0) {
+            if (left == 0) return false;
+            if (codec != TextEncoding::Codec::Utf8Roundtrip) fail(op, IOErrorType::InvalidArgument, "invalid byte sequence");
+            for (std::size_t k = 0; k < left; ++k) {
+                if (cw == cbuf.size()) cbuf.resize(cbuf.size() * 2);
+                cbuf[cw++] = 0xDC00 + buf[k];
+            }
+            rpos = rend = 0;
+            return true;
+        }
+        rend += r;
+    }
+}
+
+CharBuffer HandleState::takeCharBuffer() {
+    if (!spareBuffers.empty()) {
+        auto b = std::move(spareBuffers.back());
+        spareBuffers.pop_back();
+        return b;
+    }
+    return CharBuffer{std::make_unique_for_overwrite<char32_t[]>(static_cast<std::size_t>(charBufferSize)), charBufferSize};
+}
+
+void HandleState::releaseCharBuffer(CharBuffer b) {
+    // A few spares serve every writer; more would only hold memory.
+    if (b.size == charBufferSize && spareBuffers.size() < 2) spareBuffers.push_back(std::move(b));
+}
+
+namespace Internals {
+void hSemiClose(HandleState& s) {
+    if (s.type == HandleType::Closed) return;
+    s.type = HandleType::SemiClosed;
+}
+} // namespace Internals
 
 const Handle& stdin() {
     static const Handle h = standardHandle(0, "<stdin>", HandleType::Read, false);

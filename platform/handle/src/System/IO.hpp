@@ -30,6 +30,57 @@ namespace qz::System::IO {
 enum class IOMode { ReadMode, WriteMode, AppendMode, ReadWriteMode };
 enum class SeekMode { AbsoluteSeek, RelativeSeek, SeekFromEnd };
 
+// How output reaches the device: at once, at each newline (and when the buffer is full), or
+// when the buffer is full. A block size, when given, sets the character buffer's size.
+struct BufferMode {
+    enum Kind { NoBuffering, LineBuffering, BlockBuffering };
+    Kind kind = BlockBuffering;
+    std::optional<Int> size;
+    friend bool operator==(const BufferMode&, const BufferMode&) = default;
+};
+inline constexpr BufferMode NoBuffering() { return {BufferMode::NoBuffering, std::nullopt}; }
+inline constexpr BufferMode LineBuffering() { return {BufferMode::LineBuffering, std::nullopt}; }
+inline BufferMode BlockBuffering(std::optional<Int> size = std::nullopt) { return {BufferMode::BlockBuffering, size}; }
+
+// Newline translation: on input CRLF turns "\r\n" into "\n"; on output it writes "\n" as
+// "\r\n".
+enum class Newline { LF, CRLF };
+struct NewlineMode {
+    Newline inputNL = Newline::LF;
+    Newline outputNL = Newline::LF;
+    friend bool operator==(const NewlineMode&, const NewlineMode&) = default;
+};
+inline constexpr Newline nativeNewline = Newline::LF;
+inline constexpr NewlineMode noNewlineTranslation{Newline::LF, Newline::LF};
+inline constexpr NewlineMode universalNewlineMode{Newline::CRLF, nativeNewline};
+inline constexpr NewlineMode nativeNewlineMode{nativeNewline, nativeNewline};
+
+// A text encoding. Handles compare encodings by identity: `utf8()` is the one object the
+// fast paths recognise; an encoding made by `mkTextEncoding` is a new object even when it
+// encodes UTF-8 too.
+class TextEncoding {
+public:
+    enum class Codec { Utf8, Latin1, Utf8Roundtrip };
+    TextEncoding(std::string name, Codec codec) : name_(std::move(name)), codec_(codec) {}
+    const std::string& textEncodingName() const noexcept { return name_; }
+    Codec codec() const noexcept { return codec_; }
+
+private:
+    std::string name_;
+    Codec codec_;
+};
+using TextEncodingRef = std::shared_ptr<const TextEncoding>;
+// UTF-8; invalid input raises an error.
+const TextEncodingRef& utf8();
+// ISO-8859-1; characters above U+00FF cannot be written.
+const TextEncodingRef& latin1();
+// The locale's encoding: UTF-8 here.
+const TextEncodingRef& localeEncoding();
+// "UTF-8", "UTF8", "ISO-8859-1", "LATIN1" (any case) and "UTF-8//ROUNDTRIP", which decodes each
+// invalid byte b to the lone surrogate U+DC00 + b. Anything else raises "mkTextEncoding:
+// invalid argument (unknown encoding:NAME)".
+TextEncodingRef mkTextEncoding(const std::string& name);
+
 struct HandleState;
 
 class Handle {
@@ -50,6 +101,10 @@ private:
 // end, ReadWriteMode keeps the contents; the last three create a missing file (mode 0666 less
 // the umask). Directories are refused.
 Handle openBinaryFile(const std::string& path, IOMode mode);
+
+// Opens a file for text input and/or output in the locale's encoding with native newlines;
+// errors name "openFile".
+Handle openFile(const std::string& path, IOMode mode);
 
 // Flushes pending output and closes the descriptor; closing a closed handle does nothing. The
 // descriptor is closed even when the flush fails, and the flush's error is then raised.
@@ -75,12 +130,32 @@ Int hFileSize(const Handle& h);
 
 bool hIsOpen(const Handle& h);
 bool hIsClosed(const Handle& h);
+bool hIsReadable(const Handle& h);
+bool hIsWritable(const Handle& h);
 
-// openBinaryFile, run f on the handle, and close it whether f returns or throws.
+void hSetBuffering(const Handle& h, BufferMode mode);
+BufferMode hGetBuffering(const Handle& h);
+// Sets the encoding used by text input and output; decoded input still pending is kept.
+void hSetEncoding(const Handle& h, TextEncodingRef enc);
+// Absent for a handle in binary mode.
+TextEncodingRef hGetEncoding(const Handle& h);
+void hSetNewlineMode(const Handle& h, NewlineMode mode);
+// Binary mode: no encoding and no newline translation; text mode: the locale's encoding and
+// native newlines.
+void hSetBinaryMode(const Handle& h, bool binary);
+
+// One character through the handle's encoding, newline mode and buffering.
+void hPutChar(const Handle& h, Char c);
+// The next character, decoded and with input newline translation; end of input raises
+// "hGetChar: end of file".
+Char hGetChar(const Handle& h);
+// Whether the input has ended (blocks until a byte arrives or the end is seen).
+bool hIsEOF(const Handle& h);
+
+namespace detail {
+// Runs f on h and closes h whether f returns or throws (the body's exception wins).
 template <class F>
-    requires std::is_invocable_v<F&, const Handle&>
-auto withBinaryFile(const std::string& path, IOMode mode, F&& f) -> std::invoke_result_t<F&, const Handle&> {
-    Handle h = openBinaryFile(path, mode);
+auto withHandle(const Handle& h, F& f) -> std::invoke_result_t<F&, const Handle&> {
     try {
         if constexpr (std::is_void_v<std::invoke_result_t<F&, const Handle&>>) {
             f(h);
@@ -98,6 +173,20 @@ auto withBinaryFile(const std::string& path, IOMode mode, F&& f) -> std::invoke_
         }
         throw;
     }
+}
+} // namespace detail
+
+// openBinaryFile, run f on the handle, and close it whether f returns or throws.
+template <class F>
+    requires std::is_invocable_v<F&, const Handle&>
+auto withBinaryFile(const std::string& path, IOMode mode, F&& f) -> std::invoke_result_t<F&, const Handle&> {
+    return detail::withHandle(openBinaryFile(path, mode), f);
+}
+// openFile, run f on the handle, and close it whether f returns or throws.
+template <class F>
+    requires std::is_invocable_v<F&, const Handle&>
+auto withFile(const std::string& path, IOMode mode, F&& f) -> std::invoke_result_t<F&, const Handle&> {
+    return detail::withHandle(openFile(path, mode), f);
 }
 
 // The process's standard handles over descriptors 0, 1 and 2. Output to stdout is buffered

@@ -21,11 +21,6 @@ int commonPrefixOrder(const Text& a, const Text& b) noexcept {
 
 } // namespace
 
-namespace detail {
-
-void stimesError() { errorWithoutStackTrace("stimes: positive multiplier expected"); }
-
-} // namespace detail
 
 Text sconcat(const std::vector<Text>& ts) {
     if (ts.empty()) return empty();
@@ -85,6 +80,8 @@ Ordering compareLength(const Text& t, Int n) {
 } // namespace qz::Data::Text
 
 namespace qz::Data::Text::Internal {
+
+void detail::stimesError() { errorWithoutStackTrace("stimes: positive multiplier expected"); }
 
 bool operator==(const Text& a, const Text& b) noexcept {
     if (a.len != b.len) return false;

@@ -1,0 +1,379 @@
+#include "Data/Text/Internal/IO.hpp"
+
+#include "Data/Text/Array.hpp"
+#include "Data/Text/Internal/Validate.hpp"
+#include "System/IO/Internals.hpp"
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace qz::Data::Text::Internal::IO {
+
+using System::IO::BufferMode;
+using System::IO::CharBuffer;
+using System::IO::HandleState;
+using System::IO::Newline;
+namespace Internals = System::IO::Internals;
+
+namespace {
+
+// ---- Output ----
+
+struct WritePlan {
+    BufferMode::Kind mode;
+    Newline nl;
+    bool utf8;
+};
+
+WritePlan plan(const Handle& h) {
+    return Internals::wantWritableHandle("hPutStr", h, [](HandleState& s) {
+        return WritePlan{s.bufferMode.kind, s.newlineMode.outputNL,
+                         s.encoding && s.encoding.get() == System::IO::utf8().get()};
+    });
+}
+
+CharBuffer takeBuffer(const Handle& h) {
+    return Internals::wantWritableHandle("hPutStr", h, [](HandleState& s) { return s.takeCharBuffer(); });
+}
+
+void commit(const Handle& h, CharBuffer& b, Int n, bool flush, bool release) {
+    Internals::wantWritableHandle("commitAndReleaseBuffer", h, [&](HandleState& s) {
+        s.commitChars("commitAndReleaseBuffer", b.raw.get(), static_cast<std::size_t>(n), flush);
+        if (release) s.releaseCharBuffer(std::move(b));
+    });
+}
+
+// The characters of a text, one at a time.
+struct TextChars {
+    const Word8* p;
+    const Word8* e;
+    bool newline; // a '\n' follows the text
+    bool next(Char& c) {
+        if (p == e) {
+            if (!newline) return false;
+            newline = false;
+            c = U'\n';
+            return true;
+        }
+        Word8 b = *p;
+        if (b < 0x80) {
+            c = b;
+            p += 1;
+        } else if (b < 0xE0) {
+            c = (Char(b & 0x1F) << 6) | (p[1] & 0x3F);
+            p += 2;
+        } else if (b < 0xF0) {
+            c = (Char(b & 0x0F) << 12) | (Char(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            p += 3;
+        } else {
+            c = (Char(b & 0x07) << 18) | (Char(p[1] & 0x3F) << 12) | (Char(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
+            p += 4;
+        }
+        return true;
+    }
+};
+
+// Line buffering: each line reaches the device at its newline; the last slot is kept for
+// the second half of a CRLF pair.
+template <class Src>
+void writeLines(const Handle& h, Newline nl, CharBuffer b, Src& src) {
+    const Int size = b.size;
+    Int n = 0;
+    Char c;
+    while (src.next(c)) {
+        if (n + 1 >= size) {
+            commit(h, b, n, true, false);
+            n = 0;
+        }
+        if (c == U'\n') {
+            if (nl == Newline::CRLF) b.raw[n++] = U'\r';
+            b.raw[n++] = U'\n';
+            commit(h, b, n, true, false);
+            n = 0;
+        } else {
+            b.raw[n++] = c;
+        }
+    }
+    commit(h, b, n, false, true);
+}
+
+// Block buffering: every slot is filled before a commit; a CRLF pair is never split.
+template <class Src>
+void writeBlocks(bool crlf, const Handle& h, CharBuffer b, Src& src) {
+    const Int size = b.size;
+    Int n = 0;
+    Char c;
+    while (src.next(c)) {
+        if (crlf && c == U'\n') {
+            if (n + 1 >= size) {
+                commit(h, b, n, true, false);
+                n = 0;
+            }
+            b.raw[n++] = U'\r';
+            b.raw[n++] = U'\n';
+            continue;
+        }
+        if (n >= size) {
+            commit(h, b, n, true, false);
+            n = 0;
+        }
+        b.raw[n++] = c;
+    }
+    commit(h, b, n, false, true);
+}
+
+template <class Src>
+void putChars(const Handle& h, const WritePlan& p, Src& src) {
+    if (p.mode == BufferMode::NoBuffering) {
+        Char c;
+        while (src.next(c)) System::IO::hPutChar(h, c);
+    } else if (p.mode == BufferMode::LineBuffering) {
+        writeLines(h, p.nl, takeBuffer(h), src);
+    } else {
+        writeBlocks(p.nl == Newline::CRLF, h, takeBuffer(h), src);
+    }
+}
+
+} // namespace
+
+void hPutStr(const Handle& h, const Text& t) {
+    WritePlan p = plan(h);
+    if (p.nl == Newline::LF && p.utf8) {
+        if (t.len == 0) return;
+        Internals::wantWritableHandle("hPutBuf", h, [&](HandleState& s) {
+            s.putBytes("hPutBuf", t.arr.data() + t.off, static_cast<std::size_t>(t.len));
+        });
+        return;
+    }
+    TextChars src{t.arr.data() + t.off, t.arr.data() + t.off + t.len, false};
+    putChars(h, p, src);
+}
+
+void hPutStrLn(const Handle& h, const Text& t) {
+    WritePlan p = plan(h);
+    if (p.nl == Newline::LF && p.utf8) {
+        Internals::wantWritableHandle("hPutBuf", h, [&](HandleState& s) {
+            // The text and its newline go out together: block the newline's flush in between.
+            const BufferMode mode = s.bufferMode;
+            s.bufferMode = System::IO::BlockBuffering();
+            try {
+                s.putBytes("hPutBuf", t.arr.data() + t.off, static_cast<std::size_t>(t.len));
+            } catch (...) {
+                s.bufferMode = mode;
+                throw;
+            }
+            s.bufferMode = mode;
+            const unsigned char nl = '\n';
+            s.putBytes("hPutBuf", &nl, 1);
+        });
+        return;
+    }
+    TextChars src{t.arr.data() + t.off, t.arr.data() + t.off + t.len, true};
+    putChars(h, p, src);
+}
+
+void hPutStream(const Handle& h, const std::function<bool(Char&)>& next) {
+    struct Src {
+        const std::function<bool(Char&)>& f;
+        bool next(Char& c) { return f(c); }
+    } src{next};
+    putChars(h, plan(h), src);
+}
+
+// ---- Input ----
+
+namespace {
+
+// UTF-8 of the characters, straight into a new array of 1 byte per character plus 3,
+// doubled when fewer than 4 bytes are free.
+template <class Produce>
+Text build(std::size_t n, Produce produce) {
+    Int cap = static_cast<Int>(n) + 3;
+    Array::MArray m = Array::new_(cap);
+    Int d = 0;
+    auto put = [&](Char c) {
+        if (cap - 1 < d + 3) {
+            cap *= 2;
+            m = Array::resizeM(std::move(m), cap);
+        }
+        Word8* q = m.data() + d;
+        if (c < 0x80) {
+            q[0] = Word8(c);
+            d += 1;
+        } else if (c < 0x800) {
+            q[0] = Word8(0xC0 | (c >> 6));
+            q[1] = Word8(0x80 | (c & 0x3F));
+            d += 2;
+        } else if (c < 0x10000) {
+            if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
+            q[0] = Word8(0xE0 | (c >> 12));
+            q[1] = Word8(0x80 | ((c >> 6) & 0x3F));
+            q[2] = Word8(0x80 | (c & 0x3F));
+            d += 3;
+        } else {
+            q[0] = Word8(0xF0 | (c >> 18));
+            q[1] = Word8(0x80 | ((c >> 12) & 0x3F));
+            q[2] = Word8(0x80 | ((c >> 6) & 0x3F));
+            q[3] = Word8(0x80 | (c & 0x3F));
+            d += 4;
+        }
+    };
+    produce(put);
+    if (d == 0) return empty();
+    Array::shrinkM(m, d);
+    return Text(Array::unsafeFreeze(std::move(m)), 0, d);
+}
+
+} // namespace
+
+Text unpack(const char32_t* raw, std::size_t r, std::size_t w) {
+    if (r >= w) return empty();
+    return build(w - r, [&](auto& put) {
+        for (std::size_t i = r; i < w; ++i) put(raw[i]);
+    });
+}
+
+std::pair<Text, std::size_t> unpack_nl(const char32_t* raw, std::size_t r, std::size_t w) {
+    if (r >= w) return {empty(), 0};
+    const std::size_t end = raw[w - 1] == U'\r' ? w - 1 : w;
+    Text t = build(w - r, [&](auto& put) {
+        for (std::size_t i = r; i < end; ++i) {
+            // Only a CR that starts a CRLF pair is dropped; a CR on its own is data.
+            if (raw[i] == U'\r' && i + 1 < w && raw[i + 1] == U'\n') continue;
+            put(raw[i]);
+        }
+    });
+    return {std::move(t), end};
+}
+
+namespace {
+
+IOException rethrowAs(const IOException& e, const char* op, const HandleState& s) {
+    IOException r = e.withLocation(op).withHandle(s.name);
+    if (!e.path()) r = r.withPath(s.path);
+    return r;
+}
+
+} // namespace
+
+std::pair<Text, bool> readChunkOrEnd(const char* op, HandleState& s) {
+    const bool crlf = s.encoding && s.newlineMode.inputNL == Newline::CRLF;
+    try {
+        const std::size_t pending = s.cw - s.cr;
+        if (pending == 0 || (crlf && pending == 1 && s.cbuf[s.cr] == U'\r')) {
+            if (!s.fillChars(op)) {
+                if (s.cr == s.cw) return {empty(), true};
+                s.cr = s.cw = 0;
+                return {Internal::pack(U"\r"), true};
+            }
+        }
+    } catch (const IOException& e) {
+        if (e.type() == IOErrorType::EOF_) return {empty(), true};
+        throw rethrowAs(e, op, s);
+    }
+    if (!crlf) {
+        Text t = unpack(s.cbuf.data(), s.cr, s.cw);
+        s.cr = s.cw = 0;
+        return {std::move(t), false};
+    }
+    auto [t, p] = unpack_nl(s.cbuf.data(), s.cr, s.cw);
+    s.cr = p;
+    if (s.cr == s.cw) s.cr = s.cw = 0;
+    return {std::move(t), false};
+}
+
+Text hGetChunkWith(const char* op, const Handle& h) {
+    return Internals::wantReadableHandle(op, h, [&](HandleState& s) { return readChunkOrEnd(op, s).first; });
+}
+
+namespace {
+
+// A line of a UTF-8 handle without translation, found in the byte buffer and checked once
+// instead of passing through the character buffer; null when the handle needs that path.
+std::optional<Text> lineFromBytes(HandleState& s) {
+    if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 ||
+        s.newlineMode.inputNL != Newline::LF || s.cr != s.cw)
+        return std::nullopt;
+    s.toRead("hGetLine");
+    s.ensureBuffer();
+    std::string acc; // the line's bytes when it spans refills
+    bool any = false, found = false;
+    const unsigned char* lp = nullptr;
+    std::size_t ln = 0;
+    for (;;) {
+        if (s.rpos == s.rend) {
+            s.rpos = s.rend = 0;
+            s.rend = s.readSome("hGetLine", s.buf.data(), s.buf.size());
+            if (s.rend == 0) break;
+        }
+        any = true;
+        const unsigned char* b = s.buf.data() + s.rpos;
+        const std::size_t avail = s.rend - s.rpos;
+        const void* nl = std::memchr(b, '\n', avail);
+        const std::size_t take = nl ? std::size_t(static_cast<const unsigned char*>(nl) - b) : avail;
+        if (nl && acc.empty()) {
+            lp = b;
+            ln = take;
+        } else {
+            acc.append(reinterpret_cast<const char*>(b), take);
+        }
+        s.rpos += take;
+        if (nl) {
+            ++s.rpos;
+            found = true;
+            break;
+        }
+    }
+    if (!any) s.failEOF("hGetLine");
+    (void)found;
+    if (!lp) {
+        lp = reinterpret_cast<const unsigned char*>(acc.data());
+        ln = acc.size();
+    }
+    if (ln == 0) return empty();
+    Array::MArray m = Array::new_(Int(ln));
+    std::memcpy(m.data(), lp, ln);
+    Array::ByteArray a = Array::unsafeFreeze(std::move(m));
+    if (!Validate::isValidUtf8ByteArray(a, 0, Int(ln)))
+        s.fail("hGetLine", IOErrorType::InvalidArgument, "invalid byte sequence");
+    return Text(std::move(a), 0, Int(ln));
+}
+
+} // namespace
+
+std::vector<Text> hGetLinePieces(const Handle& h) {
+    return Internals::wantReadableHandle("hGetLine", h, [&](HandleState& s) {
+        if (auto line = lineFromBytes(s)) return std::vector<Text>{std::move(*line)};
+        const bool crlf = s.encoding && s.newlineMode.inputNL == Newline::CRLF;
+        // Characters stay pending until the whole line is there, so a failing refill loses
+        // and repeats nothing: the next read starts where this one did.
+        std::size_t scanned = 0; // pending characters known to hold no newline
+        for (;;) {
+            const char32_t* p = s.cbuf.data();
+            for (std::size_t i = s.cr + scanned; i < s.cw; ++i) {
+                if (p[i] != U'\n') continue;
+                std::size_t e = i;
+                if (crlf && e > s.cr && p[e - 1] == U'\r') --e;
+                Text t = crlf ? unpack_nl(p, s.cr, e).first : unpack(p, s.cr, e);
+                // unpack_nl keeps a final CR pending; here it is data, not half a pair.
+                if (crlf && e > s.cr && p[e - 1] == U'\r') t = Internal::append(t, Internal::pack(U"\r"));
+                s.cr = i + 1;
+                if (s.cr == s.cw) s.cr = s.cw = 0;
+                return std::vector<Text>{std::move(t)};
+            }
+            scanned = s.cw - s.cr;
+            if (!s.fillChars("hGetLine")) {
+                if (s.cr == s.cw) s.failEOF("hGetLine");
+                p = s.cbuf.data();
+                Text t = crlf ? unpack_nl(p, s.cr, s.cw).first : unpack(p, s.cr, s.cw);
+                if (crlf && p[s.cw - 1] == U'\r') t = Internal::append(t, Internal::pack(U"\r"));
+                s.cr = s.cw = 0;
+                return std::vector<Text>{std::move(t)};
+            }
+        }
+    });
+}
+
+} // namespace qz::Data::Text::Internal::IO

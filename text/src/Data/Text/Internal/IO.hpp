@@ -1,0 +1,50 @@
+#pragma once
+// Text input and output on handles: the engines under Data.Text.IO. Output fills a character
+// buffer (taken from the handle's spare list), translates newlines on the way and commits
+// each filled buffer to the handle, which encodes it; UTF-8 handles without translation skip
+// the character buffer and take the text's bytes as they are. Input turns the handle's decoded
+// characters into strict texts, with the handle's input newline translation.
+#include "Data/Text/Internal.hpp"
+#include "System/IO.hpp"
+
+#include <functional>
+#include <vector>
+
+namespace qz::Data::Text::Internal::IO {
+
+using System::IO::Handle;
+
+// Writes the text in the handle's encoding, newline mode and buffering.
+void hPutStr(const Handle& h, const Text& t);
+// The text and one newline, in one pass.
+void hPutStrLn(const Handle& h, const Text& t);
+// The characters that `next` produces (it stores one and returns true, or returns false at
+// the end), in the handle's encoding, newline mode and buffering; no direct byte path.
+void hPutStream(const Handle& h, const std::function<bool(Char&)>& next);
+
+// One line without its terminator; the pieces read go to f in reading order. End of input
+// before any character raises "hGetLine: end of file".
+template <class R>
+R hGetLineWith(const std::function<R(std::vector<Text>)>& f, const Handle& h);
+std::vector<Text> hGetLinePieces(const Handle& h);
+
+// Everything that is buffered, after one refill when nothing is (or only a held-back
+// carriage return is); the empty text at end of input, which is not an error. Errors name op.
+Text hGetChunkWith(const char* op, const Handle& h);
+// The same on the locked state of a handle open for reading; the second member is true at
+// end of input. Errors other than end of input name op, the handle and its file.
+std::pair<Text, bool> readChunkOrEnd(const char* op, System::IO::HandleState& s);
+
+// The characters [r, w) of a character buffer as a text; a surrogate code point becomes
+// U+FFFD (texts hold no surrogates).
+Text unpack(const char32_t* raw, std::size_t r, std::size_t w);
+// The same with "\r\n" turned into "\n"; a carriage return ending the range is not consumed.
+// The second member is where consumption ended.
+std::pair<Text, std::size_t> unpack_nl(const char32_t* raw, std::size_t r, std::size_t w);
+
+template <class R>
+R hGetLineWith(const std::function<R(std::vector<Text>)>& f, const Handle& h) {
+    return f(hGetLinePieces(h));
+}
+
+} // namespace qz::Data::Text::Internal::IO

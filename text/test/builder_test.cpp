@@ -1,0 +1,279 @@
+// The lazy and strict text builders: exact chunk boundaries, sharing, laziness, instances.
+#include "Data/Text/Internal/Builder.hpp"
+#include "Data/Text/Internal/Builder/Functions.hpp"
+#include "Data/Text/Internal/StrictBuilder.hpp"
+#include "Data/Text/Lazy/Builder.hpp"
+#include "qz/Exception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qz;
+using qz::Data::Text::Internal::Text;
+namespace B = qz::Data::Text::Internal::Builder;
+namespace SB = qz::Data::Text::Internal::StrictBuilder;
+namespace LZ = qz::Data::Text::Internal::Lazy;
+using B::Builder;
+
+std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len)); }
+
+std::vector<Text> chunks(const LZ::Text& lt) {
+    std::vector<Text> r;
+    for (LZ::Text t = lt; t.isChunk();) {
+        r.push_back(t.chunk());
+        LZ::Text n = t.rest();
+        t = std::move(n);
+    }
+    return r;
+}
+std::vector<Int> sizes(const Builder& b, Int first = 112) {
+    std::vector<Int> r;
+    for (const Text& c : chunks(B::toLazyTextWith(first, b))) r.push_back(c.len);
+    return r;
+}
+std::string all(const Builder& b) {
+    std::string s;
+    for (const Text& c : chunks(B::toLazyText(b))) s += bytes(c);
+    return s;
+}
+Text textOf(const std::string& s) { return qz::Data::Text::Internal::pack(std::u32string(s.begin(), s.end())); }
+
+TEST(LazyBuilder, EmptyBuildersGiveEmptyText) {
+    for (const Builder& b : {B::mempty(), B::fromString(std::u32string()), B::fromText(textOf("")), B::flush()})
+        EXPECT_TRUE(B::toLazyText(b).isEmpty());
+}
+
+TEST(LazyBuilder, SingletonEncodings) {
+    const std::vector<std::pair<Char, std::string>> cases = {
+        {U'a', "a"}, {0xE9, "\xC3\xA9"}, {0x20AC, "\xE2\x82\xAC"}, {0x1F600, "\xF0\x9F\x98\x80"},
+        {0xD800, "\xEF\xBF\xBD"}, {0xDFFF, "\xEF\xBF\xBD"}};
+    for (const auto& [c, want] : cases) {
+        EXPECT_EQ(all(B::singleton(c)), want);
+        EXPECT_EQ(all(B::fromString(std::u32string(1, c))), want);
+        EXPECT_EQ(sizes(B::singleton(c)).size(), 1u);
+    }
+}
+
+TEST(LazyBuilder, FromStringCutsWhenThreeBytesAreFree) {
+    EXPECT_EQ(sizes(B::fromString(std::u32string(200, U'x'))), (std::vector<Int>{109, 91}));
+    EXPECT_EQ(sizes(B::fromString(std::u32string(40, Char(0x20AC)))), (std::vector<Int>{111, 9}));
+    // After a cut the new array has 112 bytes whatever the first one had.
+    EXPECT_EQ(sizes(B::fromString(std::u32string(300, U'x')), 20), (std::vector<Int>{17, 109, 109, 65}));
+    EXPECT_EQ(sizes(B::fromString(std::u32string(1, U'a')), 0), (std::vector<Int>{1}));
+    EXPECT_EQ(sizes(B::singleton(U'a'), 0), (std::vector<Int>{1}));
+    EXPECT_EQ(sizes(B::fromString(std::u32string(500, U'x')), 1000), (std::vector<Int>{500}));
+    EXPECT_EQ(sizes(B::fromString(std::u32string(500, U'x')), -5), (std::vector<Int>{109, 109, 109, 109, 64}));
+}
+
+TEST(LazyBuilder, SingletonNeedsFourFreeBytes) {
+    // 109 bytes written leave 3 free: 'b' goes to a new array although it would fit.
+    Builder b = B::fromText(textOf(std::string(109, 'a'))) + B::singleton(U'b');
+    EXPECT_EQ(sizes(b), (std::vector<Int>{109, 1}));
+    // Nothing written in a 3-byte first array: no chunk for it.
+    EXPECT_EQ(sizes(B::singleton(U'b'), 3), (std::vector<Int>{1}));
+}
+
+TEST(LazyBuilder, FromTextCopiesShortAndSplicesLong) {
+    Text t128 = textOf(std::string(128, 'q')), t129 = textOf(std::string(129, 'r'));
+    auto c = chunks(B::toLazyText(B::fromText(t128)));
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_FALSE(c[0].arr.sameArray(t128.arr));
+    EXPECT_EQ(c[0].len, 128);
+
+    Builder b = B::fromString(U"ab") + B::fromText(t129) + B::singleton(U'c');
+    c = chunks(B::toLazyText(b));
+    ASSERT_EQ(c.size(), 3u);
+    EXPECT_EQ(bytes(c[0]), "ab");
+    EXPECT_TRUE(c[1].arr.sameArray(t129.arr));
+    EXPECT_EQ(c[1].off, t129.off);
+    EXPECT_EQ(bytes(c[2]), "c");
+    EXPECT_TRUE(c[0].arr.sameArray(c[2].arr));
+    EXPECT_EQ(c[2].off, 2);
+}
+
+TEST(LazyBuilder, FlushKeepsTheArray) {
+    auto c = chunks(B::toLazyText(B::singleton(U'a') + B::flush() + B::singleton(U'b')));
+    ASSERT_EQ(c.size(), 2u);
+    EXPECT_EQ(bytes(c[0]), "a");
+    EXPECT_EQ(bytes(c[1]), "b");
+    EXPECT_TRUE(c[0].arr.sameArray(c[1].arr));
+    EXPECT_EQ(sizes(B::flush() + B::singleton(U'a') + B::flush() + B::flush()), (std::vector<Int>{1}));
+}
+
+TEST(LazyBuilder, FromLazyTextSplicesChunks) {
+    Text x = textOf("xyz"), y = textOf("uv");
+    LZ::Text lt = LZ::Chunk(x, LZ::Chunk(y, LZ::Text()));
+    auto c = chunks(B::toLazyText(B::singleton(U'a') + B::fromLazyText(lt) + B::singleton(U'b')));
+    ASSERT_EQ(c.size(), 4u);
+    EXPECT_TRUE(c[1].arr.sameArray(x.arr));
+    EXPECT_TRUE(c[2].arr.sameArray(y.arr));
+    EXPECT_EQ(bytes(c[0]) + bytes(c[3]), "ab");
+    EXPECT_TRUE(c[0].arr.sameArray(c[3].arr));
+    // An empty lazy text still hands out what was written.
+    EXPECT_EQ(sizes(B::singleton(U'a') + B::fromLazyText(LZ::Text()) + B::singleton(U'b')), (std::vector<Int>{1, 1}));
+}
+
+TEST(LazyBuilder, ReservationRule) {
+    // 100 bytes written, a 50-byte request: a chunk, then a new array of exactly 112 bytes.
+    auto fill = [](Int n, char ch) {
+        return B::writeN(n, [n, ch](Data::Text::Array::MArray& m, Int o) {
+            for (Int i = 0; i < n; ++i) m.data()[o + i] = Word8(ch);
+        });
+    };
+    EXPECT_EQ(sizes(fill(100, 'a') + fill(50, 'b') + fill(62, 'c') + fill(1, 'd')), (std::vector<Int>{100, 112, 1}));
+    // A request larger than 112 gets an array of its own size.
+    EXPECT_EQ(sizes(fill(10, 'a') + fill(300, 'b') + fill(1, 'c')), (std::vector<Int>{10, 300, 1}));
+    // writeAtMost keeps what the writer reports; a bad report is refused.
+    Builder w = B::writeAtMost(8, [](Data::Text::Array::MArray& m, Int o) {
+        m.data()[o] = 'h';
+        m.data()[o + 1] = 'i';
+        return Int(2);
+    });
+    EXPECT_EQ(all(w + w), "hihi");
+    Builder bad = B::writeAtMost(2, [](Data::Text::Array::MArray&, Int) { return Int(3); });
+    EXPECT_THROW(B::toLazyText(bad), ErrorCall);
+    EXPECT_THROW(B::writeN(-1, [](Data::Text::Array::MArray&, Int) {}), ErrorCall);
+}
+
+TEST(LazyBuilder, RunsAgainAndIsLazy) {
+    Builder b = B::fromString(std::u32string(1000, U'z'));
+    EXPECT_EQ(all(b), all(b));
+    // An endless string: the first chunks can be taken.
+    List<Char> endless = repeat<Char>(U'e');
+    LZ::Text t = B::toLazyText(B::fromString(endless));
+    EXPECT_EQ(t.chunk().len, 109);
+    EXPECT_EQ(t.rest().chunk().len, 109);
+}
+
+TEST(LazyBuilder, LongAppendChainsTakeConstantStack) {
+    Builder left, right;
+    for (int i = 0; i < 300000; ++i) {
+        left = left + B::singleton(U'a');
+        right = B::singleton(U'b') + right;
+    }
+    std::string l = all(left), r = all(right);
+    EXPECT_EQ(l, std::string(300000, 'a'));
+    EXPECT_EQ(r, std::string(300000, 'b'));
+    Builder manyLong;
+    Text long_ = textOf(std::string(200, 'L'));
+    for (int i = 0; i < 100000; ++i) manyLong = manyLong + B::fromText(long_) + B::fromLazyText(LZ::Text());
+    EXPECT_EQ(chunks(B::toLazyText(manyLong)).size(), 100000u);
+}
+
+TEST(LazyBuilder, InPlaceGrowthNeverShowsThroughSharedBuilders) {
+    Builder ab = B::singleton(U'a') + B::singleton(U'b') + B::singleton(U'b');
+    Builder abc = ab + B::singleton(U'c');
+    Builder abd = std::move(Builder(ab)) + B::singleton(U'd');
+    EXPECT_EQ(all(ab), "abb");
+    EXPECT_EQ(all(abc), "abbc");
+    EXPECT_EQ(all(abd), "abbd");
+    // A builder being run is not grown under the run.
+    Builder grow = B::fromString(std::u32string(300, U'g')) + B::singleton(U'h');
+    LZ::Text started = B::toLazyText(grow);
+    grow = std::move(grow) + B::singleton(U'i');
+    std::string first;
+    for (const Text& c : chunks(started)) first += bytes(c);
+    EXPECT_EQ(first, std::string(300, 'g') + "h");
+    EXPECT_EQ(all(grow), std::string(300, 'g') + "hi");
+    Builder flat;
+    for (int i = 0; i < 300000; ++i) flat = std::move(flat) + B::singleton(U'f');
+    EXPECT_EQ(all(flat), std::string(300000, 'f'));
+}
+
+TEST(LazyBuilder, Instances) {
+    EXPECT_TRUE(B::fromString(U"ab") == B::singleton(U'a') + B::singleton(U'b'));
+    EXPECT_EQ(B::compare(B::singleton(U'a'), B::singleton(U'b')), Ordering::LT);
+    EXPECT_TRUE(B::singleton(U'a') < B::singleton(U'b'));
+    EXPECT_TRUE(B::fromString(U"abc") > B::fromString(U"ab"));
+    EXPECT_TRUE(B::fromString(U"ab") + B::flush() + B::fromString(U"c") == B::fromString(U"abc"));
+    EXPECT_EQ(B::show(B::fromString(U"ab")), U"\"ab\"");
+    EXPECT_EQ(B::show(B::fromString(U"a\"\n")), U"\"a\\\"\\n\"");
+    EXPECT_THROW(B::stimes(0, B::singleton(U'a')), ErrorCall);
+    try {
+        B::stimes(-1, B::singleton(U'a'));
+        FAIL();
+    } catch (const ErrorCall& e) {
+        EXPECT_STREQ(e.what(), "stimes: positive multiplier expected");
+    }
+    EXPECT_EQ(all(B::stimes(3, B::singleton(U'a'))), "aaa");
+    EXPECT_EQ(all(B::stimes(13, B::fromString(U"xy"))), std::string(26, 'x').replace(0, 26, [] {
+        std::string s;
+        for (int i = 0; i < 13; ++i) s += "xy";
+        return s;
+    }()));
+    EXPECT_EQ(all(B::mconcat({B::singleton(U'a'), B::mempty(), B::singleton(U'b')})), "ab");
+    EXPECT_EQ(all(B::Functions::op_append(B::singleton(U'1'), B::singleton(U'2'))), "12");
+    EXPECT_EQ(B::i2d(7), U'7');
+    EXPECT_EQ(B::i2d(10), Char(58));
+}
+
+TEST(LazyBuilder, CustomContinuation) {
+    // A runner that passes its own continuation sees the buffer the builder leaves.
+    Int seenUsed = -1;
+    auto k = [&](B::Buffer b) {
+        seenUsed = b.used;
+        return B::lastChunk(std::move(b));
+    };
+    LZ::Text t = B::runBuilder(B::fromString(U"abc"), k, B::Buffer{Data::Text::Array::new_(10), 0, 0, 10});
+    EXPECT_EQ(seenUsed, 3);
+    EXPECT_EQ(bytes(t.chunk()), "abc");
+}
+
+std::string run(const SB::StrictTextBuilder& b) { return bytes(SB::toText(b)); }
+
+TEST(StrictBuilder, CharactersAndBytes) {
+    const std::vector<std::pair<Char, std::string>> cases = {
+        {0x41, "A"}, {0xE9, "\xC3\xA9"}, {0x20AC, "\xE2\x82\xAC"}, {0x1F600, "\xF0\x9F\x98\x80"},
+        {0xD800, "\xEF\xBF\xBD"}, {0xDFFF, "\xEF\xBF\xBD"}};
+    for (const auto& [c, want] : cases) {
+        EXPECT_EQ(SB::fromChar(c).sbLength, Int(want.size()));
+        EXPECT_EQ(run(SB::fromChar(c)), want);
+    }
+    EXPECT_EQ(run(SB::unsafeFromWord8(0x41) + SB::fromChar(0xE9)), "A\xC3\xA9");
+    EXPECT_EQ(run(SB::unsafeFromByteString(Data::ByteString::ByteString(std::string_view("xyz"))) + SB::fromChar(U'!')),
+              "xyz!");
+    Text t = textOf("hello");
+    Text r = SB::toText(SB::fromText(t));
+    EXPECT_EQ(bytes(r), "hello");
+    EXPECT_FALSE(r.arr.sameArray(t.arr));
+    EXPECT_EQ(r.off, 0);
+}
+
+TEST(StrictBuilder, EmptyOperandsVanish) {
+    SB::StrictTextBuilder a = SB::fromText(textOf("ab"));
+    bool ran = false;
+    SB::StrictTextBuilder zero{0, [&](Data::Text::Array::MArray&, Int) { ran = true; }};
+    EXPECT_EQ(SB::toText(zero).len, 0);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ((a + SB::mempty()).sbWrite.target_type(), a.sbWrite.target_type());
+    EXPECT_EQ(run(SB::mempty() + a + SB::fromText(textOf(""))), "ab");
+    EXPECT_EQ(run(SB::sconcat({a, SB::mempty(), SB::fromText(textOf("cd"))})), "abcd");
+    EXPECT_EQ(SB::mconcat({}).sbLength, 0);
+    EXPECT_TRUE(SB::toText(SB::mconcat({})).arr.sameArray(qz::Data::Text::Internal::empty().arr));
+}
+
+TEST(StrictBuilder, Stimes) {
+    EXPECT_THROW(SB::stimes(0, SB::fromChar(U'a')), ErrorCall);
+    EXPECT_THROW(SB::stimes(-1, SB::fromChar(U'a')), ErrorCall);
+    EXPECT_EQ(run(SB::stimes(3, SB::fromChar(U'a'))), "aaa");
+    EXPECT_EQ(SB::stimes(Int(1) << 62, SB::mempty()).sbLength, 0);
+    for (int n : {1, 2, 5, 7, 64, 1000}) EXPECT_EQ(run(SB::stimes(n, SB::fromText(textOf("xy")))).size(), std::size_t(2 * n));
+    // Doubling past the 64-bit range is refused instead of wrapping.
+    EXPECT_THROW(SB::stimes(Int(1) << 62, SB::fromText(textOf("abcd"))), ErrorCall);
+}
+
+TEST(StrictBuilder, LongChainsTakeConstantStack) {
+    SB::StrictTextBuilder left, right;
+    for (int i = 0; i < 300000; ++i) {
+        left = std::move(left) + SB::fromChar(U'a');
+        right = SB::fromChar(U'b') + std::move(right);
+    }
+    EXPECT_EQ(run(left), std::string(300000, 'a'));
+    EXPECT_EQ(run(left + right).substr(299998, 4), "aabb");
+}
+
+} // namespace

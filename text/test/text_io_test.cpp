@@ -1,0 +1,335 @@
+// Text input and output on real files, pipes and the standard streams of a child process.
+#include "Data/Text.hpp"
+#include "Data/Text/Encoding/Error.hpp"
+#include "Data/Text/IO.hpp"
+#include "Data/Text/IO/Utf8.hpp"
+#include "System/IO.hpp"
+#include "System/IO/Internals.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace qz;
+using namespace qz::System::IO;
+namespace TIO = qz::Data::Text::IO;
+namespace U8 = qz::Data::Text::IO::Utf8;
+using qz::Data::Text::Internal::Text;
+
+Text T(const std::u32string& s) { return qz::Data::Text::Internal::pack(s); }
+Text T8(const std::string& s) { return qz::Data::Text::Internal::pack(std::u32string(s.begin(), s.end())); }
+std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len)); }
+
+struct TempFile {
+    std::string path;
+    TempFile() {
+        char name[] = "/tmp/qz-textio-XXXXXX";
+        int fd = mkstemp(name);
+        if (fd >= 0) ::close(fd);
+        path = name;
+    }
+    ~TempFile() { std::remove(path.c_str()); }
+    void write(const std::string& b) const { std::ofstream(path, std::ios::binary) << b; }
+    std::string contents() const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+// A pipe whose read end does not block: what the writer has flushed so far.
+struct Pipe {
+    int fds[2];
+    Pipe() {
+        if (::pipe(fds) != 0) std::abort();
+        ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    }
+    ~Pipe() {
+        ::close(fds[0]);
+        if (fds[1] >= 0) ::close(fds[1]);
+    }
+    std::string drain() const {
+        std::string out;
+        char b[4096];
+        for (;;) {
+            ssize_t r = ::read(fds[0], b, sizeof b);
+            if (r <= 0) return out;
+            out.append(b, std::size_t(r));
+        }
+    }
+    // A handle over the write end, through /dev/fd so that the layer opens it itself.
+    Handle writer() {
+        Handle h = openFile("/dev/fd/" + std::to_string(fds[1]), IOMode::WriteMode);
+        ::close(fds[1]);
+        fds[1] = -1;
+        return h;
+    }
+};
+
+std::string message(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
+}
+
+TEST(TextIO, FilesRoundTrip) {
+    TempFile f;
+    const Text t = T(U"h\u00e9llo \u20ac \U0001F600\nline two\n");
+    TIO::writeFile(f.path, t);
+    EXPECT_EQ(f.contents(), bytes(t));
+    EXPECT_TRUE(TIO::readFile(f.path) == t);
+    TIO::appendFile(f.path, T8("more"));
+    EXPECT_EQ(f.contents(), bytes(t) + "more");
+    U8::writeFile(f.path, t);
+    EXPECT_TRUE(U8::readFile(f.path) == t);
+    U8::appendFile(f.path, T8("!"));
+    EXPECT_EQ(f.contents(), bytes(t) + "!");
+    EXPECT_EQ(message([] { TIO::readFile("/nonexistent/qz/x"); }),
+              "/nonexistent/qz/x: openFile: does not exist (No such file or directory)");
+}
+
+TEST(TextIO, ContentsLargerThanBuffers) {
+    TempFile f;
+    std::string big;
+    for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + " \xc3\xa9\n";
+    f.write(big);
+    EXPECT_EQ(bytes(TIO::readFile(f.path)), big);
+    // The character path (another UTF-8 object, CRLF input) gives the same text.
+    Handle h = openFile(f.path, IOMode::ReadMode);
+    hSetEncoding(h, mkTextEncoding("UTF-8"));
+    hSetNewlineMode(h, universalNewlineMode);
+    EXPECT_EQ(bytes(TIO::hGetContents(h)), big);
+    EXPECT_TRUE(hIsClosed(h));
+    // Line by line.
+    h = openFile(f.path, IOMode::ReadMode);
+    for (int i = 0; i < 20000; ++i) ASSERT_EQ(bytes(TIO::hGetLine(h)), "line " + std::to_string(i) + " \xc3\xa9");
+    EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: end of file");
+    hClose(h);
+}
+
+TEST(TextIO, CrlfInput) {
+    TempFile f;
+    f.write("a\r\nb\rc\r\n\r\nlast\r");
+    Handle h = openFile(f.path, IOMode::ReadMode);
+    hSetNewlineMode(h, universalNewlineMode);
+    // A CR not followed by LF is data.
+    EXPECT_EQ(bytes(TIO::hGetLine(h)), "a");
+    EXPECT_EQ(bytes(TIO::hGetLine(h)), "b\rc");
+    EXPECT_EQ(bytes(TIO::hGetLine(h)), "");
+    EXPECT_EQ(bytes(TIO::hGetLine(h)), "last\r");
+    EXPECT_THROW(TIO::hGetLine(h), IOException);
+    hClose(h);
+    h = openFile(f.path, IOMode::ReadMode);
+    hSetNewlineMode(h, universalNewlineMode);
+    EXPECT_EQ(bytes(TIO::hGetContents(h)), "a\nb\rc\n\nlast\r");
+    // Without translation CR is an ordinary character.
+    h = openFile(f.path, IOMode::ReadMode);
+    EXPECT_EQ(bytes(TIO::hGetLine(h)), "a\r");
+    EXPECT_EQ(bytes(TIO::hGetContents(h)), "b\rc\r\n\r\nlast\r");
+}
+
+TEST(TextIO, CrlfSplitAcrossReads) {
+    Pipe p;
+    Handle r = openFile("/dev/fd/" + std::to_string(p.fds[0]), IOMode::ReadMode);
+    ::fcntl(p.fds[0], F_SETFL, 0);
+    hSetNewlineMode(r, universalNewlineMode);
+    ASSERT_EQ(::write(p.fds[1], "abc\r", 4), 4);
+    EXPECT_EQ(bytes(TIO::hGetChunk(r)), "abc"); // the CR waits for what follows
+    ASSERT_EQ(::write(p.fds[1], "\ndef\n", 5), 5);
+    EXPECT_EQ(bytes(TIO::hGetLine(r)), "");
+    EXPECT_EQ(bytes(TIO::hGetLine(r)), "def");
+    ASSERT_EQ(::write(p.fds[1], "x\r", 2), 2);
+    ::close(p.fds[1]);
+    p.fds[1] = -1;
+    EXPECT_EQ(bytes(TIO::hGetChunk(r)), "x");
+    EXPECT_EQ(bytes(TIO::hGetChunk(r)), "\r");
+    EXPECT_EQ(bytes(TIO::hGetChunk(r)), "");
+    EXPECT_EQ(bytes(TIO::hGetChunk(r)), "");
+    hClose(r);
+}
+
+TEST(TextIO, OutputNewlineModesAndBuffering) {
+    for (BufferMode mode : {NoBuffering(), LineBuffering(), BlockBuffering(), BlockBuffering(3)}) {
+        TempFile f;
+        Handle h = openFile(f.path, IOMode::WriteMode);
+        hSetBuffering(h, mode);
+        hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+        TIO::hPutStr(h, T(U"a\nb\u00e9\n"));
+        TIO::hPutStrLn(h, T8(""));
+        TIO::hPutStrLn(h, T8("xy"));
+        hClose(h);
+        EXPECT_EQ(f.contents(), "a\r\nb\xc3\xa9\r\n\r\nxy\r\n") << int(mode.kind);
+    }
+}
+
+TEST(TextIO, LineBufferingFlushesAtNewlines) {
+    Pipe p;
+    Handle h = p.writer();
+    hSetBuffering(h, LineBuffering());
+    hSetEncoding(h, mkTextEncoding("utf-8")); // the character path
+    TIO::hPutStr(h, T8("one\ntw"));
+    EXPECT_EQ(p.drain(), "one\n");
+    TIO::hPutStrLn(h, T8("o"));
+    EXPECT_EQ(p.drain(), "two\n");
+    // Block buffering of 4 characters: full buffers go out, the rest waits.
+    hSetBuffering(h, BlockBuffering(4));
+    TIO::hPutStr(h, T8("abcdef"));
+    EXPECT_EQ(p.drain(), "abcd");
+    hFlush(h);
+    EXPECT_EQ(p.drain(), "ef");
+    // The direct path under block buffering waits for a flush.
+    hSetEncoding(h, utf8());
+    hSetBuffering(h, BlockBuffering());
+    TIO::hPutStr(h, T8("direct"));
+    EXPECT_EQ(p.drain(), "");
+    hClose(h);
+    EXPECT_EQ(p.drain(), "direct");
+}
+
+TEST(TextIO, SpareBuffersAreReused) {
+    TempFile f;
+    Handle h = openFile(f.path, IOMode::WriteMode);
+    hSetEncoding(h, mkTextEncoding("UTF-8"));
+    TIO::hPutStr(h, T8("a"));
+    const char32_t* first = h.state().spareBuffers.at(0).raw.get();
+    TIO::hPutStr(h, T8("b"));
+    EXPECT_EQ(h.state().spareBuffers.size(), 1u);
+    EXPECT_EQ(h.state().spareBuffers.at(0).raw.get(), first);
+    // The direct path takes none.
+    hSetEncoding(h, utf8());
+    TIO::hPutStr(h, T8("c"));
+    EXPECT_EQ(h.state().spareBuffers.size(), 1u);
+    hClose(h);
+    EXPECT_EQ(f.contents(), "abc");
+}
+
+TEST(TextIO, Encodings) {
+    TempFile f;
+    Handle h = openFile(f.path, IOMode::WriteMode);
+    hSetEncoding(h, latin1());
+    TIO::hPutStr(h, T(U"caf\u00e9"));
+    hFlush(h);
+    EXPECT_EQ(f.contents(), "caf\xe9");
+    EXPECT_EQ(message([&] { TIO::hPutStr(h, T(U"\u20ac")); }),
+              f.path + ": commitAndReleaseBuffer: invalid argument (cannot encode character '\\8364')");
+    hClose(h);
+    h = openFile(f.path, IOMode::ReadMode);
+    hSetEncoding(h, latin1());
+    EXPECT_TRUE(TIO::hGetContents(h) == T(U"caf\u00e9"));
+    // Invalid UTF-8 is an error on both paths; the round-trip decoder's lone surrogates
+    // become U+FFFD in a text.
+    f.write("ok\xff\n");
+    EXPECT_EQ(message([&] { TIO::readFile(f.path); }), f.path + ": hGetContents: invalid argument (invalid byte sequence)");
+    h = openFile(f.path, IOMode::ReadMode);
+    hSetNewlineMode(h, universalNewlineMode);
+    EXPECT_EQ(message([&] { TIO::hGetContents(h); }), f.path + ": hGetContents: invalid argument (invalid byte sequence)");
+    hClose(h);
+    h = openFile(f.path, IOMode::ReadMode);
+    hSetEncoding(h, mkTextEncoding("UTF-8//ROUNDTRIP"));
+    EXPECT_TRUE(TIO::hGetLine(h) == T(U"ok\uFFFD"));
+    hClose(h);
+    EXPECT_EQ(message([] { mkTextEncoding("EBCDIC"); }), "mkTextEncoding: invalid argument (unknown encoding:EBCDIC)");
+}
+
+TEST(TextIO, ClosedAndSemiClosedHandles) {
+    TempFile f;
+    f.write("x\n");
+    Handle h = openFile(f.path, IOMode::ReadMode);
+    EXPECT_TRUE(TIO::hGetContents(h) == T8("x\n"));
+    EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: illegal operation (handle is closed)");
+    EXPECT_EQ(message([&] { TIO::hPutStr(h, T8("a")); }), f.path + ": hPutStr: illegal operation (handle is closed)");
+    EXPECT_EQ(message([&] { TIO::hPutStrLn(h, T8("a")); }), f.path + ": hPutStr: illegal operation (handle is closed)");
+    h = openFile(f.path, IOMode::ReadMode);
+    EXPECT_EQ(message([&] { TIO::hPutStr(h, T8("a")); }), f.path + ": hPutStr: illegal operation (handle is not open for writing)");
+    {
+        std::lock_guard g(h.state().lock);
+        Internals::hSemiClose(h.state());
+    }
+    EXPECT_EQ(message([&] { TIO::hGetChunk(h); }), f.path + ": hGetChunk: illegal operation (handle is semi-closed)");
+    hClose(h);
+    EXPECT_TRUE(hIsClosed(h));
+    // At end of input hGetContents gives the empty text and still closes.
+    f.write("");
+    h = openFile(f.path, IOMode::ReadMode);
+    EXPECT_EQ(TIO::hGetContents(h).len, 0);
+    EXPECT_TRUE(hIsClosed(h));
+}
+
+TEST(TextIO, Utf8Module) {
+    TempFile f;
+    Handle h = openFile(f.path, IOMode::WriteMode);
+    hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+    hSetEncoding(h, latin1());
+    U8::hPutStr(h, T8(""));
+    U8::hPutStrLn(h, T8(""));
+    U8::hPutStrLn(h, T(U"\u20ac"));
+    hClose(h);
+    EXPECT_EQ(f.contents(), "\n\xe2\x82\xac\n");
+    h = openFile(f.path, IOMode::ReadMode);
+    EXPECT_EQ(U8::hGetLine(h).len, 0);
+    EXPECT_TRUE(U8::hGetLine(h) == T(U"\u20ac"));
+    EXPECT_THROW(U8::hGetLine(h), IOException);
+    hClose(h);
+    f.write("\xff rest");
+    try {
+        U8::readFile(f.path);
+        FAIL();
+    } catch (const qz::Data::Text::Encoding::Error::UnicodeException& e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot decode byte '\\xff': Data.Text.Encoding: Invalid UTF-8 stream");
+    }
+}
+
+// Runs body in a child whose standard descriptors are the given ones; returns its exit code.
+int inChild(int in, int out, const std::function<void()>& body) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (in >= 0) ::dup2(in, 0);
+        if (out >= 0) ::dup2(out, 1);
+        try {
+            body();
+            hFlush(qz::System::IO::stdout());
+        } catch (...) {
+            ::_exit(3);
+        }
+        ::_exit(0);
+    }
+    int st = 0;
+    ::waitpid(pid, &st, 0);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(TextIO, StandardStreams) {
+    TempFile in, out;
+    in.write("first line\nsecond\nthird\n");
+    int ifd = ::open(in.path.c_str(), O_RDONLY), ofd = ::open(out.path.c_str(), O_WRONLY | O_TRUNC);
+    EXPECT_EQ(inChild(ifd, ofd, [] {
+        Text l = TIO::getLine();
+        TIO::putStrLn(l);
+        TIO::interact([](const Text& t) { return qz::Data::Text::append(T8("rest="), t); });
+    }), 0);
+    EXPECT_EQ(out.contents(), "first line\nrest=second\nthird\n");
+    ::lseek(ifd, 0, SEEK_SET);
+    ::ftruncate(ofd, 0);
+    ::lseek(ofd, 0, SEEK_SET);
+    EXPECT_EQ(inChild(ifd, ofd, [] {
+        U8::putStr(U8::getLine());
+        U8::putStrLn(T8("|"));
+        U8::interact([](const Text& t) { return t; });
+    }), 0);
+    EXPECT_EQ(out.contents(), "first line|\nsecond\nthird\n");
+    ::close(ifd);
+    ::close(ofd);
+}
+
+} // namespace
