@@ -48,23 +48,25 @@ struct Node {
 };
 
 namespace {
-// Long chains of nodes are released one by one, not recursively.
-thread_local std::vector<P> graveyard;
+// Long chains of nodes (and of the computations that would build them) are released one by
+// one, not recursively.
+struct Remains {
+    P v;
+    std::function<P()> f;
+};
+thread_local std::vector<Remains> graveyard;
 thread_local bool draining = false;
 } // namespace
 
 Node::~Node() {
     bool top = !draining;
     draining = true;
-    for (Lazy* l : {&a, &b}) {
-        if (l->v) graveyard.push_back(std::move(l->v));
-        l->f = nullptr;
-    }
+    for (Lazy* l : {&a, &b})
+        if (l->v || l->f) graveyard.push_back(Remains{std::move(l->v), std::move(l->f)});
     if (top) {
         while (!graveyard.empty()) {
-            P p = std::move(graveyard.back());
+            Remains r = std::move(graveyard.back());
             graveyard.pop_back();
-            p.reset();
         }
         draining = false;
     }
@@ -205,11 +207,20 @@ P beside(const P& p, bool g, const P& q) {
     return p;
 }
 
+// Compositions nest to the right (the list operations build them so): the spine is walked in
+// a loop and combined from its end, so a long list does not recurse.
 P reduceDoc(const P& p) {
-    if (!p) return p;
-    if (p->k == K::Beside) return beside(p->a.get(), p->g, reduceDoc(p->b.get()));
-    if (p->k == K::Above) return above(p->a.get(), p->g, reduceDoc(p->b.get()));
-    return p;
+    std::vector<const Node*> spine;
+    P cur = p;
+    while (cur && (cur->k == K::Beside || cur->k == K::Above)) {
+        spine.push_back(cur.get());
+        cur = cur->b.get();
+    }
+    for (std::size_t i = spine.size(); i > 0; --i) {
+        const Node* n = spine[i - 1];
+        cur = n->k == K::Beside ? beside(n->a.get(), n->g, cur) : above(n->a.get(), n->g, cur);
+    }
+    return cur;
 }
 
 P oneLiner(const P& p) {
