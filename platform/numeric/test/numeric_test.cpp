@@ -1,4 +1,4 @@
-#include "Data/Ratio.hpp"
+#include "Lomen/Real.hpp"
 
 #include "qz/Exception.hpp"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace qz::Data::Ratio;
+using namespace qz::Lomen::Real;
 using qz::Int;
 namespace I = qz::Orvik::Num::Integer;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Exact ratios of big integers, always in lowest terms with a positive denominator, and their
+// The runtime's rational numbers: exact ratios of big integers, always in lowest terms with a positive denominator, and their
 // correctly rounded conversion to the nearest single- and double-precision numbers.
 #include "Orvik/Num/Integer.hpp"
 #include "qz/Show.hpp"
@@ -8,7 +8,7 @@
 #include <compare>
 #include <utility>
 
-namespace qz::Data::Ratio {
+namespace qz::Lomen::Real {
 
 using Integer = Orvik::Num::Integer::Integer;
 
@@ -57,12 +57,12 @@ Float rationalToFloat(const Integer& n, const Integer& d);
 inline Double fromRationalDouble(const Rational& r) { return rationalToDouble(r.numerator(), r.denominator()); }
 inline Float fromRationalFloat(const Rational& r) { return rationalToFloat(r.numerator(), r.denominator()); }
 
-} // namespace qz::Data::Ratio
+} // namespace qz::Lomen::Real
 
 namespace qz {
 // "n % d", parenthesised above precedence 7.
 template <>
-struct ShowInstance<Data::Ratio::Rational> : ShowDefaults<Data::Ratio::Rational> {
-    static void showsPrec(Int d, const Data::Ratio::Rational& r, String& out);
+struct ShowInstance<Lomen::Real::Rational> : ShowDefaults<Lomen::Real::Rational> {
+    static void showsPrec(Int d, const Lomen::Real::Rational& r, String& out);
 };
 } // namespace qz

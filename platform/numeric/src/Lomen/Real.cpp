@@ -1,10 +1,10 @@
-#include "Data/Ratio.hpp"
+#include "Lomen/Real.hpp"
 
 #include "qz/Exception.hpp"
 
 #include <cmath>
 
-namespace qz::Data::Ratio {
+namespace qz::Lomen::Real {
 
 namespace I = Orvik::Num::Integer;
 
@@ -81,10 +81,10 @@ Float rationalToFloat(const Integer& n, const Integer& d) {
     return I::integerIsNegative(n) ? -x : x;
 }
 
-} // namespace qz::Data::Ratio
+} // namespace qz::Lomen::Real
 
 namespace qz {
-void ShowInstance<Data::Ratio::Rational>::showsPrec(Int d, const Data::Ratio::Rational& r, String& out) {
+void ShowInstance<Lomen::Real::Rational>::showsPrec(Int d, const Lomen::Real::Rational& r, String& out) {
     if (d > 7) out += U'(';
     qz::showsPrec(8, r.numerator(), out);
     out += U" % ";
