@@ -113,7 +113,7 @@ void BM_RenumberingMapInsert(benchmark::State& st) {
     std::vector<Name> ns = names(st.range(0));
     for (auto _ : st) {
         M::Map<Name, Name> m;
-        for (const Name& x : ns) m = M::insert(x, x, m);
+        for (const Name& x : ns) m = M::insert(x, x, std::move(m));
         benchmark::DoNotOptimize(m);
     }
 }

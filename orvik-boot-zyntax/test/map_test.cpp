@@ -76,6 +76,30 @@ TEST(Map, RandomInsertsAgreeWithStdMap) {
     }
 }
 
+TEST(Map, ConsumingInsertsAgreeAndSpareSharedMaps) {
+    std::mt19937_64 rng(7);
+    Map m;
+    std::map<Int, Int> ref;
+    Map kept;
+    std::map<Int, Int> keptRef;
+    for (int i = 0; i < 2000; ++i) {
+        if (i == 1000) {
+            kept = m; // from here on the nodes are shared: the consuming insert must copy them
+            keptRef = ref;
+        }
+        Int k = static_cast<Int>(rng() % 700), v = static_cast<Int>(rng() % 1000);
+        m = M::insert(k, v, std::move(m));
+        ref[k] = v;
+        ASSERT_EQ(check(m, std::nullopt, std::nullopt), static_cast<Int>(ref.size()));
+    }
+    for (const auto& [k, v] : ref) EXPECT_EQ(M::lookup(k, m), v);
+    EXPECT_EQ(check(kept, std::nullopt, std::nullopt), static_cast<Int>(keptRef.size()));
+    for (Int k = 0; k < 700; ++k) {
+        auto it = keptRef.find(k);
+        EXPECT_EQ(M::lookup(k, kept), it == keptRef.end() ? std::nullopt : std::optional<Int>(it->second));
+    }
+}
+
 TEST(Map, RebalancingStepsRejectMisuse) {
     try {
         M::balanceL(Int(30), Int(30), Map::bin(4, 4, 4, Map(), Map::bin(3, 5, 5, Map(), Map())), M::singleton(Int(40), Int(40)));

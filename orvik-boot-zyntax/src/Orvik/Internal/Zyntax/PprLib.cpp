@@ -103,7 +103,7 @@ Doc pprName_(NameIs position, const Name& n) {
     return Doc([position, n](PprState& s) {
         if (std::optional<Name> m = Lib::Map::lookup(n, s.map)) return HPJ::text(Syntax::showName_(position, *m));
         Name m{n.occ, Syntax::NameU{s.counter}};
-        s.map = Lib::Map::insert(n, m, s.map);
+        s.map = Lib::Map::insert(n, m, std::move(s.map));
         s.counter = I::integerAdd(s.counter, Integer::IS(1));
         return HPJ::text(Syntax::showName_(position, m));
     });

@@ -30,10 +30,14 @@ public:
     Map() = default; // Tip
     static Map bin(Int size, K k, V v, Map l, Map r) {
         Map m;
-        m.n_ = std::make_shared<const Bin<K, V>>(Bin<K, V>{size, std::move(k), std::move(v), std::move(l), std::move(r)});
+        m.n_ = std::make_shared<Bin<K, V>>(Bin<K, V>{size, std::move(k), std::move(v), std::move(l), std::move(r)});
         return m;
     }
     bool isTip() const noexcept { return n_ == nullptr; }
+    // Whether this handle is the node's only owner: then an insertion that consumes the map may
+    // update the node in place, as nobody else can see it.
+    bool unique() const noexcept { return n_ && n_.use_count() == 1; }
+    Bin<K, V>& ownedNode() noexcept { return const_cast<Bin<K, V>&>(*n_); }
     Int size() const noexcept { return n_ ? n_->size : 0; }
     // The node of a Bin; undefined on Tip.
     const Bin<K, V>& node() const noexcept { return *n_; }
@@ -141,6 +145,39 @@ Map<K, V> insert(K k, V v, const Map<K, V>& m, Cmp cmp = {}) {
     if (c < 0) return balanceL(n.key, n.value, insert(std::move(k), std::move(v), n.left, cmp), n.right);
     if (c > 0) return balanceR(n.key, n.value, n.left, insert(std::move(k), std::move(v), n.right, cmp));
     return Map<K, V>::bin(n.size, std::move(k), std::move(v), n.left, n.right);
+}
+
+// The same insertion consuming the map: nodes that only this map owns are updated in place
+// where no rotation is needed, so a map threaded through a computation allocates one node per
+// new key. The result is the map insert(k, v, m) would give.
+template <class K, class V, class Cmp = std::compare_three_way>
+Map<K, V> insert(K k, V v, Map<K, V>&& m, Cmp cmp = {}) {
+    if (!m.unique()) return insert(std::move(k), std::move(v), static_cast<const Map<K, V>&>(m), cmp);
+    Bin<K, V>& n = m.ownedNode();
+    auto c = cmp(k, n.key);
+    if (c < 0) {
+        Map<K, V> l = insert(std::move(k), std::move(v), std::move(n.left), cmp);
+        Int ls = l.size(), rs = n.right.size();
+        if (n.right.isTip() ? ls <= 1 : ls <= detail::delta * rs) {
+            n.left = std::move(l);
+            n.size = 1 + ls + rs;
+            return std::move(m);
+        }
+        return balanceL(std::move(n.key), std::move(n.value), std::move(l), std::move(n.right));
+    }
+    if (c > 0) {
+        Map<K, V> r = insert(std::move(k), std::move(v), std::move(n.right), cmp);
+        Int ls = n.left.size(), rs = r.size();
+        if (n.left.isTip() ? rs <= 1 : rs <= detail::delta * ls) {
+            n.right = std::move(r);
+            n.size = 1 + ls + rs;
+            return std::move(m);
+        }
+        return balanceR(std::move(n.key), std::move(n.value), std::move(n.left), std::move(r));
+    }
+    n.key = std::move(k);
+    n.value = std::move(v);
+    return std::move(m);
 }
 
 template <class K, class V, class Cmp = std::compare_three_way>
