@@ -235,9 +235,30 @@ P oneLiner(const P& p) {
     }
 }
 
+bool plainText(const P& p) { return p && p->k == K::TextBeside && !p->a.v && !p->a.f; }
+void appendText(const Node& n, String& s) {
+    if (n.chr)
+        s.push_back(n.c);
+    else
+        s += *n.s;
+}
+
+// Two short pieces of text side by side are one piece: the same layout, and a document built
+// up from many small pieces then costs a copy of its text instead of a node per piece and level.
+// Only short pieces merge, so no text is copied more than a bounded number of times.
+constexpr std::size_t mergeLimit = 128;
+std::size_t pieceLength(const Node& n) { return n.chr ? 1 : n.s->size(); }
 P besideRaw(P p, bool g, P q) {
     if (!q) return p;
     if (!p) return q;
+    if (plainText(p) && plainText(q) && pieceLength(*p) + pieceLength(*q) < mergeLimit) {
+        String s;
+        s.reserve(pieceLength(*p) + pieceLength(*q) + 1);
+        appendText(*p, s);
+        if (g) s.push_back(U' ');
+        appendText(*q, s);
+        return strBeside(std::make_shared<const String>(std::move(s)), p->n + q->n + (g ? 1 : 0), P());
+    }
     return mk(K::Beside, std::move(p), std::move(q), 0, g);
 }
 P aboveRaw(P p, bool g, P q) {
