@@ -106,6 +106,16 @@ TEST(Show, LitCharAndLitStringBuildingBlocks) {
     EXPECT_EQ(out, U"\\\"'\\SO\\&H");
 }
 
+TEST(Show, MultiLineStringsBreakAfterNewlines) {
+    using Lines = std::vector<String>;
+    EXPECT_EQ(showMultiLineString(U""), Lines{U"\"\""});
+    EXPECT_EQ(showMultiLineString(U"ab"), Lines{U"\"ab\""});
+    EXPECT_EQ(showMultiLineString(U"one\ntwo"), (Lines{U"\"one\\n\\", U"\\two\""}));
+    EXPECT_EQ(showMultiLineString(U"a\n"), Lines{U"\"a\\n\""});
+    EXPECT_EQ(showMultiLineString(U"\n\n"), (Lines{U"\"\\n\\", U"\\\\n\""}));
+    EXPECT_EQ(showMultiLineString(U"\x0E" U"H\tq"), Lines{U"\"\\SO\\&H\\tq\""});
+}
+
 TEST(Show, BuildingBlocksAppend) {
     String out = U">";
     showString(U"ab", out);

@@ -380,6 +380,31 @@ void showLitString(std::u32string_view s, String& out) {
     }
 }
 
+std::vector<String> showMultiLineString(std::u32string_view s) {
+    std::vector<String> lines;
+    Char lead = U'"';
+    for (;;) {
+        std::size_t nl = s.find(U'\n');
+        String line(1, lead);
+        if (nl == std::u32string_view::npos) {
+            showLitString(s, line);
+            line += U'"';
+            lines.push_back(std::move(line));
+            return lines;
+        }
+        showLitString(s.substr(0, nl), line);
+        s.remove_prefix(nl + 1);
+        if (s.empty()) {
+            line += U"\\n\"";
+            lines.push_back(std::move(line));
+            return lines;
+        }
+        line += U"\\n\\";
+        lines.push_back(std::move(line));
+        lead = U'\\';
+    }
+}
+
 FloatDigits floatToDigits(Double x) {
     Digits ds = digitsOf(x);
     return {std::string(ds.d, ds.n), ds.exponent};

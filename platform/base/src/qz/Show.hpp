@@ -61,6 +61,10 @@ void showLitChar(Char c, String& out);
 // The inside of a string literal: each character as showLitChar writes it, '"' as "\"", and
 // "\&" wherever a numeric escape is followed by a digit or "\SO" by 'H'.
 void showLitString(std::u32string_view s, String& out);
+// A string as the lines of a string literal: broken after each newline, every line but the last
+// ending in "\n\" and every line but the first starting with "\" (a string gap); the first
+// starts and the last ends with a double quote.
+std::vector<String> showMultiLineString(std::u32string_view s);
 
 // The standard list layout: "[", the elements by f(x, out) separated by ",", "]".
 template <class Range, class F>

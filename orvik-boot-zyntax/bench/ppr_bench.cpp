@@ -1,0 +1,132 @@
+// The printer side by side with what a C++ user would otherwise write: a direct recursive
+// emitter for the same tree, GMP's decimal conversion for long rational literals, std::map for
+// the renumbering map.
+#include "Orvik/Internal/Zyntax/Lib/Map.hpp"
+#include "Orvik/Internal/Zyntax/Ppr.hpp"
+
+#include <benchmark/benchmark.h>
+#include <gmp.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace qz::Orvik::Internal::Zyntax::Syntax;
+namespace P = qz::Orvik::Internal::Zyntax::Ppr;
+namespace M = qz::Orvik::Internal::Zyntax::Lib::Map;
+using qz::Int;
+
+Exp leaf(Int i) { return (i & 1) ? Exp(VarE{mkNameS(U"x")}) : Exp(LitE{IntegerL{Integer::IS(i)}}); }
+
+// A balanced tree of n nodes: applications and operator applications alternating by depth.
+Exp balanced(Int n, Int depth = 0) {
+    if (n <= 1) return leaf(depth);
+    Int half = (n - 1) / 2;
+    if (depth % 2) return AppE{balanced(half, depth + 1), balanced(n - 1 - half, depth + 1)};
+    return InfixE{balanced(half, depth + 1), VarE{mkNameS(U"+")}, balanced(n - 1 - half, depth + 1)};
+}
+
+// The direct emitter: same parentheses, no layout.
+void emit(const Exp& e, int prec, std::u32string& out) {
+    const auto& v = e.node().v;
+    if (const VarE* x = std::get_if<VarE>(&v)) {
+        out += x->name.occ.occString;
+    } else if (const LitE* l = std::get_if<LitE>(&v)) {
+        out += qz::show(std::get<IntegerL>(l->lit).value);
+    } else if (const AppE* a = std::get_if<AppE>(&v)) {
+        if (prec >= 6) out += U'(';
+        emit(a->fun, 5, out);
+        out += U' ';
+        emit(a->arg, 6, out);
+        if (prec >= 6) out += U')';
+    } else if (const InfixE* i = std::get_if<InfixE>(&v)) {
+        if (prec >= 5) out += U'(';
+        emit(*i->left, 5, out);
+        out += U" + ";
+        emit(*i->right, 5, out);
+        if (prec >= 5) out += U')';
+    }
+}
+
+void BM_PprintBalanced(benchmark::State& st) {
+    Exp e = balanced(st.range(0));
+    for (auto _ : st) benchmark::DoNotOptimize(P::pprint(e));
+    st.counters["ns/node"] = benchmark::Counter(static_cast<double>(st.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                   benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PprintBalanced)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_DirectEmitterBalanced(benchmark::State& st) {
+    Exp e = balanced(st.range(0));
+    for (auto _ : st) {
+        std::u32string out;
+        emit(e, 0, out);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_DirectEmitterBalanced)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_PprintDeclarations(benchmark::State& st) {
+    std::vector<Dec> ds;
+    // Each declaration is about 10 nodes: f_i x = x + i, with a signature.
+    for (Int i = 0; i < st.range(0) / 10; ++i) {
+        std::u32string f = U"f" + qz::show(i);
+        ds.push_back(SigD{mkNameS(f), AppT{AppT{ArrowT{}, ConT{mkNameS(U"Int")}}, ConT{mkNameS(U"Int")}}});
+        ds.push_back(FunD{mkNameS(f), {Clause{{VarP{mkNameS(U"x")}},
+                                             NormalB{InfixE{Exp(VarE{mkNameS(U"x")}), VarE{mkNameS(U"+")}, leaf(2 * i)}},
+                                             {}}}});
+    }
+    for (auto _ : st) benchmark::DoNotOptimize(P::pprint(ds));
+    st.counters["ns/node"] = benchmark::Counter(static_cast<double>(st.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                                   benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PprintDeclarations)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// 1 / 2^k has k digits after the decimal point.
+void BM_RationalLiteral(benchmark::State& st) {
+    Integer d = qz::Orvik::Num::Integer::integerShiftL(Integer::IS(1), static_cast<qz::Word>(st.range(0)));
+    Lit l = RationalL{qz::Lomen::Real::makeRatio(Integer::IS(3), d)};
+    for (auto _ : st) benchmark::DoNotOptimize(qz::show(P::pprLit(P::noPrec, l)));
+}
+BENCHMARK(BM_RationalLiteral)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same digits from GMP: 3 * 5^k in decimal.
+void BM_GmpDigits(benchmark::State& st) {
+    mpz_t x;
+    mpz_init(x);
+    mpz_ui_pow_ui(x, 5, static_cast<unsigned long>(st.range(0)));
+    mpz_mul_ui(x, x, 3);
+    std::string buf(mpz_sizeinbase(x, 10) + 2, '\0');
+    for (auto _ : st) benchmark::DoNotOptimize(mpz_get_str(buf.data(), 10, x));
+    mpz_clear(x);
+}
+BENCHMARK(BM_GmpDigits)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+std::vector<Name> names(Int n) {
+    std::vector<Name> ns;
+    for (Int i = 0; i < n; ++i) ns.push_back(mkNameU(U"x", Integer::IS((i * 7919) % n)));
+    return ns;
+}
+
+void BM_RenumberingMapInsert(benchmark::State& st) {
+    std::vector<Name> ns = names(st.range(0));
+    for (auto _ : st) {
+        M::Map<Name, Name> m;
+        for (const Name& x : ns) m = M::insert(x, x, std::move(m));
+        benchmark::DoNotOptimize(m);
+    }
+}
+BENCHMARK(BM_RenumberingMapInsert)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_StdMapInsert(benchmark::State& st) {
+    std::vector<Name> ns = names(st.range(0));
+    for (auto _ : st) {
+        std::map<Name, Name> m;
+        for (const Name& x : ns) m.emplace(x, x);
+        benchmark::DoNotOptimize(m);
+    }
+}
+BENCHMARK(BM_StdMapInsert)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace

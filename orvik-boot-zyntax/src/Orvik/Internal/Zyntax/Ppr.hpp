@@ -1,0 +1,206 @@
+#pragma once
+// The printer of syntax trees: every tree renders as Lomen source text, parenthesised by
+// precedence, with blocks in explicit layout (braces and semicolons) and compiler-generated
+// names renumbered from 0 on every rendering.
+#include "Orvik/Internal/Zyntax/PprLib.hpp"
+#include "Orvik/Internal/Zyntax/Syntax.hpp"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qz::Orvik::Internal::Zyntax::Ppr {
+
+using namespace Syntax;
+using PprLib::Doc;
+using String = std::u32string;
+
+// ---- the class of printable values ------------------------------------------------------------
+
+template <class T>
+struct PprInstance;
+template <class T>
+concept Ppr = requires(const T& x) { PprInstance<T>::ppr(x); };
+
+template <class T>
+Doc ppr(const T& x) {
+    return PprInstance<T>::ppr(x);
+}
+template <class T>
+Doc ppr_list(const std::vector<T>& xs) {
+    return PprInstance<T>::ppr_list(xs);
+}
+// The default ppr_list: one element per line.
+template <class T>
+struct PprDefaults {
+    static Doc ppr_list(const std::vector<T>& xs) {
+        std::vector<Doc> ds;
+        ds.reserve(xs.size());
+        for (const T& x : xs) ds.push_back(PprInstance<T>::ppr(x));
+        return PprLib::vcat(std::move(ds));
+    }
+};
+template <Ppr T>
+struct PprInstance<std::vector<T>> : PprDefaults<std::vector<T>> {
+    static Doc ppr(const std::vector<T>& xs) { return PprInstance<T>::ppr_list(xs); }
+};
+
+// A visible type argument or a visible kind argument of a type application.
+struct TANormal {
+    Type type;
+};
+struct TyArg {
+    Type kind;
+};
+using TypeArg = std::variant<TANormal, TyArg>;
+
+enum class ForallVisFlag { ForallVis, ForallInvis };
+
+#define QZ_PPR_INSTANCE(T)                                                                                           \
+    template <>                                                                                                      \
+    struct PprInstance<T> : PprDefaults<T> {                                                                         \
+        static Doc ppr(const T& x);                                                                                  \
+    };
+#define QZ_PPR_INSTANCE_LIST(T)                                                                                      \
+    template <>                                                                                                      \
+    struct PprInstance<T> {                                                                                          \
+        static Doc ppr(const T& x);                                                                                  \
+        static Doc ppr_list(const std::vector<T>& xs);                                                               \
+    };
+QZ_PPR_INSTANCE(Exp)
+QZ_PPR_INSTANCE(Pat)
+QZ_PPR_INSTANCE(Type)
+QZ_PPR_INSTANCE(Dec)
+QZ_PPR_INSTANCE(Lit)
+QZ_PPR_INSTANCE_LIST(Name)
+QZ_PPR_INSTANCE(Clause)
+QZ_PPR_INSTANCE(Match)
+QZ_PPR_INSTANCE(Stmt)
+QZ_PPR_INSTANCE(Range)
+QZ_PPR_INSTANCE(Con)
+QZ_PPR_INSTANCE(Bang)
+QZ_PPR_INSTANCE(Foreign)
+QZ_PPR_INSTANCE(Pragma)
+QZ_PPR_INSTANCE(Info)
+QZ_PPR_INSTANCE(Loc)
+QZ_PPR_INSTANCE(Module)
+QZ_PPR_INSTANCE(ModuleInfo)
+QZ_PPR_INSTANCE_LIST(FunDep)
+QZ_PPR_INSTANCE(PatSynArgs)
+QZ_PPR_INSTANCE(PatSynDir)
+QZ_PPR_INSTANCE(InjectivityAnn)
+QZ_PPR_INSTANCE(FamilyResultSig)
+QZ_PPR_INSTANCE(Inline)
+QZ_PPR_INSTANCE(RuleMatch)
+QZ_PPR_INSTANCE(RuleBndr)
+QZ_PPR_INSTANCE(Phases)
+QZ_PPR_INSTANCE(Role)
+QZ_PPR_INSTANCE(TyLit)
+QZ_PPR_INSTANCE(SourceUnpackedness)
+QZ_PPR_INSTANCE(SourceStrictness)
+QZ_PPR_INSTANCE(DecidedStrictness)
+QZ_PPR_INSTANCE(TypeArg)
+QZ_PPR_INSTANCE(TyVarBndr<Unit>)
+QZ_PPR_INSTANCE(TyVarBndr<Specificity>)
+QZ_PPR_INSTANCE(TyVarBndr<BndrVis>)
+#undef QZ_PPR_INSTANCE
+#undef QZ_PPR_INSTANCE_LIST
+
+// The source text of a printable value: rendered in page mode in the default style, with
+// generated names numbered from 0.
+template <Ppr T>
+String pprint(const T& x) {
+    return show(ppr(x));
+}
+
+// ---- precedences and small helpers --------------------------------------------------------------
+
+using Precedence = Int;
+inline constexpr Precedence noPrec = 0, sigPrec = 1, qualPrec = 2, funPrec = 3, unopPrec = 4, opPrec = 5, appPrec = 6;
+inline constexpr Int nestDepth = 4;
+
+Doc parensIf(bool b, Doc d);
+Doc bar();
+Doc quoteParens(Doc d);
+Doc hashParens(Doc d);
+Doc unboxedSumBars(Doc d, Int alt, Int arity);
+Doc pprBndrVis(BndrVis v, Doc d);
+std::optional<Type> fromTANormal(const TypeArg& a);
+Doc pprTyLit(const TyLit& l);
+
+// ---- names, operators, fixity -------------------------------------------------------------------
+
+bool isSymOcc(const Name& n);
+Doc pprPrefixOcc(const Name& n);
+Doc pprInfixName(const Name& n);
+Doc pprFixity(const Name& n, const Fixity& f, NamespaceSpecifier ns);
+Doc pprNamespaceSpecifier(NamespaceSpecifier ns);
+const Fixity& defaultFixity();
+
+// ---- literals and strings -------------------------------------------------------------------------
+
+Doc pprLit(Precedence p, const Lit& l);
+Doc pprString(const String& s);
+String bytesToString(const std::vector<Word8>& bytes);
+
+// ---- contexts, separators, deriving --------------------------------------------------------------
+
+Doc commaSep(const std::vector<Type>& xs);
+Doc commaSepApplied(const std::vector<Name>& names);
+Doc ppr_cxt_preds(Precedence k, const Cxt& preds);
+Doc pprCxt(const Cxt& preds);
+Doc ppr_deriv_strategy(const DerivStrategy& s);
+Doc ppr_deriv_clause(const DerivClause& c);
+Doc ppr_overlap(Overlap o);
+bool isStarT(const Type& t);
+Doc ppr_bndrs(const std::optional<std::vector<TyVarBndr<Unit>>>& bs);
+
+// ---- types, binders, constructors --------------------------------------------------------------------
+
+Doc pprType(Precedence p, const Type& t);
+Doc pprParendType(const Type& t);
+Doc pprFunArgType(const Type& t);
+Doc pprInfixT(Precedence p, const Type& t);
+std::pair<Type, std::vector<TypeArg>> split(const Type& t);
+Doc pprTyApp(Precedence p, const Type& head, const std::vector<TypeArg>& args);
+Doc pprParendTypeArg(const TypeArg& a);
+Doc ppr_sig(const Name& n, const Type& t);
+
+Doc pprTyVarBndr(const TyVarBndr<Unit>& b);
+Doc pprTyVarBndr(const TyVarBndr<Specificity>& b);
+Doc pprTyVarBndr(const TyVarBndr<BndrVis>& b);
+Doc pprForall(const std::vector<TyVarBndr<Specificity>>& tvs, const Cxt& ctx);
+Doc pprForallVis(const std::vector<TyVarBndr<Unit>>& tvs, const Cxt& ctx);
+Doc pprBangType(const BangType& bt);
+Doc pprVarBangType(const VarBangType& vbt);
+inline Doc pprStrictType(const BangType& bt) { return pprBangType(bt); }
+inline Doc pprVarStrictType(const VarBangType& vbt) { return pprVarBangType(vbt); }
+Doc pprRecFields(const std::vector<VarBangType>& fields, const Type& result);
+Doc pprGadtRHS(const std::vector<BangType>& fields, const Type& result);
+
+// ---- type-level declarations -------------------------------------------------------------------------
+
+Doc ppr_typedef(const String& keyword, bool topLevel, Doc prefix, const Cxt& ctx, const std::optional<Name>& name,
+                Doc args, const std::optional<Kind>& kind, const std::vector<Con>& cons,
+                const std::vector<DerivClause>& derivs);
+Doc ppr_tySyn(Doc prefix, const std::optional<Name>& name, Doc args, const Type& rhs);
+Doc ppr_tf_head(const TypeFamilyHead& h);
+Doc ppr_tf_equation(const TySynEqn& e);
+Doc pprPatSynType(const PatSynType& t);
+Doc pprPatSynSig(const Name& n, const PatSynType& t);
+
+// ---- expressions, patterns, declarations ----------------------------------------------------------
+
+Doc pprExp(Precedence p, const Exp& e);
+Doc pprInfixExp(const Exp& e);
+Doc pprMaybeExp(Precedence p, const std::optional<Exp>& e);
+Doc pprFields(const std::vector<FieldExp>& fields);
+Doc pprPat(Precedence p, const Pat& q);
+Doc pprMatchPat(const Pat& q);
+Doc pprGuarded(Doc separator, const std::pair<Guard, Exp>& g);
+Doc pprBody(bool equals, const Body& b);
+Doc pprClause(bool equals, const Clause& c);
+Doc ppr_dec(bool topLevel, const Dec& d);
+Doc where_clause(const std::vector<Dec>& ds);
+
+} // namespace qz::Orvik::Internal::Zyntax::Ppr

@@ -1,0 +1,206 @@
+#include "helpers.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zt;
+using qz::Lomen::Real::makeRatio;
+
+Lit rat(Int a, Int b) { return RationalL{makeRatio(Integer::IS(a), Integer::IS(b))}; }
+Lit ratI(const Integer& a, const Integer& b) { return RationalL{makeRatio(a, b)}; }
+
+TEST(PprLit, EveryKind) {
+    struct Case {
+        Lit lit;
+        const char* noPrec;
+        const char* above;
+    } cases[] = {
+        {CharL{U'x'}, "'x'", "'x'"},
+        {CharL{U'\n'}, "'\\n'", "'\\n'"},
+        {StringL{U"hi"}, "\"hi\"", "\"hi\""},
+        {StringL{U""}, "\"\"", "\"\""},
+        {IntegerL{Integer::IS(-5)}, "-5", "(-5)"},
+        {IntegerL{Integer::IS(5)}, "5", "5"},
+        {IntPrimL{Integer::IS(-5)}, "-5#", "(-5#)"},
+        {WordPrimL{Integer::IS(5)}, "5##", "5##"},
+        {FloatPrimL{makeRatio(Integer::IS(1), Integer::IS(4))}, "0.25#", "0.25#"},
+        {FloatPrimL{makeRatio(Integer::IS(-1), Integer::IS(10))}, "-0.1#", "(-0.1#)"},
+        {DoublePrimL{makeRatio(Integer::IS(1), Integer::IS(3))}, "0.3333333333333333##", "0.3333333333333333##"},
+        {StringPrimL{{104, 105}}, "\"hi\"#", "\"hi\"#"},
+        {BytesPrimL{mkBytes(std::make_shared<const std::vector<qz::Word8>>(std::vector<qz::Word8>{1, 2}), 0, 2)},
+         "\"<binary data>\"", "\"<binary data>\""},
+        {CharPrimL{U'c'}, "'c'#", "'c'#"},
+        {rat(1, 4), "0.25", "0.25"},
+        {rat(5, 2), "2.5", "2.5"},
+        {rat(2, 5), "0.4", "0.4"},
+        {rat(3, 1), "3.0", "3.0"},
+        {rat(0, 1), "0.0", "0.0"},
+        {rat(1234567, 1), "1234567.0", "1234567.0"},
+        {rat(12345678, 1), "1.2345678e7", "1.2345678e7"},
+        {rat(10000000, 1), "1e7", "1e7"},
+        {rat(1, 100), "0.01", "0.01"},
+        {rat(1, 1000), "1e-3", "1e-3"},
+        {rat(-1, 2), "-0.5", "(-0.5)"},
+        {rat(-3, 2), "-1.5", "(-1.5)"},
+        {rat(-1, 1000), "-1e-3", "(-1e-3)"},
+        {rat(-7, 2), "-3.5", "(-3.5)"},
+        {rat(7, -2), "-3.5", "(-3.5)"}, // the sign moves to the numerator
+        {rat(1, 3), "1 / 3", "(1 / 3)"},
+        {rat(-1, 6), "-1 / 6", "(-1 / 6)"},
+        {rat(123, 8), "15.375", "15.375"},
+        {rat(-125, 1000000000), "-1.25e-7", "(-1.25e-7)"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(render(P::pprLit(P::noPrec, c.lit)), c.noPrec) << qz::toUtf8(qz::show(c.lit));
+        EXPECT_EQ(render(P::pprLit(P::appPrec, c.lit)), c.above) << qz::toUtf8(qz::show(c.lit));
+    }
+    EXPECT_EQ(pp(Lit(StringL{U"one\ntwo"})), "\"one\\n\\\n\\two\"");
+    EXPECT_EQ(pp(std::vector<Lit>{CharL{U'a'}, CharL{U'b'}}), "'a'\n'b'");
+    EXPECT_EQ(pp(std::vector<Lit>{}), "");
+}
+
+TEST(PprLit, LongExpansionsKeepEveryDigit) {
+    // 1 / 2^200 has 200 digits after the first non-zero one.
+    Integer d = qz::Orvik::Num::Integer::integerShiftL(Integer::IS(1), 200);
+    std::string s = render(P::pprLit(P::noPrec, ratI(Integer::IS(1), d)));
+    EXPECT_EQ(s.substr(0, 4), "6.22");
+    EXPECT_EQ(s.substr(s.size() - 6), "25e-61");
+    EXPECT_EQ(s.size(), 2 + 139 + 4u);
+}
+
+TEST(PprType, Table) {
+    Type a = tvar(U"a"), b = tvar(U"b"), intT = tcon(U"Int");
+    Type star = StarT{};
+    struct Case {
+        Type t;
+        Int prec;
+        const char* text;
+    } cases[] = {
+        {SigT{a, star}, P::noPrec, "(a :: *)"},
+        {fun(a, b), P::noPrec, "a -> b"},
+        {fun(a, b), P::funPrec, "(a -> b)"},
+        {fun(fun(a, b), fun(a, b)), P::noPrec, "(a -> b) -> a -> b"},
+        {tapp(ArrowT{}, intT), P::noPrec, "(->) Int"},
+        {tapp(tapp(EqualityT{}, a), b), P::noPrec, "a ~ b"},
+        {tapp(tapp(EqualityT{}, a), b), P::opPrec, "(a ~ b)"},
+        {tapp(ListT{}, intT), P::noPrec, "[Int]"},
+        {tapp(AppKindT{ListT{}, star}, intT), P::noPrec, "[] @(*) Int"},
+        {tapp(tapp(TupleT{2}, intT), tcon(U"Bool")), P::noPrec, "(Int, Bool)"},
+        {tapp(TupleT{2}, intT), P::noPrec, "(,) Int"},
+        {TupleT{2}, P::noPrec, "(,)"},
+        {TupleT{0}, P::noPrec, "()"},
+        {TupleT{-1}, P::noPrec, "()"},
+        {tapp(TupleT{1}, intT), P::noPrec, "Lomen.Tuple.Solo Int"},
+        {UnboxedTupleT{2}, P::noPrec, "(# , #)"},
+        {UnboxedTupleT{1}, P::noPrec, "(#  #)"},
+        {UnboxedSumT{3}, P::noPrec, "(# | | #)"},
+        {tapp(tapp(tapp(UnboxedSumT{3}, tcon(U"A")), tcon(U"B")), tcon(U"C")), P::noPrec, "(# A | B | C #)"},
+        {PromotedTupleT{0}, P::noPrec, "'()"},
+        {PromotedTupleT{3}, P::noPrec, "'(,,)"},
+        {InfixT{a, n(U"+"), b}, P::noPrec, "a + b"},
+        {InfixT{a, n(U"+"), b}, P::opPrec, "(a + b)"},
+        {InfixT{a, n(U"+"), b}, P::unopPrec, "a + b"},
+        {UInfixT{a, n(U"+"), b}, P::unopPrec, "(a + b)"},
+        {PromotedInfixT{a, n(U":"), b}, P::noPrec, "a ': b"},
+        {ImplicitParamT{U"x", intT}, P::noPrec, "?x :: Int"},
+        {ImplicitParamT{U"x", intT}, P::sigPrec, "(?x :: Int)"},
+        {tapp(tapp(tapp(MulArrowT{}, PromotedT{oneName()}), a), b), P::noPrec, "a %1 -> b"},
+        {tapp(tapp(tapp(MulArrowT{}, PromotedT{manyName()}), a), b), P::noPrec, "a -> b"},
+        {tapp(tapp(tapp(MulArrowT{}, tvar(U"m")), a), b), P::noPrec, "a %m -> b"},
+        {tapp(tapp(tapp(MulArrowT{}, tvar(U"m")), a), b), P::funPrec, "(a %m -> b)"},
+        {tapp(tapp(tapp(MulArrowT{}, PromotedT{oneName()}), a), b), P::funPrec, "(a %1 -> b)"},
+        {tapp(tcon(U"Maybe"), a), P::appPrec, "(Maybe a)"},
+        {AppKindT{tcon(U"P"), star}, P::noPrec, "P @(*)"},
+        {AppKindT{tcon(U"P"), tvar(U"k")}, P::noPrec, "P @k"},
+        {AppKindT{tcon(U"P"), tapp(tcon(U"Maybe"), tvar(U"k"))}, P::noPrec, "P @(Maybe k)"},
+        {PromotedNilT{}, P::noPrec, "'[]"},
+        {PromotedConsT{}, P::noPrec, "'(:)"},
+        {LitT{StrTyLit{U"s"}}, P::noPrec, "\"s\""},
+        {LitT{NumTyLit{Integer::IS(3)}}, P::noPrec, "3"},
+        {WildCardT{}, P::noPrec, "_"},
+        {ParensT{a}, P::noPrec, "(a)"},
+        {ForallT{{PlainTV<Specificity>{n(U"a"), Specificity::SpecifiedSpec}}, {tapp(tcon(U"Show"), a)}, fun(a, a)},
+         P::noPrec, "forall a . Show a => a -> a"},
+        {ForallVisT{{PlainTV<qz::Unit>{n(U"a"), {}}}, a}, P::noPrec, "forall a -> a"},
+        {ForallT{{}, {tapp(tcon(U"Eq"), a), tapp(tcon(U"Show"), a)}, a}, P::funPrec, "((Eq a, Show a) => a)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(render(P::pprType(c.prec, c.t)), c.text) << qz::toUtf8(qz::show(c.t));
+    EXPECT_FALSE(P::isStarT(tcon(U"*")));
+    EXPECT_TRUE(P::isStarT(star));
+}
+
+TEST(PprType, ContextsDerivingAndBinders) {
+    Type a = tvar(U"a");
+    Type showA = tapp(tcon(U"Show"), a);
+    EXPECT_EQ(render(P::pprCxt({})), "");
+    EXPECT_EQ(render(P::ppr_cxt_preds(P::noPrec, {})), "()");
+    EXPECT_EQ(render(P::pprCxt({showA})), "Show a =>");
+    EXPECT_EQ(render(P::pprCxt({tapp(tcon(U"Eq"), a), showA})), "(Eq a, Show a) =>");
+    EXPECT_EQ(render(P::commaSep({})), "");
+    EXPECT_EQ(render(P::commaSep({a, a, a})), "a, a, a");
+    std::vector<Type> wide(30, tcon(U"SomeLongTypeName"));
+    std::string stacked = render(P::commaSep(wide));
+    EXPECT_EQ(stacked.substr(0, 18), "SomeLongTypeName,\n");
+    struct Case {
+        DerivClause c;
+        const char* text;
+    } cases[] = {
+        {{std::nullopt, {tcon(U"Show")}}, "deriving Show"},
+        {{std::nullopt, {tcon(U"Eq"), tcon(U"Show")}}, "deriving (Eq, Show)"},
+        {{std::nullopt, {}}, "deriving ()"},
+        {{DerivStrategy(StockStrategy{}), {tcon(U"Show")}}, "deriving stock Show"},
+        {{DerivStrategy(ViaStrategy{tapp(tcon(U"Id"), a)}), {tcon(U"Show")}}, "deriving Show via (Id a)"},
+        {{std::nullopt, {tapp(tcon(U"C"), a)}}, "deriving (C a)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(render(P::ppr_deriv_clause(c.c)), c.text);
+    EXPECT_EQ(render(P::ppr_overlap(Overlap::Overlapping)), "{-# OVERLAPPING #-}");
+    EXPECT_EQ(render(P::ppr_bndrs(std::nullopt)), "");
+    EXPECT_EQ(render(P::ppr_bndrs(std::vector<TyVarBndr<qz::Unit>>{})), "forall.");
+    // Binders by flag.
+    EXPECT_EQ(pp(TyVarBndr<Specificity>(PlainTV<Specificity>{n(U"a"), Specificity::InferredSpec})), "{a}");
+    EXPECT_EQ(pp(TyVarBndr<Specificity>(KindedTV<Specificity>{n(U"a"), Specificity::InferredSpec, StarT{}})), "{a :: *}");
+    EXPECT_EQ(pp(TyVarBndr<BndrVis>(KindedTV<BndrVis>{n(U"a"), BndrVis::BndrInvis, StarT{}})), "@(a :: *)");
+    EXPECT_EQ(pp(TyVarBndr<qz::Unit>(KindedTV<qz::Unit>{n(U"a"), {}, StarT{}})), "(a :: *)");
+    std::vector<TyVarBndr<Specificity>> ab = {PlainTV<Specificity>{n(U"a"), Specificity::SpecifiedSpec},
+                                               PlainTV<Specificity>{n(U"b"), Specificity::SpecifiedSpec}};
+    EXPECT_EQ(render(P::pprForall({}, {})), "");
+    EXPECT_EQ(render(P::pprForall({}, {tapp(tcon(U"Eq"), a)})), "Eq a =>");
+    EXPECT_EQ(render(P::pprForall(ab, {})), "forall a b .");
+    EXPECT_EQ(render(P::pprForallVis({PlainTV<qz::Unit>{n(U"a"), {}}}, {})), "forall a ->");
+}
+
+TEST(PprType, FieldsAndConstructors) {
+    Type a = tvar(U"a");
+    Type maybeA = tapp(tcon(U"Maybe"), a);
+    Bang none{SourceUnpackedness::NoSourceUnpackedness, SourceStrictness::NoSourceStrictness};
+    Bang strict{SourceUnpackedness::NoSourceUnpackedness, SourceStrictness::SourceStrict};
+    Bang unpack{SourceUnpackedness::SourceUnpack, SourceStrictness::SourceStrict};
+    EXPECT_EQ(render(P::pprBangType({strict, maybeA})), "!(Maybe a)");
+    EXPECT_EQ(render(P::pprBangType({none, maybeA})), "(Maybe a)");
+    EXPECT_EQ(render(P::pprBangType({unpack, tcon(U"Int")})), "{-# UNPACK #-} !Int");
+    EXPECT_EQ(render(P::pprBangType({{SourceUnpackedness::SourceNoUnpack, SourceStrictness::NoSourceStrictness}, tcon(U"Int")})),
+              "{-# NOUNPACK #-} Int");
+    EXPECT_EQ(render(P::pprVarBangType({n(U"x"), strict, tcon(U"Int")})), "x :: !Int");
+    EXPECT_EQ(pp(none), "");
+    EXPECT_EQ(pp(strict), "!");
+    EXPECT_EQ(pp(unpack), "{-# UNPACK #-} !");
+    std::vector<TyVarBndr<Specificity>> tvA = {PlainTV<Specificity>{n(U"a"), Specificity::SpecifiedSpec}};
+    struct Case {
+        Con c;
+        const char* text;
+    } cases[] = {
+        {ForallC{tvA, {}, NormalC{n(U"MkT"), {{none, a}}}}, "forall a . MkT a"},
+        {GadtC{{n(U"A"), n(U"B")}, {}, tcon(U"T")}, "A, B :: T"},
+        {ForallC{tvA, {tapp(tcon(U"Show"), a)}, GadtC{{n(U"MkT")}, {{none, a}}, tapp(tcon(U"T"), a)}},
+         "MkT :: forall a . Show a => a -> T a"},
+        {GadtC{{n(U"MkT")}, {{none, tcon(U"Int")}, {strict, tcon(U"Bool")}}, tcon(U"T")}, "MkT :: Int -> !Bool -> T"},
+        {RecGadtC{{n(U"MkT")}, {{n(U"x"), none, tcon(U"Int")}, {n(U"y"), none, tcon(U"Bool")}}, tcon(U"T")},
+         "MkT :: {x :: Int, y :: Bool} -> T"},
+        {RecC{n(U"MkR"), {}}, "MkR {}"},
+        {InfixC{{none, a}, n(U":+"), {strict, a}}, "a :+ !a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pp(c.c), c.text);
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#include "helpers.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace zt;
+namespace L = qz::Orvik::Internal::Zyntax::PprLib;
+
+TEST(PprLib, CombinatorsAndEmpty) {
+    EXPECT_EQ(render(L::appendSpace(L::text(U"a"), L::empty())), "a");
+    L::PprState s;
+    EXPECT_TRUE(L::isEmpty(L::append(L::empty(), L::empty()))(s));
+    EXPECT_EQ(render(L::parens(L::empty())), "()");
+    EXPECT_EQ(render(L::braces(L::empty())), "{}");
+    EXPECT_EQ(render(L::hcat(L::punctuate(L::comma(), {L::text(U"a"), L::text(U"b"), L::text(U"c")}))), "a,b,c");
+    EXPECT_EQ(render(L::hang(L::text(U"a"), 4, L::text(U"b"))), "a b");
+    std::u32string wide(98, U'x');
+    EXPECT_EQ(render(L::hang(L::text(wide), 4, L::text(U"bb"))), qz::toUtf8(wide) + "\n    bb");
+    EXPECT_EQ(render(L::integer(Integer::IS(-12))), "-12");
+}
+
+TEST(PprLib, GeneratedNamesAreRenumberedInPrintOrder) {
+    Name x = mkNameU(U"x", Integer::IS(4711));
+    Name y = mkNameU(U"y", Integer::IS(17));
+    Name x2 = mkNameU(U"z", Integer::IS(4711)); // same unique, other string: another name
+    L::Doc d = L::hsep({L::pprName(x), L::pprName(mkNameS(U"plain")), L::pprName(y), L::pprName(x),
+                        L::pprName_(NameIs::Applied, x2), L::pprName(mkNameG_v(U"p", U"M", U"g"))});
+    EXPECT_EQ(render(d), "x_0 plain y_1 x_0 z_2 M.g");
+    // Every rendering starts again from 0.
+    EXPECT_EQ(render(d), "x_0 plain y_1 x_0 z_2 M.g");
+    EXPECT_EQ(render(L::hsep({L::pprName(y), L::pprName(x)})), "y_0 x_1");
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#pragma once
+// Documents of text, nesting and horizontal and vertical composition, laid out when rendered:
+// `sep`-style compositions choose between one line and one item per line against the line
+// length and the ribbon width (line length / ribbons per line: the text on a line, indentation
+// excluded). Widths count code points.
+//
+// A document is a handle to an immutable node; the layout choices inside are expanded lazily
+// while rendering, so only the alternatives the renderer looks at are ever built.
+#include "qz/Types.hpp"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qz::Text::PrettyPrint {
+
+using String = std::u32string;
+
+namespace detail {
+struct Node;
+}
+
+class Doc {
+public:
+    Doc() = default; // the empty document
+    explicit Doc(std::shared_ptr<const detail::Node> n) noexcept : n_(std::move(n)) {}
+    const detail::Node* node() const noexcept { return n_.get(); }
+    const std::shared_ptr<const detail::Node>& ptr() const noexcept { return n_; }
+
+private:
+    std::shared_ptr<const detail::Node> n_;
+};
+
+Doc empty();
+bool isEmpty(const Doc& d);
+Doc text(String s);
+Doc sizedText(Int width, String s);
+Doc zeroWidthText(String s);
+Doc char_(Char c);
+Doc int_(Int i);
+Doc double_(Double d);
+Doc float_(Float f);
+
+Doc semi();
+Doc comma();
+Doc colon();
+Doc space();
+Doc equals();
+Doc lparen();
+Doc rparen();
+Doc lbrack();
+Doc rbrack();
+Doc lbrace();
+Doc rbrace();
+
+Doc parens(Doc d);
+Doc brackets(Doc d);
+Doc braces(Doc d);
+Doc quotes(Doc d);
+Doc doubleQuotes(Doc d);
+
+// p <> q, p <+> q, p $$ q (overlap allowed), p $+$ q (never overlapped).
+Doc append(Doc p, Doc q);
+Doc appendSpace(Doc p, Doc q);
+Doc above(Doc p, Doc q);
+Doc aboveNoOverlap(Doc p, Doc q);
+
+Doc hcat(const std::vector<Doc>& ds);
+Doc hsep(const std::vector<Doc>& ds);
+Doc vcat(const std::vector<Doc>& ds);
+Doc sep(const std::vector<Doc>& ds);
+Doc cat(const std::vector<Doc>& ds);
+Doc fsep(const std::vector<Doc>& ds);
+Doc fcat(const std::vector<Doc>& ds);
+Doc nest(Int k, Doc d);
+Doc hang(Doc d1, Int k, Doc d2);
+std::vector<Doc> punctuate(const Doc& p, std::vector<Doc> ds);
+
+enum class Mode { PageMode, ZigZagMode, LeftMode, OneLineMode };
+struct Style {
+    Mode mode = Mode::PageMode;
+    Int lineLength = 100;
+    Double ribbonsPerLine = 1.5;
+};
+// The default style: page mode, 100 columns, 1.5 ribbons per line.
+inline constexpr Style style{};
+
+// A piece of rendered text: one character or a string.
+struct TextDetails {
+    bool isChr;
+    Char chr;
+    const String* str;
+};
+
+// The full renderer: the layout's pieces go through txt in order, each appended to the output,
+// and the end text follows them. Every mode lays out as page mode.
+String fullRender(Mode mode, Int lineLength, Double ribbonsPerLine,
+                  const std::function<void(const TextDetails&, String&)>& txt, String end, const Doc& d);
+// Page mode in the default style, characters and strings written as they are.
+String render(const Doc& d);
+String renderStyle(const Style& s, const Doc& d);
+
+} // namespace qz::Text::PrettyPrint

@@ -1,0 +1,85 @@
+#include "Text/PrettyPrint.hpp"
+
+#include "qz/Utf8.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace qz::Text::PrettyPrint;
+using qz::Int;
+
+std::string r(const Doc& d) { return qz::toUtf8(render(d)); }
+std::string r(Int width, const Doc& d) { return qz::toUtf8(renderStyle(Style{Mode::PageMode, width, 1.0}, d)); }
+Doc t(const char32_t* s) { return text(s); }
+
+TEST(Pretty, EmptyIsTheUnitOfComposition) {
+    EXPECT_EQ(r(appendSpace(t(U"a"), empty())), "a");
+    EXPECT_EQ(r(appendSpace(empty(), t(U"a"))), "a");
+    EXPECT_TRUE(isEmpty(append(empty(), empty())));
+    EXPECT_TRUE(isEmpty(hsep({empty(), empty()})));
+    EXPECT_EQ(r(parens(empty())), "()");
+    EXPECT_EQ(r(braces(empty())), "{}");
+    EXPECT_EQ(r(hcat(punctuate(comma(), {t(U"a"), t(U"b"), t(U"c")}))), "a,b,c");
+    EXPECT_EQ(r(hsep({t(U"a"), empty(), t(U"b")})), "a b");
+    EXPECT_EQ(r(sep({})), "");
+}
+
+TEST(Pretty, AboveOverlapsOnlyWhenAllowed) {
+    // The upper line ends before the lower one starts: one line.
+    EXPECT_EQ(r(above(t(U"a"), nest(4, t(U"b")))), "a   b");
+    EXPECT_EQ(r(aboveNoOverlap(t(U"a"), nest(4, t(U"b")))), "a\n    b");
+    EXPECT_EQ(r(above(t(U"abcd"), nest(4, t(U"b")))), "abcd\n    b");
+    EXPECT_EQ(r(vcat({t(U"x"), t(U"y")})), "x\ny");
+    // Text beside a block indents the block's later lines to where the text ended.
+    EXPECT_EQ(r(append(t(U"ab "), vcat({t(U"x"), t(U"y")}))), "ab x\n   y");
+    // Nesting has no effect beside text.
+    EXPECT_EQ(r(append(t(U"a"), nest(8, t(U"b")))), "ab");
+}
+
+TEST(Pretty, SepFitsOrStacks) {
+    Doc d = sep({t(U"aaaa"), t(U"bbbb"), t(U"cccc")});
+    EXPECT_EQ(r(14, d), "aaaa bbbb cccc");
+    EXPECT_EQ(r(13, d), "aaaa\nbbbb\ncccc");
+    EXPECT_EQ(r(13, cat({t(U"aaaa"), t(U"bbbb"), t(U"cccc")})), "aaaabbbbcccc");
+    EXPECT_EQ(r(5, hang(t(U"ab"), 4, t(U"cd"))), "ab cd");
+    EXPECT_EQ(r(4, hang(t(U"ab"), 4, t(U"cd"))), "ab  cd"); // the nested line overlaps
+    EXPECT_EQ(r(4, hang(t(U"abcd"), 4, t(U"cd"))), "abcd\n    cd");
+    // A multi-line first element forces the vertical form.
+    EXPECT_EQ(r(sep({vcat({t(U"a"), t(U"b")}), t(U"c")})), "a\nb\nc");
+    // The text after a sep counts on its line.
+    EXPECT_EQ(r(10, append(sep({t(U"aaa"), t(U"bbb")}), t(U"ccc"))), "aaa bbbccc");
+    EXPECT_EQ(r(9, append(sep({t(U"aaa"), t(U"bbb")}), t(U"ccc"))), "aaa\nbbbccc");
+}
+
+TEST(Pretty, RibbonLimitsTextWithoutIndentation) {
+    Doc d = nest(10, sep({t(U"aaaa"), t(U"bbbb")}));
+    EXPECT_EQ(qz::toUtf8(renderStyle(Style{Mode::PageMode, 40, 5.0}, d)), "          aaaa\n          bbbb");
+    EXPECT_EQ(qz::toUtf8(renderStyle(Style{Mode::PageMode, 40, 2.0}, d)), "          aaaa bbbb");
+}
+
+TEST(Pretty, FillPutsAsManyAsFitOnALine) {
+    Doc d = fsep({t(U"aa"), t(U"bb"), t(U"cc"), t(U"dd")});
+    EXPECT_EQ(r(8, d), "aa bb cc\ndd");
+    EXPECT_EQ(r(5, d), "aa bb\ncc dd");
+    EXPECT_EQ(r(8, fcat({t(U"aa"), t(U"bb"), t(U"cc"), t(U"dd"), t(U"ee")})), "aabbccdd\nee");
+}
+
+TEST(Pretty, WidthsCountCodePoints) {
+    Doc d = sep({t(U"ééé"), t(U"ü")});
+    EXPECT_EQ(r(5, d), "ééé ü");
+    EXPECT_EQ(r(4, d), "ééé\nü");
+}
+
+TEST(Pretty, LongChainsRenderAndAreReleased) {
+    std::vector<Doc> xs(100000, t(U"x"));
+    Doc d = hsep(xs);
+    std::string s = r(d);
+    EXPECT_EQ(s.size(), 100000u * 2 - 1);
+    EXPECT_EQ(r(vcat(xs)).size(), 100000u * 2 - 1);
+    EXPECT_EQ(r(sep(xs)).size(), 100000u * 2 - 1);
+}
+
+} // namespace
