@@ -23,8 +23,11 @@ struct WindowsChar {
 struct PosixString {
     ShortByteString getPosixString;
 
-    // The bytes as units of the path rules.
+    // The bytes as units of the path rules: a copy, or a view of the value's own bytes.
     std::u8string units() const;
+    std::u8string_view unitView() const noexcept {
+        return {reinterpret_cast<const char8_t*>(getPosixString.data()), getPosixString.size()};
+    }
     static PosixString fromUnits(std::u8string_view u);
 
     friend bool operator==(const PosixString&, const PosixString&) = default;
