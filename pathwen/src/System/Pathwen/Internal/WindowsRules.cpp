@@ -277,6 +277,7 @@ auto WindowsRules<U>::joinPath(const std::vector<Path>& ps) -> Path {
 template <class U>
 auto WindowsRules<U>::splitPath(View p) -> std::vector<Path> {
     std::vector<Path> out;
+    out.reserve(1 + static_cast<std::size_t>(std::count_if(p.begin(), p.end(), [](U c) { return isSep(c); })));
     std::size_t i = driveLength(p);
     if (i > 0) out.emplace_back(p.substr(0, i));
     while (i < p.size()) {
