@@ -269,8 +269,23 @@ auto WindowsRules<U>::combine(View a, View b) -> Path {
 
 template <class U>
 auto WindowsRules<U>::joinPath(const std::vector<Path>& ps) -> Path {
+    // A right fold of combine. The folded tail replaces what stands before it exactly when its
+    // first non-empty element does (a rooted or drive-carrying element), so the fold is a left
+    // join starting at the last such element.
+    std::size_t from = 0;
+    for (std::size_t k = ps.size(); k-- > 0;)
+        if (!ps[k].empty() && (isSep(ps[k].front()) || hasDrive(ps[k]))) {
+            from = k;
+            break;
+        }
     Path r;
-    for (std::size_t k = ps.size(); k-- > 0;) r = combine(ps[k], r);
+    for (std::size_t k = from; k < ps.size(); ++k) {
+        const Path& x = ps[k];
+        if (x.empty()) continue;
+        if (!r.empty() && !isSep(r.back()) && !(r.size() == 2 && isAsciiLetter(r[0]) && r[1] == U(':')))
+            r.push_back(pathSeparator);
+        r += x;
+    }
     return r;
 }
 
