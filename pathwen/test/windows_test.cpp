@@ -215,6 +215,20 @@ TYPED_TEST(WindowsRulesTest, NormaliseAndRelative) {
     }
 }
 
+TYPED_TEST(WindowsRulesTest, NormalisingScanMatchesTheJoin) {
+    using R = WindowsRules<TypeParam>;
+    const char* pieces[] = {"", "a", ".", "..", "/", "\\", "//", "b.c", " "};
+    for (const char* x : pieces)
+        for (const char* y : pieces)
+            for (const char* z : pieces)
+                for (const char* w : pieces) {
+                    auto r = P<TypeParam>(std::string(x) + y + z + w);
+                    // Rests never begin with two separators; the drive reader takes those.
+                    if (r.size() >= 2 && R::isPathSeparator(r[0]) && R::isPathSeparator(r[1])) continue;
+                    EXPECT_EQ(S(R::scanNormalParts(r)), S(R::joinNormalParts(r))) << S(r);
+                }
+}
+
 TYPED_TEST(WindowsRulesTest, EqualityAndMakeRelative) {
     using R = WindowsRules<TypeParam>;
     struct Eq { const char *a, *b; bool eq; };

@@ -334,6 +334,36 @@ bool WindowsRules<U>::isRelative(View p) noexcept {
     return n == 0 || relativeDrive(p.substr(0, n));
 }
 
+// The components of a rest, leading separators as one backslash and "." components dropped,
+// joined as joinPath joins them.
+template <class U>
+auto WindowsRules<U>::joinNormalParts(View r) -> Path {
+    std::vector<Path> dirs = splitDirectories(r);
+    if (!dirs.empty() && std::all_of(dirs[0].begin(), dirs[0].end(), [](U c) { return isSep(c); }))
+        dirs[0] = Path(1, pathSeparator);
+    std::vector<Path> parts;
+    for (Path& x : dirs)
+        if (!(x.size() == 1 && x[0] == U('.'))) parts.push_back(std::move(x));
+    return joinPath(parts);
+}
+
+template <class U>
+auto WindowsRules<U>::scanNormalParts(View r) -> Path {
+    Path q;
+    std::size_t i = sepRun(r, 0);
+    if (i > 0) q.push_back(pathSeparator);
+    while (i < r.size()) {
+        std::size_t j = i;
+        while (j < r.size() && !isSep(r[j])) ++j;
+        if (!(j - i == 1 && r[i] == U('.'))) {
+            if (!q.empty() && q.back() != pathSeparator) q.push_back(pathSeparator);
+            q.append(r.substr(i, j - i));
+        }
+        i = sepRun(r, j);
+    }
+    return q;
+}
+
 template <class U>
 auto WindowsRules<U>::normalise(View p) -> Path {
     std::size_t n = driveLength(p);
@@ -347,13 +377,8 @@ auto WindowsRules<U>::normalise(View p) -> Path {
         if (l > 2) letter.push_back(pathSeparator);
         nd = std::move(letter);
     }
-    std::vector<Path> dirs = splitDirectories(r);
-    if (!dirs.empty() && std::all_of(dirs[0].begin(), dirs[0].end(), [](U c) { return isSep(c); }))
-        dirs[0] = Path(1, pathSeparator);
-    std::vector<Path> parts;
-    for (Path& x : dirs)
-        if (!(x.size() == 1 && x[0] == U('.'))) parts.push_back(std::move(x));
-    Path q = joinPath(parts);
+    // Without a colon no component can carry a drive, and the join is a plain scan.
+    Path q = r.find(U(':')) == View::npos ? scanNormalParts(r) : joinNormalParts(r);
     Path out = nd.empty() && q.empty() ? Path(1, U('.')) : joinDrive(nd, q);
     bool dir = hasTrailingPathSeparator(r) || (r.size() >= 2 && r.back() == U('.') && isSep(r[r.size() - 2]));
     if (dir && !isSep(out.back()) && !relativeDrive(d)) out.push_back(pathSeparator);

@@ -83,6 +83,10 @@ struct WindowsRules {
 
     // Length of the drive splitDrive reads (0 when none).
     static std::size_t driveLength(View p) noexcept;
+    // The rest of a path in normal form: components joined by joinPath, or, for a rest without
+    // a colon (where no component carries a drive), by a single scan giving the same result.
+    static Path joinNormalParts(View r);
+    static Path scanNormalParts(View r);
     // Where the file part of splitFileName_ begins.
     static std::size_t fileStart(View p) noexcept;
 };
