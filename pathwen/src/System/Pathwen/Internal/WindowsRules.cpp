@@ -308,7 +308,16 @@ auto WindowsRules<U>::splitPath(View p) -> std::vector<Path> {
 template <class U>
 auto WindowsRules<U>::splitDirectories(View p) -> std::vector<Path> {
     std::vector<Path> out = splitPath(p);
-    for (Path& x : out) x = dropTrailingPathSeparator(x);
+    for (Path& x : out) {
+        // dropTrailingPathSeparator, in place.
+        if (!hasTrailingPathSeparator(x) || isDrive(x)) continue;
+        std::size_t n = x.size();
+        while (n > 0 && isSep(x[n - 1])) --n;
+        if (n == 0)
+            x = Path(1, x.back());
+        else
+            x.erase(n);
+    }
     return out;
 }
 
