@@ -1,0 +1,107 @@
+// POSIX path operations beside std::filesystem::path, on realistic native paths.
+#include "System/OsPath/Posix/Internal.hpp"
+#include "System/Pathwen/Internal/PosixRules.hpp"
+#include "System/Pathwen/Internal/WindowsRules.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace N = qz::System::OsPath::Posix::Internal;
+using Bytes = qz::System::Pathwen::Internal::PosixRules<char8_t>;
+using Chars = qz::System::Pathwen::Internal::PosixRules<char32_t>;
+using Wide = qz::System::Pathwen::Internal::WindowsRules<char16_t>;
+
+const std::vector<std::string>& paths() {
+    static const std::vector<std::string> ps = [] {
+        const char* dirs[] = {"usr", "lib", "share", "home", "alice", "src", "build", ".", "..", "x86_64-linux-gnu"};
+        const char* files[] = {"libc.so.6", "README.md", "main.cpp", "archive.tar.gz", ".profile", "data"};
+        std::vector<std::string> v;
+        unsigned s = 12345;
+        for (int i = 0; i < 4096; ++i) {
+            std::string p = (i % 3) ? "/" : "";
+            int depth = 1 + static_cast<int>((s = s * 1103515245u + 12345u) >> 16) % 6;
+            for (int d = 0; d < depth; ++d) p += std::string(dirs[(s = s * 1103515245u + 12345u) >> 16 & 7 ? (s >> 20) % 10 : 0]) + "/";
+            p += files[(s >> 24) % 6];
+            v.push_back(p);
+        }
+        return v;
+    }();
+    return ps;
+}
+
+template <class U>
+std::vector<std::basic_string<U>> as() {
+    std::vector<std::basic_string<U>> v;
+    for (const auto& p : paths()) v.emplace_back(p.begin(), p.end());
+    return v;
+}
+
+std::vector<std::filesystem::path> fsPaths() { return {paths().begin(), paths().end()}; }
+std::vector<N::PosixString> native() {
+    std::vector<N::PosixString> v;
+    for (const auto& p : paths()) v.push_back({qz::Data::ByteString::Short::ShortByteString(p)});
+    return v;
+}
+
+template <class F, class V>
+void run(benchmark::State& st, const V& v, F f) {
+    for (auto _ : st)
+        for (const auto& p : v) benchmark::DoNotOptimize(f(p));
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * v.size()));
+}
+
+// splitDirectories / iteration
+void SplitDirs_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) { return Bytes::splitDirectories(p); }); }
+void SplitDirs_Chars(benchmark::State& st) { run(st, as<char32_t>(), [](auto& p) { return Chars::splitDirectories(p); }); }
+void SplitDirs_Wide(benchmark::State& st) { run(st, as<char16_t>(), [](auto& p) { return Wide::splitDirectories(p); }); }
+void SplitDirs_Native(benchmark::State& st) { run(st, native(), [](auto& p) { return N::splitDirectories(p); }); }
+void SplitDirs_Fs(benchmark::State& st) {
+    run(st, fsPaths(), [](auto& p) { return std::vector<std::filesystem::path>(p.begin(), p.end()); });
+}
+// combine / operator/
+void Combine_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) { return Bytes::combine(p, u8"sub/file.txt"); }); }
+void Combine_Chars(benchmark::State& st) { run(st, as<char32_t>(), [](auto& p) { return Chars::combine(p, U"sub/file.txt"); }); }
+void Combine_Fs(benchmark::State& st) { run(st, fsPaths(), [](auto& p) { return p / "sub/file.txt"; }); }
+// takeFileName / filename()
+void FileName_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) { return Bytes::takeFileName(p); }); }
+void FileName_Chars(benchmark::State& st) { run(st, as<char32_t>(), [](auto& p) { return Chars::takeFileName(p); }); }
+void FileName_Fs(benchmark::State& st) { run(st, fsPaths(), [](auto& p) { return p.filename(); }); }
+// takeExtension / extension(), replaceExtension / replace_extension()
+void Ext_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) { return Bytes::takeExtension(p); }); }
+void Ext_Fs(benchmark::State& st) { run(st, fsPaths(), [](auto& p) { return p.extension(); }); }
+void ReplaceExt_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) { return Bytes::replaceExtension(p, u8"bak"); }); }
+void ReplaceExt_Fs(benchmark::State& st) {
+    run(st, fsPaths(), [](auto& p) { return std::filesystem::path(p).replace_extension("bak"); });
+}
+// normalise / lexically_normal()
+void Normalise_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) { return Bytes::normalise(p); }); }
+void Normalise_Chars(benchmark::State& st) { run(st, as<char32_t>(), [](auto& p) { return Chars::normalise(p); }); }
+void Normalise_Wide(benchmark::State& st) { run(st, as<char16_t>(), [](auto& p) { return Wide::normalise(p); }); }
+void Normalise_Fs(benchmark::State& st) { run(st, fsPaths(), [](auto& p) { return p.lexically_normal(); }); }
+
+BENCHMARK(SplitDirs_Bytes);
+BENCHMARK(SplitDirs_Chars);
+BENCHMARK(SplitDirs_Wide);
+BENCHMARK(SplitDirs_Native);
+BENCHMARK(SplitDirs_Fs);
+BENCHMARK(Combine_Bytes);
+BENCHMARK(Combine_Chars);
+BENCHMARK(Combine_Fs);
+BENCHMARK(FileName_Bytes);
+BENCHMARK(FileName_Chars);
+BENCHMARK(FileName_Fs);
+BENCHMARK(Ext_Bytes);
+BENCHMARK(Ext_Fs);
+BENCHMARK(ReplaceExt_Bytes);
+BENCHMARK(ReplaceExt_Fs);
+BENCHMARK(Normalise_Bytes);
+BENCHMARK(Normalise_Chars);
+BENCHMARK(Normalise_Wide);
+BENCHMARK(Normalise_Fs);
+
+} // namespace

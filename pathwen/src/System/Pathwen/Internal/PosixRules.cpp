@@ -1,0 +1,281 @@
+#include "System/Pathwen/Internal/PosixRules.hpp"
+
+namespace qz::System::Pathwen::Internal {
+
+template <class U>
+auto PosixRules<U>::splitSearchPath(View v) -> std::vector<Path> {
+    std::vector<Path> out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t i = v.find(searchPathSeparator, start);
+        View c = v.substr(start, i == View::npos ? View::npos : i - start);
+        out.push_back(c.empty() ? Path(1, U('.')) : Path(c));
+        if (i == View::npos) return out;
+        start = i + 1;
+    }
+}
+
+template <class U>
+auto PosixRules<U>::splitExtension(View p) -> Pair {
+    std::size_t dot = p.rfind(extSeparator);
+    if (dot == View::npos || p.find(pathSeparator, dot + 1) != View::npos) return {Path(p), Path()};
+    return {Path(p.substr(0, dot)), Path(p.substr(dot))};
+}
+
+// e with a leading dot, added when missing.
+template <class U>
+static std::basic_string<U> dotted(std::basic_string_view<U> e) {
+    std::basic_string<U> r;
+    if (e.empty() || e.front() != U('.')) r.push_back(U('.'));
+    r.append(e);
+    return r;
+}
+
+template <class U>
+auto PosixRules<U>::addExtension(View p, View e) -> Path {
+    if (e.empty()) return Path(p);
+    std::size_t d = driveLength(p);
+    Path rest(p.substr(d));
+    rest += dotted(e);
+    return joinDrive(p.substr(0, d), rest);
+}
+
+template <class U>
+bool PosixRules<U>::hasExtension(View p) noexcept {
+    return p.substr(lastSep(p)).find(extSeparator) != View::npos;
+}
+
+template <class U>
+bool PosixRules<U>::isExtensionOf(View e, View p) {
+    Path x = takeExtensions(p);
+    Path d = dotted(e);
+    return View(x).ends_with(View(d));
+}
+
+template <class U>
+auto PosixRules<U>::stripExtension(View e, View p) -> std::optional<Path> {
+    if (e.empty()) return Path(p);
+    Path d = dotted(e);
+    if (!p.ends_with(View(d))) return std::nullopt;
+    return Path(p.substr(0, p.size() - d.size()));
+}
+
+template <class U>
+auto PosixRules<U>::splitExtensions(View p) -> Pair {
+    std::size_t f = lastSep(p);
+    std::size_t dot = p.find(extSeparator, f);
+    if (dot == View::npos) return {Path(p), Path()};
+    return {Path(p.substr(0, dot)), Path(p.substr(dot))};
+}
+
+template <class U>
+auto PosixRules<U>::splitDrive(View p) -> Pair {
+    std::size_t d = driveLength(p);
+    return {Path(p.substr(0, d)), Path(p.substr(d))};
+}
+
+template <class U>
+auto PosixRules<U>::joinDrive(View a, View b) -> Path {
+    if (a.empty()) return Path(b);
+    if (b.empty()) return Path(a);
+    Path r;
+    r.reserve(a.size() + b.size() + 1);
+    r.append(a);
+    if (a.back() != pathSeparator) r.push_back(pathSeparator);
+    r.append(b);
+    return r;
+}
+
+template <class U>
+bool PosixRules<U>::isDrive(View p) noexcept {
+    return !p.empty() && driveLength(p) == p.size();
+}
+
+template <class U>
+auto PosixRules<U>::splitFileName_(View p) -> Pair {
+    std::size_t i = lastSep(p);
+    return {Path(p.substr(0, i)), Path(p.substr(i))};
+}
+
+template <class U>
+auto PosixRules<U>::splitFileName(View p) -> Pair {
+    std::size_t i = lastSep(p);
+    Path d = i == 0 ? Path{U('.'), pathSeparator} : Path(p.substr(0, i));
+    return {std::move(d), Path(p.substr(i))};
+}
+
+template <class U>
+auto PosixRules<U>::replaceBaseName(View p, View n) -> Path {
+    std::size_t i = lastSep(p);
+    Path e = takeExtension(p.substr(i));
+    return joinDrive(p.substr(0, i), addExtension(n, e));
+}
+
+template <class U>
+auto PosixRules<U>::takeDirectory(View p) -> Path {
+    std::size_t i = lastSep(p);
+    if (i == 0) return Path(1, U('.'));
+    return dropTrailingPathSeparator(p.substr(0, i));
+}
+
+template <class U>
+auto PosixRules<U>::combine(View a, View b) -> Path {
+    if (!b.empty() && b.front() == pathSeparator) return Path(b);
+    return joinDrive(a, b);
+}
+
+// An upper bound of the elements splitPath and splitDirectories yield, so that their result
+// is allocated once.
+template <class U>
+static std::size_t elementBound(std::basic_string_view<U> p) noexcept {
+    std::size_t n = 1;
+    for (U c : p) n += c == U('/');
+    return n;
+}
+
+template <class U>
+auto PosixRules<U>::splitPath(View p) -> std::vector<Path> {
+    std::vector<Path> out;
+    out.reserve(elementBound(p));
+    std::size_t i = driveLength(p);
+    if (i > 0) out.emplace_back(p.substr(0, i));
+    while (i < p.size()) {
+        std::size_t j = i;
+        while (j < p.size() && p[j] != pathSeparator) ++j;
+        while (j < p.size() && p[j] == pathSeparator) ++j;
+        out.emplace_back(p.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+template <class U>
+auto PosixRules<U>::splitDirectories(View p) -> std::vector<Path> {
+    std::vector<Path> out;
+    out.reserve(elementBound(p));
+    std::size_t i = driveLength(p);
+    if (i > 0) out.emplace_back(p.substr(0, i));
+    while (i < p.size()) {
+        std::size_t j = i;
+        while (j < p.size() && p[j] != pathSeparator) ++j;
+        out.emplace_back(p.substr(i, j - i));
+        while (j < p.size() && p[j] == pathSeparator) ++j;
+        i = j;
+    }
+    return out;
+}
+
+template <class U>
+auto PosixRules<U>::joinPath(const std::vector<Path>& ps) -> Path {
+    // A right fold of combine: the last element that begins with '/' discards all before it.
+    std::size_t from = 0;
+    for (std::size_t k = ps.size(); k-- > 0;)
+        if (!ps[k].empty() && ps[k].front() == pathSeparator) { from = k; break; }
+    Path r;
+    for (std::size_t k = from; k < ps.size(); ++k) {
+        if (ps[k].empty()) continue;
+        if (!r.empty() && r.back() != pathSeparator && ps[k].front() != pathSeparator) r.push_back(pathSeparator);
+        r += ps[k];
+    }
+    return r;
+}
+
+template <class U>
+auto PosixRules<U>::addTrailingPathSeparator(View p) -> Path {
+    Path r(p);
+    if (!hasTrailingPathSeparator(p)) r.push_back(pathSeparator);
+    return r;
+}
+
+template <class U>
+auto PosixRules<U>::dropTrailingPathSeparator(View p) -> Path {
+    if (!hasTrailingPathSeparator(p) || isDrive(p)) return Path(p);
+    std::size_t n = p.size();
+    while (n > 0 && p[n - 1] == pathSeparator) --n;
+    return Path(p.substr(0, n));
+}
+
+template <class U>
+bool PosixRules<U>::isRelativeDrive(View d) noexcept {
+    if (d.size() < 2) return false;
+    U c = d[0];
+    bool letter = (c >= U('a') && c <= U('z')) || (c >= U('A') && c <= U('Z'));
+    return letter && d[1] == U(':') && (d.size() == 2 || d[2] != pathSeparator);
+}
+
+template <class U>
+bool PosixRules<U>::isRelative(View p) noexcept {
+    std::size_t d = driveLength(p);
+    return d == 0 || isRelativeDrive(p.substr(0, d));
+}
+
+template <class U>
+auto PosixRules<U>::normalise(View x) -> Path {
+    std::size_t d = driveLength(x);
+    View p = x.substr(d);
+    Path r;
+    r.reserve(x.size() + 1);
+    if (d > 0) r.push_back(pathSeparator);
+    bool any = false;
+    std::size_t i = 0;
+    while (i < p.size()) {
+        std::size_t j = i;
+        while (j < p.size() && p[j] != pathSeparator) ++j;
+        View c = p.substr(i, j - i);
+        if (!c.empty() && !(c.size() == 1 && c[0] == U('.'))) {
+            if (any) r.push_back(pathSeparator);
+            r.append(c);
+            any = true;
+        }
+        while (j < p.size() && p[j] == pathSeparator) ++j;
+        i = j;
+    }
+    if (r.empty()) r.push_back(U('.'));
+    bool dir = hasTrailingPathSeparator(p) ||
+               (p.size() >= 2 && p.back() == U('.') && p[p.size() - 2] == pathSeparator);
+    if (dir && r.back() != pathSeparator) r.push_back(pathSeparator);
+    return r;
+}
+
+template <class U>
+bool PosixRules<U>::equalPathwen(View a, View b) {
+    return dropTrailingPathSeparator(normalise(a)) == dropTrailingPathSeparator(normalise(b));
+}
+
+template <class U>
+auto PosixRules<U>::makeRelative(View root, View path) -> Path {
+    if (equalPathwen(root, path)) return Path(1, U('.'));
+    std::size_t dr = driveLength(root), dp = driveLength(path);
+    if (root.substr(0, dr) != path.substr(0, dp)) return Path(path);
+    View a = root.substr(dr), b = path.substr(dp);
+    // Cuts the first component off v: leading separators, the name, the separators behind it.
+    auto cut = [](View& v) {
+        std::size_t i = 0;
+        while (i < v.size() && v[i] == pathSeparator) ++i;
+        std::size_t j = i;
+        while (j < v.size() && v[j] != pathSeparator) ++j;
+        View c = v.substr(i, j - i);
+        while (j < v.size() && v[j] == pathSeparator) ++j;
+        v = v.substr(j);
+        return c;
+    };
+    for (;;) {
+        if (a.empty()) return Path(b.substr(driveLength(b)));
+        View ca = cut(a), cb = cut(b);
+        if (!equalPathwen(ca, cb)) return Path(path);
+    }
+}
+
+template <class U>
+auto PosixRules<U>::makeValid(View p) -> Path {
+    if (p.empty()) return Path(1, _underscore);
+    Path r(p);
+    for (U& c : r)
+        if (c == _nul) c = _underscore;
+    return r;
+}
+
+template struct PosixRules<char32_t>;
+template struct PosixRules<char8_t>;
+
+} // namespace qz::System::Pathwen::Internal

@@ -1,0 +1,97 @@
+#pragma once
+// The Windows path rules, written once over the unit type of the path: characters (char32_t)
+// for character-list paths, 16-bit units (char16_t) for native Windows paths. Both '\' and
+// '/' separate; drives are letter drives, shares and long-path ("\\?\") prefixes.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qz::System::Pathwen::Internal {
+
+template <class U>
+struct WindowsRules {
+    using Path = std::basic_string<U>;
+    using View = std::basic_string_view<U>;
+    using Pair = std::pair<Path, Path>;
+
+    static constexpr U pathSeparator = U('\\');
+    static constexpr U extSeparator = U('.');
+    static constexpr U searchPathSeparator = U(';');
+
+    static bool isPathSeparator(U c) noexcept { return c == U('\\') || c == U('/'); }
+    static bool isSearchPathSeparator(U c) noexcept { return c == searchPathSeparator; }
+    static bool isExtSeparator(U c) noexcept { return c == extSeparator; }
+    static Path pathSeparators() { return Path{U('\\'), U('/')}; }
+
+    // Drive readers.
+    static std::optional<Pair> readDriveLetter(View p);
+    static std::optional<Pair> readDriveShare(View p);
+    static std::optional<Pair> readDriveUNC(View p);
+    static Pair readDriveShareName(View n);
+
+    static Pair splitDrive(View p);
+    static Path takeDrive(View p) { return Path(p.substr(0, driveLength(p))); }
+    static Path dropDrive(View p) { return Path(p.substr(driveLength(p))); }
+    static bool hasDrive(View p) noexcept { return driveLength(p) > 0; }
+    static bool isDrive(View p) noexcept { return !p.empty() && driveLength(p) == p.size(); }
+    static Path joinDrive(View a, View b);
+    static Pair splitFileName_(View p);
+
+    static std::vector<Path> splitSearchPath(View v);
+
+    // Extensions.
+    static Pair splitExtension(View p);
+    static Path takeExtension(View p) { return splitExtension(p).second; }
+    static Path dropExtension(View p) { return splitExtension(p).first; }
+    static Path addExtension(View p, View e);
+    static Path replaceExtension(View p, View e) { return addExtension(dropExtension(p), e); }
+    static bool hasExtension(View p) noexcept;
+    static bool isExtensionOf(View e, View p);
+    static std::optional<Path> stripExtension(View e, View p);
+    static Pair splitExtensions(View p);
+    static Path takeExtensions(View p) { return splitExtensions(p).second; }
+    static Path dropExtensions(View p) { return splitExtensions(p).first; }
+    static Path replaceExtensions(View p, View e) { return addExtension(dropExtensions(p), e); }
+
+    // File names, directories, combining and splitting.
+    static Pair splitFileName(View p);
+    static Path takeFileName(View p) { return Path(p.substr(fileStart(p))); }
+    static Path dropFileName(View p) { return splitFileName(p).first; }
+    static Path takeDirectory(View p);
+    static Path takeBaseName(View p) { return dropExtension(p.substr(fileStart(p))); }
+    static Path replaceFileName(View p, View n) { return combine(p.substr(0, fileStart(p)), n); }
+    static Path replaceDirectory(View p, View n) { return joinDrive(n, p.substr(fileStart(p))); }
+    static Path replaceBaseName(View p, View n);
+    static Path combine(View a, View b);
+    static Path joinPath(const std::vector<Path>& ps);
+    static std::vector<Path> splitPath(View p);
+    static std::vector<Path> splitDirectories(View p);
+    static bool hasTrailingPathSeparator(View p) noexcept { return !p.empty() && isPathSeparator(p.back()); }
+    static Path addTrailingPathSeparator(View p);
+    static Path dropTrailingPathSeparator(View p);
+
+    // Judging and repairing whole paths.
+    static bool isRelative(View p) noexcept;
+    static bool isAbsolute(View p) noexcept { return !isRelative(p); }
+    static Path normalise(View p);
+    static bool equalPathwen(View a, View b);
+    static Path makeRelative(View root, View p);
+    static bool isValid(View p);
+    static Path makeValid(View p);
+
+    // Length of the drive splitDrive reads (0 when none).
+    static std::size_t driveLength(View p) noexcept;
+    // The rest of a path in normal form: components joined by joinPath, or, for a rest without
+    // a colon (where no component carries a drive), by a single scan giving the same result.
+    static Path joinNormalParts(View r);
+    static Path scanNormalParts(View r);
+    // Where the file part of splitFileName_ begins.
+    static std::size_t fileStart(View p) noexcept;
+};
+
+extern template struct WindowsRules<char32_t>;
+extern template struct WindowsRules<char16_t>;
+
+} // namespace qz::System::Pathwen::Internal
