@@ -1,0 +1,385 @@
+#include "Numeric/SpecFunctions/Internal.hpp"
+
+#include "Numeric/Numbrel/Constants.hpp"
+#include "Numeric/Polynomial.hpp"
+#include "Numeric/Polynomial/Chebyshev.hpp"
+#include "Numeric/SpecFunctions/FactorialTable.hpp"
+#include "Text/Printf.hpp"
+#include "qz/Exception.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace qz::Numeric::SpecFunctions::Internal {
+
+using namespace qz::Numeric::Numbrel::Constants;
+using qz::Numeric::Polynomial::evaluatePolynomial;
+using qz::Numeric::Polynomial::evaluateOddPolynomial;
+using qz::Numeric::Polynomial::Chebyshev::chebyshevBroucke;
+
+void modErr(const std::string& text) { qz::error("Numeric.SpecFunctions." + text); }
+
+// ---------------------------------------------------------------------------------------------
+// Log-gamma family
+
+namespace {
+constexpr std::array<std::pair<double, double>, 13> lanczos{{
+    {56906521.913471565, 0.0},
+    {103794043.11634454, 39916800.0},
+    {86363131.2881386, 120543840.0},
+    {43338889.32467614, 150917976.0},
+    {14605578.087685067, 105258076.0},
+    {3481712.154980646, 45995730.0},
+    {601859.6171681099, 13339535.0},
+    {75999.29304014542, 2637558.0},
+    {6955.999602515376, 357423.0},
+    {449.9445569063168, 32670.0},
+    {19.519927882476175, 1925.0},
+    {0.5098416655656676, 66.0},
+    {0.006061842346248907, 1.0},
+}};
+constexpr std::array<double, 7> lg_1_15P{0.04906224540690395,  -0.09691175301595212, -0.4149833583594954,
+                                         -0.4065671242119384,  -0.1584135863906922,  -0.024014982064857155,
+                                         -0.0010034668769627955};
+constexpr std::array<double, 7> lg_1_15Q{1.0,                 3.0234982984646304,  3.4873958536072385,
+                                         1.9141558827442668,  0.5071377386143635,  0.05770397226904519,
+                                         0.001957681026011072};
+constexpr std::array<double, 6> lg_15_2P{-0.029232972183027003, 0.14421626775719232,  -0.14244039073863127,
+                                         0.05428096940550536,   -0.008505359768683364, 0.0004311713426792973};
+constexpr std::array<double, 7> lg_15_2Q{1.0,                  -1.5016935605448505,   0.846973248876495,
+                                         -0.22009515181499575, 0.02558279715597587,   -0.0010066679553914337,
+                                         -8.271935218912905e-07};
+constexpr std::array<double, 7> lg_2_3P{-0.01803556856784494,   0.02512664961998968,    0.049410315156753225,
+                                        0.0172491608709614,     -0.0002594535632054381, -0.0005410098692152044,
+                                        -3.245886498259485e-05};
+constexpr std::array<double, 8> lg_2_3Q{1.0,
+                                        1.962029871977952,
+                                        1.4801966942423133,
+                                        0.5413914320717209,
+                                        0.09885042511280101,
+                                        0.008213096746488934,
+                                        0.00022493629192211576,
+                                        -2.2335276320861708e-07};
+constexpr std::array<double, 7> correctionCoefs{0.16663894804518634,   -1.384948176067564e-05, 9.81082564692473e-09,
+                                                -1.809129475572494e-11, 6.221098041892606e-14,  -3.399615005417722e-16,
+                                                2.683181998482699e-18};
+constexpr std::array<double, 31> stirlingTable{
+    0.0,                   0.15342640972002736,  0.08106146679532726,  0.05481412105191765,
+    0.0413406959554093,    0.03316287351993629,  0.02767792568499834,  0.023746163656297496,
+    0.020790672103765093,  0.018488450532673187, 0.016644691189821193, 0.015134973221917378,
+    0.013876128823070748,  0.012810465242920227, 0.01189670994589177,  0.011104559758206917,
+    0.010411265261972096,  0.009799416126158804, 0.009255462182712733, 0.008768700134139386,
+    0.00833056343336287,   0.00793411456431402,  0.007573675487951841, 0.007244554301320383,
+    0.00694284010720953,   0.006665247032707682, 0.006408994188004207, 0.006171712263039458,
+    0.0059513701127588475, 0.0057462165130101155, 0.005554733551962801};
+constexpr std::array<double, 5> stirlingSeries{0.08333333333333333, -0.002777777777777778, 0.0007936507936507937,
+                                               -0.0005952380952380953, 0.0008417508417508417};
+
+constexpr double lanczosG = 6.024680040776729583740234375;
+
+// The first m coefficients of the Stirling series as a view for the odd-polynomial evaluation.
+struct Prefix {
+    const double* p;
+    std::size_t n;
+    std::size_t size() const noexcept { return n; }
+    double operator[](std::size_t i) const noexcept { return p[i]; }
+};
+
+// Truncation toward zero into Int64; values beyond the range saturate, NaN gives 0.
+std::int64_t truncToInt64(double d) noexcept {
+    if (!(d == d)) return 0;
+    if (d <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
+    if (d >= 9223372036854775808.0) return std::numeric_limits<std::int64_t>::max();
+    return static_cast<std::int64_t>(d);
+}
+} // namespace
+
+const std::array<std::pair<double, double>, 13>& tableLanczos() noexcept { return lanczos; }
+const std::array<double, 7>& tableLogGamma_1_15P() noexcept { return lg_1_15P; }
+const std::array<double, 7>& tableLogGamma_1_15Q() noexcept { return lg_1_15Q; }
+const std::array<double, 6>& tableLogGamma_15_2P() noexcept { return lg_15_2P; }
+const std::array<double, 7>& tableLogGamma_15_2Q() noexcept { return lg_15_2Q; }
+const std::array<double, 7>& tableLogGamma_2_3P() noexcept { return lg_2_3P; }
+const std::array<double, 8>& tableLogGamma_2_3Q() noexcept { return lg_2_3Q; }
+
+double evalRatio(const std::pair<double, double>* table, std::size_t n, double x) noexcept {
+    double num = 0, den = 0;
+    if (x > 1) {
+        if (n == 0) return m_NaN();
+        const double y = 1 / x;
+        for (std::size_t k = 0; k < n; ++k) {
+            num = num * y + table[k].first;
+            den = den * y + table[k].second;
+        }
+        return num / den;
+    }
+    for (std::size_t k = n; k-- > 0;) {
+        num = num * x + table[k].first;
+        den = den * x + table[k].second;
+    }
+    return num / den;
+}
+
+double lanczosApprox(double x) noexcept {
+    const double a = (x + lanczosG) - 0.5;
+    const double l = std::log(a);
+    const double s = evalRatio(lanczos.data(), lanczos.size(), x);
+    return (l - 1) * (x - 0.5) + std::log(s);
+}
+
+double lgamma1_15(double zm1, double zm2) noexcept {
+    const double r = zm1 * zm2;
+    const double R = evaluatePolynomial(zm1, lg_1_15P) / evaluatePolynomial(zm1, lg_1_15Q);
+    return r * 0.5281534194946289 + r * R;
+}
+
+double lgamma15_2(double zm1, double zm2) noexcept {
+    const double r = zm1 * zm2;
+    const double t = -zm2;
+    const double R = evaluatePolynomial(t, lg_15_2P) / evaluatePolynomial(t, lg_15_2Q);
+    return r * 0.45201730728149414 + r * R;
+}
+
+double lgamma2_3(double z) noexcept {
+    const double t = z - 2;
+    const double r = t * (z + 1);
+    const double R = evaluatePolynomial(t, lg_2_3P) / evaluatePolynomial(t, lg_2_3Q);
+    return r * 0.15896368026733398 + r * R;
+}
+
+double lgammaSmall(double x) noexcept {
+    // Beyond 2^53 a decrement no longer changes z, so the loop would never end: such arguments
+    // (and +inf, NaN) answer the value the recurrence tends to.
+    if (!(x < 9007199254740992.0)) return x;
+    double acc = 0, z = x;
+    while (z >= 3) {
+        z = z - 1;
+        acc = acc + std::log(z);
+    }
+    return acc + lgamma2_3(z);
+}
+
+double logGamma(double x) noexcept {
+    if (x <= 0) return m_pos_inf;
+    if (x < m_sqrt_eps) {
+        // 1/x overflows below 2^-1024; there -log x is already the exact leading term.
+        const double inv = 1 / x;
+        if (inv == m_pos_inf) return -std::log(x);
+        return std::log(inv - m_eulerMascheroni);
+    }
+    if (x < 0.5) return lgamma1_15(x, x - 1) - std::log(x);
+    if (x < 1) return lgamma15_2(x, x - 1) - std::log(x);
+    if (x <= 1.5) return lgamma1_15(x - 1, x - 2);
+    if (x < 2) return lgamma15_2(x - 1, x - 2);
+    if (x < 15) return lgammaSmall(x);
+    return lanczosApprox(x);
+}
+
+double logGammaL(double x) noexcept { return logGamma(x); }
+
+double logGammaCorrection(double x) noexcept {
+    if (x < 10) return m_NaN();
+    if (x < 94906265.62425156) {
+        const double t = 10 / x;
+        const double y = (t * t + t * t) - 1;
+        return chebyshevBroucke(y, correctionCoefs) / x;
+    }
+    return 1 / (x * 12);
+}
+
+double stirlingError(double n) {
+    if (n <= 15) {
+        const double d = n + n;
+        const std::int64_t i = truncToInt64(d);
+        const double f = d - static_cast<double>(i);
+        if (f != 0) return ((logGamma(n + 1) - (n + 0.5) * std::log(n)) + n) - m_ln_sqrt_2_pi;
+        if (i < 0) qz::error("negative index (" + std::to_string(i) + ")");
+        return stirlingTable[static_cast<std::size_t>(i)];
+    }
+    const double x = 1 / n;
+    std::size_t m = 5;
+    if (n > 500) m = 2;
+    else if (n > 80) m = 3;
+    else if (n > 35) m = 4;
+    return evaluateOddPolynomial(x, Prefix{stirlingSeries.data(), m});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Beta function and regularised incomplete beta
+
+namespace {
+constexpr std::array<double, 18> quadY{
+    0.0021695375159141994, 0.011413521097787704, 0.027972308950302116, 0.05172701560049242,
+    0.08250222548434094,   0.12007019910960293,  0.1641528330075247,   0.21442376986779355,
+    0.27051082840644336,   0.33199876341447887,  0.39843234186401943,  0.46931971407375483,
+    0.5441360555665797,    0.6223274528803108,   0.7033150046559717,   0.7864991076831345,
+    0.8712638961906152,    0.9569818015262914};
+constexpr std::array<double, 18> quadW{
+    0.005565719664244557, 0.01291594728406542,  0.020181515297735382, 0.027298621498568734,
+    0.03421381077029954,  0.04087575092364326,  0.04723508349026558,  0.05324471397775969,
+    0.0588601442453248,   0.06403979735501548,  0.06874532383573641,  0.07294188500565309,
+    0.07659841064587064,  0.07968782891207167,  0.0821872667043397,   0.08407821897966195,
+    0.08534668573933872,  0.08598327567039482};
+} // namespace
+
+const std::array<double, 18>& coefY() noexcept { return quadY; }
+const std::array<double, 18>& coefW() noexcept { return quadW; }
+
+double logBeta(double a, double b) noexcept {
+    double p, q;
+    if (b >= a) {
+        p = a;
+        q = b;
+    } else {
+        p = b;
+        q = a;
+    }
+    if (p < 0) return m_NaN();
+    if (p == 0) return m_pos_inf;
+    const double s = p + q;
+    if (p >= 10) {
+        const double ps = p / s;
+        return -0.5 * std::log(q) + m_ln_sqrt_2_pi + logGammaCorrection(p) +
+               (logGammaCorrection(q) - logGammaCorrection(s)) + (p - 0.5) * std::log(ps) + q * std::log1p(-ps);
+    }
+    if (q >= 10) {
+        return logGamma(p) + (logGammaCorrection(q) - logGammaCorrection(s)) + p - p * std::log(s) +
+               (q - 0.5) * std::log1p(-(p / s));
+    }
+    return logGamma(p) + (logGamma(q) - logGamma(s));
+}
+
+double incompleteBeta_(double beta, double p, double q, double x) {
+    using qz::Text::Printf::printf;
+    if (p <= 0 || q <= 0) modErr(printf("incompleteBeta_: p <= 0 || q <= 0. p=%g q=%g x=%g", p, q, x));
+    if (x < 0 || x > 1 || x != x) modErr(printf("incompleteBeta_: x out of [0,1] range. p=%g q=%g x=%g", p, q, x));
+    if (x == 0 || x == 1) return x;
+    if (p >= (p + q) * x) return incompleteBetaWorker(beta, p, q, x);
+    return 1 - incompleteBetaWorker(beta, q, p, 1 - x);
+}
+
+IncompleteBeta::IncompleteBeta(double p, double q) : p_(p), q_(q), beta_([p, q] { return logBeta(p, q); }) {}
+
+double IncompleteBeta::operator()(double x) const {
+    // The checks and end points come first so that logBeta is computed only when needed.
+    if (p_ <= 0 || q_ <= 0 || x < 0 || x > 1 || x != x || x == 0 || x == 1) return incompleteBeta_(0, p_, q_, x);
+    return incompleteBeta_(beta_.force(), p_, q_, x);
+}
+
+double incompleteBeta(double p, double q, double x) { return IncompleteBeta(p, q)(x); }
+
+double incompleteBetaWorker(double beta, double p, double q, double x) noexcept {
+    if (p > 3000 && q > 3000) return incompleteBetaApprox(beta, p, q, x);
+    const double cx = 1 - x;
+    double factor;
+    const auto viaLog = [&] { return std::exp(p * std::log(x) + (q - 1) * std::log(cx) - beta); };
+    if (beta < m_min_log) {
+        factor = viaLog();
+    } else {
+        const double r = std::pow(x, p) * std::pow(cx, q - 1);
+        factor = r < m_tiny ? viaLog() : r / std::exp(beta);
+    }
+    // The series cannot converge for a non-finite p or q; the step count below is defined only
+    // for a finite q + cx*psq, so such arguments answer NaN.
+    double psq = p + q;
+    const double nsd = q + cx * psq;
+    if (!std::isfinite(nsd) || !std::isfinite(p) || !std::isfinite(q)) return m_NaN();
+    std::int64_t ns = truncToInt64(nsd);
+    double sum = 1, term = 1, ai = 1;
+    for (;;) {
+        if (ns > 0) term = term * ((q - ai) * x / cx) / (p + ai);
+        else if (ns == 0) term = term * ((q - ai) * x) / (p + ai);
+        else {
+            term = term * (psq * x) / (p + ai);
+            psq = psq + 1;
+        }
+        sum = sum + term;
+        const double at = std::fabs(term);
+        if (at <= 1e-15 && at <= 1e-15 * sum) return sum * factor / p;
+        ai = ai + 1;
+        // The count saturates instead of overflowing at the bottom of the Int64 range.
+        if (ns != std::numeric_limits<std::int64_t>::min()) ns = ns - 1;
+    }
+}
+
+double incompleteBetaApprox(double beta, double p, double q, double x) noexcept {
+    const double s = p + q;
+    const double err = std::sqrt(p * q / (s * s * (s + 1)));
+    const double mu = p / s;
+    const double lo = mu - 10 * err, hi = x - 5 * err;
+    double xu = 0;
+    if (lo == lo && hi == hi) xu = std::max(0.0, std::min(lo, hi));
+    const double lnmu = std::log(mu);
+    const double lnmuc = std::log1p(-mu);
+    double S = 0;
+    for (std::size_t j = 0; j < quadY.size(); ++j) {
+        const double t = x + (xu - x) * quadY[j];
+        S = S + quadW[j] * std::exp((p - 1) * (std::log(t) - lnmu) + (q - 1) * (std::log(1 - t) - lnmuc));
+    }
+    const double A = S * (xu - x) * std::exp((p - 1) * lnmu + (q - 1) * lnmuc - beta);
+    return -A;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Factorials and binomial coefficients
+
+const std::array<double, 171>& factorialTable() noexcept {
+    static const std::array<double, 171> table = [] {
+        std::array<double, 171> t{};
+        for (std::size_t k = 0; k < t.size(); ++k) t[k] = std::bit_cast<double>(detail::factorialBits[k]);
+        return t;
+    }();
+    return table;
+}
+
+double factorial(Int n) {
+    if (n < 0) qz::error("Numeric.SpecFunctions.factorial: negative input");
+    if (n > 170) return m_pos_inf;
+    return factorialTable()[static_cast<std::size_t>(n)];
+}
+
+double logFactorial(Int n) {
+    if (n < 0) qz::error("Numeric.SpecFunctions.logFactorial: negative input");
+    if (n <= 170) return std::log(factorialTable()[static_cast<std::size_t>(n)]);
+    const double x = static_cast<double>(n) + 1;
+    const double L = std::log(x);
+    const double y = 1 / x;
+    const double B = (((x - 0.5) * L) - x) + 0.9189385332046728;
+    if (n < 1500) return B + y * (0.08333333333333333 - (y * 0.002777777777777778) * y);
+    return B + y * 0.08333333333333333;
+}
+
+double chooseExact(Int n, Int k) noexcept {
+    if (k <= 0) return 1;
+    // n - k wraps on unsigned words rather than overflowing.
+    if (k == 1) return static_cast<double>(static_cast<Int>(static_cast<std::uint64_t>(n) - 1)) + 1;
+    const double d = static_cast<double>(static_cast<Int>(static_cast<std::uint64_t>(n) - static_cast<std::uint64_t>(k)));
+    double acc = d + 1;
+    for (Int i = 2; i <= k; ++i) acc = (acc * (d + static_cast<double>(i))) / static_cast<double>(i);
+    return acc;
+}
+
+double choose(Int n, Int k) noexcept {
+    // A negative k counts as outside 0..n: C(n, k) = 0 there, as above n.
+    if (k > n || k < 0) return 0;
+    const Int kk = std::min(k, n - k);
+    if (kk < 50) return chooseExact(n, kk);
+    const double dn = static_cast<double>(n), dk = static_cast<double>(kk);
+    const double a = std::exp(-std::log(dn + 1) - logBeta((dn - dk) + 1, dk + 1));
+    if (a < 9.223372036854776e18) return std::nearbyint(a);
+    return a;
+}
+
+double logChoose(Int n, Int k) noexcept {
+    if (k > n || k < 0) return m_neg_inf;
+    const Int kk = std::min(k, n - k);
+    if (kk < 50 && n < 20000000) return std::log(chooseExact(n, kk));
+    const double dn = static_cast<double>(n), dk = static_cast<double>(k);
+    return -std::log(dn + 1) - logBeta((dn - dk) + 1, dk + 1);
+}
+
+double logChooseFast(double n, double k) noexcept { return -std::log(n + 1) - logBeta((n - k) + 1, k + 1); }
+
+} // namespace qz::Numeric::SpecFunctions::Internal

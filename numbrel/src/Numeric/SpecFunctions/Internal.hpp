@@ -1,0 +1,72 @@
+#pragma once
+// The special functions. Numeric/SpecFunctions.hpp offers them to users.
+#include "qz/Lazy.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace qz::Numeric::SpecFunctions::Internal {
+
+using Int = std::int64_t;
+
+// Raises the special functions' error: "Numeric.SpecFunctions." followed by the text.
+[[noreturn]] void modErr(const std::string& text);
+
+// ---- Log-gamma family
+double logGamma(double x) noexcept;
+double logGammaL(double x) noexcept;
+double lanczosApprox(double x) noexcept;
+double evalRatio(const std::pair<double, double>* table, std::size_t n, double x) noexcept;
+const std::array<std::pair<double, double>, 13>& tableLanczos() noexcept;
+double lgamma1_15(double zm1, double zm2) noexcept;
+double lgamma15_2(double zm1, double zm2) noexcept;
+double lgamma2_3(double z) noexcept;
+double lgammaSmall(double x) noexcept;
+const std::array<double, 7>& tableLogGamma_1_15P() noexcept;
+const std::array<double, 7>& tableLogGamma_1_15Q() noexcept;
+const std::array<double, 6>& tableLogGamma_15_2P() noexcept;
+const std::array<double, 7>& tableLogGamma_15_2Q() noexcept;
+const std::array<double, 7>& tableLogGamma_2_3P() noexcept;
+const std::array<double, 8>& tableLogGamma_2_3Q() noexcept;
+double logGammaCorrection(double x) noexcept;
+double stirlingError(double n);
+
+// A record of two strict doubles; nothing is defined on it beyond construction.
+struct L {
+    double a;
+    double b;
+};
+
+// ---- Beta function and regularised incomplete beta
+double logBeta(double a, double b) noexcept;
+double incompleteBeta_(double beta, double p, double q, double x);
+double incompleteBetaWorker(double beta, double p, double q, double x) noexcept;
+double incompleteBetaApprox(double beta, double p, double q, double x) noexcept;
+const std::array<double, 18>& coefY() noexcept;
+const std::array<double, 18>& coefW() noexcept;
+
+// incompleteBeta p q: x -> I_x(p, q), computing logBeta p q once, on the first call that needs it.
+class IncompleteBeta {
+public:
+    IncompleteBeta(double p, double q);
+    double operator()(double x) const;
+
+private:
+    double p_, q_;
+    qz::Lazy<double> beta_;
+};
+inline IncompleteBeta incompleteBeta(double p, double q) { return IncompleteBeta(p, q); }
+double incompleteBeta(double p, double q, double x);
+
+// ---- Factorials and binomial coefficients
+const std::array<double, 171>& factorialTable() noexcept;
+double factorial(Int n);
+double logFactorial(Int n);
+double chooseExact(Int n, Int k) noexcept;
+double choose(Int n, Int k) noexcept;
+double logChoose(Int n, Int k) noexcept;
+double logChooseFast(double n, double k) noexcept;
+
+} // namespace qz::Numeric::SpecFunctions::Internal
