@@ -3,6 +3,7 @@
 #include "Numeric/Numbrel/Constants.hpp"
 #include "Numeric/Polynomial.hpp"
 #include "Numeric/Polynomial/Chebyshev.hpp"
+#include "Numeric/Series.hpp"
 #include "Numeric/SpecFunctions/FactorialTable.hpp"
 #include "Text/Printf.hpp"
 #include "qz/Exception.hpp"
@@ -15,11 +16,74 @@
 namespace qz::Numeric::SpecFunctions::Internal {
 
 using namespace qz::Numeric::Numbrel::Constants;
+namespace Series = qz::Numeric::Series;
 using qz::Numeric::Polynomial::evaluatePolynomial;
 using qz::Numeric::Polynomial::evaluateOddPolynomial;
 using qz::Numeric::Polynomial::Chebyshev::chebyshevBroucke;
 
 void modErr(const std::string& text) { qz::error("Numeric.SpecFunctions." + text); }
+
+// ---------------------------------------------------------------------------------------------
+// Digamma, log1pmx, sinc, integer base-2 logarithm
+
+double digamma(double x) noexcept {
+    if (!std::isfinite(x)) return m_NaN();
+    // Every double at or below -2^52 is an integer, so the test is taken on the value itself
+    // rather than through a 64-bit truncation that cannot hold x below -2^63.
+    if (x <= 0 && std::trunc(x) == x) return m_neg_inf;
+    if (x < 0) return digamma(1 - x) + 3.141592653589793 / std::tan(x * -3.141592653589793);
+    if (x <= 1e-6) return (-m_eulerMascheroni - 1 / x) + x * 1.6449340668482264;
+    double r = 0;
+    while (x < 12) {
+        r = r - 1 / x;
+        x = x + 1;
+    }
+    const double s = 1 / x;
+    const std::array<double, 7> c{(r + std::log(x)) - s * 0.5,
+                                  -0.08333333333333333,
+                                  0.008333333333333333,
+                                  -0.003968253968253968,
+                                  0.004166666666666667,
+                                  -0.007575757575757576,
+                                  691.0 / 32760.0};
+    return qz::Numeric::Polynomial::evaluateEvenPolynomial(s, c);
+}
+
+double log1pmx(double x) {
+    if (x < -1) qz::error("Domain error");
+    if (x == -1) return m_neg_inf;
+    const double ax = std::fabs(x);
+    if (ax > 0.95) return std::log(1 + x) - x;
+    if (ax < m_epsilon) return -((x * x) / 2);
+    const auto reciprocals = Series::fmap([](double n) { return 1 / n; }, Series::enumSequenceFrom(2.0));
+    return -((x * x) * Series::sumPowerSeries(-x, reciprocals));
+}
+
+double sinc(double x) noexcept {
+    const double a = std::fabs(x);
+    if (a < 1.8250120749944284e-08) return 1;
+    if (a < 0.00014284346431400855) return 1 - (x * x) / 6;
+    if (a < 0.004043633626430947) {
+        const double y = x * x;
+        return (1 - y / 6) + (y * y) / 120;
+    }
+    return std::sin(x) / x;
+}
+
+Int log2(Int v) {
+    if (v <= 0) modErr("log2: nonpositive input, got " + std::to_string(v));
+    static constexpr std::uint64_t masks[6] = {0x2, 0xC, 0xF0, 0xFF00, 0xFFFF0000, 0xFFFFFFFF00000000};
+    static constexpr int shifts[6] = {1, 2, 4, 8, 16, 32};
+    auto w = static_cast<std::uint64_t>(v);
+    Int r = 0;
+    for (int i = 5; i >= 0; --i) {
+        if (w & masks[i]) {
+            r |= shifts[i];
+            w >>= shifts[i];
+        }
+    }
+    return r;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Log-gamma family

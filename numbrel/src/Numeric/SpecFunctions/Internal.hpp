@@ -14,6 +14,12 @@ using Int = std::int64_t;
 // Raises the special functions' error: "Numeric.SpecFunctions." followed by the text.
 [[noreturn]] void modErr(const std::string& text);
 
+// ---- Digamma, log1pmx, sinc, integer base-2 logarithm
+double digamma(double x) noexcept;
+double log1pmx(double x);
+double sinc(double x) noexcept;
+Int log2(Int v);
+
 // ---- Log-gamma family
 double logGamma(double x) noexcept;
 double logGammaL(double x) noexcept;
