@@ -4,8 +4,11 @@
 #include "Numeric/Polynomial.hpp"
 #include "Numeric/Polynomial/Chebyshev.hpp"
 #include "Numeric/Series.hpp"
+#include "Numeric/SpecFunctions/Compat.hpp"
 #include "Numeric/SpecFunctions/FactorialTable.hpp"
 #include "Text/Printf.hpp"
+#include "qz/Show.hpp"
+#include "qz/Utf8.hpp"
 #include "qz/Exception.hpp"
 
 #include <algorithm>
@@ -22,6 +25,51 @@ using qz::Numeric::Polynomial::evaluateOddPolynomial;
 using qz::Numeric::Polynomial::Chebyshev::chebyshevBroucke;
 
 void modErr(const std::string& text) { qz::error("Numeric.SpecFunctions." + text); }
+
+// ---------------------------------------------------------------------------------------------
+// Error functions and their inverses
+
+double erf(double x) noexcept { return Compat::c_erf(x); }
+double erfc(double x) noexcept { return Compat::c_erfc(x); }
+
+double guessInvErfc(double p) noexcept {
+    const double a = std::log(p * 0.5);
+    const double t = std::sqrt(-(a + a));
+    const double num = 2.30753 + t * 0.27061;
+    const double den = 1 + t * (0.99229 + t * 0.04481);
+    return -((num / den - t) * 0.70711);
+}
+
+double invErfcHalleyStep(double err, double x) noexcept {
+    const double e = std::exp(-(x * x));
+    const double d = e * 1.1283791670955126 - x * err;
+    return x + err / d;
+}
+
+double invErfc(double p) {
+    if (p == 2) return m_neg_inf;
+    if (p == 0) return m_pos_inf;
+    if (!(0 < p && p < 2)) modErr("invErfc: p must be in [0,2] got " + qz::toUtf8(qz::show(p)));
+    const double q = p <= 1 ? p : 2 - p;
+    const double x0 = guessInvErfc(q);
+    const double x1 = invErfcHalleyStep(std::erfc(x0) - q, x0);
+    const double x2 = invErfcHalleyStep(std::erfc(x1) - q, x1);
+    return p <= 1 ? x2 : -x2;
+}
+
+double invErf(double p) {
+    if (p == 1) return m_pos_inf;
+    if (p == -1) return m_neg_inf;
+    if (!(-1 < p && p < 1)) qz::error("invErf: p must in [-1,1] range");
+    const double a = std::fabs(p);
+    // Below this the iteration from 1 - a loses every digit (and the sign under 1e-33), while the
+    // first term of the series, sqrt(pi)/2 * p, is already exact to rounding.
+    if (a < 1e-17) return p * 0.886226925452758;
+    const double x0 = guessInvErfc(1 - a);
+    const double x1 = invErfcHalleyStep(a - std::erf(x0), x0);
+    const double x2 = invErfcHalleyStep(a - std::erf(x1), x1);
+    return p > 0 ? x2 : -x2;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Digamma, log1pmx, sinc, integer base-2 logarithm

@@ -14,6 +14,14 @@ using Int = std::int64_t;
 // Raises the special functions' error: "Numeric.SpecFunctions." followed by the text.
 [[noreturn]] void modErr(const std::string& text);
 
+// ---- Error functions and their inverses
+double erf(double x) noexcept;
+double erfc(double x) noexcept;
+double guessInvErfc(double p) noexcept;
+double invErfcHalleyStep(double err, double x) noexcept;
+double invErfc(double p);
+double invErf(double p);
+
 // ---- Digamma, log1pmx, sinc, integer base-2 logarithm
 double digamma(double x) noexcept;
 double log1pmx(double x);
