@@ -435,6 +435,133 @@ double incompleteBetaApprox(double beta, double p, double q, double x) noexcept 
 }
 
 // ---------------------------------------------------------------------------------------------
+// Regularised incomplete gamma and its inverse
+
+namespace {
+constexpr std::array<double, 22> temmeD{
+    1.0,                    -0.33333333333333337,   0.08333333333333333,   -0.014814814814814815,
+    0.0011574074074074073,  0.00035273368606701937, -0.00017875514403292183, 3.919263178522438e-05,
+    -2.1854485106799924e-06, -1.85406221071516e-06, 8.296711340953085e-07,  -1.766595273682608e-07,
+    6.707853543401498e-09,  1.0261809784240307e-08, -4.382036018453354e-09, 9.14769958223679e-10,
+    -2.551419399494625e-11, -5.830772132550426e-11, 2.4361948020667415e-11, -5.027669280114176e-12,
+    1.1004392031956135e-13, 3.371763262400985e-13};
+
+constexpr double twoPi = 6.283185307179586;
+
+std::string showD(double x) { return qz::toUtf8(qz::show(x)); }
+
+// Power series for P: sum x^n / ((a+1)...(a+n)), times x^a e^-x / Gamma(a+1).
+double gammaSeriesS1(double a, double x) {
+    const auto coefs = Series::Seq{std::pair{1.0, 0.0}, [](const std::pair<double, double>& s) { return s.first; },
+                                   [a](const std::pair<double, double>& s) {
+                                       const double n = s.second + 1;
+                                       return std::pair{s.first / (a + n), n};
+                                   }};
+    const double sum = Series::sumPowerSeries(x, coefs);
+    const double e = std::exp(1.0);
+    double factor;
+    if (a < 10) factor = std::pow(x, a) / (std::exp(x) * std::exp(logGamma(a + 1)));
+    else if (a < 1182.5)
+        factor = std::pow(x * e / a, a) / std::exp(x) / std::sqrt(twoPi * a) / std::exp(logGammaCorrection(a));
+    else factor = std::pow((x * e / a) * std::exp(-x / a), a) / std::sqrt(twoPi * a) / std::exp(logGammaCorrection(a));
+    return sum * factor;
+}
+
+// Alternating series sum (-x)^n / (n! (a+n)), times x^a / Gamma(a).
+double gammaSeriesS2(double a, double x) {
+    // State: r_n and n.
+    const auto coefs = Series::Seq{std::pair{1.0, 0.0},
+                                   [a](const std::pair<double, double>& s) { return s.first / (a + s.second); },
+                                   [](const std::pair<double, double>& s) {
+                                       const double n = s.second + 1;
+                                       return std::pair{n == 1 ? 1.0 : s.first / n, n};
+                                   }};
+    const double sum = Series::sumPowerSeries(-x, coefs);
+    return sum * std::pow(x, a) / std::exp(logGamma(a));
+}
+
+// Continued fraction for Q = 1 - P.
+double gammaContFraction(double a, double x) {
+    const auto pairs = Series::Seq{0.0, [a, x](double i) { return std::pair{i * (a - i), x - a + 2 * i + 1}; },
+                                   [](double i) { return i + 1; }};
+    const double f = Series::evalContFractionB(pairs);
+    return 1 - std::exp(a * std::log(x) - x - logGamma(a)) / f;
+}
+
+// Temme's uniform expansion.
+double gammaTemme(double a, double x) {
+    const double mu = (x - a) / a;
+    const double lambda = log1pmx(mu);
+    const double sgn = mu > 0 ? 1 : mu < 0 ? -1 : mu;
+    const double eta = sgn * std::sqrt(-2 * lambda);
+    std::array<double, 21> beta{};
+    beta[20] = temmeD[21];
+    beta[19] = temmeD[20];
+    for (int m = 18; m >= 0; --m)
+        beta[static_cast<std::size_t>(m)] =
+            temmeD[static_cast<std::size_t>(m + 1)] + (static_cast<double>(m + 2) * beta[static_cast<std::size_t>(m + 2)]) / a;
+    double S = beta[18];
+    for (int m = 17; m >= 0; --m) S = beta[static_cast<std::size_t>(m)] + S * eta;
+    return 0.5 * erfc(-(eta * std::sqrt(a / 2))) -
+           (std::exp(a * lambda) / std::sqrt(twoPi * a)) * (S / std::exp(logGammaCorrection(a)));
+}
+} // namespace
+
+const std::array<double, 22>& coefD() noexcept { return temmeD; }
+
+double incompleteGamma(double a, double x) {
+    if (a <= 0 || x < 0) qz::error("incompleteGamma: Domain error z=" + showD(a) + " x=" + showD(x));
+    if (x == 0) return 0;
+    if (x == m_pos_inf) return 1;
+    if (x < m_sqrt_eps && a > 1) return (std::pow(x, a) / a) / std::exp(logGamma(a)) * (1 - a * x / (a + 1));
+    if (x < 0.5) return a > -0.4 / std::log(x) ? gammaSeriesS1(a, x) : gammaSeriesS2(a, x);
+    if (x < 1.1) return a > 0.75 * x ? gammaSeriesS1(a, x) : gammaSeriesS2(a, x);
+    if (a > 20) {
+        const double mu = (x - a) / a;
+        if ((a > 200 && mu * mu < 20 / a) || std::fabs(mu) < 0.4) return gammaTemme(a, x);
+    }
+    if (a > x - 1 / (3 * x)) return gammaSeriesS1(a, x);
+    return gammaContFraction(a, x);
+}
+
+double invIncompleteGamma(double a, double p) {
+    using qz::Text::Printf::printf;
+    if (a <= 0) modErr(printf("invIncompleteGamma: a must be positive. a=%g p=%g", a, p));
+    if (p < 0 || p > 1) modErr(printf("invIncompleteGamma: p must be in [0,1] range. a=%g p=%g", a, p));
+    if (p == 0) return 0;
+    if (p == 1) return m_pos_inf;
+    const double gln = logGamma(a);
+    const double a1 = a - 1;
+    const bool big = a > 1;
+    const double lna1 = big ? std::log(a1) : 0;
+    const double afac = big ? std::exp(a1 * (lna1 - 1) - gln) : 0;
+    double x;
+    if (big) {
+        const double pp = p < 0.5 ? p : 1 - p;
+        const double t = std::sqrt(-2 * std::log(pp));
+        double z = (2.30753 + t * 0.27061) / (1 + t * (0.99229 + t * 0.04481)) - t;
+        if (p < 0.5) z = -z;
+        x = a * std::pow(1 - 1 / (9 * a) - z / (3 * std::sqrt(a)), 3.0);
+        if (!(x >= 0.001)) x = 0.001;
+    } else {
+        const double t = 1 - a * (0.253 + a * 0.12);
+        x = p < t ? std::pow(p / t, 1 / a) : 1 - std::log(1 - (p - t) / (1 - t));
+    }
+    for (int k = 1;; ++k) {
+        const double g = big ? afac * std::exp(-(x - a1) + a1 * (std::log(x) - lna1))
+                             : std::exp(-x + a1 * std::log(x) - gln);
+        if (k < 13 && g == m_pos_inf) return 0;
+        const double u = (incompleteGamma(a, x) - p) / g;
+        const double v = u * (a1 / x - 1);
+        const double w = v >= 1 ? 1 : v;
+        const double dx = u / (1 - 0.5 * w);
+        const double next = dx > x ? 0.5 * x : x - dx;
+        if (k == 13 || 1e-8 * next > std::fabs(dx)) return next;
+        x = next;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Factorials and binomial coefficients
 
 const std::array<double, 171>& factorialTable() noexcept {

@@ -74,6 +74,11 @@ private:
 inline IncompleteBeta incompleteBeta(double p, double q) { return IncompleteBeta(p, q); }
 double incompleteBeta(double p, double q, double x);
 
+// ---- Regularised incomplete gamma and its inverse
+const std::array<double, 22>& coefD() noexcept;
+double incompleteGamma(double a, double x);
+double invIncompleteGamma(double a, double p);
+
 // ---- Factorials and binomial coefficients
 const std::array<double, 171>& factorialTable() noexcept;
 double factorial(Int n);
