@@ -3,6 +3,7 @@
 #include "Numeric/Numbrel/Constants.hpp"
 #include "Numeric/Polynomial.hpp"
 #include "Numeric/Polynomial/Chebyshev.hpp"
+#include "Numeric/RootFinding.hpp"
 #include "Numeric/Series.hpp"
 #include "Numeric/SpecFunctions/Compat.hpp"
 #include "Numeric/SpecFunctions/FactorialTable.hpp"
@@ -558,6 +559,156 @@ double invIncompleteGamma(double a, double p) {
         const double next = dx > x ? 0.5 * x : x - dx;
         if (k == 13 || 1e-8 * next > std::fabs(dx)) return next;
         x = next;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Inverse regularised incomplete beta
+
+namespace {
+// p much larger than q: a corrected gamma quantile, then a root of phi.
+double invIncBetaGuessLargeRatio(double p, double q, double a) {
+    const double r = q / p;
+    const double g0 = invIncompleteGamma(q, 1 - a) / p;
+    const double d = g0 - r, s = std::sqrt(r + 1), u = s + 1;
+    const double s2 = s * s, s3 = s2 * s, s4 = s3 * s, s5 = s4 * s, s6 = s5 * s, s7 = s6 * s, s8 = s7 * s,
+                 s9 = s8 * s, s10 = s9 * s;
+    const double u2 = u * u, u3 = u2 * u, u4 = u3 * u;
+    const double d2 = d * d, d3 = d2 * d, d4 = d3 * d;
+    const double c1 = (s + 2) * (s - 1) / (3 * s) + (s3 + 9 * s2 + 21 * s + 5) * d / (36 * s2 * u) -
+                      (s4 - 13 * s3 + 69 * s2 + 167 * s + 46) * d2 / (1620 * u2 * s3) -
+                      (7 * s5 + 21 * s4 + 70 * s3 + 26 * s2 - 93 * s - 31) * d3 / (6480 * u3 * s4) -
+                      (75 * s6 + 202 * s5 + 188 * s4 - 888 * s3 - 1345 * s2 + 118 * s + 138) * d4 / (272160 * u4 * s5);
+    const double c2 =
+        (28 * s4 + 131 * s3 + 402 * s2 + 581 * s + 208) * (s - 1) / (1620 * u * s3) -
+        (35 * s6 - 154 * s5 - 623 * s4 - 1636 * s3 - 3983 * s2 - 3514 * s - 925) * d / (12960 * u2 * s4) -
+        (2132 * s7 + 7915 * s6 + 16821 * s5 + 35066 * s4 + 87490 * s3 + 141183 * s2 + 95993 * s + 21640) * d2 /
+            (816480 * s5 * u3) -
+        (11053 * s8 + 53308 * s7 + 117010 * s6 + 163924 * s5 + 116188 * s4 - 258428 * s3 - 677042 * s2 - 481940 * s -
+         105497) *
+            d3 / (14696640 * u4 * s6);
+    const double c3 =
+        -((3592 * s7 + 8375 * s6 - 1323 * s5 - 29198 * s4 - 89578 * s3 - 154413 * s2 - 116063 * s - 29632) * (s - 1) /
+          (816480 * s5 * u2)) -
+        (442043 * s9 + 2054169 * s8 + 3803094 * s7 + 3470754 * s6 + 2141568 * s5 - 2393568 * s4 - 19904934 * s3 -
+         34714674 * s2 - 23128299 * s - 5253353) *
+            d / (146966400 * s6 * u3) -
+        (116932 * s10 + 819281 * s9 + 2378172 * s8 + 4341330 * s7 + 6806004 * s6 + 10622748 * s5 + 18739500 * s4 +
+         30651894 * s3 + 30869976 * s2 + 15431867 * s + 2919016) *
+            d2 / (146966400 * u4 * s7);
+    const double g = qz::Numeric::Polynomial::evaluatePolynomialL(1 / p, std::vector<double>{g0, c1, c2, c3});
+    const double C = ((g - r * std::log(g)) + (1 + r) * std::log(r + 1)) - r;
+    const auto phi = [C, r](double x) {
+        return std::pair{(C + std::log(x)) + r * std::log(1 - x), 1 / x - r / (1 - x)};
+    };
+    double lo, hi;
+    if (r > g) {
+        lo = 1 / (r + 1);
+        hi = 1;
+    } else {
+        lo = 0;
+        hi = 1 / (r + 1);
+    }
+    namespace RF = qz::Numeric::RootFinding;
+    const auto root = RF::newtonRaphson(RF::NewtonParam{50, RF::RelTol{1e-8}}, {lo, (lo + hi) / 2, hi}, phi);
+    // Without a root (g too close to r for phi to change sign) the two roots meet at 1/(1 + r).
+    return RF::fromRoot(1 / (1 + r), root);
+}
+} // namespace
+
+double invIncBetaGuess(double lnB, double p, double q, double a) {
+    if (p < 1 && q < 1) {
+        const double xm = (1 - p) / ((2 - p) - q);
+        const double Im = incompleteBeta(p, q, xm);
+        const double B = std::exp(lnB);
+        if (Im > a) {
+            const double z = std::pow((p * a) * B, 1 / p);
+            return z / (z + 1);
+        }
+        const double z = std::pow((q * (1 - a)) * B, 1 / q);
+        return 1 - z / (z + 1);
+    }
+    if (p + q <= 6 && p > 1 && q > 1) {
+        const double xm = (p - 1) / ((p + q) - 2);
+        const double Im = incompleteBeta(p, q, xm);
+        if (Im > a) return std::exp((std::log(a * p) + lnB) / p);
+        return 1 - std::exp((std::log((1 - a) * q) + lnB) / q);
+    }
+    if (q < 5 && p <= 1) {
+        const double B = std::exp(lnB);
+        if (std::pow(a, 1 / p) < 0.5) return std::pow(std::pow(a, p * B), 1 / p);
+        return 1 - std::pow(1 - std::pow(a, q * B), 1 / q);
+    }
+    if (p + q > 5 && p / q > 4) return invIncBetaGuessLargeRatio(p, q, a);
+    const double rho = std::sqrt(-(std::log(a) + std::log(a)));
+    const double y = rho - (rho * 0.27061 + 2.30753) / ((rho * 0.04481 + 0.99229) * rho + 1);
+    if (p > 1 && q > 1) {
+        const double s1 = 1 / ((p + p) - 1), s2 = 1 / ((q + q) - 1);
+        const double h = 2 / (s1 + s2), lambda = (y * y - 3) / 6;
+        const double w = y * std::sqrt(h + lambda) / h - (s2 - s1) * ((lambda + 0.8333333333333334) - 2 / (h * 3));
+        return p / (p + q * std::exp(w + w));
+    }
+    const double t = 1 / (q * 9);
+    const double T = (q + q) * std::pow((1 - t) + y * std::sqrt(t), 3);
+    if (T > 0) {
+        const double T2 = ((p * 4 + (q + q)) - 2) / T;
+        if (T2 > 1) return 1 - 2 / (T2 + 1);
+    }
+    const double Lp = std::exp(p * std::log(p / (p + q))) / p;
+    const double Lq = std::exp(q * std::log(q / (p + q))) / q;
+    const double W = Lp + Lq;
+    if (Lp / W > a) return std::pow((p * a) * W, 1 / p);
+    return 1 - std::pow((q * (1 - a)) * W, 1 / q);
+}
+
+double invIncompleteBeta(double p, double q, double a) {
+    using qz::Text::Printf::printf;
+    if (p <= 0 || q <= 0) modErr(printf("invIncompleteBeta p <= 0 || q <= 0.  p=%g q=%g a=%g", p, q, a));
+    if (a < 0 || a > 1) modErr(printf("invIncompleteBeta x must be in [0,1].  p=%g q=%g a=%g", p, q, a));
+    if (a == 0 || a == 1) return a;
+    return invIncompleteBetaWorker(logBeta(p, q), p, q, a);
+}
+
+namespace {
+// I_x(p, q) increases with x: halve the bracket around x until the value meets a or the bracket
+// cannot shrink further.
+double invIncompleteBetaBisect(double lnB, double p, double q, double a, double x) {
+    double lo = 0, hi = 1;
+    const double ix = incompleteBeta_(lnB, p, q, x);
+    if (ix == a) return x;
+    (ix < a ? lo : hi) = x;
+    for (int i = 0; i < 2200; ++i) {
+        const double mid = lo + (hi - lo) / 2;
+        if (!(lo < mid && mid < hi)) break;
+        const double im = incompleteBeta_(lnB, p, q, mid);
+        if (im == a) return mid;
+        (im < a ? lo : hi) = mid;
+        if (hi - lo <= hi * 1.1102230246251565e-16) break;
+    }
+    const double flo = lo == 0 ? 0 : incompleteBeta_(lnB, p, q, lo);
+    const double fhi = hi == 1 ? 1 : incompleteBeta_(lnB, p, q, hi);
+    return a - flo <= fhi - a ? lo : hi;
+}
+} // namespace
+
+double invIncompleteBetaWorker(double lnB, double p, double q, double a) {
+    double x = invIncBetaGuess(lnB, p, q, a);
+    for (int k = 0;; ++k) {
+        if (x == 0 || x == 1) return x;
+        const double f = std::exp((p - 1) * std::log(x) + (q - 1) * std::log1p(-x) - lnB);
+        if (std::isinf(f)) return x;
+        // Ten updates without meeting the test: the Halley steps were not converging, so finish
+        // by bisection, which cannot fail to.
+        if (k == 10) return invIncompleteBetaBisect(lnB, p, q, a, x);
+        double dx = (incompleteBeta_(lnB, p, q, x) - a) / f;
+        const double m = dx * ((p - 1) / x - (q - 1) / (1 - x));
+        const double c = m > 1 ? 1 : m < -1 ? -1 : m != m ? 0 : m;
+        dx = dx / (1 - c * 0.5);
+        double x2 = x - dx;
+        if (x2 < 0) x2 = x / 2;
+        else if (x2 > 1) x2 = (x + 1) / 2;
+        if (std::fabs(dx) <= x * 3.552713678800501e-15) return x2;
+        x = x2;
     }
 }
 

@@ -79,6 +79,11 @@ const std::array<double, 22>& coefD() noexcept;
 double incompleteGamma(double a, double x);
 double invIncompleteGamma(double a, double p);
 
+// ---- Inverse regularised incomplete beta
+double invIncBetaGuess(double lnB, double p, double q, double a);
+double invIncompleteBeta(double p, double q, double a);
+double invIncompleteBetaWorker(double lnB, double p, double q, double a);
+
 // ---- Factorials and binomial coefficients
 const std::array<double, 171>& factorialTable() noexcept;
 double factorial(Int n);
