@@ -6,6 +6,7 @@
 #include "Data/Text/Unsafe.hpp"
 #include "Data/Text/Internal/CharSteps.hpp"
 #include "Control/Vesk.hpp"
+#include "Data/Semigroup.hpp"
 #include "Data/String.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/NonEmpty.hpp"
@@ -180,11 +181,6 @@ Text zipWith(F&& f, const Text& a, const Text& b) {
 
 // ---- Class instances: equality, ordering, semigroup and monoid, copies ----
 
-namespace detail {
-// Raises "stimes: positive multiplier expected" (no call stack).
-[[noreturn]] void stimesError();
-} // namespace detail
-
 // `sconcat`: the texts appended from the right; a one-element list gives its element.
 // The list must not be empty.
 Text sconcat(const std::vector<Text>& ts);
@@ -207,7 +203,7 @@ template <class N>
     } && (!std::is_same_v<std::remove_cvref_t<N>, bool>)
 Text stimes(const N& n, const Text& t) {
     const N zero(0), one(1), two(2);
-    if (n <= zero) detail::stimesError();
+    if (n <= zero) qz::Data::Semigroup::stimesError();
     // Doubling, with the accumulator on the right; the evenness test comes before y = 1.
     Text x = t;
     N y = n;

@@ -21,12 +21,6 @@ int commonPrefixOrder(const Text& a, const Text& b) noexcept {
 
 } // namespace
 
-namespace detail {
-
-void stimesError() { errorWithoutStackTrace("stimes: positive multiplier expected"); }
-
-} // namespace detail
-
 Text sconcat(const std::vector<Text>& ts) {
     if (ts.empty()) return empty();
     Text r = ts.back();
