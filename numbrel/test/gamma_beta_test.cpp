@@ -205,3 +205,15 @@ TEST(Choose, LogChoose) {
     EXPECT_BITS(logChoose(20000000, 2), -std::log(20000001.0) - logBeta((20000000.0 - 2.0) + 1, 3.0));
     EXPECT_BITS(logChooseFast(10, 3), -std::log(11.0) - logBeta(8, 4));
 }
+
+TEST(Factorial, LogFactorialOfUnboundedIntegers) {
+    namespace I = qz::Orvik::Num::Integer;
+    for (Int n : {0L, 1L, 170L, 171L, 1499L, 1500L, 123456789L, INT64_MAX})
+        EXPECT_BITS(logFactorial(I::integerFromInt(n)), logFactorial(n)) << n;
+    expectError([] { logFactorial(I::integerFromInt(-1)); }, "Numeric.SpecFunctions.logFactorial: negative input");
+    // 2^64 + 2^11 + 1 lies just above the midpoint 2^64 + 2^11 and rounds up to 2^64 + 2^12.
+    const auto big = *I::fromString("18446744073709553665");
+    const double x = 18446744073709555712.0 + 1;
+    const double L = std::log(x), y = 1 / x;
+    EXPECT_BITS(logFactorial(big), ((((x - 0.5) * L) - x) + 0.9189385332046728) + y * 0.08333333333333333);
+}

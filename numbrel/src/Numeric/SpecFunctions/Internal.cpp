@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace qz::Numeric::SpecFunctions::Internal {
@@ -738,6 +739,21 @@ double logFactorial(Int n) {
     const double y = 1 / x;
     const double B = (((x - 0.5) * L) - x) + 0.9189385332046728;
     if (n < 1500) return B + y * (0.08333333333333333 - (y * 0.002777777777777778) * y);
+    return B + y * 0.08333333333333333;
+}
+
+double logFactorial(const Orvik::Num::Integer::Integer& n) {
+    namespace I = Orvik::Num::Integer;
+    if (I::integerLt(n, I::integerFromInt(0))) qz::error("Numeric.SpecFunctions.logFactorial: negative input");
+    if (I::integerLe(n, I::integerFromInt(170))) return std::log(factorialTable()[static_cast<std::size_t>(I::integerToInt(n))]);
+    // The decimal digits read by strtod give the correctly rounded double (the encoding from
+    // mantissa and exponent would truncate).
+    const double dn = std::strtod(I::toString(n).c_str(), nullptr);
+    const double x = dn + 1;
+    const double L = std::log(x);
+    const double y = 1 / x;
+    const double B = (((x - 0.5) * L) - x) + 0.9189385332046728;
+    if (I::integerLt(n, I::integerFromInt(1500))) return B + y * (0.08333333333333333 - (y * 0.002777777777777778) * y);
     return B + y * 0.08333333333333333;
 }
 

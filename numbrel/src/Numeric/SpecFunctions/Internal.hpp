@@ -1,5 +1,6 @@
 #pragma once
 // The special functions. Numeric/SpecFunctions.hpp offers them to users.
+#include "Orvik/Num/Integer.hpp"
 #include "qz/Lazy.hpp"
 
 #include <array>
@@ -88,6 +89,9 @@ double invIncompleteBetaWorker(double lnB, double p, double q, double a);
 const std::array<double, 171>& factorialTable() noexcept;
 double factorial(Int n);
 double logFactorial(Int n);
+// The generic form at an unbounded integer: the same results as the Int form on every Int, and
+// beyond the Int range the integer rounded to the nearest double.
+double logFactorial(const Orvik::Num::Integer::Integer& n);
 double chooseExact(Int n, Int k) noexcept;
 double choose(Int n, Int k) noexcept;
 double logChoose(Int n, Int k) noexcept;
