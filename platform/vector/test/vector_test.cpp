@@ -78,3 +78,12 @@ TEST(Boxed, SlicesAndTables) {
     mv.basicUnsafeWrite(0, "z");
     EXPECT_EQ(v.index(0), "z");
 }
+
+#include "Data/Vector/Show.hpp"
+#include "qz/Utf8.hpp"
+
+TEST(Show, ListForm) {
+    EXPECT_EQ(qz::toUtf8(qz::show(P::Vector<double>::fromList({1, -2.5}))), "[1.0,-2.5]");
+    EXPECT_EQ(qz::toUtf8(qz::show(P::Vector<double>())), "[]");
+    EXPECT_EQ(qz::toUtf8(qz::show(B::Vector<Int>::fromList({3, -4}).slice(1, 1))), "[-4]");
+}
