@@ -1,19 +1,16 @@
 #pragma once
 // Chebyshev sums by Clenshaw's recurrence: `chebyshev` weighs the first coefficient fully,
 // `chebyshevBroucke` by one half.
+#include "Data/Vector/Generic.hpp"
 #include "Numeric/Polynomial.hpp"
 
 namespace qz::Numeric::Polynomial::Chebyshev {
 
-namespace detail {
-// The slice of all coefficients but the first fails on an empty table.
-[[noreturn]] void emptySliceError();
-}
-
 template <Polynomial::CoefficientVector V>
 double chebyshev(double x, const V& c) {
     const std::size_t n = c.size();
-    if (n == 0) detail::emptySliceError();
+    // The slice of all coefficients but the first: an empty table fails the slice check.
+    Data::Vector::Generic::checkSlice(1, static_cast<Int>(n) - 1, static_cast<Int>(n));
     const double t = x + x;
     double b1 = 0.0, b2 = 0.0;
     for (std::size_t k = n - 1; k >= 1; --k) {
