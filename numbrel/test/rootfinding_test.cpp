@@ -220,3 +220,12 @@ TEST(Newton, EndsBisectionAndLimits) {
     const auto flat = [](double x) { return std::pair{x - 1, 0.0}; };
     EXPECT_EQ(newtonRaphsonIterations({0, 1.5, 2}, flat).take(1)[0], newtonBisection(0, 1.5));
 }
+
+TEST(Root, FullEvaluation) {
+    static_assert(qz::Control::Vesk::NFData<R>);
+    static_assert(qz::Control::Vesk::NFData<RiddersStep>);
+    static_assert(qz::Control::Vesk::NFData<NewtonStep>);
+    qz::Control::Vesk::rnf(R(1.5));
+    qz::Control::Vesk::rnf(sf);
+    qz::Control::Vesk::rnf(Root<std::vector<double>>(std::vector<double>{1, 2}));
+}

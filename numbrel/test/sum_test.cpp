@@ -154,3 +154,10 @@ TEST(Extra, Bd0WhereTheSumOverflows) {
     EXPECT_EQ(bd0(1e308, 1e308), 0);
     EXPECT_NEAR(bd0(8e307, 1.5e308), 1.971130724621007e+307, 1e-15 * 1.97e307);
 }
+
+TEST(Sum, FullEvaluation) {
+    static_assert(qz::Control::Vesk::NFData<KahanSum>);
+    static_assert(qz::Control::Vesk::NFData<KBNSum>);
+    static_assert(qz::Control::Vesk::NFData<KB2Sum>);
+    qz::Control::Vesk::rnf(KB2Sum{1, 2, 3});
+}

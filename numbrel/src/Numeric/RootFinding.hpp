@@ -4,6 +4,7 @@
 //
 // A step sequence is a lazy, memoised list: the function is evaluated only for the steps a
 // consumer examines. Operands that a `Root` combinator may skip are taken as callables.
+#include "Control/Vesk.hpp"
 #include "Data/Default.hpp"
 #include "qz/Exception.hpp"
 #include "qz/List.hpp"
@@ -225,10 +226,6 @@ A product(const Root<A>& r) {
     return r.isRoot() ? A(A(1) * r.value()) : A(1);
 }
 
-// NFData: the element's full evaluation; failures are already evaluated.
-template <class A>
-void rnf(const Root<A>&) noexcept {}
-
 // ---- Tolerances, parameters, steps
 
 struct RelTol {
@@ -298,9 +295,6 @@ inline NewtonStep newtonBisection(double a, double b) { return {NewtonStep::Kind
 inline NewtonStep newtonRoot(double x) { return {NewtonStep::Kind::NewtonRoot, x, 0}; }
 inline NewtonStep newtonNoBracket() { return {NewtonStep::Kind::NewtonNoBracket, 0, 0}; }
 
-inline void rnf(const RiddersStep&) noexcept {}
-inline void rnf(const NewtonStep&) noexcept {}
-
 // ---- The searches
 
 bool withinTolerance(const Tolerance& tol, double a, double b) noexcept;
@@ -329,7 +323,22 @@ Root<double> newtonRaphson(const NewtonParam& param, std::tuple<double, double, 
 
 } // namespace qz::Numeric::RootFinding
 
-// ---- Defaults and Show instances
+// ---- Full evaluation, defaults and Show instances
+
+// A Root's element is evaluated by its own rnf; the failures and the steps' plain numbers are
+// already fully evaluated.
+template <qz::Control::Vesk::NFData A>
+struct qz::Control::Vesk::NFDataInstance<qz::Numeric::RootFinding::Root<A>> {
+    static void rnf(const qz::Numeric::RootFinding::Root<A>& r) {
+        if (r.isRoot()) qz::Control::Vesk::rnf(r.value());
+    }
+};
+template <>
+struct qz::Control::Vesk::NFDataInstance<qz::Numeric::RootFinding::RiddersStep>
+    : qz::Control::Vesk::WhnfOnly<qz::Numeric::RootFinding::RiddersStep> {};
+template <>
+struct qz::Control::Vesk::NFDataInstance<qz::Numeric::RootFinding::NewtonStep>
+    : qz::Control::Vesk::WhnfOnly<qz::Numeric::RootFinding::NewtonStep> {};
 
 template <>
 struct qz::Data::Default::DefaultInstance<qz::Numeric::RootFinding::RiddersParam> {

@@ -2,6 +2,7 @@
 // Compensated summation: Kahan, Kahan-Babuska-Neumaier and second-order Kahan-Babuska states,
 // the plain double as a fourth state, folds over containers and vectors, and pairwise sums.
 // The order of every floating-point operation below is part of the result.
+#include "Control/Vesk.hpp"
 #include "Data/Semigroup.hpp"
 #include "qz/Show.hpp"
 
@@ -201,12 +202,15 @@ S stimes(const N& n, const S& x) {
     }
 }
 
-// NFData: the fields are strict doubles.
-inline void rnf(const KahanSum&) noexcept {}
-inline void rnf(const KBNSum&) noexcept {}
-inline void rnf(const KB2Sum&) noexcept {}
-
 } // namespace qz::Numeric::Sum
+
+// The fields are strict doubles: evaluating a state evaluates it fully.
+template <>
+struct qz::Control::Vesk::NFDataInstance<qz::Numeric::Sum::KahanSum> : WhnfOnly<qz::Numeric::Sum::KahanSum> {};
+template <>
+struct qz::Control::Vesk::NFDataInstance<qz::Numeric::Sum::KBNSum> : WhnfOnly<qz::Numeric::Sum::KBNSum> {};
+template <>
+struct qz::Control::Vesk::NFDataInstance<qz::Numeric::Sum::KB2Sum> : WhnfOnly<qz::Numeric::Sum::KB2Sum> {};
 
 namespace qz {
 template <>
