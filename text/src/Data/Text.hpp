@@ -7,6 +7,7 @@
 #include "Data/Text/Unsafe.hpp"
 #include "Data/Text/Internal/CharSteps.hpp"
 #include "Control/Vesk.hpp"
+#include "Data/Semigroup.hpp"
 #include "Data/String.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/NonEmpty.hpp"

@@ -8,6 +8,10 @@
 
 namespace qz::Data::Semigroup {
 
+// Raised by every `stimes` given a multiplier of zero or less: "stimes: positive multiplier
+// expected", without a call stack.
+[[noreturn]] void stimesError();
+
 template <class A>
 struct Min {
     A getMin;

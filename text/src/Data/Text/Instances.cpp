@@ -21,7 +21,6 @@ int commonPrefixOrder(const Text& a, const Text& b) noexcept {
 
 } // namespace
 
-
 Text sconcat(const std::vector<Text>& ts) {
     if (ts.empty()) return empty();
     Text r = ts.back();
@@ -80,8 +79,6 @@ Ordering compareLength(const Text& t, Int n) {
 } // namespace qz::Data::Text
 
 namespace qz::Data::Text::Internal {
-
-void detail::stimesError() { errorWithoutStackTrace("stimes: positive multiplier expected"); }
 
 bool operator==(const Text& a, const Text& b) noexcept {
     if (a.len != b.len) return false;

@@ -604,39 +604,9 @@ inline Text mconcat(const std::vector<Text>& ts) { return concat(ts); }
 
 // The text repeated n times by doubling (appends that share t's chunks); n of any integral
 // type, machine or unbounded. n <= 0 raises "stimes: positive multiplier expected".
-template <class N>
-requires requires(const N& a) {
-    { a <= a } -> std::convertible_to<bool>;
-    { a == a } -> std::convertible_to<bool>;
-    N(a % a);
-    N(a / a);
-    N(2);
-} &&(!std::is_same_v<std::remove_cvref_t<N>, bool>)Text stimes(const N& n, const Text& t) {
-    const N zero(0), one(1), two(2);
-    if (n <= zero) Data::Text::detail::stimesError();
-    Text x = t;
-    N y = n;
-    while (N(y % two) == zero) {
-        x = append(x, x);
-        y = N(y / two);
-    }
-    if (y == one) return x;
-    Text z = x;
-    x = append(x, x);
-    y = N(y / two);
-    for (;;) {
-        if (N(y % two) == zero) {
-            x = append(x, x);
-            y = N(y / two);
-        } else if (y == one) {
-            return append(x, z);
-        } else {
-            Text doubled = append(x, x);
-            z = append(x, z);
-            x = std::move(doubled);
-            y = N(y / two);
-        }
-    }
+template <Internal::StimesCount N>
+Text stimes(const N& n, const Text& t) {
+    return Internal::stimesBy(n, t, [](const Text& a, const Text& b) { return append(a, b); });
 }
 
 // The quoted form, exactly as the String of the characters renders.

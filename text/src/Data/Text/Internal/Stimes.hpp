@@ -3,16 +3,13 @@
 // with the bits of the count, not with the count. The count may be of any integral type,
 // machine or unbounded: every test and halving is done in that type (<=, %, ==, / and the
 // constants 0, 1, 2 made from int).
+#include "Data/Semigroup.hpp"
+
 #include <concepts>
 #include <type_traits>
 #include <utility>
 
 namespace qz::Data::Text::Internal {
-
-namespace detail {
-// Raises "stimes: positive multiplier expected" (no call stack).
-[[noreturn]] void stimesError();
-} // namespace detail
 
 template <class N>
 concept StimesCount = requires(const N& a) {
@@ -29,7 +26,7 @@ concept StimesCount = requires(const N& a) {
 template <class N, class T, class App>
 T stimesBy(const N& n, T x, App app) {
     const N zero(0), one(1), two(2);
-    if (n <= zero) detail::stimesError();
+    if (n <= zero) qz::Data::Semigroup::stimesError();
     N y = n;
     while (N(y % two) == zero) {
         x = app(x, x);

@@ -1,0 +1,203 @@
+#include "Numeric/RootFinding.hpp"
+
+#include "Numeric/Numbrel/Comparison.hpp"
+
+#include <cmath>
+#include <memory>
+
+namespace qz::Numeric::RootFinding {
+
+using Numbrel::Comparison::relativeError;
+using Numbrel::Comparison::ulpDistance;
+
+bool withinTolerance(const Tolerance& tol, double a, double b) noexcept {
+    if (ulpDistance(a, b) <= 1) return true;
+    if (tol.isRelTol()) return relativeError(a, b) < tol.value();
+    return std::fabs(a - b) < tol.value();
+}
+
+std::optional<Root<double>> matchRoot(const Tolerance& tol, const RiddersStep& s) noexcept {
+    switch (s.kind) {
+    case RiddersStep::Kind::RiddersStep:
+    case RiddersStep::Kind::RiddersBisect:
+        if (withinTolerance(tol, s.a, s.b)) return Root<double>((s.a + s.b) / 2.0);
+        return std::nullopt;
+    case RiddersStep::Kind::RiddersRoot: return Root<double>(s.a);
+    default: return Root<double>::notBracketed();
+    }
+}
+
+std::optional<Root<double>> matchRoot(const Tolerance& tol, const NewtonStep& s) noexcept {
+    switch (s.kind) {
+    case NewtonStep::Kind::NewtonStep:
+        if (withinTolerance(tol, s.a, s.b)) return Root<double>(s.b);
+        return std::nullopt;
+    case NewtonStep::Kind::NewtonBisection:
+        if (withinTolerance(tol, s.a, s.b)) return Root<double>((s.a + s.b) / 2.0);
+        return std::nullopt;
+    case NewtonStep::Kind::NewtonRoot: return Root<double>(s.a);
+    default: return Root<double>::notBracketed();
+    }
+}
+
+// ---- Ridders
+
+namespace {
+using RList = qz::List<RiddersStep>;
+using Fn = std::shared_ptr<const std::function<double(double)>>;
+
+double signum(double d) noexcept { return d > 0 ? 1.0 : d < 0 ? -1.0 : d; }
+
+// The steps after the bracket (a, fa, b, fb), each computed when first demanded.
+RList riddersFrom(Fn f, double a, double fa, double b, double fb) {
+    return RList::defer([f, a, fa, b, fb]() -> RList {
+        const double m = (a + b) / 2.0;
+        const double fm = (*f)(m);
+        if (fm == 0) return RList::cons(riddersRoot(m), RList());
+        const double x = m - ((signum(fb - fa) * ((b - a) * 0.5)) * fm) / std::sqrt(fm * fm - fa * fb);
+        const double fx = (*f)(x);
+        if (fx == 0) return RList::cons(riddersRoot(x), RList());
+        if (x <= a || x >= b) {
+            if (fm * fa < 0) return RList::cons(riddersBisect(a, m), riddersFrom(f, a, fa, m, fm));
+            return RList::cons(riddersBisect(m, b), riddersFrom(f, m, fm, b, fb));
+        }
+        if (fx * fm < 0) return RList::cons(riddersStep(x, m), riddersFrom(f, x, fx, m, fm));
+        if (fx * fa < 0) return RList::cons(riddersStep(a, x), riddersFrom(f, a, fa, x, fx));
+        return RList::cons(riddersStep(x, b), riddersFrom(f, x, fx, b, fb));
+    });
+}
+} // namespace
+
+qz::List<RiddersStep> riddersIterations(std::pair<double, double> bracket, std::function<double(double)> fn) {
+    auto f = std::make_shared<const std::function<double(double)>>(std::move(fn));
+    const auto [lo, hi] = bracket;
+    return RList::defer([f, lo, hi]() -> RList {
+        const double flo = (*f)(lo);
+        if (flo == 0) return RList::cons(riddersRoot(lo), RList());
+        const double fhi = (*f)(hi);
+        if (fhi == 0) return RList::cons(riddersRoot(hi), RList());
+        if (flo * fhi > 0) return RList::cons(riddersNoBracket(), RList());
+        return RList::cons(riddersStep(lo, hi), hi > lo ? riddersFrom(f, lo, flo, hi, fhi) : riddersFrom(f, hi, fhi, lo, flo));
+    });
+}
+
+Root<double> ridders(const RiddersParam& param, std::pair<double, double> bracket, std::function<double(double)> f) {
+    return findRoot(param.riddersMaxIter, param.riddersTol, riddersIterations(bracket, std::move(f)));
+}
+
+// ---- Newton-Raphson
+
+namespace {
+using NList = qz::List<NewtonStep>;
+using NFn = std::shared_ptr<const std::function<std::pair<double, double>(double)>>;
+
+// n: the end where f is negative, p: where it is positive.
+NList newtonFrom(NFn f, double n, double x, double p) {
+    return NList::defer([f, n, x, p]() -> NList {
+        const auto [y, dy] = (*f)(x);
+        if (y == 0) return NList::cons(newtonRoot(x), NList());
+        if (dy != 0 || dy != dy) {
+            const double x2 = x - y / dy;
+            if ((x2 - n) * (x2 - p) < 0) {
+                if (y > 0) return NList::cons(newtonStep(x, x2), newtonFrom(f, n, x2, x));
+                return NList::cons(newtonStep(x, x2), newtonFrom(f, x, x2, p));
+            }
+        }
+        if (y > 0) return NList::cons(newtonBisection(n, x), newtonFrom(f, n, (n + x) / 2.0, x));
+        return NList::cons(newtonBisection(x, p), newtonFrom(f, x, (x + p) / 2.0, p));
+    });
+}
+} // namespace
+
+qz::List<NewtonStep> newtonRaphsonIterations(std::tuple<double, double, double> start,
+                                             std::function<std::pair<double, double>(double)> fn) {
+    auto f = std::make_shared<const std::function<std::pair<double, double>(double)>>(std::move(fn));
+    const auto [lo, guess, hi] = start;
+    return NList::defer([f, lo, guess, hi]() -> NList {
+        const double flo = (*f)(lo).first;
+        if (flo == 0) return NList::cons(newtonRoot(lo), NList());
+        const double fhi = (*f)(hi).first;
+        if (fhi == 0) return NList::cons(newtonRoot(hi), NList());
+        if (flo * fhi > 0) return NList::cons(newtonNoBracket(), NList());
+        // A guess outside the bracket is replaced by the midpoint whichever end is negative;
+        // starting outside could end on a root that the bracket does not hold.
+        const bool inside = (lo <= guess && guess <= hi) || (hi <= guess && guess <= lo);
+        const double x0 = inside ? guess : (lo + hi) / 2.0;
+        if (flo > 0) return newtonFrom(f, hi, x0, lo);
+        return newtonFrom(f, lo, x0, hi);
+    });
+}
+
+Root<double> newtonRaphson(const NewtonParam& param, std::tuple<double, double, double> start,
+                           std::function<std::pair<double, double>(double)> f) {
+    return findRoot(param.newtonMaxIter, param.newtonTol, newtonRaphsonIterations(start, std::move(f)));
+}
+
+} // namespace qz::Numeric::RootFinding
+
+// ---- Show
+
+namespace qz {
+using namespace Numeric::RootFinding;
+
+namespace {
+void showTwo(Int d, std::u32string_view name, double a, double b, String& out) {
+    showParen(d > 10, [&](String& o) {
+        o.append(name);
+        o.push_back(U' ');
+        qz::showsPrec(11, a, o);
+        o.push_back(U' ');
+        qz::showsPrec(11, b, o);
+    }, out);
+}
+void showOne(Int d, std::u32string_view name, double a, String& out) {
+    showParen(d > 10, [&](String& o) {
+        o.append(name);
+        o.push_back(U' ');
+        qz::showsPrec(11, a, o);
+    }, out);
+}
+} // namespace
+
+void ShowInstance<Tolerance>::showsPrec(Int d, const Tolerance& t, String& out) {
+    showOne(d, t.isRelTol() ? U"RelTol" : U"AbsTol", t.value(), out);
+}
+
+void ShowInstance<RiddersParam>::showsPrec(Int d, const RiddersParam& p, String& out) {
+    showParen(d >= 11, [&](String& o) {
+        o.append(U"RiddersParam {riddersMaxIter = ");
+        qz::showsPrec(0, p.riddersMaxIter, o);
+        o.append(U", riddersTol = ");
+        qz::showsPrec(0, p.riddersTol, o);
+        o.push_back(U'}');
+    }, out);
+}
+
+void ShowInstance<NewtonParam>::showsPrec(Int d, const NewtonParam& p, String& out) {
+    showParen(d >= 11, [&](String& o) {
+        o.append(U"NewtonParam {newtonMaxIter = ");
+        qz::showsPrec(0, p.newtonMaxIter, o);
+        o.append(U", newtonTol = ");
+        qz::showsPrec(0, p.newtonTol, o);
+        o.push_back(U'}');
+    }, out);
+}
+
+void ShowInstance<RiddersStep>::showsPrec(Int d, const RiddersStep& s, String& out) {
+    switch (s.kind) {
+    case RiddersStep::Kind::RiddersStep: showTwo(d, U"RiddersStep", s.a, s.b, out); break;
+    case RiddersStep::Kind::RiddersBisect: showTwo(d, U"RiddersBisect", s.a, s.b, out); break;
+    case RiddersStep::Kind::RiddersRoot: showOne(d, U"RiddersRoot", s.a, out); break;
+    default: out.append(U"RiddersNoBracket");
+    }
+}
+
+void ShowInstance<NewtonStep>::showsPrec(Int d, const NewtonStep& s, String& out) {
+    switch (s.kind) {
+    case NewtonStep::Kind::NewtonStep: showTwo(d, U"NewtonStep", s.a, s.b, out); break;
+    case NewtonStep::Kind::NewtonBisection: showTwo(d, U"NewtonBisection", s.a, s.b, out); break;
+    case NewtonStep::Kind::NewtonRoot: showOne(d, U"NewtonRoot", s.a, out); break;
+    default: out.append(U"NewtonNoBracket");
+    }
+}
+} // namespace qz

@@ -1,0 +1,246 @@
+#pragma once
+// Infinite sequences held as a hidden state and two step functions, and the loops that consume
+// them: series sums, power series and continued fractions.
+//
+// A sequence is a state s0 with `value(s)` (the element at s) and `next(s)` (the following
+// state): element k is value(next^k(s0)). Keeping the element apart from the advance lets `<$`
+// step a sequence without computing any of its elements. `Seq` is the template form, which the
+// special functions use so that their series compile to plain loops; `Sequence<A>` erases the
+// state type.
+#include "Numeric/Numbrel/Constants.hpp"
+#include "qz/List.hpp"
+#include "qz/Types.hpp"
+
+#include <any>
+#include <cmath>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace qz::Numeric::Series {
+
+template <class S, class V, class N>
+struct Seq {
+    S state;
+    V value; // const S& -> element
+    N next;  // const S& -> S
+    using State = S;
+    using Element = std::decay_t<std::invoke_result_t<const V&, const S&>>;
+};
+template <class S, class V, class N>
+Seq(S, V, N) -> Seq<S, V, N>;
+
+template <class T>
+concept SequenceLike = requires(const T& t) {
+    t.value(t.state);
+    t.next(t.state);
+};
+
+template <SequenceLike Q>
+using ElementOf = std::decay_t<decltype(std::declval<const Q&>().value(std::declval<const Q&>().state))>;
+
+// The sequence with its state type hidden.
+template <class A>
+class Sequence {
+public:
+    using Element = A;
+    using State = std::any;
+    template <SequenceLike Q>
+        requires(!std::is_same_v<std::decay_t<Q>, Sequence>)
+    Sequence(Q q) // NOLINT: a template sequence converts implicitly, as the erased form of it
+        : state(std::any(q.state)),
+          value([v = q.value](const std::any& s) -> A { return v(std::any_cast<const typename Q::State&>(s)); }),
+          next([n = q.next](const std::any& s) -> std::any {
+              return std::any(n(std::any_cast<const typename Q::State&>(s)));
+          }) {}
+
+    std::any state;
+    std::function<A(const std::any&)> value;
+    std::function<std::any(const std::any&)> next;
+};
+
+// ---- Construction
+
+template <class A>
+auto pure(A c) {
+    return Seq{Unit{}, [c](const Unit&) { return c; }, [](const Unit&) { return Unit{}; }};
+}
+
+// x, x+1, x+1+1, ... (repeated sums, not x + k).
+template <class A>
+auto enumSequenceFrom(A x) {
+    return Seq{x, [](const A& s) { return s; }, [](const A& s) { return A(s + A(1)); }};
+}
+
+template <class A>
+auto enumSequenceFromStep(A x, A d) {
+    return Seq{x, [](const A& s) { return s; }, [d](const A& s) { return A(s + d); }};
+}
+
+// b0, f(b0, s0), f(f(b0, s0), s1), ...
+template <class F, class B, SequenceLike Q>
+auto scanSequence(F f, B b0, Q s) {
+    using S = std::pair<B, typename Q::State>;
+    return Seq{S{std::move(b0), s.state}, [](const S& st) { return st.first; },
+               [f, s](const S& st) { return S{B(f(st.first, s.value(st.second))), s.next(st.second)}; }};
+}
+
+// ---- Functor and Applicative
+
+template <class F, SequenceLike Q>
+auto fmap(F f, Q s) {
+    return Seq{s.state, [f, v = s.value](const typename Q::State& st) { return f(v(st)); }, s.next};
+}
+
+// c <$ s: every element is c; the elements of s are never computed.
+template <class C, SequenceLike Q>
+auto constAs(C c, Q s) {
+    return Seq{s.state, [c](const typename Q::State&) { return c; }, s.next};
+}
+
+template <class F, SequenceLike Q1, SequenceLike Q2>
+auto liftA2(F f, Q1 a, Q2 b) {
+    using S = std::pair<typename Q1::State, typename Q2::State>;
+    return Seq{S{a.state, b.state}, [f, va = a.value, vb = b.value](const S& st) { return f(va(st.first), vb(st.second)); },
+               [na = a.next, nb = b.next](const S& st) { return S{na(st.first), nb(st.second)}; }};
+}
+
+// sf <*> sx
+template <SequenceLike Q1, SequenceLike Q2>
+auto ap(Q1 sf, Q2 sx) {
+    return liftA2([](const auto& f, const auto& x) { return f(x); }, std::move(sf), std::move(sx));
+}
+
+// a *> b: the elements of b; both advance. a <* b: the elements of a.
+template <SequenceLike Q1, SequenceLike Q2>
+auto then_(Q1 a, Q2 b) {
+    using S = std::pair<typename Q1::State, typename Q2::State>;
+    return Seq{S{a.state, b.state}, [vb = b.value](const S& st) { return vb(st.second); },
+               [na = a.next, nb = b.next](const S& st) { return S{na(st.first), nb(st.second)}; }};
+}
+template <SequenceLike Q1, SequenceLike Q2>
+auto before(Q1 a, Q2 b) {
+    using S = std::pair<typename Q1::State, typename Q2::State>;
+    return Seq{S{a.state, b.state}, [va = a.value](const S& st) { return va(st.first); },
+               [na = a.next, nb = b.next](const S& st) { return S{na(st.first), nb(st.second)}; }};
+}
+
+// ---- Num and Fractional, element-wise
+
+template <SequenceLike Q1, SequenceLike Q2>
+auto operator+(Q1 a, Q2 b) {
+    return liftA2([](const auto& x, const auto& y) { return x + y; }, std::move(a), std::move(b));
+}
+template <SequenceLike Q1, SequenceLike Q2>
+auto operator-(Q1 a, Q2 b) {
+    return liftA2([](const auto& x, const auto& y) { return x - y; }, std::move(a), std::move(b));
+}
+template <SequenceLike Q1, SequenceLike Q2>
+auto operator*(Q1 a, Q2 b) {
+    return liftA2([](const auto& x, const auto& y) { return x * y; }, std::move(a), std::move(b));
+}
+template <SequenceLike Q1, SequenceLike Q2>
+auto operator/(Q1 a, Q2 b) {
+    return liftA2([](const auto& x, const auto& y) { return x / y; }, std::move(a), std::move(b));
+}
+// 0 - s, so a zero element of either sign becomes +0.
+template <SequenceLike Q>
+auto negate(Q s) {
+    using A = ElementOf<Q>;
+    return pure(A(0)) - std::move(s);
+}
+template <SequenceLike Q>
+auto operator-(Q s) {
+    return negate(std::move(s));
+}
+template <SequenceLike Q>
+auto abs(Q s) {
+    return fmap([](const auto& x) { return x < 0 ? -x : x; }, std::move(s));
+}
+template <SequenceLike Q>
+auto signum(Q s) {
+    using A = ElementOf<Q>;
+    return fmap([](const A& x) { return x > 0 ? A(1) : x < 0 ? A(-1) : x; }, std::move(s));
+}
+template <SequenceLike Q>
+auto recip(Q s) {
+    using A = ElementOf<Q>;
+    return fmap([](const A& x) { return A(1) / x; }, std::move(s));
+}
+// fromInteger / fromRational: the constant sequence of the converted number.
+template <class A, class N>
+auto fromNumber(const N& n) {
+    return pure(A(n));
+}
+
+// ---- Consumers
+
+// The elements, produced on demand.
+template <SequenceLike Q>
+qz::List<ElementOf<Q>> sequenceToList(Q s) {
+    using A = ElementOf<Q>;
+    struct Go {
+        static qz::List<A> from(std::shared_ptr<const Q> q, typename Q::State st) {
+            return qz::List<A>::defer([q, st] {
+                return qz::List<A>::cons(q->value(st), from(q, q->next(st)));
+            });
+        }
+    };
+    auto q = std::make_shared<const Q>(std::move(s));
+    auto st = q->state;
+    return Go::from(std::move(q), std::move(st));
+}
+// Adds terms until one is below m_epsilon relative to the sum; that term is still added.
+template <SequenceLike Q>
+double sumSeries(const Q& s) {
+    auto st = s.state;
+    double sum = s.value(st);
+    for (;;) {
+        st = s.next(st);
+        const double t = s.value(st);
+        if (std::fabs(t / sum) >= Numbrel::Constants::m_epsilon) sum = sum + t;
+        else return sum + t;
+    }
+}
+
+// sum s_k x^k, the powers built by repeated multiplication.
+template <SequenceLike Q>
+double sumPowerSeries(double x, const Q& s) {
+    auto st = s.state;
+    double sum = s.value(st), p = x;
+    for (;;) {
+        st = s.next(st);
+        const double t = p * s.value(st);
+        if (std::fabs(t / sum) >= Numbrel::Constants::m_epsilon) {
+            sum = sum + t;
+            p = p * x;
+        } else {
+            return sum + t;
+        }
+    }
+}
+
+// b0 + a1/(b1 + a2/(b2 + ...)) by the modified Lentz method; elements are (a, b) pairs.
+template <SequenceLike Q>
+double evalContFractionB(const Q& s) {
+    constexpr double tiny = 1e-60;
+    auto st = s.state;
+    const auto first = s.value(st);
+    double f = first.second == 0 ? tiny : first.second;
+    double C = f, D = 0;
+    for (;;) {
+        st = s.next(st);
+        const auto [a, b] = s.value(st);
+        double C2 = b + a / C;
+        if (C2 == 0) C2 = tiny;
+        const double den = b + a * D;
+        const double D2 = den == 0 ? 1e60 : 1 / den;
+        const double delta = C2 * D2;
+        f = f * delta;
+        if (!(std::fabs(delta - 1) >= Numbrel::Constants::m_epsilon)) return f;
+        C = C2;
+        D = D2;
+    }
+}
+
+} // namespace qz::Numeric::Series

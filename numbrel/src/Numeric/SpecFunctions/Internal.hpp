@@ -1,0 +1,100 @@
+#pragma once
+// The special functions. Numeric/SpecFunctions.hpp offers them to users.
+#include "Orvik/Num/Integer.hpp"
+#include "qz/Lazy.hpp"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace qz::Numeric::SpecFunctions::Internal {
+
+using Int = std::int64_t;
+
+// Raises the special functions' error: "Numeric.SpecFunctions." followed by the text.
+[[noreturn]] void modErr(const std::string& text);
+
+// ---- Error functions and their inverses
+double erf(double x) noexcept;
+double erfc(double x) noexcept;
+double guessInvErfc(double p) noexcept;
+double invErfcHalleyStep(double err, double x) noexcept;
+double invErfc(double p);
+double invErf(double p);
+
+// ---- Digamma, log1pmx, sinc, integer base-2 logarithm
+double digamma(double x) noexcept;
+double log1pmx(double x);
+double sinc(double x) noexcept;
+Int log2(Int v);
+
+// ---- Log-gamma family
+double logGamma(double x) noexcept;
+double logGammaL(double x) noexcept;
+double lanczosApprox(double x) noexcept;
+double evalRatio(const std::pair<double, double>* table, std::size_t n, double x) noexcept;
+const std::array<std::pair<double, double>, 13>& tableLanczos() noexcept;
+double lgamma1_15(double zm1, double zm2) noexcept;
+double lgamma15_2(double zm1, double zm2) noexcept;
+double lgamma2_3(double z) noexcept;
+double lgammaSmall(double x) noexcept;
+const std::array<double, 7>& tableLogGamma_1_15P() noexcept;
+const std::array<double, 7>& tableLogGamma_1_15Q() noexcept;
+const std::array<double, 6>& tableLogGamma_15_2P() noexcept;
+const std::array<double, 7>& tableLogGamma_15_2Q() noexcept;
+const std::array<double, 7>& tableLogGamma_2_3P() noexcept;
+const std::array<double, 8>& tableLogGamma_2_3Q() noexcept;
+double logGammaCorrection(double x) noexcept;
+double stirlingError(double n);
+
+// A record of two strict doubles; nothing is defined on it beyond construction.
+struct L {
+    double a;
+    double b;
+};
+
+// ---- Beta function and regularised incomplete beta
+double logBeta(double a, double b) noexcept;
+double incompleteBeta_(double beta, double p, double q, double x);
+double incompleteBetaWorker(double beta, double p, double q, double x) noexcept;
+double incompleteBetaApprox(double beta, double p, double q, double x) noexcept;
+const std::array<double, 18>& coefY() noexcept;
+const std::array<double, 18>& coefW() noexcept;
+
+// incompleteBeta p q: x -> I_x(p, q), computing logBeta p q once, on the first call that needs it.
+class IncompleteBeta {
+public:
+    IncompleteBeta(double p, double q);
+    double operator()(double x) const;
+
+private:
+    double p_, q_;
+    qz::Lazy<double> beta_;
+};
+inline IncompleteBeta incompleteBeta(double p, double q) { return IncompleteBeta(p, q); }
+double incompleteBeta(double p, double q, double x);
+
+// ---- Regularised incomplete gamma and its inverse
+const std::array<double, 22>& coefD() noexcept;
+double incompleteGamma(double a, double x);
+double invIncompleteGamma(double a, double p);
+
+// ---- Inverse regularised incomplete beta
+double invIncBetaGuess(double lnB, double p, double q, double a);
+double invIncompleteBeta(double p, double q, double a);
+double invIncompleteBetaWorker(double lnB, double p, double q, double a);
+
+// ---- Factorials and binomial coefficients
+const std::array<double, 171>& factorialTable() noexcept;
+double factorial(Int n);
+double logFactorial(Int n);
+// The generic form at an unbounded integer: the same results as the Int form on every Int, and
+// beyond the Int range the integer rounded to the nearest double.
+double logFactorial(const Orvik::Num::Integer::Integer& n);
+double chooseExact(Int n, Int k) noexcept;
+double choose(Int n, Int k) noexcept;
+double logChoose(Int n, Int k) noexcept;
+double logChooseFast(double n, double k) noexcept;
+
+} // namespace qz::Numeric::SpecFunctions::Internal

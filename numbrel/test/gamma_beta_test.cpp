@@ -1,0 +1,219 @@
+#include "Numeric/SpecFunctions/Internal.hpp"
+#include "test_util.hpp"
+
+#include <cmath>
+#include <limits>
+
+using namespace qz::Numeric::SpecFunctions::Internal;
+
+namespace {
+const double nan_ = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+} // namespace
+
+TEST(LogGamma, ExampleValues) {
+    EXPECT_BITS(logGamma(1), -0.0);
+    EXPECT_BITS(logGamma(2), 0.0);
+    EXPECT_EQ(logGamma(3), 0.6931471805599453);
+    for (double x : {0.0, -0.0, -1.0}) EXPECT_BITS(logGamma(x), inf);
+    EXPECT_TRUE(std::isnan(logGamma(nan_)));
+    EXPECT_BITS(logGamma(inf), inf);
+    EXPECT_EQ(logGamma(1e-9), 20.723265836369194);
+    EXPECT_NEAR(logGamma(0.5), 0.5723649429247001, 1e-15 * 0.5723649429247001);
+    EXPECT_EQ(logGamma(15), 25.191221182738683);
+    for (double x : {15.0, 15.5, 100.0, 1e5, 1e300}) EXPECT_BITS(logGamma(x), lanczosApprox(x));
+    EXPECT_EQ(logGammaL(3.7), logGamma(3.7));
+}
+
+TEST(LogGamma, BelowTheSmallestReciprocal) {
+    // 1/x overflows for x < 2^-1024; -log x is the leading term there.
+    EXPECT_NEAR(logGamma(4e-309), 710.1128, 1e-3);
+    EXPECT_EQ(logGamma(5e-324), -std::log(5e-324));
+    EXPECT_LT(logGamma(1e-300), logGamma(4e-309));
+}
+
+TEST(LogGamma, SeamsAgree) {
+    for (double s : {0.5, 1.5, 15.0}) {
+        const double lo = logGamma(std::nextafter(s, 0.0)), hi = logGamma(s);
+        EXPECT_NEAR(lo, hi, 2e-15 * std::fabs(hi)) << s;
+    }
+    for (double s : {1.0, 2.0}) EXPECT_NEAR(logGamma(std::nextafter(s, 0.0)), logGamma(s), 1e-15) << s;
+    EXPECT_NEAR(logGamma(1.4901161193847656e-08), logGamma(std::nextafter(1.4901161193847656e-08, 0.0)), 1e-7);
+}
+
+TEST(LogGamma, SmallRecurrenceStopsOnHugeArguments) {
+    EXPECT_BITS(lgammaSmall(inf), inf);
+    EXPECT_TRUE(std::isnan(lgammaSmall(nan_)));
+    EXPECT_BITS(lgammaSmall(9007199254740992.0), 9007199254740992.0);
+    EXPECT_BITS(lgammaSmall(2.5), 0 + lgamma2_3(2.5));
+}
+
+TEST(LogGamma, EvalRatio) {
+    EXPECT_TRUE(std::isnan(evalRatio(nullptr, 0, 2)));
+    EXPECT_TRUE(std::isnan(evalRatio(nullptr, 0, 0.5)));
+    const std::pair<double, double> one[] = {{3, 2}};
+    for (double x : {-7.0, 0.5, 2.0, 1e300, inf}) EXPECT_EQ(evalRatio(one, 1, x), 1.5) << x;
+    EXPECT_EQ(tableLanczos().size(), 13u);
+}
+
+TEST(LogGamma, Correction) {
+    EXPECT_TRUE(std::isnan(logGammaCorrection(9.99)));
+    EXPECT_EQ(logGammaCorrection(1e8), 8.333333333333334e-10);
+    EXPECT_NEAR(logGammaCorrection(10), 0.00833056343336, 1e-14);
+}
+
+TEST(StirlingError, TableSeriesAndErrors) {
+    EXPECT_EQ(stirlingError(1), 0.08106146679532726);
+    EXPECT_EQ(stirlingError(15), 0.005554733551962801);
+    EXPECT_BITS(stirlingError(0), 0.0);
+    EXPECT_BITS(stirlingError(-0.0), 0.0);
+    EXPECT_NEAR(stirlingError(0.25), 0.272510401213432, 1e-14);
+    // 15.5 uses all five series terms, 600 only two.
+    const double x = 1 / 15.5, y = x * x;
+    EXPECT_BITS(stirlingError(15.5),
+                x * (0.08333333333333333 +
+                     y * (-0.002777777777777778 +
+                          y * (0.0007936507936507937 + y * (-0.0005952380952380953 + y * 0.0008417508417508417)))));
+    const double z = 1 / 600.0;
+    EXPECT_BITS(stirlingError(600), z * (0.08333333333333333 + (-0.002777777777777778) * (z * z)));
+    expectError([] { stirlingError(-0.5); }, "negative index (-1)");
+    expectError([] { stirlingError(-3); }, "negative index (-6)");
+    EXPECT_TRUE(std::isnan(stirlingError(-0.3)));
+}
+
+TEST(LogBeta, Branches) {
+    EXPECT_EQ(logBeta(1, 1), 0);
+    EXPECT_NEAR(logBeta(2, 3), std::log(1.0 / 12), 1e-15);
+    EXPECT_BITS(logBeta(0, 5), inf);
+    EXPECT_BITS(logBeta(5, 0), inf);
+    EXPECT_TRUE(std::isnan(logBeta(-1, 5)));
+    const double pairs[][2] = {{10, 10}, {9.5, 10}, {9.5, 9.9}, {0.1, 300}, {1e-5, 7}, {1e4, 3}};
+    for (const auto& p : pairs) {
+        EXPECT_BITS(logBeta(p[0], p[1]), logBeta(p[1], p[0]));
+        EXPECT_NEAR(logBeta(p[0], p[1]), std::lgamma(p[0]) + std::lgamma(p[1]) - std::lgamma(p[0] + p[1]), 1e-9);
+    }
+}
+
+TEST(IncompleteBeta, EndsAndBranches) {
+    EXPECT_EQ(incompleteBeta(2, 3, 0), 0);
+    EXPECT_EQ(incompleteBeta(2, 3, 1), 1);
+    for (double x : {0.1, 0.25, 0.5}) EXPECT_EQ(incompleteBeta(1, 1, x), x);
+    EXPECT_NEAR(incompleteBeta(1, 1, 0.8), 0.8, 1e-15);
+    EXPECT_NEAR(incompleteBeta(2, 2, 0.5), 0.5, 1e-15);
+    EXPECT_NEAR(incompleteBeta(2, 3, 0.6), 0.8208, 1e-14);
+    // The mirrored branch is 1 - I_(1-x)(q, p).
+    const double b = logBeta(2, 3);
+    EXPECT_BITS(incompleteBeta_(b, 2, 3, 0.6), 1 - incompleteBetaWorker(b, 3, 2, 0.4));
+}
+
+TEST(IncompleteBeta, LazyBetaIsSharedAndSkippedAtEnds) {
+    const auto f = incompleteBeta(2.5, 4);
+    EXPECT_EQ(f(0), 0);
+    EXPECT_EQ(f(1), 1);
+    EXPECT_BITS(f(0.3), incompleteBeta_(logBeta(2.5, 4), 2.5, 4, 0.3));
+}
+
+TEST(IncompleteBeta, DomainErrors) {
+    expectError([] { incompleteBeta(0, 1, 0.5); }, "Numeric.SpecFunctions.incompleteBeta_: p <= 0 || q <= 0. p=0.0 q=1.0 x=0.5");
+    expectError([] { incompleteBeta(1, 1, 1.5); },
+                "Numeric.SpecFunctions.incompleteBeta_: x out of [0,1] range. p=1.0 q=1.0 x=1.5");
+    expectError([] { incompleteBeta(1, 1, nan_); },
+                "Numeric.SpecFunctions.incompleteBeta_: x out of [0,1] range. p=1.0 q=1.0 x=NaN");
+}
+
+TEST(IncompleteBeta, QuadratureAndSeriesSides) {
+    // Both shapes above 3000 go to the quadrature, otherwise the series.
+    const double p = 3000.5, q = 3000.5, x = 0.499, b = logBeta(p, q);
+    EXPECT_BITS(incompleteBetaWorker(b, p, q, x), incompleteBetaApprox(b, p, q, x));
+    EXPECT_NEAR(incompleteBeta(p, q, 0.5), 0.5, 1e-9);
+    EXPECT_NEAR(incompleteBeta(3000, 5000, 0.375), 0.5, 0.01);
+    EXPECT_EQ(coefY().size(), 18u);
+    double w = 0;
+    for (double v : coefW()) w += v;
+    EXPECT_NEAR(w, 0.9999999999999896, 1e-16);
+}
+
+TEST(IncompleteBeta, NonFiniteShapesStop) {
+    EXPECT_TRUE(std::isnan(incompleteBetaWorker(0, inf, 2, 0.5)));
+    EXPECT_TRUE(std::isnan(incompleteBetaWorker(0, nan_, 2, 0.5)));
+    EXPECT_TRUE(std::isnan(incompleteBetaWorker(0, 2, inf, 0.5)));
+}
+
+TEST(Factorial, Table) {
+    const auto& t = factorialTable();
+    EXPECT_EQ(t.size(), 171u);
+    EXPECT_EQ(t[0], 1.0);
+    EXPECT_EQ(t[1], 1.0);
+    EXPECT_EQ(t[2], 2.0);
+    EXPECT_EQ(t[20], 2.43290200817664e+18);
+    EXPECT_EQ(t[22], 1.1240007277776077e+21);
+    EXPECT_EQ(t[23], 2.5852016738884974e+22);
+    EXPECT_EQ(bitsOf(t[23]) + 1, bitsOf(2.585201673888498e+22));
+    EXPECT_EQ(t[24], 6.204484017332394e+23);
+    EXPECT_EQ(t[170], 7.257415615307998e+306);
+    double exact = 1;
+    for (int k = 1; k <= 22; ++k) {
+        exact *= k;
+        EXPECT_EQ(t[static_cast<std::size_t>(k)], exact) << k;
+    }
+}
+
+TEST(Factorial, FactorialAndLog) {
+    EXPECT_EQ(factorial(0), 1);
+    EXPECT_EQ(factorial(170), 7.257415615307998e+306);
+    EXPECT_BITS(factorial(171), inf);
+    expectError([] { factorial(-1); }, "Numeric.SpecFunctions.factorial: negative input");
+    EXPECT_EQ(logFactorial(0), 0);
+    EXPECT_EQ(logFactorial(1), 0);
+    EXPECT_EQ(logFactorial(170), 706.5730622457874);
+    EXPECT_EQ(logFactorial(171), 711.71472580229);
+    EXPECT_EQ(logFactorial(1500), 9474.406184917758);
+    expectError([] { logFactorial(-1); }, "Numeric.SpecFunctions.logFactorial: negative input");
+}
+
+TEST(Choose, ExactProduct) {
+    EXPECT_EQ(chooseExact(5, 2), 10);
+    EXPECT_EQ(chooseExact(30, 15), 155117520);
+    EXPECT_EQ(chooseExact(50, 25), 126410606437752.0);
+    for (Int n : {-3L, 0L, 7L}) EXPECT_EQ(chooseExact(n, 0), 1);
+}
+
+TEST(Choose, Choose) {
+    EXPECT_EQ(choose(5, 2), 10);
+    EXPECT_EQ(choose(5, 6), 0);
+    EXPECT_EQ(choose(5, 0), 1);
+    EXPECT_EQ(choose(100, 97), 161700);
+    const double c = choose(100, 50);
+    EXPECT_NEAR(c, 1.0089134454556417e29, 1e16);
+    EXPECT_NE(c, std::nearbyint(c) + 1e14); // returned as computed
+    const double d = choose(60, 30);
+    EXPECT_EQ(d, std::nearbyint(d));
+    EXPECT_NEAR(d, 118264581564861424.0, 1e4);
+}
+
+TEST(Choose, NegativeKIsOutsideTheRange) {
+    // C(n, k) = 0 for k < 0; the difference n - k is never formed for such k.
+    EXPECT_EQ(choose(5, -1), 0);
+    EXPECT_EQ(choose(std::numeric_limits<Int>::max(), std::numeric_limits<Int>::min()), 0);
+    EXPECT_BITS(logChoose(5, -1), -inf);
+}
+
+TEST(Choose, LogChoose) {
+    EXPECT_EQ(logChoose(5, 2), 2.302585092994046);
+    EXPECT_BITS(logChoose(5, 6), -inf);
+    EXPECT_EQ(logChoose(5, 5), 0);
+    EXPECT_BITS(logChoose(20000000, 2), -std::log(20000001.0) - logBeta((20000000.0 - 2.0) + 1, 3.0));
+    EXPECT_BITS(logChooseFast(10, 3), -std::log(11.0) - logBeta(8, 4));
+}
+
+TEST(Factorial, LogFactorialOfUnboundedIntegers) {
+    namespace I = qz::Orvik::Num::Integer;
+    for (Int n : {0L, 1L, 170L, 171L, 1499L, 1500L, 123456789L, INT64_MAX})
+        EXPECT_BITS(logFactorial(I::integerFromInt(n)), logFactorial(n)) << n;
+    expectError([] { logFactorial(I::integerFromInt(-1)); }, "Numeric.SpecFunctions.logFactorial: negative input");
+    // 2^64 + 2^11 + 1 lies just above the midpoint 2^64 + 2^11 and rounds up to 2^64 + 2^12.
+    const auto big = *I::fromString("18446744073709553665");
+    const double x = 18446744073709555712.0 + 1;
+    const double L = std::log(x), y = 1 / x;
+    EXPECT_BITS(logFactorial(big), ((((x - 0.5) * L) - x) + 0.9189385332046728) + y * 0.08333333333333333);
+}

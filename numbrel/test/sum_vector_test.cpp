@@ -1,0 +1,48 @@
+#include "Data/Vector/Generic.hpp"
+#include "Numeric/Sum/Vectors.hpp"
+#include "test_util.hpp"
+
+using namespace qz::Numeric::Sum;
+namespace U = qz::Data::Vector::Unboxed;
+using qz::Int;
+
+TEST(SumVectors, LengthErrors) {
+    expectError([] { MV_KahanSum::basicUnsafeNew(-1); }, "Primitive.basicUnsafeNew: negative length: -1");
+    expectError([] { MV_KB2Sum::basicUnsafeNew(1152921504606846976); },
+                "Primitive.basicUnsafeNew: length too large: 1152921504606846976");
+    expectError([] { MV_KBNSum::basicUnsafeReplicate(-2, KBNSum{1, 2}); }, "Primitive.basicUnsafeNew: negative length: -2");
+    EXPECT_EQ(MV_KBNSum::basicUnsafeNew(0).basicLength(), 0);
+}
+
+TEST(SumVectors, ReplicateInitializeAndSlices) {
+    const auto mv = U::MVector<KahanSum>::basicUnsafeReplicate(3, KahanSum{1, 2});
+    for (Int i = 0; i < 3; ++i) EXPECT_EQ(mv.basicUnsafeRead(i), (KahanSum{1, 2}));
+    const auto kb = MV_KB2Sum::basicUnsafeNew(4);
+    kb.basicInitialize();
+    for (Int i = 0; i < 4; ++i) EXPECT_EQ(bitsOf(kb.basicUnsafeRead(i).cc), 0u);
+    const auto big = MV_KB2Sum::basicUnsafeReplicate(6, KB2Sum{0, 0, 0});
+    big.basicUnsafeSlice(2, 3).basicUnsafeWrite(0, KB2Sum{1, 2, 3});
+    EXPECT_EQ(big.basicUnsafeRead(2), (KB2Sum{1, 2, 3}));
+    EXPECT_TRUE(big.basicUnsafeSlice(0, 3).basicOverlaps(big.basicUnsafeSlice(2, 3)));
+    EXPECT_FALSE(big.basicUnsafeSlice(0, 3).basicOverlaps(big.basicUnsafeSlice(3, 3)));
+    EXPECT_FALSE(big.basicOverlaps(MV_KB2Sum::basicUnsafeNew(6)));
+    big.basicUnsafeSlice(1, 2).basicSet(KB2Sum{-0.0, 5, 6});
+    EXPECT_EQ(bitsOf(big.basicUnsafeRead(1).s), bitsOf(-0.0));
+    EXPECT_EQ(big.basicUnsafeRead(3), (KB2Sum{0, 0, 0}));
+}
+
+TEST(SumVectors, MoveFreezeAndIndex) {
+    const auto mv = MV_KBNSum::basicUnsafeNew(5);
+    for (Int i = 0; i < 5; ++i) mv.basicUnsafeWrite(i, KBNSum{double(i), -double(i)});
+    mv.basicUnsafeSlice(1, 4).basicUnsafeMove(mv.basicUnsafeSlice(0, 4));
+    for (Int i = 1; i < 5; ++i) EXPECT_EQ(mv.basicUnsafeRead(i), (KBNSum{double(i - 1), -double(i - 1)}));
+    const auto v = V_KBNSum::basicUnsafeFreeze(mv);
+    using Table = qz::Data::Vector::Generic::VectorInstance<V_KBNSum>;
+    EXPECT_EQ(Table::basicUnsafeIndexM(v, 4).unBox, (KBNSum{3, -3}));
+    const auto grown = mv.basicUnsafeGrow(2);
+    EXPECT_EQ(grown.basicLength(), 7);
+    EXPECT_EQ(grown.basicUnsafeRead(4), (KBNSum{3, -3}));
+    // Adding a term to every state in place.
+    for (Int i = 0; i < 5; ++i) mv.basicUnsafeWrite(i, add(mv.basicUnsafeRead(i), 0.5));
+    EXPECT_EQ(v.index(0), (KBNSum{0.5, 0}));
+}
