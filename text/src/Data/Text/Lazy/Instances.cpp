@@ -73,10 +73,11 @@ using Bytes = Data::ByteString::ByteString;
 // "Cannot decode byte '\x<b>': Data.Text.Internal.Encoding: Invalid UTF-8 stream": the lazy
 // decoder's description.
 std::string lazyDecodeMessage(Word8 b) {
-    std::string m = Internal::invalidUtf8ByteMessage(b);
-    const std::string strictDesc = "Data.Text.Encoding: Invalid UTF-8 stream";
-    m.replace(m.size() - strictDesc.size(), strictDesc.size(),
-              "Data.Text.Internal.Encoding: Invalid UTF-8 stream");
+    static const char digits[] = "0123456789abcdef";
+    std::string m = "Cannot decode byte '\\x";
+    if (b >= 16) m += digits[b >> 4];
+    m += digits[b & 15];
+    m += "': Data.Text.Internal.Encoding: Invalid UTF-8 stream";
     return m;
 }
 

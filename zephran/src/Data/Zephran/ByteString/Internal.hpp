@@ -1,0 +1,41 @@
+#pragma once
+// The byte-string parser and how a run over a strict byte string starts and ends.
+#include "Data/ByteString.hpp"
+#include "Data/Zephran/Internal.hpp"
+
+namespace qz::Data::Zephran::ByteString::Internal {
+
+using Data::ByteString::ByteString;
+using Zephran::Internal::Types::Buffer;
+using Zephran::Internal::Types::Contexts;
+using Zephran::Internal::Types::IResult;
+using Zephran::Internal::Types::More;
+using Zephran::Internal::Types::Out;
+using Zephran::Internal::Types::Pos;
+
+template <class A>
+using Parser = Zephran::Internal::Types::Parser<ByteString, A>;
+using Result = Out<ByteString>;
+
+// The final failure continuation: the leftover is the buffer from the position on.
+Out<ByteString> failK(const Buffer<ByteString>& t, Pos pos, More, const Contexts& cs, const String& msg);
+// The final success continuation, likewise.
+template <class A>
+Out<ByteString> successK(const Buffer<ByteString>& t, Pos pos, More, const A& a) {
+    return Zephran::Internal::Types::ODone<ByteString>{t.dropUnits(pos.fromPos), std::make_shared<const A>(a)};
+}
+
+// Runs p over the string (buffer at offset 0, position 0, Incomplete); may be Partial.
+template <class A>
+IResult<ByteString, A> parse(const Parser<A>& p, const ByteString& s) {
+    return Zephran::Internal::Types::retype<A>(
+        p(Buffer<ByteString>(s), Pos{0}, More::Incomplete, Zephran::Internal::Types::FailK<ByteString>(&failK),
+          Zephran::Internal::Types::SuccK<ByteString, A>(&successK<A>)));
+}
+
+// The byte-string forms of the input operations.
+inline Parser<Unit> demandInput() { return Zephran::Internal::demandInput<ByteString>(); }
+inline Parser<ByteString> demandInput_() { return Zephran::Internal::demandInput_<ByteString>(); }
+inline Parser<Unit> endOfInput() { return Zephran::Internal::endOfInput<ByteString>(); }
+
+} // namespace qz::Data::Zephran::ByteString::Internal
