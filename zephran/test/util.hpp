@@ -22,13 +22,8 @@ using ValueOf = typename P::Value;
 // Runs p over s starting with the given flag.
 template <class I, class A>
 T::IResult<I, A> runWith(const T::Parser<I, A>& p, const I& s, T::More more) {
-    using namespace qz::Data::Zephran;
-    T::FailK<I> f([](const T::Buffer<I>& t, T::Pos pos, T::More, const T::Contexts& cs, const String& m) {
-        return T::Out<I>(T::Fail<I>{t.dropUnits(pos.fromPos), cs, m});
-    });
-    T::SuccK<I, A> k([](const T::Buffer<I>& t, T::Pos pos, T::More, const A& a) {
-        return T::Out<I>(T::ODone<I>{t.dropUnits(pos.fromPos), std::make_shared<const A>(a)});
-    });
+    T::FailK<I> f(&Z::Internal::finalFail<I>);
+    T::SuccK<I, A> k(&Z::Internal::finalSuccess<I, A>);
     return T::retype<A>(p(T::Buffer<I>(s), T::Pos{0}, more, f, k));
 }
 

@@ -3,9 +3,9 @@
 #include "System/IO.hpp"
 #include "qz/Utf8.hpp"
 
-namespace qz::Data::Zephran::ByteString {
+namespace qz::Data::Zephran::Internal {
 
-String joinError(const Zephran::Internal::Types::Contexts& cs, const String& msg) {
+String joinError(const Contexts& cs, const String& msg) {
     if (cs.empty()) return msg;
     String s = cs[0];
     for (std::size_t i = 1; i < cs.size(); ++i) {
@@ -16,6 +16,10 @@ String joinError(const Zephran::Internal::Types::Contexts& cs, const String& msg
     s += msg;
     return s;
 }
+
+} // namespace qz::Data::Zephran::Internal
+
+namespace qz::Data::Zephran::ByteString {
 
 void putLine(const String& line) {
     std::string s = toUtf8(line);

@@ -17,8 +17,7 @@ using Zephran::Internal::Types::IResult;
 template <class A>
 using Result = IResult<ByteString, A>;
 
-// The error text of contexts and a message: "c1 > c2: msg", or msg alone.
-String joinError(const Zephran::Internal::Types::Contexts& cs, const String& msg);
+using Zephran::Internal::joinError;
 
 // The value of a Done, else nothing.
 template <class I, class A>

@@ -141,3 +141,26 @@ M concatReverse(const std::vector<M>& xs) {
 }
 
 } // namespace qz::Data::Zephran::Internal
+
+namespace qz::Data::Zephran::Internal {
+
+// The final continuations of a run: the leftover is the buffer from the position on.
+template <class I>
+Out<I> finalFail(const Buffer<I>& t, Pos pos, More, const Contexts& cs, const String& msg) {
+    return Fail<I>{ChunkInstance<I>::drop(pos, t), cs, msg};
+}
+template <class I, class A>
+Out<I> finalSuccess(const Buffer<I>& t, Pos pos, More, const A& a) {
+    return ODone<I>{ChunkInstance<I>::drop(pos, t), std::make_shared<const A>(a)};
+}
+
+// The error text of contexts and a message: "c1 > c2: msg", or msg alone.
+String joinError(const Contexts& cs, const String& msg);
+
+// Runs p over a buffer from position 0 with the flag Incomplete and the final continuations.
+template <class I, class A>
+IResult<I, A> runBuffer(const Parser<I, A>& p, const Buffer<I>& b) {
+    return retype<A>(p(b, Pos{0}, Incomplete, FailK<I>(&finalFail<I>), SuccK<I, A>(&finalSuccess<I, A>)));
+}
+
+} // namespace qz::Data::Zephran::Internal

@@ -2,8 +2,8 @@
 
 namespace qz::Data::Zephran::ByteString::Internal {
 
-Out<ByteString> failK(const Buffer<ByteString>& t, Pos pos, More, const Contexts& cs, const String& msg) {
-    return Zephran::Internal::Types::Fail<ByteString>{t.dropUnits(pos.fromPos), cs, msg};
+Out<ByteString> failK(const Buffer<ByteString>& t, Pos pos, More more, const Contexts& cs, const String& msg) {
+    return Zephran::Internal::finalFail<ByteString>(t, pos, more, cs, msg);
 }
 
 } // namespace qz::Data::Zephran::ByteString::Internal

@@ -17,20 +17,17 @@ template <class A>
 using Parser = Zephran::Internal::Types::Parser<ByteString, A>;
 using Result = Out<ByteString>;
 
-// The final failure continuation: the leftover is the buffer from the position on.
-Out<ByteString> failK(const Buffer<ByteString>& t, Pos pos, More, const Contexts& cs, const String& msg);
-// The final success continuation, likewise.
+// The final continuations: the leftover is the buffer's contents from the position on.
+Out<ByteString> failK(const Buffer<ByteString>& t, Pos pos, More more, const Contexts& cs, const String& msg);
 template <class A>
-Out<ByteString> successK(const Buffer<ByteString>& t, Pos pos, More, const A& a) {
-    return Zephran::Internal::Types::ODone<ByteString>{t.dropUnits(pos.fromPos), std::make_shared<const A>(a)};
+Out<ByteString> successK(const Buffer<ByteString>& t, Pos pos, More more, const A& a) {
+    return Zephran::Internal::finalSuccess<ByteString, A>(t, pos, more, a);
 }
 
-// Runs p over the string (buffer at offset 0, position 0, Incomplete); may be Partial.
+// Runs p over s from position 0 with the flag Incomplete; the outcome may be Partial.
 template <class A>
 IResult<ByteString, A> parse(const Parser<A>& p, const ByteString& s) {
-    return Zephran::Internal::Types::retype<A>(
-        p(Buffer<ByteString>(s), Pos{0}, More::Incomplete, Zephran::Internal::Types::FailK<ByteString>(&failK),
-          Zephran::Internal::Types::SuccK<ByteString, A>(&successK<A>)));
+    return Zephran::Internal::runBuffer(p, Buffer<ByteString>(s));
 }
 
 // The byte-string forms of the input operations.

@@ -6,31 +6,62 @@
 #include "qz/Exception.hpp"
 #include "qz/Monoid.hpp"
 
+#include <atomic>
+#include <new>
 #include <vector>
 
 namespace qz::Data::Zephran::Internal::Types {
 
-// Values collected by a loop: a persistent list, newest first, so that a suspended loop
-// resumed twice gives two independent runs. Destroyed iteratively.
+// Values collected by a loop, shared by every suspended run that holds them: chunks of
+// fixed capacity, each slot written once by the run that claimed it (an atomic fill mark, as
+// in the input buffers). A run that is not at the mark (a Partial resumed twice, or from two
+// threads) starts a new chunk over the shared prefix, so runs stay independent. Appends are
+// amortised O(1) with one allocation per chunk.
 template <class A>
-struct Node : RcObject {
-    A value;
-    Rc<Node> next;
-    Node(A v, Rc<Node> n) : value(std::move(v)), next(std::move(n)) {}
-    ~Node() {
-        Rc<Node> n = std::move(next);
-        while (n && n->rcCount() == 1) n = std::move(n->next);
+struct AccChunk : RcObject {
+    Rc<AccChunk> prev; // the chunk holding the elements before `base`
+    Int base;          // elements before this chunk
+    Int cap;
+    std::atomic<Int> fill{0};
+    A* items;
+    AccChunk(Rc<AccChunk> p, Int b, Int c)
+        : prev(std::move(p)), base(b), cap(c), items(static_cast<A*>(::operator new(sizeof(A) * static_cast<std::size_t>(c)))) {}
+    ~AccChunk() {
+        Int n = fill.load(std::memory_order_acquire);
+        for (Int i = 0; i < n; ++i) items[i].~A();
+        ::operator delete(items);
+        Rc<AccChunk> q = std::move(prev);
+        while (q && q->rcCount() == 1) q = std::move(q->prev);
     }
 };
 template <class A>
 struct Acc {
-    Rc<Node<A>> head;
+    Rc<AccChunk<A>> chunk;
     Int size = 0;
-    Acc push(const A& a) const { return {Rc<Node<A>>::make(a, head), size + 1}; }
+
+    Acc push(const A& a) const {
+        if (chunk) {
+            Int used = size - chunk->base, expected = used;
+            if (used < chunk->cap && chunk->fill.compare_exchange_strong(expected, used + 1, std::memory_order_acq_rel)) {
+                new (chunk->items + used) A(a);
+                return {chunk, size + 1};
+            }
+        }
+        auto c = Rc<AccChunk<A>>::make(chunk, size, size < 16 ? 16 : size);
+        new (c->items) A(a);
+        c->fill.store(1, std::memory_order_release);
+        return {std::move(c), size + 1};
+    }
     std::vector<A> toVector() const {
-        std::vector<A> v(static_cast<std::size_t>(size));
-        std::size_t i = v.size();
-        for (Node<A>* n = head.get(); n; n = n->next.get()) v[--i] = n->value;
+        std::vector<A> v;
+        v.reserve(static_cast<std::size_t>(size));
+        std::vector<std::pair<const AccChunk<A>*, Int>> parts;
+        Int n = size;
+        for (const AccChunk<A>* c = chunk.get(); c && n > 0; c = c->prev.get()) {
+            parts.emplace_back(c, n - c->base);
+            n = c->base;
+        }
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) v.insert(v.end(), it->first->items, it->first->items + it->second);
         return v;
     }
 };

@@ -2,8 +2,8 @@
 
 namespace qz::Data::Zephran::Text::Internal {
 
-Out<Text> failK(const Buffer<Text>& t, Pos pos, More, const Contexts& cs, const String& msg) {
-    return Zephran::Internal::Types::Fail<Text>{t.dropUnits(pos.fromPos), cs, msg};
+Out<Text> failK(const Buffer<Text>& t, Pos pos, More more, const Contexts& cs, const String& msg) {
+    return Zephran::Internal::finalFail<Text>(t, pos, more, cs, msg);
 }
 
 } // namespace qz::Data::Zephran::Text::Internal

@@ -17,20 +17,17 @@ template <class A>
 using Parser = Zephran::Internal::Types::Parser<Text, A>;
 using Result = Out<Text>;
 
-// The final failure continuation: the leftover is the buffer from code unit position on.
-Out<Text> failK(const Buffer<Text>& t, Pos pos, More, const Contexts& cs, const String& msg);
-// The final success continuation, likewise.
+// The final continuations: the leftover is the buffer's contents from the position on.
+Out<Text> failK(const Buffer<Text>& t, Pos pos, More more, const Contexts& cs, const String& msg);
 template <class A>
-Out<Text> successK(const Buffer<Text>& t, Pos pos, More, const A& a) {
-    return Zephran::Internal::Types::ODone<Text>{t.dropUnits(pos.fromPos), std::make_shared<const A>(a)};
+Out<Text> successK(const Buffer<Text>& t, Pos pos, More more, const A& a) {
+    return Zephran::Internal::finalSuccess<Text, A>(t, pos, more, a);
 }
 
-// Runs p over the text (buffer at its offset, position 0, Incomplete); may be Partial.
+// Runs p over s from position 0 with the flag Incomplete; the outcome may be Partial.
 template <class A>
 IResult<Text, A> parse(const Parser<A>& p, const Text& s) {
-    return Zephran::Internal::Types::retype<A>(
-        p(Buffer<Text>(s), Pos{0}, More::Incomplete, Zephran::Internal::Types::FailK<Text>(&failK),
-          Zephran::Internal::Types::SuccK<Text, A>(&successK<A>)));
+    return Zephran::Internal::runBuffer(p, Buffer<Text>(s));
 }
 
 // The text forms of the input operations.
