@@ -170,9 +170,16 @@ template <class I, class A>
 struct SkipLoop {
     Parser<I, A> p;
     SuccK<I, Unit> succ;
-    FailK<I> end; // set once the loop exists: falls back to the position of the attempt
 
     static Out<I> step(const std::shared_ptr<const SkipLoop>& self, const Buffer<I>& t, Pos pos, More more) {
+        if constexpr (std::is_same_v<A, Elem<I>>) {
+            if (self->p.elemTest) {
+                while (auto e = bufferElemAt<I>(pos, t)) {
+                    if (!self->p.elemTest(e->first)) return self->succ(t, pos, more, Unit{});
+                    pos.fromPos += e->second;
+                }
+            }
+        }
         return self->p(t, pos, more,
                        FailK<I>([self, pos](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
                            return self->succ(tf, pos, mf, Unit{});
@@ -188,7 +195,7 @@ template <class I, class A>
 Parser<I, Unit> skipMany(Parser<I, A> p) {
     return makeParser<Unit, I>([p = std::move(p)](const Buffer<I>& t, Pos pos, More more, const FailK<I>&,
                                                   const SuccK<I, Unit>& succ) {
-        auto self = std::make_shared<const detail::SkipLoop<I, A>>(detail::SkipLoop<I, A>{p, succ, {}});
+        auto self = std::make_shared<const detail::SkipLoop<I, A>>(detail::SkipLoop<I, A>{p, succ});
         return detail::SkipLoop<I, A>::step(self, t, pos, more);
     });
 }

@@ -108,7 +108,8 @@ Out<I> satisfySuspended(P p, const Buffer<I>& t, Pos pos, More more, const FailK
 
 template <class I, class P>
 Parser<I, Elem<I>> satisfyElem(P p) {
-    return makeParser<Elem<I>, I>(
+    Fn<bool(const Elem<I>&)> test(p);
+    auto r = makeParser<Elem<I>, I>(
         [p = std::move(p)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, Elem<I>>& succ) {
             if (auto e = bufferElemAt<I>(pos, t)) {
                 if (p(e->first)) return succ(t, Pos{pos.fromPos + e->second}, more, e->first);
@@ -116,6 +117,8 @@ Parser<I, Elem<I>> satisfyElem(P p) {
             }
             return satisfySuspended<I>(p, t, pos, more, lose, succ);
         });
+    r.elemTest = std::move(test);
+    return r;
 }
 
 // Equal outcomes: nothing for two Partials; false for different constructors.

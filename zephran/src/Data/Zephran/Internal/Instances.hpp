@@ -7,6 +7,7 @@
 #include "qz/Monoid.hpp"
 
 #include <atomic>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -51,6 +52,23 @@ struct Acc {
         new (c->items) A(a);
         c->fill.store(1, std::memory_order_release);
         return {std::move(c), size + 1};
+    }
+    // push of each of xs[0, k), with one claim.
+    Acc pushRange(const A* xs, Int k) const {
+        if (k <= 0) return *this;
+        if (chunk) {
+            Int used = size - chunk->base, expected = used;
+            if (k <= chunk->cap - used &&
+                chunk->fill.compare_exchange_strong(expected, used + k, std::memory_order_acq_rel)) {
+                std::uninitialized_copy(xs, xs + k, chunk->items + used);
+                return {chunk, size + k};
+            }
+        }
+        Int cap = size + k < 16 ? 16 : size + k;
+        auto c = Rc<AccChunk<A>>::make(chunk, size, cap);
+        std::uninitialized_copy(xs, xs + k, c->items);
+        c->fill.store(k, std::memory_order_release);
+        return {std::move(c), size + k};
     }
     std::vector<A> toVector() const {
         std::vector<A> v;
@@ -150,6 +168,21 @@ struct ManyLoop {
     SuccK<I, std::vector<A>> succ;
 
     static Out<I> step(const std::shared_ptr<const ManyLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
+        if constexpr (std::is_same_v<A, Elem<I>>) {
+            if (self->v.elemTest) {
+                // Elements already in the buffer: tested once each, no continuations.
+                std::vector<A> run;
+                while (auto e = bufferElemAt<I>(pos, t)) {
+                    if (!self->v.elemTest(e->first)) {
+                        acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+                        return self->succ(t, pos, more, acc.toVector());
+                    }
+                    run.push_back(e->first);
+                    pos.fromPos += e->second;
+                }
+                acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+            }
+        }
         return self->v(t, pos, more,
                        FailK<I>([self, pos, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
                            return self->succ(tf, pos, mf, acc.toVector());

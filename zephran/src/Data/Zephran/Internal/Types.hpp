@@ -253,6 +253,9 @@ struct Parser {
     using Value = A;
     using Run = Fn<Out<I>(const Buffer<I>&, Pos, More, const FailK<I>&, const SuccK<I, A>&)>;
     Run runParser;
+    // Set by satisfyElem: its test, so that repetitions can step over elements already in
+    // the buffer without a continuation per element.
+    Fn<bool(const Elem<I>&)> elemTest;
 
     Out<I> operator()(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) const {
         return runParser(t, pos, more, lose, succ);
@@ -268,7 +271,7 @@ struct ParserF {
 // A parser from its run function.
 template <class A, class I, class F>
 Parser<I, A> makeParser(F&& f) {
-    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f))};
+    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), {}};
 }
 
 // ---- renderings ----------------------------------------------------------------------------
