@@ -14,6 +14,7 @@
 #include "qz/Show.hpp"
 
 #include <functional>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -43,8 +44,9 @@ struct Result : std::variant<Fail<A>, OK<A>> {
 template <class M, class A>
 struct ZeptoT {
     using Value = A;
-    std::function<App<M, Result<A>>(const S&)> runParser;
-    App<M, Result<A>> operator()(const S& s) const { return runParser(s); }
+    // Shared, so that parsers captured by other parsers are copied by a count, not deeply.
+    std::shared_ptr<const std::function<App<M, Result<A>>(const S&)>> runParser;
+    App<M, Result<A>> operator()(const S& s) const { return (*runParser)(s); }
 };
 
 template <class M>
@@ -59,7 +61,7 @@ using Parser = ZeptoT<IdentityM, A>;
 namespace detail {
 template <class M, class A, class F>
 ZeptoT<M, A> make(F f) {
-    return ZeptoT<M, A>{std::function<App<M, Result<A>>(const S&)>(std::move(f))};
+    return ZeptoT<M, A>{std::make_shared<const std::function<App<M, Result<A>>(const S&)>>(std::move(f))};
 }
 template <class M, class A>
 App<M, Result<A>> failed(String m) {
