@@ -134,6 +134,11 @@ TEST(Lazy, ByteStrings) {
     auto mapped = I::fmapLazy([](Int x) { return x * 2; }, neg);
     EXPECT_EQ(std::get<1>(mapped).value, -2);
     EXPECT_EQ(captureStdout([&] { ZBL::parseTest(anyByte(), lbs({"x", "y"})); }), "Done \"y\" 120\n");
+    qz::Control::Vesk::rnf(ZBL::parse(C::count(1, anyByte()), lbs({"x", "y", "z"})));
+    // Deep evaluation of a Partial never runs its continuation.
+    T::IResult<BS, Int> part = T::Partial<BS, Int>{[](const BS&) -> T::IResult<BS, Int> { throw 1; }};
+    qz::Control::Vesk::rnf(part);
+    qz::Control::Vesk::rnf(T::IResult<BS, Int>(T::Done<BS, Int>{bs(""), 3}));
 }
 
 TEST(Lazy, Text) {

@@ -2,6 +2,7 @@
 // Running a parser over lazy, chunked input: the first chunk is the initial buffer, each later
 // chunk goes to one Partial, the end is signalled with the empty piece, and the outcome holds
 // the unconsumed input rebuilt as a lazy value (never with an empty chunk).
+#include "Control/Vesk.hpp"
 #include "Data/Zephran/Internal.hpp"
 
 #include <variant>
@@ -99,3 +100,26 @@ auto fmapLazy(F f, const LazyResult<L, A>& r) -> LazyResult<L, std::decay_t<std:
 }
 
 } // namespace qz::Data::Zephran::Internal
+
+namespace qz::Control::Vesk {
+// Deep evaluation: leftovers and messages are always evaluated; a Done's value is forced, a
+// Partial's continuation never runs.
+template <class I, NFData R>
+struct NFDataInstance<Data::Zephran::Internal::Types::IResult<I, R>> {
+    static void rnf(const Data::Zephran::Internal::Types::IResult<I, R>& r) {
+        if (auto* d = std::get_if<Data::Zephran::Internal::Types::Done<I, R>>(&r)) Control::Vesk::rnf(d->value);
+    }
+};
+template <class L, NFData A>
+struct NFDataInstance<Data::Zephran::Internal::LazyResult<L, A>> {
+    static void rnf(const Data::Zephran::Internal::LazyResult<L, A>& r) {
+        const L* left = nullptr;
+        if (auto* f = std::get_if<Data::Zephran::Internal::LFail<L>>(&r)) left = &f->leftover;
+        auto* d = std::get_if<Data::Zephran::Internal::LDone<L, A>>(&r);
+        if (d) left = &d->leftover;
+        for (L l = *left; !l.isEmpty(); l = L(l.rest())) {
+        }
+        if (d) Control::Vesk::rnf(d->value);
+    }
+};
+} // namespace qz::Control::Vesk
