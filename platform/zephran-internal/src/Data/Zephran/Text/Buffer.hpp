@@ -1,0 +1,33 @@
+#pragma once
+// The text parser's input buffer: positions count UTF-8 code units; slices are texts sharing
+// the array.
+#include "Data/Text/Internal.hpp"
+#include "Data/Zephran/GrowBuffer.hpp"
+
+namespace qz::Data::Zephran::Text::Buffer {
+
+struct Units {
+    using Chunk = Data::Text::Internal::Text;
+    static Int len(const Chunk& c) noexcept { return c.len; }
+    static const Word8* ptr(const Chunk& c) noexcept { return c.bytes(); }
+    static Chunk alloc(Int cap, Int len, Word8*& base);
+    static Chunk widen(const Chunk& c, Int n) { return Chunk(c.arr, c.off, n); }
+    static Chunk slice(const Chunk& c, Int off, Int n) { return Chunk(c.arr, c.off + off, n); }
+};
+
+using Buffer = GrowBuffer<Units>;
+
+// Over a text: its array, its own offset, length n, capacity n, generation 0.
+inline Buffer buffer(const Data::Text::Internal::Text& t) { return Buffer(t); }
+// Over the shared empty text.
+Buffer emptyBuffer();
+inline Buffer pappend(const Buffer& b, const Data::Text::Internal::Text& s) { return b.append(s); }
+inline Int length(const Buffer& b) noexcept { return b.length(); }
+// The text from code unit p on (p checked against [0, length]).
+inline Data::Text::Internal::Text dropCodeUnits(Int p, const Buffer& b) { return b.dropUnits(p); }
+
+} // namespace qz::Data::Zephran::Text::Buffer
+
+namespace qz::Data::Zephran {
+extern template class GrowBuffer<Text::Buffer::Units>;
+}

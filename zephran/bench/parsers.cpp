@@ -1,0 +1,218 @@
+// Zephran against a hand-written loop and, when installed, PEGTL and Boost Spirit X3.
+#include "Data/Zephran/ByteString.hpp"
+#include "Data/Zephran/ByteString/Lazy.hpp"
+#include "Data/Zephran/Zepto.hpp"
+
+#include <benchmark/benchmark.h>
+#include <string>
+
+#if defined(QZ_HAVE_PEGTL)
+#include <tao/pegtl.hpp>
+#endif
+#if defined(QZ_HAVE_SPIRIT_X3)
+#include <boost/spirit/home/x3.hpp>
+#endif
+
+using namespace qz;
+namespace T = qz::Data::Zephran::Internal::Types;
+namespace C = qz::Data::Zephran::Combinator;
+namespace I = qz::Data::Zephran::Internal;
+namespace ZB = qz::Data::Zephran::ByteString;
+using BS = qz::Data::ByteString::ByteString;
+
+namespace {
+
+const std::string& letters() {
+    static const std::string s(1 << 20, 'q');
+    return s;
+}
+
+bool isLetter(Word8 w) { return w >= 'a' && w <= 'z'; }
+
+void Zephran_skipMany(benchmark::State& st) {
+    BS in(letters());
+    auto p = C::skipMany(I::satisfyElem<BS>(isLetter));
+    for (auto _ : st) benchmark::DoNotOptimize(ZB::parse(p, in));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
+void Zephran_many(benchmark::State& st) {
+    BS in(letters());
+    auto p = qz::many(I::satisfyElem<BS>(isLetter));
+    for (auto _ : st) benchmark::DoNotOptimize(ZB::parse(p, in));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
+void HandLoop_skipLetters(benchmark::State& st) {
+    const std::string& in = letters();
+    for (auto _ : st) {
+        std::size_t i = 0;
+        while (i < in.size() && isLetter(static_cast<Word8>(in[i]))) ++i;
+        benchmark::DoNotOptimize(i);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
+BENCHMARK(Zephran_skipMany);
+BENCHMARK(Zephran_many);
+BENCHMARK(HandLoop_skipLetters);
+
+// Nested bracketed comma lists of digits, summed.
+std::string nestedInput() {
+    std::string s = "[";
+    for (int i = 0; i < 20000; ++i) {
+        if (i) s += ',';
+        s += (i % 3 == 0) ? "[12,[3,45],6]" : "789";
+    }
+    return s + "]";
+}
+T::Parser<BS, Int> list();
+T::Parser<BS, Int> item() {
+    auto digit = I::satisfyElem<BS>([](Word8 w) { return w >= '0' && w <= '9'; });
+    auto num = T::fmapP([](const std::vector<Word8>& ds) {
+        Int n = 0;
+        for (Word8 d : ds) n = n * 10 + (d - '0');
+        return n;
+    }, T::someP(digit));
+    auto nested = T::makeParser<Int, BS>([](const T::Buffer<BS>& t, T::Pos pos, T::More more, const T::FailK<BS>& lose,
+                                           const T::SuccK<BS, Int>& succ) {
+        static const T::Parser<BS, Int> l = list();
+        return l(t, pos, more, lose, succ);
+    });
+    return C::label(num | nested, U"item");
+}
+T::Parser<BS, Int> list() {
+    auto ch = [](char c) { return I::satisfyElem<BS>([c](Word8 w) { return w == static_cast<Word8>(c); }); };
+    auto sum = T::fmapP([](const std::vector<Int>& v) {
+        Int s = 0;
+        for (Int x : v) s += x;
+        return s;
+    }, C::sepBy(item(), ch(',')));
+    return qz::before(T::thenP(ch('['), sum), ch(']'));
+}
+
+void Zephran_nestedWhole(benchmark::State& st) {
+    BS in(nestedInput());
+    auto p = list();
+    for (auto _ : st) benchmark::DoNotOptimize(ZB::parse(p, in));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
+void Zephran_nestedPieces4K(benchmark::State& st) {
+    std::string s = nestedInput();
+    auto p = list();
+    for (auto _ : st) {
+        std::size_t off = 4096;
+        auto r = ZB::parseWith([&] {
+            BS piece(s.data() + std::min(off, s.size()), std::min<std::size_t>(4096, s.size() - std::min(off, s.size())));
+            off += 4096;
+            return piece;
+        }, p, BS(s.data(), std::min<std::size_t>(4096, s.size())));
+        benchmark::DoNotOptimize(r);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
+}
+BENCHMARK(Zephran_nestedWhole);
+BENCHMARK(Zephran_nestedPieces4K);
+
+#if defined(QZ_HAVE_PEGTL)
+namespace pg = tao::pegtl;
+struct pg_letters : pg::star<pg::range<'a', 'z'>> {};
+void PEGTL_star(benchmark::State& st) {
+    const std::string& in = letters();
+    for (auto _ : st) {
+        pg::memory_input<> mi(in, "");
+        benchmark::DoNotOptimize(pg::parse<pg_letters>(mi));
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
+BENCHMARK(PEGTL_star);
+
+struct pg_list;
+struct pg_num : pg::plus<pg::digit> {};
+struct pg_item : pg::sor<pg_num, pg_list> {};
+struct pg_list : pg::seq<pg::one<'['>, pg::opt<pg::list<pg_item, pg::one<','>>>, pg::one<']'>> {};
+template <class R>
+struct pg_action : pg::nothing<R> {};
+template <>
+struct pg_action<pg_num> {
+    template <class In>
+    static void apply(const In& in, std::vector<Int>& stack) {
+        Int n = 0;
+        for (char c : in.string_view()) n = n * 10 + (c - '0');
+        stack.back() += n;
+    }
+};
+template <>
+struct pg_action<pg::one<'['>> {
+    static void apply0(std::vector<Int>& stack) { stack.push_back(0); }
+};
+template <>
+struct pg_action<pg_list> {
+    template <class In>
+    static void apply(const In&, std::vector<Int>& stack) {
+        Int v = stack.back();
+        stack.pop_back();
+        stack.back() += v;
+    }
+};
+void PEGTL_nested(benchmark::State& st) {
+    std::string s = nestedInput();
+    for (auto _ : st) {
+        std::vector<Int> stack{0};
+        pg::memory_input<> mi(s, "");
+        benchmark::DoNotOptimize(pg::parse<pg_list, pg_action>(mi, stack));
+        benchmark::DoNotOptimize(stack);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
+}
+BENCHMARK(PEGTL_nested);
+#endif
+
+#if defined(QZ_HAVE_SPIRIT_X3)
+void X3_star(benchmark::State& st) {
+    namespace x3 = boost::spirit::x3;
+    const std::string& in = letters();
+    for (auto _ : st) {
+        auto it = in.begin();
+        benchmark::DoNotOptimize(x3::parse(it, in.end(), *x3::char_('a', 'z')));
+        benchmark::DoNotOptimize(it);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
+BENCHMARK(X3_star);
+#endif
+
+// 100k "Name: value\r\n" lines with the zepto parser and by hand.
+std::string headerLines() {
+    std::string s;
+    for (int i = 0; i < 100000; ++i) s += "Name" + std::to_string(i % 97) + ": value " + std::to_string(i) + "\r\n";
+    return s;
+}
+void Zepto_headers(benchmark::State& st) {
+    namespace Zp = qz::Data::Zephran::Zepto;
+    BS in(headerLines());
+    auto line = qz::then_(Zp::takeWhile([](Word8 w) { return w != ':'; }),
+                          qz::then_(Zp::string(BS(": ")),
+                                    qz::before(Zp::takeWhile([](Word8 w) { return w != '\r'; }), Zp::string(BS("\r\n")))));
+    auto p = qz::many(line);
+    for (auto _ : st) benchmark::DoNotOptimize(Zp::parse(p, in));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
+void HandLoop_headers(benchmark::State& st) {
+    std::string in = headerLines();
+    for (auto _ : st) {
+        std::vector<std::string_view> values;
+        std::size_t i = 0;
+        while (i < in.size()) {
+            std::size_t c = in.find(':', i);
+            if (c == std::string::npos || in.compare(c, 2, ": ") != 0) break;
+            std::size_t r = in.find('\r', c + 2);
+            if (r == std::string::npos || in.compare(r, 2, "\r\n") != 0) break;
+            values.emplace_back(in.data() + c + 2, r - c - 2);
+            i = r + 2;
+        }
+        benchmark::DoNotOptimize(values);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
+BENCHMARK(Zepto_headers);
+BENCHMARK(HandLoop_headers);
+
+} // namespace

@@ -1,0 +1,87 @@
+#pragma once
+// Parsing strict byte strings: starting a run, driving it with a refill action, printing its
+// outcome and turning it into an ordinary value.
+#include "Data/Zephran/ByteString/Internal.hpp"
+#include "Data/Zephran/Combinator.hpp"
+#include "qz/Monad.hpp"
+
+#include <optional>
+
+namespace qz::Data::Zephran::ByteString {
+
+using Internal::parse;
+using Internal::Parser;
+using Data::ByteString::ByteString;
+using Zephran::Internal::Types::IResult;
+
+template <class A>
+using Result = IResult<ByteString, A>;
+
+using Zephran::Internal::joinError;
+
+// The value of a Done, else nothing.
+template <class I, class A>
+std::optional<A> maybeResult(const IResult<I, A>& r) {
+    if (auto* d = std::get_if<Zephran::Internal::Types::Done<I, A>>(&r)) return d->value;
+    return std::nullopt;
+}
+// The value of a Done; "Result: incomplete input" for a Partial; the joined error of a Fail.
+template <class I, class A>
+Either<String, A> eitherResult(const IResult<I, A>& r) {
+    if (auto* d = std::get_if<Zephran::Internal::Types::Done<I, A>>(&r)) return Right<A>{d->value};
+    if (auto* f = std::get_if<Zephran::Internal::Types::Fail<I>>(&r)) return Left<String>{joinError(f->contexts, f->message)};
+    return Left<String>{U"Result: incomplete input"};
+}
+
+// Runs p on s, performing refill once for every Partial, until Fail or Done; the outcome of
+// the first run is computed before any action. For monads that bind at once or run by
+// call this is a loop; otherwise binds nest once per refill.
+template <class M, class Refill, class A>
+auto parseWith(Refill refill, const Parser<A>& p, const ByteString& s) {
+    using R = Result<A>;
+    if constexpr (runsByCall<M>) {
+        R r = parse(p, s);
+        return [refill, r]() mutable {
+            while (r.isPartial()) r = std::get<1>(r).continuation(refill()());
+            return r;
+        };
+    } else if constexpr (BindsAtOnce<M>) {
+        R r = parse(p, s);
+        while (r.isPartial()) {
+            auto m = refill();
+            auto* c = M::valueOf(m);
+            if (!c) return M::bind(std::move(m), [](const ByteString&) { return M::pure(R(Zephran::Internal::Types::Fail<ByteString>{})); });
+            r = std::get<1>(r).continuation(*c);
+        }
+        return M::pure(std::move(r));
+    } else {
+        struct Step {
+            static auto go(const Refill& refill, R r) -> decltype(M::pure(r)) {
+                if (!r.isPartial()) return M::pure(std::move(r));
+                auto k = std::get<1>(r).continuation;
+                return M::bind(refill(), [refill, k](const ByteString& c) { return go(refill, k(c)); });
+            }
+        };
+        return Step::go(refill, parse(p, s));
+    }
+}
+
+// Direct style for plain input/output: refill is a callable giving the next piece.
+template <class Refill, class A>
+Result<A> parseWith(Refill&& refill, const Parser<A>& p, const ByteString& s) {
+    Result<A> r = parse(p, s);
+    while (r.isPartial()) r = std::get<1>(r).continuation(refill());
+    return r;
+}
+
+// Writes the rendering of the outcome of parsing s (no end of input signalled) and a newline
+// to standard output.
+void putLine(const String& line);
+template <class A>
+void parseTest(const Parser<A>& p, const ByteString& s) {
+    String out;
+    qz::showsPrec(0, parse(p, s), out);
+    putLine(out);
+}
+
+} // namespace qz::Data::Zephran::ByteString

@@ -1,0 +1,55 @@
+#pragma once
+// Running the byte-string parser over lazy byte strings.
+#include "Data/ByteString/Lazy.hpp"
+#include "Data/Zephran/ByteString.hpp"
+#include "Data/Zephran/Internal/LazyDriver.hpp"
+
+namespace qz::Data::Zephran::ByteString::Lazy {
+
+using LazyByteString = Data::ByteString::Lazy::ByteString;
+
+struct Chunks {
+    using Strict = Data::ByteString::ByteString;
+    using Lazy = LazyByteString;
+    static bool isEmpty(const Lazy& l) { return l.isEmpty(); }
+    static const Strict& head(const Lazy& l) { return l.chunk(); }
+    static Lazy rest(const Lazy& l) { return l.rest(); }
+    static Lazy chunk(const Strict& c, const Lazy& l) { return c.empty() ? l : Lazy::Chunk(c, l); }
+    static Zephran::Internal::Types::Buffer<Strict> emptyBuffer() { return {}; }
+};
+
+template <class A>
+using Result = Zephran::Internal::LazyResult<LazyByteString, A>;
+
+template <class A>
+Result<A> parse(const Internal::Parser<A>& p, const LazyByteString& s) {
+    return Zephran::Internal::parseLazy<Chunks>(p, s);
+}
+template <class A>
+Either<String, A> parseOnly(const Internal::Parser<A>& p, const LazyByteString& s) {
+    return Zephran::Internal::eitherResult(parse(p, s));
+}
+using Zephran::Internal::eitherResult;
+using Zephran::Internal::maybeResult;
+
+// Forces the whole chunk list.
+void rnfBS(const LazyByteString& s);
+
+template <class A>
+void parseTest(const Internal::Parser<A>& p, const LazyByteString& s) {
+    String out;
+    Zephran::Internal::showsPrecLazy<false>(0, parse(p, s), out);
+    putLine(out);
+}
+
+} // namespace qz::Data::Zephran::ByteString::Lazy
+
+namespace qz {
+template <Show A>
+struct ShowInstance<Data::Zephran::Internal::LazyResult<Data::ByteString::Lazy::ByteString, A>>
+    : ShowDefaults<Data::Zephran::Internal::LazyResult<Data::ByteString::Lazy::ByteString, A>> {
+    static void showsPrec(Int d, const Data::Zephran::Internal::LazyResult<Data::ByteString::Lazy::ByteString, A>& r, String& out) {
+        Data::Zephran::Internal::showsPrecLazy<false>(d, r, out);
+    }
+};
+} // namespace qz

@@ -1,0 +1,271 @@
+#pragma once
+// Generic combinators over the incremental parser. Values are computed as they are parsed, so
+// the primed forms coincide with the plain ones. Repetitions are loops over a persistent list
+// of values: they build no parser per element and grow no stack with the input. None of them
+// checks that a repeated parser consumes input: repeating one that can succeed without
+// consuming never ends.
+#include "Data/Zephran/Internal.hpp"
+#include "qz/Types.hpp"
+
+#include <vector>
+
+namespace qz::Data::Zephran::Combinator {
+
+using namespace Internal::Types;
+
+// try: the parser itself (every choice backtracks).
+template <class P>
+P try_(P p) {
+    return p;
+}
+
+// p <?> name: a failure of p gets name in front of its contexts.
+template <class I, class A>
+Parser<I, A> label(Parser<I, A> p, String name) {
+    return makeParser<A, I>([p = std::move(p), name = std::move(name)](const Buffer<I>& t, Pos pos, More more,
+                                                                       const FailK<I>& lose, const SuccK<I, A>& succ) {
+        return p(t, pos, more,
+                 FailK<I>([name, lose](const Buffer<I>& b, Pos q, More m, const Contexts& cs, const String& msg) {
+                     Contexts c;
+                     c.reserve(cs.size() + 1);
+                     c.push_back(name);
+                     c.insert(c.end(), cs.begin(), cs.end());
+                     return lose(b, q, m, c, msg);
+                 }),
+                 succ);
+    });
+}
+
+// Right fold of <|> ending in empty: all failing gives "Failed reading: empty".
+template <class I, class A>
+Parser<I, A> choice(const std::vector<Parser<I, A>>& ps) {
+    Parser<I, A> r = failWith<A, I>(U"empty");
+    for (std::size_t i = ps.size(); i-- > 0;) r = altP(ps[i], std::move(r));
+    return r;
+}
+
+template <class I, class A>
+Parser<I, A> option(A x, Parser<I, A> p) {
+    return altP(std::move(p), pureP<A, I>(std::move(x)));
+}
+
+template <class I, class A>
+Parser<I, std::vector<A>> many_(Parser<I, A> p) {
+    return manyP(std::move(p));
+}
+template <class I, class A>
+Parser<I, std::vector<A>> many1(Parser<I, A> p) {
+    return someP(std::move(p));
+}
+template <class I, class A>
+Parser<I, std::vector<A>> many1_(Parser<I, A> p) {
+    return someP(std::move(p));
+}
+
+namespace detail {
+
+// The loop of sepBy and sepBy1: after an element at q, a separator then an element extend the
+// list; any failure among them ends the list at q with the failure's buffer and flag.
+template <class I, class A, class S>
+struct SepLoop {
+    Parser<I, A> p;
+    Parser<I, S> s;
+    SuccK<I, std::vector<A>> succ;
+
+    static Out<I> after(const std::shared_ptr<const SepLoop>& self, const Buffer<I>& t, Pos q, More more, Acc<A> acc) {
+        FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
+            return self->succ(tf, q, mf, acc.toVector());
+        });
+        return self->s(t, q, more, end, SuccK<I, S>([self, end, acc](const Buffer<I>& t1, Pos p1, More m1, const S&) {
+                           return bounce<I>([=] {
+                               return self->p(t1, p1, m1, end, SuccK<I, A>([self, acc](const Buffer<I>& t2, Pos p2, More m2, const A& a) {
+                                                  return bounce<I>([=] { return after(self, t2, p2, m2, acc.push(a)); });
+                                              }));
+                           });
+                       }));
+    }
+};
+
+template <class I, class A, class S, bool AllowEmpty>
+Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
+    return makeParser<std::vector<A>, I>([p = std::move(p), s = std::move(s)](const Buffer<I>& t, Pos pos, More more,
+                                                                              const FailK<I>& lose,
+                                                                              const SuccK<I, std::vector<A>>& succ) {
+        auto self = std::make_shared<const SepLoop<I, A, S>>(SepLoop<I, A, S>{p, s, succ});
+        FailK<I> first;
+        if constexpr (AllowEmpty)
+            first = FailK<I>([pos, succ](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
+                return succ(tf, pos, mf, std::vector<A>{});
+            });
+        else
+            first = lose;
+        return p(t, pos, more, first, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                     return bounce<I>([=] { return SepLoop<I, A, S>::after(self, t1, p1, m1, Acc<A>{}.push(a)); });
+                 }));
+    });
+}
+
+} // namespace detail
+
+// Elements separated by s; never fails; a trailing separator is left unconsumed.
+template <class I, class A, class S>
+Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
+    return detail::sepBy<I, A, S, true>(std::move(p), std::move(s));
+}
+template <class I, class A, class S>
+Parser<I, std::vector<A>> sepBy1(Parser<I, A> p, Parser<I, S> s) {
+    return detail::sepBy<I, A, S, false>(std::move(p), std::move(s));
+}
+template <class I, class A, class S>
+Parser<I, std::vector<A>> sepBy_(Parser<I, A> p, Parser<I, S> s) {
+    return sepBy(std::move(p), std::move(s));
+}
+template <class I, class A, class S>
+Parser<I, std::vector<A>> sepBy1_(Parser<I, A> p, Parser<I, S> s) {
+    return sepBy1(std::move(p), std::move(s));
+}
+
+namespace detail {
+template <class I, class A, class E>
+struct TillLoop {
+    Parser<I, A> p;
+    Parser<I, E> e;
+    FailK<I> lose;
+    SuccK<I, std::vector<A>> succ;
+
+    static Out<I> step(const std::shared_ptr<const TillLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
+        return self->e(t, pos, more,
+                       FailK<I>([self, pos, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
+                           return bounce<I>([=] {
+                               return self->p(tf, pos, mf, self->lose,
+                                              SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                                                  return bounce<I>([=] { return step(self, t1, p1, m1, acc.push(a)); });
+                                              }));
+                           });
+                       }),
+                       SuccK<I, E>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const E&) {
+                           return self->succ(t1, p1, m1, acc.toVector());
+                       }));
+    }
+};
+} // namespace detail
+
+// p until e succeeds (e tried first at every position); a failing p fails the whole.
+template <class I, class A, class E>
+Parser<I, std::vector<A>> manyTill(Parser<I, A> p, Parser<I, E> e) {
+    return makeParser<std::vector<A>, I>([p = std::move(p), e = std::move(e)](const Buffer<I>& t, Pos pos, More more,
+                                                                              const FailK<I>& lose,
+                                                                              const SuccK<I, std::vector<A>>& succ) {
+        auto self = std::make_shared<const detail::TillLoop<I, A, E>>(detail::TillLoop<I, A, E>{p, e, lose, succ});
+        return detail::TillLoop<I, A, E>::step(self, t, pos, more, {});
+    });
+}
+template <class I, class A, class E>
+Parser<I, std::vector<A>> manyTill_(Parser<I, A> p, Parser<I, E> e) {
+    return manyTill(std::move(p), std::move(e));
+}
+
+namespace detail {
+template <class I, class A>
+struct SkipLoop {
+    Parser<I, A> p;
+    SuccK<I, Unit> succ;
+
+    static Out<I> step(const std::shared_ptr<const SkipLoop>& self, const Buffer<I>& t, Pos pos, More more) {
+        if constexpr (std::is_same_v<A, Elem<I>>) {
+            if (self->p.elemTest) {
+                while (auto e = bufferElemAt<I>(pos, t)) {
+                    if (!self->p.elemTest(e->first)) return self->succ(t, pos, more, Unit{});
+                    pos.fromPos += e->second;
+                }
+            }
+        }
+        return self->p(t, pos, more,
+                       FailK<I>([self, pos](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
+                           return self->succ(tf, pos, mf, Unit{});
+                       }),
+                       SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A&) {
+                           return bounce<I>([=] { return step(self, t1, p1, m1); });
+                       }));
+    }
+};
+} // namespace detail
+
+template <class I, class A>
+Parser<I, Unit> skipMany(Parser<I, A> p) {
+    return makeParser<Unit, I>([p = std::move(p)](const Buffer<I>& t, Pos pos, More more, const FailK<I>&,
+                                                  const SuccK<I, Unit>& succ) {
+        auto self = std::make_shared<const detail::SkipLoop<I, A>>(detail::SkipLoop<I, A>{p, succ});
+        return detail::SkipLoop<I, A>::step(self, t, pos, more);
+    });
+}
+template <class I, class A>
+Parser<I, Unit> skipMany1(Parser<I, A> p) {
+    return thenP(p, skipMany(p));
+}
+
+namespace detail {
+template <class I, class A>
+struct CountLoop {
+    Parser<I, A> p;
+    Int n;
+    FailK<I> lose;
+    SuccK<I, std::vector<A>> succ;
+
+    static Out<I> step(const std::shared_ptr<const CountLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
+        if (acc.size == self->n) return self->succ(t, pos, more, acc.toVector());
+        return self->p(t, pos, more, self->lose, SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                           return bounce<I>([=] { return step(self, t1, p1, m1, acc.push(a)); });
+                       }));
+    }
+};
+} // namespace detail
+
+// p n times in sequence; n <= 0 gives the empty list. Nothing is reserved for n, which often
+// comes from the input.
+template <class I, class A>
+Parser<I, std::vector<A>> count(Int n, Parser<I, A> p) {
+    return makeParser<std::vector<A>, I>([n, p = std::move(p)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                                               const SuccK<I, std::vector<A>>& succ) {
+        if (n <= 0) return succ(t, pos, more, std::vector<A>{});
+        auto self = std::make_shared<const detail::CountLoop<I, A>>(detail::CountLoop<I, A>{p, n, lose, succ});
+        return detail::CountLoop<I, A>::step(self, t, pos, more, {});
+    });
+}
+
+template <class I, class A, class B>
+Parser<I, Either<A, B>> eitherP(Parser<I, A> a, Parser<I, B> b) {
+    return altP(fmapP([](const A& x) { return Either<A, B>(Left<A>{x}); }, std::move(a)),
+                fmapP([](const B& y) { return Either<A, B>(Right<B>{y}); }, std::move(b)));
+}
+
+// Feeds a piece to an outcome: appended to the leftover of Fail and Done, given to Partial.
+template <class I, class R>
+IResult<I, R> feed(const IResult<I, R>& r, const I& d) {
+    switch (r.index()) {
+    case 0: {
+        auto f = std::get<0>(r);
+        f.leftover = ChunkInstance<I>::mappend(f.leftover, d);
+        return f;
+    }
+    case 1: return std::get<1>(r).continuation(d);
+    default: {
+        auto x = std::get<2>(r);
+        x.leftover = ChunkInstance<I>::mappend(x.leftover, d);
+        return x;
+    }
+    }
+}
+
+// Runs p and gives back the start position; input p fetched stays in the buffer.
+template <class I, class A>
+Parser<I, A> lookAhead(Parser<I, A> p) {
+    return makeParser<A, I>(
+        [p = std::move(p)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
+            return p(t, pos, more, lose, SuccK<I, A>([pos, succ](const Buffer<I>& b, Pos, More m, const A& v) {
+                         return succ(b, pos, m, v);
+                     }));
+        });
+}
+
+} // namespace qz::Data::Zephran::Combinator

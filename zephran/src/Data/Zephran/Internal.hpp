@@ -1,0 +1,169 @@
+#pragma once
+// Asking for input, testing for its end, and taking one element. A `Partial` continuation
+// given a non-empty piece appends it and goes on with the flag Incomplete; given an empty
+// piece it records the end of input (Complete) and takes the end-of-input branch.
+//
+// Every operation is one template over the chunk type; the byte-string and text forms of
+// Data/Zephran/ByteString/Internal.hpp and Data/Zephran/Text/Internal.hpp are its instances.
+#include "Data/Zephran/Internal/Instances.hpp"
+#include "Data/Zephran/Internal/Types.hpp"
+
+#include <optional>
+
+namespace qz::Data::Zephran::Internal {
+
+using namespace Types;
+
+inline const String& notEnoughInput() {
+    static const String s = U"not enough input";
+    return s;
+}
+
+template <class I>
+using Lose3 = Fn<Out<I>(const Buffer<I>&, Pos, More)>;
+template <class I>
+using Succ3 = Fn<Out<I>(const Buffer<I>&, Pos, More)>;
+
+// Always suspends; an empty piece calls lose with Complete, a piece succ with it appended.
+template <class I>
+Out<I> prompt(const Buffer<I>& t, Pos pos, More, Lose3<I> lose, Succ3<I> succ) {
+    return OPartial<I>{Fn<Out<I>(const I&)>([t, pos, lose, succ](const I& s) {
+        if (nullChunk(s)) return lose(t, pos, Complete);
+        return succ(pappendChunk<I>(t, s), pos, Incomplete);
+    })};
+}
+
+// The unit value, or the piece received (demandInput_), after asking for more input.
+template <class I, bool Piece>
+Out<I> demand(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+              const SuccK<I, std::conditional_t<Piece, I, Unit>>& succ) {
+    if (more == Complete) return lose(t, pos, Complete, {}, notEnoughInput());
+    return OPartial<I>{Fn<Out<I>(const I&)>([t, pos, lose, succ](const I& s) {
+        if (nullChunk(s)) return lose(t, pos, Complete, {}, notEnoughInput());
+        if constexpr (Piece) return succ(pappendChunk<I>(t, s), pos, Incomplete, s);
+        else return succ(pappendChunk<I>(t, s), pos, Incomplete, Unit{});
+    })};
+}
+
+template <class I>
+Parser<I, Unit> demandInput() {
+    return makeParser<Unit, I>(&demand<I, false>);
+}
+template <class I>
+Parser<I, I> demandInput_() {
+    return makeParser<I, I>(&demand<I, true>);
+}
+
+// True when input remains (At = false), or at its end (At = true).
+template <class I, bool At>
+Out<I> want(const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, bool>& succ) {
+    if (pos < atBufferEnd<I>(t)) return succ(t, pos, more, !At);
+    if (more == Complete) return succ(t, pos, Complete, At);
+    return OPartial<I>{Fn<Out<I>(const I&)>([t, pos, succ](const I& s) {
+        if (nullChunk(s)) return succ(t, pos, Complete, At);
+        return succ(pappendChunk<I>(t, s), pos, Incomplete, !At);
+    })};
+}
+template <class I>
+Parser<I, bool> wantInput() {
+    return makeParser<bool, I>(&want<I, false>);
+}
+template <class I>
+Parser<I, bool> atEnd() {
+    return makeParser<bool, I>(&want<I, true>);
+}
+
+template <class I>
+Out<I> endOfInputRun(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, Unit>& succ) {
+    static const String msg = U"endOfInput";
+    if (pos < atBufferEnd<I>(t)) return lose(t, pos, more, {}, msg);
+    if (more == Complete) return succ(t, pos, Complete, Unit{});
+    return OPartial<I>{Fn<Out<I>(const I&)>([t, pos, lose, succ](const I& s) {
+        if (nullChunk(s)) return succ(t, pos, Complete, Unit{});
+        return lose(pappendChunk<I>(t, s), pos, Incomplete, {}, msg);
+    })};
+}
+template <class I>
+Parser<I, Unit> endOfInput() {
+    return makeParser<Unit, I>(&endOfInputRun<I>);
+}
+
+inline const String& satisfyElemMessage() {
+    static const String s = U"satisfyElem";
+    return s;
+}
+
+// Asks for input until an element is there, then tests it.
+template <class I, class P>
+Out<I> satisfySuspended(P p, const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, Elem<I>>& succ) {
+    return demand<I, false>(t, pos, more, lose,
+                            SuccK<I, Unit>([p, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const Unit&) {
+                                if (auto e = bufferElemAt<I>(p1, t1)) {
+                                    if (p(e->first)) return succ(t1, Pos{p1.fromPos + e->second}, m1, e->first);
+                                    return lose(t1, p1, m1, {}, satisfyElemMessage());
+                                }
+                                return satisfySuspended<I>(p, t1, p1, m1, lose, succ);
+                            }));
+}
+
+template <class I, class P>
+Parser<I, Elem<I>> satisfyElem(P p) {
+    Fn<bool(const Elem<I>&)> test(p);
+    auto r = makeParser<Elem<I>, I>(
+        [p = std::move(p)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, Elem<I>>& succ) {
+            if (auto e = bufferElemAt<I>(pos, t)) {
+                if (p(e->first)) return succ(t, Pos{pos.fromPos + e->second}, more, e->first);
+                return lose(t, pos, more, {}, satisfyElemMessage());
+            }
+            return satisfySuspended<I>(p, t, pos, more, lose, succ);
+        });
+    r.elemTest = std::move(test);
+    return r;
+}
+
+// Equal outcomes: nothing for two Partials; false for different constructors.
+template <class I, class R>
+std::optional<bool> compareResults(const IResult<I, R>& a, const IResult<I, R>& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* fa = std::get_if<Fail<I>>(&a)) {
+        const auto& fb = std::get<Fail<I>>(b);
+        return fa->leftover == fb.leftover && fa->contexts == fb.contexts && fa->message == fb.message;
+    }
+    if (auto* da = std::get_if<Done<I, R>>(&a)) {
+        const auto& db = std::get<Done<I, R>>(b);
+        return da->leftover == db.leftover && da->value == db.value;
+    }
+    return std::nullopt;
+}
+
+// mconcat of the list reversed; one element is returned as it is.
+template <class M>
+M concatReverse(const std::vector<M>& xs) {
+    if (xs.size() == 1) return xs[0];
+    return qz::mconcat(std::vector<M>(xs.rbegin(), xs.rend()));
+}
+
+} // namespace qz::Data::Zephran::Internal
+
+namespace qz::Data::Zephran::Internal {
+
+// The final continuations of a run: the leftover is the buffer from the position on.
+template <class I>
+Out<I> finalFail(const Buffer<I>& t, Pos pos, More, const Contexts& cs, const String& msg) {
+    return Fail<I>{ChunkInstance<I>::drop(pos, t), cs, msg};
+}
+template <class I, class A>
+Out<I> finalSuccess(const Buffer<I>& t, Pos pos, More, const A& a) {
+    return ODone<I>{ChunkInstance<I>::drop(pos, t), std::make_shared<const A>(a)};
+}
+
+// The error text of contexts and a message: "c1 > c2: msg", or msg alone.
+String joinError(const Contexts& cs, const String& msg);
+
+// Runs p over a buffer from position 0 with the flag Incomplete and the final continuations.
+template <class I, class A>
+IResult<I, A> runBuffer(const Parser<I, A>& p, const Buffer<I>& b) {
+    return retype<A>(p(b, Pos{0}, Incomplete, FailK<I>(&finalFail<I>), SuccK<I, A>(&finalSuccess<I, A>)));
+}
+
+} // namespace qz::Data::Zephran::Internal

@@ -1,0 +1,356 @@
+#pragma once
+// The class instances of parsers: sequencing threads buffer, position and flag; a choice
+// backtracks to where it started but keeps the input its failed branch fetched; repetitions
+// are loops.
+#include "Data/Zephran/Internal/Types.hpp"
+#include "qz/Exception.hpp"
+#include "qz/Monoid.hpp"
+
+#include <atomic>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace qz::Data::Zephran::Internal::Types {
+
+// Values collected by a loop, shared by every suspended run that holds them: chunks of
+// fixed capacity, each slot written once by the run that claimed it (an atomic fill mark, as
+// in the input buffers). A run that is not at the mark (a Partial resumed twice, or from two
+// threads) starts a new chunk over the shared prefix, so runs stay independent. Appends are
+// amortised O(1) with one allocation per chunk.
+template <class A>
+struct AccChunk : RcObject {
+    Rc<AccChunk> prev; // the chunk holding the elements before `base`
+    Int base;          // elements before this chunk
+    Int cap;
+    std::atomic<Int> fill{0};
+    A* items;
+    AccChunk(Rc<AccChunk> p, Int b, Int c)
+        : prev(std::move(p)), base(b), cap(c), items(static_cast<A*>(::operator new(sizeof(A) * static_cast<std::size_t>(c)))) {}
+    ~AccChunk() {
+        Int n = fill.load(std::memory_order_acquire);
+        for (Int i = 0; i < n; ++i) items[i].~A();
+        ::operator delete(items);
+        Rc<AccChunk> q = std::move(prev);
+        while (q && q->rcCount() == 1) q = std::move(q->prev);
+    }
+};
+template <class A>
+struct Acc {
+    Rc<AccChunk<A>> chunk;
+    Int size = 0;
+
+    Acc push(const A& a) const {
+        if (chunk) {
+            Int used = size - chunk->base, expected = used;
+            if (used < chunk->cap && chunk->fill.compare_exchange_strong(expected, used + 1, std::memory_order_acq_rel)) {
+                new (chunk->items + used) A(a);
+                return {chunk, size + 1};
+            }
+        }
+        auto c = Rc<AccChunk<A>>::make(chunk, size, size < 16 ? 16 : size);
+        new (c->items) A(a);
+        c->fill.store(1, std::memory_order_release);
+        return {std::move(c), size + 1};
+    }
+    // push of each of xs[0, k), with one claim.
+    Acc pushRange(const A* xs, Int k) const {
+        if (k <= 0) return *this;
+        if (chunk) {
+            Int used = size - chunk->base, expected = used;
+            if (k <= chunk->cap - used &&
+                chunk->fill.compare_exchange_strong(expected, used + k, std::memory_order_acq_rel)) {
+                std::uninitialized_copy(xs, xs + k, chunk->items + used);
+                return {chunk, size + k};
+            }
+        }
+        Int cap = size + k < 16 ? 16 : size + k;
+        auto c = Rc<AccChunk<A>>::make(chunk, size, cap);
+        std::uninitialized_copy(xs, xs + k, c->items);
+        c->fill.store(k, std::memory_order_release);
+        return {std::move(c), size + k};
+    }
+    std::vector<A> toVector() const {
+        std::vector<A> v;
+        v.reserve(static_cast<std::size_t>(size));
+        std::vector<std::pair<const AccChunk<A>*, Int>> parts;
+        Int n = size;
+        for (const AccChunk<A>* c = chunk.get(); c && n > 0; c = c->prev.get()) {
+            parts.emplace_back(c, n - c->base);
+            n = c->base;
+        }
+        for (auto it = parts.rbegin(); it != parts.rend(); ++it) v.insert(v.end(), it->first->items, it->first->items + it->second);
+        return v;
+    }
+};
+
+inline const String& failedReading() {
+    static const String s = U"Failed reading: ";
+    return s;
+}
+
+// Fails with "Failed reading: " and the text.
+template <class A, class I>
+Parser<I, A> failWith(String text) {
+    return makeParser<A, I>([msg = failedReading() + text](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                                             const SuccK<I, A>&) { return lose(t, pos, more, {}, msg); });
+}
+
+template <class A, class I>
+Parser<I, A> pureP(A x) {
+    return makeParser<A, I>([x = std::move(x)](const Buffer<I>& t, Pos pos, More more, const FailK<I>&,
+                                               const SuccK<I, A>& succ) { return succ(t, pos, more, x); });
+}
+
+template <class I, class A, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
+Parser<I, B> fmapP(F f, Parser<I, A> p) {
+    return makeParser<B, I>([f = std::move(f), p = std::move(p)](const Buffer<I>& t, Pos pos, More more,
+                                                                 const FailK<I>& lose, const SuccK<I, B>& succ) {
+        return p(t, pos, more, lose,
+                 SuccK<I, A>([f, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) { return succ(t1, p1, m1, f(a)); }));
+    });
+}
+
+template <class I, class A, class B, class F, class C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>>
+Parser<I, C> liftA2P(F f, Parser<I, A> pa, Parser<I, B> pb) {
+    return makeParser<C, I>([f = std::move(f), pa = std::move(pa), pb = std::move(pb)](
+                                const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, C>& succ) {
+        return pa(t, pos, more, lose, SuccK<I, A>([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                      return bounce<I>([=] {
+                          return pb(t1, p1, m1, lose, SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
+                                        return succ(t2, p2, m2, f(a, b));
+                                    }));
+                      });
+                  }));
+    });
+}
+
+template <class I, class A, class K, class B = typename std::decay_t<std::invoke_result_t<const K&, const A&>>::Value>
+Parser<I, B> bindP(Parser<I, A> p, K k) {
+    return makeParser<B, I>([p = std::move(p), k = std::move(k)](const Buffer<I>& t, Pos pos, More more,
+                                                                 const FailK<I>& lose, const SuccK<I, B>& succ) {
+        return bounce<I>([p, k, t, pos, more, lose, succ] {
+            return p(t, pos, more, lose, SuccK<I, A>([k, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                         return bounce<I>([=] { return k(a)(t1, p1, m1, lose, succ); });
+                     }));
+        });
+    });
+}
+
+template <class I, class A, class B>
+Parser<I, B> thenP(Parser<I, A> pa, Parser<I, B> pb) {
+    return makeParser<B, I>([pa = std::move(pa), pb = std::move(pb)](const Buffer<I>& t, Pos pos, More more,
+                                                                     const FailK<I>& lose, const SuccK<I, B>& succ) {
+        return pa(t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A&) {
+                      return bounce<I>([=] { return pb(t1, p1, m1, lose, succ); });
+                  }));
+    });
+}
+
+// p <|> q: q runs from the start with the buffer and flag p's failure left.
+template <class I, class A>
+Parser<I, A> altP(Parser<I, A> p, Parser<I, A> q) {
+    return makeParser<A, I>([p = std::move(p), q = std::move(q)](const Buffer<I>& t, Pos pos, More more,
+                                                                 const FailK<I>& lose, const SuccK<I, A>& succ) {
+        return p(t, pos, more,
+                 FailK<I>([q, pos, lose, succ](const Buffer<I>& t1, Pos, More m1, const Contexts&, const String&) {
+                     return bounce<I>([=] { return q(t1, pos, m1, lose, succ); });
+                 }),
+                 succ);
+    });
+}
+
+// The repetition loop shared by many, some and the combinators: step runs one attempt from a
+// state and calls on with the outcome; values are kept in a persistent list.
+template <class I, class A>
+struct ManyLoop {
+    Parser<I, A> v;
+    SuccK<I, std::vector<A>> succ;
+
+    static Out<I> step(const std::shared_ptr<const ManyLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
+        if constexpr (std::is_same_v<A, Elem<I>>) {
+            if (self->v.elemTest) {
+                // Elements already in the buffer: tested once each, no continuations.
+                std::vector<A> run;
+                while (auto e = bufferElemAt<I>(pos, t)) {
+                    if (!self->v.elemTest(e->first)) {
+                        acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+                        return self->succ(t, pos, more, acc.toVector());
+                    }
+                    run.push_back(e->first);
+                    pos.fromPos += e->second;
+                }
+                acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+            }
+        }
+        return self->v(t, pos, more,
+                       FailK<I>([self, pos, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
+                           return self->succ(tf, pos, mf, acc.toVector());
+                       }),
+                       SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                           return bounce<I>([=] { return step(self, t1, p1, m1, acc.push(a)); });
+                       }));
+    }
+};
+
+template <class I, class A>
+Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
+    return makeParser<std::vector<A>, I>([v = std::move(v)](const Buffer<I>& t, Pos pos, More more, const FailK<I>&,
+                                                            const SuccK<I, std::vector<A>>& succ) {
+        auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
+        return ManyLoop<I, A>::step(self, t, pos, more, {});
+    });
+}
+
+template <class I, class A>
+Parser<I, std::vector<A>> someP(Parser<I, A> v) {
+    return makeParser<std::vector<A>, I>([v = std::move(v)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                                            const SuccK<I, std::vector<A>>& succ) {
+        auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
+        return v(t, pos, more, lose, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                     return bounce<I>([=] { return ManyLoop<I, A>::step(self, t1, p1, m1, Acc<A>{}.push(a)); });
+                 }));
+    });
+}
+
+// Ordered choice over a list: every parser from the same position; all failing gives
+// "Failed reading: mempty" with the buffer and flag of the last failure.
+template <class I, class A>
+Parser<I, A> mconcatP(std::vector<Parser<I, A>> ps) {
+    auto list = std::make_shared<const std::vector<Parser<I, A>>>(std::move(ps));
+    struct Try {
+        static Out<I> at(const std::shared_ptr<const std::vector<Parser<I, A>>>& l, std::size_t i, const Buffer<I>& t,
+                         Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
+            if (i == l->size()) return lose(t, pos, more, {}, failedReading() + U"mempty");
+            return (*l)[i](t, pos, more,
+                           FailK<I>([l, i, pos, lose, succ](const Buffer<I>& t1, Pos, More m1, const Contexts&, const String&) {
+                               return bounce<I>([=] { return at(l, i + 1, t1, pos, m1, lose, succ); });
+                           }),
+                           succ);
+        }
+    };
+    return makeParser<A, I>([list](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
+        return Try::at(list, 0, t, pos, more, lose, succ);
+    });
+}
+
+// p tried up to n times from the same position; the last failure is the outcome.
+template <class I, class A>
+Parser<I, A> stimesP(Int n, Parser<I, A> p) {
+    if (n <= 0) throw ErrorCall("stimes: positive multiplier expected");
+    struct Try {
+        static Out<I> at(const Parser<I, A>& p, Int left, const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                         const SuccK<I, A>& succ) {
+            if (left == 1) return p(t, pos, more, lose, succ);
+            return p(t, pos, more,
+                     FailK<I>([p, left, pos, lose, succ](const Buffer<I>& t1, Pos, More m1, const Contexts&, const String&) {
+                         return bounce<I>([=] { return at(p, left - 1, t1, pos, m1, lose, succ); });
+                     }),
+                     succ);
+        }
+    };
+    return makeParser<A, I>([p = std::move(p), n](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                                  const SuccK<I, A>& succ) { return Try::at(p, n, t, pos, more, lose, succ); });
+}
+
+// sconcat: p1 <|> (p2 <|> ...); one parser gives itself. The list is non-empty.
+template <class I, class A>
+Parser<I, A> sconcatP(const std::vector<Parser<I, A>>& ps) {
+    Parser<I, A> r = ps.back();
+    for (std::size_t i = ps.size() - 1; i-- > 0;) r = altP(ps[i], std::move(r));
+    return r;
+}
+
+template <class I, class A>
+Parser<I, A> operator|(Parser<I, A> p, Parser<I, A> q) {
+    return altP(std::move(p), std::move(q));
+}
+
+} // namespace qz::Data::Zephran::Internal::Types
+
+namespace qz {
+
+template <class I>
+struct FunctorInstance<Data::Zephran::Internal::Types::ParserF<I>> : FunctorDefaults<Data::Zephran::Internal::Types::ParserF<I>> {
+    template <class F, class A>
+    static auto fmap(F f, Data::Zephran::Internal::Types::Parser<I, A> p) {
+        return Data::Zephran::Internal::Types::fmapP(std::move(f), std::move(p));
+    }
+};
+template <class I>
+struct ApplicativeInstance<Data::Zephran::Internal::Types::ParserF<I>>
+    : ApplicativeDefaults<Data::Zephran::Internal::Types::ParserF<I>> {
+    template <class A>
+    static auto pure(A x) {
+        return Data::Zephran::Internal::Types::pureP<A, I>(std::move(x));
+    }
+    template <class FF, class A>
+    static auto ap(Data::Zephran::Internal::Types::Parser<I, FF> pf, Data::Zephran::Internal::Types::Parser<I, A> pa) {
+        return Data::Zephran::Internal::Types::liftA2P([](const FF& f, const A& a) { return f(a); }, std::move(pf), std::move(pa));
+    }
+    template <class F, class A, class B>
+    static auto liftA2(F f, Data::Zephran::Internal::Types::Parser<I, A> pa, Data::Zephran::Internal::Types::Parser<I, B> pb) {
+        return Data::Zephran::Internal::Types::liftA2P(std::move(f), std::move(pa), std::move(pb));
+    }
+    template <class A, class B>
+    static auto then_(Data::Zephran::Internal::Types::Parser<I, A> pa, Data::Zephran::Internal::Types::Parser<I, B> pb) {
+        return Data::Zephran::Internal::Types::thenP(std::move(pa), std::move(pb));
+    }
+    template <class A, class B>
+    static auto before(Data::Zephran::Internal::Types::Parser<I, A> pa, Data::Zephran::Internal::Types::Parser<I, B> pb) {
+        return Data::Zephran::Internal::Types::liftA2P([](const A& a, const B&) { return a; }, std::move(pa), std::move(pb));
+    }
+};
+template <class I>
+struct MonadInstance<Data::Zephran::Internal::Types::ParserF<I>> {
+    template <class A, class K>
+    static auto bind(Data::Zephran::Internal::Types::Parser<I, A> p, K k) {
+        return Data::Zephran::Internal::Types::bindP(std::move(p), std::move(k));
+    }
+};
+template <class I>
+struct MonadFailInstance<Data::Zephran::Internal::Types::ParserF<I>> {
+    template <class A>
+    static auto fail(String s) {
+        return Data::Zephran::Internal::Types::failWith<A, I>(std::move(s));
+    }
+};
+template <class I>
+struct AlternativeInstance<Data::Zephran::Internal::Types::ParserF<I>> {
+    template <class A>
+    static auto empty() {
+        return Data::Zephran::Internal::Types::failWith<A, I>(U"empty");
+    }
+    template <class A>
+    static auto alt(Data::Zephran::Internal::Types::Parser<I, A> p, Data::Zephran::Internal::Types::Parser<I, A> q) {
+        return Data::Zephran::Internal::Types::altP(std::move(p), std::move(q));
+    }
+    template <class A>
+    static auto some(Data::Zephran::Internal::Types::Parser<I, A> p) {
+        return Data::Zephran::Internal::Types::someP(std::move(p));
+    }
+    template <class A>
+    static auto many(Data::Zephran::Internal::Types::Parser<I, A> p) {
+        return Data::Zephran::Internal::Types::manyP(std::move(p));
+    }
+};
+template <class I>
+struct MonadPlusInstance<Data::Zephran::Internal::Types::ParserF<I>> : MonadPlusDefaults<Data::Zephran::Internal::Types::ParserF<I>> {
+    template <class A>
+    static auto mzero() {
+        return Data::Zephran::Internal::Types::failWith<A, I>(U"mzero");
+    }
+};
+// The monoid of parsers is choice; mempty fails with "Failed reading: mempty".
+template <class I, class A>
+struct MonoidInstance<Data::Zephran::Internal::Types::Parser<I, A>> {
+    static Data::Zephran::Internal::Types::Parser<I, A> mempty() {
+        return Data::Zephran::Internal::Types::failWith<A, I>(U"mempty");
+    }
+    static Data::Zephran::Internal::Types::Parser<I, A> mappend(const Data::Zephran::Internal::Types::Parser<I, A>& p,
+                                                                const Data::Zephran::Internal::Types::Parser<I, A>& q) {
+        return Data::Zephran::Internal::Types::altP(p, q);
+    }
+};
+
+} // namespace qz

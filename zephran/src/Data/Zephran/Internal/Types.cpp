@@ -1,0 +1,47 @@
+#include "Data/Zephran/Internal/Types.hpp"
+
+#include "Data/ByteString.hpp"
+#include "Data/Text.hpp"
+#include "qz/Exception.hpp"
+
+namespace qz::Data::Zephran::Internal::Types {
+
+More sconcat(const std::vector<More>& xs) {
+    for (More m : xs)
+        if (m == Complete) return Complete;
+    return Incomplete;
+}
+More mconcat(const std::vector<More>& xs) { return sconcat(xs); }
+More stimes(Int n, More x) {
+    if (n <= 0) throw ErrorCall("stimes: positive multiplier expected");
+    return x;
+}
+
+void showsPrecPos(Int d, Pos p, String& out) {
+    if (d >= 11) out += U'(';
+    out += U"Pos {fromPos = ";
+    qz::showsPrec(0, p.fromPos, out);
+    out += U'}';
+    if (d >= 11) out += U')';
+}
+void showsPrecMore(More m, String& out) { out += m == Complete ? U"Complete" : U"Incomplete"; }
+
+void showContexts(const Contexts& cs, String& out) {
+    out += U'[';
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        if (i) out += U',';
+        qz::showsPrec(0, cs[i], out);
+    }
+    out += U']';
+}
+
+Data::ByteString::ByteString ChunkInstance<Data::ByteString::ByteString>::mappend(const Data::ByteString::ByteString& a,
+                                                                                  const Data::ByteString::ByteString& b) {
+    return Data::ByteString::append(a, b);
+}
+Data::Text::Internal::Text ChunkInstance<Data::Text::Internal::Text>::mappend(const Data::Text::Internal::Text& a,
+                                                                              const Data::Text::Internal::Text& b) {
+    return Data::Text::append(a, b);
+}
+
+} // namespace qz::Data::Zephran::Internal::Types

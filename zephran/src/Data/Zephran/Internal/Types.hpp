@@ -1,0 +1,355 @@
+#pragma once
+// The incremental parser: a run function in continuation-passing form over an input buffer
+// that grows as the caller feeds pieces, its positions, its end-of-input flag and the outcome
+// of a run.
+//
+// One parser value serves every final result type: continuations return the erased outcome
+// `Out<I>`, whose `Done` holds the value type-erased; drivers give it back its type. A run
+// never grows the C++ stack with its input: the places that chain parsers (bind, choice,
+// repetition) call on directly for a few levels and then hand back a `Bounce`, which the
+// driver's trampoline runs from the bottom of the stack.
+#include "Data/ByteString.hpp"
+#include "Data/Text.hpp"
+#include "Data/Text/Internal.hpp"
+#include "Data/Text/Show.hpp"
+#include "Data/Zephran/ByteString/Buffer.hpp"
+#include "Data/Zephran/Internal/Fn.hpp"
+#include "Data/Zephran/Text/Buffer.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Show.hpp"
+#include "qz/Types.hpp"
+
+#include <compare>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace qz::Data::Zephran::Internal::Types {
+
+// ---- positions and the end-of-input flag ---------------------------------------------------
+
+struct Pos {
+    Int fromPos = 0;
+    friend bool operator==(Pos, Pos) = default;
+    friend auto operator<=>(Pos, Pos) = default;
+    friend Pos operator+(Pos a, Pos b) { return {static_cast<Int>(static_cast<Word>(a.fromPos) + static_cast<Word>(b.fromPos))}; }
+    friend Pos operator-(Pos a, Pos b) { return {static_cast<Int>(static_cast<Word>(a.fromPos) - static_cast<Word>(b.fromPos))}; }
+    friend Pos operator*(Pos a, Pos b) { return {static_cast<Int>(static_cast<Word>(a.fromPos) * static_cast<Word>(b.fromPos))}; }
+};
+
+enum class More : Word8 { Complete, Incomplete };
+inline constexpr More Complete = More::Complete;
+inline constexpr More Incomplete = More::Incomplete;
+
+// `<>`: Complete wins on either side.
+inline More append(More a, More b) noexcept { return a == Complete ? Complete : b; }
+inline More operator+(More a, More b) noexcept { return append(a, b); }
+inline More mempty() noexcept { return Incomplete; }
+More sconcat(const std::vector<More>& xs); // non-empty
+More mconcat(const std::vector<More>& xs);
+// "stimes: positive multiplier expected" for n <= 0.
+More stimes(Int n, More x);
+
+using Contexts = std::vector<String>;
+
+// ---- outcomes ------------------------------------------------------------------------------
+
+template <class I, class R>
+struct IResult;
+
+template <class I>
+struct Fail {
+    I leftover;
+    Contexts contexts;
+    String message;
+};
+template <class I, class R>
+struct Partial {
+    std::function<IResult<I, R>(const I&)> continuation;
+};
+template <class I, class R>
+struct Done {
+    I leftover;
+    R value;
+};
+
+template <class I, class R>
+struct IResult : std::variant<Fail<I>, Partial<I, R>, Done<I, R>> {
+    using std::variant<Fail<I>, Partial<I, R>, Done<I, R>>::variant;
+    bool isFail() const noexcept { return this->index() == 0; }
+    bool isPartial() const noexcept { return this->index() == 1; }
+    bool isDone() const noexcept { return this->index() == 2; }
+};
+
+template <class I>
+struct IResultF {
+    template <class R>
+    using apply = IResult<I, R>;
+};
+
+// The erased outcome the continuations return.
+using Any = std::shared_ptr<const void>;
+template <class I>
+struct Out;
+template <class I>
+struct OPartial {
+    Fn<Out<I>(const I&)> k;
+};
+template <class I>
+struct ODone {
+    I leftover;
+    Any value;
+};
+template <class I>
+struct OBounce {
+    Fn<Out<I>()> f;
+};
+template <class I>
+struct Out : std::variant<Fail<I>, OPartial<I>, ODone<I>, OBounce<I>> {
+    using std::variant<Fail<I>, OPartial<I>, ODone<I>, OBounce<I>>::variant;
+};
+
+namespace detail {
+inline thread_local int depth = 0;
+inline constexpr int maxDepth = 32;
+} // namespace detail
+
+// Calls f now, unless the chain of direct calls is already deep: then hands f back to the
+// trampoline.
+template <class I, class F>
+Out<I> bounce(F&& f) {
+    if (detail::depth >= detail::maxDepth) return OBounce<I>{Fn<Out<I>()>(std::forward<F>(f))};
+    struct Guard {
+        Guard() noexcept { ++detail::depth; }
+        ~Guard() { --detail::depth; }
+    } g;
+    return f();
+}
+
+// Runs bounces until the outcome is Fail, Partial or Done.
+template <class I>
+Out<I> trampoline(Out<I> o) {
+    int saved = std::exchange(detail::depth, 0);
+    struct Restore {
+        int d;
+        ~Restore() { detail::depth = d; }
+    } restore{saved};
+    while (auto* b = std::get_if<OBounce<I>>(&o)) {
+        Fn<Out<I>()> f = std::move(b->f);
+        o = f();
+    }
+    return o;
+}
+
+// The outcome with its value type given back (after the trampoline has run).
+template <class R, class I>
+IResult<I, R> retype(Out<I> o) {
+    o = trampoline(std::move(o));
+    switch (o.index()) {
+    case 0: return std::move(std::get<0>(o));
+    case 1: {
+        Fn<Out<I>(const I&)> k = std::move(std::get<1>(o).k);
+        return Partial<I, R>{[k](const I& s) { return retype<R>(k(s)); }};
+    }
+    default: {
+        auto& d = std::get<2>(o);
+        return Done<I, R>{std::move(d.leftover), *static_cast<const R*>(d.value.get())};
+    }
+    }
+}
+
+// ---- chunk types ---------------------------------------------------------------------------
+
+template <class I>
+struct ChunkInstance;
+
+template <>
+struct ChunkInstance<Data::ByteString::ByteString> {
+    using Buffer = Zephran::ByteString::Buffer::Buffer;
+    using Elem = Word8;
+    static bool nullChunk(const Data::ByteString::ByteString& c) noexcept { return c.empty(); }
+    static Buffer pappendChunk(const Buffer& b, const Data::ByteString::ByteString& c) { return b.append(c); }
+    static Pos atBufferEnd(const Buffer& b) noexcept { return {b.length()}; }
+    // Nothing outside [0, length): a bad position from a hand-written parser reads nothing.
+    static std::optional<std::pair<Elem, Int>> bufferElemAt(Pos p, const Buffer& b) noexcept {
+        if (p.fromPos < 0 || p.fromPos >= b.length()) return std::nullopt;
+        return std::pair<Elem, Int>(b.units()[p.fromPos], 1);
+    }
+    static Char chunkElemToChar(Elem e) noexcept { return static_cast<Char>(e); }
+    static Data::ByteString::ByteString drop(Pos p, const Buffer& b) { return b.dropUnits(p.fromPos); }
+    static Buffer buffer(const Data::ByteString::ByteString& c) { return Buffer(c); }
+    static Data::ByteString::ByteString emptyChunk() { return {}; }
+    static Data::ByteString::ByteString mappend(const Data::ByteString::ByteString& a,
+                                                const Data::ByteString::ByteString& b);
+};
+
+template <>
+struct ChunkInstance<Data::Text::Internal::Text> {
+    using Buffer = Zephran::Text::Buffer::Buffer;
+    using Elem = Char;
+    static bool nullChunk(const Data::Text::Internal::Text& c) noexcept { return c.len <= 0; }
+    static Buffer pappendChunk(const Buffer& b, const Data::Text::Internal::Text& c) { return b.append(c); }
+    static Pos atBufferEnd(const Buffer& b) noexcept { return {b.length()}; }
+    static std::optional<std::pair<Elem, Int>> bufferElemAt(Pos p, const Buffer& b) noexcept {
+        Int n = b.length(), i = p.fromPos;
+        if (i < 0 || i >= n) return std::nullopt;
+        const Word8* u = b.units() + i;
+        Word8 c = u[0];
+        if (c < 0x80) return std::pair<Elem, Int>(c, 1);
+        Int w = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (w > n - i) return std::nullopt; // never for well-formed text
+        Char cp = c & (0x7F >> w);
+        for (Int k = 1; k < w; ++k) cp = (cp << 6) | (u[k] & 0x3F);
+        return std::pair<Elem, Int>(cp, w);
+    }
+    static Char chunkElemToChar(Elem e) noexcept { return e; }
+    static Data::Text::Internal::Text drop(Pos p, const Buffer& b) { return b.dropUnits(p.fromPos); }
+    static Buffer buffer(const Data::Text::Internal::Text& c) { return Buffer(c); }
+    static Data::Text::Internal::Text emptyChunk() { return Data::Text::Internal::empty(); }
+    static Data::Text::Internal::Text mappend(const Data::Text::Internal::Text& a, const Data::Text::Internal::Text& b);
+};
+
+template <class I>
+concept Chunk = requires { typename ChunkInstance<I>::Buffer; };
+
+template <Chunk I>
+using Buffer = typename ChunkInstance<I>::Buffer;
+template <Chunk I>
+using Elem = typename ChunkInstance<I>::Elem;
+
+template <Chunk I>
+bool nullChunk(const I& c) {
+    return ChunkInstance<I>::nullChunk(c);
+}
+template <Chunk I>
+Buffer<I> pappendChunk(const Buffer<I>& b, const I& c) {
+    return ChunkInstance<I>::pappendChunk(b, c);
+}
+template <Chunk I>
+Pos atBufferEnd(const Buffer<I>& b) {
+    return ChunkInstance<I>::atBufferEnd(b);
+}
+template <Chunk I>
+std::optional<std::pair<Elem<I>, Int>> bufferElemAt(Pos p, const Buffer<I>& b) {
+    return ChunkInstance<I>::bufferElemAt(p, b);
+}
+template <Chunk I>
+Char chunkElemToChar(Elem<I> e) {
+    return ChunkInstance<I>::chunkElemToChar(e);
+}
+
+// ---- the parser ----------------------------------------------------------------------------
+
+template <class I>
+using FailK = Fn<Out<I>(const Buffer<I>&, Pos, More, const Contexts&, const String&)>;
+template <class I, class A>
+using SuccK = Fn<Out<I>(const Buffer<I>&, Pos, More, const A&)>;
+
+template <class I, class A>
+struct Parser {
+    using Value = A;
+    using Run = Fn<Out<I>(const Buffer<I>&, Pos, More, const FailK<I>&, const SuccK<I, A>&)>;
+    Run runParser;
+    // Set by satisfyElem: its test, so that repetitions can step over elements already in
+    // the buffer without a continuation per element.
+    Fn<bool(const Elem<I>&)> elemTest;
+
+    Out<I> operator()(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) const {
+        return runParser(t, pos, more, lose, succ);
+    }
+};
+
+template <class I>
+struct ParserF {
+    template <class A>
+    using apply = Parser<I, A>;
+};
+
+// A parser from its run function.
+template <class A, class I, class F>
+Parser<I, A> makeParser(F&& f) {
+    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), {}};
+}
+
+// ---- renderings ----------------------------------------------------------------------------
+
+void showsPrecPos(Int d, Pos p, String& out);
+void showsPrecMore(More m, String& out);
+void showContexts(const Contexts& cs, String& out);
+
+} // namespace qz::Data::Zephran::Internal::Types
+
+namespace qz {
+
+template <class I, class A>
+struct TagOfTrait<Data::Zephran::Internal::Types::Parser<I, A>> {
+    using type = Data::Zephran::Internal::Types::ParserF<I>;
+};
+template <class I, class R>
+struct TagOfTrait<Data::Zephran::Internal::Types::IResult<I, R>> {
+    using type = Data::Zephran::Internal::Types::IResultF<I>;
+};
+
+template <>
+struct ShowInstance<Data::Zephran::Internal::Types::Pos> : ShowDefaults<Data::Zephran::Internal::Types::Pos> {
+    static void showsPrec(Int d, Data::Zephran::Internal::Types::Pos p, String& out) {
+        Data::Zephran::Internal::Types::showsPrecPos(d, p, out);
+    }
+};
+template <>
+struct ShowInstance<Data::Zephran::Internal::Types::More> : ShowDefaults<Data::Zephran::Internal::Types::More> {
+    static void showsPrec(Int, Data::Zephran::Internal::Types::More m, String& out) {
+        Data::Zephran::Internal::Types::showsPrecMore(m, out);
+    }
+};
+
+template <Show I, Show R>
+struct ShowInstance<Data::Zephran::Internal::Types::IResult<I, R>>
+    : ShowDefaults<Data::Zephran::Internal::Types::IResult<I, R>> {
+    static void showsPrec(Int d, const Data::Zephran::Internal::Types::IResult<I, R>& r, String& out) {
+        namespace T = Data::Zephran::Internal::Types;
+        if (d > 10) out += U'(';
+        if (auto* f = std::get_if<T::Fail<I>>(&r)) {
+            out += U"Fail ";
+            qz::showsPrec(11, f->leftover, out);
+            out += U' ';
+            T::showContexts(f->contexts, out);
+            out += U' ';
+            qz::showsPrec(0, f->message, out);
+        } else if (auto* k = std::get_if<T::Done<I, R>>(&r)) {
+            out += U"Done ";
+            qz::showsPrec(11, k->leftover, out);
+            out += U' ';
+            qz::showsPrec(11, k->value, out);
+        } else {
+            out += U"Partial _";
+        }
+        if (d > 10) out += U')';
+    }
+};
+
+template <class I>
+struct FunctorInstance<Data::Zephran::Internal::Types::IResultF<I>> : FunctorDefaults<Data::Zephran::Internal::Types::IResultF<I>> {
+    template <class F, class R>
+    static auto fmap(F f, const Data::Zephran::Internal::Types::IResult<I, R>& r)
+        -> Data::Zephran::Internal::Types::IResult<I, std::decay_t<std::invoke_result_t<F&, const R&>>> {
+        namespace T = Data::Zephran::Internal::Types;
+        using B = std::decay_t<std::invoke_result_t<F&, const R&>>;
+        switch (r.index()) {
+        case 0: return std::get<0>(r);
+        case 1: {
+            auto k = std::get<1>(r).continuation;
+            return T::Partial<I, B>{[f, k](const I& c) { return fmap(f, k(c)); }};
+        }
+        default: {
+            const auto& d = std::get<2>(r);
+            return T::Done<I, B>{d.leftover, f(d.value)};
+        }
+        }
+    }
+};
+
+} // namespace qz

@@ -1,0 +1,109 @@
+#include "Data/Zephran/Number.hpp"
+
+#include <cmath>
+
+namespace qz::Data::Zephran::Number {
+
+namespace N = Orvik::Num::Integer;
+
+Double toDouble(const Integer& n) { return N::integerEncodeDouble(n, 0); }
+
+bool operator==(const Number& x, const Number& y) {
+    return binop([](const Integer& a, const Integer& b) { return N::integerEq(a, b); }, [](Double a, Double b) { return a == b; }, x, y);
+}
+bool operator<(const Number& x, const Number& y) {
+    return binop([](const Integer& a, const Integer& b) { return N::integerLt(a, b); }, [](Double a, Double b) { return a < b; }, x, y);
+}
+bool operator<=(const Number& x, const Number& y) {
+    return binop([](const Integer& a, const Integer& b) { return N::integerLe(a, b); }, [](Double a, Double b) { return a <= b; }, x, y);
+}
+bool operator>(const Number& x, const Number& y) {
+    return binop([](const Integer& a, const Integer& b) { return N::integerGt(a, b); }, [](Double a, Double b) { return a > b; }, x, y);
+}
+bool operator>=(const Number& x, const Number& y) {
+    return binop([](const Integer& a, const Integer& b) { return N::integerGe(a, b); }, [](Double a, Double b) { return a >= b; }, x, y);
+}
+// The runtime's comparison of doubles: less, equal, otherwise greater (so NaN gives GT).
+Ordering compare(const Number& x, const Number& y) {
+    return binop([](const Integer& a, const Integer& b) { return N::integerCompare(a, b); },
+                 [](Double a, Double b) { return a < b ? LT : a == b ? EQ : GT; }, x, y);
+}
+Number min(const Number& x, const Number& y) { return x <= y ? x : y; }
+Number max(const Number& x, const Number& y) { return x <= y ? y : x; }
+
+Number operator+(const Number& x, const Number& y) {
+    return binop([](const Integer& a, const Integer& b) { return Number(I{N::integerAdd(a, b)}); },
+                 [](Double a, Double b) { return Number(D{a + b}); }, x, y);
+}
+Number operator-(const Number& x, const Number& y) {
+    return binop([](const Integer& a, const Integer& b) { return Number(I{N::integerSub(a, b)}); },
+                 [](Double a, Double b) { return Number(D{a - b}); }, x, y);
+}
+Number operator*(const Number& x, const Number& y) {
+    return binop([](const Integer& a, const Integer& b) { return Number(I{N::integerMul(a, b)}); },
+                 [](Double a, Double b) { return Number(D{a * b}); }, x, y);
+}
+Number operator/(const Number& x, const Number& y) {
+    return binop([](const Integer& a, const Integer& b) { return Number(D{toDouble(a) / toDouble(b)}); },
+                 [](Double a, Double b) { return Number(D{a / b}); }, x, y);
+}
+Number negate(const Number& x) {
+    if (x.isI()) return I{N::integerNegate(x.integer())};
+    return D{-x.dbl()};
+}
+Number abs(const Number& x) {
+    if (x.isI()) return I{N::integerAbs(x.integer())};
+    return D{std::fabs(x.dbl())};
+}
+Number signum(const Number& x) {
+    if (x.isI()) return I{N::integerSignum(x.integer())};
+    Double d = x.dbl();
+    if (d > 0) return D{1.0};
+    if (d < 0) return D{-1.0};
+    return x;
+}
+Number recip(const Number& x) { return D{1.0 / (x.isI() ? toDouble(x.integer()) : x.dbl())}; }
+
+namespace {
+// The integer toward zero of a finite double, exactly; NaN and infinities give 0.
+Integer truncD(Double d) {
+    if (!std::isfinite(d)) return N::integerFromInt(0);
+    auto [m, e] = N::integerDecodeDouble(d);
+    if (e >= 0) return N::integerShiftL(m, static_cast<Word>(e));
+    Integer a = N::integerShiftR(N::integerAbs(m), static_cast<Word>(-e));
+    return d < 0 ? N::integerNegate(a) : a;
+}
+} // namespace
+
+std::pair<Integer, Number> properFractionInteger(const Number& x) {
+    if (x.isI()) return {x.integer(), I{N::integerFromInt(0)}};
+    Double d = x.dbl();
+    Integer k = truncD(d);
+    return {k, D{std::isfinite(d) ? d - std::trunc(d) : d}};
+}
+Integer truncateInteger(const Number& x) { return properFractionInteger(x).first; }
+Integer floorInteger(const Number& x) {
+    if (x.isI()) return x.integer();
+    Double d = x.dbl();
+    Integer k = truncD(d);
+    return std::isfinite(d) && d - std::trunc(d) < 0 ? N::integerSub(k, N::integerFromInt(1)) : k;
+}
+Integer ceilingInteger(const Number& x) {
+    if (x.isI()) return x.integer();
+    Double d = x.dbl();
+    Integer k = truncD(d);
+    return std::isfinite(d) && d - std::trunc(d) > 0 ? N::integerAdd(k, N::integerFromInt(1)) : k;
+}
+Integer roundInteger(const Number& x) {
+    if (x.isI()) return x.integer();
+    return truncD(std::nearbyint(x.dbl())); // the default rounding mode: to nearest, ties to even
+}
+
+} // namespace qz::Data::Zephran::Number
+
+namespace qz {
+void ShowInstance<Data::Zephran::Number::Number>::showsPrec(Int, const Data::Zephran::Number::Number& x, String& out) {
+    if (x.isI()) qz::showsPrec(0, x.integer(), out);
+    else qz::showsPrec(0, x.dbl(), out);
+}
+} // namespace qz

@@ -1,0 +1,53 @@
+#pragma once
+// Running the text parser over lazy text.
+#include "Data/Text/Lazy.hpp"
+#include "Data/Zephran/ByteString.hpp"
+#include "Data/Zephran/Internal/LazyDriver.hpp"
+#include "Data/Zephran/Text/Internal.hpp"
+
+namespace qz::Data::Zephran::Text::Lazy {
+
+using LazyText = Data::Text::Internal::Lazy::Text;
+
+struct Chunks {
+    using Strict = Data::Text::Internal::Text;
+    using Lazy = LazyText;
+    static bool isEmpty(const Lazy& l) { return l.isEmpty(); }
+    static const Strict& head(const Lazy& l) { return l.chunk(); }
+    static Lazy rest(const Lazy& l) { return l.rest(); }
+    static Lazy chunk(const Strict& c, const Lazy& l) { return Data::Text::Internal::Lazy::chunk(c, l); }
+    static Zephran::Internal::Types::Buffer<Strict> emptyBuffer();
+};
+
+template <class A>
+using Result = Zephran::Internal::LazyResult<LazyText, A>;
+
+template <class A>
+Result<A> parse(const Internal::Parser<A>& p, const LazyText& s) {
+    return Zephran::Internal::parseLazy<Chunks>(p, s);
+}
+template <class A>
+Either<String, A> parseOnly(const Internal::Parser<A>& p, const LazyText& s) {
+    return Zephran::Internal::eitherResult(parse(p, s));
+}
+using Zephran::Internal::eitherResult;
+using Zephran::Internal::maybeResult;
+
+template <class A>
+void parseTest(const Internal::Parser<A>& p, const LazyText& s) {
+    String out;
+    Zephran::Internal::showsPrecLazy<true>(0, parse(p, s), out);
+    ByteString::putLine(out);
+}
+
+} // namespace qz::Data::Zephran::Text::Lazy
+
+namespace qz {
+template <Show A>
+struct ShowInstance<Data::Zephran::Internal::LazyResult<Data::Text::Internal::Lazy::Text, A>>
+    : ShowDefaults<Data::Zephran::Internal::LazyResult<Data::Text::Internal::Lazy::Text, A>> {
+    static void showsPrec(Int d, const Data::Zephran::Internal::LazyResult<Data::Text::Internal::Lazy::Text, A>& r, String& out) {
+        Data::Zephran::Internal::showsPrecLazy<true>(d, r, out);
+    }
+};
+} // namespace qz

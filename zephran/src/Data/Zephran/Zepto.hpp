@@ -1,0 +1,315 @@
+#pragma once
+// A minimal parser over one strict byte string that is complete from the start, as a
+// transformer over any monad M (a tag with pure and bind): no buffer, no suspension, no
+// contexts. Each step is an action of M, so parsing interleaves with M's effects.
+//
+// Repetitions (many, some) are loops for monads that bind at once (identity) and for monads
+// whose actions run by call (IO, ST); over any other monad they nest one bind per element.
+#include "Control/Monad/Trans/Class.hpp"
+#include "Data/ByteString.hpp"
+#include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Monad.hpp"
+#include "qz/Monoid.hpp"
+#include "qz/Show.hpp"
+
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+namespace qz::Data::Zephran::Zepto {
+
+using Bytes = Data::ByteString::ByteString;
+
+struct S {
+    Bytes input;
+};
+
+template <class A>
+struct Fail {
+    String message;
+};
+template <class A>
+struct OK {
+    A value;
+    S state;
+};
+template <class A>
+struct Result : std::variant<Fail<A>, OK<A>> {
+    using std::variant<Fail<A>, OK<A>>::variant;
+    bool isOK() const noexcept { return this->index() == 1; }
+};
+
+template <class M, class A>
+struct ZeptoT {
+    using Value = A;
+    // Shared, so that parsers captured by other parsers are copied by a count, not deeply.
+    std::shared_ptr<const std::function<App<M, Result<A>>(const S&)>> runParser;
+    App<M, Result<A>> operator()(const S& s) const { return (*runParser)(s); }
+};
+
+template <class M>
+struct ZeptoF {
+    template <class A>
+    using apply = ZeptoT<M, A>;
+};
+
+template <class A>
+using Parser = ZeptoT<IdentityM, A>;
+
+namespace detail {
+template <class M, class A, class F>
+ZeptoT<M, A> make(F f) {
+    return ZeptoT<M, A>{std::make_shared<const std::function<App<M, Result<A>>(const S&)>>(std::move(f))};
+}
+template <class M, class A>
+App<M, Result<A>> failed(String m) {
+    return M::pure(Result<A>(Fail<A>{std::move(m)}));
+}
+template <class M, class A>
+App<M, Result<A>> ok(A a, S s) {
+    return M::pure(Result<A>(OK<A>{std::move(a), std::move(s)}));
+}
+} // namespace detail
+
+template <class M, class A>
+ZeptoT<M, A> pureZ(A a) {
+    return detail::make<M, A>([a](const S& s) { return detail::ok<M, A>(a, s); });
+}
+template <class M, class A>
+ZeptoT<M, A> failZ(String m) {
+    return detail::make<M, A>([m](const S&) { return detail::failed<M, A>(m); });
+}
+
+// Runs p, then the parser k gives for its value; a Fail ends the sequence unchanged.
+template <class M, class A, class K, class B = typename std::invoke_result_t<const K&, const A&>::Value>
+ZeptoT<M, B> bindZ(ZeptoT<M, A> p, K k) {
+    return detail::make<M, B>([p, k](const S& s) {
+        return M::bind(p(s), [k](Result<A> r) -> App<M, Result<B>> {
+            if (auto* o = std::get_if<OK<A>>(&r)) return k(o->value)(o->state);
+            return detail::failed<M, B>(std::move(std::get<Fail<A>>(r).message));
+        });
+    });
+}
+template <class M, class A, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
+ZeptoT<M, B> fmapZ(F f, ZeptoT<M, A> p) {
+    return bindZ(std::move(p), [f](const A& a) { return pureZ<M, B>(f(a)); });
+}
+template <class M, class A, class B, class F, class C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>>
+ZeptoT<M, C> liftA2Z(F f, ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
+    return bindZ(std::move(pa), [f, pb](const A& a) { return fmapZ([f, a](const B& b) { return f(a, b); }, pb); });
+}
+
+// Choice: q runs on the state p started from; p's message is dropped. Effects p performed
+// are not undone.
+template <class M, class A>
+ZeptoT<M, A> altZ(ZeptoT<M, A> p, ZeptoT<M, A> q) {
+    return detail::make<M, A>([p, q](const S& s) {
+        return M::bind(p(s), [q, s](Result<A> r) -> App<M, Result<A>> {
+            if (r.isOK()) return M::pure(std::move(r));
+            return q(s);
+        });
+    });
+}
+
+template <class M, class A>
+ZeptoT<M, A> operator|(ZeptoT<M, A> p, ZeptoT<M, A> q) {
+    return altZ(std::move(p), std::move(q));
+}
+
+// Values of p until it fails, from the state after the last success; never fails
+// (AtLeastOne: the first failure of p is the outcome).
+template <class M, class A, bool AtLeastOne>
+ZeptoT<M, std::vector<A>> repeatZ(ZeptoT<M, A> p) {
+    using V = std::vector<A>;
+    if constexpr (BindsAtOnce<M> || runsByCall<M>) {
+        return detail::make<M, V>([p](const S& s0) {
+            auto loop = [p, s0]() -> Result<V> {
+                V vs;
+                S s = s0;
+                for (;;) {
+                    Result<A> r;
+                    if constexpr (runsByCall<M>) {
+                        r = p(s)();
+                    } else {
+                        auto m = p(s);
+                        auto* v = M::valueOf(m);
+                        r = *v;
+                    }
+                    if (auto* o = std::get_if<OK<A>>(&r)) {
+                        vs.push_back(std::move(o->value));
+                        s = std::move(o->state);
+                        continue;
+                    }
+                    if (AtLeastOne && vs.empty()) return Fail<V>{std::get<Fail<A>>(r).message};
+                    return OK<V>{std::move(vs), std::move(s)};
+                }
+            };
+            if constexpr (runsByCall<M>) return App<M, Result<V>>{loop};
+            else return M::pure(loop());
+        });
+    } else {
+        struct Go {
+            static App<M, Result<V>> from(const ZeptoT<M, A>& p, V vs, const S& s) {
+                return M::bind(p(s), [p, vs, s](Result<A> r) mutable -> App<M, Result<V>> {
+                    if (auto* o = std::get_if<OK<A>>(&r)) {
+                        vs.push_back(o->value);
+                        return from(p, std::move(vs), o->state);
+                    }
+                    if (AtLeastOne && vs.empty()) return detail::failed<M, V>(std::get<Fail<A>>(r).message);
+                    return detail::ok<M, V>(std::move(vs), s);
+                });
+            }
+        };
+        return detail::make<M, V>([p](const S& s) { return Go::from(p, {}, s); });
+    }
+}
+
+// mconcat: the first success; all failing, and the empty list, give "mempty".
+template <class M, class A>
+ZeptoT<M, A> mconcatZ(const std::vector<ZeptoT<M, A>>& ps) {
+    ZeptoT<M, A> r = failZ<M, A>(U"mempty");
+    for (std::size_t i = ps.size(); i-- > 0;) r = altZ(ps[i], std::move(r));
+    return r;
+}
+template <class M, class A>
+ZeptoT<M, A> stimesZ(Int n, ZeptoT<M, A> p) {
+    if (n <= 0) throw ErrorCall("stimes: positive multiplier expected");
+    ZeptoT<M, A> r = p;
+    for (Int i = 1; i < n; ++i) r = altZ(p, std::move(r));
+    return r;
+}
+
+// ---- primitives -----------------------------------------------------------------------------
+
+template <class M = IdentityM>
+ZeptoT<M, bool> atEnd() {
+    return detail::make<M, bool>([](const S& s) { return detail::ok<M, bool>(s.input.empty(), s); });
+}
+template <class M = IdentityM, class P>
+ZeptoT<M, Bytes> takeWhile(P f) {
+    return detail::make<M, Bytes>([f](const S& s) {
+        std::size_t n = Data::ByteString::findIndexOrEnd_(s.input, [&](Word8 w) { return !f(w); });
+        return detail::ok<M, Bytes>(s.input.unsafeSlice(0, n), S{s.input.unsafeSlice(n, s.input.size() - n)});
+    });
+}
+// The next n bytes; a negative n takes nothing.
+template <class M = IdentityM>
+ZeptoT<M, Bytes> take(Int n) {
+    return detail::make<M, Bytes>([n](const S& s) {
+        std::size_t k = n < 0 ? 0 : static_cast<std::size_t>(n);
+        if (static_cast<Int>(s.input.size()) < n) return detail::failed<M, Bytes>(U"insufficient input");
+        return detail::ok<M, Bytes>(s.input.unsafeSlice(0, k), S{s.input.unsafeSlice(k, s.input.size() - k)});
+    });
+}
+template <class M = IdentityM>
+ZeptoT<M, Unit> string(Bytes t) {
+    return detail::make<M, Unit>([t](const S& s) {
+        std::size_t n = t.size();
+        if (s.input.size() < n || std::memcmp(s.input.data(), t.data(), n) != 0) return detail::failed<M, Unit>(U"string");
+        return detail::ok<M, Unit>(Unit{}, S{s.input.unsafeSlice(n, s.input.size() - n)});
+    });
+}
+
+// The message or the value; the rest of the input is discarded.
+template <class M, class A>
+auto parseT(const ZeptoT<M, A>& p, const Bytes& input) {
+    return M::bind(p(S{input}), [](Result<A> r) {
+        if (auto* o = std::get_if<OK<A>>(&r)) return M::pure(Either<String, A>(Right<A>{std::move(o->value)}));
+        return M::pure(Either<String, A>(Left<String>{std::move(std::get<Fail<A>>(r).message)}));
+    });
+}
+template <class A>
+Either<String, A> parse(const Parser<A>& p, const Bytes& input) {
+    return parseT(p, input).runIdentity;
+}
+
+// liftIO through M's own MonadIO.
+template <class M, class A>
+ZeptoT<M, A> liftIO(IO<A> io) {
+    return detail::make<M, A>([io](const S& s) {
+        return M::bind(Control::Monad::Trans::MonadIOInstance<M>::liftIO(io), [s](A a) { return detail::ok<M, A>(std::move(a), s); });
+    });
+}
+
+} // namespace qz::Data::Zephran::Zepto
+
+namespace qz {
+
+template <class M, class A>
+struct TagOfTrait<Data::Zephran::Zepto::ZeptoT<M, A>> {
+    using type = Data::Zephran::Zepto::ZeptoF<M>;
+};
+template <class M>
+struct FunctorInstance<Data::Zephran::Zepto::ZeptoF<M>> : FunctorDefaults<Data::Zephran::Zepto::ZeptoF<M>> {
+    template <class F, class A>
+    static auto fmap(F f, Data::Zephran::Zepto::ZeptoT<M, A> p) {
+        return Data::Zephran::Zepto::fmapZ(std::move(f), std::move(p));
+    }
+};
+template <class M>
+struct ApplicativeInstance<Data::Zephran::Zepto::ZeptoF<M>> : ApplicativeDefaults<Data::Zephran::Zepto::ZeptoF<M>> {
+    template <class A>
+    static auto pure(A a) {
+        return Data::Zephran::Zepto::pureZ<M, A>(std::move(a));
+    }
+    template <class FF, class A>
+    static auto ap(Data::Zephran::Zepto::ZeptoT<M, FF> pf, Data::Zephran::Zepto::ZeptoT<M, A> pa) {
+        return Data::Zephran::Zepto::liftA2Z([](const FF& f, const A& a) { return f(a); }, std::move(pf), std::move(pa));
+    }
+    template <class F, class A, class B>
+    static auto liftA2(F f, Data::Zephran::Zepto::ZeptoT<M, A> pa, Data::Zephran::Zepto::ZeptoT<M, B> pb) {
+        return Data::Zephran::Zepto::liftA2Z(std::move(f), std::move(pa), std::move(pb));
+    }
+};
+template <class M>
+struct MonadInstance<Data::Zephran::Zepto::ZeptoF<M>> {
+    template <class A, class K>
+    static auto bind(Data::Zephran::Zepto::ZeptoT<M, A> p, K k) {
+        return Data::Zephran::Zepto::bindZ(std::move(p), std::move(k));
+    }
+};
+template <class M>
+struct MonadFailInstance<Data::Zephran::Zepto::ZeptoF<M>> {
+    template <class A>
+    static auto fail(String s) {
+        return Data::Zephran::Zepto::failZ<M, A>(std::move(s));
+    }
+};
+template <class M>
+struct AlternativeInstance<Data::Zephran::Zepto::ZeptoF<M>> {
+    template <class A>
+    static auto empty() {
+        return Data::Zephran::Zepto::failZ<M, A>(U"empty");
+    }
+    template <class A>
+    static auto alt(Data::Zephran::Zepto::ZeptoT<M, A> p, Data::Zephran::Zepto::ZeptoT<M, A> q) {
+        return Data::Zephran::Zepto::altZ(std::move(p), std::move(q));
+    }
+    template <class A>
+    static auto many(Data::Zephran::Zepto::ZeptoT<M, A> p) {
+        return Data::Zephran::Zepto::repeatZ<M, A, false>(std::move(p));
+    }
+    template <class A>
+    static auto some(Data::Zephran::Zepto::ZeptoT<M, A> p) {
+        return Data::Zephran::Zepto::repeatZ<M, A, true>(std::move(p));
+    }
+};
+template <class M>
+struct MonadPlusInstance<Data::Zephran::Zepto::ZeptoF<M>> : MonadPlusDefaults<Data::Zephran::Zepto::ZeptoF<M>> {
+    template <class A>
+    static auto mzero() {
+        return Data::Zephran::Zepto::failZ<M, A>(U"mzero");
+    }
+};
+template <class M, class A>
+struct MonoidInstance<Data::Zephran::Zepto::ZeptoT<M, A>> {
+    static Data::Zephran::Zepto::ZeptoT<M, A> mempty() { return Data::Zephran::Zepto::failZ<M, A>(U"mempty"); }
+    static Data::Zephran::Zepto::ZeptoT<M, A> mappend(const Data::Zephran::Zepto::ZeptoT<M, A>& p,
+                                                      const Data::Zephran::Zepto::ZeptoT<M, A>& q) {
+        return Data::Zephran::Zepto::altZ(p, q);
+    }
+};
+
+} // namespace qz

@@ -1,0 +1,268 @@
+// Class instances, combinators, backtracking, resumption and long runs.
+#include "util.hpp"
+
+#include "qz/Exception.hpp"
+
+#include <pthread.h>
+#include <random>
+
+using namespace ztest;
+namespace C = qz::Data::Zephran::Combinator;
+namespace I = qz::Data::Zephran::Internal;
+
+namespace {
+using PB = T::Parser<BS, Word8>;
+PB takeN(int n) {
+    PB p = anyByte();
+    for (int i = 1; i < n; ++i) p = T::thenP(p, anyByte());
+    return p;
+}
+} // namespace
+
+TEST(Instances, Messages) {
+    EXPECT_EQ(render(run(qz::fail<T::ParserF<BS>, Int>(U""), bs("a"))), R"(Fail "a" [] "Failed reading: ")");
+    EXPECT_EQ(render(run(qz::fail<T::ParserF<BS>, Int>(U"bad"), bs("a"))), R"(Fail "a" [] "Failed reading: bad")");
+    EXPECT_EQ(render(run(qz::empty<T::ParserF<BS>, Int>(), bs(""))), R"(Fail "" [] "Failed reading: empty")");
+    EXPECT_EQ(render(run(qz::mzero<T::ParserF<BS>, Int>(), bs(""))), R"(Fail "" [] "Failed reading: mzero")");
+    EXPECT_EQ(render(run(qz::mempty<PB>(), bs(""))), R"(Fail "" [] "Failed reading: mempty")");
+    EXPECT_EQ(render(run(T::mconcatP<BS, Word8>({}), bs("a"))), R"(Fail "a" [] "Failed reading: mempty")");
+    EXPECT_EQ(render(run(T::mconcatP<BS, Word8>({byteIs('x'), byteIs('y')}), bs("a"))), R"(Fail "a" [] "Failed reading: mempty")");
+    EXPECT_EQ(render(run(T::mconcatP<BS, Word8>({byteIs('x'), byteIs('a')}), bs("ab"))), R"(Done "b" 97)");
+    EXPECT_EQ(render(run(T::sconcatP<BS, Word8>({byteIs('x')}), bs("a"))), R"(Fail "a" [] "satisfyElem")");
+    EXPECT_EQ(render(run(T::stimesP<BS, Word8>(2, byteIs('x')), bs("a"))), R"(Fail "a" [] "satisfyElem")");
+    try {
+        (void)T::stimesP<BS, Word8>(0, byteIs('x'));
+        FAIL();
+    } catch (const ErrorCall& e) { EXPECT_EQ(e.message(), "stimes: positive multiplier expected"); }
+}
+
+TEST(Instances, Sequencing) {
+    auto pair = qz::liftA2([](Word8 a, Word8 b) { return Int(a - '0') * 10 + (b - '0'); }, digit(), digit());
+    EXPECT_EQ(render(run(pair, bs("42!"))), R"(Done "!" 42)");
+    EXPECT_EQ(render(run(qz::before(digit(), byteIs(',')), bs("4,"))), R"(Done "" 52)");
+    EXPECT_EQ(render(run(qz::then_(digit(), byteIs(',')), bs("4,"))), R"(Done "" 44)");
+    auto fp = T::pureP<std::function<Int(Word8)>, BS>([](Word8 w) { return Int(w) + 1; });
+    EXPECT_EQ(render(run(qz::ap(fp, digit()), bs("0"))), R"(Done "" 49)");
+    auto b = qz::bind(digit(), [](Word8 n) { return C::count(n - '0', anyByte()); });
+    EXPECT_EQ(render(run(b, bs("2abc"))), R"(Done "c" [97,98])");
+    EXPECT_EQ(render(run(qz::replace(Int(7), digit()), bs("1"))), R"(Done "" 7)");
+    EXPECT_EQ(render(run(qz::fmap([](Word8 w) { return Int(w); }, digit()), bs("x"))), R"(Fail "x" [] "satisfyElem")");
+}
+
+TEST(Instances, ChoiceBacktracks) {
+    // The first branch reads three bytes and fails; the second starts over.
+    auto p = T::altP(T::thenP(takeN(3), byteIs('x')), takeN(1));
+    EXPECT_EQ(render(run(p, bs("abcd"))), R"(Done "bcd" 97)");
+    // Both fail: the second's failure.
+    auto q = (byteIs('x') | byteIs('y'));
+    EXPECT_EQ(render(run(C::label(q, U"ctx"), bs("a"))), R"(Fail "a" ["ctx"] "satisfyElem")");
+    // Input fetched by the failed branch is kept: no second Partial for it.
+    auto r = run(p, bs("a"));
+    ASSERT_TRUE(r.isPartial());
+    r = feedAll(r, {bs("bcd")});
+    EXPECT_EQ(render(r), R"(Done "bcd" 97)");
+    // The end of input seen by the first branch stays signalled.
+    auto s = T::altP(T::thenP(takeN(2), byteIs('x')), T::thenP(I::endOfInput<BS>(), T::pureP<Word8, BS>('e')));
+    auto rs = run(s, bs(""));
+    rs = feedAll(rs, {bs("")});
+    EXPECT_EQ(render(rs), R"(Done "" 101)");
+    // A <> B is choice; the second is never run when the first succeeds.
+    EXPECT_EQ(render(run(qz::mappend(byteIs('a'), PB{}), bs("a"))), R"(Done "" 97)");
+}
+
+TEST(Instances, ManySome) {
+    EXPECT_EQ(render(run(qz::many(digit()), bs("x"))), R"(Done "x" [])");
+    EXPECT_EQ(render(run(qz::some(digit()), bs("x"))), R"(Fail "x" [] "satisfyElem")");
+    EXPECT_EQ(render(run(qz::many(digit()), bs("12x"))), R"(Done "x" [49,50])");
+    EXPECT_EQ(render(runWith(qz::many(digit()), bs("12"), T::Complete)), R"(Done "" [49,50])");
+}
+
+TEST(Combinators, Labels) {
+    auto p = C::label(C::label(byteIs('x'), U"inner"), U"outer");
+    EXPECT_EQ(render(run(p, bs("a"))), R"(Fail "a" ["outer","inner"] "satisfyElem")");
+    EXPECT_EQ(render(run(C::choice<BS, Word8>({}), bs("a"))), R"(Fail "a" [] "Failed reading: empty")");
+    EXPECT_EQ(render(run(C::choice<BS, Word8>({C::label(byteIs('x'), U"c"), byteIs('y')}), bs("a"))),
+              R"(Fail "a" [] "Failed reading: empty")");
+    EXPECT_EQ(render(run(C::choice<BS, Word8>({byteIs('x'), byteIs('a')}), bs("a"))), R"(Done "" 97)");
+}
+
+TEST(Combinators, OptionKeepsDemandedInput) {
+    auto p = C::option<BS, Word8>('d', T::thenP(takeN(2), byteIs('x')));
+    auto r = feedAll(run(p, bs("a")), {bs("bc")});
+    EXPECT_EQ(render(r), R"(Done "abc" 100)");
+}
+
+TEST(Combinators, SepByManyTillCount) {
+    struct Case {
+        std::string input;
+        std::string sepBy, sepBy1, manyTill;
+    };
+    auto comma = byteIs(',');
+    auto letter = I::satisfyElem<BS>([](Word8 w) { return w >= 'a' && w <= 'z'; });
+    const Case cases[] = {
+        {"a,b,", R"(Done "," [97,98])", R"(Done "," [97,98])", R"(Done "b," [97])"},
+        {",a", R"(Done ",a" [])", R"(Fail ",a" [] "satisfyElem")", R"(Done "a" [])"},
+        {"a,b;", R"(Done ";" [97,98])", R"(Done ";" [97,98])", R"(Done "b;" [97])"},
+        {"ab", R"(Done "b" [97])", R"(Done "b" [97])", R"(Fail "b" [] "satisfyElem")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        EXPECT_EQ(render(runWith(C::sepBy(letter, comma), bs(c.input), T::Complete)), c.sepBy);
+        EXPECT_EQ(render(runWith(C::sepBy1(letter, comma), bs(c.input), T::Complete)), c.sepBy1);
+        auto anyUntil = C::manyTill(I::satisfyElem<BS>([](Word8 w) { return w != 'b'; }), comma);
+        EXPECT_EQ(render(runWith(anyUntil, bs(c.input), T::Complete)), c.manyTill);
+    }
+    // The terminator wins where both would succeed.
+    EXPECT_EQ(render(run(C::manyTill(anyByte(), byteIs('a')), bs("ab"))), R"(Done "b" [])");
+    EXPECT_EQ(render(run(C::count(0, anyByte()), bs("ab"))), R"(Done "ab" [])");
+    EXPECT_EQ(render(run(C::count(-4, anyByte()), bs("ab"))), R"(Done "ab" [])");
+    EXPECT_EQ(render(runWith(C::count(3, anyByte()), bs("ab"), T::Complete)), R"(Fail "" [] "not enough input")");
+    EXPECT_EQ(render(run(C::skipMany(digit()), bs("123x"))), R"(Done "x" ())");
+    EXPECT_EQ(render(run(C::skipMany1(digit()), bs("x"))), R"(Fail "x" [] "satisfyElem")");
+    auto e = C::eitherP(byteIs('a'), digit());
+    EXPECT_EQ(render(run(e, bs("1"))), R"(Done "" (Right 49))");
+    EXPECT_EQ(render(run(e, bs("a"))), R"(Done "" (Left 97))");
+}
+
+TEST(Combinators, LookAheadAndFeed) {
+    auto p = qz::liftA2([](Word8 a, Word8 b) { return Int(a) * 1000 + b; }, C::lookAhead(anyByte()), anyByte());
+    EXPECT_EQ(render(run(p, bs("ab"))), R"(Done "b" 97097)");
+    EXPECT_EQ(render(run(C::lookAhead(C::label(byteIs('x'), U"c")), bs("ab"))), R"(Fail "ab" ["c"] "satisfyElem")");
+    T::IResult<BS, Int> d = T::Done<BS, Int>{bs("a"), 1};
+    EXPECT_EQ(render(C::feed(d, bs("b"))), R"(Done "ab" 1)");
+    T::IResult<BS, Int> f = T::Fail<BS>{bs("a"), {}, U"m"};
+    EXPECT_EQ(render(C::feed(f, bs("b"))), R"(Fail "ab" [] "m")");
+    auto r = run(C::count(2, anyByte()), bs("a"));
+    EXPECT_EQ(render(C::feed(r, bs(""))), R"(Fail "" [] "not enough input")");
+}
+
+namespace {
+// Nested bracketed comma lists of digits, summed.
+T::Parser<BS, Int> list();
+T::Parser<BS, Int> item() {
+    auto num = T::fmapP([](const std::vector<Word8>& ds) {
+        Int n = 0;
+        for (Word8 d : ds) n = n * 10 + (d - '0');
+        return n;
+    }, T::someP(digit()));
+    auto nested = T::makeParser<Int, BS>([](const T::Buffer<BS>& t, T::Pos pos, T::More more, const T::FailK<BS>& lose,
+                                           const T::SuccK<BS, Int>& succ) { return list()(t, pos, more, lose, succ); });
+    return C::label(num | nested, U"item");
+}
+T::Parser<BS, Int> list() {
+    auto sum = T::fmapP([](const std::vector<Int>& v) {
+        Int s = 0;
+        for (Int x : v) s += x;
+        return s;
+    }, C::sepBy(item(), byteIs(',')));
+    return qz::before(T::thenP(byteIs('['), sum), byteIs(']'));
+}
+} // namespace
+
+TEST(Runs, SplitsMatchWholeInput) {
+    std::string in = "[1,[2,33,[]],[[4]],5]tail";
+    auto p = list();
+    std::string whole = render(run(p, bs(in)));
+    EXPECT_EQ(whole, R"(Done "tail" 45)");
+    std::mt19937 g(7);
+    for (int trial = 0; trial < 200; ++trial) {
+        std::vector<std::string> pieces;
+        std::size_t i = 0;
+        while (i < in.size()) {
+            std::size_t k = trial == 0 ? 1 : 1 + g() % 6;
+            pieces.push_back(in.substr(i, k));
+            i += k;
+        }
+        auto r = run(p, bs(pieces[0]));
+        std::size_t next = 1;
+        while (r.isPartial()) r = std::get<1>(r).continuation(next < pieces.size() ? bs(pieces[next++]) : bs(""));
+        // Whatever was not fed is the rest of the leftover.
+        std::string rest;
+        for (; next < pieces.size(); ++next) rest += pieces[next];
+        auto& d = std::get<2>(r);
+        EXPECT_EQ(d.value, 45);
+        EXPECT_EQ(d.leftover.toStdString() + rest, "tail");
+    }
+}
+
+TEST(Runs, PartialResumedTwiceGivesIndependentRuns) {
+    auto p = qz::before(qz::many(digit()), byteIs(';'));
+    auto r = run(p, bs("12"));
+    ASSERT_TRUE(r.isPartial());
+    auto a = feedAll(r, {bs("3;")});
+    auto b = feedAll(r, {bs("45;")});
+    auto c = feedAll(r, {bs(""), });
+    EXPECT_EQ(render(a), R"(Done "" [49,50,51])");
+    EXPECT_EQ(render(b), R"(Done "" [49,50,52,53])");
+    EXPECT_EQ(render(c), R"(Fail "" [] "not enough input")");
+    // From two threads at once.
+    std::vector<std::string> out(2);
+    std::thread t1([&] { out[0] = render(feedAll(r, {bs("7"), bs("8;")})); });
+    std::thread t2([&] { out[1] = render(feedAll(r, {bs("9"), bs(";")})); });
+    t1.join();
+    t2.join();
+    EXPECT_EQ(out[0], R"(Done "" [49,50,55,56])");
+    EXPECT_EQ(out[1], R"(Done "" [49,50,57])");
+}
+
+namespace {
+// Runs f on a thread with a 256 KiB stack.
+template <class F>
+void onSmallStack(F f) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t th;
+    auto body = [](void* arg) -> void* {
+        (*static_cast<F*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&th, &attr, body, &f), 0);
+    pthread_join(th, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+T::Parser<BS, Int> deep(Int n) {
+    if (n == 0) return T::pureP<Int, BS>(0);
+    return T::bindP(anyByte(), [n](Word8) { return T::fmapP([](Int k) { return k + 1; }, deep(n - 1)); });
+}
+T::Parser<BS, Int> deepRight(Int n) {
+    if (n == 0) return T::pureP<Int, BS>(0);
+    return T::bindP(anyByte(), [n](Word8) { return deepRight(n - 1); });
+}
+} // namespace
+
+TEST(Runs, LongRunsOnASmallStack) {
+    onSmallStack([] {
+        const std::size_t n = 10'000'000;
+        std::string big(n, '7');
+        auto r = runWith(C::skipMany(digit()), bs(big.substr(0, n / 10)), T::Complete);
+        EXPECT_EQ(render(r), R"(Done "" ())");
+        auto m = runWith(qz::many(digit()), bs(big), T::Complete);
+        ASSERT_TRUE(m.isDone());
+        EXPECT_EQ(std::get<2>(m).value.size(), n);
+    });
+    onSmallStack([] {
+        const Int n = 1'000'000;
+        std::string big(static_cast<std::size_t>(n), 'a');
+        auto r = runWith(deepRight(n), bs(big), T::Complete);
+        EXPECT_EQ(render(r), R"(Done "" 0)");
+        auto c = runWith(C::count(n, anyByte()), bs(big), T::Complete);
+        EXPECT_EQ(std::get<2>(c).value.size(), static_cast<std::size_t>(n));
+        auto s = runWith(C::sepBy(digit(), byteIs(',')), bs(std::string(static_cast<std::size_t>(n), ',').insert(0, "1")), T::Complete);
+        EXPECT_EQ(std::get<2>(s).value.size(), 1u);
+    });
+    onSmallStack([] {
+        // Byte-by-byte feeding.
+        const std::size_t n = 200'000;
+        auto r = run(qz::before(qz::many(digit()), byteIs(';')), bs(""));
+        for (std::size_t i = 0; i < n; ++i) r = std::get<1>(r).continuation(bs("5"));
+        r = std::get<1>(r).continuation(bs(";"));
+        ASSERT_TRUE(r.isDone());
+        EXPECT_EQ(std::get<2>(r).value.size(), n);
+        auto t = run(C::manyTill(anyByte(), byteIs(';')), bs(""));
+        for (std::size_t i = 0; i < n; ++i) t = std::get<1>(t).continuation(bs("x"));
+        t = std::get<1>(t).continuation(bs(";"));
+        EXPECT_EQ(std::get<2>(t).value.size(), n);
+    });
+}

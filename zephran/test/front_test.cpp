@@ -1,0 +1,170 @@
+// The strict byte-string front and the lazy drivers.
+#include "util.hpp"
+
+#include "Data/Zephran/ByteString/Lazy.hpp"
+#include "Data/Zephran/Text/Lazy.hpp"
+#include "qz/Monad.hpp"
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace ztest;
+namespace C = qz::Data::Zephran::Combinator;
+namespace I = qz::Data::Zephran::Internal;
+namespace ZB = qz::Data::Zephran::ByteString;
+namespace ZBL = qz::Data::Zephran::ByteString::Lazy;
+namespace ZTL = qz::Data::Zephran::Text::Lazy;
+using LBS = qz::Data::ByteString::Lazy::ByteString;
+using LTxt = qz::Data::Text::Internal::Lazy::Text;
+
+namespace {
+LBS lbs(std::vector<std::string> cs) {
+    std::vector<BS> v;
+    for (auto& c : cs) v.push_back(bs(c));
+    return qz::Data::ByteString::Lazy::fromChunks(v);
+}
+LTxt lt(std::vector<std::string> cs) {
+    std::vector<Txt> v;
+    for (auto& c : cs) v.push_back(tx(c));
+    return qz::Data::Text::Lazy::fromChunks(v);
+}
+template <class X>
+std::string shown(const X& x, Int d = 0) {
+    String o;
+    qz::showsPrec(d, x, o);
+    return u8(o);
+}
+std::vector<std::string> chunksOf(const LBS& l) {
+    std::vector<std::string> r;
+    for (LBS x = l; !x.isEmpty(); x = x.rest()) r.push_back(x.chunk().toStdString());
+    return r;
+}
+// Captures what f writes to standard output.
+template <class F>
+std::string captureStdout(F f) {
+    std::fflush(stdout);
+    char path[] = "/tmp/zephran-outXXXXXX";
+    int fd = mkstemp(path);
+    int saved = dup(1);
+    dup2(fd, 1);
+    f();
+    dup2(saved, 1);
+    close(saved);
+    std::string s;
+    char buf[256];
+    lseek(fd, 0, SEEK_SET);
+    for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) s.append(buf, static_cast<std::size_t>(n));
+    close(fd);
+    unlink(path);
+    return s;
+}
+auto two() { return C::count(2, anyByte()); }
+} // namespace
+
+TEST(Front, ParseWith) {
+    int calls = 0;
+    std::vector<std::string> pieces{"b", "c", ""};
+    auto refill = [&] { return bs(pieces[static_cast<std::size_t>(calls++)]); };
+    auto r = ZB::parseWith(refill, C::count(3, anyByte()), bs("a"));
+    EXPECT_EQ(render(r), R"(Done "" [97,98,99])");
+    EXPECT_EQ(calls, 2);
+    calls = 0;
+    pieces = {""};
+    EXPECT_EQ(render(ZB::parseWith(refill, two(), bs("a"))), R"(Fail "" [] "not enough input")");
+    EXPECT_EQ(calls, 1);
+    calls = 0;
+    EXPECT_EQ(render(ZB::parseWith(refill, two(), bs("abc"))), R"(Done "c" [97,98])");
+    EXPECT_EQ(calls, 0);
+    // Over a monad tag: the identity monad loops; IO gives an action that runs the steps.
+    auto idRefill = [] { return qz::IdentityM::pure(bs("")); };
+    auto idr = ZB::parseWith<qz::IdentityM>(idRefill, two(), bs("a"));
+    EXPECT_EQ(render(idr.runIdentity), R"(Fail "" [] "not enough input")");
+    int ioCalls = 0;
+    auto ioRefill = [&ioCalls] { return [&ioCalls] { ++ioCalls; return bs("z"); }; };
+    auto act = ZB::parseWith<qz::IOm>(ioRefill, two(), bs(""));
+    EXPECT_EQ(ioCalls, 0);
+    EXPECT_EQ(render(act()), R"(Done "" [122,122])");
+    EXPECT_EQ(ioCalls, 2);
+}
+
+TEST(Front, ResultsAndParseTest) {
+    T::IResult<BS, Int> part = T::Partial<BS, Int>{[](const BS&) -> T::IResult<BS, Int> { throw 1; }};
+    T::IResult<BS, Int> f0 = T::Fail<BS>{bs(""), {}, U"x"};
+    T::IResult<BS, Int> f1 = T::Fail<BS>{bs(""), {U""}, U"x"};
+    T::IResult<BS, Int> f2 = T::Fail<BS>{bs(""), {U"a", U"b"}, U"m"};
+    T::IResult<BS, Int> d = T::Done<BS, Int>{bs(""), 4};
+    EXPECT_FALSE(ZB::maybeResult(part));
+    EXPECT_EQ(ZB::maybeResult(d), std::optional<Int>(4));
+    EXPECT_EQ(u8(ZB::eitherResult(part).left()), "Result: incomplete input");
+    EXPECT_EQ(u8(ZB::eitherResult(f0).left()), "x");
+    EXPECT_EQ(u8(ZB::eitherResult(f1).left()), ": x");
+    EXPECT_EQ(u8(ZB::eitherResult(f2).left()), "a > b: m");
+    EXPECT_EQ(ZB::eitherResult(d).right(), 4);
+    EXPECT_EQ(captureStdout([] { ZB::parseTest(two(), bs("a")); }), "Partial _\n");
+    EXPECT_EQ(captureStdout([] { ZB::parseTest(two(), bs("ab\xff")); }), "Done \"\\255\" [97,98]\n");
+    EXPECT_EQ(captureStdout([] { ZB::parseTest(C::label(byteIs('q'), U"c"), bs("a")); }),
+              "Fail \"a\" [\"c\"] \"satisfyElem\"\n");
+}
+
+TEST(Lazy, ByteStrings) {
+    // Fails after taking in three chunks: one chunk of their unconsumed part, then the rest.
+    auto p = T::altP(qz::then_(C::count(5, anyByte()), byteIs('!')),
+                     qz::then_(anyByte(), qz::fail<T::ParserF<BS>, Word8>(U"x")));
+    auto r = ZBL::parse(p, lbs({"ab", "cd", "ef", "gh"}));
+    ASSERT_TRUE(r.isFail());
+    EXPECT_EQ(chunksOf(std::get<0>(r).leftover), (std::vector<std::string>{"bcdef", "gh"}));
+    // Succeeding without consuming leaves the whole input, chunks unchanged.
+    auto z = ZBL::parse(T::pureP<Int, BS>(1), lbs({"ab", "cd"}));
+    EXPECT_EQ(chunksOf(std::get<1>(z).leftover), (std::vector<std::string>{"ab", "cd"}));
+    // Everything consumed: no empty chunk.
+    auto all = ZBL::parse(C::count(4, anyByte()), lbs({"ab", "cd"}));
+    EXPECT_TRUE(std::get<1>(all).leftover.isEmpty());
+    // Empty input: the first Partial gets the end of input.
+    EXPECT_EQ(shown(ZBL::parse(I::endOfInput<BS>(), LBS())), R"(Done "" ())");
+    EXPECT_EQ(shown(ZBL::parse(anyByte(), LBS())), R"(Fail "" [] "not enough input")");
+    ZBL::Result<Int> neg = I::LDone<LBS, Int>{LBS(), -1};
+    EXPECT_EQ(shown(neg), R"(Done "" -1)");
+    EXPECT_EQ(shown(neg, 11), R"(Done "" -1)");
+    ZBL::Result<Int> f = I::LFail<LBS>{lbs({"ab"}), {}, U"m"};
+    EXPECT_EQ(shown(f), R"(Fail "ab" [] "m")");
+    EXPECT_FALSE(ZBL::maybeResult(f));
+    ZBL::Result<Int> fc = I::LFail<LBS>{LBS(), {U"c"}, U"m"};
+    EXPECT_EQ(u8(ZBL::eitherResult(fc).left()), "c: m");
+    EXPECT_EQ(u8(ZBL::parseOnly(anyByte(), LBS()).left()), "not enough input");
+    auto mapped = I::fmapLazy([](Int x) { return x * 2; }, neg);
+    EXPECT_EQ(std::get<1>(mapped).value, -2);
+    EXPECT_EQ(captureStdout([&] { ZBL::parseTest(anyByte(), lbs({"x", "y"})); }), "Done \"y\" 120\n");
+    qz::Control::Vesk::rnf(ZBL::parse(C::count(1, anyByte()), lbs({"x", "y", "z"})));
+    // Deep evaluation of a Partial never runs its continuation.
+    T::IResult<BS, Int> part = T::Partial<BS, Int>{[](const BS&) -> T::IResult<BS, Int> { throw 1; }};
+    qz::Control::Vesk::rnf(part);
+    qz::Control::Vesk::rnf(T::IResult<BS, Int>(T::Done<BS, Int>{bs(""), 3}));
+}
+
+TEST(Lazy, Text) {
+    auto letter = I::satisfyElem<Txt>([](Char c) { return c != U'!'; });
+    auto p = C::count(3, letter);
+    auto r = ZTL::parse(p, lt({"\xC3\xA9", "b", "cd"}));
+    EXPECT_EQ(shown(r), R"(Done "d" "\233bc")");
+    ZTL::Result<Int> neg = I::LDone<LTxt, Int>{LTxt(), -1};
+    EXPECT_EQ(shown(neg), R"(Done "" (-1))");
+    EXPECT_EQ(shown(neg, 11), R"((Done "" (-1)))");
+    auto empty = ZTL::parse(I::endOfInput<Txt>(), LTxt());
+    EXPECT_EQ(shown(empty), R"(Done "" ())");
+    auto f = ZTL::parse(qz::then_(letter, C::label(letter, U"second")), lt({"a"}));
+    EXPECT_EQ(shown(f), R"(Fail "" ["second"] "not enough input")");
+}
+
+TEST(Lazy, SplitsMatchWholeText) {
+    // Random chunkings of one text give one outcome.
+    std::string in = "h\xC3\xA9llo w\xE2\x82\xACrld!";
+    auto word = T::someP(I::satisfyElem<Txt>([](Char c) { return c != U' ' && c != U'!'; }));
+    auto p = C::sepBy(word, I::satisfyElem<Txt>([](Char c) { return c == U' '; }));
+    std::string whole = shown(ZTL::parse(p, lt({in})));
+    EXPECT_EQ(whole, R"(Done "!" ["h\233llo","w\8364rld"])");
+    const std::size_t cuts[][3] = {{1, 3, 5}, {3, 4, 8}, {1, 7, 12}, {6, 8, 11}};
+    for (auto& c : cuts) {
+        std::vector<std::string> parts{in.substr(0, c[0]), in.substr(c[0], c[1] - c[0]), in.substr(c[1], c[2] - c[1]), in.substr(c[2])};
+        EXPECT_EQ(shown(ZTL::parse(p, lt(parts))), whole);
+    }
+}
