@@ -150,4 +150,25 @@ TEST(LazyTextBinary, PutLayoutAndRoundTrip) {
     EXPECT_EQ(L::unpack(qz::Data::Binary::decode<Text>(qz::Data::Binary::encode(big))), L::unpack(big));
 }
 
+TEST(LazyTextBinary, PutAsksForRoomForTheCount) {
+    namespace BI = qz::Data::ByteString::Builder::Internal;
+    qz::Data::ByteString::Builder::Builder b;
+    qz::Data::Binary::Class::BinaryInstance<Text>::putInto(b, chunks({"ab", "c"}));
+    BI::BuildStep step = BI::runBuilder(b);
+    qz::Word8 buf[16] = {};
+    // 7 free bytes: nothing is written, 8 are asked for.
+    BI::BuildSignal s = step(BI::BufferRange{buf, buf + 7});
+    ASSERT_EQ(s.tag, BI::BuildSignal::Tag::BufferFull);
+    EXPECT_EQ(s.minSize, 8);
+    EXPECT_EQ(s.op, buf);
+    // Exactly 8: the count, then more room for the bytes.
+    s = s.next(BI::BufferRange{buf, buf + 8});
+    ASSERT_EQ(s.tag, BI::BuildSignal::Tag::BufferFull);
+    EXPECT_EQ(s.op, buf + 8);
+    EXPECT_EQ(std::string(buf, buf + 8), std::string("\0\0\0\0\0\0\0\3", 8));
+    s = s.next(BI::BufferRange{buf + 8, buf + 16});
+    ASSERT_EQ(s.tag, BI::BuildSignal::Tag::Done);
+    EXPECT_EQ(std::string(buf + 8, s.op), "abc");
+}
+
 } // namespace
