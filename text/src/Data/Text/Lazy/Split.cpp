@@ -101,7 +101,8 @@ List<Text> groupsFrom(std::shared_ptr<const std::function<bool(Char, Char)>> eq,
 
 // The fields from byte i of node's chunk on (node non-empty, or Empty for the end of the
 // text after a final field). The pieces of a field that spans chunks are gathered in a loop.
-List<Text> fieldsFrom(std::shared_ptr<const Pred> p, Text node, Int i) {
+template <class P>
+List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
     return List<Text>::defer([p = std::move(p), node = std::move(node), i]() mutable -> List<Text> {
         std::vector<Strict> pieces;
         for (;;) {
@@ -122,6 +123,11 @@ List<Text> fieldsFrom(std::shared_ptr<const Pred> p, Text node, Int i) {
         }
     });
 }
+
+// White space as the standard library classifies it, called directly per character.
+struct IsSpace {
+    bool operator()(Char c) const noexcept { return qz::Data::Char::isSpace(c); }
+};
 
 // The fields that are not empty.
 List<Text> nonEmpty(List<Text> l) {
@@ -200,8 +206,7 @@ List<Text> split(const Pred& p, const Text& t) {
 
 List<Text> words(const Text& t) {
     if (t.isEmpty()) return List<Text>();
-    return nonEmpty(fieldsFrom(
-        std::make_shared<const Pred>([](Char c) { return qz::Data::Char::isSpace(c); }), t, 0));
+    return nonEmpty(fieldsFrom(std::make_shared<const IsSpace>(), t, 0));
 }
 
 List<Text> lines(const Text& t) { return linesFrom(t, 0); }
