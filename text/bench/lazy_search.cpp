@@ -3,6 +3,7 @@
 // chunks of 16368 or 64 bytes); lines, words and split against the strict text's own
 // operation on the bytes as one chunk; comparisons against memcmp and length against the
 // strict length.
+#include "Data/Text/Internal/Lazy/Search.hpp"
 #include "Data/Text/Lazy.hpp"
 
 #include <benchmark/benchmark.h>
@@ -87,6 +88,13 @@ void Count(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(L::count(needleText(), in.lazy));
 }
 BENCHMARK(Count)->Apply(args);
+
+// The substring search alone, whose list of offsets every pattern operation walks.
+void IndicesWalked(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    for (auto _ : st) walkList(qz::Data::Text::Internal::Lazy::Search::indices(needleText(), in.lazy));
+}
+BENCHMARK(IndicesWalked)->Apply(args);
 
 void SplitOnWalked(benchmark::State& st) {
     const Input& in = input(sizeOf(st), st.range(1));
