@@ -124,6 +124,8 @@ TEST(LazyTextQueries, Index) {
               "Data.Text.Internal.Fusion.Common.index: Negative index");
     EXPECT_EQ(errorFrames([] { L::index(Text(), -1, qz::CallStack::at("caller")); }),
               (std::vector<std::string>{"error", "streamError", "indexI", "index", "caller"}));
+    EXPECT_EQ(errorFrames([] { L::index(Text(), 0); }),
+              (std::vector<std::string>{"error", "streamError", "indexI", "index", "index"}));
     const qz::CallStack frozen = qz::CallStack::at("caller").freeze();
     try {
         L::index(t, 9, frozen);

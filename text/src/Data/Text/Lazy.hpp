@@ -133,7 +133,7 @@ auto matchSnoc(const Text& t, Match&& onMatch, NoMatch&& onNoMatch) {
 std::optional<Char> find(const std::function<bool(Char)>& p, const Text& t);
 // The character at position n; "Data.Text.Internal.Fusion.Common.index: Negative index" or
 // "...: Index too large", with frames index, indexI and streamError pushed onto cs.
-Char index(const Text& t, Int64 n, CallStack cs = CallStack());
+Char index(const Text& t, Int64 n, CallStack cs = CallStack::at("index"));
 Int64 countChar(Char c, const Text& t);
 bool elem(Char c, const Text& t);
 // (the characters p accepts, those it rejects): each side reads t on its own when demanded,
