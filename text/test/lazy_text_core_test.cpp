@@ -136,11 +136,16 @@ TEST(LazyTextAccess, UnconsAndUnsnoc) {
     auto u = L::uncons(chunks({"\xC3\xA9x", "yz"}));
     ASSERT_TRUE(u.has_value());
     EXPECT_EQ(u->first, U'\u00e9');
-    EXPECT_EQ(chunkBytes(u->second), (std::vector<std::string>{"x", "yz"}));
+    EXPECT_EQ(chunkBytes(u->second.force()), (std::vector<std::string>{"x", "yz"}));
     // The rest after a partly used chunk is not demanded.
     auto lazy = L::uncons(chunks({"ab"}, failing()));
     EXPECT_EQ(lazy->first, U'a');
-    EXPECT_EQ(lazy->second.chunk().view(), "b");
+    EXPECT_EQ(lazy->second.force().chunk().view(), "b");
+    // A chunk of one character: the rest is the input's own, still not demanded.
+    Text oneThenFail = chunks({"\xF0\x9F\x98\x80"}, failing());
+    auto single = L::uncons(oneThenFail);
+    EXPECT_EQ(single->first, U'\U0001F600');
+    EXPECT_THROW(single->second.force(), RestDemanded);
 
     EXPECT_FALSE(L::unsnoc(Text()).has_value());
     auto s = L::unsnoc(chunks({"ab", "c\xF0\x9F\x98\x80"}));
@@ -162,10 +167,10 @@ TEST(LazyTextAccess, UnconsAndUnsnoc) {
         [] { return std::string("none"); });
     EXPECT_EQ(seen, "abc|d");
     EXPECT_EQ(L::matchCons(
-                  Text(), [](Char, Text) { return 1; }, [] { return 0; }),
+                  Text(), [](Char, qz::Lazy<Text>) { return 1; }, [] { return 0; }),
               0);
     EXPECT_EQ(L::matchCons(
-                  chunks({"xy"}), [](Char c, Text r) { return int(c) + int(r.chunk().len); },
+                  chunks({"xy"}), [](Char c, qz::Lazy<Text> r) { return int(c) + int(r.force().chunk().len); },
                   [] { return 0; }),
               int(U'x') + 1);
 }

@@ -38,6 +38,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -87,9 +88,27 @@ Char head(const Text& t, CallStack cs = CallStack::at("head"));
 // The first n characters; the chunks before the cut are shared, the last is a slice.
 Text take(Int64 n, const Text& t);
 
-// The first character and the rest (the first chunk's slice after it, then the input's rest,
-// which is not demanded).
-std::optional<std::pair<Char, Text>> uncons(const Text& t);
+// ---- Errors and access at both ends ----
+
+// "Data.Text.Lazy.<name>: empty input", with an `error` frame on cs (unless frozen).
+[[noreturn]] void emptyError(const CallStack& cs, const std::string& name);
+// "Data.Text.Lazy.<name>: impossible case", likewise.
+[[noreturn]] void impossibleError(const CallStack& cs, const std::string& name);
+// All but the first character: the first chunk's slice after it over the same array, or the
+// input's own rest when that chunk held one character.
+Text tail(const Text& t, CallStack cs = CallStack::at("tail"));
+// Walks the whole chain.
+Char last(const Text& t, CallStack cs = CallStack::at("last"));
+// The input's chunks in new cells, the final one shortened (dropped when emptied); chunk k is
+// known once input chunk k + 1 has been demanded.
+Text init(const Text& t, CallStack cs = CallStack::at("init"));
+// The chunks of t again and again, without end. The cells after the input's last chunk are
+// built afresh on each pass (sharing the chunks' arrays), so nothing refers to itself.
+Text cycle(const Text& t, CallStack cs = CallStack::at("cycle"));
+
+// The first character and the rest, deferred: the first chunk's slice after the character,
+// or the input's own rest (not demanded) when the chunk held only that character.
+std::optional<std::pair<Char, qz::Lazy<Text>>> uncons(const Text& t);
 // All but the last character, and the last character; each computed when first used.
 std::optional<std::pair<qz::Lazy<Text>, qz::Lazy<Char>>> unsnoc(const Text& t);
 
@@ -108,6 +127,47 @@ auto matchSnoc(const Text& t, Match&& onMatch, NoMatch&& onNoMatch) {
     return onMatch(std::move(u->first), std::move(u->second));
 }
 
+// ---- Character queries, scans and zipping ----
+
+// The first character that p accepts; later chunks are not demanded.
+std::optional<Char> find(const std::function<bool(Char)>& p, const Text& t);
+// The character at position n; "Data.Text.Internal.Fusion.Common.index: Negative index" or
+// "...: Index too large", with frames index, indexI and streamError pushed onto cs.
+Char index(const Text& t, Int64 n, CallStack cs = CallStack::at("index"));
+Int64 countChar(Char c, const Text& t);
+bool elem(Char c, const Text& t);
+// (the characters p accepts, those it rejects): each side reads t on its own when demanded,
+// one new chunk per input chunk that gives it any character.
+std::pair<qz::Lazy<Text>, qz::Lazy<Text>> partition(const std::function<bool(Char)>& p,
+                                                    const Text& t);
+// The longest prefix p accepts: the input's chunks, the last one cut over the same array.
+Text takeWhile(const std::function<bool(Char)>& p, const Text& t);
+// The right scan seeded with the last character; the whole text is walked first.
+Text scanr1(const std::function<Char(Char, Char)>& f, const Text& t);
+// Pairs of the characters at each position, as long as the shorter text.
+List<std::pair<Char, Char>> zip(const Text& a, const Text& b);
+// safe(f(x, y)) for each position, in chunks cut as the character-at-a-time writer cuts them.
+Text zipWith(const std::function<Char(Char, Char)>& f, const Text& a, const Text& b);
+
+// ---- Ordering and lengths ----
+
+// By code point, whatever the chunking: the common bytes of the current pieces are compared
+// with one memcmp (skipped when both are the same memory).
+Ordering compareText(const Text& a, const Text& b);
+inline Ordering compare(const Text& a, const Text& b) { return compareText(a, b); }
+// Equal texts give b.
+inline const Text& max(const Text& a, const Text& b) {
+    return compareText(a, b) == Ordering::GT ? a : b;
+}
+// Equal texts give a.
+inline const Text& min(const Text& a, const Text& b) {
+    return compareText(a, b) == Ordering::GT ? b : a;
+}
+// The number of characters; the whole text is walked.
+Int64 length(const Text& t);
+// length(t) against c, reading no further than the answer needs.
+Ordering compareLength(const Text& t, Int64 c);
+
 // ---- Appending, strict conversion and operations at the end ----
 
 Text singleton(Char c);
@@ -116,8 +176,10 @@ Text snoc(const Text& t, Char c);
 // The chunks of a, then b; b is looked at only once a has been walked.
 Text append(const Text& a, const Text& b);
 List<Strict> toChunks(const Text& t);
-// All chunks of t the other way round (the chunks themselves shared), in the order given.
+// One chunk per non-empty element, the element itself; the list's form is produced on demand,
+// each next chunk found by evaluating elements up to the next non-empty one.
 Text fromChunks(const std::vector<Strict>& cs);
+Text fromChunks(List<Strict> cs);
 // One copy of every byte; a one-chunk text gives its chunk itself.
 Strict toStrict(const Text& t);
 // Row i holds character i of every text that has one; each row is one chunk.
@@ -125,6 +187,103 @@ List<Text> transpose(const std::vector<Text>& ts);
 // t padded with c to k characters: a chunk of (k - length) mod per copies, then full chunks
 // of 16368 bytes that all share one array (per = 16368 / the width of c).
 Text justifyLeft(Int64 k, Char c, const Text& t);
+// Padding before t (justifyRight) or around it, one more copy on the left when odd (center);
+// t itself when it already holds k characters. The whole of t is counted first.
+Text justifyRight(Int64 k, Char c, const Text& t);
+Text center(Int64 k, Char c, const Text& t);
+// n copies of t. A one-chunk t of at most 16368 bytes is laid out as justifyLeft's padding
+// is; a longer chunk is repeated as itself, and a text of several chunks by sharing them.
+Text replicate(Int64 n, const Text& t);
+
+// ---- Positional splitting and chunking ----
+
+// Without the first n characters; the cut chunk shares its array.
+Text drop(Int64 n, const Text& t);
+// (take n t, drop n t): the prefix grows a chunk per demand, the suffix is found by a loop;
+// neither looks beyond the chunk where the cut falls.
+std::pair<qz::Lazy<Text>, qz::Lazy<Text>> splitAt(Int64 n, const Text& t);
+// Pieces of k characters, the last possibly shorter; none for k <= 0.
+List<Text> chunksOf(Int64 k, const Text& t);
+// Walk the whole chain, then cut from the end.
+Text takeEnd(Int64 n, const Text& t);
+Text dropEnd(Int64 n, const Text& t);
+// Byte counts, on character boundaries (the positions the pattern search yields).
+Text drop_(Int64 n, const Text& t);
+// Both halves built before returning.
+std::pair<Text, Text> splitAtWord(Int64 n, const Text& t);
+// The first n chunks of t, then x (non-empty) as the last chunk.
+Text takeChunks(Int64 n, const Text& t, const Strict& x);
+
+// ---- Prefixes, suffixes, tails and inits ----
+
+// Lines up the current pieces of both texts by character count and compares whole pieces;
+// b is read only as far as a reaches.
+bool isPrefixOf(const Text& a, const Text& b);
+// The prefix test on the reversals; a is reversed first, b only when a is not empty.
+bool isSuffixOf(const Text& a, const Text& b);
+// Nothing when either is empty; otherwise (common prefix, rest of a, rest of b), computed when
+// first demanded. The prefix has a chunk wherever either text has a boundary inside it.
+std::optional<qz::Lazy<std::tuple<Text, Text, Text>>> commonPrefixes(const Text& a,
+                                                                     const Text& b);
+// The text after p, sharing t's arrays; t is read only as far as p reaches.
+std::optional<qz::Lazy<Text>> stripPrefix(const Text& p, const Text& t);
+// Rebuilt by two reversals: the chunks keep t's lengths, the one where p begins shortened.
+std::optional<qz::Lazy<Text>> stripSuffix(const Text& p, const Text& t);
+// t, t without its first character, ..., Empty; each element shares t's arrays.
+List<Text> tails(const Text& t);
+// The same as a head (Empty for Empty) and the rest of the list.
+std::pair<Text, List<Text>> tailsNE(const Text& t);
+// Empty, the first character, ..., t; t is not looked at before the second element.
+List<Text> inits(const Text& t);
+std::pair<Text, List<Text>> initsNE(const Text& t);
+
+// ---- Breaking, grouping, fields, words and lines ----
+
+// (the prefix before the first character p accepts, the rest from it). The first chunk is
+// scanned now; the prefix grows a chunk per demand, the rest is found by a loop.
+std::pair<qz::Lazy<Text>, qz::Lazy<Text>> break_(const std::function<bool(Char)>& p,
+                                                 const Text& t);
+// break_ with p negated.
+std::pair<qz::Lazy<Text>, qz::Lazy<Text>> span(const std::function<bool(Char)>& p,
+                                               const Text& t);
+// Runs whose characters all relate to the run's first one (eq(first, c)); each run opens with
+// a fresh one-character chunk.
+List<Text> groupBy(const std::function<bool(Char, Char)>& eq, const Text& t);
+List<Text> group(const Text& t);
+// The fields between the characters p accepts (k of them give k + 1 fields); Empty gives one
+// empty field.
+List<Text> split(const std::function<bool(Char)>& p, const Text& t);
+// The fields between white space, without the empty ones.
+List<Text> words(const Text& t);
+// The runs between line feeds; a final line feed opens no further line.
+List<Text> lines(const Text& t);
+// The non-empty pieces, most recent first, as a text oldest first, one chunk each.
+Text fromReversedPieces(const List<Strict>& pieces);
+
+// ---- Searching for, splitting on and replacing a pattern ----
+// Occurrences are the non-overlapping ones found from the start; an empty pattern raises
+// "Data.Text.Lazy.<name>: empty input".
+
+// A one-character needle is a plain scan; a longer one stops at its first occurrence.
+bool isInfixOf(const Text& needle, const Text& haystack);
+// Walks the whole haystack.
+Int64 count(const Text& pat, const Text& haystack, CallStack cs = CallStack::at("count"));
+// (before the first occurrence, from it on); (haystack, Empty) when there is none.
+std::pair<qz::Lazy<Text>, qz::Lazy<Text>> breakOn(const Text& pat, const Text& haystack,
+                                                  CallStack cs = CallStack::at("breakOn"));
+// (up to and including the occurrence that ends last, the rest), on reversed copies; nothing
+// is done (nor the empty-pattern error raised) until a component is demanded.
+std::pair<qz::Lazy<Text>, qz::Lazy<Text>> breakOnEnd(const Text& pat, const Text& haystack,
+                                                     CallStack cs = CallStack::at("breakOnEnd"));
+// One (before, from) pair per occurrence, in order.
+List<std::pair<Text, Text>> breakOnAll(const Text& pat, const Text& haystack,
+                                       CallStack cs = CallStack::at("breakOnAll"));
+// The pieces between the occurrences (k occurrences give k + 1 pieces).
+List<Text> splitOn(const Text& pat, const Text& haystack, CallStack cs = CallStack::at("splitOn"));
+// The pieces of splitOn joined by rep; its error names splitOn.
+Text replace(const Text& pat, const Text& rep, const Text& haystack,
+             CallStack cs = CallStack::at("replace"));
+
 // The longest suffix whose characters all satisfy p.
 Text takeWhileEnd(const std::function<bool(Char)>& p, const Text& t);
 
@@ -163,6 +322,11 @@ Text toTitle(const Text& t);
 // ---- Folds ----
 
 namespace detail {
+// The characters of a chunk, by the counting kernel.
+Int64 chunkChars(const Strict& c);
+// n copies of s (1 to 16368 bytes): a chunk of n mod per copies, then n / per chunks of
+// per = 16368 / s.len copies, all sharing one array that is built when first demanded.
+Text copies(Int64 n, const Strict& s);
 // Every chunk of t evaluated (the left folds that run their steps afterwards).
 void forceSpine(const Text& t);
 Char firstChar(const Strict& c, Int& w) noexcept;
@@ -626,6 +790,16 @@ std::vector<std::pair<Text, std::u32string_view>> readsPrec(Int d, std::u32strin
 namespace qz::Data::Text::Internal::Lazy {
 // Equality by characters, whatever the chunking; `<>` as `+`.
 inline bool operator==(const Text& a, const Text& b) { return equal(a, b); }
+inline bool operator<(const Text& a, const Text& b) {
+    return Data::Text::Lazy::compareText(b, a) == Ordering::GT;
+}
+inline bool operator<=(const Text& a, const Text& b) {
+    return Data::Text::Lazy::compareText(a, b) != Ordering::GT;
+}
+inline bool operator>(const Text& a, const Text& b) {
+    return Data::Text::Lazy::compareText(a, b) == Ordering::GT;
+}
+inline bool operator>=(const Text& a, const Text& b) { return b <= a; }
 inline Text operator+(const Text& a, const Text& b) { return Data::Text::Lazy::append(a, b); }
 } // namespace qz::Data::Text::Internal::Lazy
 

@@ -6,6 +6,7 @@
 #include "Data/Text/Internal/Fusion/Size.hpp"
 #include "Data/Text/Internal/Measure.hpp"
 #include "Data/Text/Show.hpp"
+#include "qz/Exception.hpp"
 
 #include <cstring>
 #include <limits>
@@ -17,6 +18,7 @@ namespace {
 namespace CS = Internal::CharSteps;
 namespace FT = Internal::Fusion::Types;
 namespace LF = Internal::Lazy::Fusion;
+namespace FD = Internal::Fusion::detail;
 using Internal::safe;
 
 // Chains chunks built front to back, every rest already known.
@@ -44,12 +46,6 @@ struct ListNext {
         return FT::Yield(cell->first, std::move(rest));
     }
 };
-
-// The first character of a non-empty chunk, and the chunk after it (rest given).
-Text afterFirst(const Strict& c, Int w, qz::Lazy<Text> rest) {
-    if (c.len - w <= 0) return rest.force();
-    return Chunk(Strict(c.arr, c.off + w, c.len - w), std::move(rest));
-}
 
 // All but the last character of a text whose first node is `node`.
 Text initOf(Text node) {
@@ -246,7 +242,6 @@ Char head(const Text& t, CallStack cs) {
         cur = std::move(next);
     }
     if (cs.isFrozen()) headEmptyError(cs);
-    namespace FD = Internal::Fusion::detail;
     Internal::Fusion::Common::head_empty(FD::pushFrame(FD::pushFrame(cs, "head"), "head_empty"));
 }
 
@@ -260,18 +255,63 @@ Text take(Int64 n, const Text& t) {
     return fromStrict(Strict(c.arr, c.off, m));
 }
 
-std::optional<std::pair<Char, Text>> uncons(const Text& t) {
+std::optional<std::pair<Char, qz::Lazy<Text>>> uncons(const Text& t) {
     if (t.isEmpty()) return std::nullopt;
     const Strict& c = t.chunk();
     Int w;
     const Char ch = CS::decodeFwd(c.bytes(), w);
-    return std::pair<Char, Text>(ch, afterFirst(c, w, t.restLazy()));
+    if (c.len - w <= 0) return std::pair<Char, qz::Lazy<Text>>(ch, t.restLazy());
+    return std::pair<Char, qz::Lazy<Text>>(
+        ch, qz::Lazy<Text>::ready(Chunk(Strict(c.arr, c.off + w, c.len - w), t.restLazy())));
 }
 
 std::optional<std::pair<qz::Lazy<Text>, qz::Lazy<Char>>> unsnoc(const Text& t) {
     if (t.isEmpty()) return std::nullopt;
     return std::pair<qz::Lazy<Text>, qz::Lazy<Char>>(qz::Lazy<Text>([t]() { return initOf(t); }),
                                                      qz::Lazy<Char>([t]() { return lastOf(t); }));
+}
+
+// ---- errors and the ends ----
+
+void emptyError(const CallStack& cs, const std::string& name) {
+    qz::error("Data.Text.Lazy." + name + ": empty input", FD::pushFrame(cs, "error"));
+}
+
+void impossibleError(const CallStack& cs, const std::string& name) {
+    qz::error("Data.Text.Lazy." + name + ": impossible case", FD::pushFrame(cs, "error"));
+}
+
+Text tail(const Text& t, CallStack cs) {
+    if (t.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "tail");
+    const Strict& c = t.chunk();
+    const Int w = CS::widthOfLead(c.bytes()[0]);
+    if (c.len - w > 0) return Chunk(Strict(c.arr, c.off + w, c.len - w), t.restLazy());
+    return t.rest();
+}
+
+Char last(const Text& t, CallStack cs) {
+    if (t.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "last");
+    return lastOf(t);
+}
+
+Text init(const Text& t, CallStack cs) {
+    if (t.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "init");
+    return initOf(t);
+}
+
+namespace {
+// The cells of the input wrapped anew, and after the last one the whole input again. Cells
+// are built on demand rather than linked back to the first: a chain that refers to itself
+// would never be freed by reference counting.
+Text cycleFrom(const Text& whole, Text node) {
+    if (node.isEmpty()) node = whole;
+    return Chunk(node.chunk(), [whole, next = node.restLazy()]() { return cycleFrom(whole, next.force()); });
+}
+} // namespace
+
+Text cycle(const Text& t, CallStack cs) {
+    if (t.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "cycle");
+    return cycleFrom(t, t);
 }
 
 // ---- appending, strict conversion, the end ----
@@ -296,6 +336,17 @@ Text fromChunks(const std::vector<Strict>& cs) {
     for (const Strict& c : cs)
         if (c.len > 0) b.add(c);
     return b.finish();
+}
+
+Text fromChunks(List<Strict> cs) {
+    for (;;) {
+        const auto& cell = cs.uncons();
+        if (!cell) return Text();
+        if (cell->first.len > 0)
+            return Chunk(cell->first, [rest = cell->second]() { return fromChunks(rest); });
+        List<Strict> rest = cell->second;
+        cs = std::move(rest);
+    }
 }
 
 Strict toStrict(const Text& t) {
@@ -329,7 +380,7 @@ List<Text> transposeFrom(std::vector<Text> ts) {
             auto u = uncons(x);
             if (!u) continue;
             row.push_back(u->first);
-            if (u->second.isChunk()) rest.push_back(std::move(u->second));
+            if (u->second.force().isChunk()) rest.push_back(u->second.force());
         }
         if (row.empty()) return List<Text>();
         // A row is one chunk however long it is.
@@ -340,26 +391,67 @@ List<Text> transposeFrom(std::vector<Text> ts) {
 
 List<Text> transpose(const std::vector<Text>& ts) { return transposeFrom(ts); }
 
-Text justifyLeft(Int64 k, Char c, const Text& t) {
-    Int64 len = 0;
-    for (Text cur = t; cur.isChunk();) {
-        const Strict& ch = cur.chunk();
-        len -= Internal::Measure::measure_off(
-            ch.arr, static_cast<Word64>(ch.off), static_cast<Word64>(ch.len),
-            static_cast<Word64>(std::numeric_limits<Int64>::max()));
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
-    if (len >= k) return t;
-    const Int64 n = k - len;
-    const Strict s = Show::singleton(c);
+namespace detail {
+
+Int64 chunkChars(const Strict& c) {
+    if (c.len == 0) return 0;
+    return -Internal::Measure::measure_off(c.arr, static_cast<Word64>(c.off),
+                                           static_cast<Word64>(c.len),
+                                           static_cast<Word64>(std::numeric_limits<Int64>::max()));
+}
+
+Text copies(Int64 n, const Strict& s) {
+    if (n <= 0) return Text();
     const Int64 per = defaultChunkSize / s.len;
     const Int64 q = n / per, r = n % per;
+    // The full chunks are one array, built when the first of them is demanded.
     auto full = std::make_shared<const qz::Lazy<Strict>>(
         [s, per]() { return Data::Text::replicate(per, s); });
-    Text pad = fullChunks(full, q);
-    if (r > 0) pad = Chunk(Data::Text::replicate(r, s), std::move(pad));
-    return append(t, pad);
+    if (r == 0) return fullChunks(std::move(full), q);
+    return Chunk(Data::Text::replicate(r, s),
+                 [full = std::move(full), q]() { return fullChunks(full, q); });
+}
+
+} // namespace detail
+
+namespace {
+// n references to t, produced on demand.
+List<Text> references(Int64 n, Text t) {
+    return List<Text>::defer([n, t = std::move(t)]() -> List<Text> {
+        if (n <= 0) return List<Text>();
+        return List<Text>::cons(t, references(n - 1, t));
+    });
+}
+} // namespace
+
+Text justifyLeft(Int64 k, Char c, const Text& t) {
+    const Int64 len = length(t);
+    if (len >= k) return t;
+    return append(t, detail::copies(k - len, Show::singleton(c)));
+}
+
+Text justifyRight(Int64 k, Char c, const Text& t) {
+    const Int64 len = length(t);
+    if (k <= len) return t;
+    return append(detail::copies(k - len, Show::singleton(c)), t);
+}
+
+Text center(Int64 k, Char c, const Text& t) {
+    const Int64 len = length(t);
+    if (k <= len) return t;
+    const Strict s = Show::singleton(c);
+    const Int64 d = k - len, right = d / 2, left = d - right;
+    Text rightPad = right < 1 ? Text() : detail::copies(right, s);
+    return append(append(detail::copies(left, s), t), rightPad);
+}
+
+Text replicate(Int64 n, const Text& t) {
+    if (n <= 0 || t.isEmpty()) return Text();
+    if (t.rest().isChunk()) return concat(references(n, t));
+    const Strict& s = t.chunk();
+    if (s.len > defaultChunkSize)
+        return fullChunks(std::make_shared<const qz::Lazy<Strict>>(qz::Lazy<Strict>::ready(s)), n);
+    return detail::copies(n, s);
 }
 
 Text takeWhileEnd(const std::function<bool(Char)>& p, const Text& t) {

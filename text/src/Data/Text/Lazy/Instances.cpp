@@ -6,6 +6,7 @@
 #include "Data/Text/Binary.hpp"
 #include "Data/Text/Encoding/Error.hpp"
 #include "Data/Text/Internal/Encoding/Utf8.hpp"
+#include "Data/Text/Lazy/Encoding.hpp"
 #include "qz/Exception.hpp"
 
 #include <cstring>
@@ -136,20 +137,23 @@ namespace BB = qz::Data::ByteString::Builder;
 } // namespace
 
 void BinaryInstance<LText>::putInto(Builder& b, const LText& t) {
-    // The count comes first, so every chunk is evaluated before a byte is written.
-    Int total = 0;
-    qz::Data::Text::Lazy::detail::forceSpine(t);
-    for (LText cur = t; cur.isChunk(); cur = LText(cur.rest())) total += cur.chunk().len;
-    b += countBuilder(static_cast<std::size_t>(total));
-    for (LText cur = t; cur.isChunk(); cur = LText(cur.rest())) {
-        const qz::Data::Text::Internal::Text& c = cur.chunk();
-        const std::size_t n = static_cast<std::size_t>(c.len);
-        if (n > BB::Internal::maximalCopySize)
-            b += BB::Internal::byteStringInsert(qz::Data::ByteString::unsafeCreate(
-                n, [&c, n](Word8* p) { std::memcpy(p, c.bytes(), n); }));
-        else
-            b += Builder::literal(c.bytes(), n);
-    }
+    namespace BI = BB::Internal;
+    // The byte count comes first, so the whole text is walked before a byte of it is written;
+    // it is counted once, on the first run with room for it.
+    auto total = std::make_shared<const qz::Lazy<Int64>>([t]() {
+        Int64 n = 0;
+        for (LText cur = t; cur.isChunk(); cur = LText(cur.rest())) n += cur.chunk().len;
+        return n;
+    });
+    b += BI::Builder::builder([t, total](const BI::BuildStep& k, BI::BufferRange r) {
+        BI::BuildStep write = [t, total, k](BI::BufferRange r2) {
+            const auto n = static_cast<Word64>(total->force());
+            for (int i = 0; i < 8; ++i) r2.op[i] = static_cast<Word8>(n >> (56 - 8 * i));
+            return qz::Data::Text::Lazy::Encoding::encodeUtf8Builder_go(r2.op + 8, r2.ope, k, t);
+        };
+        if (r.ope - r.op < 8) return BI::bufferFull(8, r.op, std::move(write));
+        return write(r);
+    });
 }
 
 Put BinaryInstance<LText>::put(const LText& t) {

@@ -72,7 +72,7 @@ Char extreme(const char* name, const Text& t, const CallStack& cs, Better better
 // The first character of a non-empty text and the text after it.
 std::pair<Char, Text> splitFirst(const Text& t) {
     auto u = uncons(t);
-    return {u->first, std::move(u->second)};
+    return {u->first, u->second.force()};
 }
 
 // The surviving length of a chunk cut from the end by p.

@@ -1,0 +1,208 @@
+// Lazy text searching, splitting and comparison. The pattern operations are set against
+// std::string_view::find loops over the same bytes held contiguously (1 MiB and 64 MiB, in
+// chunks of 16368 or 64 bytes); lines, words and split against the strict text's own
+// operation on the bytes as one chunk; comparisons against memcmp and length against the
+// strict length.
+#include "Data/Text/Internal/Lazy/Search.hpp"
+#include "Data/Text/Lazy.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace {
+
+namespace L = qz::Data::Text::Lazy;
+namespace T = qz::Data::Text;
+using qz::Int;
+using Strict = qz::Data::Text::Internal::Text;
+
+const char* const piece = "the quick brown fox jumps over the lazy dog\nd\xC3\xA9j\xC3\xA0 vu ";
+const std::string_view needle = "lazy dog";
+
+struct Input {
+    std::string bytes;
+    Strict strict;
+    L::Text lazy;
+};
+
+// The sample of `size` bytes cut at character boundaries into chunks of about `chunk` bytes.
+const Input& input(std::size_t size, Int chunk) {
+    static std::map<std::pair<std::size_t, Int>, Input> cache;
+    Input& r = cache[{size, chunk}];
+    if (r.bytes.empty()) {
+        while (r.bytes.size() < size) r.bytes += piece;
+        r.bytes.resize(size);
+        while ((static_cast<unsigned char>(r.bytes.back()) & 0xC0) != 0) r.bytes.pop_back();
+        r.strict = Strict(std::string_view(r.bytes));
+        std::vector<Strict> cs;
+        for (Int off = 0; off < r.strict.len;) {
+            Int n = std::min<Int>(chunk, r.strict.len - off);
+            while (off + n < r.strict.len && (r.strict.bytes()[off + n] & 0xC0) == 0x80) --n;
+            cs.emplace_back(r.strict.arr, r.strict.off + off, n);
+            off += n;
+        }
+        r.lazy = L::fromChunks(cs);
+    }
+    return r;
+}
+
+const L::Text& needleText() {
+    static const L::Text t = L::fromStrict(Strict(needle));
+    return t;
+}
+
+std::size_t sizeOf(const benchmark::State& st) { return static_cast<std::size_t>(st.range(0)) << 20; }
+
+template <class F>
+void walkList(qz::List<F> l) {
+    for (auto cur = std::move(l); cur.uncons();) {
+        benchmark::DoNotOptimize(cur.uncons()->first);
+        auto next = cur.uncons()->second;
+        cur = std::move(next);
+    }
+}
+
+void args(benchmark::internal::Benchmark* b) {
+    for (int mib : {1, 64})
+        for (int chunk : {16368, 64}) b->Args({mib, chunk});
+    b->Unit(benchmark::kMillisecond);
+}
+
+void FindLoop(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    std::string_view h(in.bytes);
+    for (auto _ : st) {
+        std::size_t n = 0;
+        for (std::size_t i = h.find(needle); i != h.npos; i = h.find(needle, i + needle.size())) ++n;
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(FindLoop)->Apply(args);
+
+void Count(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    for (auto _ : st) benchmark::DoNotOptimize(L::count(needleText(), in.lazy));
+}
+BENCHMARK(Count)->Apply(args);
+
+// The substring search alone, whose list of offsets every pattern operation walks.
+void IndicesWalked(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    for (auto _ : st) walkList(qz::Data::Text::Internal::Lazy::Search::indices(needleText(), in.lazy));
+}
+BENCHMARK(IndicesWalked)->Apply(args);
+
+void SplitOnWalked(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    for (auto _ : st) walkList(L::splitOn(needleText(), in.lazy));
+}
+BENCHMARK(SplitOnWalked)->Apply(args);
+
+void BreakOnAllWalked(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    for (auto _ : st) walkList(L::breakOnAll(needleText(), in.lazy));
+}
+BENCHMARK(BreakOnAllWalked)->Apply(args);
+
+void ReplaceConsumed(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    const L::Text by = L::fromStrict(Strict(std::string_view("busy cat")));
+    for (auto _ : st) {
+        Int n = 0;
+        for (L::Text cur = L::replace(needleText(), by, in.lazy); cur.isChunk();) {
+            n += cur.chunk().len;
+            L::Text next = cur.rest();
+            cur = std::move(next);
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(ReplaceConsumed)->Apply(args);
+
+// ---- fields, against the strict text's own operation ----
+
+void strictArgs(benchmark::internal::Benchmark* b) { b->Args({1, 16368})->Unit(benchmark::kMillisecond); }
+
+void StrictLines(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    for (auto _ : st) benchmark::DoNotOptimize(T::lines(in.strict));
+}
+BENCHMARK(StrictLines)->Apply(strictArgs);
+void LazyLines(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    for (auto _ : st) walkList(L::lines(in.lazy));
+}
+BENCHMARK(LazyLines)->Apply(strictArgs);
+void StrictWords(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    for (auto _ : st) benchmark::DoNotOptimize(T::words(in.strict));
+}
+BENCHMARK(StrictWords)->Apply(strictArgs);
+void LazyWords(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    for (auto _ : st) walkList(L::words(in.lazy));
+}
+BENCHMARK(LazyWords)->Apply(strictArgs);
+const std::function<bool(qz::Char)> isSpace = [](qz::Char c) { return c == U' '; };
+void StrictSplit(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    for (auto _ : st) benchmark::DoNotOptimize(T::split(isSpace, in.strict));
+}
+BENCHMARK(StrictSplit)->Apply(strictArgs);
+void LazySplit(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    for (auto _ : st) walkList(L::split(isSpace, in.lazy));
+}
+BENCHMARK(LazySplit)->Apply(strictArgs);
+
+// ---- comparison and length, 64 MiB ----
+
+void Memcmp(benchmark::State& st) {
+    const Input& a = input(64 << 20, 16368);
+    const std::string copy = a.bytes;
+    for (auto _ : st) benchmark::DoNotOptimize(std::memcmp(a.bytes.data(), copy.data(), copy.size()));
+}
+BENCHMARK(Memcmp)->Unit(benchmark::kMillisecond);
+// Two equal texts over different arrays, chunked differently.
+void CompareText(benchmark::State& st) {
+    const Input& a = input(64 << 20, 16368);
+    static const Input b = [] {
+        Input r;
+        const Input& src = input(64 << 20, 16368);
+        r.bytes = src.bytes;
+        r.strict = Strict(std::string_view(r.bytes));
+        std::vector<Strict> cs;
+        for (Int off = 0; off < r.strict.len;) {
+            Int n = std::min<Int>(10000, r.strict.len - off);
+            while (off + n < r.strict.len && (r.strict.bytes()[off + n] & 0xC0) == 0x80) --n;
+            cs.emplace_back(r.strict.arr, r.strict.off + off, n);
+            off += n;
+        }
+        r.lazy = L::fromChunks(cs);
+        return r;
+    }();
+    for (auto _ : st) benchmark::DoNotOptimize(L::compareText(a.lazy, b.lazy));
+}
+BENCHMARK(CompareText)->Unit(benchmark::kMillisecond);
+void IsPrefixOf(benchmark::State& st) {
+    const Input& a = input(64 << 20, 16368);
+    const Input& b = input(64 << 20, 64);
+    for (auto _ : st) benchmark::DoNotOptimize(L::isPrefixOf(a.lazy, b.lazy));
+}
+BENCHMARK(IsPrefixOf)->Unit(benchmark::kMillisecond);
+void StrictLength(benchmark::State& st) {
+    const Input& a = input(64 << 20, 16368);
+    for (auto _ : st) benchmark::DoNotOptimize(T::length(a.strict));
+}
+BENCHMARK(StrictLength)->Unit(benchmark::kMillisecond);
+void LazyLength(benchmark::State& st) {
+    const Input& a = input(64 << 20, 16368);
+    for (auto _ : st) benchmark::DoNotOptimize(L::length(a.lazy));
+}
+BENCHMARK(LazyLength)->Unit(benchmark::kMillisecond);
+
+} // namespace

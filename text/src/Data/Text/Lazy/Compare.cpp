@@ -1,0 +1,80 @@
+// Lazy text: ordering by code point whatever the chunking, and lengths.
+#include "Data/Text/Lazy.hpp"
+
+#include <cstring>
+
+namespace qz::Data::Text::Lazy {
+
+namespace {
+
+// The part of a text's current chunk not compared yet, and the node it came from.
+struct Piece {
+    Text node;
+    const Word8* p;
+    Int len;
+    explicit Piece(Text n) : node(std::move(n)), p(node.chunk().bytes()), len(node.chunk().len) {}
+    // Moves to the next chunk; false at the end of the text.
+    bool advance() {
+        Text r = node.rest();
+        node = std::move(r);
+        if (node.isEmpty()) return false;
+        p = node.chunk().bytes();
+        len = node.chunk().len;
+        return true;
+    }
+};
+
+} // namespace
+
+Ordering compareText(const Text& a, const Text& b) {
+    if (a.isEmpty()) return b.isEmpty() ? Ordering::EQ : Ordering::LT;
+    if (b.isEmpty()) return Ordering::GT;
+    Piece x(a), y(b);
+    for (;;) {
+        const Int n = std::min(x.len, y.len);
+        if (x.p != y.p) {
+            const int r = std::memcmp(x.p, y.p, static_cast<std::size_t>(n));
+            if (r != 0) return r < 0 ? Ordering::LT : Ordering::GT;
+        }
+        x.p += n;
+        x.len -= n;
+        y.p += n;
+        y.len -= n;
+        if (x.len == 0 && y.len == 0) {
+            const bool more = x.advance();
+            if (!more) return y.advance() ? Ordering::LT : Ordering::EQ;
+            if (!y.advance()) return Ordering::GT;
+        } else if (x.len == 0) {
+            if (!x.advance()) return Ordering::LT;
+        } else if (!y.advance()) {
+            return Ordering::GT;
+        }
+    }
+}
+
+Int64 length(const Text& t) {
+    Int64 n = 0;
+    for (Text cur = t; cur.isChunk();) {
+        n += detail::chunkChars(cur.chunk());
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    return n;
+}
+
+Ordering compareLength(const Text& t, Int64 c) {
+    if (c < 0) return Ordering::GT;
+    Int64 z = 0;
+    for (Text cur = t; cur.isChunk();) {
+        const Strict& ch = cur.chunk();
+        for (Int i = 0; i < ch.len; i += Internal::CharSteps::widthOfLead(ch.bytes()[i])) {
+            if (z > c) return Ordering::GT;
+            ++z;
+        }
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    return z == c ? Ordering::EQ : z > c ? Ordering::GT : Ordering::LT;
+}
+
+} // namespace qz::Data::Text::Lazy

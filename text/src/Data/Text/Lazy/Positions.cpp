@@ -1,0 +1,140 @@
+// Lazy text cut at character and byte positions, from the front and from the end. Every cut
+// is a view of the input's array; walks over many chunks are loops.
+#include "Data/Text/Lazy.hpp"
+
+#include "Data/Text/Internal/Measure.hpp"
+
+namespace qz::Data::Text::Lazy {
+
+namespace {
+
+// The byte length of the first n characters of c, or minus its character count when it
+// holds fewer.
+Int64 measure(const Strict& c, Int64 n) {
+    return Internal::Measure::measure_off(c.arr, static_cast<Word64>(c.off),
+                                          static_cast<Word64>(c.len), static_cast<Word64>(n));
+}
+
+// The first n characters (n > 0 or t empty): one chunk per demand.
+Text prefix(Int64 n, const Text& t) {
+    if (t.isEmpty() || n <= 0) return Text();
+    const Strict& c = t.chunk();
+    const Int64 k = detail::chunkChars(c);
+    if (n < k) return Chunk(Strict(c.arr, c.off, measure(c, n)), Text());
+    return Chunk(c, [n = n - k, rest = t.restLazy()]() { return prefix(n, rest.force()); });
+}
+
+List<Text> piecesFrom(Int64 k, Text t) {
+    return List<Text>::defer([k, t = std::move(t)]() -> List<Text> {
+        Text p = prefix(k, t);
+        if (p.isEmpty()) return List<Text>();
+        return List<Text>::cons(std::move(p), piecesFrom(k, drop(k, t)));
+    });
+}
+
+// The chunks of t, in order (the whole chain walked).
+std::vector<Strict> allChunks(const Text& t) {
+    std::vector<Strict> cs;
+    for (Text cur = t; cur.isChunk();) {
+        cs.push_back(cur.chunk());
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    return cs;
+}
+
+} // namespace
+
+Text drop(Int64 n, const Text& t) {
+    if (n <= 0) return t;
+    for (Text cur = t; cur.isChunk();) {
+        const Strict& c = cur.chunk();
+        const Int64 m = measure(c, n);
+        if (m >= 0) {
+            if (c.len - m > 0) return Chunk(Strict(c.arr, c.off + m, c.len - m), cur.restLazy());
+            return cur.rest();
+        }
+        n += m;
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    return Text();
+}
+
+Text drop_(Int64 n, const Text& t) {
+    for (Text cur = t;;) {
+        if (n == 0) return cur;
+        if (cur.isEmpty()) return Text();
+        const Strict& c = cur.chunk();
+        if (n < c.len) return Chunk(Strict(c.arr, c.off + n, c.len - n), cur.restLazy());
+        n -= c.len;
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+}
+
+std::pair<qz::Lazy<Text>, qz::Lazy<Text>> splitAt(Int64 n, const Text& t) {
+    if (t.isEmpty()) return {qz::Lazy<Text>::ready(Text()), qz::Lazy<Text>::ready(Text())};
+    if (n <= 0) return {qz::Lazy<Text>::ready(Text()), qz::Lazy<Text>::ready(t)};
+    return {qz::Lazy<Text>([n, t]() { return prefix(n, t); }),
+            qz::Lazy<Text>([n, t]() { return drop(n, t); })};
+}
+
+List<Text> chunksOf(Int64 k, const Text& t) {
+    if (k <= 0) return List<Text>();
+    return piecesFrom(k, t);
+}
+
+Text takeEnd(Int64 n, const Text& t) {
+    if (n <= 0) return Text();
+    const std::vector<Strict> cs = allChunks(t);
+    Text acc;
+    for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
+        const Int64 k = detail::chunkChars(*it);
+        if (k >= n) return Chunk(Data::Text::takeEnd(n, *it), std::move(acc));
+        acc = Chunk(*it, std::move(acc));
+        n -= k;
+    }
+    return acc;
+}
+
+Text dropEnd(Int64 n, const Text& t) {
+    if (n <= 0) return t;
+    std::vector<Strict> cs = allChunks(t);
+    while (!cs.empty()) {
+        const Int64 k = detail::chunkChars(cs.back());
+        if (n < k) {
+            Strict cut = Data::Text::dropEnd(n, cs.back());
+            cs.pop_back();
+            return detail::chainOf(cs, cut);
+        }
+        n -= k;
+        cs.pop_back();
+    }
+    return Text();
+}
+
+std::pair<Text, Text> splitAtWord(Int64 n, const Text& t) {
+    std::vector<Strict> before;
+    for (Text cur = t; cur.isChunk();) {
+        const Strict& c = cur.chunk();
+        if (n < c.len) {
+            const Strict head = n > 0 ? Strict(c.arr, c.off, n) : Internal::empty();
+            return {detail::chainOf(before, head),
+                    Chunk(Strict(c.arr, c.off + n, c.len - n), cur.restLazy())};
+        }
+        before.push_back(c);
+        n -= c.len;
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    return {detail::chainOf(before, Internal::empty()), Text()};
+}
+
+Text takeChunks(Int64 n, const Text& t, const Strict& x) {
+    if (t.isEmpty() || n <= 0) return Chunk(x, Text());
+    return Chunk(t.chunk(),
+                 [n, rest = t.restLazy(), x]() { return takeChunks(n - 1, rest.force(), x); });
+}
+
+} // namespace qz::Data::Text::Lazy

@@ -1,0 +1,225 @@
+// Lazy text broken at a character test, grouped into runs, and split into fields, words and
+// lines. Results are slices of the input chunks; a result that spans many chunks is found by
+// a loop over them, never by a chain of deferred values.
+#include "Data/Text/Lazy.hpp"
+
+#include "Data/Text/Internal/ArrayUtils.hpp"
+#include "Data/Text/Show.hpp"
+
+// After the text headers: its namespace Data::Char would hide qz::Char in them.
+#include "Data/Char.hpp"
+
+namespace qz::Data::Text::Lazy {
+
+namespace {
+
+namespace CS = Internal::CharSteps;
+using Pred = std::function<bool(Char)>;
+
+// The byte position of the first character from byte i of c that p accepts, or c.len.
+template <class P>
+Int scan(const Strict& c, Int i, const P& p) {
+    const Word8* b = c.bytes();
+    while (i < c.len) {
+        Int w;
+        if (p(CS::decodeFwd(b + i, w))) return i;
+        i += w;
+    }
+    return c.len;
+}
+
+// The text from node's chunk on, without the characters before byte i.
+Text from(const Text& node, Int i) {
+    const Strict& c = node.chunk();
+    if (i == 0) return node;
+    return Chunk(Strict(c.arr, c.off + i, c.len - i), node.restLazy());
+}
+
+// The prefix of whole chunks before the first character p accepts, one chunk per demand.
+template <class P>
+Text prefixFrom(std::shared_ptr<const P> p, const Text& t) {
+    if (t.isEmpty()) return Text();
+    const Strict& c = t.chunk();
+    const Int i = scan(c, 0, *p);
+    if (i == c.len) return Chunk(c, [p, rest = t.restLazy()]() { return prefixFrom(p, rest.force()); });
+    if (i == 0) return Text();
+    return Chunk(Strict(c.arr, c.off, i), Text());
+}
+
+// The text from the first character p accepts on.
+template <class P>
+Text remainderFrom(const P& p, Text t) {
+    for (; t.isChunk();) {
+        const Int i = scan(t.chunk(), 0, p);
+        if (i < t.chunk().len) return from(t, i);
+        Text next = t.rest();
+        t = std::move(next);
+    }
+    return Text();
+}
+
+template <class P>
+std::pair<qz::Lazy<Text>, qz::Lazy<Text>> breakWith(std::shared_ptr<const P> p, const Text& t) {
+    using L = qz::Lazy<Text>;
+    if (t.isEmpty()) return {L::ready(Text()), L::ready(Text())};
+    const Strict& c = t.chunk();
+    const Int i = scan(c, 0, *p);
+    if (i == 0) return {L::ready(Text()), L::ready(t)};
+    if (i < c.len)
+        return {L::ready(Chunk(Strict(c.arr, c.off, i), Text())),
+                L::ready(Chunk(Strict(c.arr, c.off + i, c.len - i), t.restLazy()))};
+    auto rest = t.restLazy();
+    return {L::ready(Chunk(c, [p, rest]() { return prefixFrom(p, rest.force()); })),
+            L([p, rest]() { return remainderFrom(*p, rest.force()); })};
+}
+
+struct Negated {
+    Pred p;
+    bool operator()(Char c) const { return !p(c); }
+};
+
+// A group's test on later characters: they stay while eq(x, c) holds.
+struct Leaves {
+    std::shared_ptr<const std::function<bool(Char, Char)>> eq;
+    Char x;
+    bool operator()(Char c) const { return eq ? !(*eq)(x, c) : c != x; }
+};
+
+List<Text> groupsFrom(std::shared_ptr<const std::function<bool(Char, Char)>> eq, Text t) {
+    return List<Text>::defer([eq = std::move(eq), t = std::move(t)]() -> List<Text> {
+        if (t.isEmpty()) return List<Text>();
+        const Strict& c = t.chunk();
+        Int w;
+        const Char x = CS::decodeFwd(c.bytes(), w);
+        Text xs = w < c.len ? from(t, w) : t.rest();
+        auto [ys, zs] = breakWith(std::make_shared<const Leaves>(Leaves{eq, x}), xs);
+        return List<Text>::cons(Chunk(Show::singleton(x), std::move(ys)), List<Text>::defer([eq, zs]() {
+                                    return groupsFrom(eq, zs.force());
+                                }));
+    });
+}
+
+// The fields from byte i of node's chunk on (node non-empty, or Empty for the end of the
+// text after a final field). The pieces of a field that spans chunks are gathered in a loop.
+template <class P>
+List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
+    return List<Text>::defer([p = std::move(p), node = std::move(node), i]() mutable -> List<Text> {
+        std::vector<Strict> pieces;
+        for (;;) {
+            const Strict& c = node.chunk();
+            const Int j = scan(c, i, *p);
+            if (j < c.len) {
+                Int w = CS::widthOfLead(c.bytes()[j]);
+                Text field = detail::chainOf(pieces, Strict(c.arr, c.off + i, j - i));
+                return List<Text>::cons(std::move(field), fieldsFrom(p, node, j + w));
+            }
+            Strict last(c.arr, c.off + i, c.len - i);
+            Text next = node.rest();
+            if (next.isEmpty())
+                return List<Text>::cons(detail::chainOf(pieces, last), List<Text>());
+            if (last.len > 0) pieces.push_back(std::move(last));
+            node = std::move(next);
+            i = 0;
+        }
+    });
+}
+
+// White space as the standard library classifies it, called directly per character.
+struct IsSpace {
+    bool operator()(Char c) const noexcept { return qz::Data::Char::isSpace(c); }
+};
+
+// The fields that are not empty.
+List<Text> nonEmpty(List<Text> l) {
+    return List<Text>::defer([l = std::move(l)]() mutable -> List<Text> {
+        for (;;) {
+            const auto& cell = l.uncons();
+            if (!cell) return List<Text>();
+            if (cell->first.isChunk()) return List<Text>::cons(cell->first, nonEmpty(cell->second));
+            List<Text> next = cell->second;
+            l = std::move(next);
+        }
+    });
+}
+
+// The rest of a line from byte i of node's chunk (i < its length) on: one chunk per demand.
+Text lineFrom(const Text& node, Int i) {
+    const Strict& c = node.chunk();
+    const Int g = Internal::ArrayUtils::memchr(c.arr, c.off + i, c.len - i, 0x0A);
+    if (g >= 0) return g == 0 ? Text() : Chunk(Strict(c.arr, c.off + i, g), Text());
+    return Chunk(Strict(c.arr, c.off + i, c.len - i), [rest = node.restLazy()]() {
+        const Text& r = rest.force();
+        return r.isEmpty() ? Text() : lineFrom(r, 0);
+    });
+}
+
+// The lines from byte i of node's chunk on.
+List<Text> linesFrom(Text node, Int i) {
+    return List<Text>::defer([node = std::move(node), i]() mutable -> List<Text> {
+        while (node.isChunk() && i >= node.chunk().len) {
+            Text next = node.rest();
+            node = std::move(next);
+            i = 0;
+        }
+        if (node.isEmpty()) return List<Text>();
+        const Strict& c = node.chunk();
+        const Int g = Internal::ArrayUtils::memchr(c.arr, c.off + i, c.len - i, 0x0A);
+        if (g >= 0)
+            return List<Text>::cons(g == 0 ? Text() : Chunk(Strict(c.arr, c.off + i, g), Text()),
+                                    linesFrom(node, i + g + 1));
+        // The line goes on into later chunks: its text grows per demand, and the list after
+        // it starts past the line feed that ends it, found by a loop.
+        Text line = lineFrom(node, i);
+        return List<Text>::cons(std::move(line), List<Text>::defer([node]() -> List<Text> {
+            for (Text cur = node.rest(); cur.isChunk();) {
+                const Strict& d = cur.chunk();
+                const Int h = Internal::ArrayUtils::memchr(d.arr, d.off, d.len, 0x0A);
+                if (h >= 0) return linesFrom(cur, h + 1);
+                Text next = cur.rest();
+                cur = std::move(next);
+            }
+            return List<Text>();
+        }));
+    });
+}
+
+} // namespace
+
+std::pair<qz::Lazy<Text>, qz::Lazy<Text>> break_(const Pred& p, const Text& t) {
+    return breakWith(std::make_shared<const Pred>(p), t);
+}
+
+std::pair<qz::Lazy<Text>, qz::Lazy<Text>> span(const Pred& p, const Text& t) {
+    return breakWith(std::make_shared<const Negated>(Negated{p}), t);
+}
+
+List<Text> groupBy(const std::function<bool(Char, Char)>& eq, const Text& t) {
+    return groupsFrom(std::make_shared<const std::function<bool(Char, Char)>>(eq), t);
+}
+
+List<Text> group(const Text& t) { return groupsFrom(nullptr, t); }
+
+List<Text> split(const Pred& p, const Text& t) {
+    if (t.isEmpty()) return List<Text>::cons(Text(), List<Text>());
+    return fieldsFrom(std::make_shared<const Pred>(p), t, 0);
+}
+
+List<Text> words(const Text& t) {
+    if (t.isEmpty()) return List<Text>();
+    return nonEmpty(fieldsFrom(std::make_shared<const IsSpace>(), t, 0));
+}
+
+List<Text> lines(const Text& t) { return linesFrom(t, 0); }
+
+Text fromReversedPieces(const List<Strict>& pieces) {
+    Text out;
+    for (List<Strict> cur = pieces;;) {
+        const auto& cell = cur.uncons();
+        if (!cell) return out;
+        if (cell->first.len > 0) out = Chunk(cell->first, std::move(out));
+        List<Strict> next = cell->second;
+        cur = std::move(next);
+    }
+}
+
+} // namespace qz::Data::Text::Lazy

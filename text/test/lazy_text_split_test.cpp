@@ -1,0 +1,209 @@
+// Lazy text: prefixes and suffixes, tails and inits, breaking, grouping, fields, words and
+// lines.
+#include "lazy_text_util.hpp"
+
+#include <string>
+
+namespace {
+
+using namespace lazy_text_test;
+
+template <class T>
+std::vector<T> toVector(qz::List<T> l) {
+    std::vector<T> out;
+    for (auto cur = l; cur.uncons();) {
+        out.push_back(cur.uncons()->first);
+        auto next = cur.uncons()->second;
+        cur = next;
+    }
+    return out;
+}
+
+std::vector<std::string> texts(qz::List<Text> l) {
+    std::vector<std::string> out;
+    for (const Text& t : toVector(l)) out.push_back(utf8(t));
+    return out;
+}
+
+std::vector<std::vector<std::string>> shapes(qz::List<Text> l) {
+    std::vector<std::vector<std::string>> out;
+    for (const Text& t : toVector(l)) out.push_back(chunkBytes(t));
+    return out;
+}
+
+using Shape = std::vector<std::vector<std::string>>;
+
+TEST(LazyTextPrefix, IsPrefixAndSuffixOf) {
+    EXPECT_TRUE(L::isPrefixOf(Text(), chunks({"a"}, failing())));
+    EXPECT_FALSE(L::isPrefixOf(chunks({"a"}), Text()));
+    EXPECT_TRUE(L::isPrefixOf(chunks({"ab", "cd"}), chunks({"a", "bcdef"})));
+    EXPECT_TRUE(L::isPrefixOf(chunks({"a", "bcd"}), chunks({"abc", "d", "e"})));
+    EXPECT_FALSE(L::isPrefixOf(chunks({"\xC3\xA9"}), chunks({"e", "x"})));
+    EXPECT_FALSE(L::isPrefixOf(chunks({"abc"}), chunks({"ab"})));
+    EXPECT_FALSE(L::isPrefixOf(chunks({"ax"}), chunks({"ab"}, failing())));
+    // b is read no further than a reaches.
+    EXPECT_TRUE(L::isPrefixOf(chunks({"ab"}), chunks({"a", "bc"}, failing())));
+    EXPECT_TRUE(L::isSuffixOf(Text(), chunks({"ab"})));
+    EXPECT_TRUE(L::isSuffixOf(chunks({"c", "d"}), chunks({"ab", "cd"})));
+    EXPECT_FALSE(L::isSuffixOf(chunks({"bd"}), chunks({"ab", "cd"})));
+}
+
+TEST(LazyTextPrefix, CommonPrefixes) {
+    EXPECT_FALSE(L::commonPrefixes(Text(), chunks({"a"})).has_value());
+    EXPECT_FALSE(L::commonPrefixes(chunks({"a"}), Text()).has_value());
+    auto differ = L::commonPrefixes(chunks({"ab"}), chunks({"cd"}));
+    ASSERT_TRUE(differ.has_value());
+    EXPECT_TRUE(std::get<0>(differ->force()).isEmpty());
+    EXPECT_EQ(utf8(std::get<1>(differ->force())), "ab");
+    // Same lead byte, different continuation byte: the cut falls before the character.
+    auto accents = L::commonPrefixes(chunks({"x\xC3\xA9"}), chunks({"x\xC3\xA8"}))->force();
+    EXPECT_EQ(utf8(std::get<0>(accents)), "x");
+    EXPECT_EQ(utf8(std::get<1>(accents)), "\xC3\xA9");
+    EXPECT_EQ(utf8(std::get<2>(accents)), "\xC3\xA8");
+    auto equal = L::commonPrefixes(chunks({"ab"}), chunks({"a", "b"}))->force();
+    EXPECT_EQ(utf8(std::get<0>(equal)), "ab");
+    EXPECT_TRUE(std::get<1>(equal).isEmpty());
+    EXPECT_TRUE(std::get<2>(equal).isEmpty());
+    // 3, 3, 1 characters against 2, 4, 1: pieces of 2, 1 and 3 characters.
+    auto mixed = L::commonPrefixes(chunks({"abc", "def", "g"}), chunks({"ab", "cdef", "h"}))->force();
+    EXPECT_EQ(chunkBytes(std::get<0>(mixed)), (std::vector<std::string>{"ab", "c", "def"}));
+    EXPECT_EQ(chunkBytes(std::get<1>(mixed)), (std::vector<std::string>{"g"}));
+    EXPECT_EQ(chunkBytes(std::get<2>(mixed)), (std::vector<std::string>{"h"}));
+}
+
+TEST(LazyTextPrefix, Strip) {
+    Text t = chunks({"ab", "cd"});
+    EXPECT_TRUE(L::stripPrefix(Text(), t)->force().sameNode(t));
+    EXPECT_FALSE(L::stripPrefix(chunks({"a"}), Text()).has_value());
+    EXPECT_TRUE(L::stripPrefix(t, chunks({"a", "bcd"}))->force().isEmpty());
+    EXPECT_EQ(chunkBytes(L::stripPrefix(chunks({"abc"}), t)->force()), (std::vector<std::string>{"d"}));
+    EXPECT_FALSE(L::stripPrefix(chunks({"abd"}), t).has_value());
+    // The text after the prefix is not demanded.
+    auto lazy = L::stripPrefix(chunks({"ab"}), chunks({"ab"}, failing()));
+    ASSERT_TRUE(lazy.has_value());
+    EXPECT_THROW(lazy->force(), RestDemanded);
+    EXPECT_EQ(chunkSizes(L::stripSuffix(Text(), t)->force()), (std::vector<Int>{2, 2}));
+    EXPECT_TRUE(L::stripSuffix(t, chunks({"abcd"}))->force().isEmpty());
+    EXPECT_EQ(chunkBytes(L::stripSuffix(chunks({"bcd"}), t)->force()), (std::vector<std::string>{"a"}));
+    EXPECT_FALSE(L::stripSuffix(chunks({"xabcd"}), t).has_value());
+}
+
+TEST(LazyTextPrefix, TailsAndInits) {
+    Text t = chunks({"ab", "c"});
+    auto ts = toVector(L::tails(t));
+    ASSERT_EQ(ts.size(), 4U);
+    EXPECT_TRUE(ts[0].sameNode(t));
+    EXPECT_EQ(chunkBytes(ts[1]), (std::vector<std::string>{"b", "c"}));
+    EXPECT_TRUE(ts[2].sameNode(t.rest()));
+    EXPECT_TRUE(ts[3].isEmpty());
+    EXPECT_EQ(shapes(L::inits(t)), (Shape{{}, {"a"}, {"ab"}, {"ab", "c"}}));
+    EXPECT_EQ(shapes(L::tails(Text())), (Shape{{}}));
+    EXPECT_EQ(shapes(L::inits(Text())), (Shape{{}}));
+    EXPECT_TRUE(L::tailsNE(Text()).first.isEmpty());
+    EXPECT_TRUE(L::tailsNE(Text()).second.null());
+    // A chunk of one multi-byte character: its tail is the chunks after it.
+    Text e = chunks({"\xE2\x82\xAC", "x"});
+    auto es = toVector(L::tails(e));
+    ASSERT_EQ(es.size(), 3U);
+    EXPECT_TRUE(es[1].sameNode(e.rest()));
+    // The head of inits needs nothing of the text.
+    EXPECT_TRUE(L::initsNE(chunks({"a"}, failing())).first.isEmpty());
+    EXPECT_EQ(toVector(L::inits(chunks({"\xC3\xA9", "\xF0\x9F\x98\x80" "b"}))).size(), 4U);
+}
+
+TEST(LazyTextBreak, BreakAndSpan) {
+    auto brk = [](Char x, const Text& t) {
+        auto [a, b] = L::break_([x](Char c) { return c == x; }, t);
+        return std::make_pair(chunkBytes(a.force()), chunkBytes(b.force()));
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(brk(U'c', Text()), std::make_pair(V{}, V{}));
+    EXPECT_EQ(brk(U'c', chunks({"ab", "cd"})), std::make_pair(V{"ab"}, V{"cd"}));
+    EXPECT_EQ(brk(U'b', chunks({"abc", "de"})), std::make_pair(V{"a"}, V{"bc", "de"}));
+    EXPECT_EQ(brk(U'z', chunks({"abc", "de"})), std::make_pair(V{"abc", "de"}, V{}));
+    Text t = chunks({"ab", "cd"});
+    auto first = L::break_([](Char c) { return c == U'a'; }, t);
+    EXPECT_TRUE(first.first.force().isEmpty());
+    EXPECT_TRUE(first.second.force().sameNode(t));
+    EXPECT_TRUE(L::break_([](Char c) { return c == U'c'; }, t).second.force().sameNode(t.rest()));
+    auto all = L::span([](Char) { return true; }, t);
+    EXPECT_EQ(utf8(all.first.force()), "abcd");
+    EXPECT_TRUE(all.second.force().isEmpty());
+    EXPECT_TRUE(L::span([](Char) { return false; }, t).second.force().sameNode(t));
+    // The prefix grows a chunk per demand.
+    auto lazy = L::break_([](Char) { return false; }, chunks({"ab"}, failing()));
+    EXPECT_EQ(lazy.first.force().chunk().view(), "ab");
+    EXPECT_THROW(lazy.first.force().rest(), RestDemanded);
+}
+
+TEST(LazyTextBreak, Groups) {
+    EXPECT_TRUE(texts(L::group(Text())).empty());
+    EXPECT_EQ(texts(L::group(chunks({"aab", "ccc"}))), (std::vector<std::string>{"aa", "b", "ccc"}));
+    EXPECT_EQ(shapes(L::group(chunks({"aa", "ab"}))), (Shape{{"a", "a", "a"}, {"b"}}));
+    auto lt = [](Char a, Char b) { return a < b; };
+    EXPECT_EQ(texts(L::groupBy(lt, chunks({"1232"}))), (std::vector<std::string>{"1232"}));
+    EXPECT_EQ(texts(L::groupBy(lt, chunks({"21", "32"}))), (std::vector<std::string>{"2", "132"}));
+}
+
+TEST(LazyTextFields, Split) {
+    auto comma = [](Char c) { return c == U','; };
+    struct Case {
+        Text t;
+        Shape want;
+    };
+    const Case cases[] = {
+        {Text(), {{}}},
+        {chunks({"a,b"}), {{"a"}, {"b"}}},
+        {chunks({",a"}), {{}, {"a"}}},
+        {chunks({"a,"}), {{"a"}, {}}},
+        {chunks({","}), {{}, {}}},
+        {chunks({",,"}), {{}, {}, {}}},
+        {chunks({"abc"}), {{"abc"}}},
+        {chunks({"a,b", "c,d"}), {{"a"}, {"b", "c"}, {"d"}}},
+        {chunks({"a", ",b"}), {{"a"}, {"b"}}},
+        {chunks({"a,", "b"}), {{"a"}, {"b"}}},
+        {chunks({"a", "b", "c"}), {{"a", "b", "c"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shapes(L::split(comma, c.t)), c.want) << utf8(c.t);
+}
+
+TEST(LazyTextFields, Words) {
+    EXPECT_TRUE(texts(L::words(Text())).empty());
+    EXPECT_TRUE(texts(L::words(chunks({"   ", " \t"}))).empty());
+    EXPECT_EQ(texts(L::words(chunks({"  a  b "}))), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(shapes(L::words(chunks({"ab", "c d"}))), (Shape{{"ab", "c"}, {"d"}}));
+    EXPECT_EQ(texts(L::words(chunks({"x\xE2\x80\x83y\xC2\xA0z"}))), (std::vector<std::string>{"x", "y", "z"}));
+}
+
+TEST(LazyTextFields, Lines) {
+    struct Case {
+        Text t;
+        Shape want;
+    };
+    const Case cases[] = {
+        {Text(), {}},
+        {chunks({"\n"}), {{}}},
+        {chunks({"a"}), {{"a"}}},
+        {chunks({"a\n"}), {{"a"}}},
+        {chunks({"a\n\n"}), {{"a"}, {}}},
+        {chunks({"\na"}), {{}, {"a"}}},
+        {chunks({"a\r\nb"}), {{"a\r"}, {"b"}}},
+        {chunks({"ab", "c\nd"}), {{"ab", "c"}, {"d"}}},
+        {chunks({"ab", "\nd"}), {{"ab"}, {"d"}}},
+        {chunks({"ab\n", "cd"}), {{"ab"}, {"cd"}}},
+        {chunks({"ab", "\n"}), {{"ab"}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(shapes(L::lines(c.t)), c.want) << utf8(c.t);
+    // The first chunk of a line is there before the next input chunk is read.
+    auto first = L::lines(chunks({"ab"}, failing())).uncons()->first;
+    EXPECT_EQ(first.chunk().view(), "ab");
+    EXPECT_THROW(first.rest(), RestDemanded);
+}
+
+TEST(LazyTextFields, FromReversedPieces) {
+    auto l = qz::List<Strict>::fromVector({Strict("c"), Strict(""), Strict("ab")});
+    EXPECT_EQ(chunkBytes(L::fromReversedPieces(l)), (std::vector<std::string>{"ab", "c"}));
+    EXPECT_TRUE(L::fromReversedPieces(qz::List<Strict>::fromVector({Strict("")})).isEmpty());
+}
+
+} // namespace
