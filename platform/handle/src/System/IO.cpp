@@ -137,8 +137,7 @@ Int hGetBuf(const Handle& h, void* buf, Int count) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
     if (count < 0) illegalBufferSize(s, "hGetBuf", count);
-    s.requireOpen("hGetBuf");
-    if (!s.readable()) s.fail("hGetBuf", IOErrorType::IllegalOperation, "handle is not open for reading");
+    s.requireReadable("hGetBuf");
     s.toRead("hGetBuf");
     auto* out = static_cast<unsigned char*>(buf);
     std::size_t want = static_cast<std::size_t>(count), got = 0;
@@ -176,8 +175,7 @@ void hPutBuf(const Handle& h, const void* buf, Int count) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
     if (count < 0) illegalBufferSize(s, "hPutBuf", count);
-    s.requireOpen("hPutBuf");
-    if (!s.writable()) s.fail("hPutBuf", IOErrorType::IllegalOperation, "handle is not open for writing");
+    s.requireWritable("hPutBuf");
     s.toWrite("hPutBuf");
     s.putBytes("hPutBuf", static_cast<const unsigned char*>(buf), static_cast<std::size_t>(count));
 }
@@ -185,8 +183,7 @@ void hPutBuf(const Handle& h, const void* buf, Int count) {
 void hFlush(const Handle& h) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
-    s.requireOpen("hFlush");
-    if (!s.writable()) s.fail("hFlush", IOErrorType::IllegalOperation, "handle is not open for writing");
+    s.requireWritable("hFlush");
     s.flushWrite("hFlush");
 }
 
