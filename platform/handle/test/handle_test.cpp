@@ -1,5 +1,6 @@
 // Buffered binary handles over files.
 #include "System/IO.hpp"
+#include "temp_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +19,7 @@ using namespace qz::System::IO;
 
 namespace {
 
-struct TempFile {
-    std::string path;
-    TempFile() {
-        char name[] = "/tmp/qz-handle-XXXXXX";
-        int fd = mkstemp(name);
-        if (fd >= 0) ::close(fd);
-        path = name;
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-    void write(const std::string& bytes) const { std::ofstream(path, std::ios::binary) << bytes; }
-    std::string contents() const {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
+using handle_test::TempFile;
 
 std::string get(const Handle& h, Int n) {
     std::string s(static_cast<std::size_t>(n), '\0');

@@ -1,5 +1,6 @@
 // Text mode of handles: encodings, newline modes, buffer modes and their errors.
 #include "System/IO.hpp"
+#include "temp_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,21 +15,7 @@ using namespace qz::System::IO;
 
 namespace {
 
-struct TempFile {
-    std::string path;
-    TempFile() {
-        char name[] = "/tmp/qz-handle-text-XXXXXX";
-        int fd = mkstemp(name);
-        if (fd >= 0) ::close(fd);
-        path = name;
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-    void write(const std::string& b) const { std::ofstream(path, std::ios::binary) << b; }
-    std::string contents() const {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
+using handle_test::TempFile;
 
 std::string message(const std::function<void()>& f) {
     try {

@@ -220,17 +220,24 @@ struct ShowInstance<std::vector<T>> : ShowDefaults<std::vector<T>> {
     static void showsPrec(Int, const std::vector<T>& xs, String& out) { qz::showList(xs, out); }
 };
 
+// The optional layout: "Nothing", or "Just " and the value by sp(11, x, out), parenthesised
+// above precedence 10.
+template <class T, class SP>
+void showMaybeWith(SP&& sp, Int d, const std::optional<T>& x, String& out) {
+    if (!x) {
+        out.append(U"Nothing");
+        return;
+    }
+    if (d >= 11) out.push_back(U'(');
+    out.append(U"Just ");
+    sp(Int{11}, *x, out);
+    if (d >= 11) out.push_back(U')');
+}
+
 template <Show T>
 struct ShowInstance<std::optional<T>> : ShowDefaults<std::optional<T>> {
     static void showsPrec(Int d, const std::optional<T>& x, String& out) {
-        if (!x) {
-            out.append(U"Nothing");
-            return;
-        }
-        if (d >= 11) out.push_back(U'(');
-        out.append(U"Just ");
-        qz::showsPrec(11, *x, out);
-        if (d >= 11) out.push_back(U')');
+        showMaybeWith([](Int p, const T& v, String& o) { qz::showsPrec(p, v, o); }, d, x, out);
     }
 };
 

@@ -7,21 +7,8 @@ std::string toUtf8(std::u32string_view s) {
     out.reserve(s.size());
     for (Char c : s) {
         if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
+        char units[4];
+        out.append(units, putUtf8(c, units));
     }
     return out;
 }
@@ -38,25 +25,14 @@ String fromUtf8(std::string_view s) {
             ++i;
             continue;
         }
-        std::size_t len;
-        Char c;
-        // The range the second byte must fall in excludes overlong forms, surrogates and
-        // values above U+10FFFF.
-        unsigned lo = 0x80, hi = 0xBF;
-        if (b >= 0xC2 && b <= 0xDF) len = 2, c = b & 0x1F;
-        else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3, c = b & 0x0F;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4, c = b & 0x07;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        } else {
+        unsigned char lo, hi;
+        const std::size_t len = static_cast<std::size_t>(utf8SequenceLength(static_cast<unsigned char>(b), lo, hi));
+        if (len == 0) {
             out.push_back(0xFFFD);
             ++i;
             continue;
         }
+        Char c = len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
         std::size_t k = 1;
         for (; k < len && i + k < n; ++k) {
             unsigned t = byte(i + k);

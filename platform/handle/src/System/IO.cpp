@@ -137,8 +137,7 @@ Int hGetBuf(const Handle& h, void* buf, Int count) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
     if (count < 0) illegalBufferSize(s, "hGetBuf", count);
-    s.requireOpen("hGetBuf");
-    if (!s.readable()) s.fail("hGetBuf", IOErrorType::IllegalOperation, "handle is not open for reading");
+    s.requireReadable("hGetBuf");
     s.toRead("hGetBuf");
     auto* out = static_cast<unsigned char*>(buf);
     std::size_t want = static_cast<std::size_t>(count), got = 0;
@@ -176,8 +175,7 @@ void hPutBuf(const Handle& h, const void* buf, Int count) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
     if (count < 0) illegalBufferSize(s, "hPutBuf", count);
-    s.requireOpen("hPutBuf");
-    if (!s.writable()) s.fail("hPutBuf", IOErrorType::IllegalOperation, "handle is not open for writing");
+    s.requireWritable("hPutBuf");
     s.toWrite("hPutBuf");
     s.putBytes("hPutBuf", static_cast<const unsigned char*>(buf), static_cast<std::size_t>(count));
 }
@@ -185,8 +183,7 @@ void hPutBuf(const Handle& h, const void* buf, Int count) {
 void hFlush(const Handle& h) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
-    s.requireOpen("hFlush");
-    if (!s.writable()) s.fail("hFlush", IOErrorType::IllegalOperation, "handle is not open for writing");
+    s.requireWritable("hFlush");
     s.flushWrite("hFlush");
 }
 
@@ -444,41 +441,12 @@ void HandleState::commitChars(const char* op, const char32_t* chars, std::size_t
             cannotEncode(*this, op, c);
         }
         if (c > 0x10FFFF) cannotEncode(*this, op, c);
-        if (c < 0x800) {
-            out[wlen++] = static_cast<unsigned char>(0xC0 | (c >> 6));
-        } else if (c < 0x10000) {
-            out[wlen++] = static_cast<unsigned char>(0xE0 | (c >> 12));
-            out[wlen++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        } else {
-            out[wlen++] = static_cast<unsigned char>(0xF0 | (c >> 18));
-            out[wlen++] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-            out[wlen++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        }
-        out[wlen++] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        wlen = static_cast<std::size_t>(putUtf8(c, out + wlen) - out);
     }
     if (flush || bufferMode.kind == BufferMode::NoBuffering) flushWrite(op);
 }
 
 namespace {
-
-// The length of the UTF-8 sequence that starts with b, 0 for a byte no sequence starts with;
-// lo and hi bound the second byte.
-int utf8Length(unsigned char b, unsigned char& lo, unsigned char& hi) {
-    lo = 0x80;
-    hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) return 2;
-    if (b >= 0xE0 && b <= 0xEF) {
-        if (b == 0xE0) lo = 0xA0;
-        if (b == 0xED) hi = 0x9F;
-        return 3;
-    }
-    if (b >= 0xF0 && b <= 0xF4) {
-        if (b == 0xF0) lo = 0x90;
-        if (b == 0xF4) hi = 0x8F;
-        return 4;
-    }
-    return 0;
-}
 
 // How many of the k bytes at p (k below the sequence's length) are a valid start of it.
 bool validPrefix(const unsigned char* p, std::size_t k, unsigned char lo, unsigned char hi) {
@@ -524,7 +492,7 @@ bool HandleState::fillChars(const char* op) {
                     continue;
                 }
                 unsigned char lo, hi;
-                const int len = utf8Length(b, lo, hi);
+                const int len = utf8SequenceLength(b, lo, hi);
                 const std::size_t avail = rend - i;
                 bool ok = len > 0;
                 if (ok && avail < static_cast<std::size_t>(len)) {

@@ -63,14 +63,7 @@ template <>
 struct Show1Instance<MaybeF> {
     template <class SP, class SL, class A>
     static void liftShowsPrec(SP& sp, SL&, Int d, const std::optional<A>& x, String& out) {
-        if (!x) {
-            out.append(U"Nothing");
-            return;
-        }
-        if (d > 10) out.push_back(U'(');
-        out.append(U"Just ");
-        sp(11, *x, out);
-        if (d > 10) out.push_back(U')');
+        showMaybeWith(sp, d, x, out);
     }
 };
 template <>

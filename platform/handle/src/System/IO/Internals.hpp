@@ -85,19 +85,9 @@ struct HandleState {
     // failing device does not make every later call fail again with the same bytes.
     void flushWrite(const char* op) {
         if (bufState != BufferState::Write || wlen == 0) return;
-        std::size_t done = 0;
-        int err = 0;
-        while (done < wlen) {
-            ssize_t r = ::write(fd, buf.data() + done, wlen - done);
-            if (r < 0) {
-                if (errno == EINTR) continue;
-                err = errno;
-                break;
-            }
-            done += static_cast<std::size_t>(r);
-        }
+        const std::size_t n = wlen;
         wlen = 0;
-        if (err) failErrno(op, err);
+        writeAll(op, buf.data(), n);
     }
 
     // Drops read-ahead, moving the descriptor back over the bytes not yet consumed so that
