@@ -743,8 +743,10 @@ void waitForChange(const std::vector<Watch>& watch) {
         // goes straight back to work without queueing for the lock its waker still holds.
         // throwTo wakes us too (signalled = 2): then we leave every list ourselves and take
         // the exception.
-        while (me.signalled.load(std::memory_order_acquire) != 1 && !interrupt.interrupted())
-            futexWait(me.signalled, me.signalled.load(std::memory_order_relaxed));
+        // The futex is handed the very value just judged: a signal landing between a second
+        // load and the wait would otherwise be slept through.
+        for (std::uint32_t s; (s = me.signalled.load(std::memory_order_acquire)) != 1 && !interrupt.interrupted();)
+            futexWait(me.signalled, s);
         if (me.signalled.load(std::memory_order_acquire) == 1) return;
         {
             std::lock_guard<std::mutex> lk(waitLock);
@@ -763,7 +765,7 @@ void waitForChange(const std::vector<Watch>& watch) {
     }
     // That commit is about to signal us: the signal must not fall into the next wait.
     if (taken)
-        while (me.signalled.load(std::memory_order_acquire) != 1) futexWait(me.signalled, me.signalled.load(std::memory_order_relaxed));
+        for (std::uint32_t s; (s = me.signalled.load(std::memory_order_acquire)) != 1;) futexWait(me.signalled, s);
 }
 
 // Waits a little after a conflict. A commit fails only because another one succeeded, so the
