@@ -259,20 +259,10 @@ Text hGetChunkWith(const char* op, const Handle& h) {
     return Internals::wantReadableHandle(op, h, [&](HandleState& s) { return readChunkOrEnd(op, s).first; });
 }
 
-namespace {
-
-// A line of a UTF-8 handle without translation, found in the byte buffer and checked once
-// instead of passing through the character buffer; null when the handle needs that path.
-std::optional<Text> lineFromBytes(HandleState& s) {
-    if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 ||
-        s.newlineMode.inputNL != Newline::LF || s.cr != s.cw)
-        return std::nullopt;
+std::pair<const unsigned char*, std::size_t> lineBytes(HandleState& s, std::string& acc) {
     s.toRead("hGetLine");
     s.ensureBuffer();
-    std::string acc; // the line's bytes when it spans refills
-    bool any = false, found = false;
-    const unsigned char* lp = nullptr;
-    std::size_t ln = 0;
+    bool any = false;
     for (;;) {
         if (s.rpos == s.rend) {
             s.rpos = s.rend = 0;
@@ -284,25 +274,31 @@ std::optional<Text> lineFromBytes(HandleState& s) {
         const std::size_t avail = s.rend - s.rpos;
         const void* nl = std::memchr(b, '\n', avail);
         const std::size_t take = nl ? std::size_t(static_cast<const unsigned char*>(nl) - b) : avail;
-        if (nl && acc.empty()) {
-            lp = b;
-            ln = take;
-        } else {
-            acc.append(reinterpret_cast<const char*>(b), take);
-        }
         s.rpos += take;
+        if (nl && acc.empty()) {
+            ++s.rpos;
+            return {b, take};
+        }
+        acc.append(reinterpret_cast<const char*>(b), take);
         if (nl) {
             ++s.rpos;
-            found = true;
             break;
         }
     }
     if (!any) s.failEOF("hGetLine");
-    (void)found;
-    if (!lp) {
-        lp = reinterpret_cast<const unsigned char*>(acc.data());
-        ln = acc.size();
-    }
+    return {reinterpret_cast<const unsigned char*>(acc.data()), acc.size()};
+}
+
+namespace {
+
+// A line of a UTF-8 handle without translation, found in the byte buffer and checked once
+// instead of passing through the character buffer; null when the handle needs that path.
+std::optional<Text> lineFromBytes(HandleState& s) {
+    if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 ||
+        s.newlineMode.inputNL != Newline::LF || s.cr != s.cw)
+        return std::nullopt;
+    std::string acc;
+    const auto [lp, ln] = lineBytes(s, acc);
     if (ln == 0) return empty();
     Array::MArray m = Array::new_(Int(ln));
     std::memcpy(m.data(), lp, ln);
