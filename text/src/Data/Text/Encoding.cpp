@@ -6,7 +6,6 @@
 #include "Data/Text/Internal/Encoding/Utf32.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
 #include "Data/Text/Show.hpp"
-#include "Data/Text/Unsafe.hpp"
 #include "qz_text_cbits.h"
 
 #include <bit>
@@ -335,10 +334,23 @@ Text decodeUnits(const DecodeHandler& h, const ByteString& bs) {
 // The characters of t as code points, one call of put per character.
 template <class Put>
 void eachChar(const Text& t, Put&& put) {
-    for (Int i = 0; i < t.len;) {
-        const Unsafe::Iter it = Unsafe::iter(t, i);
-        put(it.character);
-        i += it.delta;
+    const Word8* p = t.bytes();
+    Int n = t.len, i = 0;
+    while (i < n) {
+        Word8 b = p[i];
+        if (b < 0x80) {
+            put(Char(b));
+            i += 1;
+        } else if (b < 0xE0) {
+            put(Char(((b & 0x1F) << 6) | (p[i + 1] & 0x3F)));
+            i += 2;
+        } else if (b < 0xF0) {
+            put(Char(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F)));
+            i += 3;
+        } else {
+            put(Char(((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F)));
+            i += 4;
+        }
     }
 }
 
@@ -377,15 +389,23 @@ ByteString encode16(const Text& t) {
             // word test.
             Int stop = std::min(n, i + 8);
             while (i < stop) {
-                const Unsafe::Iter it = Unsafe::iter(t, i);
-                const Word32 c = it.character;
-                if (c < 0x10000) {
-                    unit(c);
+                Word8 b = p[i];
+                if (b < 0x80) {
+                    unit(b);
+                    i += 1;
+                } else if (b < 0xE0) {
+                    unit(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
+                    i += 2;
+                } else if (b < 0xF0) {
+                    unit(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
+                    i += 3;
                 } else {
-                    unit(0xD800 + ((c - 0x10000) >> 10));
+                    Word32 c = ((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
+                    Word32 v = c - 0x10000;
+                    unit(0xD800 + (v >> 10));
                     unit(0xDC00 + (c & 0x3FF));
+                    i += 4;
                 }
-                i += it.delta;
             }
         }
         return q - out;
