@@ -82,11 +82,9 @@ namespace {
 
 Int asciiRun(const Word8* p, Int n) noexcept { return static_cast<Int>(_qz_text_is_ascii(p, p + n)); }
 
+// ASCII bytes are well-formed UTF-8 as they stand.
 Text copyText(const Word8* p, Int n) {
-    if (n == 0) return Internal::empty();
-    A::MArray m = A::new_(n);
-    std::memcpy(m.data(), p, static_cast<std::size_t>(n));
-    return Text(A::unsafeFreeze(std::move(m)), 0, n);
+    return Show::detail::fromValidUtf8(reinterpret_cast<const char8_t*>(p), static_cast<std::size_t>(n));
 }
 
 } // namespace

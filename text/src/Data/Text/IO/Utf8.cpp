@@ -2,9 +2,9 @@
 
 #include "Data/ByteString.hpp"
 #include "Data/Text/Encoding.hpp"
+#include "Data/Text/Internal/IO.hpp"
 #include "System/IO/Internals.hpp"
 
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -72,31 +72,9 @@ Text hGetContents(const Handle& h) {
 
 Text hGetLine(const Handle& h) {
     std::string line = Internals::wantReadableHandle("hGetLine", h, [&](HandleState& s) {
-        s.toRead("hGetLine");
-        s.ensureBuffer();
-        std::string out;
-        bool any = false;
-        for (;;) {
-            if (s.rpos == s.rend) {
-                s.rpos = 0;
-                s.rend = s.readSome("hGetLine", s.buf.data(), s.buf.size());
-                if (s.rend == 0) {
-                    if (!any) s.failEOF("hGetLine");
-                    return out;
-                }
-            }
-            any = true;
-            const unsigned char* b = s.buf.data() + s.rpos;
-            const std::size_t avail = s.rend - s.rpos;
-            const void* nl = std::memchr(b, '\n', avail);
-            const std::size_t take = nl ? std::size_t(static_cast<const unsigned char*>(nl) - b) : avail;
-            out.append(reinterpret_cast<const char*>(b), take);
-            s.rpos += take;
-            if (nl) {
-                ++s.rpos;
-                return out;
-            }
-        }
+        std::string acc;
+        const auto [p, n] = Internal::IO::lineBytes(s, acc);
+        return std::string(reinterpret_cast<const char*>(p), n);
     });
     return decode(line);
 }

@@ -1,6 +1,7 @@
 #include "Data/Text/Internal/Builder.hpp"
 
 #include "Data/Text/Internal/Fusion.hpp"
+#include "Data/Text/Lazy.hpp"
 #include "Data/Text/Show.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Show.hpp"
@@ -300,31 +301,6 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
     return k(std::move(buf));
 }
 
-// The lazy texts' order, chunk boundaries aside.
-Ordering compareLazy(const LazyText& a, const LazyText& b) {
-    LazyText x = a, y = b;
-    Int i = 0, j = 0;
-    for (;;) {
-        while (x.isChunk() && i == x.chunk().len) {
-            LazyText n = x.rest();
-            x = std::move(n);
-            i = 0;
-        }
-        while (y.isChunk() && j == y.chunk().len) {
-            LazyText n = y.rest();
-            y = std::move(n);
-            j = 0;
-        }
-        if (x.isEmpty() || y.isEmpty()) return x.isEmpty() ? (y.isEmpty() ? Ordering::EQ : Ordering::LT) : Ordering::GT;
-        const Text &cx = x.chunk(), &cy = y.chunk();
-        const Int n = std::min(cx.len - i, cy.len - j);
-        const int d = std::memcmp(cx.arr.data() + cx.off + i, cy.arr.data() + cy.off + j, static_cast<std::size_t>(n));
-        if (d != 0) return d < 0 ? Ordering::LT : Ordering::GT;
-        i += n;
-        j += n;
-    }
-}
-
 } // namespace
 
 LazyText lastChunk(Buffer buf) {
@@ -398,7 +374,7 @@ Builder mconcat(const std::vector<Builder>& bs) {
 }
 
 bool operator==(const Builder& a, const Builder& b) { return Lazy::equal(toLazyText(a), toLazyText(b)); }
-Ordering compare(const Builder& a, const Builder& b) { return compareLazy(toLazyText(a), toLazyText(b)); }
+Ordering compare(const Builder& a, const Builder& b) { return Data::Text::Lazy::compareText(toLazyText(a), toLazyText(b)); }
 std::strong_ordering operator<=>(const Builder& a, const Builder& b) {
     switch (compare(a, b)) {
     case Ordering::LT: return std::strong_ordering::less;

@@ -1,7 +1,9 @@
 #include "Data/Text/Internal/IO.hpp"
 
 #include "Data/Text/Array.hpp"
+#include "Data/Text/Internal/Fusion.hpp"
 #include "Data/Text/Internal/Validate.hpp"
+#include "Data/Text/Unsafe.hpp"
 #include "System/IO/Internals.hpp"
 
 #include <cstring>
@@ -47,30 +49,19 @@ void commit(const Handle& h, CharBuffer& b, Int n, bool flush, bool release) {
 
 // The characters of a text, one at a time.
 struct TextChars {
-    const Word8* p;
-    const Word8* e;
+    const Text& t;
+    Int i;
     bool newline; // a '\n' follows the text
     bool next(Char& c) {
-        if (p == e) {
+        if (i == t.len) {
             if (!newline) return false;
             newline = false;
             c = U'\n';
             return true;
         }
-        Word8 b = *p;
-        if (b < 0x80) {
-            c = b;
-            p += 1;
-        } else if (b < 0xE0) {
-            c = (Char(b & 0x1F) << 6) | (p[1] & 0x3F);
-            p += 2;
-        } else if (b < 0xF0) {
-            c = (Char(b & 0x0F) << 12) | (Char(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-            p += 3;
-        } else {
-            c = (Char(b & 0x07) << 18) | (Char(p[1] & 0x3F) << 12) | (Char(p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-            p += 4;
-        }
+        const Unsafe::Iter it = Unsafe::iter(t, i);
+        c = it.character;
+        i += it.delta;
         return true;
     }
 };
@@ -147,7 +138,7 @@ void hPutStr(const Handle& h, const Text& t) {
         });
         return;
     }
-    TextChars src{t.arr.data() + t.off, t.arr.data() + t.off + t.len, false};
+    TextChars src{t, 0, false};
     putChars(h, p, src);
 }
 
@@ -170,7 +161,7 @@ void hPutStrLn(const Handle& h, const Text& t) {
         });
         return;
     }
-    TextChars src{t.arr.data() + t.off, t.arr.data() + t.off + t.len, true};
+    TextChars src{t, 0, true};
     putChars(h, p, src);
 }
 
@@ -198,27 +189,7 @@ Text build(std::size_t n, Produce produce) {
             cap *= 2;
             m = Array::resizeM(std::move(m), cap);
         }
-        Word8* q = m.data() + d;
-        if (c < 0x80) {
-            q[0] = Word8(c);
-            d += 1;
-        } else if (c < 0x800) {
-            q[0] = Word8(0xC0 | (c >> 6));
-            q[1] = Word8(0x80 | (c & 0x3F));
-            d += 2;
-        } else if (c < 0x10000) {
-            if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;
-            q[0] = Word8(0xE0 | (c >> 12));
-            q[1] = Word8(0x80 | ((c >> 6) & 0x3F));
-            q[2] = Word8(0x80 | (c & 0x3F));
-            d += 3;
-        } else {
-            q[0] = Word8(0xF0 | (c >> 18));
-            q[1] = Word8(0x80 | ((c >> 12) & 0x3F));
-            q[2] = Word8(0x80 | ((c >> 6) & 0x3F));
-            q[3] = Word8(0x80 | (c & 0x3F));
-            d += 4;
-        }
+        d += Fusion::detail::writeSafeChar(m.data() + d, c);
     };
     produce(put);
     if (d == 0) return empty();
@@ -288,20 +259,10 @@ Text hGetChunkWith(const char* op, const Handle& h) {
     return Internals::wantReadableHandle(op, h, [&](HandleState& s) { return readChunkOrEnd(op, s).first; });
 }
 
-namespace {
-
-// A line of a UTF-8 handle without translation, found in the byte buffer and checked once
-// instead of passing through the character buffer; null when the handle needs that path.
-std::optional<Text> lineFromBytes(HandleState& s) {
-    if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 ||
-        s.newlineMode.inputNL != Newline::LF || s.cr != s.cw)
-        return std::nullopt;
+std::pair<const unsigned char*, std::size_t> lineBytes(HandleState& s, std::string& acc) {
     s.toRead("hGetLine");
     s.ensureBuffer();
-    std::string acc; // the line's bytes when it spans refills
-    bool any = false, found = false;
-    const unsigned char* lp = nullptr;
-    std::size_t ln = 0;
+    bool any = false;
     for (;;) {
         if (s.rpos == s.rend) {
             s.rpos = s.rend = 0;
@@ -313,25 +274,31 @@ std::optional<Text> lineFromBytes(HandleState& s) {
         const std::size_t avail = s.rend - s.rpos;
         const void* nl = std::memchr(b, '\n', avail);
         const std::size_t take = nl ? std::size_t(static_cast<const unsigned char*>(nl) - b) : avail;
-        if (nl && acc.empty()) {
-            lp = b;
-            ln = take;
-        } else {
-            acc.append(reinterpret_cast<const char*>(b), take);
-        }
         s.rpos += take;
+        if (nl && acc.empty()) {
+            ++s.rpos;
+            return {b, take};
+        }
+        acc.append(reinterpret_cast<const char*>(b), take);
         if (nl) {
             ++s.rpos;
-            found = true;
             break;
         }
     }
     if (!any) s.failEOF("hGetLine");
-    (void)found;
-    if (!lp) {
-        lp = reinterpret_cast<const unsigned char*>(acc.data());
-        ln = acc.size();
-    }
+    return {reinterpret_cast<const unsigned char*>(acc.data()), acc.size()};
+}
+
+namespace {
+
+// A line of a UTF-8 handle without translation, found in the byte buffer and checked once
+// instead of passing through the character buffer; null when the handle needs that path.
+std::optional<Text> lineFromBytes(HandleState& s) {
+    if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 ||
+        s.newlineMode.inputNL != Newline::LF || s.cr != s.cw)
+        return std::nullopt;
+    std::string acc;
+    const auto [lp, ln] = lineBytes(s, acc);
     if (ln == 0) return empty();
     Array::MArray m = Array::new_(Int(ln));
     std::memcpy(m.data(), lp, ln);

@@ -8,6 +8,8 @@
 #include "System/IO.hpp"
 
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace qz::Data::Text::Internal::IO {
@@ -34,6 +36,11 @@ Text hGetChunkWith(const char* op, const Handle& h);
 // The same on the locked state of a handle open for reading; the second member is true at
 // end of input. Errors other than end of input name op, the handle and its file.
 std::pair<Text, bool> readChunkOrEnd(const char* op, System::IO::HandleState& s);
+
+// The bytes of one line of the locked handle's byte buffer, without its '\n', refilling the
+// buffer as needed; end of input before any byte raises "hGetLine: end of file". The bytes
+// lie in the handle's buffer (until its next read) or, when the line spans refills, in acc.
+std::pair<const unsigned char*, std::size_t> lineBytes(System::IO::HandleState& s, std::string& acc);
 
 // The characters [r, w) of a character buffer as a text; a surrogate code point becomes
 // U+FFFD (texts hold no surrogates).

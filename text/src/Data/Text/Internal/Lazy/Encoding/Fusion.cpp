@@ -1,13 +1,12 @@
 #include "Data/Text/Internal/Lazy/Encoding/Fusion.hpp"
 
+#include "Data/Text/Internal/Encoding/Fusion.hpp"
 #include "Data/Text/Internal/Encoding/Utf32.hpp"
-#include "Data/Text/Internal/Encoding/Utf8.hpp"
 
 namespace qz::Data::Text::Internal::Lazy::Encoding::Fusion {
 
 namespace {
 
-namespace U8 = Internal::Encoding::Utf8;
 namespace U16 = Internal::Encoding::Utf16;
 namespace U32 = Internal::Encoding::Utf32;
 using U16::UnitStep;
@@ -21,9 +20,8 @@ UnitStep judgeUtf8(const Word8* p, Int avail, bool atEnd) noexcept {
     Int need = x1 >= 0xC2 && x1 <= 0xDF ? 2 : x1 >= 0xE0 && x1 <= 0xEF ? 3 : x1 >= 0xF0 && x1 <= 0xF4 ? 4 : 0;
     if (need == 0) return {1, 0, false, false};
     if (avail >= need) {
-        if (need == 2 && U8::validate2(x1, p[1])) return {2, U8::chr2(x1, p[1]), true, false};
-        if (need == 3 && U8::validate3(x1, p[1], p[2])) return {3, U8::chr3(x1, p[1], p[2]), true, false};
-        if (need == 4 && U8::validate4(x1, p[1], p[2], p[3])) return {4, U8::chr4(x1, p[1], p[2], p[3]), true, false};
+        Char c = 0;
+        if (Int k = Internal::Encoding::Fusion::detail::utf8At(p, avail, c)) return {k, c, true, false};
         return {1, 0, false, false};
     }
     if (avail >= 2) {
