@@ -146,27 +146,6 @@ std::pair<qz::Lazy<Text>, qz::Lazy<Text>> partition(const std::function<bool(Cha
             qz::Lazy<Text>([f, t]() { return partitionSide(f, false, t); })};
 }
 
-namespace {
-Text takeWhileFrom(std::shared_ptr<const std::function<bool(Char)>> p, const Text& t) {
-    if (t.isEmpty()) return Text();
-    const Strict& c = t.chunk();
-    Int i = 0;
-    while (i < c.len) {
-        Int w;
-        if (!(*p)(CS::decodeFwd(c.bytes() + i, w))) break;
-        i += w;
-    }
-    if (i == c.len)
-        return Chunk(c, [p, rest = t.restLazy()]() { return takeWhileFrom(p, rest.force()); });
-    if (i == 0) return Text();
-    return Chunk(Strict(c.arr, c.off, i), Text());
-}
-} // namespace
-
-Text takeWhile(const std::function<bool(Char)>& p, const Text& t) {
-    return takeWhileFrom(std::make_shared<const std::function<bool(Char)>>(p), t);
-}
-
 Text scanr1(const std::function<Char(Char, Char)>& f, const Text& t) {
     if (t.isEmpty()) return Text();
     const Char x = last(t);

@@ -245,24 +245,6 @@ Text iterate(const std::function<Char(Char)>& f, Char c) {
 
 // ---- trimming ----
 
-Text dropWhile(const std::function<bool(Char)>& p, const Text& t) {
-    for (Text cur = t; cur.isChunk();) {
-        const Strict& c = cur.chunk();
-        const Word8* b = c.bytes();
-        Int i = 0;
-        while (i < c.len) {
-            Int w;
-            if (!p(CS::decodeFwd(b + i, w))) break;
-            i += w;
-        }
-        if (i == 0) return cur;
-        if (i < c.len) return Chunk(Strict(c.arr, c.off + i, c.len - i), cur.restLazy());
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
-    return Text();
-}
-
 Text dropWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
     std::vector<Text> nodes = nodesOf(t);
     // The last chunk that keeps a character, and how much of it.
