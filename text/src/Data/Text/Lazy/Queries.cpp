@@ -1,4 +1,4 @@
-// Lazy text: character queries, the right scan seeded from the end, and zipping.
+// Lazy text: character queries and predicates, the right scan seeded from the end, and zipping.
 #include "Data/Text/Lazy.hpp"
 
 #include "Data/Text/Internal/Fusion/Common.hpp"
@@ -133,6 +133,12 @@ Int64 countChar(Char c, const Text& t) {
         cur = std::move(next);
     }
     return n;
+}
+
+bool any(const std::function<bool(Char)>& p, const Text& t) { return anyChar(t, p); }
+
+bool all(const std::function<bool(Char)>& p, const Text& t) {
+    return !anyChar(t, [&p](Char c) { return !p(c); });
 }
 
 bool elem(Char c, const Text& t) {

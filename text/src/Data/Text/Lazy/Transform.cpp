@@ -1,5 +1,5 @@
 // Lazy text transformations: interspersing, reversal and the right scan, case conversion,
-// the seedless folds, predicates and extremes, left scans, generation and trimming.
+// the seedless folds, extremes, left scans, generation and trimming.
 #include "Data/Text/Lazy.hpp"
 
 #include "Data/Char.hpp"
@@ -173,23 +173,7 @@ Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack c
     return acc;
 }
 
-// ---- predicates and extremes ----
-
-bool any(const std::function<bool(Char)>& p, const Text& t) {
-    for (Text cur = t; cur.isChunk();) {
-        const Strict& c = cur.chunk();
-        const Word8* b = c.bytes();
-        for (Int i = 0, w = 0; i < c.len; i += w)
-            if (p(CS::decodeFwd(b + i, w))) return true;
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
-    return false;
-}
-
-bool all(const std::function<bool(Char)>& p, const Text& t) {
-    return !any([&p](Char c) { return !p(c); }, t);
-}
+// ---- extremes ----
 
 Char maximum(const Text& t, CallStack cs) {
     return extreme("maximum", t, cs, [](Char x, Char best) { return x > best; });
