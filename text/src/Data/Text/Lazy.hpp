@@ -329,6 +329,8 @@ Int64 chunkChars(const Strict& c);
 Text copies(Int64 n, const Strict& s);
 // Every chunk of t evaluated (the left folds that run their steps afterwards).
 void forceSpine(const Text& t);
+// The text's chunk nodes, first to last (the whole chain evaluated).
+std::vector<Text> nodesOf(const Text& t);
 Char firstChar(const Strict& c, Int& w) noexcept;
 // The empty-input error of the seedless folds and the extremes: entry `fold`, then
 // "emptyError", then "Data.Text.Internal.Fusion.Common.<name>: Internal error".
@@ -397,12 +399,7 @@ B foldr(F f, B z, const Text& t) {
     if constexpr (std::is_invocable_v<F&, Char, qz::Lazy<B>> && !std::is_invocable_v<F&, Char, B>) {
         return detail::FoldrLazy<F, B>{std::make_shared<F>(std::move(f)), std::move(z)}(t, 0);
     } else {
-        std::vector<Text> nodes;
-        for (Text cur = t; cur.isChunk();) {
-            nodes.push_back(cur);
-            Text next = cur.rest();
-            cur = std::move(next);
-        }
+        const std::vector<Text> nodes = detail::nodesOf(t);
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
             z = Data::Text::foldr_(std::ref(f), std::move(z), it->chunk());
         return z;
@@ -521,15 +518,10 @@ std::pair<qz::Lazy<A>, Text> mapAccumL(F f, A z, const Text& t) {
 // the result is returned.
 template <class F, class A>
 std::pair<A, Text> mapAccumR(F f, A z, const Text& t) {
-    std::vector<Strict> cs;
-    for (Text cur = t; cur.isChunk();) {
-        cs.push_back(cur.chunk());
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
+    const std::vector<Text> nodes = detail::nodesOf(t);
     Text out;
-    for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
-        auto r = Data::Text::mapAccumR(std::ref(f), std::move(z), *it);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        auto r = Data::Text::mapAccumR(std::ref(f), std::move(z), it->chunk());
         z = std::move(r.first);
         out = Chunk(std::move(r.second), std::move(out));
     }
@@ -724,12 +716,7 @@ App<M, std::pair<Text, Text>> spanM(P p, const Text& t) {
 template <class M, class P>
 App<M, std::pair<Text, Text>> spanEndM(P p, const Text& t) {
     using R = std::pair<Text, Text>;
-    auto nodes = std::make_shared<std::vector<Text>>();
-    for (Text cur = t; cur.isChunk();) {
-        nodes->push_back(cur);
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
+    auto nodes = std::make_shared<const std::vector<Text>>(detail::nodesOf(t));
     if (nodes->empty()) return M::pure(R());
     detail::SpanEndMChunks<M, P> go{std::make_shared<P>(std::move(p)), nodes};
     if constexpr (BindsAtOnce<M>) {

@@ -454,31 +454,6 @@ Text replicate(Int64 n, const Text& t) {
     return detail::copies(n, s);
 }
 
-Text takeWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
-    std::vector<Text> nodes;
-    for (Text cur = t; cur.isChunk();) {
-        nodes.push_back(cur);
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
-    for (std::size_t k = nodes.size(); k > 0; --k) {
-        const Strict& c = nodes[k - 1].chunk();
-        Int j = c.len;
-        while (j > 0) {
-            Int w;
-            if (!p(CS::decodeBack(c.bytes() + j - 1, w))) break;
-            j -= w;
-        }
-        if (j > 0) {
-            // The suffix starts inside this chunk; the chunks after it are shared whole.
-            Text after = nodes[k - 1].rest();
-            if (j == c.len) return after;
-            return Chunk(Strict(c.arr, c.off + j, c.len - j), std::move(after));
-        }
-    }
-    return t;
-}
-
 // ---- concatenation ----
 
 Text concat(const List<Text>& ts) { return concatFrom(ts); }
@@ -508,6 +483,16 @@ Text chainOf(const std::vector<Strict>& cs, const Strict& last) {
     Text out = fromStrict(last);
     for (auto it = cs.rbegin(); it != cs.rend(); ++it) out = Chunk(*it, std::move(out));
     return out;
+}
+
+std::vector<Text> nodesOf(const Text& t) {
+    std::vector<Text> nodes;
+    for (Text cur = t; cur.isChunk();) {
+        nodes.push_back(cur);
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    return nodes;
 }
 
 void forceSpine(const Text& t) {

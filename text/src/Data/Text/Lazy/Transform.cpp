@@ -33,17 +33,6 @@ Text titleFrom(const Text& t, bool inWord) {
     return Chunk(std::move(c), [t, inWord]() { return titleFrom(t.rest(), inWord); });
 }
 
-// The text's chunk nodes, first to last (the whole chain evaluated).
-std::vector<Text> nodesOf(const Text& t) {
-    std::vector<Text> nodes;
-    for (Text cur = t; cur.isChunk();) {
-        nodes.push_back(cur);
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
-    return nodes;
-}
-
 template <class Better>
 Char extreme(const char* name, const Text& t, const CallStack& cs, Better better) {
     Text cur = t;
@@ -161,7 +150,7 @@ Char foldl1_(const std::function<Char(Char, Char)>& f, const Text& t, CallStack 
 
 Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs) {
     if (t.isEmpty()) detail::foldEmpty("foldr1", "foldr1", cs);
-    std::vector<Text> nodes = nodesOf(t);
+    const std::vector<Text> nodes = detail::nodesOf(t);
     // The last character starts the fold; f then runs from the one before it back.
     const Strict& lastChunk = nodes.back().chunk();
     Int w;
@@ -230,7 +219,7 @@ Text iterate(const std::function<Char(Char)>& f, Char c) {
 // ---- trimming ----
 
 Text dropWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
-    std::vector<Text> nodes = nodesOf(t);
+    const std::vector<Text> nodes = detail::nodesOf(t);
     // The last chunk that keeps a character, and how much of it.
     std::size_t k = nodes.size();
     Int keep = 0;
@@ -243,6 +232,21 @@ Text dropWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
     Text out = Chunk(Strict(c.arr, c.off, keep), Text());
     for (std::size_t i = k - 1; i > 0; --i) out = Chunk(nodes[i - 1].chunk(), std::move(out));
     return out;
+}
+
+Text takeWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
+    const std::vector<Text> nodes = detail::nodesOf(t);
+    for (std::size_t k = nodes.size(); k > 0; --k) {
+        const Strict& c = nodes[k - 1].chunk();
+        const Int j = trimEnd(p, c);
+        if (j > 0) {
+            // The suffix starts inside this chunk; the chunks after it are shared whole.
+            Text after = nodes[k - 1].rest();
+            if (j == c.len) return after;
+            return Chunk(Strict(c.arr, c.off + j, c.len - j), std::move(after));
+        }
+    }
+    return t;
 }
 
 Text dropAround(const std::function<bool(Char)>& p, const Text& t) {
