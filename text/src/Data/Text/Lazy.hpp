@@ -370,23 +370,35 @@ Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t,
             CallStack cs = CallStack::at("foldr1"));
 
 namespace detail {
-template <class F, class B>
-struct FoldrLazy {
-    std::shared_ptr<F> f;
-    B z;
-    B operator()(Text node, Int i) const {
-        for (;;) {
-            if (node.isEmpty()) return z;
-            const Strict& c = node.chunk();
-            if (i < c.len) break;
+// A reading position in a text, a character at a time: a node and a byte index into its
+// chunk. Later chunks are demanded only when the one before is used up.
+struct CharCursor {
+    Text node;
+    Int i = 0;
+    // The next character, or nothing at the end of the text.
+    std::optional<Char> next() {
+        while (node.isChunk() && i >= node.chunk().len) {
             Text r = node.rest();
             node = std::move(r);
             i = 0;
         }
+        if (node.isEmpty()) return std::nullopt;
         Int w;
-        const Char ch = Internal::CharSteps::decodeFwd(node.chunk().bytes() + i, w);
+        const Char c = Internal::CharSteps::decodeFwd(node.chunk().bytes() + i, w);
+        i += w;
+        return c;
+    }
+};
+
+template <class F, class B>
+struct FoldrLazy {
+    std::shared_ptr<F> f;
+    B z;
+    B operator()(CharCursor cur) const {
+        const std::optional<Char> ch = cur.next();
+        if (!ch) return z;
         FoldrLazy self = *this;
-        return (*f)(ch, qz::Lazy<B>([self, node, j = i + w]() { return self(node, j); }));
+        return (*f)(*ch, qz::Lazy<B>([self, cur]() { return self(cur); }));
     }
 };
 } // namespace detail
@@ -397,7 +409,8 @@ struct FoldrLazy {
 template <class F, class B>
 B foldr(F f, B z, const Text& t) {
     if constexpr (std::is_invocable_v<F&, Char, qz::Lazy<B>> && !std::is_invocable_v<F&, Char, B>) {
-        return detail::FoldrLazy<F, B>{std::make_shared<F>(std::move(f)), std::move(z)}(t, 0);
+        return detail::FoldrLazy<F, B>{std::make_shared<F>(std::move(f)), std::move(z)}(
+            detail::CharCursor{t, 0});
     } else {
         const std::vector<Text> nodes = detail::nodesOf(t);
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)

@@ -112,19 +112,14 @@ List<Text> lineEnded(Text nl, List<Text> l) {
         return List<Text>::cons(cell->first, List<Text>::cons(nl, lineEnded(nl, cell->second)));
     });
 }
-// f of each character of the text from byte i of node's chunk on.
-List<Text> mappedChars(std::shared_ptr<const std::function<Text(Char)>> f, Text node, Int i) {
-    return List<Text>::defer([f = std::move(f), node = std::move(node), i]() mutable -> List<Text> {
-        while (node.isChunk() && i >= node.chunk().len) {
-            Text r = node.rest();
-            node = std::move(r);
-            i = 0;
-        }
-        if (node.isEmpty()) return List<Text>();
-        Int w;
-        const Char c = CS::decodeFwd(node.chunk().bytes() + i, w);
-        Text y = (*f)(c);
-        return List<Text>::cons(std::move(y), mappedChars(f, node, i + w));
+// f of each character of the text from the cursor on.
+List<Text> mappedChars(std::shared_ptr<const std::function<Text(Char)>> f,
+                       detail::CharCursor cur) {
+    return List<Text>::defer([f = std::move(f), cur = std::move(cur)]() mutable -> List<Text> {
+        const std::optional<Char> c = cur.next();
+        if (!c) return List<Text>();
+        Text y = (*f)(*c);
+        return List<Text>::cons(std::move(y), mappedChars(f, cur));
     });
 }
 
@@ -197,22 +192,16 @@ std::u32string unpack(const Text& t) {
 }
 
 namespace {
-List<Char> unpackFrom(Text node, Int i) {
-    return List<Char>::defer([node = std::move(node), i]() mutable -> List<Char> {
-        while (node.isChunk() && i >= node.chunk().len) {
-            Text r = node.rest();
-            node = std::move(r);
-            i = 0;
-        }
-        if (node.isEmpty()) return List<Char>();
-        Int w;
-        const Char c = CS::decodeFwd(node.chunk().bytes() + i, w);
-        return List<Char>::cons(c, unpackFrom(node, i + w));
+List<Char> unpackFrom(detail::CharCursor cur) {
+    return List<Char>::defer([cur = std::move(cur)]() mutable -> List<Char> {
+        const std::optional<Char> c = cur.next();
+        if (!c) return List<Char>();
+        return List<Char>::cons(*c, unpackFrom(cur));
     });
 }
 } // namespace
 
-List<Char> unpackList(const Text& t) { return unpackFrom(t, 0); }
+List<Char> unpackList(const Text& t) { return unpackFrom({t, 0}); }
 
 Text unpackCString(const char* addr) {
     return LF::unstream(Internal::Fusion::Common::streamCString(addr));
@@ -460,7 +449,7 @@ Text concat(const List<Text>& ts) { return concatFrom(ts); }
 Text concat(const std::vector<Text>& ts) { return concatFrom(List<Text>::fromVector(ts)); }
 
 Text concatMap(const std::function<Text(Char)>& f, const Text& t) {
-    return concatFrom(mappedChars(std::make_shared<const std::function<Text(Char)>>(f), t, 0));
+    return concatFrom(mappedChars(std::make_shared<const std::function<Text(Char)>>(f), {t, 0}));
 }
 
 Text intercalate(const Text& sep, const List<Text>& ts) {

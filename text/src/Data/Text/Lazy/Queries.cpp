@@ -68,26 +68,9 @@ Text partitionSide(std::shared_ptr<const std::function<bool(Char)>> p, bool keep
     return Text();
 }
 
-// The reading position of zip: a node and a byte index into its chunk.
-struct Cursor {
-    Text node;
-    Int i = 0;
-    // The next character, or nothing at the end of the text.
-    std::optional<Char> next() {
-        while (node.isChunk() && i >= node.chunk().len) {
-            Text r = node.rest();
-            node = std::move(r);
-            i = 0;
-        }
-        if (node.isEmpty()) return std::nullopt;
-        Int w;
-        const Char c = CS::decodeFwd(node.chunk().bytes() + i, w);
-        i += w;
-        return c;
-    }
-};
+using detail::CharCursor;
 
-List<std::pair<Char, Char>> zipFrom(Cursor a, Cursor b) {
+List<std::pair<Char, Char>> zipFrom(CharCursor a, CharCursor b) {
     return List<std::pair<Char, Char>>::defer([a = std::move(a), b = std::move(b)]() mutable {
         std::optional<Char> x = a.next();
         if (!x) return List<std::pair<Char, Char>>();
