@@ -322,8 +322,6 @@ Text toTitle(const Text& t);
 // ---- Folds ----
 
 namespace detail {
-// The characters of a chunk, by the counting kernel.
-Int64 chunkChars(const Strict& c);
 // n copies of s (1 to 16368 bytes): a chunk of n mod per copies, then n / per chunks of
 // per = 16368 / s.len copies, all sharing one array that is built when first demanded.
 Text copies(Int64 n, const Strict& s);

@@ -4,12 +4,10 @@
 
 #include "Data/Text/Internal/Fusion/Common.hpp"
 #include "Data/Text/Internal/Fusion/Size.hpp"
-#include "Data/Text/Internal/Measure.hpp"
 #include "Data/Text/Show.hpp"
 #include "qz/Exception.hpp"
 
 #include <cstring>
-#include <limits>
 
 namespace qz::Data::Text::Lazy {
 
@@ -163,10 +161,7 @@ std::u32string unpack(const Text& t) {
     // characters are written straight into a string of that size.
     std::size_t n = 0;
     for (Text cur = t; cur.isChunk();) {
-        const Strict& c = cur.chunk();
-        n += static_cast<std::size_t>(-Internal::Measure::measure_off(
-            c.arr, static_cast<Word64>(c.off), static_cast<Word64>(c.len),
-            static_cast<Word64>(c.len) + 1));
+        n += static_cast<std::size_t>(Data::Text::length(cur.chunk()));
         Text next = cur.rest();
         cur = std::move(next);
     }
@@ -237,8 +232,7 @@ Char head(const Text& t, CallStack cs) {
 Text take(Int64 n, const Text& t) {
     if (n <= 0 || t.isEmpty()) return Text();
     const Strict& c = t.chunk();
-    const Int64 m = Internal::Measure::measure_off(
-        c.arr, static_cast<Word64>(c.off), static_cast<Word64>(c.len), static_cast<Word64>(n));
+    const Int64 m = Data::Text::measureOff(n, c);
     if (m < 0)
         return Chunk(c, [k = n + m, rest = t.restLazy()]() { return take(k, rest.force()); });
     return fromStrict(Strict(c.arr, c.off, m));
@@ -381,13 +375,6 @@ List<Text> transposeFrom(std::vector<Text> ts) {
 List<Text> transpose(const std::vector<Text>& ts) { return transposeFrom(ts); }
 
 namespace detail {
-
-Int64 chunkChars(const Strict& c) {
-    if (c.len == 0) return 0;
-    return -Internal::Measure::measure_off(c.arr, static_cast<Word64>(c.off),
-                                           static_cast<Word64>(c.len),
-                                           static_cast<Word64>(std::numeric_limits<Int64>::max()));
-}
 
 Text copies(Int64 n, const Strict& s) {
     if (n <= 0) return Text();
