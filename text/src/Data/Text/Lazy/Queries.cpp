@@ -4,8 +4,6 @@
 #include "Data/Text/Internal/Fusion/Common.hpp"
 #include "Data/Text/Internal/Fusion/Size.hpp"
 
-#include <cstring>
-
 namespace qz::Data::Text::Lazy {
 
 namespace {
@@ -32,40 +30,6 @@ bool anyChar(const Text& t, F&& f) {
         cur = std::move(next);
     }
     return false;
-}
-
-// One side of partition: the characters of each chunk for which p answers `keep`, in a new
-// array that starts at min(length, 64) bytes and grows by max(4, min(capacity, bytes left)).
-Text partitionSide(std::shared_ptr<const std::function<bool(Char)>> p, bool keep, Text t) {
-    for (; t.isChunk();) {
-        const Strict& c = t.chunk();
-        Int cap = c.len <= 64 ? c.len : 64;
-        Array::MutableByteArray m = Array::new_(cap);
-        Int w = 0;
-        const Word8* src = c.bytes();
-        for (Int r = 0; r < c.len;) {
-            if (w + 4 > cap) {
-                const Int left = c.len - r;
-                cap += std::max<Int>(4, std::min(cap, left));
-                m = Array::resizeM(std::move(m), cap);
-            }
-            Int d;
-            const Char ch = CS::decodeFwd(src + r, d);
-            if ((*p)(ch) == keep) {
-                std::memcpy(m.data() + w, src + r, static_cast<std::size_t>(d));
-                w += d;
-            }
-            r += d;
-        }
-        if (w > 0) {
-            Array::shrinkM(m, w);
-            return Chunk(Strict(Array::unsafeFreeze(std::move(m)), 0, w),
-                         [p, keep, rest = t.restLazy()]() { return partitionSide(p, keep, rest.force()); });
-        }
-        Text next = t.rest();
-        t = std::move(next);
-    }
-    return Text();
 }
 
 using detail::CharCursor;
@@ -131,8 +95,13 @@ bool elem(Char c, const Text& t) {
 std::pair<qz::Lazy<Text>, qz::Lazy<Text>> partition(const std::function<bool(Char)>& p,
                                                     const Text& t) {
     auto f = std::make_shared<const std::function<bool(Char)>>(p);
-    return {qz::Lazy<Text>([f, t]() { return partitionSide(f, true, t); }),
-            qz::Lazy<Text>([f, t]() { return partitionSide(f, false, t); })};
+    // Each side is the filter that keeps the characters p answers `keep` for.
+    auto side = [&f, &t](bool keep) {
+        return qz::Lazy<Text>([f, t, keep]() {
+            return filter([f, keep](Char c) { return (*f)(c) == keep; }, t);
+        });
+    };
+    return {side(true), side(false)};
 }
 
 Text scanr1(const std::function<Char(Char, Char)>& f, const Text& t) {
