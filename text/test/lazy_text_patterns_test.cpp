@@ -11,23 +11,6 @@ namespace {
 
 using namespace lazy_text_test;
 
-template <class T>
-std::vector<T> toVector(qz::List<T> l) {
-    std::vector<T> out;
-    for (auto cur = l; cur.uncons();) {
-        out.push_back(cur.uncons()->first);
-        auto next = cur.uncons()->second;
-        cur = next;
-    }
-    return out;
-}
-
-std::vector<std::string> texts(qz::List<Text> l) {
-    std::vector<std::string> out;
-    for (const Text& t : toVector(l)) out.push_back(utf8(t));
-    return out;
-}
-
 Text t1(std::string_view s) { return chunks({s}); }
 
 TEST(LazyTextPatterns, IsInfixOfAndCount) {
@@ -80,7 +63,7 @@ TEST(LazyTextPatterns, BreakOn) {
 TEST(LazyTextPatterns, BreakOnAll) {
     auto boa = [](std::string_view p, const Text& h) {
         std::vector<std::pair<std::string, std::string>> out;
-        for (auto& [a, b] : toVector(L::breakOnAll(t1(p), h))) out.emplace_back(utf8(a), utf8(b));
+        for (auto& [a, b] : L::breakOnAll(t1(p), h).toVector()) out.emplace_back(utf8(a), utf8(b));
         return out;
     };
     using V = std::vector<std::pair<std::string, std::string>>;
@@ -88,7 +71,7 @@ TEST(LazyTextPatterns, BreakOnAll) {
     EXPECT_EQ(boa("/", t1("a/b/c")), (V{{"a", "/b/c"}, {"a/b", "/c"}}));
     EXPECT_EQ(boa("aa", t1("aaaa")), (V{{"", "aaaa"}, {"aa", "aa"}}));
     EXPECT_EQ(boa("aba", t1("ababa")), (V{{"", "ababa"}}));
-    auto all = toVector(L::breakOnAll(t1("/"), t1("a/b/c")));
+    auto all = L::breakOnAll(t1("/"), t1("a/b/c")).toVector();
     EXPECT_EQ(chunkBytes(all[1].first), (std::vector<std::string>{"a", "/b"}));
     EXPECT_EQ(errorOf([] { L::breakOnAll(Text(), t1("a")); }), "Data.Text.Lazy.breakOnAll: empty input");
 }
@@ -102,10 +85,10 @@ TEST(LazyTextPatterns, SplitOn) {
     EXPECT_EQ(texts(L::splitOn(t1("x"), Text())), (V{""}));
     EXPECT_EQ(texts(L::splitOn(t1("xy"), Text())), (V{""}));
     Text cd = t1("cd");
-    auto one = toVector(L::splitOn(t1("ab"), cd));
+    auto one = L::splitOn(t1("ab"), cd).toVector();
     ASSERT_EQ(one.size(), 1U);
     EXPECT_TRUE(one[0].sameNode(cd));
-    auto seam = toVector(L::splitOn(t1("::"), chunks({"a:", ":b"})));
+    auto seam = L::splitOn(t1("::"), chunks({"a:", ":b"})).toVector();
     ASSERT_EQ(seam.size(), 2U);
     EXPECT_EQ(chunkBytes(seam[0]), (V{"a"}));
     EXPECT_EQ(chunkBytes(seam[1]), (V{"b"}));

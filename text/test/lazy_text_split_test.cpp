@@ -8,26 +8,9 @@ namespace {
 
 using namespace lazy_text_test;
 
-template <class T>
-std::vector<T> toVector(qz::List<T> l) {
-    std::vector<T> out;
-    for (auto cur = l; cur.uncons();) {
-        out.push_back(cur.uncons()->first);
-        auto next = cur.uncons()->second;
-        cur = next;
-    }
-    return out;
-}
-
-std::vector<std::string> texts(qz::List<Text> l) {
-    std::vector<std::string> out;
-    for (const Text& t : toVector(l)) out.push_back(utf8(t));
-    return out;
-}
-
 std::vector<std::vector<std::string>> shapes(qz::List<Text> l) {
     std::vector<std::vector<std::string>> out;
-    for (const Text& t : toVector(l)) out.push_back(chunkBytes(t));
+    for (const Text& t : l.toVector()) out.push_back(chunkBytes(t));
     return out;
 }
 
@@ -90,7 +73,7 @@ TEST(LazyTextPrefix, Strip) {
 
 TEST(LazyTextPrefix, TailsAndInits) {
     Text t = chunks({"ab", "c"});
-    auto ts = toVector(L::tails(t));
+    auto ts = L::tails(t).toVector();
     ASSERT_EQ(ts.size(), 4U);
     EXPECT_TRUE(ts[0].sameNode(t));
     EXPECT_EQ(chunkBytes(ts[1]), (std::vector<std::string>{"b", "c"}));
@@ -103,12 +86,12 @@ TEST(LazyTextPrefix, TailsAndInits) {
     EXPECT_TRUE(L::tailsNE(Text()).second.null());
     // A chunk of one multi-byte character: its tail is the chunks after it.
     Text e = chunks({"\xE2\x82\xAC", "x"});
-    auto es = toVector(L::tails(e));
+    auto es = L::tails(e).toVector();
     ASSERT_EQ(es.size(), 3U);
     EXPECT_TRUE(es[1].sameNode(e.rest()));
     // The head of inits needs nothing of the text.
     EXPECT_TRUE(L::initsNE(chunks({"a"}, failing())).first.isEmpty());
-    EXPECT_EQ(toVector(L::inits(chunks({"\xC3\xA9", "\xF0\x9F\x98\x80" "b"}))).size(), 4U);
+    EXPECT_EQ(L::inits(chunks({"\xC3\xA9", "\xF0\x9F\x98\x80" "b"})).toVector().size(), 4U);
 }
 
 TEST(LazyTextBreak, BreakAndSpan) {

@@ -64,6 +64,13 @@ inline std::vector<Int> chunkSizes(const Text& t) {
 // All the bytes of the text.
 inline std::string utf8(const Text& t) { return std::string(L::toStrict(t).view()); }
 
+// The bytes of every text of a finite list.
+inline std::vector<std::string> texts(const qz::List<Text>& l) {
+    std::vector<std::string> out;
+    for (const Text& t : l.toVector()) out.push_back(utf8(t));
+    return out;
+}
+
 // A text of n chunks of `piece`, built back to front.
 inline Text repeatedChunks(Int n, std::string_view piece) {
     Strict c(piece);

@@ -322,13 +322,13 @@ Text toTitle(const Text& t);
 // ---- Folds ----
 
 namespace detail {
-// The characters of a chunk, by the counting kernel.
-Int64 chunkChars(const Strict& c);
 // n copies of s (1 to 16368 bytes): a chunk of n mod per copies, then n / per chunks of
 // per = 16368 / s.len copies, all sharing one array that is built when first demanded.
 Text copies(Int64 n, const Strict& s);
 // Every chunk of t evaluated (the left folds that run their steps afterwards).
 void forceSpine(const Text& t);
+// The text's chunk nodes, first to last (the whole chain evaluated).
+std::vector<Text> nodesOf(const Text& t);
 Char firstChar(const Strict& c, Int& w) noexcept;
 // The empty-input error of the seedless folds and the extremes: entry `fold`, then
 // "emptyError", then "Data.Text.Internal.Fusion.Common.<name>: Internal error".
@@ -368,23 +368,35 @@ Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t,
             CallStack cs = CallStack::at("foldr1"));
 
 namespace detail {
-template <class F, class B>
-struct FoldrLazy {
-    std::shared_ptr<F> f;
-    B z;
-    B operator()(Text node, Int i) const {
-        for (;;) {
-            if (node.isEmpty()) return z;
-            const Strict& c = node.chunk();
-            if (i < c.len) break;
+// A reading position in a text, a character at a time: a node and a byte index into its
+// chunk. Later chunks are demanded only when the one before is used up.
+struct CharCursor {
+    Text node;
+    Int i = 0;
+    // The next character, or nothing at the end of the text.
+    std::optional<Char> next() {
+        while (node.isChunk() && i >= node.chunk().len) {
             Text r = node.rest();
             node = std::move(r);
             i = 0;
         }
+        if (node.isEmpty()) return std::nullopt;
         Int w;
-        const Char ch = Internal::CharSteps::decodeFwd(node.chunk().bytes() + i, w);
+        const Char c = Internal::CharSteps::decodeFwd(node.chunk().bytes() + i, w);
+        i += w;
+        return c;
+    }
+};
+
+template <class F, class B>
+struct FoldrLazy {
+    std::shared_ptr<F> f;
+    B z;
+    B operator()(CharCursor cur) const {
+        const std::optional<Char> ch = cur.next();
+        if (!ch) return z;
         FoldrLazy self = *this;
-        return (*f)(ch, qz::Lazy<B>([self, node, j = i + w]() { return self(node, j); }));
+        return (*f)(*ch, qz::Lazy<B>([self, cur]() { return self(cur); }));
     }
 };
 } // namespace detail
@@ -395,14 +407,10 @@ struct FoldrLazy {
 template <class F, class B>
 B foldr(F f, B z, const Text& t) {
     if constexpr (std::is_invocable_v<F&, Char, qz::Lazy<B>> && !std::is_invocable_v<F&, Char, B>) {
-        return detail::FoldrLazy<F, B>{std::make_shared<F>(std::move(f)), std::move(z)}(t, 0);
+        return detail::FoldrLazy<F, B>{std::make_shared<F>(std::move(f)), std::move(z)}(
+            detail::CharCursor{t, 0});
     } else {
-        std::vector<Text> nodes;
-        for (Text cur = t; cur.isChunk();) {
-            nodes.push_back(cur);
-            Text next = cur.rest();
-            cur = std::move(next);
-        }
+        const std::vector<Text> nodes = detail::nodesOf(t);
         for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
             z = Data::Text::foldr_(std::ref(f), std::move(z), it->chunk());
         return z;
@@ -521,15 +529,10 @@ std::pair<qz::Lazy<A>, Text> mapAccumL(F f, A z, const Text& t) {
 // the result is returned.
 template <class F, class A>
 std::pair<A, Text> mapAccumR(F f, A z, const Text& t) {
-    std::vector<Strict> cs;
-    for (Text cur = t; cur.isChunk();) {
-        cs.push_back(cur.chunk());
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
+    const std::vector<Text> nodes = detail::nodesOf(t);
     Text out;
-    for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
-        auto r = Data::Text::mapAccumR(std::ref(f), std::move(z), *it);
+    for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+        auto r = Data::Text::mapAccumR(std::ref(f), std::move(z), it->chunk());
         z = std::move(r.first);
         out = Chunk(std::move(r.second), std::move(out));
     }
@@ -724,12 +727,7 @@ App<M, std::pair<Text, Text>> spanM(P p, const Text& t) {
 template <class M, class P>
 App<M, std::pair<Text, Text>> spanEndM(P p, const Text& t) {
     using R = std::pair<Text, Text>;
-    auto nodes = std::make_shared<std::vector<Text>>();
-    for (Text cur = t; cur.isChunk();) {
-        nodes->push_back(cur);
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
+    auto nodes = std::make_shared<const std::vector<Text>>(detail::nodesOf(t));
     if (nodes->empty()) return M::pure(R());
     detail::SpanEndMChunks<M, P> go{std::make_shared<P>(std::move(p)), nodes};
     if constexpr (BindsAtOnce<M>) {

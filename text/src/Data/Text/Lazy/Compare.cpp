@@ -55,7 +55,7 @@ Ordering compareText(const Text& a, const Text& b) {
 Int64 length(const Text& t) {
     Int64 n = 0;
     for (Text cur = t; cur.isChunk();) {
-        n += detail::chunkChars(cur.chunk());
+        n += Data::Text::length(cur.chunk());
         Text next = cur.rest();
         cur = std::move(next);
     }

@@ -4,12 +4,10 @@
 
 #include "Data/Text/Internal/Fusion/Common.hpp"
 #include "Data/Text/Internal/Fusion/Size.hpp"
-#include "Data/Text/Internal/Measure.hpp"
 #include "Data/Text/Show.hpp"
 #include "qz/Exception.hpp"
 
 #include <cstring>
-#include <limits>
 
 namespace qz::Data::Text::Lazy {
 
@@ -112,19 +110,14 @@ List<Text> lineEnded(Text nl, List<Text> l) {
         return List<Text>::cons(cell->first, List<Text>::cons(nl, lineEnded(nl, cell->second)));
     });
 }
-// f of each character of the text from byte i of node's chunk on.
-List<Text> mappedChars(std::shared_ptr<const std::function<Text(Char)>> f, Text node, Int i) {
-    return List<Text>::defer([f = std::move(f), node = std::move(node), i]() mutable -> List<Text> {
-        while (node.isChunk() && i >= node.chunk().len) {
-            Text r = node.rest();
-            node = std::move(r);
-            i = 0;
-        }
-        if (node.isEmpty()) return List<Text>();
-        Int w;
-        const Char c = CS::decodeFwd(node.chunk().bytes() + i, w);
-        Text y = (*f)(c);
-        return List<Text>::cons(std::move(y), mappedChars(f, node, i + w));
+// f of each character of the text from the cursor on.
+List<Text> mappedChars(std::shared_ptr<const std::function<Text(Char)>> f,
+                       detail::CharCursor cur) {
+    return List<Text>::defer([f = std::move(f), cur = std::move(cur)]() mutable -> List<Text> {
+        const std::optional<Char> c = cur.next();
+        if (!c) return List<Text>();
+        Text y = (*f)(*c);
+        return List<Text>::cons(std::move(y), mappedChars(f, cur));
     });
 }
 
@@ -168,10 +161,7 @@ std::u32string unpack(const Text& t) {
     // characters are written straight into a string of that size.
     std::size_t n = 0;
     for (Text cur = t; cur.isChunk();) {
-        const Strict& c = cur.chunk();
-        n += static_cast<std::size_t>(-Internal::Measure::measure_off(
-            c.arr, static_cast<Word64>(c.off), static_cast<Word64>(c.len),
-            static_cast<Word64>(c.len) + 1));
+        n += static_cast<std::size_t>(Data::Text::length(cur.chunk()));
         Text next = cur.rest();
         cur = std::move(next);
     }
@@ -197,22 +187,16 @@ std::u32string unpack(const Text& t) {
 }
 
 namespace {
-List<Char> unpackFrom(Text node, Int i) {
-    return List<Char>::defer([node = std::move(node), i]() mutable -> List<Char> {
-        while (node.isChunk() && i >= node.chunk().len) {
-            Text r = node.rest();
-            node = std::move(r);
-            i = 0;
-        }
-        if (node.isEmpty()) return List<Char>();
-        Int w;
-        const Char c = CS::decodeFwd(node.chunk().bytes() + i, w);
-        return List<Char>::cons(c, unpackFrom(node, i + w));
+List<Char> unpackFrom(detail::CharCursor cur) {
+    return List<Char>::defer([cur = std::move(cur)]() mutable -> List<Char> {
+        const std::optional<Char> c = cur.next();
+        if (!c) return List<Char>();
+        return List<Char>::cons(*c, unpackFrom(cur));
     });
 }
 } // namespace
 
-List<Char> unpackList(const Text& t) { return unpackFrom(t, 0); }
+List<Char> unpackList(const Text& t) { return unpackFrom({t, 0}); }
 
 Text unpackCString(const char* addr) {
     return LF::unstream(Internal::Fusion::Common::streamCString(addr));
@@ -248,8 +232,7 @@ Char head(const Text& t, CallStack cs) {
 Text take(Int64 n, const Text& t) {
     if (n <= 0 || t.isEmpty()) return Text();
     const Strict& c = t.chunk();
-    const Int64 m = Internal::Measure::measure_off(
-        c.arr, static_cast<Word64>(c.off), static_cast<Word64>(c.len), static_cast<Word64>(n));
+    const Int64 m = Data::Text::measureOff(n, c);
     if (m < 0)
         return Chunk(c, [k = n + m, rest = t.restLazy()]() { return take(k, rest.force()); });
     return fromStrict(Strict(c.arr, c.off, m));
@@ -393,13 +376,6 @@ List<Text> transpose(const std::vector<Text>& ts) { return transposeFrom(ts); }
 
 namespace detail {
 
-Int64 chunkChars(const Strict& c) {
-    if (c.len == 0) return 0;
-    return -Internal::Measure::measure_off(c.arr, static_cast<Word64>(c.off),
-                                           static_cast<Word64>(c.len),
-                                           static_cast<Word64>(std::numeric_limits<Int64>::max()));
-}
-
 Text copies(Int64 n, const Strict& s) {
     if (n <= 0) return Text();
     const Int64 per = defaultChunkSize / s.len;
@@ -454,38 +430,13 @@ Text replicate(Int64 n, const Text& t) {
     return detail::copies(n, s);
 }
 
-Text takeWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
-    std::vector<Text> nodes;
-    for (Text cur = t; cur.isChunk();) {
-        nodes.push_back(cur);
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
-    for (std::size_t k = nodes.size(); k > 0; --k) {
-        const Strict& c = nodes[k - 1].chunk();
-        Int j = c.len;
-        while (j > 0) {
-            Int w;
-            if (!p(CS::decodeBack(c.bytes() + j - 1, w))) break;
-            j -= w;
-        }
-        if (j > 0) {
-            // The suffix starts inside this chunk; the chunks after it are shared whole.
-            Text after = nodes[k - 1].rest();
-            if (j == c.len) return after;
-            return Chunk(Strict(c.arr, c.off + j, c.len - j), std::move(after));
-        }
-    }
-    return t;
-}
-
 // ---- concatenation ----
 
 Text concat(const List<Text>& ts) { return concatFrom(ts); }
 Text concat(const std::vector<Text>& ts) { return concatFrom(List<Text>::fromVector(ts)); }
 
 Text concatMap(const std::function<Text(Char)>& f, const Text& t) {
-    return concatFrom(mappedChars(std::make_shared<const std::function<Text(Char)>>(f), t, 0));
+    return concatFrom(mappedChars(std::make_shared<const std::function<Text(Char)>>(f), {t, 0}));
 }
 
 Text intercalate(const Text& sep, const List<Text>& ts) {
@@ -508,6 +459,16 @@ Text chainOf(const std::vector<Strict>& cs, const Strict& last) {
     Text out = fromStrict(last);
     for (auto it = cs.rbegin(); it != cs.rend(); ++it) out = Chunk(*it, std::move(out));
     return out;
+}
+
+std::vector<Text> nodesOf(const Text& t) {
+    std::vector<Text> nodes;
+    for (Text cur = t; cur.isChunk();) {
+        nodes.push_back(cur);
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    return nodes;
 }
 
 void forceSpine(const Text& t) {

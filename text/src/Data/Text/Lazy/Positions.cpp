@@ -2,25 +2,16 @@
 // is a view of the input's array; walks over many chunks are loops.
 #include "Data/Text/Lazy.hpp"
 
-#include "Data/Text/Internal/Measure.hpp"
-
 namespace qz::Data::Text::Lazy {
 
 namespace {
-
-// The byte length of the first n characters of c, or minus its character count when it
-// holds fewer.
-Int64 measure(const Strict& c, Int64 n) {
-    return Internal::Measure::measure_off(c.arr, static_cast<Word64>(c.off),
-                                          static_cast<Word64>(c.len), static_cast<Word64>(n));
-}
 
 // The first n characters (n > 0 or t empty): one chunk per demand.
 Text prefix(Int64 n, const Text& t) {
     if (t.isEmpty() || n <= 0) return Text();
     const Strict& c = t.chunk();
-    const Int64 k = detail::chunkChars(c);
-    if (n < k) return Chunk(Strict(c.arr, c.off, measure(c, n)), Text());
+    const Int64 k = Data::Text::length(c);
+    if (n < k) return Chunk(Strict(c.arr, c.off, Data::Text::measureOff(n, c)), Text());
     return Chunk(c, [n = n - k, rest = t.restLazy()]() { return prefix(n, rest.force()); });
 }
 
@@ -49,7 +40,7 @@ Text drop(Int64 n, const Text& t) {
     if (n <= 0) return t;
     for (Text cur = t; cur.isChunk();) {
         const Strict& c = cur.chunk();
-        const Int64 m = measure(c, n);
+        const Int64 m = Data::Text::measureOff(n, c);
         if (m >= 0) {
             if (c.len - m > 0) return Chunk(Strict(c.arr, c.off + m, c.len - m), cur.restLazy());
             return cur.rest();
@@ -90,7 +81,7 @@ Text takeEnd(Int64 n, const Text& t) {
     const std::vector<Strict> cs = allChunks(t);
     Text acc;
     for (auto it = cs.rbegin(); it != cs.rend(); ++it) {
-        const Int64 k = detail::chunkChars(*it);
+        const Int64 k = Data::Text::length(*it);
         if (k >= n) return Chunk(Data::Text::takeEnd(n, *it), std::move(acc));
         acc = Chunk(*it, std::move(acc));
         n -= k;
@@ -102,7 +93,7 @@ Text dropEnd(Int64 n, const Text& t) {
     if (n <= 0) return t;
     std::vector<Strict> cs = allChunks(t);
     while (!cs.empty()) {
-        const Int64 k = detail::chunkChars(cs.back());
+        const Int64 k = Data::Text::length(cs.back());
         if (n < k) {
             Strict cut = Data::Text::dropEnd(n, cs.back());
             cs.pop_back();

@@ -2,8 +2,6 @@
 // and inits. Chunk boundaries of the two texts need not agree.
 #include "Data/Text/Lazy.hpp"
 
-#include "Data/Text/Internal/Measure.hpp"
-
 #include <cstring>
 
 namespace qz::Data::Text::Lazy {
@@ -16,11 +14,6 @@ bool sameBytes(const Strict& x, const Strict& y) {
     if (x.len != y.len) return false;
     if (x.arr.data() == y.arr.data() && x.off == y.off) return true;
     return std::memcmp(x.bytes(), y.bytes(), static_cast<std::size_t>(x.len)) == 0;
-}
-
-Int byteLengthOf(const Strict& c, Int64 n) {
-    return static_cast<Int>(Internal::Measure::measure_off(
-        c.arr, static_cast<Word64>(c.off), static_cast<Word64>(c.len), static_cast<Word64>(n)));
 }
 
 Strict from(const Strict& c, Int i) { return Strict(c.arr, c.off + i, c.len - i); }
@@ -124,7 +117,7 @@ bool isPrefixOf(const Text& a, const Text& b) {
     Text an = a, bn = b;
     Strict x = a.chunk(), y = b.chunk();
     // The counts of the current pieces, kept while a piece is split.
-    Int64 cx = detail::chunkChars(x), cy = detail::chunkChars(y);
+    Int64 cx = Data::Text::length(x), cy = Data::Text::length(y);
     for (;;) {
         if (cx == cy) {
             if (!sameBytes(x, y)) return false;
@@ -136,10 +129,10 @@ bool isPrefixOf(const Text& a, const Text& b) {
             bn = std::move(nextB);
             x = an.chunk();
             y = bn.chunk();
-            cx = detail::chunkChars(x);
-            cy = detail::chunkChars(y);
+            cx = Data::Text::length(x);
+            cy = Data::Text::length(y);
         } else if (cx < cy) {
-            const Int d = byteLengthOf(y, cx);
+            const Int d = Data::Text::measureOff(cx, y);
             if (!sameBytes(x, Strict(y.arr, y.off, d))) return false;
             Text nextA = an.rest();
             if (nextA.isEmpty()) return true;
@@ -147,9 +140,9 @@ bool isPrefixOf(const Text& a, const Text& b) {
             x = an.chunk();
             y = from(y, d);
             cy -= cx;
-            cx = detail::chunkChars(x);
+            cx = Data::Text::length(x);
         } else {
-            const Int d = byteLengthOf(x, cy);
+            const Int d = Data::Text::measureOff(cy, x);
             if (!sameBytes(Strict(x.arr, x.off, d), y)) return false;
             x = from(x, d);
             cx -= cy;
@@ -157,7 +150,7 @@ bool isPrefixOf(const Text& a, const Text& b) {
             if (nextB.isEmpty()) return false;
             bn = std::move(nextB);
             y = bn.chunk();
-            cy = detail::chunkChars(y);
+            cy = Data::Text::length(y);
         }
     }
 }

@@ -1,10 +1,8 @@
-// Lazy text: character queries, the right scan seeded from the end, and zipping.
+// Lazy text: character queries and predicates, the right scan seeded from the end, and zipping.
 #include "Data/Text/Lazy.hpp"
 
 #include "Data/Text/Internal/Fusion/Common.hpp"
 #include "Data/Text/Internal/Fusion/Size.hpp"
-
-#include <cstring>
 
 namespace qz::Data::Text::Lazy {
 
@@ -34,60 +32,9 @@ bool anyChar(const Text& t, F&& f) {
     return false;
 }
 
-// One side of partition: the characters of each chunk for which p answers `keep`, in a new
-// array that starts at min(length, 64) bytes and grows by max(4, min(capacity, bytes left)).
-Text partitionSide(std::shared_ptr<const std::function<bool(Char)>> p, bool keep, Text t) {
-    for (; t.isChunk();) {
-        const Strict& c = t.chunk();
-        Int cap = c.len <= 64 ? c.len : 64;
-        Array::MutableByteArray m = Array::new_(cap);
-        Int w = 0;
-        const Word8* src = c.bytes();
-        for (Int r = 0; r < c.len;) {
-            if (w + 4 > cap) {
-                const Int left = c.len - r;
-                cap += std::max<Int>(4, std::min(cap, left));
-                m = Array::resizeM(std::move(m), cap);
-            }
-            Int d;
-            const Char ch = CS::decodeFwd(src + r, d);
-            if ((*p)(ch) == keep) {
-                std::memcpy(m.data() + w, src + r, static_cast<std::size_t>(d));
-                w += d;
-            }
-            r += d;
-        }
-        if (w > 0) {
-            Array::shrinkM(m, w);
-            return Chunk(Strict(Array::unsafeFreeze(std::move(m)), 0, w),
-                         [p, keep, rest = t.restLazy()]() { return partitionSide(p, keep, rest.force()); });
-        }
-        Text next = t.rest();
-        t = std::move(next);
-    }
-    return Text();
-}
+using detail::CharCursor;
 
-// The reading position of zip: a node and a byte index into its chunk.
-struct Cursor {
-    Text node;
-    Int i = 0;
-    // The next character, or nothing at the end of the text.
-    std::optional<Char> next() {
-        while (node.isChunk() && i >= node.chunk().len) {
-            Text r = node.rest();
-            node = std::move(r);
-            i = 0;
-        }
-        if (node.isEmpty()) return std::nullopt;
-        Int w;
-        const Char c = CS::decodeFwd(node.chunk().bytes() + i, w);
-        i += w;
-        return c;
-    }
-};
-
-List<std::pair<Char, Char>> zipFrom(Cursor a, Cursor b) {
+List<std::pair<Char, Char>> zipFrom(CharCursor a, CharCursor b) {
     return List<std::pair<Char, Char>>::defer([a = std::move(a), b = std::move(b)]() mutable {
         std::optional<Char> x = a.next();
         if (!x) return List<std::pair<Char, Char>>();
@@ -135,6 +82,12 @@ Int64 countChar(Char c, const Text& t) {
     return n;
 }
 
+bool any(const std::function<bool(Char)>& p, const Text& t) { return anyChar(t, p); }
+
+bool all(const std::function<bool(Char)>& p, const Text& t) {
+    return !anyChar(t, [&p](Char c) { return !p(c); });
+}
+
 bool elem(Char c, const Text& t) {
     return anyChar(t, [c](Char x) { return x == c; });
 }
@@ -142,29 +95,13 @@ bool elem(Char c, const Text& t) {
 std::pair<qz::Lazy<Text>, qz::Lazy<Text>> partition(const std::function<bool(Char)>& p,
                                                     const Text& t) {
     auto f = std::make_shared<const std::function<bool(Char)>>(p);
-    return {qz::Lazy<Text>([f, t]() { return partitionSide(f, true, t); }),
-            qz::Lazy<Text>([f, t]() { return partitionSide(f, false, t); })};
-}
-
-namespace {
-Text takeWhileFrom(std::shared_ptr<const std::function<bool(Char)>> p, const Text& t) {
-    if (t.isEmpty()) return Text();
-    const Strict& c = t.chunk();
-    Int i = 0;
-    while (i < c.len) {
-        Int w;
-        if (!(*p)(CS::decodeFwd(c.bytes() + i, w))) break;
-        i += w;
-    }
-    if (i == c.len)
-        return Chunk(c, [p, rest = t.restLazy()]() { return takeWhileFrom(p, rest.force()); });
-    if (i == 0) return Text();
-    return Chunk(Strict(c.arr, c.off, i), Text());
-}
-} // namespace
-
-Text takeWhile(const std::function<bool(Char)>& p, const Text& t) {
-    return takeWhileFrom(std::make_shared<const std::function<bool(Char)>>(p), t);
+    // Each side is the filter that keeps the characters p answers `keep` for.
+    auto side = [&f, &t](bool keep) {
+        return qz::Lazy<Text>([f, t, keep]() {
+            return filter([f, keep](Char c) { return (*f)(c) == keep; }, t);
+        });
+    };
+    return {side(true), side(false)};
 }
 
 Text scanr1(const std::function<Char(Char, Char)>& f, const Text& t) {

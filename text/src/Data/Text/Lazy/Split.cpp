@@ -1,6 +1,6 @@
-// Lazy text broken at a character test, grouped into runs, and split into fields, words and
-// lines. Results are slices of the input chunks; a result that spans many chunks is found by
-// a loop over them, never by a chain of deferred values.
+// Lazy text taken, dropped and broken at a character test, grouped into runs, and split into
+// fields, words and lines. Results are slices of the input chunks; a result that spans many
+// chunks is found by a loop over them, never by a chain of deferred values.
 #include "Data/Text/Lazy.hpp"
 
 #include "Data/Text/Internal/ArrayUtils.hpp"
@@ -192,6 +192,12 @@ std::pair<qz::Lazy<Text>, qz::Lazy<Text>> break_(const Pred& p, const Text& t) {
 std::pair<qz::Lazy<Text>, qz::Lazy<Text>> span(const Pred& p, const Text& t) {
     return breakWith(std::make_shared<const Negated>(Negated{p}), t);
 }
+
+Text takeWhile(const Pred& p, const Text& t) {
+    return prefixFrom(std::make_shared<const Negated>(Negated{p}), t);
+}
+
+Text dropWhile(const Pred& p, const Text& t) { return remainderFrom(Negated{p}, t); }
 
 List<Text> groupBy(const std::function<bool(Char, Char)>& eq, const Text& t) {
     return groupsFrom(std::make_shared<const std::function<bool(Char, Char)>>(eq), t);

@@ -1,5 +1,5 @@
 // Lazy text transformations: interspersing, reversal and the right scan, case conversion,
-// the seedless folds, predicates and extremes, left scans, generation and trimming.
+// the seedless folds, extremes, left scans, generation and trimming.
 #include "Data/Text/Lazy.hpp"
 
 #include "Data/Char.hpp"
@@ -31,17 +31,6 @@ Text titleFrom(const Text& t, bool inWord) {
     if (t.isEmpty()) return Text();
     Strict c = TR::toTitleNonEmptyIn(t.chunk(), inWord);
     return Chunk(std::move(c), [t, inWord]() { return titleFrom(t.rest(), inWord); });
-}
-
-// The text's chunk nodes, first to last (the whole chain evaluated).
-std::vector<Text> nodesOf(const Text& t) {
-    std::vector<Text> nodes;
-    for (Text cur = t; cur.isChunk();) {
-        nodes.push_back(cur);
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
-    return nodes;
 }
 
 template <class Better>
@@ -161,7 +150,7 @@ Char foldl1_(const std::function<Char(Char, Char)>& f, const Text& t, CallStack 
 
 Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack cs) {
     if (t.isEmpty()) detail::foldEmpty("foldr1", "foldr1", cs);
-    std::vector<Text> nodes = nodesOf(t);
+    const std::vector<Text> nodes = detail::nodesOf(t);
     // The last character starts the fold; f then runs from the one before it back.
     const Strict& lastChunk = nodes.back().chunk();
     Int w;
@@ -173,23 +162,7 @@ Char foldr1(const std::function<Char(Char, Char)>& f, const Text& t, CallStack c
     return acc;
 }
 
-// ---- predicates and extremes ----
-
-bool any(const std::function<bool(Char)>& p, const Text& t) {
-    for (Text cur = t; cur.isChunk();) {
-        const Strict& c = cur.chunk();
-        const Word8* b = c.bytes();
-        for (Int i = 0, w = 0; i < c.len; i += w)
-            if (p(CS::decodeFwd(b + i, w))) return true;
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
-    return false;
-}
-
-bool all(const std::function<bool(Char)>& p, const Text& t) {
-    return !any([&p](Char c) { return !p(c); }, t);
-}
+// ---- extremes ----
 
 Char maximum(const Text& t, CallStack cs) {
     return extreme("maximum", t, cs, [](Char x, Char best) { return x > best; });
@@ -245,26 +218,8 @@ Text iterate(const std::function<Char(Char)>& f, Char c) {
 
 // ---- trimming ----
 
-Text dropWhile(const std::function<bool(Char)>& p, const Text& t) {
-    for (Text cur = t; cur.isChunk();) {
-        const Strict& c = cur.chunk();
-        const Word8* b = c.bytes();
-        Int i = 0;
-        while (i < c.len) {
-            Int w;
-            if (!p(CS::decodeFwd(b + i, w))) break;
-            i += w;
-        }
-        if (i == 0) return cur;
-        if (i < c.len) return Chunk(Strict(c.arr, c.off + i, c.len - i), cur.restLazy());
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
-    return Text();
-}
-
 Text dropWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
-    std::vector<Text> nodes = nodesOf(t);
+    const std::vector<Text> nodes = detail::nodesOf(t);
     // The last chunk that keeps a character, and how much of it.
     std::size_t k = nodes.size();
     Int keep = 0;
@@ -277,6 +232,21 @@ Text dropWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
     Text out = Chunk(Strict(c.arr, c.off, keep), Text());
     for (std::size_t i = k - 1; i > 0; --i) out = Chunk(nodes[i - 1].chunk(), std::move(out));
     return out;
+}
+
+Text takeWhileEnd(const std::function<bool(Char)>& p, const Text& t) {
+    const std::vector<Text> nodes = detail::nodesOf(t);
+    for (std::size_t k = nodes.size(); k > 0; --k) {
+        const Strict& c = nodes[k - 1].chunk();
+        const Int j = trimEnd(p, c);
+        if (j > 0) {
+            // The suffix starts inside this chunk; the chunks after it are shared whole.
+            Text after = nodes[k - 1].rest();
+            if (j == c.len) return after;
+            return Chunk(Strict(c.arr, c.off + j, c.len - j), std::move(after));
+        }
+    }
+    return t;
 }
 
 Text dropAround(const std::function<bool(Char)>& p, const Text& t) {
