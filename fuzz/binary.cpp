@@ -3,6 +3,7 @@
 // message and unread rest, and values that encode to the same bytes. A decoded value must
 // encode to bytes that decode again, completely, to a value encoding the same way.
 #include "common.hpp"
+#include "runs.hpp"
 
 #include "Data/Binary.hpp"
 #include "Data/Text/Binary.hpp"
@@ -18,23 +19,20 @@ namespace {
 
 using namespace qz;
 namespace B = qz::Data::Binary;
-namespace G = qz::Data::Binary::Get;
 namespace BS = qz::Data::ByteString;
 namespace L = qz::Data::ByteString::Lazy;
 using Bytes = std::vector<Word8>;
+namespace BT = binary_test;
 using Integer = qz::Orvik::Num::Integer::Integer;
 using Natural = qz::Orvik::Num::Natural::Natural;
 namespace AB = qz::Data::Array::Base;
 
-Bytes toBytes(const L::ByteString& l) { return L::unpack(l); }
-Bytes toBytes(const BS::ByteString& s) { return Bytes(s.begin(), s.end()); }
-
-template <class T>
+// A run's outcome with the value as its encoding, so that outcomes of any type compare whole.
 struct Outcome {
     bool ok = false;
     Int64 offset = 0;
     std::string message;
-    Bytes value; // the value's encoding
+    Bytes value;
     Bytes rest;
     bool operator==(const Outcome&) const = default;
 };
@@ -42,67 +40,32 @@ struct Outcome {
 // An exception escaping a decoder (a value the type refuses, such as a zero denominator) is
 // part of the outcome, and must be the same every way.
 template <class T, class Run>
-Outcome<T> guarded(Run run) {
+Outcome guarded(Run run) {
     try {
-        return run();
+        BT::Outcome<T> r = run();
+        Outcome o{r.ok, r.offset, std::move(r.message), {}, std::move(r.rest)};
+        if (r.value) o.value = BT::toBytes(B::encode(*r.value));
+        return o;
     } catch (const SomeException& e) {
-        Outcome<T> o;
+        Outcome o;
         o.message = std::string("exception: ") + e.what();
         return o;
     }
 }
 
 template <class T>
-Outcome<T> whole(const Bytes& input) {
-    return guarded<T>([&] {
-        auto r = G::runGetOrFail(B::get<T>(), L::pack(input));
-        Outcome<T> o;
-        if (r.isLeft()) {
-            o.offset = std::get<1>(r.left());
-            o.message = std::get<2>(r.left());
-            o.rest = toBytes(std::get<0>(r.left()));
-        } else {
-            o.ok = true;
-            o.offset = std::get<1>(r.right());
-            o.value = toBytes(B::encode(std::get<2>(r.right())));
-            o.rest = toBytes(std::get<0>(r.right()));
-        }
-        return o;
-    });
+Outcome whole(const Bytes& input) {
+    return guarded<T>([&] { return BT::whole(B::get<T>(), input); });
 }
 
 template <class T>
-Outcome<T> pieces(const Bytes& input, std::size_t piece, bool moved) {
-    return guarded<T>([&] {
-        G::Decoder<T> d = G::runGetIncremental(B::get<T>());
-        std::size_t i = 0;
-        while (d.isPartial() && i < input.size()) {
-            const std::size_t n = std::min(piece, input.size() - i);
-            BS::ByteString chunk(input.data() + i, n);
-            if (moved) d = G::pushChunk(std::move(d), std::move(chunk));
-            else d = G::pushChunk(d, chunk);
-            i += n;
-        }
-        d = G::pushEndOfInput(d);
-        Outcome<T> o;
-        if (d.isFail()) {
-            o.offset = d.fail().offset;
-            o.message = d.fail().message;
-            o.rest = toBytes(d.fail().input);
-        } else {
-            o.ok = true;
-            o.offset = d.done().offset;
-            o.value = toBytes(B::encode(d.done().value));
-            o.rest = toBytes(d.done().input);
-        }
-        o.rest.insert(o.rest.end(), input.begin() + static_cast<std::ptrdiff_t>(i), input.end());
-        return o;
-    });
+Outcome pieces(const Bytes& input, std::size_t piece, bool moved) {
+    return guarded<T>([&] { return BT::pieces(B::get<T>(), input, piece, moved); });
 }
 
 template <class T>
 void check(const Bytes& input, std::size_t piece, const char* name) {
-    const Outcome<T> w = whole<T>(input);
+    const Outcome w = whole<T>(input);
     const std::string what = std::string(name) + ", piece " + std::to_string(piece);
     qz_fuzz::require(pieces<T>(input, piece, false) == w, what + ": fed in pieces, the outcome differs");
     qz_fuzz::require(pieces<T>(input, piece, true) == w, what + ": fed in pieces by move, the outcome differs");
@@ -110,7 +73,7 @@ void check(const Bytes& input, std::size_t piece, const char* name) {
     if (!w.ok) return;
     qz_fuzz::require(w.offset + static_cast<Int64>(w.rest.size()) == static_cast<Int64>(input.size()),
                      what + ": offset and rest do not add up to the input");
-    const Outcome<T> again = whole<T>(w.value);
+    const Outcome again = whole<T>(w.value);
     qz_fuzz::require(again.ok && again.rest.empty(), what + ": an encoded value does not decode");
     qz_fuzz::require(again.value == w.value, what + ": a value does not encode the same after a round trip");
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "Data/Binary.hpp"
+#include "runs.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +8,7 @@
 
 namespace binary_test {
 
-using Bytes = std::vector<qz::Word8>;
-using qz::Data::ByteString::ByteString;
-using LBS = qz::Data::ByteString::Lazy::ByteString;
-namespace G = qz::Data::Binary::Get;
-namespace P = qz::Data::Binary::Put;
-namespace C = qz::Data::Binary::Class;
-
-inline Bytes toBytes(const LBS& l) { return qz::Data::ByteString::Lazy::unpack(l); }
-inline Bytes toBytes(const ByteString& s) { return Bytes(s.begin(), s.end()); }
 inline ByteString bs(const Bytes& b) { return ByteString(b); }
-inline LBS lazy(const Bytes& b) { return qz::Data::ByteString::Lazy::pack(b); }
 inline LBS lazyChunks(const std::vector<Bytes>& cs) {
     std::vector<ByteString> v;
     for (const Bytes& c : cs) v.push_back(ByteString(c));
@@ -29,51 +19,11 @@ template <class T>
 Bytes enc(const T& x) {
     return toBytes(qz::Data::Binary::encode(x));
 }
-inline Bytes cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 // An 8-byte big-endian count.
 inline Bytes count(qz::Int64 n) {
     Bytes b(8);
     for (int j = 7; j >= 0; --j, n >>= 8) b[static_cast<std::size_t>(j)] = static_cast<qz::Word8>(n);
     return b;
-}
-
-// The outcome of a run, comparable across the two ways of running.
-template <class T>
-struct Outcome {
-    bool ok;
-    qz::Int64 offset;
-    std::string message;
-    std::optional<T> value;
-    Bytes rest;
-};
-
-template <class T>
-Outcome<T> whole(const G::Get<T>& g, const Bytes& input) {
-    auto r = G::runGetOrFail(g, lazy(input));
-    if (r.isLeft()) return {false, std::get<1>(r.left()), std::get<2>(r.left()), std::nullopt, toBytes(std::get<0>(r.left()))};
-    return {true, std::get<1>(r.right()), "", std::get<2>(r.right()), toBytes(std::get<0>(r.right()))};
-}
-
-// Feeds the input in pieces of `piece` bytes, then ends it; `moved` feeds through the form that
-// gives up the previous state.
-template <class T>
-Outcome<T> pieces(const G::Get<T>& g, const Bytes& input, std::size_t piece, bool moved = false) {
-    G::Decoder<T> d = G::runGetIncremental(g);
-    std::size_t i = 0;
-    while (d.isPartial() && i < input.size()) {
-        std::size_t n = std::min(piece, input.size() - i);
-        if (moved) d = G::pushChunk(std::move(d), ByteString(input.data() + i, n));
-        else d = G::pushChunk(d, ByteString(input.data() + i, n));
-        i += n;
-    }
-    d = G::pushEndOfInput(d);
-    Bytes tail(input.begin() + static_cast<std::ptrdiff_t>(i), input.end());
-    if (d.isFail()) return {false, d.fail().offset, d.fail().message, std::nullopt, cat({toBytes(d.fail().input), tail})};
-    return {true, d.done().offset, "", d.done().value, cat({toBytes(d.done().input), tail})};
 }
 
 // Whole-input and piecewise runs (by default 1, 3 and 4096 bytes, each fed both ways) agree in

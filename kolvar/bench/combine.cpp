@@ -12,6 +12,7 @@
 #include "Data/HashMap/Strict.hpp"
 #include "Data/HashSet.hpp"
 #include "Data/Text.hpp"
+#include "keys.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -33,37 +34,17 @@ using Text = qz::Data::Text::Internal::Text;
 constexpr std::size_t N = 1000000;
 constexpr std::size_t Small = 1000;
 
-qz::Word splitmix(qz::Word& s) {
-    qz::Word z = (s += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 // 1.5 N keys: the first map takes [0, N), the second [N/2, 3N/2), so half of each is shared.
 const std::vector<Int>& intKeys() {
-    static const std::vector<Int> keys = [] {
-        std::vector<Int> ks;
-        qz::Word s = 42;
-        for (std::size_t i = 0; i < N + N / 2; ++i) ks.push_back(static_cast<Int>(splitmix(s) >> 1));
-        return ks;
-    }();
+    static const std::vector<Int> keys = kolvar_bench::randomInts(N + N / 2);
     return keys;
 }
 const std::vector<std::string>& stringKeys() {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> ks;
-        for (std::size_t i = 0; i < N + N / 2; ++i) ks.push_back("key" + std::to_string(i * 7919 % 10000019));
-        return ks;
-    }();
+    static const std::vector<std::string> keys = kolvar_bench::numberedStrings(N + N / 2);
     return keys;
 }
 const std::vector<Text>& textKeys() {
-    static const std::vector<Text> keys = [] {
-        std::vector<Text> ks;
-        for (const std::string& s : stringKeys()) ks.emplace_back(std::string_view(s));
-        return ks;
-    }();
+    static const std::vector<Text> keys = kolvar_bench::textsOf(stringKeys());
     return keys;
 }
 

@@ -7,6 +7,7 @@
 // for Int are both the identity; the keys themselves are random 63-bit words).
 #include "Data/HashMap/Internal.hpp"
 #include "Data/Text.hpp"
+#include "keys.hpp"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -31,21 +32,8 @@ using Text = qz::Data::Text::Internal::Text;
 
 constexpr Int N = 1000000;
 
-qz::Word splitmix(qz::Word& s) {
-    qz::Word z = (s += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-}
-
 const std::vector<Int>& intKeys() {
-    static const std::vector<Int> keys = [] {
-        std::vector<Int> ks;
-        ks.reserve(N);
-        qz::Word s = 42;
-        for (Int i = 0; i < N; ++i) ks.push_back(static_cast<Int>(splitmix(s) >> 1));
-        return ks;
-    }();
+    static const std::vector<Int> keys = kolvar_bench::randomInts(N);
     return keys;
 }
 // The same keys in another order, for lookups.
@@ -56,21 +44,11 @@ std::vector<T> shuffled(const std::vector<T>& xs) {
     return out;
 }
 const std::vector<std::string>& stringKeys() {
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> ks;
-        ks.reserve(N);
-        for (Int i = 0; i < N; ++i) ks.push_back("key" + std::to_string(i * 7919 % 10000019));
-        return ks;
-    }();
+    static const std::vector<std::string> keys = kolvar_bench::numberedStrings(N);
     return keys;
 }
 const std::vector<Text>& textKeys() {
-    static const std::vector<Text> keys = [] {
-        std::vector<Text> ks;
-        ks.reserve(N);
-        for (const std::string& s : stringKeys()) ks.emplace_back(std::string_view(s));
-        return ks;
-    }();
+    static const std::vector<Text> keys = kolvar_bench::textsOf(stringKeys());
     return keys;
 }
 
