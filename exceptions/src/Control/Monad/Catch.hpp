@@ -196,8 +196,9 @@ struct RestoreId {
         return x;
     }
 };
-template <>
-struct MonadMaskInstance<T::EitherM<SomeExceptionValue>> {
+// Masking where no asynchronous exception can arrive: the body runs as it is, and its restore
+// leaves an action unchanged.
+struct MaskNothing {
     using Restore = RestoreId;
     template <class Body>
     static auto mask(Body body, const CallStack&) {
@@ -207,6 +208,9 @@ struct MonadMaskInstance<T::EitherM<SomeExceptionValue>> {
     static auto uninterruptibleMask(Body body, const CallStack&) {
         return body(RestoreId{});
     }
+};
+template <>
+struct MonadMaskInstance<T::EitherM<SomeExceptionValue>> : MaskNothing {
     template <class A, class Rel, class Use>
     static auto generalBracket(Either<SomeExceptionValue, A> acquire, Rel release, Use use, const CallStack&) {
         using B = ActionValue<std::invoke_result_t<Use&, const A&>>;

@@ -165,16 +165,7 @@ struct MonadCatchInstance<Pure::CatchTm<M>> {
     }
 };
 template <class M>
-struct MonadMaskInstance<Pure::CatchTm<M>> {
-    using Restore = RestoreId;
-    template <class Body>
-    static auto mask(Body body, const CallStack&) {
-        return body(RestoreId{});
-    }
-    template <class Body>
-    static auto uninterruptibleMask(Body body, const CallStack&) {
-        return body(RestoreId{});
-    }
+struct MonadMaskInstance<Pure::CatchTm<M>> : MaskNothing {
     // Release after use by plain sequencing; release's exception wins over use's.
     template <class Acq, class Rel, class Use>
     static auto generalBracket(Acq acquire, Rel release, Use use, const CallStack&) {
