@@ -7,6 +7,7 @@
 // through their inner monad. The catch-all operations (catchAll, handleAll, catches,
 // onException) see asynchronous exceptions too.
 #include "Control/Monad/Catch/Classes.hpp"
+#include "Control/Monad/Internal/Transformers.hpp"
 #include "Control/Monad/Trans/Class.hpp"
 #include "Control/Monad/Trans/Cont.hpp"
 #include "Control/Monad/Trans/Except.hpp"
@@ -195,8 +196,9 @@ struct RestoreId {
         return x;
     }
 };
-template <>
-struct MonadMaskInstance<T::EitherM<SomeExceptionValue>> {
+// Masking where no asynchronous exception can arrive: the body runs as it is, and its restore
+// leaves an action unchanged.
+struct MaskNothing {
     using Restore = RestoreId;
     template <class Body>
     static auto mask(Body body, const CallStack&) {
@@ -206,6 +208,9 @@ struct MonadMaskInstance<T::EitherM<SomeExceptionValue>> {
     static auto uninterruptibleMask(Body body, const CallStack&) {
         return body(RestoreId{});
     }
+};
+template <>
+struct MonadMaskInstance<T::EitherM<SomeExceptionValue>> : MaskNothing {
     template <class A, class Rel, class Use>
     static auto generalBracket(Either<SomeExceptionValue, A> acquire, Rel release, Use use, const CallStack&) {
         using B = ActionValue<std::invoke_result_t<Use&, const A&>>;
@@ -250,33 +255,16 @@ struct MonadThrowInstance<Language::Lomen::Zyntax::Syntax::QM> {
 // ---- the transformers ---------------------------------------------------------------------------
 
 namespace detail {
-template <class M>
-struct IsLiftingTransformer : std::false_type {};
-template <class M>
-struct IsLiftingTransformer<T::Identity::IdentityTm<M>> : std::true_type {};
-template <class R, class M>
-struct IsLiftingTransformer<T::Reader::ReaderTm<R, M>> : std::true_type {};
-template <class S, class M>
-struct IsLiftingTransformer<T::State::Strict::StateTm<S, M>> : std::true_type {};
-template <class W, class M>
-struct IsLiftingTransformer<T::Writer::Strict::WriterTm<W, M>> : std::true_type {};
-template <class R, class W, class S, class M>
-struct IsLiftingTransformer<T::RWS::Strict::RWSTm<R, W, S, M>> : std::true_type {};
-template <class M>
-struct IsLiftingTransformer<T::Maybe::MaybeTm<M>> : std::true_type {};
-template <class E, class M>
-struct IsLiftingTransformer<T::Except::ExceptTm<E, M>> : std::true_type {};
-template <class R, class M>
-struct IsLiftingTransformer<T::Cont::ContTm<R, M>> : std::true_type {};
-template <class M>
-struct IsContT : std::false_type {};
-template <class R, class M>
-struct IsContT<T::Cont::ContTm<R, M>> : std::true_type {};
+// The transformers whose instances lift the inner monad's: every one the effect classes know
+// but AccumT and SelectT.
+template <class TM>
+concept LiftingTransformer = Monad::Internal::KnownTransformer<TM> && !Monad::Internal::IsTag<TM, T::Accum::AccumTm> &&
+                             !Monad::Internal::IsTag<TM, T::Select::SelectTm>;
 } // namespace detail
 
 // throwM lifts the inner throwM.
 template <class TM>
-    requires(detail::IsLiftingTransformer<TM>::value && MonadThrow<typename TM::Inner>)
+    requires(detail::LiftingTransformer<TM> && MonadThrow<typename TM::Inner>)
 struct MonadThrowInstance<TM> {
     template <class A, class E>
     static auto throwM(E e, const CallStack& cs) {
@@ -285,7 +273,7 @@ struct MonadThrowInstance<TM> {
 };
 // catch_ is the transformer's liftCatch of the inner catch_.
 template <class TM>
-    requires(detail::IsLiftingTransformer<TM>::value && !detail::IsContT<TM>::value && MonadCatch<typename TM::Inner>)
+    requires(detail::LiftingTransformer<TM> && !Monad::Internal::IsTag<TM, T::Cont::ContTm> && MonadCatch<typename TM::Inner>)
 struct MonadCatchInstance<TM> {
     template <class E, class MA, class H>
     static MA catch_(MA act, H h, const CallStack& cs) {

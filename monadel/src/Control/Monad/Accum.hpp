@@ -43,26 +43,9 @@ struct MonadAccumInstance<T::Accum::AccumTm<W, IdentityM>> {
     }
 };
 
-template <class M>
-struct LiftsAccum : std::false_type {};
-template <class M>
-struct LiftsAccum<T::Identity::IdentityTm<M>> : std::true_type {};
-template <class R, class M>
-struct LiftsAccum<T::Reader::ReaderTm<R, M>> : std::true_type {};
-template <class S, class M>
-struct LiftsAccum<T::State::Strict::StateTm<S, M>> : std::true_type {};
-template <class W, class M>
-struct LiftsAccum<T::Writer::Strict::WriterTm<W, M>> : std::true_type {};
-template <class R, class W, class S, class M>
-struct LiftsAccum<T::RWS::Strict::RWSTm<R, W, S, M>> : std::true_type {};
-template <class M>
-struct LiftsAccum<T::Maybe::MaybeTm<M>> : std::true_type {};
-template <class E, class M>
-struct LiftsAccum<T::Except::ExceptTm<E, M>> : std::true_type {};
-template <class R, class M>
-struct LiftsAccum<T::Cont::ContTm<R, M>> : std::true_type {};
-template <class R, class M>
-struct LiftsAccum<T::Select::SelectTm<R, M>> : std::true_type {};
+// Every transformer but AccumT.
+template <class TM>
+struct LiftsAccum : std::bool_constant<Internal::KnownTransformer<TM> && !Internal::IsTag<TM, T::Accum::AccumTm>> {};
 
 template <class TM>
     requires(LiftsAccum<TM>::value && MonadAccum<typename TM::Inner>)

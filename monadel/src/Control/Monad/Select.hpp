@@ -27,24 +27,10 @@ struct MonadSelectInstance<T::Select::SelectTm<R, IdentityM>> {
     }
 };
 
-template <class M>
-struct LiftsSelect : std::false_type {};
-template <class M>
-struct LiftsSelect<T::Identity::IdentityTm<M>> : std::true_type {};
-template <class R, class M>
-struct LiftsSelect<T::Reader::ReaderTm<R, M>> : std::true_type {};
-template <class S, class M>
-struct LiftsSelect<T::State::Strict::StateTm<S, M>> : std::true_type {};
-template <class W, class M>
-struct LiftsSelect<T::Writer::Strict::WriterTm<W, M>> : std::true_type {};
-template <class R, class W, class S, class M>
-struct LiftsSelect<T::RWS::Strict::RWSTm<R, W, S, M>> : std::true_type {};
-template <class M>
-struct LiftsSelect<T::Maybe::MaybeTm<M>> : std::true_type {};
-template <class E, class M>
-struct LiftsSelect<T::Except::ExceptTm<E, M>> : std::true_type {};
-template <class R, class M>
-struct LiftsSelect<T::Cont::ContTm<R, M>> : std::true_type {};
+// Every transformer but SelectT (which defines select) and AccumT.
+template <class TM>
+struct LiftsSelect : std::bool_constant<Internal::KnownTransformer<TM> && !Internal::IsTag<TM, T::Accum::AccumTm> &&
+                                           !Internal::IsTag<TM, T::Select::SelectTm>> {};
 
 template <class TM>
     requires(LiftsSelect<TM>::value && MonadSelect<typename TM::Inner>)

@@ -7,6 +7,7 @@
 // whose actions run by call (IO, ST); over any other monad they nest one bind per element.
 #include "Control/Monad/Trans/Class.hpp"
 #include "Data/ByteString.hpp"
+#include "Data/Semigroup.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
@@ -175,7 +176,7 @@ ZeptoT<M, A> mconcatZ(const std::vector<ZeptoT<M, A>>& ps) {
 }
 template <class M, class A>
 ZeptoT<M, A> stimesZ(Int n, ZeptoT<M, A> p) {
-    if (n <= 0) throw ErrorCall("stimes: positive multiplier expected");
+    if (n <= 0) qz::Data::Semigroup::stimesError();
     ZeptoT<M, A> r = p;
     for (Int i = 1; i < n; ++i) r = altZ(p, std::move(r));
     return r;

@@ -165,16 +165,7 @@ struct MonadCatchInstance<Pure::CatchTm<M>> {
     }
 };
 template <class M>
-struct MonadMaskInstance<Pure::CatchTm<M>> {
-    using Restore = RestoreId;
-    template <class Body>
-    static auto mask(Body body, const CallStack&) {
-        return body(RestoreId{});
-    }
-    template <class Body>
-    static auto uninterruptibleMask(Body body, const CallStack&) {
-        return body(RestoreId{});
-    }
+struct MonadMaskInstance<Pure::CatchTm<M>> : MaskNothing {
     // Release after use by plain sequencing; release's exception wins over use's.
     template <class Acq, class Rel, class Use>
     static auto generalBracket(Acq acquire, Rel release, Use use, const CallStack&) {
@@ -209,18 +200,7 @@ struct MonadMaskInstance<Pure::CatchTm<M>> {
 // listen and pass carry a Left through unchanged.
 namespace qz::Control::Monad::State::Class {
 template <class M>
-    requires MonadState<M>
-struct MonadStateInstance<Catch::Pure::CatchTm<M>> {
-    using TM = Catch::Pure::CatchTm<M>;
-    using Inner = MonadStateInstance<M>;
-    using StateType = typename Inner::StateType;
-    static auto get() { return TM::lift(Inner::get()); }
-    static auto put(StateType s) { return TM::lift(Inner::put(std::move(s))); }
-    template <class F>
-    static auto state(F f) {
-        return TM::lift(Inner::state(std::move(f)));
-    }
-};
+struct LiftsState<Catch::Pure::CatchTm<M>> : std::true_type {};
 } // namespace qz::Control::Monad::State::Class
 
 namespace qz::Control::Monad::Reader::Class {

@@ -81,22 +81,10 @@ struct MonadErrorInstance<T::Except::ExceptTm<E, M>> {
     }
 };
 
-template <class M>
-struct LiftsErrors : std::false_type {};
-template <class M>
-struct LiftsErrors<T::Identity::IdentityTm<M>> : std::true_type {};
-template <class R, class M>
-struct LiftsErrors<T::Reader::ReaderTm<R, M>> : std::true_type {};
-template <class S, class M>
-struct LiftsErrors<T::State::Strict::StateTm<S, M>> : std::true_type {};
-template <class W, class M>
-struct LiftsErrors<T::Writer::Strict::WriterTm<W, M>> : std::true_type {};
-template <class R, class W, class S, class M>
-struct LiftsErrors<T::RWS::Strict::RWSTm<R, W, S, M>> : std::true_type {};
-template <class M>
-struct LiftsErrors<T::Maybe::MaybeTm<M>> : std::true_type {};
-template <class W, class M>
-struct LiftsErrors<T::Accum::AccumTm<W, M>> : std::true_type {};
+// Every transformer but ExceptT (which defines errors), ContT and SelectT.
+template <class TM>
+struct LiftsErrors : std::bool_constant<Internal::KnownTransformer<TM> && !Internal::IsTag<TM, T::Except::ExceptTm> &&
+                                           !Internal::IsTag<TM, T::Cont::ContTm> && !Internal::IsTag<TM, T::Select::SelectTm>> {};
 
 template <class TM>
     requires(LiftsErrors<TM>::value && MonadError<typename TM::Inner>)

@@ -11,3 +11,21 @@
 #include "Control/Monad/Trans/Writer/Strict.hpp"
 #include "Control/Monad/Trans/Accum.hpp"
 #include "Control/Monad/Trans/Select.hpp"
+
+namespace qz::Control::Monad::Internal {
+
+// IsTag<TM, Tm>: TM is the transformer tag template Tm applied to its arguments.
+template <class TM, template <class...> class Tm>
+inline constexpr bool IsTag = false;
+template <template <class...> class Tm, class... Ps>
+inline constexpr bool IsTag<Tm<Ps...>, Tm> = true;
+
+// The transformers above; a class lifts its operations through those that do not define it.
+template <class TM>
+concept KnownTransformer =
+    IsTag<TM, Trans::Identity::IdentityTm> || IsTag<TM, Trans::Reader::ReaderTm> ||
+    IsTag<TM, Trans::State::Strict::StateTm> || IsTag<TM, Trans::Writer::Strict::WriterTm> ||
+    IsTag<TM, Trans::RWS::Strict::RWSTm> || IsTag<TM, Trans::Maybe::MaybeTm> || IsTag<TM, Trans::Except::ExceptTm> ||
+    IsTag<TM, Trans::Cont::ContTm> || IsTag<TM, Trans::Accum::AccumTm> || IsTag<TM, Trans::Select::SelectTm>;
+
+} // namespace qz::Control::Monad::Internal

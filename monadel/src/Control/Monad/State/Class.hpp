@@ -94,24 +94,9 @@ struct MonadStateInstance<T::RWS::Strict::RWSTm<R, W, S, M>> {
 };
 
 // The transformers that pass the state through: their own lift of the inner action.
-template <class M>
-struct LiftsState : std::false_type {};
-template <class M>
-struct LiftsState<T::Identity::IdentityTm<M>> : std::true_type {};
-template <class R, class M>
-struct LiftsState<T::Reader::ReaderTm<R, M>> : std::true_type {};
-template <class W, class M>
-struct LiftsState<T::Writer::Strict::WriterTm<W, M>> : std::true_type {};
-template <class M>
-struct LiftsState<T::Maybe::MaybeTm<M>> : std::true_type {};
-template <class E, class M>
-struct LiftsState<T::Except::ExceptTm<E, M>> : std::true_type {};
-template <class R, class M>
-struct LiftsState<T::Cont::ContTm<R, M>> : std::true_type {};
-template <class W, class M>
-struct LiftsState<T::Accum::AccumTm<W, M>> : std::true_type {};
-template <class R, class M>
-struct LiftsState<T::Select::SelectTm<R, M>> : std::true_type {};
+template <class TM>
+struct LiftsState : std::bool_constant<Internal::KnownTransformer<TM> && !Internal::IsTag<TM, T::State::Strict::StateTm> &&
+                                          !Internal::IsTag<TM, T::RWS::Strict::RWSTm>> {};
 
 template <class TM>
     requires(LiftsState<TM>::value && MonadState<typename TM::Inner>)

@@ -2,6 +2,7 @@
 // The class instances of parsers: sequencing threads buffer, position and flag; a choice
 // backtracks to where it started but keeps the input its failed branch fetched; repetitions
 // are loops.
+#include "Data/Semigroup.hpp"
 #include "Data/Zephran/Internal/Types.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Monoid.hpp"
@@ -237,7 +238,7 @@ Parser<I, A> mconcatP(std::vector<Parser<I, A>> ps) {
 // p tried up to n times from the same position; the last failure is the outcome.
 template <class I, class A>
 Parser<I, A> stimesP(Int n, Parser<I, A> p) {
-    if (n <= 0) throw ErrorCall("stimes: positive multiplier expected");
+    if (n <= 0) qz::Data::Semigroup::stimesError();
     struct Try {
         static Out<I> at(const Parser<I, A>& p, Int left, const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
                          const SuccK<I, A>& succ) {

@@ -1,6 +1,7 @@
 #include "Data/Zephran/Internal/Types.hpp"
 
 #include "Data/ByteString.hpp"
+#include "Data/Semigroup.hpp"
 #include "Data/Text.hpp"
 #include "qz/Exception.hpp"
 
@@ -13,7 +14,7 @@ More sconcat(const std::vector<More>& xs) {
 }
 More mconcat(const std::vector<More>& xs) { return sconcat(xs); }
 More stimes(Int n, More x) {
-    if (n <= 0) throw ErrorCall("stimes: positive multiplier expected");
+    if (n <= 0) qz::Data::Semigroup::stimesError();
     return x;
 }
 
