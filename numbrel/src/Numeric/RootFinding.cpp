@@ -151,11 +151,7 @@ void showTwo(Int d, std::u32string_view name, double a, double b, String& out) {
     }, out);
 }
 void showOne(Int d, std::u32string_view name, double a, String& out) {
-    showParen(d > 10, [&](String& o) {
-        o.append(name);
-        o.push_back(U' ');
-        qz::showsPrec(11, a, o);
-    }, out);
+    showsUnaryWith([](Int p, double x, String& o) { qz::showsPrec(p, x, o); }, name, d, a, out);
 }
 } // namespace
 
@@ -164,23 +160,13 @@ void ShowInstance<Tolerance>::showsPrec(Int d, const Tolerance& t, String& out) 
 }
 
 void ShowInstance<RiddersParam>::showsPrec(Int d, const RiddersParam& p, String& out) {
-    showParen(d >= 11, [&](String& o) {
-        o.append(U"RiddersParam {riddersMaxIter = ");
-        qz::showsPrec(0, p.riddersMaxIter, o);
-        o.append(U", riddersTol = ");
-        qz::showsPrec(0, p.riddersTol, o);
-        o.push_back(U'}');
-    }, out);
+    showRecord(d, U"RiddersParam", out, recordField(U"riddersMaxIter", p.riddersMaxIter),
+               recordField(U"riddersTol", p.riddersTol));
 }
 
 void ShowInstance<NewtonParam>::showsPrec(Int d, const NewtonParam& p, String& out) {
-    showParen(d >= 11, [&](String& o) {
-        o.append(U"NewtonParam {newtonMaxIter = ");
-        qz::showsPrec(0, p.newtonMaxIter, o);
-        o.append(U", newtonTol = ");
-        qz::showsPrec(0, p.newtonTol, o);
-        o.push_back(U'}');
-    }, out);
+    showRecord(d, U"NewtonParam", out, recordField(U"newtonMaxIter", p.newtonMaxIter),
+               recordField(U"newtonTol", p.newtonTol));
 }
 
 void ShowInstance<RiddersStep>::showsPrec(Int d, const RiddersStep& s, String& out) {
