@@ -16,12 +16,6 @@ const R nb = R::notBracketed(), sf = R::searchFailed();
 auto boom() {
     return []() -> R { throw std::runtime_error("evaluated"); };
 }
-template <class T>
-std::string render(const T& x, qz::Int d = 0) {
-    qz::String out;
-    qz::showsPrec(d, x, out);
-    return qz::toUtf8(out);
-}
 } // namespace
 
 TEST(Root, FromRootAndChoice) {

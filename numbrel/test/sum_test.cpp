@@ -14,12 +14,6 @@ using qz::Numeric::SpecFunctions::Extra::logGammaAS245;
 namespace {
 const double nan_ = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
-template <class T>
-std::string render(const T& x, qz::Int d = 0) {
-    qz::String out;
-    qz::showsPrec(d, x, out);
-    return qz::toUtf8(out);
-}
 } // namespace
 
 TEST(Sum, EmptyAndSigns) {

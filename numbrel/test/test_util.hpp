@@ -7,6 +7,8 @@
 #include <string>
 
 #include "qz/Exception.hpp"
+#include "qz/Show.hpp"
+#include "qz/Utf8.hpp"
 
 inline std::uint64_t bitsOf(double x) { return std::bit_cast<std::uint64_t>(x); }
 
@@ -21,4 +23,12 @@ inline void expectError(const std::function<void()>& f, const std::string& messa
     } catch (const qz::ErrorCall& e) {
         EXPECT_EQ(e.message(), message);
     }
+}
+
+// The rendered form of x at precedence d, as UTF-8.
+template <class T>
+std::string render(const T& x, qz::Int d = 0) {
+    qz::String out;
+    qz::showsPrec(d, x, out);
+    return qz::toUtf8(out);
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Test tables are written as plain ASCII strings and run through each unit type.
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,18 @@ std::vector<std::string> S(const std::vector<std::basic_string<U>>& v) {
 template <class U>
 std::string S(const std::optional<std::basic_string<U>>& o) {
     return o ? "just " + S(*o) : "absent";
+}
+
+// joinPath of every three-element list over elems is the right fold of combine.
+template <class R, class U, std::size_t N>
+void expectJoinPathFoldsCombine(const char* const (&elems)[N]) {
+    for (const char* x : elems)
+        for (const char* y : elems)
+            for (const char* z : elems) {
+                std::vector<std::basic_string<U>> v{P<U>(x), P<U>(y), P<U>(z)};
+                auto fold = R::combine(v[0], R::combine(v[1], R::combine(v[2], std::basic_string<U>())));
+                EXPECT_EQ(S(R::joinPath(v)), S(fold)) << x << " " << y << " " << z;
+            }
 }
 
 } // namespace pathwen_test

@@ -83,13 +83,7 @@ TYPED_TEST(WindowsRulesTest, JoinDriveAndCombine) {
 TYPED_TEST(WindowsRulesTest, JoinPathIsTheRightFoldOfCombine) {
     using R = WindowsRules<TypeParam>;
     const char* elems[] = {"", "a", "C:", "c", ":x", R"(\)", "/", R"(\srv)", "b\\", "D:y", R"(\?\)", "?"};
-    for (const char* x : elems)
-        for (const char* y : elems)
-            for (const char* z : elems) {
-                std::vector<std::basic_string<TypeParam>> v{P<TypeParam>(x), P<TypeParam>(y), P<TypeParam>(z)};
-                auto fold = R::combine(v[0], R::combine(v[1], R::combine(v[2], std::basic_string<TypeParam>())));
-                EXPECT_EQ(S(R::joinPath(v)), S(fold)) << x << " " << y << " " << z;
-            }
+    pathwen_test::expectJoinPathFoldsCombine<R, TypeParam>(elems);
 }
 
 TYPED_TEST(WindowsRulesTest, SplitFileNameAtTheDirectoryBoundary) {

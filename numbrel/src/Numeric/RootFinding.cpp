@@ -1,6 +1,7 @@
 #include "Numeric/RootFinding.hpp"
 
 #include "Numeric/Numbrel/Comparison.hpp"
+#include "Numeric/Numbrel/Internal/ShowFields.hpp"
 
 #include <cmath>
 #include <memory>
@@ -140,63 +141,36 @@ Root<double> newtonRaphson(const NewtonParam& param, std::tuple<double, double, 
 namespace qz {
 using namespace Numeric::RootFinding;
 
-namespace {
-void showTwo(Int d, std::u32string_view name, double a, double b, String& out) {
-    showParen(d > 10, [&](String& o) {
-        o.append(name);
-        o.push_back(U' ');
-        qz::showsPrec(11, a, o);
-        o.push_back(U' ');
-        qz::showsPrec(11, b, o);
-    }, out);
-}
-void showOne(Int d, std::u32string_view name, double a, String& out) {
-    showParen(d > 10, [&](String& o) {
-        o.append(name);
-        o.push_back(U' ');
-        qz::showsPrec(11, a, o);
-    }, out);
-}
-} // namespace
+using Numeric::Numbrel::Internal::showFields;
 
 void ShowInstance<Tolerance>::showsPrec(Int d, const Tolerance& t, String& out) {
-    showOne(d, t.isRelTol() ? U"RelTol" : U"AbsTol", t.value(), out);
+    showFields(d, t.isRelTol() ? U"RelTol" : U"AbsTol", {t.value()}, out);
 }
 
 void ShowInstance<RiddersParam>::showsPrec(Int d, const RiddersParam& p, String& out) {
-    showParen(d >= 11, [&](String& o) {
-        o.append(U"RiddersParam {riddersMaxIter = ");
-        qz::showsPrec(0, p.riddersMaxIter, o);
-        o.append(U", riddersTol = ");
-        qz::showsPrec(0, p.riddersTol, o);
-        o.push_back(U'}');
-    }, out);
+    showRecord(d, U"RiddersParam", out, recordField(U"riddersMaxIter", p.riddersMaxIter),
+               recordField(U"riddersTol", p.riddersTol));
 }
 
 void ShowInstance<NewtonParam>::showsPrec(Int d, const NewtonParam& p, String& out) {
-    showParen(d >= 11, [&](String& o) {
-        o.append(U"NewtonParam {newtonMaxIter = ");
-        qz::showsPrec(0, p.newtonMaxIter, o);
-        o.append(U", newtonTol = ");
-        qz::showsPrec(0, p.newtonTol, o);
-        o.push_back(U'}');
-    }, out);
+    showRecord(d, U"NewtonParam", out, recordField(U"newtonMaxIter", p.newtonMaxIter),
+               recordField(U"newtonTol", p.newtonTol));
 }
 
 void ShowInstance<RiddersStep>::showsPrec(Int d, const RiddersStep& s, String& out) {
     switch (s.kind) {
-    case RiddersStep::Kind::RiddersStep: showTwo(d, U"RiddersStep", s.a, s.b, out); break;
-    case RiddersStep::Kind::RiddersBisect: showTwo(d, U"RiddersBisect", s.a, s.b, out); break;
-    case RiddersStep::Kind::RiddersRoot: showOne(d, U"RiddersRoot", s.a, out); break;
+    case RiddersStep::Kind::RiddersStep: showFields(d, U"RiddersStep", {s.a, s.b}, out); break;
+    case RiddersStep::Kind::RiddersBisect: showFields(d, U"RiddersBisect", {s.a, s.b}, out); break;
+    case RiddersStep::Kind::RiddersRoot: showFields(d, U"RiddersRoot", {s.a}, out); break;
     default: out.append(U"RiddersNoBracket");
     }
 }
 
 void ShowInstance<NewtonStep>::showsPrec(Int d, const NewtonStep& s, String& out) {
     switch (s.kind) {
-    case NewtonStep::Kind::NewtonStep: showTwo(d, U"NewtonStep", s.a, s.b, out); break;
-    case NewtonStep::Kind::NewtonBisection: showTwo(d, U"NewtonBisection", s.a, s.b, out); break;
-    case NewtonStep::Kind::NewtonRoot: showOne(d, U"NewtonRoot", s.a, out); break;
+    case NewtonStep::Kind::NewtonStep: showFields(d, U"NewtonStep", {s.a, s.b}, out); break;
+    case NewtonStep::Kind::NewtonBisection: showFields(d, U"NewtonBisection", {s.a, s.b}, out); break;
+    case NewtonStep::Kind::NewtonRoot: showFields(d, U"NewtonRoot", {s.a}, out); break;
     default: out.append(U"NewtonNoBracket");
     }
 }

@@ -1,5 +1,7 @@
 #include "Numeric/Sum.hpp"
 
+#include "Numeric/Numbrel/Internal/ShowFields.hpp"
+
 namespace qz::Numeric::Sum {
 
 double pairwiseSum(std::span<const double> v) noexcept {
@@ -17,17 +19,7 @@ double pairwiseSum(std::span<const double> v) noexcept {
 } // namespace qz::Numeric::Sum
 
 namespace qz {
-namespace {
-void showFields(Int d, std::u32string_view name, std::initializer_list<double> fields, String& out) {
-    showParen(d >= 11, [&](String& o) {
-        o.append(name);
-        for (const double f : fields) {
-            o.push_back(U' ');
-            qz::showsPrec(11, f, o);
-        }
-    }, out);
-}
-} // namespace
+using Numeric::Numbrel::Internal::showFields;
 
 void ShowInstance<Numeric::Sum::KahanSum>::showsPrec(Int d, const Numeric::Sum::KahanSum& k, String& out) {
     showFields(d, U"KahanSum", {k.s, k.c}, out);

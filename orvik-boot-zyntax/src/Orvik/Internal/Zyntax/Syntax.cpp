@@ -191,6 +191,19 @@ struct IsTuple : std::false_type {};
 template <class... Ts>
 struct IsTuple<std::tuple<Ts...>> : std::true_type {};
 
+// The derived rendering of a syntax value: a tree by the constructor its node holds, a sum by
+// the constructor it holds, a constructor struct by itself.
+template <class T>
+void showSyntax(Int d, const T& x, String& out) {
+    auto con = [&](const auto& c) { showCon(d, c, out); };
+    if constexpr (isHandle<T>)
+        std::visit(con, x.node().v);
+    else if constexpr (requires { typename T::variant; })
+        std::visit(con, static_cast<const typename T::variant&>(x));
+    else
+        showCon(d, x, out);
+}
+
 // A dying node hands the nodes it holds to a list that the outermost release empties one by
 // one, so a spine of any length is released in a loop.
 struct Reap {
@@ -642,6 +655,15 @@ namespace qz {
 
 namespace S = Orvik::Internal::Zyntax::Syntax;
 
+#define QZ_SYNTAX_SHOW_DEF(T)                                                                                        \
+    void ShowInstance<S::T>::showsPrec(Int d, const S::T& x, String& out) { S::detail::showSyntax(d, x, out); }
+// An enumeration renders as the name of its value, the names listed in declaration order.
+#define QZ_SYNTAX_SHOW_ENUM(T, ...)                                                                                  \
+    void ShowInstance<S::T>::showsPrec(Int, const S::T& x, String& out) {                                            \
+        static constexpr const char* names[] = {__VA_ARGS__};                                                        \
+        S::detail::ascii(names[static_cast<int>(x)], out);                                                           \
+    }
+
 void ShowInstance<S::OccName>::showsPrec(Int d, const S::OccName& x, String& out) {
     showsUnaryWith([](Int p, const String& s, String& o) { qz::showsPrec(p, s, o); }, U"OccName", d, x.occString, out);
 }
@@ -651,14 +673,8 @@ void ShowInstance<S::ModName>::showsPrec(Int d, const S::ModName& x, String& out
 void ShowInstance<S::PkgName>::showsPrec(Int d, const S::PkgName& x, String& out) {
     showsUnaryWith([](Int p, const String& s, String& o) { qz::showsPrec(p, s, o); }, U"PkgName", d, x.pkgString, out);
 }
-void ShowInstance<S::NameSpace>::showsPrec(Int, const S::NameSpace& x, String& out) {
-    static constexpr const char* names[] = {"VarName", "DataName", "TcClsName"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::NameIs>::showsPrec(Int, const S::NameIs& x, String& out) {
-    static constexpr const char* names[] = {"Alone", "Applied", "Infix"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
+QZ_SYNTAX_SHOW_ENUM(NameSpace, "VarName", "DataName", "TcClsName")
+QZ_SYNTAX_SHOW_ENUM(NameIs, "Alone", "Applied", "Infix")
 void ShowInstance<S::Name>::showsPrec(Int, const S::Name& n, String& out) { out += S::showName(n); }
 void ShowInstance<S::Bytes>::showsPrec(Int d, const S::Bytes& b, String& out) {
     char buf[32];
@@ -670,143 +686,63 @@ void ShowInstance<S::Bytes>::showsPrec(Int d, const S::Bytes& b, String& out) {
 }
 template <class F>
 void ShowInstance<S::TyVarBndr<F>>::showsPrec(Int d, const S::TyVarBndr<F>& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); },
-               static_cast<const std::variant<S::PlainTV<F>, S::KindedTV<F>>&>(x));
+    S::detail::showSyntax(d, x, out);
 }
 template struct ShowInstance<S::TyVarBndr<Unit>>;
 template struct ShowInstance<S::TyVarBndr<S::Specificity>>;
 template struct ShowInstance<S::TyVarBndr<S::BndrVis>>;
 
-void ShowInstance<S::Specificity>::showsPrec(Int, const S::Specificity& x, String& out) {
-    static constexpr const char* names[] = {"SpecifiedSpec", "InferredSpec"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::BndrVis>::showsPrec(Int, const S::BndrVis& x, String& out) {
-    static constexpr const char* names[] = {"BndrReq", "BndrInvis"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::TyLit>::showsPrec(Int d, const S::TyLit& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::TyLit::variant&>(x));
-}
-void ShowInstance<S::Lit>::showsPrec(Int d, const S::Lit& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::Lit::variant&>(x));
-}
-void ShowInstance<S::Type>::showsPrec(Int d, const S::Type& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, x.node().v);
-}
-void ShowInstance<S::Pat>::showsPrec(Int d, const S::Pat& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, x.node().v);
-}
-void ShowInstance<S::Match>::showsPrec(Int d, const S::Match& x, String& out) { S::detail::showCon(d, x, out); }
-void ShowInstance<S::Clause>::showsPrec(Int d, const S::Clause& x, String& out) { S::detail::showCon(d, x, out); }
-void ShowInstance<S::Body>::showsPrec(Int d, const S::Body& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::Body::variant&>(x));
-}
-void ShowInstance<S::Guard>::showsPrec(Int d, const S::Guard& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::Guard::variant&>(x));
-}
-void ShowInstance<S::Stmt>::showsPrec(Int d, const S::Stmt& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, x.node().v);
-}
-void ShowInstance<S::Range>::showsPrec(Int d, const S::Range& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::Range::variant&>(x));
-}
-void ShowInstance<S::Exp>::showsPrec(Int d, const S::Exp& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, x.node().v);
-}
-void ShowInstance<S::SourceUnpackedness>::showsPrec(Int, const S::SourceUnpackedness& x, String& out) {
-    static constexpr const char* names[] = {"NoSourceUnpackedness", "SourceNoUnpack", "SourceUnpack"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::SourceStrictness>::showsPrec(Int, const S::SourceStrictness& x, String& out) {
-    static constexpr const char* names[] = {"NoSourceStrictness", "SourceLazy", "SourceStrict"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::DecidedStrictness>::showsPrec(Int, const S::DecidedStrictness& x, String& out) {
-    static constexpr const char* names[] = {"DecidedLazy", "DecidedStrict", "DecidedUnpack"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::Bang>::showsPrec(Int d, const S::Bang& x, String& out) { S::detail::showCon(d, x, out); }
-void ShowInstance<S::Con>::showsPrec(Int d, const S::Con& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, x.node().v);
-}
-void ShowInstance<S::DerivStrategy>::showsPrec(Int d, const S::DerivStrategy& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::DerivStrategy::variant&>(x));
-}
-void ShowInstance<S::DerivClause>::showsPrec(Int d, const S::DerivClause& x, String& out) { S::detail::showCon(d, x, out); }
-void ShowInstance<S::Overlap>::showsPrec(Int, const S::Overlap& x, String& out) {
-    static constexpr const char* names[] = {"Overlappable", "Overlapping", "Overlaps", "Incoherent"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::FunDep>::showsPrec(Int d, const S::FunDep& x, String& out) { S::detail::showCon(d, x, out); }
-void ShowInstance<S::Callconv>::showsPrec(Int, const S::Callconv& x, String& out) {
-    static constexpr const char* names[] = {"CCall", "StdCall", "CApi", "Prim", "JavaScript"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::Safety>::showsPrec(Int, const S::Safety& x, String& out) {
-    static constexpr const char* names[] = {"Unsafe", "Safe", "Interruptible"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::Foreign>::showsPrec(Int d, const S::Foreign& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::Foreign::variant&>(x));
-}
-void ShowInstance<S::Inline>::showsPrec(Int, const S::Inline& x, String& out) {
-    static constexpr const char* names[] = {"NoInline", "Inline", "Inlinable"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::RuleMatch>::showsPrec(Int, const S::RuleMatch& x, String& out) {
-    static constexpr const char* names[] = {"ConLike", "FunLike"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::Phases>::showsPrec(Int d, const S::Phases& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::Phases::variant&>(x));
-}
-void ShowInstance<S::RuleBndr>::showsPrec(Int d, const S::RuleBndr& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::RuleBndr::variant&>(x));
-}
-void ShowInstance<S::AnnTarget>::showsPrec(Int d, const S::AnnTarget& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::AnnTarget::variant&>(x));
-}
-void ShowInstance<S::Pragma>::showsPrec(Int d, const S::Pragma& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::Pragma::variant&>(x));
-}
-void ShowInstance<S::InjectivityAnn>::showsPrec(Int d, const S::InjectivityAnn& x, String& out) { S::detail::showCon(d, x, out); }
-void ShowInstance<S::FamilyResultSig>::showsPrec(Int d, const S::FamilyResultSig& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::FamilyResultSig::variant&>(x));
-}
-void ShowInstance<S::TypeFamilyHead>::showsPrec(Int d, const S::TypeFamilyHead& x, String& out) { S::detail::showCon(d, x, out); }
-void ShowInstance<S::TySynEqn>::showsPrec(Int d, const S::TySynEqn& x, String& out) { S::detail::showCon(d, x, out); }
-void ShowInstance<S::Role>::showsPrec(Int, const S::Role& x, String& out) {
-    static constexpr const char* names[] = {"NominalR", "RepresentationalR", "PhantomR", "InferR"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::FixityDirection>::showsPrec(Int, const S::FixityDirection& x, String& out) {
-    static constexpr const char* names[] = {"InfixL", "InfixR", "InfixN"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::Fixity>::showsPrec(Int d, const S::Fixity& x, String& out) { S::detail::showCon(d, x, out); }
-void ShowInstance<S::NamespaceSpecifier>::showsPrec(Int, const S::NamespaceSpecifier& x, String& out) {
-    static constexpr const char* names[] = {"NoNamespaceSpecifier", "TypeNamespaceSpecifier", "DataNamespaceSpecifier"};
-    S::detail::ascii(names[static_cast<int>(x)], out);
-}
-void ShowInstance<S::PatSynDir>::showsPrec(Int d, const S::PatSynDir& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::PatSynDir::variant&>(x));
-}
-void ShowInstance<S::PatSynArgs>::showsPrec(Int d, const S::PatSynArgs& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::PatSynArgs::variant&>(x));
-}
-void ShowInstance<S::Dec>::showsPrec(Int d, const S::Dec& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, x.node().v);
-}
+QZ_SYNTAX_SHOW_ENUM(Specificity, "SpecifiedSpec", "InferredSpec")
+QZ_SYNTAX_SHOW_ENUM(BndrVis, "BndrReq", "BndrInvis")
+QZ_SYNTAX_SHOW_DEF(TyLit)
+QZ_SYNTAX_SHOW_DEF(Lit)
+QZ_SYNTAX_SHOW_DEF(Type)
+QZ_SYNTAX_SHOW_DEF(Pat)
+QZ_SYNTAX_SHOW_DEF(Match)
+QZ_SYNTAX_SHOW_DEF(Clause)
+QZ_SYNTAX_SHOW_DEF(Body)
+QZ_SYNTAX_SHOW_DEF(Guard)
+QZ_SYNTAX_SHOW_DEF(Stmt)
+QZ_SYNTAX_SHOW_DEF(Range)
+QZ_SYNTAX_SHOW_DEF(Exp)
+QZ_SYNTAX_SHOW_ENUM(SourceUnpackedness, "NoSourceUnpackedness", "SourceNoUnpack", "SourceUnpack")
+QZ_SYNTAX_SHOW_ENUM(SourceStrictness, "NoSourceStrictness", "SourceLazy", "SourceStrict")
+QZ_SYNTAX_SHOW_ENUM(DecidedStrictness, "DecidedLazy", "DecidedStrict", "DecidedUnpack")
+QZ_SYNTAX_SHOW_DEF(Bang)
+QZ_SYNTAX_SHOW_DEF(Con)
+QZ_SYNTAX_SHOW_DEF(DerivStrategy)
+QZ_SYNTAX_SHOW_DEF(DerivClause)
+QZ_SYNTAX_SHOW_ENUM(Overlap, "Overlappable", "Overlapping", "Overlaps", "Incoherent")
+QZ_SYNTAX_SHOW_DEF(FunDep)
+QZ_SYNTAX_SHOW_ENUM(Callconv, "CCall", "StdCall", "CApi", "Prim", "JavaScript")
+QZ_SYNTAX_SHOW_ENUM(Safety, "Unsafe", "Safe", "Interruptible")
+QZ_SYNTAX_SHOW_DEF(Foreign)
+QZ_SYNTAX_SHOW_ENUM(Inline, "NoInline", "Inline", "Inlinable")
+QZ_SYNTAX_SHOW_ENUM(RuleMatch, "ConLike", "FunLike")
+QZ_SYNTAX_SHOW_DEF(Phases)
+QZ_SYNTAX_SHOW_DEF(RuleBndr)
+QZ_SYNTAX_SHOW_DEF(AnnTarget)
+QZ_SYNTAX_SHOW_DEF(Pragma)
+QZ_SYNTAX_SHOW_DEF(InjectivityAnn)
+QZ_SYNTAX_SHOW_DEF(FamilyResultSig)
+QZ_SYNTAX_SHOW_DEF(TypeFamilyHead)
+QZ_SYNTAX_SHOW_DEF(TySynEqn)
+QZ_SYNTAX_SHOW_ENUM(Role, "NominalR", "RepresentationalR", "PhantomR", "InferR")
+QZ_SYNTAX_SHOW_ENUM(FixityDirection, "InfixL", "InfixR", "InfixN")
+QZ_SYNTAX_SHOW_DEF(Fixity)
+QZ_SYNTAX_SHOW_ENUM(NamespaceSpecifier, "NoNamespaceSpecifier", "TypeNamespaceSpecifier", "DataNamespaceSpecifier")
+QZ_SYNTAX_SHOW_DEF(PatSynDir)
+QZ_SYNTAX_SHOW_DEF(PatSynArgs)
+QZ_SYNTAX_SHOW_DEF(Dec)
 void ShowInstance<S::Loc>::showsPrec(Int d, const S::Loc& x, String& out) {
     showRecord(d, U"Loc", out, recordField(U"loc_filename", x.loc_filename), recordField(U"loc_package", x.loc_package),
                recordField(U"loc_module", x.loc_module), recordField(U"loc_start", x.loc_start),
                recordField(U"loc_end", x.loc_end));
 }
-void ShowInstance<S::Module>::showsPrec(Int d, const S::Module& x, String& out) { S::detail::showCon(d, x, out); }
-void ShowInstance<S::ModuleInfo>::showsPrec(Int d, const S::ModuleInfo& x, String& out) { S::detail::showCon(d, x, out); }
-void ShowInstance<S::Info>::showsPrec(Int d, const S::Info& x, String& out) {
-    std::visit([&](const auto& c) { S::detail::showCon(d, c, out); }, static_cast<const S::Info::variant&>(x));
-}
+QZ_SYNTAX_SHOW_DEF(Module)
+QZ_SYNTAX_SHOW_DEF(ModuleInfo)
+QZ_SYNTAX_SHOW_DEF(Info)
+#undef QZ_SYNTAX_SHOW_ENUM
+#undef QZ_SYNTAX_SHOW_DEF
 
 } // namespace qz

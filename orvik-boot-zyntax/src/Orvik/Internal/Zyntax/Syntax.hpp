@@ -1849,6 +1849,15 @@ struct DecNode {
 
 } // namespace qz::Orvik::Internal::Zyntax::Syntax
 
+// The types that render and evaluate deeply, each applied to X.
+#define QZ_SYNTAX_RENDERED(X)                                                                                        \
+    X(OccName) X(ModName) X(PkgName) X(NameSpace) X(Name) X(NameIs) X(Bytes) X(Specificity) X(BndrVis) X(TyLit)      \
+    X(Lit) X(Type) X(Pat) X(Match) X(Clause) X(Body) X(Guard) X(Stmt) X(Range) X(Exp) X(SourceUnpackedness)          \
+    X(SourceStrictness) X(DecidedStrictness) X(Bang) X(Con) X(DerivStrategy) X(DerivClause) X(Overlap) X(FunDep)     \
+    X(Callconv) X(Safety) X(Foreign) X(Inline) X(RuleMatch) X(Phases) X(RuleBndr) X(AnnTarget) X(Pragma)             \
+    X(InjectivityAnn) X(FamilyResultSig) X(TypeFamilyHead) X(TySynEqn) X(Role) X(FixityDirection) X(Fixity)          \
+    X(NamespaceSpecifier) X(PatSynDir) X(PatSynArgs) X(Dec) X(Loc) X(Module) X(ModuleInfo) X(Info)
+
 namespace qz {
 
 #define QZ_SYNTAX_SHOW(T)                                                                                            \
@@ -1858,59 +1867,7 @@ namespace qz {
     };
 // The runtime's derived forms: constructors applied to their fields ("AppE (VarE f) (LitE
 // (IntegerL 1))"), a name as showName gives it.
-QZ_SYNTAX_SHOW(OccName)
-QZ_SYNTAX_SHOW(ModName)
-QZ_SYNTAX_SHOW(PkgName)
-QZ_SYNTAX_SHOW(NameSpace)
-QZ_SYNTAX_SHOW(Name)
-QZ_SYNTAX_SHOW(NameIs)
-QZ_SYNTAX_SHOW(Bytes)
-QZ_SYNTAX_SHOW(Specificity)
-QZ_SYNTAX_SHOW(BndrVis)
-QZ_SYNTAX_SHOW(TyLit)
-QZ_SYNTAX_SHOW(Lit)
-QZ_SYNTAX_SHOW(Type)
-QZ_SYNTAX_SHOW(Pat)
-QZ_SYNTAX_SHOW(Match)
-QZ_SYNTAX_SHOW(Clause)
-QZ_SYNTAX_SHOW(Body)
-QZ_SYNTAX_SHOW(Guard)
-QZ_SYNTAX_SHOW(Stmt)
-QZ_SYNTAX_SHOW(Range)
-QZ_SYNTAX_SHOW(Exp)
-QZ_SYNTAX_SHOW(SourceUnpackedness)
-QZ_SYNTAX_SHOW(SourceStrictness)
-QZ_SYNTAX_SHOW(DecidedStrictness)
-QZ_SYNTAX_SHOW(Bang)
-QZ_SYNTAX_SHOW(Con)
-QZ_SYNTAX_SHOW(DerivStrategy)
-QZ_SYNTAX_SHOW(DerivClause)
-QZ_SYNTAX_SHOW(Overlap)
-QZ_SYNTAX_SHOW(FunDep)
-QZ_SYNTAX_SHOW(Callconv)
-QZ_SYNTAX_SHOW(Safety)
-QZ_SYNTAX_SHOW(Foreign)
-QZ_SYNTAX_SHOW(Inline)
-QZ_SYNTAX_SHOW(RuleMatch)
-QZ_SYNTAX_SHOW(Phases)
-QZ_SYNTAX_SHOW(RuleBndr)
-QZ_SYNTAX_SHOW(AnnTarget)
-QZ_SYNTAX_SHOW(Pragma)
-QZ_SYNTAX_SHOW(InjectivityAnn)
-QZ_SYNTAX_SHOW(FamilyResultSig)
-QZ_SYNTAX_SHOW(TypeFamilyHead)
-QZ_SYNTAX_SHOW(TySynEqn)
-QZ_SYNTAX_SHOW(Role)
-QZ_SYNTAX_SHOW(FixityDirection)
-QZ_SYNTAX_SHOW(Fixity)
-QZ_SYNTAX_SHOW(NamespaceSpecifier)
-QZ_SYNTAX_SHOW(PatSynDir)
-QZ_SYNTAX_SHOW(PatSynArgs)
-QZ_SYNTAX_SHOW(Dec)
-QZ_SYNTAX_SHOW(Loc)
-QZ_SYNTAX_SHOW(Module)
-QZ_SYNTAX_SHOW(ModuleInfo)
-QZ_SYNTAX_SHOW(Info)
+QZ_SYNTAX_RENDERED(QZ_SYNTAX_SHOW)
 
 template <class F>
 struct ShowInstance<Orvik::Internal::Zyntax::Syntax::TyVarBndr<F>>
@@ -1933,61 +1890,10 @@ struct NFDataInstance;
     struct NFDataInstance<Orvik::Internal::Zyntax::Syntax::T> {                                                      \
         static void rnf(const Orvik::Internal::Zyntax::Syntax::T&) noexcept {}                                       \
     };
-QZ_SYNTAX_NFDATA(OccName)
-QZ_SYNTAX_NFDATA(ModName)
-QZ_SYNTAX_NFDATA(PkgName)
-QZ_SYNTAX_NFDATA(NameSpace)
-QZ_SYNTAX_NFDATA(Name)
-QZ_SYNTAX_NFDATA(NameIs)
-QZ_SYNTAX_NFDATA(Bytes)
-QZ_SYNTAX_NFDATA(Specificity)
-QZ_SYNTAX_NFDATA(BndrVis)
-QZ_SYNTAX_NFDATA(TyLit)
-QZ_SYNTAX_NFDATA(Lit)
-QZ_SYNTAX_NFDATA(Type)
-QZ_SYNTAX_NFDATA(Pat)
-QZ_SYNTAX_NFDATA(Match)
-QZ_SYNTAX_NFDATA(Clause)
-QZ_SYNTAX_NFDATA(Body)
-QZ_SYNTAX_NFDATA(Guard)
-QZ_SYNTAX_NFDATA(Stmt)
-QZ_SYNTAX_NFDATA(Range)
-QZ_SYNTAX_NFDATA(Exp)
-QZ_SYNTAX_NFDATA(SourceUnpackedness)
-QZ_SYNTAX_NFDATA(SourceStrictness)
-QZ_SYNTAX_NFDATA(DecidedStrictness)
-QZ_SYNTAX_NFDATA(Bang)
-QZ_SYNTAX_NFDATA(Con)
-QZ_SYNTAX_NFDATA(DerivStrategy)
-QZ_SYNTAX_NFDATA(DerivClause)
-QZ_SYNTAX_NFDATA(Overlap)
-QZ_SYNTAX_NFDATA(FunDep)
-QZ_SYNTAX_NFDATA(Callconv)
-QZ_SYNTAX_NFDATA(Safety)
-QZ_SYNTAX_NFDATA(Foreign)
-QZ_SYNTAX_NFDATA(Inline)
-QZ_SYNTAX_NFDATA(RuleMatch)
-QZ_SYNTAX_NFDATA(Phases)
-QZ_SYNTAX_NFDATA(RuleBndr)
-QZ_SYNTAX_NFDATA(AnnTarget)
-QZ_SYNTAX_NFDATA(Pragma)
-QZ_SYNTAX_NFDATA(InjectivityAnn)
-QZ_SYNTAX_NFDATA(FamilyResultSig)
-QZ_SYNTAX_NFDATA(TypeFamilyHead)
-QZ_SYNTAX_NFDATA(TySynEqn)
-QZ_SYNTAX_NFDATA(Role)
-QZ_SYNTAX_NFDATA(FixityDirection)
-QZ_SYNTAX_NFDATA(Fixity)
-QZ_SYNTAX_NFDATA(NamespaceSpecifier)
-QZ_SYNTAX_NFDATA(PatSynDir)
-QZ_SYNTAX_NFDATA(PatSynArgs)
-QZ_SYNTAX_NFDATA(Dec)
-QZ_SYNTAX_NFDATA(Loc)
-QZ_SYNTAX_NFDATA(Module)
-QZ_SYNTAX_NFDATA(ModuleInfo)
-QZ_SYNTAX_NFDATA(Info)
+QZ_SYNTAX_RENDERED(QZ_SYNTAX_NFDATA)
 
 #undef QZ_SYNTAX_NFDATA
+#undef QZ_SYNTAX_RENDERED
 template <class F>
 struct NFDataInstance<Orvik::Internal::Zyntax::Syntax::TyVarBndr<F>> {
     static void rnf(const Orvik::Internal::Zyntax::Syntax::TyVarBndr<F>&) noexcept {}

@@ -1,5 +1,7 @@
 #include "System/Pathwen/Internal/PosixRules.hpp"
 
+#include "System/Pathwen/Internal/Extension.hpp"
+
 namespace qz::System::Pathwen::Internal {
 
 template <class U>
@@ -20,15 +22,6 @@ auto PosixRules<U>::splitExtension(View p) -> Pair {
     std::size_t dot = p.rfind(extSeparator);
     if (dot == View::npos || p.find(pathSeparator, dot + 1) != View::npos) return {Path(p), Path()};
     return {Path(p.substr(0, dot)), Path(p.substr(dot))};
-}
-
-// e with a leading dot, added when missing.
-template <class U>
-static std::basic_string<U> dotted(std::basic_string_view<U> e) {
-    std::basic_string<U> r;
-    if (e.empty() || e.front() != U('.')) r.push_back(U('.'));
-    r.append(e);
-    return r;
 }
 
 template <class U>
@@ -54,10 +47,7 @@ bool PosixRules<U>::isExtensionOf(View e, View p) {
 
 template <class U>
 auto PosixRules<U>::stripExtension(View e, View p) -> std::optional<Path> {
-    if (e.empty()) return Path(p);
-    Path d = dotted(e);
-    if (!p.ends_with(View(d))) return std::nullopt;
-    return Path(p.substr(0, p.size() - d.size()));
+    return stripDotted(e, p);
 }
 
 template <class U>

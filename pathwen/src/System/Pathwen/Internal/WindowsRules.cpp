@@ -1,6 +1,7 @@
 #include "System/Pathwen/Internal/WindowsRules.hpp"
 
 #include "Data/Char.hpp"
+#include "System/Pathwen/Internal/Extension.hpp"
 
 #include <algorithm>
 #include <array>
@@ -69,14 +70,6 @@ std::optional<std::pair<std::basic_string<U>, std::basic_string<U>>> splitAt(std
                                                                             std::size_t n) {
     if (n == 0) return std::nullopt;
     return std::pair{std::basic_string<U>(p.substr(0, n)), std::basic_string<U>(p.substr(n))};
-}
-
-template <class U>
-std::basic_string<U> dotted(std::basic_string_view<U> e) {
-    std::basic_string<U> r;
-    if (e.empty() || e.front() != U('.')) r.push_back(U('.'));
-    r.append(e);
-    return r;
 }
 
 // A letter drive without its separator (such as C:) is relative to that drive's current directory.
@@ -227,10 +220,7 @@ bool WindowsRules<U>::isExtensionOf(View e, View p) {
 
 template <class U>
 auto WindowsRules<U>::stripExtension(View e, View p) -> std::optional<Path> {
-    if (e.empty()) return Path(p);
-    Path d = dotted(e);
-    if (!p.ends_with(View(d))) return std::nullopt;
-    return Path(p.substr(0, p.size() - d.size()));
+    return stripDotted(e, p);
 }
 
 template <class U>
