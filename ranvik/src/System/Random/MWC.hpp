@@ -127,6 +127,8 @@ T uniformRWith(const std::pair<T, T>& b, Draw&& draw) {
     T lo = b.first < b.second ? b.first : b.second;
     T hi = b.first < b.second ? b.second : b.first;
     U r = static_cast<U>(static_cast<U>(hi) - static_cast<U>(lo));
+    // The whole type: the draw itself, as `uniform` gives it.
+    if (r == static_cast<U>(~U{0})) return static_cast<T>(draw());
     return static_cast<T>(static_cast<U>(static_cast<U>(lo) + uniformUpToWith<U>(r, draw)));
 }
 
