@@ -143,11 +143,11 @@ struct IntegralVariate {
 
 } // namespace detail
 
+// The ten integral members (Int is Int64 and Word is Word64 here).
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) <= 8 &&
-             (std::is_same_v<T, Int8> || std::is_same_v<T, Int16> || std::is_same_v<T, Int32> ||
-              std::is_same_v<T, Int64> || std::is_same_v<T, Word8> || std::is_same_v<T, Word16> ||
-              std::is_same_v<T, Word32> || std::is_same_v<T, Word64>))
+    requires(std::is_same_v<T, Int8> || std::is_same_v<T, Int16> || std::is_same_v<T, Int32> ||
+             std::is_same_v<T, Int64> || std::is_same_v<T, Word8> || std::is_same_v<T, Word16> ||
+             std::is_same_v<T, Word32> || std::is_same_v<T, Word64>)
 struct VariateInstance<T> : detail::IntegralVariate<T> {};
 
 // (2N + 1)·2^-53 for N = ((x1 xor 2^31) << 20) | (x2 & 0xFFFFF): strictly inside (0, 1). Each
