@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <tuple>
 #include <limits>
 #include <type_traits>
 
@@ -17,6 +18,12 @@ using qz::Int64;
 using qz::Int8;
 using qz::Word16;
 using qz::Word8;
+
+static_assert(Variate<Int8> && Variate<Int16> && Variate<Int32> && Variate<Int64> && Variate<Int> && Variate<Word8> &&
+              Variate<Word16> && Variate<Word32> && Variate<Word64> && Variate<qz::Word> && Variate<bool> &&
+              Variate<qz::Double> && Variate<qz::Float> && Variate<std::pair<Int8, bool>> &&
+              Variate<std::tuple<Int8, bool, qz::Double, Word64>>);
+static_assert(!Variate<char> && !Variate<std::tuple<Int8>> && !Variate<std::pair<Int8, char>>);
 
 constexpr Word64 kA64 = kA;
 constexpr Word64 kDraw64 = (kA64 << 32) + 2 * kA64;
