@@ -3,12 +3,15 @@
 #include "Control/Monad/Catch.hpp"
 #include "System/OsPath.hpp"
 #include "System/OsPath/Posix.hpp"
+#include "System/Environment.hpp"
 #include "System/OsPath/Windows.hpp"
+#include "System/Pathwen/Posix.hpp"
 #include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -318,6 +321,23 @@ TEST(OsPathWindows, FileSystemEncodingCarriesLoneSurrogates) {
     EXPECT_EQ(W::decodeFS(w), s);
     EXPECT_THROW(W::encodeFS(std::u32string{0x110000}), qz::IOException);
     EXPECT_THROW(W::decodeFS(WindowsString{qz::Data::ByteString::Short::ShortByteString("abc")}), qz::ErrorCall);
+}
+
+TEST(OsPathFront, SearchPathIsDecodedWithTheFileSystemEncoding) {
+    const char* old = std::getenv("PATH");
+    const std::string saved = old ? old : "";
+    ::setenv("PATH", "/caf\xc3\xa9:/\xff", 1);
+    EXPECT_EQ(qz::System::Pathwen::Posix::getSearchPath(), (std::vector<std::u32string>{U"/caf\u00e9", U"/\xdcff"}));
+    ::unsetenv("PATH");
+    try {
+        qz::System::Environment::getEnv("PATH");
+        ADD_FAILURE();
+    } catch (const qz::IOException& e) {
+        EXPECT_STREQ(e.what(), "PATH: getEnv: does not exist (no environment variable)");
+    }
+    EXPECT_FALSE(qz::System::Environment::lookupEnv("PATH").has_value());
+    if (old) ::setenv("PATH", saved.c_str(), 1);
+    EXPECT_EQ(qz::System::Environment::lookupEnv("PATH"), old ? std::optional<std::string>(saved) : std::nullopt);
 }
 
 } // namespace ospath_front_test_cpp
