@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <unistd.h>
 
 namespace whole_file_test_cpp {
 
@@ -148,6 +149,28 @@ TEST_F(OskanWhole, ActionErrorsKeepTheirLabelsAndDecideTheClose) {
             EXPECT_TRUE(qz::System::IO::hIsClosed(*seen)) << variant;
         }
         seen.reset();
+    }
+}
+
+TEST(OskanWholeDevice, FailedWritesSeparateTheActionFromTheClose) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+    // A small write waits in the buffer and fails when the handle is closed: the core's close,
+    // re-labelled with the operation and path.
+    try {
+        F::writeFile_(os("/dev/full"), BS::ByteString(std::string_view("tiny")));
+        ADD_FAILURE();
+    } catch (const IOException& e) {
+        EXPECT_EQ(e.errnum(), ENOSPC);
+        EXPECT_EQ(e.location(), "withFile");
+        EXPECT_EQ(e.path(), std::optional<std::string>("/dev/full"));
+    }
+    // A write larger than the buffer fails inside the action and keeps the write's own label.
+    try {
+        F::writeFile_(os("/dev/full"), BS::ByteString(std::string(1 << 20, 'x')));
+        ADD_FAILURE();
+    } catch (const IOException& e) {
+        EXPECT_EQ(e.errnum(), ENOSPC);
+        EXPECT_EQ(e.location(), "hPutBuf");
     }
 }
 
