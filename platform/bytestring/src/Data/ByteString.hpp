@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+namespace qz::System::IO {
+class Handle;
+}
+
 namespace qz::Data::ByteString {
 
 // The memory behind byte strings. Either allocated together with this header (the bytes
@@ -320,6 +324,13 @@ ByteString packChars(std::u32string_view s);
 // The rendered form (the Show instance's text, which is all ASCII): a string literal of the
 // bytes as Latin-1 characters, e.g. "ab\DEL".
 std::string show(const ByteString& bs);
+
+// ---- handles -------------------------------------------------------------------------------
+
+// Reads the handle to its end and closes it (also when reading fails).
+ByteString hGetContents(const System::IO::Handle& h);
+// Writes the bytes through the handle's buffer.
+void hPut(const System::IO::Handle& h, const ByteString& bs);
 
 } // namespace qz::Data::ByteString
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -17,6 +18,14 @@ namespace qz::System::IO {
 
 HandleState::~HandleState() {
     if (type == HandleType::Closed) return;
+    if (finalizer) {
+        try {
+            finalizer(*this);
+        } catch (...) {
+            // Nothing is left to report a finaliser's failure to.
+        }
+        if (type == HandleType::Closed) return;
+    }
     try {
         flushWrite("hClose");
     } catch (...) {
@@ -100,6 +109,41 @@ Handle openWith(const char* op, const std::string& path, IOMode mode) {
 
 Handle openBinaryFile(const std::string& path, IOMode mode) { return openWith("openBinaryFile", path, mode); }
 
+Handle fdToHandle_(int fd, std::optional<IODeviceType> type, bool, const std::string& name, IOMode mode, bool binary) {
+    const char* op = "fdToHandle'";
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw IOException::fromErrno(op, errno, name);
+    IODeviceType t = type ? *type
+                     : S_ISDIR(st.st_mode) ? IODeviceType::Directory
+                     : S_ISREG(st.st_mode) ? IODeviceType::RegularFile
+                     : S_ISBLK(st.st_mode) ? IODeviceType::RawDevice
+                                           : IODeviceType::Stream;
+    if (t == IODeviceType::Directory) throw IOException(IOErrorType::InappropriateType, op, "is a directory", name);
+    auto s = std::make_shared<HandleState>();
+    s->fd = fd;
+    s->name = name;
+    s->path = name;
+    s->type = typeOf(mode);
+    s->seekable = t == IODeviceType::RegularFile || t == IODeviceType::RawDevice;
+    if (!binary) {
+        s->encoding = localeEncoding();
+        s->newlineMode = nativeNewlineMode;
+    }
+    return Handle(std::move(s));
+}
+
+void addHandleFinalizer(const Handle& h, std::function<void(HandleState&)> f) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.finalizer = std::move(f);
+}
+
+void HandleState::waitReady(const char* op, bool forWrite) {
+    pollfd p{fd, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
+    while (::poll(&p, 1, -1) < 0)
+        if (errno != EINTR) failErrno(op, errno);
+}
+
 Handle openFile(const std::string& path, IOMode mode) {
     Handle h = openWith("openFile", path, mode);
     h.state().encoding = localeEncoding();
@@ -110,6 +154,10 @@ Handle openFile(const std::string& path, IOMode mode) {
 void hClose(const Handle& h) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
+    Internals::hClose_help(s);
+}
+
+void Internals::hClose_help(HandleState& s) {
     if (s.type == HandleType::Closed) return;
     std::exception_ptr flushError;
     try {
@@ -168,6 +216,27 @@ Int hGetBuf(const Handle& h, void* buf, Int count) {
         }
     }
     return static_cast<Int>(got);
+}
+
+Int hGetBufSome(const Handle& h, void* buf, Int count) {
+    if (count == 0) return 0;
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    if (count < 0) illegalBufferSize(s, "hGetBufSome", count);
+    s.requireReadable("hGetBufSome");
+    s.toRead("hGetBufSome");
+    auto* out = static_cast<unsigned char*>(buf);
+    const std::size_t want = static_cast<std::size_t>(count);
+    if (s.rend == s.rpos) {
+        if (want >= kBufferSize) return static_cast<Int>(s.readSome("hGetBufSome", out, want));
+        s.ensureBuffer();
+        s.rpos = 0;
+        s.rend = s.readSome("hGetBufSome", s.buf.data(), s.buf.size());
+    }
+    const std::size_t n = std::min(want, s.rend - s.rpos);
+    std::memcpy(out, s.buf.data() + s.rpos, n);
+    s.rpos += n;
+    return static_cast<Int>(n);
 }
 
 void hPutBuf(const Handle& h, const void* buf, Int count) {

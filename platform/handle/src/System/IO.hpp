@@ -19,6 +19,7 @@
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -106,6 +107,21 @@ Handle openBinaryFile(const std::string& path, IOMode mode);
 // errors name "openFile".
 Handle openFile(const std::string& path, IOMode mode);
 
+// The kind of file behind a descriptor.
+enum class IODeviceType { Directory, Stream, RegularFile, RawDevice };
+
+// fdToHandle': a handle over an open descriptor, which it then owns. The device type is read
+// from the descriptor when not given; a directory is refused ("is a directory", the descriptor
+// left open for the caller to close). `isSocket` marks a descriptor that is non-blocking on
+// purpose; either way reads and writes that find a non-blocking descriptor not ready wait for
+// it. A binary handle has no encoding; otherwise the locale's encoding and native newlines.
+Handle fdToHandle_(int fd, std::optional<IODeviceType> type, bool isSocket, const std::string& name, IOMode mode,
+                   bool binary);
+
+// Runs f with the handle's state when the last reference to the still open handle goes away,
+// in place of the plain flush and close.
+void addHandleFinalizer(const Handle& h, std::function<void(HandleState&)> f);
+
 // Flushes pending output and closes the descriptor; closing a closed handle does nothing. The
 // descriptor is closed even when the flush fails, and the flush's error is then raised.
 void hClose(const Handle& h);
@@ -114,6 +130,10 @@ void hClose(const Handle& h);
 // ended; answers the number stored (0 at end of input). Count 0 answers 0 without looking at
 // the handle.
 Int hGetBuf(const Handle& h, void* buf, Int count);
+
+// Reads what is available, up to `count` bytes: waits only while nothing is (answers 0 at end
+// of input).
+Int hGetBufSome(const Handle& h, void* buf, Int count);
 
 // Writes all `count` bytes from `buf` through the handle's buffer; count 0 does nothing.
 void hPutBuf(const Handle& h, const void* buf, Int count);

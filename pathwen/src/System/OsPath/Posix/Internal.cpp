@@ -83,3 +83,9 @@ bool isValid(const PosixString& a) { return R::isValid(in(a)); }
 PosixString makeValid(const PosixString& a) { return out(R::makeValid(in(a))); }
 
 } // namespace qz::System::OsPath::Posix::Internal
+
+namespace qz::System::OsString::Internal::Types {
+PosixString operator/(const PosixString& a, const PosixString& b) {
+    return qz::System::OsPath::Posix::Internal::combine(a, b);
+}
+} // namespace qz::System::OsString::Internal::Types

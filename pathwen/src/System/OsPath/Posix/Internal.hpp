@@ -67,3 +67,8 @@ bool isValid(const PosixString& a);
 PosixString makeValid(const PosixString& a);
 
 } // namespace qz::System::OsPath::Posix::Internal
+
+namespace qz::System::OsString::Internal::Types {
+// a / b is combine(a, b) of the POSIX rules.
+PosixString operator/(const PosixString& a, const PosixString& b);
+} // namespace qz::System::OsString::Internal::Types

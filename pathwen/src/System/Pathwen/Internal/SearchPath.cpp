@@ -1,17 +1,14 @@
 #include "System/Pathwen/Internal/SearchPath.hpp"
 
-#include "qz/Exception.hpp"
-
-#include <cstdlib>
+#include "System/Environment.hpp"
+#include "System/OsString/Encoding.hpp"
 
 namespace qz::System::Pathwen::Internal {
 
 std::u32string pathVariable() {
-    const char* v = std::getenv("PATH");
-    if (!v) throw IOException(IOErrorType::NoSuchThing, "getEnv", "no environment variable", std::string("PATH"));
-    std::u32string s;
-    for (const char* c = v; *c; ++c) s.push_back(static_cast<unsigned char>(*c));
-    return s;
+    std::string v = Environment::getEnv("PATH");
+    return OsString::Encoding::decodeWithBasePosix(
+        OsString::Internal::Types::PosixString{OsString::Internal::Types::ShortByteString(v)});
 }
 
 } // namespace qz::System::Pathwen::Internal

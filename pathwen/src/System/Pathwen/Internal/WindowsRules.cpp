@@ -475,6 +475,15 @@ auto WindowsRules<U>::makeValid(View p) -> Path {
     return joinDrive(d, joinPath(parts));
 }
 
+template <class U>
+U WindowsRules<U>::toLower(U c) noexcept {
+    return lower(c);
+}
+template <class U>
+U WindowsRules<U>::toUpper(U c) noexcept {
+    return upper(c);
+}
+
 template struct WindowsRules<char32_t>;
 template struct WindowsRules<char16_t>;
 

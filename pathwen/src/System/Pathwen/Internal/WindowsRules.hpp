@@ -25,6 +25,10 @@ struct WindowsRules {
     static bool isExtSeparator(U c) noexcept { return c == extSeparator; }
     static Path pathSeparators() { return Path{U('\\'), U('/')}; }
 
+    // Unit case mappings: the simple mapping of the unit's code; a 16-bit surrogate unit stays.
+    static U toLower(U c) noexcept;
+    static U toUpper(U c) noexcept;
+
     // Drive readers.
     static std::optional<Pair> readDriveLetter(View p);
     static std::optional<Pair> readDriveShare(View p);

@@ -113,6 +113,12 @@ Ordering compare(const ByteString& a, const ByteString& b);
 // The rendered form: the same string literal as the strict byte string of the same bytes.
 std::string show(const ByteString& lbs);
 
+// The handle's contents, read chunk by chunk as the result is consumed; the handle is closed
+// when its end is reached. A read failure is raised where the chunk is demanded.
+ByteString hGetContents(const System::IO::Handle& h);
+// Writes every chunk through the handle's buffer.
+void hPut(const System::IO::Handle& h, const ByteString& lbs);
+
 } // namespace qz::Data::ByteString::Lazy
 
 namespace qz {

@@ -3,6 +3,7 @@
 // here is used with the handle's lock held.
 #include "System/IO.hpp"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -50,6 +51,8 @@ struct HandleState {
     BufferState bufState = BufferState::Read;
     std::vector<unsigned char> buf;
     std::size_t rpos = 0, rend = 0, wlen = 0;
+    // Run instead of the plain close when the last reference to an open handle goes away.
+    std::function<void(HandleState&)> finalizer;
 
     ~HandleState();
 
@@ -116,14 +119,18 @@ struct HandleState {
         if (buf.empty()) buf.resize(kBufferSize);
     }
 
-    // One read(2), retried on EINTR.
+    // One read(2), retried on EINTR; a descriptor in non-blocking mode with nothing to read
+    // yet is waited on until it has.
     std::size_t readSome(const char* op, unsigned char* to, std::size_t n) {
         for (;;) {
             ssize_t r = ::read(fd, to, n);
             if (r >= 0) return static_cast<std::size_t>(r);
-            if (errno != EINTR) failErrno(op, errno);
+            if (errno == EAGAIN || errno == EWOULDBLOCK) waitReady(op, false);
+            else if (errno != EINTR) failErrno(op, errno);
         }
     }
+    // Blocks until the descriptor can be read (or written), as a blocking descriptor would.
+    void waitReady(const char* op, bool forWrite);
     // Appends bytes to the pending output, writing the buffer out as it fills; then applies
     // the buffer mode (no buffering writes everything out now).
     void putBytes(const char* op, const unsigned char* in, std::size_t n);
@@ -143,8 +150,9 @@ struct HandleState {
         while (n > 0) {
             ssize_t r = ::write(fd, from, n);
             if (r < 0) {
-                if (errno == EINTR) continue;
-                failErrno(op, errno);
+                if (errno == EAGAIN || errno == EWOULDBLOCK) waitReady(op, true);
+                else if (errno != EINTR) failErrno(op, errno);
+                continue;
             }
             from += r;
             n -= static_cast<std::size_t>(r);
@@ -173,6 +181,9 @@ auto wantReadableHandle(const char* op, const Handle& h, F&& f) {
 }
 // Marks a handle semi-closed: its input has been handed over, nothing more may be read.
 void hSemiClose(HandleState& s);
+// Flushes pending output and closes the descriptor of an open handle; the state is closed
+// afterwards even when this raises (the flush's error first, then the close's).
+void hClose_help(HandleState& s);
 
 } // namespace Internals
 

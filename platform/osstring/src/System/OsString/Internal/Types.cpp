@@ -17,11 +17,16 @@ PosixString PosixString::fromUnits(std::u8string_view u) {
     return {ShortByteString(reinterpret_cast<const Word8*>(u.data()), u.size())};
 }
 
-std::u16string WindowsString::units() const {
+void WindowsString::checkEven() const {
     std::size_t n = getWindowsString.size();
     if (n % 2 != 0)
         throw ErrorCall("System.OsString.Windows: odd byte length " + std::to_string(n) +
                         " is not a sequence of 16-bit units");
+}
+
+std::u16string WindowsString::units() const {
+    checkEven();
+    std::size_t n = getWindowsString.size();
     const Word8* p = getWindowsString.data();
     std::u16string r(n / 2, u'\0');
     for (std::size_t i = 0; i < r.size(); ++i)

@@ -39,6 +39,9 @@ struct WindowsString {
 
     // The 16-bit units; raises when the byte length is odd.
     std::u16string units() const;
+    // Raises "System.OsString.Windows: odd byte length N is not a sequence of 16-bit units"
+    // when the byte length is odd.
+    void checkEven() const;
     static WindowsString fromUnits(std::u16string_view u);
 
     friend bool operator==(const WindowsString&, const WindowsString&) = default;
@@ -47,5 +50,11 @@ struct WindowsString {
 
 using PosixPath = PosixString;
 using WindowsPath = WindowsString;
+
+// The native string of this platform is its POSIX string: one representation, so that
+// passing a path between the native and the POSIX operations converts nothing.
+using OsChar = PosixChar;
+using OsString = PosixString;
+using OsPath = OsString;
 
 } // namespace qz::System::OsString::Internal::Types
