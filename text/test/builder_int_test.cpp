@@ -104,7 +104,7 @@ TEST(DecimalDigitCount, EveryPowerOfTenBoundaryAndTheCarriedCount) {
 
 // ---- machine decimal --------------------------------------------------------------------------
 
-TEST(Decimal, EveryEightAndSixteenBitValueMatchesToChars) {
+TEST(DecimalBuilder, EveryEightAndSixteenBitValueMatchesToChars) {
     for (int v = -32768; v <= 32767; ++v) {
         ASSERT_EQ(render(BI::decimal(qz::Int16(v))), toChars(v));
         if (v >= 0) { ASSERT_EQ(render(BI::decimal(qz::Word16(v))), toChars(v)); }
@@ -113,7 +113,7 @@ TEST(Decimal, EveryEightAndSixteenBitValueMatchesToChars) {
     }
 }
 
-TEST(Decimal, RandomWideValuesMatchToChars) {
+TEST(DecimalBuilder, RandomWideValuesMatchToChars) {
     std::mt19937_64 rng(22);
     for (int i = 0; i < 200000; ++i) {
         const Word64 w = rng() >> (rng() % 64);
@@ -125,7 +125,7 @@ TEST(Decimal, RandomWideValuesMatchToChars) {
     }
 }
 
-TEST(Decimal, ExtremesOfEveryType) {
+TEST(DecimalBuilder, ExtremesOfEveryType) {
     EXPECT_EQ(render(BI::decimal(INT64_MIN)), "-9223372036854775808");
     EXPECT_EQ(render(BI::decimal(INT64_MIN + 1)), "-9223372036854775807");
     EXPECT_EQ(render(BI::decimal(INT64_MAX)), "9223372036854775807");
@@ -140,7 +140,7 @@ TEST(Decimal, ExtremesOfEveryType) {
 
 // One reservation of the exact length: in place with room, else a fresh buffer, emitting what
 // was written only when there is some.
-TEST(Decimal, ANumberIsOneReservationAndNeverSplit) {
+TEST(DecimalBuilder, ANumberIsOneReservationAndNeverSplit) {
     struct Case {
         Int first, used;
         Builder number;
@@ -171,7 +171,7 @@ TEST(Decimal, ANumberIsOneReservationAndNeverSplit) {
 
 // ---- machine hexadecimal ----------------------------------------------------------------------
 
-TEST(Hexadecimal, DigitsOfEveryTypeMatchToChars) {
+TEST(HexadecimalBuilder, DigitsOfEveryTypeMatchToChars) {
     for (int v = 0; v <= 65535; ++v) {
         ASSERT_EQ(render(BI::hexadecimal(qz::Word16(v))), toChars(v, 16));
         if (v <= 32767) { ASSERT_EQ(render(BI::hexadecimal(qz::Int16(v))), toChars(v, 16)); }
@@ -190,7 +190,7 @@ TEST(Hexadecimal, DigitsOfEveryTypeMatchToChars) {
     EXPECT_EQ(render(BI::hexadecimal(qz::Word32(43981))), "abcd");
 }
 
-TEST(Hexadecimal, NegativeSignedValuesRaiseTheSharedError) {
+TEST(HexadecimalBuilder, NegativeSignedValuesRaiseTheSharedError) {
     expectHexError(errorOf([] { BI::hexadecimal(Int(-1)); }), 158);
     expectHexError(errorOf([] { BI::hexadecimal(INT64_MIN); }), 158);
     expectHexError(errorOf([] { BI::hexadecimal(qz::Int8(-128)); }), 158);
@@ -201,7 +201,7 @@ TEST(Hexadecimal, NegativeSignedValuesRaiseTheSharedError) {
 }
 
 // Every digit needs 4 free bytes although it writes one, so a number may straddle chunks.
-TEST(Hexadecimal, EveryDigitIsACharacterStep) {
+TEST(HexadecimalBuilder, EveryDigitIsACharacterStep) {
     EXPECT_EQ(chunksOf(B::append(prefix(3), BI::hexadecimal(Word64(2748))), 8),
               (std::vector<std::string>{"xxxab", "c"}));
     EXPECT_EQ(chunksOf(BI::hexadecimal(Word64(255)), 3), (std::vector<std::string>{"ff"}));
@@ -212,7 +212,7 @@ TEST(Hexadecimal, EveryDigitIsACharacterStep) {
 
 // ---- big integers -------------------------------------------------------------------------------
 
-TEST(Integer, BigValuesMatchGmpInBothBases) {
+TEST(IntegerBuilder, BigValuesMatchGmpInBothBases) {
     std::mt19937_64 rng(10);
     std::vector<Integer> values = {pow2(63), I::integerNegate(pow2(63)), I::integerNegate(I::integerAdd(pow2(63), Integer::IS(1))),
                                    pow2(64), I::integerNegate(pow2(64)), pow10(36), I::integerAdd(pow10(36), Integer::IS(5)),
@@ -245,7 +245,7 @@ TEST(Integer, BigValuesMatchGmpInBothBases) {
 // A small value takes the machine renderers; a big one writes its leading block (up to 18
 // decimal digits, counted from the right) in one reservation and every later digit as a
 // character step, as does every hexadecimal character and the sign of a big value.
-TEST(Integer, LeadingBlockIsOneReservationAndTheRestAreCharacterSteps) {
+TEST(IntegerBuilder, LeadingBlockIsOneReservationAndTheRestAreCharacterSteps) {
     const std::string twoTo64 = "18446744073709551616";
     EXPECT_EQ(chunksOf(B::append(prefix(3), BI::integer(10, pow2(64))), 4),
               (std::vector<std::string>{"xxx", twoTo64}));
@@ -263,7 +263,7 @@ TEST(Integer, LeadingBlockIsOneReservationAndTheRestAreCharacterSteps) {
               (std::vector<std::string>{"xxx-", hex}));
 }
 
-TEST(Integer, OtherBasesAreRefused) {
+TEST(IntegerBuilder, OtherBasesAreRefused) {
     for (Int base : {Int(0), Int(2), Int(8), Int(-10), Int(36)}) {
         EXPECT_EQ(errorOf([base] { BI::integer(base, pow2(70)); }).message(),
                   "Data.Text.Lazy.Builder.Int.integer: unsupported base " + std::to_string(base) + " (only 10 and 16)");

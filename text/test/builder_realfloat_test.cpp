@@ -42,7 +42,19 @@ std::string render(const Builder& b) {
     }
     return s;
 }
-std::u32string u32(const std::string& s) { return std::u32string(s.begin(), s.end()); }
+std::vector<std::string> chunksOf(const Builder& b, Int first) {
+    std::vector<std::string> r;
+    for (LZ::Text t = B::toLazyTextWith(first, b); t.isChunk();) {
+        const auto& c = t.chunk();
+        r.emplace_back(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+        LZ::Text n = t.rest();
+        t = std::move(n);
+    }
+    return r;
+}
+Builder prefix(Int n) {
+    return B::writeN(n, [n](qz::Data::Text::Array::MArray& a, Int o) { std::fill_n(a.data() + o, n, 'x'); });
+}
 template <class F>
 std::string messageOf(F f) {
     try {
@@ -370,6 +382,21 @@ TEST(FormatRealFloat, SpecialValuesSignsAndTheGenericChoice) {
     EXPECT_EQ(render(RF::realFloat(0.1f)), "0.1");
     EXPECT_EQ(render(RF::realFloat(-3.4028235e38f)), "-3.4028235e38");
     EXPECT_EQ(render(RF::realFloatGeneric(0.1f)), "0.1");
+}
+
+// Characters go in one character step each (4 free bytes apiece), the exponent in one
+// reservation of its length, a zero run as one text.
+TEST(FormatRealFloat, ChunkBoundaries) {
+    using V = std::vector<std::string>;
+    const Builder b = B::append(prefix(3), RF::realFloat(1.5e10));
+    EXPECT_EQ(chunksOf(b, 10), (V{"xxx1.5e10"}));
+    EXPECT_EQ(chunksOf(b, 9), (V{"xxx1.5", "e10"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), RF::realFloat(-1.5e-100)), 11), (V{"xxx-1.5e", "-100"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), RF::realFloat(-1.5e-100)), 12), (V{"xxx-1.5e-100"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), RF::formatRealFloat(FPFormat::Fixed, std::nullopt, 1e-5)), 8),
+              (V{"xxx0.", "00001"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), RF::formatRealFloat(FPFormat::Fixed, std::nullopt, 1e-200)), 8),
+              (V{"xxx0.", std::string(199, '0'), "1"}));
 }
 
 // All three instances give one text: random doubles and floats in every format.

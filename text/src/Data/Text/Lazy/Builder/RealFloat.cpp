@@ -212,54 +212,80 @@ Int checkedAdd(Int a, Int b) {
     qz::error(message, CallStack().push("error", SrcLoc{"text", "Data.Text.Lazy.Builder.RealFloat", file, line, 0, line, 0}));
 }
 
-// A run of k '0' characters taken one character step each, as `fromString` of them would; long
-// runs share one block instead of holding every character.
-Builder zeroChars(Int k) {
-    constexpr Int block = 256;
-    if (k <= 0) return Builder();
-    if (k <= block) return IB::fromString(String32(static_cast<std::size_t>(k), U'0'));
-    static const Builder blockRun = IB::fromString(String32(block, U'0'));
-    Builder run = IB::stimes(k / block, blockRun);
-    return k % block ? IB::append(std::move(run), zeroChars(k % block)) : run;
-}
-// A run of k '0' bytes as one text (`fromText` of `replicate k "0"`): copied into the buffer up
-// to 128 bytes, a chunk of its own above. Beyond a mebibyte the run is made of shared
-// mebibyte texts, one chunk each, so that no count asks for one impossible array.
-Builder zeroText(Int k) {
-    constexpr Int block = Int(1) << 20;
-    if (k <= 0) return Builder();
-    static const Data::Text::Internal::Text zero = Data::Text::Internal::pack(U"0");
-    if (k <= block) return IB::fromText(Data::Text::replicate(k, zero));
-    static const Builder blockRun = IB::fromText(Data::Text::replicate(block, zero));
-    Builder run = IB::stimes(k / block, blockRun);
-    return k % block ? IB::append(std::move(run), zeroText(k % block)) : run;
+// The output of a layout. Characters appended one at a time (`singleton`) or as a list
+// (`fromString`) each take one character step with its own 4-byte room test, so consecutive
+// ones are gathered into one `fromString`: the same chunks, fewer builder steps. Other steps
+// (the exponent's single reservation, zero texts) end the run.
+class Out {
+public:
+    void ch(char32_t c) { chars_.push_back(c); }
+    void str(std::u32string_view s) { chars_.append(s); }
+    void digit(Int d) { chars_.push_back(IB::i2d(d)); }
+    void digits(const std::vector<Int>& ds, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < std::min(to, ds.size()); ++i) digit(ds[i]);
+    }
+    // k '0' characters, each a character step; a long run shares one block.
+    void zeroChars(Int k) {
+        constexpr Int block = 256;
+        if (k <= 0) return;
+        if (k <= 16 * block) {
+            chars_.append(static_cast<std::size_t>(k), U'0');
+            return;
+        }
+        static const Builder blockRun = IB::fromString(String32(block, U'0'));
+        step(IB::stimes(k / block, blockRun));
+        zeroChars(k % block);
+    }
+    // A run of k '0' bytes as one text (`fromText` of `replicate k "0"`): copied into the buffer
+    // up to 128 bytes, a chunk of its own above. Beyond a mebibyte the run is made of shared
+    // mebibyte texts, one chunk each, so that no count asks for one impossible array.
+    void zeroText(Int k) {
+        constexpr Int block = Int(1) << 20;
+        if (k <= 0) return;
+        static const Data::Text::Internal::Text zero = Data::Text::Internal::pack(U"0");
+        if (k <= block) {
+            step(IB::fromText(Data::Text::replicate(k, zero)));
+            return;
+        }
+        static const Builder blockRun = IB::fromText(Data::Text::replicate(block, zero));
+        step(IB::stimes(k / block, blockRun));
+        zeroText(k % block);
+    }
+    void step(const Builder& b) {
+        flushChars();
+        b_ = IB::append(std::move(b_), b);
+    }
+    Builder done() {
+        flushChars();
+        return std::move(b_);
+    }
+
+private:
+    void flushChars() {
+        if (chars_.empty()) return;
+        b_ = IB::append(std::move(b_), IB::fromString(std::move(chars_)));
+        chars_.clear();
+    }
+    String32 chars_;
+    Builder b_;
+};
+
+// The explicit digits then `zeros` more '0's; "0" when there are none (digitsOrZero).
+void digitsOrZero(Out& o, const std::vector<Int>& ds, std::size_t from, std::size_t to, Int zeros) {
+    if (std::min(to, ds.size()) <= from && zeros <= 0) {
+        o.ch(U'0');
+        return;
+    }
+    o.digits(ds, from, to);
+    o.zeroChars(zeros);
 }
 
-String32 chars(const std::vector<Int>& ds, std::size_t from = 0, std::size_t to = std::string::npos) {
-    to = std::min(to, ds.size());
-    String32 s;
-    if (from < to) s.reserve(to - from);
-    for (std::size_t i = from; i < to; ++i) s.push_back(IB::i2d(ds[i]));
-    return s;
-}
-
-// The characters of a digit run: the explicit digits then `zeros` more '0's; `fromString` of
-// them when the run is empty is "0" (digitsOrZero).
-Builder digitRun(const std::vector<Int>& ds, std::size_t from, std::size_t to, Int zeros) {
-    Builder b = IB::fromString(chars(ds, from, to));
-    return zeros > 0 ? IB::append(std::move(b), zeroChars(zeros)) : b;
-}
-Builder digitsOrZero(const std::vector<Int>& ds, std::size_t from, std::size_t to, Int zeros) {
-    if (std::min(to, ds.size()) <= from && zeros <= 0) return IB::fromString(U"0");
-    return digitRun(ds, from, to, zeros);
-}
-
-// roundTo n of ds followed by `pad` zeros... then as many zeros as n asks: the rounded digits
-// as explicit digits and a count of trailing zeros, never materialising a long zero run.
+// roundTo n of the digits, keeping a long run of trailing zeros as a count: the rounded digits
+// are `digits` followed by `zeros` zeros.
 struct Rounded {
     Int carry;
     std::vector<Int> digits;
-    Int zeros; // trailing zeros after `digits`
+    Int zeros;
 };
 Rounded roundDigits(Int n, const std::vector<Int>& ds) {
     const Int len = static_cast<Int>(ds.size());
@@ -268,44 +294,67 @@ Rounded roundDigits(Int n, const std::vector<Int>& ds) {
     return {c, std::move(r), 0};
 }
 
-Builder text(const char32_t* s) { return IB::fromString(String32(s)); }
-
-Builder exponentLayout(std::optional<Int> decs, const Digits& d) {
+void exponentLayout(Out& o, std::optional<Int> decs, const Digits& d) {
     const std::vector<Int>& ds = d.digits;
     const Int e = d.exponent;
     if (!decs) {
         if (ds.empty()) layoutError("formatRealFloat/doFmt/Exponent/Nothing: []", 82);
-        if (ds.size() == 1 && ds[0] == 0) return text(U"0.0e0");
-        Builder b = IB::singleton(IB::i2d(ds[0]));
-        if (ds.size() == 1) return IB::mconcat({b, text(U".0e"), BI::boundedDecimal(e - 1)});
-        return IB::mconcat({b, IB::singleton(U'.'), IB::fromString(chars(ds, 1)), IB::singleton(U'e'), BI::boundedDecimal(e - 1)});
+        if (ds.size() == 1 && ds[0] == 0) {
+            o.str(U"0.0e0");
+            return;
+        }
+        o.digit(ds[0]);
+        if (ds.size() == 1) {
+            o.str(U".0e");
+        } else {
+            o.ch(U'.');
+            o.digits(ds, 1, ds.size());
+            o.ch(U'e');
+        }
+        o.step(BI::boundedDecimal(e - 1));
+        return;
     }
     const Int k = std::max<Int>(*decs, 1);
     const Int n = checkedAdd(k, 1);
-    if (ds.size() == 1 && ds[0] == 0) return IB::mconcat({text(U"0."), zeroText(k), text(U"e0")});
-    Rounded r = roundDigits(n, ds);
-    if (r.carry == 1) {
-        // 1 and n zeros: keep n digits.
-        if (r.zeros > 0) --r.zeros;
-        else r.digits.pop_back();
+    if (ds.size() == 1 && ds[0] == 0) {
+        o.str(U"0.");
+        o.zeroText(k);
+        o.str(U"e0");
+        return;
     }
+    Rounded r = roundDigits(n, ds);
+    if (r.carry == 1) r.digits.pop_back(); // 1 and n zeros: keep n digits
     if (r.digits.empty()) layoutError("formatRealFloat/doFmt/Exponent/Just: []", 91);
-    return IB::mconcat({IB::singleton(IB::i2d(r.digits[0])), IB::singleton(U'.'), digitRun(r.digits, 1, r.digits.size(), r.zeros),
-                        IB::singleton(U'e'), BI::boundedDecimal(e - 1 + r.carry)});
+    o.digit(r.digits[0]);
+    o.ch(U'.');
+    o.digits(r.digits, 1, r.digits.size());
+    o.zeroChars(r.zeros);
+    o.ch(U'e');
+    o.step(BI::boundedDecimal(e - 1 + r.carry));
 }
 
-Builder fixedLayout(std::optional<Int> decs, const Digits& d) {
+void fixedLayout(Out& o, std::optional<Int> decs, const Digits& d) {
     const std::vector<Int>& ds = d.digits;
     const Int e = d.exponent;
     const std::size_t len = ds.size();
     if (!decs) {
-        if (e <= 0) return IB::mconcat({text(U"0."), zeroText(-e), IB::fromString(chars(ds))});
+        if (e <= 0) {
+            o.str(U"0.");
+            o.zeroText(-e);
+            o.digits(ds, 0, len);
+            return;
+        }
         const std::size_t ue = static_cast<std::size_t>(e);
         if (ue >= len) {
             // The integer part runs out of digits: padded with zeros, the fraction "0".
-            return IB::mconcat({digitsOrZero(ds, 0, len, e - static_cast<Int>(len)), IB::singleton(U'.'), text(U"0")});
+            digitsOrZero(o, ds, 0, len, e - static_cast<Int>(len));
+            o.str(U".0");
+            return;
         }
-        return IB::mconcat({digitsOrZero(ds, 0, ue, 0), IB::singleton(U'.'), digitsOrZero(ds, ue, len, 0)});
+        digitsOrZero(o, ds, 0, ue, 0);
+        o.ch(U'.');
+        digitsOrZero(o, ds, ue, len, 0);
+        return;
     }
     const Int dec = std::max<Int>(*decs, 0);
     if (e >= 0) {
@@ -315,57 +364,60 @@ Builder fixedLayout(std::optional<Int> decs, const Digits& d) {
         const Int explicitDigits = static_cast<Int>(r.digits.size());
         const std::size_t cut = static_cast<std::size_t>(std::min(split, explicitDigits));
         const Int intZeros = std::max<Int>(0, split - explicitDigits);
-        Builder b = digitsOrZero(r.digits, 0, cut, intZeros);
+        digitsOrZero(o, r.digits, 0, cut, intZeros);
         if (dec > 0) {
-            const Int fracZeros = r.zeros - intZeros;
-            b = IB::mconcat({b, IB::singleton(U'.'), digitRun(r.digits, cut, r.digits.size(), fracZeros)});
+            o.ch(U'.');
+            o.digits(r.digits, cut, r.digits.size());
+            o.zeroChars(r.zeros - intZeros);
         }
-        return b;
+        return;
     }
     // e < 0: the digits behind -e zeros, rounded to dec digits; the leading 0 digit means no
     // carry ever comes out of them.
     const Int z = -e;
-    std::vector<Int> out; // the rounded dec digits: `lead` zeros, `mid`, then `trail` zeros
+    std::vector<Int> mid; // the rounded dec digits: `lead` zeros, `mid`, then `trail` zeros
     Int lead = 0, trail = 0;
     const Int total = checkedAdd(z, static_cast<Int>(len));
     if (dec >= total) {
         lead = z;
-        out = ds;
+        mid = ds;
         trail = dec - total;
     } else if (dec <= z) {
-        // Only zeros remain; the first dropped digit decides (a zero below z, else d1 with the
-        // rest of the digits, half to even on a kept 0: down).
+        // Only zeros are kept; the first dropped digit decides: a zero below z, else d1 with
+        // the digits after it (an exact half goes to the even kept 0: down).
         lead = dec;
-        if (dec == z && dec > 0) {
-            const bool up = ds[0] > 5 || (ds[0] == 5 && std::any_of(ds.begin() + 1, ds.end(), [](Int x) { return x != 0; }));
-            if (up) {
-                lead = dec - 1;
-                out = {1};
-            }
+        if (dec == z && dec > 0 &&
+            (ds[0] > 5 || (ds[0] == 5 && std::any_of(ds.begin() + 1, ds.end(), [](Int x) { return x != 0; })))) {
+            lead = dec - 1;
+            mid = {1};
         }
     } else {
         auto [c, r] = Internal::Builder::RealFloat::Functions::roundTo(dec - z, ds);
         lead = c ? z - 1 : z;
-        out = std::move(r);
+        mid = std::move(r);
     }
-    Builder b = IB::singleton(U'0');
+    o.ch(U'0');
     if (dec > 0) {
-        Builder rest = zeroChars(lead);
-        rest = IB::append(std::move(rest), digitRun(out, 0, out.size(), trail));
-        b = IB::mconcat({b, IB::singleton(U'.'), rest});
+        o.ch(U'.');
+        o.zeroChars(lead);
+        o.digits(mid, 0, mid.size());
+        o.zeroChars(trail);
     }
-    return b;
+}
+
+void layout(Out& o, FPFormat fmt, std::optional<Int> decs, const Digits& d) {
+    if (fmt == FPFormat::Exponent || (fmt == FPFormat::Generic && (d.exponent < 0 || d.exponent > 7)))
+        exponentLayout(o, decs, d);
+    else
+        fixedLayout(o, decs, d);
 }
 
 } // namespace
 
 Builder doFmt(FPFormat fmt, std::optional<Int> decs, const Digits& d) {
-    switch (fmt) {
-    case FPFormat::Exponent: return exponentLayout(decs, d);
-    case FPFormat::Fixed: return fixedLayout(decs, d);
-    case FPFormat::Generic: break;
-    }
-    return d.exponent < 0 || d.exponent > 7 ? exponentLayout(decs, d) : fixedLayout(decs, d);
+    Out o;
+    layout(o, fmt, decs, d);
+    return o.done();
 }
 
 namespace detail {
@@ -381,6 +433,12 @@ const Builder& negativeInfinityText() {
     static const Builder b = IB::fromString(String32(U"-Infinity"));
     return b;
 }
+Builder signedFmt(FPFormat fmt, std::optional<Int> decs, const Digits& d) {
+    Out o;
+    o.ch(U'-');
+    layout(o, fmt, decs, d);
+    return o.done();
+}
 } // namespace detail
 
 namespace {
@@ -388,7 +446,7 @@ template <class T>
 Builder formatMachine(FPFormat fmt, std::optional<Int> decs, T x) {
     if (std::isnan(x)) return detail::nanText();
     if (std::isinf(x)) return x < 0 ? detail::negativeInfinityText() : detail::infinityText();
-    if (std::signbit(x)) return IB::append(IB::singleton(U'-'), doFmt(fmt, decs, shortestDigits(-x)));
+    if (std::signbit(x)) return detail::signedFmt(fmt, decs, shortestDigits(-x));
     return doFmt(fmt, decs, shortestDigits(x));
 }
 } // namespace

@@ -106,6 +106,8 @@ namespace detail {
 const Builder& nanText();
 const Builder& infinityText();
 const Builder& negativeInfinityText();
+// '-' and then the layout of the magnitude's digits.
+Builder signedFmt(FPFormat fmt, std::optional<qz::Int> decs, const Digits& d);
 } // namespace detail
 
 // Any RealFloat type.
@@ -114,9 +116,7 @@ Builder formatRealFloatGeneric(FPFormat fmt, std::optional<qz::Int> decs, const 
     if (qz::isNaN(x)) return detail::nanText();
     const T zero = qz::fromInteger<T>(Integer::IS(0));
     if (qz::isInfinite(x)) return x < zero ? detail::negativeInfinityText() : detail::infinityText();
-    if (x < zero || qz::isNegativeZero(x))
-        return Internal::Builder::append(Internal::Builder::singleton(U'-'),
-                                         doFmt(fmt, decs, shortestDigitsGeneric(qz::negate(x))));
+    if (x < zero || qz::isNegativeZero(x)) return detail::signedFmt(fmt, decs, shortestDigitsGeneric(qz::negate(x)));
     return doFmt(fmt, decs, shortestDigitsGeneric(x));
 }
 template <qz::RealFloat T>
