@@ -218,6 +218,7 @@ Int checkedAdd(Int a, Int b) {
 // (the exponent's single reservation, zero texts) end the run.
 class Out {
 public:
+    Out() { chars_.reserve(32); }
     void ch(char32_t c) { chars_.push_back(c); }
     void str(std::u32string_view s) { chars_.append(s); }
     void digit(Int d) { chars_.push_back(IB::i2d(d)); }
