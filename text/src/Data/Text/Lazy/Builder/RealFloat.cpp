@@ -254,7 +254,7 @@ public:
     }
     void step(const Builder& b) {
         flushChars();
-        b_ = IB::append(std::move(b_), b);
+        b_ = join(b_, b);
     }
     Builder done() {
         flushChars();
@@ -264,9 +264,11 @@ public:
 private:
     void flushChars() {
         if (chars_.empty()) return;
-        b_ = IB::append(std::move(b_), IB::fromString(std::move(chars_)));
+        b_ = join(b_, IB::fromString(std::move(chars_)));
         chars_.clear();
     }
+    // A layout has a handful of pieces: plain append nodes cost less than a growing sequence.
+    static Builder join(const Builder& a, const Builder& b) { return IB::append(a, b); }
     String32 chars_;
     Builder b_;
 };
