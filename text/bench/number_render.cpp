@@ -1,0 +1,183 @@
+// Numbers rendered into the lazy text builder against what a C++ user would otherwise write:
+// std::to_chars into a buffer (and fmt where installed) for machine integers and floating-point
+// numbers, mpz_get_str for big integers. Each benchmark renders the whole batch and runs the
+// builder to its lazy text, touching every chunk.
+#include "Data/Text/Internal/Builder.hpp"
+#include "Data/Text/Lazy/Builder/Int.hpp"
+#include "Data/Text/Lazy/Builder/RealFloat.hpp"
+
+#include <benchmark/benchmark.h>
+#include <gmp.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#if __has_include(<fmt/format.h>)
+#include <fmt/format.h>
+#define QZ_BENCH_FMT 1
+#endif
+
+namespace B = qz::Data::Text::Internal::Builder;
+namespace BI = qz::Data::Text::Lazy::Builder::Int;
+namespace RF = qz::Data::Text::Lazy::Builder::RealFloat;
+namespace LZ = qz::Data::Text::Internal::Lazy;
+namespace I = qz::Orvik::Num::Integer;
+
+namespace {
+
+constexpr std::size_t kNumbers = 1'000'000;
+
+std::vector<qz::Int> randomInts() {
+    std::mt19937_64 rng(1);
+    std::vector<qz::Int> v(kNumbers);
+    for (auto& x : v) x = static_cast<qz::Int>(rng()) >> (rng() % 64);
+    return v;
+}
+std::vector<qz::Double> randomDoubles() {
+    std::mt19937_64 rng(2);
+    std::vector<qz::Double> v;
+    while (v.size() < kNumbers) {
+        const qz::Double d = std::bit_cast<qz::Double>(rng());
+        if (std::isfinite(d)) v.push_back(d);
+    }
+    return v;
+}
+std::vector<qz::Float> randomFloats() {
+    std::mt19937_64 rng(3);
+    std::vector<qz::Float> v;
+    while (v.size() < kNumbers) {
+        const qz::Float f = std::bit_cast<qz::Float>(static_cast<qz::Word32>(rng()));
+        if (std::isfinite(f)) v.push_back(f);
+    }
+    return v;
+}
+
+qz::Int consume(const LZ::Text& t) {
+    qz::Int n = 0;
+    for (LZ::Text c = t; c.isChunk();) {
+        n += c.chunk().len;
+        LZ::Text r = c.rest();
+        c = std::move(r);
+    }
+    return n;
+}
+
+template <class F, class V>
+void runBuilder(benchmark::State& st, const V& values, F render) {
+    for (auto _ : st) {
+        B::Builder b;
+        for (const auto& x : values) b = B::append(std::move(b), render(x));
+        benchmark::DoNotOptimize(consume(B::toLazyText(b)));
+    }
+    st.SetItemsProcessed(int64_t(st.iterations() * values.size()));
+}
+template <class F, class V>
+void runChars(benchmark::State& st, const V& values, F render) {
+    std::string out(values.size() * 32, '\0');
+    for (auto _ : st) {
+        char* p = out.data();
+        for (const auto& x : values) p = render(p, x);
+        benchmark::DoNotOptimize(p);
+    }
+    st.SetItemsProcessed(int64_t(st.iterations() * values.size()));
+}
+
+void DecimalInt(benchmark::State& st) { runBuilder(st, randomInts(), [](qz::Int x) { return BI::decimal(x); }); }
+void DecimalIntToChars(benchmark::State& st) {
+    runChars(st, randomInts(), [](char* p, qz::Int x) { return std::to_chars(p, p + 32, x).ptr; });
+}
+void HexadecimalWord(benchmark::State& st) {
+    runBuilder(st, randomInts(), [](qz::Int x) { return BI::hexadecimal(static_cast<qz::Word64>(x)); });
+}
+void HexadecimalWordToChars(benchmark::State& st) {
+    runChars(st, randomInts(), [](char* p, qz::Int x) { return std::to_chars(p, p + 32, static_cast<qz::Word64>(x), 16).ptr; });
+}
+BENCHMARK(DecimalInt)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecimalIntToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(HexadecimalWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(HexadecimalWordToChars)->Unit(benchmark::kMillisecond);
+#ifdef QZ_BENCH_FMT
+void DecimalIntFmt(benchmark::State& st) {
+    runChars(st, randomInts(), [](char* p, qz::Int x) { return fmt::format_to(p, "{}", x); });
+}
+void HexadecimalWordFmt(benchmark::State& st) {
+    runChars(st, randomInts(), [](char* p, qz::Int x) { return fmt::format_to(p, "{:x}", static_cast<qz::Word64>(x)); });
+}
+BENCHMARK(DecimalIntFmt)->Unit(benchmark::kMillisecond);
+BENCHMARK(HexadecimalWordFmt)->Unit(benchmark::kMillisecond);
+#endif
+
+// A number of 10^5 decimal digits (and one of as many bits for hexadecimal).
+I::Integer bigNumber(qz::Word bits) {
+    std::mt19937_64 rng(4);
+    I::Integer x = I::Integer::IS(1);
+    for (qz::Word b = 0; b < bits; b += 63) x = I::integerAdd(I::integerShiftL(x, 63), I::Integer::IS(static_cast<qz::Int>(rng() >> 1)));
+    return x;
+}
+constexpr qz::Word kBigBits = 332193; // about 10^5 decimal digits
+
+void BigInteger(benchmark::State& st, int base) {
+    const I::Integer x = bigNumber(kBigBits);
+    for (auto _ : st) benchmark::DoNotOptimize(consume(B::toLazyText(BI::integer(base, x))));
+}
+void BigIntegerGmp(benchmark::State& st, int base) {
+    const I::Integer x = bigNumber(kBigBits);
+    mpz_t z;
+    mpz_init(z);
+    mpz_set_str(z, I::toString(x).c_str(), 10);
+    std::string out(mpz_sizeinbase(z, base) + 2, '\0');
+    for (auto _ : st) benchmark::DoNotOptimize(mpz_get_str(out.data(), base, z));
+    mpz_clear(z);
+}
+BENCHMARK_CAPTURE(BigInteger, decimal, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BigIntegerGmp, decimal, 10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BigInteger, hexadecimal, 16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BigIntegerGmp, hexadecimal, 16)->Unit(benchmark::kMillisecond);
+
+void RealFloatDouble(benchmark::State& st) { runBuilder(st, randomDoubles(), [](qz::Double x) { return RF::realFloat(x); }); }
+void RealFloatDoubleToChars(benchmark::State& st) {
+    runChars(st, randomDoubles(), [](char* p, qz::Double x) { return std::to_chars(p, p + 32, x).ptr; });
+}
+void RealFloatFloat(benchmark::State& st) { runBuilder(st, randomFloats(), [](qz::Float x) { return RF::realFloat(x); }); }
+void RealFloatFloatToChars(benchmark::State& st) {
+    runChars(st, randomFloats(), [](char* p, qz::Float x) { return std::to_chars(p, p + 32, x).ptr; });
+}
+BENCHMARK(RealFloatDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(RealFloatDoubleToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(RealFloatFloat)->Unit(benchmark::kMillisecond);
+BENCHMARK(RealFloatFloatToChars)->Unit(benchmark::kMillisecond);
+
+// Six decimals: doubles of ordinary size, so that the fixed text stays short.
+std::vector<qz::Double> ordinaryDoubles() {
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<qz::Double> u(-1e6, 1e6);
+    std::vector<qz::Double> v(kNumbers);
+    for (auto& x : v) x = u(rng);
+    return v;
+}
+void FixedSix(benchmark::State& st) {
+    runBuilder(st, ordinaryDoubles(), [](qz::Double x) { return RF::formatRealFloat(RF::FPFormat::Fixed, 6, x); });
+}
+void FixedSixToChars(benchmark::State& st) {
+    runChars(st, ordinaryDoubles(), [](char* p, qz::Double x) { return std::to_chars(p, p + 32, x, std::chars_format::fixed, 6).ptr; });
+}
+void ExponentSix(benchmark::State& st) {
+    runBuilder(st, ordinaryDoubles(), [](qz::Double x) { return RF::formatRealFloat(RF::FPFormat::Exponent, 6, x); });
+}
+void ExponentSixToChars(benchmark::State& st) {
+    runChars(st, ordinaryDoubles(),
+             [](char* p, qz::Double x) { return std::to_chars(p, p + 32, x, std::chars_format::scientific, 6).ptr; });
+}
+BENCHMARK(FixedSix)->Unit(benchmark::kMillisecond);
+BENCHMARK(FixedSixToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExponentSix)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExponentSixToChars)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,151 @@
+#include "Data/Text/Lazy/Builder/Int.hpp"
+
+#include "Data/Char.hpp"
+#include "Orvik/Num/Decimal.hpp"
+#include "qz/CallStack.hpp"
+
+#include <string>
+
+namespace qz::Data::Text::Lazy::Builder::Int {
+
+namespace I = Orvik::Num::Integer;
+namespace IB = Internal::Builder;
+
+qz::Int decimalDigitCount(qz::Int k, Word64 v) noexcept {
+    for (;;) {
+        if (v < 10) return k;
+        if (v < 100) return k + 1;
+        if (v < 1000) return k + 2;
+        if (v < 1000000000000ULL) {
+            if (v < 100000000ULL) {
+                if (v < 1000000ULL) return k + (v < 10000 ? 3 : 4 + (v >= 100000 ? 1 : 0));
+                return k + 6 + (v >= 10000000ULL ? 1 : 0);
+            }
+            if (v < 10000000000ULL) return k + 8 + (v >= 1000000000ULL ? 1 : 0);
+            return k + 10 + (v >= 100000000000ULL ? 1 : 0);
+        }
+        k += 12;
+        v /= 1000000000000ULL;
+    }
+}
+
+Builder positive(Word64 v) {
+    if (v < 10) {
+        const Word8 d = static_cast<Word8>('0' + v);
+        return IB::writeN(1, [d](Array::MArray& a, qz::Int o) { a.data()[o] = d; });
+    }
+    const qz::Int n = decimalDigitCount(1, v);
+    return IB::writeN(n, [v, n](Array::MArray& a, qz::Int o) { writeDecimalDigits(a.data() + o + n - 1, v); });
+}
+
+Builder boundedDecimal(Int64 i) {
+    if (i >= 0) return positive(static_cast<Word64>(i));
+    if (i == INT64_MIN) {
+        // The magnitude does not fit: its quotient by 10 and the last digit 8 are written apart.
+        constexpr Word64 q = 922337203685477580ULL;
+        constexpr qz::Int n = 18;
+        return IB::writeN(n + 2, [](Array::MArray& a, qz::Int o) {
+            Word8* p = a.data() + o;
+            p[0] = '-';
+            writeDecimalDigits(p + n, q);
+            p[n + 1] = '8';
+        });
+    }
+    const Word64 j = static_cast<Word64>(-i);
+    const qz::Int n = decimalDigitCount(1, j);
+    return IB::writeN(n + 1, [j, n](Array::MArray& a, qz::Int o) {
+        Word8* p = a.data() + o;
+        p[0] = '-';
+        writeDecimalDigits(p + n, j);
+    });
+}
+
+namespace {
+
+ErrorCall hexError(int line) {
+    return ErrorCall("Data.Text.Lazy.Builder.Int.hexadecimal: applied to negative number",
+                     CallStack().push("error", SrcLoc{"text", "Data.Text.Lazy.Builder.Int", "Data/Text/Lazy/Builder/Int", line,
+                                                      19, line, 24}));
+}
+
+constexpr char hexDigits[] = "0123456789abcdef";
+
+// The hexadecimal digits of a non-zero magnitude, appended to out, most significant first.
+void appendHex(const Orvik::Num::BigNat::BigNat_u& m, std::u32string& out) {
+    const qz::Int limbs = m.size();
+    Word top = m[limbs - 1];
+    int shift = 60;
+    while ((top >> shift) == 0) shift -= 4;
+    out.reserve(out.size() + static_cast<std::size_t>(shift / 4 + 1 + 16 * (limbs - 1)));
+    for (; shift >= 0; shift -= 4) out.push_back(static_cast<qz::Char>(hexDigits[(top >> shift) & 15]));
+    for (qz::Int i = limbs - 2; i >= 0; --i)
+        for (int s = 60; s >= 0; s -= 4) out.push_back(static_cast<qz::Char>(hexDigits[(m[i] >> s) & 15]));
+}
+
+[[noreturn]] void badBase(qz::Int base) {
+    errorWithoutStackTrace("Data.Text.Lazy.Builder.Int.integer: unsupported base " + std::to_string(base) +
+                           " (only 10 and 16)");
+}
+
+} // namespace
+
+const ErrorCall& hexNegativeError() {
+    static const ErrorCall e = hexError(158);
+    return e;
+}
+const ErrorCall& hexIntegerNegativeError() {
+    static const ErrorCall e = hexError(167);
+    return e;
+}
+
+Builder hexDigitLoop(Word64 n) {
+    if (n < 16) return IB::singleton(static_cast<qz::Char>(hexDigits[n]));
+    char32_t buf[16];
+    int i = 16;
+    do {
+        buf[--i] = static_cast<qz::Char>(hexDigits[n & 15]);
+        n >>= 4;
+    } while (n != 0);
+    // One character step per digit, as a run of singletons would take them.
+    return IB::fromString(std::u32string(buf + i, buf + 16));
+}
+
+// A big magnitude is cut into blocks of 18 decimal digits (15 hexadecimal) counted from the
+// right; the leading block goes in without leading zeros through the machine renderer and
+// every later block zero-padded, one character step a digit. The digits themselves come from
+// the big-number library's subquadratic conversion: the blocks are just runs of that text.
+Builder integer(qz::Int base, const Integer& x) {
+    if (base != 10 && base != 16) badBase(base);
+    if (x.isIS()) return base == 10 ? boundedDecimal(x.smallInt()) : hexadecimal<qz::Int>(x.smallInt());
+    const bool negative = x.isIN();
+    if (base == 16) {
+        // Every character of a hexadecimal number is a character step: one run does them all.
+        std::u32string s;
+        if (negative) s.push_back(U'-');
+        appendHex(x.bigNat(), s);
+        return IB::fromString(std::move(s));
+    }
+    std::string digits;
+    Orvik::Num::Decimal::appendBigNatDecimal(x.bigNat(), digits);
+    const qz::Int d = static_cast<qz::Int>(digits.size());
+    const qz::Int lead = (d - 1) % 18 + 1;
+    Word64 leading = 0;
+    for (qz::Int i = 0; i < lead; ++i) leading = leading * 10 + static_cast<Word64>(digits[i] - '0');
+    Builder b = positive(leading);
+    b = IB::append(std::move(b), IB::fromString(std::u32string(digits.begin() + lead, digits.end())));
+    return negative ? IB::append(IB::singleton(U'-'), b) : b;
+}
+
+Builder hexInteger(const Integer& x) {
+    if (I::integerIsNegative(x)) throw hexIntegerNegativeError();
+    return integer(16, x);
+}
+
+namespace detail {
+Builder writeN(qz::Int n, IB::WriterN f) { return IB::writeN(n, std::move(f)); }
+Builder digitString(std::u32string s) { return IB::fromString(std::move(s)); }
+void throwError(const ErrorCall& e) { throw e; }
+qz::Char hexDigitChar(qz::Int code) { return Data::Char::chr(code); }
+} // namespace detail
+
+} // namespace qz::Data::Text::Lazy::Builder::Int

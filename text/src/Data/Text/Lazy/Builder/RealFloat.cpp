@@ -1,0 +1,484 @@
+#include "Data/Text/Lazy/Builder/RealFloat.hpp"
+
+#include "Data/Text.hpp"
+#include "Data/Text/Internal/Builder/RealFloat/Functions.hpp"
+#include "Data/Text/Lazy/Builder/Int.hpp"
+#include "qz/CallStack.hpp"
+#include "qz/Enum.hpp"
+#include "qz/Exception.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+#include <string>
+
+namespace qz::Data::Text::Lazy::Builder::RealFloat {
+
+namespace I = Orvik::Num::Integer;
+namespace IB = Internal::Builder;
+namespace BI = qz::Data::Text::Lazy::Builder::Int;
+using qz::Int;
+using String32 = std::u32string;
+
+// ---- enumeration --------------------------------------------------------------------------------
+
+Int fromEnum(FPFormat f) noexcept { return static_cast<Int>(f); }
+FPFormat toEnum(Int n) {
+    if (n < 0 || n > 2) toEnumError("FPFormat", n, {0, 2});
+    return static_cast<FPFormat>(n);
+}
+FPFormat succ(FPFormat f) {
+    if (f == FPFormat::Generic) succError("FPFormat");
+    return static_cast<FPFormat>(fromEnum(f) + 1);
+}
+FPFormat pred(FPFormat f) {
+    if (f == FPFormat::Exponent) predError("FPFormat");
+    return static_cast<FPFormat>(fromEnum(f) - 1);
+}
+std::vector<FPFormat> enumFrom(FPFormat x) { return enumFromTo(x, FPFormat::Generic); }
+std::vector<FPFormat> enumFromTo(FPFormat x, FPFormat y) {
+    std::vector<FPFormat> out;
+    for (Int i = fromEnum(x); i <= fromEnum(y); ++i) out.push_back(static_cast<FPFormat>(i));
+    return out;
+}
+namespace {
+// i, i + step, ... while not beyond the limit in the step's direction; a zero step never ends.
+List<FPFormat> stepping(Int i, Int step, Int limit) {
+    return List<FPFormat>::defer([=]() {
+        if (step >= 0 ? i > limit : i < limit) return List<FPFormat>();
+        return List<FPFormat>::cons(static_cast<FPFormat>(i), stepping(i + step, step, limit));
+    });
+}
+} // namespace
+List<FPFormat> enumFromThen(FPFormat x, FPFormat y) {
+    const Int step = fromEnum(y) - fromEnum(x);
+    return stepping(fromEnum(x), step, step >= 0 ? 2 : 0);
+}
+List<FPFormat> enumFromThenTo(FPFormat x, FPFormat y, FPFormat z) {
+    return stepping(fromEnum(x), fromEnum(y) - fromEnum(x), fromEnum(z));
+}
+
+// ---- powers -------------------------------------------------------------------------------------
+
+namespace {
+template <std::size_t N>
+std::array<Integer, N> powersOf(Int base) {
+    std::array<Integer, N> t;
+    t[0] = Integer::IS(1);
+    for (std::size_t i = 1; i < N; ++i) t[i] = I::integerMul(t[i - 1], Integer::IS(base));
+    return t;
+}
+const std::array<Integer, 1101>& powersOfTwo() {
+    static const std::array<Integer, 1101> t = powersOf<1101>(2);
+    return t;
+}
+const std::array<Integer, 325>& powersOfTen() {
+    static const std::array<Integer, 325> t = powersOf<325>(10);
+    return t;
+}
+} // namespace
+
+Integer cachedPower(const Integer& base, Int n) {
+    if (base.isIS() && base.smallInt() == 2 && n >= 0 && n <= 1100) return powersOfTwo()[static_cast<std::size_t>(n)];
+    if (base.isIS() && base.smallInt() == 10 && n >= 0 && n <= 324) return powersOfTen()[static_cast<std::size_t>(n)];
+    return qz::power(base, n);
+}
+
+// ---- shortest digits ----------------------------------------------------------------------------
+
+namespace {
+Digits fromFloatDigits(const qz::FloatDigits& fd) {
+    Digits d{{}, fd.exponent};
+    d.digits.reserve(fd.digits.size());
+    for (char c : fd.digits) d.digits.push_back(c - '0');
+    return d;
+}
+} // namespace
+
+Digits shortestDigits(Double x) { return fromFloatDigits(qz::floatToDigits(x)); }
+Digits shortestDigits(Float x) { return fromFloatDigits(qz::floatToDigits(x)); }
+
+namespace detail {
+
+Digits exactShortestDigits(const FloatFormat& fmt, const Integer& f0, Int e0) {
+    const Integer& b = fmt.radix;
+    const Int p = fmt.digits, minExp = fmt.minExp;
+    const Integer one = Integer::IS(1), two = Integer::IS(2), ten = Integer::IS(10);
+    // A subnormal value: the mantissa drops the digits the decoding added.
+    Integer f = f0;
+    Int e = e0;
+    if (const Int n = minExp - e0; n > 0) {
+        f = I::integerQuot(f0, cachedPower(b, n));
+        e = e0 + n;
+    }
+    const bool powerOfRadix = f == cachedPower(b, p - 1);
+    Integer r, s, mUp, mDn;
+    if (e >= 0) {
+        const Integer be = cachedPower(b, e);
+        if (powerOfRadix) {
+            r = f * be * b * two;
+            s = two * b;
+            mUp = be * b;
+            mDn = be;
+        } else {
+            r = f * be * two;
+            s = two;
+            mUp = be;
+            mDn = be;
+        }
+    } else if (e > minExp && powerOfRadix) {
+        r = f * b * two;
+        s = cachedPower(b, 1 - e) * two;
+        mUp = b;
+        mDn = one;
+    } else {
+        r = f * two;
+        s = cachedPower(b, -e) * two;
+        mUp = one;
+        mDn = one;
+    }
+    Int k;
+    if (b == two) {
+        const Int lx = p - 1 + e0;
+        const Int t = lx * 8651 / 28738;
+        k = lx >= 0 ? t + 1 : t;
+    } else {
+        static const Float ln10 = std::log(10.0f);
+        const Float lnf = std::log(qz::fromInteger<Float>(f + one));
+        const Float lnb = std::log(qz::fromInteger<Float>(b));
+        const Float q = (lnf + static_cast<Float>(e) * lnb) / ln10;
+        const Int t = static_cast<Int>(q);
+        k = q > static_cast<Float>(t) ? t + 1 : t;
+    }
+    const Integer high = r + mUp;
+    auto accepts = [&](Int n) { return n >= 0 ? high <= cachedPower(ten, n) * s : cachedPower(ten, -n) * high <= s; };
+    while (!accepts(k)) ++k;
+    // An estimate that came out high (a radix other than 2, or exponents beyond the estimate's
+    // range) would give a leading zero digit: lower it to the least accepted exponent.
+    while (accepts(k - 1)) --k;
+    Integer R = r, S = s, Mp = mUp, Mm = mDn;
+    if (k >= 0) {
+        S = s * cachedPower(ten, k);
+    } else {
+        const Integer q = cachedPower(ten, -k);
+        R = r * q;
+        Mp = mUp * q;
+        Mm = mDn * q;
+    }
+    Digits out{{}, k};
+    for (;;) {
+        auto [d, rest] = I::integerQuotRem(R * ten, S);
+        R = std::move(rest);
+        Mp = Mp * ten;
+        Mm = Mm * ten;
+        const bool low = R < Mm;
+        const bool hi = R + Mp > S;
+        const Int digit = I::integerToInt(d);
+        if (low && !hi) {
+            out.digits.push_back(digit);
+            break;
+        }
+        if (hi && !low) {
+            out.digits.push_back(digit + 1);
+            break;
+        }
+        if (low && hi) {
+            out.digits.push_back(R * two < S ? digit : digit + 1);
+            break;
+        }
+        out.digits.push_back(digit);
+    }
+    return out;
+}
+
+} // namespace detail
+
+// ---- layouts ------------------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void countTooLarge() {
+    errorWithoutStackTrace("Data.Text.Lazy.Builder.RealFloat.formatRealFloat: decimal count too large");
+}
+Int checkedAdd(Int a, Int b) {
+    Int r;
+    if (__builtin_add_overflow(a, b, &r)) countTooLarge();
+    return r;
+}
+
+[[noreturn]] void layoutError(const char* message, int line) {
+    static const char* const file = "Data/Text/Lazy/Builder/RealFloat";
+    qz::error(message, CallStack().push("error", SrcLoc{"text", "Data.Text.Lazy.Builder.RealFloat", file, line, 0, line, 0}));
+}
+
+// The output of a layout. Characters appended one at a time (`singleton`) or as a list
+// (`fromString`) each take one character step with its own 4-byte room test, so consecutive
+// ones are gathered into one `fromString`: the same chunks, fewer builder steps. Other steps
+// (the exponent's single reservation, zero texts) end the run.
+class Out {
+public:
+    Out() { chars_.reserve(32); }
+    void ch(char32_t c) { chars_.push_back(c); }
+    void str(std::u32string_view s) { chars_.append(s); }
+    void digit(Int d) { chars_.push_back(IB::i2d(d)); }
+    void digits(const std::vector<Int>& ds, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < std::min(to, ds.size()); ++i) digit(ds[i]);
+    }
+    // k '0' characters, each a character step; a long run shares one block.
+    void zeroChars(Int k) {
+        constexpr Int block = 256;
+        if (k <= 0) return;
+        if (k <= 16 * block) {
+            chars_.append(static_cast<std::size_t>(k), U'0');
+            return;
+        }
+        static const Builder blockRun = IB::fromString(String32(block, U'0'));
+        step(IB::stimes(k / block, blockRun));
+        zeroChars(k % block);
+    }
+    // A run of k '0' bytes as one text (`fromText` of `replicate k "0"`): copied into the buffer
+    // up to 128 bytes, a chunk of its own above. Beyond a mebibyte the run is made of shared
+    // mebibyte texts, one chunk each, so that no count asks for one impossible array.
+    void zeroText(Int k) {
+        constexpr Int block = Int(1) << 20;
+        if (k <= 0) return;
+        static const Data::Text::Internal::Text zero = Data::Text::Internal::pack(U"0");
+        if (k <= block) {
+            step(IB::fromText(Data::Text::replicate(k, zero)));
+            return;
+        }
+        static const Builder blockRun = IB::fromText(Data::Text::replicate(block, zero));
+        step(IB::stimes(k / block, blockRun));
+        zeroText(k % block);
+    }
+    void step(const Builder& b) {
+        flushChars();
+        b_ = join(b_, b);
+    }
+    Builder done() {
+        flushChars();
+        return std::move(b_);
+    }
+
+private:
+    void flushChars() {
+        if (chars_.empty()) return;
+        b_ = join(b_, IB::fromString(std::move(chars_)));
+        chars_.clear();
+    }
+    // A layout has a handful of pieces: plain append nodes cost less than a growing sequence.
+    static Builder join(const Builder& a, const Builder& b) { return IB::append(a, b); }
+    String32 chars_;
+    Builder b_;
+};
+
+// The explicit digits then `zeros` more '0's; "0" when there are none (digitsOrZero).
+void digitsOrZero(Out& o, const std::vector<Int>& ds, std::size_t from, std::size_t to, Int zeros) {
+    if (std::min(to, ds.size()) <= from && zeros <= 0) {
+        o.ch(U'0');
+        return;
+    }
+    o.digits(ds, from, to);
+    o.zeroChars(zeros);
+}
+
+// roundTo n of the digits, keeping a long run of trailing zeros as a count: the rounded digits
+// are `digits` followed by `zeros` zeros.
+struct Rounded {
+    Int carry;
+    std::vector<Int> digits;
+    Int zeros;
+};
+Rounded roundDigits(Int n, const std::vector<Int>& ds) {
+    const Int len = static_cast<Int>(ds.size());
+    if (n >= len) return {0, ds, n - len};
+    auto [c, r] = Internal::Builder::RealFloat::Functions::roundTo(n, ds);
+    return {c, std::move(r), 0};
+}
+
+void exponentLayout(Out& o, std::optional<Int> decs, const Digits& d) {
+    const std::vector<Int>& ds = d.digits;
+    const Int e = d.exponent;
+    if (!decs) {
+        if (ds.empty()) layoutError("formatRealFloat/doFmt/Exponent/Nothing: []", 82);
+        if (ds.size() == 1 && ds[0] == 0) {
+            o.str(U"0.0e0");
+            return;
+        }
+        o.digit(ds[0]);
+        if (ds.size() == 1) {
+            o.str(U".0e");
+        } else {
+            o.ch(U'.');
+            o.digits(ds, 1, ds.size());
+            o.ch(U'e');
+        }
+        o.step(BI::boundedDecimal(e - 1));
+        return;
+    }
+    const Int k = std::max<Int>(*decs, 1);
+    const Int n = checkedAdd(k, 1);
+    if (ds.size() == 1 && ds[0] == 0) {
+        o.str(U"0.");
+        o.zeroText(k);
+        o.str(U"e0");
+        return;
+    }
+    Rounded r = roundDigits(n, ds);
+    if (r.carry == 1) r.digits.pop_back(); // 1 and n zeros: keep n digits
+    if (r.digits.empty()) layoutError("formatRealFloat/doFmt/Exponent/Just: []", 91);
+    o.digit(r.digits[0]);
+    o.ch(U'.');
+    o.digits(r.digits, 1, r.digits.size());
+    o.zeroChars(r.zeros);
+    o.ch(U'e');
+    o.step(BI::boundedDecimal(e - 1 + r.carry));
+}
+
+void fixedLayout(Out& o, std::optional<Int> decs, const Digits& d) {
+    const std::vector<Int>& ds = d.digits;
+    const Int e = d.exponent;
+    const std::size_t len = ds.size();
+    if (!decs) {
+        if (e <= 0) {
+            o.str(U"0.");
+            o.zeroText(-e);
+            o.digits(ds, 0, len);
+            return;
+        }
+        const std::size_t ue = static_cast<std::size_t>(e);
+        if (ue >= len) {
+            // The integer part runs out of digits: padded with zeros, the fraction "0".
+            digitsOrZero(o, ds, 0, len, e - static_cast<Int>(len));
+            o.str(U".0");
+            return;
+        }
+        digitsOrZero(o, ds, 0, ue, 0);
+        o.ch(U'.');
+        digitsOrZero(o, ds, ue, len, 0);
+        return;
+    }
+    const Int dec = std::max<Int>(*decs, 0);
+    if (e >= 0) {
+        const Rounded r = roundDigits(checkedAdd(dec, e), ds);
+        // The first e + carry characters are the integer part, the dec after them the fraction.
+        const Int split = e + r.carry;
+        const Int explicitDigits = static_cast<Int>(r.digits.size());
+        const std::size_t cut = static_cast<std::size_t>(std::min(split, explicitDigits));
+        const Int intZeros = std::max<Int>(0, split - explicitDigits);
+        digitsOrZero(o, r.digits, 0, cut, intZeros);
+        if (dec > 0) {
+            o.ch(U'.');
+            o.digits(r.digits, cut, r.digits.size());
+            o.zeroChars(r.zeros - intZeros);
+        }
+        return;
+    }
+    // e < 0: the digits behind -e zeros, rounded to dec digits; the leading 0 digit means no
+    // carry ever comes out of them.
+    const Int z = -e;
+    std::vector<Int> mid; // the rounded dec digits: `lead` zeros, `mid`, then `trail` zeros
+    Int lead = 0, trail = 0;
+    const Int total = checkedAdd(z, static_cast<Int>(len));
+    if (dec >= total) {
+        lead = z;
+        mid = ds;
+        trail = dec - total;
+    } else if (dec <= z) {
+        // Only zeros are kept; the first dropped digit decides: a zero below z, else d1 with
+        // the digits after it (an exact half goes to the even kept 0: down).
+        lead = dec;
+        if (dec == z && dec > 0 &&
+            (ds[0] > 5 || (ds[0] == 5 && std::any_of(ds.begin() + 1, ds.end(), [](Int x) { return x != 0; })))) {
+            lead = dec - 1;
+            mid = {1};
+        }
+    } else {
+        auto [c, r] = Internal::Builder::RealFloat::Functions::roundTo(dec - z, ds);
+        lead = c ? z - 1 : z;
+        mid = std::move(r);
+    }
+    o.ch(U'0');
+    if (dec > 0) {
+        o.ch(U'.');
+        o.zeroChars(lead);
+        o.digits(mid, 0, mid.size());
+        o.zeroChars(trail);
+    }
+}
+
+void layout(Out& o, FPFormat fmt, std::optional<Int> decs, const Digits& d) {
+    if (fmt == FPFormat::Exponent || (fmt == FPFormat::Generic && (d.exponent < 0 || d.exponent > 7)))
+        exponentLayout(o, decs, d);
+    else
+        fixedLayout(o, decs, d);
+}
+
+} // namespace
+
+Builder doFmt(FPFormat fmt, std::optional<Int> decs, const Digits& d) {
+    Out o;
+    layout(o, fmt, decs, d);
+    return o.done();
+}
+
+namespace detail {
+const Builder& nanText() {
+    static const Builder b = IB::fromString(String32(U"NaN"));
+    return b;
+}
+const Builder& infinityText() {
+    static const Builder b = IB::fromString(String32(U"Infinity"));
+    return b;
+}
+const Builder& negativeInfinityText() {
+    static const Builder b = IB::fromString(String32(U"-Infinity"));
+    return b;
+}
+Builder signedFmt(FPFormat fmt, std::optional<Int> decs, const Digits& d) {
+    Out o;
+    o.ch(U'-');
+    layout(o, fmt, decs, d);
+    return o.done();
+}
+} // namespace detail
+
+namespace {
+template <class T>
+Builder formatMachine(FPFormat fmt, std::optional<Int> decs, T x) {
+    if (std::isnan(x)) return detail::nanText();
+    if (std::isinf(x)) return x < 0 ? detail::negativeInfinityText() : detail::infinityText();
+    if (std::signbit(x)) return detail::signedFmt(fmt, decs, shortestDigits(-x));
+    return doFmt(fmt, decs, shortestDigits(x));
+}
+} // namespace
+
+Builder formatRealFloat(FPFormat fmt, std::optional<Int> decs, Double x) { return formatMachine(fmt, decs, x); }
+Builder formatRealFloat(FPFormat fmt, std::optional<Int> decs, Float x) { return formatMachine(fmt, decs, x); }
+
+} // namespace qz::Data::Text::Lazy::Builder::RealFloat
+
+namespace qz {
+
+using Data::Text::Lazy::Builder::RealFloat::FPFormat;
+
+void ShowInstance<FPFormat>::showsPrec(Int, FPFormat f, String& out) {
+    out.append(f == FPFormat::Exponent ? U"Exponent" : f == FPFormat::Fixed ? U"Fixed" : U"Generic");
+}
+
+ReadS<FPFormat> ReadInstance<FPFormat>::readsPrec(Int d, std::u32string_view s) {
+    auto body = [](Int, std::u32string_view in) {
+        ReadS<FPFormat> out;
+        auto lexed = lexP(in);
+        if (!lexed || lexed->first.kind != Lexeme::Kind::Ident) return out;
+        const String& name = lexed->first.text;
+        if (name == U"Exponent") out.emplace_back(FPFormat::Exponent, lexed->second);
+        else if (name == U"Fixed") out.emplace_back(FPFormat::Fixed, lexed->second);
+        else if (name == U"Generic") out.emplace_back(FPFormat::Generic, lexed->second);
+        return out;
+    };
+    return parens(body, d, s);
+}
+
+} // namespace qz

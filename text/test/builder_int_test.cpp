@@ -1,0 +1,390 @@
+// Integers rendered into the lazy builder: digits against std::to_chars and GMP, exact chunk
+// boundaries, errors with their call stacks, and the generic forms over the numeric classes.
+#include "Data/Text/Internal/Builder.hpp"
+#include "Data/Text/Lazy/Builder/Int.hpp"
+#include "qz/CallStack.hpp"
+#include "qz/Exception.hpp"
+#include "qz/Num.hpp"
+
+#include <gmp.h>
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace builder_int_test_cpp {
+
+namespace B = qz::Data::Text::Internal::Builder;
+namespace BI = qz::Data::Text::Lazy::Builder::Int;
+namespace LZ = qz::Data::Text::Internal::Lazy;
+namespace I = qz::Orvik::Num::Integer;
+using B::Builder;
+using qz::Int;
+using qz::Word64;
+using Integer = I::Integer;
+
+std::vector<std::string> chunksOf(const Builder& b, Int first = 112) {
+    std::vector<std::string> r;
+    for (LZ::Text t = B::toLazyTextWith(first, b); t.isChunk();) {
+        const auto& c = t.chunk();
+        r.emplace_back(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+        LZ::Text n = t.rest();
+        t = std::move(n);
+    }
+    return r;
+}
+std::string render(const Builder& b) {
+    std::string s;
+    for (const std::string& c : chunksOf(b)) s += c;
+    return s;
+}
+template <class T>
+std::string toChars(T v, int base = 10) {
+    char buf[80];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, base);
+    return std::string(buf, r.ptr);
+}
+// A prefix of n one-byte characters, written in one reservation.
+Builder prefix(Int n) { return B::writeN(n, [n](qz::Data::Text::Array::MArray& a, Int o) { std::fill_n(a.data() + o, n, 'x'); }); }
+
+std::string gmpString(const Integer& x, int base) {
+    mpz_t z;
+    mpz_init_set_str(z, I::toString(x).c_str(), 10);
+    char* s = mpz_get_str(nullptr, base, z);
+    std::string r(s);
+    void (*freeFn)(void*, size_t);
+    mp_get_memory_functions(nullptr, nullptr, &freeFn);
+    freeFn(s, r.size() + 1);
+    mpz_clear(z);
+    return r;
+}
+Integer pow2(qz::Word k) { return I::integerShiftL(Integer::IS(1), k); }
+Integer pow10(int k) {
+    Integer r = Integer::IS(1);
+    for (int i = 0; i < k; ++i) r = I::integerMul(r, Integer::IS(10));
+    return r;
+}
+
+template <class F>
+qz::ErrorCall errorOf(F f) {
+    try {
+        f();
+    } catch (const qz::ErrorCall& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error";
+    return qz::ErrorCall("");
+}
+void expectHexError(const qz::ErrorCall& e, int line) {
+    EXPECT_EQ(e.message(), "Data.Text.Lazy.Builder.Int.hexadecimal: applied to negative number");
+    auto frames = e.callStack().getCallStack();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].first, "error");
+    EXPECT_EQ(frames[0].second,
+              (qz::SrcLoc{"text", "Data.Text.Lazy.Builder.Int", "Data/Text/Lazy/Builder/Int", line, 19, line, 24}));
+}
+
+// ---- digit counting ---------------------------------------------------------------------------
+
+TEST(DecimalDigitCount, EveryPowerOfTenBoundaryAndTheCarriedCount) {
+    Word64 p = 1;
+    for (Int j = 0; j <= 19; ++j) {
+        EXPECT_EQ(BI::decimalDigitCount(1, p), j + 1) << p;
+        if (j > 0) { EXPECT_EQ(BI::decimalDigitCount(1, p - 1), j) << p - 1; }
+        if (j < 19) p *= 10;
+    }
+    EXPECT_EQ(BI::decimalDigitCount(1, UINT64_MAX), 20);
+    EXPECT_EQ(BI::decimalDigitCount(20, 5), 20);
+    EXPECT_EQ(BI::decimalDigitCount(39, 1000000000000ULL), 51);
+}
+
+// ---- machine decimal --------------------------------------------------------------------------
+
+TEST(DecimalBuilder, EveryEightAndSixteenBitValueMatchesToChars) {
+    for (int v = -32768; v <= 32767; ++v) {
+        ASSERT_EQ(render(BI::decimal(qz::Int16(v))), toChars(v));
+        if (v >= 0) { ASSERT_EQ(render(BI::decimal(qz::Word16(v))), toChars(v)); }
+        if (v >= -128 && v <= 127) { ASSERT_EQ(render(BI::decimal(qz::Int8(v))), toChars(v)); }
+        if (v >= 0 && v <= 255) { ASSERT_EQ(render(BI::decimal(qz::Word8(v))), toChars(v)); }
+    }
+}
+
+TEST(DecimalBuilder, RandomWideValuesMatchToChars) {
+    std::mt19937_64 rng(22);
+    for (int i = 0; i < 200000; ++i) {
+        const Word64 w = rng() >> (rng() % 64);
+        const Int s = static_cast<Int>(rng()) >> (rng() % 64);
+        ASSERT_EQ(render(BI::decimal(w)), toChars(w));
+        ASSERT_EQ(render(BI::decimal(s)), toChars(s));
+        ASSERT_EQ(render(BI::decimal(static_cast<qz::Int32>(s))), toChars(static_cast<qz::Int32>(s)));
+        ASSERT_EQ(render(BI::decimal(static_cast<qz::Word32>(w))), toChars(static_cast<qz::Word32>(w)));
+    }
+}
+
+TEST(DecimalBuilder, ExtremesOfEveryType) {
+    EXPECT_EQ(render(BI::decimal(INT64_MIN)), "-9223372036854775808");
+    EXPECT_EQ(render(BI::decimal(INT64_MIN + 1)), "-9223372036854775807");
+    EXPECT_EQ(render(BI::decimal(INT64_MAX)), "9223372036854775807");
+    EXPECT_EQ(render(BI::decimal(qz::Int32(INT32_MIN))), "-2147483648");
+    EXPECT_EQ(render(BI::decimal(qz::Int16(INT16_MIN))), "-32768");
+    EXPECT_EQ(render(BI::decimal(qz::Int8(-128))), "-128");
+    EXPECT_EQ(render(BI::decimal(UINT64_MAX)), "18446744073709551615");
+    EXPECT_EQ(render(BI::decimal(qz::Word32(UINT32_MAX))), "4294967295");
+    EXPECT_EQ(render(BI::decimal(Word64(1000000))), "1000000");
+    EXPECT_EQ(render(BI::decimal(Word64(100000000000000005ULL))), "100000000000000005");
+}
+
+// One reservation of the exact length: in place with room, else a fresh buffer, emitting what
+// was written only when there is some.
+TEST(DecimalBuilder, ANumberIsOneReservationAndNeverSplit) {
+    struct Case {
+        Int first, used;
+        Builder number;
+        std::vector<std::string> want;
+    };
+    const std::vector<Case> cases = {
+        {7, 3, BI::decimal(Int(-123)), {"xxx-123"}},
+        {6, 3, BI::decimal(Int(-123)), {"xxx", "-123"}},
+        {3, 0, BI::decimal(Int(-123)), {"-123"}},
+        {23, 3, BI::decimal(INT64_MIN), {"xxx-9223372036854775808"}},
+        {22, 3, BI::decimal(INT64_MIN), {"xxx", "-9223372036854775808"}},
+        {4, 3, BI::decimal(Word64(7)), {"xxx7"}},
+        {3, 3, BI::decimal(Word64(7)), {"xxx", "7"}},
+        {0, 0, BI::decimal(Word64(7)), {"7"}},
+        {5, 3, BI::decimal(qz::Word8(255)), {"xxx", "255"}},
+    };
+    for (const Case& c : cases) {
+        Builder b = c.used ? B::append(prefix(c.used), c.number) : c.number;
+        EXPECT_EQ(chunksOf(b, c.first), c.want) << c.first << " " << c.used;
+    }
+    // The fresh buffer is 112 bytes: the number leaves 112 - n free.
+    EXPECT_EQ(chunksOf(B::append(B::append(prefix(3), BI::decimal(Int(-123))), prefix(108)), 6),
+              (std::vector<std::string>{"xxx", "-123" + std::string(108, 'x')}));
+    // A builder runs any number of times with the same text.
+    Builder twice = BI::decimal(Int(4242));
+    EXPECT_EQ(render(B::append(twice, twice)), "42424242");
+}
+
+// ---- machine hexadecimal ----------------------------------------------------------------------
+
+TEST(HexadecimalBuilder, DigitsOfEveryTypeMatchToChars) {
+    for (int v = 0; v <= 65535; ++v) {
+        ASSERT_EQ(render(BI::hexadecimal(qz::Word16(v))), toChars(v, 16));
+        if (v <= 32767) { ASSERT_EQ(render(BI::hexadecimal(qz::Int16(v))), toChars(v, 16)); }
+        if (v <= 255) { ASSERT_EQ(render(BI::hexadecimal(qz::Word8(v))), toChars(v, 16)); }
+        if (v <= 127) { ASSERT_EQ(render(BI::hexadecimal(qz::Int8(v))), toChars(v, 16)); }
+    }
+    std::mt19937_64 rng(16);
+    for (int i = 0; i < 100000; ++i) {
+        const Word64 w = rng() >> (rng() % 64);
+        ASSERT_EQ(render(BI::hexadecimal(w)), toChars(w, 16));
+        ASSERT_EQ(render(BI::hexadecimal(static_cast<Int>(w >> 1))), toChars(w >> 1, 16));
+    }
+    EXPECT_EQ(render(BI::hexadecimal(Word64(1) << 63)), "8000000000000000");
+    EXPECT_EQ(render(BI::hexadecimal(INT64_MAX)), "7fffffffffffffff");
+    EXPECT_EQ(render(BI::hexadecimal(qz::Int8(127))), "7f");
+    EXPECT_EQ(render(BI::hexadecimal(qz::Word32(43981))), "abcd");
+}
+
+TEST(HexadecimalBuilder, NegativeSignedValuesRaiseTheSharedError) {
+    expectHexError(errorOf([] { BI::hexadecimal(Int(-1)); }), 158);
+    expectHexError(errorOf([] { BI::hexadecimal(INT64_MIN); }), 158);
+    expectHexError(errorOf([] { BI::hexadecimal(qz::Int8(-128)); }), 158);
+    expectHexError(errorOf([] { BI::hexadecimal(qz::Int32(-5)); }), 158);
+    expectHexError(errorOf([] { BI::integer(16, Integer::IS(-1)); }), 158);
+    expectHexError(errorOf([] { BI::hexInteger(Integer::IS(-1)); }), 167);
+    expectHexError(errorOf([] { BI::hexInteger(I::integerNegate(pow2(70))); }), 167);
+}
+
+// Every digit needs 4 free bytes although it writes one, so a number may straddle chunks.
+TEST(HexadecimalBuilder, EveryDigitIsACharacterStep) {
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::hexadecimal(Word64(2748))), 8),
+              (std::vector<std::string>{"xxxab", "c"}));
+    EXPECT_EQ(chunksOf(BI::hexadecimal(Word64(255)), 3), (std::vector<std::string>{"ff"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::hexadecimal(Word64(255))), 7), (std::vector<std::string>{"xxxf", "f"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::hexadecimal(Word64(15))), 7), (std::vector<std::string>{"xxxf"}));
+    EXPECT_EQ(chunksOf(BI::hexadecimal(UINT64_MAX)), (std::vector<std::string>{std::string(16, 'f')}));
+}
+
+// ---- big integers -------------------------------------------------------------------------------
+
+TEST(IntegerBuilder, BigValuesMatchGmpInBothBases) {
+    std::mt19937_64 rng(10);
+    std::vector<Integer> values = {pow2(63), I::integerNegate(pow2(63)), I::integerNegate(I::integerAdd(pow2(63), Integer::IS(1))),
+                                   pow2(64), I::integerNegate(pow2(64)), pow10(36), I::integerAdd(pow10(36), Integer::IS(5)),
+                                   pow10(18), I::integerSub(pow10(36), Integer::IS(1)), pow2(60), pow2(120)};
+    for (int i = 0; i < 300; ++i) {
+        Integer x = Integer::IS(static_cast<Int>(rng() >> 1));
+        const int limbs = static_cast<int>(rng() % 40);
+        for (int l = 0; l < limbs; ++l) x = I::integerAdd(I::integerShiftL(x, 64), I::integerFromWord(rng() >> (rng() % 64)));
+        values.push_back(rng() % 2 ? I::integerNegate(x) : x);
+    }
+    for (const Integer& x : values) {
+        ASSERT_EQ(render(BI::integer(10, x)), gmpString(x, 10));
+        ASSERT_EQ(render(BI::decimal(x)), gmpString(x, 10));
+        // Base 16 refuses a negative value of machine size, but writes a bigger one with its sign.
+        if (x.isIS() && I::integerIsNegative(x)) {
+            EXPECT_THROW(BI::integer(16, x), qz::ErrorCall);
+        } else {
+            ASSERT_EQ(render(BI::integer(16, x)), gmpString(x, 16));
+        }
+        if (!I::integerIsNegative(x)) { ASSERT_EQ(render(BI::hexInteger(x)), gmpString(x, 16)); }
+        if (!I::integerIsNegative(x)) { ASSERT_EQ(render(BI::hexadecimal(x)), gmpString(x, 16)); }
+    }
+    EXPECT_EQ(render(BI::integer(10, pow10(36))), "1" + std::string(36, '0'));
+    EXPECT_EQ(render(BI::integer(16, pow2(64))), "1" + std::string(16, '0'));
+    EXPECT_EQ(render(BI::integer(16, I::integerNegate(pow2(64)))), "-1" + std::string(16, '0'));
+    EXPECT_EQ(render(BI::hexInteger(Integer::IS(0))), "0");
+    EXPECT_EQ(render(BI::integer(10, Integer::IS(INT64_MIN))), "-9223372036854775808");
+}
+
+// A small value takes the machine renderers; a big one writes its leading block (up to 18
+// decimal digits, counted from the right) in one reservation and every later digit as a
+// character step, as does every hexadecimal character and the sign of a big value.
+TEST(IntegerBuilder, LeadingBlockIsOneReservationAndTheRestAreCharacterSteps) {
+    const std::string twoTo64 = "18446744073709551616";
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::integer(10, pow2(64))), 4),
+              (std::vector<std::string>{"xxx", twoTo64}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::integer(10, pow2(64))), 5), (std::vector<std::string>{"xxx18", twoTo64.substr(2)}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::integer(10, pow2(64))), 9),
+              (std::vector<std::string>{"xxx184", twoTo64.substr(3)}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::integer(10, I::integerNegate(pow2(64)))), 9),
+              (std::vector<std::string>{"xxx-18", twoTo64.substr(2)}));
+    // IS values: one reservation for the whole text, sign included.
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::integer(10, Integer::IS(INT64_MIN))), 22),
+              (std::vector<std::string>{"xxx", "-9223372036854775808"}));
+    const std::string hex = "10000000000000000";
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::integer(16, pow2(64))), 9), (std::vector<std::string>{"xxx100", hex.substr(3)}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::integer(16, I::integerNegate(pow2(64)))), 7),
+              (std::vector<std::string>{"xxx-", hex}));
+}
+
+TEST(IntegerBuilder, OtherBasesAreRefused) {
+    for (Int base : {Int(0), Int(2), Int(8), Int(-10), Int(36)}) {
+        EXPECT_EQ(errorOf([base] { BI::integer(base, pow2(70)); }).message(),
+                  "Data.Text.Lazy.Builder.Int.integer: unsupported base " + std::to_string(base) + " (only 10 and 16)");
+        EXPECT_THROW(BI::integer(base, Integer::IS(5)), qz::ErrorCall);
+    }
+}
+
+// ---- generic forms ------------------------------------------------------------------------------
+
+// A type reached only through the class tables, with T's arithmetic.
+template <class T>
+struct Wrapped {
+    T v;
+    friend bool operator==(const Wrapped&, const Wrapped&) = default;
+    friend auto operator<=>(const Wrapped& a, const Wrapped& b) { return a.v <=> b.v; }
+};
+// A 7-bit two's-complement integer: the literals 128 and 100 wrap (to 0 and -28).
+struct Int7 {
+    qz::Int8 v;
+    static Int7 wrap(Int x) { return {static_cast<qz::Int8>(((x % 128) + 128 + 64) % 128 - 64)}; }
+    friend bool operator==(const Int7&, const Int7&) = default;
+    friend auto operator<=>(const Int7& a, const Int7& b) { return a.v <=> b.v; }
+};
+
+} // namespace builder_int_test_cpp
+
+namespace qz {
+template <class T>
+struct NumInstance<builder_int_test_cpp::Wrapped<T>> {
+    using W = builder_int_test_cpp::Wrapped<T>;
+    static W plus(const W& a, const W& b) { return {qz::plus(a.v, b.v)}; }
+    static W minus(const W& a, const W& b) { return {qz::minus(a.v, b.v)}; }
+    static W times(const W& a, const W& b) { return {qz::times(a.v, b.v)}; }
+    static W negate(const W& a) { return {qz::negate(a.v)}; }
+    static W abs(const W& a) { return {qz::abs(a.v)}; }
+    static W signum(const W& a) { return {qz::signum(a.v)}; }
+    static W fromInteger(const Orvik::Num::Integer::Integer& i) { return {qz::fromInteger<T>(i)}; }
+};
+template <class T>
+struct RealInstance<builder_int_test_cpp::Wrapped<T>> {
+    static Lomen::Real::Rational toRational(const builder_int_test_cpp::Wrapped<T>& a) { return qz::toRational(a.v); }
+};
+template <class T>
+struct IntegralInstance<builder_int_test_cpp::Wrapped<T>> : IntegralDefaults<builder_int_test_cpp::Wrapped<T>> {
+    using W = builder_int_test_cpp::Wrapped<T>;
+    static std::pair<W, W> quotRem(const W& a, const W& b) {
+        auto [q, r] = qz::quotRem(a.v, b.v);
+        return {{q}, {r}};
+    }
+    static Orvik::Num::Integer::Integer toInteger(const W& a) { return qz::toInteger(a.v); }
+};
+template <>
+struct NumInstance<builder_int_test_cpp::Int7> : NumDefaults<builder_int_test_cpp::Int7> {
+    using W = builder_int_test_cpp::Int7;
+    static W plus(W a, W b) { return W::wrap(Int(a.v) + b.v); }
+    static W times(W a, W b) { return W::wrap(Int(a.v) * b.v); }
+    static W negate(W a) { return W::wrap(-Int(a.v)); }
+    static W abs(W a) { return W::wrap(a.v < 0 ? -Int(a.v) : a.v); }
+    static W signum(W a) { return W::wrap(a.v > 0 ? 1 : a.v < 0 ? -1 : 0); }
+    static W fromInteger(const Orvik::Num::Integer::Integer& i) { return W::wrap(Orvik::Num::Integer::integerToInt(i) & 127); }
+};
+template <>
+struct RealInstance<builder_int_test_cpp::Int7> {
+    static Lomen::Real::Rational toRational(builder_int_test_cpp::Int7 a) { return Lomen::Real::Rational(Orvik::Num::Integer::Integer::IS(a.v)); }
+};
+template <>
+struct IntegralInstance<builder_int_test_cpp::Int7> : IntegralDefaults<builder_int_test_cpp::Int7> {
+    using W = builder_int_test_cpp::Int7;
+    static std::pair<W, W> quotRem(W a, W b) { return {W::wrap(a.v / b.v), W::wrap(a.v % b.v)}; }
+    static Orvik::Num::Integer::Integer toInteger(W a) { return Orvik::Num::Integer::Integer::IS(a.v); }
+};
+} // namespace qz
+
+namespace builder_int_test_cpp {
+
+TEST(GenericDecimal, AgreesWithTheMachineRenderersOnEveryValue) {
+    for (int v = -32768; v <= 32767; ++v) {
+        ASSERT_EQ(render(BI::decimal(Wrapped<qz::Int16>{qz::Int16(v)})), toChars(v));
+        if (v >= -128 && v <= 127) { ASSERT_EQ(render(BI::decimal(Wrapped<qz::Int8>{qz::Int8(v)})), toChars(v)); }
+        if (v >= 0) { ASSERT_EQ(render(BI::decimal(Wrapped<qz::Word16>{qz::Word16(v)})), toChars(v)); }
+    }
+    std::mt19937_64 rng(105);
+    for (int i = 0; i < 20000; ++i) {
+        const Int s = static_cast<Int>(rng()) >> (rng() % 64);
+        ASSERT_EQ(render(BI::decimal(Wrapped<Int>{s})), toChars(s));
+    }
+    for (Int s : {INT64_MIN, INT64_MIN + 1, INT64_MAX, Int(-128), Int(-129), Int(-127), Int(-1), Int(0), Int(9), Int(10)})
+        EXPECT_EQ(render(BI::decimal(Wrapped<Int>{s})), toChars(s));
+    EXPECT_EQ(render(BI::decimal(Wrapped<qz::Word64>{UINT64_MAX})), "18446744073709551615");
+}
+
+TEST(GenericDecimal, ValuesBeyondSixtyFourBitsCountThroughTenToTheNineteen) {
+    std::vector<Integer> values = {pow10(19), I::integerSub(pow10(19), Integer::IS(1)), pow2(64), pow10(38),
+                                   I::integerSub(pow10(38), Integer::IS(1)), I::integerNegate(pow10(57)),
+                                   I::integerNegate(I::integerAdd(pow2(63), Integer::IS(1))), I::integerNegate(pow2(200))};
+    for (const Integer& x : values) { EXPECT_EQ(render(BI::decimal(Wrapped<Integer>{x})), gmpString(x, 10)); }
+}
+
+// One reservation per value, whichever route the value takes.
+TEST(GenericDecimal, OneReservationPerValue) {
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::decimal(Wrapped<Int>{-128})), 6), (std::vector<std::string>{"xxx", "-128"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::decimal(Wrapped<Int>{-128})), 7), (std::vector<std::string>{"xxx-128"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::decimal(Wrapped<Int>{-127})), 6), (std::vector<std::string>{"xxx", "-127"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), BI::decimal(Wrapped<Int>{7})), 3), (std::vector<std::string>{"xxx", "7"}));
+}
+
+// On a type narrower than 8 bits the literal 128 wraps to 0; small negatives must not come out
+// as "-05", nor two-digit values go wrong on a wrapped 100.
+TEST(GenericDecimal, NarrowTypesRenderEveryValue) {
+    for (int v = -64; v <= 63; ++v) EXPECT_EQ(render(BI::decimal(Int7{qz::Int8(v)})), toChars(v)) << v;
+}
+
+TEST(GenericHexadecimal, DigitsErrorsAndCharacterSteps) {
+    auto hex = BI::hexadecimalGeneric<Wrapped<Int>>();
+    for (Int v : {Int(0), Int(9), Int(10), Int(15), Int(16), Int(255), Int(4096), Int(43981), INT64_MAX})
+        EXPECT_EQ(render(hex(Wrapped<Int>{v})), toChars(v, 16));
+    EXPECT_EQ(render(BI::hexadecimal(Wrapped<Integer>{pow2(100)})), "1" + std::string(25, '0'));
+    expectHexError(errorOf([&] { hex(Wrapped<Int>{-1}); }), 158);
+    expectHexError(errorOf([] { BI::hexadecimal(Wrapped<Integer>{I::integerNegate(pow2(100))}); }), 158);
+    EXPECT_EQ(chunksOf(B::append(prefix(3), hex(Wrapped<Int>{2748})), 8), (std::vector<std::string>{"xxxab", "c"}));
+    for (int v = 0; v <= 63; ++v) { EXPECT_EQ(render(BI::hexadecimal(Int7{qz::Int8(v)})), toChars(v, 16)); }
+}
+
+} // namespace builder_int_test_cpp

@@ -1,0 +1,417 @@
+// Floating-point numbers rendered into the lazy builder: the format type, the shortest digits
+// against the exact generator, every layout row, the entry points and hostile decimal counts.
+#include "Data/Text/Internal/Builder.hpp"
+#include "Data/Text/Lazy/Builder/RealFloat.hpp"
+#include "qz/Exception.hpp"
+#include "qz/Num.hpp"
+#include "qz/Read.hpp"
+#include "qz/Show.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace builder_realfloat_test_cpp {
+
+namespace B = qz::Data::Text::Internal::Builder;
+namespace RF = qz::Data::Text::Lazy::Builder::RealFloat;
+namespace LZ = qz::Data::Text::Internal::Lazy;
+namespace I = qz::Orvik::Num::Integer;
+using B::Builder;
+using qz::Double;
+using qz::Float;
+using qz::Int;
+using RF::Digits;
+using RF::FPFormat;
+using Integer = I::Integer;
+
+std::string render(const Builder& b) {
+    std::string s;
+    for (LZ::Text t = B::toLazyText(b); t.isChunk();) {
+        const auto& c = t.chunk();
+        s.append(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+        LZ::Text n = t.rest();
+        t = std::move(n);
+    }
+    return s;
+}
+std::vector<std::string> chunksOf(const Builder& b, Int first) {
+    std::vector<std::string> r;
+    for (LZ::Text t = B::toLazyTextWith(first, b); t.isChunk();) {
+        const auto& c = t.chunk();
+        r.emplace_back(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+        LZ::Text n = t.rest();
+        t = std::move(n);
+    }
+    return r;
+}
+Builder prefix(Int n) {
+    return B::writeN(n, [n](qz::Data::Text::Array::MArray& a, Int o) { std::fill_n(a.data() + o, n, 'x'); });
+}
+template <class F>
+std::string messageOf(F f) {
+    try {
+        f();
+    } catch (const qz::ErrorCall& e) {
+        return e.message();
+    }
+    return "no error";
+}
+constexpr std::optional<Int> none = std::nullopt;
+
+// ---- the format type ------------------------------------------------------------------------------
+
+TEST(FPFormat, ShowAndRead) {
+    EXPECT_EQ(qz::show(FPFormat::Exponent), U"Exponent");
+    EXPECT_EQ(qz::show(FPFormat::Generic), U"Generic");
+    qz::String out;
+    qz::showsPrec(11, FPFormat::Fixed, out);
+    EXPECT_EQ(out, U"Fixed");
+    out.clear();
+    qz::showList(std::vector<FPFormat>{FPFormat::Exponent, FPFormat::Generic}, out);
+    EXPECT_EQ(out, U"[Exponent,Generic]");
+    out.clear();
+    qz::showList(std::vector<FPFormat>{}, out);
+    EXPECT_EQ(out, U"[]");
+
+    struct Case {
+        std::u32string in;
+        std::optional<FPFormat> value;
+        std::u32string rest;
+    };
+    for (const Case& c : std::vector<Case>{{U"Generic", FPFormat::Generic, U""},
+                                           {U" (Generic)", FPFormat::Generic, U""},
+                                           {U"((Exponent))x", FPFormat::Exponent, U"x"},
+                                           {U"Fixed more words", FPFormat::Fixed, U" more words"},
+                                           {U"generic", std::nullopt, U""},
+                                           {U"Fixed1", std::nullopt, U""},
+                                           {U"(Fixed", std::nullopt, U""}}) {
+        auto parses = qz::readsPrec<FPFormat>(11, c.in);
+        if (!c.value) {
+            EXPECT_TRUE(parses.empty()) << std::string(c.in.begin(), c.in.end());
+            continue;
+        }
+        ASSERT_EQ(parses.size(), 1u) << std::string(c.in.begin(), c.in.end());
+        EXPECT_EQ(parses[0].first, *c.value);
+        EXPECT_EQ(parses[0].second, c.rest);
+    }
+    auto list = qz::readList<FPFormat>(U" [Fixed , (Generic),Exponent] !");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].first, (std::vector<FPFormat>{FPFormat::Fixed, FPFormat::Generic, FPFormat::Exponent}));
+    EXPECT_EQ(list[0].second, U" !");
+}
+
+TEST(FPFormat, EnumerationAndBounds) {
+    using V = std::vector<FPFormat>;
+    const FPFormat E = FPFormat::Exponent, F = FPFormat::Fixed, G = FPFormat::Generic;
+    EXPECT_EQ(RF::enumFromTo(RF::minBound<FPFormat>(), RF::maxBound<FPFormat>()), (V{E, F, G}));
+    EXPECT_EQ(RF::enumFromTo(G, E), V{});
+    EXPECT_EQ(RF::enumFrom(F), (V{F, G}));
+    EXPECT_EQ(RF::enumFromThen(G, F).toVector(), (V{G, F, E}));
+    EXPECT_EQ(RF::enumFromThen(E, F).toVector(), (V{E, F, G}));
+    EXPECT_EQ(RF::enumFromThen(E, G).toVector(), (V{E, G}));
+    EXPECT_EQ(RF::enumFromThen(F, F).take(5), (V{F, F, F, F, F})); // a zero step never ends
+    EXPECT_EQ(RF::enumFromThenTo(E, F, F).toVector(), (V{E, F}));
+    EXPECT_EQ(RF::enumFromThenTo(G, E, E).toVector(), (V{G, E}));
+    EXPECT_EQ(RF::enumFromThenTo(F, G, E).toVector(), V{});
+    EXPECT_EQ(RF::enumFromThenTo(F, E, G).toVector(), V{});
+    EXPECT_EQ(RF::enumFromThenTo(G, G, F).toVector(), V{});
+    EXPECT_EQ(RF::enumFromThenTo(G, G, G).take(3), (V{G, G, G}));
+    EXPECT_EQ(RF::toEnum(1), F);
+    EXPECT_EQ(RF::fromEnum(G), 2);
+    EXPECT_EQ(RF::succ(E), F);
+    EXPECT_EQ(RF::pred(G), F);
+    EXPECT_EQ(messageOf([] { RF::toEnum(3); }), "Enum.toEnum{FPFormat}: tag (3) is outside of bounds (0,2)");
+    EXPECT_EQ(messageOf([] { RF::toEnum(-1); }), "Enum.toEnum{FPFormat}: tag (-1) is outside of bounds (0,2)");
+    EXPECT_EQ(messageOf([] { RF::succ(FPFormat::Generic); }), "Enum.succ{FPFormat}: tried to take `succ' of maxBound");
+    EXPECT_EQ(messageOf([] { RF::pred(FPFormat::Exponent); }), "Enum.pred{FPFormat}: tried to take `pred' of minBound");
+}
+
+// ---- powers and digits ----------------------------------------------------------------------------
+
+TEST(CachedPower, TablesAndBeyond) {
+    EXPECT_EQ(RF::cachedPower(Integer::IS(2), 1100), I::integerShiftL(Integer::IS(1), 1100));
+    EXPECT_EQ(RF::cachedPower(Integer::IS(2), 1101), I::integerShiftL(Integer::IS(1), 1101));
+    EXPECT_EQ(RF::cachedPower(Integer::IS(10), 324), qz::power(Integer::IS(10), Int(324)));
+    EXPECT_EQ(RF::cachedPower(Integer::IS(10), 325), I::integerMul(RF::cachedPower(Integer::IS(10), 324), Integer::IS(10)));
+    EXPECT_EQ(RF::cachedPower(Integer::IS(3), 0), Integer::IS(1));
+    EXPECT_EQ(RF::cachedPower(Integer::IS(3), 5), Integer::IS(243));
+    EXPECT_EQ(messageOf([] { RF::cachedPower(Integer::IS(10), -1); }), "Negative exponent");
+}
+
+Digits dg(std::vector<Int> ds, Int e) { return Digits{std::move(ds), e}; }
+
+TEST(ShortestDigits, KnownValues) {
+    struct Case {
+        Double x;
+        Digits want;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0.0, dg({0}, 0)},
+             {1.0, dg({1}, 1)},
+             {0.1, dg({1}, 0)},
+             {9.5, dg({9, 5}, 1)},
+             {123.456, dg({1, 2, 3, 4, 5, 6}, 3)},
+             {1e23, dg(std::vector<Int>(16, 9), 23)},
+             {5e-324, dg({5}, -323)},
+             {std::numeric_limits<Double>::max(), dg({1, 7, 9, 7, 6, 9, 3, 1, 3, 4, 8, 6, 2, 3, 1, 5, 7}, 309)}}) {
+        EXPECT_EQ(RF::shortestDigits(c.x), c.want) << c.x;
+        EXPECT_EQ(RF::shortestDigitsGeneric(c.x), c.want) << c.x;
+    }
+    struct FCase {
+        Float x;
+        Digits want;
+    };
+    for (const FCase& c : std::vector<FCase>{{16777216.0f, dg({1, 6, 7, 7, 7, 2, 1, 6}, 8)},
+                                             {std::numeric_limits<Float>::denorm_min(), dg({1}, -44)},
+                                             {std::numeric_limits<Float>::max(), dg({3, 4, 0, 2, 8, 2, 3, 5}, 39)},
+                                             {0.1f, dg({1}, 0)}}) {
+        EXPECT_EQ(RF::shortestDigits(c.x), c.want) << c.x;
+        EXPECT_EQ(RF::shortestDigitsGeneric(c.x), c.want) << c.x;
+    }
+}
+
+// The fast generators of the machine types agree with the exact one digit for digit, and what
+// they produce reads back to the value.
+TEST(ShortestDigits, MachineInstancesMatchTheExactGenerator) {
+    std::mt19937_64 rng(33);
+    auto check = [](auto x) {
+        const Digits fast = RF::shortestDigits(x);
+        ASSERT_EQ(fast, RF::shortestDigitsGeneric(x)) << x;
+        std::string s = "0.";
+        for (Int d : fast.digits) s.push_back(char('0' + d));
+        s += "e" + std::to_string(fast.exponent);
+        if constexpr (std::is_same_v<decltype(x), Double>) {
+            ASSERT_EQ(std::strtod(s.c_str(), nullptr), x) << s;
+        } else {
+            ASSERT_EQ(std::strtof(s.c_str(), nullptr), x) << s;
+        }
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const Double d = std::bit_cast<Double>(rng() & 0x7FFFFFFFFFFFFFFFULL);
+        if (std::isfinite(d)) check(d);
+        const Float f = std::bit_cast<Float>(static_cast<qz::Word32>(rng()) & 0x7FFFFFFFu);
+        if (std::isfinite(f)) check(f);
+    }
+    for (int k = -1074; k <= 1023; k += 7) check(std::ldexp(1.0, k)); // powers of the radix
+    for (qz::Word64 m = 1; m < 5000; m += 37) check(std::bit_cast<Double>(m)); // subnormals
+    for (int k = -149; k <= 127; k += 3) check(std::ldexp(1.0f, k));
+}
+
+// Where the exponent estimate comes out high (a radix other than 2, exponents beyond the
+// estimate's range), the exponent is lowered, never a leading zero digit.
+TEST(ShortestDigits, HighEstimatesAreLowered) {
+    using RF::detail::exactShortestDigits;
+    const Integer ten = Integer::IS(10);
+    // Four decimal digits: 0.9999 is 9999 * 10^-4, 1.000 is 1000 * 10^-3.
+    EXPECT_EQ(exactShortestDigits({ten, 4, -99}, Integer::IS(9999), -4), dg({9, 9, 9, 9}, 0));
+    EXPECT_EQ(exactShortestDigits({ten, 4, -99}, Integer::IS(1000), -3), dg({1}, 1));
+    EXPECT_EQ(exactShortestDigits({ten, 4, -99}, Integer::IS(9999), 0), dg({9, 9, 9, 9}, 4));
+    for (Int e : {Int(-12), Int(-5), Int(3), Int(40)}) {
+        for (Int f : {Int(1000), Int(1001), Int(5000), Int(9990), Int(9999)}) {
+            Digits d = exactShortestDigits({ten, 4, -99}, Integer::IS(f), e);
+            ASSERT_FALSE(d.digits.empty());
+            EXPECT_NE(d.digits[0], 0) << f << "e" << e;
+        }
+    }
+    // A wide binary format far below the estimate's range.
+    for (Int e0 : {Int(-80000), Int(-200000)}) {
+        Digits d = exactShortestDigits({Integer::IS(2), 8, -1000000}, Integer::IS(128), e0);
+        EXPECT_NE(d.digits[0], 0) << e0;
+    }
+}
+
+// ---- layouts ---------------------------------------------------------------------------------------
+
+struct LayoutCase {
+    std::vector<Int> ds;
+    Int e;
+    std::optional<Int> decs;
+    std::string want;
+};
+
+TEST(ExponentLayout, EveryRow) {
+    for (const LayoutCase& c : std::vector<LayoutCase>{
+             {{0}, 0, none, "0.0e0"},
+             {{1}, 1, none, "1.0e0"},
+             {{1}, -2, none, "1.0e-3"},
+             {{5}, -323, none, "5.0e-324"},
+             {{1}, 23, none, "1.0e22"},
+             {{1, 2, 3, 4, 5}, 4, none, "1.2345e3"},
+             {{3, 4, 0, 2, 8, 2, 3, 5}, 39, none, "3.4028235e38"},
+             {{0}, 0, 3, "0.000e0"},
+             {{0}, 0, 0, "0.0e0"},
+             {{0}, 0, 1, "0.0e0"},
+             {{0}, 0, -5, "0.0e0"},
+             {{1, 2, 3, 4, 5}, 4, 2, "1.23e3"},
+             {{1, 2, 3, 4, 5}, 4, 1, "1.2e3"},
+             {{1, 2, 3, 4, 5}, 4, 0, "1.2e3"},
+             {{1, 2, 3, 4, 5}, 4, -3, "1.2e3"},
+             {{1, 2, 3, 4, 5}, 4, 3, "1.234e3"},
+             {{1, 2, 3, 5, 5}, 4, 3, "1.236e3"},
+             {{1, 2, 3, 4, 5, 6}, 6, 3, "1.235e5"},
+             {{9, 9, 9}, 1, 1, "1.0e1"},
+             {{9, 9, 9, 9, 9, 5}, 5, 3, "1.000e5"},
+             {{1}, 1, 3, "1.000e0"},
+             {{1, 2, 3, 4, 5}, 5, 20, "1.23450000000000000000e4"},
+             {{1, 2, 5}, 0, 1, "1.2e-1"},
+             {{1, 3, 5}, 0, 1, "1.4e-1"},
+             {{1, 5, 5}, 0, 1, "1.6e-1"},
+             {{2, 6, 7, 5}, 1, 2, "2.68e0"}}) {
+        EXPECT_EQ(render(RF::doFmt(FPFormat::Exponent, c.decs, Digits{c.ds, c.e})), c.want) << c.want;
+    }
+}
+
+TEST(FixedLayout, EveryRow) {
+    for (const LayoutCase& c : std::vector<LayoutCase>{
+             {{0}, 0, none, "0.0"},
+             {{0}, 0, 0, "0"},
+             {{0}, 0, 2, "0.00"},
+             {{1}, 0, none, "0.1"},
+             {{5}, -1, none, "0.05"},
+             {{1}, -6, none, "0.0000001"},
+             {{1}, 1, none, "1.0"},
+             {{1}, 3, none, "100.0"},
+             {{1, 2, 3, 4, 5}, 3, none, "123.45"},
+             {{1, 2, 3, 4, 5, 6, 7}, 7, none, "1234567.0"},
+             {{1}, 8, none, "10000000.0"},
+             {{1}, 23, none, "1" + std::string(22, '0') + ".0"},
+             {{5}, -323, none, "0." + std::string(323, '0') + "5"},
+             {{3, 1, 4, 1, 5, 9}, 1, 2, "3.14"},
+             {{3, 1, 4, 1, 5, 9}, 1, 0, "3"},
+             {{3, 1, 4, 1, 5, 9}, 1, -3, "3"},
+             {{9, 9, 9}, 1, 1, "10.0"},
+             {{9, 9, 9, 5}, 3, 0, "1000"},
+             {{9, 5}, 0, 1, "1.0"},
+             {{9, 9, 9}, 0, 2, "1.00"},
+             {{5}, 0, 0, "0"},
+             {{1, 5}, 1, 0, "2"},
+             {{2, 5}, 1, 0, "2"},
+             {{1, 2, 5}, 0, 2, "0.12"},
+             {{3, 7, 5}, 0, 2, "0.38"},
+             {{1, 5}, 0, 1, "0.2"},
+             {{2, 5}, 0, 1, "0.2"},
+             {{2, 6, 7, 5}, 1, 2, "2.68"},
+             {{5}, 0, 3, "0.500"},
+             {{1}, 23, 2, "1" + std::string(22, '0') + ".00"},
+             {{5}, -1, 1, "0.0"},
+             {{6}, -1, 1, "0.1"},
+             {{1, 5}, -1, 2, "0.02"},
+             {{2, 5}, -1, 2, "0.02"},
+             {{4, 5}, -1, 2, "0.04"},
+             {{1}, -2, 2, "0.00"},
+             {{9, 6}, -2, 0, "0"},
+             {{5, 1}, -3, 3, "0.001"},
+             {{5}, -323, 3, "0.000"},
+             {{9, 9}, -1, 2, "0.10"},
+             {{9, 9}, -1, 3, "0.099"},
+             {{1, 2}, 4, 3, "1200.000"}}) {
+        EXPECT_EQ(render(RF::doFmt(FPFormat::Fixed, c.decs, Digits{c.ds, c.e})), c.want) << c.want;
+    }
+}
+
+// Counts near the top of the machine range are refused, not wrapped; big ones are written as
+// runs, not one list cell per digit.
+TEST(Layouts, HugeDecimalCounts) {
+    const Int top = std::numeric_limits<Int>::max();
+    const std::string tooLarge = "Data.Text.Lazy.Builder.RealFloat.formatRealFloat: decimal count too large";
+    EXPECT_EQ(messageOf([&] { RF::formatRealFloat(FPFormat::Exponent, top, 1.5); }), tooLarge);
+    EXPECT_EQ(messageOf([&] { RF::formatRealFloat(FPFormat::Fixed, top, 1.5); }), tooLarge);
+    EXPECT_EQ(messageOf([&] { RF::formatRealFloat(FPFormat::Fixed, top - 1, 15.5); }), tooLarge);
+    // A million decimals: the digits, then zeros to the count.
+    const std::string fixed = render(RF::formatRealFloat(FPFormat::Fixed, 1000000, 2.5));
+    EXPECT_EQ(fixed.size(), 1000002u);
+    EXPECT_EQ(fixed.substr(0, 4), "2.50");
+    EXPECT_EQ(fixed.find_first_not_of('0', 3), std::string::npos);
+    const std::string zero = render(RF::formatRealFloat(FPFormat::Exponent, 3000000, 0.0));
+    EXPECT_EQ(zero, "0." + std::string(3000000, '0') + "e0");
+    const std::string tiny = render(RF::formatRealFloat(FPFormat::Fixed, 400, 5e-324));
+    EXPECT_EQ(tiny, "0." + std::string(323, '0') + "5" + std::string(76, '0'));
+    // Building a builder for an enormous count costs nothing until it runs.
+    Builder huge = RF::formatRealFloat(FPFormat::Exponent, Int(1) << 50, 1.25);
+    LZ::Text first = B::toLazyText(huge);
+    ASSERT_TRUE(first.isChunk());
+    EXPECT_EQ(first.chunk().len, 109);
+}
+
+// ---- entry points ----------------------------------------------------------------------------------
+
+TEST(FormatRealFloat, SpecialValuesSignsAndTheGenericChoice) {
+    const Double nan = std::numeric_limits<Double>::quiet_NaN(), inf = std::numeric_limits<Double>::infinity();
+    for (FPFormat f : {FPFormat::Exponent, FPFormat::Fixed, FPFormat::Generic}) {
+        for (std::optional<Int> d : {none, std::optional<Int>(0), std::optional<Int>(3)}) {
+            EXPECT_EQ(render(RF::formatRealFloat(f, d, nan)), "NaN");
+            EXPECT_EQ(render(RF::formatRealFloat(f, d, -nan)), "NaN");
+            EXPECT_EQ(render(RF::formatRealFloat(f, d, inf)), "Infinity");
+            EXPECT_EQ(render(RF::formatRealFloat(f, d, -inf)), "-Infinity");
+            EXPECT_EQ(render(RF::formatRealFloat(f, d, -std::numeric_limits<Float>::infinity())), "-Infinity");
+            EXPECT_EQ(render(RF::formatRealFloatGeneric(f, d, -inf)), "-Infinity");
+        }
+    }
+    struct Case {
+        FPFormat f;
+        std::optional<Int> d;
+        Double x;
+        std::string want;
+    };
+    for (const Case& c : std::vector<Case>{{FPFormat::Generic, none, 0.0, "0.0"},
+                                           {FPFormat::Generic, none, -0.0, "-0.0"},
+                                           {FPFormat::Fixed, 0, -0.0, "-0"},
+                                           {FPFormat::Generic, none, 9999999.0, "9999999.0"},
+                                           {FPFormat::Generic, none, 1e7, "1.0e7"},
+                                           {FPFormat::Generic, none, 0.1, "0.1"},
+                                           {FPFormat::Generic, none, 0.01, "1.0e-2"},
+                                           {FPFormat::Generic, none, -1.5, "-1.5"},
+                                           {FPFormat::Fixed, 1, -0.01, "-0.0"},
+                                           {FPFormat::Generic, 2, 1234.5, "1234.50"},
+                                           {FPFormat::Generic, 2, 1e8, "1.00e8"},
+                                           {FPFormat::Exponent, none, 5e-324, "5.0e-324"},
+                                           {FPFormat::Exponent, 2, -2.675, "-2.68e0"},
+                                           {FPFormat::Generic, none, 1e22, "1.0e22"},
+                                           {FPFormat::Fixed, none, 1e22, "1" + std::string(22, '0') + ".0"}}) {
+        EXPECT_EQ(render(RF::formatRealFloat(c.f, c.d, c.x)), c.want) << c.want;
+        EXPECT_EQ(render(RF::formatRealFloatGeneric(c.f, c.d, c.x)), c.want) << c.want;
+    }
+    EXPECT_EQ(render(RF::realFloat(0.1f)), "0.1");
+    EXPECT_EQ(render(RF::realFloat(-3.4028235e38f)), "-3.4028235e38");
+    EXPECT_EQ(render(RF::realFloatGeneric(0.1f)), "0.1");
+}
+
+// Characters go in one character step each (4 free bytes apiece), the exponent in one
+// reservation of its length, a zero run as one text.
+TEST(FormatRealFloat, ChunkBoundaries) {
+    using V = std::vector<std::string>;
+    const Builder b = B::append(prefix(3), RF::realFloat(1.5e10));
+    EXPECT_EQ(chunksOf(b, 10), (V{"xxx1.5e10"}));
+    EXPECT_EQ(chunksOf(b, 9), (V{"xxx1.5", "e10"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), RF::realFloat(-1.5e-100)), 11), (V{"xxx-1.5e", "-100"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), RF::realFloat(-1.5e-100)), 12), (V{"xxx-1.5e-100"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), RF::formatRealFloat(FPFormat::Fixed, std::nullopt, 1e-5)), 8),
+              (V{"xxx0.", "00001"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), RF::formatRealFloat(FPFormat::Fixed, std::nullopt, 1e-200)), 8),
+              (V{"xxx0.", std::string(199, '0'), "1"}));
+}
+
+// All three instances give one text: random doubles and floats in every format.
+TEST(FormatRealFloat, InstancesAgree) {
+    std::mt19937_64 rng(105);
+    for (int i = 0; i < 3000; ++i) {
+        const Double d = std::bit_cast<Double>(rng());
+        const Float f = std::bit_cast<Float>(static_cast<qz::Word32>(rng()));
+        const std::optional<Int> decs = i % 3 == 0 ? none : std::optional<Int>(Int(rng() % 25) - 3);
+        for (FPFormat fmt : {FPFormat::Exponent, FPFormat::Fixed, FPFormat::Generic}) {
+            ASSERT_EQ(render(RF::formatRealFloat(fmt, decs, d)), render(RF::formatRealFloatGeneric(fmt, decs, d)));
+            ASSERT_EQ(render(RF::formatRealFloat(fmt, decs, f)), render(RF::formatRealFloatGeneric(fmt, decs, f)));
+        }
+        ASSERT_EQ(render(RF::realFloat(d)), render(RF::formatRealFloat(FPFormat::Generic, none, d)));
+    }
+}
+
+} // namespace builder_realfloat_test_cpp
