@@ -5,6 +5,7 @@
 // checks that a repeated parser consumes input: repeating one that can succeed without
 // consuming never ends.
 #include "Data/Zephran/Internal.hpp"
+#include "Data/Zephran/Zepto.hpp"
 #include "qz/Types.hpp"
 
 #include <vector>
@@ -266,6 +267,76 @@ Parser<I, A> lookAhead(Parser<I, A> p) {
                          return succ(b, pos, m, v);
                      }));
         });
+}
+
+// ---- the zepto parser's copies: each falls back to the state its failed attempt began at, and
+// repetitions run as the zepto parser's one loop.
+
+template <Zepto::MonadTag M, class A>
+Zepto::ZeptoT<M, A> choice(const std::vector<Zepto::ZeptoT<M, A>>& ps) {
+    Zepto::ZeptoT<M, A> r = Zepto::failZ<M, A>(U"empty");
+    for (std::size_t i = ps.size(); i-- > 0;) r = Zepto::altZ(ps[i], std::move(r));
+    return r;
+}
+template <Zepto::MonadTag M, class A>
+Zepto::ZeptoT<M, A> option(A x, Zepto::ZeptoT<M, A> p) {
+    return Zepto::altZ(std::move(p), Zepto::pureZ<M, A>(std::move(x)));
+}
+
+// p, then separator-and-element pairs while both succeed; a separator whose element fails is
+// given back.
+template <Zepto::MonadTag M, class A, class Sep>
+Zepto::ZeptoT<M, std::vector<A>> sepBy1(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, Sep> s) {
+    using V = std::vector<A>;
+    Zepto::ZeptoT<M, A> next = Zepto::thenZ(std::move(s), p);
+    return Zepto::detail::make<M, V>([p = std::move(p), next = std::move(next)](const Zepto::S& st) {
+        return M::bind(p(st), [&next](Zepto::Result<A> r) -> App<M, Zepto::Result<V>> {
+            auto* o = std::get_if<Zepto::OK<A>>(&r);
+            if (!o) return Zepto::detail::failed<M, V>(std::move(std::get<Zepto::Fail<A>>(r).message));
+            V first;
+            first.push_back(std::move(o->value));
+            return Zepto::detail::loopZ<M, V>(next, std::move(first), std::move(o->state), Zepto::detail::Collect<A, false>{});
+        });
+    });
+}
+template <Zepto::MonadTag M, class A, class Sep>
+Zepto::ZeptoT<M, std::vector<A>> sepBy(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, Sep> s) {
+    return Zepto::altZ(sepBy1(std::move(p), std::move(s)), Zepto::pureZ<M, std::vector<A>>({}));
+}
+template <Zepto::MonadTag M, class A, class Sep>
+Zepto::ZeptoT<M, std::vector<A>> sepBy_(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, Sep> s) {
+    return sepBy(std::move(p), std::move(s));
+}
+template <Zepto::MonadTag M, class A, class Sep>
+Zepto::ZeptoT<M, std::vector<A>> sepBy1_(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, Sep> s) {
+    return sepBy1(std::move(p), std::move(s));
+}
+
+// The terminator is tried first each round; an element failing fails the whole with its
+// message. One copy serves manyTill and manyTill' (zepto values are evaluated anyway).
+template <Zepto::MonadTag M, class A, class E>
+Zepto::ZeptoT<M, std::vector<A>> manyTill(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, E> e) {
+    using V = std::vector<A>;
+    using X = Either<E, A>;
+    Zepto::ZeptoT<M, X> round = Zepto::altZ(Zepto::fmapZ([](const E& x) { return X(Left<E>{x}); }, std::move(e)),
+                                            Zepto::fmapZ([](const A& a) { return X(Right<A>{a}); }, std::move(p)));
+    return Zepto::detail::make<M, V>([round = std::move(round)](const Zepto::S& s) {
+        return Zepto::detail::loopZ<M, V>(round, V{}, s, Zepto::detail::Till<A>{});
+    });
+}
+template <Zepto::MonadTag M, class A, class E>
+Zepto::ZeptoT<M, std::vector<A>> manyTill_(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, E> e) {
+    return manyTill(std::move(p), std::move(e));
+}
+
+template <Zepto::MonadTag M, class A>
+Zepto::ZeptoT<M, Unit> skipMany(Zepto::ZeptoT<M, A> p) {
+    return Zepto::detail::make<M, Unit>(
+        [p = std::move(p)](const Zepto::S& s) { return Zepto::detail::loopZ<M, Unit>(p, Unit{}, s, Zepto::detail::Discard{}); });
+}
+template <Zepto::MonadTag M, class A>
+Zepto::ZeptoT<M, Unit> skipMany1(Zepto::ZeptoT<M, A> p) {
+    return Zepto::thenZ(p, skipMany(p));
 }
 
 } // namespace qz::Data::Zephran::Combinator
