@@ -38,14 +38,14 @@ Parser<I, A> label(Parser<I, A> p, String name) {
 }
 
 // Right fold of <|> ending in empty: all failing gives "Failed reading: empty".
-template <class I, class A>
+template <Chunk I, class A>
 Parser<I, A> choice(const std::vector<Parser<I, A>>& ps) {
     Parser<I, A> r = failWith<A, I>(U"empty");
     for (std::size_t i = ps.size(); i-- > 0;) r = altP(ps[i], std::move(r));
     return r;
 }
 
-template <class I, class A>
+template <Chunk I, class A>
 Parser<I, A> option(A x, Parser<I, A> p) {
     return altP(std::move(p), pureP<A, I>(std::move(x)));
 }
@@ -290,12 +290,12 @@ Zepto::ZeptoT<M, std::vector<A>> sepBy1(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, 
     using V = std::vector<A>;
     Zepto::ZeptoT<M, A> next = Zepto::thenZ(std::move(s), p);
     return Zepto::detail::make<M, V>([p = std::move(p), next = std::move(next)](const Zepto::S& st) {
-        return M::bind(p(st), [&next](Zepto::Result<A> r) -> App<M, Zepto::Result<V>> {
+        return M::bind(p(st), [next = Zepto::detail::hold<M>(next)](Zepto::Result<A> r) -> App<M, Zepto::Result<V>> {
             auto* o = std::get_if<Zepto::OK<A>>(&r);
             if (!o) return Zepto::detail::failed<M, V>(std::move(std::get<Zepto::Fail<A>>(r).message));
             V first;
             first.push_back(std::move(o->value));
-            return Zepto::detail::loopZ<M, V>(next, std::move(first), std::move(o->state), Zepto::detail::Collect<A, false>{});
+            return Zepto::detail::loopZ<M, V>(static_cast<const Zepto::ZeptoT<M, A>&>(next), std::move(first), std::move(o->state), Zepto::detail::Collect<A, false>{});
         });
     });
 }

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -70,6 +71,14 @@ template <class M, class A, class F>
 ZeptoT<M, A> make(F f) {
     return ZeptoT<M, A>{std::make_shared<const std::function<App<M, Result<A>>(const S&)>>(std::move(f))};
 }
+// What a continuation needs of its parser: over a monad that binds at once the continuation
+// runs before bind returns, so a reference serves; any other monad may run it later, after
+// the parser is gone, so it keeps a copy.
+template <class M, class T>
+auto hold(const T& x) {
+    if constexpr (BindsAtOnce<M>) return std::cref(x);
+    else return x;
+}
 template <class M, class A>
 App<M, Result<A>> failed(String m) {
     return M::pure(Result<A>(Fail<A>{std::move(m)}));
@@ -105,7 +114,7 @@ ZeptoT<M, B> bindZ(ZeptoT<M, A> p, K k) {
 template <class M, class A, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
 ZeptoT<M, B> fmapZ(F f, ZeptoT<M, A> p) {
     return detail::make<M, B>([p, f](const S& s) {
-        return M::bind(p(s), [&f](Result<A> r) -> App<M, Result<B>> {
+        return M::bind(p(s), [f = detail::hold<M>(f)](Result<A> r) -> App<M, Result<B>> {
             if (auto* o = std::get_if<OK<A>>(&r)) return detail::ok<M, B>(f(o->value), std::move(o->state));
             return detail::failed<M, B>(std::move(std::get<Fail<A>>(r).message));
         });
@@ -115,10 +124,10 @@ ZeptoT<M, B> fmapZ(F f, ZeptoT<M, A> p) {
 template <class M, class A, class B, class F, class C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>>
 ZeptoT<M, C> liftA2Z(F f, ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
     return detail::make<M, C>([f, pa, pb](const S& s) {
-        return M::bind(pa(s), [&f, &pb](Result<A> ra) -> App<M, Result<C>> {
+        return M::bind(pa(s), [f = detail::hold<M>(f), pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<C>> {
             auto* oa = std::get_if<OK<A>>(&ra);
             if (!oa) return detail::failed<M, C>(std::move(std::get<Fail<A>>(ra).message));
-            return M::bind(pb(oa->state), [&f, a = std::move(oa->value)](Result<B> rb) -> App<M, Result<C>> {
+            return M::bind(pb(oa->state), [f, a = std::move(oa->value)](Result<B> rb) -> App<M, Result<C>> {
                 if (auto* ob = std::get_if<OK<B>>(&rb)) return detail::ok<M, C>(f(a, ob->value), std::move(ob->state));
                 return detail::failed<M, C>(std::move(std::get<Fail<B>>(rb).message));
             });
@@ -128,7 +137,7 @@ ZeptoT<M, C> liftA2Z(F f, ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 template <class M, class A, class B>
 ZeptoT<M, B> thenZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
     return detail::make<M, B>([pa, pb](const S& s) {
-        return M::bind(pa(s), [&pb](Result<A> ra) -> App<M, Result<B>> {
+        return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<B>> {
             if (auto* oa = std::get_if<OK<A>>(&ra)) return pb(oa->state);
             return detail::failed<M, B>(std::move(std::get<Fail<A>>(ra).message));
         });
@@ -144,7 +153,7 @@ ZeptoT<M, A> beforeZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 template <class M, class A>
 ZeptoT<M, A> altZ(ZeptoT<M, A> p, ZeptoT<M, A> q) {
     return detail::make<M, A>([p, q](const S& s) {
-        return M::bind(p(s), [&q, s](Result<A> r) -> App<M, Result<A>> {
+        return M::bind(p(s), [q = detail::hold<M>(q), s](Result<A> r) -> App<M, Result<A>> {
             if (r.isOK()) return M::pure(std::move(r));
             return q(s);
         });
