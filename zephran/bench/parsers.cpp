@@ -28,16 +28,18 @@ const std::string& letters() {
 }
 
 bool isLetter(Word8 w) { return w >= 'a' && w <= 'z'; }
+// The test as a C++ user writes it inline (the function above is called through a pointer).
+constexpr auto letterTest = [](Word8 w) { return w >= 'a' && w <= 'z'; };
 
 void Zephran_skipMany(benchmark::State& st) {
     BS in(letters());
-    auto p = C::skipMany(I::satisfyElem<BS>(isLetter));
+    auto p = C::skipMany(I::satisfyElem<BS>(letterTest));
     for (auto _ : st) benchmark::DoNotOptimize(ZB::parse(p, in));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }
 void Zephran_many(benchmark::State& st) {
     BS in(letters());
-    auto p = qz::many(I::satisfyElem<BS>(isLetter));
+    auto p = qz::many(I::satisfyElem<BS>(letterTest));
     for (auto _ : st) benchmark::DoNotOptimize(ZB::parse(p, in));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }

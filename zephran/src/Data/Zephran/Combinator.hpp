@@ -174,11 +174,9 @@ struct SkipLoop {
 
     static Out<I> step(const std::shared_ptr<const SkipLoop>& self, const Buffer<I>& t, Pos pos, More more) {
         if constexpr (std::is_same_v<A, Elem<I>>) {
-            if (self->p.elemTest) {
-                while (auto e = bufferElemAt<I>(pos, t)) {
-                    if (!self->p.elemTest(e->first)) return self->succ(t, pos, more, Unit{});
-                    pos.fromPos += e->second;
-                }
+            if (self->p.elemSpan && pos.fromPos >= 0) {
+                pos.fromPos = self->p.elemSpan(t, pos.fromPos);
+                if (pos < atBufferEnd<I>(t)) return self->succ(t, pos, more, Unit{});
             }
         }
         return self->p(t, pos, more,

@@ -108,7 +108,19 @@ Out<I> satisfySuspended(P p, const Buffer<I>& t, Pos pos, More more, const FailK
 
 template <class I, class P>
 Parser<I, Elem<I>> satisfyElem(P p) {
-    Fn<bool(const Elem<I>&)> test(p);
+    Fn<Int(const Buffer<I>&, Int)> span([p](const Buffer<I>& t, Int i) {
+        if constexpr (ChunkInstance<I>::unitElems) {
+            const Word8* u = t.units();
+            Int n = t.length();
+            while (i < n && p(u[i])) ++i;
+        } else {
+            while (auto e = bufferElemAt<I>(Pos{i}, t)) {
+                if (!p(e->first)) break;
+                i += e->second;
+            }
+        }
+        return i;
+    });
     auto r = makeParser<Elem<I>, I>(
         [p = std::move(p)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, Elem<I>>& succ) {
             if (auto e = bufferElemAt<I>(pos, t)) {
@@ -117,7 +129,7 @@ Parser<I, Elem<I>> satisfyElem(P p) {
             }
             return satisfySuspended<I>(p, t, pos, more, lose, succ);
         });
-    r.elemTest = std::move(test);
+    r.elemSpan = std::move(span);
     return r;
 }
 

@@ -85,6 +85,22 @@ struct Acc {
     }
 };
 
+// acc with the elements of the buffer in [from, to) pushed.
+template <class I>
+Acc<Elem<I>> pushElems(Acc<Elem<I>> acc, const Buffer<I>& t, Int from, Int to) {
+    if constexpr (ChunkInstance<I>::unitElems) {
+        return acc.pushRange(t.units() + from, to - from);
+    } else {
+        std::vector<Elem<I>> run;
+        while (from < to) {
+            auto e = bufferElemAt<I>(Pos{from}, t);
+            run.push_back(e->first);
+            from += e->second;
+        }
+        return acc.pushRange(run.data(), static_cast<Int>(run.size()));
+    }
+}
+
 inline const String& failedReading() {
     static const String s = U"Failed reading: ";
     return s;
@@ -170,18 +186,13 @@ struct ManyLoop {
 
     static Out<I> step(const std::shared_ptr<const ManyLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
         if constexpr (std::is_same_v<A, Elem<I>>) {
-            if (self->v.elemTest) {
-                // Elements already in the buffer: tested once each, no continuations.
-                std::vector<A> run;
-                while (auto e = bufferElemAt<I>(pos, t)) {
-                    if (!self->v.elemTest(e->first)) {
-                        acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
-                        return self->succ(t, pos, more, acc.toVector());
-                    }
-                    run.push_back(e->first);
-                    pos.fromPos += e->second;
-                }
-                acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+            if (self->v.elemSpan && pos.fromPos >= 0) {
+                // Elements already in the buffer: tested in one pass, no continuations. An
+                // element left in the buffer failed the test and ends the list there.
+                Int end = self->v.elemSpan(t, pos.fromPos);
+                acc = pushElems<I>(std::move(acc), t, pos.fromPos, end);
+                pos.fromPos = end;
+                if (pos < atBufferEnd<I>(t)) return self->succ(t, pos, more, acc.toVector());
             }
         }
         return self->v(t, pos, more,

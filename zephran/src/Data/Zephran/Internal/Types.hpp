@@ -170,6 +170,7 @@ template <>
 struct ChunkInstance<Data::ByteString::ByteString> {
     using Buffer = Zephran::ByteString::Buffer::Buffer;
     using Elem = Word8;
+    static constexpr bool unitElems = true; // one element per buffer unit
     static bool nullChunk(const Data::ByteString::ByteString& c) noexcept { return c.empty(); }
     static Buffer pappendChunk(const Buffer& b, const Data::ByteString::ByteString& c) { return b.append(c); }
     static Pos atBufferEnd(const Buffer& b) noexcept { return {b.length()}; }
@@ -190,6 +191,7 @@ template <>
 struct ChunkInstance<Data::Text::Internal::Text> {
     using Buffer = Zephran::Text::Buffer::Buffer;
     using Elem = Char;
+    static constexpr bool unitElems = false;
     static bool nullChunk(const Data::Text::Internal::Text& c) noexcept { return c.len <= 0; }
     static Buffer pappendChunk(const Buffer& b, const Data::Text::Internal::Text& c) { return b.append(c); }
     static Pos atBufferEnd(const Buffer& b) noexcept { return {b.length()}; }
@@ -253,9 +255,9 @@ struct Parser {
     using Value = A;
     using Run = Fn<Out<I>(const Buffer<I>&, Pos, More, const FailK<I>&, const SuccK<I, A>&)>;
     Run runParser;
-    // Set by satisfyElem: its test, so that repetitions can step over elements already in
-    // the buffer without a continuation per element.
-    Fn<bool(const Elem<I>&)> elemTest;
+    // Set by satisfyElem: the end of the run of elements from a position (0 or more) that are
+    // in the buffer and pass its test, so that repetitions step over them in one call.
+    Fn<Int(const Buffer<I>&, Int)> elemSpan;
 
     Out<I> operator()(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) const {
         return runParser(t, pos, more, lose, succ);
