@@ -145,7 +145,16 @@ ZeptoT<M, B> thenZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 }
 template <class M, class A, class B>
 ZeptoT<M, A> beforeZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
-    return liftA2Z([](const A& a, const B&) { return a; }, std::move(pa), std::move(pb));
+    return detail::make<M, A>([pa, pb](const S& s) {
+        return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<A>> {
+            auto* oa = std::get_if<OK<A>>(&ra);
+            if (!oa) return M::pure(std::move(ra));
+            return M::bind(pb(oa->state), [a = std::move(oa->value)](Result<B> rb) mutable -> App<M, Result<A>> {
+                if (auto* ob = std::get_if<OK<B>>(&rb)) return detail::ok<M, A>(std::move(a), std::move(ob->state));
+                return detail::failed<M, A>(std::move(std::get<Fail<B>>(rb).message));
+            });
+        });
+    });
 }
 
 // Choice: q runs on the state p started from; p's message is dropped. Effects p performed
