@@ -23,13 +23,15 @@ P try_(P p) {
 // p <?> name: a failure of p gets name in front of its contexts.
 template <class I, class A>
 Parser<I, A> label(Parser<I, A> p, String name) {
-    return makeParser<A, I>([p = std::move(p), name = std::move(name)](const Buffer<I>& t, Pos pos, More more,
-                                                                       const FailK<I>& lose, const SuccK<I, A>& succ) {
+    // Shared: each run's failure continuation holds the name without copying it.
+    auto shared = std::make_shared<const String>(std::move(name));
+    return makeParser<A, I>([p = std::move(p), shared](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                                       const SuccK<I, A>& succ) {
         return p(t, pos, more,
-                 FailK<I>([name, lose](const Buffer<I>& b, Pos q, More m, const Contexts& cs, const String& msg) {
+                 FailK<I>([shared, lose](const Buffer<I>& b, Pos q, More m, const Contexts& cs, const String& msg) {
                      Contexts c;
                      c.reserve(cs.size() + 1);
-                     c.push_back(name);
+                     c.push_back(*shared);
                      c.insert(c.end(), cs.begin(), cs.end());
                      return lose(b, q, m, c, msg);
                  }),
@@ -78,11 +80,9 @@ struct SepLoop {
             return self->succ(tf, q, mf, acc.toVector());
         });
         return self->s(t, q, more, end, SuccK<I, S>([self, end, acc](const Buffer<I>& t1, Pos p1, More m1, const S&) {
-                           return bounce<I>([=] {
-                               return self->p(t1, p1, m1, end, SuccK<I, A>([self, acc](const Buffer<I>& t2, Pos p2, More m2, const A& a) {
+                           return bounce<I>([=] { return self->p(t1, p1, m1, end, SuccK<I, A>([self, acc](const Buffer<I>& t2, Pos p2, More m2, const A& a) {
                                                   return bounce<I>([=] { return after(self, t2, p2, m2, acc.push(a)); });
-                                              }));
-                           });
+                                              })); });
                        }));
     }
 };
@@ -137,12 +137,10 @@ struct TillLoop {
     static Out<I> step(const std::shared_ptr<const TillLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
         return self->e(t, pos, more,
                        FailK<I>([self, pos, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
-                           return bounce<I>([=] {
-                               return self->p(tf, pos, mf, self->lose,
+                           return bounce<I>([=] { return self->p(tf, pos, mf, self->lose,
                                               SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                                                   return bounce<I>([=] { return step(self, t1, p1, m1, acc.push(a)); });
-                                              }));
-                           });
+                                              })); });
                        }),
                        SuccK<I, E>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const E&) {
                            return self->succ(t1, p1, m1, acc.toVector());

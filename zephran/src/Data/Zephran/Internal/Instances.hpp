@@ -133,11 +133,9 @@ Parser<I, C> liftA2P(F f, Parser<I, A> pa, Parser<I, B> pb) {
     return makeParser<C, I>([f = std::move(f), pa = std::move(pa), pb = std::move(pb)](
                                 const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, C>& succ) {
         return pa(t, pos, more, lose, SuccK<I, A>([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                      return bounce<I>([=] {
-                          return pb(t1, p1, m1, lose, SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
+                      return bounce<I>([=] { return pb(t1, p1, m1, lose, SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
                                         return succ(t2, p2, m2, f(a, b));
-                                    }));
-                      });
+                                    })); });
                   }));
     });
 }
@@ -146,11 +144,9 @@ template <class I, class A, class K, class B = typename std::decay_t<std::invoke
 Parser<I, B> bindP(Parser<I, A> p, K k) {
     return makeParser<B, I>([p = std::move(p), k = std::move(k)](const Buffer<I>& t, Pos pos, More more,
                                                                  const FailK<I>& lose, const SuccK<I, B>& succ) {
-        return bounce<I>([p, k, t, pos, more, lose, succ] {
-            return p(t, pos, more, lose, SuccK<I, A>([k, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+        return bounce<I>([=] { return p(t, pos, more, lose, SuccK<I, A>([k, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                          return bounce<I>([=] { return k(a)(t1, p1, m1, lose, succ); });
-                     }));
-        });
+                     })); });
     });
 }
 
@@ -205,10 +201,41 @@ struct ManyLoop {
     }
 };
 
+namespace detail {
+// An element-test repetition whose run ends inside the buffer needs no loop: the values are
+// the elements from pos to that end. Nothing when the run reaches the buffer's end (more
+// input may extend it) or the position is out of range.
+template <class I, class A>
+std::optional<Pos> spanInBuffer(const Parser<I, A>& v, const Buffer<I>& t, Pos pos) {
+    if constexpr (std::is_same_v<A, Elem<I>>) {
+        if (v.elemSpan && pos.fromPos >= 0) {
+            Pos end{v.elemSpan(t, pos.fromPos)};
+            if (end < atBufferEnd<I>(t)) return end;
+        }
+    }
+    return std::nullopt;
+}
+template <class I, class A>
+std::vector<A> elemsBetween(const Buffer<I>& t, Pos from, Pos to) {
+    if constexpr (ChunkInstance<I>::unitElems) {
+        return std::vector<A>(t.units() + from.fromPos, t.units() + to.fromPos);
+    } else {
+        std::vector<A> vs;
+        for (Int i = from.fromPos; i < to.fromPos;) {
+            auto e = bufferElemAt<I>(Pos{i}, t);
+            vs.push_back(e->first);
+            i += e->second;
+        }
+        return vs;
+    }
+}
+} // namespace detail
+
 template <class I, class A>
 Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
     return makeParser<std::vector<A>, I>([v = std::move(v)](const Buffer<I>& t, Pos pos, More more, const FailK<I>&,
                                                             const SuccK<I, std::vector<A>>& succ) {
+        if (auto end = detail::spanInBuffer(v, t, pos)) return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
         auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
         return ManyLoop<I, A>::step(self, t, pos, more, {});
     });
@@ -218,6 +245,8 @@ template <class I, class A>
 Parser<I, std::vector<A>> someP(Parser<I, A> v) {
     return makeParser<std::vector<A>, I>([v = std::move(v)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
                                                             const SuccK<I, std::vector<A>>& succ) {
+        if (auto end = detail::spanInBuffer(v, t, pos); end && *end > pos)
+            return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
         auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
         return v(t, pos, more, lose, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                      return bounce<I>([=] { return ManyLoop<I, A>::step(self, t1, p1, m1, Acc<A>{}.push(a)); });
