@@ -191,3 +191,18 @@ TEST(Zepto, RepetitionOverNestingMonad) {
     EXPECT_EQ(run(C::manyTill(logged('+', letter<LogM>()), comma<LogM>()), "a1"), "L:letter log +a");
     EXPECT_EQ(run(qz::fmap([](Unit) { return Int(7); }, C::skipMany(logged('+', letter<LogM>()))), "abc"), "7 log +a+b+c");
 }
+
+TEST(Zepto, RepetitionStopsWithTheMonad) {
+    // Over optional values an absent action ends the whole run, in the middle of a loop too.
+    auto absentAfter = [](std::size_t left) {
+        return Zp::detail::make<MaybeM, BS>([left](const Zp::S& s) -> std::optional<Zp::Result<BS>> {
+            if (s.input.size() <= left) return std::nullopt;
+            return Zp::Result<BS>(Zp::OK<BS>{s.input.unsafeSlice(0, 1), Zp::S{s.input.unsafeSlice(1, s.input.size() - 1)}});
+        });
+    };
+    EXPECT_FALSE(Zp::parseT(qz::many(absentAfter(1)), BS("abcd")).has_value());
+    EXPECT_FALSE(Zp::parseT(C::skipMany(absentAfter(2)), BS("abcd")).has_value());
+    auto all = Zp::parseT(qz::many(qz::then_(qz::fmap([](const BS&) { return Unit{}; }, absentAfter(0)), letter<MaybeM>())), BS("abcde"));
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(toUtf8(qz::show(all->right())), R"(["b","d"])");
+}
