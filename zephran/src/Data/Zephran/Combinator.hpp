@@ -75,14 +75,32 @@ struct SepLoop {
     Parser<I, S> s;
     SuccK<I, std::vector<A>> succ;
 
+    // The element's success: the list so far with its value, then the next separator.
+    static SuccK<I, A> grown(const std::shared_ptr<const SepLoop>& self, const Acc<A>& acc) {
+        return SuccK<I, A>([self, acc](const Buffer<I>& t, Pos q, More more, const A& a) {
+            return bounce<I>([=] { return after(self, t, q, more, acc.push(a)); });
+        });
+    }
+
     static Out<I> after(const std::shared_ptr<const SepLoop>& self, const Buffer<I>& t, Pos q, More more, Acc<A> acc) {
+        if constexpr (std::is_same_v<S, Elem<I>>) {
+            // A separator test on a buffered element is decided here, without continuations.
+            if (self->s.elemSpan && q.fromPos >= 0) {
+                if (auto e = bufferElemAt<I>(q, t)) {
+                    Int next = q.fromPos + e->second;
+                    if (self->s.elemSpan(t, q.fromPos, next) != next) return self->succ(t, q, more, acc.toVector());
+                    FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
+                        return self->succ(tf, q, mf, acc.toVector());
+                    });
+                    return self->p(t, Pos{next}, more, end, grown(self, acc));
+                }
+            }
+        }
         FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
             return self->succ(tf, q, mf, acc.toVector());
         });
         return self->s(t, q, more, end, SuccK<I, S>([self, end, acc](const Buffer<I>& t1, Pos p1, More m1, const S&) {
-                           return bounce<I>([=] { return self->p(t1, p1, m1, end, SuccK<I, A>([self, acc](const Buffer<I>& t2, Pos p2, More m2, const A& a) {
-                                                  return bounce<I>([=] { return after(self, t2, p2, m2, acc.push(a)); });
-                                              })); });
+                           return bounce<I>([=] { return self->p(t1, p1, m1, end, grown(self, acc)); });
                        }));
     }
 };
@@ -100,9 +118,7 @@ Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
             });
         else
             first = lose;
-        return p(t, pos, more, first, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                     return bounce<I>([=] { return SepLoop<I, A, S>::after(self, t1, p1, m1, Acc<A>{}.push(a)); });
-                 }));
+        return p(t, pos, more, first, SepLoop<I, A, S>::grown(self, Acc<A>{}));
     });
 }
 
@@ -173,7 +189,7 @@ struct SkipLoop {
     static Out<I> step(const std::shared_ptr<const SkipLoop>& self, const Buffer<I>& t, Pos pos, More more) {
         if constexpr (std::is_same_v<A, Elem<I>>) {
             if (self->p.elemSpan && pos.fromPos >= 0) {
-                pos.fromPos = self->p.elemSpan(t, pos.fromPos);
+                pos.fromPos = self->p.elemSpan(t, pos.fromPos, t.length());
                 if (pos < atBufferEnd<I>(t)) return self->succ(t, pos, more, Unit{});
             }
         }

@@ -108,13 +108,14 @@ Out<I> satisfySuspended(P p, const Buffer<I>& t, Pos pos, More more, const FailK
 
 template <class I, class P>
 Parser<I, Elem<I>> satisfyElem(P p) {
-    Fn<Int(const Buffer<I>&, Int)> span([p](const Buffer<I>& t, Int i) {
+    Fn<Int(const Buffer<I>&, Int, Int)> span([p](const Buffer<I>& t, Int i, Int limit) {
         if constexpr (ChunkInstance<I>::unitElems) {
             const Word8* u = t.units();
-            Int n = t.length();
-            while (i < n && p(u[i])) ++i;
+            while (i < limit && p(u[i])) ++i;
         } else {
-            while (auto e = bufferElemAt<I>(Pos{i}, t)) {
+            while (i < limit) {
+                auto e = bufferElemAt<I>(Pos{i}, t);
+                if (!e) break;
                 if (!p(e->first)) break;
                 i += e->second;
             }
@@ -166,7 +167,8 @@ Out<I> finalFail(const Buffer<I>& t, Pos pos, More, const Contexts& cs, const St
 }
 template <class I, class A>
 Out<I> finalSuccess(const Buffer<I>& t, Pos pos, More, const A& a) {
-    return ODone<I>{ChunkInstance<I>::drop(pos, t), std::make_shared<const A>(a)};
+    // Not const: the driver that is its only holder moves it out.
+    return ODone<I>{ChunkInstance<I>::drop(pos, t), std::make_shared<A>(a)};
 }
 
 // The error text of contexts and a message: "c1 > c2: msg", or msg alone.

@@ -185,7 +185,7 @@ struct ManyLoop {
             if (self->v.elemSpan && pos.fromPos >= 0) {
                 // Elements already in the buffer: tested in one pass, no continuations. An
                 // element left in the buffer failed the test and ends the list there.
-                Int end = self->v.elemSpan(t, pos.fromPos);
+                Int end = self->v.elemSpan(t, pos.fromPos, t.length());
                 acc = pushElems<I>(std::move(acc), t, pos.fromPos, end);
                 pos.fromPos = end;
                 if (pos < atBufferEnd<I>(t)) return self->succ(t, pos, more, acc.toVector());
@@ -209,7 +209,7 @@ template <class I, class A>
 std::optional<Pos> spanInBuffer(const Parser<I, A>& v, const Buffer<I>& t, Pos pos) {
     if constexpr (std::is_same_v<A, Elem<I>>) {
         if (v.elemSpan && pos.fromPos >= 0) {
-            Pos end{v.elemSpan(t, pos.fromPos)};
+            Pos end{v.elemSpan(t, pos.fromPos, t.length())};
             if (end < atBufferEnd<I>(t)) return end;
         }
     }

@@ -156,6 +156,8 @@ IResult<I, R> retype(Out<I> o) {
     }
     default: {
         auto& d = std::get<2>(o);
+        // The final success continuation made the value, not const; its only holder moves it.
+        if (d.value.use_count() == 1) return Done<I, R>{std::move(d.leftover), std::move(*const_cast<R*>(static_cast<const R*>(d.value.get())))};
         return Done<I, R>{std::move(d.leftover), *static_cast<const R*>(d.value.get())};
     }
     }
@@ -255,9 +257,10 @@ struct Parser {
     using Value = A;
     using Run = Fn<Out<I>(const Buffer<I>&, Pos, More, const FailK<I>&, const SuccK<I, A>&)>;
     Run runParser;
-    // Set by satisfyElem: the end of the run of elements from a position (0 or more) that are
-    // in the buffer and pass its test, so that repetitions step over them in one call.
-    Fn<Int(const Buffer<I>&, Int)> elemSpan;
+    // Set by satisfyElem: the end of the run of elements from a position (0 or more) up to a
+    // limit (at most the buffer's length) that pass its test, so that repetitions step over
+    // buffered elements in one call.
+    Fn<Int(const Buffer<I>&, Int, Int)> elemSpan;
 
     Out<I> operator()(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) const {
         return runParser(t, pos, more, lose, succ);
