@@ -153,10 +153,12 @@ struct TillLoop {
     static Out<I> step(const std::shared_ptr<const TillLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
         return self->e(t, pos, more,
                        FailK<I>([self, pos, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
-                           return bounce<I>([=] { return self->p(tf, pos, mf, self->lose,
+                           return bounce<I>([=] {
+                               return self->p(tf, pos, mf, self->lose,
                                               SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                                                   return bounce<I>([=] { return step(self, t1, p1, m1, acc.push(a)); });
-                                              })); });
+                                              }));
+                           });
                        }),
                        SuccK<I, E>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const E&) {
                            return self->succ(t1, p1, m1, acc.toVector());
@@ -307,7 +309,8 @@ Zepto::ZeptoT<M, std::vector<A>> sepBy1(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, 
             if (!o) return Zepto::detail::failed<M, V>(std::move(std::get<Zepto::Fail<A>>(r).message));
             V first;
             first.push_back(std::move(o->value));
-            return Zepto::detail::loopZ<M, V>(static_cast<const Zepto::ZeptoT<M, A>&>(next), std::move(first), std::move(o->state), Zepto::detail::Collect<A, false>{});
+            const Zepto::ZeptoT<M, A>& step = next;
+            return Zepto::detail::loopZ<M, V>(step, std::move(first), std::move(o->state), Zepto::detail::Collect<A, false>{});
         });
     });
 }

@@ -137,7 +137,8 @@ struct qz::Data::Data_::DataInstance<qz::Data::Zephran::Number::Number>
     // Index 1 builds an I, any other index a D; a non-algebraic constructor has no index.
     template <class C, class K, class Z>
     static App<C, N> gunfold(K&& k, Z&& z, const Constr& c) {
-        if (constrIndex(c) == 1) return k(std::type_identity<qz::Data::Zephran::Number::Integer>{}, z(qz::Data::Zephran::Number::mkI()));
+        if (constrIndex(c) == 1)
+            return k(std::type_identity<qz::Data::Zephran::Number::Integer>{}, z(qz::Data::Zephran::Number::mkI()));
         return k(std::type_identity<Double>{}, z(qz::Data::Zephran::Number::mkD()));
     }
     static Constr toConstr(const N& x) {

@@ -133,9 +133,11 @@ Parser<I, C> liftA2P(F f, Parser<I, A> pa, Parser<I, B> pb) {
     return makeParser<C, I>([f = std::move(f), pa = std::move(pa), pb = std::move(pb)](
                                 const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, C>& succ) {
         return pa(t, pos, more, lose, SuccK<I, A>([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                      return bounce<I>([=] { return pb(t1, p1, m1, lose, SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
+                      return bounce<I>([=] {
+                          return pb(t1, p1, m1, lose, SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
                                         return succ(t2, p2, m2, f(a, b));
-                                    })); });
+                                    }));
+                      });
                   }));
     });
 }
@@ -144,9 +146,11 @@ template <class I, class A, class K, class B = typename std::decay_t<std::invoke
 Parser<I, B> bindP(Parser<I, A> p, K k) {
     return makeParser<B, I>([p = std::move(p), k = std::move(k)](const Buffer<I>& t, Pos pos, More more,
                                                                  const FailK<I>& lose, const SuccK<I, B>& succ) {
-        return bounce<I>([=] { return p(t, pos, more, lose, SuccK<I, A>([k, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+        return bounce<I>([p, k, t, pos, more, lose, succ] {
+            return p(t, pos, more, lose, SuccK<I, A>([k, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                          return bounce<I>([=] { return k(a)(t1, p1, m1, lose, succ); });
-                     })); });
+                     }));
+        });
     });
 }
 

@@ -157,7 +157,8 @@ IResult<I, R> retype(Out<I> o) {
     default: {
         auto& d = std::get<2>(o);
         // The final success continuation made the value, not const; its only holder moves it.
-        if (d.value.use_count() == 1) return Done<I, R>{std::move(d.leftover), std::move(*const_cast<R*>(static_cast<const R*>(d.value.get())))};
+        if (d.value.use_count() == 1)
+            return Done<I, R>{std::move(d.leftover), std::move(*const_cast<R*>(static_cast<const R*>(d.value.get())))};
         return Done<I, R>{std::move(d.leftover), *static_cast<const R*>(d.value.get())};
     }
     }
