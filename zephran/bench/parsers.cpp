@@ -28,16 +28,18 @@ const std::string& letters() {
 }
 
 bool isLetter(Word8 w) { return w >= 'a' && w <= 'z'; }
+// The test as a C++ user writes it inline (the function above is called through a pointer).
+constexpr auto letterTest = [](Word8 w) { return w >= 'a' && w <= 'z'; };
 
 void Zephran_skipMany(benchmark::State& st) {
     BS in(letters());
-    auto p = C::skipMany(I::satisfyElem<BS>(isLetter));
+    auto p = C::skipMany(I::satisfyElem<BS>(letterTest));
     for (auto _ : st) benchmark::DoNotOptimize(ZB::parse(p, in));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }
 void Zephran_many(benchmark::State& st) {
     BS in(letters());
-    auto p = qz::many(I::satisfyElem<BS>(isLetter));
+    auto p = qz::many(I::satisfyElem<BS>(letterTest));
     for (auto _ : st) benchmark::DoNotOptimize(ZB::parse(p, in));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }
@@ -50,8 +52,25 @@ void HandLoop_skipLetters(benchmark::State& st) {
     }
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }
+// many over n MiB fed in 4 KiB pieces: the time should grow linearly with n (buffer appends
+// and collected values amortised O(1)).
+void Zephran_manyPieces4K(benchmark::State& st) {
+    std::string s(static_cast<std::size_t>(st.range(0)) << 20, 'q');
+    auto p = qz::many(I::satisfyElem<BS>(letterTest));
+    for (auto _ : st) {
+        std::size_t off = 4096;
+        auto r = ZB::parseWith([&] {
+            std::size_t at = std::min(off, s.size());
+            off += 4096;
+            return BS(s.data() + at, std::min<std::size_t>(4096, s.size() - at));
+        }, p, BS(s.data(), 4096));
+        benchmark::DoNotOptimize(r);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
+}
 BENCHMARK(Zephran_skipMany);
 BENCHMARK(Zephran_many);
+BENCHMARK(Zephran_manyPieces4K)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(HandLoop_skipLetters);
 
 // Nested bracketed comma lists of digits, summed.

@@ -77,6 +77,48 @@ TEST(Instances, ManySome) {
     EXPECT_EQ(render(runWith(qz::many(digit()), bs("12"), T::Complete)), R"(Done "" [49,50])");
 }
 
+// Repetitions of an element test step over buffered elements in one pass; the same element
+// test behind fmap takes the general path. Both give the same outcome, with every split of
+// the input, for bytes and for text.
+TEST(Instances, ElementRepetitionsMatchGeneralPath) {
+    auto plain = [](auto p) { return T::fmapP([](const auto& e) { return e; }, p); };
+    auto txtLetter = I::satisfyElem<Txt>([](Char c) { return c != U'!' && c != U'1'; });
+    auto txtComma = I::satisfyElem<Txt>([](Char c) { return c == U','; });
+    const char* inputs[] = {"", "1", "ab1", "abc", "h\u00e9\u20ac\U0001F600!", "!x", "1,2,", ",1", "1,,2", "1,2", "a,\u00e9,b,1"};
+    for (const char* raw : inputs) {
+        std::string in = toUtf8(fromUtf8(raw));
+        for (std::size_t cut = 0; cut <= in.size(); ++cut) {
+            auto pieces = [&](auto r, auto mk) {
+                if (r.isPartial()) r = std::get<1>(r).continuation(mk(in.substr(cut)));
+                if (r.isPartial()) r = std::get<1>(r).continuation(mk(""));
+                return render(r);
+            };
+            std::string head = in.substr(0, cut);
+            auto b = [](std::string s) { return bs(s); };
+            auto t = [](std::string s) { return tx(s); };
+            bool whole = toUtf8(fromUtf8(head)) == head; // text pieces cut only at character bounds
+            EXPECT_EQ(pieces(run(qz::many(digit()), bs(head)), b), pieces(run(qz::many(plain(digit())), bs(head)), b)) << in << cut;
+            EXPECT_EQ(pieces(run(qz::some(digit()), bs(head)), b), pieces(run(qz::some(plain(digit())), bs(head)), b)) << in << cut;
+            EXPECT_EQ(pieces(run(C::skipMany(digit()), bs(head)), b), pieces(run(C::skipMany(plain(digit())), bs(head)), b));
+            EXPECT_EQ(pieces(run(C::sepBy(digit(), byteIs(',')), bs(head)), b),
+                      pieces(run(C::sepBy(digit(), plain(byteIs(','))), bs(head)), b)) << in << cut;
+            EXPECT_EQ(pieces(run(C::sepBy1(plain(digit()), byteIs(',')), bs(head)), b),
+                      pieces(run(C::sepBy1(plain(digit()), plain(byteIs(','))), bs(head)), b)) << in << cut;
+            if (!whole) continue;
+            EXPECT_EQ(pieces(run(qz::many(txtLetter), tx(head)), t), pieces(run(qz::many(plain(txtLetter)), tx(head)), t)) << in << cut;
+            EXPECT_EQ(pieces(run(qz::some(txtLetter), tx(head)), t), pieces(run(qz::some(plain(txtLetter)), tx(head)), t)) << in << cut;
+            auto txtItem = I::satisfyElem<Txt>([](Char c) { return c != U',' && c != U'1'; });
+            EXPECT_EQ(pieces(run(C::sepBy(txtItem, txtComma), tx(head)), t), pieces(run(C::sepBy(txtItem, plain(txtComma)), tx(head)), t))
+                << in << cut;
+        }
+    }
+    EXPECT_EQ(render(run(qz::some(I::satisfyElem<Txt>([](Char c) { return c > 0x7F; })), tx("\u00e9\u20acx"))), R"(Done "x" "\233\8364")");
+    EXPECT_EQ(render(run(qz::some(digit()), bs("12x"))), R"(Done "x" [49,50])");
+    EXPECT_EQ(render(run(C::sepBy(digit(), byteIs(',')), bs("1,2,x"))), R"(Done ",x" [49,50])");
+    EXPECT_EQ(render(run(C::sepBy(txtComma, I::satisfyElem<Txt>([](Char c) { return c == U'\u00e9'; })), tx(",\u00e9,\u00e9x"))),
+              R"(Done "\233x" ",,")");
+}
+
 TEST(Combinators, Labels) {
     auto p = C::label(C::label(byteIs('x'), U"inner"), U"outer");
     EXPECT_EQ(render(run(p, bs("a"))), R"(Fail "a" ["outer","inner"] "satisfyElem")");

@@ -1,5 +1,6 @@
 // The number type: promotion, signed zeros, NaN, rounding and rendering.
 #include "Data/Zephran/Number.hpp"
+#include "qz/Monad.hpp"
 #include "qz/Utf8.hpp"
 
 #include <cmath>
@@ -72,4 +73,126 @@ TEST(Number, Rounding) {
     EXPECT_EQ(truncate<Int8>(d(300.0)), 44);
     EXPECT_EQ(truncate<Int>(d(18446744073709551616.0 + 4096.0 * 3)), 12288);
     EXPECT_EQ(truncate<Integer>(d(1e20)), N::integerMul(N::integerFromInt(100000000000LL), N::integerFromInt(1000000000LL)));
+}
+
+TEST(Number, Rationals) {
+    namespace R = qz::Lomen::Real;
+    auto ratio = [](Int n, Int m) { return R::makeRatio(N::integerFromInt(n), N::integerFromInt(m)); };
+    // Exact values out, nearest doubles in.
+    EXPECT_EQ(toRational(i(-7)), ratio(-7, 1));
+    EXPECT_EQ(toRational(d(0.75)), ratio(3, 4));
+    EXPECT_EQ(toRational(d(-0.1)), R::makeRatio(N::integerFromInt(-3602879701896397), N::integerShiftL(N::integerFromInt(1), 55)));
+    EXPECT_EQ(toRational(d(0x1p60)), R::Rational(N::integerShiftL(N::integerFromInt(1), 60)));
+    EXPECT_EQ(toRational(d(-0.0)), ratio(0, 1));
+    EXPECT_EQ(toRational(d(0x1p-1074)), R::makeRatio(N::integerFromInt(1), N::integerShiftL(N::integerFromInt(1), 1074)));
+    // An infinity decodes as 2^52 * 2^972.
+    EXPECT_EQ(toRational(d(inf)), R::Rational(N::integerShiftL(N::integerFromInt(1), 1024)));
+    Number third = fromRational(ratio(1, 3));
+    EXPECT_FALSE(third.isI());
+    EXPECT_EQ(third.dbl(), 1.0 / 3.0);
+    EXPECT_EQ(sh(fromRational(ratio(6, 1))), "6.0");
+    for (Double x : {0.1, -2.5e-300, 1e308, 0x1p-1074}) EXPECT_EQ(fromRational(toRational(d(x))).dbl(), x);
+}
+
+namespace {
+namespace DD = qz::Data::Data_;
+struct Plain {
+    template <class A>
+    using apply = A;
+};
+// Supplies a field for gunfold: 42 as an integer, 2.5 as a double.
+struct Supply {
+    template <class B, class R>
+    R operator()(std::type_identity<B>, std::function<R(B)> cf) const {
+        if constexpr (std::is_same_v<B, Integer>) return cf(N::integerFromInt(42));
+        else return cf(2.5);
+    }
+};
+struct MaybePlus : qz::MaybeM {
+    template <class A>
+    static std::optional<A> mzero() {
+        return std::nullopt;
+    }
+    template <class A>
+    static std::optional<A> mplus(std::optional<A> a, std::optional<A> b) {
+        return a ? a : b;
+    }
+};
+std::string errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ErrorCall& e) {
+        return e.message();
+    }
+    return "no error";
+}
+// Doubles an integer field; gives up on a double one.
+struct Twice {
+    std::optional<Integer> operator()(const Integer& n) const { return N::integerAdd(n, n); }
+    std::optional<Double> operator()(Double) const { return std::nullopt; }
+};
+} // namespace
+
+TEST(Number, DescriptionsAndEvaluation) {
+    qz::Control::Vesk::rnf(i(3));
+    qz::Control::Vesk::rnf(d(qnan));
+    EXPECT_EQ(toUtf8(qz::Data::Typeable::showTypeRep(qz::Data::Typeable::someTypeRep<Number>())), "Number");
+    const DD::DataType& t = numberDataType();
+    EXPECT_EQ(toUtf8(DD::dataTypeName(t)), "Data.Zephran.Number.Number");
+    EXPECT_EQ(DD::dataTypeRep(t), DD::DataRep::AlgRep);
+    EXPECT_EQ(DD::dataTypeConstrs(t).size(), 2u);
+    EXPECT_EQ(DD::maxConstrIndex(t), 2);
+    struct Case {
+        Number x;
+        std::string constr;
+        Int index;
+    };
+    for (const Case& c : {Case{i(5), "I", 1}, Case{d(-0.5), "D", 2}}) {
+        DD::Constr k = DD::toConstr(c.x);
+        EXPECT_EQ(toUtf8(DD::showConstr(k)), c.constr);
+        EXPECT_EQ(DD::constrIndex(k), c.index);
+        EXPECT_TRUE(DD::constrFields(k).empty());
+        EXPECT_EQ(DD::constrFixity(k), DD::Fixity::Prefix);
+        EXPECT_EQ(toUtf8(DD::dataTypeName(DD::dataTypeOf(c.x))), "Data.Zephran.Number.Number");
+        EXPECT_TRUE(DD::indexConstr(t, c.index) == k);
+    }
+
+    // The one field, passed as what it is.
+    auto shown = [](const auto& f) {
+        String o;
+        qz::showsPrec(0, f, o);
+        return toUtf8(o);
+    };
+    EXPECT_EQ(DD::gmapQ<std::string>(shown, i(-12)), (std::vector<std::string>{"-12"}));
+    EXPECT_EQ(DD::gmapQ<std::string>(shown, d(0.25)), (std::vector<std::string>{"0.25"}));
+    EXPECT_EQ(DD::gmapQi<std::string>(0, shown, d(1.5)), "1.5");
+    EXPECT_EQ(errorOf([&] { DD::gmapQi<std::string>(1, shown, i(1)); }), "Maybe.fromJust: Nothing");
+    auto cat = [](std::string a, std::string b) { return a + "|" + b; };
+    EXPECT_EQ(DD::gmapQl(cat, std::string("r"), shown, i(3)), "r|3");
+    EXPECT_EQ(DD::gmapQr(cat, std::string("r"), shown, i(3)), "3|r");
+    auto bump = [](const auto& f) {
+        using F = std::decay_t<decltype(f)>;
+        if constexpr (std::is_same_v<F, Integer>) return N::integerAdd(f, N::integerFromInt(1));
+        else return f * 2;
+    };
+    EXPECT_EQ(sh(DD::gmapT(bump, i(9))), "10");
+    EXPECT_EQ(sh(DD::gmapT(bump, d(1.25))), "2.5");
+    EXPECT_FALSE(DD::gmapT(bump, d(1.25)).isI());
+    EXPECT_EQ(sh(*DD::gmapM<qz::MaybeM>(Twice{}, i(21))), "42");
+    EXPECT_FALSE(DD::gmapM<qz::MaybeM>(Twice{}, d(1.0)).has_value());
+    EXPECT_EQ(sh(*DD::gmapMp<MaybePlus>(Twice{}, i(4))), "8");
+    EXPECT_EQ(sh(*DD::gmapMo<MaybePlus>(Twice{}, i(-4))), "-8");
+    EXPECT_FALSE(DD::gmapMp<MaybePlus>(Twice{}, d(1.0)).has_value());
+    EXPECT_FALSE(DD::gmapMo<MaybePlus>(Twice{}, d(1.0)).has_value());
+    EXPECT_FALSE((DD::dataCast1<qz::MaybeF, Plain, Number>([](auto) { return i(0); }).has_value()));
+
+    auto id = [](auto g) { return g; };
+    Number built = DD::gunfold<Plain, Number>(Supply{}, id, iConstr());
+    EXPECT_TRUE(built.isI());
+    EXPECT_EQ(sh(built), "42");
+    // Index 2, and any index but 1, builds a D.
+    EXPECT_EQ(sh(DD::gunfold<Plain, Number>(Supply{}, id, dConstr())), "2.5");
+    EXPECT_EQ(sh(DD::gunfold<Plain, Number>(Supply{}, id, DD::consConstr())), "2.5");
+    EXPECT_EQ(errorOf([&] { DD::gunfold<Plain, Number>(Supply{}, id, DD::toConstr(Int(3))); }),
+              "Data.Data.constrIndex is not supported for Prelude.Int, as it is not an algebraic data type.");
 }

@@ -71,3 +71,138 @@ TEST(Zepto, EffectsOverIO) {
     EXPECT_EQ(res(many()), R"(R:["a","b","c"])");
     EXPECT_EQ(log.size(), 4u);
 }
+
+#include "Data/Zephran/Combinator.hpp"
+
+namespace {
+namespace C = qz::Data::Zephran::Combinator;
+// One byte of the given class, else a failure naming the class.
+template <class M = IdentityM>
+Zp::ZeptoT<M, BS> byteOf(std::string cls, bool (*ok)(Word8)) {
+    return Zp::bindZ(Zp::take<M>(1), [cls, ok](const BS& b) {
+        if (ok(b.data()[0])) return Zp::pureZ<M, BS>(b);
+        return Zp::failZ<M, BS>(fromUtf8(cls));
+    });
+}
+bool isLetter(Word8 w) { return w >= 'a' && w <= 'z'; }
+bool isComma(Word8 w) { return w == ','; }
+template <class M = IdentityM>
+Zp::ZeptoT<M, BS> letter() { return byteOf<M>("letter", isLetter); }
+template <class M = IdentityM>
+Zp::ZeptoT<M, BS> comma() { return byteOf<M>("comma", isComma); }
+// The value and what is left after it.
+template <class A>
+std::string withRest(const Zp::Parser<A>& p, std::string_view in) {
+    auto both = qz::liftA2([](const A& a, const BS& rest) { return std::pair<A, BS>(a, rest); }, p,
+                           Zp::takeWhile([](Word8) { return true; }));
+    auto r = Zp::parse(both, BS(in));
+    if (r.isLeft()) return "L:" + toUtf8(r.left());
+    String o;
+    qz::showsPrec(0, r.right().first, o);
+    return toUtf8(o) + " rest " + std::string(reinterpret_cast<const char*>(r.right().second.data()), r.right().second.size());
+}
+
+// A writer monad that binds by nesting, as most monads do: the repetitions take their
+// one-bind-per-round path over it.
+struct LogM {
+    template <class A>
+    using apply = std::pair<A, std::string>;
+    template <class A>
+    static std::pair<std::decay_t<A>, std::string> pure(A&& x) {
+        return {std::forward<A>(x), {}};
+    }
+    template <class A, class K>
+    static auto bind(std::pair<A, std::string> m, K&& k) {
+        auto r = k(std::move(m.first));
+        r.second = m.second + r.second;
+        return r;
+    }
+};
+} // namespace
+
+TEST(Zepto, Combinators) {
+    struct Case {
+        std::string name, got, want;
+    };
+    auto unitOf = [](auto p) { return qz::fmap([](const auto&) { return Unit{}; }, p); };
+    const Case cases[] = {
+        {"choice empty", withRest(C::choice<IdentityM, BS>({}), "ab"), "L:empty"},
+        {"choice all fail", withRest(C::choice<IdentityM, BS>({comma(), qz::then_(letter(), comma())}), "ab"), "L:empty"},
+        // The second alternative starts over after the first consumed a letter.
+        {"choice second", withRest(C::choice<IdentityM, BS>({qz::then_(letter(), comma()), letter()}), "ab"), R"("a" rest b)"},
+        {"option default", withRest(C::option(BS("z"), qz::then_(letter(), comma())), "ab"), R"("z" rest ab)"},
+        {"option value", withRest(C::option(BS("z"), letter()), "ab"), R"("a" rest b)"},
+        // A trailing separator is given back; a leading one ends the list at once.
+        {"sepBy trailing", withRest(C::sepBy(letter(), comma()), "a,b,"), R"(["a","b"] rest ,)"},
+        {"sepBy leading", withRest(C::sepBy(letter(), comma()), ",a"), "[] rest ,a"},
+        {"sepBy empty", withRest(C::sepBy(letter(), comma()), ""), "[] rest "},
+        {"sepBy' double", withRest(C::sepBy_(letter(), comma()), "a,,b"), R"(["a"] rest ,,b)"},
+        {"sepBy1 none", withRest(C::sepBy1(letter(), comma()), ",a"), "L:letter"},
+        {"sepBy1' one", withRest(C::sepBy1_(letter(), comma()), "x1"), R"(["x"] rest 1)"},
+        // The terminator is tried first, and its input is consumed.
+        {"manyTill", withRest(C::manyTill(letter(), comma()), "ab,c"), R"(["a","b"] rest c)"},
+        {"manyTill terminator wins", withRest(C::manyTill(letter(), letter()), "ab"), R"([] rest b)"},
+        {"manyTill element fails", withRest(C::manyTill(letter(), comma()), "a1,"), "L:letter"},
+        {"manyTill runs out", withRest(C::manyTill_(letter(), comma()), "ab"), "L:insufficient input"},
+        {"skipMany", withRest(C::skipMany(letter()), "abc,d"), "() rest ,d"},
+        {"skipMany none", withRest(C::skipMany(letter()), ",d"), "() rest ,d"},
+        {"skipMany1 none", withRest(C::skipMany1(letter()), ",d"), "L:letter"},
+        {"then", withRest(qz::then_(letter(), letter()), "abc"), R"("b" rest c)"},
+        {"before", withRest(qz::before(letter(), comma()), "a,c"), R"("a" rest c)"},
+        {"before fails", withRest(qz::before(letter(), comma()), "ab"), "L:comma"},
+        {"fmap", withRest(unitOf(letter()), "ab"), "() rest b"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
+TEST(Zepto, RepetitionLoopsOverST) {
+    // Many rounds in ST: one loop, no stack growth (a bind nested per round would overflow).
+    std::string big(300'000, 'q');
+    big += ",x";
+    auto counted = [](const std::vector<BS>& v) { return Int(v.size()); };
+    auto act = Zp::parseT(qz::fmap(counted, qz::many(letter<STm>())), BS(big));
+    EXPECT_EQ(runST(act).right(), 300'000);
+    auto till = Zp::parseT(qz::fmap(counted, C::manyTill(letter<STm>(), comma<STm>())), BS(big));
+    EXPECT_EQ(runST(till).right(), 300'000);
+    auto skip = Zp::parseT(qz::then_(C::skipMany(letter<STm>()), Zp::take<STm>(1)), BS(big));
+    EXPECT_EQ(toUtf8(qz::show(runST(skip).right())), R"(",")");
+    auto sep = Zp::parseT(qz::fmap(counted, C::sepBy(letter<STm>(), comma<STm>())), BS("a,b,c"));
+    EXPECT_EQ(runST(sep).right(), 3);
+}
+
+TEST(Zepto, RepetitionOverNestingMonad) {
+    // Each round logs what it took; the log shows the rounds in order.
+    auto logged = [](char tag, Zp::ZeptoT<LogM, BS> p) {
+        return Zp::bindZ(p, [tag](const BS& b) {
+            return Zp::detail::make<LogM, BS>([tag, b](const Zp::S& s) {
+                auto r = LogM::pure(Zp::Result<BS>(Zp::OK<BS>{b, s}));
+                r.second = std::string(1, tag) + std::string(reinterpret_cast<const char*>(b.data()), b.size());
+                return r;
+            });
+        });
+    };
+    auto run = [](auto p, std::string in) {
+        auto r = Zp::parseT(p, BS(in));
+        return (r.first.isLeft() ? "L:" + toUtf8(r.first.left()) : toUtf8(qz::show(r.first.right()))) + " log " + r.second;
+    };
+    EXPECT_EQ(run(qz::many(logged('+', letter<LogM>())), "ab,"), R"(["a","b"] log +a+b)");
+    EXPECT_EQ(run(C::sepBy(logged('+', letter<LogM>()), logged('s', comma<LogM>())), "a,b,"), R"(["a","b"] log +as,+bs,)");
+    EXPECT_EQ(run(C::manyTill(logged('+', letter<LogM>()), logged('t', comma<LogM>())), "ab,c"), R"(["a","b"] log +a+bt,)");
+    EXPECT_EQ(run(C::manyTill(logged('+', letter<LogM>()), comma<LogM>()), "a1"), "L:letter log +a");
+    EXPECT_EQ(run(qz::fmap([](Unit) { return Int(7); }, C::skipMany(logged('+', letter<LogM>()))), "abc"), "7 log +a+b+c");
+}
+
+TEST(Zepto, RepetitionStopsWithTheMonad) {
+    // Over optional values an absent action ends the whole run, in the middle of a loop too.
+    auto absentAfter = [](std::size_t left) {
+        return Zp::detail::make<MaybeM, BS>([left](const Zp::S& s) -> std::optional<Zp::Result<BS>> {
+            if (s.input.size() <= left) return std::nullopt;
+            return Zp::Result<BS>(Zp::OK<BS>{s.input.unsafeSlice(0, 1), Zp::S{s.input.unsafeSlice(1, s.input.size() - 1)}});
+        });
+    };
+    EXPECT_FALSE(Zp::parseT(qz::many(absentAfter(1)), BS("abcd")).has_value());
+    EXPECT_FALSE(Zp::parseT(C::skipMany(absentAfter(2)), BS("abcd")).has_value());
+    auto all = Zp::parseT(qz::many(qz::then_(qz::fmap([](const BS&) { return Unit{}; }, absentAfter(0)), letter<MaybeM>())), BS("abcde"));
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(toUtf8(qz::show(all->right())), R"(["b","d"])");
+}

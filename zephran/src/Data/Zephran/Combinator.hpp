@@ -5,6 +5,7 @@
 // checks that a repeated parser consumes input: repeating one that can succeed without
 // consuming never ends.
 #include "Data/Zephran/Internal.hpp"
+#include "Data/Zephran/Zepto.hpp"
 #include "qz/Types.hpp"
 
 #include <vector>
@@ -22,13 +23,15 @@ P try_(P p) {
 // p <?> name: a failure of p gets name in front of its contexts.
 template <class I, class A>
 Parser<I, A> label(Parser<I, A> p, String name) {
-    return makeParser<A, I>([p = std::move(p), name = std::move(name)](const Buffer<I>& t, Pos pos, More more,
-                                                                       const FailK<I>& lose, const SuccK<I, A>& succ) {
+    // Shared: each run's failure continuation holds the name without copying it.
+    auto shared = std::make_shared<const String>(std::move(name));
+    return makeParser<A, I>([p = std::move(p), shared](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                                       const SuccK<I, A>& succ) {
         return p(t, pos, more,
-                 FailK<I>([name, lose](const Buffer<I>& b, Pos q, More m, const Contexts& cs, const String& msg) {
+                 FailK<I>([shared, lose](const Buffer<I>& b, Pos q, More m, const Contexts& cs, const String& msg) {
                      Contexts c;
                      c.reserve(cs.size() + 1);
-                     c.push_back(name);
+                     c.push_back(*shared);
                      c.insert(c.end(), cs.begin(), cs.end());
                      return lose(b, q, m, c, msg);
                  }),
@@ -37,14 +40,14 @@ Parser<I, A> label(Parser<I, A> p, String name) {
 }
 
 // Right fold of <|> ending in empty: all failing gives "Failed reading: empty".
-template <class I, class A>
+template <Chunk I, class A>
 Parser<I, A> choice(const std::vector<Parser<I, A>>& ps) {
     Parser<I, A> r = failWith<A, I>(U"empty");
     for (std::size_t i = ps.size(); i-- > 0;) r = altP(ps[i], std::move(r));
     return r;
 }
 
-template <class I, class A>
+template <Chunk I, class A>
 Parser<I, A> option(A x, Parser<I, A> p) {
     return altP(std::move(p), pureP<A, I>(std::move(x)));
 }
@@ -72,16 +75,32 @@ struct SepLoop {
     Parser<I, S> s;
     SuccK<I, std::vector<A>> succ;
 
+    // The element's success: the list so far with its value, then the next separator.
+    static SuccK<I, A> grown(const std::shared_ptr<const SepLoop>& self, const Acc<A>& acc) {
+        return SuccK<I, A>([self, acc](const Buffer<I>& t, Pos q, More more, const A& a) {
+            return bounce<I>([=] { return after(self, t, q, more, acc.push(a)); });
+        });
+    }
+
     static Out<I> after(const std::shared_ptr<const SepLoop>& self, const Buffer<I>& t, Pos q, More more, Acc<A> acc) {
+        if constexpr (std::is_same_v<S, Elem<I>>) {
+            // A separator test on a buffered element is decided here, without continuations.
+            if (self->s.elemSpan && q.fromPos >= 0) {
+                if (auto e = bufferElemAt<I>(q, t)) {
+                    Int next = q.fromPos + e->second;
+                    if (self->s.elemSpan(t, q.fromPos, next) != next) return self->succ(t, q, more, acc.toVector());
+                    FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
+                        return self->succ(tf, q, mf, acc.toVector());
+                    });
+                    return self->p(t, Pos{next}, more, end, grown(self, acc));
+                }
+            }
+        }
         FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
             return self->succ(tf, q, mf, acc.toVector());
         });
         return self->s(t, q, more, end, SuccK<I, S>([self, end, acc](const Buffer<I>& t1, Pos p1, More m1, const S&) {
-                           return bounce<I>([=] {
-                               return self->p(t1, p1, m1, end, SuccK<I, A>([self, acc](const Buffer<I>& t2, Pos p2, More m2, const A& a) {
-                                                  return bounce<I>([=] { return after(self, t2, p2, m2, acc.push(a)); });
-                                              }));
-                           });
+                           return bounce<I>([=] { return self->p(t1, p1, m1, end, grown(self, acc)); });
                        }));
     }
 };
@@ -99,9 +118,7 @@ Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
             });
         else
             first = lose;
-        return p(t, pos, more, first, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                     return bounce<I>([=] { return SepLoop<I, A, S>::after(self, t1, p1, m1, Acc<A>{}.push(a)); });
-                 }));
+        return p(t, pos, more, first, SepLoop<I, A, S>::grown(self, Acc<A>{}));
     });
 }
 
@@ -173,11 +190,9 @@ struct SkipLoop {
 
     static Out<I> step(const std::shared_ptr<const SkipLoop>& self, const Buffer<I>& t, Pos pos, More more) {
         if constexpr (std::is_same_v<A, Elem<I>>) {
-            if (self->p.elemTest) {
-                while (auto e = bufferElemAt<I>(pos, t)) {
-                    if (!self->p.elemTest(e->first)) return self->succ(t, pos, more, Unit{});
-                    pos.fromPos += e->second;
-                }
+            if (self->p.elemSpan && pos.fromPos >= 0) {
+                pos.fromPos = self->p.elemSpan(t, pos.fromPos, t.length());
+                if (pos < atBufferEnd<I>(t)) return self->succ(t, pos, more, Unit{});
             }
         }
         return self->p(t, pos, more,
@@ -266,6 +281,77 @@ Parser<I, A> lookAhead(Parser<I, A> p) {
                          return succ(b, pos, m, v);
                      }));
         });
+}
+
+// ---- the zepto parser's copies: each falls back to the state its failed attempt began at, and
+// repetitions run as the zepto parser's one loop.
+
+template <Zepto::MonadTag M, class A>
+Zepto::ZeptoT<M, A> choice(const std::vector<Zepto::ZeptoT<M, A>>& ps) {
+    Zepto::ZeptoT<M, A> r = Zepto::failZ<M, A>(U"empty");
+    for (std::size_t i = ps.size(); i-- > 0;) r = Zepto::altZ(ps[i], std::move(r));
+    return r;
+}
+template <Zepto::MonadTag M, class A>
+Zepto::ZeptoT<M, A> option(A x, Zepto::ZeptoT<M, A> p) {
+    return Zepto::altZ(std::move(p), Zepto::pureZ<M, A>(std::move(x)));
+}
+
+// p, then separator-and-element pairs while both succeed; a separator whose element fails is
+// given back.
+template <Zepto::MonadTag M, class A, class Sep>
+Zepto::ZeptoT<M, std::vector<A>> sepBy1(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, Sep> s) {
+    using V = std::vector<A>;
+    Zepto::ZeptoT<M, A> next = Zepto::thenZ(std::move(s), p);
+    return Zepto::detail::make<M, V>([p = std::move(p), next = std::move(next)](const Zepto::S& st) {
+        return M::bind(p(st), [next = Zepto::detail::hold<M>(next)](Zepto::Result<A> r) -> App<M, Zepto::Result<V>> {
+            auto* o = std::get_if<Zepto::OK<A>>(&r);
+            if (!o) return Zepto::detail::failed<M, V>(std::move(std::get<Zepto::Fail<A>>(r).message));
+            V first;
+            first.push_back(std::move(o->value));
+            const Zepto::ZeptoT<M, A>& step = next;
+            return Zepto::detail::loopZ<M, V>(step, std::move(first), std::move(o->state), Zepto::detail::Collect<A, false>{});
+        });
+    });
+}
+template <Zepto::MonadTag M, class A, class Sep>
+Zepto::ZeptoT<M, std::vector<A>> sepBy(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, Sep> s) {
+    return Zepto::altZ(sepBy1(std::move(p), std::move(s)), Zepto::pureZ<M, std::vector<A>>({}));
+}
+template <Zepto::MonadTag M, class A, class Sep>
+Zepto::ZeptoT<M, std::vector<A>> sepBy_(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, Sep> s) {
+    return sepBy(std::move(p), std::move(s));
+}
+template <Zepto::MonadTag M, class A, class Sep>
+Zepto::ZeptoT<M, std::vector<A>> sepBy1_(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, Sep> s) {
+    return sepBy1(std::move(p), std::move(s));
+}
+
+// The terminator is tried first each round; an element failing fails the whole with its
+// message. One copy serves manyTill and manyTill' (zepto values are evaluated anyway).
+template <Zepto::MonadTag M, class A, class E>
+Zepto::ZeptoT<M, std::vector<A>> manyTill(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, E> e) {
+    using V = std::vector<A>;
+    using X = Either<E, A>;
+    Zepto::ZeptoT<M, X> round = Zepto::altZ(Zepto::fmapZ([](const E& x) { return X(Left<E>{x}); }, std::move(e)),
+                                            Zepto::fmapZ([](const A& a) { return X(Right<A>{a}); }, std::move(p)));
+    return Zepto::detail::make<M, V>([round = std::move(round)](const Zepto::S& s) {
+        return Zepto::detail::loopZ<M, V>(round, V{}, s, Zepto::detail::Till<A>{});
+    });
+}
+template <Zepto::MonadTag M, class A, class E>
+Zepto::ZeptoT<M, std::vector<A>> manyTill_(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, E> e) {
+    return manyTill(std::move(p), std::move(e));
+}
+
+template <Zepto::MonadTag M, class A>
+Zepto::ZeptoT<M, Unit> skipMany(Zepto::ZeptoT<M, A> p) {
+    return Zepto::detail::make<M, Unit>(
+        [p = std::move(p)](const Zepto::S& s) { return Zepto::detail::loopZ<M, Unit>(p, Unit{}, s, Zepto::detail::Discard{}); });
+}
+template <Zepto::MonadTag M, class A>
+Zepto::ZeptoT<M, Unit> skipMany1(Zepto::ZeptoT<M, A> p) {
+    return Zepto::thenZ(p, skipMany(p));
 }
 
 } // namespace qz::Data::Zephran::Combinator

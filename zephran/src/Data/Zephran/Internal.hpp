@@ -108,7 +108,20 @@ Out<I> satisfySuspended(P p, const Buffer<I>& t, Pos pos, More more, const FailK
 
 template <class I, class P>
 Parser<I, Elem<I>> satisfyElem(P p) {
-    Fn<bool(const Elem<I>&)> test(p);
+    Fn<Int(const Buffer<I>&, Int, Int)> span([p](const Buffer<I>& t, Int i, Int limit) {
+        if constexpr (ChunkInstance<I>::unitElems) {
+            const Word8* u = t.units();
+            while (i < limit && p(u[i])) ++i;
+        } else {
+            while (i < limit) {
+                auto e = bufferElemAt<I>(Pos{i}, t);
+                if (!e) break;
+                if (!p(e->first)) break;
+                i += e->second;
+            }
+        }
+        return i;
+    });
     auto r = makeParser<Elem<I>, I>(
         [p = std::move(p)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, Elem<I>>& succ) {
             if (auto e = bufferElemAt<I>(pos, t)) {
@@ -117,7 +130,7 @@ Parser<I, Elem<I>> satisfyElem(P p) {
             }
             return satisfySuspended<I>(p, t, pos, more, lose, succ);
         });
-    r.elemTest = std::move(test);
+    r.elemSpan = std::move(span);
     return r;
 }
 
@@ -154,7 +167,8 @@ Out<I> finalFail(const Buffer<I>& t, Pos pos, More, const Contexts& cs, const St
 }
 template <class I, class A>
 Out<I> finalSuccess(const Buffer<I>& t, Pos pos, More, const A& a) {
-    return ODone<I>{ChunkInstance<I>::drop(pos, t), std::make_shared<const A>(a)};
+    // Not const: the driver that is its only holder moves it out.
+    return ODone<I>{ChunkInstance<I>::drop(pos, t), std::make_shared<A>(a)};
 }
 
 // The error text of contexts and a message: "c1 > c2: msg", or msg alone.

@@ -99,6 +99,29 @@ Integer roundInteger(const Number& x) {
     return truncD(std::nearbyint(x.dbl())); // the default rounding mode: to nearest, ties to even
 }
 
+Number fromRational(const Lomen::Real::Rational& r) { return D{Lomen::Real::fromRationalDouble(r)}; }
+
+Lomen::Real::Rational toRational(const Number& x) {
+    if (x.isI()) return Lomen::Real::Rational(x.integer());
+    auto [m, e] = N::integerDecodeDouble(x.dbl());
+    if (e >= 0) return Lomen::Real::Rational(N::integerShiftL(m, static_cast<Word>(e)));
+    return Lomen::Real::makeRatio(m, N::integerShiftL(N::integerFromInt(1), static_cast<Word>(-e)));
+}
+
+const Data::Data_::DataType& numberDataType() {
+    static const Data::Data_::DataType t =
+        Data::Data_::mkDataType(U"Data.Zephran.Number.Number", [] { return std::vector{iConstr(), dConstr()}; });
+    return t;
+}
+const Data::Data_::Constr& iConstr() {
+    static const Data::Data_::Constr c = Data::Data_::mkConstr(numberDataType(), U"I", {}, Data::Data_::Fixity::Prefix);
+    return c;
+}
+const Data::Data_::Constr& dConstr() {
+    static const Data::Data_::Constr c = Data::Data_::mkConstr(numberDataType(), U"D", {}, Data::Data_::Fixity::Prefix);
+    return c;
+}
+
 } // namespace qz::Data::Zephran::Number
 
 namespace qz {

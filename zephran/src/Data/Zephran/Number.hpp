@@ -2,10 +2,15 @@
 // A number read either as an exact integer or as a double. Arithmetic, equality and ordering
 // promote an integer to a double when the other side is a double; two integers stay exact
 // under +, - and *, while / always divides doubles.
+#include "Control/Vesk.hpp"
+#include "Data/Data.hpp"
+#include "Data/Typeable.hpp"
+#include "Lomen/Real.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
+#include <functional>
 #include <variant>
 
 namespace qz::Data::Zephran::Number {
@@ -58,6 +63,10 @@ Number abs(const Number& x);
 Number signum(const Number& x);
 Number recip(const Number& x);
 inline Number fromInteger(Integer n) { return I{std::move(n)}; }
+// The double nearest to r (one rounding, ties to even).
+Number fromRational(const Lomen::Real::Rational& r);
+// n over 1, or the exact value of the double (an infinity or NaN as its bits decode).
+Lomen::Real::Rational toRational(const Number& x);
 
 // The integral part toward zero, exactly (a NaN or an infinity gives 0), and the fraction.
 std::pair<Integer, Number> properFractionInteger(const Number& x);
@@ -94,7 +103,49 @@ inline Integer ceiling<Integer>(const Number& x) { return ceilingInteger(x); }
 template <>
 inline Integer round<Integer>(const Number& x) { return roundInteger(x); }
 
+// The generic descriptions: the data type "Data.Zephran.Number.Number" with the prefix
+// constructors I (index 1) and D (index 2), no field names.
+const Data::Data_::DataType& numberDataType();
+const Data::Data_::Constr& iConstr();
+const Data::Data_::Constr& dConstr();
+// The construction functions the traversals rebuild with.
+inline std::function<Number(Integer)> mkI() {
+    return [](Integer n) { return Number(I{std::move(n)}); };
+}
+inline std::function<Number(Double)> mkD() {
+    return [](Double d) { return Number(D{d}); };
+}
+
 } // namespace qz::Data::Zephran::Number
+
+// Both fields are strict: a Number that exists is fully evaluated.
+template <>
+struct qz::Control::Vesk::NFDataInstance<qz::Data::Zephran::Number::Number>
+    : WhnfOnly<qz::Data::Zephran::Number::Number> {};
+
+QZ_TYPEABLE(qz::Data::Zephran::Number::Number, "zephran", "Data.Zephran.Number", "Number")
+
+template <>
+struct qz::Data::Data_::DataInstance<qz::Data::Zephran::Number::Number>
+    : qz::Data::Data_::DataDefaults<qz::Data::Zephran::Number::Number> {
+    using N = qz::Data::Zephran::Number::Number;
+    template <class C, class K, class Z>
+    static App<C, N> gfoldl(K&& k, Z&& z, const N& x) {
+        if (x.isI()) return k(z(qz::Data::Zephran::Number::mkI()), x.integer());
+        return k(z(qz::Data::Zephran::Number::mkD()), x.dbl());
+    }
+    // Index 1 builds an I, any other index a D; a non-algebraic constructor has no index.
+    template <class C, class K, class Z>
+    static App<C, N> gunfold(K&& k, Z&& z, const Constr& c) {
+        if (constrIndex(c) == 1)
+            return k(std::type_identity<qz::Data::Zephran::Number::Integer>{}, z(qz::Data::Zephran::Number::mkI()));
+        return k(std::type_identity<Double>{}, z(qz::Data::Zephran::Number::mkD()));
+    }
+    static Constr toConstr(const N& x) {
+        return x.isI() ? qz::Data::Zephran::Number::iConstr() : qz::Data::Zephran::Number::dConstr();
+    }
+    static DataType dataTypeOf(const N&) { return qz::Data::Zephran::Number::numberDataType(); }
+};
 
 namespace qz {
 // The bare number, whatever the precedence.

@@ -15,7 +15,10 @@
 #include "qz/Show.hpp"
 
 #include <functional>
+#include <cstdlib>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -42,6 +45,10 @@ struct Result : std::variant<Fail<A>, OK<A>> {
     bool isOK() const noexcept { return this->index() == 1; }
 };
 
+// A monad tag (apply, pure, bind), as opposed to a chunk type.
+template <class M>
+concept MonadTag = requires { typename M::template apply<Unit>; };
+
 template <class M, class A>
 struct ZeptoT {
     using Value = A;
@@ -63,6 +70,14 @@ namespace detail {
 template <class M, class A, class F>
 ZeptoT<M, A> make(F f) {
     return ZeptoT<M, A>{std::make_shared<const std::function<App<M, Result<A>>(const S&)>>(std::move(f))};
+}
+// What a continuation needs of its parser: over a monad that binds at once the continuation
+// runs before bind returns, so a reference serves; any other monad may run it later, after
+// the parser is gone, so it keeps a copy.
+template <class M, class T>
+auto hold(const T& x) {
+    if constexpr (BindsAtOnce<M>) return std::cref(x);
+    else return x;
 }
 template <class M, class A>
 App<M, Result<A>> failed(String m) {
@@ -93,13 +108,53 @@ ZeptoT<M, B> bindZ(ZeptoT<M, A> p, K k) {
         });
     });
 }
+
+// The sequencing forms with a fixed second step are written out, so that running them builds
+// no parser per step.
 template <class M, class A, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
 ZeptoT<M, B> fmapZ(F f, ZeptoT<M, A> p) {
-    return bindZ(std::move(p), [f](const A& a) { return pureZ<M, B>(f(a)); });
+    return detail::make<M, B>([p, f](const S& s) {
+        return M::bind(p(s), [f = detail::hold<M>(f)](Result<A> r) -> App<M, Result<B>> {
+            if (auto* o = std::get_if<OK<A>>(&r)) return detail::ok<M, B>(f(o->value), std::move(o->state));
+            return detail::failed<M, B>(std::move(std::get<Fail<A>>(r).message));
+        });
+    });
 }
+// pa then pb from where pa ended; f of both values.
 template <class M, class A, class B, class F, class C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>>
 ZeptoT<M, C> liftA2Z(F f, ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
-    return bindZ(std::move(pa), [f, pb](const A& a) { return fmapZ([f, a](const B& b) { return f(a, b); }, pb); });
+    return detail::make<M, C>([f, pa, pb](const S& s) {
+        return M::bind(pa(s), [f = detail::hold<M>(f), pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<C>> {
+            auto* oa = std::get_if<OK<A>>(&ra);
+            if (!oa) return detail::failed<M, C>(std::move(std::get<Fail<A>>(ra).message));
+            return M::bind(pb(oa->state), [f, a = std::move(oa->value)](Result<B> rb) -> App<M, Result<C>> {
+                if (auto* ob = std::get_if<OK<B>>(&rb)) return detail::ok<M, C>(f(a, ob->value), std::move(ob->state));
+                return detail::failed<M, C>(std::move(std::get<Fail<B>>(rb).message));
+            });
+        });
+    });
+}
+template <class M, class A, class B>
+ZeptoT<M, B> thenZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
+    return detail::make<M, B>([pa, pb](const S& s) {
+        return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<B>> {
+            if (auto* oa = std::get_if<OK<A>>(&ra)) return pb(oa->state);
+            return detail::failed<M, B>(std::move(std::get<Fail<A>>(ra).message));
+        });
+    });
+}
+template <class M, class A, class B>
+ZeptoT<M, A> beforeZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
+    return detail::make<M, A>([pa, pb](const S& s) {
+        return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<A>> {
+            auto* oa = std::get_if<OK<A>>(&ra);
+            if (!oa) return M::pure(std::move(ra));
+            return M::bind(pb(oa->state), [a = std::move(oa->value)](Result<B> rb) mutable -> App<M, Result<A>> {
+                if (auto* ob = std::get_if<OK<B>>(&rb)) return detail::ok<M, A>(std::move(a), std::move(ob->state));
+                return detail::failed<M, A>(std::move(std::get<Fail<B>>(rb).message));
+            });
+        });
+    });
 }
 
 // Choice: q runs on the state p started from; p's message is dropped. Effects p performed
@@ -107,7 +162,7 @@ ZeptoT<M, C> liftA2Z(F f, ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 template <class M, class A>
 ZeptoT<M, A> altZ(ZeptoT<M, A> p, ZeptoT<M, A> q) {
     return detail::make<M, A>([p, q](const S& s) {
-        return M::bind(p(s), [q, s](Result<A> r) -> App<M, Result<A>> {
+        return M::bind(p(s), [q = detail::hold<M>(q), s](Result<A> r) -> App<M, Result<A>> {
             if (r.isOK()) return M::pure(std::move(r));
             return q(s);
         });
@@ -119,52 +174,93 @@ ZeptoT<M, A> operator|(ZeptoT<M, A> p, ZeptoT<M, A> q) {
     return altZ(std::move(p), std::move(q));
 }
 
+namespace detail {
+// The one loop behind every repetition: runs q from s again and again. After a success
+// pol.step(acc, value) says whether to stop there (OK with acc at the state after q); at the
+// first failure pol.end(acc, message) gives the message to fail with, or nothing to succeed
+// with acc at the state before that attempt. Over monads that bind at once (identity) or
+// whose actions run by call (IO, ST) it is a loop; over any other monad one bind per round.
+template <class M, class V, class X, class Pol>
+App<M, Result<V>> loopZ(const ZeptoT<M, X>& q, V acc, S s, const Pol& pol) {
+    if constexpr (BindsAtOnce<M>) {
+        for (;;) {
+            auto m = q(s);
+            Result<X>* r = M::valueOf(m);
+            if (!r) return M::bind(std::move(m), [](Result<X>) -> App<M, Result<V>> { std::abort(); }); // M's own exit
+            if (auto* o = std::get_if<OK<X>>(r)) {
+                bool stop = pol.step(acc, std::move(o->value));
+                s = std::move(o->state);
+                if (stop) return ok<M, V>(std::move(acc), std::move(s));
+                continue;
+            }
+            if (auto msg = pol.end(acc, std::move(std::get<Fail<X>>(*r).message))) return failed<M, V>(std::move(*msg));
+            return ok<M, V>(std::move(acc), std::move(s));
+        }
+    } else if constexpr (runsByCall<M>) {
+        return App<M, Result<V>>{[q, acc = std::move(acc), s = std::move(s), pol]() mutable -> Result<V> {
+            for (;;) {
+                Result<X> r = q(s)();
+                if (auto* o = std::get_if<OK<X>>(&r)) {
+                    bool stop = pol.step(acc, std::move(o->value));
+                    s = std::move(o->state);
+                    if (stop) return OK<V>{std::move(acc), std::move(s)};
+                    continue;
+                }
+                if (auto msg = pol.end(acc, std::move(std::get<Fail<X>>(r).message))) return Fail<V>{std::move(*msg)};
+                return OK<V>{std::move(acc), std::move(s)};
+            }
+        }};
+    } else {
+        return M::bind(q(s), [q, acc = std::move(acc), s, pol](Result<X> r) mutable -> App<M, Result<V>> {
+            if (auto* o = std::get_if<OK<X>>(&r)) {
+                if (pol.step(acc, std::move(o->value))) return ok<M, V>(std::move(acc), std::move(o->state));
+                return loopZ<M, V, X, Pol>(q, std::move(acc), std::move(o->state), pol);
+            }
+            if (auto msg = pol.end(acc, std::move(std::get<Fail<X>>(r).message))) return failed<M, V>(std::move(*msg));
+            return ok<M, V>(std::move(acc), std::move(s));
+        });
+    }
+}
+
+// Collects the values; with AtLeastOne a failure before any value is the outcome.
+template <class A, bool AtLeastOne>
+struct Collect {
+    bool step(std::vector<A>& vs, A a) const {
+        vs.push_back(std::move(a));
+        return false;
+    }
+    std::optional<String> end(const std::vector<A>& vs, String m) const {
+        if (AtLeastOne && vs.empty()) return m;
+        return std::nullopt;
+    }
+};
+struct Discard {
+    template <class A>
+    bool step(Unit&, const A&) const {
+        return false;
+    }
+    std::optional<String> end(const Unit&, String) const { return std::nullopt; }
+};
+// manyTill's round: Left is the terminator's success (stop), Right an element; a failure is
+// the element's and fails the whole.
+template <class A>
+struct Till {
+    template <class E>
+    bool step(std::vector<A>& vs, Either<E, A> x) const {
+        if (x.isLeft()) return true;
+        vs.push_back(std::move(x.right()));
+        return false;
+    }
+    std::optional<String> end(const std::vector<A>&, String m) const { return m; }
+};
+} // namespace detail
+
 // Values of p until it fails, from the state after the last success; never fails
 // (AtLeastOne: the first failure of p is the outcome).
 template <class M, class A, bool AtLeastOne>
 ZeptoT<M, std::vector<A>> repeatZ(ZeptoT<M, A> p) {
     using V = std::vector<A>;
-    if constexpr (BindsAtOnce<M> || runsByCall<M>) {
-        return detail::make<M, V>([p](const S& s0) {
-            auto loop = [p, s0]() -> Result<V> {
-                V vs;
-                S s = s0;
-                for (;;) {
-                    Result<A> r;
-                    if constexpr (runsByCall<M>) {
-                        r = p(s)();
-                    } else {
-                        auto m = p(s);
-                        auto* v = M::valueOf(m);
-                        r = *v;
-                    }
-                    if (auto* o = std::get_if<OK<A>>(&r)) {
-                        vs.push_back(std::move(o->value));
-                        s = std::move(o->state);
-                        continue;
-                    }
-                    if (AtLeastOne && vs.empty()) return Fail<V>{std::get<Fail<A>>(r).message};
-                    return OK<V>{std::move(vs), std::move(s)};
-                }
-            };
-            if constexpr (runsByCall<M>) return App<M, Result<V>>{loop};
-            else return M::pure(loop());
-        });
-    } else {
-        struct Go {
-            static App<M, Result<V>> from(const ZeptoT<M, A>& p, V vs, const S& s) {
-                return M::bind(p(s), [p, vs, s](Result<A> r) mutable -> App<M, Result<V>> {
-                    if (auto* o = std::get_if<OK<A>>(&r)) {
-                        vs.push_back(o->value);
-                        return from(p, std::move(vs), o->state);
-                    }
-                    if (AtLeastOne && vs.empty()) return detail::failed<M, V>(std::get<Fail<A>>(r).message);
-                    return detail::ok<M, V>(std::move(vs), s);
-                });
-            }
-        };
-        return detail::make<M, V>([p](const S& s) { return Go::from(p, {}, s); });
-    }
+    return detail::make<M, V>([p](const S& s) { return detail::loopZ<M, V>(p, V{}, s, detail::Collect<A, AtLeastOne>{}); });
 }
 
 // mconcat: the first success; all failing, and the empty list, give "mempty".
@@ -262,6 +358,14 @@ struct ApplicativeInstance<Data::Zephran::Zepto::ZeptoF<M>> : ApplicativeDefault
     template <class F, class A, class B>
     static auto liftA2(F f, Data::Zephran::Zepto::ZeptoT<M, A> pa, Data::Zephran::Zepto::ZeptoT<M, B> pb) {
         return Data::Zephran::Zepto::liftA2Z(std::move(f), std::move(pa), std::move(pb));
+    }
+    template <class A, class B>
+    static auto then_(Data::Zephran::Zepto::ZeptoT<M, A> pa, Data::Zephran::Zepto::ZeptoT<M, B> pb) {
+        return Data::Zephran::Zepto::thenZ(std::move(pa), std::move(pb));
+    }
+    template <class A, class B>
+    static auto before(Data::Zephran::Zepto::ZeptoT<M, A> pa, Data::Zephran::Zepto::ZeptoT<M, B> pb) {
+        return Data::Zephran::Zepto::beforeZ(std::move(pa), std::move(pb));
     }
 };
 template <class M>

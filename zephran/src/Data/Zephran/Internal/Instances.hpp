@@ -85,6 +85,22 @@ struct Acc {
     }
 };
 
+// acc with the elements of the buffer in [from, to) pushed.
+template <class I>
+Acc<Elem<I>> pushElems(Acc<Elem<I>> acc, const Buffer<I>& t, Int from, Int to) {
+    if constexpr (ChunkInstance<I>::unitElems) {
+        return acc.pushRange(t.units() + from, to - from);
+    } else {
+        std::vector<Elem<I>> run;
+        while (from < to) {
+            auto e = bufferElemAt<I>(Pos{from}, t);
+            run.push_back(e->first);
+            from += e->second;
+        }
+        return acc.pushRange(run.data(), static_cast<Int>(run.size()));
+    }
+}
+
 inline const String& failedReading() {
     static const String s = U"Failed reading: ";
     return s;
@@ -170,18 +186,13 @@ struct ManyLoop {
 
     static Out<I> step(const std::shared_ptr<const ManyLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
         if constexpr (std::is_same_v<A, Elem<I>>) {
-            if (self->v.elemTest) {
-                // Elements already in the buffer: tested once each, no continuations.
-                std::vector<A> run;
-                while (auto e = bufferElemAt<I>(pos, t)) {
-                    if (!self->v.elemTest(e->first)) {
-                        acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
-                        return self->succ(t, pos, more, acc.toVector());
-                    }
-                    run.push_back(e->first);
-                    pos.fromPos += e->second;
-                }
-                acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+            if (self->v.elemSpan && pos.fromPos >= 0) {
+                // Elements already in the buffer: tested in one pass, no continuations. An
+                // element left in the buffer failed the test and ends the list there.
+                Int end = self->v.elemSpan(t, pos.fromPos, t.length());
+                acc = pushElems<I>(std::move(acc), t, pos.fromPos, end);
+                pos.fromPos = end;
+                if (pos < atBufferEnd<I>(t)) return self->succ(t, pos, more, acc.toVector());
             }
         }
         return self->v(t, pos, more,
@@ -194,10 +205,41 @@ struct ManyLoop {
     }
 };
 
+namespace detail {
+// An element-test repetition whose run ends inside the buffer needs no loop: the values are
+// the elements from pos to that end. Nothing when the run reaches the buffer's end (more
+// input may extend it) or the position is out of range.
+template <class I, class A>
+std::optional<Pos> spanInBuffer(const Parser<I, A>& v, const Buffer<I>& t, Pos pos) {
+    if constexpr (std::is_same_v<A, Elem<I>>) {
+        if (v.elemSpan && pos.fromPos >= 0) {
+            Pos end{v.elemSpan(t, pos.fromPos, t.length())};
+            if (end < atBufferEnd<I>(t)) return end;
+        }
+    }
+    return std::nullopt;
+}
+template <class I, class A>
+std::vector<A> elemsBetween(const Buffer<I>& t, Pos from, Pos to) {
+    if constexpr (ChunkInstance<I>::unitElems) {
+        return std::vector<A>(t.units() + from.fromPos, t.units() + to.fromPos);
+    } else {
+        std::vector<A> vs;
+        for (Int i = from.fromPos; i < to.fromPos;) {
+            auto e = bufferElemAt<I>(Pos{i}, t);
+            vs.push_back(e->first);
+            i += e->second;
+        }
+        return vs;
+    }
+}
+} // namespace detail
+
 template <class I, class A>
 Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
     return makeParser<std::vector<A>, I>([v = std::move(v)](const Buffer<I>& t, Pos pos, More more, const FailK<I>&,
                                                             const SuccK<I, std::vector<A>>& succ) {
+        if (auto end = detail::spanInBuffer(v, t, pos)) return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
         auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
         return ManyLoop<I, A>::step(self, t, pos, more, {});
     });
@@ -207,6 +249,8 @@ template <class I, class A>
 Parser<I, std::vector<A>> someP(Parser<I, A> v) {
     return makeParser<std::vector<A>, I>([v = std::move(v)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
                                                             const SuccK<I, std::vector<A>>& succ) {
+        if (auto end = detail::spanInBuffer(v, t, pos); end && *end > pos)
+            return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
         auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
         return v(t, pos, more, lose, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                      return bounce<I>([=] { return ManyLoop<I, A>::step(self, t1, p1, m1, Acc<A>{}.push(a)); });

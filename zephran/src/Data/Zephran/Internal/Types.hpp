@@ -156,6 +156,9 @@ IResult<I, R> retype(Out<I> o) {
     }
     default: {
         auto& d = std::get<2>(o);
+        // The final success continuation made the value, not const; its only holder moves it.
+        if (d.value.use_count() == 1)
+            return Done<I, R>{std::move(d.leftover), std::move(*const_cast<R*>(static_cast<const R*>(d.value.get())))};
         return Done<I, R>{std::move(d.leftover), *static_cast<const R*>(d.value.get())};
     }
     }
@@ -170,6 +173,7 @@ template <>
 struct ChunkInstance<Data::ByteString::ByteString> {
     using Buffer = Zephran::ByteString::Buffer::Buffer;
     using Elem = Word8;
+    static constexpr bool unitElems = true; // one element per buffer unit
     static bool nullChunk(const Data::ByteString::ByteString& c) noexcept { return c.empty(); }
     static Buffer pappendChunk(const Buffer& b, const Data::ByteString::ByteString& c) { return b.append(c); }
     static Pos atBufferEnd(const Buffer& b) noexcept { return {b.length()}; }
@@ -190,6 +194,7 @@ template <>
 struct ChunkInstance<Data::Text::Internal::Text> {
     using Buffer = Zephran::Text::Buffer::Buffer;
     using Elem = Char;
+    static constexpr bool unitElems = false;
     static bool nullChunk(const Data::Text::Internal::Text& c) noexcept { return c.len <= 0; }
     static Buffer pappendChunk(const Buffer& b, const Data::Text::Internal::Text& c) { return b.append(c); }
     static Pos atBufferEnd(const Buffer& b) noexcept { return {b.length()}; }
@@ -253,9 +258,10 @@ struct Parser {
     using Value = A;
     using Run = Fn<Out<I>(const Buffer<I>&, Pos, More, const FailK<I>&, const SuccK<I, A>&)>;
     Run runParser;
-    // Set by satisfyElem: its test, so that repetitions can step over elements already in
-    // the buffer without a continuation per element.
-    Fn<bool(const Elem<I>&)> elemTest;
+    // Set by satisfyElem: the end of the run of elements from a position (0 or more) up to a
+    // limit (at most the buffer's length) that pass its test, so that repetitions step over
+    // buffered elements in one call.
+    Fn<Int(const Buffer<I>&, Int, Int)> elemSpan;
 
     Out<I> operator()(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) const {
         return runParser(t, pos, more, lose, succ);
