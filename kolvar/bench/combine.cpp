@@ -186,8 +186,8 @@ const std::vector<std::pair<Int, Int>>& smallPairs() {
     static const std::vector<std::pair<Int, Int>> ps = [] {
         std::vector<std::pair<Int, Int>> out;
         qz::Word s = 99;
-        for (std::size_t i = 0; i < Small / 2; ++i) out.emplace_back(intKeys()[splitmix(s) % N], 1);
-        for (std::size_t i = 0; i < Small / 2; ++i) out.emplace_back(static_cast<Int>(splitmix(s) >> 1), 2);
+        for (std::size_t i = 0; i < Small / 2; ++i) out.emplace_back(intKeys()[kolvar_bench::splitmix(s) % N], 1);
+        for (std::size_t i = 0; i < Small / 2; ++i) out.emplace_back(static_cast<Int>(kolvar_bench::splitmix(s) >> 1), 2);
         return out;
     }();
     return ps;
@@ -202,7 +202,7 @@ const HM::HashMap<Int, Int>& smallSubmap() {
         std::vector<std::pair<Int, Int>> ps;
         qz::Word s = 7;
         for (std::size_t i = 0; i < Small; ++i) {
-            std::size_t j = splitmix(s) % N;
+            std::size_t j = kolvar_bench::splitmix(s) % N;
             ps.emplace_back(intKeys()[j], static_cast<Int>(j));
         }
         return HM::fromList(ps);
