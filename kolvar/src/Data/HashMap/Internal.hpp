@@ -72,7 +72,8 @@ enum class Tag : std::uint8_t { Empty = 1, BitmapIndexed = 2, Leaf = 3, Full = 4
 template <class K, class V>
 struct L {
     K key;
-    V value;
+    // An empty value (a set's Unit) takes no room beside its key.
+    [[no_unique_address]] V value;
     // Keys first; a pair whose keys differ is unequal without looking at the values.
     friend bool operator==(const L& a, const L& b) { return a.key == b.key && a.value == b.value; }
 };
