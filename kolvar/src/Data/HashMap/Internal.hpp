@@ -72,7 +72,8 @@ enum class Tag : std::uint8_t { Empty = 1, BitmapIndexed = 2, Leaf = 3, Full = 4
 template <class K, class V>
 struct L {
     K key;
-    V value;
+    // An empty value (a set's Unit) takes no room beside its key.
+    [[no_unique_address]] V value;
     // Keys first; a pair whose keys differ is unequal without looking at the values.
     friend bool operator==(const L& a, const L& b) { return a.key == b.key && a.value == b.value; }
 };
@@ -1933,6 +1934,19 @@ namespace detail {
 // subtree is then built in one go, its nodes near one another in memory, which makes the
 // building several times faster and later lookups faster too. The result is the same map:
 // keys are compared only with keys of equal hash, and those keep their list order.
+// Where element i of a list lies in memory: a contiguous list's own slot, or the slot of the
+// contiguous list a view computes its elements from (a set's elements paired with unit);
+// nothing (std::nullptr_t) for other lists.
+template <class R>
+concept ViewOfContiguous = requires(R& xs) {
+    { xs.base() } -> std::ranges::contiguous_range;
+};
+template <class R>
+auto storedAt(R& xs, std::size_t i) {
+    if constexpr (std::ranges::contiguous_range<R>) return std::ranges::data(xs) + i;
+    else if constexpr (ViewOfContiguous<R>) return std::ranges::data(xs.base()) + i;
+    else return nullptr;
+}
 template <class K, class V, class R, class Ins>
 HashMap<K, V> buildInPlace(R&& xs, Ins insert) {
     HashMap<K, V> m;
@@ -1945,9 +1959,9 @@ HashMap<K, V> buildInPlace(R&& xs, Ins insert) {
             sortInTrieOrder(order);
             for (std::size_t i = 0; i < n; ++i) {
                 // The pairs are now read out of order: fetch ahead of the insertions.
-                if constexpr (std::ranges::contiguous_range<R>) {
+                if constexpr (std::is_pointer_v<decltype(storedAt(xs, 0))>) {
                     constexpr std::size_t kAhead = 16;
-                    if (i + kAhead < n) __builtin_prefetch(std::ranges::data(xs) + order[i + kAhead].at);
+                    if (i + kAhead < n) __builtin_prefetch(storedAt(xs, order[i + kAhead].at));
                 }
                 auto&& [k, v] = xs[order[i].at];
                 m = insert(std::move(m), order[i].hash, K(k), V(v));
