@@ -1,0 +1,125 @@
+#pragma once
+// What the strict and the lazy number readers share: the byte tests of digit runs, the values
+// of whole runs, and the value of a decimal number from its parts (sign, integer digits,
+// fraction digits, exponent), in double precision or exactly. The readers only find the parts;
+// the arithmetic lives here once, so both kinds of text give the same number for the same
+// characters.
+#include "Orvik/Num/Integer.hpp"
+#include "qz/Types.hpp"
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace qz::Data::Text::ReadParts {
+
+using Integer = Orvik::Num::Integer::Integer;
+
+// The two messages of every number reader.
+const String& noDigit();    // "input does not start with a digit"
+const String& noHexDigit(); // "input does not start with a hexadecimal digit"
+
+constexpr bool isDigit(Word8 b) noexcept { return Word8(b - 0x30) < 10; }
+constexpr bool isHexDigit(Word8 b) noexcept {
+    return Word8(b - 0x30) < 10 || Word8(b - 0x41) < 6 || Word8(b - 0x61) < 6;
+}
+constexpr unsigned hexValue(Word8 b) noexcept {
+    if (Word8(b - 0x30) < 10) return unsigned(b - 0x30);
+    if (Word8(b - 0x61) < 6) return unsigned(b - 0x61 + 10);
+    return unsigned(b - 0x37);
+}
+
+// A fixed-width accumulator: value × base + digit in the type's own width, wrapping, done on
+// the unsigned twin so that signed types wrap without undefined behaviour.
+template <class A>
+using Acc = std::make_unsigned_t<A>;
+template <class A>
+inline constexpr bool isMachine = std::is_same_v<A, Int8> || std::is_same_v<A, Int16> || std::is_same_v<A, Int32> ||
+                                   std::is_same_v<A, Int64> || std::is_same_v<A, Word8> || std::is_same_v<A, Word16> ||
+                                   std::is_same_v<A, Word32> || std::is_same_v<A, Word64>;
+
+// Scanners of a piece of a digit run: each takes the bytes at s[0..n), consumes the leading
+// digits into its accumulator and returns how many it took. A run that spans chunks is
+// scanned a piece at a time into the same accumulator.
+template <class U>
+Int scanDecimal(U& v, const Word8* s, Int n) noexcept {
+    Int i = 0;
+    for (; i < n; ++i) {
+        const Word8 d = Word8(s[i] - 0x30);
+        if (d >= 10) break;
+        v = U(U(v * 10u) + d);
+    }
+    return i;
+}
+template <class U>
+Int scanHex(U& v, const Word8* s, Int n) noexcept {
+    Int i = 0;
+    for (; i < n && isHexDigit(s[i]); ++i) v = U(U(v << 4) + hexValue(s[i]));
+    return i;
+}
+template <class Test>
+Int scanRun(Test test, const Word8* s, Int n) noexcept {
+    Int i = 0;
+    while (i < n && test(s[i])) ++i;
+    return i;
+}
+
+// The digits of a run, gathered: a view of the text while the run lies in one piece, copied
+// into a buffer of its own once a second piece joins. Not movable: the view may point into it.
+struct DigitRun {
+    std::string_view digits;
+    std::string buffer;
+    DigitRun() = default;
+    DigitRun(const DigitRun&) = delete;
+    DigitRun& operator=(const DigitRun&) = delete;
+    void add(const Word8* s, Int n) {
+        if (n == 0) return;
+        const std::string_view piece(reinterpret_cast<const char*>(s), std::size_t(n));
+        if (digits.empty()) {
+            digits = piece;
+            return;
+        }
+        if (digits.data() != buffer.data()) buffer.assign(digits);
+        buffer.append(piece);
+        digits = buffer;
+    }
+};
+
+// The exact values of non-empty runs of decimal or hexadecimal digits.
+Integer integerFromDecimal(std::string_view digits);
+Integer integerFromHex(std::string_view digits);
+
+// The parts of a decimal number: the digit runs as read (views into the text, or into a
+// buffer where a run spans chunks), the exponent after 64-bit wrap and its sign.
+struct Number {
+    bool negative = false;
+    std::string_view intDigits;  // at least one digit
+    std::string_view fracDigits; // empty without a fraction
+    Int exponent = 0;
+};
+
+// The error raised by a power of ten with the exponent −2^63.
+[[noreturn]] void negativeExponent();
+
+// x^n for n ≥ 1 by repeated squaring, least significant bit first.
+Double powImpl(Double x, Int n);
+// The scale 10^e in double precision: powImpl for e > 0, the reciprocal of 10^−e for e < 0.
+Double scaleDouble(Int e);
+// An Integer to double precision as the runtime converts it (one conversion of the exact value).
+Double integerToDouble(const Integer& x);
+
+// The number in double-precision arithmetic throughout: (dI + dF / dD) × S(e).
+Double doubleValue(const Number& n);
+// The number as `rational` gives it at double precision: with a fraction and |e| < 1000 the
+// double nearest the exact value; otherwise the converted value scaled as `doubleValue` does.
+Double rationalDoubleValue(const Number& n);
+
+// Whether `rational` computes the number exactly: a fraction, and |e| < 1000 after 64-bit wrap
+// (so −2^63 is in range, and is refused later by the exact power).
+constexpr bool exactPath(const Number& n) noexcept {
+    if (n.fracDigits.empty()) return false;
+    const Word m = n.exponent < 0 ? Word(0) - Word(n.exponent) : Word(n.exponent);
+    return Int(m) < 1000;
+}
+
+} // namespace qz::Data::Text::ReadParts
