@@ -60,9 +60,7 @@ ReadResult<Integer> hexInteger(const Text& t);
 // Negation in the type's own arithmetic: fixed widths wrap, floating types flip the sign bit.
 template <class A>
 A negateValue(const A& v) {
-    if constexpr (std::is_integral_v<A>) return A(ReadParts::Acc<A>(0) - ReadParts::Acc<A>(v));
-    else if constexpr (std::is_same_v<A, Integer>) return Orvik::Num::Integer::integerNegate(v);
-    else return -v;
+    return NumInstance<A>::negate(v);
 }
 
 // The text after a "0x" or "0X" prefix, or t itself.
@@ -78,23 +76,40 @@ inline Text afterHexPrefix(const Text& t) {
 // follows the optional sign.
 bool scanNumber(const Text& t, ReadParts::Number& n, Int& end) noexcept;
 
-} // namespace detail
+template <class A, class Test>
+ReadResult<A> digitsGeneric(const Text& t, Test test, unsigned base, const String& message) {
+    const Int n = ReadParts::scanRun(test, t.bytes(), t.len);
+    if (n == 0) return Left{message};
+    const std::string_view digits(reinterpret_cast<const char*>(t.bytes()), std::size_t(n));
+    return Right{std::pair<A, Text>(ReadParts::integralFromDigits<A>(digits, base), after(t, n))};
+}
 
 template <class A>
+ReadResult<A> rationalGeneric(const Text& t) {
+    ReadParts::Number n;
+    Int end = 0;
+    if (!scanNumber(t, n, end)) return Left{ReadParts::noDigit()};
+    A v = ReadParts::rationalValue<A>(n);
+    return Right{std::pair<A, Text>(std::move(v), after(t, end))};
+}
+
+} // namespace detail
+
+template <Integral A>
 ReadResult<A> decimal(const Text& t) {
     if constexpr (ReadParts::isMachine<A>) return detail::decimalMachine<A>(t);
     else if constexpr (std::is_same_v<A, Integer>) return detail::decimalInteger(t);
-    else static_assert(ReadParts::isMachine<A>, "decimal reads integral types");
+    else return detail::digitsGeneric<A>(t, ReadParts::isDigit, 10, ReadParts::noDigit());
 }
 
-template <class A>
+template <Integral A>
 ReadResult<A> hex(const Text& t) {
     if constexpr (ReadParts::isMachine<A>) return detail::hexMachine<A>(t);
     else if constexpr (std::is_same_v<A, Integer>) return detail::hexInteger(t);
-    else static_assert(ReadParts::isMachine<A>, "hex reads integral types");
+    else return detail::digitsGeneric<A>(t, ReadParts::isHexDigit, 16, ReadParts::noHexDigit());
 }
 
-template <class A>
+template <Integral A>
 ReadResult<A> hexadecimal(const Text& t) {
     return hex<A>(detail::afterHexPrefix(t));
 }
@@ -124,10 +139,10 @@ ReadResult<Double> double_(const Text& t);
 // within ±999, otherwise the converted value scaled as double_ scales.
 ReadResult<Double> rationalDouble(const Text& t);
 
-template <class A>
+template <Fractional A>
 ReadResult<A> rational(const Text& t) {
     if constexpr (std::is_same_v<A, Double>) return rationalDouble(t);
-    else static_assert(std::is_same_v<A, Double>, "rational reads fractional types");
+    else return detail::rationalGeneric<A>(t);
 }
 
 } // namespace qz::Data::Text::Read

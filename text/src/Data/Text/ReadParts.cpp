@@ -63,11 +63,11 @@ Double tenPowImpl(Int n) {
     static const std::array<Double, scalePowers> table = [] {
         std::array<Double, scalePowers> t{};
         t[0] = 1.0;
-        for (Int i = 1; i < scalePowers; ++i) t[std::size_t(i)] = powImpl(10.0, i);
+        for (Int i = 1; i < scalePowers; ++i) t[std::size_t(i)] = qz::powImpl(10.0, i);
         return t;
     }();
     if (n < scalePowers) return table[std::size_t(n)];
-    return powImpl(10.0, n);
+    return qz::powImpl(10.0, n);
 }
 
 // The double nearest to the exact value of "intDigits.fracDigits" × 10^e, ties to even,
@@ -118,32 +118,32 @@ Integer integerFromHex(std::string_view digits) {
     return I::integerFromBigNat(*Orvik::Num::Decimal::bigNatFromDigits(digits, 16));
 }
 
-void negativeExponent() { errorWithoutStackTrace("Negative exponent"); }
+void exponentTooLarge() {
+    error("Data.Text.Read.rational: exponent beyond " + std::to_string(exactExponentLimit) + " at an exact type");
+}
 
-Double powImpl(Double x, Int n) {
-    while ((n & 1) == 0) {
-        x = x * x;
-        n /= 2;
-    }
-    if (n == 1) return x;
-    Double z = x;
-    x = x * x;
-    n /= 2;
-    for (;;) {
-        while ((n & 1) == 0) {
-            x = x * x;
-            n /= 2;
-        }
-        if (n == 1) return x * z;
-        z = x * z;
-        x = x * x;
-        n /= 2;
-    }
+namespace {
+// The digits of the number without its point, times 10^(e − k), exactly.
+Lomen::Real::Rational scaledExactly(const Number& n, Int e) {
+    std::string all;
+    all.reserve(n.intDigits.size() + n.fracDigits.size());
+    all.append(n.intDigits).append(n.fracDigits);
+    const Int s = e - Int(n.fracDigits.size());
+    if (s >= 0) return Lomen::Real::Rational(integerFromDecimal(all.append(std::size_t(s), '0')));
+    return Lomen::Real::makeRatio(integerFromDecimal(all), integerFromDecimal("1" + std::string(std::size_t(-s), '0')));
+}
+} // namespace
+
+Lomen::Real::Rational unscaled(const Number& n) { return scaledExactly(n, 0); }
+
+Lomen::Real::Rational exactValue(const Number& n) {
+    if (n.exponent == std::numeric_limits<Int>::min()) negativeExponentError();
+    return scaledExactly(n, n.exponent);
 }
 
 Double scaleDouble(Int e) {
     if (e > 0) return tenPowImpl(e);
-    if (e == std::numeric_limits<Int>::min()) negativeExponent();
+    if (e == std::numeric_limits<Int>::min()) negativeExponentError();
     return 1.0 / tenPowImpl(-e);
 }
 
@@ -169,7 +169,7 @@ Double rationalDoubleValue(const Number& n) {
         const Double dI = digitsToDouble(n.intDigits);
         v = n.exponent == 0 ? dI : dI * scaleDouble(n.exponent);
     } else if (exactPath(n)) {
-        if (n.exponent == std::numeric_limits<Int>::min()) negativeExponent();
+        if (n.exponent == std::numeric_limits<Int>::min()) negativeExponentError();
         v = nearestDouble(n.intDigits, n.fracDigits, n.exponent);
     } else {
         v = nearestDouble(n.intDigits, n.fracDigits, 0) * scaleDouble(n.exponent);

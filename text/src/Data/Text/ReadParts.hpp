@@ -4,9 +4,12 @@
 // fraction digits, exponent), in double precision or exactly. The readers only find the parts;
 // the arithmetic lives here once, so both kinds of text give the same number for the same
 // characters.
+#include "Lomen/Real.hpp"
 #include "Orvik/Num/Integer.hpp"
+#include "qz/Num.hpp"
 #include "qz/Types.hpp"
 
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -98,11 +101,6 @@ struct Number {
     Int exponent = 0;
 };
 
-// The error raised by a power of ten with the exponent −2^63.
-[[noreturn]] void negativeExponent();
-
-// x^n for n ≥ 1 by repeated squaring, least significant bit first.
-Double powImpl(Double x, Int n);
 // The scale 10^e in double precision: powImpl for e > 0, the reciprocal of 10^−e for e < 0.
 Double scaleDouble(Int e);
 // An Integer to double precision as the runtime converts it (one conversion of the exact value).
@@ -120,6 +118,60 @@ constexpr bool exactPath(const Number& n) noexcept {
     if (n.fracDigits.empty()) return false;
     const Word m = n.exponent < 0 ? Word(0) - Word(n.exponent) : Word(n.exponent);
     return Int(m) < 1000;
+}
+
+// The value of a digit run in any integral type, through the type's own operations: the base
+// converted once, the accumulator starting from the conversion of 0, and each step the product
+// of the accumulator and the base plus the converted digit.
+template <Integral A>
+A integralFromDigits(std::string_view digits, unsigned base) {
+    using N = NumInstance<A>;
+    const A b = N::fromInteger(Integer::IS(Int(base)));
+    A v = N::fromInteger(Integer::IS(0));
+    for (char c : digits) {
+        A product = N::times(v, b); // before the digit's conversion: argument order is unspecified
+        v = N::plus(product, N::fromInteger(Integer::IS(Int(hexValue(Word8(c))))));
+    }
+    return v;
+}
+
+// The largest exponent magnitude applied in a type without floating-point bounds: 10^e is
+// formed exactly there, and beyond this it would take more memory than any use warrants.
+inline constexpr Int exactExponentLimit = 1000000;
+[[noreturn]] void exponentTooLarge();
+
+// 10^e formed in the type: powImpl from the converted 10, the reciprocal for e < 0.
+template <Fractional A>
+A scaleIn(Int e) {
+    if (e == std::numeric_limits<Int>::min()) negativeExponentError();
+    if constexpr (!RealFloat<A>)
+        if (e > exactExponentLimit || e < -exactExponentLimit) exponentTooLarge();
+    const A ten = NumInstance<A>::fromInteger(Integer::IS(10));
+    if (e > 0) return qz::powImpl(ten, e);
+    return FractionalInstance<A>::recip(qz::powImpl(ten, -e));
+}
+
+// I + F / 10^k, exactly.
+Lomen::Real::Rational unscaled(const Number& n);
+// The exact value of the number (e in the exact range, not −2^63).
+Lomen::Real::Rational exactValue(const Number& n);
+
+// The number in any fractional type: exact with one conversion when it has a fraction and
+// |e| < 1000, otherwise the converted value scaled in the type.
+template <Fractional A>
+A rationalValue(const Number& n) {
+    using N = NumInstance<A>;
+    A v;
+    if (n.fracDigits.empty()) {
+        v = N::fromInteger(integerFromDecimal(n.intDigits));
+        if (n.exponent != 0) v = N::times(v, scaleIn<A>(n.exponent));
+    } else if (exactPath(n)) {
+        v = FractionalInstance<A>::fromRational(exactValue(n));
+    } else {
+        const A scale = scaleIn<A>(n.exponent); // a refused exponent fails before the exact work
+        v = N::times(FractionalInstance<A>::fromRational(unscaled(n)), scale);
+    }
+    return n.negative ? N::negate(v) : v;
 }
 
 } // namespace qz::Data::Text::ReadParts

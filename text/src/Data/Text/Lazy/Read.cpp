@@ -30,15 +30,6 @@ Text afterHexPrefix(const Text& t) {
 
 namespace {
 
-template <class Test>
-Int gather(Cursor& c, Test test, ReadParts::DigitRun& run) {
-    return c.walk([&](const Word8* s, Int n) {
-        const Int k = ReadParts::scanRun(test, s, n);
-        run.add(s, k);
-        return k;
-    });
-}
-
 template <class Test, class Value>
 ReadResult<Integer> readInteger(const Text& t, Test test, const String& message, Value value) {
     ReadParts::DigitRun run;
@@ -47,8 +38,8 @@ ReadResult<Integer> readInteger(const Text& t, Test test, const String& message,
     return Right{std::pair<Integer, Text>(value(run.digits), c.rest())};
 }
 
-// The parts of a decimal number at the start of t; false when no digit follows the sign.
-// `at` is left where the number ends.
+} // namespace
+
 bool scanNumber(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& intRun, ReadParts::DigitRun& fracRun,
                 Cursor& at) {
     Cursor c{&t};
@@ -83,6 +74,8 @@ bool scanNumber(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& intRun
     at = c;
     return true;
 }
+
+namespace {
 
 template <class Value>
 ReadResult<Double> readFractional(const Text& t, Value value) {

@@ -82,6 +82,38 @@ ReadResult<A> hexMachine(const Text& t) {
     return Right{std::pair<A, Text>(A(v), c.rest())};
 }
 
+// The parts of a decimal number at the start of t, the digit runs gathered into the two runs;
+// false when no digit follows the sign. `at` is left where the number ends.
+bool scanNumber(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& intRun, ReadParts::DigitRun& fracRun,
+                Cursor& at);
+
+template <class Test>
+Int gather(Cursor& c, Test test, ReadParts::DigitRun& run) {
+    return c.walk([&](const Word8* s, Int n) {
+        const Int k = ReadParts::scanRun(test, s, n);
+        run.add(s, k);
+        return k;
+    });
+}
+
+template <class A, class Test>
+ReadResult<A> digitsGeneric(const Text& t, Test test, unsigned base, const String& message) {
+    ReadParts::DigitRun run;
+    Cursor c{&t};
+    if (gather(c, test, run) == 0) return Left{message};
+    return Right{std::pair<A, Text>(ReadParts::integralFromDigits<A>(run.digits, base), c.rest())};
+}
+
+template <class A>
+ReadResult<A> rationalGeneric(const Text& t) {
+    ReadParts::Number n;
+    ReadParts::DigitRun intRun, fracRun;
+    Cursor at{&t};
+    if (!scanNumber(t, n, intRun, fracRun, at)) return Left{ReadParts::noDigit()};
+    A v = ReadParts::rationalValue<A>(n);
+    return Right{std::pair<A, Text>(std::move(v), at.rest())};
+}
+
 ReadResult<Integer> decimalInteger(const Text& t);
 ReadResult<Integer> hexInteger(const Text& t);
 // The text after a leading "0x" or "0X" (which may straddle chunks), or t itself.
@@ -91,9 +123,7 @@ Text afterFirst(const Text& t);
 
 template <class A>
 A negateValue(const A& v) {
-    if constexpr (std::is_integral_v<A>) return A(ReadParts::Acc<A>(0) - ReadParts::Acc<A>(v));
-    else if constexpr (std::is_same_v<A, Integer>) return Orvik::Num::Integer::integerNegate(v);
-    else return -v;
+    return NumInstance<A>::negate(v);
 }
 
 } // namespace detail
@@ -114,21 +144,21 @@ std::pair<Text, Text> spanAscii_(Test test, const Text& t) {
     return {std::move(h), c.rest()};
 }
 
-template <class A>
+template <Integral A>
 ReadResult<A> decimal(const Text& t) {
     if constexpr (ReadParts::isMachine<A>) return detail::decimalMachine<A>(t);
     else if constexpr (std::is_same_v<A, Integer>) return detail::decimalInteger(t);
-    else static_assert(ReadParts::isMachine<A>, "decimal reads integral types");
+    else return detail::digitsGeneric<A>(t, ReadParts::isDigit, 10, ReadParts::noDigit());
 }
 
-template <class A>
+template <Integral A>
 ReadResult<A> hex(const Text& t) {
     if constexpr (ReadParts::isMachine<A>) return detail::hexMachine<A>(t);
     else if constexpr (std::is_same_v<A, Integer>) return detail::hexInteger(t);
-    else static_assert(ReadParts::isMachine<A>, "hex reads integral types");
+    else return detail::digitsGeneric<A>(t, ReadParts::isHexDigit, 16, ReadParts::noHexDigit());
 }
 
-template <class A>
+template <Integral A>
 ReadResult<A> hexadecimal(const Text& t) {
     return hex<A>(detail::afterHexPrefix(t));
 }
@@ -151,10 +181,10 @@ auto signed_(F f) {
 ReadResult<Double> double_(const Text& t);
 ReadResult<Double> rationalDouble(const Text& t);
 
-template <class A>
+template <Fractional A>
 ReadResult<A> rational(const Text& t) {
     if constexpr (std::is_same_v<A, Double>) return rationalDouble(t);
-    else static_assert(std::is_same_v<A, Double>, "rational reads fractional types");
+    else return detail::rationalGeneric<A>(t);
 }
 
 } // namespace qz::Data::Text::Lazy::Read
