@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -205,6 +207,34 @@ TEST(NumberReadLazy, SpanAsciiSlicesPerChunk) {
     EXPECT_TRUE(r3.isEmpty());
     auto [h4, r4] = LR::spanAscii_(qz::Data::Text::ReadParts::isDigit, LText());
     EXPECT_TRUE(h4.isEmpty() && r4.isEmpty());
+}
+
+// Random texts over the characters that matter, cut at random: lazy and strict agree.
+TEST(NumberReadLazy, RandomTextsAgreeWithStrict) {
+    std::mt19937_64 rng(104);
+    const std::string alphabet = "0123456789000+-.eExX aF";
+    for (int round = 0; round < 4000; ++round) {
+        std::string in;
+        const int len = int(rng() % 24);
+        for (int i = 0; i < len; ++i) in.push_back(alphabet[rng() % alphabet.size()]);
+        if (rng() % 8 == 0) in += "\xd9\xa5";
+        std::vector<std::string> pieces;
+        for (std::size_t i = 0; i < in.size();) {
+            std::size_t j = std::min(in.size(), i + 1 + std::size_t(rng() % 4));
+            while (!boundary(in, j)) ++j;
+            pieces.push_back(in.substr(i, j - i));
+            i = j;
+        }
+        const SText st(in);
+        const LText lt = ofPieces(pieces);
+        const std::string d = describe(pieces);
+        expectSame<Int>(LR::signed_(LR::decimal<Int>)(lt), SR::signed_(SR::decimal<Int>)(st), eq, d);
+        expectSame<Integer>(LR::hexadecimal<Integer>(lt), SR::hexadecimal<Integer>(st), eq, d);
+        const bool minimum = in.find("9223372036854775808") != std::string::npos;
+        if (minimum) continue;
+        expectSame<Double>(LR::double_(lt), SR::double_(st), sameDouble, d);
+        expectSame<Double>(LR::rational<Double>(lt), SR::rational<Double>(st), sameDouble, d);
+    }
 }
 
 } // namespace number_read_lazy_test_cpp
