@@ -308,4 +308,37 @@ TEST(NumberRead, LongIntegerPartsConvertOnce) {
               std::numeric_limits<Double>::infinity());
 }
 
+// Halfway between two doubles the exact path rounds to even, and one more digit decides.
+TEST(NumberRead, RationalRoundsLongHalfwayCasesCorrectly) {
+    std::mt19937_64 rng(99);
+    for (int i = 0; i < 300; ++i) {
+        Double d;
+        std::uint64_t bits = rng() >> 2; // positive, finite, below 2^62 as bits
+        if (i % 3 == 0) bits &= 0x000fffffffffffffull; // subnormals
+        std::memcpy(&d, &bits, sizeof d);
+        const Double next = std::nextafter(d, 1e300);
+        // d = m × 2^q with q < 0 here, so the midpoint (2m + 1) × 2^(q − 1) = N × 10^−(1 − q).
+        int q;
+        const Double frac = std::frexp(d, &q);
+        Integer m = Integer::IS(Int(std::ldexp(frac, 53)));
+        q -= 53;
+        if (d < std::numeric_limits<Double>::min()) {
+            m = Integer::IS(Int(bits));
+            q = -1074;
+        }
+        if (q >= 0) continue;
+        const Int p = 1 - q;
+        Integer n = m * Integer::IS(2) + Integer::IS(1);
+        for (Int k = 0; k < p; ++k) n = n * Integer::IS(5);
+        const std::string digits = I::toString(n);
+        auto text = [&](const std::string& ds, Int scale) {
+            return ds.substr(0, 1) + "." + ds.substr(1) + "0e" + std::to_string(Int(ds.size()) - 1 - scale);
+        };
+        const Double even = (std::bit_cast<std::uint64_t>(d) & 1) == 0 ? d : next;
+        ASSERT_PRED2(sameDouble, R::rational<Double>(Text(text(digits, p))).right().first, even) << digits;
+        ASSERT_PRED2(sameDouble, R::rational<Double>(Text(text(digits + "1", p + 1))).right().first, next);
+        ASSERT_PRED2(sameDouble, R::rational<Double>(Text(text(I::toString(n * Integer::IS(10) - Integer::IS(1)), p + 1))).right().first, d);
+    }
+}
+
 } // namespace number_read_test_cpp
