@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <compare>
+#include <limits>
 #include <string>
 #include <vector>
 

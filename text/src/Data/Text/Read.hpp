@@ -17,6 +17,7 @@
 #include "qz/Types.hpp"
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 

@@ -11,6 +11,7 @@
 #include "qz/Types.hpp"
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
