@@ -161,6 +161,37 @@ void RationalUlpsFromFromChars(benchmark::State& st) {
     st.counters["differing"] = double(differ);
 }
 
+// One long run: the per-byte cost of scanning across chunks, without the per-call cost of a rest.
+const std::string& longRun() {
+    static const std::string s = [] {
+        std::mt19937_64 rng(3);
+        std::string out;
+        for (int i = 0; i < 100000; ++i) out.push_back(char('0' + rng() % 10));
+        return out;
+    }();
+    return s;
+}
+void LongRunWord(benchmark::State& st) {
+    const Text t(longRun());
+    for (auto _ : st) benchmark::DoNotOptimize(R::decimal<qz::Word>(t).right().first);
+}
+void LongRunWordLazy(benchmark::State& st) {
+    const LText t = qz::Data::Text::Lazy::fromChunks({Text(longRun().substr(0, 16368)), Text(longRun().substr(16368))});
+    for (auto _ : st) benchmark::DoNotOptimize(LR::decimal<qz::Word>(t).right().first);
+}
+void LongRunInteger(benchmark::State& st) {
+    const Text t(longRun());
+    for (auto _ : st) benchmark::DoNotOptimize(R::decimal<R::Integer>(t).right().first);
+}
+void LongRunIntegerLazy(benchmark::State& st) {
+    const LText t = qz::Data::Text::Lazy::fromChunks({Text(longRun().substr(0, 16368)), Text(longRun().substr(16368))});
+    for (auto _ : st) benchmark::DoNotOptimize(LR::decimal<R::Integer>(t).right().first);
+}
+BENCHMARK(LongRunWord)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LongRunWordLazy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LongRunInteger)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LongRunIntegerLazy)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(FromCharsInt)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecimalInt)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecimalIntLazy)->Unit(benchmark::kMillisecond);

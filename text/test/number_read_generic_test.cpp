@@ -12,6 +12,7 @@
 #include <compare>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace number_read_generic_test_cpp {

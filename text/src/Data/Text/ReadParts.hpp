@@ -44,20 +44,26 @@ inline constexpr bool isMachine = std::is_same_v<A, Int8> || std::is_same_v<A, I
 // Scanners of a piece of a digit run: each takes the bytes at s[0..n), consumes the leading
 // digits into its accumulator and returns how many it took. A run that spans chunks is
 // scanned a piece at a time into the same accumulator.
+// (The accumulator is a local copy: bytes may alias anything, so writing through the
+// reference in the loop would store and reload it on every digit.)
 template <class U>
 Int scanDecimal(U& v, const Word8* s, Int n) noexcept {
+    U acc = v;
     Int i = 0;
     for (; i < n; ++i) {
         const Word8 d = Word8(s[i] - 0x30);
         if (d >= 10) break;
-        v = U(U(v * 10u) + d);
+        acc = U(U(acc * 10u) + d);
     }
+    v = acc;
     return i;
 }
 template <class U>
 Int scanHex(U& v, const Word8* s, Int n) noexcept {
+    U acc = v;
     Int i = 0;
-    for (; i < n && isHexDigit(s[i]); ++i) v = U(U(v << 4) + hexValue(s[i]));
+    for (; i < n && isHexDigit(s[i]); ++i) acc = U(U(acc << 4) + hexValue(s[i]));
+    v = acc;
     return i;
 }
 template <class Test>
