@@ -22,10 +22,17 @@ using Integer = Orvik::Num::Integer::Integer;
 const String& noDigit();    // "input does not start with a digit"
 const String& noHexDigit(); // "input does not start with a hexadecimal digit"
 
-constexpr bool isDigit(Word8 b) noexcept { return Word8(b - 0x30) < 10; }
-constexpr bool isHexDigit(Word8 b) noexcept {
-    return Word8(b - 0x30) < 10 || Word8(b - 0x41) < 6 || Word8(b - 0x61) < 6;
-}
+// The byte tests, as function objects so that the scans inline them.
+struct IsDigit {
+    constexpr bool operator()(Word8 b) const noexcept { return Word8(b - 0x30) < 10; }
+};
+struct IsHexDigit {
+    constexpr bool operator()(Word8 b) const noexcept {
+        return Word8(b - 0x30) < 10 || Word8(b - 0x41) < 6 || Word8(b - 0x61) < 6;
+    }
+};
+inline constexpr IsDigit isDigit{};
+inline constexpr IsHexDigit isHexDigit{};
 constexpr unsigned hexValue(Word8 b) noexcept {
     if (Word8(b - 0x30) < 10) return unsigned(b - 0x30);
     if (Word8(b - 0x61) < 6) return unsigned(b - 0x61 + 10);
