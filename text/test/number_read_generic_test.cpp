@@ -174,7 +174,8 @@ TEST(NumberReadGeneric, ExponentsAtAnExactTypeAreBounded) {
     const std::string tooLarge = "Data.Text.Read.rational: exponent beyond 1000000 at an exact type";
     EXPECT_EQ(errorOf([] { SR::rational<Rational>(SText("1e99999999999")); }), tooLarge);
     EXPECT_EQ(errorOf([] { SR::rational<Rational>(SText("1.5e-1000001")); }), tooLarge);
-    EXPECT_EQ(errorOf([] { LR::rational<Rational>(LText(lazy_text_test::chunks({"1e", "1000001"}))); }), tooLarge);
+    EXPECT_EQ(errorOf([] { LR::rational<Rational>(LText(lazy_text_test::chunks({"1e", "1000001"}))); }),
+              "Data.Text.Lazy.Read.rational: exponent beyond 1000000 at an exact type");
     EXPECT_EQ(errorOf([] { SR::rational<Rational>(SText("1e9223372036854775808")); }), "Negative exponent");
     EXPECT_EQ(errorOf([] { SR::rational<Rational>(SText("1.5e9223372036854775808")); }), "Negative exponent");
     EXPECT_EQ(errorOf([] { LR::rational<Rational>(lazy_text_test::chunks({"1.5e-", "9223372036854775808"})); }),

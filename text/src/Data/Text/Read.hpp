@@ -90,7 +90,7 @@ ReadResult<A> rationalGeneric(const Text& t) {
     ReadParts::Number n;
     Int end = 0;
     if (!scanNumber(t, n, end)) return Left{ReadParts::noDigit()};
-    A v = ReadParts::rationalValue<A>(n);
+    A v = ReadParts::rationalValue<A>(n, "Data.Text.Read");
     return Right{std::pair<A, Text>(std::move(v), after(t, end))};
 }
 

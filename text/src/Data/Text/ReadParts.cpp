@@ -118,8 +118,8 @@ Integer integerFromHex(std::string_view digits) {
     return I::integerFromBigNat(*Orvik::Num::Decimal::bigNatFromDigits(digits, 16));
 }
 
-void exponentTooLarge() {
-    error("Data.Text.Read.rational: exponent beyond " + std::to_string(exactExponentLimit) + " at an exact type");
+void exponentTooLarge(const char* module) {
+    error(std::string(module) + ".rational: exponent beyond " + std::to_string(exactExponentLimit) + " at an exact type");
 }
 
 namespace {

@@ -151,14 +151,15 @@ A integralFromDigits(std::string_view digits, unsigned base) {
 // The largest exponent magnitude applied in a type without floating-point bounds: 10^e is
 // formed exactly there, and beyond this it would take more memory than any use warrants.
 inline constexpr Int exactExponentLimit = 1000000;
-[[noreturn]] void exponentTooLarge();
+// Raised as "<module>.rational: exponent beyond 1000000 at an exact type".
+[[noreturn]] void exponentTooLarge(const char* module);
 
 // 10^e formed in the type: powImpl from the converted 10, the reciprocal for e < 0.
 template <Fractional A>
-A scaleIn(Int e) {
+A scaleIn(Int e, const char* module) {
     if (e == std::numeric_limits<Int>::min()) negativeExponentError();
     if constexpr (!RealFloat<A>)
-        if (e > exactExponentLimit || e < -exactExponentLimit) exponentTooLarge();
+        if (e > exactExponentLimit || e < -exactExponentLimit) exponentTooLarge(module);
     const A ten = NumInstance<A>::fromInteger(Integer::IS(10));
     if (e > 0) return qz::powImpl(ten, e);
     return FractionalInstance<A>::recip(qz::powImpl(ten, -e));
@@ -172,16 +173,16 @@ Lomen::Real::Rational exactValue(const Number& n);
 // The number in any fractional type: exact with one conversion when it has a fraction and
 // |e| < 1000, otherwise the converted value scaled in the type.
 template <Fractional A>
-A rationalValue(const Number& n) {
+A rationalValue(const Number& n, const char* module) {
     using N = NumInstance<A>;
     A v;
     if (n.fracDigits.empty()) {
         v = N::fromInteger(integerFromDecimal(n.intDigits));
-        if (n.exponent != 0) v = N::times(v, scaleIn<A>(n.exponent));
+        if (n.exponent != 0) v = N::times(v, scaleIn<A>(n.exponent, module));
     } else if (exactPath(n)) {
         v = FractionalInstance<A>::fromRational(exactValue(n));
     } else {
-        const A scale = scaleIn<A>(n.exponent); // a refused exponent fails before the exact work
+        const A scale = scaleIn<A>(n.exponent, module); // a refused exponent fails before the exact work
         v = N::times(FractionalInstance<A>::fromRational(unscaled(n)), scale);
     }
     return n.negative ? N::negate(v) : v;

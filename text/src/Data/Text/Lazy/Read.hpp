@@ -111,7 +111,7 @@ ReadResult<A> rationalGeneric(const Text& t) {
     ReadParts::DigitRun intRun, fracRun;
     Cursor at{&t};
     if (!scanNumber(t, n, intRun, fracRun, at)) return Left{ReadParts::noDigit()};
-    A v = ReadParts::rationalValue<A>(n);
+    A v = ReadParts::rationalValue<A>(n, "Data.Text.Lazy.Read");
     return Right{std::pair<A, Text>(std::move(v), at.rest())};
 }
 
