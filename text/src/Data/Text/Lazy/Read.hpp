@@ -1,0 +1,191 @@
+#pragma once
+// Reading a number at the start of a lazy text, with the readers, messages and values of
+// Data.Text.Read: the same number and the same rest (as characters) however the text is cut
+// into chunks. The rest shares the input's arrays: the chunk where reading stopped, from the
+// first unread byte, then the later chunks untouched. Only the chunks that hold the number,
+// and the next one where the number or a '.', 'e' or sign ends a chunk, are evaluated; runs
+// over any number of chunks are walked in a loop.
+#include "Data/Text/Internal.hpp"
+#include "Data/Text/Internal/Lazy.hpp"
+#include "Data/Text/ReadParts.hpp"
+#include "qz/Types.hpp"
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz::Data::Text::Lazy::Read {
+
+using Text = Internal::Lazy::Text;
+using Strict = Internal::Text;
+using Integer = ReadParts::Integer;
+
+template <class A>
+using ReadResult = Either<String, std::pair<A, Text>>;
+template <class A>
+using Reader = ReadResult<A> (*)(const Text&);
+
+namespace detail {
+
+// A position in a lazy text: a byte of the first chunk of *node, or the end (node Empty).
+// The nodes are the input's own, kept alive by the input, so the walk holds no references.
+struct Cursor {
+    const Text* node;
+    Int pos = 0;
+
+    bool atEnd() const noexcept { return node->isEmpty(); }
+    Word8 peek() const noexcept { return node->chunk().bytes()[pos]; }
+    // One byte on, into the next chunk (evaluating it) when this one is used up.
+    void advance() {
+        if (++pos == node->chunk().len) {
+            node = &node->rest();
+            pos = 0;
+        }
+    }
+    // The text from here on.
+    Text rest() const;
+    // Consumes the leading bytes that scan(bytes, n) takes, piece by piece, and returns how many.
+    template <class Scan>
+    Int walk(Scan scan) {
+        Int total = 0;
+        while (!atEnd()) {
+            const Strict& c = node->chunk();
+            const Int n = c.len - pos;
+            const Int k = scan(c.bytes() + pos, n);
+            total += k;
+            if (k < n) {
+                pos += k;
+                return total;
+            }
+            node = &node->rest();
+            pos = 0;
+        }
+        return total;
+    }
+};
+
+template <class A>
+ReadResult<A> decimalMachine(const Text& t) {
+    ReadParts::Acc<A> v = 0;
+    Cursor c{&t};
+    if (c.walk([&v](const Word8* s, Int n) { return ReadParts::scanDecimal(v, s, n); }) == 0)
+        return Left{ReadParts::noDigit()};
+    return Right{std::pair<A, Text>(A(v), c.rest())};
+}
+template <class A>
+ReadResult<A> hexMachine(const Text& t) {
+    ReadParts::Acc<A> v = 0;
+    Cursor c{&t};
+    if (c.walk([&v](const Word8* s, Int n) { return ReadParts::scanHex(v, s, n); }) == 0)
+        return Left{ReadParts::noHexDigit()};
+    return Right{std::pair<A, Text>(A(v), c.rest())};
+}
+
+// The parts of a decimal number at the start of t, the digit runs gathered into the two runs;
+// false when no digit follows the sign. `at` is left where the number ends.
+bool scanNumber(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& intRun, ReadParts::DigitRun& fracRun,
+                Cursor& at);
+
+template <class Test>
+Int gather(Cursor& c, Test test, ReadParts::DigitRun& run) {
+    return c.walk([&](const Word8* s, Int n) {
+        const Int k = ReadParts::scanRun(test, s, n);
+        run.add(s, k);
+        return k;
+    });
+}
+
+template <class A, class Test>
+ReadResult<A> digitsGeneric(const Text& t, Test test, unsigned base, const String& message) {
+    ReadParts::DigitRun run;
+    Cursor c{&t};
+    if (gather(c, test, run) == 0) return Left{message};
+    return Right{std::pair<A, Text>(ReadParts::integralFromDigits<A>(run.digits, base), c.rest())};
+}
+
+template <class A>
+ReadResult<A> rationalGeneric(const Text& t) {
+    ReadParts::Number n;
+    ReadParts::DigitRun intRun, fracRun;
+    Cursor at{&t};
+    if (!scanNumber(t, n, intRun, fracRun, at)) return Left{ReadParts::noDigit()};
+    A v = ReadParts::rationalValue<A>(n, "Data.Text.Lazy.Read");
+    return Right{std::pair<A, Text>(std::move(v), at.rest())};
+}
+
+ReadResult<Integer> decimalInteger(const Text& t);
+ReadResult<Integer> hexInteger(const Text& t);
+// The text after a leading "0x" or "0X" (which may straddle chunks), or t itself.
+Text afterHexPrefix(const Text& t);
+// The text after its first byte.
+Text afterFirst(const Text& t);
+
+template <class A>
+A negateValue(const A& v) {
+    return NumInstance<A>::negate(v);
+}
+
+} // namespace detail
+
+// (the longest prefix of bytes that pass test, the rest): the prefix one slice per chunk it
+// covers, the rest the chunk where the test failed from that byte on, then the later chunks.
+template <class Test>
+std::pair<Text, Text> spanAscii_(Test test, const Text& t) {
+    std::vector<Strict> head;
+    detail::Cursor c{&t};
+    c.walk([&](const Word8* s, Int n) {
+        const Int k = ReadParts::scanRun(test, s, n);
+        if (k > 0) head.emplace_back(c.node->chunk().arr, c.node->chunk().off + c.pos, k);
+        return k;
+    });
+    Text h;
+    for (auto it = head.rbegin(); it != head.rend(); ++it) h = Internal::Lazy::Chunk(std::move(*it), std::move(h));
+    return {std::move(h), c.rest()};
+}
+
+template <Integral A>
+ReadResult<A> decimal(const Text& t) {
+    if constexpr (ReadParts::isMachine<A>) return detail::decimalMachine<A>(t);
+    else if constexpr (std::is_same_v<A, Integer>) return detail::decimalInteger(t);
+    else return detail::digitsGeneric<A>(t, ReadParts::isDigit, 10, ReadParts::noDigit());
+}
+
+template <Integral A>
+ReadResult<A> hex(const Text& t) {
+    if constexpr (ReadParts::isMachine<A>) return detail::hexMachine<A>(t);
+    else if constexpr (std::is_same_v<A, Integer>) return detail::hexInteger(t);
+    else return detail::digitsGeneric<A>(t, ReadParts::isHexDigit, 16, ReadParts::noHexDigit());
+}
+
+template <Integral A>
+ReadResult<A> hexadecimal(const Text& t) {
+    return hex<A>(detail::afterHexPrefix(t));
+}
+
+template <class F>
+auto signed_(F f) {
+    return [f = std::move(f)](const Text& t) -> decltype(f(t)) {
+        if (t.isEmpty()) return f(t);
+        const Word8 b = t.chunk().bytes()[0];
+        if (b == '+') return f(detail::afterFirst(t));
+        if (b != '-') return f(t);
+        auto r = f(detail::afterFirst(t));
+        if (r.isLeft()) return r;
+        using P = typename decltype(r)::right_type;
+        const auto& [v, rest] = r.right();
+        return Right{P(detail::negateValue(v), rest)};
+    };
+}
+
+ReadResult<Double> double_(const Text& t);
+ReadResult<Double> rationalDouble(const Text& t);
+
+template <Fractional A>
+ReadResult<A> rational(const Text& t) {
+    if constexpr (std::is_same_v<A, Double>) return rationalDouble(t);
+    else return detail::rationalGeneric<A>(t);
+}
+
+} // namespace qz::Data::Text::Lazy::Read

@@ -1,0 +1,180 @@
+#include "Data/Text/ReadParts.hpp"
+
+#include "Orvik/Num/Decimal.hpp"
+#include "qz/Exception.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+namespace qz::Data::Text::ReadParts {
+
+namespace I = Orvik::Num::Integer;
+
+const String& noDigit() {
+    static const String m = U"input does not start with a digit";
+    return m;
+}
+const String& noHexDigit() {
+    static const String m = U"input does not start with a hexadecimal digit";
+    return m;
+}
+
+namespace {
+
+// Up to 18 decimal digits always fit a machine int.
+constexpr std::size_t smallDecimal = 18;
+
+Int smallValue(std::string_view digits) noexcept {
+    Int v = 0;
+    for (char c : digits) v = v * 10 + (c - '0');
+    return v;
+}
+
+// The double of the digits, as the Integer of the same value converts.
+Double digitsToDouble(std::string_view digits) {
+    if (digits.size() <= smallDecimal) return static_cast<Double>(smallValue(digits));
+    return integerToDouble(integerFromDecimal(digits));
+}
+
+// 10^k converted from the exact Integer; 10^341 and beyond are far above the largest double.
+constexpr Int tenPowers = 341;
+Double tenPowerDouble(Int k) {
+    static const std::array<Double, tenPowers> table = [] {
+        std::array<Double, tenPowers> t{};
+        Integer p = Integer::IS(1);
+        const Integer ten = Integer::IS(10);
+        for (Int i = 0; i < tenPowers; ++i) {
+            t[std::size_t(i)] = integerToDouble(p);
+            p = I::integerMul(p, ten);
+        }
+        return t;
+    }();
+    if (k < tenPowers) return table[std::size_t(k)];
+    return std::numeric_limits<Double>::infinity();
+}
+
+// powImpl(10, n) for n up to 308; every larger power overflows.
+constexpr Int scalePowers = 309;
+Double tenPowImpl(Int n) {
+    static const std::array<Double, scalePowers> table = [] {
+        std::array<Double, scalePowers> t{};
+        t[0] = 1.0;
+        for (Int i = 1; i < scalePowers; ++i) t[std::size_t(i)] = qz::powImpl(10.0, i);
+        return t;
+    }();
+    if (n < scalePowers) return table[std::size_t(n)];
+    return qz::powImpl(10.0, n);
+}
+
+// The double nearest to the exact value of "intDigits.fracDigits" × 10^e, ties to even,
+// gradual underflow, infinity beyond the largest finite double.
+Double nearestDouble(std::string_view intDigits, std::string_view fracDigits, Int e) {
+    const Int k = Int(fracDigits.size());
+    char small[96];
+    std::string big;
+    char* buf = small;
+    const std::size_t need = intDigits.size() + fracDigits.size() + 24;
+    if (need > sizeof small) {
+        big.resize(need);
+        buf = big.data();
+    }
+    char* p = buf;
+    p = std::copy(intDigits.begin(), intDigits.end(), p);
+    p = std::copy(fracDigits.begin(), fracDigits.end(), p);
+    *p++ = 'e';
+    p = std::to_chars(p, buf + need, e - k).ptr;
+    Double v = 0;
+    const auto r = std::from_chars(buf, p, v);
+    if (r.ec == std::errc()) return v;
+    // Out of range: the position of the leading significant digit says which way.
+    const auto lead = intDigits.find_first_not_of('0');
+    Int magnitude;
+    if (lead != std::string_view::npos) magnitude = Int(intDigits.size() - lead);
+    else {
+        const auto f = fracDigits.find_first_not_of('0');
+        if (f == std::string_view::npos) return 0.0;
+        magnitude = -Int(f);
+    }
+    return magnitude + e > 0 ? std::numeric_limits<Double>::infinity() : 0.0;
+}
+
+} // namespace
+
+Integer integerFromDecimal(std::string_view digits) {
+    if (digits.size() <= smallDecimal) return Integer::IS(smallValue(digits));
+    return *I::fromString(digits);
+}
+
+Integer integerFromHex(std::string_view digits) {
+    if (digits.size() <= 15) {
+        Int v = 0;
+        for (char c : digits) v = v * 16 + Int(hexValue(Word8(c)));
+        return Integer::IS(v);
+    }
+    return I::integerFromBigNat(*Orvik::Num::Decimal::bigNatFromDigits(digits, 16));
+}
+
+void exponentTooLarge(const char* module) {
+    error(std::string(module) + ".rational: exponent beyond " + std::to_string(exactExponentLimit) + " at an exact type");
+}
+
+namespace {
+// The digits of the number without its point, times 10^(e − k), exactly.
+Lomen::Real::Rational scaledExactly(const Number& n, Int e) {
+    std::string all;
+    all.reserve(n.intDigits.size() + n.fracDigits.size());
+    all.append(n.intDigits).append(n.fracDigits);
+    const Int s = e - Int(n.fracDigits.size());
+    if (s >= 0) return Lomen::Real::Rational(integerFromDecimal(all.append(std::size_t(s), '0')));
+    return Lomen::Real::makeRatio(integerFromDecimal(all), integerFromDecimal("1" + std::string(std::size_t(-s), '0')));
+}
+} // namespace
+
+Lomen::Real::Rational unscaled(const Number& n) { return scaledExactly(n, 0); }
+
+Lomen::Real::Rational exactValue(const Number& n) {
+    if (n.exponent == std::numeric_limits<Int>::min()) negativeExponentError();
+    return scaledExactly(n, n.exponent);
+}
+
+Double scaleDouble(Int e) {
+    if (e > 0) return tenPowImpl(e);
+    if (e == std::numeric_limits<Int>::min()) negativeExponentError();
+    return 1.0 / tenPowImpl(-e);
+}
+
+Double integerToDouble(const Integer& x) { return I::integerEncodeDouble(x, 0); }
+
+Double doubleValue(const Number& n) {
+    const Double dI = digitsToDouble(n.intDigits);
+    Double v;
+    if (n.fracDigits.empty()) {
+        v = n.exponent == 0 ? dI : dI * scaleDouble(n.exponent);
+    } else {
+        const Double dF = digitsToDouble(n.fracDigits);
+        const Double dD = tenPowerDouble(Int(n.fracDigits.size()));
+        const Double s = n.exponent == 0 ? 1.0 : scaleDouble(n.exponent);
+        v = (dI + dF / dD) * s;
+    }
+    return n.negative ? -v : v;
+}
+
+Double rationalDoubleValue(const Number& n) {
+    Double v;
+    if (n.fracDigits.empty()) {
+        const Double dI = digitsToDouble(n.intDigits);
+        v = n.exponent == 0 ? dI : dI * scaleDouble(n.exponent);
+    } else if (exactPath(n)) {
+        if (n.exponent == std::numeric_limits<Int>::min()) negativeExponentError();
+        v = nearestDouble(n.intDigits, n.fracDigits, n.exponent);
+    } else {
+        v = nearestDouble(n.intDigits, n.fracDigits, 0) * scaleDouble(n.exponent);
+    }
+    return n.negative ? -v : v;
+}
+
+} // namespace qz::Data::Text::ReadParts

@@ -1,0 +1,210 @@
+#include "Data/Text/Lazy/Read.hpp"
+#include "Data/Text/Read.hpp"
+#include "Lomen/Real.hpp"
+#include "lazy_text_util.hpp"
+#include "number_read_cases.hpp"
+#include "qz/Exception.hpp"
+#include "qz/Num.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <compare>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace number_read_generic_test_cpp {
+
+namespace SR = qz::Data::Text::Read;
+namespace LR = qz::Data::Text::Lazy::Read;
+namespace I = qz::Orvik::Num::Integer;
+using number_read_cases::sameDouble;
+using qz::Double;
+using qz::Float;
+using qz::Int;
+using qz::Int8;
+using qz::Word16;
+using Integer = I::Integer;
+using Rational = qz::Lomen::Real::Rational;
+using SText = qz::Data::Text::Internal::Text;
+using LText = qz::Data::Text::Lazy::Text;
+
+// An integral type that keeps a log of the operations done on it, arithmetic modulo 1000.
+std::vector<std::string> opLog;
+struct Traced {
+    Int v = 0;
+    friend bool operator==(const Traced&, const Traced&) = default;
+    friend auto operator<=>(const Traced&, const Traced&) = default;
+};
+
+} // namespace number_read_generic_test_cpp
+
+namespace qz {
+using number_read_generic_test_cpp::opLog;
+using number_read_generic_test_cpp::Traced;
+template <>
+struct NumInstance<Traced> : NumDefaults<Traced> {
+    static Traced plus(Traced a, Traced b) {
+        opLog.push_back("+");
+        return {(a.v + b.v) % 1000};
+    }
+    static Traced times(Traced a, Traced b) {
+        opLog.push_back("*");
+        return {(a.v * b.v) % 1000};
+    }
+    static Traced negate(Traced a) {
+        opLog.push_back("negate");
+        return {(1000 - a.v) % 1000};
+    }
+    static Traced abs(Traced a) { return a; }
+    static Traced signum(Traced a) { return {a.v != 0}; }
+    static Traced fromInteger(const Orvik::Num::Integer::Integer& i) {
+        opLog.push_back(Orvik::Num::Integer::toString(i));
+        return {Int(Orvik::Num::Integer::integerToWord(i) % 1000)};
+    }
+};
+template <>
+struct RealInstance<Traced> {
+    static Lomen::Real::Rational toRational(Traced a) { return Lomen::Real::Rational(Orvik::Num::Integer::Integer::IS(a.v)); }
+};
+template <>
+struct IntegralInstance<Traced> : IntegralDefaults<Traced> {
+    static std::pair<Traced, Traced> quotRem(Traced a, Traced b) { return {{a.v / b.v}, {a.v % b.v}}; }
+    static Orvik::Num::Integer::Integer toInteger(Traced a) { return Orvik::Num::Integer::Integer::IS(a.v); }
+};
+} // namespace qz
+
+namespace number_read_generic_test_cpp {
+
+std::vector<std::string> ops(std::vector<std::string> v) { return v; }
+
+TEST(NumberReadGeneric, IntegralFormUsesTheTypesOwnOperationsInOrder) {
+    opLog.clear();
+    auto r = SR::decimal<Traced>(SText("12x"));
+    EXPECT_EQ(r.right().first.v, 12);
+    EXPECT_EQ(r.right().second.view(), "x");
+    EXPECT_EQ(opLog, ops({"10", "0", "*", "1", "+", "*", "2", "+"}));
+    opLog.clear();
+    auto h = LR::hexadecimal<Traced>(lazy_text_test::chunks({"0", "Xf"}));
+    EXPECT_EQ(h.right().first.v, 15);
+    EXPECT_EQ(opLog, ops({"16", "0", "*", "15", "+"}));
+    opLog.clear();
+    EXPECT_EQ(SR::signed_(SR::decimal<Traced>)(SText("-1234")).right().first.v, 766);
+    EXPECT_EQ(opLog.back(), "negate");
+    EXPECT_EQ(SR::decimal<Traced>(SText("")).left(), U"input does not start with a digit");
+    EXPECT_EQ(LR::hex<Traced>(LText()).left(), U"input does not start with a hexadecimal digit");
+}
+
+// The listed types' own instances give what the generic form gives for them.
+template <class A>
+void expectGenericAgrees(const std::string& digits) {
+    const auto d = SR::decimal<A>(SText(digits));
+    const auto h = SR::hex<A>(SText(digits));
+    namespace P = qz::Data::Text::ReadParts;
+    const auto dn = P::scanRun(P::isDigit, reinterpret_cast<const qz::Word8*>(digits.data()), Int(digits.size()));
+    const auto hn = P::scanRun(P::isHexDigit, reinterpret_cast<const qz::Word8*>(digits.data()), Int(digits.size()));
+    if (dn > 0) {
+        EXPECT_EQ(d.right().first, P::integralFromDigits<A>(std::string_view(digits).substr(0, std::size_t(dn)), 10)) << digits;
+    }
+    if (hn > 0) {
+        EXPECT_EQ(h.right().first, P::integralFromDigits<A>(std::string_view(digits).substr(0, std::size_t(hn)), 16)) << digits;
+    }
+}
+
+TEST(NumberReadGeneric, ListedInstancesAgreeWithTheGenericForm) {
+    for (const std::string& in : number_read_cases::integralInputs()) {
+        expectGenericAgrees<Int8>(in);
+        expectGenericAgrees<qz::Word8>(in);
+        expectGenericAgrees<qz::Int16>(in);
+        expectGenericAgrees<Word16>(in);
+        expectGenericAgrees<qz::Int32>(in);
+        expectGenericAgrees<qz::Word32>(in);
+        expectGenericAgrees<Int>(in);
+        expectGenericAgrees<qz::Word>(in);
+        expectGenericAgrees<Integer>(in);
+    }
+    expectGenericAgrees<Integer>("123456789012345678901234567890123456789abcdefABCDEF");
+}
+
+Rational ratio(Int n, Int d) { return qz::Lomen::Real::makeRatio(Integer::IS(n), Integer::IS(d)); }
+
+TEST(NumberReadGeneric, RationalAtAnExactType) {
+    struct Case {
+        const char* in;
+        Rational want;
+        const char* rest;
+    };
+    const Integer big = *I::fromString("1" + std::string(1000, '0'));
+    const Case cases[] = {
+        {"0.1", ratio(1, 10), ""},
+        {"12.50e-3", ratio(1, 80), ""},
+        {"-2.5", ratio(-5, 2), ""},
+        {"1e-3", ratio(1, 1000), ""},
+        {"5x", ratio(5, 1), "x"},
+        {"-0", ratio(0, 1), ""},
+        {"1.e5", ratio(1, 1), ".e5"},
+        {"3e-1", ratio(3, 10), ""},
+        {"1e1000", Rational(big), ""},
+        {"1.0e1000", Rational(big), ""},
+        {"2.5e18446744073709551617", ratio(25, 1), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in);
+        const auto r = SR::rational<Rational>(SText(c.in));
+        EXPECT_EQ(r.right().first, c.want);
+        EXPECT_EQ(r.right().second.view(), c.rest);
+        const auto l = LR::rational<Rational>(lazy_text_test::chunks({std::string_view(c.in).substr(0, 1), std::string_view(c.in).substr(1)}));
+        EXPECT_EQ(l.right().first, c.want);
+    }
+    EXPECT_EQ(SR::rational<Rational>(SText("-.5")).left(), U"input does not start with a digit");
+}
+
+std::string errorOf(auto f) {
+    try {
+        f();
+    } catch (const qz::ErrorCall& e) {
+        return e.message();
+    }
+    return "no error";
+}
+
+TEST(NumberReadGeneric, ExponentsAtAnExactTypeAreBounded) {
+    const std::string tooLarge = "Data.Text.Read.rational: exponent beyond 1000000 at an exact type";
+    EXPECT_EQ(errorOf([] { SR::rational<Rational>(SText("1e99999999999")); }), tooLarge);
+    EXPECT_EQ(errorOf([] { SR::rational<Rational>(SText("1.5e-1000001")); }), tooLarge);
+    EXPECT_EQ(errorOf([] { LR::rational<Rational>(LText(lazy_text_test::chunks({"1e", "1000001"}))); }),
+              "Data.Text.Lazy.Read.rational: exponent beyond 1000000 at an exact type");
+    EXPECT_EQ(errorOf([] { SR::rational<Rational>(SText("1e9223372036854775808")); }), "Negative exponent");
+    EXPECT_EQ(errorOf([] { SR::rational<Rational>(SText("1.5e9223372036854775808")); }), "Negative exponent");
+    EXPECT_EQ(errorOf([] { LR::rational<Rational>(lazy_text_test::chunks({"1.5e-", "9223372036854775808"})); }),
+              "Negative exponent");
+    // Floating types have no bound: their powers overflow or vanish.
+    EXPECT_EQ(SR::rational<Float>(SText("1e99999999999")).right().first, std::numeric_limits<Float>::infinity());
+    EXPECT_EQ(SR::rational<Rational>(SText("1e-1000000")).right().first.denominator(),
+              *I::fromString("1" + std::string(1000000, '0')));
+}
+
+// At double precision the generic form and the double instance are one function.
+TEST(NumberReadGeneric, GenericFormAtDoubleMatchesTheDoubleInstance) {
+    for (const auto& c : number_read_cases::fracCases()) {
+        SCOPED_TRACE(c.in);
+        const SText t(c.in);
+        const auto g = SR::detail::rationalGeneric<Double>(t);
+        EXPECT_PRED2(sameDouble, g.right().first, c.rational);
+        EXPECT_EQ(g.right().second.view(), c.rest);
+        const auto lg = LR::detail::rationalGeneric<Double>(qz::Data::Text::Lazy::fromStrict(t));
+        EXPECT_PRED2(sameDouble, lg.right().first, c.rational);
+    }
+}
+
+TEST(NumberReadGeneric, RationalAtSinglePrecision) {
+    EXPECT_EQ(SR::rational<Float>(SText("0.1")).right().first, 0.1f);
+    EXPECT_EQ(SR::rational<Float>(SText("3e-1")).right().first, 3.0f * (1.0f / 10.0f));
+    EXPECT_EQ(SR::rational<Float>(SText("16777217.0")).right().first, 16777216.0f);
+    EXPECT_EQ(SR::rational<Float>(SText("1.0e39")).right().first, std::numeric_limits<Float>::infinity());
+    EXPECT_TRUE(std::signbit(SR::rational<Float>(SText("-0.0")).right().first));
+}
+
+} // namespace number_read_generic_test_cpp
