@@ -77,7 +77,7 @@ Doc<A> unsafeTextWithoutNewlines(const StrictText& t) {
 // Semigroup and monoid
 
 template <class A>
-Doc<A> append(DocField<A> x, DocField<A> y) { return D<A>::Cat(std::move(x), std::move(y)); }
+Doc<A> append(const Doc<A>& x, const Doc<A>& y) { return D<A>::Cat(x, y); }
 template <class A>
 Doc<A> operator+(const Doc<A>& x, const Doc<A>& y) { return D<A>::Cat(x, y); }
 template <class A>
@@ -341,7 +341,7 @@ Doc<A> group(const Doc<A>& d) {
 }
 
 template <class A>
-Doc<A> flatAlt(DocField<A> x, DocField<A> y) { return D<A>::FlatAlt(std::move(x), std::move(y)); }
+Doc<A> flatAlt(const Doc<A>& x, const Doc<A>& y) { return D<A>::FlatAlt(x, y); }
 
 template <class A>
 Doc<A> nest(Int i, const Doc<A>& d) { return i == 0 ? d : D<A>::Nest(i, d); }
@@ -434,7 +434,7 @@ Doc<A> concatWith(F f, const Container& ds) {
 
 // x <+> y
 template <class A>
-Doc<A> spaced(DocField<A> x, DocField<A> y) { return D<A>::Cat(std::move(x), D<A>::Cat(oneSpace<A>(), std::move(y))); }
+Doc<A> spaced(const Doc<A>& x, const Doc<A>& y) { return D<A>::Cat(x, D<A>::Cat(oneSpace<A>(), y)); }
 
 template <class A>
 Doc<A> hcat(std::vector<Doc<A>> ds) { return detail::join(std::move(ds), static_cast<const Doc<A>*>(nullptr)); }
@@ -515,9 +515,9 @@ Doc<A> tupled(std::vector<Doc<A>> ds) {
 }
 
 template <class A>
-Doc<A> enclose(const Doc<A>& l, const Doc<A>& r, DocField<A> x) { return D<A>::Cat(l, D<A>::Cat(std::move(x), r)); }
+Doc<A> enclose(const Doc<A>& l, const Doc<A>& r, const Doc<A>& x) { return D<A>::Cat(l, D<A>::Cat(x, r)); }
 template <class A>
-Doc<A> surround(DocField<A> x, const Doc<A>& l, const Doc<A>& r) { return D<A>::Cat(l, D<A>::Cat(std::move(x), r)); }
+Doc<A> surround(const Doc<A>& x, const Doc<A>& l, const Doc<A>& r) { return D<A>::Cat(l, D<A>::Cat(x, r)); }
 
 template <class T, class N>
 T plural(T one, T many, const N& n) {
@@ -528,7 +528,7 @@ T plural(T one, T many, const N& n) {
 // Annotations
 
 template <class A>
-Doc<A> annotate(A a, DocField<A> d) { return D<A>::Annotated(std::move(a), std::move(d)); }
+Doc<A> annotate(A a, const Doc<A>& d) { return D<A>::Annotated(std::move(a), d); }
 
 // Each annotation replaced by the chain f gives (first outermost, none removes it); rebuilt
 // on demand, so parts never laid out are never rewritten.

@@ -5,7 +5,6 @@
 namespace qz::Folvane::Symbols::Ascii {
 
 using Internal::Doc;
-using Internal::DocField;
 
 template <class A>
 const Doc<A>& squote() {
@@ -105,16 +104,16 @@ const Doc<A>& backslash() {
 }
 
 template <class A>
-Doc<A> squotes(DocField<A> x) { return Internal::enclose(squote<A>(), squote<A>(), std::move(x)); }
+Doc<A> squotes(const Doc<A>& x) { return Internal::enclose(squote<A>(), squote<A>(), x); }
 template <class A>
-Doc<A> dquotes(DocField<A> x) { return Internal::enclose(dquote<A>(), dquote<A>(), std::move(x)); }
+Doc<A> dquotes(const Doc<A>& x) { return Internal::enclose(dquote<A>(), dquote<A>(), x); }
 template <class A>
-Doc<A> parens(DocField<A> x) { return Internal::enclose(lparen<A>(), rparen<A>(), std::move(x)); }
+Doc<A> parens(const Doc<A>& x) { return Internal::enclose(lparen<A>(), rparen<A>(), x); }
 template <class A>
-Doc<A> angles(DocField<A> x) { return Internal::enclose(langle<A>(), rangle<A>(), std::move(x)); }
+Doc<A> angles(const Doc<A>& x) { return Internal::enclose(langle<A>(), rangle<A>(), x); }
 template <class A>
-Doc<A> brackets(DocField<A> x) { return Internal::enclose(lbracket<A>(), rbracket<A>(), std::move(x)); }
+Doc<A> brackets(const Doc<A>& x) { return Internal::enclose(lbracket<A>(), rbracket<A>(), x); }
 template <class A>
-Doc<A> braces(DocField<A> x) { return Internal::enclose(lbrace<A>(), rbrace<A>(), std::move(x)); }
+Doc<A> braces(const Doc<A>& x) { return Internal::enclose(lbrace<A>(), rbrace<A>(), x); }
 
 } // namespace qz::Folvane::Symbols::Ascii

@@ -5,7 +5,6 @@
 namespace qz::Folvane::Symbols::Unicode {
 
 using Internal::Doc;
-using Internal::DocField;
 
 template <class A>
 const Doc<A>& b99dquote() {
@@ -89,20 +88,20 @@ const Doc<A>& pound() {
 }
 
 template <class A>
-Doc<A> d9966quotes(DocField<A> x) { return Internal::enclose(b99dquote<A>(), t66dquote<A>(), std::move(x)); }
+Doc<A> d9966quotes(const Doc<A>& x) { return Internal::enclose(b99dquote<A>(), t66dquote<A>(), x); }
 template <class A>
-Doc<A> d6699quotes(DocField<A> x) { return Internal::enclose(t66dquote<A>(), t99dquote<A>(), std::move(x)); }
+Doc<A> d6699quotes(const Doc<A>& x) { return Internal::enclose(t66dquote<A>(), t99dquote<A>(), x); }
 template <class A>
-Doc<A> s96quotes(DocField<A> x) { return Internal::enclose(b9quote<A>(), t6quote<A>(), std::move(x)); }
+Doc<A> s96quotes(const Doc<A>& x) { return Internal::enclose(b9quote<A>(), t6quote<A>(), x); }
 template <class A>
-Doc<A> s69quotes(DocField<A> x) { return Internal::enclose(t6quote<A>(), t9quote<A>(), std::move(x)); }
+Doc<A> s69quotes(const Doc<A>& x) { return Internal::enclose(t6quote<A>(), t9quote<A>(), x); }
 template <class A>
-Doc<A> dGuillemetsIn(DocField<A> x) { return Internal::enclose(rdGuillemet<A>(), ldGuillemet<A>(), std::move(x)); }
+Doc<A> dGuillemetsIn(const Doc<A>& x) { return Internal::enclose(rdGuillemet<A>(), ldGuillemet<A>(), x); }
 template <class A>
-Doc<A> dGuillemetsOut(DocField<A> x) { return Internal::enclose(ldGuillemet<A>(), rdGuillemet<A>(), std::move(x)); }
+Doc<A> dGuillemetsOut(const Doc<A>& x) { return Internal::enclose(ldGuillemet<A>(), rdGuillemet<A>(), x); }
 template <class A>
-Doc<A> sGuillemetsIn(DocField<A> x) { return Internal::enclose(rsGuillemet<A>(), lsGuillemet<A>(), std::move(x)); }
+Doc<A> sGuillemetsIn(const Doc<A>& x) { return Internal::enclose(rsGuillemet<A>(), lsGuillemet<A>(), x); }
 template <class A>
-Doc<A> sGuillemetsOut(DocField<A> x) { return Internal::enclose(lsGuillemet<A>(), rsGuillemet<A>(), std::move(x)); }
+Doc<A> sGuillemetsOut(const Doc<A>& x) { return Internal::enclose(lsGuillemet<A>(), rsGuillemet<A>(), x); }
 
 } // namespace qz::Folvane::Symbols::Unicode
