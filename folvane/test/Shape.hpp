@@ -27,6 +27,7 @@ using namespace qz::Folvane::Internal;
 using qz::Int;
 using qz::String;
 using qz::Unit;
+using qz::Char;
 using Dc = Doc<Unit>;
 using St = SimpleDocStream<Unit>;
 
