@@ -373,6 +373,7 @@ TEST(RemoveTrailingWhitespace, Table) {
         {sChar('\t', sLine(0, end())), U"SChar '\\t' (SLine 0 SEmpty)"},
         {St::SText(0, StrictText(), sChar('z', end())), U"SChar 'z' SEmpty"},
         {sChar(' ', St::SFail()), U"SFail"},
+        {sLine(-2, sChar(' ', sChar(' ', sChar('x', end())))), U"SLine 2 (SChar 'x' SEmpty)"},
         {sText(" \xC3\xA9  ", end()), U"SText 2 \" \\233\" SEmpty"},
     };
     for (const auto& c : cases) EXPECT_EQ(qz::show(removeTrailingWhitespace(c.in)), c.out) << utf8(c.out);

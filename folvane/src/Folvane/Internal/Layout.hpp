@@ -343,8 +343,9 @@ SimpleDocStream<A> flushWithheld(const std::vector<Int>& lines, Int n, SimpleDoc
         if (n == 1) return S::SChar(U' ', std::move(s));
         return S::SText(n, textSpaces(n), std::move(s));
     }
-    // lines holds the most recent last.
-    S acc = S::SLine(wadd(lines.back(), n), std::move(s));
+    // lines holds the most recent last. The spaces join the line's indentation; a negative
+    // indentation writes no spaces of its own, so it counts as 0 here and the spaces survive.
+    S acc = S::SLine(wadd(std::max<Int>(lines.back(), 0), n), std::move(s));
     for (std::size_t j = 1; j < lines.size(); ++j) acc = S::SLine(0, std::move(acc));
     return acc;
 }
