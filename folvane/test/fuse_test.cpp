@@ -76,7 +76,7 @@ TEST(Fuse, ChildrenAreFusedOnDemand) {
     EXPECT_FALSE(touched);
     EXPECT_EQ(render(f), "q");
     EXPECT_FALSE(touched); // the predicate stopped before the rest of the rejected side
-    EXPECT_EQ(shape(f).substr(0, 11), "Union(Text ");
+    EXPECT_EQ(shape(f).substr(0, 11), "Union(Cat(T");
     EXPECT_TRUE(touched);
 }
 

@@ -29,6 +29,7 @@ bool fits(Int w, const SimpleDocStream<A>& s0) {
         case C::SAnnPush:
         case C::SAnnPop: break;
         }
+        if (w < 0) return false; // before the next element is computed
         s = &s->rest();
     }
 }
@@ -198,6 +199,7 @@ bool smartFits(Int L, Double F, Int l, Int c, const std::function<std::optional<
             break;
         }
         }
+        if (v < 0) return false; // before the next element is computed
         s = &s->rest();
     }
 }
