@@ -8,11 +8,14 @@
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <thread>
 #include <variant>
 
 namespace qz::Folvane::Internal {
@@ -29,6 +32,62 @@ constexpr Int wadd(Int a, Int b) noexcept { return static_cast<Int>(static_cast<
 constexpr Int wsub(Int a, Int b) noexcept { return static_cast<Int>(static_cast<Word>(a) - static_cast<Word>(b)); }
 // Appends the characters of t's UTF-8 bytes.
 void appendDecoded(const StrictText& t, String& out);
+
+// A value computed once, on first demand, by the subclass's compute(); the computation lives
+// inline in the node that owns it (one allocation), and what it captured is dropped once the
+// value exists. Threads demanding it meanwhile wait; an exception is kept and rethrown; a
+// thread demanding a value it is computing gets NonTermination.
+template <class T>
+class Deferred {
+public:
+    Deferred() = default;
+    explicit Deferred(T v) : st_(Done) { value_.emplace(std::move(v)); }
+    Deferred(const Deferred&) = delete;
+    Deferred& operator=(const Deferred&) = delete;
+    virtual ~Deferred() = default;
+
+    const T& force() {
+        if (st_.load(std::memory_order_acquire) == Done) return *value_;
+        return slow();
+    }
+    bool isEvaluated() const noexcept { return st_.load(std::memory_order_acquire) == Done; }
+
+protected:
+    virtual T compute() { throw NonTermination(); }
+    virtual void drop() noexcept {}
+
+private:
+    enum : unsigned char { Pending, Running, Done, Failed };
+    const T& slow() {
+        for (;;) {
+            unsigned char cur = st_.load(std::memory_order_acquire);
+            if (cur == Done) return *value_;
+            if (cur == Failed) std::rethrow_exception(err_);
+            if (cur == Pending) {
+                if (!st_.compare_exchange_strong(cur, Running, std::memory_order_acq_rel)) continue;
+                owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+                unsigned char next = Done;
+                try {
+                    value_.emplace(compute());
+                } catch (...) {
+                    err_ = std::current_exception();
+                    next = Failed;
+                }
+                drop();
+                st_.store(next, std::memory_order_release);
+                st_.notify_all();
+                if (next == Failed) std::rethrow_exception(err_);
+                return *value_;
+            }
+            if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) throw NonTermination();
+            st_.wait(Running, std::memory_order_acquire);
+        }
+    }
+    std::atomic<unsigned char> st_{Pending};
+    std::atomic<std::thread::id> owner_{};
+    std::optional<T> value_;
+    std::exception_ptr err_;
+};
 } // namespace detail
 
 // ---------------------------------------------------------------------------------------------
@@ -100,6 +159,20 @@ private:
     Rc<Node> n_;
 };
 
+template <class A>
+struct LazyDocCell : RcObject, detail::Deferred<Doc<A>> {
+    static void rcDestroy(LazyDocCell* p) noexcept {
+        detail::destroyLater(p, [](void* q) { delete static_cast<LazyDocCell*>(q); });
+    }
+};
+template <class A, class F>
+struct LazyDocCellF final : LazyDocCell<A> {
+    explicit LazyDocCellF(F fn) : f(std::move(fn)) {}
+    std::optional<F> f;
+    Doc<A> compute() override { return (*f)(); }
+    void drop() noexcept override { f.reset(); }
+};
+
 // A lazy field of a node: either a document already built (no thunk) or a computation run
 // once on first demand and shared.
 template <class A>
@@ -111,7 +184,7 @@ public:
         requires std::is_invocable_r_v<Doc<A>, F&>
     static DocField defer(F f) {
         DocField r;
-        r.lz_ = std::make_shared<OnceCell<Doc<A>>>(std::function<Doc<A>()>(std::move(f)));
+        r.lz_ = Rc<LazyDocCell<A>>(Rc<LazyDocCellF<A, F>>::make(std::move(f)));
         return r;
     }
     const Doc<A>& get() const { return lz_ ? lz_->force() : v_; }
@@ -119,7 +192,7 @@ public:
 
 private:
     Doc<A> v_;
-    std::shared_ptr<OnceCell<Doc<A>>> lz_;
+    Rc<LazyDocCell<A>> lz_;
 };
 
 template <class A>
@@ -224,27 +297,34 @@ private:
 };
 
 template <class A>
-struct StreamNode : RcObject {
+struct StreamNode : RcObject, detail::Deferred<SimpleDocStream<A>> {
     using S = SimpleDocStream<A>;
     typename S::Con con;
     Char ch = 0;
     Int n = 0; // SText length, SLine indentation
     StrictText text;
     std::optional<A> ann;
-    mutable OnceCell<S> restCell;
 
-    StreamNode(typename S::Con c, S r) : con(c), restCell(std::in_place, std::move(r)) {}
-    StreamNode(typename S::Con c, std::function<S()> f) : con(c), restCell(std::move(f)) {}
+    explicit StreamNode(typename S::Con c) : con(c) {}
+    StreamNode(typename S::Con c, S r) : detail::Deferred<S>(std::move(r)), con(c) {}
 
     static void rcDestroy(StreamNode* p) noexcept {
         detail::destroyLater(p, [](void* q) { delete static_cast<StreamNode*>(q); });
     }
 };
+// An element whose rest is computed by f on first demand.
+template <class A, class F>
+struct StreamNodeF final : StreamNode<A> {
+    StreamNodeF(typename SimpleDocStream<A>::Con c, F fn) : StreamNode<A>(c), f(std::move(fn)) {}
+    std::optional<F> f;
+    SimpleDocStream<A> compute() override { return (*f)(); }
+    void drop() noexcept override { f.reset(); }
+};
 
 template <class A>
 inline typename SimpleDocStream<A>::Con SimpleDocStream<A>::con() const noexcept { return n_->con; }
 template <class A>
-inline const SimpleDocStream<A>& SimpleDocStream<A>::rest() const { return n_->restCell.force(); }
+inline const SimpleDocStream<A>& SimpleDocStream<A>::rest() const { return n_->force(); }
 
 template <class A>
 const SimpleDocStream<A>& SimpleDocStream<A>::SFail() {
@@ -288,14 +368,14 @@ SimpleDocStream<A> SimpleDocStream<A>::SAnnPop(SimpleDocStream r) {
 template <class A>
 template <class F>
 SimpleDocStream<A> SimpleDocStream<A>::SCharL(Char c, F rest) {
-    auto p = Rc<Node>::make(Con::SChar, std::function<SimpleDocStream()>(std::move(rest)));
+    auto p = Rc<StreamNodeF<A, F>>::make(Con::SChar, std::move(rest));
     p->ch = c;
-    return SimpleDocStream(std::move(p));
+    return SimpleDocStream(Rc<Node>(std::move(p)));
 }
 template <class A>
 template <class F>
 SimpleDocStream<A> SimpleDocStream<A>::STextL(Int n, StrictText t, F rest) {
-    auto p = Rc<Node>::make(Con::SText, std::function<SimpleDocStream()>(std::move(rest)));
+    auto p = Rc<StreamNodeF<A, F>>::make(Con::SText, std::move(rest));
     p->n = n;
     p->text = std::move(t);
     return SimpleDocStream(std::move(p));
@@ -303,21 +383,21 @@ SimpleDocStream<A> SimpleDocStream<A>::STextL(Int n, StrictText t, F rest) {
 template <class A>
 template <class F>
 SimpleDocStream<A> SimpleDocStream<A>::SLineL(Int i, F rest) {
-    auto p = Rc<Node>::make(Con::SLine, std::function<SimpleDocStream()>(std::move(rest)));
+    auto p = Rc<StreamNodeF<A, F>>::make(Con::SLine, std::move(rest));
     p->n = i;
     return SimpleDocStream(std::move(p));
 }
 template <class A>
 template <class F>
 SimpleDocStream<A> SimpleDocStream<A>::SAnnPushL(A a, F rest) {
-    auto p = Rc<Node>::make(Con::SAnnPush, std::function<SimpleDocStream()>(std::move(rest)));
+    auto p = Rc<StreamNodeF<A, F>>::make(Con::SAnnPush, std::move(rest));
     p->ann.emplace(std::move(a));
     return SimpleDocStream(std::move(p));
 }
 template <class A>
 template <class F>
 SimpleDocStream<A> SimpleDocStream<A>::SAnnPopL(F rest) {
-    return SimpleDocStream(Rc<Node>::make(Con::SAnnPop, std::function<SimpleDocStream()>(std::move(rest))));
+    return SimpleDocStream(Rc<Node>(Rc<StreamNodeF<A, F>>::make(Con::SAnnPop, std::move(rest))));
 }
 
 } // namespace qz::Folvane::Internal
