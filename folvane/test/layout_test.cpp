@@ -10,6 +10,38 @@
 namespace layout_test_cpp {
 using namespace folvane_test;
 
+// A logging applicative: a value with the list of messages its effects wrote.
+template <class A>
+struct Logged {
+    using value_type = A;
+    std::string log;
+    A value;
+};
+struct LoggedF {
+    template <class A>
+    using apply = Logged<A>;
+};
+} // namespace layout_test_cpp
+
+template <>
+struct qz::FunctorInstance<layout_test_cpp::LoggedF> {
+    template <class F, class A>
+    static auto fmap(F f, layout_test_cpp::Logged<A> x) {
+        return layout_test_cpp::Logged<decltype(f(std::move(x.value)))>{x.log, f(std::move(x.value))};
+    }
+};
+template <>
+struct qz::ApplicativeInstance<layout_test_cpp::LoggedF> {
+    template <class A>
+    static layout_test_cpp::Logged<A> pure(A a) { return {"", std::move(a)}; }
+    template <class F, class A, class B>
+    static auto liftA2(F f, layout_test_cpp::Logged<A> x, layout_test_cpp::Logged<B> y) {
+        return layout_test_cpp::Logged<decltype(f(std::move(x.value), std::move(y.value)))>{x.log + y.log, f(std::move(x.value), std::move(y.value))};
+    }
+};
+
+namespace layout_test_cpp {
+
 using SI = SimpleDocStream<int>;
 
 St sChar(char32_t c, St r) { return St::SChar(c, std::move(r)); }
@@ -210,6 +242,21 @@ TEST(Stream, Folds) {
     auto two = SimpleDocStream<ByFirst>::SAnnPush({{1, 1}}, SimpleDocStream<ByFirst>::SAnnPush({{1, 2}}, SimpleDocStream<ByFirst>::SEmpty()));
     EXPECT_EQ(maximum(two).p.second, 1);
     EXPECT_EQ(minimum(two).p.second, 1);
+}
+
+TEST(Stream, Traverse) {
+    SI s = SI::SAnnPush(1, SI::SChar('c', SI::SAnnPush(2, SI::SText(2, StrictText(std::string_view("xy")), SI::SLine(3, SI::SAnnPop(SI::SAnnPop(SI::SEmpty())))))));
+    std::string calls;
+    auto r = traverse<LoggedF>([&](int a) {
+        calls += std::to_string(a);
+        return Logged<String>{"<" + std::to_string(a) + ">", qz::show(a * 10)};
+    }, s);
+    EXPECT_EQ(calls, "12");
+    EXPECT_EQ(r.log, "<1><2>");
+    EXPECT_EQ(qz::show(r.value), U"SAnnPush \"10\" (SChar 'c' (SAnnPush \"20\" (SText 2 \"xy\" (SLine 3 (SAnnPop (SAnnPop SEmpty))))))");
+    auto f = traverse<LoggedF>([](int a) { return Logged<int>{"!", a}; }, SI::SChar('a', SI::SFail()));
+    EXPECT_EQ(qz::show(f.value), U"SChar 'a' SFail");
+    EXPECT_EQ(f.log, "");
 }
 
 TEST(Stream, AnnotationRewrites) {

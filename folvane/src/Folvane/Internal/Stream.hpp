@@ -5,6 +5,7 @@
 #include "Folvane/Render/Util/Panic.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Monoid.hpp"
 
 #include <memory>
@@ -314,6 +315,42 @@ SimpleDocStream<B> unAnnotateS(const SimpleDocStream<A>& s) { return detail::unA
 template <class B, class A, class F>
 SimpleDocStream<B> alterAnnotationsS(F f, const SimpleDocStream<A>& s) {
     return detail::alterS<B>(std::make_shared<const F>(std::move(f)), s, nullptr);
+}
+
+// The effect of rebuilding the stream with g applied to each annotation, in the applicative G:
+// the effects combine in stream order (each annotation's before the rest's). The stream is
+// walked once to its end; g is called in stream order.
+template <class G, class A, class Fn>
+auto traverse(Fn g, const SimpleDocStream<A>& s0) {
+    using GB = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+    using B = typename GB::value_type;
+    using R = SimpleDocStream<B>;
+    using C = typename SimpleDocStream<A>::Con;
+    std::vector<const StreamNode<A>*> els;
+    std::vector<GB> effects;
+    const SimpleDocStream<A>* s = &s0;
+    for (; s->con() != C::SFail && s->con() != C::SEmpty; s = &s->rest()) {
+        els.push_back(&s->node());
+        if (s->con() == C::SAnnPush) effects.push_back(g(*(*s)->ann));
+    }
+    auto acc = ApplicativeInstance<G>::pure(s->con() == C::SFail ? R::SFail() : R::SEmpty());
+    for (std::size_t i = els.size(); i-- > 0;) {
+        const StreamNode<A>& n = *els[i];
+        switch (n.con) {
+        case C::SChar: acc = FunctorInstance<G>::fmap([c = n.ch](R r) { return R::SChar(c, std::move(r)); }, std::move(acc)); break;
+        case C::SText:
+            acc = FunctorInstance<G>::fmap([k = n.n, t = n.text](R r) { return R::SText(k, t, std::move(r)); }, std::move(acc));
+            break;
+        case C::SLine: acc = FunctorInstance<G>::fmap([k = n.n](R r) { return R::SLine(k, std::move(r)); }, std::move(acc)); break;
+        case C::SAnnPop: acc = FunctorInstance<G>::fmap([](R r) { return R::SAnnPop(std::move(r)); }, std::move(acc)); break;
+        default: {
+            GB e = std::move(effects.back());
+            effects.pop_back();
+            acc = ApplicativeInstance<G>::liftA2([](B b, R r) { return R::SAnnPush(std::move(b), std::move(r)); }, std::move(e), std::move(acc));
+        }
+        }
+    }
+    return acc;
 }
 
 } // namespace qz::Folvane::Internal
