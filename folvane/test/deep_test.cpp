@@ -73,6 +73,24 @@ TEST(Deep, AMillionHardlines) {
     });
 }
 
+TEST(Deep, AMillionChoicesInARow) {
+    onSmallStack([] {
+        // Choices before any character: each first alternative begins with the next choice.
+        Dc soft = hcat(std::vector<Dc>(million, softline_<Unit>())) + ch('x');
+        EXPECT_EQ(walk(layoutPretty(defaultLayoutOptions(), soft)).second, 1);
+        EXPECT_EQ(walk(layoutPretty(LayoutOptions{PageWidth::Unbounded()}, soft)).second, 1);
+        // Choices along one line: under Unbounded every one fits, up to the end.
+        std::vector<Dc> items;
+        for (int i = 0; i < million; ++i) items.push_back(ch('a') + softline_<Unit>());
+        Dc line = hcat(std::move(items));
+        EXPECT_EQ(walk(layoutPretty(LayoutOptions{PageWidth::Unbounded()}, line)), std::make_pair(Int{million}, Int{million}));
+        // At width 80 the run breaks after every 80 characters.
+        auto [elems, chars] = walk(layoutPretty(defaultLayoutOptions(), line));
+        EXPECT_EQ(elems, million + (million - 1) / 80);
+        EXPECT_EQ(chars, elems);
+    });
+}
+
 TEST(Deep, LongChainsBothWays) {
     onSmallStack([] {
         Dc right = emptyDoc<Unit>(), left = emptyDoc<Unit>();

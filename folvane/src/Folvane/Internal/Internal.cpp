@@ -141,9 +141,13 @@ Int floorSaturated(Double p) noexcept {
 }
 } // namespace
 
-Int remainingWidth(Int lineLength, Double ribbonFraction, Int lineIndent, Int currentColumn) noexcept {
+Int ribbonWidth(Int lineLength, Double ribbonFraction) noexcept {
     Double p = static_cast<Double>(lineLength) * ribbonFraction;
-    Int ribbon = std::max<Int>(0, std::min(lineLength, floorSaturated(p)));
+    return std::max<Int>(0, std::min(lineLength, floorSaturated(p)));
+}
+
+Int remainingWidth(Int lineLength, Double ribbonFraction, Int lineIndent, Int currentColumn) noexcept {
+    Int ribbon = ribbonWidth(lineLength, ribbonFraction);
     Int inLine = detail::wsub(lineLength, currentColumn);
     Int inRibbon = detail::wsub(detail::wadd(lineIndent, ribbon), currentColumn);
     return std::min(inLine, inRibbon);

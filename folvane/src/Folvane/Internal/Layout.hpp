@@ -4,6 +4,7 @@
 #include "Folvane/Internal/Algebra.hpp"
 #include "Folvane/Render/Util/Panic.hpp"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -12,6 +13,8 @@ namespace qz::Folvane::Internal {
 
 // Columns left on the current line under a line length and a ribbon fraction.
 Int remainingWidth(Int lineLength, Double ribbonFraction, Int lineIndent, Int currentColumn) noexcept;
+// The ribbon: the floor of lineLength x ribbonFraction, clamped to 0 .. lineLength.
+Int ribbonWidth(Int lineLength, Double ribbonFraction) noexcept;
 
 // Whether the first line of s fits into w columns.
 template <class A>
@@ -54,25 +57,92 @@ std::optional<Int> firstLineBreakIndent(const SimpleDocStream<A>& s0) {
 
 namespace detail {
 
-// The engine's work list: a persistent list shared by the alternatives of a choice.
+// The engine's work list: a persistent list shared by the alternatives of a choice. Each cell
+// remembers the work list that follows its head (per alternative, and per column where the
+// head reads the column) and the choice made at it, so a walk that decides a run of choices
+// ahead and the layout that follows it meet the very same cells: functions of the document
+// run once and each choice is made once.
 template <class A>
 struct Pipe : RcObject {
     bool undoAnn;
     Int i;
     DocField<A> doc;
     Rc<Pipe> rest;
+
     Pipe(bool u, Int ind, DocField<A> d, Rc<Pipe> r) : undoAnn(u), i(ind), doc(std::move(d)), rest(std::move(r)) {}
+    ~Pipe() {
+        for (auto& m : next)
+            if (m.state.load(std::memory_order_acquire) == 2) Rc<Pipe>::adopt(m.cell).reset();
+    }
     static void rcDestroy(Pipe* p) noexcept {
         detail::destroyLater(p, [](void* q) { delete static_cast<Pipe*>(q); });
+    }
+
+    // state: 0 empty, 1 being written, 2 ready (then the other fields are fixed).
+    struct Next {
+        std::atomic<unsigned char> state{0};
+        Int column = 0;
+        Pipe* cell = nullptr; // owns one reference
+    };
+    mutable Next next[2];
+    mutable std::atomic<unsigned char> choiceState{0};
+    mutable Int choiceColumn = 0, choiceIndent = 0;
+    mutable bool choiceFirst = false;
+
+    template <class F>
+    Rc<Pipe> following(int k, Int column, F compute) const {
+        Next& m = next[k];
+        if (m.state.load(std::memory_order_acquire) == 2 && m.column == column) {
+            if (m.cell) m.cell->rcRetain();
+            return Rc<Pipe>::adopt(m.cell);
+        }
+        Rc<Pipe> r = compute();
+        unsigned char empty = 0;
+        if (m.state.compare_exchange_strong(empty, 1, std::memory_order_acq_rel)) {
+            m.column = column;
+            m.cell = r.get();
+            if (r) r->rcRetain();
+            m.state.store(2, std::memory_order_release);
+        }
+        return r;
+    }
+    std::optional<bool> choice(Int c, Int l) const {
+        if (choiceState.load(std::memory_order_acquire) == 2 && choiceColumn == c && choiceIndent == l) return choiceFirst;
+        return std::nullopt;
+    }
+    void recordChoice(Int c, Int l, bool first) const {
+        unsigned char empty = 0;
+        if (!choiceState.compare_exchange_strong(empty, 1, std::memory_order_acq_rel)) return;
+        choiceColumn = c;
+        choiceIndent = l;
+        choiceFirst = first;
+        choiceState.store(2, std::memory_order_release);
     }
 };
 template <class A>
 Rc<Pipe<A>> cons(Int i, DocField<A> d, Rc<Pipe<A>> r) { return Rc<Pipe<A>>::make(false, i, std::move(d), std::move(r)); }
 
+// The work list after a Union's alternative (k = 0 first, 1 second) or an Annotated's inside.
+template <class A>
+Rc<Pipe<A>> alternative(const Rc<Pipe<A>>& p, int k) {
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+    return p->following(k, 0, [&] {
+        const Doc<A>& d = p->doc.get();
+        if (d.con() == C::Annotated)
+            return cons<A>(p->i, d.node().template as<typename N::Annotated>().x, Rc<Pipe<A>>::make(true, 0, DocField<A>(), p->rest));
+        const auto& u = d.node().template as<typename N::Union>();
+        return cons<A>(p->i, k == 0 ? u.x : u.y, p->rest);
+    });
+}
+
 template <class A>
 struct Engine {
     FittingPredicate<A> pred;
     PageWidth pw;
+    // The one-line predicates are decided by the engine's own walk.
+    enum class Kind : unsigned char { OneLine, Unbounded, Other } kind = Kind::Other;
+    Int ribbon = 0;
 };
 
 template <class A>
@@ -88,20 +158,30 @@ Rc<Pipe<A>> advance(Int c, Rc<Pipe<A>> p, const PageWidth& pw, NestingOf nesting
         Int i = p->i;
         switch (d.con()) {
         case C::Empty: p = p->rest; break;
-        case C::FlatAlt: p = cons<A>(i, d.node().template as<typename N::FlatAlt>().x, p->rest); break;
-        case C::Cat: {
-            const auto& n = d.node().template as<typename N::Cat>();
-            p = cons<A>(i, n.x, cons<A>(i, n.y, p->rest));
+        case C::FlatAlt:
+            p = p->following(0, 0, [&] { return cons<A>(i, d.node().template as<typename N::FlatAlt>().x, p->rest); });
             break;
-        }
-        case C::Nest: {
-            const auto& n = d.node().template as<typename N::Nest>();
-            p = cons<A>(nestingOf(i, n.i), n.x, p->rest);
+        case C::Cat:
+            p = p->following(0, 0, [&] {
+                const auto& n = d.node().template as<typename N::Cat>();
+                return cons<A>(i, n.x, cons<A>(i, n.y, p->rest));
+            });
             break;
-        }
-        case C::Column: p = cons<A>(i, d.node().template as<typename N::Column>().f(c), p->rest); break;
-        case C::WithPageWidth: p = cons<A>(i, d.node().template as<typename N::WithPageWidth>().f(pw), p->rest); break;
-        case C::Nesting: p = cons<A>(i, d.node().template as<typename N::Nesting>().f(nestingOf(i, 0)), p->rest); break;
+        case C::Nest:
+            p = p->following(0, 0, [&] {
+                const auto& n = d.node().template as<typename N::Nest>();
+                return cons<A>(nestingOf(i, n.i), n.x, p->rest);
+            });
+            break;
+        case C::Column:
+            p = p->following(0, c, [&] { return cons<A>(i, d.node().template as<typename N::Column>().f(c), p->rest); });
+            break;
+        case C::WithPageWidth:
+            p = p->following(0, 0, [&] { return cons<A>(i, d.node().template as<typename N::WithPageWidth>().f(pw), p->rest); });
+            break;
+        case C::Nesting:
+            p = p->following(0, 0, [&] { return cons<A>(i, d.node().template as<typename N::Nesting>().f(nestingOf(i, 0)), p->rest); });
+            break;
         default: return p;
         }
     }
@@ -109,6 +189,65 @@ Rc<Pipe<A>> advance(Int c, Rc<Pipe<A>> p, const PageWidth& pw, NestingOf nesting
 }
 
 inline Int addNesting(Int i, Int j) noexcept { return wadd(i, j); }
+
+// Decides the choice at p (column c, line indentation l) under a one-line predicate, and every
+// choice met on the way, by one walk with an explicit stack of pending choices. All pending
+// choices on a line fail at the same point (the same absolute column bound, or a Fail), so
+// the innermost one takes its second alternative there and the walk goes on with that; a line
+// break or the end accepts every pending choice.
+template <class A>
+bool decideRun(const Engine<A>& e, Int c0, Int l, const Rc<Pipe<A>>& p0) {
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+    const bool bounded = e.kind == Engine<A>::Kind::OneLine;
+    const Int L = e.pw.lineLength;
+    auto tooWide = [&](Int col) { return bounded && std::min(wsub(L, col), wsub(wadd(l, e.ribbon), col)) < 0; };
+    std::vector<std::pair<Rc<Pipe<A>>, Int>> pending;
+    pending.emplace_back(p0, c0);
+    Rc<Pipe<A>> cur = alternative(p0, 0);
+    Int col = c0;
+    for (;;) {
+        bool failed = tooWide(col), accepted = false;
+        if (!failed) {
+            cur = advance<A>(col, std::move(cur), e.pw, addNesting);
+            if (!cur) {
+                accepted = true;
+            } else if (cur->undoAnn) {
+                cur = cur->rest;
+                continue;
+            } else {
+                const Doc<A>& d = cur->doc.get();
+                switch (d.con()) {
+                case C::Fail: failed = true; break;
+                case C::Line: accepted = true; break;
+                case C::Char: col = wadd(col, 1); cur = cur->rest; continue;
+                case C::Text: col = wadd(col, d.node().template as<typename N::Text>().len); cur = cur->rest; continue;
+                case C::Annotated: cur = alternative(cur, 0); continue;
+                case C::Union: {
+                    if (auto known = cur->choice(col, l)) {
+                        cur = alternative(cur, *known ? 0 : 1);
+                        continue;
+                    }
+                    pending.emplace_back(cur, col);
+                    cur = alternative(cur, 0);
+                    continue;
+                }
+                default: failed = true; break;
+                }
+            }
+        }
+        if (accepted) {
+            for (const auto& [q, qc] : pending) q->recordChoice(qc, l, true);
+            return true;
+        }
+        auto [q, qc] = std::move(pending.back());
+        pending.pop_back();
+        q->recordChoice(qc, l, false);
+        if (pending.empty()) return false;
+        cur = alternative(q, 1);
+        col = qc;
+    }
+}
 
 template <class A>
 SimpleDocStream<A> best(const EngineP<A>& e, Int c, Int l, Rc<Pipe<A>> p);
@@ -136,38 +275,43 @@ SimpleDocStream<A> best(const EngineP<A>& e, Int c, Int l, Rc<Pipe<A>> p) {
     using S = SimpleDocStream<A>;
     using N = DocNode<A>;
     using C = typename Doc<A>::Con;
-    p = advance<A>(c, std::move(p), e->pw, addNesting);
-    if (!p) return S::SEmpty();
-    if (p->undoAnn) return S::SAnnPopL([e, c, l, r = p->rest] { return best(e, c, l, r); });
-    const Doc<A>& d = p->doc.get();
-    Int i = p->i;
-    switch (d.con()) {
-    case C::Char:
-        return S::SCharL(d.node().template as<typename N::Char>().c,
-                         [e, c = wadd(c, 1), l, r = p->rest] { return best(e, c, l, r); });
-    case C::Text: {
-        const auto& t = d.node().template as<typename N::Text>();
-        return S::STextL(t.len, t.text, [e, c = wadd(c, t.len), l, r = p->rest] { return best(e, c, l, r); });
-    }
-    case C::Line: return lineBreak(e, i, p->rest);
-    case C::Annotated: {
-        const auto& a = d.node().template as<typename N::Annotated>();
-        auto q = cons<A>(i, a.x, Rc<Pipe<A>>::make(true, 0, DocField<A>(), p->rest));
-        return S::SAnnPushL(a.ann, [e, c, l, q] { return best(e, c, l, q); });
-    }
-    case C::Union: {
-        const auto& u = d.node().template as<typename N::Union>();
-        S a = best(e, c, l, cons<A>(i, u.x, p->rest));
-        std::optional<S> b;
-        auto getB = [&]() -> const S& {
-            if (!b) b = best(e, c, l, cons<A>(i, u.y, p->rest));
-            return *b;
-        };
-        std::function<std::optional<Int>()> k = [&] { return firstLineBreakIndent(getB()); };
-        if (e->pred.f(l, c, k, a)) return a;
-        return getB();
-    }
-    default: return S::SFail();
+    for (;;) {
+        p = advance<A>(c, std::move(p), e->pw, addNesting);
+        if (!p) return S::SEmpty();
+        if (p->undoAnn) return S::SAnnPopL([e, c, l, r = p->rest] { return best(e, c, l, r); });
+        const Doc<A>& d = p->doc.get();
+        Int i = p->i;
+        switch (d.con()) {
+        case C::Char:
+            return S::SCharL(d.node().template as<typename N::Char>().c,
+                             [e, c = wadd(c, 1), l, r = p->rest] { return best(e, c, l, r); });
+        case C::Text: {
+            const auto& t = d.node().template as<typename N::Text>();
+            return S::STextL(t.len, t.text, [e, c = wadd(c, t.len), l, r = p->rest] { return best(e, c, l, r); });
+        }
+        case C::Line: return lineBreak(e, i, p->rest);
+        case C::Annotated:
+            return S::SAnnPushL(d.node().template as<typename N::Annotated>().ann,
+                                [e, c, l, q = alternative(p, 0)] { return best(e, c, l, q); });
+        case C::Union: {
+            if (e->kind != Engine<A>::Kind::Other) {
+                std::optional<bool> first = p->choice(c, l);
+                if (!first) first = decideRun(*e, c, l, p);
+                p = alternative(p, *first ? 0 : 1);
+                continue;
+            }
+            S a = best(e, c, l, alternative(p, 0));
+            std::optional<S> b;
+            auto getB = [&]() -> const S& {
+                if (!b) b = best(e, c, l, alternative(p, 1));
+                return *b;
+            };
+            std::function<std::optional<Int>()> k = [&] { return firstLineBreakIndent(getB()); };
+            if (e->pred.f(l, c, k, a)) return a;
+            return getB();
+        }
+        default: return S::SFail();
+        }
     }
 }
 
@@ -231,22 +375,37 @@ SimpleDocStream<A> layoutBestFit(FittingPredicate<A> p, const PageWidth& pw, con
     return detail::best<A>(e, 0, 0, detail::cons<A>(0, d, nullptr));
 }
 
+namespace detail {
+// The presets' one-line predicates, decided by the engine's own walk.
+template <class A>
+SimpleDocStream<A> layoutOneLine(const PageWidth& pw, FittingPredicate<A> p, const Doc<A>& d) {
+    detail::Engine<A> e{std::move(p), pw};
+    if (pw.isUnbounded()) {
+        e.kind = detail::Engine<A>::Kind::Unbounded;
+    } else {
+        e.kind = detail::Engine<A>::Kind::OneLine;
+        e.ribbon = ribbonWidth(pw.lineLength, pw.ribbonFraction);
+    }
+    return detail::best<A>(std::make_shared<const detail::Engine<A>>(std::move(e)), 0, 0, detail::cons<A>(0, d, nullptr));
+}
+} // namespace detail
+
 template <class A>
 SimpleDocStream<A> layoutPretty(const LayoutOptions& o, const Doc<A>& d) {
     const PageWidth& pw = o.layoutPageWidth;
-    if (pw.isUnbounded()) return layoutBestFit(detail::unboundedPredicate<A>(), pw, d);
+    if (pw.isUnbounded()) return detail::layoutOneLine(pw, detail::unboundedPredicate<A>(), d);
     Int L = pw.lineLength;
     Double F = pw.ribbonFraction;
     FittingPredicate<A> p{[L, F](Int l, Int c, const std::function<std::optional<Int>()>&, const SimpleDocStream<A>& s) {
         return fits(remainingWidth(L, F, l, c), s);
     }};
-    return layoutBestFit(std::move(p), pw, d);
+    return detail::layoutOneLine(pw, std::move(p), d);
 }
 
 template <class A>
 SimpleDocStream<A> layoutSmart(const LayoutOptions& o, const Doc<A>& d) {
     const PageWidth& pw = o.layoutPageWidth;
-    if (pw.isUnbounded()) return layoutBestFit(detail::unboundedPredicate<A>(), pw, d);
+    if (pw.isUnbounded()) return detail::layoutOneLine(pw, detail::unboundedPredicate<A>(), d);
     Int L = pw.lineLength;
     Double F = pw.ribbonFraction;
     FittingPredicate<A> p{[L, F](Int l, Int c, const std::function<std::optional<Int>()>& k, const SimpleDocStream<A>& s) {
