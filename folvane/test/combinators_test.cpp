@@ -284,6 +284,31 @@ TEST(Annotations, Layout) {
     EXPECT_EQ(render(d), "abc");
 }
 
+TEST(Generic, DocumentsAndStreamsRoundTrip) {
+    using G = qz::GenericInstance<Dc>;
+    Dc samples[] = {D<Unit>::Fail(), emptyDoc<Unit>(), ch('a'), txt("bc"), hardline<Unit>(), line<Unit>(), ch('a') + ch('b'),
+                    nest(3, ch('n')), softline<Unit>(), annotate(Unit{}, ch('q'))};
+    for (std::size_t k = 0; k < std::size(samples); ++k) {
+        auto rep = G::from(samples[k]);
+        EXPECT_EQ(rep.index(), static_cast<std::size_t>(samples[k].con()));
+        EXPECT_EQ(shape(G::to(rep)), shape(samples[k]));
+    }
+    EXPECT_EQ(G::constructors[3].name, "Text");
+    EXPECT_TRUE(G::constructors[3].fields[1].strict);
+    EXPECT_FALSE(G::constructors[6].fields[0].strict);
+    using GS = qz::GenericInstance<St>;
+    St s = St::SLine(2, St::SText(2, StrictText(std::string_view("ab")), St::SAnnPush(Unit{}, St::SAnnPop(St::SEmpty()))));
+    auto rep = GS::from(s);
+    EXPECT_EQ(rep.index(), 4u);
+    EXPECT_TRUE(GS::to(rep) == s);
+    EXPECT_EQ(GS::constructors[2].name, "SChar");
+    // FlattenResult maps its flattened value only.
+    auto r = changesUponFlattening(line<Unit>());
+    auto m = qz::Folvane::Internal::fmap([](const DocField<Unit>& d) { return shape(d.get()); }, r);
+    EXPECT_EQ(m.value, "Char ' '");
+    EXPECT_EQ(qz::Folvane::Internal::fmap([](const DocField<Unit>&) { return 1; }, changesUponFlattening(hardline<Unit>())).con, FlattenResult<int>::Con::NeverFlat);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Symbols
 

@@ -3,6 +3,7 @@
 // fusion and the Pretty class.
 #include "Folvane/Internal/Algebra.hpp"
 #include "Folvane/Internal/Fuse.hpp"
+#include "Folvane/Internal/Generic.hpp"
 #include "Folvane/Internal/Layout.hpp"
 #include "Folvane/Internal/Pretty.hpp"
 #include "Folvane/Internal/Stream.hpp"

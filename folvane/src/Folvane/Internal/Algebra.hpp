@@ -160,6 +160,13 @@ struct FlattenResult {
     T value{}; // Flattened only
 };
 
+// fmap maps the flattened value (on first demand for a deferred one); the others stay.
+template <class F, class T>
+auto fmap(F f, const FlattenResult<T>& r) -> FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>> {
+    if (r.con != FlattenResult<T>::Con::Flattened) return {static_cast<typename FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>>::Con>(r.con), {}};
+    return {FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>>::Con::Flattened, f(r.value)};
+}
+
 template <class A>
 Doc<A> flatten(const Doc<A>& d);
 

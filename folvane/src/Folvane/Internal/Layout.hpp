@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace qz::Folvane::Internal {
@@ -575,6 +576,30 @@ SimpleDocStream<A> rtwAnn(SimpleDocStream<A> s, Int k) {
     return s;
 }
 } // namespace detail
+
+// The state of the whitespace removal: inside annotations (how many are open), or outside
+// with the indentations of the withheld line breaks (most recent first) and the withheld spaces.
+struct WhitespaceStrippingState {
+    struct AnnotationLevel {
+        Int level;
+    };
+    struct RecordedWhitespace {
+        std::vector<Int> lines;
+        Int spaces;
+    };
+    std::variant<AnnotationLevel, RecordedWhitespace> v;
+};
+
+// The best-fit engine's work list: Nil (null), Cons of an indentation, a document and the rest,
+// or UndoAnn, the end of an annotated document.
+template <class A>
+using LayoutPipeline = Rc<detail::Pipe<A>>;
+template <class A>
+LayoutPipeline<A> Nil() { return nullptr; }
+template <class A>
+LayoutPipeline<A> Cons(Int i, const Doc<A>& d, LayoutPipeline<A> rest) { return detail::cons<A>(i, d, std::move(rest)); }
+template <class A>
+LayoutPipeline<A> UndoAnn(LayoutPipeline<A> rest) { return Rc<detail::Pipe<A>>::make(true, 0, DocField<A>(), std::move(rest)); }
 
 // Drops the spaces at line ends and at the end, outside annotated regions.
 template <class A>
