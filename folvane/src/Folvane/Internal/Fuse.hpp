@@ -4,7 +4,9 @@
 // first and written into one new text, so merging n pieces costs one pass, not n copies.
 #include "Folvane/Internal/Algebra.hpp"
 
-#include <deque>
+#include "Data/Text/Array.hpp"
+
+#include <vector>
 
 namespace qz::Folvane::Internal {
 
@@ -13,9 +15,24 @@ Doc<A> fuse(FusionDepth depth, const Doc<A>& d);
 
 namespace detail {
 
-// The text of a run of pieces: their characters in order (surrogates as U+FFFD), its cached
-// length the sum of theirs (a Char counting 1).
-StrictText mergePieceTexts(const std::vector<std::pair<Char, const StrictText*>>& pieces);
+// UTF-8 bytes of a character as texts store it (a surrogate becomes U+FFFD, three bytes).
+inline Int utf8Width(Char c) noexcept {
+    c = qz::Data::Text::Internal::safe(c);
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+// Writes the pieces of a merged text into one new array of a size known in advance.
+class TextWriter {
+public:
+    explicit TextWriter(Word bytes);
+    void put(Char c) noexcept;
+    void put(const StrictText& t) noexcept;
+    StrictText finish();
+
+private:
+    qz::Data::Text::Array::MutableByteArray m_;
+    Word8* at_ = nullptr;
+    Int size_ = 0;
+};
 
 template <class A>
 bool isPiece(const Doc<A>& d) {
@@ -28,34 +45,55 @@ DocField<A> fuseLater(FusionDepth depth, const DocField<A>& x) {
     return DocField<A>::defer([depth, x] { return fuse(depth, x.get()); });
 }
 
-// A run of pieces waiting to be merged, followed by what could not join it.
+// A run of pieces waiting to be merged, followed by what could not join it. Pieces are held
+// as plain pointers: the input document keeps its nodes alive, and fused documents whose
+// pieces joined the run are kept in `keep`.
 template <class A>
 struct Run {
-    std::deque<Doc<A>> pieces;
-    DocField<A> rest; // null when nothing follows
+    using N = DocNode<A>;
+    std::vector<const N*> front; // pieces put before the run, latest first
+    std::vector<const N*> back;  // the run in order
+    std::vector<Doc<A>> keep;
+    DocField<A> rest;
     bool hasRest = false;
 
+    std::size_t size() const noexcept { return front.size() + back.size(); }
+    const N* first() const noexcept { return front.empty() ? back.front() : front.back(); }
+
     Doc<A> materialize() const {
-        Doc<A> head = pieces.size() == 1 ? pieces.front() : merged();
+        Doc<A> head;
+        if (size() == 1) {
+            first()->rcRetain();
+            head = Doc<A>(Rc<N>::adopt(const_cast<N*>(first())));
+        } else {
+            head = merged();
+        }
         if (!hasRest) return head;
         return D<A>::Cat(std::move(head), rest);
     }
     Doc<A> merged() const {
-        using N = DocNode<A>;
-        std::vector<std::pair<Char, const StrictText*>> ps;
-        ps.reserve(pieces.size());
-        Word len = 0;
-        for (const auto& p : pieces) {
-            if (p.con() == Doc<A>::Con::Char) {
-                ps.emplace_back(p.node().template as<typename N::Char>().c, nullptr);
+        // One pass for the sizes, one to write: no list of pieces is built.
+        Word len = 0, bytes = 0;
+        auto measure = [&](const N* p) {
+            if (auto* c = std::get_if<typename N::Char>(&p->v)) {
                 len += 1;
+                bytes += static_cast<Word>(utf8Width(c->c));
             } else {
-                const auto& t = p.node().template as<typename N::Text>();
-                ps.emplace_back(0, &t.text);
+                const auto& t = p->template as<typename N::Text>();
                 len += static_cast<Word>(t.len);
+                bytes += static_cast<Word>(t.text.len);
             }
-        }
-        return D<A>::Text(static_cast<Int>(len), mergePieceTexts(ps));
+        };
+        for (std::size_t k = front.size(); k-- > 0;) measure(front[k]);
+        for (const N* p : back) measure(p);
+        TextWriter w(bytes);
+        auto write = [&](const N* p) {
+            if (auto* c = std::get_if<typename N::Char>(&p->v)) w.put(c->c);
+            else w.put(p->template as<typename N::Text>().text);
+        };
+        for (std::size_t k = front.size(); k-- > 0;) write(front[k]);
+        for (const N* p : back) write(p);
+        return D<A>::Text(static_cast<Int>(len), w.finish());
     }
 };
 
@@ -66,19 +104,21 @@ template <class A>
 void extendRun(FusionDepth depth, Run<A>& r, Doc<A> y, bool fused) {
     using N = DocNode<A>;
     using C = typename Doc<A>::Con;
+    if (fused) r.keep.push_back(y);
     for (;;) {
         if (y.con() == C::Empty) return;
         if (isPiece(y)) {
-            r.pieces.push_back(std::move(y));
+            r.back.push_back(&y.node());
             return;
         }
         if (y.con() == C::Cat) {
             const auto& c = y.node().template as<typename N::Cat>();
             const Doc<A>& y1 = c.x.get();
             if (isPiece(y1)) {
-                r.pieces.push_back(y1);
+                r.back.push_back(&y1.node());
                 Doc<A> next = c.y.get();
                 y = std::move(next);
+                if (fused) r.keep.push_back(y);
                 continue;
             }
         }
@@ -106,36 +146,35 @@ Doc<A> fuseCat(FusionDepth depth, const DocField<A>& xf, const DocField<A>& yf) 
     const Doc<A>& y = yf.get();
     if (isPiece(x)) {
         Run<A> r;
-        r.pieces.push_back(x);
+        r.back.push_back(&x.node());
         extendRun(depth, r, y, false);
         return r.materialize();
     }
     if (x.con() == C::Cat && isPiece(x.node().template as<typename N::Cat>().y.get())) {
         // Pieces at the right ends of a left-nested chain, outermost first.
-        std::vector<Doc<A>> qs;
-        Doc<A> cur = x;
-        while (cur.con() == C::Cat) {
-            const auto& c = cur.node().template as<typename N::Cat>();
+        std::vector<const N*> qs;
+        const Doc<A>* cur = &x;
+        while (cur->con() == C::Cat) {
+            const auto& c = cur->node().template as<typename N::Cat>();
             const Doc<A>& b = c.y.get();
             if (!isPiece(b)) break;
-            qs.push_back(b);
-            Doc<A> next = c.x.get();
-            cur = std::move(next);
+            qs.push_back(&b.node());
+            cur = &c.x.get();
         }
         Run<A> r;
-        r.pieces.push_back(qs[0]);
+        r.back.push_back(qs[0]);
         extendRun(depth, r, y, false);
         for (std::size_t k = 1; k < qs.size(); ++k) {
-            r.pieces.push_front(qs[k]);
+            r.front.push_back(qs[k]);
             reextendRun(depth, r);
         }
-        if (cur.con() == C::Empty) return r.materialize();
-        if (isPiece(cur)) {
-            r.pieces.push_front(cur);
+        if (cur->con() == C::Empty) return r.materialize();
+        if (isPiece(*cur)) {
+            r.front.push_back(&cur->node());
             reextendRun(depth, r);
             return r.materialize();
         }
-        return D<A>::Cat(fuseLater<A>(depth, DocField<A>(cur)), r.materialize());
+        return D<A>::Cat(fuseLater<A>(depth, DocField<A>(*cur)), r.materialize());
     }
     return D<A>::Cat(fuseLater<A>(depth, xf), fuseLater<A>(depth, yf));
 }

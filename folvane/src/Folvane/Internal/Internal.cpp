@@ -199,40 +199,41 @@ void ShowInstance<LayoutOptions>::showsPrec(Int d, const LayoutOptions& o, Strin
 
 namespace qz::Folvane::Internal::detail {
 
-StrictText mergePieceTexts(const std::vector<std::pair<Char, const StrictText*>>& pieces) {
-    auto width = [](Char c) -> Int { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; };
-    Int total = 0;
-    for (const auto& [c, t] : pieces) {
-        Int w = t ? t->len : width(TI::safe(c));
-        if (__builtin_add_overflow(total, w, &total)) error("Data.Text.append: size overflow");
+TextWriter::TextWriter(Word bytes) {
+    if (bytes > static_cast<Word>(INT64_MAX)) error("Data.Text.append: size overflow");
+    size_ = static_cast<Int>(bytes);
+    if (size_ == 0) return;
+    m_ = TA::new_(size_);
+    at_ = m_.data();
+}
+
+void TextWriter::put(const StrictText& t) noexcept {
+    std::memcpy(at_, t.bytes(), static_cast<std::size_t>(t.len));
+    at_ += t.len;
+}
+
+void TextWriter::put(Char c0) noexcept {
+    Char c = TI::safe(c0);
+    if (c < 0x80) {
+        *at_++ = static_cast<Word8>(c);
+    } else if (c < 0x800) {
+        *at_++ = static_cast<Word8>(0xC0 | (c >> 6));
+        *at_++ = static_cast<Word8>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *at_++ = static_cast<Word8>(0xE0 | (c >> 12));
+        *at_++ = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
+        *at_++ = static_cast<Word8>(0x80 | (c & 0x3F));
+    } else {
+        *at_++ = static_cast<Word8>(0xF0 | (c >> 18));
+        *at_++ = static_cast<Word8>(0x80 | ((c >> 12) & 0x3F));
+        *at_++ = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
+        *at_++ = static_cast<Word8>(0x80 | (c & 0x3F));
     }
-    if (total == 0) return TI::empty();
-    auto m = TA::new_(total);
-    Word8* o = m.data();
-    for (const auto& [c0, t] : pieces) {
-        if (t) {
-            std::memcpy(o, t->bytes(), static_cast<std::size_t>(t->len));
-            o += t->len;
-            continue;
-        }
-        Char c = TI::safe(c0);
-        if (c < 0x80) {
-            *o++ = static_cast<Word8>(c);
-        } else if (c < 0x800) {
-            *o++ = static_cast<Word8>(0xC0 | (c >> 6));
-            *o++ = static_cast<Word8>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *o++ = static_cast<Word8>(0xE0 | (c >> 12));
-            *o++ = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
-            *o++ = static_cast<Word8>(0x80 | (c & 0x3F));
-        } else {
-            *o++ = static_cast<Word8>(0xF0 | (c >> 18));
-            *o++ = static_cast<Word8>(0x80 | ((c >> 12) & 0x3F));
-            *o++ = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
-            *o++ = static_cast<Word8>(0x80 | (c & 0x3F));
-        }
-    }
-    return StrictText(TA::unsafeFreeze(std::move(m)), 0, total);
+}
+
+StrictText TextWriter::finish() {
+    if (size_ == 0) return TI::empty();
+    return StrictText(TA::unsafeFreeze(std::move(m_)), 0, size_);
 }
 
 } // namespace qz::Folvane::Internal::detail

@@ -452,31 +452,32 @@ SimpleDocStream<B> layoutCompact(const Doc<A>& d) { return detail::compact<B, A>
 // Rendering
 
 // Appends the stream's text to out; an SFail raises panicUncaughtFail after what came before it.
+// The stream is taken by value: elements nobody else holds are freed once rendered.
 template <class A>
-void renderShowS(const SimpleDocStream<A>& s0, String& out) {
+void renderShowS(SimpleDocStream<A> s, String& out) {
     using C = typename SimpleDocStream<A>::Con;
-    const SimpleDocStream<A>* s = &s0;
     for (;;) {
-        switch (s->con()) {
+        switch (s.con()) {
         case C::SFail: Render::Util::Panic::panicUncaughtFail();
         case C::SEmpty: return;
-        case C::SChar: out.push_back((*s)->ch); break;
-        case C::SText: detail::appendDecoded((*s)->text, out); break;
+        case C::SChar: out.push_back(s->ch); break;
+        case C::SText: detail::appendDecoded(s->text, out); break;
         case C::SLine:
             out.push_back(U'\n');
-            if ((*s)->n > 0) out.append(static_cast<std::size_t>((*s)->n), U' ');
+            if (s->n > 0) out.append(static_cast<std::size_t>(s->n), U' ');
             break;
         case C::SAnnPush:
         case C::SAnnPop: break;
         }
-        s = &s->rest();
+        SimpleDocStream<A> next = s.rest();
+        s = std::move(next);
     }
 }
 
 template <class A>
-String renderString(const SimpleDocStream<A>& s) {
+String renderString(SimpleDocStream<A> s) {
     String out;
-    renderShowS(s, out);
+    renderShowS(std::move(s), out);
     return out;
 }
 

@@ -13,23 +13,23 @@ void putText(const System::IO::Handle& h, const Internal::StrictText& t);
 void putLine(const System::IO::Handle& h, Int indent);
 } // namespace detail
 
-// Writes the stream to the handle element by element; SFail raises panicUncaughtFail after
-// everything before it has been handed to the handle.
+// Writes the stream to the handle element by element (freeing what it has written when nobody
+// else holds it); SFail raises panicUncaughtFail after everything before it was handed over.
 template <class A>
-void renderIO(const System::IO::Handle& h, const Internal::SimpleDocStream<A>& s0) {
+void renderIO(const System::IO::Handle& h, Internal::SimpleDocStream<A> s) {
     using C = typename Internal::SimpleDocStream<A>::Con;
-    const Internal::SimpleDocStream<A>* s = &s0;
     for (;;) {
-        switch (s->con()) {
+        switch (s.con()) {
         case C::SFail: Util::Panic::panicUncaughtFail();
         case C::SEmpty: return;
-        case C::SChar: detail::putChar(h, (*s)->ch); break;
-        case C::SText: detail::putText(h, (*s)->text); break;
-        case C::SLine: detail::putLine(h, (*s)->n); break;
+        case C::SChar: detail::putChar(h, s->ch); break;
+        case C::SText: detail::putText(h, s->text); break;
+        case C::SLine: detail::putLine(h, s->n); break;
         case C::SAnnPush:
         case C::SAnnPop: break;
         }
-        s = &s->rest();
+        Internal::SimpleDocStream<A> next = s.rest();
+        s = std::move(next);
     }
 }
 
