@@ -1,0 +1,219 @@
+// Layout and rendering side by side with what a C++ user would otherwise write: a hand loop
+// and fmt. Compare the ratios within one run.
+#include "Folvane/Internal.hpp"
+
+#include "Data/Text.hpp"
+
+#include <benchmark/benchmark.h>
+
+#if __has_include(<fmt/format.h>)
+#include <fmt/format.h>
+#define FOLVANE_HAVE_FMT 1
+#endif
+
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+
+namespace {
+
+using namespace qz::Folvane::Internal;
+using qz::Int;
+using qz::Unit;
+using Dc = Doc<Unit>;
+using St = SimpleDocStream<Unit>;
+
+// ---------------------------------------------------------------------------------------------
+// Rendering a forced stream of a million lines
+
+struct Lines {
+    std::vector<StrictText> texts;
+    std::vector<Int> indents;
+    St stream;
+};
+
+const Lines& lines() {
+    static const Lines l = [] {
+        Lines r;
+        const int n = 1000000;
+        for (int i = 0; i < n; ++i) {
+            r.texts.emplace_back(std::string_view(i % 3 ? "field = value, \xC3\xA9t\xC3\xA9" : "{ \"key\": [1, 2, 3] }"));
+            r.indents.push_back(i % 8);
+        }
+        St s = St::SEmpty();
+        for (int i = n; i-- > 0;) {
+            const auto& t = r.texts[static_cast<std::size_t>(i)];
+            s = St::SLine(r.indents[static_cast<std::size_t>(i)], St::SText(qz::Data::Text::length(t), t, std::move(s)));
+        }
+        r.stream = s;
+        return r;
+    }();
+    return l;
+}
+
+void BM_RenderShowS(benchmark::State& st) {
+    const auto& l = lines();
+    for (auto _ : st) {
+        qz::String out;
+        renderShowS(l.stream, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_RenderShowS)->Unit(benchmark::kMillisecond);
+
+void decodeInto(const StrictText& t, std::u32string& out) {
+    const unsigned char* b = t.bytes();
+    const unsigned char* e = b + t.len;
+    while (b < e) {
+        unsigned char c = *b;
+        if (c < 0x80) {
+            out.push_back(c);
+            ++b;
+        } else if (c < 0xE0) {
+            out.push_back((char32_t(c & 0x1F) << 6) | (b[1] & 0x3F));
+            b += 2;
+        } else if (c < 0xF0) {
+            out.push_back((char32_t(c & 0x0F) << 12) | (char32_t(b[1] & 0x3F) << 6) | (b[2] & 0x3F));
+            b += 3;
+        } else {
+            out.push_back((char32_t(c & 0x07) << 18) | (char32_t(b[1] & 0x3F) << 12) | (char32_t(b[2] & 0x3F) << 6) | (b[3] & 0x3F));
+            b += 4;
+        }
+    }
+}
+
+void BM_HandLoopU32(benchmark::State& st) {
+    const auto& l = lines();
+    for (auto _ : st) {
+        std::u32string out;
+        for (std::size_t i = 0; i < l.texts.size(); ++i) {
+            out.push_back(U'\n');
+            out.append(static_cast<std::size_t>(l.indents[i]), U' ');
+            decodeInto(l.texts[i], out);
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_HandLoopU32)->Unit(benchmark::kMillisecond);
+
+#ifdef FOLVANE_HAVE_FMT
+void BM_FmtFormatTo(benchmark::State& st) {
+    const auto& l = lines();
+    for (auto _ : st) {
+        fmt::memory_buffer out;
+        for (std::size_t i = 0; i < l.texts.size(); ++i)
+            fmt::format_to(std::back_inserter(out), "\n{:{}}{}", "", l.indents[i], l.texts[i].view());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_FmtFormatTo)->Unit(benchmark::kMillisecond);
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// A JSON-like nested document: each record breaks into five lines at width 40.
+
+Dc key(int i) { return prettyText<Unit>(StrictText(std::string_view(i % 2 ? "\"name\"" : "\"id\""))); }
+
+Dc record(int r) {
+    std::vector<Dc> fields;
+    for (int f = 0; f < 5; ++f) fields.push_back(tupled(std::vector<Dc>{key(f), pretty<Unit>(r * 10 + f)}));
+    return align(list(std::move(fields)));
+}
+
+Dc json(int records) {
+    std::vector<Dc> rs;
+    rs.reserve(static_cast<std::size_t>(records));
+    for (int r = 0; r < records; ++r) rs.push_back(record(r));
+    return nest(2, sep(std::move(rs)));
+}
+
+const LayoutOptions width40{PageWidth::AvailablePerLine(40, 1.0)};
+
+std::size_t peakKb() {
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks / 1024;
+}
+
+void BM_JsonLayoutPretty(benchmark::State& st) {
+    int records = static_cast<int>(st.range(0));
+    std::size_t peak = 0;
+    Dc d = json(records);
+    for (auto _ : st) {
+        qz::String out;
+        {
+            St s = layoutPretty(width40, d);
+            // Walk as a renderer does, letting rendered cells go.
+            while (s.con() != St::Con::SEmpty) {
+                if (s.con() == St::Con::SChar) out.push_back(s->ch);
+                else if (s.con() == St::Con::SText) detail::appendDecoded(s->text, out);
+                else if (s.con() == St::Con::SLine) {
+                    out.push_back(U'\n');
+                    out.append(static_cast<std::size_t>(std::max<Int>(0, s->n)), U' ');
+                }
+                St next = s.rest();
+                s = std::move(next);
+                if ((out.size() & 0xFFFFF) < 8) peak = std::max(peak, peakKb());
+            }
+        }
+        benchmark::DoNotOptimize(out.data());
+        st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
+    }
+    st.counters["heapKB"] = static_cast<double>(peak);
+}
+BENCHMARK(BM_JsonLayoutPretty)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_JsonLayoutCompact(benchmark::State& st) {
+    int records = static_cast<int>(st.range(0));
+    Dc d = json(records);
+    for (auto _ : st) {
+        qz::String out;
+        renderShowS(layoutCompact<Unit>(d), out);
+        benchmark::DoNotOptimize(out.data());
+        st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
+    }
+}
+BENCHMARK(BM_JsonLayoutCompact)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+#ifdef FOLVANE_HAVE_FMT
+// The same text, printed by hand.
+void BM_JsonFmtPrinter(benchmark::State& st) {
+    int records = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        fmt::memory_buffer out;
+        for (int r = 0; r < records; ++r) {
+            if (r) fmt::format_to(std::back_inserter(out), "\n  ");
+            for (int f = 0; f < 5; ++f)
+                fmt::format_to(std::back_inserter(out), "{}{}({}, {}){}", f ? "\n  " : "", f ? ", " : "[ ", f % 2 ? "\"name\"" : "\"id\"",
+                               r * 10 + f, f == 4 ? " ]" : "");
+        }
+        benchmark::DoNotOptimize(out.data());
+        st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
+    }
+}
+BENCHMARK(BM_JsonFmtPrinter)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+#endif
+
+// ---------------------------------------------------------------------------------------------
+// Fusing a run of pieces
+
+Dc run(int n) {
+    Dc d = emptyDoc<Unit>();
+    for (int i = 0; i < n; ++i) d = D<Unit>::Cat(i % 2 ? D<Unit>::Char('x') : D<Unit>::Text(3, StrictText(std::string_view("abc"))), d);
+    return d;
+}
+
+void BM_FuseRun(benchmark::State& st) {
+    Dc d = run(static_cast<int>(st.range(0)));
+    for (auto _ : st) benchmark::DoNotOptimize(fuse(FusionDepth::Shallow, d).get());
+}
+BENCHMARK(BM_FuseRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_TextConcatRun(benchmark::State& st) {
+    std::vector<StrictText> pieces;
+    for (int i = 0; i < st.range(0); ++i) pieces.emplace_back(std::string_view(i % 2 ? "x" : "abc"));
+    for (auto _ : st) benchmark::DoNotOptimize(qz::Data::Text::concat(pieces).len);
+}
+BENCHMARK(BM_TextConcatRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace

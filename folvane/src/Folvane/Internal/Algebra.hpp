@@ -1,0 +1,635 @@
+#pragma once
+// Building documents: leaves, constants, concatenation, flattening and grouping, the
+// layout-sensitive combinators, joins and enclosures, text conversion and annotations.
+#include "Folvane/Internal/Types.hpp"
+
+#include <concepts>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qz::Folvane::Internal {
+
+// The text of n spaces (the empty text when n <= 0).
+StrictText textSpaces(Int n);
+
+namespace detail {
+// Character count and first character of a text, for leaves.
+Int textLength(const StrictText& t) noexcept;
+Char firstChar(const StrictText& t) noexcept;
+bool isSingleChar(const StrictText& t) noexcept;
+// The pieces of t between line feeds (k line feeds give k + 1 pieces, empty ones kept).
+std::vector<StrictText> splitLines(const StrictText& t);
+StrictText packString(std::u32string_view s);
+// c written k times, the byte size checked ("overflow").
+StrictText replicateChar(Int k, Char c);
+// t written k times, the byte size checked ("overflow").
+StrictText replicateText(Int k, const StrictText& t);
+} // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Constants
+
+template <class A>
+const Doc<A>& emptyDoc() { return D<A>::Empty(); }
+template <class A>
+const Doc<A>& hardline() { return D<A>::Line(); }
+// The one shared space.
+template <class A>
+const Doc<A>& oneSpace() {
+    static const Doc<A> d = D<A>::Char(U' ');
+    return d;
+}
+template <class A>
+const Doc<A>& line() {
+    static const Doc<A> d = D<A>::FlatAlt(D<A>::Line(), oneSpace<A>());
+    return d;
+}
+template <class A>
+const Doc<A>& line_() {
+    static const Doc<A> d = D<A>::FlatAlt(D<A>::Line(), D<A>::Empty());
+    return d;
+}
+template <class A>
+const Doc<A>& softline() {
+    static const Doc<A> d = D<A>::Union(oneSpace<A>(), D<A>::Line());
+    return d;
+}
+template <class A>
+const Doc<A>& softline_() {
+    static const Doc<A> d = D<A>::Union(D<A>::Empty(), D<A>::Line());
+    return d;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Leaves
+
+// Empty, Char or Text of a text the caller guarantees to hold no line feed.
+template <class A>
+Doc<A> unsafeTextWithoutNewlines(const StrictText& t) {
+    if (t.len == 0) return D<A>::Empty();
+    if (detail::isSingleChar(t)) return D<A>::Char(detail::firstChar(t));
+    return D<A>::Text(detail::textLength(t), t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Semigroup and monoid
+
+template <class A>
+Doc<A> append(const Doc<A>& x, const Doc<A>& y) { return D<A>::Cat(x, y); }
+template <class A>
+Doc<A> operator+(const Doc<A>& x, const Doc<A>& y) { return D<A>::Cat(x, y); }
+template <class A>
+Doc<A> mempty() { return D<A>::Empty(); }
+template <class A>
+Doc<A> mappend(const Doc<A>& x, const Doc<A>& y) { return D<A>::Cat(x, y); }
+
+namespace detail {
+// x0 s x1 s ... built from element i on, the rest after each element deferred.
+template <class A>
+Doc<A> joinFrom(std::shared_ptr<const std::vector<Doc<A>>> ds, std::size_t i, const Doc<A>* sep) {
+    const auto& v = *ds;
+    if (i + 1 == v.size()) return v[i];
+    auto rest = DocField<A>::defer([ds, i, sep] { return joinFrom(ds, i + 1, sep); });
+    if (!sep) return D<A>::Cat(v[i], std::move(rest));
+    return D<A>::Cat(v[i], D<A>::Cat(*sep, std::move(rest)));
+}
+template <class A>
+Doc<A> join(std::vector<Doc<A>> ds, const Doc<A>* sep) {
+    if (ds.empty()) return D<A>::Empty();
+    if (ds.size() == 1) return std::move(ds[0]);
+    return joinFrom(std::make_shared<const std::vector<Doc<A>>>(std::move(ds)), 0, sep);
+}
+} // namespace detail
+
+// x1 <> (x2 <> (... <> xn)) of a non-empty list.
+template <class A>
+Doc<A> sconcat(std::vector<Doc<A>> ds) { return detail::join(std::move(ds), static_cast<const Doc<A>*>(nullptr)); }
+template <class A>
+Doc<A> mconcat(std::vector<Doc<A>> ds) { return detail::join(std::move(ds), static_cast<const Doc<A>*>(nullptr)); }
+
+namespace detail {
+[[noreturn]] void overflowError();
+// A repetition count as a machine integer; a count above the machine range raises "overflow".
+template <class N>
+Int narrowCount(const N& n) {
+    if constexpr (std::is_integral_v<N>) {
+        if constexpr (std::is_unsigned_v<N> && sizeof(N) >= sizeof(Int)) {
+            if (n > static_cast<N>(INT64_MAX)) overflowError();
+        }
+        return static_cast<Int>(n);
+    } else {
+        if (!n.isIS()) overflowError(); // a big integer beyond the machine range
+        return n.smallInt();
+    }
+}
+} // namespace detail
+
+// n copies of d. Counts are machine integers or anything narrowCount accepts; counts above
+// the machine range raise "overflow".
+template <class A, class N>
+Doc<A> stimes(const N& n, const Doc<A>& d) {
+    if (n <= N(0)) return D<A>::Empty();
+    if (n == N(1)) return d;
+    Int k = detail::narrowCount(n);
+    using C = typename Doc<A>::Con;
+    switch (d.con()) {
+    case C::Fail:
+    case C::Empty: return d;
+    case C::Char: return D<A>::Text(k, detail::replicateChar(k, d.node().template as<typename DocNode<A>::Char>().c));
+    case C::Text: {
+        const auto& t = d.node().template as<typename DocNode<A>::Text>();
+        return D<A>::Text(static_cast<Int>(static_cast<Word>(k) * static_cast<Word>(t.len)), detail::replicateText(k, t.text));
+    }
+    default: break;
+    }
+    // Right-nested from the end, one node per copy, no recursion.
+    Doc<A> acc = d;
+    for (Int j = 1; j < k; ++j) acc = D<A>::Cat(d, std::move(acc));
+    return acc;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Flattening and grouping
+
+template <class T>
+struct FlattenResult {
+    enum class Con : unsigned char { Flattened, AlreadyFlat, NeverFlat };
+    Con con;
+    T value{}; // Flattened only
+};
+
+// fmap maps the flattened value (on first demand for a deferred one); the others stay.
+template <class F, class T>
+auto fmap(F f, const FlattenResult<T>& r) -> FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>> {
+    if (r.con != FlattenResult<T>::Con::Flattened) return {static_cast<typename FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>>::Con>(r.con), {}};
+    return {FlattenResult<std::decay_t<std::invoke_result_t<F&, const T&>>>::Con::Flattened, f(r.value)};
+}
+
+template <class A>
+Doc<A> flatten(const Doc<A>& d);
+
+namespace detail {
+template <class A>
+DocField<A> flattenLater(DocField<A> x) {
+    if (x.isEvaluated()) {
+        Doc<A> v = x.get();
+        return DocField<A>::defer([v] { return flatten(v); });
+    }
+    return DocField<A>::defer([x] { return flatten(x.get()); });
+}
+template <class A, class F>
+auto flattenAfter(F f) {
+    return [f = std::move(f)](auto arg) { return flatten(f(arg)); };
+}
+} // namespace detail
+
+template <class A>
+Doc<A> flatten(const Doc<A>& d0) {
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+    Doc<A> d = d0;
+    for (;;) {
+        switch (d.con()) {
+        case C::Fail:
+        case C::Empty:
+        case C::Char:
+        case C::Text: return d;
+        case C::Line: return D<A>::Fail();
+        case C::FlatAlt: d = Doc<A>(d.node().template as<typename N::FlatAlt>().y.get()); continue;
+        case C::Union: d = Doc<A>(d.node().template as<typename N::Union>().x.get()); continue;
+        case C::Cat: {
+            const auto& c = d.node().template as<typename N::Cat>();
+            return D<A>::Cat(detail::flattenLater(c.x), detail::flattenLater(c.y));
+        }
+        case C::Nest: {
+            const auto& n = d.node().template as<typename N::Nest>();
+            return D<A>::Nest(n.i, detail::flattenLater(n.x));
+        }
+        case C::Column: return D<A>::Column(detail::flattenAfter<A>(d.node().template as<typename N::Column>().f));
+        case C::WithPageWidth:
+            return D<A>::WithPageWidth(detail::flattenAfter<A>(d.node().template as<typename N::WithPageWidth>().f));
+        case C::Nesting: return D<A>::Nesting(detail::flattenAfter<A>(d.node().template as<typename N::Nesting>().f));
+        case C::Annotated: {
+            const auto& a = d.node().template as<typename N::Annotated>();
+            return D<A>::Annotated(a.ann, detail::flattenLater(a.x));
+        }
+        }
+    }
+}
+
+namespace detail {
+// The analysis of one Cat's two halves (a `Cat` node of them, when given, is reused as the
+// unchanged document).
+template <class A>
+FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x, const DocField<A>& y);
+} // namespace detail
+
+// Whether flattening changes d, and the flattened form when it does. Walks Cat, Nest and
+// Annotated nodes with an explicit stack.
+template <class A>
+FlattenResult<DocField<A>> changesUponFlattening(const Doc<A>& d) {
+    return detail::changesUponFlatteningCat<A>(d, DocField<A>());
+}
+
+namespace detail {
+template <class A>
+FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x0, const DocField<A>& y0) {
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+    using R = FlattenResult<DocField<A>>;
+    // A frame is a Cat waiting for its left half (rx empty) or its right half, or a Nest or
+    // Annotated node waiting for its inside. The top pair (x0, y0) is a Cat without a node.
+    struct Frame {
+        unsigned char kind; // 0 Cat-left, 1 Cat-right, 2 wrapper
+        const N* node;      // null for the top pair
+        R rx{R::Con::AlreadyFlat, {}};
+    };
+    std::vector<Frame> stack;
+    const bool pair = static_cast<bool>(y0.get());
+    Doc<A> cur = x0.get();
+    if (pair) stack.push_back({0, nullptr});
+    auto leftOf = [&](const Frame& f) -> const DocField<A>& { return f.node ? f.node->template as<typename N::Cat>().x : x0; };
+    auto rightOf = [&](const Frame& f) -> const DocField<A>& { return f.node ? f.node->template as<typename N::Cat>().y : y0; };
+    for (;;) {
+        R r{R::Con::AlreadyFlat, {}};
+        // Descend to a node that answers directly.
+        for (bool down = true; down;) {
+            down = false;
+            switch (cur.con()) {
+            case C::Fail:
+            case C::Line: r = R{R::Con::NeverFlat, {}}; break;
+            case C::Empty:
+            case C::Char:
+            case C::Text: r = R{R::Con::AlreadyFlat, {}}; break;
+            case C::FlatAlt: r = R{R::Con::Flattened, flattenLater(cur.node().template as<typename N::FlatAlt>().y)}; break;
+            case C::Union: r = R{R::Con::Flattened, cur.node().template as<typename N::Union>().x}; break;
+            case C::Column:
+            case C::WithPageWidth:
+            case C::Nesting: r = R{R::Con::Flattened, flatten(cur)}; break;
+            case C::Cat:
+                stack.push_back({0, &cur.node()});
+                cur = Doc<A>(cur.node().template as<typename N::Cat>().x.get());
+                down = true;
+                break;
+            case C::Nest:
+                stack.push_back({2, &cur.node()});
+                cur = Doc<A>(cur.node().template as<typename N::Nest>().x.get());
+                down = true;
+                break;
+            case C::Annotated:
+                stack.push_back({2, &cur.node()});
+                cur = Doc<A>(cur.node().template as<typename N::Annotated>().x.get());
+                down = true;
+                break;
+            }
+        }
+        // Climb, combining, until a Cat asks for its right half.
+        bool descended = false;
+        while (!stack.empty() && !descended) {
+            Frame f = std::move(stack.back());
+            stack.pop_back();
+            if (f.kind == 0) {
+                if (r.con == R::Con::NeverFlat) continue;
+                f.kind = 1;
+                f.rx = std::move(r);
+                cur = Doc<A>(rightOf(f).get());
+                stack.push_back(std::move(f));
+                descended = true;
+            } else if (f.kind == 1) {
+                if (r.con == R::Con::NeverFlat) continue;
+                if (f.rx.con == R::Con::AlreadyFlat && r.con == R::Con::AlreadyFlat) continue;
+                DocField<A> xs = f.rx.con == R::Con::Flattened ? f.rx.value : leftOf(f);
+                DocField<A> ys = r.con == R::Con::Flattened ? r.value : rightOf(f);
+                r = R{R::Con::Flattened, D<A>::Cat(std::move(xs), std::move(ys))};
+            } else if (r.con == R::Con::Flattened) {
+                const N* n = f.node;
+                if (auto* ne = std::get_if<typename N::Nest>(&n->v)) r.value = D<A>::Nest(ne->i, std::move(r.value));
+                else r.value = D<A>::Annotated(n->template as<typename N::Annotated>().ann, std::move(r.value));
+            }
+        }
+        if (!descended) return r;
+    }
+}
+
+template <class A>
+Doc<A> groupCat(const Doc<A>& whole, const DocField<A>& x, const DocField<A>& y) {
+    auto r = changesUponFlatteningCat<A>(x, y);
+    if (r.con == FlattenResult<DocField<A>>::Con::Flattened) return D<A>::Union(std::move(r.value), whole);
+    return whole;
+}
+} // namespace detail
+
+template <class A>
+Doc<A> group(const Doc<A>& d) {
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+    using R = FlattenResult<DocField<A>>;
+    switch (d.con()) {
+    case C::Union: return d;
+    case C::FlatAlt: {
+        const auto& fa = d.node().template as<typename N::FlatAlt>();
+        auto r = changesUponFlattening<A>(fa.y.get());
+        if (r.con == R::Con::Flattened) return D<A>::Union(std::move(r.value), fa.x);
+        if (r.con == R::Con::AlreadyFlat) return D<A>::Union(fa.y, fa.x);
+        return fa.x.get();
+    }
+    case C::Cat: {
+        const auto& c = d.node().template as<typename N::Cat>();
+        return detail::groupCat<A>(d, c.x, c.y);
+    }
+    default: {
+        auto r = changesUponFlattening<A>(d);
+        if (r.con == R::Con::Flattened) return D<A>::Union(std::move(r.value), d);
+        return d;
+    }
+    }
+}
+
+template <class A>
+Doc<A> flatAlt(const Doc<A>& x, const Doc<A>& y) { return D<A>::FlatAlt(x, y); }
+
+template <class A>
+Doc<A> nest(Int i, const Doc<A>& d) { return i == 0 ? d : D<A>::Nest(i, d); }
+
+template <class A, class F>
+Doc<A> column(F f) { return D<A>::Column(std::move(f)); }
+template <class A, class F>
+Doc<A> nesting(F f) { return D<A>::Nesting(std::move(f)); }
+template <class A, class F>
+Doc<A> pageWidth(F f) { return D<A>::WithPageWidth(std::move(f)); }
+
+// d followed by f of the columns d took.
+template <class A, class F>
+Doc<A> width(const Doc<A>& d, F f) {
+    return D<A>::Column([d, f](Int s) {
+        return D<A>::Cat(d, D<A>::Column([f, s](Int e) { return Doc<A>(f(detail::wsub(e, s))); }));
+    });
+}
+
+namespace detail {
+template <class A>
+Doc<A> alignField(DocField<A> d) {
+    return D<A>::Column([d](Int k) {
+        return D<A>::Nesting([d, k](Int i) { return k == i ? d.get() : D<A>::Nest(detail::wsub(k, i), d); });
+    });
+}
+// Empty, the one space, or a Text of n spaces.
+template <class A>
+Doc<A> spaces(Int n) {
+    if (n <= 0) return D<A>::Empty();
+    if (n == 1) return oneSpace<A>();
+    return D<A>::Text(n, textSpaces(n));
+}
+} // namespace detail
+
+template <class A>
+Doc<A> align(const Doc<A>& d) { return detail::alignField<A>(d); }
+
+template <class A>
+Doc<A> hang(Int i, const Doc<A>& d) {
+    if (i == 0) return align(d);
+    return detail::alignField<A>(DocField<A>::defer([i, d] { return D<A>::Nest(i, d); }));
+}
+
+template <class A>
+Doc<A> indent(Int i, const Doc<A>& d) {
+    return detail::alignField<A>(DocField<A>::defer([i, d] {
+        if (i == 0) return D<A>::Cat(D<A>::Empty(), d);
+        return D<A>::Nest(i, D<A>::Cat(detail::spaces<A>(i), d));
+    }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text to document
+
+// The conversion: cut at line feeds, pieces joined with `line`.
+template <class A>
+Doc<A> prettyText(const StrictText& t) {
+    if (t.len == 0) return D<A>::Empty();
+    auto pieces = detail::splitLines(t);
+    std::vector<Doc<A>> ds;
+    ds.reserve(pieces.size());
+    for (const auto& p : pieces) ds.push_back(unsafeTextWithoutNewlines<A>(p));
+    return detail::join(std::move(ds), &line<A>());
+}
+
+template <class A>
+Doc<A> fromString(std::u32string_view s) { return prettyText<A>(detail::packString(s)); }
+
+template <class A, Show T>
+Doc<A> viaShow(const T& x) { return fromString<A>(qz::show(x)); }
+
+template <class A, Show T>
+Doc<A> unsafeViaShow(const T& x) { return unsafeTextWithoutNewlines<A>(detail::packString(qz::show(x))); }
+
+// ---------------------------------------------------------------------------------------------
+// Joins
+
+// Empty for an empty container, else the right fold of f without a start value.
+template <class A, class F, class Container>
+Doc<A> concatWith(F f, const Container& ds) {
+    auto b = std::begin(ds);
+    auto e = std::end(ds);
+    if (b == e) return D<A>::Empty();
+    std::vector<Doc<A>> v(b, e);
+    Doc<A> acc = v.back();
+    for (std::size_t i = v.size() - 1; i-- > 0;) acc = f(v[i], std::move(acc));
+    return acc;
+}
+
+// x <+> y
+template <class A>
+Doc<A> spaced(const Doc<A>& x, const Doc<A>& y) { return D<A>::Cat(x, D<A>::Cat(oneSpace<A>(), y)); }
+
+template <class A>
+Doc<A> hcat(std::vector<Doc<A>> ds) { return detail::join(std::move(ds), static_cast<const Doc<A>*>(nullptr)); }
+template <class A>
+Doc<A> hsep(std::vector<Doc<A>> ds) { return detail::join(std::move(ds), &oneSpace<A>()); }
+template <class A>
+Doc<A> vsep(std::vector<Doc<A>> ds) { return detail::join(std::move(ds), &line<A>()); }
+template <class A>
+Doc<A> vcat(std::vector<Doc<A>> ds) { return detail::join(std::move(ds), &line_<A>()); }
+template <class A>
+Doc<A> fillSep(std::vector<Doc<A>> ds) { return detail::join(std::move(ds), &softline<A>()); }
+template <class A>
+Doc<A> fillCat(std::vector<Doc<A>> ds) { return detail::join(std::move(ds), &softline_<A>()); }
+template <class A>
+Doc<A> sep(std::vector<Doc<A>> ds) {
+    if (ds.empty()) return D<A>::Empty();
+    return group(vsep(std::move(ds)));
+}
+template <class A>
+Doc<A> cat(std::vector<Doc<A>> ds) {
+    if (ds.empty()) return D<A>::Empty();
+    return group(vcat(std::move(ds)));
+}
+
+template <class A>
+Doc<A> fillBreak(Int f, const Doc<A>& x) {
+    auto brk = std::make_shared<DocField<A>>(DocField<A>::defer([f] { return nest(f, line_<A>()); }));
+    return D<A>::Column([f, x, brk](Int c1) {
+        return D<A>::Cat(x, D<A>::Column([f, c1, brk](Int c2) {
+            Int w = detail::wsub(c2, c1);
+            if (w > f) return brk->get();
+            return detail::spaces<A>(detail::wsub(f, w));
+        }));
+    });
+}
+
+template <class A>
+std::vector<Doc<A>> punctuate(const Doc<A>& p, std::vector<Doc<A>> ds) {
+    if (ds.size() < 2) return ds;
+    for (std::size_t i = 0; i + 1 < ds.size(); ++i) ds[i] = D<A>::Cat(std::move(ds[i]), p);
+    return ds;
+}
+
+template <class A>
+Doc<A> encloseSep(const Doc<A>& l, const Doc<A>& r, const Doc<A>& s, std::vector<Doc<A>> ds) {
+    if (ds.empty()) return D<A>::Cat(l, r);
+    if (ds.size() == 1) return D<A>::Cat(l, D<A>::Cat(std::move(ds[0]), r));
+    ds[0] = D<A>::Cat(l, std::move(ds[0]));
+    for (std::size_t i = 1; i < ds.size(); ++i) ds[i] = D<A>::Cat(s, std::move(ds[i]));
+    return D<A>::Cat(group(vcat(std::move(ds))), r);
+}
+
+namespace detail {
+template <class A>
+struct Delimiters {
+    Doc<A> lopen, lclose, topen, tclose, comma;
+    static const Delimiters& get() {
+        static const Delimiters d{
+            D<A>::FlatAlt(prettyText<A>(StrictText(std::string_view("[ "))), prettyText<A>(StrictText(std::string_view("[")))),
+            D<A>::FlatAlt(prettyText<A>(StrictText(std::string_view(" ]"))), prettyText<A>(StrictText(std::string_view("]")))),
+            D<A>::FlatAlt(prettyText<A>(StrictText(std::string_view("( "))), prettyText<A>(StrictText(std::string_view("(")))),
+            D<A>::FlatAlt(prettyText<A>(StrictText(std::string_view(" )"))), prettyText<A>(StrictText(std::string_view(")")))),
+            prettyText<A>(StrictText(std::string_view(", ")))};
+        return d;
+    }
+};
+} // namespace detail
+
+template <class A>
+Doc<A> list(std::vector<Doc<A>> ds) {
+    const auto& d = detail::Delimiters<A>::get();
+    return group(encloseSep(d.lopen, d.lclose, d.comma, std::move(ds)));
+}
+template <class A>
+Doc<A> tupled(std::vector<Doc<A>> ds) {
+    const auto& d = detail::Delimiters<A>::get();
+    return group(encloseSep(d.topen, d.tclose, d.comma, std::move(ds)));
+}
+
+template <class A>
+Doc<A> enclose(const Doc<A>& l, const Doc<A>& r, const Doc<A>& x) { return D<A>::Cat(l, D<A>::Cat(x, r)); }
+template <class A>
+Doc<A> surround(const Doc<A>& x, const Doc<A>& l, const Doc<A>& r) { return D<A>::Cat(l, D<A>::Cat(x, r)); }
+
+template <class T, class N>
+T plural(T one, T many, const N& n) {
+    return n == static_cast<N>(1) ? std::move(one) : std::move(many);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Annotations
+
+template <class A>
+Doc<A> annotate(A a, const Doc<A>& d) { return D<A>::Annotated(std::move(a), d); }
+
+// Each annotation replaced by the chain f gives (first outermost, none removes it); rebuilt
+// on demand, so parts never laid out are never rewritten.
+template <class B, class A, class F>
+Doc<B> alterAnnotations(const F& f, const Doc<A>& d);
+
+namespace detail {
+template <class B, class A, class F>
+DocField<B> alterLater(std::shared_ptr<const F> f, const DocField<A>& x) {
+    return DocField<B>::defer([f, x] { return alterAnnotations<B>(*f, x.get()); });
+}
+template <class B, class A, class F>
+Doc<B> alterShared(std::shared_ptr<const F> f, const Doc<A>& d) {
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+    switch (d.con()) {
+    case C::Fail: return D<B>::Fail();
+    case C::Empty: return D<B>::Empty();
+    case C::Line: return D<B>::Line();
+    case C::Char:
+        if constexpr (std::is_same_v<A, B>) return d;
+        else return D<B>::Char(d.node().template as<typename N::Char>().c);
+    case C::Text:
+        if constexpr (std::is_same_v<A, B>) return d;
+        else {
+            const auto& t = d.node().template as<typename N::Text>();
+            return D<B>::Text(t.len, t.text);
+        }
+    case C::FlatAlt: {
+        const auto& n = d.node().template as<typename N::FlatAlt>();
+        return D<B>::FlatAlt(alterLater<B>(f, n.x), alterLater<B>(f, n.y));
+    }
+    case C::Cat: {
+        const auto& n = d.node().template as<typename N::Cat>();
+        return D<B>::Cat(alterLater<B>(f, n.x), alterLater<B>(f, n.y));
+    }
+    case C::Union: {
+        const auto& n = d.node().template as<typename N::Union>();
+        return D<B>::Union(alterLater<B>(f, n.x), alterLater<B>(f, n.y));
+    }
+    case C::Nest: {
+        const auto& n = d.node().template as<typename N::Nest>();
+        return D<B>::Nest(n.i, alterLater<B>(f, n.x));
+    }
+    case C::Column: {
+        auto g = d.node().template as<typename N::Column>().f;
+        return D<B>::Column([f, g](Int c) { return alterShared<B>(f, g(c)); });
+    }
+    case C::Nesting: {
+        auto g = d.node().template as<typename N::Nesting>().f;
+        return D<B>::Nesting([f, g](Int c) { return alterShared<B>(f, g(c)); });
+    }
+    case C::WithPageWidth: {
+        auto g = d.node().template as<typename N::WithPageWidth>().f;
+        return D<B>::WithPageWidth([f, g](const PageWidth& w) { return alterShared<B>(f, g(w)); });
+    }
+    case C::Annotated: {
+        const auto& n = d.node().template as<typename N::Annotated>();
+        std::vector<B> bs = (*f)(n.ann);
+        DocField<B> inner = alterLater<B>(f, n.x);
+        if (bs.empty()) return inner.get();
+        // The innermost node holds the rewritten document; each outer link is built now.
+        Doc<B> acc = D<B>::Annotated(std::move(bs.back()), std::move(inner));
+        for (std::size_t i = bs.size() - 1; i-- > 0;) acc = D<B>::Annotated(std::move(bs[i]), std::move(acc));
+        return acc;
+    }
+    }
+    return D<B>::Fail();
+}
+} // namespace detail
+
+template <class B, class A, class F>
+Doc<B> alterAnnotations(const F& f, const Doc<A>& d) {
+    return detail::alterShared<B>(std::make_shared<const F>(f), d);
+}
+
+template <class B, class A, class F>
+Doc<B> reAnnotate(F f, const Doc<A>& d) {
+    return alterAnnotations<B>([f = std::move(f)](const A& a) { return std::vector<B>{f(a)}; }, d);
+}
+
+template <class B, class A>
+Doc<B> unAnnotate(const Doc<A>& d) {
+    return alterAnnotations<B>([](const A&) { return std::vector<B>{}; }, d);
+}
+
+// fmap over the annotations.
+template <class F, class A, class B = std::decay_t<std::invoke_result_t<F&, const A&>>>
+Doc<B> fmap(F f, const Doc<A>& d) { return reAnnotate<B>(std::move(f), d); }
+
+// v <$ d: every annotation becomes v.
+template <class B, class A>
+Doc<B> replace(B v, const Doc<A>& d) {
+    return alterAnnotations<B>([v = std::move(v)](const A&) { return std::vector<B>{v}; }, d);
+}
+
+} // namespace qz::Folvane::Internal

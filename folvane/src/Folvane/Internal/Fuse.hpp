@@ -1,0 +1,250 @@
+#pragma once
+// Fusion: neighbouring characters and texts merged into one Text, Empty operands of
+// concatenations dropped, nested indentation changes added up. A run of pieces is gathered
+// first and written into one new text, so merging n pieces costs one pass, not n copies.
+#include "Folvane/Internal/Algebra.hpp"
+
+#include "Data/Text/Array.hpp"
+
+#include <vector>
+
+namespace qz::Folvane::Internal {
+
+template <class A>
+Doc<A> fuse(FusionDepth depth, const Doc<A>& d);
+
+namespace detail {
+
+// UTF-8 bytes of a character as texts store it (a surrogate becomes U+FFFD, three bytes).
+inline Int utf8Width(Char c) noexcept {
+    c = qz::Data::Text::Internal::safe(c);
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+// Writes the pieces of a merged text into one new array of a size known in advance.
+class TextWriter {
+public:
+    explicit TextWriter(Word bytes);
+    void put(Char c) noexcept;
+    void put(const StrictText& t) noexcept;
+    StrictText finish();
+
+private:
+    qz::Data::Text::Array::MutableByteArray m_;
+    Word8* at_ = nullptr;
+    Int size_ = 0;
+};
+
+template <class A>
+bool isPiece(const Doc<A>& d) {
+    auto c = d.con();
+    return c == Doc<A>::Con::Char || c == Doc<A>::Con::Text;
+}
+
+template <class A>
+DocField<A> fuseLater(FusionDepth depth, const DocField<A>& x) {
+    return DocField<A>::defer([depth, x] { return fuse(depth, x.get()); });
+}
+
+// A run of pieces waiting to be merged, followed by what could not join it. Pieces are held
+// as plain pointers: the input document keeps its nodes alive, and fused documents whose
+// pieces joined the run are kept in `keep`.
+template <class A>
+struct Run {
+    using N = DocNode<A>;
+    std::vector<const N*> front; // pieces put before the run, latest first
+    std::vector<const N*> back;  // the run in order
+    std::vector<Doc<A>> keep;
+    DocField<A> rest;
+    bool hasRest = false;
+
+    std::size_t size() const noexcept { return front.size() + back.size(); }
+    const N* first() const noexcept { return front.empty() ? back.front() : front.back(); }
+
+    Doc<A> materialize() const {
+        Doc<A> head;
+        if (size() == 1) {
+            first()->rcRetain();
+            head = Doc<A>(Rc<N>::adopt(const_cast<N*>(first())));
+        } else {
+            head = merged();
+        }
+        if (!hasRest) return head;
+        return D<A>::Cat(std::move(head), rest);
+    }
+    Doc<A> merged() const {
+        // One pass for the sizes, one to write: no list of pieces is built.
+        Word len = 0, bytes = 0;
+        auto measure = [&](const N* p) {
+            if (auto* c = std::get_if<typename N::Char>(&p->v)) {
+                len += 1;
+                bytes += static_cast<Word>(utf8Width(c->c));
+            } else {
+                const auto& t = p->template as<typename N::Text>();
+                len += static_cast<Word>(t.len);
+                bytes += static_cast<Word>(t.text.len);
+            }
+        };
+        for (std::size_t k = front.size(); k-- > 0;) measure(front[k]);
+        for (const N* p : back) measure(p);
+        TextWriter w(bytes);
+        auto write = [&](const N* p) {
+            if (auto* c = std::get_if<typename N::Char>(&p->v)) w.put(c->c);
+            else w.put(p->template as<typename N::Text>().text);
+        };
+        for (std::size_t k = front.size(); k-- > 0;) write(front[k]);
+        for (const N* p : back) write(p);
+        return D<A>::Text(static_cast<Int>(len), w.finish());
+    }
+};
+
+// Continues the run with y: pieces join it, a Cat whose left operand is a piece gives its
+// piece and goes on with its right operand; anything else ends the run. `fused` tells whether
+// y is already a result of fusion (then it is kept as it is) or an operand of the input.
+template <class A>
+void extendRun(FusionDepth depth, Run<A>& r, Doc<A> y, bool fused) {
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+    if (fused) r.keep.push_back(y);
+    for (;;) {
+        if (y.con() == C::Empty) return;
+        if (isPiece(y)) {
+            r.back.push_back(&y.node());
+            return;
+        }
+        if (y.con() == C::Cat) {
+            const auto& c = y.node().template as<typename N::Cat>();
+            const Doc<A>& y1 = c.x.get();
+            if (isPiece(y1)) {
+                r.back.push_back(&y1.node());
+                Doc<A> next = c.y.get();
+                y = std::move(next);
+                if (fused) r.keep.push_back(y);
+                continue;
+            }
+        }
+        r.hasRest = true;
+        r.rest = fused ? DocField<A>(std::move(y)) : fuseLater<A>(depth, DocField<A>(std::move(y)));
+        return;
+    }
+}
+
+// After a piece joined the front, what followed the run is met again in its fused form.
+template <class A>
+void reextendRun(FusionDepth depth, Run<A>& r) {
+    if (!r.hasRest) return;
+    Doc<A> rest = r.rest.get();
+    r.hasRest = false;
+    r.rest = DocField<A>();
+    extendRun(depth, r, std::move(rest), true);
+}
+
+template <class A>
+Doc<A> fuseCat(FusionDepth depth, const DocField<A>& xf, const DocField<A>& yf) {
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+    const Doc<A>& x = xf.get();
+    const Doc<A>& y = yf.get();
+    if (isPiece(x)) {
+        Run<A> r;
+        r.back.push_back(&x.node());
+        extendRun(depth, r, y, false);
+        return r.materialize();
+    }
+    if (x.con() == C::Cat && isPiece(x.node().template as<typename N::Cat>().y.get())) {
+        // Pieces at the right ends of a left-nested chain, outermost first.
+        std::vector<const N*> qs;
+        const Doc<A>* cur = &x;
+        while (cur->con() == C::Cat) {
+            const auto& c = cur->node().template as<typename N::Cat>();
+            const Doc<A>& b = c.y.get();
+            if (!isPiece(b)) break;
+            qs.push_back(&b.node());
+            cur = &c.x.get();
+        }
+        Run<A> r;
+        r.back.push_back(qs[0]);
+        extendRun(depth, r, y, false);
+        for (std::size_t k = 1; k < qs.size(); ++k) {
+            r.front.push_back(qs[k]);
+            reextendRun(depth, r);
+        }
+        if (cur->con() == C::Empty) return r.materialize();
+        if (isPiece(*cur)) {
+            r.front.push_back(&cur->node());
+            reextendRun(depth, r);
+            return r.materialize();
+        }
+        return D<A>::Cat(fuseLater<A>(depth, DocField<A>(*cur)), r.materialize());
+    }
+    return D<A>::Cat(fuseLater<A>(depth, xf), fuseLater<A>(depth, yf));
+}
+
+} // namespace detail
+
+template <class A>
+Doc<A> fuse(FusionDepth depth, const Doc<A>& d0) {
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+    Doc<A> d = d0;
+    for (;;) {
+        switch (d.con()) {
+        case C::FlatAlt: {
+            const auto& n = d.node().template as<typename N::FlatAlt>();
+            return D<A>::FlatAlt(detail::fuseLater<A>(depth, n.x), detail::fuseLater<A>(depth, n.y));
+        }
+        case C::Union: {
+            const auto& n = d.node().template as<typename N::Union>();
+            return D<A>::Union(detail::fuseLater<A>(depth, n.x), detail::fuseLater<A>(depth, n.y));
+        }
+        case C::Annotated: {
+            const auto& n = d.node().template as<typename N::Annotated>();
+            return D<A>::Annotated(n.ann, detail::fuseLater<A>(depth, n.x));
+        }
+        case C::Cat: {
+            // An Empty operand gives way to the other one, in a loop however many there are.
+            const auto& n = d.node().template as<typename N::Cat>();
+            if (n.x.get().con() == C::Empty) {
+                Doc<A> next = n.y.get();
+                d = std::move(next);
+                continue;
+            }
+            if (n.y.get().con() == C::Empty) {
+                Doc<A> next = n.x.get();
+                d = std::move(next);
+                continue;
+            }
+            return detail::fuseCat<A>(depth, n.x, n.y);
+        }
+        case C::Nest: {
+            Int i = d.node().template as<typename N::Nest>().i;
+            Doc<A> x = d.node().template as<typename N::Nest>().x.get();
+            while (x.con() == C::Nest) {
+                const auto& n = x.node().template as<typename N::Nest>();
+                i = detail::wadd(i, n.i);
+                Doc<A> next = n.x.get();
+                x = std::move(next);
+            }
+            if (detail::isPiece(x)) return x;
+            if (x.con() == C::Empty) return x;
+            if (i == 0) {
+                d = std::move(x);
+                continue;
+            }
+            return D<A>::Nest(i, detail::fuseLater<A>(depth, DocField<A>(std::move(x))));
+        }
+        case C::Column:
+            if (depth == FusionDepth::Shallow) return d;
+            return D<A>::Column([depth, f = d.node().template as<typename N::Column>().f](Int c) { return fuse(depth, f(c)); });
+        case C::Nesting:
+            if (depth == FusionDepth::Shallow) return d;
+            return D<A>::Nesting([depth, f = d.node().template as<typename N::Nesting>().f](Int c) { return fuse(depth, f(c)); });
+        case C::WithPageWidth:
+            if (depth == FusionDepth::Shallow) return d;
+            return D<A>::WithPageWidth(
+                [depth, f = d.node().template as<typename N::WithPageWidth>().f](const PageWidth& w) { return fuse(depth, f(w)); });
+        default: return d;
+        }
+    }
+}
+
+} // namespace qz::Folvane::Internal

@@ -1,0 +1,403 @@
+#pragma once
+// What a laid-out stream offers besides layout: equality, ordering, rendering as a value,
+// the folds over its annotations, and the rewrites of its annotations. Every walk is a loop.
+#include "Folvane/Internal/Types.hpp"
+#include "Folvane/Render/Util/Panic.hpp"
+
+#include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Monoid.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace qz::Folvane::Internal {
+
+namespace detail {
+inline bool sameText(const StrictText& a, const StrictText& b) noexcept {
+    if (a.len != b.len) return false;
+    if (a.arr.data() == b.arr.data() && a.off == b.off) return true;
+    return a.view() == b.view();
+}
+} // namespace detail
+
+// Structural equality with a caller's equality of annotations (left stream's annotation first).
+template <class A, class Eq>
+bool eqWith(Eq eq, const SimpleDocStream<A>& x0, const SimpleDocStream<A>& y0) {
+    using C = typename SimpleDocStream<A>::Con;
+    const SimpleDocStream<A>* x = &x0;
+    const SimpleDocStream<A>* y = &y0;
+    for (;;) {
+        if (x->con() != y->con()) return false;
+        switch (x->con()) {
+        case C::SFail:
+        case C::SEmpty: return true;
+        case C::SChar:
+            if ((*x)->ch != (*y)->ch) return false;
+            break;
+        case C::SText:
+            if ((*x)->n != (*y)->n || !detail::sameText((*x)->text, (*y)->text)) return false;
+            break;
+        case C::SLine:
+            if ((*x)->n != (*y)->n) return false;
+            break;
+        case C::SAnnPush:
+            if (!eq(*(*x)->ann, *(*y)->ann)) return false;
+            break;
+        case C::SAnnPop: break;
+        }
+        x = &x->rest();
+        y = &y->rest();
+    }
+}
+
+template <class A>
+bool operator==(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
+    return eqWith([](const A& a, const A& b) { return a == b; }, x, y);
+}
+
+// The derived ordering: constructor position first, then the fields in order.
+template <class A>
+Ordering compare(const SimpleDocStream<A>& x0, const SimpleDocStream<A>& y0) {
+    using C = typename SimpleDocStream<A>::Con;
+    const SimpleDocStream<A>* x = &x0;
+    const SimpleDocStream<A>* y = &y0;
+    auto cmp = [](const auto& a, const auto& b) { return a < b ? LT : b < a ? GT : EQ; };
+    for (;;) {
+        if (x->con() != y->con()) return x->con() < y->con() ? LT : GT;
+        Ordering o = EQ;
+        switch (x->con()) {
+        case C::SFail:
+        case C::SEmpty: return EQ;
+        case C::SChar: o = cmp((*x)->ch, (*y)->ch); break;
+        case C::SText:
+            o = cmp((*x)->n, (*y)->n);
+            if (o == EQ) o = cmp((*x)->text.view(), (*y)->text.view());
+            break;
+        case C::SLine: o = cmp((*x)->n, (*y)->n); break;
+        case C::SAnnPush: o = qz::compare(*(*x)->ann, *(*y)->ann); break;
+        case C::SAnnPop: break;
+        }
+        if (o != EQ) return o;
+        x = &x->rest();
+        y = &y->rest();
+    }
+}
+
+template <class A>
+std::strong_ordering operator<=>(const SimpleDocStream<A>& x, const SimpleDocStream<A>& y) {
+    return toStrongOrdering(compare(x, y));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folds over the annotations of the SAnnPush elements, in stream order
+
+template <class A, class F>
+void forEachAnnotation(const SimpleDocStream<A>& s0, F f) {
+    using C = typename SimpleDocStream<A>::Con;
+    for (const SimpleDocStream<A>* s = &s0; s->con() != C::SFail && s->con() != C::SEmpty; s = &s->rest())
+        if (s->con() == C::SAnnPush) {
+            if constexpr (std::is_same_v<decltype(f(*(*s)->ann)), bool>) {
+                if (!f(*(*s)->ann)) return;
+            } else {
+                f(*(*s)->ann);
+            }
+        }
+}
+
+template <class A>
+std::vector<A> toList(const SimpleDocStream<A>& s) {
+    std::vector<A> out;
+    forEachAnnotation(s, [&](const A& a) { out.push_back(a); });
+    return out;
+}
+
+template <class A>
+bool null(const SimpleDocStream<A>& s) {
+    bool none = true;
+    forEachAnnotation(s, [&](const A&) { return none = false; });
+    return none;
+}
+
+template <class A>
+Int length(const SimpleDocStream<A>& s) {
+    Int n = 0;
+    forEachAnnotation(s, [&](const A&) { ++n; });
+    return n;
+}
+
+template <class A>
+bool elem(const A& v, const SimpleDocStream<A>& s) {
+    bool found = false;
+    forEachAnnotation(s, [&](const A& a) { return !(found = v == a); });
+    return found;
+}
+
+template <class A, class B, class F>
+B foldl(F f, B z, const SimpleDocStream<A>& s) {
+    forEachAnnotation(s, [&](const A& a) { z = f(std::move(z), a); });
+    return z;
+}
+template <class A, class B, class F>
+B foldl_(F f, B z, const SimpleDocStream<A>& s) { return foldl(std::move(f), std::move(z), s); }
+
+template <class A, class B, class F>
+B foldr(F f, B z, const SimpleDocStream<A>& s) {
+    std::vector<A> as = toList(s);
+    for (std::size_t i = as.size(); i-- > 0;) z = f(as[i], std::move(z));
+    return z;
+}
+template <class A, class B, class F>
+B foldr_(F f, B z, const SimpleDocStream<A>& s) { return foldr(std::move(f), std::move(z), s); }
+
+template <class A, class F>
+A foldr1(F f, const SimpleDocStream<A>& s) {
+    std::vector<A> as = toList(s);
+    if (as.empty()) errorWithoutStackTrace("foldr1: empty structure");
+    A z = as.back();
+    for (std::size_t i = as.size() - 1; i-- > 0;) z = f(as[i], std::move(z));
+    return z;
+}
+
+template <class A, class F>
+A foldl1(F f, const SimpleDocStream<A>& s) {
+    std::optional<A> z;
+    forEachAnnotation(s, [&](const A& a) {
+        if (!z) z.emplace(a);
+        else z.emplace(f(std::move(*z), a));
+    });
+    if (!z) errorWithoutStackTrace("foldl1: empty structure");
+    return std::move(*z);
+}
+
+template <class A>
+A maximum(const SimpleDocStream<A>& s) {
+    std::optional<A> m;
+    forEachAnnotation(s, [&](const A& a) {
+        if (!m || !(*m >= a)) m.emplace(a);
+    });
+    if (!m) errorWithoutStackTrace("maximum: empty structure");
+    return std::move(*m);
+}
+
+template <class A>
+A minimum(const SimpleDocStream<A>& s) {
+    std::optional<A> m;
+    forEachAnnotation(s, [&](const A& a) {
+        if (!m || !(*m <= a)) m.emplace(a);
+    });
+    if (!m) errorWithoutStackTrace("minimum: empty structure");
+    return std::move(*m);
+}
+
+template <class A>
+A sum(const SimpleDocStream<A>& s) { return foldl([](A x, const A& a) { return x + a; }, A(0), s); }
+template <class A>
+A product(const SimpleDocStream<A>& s) { return foldl([](A x, const A& a) { return x * a; }, A(1), s); }
+
+// foldMap with a monoid M.
+template <class M, class A, class F>
+M foldMap(F f, const SimpleDocStream<A>& s) {
+    std::vector<M> ms;
+    forEachAnnotation(s, [&](const A& a) { ms.push_back(f(a)); });
+    M z = MonoidInstance<M>::mempty();
+    for (std::size_t i = ms.size(); i-- > 0;) z = MonoidInstance<M>::mappend(std::move(ms[i]), std::move(z));
+    return z;
+}
+template <class M, class A, class F>
+M foldMap_(F f, const SimpleDocStream<A>& s) {
+    M z = MonoidInstance<M>::mempty();
+    forEachAnnotation(s, [&](const A& a) { z = MonoidInstance<M>::mappend(std::move(z), f(a)); });
+    return z;
+}
+template <class A>
+A fold(const SimpleDocStream<A>& s) { return foldMap<A>([](const A& a) { return a; }, s); }
+
+// ---------------------------------------------------------------------------------------------
+// Rewriting annotations
+
+namespace detail {
+// Copies a non-annotation element with a new lazily computed rest.
+template <class B, class A, class F>
+SimpleDocStream<B> copyWithRest(const SimpleDocStream<A>& s, F rest) {
+    using SB = SimpleDocStream<B>;
+    using C = typename SimpleDocStream<A>::Con;
+    switch (s.con()) {
+    case C::SChar: return SB::SCharL(s->ch, std::move(rest));
+    case C::SText: return SB::STextL(s->n, s->text, std::move(rest));
+    case C::SLine: return SB::SLineL(s->n, std::move(rest));
+    default: return SB::SAnnPopL(std::move(rest));
+    }
+}
+
+template <class B, class A, class F>
+SimpleDocStream<B> reAnnotateShared(std::shared_ptr<const F> f, SimpleDocStream<A> s) {
+    using SB = SimpleDocStream<B>;
+    using C = typename SimpleDocStream<A>::Con;
+    switch (s.con()) {
+    case C::SFail: return SB::SFail();
+    case C::SEmpty: return SB::SEmpty();
+    case C::SAnnPush: return SB::SAnnPushL((*f)(*s->ann), [f, s] { return reAnnotateShared<B>(f, s.rest()); });
+    default: return copyWithRest<B>(s, [f, s] { return reAnnotateShared<B>(f, s.rest()); });
+    }
+}
+
+template <class B, class A>
+SimpleDocStream<B> unAnnotateFrom(SimpleDocStream<A> s) {
+    using SB = SimpleDocStream<B>;
+    using C = typename SimpleDocStream<A>::Con;
+    while (s.con() == C::SAnnPush || s.con() == C::SAnnPop) {
+        SimpleDocStream<A> next = s.rest();
+        s = std::move(next);
+    }
+    switch (s.con()) {
+    case C::SFail: return SB::SFail();
+    case C::SEmpty: return SB::SEmpty();
+    default: return copyWithRest<B>(s, [s] { return unAnnotateFrom<B>(s.rest()); });
+    }
+}
+
+// The markers of the open regions: whether alterAnnotationsS dropped each start marker.
+struct Removal {
+    bool remove;
+    std::shared_ptr<const Removal> below;
+};
+
+template <class B, class A, class F>
+SimpleDocStream<B> alterS(std::shared_ptr<const F> f, SimpleDocStream<A> s, std::shared_ptr<const Removal> st) {
+    using SB = SimpleDocStream<B>;
+    using C = typename SimpleDocStream<A>::Con;
+    for (;;) {
+        switch (s.con()) {
+        case C::SFail: return SB::SFail();
+        case C::SEmpty: return SB::SEmpty();
+        case C::SAnnPush: {
+            std::optional<B> b = (*f)(*s->ann);
+            if (!b) {
+                st = std::make_shared<const Removal>(Removal{true, std::move(st)});
+                break;
+            }
+            auto st2 = std::make_shared<const Removal>(Removal{false, std::move(st)});
+            return SB::SAnnPushL(std::move(*b), [f, s, st2] { return alterS<B>(f, s.rest(), st2); });
+        }
+        case C::SAnnPop: {
+            if (!st) Render::Util::Panic::panicPeekedEmpty();
+            bool removed = st->remove;
+            auto below = st->below;
+            if (removed) {
+                st = std::move(below);
+                break;
+            }
+            return SB::SAnnPopL([f, s, below] { return alterS<B>(f, s.rest(), below); });
+        }
+        default: return copyWithRest<B>(s, [f, s, st] { return alterS<B>(f, s.rest(), st); });
+        }
+        SimpleDocStream<A> next = s.rest();
+        s = std::move(next);
+    }
+}
+} // namespace detail
+
+// Each SAnnPush carries f of its annotation.
+template <class B, class A, class F>
+SimpleDocStream<B> reAnnotateS(F f, const SimpleDocStream<A>& s) {
+    return detail::reAnnotateShared<B>(std::make_shared<const F>(std::move(f)), s);
+}
+
+template <class F, class A, class B = std::decay_t<std::invoke_result_t<F&, const A&>>>
+SimpleDocStream<B> fmap(F f, const SimpleDocStream<A>& s) { return reAnnotateS<B>(std::move(f), s); }
+
+// Every SAnnPush and SAnnPop dropped.
+template <class B, class A>
+SimpleDocStream<B> unAnnotateS(const SimpleDocStream<A>& s) { return detail::unAnnotateFrom<B>(s); }
+
+// f maps each annotation to a new one or to nothing (its push and matching pop dropped).
+template <class B, class A, class F>
+SimpleDocStream<B> alterAnnotationsS(F f, const SimpleDocStream<A>& s) {
+    return detail::alterS<B>(std::make_shared<const F>(std::move(f)), s, nullptr);
+}
+
+// The effect of rebuilding the stream with g applied to each annotation, in the applicative G:
+// the effects combine in stream order (each annotation's before the rest's). The stream is
+// walked once to its end; g is called in stream order.
+template <class G, class A, class Fn>
+auto traverse(Fn g, const SimpleDocStream<A>& s0) {
+    using GB = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+    using B = typename GB::value_type;
+    using R = SimpleDocStream<B>;
+    using C = typename SimpleDocStream<A>::Con;
+    std::vector<const StreamNode<A>*> els;
+    std::vector<GB> effects;
+    const SimpleDocStream<A>* s = &s0;
+    for (; s->con() != C::SFail && s->con() != C::SEmpty; s = &s->rest()) {
+        els.push_back(&s->node());
+        if (s->con() == C::SAnnPush) effects.push_back(g(*(*s)->ann));
+    }
+    auto acc = ApplicativeInstance<G>::pure(s->con() == C::SFail ? R::SFail() : R::SEmpty());
+    for (std::size_t i = els.size(); i-- > 0;) {
+        const StreamNode<A>& n = *els[i];
+        switch (n.con) {
+        case C::SChar: acc = FunctorInstance<G>::fmap([c = n.ch](R r) { return R::SChar(c, std::move(r)); }, std::move(acc)); break;
+        case C::SText:
+            acc = FunctorInstance<G>::fmap([k = n.n, t = n.text](R r) { return R::SText(k, t, std::move(r)); }, std::move(acc));
+            break;
+        case C::SLine: acc = FunctorInstance<G>::fmap([k = n.n](R r) { return R::SLine(k, std::move(r)); }, std::move(acc)); break;
+        case C::SAnnPop: acc = FunctorInstance<G>::fmap([](R r) { return R::SAnnPop(std::move(r)); }, std::move(acc)); break;
+        default: {
+            GB e = std::move(effects.back());
+            effects.pop_back();
+            acc = ApplicativeInstance<G>::liftA2([](B b, R r) { return R::SAnnPush(std::move(b), std::move(r)); }, std::move(e), std::move(acc));
+        }
+        }
+    }
+    return acc;
+}
+
+} // namespace qz::Folvane::Internal
+
+// "SChar 'a' (SLine 2 SEmpty)": every rest but SFail and SEmpty in parentheses.
+template <qz::Show A>
+struct qz::ShowInstance<qz::Folvane::Internal::SimpleDocStream<A>> : qz::ShowDefaults<qz::Folvane::Internal::SimpleDocStream<A>> {
+    static void showsPrec(Int d, const qz::Folvane::Internal::SimpleDocStream<A>& s0, String& out) {
+        using S = qz::Folvane::Internal::SimpleDocStream<A>;
+        using C = typename S::Con;
+        std::size_t closes = 0;
+        for (const S* s = &s0;; s = &s->rest(), d = 11) {
+            if (s->con() == C::SFail) {
+                out.append(U"SFail");
+                break;
+            }
+            if (s->con() == C::SEmpty) {
+                out.append(U"SEmpty");
+                break;
+            }
+            if (d >= 11) {
+                out.push_back(U'(');
+                ++closes;
+            }
+            switch (s->con()) {
+            case C::SChar:
+                out.append(U"SChar ");
+                qz::showsPrec(11, (*s)->ch, out);
+                break;
+            case C::SText:
+                out.append(U"SText ");
+                qz::showsPrec(11, (*s)->n, out);
+                out.push_back(U' ');
+                qz::showsPrec(11, (*s)->text, out);
+                break;
+            case C::SLine:
+                out.append(U"SLine ");
+                qz::showsPrec(11, (*s)->n, out);
+                break;
+            case C::SAnnPush:
+                out.append(U"SAnnPush ");
+                qz::showsPrec(11, *(*s)->ann, out);
+                break;
+            default: out.append(U"SAnnPop"); break;
+            }
+            out.push_back(U' ');
+        }
+        out.append(closes, U')');
+    }
+};

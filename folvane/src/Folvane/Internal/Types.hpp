@@ -1,0 +1,416 @@
+#pragma once
+// The document tree and the laid-out stream: immutable, reference-counted nodes whose lazy
+// fields are computed once on first demand. Long chains of nodes are torn down by a loop
+// (see destroyLater), never by recursion.
+#include "Data/Text/Internal.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/Rc.hpp"
+#include "qz/Show.hpp"
+#include "qz/Types.hpp"
+
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <thread>
+#include <variant>
+
+namespace qz::Folvane::Internal {
+
+using StrictText = qz::Data::Text::Internal::Text;
+
+namespace detail {
+// Frees p with del, or queues it when a tear-down is already running on this thread, so a
+// chain of a million nodes is freed by one loop instead of a million nested destructors.
+void destroyLater(void* p, void (*del)(void*)) noexcept;
+
+// Column, nesting and width arithmetic wraps like machine words.
+constexpr Int wadd(Int a, Int b) noexcept { return static_cast<Int>(static_cast<Word>(a) + static_cast<Word>(b)); }
+constexpr Int wsub(Int a, Int b) noexcept { return static_cast<Int>(static_cast<Word>(a) - static_cast<Word>(b)); }
+// Appends the characters of t's UTF-8 bytes.
+void appendDecoded(const StrictText& t, String& out);
+
+// A value computed once, on first demand, by the subclass's compute(); the computation lives
+// inline in the node that owns it (one allocation), and what it captured is dropped once the
+// value exists. Threads demanding it meanwhile wait; an exception is kept and rethrown; a
+// thread demanding a value it is computing gets NonTermination.
+template <class T>
+class Deferred {
+public:
+    Deferred() = default;
+    explicit Deferred(T v) : st_(Done) { value_.emplace(std::move(v)); }
+    Deferred(const Deferred&) = delete;
+    Deferred& operator=(const Deferred&) = delete;
+    virtual ~Deferred() = default;
+
+    const T& force() {
+        if (st_.load(std::memory_order_acquire) == Done) return *value_;
+        return slow();
+    }
+    bool isEvaluated() const noexcept { return st_.load(std::memory_order_acquire) == Done; }
+
+protected:
+    virtual T compute() { throw NonTermination(); }
+    virtual void drop() noexcept {}
+
+private:
+    enum : unsigned char { Pending, Running, Done, Failed };
+    const T& slow() {
+        for (;;) {
+            unsigned char cur = st_.load(std::memory_order_acquire);
+            if (cur == Done) return *value_;
+            if (cur == Failed) std::rethrow_exception(err_);
+            if (cur == Pending) {
+                if (!st_.compare_exchange_strong(cur, Running, std::memory_order_acq_rel)) continue;
+                owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+                unsigned char next = Done;
+                try {
+                    value_.emplace(compute());
+                } catch (...) {
+                    err_ = std::current_exception();
+                    next = Failed;
+                }
+                drop();
+                st_.store(next, std::memory_order_release);
+                st_.notify_all();
+                if (next == Failed) std::rethrow_exception(err_);
+                return *value_;
+            }
+            if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) throw NonTermination();
+            st_.wait(Running, std::memory_order_acquire);
+        }
+    }
+    std::atomic<unsigned char> st_{Pending};
+    std::atomic<std::thread::id> owner_{};
+    std::optional<T> value_;
+    std::exception_ptr err_;
+};
+} // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Page width and layout options
+
+struct PageWidth {
+    enum class Con : unsigned char { AvailablePerLine, Unbounded };
+    Con con = Con::Unbounded;
+    Int lineLength = 0;
+    Double ribbonFraction = 0;
+
+    static PageWidth AvailablePerLine(Int l, Double f) noexcept { return {Con::AvailablePerLine, l, f}; }
+    static PageWidth Unbounded() noexcept { return {}; }
+    bool isUnbounded() const noexcept { return con == Con::Unbounded; }
+
+    // IEEE comparison of the fractions: a NaN fraction equals nothing, 0.0 equals -0.0.
+    friend bool operator==(const PageWidth& a, const PageWidth& b) noexcept {
+        if (a.con != b.con) return false;
+        return a.con == Con::Unbounded || (a.lineLength == b.lineLength && a.ribbonFraction == b.ribbonFraction);
+    }
+    friend std::partial_ordering operator<=>(const PageWidth& a, const PageWidth& b) noexcept {
+        if (a.con != b.con) return a.con < b.con ? std::partial_ordering::less : std::partial_ordering::greater;
+        if (a.con == Con::Unbounded) return std::partial_ordering::equivalent;
+        if (a.lineLength != b.lineLength) return a.lineLength <=> b.lineLength;
+        return a.ribbonFraction <=> b.ribbonFraction;
+    }
+};
+
+struct LayoutOptions {
+    PageWidth layoutPageWidth;
+    friend bool operator==(const LayoutOptions&, const LayoutOptions&) = default;
+    friend std::partial_ordering operator<=>(const LayoutOptions& a, const LayoutOptions& b) noexcept {
+        return a.layoutPageWidth <=> b.layoutPageWidth;
+    }
+};
+
+inline PageWidth defaultPageWidth() noexcept { return PageWidth::AvailablePerLine(80, 1.0); }
+inline LayoutOptions defaultLayoutOptions() noexcept { return {defaultPageWidth()}; }
+
+// The derived comparison (compare on doubles: a NaN makes `compare` answer GT).
+Ordering compare(const PageWidth& a, const PageWidth& b) noexcept;
+Ordering compare(const LayoutOptions& a, const LayoutOptions& b) noexcept;
+
+enum class FusionDepth : unsigned char { Shallow, Deep };
+
+// ---------------------------------------------------------------------------------------------
+// Documents
+
+template <class A>
+struct DocNode;
+
+// A document: a handle to an immutable node.
+template <class A>
+class Doc {
+public:
+    using Node = DocNode<A>;
+    enum class Con : unsigned char { Fail, Empty, Char, Text, Line, FlatAlt, Cat, Nest, Union, Column, WithPageWidth, Nesting, Annotated };
+
+    Doc() = default; // a null handle; only containers use it
+    explicit Doc(Rc<Node> n) noexcept : n_(std::move(n)) {}
+
+    Con con() const noexcept;
+    const Node& node() const noexcept { return *n_; }
+    const Node* get() const noexcept { return n_.get(); }
+    bool same(const Doc& o) const noexcept { return n_ == o.n_; }
+    explicit operator bool() const noexcept { return static_cast<bool>(n_); }
+
+private:
+    Rc<Node> n_;
+};
+
+template <class A>
+struct LazyDocCell : RcObject, detail::Deferred<Doc<A>> {
+    static void rcDestroy(LazyDocCell* p) noexcept {
+        detail::destroyLater(p, [](void* q) { delete static_cast<LazyDocCell*>(q); });
+    }
+};
+template <class A, class F>
+struct LazyDocCellF final : LazyDocCell<A> {
+    explicit LazyDocCellF(F fn) : f(std::move(fn)) {}
+    std::optional<F> f;
+    Doc<A> compute() override { return (*f)(); }
+    void drop() noexcept override { f.reset(); }
+};
+
+// A lazy field of a node: either a document already built (no thunk) or a computation run
+// once on first demand and shared.
+template <class A>
+class DocField {
+public:
+    DocField() = default;
+    DocField(Doc<A> d) noexcept : v_(std::move(d)) {} // NOLINT: implicit by design
+    template <class F>
+        requires std::is_invocable_r_v<Doc<A>, F&>
+    static DocField defer(F f) {
+        DocField r;
+        r.lz_ = Rc<LazyDocCell<A>>(Rc<LazyDocCellF<A, F>>::make(std::move(f)));
+        return r;
+    }
+    const Doc<A>& get() const { return lz_ ? lz_->force() : v_; }
+    bool isEvaluated() const noexcept { return !lz_ || lz_->isEvaluated(); }
+
+private:
+    Doc<A> v_;
+    Rc<LazyDocCell<A>> lz_;
+};
+
+template <class A>
+struct DocNode : RcObject {
+    struct Fail {};
+    struct Empty {};
+    struct Char { qz::Char c; };
+    struct Text { Int len; StrictText text; };
+    struct Line {};
+    struct FlatAlt { DocField<A> x, y; };
+    struct Cat { DocField<A> x, y; };
+    struct Nest { Int i; DocField<A> x; };
+    struct Union { DocField<A> x, y; };
+    struct Column { std::function<Doc<A>(Int)> f; };
+    struct WithPageWidth { std::function<Doc<A>(const PageWidth&)> f; };
+    struct Nesting { std::function<Doc<A>(Int)> f; };
+    struct Annotated { A ann; DocField<A> x; };
+    using V = std::variant<Fail, Empty, Char, Text, Line, FlatAlt, Cat, Nest, Union, Column, WithPageWidth, Nesting, Annotated>;
+    V v;
+
+    template <class T>
+    explicit DocNode(T t) : v(std::move(t)) {}
+    template <class T>
+    const T& as() const noexcept { return *std::get_if<T>(&v); }
+
+    static void rcDestroy(DocNode* p) noexcept {
+        detail::destroyLater(p, [](void* q) { delete static_cast<DocNode*>(q); });
+    }
+};
+
+template <class A>
+inline typename Doc<A>::Con Doc<A>::con() const noexcept {
+    return static_cast<Con>(n_->v.index());
+}
+
+// Constructor functions (strict fields are plain arguments, so they are evaluated first).
+template <class A>
+struct D {
+    using N = DocNode<A>;
+    template <class T>
+    static Doc<A> make(T t) { return Doc<A>(Rc<N>::make(std::move(t))); }
+
+    static const Doc<A>& Fail() { static const Doc<A> d = make(typename N::Fail{}); return d; }
+    static const Doc<A>& Empty() { static const Doc<A> d = make(typename N::Empty{}); return d; }
+    static const Doc<A>& Line() { static const Doc<A> d = make(typename N::Line{}); return d; }
+    static Doc<A> Char(qz::Char c) { return make(typename N::Char{c}); }
+    static Doc<A> Text(Int n, StrictText t) { return make(typename N::Text{n, std::move(t)}); }
+    static Doc<A> FlatAlt(DocField<A> x, DocField<A> y) { return make(typename N::FlatAlt{std::move(x), std::move(y)}); }
+    static Doc<A> Cat(DocField<A> x, DocField<A> y) { return make(typename N::Cat{std::move(x), std::move(y)}); }
+    static Doc<A> Nest(Int i, DocField<A> x) { return make(typename N::Nest{i, std::move(x)}); }
+    static Doc<A> Union(DocField<A> x, DocField<A> y) { return make(typename N::Union{std::move(x), std::move(y)}); }
+    static Doc<A> Column(std::function<Doc<A>(Int)> f) { return make(typename N::Column{std::move(f)}); }
+    static Doc<A> WithPageWidth(std::function<Doc<A>(const PageWidth&)> f) { return make(typename N::WithPageWidth{std::move(f)}); }
+    static Doc<A> Nesting(std::function<Doc<A>(Int)> f) { return make(typename N::Nesting{std::move(f)}); }
+    static Doc<A> Annotated(A a, DocField<A> x) { return make(typename N::Annotated{std::move(a), std::move(x)}); }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The laid-out stream
+
+template <class A>
+struct StreamNode;
+
+template <class A>
+class SimpleDocStream {
+public:
+    using Node = StreamNode<A>;
+    enum class Con : unsigned char { SFail, SEmpty, SChar, SText, SLine, SAnnPush, SAnnPop };
+
+    SimpleDocStream() = default; // a null handle; only containers use it
+    explicit SimpleDocStream(Rc<Node> n) noexcept : n_(std::move(n)) {}
+
+    Con con() const noexcept;
+    const Node& node() const noexcept { return *n_; }
+    const Node* operator->() const noexcept { return n_.get(); }
+    bool same(const SimpleDocStream& o) const noexcept { return n_ == o.n_; }
+    explicit operator bool() const noexcept { return static_cast<bool>(n_); }
+    // The rest of a non-final element, computed on first demand.
+    const SimpleDocStream& rest() const;
+
+    static const SimpleDocStream& SFail();
+    static const SimpleDocStream& SEmpty();
+    static SimpleDocStream SChar(Char c, SimpleDocStream r);
+    static SimpleDocStream SText(Int n, StrictText t, SimpleDocStream r);
+    static SimpleDocStream SLine(Int i, SimpleDocStream r);
+    static SimpleDocStream SAnnPush(A a, SimpleDocStream r);
+    static SimpleDocStream SAnnPop(SimpleDocStream r);
+    // The same elements with a rest computed on first demand.
+    template <class F>
+    static SimpleDocStream SCharL(Char c, F rest);
+    template <class F>
+    static SimpleDocStream STextL(Int n, StrictText t, F rest);
+    template <class F>
+    static SimpleDocStream SLineL(Int i, F rest);
+    template <class F>
+    static SimpleDocStream SAnnPushL(A a, F rest);
+    template <class F>
+    static SimpleDocStream SAnnPopL(F rest);
+
+private:
+    Rc<Node> n_;
+};
+
+template <class A>
+struct StreamNode : RcObject, detail::Deferred<SimpleDocStream<A>> {
+    using S = SimpleDocStream<A>;
+    typename S::Con con;
+    Char ch = 0;
+    Int n = 0; // SText length, SLine indentation
+    StrictText text;
+    std::optional<A> ann;
+
+    explicit StreamNode(typename S::Con c) : con(c) {}
+    StreamNode(typename S::Con c, S r) : detail::Deferred<S>(std::move(r)), con(c) {}
+
+    static void rcDestroy(StreamNode* p) noexcept {
+        detail::destroyLater(p, [](void* q) { delete static_cast<StreamNode*>(q); });
+    }
+};
+// An element whose rest is computed by f on first demand.
+template <class A, class F>
+struct StreamNodeF final : StreamNode<A> {
+    StreamNodeF(typename SimpleDocStream<A>::Con c, F fn) : StreamNode<A>(c), f(std::move(fn)) {}
+    std::optional<F> f;
+    SimpleDocStream<A> compute() override { return (*f)(); }
+    void drop() noexcept override { f.reset(); }
+};
+
+template <class A>
+inline typename SimpleDocStream<A>::Con SimpleDocStream<A>::con() const noexcept { return n_->con; }
+template <class A>
+inline const SimpleDocStream<A>& SimpleDocStream<A>::rest() const { return n_->force(); }
+
+template <class A>
+const SimpleDocStream<A>& SimpleDocStream<A>::SFail() {
+    static const SimpleDocStream s(Rc<Node>::make(Con::SFail, SimpleDocStream()));
+    return s;
+}
+template <class A>
+const SimpleDocStream<A>& SimpleDocStream<A>::SEmpty() {
+    static const SimpleDocStream s(Rc<Node>::make(Con::SEmpty, SimpleDocStream()));
+    return s;
+}
+template <class A>
+SimpleDocStream<A> SimpleDocStream<A>::SChar(Char c, SimpleDocStream r) {
+    auto p = Rc<Node>::make(Con::SChar, std::move(r));
+    p->ch = c;
+    return SimpleDocStream(std::move(p));
+}
+template <class A>
+SimpleDocStream<A> SimpleDocStream<A>::SText(Int n, StrictText t, SimpleDocStream r) {
+    auto p = Rc<Node>::make(Con::SText, std::move(r));
+    p->n = n;
+    p->text = std::move(t);
+    return SimpleDocStream(std::move(p));
+}
+template <class A>
+SimpleDocStream<A> SimpleDocStream<A>::SLine(Int i, SimpleDocStream r) {
+    auto p = Rc<Node>::make(Con::SLine, std::move(r));
+    p->n = i;
+    return SimpleDocStream(std::move(p));
+}
+template <class A>
+SimpleDocStream<A> SimpleDocStream<A>::SAnnPush(A a, SimpleDocStream r) {
+    auto p = Rc<Node>::make(Con::SAnnPush, std::move(r));
+    p->ann.emplace(std::move(a));
+    return SimpleDocStream(std::move(p));
+}
+template <class A>
+SimpleDocStream<A> SimpleDocStream<A>::SAnnPop(SimpleDocStream r) {
+    return SimpleDocStream(Rc<Node>::make(Con::SAnnPop, std::move(r)));
+}
+template <class A>
+template <class F>
+SimpleDocStream<A> SimpleDocStream<A>::SCharL(Char c, F rest) {
+    auto p = Rc<StreamNodeF<A, F>>::make(Con::SChar, std::move(rest));
+    p->ch = c;
+    return SimpleDocStream(Rc<Node>(std::move(p)));
+}
+template <class A>
+template <class F>
+SimpleDocStream<A> SimpleDocStream<A>::STextL(Int n, StrictText t, F rest) {
+    auto p = Rc<StreamNodeF<A, F>>::make(Con::SText, std::move(rest));
+    p->n = n;
+    p->text = std::move(t);
+    return SimpleDocStream(std::move(p));
+}
+template <class A>
+template <class F>
+SimpleDocStream<A> SimpleDocStream<A>::SLineL(Int i, F rest) {
+    auto p = Rc<StreamNodeF<A, F>>::make(Con::SLine, std::move(rest));
+    p->n = i;
+    return SimpleDocStream(std::move(p));
+}
+template <class A>
+template <class F>
+SimpleDocStream<A> SimpleDocStream<A>::SAnnPushL(A a, F rest) {
+    auto p = Rc<StreamNodeF<A, F>>::make(Con::SAnnPush, std::move(rest));
+    p->ann.emplace(std::move(a));
+    return SimpleDocStream(std::move(p));
+}
+template <class A>
+template <class F>
+SimpleDocStream<A> SimpleDocStream<A>::SAnnPopL(F rest) {
+    return SimpleDocStream(Rc<Node>(Rc<StreamNodeF<A, F>>::make(Con::SAnnPop, std::move(rest))));
+}
+
+} // namespace qz::Folvane::Internal
+
+template <>
+struct qz::ShowInstance<qz::Folvane::Internal::FusionDepth> : qz::ShowDefaults<qz::Folvane::Internal::FusionDepth> {
+    static void showsPrec(Int d, qz::Folvane::Internal::FusionDepth x, String& out);
+};
+template <>
+struct qz::ShowInstance<qz::Folvane::Internal::PageWidth> : qz::ShowDefaults<qz::Folvane::Internal::PageWidth> {
+    static void showsPrec(Int d, const qz::Folvane::Internal::PageWidth& x, String& out);
+};
+template <>
+struct qz::ShowInstance<qz::Folvane::Internal::LayoutOptions> : qz::ShowDefaults<qz::Folvane::Internal::LayoutOptions> {
+    static void showsPrec(Int d, const qz::Folvane::Internal::LayoutOptions& x, String& out);
+};

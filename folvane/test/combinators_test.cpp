@@ -1,0 +1,371 @@
+#include "Shape.hpp"
+
+#include "Folvane/Symbols/Ascii.hpp"
+#include "Folvane/Symbols/Unicode.hpp"
+#include "Orvik/Num/Integer.hpp"
+#include "Orvik/Num/Natural.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <limits>
+#include <list>
+
+namespace combinators_test_cpp {
+using namespace folvane_test;
+
+std::vector<Dc> abc() { return {ch('a'), ch('b'), ch('c')}; }
+
+TEST(Joins, SeparatorsAndShapes) {
+    struct Case {
+        const char* name;
+        Dc (*join)(std::vector<Dc>);
+        std::string three;
+    } cases[] = {
+        {"hcat", hcat<Unit>, "Cat(Char 'a', Cat(Char 'b', Char 'c'))"},
+        {"hsep", hsep<Unit>, "Cat(Char 'a', Cat(Char ' ', Cat(Char 'b', Cat(Char ' ', Char 'c'))))"},
+        {"vsep", vsep<Unit>, "Cat(Char 'a', Cat(FlatAlt(Line, Char ' '), Cat(Char 'b', Cat(FlatAlt(Line, Char ' '), Char 'c'))))"},
+        {"vcat", vcat<Unit>, "Cat(Char 'a', Cat(FlatAlt(Line, Empty), Cat(Char 'b', Cat(FlatAlt(Line, Empty), Char 'c'))))"},
+        {"fillSep", fillSep<Unit>, "Cat(Char 'a', Cat(Union(Char ' ', Line), Cat(Char 'b', Cat(Union(Char ' ', Line), Char 'c'))))"},
+        {"fillCat", fillCat<Unit>, "Cat(Char 'a', Cat(Union(Empty, Line), Cat(Char 'b', Cat(Union(Empty, Line), Char 'c'))))"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shape(c.join({})), "Empty") << c.name;
+        Dc one = txt("xy");
+        EXPECT_TRUE(c.join({one}).same(one)) << c.name;
+        EXPECT_EQ(shape(c.join(abc())), c.three) << c.name;
+    }
+    EXPECT_EQ(shape(sep<Unit>({})), "Empty");
+    EXPECT_EQ(shape(cat<Unit>({})), "Empty");
+    EXPECT_EQ(shape(sep<Unit>({ch('a') + line<Unit>()})), "Union(Cat(Char 'a', Char ' '), Cat(Char 'a', FlatAlt(Line, Char ' ')))");
+    EXPECT_EQ(shape(sep<Unit>({ch('a'), ch('b')})),
+              "Union(Cat(Char 'a', Cat(Char ' ', Char 'b')), Cat(Char 'a', Cat(FlatAlt(Line, Char ' '), Char 'b')))");
+    EXPECT_EQ(shape(cat<Unit>({ch('a'), ch('b')})),
+              "Union(Cat(Char 'a', Cat(Empty, Char 'b')), Cat(Char 'a', Cat(FlatAlt(Line, Empty), Char 'b')))");
+    // The separators are the shared constants.
+    Dc h = hsep(abc());
+    EXPECT_TRUE(h.node().as<Dc::Node::Cat>().y.get().node().as<Dc::Node::Cat>().x.get().same(oneSpace<Unit>()));
+    EXPECT_EQ(render(sep(abc())), "a b c");
+    EXPECT_EQ(render(sep(abc()), 3), "a\nb\nc");
+    EXPECT_EQ(render(fillSep(std::vector<Dc>{txt("aaa"), txt("bbb"), txt("ccc")}), 8), "aaa bbb\nccc");
+}
+
+TEST(Joins, RestIsBuiltOnDemand) {
+    std::atomic<int> built{0};
+    std::vector<Dc> ds;
+    for (int i = 0; i < 4; ++i) ds.push_back(D<Unit>::Column([&built](Int) { ++built; return ch('x'); }));
+    Dc d = hsep(ds);
+    EXPECT_EQ(built.load(), 0);
+    // Demanding the top node leaves the rest's pairs unbuilt.
+    const auto& rest = d.node().as<Dc::Node::Cat>().y.get().node().as<Dc::Node::Cat>().y;
+    EXPECT_FALSE(rest.isEvaluated());
+}
+
+TEST(Joins, ConcatWith) {
+    int calls = 0;
+    auto f = [&](const Dc& x, const Dc& y) {
+        ++calls;
+        return spaced(x, y);
+    };
+    EXPECT_EQ(shape(concatWith<Unit>(f, std::vector<Dc>{})), "Empty");
+    Dc one = ch('q');
+    EXPECT_TRUE(concatWith<Unit>(f, std::vector<Dc>{one}).same(one));
+    EXPECT_EQ(calls, 0);
+    std::list<Dc> l{ch('a'), ch('b'), ch('c')};
+    EXPECT_EQ(shape(concatWith<Unit>(f, l)), shape(hsep(abc())));
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(shape(spaced(ch('x'), emptyDoc<Unit>())), "Cat(Char 'x', Cat(Char ' ', Empty))");
+}
+
+TEST(Joins, FillBreak) {
+    auto after = [](Int f, Int w) { return render(fillBreak(f, D<Unit>::Text(w, StrictText(std::string(static_cast<std::size_t>(w), 'x')))) + ch('|')); };
+    EXPECT_EQ(after(5, 3), "xxx  |");
+    EXPECT_EQ(after(5, 4), "xxxx |");
+    EXPECT_EQ(after(5, 5), "xxxxx|");
+    EXPECT_EQ(after(5, 6), "xxxxxx\n     |");
+    EXPECT_EQ(after(0, 1), "x\n|");
+    EXPECT_EQ(render(group(fillBreak(5, txt("xxxxxx")) + ch('|'))), "xxxxxx|");
+    // Shapes of the filler.
+    auto filler = [](Int f, Int w) {
+        Dc fb = fillBreak(f, emptyDoc<Unit>());
+        Dc inner = fb.node().as<Dc::Node::Column>().f(10).node().as<Dc::Node::Cat>().y.get();
+        return shape(inner.node().as<Dc::Node::Column>().f(10 + w));
+    };
+    EXPECT_EQ(filler(5, 3), "Text 2 \"  \"");
+    EXPECT_EQ(filler(5, 4), "Char ' '");
+    EXPECT_EQ(filler(5, 5), "Empty");
+    EXPECT_EQ(filler(5, 6), "Nest 5 (FlatAlt(Line, Empty))");
+    EXPECT_EQ(filler(0, 1), "FlatAlt(Line, Empty)");
+    EXPECT_EQ(filler(5, -6), "Text 11 \"           \"");
+}
+
+TEST(Joins, Punctuate) {
+    Dc p = ch(',');
+    EXPECT_TRUE(punctuate(p, {}).empty());
+    auto one = punctuate(p, {ch('a')});
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(shape(one[0]), "Char 'a'");
+    auto three = punctuate(p, abc());
+    ASSERT_EQ(three.size(), 3u);
+    EXPECT_EQ(shape(three[0]), "Cat(Char 'a', Char ',')");
+    EXPECT_EQ(shape(three[1]), "Cat(Char 'b', Char ',')");
+    EXPECT_EQ(shape(three[2]), "Char 'c'");
+}
+
+TEST(Enclosures, EncloseSepListTupled) {
+    Dc l = ch('<'), r = ch('>'), s = ch(';');
+    EXPECT_EQ(shape(encloseSep(l, r, s, {})), "Cat(Char '<', Char '>')");
+    EXPECT_EQ(shape(encloseSep(l, r, s, {ch('a')})), "Cat(Char '<', Cat(Char 'a', Char '>'))");
+    EXPECT_EQ(shape(encloseSep(l, r, s, {ch('a'), ch('b')})),
+              "Cat(Union(Cat(Cat(Char '<', Char 'a'), Cat(Empty, Cat(Char ';', Char 'b'))), "
+              "Cat(Cat(Char '<', Char 'a'), Cat(FlatAlt(Line, Empty), Cat(Char ';', Char 'b')))), Char '>')");
+    EXPECT_EQ(shape(list<Unit>({})), "Union(Cat(Char '[', Char ']'), Cat(FlatAlt(Text 2 \"[ \", Char '['), FlatAlt(Text 2 \" ]\", Char ']')))");
+    struct Case {
+        Dc d;
+        Int width;
+        std::string out;
+    } cases[] = {
+        {list<Unit>({}), 80, "[]"},
+        {list<Unit>({}), 1, "[  ]"},
+        {list(abc()), 80, "[a, b, c]"},
+        {list(abc()), 5, "[ a\n, b\n, c ]"},
+        {tupled<Unit>({}), 80, "()"},
+        {tupled<Unit>({ch('a'), ch('b')}), 80, "(a, b)"},
+        {tupled<Unit>({ch('a'), ch('b')}), 5, "( a\n, b )"},
+        {txt("xx") + list(abc()), 7, "xx[ a\n, b\n, c ]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(render(c.d, c.width), c.out) << c.out;
+    // The delimiters are built once and shared.
+    Dc a = list<Unit>({}), b = list<Unit>({});
+    EXPECT_TRUE(a.node().as<Dc::Node::Union>().y.get().node().as<Dc::Node::Cat>().x.get().same(
+        b.node().as<Dc::Node::Union>().y.get().node().as<Dc::Node::Cat>().x.get()));
+    Dc x = txt("mid");
+    EXPECT_EQ(shape(enclose(l, r, x)), "Cat(Char '<', Cat(Text 3 \"mid\", Char '>'))");
+    EXPECT_EQ(shape(surround(x, l, r)), shape(enclose(l, r, x)));
+}
+
+TEST(Enclosures, Plural) {
+    EXPECT_EQ(plural<std::string>("dog", "dogs", 1), "dog");
+    for (int n : {0, 2, -1}) EXPECT_EQ(plural<std::string>("dog", "dogs", n), "dogs");
+    EXPECT_EQ(plural<std::string>("dog", "dogs", 1.0), "dog");
+    Dc one = ch('a'), many = ch('b');
+    EXPECT_TRUE(plural(one, many, 1u).same(one));
+    EXPECT_TRUE(plural(one, many, 3u).same(many));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pretty
+
+TEST(Pretty, Scalars) {
+    using qz::Orvik::Num::Integer::Integer;
+    using qz::Orvik::Num::Natural::Natural;
+    struct Case {
+        Dc d;
+        std::string shape;
+    } cases[] = {
+        {pretty<Unit>(7), "Char '7'"},
+        {pretty<Unit>(std::int8_t{7}), "Char '7'"},
+        {pretty<Unit>(std::uint16_t{7}), "Char '7'"},
+        {pretty<Unit>(Integer(7)), "Char '7'"},
+        {pretty<Unit>(Natural(7)), "Char '7'"},
+        {pretty<Unit>(Int{42}), "Text 2 \"42\""},
+        {pretty<Unit>(Int{-5}), "Text 2 \"-5\""},
+        {pretty<Unit>(std::numeric_limits<std::int8_t>::min()), "Text 4 \"-128\""},
+        {pretty<Unit>(std::numeric_limits<std::uint8_t>::max()), "Text 3 \"255\""},
+        {pretty<Unit>(std::numeric_limits<std::int32_t>::min()), "Text 11 \"-2147483648\""},
+        {pretty<Unit>(std::numeric_limits<std::uint32_t>::max()), "Text 10 \"4294967295\""},
+        {pretty<Unit>(std::numeric_limits<std::uint64_t>::max()), "Text 20 \"18446744073709551615\""},
+        {pretty<Unit>(Integer(std::string_view("-123456789012345678901234567890"))), "Text 31 \"-123456789012345678901234567890\""},
+        {pretty<Unit>(Natural(std::numeric_limits<std::uint64_t>::max()) * Natural(10)), "Text 21 \"184467440737095516150\""},
+        {pretty<Unit>(-1.5), "Text 4 \"-1.5\""},
+        {pretty<Unit>(0.1f), "Text 3 \"0.1\""},
+        {pretty<Unit>(true), "Text 4 \"True\""},
+        {pretty<Unit>(false), "Text 5 \"False\""},
+        {pretty<Unit>(Unit{}), "Text 2 \"()\""},
+        {pretty<Unit>(U'\r'), "Char '\r'"},
+        {pretty<Unit>(U'\t'), "Char '\t'"},
+        {pretty<Unit>(U'\n'), "FlatAlt(Line, Char ' ')"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shape(c.d), c.shape);
+    EXPECT_TRUE(pretty<Unit>(true).same(pretty<Unit>(true)));
+    EXPECT_TRUE(pretty<Unit>(Unit{}).same(pretty<Unit>(Unit{})));
+    EXPECT_TRUE(pretty<Unit>(U'\n').same(line<Unit>()));
+    EXPECT_EQ(render(group(pretty<Unit>(U'\n'))), " ");
+    EXPECT_EQ(render(pretty<Unit>(U'\n')), "\n");
+}
+
+TEST(Pretty, Containers) {
+    using V = std::vector<int>;
+    struct Case {
+        Dc d;
+        Int width;
+        std::string out;
+    } cases[] = {
+        {pretty<Unit>(V{1, 2, 3}), 80, "[1, 2, 3]"},
+        {pretty<Unit>(V{1}), 80, "[1]"},
+        {pretty<Unit>(V{}), 80, "[]"},
+        {txt("ab") + pretty<Unit>(V{10, 20, 30}), 8, "ab[ 10\n  , 20\n  , 30 ]"},
+        {txt("ab") + pretty<Unit>(std::pair<int, int>{10, 20}), 8, "ab( 10\n, 20 )"},
+        {pretty<Unit>(std::tuple<int, bool, Unit>{1, true, {}}), 80, "(1, True, ())"},
+        {pretty<Unit>(std::vector<V>{{1, 2}, {3, 4}}), 10, "[ [1, 2]\n, [3, 4] ]"},
+        {pretty<Unit>(std::vector<std::optional<int>>{1, std::nullopt, 3}), 80, "[1, 3]"},
+        {pretty<Unit>(std::vector<std::optional<int>>{std::nullopt}), 80, "[]"},
+        {pretty<Unit>(std::vector<std::optional<Char>>{U'a', std::nullopt, U'b'}), 80, "ab"},
+        {pretty<Unit>(std::vector<Char>{U'h', U'i'}), 80, "hi"},
+        {pretty<Unit>(String(U"h\ni")), 80, "h\ni"},
+        {pretty<Unit>(std::vector<String>{U"ab", U"cd"}), 80, "[ab, cd]"},
+        {ch('<') + pretty<Unit>(std::optional<int>{}) + ch('>'), 80, "<>"},
+        {pretty<Unit>(qz::NonEmpty<int>{1, {2, 3}}), 80, "[1, 2, 3]"},
+        {pretty<Unit>(qz::Data::Functor::Identity::Identity<int>{5}), 80, "5"},
+        {pretty<Unit>(qz::Data::Functor::Const::Const<int, String>{6}), 80, "6"},
+        {pretty<Unit>(std::vector<Void>{}), 80, "[]"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(render(c.d, c.width), c.out) << c.out;
+    EXPECT_EQ(shape(pretty<Unit>(qz::NonEmpty<int>{1, {2}}).node().as<Dc::Node::Column>().f(0).node().as<Dc::Node::Nesting>().f(0)),
+              shape(pretty<Unit>(V{1, 2}).node().as<Dc::Node::Column>().f(0).node().as<Dc::Node::Nesting>().f(0)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Annotations
+
+TEST(Annotations, AlterAnnotations) {
+    using DI = Doc<int>;
+    DI leafC = D<int>::Char('a');
+    DI leafT = D<int>::Text(2, StrictText(std::string_view("bc")));
+    DI plain = D<int>::Cat(leafC, D<int>::Cat(D<int>::Line(), leafT));
+    DI re = reAnnotate<int>([](int x) { return x + 1; }, plain);
+    EXPECT_EQ(shape(re), shape(plain));
+    const auto& c = re.node().as<DI::Node::Cat>();
+    EXPECT_TRUE(c.x.get().same(leafC));
+    EXPECT_TRUE(c.y.get().node().as<DI::Node::Cat>().x.get().same(D<int>::Line()));
+    EXPECT_TRUE(c.y.get().node().as<DI::Node::Cat>().y.get().same(leafT));
+
+    DI nested = annotate(1, annotate(2, leafC));
+    auto expand = [](int a) { return a == 1 ? std::vector<int>{10, 11} : std::vector<int>{20}; };
+    EXPECT_EQ(shape(alterAnnotations<int>(expand, nested)), "Annotated 10 (Annotated 11 (Annotated 20 (Char 'a')))");
+    EXPECT_EQ(shape(alterAnnotations<int>([](int a) { return std::vector<int>{a, a, a}; }, annotate(7, leafC))),
+              "Annotated 7 (Annotated 7 (Annotated 7 (Char 'a')))");
+    EXPECT_EQ(shape(unAnnotate<Unit>(nested)), "Char 'a'");
+    EXPECT_EQ(shape(alterAnnotations<int>([](int) { return std::vector<int>{}; }, nested)), shape(unAnnotate<int>(nested)));
+    EXPECT_EQ(shape(replace(5, D<int>::Cat(annotate(1, leafC), annotate(2, leafT)))),
+              "Cat(Annotated 5 (Char 'a'), Annotated 5 (Text 2 \"bc\"))");
+    EXPECT_EQ(shape(fmap([](int a) { return a * 3; }, annotate(2, D<int>::Empty()))), "Annotated 6 (Empty)");
+    EXPECT_EQ(shape(annotate(Unit{}, emptyDoc<Unit>())), "Annotated () (Empty)");
+}
+
+TEST(Annotations, RewriteOnDemandAndAfresh) {
+    using DI = Doc<int>;
+    int calls = 0;
+    auto f = [&calls](int a) {
+        ++calls;
+        return std::vector<int>{a};
+    };
+    // The rejected side of a choice is never rewritten.
+    DI u = D<int>::Union(annotate(1, D<int>::Char('x')), annotate(2, D<int>::Char('y')));
+    DI r = alterAnnotations<int>(f, D<int>::Cat(u, D<int>::Empty()));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(render(r), "x");
+    EXPECT_EQ(calls, 1);
+    // A function node rewrites what it returns on every call.
+    calls = 0;
+    DI col = alterAnnotations<int>(f, D<int>::Column([](Int) { return annotate(3, D<int>::Char('c')); }));
+    const auto& g = col.node().as<DI::Node::Column>().f;
+    g(0);
+    g(0);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(Annotations, Layout) {
+    using DI = Doc<int>;
+    DI d = D<int>::Cat(annotate(1, D<int>::Cat(D<int>::Char('a'), annotate(2, D<int>::Char('b')))), D<int>::Char('c'));
+    EXPECT_EQ(qz::show(layoutPretty(defaultLayoutOptions(), d)),
+              U"SAnnPush 1 (SChar 'a' (SAnnPush 2 (SChar 'b' (SAnnPop (SAnnPop (SChar 'c' SEmpty))))))");
+    EXPECT_EQ(render(d), "abc");
+}
+
+TEST(Generic, DocumentsAndStreamsRoundTrip) {
+    using G = qz::GenericInstance<Dc>;
+    Dc samples[] = {D<Unit>::Fail(), emptyDoc<Unit>(), ch('a'), txt("bc"), hardline<Unit>(), line<Unit>(), ch('a') + ch('b'),
+                    nest(3, ch('n')), softline<Unit>(), annotate(Unit{}, ch('q'))};
+    for (std::size_t k = 0; k < std::size(samples); ++k) {
+        auto rep = G::from(samples[k]);
+        EXPECT_EQ(rep.index(), static_cast<std::size_t>(samples[k].con()));
+        EXPECT_EQ(shape(G::to(rep)), shape(samples[k]));
+    }
+    EXPECT_EQ(G::constructors[3].name, "Text");
+    EXPECT_TRUE(G::constructors[3].fields[1].strict);
+    EXPECT_FALSE(G::constructors[6].fields[0].strict);
+    using GS = qz::GenericInstance<St>;
+    St s = St::SLine(2, St::SText(2, StrictText(std::string_view("ab")), St::SAnnPush(Unit{}, St::SAnnPop(St::SEmpty()))));
+    auto rep = GS::from(s);
+    EXPECT_EQ(rep.index(), 4u);
+    EXPECT_TRUE(GS::to(rep) == s);
+    EXPECT_EQ(GS::constructors[2].name, "SChar");
+    // FlattenResult maps its flattened value only.
+    auto r = changesUponFlattening(line<Unit>());
+    auto m = qz::Folvane::Internal::fmap([](const DocField<Unit>& d) { return shape(d.get()); }, r);
+    EXPECT_EQ(m.value, "Char ' '");
+    EXPECT_EQ(qz::Folvane::Internal::fmap([](const DocField<Unit>&) { return 1; }, changesUponFlattening(hardline<Unit>())).con, FlattenResult<int>::Con::NeverFlat);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Symbols
+
+TEST(Symbols, Characters) {
+    namespace A = qz::Folvane::Symbols::Ascii;
+    namespace U = qz::Folvane::Symbols::Unicode;
+    struct Case {
+        Dc d;
+        char32_t c;
+    } cases[] = {
+        {A::squote<Unit>(), 0x27}, {A::dquote<Unit>(), 0x22}, {A::lparen<Unit>(), 0x28}, {A::rparen<Unit>(), 0x29},
+        {A::langle<Unit>(), 0x3C}, {A::rangle<Unit>(), 0x3E}, {A::lbracket<Unit>(), 0x5B}, {A::rbracket<Unit>(), 0x5D},
+        {A::lbrace<Unit>(), 0x7B}, {A::rbrace<Unit>(), 0x7D}, {A::semi<Unit>(), 0x3B}, {A::colon<Unit>(), 0x3A},
+        {A::comma<Unit>(), 0x2C}, {A::space<Unit>(), 0x20}, {A::dot<Unit>(), 0x2E}, {A::slash<Unit>(), 0x2F},
+        {A::backslash<Unit>(), 0x5C}, {A::equals<Unit>(), 0x3D}, {A::pipe<Unit>(), 0x7C},
+        {U::b99dquote<Unit>(), 0x201E}, {U::t66dquote<Unit>(), 0x201C}, {U::t99dquote<Unit>(), 0x201D},
+        {U::b9quote<Unit>(), 0x201A}, {U::t6quote<Unit>(), 0x2018}, {U::t9quote<Unit>(), 0x2019},
+        {U::rdGuillemet<Unit>(), 0xBB}, {U::ldGuillemet<Unit>(), 0xAB}, {U::rsGuillemet<Unit>(), 0x203A},
+        {U::lsGuillemet<Unit>(), 0x2039}, {U::bullet<Unit>(), 0x2022}, {U::endash<Unit>(), 0x2013},
+        {U::euro<Unit>(), 0x20AC}, {U::cent<Unit>(), 0xA2}, {U::yen<Unit>(), 0xA5}, {U::pound<Unit>(), 0xA3},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.d.con(), Dc::Con::Char);
+        EXPECT_EQ(static_cast<std::uint32_t>(c.d.node().as<Dc::Node::Char>().c), static_cast<std::uint32_t>(c.c));
+    }
+    EXPECT_TRUE(A::backslash<Unit>().same(A::backslash<Unit>()));
+}
+
+TEST(Symbols, Enclosures) {
+    namespace A = qz::Folvane::Symbols::Ascii;
+    namespace U = qz::Folvane::Symbols::Unicode;
+    Dc x = ch('x');
+    struct Case {
+        Dc d;
+        std::string out;
+    } cases[] = {
+        {A::parens(emptyDoc<Unit>()), "()"},
+        {A::squotes(x), "'x'"},
+        {A::dquotes(x), "\"x\""},
+        {A::angles(x), "<x>"},
+        {A::braces(x), "{x}"},
+        {A::parens(A::brackets(x)), "([x])"},
+        {U::d9966quotes(x), "\xE2\x80\x9Ex\xE2\x80\x9C"},
+        {U::d6699quotes(x), "\xE2\x80\x9Cx\xE2\x80\x9D"},
+        {U::s96quotes(x), "\xE2\x80\x9Ax\xE2\x80\x98"},
+        {U::s69quotes(x), "\xE2\x80\x98x\xE2\x80\x99"},
+        {U::dGuillemetsIn(x), "\xC2\xBBx\xC2\xAB"},
+        {U::dGuillemetsOut(x), "\xC2\xABx\xC2\xBB"},
+        {U::sGuillemetsIn(x), "\xE2\x80\xBAx\xE2\x80\xB9"},
+        {U::sGuillemetsOut(x), "\xE2\x80\xB9x\xE2\x80\xBA"},
+        {A::space<Unit>() + x, " x"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(render(c.d), c.out);
+    EXPECT_EQ(render(A::space<Unit>() + x, 0), " x");
+    EXPECT_EQ(shape(A::parens(x)), shape(enclose(A::lparen<Unit>(), A::rparen<Unit>(), x)));
+    Doc<int> ann = A::parens(annotate(4, D<int>::Char('x')));
+    EXPECT_EQ(shape(ann), "Cat(Char '(', Cat(Annotated 4 (Char 'x'), Char ')'))");
+}
+
+} // namespace combinators_test_cpp

@@ -1,0 +1,136 @@
+// A million items in constant stack (on a 256 KiB thread), and one document laid out by
+// several threads at once.
+#include "Shape.hpp"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <thread>
+
+namespace deep_test_cpp {
+using namespace folvane_test;
+
+template <class F>
+void onSmallStack(F f) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t th;
+    auto body = [](void* arg) -> void* {
+        (*static_cast<F*>(arg))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&th, &attr, body, &f), 0);
+    pthread_join(th, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+constexpr int million = 1000000;
+
+// Counts the stream's elements and rendered characters without keeping it.
+std::pair<Int, Int> walk(St s) {
+    Int elems = 0, chars = 0;
+    for (;;) {
+        if (s.con() == St::Con::SEmpty) return {elems, chars};
+        if (s.con() == St::Con::SFail) return {-1, -1};
+        ++elems;
+        if (s.con() == St::Con::SChar) ++chars;
+        if (s.con() == St::Con::SText) chars += s->n;
+        if (s.con() == St::Con::SLine) chars += 1 + std::max<Int>(0, s->n);
+        St next = s.rest();
+        s = std::move(next);
+    }
+}
+
+TEST(Deep, GroupedSepOfAMillion) {
+    onSmallStack([] {
+        std::vector<Dc> items(million, ch('x'));
+        Dc d = sep(std::move(items));
+        ASSERT_EQ(d.con(), Dc::Con::Union);
+        auto [elems, chars] = walk(layoutPretty(defaultLayoutOptions(), d));
+        EXPECT_EQ(elems, 2 * million - 1);
+        EXPECT_EQ(chars, 2 * million - 1);
+        auto compact = walk(layoutCompact<Unit>(d));
+        EXPECT_EQ(compact.first, 2 * million - 1);
+    });
+}
+
+TEST(Deep, AMillionHardlines) {
+    onSmallStack([] {
+        Dc d = nest(2, hcat(std::vector<Dc>(million, hardline<Unit>())) + ch('x'));
+        St s = layoutPretty(defaultLayoutOptions(), d);
+        auto [elems, chars] = walk(s);
+        EXPECT_EQ(elems, million + 1);
+        EXPECT_EQ(chars, million + 3);
+        // Stream equality, ordering, rendering and folds loop.
+        St t = layoutPretty(defaultLayoutOptions(), d);
+        EXPECT_TRUE(s == t);
+        EXPECT_EQ(compare(s, t), qz::EQ);
+        EXPECT_EQ(length(s), 0);
+        EXPECT_EQ(renderString(s).size(), static_cast<std::size_t>(million + 3));
+        EXPECT_GT(qz::show(s).size(), static_cast<std::size_t>(million) * 10);
+        EXPECT_EQ(walk(removeTrailingWhitespace(s)).first, million + 1);
+    });
+}
+
+TEST(Deep, AMillionChoicesInARow) {
+    onSmallStack([] {
+        // Choices before any character: each first alternative begins with the next choice.
+        Dc soft = hcat(std::vector<Dc>(million, softline_<Unit>())) + ch('x');
+        EXPECT_EQ(walk(layoutPretty(defaultLayoutOptions(), soft)).second, 1);
+        EXPECT_EQ(walk(layoutPretty(LayoutOptions{PageWidth::Unbounded()}, soft)).second, 1);
+        // Choices along one line: under Unbounded every one fits, up to the end.
+        std::vector<Dc> items;
+        for (int i = 0; i < million; ++i) items.push_back(ch('a') + softline_<Unit>());
+        Dc line = hcat(std::move(items));
+        EXPECT_EQ(walk(layoutPretty(LayoutOptions{PageWidth::Unbounded()}, line)), std::make_pair(Int{million}, Int{million}));
+        // At width 80 the run breaks after every 80 characters.
+        auto [elems, chars] = walk(layoutPretty(defaultLayoutOptions(), line));
+        EXPECT_EQ(elems, million + (million - 1) / 80);
+        EXPECT_EQ(chars, elems);
+    });
+}
+
+TEST(Deep, LongChainsBothWays) {
+    onSmallStack([] {
+        Dc right = emptyDoc<Unit>(), left = emptyDoc<Unit>();
+        for (int i = 0; i < million; ++i) {
+            right = D<Unit>::Cat(i % 7 ? ch('a') : line<Unit>(), right);
+            left = D<Unit>::Cat(left, i % 7 ? ch('b') : softline<Unit>());
+        }
+        EXPECT_EQ(changesUponFlattening(right).con, FlattenResult<DocField<Unit>>::Con::Flattened);
+        EXPECT_EQ(group(left).con(), Dc::Con::Union);
+        EXPECT_GT(walk(layoutPretty(defaultLayoutOptions(), group(right))).first, 0);
+        EXPECT_GT(walk(layoutSmart(defaultLayoutOptions(), left)).first, 0);
+        Dc nested = ch('n');
+        for (int i = 0; i < million; ++i) nested = D<Unit>::Nest(1, nested);
+        EXPECT_EQ(fuse(FusionDepth::Shallow, nested).con(), Dc::Con::Char);
+        EXPECT_EQ(walk(layoutPretty(defaultLayoutOptions(), nested)).first, 1);
+        Dc fusedRun = fuse(FusionDepth::Deep, left);
+        EXPECT_GT(walk(layoutCompact<Unit>(fusedRun)).first, 0);
+        auto un = unAnnotate<int>(annotate(Unit{}, right));
+        EXPECT_GT(walk(unAnnotateS<Unit>(layoutPretty(defaultLayoutOptions(), un))).first, 0);
+        // The chains are freed by a loop when these handles go.
+    });
+}
+
+TEST(Deep, SharedDocumentAcrossThreads) {
+    std::vector<Dc> rows;
+    for (int i = 0; i < 2000; ++i) rows.push_back(pretty<Unit>(std::vector<int>{i, i * 2, i * 3}));
+    Dc d = vsep(std::move(rows));
+    std::string want = render(d, 30);
+    std::vector<std::string> got(4);
+    std::vector<std::thread> ts;
+    for (int t = 0; t < 4; ++t) ts.emplace_back([&, t] { got[static_cast<std::size_t>(t)] = render(d, 30); });
+    for (auto& t : ts) t.join();
+    for (const auto& g : got) EXPECT_EQ(g, want);
+    // One stream consumed by several threads at once computes each element once.
+    St s = layoutPretty(defaultLayoutOptions(), d);
+    std::vector<String> outs(4);
+    ts.clear();
+    for (int t = 0; t < 4; ++t) ts.emplace_back([&, t] { outs[static_cast<std::size_t>(t)] = renderString(s); });
+    for (auto& t : ts) t.join();
+    for (const auto& o : outs) EXPECT_EQ(o, outs[0]);
+}
+
+} // namespace deep_test_cpp

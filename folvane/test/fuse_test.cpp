@@ -1,0 +1,101 @@
+#include "Shape.hpp"
+
+#include <gtest/gtest.h>
+
+namespace fuse_test_cpp {
+using namespace folvane_test;
+
+Dc E() { return emptyDoc<Unit>(); }
+Dc L() { return hardline<Unit>(); }
+Dc C(Dc a, Dc b) { return D<Unit>::Cat(a, b); }
+Dc N(Int i, Dc d) { return D<Unit>::Nest(i, d); }
+Dc T(const char* s) { return D<Unit>::Text(static_cast<Int>(std::string_view(s).size()), StrictText(std::string_view(s))); }
+
+std::string fused(const Dc& d, FusionDepth depth = FusionDepth::Shallow) { return shape(fuse(depth, d)); }
+
+TEST(Fuse, UnchangedNodes) {
+    Dc col = column<Unit>([](Int) { return C(ch('a'), ch('b')); });
+    for (FusionDepth depth : {FusionDepth::Shallow, FusionDepth::Deep})
+        for (Dc d : {D<Unit>::Fail(), E(), ch('a'), T("ab"), L()}) EXPECT_TRUE(fuse(depth, d).same(d));
+    EXPECT_TRUE(fuse(FusionDepth::Shallow, col).same(col));
+    Dc nst = nesting<Unit>([](Int) { return ch('a'); });
+    EXPECT_TRUE(fuse(FusionDepth::Shallow, nst).same(nst));
+    Dc deep = fuse(FusionDepth::Deep, col);
+    EXPECT_FALSE(deep.same(col));
+    EXPECT_EQ(shape(deep.node().as<Dc::Node::Column>().f(0)), "Text 2 \"ab\"");
+    EXPECT_EQ(shape(col.node().as<Dc::Node::Column>().f(0)), "Cat(Char 'a', Char 'b')");
+}
+
+TEST(Fuse, Table) {
+    struct Case {
+        Dc in;
+        std::string out;
+    } cases[] = {
+        {C(ch('a'), ch('b')), "Text 2 \"ab\""},
+        {C(D<Unit>::Text(0, StrictText()), ch('a')), "Text 1 \"a\""},
+        {C(E(), E()), "Empty"},
+        {C(ch('a'), C(T("bc"), C(ch('d'), E()))), "Text 4 \"abcd\""},
+        {C(C(C(ch('a'), T("bc")), ch('d')), E()), "Text 4 \"abcd\""},
+        {C(C(ch('a'), T("bc")), C(ch('d'), T("ef"))), "Text 6 \"abcdef\""},
+        {C(C(ch('1'), C(ch('2'), ch('3'))), ch('4')), "Cat(Text 3 \"123\", Char '4')"},
+        {C(ch('a'), C(E(), ch('b'))), "Cat(Char 'a', Char 'b')"},
+        {C(N(2, ch('a')), ch('b')), "Cat(Char 'a', Char 'b')"},
+        {C(C(E(), E()), ch('a')), "Cat(Empty, Char 'a')"},
+        {C(ch('a'), N(0, ch('c'))), "Cat(Char 'a', Char 'c')"},
+        {C(C(ch('a'), ch('b')), N(0, ch('c'))), "Text 3 \"abc\""},
+        {C(T("tt"), C(ch('c'), L())), "Cat(Text 3 \"ttc\", Line)"},
+        {C(C(ch('a'), ch('b')), L()), "Cat(Text 2 \"ab\", Line)"},
+        {N(2, N(3, L())), "Nest 5 (Line)"},
+        {N(2, N(-2, L())), "Line"},
+        {N(0, L()), "Line"},
+        {N(4, E()), "Empty"},
+        {N(4, T("ab")), "Text 2 \"ab\""},
+        {N(3, D<Unit>::Fail()), "Nest 3 (Fail)"},
+        {N(0, D<Unit>::Fail()), "Fail"},
+        {annotate(Unit{}, C(ch('a'), ch('b'))), "Annotated () (Text 2 \"ab\")"},
+        {C(annotate(Unit{}, ch('a')), ch('b')), "Cat(Annotated () (Char 'a'), Char 'b')"},
+        {C(ch('x'), D<Unit>::FlatAlt(C(ch('a'), ch('b')), ch('c'))), "Cat(Char 'x', FlatAlt(Text 2 \"ab\", Char 'c'))"},
+        {C(D<Unit>::Union(C(ch('a'), ch('b')), ch('c')), ch('y')), "Cat(Union(Text 2 \"ab\", Char 'c'), Char 'y')"},
+        {C(ch(0xD800), ch('a')), "Text 2 \"\xEF\xBF\xBD" "a\""},
+        {C(D<Unit>::Text(5, StrictText(std::string_view("ab"))), ch('c')), "Text 6 \"abc\""},
+        {C(C(ch('a'), L()), C(ch('b'), ch('c'))), "Cat(Cat(Char 'a', Line), Text 2 \"bc\")"},
+        {C(L(), C(E(), C(ch('a'), C(ch('b'), E())))), "Cat(Line, Text 2 \"ab\")"},
+        {C(C(C(L(), ch('a')), ch('b')), ch('c')), "Cat(Line, Text 3 \"abc\")"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fused(c.in), c.out) << c.out;
+}
+
+TEST(Fuse, ChildrenAreFusedOnDemand) {
+    bool touched = false;
+    Dc poisoned = D<Unit>::Cat(T("0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890"),
+                               D<Unit>::Cat(L(), DocField<Unit>::defer([&touched]() -> Dc {
+                                   touched = true;
+                                   return ch('z');
+                               })));
+    Dc f = fuse(FusionDepth::Shallow, D<Unit>::Union(poisoned, ch('q')));
+    EXPECT_FALSE(touched);
+    EXPECT_EQ(render(f), "q");
+    EXPECT_FALSE(touched); // the predicate stopped before the rest of the rejected side
+    EXPECT_EQ(shape(f).substr(0, 11), "Union(Cat(T");
+    EXPECT_TRUE(touched);
+}
+
+TEST(Fuse, LongRunsBecomeOneText) {
+    // Right-nested and left-nested runs of 100,000 pieces, each merged in one pass.
+    const int n = 100000;
+    Dc right = ch('z');
+    Dc left = ch('a');
+    for (int i = 0; i < n; ++i) {
+        right = C(ch(i % 2 ? U'\u00E9' : U'a'), right);
+        left = C(left, T("xy"));
+    }
+    Dc r = fuse(FusionDepth::Shallow, right);
+    ASSERT_EQ(r.con(), Dc::Con::Text);
+    EXPECT_EQ(r.node().as<Dc::Node::Text>().len, n + 1);
+    EXPECT_EQ(r.node().as<Dc::Node::Text>().text.len, n / 2 * 3 + 1);
+    Dc l = fuse(FusionDepth::Shallow, left);
+    ASSERT_EQ(l.con(), Dc::Con::Text);
+    EXPECT_EQ(l.node().as<Dc::Node::Text>().len, 2 * n + 1);
+}
+
+} // namespace fuse_test_cpp

@@ -1,0 +1,439 @@
+#include "Shape.hpp"
+
+#include "qz/Exception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace layout_test_cpp {
+using namespace folvane_test;
+
+// A logging applicative: a value with the list of messages its effects wrote.
+template <class A>
+struct Logged {
+    using value_type = A;
+    std::string log;
+    A value;
+};
+struct LoggedF {
+    template <class A>
+    using apply = Logged<A>;
+};
+} // namespace layout_test_cpp
+
+template <>
+struct qz::FunctorInstance<layout_test_cpp::LoggedF> {
+    template <class F, class A>
+    static auto fmap(F f, layout_test_cpp::Logged<A> x) {
+        return layout_test_cpp::Logged<decltype(f(std::move(x.value)))>{x.log, f(std::move(x.value))};
+    }
+};
+template <>
+struct qz::ApplicativeInstance<layout_test_cpp::LoggedF> {
+    template <class A>
+    static layout_test_cpp::Logged<A> pure(A a) { return {"", std::move(a)}; }
+    template <class F, class A, class B>
+    static auto liftA2(F f, layout_test_cpp::Logged<A> x, layout_test_cpp::Logged<B> y) {
+        return layout_test_cpp::Logged<decltype(f(std::move(x.value), std::move(y.value)))>{x.log + y.log, f(std::move(x.value), std::move(y.value))};
+    }
+};
+
+namespace layout_test_cpp {
+
+using SI = SimpleDocStream<int>;
+
+St sChar(char32_t c, St r) { return St::SChar(c, std::move(r)); }
+St sText(const char* t, St r) {
+    StrictText x{std::string_view(t)};
+    return St::SText(static_cast<Int>(std::string_view(t).size()), x, std::move(r));
+}
+St sLine(Int i, St r) { return St::SLine(i, std::move(r)); }
+St end() { return St::SEmpty(); }
+
+std::string errorOf(auto f) {
+    try {
+        f();
+    } catch (const qz::ErrorCall& e) {
+        return e.message();
+    }
+    return "no error";
+}
+
+TEST(PageWidth, RemainingWidth) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        Int L;
+        double f;
+        Int indent, col, out;
+    } cases[] = {
+        {80, 1.0, 0, 0, 80},
+        {80, 0.5, 4, 10, 34},
+        {80, 0.33, 0, 0, 26},
+        {80, 2.0, 0, 0, 80},
+        {80, 0.0, 4, 4, 0},
+        {80, -0.5, 0, 0, 0},
+        {80, nan, 0, 0, 0},
+        {80, inf, 0, 0, 80},
+        {80, -inf, 0, 0, 0},
+        {-5, 1.0, 0, 0, -5},
+        {80, 1.0, 0, 100, -20},
+    };
+    for (const auto& c : cases) EXPECT_EQ(remainingWidth(c.L, c.f, c.indent, c.col), c.out) << c.L << " " << c.f;
+    // Wraps instead of overflowing.
+    EXPECT_EQ(remainingWidth(INT64_MAX, 1.0, 0, -1), INT64_MIN);
+}
+
+TEST(PageWidth, EqualityOrderingShow) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    auto apl = PageWidth::AvailablePerLine;
+    EXPECT_TRUE(PageWidth::Unbounded() == PageWidth::Unbounded());
+    EXPECT_FALSE(apl(80, 1.0) == PageWidth::Unbounded());
+    EXPECT_FALSE(apl(80, nan) == apl(80, nan));
+    EXPECT_TRUE(apl(80, nan) != apl(80, nan));
+    EXPECT_TRUE(apl(80, 0.0) == apl(80, -0.0));
+    EXPECT_FALSE(apl(79, 1.0) == apl(80, 1.0));
+    EXPECT_TRUE(LayoutOptions{apl(80, 1.0)} == defaultLayoutOptions());
+    EXPECT_EQ(compare(apl(200, 1.0), PageWidth::Unbounded()), qz::LT);
+    EXPECT_EQ(compare(apl(79, 2.0), apl(80, 0.5)), qz::LT);
+    EXPECT_EQ(compare(apl(80, 0.5), apl(80, 0.25)), qz::GT);
+    EXPECT_EQ(compare(PageWidth::Unbounded(), PageWidth::Unbounded()), qz::EQ);
+    EXPECT_TRUE(apl(79, 2.0) < apl(80, 0.5));
+    String out;
+    qz::showsPrec(11, defaultPageWidth(), out);
+    EXPECT_EQ(out, U"(AvailablePerLine 80 1.0)");
+    EXPECT_EQ(qz::show(defaultPageWidth()), U"AvailablePerLine 80 1.0");
+    EXPECT_EQ(qz::show(apl(-1, 0.5)), U"AvailablePerLine (-1) 0.5");
+    out.clear();
+    qz::showsPrec(11, PageWidth::Unbounded(), out);
+    EXPECT_EQ(out, U"Unbounded");
+    EXPECT_EQ(qz::show(defaultLayoutOptions()), U"LayoutOptions {layoutPageWidth = AvailablePerLine 80 1.0}");
+    out.clear();
+    qz::showsPrec(11, LayoutOptions{PageWidth::Unbounded()}, out);
+    EXPECT_EQ(out, U"(LayoutOptions {layoutPageWidth = Unbounded})");
+}
+
+TEST(FusionDepthInstances, EqOrdShow) {
+    EXPECT_TRUE(FusionDepth::Shallow < FusionDepth::Deep);
+    EXPECT_EQ(std::max(FusionDepth::Shallow, FusionDepth::Deep), FusionDepth::Deep);
+    String out;
+    qz::showsPrec(11, FusionDepth::Deep, out);
+    EXPECT_EQ(out, U"Deep");
+    EXPECT_EQ(qz::show(FusionDepth::Shallow), U"Shallow");
+    out.clear();
+    qz::showList(std::vector<FusionDepth>{FusionDepth::Shallow, FusionDepth::Deep}, out);
+    EXPECT_EQ(out, U"[Shallow,Deep]");
+}
+
+TEST(Fits, OneLineRule) {
+    struct Case {
+        Int w;
+        St s;
+        bool out;
+    } cases[] = {
+        {0, end(), true},
+        {-1, end(), false},
+        {3, sText("abc", end()), true},
+        {2, sText("abc", end()), false},
+        {0, sLine(0, sText(std::string(100, 'x').c_str(), end())), true},
+        {1, St::SAnnPush(Unit{}, sChar('a', St::SAnnPop(end()))), true},
+        {5, St::SText(6, StrictText(std::string_view("ab")), end()), false},
+        {5, sChar('a', St::SFail()), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fits(c.w, c.s), c.out);
+    // Stops at the line break: what follows is never computed.
+    St poisoned = St::SLineL(0, []() -> St { throw std::runtime_error("forced"); });
+    EXPECT_TRUE(fits(3, sChar('a', poisoned)));
+}
+
+TEST(Stream, RenderShowS) {
+    struct Case {
+        St s;
+        String out;
+    } cases[] = {
+        {sLine(0, end()), U"\n"},
+        {sLine(-3, end()), U"\n"},
+        {sLine(2, sChar('x', end())), U"\n  x"},
+        {St::SAnnPush(Unit{}, sChar('a', St::SAnnPop(end()))), U"a"},
+        {sText("h\xC3\xA9\xF0\x9F\x98\x80", end()), U"h\u00E9\U0001F600"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(renderString(c.s), c.out);
+    // Appends to what the caller has; output before SFail stays, then the panic.
+    String out = U">";
+    std::string msg = errorOf([&] { renderShowS(sChar('a', St::SFail()), out); });
+    EXPECT_EQ(out, U">a");
+    EXPECT_EQ(msg, "\xC2\xBBSFail\xC2\xAB must not appear in a rendered \xC2\xBBSimpleDocStream\xC2\xAB. "
+                   "This is a bug in the layout algorithm! Please report this as a bug");
+}
+
+TEST(Stream, TextSpaces) {
+    EXPECT_EQ(textSpaces(0).len, 0);
+    EXPECT_EQ(textSpaces(-5).len, 0);
+    StrictText t = textSpaces(3);
+    EXPECT_EQ(t.view(), "   ");
+    EXPECT_EQ(t.off, 0);
+}
+
+TEST(Stream, ShowEqOrd) {
+    EXPECT_EQ(qz::show(sChar('a', end())), U"SChar 'a' SEmpty");
+    String out;
+    qz::showsPrec(11, sChar('a', end()), out);
+    EXPECT_EQ(out, U"(SChar 'a' SEmpty)");
+    EXPECT_EQ(qz::show(sLine(2, sChar('x', end()))), U"SLine 2 (SChar 'x' SEmpty)");
+    EXPECT_EQ(qz::show(sLine(-2, sText("ab", St::SFail()))), U"SLine (-2) (SText 2 \"ab\" SFail)");
+    EXPECT_EQ(qz::show(SI::SAnnPush(-4, SI::SAnnPop(SI::SEmpty()))), U"SAnnPush (-4) (SAnnPop SEmpty)");
+
+    EXPECT_TRUE(sText("ab", end()) == sText("ab", end()));
+    EXPECT_FALSE(St::SText(3, StrictText(std::string_view("ab")), end()) == sText("ab", end()));
+    EXPECT_FALSE(SI::SAnnPush(1, SI::SEmpty()) == SI::SAnnPush(2, SI::SEmpty()));
+    EXPECT_FALSE(sChar('a', end()) == sChar('a', St::SFail()));
+    EXPECT_EQ(compare(St::SFail(), St::SEmpty()), qz::LT);
+    EXPECT_EQ(compare(St::SText(2, StrictText(std::string_view("zz")), end()), St::SText(3, StrictText(std::string_view("aa")), end())), qz::LT);
+    EXPECT_EQ(compare(sText("ab", end()), sText("ac", end())), qz::LT);
+    EXPECT_EQ(compare(sText("ab", end()), sText("ab", end())), qz::EQ);
+    EXPECT_EQ(compare(SI::SAnnPush(3, SI::SEmpty()), SI::SAnnPush(2, SI::SEmpty())), qz::GT);
+    EXPECT_EQ(compare(SI::SAnnPop(SI::SEmpty()), SI::SAnnPush(2, SI::SEmpty())), qz::GT);
+}
+
+TEST(Stream, Folds) {
+    SI none = SI::SChar('a', SI::SLine(0, SI::SEmpty()));
+    EXPECT_EQ(length(none), 0);
+    EXPECT_TRUE(null(none));
+    EXPECT_TRUE(toList(none).empty());
+    EXPECT_EQ(errorOf([&] { maximum(none); }), "maximum: empty structure");
+    EXPECT_EQ(errorOf([&] { minimum(none); }), "minimum: empty structure");
+    EXPECT_EQ(errorOf([&] { foldr1([](int a, int b) { return a + b; }, none); }), "foldr1: empty structure");
+    EXPECT_EQ(errorOf([&] { foldl1([](int a, int b) { return a + b; }, none); }), "foldl1: empty structure");
+    EXPECT_EQ(sum(none), 0);
+    EXPECT_EQ(product(none), 1);
+    EXPECT_FALSE(elem(3, none));
+
+    // Outer annotation first; ends in SFail fold like SEmpty.
+    auto build = [](SI tail) { return SI::SAnnPush(5, SI::SChar('x', SI::SAnnPush(2, SI::SAnnPop(SI::SAnnPush(7, SI::SAnnPop(SI::SAnnPop(tail))))))); };
+    for (SI s : {build(SI::SEmpty()), build(SI::SFail())}) {
+        EXPECT_EQ(toList(s), (std::vector<int>{5, 2, 7}));
+        EXPECT_EQ(length(s), 3);
+        EXPECT_FALSE(null(s));
+        EXPECT_TRUE(elem(7, s));
+        EXPECT_EQ(maximum(s), 7);
+        EXPECT_EQ(minimum(s), 2);
+        EXPECT_EQ(sum(s), 14);
+        EXPECT_EQ(product(s), 70);
+        EXPECT_EQ(foldr([](int a, std::string z) { return std::to_string(a) + z; }, std::string("."), s), "527.");
+        EXPECT_EQ(foldl([](std::string z, int a) { return z + std::to_string(a); }, std::string("."), s), ".527");
+        EXPECT_EQ(foldr1([](int a, int b) { return a - b; }, s), 5 - (2 - 7));
+        EXPECT_EQ(foldl1([](int a, int b) { return a - b; }, s), (5 - 2) - 7);
+        EXPECT_EQ(foldMap<std::string>([](int a) { return std::to_string(a); }, s), "527");
+        EXPECT_EQ(foldMap_<std::string>([](int a) { return std::to_string(a); }, s), "527");
+    }
+    // null stops at the first push; the rest is never computed.
+    SI lazyTail = SI::SAnnPushL(1, []() -> SI { throw std::runtime_error("forced"); });
+    EXPECT_FALSE(null(lazyTail));
+    EXPECT_TRUE(elem(1, lazyTail));
+    // Of equal annotations the earliest wins.
+    using P = std::pair<int, int>;
+    struct ByFirst {
+        P p;
+        bool operator<=(const ByFirst& o) const { return p.first <= o.p.first; }
+        bool operator>=(const ByFirst& o) const { return p.first >= o.p.first; }
+    };
+    auto two = SimpleDocStream<ByFirst>::SAnnPush({{1, 1}}, SimpleDocStream<ByFirst>::SAnnPush({{1, 2}}, SimpleDocStream<ByFirst>::SEmpty()));
+    EXPECT_EQ(maximum(two).p.second, 1);
+    EXPECT_EQ(minimum(two).p.second, 1);
+}
+
+TEST(Stream, Traverse) {
+    SI s = SI::SAnnPush(1, SI::SChar('c', SI::SAnnPush(2, SI::SText(2, StrictText(std::string_view("xy")), SI::SLine(3, SI::SAnnPop(SI::SAnnPop(SI::SEmpty())))))));
+    std::string calls;
+    auto r = traverse<LoggedF>([&](int a) {
+        calls += std::to_string(a);
+        return Logged<String>{"<" + std::to_string(a) + ">", qz::show(a * 10)};
+    }, s);
+    EXPECT_EQ(calls, "12");
+    EXPECT_EQ(r.log, "<1><2>");
+    EXPECT_EQ(qz::show(r.value), U"SAnnPush \"10\" (SChar 'c' (SAnnPush \"20\" (SText 2 \"xy\" (SLine 3 (SAnnPop (SAnnPop SEmpty))))))");
+    auto f = traverse<LoggedF>([](int a) { return Logged<int>{"!", a}; }, SI::SChar('a', SI::SFail()));
+    EXPECT_EQ(qz::show(f.value), U"SChar 'a' SFail");
+    EXPECT_EQ(f.log, "");
+}
+
+TEST(Stream, AnnotationRewrites) {
+    SI s = SI::SAnnPush(1, SI::SAnnPush(2, SI::SChar('c', SI::SAnnPop(SI::SAnnPop(SI::SEmpty())))));
+    auto dropAll = [](int) { return std::optional<int>{}; };
+    EXPECT_EQ(qz::show(alterAnnotationsS<int>(dropAll, s)), U"SChar 'c' SEmpty");
+    auto dropOuter = [](int a) { return a == 1 ? std::optional<int>{} : std::optional<int>{a * 10}; };
+    EXPECT_EQ(qz::show(alterAnnotationsS<int>(dropOuter, s)), U"SAnnPush 20 (SChar 'c' (SAnnPop SEmpty))");
+    SI bad = SI::SAnnPop(SI::SEmpty());
+    EXPECT_EQ(errorOf([&] { alterAnnotationsS<int>(dropAll, bad); }), "Peeked an empty style stack! Please report this as a bug.");
+
+    EXPECT_EQ(qz::show(fmap([](int a) { return a + 1; }, s)), U"SAnnPush 2 (SAnnPush 3 (SChar 'c' (SAnnPop (SAnnPop SEmpty))))");
+    EXPECT_EQ(qz::show(reAnnotateS<Unit>([](int) { return Unit{}; }, s)),
+              U"SAnnPush () (SAnnPush () (SChar 'c' (SAnnPop (SAnnPop SEmpty))))");
+    EXPECT_EQ(qz::show(unAnnotateS<Unit>(s)), U"SChar 'c' SEmpty");
+    EXPECT_EQ(qz::show(unAnnotateS<Unit>(SI::SAnnPush(1, SI::SAnnPop(SI::SEmpty())))), U"SEmpty");
+    EXPECT_EQ(qz::show(unAnnotateS<Unit>(SI::SAnnPush(1, SI::SAnnPop(SI::SFail())))), U"SFail");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The best-fit engine
+
+Dc xs(std::size_t n) { return D<Unit>::Text(static_cast<Int>(n), StrictText(std::string(n, 'x'))); }
+
+TEST(BestFit, Choices) {
+    Dc fallback = txt("fallback");
+    EXPECT_EQ(render(D<Unit>::Union(xs(80), fallback)), std::string(80, 'x'));
+    EXPECT_EQ(render(D<Unit>::Union(xs(81), fallback)), "fallback");
+    // What follows the choice on the same line counts.
+    Dc at75 = xs(75) + D<Unit>::Union(txt("a"), txt("b")) + xs(5);
+    EXPECT_EQ(render(at75), std::string(75, 'x') + "b" + std::string(5, 'x'));
+    EXPECT_EQ(render(xs(74) + D<Unit>::Union(txt("a"), txt("b")) + xs(5)), std::string(74, 'x') + "a" + std::string(5, 'x'));
+    // Ribbon.
+    EXPECT_EQ(render(D<Unit>::Union(xs(41), fallback), 80, 0.5), "fallback");
+    EXPECT_EQ(render(D<Unit>::Union(xs(40), fallback), 80, 0.5), std::string(40, 'x'));
+    // A failing first alternative loses, bounded or not.
+    Dc failing = D<Unit>::Union(ch('a') + D<Unit>::Fail(), txt("ok"));
+    EXPECT_EQ(render(failing), "ok");
+    EXPECT_EQ(utf8(renderString(layoutPretty(LayoutOptions{PageWidth::Unbounded()}, failing))), "ok");
+    EXPECT_EQ(utf8(renderString(layoutPretty(LayoutOptions{PageWidth::Unbounded()}, D<Unit>::Union(xs(1000), fallback)))),
+              std::string(1000, 'x'));
+    // When neither fits, the second is used.
+    EXPECT_EQ(render(D<Unit>::Union(xs(10), xs(12)), 5), std::string(12, 'x'));
+    // Fail on the chosen path ends the stream with SFail.
+    EXPECT_EQ(qz::show(layoutPretty(defaultLayoutOptions(), ch('a') + D<Unit>::Fail() + ch('b'))), U"SChar 'a' SFail");
+}
+
+TEST(BestFit, LinesAndNesting) {
+    auto lay = [](const Dc& d) { return qz::show(layoutPretty(defaultLayoutOptions(), d)); };
+    EXPECT_EQ(lay(ch('a') + hardline<Unit>()), U"SChar 'a' (SLine 0 SEmpty)");
+    EXPECT_EQ(lay(nest(4, hardline<Unit>() + hardline<Unit>() + ch('x'))), U"SLine 0 (SLine 4 (SChar 'x' SEmpty))");
+    EXPECT_EQ(lay(nest(4, hardline<Unit>() + hardline<Unit>())), U"SLine 0 (SLine 0 SEmpty)");
+    // A line break before an annotation's end keeps its indentation.
+    EXPECT_EQ(lay(nest(2, annotate(Unit{}, hardline<Unit>()) + ch('y'))), U"SAnnPush () (SLine 2 (SAnnPop (SChar 'y' SEmpty)))");
+    Int seenNesting = -1, seenColumn = -1;
+    Dc d = nest(4, txt("ab") + hardline<Unit>() + txt("cd") + nesting<Unit>([&](Int i) {
+                                    seenNesting = i;
+                                    return column<Unit>([&](Int c) {
+                                        seenColumn = c;
+                                        return emptyDoc<Unit>();
+                                    });
+                                }));
+    EXPECT_EQ(render(d), "ab\n    cd");
+    EXPECT_EQ(seenNesting, 4);
+    EXPECT_EQ(seenColumn, 6);
+    EXPECT_EQ(render(nest(-3, ch('a') + hardline<Unit>() + ch('b'))), "a\nb");
+    EXPECT_EQ(lay(D<Unit>::FlatAlt(ch('d'), ch('f'))), U"SChar 'd' SEmpty");
+    EXPECT_EQ(lay(emptyDoc<Unit>()), U"SEmpty");
+    EXPECT_EQ(lay(D<Unit>::Fail()), U"SFail");
+}
+
+TEST(BestFit, FirstLineBreakIndent) {
+    auto ann = [](St r) { return St::SAnnPush(Unit{}, std::move(r)); };
+    EXPECT_EQ(firstLineBreakIndent(ann(St::SAnnPop(ann(sLine(2, end()))))), std::optional<Int>(2));
+    for (St s : {sChar('a', end()), end(), St::SFail()}) EXPECT_EQ(firstLineBreakIndent(s), std::nullopt);
+}
+
+TEST(BestFit, SmartLooksAhead) {
+    // First line fits; the next, indented by 4, is too long.
+    Dc body = txt("ab") + nest(4, hardline<Unit>() + xs(90));
+    Dc d = D<Unit>::Union(body, txt("alt"));
+    EXPECT_EQ(render(d), "ab\n    " + std::string(90, 'x'));
+    EXPECT_EQ(renderSmart(d), "alt");
+    // A next line at the threshold ends the look-ahead unread.
+    Dc flat2 = D<Unit>::Union(txt("ab") + hardline<Unit>() + xs(90), txt("alt"));
+    EXPECT_EQ(renderSmart(flat2), "ab\n" + std::string(90, 'x'));
+}
+
+TEST(BestFit, ColumnFunctionInChosenAlternativeRunsOnce) {
+    int calls = 0;
+    Dc col = D<Unit>::Column([&](Int c) {
+        ++calls;
+        return fromString<Unit>(qz::show(c));
+    });
+    Dc d = txt("ab") + D<Unit>::Union(col + txt("z"), txt("other"));
+    EXPECT_EQ(render(d), "ab2z");
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(BestFit, FillAndShow) {
+    EXPECT_EQ(render(fill(10, xs(3)) + ch('|')), "xxx       |");
+    EXPECT_EQ(render(fill(10, xs(9)) + ch('|')), std::string(9, 'x') + " |");
+    EXPECT_EQ(render(fill(10, xs(12)) + ch('|')), std::string(12, 'x') + "|");
+    Dc d = ch('a') + nest(2, hardline<Unit>() + ch('b'));
+    EXPECT_EQ(qz::show(d), U"a\n  b");
+    String out;
+    qz::showsPrec(11, d, out);
+    EXPECT_EQ(out, U"a\n  b");
+    out.clear();
+    qz::showList(std::vector<Dc>{ch('a'), txt("bc")}, out);
+    EXPECT_EQ(out, U"[a,bc]");
+    Doc<int> annotated = annotate(3, D<int>::Char('q'));
+    EXPECT_EQ(qz::show(annotated), U"q");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Compact layout
+
+TEST(Compact, NoChoiceNoIndentation) {
+    auto lay = [](const Dc& d) { return qz::show(layoutCompact<Unit>(d)); };
+    EXPECT_EQ(lay(nest(4, txt("ab") + hardline<Unit>() + txt("cd"))), U"SText 2 \"ab\" (SLine 0 (SText 2 \"cd\" SEmpty))");
+    EXPECT_EQ(lay(group(ch('a') + line<Unit>() + ch('b'))), U"SChar 'a' (SLine 0 (SChar 'b' SEmpty))");
+    EXPECT_EQ(lay(annotate(Unit{}, ch('a'))), U"SChar 'a' SEmpty");
+    EXPECT_EQ(lay(emptyDoc<Unit>()), U"SEmpty");
+    EXPECT_EQ(lay(D<Unit>::Fail()), U"SFail");
+    EXPECT_EQ(lay(D<Unit>::Union(D<Unit>::Fail(), ch('b'))), U"SChar 'b' SEmpty");
+    EXPECT_EQ(lay(D<Unit>::Union(ch('a'), D<Unit>::Fail())), U"SFail");
+    std::vector<Int> cols;
+    auto rec = [&](Int c) {
+        cols.push_back(c);
+        return emptyDoc<Unit>();
+    };
+    Dc d = txt("abc") + hardline<Unit>() + column<Unit>(rec) + ch('x') + column<Unit>(rec) +
+           nest(5, nesting<Unit>(rec)) + pageWidth<Unit>([](const PageWidth& p) { return fromString<Unit>(qz::show(p)); });
+    EXPECT_EQ(utf8(renderString(layoutCompact<Unit>(d))), "abc\nxUnbounded");
+    EXPECT_EQ(cols, (std::vector<Int>{0, 1, 0}));
+    // Annotations never reach the result, whose annotation type is free.
+    Doc<int> ann = annotate(7, D<int>::Char('a'));
+    EXPECT_EQ(qz::show(layoutCompact<double>(ann)), U"SChar 'a' SEmpty");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Trailing-whitespace removal
+
+TEST(RemoveTrailingWhitespace, Table) {
+    auto ann = [](St r) { return St::SAnnPush(Unit{}, std::move(r)); };
+    auto pop = [](St r) { return St::SAnnPop(std::move(r)); };
+    struct Case {
+        St in;
+        String out;
+    } cases[] = {
+        {sChar('a', sChar(' ', sLine(0, sChar('b', end())))), U"SChar 'a' (SLine 0 (SChar 'b' SEmpty))"},
+        {sLine(4, sLine(4, sChar('x', end()))), U"SLine 0 (SLine 4 (SChar 'x' SEmpty))"},
+        {sLine(2, sText("   ", sChar('x', end()))), U"SLine 5 (SChar 'x' SEmpty)"},
+        {sText("abcd  ", end()), U"SText 4 \"abcd\" SEmpty"},
+        {sText("abcd  ", sChar('y', end())), U"SText 4 \"abcd\" (SText 2 \"  \" (SChar 'y' SEmpty))"},
+        {sChar('a', sLine(3, sLine(3, end()))), U"SChar 'a' (SLine 0 (SLine 0 SEmpty))"},
+        {ann(sChar(' ', sLine(2, pop(end())))), U"SAnnPush () (SChar ' ' (SLine 2 (SAnnPop SEmpty)))"},
+        {sChar(' ', sChar(' ', ann(pop(end())))), U"SText 2 \"  \" (SAnnPush () (SAnnPop SEmpty))"},
+        {sChar(' ', ann(pop(end()))), U"SChar ' ' (SAnnPush () (SAnnPop SEmpty))"},
+        {sChar('\t', sLine(0, end())), U"SChar '\\t' (SLine 0 SEmpty)"},
+        {St::SText(0, StrictText(), sChar('z', end())), U"SChar 'z' SEmpty"},
+        {sChar(' ', St::SFail()), U"SFail"},
+        {sLine(-2, sChar(' ', sChar(' ', sChar('x', end())))), U"SLine 2 (SChar 'x' SEmpty)"},
+        {sText(" \xC3\xA9  ", end()), U"SText 2 \" \\233\" SEmpty"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(qz::show(removeTrailingWhitespace(c.in)), c.out) << utf8(c.out);
+    // The stripped text shares its storage.
+    StrictText t(std::string_view("ab  "));
+    St r = removeTrailingWhitespace(St::SText(4, t, end()));
+    EXPECT_EQ(r->text.arr.data(), t.arr.data());
+    EXPECT_EQ(errorOf([] { removeTrailingWhitespace(St::SAnnPop(end())); }),
+              "Tried skipping spaces in unannotated data! Please report this as a bug in 'folvane'.");
+    // Nested annotations: spaces inside stay until the outermost closes.
+    St nested = ann(ann(pop(sChar(' ', pop(sChar(' ', sLine(0, end())))))));
+    EXPECT_EQ(qz::show(removeTrailingWhitespace(nested)),
+              U"SAnnPush () (SAnnPush () (SAnnPop (SChar ' ' (SAnnPop (SLine 0 SEmpty)))))");
+}
+
+} // namespace layout_test_cpp
