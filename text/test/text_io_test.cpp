@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace text_io_test_cpp {
+
 namespace {
 
 using namespace qz;
@@ -333,3 +335,5 @@ TEST(TextIO, StandardStreams) {
 }
 
 } // namespace
+
+}  // namespace text_io_test_cpp
