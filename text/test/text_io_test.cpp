@@ -17,8 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace text_io_test_cpp {
-
 namespace {
 
 using namespace qz;
@@ -335,5 +333,3 @@ TEST(TextIO, StandardStreams) {
 }
 
 } // namespace
-
-}  // namespace text_io_test_cpp
