@@ -6,7 +6,8 @@
 #     [DEPENDS <qz library> ...]      # other qz libraries (link edges, public)
 #     [LINK <target> ...]             # outside libraries (public)
 #     [TEST_LINK <target> ...]        # extra libraries for the test binary
-#     [BENCH_LINK <target> ...])      # extra libraries for benchmarks; missing ones are skipped
+#     [BENCH_LINK <target> ...]       # extra libraries for benchmarks; missing ones are skipped
+#     [UNITY_BATCH_SIZE <n>])         # test files per unity batch, when not QZ_UNITY_BATCH_SIZE
 #
 # Test binaries are unity builds (QZ_UNITY_BUILD): their files are compiled QZ_UNITY_BATCH_SIZE
 # at a time as one translation unit, in file-name order, after a GoogleTest header precompiled
@@ -17,6 +18,9 @@
 # helpers of one name would otherwise meet in one translation unit, and a clash that happens
 # to compile (an overload) could call the other file's helper. A file without that namespace is
 # compiled on its own. Macros must still be #undef'd at the end of the file that defines them.
+# A library whose test files are each costly (heavy template instantiation) takes a smaller
+# batch size: one batch is one compile job, and a batch of several such files would be the
+# longest job of a 2-core build while gaining little (most of its time is not shared headers).
 # Each file includes what it uses: CI's Release build compiles every test file on its own
 # (-DQZ_UNITY_BUILD=OFF), so a missing include cannot hide behind an earlier file of a batch.
 include_guard(GLOBAL)
@@ -33,7 +37,7 @@ if(QZ_TESTS AND QZ_TEST_PCH)
 endif()
 
 function(qz_library name)
-  cmake_parse_arguments(Q "" "" "DEPENDS;LINK;TEST_LINK;BENCH_LINK" ${ARGN})
+  cmake_parse_arguments(Q "" "UNITY_BATCH_SIZE" "DEPENDS;LINK;TEST_LINK;BENCH_LINK" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   set(target qz-${name})
 
@@ -85,8 +89,12 @@ function(qz_library name)
     if(tests)
       add_executable(${target}-test ${tests})
       if(QZ_UNITY_BUILD)
+        set(batch ${QZ_UNITY_BATCH_SIZE})
+        if(Q_UNITY_BATCH_SIZE AND (batch EQUAL 0 OR Q_UNITY_BATCH_SIZE LESS batch))
+          set(batch ${Q_UNITY_BATCH_SIZE})
+        endif()
         set_target_properties(${target}-test PROPERTIES UNITY_BUILD ON
-                              UNITY_BUILD_BATCH_SIZE ${QZ_UNITY_BATCH_SIZE})
+                              UNITY_BUILD_BATCH_SIZE ${batch})
         foreach(test IN LISTS tests)
           get_filename_component(stem ${test} NAME_WE)
           file(STRINGS ${test} own REGEX "^namespace ${stem}_cpp {" LIMIT_COUNT 1)

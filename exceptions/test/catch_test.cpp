@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+namespace catch_test_cpp {
+
 using namespace qz;
 using namespace qz::Control::Monad::Catch;
 namespace Tr = qz::Control::Monad::Trans;
@@ -231,3 +233,5 @@ TEST(MaskingIO, ThrowToIntoTheUseStep) {
     EXPECT_EQ(released.take(), "thread killed");
     EXPECT_EQ(outcome, "killed");
 }
+
+}  // namespace catch_test_cpp

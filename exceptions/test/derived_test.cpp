@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace derived_test_cpp {
+
 using namespace qz;
 using namespace qz::Control::Monad::Catch;
 namespace Tr = qz::Control::Monad::Trans;
@@ -201,3 +203,5 @@ TEST(PureCatch, CarriesStateReaderAndWriter) {
     EXPECT_TRUE(std::get<0>(f).isLeft());
     EXPECT_EQ(std::get<2>(f), "x");
 }
+
+}  // namespace derived_test_cpp

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace transformers_test_cpp {
+
 using namespace qz;
 using namespace qz::Control::Monad::Catch;
 namespace Tr = qz::Control::Monad::Trans;
@@ -222,3 +224,5 @@ TEST(TransformerMask, RestoreKeepsStateChanges) {
     EXPECT_EQ(r.second, 42);
     EXPECT_EQ(seen, (std::vector<MaskingState>{MaskingState::MaskedInterruptible, MaskingState::Unmasked}));
 }
+
+}  // namespace transformers_test_cpp

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace accum_select_test_cpp {
+
 using namespace qz;
 namespace Tr = qz::Control::Monad::Trans;
 namespace Ac = qz::Control::Monad::Accum;
@@ -75,3 +77,5 @@ TEST(ErrorClass, MapErrorAndAccumLifting) {
     auto r = Tr::Except::runExceptT(Tr::Accum::runAccumT(handled, std::string())).runIdentity;
     EXPECT_EQ(r.right(), (std::pair<int, std::string>(4, "")));
 }
+
+}  // namespace accum_select_test_cpp

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace classes_test_cpp {
+
 using namespace qz;
 namespace Tr = qz::Control::Monad::Trans;
 namespace St = Tr::State::Strict;
@@ -168,3 +170,5 @@ TEST(ContClass, AMillionLabelJumpsRunInConstantStack) {
     });
     EXPECT_EQ(Ct::evalContT(loop).runIdentity, 1'000'000);
 }
+
+}  // namespace classes_test_cpp

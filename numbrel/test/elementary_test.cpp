@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace elementary_test_cpp {
+
 using namespace qz::Numeric::SpecFunctions::Internal;
 
 namespace {
@@ -60,3 +62,5 @@ TEST(Log2, BitSearch) {
     expectError([] { log2(Int{-3}); }, "Numeric.SpecFunctions.log2: nonpositive input, got -3");
     expectError([] { log2(Int{0}); }, "Numeric.SpecFunctions.log2: nonpositive input, got 0");
 }
+
+}  // namespace elementary_test_cpp

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace erf_test_cpp {
+
 using namespace qz::Numeric::SpecFunctions::Internal;
 
 namespace {
@@ -75,3 +77,5 @@ TEST(InvErf, TinyArgumentsKeepSignAndDigits) {
     // Across the switch the two ways agree closely.
     EXPECT_NEAR(invErf(1e-17) / (1e-17 * 0.886226925452758), 1.0, 1e-3);
 }
+
+}  // namespace erf_test_cpp

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace gamma_beta_test_cpp {
+
 using namespace qz::Numeric::SpecFunctions::Internal;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(Factorial, LogFactorialOfUnboundedIntegers) {
     const double L = std::log(x), y = 1 / x;
     EXPECT_BITS(logFactorial(big), ((((x - 0.5) * L) - x) + 0.9189385332046728) + y * 0.08333333333333333);
 }
+
+}  // namespace gamma_beta_test_cpp

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace gamma_inc_test_cpp {
+
 using namespace qz::Numeric::SpecFunctions::Internal;
 
 namespace {
@@ -80,3 +82,5 @@ TEST(InvIncompleteGamma, RoundTrips) {
             EXPECT_NEAR(incompleteGamma(a, x), p, 1e-7 * p) << a << " " << p;
         }
 }
+
+}  // namespace gamma_inc_test_cpp

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace inv_beta_test_cpp {
+
 using namespace qz::Numeric::SpecFunctions::Internal;
 using qz::Numeric::Numbrel::Comparison::addUlps;
 
@@ -78,3 +80,5 @@ TEST(InvIncompleteBeta, UnconvergedUpdatesAreFinishedByBisection) {
     const double x = invIncompleteBeta(0.04, 4, 0.002);
     EXPECT_NEAR(incompleteBeta(0.04, 4, x), 0.002, 1e-12 * 0.002);
 }
+
+}  // namespace inv_beta_test_cpp

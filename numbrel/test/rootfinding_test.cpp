@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace rootfinding_test_cpp {
+
 using namespace qz::Numeric::RootFinding;
 using qz::Data::Default::def;
 
@@ -223,3 +225,5 @@ TEST(Root, FullEvaluation) {
     qz::Control::Vesk::rnf(sf);
     qz::Control::Vesk::rnf(Root<std::vector<double>>(std::vector<double>{1, 2}));
 }
+
+}  // namespace rootfinding_test_cpp

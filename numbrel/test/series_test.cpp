@@ -3,6 +3,8 @@
 
 #include <stdexcept>
 
+namespace series_test_cpp {
+
 using namespace qz::Numeric::Series;
 
 namespace {
@@ -86,3 +88,5 @@ TEST(Series, ConstAsComputesNoElement) {
     EXPECT_EQ(sequenceToList(constAs(7.0, failing)).take(3), (std::vector<double>{7, 7, 7}));
     EXPECT_THROW(sequenceToList(failing).take(1), std::runtime_error);
 }
+
+}  // namespace series_test_cpp

@@ -7,6 +7,8 @@
 #include <limits>
 #include <list>
 
+namespace sum_test_cpp {
+
 using namespace qz::Numeric::Sum;
 using qz::Numeric::SpecFunctions::Extra::bd0;
 using qz::Numeric::SpecFunctions::Extra::logGammaAS245;
@@ -155,3 +157,5 @@ TEST(Sum, FullEvaluation) {
     static_assert(qz::Control::Vesk::NFData<KB2Sum>);
     qz::Control::Vesk::rnf(KB2Sum{1, 2, 3});
 }
+
+}  // namespace sum_test_cpp

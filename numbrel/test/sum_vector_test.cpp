@@ -2,6 +2,8 @@
 #include "Numeric/Sum/Vectors.hpp"
 #include "test_util.hpp"
 
+namespace sum_vector_test_cpp {
+
 using namespace qz::Numeric::Sum;
 namespace U = qz::Data::Vector::Unboxed;
 using qz::Int;
@@ -46,3 +48,5 @@ TEST(SumVectors, MoveFreezeAndIndex) {
     for (Int i = 0; i < 5; ++i) mv.basicUnsafeWrite(i, add(mv.basicUnsafeRead(i), 0.5));
     EXPECT_EQ(v.index(0), (KBNSum{0.5, 0}));
 }
+
+}  // namespace sum_vector_test_cpp

@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+namespace toolkit_test_cpp {
+
 using namespace qz::Numeric::Numbrel::Constants;
 using namespace qz::Numeric::Numbrel::Comparison;
 using namespace qz::Numeric::Polynomial;
@@ -120,3 +122,5 @@ TEST(Chebyshev, Broucke) {
     EXPECT_EQ(chebyshevBroucke(0.5, std::vector<double>{3}), 1.5);
     EXPECT_EQ(chebyshevBroucke(0.5, std::vector<double>{2, 2, 3}), 0.5);
 }
+
+}  // namespace toolkit_test_cpp

@@ -7,6 +7,8 @@
 #include <map>
 #include <random>
 
+namespace map_test_cpp {
+
 namespace {
 
 namespace M = qz::Orvik::Internal::Zyntax::Lib::Map;
@@ -116,3 +118,5 @@ TEST(Map, RebalancingStepsRejectMisuse) {
 }
 
 } // namespace
+
+}  // namespace map_test_cpp

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace names_test_cpp {
+
 namespace {
 
 using namespace zt;
@@ -108,3 +110,5 @@ TEST(Syntax, DeepSpinesAreReleasedWithoutRecursion) {
 }
 
 } // namespace
+
+}  // namespace names_test_cpp

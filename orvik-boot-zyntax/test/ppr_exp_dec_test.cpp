@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ppr_exp_dec_test_cpp {
+
 namespace {
 
 using namespace zt;
@@ -276,3 +278,5 @@ TEST(Pprint, DeepSpinesPrint) {
 }
 
 } // namespace
+
+}  // namespace ppr_exp_dec_test_cpp

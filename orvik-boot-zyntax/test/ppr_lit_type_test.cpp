@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ppr_lit_type_test_cpp {
+
 namespace {
 
 using namespace zt;
@@ -204,3 +206,5 @@ TEST(PprType, FieldsAndConstructors) {
 }
 
 } // namespace
+
+}  // namespace ppr_lit_type_test_cpp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pprlib_test_cpp {
+
 namespace {
 
 using namespace zt;
@@ -33,3 +35,5 @@ TEST(PprLib, GeneratedNamesAreRenumberedInPrintOrder) {
 }
 
 } // namespace
+
+}  // namespace pprlib_test_cpp

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace builder_test_cpp {
+
 namespace {
 
 using namespace qz;
@@ -277,3 +279,5 @@ TEST(StrictBuilder, LongChainsTakeConstantStack) {
 }
 
 } // namespace
+
+}  // namespace builder_test_cpp

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace encoding_engine_test_cpp {
+
 using namespace enctest;
 using Err::UnicodeException;
 using namespace qz::Data::Text::Internal::Encoding;
@@ -351,3 +353,5 @@ TEST(EncodingEngine, EveryHandlerOnEveryError) {
         EXPECT_EQ(run(SB::append(b, flushPending(Err::replace(U'?'), D, s))), u8(c.replaced));
     }
 }
+
+}  // namespace encoding_engine_test_cpp

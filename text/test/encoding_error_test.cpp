@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace encoding_error_test_cpp {
+
 using namespace enctest;
 using namespace qz::Data::Text::Encoding::Error;
 
@@ -65,3 +67,5 @@ TEST(EncodingError, Handlers) {
     qz::ErrorCall other("x");
     EXPECT_EQ(dynamic_cast<const UnicodeException*>(static_cast<const qz::SomeException*>(&other)), nullptr);
 }
+
+}  // namespace encoding_error_test_cpp

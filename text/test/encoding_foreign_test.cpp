@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace encoding_foreign_test_cpp {
+
 using namespace enctest;
 using namespace qz::Data::Text::Foreign;
 namespace RF = qz::Data::Text::Internal::Builder::RealFloat::Functions;
@@ -127,3 +129,5 @@ TEST(TextRoundTo, Rounding) {
     EXPECT_EQ(RF::roundTo_f(0, false, {5}), (std::pair<Int, V>{1, {}}));
     EXPECT_EQ(RF::roundTo_f(0, true, {5}), (std::pair<Int, V>{0, {}}));
 }
+
+}  // namespace encoding_foreign_test_cpp

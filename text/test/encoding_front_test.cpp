@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace encoding_front_test_cpp {
+
 using namespace enctest;
 using namespace qz::Data::Text::Encoding;
 namespace BP = qz::Data::ByteString::Builder::Prim;
@@ -229,3 +231,5 @@ TEST(EncodingUtf8Encode, Escaped) {
     StepRun empty = runIn(BI::runBuilder(encodeUtf8BuilderEscaped(same, Text())), {5});
     EXPECT_EQ(empty.leftInLast, 5);
 }
+
+}  // namespace encoding_front_test_cpp

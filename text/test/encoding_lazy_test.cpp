@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace encoding_lazy_test_cpp {
+
 using namespace enctest;
 namespace LF = qz::Data::Text::Internal::Lazy::Encoding::Fusion;
 namespace SF = qz::Data::Text::Internal::Encoding::Fusion;
@@ -164,3 +166,5 @@ TEST(EncodingLazy, Unstream) {
     ASSERT_EQ(bytes.size(), 70000u);
     for (std::size_t i = 0; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], Word8(i)) << i;
 }
+
+}  // namespace encoding_lazy_test_cpp

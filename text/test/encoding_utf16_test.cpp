@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace encoding_utf16_test_cpp {
+
 using namespace enctest;
 using namespace qz::Data::Text::Encoding;
 namespace F = qz::Data::Text::Internal::Encoding::Fusion;
@@ -203,3 +205,5 @@ TEST(EncodingUtf16, Encoding) {
     EXPECT_EQ(encodeUtf32LE(Text(std::u32string(U"abc"))).size(), 12u);
     EXPECT_EQ(encodeUtf16LE(Text(std::u32string(U"abc"))).size(), 6u);
 }
+
+}  // namespace encoding_utf16_test_cpp

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace lazy_text_core_test_cpp {
+
 namespace {
 
 using namespace lazy_text_test;
@@ -315,3 +317,5 @@ TEST(LazyTextConcat, JoinsAndConcatMap) {
 }
 
 } // namespace
+
+}  // namespace lazy_text_core_test_cpp

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace lazy_text_instances_test_cpp {
+
 namespace {
 
 using namespace lazy_text_test;
@@ -337,3 +339,5 @@ TEST(LazyTextInstances, Lift) {
 }
 
 } // namespace
+
+}  // namespace lazy_text_instances_test_cpp

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace lazy_text_patterns_test_cpp {
+
 namespace {
 
 using namespace lazy_text_test;
@@ -155,3 +157,5 @@ TEST(LazyTextBinary, PutAsksForRoomForTheCount) {
 }
 
 } // namespace
+
+}  // namespace lazy_text_patterns_test_cpp

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace lazy_text_positions_test_cpp {
+
 namespace {
 
 using namespace lazy_text_test;
@@ -194,3 +196,5 @@ TEST(LazyTextCut, ByteCounts) {
 }
 
 } // namespace
+
+}  // namespace lazy_text_positions_test_cpp

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace lazy_text_queries_test_cpp {
+
 namespace {
 
 using namespace lazy_text_test;
@@ -222,3 +224,5 @@ TEST(LazyTextZip, ZipWithChunksAndSafety) {
 }
 
 } // namespace
+
+}  // namespace lazy_text_queries_test_cpp

@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+namespace lazy_text_random_test_cpp {
+
 namespace {
 
 using namespace lazy_text_test;
@@ -244,3 +246,5 @@ TEST(LazyTextDeep, ManyChunksInConstantStack) {
 }
 
 } // namespace
+
+}  // namespace lazy_text_random_test_cpp

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace lazy_text_split_test_cpp {
+
 namespace {
 
 using namespace lazy_text_test;
@@ -190,3 +192,5 @@ TEST(LazyTextFields, FromReversedPieces) {
 }
 
 } // namespace
+
+}  // namespace lazy_text_split_test_cpp

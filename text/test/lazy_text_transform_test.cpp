@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace lazy_text_transform_test_cpp {
+
 namespace {
 
 using namespace lazy_text_test;
@@ -508,3 +510,5 @@ TEST(LazyTextChunking, OperationsFromTheEndRunInConstantStack) {
 }
 
 } // namespace
+
+}  // namespace lazy_text_transform_test_cpp
