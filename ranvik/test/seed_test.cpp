@@ -28,7 +28,7 @@ TEST(DefaultSeed, IsTheFixedTable) {
     EXPECT_EQ(d.index(255), 0x31462bd8u);
     // Every word, folded: a change anywhere in the table shows here.
     Word64 h = 0;
-    for (Word32 w : d.toList()) h = h * 1000003 + w;
+    for (Int i = 0; i < d.basicLength(); ++i) h = h * 1000003 + d.index(i);
     EXPECT_EQ(h, 0xd15f7c16eaab9d10ULL);
     EXPECT_EQ(&defaultSeed(), &d);
 }
