@@ -19,7 +19,9 @@ A evaluatePolynomial(const A& x, const V& coefficients) {
     const std::size_t n = coefficients.size();
     if (n == 0) return A(0);
     A r = coefficients[n - 1];
-    for (std::size_t k = n - 1; k-- > 0;) r = coefficients[k] + r * x;
+    // The special functions' tables have fixed sizes; unrolled, their loop-free bodies overlap.
+#pragma GCC unroll 16
+    for (std::size_t k = n - 1; k > 0; --k) r = coefficients[k - 1] + r * x;
     return r;
 }
 

@@ -218,28 +218,38 @@ const std::array<double, 7>& tableLogGamma_15_2Q() noexcept { return lg_15_2Q; }
 const std::array<double, 7>& tableLogGamma_2_3P() noexcept { return lg_2_3P; }
 const std::array<double, 8>& tableLogGamma_2_3Q() noexcept { return lg_2_3Q; }
 
-double evalRatio(const std::pair<double, double>* table, std::size_t n, double x) noexcept {
+namespace {
+// Inlined into the fixed-size Lanczos evaluation so that its loops unroll.
+[[gnu::always_inline]] inline double evalRatioBody(const std::pair<double, double>* table, std::size_t n,
+                                                   double x) noexcept {
     double num = 0, den = 0;
     if (x > 1) {
         if (n == 0) return m_NaN();
         const double y = 1 / x;
+#pragma GCC unroll 16
         for (std::size_t k = 0; k < n; ++k) {
             num = num * y + table[k].first;
             den = den * y + table[k].second;
         }
         return num / den;
     }
-    for (std::size_t k = n; k-- > 0;) {
-        num = num * x + table[k].first;
-        den = den * x + table[k].second;
+#pragma GCC unroll 16
+    for (std::size_t k = n; k > 0; --k) {
+        num = num * x + table[k - 1].first;
+        den = den * x + table[k - 1].second;
     }
     return num / den;
+}
+} // namespace
+
+double evalRatio(const std::pair<double, double>* table, std::size_t n, double x) noexcept {
+    return evalRatioBody(table, n, x);
 }
 
 double lanczosApprox(double x) noexcept {
     const double a = (x + lanczosG) - 0.5;
     const double l = std::log(a);
-    const double s = evalRatio(lanczos.data(), lanczos.size(), x);
+    const double s = evalRatioBody(lanczos.data(), lanczos.size(), x);
     return (l - 1) * (x - 0.5) + std::log(s);
 }
 
