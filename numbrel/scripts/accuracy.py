@@ -81,6 +81,25 @@ def inv_beta_resid():
 inv_beta_resid()
 measure('logGammaAS245', 'x in [0.01, 30], |x-1|,|x-2| > 0.05', [(x,) for x in grid(0.01, 30, N)], mp.loggamma, rel=True,
         keep=lambda x: abs(x - 1) > 0.05 and abs(x - 2) > 0.05)
+# log1pmx loses most where the series runs longest (x just above -0.95, ~530 terms): the stopping
+# rule leaves a tail of about x/(1+x) times the last term, ~19 ulps of the sum, on top of ~8 ulps
+# of rounding; results below 2 in magnitude count it in half-size ulps.
+measure('log1pmx', 'x in [-0.95, -0.9], the longest series', [(x,) for x in grid(-0.95, -0.9, N)],
+        lambda x: mp.log1p(x) - x)
+
+def log1pmx_series(x):
+    # The series loop exactly as written, in Python's IEEE doubles (no fused operations).
+    eps = 2.220446049250313e-16
+    if abs(x) < eps:
+        return -((x * x) / 2)
+    s, p, n = 0.5, -x, 3.0
+    while True:
+        t = p * (1 / n)
+        if abs(t / s) < eps:
+            return -((x * x) * (s + t))
+        s, p, n = s + t, p * (-x), n + 1
+series_xs = grid(-0.95, 0.95, 4 * N)
+series_same = sum(g == log1pmx_series(x) for x, g in zip(series_xs, run(['log1pmx %r' % x for x in series_xs])))
 
 out = os.path.join(ROOT, 'numbrel', 'accuracy.md')
 with open(out, 'w') as f:
@@ -89,4 +108,6 @@ with open(out, 'w') as f:
     f.write('| function | domain | points | max | median | unit |\n|---|---|---|---|---|---|\n')
     for name, dom, n, mx, md, unit in rows:
         f.write('| `%s` | %s | %d | %.3g | %.3g | %s |\n' % (name, dom.replace('|', '\\|'), n, mx, md, unit))
+    f.write('\n`log1pmx` on |x| <= 0.95 equals the series loop replayed in Python doubles bit for bit at %d of %d '
+            'random points; its error there is the loop\'s own.\n' % (series_same, len(series_xs)))
 print(open(out).read())

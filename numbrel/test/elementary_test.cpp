@@ -43,6 +43,14 @@ TEST(Log1pmx, Branches) {
     const std::pair<double, double> table[] = {{0.95, -0.28217062742434457}, {-0.95, -2.0457322735539902},
                                                {0.3, -0.03763573553250894}, {-1e-05, -5.0000333335833364e-11}};
     for (const auto& [x, v] : table) EXPECT_NEAR(log1pmx(x), v, 32 * 2.220446049250313e-16 * std::fabs(v)) << x;
+    // The series' exact patterns, one sum and one power per term in order, stopping after the first
+    // term below epsilon of the sum. Just above -0.95 it runs ~530 terms and lands ~49 ulps from the
+    // true value (-1.9923862271068014), so a reordered or compensated sum would show here.
+    const std::pair<double, std::uint64_t> series[] = {{-0.9471075, 0xbfffe0d06166cabaULL},
+                                                       {-0.95, 0xc0005da8e1da49e2ULL},
+                                                       {0.95, 0xbfd20f15642b7aa4ULL},
+                                                       {-0.5, 0xbfc8b90bfbe8e7baULL}};
+    for (const auto& [x, b] : series) EXPECT_EQ(bitsOf(log1pmx(x)), b) << x;
 }
 
 TEST(Sinc, Branches) {
