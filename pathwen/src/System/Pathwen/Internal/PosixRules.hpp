@@ -87,6 +87,29 @@ struct PosixRules {
         while (i < p.size() && p[i] == pathSeparator) ++i;
         return i;
     }
+
+    // An upper bound of the elements splitPath and splitDirectories yield, so that a result is
+    // allocated once.
+    static std::size_t elementBound(View p) noexcept {
+        std::size_t n = 1;
+        for (U c : p) n += c == pathSeparator;
+        return n;
+    }
+    // Calls f with each element of splitPath (withSeparators) or of splitDirectories as a view
+    // of p, so that callers build each result element once, in their own string type.
+    template <bool withSeparators, class F>
+    static void forEachPart(View p, F&& f) {
+        std::size_t i = driveLength(p);
+        if (i > 0) f(p.substr(0, i));
+        while (i < p.size()) {
+            std::size_t j = i;
+            while (j < p.size() && p[j] != pathSeparator) ++j;
+            std::size_t k = j;
+            while (k < p.size() && p[k] == pathSeparator) ++k;
+            f(p.substr(i, (withSeparators ? k : j) - i));
+            i = k;
+        }
+    }
 };
 
 extern template struct PosixRules<char32_t>;

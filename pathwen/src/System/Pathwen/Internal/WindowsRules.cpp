@@ -279,35 +279,43 @@ auto WindowsRules<U>::joinPath(const std::vector<Path>& ps) -> Path {
     return r;
 }
 
+// Calls f with each element of splitPath as a view of p: the drive, then each name with the
+// separators behind it.
 template <class U>
-auto WindowsRules<U>::splitPath(View p) -> std::vector<Path> {
-    std::vector<Path> out;
-    out.reserve(1 + static_cast<std::size_t>(std::count_if(p.begin(), p.end(), [](U c) { return isSep(c); })));
+template <class F>
+void WindowsRules<U>::forEachPart(View p, F&& f) {
     std::size_t i = driveLength(p);
-    if (i > 0) out.emplace_back(p.substr(0, i));
+    if (i > 0) f(p.substr(0, i));
     while (i < p.size()) {
         std::size_t j = i;
         while (j < p.size() && !isSep(p[j])) ++j;
         j = sepRun(p, j);
-        out.emplace_back(p.substr(i, j - i));
+        f(p.substr(i, j - i));
         i = j;
     }
+}
+
+template <class U>
+auto WindowsRules<U>::splitPath(View p) -> std::vector<Path> {
+    std::vector<Path> out;
+    out.reserve(1 + static_cast<std::size_t>(std::count_if(p.begin(), p.end(), [](U c) { return isSep(c); })));
+    forEachPart(p, [&out](View x) { out.emplace_back(x); });
     return out;
 }
 
 template <class U>
 auto WindowsRules<U>::splitDirectories(View p) -> std::vector<Path> {
-    std::vector<Path> out = splitPath(p);
-    for (Path& x : out) {
-        // dropTrailingPathSeparator, in place.
-        if (!hasTrailingPathSeparator(x) || isDrive(x)) continue;
-        std::size_t n = x.size();
-        while (n > 0 && isSep(x[n - 1])) --n;
-        if (n == 0)
-            x = Path(1, x.back());
-        else
-            x.erase(n);
-    }
+    std::vector<Path> out;
+    out.reserve(1 + static_cast<std::size_t>(std::count_if(p.begin(), p.end(), [](U c) { return isSep(c); })));
+    forEachPart(p, [&out](View x) {
+        // dropTrailingPathSeparator of the element, cut from the view before it is copied.
+        if (hasTrailingPathSeparator(x) && !isDrive(x)) {
+            std::size_t n = x.size();
+            while (n > 0 && isSep(x[n - 1])) --n;
+            x = n == 0 ? x.substr(x.size() - 1) : x.substr(0, n);
+        }
+        out.emplace_back(x);
+    });
     return out;
 }
 
