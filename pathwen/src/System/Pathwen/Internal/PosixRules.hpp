@@ -78,9 +78,16 @@ struct PosixRules {
     static Path makeValid(View p);
 
     // Index just behind the last separator (0 when there is none).
+    // Four units a step without a branch between them: the file name is usually several units
+    // long, and one branch per unit dominates the cost for wide units.
     static std::size_t lastSep(View p) noexcept {
-        std::size_t i = p.rfind(pathSeparator);
-        return i == View::npos ? 0 : i + 1;
+        std::size_t i = p.size();
+        const U* d = p.data();
+        while (i >= 4 && !((d[i - 1] == pathSeparator) | (d[i - 2] == pathSeparator) | (d[i - 3] == pathSeparator) |
+                           (d[i - 4] == pathSeparator)))
+            i -= 4;
+        while (i > 0 && d[i - 1] != pathSeparator) --i;
+        return i;
     }
     static std::size_t driveLength(View p) noexcept {
         std::size_t i = 0;

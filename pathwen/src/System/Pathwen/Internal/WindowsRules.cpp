@@ -10,9 +10,17 @@ namespace qz::System::Pathwen::Internal {
 
 namespace {
 
+// Without a branch, so that scans over many units (counting, searching) stay straight-line.
 template <class U>
 bool isSep(U c) noexcept {
-    return c == U('\\') || c == U('/');
+    return (c == U('\\')) | (c == U('/'));
+}
+// The number of separators in p.
+template <class U>
+std::size_t sepCount(std::basic_string_view<U> p) noexcept {
+    std::size_t n = 0;
+    for (U c : p) n += isSep(c);
+    return n;
 }
 template <class U>
 bool isAsciiLetter(U c) noexcept {
@@ -298,7 +306,7 @@ void WindowsRules<U>::forEachPart(View p, F&& f) {
 template <class U>
 auto WindowsRules<U>::splitPath(View p) -> std::vector<Path> {
     std::vector<Path> out;
-    out.reserve(1 + static_cast<std::size_t>(std::count_if(p.begin(), p.end(), [](U c) { return isSep(c); })));
+    out.reserve(1 + sepCount(p));
     forEachPart(p, [&out](View x) { out.emplace_back(x); });
     return out;
 }
@@ -306,7 +314,7 @@ auto WindowsRules<U>::splitPath(View p) -> std::vector<Path> {
 template <class U>
 auto WindowsRules<U>::splitDirectories(View p) -> std::vector<Path> {
     std::vector<Path> out;
-    out.reserve(1 + static_cast<std::size_t>(std::count_if(p.begin(), p.end(), [](U c) { return isSep(c); })));
+    out.reserve(1 + sepCount(p));
     forEachPart(p, [&out](View x) {
         // dropTrailingPathSeparator of the element, cut from the view before it is copied.
         if (hasTrailingPathSeparator(x) && !isDrive(x)) {
