@@ -365,6 +365,7 @@ auto WindowsRules<U>::joinNormalParts(View r) -> Path {
 template <class U>
 auto WindowsRules<U>::scanNormalParts(View r) -> Path {
     Path q;
+    q.reserve(r.size() + 1); // the trailing separator normalise may add
     std::size_t i = sepRun(r, 0);
     if (i > 0) q.push_back(pathSeparator);
     while (i < r.size()) {
@@ -394,7 +395,10 @@ auto WindowsRules<U>::normalise(View p) -> Path {
     }
     // Without a colon no component can carry a drive, and the join is a plain scan.
     Path q = r.find(U(':')) == View::npos ? scanNormalParts(r) : joinNormalParts(r);
-    Path out = nd.empty() && q.empty() ? Path(1, U('.')) : joinDrive(nd, q);
+    // joinDrive, taking over whichever side stands alone instead of copying it.
+    Path out = q.empty()    ? (nd.empty() ? Path(1, U('.')) : std::move(nd))
+               : nd.empty() ? std::move(q)
+                            : joinDrive(nd, q);
     bool dir = hasTrailingPathSeparator(r) || (r.size() >= 2 && r.back() == U('.') && isSep(r[r.size() - 2]));
     if (dir && !isSep(out.back()) && !relativeDrive(d)) out.push_back(pathSeparator);
     return out;
