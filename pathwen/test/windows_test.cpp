@@ -138,6 +138,7 @@ TYPED_TEST(WindowsRulesTest, SplitPathAndTrailingSeparators) {
              {R"(a\\b\)", {R"(a\\)", R"(b\)"}, {"a", "b"}}, {"C:", {"C:"}, {"C:"}}, {"", {}, {}},
              // A name that reads as a drive keeps its separators; a leading lone separator stays.
              {R"(a\C:\\b)", {R"(a\)", R"(C:\\)", "b"}, {"a", R"(C:\\)", "b"}},
+             {R"(a\1:\b)", {R"(a\)", R"(1:\)", "b"}, {"a", "1:", "b"}},
              {R"(\a/)", {R"(\)", "a/"}, {R"(\)", "a"}}}) {
         auto parts = R::splitPath(P<TypeParam>(c.p));
         EXPECT_EQ(S(parts), c.path) << c.p;

@@ -287,19 +287,19 @@ auto WindowsRules<U>::joinPath(const std::vector<Path>& ps) -> Path {
     return r;
 }
 
-// Calls f with each element of splitPath as a view of p: the drive, then each name with the
-// separators behind it.
+// Calls f with each element of splitPath as a view of p, and the length of its name without
+// the separators behind it: the drive (all name), then each name with its separators.
 template <class U>
 template <class F>
 void WindowsRules<U>::forEachPart(View p, F&& f) {
     std::size_t i = driveLength(p);
-    if (i > 0) f(p.substr(0, i));
+    if (i > 0) f(p.substr(0, i), i);
     while (i < p.size()) {
         std::size_t j = i;
         while (j < p.size() && !isSep(p[j])) ++j;
-        j = sepRun(p, j);
-        f(p.substr(i, j - i));
-        i = j;
+        std::size_t k = sepRun(p, j);
+        f(View(p.data() + i, k - i), j - i);
+        i = k;
     }
 }
 
@@ -307,7 +307,7 @@ template <class U>
 auto WindowsRules<U>::splitPath(View p) -> std::vector<Path> {
     std::vector<Path> out;
     out.reserve(1 + sepCount(p));
-    forEachPart(p, [&out](View x) { out.emplace_back(x); });
+    forEachPart(p, [&out](View x, std::size_t) { out.emplace_back(x); });
     return out;
 }
 
@@ -315,14 +315,16 @@ template <class U>
 auto WindowsRules<U>::splitDirectories(View p) -> std::vector<Path> {
     std::vector<Path> out;
     out.reserve(1 + sepCount(p));
-    forEachPart(p, [&out](View x) {
-        // dropTrailingPathSeparator of the element, cut from the view before it is copied.
-        if (hasTrailingPathSeparator(x) && !isDrive(x)) {
-            std::size_t n = x.size();
-            while (n > 0 && isSep(x[n - 1])) --n;
-            x = n == 0 ? x.substr(x.size() - 1) : x.substr(0, n);
-        }
-        out.emplace_back(x);
+    // Each element without its trailing separators (dropTrailingPathSeparator), except that a
+    // name reading as a letter drive ("C:\\") is a drive and keeps them, and a lone leading
+    // separator stays.
+    forEachPart(p, [&out](View x, std::size_t name) {
+        if (name == 0)
+            out.emplace_back(x.data() + x.size() - 1, 1);
+        else if (name == 2 && isAsciiLetter(x[0]) && x[1] == U(':'))
+            out.emplace_back(x);
+        else
+            out.emplace_back(x.data(), name);
     });
     return out;
 }
