@@ -135,7 +135,11 @@ TYPED_TEST(WindowsRulesTest, SplitPathAndTrailingSeparators) {
              {R"(C:\foo\\bar)", {R"(C:\)", R"(foo\\)", "bar"}, {R"(C:\)", "foo", "bar"}},
              {"/a/b", {"/", "a/", "b"}, {"/", "a", "b"}},
              {R"(\\server\share\x)", {R"(\\server\)", R"(share\)", "x"}, {R"(\\server\)", "share", "x"}},
-             {R"(a\\b\)", {R"(a\\)", R"(b\)"}, {"a", "b"}}, {"C:", {"C:"}, {"C:"}}, {"", {}, {}}}) {
+             {R"(a\\b\)", {R"(a\\)", R"(b\)"}, {"a", "b"}}, {"C:", {"C:"}, {"C:"}}, {"", {}, {}},
+             // A name that reads as a drive keeps its separators; a leading lone separator stays.
+             {R"(a\C:\\b)", {R"(a\)", R"(C:\\)", "b"}, {"a", R"(C:\\)", "b"}},
+             {R"(a\1:\b)", {R"(a\)", R"(1:\)", "b"}, {"a", "1:", "b"}},
+             {R"(\a/)", {R"(\)", "a/"}, {R"(\)", "a"}}}) {
         auto parts = R::splitPath(P<TypeParam>(c.p));
         EXPECT_EQ(S(parts), c.path) << c.p;
         EXPECT_EQ(S(R::splitDirectories(P<TypeParam>(c.p))), c.dirs) << c.p;

@@ -31,6 +31,15 @@ std::vector<PosixString> out(const std::vector<std::u8string>& v) {
     for (const std::u8string& s : v) r.push_back(out(s));
     return r;
 }
+// The elements of splitPath or splitDirectories, each built once as a native string.
+template <bool withSeparators>
+std::vector<PosixString> parts(const PosixString& a) {
+    std::u8string_view p = in(a);
+    std::vector<PosixString> r;
+    r.reserve(R::elementBound(p));
+    R::forEachPart<withSeparators>(p, [&r](std::u8string_view c) { r.push_back(PosixString::fromUnits(c)); });
+    return r;
+}
 
 } // namespace
 
@@ -67,8 +76,8 @@ PosixString replaceBaseName(const PosixString& a, const PosixString& b) { return
 PosixString takeDirectory(const PosixString& a) { return out(R::takeDirectory(in(a))); }
 PosixString replaceDirectory(const PosixString& a, const PosixString& b) { return out(R::replaceDirectory(in(a), in(b))); }
 PosixString combine(const PosixString& a, const PosixString& b) { return out(R::combine(in(a), in(b))); }
-std::vector<PosixString> splitPath(const PosixString& a) { return out(R::splitPath(in(a))); }
-std::vector<PosixString> splitDirectories(const PosixString& a) { return out(R::splitDirectories(in(a))); }
+std::vector<PosixString> splitPath(const PosixString& a) { return parts<true>(a); }
+std::vector<PosixString> splitDirectories(const PosixString& a) { return parts<false>(a); }
 PosixString joinPath(const std::vector<PosixString>& a) { return out(R::joinPath(in(a))); }
 bool hasTrailingPathSeparator(const PosixString& a) { return R::hasTrailingPathSeparator(in(a)); }
 PosixString addTrailingPathSeparator(const PosixString& a) { return out(R::addTrailingPathSeparator(in(a))); }

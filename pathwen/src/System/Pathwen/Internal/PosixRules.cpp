@@ -114,28 +114,11 @@ auto PosixRules<U>::combine(View a, View b) -> Path {
     return joinDrive(a, b);
 }
 
-// An upper bound of the elements splitPath and splitDirectories yield, so that their result
-// is allocated once.
-template <class U>
-static std::size_t elementBound(std::basic_string_view<U> p) noexcept {
-    std::size_t n = 1;
-    for (U c : p) n += c == U('/');
-    return n;
-}
-
 template <class U>
 auto PosixRules<U>::splitPath(View p) -> std::vector<Path> {
     std::vector<Path> out;
     out.reserve(elementBound(p));
-    std::size_t i = driveLength(p);
-    if (i > 0) out.emplace_back(p.substr(0, i));
-    while (i < p.size()) {
-        std::size_t j = i;
-        while (j < p.size() && p[j] != pathSeparator) ++j;
-        while (j < p.size() && p[j] == pathSeparator) ++j;
-        out.emplace_back(p.substr(i, j - i));
-        i = j;
-    }
+    forEachPart<true>(p, [&out](View c) { out.emplace_back(c); });
     return out;
 }
 
@@ -143,15 +126,7 @@ template <class U>
 auto PosixRules<U>::splitDirectories(View p) -> std::vector<Path> {
     std::vector<Path> out;
     out.reserve(elementBound(p));
-    std::size_t i = driveLength(p);
-    if (i > 0) out.emplace_back(p.substr(0, i));
-    while (i < p.size()) {
-        std::size_t j = i;
-        while (j < p.size() && p[j] != pathSeparator) ++j;
-        out.emplace_back(p.substr(i, j - i));
-        while (j < p.size() && p[j] == pathSeparator) ++j;
-        i = j;
-    }
+    forEachPart<false>(p, [&out](View c) { out.emplace_back(c); });
     return out;
 }
 

@@ -78,14 +78,44 @@ struct PosixRules {
     static Path makeValid(View p);
 
     // Index just behind the last separator (0 when there is none).
+    // Four units a step without a branch between them: the file name is usually several units
+    // long, and one branch per unit dominates the cost for wide units.
     static std::size_t lastSep(View p) noexcept {
-        std::size_t i = p.rfind(pathSeparator);
-        return i == View::npos ? 0 : i + 1;
+        std::size_t i = p.size();
+        const U* d = p.data();
+        while (i >= 4 && !((d[i - 1] == pathSeparator) | (d[i - 2] == pathSeparator) | (d[i - 3] == pathSeparator) |
+                           (d[i - 4] == pathSeparator)))
+            i -= 4;
+        while (i > 0 && d[i - 1] != pathSeparator) --i;
+        return i;
     }
     static std::size_t driveLength(View p) noexcept {
         std::size_t i = 0;
         while (i < p.size() && p[i] == pathSeparator) ++i;
         return i;
+    }
+
+    // An upper bound of the elements splitPath and splitDirectories yield, so that a result is
+    // allocated once.
+    static std::size_t elementBound(View p) noexcept {
+        std::size_t n = 1;
+        for (U c : p) n += c == pathSeparator;
+        return n;
+    }
+    // Calls f with each element of splitPath (withSeparators) or of splitDirectories as a view
+    // of p, so that callers build each result element once, in their own string type.
+    template <bool withSeparators, class F>
+    static void forEachPart(View p, F&& f) {
+        std::size_t i = driveLength(p);
+        if (i > 0) f(p.substr(0, i));
+        while (i < p.size()) {
+            std::size_t j = i;
+            while (j < p.size() && p[j] != pathSeparator) ++j;
+            std::size_t k = j;
+            while (k < p.size() && p[k] == pathSeparator) ++k;
+            f(p.substr(i, (withSeparators ? k : j) - i));
+            i = k;
+        }
     }
 };
 

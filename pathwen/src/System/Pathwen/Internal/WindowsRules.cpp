@@ -10,9 +10,17 @@ namespace qz::System::Pathwen::Internal {
 
 namespace {
 
+// Without a branch, so that scans over many units (counting, searching) stay straight-line.
 template <class U>
 bool isSep(U c) noexcept {
-    return c == U('\\') || c == U('/');
+    return (c == U('\\')) | (c == U('/'));
+}
+// The number of separators in p.
+template <class U>
+std::size_t sepCount(std::basic_string_view<U> p) noexcept {
+    std::size_t n = 0;
+    for (U c : p) n += isSep(c);
+    return n;
 }
 template <class U>
 bool isAsciiLetter(U c) noexcept {
@@ -279,35 +287,45 @@ auto WindowsRules<U>::joinPath(const std::vector<Path>& ps) -> Path {
     return r;
 }
 
+// Calls f with each element of splitPath as a view of p, and the length of its name without
+// the separators behind it: the drive (all name), then each name with its separators.
 template <class U>
-auto WindowsRules<U>::splitPath(View p) -> std::vector<Path> {
-    std::vector<Path> out;
-    out.reserve(1 + static_cast<std::size_t>(std::count_if(p.begin(), p.end(), [](U c) { return isSep(c); })));
+template <class F>
+void WindowsRules<U>::forEachPart(View p, F&& f) {
     std::size_t i = driveLength(p);
-    if (i > 0) out.emplace_back(p.substr(0, i));
+    if (i > 0) f(p.substr(0, i), i);
     while (i < p.size()) {
         std::size_t j = i;
         while (j < p.size() && !isSep(p[j])) ++j;
-        j = sepRun(p, j);
-        out.emplace_back(p.substr(i, j - i));
-        i = j;
+        std::size_t k = sepRun(p, j);
+        f(View(p.data() + i, k - i), j - i);
+        i = k;
     }
+}
+
+template <class U>
+auto WindowsRules<U>::splitPath(View p) -> std::vector<Path> {
+    std::vector<Path> out;
+    out.reserve(1 + sepCount(p));
+    forEachPart(p, [&out](View x, std::size_t) { out.emplace_back(x); });
     return out;
 }
 
 template <class U>
 auto WindowsRules<U>::splitDirectories(View p) -> std::vector<Path> {
-    std::vector<Path> out = splitPath(p);
-    for (Path& x : out) {
-        // dropTrailingPathSeparator, in place.
-        if (!hasTrailingPathSeparator(x) || isDrive(x)) continue;
-        std::size_t n = x.size();
-        while (n > 0 && isSep(x[n - 1])) --n;
-        if (n == 0)
-            x = Path(1, x.back());
+    std::vector<Path> out;
+    out.reserve(1 + sepCount(p));
+    // Each element without its trailing separators (dropTrailingPathSeparator), except that a
+    // name reading as a letter drive ("C:\\") is a drive and keeps them, and a lone leading
+    // separator stays.
+    forEachPart(p, [&out](View x, std::size_t name) {
+        if (name == 0)
+            out.emplace_back(x.data() + x.size() - 1, 1);
+        else if (name == 2 && isAsciiLetter(x[0]) && x[1] == U(':'))
+            out.emplace_back(x);
         else
-            x.erase(n);
-    }
+            out.emplace_back(x.data(), name);
+    });
     return out;
 }
 
@@ -349,6 +367,7 @@ auto WindowsRules<U>::joinNormalParts(View r) -> Path {
 template <class U>
 auto WindowsRules<U>::scanNormalParts(View r) -> Path {
     Path q;
+    q.reserve(r.size() + 1); // the trailing separator normalise may add
     std::size_t i = sepRun(r, 0);
     if (i > 0) q.push_back(pathSeparator);
     while (i < r.size()) {
@@ -378,7 +397,10 @@ auto WindowsRules<U>::normalise(View p) -> Path {
     }
     // Without a colon no component can carry a drive, and the join is a plain scan.
     Path q = r.find(U(':')) == View::npos ? scanNormalParts(r) : joinNormalParts(r);
-    Path out = nd.empty() && q.empty() ? Path(1, U('.')) : joinDrive(nd, q);
+    // joinDrive, taking over whichever side stands alone instead of copying it.
+    Path out = q.empty()    ? (nd.empty() ? Path(1, U('.')) : std::move(nd))
+               : nd.empty() ? std::move(q)
+                            : joinDrive(nd, q);
     bool dir = hasTrailingPathSeparator(r) || (r.size() >= 2 && r.back() == U('.') && isSep(r[r.size() - 2]));
     if (dir && !isSep(out.back()) && !relativeDrive(d)) out.push_back(pathSeparator);
     return out;

@@ -93,6 +93,8 @@ struct WindowsRules {
     static Path scanNormalParts(View r);
     // Where the file part of splitFileName_ begins.
     static std::size_t fileStart(View p) noexcept;
+    template <class F>
+    static void forEachPart(View p, F&& f);
 };
 
 extern template struct WindowsRules<char32_t>;
