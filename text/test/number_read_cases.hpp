@@ -1,5 +1,6 @@
 #pragma once
 // Inputs shared by the tests of the strict and the lazy number readers.
+#include "qz/Exception.hpp"
 #include "qz/Types.hpp"
 
 #include <bit>
@@ -93,6 +94,16 @@ inline std::vector<std::string> integralInputs() {
     return {"", "123abc", "12.5", "0012", " 1", "+1", "-1", "--5", "+-5", "-x", "-", "+", "\xd9\xa3",
             "12\xd9\xa3", "0x1F", "0X1f", "1F", "fA", "0x", "0xg", "0", "0y1", "0x0x1", "x1", "-0x10", "-0xff",
             "+0x1f", "300", "-128", "-129", "9223372036854775808", "18446744073709551616", "-18446744073709551617"};
+}
+
+// The message of the ErrorCall that f raises, or "no error".
+std::string errorOf(auto f) {
+    try {
+        f();
+    } catch (const qz::ErrorCall& e) {
+        return e.message();
+    }
+    return "no error";
 }
 
 } // namespace number_read_cases

@@ -161,14 +161,7 @@ TEST(NumberReadGeneric, RationalAtAnExactType) {
     EXPECT_EQ(SR::rational<Rational>(SText("-.5")).left(), U"input does not start with a digit");
 }
 
-std::string errorOf(auto f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using number_read_cases::errorOf;
 
 TEST(NumberReadGeneric, ExponentsAtAnExactTypeAreBounded) {
     const std::string tooLarge = "Data.Text.Read.rational: exponent beyond 1000000 at an exact type";

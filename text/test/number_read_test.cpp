@@ -250,14 +250,7 @@ TEST(NumberRead, FractionalFailures) {
     }
 }
 
-std::string errorOf(auto f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using number_read_cases::errorOf;
 
 TEST(NumberRead, ExponentWrappingToMinimumRaises) {
     for (const char* in : {"1e9223372036854775808", "1e-9223372036854775808", "1.5e9223372036854775808",
