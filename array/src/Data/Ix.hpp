@@ -30,6 +30,7 @@
 #include <vector>
 
 namespace qz::Data::Ix {
+using qz::Char;
 
 template <class T>
 using Bounds = std::pair<T, T>;

@@ -30,6 +30,7 @@
 #include <vector>
 
 namespace qz::Data::Text {
+using qz::Char;
 
 using Internal::Text;
 using Internal::append;

@@ -53,6 +53,7 @@
 #include <vector>
 
 namespace qz::Data::Array::Base {
+using qz::Char;
 
 using Data::Ix::Ix;
 using Data::Ix::IxInstance;

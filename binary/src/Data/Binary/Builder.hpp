@@ -5,6 +5,7 @@
 #include <string_view>
 
 namespace qz::Data::Binary::Builder {
+using qz::Char;
 
 namespace B = qz::Data::ByteString::Builder;
 using Builder = B::Builder;

@@ -45,6 +45,7 @@
 #include <vector>
 
 namespace qz::Data::Binary::Class {
+using qz::Char;
 
 namespace G = qz::Data::Binary::Get;
 namespace P = qz::Data::Binary::Put;

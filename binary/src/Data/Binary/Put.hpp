@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace qz::Data::Binary::Put {
+using qz::Char;
 
 using Builder = qz::Data::ByteString::Builder::Builder;
 using StrictByteString = qz::Data::ByteString::ByteString;

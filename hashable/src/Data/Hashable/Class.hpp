@@ -78,6 +78,7 @@
 #include <vector>
 
 namespace qz::Data::Hashable::Class {
+using qz::Char;
 
 using LowLevel::defaultSalt;
 using LowLevel::hashInt;

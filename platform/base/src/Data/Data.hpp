@@ -58,6 +58,7 @@
 #include <vector>
 
 namespace qz::Data::Data_ {
+using qz::Char;
 
 using String = std::u32string;
 

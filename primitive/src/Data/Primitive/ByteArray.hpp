@@ -16,6 +16,7 @@
 #include <utility>
 
 namespace qz::Data::Primitive::ByteArray {
+using qz::Char;
 
 using qz::Data::Array::Byte::ByteArrayRep;
 using ByteArray = qz::Data::Array::Byte::ByteArray;

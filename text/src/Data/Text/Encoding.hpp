@@ -16,6 +16,7 @@
 #include <utility>
 
 namespace qz::Data::Text::Encoding {
+using qz::Char;
 
 using Internal::Text;
 using ByteString = qz::Data::ByteString::ByteString;

@@ -12,6 +12,7 @@
 #include <utility>
 
 namespace qz::Data::Text::Internal {
+using qz::Char;
 
 struct Text {
     Array::ByteArray arr; // storage, shared between slices

@@ -21,6 +21,7 @@
 #include <utility>
 
 namespace qz::Data::Text {
+using qz::Char;
 
 namespace detail::monadic {
 

@@ -14,6 +14,7 @@
 #include <utility>
 
 namespace qz::Data::Text {
+using qz::Char;
 
 // c :< rest
 template <class Match, class NoMatch>

@@ -9,6 +9,7 @@
 #include <string>
 
 namespace qz::Data::Text::Show {
+using qz::Char;
 
 using Internal::Text;
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 namespace qz::Data::ByteString::Builder {
+using qz::Char;
 
 using Internal::Builder;
 using Internal::append;

@@ -10,6 +10,7 @@
 #include <utility>
 
 namespace qz::Data::Primitive::Internal::Operations {
+using qz::Char;
 
 using qz::Data::Array::Byte::MutableByteArray;
 

@@ -11,6 +11,7 @@
 #include <variant>
 
 namespace qz::Data::Text::Encoding::Error {
+using qz::Char;
 
 // A failure to decode: the description, and the offending byte when a single one is named.
 struct DecodeError {

@@ -23,6 +23,7 @@
 #include <vector>
 
 namespace qz::Data::Text::Internal::Builder {
+using qz::Char;
 
 using LazyText = Lazy::Text;
 

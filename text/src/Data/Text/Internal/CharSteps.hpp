@@ -6,6 +6,7 @@
 #include <bit>
 
 namespace qz::Data::Text::Internal::CharSteps {
+using qz::Char;
 
 // Width of the character whose first byte is b (1 when the top bit is clear).
 inline Int widthOfLead(Word8 b) noexcept {

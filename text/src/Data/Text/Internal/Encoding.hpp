@@ -18,6 +18,7 @@
 #include <utility>
 
 namespace qz::Data::Text::Internal::Encoding {
+using qz::Char;
 
 using Utf8::DecoderState;
 using Utf8::utf8AcceptState;

@@ -20,6 +20,7 @@
 #include <utility>
 
 namespace qz::Data::Text::Internal::Fusion {
+using qz::Char;
 
 using qz::Char;
 using Types::Stream;

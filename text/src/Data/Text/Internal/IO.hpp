@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace qz::Data::Text::Internal::IO {
+using qz::Char;
 
 using System::IO::Handle;
 

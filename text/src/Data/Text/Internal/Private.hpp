@@ -8,6 +8,7 @@
 #include <utility>
 
 namespace qz::Data::Text::Internal::Private {
+using qz::Char;
 
 namespace detail {
 inline std::pair<Text, Text> splitAt(const Text& t, Int k) {

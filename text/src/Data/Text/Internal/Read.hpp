@@ -10,6 +10,7 @@
 #include <utility>
 
 namespace qz::Data::Text::Internal::Read {
+using qz::Char;
 
 template <class In, class A>
 struct IParser {

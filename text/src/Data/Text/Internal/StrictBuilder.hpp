@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace qz::Data::Text::Internal::StrictBuilder {
+using qz::Char;
 
 struct StrictTextBuilder {
     // The exact number of bytes the writer stores; 0 or more.

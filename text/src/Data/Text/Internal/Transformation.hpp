@@ -19,6 +19,7 @@
 #include <utility>
 
 namespace qz::Data::Text::Internal::Transformation {
+using qz::Char;
 
 namespace detail {
 

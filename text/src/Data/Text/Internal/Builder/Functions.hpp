@@ -3,6 +3,7 @@
 #include "Data/Text/Internal/Builder.hpp"
 
 namespace qz::Data::Text::Internal::Builder::Functions {
+using qz::Char;
 
 // `<>`: the same operation as append.
 inline Builder op_append(const Builder& a, const Builder& b) { return ::qz::Data::Text::Internal::Builder::append(a, b); }

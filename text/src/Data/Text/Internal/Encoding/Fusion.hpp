@@ -14,6 +14,7 @@
 #include <memory>
 
 namespace qz::Data::Text::Internal::Encoding::Fusion {
+using qz::Char;
 
 using ByteString = qz::Data::ByteString::ByteString;
 using ::qz::Data::Text::Encoding::Error::DecodeHandler;

@@ -5,6 +5,7 @@
 #include "qz/Types.hpp"
 
 namespace qz::Data::Text::Internal::Encoding::Utf16 {
+using qz::Char;
 
 // No surrogate.
 constexpr bool validate1(Word16 x) noexcept { return x < 0xD800 || x > 0xDFFF; }

@@ -5,6 +5,7 @@
 #include "qz/Types.hpp"
 
 namespace qz::Data::Text::Internal::Encoding::Utf32 {
+using qz::Char;
 
 // A scalar value: no surrogate, nothing above U+10FFFF.
 constexpr bool validate(Word32 x) noexcept { return x < 0xD800 || (x > 0xDFFF && x <= 0x10FFFF); }

@@ -12,6 +12,7 @@
 #include <variant>
 
 namespace qz::Data::Text::Internal::Encoding::Utf8 {
+using qz::Char;
 
 // An automaton state: a row offset (0, 12, ..., 96) into the transition table.
 struct DecoderState {

@@ -7,6 +7,7 @@
 #include <variant>
 
 namespace qz::Data::Text::Internal::Encoding::Fusion::Common {
+using qz::Char;
 
 namespace FT = Internal::Fusion::Types;
 

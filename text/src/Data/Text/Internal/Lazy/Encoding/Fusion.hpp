@@ -15,6 +15,7 @@
 #include <optional>
 
 namespace qz::Data::Text::Internal::Lazy::Encoding::Fusion {
+using qz::Char;
 
 using LazyByteString = qz::Data::ByteString::Lazy::ByteString;
 using ::qz::Data::Text::Encoding::Error::DecodeHandler;
