@@ -8,6 +8,8 @@
 #include <map>
 #include <random>
 
+namespace combine_model_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::HashMap::Internal;
 using kt::CKey;
@@ -149,3 +151,5 @@ TEST(CombineModel, RandomMapsAgainstStdMap) {
         }
     }
 }
+
+}  // namespace combine_model_test_cpp

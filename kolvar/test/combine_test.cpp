@@ -7,6 +7,8 @@
 
 #include <functional>
 
+namespace combine_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::HashMap::Internal;
 using kt::CKey;
@@ -570,3 +572,5 @@ TEST(Combine, OperandsOfTwoValueTypes) {
     EXPECT_TRUE(isSubmapOfBy([](const std::string&, Int) { return true; }, delete_(k(5, 7), b), a));
     EXPECT_FALSE(isSubmapOfBy([](const std::string&, Int) { return true; }, b, a));
 }
+
+}  // namespace combine_test_cpp

@@ -8,6 +8,8 @@
 #include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "qz/Utf8.hpp"
 
+namespace hashset_instances_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::HashSet::Internal;
 namespace HM = qz::Data::HashMap::Internal;
@@ -187,3 +189,5 @@ TEST(HashSetData, OneFromListConstructorOverTheElementList) {
     EXPECT_TRUE((DD::dataCast1<HashSetF, Plain, IS>(One{})).has_value());
     EXPECT_FALSE((DD::dataCast1<qz::ListF, Plain, IS>(One{})).has_value());
 }
+
+}  // namespace hashset_instances_test_cpp

@@ -9,6 +9,8 @@
 #include <set>
 #include <unordered_set>
 
+namespace hashset_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::HashSet::Internal;
 namespace HM = qz::Data::HashMap::Internal;
@@ -255,3 +257,5 @@ TEST(HashSetMonoid, Forms) {
     EXPECT_EQ(lookupElement(LogKey{1, 1, 0}, unions(std::vector<LS>{l, r}))->tag, 10);
     EXPECT_EQ(lookupElement(LogKey{1, 1, 0}, mconcat(std::vector<LS>{r, l}))->tag, 20);
 }
+
+}  // namespace hashset_test_cpp

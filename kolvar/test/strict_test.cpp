@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+namespace strict_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::HashMap::Internal;
 namespace S = qz::Data::HashMap::Internal::Strict;
@@ -365,3 +367,5 @@ TEST(StrictCombine, IntersectionCallsOncePerCommonKeyAndEvaluates) {
     EXPECT_NO_THROW(intersectionWith([](const LV&, const LV&) { return failing(); }, a, b));
     EXPECT_TRUE(S::intersectionWith([](const LV& x, const LV&) { return x; }, a, ML()).isEmpty());
 }
+
+}  // namespace strict_test_cpp

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+namespace numeric_test_cpp {
+
 namespace {
 
 using namespace qz::Lomen::Real;
@@ -59,3 +61,5 @@ TEST(Ratio, ConversionRoundsOnceToNearestEven) {
 }
 
 } // namespace
+
+}  // namespace numeric_test_cpp

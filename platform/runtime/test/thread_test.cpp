@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <thread>
 
+namespace thread_test_cpp {
+
 using namespace qz;
 using MS = MaskingState;
 
@@ -200,3 +202,5 @@ TEST(MonoidTable, Instances) {
     EXPECT_EQ(mappend(std::optional<std::string>(), std::optional<std::string>("k")), std::optional<std::string>("k"));
     EXPECT_EQ(mappend(Data::Monoid::First<int>{1}, Data::Monoid::First<int>{2}).getFirst, 1);
 }
+
+}  // namespace thread_test_cpp

@@ -82,8 +82,12 @@ TEST(Boxed, SlicesAndTables) {
 #include "Data/Vector/Show.hpp"
 #include "qz/Utf8.hpp"
 
+namespace vector_test_cpp {
+
 TEST(Show, ListForm) {
     EXPECT_EQ(qz::toUtf8(qz::show(P::Vector<double>::fromList({1, -2.5}))), "[1.0,-2.5]");
     EXPECT_EQ(qz::toUtf8(qz::show(P::Vector<double>())), "[]");
     EXPECT_EQ(qz::toUtf8(qz::show(B::Vector<Int>::fromList({3, -4}).slice(1, 1))), "[-4]");
 }
+
+}  // namespace vector_test_cpp
