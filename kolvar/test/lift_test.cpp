@@ -22,6 +22,8 @@ struct S::LiftInstance<kt::CKey> : S::LiftDefaults<kt::CKey> {
     }
 };
 
+namespace lift_test_cpp {
+
 namespace {
 
 using kt::CKey;
@@ -236,3 +238,5 @@ TEST(MapLift, SplicedMapsHaveTheSameShape) {
 }
 
 } // namespace
+
+}  // namespace lift_test_cpp
