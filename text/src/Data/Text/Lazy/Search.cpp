@@ -183,10 +183,7 @@ bool isInfixOf(const Text& needle, const Text& haystack) {
 
 Int64 count(const Text& pat, const Text& haystack, CallStack cs) {
     if (pat.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "count");
-    LS::Matcher m = LS::indices(pat).matches(haystack);
-    Int64 n = 0;
-    while (m.next()) ++n;
-    return n;
+    return LS::indices(pat).matches(haystack).countRest();
 }
 
 TextPair breakOn(const Text& pat, const Text& haystack, CallStack cs) {

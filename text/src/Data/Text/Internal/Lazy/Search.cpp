@@ -46,6 +46,8 @@ bool Matcher::acrossSeam() {
     // up to m - 1 bytes of the chunks after it, which any later occurrence needs too.
     const Int s0 = std::max(i_, c.len - (m - 1));
     const Int k = c.len - s0;
+    // Only a window that starts with the needle's first byte can match.
+    if (!std::memchr(c.bytes() + s0, pat.bytes()[0], static_cast<std::size_t>(k))) return false;
     const Int want = k + m - 1;
     Word8 small[128];
     std::vector<Word8> big;
@@ -85,6 +87,35 @@ bool Matcher::next() {
         if (node_.isEmpty()) return false;
         if (pat_->len > 1 && i_ < node_.chunk().len && acrossSeam()) return true;
         g_ += node_.chunk().len;
+        Text next = node_.rest();
+        node_ = std::move(next);
+        i_ = 0;
+    }
+}
+
+Int64 Matcher::countRest() {
+    const Strict& pat = *pat_;
+    const Word8* p = pat.bytes();
+    const auto m = static_cast<std::size_t>(pat.len);
+    Int64 n = 0;
+    for (;;) {
+        if (node_.isEmpty()) return n;
+        const Strict& c = node_.chunk();
+        const Word8* h = c.bytes();
+        const auto len = static_cast<std::size_t>(c.len);
+        auto i = static_cast<std::size_t>(i_);
+        if (m == 1) {
+            for (const void* r; i < len && (r = std::memchr(h + i, p[0], len - i)); ++n)
+                i = static_cast<std::size_t>(static_cast<const Word8*>(r) - h) + 1;
+        } else {
+            for (ptrdiff_t r; (r = _qz_text_find(h, len, i, p, m)) >= 0; ++n) i = static_cast<std::size_t>(r) + m;
+        }
+        i_ = static_cast<Int>(i);
+        if (m > 1 && i_ < c.len && acrossSeam()) {
+            ++n;
+            continue;
+        }
+        g_ += c.len;
         Text next = node_.rest();
         node_ = std::move(next);
         i_ = 0;

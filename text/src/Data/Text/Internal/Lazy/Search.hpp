@@ -41,6 +41,8 @@ public:
     // Moves to the next occurrence only when it lies wholly in the chunk where the search goes
     // on; demands nothing.
     bool nextInChunk();
+    // The number of occurrences still ahead; the matcher is left at the end of the haystack.
+    Int64 countRest();
 
     // The occurrence found last: the node whose chunk holds its first byte, that byte's
     // position in the chunk, and its offset from the start of the haystack.
