@@ -217,8 +217,8 @@ Text takeChunks(Int64 n, const Text& t, const Strict& x);
 
 // ---- Prefixes, suffixes, tails and inits ----
 
-// Lines up the current pieces of both texts by character count and compares whole pieces;
-// b is read only as far as a reaches.
+// Compares the bytes of the current pieces of both texts (a character prefix is a byte
+// prefix); b is read only as far as a reaches.
 bool isPrefixOf(const Text& a, const Text& b);
 // The prefix test on the reversals; a is reversed first, b only when a is not empty.
 bool isSuffixOf(const Text& a, const Text& b);
@@ -265,7 +265,7 @@ Text fromReversedPieces(const List<Strict>& pieces);
 // Occurrences are the non-overlapping ones found from the start; an empty pattern raises
 // "Data.Text.Lazy.<name>: empty input".
 
-// A one-character needle is a plain scan; a longer one stops at its first occurrence.
+// Stops at the first occurrence.
 bool isInfixOf(const Text& needle, const Text& haystack);
 // Walks the whole haystack.
 Int64 count(const Text& pat, const Text& haystack, CallStack cs = CallStack::at("count"));
