@@ -167,9 +167,8 @@ void Memcmp(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(std::memcmp(a.bytes.data(), copy.data(), copy.size()));
 }
 BENCHMARK(Memcmp)->Unit(benchmark::kMillisecond);
-// Two equal texts over different arrays, chunked differently.
-void CompareText(benchmark::State& st) {
-    const Input& a = input(64 << 20, 16368);
+// The 64 MiB sample again, in an array of its own, in chunks of about 10000 bytes.
+const Input& otherChunking() {
     static const Input b = [] {
         Input r;
         const Input& src = input(64 << 20, 16368);
@@ -185,15 +184,41 @@ void CompareText(benchmark::State& st) {
         r.lazy = L::fromChunks(cs);
         return r;
     }();
+    return b;
+}
+// Two equal texts over different arrays, chunked differently.
+void CompareText(benchmark::State& st) {
+    const Input& a = input(64 << 20, 16368);
+    const Input& b = otherChunking();
     for (auto _ : st) benchmark::DoNotOptimize(L::compareText(a.lazy, b.lazy));
 }
 BENCHMARK(CompareText)->Unit(benchmark::kMillisecond);
 void IsPrefixOf(benchmark::State& st) {
     const Input& a = input(64 << 20, 16368);
-    const Input& b = input(64 << 20, 64);
+    const Input& b = otherChunking();
     for (auto _ : st) benchmark::DoNotOptimize(L::isPrefixOf(a.lazy, b.lazy));
 }
 BENCHMARK(IsPrefixOf)->Unit(benchmark::kMillisecond);
+// Against a million chunks of 64 bytes, next to the bare walk over those chunks.
+void IsPrefixOfSmallChunks(benchmark::State& st) {
+    const Input& a = input(64 << 20, 16368);
+    const Input& b = input(64 << 20, 64);
+    for (auto _ : st) benchmark::DoNotOptimize(L::isPrefixOf(a.lazy, b.lazy));
+}
+BENCHMARK(IsPrefixOfSmallChunks)->Unit(benchmark::kMillisecond);
+void WalkSmallChunks(benchmark::State& st) {
+    const Input& b = input(64 << 20, 64);
+    for (auto _ : st) {
+        Int n = 0;
+        for (L::Text cur = b.lazy; cur.isChunk();) {
+            n += cur.chunk().len;
+            L::Text next = cur.rest();
+            cur = std::move(next);
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(WalkSmallChunks)->Unit(benchmark::kMillisecond);
 void StrictLength(benchmark::State& st) {
     const Input& a = input(64 << 20, 16368);
     for (auto _ : st) benchmark::DoNotOptimize(T::length(a.strict));

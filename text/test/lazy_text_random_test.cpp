@@ -3,8 +3,6 @@
 // with a small stack.
 #include "lazy_text_util.hpp"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <random>
 #include <string>
@@ -188,27 +186,6 @@ TEST(LazyTextRandom, AgreesWithTheJoinedCharacters) {
         for (std::size_t i = 0; i < std::min(s.size(), u.size()); ++i) zipped.push_back(std::max(s[i], u[i]));
         EXPECT_EQ(L::unpack(L::zipWith([](Char a, Char b) { return std::max(a, b); }, t, v)), zipped);
     }
-}
-
-// Runs f on a thread with a 256 KiB stack.
-void onSmallStack(std::function<void()> f) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t th;
-    auto* arg = new std::function<void()>(std::move(f));
-    ASSERT_EQ(pthread_create(
-                  &th, &attr,
-                  [](void* p) -> void* {
-                      auto* fn = static_cast<std::function<void()>*>(p);
-                      (*fn)();
-                      delete fn;
-                      return nullptr;
-                  },
-                  arg),
-              0);
-    pthread_join(th, nullptr);
-    pthread_attr_destroy(&attr);
 }
 
 TEST(LazyTextDeep, ManyChunksInConstantStack) {

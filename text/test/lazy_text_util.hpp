@@ -5,7 +5,9 @@
 #include "qz/Exception.hpp"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -77,6 +79,27 @@ inline Text repeatedChunks(Int n, std::string_view piece) {
     Text t;
     for (Int i = 0; i < n; ++i) t = L::Chunk(c, std::move(t));
     return t;
+}
+
+// Runs f on a thread with a 256 KiB stack.
+inline void onSmallStack(std::function<void()> f) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t th;
+    auto* arg = new std::function<void()>(std::move(f));
+    ASSERT_EQ(pthread_create(
+                  &th, &attr,
+                  [](void* p) -> void* {
+                      auto* fn = static_cast<std::function<void()>*>(p);
+                      (*fn)();
+                      delete fn;
+                      return nullptr;
+                  },
+                  arg),
+              0);
+    pthread_join(th, nullptr);
+    pthread_attr_destroy(&attr);
 }
 
 template <class F>

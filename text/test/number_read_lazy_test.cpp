@@ -166,6 +166,11 @@ TEST(NumberReadLazy, OnlyReachedChunksAreEvaluated) {
     EXPECT_EQ(LR::double_(t({"1", ".", "5", "e", "-", "1 "})).right().first, 1.5 * (1.0 / 10.0));
     EXPECT_EQ(LR::rational<Double>(t({"1.5x"})).right().first, 1.5);
     EXPECT_EQ(LR::double_(t({"1e5", "x"})).right().second.chunk().view(), "x");
+    // Everything that decides the number lies in the first chunk: a point, marker or sign that
+    // starts no part, up to its last byte.
+    EXPECT_EQ(LR::double_(t({"25.5e+x"})).right().second.chunk().view(), "e+x");
+    EXPECT_EQ(LR::rational<Double>(t({"7.x;"})).right().second.chunk().view(), ".x;");
+    EXPECT_EQ(LR::double_(t({"-4e-;"})).right().first, -4.0);
     using Pieces = std::vector<std::vector<std::string>>;
     for (const auto& pieces : Pieces{{"12"}, {"0"}, {"1."}, {"1e"}, {"1e-"}, {"1.5e2"}, {"-"}}) {
         SCOPED_TRACE(describe(pieces));

@@ -26,9 +26,13 @@ struct Piece {
 
 } // namespace
 
-Ordering compareText(const Text& a, const Text& b) {
-    if (a.isEmpty()) return b.isEmpty() ? Ordering::EQ : Ordering::LT;
-    if (b.isEmpty()) return Ordering::GT;
+namespace {
+
+// Walks the bytes of both texts side by side, one memcmp per overlap of their current
+// pieces (skipped when both are the same memory), until a difference or an end. For a prefix
+// test (Prefix), b's next chunk is not demanded once a has ended.
+template <bool Prefix>
+Ordering walkBytes(const Text& a, const Text& b) {
     Piece x(a), y(b);
     for (;;) {
         const Int n = std::min(x.len, y.len);
@@ -42,14 +46,30 @@ Ordering compareText(const Text& a, const Text& b) {
         y.len -= n;
         if (x.len == 0 && y.len == 0) {
             const bool more = x.advance();
-            if (!more) return y.advance() ? Ordering::LT : Ordering::EQ;
+            if (!more) return Prefix || !y.advance() ? Ordering::EQ : Ordering::LT;
             if (!y.advance()) return Ordering::GT;
         } else if (x.len == 0) {
-            if (!x.advance()) return Ordering::LT;
+            if (!x.advance()) return Prefix ? Ordering::EQ : Ordering::LT;
         } else if (!y.advance()) {
             return Ordering::GT;
         }
     }
+}
+
+} // namespace
+
+Ordering compareText(const Text& a, const Text& b) {
+    if (a.isEmpty()) return b.isEmpty() ? Ordering::EQ : Ordering::LT;
+    if (b.isEmpty()) return Ordering::GT;
+    return walkBytes<false>(a, b);
+}
+
+// A character prefix of b is a byte prefix of it (UTF-8 is prefix-free), so the pieces are
+// lined up by bytes: no characters are counted, and the chunks demanded are the same.
+bool isPrefixOf(const Text& a, const Text& b) {
+    if (a.isEmpty()) return true;
+    if (b.isEmpty()) return false;
+    return walkBytes<true>(a, b) == Ordering::EQ;
 }
 
 Int64 length(const Text& t) {

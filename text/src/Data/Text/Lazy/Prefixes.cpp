@@ -2,19 +2,12 @@
 // and inits. Chunk boundaries of the two texts need not agree.
 #include "Data/Text/Lazy.hpp"
 
-#include <cstring>
 
 namespace qz::Data::Text::Lazy {
 
 namespace {
 
 namespace CS = Internal::CharSteps;
-
-bool sameBytes(const Strict& x, const Strict& y) {
-    if (x.len != y.len) return false;
-    if (x.arr.data() == y.arr.data() && x.off == y.off) return true;
-    return std::memcmp(x.bytes(), y.bytes(), static_cast<std::size_t>(x.len)) == 0;
-}
 
 Strict from(const Strict& c, Int i) { return Strict(c.arr, c.off + i, c.len - i); }
 
@@ -110,50 +103,6 @@ Walk commonWalk(const Text& a, const Text& b) {
 }
 
 } // namespace
-
-bool isPrefixOf(const Text& a, const Text& b) {
-    if (a.isEmpty()) return true;
-    if (b.isEmpty()) return false;
-    Text an = a, bn = b;
-    Strict x = a.chunk(), y = b.chunk();
-    // The counts of the current pieces, kept while a piece is split.
-    Int64 cx = Data::Text::length(x), cy = Data::Text::length(y);
-    for (;;) {
-        if (cx == cy) {
-            if (!sameBytes(x, y)) return false;
-            Text nextA = an.rest();
-            if (nextA.isEmpty()) return true;
-            an = std::move(nextA);
-            Text nextB = bn.rest();
-            if (nextB.isEmpty()) return false;
-            bn = std::move(nextB);
-            x = an.chunk();
-            y = bn.chunk();
-            cx = Data::Text::length(x);
-            cy = Data::Text::length(y);
-        } else if (cx < cy) {
-            const Int d = Data::Text::measureOff(cx, y);
-            if (!sameBytes(x, Strict(y.arr, y.off, d))) return false;
-            Text nextA = an.rest();
-            if (nextA.isEmpty()) return true;
-            an = std::move(nextA);
-            x = an.chunk();
-            y = from(y, d);
-            cy -= cx;
-            cx = Data::Text::length(x);
-        } else {
-            const Int d = Data::Text::measureOff(cy, x);
-            if (!sameBytes(Strict(x.arr, x.off, d), y)) return false;
-            x = from(x, d);
-            cx -= cy;
-            Text nextB = bn.rest();
-            if (nextB.isEmpty()) return false;
-            bn = std::move(nextB);
-            y = bn.chunk();
-            cy = Data::Text::length(y);
-        }
-    }
-}
 
 bool isSuffixOf(const Text& a, const Text& b) {
     Text ra = reverse(a);

@@ -1,5 +1,7 @@
 #include "Data/Text/Lazy/Read.hpp"
 
+#include "Data/Text/Read.hpp"
+
 namespace qz::Data::Text::Lazy::Read {
 
 namespace detail {
@@ -42,6 +44,23 @@ ReadResult<Integer> readInteger(const Text& t, Test test, const String& message,
 
 bool scanNumber(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& intRun, ReadParts::DigitRun& fracRun,
                 Cursor& at) {
+    // Most numbers end well inside the first chunk: the strict scan of that chunk reads them
+    // alike when it looked at no byte past the chunk's end. Past the number it looks at most at
+    // a '.', 'e' or sign and the two bytes after it; before deciding there is no number, at a
+    // sign and the byte after it.
+    if (t.isChunk()) {
+        const Strict& c = t.chunk();
+        Int end = 0;
+        if (Data::Text::Read::detail::scanNumber(c, n, end)) {
+            if (end + 3 <= c.len) {
+                at = Cursor{&t, end};
+                return true;
+            }
+            n = ReadParts::Number();
+        } else if (c.len >= 2) {
+            return false;
+        }
+    }
     Cursor c{&t};
     if (!c.atEnd() && (c.peek() == '+' || c.peek() == '-')) {
         n.negative = c.peek() == '-';

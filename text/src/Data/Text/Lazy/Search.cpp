@@ -1,90 +1,197 @@
 // Lazy text: searching for a pattern, cutting at its occurrences, splitting on it and
-// replacing it. Occurrences come from the lazy substring search as byte offsets; the text is
-// cut there with the byte-count cuts.
+// replacing it. The consumers walk the occurrences with the lazy substring search and cut the
+// haystack where it finds them; each demand handles every further occurrence that lies wholly
+// in the chunk already reached, so a list or text is extended a chunk's worth at a time.
 #include "Data/Text/Internal/Fusion/Size.hpp"
 #include "Data/Text/Internal/Lazy/Search.hpp"
 #include "Data/Text/Lazy.hpp"
+
+#include <vector>
 
 namespace qz::Data::Text::Lazy {
 
 namespace {
 
-namespace CS = Internal::CharSteps;
 namespace FD = Internal::Fusion::detail;
 namespace LS = Internal::Lazy::Search;
 using TextPair = std::pair<qz::Lazy<Text>, qz::Lazy<Text>>;
 
-// The pattern's character when it holds exactly one (a non-empty pattern).
-std::optional<Char> onlyChar(const Text& t) {
-    const Strict& c = t.chunk();
-    Int w;
-    const Char ch = CS::decodeFwd(c.bytes(), w);
-    if (w < c.len || t.rest().isChunk()) return std::nullopt;
-    return ch;
+// node's chunk from byte i on, then node's rest (not demanded); node itself for i = 0.
+Text from(const Text& node, Int i) {
+    if (i == 0) return node;
+    const Strict& c = node.chunk();
+    Strict s(c.arr, c.off + i, c.len - i);
+    return node.restIsEvaluated() ? Chunk(std::move(s), node.rest()) : Chunk(std::move(s), node.restLazy());
 }
 
-// The chunks [i, m) of a list of pieces that only grows, one chunk per demand.
-Text piecesView(std::shared_ptr<const std::vector<Strict>> v, std::size_t i, std::size_t m) {
-    if (i >= m) return Text();
-    return Chunk((*v)[i], [v, i, m]() { return piecesView(v, i + 1, m); });
+// The text from byte i of a's chunk on, i possibly at the chunk's end (a Empty: Empty).
+Text restFrom(const Text& a, Int i) {
+    if (a.isEmpty()) return Text();
+    if (i < a.chunk().len) return from(a, i);
+    return a.rest();
 }
 
-List<std::pair<Text, Text>> allBreaks(List<Int64> offsets, Int64 n,
-                                      std::shared_ptr<std::vector<Strict>> pieces, Text s) {
-    return List<std::pair<Text, Text>>::defer([offsets = std::move(offsets), n, pieces = std::move(pieces),
-                                               s = std::move(s)]() -> List<std::pair<Text, Text>> {
-        const auto& cell = offsets.uncons();
-        if (!cell) return List<std::pair<Text, Text>>();
-        const Int64 x = cell->first;
-        auto [h, t] = splitAtWord(x - n, s);
-        for (Text cur = h; cur.isChunk();) {
-            pieces->push_back(cur.chunk());
-            Text next = cur.rest();
-            cur = std::move(next);
+// The slices from byte i of a's chunk up to byte j of b's chunk (b is a or a later node of
+// the same chain, already evaluated), cut at the chunk boundaries between them.
+void slicesBetween(std::vector<Strict>& out, const Text& a, Int i, const Text& b, Int j) {
+    const Strict& c = a.chunk();
+    if (a.sameNode(b)) {
+        if (j > i) out.emplace_back(c.arr, c.off + i, j - i);
+        return;
+    }
+    if (i < c.len) out.emplace_back(c.arr, c.off + i, c.len - i);
+    for (const Text* t = &a.rest(); !t->sameNode(b); t = &t->rest()) out.push_back(t->chunk());
+    if (j > 0) out.emplace_back(b.chunk().arr, b.chunk().off, j);
+}
+
+// The same bytes as a text of their own.
+Text between(const Text& a, Int i, const Text& b, Int j) {
+    if (a.sameNode(b)) {
+        const Strict& c = a.chunk();
+        return j > i ? Chunk(Strict(c.arr, c.off + i, j - i), Text()) : Text();
+    }
+    std::vector<Strict> pieces;
+    slicesBetween(pieces, a, i, b, j);
+    return detail::chainOf(pieces, Internal::empty());
+}
+
+// The pieces from the matcher's position on.
+List<Text> piecesFrom(LS::Matcher m) {
+    return List<Text>::defer([m]() mutable -> List<Text> {
+        const Text a = m.node();
+        const Int i = m.pos();
+        if (!m.next()) return List<Text>::cons(restFrom(a, i), List<Text>());
+        detail::Batch<Text> batch;
+        batch.push(between(a, i, m.startNode(), m.startPos()));
+        for (Int j = m.pos(); !batch.full() && m.nextInChunk(); j = m.pos()) {
+            const Strict& c = m.node().chunk();
+            const Int k = m.startPos();
+            if (k > j) batch.push(Chunk(Strict(c.arr, c.off + j, k - j), Text()));
+            else batch.push();
         }
-        Text prefix = piecesView(pieces, 0, pieces->size());
-        return List<std::pair<Text, Text>>::cons({std::move(prefix), t},
-                                                 allBreaks(cell->second, x, pieces, t));
+        return batch.prepend(piecesFrom(m));
     });
 }
 
-List<Text> piecesBetween(List<Int64> offsets, Int64 i, Int64 l, Text s) {
-    return List<Text>::defer([offsets = std::move(offsets), i, l, s = std::move(s)]() -> List<Text> {
-        const auto& cell = offsets.uncons();
-        if (!cell) return List<Text>::cons(s, List<Text>());
-        const Int64 x = cell->first;
-        auto [h, t] = splitAtWord(x - i, s);
-        return List<Text>::cons(std::move(h), piecesBetween(cell->second, x + l, l, drop_(l, t)));
+// The slices between the occurrences found by one demand, after those of the demands before
+// (prev). Filled while its demand runs, never changed after.
+struct Segment {
+    mutable std::shared_ptr<const Segment> prev;
+    std::size_t base = 0; // the slices in the segments before
+    std::vector<Strict> slices;
+    Segment() = default;
+    Segment(const Segment&) = delete;
+    Segment& operator=(const Segment&) = delete;
+    // A chain of a million segments is freed in a loop, not by nested destructors.
+    ~Segment() {
+        std::shared_ptr<const Segment> p = std::move(prev);
+        while (p && p.use_count() == 1) {
+            std::shared_ptr<const Segment> next = std::move(p->prev);
+            p = std::move(next);
+        }
+    }
+};
+
+// The first `base + n` slices, as a text: the first chunk now, the others linked when the
+// second is demanded (walking back through the segments, as long as walking the text).
+Text prefixOf(const Strict& first, std::shared_ptr<const Segment> seg, std::size_t n) {
+    const std::size_t total = seg->base + n;
+    if (total == 0) return Text();
+    if (total == 1) return Chunk(first, Text());
+    return Chunk(first, [seg = std::move(seg), n, total]() {
+        Text out;
+        std::size_t left = total - 1;
+        for (const Segment* s = seg.get(); left > 0; s = s->prev.get()) {
+            for (std::size_t k = s == seg.get() ? n : s->slices.size(); k > 0 && left > 0; --k, --left)
+                out = Chunk(s->slices[k - 1], std::move(out));
+        }
+        return out;
     });
+}
+
+// The pairs from the matcher's position on; the occurrence before it started at byte i of
+// a's chunk, and `first` is the haystack's first slice (once one is found).
+List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segment> prev, Strict first, Text a,
+                                       Int i) {
+    using Pairs = List<std::pair<Text, Text>>;
+    return Pairs::defer([m, prev = std::move(prev), first = std::move(first), a = std::move(a),
+                         i]() mutable -> Pairs {
+        if (!m.next()) return Pairs();
+        auto seg = std::make_shared<Segment>();
+        if (prev) seg->base = prev->base + prev->slices.size();
+        seg->prev = std::move(prev);
+        detail::Batch<std::pair<Text, Text>, 32> batch;
+        do {
+            slicesBetween(seg->slices, a, i, m.startNode(), m.startPos());
+            if (seg->base == 0 && !seg->slices.empty()) first = seg->slices.front();
+            a = m.startNode();
+            i = m.startPos();
+            batch.push(prefixOf(first, seg, seg->slices.size()), from(a, i));
+            // Few enough slices that their buffer stays below the allocator's large requests,
+            // which would make it consolidate the cells freed meanwhile.
+        } while (!batch.full() && seg->slices.size() < 32 && m.nextInChunk());
+        return batch.prepend(breaksFrom(m, std::move(seg), first, a, i));
+    });
+}
+
+// The replaced text from the matcher's position on: the pieces between the occurrences with
+// the replacement's chunks in place of each, every chunk shared; chunks found by one demand
+// are linked at once, the text after them deferred.
+Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep) {
+    // The chunks of one demand go through a buffer kept by the thread (taken out while in use,
+    // so a replace run while the haystack is evaluated gets its own).
+    thread_local std::vector<Strict> spare;
+    std::vector<Strict> out = std::move(spare);
+    out.clear();
+    struct GiveBack {
+        std::vector<Strict>& out;
+        ~GiveBack() {
+            out.clear();
+            spare = std::move(out);
+        }
+    } giveBack{out};
+    for (;;) {
+        const Text a = m.node();
+        const Int i = m.pos();
+        if (!m.next()) {
+            Text rest = restFrom(a, i);
+            for (auto it = out.rbegin(); it != out.rend(); ++it) rest = Chunk(std::move(*it), std::move(rest));
+            return rest;
+        }
+        slicesBetween(out, a, i, m.startNode(), m.startPos());
+        out.insert(out.end(), rep->begin(), rep->end());
+        for (Int j = m.pos(); m.nextInChunk(); j = m.pos()) {
+            const Strict& c = m.node().chunk();
+            const Int k = m.startPos();
+            if (k > j) out.emplace_back(c.arr, c.off + j, k - j);
+            out.insert(out.end(), rep->begin(), rep->end());
+        }
+        if (out.empty()) continue;
+        Text rest = Chunk(out.back(), [m, rep]() { return replacedFrom(m, rep); });
+        out.pop_back();
+        for (auto it = out.rbegin(); it != out.rend(); ++it) rest = Chunk(std::move(*it), std::move(rest));
+        return rest;
+    }
 }
 
 } // namespace
 
 bool isInfixOf(const Text& needle, const Text& haystack) {
     if (needle.isEmpty()) return true;
-    if (std::optional<Char> c = onlyChar(needle)) return elem(*c, haystack);
-    return static_cast<bool>(LS::indices(needle, haystack).uncons());
+    return LS::indices(needle).matches(haystack).next();
 }
 
 Int64 count(const Text& pat, const Text& haystack, CallStack cs) {
     if (pat.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "count");
-    Int64 n = 0;
-    for (List<Int64> l = LS::indices(pat, haystack);;) {
-        const auto& cell = l.uncons();
-        if (!cell) return n;
-        ++n;
-        List<Int64> next = cell->second;
-        l = std::move(next);
-    }
+    return LS::indices(pat).matches(haystack).countRest();
 }
 
 TextPair breakOn(const Text& pat, const Text& haystack, CallStack cs) {
     if (pat.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "breakOn");
-    const List<Int64> found = LS::indices(pat, haystack);
-    const auto& cell = found.uncons();
-    if (!cell) return {qz::Lazy<Text>::ready(haystack), qz::Lazy<Text>::ready(Text())};
-    auto [h, t] = splitAtWord(cell->first, haystack);
-    return {qz::Lazy<Text>::ready(std::move(h)), qz::Lazy<Text>::ready(std::move(t))};
+    LS::Matcher m = LS::indices(pat).matches(haystack);
+    if (!m.next()) return {qz::Lazy<Text>::ready(haystack), qz::Lazy<Text>::ready(Text())};
+    return {qz::Lazy<Text>::ready(between(haystack, 0, m.startNode(), m.startPos())),
+            qz::Lazy<Text>::ready(from(m.startNode(), m.startPos()))};
 }
 
 TextPair breakOnEnd(const Text& pat, const Text& haystack, CallStack cs) {
@@ -93,11 +200,10 @@ TextPair breakOnEnd(const Text& pat, const Text& haystack, CallStack cs) {
         if (rp.isEmpty())
             emptyError(FD::pushFrame(FD::pushFrame(cs, "breakOn"), "emptyError"), "breakOn");
         Text rh = reverse(haystack);
-        const List<Int64> found = LS::indices(rp, rh);
-        const auto& cell = found.uncons();
-        if (!cell) return std::pair<Text, Text>(Text(), reverse(rh));
-        auto [a, b] = splitAtWord(cell->first, rh);
-        return std::pair<Text, Text>(reverse(b), reverse(a));
+        LS::Matcher m = LS::indices(rp).matches(rh);
+        if (!m.next()) return std::pair<Text, Text>(Text(), reverse(rh));
+        return std::pair<Text, Text>(reverse(from(m.startNode(), m.startPos())),
+                                     reverse(between(rh, 0, m.startNode(), m.startPos())));
     });
     return {qz::Lazy<Text>([r]() { return r->force().first; }),
             qz::Lazy<Text>([r]() { return r->force().second; })};
@@ -105,24 +211,23 @@ TextPair breakOnEnd(const Text& pat, const Text& haystack, CallStack cs) {
 
 List<std::pair<Text, Text>> breakOnAll(const Text& pat, const Text& haystack, CallStack cs) {
     if (pat.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "breakOnAll");
-    return allBreaks(LS::indices(pat, haystack), 0, std::make_shared<std::vector<Strict>>(),
-                     haystack);
+    return breaksFrom(LS::indices(pat).matches(haystack), nullptr, Internal::empty(), haystack, 0);
 }
 
 List<Text> splitOn(const Text& pat, const Text& haystack, CallStack cs) {
     if (pat.isEmpty()) emptyError(FD::pushFrame(cs, "emptyError"), "splitOn");
-    if (std::optional<Char> c = onlyChar(pat)) return split([c = *c](Char x) { return x == c; }, haystack);
-    Int64 l = 0;
-    for (Text cur = pat; cur.isChunk();) {
-        l += cur.chunk().len;
-        Text next = cur.rest();
-        cur = std::move(next);
-    }
-    return piecesBetween(LS::indices(pat, haystack), 0, l, haystack);
+    return piecesFrom(LS::indices(pat).matches(haystack));
 }
 
 Text replace(const Text& pat, const Text& rep, const Text& haystack, CallStack cs) {
-    return intercalate(rep, splitOn(pat, haystack, FD::pushFrame(cs, "splitOn")));
+    if (pat.isEmpty()) emptyError(FD::pushFrame(FD::pushFrame(cs, "splitOn"), "emptyError"), "splitOn");
+    auto chunks = std::make_shared<std::vector<Strict>>();
+    for (Text cur = rep; cur.isChunk();) {
+        chunks->push_back(cur.chunk());
+        Text next = cur.rest();
+        cur = std::move(next);
+    }
+    return replacedFrom(LS::indices(pat).matches(haystack), std::move(chunks));
 }
 
 } // namespace qz::Data::Text::Lazy

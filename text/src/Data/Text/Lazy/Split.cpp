@@ -100,27 +100,43 @@ List<Text> groupsFrom(std::shared_ptr<const std::function<bool(Char, Char)>> eq,
 }
 
 // The fields from byte i of node's chunk on (node non-empty, or Empty for the end of the
-// text after a final field). The pieces of a field that spans chunks are gathered in a loop.
-template <class P>
+// text after a final field), without the empty ones when dropEmpty. A demand yields the next
+// field kept, whose pieces are gathered over the chunks it spans in a loop, then every further
+// field that ends in the chunk reached.
+template <class P, bool dropEmpty>
 List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
     return List<Text>::defer([p = std::move(p), node = std::move(node), i]() mutable -> List<Text> {
+        detail::Batch<Text> batch;
         std::vector<Strict> pieces;
-        for (;;) {
-            const Strict& c = node.chunk();
-            const Int j = scan(c, i, *p);
-            if (j < c.len) {
-                Int w = CS::widthOfLead(c.bytes()[j]);
-                Text field = detail::chainOf(pieces, Strict(c.arr, c.off + i, j - i));
-                return List<Text>::cons(std::move(field), fieldsFrom(p, node, j + w));
+        while (batch.empty()) {
+            pieces.clear();
+            for (;;) {
+                const Strict& c = node.chunk();
+                const Int j = scan(c, i, *p);
+                if (j < c.len) {
+                    Text field = detail::chainOf(pieces, Strict(c.arr, c.off + i, j - i));
+                    if (!dropEmpty || field.isChunk()) batch.push(std::move(field));
+                    i = j + CS::widthOfLead(c.bytes()[j]);
+                    break;
+                }
+                Strict last(c.arr, c.off + i, c.len - i);
+                Text next = node.rest();
+                if (next.isEmpty()) {
+                    Text field = detail::chainOf(pieces, last);
+                    if (!dropEmpty || field.isChunk()) batch.push(std::move(field));
+                    return batch.prepend(List<Text>());
+                }
+                if (last.len > 0) pieces.push_back(std::move(last));
+                node = std::move(next);
+                i = 0;
             }
-            Strict last(c.arr, c.off + i, c.len - i);
-            Text next = node.rest();
-            if (next.isEmpty())
-                return List<Text>::cons(detail::chainOf(pieces, last), List<Text>());
-            if (last.len > 0) pieces.push_back(std::move(last));
-            node = std::move(next);
-            i = 0;
         }
+        const Strict& c = node.chunk();
+        for (Int j; !batch.full() && (j = scan(c, i, *p)) < c.len; i = j + CS::widthOfLead(c.bytes()[j])) {
+            if (j > i) batch.push(Chunk(Strict(c.arr, c.off + i, j - i), Text()));
+            else if (!dropEmpty) batch.push();
+        }
+        return batch.prepend(fieldsFrom<P, dropEmpty>(p, node, i));
     });
 }
 
@@ -128,19 +144,6 @@ List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
 struct IsSpace {
     bool operator()(Char c) const noexcept { return qz::Data::Char::isSpace(c); }
 };
-
-// The fields that are not empty.
-List<Text> nonEmpty(List<Text> l) {
-    return List<Text>::defer([l = std::move(l)]() mutable -> List<Text> {
-        for (;;) {
-            const auto& cell = l.uncons();
-            if (!cell) return List<Text>();
-            if (cell->first.isChunk()) return List<Text>::cons(cell->first, nonEmpty(cell->second));
-            List<Text> next = cell->second;
-            l = std::move(next);
-        }
-    });
-}
 
 // The rest of a line from byte i of node's chunk (i < its length) on: one chunk per demand.
 Text lineFrom(const Text& node, Int i) {
@@ -164,9 +167,17 @@ List<Text> linesFrom(Text node, Int i) {
         if (node.isEmpty()) return List<Text>();
         const Strict& c = node.chunk();
         const Int g = Internal::ArrayUtils::memchr(c.arr, c.off + i, c.len - i, 0x0A);
-        if (g >= 0)
-            return List<Text>::cons(g == 0 ? Text() : Chunk(Strict(c.arr, c.off + i, g), Text()),
-                                    linesFrom(node, i + g + 1));
+        if (g >= 0) {
+            // This line and every further one that ends in the chunk.
+            detail::Batch<Text> batch;
+            for (Int k = g; k >= 0;) {
+                if (k > 0) batch.push(Chunk(Strict(c.arr, c.off + i, k), Text()));
+                else batch.push();
+                i += k + 1;
+                k = i < c.len && !batch.full() ? Internal::ArrayUtils::memchr(c.arr, c.off + i, c.len - i, 0x0A) : -1;
+            }
+            return batch.prepend(linesFrom(node, i));
+        }
         // The line goes on into later chunks: its text grows per demand, and the list after
         // it starts past the line feed that ends it, found by a loop.
         Text line = lineFrom(node, i);
@@ -207,12 +218,12 @@ List<Text> group(const Text& t) { return groupsFrom(nullptr, t); }
 
 List<Text> split(const Pred& p, const Text& t) {
     if (t.isEmpty()) return List<Text>::cons(Text(), List<Text>());
-    return fieldsFrom(std::make_shared<const Pred>(p), t, 0);
+    return fieldsFrom<Pred, false>(std::make_shared<const Pred>(p), t, 0);
 }
 
 List<Text> words(const Text& t) {
     if (t.isEmpty()) return List<Text>();
-    return nonEmpty(fieldsFrom(std::make_shared<const IsSpace>(), t, 0));
+    return fieldsFrom<IsSpace, true>(std::make_shared<const IsSpace>(), t, 0);
 }
 
 List<Text> lines(const Text& t) { return linesFrom(t, 0); }

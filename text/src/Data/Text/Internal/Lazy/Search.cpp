@@ -1,143 +1,152 @@
 #include "Data/Text/Internal/Lazy/Search.hpp"
 
 #include "Data/Text.hpp"
-#include "Data/Text/Array.hpp"
-#include "Data/Text/Internal/ArrayUtils.hpp"
 
+#include "qz_text_cbits.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace qz::Data::Text::Internal::Lazy::Search {
 
-namespace {
-
-using Needle = Searcher::Needle;
-
-// Every element of the result list comes from one of these scans; each finds the next match
-// by looping over windows and chunks, and defers the rest of the list to a new scan.
-
-// One-byte needle b: every occurrence of the byte, offsets counted across chunks.
-List<Int64> scanOne(Word8 b, Text cur, Int h, Int64 g) {
-    for (;;) {
-        if (cur.isEmpty()) return List<Int64>();
-        const Strict& c = cur.chunk();
-        if (h < c.len) {
-            Int k = ArrayUtils::memchr(c.arr, c.off + h, c.len - h, b);
-            if (k >= 0) {
-                Int at = h + k;
-                return List<Int64>::cons(g + at, List<Int64>::defer([b, cur, at, g]() {
-                    return scanOne(b, cur, at + 1, g);
-                }));
-            }
-        }
-        g += c.len;
-        Text next = cur.rest();
-        cur = std::move(next);
-        h = 0;
-    }
+void Matcher::found(Int at) {
+    if (!start_.sameNode(node_)) start_ = node_;
+    startPos_ = at;
+    startOff_ = g_ + at;
 }
 
-// The byte at position p counted from the start of cur's chunk, reading on into the following
-// chunks; a position at (or past) the end of the haystack reads as 0.
-Word8 byteAt(const Text& cur, Int p) {
-    const Text* t = &cur;
-    Text keep;
-    for (;;) {
-        if (t->isEmpty()) return 0;
-        const Strict& c = t->chunk();
-        if (p < c.len) return c.arr.data()[c.off + p];
-        p -= c.len;
-        keep = t->rest();
-        t = &keep;
+bool Matcher::nextInChunk() {
+    if (node_.isEmpty()) return false;
+    const Strict& c = node_.chunk();
+    if (i_ >= c.len) return false;
+    const Strict& pat = *pat_;
+    const Word8* h = c.bytes();
+    Int at;
+    if (pat.len == 1) {
+        const void* r = std::memchr(h + i_, pat.bytes()[0], static_cast<std::size_t>(c.len - i_));
+        if (!r) return false;
+        at = static_cast<const Word8*>(r) - h;
+    } else {
+        at = _qz_text_find(h, static_cast<std::size_t>(c.len), static_cast<std::size_t>(i_), pat.bytes(),
+                           static_cast<std::size_t>(pat.len));
+        if (at < 0) return false;
     }
-}
-
-// Whether cur's chunk and the chunks after it hold at least `need` bytes, walking only as far
-// as the count requires.
-bool holdsAtLeast(const Text& cur, Int need) {
-    const Text* t = &cur;
-    Text keep;
-    Int have = 0;
-    for (;;) {
-        if (t->isEmpty()) return false;
-        have += t->chunk().len;
-        if (have >= need) return true;
-        keep = t->rest();
-        t = &keep;
-    }
-}
-
-// The window at i (i + nlen beyond cur's chunk) against the needle, chunk by chunk.
-bool matchAcross(const Needle& n, const Text& cur, Int i) {
-    const Strict& c = cur.chunk();
-    const Strict& pat = n.pat;
-    Int first = c.len - i;
-    if (!Array::equal(c.arr, c.off + i, pat.arr, pat.off, first)) return false;
-    Int done = first;
-    Int r = pat.len - first;
-    Text t = cur.rest();
-    while (r > 0) {
-        if (t.isEmpty()) return false;
-        const Strict& d = t.chunk();
-        Int take = d.len >= r ? r : d.len;
-        if (!Array::equal(d.arr, d.off, pat.arr, pat.off + done, take)) return false;
-        done += take;
-        r -= take;
-        if (r == 0) break;
-        Text next = t.rest();
-        t = std::move(next);
-    }
+    found(at);
+    i_ = at + pat.len;
     return true;
 }
 
-// The general scan (needles of two bytes or more).
-List<Int64> scan(std::shared_ptr<const Needle> n, Text cur, Int i, Int64 g) {
-    const Int nlen = n->pat.len;
-    for (;;) {
-        // Position the window within the current chunk.
-        if (cur.isEmpty()) return List<Int64>();
-        while (i >= cur.chunk().len) {
-            i -= cur.chunk().len;
-            Text next = cur.rest();
-            cur = std::move(next);
-            if (cur.isEmpty()) return List<Int64>();
-        }
-        if (!holdsAtLeast(cur, i + nlen)) return List<Int64>();
-        const Strict& c = cur.chunk();
-        const Int hl = c.len;
-        const bool inChunk = i + nlen <= hl;
-        Word8 last = inChunk ? c.arr.data()[c.off + i + nlen - 1] : byteAt(cur, i + nlen - 1);
-        if (last == n->z) {
-            bool hit = inChunk ? Array::equal(c.arr, c.off + i, n->pat.arr, n->pat.off, nlen) : matchAcross(*n, cur, i);
-            if (hit) {
-                return List<Int64>::cons(g, List<Int64>::defer([n, cur, i, g, nlen]() {
-                    return scan(n, cur, i + nlen, g + nlen);
-                }));
-            }
-        }
-        Word8 after = i + nlen < hl ? c.arr.data()[c.off + i + nlen] : byteAt(cur, i + nlen);
-        Int d;
-        if (((n->mask >> (after & 63)) & 1) == 0) {
-            d = nlen + 1;
-        } else if (last == n->z) {
-            d = n->skip + 1;
-        } else if (inChunk) {
-            Int k = ArrayUtils::memchr(c.arr, c.off + i + nlen, hl - i - nlen, n->z);
-            if (k >= 0) d = k + 1;
-            else d = hl - i - nlen > 1 ? hl - i - nlen : 1;
-        } else {
-            d = 1;
-        }
-        g += d;
-        i += d;
+bool Matcher::acrossSeam() {
+    const Strict& c = node_.chunk();
+    const Strict& pat = *pat_;
+    const Int m = pat.len;
+    // The windows start at s0 or later, within the last m - 1 bytes of the chunk; they need
+    // up to m - 1 bytes of the chunks after it, which any later occurrence needs too.
+    const Int s0 = std::max(i_, c.len - (m - 1));
+    const Int k = c.len - s0;
+    // Only a window that starts with the needle's first byte can match.
+    if (!std::memchr(c.bytes() + s0, pat.bytes()[0], static_cast<std::size_t>(k))) return false;
+    const Int want = k + m - 1;
+    Word8 small[128];
+    std::vector<Word8> big;
+    Word8* buf = small;
+    if (want > Int(sizeof small)) {
+        big.resize(static_cast<std::size_t>(want));
+        buf = big.data();
     }
+    std::memcpy(buf, c.bytes() + s0, static_cast<std::size_t>(k));
+    Int have = k;
+    for (const Text* t = &node_; have < want;) {
+        t = &t->rest();
+        if (t->isEmpty()) break;
+        const Int take = std::min(want - have, t->chunk().len);
+        std::memcpy(buf + have, t->chunk().bytes(), static_cast<std::size_t>(take));
+        have += take;
+    }
+    const Int q = _qz_text_find(buf, static_cast<std::size_t>(have), 0, pat.bytes(), static_cast<std::size_t>(m));
+    if (q < 0 || q >= k) return false;
+    found(s0 + q);
+    // The search goes on after the occurrence, in the chunk where it ends.
+    Int e = q + m - k;
+    for (;;) {
+        g_ += node_.chunk().len;
+        Text next = node_.rest();
+        node_ = std::move(next);
+        if (e <= node_.chunk().len) break;
+        e -= node_.chunk().len;
+    }
+    i_ = e;
+    return true;
+}
+
+bool Matcher::next() {
+    for (;;) {
+        if (nextInChunk()) return true;
+        if (node_.isEmpty()) return false;
+        if (pat_->len > 1 && i_ < node_.chunk().len && acrossSeam()) return true;
+        g_ += node_.chunk().len;
+        Text next = node_.rest();
+        node_ = std::move(next);
+        i_ = 0;
+    }
+}
+
+Int64 Matcher::countRest() {
+    const Strict& pat = *pat_;
+    const Word8* p = pat.bytes();
+    const auto m = static_cast<std::size_t>(pat.len);
+    Int64 n = 0;
+    for (;;) {
+        if (node_.isEmpty()) return n;
+        const Strict& c = node_.chunk();
+        const Word8* h = c.bytes();
+        const auto len = static_cast<std::size_t>(c.len);
+        auto i = static_cast<std::size_t>(i_);
+        if (m == 1) {
+            for (const void* r; i < len && (r = std::memchr(h + i, p[0], len - i)); ++n)
+                i = static_cast<std::size_t>(static_cast<const Word8*>(r) - h) + 1;
+        } else {
+            for (ptrdiff_t r; (r = _qz_text_find(h, len, i, p, m)) >= 0; ++n) i = static_cast<std::size_t>(r) + m;
+        }
+        i_ = static_cast<Int>(i);
+        if (m > 1 && i_ < c.len && acrossSeam()) {
+            ++n;
+            continue;
+        }
+        g_ += c.len;
+        Text next = node_.rest();
+        node_ = std::move(next);
+        i_ = 0;
+    }
+}
+
+namespace {
+
+// The offsets from the matcher's position on: each demand finds the next occurrence, then
+// every further one in the same chunk, and defers the rest.
+List<Int64> offsetsFrom(Matcher m) {
+    return List<Int64>::defer([m]() mutable -> List<Int64> {
+        if (!m.next()) return List<Int64>();
+        // On the stack: a heap buffer per demand would cost more than the cells.
+        Int64 batch[256];
+        std::size_t n = 0;
+        batch[n++] = m.offset();
+        while (n < std::size(batch) && m.nextInChunk()) batch[n++] = m.offset();
+        List<Int64> out = offsetsFrom(m);
+        while (n > 0) out = List<Int64>::cons(batch[--n], std::move(out));
+        return out;
+    });
 }
 
 } // namespace
 
+Matcher Searcher::matches(const Text& haystack) const { return Matcher(pat_, haystack); }
+
 List<Int64> Searcher::operator()(const Text& haystack) const {
-    if (n_->pat.len <= 0) return List<Int64>();
-    if (n_->pat.len == 1) return scanOne(n_->pat.arr.data()[n_->pat.off], haystack, 0, 0);
-    return scan(n_, haystack, 0, 0);
+    if (pat_->len <= 0) return List<Int64>();
+    return offsetsFrom(matches(haystack));
 }
 
 Searcher indices(const Text& needle) {
@@ -147,21 +156,8 @@ Searcher indices(const Text& needle) {
         Text next = t.rest();
         t = std::move(next);
     }
-    auto n = std::make_shared<Needle>();
-    n->pat = Data::Text::concat(pieces);
-    const Int nlen = n->pat.len;
-    if (nlen >= 2) {
-        const Word8* p = n->pat.arr.data() + n->pat.off;
-        n->z = p[nlen - 1];
-        n->skip = nlen - 2;
-        for (Int j = 0; j <= nlen - 2; ++j) {
-            n->mask |= Word64(1) << (p[j] & 63);
-            if (p[j] == n->z) n->skip = nlen - j - 2;
-        }
-        n->mask |= Word64(1) << (n->z & 63);
-    }
     Searcher s;
-    s.n_ = std::move(n);
+    s.pat_ = std::make_shared<const Strict>(Data::Text::concat(pieces));
     return s;
 }
 

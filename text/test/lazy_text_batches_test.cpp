@@ -1,0 +1,149 @@
+// Lazy text operations that yield many results per demand: every result that ends in the chunk
+// already reached comes at once (in bounded batches), and a later chunk is demanded only when a
+// result needs it.
+#include "lazy_text_util.hpp"
+
+#include "Data/Text/Internal/Lazy/Search.hpp"
+
+#include <string>
+
+namespace lazy_text_batches_test_cpp {
+
+namespace {
+
+using namespace lazy_text_test;
+using Strings = std::vector<std::string>;
+
+Text t1(std::string_view s) { return chunks({s}); }
+
+std::string join(const Strings& parts, std::string_view sep) {
+    std::string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? std::string(sep) : "") + parts[i];
+    return out;
+}
+
+Strings numbered(int n) {
+    Strings out;
+    for (int i = 0; i < n; ++i) out.push_back("w" + std::to_string(i));
+    return out;
+}
+
+// The pieces between the non-overlapping occurrences of sep, found from the start.
+Strings splitRef(const std::string& s, const std::string& sep) {
+    Strings out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = s.find(sep, from)) != std::string::npos; from = at + sep.size())
+        out.push_back(s.substr(from, at - from));
+    out.push_back(s.substr(from));
+    return out;
+}
+
+// s cut into chunks of `step` bytes (ASCII only).
+Text steps(const std::string& s, std::size_t step) {
+    std::vector<Strict> cs;
+    for (std::size_t i = 0; i < s.size(); i += step) cs.emplace_back(std::string_view(s).substr(i, step));
+    return L::fromChunks(cs);
+}
+
+TEST(LazyTextBatches, ManyResultsInOneChunk) {
+    // Around and well beyond the number of results one demand yields.
+    for (int n : {1, 2, 31, 32, 33, 127, 128, 129, 257, 1000}) {
+        const Strings ws = numbered(n);
+        const std::string s = join(ws, ", ");
+        const Text t = t1(s);
+        EXPECT_EQ(texts(L::splitOn(t1(", "), t)), ws) << n;
+        EXPECT_EQ(L::count(t1(", "), t), n - 1);
+        EXPECT_EQ(utf8(L::replace(t1(", "), t1("+"), t)), join(ws, "+"));
+        EXPECT_EQ(chunkSizes(L::replace(t1(", "), Text(), t)).size(), std::size_t(n));
+        EXPECT_EQ(texts(L::split([](Char c) { return c == U' '; }, t)), splitRef(s, " "));
+        EXPECT_EQ(texts(L::words(t1(join(ws, " \n ")))), ws);
+        const std::string ls = join(ws, "\n");
+        EXPECT_EQ(texts(L::lines(t1(ls))), ws);
+
+        std::vector<Int64> at;
+        for (std::size_t p = s.find(", "); p != std::string::npos; p = s.find(", ", p + 2)) at.push_back(Int64(p));
+        EXPECT_EQ(qz::Data::Text::Internal::Lazy::Search::indices(t1(", "), t).toVector(), at);
+        // Each prefix is the slices between consecutive occurrences, whatever batch they came in.
+        const auto all = L::breakOnAll(t1(", "), t).toVector();
+        ASSERT_EQ(all.size(), at.size());
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            Strings shape{"w0"};
+            for (std::size_t j = 1; j <= k; ++j) shape.push_back(", " + ws[j]);
+            ASSERT_EQ(chunkBytes(all[k].first), shape) << n << " " << k;
+            ASSERT_EQ(utf8(all[k].second), s.substr(std::size_t(at[k])));
+        }
+    }
+}
+
+TEST(LazyTextBatches, ADemandReadsNoFurtherChunk) {
+    const Text t = chunks({"a,b,c"}, failing());
+    const auto pieces = L::splitOn(t1(","), t);
+    EXPECT_EQ(pieces.take(2).size(), 2U);
+    EXPECT_THROW(pieces.take(3), RestDemanded);
+    const auto fields = L::split([](Char c) { return c == U','; }, t);
+    EXPECT_EQ(fields.take(2).size(), 2U);
+    EXPECT_THROW(fields.take(3), RestDemanded);
+    EXPECT_EQ(qz::Data::Text::Internal::Lazy::Search::indices(t1(","), t).take(2), (std::vector<Int64>{1, 3}));
+    const auto breaks = L::breakOnAll(t1(","), t);
+    EXPECT_EQ(chunkBytes(breaks.take(2)[1].first), (Strings{"a", ",b"}));
+    EXPECT_THROW(breaks.take(3), RestDemanded);
+    const auto ws = L::words(chunks({"a b c"}, failing()));
+    EXPECT_EQ(ws.take(2).size(), 2U);
+    EXPECT_THROW(ws.take(3), RestDemanded);
+    const auto ls = L::lines(chunks({"a\nb\nc"}, failing()));
+    EXPECT_EQ(ls.take(3)[2].chunk().view(), "c");
+    // The replaced text: the chunks one demand found, then the rest when it is reached.
+    Text r = L::replace(t1(","), t1("+"), t);
+    Strings seen;
+    for (int i = 0;; ++i) {
+        seen.emplace_back(r.chunk().view());
+        if (i == 3) break;
+        Text next = r.rest();
+        r = std::move(next);
+    }
+    EXPECT_EQ(seen, (Strings{"a", "+", "b", "+"}));
+    EXPECT_THROW(r.rest(), RestDemanded);
+}
+
+TEST(LazyTextBatches, LongNeedleAcrossSmallChunks) {
+    // Windows that nearly match straddle every seam; the needle is longer than the buffer kept
+    // on the stack for the bytes around a seam.
+    const std::string needle = std::string(149, 'a') + "b";
+    const std::string hay = std::string(160, 'a') + "b" + needle + "c" + needle + needle + std::string(150, 'a');
+    const Strings parts = splitRef(hay, needle);
+    ASSERT_EQ(parts.size(), 5U);
+    for (std::size_t step : {1, 2, 7, 64, 149, 150, 151, 1000}) {
+        const Text t = steps(hay, step);
+        const Text p = steps(needle, 13);
+        EXPECT_EQ(L::count(p, t), 4) << step;
+        EXPECT_EQ(texts(L::splitOn(p, t)), parts) << step;
+        EXPECT_EQ(utf8(L::breakOn(p, t).first.force()), parts[0]) << step;
+        EXPECT_EQ(utf8(L::replace(p, t1("|"), t)), join(parts, "|")) << step;
+    }
+}
+
+TEST(LazyTextBatches, ManyChunksInConstantStack) {
+    onSmallStack([] {
+        constexpr Int many = 100000;
+        const Text t = repeatedChunks(many, "ab");
+        // One occurrence per seam, each found by a demand of its own.
+        auto all = L::breakOnAll(t1("ba"), t);
+        Text lastPrefix;
+        Int64 n = 0;
+        for (auto cur = std::move(all); cur.uncons(); ++n) {
+            lastPrefix = cur.uncons()->first.first;
+            auto next = cur.uncons()->second;
+            cur = std::move(next);
+        }
+        EXPECT_EQ(n, many - 1);
+        EXPECT_EQ(L::length(lastPrefix), 2 * (many - 1) - 1);
+        lastPrefix = Text();
+        // Every piece empty and nothing put in their place: the text is found empty in a loop.
+        EXPECT_TRUE(L::replace(t1("ab"), Text(), t).isEmpty());
+        EXPECT_EQ(L::count(t1("ab"), t), many);
+    });
+}
+
+} // namespace
+
+} // namespace lazy_text_batches_test_cpp
