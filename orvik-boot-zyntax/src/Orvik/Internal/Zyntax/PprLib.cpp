@@ -1,10 +1,39 @@
 #include "Orvik/Internal/Zyntax/PprLib.hpp"
 
+#include "Text/PrettyPrint/Stack.hpp"
+
 namespace qz::Orvik::Internal::Zyntax::PprLib {
 
 namespace I = Orvik::Num::Integer;
+namespace Stack = Text::PrettyPrint::Stack;
 
 Doc::Doc() = default;
+
+namespace {
+// A document holds the documents it is made of, as deeply nested as the tree it prints: a dying
+// one leaves its parts to the outermost release, which frees them one by one.
+thread_local std::vector<const PprM<HPJ::Doc>*> dying;
+thread_local bool releasing = false;
+void release(const PprM<HPJ::Doc>* f) {
+    dying.push_back(f);
+    if (releasing) return;
+    releasing = true;
+    while (!dying.empty()) {
+        const PprM<HPJ::Doc>* g = dying.back();
+        dying.pop_back();
+        delete g;
+    }
+    releasing = false;
+}
+} // namespace
+
+Doc::Doc(PprM<HPJ::Doc> f) : f_(new PprM<HPJ::Doc>(std::move(f)), release) {}
+
+HPJ::Doc Doc::run(PprState& s) const {
+    if (!f_) return HPJ::Doc();
+    if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return run(s); });
+    return (*f_)(s);
+}
 
 namespace {
 Doc constant(HPJ::Doc d) {

@@ -33,8 +33,8 @@ using PprM = std::function<A(PprState&)>;
 class Doc {
 public:
     Doc(); // the empty document
-    explicit Doc(PprM<HPJ::Doc> f) : f_(std::make_shared<const PprM<HPJ::Doc>>(std::move(f))) {}
-    HPJ::Doc run(PprState& s) const { return f_ ? (*f_)(s) : HPJ::Doc(); }
+    explicit Doc(PprM<HPJ::Doc> f);
+    HPJ::Doc run(PprState& s) const;
 
 private:
     std::shared_ptr<const PprM<HPJ::Doc>> f_;
