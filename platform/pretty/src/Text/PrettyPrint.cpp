@@ -203,18 +203,24 @@ const Node* spaceNode() {
     return d.get();
 }
 
+using Txt = std::function<void(const TextDetails&, String&)>;
+
 class Renderer {
 public:
-    Renderer(Int lineLength, Int ribbon) : lineLength_(lineLength), ribbon_(ribbon) {}
+    Renderer(Int lineLength, Int ribbon, const Txt& txt, String& out)
+        : lineLength_(lineLength), ribbon_(ribbon), txt_(txt), out_(out) {}
 
-    std::vector<Piece> run(const Node* root) {
+    void run(const Node* root) {
         if (root) push(Step{Op::Lay, false, false, root, 0, 0, 0, none});
         while (k_ != none) {
-            Step s = steps_[k_];
+            std::uint32_t at = k_;
+            Step s = steps_[at];
             k_ = s.next;
+            // A step pushed since the innermost pending choice is not needed to undo it.
+            if (at + 1 == steps_.size() && at >= (choices_.empty() ? 0 : choices_.back().steps)) steps_.pop_back();
             step(s);
         }
-        return std::move(pieces_);
+        deliver();
     }
 
 private:
@@ -223,14 +229,17 @@ private:
         std::uint32_t k;
         Int col, lineIndent, lines;
         bool fresh;
-        std::size_t pieces;
+        std::size_t pieces, steps;
         Step second;
     };
 
     Int lineLength_, ribbon_;
+    const Txt& txt_;
+    String& out_;
+    String spaces_;
     std::vector<Step> steps_;
     std::uint32_t k_ = none;
-    std::vector<Piece> pieces_;
+    std::vector<Piece> pieces_; // laid out since the outermost pending choice
     std::vector<Choice> choices_; // pending, all on the current line
     Int col_ = 0;        // the column after the last piece
     Int lineIndent_ = 0; // where the current line's text began
@@ -246,14 +255,37 @@ private:
 
     // Text on a line may not pass the end of the line nor take more than a ribbon: a choice whose
     // first layout breaks that on its line takes its second.
+    void emit(const Piece& p) {
+        if (choices_.empty())
+            write(p);
+        else
+            pieces_.push_back(p);
+    }
+    void write(const Piece& p) {
+        static const String newline = U"\n";
+        switch (p.t) {
+        case Piece::T::Str: txt_(TextDetails{false, 0, p.s}, out_); break;
+        case Piece::T::Chr: txt_(TextDetails{true, p.c, nullptr}, out_); break;
+        case Piece::T::Newline: txt_(TextDetails{false, 0, &newline}, out_); break;
+        case Piece::T::Spaces:
+            spaces_.assign(static_cast<std::size_t>(p.n), U' ');
+            txt_(TextDetails{false, 0, &spaces_}, out_);
+            break;
+        }
+    }
+    void deliver() {
+        for (const Piece& p : pieces_) write(p);
+        pieces_.clear();
+    }
+
     void piece(Piece p, Int width, Int origin) {
         if (fresh_) {
             lineIndent_ = origin;
-            if (origin > 0) pieces_.push_back(Piece{Piece::T::Spaces, 0, origin, nullptr});
+            if (origin > 0) emit(Piece{Piece::T::Spaces, 0, origin, nullptr});
             col_ = origin;
             fresh_ = false;
         }
-        pieces_.push_back(p);
+        emit(p);
         col_ += width;
         if (!choices_.empty() && col_ - lineIndent_ > std::min(lineLength_ - lineIndent_, ribbon_)) fail();
     }
@@ -264,12 +296,15 @@ private:
             return false;
         }
         choices_.clear();
-        pieces_.push_back(Piece{Piece::T::Newline, 0, 0, nullptr});
+        deliver();
+        write(Piece{Piece::T::Newline, 0, 0, nullptr});
         ++lines_;
         fresh_ = true;
         return true;
     }
-    void choose(Step second) { choices_.push_back(Choice{k_, col_, lineIndent_, lines_, fresh_, pieces_.size(), second}); }
+    void choose(Step second) {
+        choices_.push_back(Choice{k_, col_, lineIndent_, lines_, fresh_, pieces_.size(), steps_.size(), second});
+    }
     void fail() {
         if (choices_.empty()) { // no layout at all: nothing more is written
             k_ = none;
@@ -283,6 +318,7 @@ private:
         lines_ = c.lines;
         fresh_ = c.fresh;
         pieces_.resize(c.pieces);
+        steps_.resize(c.steps);
         push(c.second);
     }
 
@@ -469,21 +505,8 @@ std::vector<Doc> punctuate(const Doc& p, std::vector<Doc> ds) {
 String fullRender(Mode, Int lineLength, Double ribbonsPerLine,
                   const std::function<void(const TextDetails&, String&)>& txt, String end, const Doc& d) {
     Int ribbon = static_cast<Int>(std::lround(static_cast<Double>(lineLength) / ribbonsPerLine));
-    std::vector<detail::Piece> pieces = detail::Renderer(lineLength, ribbon).run(d.node());
     String out;
-    String spaces;
-    static const String newline = U"\n";
-    for (const detail::Piece& p : pieces) {
-        switch (p.t) {
-        case detail::Piece::T::Str: txt(TextDetails{false, 0, p.s}, out); break;
-        case detail::Piece::T::Chr: txt(TextDetails{true, p.c, nullptr}, out); break;
-        case detail::Piece::T::Newline: txt(TextDetails{false, 0, &newline}, out); break;
-        case detail::Piece::T::Spaces:
-            spaces.assign(static_cast<std::size_t>(p.n), U' ');
-            txt(TextDetails{false, 0, &spaces}, out);
-            break;
-        }
-    }
+    detail::Renderer(lineLength, ribbon, txt, out).run(d.node());
     out += end;
     return out;
 }
