@@ -207,7 +207,8 @@ using Txt = std::function<void(const TextDetails&, String&)>;
 
 class Renderer {
 public:
-    Renderer(Int lineLength, Int ribbon, const Txt& txt, String& out)
+    // With no text printer, pieces are appended to out as they are.
+    Renderer(Int lineLength, Int ribbon, const Txt* txt, String& out)
         : lineLength_(lineLength), ribbon_(ribbon), txt_(txt), out_(out) {}
 
     void run(const Node* root) {
@@ -234,7 +235,7 @@ private:
     };
 
     Int lineLength_, ribbon_;
-    const Txt& txt_;
+    const Txt* txt_;
     String& out_;
     String spaces_;
     std::vector<Step> steps_;
@@ -263,13 +264,22 @@ private:
     }
     void write(const Piece& p) {
         static const String newline = U"\n";
+        if (!txt_) {
+            switch (p.t) {
+            case Piece::T::Str: out_ += *p.s; break;
+            case Piece::T::Chr: out_.push_back(p.c); break;
+            case Piece::T::Newline: out_.push_back(U'\n'); break;
+            case Piece::T::Spaces: out_.append(static_cast<std::size_t>(p.n), U' '); break;
+            }
+            return;
+        }
         switch (p.t) {
-        case Piece::T::Str: txt_(TextDetails{false, 0, p.s}, out_); break;
-        case Piece::T::Chr: txt_(TextDetails{true, p.c, nullptr}, out_); break;
-        case Piece::T::Newline: txt_(TextDetails{false, 0, &newline}, out_); break;
+        case Piece::T::Str: (*txt_)(TextDetails{false, 0, p.s}, out_); break;
+        case Piece::T::Chr: (*txt_)(TextDetails{true, p.c, nullptr}, out_); break;
+        case Piece::T::Newline: (*txt_)(TextDetails{false, 0, &newline}, out_); break;
         case Piece::T::Spaces:
             spaces_.assign(static_cast<std::size_t>(p.n), U' ');
-            txt_(TextDetails{false, 0, &spaces_}, out_);
+            (*txt_)(TextDetails{false, 0, &spaces_}, out_);
             break;
         }
     }
@@ -502,27 +512,24 @@ std::vector<Doc> punctuate(const Doc& p, std::vector<Doc> ds) {
     return ds;
 }
 
-String fullRender(Mode, Int lineLength, Double ribbonsPerLine,
-                  const std::function<void(const TextDetails&, String&)>& txt, String end, const Doc& d) {
+namespace {
+String renderWith(Int lineLength, Double ribbonsPerLine, const detail::Txt* txt, const Doc& d) {
     Int ribbon = static_cast<Int>(std::lround(static_cast<Double>(lineLength) / ribbonsPerLine));
     String out;
     detail::Renderer(lineLength, ribbon, txt, out).run(d.node());
+    return out;
+}
+} // namespace
+
+String fullRender(Mode, Int lineLength, Double ribbonsPerLine,
+                  const std::function<void(const TextDetails&, String&)>& txt, String end, const Doc& d) {
+    String out = renderWith(lineLength, ribbonsPerLine, &txt, d);
     out += end;
     return out;
 }
 
-namespace {
-void plainText(const TextDetails& t, String& out) {
-    if (t.isChr)
-        out.push_back(t.chr);
-    else
-        out += *t.str;
-}
-} // namespace
-
-String renderStyle(const Style& s, const Doc& d) {
-    return fullRender(s.mode, s.lineLength, s.ribbonsPerLine, plainText, String(), d);
-}
+// The text printer that writes characters and strings as they are, built in.
+String renderStyle(const Style& s, const Doc& d) { return renderWith(s.lineLength, s.ribbonsPerLine, nullptr, d); }
 String render(const Doc& d) { return renderStyle(style, d); }
 
 } // namespace qz::Text::PrettyPrint

@@ -163,6 +163,10 @@ HPJ::Doc to_HPJ_Doc(const Doc& d) {
 namespace qz {
 void ShowInstance<Orvik::Internal::Zyntax::PprLib::Doc>::showsPrec(Int, const Orvik::Internal::Zyntax::PprLib::Doc& x,
                                                                    String& out) {
-    out += Text::PrettyPrint::render(Orvik::Internal::Zyntax::PprLib::to_HPJ_Doc(x));
+    String text = Text::PrettyPrint::render(Orvik::Internal::Zyntax::PprLib::to_HPJ_Doc(x));
+    if (out.empty())
+        out = std::move(text);
+    else
+        out += text;
 }
 } // namespace qz
