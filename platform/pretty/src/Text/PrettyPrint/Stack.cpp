@@ -24,7 +24,8 @@ std::uintptr_t lowestSafe() noexcept {
     return size <= reserve ? b + size : b + reserve;
 }
 
-thread_local std::uintptr_t limit = 0;
+// Read on every step of a deep recursion: the fast thread-local model, not a lookup per read.
+[[gnu::tls_model("initial-exec")]] thread_local std::uintptr_t limit = 0;
 
 struct Start {
     void (*f)(void*);
