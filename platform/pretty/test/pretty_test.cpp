@@ -87,6 +87,9 @@ TEST(Pretty, ChoicesInsideChoicesAndBlocksBesideText) {
     EXPECT_EQ(r(20, fsep({vcat({t(U"b"), t(U"c")}), t(U"d"), t(U"e")})), "b\nc\nd e");
     // Inside a one-line layout, lines may still overlap: c is 3 columns in from where b began.
     EXPECT_EQ(r(20, sep({t(U"a"), above(t(U"b"), nest(3, t(U"c")))})), "a b  c");
+    // The overlap that breaks the width abandons the one-line layout, c with it.
+    EXPECT_EQ(r(10, sep({t(U"a"), above(t(U"b"), nest(30, t(U"c")))})), "a\nb" + std::string(29, ' ') + "c");
+    EXPECT_EQ(r(10, fsep({t(U"a"), t(U"b"), above(t(U"c"), nest(30, t(U"d")))})), "a b\nc" + std::string(29, ' ') + "d");
 }
 
 TEST(Pretty, TheTextPrinterSeesOnlyTheChosenLayout) {

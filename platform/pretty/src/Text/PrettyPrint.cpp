@@ -254,8 +254,7 @@ private:
     }
     void lay(const Node* n, Int origin, bool oneLine) { push(Step{Op::Lay, oneLine, false, n, origin, 0, 0, none}); }
 
-    // Text on a line may not pass the end of the line nor take more than a ribbon: a choice whose
-    // first layout breaks that on its line takes its second.
+    // A piece goes out at once unless a pending choice may still take it back.
     void emit(const Piece& p) {
         if (choices_.empty())
             write(p);
@@ -288,7 +287,10 @@ private:
         pieces_.clear();
     }
 
-    void piece(Piece p, Int width, Int origin) {
+    // Text on a line may not pass the end of the line nor take more than a ribbon: a choice whose
+    // first layout breaks that on its line takes its second, and false tells the caller that what
+    // it was laying out is abandoned.
+    bool piece(Piece p, Int width, Int origin) {
         if (fresh_) {
             lineIndent_ = origin;
             if (origin > 0) emit(Piece{Piece::T::Spaces, 0, origin, nullptr});
@@ -297,7 +299,11 @@ private:
         }
         emit(p);
         col_ += width;
-        if (!choices_.empty() && col_ - lineIndent_ > std::min(lineLength_ - lineIndent_, ribbon_)) fail();
+        if (!choices_.empty() && col_ - lineIndent_ > std::min(lineLength_ - lineIndent_, ribbon_)) {
+            fail();
+            return false;
+        }
+        return true;
     }
     // A line break ends the line: every pending choice's first layout fitted.
     bool newline(bool oneLine) {
@@ -337,8 +343,7 @@ private:
     void join(const Node* n, Int origin, bool g, bool oneLine) {
         Int start = origin + leadingNest(n);
         if (!g && col_ < start) {
-            piece(Piece{Piece::T::Spaces, 0, start - col_, nullptr}, start - col_, origin);
-            lay(n, start, oneLine);
+            if (piece(Piece{Piece::T::Spaces, 0, start - col_, nullptr}, start - col_, origin)) lay(n, start, oneLine);
         } else if (newline(oneLine)) {
             lay(n, origin, oneLine);
         }
@@ -394,10 +399,11 @@ private:
                 fail();
                 break;
             }
-            if (overlap)
-                piece(Piece{Piece::T::Spaces, 0, start - col_, nullptr}, start - col_, s.origin);
-            else
+            if (overlap) {
+                if (!piece(Piece{Piece::T::Spaces, 0, start - col_, nullptr}, start - col_, s.origin)) break;
+            } else {
                 newline(false);
+            }
             push(Step{Op::FillNext, s.oneLine, s.g, s.node, s.origin, s.i + 1, lines_, none});
             lay(item, overlap ? start : s.origin, s.oneLine);
             break;
