@@ -60,8 +60,8 @@ const ListNode& asList(const Node& n) { return static_cast<const ListNode&>(n); 
 namespace {
 // Documents nest as deeply as what they print: a dying node leaves its parts to the outermost
 // release, which frees them one by one.
-thread_local std::vector<P> graveyard;
-thread_local bool draining = false;
+[[gnu::tls_model("initial-exec")]] thread_local std::vector<P> graveyard;
+[[gnu::tls_model("initial-exec")]] thread_local bool draining = false;
 
 void bury(P& p) {
     if (p) graveyard.push_back(std::move(p));
