@@ -100,7 +100,8 @@ ListNode::~ListNode() {
 
 namespace {
 
-P textOf(Int width, String s) { return std::make_shared<const TextNode>(width, std::move(s)); }
+// Text nodes are made mutable, so that one nobody else holds may grow in place.
+P textOf(Int width, String s) { return std::make_shared<TextNode>(width, std::move(s)); }
 
 // Two short pieces of text side by side are one piece: the same layout with one node fewer. Only
 // short pieces merge, so no text is copied more than a bounded number of times.
@@ -118,6 +119,13 @@ P pair(K k, P p, bool g, P q) {
     if (!q) return p;
     if (!p) return q;
     if (k == K::Beside && plain(p) && plain(q)) {
+        if (p->k == K::Text && p.use_count() == 1) {
+            TextNode& t = const_cast<TextNode&>(asText(*p));
+            if (g) t.s.push_back(U' ');
+            appendTo(*q, t.s);
+            t.width += widthOf(*q) + (g ? 1 : 0);
+            return p;
+        }
         String s;
         appendTo(*p, s);
         if (g) s.push_back(U' ');
@@ -252,7 +260,12 @@ private:
         steps_.push_back(s);
         k_ = static_cast<std::uint32_t>(steps_.size() - 1);
     }
-    void lay(const Node* n, Int origin, bool oneLine) { push(Step{Op::Lay, oneLine, false, n, origin, 0, 0, none}); }
+    // The node is read when the step comes up; fetching it now hides most of the wait for
+    // documents larger than the caches.
+    void lay(const Node* n, Int origin, bool oneLine) {
+        __builtin_prefetch(n);
+        push(Step{Op::Lay, oneLine, false, n, origin, 0, 0, none});
+    }
 
     // A piece goes out at once unless a pending choice may still take it back.
     void emit(const Piece& p) {
@@ -498,10 +511,10 @@ Doc braces(Doc d) { return between(lbrace(), std::move(d), rbrace()); }
 Doc quotes(Doc d) { return between(char_(U'\''), std::move(d), char_(U'\'')); }
 Doc doubleQuotes(Doc d) { return between(char_(U'"'), std::move(d), char_(U'"')); }
 
-Doc append(Doc p, Doc q) { return Doc(detail::pair(K::Beside, p.ptr(), false, q.ptr())); }
-Doc appendSpace(Doc p, Doc q) { return Doc(detail::pair(K::Beside, p.ptr(), true, q.ptr())); }
-Doc above(Doc p, Doc q) { return Doc(detail::pair(K::Above, p.ptr(), false, q.ptr())); }
-Doc aboveNoOverlap(Doc p, Doc q) { return Doc(detail::pair(K::Above, p.ptr(), true, q.ptr())); }
+Doc append(Doc p, Doc q) { return Doc(detail::pair(K::Beside, std::move(p).take(), false, std::move(q).take())); }
+Doc appendSpace(Doc p, Doc q) { return Doc(detail::pair(K::Beside, std::move(p).take(), true, std::move(q).take())); }
+Doc above(Doc p, Doc q) { return Doc(detail::pair(K::Above, std::move(p).take(), false, std::move(q).take())); }
+Doc aboveNoOverlap(Doc p, Doc q) { return Doc(detail::pair(K::Above, std::move(p).take(), true, std::move(q).take())); }
 
 Doc hcat(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::Hcat, ds)); }
 Doc hsep(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::Hsep, ds)); }

@@ -30,6 +30,7 @@ public:
     explicit Doc(std::shared_ptr<const detail::Node> n) noexcept : n_(std::move(n)) {}
     const detail::Node* node() const noexcept { return n_.get(); }
     const std::shared_ptr<const detail::Node>& ptr() const noexcept { return n_; }
+    std::shared_ptr<const detail::Node> take() && noexcept { return std::move(n_); }
 
 private:
     std::shared_ptr<const detail::Node> n_;

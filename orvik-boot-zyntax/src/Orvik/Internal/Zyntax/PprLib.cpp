@@ -50,7 +50,7 @@ Doc list(Combine f, std::vector<Doc> ds) {
     if (known) {
         std::vector<HPJ::Doc> out;
         out.reserve(ds.size());
-        for (const Doc& d : ds) out.push_back(*d.known());
+        for (Doc& d : ds) out.push_back(std::move(d).take());
         return constant(f(out));
     }
     return Doc([f, ds = std::move(ds)](PprState& s) {
@@ -96,7 +96,7 @@ QZ_PPR_CONST(arrow, HPJ::text(U"->"))
 namespace {
 template <HPJ::Doc (*F)(HPJ::Doc, HPJ::Doc)>
 Doc binary(Doc a, Doc b) {
-    if (a.known() && b.known()) return constant(F(*a.known(), *b.known()));
+    if (a.known() && b.known()) return constant(F(std::move(a).take(), std::move(b).take()));
     return Doc([a = std::move(a), b = std::move(b)](PprState& s) {
         HPJ::Doc x = a.run(s);
         return F(std::move(x), b.run(s));
@@ -104,7 +104,7 @@ Doc binary(Doc a, Doc b) {
 }
 template <HPJ::Doc (*F)(HPJ::Doc)>
 Doc unary(Doc a) {
-    if (a.known()) return constant(F(*a.known()));
+    if (a.known()) return constant(F(std::move(a).take()));
     return Doc([a = std::move(a)](PprState& s) { return F(a.run(s)); });
 }
 } // namespace
@@ -121,7 +121,7 @@ Doc cat(std::vector<Doc> ds) { return list(HPJ::cat, std::move(ds)); }
 Doc fsep(std::vector<Doc> ds) { return list(HPJ::fsep, std::move(ds)); }
 Doc fcat(std::vector<Doc> ds) { return list(HPJ::fcat, std::move(ds)); }
 Doc nest(Int k, Doc d) {
-    if (d.known()) return constant(HPJ::nest(k, *d.known()));
+    if (d.known()) return constant(HPJ::nest(k, std::move(d).take()));
     return Doc([k, d = std::move(d)](PprState& s) { return HPJ::nest(k, d.run(s)); });
 }
 Doc hang(Doc d1, Int k, Doc d2) { return sep({std::move(d1), nest(k, std::move(d2))}); }

@@ -41,6 +41,9 @@ public:
     HPJ::Doc run(PprState& s) const;
     // The library document, when running this one neither reads nor changes the state.
     const HPJ::Doc* known() const noexcept { return f_ ? nullptr : &value_; }
+    // The known library document, handed over (a document only this one holds may then grow in
+    // place).
+    HPJ::Doc take() && noexcept { return std::move(value_); }
 
 private:
     HPJ::Doc value_;
