@@ -30,6 +30,18 @@ TEST(Pretty, EmptyIsTheUnitOfComposition) {
     EXPECT_EQ(r(sep({})), "");
 }
 
+TEST(Pretty, ComposingADocumentLeavesItAsItWas) {
+    Doc ab = text(U"ab");
+    Doc abc = append(ab, t(U"c"));
+    Doc abd = appendSpace(ab, t(U"d"));
+    EXPECT_EQ(r(ab), "ab");
+    EXPECT_EQ(r(abc), "abc");
+    EXPECT_EQ(r(abd), "ab d");
+    // A temporary's text may grow in place; the result is the same.
+    EXPECT_EQ(r(append(append(text(U"x"), t(U"y")), char_(U'z'))), "xyz");
+    EXPECT_EQ(r(hcat({abc, abc})), "abcabc");
+}
+
 TEST(Pretty, AboveOverlapsOnlyWhenAllowed) {
     // The upper line ends before the lower one starts: one line.
     EXPECT_EQ(r(above(t(U"a"), nest(4, t(U"b")))), "a   b");
