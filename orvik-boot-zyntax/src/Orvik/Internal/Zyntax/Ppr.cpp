@@ -9,6 +9,8 @@ namespace qz::Orvik::Internal::Zyntax::Ppr {
 
 using namespace PprLib;
 namespace I = Orvik::Num::Integer;
+// The printers of expressions, patterns, types and declarations recurse once per level of the
+// tree; where the stack runs low they go on on a fresh one.
 namespace Stack = Text::PrettyPrint::Stack;
 
 namespace {
