@@ -49,14 +49,20 @@ void emit(const Exp& e, int prec, std::u32string& out) {
     }
 }
 
+void perNode(benchmark::State& st) {
+    st.counters["ns/node"] = benchmark::Counter(static_cast<double>(st.range(0)),
+                                                benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void BM_PprintBalanced(benchmark::State& st) {
     Exp e = balanced(st.range(0));
     for (auto _ : st) benchmark::DoNotOptimize(P::pprint(e));
-    st.counters["ns/node"] = benchmark::Counter(static_cast<double>(st.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                   benchmark::Counter::kInvert);
+    perNode(st);
 }
 BENCHMARK(BM_PprintBalanced)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The direct emitter over the same sizes shows what walking the tree alone costs as it outgrows
+// the caches.
 void BM_DirectEmitterBalanced(benchmark::State& st) {
     Exp e = balanced(st.range(0));
     for (auto _ : st) {
@@ -64,8 +70,24 @@ void BM_DirectEmitterBalanced(benchmark::State& st) {
         emit(e, 0, out);
         benchmark::DoNotOptimize(out);
     }
+    perNode(st);
 }
-BENCHMARK(BM_DirectEmitterBalanced)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirectEmitterBalanced)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The two halves of pprint: building the document, and rendering a built one.
+void BM_PprDocumentBalanced(benchmark::State& st) {
+    Exp e = balanced(st.range(0));
+    for (auto _ : st) benchmark::DoNotOptimize(qz::Orvik::Internal::Zyntax::PprLib::to_HPJ_Doc(P::ppr(e)));
+    perNode(st);
+}
+BENCHMARK(BM_PprDocumentBalanced)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_RenderBalanced(benchmark::State& st) {
+    qz::Text::PrettyPrint::Doc d = qz::Orvik::Internal::Zyntax::PprLib::to_HPJ_Doc(P::ppr(balanced(st.range(0))));
+    for (auto _ : st) benchmark::DoNotOptimize(qz::Text::PrettyPrint::render(d));
+    perNode(st);
+}
+BENCHMARK(BM_RenderBalanced)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_PprintDeclarations(benchmark::State& st) {
     std::vector<Dec> ds;
@@ -78,8 +100,7 @@ void BM_PprintDeclarations(benchmark::State& st) {
                                              {}}}});
     }
     for (auto _ : st) benchmark::DoNotOptimize(P::pprint(ds));
-    st.counters["ns/node"] = benchmark::Counter(static_cast<double>(st.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                                   benchmark::Counter::kInvert);
+    perNode(st);
 }
 BENCHMARK(BM_PprintDeclarations)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -130,3 +151,4 @@ void BM_StdMapInsert(benchmark::State& st) {
 BENCHMARK(BM_StdMapInsert)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
+

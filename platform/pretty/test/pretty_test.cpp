@@ -1,10 +1,13 @@
 #include "Text/PrettyPrint.hpp"
 
+#include "Text/PrettyPrint/Stack.hpp"
+
 #include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,18 @@ TEST(Pretty, EmptyIsTheUnitOfComposition) {
     EXPECT_EQ(r(hcat(punctuate(comma(), {t(U"a"), t(U"b"), t(U"c")}))), "a,b,c");
     EXPECT_EQ(r(hsep({t(U"a"), empty(), t(U"b")})), "a b");
     EXPECT_EQ(r(sep({})), "");
+}
+
+TEST(Pretty, ComposingADocumentLeavesItAsItWas) {
+    Doc ab = text(U"ab");
+    Doc abc = append(ab, t(U"c"));
+    Doc abd = appendSpace(ab, t(U"d"));
+    EXPECT_EQ(r(ab), "ab");
+    EXPECT_EQ(r(abc), "abc");
+    EXPECT_EQ(r(abd), "ab d");
+    // A temporary's text may grow in place; the result is the same.
+    EXPECT_EQ(r(append(append(text(U"x"), t(U"y")), char_(U'z'))), "xyz");
+    EXPECT_EQ(r(hcat({abc, abc})), "abcabc");
 }
 
 TEST(Pretty, AboveOverlapsOnlyWhenAllowed) {
@@ -71,6 +86,52 @@ TEST(Pretty, WidthsCountCodePoints) {
     Doc d = sep({t(U"ééé"), t(U"ü")});
     EXPECT_EQ(r(5, d), "ééé ü");
     EXPECT_EQ(r(4, d), "ééé\nü");
+}
+
+TEST(Pretty, ChoicesInsideChoicesAndBlocksBesideText) {
+    Doc f = fsep({t(U"aa"), sep({t(U"bb"), t(U"cc")}), t(U"dd")});
+    EXPECT_EQ(r(8, f), "aa bb cc\ndd");
+    EXPECT_EQ(r(6, f), "aa\nbb cc\ndd");
+    // A block beside text keeps its lines at the column where it began.
+    EXPECT_EQ(r(6, append(t(U"ab "), sep({t(U"cc"), t(U"dd")}))), "ab cc\n   dd");
+    // A multi-line item cannot join a line of a fill, and the item after it starts a line.
+    EXPECT_EQ(r(20, fsep({t(U"a"), vcat({t(U"b"), t(U"c")}), t(U"d")})), "a\nb\nc\nd");
+    EXPECT_EQ(r(20, fsep({vcat({t(U"b"), t(U"c")}), t(U"d"), t(U"e")})), "b\nc\nd e");
+    // Inside a one-line layout, lines may still overlap: c is 3 columns in from where b began.
+    EXPECT_EQ(r(20, sep({t(U"a"), above(t(U"b"), nest(3, t(U"c")))})), "a b  c");
+    // The overlap that breaks the width abandons the one-line layout, c with it.
+    EXPECT_EQ(r(10, sep({t(U"a"), above(t(U"b"), nest(30, t(U"c")))})), "a\nb" + std::string(29, ' ') + "c");
+    EXPECT_EQ(r(10, fsep({t(U"a"), t(U"b"), above(t(U"c"), nest(30, t(U"d")))})), "a b\nc" + std::string(29, ' ') + "d");
+}
+
+TEST(Pretty, TheTextPrinterSeesOnlyTheChosenLayout) {
+    Doc d = sep({t(U"aaaa"), nest(2, t(U"bbbb")), t(U"cccc")});
+    std::vector<std::string> seen;
+    auto txt = [&](const TextDetails& p, String& out) {
+        String piece = p.isChr ? String(1, p.chr) : *p.str;
+        seen.push_back(qz::toUtf8(piece));
+        out += piece;
+    };
+    EXPECT_EQ(qz::toUtf8(fullRender(Mode::PageMode, 13, 1.0, txt, U"!", d)), "aaaa\n  bbbb\ncccc!");
+    EXPECT_EQ(seen, (std::vector<std::string>{"aaaa", "\n", "  ", "bbbb", "\n", "cccc"}));
+}
+
+TEST(Pretty, DeepDocumentsRenderOnASmallStack) {
+    qz::Text::PrettyPrint::Stack::onStack(std::size_t{256} << 10, [] {
+        // Left-nested compositions alternating with and without spaces, as an operator chain
+        // in parentheses makes them.
+        Doc d = t(U"x");
+        for (int i = 0; i < 100000; ++i) d = i % 2 ? parens(d) : appendSpace(d, t(U"y"));
+        std::string s = r(d);
+        EXPECT_EQ(s.size(), 200001u);
+        EXPECT_EQ(s.substr(0, 4), "((((");
+        EXPECT_EQ(s.substr(s.size() - 9), " y) y) y)");
+        Doc v = t(U"x");
+        for (int i = 0; i < 100000; ++i) v = i % 2 ? above(v, t(U"y")) : append(v, t(U"z"));
+        std::string sv = r(v);
+        EXPECT_EQ(sv.size(), 150001u);
+        EXPECT_EQ(sv.substr(0, 7), "xz\nyz\ny");
+    });
 }
 
 TEST(Pretty, LongChainsRenderAndAreReleased) {

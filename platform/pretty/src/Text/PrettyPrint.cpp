@@ -2,7 +2,9 @@
 
 #include "qz/Show.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace qz::Text::PrettyPrint {
@@ -11,413 +13,456 @@ namespace detail {
 
 using P = std::shared_ptr<const Node>;
 
-// A child that may still have to be computed: forced on first use, then kept.
-struct Lazy {
-    mutable P v;
-    mutable std::function<P()> f;
-    Lazy() = default;
-    Lazy(P p) : v(std::move(p)) {} // NOLINT(google-explicit-constructor)
-    template <class F>
-        requires std::is_invocable_r_v<P, F>
-    Lazy(F fn) : f(std::move(fn)) {} // NOLINT(google-explicit-constructor)
-    const P& get() const {
-        if (f) {
-            P r = f();
-            f = nullptr;
-            v = std::move(r);
-        }
-        return v;
-    }
-};
-
-// The empty document is the null pointer. TextBeside holds a piece of width n before the rest
-// `a`; Nest indents `a` by n; Union offers `a` (whose first line is longer) and `b`, which lay
-// out the same text; Beside and Above are compositions not yet reduced (g: with a space / no
-// overlap).
-enum class K : unsigned char { NilAbove, TextBeside, Nest, Union, NoDoc, Beside, Above };
+// The empty document is the null pointer, and no node holds an empty operand. Beside and Above
+// carry g: with a space between / never overlapped. A list holds two or more documents laid out
+// all beside (hcat, hsep), all above (vcat), beside when they fit and else above (sep, cat), or
+// filled line by line (fsep, fcat).
+enum class K : unsigned char { Text, Char, Beside, Above, Nest, List };
+enum class L : unsigned char { Hcat, Hsep, Vcat, Sep, Cat, FSep, FCat };
 
 struct Node {
     K k;
-    bool g = false;
-    bool chr = false;
-    Char c = 0;
-    Int n = 0;
-    std::shared_ptr<const String> s;
-    Lazy a, b;
-    ~Node();
+    explicit Node(K kind) : k(kind) {}
 };
+struct TextNode : Node {
+    Int width;
+    String s;
+    TextNode(Int w, String str) : Node(K::Text), width(w), s(std::move(str)) {}
+};
+struct CharNode : Node {
+    Char c;
+    explicit CharNode(Char ch) : Node(K::Char), c(ch) {}
+};
+struct PairNode : Node {
+    bool g;
+    P a, b;
+    PairNode(K kind, bool gap, P p, P q) : Node(kind), g(gap), a(std::move(p)), b(std::move(q)) {}
+    ~PairNode();
+};
+struct NestNode : Node {
+    Int n;
+    P a;
+    NestNode(Int k, P p) : Node(K::Nest), n(k), a(std::move(p)) {}
+    ~NestNode();
+};
+struct ListNode : Node {
+    L l;
+    std::vector<P> items;
+    ListNode(L kind, std::vector<P> ds) : Node(K::List), l(kind), items(std::move(ds)) {}
+    ~ListNode();
+};
+
+const TextNode& asText(const Node& n) { return static_cast<const TextNode&>(n); }
+const PairNode& asPair(const Node& n) { return static_cast<const PairNode&>(n); }
+const NestNode& asNest(const Node& n) { return static_cast<const NestNode&>(n); }
+const ListNode& asList(const Node& n) { return static_cast<const ListNode&>(n); }
 
 namespace {
-// Long chains of nodes (and of the computations that would build them) are released one by
-// one, not recursively.
-struct Remains {
-    P v;
-    std::function<P()> f;
-};
-thread_local std::vector<Remains> graveyard;
-thread_local bool draining = false;
-} // namespace
+// Documents nest as deeply as what they print: a dying node leaves its parts to the outermost
+// release, which frees them one by one.
+[[gnu::tls_model("initial-exec")]] thread_local std::vector<P> graveyard;
+[[gnu::tls_model("initial-exec")]] thread_local bool draining = false;
 
-Node::~Node() {
+void bury(P& p) {
+    if (p) graveyard.push_back(std::move(p));
+}
+void drain(bool top) {
+    if (!top) return;
+    while (!graveyard.empty()) {
+        P p = std::move(graveyard.back());
+        graveyard.pop_back();
+    }
+    draining = false;
+}
+bool startRelease() {
     bool top = !draining;
     draining = true;
-    for (Lazy* l : {&a, &b})
-        if (l->v || l->f) graveyard.push_back(Remains{std::move(l->v), std::move(l->f)});
-    if (top) {
-        while (!graveyard.empty()) {
-            Remains r = std::move(graveyard.back());
-            graveyard.pop_back();
-        }
-        draining = false;
-    }
+    return top;
+}
+} // namespace
+
+PairNode::~PairNode() {
+    bool top = startRelease();
+    bury(a);
+    bury(b);
+    drain(top);
+}
+NestNode::~NestNode() {
+    bool top = startRelease();
+    bury(a);
+    drain(top);
+}
+ListNode::~ListNode() {
+    bool top = startRelease();
+    for (P& p : items) bury(p);
+    drain(top);
 }
 
 namespace {
 
-P mk(K k, Lazy a = {}, Lazy b = {}, Int n = 0, bool g = false) {
-    auto node = std::make_shared<Node>();
-    node->k = k;
-    node->a = std::move(a);
-    node->b = std::move(b);
-    node->n = n;
-    node->g = g;
-    return node;
-}
+// Text nodes are made mutable, so that one nobody else holds may grow in place.
+P textOf(Int width, String s) { return std::make_shared<TextNode>(width, std::move(s)); }
 
-const P& noDoc() {
-    static const P d = mk(K::NoDoc);
-    return d;
-}
-
-P textBesideOf(const Node& t, Lazy rest) {
-    auto node = std::make_shared<Node>();
-    node->k = K::TextBeside;
-    node->chr = t.chr;
-    node->c = t.c;
-    node->s = t.s;
-    node->n = t.n;
-    node->a = std::move(rest);
-    return node;
-}
-P strBeside(std::shared_ptr<const String> s, Int width, Lazy rest) {
-    auto node = std::make_shared<Node>();
-    node->k = K::TextBeside;
-    node->s = std::move(s);
-    node->n = width;
-    node->a = std::move(rest);
-    return node;
-}
-P chrBeside(Char c, Lazy rest) {
-    auto node = std::make_shared<Node>();
-    node->k = K::TextBeside;
-    node->chr = true;
-    node->c = c;
-    node->n = 1;
-    node->a = std::move(rest);
-    return node;
-}
-P nilAbove(Lazy p) { return mk(K::NilAbove, std::move(p)); }
-P nest_(Int k, Lazy p) { return mk(K::Nest, std::move(p), {}, k); }
-P union_(Lazy p, Lazy q) { return mk(K::Union, std::move(p), std::move(q)); }
-
-P mkNest(Int k, P p) {
-    while (p && p->k == K::Nest) {
-        k += p->n;
-        p = p->a.get();
-    }
-    if (!p) return nullptr;
-    if (p->k == K::NoDoc) return p;
-    if (k == 0) return p;
-    return nest_(k, p);
-}
-P mkUnion(const P& p, Lazy q) {
-    if (!p) return nullptr;
-    return union_(p, std::move(q));
-}
-
-P reduceDoc(const P& p);
-P beside(const P& p, bool g, const P& q);
-P above(const P& p, bool g, const P& q);
-P aboveNest(const P& p, bool g, Int k, const P& q);
-
-P nilAboveNest(bool g, Int k, P q) {
-    while (q && q->k == K::Nest) {
-        k += q->n;
-        q = q->a.get();
-    }
-    if (!q) return nullptr;
-    if (!g && k > 0) return strBeside(std::make_shared<const String>(static_cast<std::size_t>(k), U' '), k, q);
-    return nilAbove(mkNest(k, q));
-}
-
-P nilBeside(bool g, P p) {
-    while (p && p->k == K::Nest) p = p->a.get();
-    if (!p) return nullptr;
-    if (g) return chrBeside(U' ', p);
-    return p;
-}
-
-// p $g$ nest k q, p reduced.
-P aboveNest(const P& p, bool g, Int k, const P& q) {
-    if (!p) return mkNest(k, q);
-    switch (p->k) {
-    case K::NoDoc: return p;
-    case K::Union:
-        return union_([=] { return aboveNest(p->a.get(), g, k, q); }, [=] { return aboveNest(p->b.get(), g, k, q); });
-    case K::Nest: return nest_(p->n, [=] { return aboveNest(p->a.get(), g, k - p->n, q); });
-    case K::NilAbove: return nilAbove([=] { return aboveNest(p->a.get(), g, k, q); });
-    case K::TextBeside: {
-        Int k1 = k - p->n;
-        return textBesideOf(*p, [=] {
-            const P& rest = p->a.get();
-            if (!rest) return nilAboveNest(g, k1, q);
-            return aboveNest(rest, g, k1, q);
-        });
-    }
-    default: return aboveNest(reduceDoc(p), g, k, q);
-    }
-}
-
-P above(const P& p, bool g, const P& q) {
-    if (p && p->k == K::Above) {
-        P inner = above(p->b.get(), g, q);
-        return above(p->a.get(), p->g, inner);
-    }
-    return aboveNest(reduceDoc(p), g, 0, q);
-}
-
-P beside(const P& p, bool g, const P& q) {
-    if (!p) return q;
-    switch (p->k) {
-    case K::NoDoc: return p;
-    case K::Union: return union_([=] { return beside(p->a.get(), g, q); }, [=] { return beside(p->b.get(), g, q); });
-    case K::Nest: return nest_(p->n, [=] { return beside(p->a.get(), g, q); });
-    case K::Beside:
-        if (p->g == g) return beside(p->a.get(), g, beside(p->b.get(), g, q));
-        return beside(reduceDoc(p), g, q);
-    case K::Above: return beside(reduceDoc(p), g, q);
-    case K::NilAbove: return nilAbove([=] { return beside(p->a.get(), g, q); });
-    case K::TextBeside:
-        return textBesideOf(*p, [=] {
-            const P& rest = p->a.get();
-            if (!rest) return nilBeside(g, q);
-            return beside(rest, g, q);
-        });
-    }
-    return p;
-}
-
-// Compositions nest to the right (the list operations build them so): the spine is walked in
-// a loop and combined from its end, so a long list does not recurse.
-P reduceDoc(const P& p) {
-    std::vector<const Node*> spine;
-    P cur = p;
-    while (cur && (cur->k == K::Beside || cur->k == K::Above)) {
-        spine.push_back(cur.get());
-        cur = cur->b.get();
-    }
-    for (std::size_t i = spine.size(); i > 0; --i) {
-        const Node* n = spine[i - 1];
-        cur = n->k == K::Beside ? beside(n->a.get(), n->g, cur) : above(n->a.get(), n->g, cur);
-    }
-    return cur;
-}
-
-P oneLiner(const P& p) {
-    if (!p) return p;
-    switch (p->k) {
-    case K::NoDoc: return p;
-    case K::NilAbove: return noDoc();
-    case K::TextBeside: return textBesideOf(*p, [=] { return oneLiner(p->a.get()); });
-    case K::Nest: return nest_(p->n, [=] { return oneLiner(p->a.get()); });
-    case K::Union: return oneLiner(p->a.get());
-    default: return oneLiner(reduceDoc(p));
-    }
-}
-
-bool plainText(const P& p) { return p && p->k == K::TextBeside && !p->a.v && !p->a.f; }
-void appendText(const Node& n, String& s) {
-    if (n.chr)
-        s.push_back(n.c);
+// Two short pieces of text side by side are one piece: the same layout with one node fewer. Only
+// short pieces merge, so no text is copied more than a bounded number of times.
+constexpr std::size_t mergeLimit = 64;
+bool plain(const P& p) { return p->k == K::Char || (p->k == K::Text && asText(*p).s.size() < mergeLimit); }
+Int widthOf(const Node& n) { return n.k == K::Char ? 1 : asText(n).width; }
+void appendTo(const Node& n, String& s) {
+    if (n.k == K::Char)
+        s.push_back(static_cast<const CharNode&>(n).c);
     else
-        s += *n.s;
+        s += asText(n).s;
 }
 
-// Two short pieces of text side by side are one piece: the same layout, and a document built
-// up from many small pieces then costs a copy of its text instead of a node per piece and level.
-// Only short pieces merge, so no text is copied more than a bounded number of times.
-constexpr std::size_t mergeLimit = 128;
-std::size_t pieceLength(const Node& n) { return n.chr ? 1 : n.s->size(); }
-P besideRaw(P p, bool g, P q) {
+P pair(K k, P p, bool g, P q) {
     if (!q) return p;
     if (!p) return q;
-    if (plainText(p) && plainText(q) && pieceLength(*p) + pieceLength(*q) < mergeLimit) {
+    if (k == K::Beside && plain(p) && plain(q)) {
+        if (p->k == K::Text && p.use_count() == 1) {
+            TextNode& t = const_cast<TextNode&>(asText(*p));
+            if (g) t.s.push_back(U' ');
+            appendTo(*q, t.s);
+            t.width += widthOf(*q) + (g ? 1 : 0);
+            return p;
+        }
         String s;
-        s.reserve(pieceLength(*p) + pieceLength(*q) + 1);
-        appendText(*p, s);
+        appendTo(*p, s);
         if (g) s.push_back(U' ');
-        appendText(*q, s);
-        return strBeside(std::make_shared<const String>(std::move(s)), p->n + q->n + (g ? 1 : 0), P());
+        appendTo(*q, s);
+        return textOf(widthOf(*p) + widthOf(*q) + (g ? 1 : 0), std::move(s));
     }
-    return mk(K::Beside, std::move(p), std::move(q), 0, g);
-}
-P aboveRaw(P p, bool g, P q) {
-    if (!q) return p;
-    if (!p) return q;
-    return mk(K::Above, std::move(p), std::move(q), 0, g);
+    return std::make_shared<const PairNode>(k, g, std::move(p), std::move(q));
 }
 
-using Docs = std::shared_ptr<const std::vector<P>>;
-
-// The documents from index i on, right-nested, empty ones left out.
-P foldBeside(const Docs& ds, std::size_t i, bool g) {
-    P r;
-    for (std::size_t j = ds->size(); j > i; --j) r = besideRaw((*ds)[j - 1], g, std::move(r));
-    return r;
-}
-P foldAbove(const Docs& ds, std::size_t i) {
-    P r;
-    for (std::size_t j = ds->size(); j > i; --j) r = aboveRaw((*ds)[j - 1], false, std::move(r));
-    return r;
+P list(L l, const std::vector<Doc>& ds) {
+    std::vector<P> items;
+    items.reserve(ds.size());
+    for (const Doc& d : ds)
+        if (d.ptr()) items.push_back(d.ptr());
+    if (items.empty()) return nullptr;
+    if (items.size() == 1) return std::move(items[0]);
+    return std::make_shared<const ListNode>(l, std::move(items));
 }
 
-P sepX(bool g, const Docs& ds, std::size_t i);
-P sep1(bool g, const P& p, Int k, const Docs& ys, std::size_t i);
-
-P sepNB(bool g, P p, Int k, const Docs& ys, std::size_t i) {
-    while (p && p->k == K::Nest) p = p->a.get();
-    if (!p) {
-        P rest = reduceDoc(foldBeside(ys, i, g));
-        return mkUnion(oneLiner(nilBeside(g, rest)), [=] { return nilAboveNest(false, k, reduceDoc(foldAbove(ys, i))); });
+P nestOf(Int k, P p) {
+    if (!p) return p;
+    if (p->k == K::Nest) {
+        k += asNest(*p).n;
+        p = asNest(*p).a;
     }
-    return sep1(g, p, k, ys, i);
+    if (k == 0) return p;
+    return std::make_shared<const NestNode>(k, std::move(p));
 }
 
-// sep (p : map (nest k) ys), p reduced.
-P sep1(bool g, const P& p, Int k, const Docs& ys, std::size_t i) {
-    if (!p) return mkNest(k, sepX(g, ys, i));
-    switch (p->k) {
-    case K::NoDoc: return p;
-    case K::Union:
-        return union_([=] { return sep1(g, p->a.get(), k, ys, i); },
-                      [=] { return aboveNest(p->b.get(), false, k, reduceDoc(foldAbove(ys, i))); });
-    case K::Nest: return nest_(p->n, [=] { return sep1(g, p->a.get(), k - p->n, ys, i); });
-    case K::NilAbove: return nilAbove([=] { return aboveNest(p->a.get(), false, k, reduceDoc(foldAbove(ys, i))); });
-    case K::TextBeside: return textBesideOf(*p, [=] { return sepNB(g, p->a.get(), k - p->n, ys, i); });
-    default: return sep1(g, reduceDoc(p), k, ys, i);
-    }
-}
-
-P sepX(bool g, const Docs& ds, std::size_t i) {
-    while (i < ds->size() && !(*ds)[i]) ++i;
-    if (i == ds->size()) return nullptr;
-    return sep1(g, reduceDoc((*ds)[i]), 0, ds, i + 1);
-}
-
-P fill(bool g, const Docs& ds, std::size_t i);
-P fill1(bool g, const P& p, Int k, const Docs& ys, std::size_t i);
-
-P fillNBE(bool g, Int k, const Docs& ys, std::size_t i) {
-    const P& y = (*ys)[i];
-    Int k1 = g ? k - 1 : k;
-    P one = oneLiner(reduceDoc(y));
-    if (one && one->k == K::Nest) one = one->a.get();
-    return mkUnion(nilBeside(g, fill1(g, one, k1, ys, i + 1)), [=] { return nilAboveNest(false, k, fill(g, ys, i)); });
-}
-
-P fillNB(bool g, P p, Int k, const Docs& ys, std::size_t i) {
-    while (p && p->k == K::Nest) p = p->a.get();
-    if (!p) {
-        while (i < ys->size() && !(*ys)[i]) ++i;
-        if (i == ys->size()) return nullptr;
-        return fillNBE(g, k, ys, i);
-    }
-    return fill1(g, p, k, ys, i);
-}
-
-P fill1(bool g, const P& p, Int k, const Docs& ys, std::size_t i) {
-    if (!p) return mkNest(k, fill(g, ys, i));
-    switch (p->k) {
-    case K::NoDoc: return p;
-    case K::Union:
-        return union_([=] { return fill1(g, p->a.get(), k, ys, i); },
-                      [=] { return aboveNest(p->b.get(), false, k, fill(g, ys, i)); });
-    case K::Nest: return nest_(p->n, [=] { return fill1(g, p->a.get(), k - p->n, ys, i); });
-    case K::NilAbove: return nilAbove([=] { return aboveNest(p->a.get(), false, k, fill(g, ys, i)); });
-    case K::TextBeside: return textBesideOf(*p, [=] { return fillNB(g, p->a.get(), k - p->n, ys, i); });
-    default: return fill1(g, reduceDoc(p), k, ys, i);
-    }
-}
-
-P fill(bool g, const Docs& ds, std::size_t i) {
-    while (i < ds->size() && !(*ds)[i]) ++i;
-    if (i == ds->size()) return nullptr;
-    return fill1(g, reduceDoc((*ds)[i]), 0, ds, i + 1);
-}
-
-Docs docsOf(const std::vector<Doc>& ds) {
-    auto v = std::make_shared<std::vector<P>>();
-    v->reserve(ds.size());
-    for (const Doc& d : ds) v->push_back(d.ptr());
-    return v;
-}
-
-// Does the first line of p fit in n columns?
-bool fits(Int n, P p) {
+// The indentation of a document's first line relative to where the document starts a line.
+Int leadingNest(const Node* n) {
+    Int k = 0;
     for (;;) {
-        if (n < 0) return false;
-        if (!p) return true;
-        switch (p->k) {
-        case K::NoDoc: return false;
-        case K::NilAbove: return true;
-        case K::TextBeside:
-            n -= p->n;
-            p = p->a.get();
+        switch (n->k) {
+        case K::Nest:
+            k += asNest(*n).n;
+            n = asNest(*n).a.get();
             break;
-        case K::Nest: p = p->a.get(); break;
-        default: return true; // not reached: best leaves only text, lines and nesting
+        case K::Beside:
+        case K::Above: n = asPair(*n).a.get(); break;
+        case K::List: n = asList(*n).items.front().get(); break;
+        default: return k;
         }
     }
 }
 
-struct Best {
-    Int ribbon;
-    P get(Int w, const P& p) const;
-    P get1(Int w, Int sl, const P& p) const;
+// ---- rendering ------------------------------------------------------------------------------------
+
+// What is left to lay out: a persistent list of steps (indices into one arena), so a choice keeps
+// the rest of the document by keeping one index.
+enum class Op : unsigned char {
+    Lay,       // lay out node, starting a line at column origin
+    Join,      // node below what was laid out, at origin; g: never on the same line
+    Horiz,     // items i.. of a list beside what was laid out, with spaces for g
+    Vert,      // items i.. of a list below what was laid out, at origin
+    SepAfter,  // the first item of a sep or cat is laid out (it began when `lines` lines were done)
+    FillNext,  // item i of a fill follows an item that began when `lines` lines were done
+    FillBreak, // item i of a fill starts a line at origin
+};
+constexpr std::uint32_t none = UINT32_MAX;
+
+struct Step {
+    Op op;
+    bool oneLine; // inside a layout that must stay on one line
+    bool g;
+    const Node* node;
+    Int origin;
+    Int i;
+    Int lines;
+    std::uint32_t next;
 };
 
-P Best::get(Int w, const P& p) const {
-    if (!p) return p;
-    switch (p->k) {
-    case K::NoDoc: return p;
-    case K::NilAbove: return nilAbove([=, this] { return get(w, p->a.get()); });
-    case K::TextBeside: return textBesideOf(*p, [=, this] { return get1(w, p->n, p->a.get()); });
-    case K::Nest: return nest_(p->n, [=, this] { return get(w - p->n, p->a.get()); });
-    case K::Union: {
-        P a = get(w, p->a.get());
-        if (fits(w < ribbon ? w : ribbon, a)) return a;
-        return get(w, p->b.get());
-    }
-    default: return get(w, reduceDoc(p));
-    }
+// A piece of the chosen layout: text, a character, n spaces, or a line break.
+struct Piece {
+    enum class T : unsigned char { Str, Chr, Spaces, Newline } t;
+    Char c;
+    Int n;
+    const String* s;
+};
+
+const Node* spaceNode() {
+    static const P d = std::make_shared<const CharNode>(U' ');
+    return d.get();
 }
 
-P Best::get1(Int w, Int sl, const P& p) const {
-    if (!p) return p;
-    switch (p->k) {
-    case K::NoDoc: return p;
-    case K::NilAbove: return nilAbove([=, this] { return get(w - sl, p->a.get()); });
-    case K::TextBeside: return textBesideOf(*p, [=, this] { return get1(w, sl + p->n, p->a.get()); });
-    case K::Nest: return get1(w, sl, p->a.get());
-    case K::Union: {
-        P a = get1(w, sl, p->a.get());
-        Int room = (w < ribbon ? w : ribbon) - sl;
-        if (fits(room, a)) return a;
-        return get1(w, sl, p->b.get());
+using Txt = std::function<void(const TextDetails&, String&)>;
+
+class Renderer {
+public:
+    // With no text printer, pieces are appended to out as they are.
+    Renderer(Int lineLength, Int ribbon, const Txt* txt, String& out)
+        : lineLength_(lineLength), ribbon_(ribbon), txt_(txt), out_(out) {}
+
+    void run(const Node* root) {
+        if (root) push(Step{Op::Lay, false, false, root, 0, 0, 0, none});
+        while (k_ != none) {
+            std::uint32_t at = k_;
+            Step s = steps_[at];
+            k_ = s.next;
+            // A step pushed since the innermost pending choice is not needed to undo it.
+            if (at + 1 == steps_.size() && at >= (choices_.empty() ? 0 : choices_.back().steps)) steps_.pop_back();
+            step(s);
+        }
+        deliver();
     }
-    default: return get1(w, sl, reduceDoc(p));
+
+private:
+    // The state a choice returns to when its first layout does not fit.
+    struct Choice {
+        std::uint32_t k;
+        Int col, lineIndent, lines;
+        bool fresh;
+        std::size_t pieces, steps;
+        Step second;
+    };
+
+    Int lineLength_, ribbon_;
+    const Txt* txt_;
+    String& out_;
+    String spaces_;
+    std::vector<Step> steps_;
+    std::uint32_t k_ = none;
+    std::vector<Piece> pieces_; // laid out since the outermost pending choice
+    std::vector<Choice> choices_; // pending, all on the current line
+    Int col_ = 0;        // the column after the last piece
+    Int lineIndent_ = 0; // where the current line's text began
+    Int lines_ = 0;      // line breaks so far
+    bool fresh_ = true;  // nothing on the current line yet
+
+    void push(Step s) {
+        s.next = k_;
+        steps_.push_back(s);
+        k_ = static_cast<std::uint32_t>(steps_.size() - 1);
     }
-}
+    // The node is read when the step comes up; fetching it now hides most of the wait for
+    // documents larger than the caches.
+    void lay(const Node* n, Int origin, bool oneLine) {
+        __builtin_prefetch(n);
+        push(Step{Op::Lay, oneLine, false, n, origin, 0, 0, none});
+    }
+
+    // A piece goes out at once unless a pending choice may still take it back.
+    void emit(const Piece& p) {
+        if (choices_.empty())
+            write(p);
+        else
+            pieces_.push_back(p);
+    }
+    void write(const Piece& p) {
+        static const String newline = U"\n";
+        if (!txt_) {
+            switch (p.t) {
+            case Piece::T::Str: out_ += *p.s; break;
+            case Piece::T::Chr: out_.push_back(p.c); break;
+            case Piece::T::Newline: out_.push_back(U'\n'); break;
+            case Piece::T::Spaces: out_.append(static_cast<std::size_t>(p.n), U' '); break;
+            }
+            return;
+        }
+        switch (p.t) {
+        case Piece::T::Str: (*txt_)(TextDetails{false, 0, p.s}, out_); break;
+        case Piece::T::Chr: (*txt_)(TextDetails{true, p.c, nullptr}, out_); break;
+        case Piece::T::Newline: (*txt_)(TextDetails{false, 0, &newline}, out_); break;
+        case Piece::T::Spaces:
+            spaces_.assign(static_cast<std::size_t>(p.n), U' ');
+            (*txt_)(TextDetails{false, 0, &spaces_}, out_);
+            break;
+        }
+    }
+    void deliver() {
+        for (const Piece& p : pieces_) write(p);
+        pieces_.clear();
+    }
+
+    // Text on a line may not pass the end of the line nor take more than a ribbon: a choice whose
+    // first layout breaks that on its line takes its second, and false tells the caller that what
+    // it was laying out is abandoned.
+    bool piece(Piece p, Int width, Int origin) {
+        if (fresh_) {
+            lineIndent_ = origin;
+            if (origin > 0) emit(Piece{Piece::T::Spaces, 0, origin, nullptr});
+            col_ = origin;
+            fresh_ = false;
+        }
+        emit(p);
+        col_ += width;
+        if (!choices_.empty() && col_ - lineIndent_ > std::min(lineLength_ - lineIndent_, ribbon_)) {
+            fail();
+            return false;
+        }
+        return true;
+    }
+    // A line break ends the line: every pending choice's first layout fitted.
+    bool newline(bool oneLine) {
+        if (oneLine) {
+            fail();
+            return false;
+        }
+        choices_.clear();
+        deliver();
+        write(Piece{Piece::T::Newline, 0, 0, nullptr});
+        ++lines_;
+        fresh_ = true;
+        return true;
+    }
+    void choose(Step second) {
+        choices_.push_back(Choice{k_, col_, lineIndent_, lines_, fresh_, pieces_.size(), steps_.size(), second});
+    }
+    void fail() {
+        if (choices_.empty()) { // no layout at all: nothing more is written
+            k_ = none;
+            return;
+        }
+        Choice c = choices_.back();
+        choices_.pop_back();
+        k_ = c.k;
+        col_ = c.col;
+        lineIndent_ = c.lineIndent;
+        lines_ = c.lines;
+        fresh_ = c.fresh;
+        pieces_.resize(c.pieces);
+        steps_.resize(c.steps);
+        push(c.second);
+    }
+
+    // node below what was laid out, starting a line at origin; with overlap allowed, on the same
+    // line when that line ends before node would start.
+    void join(const Node* n, Int origin, bool g, bool oneLine) {
+        Int start = origin + leadingNest(n);
+        if (!g && col_ < start) {
+            if (piece(Piece{Piece::T::Spaces, 0, start - col_, nullptr}, start - col_, origin)) lay(n, start, oneLine);
+        } else if (newline(oneLine)) {
+            lay(n, origin, oneLine);
+        }
+    }
+
+    void step(const Step& s) {
+        switch (s.op) {
+        case Op::Lay: layNode(s); break;
+        case Op::Join: join(s.node, s.origin, s.g, s.oneLine); break;
+        case Op::Horiz: {
+            const auto& items = asList(*s.node).items;
+            if (s.i + 1 < static_cast<Int>(items.size())) push(Step{Op::Horiz, s.oneLine, s.g, s.node, s.origin, s.i + 1, 0, none});
+            lay(items[static_cast<std::size_t>(s.i)].get(), s.origin, s.oneLine);
+            if (s.g) lay(spaceNode(), s.origin, s.oneLine);
+            break;
+        }
+        case Op::Vert: {
+            const auto& items = asList(*s.node).items;
+            if (s.i + 1 < static_cast<Int>(items.size())) push(Step{Op::Vert, s.oneLine, false, s.node, s.origin, s.i + 1, 0, none});
+            join(items[static_cast<std::size_t>(s.i)].get(), s.origin, false, s.oneLine);
+            break;
+        }
+        case Op::SepAfter: {
+            Step vert{Op::Vert, s.oneLine, false, s.node, s.origin, 1, 0, none};
+            Step horiz{Op::Horiz, true, s.g, s.node, s.origin, 1, 0, none};
+            if (lines_ != s.lines) {
+                push(vert);
+            } else {
+                if (!s.oneLine) choose(vert);
+                push(horiz);
+            }
+            break;
+        }
+        case Op::FillNext: {
+            const auto& items = asList(*s.node).items;
+            if (s.i >= static_cast<Int>(items.size())) break;
+            Step brk{Op::FillBreak, s.oneLine, s.g, s.node, s.origin, s.i, 0, none};
+            if (lines_ != s.lines) {
+                push(brk);
+                break;
+            }
+            if (!s.oneLine) choose(brk);
+            push(Step{Op::FillNext, s.oneLine, s.g, s.node, s.origin, s.i + 1, lines_, none});
+            lay(items[static_cast<std::size_t>(s.i)].get(), s.origin, true);
+            if (s.g) lay(spaceNode(), s.origin, true);
+            break;
+        }
+        case Op::FillBreak: {
+            const Node* item = asList(*s.node).items[static_cast<std::size_t>(s.i)].get();
+            Int start = s.origin + leadingNest(item);
+            bool overlap = col_ < start;
+            if (!overlap && s.oneLine) {
+                fail();
+                break;
+            }
+            if (overlap) {
+                if (!piece(Piece{Piece::T::Spaces, 0, start - col_, nullptr}, start - col_, s.origin)) break;
+            } else {
+                newline(false);
+            }
+            push(Step{Op::FillNext, s.oneLine, s.g, s.node, s.origin, s.i + 1, lines_, none});
+            lay(item, overlap ? start : s.origin, s.oneLine);
+            break;
+        }
+        }
+    }
+
+    void layNode(const Step& s) {
+        const Node* n = s.node;
+        switch (n->k) {
+        case K::Text: piece(Piece{Piece::T::Str, 0, 0, &asText(*n).s}, asText(*n).width, s.origin); break;
+        case K::Char: piece(Piece{Piece::T::Chr, static_cast<const CharNode&>(*n).c, 0, nullptr}, 1, s.origin); break;
+        case K::Nest: lay(asNest(*n).a.get(), fresh_ ? s.origin + asNest(*n).n : s.origin, s.oneLine); break;
+        case K::Beside: {
+            const PairNode& p = asPair(*n);
+            lay(p.b.get(), s.origin, s.oneLine);
+            if (p.g) lay(spaceNode(), s.origin, s.oneLine);
+            lay(p.a.get(), s.origin, s.oneLine);
+            break;
+        }
+        case K::Above: {
+            const PairNode& p = asPair(*n);
+            Int origin = fresh_ ? s.origin : col_;
+            push(Step{Op::Join, s.oneLine, p.g, p.b.get(), origin, 0, 0, none});
+            lay(p.a.get(), origin, s.oneLine);
+            break;
+        }
+        case K::List: {
+            const ListNode& l = asList(*n);
+            Int origin = fresh_ ? s.origin : col_;
+            bool g = l.l == L::Hsep || l.l == L::Sep || l.l == L::FSep;
+            switch (l.l) {
+            case L::Hcat:
+            case L::Hsep: push(Step{Op::Horiz, s.oneLine, g, n, origin, 1, 0, none}); break;
+            case L::Vcat: push(Step{Op::Vert, s.oneLine, false, n, origin, 1, 0, none}); break;
+            case L::Sep:
+            case L::Cat: push(Step{Op::SepAfter, s.oneLine, g, n, origin, 1, lines_, none}); break;
+            case L::FSep:
+            case L::FCat: push(Step{Op::FillNext, s.oneLine, g, n, origin, 1, lines_, none}); break;
+            }
+            lay(l.items.front().get(), origin, s.oneLine);
+            break;
+        }
+        }
+    }
+};
 
 } // namespace
 } // namespace detail
@@ -428,15 +473,13 @@ using detail::P;
 Doc empty() { return Doc(); }
 bool isEmpty(const Doc& d) { return d.node() == nullptr; }
 
-Doc sizedText(Int width, String s) {
-    return Doc(detail::strBeside(std::make_shared<const String>(std::move(s)), width, detail::P()));
-}
+Doc sizedText(Int width, String s) { return Doc(detail::textOf(width, std::move(s))); }
 Doc text(String s) {
     Int w = static_cast<Int>(s.size());
     return sizedText(w, std::move(s));
 }
 Doc zeroWidthText(String s) { return sizedText(0, std::move(s)); }
-Doc char_(Char c) { return Doc(detail::chrBeside(c, detail::P())); }
+Doc char_(Char c) { return Doc(std::make_shared<const detail::CharNode>(c)); }
 Doc int_(Int i) { return text(show(i)); }
 Doc double_(Double d) { return text(show(d)); }
 Doc float_(Float f) { return text(show(f)); }
@@ -468,19 +511,19 @@ Doc braces(Doc d) { return between(lbrace(), std::move(d), rbrace()); }
 Doc quotes(Doc d) { return between(char_(U'\''), std::move(d), char_(U'\'')); }
 Doc doubleQuotes(Doc d) { return between(char_(U'"'), std::move(d), char_(U'"')); }
 
-Doc append(Doc p, Doc q) { return Doc(detail::besideRaw(p.ptr(), false, q.ptr())); }
-Doc appendSpace(Doc p, Doc q) { return Doc(detail::besideRaw(p.ptr(), true, q.ptr())); }
-Doc above(Doc p, Doc q) { return Doc(detail::aboveRaw(p.ptr(), false, q.ptr())); }
-Doc aboveNoOverlap(Doc p, Doc q) { return Doc(detail::aboveRaw(p.ptr(), true, q.ptr())); }
+Doc append(Doc p, Doc q) { return Doc(detail::pair(K::Beside, std::move(p).take(), false, std::move(q).take())); }
+Doc appendSpace(Doc p, Doc q) { return Doc(detail::pair(K::Beside, std::move(p).take(), true, std::move(q).take())); }
+Doc above(Doc p, Doc q) { return Doc(detail::pair(K::Above, std::move(p).take(), false, std::move(q).take())); }
+Doc aboveNoOverlap(Doc p, Doc q) { return Doc(detail::pair(K::Above, std::move(p).take(), true, std::move(q).take())); }
 
-Doc hcat(const std::vector<Doc>& ds) { return Doc(detail::foldBeside(detail::docsOf(ds), 0, false)); }
-Doc hsep(const std::vector<Doc>& ds) { return Doc(detail::foldBeside(detail::docsOf(ds), 0, true)); }
-Doc vcat(const std::vector<Doc>& ds) { return Doc(detail::foldAbove(detail::docsOf(ds), 0)); }
-Doc sep(const std::vector<Doc>& ds) { return Doc(detail::sepX(true, detail::docsOf(ds), 0)); }
-Doc cat(const std::vector<Doc>& ds) { return Doc(detail::sepX(false, detail::docsOf(ds), 0)); }
-Doc fsep(const std::vector<Doc>& ds) { return Doc(detail::fill(true, detail::docsOf(ds), 0)); }
-Doc fcat(const std::vector<Doc>& ds) { return Doc(detail::fill(false, detail::docsOf(ds), 0)); }
-Doc nest(Int k, Doc d) { return Doc(detail::mkNest(k, detail::reduceDoc(d.ptr()))); }
+Doc hcat(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::Hcat, ds)); }
+Doc hsep(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::Hsep, ds)); }
+Doc vcat(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::Vcat, ds)); }
+Doc sep(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::Sep, ds)); }
+Doc cat(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::Cat, ds)); }
+Doc fsep(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::FSep, ds)); }
+Doc fcat(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::FCat, ds)); }
+Doc nest(Int k, Doc d) { return Doc(detail::nestOf(k, d.ptr())); }
 Doc hang(Doc d1, Int k, Doc d2) { return sep({std::move(d1), nest(k, std::move(d2))}); }
 
 std::vector<Doc> punctuate(const Doc& p, std::vector<Doc> ds) {
@@ -488,58 +531,24 @@ std::vector<Doc> punctuate(const Doc& p, std::vector<Doc> ds) {
     return ds;
 }
 
+namespace {
+String renderWith(Int lineLength, Double ribbonsPerLine, const detail::Txt* txt, const Doc& d) {
+    Int ribbon = static_cast<Int>(std::lround(static_cast<Double>(lineLength) / ribbonsPerLine));
+    String out;
+    detail::Renderer(lineLength, ribbon, txt, out).run(d.node());
+    return out;
+}
+} // namespace
+
 String fullRender(Mode, Int lineLength, Double ribbonsPerLine,
                   const std::function<void(const TextDetails&, String&)>& txt, String end, const Doc& d) {
-    Int ribbon = static_cast<Int>(std::lround(static_cast<Double>(lineLength) / ribbonsPerLine));
-    detail::Best best{ribbon};
-    P p = best.get(lineLength, detail::reduceDoc(d.ptr()));
-    String out;
-    static const String newline = U"\n";
-    // Walks the chosen layout: k is the current indentation, atStart whether the line is empty.
-    Int k = 0;
-    bool atStart = true;
-    while (p) {
-        switch (p->k) {
-        case K::Nest:
-            if (atStart) k += p->n;
-            p = p->a.get();
-            break;
-        case K::NilAbove:
-            txt(TextDetails{false, 0, &newline}, out);
-            atStart = true;
-            p = p->a.get();
-            break;
-        case K::TextBeside:
-            if (atStart) {
-                if (k > 0) {
-                    String ind(static_cast<std::size_t>(k), U' ');
-                    txt(TextDetails{false, 0, &ind}, out);
-                }
-                atStart = false;
-            }
-            txt(p->chr ? TextDetails{true, p->c, nullptr} : TextDetails{false, 0, p->s.get()}, out);
-            k += p->n;
-            p = p->a.get();
-            break;
-        default: p = nullptr; break; // no layout fits at all: nothing more is written
-        }
-    }
+    String out = renderWith(lineLength, ribbonsPerLine, &txt, d);
     out += end;
     return out;
 }
 
-namespace {
-void plainText(const TextDetails& t, String& out) {
-    if (t.isChr)
-        out.push_back(t.chr);
-    else
-        out += *t.str;
-}
-} // namespace
-
-String renderStyle(const Style& s, const Doc& d) {
-    return fullRender(s.mode, s.lineLength, s.ribbonsPerLine, plainText, String(), d);
-}
+// The text printer that writes characters and strings as they are, built in.
+String renderStyle(const Style& s, const Doc& d) { return renderWith(s.lineLength, s.ribbonsPerLine, nullptr, d); }
 String render(const Doc& d) { return renderStyle(style, d); }
 
 } // namespace qz::Text::PrettyPrint

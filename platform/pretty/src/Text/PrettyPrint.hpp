@@ -4,8 +4,11 @@
 // length and the ribbon width (line length / ribbons per line: the text on a line, indentation
 // excluded). Widths count code points.
 //
-// A document is a handle to an immutable node; the layout choices inside are expanded lazily
-// while rendering, so only the alternatives the renderer looks at are ever built.
+// A document is a handle to an immutable node holding the composition as it was written: building
+// one is a constant amount of work. The renderer walks it with an explicit work list, so documents
+// of any depth render in time linear in their size; a choice between one line and several is made
+// where it arises, by laying out the rest of that line and keeping it when it fits, and undoing it
+// otherwise.
 #include "qz/Types.hpp"
 
 #include <functional>
@@ -27,6 +30,7 @@ public:
     explicit Doc(std::shared_ptr<const detail::Node> n) noexcept : n_(std::move(n)) {}
     const detail::Node* node() const noexcept { return n_.get(); }
     const std::shared_ptr<const detail::Node>& ptr() const noexcept { return n_; }
+    std::shared_ptr<const detail::Node> take() && noexcept { return std::move(n_); }
 
 private:
     std::shared_ptr<const detail::Node> n_;

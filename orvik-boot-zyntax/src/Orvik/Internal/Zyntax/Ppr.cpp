@@ -1,6 +1,7 @@
 #include "Orvik/Internal/Zyntax/Ppr.hpp"
 
 #include "Data/Char.hpp"
+#include "Text/PrettyPrint/Stack.hpp"
 
 #include <type_traits>
 
@@ -8,6 +9,9 @@ namespace qz::Orvik::Internal::Zyntax::Ppr {
 
 using namespace PprLib;
 namespace I = Orvik::Num::Integer;
+// The printers of expressions, patterns, types and declarations recurse once per level of the
+// tree; where the stack runs low they go on on a fresh one.
+namespace Stack = Text::PrettyPrint::Stack;
 
 namespace {
 
@@ -384,6 +388,7 @@ Doc pprParendType(const Type& t) { return pprType(appPrec, t); }
 Doc pprFunArgType(const Type& t) { return pprType(funPrec, t); }
 
 Doc pprType(Precedence p, const Type& t) {
+    if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return pprType(p, t); });
     return std::visit(
         [&](const auto& c) -> Doc {
             using C = std::decay_t<decltype(c)>;
@@ -768,6 +773,7 @@ Doc PprInstance<Range>::ppr(const Range& r) {
 }
 
 Doc pprExp(Precedence p, const Exp& e) {
+    if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return pprExp(p, e); });
     return std::visit(
         [&](const auto& c) -> Doc {
             using C = std::decay_t<decltype(c)>;
@@ -891,6 +897,7 @@ Doc PprInstance<Exp>::ppr(const Exp& e) { return pprExp(noPrec, e); }
 // ---- patterns, guards, bodies, clauses, matches, statements -----------------------------------------
 
 Doc pprPat(Precedence p, const Pat& q) {
+    if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return pprPat(p, q); });
     return std::visit(
         [&](const auto& c) -> Doc {
             using C = std::decay_t<decltype(c)>;
@@ -1012,6 +1019,7 @@ Doc patSyn(const PatSynD& c) {
 } // namespace
 
 Doc ppr_dec(bool g, const Dec& d) {
+    if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return ppr_dec(g, d); });
     Doc inst = g ? text(U"instance") : empty();
     Doc fam = g ? text(U"family") : empty();
     return std::visit(

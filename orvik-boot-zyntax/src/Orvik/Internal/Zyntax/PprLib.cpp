@@ -1,17 +1,58 @@
 #include "Orvik/Internal/Zyntax/PprLib.hpp"
 
+#include "Text/PrettyPrint/Stack.hpp"
+
 namespace qz::Orvik::Internal::Zyntax::PprLib {
 
 namespace I = Orvik::Num::Integer;
+namespace Stack = Text::PrettyPrint::Stack;
 
 Doc::Doc() = default;
 
 namespace {
-Doc constant(HPJ::Doc d) {
-    return Doc([d = std::move(d)](PprState&) { return d; });
+// A document holds the documents it is made of, as deeply nested as the tree it prints: a dying
+// one leaves its parts to the outermost release, which frees them one by one.
+thread_local std::vector<const PprM<HPJ::Doc>*> dying;
+thread_local bool releasing = false;
+void release(const PprM<HPJ::Doc>* f) {
+    dying.push_back(f);
+    if (releasing) return;
+    releasing = true;
+    while (!dying.empty()) {
+        const PprM<HPJ::Doc>* g = dying.back();
+        dying.pop_back();
+        delete g;
+    }
+    releasing = false;
 }
+} // namespace
+
+Doc::Doc(PprM<HPJ::Doc> f) : f_(new PprM<HPJ::Doc>(std::move(f)), release) {}
+
+Doc Doc::constant(HPJ::Doc d) {
+    Doc r;
+    r.value_ = std::move(d);
+    return r;
+}
+
+HPJ::Doc Doc::run(PprState& s) const {
+    if (!f_) return value_;
+    if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return run(s); });
+    return (*f_)(s);
+}
+
+namespace {
+Doc constant(HPJ::Doc d) { return Doc::constant(std::move(d)); }
 using Combine = HPJ::Doc (*)(const std::vector<HPJ::Doc>&);
 Doc list(Combine f, std::vector<Doc> ds) {
+    bool known = true;
+    for (const Doc& d : ds) known = known && d.known();
+    if (known) {
+        std::vector<HPJ::Doc> out;
+        out.reserve(ds.size());
+        for (Doc& d : ds) out.push_back(std::move(d).take());
+        return constant(f(out));
+    }
     return Doc([f, ds = std::move(ds)](PprState& s) {
         std::vector<HPJ::Doc> out;
         out.reserve(ds.size());
@@ -55,6 +96,7 @@ QZ_PPR_CONST(arrow, HPJ::text(U"->"))
 namespace {
 template <HPJ::Doc (*F)(HPJ::Doc, HPJ::Doc)>
 Doc binary(Doc a, Doc b) {
+    if (a.known() && b.known()) return constant(F(std::move(a).take(), std::move(b).take()));
     return Doc([a = std::move(a), b = std::move(b)](PprState& s) {
         HPJ::Doc x = a.run(s);
         return F(std::move(x), b.run(s));
@@ -62,6 +104,7 @@ Doc binary(Doc a, Doc b) {
 }
 template <HPJ::Doc (*F)(HPJ::Doc)>
 Doc unary(Doc a) {
+    if (a.known()) return constant(F(std::move(a).take()));
     return Doc([a = std::move(a)](PprState& s) { return F(a.run(s)); });
 }
 } // namespace
@@ -78,6 +121,7 @@ Doc cat(std::vector<Doc> ds) { return list(HPJ::cat, std::move(ds)); }
 Doc fsep(std::vector<Doc> ds) { return list(HPJ::fsep, std::move(ds)); }
 Doc fcat(std::vector<Doc> ds) { return list(HPJ::fcat, std::move(ds)); }
 Doc nest(Int k, Doc d) {
+    if (d.known()) return constant(HPJ::nest(k, std::move(d).take()));
     return Doc([k, d = std::move(d)](PprState& s) { return HPJ::nest(k, d.run(s)); });
 }
 Doc hang(Doc d1, Int k, Doc d2) { return sep({std::move(d1), nest(k, std::move(d2))}); }
@@ -119,6 +163,10 @@ HPJ::Doc to_HPJ_Doc(const Doc& d) {
 namespace qz {
 void ShowInstance<Orvik::Internal::Zyntax::PprLib::Doc>::showsPrec(Int, const Orvik::Internal::Zyntax::PprLib::Doc& x,
                                                                    String& out) {
-    out += Text::PrettyPrint::render(Orvik::Internal::Zyntax::PprLib::to_HPJ_Doc(x));
+    String text = Text::PrettyPrint::render(Orvik::Internal::Zyntax::PprLib::to_HPJ_Doc(x));
+    if (out.empty())
+        out = std::move(text);
+    else
+        out += text;
 }
 } // namespace qz

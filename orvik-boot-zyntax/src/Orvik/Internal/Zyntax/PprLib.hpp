@@ -30,13 +30,23 @@ struct PprState {
 template <class A>
 using PprM = std::function<A(PprState&)>;
 
+// A document that consumes no state is held as the library document it yields, and composing
+// such documents composes those at once; only documents that print generated names wait for a
+// run.
 class Doc {
 public:
     Doc(); // the empty document
-    explicit Doc(PprM<HPJ::Doc> f) : f_(std::make_shared<const PprM<HPJ::Doc>>(std::move(f))) {}
-    HPJ::Doc run(PprState& s) const { return f_ ? (*f_)(s) : HPJ::Doc(); }
+    explicit Doc(PprM<HPJ::Doc> f);
+    static Doc constant(HPJ::Doc d);
+    HPJ::Doc run(PprState& s) const;
+    // The library document, when running this one neither reads nor changes the state.
+    const HPJ::Doc* known() const noexcept { return f_ ? nullptr : &value_; }
+    // The known library document, handed over (a document only this one holds may then grow in
+    // place).
+    HPJ::Doc take() && noexcept { return std::move(value_); }
 
 private:
+    HPJ::Doc value_;
     std::shared_ptr<const PprM<HPJ::Doc>> f_;
 };
 

@@ -1,6 +1,7 @@
 #include "Orvik/Internal/Zyntax/Syntax.hpp"
 
 #include "Data/Char.hpp"
+#include "Text/PrettyPrint/Stack.hpp"
 
 #include <cstdio>
 #include <type_traits>
@@ -197,7 +198,7 @@ template <class T>
 void showSyntax(Int d, const T& x, String& out) {
     auto con = [&](const auto& c) { showCon(d, c, out); };
     if constexpr (isHandle<T>)
-        std::visit(con, x.node().v);
+        Text::PrettyPrint::Stack::deep([&] { std::visit(con, x.node().v); });
     else if constexpr (requires { typename T::variant; })
         std::visit(con, static_cast<const typename T::variant&>(x));
     else
@@ -262,10 +263,12 @@ thread_local bool Reap::draining = false;
         return static_cast<const T::variant&>(a) <=> static_cast<const T::variant&>(b);                              \
     }
 #define QZ_SYNTAX_HANDLE_DEF(T)                                                                                      \
-    bool operator==(const T& a, const T& b) { return a.n_ == b.n_ || a.n_->v == b.n_->v; }                           \
+    bool operator==(const T& a, const T& b) {                                                                        \
+        return a.n_ == b.n_ || Text::PrettyPrint::Stack::deep([&] { return a.n_->v == b.n_->v; });                   \
+    }                                                                                                                \
     std::strong_ordering operator<=>(const T& a, const T& b) {                                                       \
         if (a.n_ == b.n_) return std::strong_ordering::equal;                                                        \
-        return a.n_->v <=> b.n_->v;                                                                                  \
+        return Text::PrettyPrint::Stack::deep([&] { return a.n_->v <=> b.n_->v; });                                  \
     }                                                                                                                \
     T##Node::~T##Node() { detail::Reap::node(v); }
 

@@ -147,18 +147,17 @@ Map<K, V> insert(K k, V v, const Map<K, V>& m, Cmp cmp = {}) {
     return Map<K, V>::bin(n.size, std::move(k), std::move(v), n.left, n.right);
 }
 
-// The same insertion consuming the map: nodes that only this map owns are updated in place
-// where no rotation is needed, so a map threaded through a computation allocates one node per
-// new key. The result is the map insert(k, v, m) would give.
-template <class K, class V, class Cmp = std::compare_three_way>
-Map<K, V> insert(K k, V v, Map<K, V>&& m, Cmp cmp = {}) {
+namespace detail {
+// The key and value move into the map once, where they are stored; the walk down only reads them.
+template <class K, class V, class Cmp>
+Map<K, V> insertOwned(K& k, V& v, Map<K, V>&& m, Cmp& cmp) {
     if (!m.unique()) return insert(std::move(k), std::move(v), static_cast<const Map<K, V>&>(m), cmp);
     Bin<K, V>& n = m.ownedNode();
     auto c = cmp(k, n.key);
     if (c < 0) {
-        Map<K, V> l = insert(std::move(k), std::move(v), std::move(n.left), cmp);
+        Map<K, V> l = insertOwned(k, v, std::move(n.left), cmp);
         Int ls = l.size(), rs = n.right.size();
-        if (n.right.isTip() ? ls <= 1 : ls <= detail::delta * rs) {
+        if (n.right.isTip() ? ls <= 1 : ls <= delta * rs) {
             n.left = std::move(l);
             n.size = 1 + ls + rs;
             return std::move(m);
@@ -166,9 +165,9 @@ Map<K, V> insert(K k, V v, Map<K, V>&& m, Cmp cmp = {}) {
         return balanceL(std::move(n.key), std::move(n.value), std::move(l), std::move(n.right));
     }
     if (c > 0) {
-        Map<K, V> r = insert(std::move(k), std::move(v), std::move(n.right), cmp);
+        Map<K, V> r = insertOwned(k, v, std::move(n.right), cmp);
         Int ls = n.left.size(), rs = r.size();
-        if (n.left.isTip() ? rs <= 1 : rs <= detail::delta * ls) {
+        if (n.left.isTip() ? rs <= 1 : rs <= delta * ls) {
             n.right = std::move(r);
             n.size = 1 + ls + rs;
             return std::move(m);
@@ -178,6 +177,15 @@ Map<K, V> insert(K k, V v, Map<K, V>&& m, Cmp cmp = {}) {
     n.key = std::move(k);
     n.value = std::move(v);
     return std::move(m);
+}
+} // namespace detail
+
+// The same insertion consuming the map: nodes that only this map owns are updated in place
+// where no rotation is needed, so a map threaded through a computation allocates one node per
+// new key. The result is the map insert(k, v, m) would give.
+template <class K, class V, class Cmp = std::compare_three_way>
+Map<K, V> insert(K k, V v, Map<K, V>&& m, Cmp cmp = {}) {
+    return detail::insertOwned(k, v, std::move(m), cmp);
 }
 
 template <class K, class V, class Cmp = std::compare_three_way>
