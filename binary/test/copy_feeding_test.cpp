@@ -265,4 +265,37 @@ TEST(FeedingByCopy, KeptDecodersResumeIndependently) {
     keptDecodersResumeIndependently(nx, ny, 11);
 }
 
+// A paused decoder is a handle on its run's suspension: keeping a copy allocates nothing, and a
+// kept one given the end of input (twice, or after a request that follows the end) ends every
+// time in the same outcome, never paused again.
+TEST(FeedingByCopy, KeptDecodersAreHandlesAndEndOnce) {
+    std::vector<ByteString> xs(50, text("abc"));
+    const Bytes b = enc(xs);
+    G::Decoder<std::vector<ByteString>> d = G::runGetIncremental(C::get<std::vector<ByteString>>());
+    for (std::size_t i = 0; i < 37; ++i) d = G::pushChunk(d, ByteString(&b[i], 1));
+    ASSERT_TRUE(d.isPartial());
+    std::optional<G::Decoder<std::vector<ByteString>>> kept;
+    HeapUse use = heapUseOf([&] { kept.emplace(d); });
+    EXPECT_EQ(use.allocated, 0u);
+    for (int round = 0; round < 2; ++round) {
+        G::Decoder<std::vector<ByteString>> e = G::pushEndOfInput(*kept);
+        ASSERT_TRUE(e.isFail()) << round;
+        EXPECT_EQ(e.fail().message, "not enough bytes");
+        EXPECT_EQ(e.fail().offset + static_cast<Int64>(e.fail().input.size()), 37);
+    }
+    // The kept decoder still takes the rest of the input.
+    G::Decoder<std::vector<ByteString>> rest = G::pushChunk(*kept, ByteString(&b[37], b.size() - 37));
+    ASSERT_TRUE(rest.isDone());
+    EXPECT_TRUE(rest.done().value == xs);
+
+    // Asked for more after the end: answered with the end again.
+    auto g = G::bindG(G::isEmpty(), [](bool e) { return G::fmapG<Word8>([e](Word8 w) { return std::pair<bool, Word8>{e, w}; }, G::getWord8()); });
+    G::Decoder<std::pair<bool, Word8>> p = G::runGetIncremental(g);
+    ASSERT_TRUE(p.isPartial());
+    G::Decoder<std::pair<bool, Word8>> end = G::pushEndOfInput(p);
+    ASSERT_TRUE(end.isFail());
+    EXPECT_EQ(end.fail().message, "not enough bytes");
+    EXPECT_EQ(end.fail().offset, 0);
+}
+
 } // namespace

@@ -1,9 +1,19 @@
-// Special functions against glibc, and compensated sums against hand-written loops.
+// Special functions against glibc and Boost.Math (when its headers are installed; its rows are
+// left out otherwise), and compensated sums against hand-written loops.
 #include "Numeric/SpecFunctions.hpp"
 #include "Numeric/Sum.hpp"
 #include "Numeric/Sum/Vectors.hpp"
 
 #include <benchmark/benchmark.h>
+
+#if __has_include(<boost/math/special_functions/beta.hpp>) && __has_include(<boost/math/special_functions/gamma.hpp>) && \
+    __has_include(<boost/math/special_functions/digamma.hpp>)
+#define QZ_BENCH_BOOST 1
+#include <boost/math/policies/policy.hpp>
+#include <boost/math/special_functions/beta.hpp>
+#include <boost/math/special_functions/digamma.hpp>
+#include <boost/math/special_functions/gamma.hpp>
+#endif
 
 #include <cmath>
 #include <numeric>
@@ -85,6 +95,66 @@ void BM_invIncompleteBeta(benchmark::State& st) {
         for (std::size_t i = 0; i + 1 < a.size(); ++i) benchmark::DoNotOptimize(SF::invIncompleteBeta(a[i], a[i + 1], p[i]));
     st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * (a.size() - 1)));
 }
+
+#ifdef QZ_BENCH_BOOST
+// Boost computes in long double unless told not to; the comparison that matters is the double
+// policy, the default one is reported beside it.
+namespace BM = boost::math;
+using DoublePolicy = BM::policies::policy<BM::policies::promote_double<false>>;
+constexpr DoublePolicy dbl{};
+
+template <class F>
+void overPairs(benchmark::State& st, const std::vector<double>& a, const std::vector<double>& b, F f) {
+    for (auto _ : st)
+        for (std::size_t i = 0; i + 1 < a.size(); ++i) benchmark::DoNotOptimize(f(a[i], a[i + 1], b[i]));
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * (a.size() - 1)));
+}
+
+void BM_boost_lgamma(benchmark::State& st) { over(st, xs(), [](double x) { return BM::lgamma(x, dbl); }); }
+void BM_boost_lgamma_default(benchmark::State& st) { over(st, xs(), [](double x) { return BM::lgamma(x); }); }
+void BM_boost_digamma(benchmark::State& st) { over(st, xs(), [](double x) { return BM::digamma(x, dbl); }); }
+void BM_boost_digamma_default(benchmark::State& st) { over(st, xs(), [](double x) { return BM::digamma(x); }); }
+void BM_boost_gamma_p(benchmark::State& st) {
+    const auto& a = shapes();
+    const auto& x = xs();
+    for (auto _ : st)
+        for (std::size_t i = 0; i < a.size(); ++i) benchmark::DoNotOptimize(BM::gamma_p(a[i], x[i], dbl));
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * a.size()));
+}
+void BM_boost_gamma_p_default(benchmark::State& st) {
+    const auto& a = shapes();
+    const auto& x = xs();
+    for (auto _ : st)
+        for (std::size_t i = 0; i < a.size(); ++i) benchmark::DoNotOptimize(BM::gamma_p(a[i], x[i]));
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * a.size()));
+}
+void BM_boost_gamma_p_inv(benchmark::State& st) {
+    const auto& a = shapes();
+    const auto& p = probs();
+    for (auto _ : st)
+        for (std::size_t i = 0; i < a.size(); ++i) benchmark::DoNotOptimize(BM::gamma_p_inv(a[i], p[i], dbl));
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * a.size()));
+}
+void BM_boost_gamma_p_inv_default(benchmark::State& st) {
+    const auto& a = shapes();
+    const auto& p = probs();
+    for (auto _ : st)
+        for (std::size_t i = 0; i < a.size(); ++i) benchmark::DoNotOptimize(BM::gamma_p_inv(a[i], p[i]));
+    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * a.size()));
+}
+void BM_boost_ibeta(benchmark::State& st) {
+    overPairs(st, shapes(), probs(), [](double a, double b, double x) { return BM::ibeta(a, b, x, dbl); });
+}
+void BM_boost_ibeta_default(benchmark::State& st) {
+    overPairs(st, shapes(), probs(), [](double a, double b, double x) { return BM::ibeta(a, b, x); });
+}
+void BM_boost_ibeta_inv(benchmark::State& st) {
+    overPairs(st, shapes(), probs(), [](double a, double b, double p) { return BM::ibeta_inv(a, b, p, dbl); });
+}
+void BM_boost_ibeta_inv_default(benchmark::State& st) {
+    overPairs(st, shapes(), probs(), [](double a, double b, double p) { return BM::ibeta_inv(a, b, p); });
+}
+#endif
 
 // ---- Sums over 10^6 doubles
 
@@ -175,6 +245,20 @@ BENCHMARK(BM_incompleteGamma);
 BENCHMARK(BM_incompleteBeta);
 BENCHMARK(BM_invIncompleteGamma);
 BENCHMARK(BM_invIncompleteBeta);
+#ifdef QZ_BENCH_BOOST
+BENCHMARK(BM_boost_lgamma);
+BENCHMARK(BM_boost_lgamma_default);
+BENCHMARK(BM_boost_digamma);
+BENCHMARK(BM_boost_digamma_default);
+BENCHMARK(BM_boost_gamma_p);
+BENCHMARK(BM_boost_gamma_p_default);
+BENCHMARK(BM_boost_ibeta);
+BENCHMARK(BM_boost_ibeta_default);
+BENCHMARK(BM_boost_gamma_p_inv);
+BENCHMARK(BM_boost_gamma_p_inv_default);
+BENCHMARK(BM_boost_ibeta_inv);
+BENCHMARK(BM_boost_ibeta_inv_default);
+#endif
 BENCHMARK(BM_sumVector_kbn);
 BENCHMARK(BM_hand_kbn);
 BENCHMARK(BM_sumVector_kahan);

@@ -276,11 +276,32 @@ TYPED_TEST(PosixRulesTest, Validity) {
 }
 
 // Character-list paths take every code point, not only bytes.
+// The file name is found wherever the last separator sits: in a whole sixteen-byte block,
+// in the units left over at the front, or nowhere, for paths up to several blocks long.
+TYPED_TEST(PosixRulesTest, FileNameAtEveryPosition) {
+    using R = PosixRules<TypeParam>;
+    for (std::size_t n = 0; n <= 70; ++n) {
+        for (std::size_t sep = 0; sep <= n; ++sep) { // sep == n: no separator
+            std::string s(n, 'a');
+            for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>('a' + i % 26);
+            if (sep < n) {
+                s[sep] = '/';
+                if (sep >= 3) s[sep / 3] = '/'; // an earlier one that must not be taken
+            }
+            const std::string want = sep < n ? s.substr(sep + 1) : s;
+            EXPECT_EQ(S(R::takeFileName(P<TypeParam>(s))), want) << s;
+            EXPECT_EQ(S(R::splitFileName_(P<TypeParam>(s)).first), s.substr(0, s.size() - want.size())) << s;
+        }
+    }
+}
+
 TEST(PathwenPosix, CharactersBeyondBytesAreOrdinary) {
     namespace Posix = qz::System::Pathwen::Posix;
     EXPECT_EQ(Posix::takeExtension(U"/r\u00E9sum\u00E9.\U0001F600"), U".\U0001F600");
     // A character whose low byte is '/' is not a separator.
     EXPECT_EQ(Posix::splitPath(U"a\u012Fb"), std::vector<std::u32string>{U"a\u012Fb"});
+    EXPECT_EQ(Posix::takeFileName(U"/x/\u012F\u012F\u012F\u012F\u012F\u012F\u012F\u012F\U0002F02F"),
+              U"\u012F\u012F\u012F\u012F\u012F\u012F\u012F\u012F\U0002F02F");
     EXPECT_EQ(Posix::combine(U"/srv", U"x"), U"/srv/x");
 }
 

@@ -391,3 +391,5 @@ struct ShowInstance<Numeric::RootFinding::NewtonStep> : ShowDefaults<Numeric::Ro
     static void showsPrec(Int d, const Numeric::RootFinding::NewtonStep& s, String& out);
 };
 } // namespace qz
+
+#include "Numeric/RootFinding/Instances.hpp"

@@ -226,3 +226,5 @@ struct ShowInstance<Numeric::Sum::KB2Sum> : ShowDefaults<Numeric::Sum::KB2Sum> {
     static void showsPrec(Int d, const Numeric::Sum::KB2Sum& k, String& out);
 };
 } // namespace qz
+
+#include "Numeric/Sum/Instances.hpp"

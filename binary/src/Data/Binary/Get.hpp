@@ -47,7 +47,17 @@ template <class T>
 class Decoder;
 namespace detail {
 struct DecoderAccess;
-}
+// The continuation of a paused decoder: the run's own suspension and the number of bytes fed
+// before it. Copies share the suspension, so a paused decoder costs no allocation of its own.
+// Once given the end of input it answers every later request of the run with the end of input
+// itself, so that a decoder handed back is never partial after its end.
+template <class T>
+struct Resume {
+    Internal::PartialK q;
+    Int64 fed;
+    Decoder<T> operator()(std::optional<ByteString> c) const;
+};
+} // namespace detail
 
 struct Fail {
     ByteString input;    // unconsumed input
@@ -56,7 +66,7 @@ struct Fail {
 };
 template <class T>
 struct Partial {
-    std::function<Decoder<T>(std::optional<ByteString>)> k;
+    detail::Resume<T> k; // called with the next chunk, or with nothing at the end of input
 };
 template <class T>
 struct Done {
@@ -92,21 +102,7 @@ struct DecoderAccess {
 };
 
 template <class T>
-Decoder<T> translate(Internal::Decoder d, Int64 fed);
-
-// The public continuation: the internal one and the number of bytes fed before it.
-template <class T>
-struct Resume {
-    Internal::PartialK q;
-    Int64 fed;
-    Decoder<T> operator()(std::optional<ByteString> c) const {
-        Int64 f2 = fed + (c ? static_cast<Int64>(c->size()) : 0);
-        return translate<T>(q(std::move(c)), f2);
-    }
-};
-
-template <class T>
-Decoder<T> translate(Internal::Decoder d, Int64 fed) {
+Decoder<T> translate(Internal::Decoder d, Int64 fed, bool ended) {
     for (;;) {
         if (d.isFail()) {
             const Internal::Fail& f = d.fail();
@@ -119,11 +115,22 @@ Decoder<T> translate(Internal::Decoder d, Int64 fed) {
         if (d.isBytesRead()) {
             Internal::BytesReadK q = d.bytesRead().k;
             Int64 u = d.bytesRead().count;
-            d = q(fed - u);
+            d = std::move(q)(fed - u);
             continue;
         }
-        return Partial<T>{Resume<T>{std::get<Internal::Partial>(std::move(d.v)).k, fed}};
+        Internal::PartialK q = std::get<Internal::Partial>(std::move(d.v)).k;
+        if (ended) {
+            d = std::move(q)(std::nullopt);
+            continue;
+        }
+        return Partial<T>{Resume<T>{std::move(q), fed}};
     }
+}
+template <class T>
+Decoder<T> Resume<T>::operator()(std::optional<ByteString> c) const {
+    if (!c) return translate<T>(q(std::nullopt), fed, true);
+    Int64 f2 = fed + static_cast<Int64>(c->size());
+    return translate<T>(q(std::move(c)), f2, false);
 }
 ByteString appendInput(const ByteString& a, const ByteString& b);
 ByteString appendInputs(const ByteString& a, const LazyByteString& rest);
@@ -134,7 +141,7 @@ LazyByteString unreadRest(const ByteString& i, const LazyByteString& rest);
 
 template <class T>
 Decoder<T> runGetIncremental(const Get<T>& g) {
-    return detail::translate<T>(Internal::runGetIncremental(g), 0);
+    return detail::translate<T>(Internal::startGet(g), 0, false);
 }
 
 template <class T>
@@ -150,27 +157,26 @@ Decoder<T> pushChunk(const Decoder<T>& d, const ByteString& c) {
 template <class T>
 Decoder<T> pushChunk(Decoder<T>&& d, const ByteString& c) {
     if (Partial<T>* p = detail::DecoderAccess::partial(d)) {
-        if (auto* r = p->k.template target<detail::Resume<T>>()) {
-            Internal::PartialK q = std::move(r->q);
-            Int64 f2 = r->fed + static_cast<Int64>(c.size());
-            Internal::Decoder n = [&]() -> Internal::Decoder {
-                try {
-                    return std::move(q)(c);
-                } catch (...) {
-                    // d no longer has a state to resume.
-                    d = Fail{};
-                    throw;
-                }
-            }();
-            // Paused again: d's continuation object takes the new state.
-            if (n.isPartial()) {
-                r->q = std::get<Internal::Partial>(std::move(n.v)).k;
-                r->fed = f2;
-                return std::move(d);
+        detail::Resume<T>& r = p->k;
+        Internal::PartialK q = std::move(r.q);
+        Int64 f2 = r.fed + static_cast<Int64>(c.size());
+        Internal::Decoder n = [&]() -> Internal::Decoder {
+            try {
+                return std::move(q)(c);
+            } catch (...) {
+                // d no longer has a state to resume.
+                d = Fail{};
+                throw;
             }
-            d = Fail{};
-            return detail::translate<T>(std::move(n), f2);
+        }();
+        // Paused again: d's continuation takes the new state.
+        if (n.isPartial()) {
+            r.q = std::get<Internal::Partial>(std::move(n.v)).k;
+            r.fed = f2;
+            return std::move(d);
         }
+        d = Fail{};
+        return detail::translate<T>(std::move(n), f2, false);
     }
     return pushChunk(std::as_const(d), c);
 }

@@ -13,6 +13,18 @@ namespace {
 // The bytes follow the header in the same block; keep them 16-byte aligned.
 constexpr std::size_t headerSize = (sizeof(Storage) + 15) / 16 * 16;
 
+// Plain operator new already gives 16-byte alignment on the usual 64-bit targets; the aligned
+// form goes through aligned_alloc, whose power-of-two check is a library bit count call on
+// every allocation.
+void* allocBlock(std::size_t n) {
+    if constexpr (__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16) return ::operator new(n);
+    else return ::operator new(n, std::align_val_t(16));
+}
+void freeBlock(void* p) noexcept {
+    if constexpr (__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16) ::operator delete(p);
+    else ::operator delete(p, std::align_val_t(16));
+}
+
 [[noreturn]] void sizeOverflow(const char* fun) {
     error(std::string("Data.ByteString.") + fun + ": size overflow");
 }
@@ -21,7 +33,7 @@ constexpr std::size_t headerSize = (sizeof(Storage) + 15) / 16 * 16;
 Rc<Storage> Storage::allocate(std::size_t n) {
     std::size_t total;
     if (__builtin_add_overflow(n, headerSize, &total)) sizeOverflow("create");
-    void* mem = ::operator new(total, std::align_val_t(16));
+    void* mem = allocBlock(total);
     Storage* s = new (mem) Storage();
     s->bytes_ = static_cast<Word8*>(mem) + headerSize;
     s->cap_ = n;
@@ -29,7 +41,7 @@ Rc<Storage> Storage::allocate(std::size_t n) {
 }
 
 Rc<Storage> Storage::adopt(Word8* p, std::size_t n, std::function<void()> finalizer) {
-    void* mem = ::operator new(headerSize, std::align_val_t(16));
+    void* mem = allocBlock(headerSize);
     Storage* s = new (mem) Storage();
     s->bytes_ = p;
     s->cap_ = n;
@@ -39,7 +51,7 @@ Rc<Storage> Storage::adopt(Word8* p, std::size_t n, std::function<void()> finali
             s->finalizer_ = new std::function<void()>(std::move(finalizer));
         } catch (...) {
             s->~Storage();
-            ::operator delete(mem, std::align_val_t(16));
+            freeBlock(mem);
             throw;
         }
     }
@@ -52,7 +64,7 @@ void Storage::rcDestroy(Storage* s) noexcept {
         delete f;
     }
     s->~Storage();
-    ::operator delete(static_cast<void*>(s), std::align_val_t(16));
+    freeBlock(s);
 }
 
 // ---- the value ---------------------------------------------------------------------------

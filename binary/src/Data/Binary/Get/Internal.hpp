@@ -424,14 +424,18 @@ Decoder requestInput(Fn<Decoder()> onEnd, Fn<Decoder(ByteString)> onChunk);
 // The concatenation of a list of chunks (one chunk is returned itself).
 ByteString concatChunks(const std::vector<ByteString>& cs);
 
-// The internal runner: g run on the empty input, wrapped so that after the end of input has
-// been given once every later request is answered with the end of input.
+// g run on the empty input, ending in Done with its value.
+template <class T>
+Decoder startGet(const Get<T>& g) {
+    return g.run(ByteString(), [](ByteString rest, T x) -> Decoder { return makeDone(std::move(rest), std::move(x)); });
+}
+// The internal runner: startGet wrapped so that after the end of input has been given once
+// every later request is answered with the end of input. (The public decoder does the same in
+// its own continuation, without a wrapper per pause.)
 Decoder runInternal(const Fn<Decoder(ByteString)>& start);
 template <class T>
 Decoder runGetIncremental(const Get<T>& g) {
-    return runInternal([g](ByteString i) {
-        return g.run(std::move(i), [](ByteString rest, T x) -> Decoder { return makeDone(std::move(rest), std::move(x)); });
-    });
+    return runInternal([g](ByteString) { return startGet(g); });
 }
 
 // Step of the chunk-gathering loop: Left s' (need more) or Right (wanted, rest).

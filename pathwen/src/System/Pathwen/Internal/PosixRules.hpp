@@ -2,6 +2,10 @@
 // The POSIX path rules, written once over the unit type of the path: characters (char32_t)
 // for character-list paths, bytes (char8_t) for native byte paths. Every operation is pure
 // and total; separators and ".." components are kept as they stand except in normalise.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -78,17 +82,37 @@ struct PosixRules {
     static Path makeValid(View p);
 
     // Index just behind the last separator (0 when there is none).
-    // Four units a step without a branch between them: the file name is usually several units
-    // long, and one branch per unit dominates the cost for wide units.
+    // Sixteen bytes a step, compared at once: the file name is usually several units long, and
+    // one branch per unit dominates the cost, most of all for wide units.
     static std::size_t lastSep(View p) noexcept {
         std::size_t i = p.size();
         const U* d = p.data();
-        while (i >= 4 && !((d[i - 1] == pathSeparator) | (d[i - 2] == pathSeparator) | (d[i - 3] == pathSeparator) |
-                           (d[i - 4] == pathSeparator)))
-            i -= 4;
+#if defined(__SSE2__)
+        constexpr std::size_t lanes = 16 / sizeof(U);
+        if (i >= lanes) {
+            for (; i >= lanes; i -= lanes)
+                if (const unsigned m = sepMask(d + i - lanes)) return i - lanes + highUnit(m) + 1;
+            // The units left at the front, read again as part of the first sixteen bytes.
+            if (const unsigned m = sepMask(d) & ((1u << (i * sizeof(U))) - 1)) return highUnit(m) + 1;
+            return 0;
+        }
+#endif
         while (i > 0 && d[i - 1] != pathSeparator) --i;
         return i;
     }
+#if defined(__SSE2__)
+    // One bit per byte of the sixteen at d that belongs to a separator unit.
+    static unsigned sepMask(const U* d) noexcept {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        __m128i eq;
+        if constexpr (sizeof(U) == 1) eq = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(pathSeparator)));
+        else if constexpr (sizeof(U) == 2) eq = _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(pathSeparator)));
+        else eq = _mm_cmpeq_epi32(v, _mm_set1_epi32(static_cast<int>(pathSeparator)));
+        return static_cast<unsigned>(_mm_movemask_epi8(eq));
+    }
+    // The unit holding the highest set bit of a non-zero mask.
+    static std::size_t highUnit(unsigned m) noexcept { return static_cast<std::size_t>(31 - __builtin_clz(m)) / sizeof(U); }
+#endif
     static std::size_t driveLength(View p) noexcept {
         std::size_t i = 0;
         while (i < p.size() && p[i] == pathSeparator) ++i;
