@@ -83,6 +83,10 @@ std::string nestedInput() {
     return s + "]";
 }
 T::Parser<BS, Int> list();
+const T::Parser<BS, Int>& theList() {
+    static const T::Parser<BS, Int> l = list();
+    return l;
+}
 T::Parser<BS, Int> item() {
     auto digit = I::satisfyElem<BS>([](Word8 w) { return w >= '0' && w <= '9'; });
     auto num = T::fmapP([](const std::vector<Word8>& ds) {
@@ -90,11 +94,14 @@ T::Parser<BS, Int> item() {
         for (Word8 d : ds) n = n * 10 + (d - '0');
         return n;
     }, T::someP(digit));
-    auto nested = T::makeParser<Int, BS>([](const T::Buffer<BS>& t, T::Pos pos, T::More more, const T::FailK<BS>& lose,
-                                           const T::SuccK<BS, Int>& succ) {
-        static const T::Parser<BS, Int> l = list();
-        return l(t, pos, more, lose, succ);
-    });
+    // The recursion: a parser that forwards both of its forms to the list parser.
+    auto nested = T::makeParser<Int, BS>(
+        [](const T::Buffer<BS>& t, T::Pos pos, T::More more, const T::FailK<BS>& lose, const T::SuccK<BS, Int>& succ) {
+            return theList()(t, pos, more, lose, succ);
+        },
+        [](const T::Buffer<BS>& t, T::Pos& pos, T::More more, T::DCtx& c, std::optional<Int>& out) {
+            return theList().direct(t, pos, more, c, out);
+        });
     return C::label(num | nested, U"item");
 }
 T::Parser<BS, Int> list() {
