@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <string>
+#include <utility>
 
 #if defined(QZ_HAVE_PEGTL)
 #include <tao/pegtl.hpp>
@@ -134,7 +135,21 @@ void Zephran_nestedPieces4K(benchmark::State& st) {
     }
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
 }
+// The same run through continuations only (no direct runs): what a grammar pays where parsers
+// written by hand from run functions alone keep it off the direct path.
+void Zephran_nestedContinuations(benchmark::State& st) {
+    BS in(nestedInput());
+    auto p = list();
+    int saved = std::exchange(T::detail::directCooldown, 1 << 30);
+    for (auto _ : st) {
+        T::detail::directCooldown = 1 << 30;
+        benchmark::DoNotOptimize(ZB::parse(p, in));
+    }
+    T::detail::directCooldown = saved;
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
 BENCHMARK(Zephran_nestedWhole);
+BENCHMARK(Zephran_nestedContinuations);
 BENCHMARK(Zephran_nestedPieces4K);
 
 #if defined(QZ_HAVE_PEGTL)

@@ -85,7 +85,7 @@ struct SepLoop {
     // The element's success: the list so far with its value, then the next separator.
     static SuccK<I, A> grown(const std::shared_ptr<const SepLoop>& self, const Acc<A>& acc) {
         return SuccK<I, A>([self, acc](const Buffer<I>& t, Pos q, More more, const A& a) {
-            return bounce<I>([=] { return after(self, t, q, more, acc.push(a), {}); });
+            return bounceCall<I>(&SepLoop::after, self, t, q, more, acc.push(a), std::vector<A>{});
         });
     }
 
@@ -123,7 +123,7 @@ struct SepLoop {
             return self->succ(tf, q, mf, acc.toVector());
         });
         return self->s(t, q, more, end, SuccK<I, S>([self, end, acc](const Buffer<I>& t1, Pos p1, More m1, const S&) {
-                           return bounce<I>([=] { return self->p(t1, p1, m1, end, grown(self, acc)); });
+                           return bounceCall<I>(self->p, t1, p1, m1, end, grown(self, acc));
                        }));
     }
 };
@@ -241,7 +241,7 @@ struct TillLoop {
                     acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
                     return self->p(t, pos, more, self->lose,
                                    SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                                       return bounce<I>([=] { return step(self, t1, p1, m1, acc.push(a)); });
+                                       return bounceCall<I>(&step, self, t1, p1, m1, acc.push(a));
                                    }));
                 }
                 run.push_back(std::move(*x));
@@ -254,7 +254,7 @@ struct TillLoop {
                            return bounce<I>([=] {
                                return self->p(tf, pos, mf, self->lose,
                                               SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                                                  return bounce<I>([=] { return step(self, t1, p1, m1, acc.push(a)); });
+                                                  return bounceCall<I>(&step, self, t1, p1, m1, acc.push(a));
                                               }));
                            });
                        }),
@@ -333,7 +333,7 @@ struct SkipLoop {
                            return self->succ(tf, pos, mf, Unit{});
                        }),
                        SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A&) {
-                           return bounce<I>([=] { return step(self, t1, p1, m1); });
+                           return bounceCall<I>(&SkipLoop::step, self, t1, p1, m1);
                        }));
     }
 };
@@ -404,7 +404,7 @@ struct CountLoop {
         }
         if (acc.size == self->n) return self->succ(t, pos, more, acc.toVector());
         return self->p(t, pos, more, self->lose, SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                           return bounce<I>([=] { return step(self, t1, p1, m1, acc.push(a)); });
+                           return bounceCall<I>(&step, self, t1, p1, m1, acc.push(a));
                        }));
     }
 };

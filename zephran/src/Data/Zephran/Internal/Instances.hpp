@@ -157,11 +157,10 @@ Parser<I, C> liftA2P(F f, Parser<I, A> pa, Parser<I, B> pb) {
     return makeParser<C, I>(
         [f, pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, C>& succ) {
             return pa(t, pos, more, lose, SuccK<I, A>([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                          return bounce<I>([=] {
-                              return pb(t1, p1, m1, lose, SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
-                                            return succ(t2, p2, m2, f(a, b));
-                                        }));
-                          });
+                          return bounceCall<I>(pb, t1, p1, m1, lose,
+                                               SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
+                                                   return succ(t2, p2, m2, f(a, b));
+                                               }));
                       }));
         },
         [f, pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<C>& out) {
@@ -181,11 +180,10 @@ template <class I, class A, class K, class B = typename std::decay_t<std::invoke
 Parser<I, B> bindP(Parser<I, A> p, K k) {
     return makeParser<B, I>(
         [p, k](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
-            return bounce<I>([p, k, t, pos, more, lose, succ] {
-                return p(t, pos, more, lose, SuccK<I, A>([k, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                             return bounce<I>([=] { return k(a)(t1, p1, m1, lose, succ); });
-                         }));
-            });
+            return bounceCall<I>(p, t, pos, more, lose,
+                                 SuccK<I, A>([k, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                                     return bounceCall<I>(k(a), t1, p1, m1, lose, succ);
+                                 }));
         },
         [p, k](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
             DDepth d(c);
@@ -207,7 +205,7 @@ Parser<I, B> thenP(Parser<I, A> pa, Parser<I, B> pb) {
     return makeParser<B, I>(
         [pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
             return pa(t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A&) {
-                          return bounce<I>([=] { return pb(t1, p1, m1, lose, succ); });
+                          return bounceCall<I>(pb, t1, p1, m1, lose, succ);
                       }));
         },
         [pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
@@ -227,7 +225,7 @@ Parser<I, A> altP(Parser<I, A> p, Parser<I, A> q) {
         [p, q](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
             return p(t, pos, more,
                      FailK<I>([q, pos, lose, succ](const Buffer<I>& t1, Pos, More m1, const Contexts&, const String&) {
-                         return bounce<I>([=] { return q(t1, pos, m1, lose, succ); });
+                         return bounceCall<I>(q, t1, pos, m1, lose, succ);
                      }),
                      succ);
         },
@@ -286,7 +284,7 @@ struct ManyLoop {
                            return self->succ(tf, pos, mf, acc.toVector());
                        }),
                        SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                           return bounce<I>([=] { return step(self, t1, p1, m1, acc.push(a)); });
+                           return bounceCall<I>(&ManyLoop::step, self, t1, p1, m1, acc.push(a));
                        }));
     }
 };
@@ -384,7 +382,7 @@ Parser<I, std::vector<A>> someP(Parser<I, A> v) {
                 return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
             auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
             return v(t, pos, more, lose, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                         return bounce<I>([=] { return ManyLoop<I, A>::step(self, t1, p1, m1, Acc<A>{}.push(a)); });
+                         return bounceCall<I>(&ManyLoop<I, A>::step, self, t1, p1, m1, Acc<A>{}.push(a));
                      }));
         },
         [v](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {

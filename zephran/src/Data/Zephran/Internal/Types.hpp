@@ -130,6 +130,18 @@ Out<I> bounce(F&& f) {
     return f();
 }
 
+// f(a...) now, unless the chain of direct calls is already deep: then hands the call, with
+// copies of its arguments, back to the trampoline. The arguments are copied only then.
+template <class I, class F, class... A>
+Out<I> bounceCall(const F& f, const A&... a) {
+    if (detail::depth >= detail::maxDepth) return OBounce<I>{Fn<Out<I>()>([f, a...] { return f(a...); })};
+    struct Guard {
+        Guard() noexcept { ++detail::depth; }
+        ~Guard() { --detail::depth; }
+    } g;
+    return f(a...);
+}
+
 // Runs bounces until the outcome is Fail, Partial or Done.
 template <class I>
 Out<I> trampoline(Out<I> o) {
