@@ -152,7 +152,7 @@ Step directSepBy(const Parser<I, A>& p, const Parser<I, S>& s, const Buffer<I>& 
             pos = q;
         }
     }
-    c.cs.resize(mark);
+    c.discard(mark);
     out.emplace(std::move(vs));
     return Step::Ok;
 }
@@ -232,7 +232,7 @@ struct TillLoop {
                 Step st = tryDirect(self->e, t, q, more, c, ev);
                 if (st == Step::Ok) return self->succ(t, q, more, joinAcc(acc, std::move(run)));
                 if (st == Step::Suspend) break;
-                c.cs.clear();
+                c.discard(0);
                 q = pos;
                 st = tryDirect(self->p, t, q, more, c, x);
                 if (st == Step::Fail) return self->lose(t, c.failPos, more, c.contexts(), *c.msg);
@@ -289,7 +289,7 @@ Parser<I, std::vector<A>> manyTill(Parser<I, A> p, Parser<I, E> e) {
                 return st;
             }
             if (st == Step::Suspend) return st;
-            c.cs.resize(mark);
+            c.discard(mark);
             st = p.direct(t, pos, more, c, x);
             if (st != Step::Ok) return st;
             vs.push_back(std::move(*x));
@@ -364,7 +364,7 @@ Parser<I, Unit> skipMany(Parser<I, A> p) {
             Step st = p.direct(t, q, more, c, x);
             if (st == Step::Suspend) return st;
             if (st == Step::Fail) {
-                c.cs.resize(mark);
+                c.discard(mark);
                 break;
             }
             pos = q;

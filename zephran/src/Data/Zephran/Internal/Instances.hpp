@@ -237,7 +237,7 @@ Parser<I, A> altP(Parser<I, A> p, Parser<I, A> q) {
             Step s = p.direct(t, pos, more, c, out);
             if (s != Step::Fail) return s;
             if (!q.direct) return Step::Suspend;
-            c.cs.resize(mark);
+            c.discard(mark);
             pos = start;
             return q.direct(t, pos, more, c, out);
         });
@@ -353,7 +353,7 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
             continue;
         }
         if (s == Step::Suspend || (AtLeastOne && vs.empty())) return s;
-        c.cs.resize(mark);
+        c.discard(mark);
         break;
     }
     out.emplace(std::move(vs));

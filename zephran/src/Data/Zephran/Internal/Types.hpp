@@ -301,6 +301,12 @@ struct DCtx {
         for (auto it = cs.rbegin(); it != cs.rend(); ++it) r.push_back(**it);
         return r;
     }
+    // Drops the failure being propagated, back to the contexts it found. With none left no
+    // text is referred to any more, so the copies made for it go too.
+    void discard(std::size_t mark) noexcept {
+        cs.resize(mark);
+        if (mark == 0) owned.clear();
+    }
     // The texts of the failure from contexts[mark] on, copied into this context.
     void own(std::size_t mark) {
         for (std::size_t i = mark; i < cs.size(); ++i) cs[i] = &owned.emplace_front(*cs[i]);
@@ -374,7 +380,7 @@ Step tryDirect(const Parser<I, A>& p, const Buffer<I>& t, Pos& pos, More more, D
     Step s = p.direct(t, pos, more, c, out);
     if (s == Step::Suspend) {
         pos = start;
-        c.cs.clear();
+        c.discard(0);
         if (c.tooDeep) {
             c.tooDeep = false;
             detail::directCooldown = 4 * DCtx::maxDepth;
