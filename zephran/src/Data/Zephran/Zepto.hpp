@@ -482,7 +482,7 @@ ZeptoT<M, Bytes> takeWhile(P f) {
             std::size_t n = 0, size = s.size();
             while (n < size && f(p[n])) ++n;
             if (out) out->emplace(s.take(n));
-            s = s.drop(n);
+            s.off += n;
             return true;
         });
     else return detail::make<M, Bytes>([f](const S& s) {
@@ -503,7 +503,7 @@ ZeptoT<M, Bytes> take(Int n) {
                 return false;
             }
             if (out) out->emplace(s.take(k));
-            s = s.drop(k);
+            s.off += k;
             return true;
         });
     else return detail::make<M, Bytes>([n](const S& s) {
@@ -522,7 +522,7 @@ ZeptoT<M, Unit> string(Bytes t) {
                 return false;
             }
             if (out) out->emplace();
-            s = s.drop(n);
+            s.off += n;
             return true;
         });
     else return detail::make<M, Unit>([t](const S& s) {
