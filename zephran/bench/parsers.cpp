@@ -218,6 +218,36 @@ void X3_star(benchmark::State& st) {
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }
 BENCHMARK(X3_star);
+
+namespace xg {
+namespace x3 = boost::spirit::x3;
+x3::rule<class xlist_tag, Int> const xlist = "xlist";
+auto const start = [](auto& ctx) { x3::_val(ctx) = 0; };
+auto const add = [](auto& ctx) { x3::_val(ctx) += static_cast<Int>(x3::_attr(ctx)); };
+auto const xitem = x3::uint_[add] | xlist[add];
+auto const xlist_def = x3::lit('[')[start] >> -(xitem % ',') >> ']';
+BOOST_SPIRIT_DEFINE(xlist)
+} // namespace xg
+
+void X3_nested(benchmark::State& st) {
+    std::string s = nestedInput();
+    {
+        auto it = s.cbegin();
+        Int sum = 0;
+        auto z = ZB::parse(list(), BS(s));
+        if (!boost::spirit::x3::parse(it, s.cend(), xg::xlist, sum) || it != s.cend() || !z.isDone() ||
+            std::get<2>(z).value != sum)
+            st.SkipWithError("the two parsers disagree");
+    }
+    for (auto _ : st) {
+        auto it = s.cbegin();
+        Int sum = 0;
+        benchmark::DoNotOptimize(boost::spirit::x3::parse(it, s.cend(), xg::xlist, sum));
+        benchmark::DoNotOptimize(sum);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
+}
+BENCHMARK(X3_nested);
 #endif
 
 // 100k "Name: value\r\n" lines with the zepto parser and by hand.
