@@ -141,6 +141,7 @@ Step directSepBy(const Parser<I, A>& p, const Parser<I, S>& s, const Buffer<I>& 
     Step st = p.direct(t, q, more, c, x);
     if (st == Step::Suspend || (st == Step::Fail && !AllowEmpty)) return st;
     if (st == Step::Ok) {
+        vs.reserve(8); // most lists are short: one allocation instead of growing from one
         vs.push_back(std::move(*x));
         pos = q;
         for (;;) {

@@ -348,6 +348,7 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
         std::size_t mark = c.cs.size();
         Step s = v.direct(t, q, more, c, x);
         if (s == Step::Ok) {
+            if (vs.empty()) vs.reserve(8); // most lists are short: one allocation, not three
             vs.push_back(std::move(*x));
             pos = q;
             continue;
