@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <string>
+#include <utility>
 
 #if defined(QZ_HAVE_PEGTL)
 #include <tao/pegtl.hpp>
@@ -83,6 +84,10 @@ std::string nestedInput() {
     return s + "]";
 }
 T::Parser<BS, Int> list();
+const T::Parser<BS, Int>& theList() {
+    static const T::Parser<BS, Int> l = list();
+    return l;
+}
 T::Parser<BS, Int> item() {
     auto digit = I::satisfyElem<BS>([](Word8 w) { return w >= '0' && w <= '9'; });
     auto num = T::fmapP([](const std::vector<Word8>& ds) {
@@ -90,11 +95,14 @@ T::Parser<BS, Int> item() {
         for (Word8 d : ds) n = n * 10 + (d - '0');
         return n;
     }, T::someP(digit));
-    auto nested = T::makeParser<Int, BS>([](const T::Buffer<BS>& t, T::Pos pos, T::More more, const T::FailK<BS>& lose,
-                                           const T::SuccK<BS, Int>& succ) {
-        static const T::Parser<BS, Int> l = list();
-        return l(t, pos, more, lose, succ);
-    });
+    // The recursion: a parser that forwards both of its forms to the list parser.
+    auto nested = T::makeParser<Int, BS>(
+        [](const T::Buffer<BS>& t, T::Pos pos, T::More more, const T::FailK<BS>& lose, const T::SuccK<BS, Int>& succ) {
+            return theList()(t, pos, more, lose, succ);
+        },
+        [](const T::Buffer<BS>& t, T::Pos& pos, T::More more, T::DCtx& c, std::optional<Int>& out) {
+            return theList().direct(t, pos, more, c, out);
+        });
     return C::label(num | nested, U"item");
 }
 T::Parser<BS, Int> list() {
@@ -127,7 +135,21 @@ void Zephran_nestedPieces4K(benchmark::State& st) {
     }
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
 }
+// The same run through continuations only (no direct runs): what a grammar pays where parsers
+// written by hand from run functions alone keep it off the direct path.
+void Zephran_nestedContinuations(benchmark::State& st) {
+    BS in(nestedInput());
+    auto p = list();
+    int saved = std::exchange(T::detail::directCooldown, 1 << 30);
+    for (auto _ : st) {
+        T::detail::directCooldown = 1 << 30;
+        benchmark::DoNotOptimize(ZB::parse(p, in));
+    }
+    T::detail::directCooldown = saved;
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
 BENCHMARK(Zephran_nestedWhole);
+BENCHMARK(Zephran_nestedContinuations);
 BENCHMARK(Zephran_nestedPieces4K);
 
 #if defined(QZ_HAVE_PEGTL)
@@ -196,6 +218,36 @@ void X3_star(benchmark::State& st) {
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }
 BENCHMARK(X3_star);
+
+namespace xg {
+namespace x3 = boost::spirit::x3;
+x3::rule<class xlist_tag, Int> const xlist = "xlist";
+auto const start = [](auto& ctx) { x3::_val(ctx) = 0; };
+auto const add = [](auto& ctx) { x3::_val(ctx) += static_cast<Int>(x3::_attr(ctx)); };
+auto const xitem = x3::uint_[add] | xlist[add];
+auto const xlist_def = x3::lit('[')[start] >> -(xitem % ',') >> ']';
+BOOST_SPIRIT_DEFINE(xlist)
+} // namespace xg
+
+void X3_nested(benchmark::State& st) {
+    std::string s = nestedInput();
+    {
+        auto it = s.cbegin();
+        Int sum = 0;
+        auto z = ZB::parse(list(), BS(s));
+        if (!boost::spirit::x3::parse(it, s.cend(), xg::xlist, sum) || it != s.cend() || !z.isDone() ||
+            std::get<2>(z).value != sum)
+            st.SkipWithError("the two parsers disagree");
+    }
+    for (auto _ : st) {
+        auto it = s.cbegin();
+        Int sum = 0;
+        benchmark::DoNotOptimize(boost::spirit::x3::parse(it, s.cend(), xg::xlist, sum));
+        benchmark::DoNotOptimize(sum);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
+}
+BENCHMARK(X3_nested);
 #endif
 
 // 100k "Name: value\r\n" lines with the zepto parser and by hand.

@@ -199,7 +199,95 @@ T::Parser<BS, Int> list() {
     }, C::sepBy(item(), byteIs(',')));
     return qz::before(T::thenP(byteIs('['), sum), byteIs(']'));
 }
+
+// The same grammar with a recursion that forwards its direct form too, so that whole nested
+// lists run directly.
+T::Parser<BS, Int> listD();
+const T::Parser<BS, Int>& theListD() {
+    static const T::Parser<BS, Int> l = listD();
+    return l;
+}
+T::Parser<BS, Int> listD() {
+    auto num = T::fmapP([](const std::vector<Word8>& ds) {
+        Int n = 0;
+        for (Word8 d : ds) n = n * 10 + (d - '0');
+        return n;
+    }, T::someP(digit()));
+    auto nested = T::makeParser<Int, BS>(
+        [](const T::Buffer<BS>& t, T::Pos pos, T::More more, const T::FailK<BS>& lose, const T::SuccK<BS, Int>& succ) {
+            return theListD()(t, pos, more, lose, succ);
+        },
+        [](const T::Buffer<BS>& t, T::Pos& pos, T::More more, T::DCtx& c, std::optional<Int>& out) {
+            return theListD().direct(t, pos, more, c, out);
+        });
+    auto sum = T::fmapP([](const std::vector<Int>& v) {
+        Int s = 0;
+        for (Int x : v) s += x;
+        return s;
+    }, C::sepBy(C::label(num | nested, U"item"), byteIs(',')));
+    return qz::before(T::thenP(byteIs('['), sum), byteIs(']'));
+}
+
+// p over in, given whole with either flag and cut in two at every place: the drivers' runs
+// (direct where they can) and runs through continuations only give the same outcomes.
+template <class A>
+void sameBothWays(const T::Parser<BS, A>& p, const std::string& in) {
+    for (T::More more : {T::Incomplete, T::Complete}) {
+        std::string direct = render(runWith(p, bs(in), more)), cont;
+        {
+            NoDirect off;
+            cont = render(runCont(p, bs(in), more));
+        }
+        EXPECT_EQ(direct, cont) << in << " whole, " << (more == T::Complete ? "complete" : "incomplete");
+    }
+    for (std::size_t cut = 0; cut <= in.size(); ++cut) {
+        auto finish = [&](T::IResult<BS, A> r) {
+            if (r.isPartial()) r = std::get<1>(r).continuation(bs(in.substr(cut)));
+            if (r.isPartial()) r = std::get<1>(r).continuation(bs(""));
+            return render(r);
+        };
+        std::string direct = finish(run(p, bs(in.substr(0, cut)))), cont;
+        {
+            NoDirect off;
+            cont = finish(runCont(p, bs(in.substr(0, cut)), T::Incomplete));
+        }
+        EXPECT_EQ(direct, cont) << in << " cut at " << cut;
+    }
+}
 } // namespace
+
+TEST(Runs, DirectRunsMatchContinuations) {
+    const char* lists[] = {"[1,[2,33,[]],[[4]],5]tail", "[1,[2,x]]", "[1,", "[", "x", "[]", "[[[7]]],", "[1,2,]", "[12,[3,45],6]"};
+    for (const char* in : lists) {
+        sameBothWays(list(), in);
+        sameBothWays(listD(), in);
+    }
+    auto plain = [](auto p) { return T::fmapP([](const auto& e) { return e; }, p); };
+    // A bind whose second parser is made per run, failing with texts of its own.
+    auto bound = T::bindP(digit(), [](Word8 d) {
+        if (d == '0') return T::failWith<Int, BS>(U"zero");
+        return C::label(T::fmapP([](const std::vector<Word8>& v) { return Int(v.size()); }, C::count(d - '0', anyByte())),
+                        U"count " + String(1, Char(d)));
+    });
+    auto semi = C::label(byteIs(';'), U"end");
+    for (const char* in : {"", "0", "2ab", "3a", "1", "ab;c", "ab", ";", "12;", "a1b2"}) {
+        SCOPED_TRACE(in);
+        sameBothWays(bound, in);
+        sameBothWays(C::manyTill(anyByte(), semi), in);
+        sameBothWays(C::manyTill(plain(digit()), semi), in);
+        sameBothWays(C::skipMany(plain(digit())), in);
+        sameBothWays(C::skipMany(digit()), in);
+        sameBothWays(C::count(2, plain(digit())), in);
+        sameBothWays(C::lookAhead(qz::then_(digit(), digit())), in);
+        sameBothWays(qz::before(qz::many(digit()), I::endOfInput<BS>()), in);
+        sameBothWays(qz::then_(qz::many(plain(digit())), I::atEnd<BS>()), in);
+        sameBothWays(qz::then_(anyByte(), I::wantInput<BS>()), in);
+        sameBothWays(qz::some(C::label(byteIs('a') | byteIs('b'), U"ab")), in);
+        sameBothWays(C::sepBy1(C::label(plain(digit()), U"d"), plain(byteIs(';'))), in);
+        sameBothWays(C::option<BS, Word8>('z', qz::then_(anyByte(), C::label(digit(), U"digit"))), in);
+        sameBothWays(qz::liftA2([](Word8 a, Unit) { return a; }, anyByte(), T::pureP<Unit, BS>(Unit{})), in);
+    }
+}
 
 TEST(Runs, SplitsMatchWholeInput) {
     std::string in = "[1,[2,33,[]],[[4]],5]tail";
@@ -293,6 +381,16 @@ TEST(Runs, LongRunsOnASmallStack) {
         EXPECT_EQ(std::get<2>(c).value.size(), static_cast<std::size_t>(n));
         auto s = runWith(C::sepBy(digit(), byteIs(',')), bs(std::string(static_cast<std::size_t>(n), ',').insert(0, "1")), T::Complete);
         EXPECT_EQ(std::get<2>(s).value.size(), 1u);
+    });
+    onSmallStack([] {
+        // Lists nested deeper than direct runs go: the continuations take over there.
+        const std::size_t n = 100'000;
+        std::string in = std::string(n, '[') + "7" + std::string(n, ']');
+        EXPECT_EQ(render(runWith(listD(), bs(in), T::Complete)), R"(Done "" 7)");
+        std::string wide;
+        for (int i = 0; i < 2000; ++i) wide += std::string(300, '[') + "1" + std::string(300, ']') + ",";
+        wide = "[" + wide + "2]";
+        EXPECT_EQ(render(runWith(listD(), bs(wide), T::Complete)), R"(Done "" 2002)");
     });
     onSmallStack([] {
         // Byte-by-byte feeding.

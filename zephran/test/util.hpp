@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
 
 namespace ztest {
 using namespace qz;
@@ -19,9 +20,21 @@ inline Txt tx(std::string_view s) { return Txt(s); }
 template <class P>
 using ValueOf = typename P::Value;
 
-// Runs p over s starting with the given flag.
+// Runs p over s starting with the given flag, as the drivers do (directly where it can).
 template <class I, class A>
 T::IResult<I, A> runWith(const T::Parser<I, A>& p, const I& s, T::More more) {
+    return Z::Internal::runBuffer(p, T::Buffer<I>(s), more);
+}
+
+// While one lives, runs on this thread take the continuations only (no direct runs).
+struct NoDirect {
+    int saved = std::exchange(T::detail::directCooldown, 1 << 30);
+    ~NoDirect() { T::detail::directCooldown = saved; }
+};
+
+// Runs p over s through its continuations (direct runs are off only while a NoDirect lives).
+template <class I, class A>
+T::IResult<I, A> runCont(const T::Parser<I, A>& p, const I& s, T::More more) {
     T::FailK<I> f(&Z::Internal::finalFail<I>);
     T::SuccK<I, A> k(&Z::Internal::finalSuccess<I, A>);
     return T::retype<A>(p(T::Buffer<I>(s), T::Pos{0}, more, f, k));

@@ -196,8 +196,8 @@ TEST(Zepto, RepetitionStopsWithTheMonad) {
     // Over optional values an absent action ends the whole run, in the middle of a loop too.
     auto absentAfter = [](std::size_t left) {
         return Zp::detail::make<MaybeM, BS>([left](const Zp::S& s) -> std::optional<Zp::Result<BS>> {
-            if (s.input.size() <= left) return std::nullopt;
-            return Zp::Result<BS>(Zp::OK<BS>{s.input.unsafeSlice(0, 1), Zp::S{s.input.unsafeSlice(1, s.input.size() - 1)}});
+            if (s.size() <= left) return std::nullopt;
+            return Zp::Result<BS>(Zp::OK<BS>{s.take(1), s.drop(1)});
         });
     };
     EXPECT_FALSE(Zp::parseT(qz::many(absentAfter(1)), BS("abcd")).has_value());
@@ -205,4 +205,74 @@ TEST(Zepto, RepetitionStopsWithTheMonad) {
     auto all = Zp::parseT(qz::many(qz::then_(qz::fmap([](const BS&) { return Unit{}; }, absentAfter(0)), letter<MaybeM>())), BS("abcde"));
     ASSERT_TRUE(all.has_value());
     EXPECT_EQ(toUtf8(qz::show(all->right())), R"(["b","d"])");
+}
+
+namespace {
+template <class M, class X>
+auto outcomeOf(X x) {
+    if constexpr (std::is_same_v<M, IdentityM>) return x.runIdentity;
+    else if constexpr (std::is_same_v<M, MaybeM>) return *x;
+    else return x.first;
+}
+// The outcomes of a set of parsers over M, one line each.
+template <class M>
+std::string outcomes(const std::string& in) {
+    auto notColon = Zp::takeWhile<M>([](Word8 w) { return w != ':'; });
+    auto notCR = Zp::takeWhile<M>([](Word8 w) { return w != '\r'; });
+    auto header = qz::then_(notColon, qz::then_(Zp::string<M>(BS(": ")), qz::before(notCR, Zp::string<M>(BS("\r\n")))));
+    auto digitCount = Zp::bindZ(Zp::take<M>(1), [](const BS& b) { return Zp::take<M>(Int(b.data()[0]) - '0'); });
+    auto pair = qz::liftA2([](const BS& a, const BS& b) { return BS(a.toStdString() + "|" + b.toStdString()); }, letter<M>(),
+                           qz::fmap([](const BS& b) { return BS(b.toStdString() + "!"); }, Zp::take<M>(2)));
+    std::string out;
+    auto add = [&](const auto& p) {
+        auto e = outcomeOf<M>(Zp::parseT(p, BS(in)));
+        out += res(e) + "\n";
+    };
+    add(qz::many(header));
+    add(qz::some(header));
+    add(C::sepBy(letter<M>(), comma<M>()));
+    add(C::sepBy1(letter<M>(), comma<M>()));
+    add(C::manyTill(letter<M>(), comma<M>()));
+    add(C::skipMany(letter<M>()));
+    add(Zp::altZ(qz::then_(Zp::take<M>(3), Zp::string<M>(BS("x"))), qz::fmap([](const BS&) { return Unit{}; }, Zp::take<M>(2))));
+    add(Zp::altZ(Zp::failZ<M, BS>(U"no"), Zp::pureZ<M, BS>(BS("p"))));
+    add(digitCount);
+    add(qz::many(digitCount));
+    add(pair);
+    add(qz::then_(Zp::take<M>(1), Zp::atEnd<M>()));
+    add(qz::before(Zp::take<M>(-1), Zp::failZ<M, Unit>(U"after")));
+    return out;
+}
+} // namespace
+
+TEST(Zepto, IdentityStepsMatchOtherMonads) {
+    // The identity monad's parsers run by their own steps; the same parsers over other monads
+    // run through binds. Both give the same outcomes.
+    for (const char* in : {"", "a", "ab,c", "a,b,", "2ab3xyz", "N: v\r\nM: w\r\n", "N: v\r\nM: w\r", "x", "1a", "abc,d"}) {
+        std::string id = outcomes<IdentityM>(in);
+        EXPECT_EQ(id, outcomes<MaybeM>(in)) << in;
+        EXPECT_EQ(id, outcomes<LogM>(in)) << in;
+    }
+}
+
+TEST(Zepto, SlicesHoldTheirInput) {
+    // Slices cut in one run share the input's storage; the holds a run claims ahead are all
+    // given back, and slices outlive the input value.
+    std::vector<BS> kept;
+    std::string text(1000, 'k');
+    text[999] = 'z';
+    {
+        BS in(text);
+        for (std::size_t n : {0u, 1u, 3u, 64u, 130u, 999u}) {
+            auto r = Zp::parse(qz::many(Zp::take(1)), Data::ByteString::take(Int(n), in));
+            ASSERT_TRUE(r.isRight());
+            EXPECT_EQ(r.right().size(), n);
+            EXPECT_EQ(in.owner()->rcCount(), 1u + n) << n; // this value and n slices
+        }
+        EXPECT_EQ(in.owner()->rcCount(), 1u);
+        kept = Zp::parse(qz::many(Zp::take(1)), in).right();
+    }
+    ASSERT_EQ(kept.size(), 1000u);
+    EXPECT_EQ(kept.back().toStdString(), "z");
+    EXPECT_EQ(kept.front().owner()->rcCount(), 1000u);
 }

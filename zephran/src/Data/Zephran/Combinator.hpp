@@ -25,18 +25,25 @@ template <class I, class A>
 Parser<I, A> label(Parser<I, A> p, String name) {
     // Shared: each run's failure continuation holds the name without copying it.
     auto shared = std::make_shared<const String>(std::move(name));
-    return makeParser<A, I>([p = std::move(p), shared](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
-                                                       const SuccK<I, A>& succ) {
-        return p(t, pos, more,
-                 FailK<I>([shared, lose](const Buffer<I>& b, Pos q, More m, const Contexts& cs, const String& msg) {
-                     Contexts c;
-                     c.reserve(cs.size() + 1);
-                     c.push_back(*shared);
-                     c.insert(c.end(), cs.begin(), cs.end());
-                     return lose(b, q, m, c, msg);
-                 }),
-                 succ);
-    });
+    return makeParser<A, I>(
+        [p, shared](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
+            return p(t, pos, more,
+                     FailK<I>([shared, lose](const Buffer<I>& b, Pos q, More m, const Contexts& cs, const String& msg) {
+                         Contexts c;
+                         c.reserve(cs.size() + 1);
+                         c.push_back(*shared);
+                         c.insert(c.end(), cs.begin(), cs.end());
+                         return lose(b, q, m, c, msg);
+                     }),
+                     succ);
+        },
+        [p, shared](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
+            DDepth d(c);
+            if (!d.ok || !p.direct) return Step::Suspend;
+            Step s = p.direct(t, pos, more, c, out);
+            if (s == Step::Fail) c.cs.push_back(shared.get());
+            return s;
+        });
 }
 
 // Right fold of <|> ending in empty: all failing gives "Failed reading: empty".
@@ -78,39 +85,104 @@ struct SepLoop {
     // The element's success: the list so far with its value, then the next separator.
     static SuccK<I, A> grown(const std::shared_ptr<const SepLoop>& self, const Acc<A>& acc) {
         return SuccK<I, A>([self, acc](const Buffer<I>& t, Pos q, More more, const A& a) {
-            return bounce<I>([=] { return after(self, t, q, more, acc.push(a)); });
+            return bounceCall<I>(&SepLoop::after, self, t, q, more, acc.push(a), std::vector<A>{});
         });
     }
 
-    static Out<I> after(const std::shared_ptr<const SepLoop>& self, const Buffer<I>& t, Pos q, More more, Acc<A> acc) {
-        if constexpr (std::is_same_v<S, Elem<I>>) {
-            // A separator test on a buffered element is decided here, without continuations.
-            if (self->s.elemSpan && q.fromPos >= 0) {
-                if (auto e = bufferElemAt<I>(q, t)) {
-                    Int next = q.fromPos + e->second;
-                    if (self->s.elemSpan(t, q.fromPos, next) != next) return self->succ(t, q, more, acc.toVector());
-                    FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
-                        return self->succ(tf, q, mf, acc.toVector());
-                    });
-                    return self->p(t, Pos{next}, more, end, grown(self, acc));
+    // After an element at q: acc then run are the values so far.
+    static Out<I> after(const std::shared_ptr<const SepLoop>& self, const Buffer<I>& t, Pos q, More more, Acc<A> acc,
+                        std::vector<A> run) {
+        if (self->s.direct && self->p.direct) {
+            // Separators and elements decided on the buffered input are taken here, without
+            // continuations.
+            DCtx c;
+            std::optional<S> sv;
+            std::optional<A> x;
+            for (;;) {
+                Pos r = q;
+                Step st = tryDirect(self->s, t, r, more, c, sv);
+                if (st == Step::Fail) return self->succ(t, q, more, joinAcc(acc, std::move(run)));
+                if (st == Step::Suspend) break;
+                Pos e = r;
+                st = tryDirect(self->p, t, e, more, c, x);
+                if (st == Step::Ok) {
+                    run.push_back(std::move(*x));
+                    q = e;
+                    continue;
                 }
+                if (st == Step::Fail) return self->succ(t, q, more, joinAcc(acc, std::move(run)));
+                acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+                FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
+                    return self->succ(tf, q, mf, acc.toVector());
+                });
+                return self->p(t, r, more, end, grown(self, acc));
             }
         }
+        acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
         FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
             return self->succ(tf, q, mf, acc.toVector());
         });
         return self->s(t, q, more, end, SuccK<I, S>([self, end, acc](const Buffer<I>& t1, Pos p1, More m1, const S&) {
-                           return bounce<I>([=] { return self->p(t1, p1, m1, end, grown(self, acc)); });
+                           return bounceCall<I>(self->p, t1, p1, m1, end, grown(self, acc));
                        }));
     }
 };
 
 template <class I, class A, class S, bool AllowEmpty>
+Step directSepBy(const Parser<I, A>& p, const Parser<I, S>& s, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
+                 std::optional<std::vector<A>>& out) {
+    DDepth d(c);
+    if (!d.ok || !p.direct || !s.direct) return Step::Suspend;
+    std::vector<A> vs;
+    std::optional<A> x;
+    std::optional<S> sv;
+    std::size_t mark = c.cs.size();
+    Pos q = pos;
+    Step st = p.direct(t, q, more, c, x);
+    if (st == Step::Suspend || (st == Step::Fail && !AllowEmpty)) return st;
+    if (st == Step::Ok) {
+        vs.reserve(8); // most lists are short: one allocation instead of growing from one
+        vs.push_back(std::move(*x));
+        pos = q;
+        for (;;) {
+            st = s.direct(t, q, more, c, sv);
+            if (st == Step::Ok) st = p.direct(t, q, more, c, x);
+            if (st == Step::Suspend) return st;
+            if (st == Step::Fail) break;
+            vs.push_back(std::move(*x));
+            pos = q;
+        }
+    }
+    c.discard(mark);
+    out.emplace(std::move(vs));
+    return Step::Ok;
+}
+
+template <class I, class A, class S, bool AllowEmpty>
 Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
+    auto direct = [p, s](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
+        return directSepBy<I, A, S, AllowEmpty>(p, s, t, pos, more, c, out);
+    };
     return makeParser<std::vector<A>, I>([p = std::move(p), s = std::move(s)](const Buffer<I>& t, Pos pos, More more,
                                                                               const FailK<I>& lose,
                                                                               const SuccK<I, std::vector<A>>& succ) {
         auto self = std::make_shared<const SepLoop<I, A, S>>(SepLoop<I, A, S>{p, s, succ});
+        if (p.direct) {
+            DCtx c;
+            std::optional<A> x;
+            Pos q = pos;
+            switch (tryDirect(p, t, q, more, c, x)) {
+            case Step::Ok: {
+                std::vector<A> run;
+                run.push_back(std::move(*x));
+                return SepLoop<I, A, S>::after(self, t, q, more, {}, std::move(run));
+            }
+            case Step::Fail:
+                if constexpr (AllowEmpty) return succ(t, pos, more, std::vector<A>{});
+                else return lose(t, c.failPos, more, c.contexts(), *c.msg);
+            case Step::Suspend: break;
+            }
+        }
         FailK<I> first;
         if constexpr (AllowEmpty)
             first = FailK<I>([pos, succ](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
@@ -119,7 +191,7 @@ Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
         else
             first = lose;
         return p(t, pos, more, first, SepLoop<I, A, S>::grown(self, Acc<A>{}));
-    });
+    }, std::move(direct));
 }
 
 } // namespace detail
@@ -151,12 +223,39 @@ struct TillLoop {
     SuccK<I, std::vector<A>> succ;
 
     static Out<I> step(const std::shared_ptr<const TillLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
+        if (self->e.direct && self->p.direct) {
+            DCtx c;
+            std::vector<A> run;
+            std::optional<E> ev;
+            std::optional<A> x;
+            for (;;) {
+                Pos q = pos;
+                Step st = tryDirect(self->e, t, q, more, c, ev);
+                if (st == Step::Ok) return self->succ(t, q, more, joinAcc(acc, std::move(run)));
+                if (st == Step::Suspend) break;
+                c.discard(0);
+                q = pos;
+                st = tryDirect(self->p, t, q, more, c, x);
+                if (st == Step::Fail) return self->lose(t, c.failPos, more, c.contexts(), *c.msg);
+                if (st == Step::Suspend) {
+                    // The terminator failed here already; only the element is left to run.
+                    acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+                    return self->p(t, pos, more, self->lose,
+                                   SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                                       return bounceCall<I>(&step, self, t1, p1, m1, acc.push(a));
+                                   }));
+                }
+                run.push_back(std::move(*x));
+                pos = q;
+            }
+            acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+        }
         return self->e(t, pos, more,
                        FailK<I>([self, pos, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
                            return bounce<I>([=] {
                                return self->p(tf, pos, mf, self->lose,
                                               SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                                                  return bounce<I>([=] { return step(self, t1, p1, m1, acc.push(a)); });
+                                                  return bounceCall<I>(&step, self, t1, p1, m1, acc.push(a));
                                               }));
                            });
                        }),
@@ -175,6 +274,27 @@ Parser<I, std::vector<A>> manyTill(Parser<I, A> p, Parser<I, E> e) {
                                                                               const SuccK<I, std::vector<A>>& succ) {
         auto self = std::make_shared<const detail::TillLoop<I, A, E>>(detail::TillLoop<I, A, E>{p, e, lose, succ});
         return detail::TillLoop<I, A, E>::step(self, t, pos, more, {});
+    }, [p, e](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
+        DDepth d(c);
+        if (!d.ok || !p.direct || !e.direct) return Step::Suspend;
+        std::vector<A> vs;
+        std::optional<E> ev;
+        std::optional<A> x;
+        for (;;) {
+            Pos q = pos;
+            std::size_t mark = c.cs.size();
+            Step st = e.direct(t, q, more, c, ev);
+            if (st == Step::Ok) {
+                pos = q;
+                out.emplace(std::move(vs));
+                return st;
+            }
+            if (st == Step::Suspend) return st;
+            c.discard(mark);
+            st = p.direct(t, pos, more, c, x);
+            if (st != Step::Ok) return st;
+            vs.push_back(std::move(*x));
+        }
     });
 }
 template <class I, class A, class E>
@@ -195,12 +315,26 @@ struct SkipLoop {
                 if (pos < atBufferEnd<I>(t)) return self->succ(t, pos, more, Unit{});
             }
         }
+        if (self->p.direct) {
+            DCtx c;
+            std::optional<A> x;
+            for (;;) {
+                Pos q = pos;
+                Step st = tryDirect(self->p, t, q, more, c, x);
+                if (st == Step::Ok) {
+                    pos = q;
+                    continue;
+                }
+                if (st == Step::Fail) return self->succ(t, pos, more, Unit{});
+                break;
+            }
+        }
         return self->p(t, pos, more,
                        FailK<I>([self, pos](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
                            return self->succ(tf, pos, mf, Unit{});
                        }),
                        SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A&) {
-                           return bounce<I>([=] { return step(self, t1, p1, m1); });
+                           return bounceCall<I>(&SkipLoop::step, self, t1, p1, m1);
                        }));
     }
 };
@@ -212,6 +346,32 @@ Parser<I, Unit> skipMany(Parser<I, A> p) {
                                                   const SuccK<I, Unit>& succ) {
         auto self = std::make_shared<const detail::SkipLoop<I, A>>(detail::SkipLoop<I, A>{p, succ});
         return detail::SkipLoop<I, A>::step(self, t, pos, more);
+    }, [p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<Unit>& out) {
+        DDepth d(c);
+        if (!d.ok || !p.direct) return Step::Suspend;
+        if constexpr (std::is_same_v<A, Elem<I>>) {
+            if (p.elemSpan && pos.fromPos >= 0) {
+                Pos end{p.elemSpan(t, pos.fromPos, t.length())};
+                if (end == atBufferEnd<I>(t) && more != Complete) return Step::Suspend;
+                pos = end;
+                out.emplace();
+                return Step::Ok;
+            }
+        }
+        std::optional<A> x;
+        for (;;) {
+            Pos q = pos;
+            std::size_t mark = c.cs.size();
+            Step st = p.direct(t, q, more, c, x);
+            if (st == Step::Suspend) return st;
+            if (st == Step::Fail) {
+                c.discard(mark);
+                break;
+            }
+            pos = q;
+        }
+        out.emplace();
+        return Step::Ok;
     });
 }
 template <class I, class A>
@@ -228,9 +388,24 @@ struct CountLoop {
     SuccK<I, std::vector<A>> succ;
 
     static Out<I> step(const std::shared_ptr<const CountLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
+        if (self->p.direct && acc.size < self->n) {
+            DCtx c;
+            std::vector<A> run;
+            std::optional<A> x;
+            while (acc.size + static_cast<Int>(run.size()) < self->n) {
+                Pos q = pos;
+                Step st = tryDirect(self->p, t, q, more, c, x);
+                if (st == Step::Fail) return self->lose(t, c.failPos, more, c.contexts(), *c.msg);
+                if (st == Step::Suspend) break;
+                run.push_back(std::move(*x));
+                pos = q;
+            }
+            if (acc.size + static_cast<Int>(run.size()) == self->n) return self->succ(t, pos, more, joinAcc(acc, std::move(run)));
+            acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+        }
         if (acc.size == self->n) return self->succ(t, pos, more, acc.toVector());
         return self->p(t, pos, more, self->lose, SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                           return bounce<I>([=] { return step(self, t1, p1, m1, acc.push(a)); });
+                           return bounceCall<I>(&step, self, t1, p1, m1, acc.push(a));
                        }));
     }
 };
@@ -245,6 +420,18 @@ Parser<I, std::vector<A>> count(Int n, Parser<I, A> p) {
         if (n <= 0) return succ(t, pos, more, std::vector<A>{});
         auto self = std::make_shared<const detail::CountLoop<I, A>>(detail::CountLoop<I, A>{p, n, lose, succ});
         return detail::CountLoop<I, A>::step(self, t, pos, more, {});
+    }, [n, p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
+        DDepth d(c);
+        if (!d.ok || (n > 0 && !p.direct)) return Step::Suspend;
+        std::vector<A> vs;
+        std::optional<A> x;
+        for (Int i = 0; i < n; ++i) {
+            Step st = p.direct(t, pos, more, c, x);
+            if (st != Step::Ok) return st;
+            vs.push_back(std::move(*x));
+        }
+        out.emplace(std::move(vs));
+        return Step::Ok;
     });
 }
 
@@ -276,10 +463,18 @@ IResult<I, R> feed(const IResult<I, R>& r, const I& d) {
 template <class I, class A>
 Parser<I, A> lookAhead(Parser<I, A> p) {
     return makeParser<A, I>(
-        [p = std::move(p)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
+        [p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
             return p(t, pos, more, lose, SuccK<I, A>([pos, succ](const Buffer<I>& b, Pos, More m, const A& v) {
                          return succ(b, pos, m, v);
                      }));
+        },
+        [p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
+            DDepth d(c);
+            if (!d.ok || !p.direct) return Step::Suspend;
+            Pos start = pos;
+            Step st = p.direct(t, pos, more, c, out);
+            if (st == Step::Ok) pos = start;
+            return st;
         });
 }
 

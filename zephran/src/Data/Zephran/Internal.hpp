@@ -64,28 +64,46 @@ Out<I> want(const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK
         return succ(pappendChunk<I>(t, s), pos, Incomplete, !At);
     })};
 }
+template <class I, bool At>
+Step wantDirect(const Buffer<I>& t, Pos& pos, More more, DCtx&, std::optional<bool>& out) {
+    if (pos < atBufferEnd<I>(t)) out = !At;
+    else if (more == Complete) out = At;
+    else return Step::Suspend;
+    return Step::Ok;
+}
 template <class I>
 Parser<I, bool> wantInput() {
-    return makeParser<bool, I>(&want<I, false>);
+    return makeParser<bool, I>(&want<I, false>, &wantDirect<I, false>);
 }
 template <class I>
 Parser<I, bool> atEnd() {
-    return makeParser<bool, I>(&want<I, true>);
+    return makeParser<bool, I>(&want<I, true>, &wantDirect<I, true>);
 }
 
+inline const String& endOfInputMessage() {
+    static const String s = U"endOfInput";
+    return s;
+}
 template <class I>
 Out<I> endOfInputRun(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, Unit>& succ) {
-    static const String msg = U"endOfInput";
+    const String& msg = endOfInputMessage();
     if (pos < atBufferEnd<I>(t)) return lose(t, pos, more, {}, msg);
     if (more == Complete) return succ(t, pos, Complete, Unit{});
     return OPartial<I>{Fn<Out<I>(const I&)>([t, pos, lose, succ](const I& s) {
         if (nullChunk(s)) return succ(t, pos, Complete, Unit{});
-        return lose(pappendChunk<I>(t, s), pos, Incomplete, {}, msg);
+        return lose(pappendChunk<I>(t, s), pos, Incomplete, {}, endOfInputMessage());
     })};
 }
 template <class I>
+Step endOfInputDirect(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<Unit>& out) {
+    if (pos < atBufferEnd<I>(t)) return c.fail(pos, endOfInputMessage());
+    if (more != Complete) return Step::Suspend;
+    out.emplace();
+    return Step::Ok;
+}
+template <class I>
 Parser<I, Unit> endOfInput() {
-    return makeParser<Unit, I>(&endOfInputRun<I>);
+    return makeParser<Unit, I>(&endOfInputRun<I>, &endOfInputDirect<I>);
 }
 
 inline const String& satisfyElemMessage() {
@@ -123,12 +141,22 @@ Parser<I, Elem<I>> satisfyElem(P p) {
         return i;
     });
     auto r = makeParser<Elem<I>, I>(
-        [p = std::move(p)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, Elem<I>>& succ) {
+        [p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, Elem<I>>& succ) {
             if (auto e = bufferElemAt<I>(pos, t)) {
                 if (p(e->first)) return succ(t, Pos{pos.fromPos + e->second}, more, e->first);
                 return lose(t, pos, more, {}, satisfyElemMessage());
             }
             return satisfySuspended<I>(p, t, pos, more, lose, succ);
+        },
+        [p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<Elem<I>>& out) {
+            if (auto e = bufferElemAt<I>(pos, t)) {
+                if (!p(e->first)) return c.fail(pos, satisfyElemMessage());
+                out = e->first;
+                pos.fromPos += e->second;
+                return Step::Ok;
+            }
+            if (more == Complete) return c.fail(pos, notEnoughInput());
+            return Step::Suspend;
         });
     r.elemSpan = std::move(span);
     return r;
@@ -174,10 +202,21 @@ Out<I> finalSuccess(const Buffer<I>& t, Pos pos, More, const A& a) {
 // The error text of contexts and a message: "c1 > c2: msg", or msg alone.
 String joinError(const Contexts& cs, const String& msg);
 
-// Runs p over a buffer from position 0 with the flag Incomplete and the final continuations.
+// Runs p over a buffer from position 0 with the flag (Incomplete unless said) and the final
+// continuations.
 template <class I, class A>
-IResult<I, A> runBuffer(const Parser<I, A>& p, const Buffer<I>& b) {
-    return retype<A>(p(b, Pos{0}, Incomplete, FailK<I>(&finalFail<I>), SuccK<I, A>(&finalSuccess<I, A>)));
+IResult<I, A> runBuffer(const Parser<I, A>& p, const Buffer<I>& b, More more = Incomplete) {
+    if (p.direct) {
+        DCtx c;
+        std::optional<A> x;
+        Pos q{0};
+        switch (tryDirect(p, b, q, more, c, x)) {
+        case Step::Ok: return Done<I, A>{ChunkInstance<I>::drop(q, b), std::move(*x)};
+        case Step::Fail: return Fail<I>{ChunkInstance<I>::drop(c.failPos, b), c.contexts(), *c.msg};
+        case Step::Suspend: break;
+        }
+    }
+    return retype<A>(p(b, Pos{0}, more, FailK<I>(&finalFail<I>), SuccK<I, A>(&finalSuccess<I, A>)));
 }
 
 } // namespace qz::Data::Zephran::Internal

@@ -12,10 +12,12 @@
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Monoid.hpp"
+#include "qz/Rc.hpp"
 #include "qz/Show.hpp"
 
-#include <functional>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,8 +28,53 @@ namespace qz::Data::Zephran::Zepto {
 
 using Bytes = Data::ByteString::ByteString;
 
+// Holds on the input's storage claimed ahead in growing batches by a run that finishes before
+// its starter returns (one thread), so that cutting many slices updates the shared count once
+// per batch; what is left is given back at the end.
+class SliceCredit {
+public:
+    explicit SliceCredit(const Bytes& whole) noexcept : st_(whole.owner().get()) {}
+    SliceCredit(const SliceCredit&) = delete;
+    SliceCredit& operator=(const SliceCredit&) = delete;
+    ~SliceCredit() {
+        for (; left_ > 0; --left_) Rc<Data::ByteString::Storage>::adopt(st_).reset();
+    }
+    // One hold, for a slice to adopt (null for the storage-less empty input).
+    Rc<Data::ByteString::Storage> hold() noexcept {
+        if (!st_) return {};
+        if (left_ == 0) {
+            batch_ = batch_ < 64 ? batch_ * 2 : 64;
+            st_->rcRetain(batch_);
+            left_ = batch_;
+        }
+        --left_;
+        return Rc<Data::ByteString::Storage>::adopt(st_);
+    }
+
+private:
+    Data::ByteString::Storage* st_;
+    std::uint32_t left_ = 0, batch_ = 1;
+};
+
+// The input not read yet: an offset into the byte string the run started on. Whoever starts
+// a run keeps that byte string alive until the run is over, so moving through the input
+// touches no reference count; only the slices handed out as values hold the bytes (through
+// the run's credit when it has one).
 struct S {
-    Bytes input;
+    const Bytes* whole = nullptr;
+    std::size_t off = 0;
+    SliceCredit* credit = nullptr;
+
+    const Word8* data() const noexcept { return whole->data() + off; }
+    std::size_t size() const noexcept { return whole->size() - off; }
+    bool empty() const noexcept { return off == whole->size(); }
+    // The next n bytes (n <= size()) as a byte string sharing the input.
+    Bytes take(std::size_t n) const {
+        if (credit && n) return Bytes(credit->hold(), data(), n);
+        return whole->unsafeSlice(off, n);
+    }
+    // The state after the next n bytes (n <= size()).
+    S drop(std::size_t n) const noexcept { return {whole, off + n, credit}; }
 };
 
 template <class A>
@@ -52,9 +99,32 @@ concept MonadTag = requires { typename M::template apply<Unit>; };
 template <class M, class A>
 struct ZeptoT {
     using Value = A;
-    // Shared, so that parsers captured by other parsers are copied by a count, not deeply.
-    std::shared_ptr<const std::function<App<M, Result<A>>(const S&)>> runParser;
-    App<M, Result<A>> operator()(const S& s) const { return (*runParser)(s); }
+    // The run function with its captures in one shared node, so that parsers captured by
+    // other parsers are copied by a count, not deeply, and a run is one virtual call.
+    struct Node : RcObject {
+        virtual ~Node() = default;
+        virtual App<M, Result<A>> run(const S& s) const = 0;
+        // Over the identity monad, a run without the result wrappers: true on success with s
+        // moved on and the value in *out, made only when out is not null (the caller drops it
+        // otherwise); false on failure with the message in msg and s left unspecified.
+        virtual bool step(S& s, std::optional<A>* out, String& msg) const {
+            if constexpr (std::is_same_v<M, IdentityM>) {
+                Result<A> r = run(s).runIdentity;
+                if (auto* o = std::get_if<OK<A>>(&r)) {
+                    s = o->state;
+                    if (out) out->emplace(std::move(o->value));
+                    return true;
+                }
+                msg = std::move(std::get<Fail<A>>(r).message);
+                return false;
+            } else {
+                std::abort(); // only the identity monad's combinators step
+            }
+        }
+    };
+    Rc<const Node> runParser;
+    App<M, Result<A>> operator()(const S& s) const { return runParser->run(s); }
+    bool step(S& s, std::optional<A>* out, String& msg) const { return runParser->step(s, out, msg); }
 };
 
 template <class M>
@@ -69,8 +139,42 @@ using Parser = ZeptoT<IdentityM, A>;
 namespace detail {
 template <class M, class A, class F>
 ZeptoT<M, A> make(F f) {
-    return ZeptoT<M, A>{std::make_shared<const std::function<App<M, Result<A>>(const S&)>>(std::move(f))};
+    struct Impl final : ZeptoT<M, A>::Node {
+        F f;
+        explicit Impl(F g) : f(std::move(g)) {}
+        App<M, Result<A>> run(const S& s) const override { return f(s); }
+    };
+    return ZeptoT<M, A>{Rc<const typename ZeptoT<M, A>::Node>(Rc<Impl>::make(std::move(f)))};
 }
+// A parser over the identity monad from its step (see Node::step); its run wraps the step.
+template <class A, class F>
+ZeptoT<IdentityM, A> makeStep(F f) {
+    using Node = typename ZeptoT<IdentityM, A>::Node;
+    struct Impl final : Node {
+        F f;
+        explicit Impl(F g) : f(std::move(g)) {}
+        App<IdentityM, Result<A>> run(const S& s) const override {
+            S t = s;
+            std::optional<A> v;
+            String m;
+            if (f(t, &v, m)) return IdentityM::pure(Result<A>(OK<A>{std::move(*v), t}));
+            return IdentityM::pure(Result<A>(Fail<A>{std::move(m)}));
+        }
+        bool step(S& s, std::optional<A>* out, String& msg) const override { return f(s, out, msg); }
+    };
+    return ZeptoT<IdentityM, A>{Rc<const Node>(Rc<Impl>::make(std::move(f)))};
+}
+template <class M>
+inline constexpr bool steps = std::is_same_v<M, IdentityM>;
+
+// Short literals are compared inline; a library call costs more than the bytes.
+inline bool sameBytes(const Word8* a, const Word8* b, std::size_t n) noexcept {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 // What a continuation needs of its parser: over a monad that binds at once the continuation
 // runs before bind returns, so a reference serves; any other monad may run it later, after
 // the parser is gone, so it keeps a copy.
@@ -91,17 +195,32 @@ App<M, Result<A>> ok(A a, S s) {
 
 template <class M, class A>
 ZeptoT<M, A> pureZ(A a) {
-    return detail::make<M, A>([a](const S& s) { return detail::ok<M, A>(a, s); });
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<A>([a](S&, std::optional<A>* out, String&) {
+            if (out) out->emplace(a);
+            return true;
+        });
+    else return detail::make<M, A>([a](const S& s) { return detail::ok<M, A>(a, s); });
 }
 template <class M, class A>
 ZeptoT<M, A> failZ(String m) {
-    return detail::make<M, A>([m](const S&) { return detail::failed<M, A>(m); });
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<A>([m](S&, std::optional<A>*, String& msg) {
+            msg = m;
+            return false;
+        });
+    else return detail::make<M, A>([m](const S&) { return detail::failed<M, A>(m); });
 }
 
 // Runs p, then the parser k gives for its value; a Fail ends the sequence unchanged.
 template <class M, class A, class K, class B = typename std::invoke_result_t<const K&, const A&>::Value>
 ZeptoT<M, B> bindZ(ZeptoT<M, A> p, K k) {
-    return detail::make<M, B>([p, k](const S& s) {
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<B>([p, k](S& s, std::optional<B>* out, String& msg) {
+            std::optional<A> a;
+            return p.step(s, &a, msg) && k(*a).step(s, out, msg);
+        });
+    else return detail::make<M, B>([p, k](const S& s) {
         return M::bind(p(s), [k](Result<A> r) -> App<M, Result<B>> {
             if (auto* o = std::get_if<OK<A>>(&r)) return k(o->value)(o->state);
             return detail::failed<M, B>(std::move(std::get<Fail<A>>(r).message));
@@ -113,7 +232,15 @@ ZeptoT<M, B> bindZ(ZeptoT<M, A> p, K k) {
 // no parser per step.
 template <class M, class A, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
 ZeptoT<M, B> fmapZ(F f, ZeptoT<M, A> p) {
-    return detail::make<M, B>([p, f](const S& s) {
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<B>([p, f](S& s, std::optional<B>* out, String& msg) {
+            std::optional<A> a;
+            if (!p.step(s, &a, msg)) return false;
+            B b = f(*a); // user code runs whether or not the value is kept
+            if (out) out->emplace(std::move(b));
+            return true;
+        });
+    else return detail::make<M, B>([p, f](const S& s) {
         return M::bind(p(s), [f = detail::hold<M>(f)](Result<A> r) -> App<M, Result<B>> {
             if (auto* o = std::get_if<OK<A>>(&r)) return detail::ok<M, B>(f(o->value), std::move(o->state));
             return detail::failed<M, B>(std::move(std::get<Fail<A>>(r).message));
@@ -123,7 +250,16 @@ ZeptoT<M, B> fmapZ(F f, ZeptoT<M, A> p) {
 // pa then pb from where pa ended; f of both values.
 template <class M, class A, class B, class F, class C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>>
 ZeptoT<M, C> liftA2Z(F f, ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
-    return detail::make<M, C>([f, pa, pb](const S& s) {
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<C>([f, pa, pb](S& s, std::optional<C>* out, String& msg) {
+            std::optional<A> a;
+            std::optional<B> b;
+            if (!pa.step(s, &a, msg) || !pb.step(s, &b, msg)) return false;
+            C c = f(*a, *b);
+            if (out) out->emplace(std::move(c));
+            return true;
+        });
+    else return detail::make<M, C>([f, pa, pb](const S& s) {
         return M::bind(pa(s), [f = detail::hold<M>(f), pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<C>> {
             auto* oa = std::get_if<OK<A>>(&ra);
             if (!oa) return detail::failed<M, C>(std::move(std::get<Fail<A>>(ra).message));
@@ -136,7 +272,11 @@ ZeptoT<M, C> liftA2Z(F f, ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 }
 template <class M, class A, class B>
 ZeptoT<M, B> thenZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
-    return detail::make<M, B>([pa, pb](const S& s) {
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<B>([pa, pb](S& s, std::optional<B>* out, String& msg) {
+            return pa.step(s, nullptr, msg) && pb.step(s, out, msg);
+        });
+    else return detail::make<M, B>([pa, pb](const S& s) {
         return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<B>> {
             if (auto* oa = std::get_if<OK<A>>(&ra)) return pb(oa->state);
             return detail::failed<M, B>(std::move(std::get<Fail<A>>(ra).message));
@@ -145,7 +285,11 @@ ZeptoT<M, B> thenZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 }
 template <class M, class A, class B>
 ZeptoT<M, A> beforeZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
-    return detail::make<M, A>([pa, pb](const S& s) {
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<A>([pa, pb](S& s, std::optional<A>* out, String& msg) {
+            return pa.step(s, out, msg) && pb.step(s, nullptr, msg);
+        });
+    else return detail::make<M, A>([pa, pb](const S& s) {
         return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<A>> {
             auto* oa = std::get_if<OK<A>>(&ra);
             if (!oa) return M::pure(std::move(ra));
@@ -161,7 +305,14 @@ ZeptoT<M, A> beforeZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 // are not undone.
 template <class M, class A>
 ZeptoT<M, A> altZ(ZeptoT<M, A> p, ZeptoT<M, A> q) {
-    return detail::make<M, A>([p, q](const S& s) {
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<A>([p, q](S& s, std::optional<A>* out, String& msg) {
+            S start = s;
+            if (p.step(s, out, msg)) return true;
+            s = start;
+            return q.step(s, out, msg);
+        });
+    else return detail::make<M, A>([p, q](const S& s) {
         return M::bind(p(s), [q = detail::hold<M>(q), s](Result<A> r) -> App<M, Result<A>> {
             if (r.isOK()) return M::pure(std::move(r));
             return q(s);
@@ -180,9 +331,36 @@ namespace detail {
 // first failure pol.end(acc, message) gives the message to fail with, or nothing to succeed
 // with acc at the state before that attempt. Over monads that bind at once (identity) or
 // whose actions run by call (IO, ST) it is a loop; over any other monad one bind per round.
+struct Discard;
+// The loop over the identity monad, by steps: true with acc and s at the end, or false with
+// the message.
+template <class V, class X, class Pol>
+bool loopStep(const ZeptoT<IdentityM, X>& q, V& acc, S& s, const Pol& pol, String& msg) {
+    std::optional<X> x;
+    for (;;) {
+        S t = s;
+        if (q.step(t, std::is_same_v<Pol, Discard> ? nullptr : &x, msg)) {
+            bool stop = false;
+            if constexpr (!std::is_same_v<Pol, Discard>) stop = pol.step(acc, std::move(*x));
+            s = t;
+            if (stop) return true;
+            continue;
+        }
+        if (auto m = pol.end(acc, std::move(msg))) {
+            msg = std::move(*m);
+            return false;
+        }
+        return true;
+    }
+}
+
 template <class M, class V, class X, class Pol>
 App<M, Result<V>> loopZ(const ZeptoT<M, X>& q, V acc, S s, const Pol& pol) {
-    if constexpr (BindsAtOnce<M>) {
+    if constexpr (steps<M>) {
+        String msg;
+        if (loopStep(q, acc, s, pol, msg)) return ok<M, V>(std::move(acc), s);
+        return failed<M, V>(std::move(msg));
+    } else if constexpr (BindsAtOnce<M>) {
         for (;;) {
             auto m = q(s);
             Result<X>* r = M::valueOf(m);
@@ -260,7 +438,14 @@ struct Till {
 template <class M, class A, bool AtLeastOne>
 ZeptoT<M, std::vector<A>> repeatZ(ZeptoT<M, A> p) {
     using V = std::vector<A>;
-    return detail::make<M, V>([p](const S& s) { return detail::loopZ<M, V>(p, V{}, s, detail::Collect<A, AtLeastOne>{}); });
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<V>([p](S& s, std::optional<V>* out, String& msg) {
+            V acc;
+            if (!detail::loopStep(p, acc, s, detail::Collect<A, AtLeastOne>{}, msg)) return false;
+            if (out) out->emplace(std::move(acc));
+            return true;
+        });
+    else return detail::make<M, V>([p](const S& s) { return detail::loopZ<M, V>(p, V{}, s, detail::Collect<A, AtLeastOne>{}); });
 }
 
 // mconcat: the first success; all failing, and the empty list, give "mempty".
@@ -282,40 +467,87 @@ ZeptoT<M, A> stimesZ(Int n, ZeptoT<M, A> p) {
 
 template <class M = IdentityM>
 ZeptoT<M, bool> atEnd() {
-    return detail::make<M, bool>([](const S& s) { return detail::ok<M, bool>(s.input.empty(), s); });
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<bool>([](S& s, std::optional<bool>* out, String&) {
+            if (out) out->emplace(s.empty());
+            return true;
+        });
+    else return detail::make<M, bool>([](const S& s) { return detail::ok<M, bool>(s.empty(), s); });
 }
 template <class M = IdentityM, class P>
 ZeptoT<M, Bytes> takeWhile(P f) {
-    return detail::make<M, Bytes>([f](const S& s) {
-        std::size_t n = Data::ByteString::findIndexOrEnd_(s.input, [&](Word8 w) { return !f(w); });
-        return detail::ok<M, Bytes>(s.input.unsafeSlice(0, n), S{s.input.unsafeSlice(n, s.input.size() - n)});
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<Bytes>([f](S& s, std::optional<Bytes>* out, String&) {
+            const Word8* p = s.data();
+            std::size_t n = 0, size = s.size();
+            while (n < size && f(p[n])) ++n;
+            if (out) out->emplace(s.take(n));
+            s.off += n;
+            return true;
+        });
+    else return detail::make<M, Bytes>([f](const S& s) {
+        const Word8* p = s.data();
+        std::size_t n = 0, size = s.size();
+        while (n < size && f(p[n])) ++n;
+        return detail::ok<M, Bytes>(s.take(n), s.drop(n));
     });
 }
 // The next n bytes; a negative n takes nothing.
 template <class M = IdentityM>
 ZeptoT<M, Bytes> take(Int n) {
-    return detail::make<M, Bytes>([n](const S& s) {
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<Bytes>([n](S& s, std::optional<Bytes>* out, String& msg) {
+            std::size_t k = n < 0 ? 0 : static_cast<std::size_t>(n);
+            if (static_cast<Int>(s.size()) < n) {
+                msg = U"insufficient input";
+                return false;
+            }
+            if (out) out->emplace(s.take(k));
+            s.off += k;
+            return true;
+        });
+    else return detail::make<M, Bytes>([n](const S& s) {
         std::size_t k = n < 0 ? 0 : static_cast<std::size_t>(n);
-        if (static_cast<Int>(s.input.size()) < n) return detail::failed<M, Bytes>(U"insufficient input");
-        return detail::ok<M, Bytes>(s.input.unsafeSlice(0, k), S{s.input.unsafeSlice(k, s.input.size() - k)});
+        if (static_cast<Int>(s.size()) < n) return detail::failed<M, Bytes>(U"insufficient input");
+        return detail::ok<M, Bytes>(s.take(k), s.drop(k));
     });
 }
 template <class M = IdentityM>
 ZeptoT<M, Unit> string(Bytes t) {
-    return detail::make<M, Unit>([t](const S& s) {
+    if constexpr (detail::steps<M>)
+        return detail::makeStep<Unit>([t](S& s, std::optional<Unit>* out, String& msg) {
+            std::size_t n = t.size();
+            if (s.size() < n || !detail::sameBytes(t.data(), s.data(), n)) {
+                msg = U"string";
+                return false;
+            }
+            if (out) out->emplace();
+            s.off += n;
+            return true;
+        });
+    else return detail::make<M, Unit>([t](const S& s) {
         std::size_t n = t.size();
-        if (s.input.size() < n || std::memcmp(s.input.data(), t.data(), n) != 0) return detail::failed<M, Unit>(U"string");
-        return detail::ok<M, Unit>(Unit{}, S{s.input.unsafeSlice(n, s.input.size() - n)});
+        if (s.size() < n || !detail::sameBytes(t.data(), s.data(), n)) return detail::failed<M, Unit>(U"string");
+        return detail::ok<M, Unit>(Unit{}, s.drop(n));
     });
 }
 
 // The message or the value; the rest of the input is discarded.
 template <class M, class A>
 auto parseT(const ZeptoT<M, A>& p, const Bytes& input) {
-    return M::bind(p(S{input}), [](Result<A> r) {
+    auto finish = [](Result<A> r) {
         if (auto* o = std::get_if<OK<A>>(&r)) return M::pure(Either<String, A>(Right<A>{std::move(o->value)}));
         return M::pure(Either<String, A>(Left<String>{std::move(std::get<Fail<A>>(r).message)}));
-    });
+    };
+    // A monad that binds at once has run to the end before this returns; any other may run
+    // the action later, so the action holds its own copy of the input.
+    if constexpr (BindsAtOnce<M>) {
+        SliceCredit credit(input);
+        return M::bind(p(S{&input, 0, &credit}), finish);
+    } else {
+        auto keep = std::make_shared<const Bytes>(input);
+        return M::bind(p(S{keep.get(), 0, nullptr}), [keep, finish](Result<A> r) { return finish(std::move(r)); });
+    }
 }
 template <class A>
 Either<String, A> parse(const Parser<A>& p, const Bytes& input) {

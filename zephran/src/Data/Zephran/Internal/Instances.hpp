@@ -85,6 +85,13 @@ struct Acc {
     }
 };
 
+// The values of acc followed by run.
+template <class A>
+std::vector<A> joinAcc(const Acc<A>& acc, std::vector<A>&& run) {
+    if (acc.size == 0) return std::move(run);
+    return acc.pushRange(run.data(), static_cast<Int>(run.size())).toVector();
+}
+
 // acc with the elements of the buffer in [from, to) pushed.
 template <class I>
 Acc<Elem<I>> pushElems(Acc<Elem<I>> acc, const Buffer<I>& t, Int from, Int to) {
@@ -109,72 +116,131 @@ inline const String& failedReading() {
 // Fails with "Failed reading: " and the text.
 template <class A, class I>
 Parser<I, A> failWith(String text) {
-    return makeParser<A, I>([msg = failedReading() + text](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
-                                                             const SuccK<I, A>&) { return lose(t, pos, more, {}, msg); });
+    auto msg = std::make_shared<const String>(failedReading() + text);
+    return makeParser<A, I>(
+        [msg](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>&) {
+            return lose(t, pos, more, {}, *msg);
+        },
+        [msg](const Buffer<I>&, Pos& pos, More, DCtx& c, std::optional<A>&) { return c.fail(pos, *msg); });
 }
 
 template <class A, class I>
 Parser<I, A> pureP(A x) {
-    return makeParser<A, I>([x = std::move(x)](const Buffer<I>& t, Pos pos, More more, const FailK<I>&,
-                                               const SuccK<I, A>& succ) { return succ(t, pos, more, x); });
+    auto v = std::make_shared<const A>(std::move(x));
+    return makeParser<A, I>(
+        [v](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, A>& succ) { return succ(t, pos, more, *v); },
+        [v](const Buffer<I>&, Pos&, More, DCtx&, std::optional<A>& out) {
+            out.emplace(*v);
+            return Step::Ok;
+        });
 }
 
 template <class I, class A, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
 Parser<I, B> fmapP(F f, Parser<I, A> p) {
-    return makeParser<B, I>([f = std::move(f), p = std::move(p)](const Buffer<I>& t, Pos pos, More more,
-                                                                 const FailK<I>& lose, const SuccK<I, B>& succ) {
-        return p(t, pos, more, lose,
-                 SuccK<I, A>([f, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) { return succ(t1, p1, m1, f(a)); }));
-    });
+    return makeParser<B, I>(
+        [f, p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
+            return p(t, pos, more, lose,
+                     SuccK<I, A>([f, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) { return succ(t1, p1, m1, f(a)); }));
+        },
+        [f, p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
+            DDepth d(c);
+            if (!d.ok || !p.direct) return Step::Suspend;
+            std::optional<A> a;
+            Step s = p.direct(t, pos, more, c, a);
+            if (s == Step::Ok) out.emplace(f(*a));
+            return s;
+        });
 }
 
 template <class I, class A, class B, class F, class C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>>
 Parser<I, C> liftA2P(F f, Parser<I, A> pa, Parser<I, B> pb) {
-    return makeParser<C, I>([f = std::move(f), pa = std::move(pa), pb = std::move(pb)](
-                                const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, C>& succ) {
-        return pa(t, pos, more, lose, SuccK<I, A>([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                      return bounce<I>([=] {
-                          return pb(t1, p1, m1, lose, SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
-                                        return succ(t2, p2, m2, f(a, b));
-                                    }));
-                      });
-                  }));
-    });
+    return makeParser<C, I>(
+        [f, pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, C>& succ) {
+            return pa(t, pos, more, lose, SuccK<I, A>([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                          return bounceCall<I>(pb, t1, p1, m1, lose,
+                                               SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
+                                                   return succ(t2, p2, m2, f(a, b));
+                                               }));
+                      }));
+        },
+        [f, pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<C>& out) {
+            DDepth d(c);
+            if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
+            std::optional<A> a;
+            Step s = pa.direct(t, pos, more, c, a);
+            if (s != Step::Ok) return s;
+            std::optional<B> b;
+            s = pb.direct(t, pos, more, c, b);
+            if (s == Step::Ok) out.emplace(f(*a, *b));
+            return s;
+        });
 }
 
 template <class I, class A, class K, class B = typename std::decay_t<std::invoke_result_t<const K&, const A&>>::Value>
 Parser<I, B> bindP(Parser<I, A> p, K k) {
-    return makeParser<B, I>([p = std::move(p), k = std::move(k)](const Buffer<I>& t, Pos pos, More more,
-                                                                 const FailK<I>& lose, const SuccK<I, B>& succ) {
-        return bounce<I>([p, k, t, pos, more, lose, succ] {
-            return p(t, pos, more, lose, SuccK<I, A>([k, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                         return bounce<I>([=] { return k(a)(t1, p1, m1, lose, succ); });
-                     }));
+    return makeParser<B, I>(
+        [p, k](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
+            return bounceCall<I>(p, t, pos, more, lose,
+                                 SuccK<I, A>([k, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                                     return bounceCall<I>(k(a), t1, p1, m1, lose, succ);
+                                 }));
+        },
+        [p, k](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
+            DDepth d(c);
+            if (!d.ok || !p.direct) return Step::Suspend;
+            std::optional<A> a;
+            Step s = p.direct(t, pos, more, c, a);
+            if (s != Step::Ok) return s;
+            std::size_t mark = c.cs.size();
+            Parser<I, B> q = k(*a);
+            if (!q.direct) return Step::Suspend;
+            s = q.direct(t, pos, more, c, out);
+            if (s == Step::Fail) c.own(mark); // q's texts die with q
+            return s;
         });
-    });
 }
 
 template <class I, class A, class B>
 Parser<I, B> thenP(Parser<I, A> pa, Parser<I, B> pb) {
-    return makeParser<B, I>([pa = std::move(pa), pb = std::move(pb)](const Buffer<I>& t, Pos pos, More more,
-                                                                     const FailK<I>& lose, const SuccK<I, B>& succ) {
-        return pa(t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A&) {
-                      return bounce<I>([=] { return pb(t1, p1, m1, lose, succ); });
-                  }));
-    });
+    return makeParser<B, I>(
+        [pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
+            return pa(t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A&) {
+                          return bounceCall<I>(pb, t1, p1, m1, lose, succ);
+                      }));
+        },
+        [pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
+            DDepth d(c);
+            if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
+            std::optional<A> a;
+            Step s = pa.direct(t, pos, more, c, a);
+            if (s != Step::Ok) return s;
+            return pb.direct(t, pos, more, c, out);
+        });
 }
 
 // p <|> q: q runs from the start with the buffer and flag p's failure left.
 template <class I, class A>
 Parser<I, A> altP(Parser<I, A> p, Parser<I, A> q) {
-    return makeParser<A, I>([p = std::move(p), q = std::move(q)](const Buffer<I>& t, Pos pos, More more,
-                                                                 const FailK<I>& lose, const SuccK<I, A>& succ) {
-        return p(t, pos, more,
-                 FailK<I>([q, pos, lose, succ](const Buffer<I>& t1, Pos, More m1, const Contexts&, const String&) {
-                     return bounce<I>([=] { return q(t1, pos, m1, lose, succ); });
-                 }),
-                 succ);
-    });
+    return makeParser<A, I>(
+        [p, q](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
+            return p(t, pos, more,
+                     FailK<I>([q, pos, lose, succ](const Buffer<I>& t1, Pos, More m1, const Contexts&, const String&) {
+                         return bounceCall<I>(q, t1, pos, m1, lose, succ);
+                     }),
+                     succ);
+        },
+        [p, q](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
+            DDepth d(c);
+            if (!d.ok || !p.direct) return Step::Suspend;
+            Pos start = pos;
+            std::size_t mark = c.cs.size();
+            Step s = p.direct(t, pos, more, c, out);
+            if (s != Step::Fail) return s;
+            if (!q.direct) return Step::Suspend;
+            c.discard(mark);
+            pos = start;
+            return q.direct(t, pos, more, c, out);
+        });
 }
 
 // The repetition loop shared by many, some and the combinators: step runs one attempt from a
@@ -195,12 +261,30 @@ struct ManyLoop {
                 if (pos < atBufferEnd<I>(t)) return self->succ(t, pos, more, acc.toVector());
             }
         }
+        if (self->v.direct) {
+            // Elements decided on the buffered input are collected here, without continuations.
+            DCtx c;
+            std::vector<A> run;
+            std::optional<A> x;
+            for (;;) {
+                Pos q = pos;
+                Step s = tryDirect(self->v, t, q, more, c, x);
+                if (s == Step::Ok) {
+                    run.push_back(std::move(*x));
+                    pos = q;
+                    continue;
+                }
+                if (s == Step::Fail) return self->succ(t, pos, more, joinAcc(acc, std::move(run)));
+                break;
+            }
+            acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+        }
         return self->v(t, pos, more,
                        FailK<I>([self, pos, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
                            return self->succ(tf, pos, mf, acc.toVector());
                        }),
                        SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                           return bounce<I>([=] { return step(self, t1, p1, m1, acc.push(a)); });
+                           return bounceCall<I>(&ManyLoop::step, self, t1, p1, m1, acc.push(a));
                        }));
     }
 };
@@ -235,27 +319,76 @@ std::vector<A> elemsBetween(const Buffer<I>& t, Pos from, Pos to) {
 }
 } // namespace detail
 
+namespace detail {
+// The direct form of many (AtLeastOne: some): elements until one fails.
+template <class I, class A, bool AtLeastOne>
+Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
+    DDepth d(c);
+    if (!d.ok || !v.direct) return Step::Suspend;
+    if constexpr (std::is_same_v<A, Elem<I>>) {
+        if (v.elemSpan && pos.fromPos >= 0) {
+            // At the buffer's end with more input to come the list may go on: undecided.
+            Pos end{v.elemSpan(t, pos.fromPos, t.length())};
+            if (end < atBufferEnd<I>(t) || more == Complete) {
+                if (AtLeastOne && end == pos) {
+                    std::optional<A> x; // the first element fails: its failure is the outcome
+                    return v.direct(t, pos, more, c, x);
+                }
+                out.emplace(elemsBetween<I, A>(t, pos, end));
+                pos = end;
+                return Step::Ok;
+            }
+            return Step::Suspend;
+        }
+    }
+    std::vector<A> vs;
+    std::optional<A> x;
+    for (;;) {
+        Pos q = pos;
+        std::size_t mark = c.cs.size();
+        Step s = v.direct(t, q, more, c, x);
+        if (s == Step::Ok) {
+            if (vs.empty()) vs.reserve(8); // most lists are short: one allocation, not three
+            vs.push_back(std::move(*x));
+            pos = q;
+            continue;
+        }
+        if (s == Step::Suspend || (AtLeastOne && vs.empty())) return s;
+        c.discard(mark);
+        break;
+    }
+    out.emplace(std::move(vs));
+    return Step::Ok;
+}
+} // namespace detail
+
 template <class I, class A>
 Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
-    return makeParser<std::vector<A>, I>([v = std::move(v)](const Buffer<I>& t, Pos pos, More more, const FailK<I>&,
-                                                            const SuccK<I, std::vector<A>>& succ) {
-        if (auto end = detail::spanInBuffer(v, t, pos)) return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
-        auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
-        return ManyLoop<I, A>::step(self, t, pos, more, {});
-    });
+    return makeParser<std::vector<A>, I>(
+        [v](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, std::vector<A>>& succ) {
+            if (auto end = detail::spanInBuffer(v, t, pos)) return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
+            auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
+            return ManyLoop<I, A>::step(self, t, pos, more, {});
+        },
+        [v](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
+            return detail::directMany<I, A, false>(v, t, pos, more, c, out);
+        });
 }
 
 template <class I, class A>
 Parser<I, std::vector<A>> someP(Parser<I, A> v) {
-    return makeParser<std::vector<A>, I>([v = std::move(v)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
-                                                            const SuccK<I, std::vector<A>>& succ) {
-        if (auto end = detail::spanInBuffer(v, t, pos); end && *end > pos)
-            return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
-        auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
-        return v(t, pos, more, lose, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                     return bounce<I>([=] { return ManyLoop<I, A>::step(self, t1, p1, m1, Acc<A>{}.push(a)); });
-                 }));
-    });
+    return makeParser<std::vector<A>, I>(
+        [v](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, std::vector<A>>& succ) {
+            if (auto end = detail::spanInBuffer(v, t, pos); end && *end > pos)
+                return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
+            auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
+            return v(t, pos, more, lose, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                         return bounceCall<I>(&ManyLoop<I, A>::step, self, t1, p1, m1, Acc<A>{}.push(a));
+                     }));
+        },
+        [v](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
+            return detail::directMany<I, A, true>(v, t, pos, more, c, out);
+        });
 }
 
 // Ordered choice over a list: every parser from the same position; all failing gives

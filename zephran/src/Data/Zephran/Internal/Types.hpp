@@ -20,6 +20,7 @@
 #include "qz/Types.hpp"
 
 #include <compare>
+#include <forward_list>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -127,6 +128,18 @@ Out<I> bounce(F&& f) {
         ~Guard() { --detail::depth; }
     } g;
     return f();
+}
+
+// f(a...) now, unless the chain of direct calls is already deep: then hands the call, with
+// copies of its arguments, back to the trampoline. The arguments are copied only then.
+template <class I, class F, class... A>
+Out<I> bounceCall(const F& f, const A&... a) {
+    if (detail::depth >= detail::maxDepth) return OBounce<I>{Fn<Out<I>()>([f, a...] { return f(a...); })};
+    struct Guard {
+        Guard() noexcept { ++detail::depth; }
+        ~Guard() { --detail::depth; }
+    } g;
+    return f(a...);
 }
 
 // Runs bounces until the outcome is Fail, Partial or Done.
@@ -253,11 +266,75 @@ using FailK = Fn<Out<I>(const Buffer<I>&, Pos, More, const Contexts&, const Stri
 template <class I, class A>
 using SuccK = Fn<Out<I>(const Buffer<I>&, Pos, More, const A&)>;
 
+// ---- direct runs ---------------------------------------------------------------------------
+//
+// Most of a run reads input that is already buffered. There a parser can also run directly: a
+// plain call that returns whether it succeeded (its value in a slot, the position moved on),
+// failed, or cannot decide without input it does not have yet (or without growing the stack
+// further). Repetitions try each element directly and drivers try the whole parser so; only
+// what cannot be decided runs through continuations, from the same position. Both forms are
+// pure functions of buffer, position and flag, so starting over gives the same outcome.
+
+enum class Step : Word8 { Ok, Fail, Suspend };
+
+// The failure of a direct run, built while it propagates: labels add their names innermost
+// first; whoever discards the failure (a choice, the end of a repetition) cuts them back.
+// Names and messages are pointers into the parsers, which outlive the direct run; a parser
+// made during the run (by a bind) hands its texts to `owned` before it is destroyed.
+struct DCtx {
+    static constexpr int maxDepth = 200;
+    int depth = 0;
+    bool tooDeep = false;
+    Pos failPos{};
+    const String* msg = nullptr;
+    std::vector<const String*> cs;
+    std::forward_list<String> owned;
+
+    Step fail(Pos p, const String& m) noexcept {
+        failPos = p;
+        msg = &m;
+        return Step::Fail;
+    }
+    Contexts contexts() const { // outermost first
+        Contexts r;
+        r.reserve(cs.size());
+        for (auto it = cs.rbegin(); it != cs.rend(); ++it) r.push_back(**it);
+        return r;
+    }
+    // Drops the failure being propagated, back to the contexts it found. With none left no
+    // text is referred to any more, so the copies made for it go too.
+    void discard(std::size_t mark) noexcept {
+        cs.resize(mark);
+        if (mark == 0) owned.clear();
+    }
+    // The texts of the failure from contexts[mark] on, copied into this context.
+    void own(std::size_t mark) {
+        for (std::size_t i = mark; i < cs.size(); ++i) cs[i] = &owned.emplace_front(*cs[i]);
+        if (msg) msg = &owned.emplace_front(*msg);
+    }
+};
+
+// Counts the nesting of direct runs; past the limit the run stops with Suspend and the
+// continuations take over, which keep the stack flat.
+struct DDepth {
+    DCtx& c;
+    bool ok;
+    explicit DDepth(DCtx& ctx) noexcept : c(ctx), ok(++ctx.depth <= DCtx::maxDepth) {
+        if (!ok) c.tooDeep = true;
+    }
+    ~DDepth() { --c.depth; }
+};
+
+template <class I, class A>
+using Direct = Fn<Step(const Buffer<I>&, Pos&, More, DCtx&, std::optional<A>&)>;
+
 template <class I, class A>
 struct Parser {
     using Value = A;
     using Run = Fn<Out<I>(const Buffer<I>&, Pos, More, const FailK<I>&, const SuccK<I, A>&)>;
     Run runParser;
+    // The direct form; empty for parsers that have none (they always take the continuations).
+    Direct<I, A> direct;
     // Set by satisfyElem: the end of the run of elements from a position (0 or more) up to a
     // limit (at most the buffer's length) that pass its test, so that repetitions step over
     // buffered elements in one call.
@@ -277,8 +354,41 @@ struct ParserF {
 // A parser from its run function.
 template <class A, class I, class F>
 Parser<I, A> makeParser(F&& f) {
-    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), {}};
+    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), {}, {}};
 }
+// A parser from its run function and its direct form.
+template <class A, class I, class F, class D>
+Parser<I, A> makeParser(F&& f, D&& d) {
+    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), Direct<I, A>(std::forward<D>(d)), {}};
+}
+
+namespace detail {
+// After a direct run stopped for depth, repetitions skip direct tries for a while, so that a
+// deeply nested input is not walked again and again down to the limit.
+inline thread_local int directCooldown = 0;
+} // namespace detail
+
+// Runs p directly from pos; on Suspend pos is back at its start.
+template <class I, class A>
+Step tryDirect(const Parser<I, A>& p, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
+    if (!p.direct) return Step::Suspend;
+    if (detail::directCooldown > 0) {
+        --detail::directCooldown;
+        return Step::Suspend;
+    }
+    Pos start = pos;
+    Step s = p.direct(t, pos, more, c, out);
+    if (s == Step::Suspend) {
+        pos = start;
+        c.discard(0);
+        if (c.tooDeep) {
+            c.tooDeep = false;
+            detail::directCooldown = 4 * DCtx::maxDepth;
+        }
+    }
+    return s;
+}
+
 
 // ---- renderings ----------------------------------------------------------------------------
 
