@@ -2,127 +2,269 @@
 
 #include "Data/Text/Internal/Fusion.hpp"
 #include "Data/Text/Lazy.hpp"
+#include "Data/Text/Lazy/Builder/Int.hpp"
 #include "Data/Text/Show.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Show.hpp"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <utility>
-#include <type_traits>
-#include <variant>
 
 namespace qz::Data::Text::Internal::Builder {
 
 namespace detail {
 
-struct AppendStep {
-    Builder a, b;
+namespace {
+
+// Steps with room at both ends: appending to either side of a list held once costs no copy
+// of what is already there.
+class StepDeque {
+public:
+    StepDeque() noexcept = default;
+    StepDeque(const StepDeque&) = delete;
+    StepDeque& operator=(const StepDeque&) = delete;
+    ~StepDeque() {
+        for (std::size_t i = head_; i < tail_; ++i) buf_[i].~Step();
+        ::operator delete(buf_);
+    }
+    std::size_t size() const noexcept { return tail_ - head_; }
+    Step* begin() noexcept { return buf_ + head_; }
+    Step* end() noexcept { return buf_ + tail_; }
+    const Step* begin() const noexcept { return buf_ + head_; }
+    const Step* end() const noexcept { return buf_ + tail_; }
+    Step& front() noexcept { return buf_[head_]; }
+    Step& back() noexcept { return buf_[tail_ - 1]; }
+    void pushBack(Step&& s) {
+        if (tail_ == cap_) grow(false);
+        ::new (static_cast<void*>(buf_ + tail_)) Step(std::move(s));
+        ++tail_;
+    }
+    void pushFront(Step&& s) {
+        if (head_ == 0) grow(true);
+        ::new (static_cast<void*>(buf_ + head_ - 1)) Step(std::move(s));
+        --head_;
+    }
+    void reserveBack(std::size_t n) {
+        while (cap_ - tail_ < n) grow(false);
+    }
+
+private:
+    // Doubles the capacity; growth for the front leaves room on both sides, so that lists
+    // built from the right and from the left alike grow in amortised constant time.
+    void grow(bool front) {
+        const std::size_t n = size();
+        const std::size_t cap = std::max<std::size_t>(8, 2 * cap_);
+        const std::size_t head = front ? (cap - n + 1) / 2 : std::min(head_, cap - n - 1);
+        Step* nb = static_cast<Step*>(::operator new(cap * sizeof(Step)));
+        for (std::size_t i = 0; i < n; ++i) {
+            ::new (static_cast<void*>(nb + head + i)) Step(std::move(buf_[head_ + i]));
+            buf_[head_ + i].~Step();
+        }
+        ::operator delete(buf_);
+        buf_ = nb;
+        head_ = head;
+        tail_ = head + n;
+        cap_ = cap;
+    }
+    Step* buf_ = nullptr;
+    std::size_t head_ = 0, tail_ = 0, cap_ = 0;
 };
-// A run of appends built from the left, kept flat: one node however many parts.
-struct SeqStep {
-    std::vector<Builder> parts;
+
+struct CharsBlock : Heavy {
+    CharsBlock(std::string b, bool a) : Heavy(Kind::Chars), bytes(std::move(b)), ascii(a) {}
+    std::string bytes; // UTF-8 of safe characters
+    bool ascii;
 };
-struct SingletonStep {
-    Char c;
-};
-struct StringStep {
-    std::u32string s;
-};
-struct ListStep {
+struct ListBlock : Heavy {
+    explicit ListBlock(List<Char> l) : Heavy(Kind::List), s(std::move(l)) {}
     List<Char> s;
 };
-struct TextStep {
-    Text t;
-};
-struct LazyStep {
+struct LazyBlock : Heavy {
+    explicit LazyBlock(LazyText l) : Heavy(Kind::Lazy), t(std::move(l)) {}
     LazyText t;
 };
-struct FlushStep {};
-struct EnsureFreeStep {
-    Int n;
-};
-struct WriteNStep {
-    Int n;
+struct WriteNBlock : Heavy {
+    WriteNBlock(qz::Int k, WriterN g) : Heavy(Kind::WriteN), n(k), f(std::move(g)) {}
+    qz::Int n;
     WriterN f;
 };
-struct WriteAtMostStep {
-    Int n;
+struct WriteAtMostBlock : Heavy {
+    WriteAtMostBlock(qz::Int k, WriterAtMost g) : Heavy(Kind::WriteAtMost), n(k), f(std::move(g)) {}
+    qz::Int n;
     WriterAtMost f;
 };
-
-struct Node {
-    std::variant<AppendStep, SingletonStep, StringStep, ListStep, TextStep, LazyStep, FlushStep, EnsureFreeStep,
-                 WriteNStep, WriteAtMostStep, SeqStep>
-        step;
+struct SeqBlock : Heavy {
+    SeqBlock() : Heavy(Kind::Seq) {}
+    StepDeque steps;
 };
 
-// A step still to run, with how far a string step has got.
-struct Frame {
-    const Node* node;
-    std::size_t pos = 0;
-    List<Char> rest;
-};
+void deleteOne(Heavy* h) noexcept {
+    switch (h->kind) {
+    case Heavy::Kind::Chars: delete static_cast<CharsBlock*>(h); break;
+    case Heavy::Kind::List: delete static_cast<ListBlock*>(h); break;
+    case Heavy::Kind::Lazy: delete static_cast<LazyBlock*>(h); break;
+    case Heavy::Kind::WriteN: delete static_cast<WriteNBlock*>(h); break;
+    case Heavy::Kind::WriteAtMost: delete static_cast<WriteAtMostBlock*>(h); break;
+    case Heavy::Kind::Seq: delete static_cast<SeqBlock*>(h); break;
+    }
+}
 
-// One run: the current buffer, the steps still to do (the innermost on top) and the
-// caller's continuation. A run is resumed at most once after each chunk it hands out.
-struct Machine {
-    std::shared_ptr<const Node> root; // keeps every node the frames point at alive
-    std::vector<Frame> stack;
-    Continuation k;
-    Buffer buf;
-    Int pendingAlloc = -1; // size of the array the resumed run starts with, if any
-};
+} // namespace
+
+void destroyHeavy(Heavy* h) noexcept {
+    // Lists inside the list that go with it are detached first and freed by this loop, not
+    // by their parent's destructor: a builder nested to any depth is freed in constant stack.
+    std::vector<Heavy*> work;
+    for (;;) {
+        if (h->kind == Heavy::Kind::Seq) {
+            for (Step& s : static_cast<SeqBlock*>(h)->steps) {
+                if (s.kind != StepKind::Heavy || s.heavy->kind != Heavy::Kind::Seq) continue;
+                Heavy* inner = s.heavy;
+                s.kind = StepKind::None;
+                if (inner->rcRelease()) work.push_back(inner);
+            }
+        }
+        deleteOne(h);
+        if (work.empty()) return;
+        h = work.back();
+        work.pop_back();
+    }
+}
 
 } // namespace detail
 
-using detail::Frame;
-using detail::Machine;
-using detail::Node;
+using detail::Heavy;
+using detail::SeqBlock;
+using detail::Step;
+using detail::StepKind;
 
 namespace {
 
-constexpr Int smallChunk = Lazy::smallChunkSize;
-constexpr Int copyLimit = 128;
+constexpr qz::Int smallChunk = Lazy::smallChunkSize;
+constexpr qz::Int copyLimit = 128;
+// A shared list this short is copied into the list it joins rather than referred to.
+constexpr std::size_t copyShared = 4;
 
-Buffer newBuffer(Int size) { return Buffer{Array::new_(size), 0, 0, size}; }
+Buffer newBuffer(qz::Int size) { return Buffer{Array::new_(size), 0, 0, size}; }
 
 Text written(const Buffer& b) { return Text(Array::unsafeFreeze(b.array), b.offset, b.used); }
 
-// Frees a node; the appends below it that no one else holds are taken apart in a loop, so a
-// builder nested to any depth is destroyed in constant stack.
-struct NodeDeleter {
-    void operator()(const Node* root) const {
-        std::vector<std::shared_ptr<const Node>> work;
-        auto take = [&](const Builder& b) {
-            if (b.node()) work.push_back(std::move(const_cast<std::shared_ptr<const Node>&>(b.nodePtr())));
-        };
-        auto open = [&](const Node* n) {
-            if (auto* s = std::get_if<detail::AppendStep>(&const_cast<Node*>(n)->step)) {
-                take(s->a);
-                take(s->b);
-            } else if (auto* q = std::get_if<detail::SeqStep>(&const_cast<Node*>(n)->step)) {
-                for (const Builder& b : q->parts) take(b);
-            }
-        };
-        open(root);
-        delete root;
-        while (!work.empty()) {
-            std::shared_ptr<const Node> n = std::move(work.back());
-            work.pop_back();
-            if (n.use_count() == 1) open(n.get());
+inline qz::Int utf8Length(Word8 lead) noexcept { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+Builder heavyBuilder(Heavy* h) {
+    Step s;
+    s.kind = StepKind::Heavy;
+    s.heavy = h;
+    return Builder(std::move(s));
+}
+
+Step charsStep(const Word8* p, qz::Int n, bool ascii) {
+    Step s;
+    s.kind = StepKind::Chars;
+    s.n = static_cast<std::uint8_t>(n);
+    s.flags = ascii ? Step::asciiFlag : 0;
+    std::memcpy(s.bytes, p, static_cast<std::size_t>(n));
+    return s;
+}
+
+// A character run of any length: inline when short, a shared block otherwise.
+Builder charsBuilder(std::string bytes, bool ascii) {
+    if (bytes.empty()) return Builder();
+    if (bytes.size() <= std::size_t(detail::inlineBytes))
+        return Builder(charsStep(reinterpret_cast<const Word8*>(bytes.data()), static_cast<qz::Int>(bytes.size()), ascii));
+    return heavyBuilder(new detail::CharsBlock(std::move(bytes), ascii));
+}
+
+SeqBlock* seqOf(const Builder& b) noexcept {
+    const Step& s = b.step();
+    if (s.kind != StepKind::Heavy || s.heavy->kind != Heavy::Kind::Seq) return nullptr;
+    return static_cast<SeqBlock*>(s.heavy);
+}
+SeqBlock* soleSeq(const Builder& b) noexcept {
+    SeqBlock* q = seqOf(b);
+    return q && q->rcCount() == 1 ? q : nullptr;
+}
+
+// Two character runs side by side are one run: each character keeps its own room test. The
+// left one must not end in a decimal.
+bool mergeable(const Step& a, const Step& b) noexcept {
+    return a.kind == StepKind::Chars && b.kind == StepKind::Chars && !(a.flags & Step::tailFlag) &&
+           a.n + b.n <= detail::inlineBytes;
+}
+void mergeInto(Step& a, const Step& b) noexcept {
+    std::memcpy(a.bytes + a.n, b.bytes, b.n);
+    a.n = static_cast<std::uint8_t>(a.n + b.n);
+    a.flags = static_cast<std::uint8_t>((a.flags & b.flags & Step::asciiFlag) | (b.flags & Step::tailFlag));
+    a.tail = b.tail;
+}
+
+void pushStepBack(SeqBlock& q, Step&& s) {
+    if (q.steps.size() > 0 && mergeable(q.steps.back(), s)) mergeInto(q.steps.back(), s);
+    else q.steps.pushBack(std::move(s));
+}
+void pushStepFront(SeqBlock& q, Step&& s) {
+    if (q.steps.size() > 0 && mergeable(s, q.steps.front())) {
+        mergeInto(s, q.steps.front());
+        q.steps.front() = std::move(s);
+    } else {
+        q.steps.pushFront(std::move(s));
+    }
+}
+
+// x's content at the end of q, which nothing else holds.
+void pushBack(SeqBlock& q, Builder&& x) {
+    if (x.isEmpty()) return;
+    if (SeqBlock* xs = seqOf(x)) {
+        if (xs->rcCount() == 1) {
+            q.steps.reserveBack(xs->steps.size());
+            for (Step& s : xs->steps) pushStepBack(q, std::move(s));
+            return;
+        }
+        if (xs->steps.size() <= copyShared) {
+            for (const Step& s : xs->steps) pushStepBack(q, Step(s));
+            return;
         }
     }
+    pushStepBack(q, std::move(x.step()));
+}
+// x's content at the start of q, which nothing else holds.
+void pushFront(SeqBlock& q, Builder&& x) {
+    if (x.isEmpty()) return;
+    if (SeqBlock* xs = seqOf(x)) {
+        const bool sole = xs->rcCount() == 1;
+        if (sole || xs->steps.size() <= copyShared) {
+            for (Step* p = xs->steps.end(); p != xs->steps.begin();) {
+                --p;
+                pushStepFront(q, sole ? std::move(*p) : Step(*p));
+            }
+            return;
+        }
+    }
+    pushStepFront(q, std::move(x.step()));
+}
+
+// ---- running ------------------------------------------------------------------------------------
+
+struct Cursor {
+    const Step* cur;
+    const Step* end;
 };
 
-// Nodes with children take them apart on destruction; leaves need no help.
-template <class Step>
-Builder make(Step step) {
-    if constexpr (std::is_same_v<Step, detail::AppendStep> || std::is_same_v<Step, detail::SeqStep>)
-        return Builder(std::shared_ptr<const Node>(new Node{std::move(step)}, NodeDeleter{}));
-    else
-        return Builder(std::make_shared<const Node>(Node{std::move(step)}));
-}
+// One run: the current buffer, the positions in the lists still to do (the innermost on
+// top), how far the step on top has got, and the caller's continuation. A run is resumed at
+// most once after each chunk it hands out.
+struct Machine {
+    Builder root; // keeps every step the cursors point at alive and unchanged
+    std::vector<Cursor> stack;
+    qz::Int pos = 0;          // bytes of the character run on top already written
+    bool inList = false;  // the lazy list on top has started: `rest` is what is left of it
+    List<Char> rest;
+    Continuation k;
+    Buffer buf;
+    qz::Int pendingAlloc = -1; // size of the array the resumed run starts with, if any
+};
 
 LazyText run(const std::shared_ptr<Machine>& m);
 
@@ -142,6 +284,7 @@ LazyText prepend(const LazyText& t, const std::shared_ptr<Machine>& m) {
 }
 
 LazyText run(const std::shared_ptr<Machine>& mp) {
+    namespace BI = Data::Text::Lazy::Builder::Int;
     Machine& m = *mp;
     Buffer& buf = m.buf;
     if (m.pendingAlloc >= 0) {
@@ -151,14 +294,12 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
     LazyText out;
     // Makes room for n bytes. False when the written bytes were handed out as `out` and the
     // step must run again, on a new array, when the run resumes.
-    auto reserve = [&](Int n, Frame& f) {
+    auto reserve = [&](qz::Int n) {
         if (buf.free >= n) return true;
-        const Int size = std::max(n, smallChunk);
+        const qz::Int size = std::max(n, smallChunk);
         if (buf.used > 0) {
-            Text c = written(buf);
             m.pendingAlloc = size;
-            m.stack.push_back(std::move(f));
-            out = handOut(std::move(c), mp);
+            out = handOut(written(buf), mp);
             return false;
         }
         buf = newBuffer(size);
@@ -171,131 +312,168 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
         buf.used = 0;
         return c;
     };
-    // A string step found fewer than 4 bytes free: the array is shrunk to what was written,
-    // which is handed out as `out` (true), and the step goes on in a new array when resumed.
-    auto full = [&](Frame& f) {
-        Array::shrinkM(buf.array, buf.offset + buf.used);
-        if (buf.used == 0) { // an empty chunk would be dropped anyway
-            buf = newBuffer(smallChunk);
+    auto advance = [&](Cursor& c) {
+        ++c.cur;
+        m.pos = 0;
+    };
+    // Writes the characters of p[0, len) from m.pos on, each needing 4 free bytes. When fewer
+    // are free the array is shrunk to what was written, which is handed out as `out`
+    // (false), and the run goes on in a new array of 112 bytes when resumed.
+    auto chars = [&](const Word8* p, qz::Int len, bool ascii) {
+        qz::Int i = m.pos;
+        for (;;) {
+            Word8* dst = buf.array.data() + buf.offset + buf.used;
+            qz::Int free = buf.free;
+            if (ascii) {
+                const qz::Int k = std::min(len - i, free - 3);
+                if (k > 0) {
+                    std::memcpy(dst, p + i, static_cast<std::size_t>(k));
+                    i += k;
+                    dst += k;
+                    free -= k;
+                }
+            } else {
+                while (i < len && free > 3) {
+                    const qz::Int w = utf8Length(p[i]);
+                    std::memcpy(dst, p + i, static_cast<std::size_t>(w));
+                    i += w;
+                    dst += w;
+                    free -= w;
+                }
+            }
+            buf.used += buf.free - free;
+            buf.free = free;
+            m.pos = i;
+            if (i == len) return true;
+            Array::shrinkM(buf.array, buf.offset + buf.used);
+            if (buf.used == 0) { // an empty chunk would be dropped anyway
+                buf = newBuffer(smallChunk);
+                continue;
+            }
+            m.pendingAlloc = smallChunk;
+            out = handOut(written(buf), mp);
             return false;
         }
-        Text c = written(buf);
-        m.pendingAlloc = smallChunk;
-        m.stack.push_back(std::move(f));
-        out = handOut(std::move(c), mp);
-        return true;
+    };
+    auto commit = [&](qz::Int w) {
+        buf.used += w;
+        buf.free -= w;
     };
 
     while (!m.stack.empty()) {
-        Frame f = std::move(m.stack.back());
-        m.stack.pop_back();
-        const auto& step = f.node->step;
-        switch (step.index()) {
-        case 0: {
-            const auto& s = std::get<detail::AppendStep>(step);
-            if (s.b.node()) m.stack.push_back(Frame{s.b.node(), 0, {}});
-            if (s.a.node()) m.stack.push_back(Frame{s.a.node(), 0, {}});
-            break;
+        Cursor& c = m.stack.back();
+        if (c.cur == c.end) {
+            m.stack.pop_back();
+            continue;
         }
-        case 10: {
-            // One part at a time: the stack stays shallow however many parts there are.
-            const auto& parts = std::get<detail::SeqStep>(step).parts;
-            if (f.pos + 1 < parts.size()) m.stack.push_back(Frame{f.node, f.pos + 1, {}});
-            if (f.pos < parts.size()) m.stack.push_back(Frame{parts[f.pos].node(), 0, {}});
-            break;
-        }
-        case 1: {
-            if (!reserve(4, f)) return out;
-            const Int w = Fusion::detail::writeSafeChar(buf.array.data() + buf.offset + buf.used,
-                                                        std::get<detail::SingletonStep>(step).c);
-            buf.used += w;
-            buf.free -= w;
-            break;
-        }
-        case 2: {
-            const std::u32string& s = std::get<detail::StringStep>(step).s;
-            std::size_t i = f.pos;
-            for (;;) {
-                Word8* base = buf.array.data() + buf.offset;
-                Int used = buf.used, free = buf.free;
-                while (i < s.size() && free > 3) {
-                    Int w = Fusion::detail::writeSafeChar(base + used, s[i++]);
-                    used += w;
-                    free -= w;
-                }
-                buf.used = used;
-                buf.free = free;
-                if (i == s.size()) break;
-                f.pos = i;
-                if (full(f)) return out;
+        const Step& s = *c.cur;
+        switch (s.kind) {
+        case StepKind::None: break;
+        case StepKind::Chars: {
+            // The whole run and its decimal at once when they fit; otherwise piece by piece.
+            if (!chars(s.bytes, s.n, s.flags & Step::asciiFlag)) return out;
+            if (s.flags & Step::tailFlag) {
+                if (!reserve(BI::signedDecimalLength(s.tail))) return out;
+                commit(BI::writeSignedDecimal(buf.array.data() + buf.offset + buf.used, s.tail));
             }
             break;
         }
-        case 3: {
-            List<Char> s = f.pos ? f.rest : std::get<detail::ListStep>(step).s;
-            for (;;) {
-                while (!s.null() && buf.free > 3) {
-                    Int w = Fusion::detail::writeSafeChar(buf.array.data() + buf.offset + buf.used, s.head());
-                    buf.used += w;
-                    buf.free -= w;
-                    s = s.tail();
-                }
-                if (s.null()) break;
-                f.pos = 1;
-                f.rest = s;
-                if (full(f)) return out;
-            }
+        case StepKind::Copy:
+            if (!reserve(s.n)) return out;
+            std::memcpy(buf.array.data() + buf.offset + buf.used, s.bytes, s.n);
+            commit(s.n);
             break;
-        }
-        case 4: {
-            const Text& t = std::get<detail::TextStep>(step).t;
-            if (t.len == 0) break;
+        case StepKind::Write:
+            if (!reserve(s.w.n)) return out;
+            commit(s.w.fn(buf.array.data() + buf.offset + buf.used, s.w.a, s.w.b));
+            break;
+        case StepKind::Text: {
+            const Text& t = s.text;
             if (t.len <= copyLimit) {
-                if (!reserve(t.len, f)) return out;
+                if (!reserve(t.len)) return out;
                 Array::copyI(t.len, buf.array, buf.offset + buf.used, t.arr, t.off);
-                buf.used += t.len;
-                buf.free -= t.len;
+                commit(t.len);
                 break;
             }
-            if (buf.used > 0) {
-                Text c = cut();
-                return Lazy::Chunk(std::move(c), qz::Lazy<LazyText>([t, mp]() { return handOut(t, mp); }));
-            }
+            advance(c);
+            if (buf.used > 0) return Lazy::Chunk(cut(), qz::Lazy<LazyText>([t, mp]() { return handOut(t, mp); }));
             return handOut(t, mp);
         }
-        case 5: {
-            const LazyText& t = std::get<detail::LazyStep>(step).t;
+        case StepKind::Flush:
             if (buf.used > 0) {
-                Text c = cut();
-                return Lazy::Chunk(std::move(c), qz::Lazy<LazyText>([t, mp]() { return prepend(t, mp); }));
+                advance(c);
+                return handOut(cut(), mp);
             }
-            if (t.isEmpty()) break;
-            return prepend(t, mp);
-        }
-        case 6:
-            if (buf.used > 0) return handOut(cut(), mp);
             break;
-        case 7:
-            if (!reserve(std::get<detail::EnsureFreeStep>(step).n, f)) return out;
+        case StepKind::Ensure:
+            if (!reserve(s.count)) return out;
             break;
-        case 8: {
-            const auto& s = std::get<detail::WriteNStep>(step);
-            if (!reserve(s.n, f)) return out;
-            s.f(buf.array, buf.offset + buf.used);
-            buf.used += s.n;
-            buf.free -= s.n;
+        case StepKind::Heavy:
+            switch (s.heavy->kind) {
+            case Heavy::Kind::Seq: {
+                const auto& steps = static_cast<const SeqBlock*>(s.heavy)->steps;
+                advance(c);
+                m.stack.push_back(Cursor{steps.begin(), steps.end()}); // c is not used after this
+                continue;
+            }
+            case Heavy::Kind::Chars: {
+                const auto* b = static_cast<const detail::CharsBlock*>(s.heavy);
+                if (!chars(reinterpret_cast<const Word8*>(b->bytes.data()), static_cast<qz::Int>(b->bytes.size()), b->ascii))
+                    return out;
+                break;
+            }
+            case Heavy::Kind::List: {
+                List<Char> l = m.inList ? m.rest : static_cast<const detail::ListBlock*>(s.heavy)->s;
+                bool handed = false;
+                for (;;) {
+                    while (!l.null() && buf.free > 3) {
+                        commit(Fusion::detail::writeSafeChar(buf.array.data() + buf.offset + buf.used, l.head()));
+                        l = l.tail();
+                    }
+                    if (l.null()) break;
+                    Array::shrinkM(buf.array, buf.offset + buf.used);
+                    if (buf.used == 0) {
+                        buf = newBuffer(smallChunk);
+                        continue;
+                    }
+                    m.inList = true;
+                    m.rest = l;
+                    m.pendingAlloc = smallChunk;
+                    out = handOut(written(buf), mp);
+                    handed = true;
+                    break;
+                }
+                if (handed) return out;
+                m.inList = false;
+                m.rest = List<Char>();
+                break;
+            }
+            case Heavy::Kind::Lazy: {
+                const LazyText t = static_cast<const detail::LazyBlock*>(s.heavy)->t;
+                advance(c);
+                if (buf.used > 0) return Lazy::Chunk(cut(), qz::Lazy<LazyText>([t, mp]() { return prepend(t, mp); }));
+                if (t.isEmpty()) continue;
+                return prepend(t, mp);
+            }
+            case Heavy::Kind::WriteN: {
+                const auto* b = static_cast<const detail::WriteNBlock*>(s.heavy);
+                if (!reserve(b->n)) return out;
+                b->f(buf.array, buf.offset + buf.used);
+                commit(b->n);
+                break;
+            }
+            case Heavy::Kind::WriteAtMost: {
+                const auto* b = static_cast<const detail::WriteAtMostBlock*>(s.heavy);
+                if (!reserve(b->n)) return out;
+                const qz::Int w = b->f(buf.array, buf.offset + buf.used);
+                if (w < 0 || w > b->n) badCount("writeAtMost: writer returned a bad count");
+                commit(w);
+                break;
+            }
+            }
             break;
         }
-        case 9: {
-            const auto& s = std::get<detail::WriteAtMostStep>(step);
-            if (!reserve(s.n, f)) return out;
-            const Int w = s.f(buf.array, buf.offset + buf.used);
-            if (w < 0 || w > s.n) badCount("writeAtMost: writer returned a bad count");
-            buf.used += w;
-            buf.free -= w;
-            break;
-        }
-        }
+        advance(c);
     }
     Continuation k = std::move(m.k);
     return k(std::move(buf));
@@ -310,66 +488,124 @@ LazyText lastChunk(Buffer buf) {
 
 LazyText runBuilder(const Builder& b, Continuation k, Buffer buf) {
     auto m = std::make_shared<Machine>();
-    m->root = b.nodePtr();
-    if (b.node()) m->stack.push_back(Frame{b.node(), 0, {}});
+    m->root = b;
+    const Step* root = &m->root.step();
+    m->stack.push_back(Cursor{root, root + 1});
     m->k = std::move(k);
     m->buf = std::move(buf);
     return run(m);
 }
 
-LazyText toLazyTextWith(Int n, const Builder& b) {
-    if (!b.node()) return LazyText();
-    return runBuilder(b, lastChunk, newBuffer(std::max<Int>(n, 0)));
+LazyText toLazyTextWith(qz::Int n, const Builder& b) {
+    if (b.isEmpty()) return LazyText();
+    return runBuilder(b, lastChunk, newBuffer(std::max<qz::Int>(n, 0)));
 }
 
 LazyText toLazyText(const Builder& b) { return toLazyTextWith(smallChunk, b); }
 
-Builder singleton(Char c) { return make(detail::SingletonStep{c}); }
-Builder fromString(std::u32string s) {
-    if (s.empty()) return Builder();
-    return make(detail::StringStep{std::move(s)});
+Builder singleton(Char c) {
+    Word8 b[4];
+    const qz::Int n = Fusion::detail::writeSafeChar(b, c);
+    return Builder(charsStep(b, n, n == 1));
 }
-Builder fromString(List<Char> s) { return make(detail::ListStep{std::move(s)}); }
+
+Builder fromString(std::u32string s) {
+    std::string bytes(s.size() * 4, '\0');
+    Word8* p = reinterpret_cast<Word8*>(bytes.data());
+    qz::Int n = 0;
+    bool ascii = true;
+    for (Char c : s) {
+        ascii = ascii && c < 0x80;
+        n += Fusion::detail::writeSafeChar(p + n, c);
+    }
+    bytes.resize(static_cast<std::size_t>(n));
+    return charsBuilder(std::move(bytes), ascii);
+}
+Builder fromString(List<Char> s) { return heavyBuilder(new detail::ListBlock(std::move(s))); }
+Builder fromUtf8Chars(std::string utf8) {
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return charsBuilder(std::move(utf8), ascii);
+}
+Builder asciiThenDecimal(std::string_view ascii, std::int32_t e) {
+    if (ascii.size() > std::size_t(detail::inlineBytes)) {
+        return append(fromUtf8Chars(std::string(ascii)), Data::Text::Lazy::Builder::Int::boundedDecimal(static_cast<Int64>(e)));
+    }
+    Step s = charsStep(reinterpret_cast<const Word8*>(ascii.data()), static_cast<qz::Int>(ascii.size()), true);
+    s.flags |= Step::tailFlag;
+    s.tail = e;
+    return Builder(std::move(s));
+}
 Builder fromText(const Text& t) {
     if (t.len == 0) return Builder();
-    return make(detail::TextStep{t});
-}
-Builder fromLazyText(const LazyText& t) { return make(detail::LazyStep{t}); }
-Builder flush() { return make(detail::FlushStep{}); }
-Builder ensureFree(Int n) { return make(detail::EnsureFreeStep{n}); }
-Builder writeAtMost(Int n, WriterAtMost f) {
-    if (n < 0) badCount("writeAtMost: negative size");
-    return make(detail::WriteAtMostStep{n, std::move(f)});
-}
-Builder writeN(Int n, WriterN f) {
-    if (n < 0) badCount("writeN: negative size");
-    return make(detail::WriteNStep{n, std::move(f)});
-}
-
-Builder append(const Builder& a, const Builder& b) {
-    if (!a.node()) return b;
-    if (!b.node()) return a;
-    return make(detail::AppendStep{a, b});
-}
-
-Builder append(Builder&& a, const Builder& b) {
-    if (!a.node()) return b;
-    if (!b.node()) return std::move(a);
-    // A left operand that no one else can see grows in place.
-    if (a.nodePtr().use_count() == 1) {
-        if (auto* q = std::get_if<detail::SeqStep>(&const_cast<Node*>(a.node())->step)) {
-            q->parts.push_back(b);
-            return std::move(a);
-        }
+    Step s;
+    if (t.len <= detail::inlineBytes) {
+        s.kind = StepKind::Copy;
+        s.n = static_cast<std::uint8_t>(t.len);
+        std::memcpy(s.bytes, t.arr.data() + t.off, static_cast<std::size_t>(t.len));
+    } else {
+        s.kind = StepKind::Text;
+        ::new (static_cast<void*>(&s.text)) Text(t);
     }
-    return make(detail::SeqStep{{std::move(a), b}});
+    return Builder(std::move(s));
+}
+Builder fromLazyText(const LazyText& t) { return heavyBuilder(new detail::LazyBlock(t)); }
+Builder flush() {
+    Step s;
+    s.kind = StepKind::Flush;
+    return Builder(std::move(s));
+}
+Builder ensureFree(qz::Int n) {
+    Step s;
+    s.kind = StepKind::Ensure;
+    s.count = n;
+    return Builder(std::move(s));
+}
+Builder writeAtMost(qz::Int n, WriterAtMost f) {
+    if (n < 0) badCount("writeAtMost: negative size");
+    return heavyBuilder(new detail::WriteAtMostBlock(n, std::move(f)));
+}
+Builder writeN(qz::Int n, WriterN f) {
+    if (n < 0) badCount("writeN: negative size");
+    return heavyBuilder(new detail::WriteNBlock(n, std::move(f)));
+}
+Builder writeBounded(qz::Int n, BoundedWriter f, Word64 a, Word64 b) {
+    if (n < 0) badCount("writeN: negative size");
+    Step s;
+    s.kind = StepKind::Write;
+    s.w = Step::WriteStep{f, n, a, b};
+    return Builder(std::move(s));
+}
+
+Builder append(Builder a, Builder b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    SeqBlock* qa = soleSeq(a);
+    SeqBlock* qb = soleSeq(b);
+    // The larger of two lists held once takes the other in: a chain of any shape moves each
+    // step O(log n) times at most.
+    if (qa && (!qb || qa->steps.size() >= qb->steps.size())) {
+        pushBack(*qa, std::move(b));
+        return a;
+    }
+    if (qb) {
+        pushFront(*qb, std::move(a));
+        return b;
+    }
+    if (mergeable(a.step(), b.step())) {
+        mergeInto(a.step(), b.step());
+        return a;
+    }
+    auto* q = new SeqBlock();
+    Builder r = heavyBuilder(q);
+    pushBack(*q, std::move(a));
+    pushBack(*q, std::move(b));
+    return r;
 }
 
 Builder sconcat(const std::vector<Builder>& bs) { return mconcat(bs); }
 Builder mconcat(const std::vector<Builder>& bs) {
-    if (bs.empty()) return Builder();
-    Builder r = bs.back();
-    for (std::size_t i = bs.size() - 1; i-- > 0;) r = append(bs[i], r);
+    Builder r;
+    for (const Builder& b : bs) r = append(std::move(r), b);
     return r;
 }
 
@@ -383,7 +619,7 @@ std::strong_ordering operator<=>(const Builder& a, const Builder& b) {
     }
 }
 
-void showsPrec(Int, const Builder& b, std::u32string& out) {
+void showsPrec(qz::Int, const Builder& b, std::u32string& out) {
     std::u32string s;
     for (LazyText t = toLazyText(b); t.isChunk();) {
         s += Show::unpack(t.chunk());
