@@ -8,8 +8,10 @@
 #include "qz/Show.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace qz::Data::Text::Internal::Builder {
@@ -18,58 +20,146 @@ namespace detail {
 
 namespace {
 
-// Steps with room at both ends: appending to either side of a list held once costs no copy
-// of what is already there.
-class StepDeque {
+// A list of steps as a tape of records, so that a long list of small pieces takes little
+// memory: a character run or a reservation with its bytes is stored as those bytes behind a
+// three-byte header; any other step is stored whole behind a one-byte tag, at the next
+// multiple of 8 from the start of the tape. The start of a tape is aligned for a step, and a
+// record is only ever written at the tape's end.
+enum Record : Word8 {
+    RecChars = 1,   // [tag][n][ascii] then n bytes: characters each needing 4 free bytes
+    RecReserve = 2, // [tag][r][c] then c bytes: a reservation of r bytes holding these c
+    RecStep = 3,    // [tag] then, 8-aligned, a Step
+};
+
+inline std::size_t stepOffset(std::size_t at) noexcept { return (at + 1 + 7) & ~std::size_t(7); }
+
+class Tape {
 public:
-    StepDeque() noexcept = default;
-    StepDeque(const StepDeque&) = delete;
-    StepDeque& operator=(const StepDeque&) = delete;
-    ~StepDeque() {
-        for (std::size_t i = head_; i < tail_; ++i) buf_[i].~Step();
-        ::operator delete(buf_);
+    Tape() noexcept = default;
+    Tape(const Tape&) = delete;
+    Tape& operator=(const Tape&) = delete;
+    ~Tape() {
+        forSteps([](Step& s) { s.~Step(); });
+        std::free(buf_);
     }
-    std::size_t size() const noexcept { return tail_ - head_; }
-    Step* begin() noexcept { return buf_ + head_; }
-    Step* end() noexcept { return buf_ + tail_; }
-    const Step* begin() const noexcept { return buf_ + head_; }
-    const Step* end() const noexcept { return buf_ + tail_; }
-    Step& front() noexcept { return buf_[head_]; }
-    Step& back() noexcept { return buf_[tail_ - 1]; }
-    void pushBack(Step&& s) {
-        if (tail_ == cap_) grow(false);
-        ::new (static_cast<void*>(buf_ + tail_)) Step(std::move(s));
-        ++tail_;
+    std::size_t size() const noexcept { return size_; }
+    const Word8* begin() const noexcept { return buf_; }
+    const Word8* end() const noexcept { return buf_ + size_; }
+
+    // Calls f on every step record, in order.
+    template <class F>
+    void forSteps(F f) {
+        for (std::size_t at = 0; at < size_;) {
+            const Word8 tag = buf_[at];
+            if (tag == RecStep) {
+                const std::size_t o = stepOffset(at);
+                f(*reinterpret_cast<Step*>(buf_ + o));
+                at = o + sizeof(Step);
+            } else {
+                at += 3 + buf_[at + (tag == RecChars ? 1 : 2)];
+            }
+        }
     }
-    void pushFront(Step&& s) {
-        if (head_ == 0) grow(true);
-        ::new (static_cast<void*>(buf_ + head_ - 1)) Step(std::move(s));
-        --head_;
+
+    void pushChars(const Word8* p, std::size_t n, bool ascii) {
+        // Runs side by side are one run: each character keeps its own room test.
+        if (lastChars_ != npos && buf_[lastChars_ + 1] + n <= 255) {
+            const std::size_t have = buf_[lastChars_ + 1];
+            Word8* d = room(n);
+            std::memcpy(d, p, n);
+            size_ += n;
+            buf_[lastChars_ + 1] = static_cast<Word8>(have + n);
+            buf_[lastChars_ + 2] = static_cast<Word8>(buf_[lastChars_ + 2] & (ascii ? 1 : 0));
+            return;
+        }
+        while (n > 0) {
+            const std::size_t k = std::min<std::size_t>(n, 255);
+            Word8* d = room(3 + k);
+            d[0] = RecChars;
+            d[1] = static_cast<Word8>(k);
+            d[2] = ascii ? 1 : 0;
+            std::memcpy(d + 3, p, k);
+            lastChars_ = size_;
+            size_ += 3 + k;
+            p += k;
+            n -= k;
+        }
     }
-    void reserveBack(std::size_t n) {
-        while (cap_ - tail_ < n) grow(false);
+    void pushReserve(std::size_t r, const Word8* p, std::size_t c) {
+        Word8* d = room(3 + c);
+        d[0] = RecReserve;
+        d[1] = static_cast<Word8>(r);
+        d[2] = static_cast<Word8>(c);
+        std::memcpy(d + 3, p, c);
+        size_ += 3 + c;
+        lastChars_ = npos;
+    }
+    void pushStep(Step&& s) {
+        const std::size_t o = stepOffset(size_);
+        Word8* d = room(o + sizeof(Step) - size_);
+        d[0] = RecStep;
+        ::new (static_cast<void*>(buf_ + o)) Step(std::move(s));
+        size_ = o + sizeof(Step);
+        lastChars_ = npos;
+    }
+
+    // Takes the records of t, which nothing else holds, leaving it empty.
+    void take(Tape& t) {
+        for (std::size_t at = 0; at < t.size_;) {
+            const Word8* r = t.buf_ + at;
+            if (r[0] == RecStep) {
+                const std::size_t o = stepOffset(at);
+                pushStep(std::move(*reinterpret_cast<Step*>(t.buf_ + o)));
+                reinterpret_cast<Step*>(t.buf_ + o)->~Step();
+                at = o + sizeof(Step);
+            } else {
+                at += copyRecord(r);
+            }
+        }
+        t.size_ = 0;
+        t.lastChars_ = npos;
+    }
+    // Copies the records of t.
+    void copy(const Tape& t) {
+        for (std::size_t at = 0; at < t.size_;) {
+            const Word8* r = t.buf_ + at;
+            if (r[0] == RecStep) {
+                const std::size_t o = stepOffset(at);
+                pushStep(Step(*reinterpret_cast<const Step*>(t.buf_ + o)));
+                at = o + sizeof(Step);
+            } else {
+                at += copyRecord(r);
+            }
+        }
     }
 
 private:
-    // Doubles the capacity; growth for the front leaves room on both sides, so that lists
-    // built from the right and from the left alike grow in amortised constant time.
-    void grow(bool front) {
-        const std::size_t n = size();
-        const std::size_t cap = std::max<std::size_t>(8, 2 * cap_);
-        const std::size_t head = front ? (cap - n + 1) / 2 : std::min(head_, cap - n - 1);
-        Step* nb = static_cast<Step*>(::operator new(cap * sizeof(Step)));
-        for (std::size_t i = 0; i < n; ++i) {
-            ::new (static_cast<void*>(nb + head + i)) Step(std::move(buf_[head_ + i]));
-            buf_[head_ + i].~Step();
+    static constexpr std::size_t npos = std::size_t(-1);
+    std::size_t copyRecord(const Word8* r) {
+        if (r[0] == RecChars) {
+            pushChars(r + 3, r[1], r[2] != 0);
+            return 3 + std::size_t(r[1]);
         }
-        ::operator delete(buf_);
-        buf_ = nb;
-        head_ = head;
-        tail_ = head + n;
-        cap_ = cap;
+        pushReserve(r[1], r + 3, r[2]);
+        return 3 + std::size_t(r[2]);
     }
-    Step* buf_ = nullptr;
-    std::size_t head_ = 0, tail_ = 0, cap_ = 0;
+    // Room for n more bytes at the end. A step holds no pointer into itself (its members are
+    // counted handles, plain values and function pointers), so the allocator may move the
+    // tape as bytes, often by remapping its pages rather than copying them.
+    Word8* room(std::size_t n) {
+        if (cap_ - size_ < n) {
+            std::size_t cap = std::max<std::size_t>(64, 2 * cap_);
+            while (cap - size_ < n) cap *= 2;
+            void* nb = std::realloc(static_cast<void*>(buf_), cap);
+            if (!nb) throw std::bad_alloc();
+            buf_ = static_cast<Word8*>(nb);
+            cap_ = cap;
+        }
+        return buf_ + size_;
+    }
+    Word8* buf_ = nullptr;
+    std::size_t size_ = 0, cap_ = 0;
+    std::size_t lastChars_ = npos; // the last record, when it is a character run
 };
 
 struct CharsBlock : Heavy {
@@ -97,7 +187,7 @@ struct WriteAtMostBlock : Heavy {
 };
 struct SeqBlock : Heavy {
     SeqBlock() : Heavy(Kind::Seq) {}
-    StepDeque steps;
+    Tape tape;
 };
 
 void deleteOne(Heavy* h) noexcept {
@@ -119,12 +209,12 @@ void destroyHeavy(Heavy* h) noexcept {
     std::vector<Heavy*> work;
     for (;;) {
         if (h->kind == Heavy::Kind::Seq) {
-            for (Step& s : static_cast<SeqBlock*>(h)->steps) {
-                if (s.kind != StepKind::Heavy || s.heavy->kind != Heavy::Kind::Seq) continue;
+            static_cast<SeqBlock*>(h)->tape.forSteps([&](Step& s) {
+                if (s.kind != StepKind::Heavy || s.heavy->kind != Heavy::Kind::Seq) return;
                 Heavy* inner = s.heavy;
                 s.kind = StepKind::None;
                 if (inner->rcRelease()) work.push_back(inner);
-            }
+            });
         }
         deleteOne(h);
         if (work.empty()) return;
@@ -139,13 +229,14 @@ using detail::Heavy;
 using detail::SeqBlock;
 using detail::Step;
 using detail::StepKind;
+using detail::RecChars;
+using detail::RecReserve;
+using detail::RecStep;
 
 namespace {
 
 constexpr qz::Int smallChunk = Lazy::smallChunkSize;
 constexpr qz::Int copyLimit = 128;
-// A shared list this short is copied into the list it joins rather than referred to.
-constexpr std::size_t copyShared = 4;
 
 Buffer newBuffer(qz::Int size) { return Buffer{Array::new_(size), 0, 0, size}; }
 
@@ -200,63 +291,84 @@ void mergeInto(Step& a, const Step& b) noexcept {
     a.tail = b.tail;
 }
 
-void pushStepBack(SeqBlock& q, Step&& s) {
-    if (q.steps.size() > 0 && mergeable(q.steps.back(), s)) mergeInto(q.steps.back(), s);
-    else q.steps.pushBack(std::move(s));
-}
-void pushStepFront(SeqBlock& q, Step&& s) {
-    if (q.steps.size() > 0 && mergeable(s, q.steps.front())) {
-        mergeInto(s, q.steps.front());
-        q.steps.front() = std::move(s);
-    } else {
-        q.steps.pushFront(std::move(s));
+// A shared list this short (in tape bytes) is copied into the list it joins rather than
+// referred to.
+constexpr std::size_t copySharedBytes = 96;
+
+// One step at the end of a tape: character runs and reservations whose bytes are known go in
+// as bytes (a bounded writer runs now, into the record), anything else as a whole step.
+void pushStep(detail::Tape& t, Step&& s) {
+    namespace BI = Data::Text::Lazy::Builder::Int;
+    switch (s.kind) {
+    case StepKind::None: return;
+    case StepKind::Chars:
+        t.pushChars(s.bytes, s.n, s.flags & Step::asciiFlag);
+        if (s.flags & Step::tailFlag) {
+            Word8 d[20];
+            const qz::Int k = BI::writeSignedDecimal(d, s.tail);
+            t.pushReserve(std::size_t(k), d, std::size_t(k));
+        }
+        return;
+    case StepKind::Copy: t.pushReserve(s.n, s.bytes, s.n); return;
+    case StepKind::Write:
+        if (s.w.n <= 255) {
+            Word8 d[255];
+            const qz::Int k = s.w.fn(d, s.w.a, s.w.b);
+            t.pushReserve(std::size_t(s.w.n), d, std::size_t(k));
+            return;
+        }
+        break;
+    default: break;
     }
+    t.pushStep(std::move(s));
 }
 
-// x's content at the end of q, which nothing else holds.
+// x's content at the end of q, which nothing else holds. A list that nothing else holds gives
+// up its records when it is not the larger one, a short shared list is copied, anything else
+// is referred to: however appends nest, each record moves O(log n) times at most.
 void pushBack(SeqBlock& q, Builder&& x) {
     if (x.isEmpty()) return;
     if (SeqBlock* xs = seqOf(x)) {
-        if (xs->rcCount() == 1) {
-            q.steps.reserveBack(xs->steps.size());
-            for (Step& s : xs->steps) pushStepBack(q, std::move(s));
-            return;
-        }
-        if (xs->steps.size() <= copyShared) {
-            for (const Step& s : xs->steps) pushStepBack(q, Step(s));
-            return;
-        }
-    }
-    pushStepBack(q, std::move(x.step()));
-}
-// x's content at the start of q, which nothing else holds.
-void pushFront(SeqBlock& q, Builder&& x) {
-    if (x.isEmpty()) return;
-    if (SeqBlock* xs = seqOf(x)) {
         const bool sole = xs->rcCount() == 1;
-        if (sole || xs->steps.size() <= copyShared) {
-            for (Step* p = xs->steps.end(); p != xs->steps.begin();) {
-                --p;
-                pushStepFront(q, sole ? std::move(*p) : Step(*p));
-            }
+        if (sole && xs->tape.size() <= q.tape.size()) {
+            q.tape.take(xs->tape);
             return;
         }
+        if (!sole && xs->tape.size() <= copySharedBytes) {
+            q.tape.copy(xs->tape);
+            return;
+        }
+        q.tape.pushStep(std::move(x.step()));
+        return;
     }
-    pushStepFront(q, std::move(x.step()));
+    pushStep(q.tape, std::move(x.step()));
 }
 
 // ---- running ------------------------------------------------------------------------------------
 
+// The step of a step record.
+inline const Step& stepAt(const Word8* r) noexcept {
+    const auto a = reinterpret_cast<std::uintptr_t>(r);
+    return *reinterpret_cast<const Step*>((a + 1 + 7) & ~std::uintptr_t(7));
+}
+
 struct Cursor {
-    const Step* cur;
-    const Step* end;
+    const Word8* cur;
+    const Word8* end;
 };
+
+// A one-step list: the root of a run, laid out as a step record.
+struct RootRecord {
+    alignas(Step) Word8 tag[8] = {RecStep};
+    Step step;
+};
+static_assert(offsetof(RootRecord, step) == 8);
 
 // One run: the current buffer, the positions in the lists still to do (the innermost on
 // top), how far the step on top has got, and the caller's continuation. A run is resumed at
 // most once after each chunk it hands out.
 struct Machine {
-    Builder root; // keeps every step the cursors point at alive and unchanged
+    RootRecord root; // keeps every step the cursors point at alive and unchanged
     std::vector<Cursor> stack;
     qz::Int pos = 0;          // bytes of the character run on top already written
     bool inList = false;  // the lazy list on top has started: `rest` is what is left of it
@@ -312,8 +424,11 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
         buf.used = 0;
         return c;
     };
+    // The record at c.cur is done: on to the next one.
     auto advance = [&](Cursor& c) {
-        ++c.cur;
+        const Word8* r = c.cur;
+        c.cur = r[0] == RecStep ? reinterpret_cast<const Word8*>(&stepAt(r)) + sizeof(Step)
+                                : r + 3 + (r[0] == RecChars ? r[1] : r[2]);
         m.pos = 0;
     };
     // Writes the characters of p[0, len) from m.pos on, each needing 4 free bytes. When fewer
@@ -366,7 +481,20 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
             m.stack.pop_back();
             continue;
         }
-        const Step& s = *c.cur;
+        const Word8* r = c.cur;
+        if (r[0] == RecChars) {
+            if (!chars(r + 3, r[1], r[2] != 0)) return out;
+            advance(c);
+            continue;
+        }
+        if (r[0] == RecReserve) {
+            if (!reserve(r[1])) return out;
+            std::memcpy(buf.array.data() + buf.offset + buf.used, r + 3, r[2]);
+            commit(r[2]);
+            advance(c);
+            continue;
+        }
+        const Step& s = stepAt(r);
         switch (s.kind) {
         case StepKind::None: break;
         case StepKind::Chars: {
@@ -411,9 +539,9 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
         case StepKind::Heavy:
             switch (s.heavy->kind) {
             case Heavy::Kind::Seq: {
-                const auto& steps = static_cast<const SeqBlock*>(s.heavy)->steps;
+                const auto& tape = static_cast<const SeqBlock*>(s.heavy)->tape;
                 advance(c);
-                m.stack.push_back(Cursor{steps.begin(), steps.end()}); // c is not used after this
+                m.stack.push_back(Cursor{tape.begin(), tape.end()}); // c is not used after this
                 continue;
             }
             case Heavy::Kind::Chars: {
@@ -488,9 +616,8 @@ LazyText lastChunk(Buffer buf) {
 
 LazyText runBuilder(const Builder& b, Continuation k, Buffer buf) {
     auto m = std::make_shared<Machine>();
-    m->root = b;
-    const Step* root = &m->root.step();
-    m->stack.push_back(Cursor{root, root + 1});
+    m->root.step = b.step();
+    m->stack.push_back(Cursor{m->root.tag, m->root.tag + sizeof(RootRecord)});
     m->k = std::move(k);
     m->buf = std::move(buf);
     return run(m);
@@ -579,17 +706,10 @@ Builder writeBounded(qz::Int n, BoundedWriter f, Word64 a, Word64 b) {
 Builder append(Builder a, Builder b) {
     if (a.isEmpty()) return b;
     if (b.isEmpty()) return a;
-    SeqBlock* qa = soleSeq(a);
-    SeqBlock* qb = soleSeq(b);
-    // The larger of two lists held once takes the other in: a chain of any shape moves each
-    // step O(log n) times at most.
-    if (qa && (!qb || qa->steps.size() >= qb->steps.size())) {
+    // A list held once takes the other operand in at its end.
+    if (SeqBlock* qa = soleSeq(a)) {
         pushBack(*qa, std::move(b));
         return a;
-    }
-    if (qb) {
-        pushFront(*qb, std::move(a));
-        return b;
     }
     if (mergeable(a.step(), b.step())) {
         mergeInto(a.step(), b.step());
