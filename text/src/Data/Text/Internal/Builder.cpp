@@ -23,53 +23,57 @@ namespace {
 // A list of steps as a tape of records, so that a long list of small pieces takes little
 // memory: a character run or a reservation with its bytes is stored as those bytes behind a
 // three-byte header; any other step is stored whole behind a one-byte tag, at the next
-// multiple of 8 from the start of the tape. The start of a tape is aligned for a step, and a
-// record is only ever written at the tape's end.
+// multiple of 8. The tape is a chain of segments that are never moved once written (growth
+// copies nothing); a record never spans two segments, and each segment starts aligned for a
+// step.
 enum Record : Word8 {
     RecChars = 1,   // [tag][n][ascii] then n bytes: characters each needing 4 free bytes
     RecReserve = 2, // [tag][r][c] then c bytes: a reservation of r bytes holding these c
     RecStep = 3,    // [tag] then, 8-aligned, a Step
 };
 
-inline std::size_t stepOffset(std::size_t at) noexcept { return (at + 1 + 7) & ~std::size_t(7); }
+// The step of a step record.
+inline Step* stepAt(Word8* r) noexcept {
+    const auto a = reinterpret_cast<std::uintptr_t>(r);
+    return reinterpret_cast<Step*>((a + 1 + 7) & ~std::uintptr_t(7));
+}
+inline const Step* stepAt(const Word8* r) noexcept { return stepAt(const_cast<Word8*>(r)); }
+// The record after r.
+inline const Word8* nextRecord(const Word8* r) noexcept {
+    return r[0] == RecStep ? reinterpret_cast<const Word8*>(stepAt(r) + 1) : r + 3 + (r[0] == RecChars ? r[1] : r[2]);
+}
+
+struct Segment {
+    Word8* p;
+    std::size_t size, cap;
+};
 
 class Tape {
 public:
     Tape() noexcept = default;
     Tape(const Tape&) = delete;
     Tape& operator=(const Tape&) = delete;
-    ~Tape() {
-        forSteps([](Step& s) { s.~Step(); });
-        std::free(buf_);
-    }
-    std::size_t size() const noexcept { return size_; }
-    const Word8* begin() const noexcept { return buf_; }
-    const Word8* end() const noexcept { return buf_ + size_; }
+    ~Tape() { clear(); }
+    // Bytes of records held.
+    std::size_t size() const noexcept { return bytes_; }
+    const std::vector<Segment>& segments() const noexcept { return segs_; }
 
-    // Calls f on every step record, in order.
+    // Calls f on every record, in order.
     template <class F>
-    void forSteps(F f) {
-        for (std::size_t at = 0; at < size_;) {
-            const Word8 tag = buf_[at];
-            if (tag == RecStep) {
-                const std::size_t o = stepOffset(at);
-                f(*reinterpret_cast<Step*>(buf_ + o));
-                at = o + sizeof(Step);
-            } else {
-                at += 3 + buf_[at + (tag == RecChars ? 1 : 2)];
-            }
-        }
+    void forRecords(F f) const {
+        for (const Segment& g : segs_)
+            for (const Word8* r = g.p; r != g.p + g.size; r = nextRecord(r)) f(const_cast<Word8*>(r));
     }
 
     void pushChars(const Word8* p, std::size_t n, bool ascii) {
         // Runs side by side are one run: each character keeps its own room test.
-        if (lastChars_ != npos && buf_[lastChars_ + 1] + n <= 255) {
-            const std::size_t have = buf_[lastChars_ + 1];
-            Word8* d = room(n);
-            std::memcpy(d, p, n);
-            size_ += n;
-            buf_[lastChars_ + 1] = static_cast<Word8>(have + n);
-            buf_[lastChars_ + 2] = static_cast<Word8>(buf_[lastChars_ + 2] & (ascii ? 1 : 0));
+        if (lastChars_ && lastChars_[1] + n <= 255 && fits(n)) {
+            Segment& g = segs_.back();
+            std::memcpy(g.p + g.size, p, n);
+            g.size += n;
+            bytes_ += n;
+            lastChars_[1] = static_cast<Word8>(lastChars_[1] + n);
+            lastChars_[2] = static_cast<Word8>(lastChars_[2] & (ascii ? 1 : 0));
             return;
         }
         while (n > 0) {
@@ -79,8 +83,8 @@ public:
             d[1] = static_cast<Word8>(k);
             d[2] = ascii ? 1 : 0;
             std::memcpy(d + 3, p, k);
-            lastChars_ = size_;
-            size_ += 3 + k;
+            commit(3 + k);
+            lastChars_ = d;
             p += k;
             n -= k;
         }
@@ -91,75 +95,68 @@ public:
         d[1] = static_cast<Word8>(r);
         d[2] = static_cast<Word8>(c);
         std::memcpy(d + 3, p, c);
-        size_ += 3 + c;
-        lastChars_ = npos;
+        commit(3 + c);
     }
     void pushStep(Step&& s) {
-        const std::size_t o = stepOffset(size_);
-        Word8* d = room(o + sizeof(Step) - size_);
+        Word8* d = room(8 + sizeof(Step));
         d[0] = RecStep;
-        ::new (static_cast<void*>(buf_ + o)) Step(std::move(s));
-        size_ = o + sizeof(Step);
-        lastChars_ = npos;
+        Step* at = stepAt(d);
+        ::new (static_cast<void*>(at)) Step(std::move(s));
+        commit(static_cast<std::size_t>(reinterpret_cast<Word8*>(at + 1) - d));
     }
 
     // Takes the records of t, which nothing else holds, leaving it empty.
     void take(Tape& t) {
-        for (std::size_t at = 0; at < t.size_;) {
-            const Word8* r = t.buf_ + at;
-            if (r[0] == RecStep) {
-                const std::size_t o = stepOffset(at);
-                pushStep(std::move(*reinterpret_cast<Step*>(t.buf_ + o)));
-                reinterpret_cast<Step*>(t.buf_ + o)->~Step();
-                at = o + sizeof(Step);
-            } else {
-                at += copyRecord(r);
-            }
-        }
-        t.size_ = 0;
-        t.lastChars_ = npos;
+        t.forRecords([&](Word8* r) {
+            if (r[0] == RecStep) pushStep(std::move(*stepAt(r)));
+            else copyRecord(r);
+        });
+        t.clear();
     }
     // Copies the records of t.
     void copy(const Tape& t) {
-        for (std::size_t at = 0; at < t.size_;) {
-            const Word8* r = t.buf_ + at;
-            if (r[0] == RecStep) {
-                const std::size_t o = stepOffset(at);
-                pushStep(Step(*reinterpret_cast<const Step*>(t.buf_ + o)));
-                at = o + sizeof(Step);
-            } else {
-                at += copyRecord(r);
-            }
-        }
+        t.forRecords([&](const Word8* r) {
+            if (r[0] == RecStep) pushStep(Step(*stepAt(r)));
+            else copyRecord(r);
+        });
+    }
+    void clear() noexcept {
+        forRecords([](Word8* r) {
+            if (r[0] == RecStep) stepAt(r)->~Step();
+        });
+        for (const Segment& g : segs_) std::free(g.p);
+        segs_.clear();
+        bytes_ = 0;
+        lastChars_ = nullptr;
     }
 
 private:
-    static constexpr std::size_t npos = std::size_t(-1);
-    std::size_t copyRecord(const Word8* r) {
-        if (r[0] == RecChars) {
-            pushChars(r + 3, r[1], r[2] != 0);
-            return 3 + std::size_t(r[1]);
-        }
-        pushReserve(r[1], r + 3, r[2]);
-        return 3 + std::size_t(r[2]);
+    void copyRecord(const Word8* r) {
+        if (r[0] == RecChars) pushChars(r + 3, r[1], r[2] != 0);
+        else pushReserve(r[1], r + 3, r[2]);
     }
-    // Room for n more bytes at the end. A step holds no pointer into itself (its members are
-    // counted handles, plain values and function pointers), so the allocator may move the
-    // tape as bytes, often by remapping its pages rather than copying them.
+    bool fits(std::size_t n) const noexcept { return !segs_.empty() && segs_.back().cap - segs_.back().size >= n; }
+    // Room for a record of up to n bytes at the end: a new segment, twice the last one up to
+    // 64 KiB, when the last has too little left.
     Word8* room(std::size_t n) {
-        if (cap_ - size_ < n) {
-            std::size_t cap = std::max<std::size_t>(64, 2 * cap_);
-            while (cap - size_ < n) cap *= 2;
-            void* nb = std::realloc(static_cast<void*>(buf_), cap);
-            if (!nb) throw std::bad_alloc();
-            buf_ = static_cast<Word8*>(nb);
-            cap_ = cap;
+        if (!fits(n)) {
+            const std::size_t cap = std::max(n, segs_.empty() ? std::size_t(256) : std::min<std::size_t>(2 * segs_.back().cap, 1 << 16));
+            segs_.reserve(segs_.size() + 1);
+            void* p = std::malloc(cap);
+            if (!p) throw std::bad_alloc();
+            segs_.push_back(Segment{static_cast<Word8*>(p), 0, cap});
         }
-        return buf_ + size_;
+        Segment& g = segs_.back();
+        return g.p + g.size;
     }
-    Word8* buf_ = nullptr;
-    std::size_t size_ = 0, cap_ = 0;
-    std::size_t lastChars_ = npos; // the last record, when it is a character run
+    void commit(std::size_t n) noexcept {
+        segs_.back().size += n;
+        bytes_ += n;
+        lastChars_ = nullptr;
+    }
+    std::vector<Segment> segs_;
+    std::size_t bytes_ = 0;
+    Word8* lastChars_ = nullptr; // the last record, when it is a character run
 };
 
 struct CharsBlock : Heavy {
@@ -209,7 +206,9 @@ void destroyHeavy(Heavy* h) noexcept {
     std::vector<Heavy*> work;
     for (;;) {
         if (h->kind == Heavy::Kind::Seq) {
-            static_cast<SeqBlock*>(h)->tape.forSteps([&](Step& s) {
+            static_cast<SeqBlock*>(h)->tape.forRecords([&](Word8* r) {
+                if (r[0] != RecStep) return;
+                Step& s = *stepAt(r);
                 if (s.kind != StepKind::Heavy || s.heavy->kind != Heavy::Kind::Seq) return;
                 Heavy* inner = s.heavy;
                 s.kind = StepKind::None;
@@ -232,6 +231,7 @@ using detail::StepKind;
 using detail::RecChars;
 using detail::RecReserve;
 using detail::RecStep;
+using detail::Tape;
 
 namespace {
 
@@ -346,15 +346,13 @@ void pushBack(SeqBlock& q, Builder&& x) {
 
 // ---- running ------------------------------------------------------------------------------------
 
-// The step of a step record.
-inline const Step& stepAt(const Word8* r) noexcept {
-    const auto a = reinterpret_cast<std::uintptr_t>(r);
-    return *reinterpret_cast<const Step*>((a + 1 + 7) & ~std::uintptr_t(7));
-}
-
+// A position in a tape: the record at cur, in the segment seg (which ends at end), with the
+// segments up to last still to come.
 struct Cursor {
     const Word8* cur;
     const Word8* end;
+    const detail::Segment* seg;
+    const detail::Segment* last;
 };
 
 // A one-step list: the root of a run, laid out as a step record.
@@ -426,9 +424,12 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
     };
     // The record at c.cur is done: on to the next one.
     auto advance = [&](Cursor& c) {
-        const Word8* r = c.cur;
-        c.cur = r[0] == RecStep ? reinterpret_cast<const Word8*>(&stepAt(r)) + sizeof(Step)
-                                : r + 3 + (r[0] == RecChars ? r[1] : r[2]);
+        c.cur = detail::nextRecord(c.cur);
+        if (c.cur == c.end && c.seg != c.last) {
+            ++c.seg;
+            c.cur = c.seg->p;
+            c.end = c.seg->p + c.seg->size;
+        }
         m.pos = 0;
     };
     // Writes the characters of p[0, len) from m.pos on, each needing 4 free bytes. When fewer
@@ -494,7 +495,7 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
             advance(c);
             continue;
         }
-        const Step& s = stepAt(r);
+        const Step& s = *detail::stepAt(r);
         switch (s.kind) {
         case StepKind::None: break;
         case StepKind::Chars: {
@@ -539,9 +540,10 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
         case StepKind::Heavy:
             switch (s.heavy->kind) {
             case Heavy::Kind::Seq: {
-                const auto& tape = static_cast<const SeqBlock*>(s.heavy)->tape;
+                const auto& segs = static_cast<const SeqBlock*>(s.heavy)->tape.segments();
                 advance(c);
-                m.stack.push_back(Cursor{tape.begin(), tape.end()}); // c is not used after this
+                if (!segs.empty()) // c is not used after this
+                    m.stack.push_back(Cursor{segs.front().p, segs.front().p + segs.front().size, &segs.front(), &segs.back()});
                 continue;
             }
             case Heavy::Kind::Chars: {
@@ -617,7 +619,7 @@ LazyText lastChunk(Buffer buf) {
 LazyText runBuilder(const Builder& b, Continuation k, Buffer buf) {
     auto m = std::make_shared<Machine>();
     m->root.step = b.step();
-    m->stack.push_back(Cursor{m->root.tag, m->root.tag + sizeof(RootRecord)});
+    m->stack.push_back(Cursor{m->root.tag, m->root.tag + sizeof(RootRecord), nullptr, nullptr});
     m->k = std::move(k);
     m->buf = std::move(buf);
     return run(m);
@@ -653,9 +655,14 @@ Builder fromUtf8Chars(std::string utf8) {
     const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     return charsBuilder(std::move(utf8), ascii);
 }
+Builder fromAscii(std::string_view ascii) {
+    if (ascii.empty()) return Builder();
+    if (ascii.size() > std::size_t(detail::inlineBytes)) return charsBuilder(std::string(ascii), true);
+    return Builder(charsStep(reinterpret_cast<const Word8*>(ascii.data()), static_cast<qz::Int>(ascii.size()), true));
+}
 Builder asciiThenDecimal(std::string_view ascii, std::int32_t e) {
     if (ascii.size() > std::size_t(detail::inlineBytes)) {
-        return append(fromUtf8Chars(std::string(ascii)), Data::Text::Lazy::Builder::Int::boundedDecimal(static_cast<Int64>(e)));
+        return append(fromAscii(ascii), Data::Text::Lazy::Builder::Int::boundedDecimal(static_cast<Int64>(e)));
     }
     Step s = charsStep(reinterpret_cast<const Word8*>(ascii.data()), static_cast<qz::Int>(ascii.size()), true);
     s.flags |= Step::tailFlag;

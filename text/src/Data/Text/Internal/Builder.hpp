@@ -209,6 +209,8 @@ Builder writeBounded(Int n, BoundedWriter f, Word64 a, Word64 b);
 // Characters already in UTF-8 (well formed, no surrogates), each needing 4 free bytes as
 // singleton does: the same chunks as fromString of them.
 Builder fromUtf8Chars(std::string utf8);
+// ASCII characters as above.
+Builder fromAscii(std::string_view ascii);
 // ASCII characters as above, then the decimal text of e in one reservation of its exact
 // length (what boundedDecimal gives).
 Builder asciiThenDecimal(std::string_view ascii, std::int32_t e);

@@ -129,7 +129,7 @@ Builder hexDigitLoop(Word64 n) {
         n >>= 4;
     } while (n != 0);
     // One character step per digit, as a run of singletons would take them.
-    return IB::fromUtf8Chars(std::string(buf + i, static_cast<std::size_t>(16 - i)));
+    return IB::fromAscii(std::string_view(buf + i, static_cast<std::size_t>(16 - i)));
 }
 
 // A big magnitude is cut into blocks of 18 decimal digits (15 hexadecimal) counted from the

@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace qz::Data::Text::Lazy::Builder::RealFloat {
@@ -229,7 +230,7 @@ public:
         constexpr Int block = 256;
         if (k <= 0) return;
         if (k <= 16 * block) {
-            chars_.append(static_cast<std::size_t>(k), '0');
+            chars_.append(std::string(static_cast<std::size_t>(k), '0'));
             return;
         }
         static const Builder blockRun = IB::fromString(String32(block, U'0'));
@@ -258,7 +259,7 @@ public:
     // The exponent's decimal text, in one reservation of its exact length.
     void exponent(Int e) {
         if (b_.isEmpty() && e >= INT32_MIN && e <= INT32_MAX) {
-            b_ = IB::asciiThenDecimal(chars_, static_cast<std::int32_t>(e));
+            b_ = IB::asciiThenDecimal(chars_.view(), static_cast<std::int32_t>(e));
             chars_.clear();
             return;
         }
@@ -272,10 +273,41 @@ public:
 private:
     void flushChars() {
         if (chars_.empty()) return;
-        b_ = IB::append(std::move(b_), IB::fromUtf8Chars(std::move(chars_)));
+        b_ = IB::append(std::move(b_), IB::fromAscii(chars_.view()));
         chars_.clear();
     }
-    std::string chars_;
+    // The characters of the run: a number's fit in place, longer runs spill to the heap.
+    class Chars {
+    public:
+        void push_back(char c) {
+            if (big_.empty() && n_ < sizeof in_) in_[n_++] = c;
+            else spill().push_back(c);
+        }
+        void append(std::string_view s) {
+            if (big_.empty() && n_ + s.size() <= sizeof in_) {
+                std::memcpy(in_ + n_, s.data(), s.size());
+                n_ += s.size();
+            } else {
+                spill().append(s);
+            }
+        }
+        std::string_view view() const { return big_.empty() ? std::string_view(in_, n_) : std::string_view(big_); }
+        bool empty() const { return n_ == 0 && big_.empty(); }
+        void clear() {
+            n_ = 0;
+            big_.clear();
+        }
+
+    private:
+        std::string& spill() {
+            if (big_.empty()) big_.assign(in_, n_);
+            return big_;
+        }
+        char in_[64];
+        std::size_t n_ = 0;
+        std::string big_;
+    };
+    Chars chars_;
     Builder b_;
 };
 
