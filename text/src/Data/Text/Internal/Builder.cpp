@@ -1,5 +1,6 @@
 #include "Data/Text/Internal/Builder.hpp"
 
+#include "Data/Text/Internal/Builder/Tape.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
 #include "Data/Text/Lazy.hpp"
 #include "Data/Text/Lazy/Builder/Int.hpp"
@@ -20,144 +21,11 @@ namespace detail {
 
 namespace {
 
-// A list of steps as a tape of records, so that a long list of small pieces takes little
-// memory: a character run or a reservation with its bytes is stored as those bytes behind a
-// three-byte header; any other step is stored whole behind a one-byte tag, at the next
-// multiple of 8. The tape is a chain of segments that are never moved once written (growth
-// copies nothing); a record never spans two segments, and each segment starts aligned for a
-// step.
-enum Record : Word8 {
-    RecChars = 1,   // [tag][n][ascii] then n bytes: characters each needing 4 free bytes
-    RecReserve = 2, // [tag][r][c] then c bytes: a reservation of r bytes holding these c
-    RecStep = 3,    // [tag] then, 8-aligned, a Step
-};
-
-// The step of a step record.
-inline Step* stepAt(Word8* r) noexcept {
-    const auto a = reinterpret_cast<std::uintptr_t>(r);
-    return reinterpret_cast<Step*>((a + 1 + 7) & ~std::uintptr_t(7));
-}
-inline const Step* stepAt(const Word8* r) noexcept { return stepAt(const_cast<Word8*>(r)); }
-// The record after r.
-inline const Word8* nextRecord(const Word8* r) noexcept {
-    return r[0] == RecStep ? reinterpret_cast<const Word8*>(stepAt(r) + 1) : r + 3 + (r[0] == RecChars ? r[1] : r[2]);
-}
-
-struct Segment {
-    Word8* p;
-    std::size_t size, cap;
-};
-
-class Tape {
-public:
-    Tape() noexcept = default;
-    Tape(const Tape&) = delete;
-    Tape& operator=(const Tape&) = delete;
-    ~Tape() { clear(); }
-    // Bytes of records held.
-    std::size_t size() const noexcept { return bytes_; }
-    const std::vector<Segment>& segments() const noexcept { return segs_; }
-
-    // Calls f on every record, in order.
-    template <class F>
-    void forRecords(F f) const {
-        for (const Segment& g : segs_)
-            for (const Word8* r = g.p; r != g.p + g.size; r = nextRecord(r)) f(const_cast<Word8*>(r));
-    }
-
-    void pushChars(const Word8* p, std::size_t n, bool ascii) {
-        // Runs side by side are one run: each character keeps its own room test.
-        if (lastChars_ && lastChars_[1] + n <= 255 && fits(n)) {
-            Segment& g = segs_.back();
-            std::memcpy(g.p + g.size, p, n);
-            g.size += n;
-            bytes_ += n;
-            lastChars_[1] = static_cast<Word8>(lastChars_[1] + n);
-            lastChars_[2] = static_cast<Word8>(lastChars_[2] & (ascii ? 1 : 0));
-            return;
-        }
-        while (n > 0) {
-            const std::size_t k = std::min<std::size_t>(n, 255);
-            Word8* d = room(3 + k);
-            d[0] = RecChars;
-            d[1] = static_cast<Word8>(k);
-            d[2] = ascii ? 1 : 0;
-            std::memcpy(d + 3, p, k);
-            commit(3 + k);
-            lastChars_ = d;
-            p += k;
-            n -= k;
-        }
-    }
-    void pushReserve(std::size_t r, const Word8* p, std::size_t c) {
-        Word8* d = room(3 + c);
-        d[0] = RecReserve;
-        d[1] = static_cast<Word8>(r);
-        d[2] = static_cast<Word8>(c);
-        std::memcpy(d + 3, p, c);
-        commit(3 + c);
-    }
-    void pushStep(Step&& s) {
-        Word8* d = room(8 + sizeof(Step));
-        d[0] = RecStep;
-        Step* at = stepAt(d);
-        ::new (static_cast<void*>(at)) Step(std::move(s));
-        commit(static_cast<std::size_t>(reinterpret_cast<Word8*>(at + 1) - d));
-    }
-
-    // Takes the records of t, which nothing else holds, leaving it empty.
-    void take(Tape& t) {
-        t.forRecords([&](Word8* r) {
-            if (r[0] == RecStep) pushStep(std::move(*stepAt(r)));
-            else copyRecord(r);
-        });
-        t.clear();
-    }
-    // Copies the records of t.
-    void copy(const Tape& t) {
-        t.forRecords([&](const Word8* r) {
-            if (r[0] == RecStep) pushStep(Step(*stepAt(r)));
-            else copyRecord(r);
-        });
-    }
-    void clear() noexcept {
-        forRecords([](Word8* r) {
-            if (r[0] == RecStep) stepAt(r)->~Step();
-        });
-        for (const Segment& g : segs_) std::free(g.p);
-        segs_.clear();
-        bytes_ = 0;
-        lastChars_ = nullptr;
-    }
-
-private:
-    void copyRecord(const Word8* r) {
-        if (r[0] == RecChars) pushChars(r + 3, r[1], r[2] != 0);
-        else pushReserve(r[1], r + 3, r[2]);
-    }
-    bool fits(std::size_t n) const noexcept { return !segs_.empty() && segs_.back().cap - segs_.back().size >= n; }
-    // Room for a record of up to n bytes at the end: a new segment, twice the last one up to
-    // 64 KiB, when the last has too little left.
-    Word8* room(std::size_t n) {
-        if (!fits(n)) {
-            const std::size_t cap = std::max(n, segs_.empty() ? std::size_t(256) : std::min<std::size_t>(2 * segs_.back().cap, 1 << 16));
-            segs_.reserve(segs_.size() + 1);
-            void* p = std::malloc(cap);
-            if (!p) throw std::bad_alloc();
-            segs_.push_back(Segment{static_cast<Word8*>(p), 0, cap});
-        }
-        Segment& g = segs_.back();
-        return g.p + g.size;
-    }
-    void commit(std::size_t n) noexcept {
-        segs_.back().size += n;
-        bytes_ += n;
-        lastChars_ = nullptr;
-    }
-    std::vector<Segment> segs_;
-    std::size_t bytes_ = 0;
-    Word8* lastChars_ = nullptr; // the last record, when it is a character run
-};
+// Records of a list of steps besides whole steps: a run of characters (the extra byte tells
+// whether all are ASCII) and a reservation with the bytes it holds (the extra byte is the
+// size reserved).
+enum Record : Word8 { RecChars = 1, RecReserve = 2 };
+using Tape = TapeList::Tape<Step>;
 
 struct CharsBlock : Heavy {
     CharsBlock(std::string b, bool a) : Heavy(Kind::Chars), bytes(std::move(b)), ascii(a) {}
@@ -207,8 +75,8 @@ void destroyHeavy(Heavy* h) noexcept {
     for (;;) {
         if (h->kind == Heavy::Kind::Seq) {
             static_cast<SeqBlock*>(h)->tape.forRecords([&](Word8* r) {
-                if (r[0] != RecStep) return;
-                Step& s = *stepAt(r);
+                if (r[0] != TapeList::bigTag) return;
+                Step& s = *TapeList::bigAt<Step>(r);
                 if (s.kind != StepKind::Heavy || s.heavy->kind != Heavy::Kind::Seq) return;
                 Heavy* inner = s.heavy;
                 s.kind = StepKind::None;
@@ -230,7 +98,6 @@ using detail::Step;
 using detail::StepKind;
 using detail::RecChars;
 using detail::RecReserve;
-using detail::RecStep;
 using detail::Tape;
 
 namespace {
@@ -297,30 +164,45 @@ constexpr std::size_t copySharedBytes = 96;
 
 // One step at the end of a tape: character runs and reservations whose bytes are known go in
 // as bytes (a bounded writer runs now, into the record), anything else as a whole step.
-void pushStep(detail::Tape& t, Step&& s) {
+void pushChars(Tape& t, const Word8* p, std::size_t n, bool ascii) {
+    // Runs side by side are one run: each character keeps its own room test.
+    const Word8 extra = ascii ? 1 : 0;
+    if (t.extendLast(RecChars, extra, p, n)) return;
+    while (n > 0) {
+        const std::size_t k = std::min<std::size_t>(n, 255);
+        t.pushSmall(RecChars, extra, p, k);
+        p += k;
+        n -= k;
+    }
+}
+void pushReserve(Tape& t, std::size_t r, const Word8* p, std::size_t c) {
+    t.pushSmall(RecReserve, static_cast<Word8>(r), p, c);
+}
+
+void pushStep(Tape& t, Step&& s) {
     namespace BI = Data::Text::Lazy::Builder::Int;
     switch (s.kind) {
     case StepKind::None: return;
     case StepKind::Chars:
-        t.pushChars(s.bytes, s.n, s.flags & Step::asciiFlag);
+        pushChars(t, s.bytes, s.n, s.flags & Step::asciiFlag);
         if (s.flags & Step::tailFlag) {
             Word8 d[20];
             const qz::Int k = BI::writeSignedDecimal(d, s.tail);
-            t.pushReserve(std::size_t(k), d, std::size_t(k));
+            pushReserve(t, std::size_t(k), d, std::size_t(k));
         }
         return;
-    case StepKind::Copy: t.pushReserve(s.n, s.bytes, s.n); return;
+    case StepKind::Copy: pushReserve(t, s.n, s.bytes, s.n); return;
     case StepKind::Write:
         if (s.w.n <= 255) {
             Word8 d[255];
             const qz::Int k = s.w.fn(d, s.w.a, s.w.b);
-            t.pushReserve(std::size_t(s.w.n), d, std::size_t(k));
+            pushReserve(t, std::size_t(s.w.n), d, std::size_t(k));
             return;
         }
         break;
     default: break;
     }
-    t.pushStep(std::move(s));
+    t.pushBig(std::move(s));
 }
 
 // x's content at the end of q, which nothing else holds. A list that nothing else holds gives
@@ -338,7 +220,7 @@ void pushBack(SeqBlock& q, Builder&& x) {
             q.tape.copy(xs->tape);
             return;
         }
-        q.tape.pushStep(std::move(x.step()));
+        q.tape.pushBig(std::move(x.step()));
         return;
     }
     pushStep(q.tape, std::move(x.step()));
@@ -348,16 +230,11 @@ void pushBack(SeqBlock& q, Builder&& x) {
 
 // A position in a tape: the record at cur, in the segment seg (which ends at end), with the
 // segments up to last still to come.
-struct Cursor {
-    const Word8* cur;
-    const Word8* end;
-    const detail::Segment* seg;
-    const detail::Segment* last;
-};
+using Cursor = TapeList::Cursor<Step>;
 
 // A one-step list: the root of a run, laid out as a step record.
 struct RootRecord {
-    alignas(Step) Word8 tag[8] = {RecStep};
+    alignas(Step) Word8 tag[8] = {TapeList::bigTag};
     Step step;
 };
 static_assert(offsetof(RootRecord, step) == 8);
@@ -424,12 +301,7 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
     };
     // The record at c.cur is done: on to the next one.
     auto advance = [&](Cursor& c) {
-        c.cur = detail::nextRecord(c.cur);
-        if (c.cur == c.end && c.seg != c.last) {
-            ++c.seg;
-            c.cur = c.seg->p;
-            c.end = c.seg->p + c.seg->size;
-        }
+        c.advance();
         m.pos = 0;
     };
     // Writes the characters of p[0, len) from m.pos on, each needing 4 free bytes. When fewer
@@ -478,7 +350,7 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
 
     while (!m.stack.empty()) {
         Cursor& c = m.stack.back();
-        if (c.cur == c.end) {
+        if (c.done()) {
             m.stack.pop_back();
             continue;
         }
@@ -489,13 +361,13 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
             continue;
         }
         if (r[0] == RecReserve) {
-            if (!reserve(r[1])) return out;
-            std::memcpy(buf.array.data() + buf.offset + buf.used, r + 3, r[2]);
-            commit(r[2]);
+            if (!reserve(r[2])) return out;
+            std::memcpy(buf.array.data() + buf.offset + buf.used, r + 3, r[1]);
+            commit(r[1]);
             advance(c);
             continue;
         }
-        const Step& s = *detail::stepAt(r);
+        const Step& s = *TapeList::bigAt<Step>(r);
         switch (s.kind) {
         case StepKind::None: break;
         case StepKind::Chars: {
@@ -540,10 +412,9 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
         case StepKind::Heavy:
             switch (s.heavy->kind) {
             case Heavy::Kind::Seq: {
-                const auto& segs = static_cast<const SeqBlock*>(s.heavy)->tape.segments();
+                const Cursor inner = Cursor::over(static_cast<const SeqBlock*>(s.heavy)->tape);
                 advance(c);
-                if (!segs.empty()) // c is not used after this
-                    m.stack.push_back(Cursor{segs.front().p, segs.front().p + segs.front().size, &segs.front(), &segs.back()});
+                m.stack.push_back(inner); // c is not used after this
                 continue;
             }
             case Heavy::Kind::Chars: {

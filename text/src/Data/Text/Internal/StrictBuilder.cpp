@@ -1,5 +1,6 @@
 #include "Data/Text/Internal/StrictBuilder.hpp"
 
+#include "Data/Text/Internal/Builder/Tape.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
 #include "qz/Exception.hpp"
 
@@ -22,9 +23,13 @@ struct Entry {
     Int len;
     StrictWriter w;
 };
+// Bytes of short pieces are kept in the list itself: [tag][n][0] and the n bytes.
+constexpr Word8 RecBytes = 1;
+using Tape = Builder::TapeList::Tape<Entry>;
+using Cursor = Builder::TapeList::Cursor<Entry>;
 struct SeqBlock : Block {
     SeqBlock() : Block(Kind::Seq) {}
-    std::vector<Entry> entries;
+    Tape tape;
 };
 
 } // namespace
@@ -33,6 +38,8 @@ struct SeqBlock : Block {
 struct Access {
     using Kind = StrictWriter::Kind;
     static Kind kind(const StrictWriter& w) noexcept { return w.kind_; }
+    static const Word8* inlineBytes(const StrictWriter& w) noexcept { return w.bytes_; }
+    static const Word8* textBytes(const StrictWriter& w) noexcept { return w.text_.arr.data() + w.text_.off; }
     // The writer's block, its reference now the caller's; the writer is left empty.
     static Block* detach(StrictWriter& w) noexcept {
         w.kind_ = Kind::None;
@@ -84,11 +91,13 @@ void destroyBlock(Block* b) noexcept {
     std::vector<Block*> work;
     for (;;) {
         if (b->kind == Block::Kind::Seq) {
-            for (Entry& e : static_cast<SeqBlock*>(b)->entries) {
-                if (!Access::seq(e.w)) continue;
+            static_cast<SeqBlock*>(b)->tape.forRecords([&](Word8* r) {
+                if (r[0] != Builder::TapeList::bigTag) return;
+                Entry& e = *Builder::TapeList::bigAt<Entry>(r);
+                if (!Access::seq(e.w)) return;
                 Block* inner = Access::detach(e.w);
                 if (inner->rcRelease()) work.push_back(inner);
-            }
+            });
             delete static_cast<SeqBlock*>(b);
         } else {
             delete static_cast<GeneralBlock*>(b);
@@ -105,10 +114,6 @@ using detail::Access;
 using detail::Entry;
 using detail::SeqBlock;
 
-namespace {
-// A shared list this short is copied into the list it joins rather than referred to.
-constexpr std::size_t copyShared = 4;
-} // namespace
 
 // Lists are walked with an explicit stack, so a chain nested to any depth on either side
 // runs in constant C++ stack.
@@ -116,23 +121,24 @@ void StrictWriter::operator()(Array::MArray& m, Int o) const {
     Word8* base = m.data();
     const SeqBlock* top = Access::writeLeaf(*this, base, m, o);
     if (!top) return;
-    struct Pos {
-        const Entry* cur;
-        const Entry* end;
-    };
-    std::vector<Pos> stack{{top->entries.data(), top->entries.data() + top->entries.size()}};
+    std::vector<detail::Cursor> stack{detail::Cursor::over(top->tape)};
     while (!stack.empty()) {
-        Pos& p = stack.back();
-        if (p.cur == p.end) {
+        detail::Cursor& c = stack.back();
+        if (c.done()) {
             stack.pop_back();
             continue;
         }
-        const Entry& e = *p.cur++;
+        const Word8* r = c.cur;
+        c.advance();
+        if (r[0] == detail::RecBytes) {
+            std::memcpy(base + o, r + 3, r[1]);
+            o += r[1];
+            continue;
+        }
+        const Entry& e = *Builder::TapeList::bigAt<Entry>(r);
         // An inner list's members move the offset themselves; their lengths sum to its own.
-        if (const SeqBlock* inner = Access::writeLeaf(e.w, base, m, o))
-            stack.push_back({inner->entries.data(), inner->entries.data() + inner->entries.size()});
-        else
-            o += e.len;
+        if (const SeqBlock* inner = Access::writeLeaf(e.w, base, m, o)) stack.push_back(detail::Cursor::over(inner->tape));
+        else o += e.len;
     }
 }
 
@@ -142,22 +148,44 @@ StrictWriter StrictWriter::general(std::function<void(Array::MArray&, Int)> f) {
 
 namespace {
 
+// A shared list this short (in tape bytes) is copied into the list it joins rather than
+// referred to.
+constexpr std::size_t copySharedBytes = 96;
+// Texts up to this length are copied into the list as bytes.
+constexpr Int copyText = 255;
+
 // b at the end of q, which nothing else holds. A list that nothing else holds gives up its
 // members when it is not the larger one, a short shared list is copied, anything else is
-// referred to: however the appends nest, each member moves O(log n) times at most.
+// referred to: however the appends nest, each member moves O(log n) times at most. Short
+// pieces go in as their bytes, side by side with those before them.
 void pushBack(SeqBlock& q, StrictTextBuilder&& b) {
-    if (SeqBlock* bs = Access::seq(b.sbWrite)) {
-        const bool sole = bs->rcCount() == 1;
-        if ((sole && bs->entries.size() <= q.entries.size()) || (!sole && bs->entries.size() <= copyShared)) {
-            if (sole)
-                q.entries.insert(q.entries.end(), std::make_move_iterator(bs->entries.begin()),
-                                 std::make_move_iterator(bs->entries.end()));
-            else
-                q.entries.insert(q.entries.end(), bs->entries.begin(), bs->entries.end());
-            return;
+    const Word8* bytes = nullptr;
+    switch (Access::kind(b.sbWrite)) {
+    case Access::Kind::None: return;
+    case Access::Kind::Bytes: bytes = Access::inlineBytes(b.sbWrite); break;
+    case Access::Kind::Text:
+        if (b.sbLength <= copyText) bytes = Access::textBytes(b.sbWrite);
+        break;
+    case Access::Kind::Block:
+        if (SeqBlock* bs = Access::seq(b.sbWrite)) {
+            const bool sole = bs->rcCount() == 1;
+            if (sole && bs->tape.size() <= q.tape.size()) {
+                q.tape.take(bs->tape);
+                return;
+            }
+            if (!sole && bs->tape.size() <= copySharedBytes) {
+                q.tape.copy(bs->tape);
+                return;
+            }
         }
+        break;
     }
-    q.entries.push_back(Entry{b.sbLength, std::move(b.sbWrite)});
+    if (!bytes) {
+        q.tape.pushBig(Entry{b.sbLength, std::move(b.sbWrite)});
+        return;
+    }
+    const std::size_t n = static_cast<std::size_t>(b.sbLength);
+    if (!q.tape.extendLast(detail::RecBytes, 0, bytes, n)) q.tape.pushSmall(detail::RecBytes, 0, bytes, n);
 }
 
 } // namespace
