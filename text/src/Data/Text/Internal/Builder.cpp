@@ -74,7 +74,8 @@ void destroyHeavy(Heavy* h) noexcept {
     std::vector<Heavy*> work;
     for (;;) {
         if (h->kind == Heavy::Kind::Seq) {
-            static_cast<SeqBlock*>(h)->tape.forRecords([&](Word8* r) {
+            if (static_cast<SeqBlock*>(h)->tape.hasBig())
+                static_cast<SeqBlock*>(h)->tape.forRecords([&](Word8* r) {
                 if (r[0] != TapeList::bigTag) return;
                 Step& s = *TapeList::bigAt<Step>(r);
                 if (s.kind != StepKind::Heavy || s.heavy->kind != Heavy::Kind::Seq) return;

@@ -91,7 +91,8 @@ void destroyBlock(Block* b) noexcept {
     std::vector<Block*> work;
     for (;;) {
         if (b->kind == Block::Kind::Seq) {
-            static_cast<SeqBlock*>(b)->tape.forRecords([&](Word8* r) {
+            if (static_cast<SeqBlock*>(b)->tape.hasBig())
+                static_cast<SeqBlock*>(b)->tape.forRecords([&](Word8* r) {
                 if (r[0] != Builder::TapeList::bigTag) return;
                 Entry& e = *Builder::TapeList::bigAt<Entry>(r);
                 if (!Access::seq(e.w)) return;

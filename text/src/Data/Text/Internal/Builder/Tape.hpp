@@ -46,6 +46,8 @@ public:
     ~Tape() { clear(); }
     // Bytes of records held.
     std::size_t size() const noexcept { return bytes_; }
+    // Whether any record is a Big: a tape of small records alone needs no walk to be freed.
+    bool hasBig() const noexcept { return bigs_ != 0; }
     const std::vector<Segment>& segments() const noexcept { return segs_; }
 
     // Calls f on every record, in order.
@@ -84,6 +86,7 @@ public:
         ::new (static_cast<void*>(at)) Big(std::move(b));
         commit(static_cast<std::size_t>(reinterpret_cast<Word8*>(at + 1) - d));
         last_ = nullptr;
+        ++bigs_;
     }
 
     // Takes the records of t, which nothing else holds, leaving it empty.
@@ -102,12 +105,14 @@ public:
         });
     }
     void clear() noexcept {
-        forRecords([](Word8* r) {
-            if (r[0] == bigTag) bigAt<Big>(r)->~Big();
-        });
+        if (bigs_ != 0)
+            forRecords([](Word8* r) {
+                if (r[0] == bigTag) bigAt<Big>(r)->~Big();
+            });
         for (const Segment& g : segs_) std::free(g.p);
         segs_.clear();
         bytes_ = 0;
+        bigs_ = 0;
         last_ = nullptr;
     }
 
@@ -132,7 +137,7 @@ private:
         bytes_ += n;
     }
     std::vector<Segment> segs_;
-    std::size_t bytes_ = 0;
+    std::size_t bytes_ = 0, bigs_ = 0;
     Word8* last_ = nullptr; // the last record, when it is a small one
 };
 
