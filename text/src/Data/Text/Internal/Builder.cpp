@@ -76,13 +76,13 @@ void destroyHeavy(Heavy* h) noexcept {
         if (h->kind == Heavy::Kind::Seq) {
             if (static_cast<SeqBlock*>(h)->tape.hasBig())
                 static_cast<SeqBlock*>(h)->tape.forRecords([&](Word8* r) {
-                if (r[0] != TapeList::bigTag) return;
-                Step& s = *TapeList::bigAt<Step>(r);
-                if (s.kind != StepKind::Heavy || s.heavy->kind != Heavy::Kind::Seq) return;
-                Heavy* inner = s.heavy;
-                s.kind = StepKind::None;
-                if (inner->rcRelease()) work.push_back(inner);
-            });
+                    if (r[0] != TapeList::bigTag) return;
+                    Step& s = *TapeList::bigAt<Step>(r);
+                    if (s.kind != StepKind::Heavy || s.heavy->kind != Heavy::Kind::Seq) return;
+                    Heavy* inner = s.heavy;
+                    s.kind = StepKind::None;
+                    if (inner->rcRelease()) work.push_back(inner);
+                });
         }
         deleteOne(h);
         if (work.empty()) return;

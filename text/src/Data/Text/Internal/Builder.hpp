@@ -101,7 +101,7 @@ struct Step {
     };
     static_assert(sizeof(WriteStep) == inlineBytes && sizeof(Text) <= inlineBytes);
 
-    Step() noexcept : heavy(nullptr) {}
+    Step() noexcept : bytes{} {}
     Step(const Step& o) noexcept { copyFrom(o); }
     Step(Step&& o) noexcept { moveFrom(o); }
     Step& operator=(const Step& o) noexcept {
@@ -204,7 +204,8 @@ Builder writeAtMost(Int n, WriterAtMost f);
 // Reserves n bytes and lets f write exactly n.
 Builder writeN(Int n, WriterN f);
 // Reserves n bytes and lets f store at most n of them from a and b: the fast form of
-// writeAtMost, held inline.
+// writeAtMost, held inline. f depends on its operands alone: a short reservation's bytes may
+// be stored when the builder joins a list rather than when it runs.
 Builder writeBounded(Int n, BoundedWriter f, Word64 a, Word64 b);
 // Characters already in UTF-8 (well formed, no surrogates), each needing 4 free bytes as
 // singleton does: the same chunks as fromString of them.

@@ -93,12 +93,12 @@ void destroyBlock(Block* b) noexcept {
         if (b->kind == Block::Kind::Seq) {
             if (static_cast<SeqBlock*>(b)->tape.hasBig())
                 static_cast<SeqBlock*>(b)->tape.forRecords([&](Word8* r) {
-                if (r[0] != Builder::TapeList::bigTag) return;
-                Entry& e = *Builder::TapeList::bigAt<Entry>(r);
-                if (!Access::seq(e.w)) return;
-                Block* inner = Access::detach(e.w);
-                if (inner->rcRelease()) work.push_back(inner);
-            });
+                    if (r[0] != Builder::TapeList::bigTag) return;
+                    Entry& e = *Builder::TapeList::bigAt<Entry>(r);
+                    if (!Access::seq(e.w)) return;
+                    Block* inner = Access::detach(e.w);
+                    if (inner->rcRelease()) work.push_back(inner);
+                });
             delete static_cast<SeqBlock*>(b);
         } else {
             delete static_cast<GeneralBlock*>(b);

@@ -36,7 +36,7 @@ struct Access;
 // a shared block. Copies are cheap; calling it checks no bounds.
 class StrictWriter {
 public:
-    StrictWriter() noexcept : block_(nullptr) {}
+    StrictWriter() noexcept : bytes_{} {}
     // Any callable storing its bytes at (array, offset).
     template <class F>
         requires(!std::same_as<std::remove_cvref_t<F>, StrictWriter>) && std::invocable<F&, Array::MArray&, Int>
