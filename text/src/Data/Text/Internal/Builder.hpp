@@ -6,14 +6,16 @@
 // built, and a builder with endless content yields an endless lazy text.
 //
 // A builder is an immutable description that may be run any number of times, each run with
-// arrays of its own. It is a flat list of tagged steps held inline: runs of characters and
-// short texts carry their bytes, a bounded write carries a plain function and its operands,
-// and only a general writer, a long string, a lazy list or a lazy text lives in a shared
-// block of its own. A builder of one step needs no allocation at all; appending to a builder
-// that nothing else holds extends its list in place, and a list shared elsewhere is referred
-// to rather than copied. A run is a small machine holding the current buffer and a stack of
-// positions in those lists; it stops at each chunk it hands out and resumes when the consumer
-// demands the rest. Appends nested to any depth run and are freed in constant C++ stack.
+// arrays of its own. A builder of one piece is one tagged step held inline (runs of characters
+// and short texts carry their bytes, a bounded write a plain function and its operands), so it
+// needs no allocation. A builder of many pieces is a shared tape of records: short pieces as
+// their bytes (a bounded write runs as it joins the tape), other steps whole; only a general
+// writer, a long string, a lazy list or a lazy text lives in a block of its own. Appending to
+// a builder that nothing else holds extends its tape in place; a tape shared elsewhere is
+// copied when short and referred to otherwise. A run is a small machine holding the current
+// buffer and a stack of positions in those tapes; it stops at each chunk it hands out and
+// resumes when the consumer demands the rest. Appends nested to any depth run and are freed
+// in constant C++ stack.
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/Lazy.hpp"
