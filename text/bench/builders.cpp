@@ -1,6 +1,11 @@
 // The text builders against what a C++ user would otherwise write: the strict builder joining
 // many short pieces against std::string with reserve and appends, the lazy builder writing
 // single characters and short texts against fmt::memory_buffer.
+//
+// The builders allocate as they go and free at the end of each iteration; with glibc's default
+// trimming the freed heap goes back to the system and the next iteration faults its pages in
+// again, which on a virtual machine can cost more than the work itself. To see the steady
+// state, keep the heap: GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_threshold=33554432
 #include "Data/Text/Internal/Builder.hpp"
 #include "Data/Text/Internal/StrictBuilder.hpp"
 

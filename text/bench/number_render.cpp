@@ -2,6 +2,11 @@
 // std::to_chars into a buffer (and fmt where installed) for machine integers and floating-point
 // numbers, mpz_get_str for big integers. Each benchmark renders the whole batch and runs the
 // builder to its lazy text, touching every chunk.
+//
+// The builders allocate as they go and free at the end of each iteration; with glibc's default
+// trimming the freed heap goes back to the system and the next iteration faults its pages in
+// again, which on a virtual machine can cost more than the work itself. To see the steady
+// state, keep the heap: GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_threshold=33554432
 #include "Data/Text/Internal/Builder.hpp"
 #include "Data/Text/Lazy/Builder/Int.hpp"
 #include "Data/Text/Lazy/Builder/RealFloat.hpp"

@@ -251,7 +251,14 @@ TEST(StrictBuilder, EmptyOperandsVanish) {
     SB::StrictTextBuilder zero{0, [&](Data::Text::Array::MArray&, Int) { ran = true; }};
     EXPECT_EQ(SB::toText(zero).len, 0);
     EXPECT_FALSE(ran);
-    EXPECT_EQ((a + SB::mempty()).sbWrite.target_type(), a.sbWrite.target_type());
+    SB::StrictTextBuilder general{2, [](Data::Text::Array::MArray& m, Int o) {
+                                      m.data()[o] = 'g';
+                                      m.data()[o + 1] = 'w';
+                                  }};
+    ASSERT_NE(general.sbWrite.block(), nullptr);
+    EXPECT_EQ((general + SB::mempty()).sbWrite.block(), general.sbWrite.block());
+    EXPECT_EQ((SB::mempty() + general).sbWrite.block(), general.sbWrite.block());
+    EXPECT_EQ(run(general + a + general), "gwabgw");
     EXPECT_EQ(run(SB::mempty() + a + SB::fromText(textOf(""))), "ab");
     EXPECT_EQ(run(SB::sconcat({a, SB::mempty(), SB::fromText(textOf("cd"))})), "abcd");
     EXPECT_EQ(SB::mconcat({}).sbLength, 0);

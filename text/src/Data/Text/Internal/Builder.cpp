@@ -1,128 +1,258 @@
 #include "Data/Text/Internal/Builder.hpp"
 
+#include "Data/Text/Internal/Builder/Tape.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
 #include "Data/Text/Lazy.hpp"
+#include "Data/Text/Lazy/Builder/Int.hpp"
 #include "Data/Text/Show.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Show.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
-#include <type_traits>
-#include <variant>
 
 namespace qz::Data::Text::Internal::Builder {
 
 namespace detail {
 
-struct AppendStep {
-    Builder a, b;
+namespace {
+
+// Records of a list of steps besides whole steps: a run of characters (the extra byte tells
+// whether all are ASCII) and a reservation with the bytes it holds (the extra byte is the
+// size reserved).
+enum Record : Word8 { RecChars = 1, RecReserve = 2 };
+using Tape = TapeList::Tape<Step>;
+
+struct CharsBlock : Heavy {
+    CharsBlock(std::string b, bool a) : Heavy(Kind::Chars), bytes(std::move(b)), ascii(a) {}
+    std::string bytes; // UTF-8 of safe characters
+    bool ascii;
 };
-// A run of appends built from the left, kept flat: one node however many parts.
-struct SeqStep {
-    std::vector<Builder> parts;
-};
-struct SingletonStep {
-    Char c;
-};
-struct StringStep {
-    std::u32string s;
-};
-struct ListStep {
+struct ListBlock : Heavy {
+    explicit ListBlock(List<Char> l) : Heavy(Kind::List), s(std::move(l)) {}
     List<Char> s;
 };
-struct TextStep {
-    Text t;
-};
-struct LazyStep {
+struct LazyBlock : Heavy {
+    explicit LazyBlock(LazyText l) : Heavy(Kind::Lazy), t(std::move(l)) {}
     LazyText t;
 };
-struct FlushStep {};
-struct EnsureFreeStep {
-    Int n;
-};
-struct WriteNStep {
-    Int n;
+struct WriteNBlock : Heavy {
+    WriteNBlock(qz::Int k, WriterN g) : Heavy(Kind::WriteN), n(k), f(std::move(g)) {}
+    qz::Int n;
     WriterN f;
 };
-struct WriteAtMostStep {
-    Int n;
+struct WriteAtMostBlock : Heavy {
+    WriteAtMostBlock(qz::Int k, WriterAtMost g) : Heavy(Kind::WriteAtMost), n(k), f(std::move(g)) {}
+    qz::Int n;
     WriterAtMost f;
 };
-
-struct Node {
-    std::variant<AppendStep, SingletonStep, StringStep, ListStep, TextStep, LazyStep, FlushStep, EnsureFreeStep,
-                 WriteNStep, WriteAtMostStep, SeqStep>
-        step;
+struct SeqBlock : Heavy {
+    SeqBlock() : Heavy(Kind::Seq) {}
+    Tape tape;
 };
 
-// A step still to run, with how far a string step has got.
-struct Frame {
-    const Node* node;
-    std::size_t pos = 0;
-    List<Char> rest;
-};
+void deleteOne(Heavy* h) noexcept {
+    switch (h->kind) {
+    case Heavy::Kind::Chars: delete static_cast<CharsBlock*>(h); break;
+    case Heavy::Kind::List: delete static_cast<ListBlock*>(h); break;
+    case Heavy::Kind::Lazy: delete static_cast<LazyBlock*>(h); break;
+    case Heavy::Kind::WriteN: delete static_cast<WriteNBlock*>(h); break;
+    case Heavy::Kind::WriteAtMost: delete static_cast<WriteAtMostBlock*>(h); break;
+    case Heavy::Kind::Seq: delete static_cast<SeqBlock*>(h); break;
+    }
+}
 
-// One run: the current buffer, the steps still to do (the innermost on top) and the
-// caller's continuation. A run is resumed at most once after each chunk it hands out.
-struct Machine {
-    std::shared_ptr<const Node> root; // keeps every node the frames point at alive
-    std::vector<Frame> stack;
-    Continuation k;
-    Buffer buf;
-    Int pendingAlloc = -1; // size of the array the resumed run starts with, if any
-};
+} // namespace
+
+void destroyHeavy(Heavy* h) noexcept {
+    // Lists inside the list that go with it are detached first and freed by this loop, not
+    // by their parent's destructor: a builder nested to any depth is freed in constant stack.
+    std::vector<Heavy*> work;
+    for (;;) {
+        if (h->kind == Heavy::Kind::Seq) {
+            if (static_cast<SeqBlock*>(h)->tape.hasBig())
+                static_cast<SeqBlock*>(h)->tape.forRecords([&](Word8* r) {
+                    if (r[0] != TapeList::bigTag) return;
+                    Step& s = *TapeList::bigAt<Step>(r);
+                    if (s.kind != StepKind::Heavy || s.heavy->kind != Heavy::Kind::Seq) return;
+                    Heavy* inner = s.heavy;
+                    s.kind = StepKind::None;
+                    if (inner->rcRelease()) work.push_back(inner);
+                });
+        }
+        deleteOne(h);
+        if (work.empty()) return;
+        h = work.back();
+        work.pop_back();
+    }
+}
 
 } // namespace detail
 
-using detail::Frame;
-using detail::Machine;
-using detail::Node;
+using detail::Heavy;
+using detail::SeqBlock;
+using detail::Step;
+using detail::StepKind;
+using detail::RecChars;
+using detail::RecReserve;
+using detail::Tape;
 
 namespace {
 
-constexpr Int smallChunk = Lazy::smallChunkSize;
-constexpr Int copyLimit = 128;
+constexpr qz::Int smallChunk = Lazy::smallChunkSize;
+constexpr qz::Int copyLimit = 128;
 
-Buffer newBuffer(Int size) { return Buffer{Array::new_(size), 0, 0, size}; }
+Buffer newBuffer(qz::Int size) { return Buffer{Array::new_(size), 0, 0, size}; }
 
 Text written(const Buffer& b) { return Text(Array::unsafeFreeze(b.array), b.offset, b.used); }
 
-// Frees a node; the appends below it that no one else holds are taken apart in a loop, so a
-// builder nested to any depth is destroyed in constant stack.
-struct NodeDeleter {
-    void operator()(const Node* root) const {
-        std::vector<std::shared_ptr<const Node>> work;
-        auto take = [&](const Builder& b) {
-            if (b.node()) work.push_back(std::move(const_cast<std::shared_ptr<const Node>&>(b.nodePtr())));
-        };
-        auto open = [&](const Node* n) {
-            if (auto* s = std::get_if<detail::AppendStep>(&const_cast<Node*>(n)->step)) {
-                take(s->a);
-                take(s->b);
-            } else if (auto* q = std::get_if<detail::SeqStep>(&const_cast<Node*>(n)->step)) {
-                for (const Builder& b : q->parts) take(b);
-            }
-        };
-        open(root);
-        delete root;
-        while (!work.empty()) {
-            std::shared_ptr<const Node> n = std::move(work.back());
-            work.pop_back();
-            if (n.use_count() == 1) open(n.get());
-        }
-    }
-};
+inline qz::Int utf8Length(Word8 lead) noexcept { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
-// Nodes with children take them apart on destruction; leaves need no help.
-template <class Step>
-Builder make(Step step) {
-    if constexpr (std::is_same_v<Step, detail::AppendStep> || std::is_same_v<Step, detail::SeqStep>)
-        return Builder(std::shared_ptr<const Node>(new Node{std::move(step)}, NodeDeleter{}));
-    else
-        return Builder(std::make_shared<const Node>(Node{std::move(step)}));
+Builder heavyBuilder(Heavy* h) {
+    Step s;
+    s.kind = StepKind::Heavy;
+    s.heavy = h;
+    return Builder(std::move(s));
 }
+
+Step charsStep(const Word8* p, qz::Int n, bool ascii) {
+    Step s;
+    s.kind = StepKind::Chars;
+    s.n = static_cast<std::uint8_t>(n);
+    s.flags = ascii ? Step::asciiFlag : 0;
+    std::memcpy(s.bytes, p, static_cast<std::size_t>(n));
+    return s;
+}
+
+// A character run of any length: inline when short, a shared block otherwise.
+Builder charsBuilder(std::string bytes, bool ascii) {
+    if (bytes.empty()) return Builder();
+    if (bytes.size() <= std::size_t(detail::inlineBytes))
+        return Builder(charsStep(reinterpret_cast<const Word8*>(bytes.data()), static_cast<qz::Int>(bytes.size()), ascii));
+    return heavyBuilder(new detail::CharsBlock(std::move(bytes), ascii));
+}
+
+SeqBlock* seqOf(const Builder& b) noexcept {
+    const Step& s = b.step();
+    if (s.kind != StepKind::Heavy || s.heavy->kind != Heavy::Kind::Seq) return nullptr;
+    return static_cast<SeqBlock*>(s.heavy);
+}
+SeqBlock* soleSeq(const Builder& b) noexcept {
+    SeqBlock* q = seqOf(b);
+    return q && q->rcCount() == 1 ? q : nullptr;
+}
+
+// Two character runs side by side are one run: each character keeps its own room test. The
+// left one must not end in a decimal.
+bool mergeable(const Step& a, const Step& b) noexcept {
+    return a.kind == StepKind::Chars && b.kind == StepKind::Chars && !(a.flags & Step::tailFlag) &&
+           a.n + b.n <= detail::inlineBytes;
+}
+void mergeInto(Step& a, const Step& b) noexcept {
+    std::memcpy(a.bytes + a.n, b.bytes, b.n);
+    a.n = static_cast<std::uint8_t>(a.n + b.n);
+    a.flags = static_cast<std::uint8_t>((a.flags & b.flags & Step::asciiFlag) | (b.flags & Step::tailFlag));
+    a.tail = b.tail;
+}
+
+// A shared list this short (in tape bytes) is copied into the list it joins rather than
+// referred to.
+constexpr std::size_t copySharedBytes = 96;
+
+// One step at the end of a tape: character runs and reservations whose bytes are known go in
+// as bytes (a bounded writer runs now, into the record), anything else as a whole step.
+void pushChars(Tape& t, const Word8* p, std::size_t n, bool ascii) {
+    // Runs side by side are one run: each character keeps its own room test.
+    const Word8 extra = ascii ? 1 : 0;
+    if (t.extendLast(RecChars, extra, p, n)) return;
+    while (n > 0) {
+        const std::size_t k = std::min<std::size_t>(n, 255);
+        t.pushSmall(RecChars, extra, p, k);
+        p += k;
+        n -= k;
+    }
+}
+void pushReserve(Tape& t, std::size_t r, const Word8* p, std::size_t c) {
+    t.pushSmall(RecReserve, static_cast<Word8>(r), p, c);
+}
+
+void pushStep(Tape& t, Step&& s) {
+    namespace BI = Data::Text::Lazy::Builder::Int;
+    switch (s.kind) {
+    case StepKind::None: return;
+    case StepKind::Chars:
+        pushChars(t, s.bytes, s.n, s.flags & Step::asciiFlag);
+        if (s.flags & Step::tailFlag) {
+            Word8 d[20];
+            const qz::Int k = BI::writeSignedDecimal(d, s.tail);
+            pushReserve(t, std::size_t(k), d, std::size_t(k));
+        }
+        return;
+    case StepKind::Copy: pushReserve(t, s.n, s.bytes, s.n); return;
+    case StepKind::Write:
+        if (s.w.n <= 255) {
+            Word8 d[255];
+            const qz::Int k = s.w.fn(d, s.w.a, s.w.b);
+            pushReserve(t, std::size_t(s.w.n), d, std::size_t(k));
+            return;
+        }
+        break;
+    default: break;
+    }
+    t.pushBig(std::move(s));
+}
+
+// x's content at the end of q, which nothing else holds. A list that nothing else holds gives
+// up its records when it is not the larger one, a short shared list is copied, anything else
+// is referred to: however appends nest, each record moves O(log n) times at most.
+void pushBack(SeqBlock& q, Builder&& x) {
+    if (x.isEmpty()) return;
+    if (SeqBlock* xs = seqOf(x)) {
+        const bool sole = xs->rcCount() == 1;
+        if (sole && xs->tape.size() <= q.tape.size()) {
+            q.tape.take(xs->tape);
+            return;
+        }
+        if (!sole && xs->tape.size() <= copySharedBytes) {
+            q.tape.copy(xs->tape);
+            return;
+        }
+        q.tape.pushBig(std::move(x.step()));
+        return;
+    }
+    pushStep(q.tape, std::move(x.step()));
+}
+
+// ---- running ------------------------------------------------------------------------------------
+
+// A position in a tape: the record at cur, in the segment seg (which ends at end), with the
+// segments up to last still to come.
+using Cursor = TapeList::Cursor<Step>;
+
+// A one-step list: the root of a run, laid out as a step record.
+struct RootRecord {
+    alignas(Step) Word8 tag[8] = {TapeList::bigTag};
+    Step step;
+};
+static_assert(offsetof(RootRecord, step) == 8);
+
+// One run: the current buffer, the positions in the lists still to do (the innermost on
+// top), how far the step on top has got, and the caller's continuation. A run is resumed at
+// most once after each chunk it hands out.
+struct Machine {
+    RootRecord root; // keeps every step the cursors point at alive and unchanged
+    std::vector<Cursor> stack;
+    qz::Int pos = 0;          // bytes of the character run on top already written
+    bool inList = false;  // the lazy list on top has started: `rest` is what is left of it
+    List<Char> rest;
+    Continuation k;
+    Buffer buf;
+    qz::Int pendingAlloc = -1; // size of the array the resumed run starts with, if any
+};
 
 LazyText run(const std::shared_ptr<Machine>& m);
 
@@ -142,6 +272,7 @@ LazyText prepend(const LazyText& t, const std::shared_ptr<Machine>& m) {
 }
 
 LazyText run(const std::shared_ptr<Machine>& mp) {
+    namespace BI = Data::Text::Lazy::Builder::Int;
     Machine& m = *mp;
     Buffer& buf = m.buf;
     if (m.pendingAlloc >= 0) {
@@ -151,14 +282,12 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
     LazyText out;
     // Makes room for n bytes. False when the written bytes were handed out as `out` and the
     // step must run again, on a new array, when the run resumes.
-    auto reserve = [&](Int n, Frame& f) {
+    auto reserve = [&](qz::Int n) {
         if (buf.free >= n) return true;
-        const Int size = std::max(n, smallChunk);
+        const qz::Int size = std::max(n, smallChunk);
         if (buf.used > 0) {
-            Text c = written(buf);
             m.pendingAlloc = size;
-            m.stack.push_back(std::move(f));
-            out = handOut(std::move(c), mp);
+            out = handOut(written(buf), mp);
             return false;
         }
         buf = newBuffer(size);
@@ -171,131 +300,182 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
         buf.used = 0;
         return c;
     };
-    // A string step found fewer than 4 bytes free: the array is shrunk to what was written,
-    // which is handed out as `out` (true), and the step goes on in a new array when resumed.
-    auto full = [&](Frame& f) {
-        Array::shrinkM(buf.array, buf.offset + buf.used);
-        if (buf.used == 0) { // an empty chunk would be dropped anyway
-            buf = newBuffer(smallChunk);
+    // The record at c.cur is done: on to the next one.
+    auto advance = [&](Cursor& c) {
+        c.advance();
+        m.pos = 0;
+    };
+    // Writes the characters of p[0, len) from m.pos on, each needing 4 free bytes. When fewer
+    // are free the array is shrunk to what was written, which is handed out as `out`
+    // (false), and the run goes on in a new array of 112 bytes when resumed.
+    auto chars = [&](const Word8* p, qz::Int len, bool ascii) {
+        qz::Int i = m.pos;
+        for (;;) {
+            Word8* dst = buf.array.data() + buf.offset + buf.used;
+            qz::Int free = buf.free;
+            if (ascii) {
+                const qz::Int k = std::min(len - i, free - 3);
+                if (k > 0) {
+                    std::memcpy(dst, p + i, static_cast<std::size_t>(k));
+                    i += k;
+                    dst += k;
+                    free -= k;
+                }
+            } else {
+                while (i < len && free > 3) {
+                    const qz::Int w = utf8Length(p[i]);
+                    std::memcpy(dst, p + i, static_cast<std::size_t>(w));
+                    i += w;
+                    dst += w;
+                    free -= w;
+                }
+            }
+            buf.used += buf.free - free;
+            buf.free = free;
+            m.pos = i;
+            if (i == len) return true;
+            Array::shrinkM(buf.array, buf.offset + buf.used);
+            if (buf.used == 0) { // an empty chunk would be dropped anyway
+                buf = newBuffer(smallChunk);
+                continue;
+            }
+            m.pendingAlloc = smallChunk;
+            out = handOut(written(buf), mp);
             return false;
         }
-        Text c = written(buf);
-        m.pendingAlloc = smallChunk;
-        m.stack.push_back(std::move(f));
-        out = handOut(std::move(c), mp);
-        return true;
+    };
+    auto commit = [&](qz::Int w) {
+        buf.used += w;
+        buf.free -= w;
     };
 
     while (!m.stack.empty()) {
-        Frame f = std::move(m.stack.back());
-        m.stack.pop_back();
-        const auto& step = f.node->step;
-        switch (step.index()) {
-        case 0: {
-            const auto& s = std::get<detail::AppendStep>(step);
-            if (s.b.node()) m.stack.push_back(Frame{s.b.node(), 0, {}});
-            if (s.a.node()) m.stack.push_back(Frame{s.a.node(), 0, {}});
-            break;
+        Cursor& c = m.stack.back();
+        if (c.done()) {
+            m.stack.pop_back();
+            continue;
         }
-        case 10: {
-            // One part at a time: the stack stays shallow however many parts there are.
-            const auto& parts = std::get<detail::SeqStep>(step).parts;
-            if (f.pos + 1 < parts.size()) m.stack.push_back(Frame{f.node, f.pos + 1, {}});
-            if (f.pos < parts.size()) m.stack.push_back(Frame{parts[f.pos].node(), 0, {}});
-            break;
+        const Word8* r = c.cur;
+        if (r[0] == RecChars) {
+            if (!chars(r + 3, r[1], r[2] != 0)) return out;
+            advance(c);
+            continue;
         }
-        case 1: {
-            if (!reserve(4, f)) return out;
-            const Int w = Fusion::detail::writeSafeChar(buf.array.data() + buf.offset + buf.used,
-                                                        std::get<detail::SingletonStep>(step).c);
-            buf.used += w;
-            buf.free -= w;
-            break;
+        if (r[0] == RecReserve) {
+            if (!reserve(r[2])) return out;
+            std::memcpy(buf.array.data() + buf.offset + buf.used, r + 3, r[1]);
+            commit(r[1]);
+            advance(c);
+            continue;
         }
-        case 2: {
-            const std::u32string& s = std::get<detail::StringStep>(step).s;
-            std::size_t i = f.pos;
-            for (;;) {
-                Word8* base = buf.array.data() + buf.offset;
-                Int used = buf.used, free = buf.free;
-                while (i < s.size() && free > 3) {
-                    Int w = Fusion::detail::writeSafeChar(base + used, s[i++]);
-                    used += w;
-                    free -= w;
-                }
-                buf.used = used;
-                buf.free = free;
-                if (i == s.size()) break;
-                f.pos = i;
-                if (full(f)) return out;
+        const Step& s = *TapeList::bigAt<Step>(r);
+        switch (s.kind) {
+        case StepKind::None: break;
+        case StepKind::Chars: {
+            // The whole run and its decimal at once when they fit; otherwise piece by piece.
+            if (!chars(s.bytes, s.n, s.flags & Step::asciiFlag)) return out;
+            if (s.flags & Step::tailFlag) {
+                if (!reserve(BI::signedDecimalLength(s.tail))) return out;
+                commit(BI::writeSignedDecimal(buf.array.data() + buf.offset + buf.used, s.tail));
             }
             break;
         }
-        case 3: {
-            List<Char> s = f.pos ? f.rest : std::get<detail::ListStep>(step).s;
-            for (;;) {
-                while (!s.null() && buf.free > 3) {
-                    Int w = Fusion::detail::writeSafeChar(buf.array.data() + buf.offset + buf.used, s.head());
-                    buf.used += w;
-                    buf.free -= w;
-                    s = s.tail();
-                }
-                if (s.null()) break;
-                f.pos = 1;
-                f.rest = s;
-                if (full(f)) return out;
-            }
+        case StepKind::Copy:
+            if (!reserve(s.n)) return out;
+            std::memcpy(buf.array.data() + buf.offset + buf.used, s.bytes, s.n);
+            commit(s.n);
             break;
-        }
-        case 4: {
-            const Text& t = std::get<detail::TextStep>(step).t;
-            if (t.len == 0) break;
+        case StepKind::Write:
+            if (!reserve(s.w.n)) return out;
+            commit(s.w.fn(buf.array.data() + buf.offset + buf.used, s.w.a, s.w.b));
+            break;
+        case StepKind::Text: {
+            const Text& t = s.text;
             if (t.len <= copyLimit) {
-                if (!reserve(t.len, f)) return out;
+                if (!reserve(t.len)) return out;
                 Array::copyI(t.len, buf.array, buf.offset + buf.used, t.arr, t.off);
-                buf.used += t.len;
-                buf.free -= t.len;
+                commit(t.len);
                 break;
             }
-            if (buf.used > 0) {
-                Text c = cut();
-                return Lazy::Chunk(std::move(c), qz::Lazy<LazyText>([t, mp]() { return handOut(t, mp); }));
-            }
+            advance(c);
+            if (buf.used > 0) return Lazy::Chunk(cut(), qz::Lazy<LazyText>([t, mp]() { return handOut(t, mp); }));
             return handOut(t, mp);
         }
-        case 5: {
-            const LazyText& t = std::get<detail::LazyStep>(step).t;
+        case StepKind::Flush:
             if (buf.used > 0) {
-                Text c = cut();
-                return Lazy::Chunk(std::move(c), qz::Lazy<LazyText>([t, mp]() { return prepend(t, mp); }));
+                advance(c);
+                return handOut(cut(), mp);
             }
-            if (t.isEmpty()) break;
-            return prepend(t, mp);
-        }
-        case 6:
-            if (buf.used > 0) return handOut(cut(), mp);
             break;
-        case 7:
-            if (!reserve(std::get<detail::EnsureFreeStep>(step).n, f)) return out;
+        case StepKind::Ensure:
+            if (!reserve(s.count)) return out;
             break;
-        case 8: {
-            const auto& s = std::get<detail::WriteNStep>(step);
-            if (!reserve(s.n, f)) return out;
-            s.f(buf.array, buf.offset + buf.used);
-            buf.used += s.n;
-            buf.free -= s.n;
+        case StepKind::Heavy:
+            switch (s.heavy->kind) {
+            case Heavy::Kind::Seq: {
+                const Cursor inner = Cursor::over(static_cast<const SeqBlock*>(s.heavy)->tape);
+                advance(c);
+                m.stack.push_back(inner); // c is not used after this
+                continue;
+            }
+            case Heavy::Kind::Chars: {
+                const auto* b = static_cast<const detail::CharsBlock*>(s.heavy);
+                if (!chars(reinterpret_cast<const Word8*>(b->bytes.data()), static_cast<qz::Int>(b->bytes.size()), b->ascii))
+                    return out;
+                break;
+            }
+            case Heavy::Kind::List: {
+                List<Char> l = m.inList ? m.rest : static_cast<const detail::ListBlock*>(s.heavy)->s;
+                bool handed = false;
+                for (;;) {
+                    while (!l.null() && buf.free > 3) {
+                        commit(Fusion::detail::writeSafeChar(buf.array.data() + buf.offset + buf.used, l.head()));
+                        l = l.tail();
+                    }
+                    if (l.null()) break;
+                    Array::shrinkM(buf.array, buf.offset + buf.used);
+                    if (buf.used == 0) {
+                        buf = newBuffer(smallChunk);
+                        continue;
+                    }
+                    m.inList = true;
+                    m.rest = l;
+                    m.pendingAlloc = smallChunk;
+                    out = handOut(written(buf), mp);
+                    handed = true;
+                    break;
+                }
+                if (handed) return out;
+                m.inList = false;
+                m.rest = List<Char>();
+                break;
+            }
+            case Heavy::Kind::Lazy: {
+                const LazyText t = static_cast<const detail::LazyBlock*>(s.heavy)->t;
+                advance(c);
+                if (buf.used > 0) return Lazy::Chunk(cut(), qz::Lazy<LazyText>([t, mp]() { return prepend(t, mp); }));
+                if (t.isEmpty()) continue;
+                return prepend(t, mp);
+            }
+            case Heavy::Kind::WriteN: {
+                const auto* b = static_cast<const detail::WriteNBlock*>(s.heavy);
+                if (!reserve(b->n)) return out;
+                b->f(buf.array, buf.offset + buf.used);
+                commit(b->n);
+                break;
+            }
+            case Heavy::Kind::WriteAtMost: {
+                const auto* b = static_cast<const detail::WriteAtMostBlock*>(s.heavy);
+                if (!reserve(b->n)) return out;
+                const qz::Int w = b->f(buf.array, buf.offset + buf.used);
+                if (w < 0 || w > b->n) badCount("writeAtMost: writer returned a bad count");
+                commit(w);
+                break;
+            }
+            }
             break;
         }
-        case 9: {
-            const auto& s = std::get<detail::WriteAtMostStep>(step);
-            if (!reserve(s.n, f)) return out;
-            const Int w = s.f(buf.array, buf.offset + buf.used);
-            if (w < 0 || w > s.n) badCount("writeAtMost: writer returned a bad count");
-            buf.used += w;
-            buf.free -= w;
-            break;
-        }
-        }
+        advance(c);
     }
     Continuation k = std::move(m.k);
     return k(std::move(buf));
@@ -310,66 +490,121 @@ LazyText lastChunk(Buffer buf) {
 
 LazyText runBuilder(const Builder& b, Continuation k, Buffer buf) {
     auto m = std::make_shared<Machine>();
-    m->root = b.nodePtr();
-    if (b.node()) m->stack.push_back(Frame{b.node(), 0, {}});
+    m->root.step = b.step();
+    m->stack.push_back(Cursor{m->root.tag, m->root.tag + sizeof(RootRecord), nullptr, nullptr});
     m->k = std::move(k);
     m->buf = std::move(buf);
     return run(m);
 }
 
-LazyText toLazyTextWith(Int n, const Builder& b) {
-    if (!b.node()) return LazyText();
-    return runBuilder(b, lastChunk, newBuffer(std::max<Int>(n, 0)));
+LazyText toLazyTextWith(qz::Int n, const Builder& b) {
+    if (b.isEmpty()) return LazyText();
+    return runBuilder(b, lastChunk, newBuffer(std::max<qz::Int>(n, 0)));
 }
 
 LazyText toLazyText(const Builder& b) { return toLazyTextWith(smallChunk, b); }
 
-Builder singleton(Char c) { return make(detail::SingletonStep{c}); }
-Builder fromString(std::u32string s) {
-    if (s.empty()) return Builder();
-    return make(detail::StringStep{std::move(s)});
+Builder singleton(Char c) {
+    Word8 b[4];
+    const qz::Int n = Fusion::detail::writeSafeChar(b, c);
+    return Builder(charsStep(b, n, n == 1));
 }
-Builder fromString(List<Char> s) { return make(detail::ListStep{std::move(s)}); }
+
+Builder fromString(std::u32string s) {
+    std::string bytes(s.size() * 4, '\0');
+    Word8* p = reinterpret_cast<Word8*>(bytes.data());
+    qz::Int n = 0;
+    bool ascii = true;
+    for (Char c : s) {
+        ascii = ascii && c < 0x80;
+        n += Fusion::detail::writeSafeChar(p + n, c);
+    }
+    bytes.resize(static_cast<std::size_t>(n));
+    return charsBuilder(std::move(bytes), ascii);
+}
+Builder fromString(List<Char> s) { return heavyBuilder(new detail::ListBlock(std::move(s))); }
+Builder fromUtf8Chars(std::string utf8) {
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return charsBuilder(std::move(utf8), ascii);
+}
+Builder fromAscii(std::string_view ascii) {
+    if (ascii.empty()) return Builder();
+    if (ascii.size() > std::size_t(detail::inlineBytes)) return charsBuilder(std::string(ascii), true);
+    return Builder(charsStep(reinterpret_cast<const Word8*>(ascii.data()), static_cast<qz::Int>(ascii.size()), true));
+}
+Builder asciiThenDecimal(std::string_view ascii, std::int32_t e) {
+    if (ascii.size() > std::size_t(detail::inlineBytes)) {
+        return append(fromAscii(ascii), Data::Text::Lazy::Builder::Int::boundedDecimal(static_cast<Int64>(e)));
+    }
+    Step s = charsStep(reinterpret_cast<const Word8*>(ascii.data()), static_cast<qz::Int>(ascii.size()), true);
+    s.flags |= Step::tailFlag;
+    s.tail = e;
+    return Builder(std::move(s));
+}
 Builder fromText(const Text& t) {
     if (t.len == 0) return Builder();
-    return make(detail::TextStep{t});
-}
-Builder fromLazyText(const LazyText& t) { return make(detail::LazyStep{t}); }
-Builder flush() { return make(detail::FlushStep{}); }
-Builder ensureFree(Int n) { return make(detail::EnsureFreeStep{n}); }
-Builder writeAtMost(Int n, WriterAtMost f) {
-    if (n < 0) badCount("writeAtMost: negative size");
-    return make(detail::WriteAtMostStep{n, std::move(f)});
-}
-Builder writeN(Int n, WriterN f) {
-    if (n < 0) badCount("writeN: negative size");
-    return make(detail::WriteNStep{n, std::move(f)});
-}
-
-Builder append(const Builder& a, const Builder& b) {
-    if (!a.node()) return b;
-    if (!b.node()) return a;
-    return make(detail::AppendStep{a, b});
-}
-
-Builder append(Builder&& a, const Builder& b) {
-    if (!a.node()) return b;
-    if (!b.node()) return std::move(a);
-    // A left operand that no one else can see grows in place.
-    if (a.nodePtr().use_count() == 1) {
-        if (auto* q = std::get_if<detail::SeqStep>(&const_cast<Node*>(a.node())->step)) {
-            q->parts.push_back(b);
-            return std::move(a);
-        }
+    Step s;
+    if (t.len <= detail::inlineBytes) {
+        s.kind = StepKind::Copy;
+        s.n = static_cast<std::uint8_t>(t.len);
+        std::memcpy(s.bytes, t.arr.data() + t.off, static_cast<std::size_t>(t.len));
+    } else {
+        s.kind = StepKind::Text;
+        ::new (static_cast<void*>(&s.text)) Text(t);
     }
-    return make(detail::SeqStep{{std::move(a), b}});
+    return Builder(std::move(s));
+}
+Builder fromLazyText(const LazyText& t) { return heavyBuilder(new detail::LazyBlock(t)); }
+Builder flush() {
+    Step s;
+    s.kind = StepKind::Flush;
+    return Builder(std::move(s));
+}
+Builder ensureFree(qz::Int n) {
+    Step s;
+    s.kind = StepKind::Ensure;
+    s.count = n;
+    return Builder(std::move(s));
+}
+Builder writeAtMost(qz::Int n, WriterAtMost f) {
+    if (n < 0) badCount("writeAtMost: negative size");
+    return heavyBuilder(new detail::WriteAtMostBlock(n, std::move(f)));
+}
+Builder writeN(qz::Int n, WriterN f) {
+    if (n < 0) badCount("writeN: negative size");
+    return heavyBuilder(new detail::WriteNBlock(n, std::move(f)));
+}
+Builder writeBounded(qz::Int n, BoundedWriter f, Word64 a, Word64 b) {
+    if (n < 0) badCount("writeN: negative size");
+    Step s;
+    s.kind = StepKind::Write;
+    s.w = Step::WriteStep{f, n, a, b};
+    return Builder(std::move(s));
+}
+
+Builder append(Builder a, Builder b) {
+    if (a.isEmpty()) return b;
+    if (b.isEmpty()) return a;
+    // A list held once takes the other operand in at its end.
+    if (SeqBlock* qa = soleSeq(a)) {
+        pushBack(*qa, std::move(b));
+        return a;
+    }
+    if (mergeable(a.step(), b.step())) {
+        mergeInto(a.step(), b.step());
+        return a;
+    }
+    auto* q = new SeqBlock();
+    Builder r = heavyBuilder(q);
+    pushBack(*q, std::move(a));
+    pushBack(*q, std::move(b));
+    return r;
 }
 
 Builder sconcat(const std::vector<Builder>& bs) { return mconcat(bs); }
 Builder mconcat(const std::vector<Builder>& bs) {
-    if (bs.empty()) return Builder();
-    Builder r = bs.back();
-    for (std::size_t i = bs.size() - 1; i-- > 0;) r = append(bs[i], r);
+    Builder r;
+    for (const Builder& b : bs) r = append(std::move(r), b);
     return r;
 }
 
@@ -383,7 +618,7 @@ std::strong_ordering operator<=>(const Builder& a, const Builder& b) {
     }
 }
 
-void showsPrec(Int, const Builder& b, std::u32string& out) {
+void showsPrec(qz::Int, const Builder& b, std::u32string& out) {
     std::u32string s;
     for (LazyText t = toLazyText(b); t.isChunk();) {
         s += Show::unpack(t.chunk());

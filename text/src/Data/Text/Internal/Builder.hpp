@@ -5,21 +5,32 @@
 // chunks are produced on demand: a consumer can take the first ones before the rest is
 // built, and a builder with endless content yields an endless lazy text.
 //
-// A builder is an immutable description (a tree of steps) that may be run any number of
-// times, each run with arrays of its own. A run is a small machine holding the current
-// buffer and the steps still to do; it stops at each chunk it hands out and resumes when the
-// consumer demands the rest. Appends nested to any depth run in constant C++ stack.
+// A builder is an immutable description that may be run any number of times, each run with
+// arrays of its own. A builder of one piece is one tagged step held inline (runs of characters
+// and short texts carry their bytes, a bounded write a plain function and its operands), so it
+// needs no allocation. A builder of many pieces is a shared tape of records: short pieces as
+// their bytes (a bounded write runs as it joins the tape), other steps whole; only a general
+// writer, a long string, a lazy list or a lazy text lives in a block of its own. Appending to
+// a builder that nothing else holds extends its tape in place; a tape shared elsewhere is
+// copied when short and referred to otherwise. A run is a small machine holding the current
+// buffer and a stack of positions in those tapes; it stops at each chunk it hands out and
+// resumes when the consumer demands the rest. Appends nested to any depth run and are freed
+// in constant C++ stack.
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/Lazy.hpp"
 #include "Data/Text/Internal/Stimes.hpp"
 #include "qz/List.hpp"
+#include "qz/Rc.hpp"
 #include "qz/Types.hpp"
 
 #include <compare>
+#include <cstdint>
+#include <cstring>
 #include <functional>
-#include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qz::Data::Text::Internal::Builder {
@@ -45,25 +56,120 @@ using WriterAtMost = std::function<Int(Array::MArray&, Int)>;
 // A writer of writeN: writes exactly the reserved count.
 using WriterN = std::function<void(Array::MArray&, Int)>;
 
+// A bounded writer: stores at most the reserved count at dst from its two operands and
+// returns how many bytes it stored. It is trusted to stay within the reservation.
+using BoundedWriter = Int (*)(Word8* dst, Word64 a, Word64 b) noexcept;
+
 namespace detail {
-struct Node;
-struct Machine;
+
+// What lives outside a step: shared, counted, immutable once shared.
+struct Heavy : RcObject {
+    enum class Kind : std::uint8_t { Chars, List, Lazy, WriteN, WriteAtMost, Seq };
+    explicit Heavy(Kind k) noexcept : kind(k) {}
+    const Kind kind;
+};
+// Frees a block whose last reference went; nested lists are taken apart in a loop.
+void destroyHeavy(Heavy* h) noexcept;
+
+enum class StepKind : std::uint8_t {
+    None,   // the empty builder
+    Chars,  // characters in UTF-8, each needing 4 free bytes; maybe a decimal after them
+    Copy,   // a short text copied with one reservation of its length
+    Write,  // a bounded writer and its operands
+    Text,   // a text: copied up to 128 bytes, a chunk of its own above
+    Flush,
+    Ensure, // room for `count` bytes
+    Heavy,  // a shared block (long character runs, lazy lists and texts, general writers, lists)
+};
+
+inline constexpr int inlineBytes = 32;
+
+struct Step {
+    static constexpr std::uint8_t asciiFlag = 1, tailFlag = 2;
+    StepKind kind = StepKind::None;
+    std::uint8_t n = 0;     // Chars and Copy: bytes held inline
+    std::uint8_t flags = 0; // Chars: all ASCII; a decimal `tail` follows the characters
+    std::int32_t tail = 0;
+    struct WriteStep {
+        BoundedWriter fn;
+        Int n;
+        Word64 a, b;
+    };
+    union {
+        Word8 bytes[inlineBytes];
+        WriteStep w;
+        Text text;
+        Int count;
+        Heavy* heavy;
+    };
+    static_assert(sizeof(WriteStep) == inlineBytes && sizeof(Text) <= inlineBytes);
+
+    Step() noexcept : bytes{} {}
+    Step(const Step& o) noexcept { copyFrom(o); }
+    Step(Step&& o) noexcept { moveFrom(o); }
+    Step& operator=(const Step& o) noexcept {
+        if (this != &o) {
+            Step t(o);
+            destroy();
+            moveFrom(t);
+        }
+        return *this;
+    }
+    Step& operator=(Step&& o) noexcept {
+        if (this != &o) {
+            destroy();
+            moveFrom(o);
+        }
+        return *this;
+    }
+    ~Step() { destroy(); }
+
+    void destroy() noexcept {
+        if (kind == StepKind::Text) text.~Text();
+        else if (kind == StepKind::Heavy && heavy->rcRelease()) destroyHeavy(heavy);
+        kind = StepKind::None;
+    }
+
+private:
+    void copyFrom(const Step& o) noexcept {
+        kind = o.kind;
+        n = o.n;
+        flags = o.flags;
+        tail = o.tail;
+        if (kind == StepKind::Text) ::new (static_cast<void*>(&text)) Text(o.text);
+        else {
+            std::memcpy(static_cast<void*>(bytes), o.bytes, inlineBytes);
+            if (kind == StepKind::Heavy) heavy->rcRetain();
+        }
+    }
+    void moveFrom(Step& o) noexcept {
+        kind = o.kind;
+        n = o.n;
+        flags = o.flags;
+        tail = o.tail;
+        if (kind == StepKind::Text) {
+            ::new (static_cast<void*>(&text)) Text(std::move(o.text));
+            o.text.~Text();
+        } else {
+            std::memcpy(static_cast<void*>(bytes), o.bytes, inlineBytes);
+        }
+        o.kind = StepKind::None;
+    }
+};
+
 } // namespace detail
 
 class Builder {
 public:
-    Builder(const Builder&) noexcept = default;
-    Builder(Builder&&) noexcept = default;
-    Builder& operator=(const Builder&) noexcept = default;
-    Builder& operator=(Builder&&) noexcept = default;
     // The empty builder (`mempty`).
     Builder() noexcept = default;
-    explicit Builder(std::shared_ptr<const detail::Node> n) noexcept : n_(std::move(n)) {}
-    const detail::Node* node() const noexcept { return n_.get(); }
-    const std::shared_ptr<const detail::Node>& nodePtr() const noexcept { return n_; }
+    explicit Builder(detail::Step s) noexcept : s_(std::move(s)) {}
+    bool isEmpty() const noexcept { return s_.kind == detail::StepKind::None; }
+    const detail::Step& step() const noexcept { return s_; }
+    detail::Step& step() noexcept { return s_; }
 
 private:
-    std::shared_ptr<const detail::Node> n_;
+    detail::Step s_;
 };
 
 // Applies a builder to a continuation and a buffer (`runBuilder`): the chunks the builder
@@ -100,15 +206,25 @@ Builder ensureFree(Int n);
 Builder writeAtMost(Int n, WriterAtMost f);
 // Reserves n bytes and lets f write exactly n.
 Builder writeN(Int n, WriterN f);
+// Reserves n bytes and lets f store at most n of them from a and b: the fast form of
+// writeAtMost, held inline. f depends on its operands alone: a short reservation's bytes may
+// be stored when the builder joins a list rather than when it runs.
+Builder writeBounded(Int n, BoundedWriter f, Word64 a, Word64 b);
+// Characters already in UTF-8 (well formed, no surrogates), each needing 4 free bytes as
+// singleton does: the same chunks as fromString of them.
+Builder fromUtf8Chars(std::string utf8);
+// ASCII characters as above.
+Builder fromAscii(std::string_view ascii);
+// ASCII characters as above, then the decimal text of e in one reservation of its exact
+// length (what boundedDecimal gives).
+Builder asciiThenDecimal(std::string_view ascii, std::int32_t e);
 
-// a's content, then b's.
-Builder append(const Builder& a, const Builder& b);
-inline Builder append_(const Builder& a, const Builder& b) { return append(a, b); }
-inline Builder mappend(const Builder& a, const Builder& b) { return append(a, b); }
-// A left operand about to be dropped is extended in place when no one else shares it.
-Builder append(Builder&& a, const Builder& b);
-inline Builder operator+(const Builder& a, const Builder& b) { return append(a, b); }
-inline Builder operator+(Builder&& a, const Builder& b) { return append(std::move(a), b); }
+// a's content, then b's. An operand that nothing else holds (one passed as a temporary or
+// moved in) is extended in place: a long chain of appends costs no allocation per piece.
+Builder append(Builder a, Builder b);
+inline Builder append_(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
+inline Builder mappend(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
+inline Builder operator+(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
 inline Builder mempty() { return Builder(); }
 Builder sconcat(const std::vector<Builder>& bs);
 Builder mconcat(const std::vector<Builder>& bs);

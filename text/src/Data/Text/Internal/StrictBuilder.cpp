@@ -1,77 +1,192 @@
 #include "Data/Text/Internal/StrictBuilder.hpp"
 
+#include "Data/Text/Internal/Builder/Tape.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
 #include "qz/Exception.hpp"
 
 #include <cstring>
-#include <memory>
 #include <utility>
 
 namespace qz::Data::Text::Internal::StrictBuilder {
 
+namespace detail {
+
 namespace {
 
-struct AppendNode {
-    StrictTextBuilder a, b;
-};
-struct AppendWriter;
-// Frees a node; the appends below it that no one else holds are taken apart in a loop, so a
-// builder nested to any depth is destroyed in constant stack.
-struct AppendNodeDeleter {
-    void operator()(const AppendNode* root) const;
+struct GeneralBlock : Block {
+    explicit GeneralBlock(std::function<void(Array::MArray&, Int)> g) : Block(Kind::General), f(std::move(g)) {}
+    std::function<void(Array::MArray&, Int)> f;
 };
 
-// The writer of an append. Nested appends are walked with an explicit stack, so a chain
-// nested to any depth on either side runs in constant C++ stack.
-struct AppendWriter {
-    std::shared_ptr<const AppendNode> node;
+// One member of a list: its writer and how many bytes it stores.
+struct Entry {
+    Int len;
+    StrictWriter w;
+};
+// Bytes of short pieces are kept in the list itself: [tag][n][0] and the n bytes.
+constexpr Word8 RecBytes = 1;
+using Tape = Builder::TapeList::Tape<Entry>;
+using Cursor = Builder::TapeList::Cursor<Entry>;
+struct SeqBlock : Block {
+    SeqBlock() : Block(Kind::Seq) {}
+    Tape tape;
+};
 
-    void operator()(Array::MArray& m, Int o) const {
-        struct Pending {
-            const std::function<void(Array::MArray&, Int)>* w;
-            Int off;
-        };
-        std::vector<Pending> todo;
-        const AppendNode* n = node.get();
-        for (;;) {
-            // The right operand waits; the left one is taken at once.
-            todo.push_back({&n->b.sbWrite, o + n->a.sbLength});
-            const auto* left = &n->a.sbWrite;
-            if (const AppendWriter* inner = left->target<AppendWriter>()) {
-                n = inner->node.get();
-                continue;
+} // namespace
+
+// What the builder's functions need of a writer's representation.
+struct Access {
+    using Kind = StrictWriter::Kind;
+    static Kind kind(const StrictWriter& w) noexcept { return w.kind_; }
+    static const Word8* inlineBytes(const StrictWriter& w) noexcept { return w.bytes_; }
+    static const Word8* textBytes(const StrictWriter& w) noexcept { return w.text_.arr.data() + w.text_.off; }
+    // The writer's block, its reference now the caller's; the writer is left empty.
+    static Block* detach(StrictWriter& w) noexcept {
+        w.kind_ = Kind::None;
+        return w.block_;
+    }
+    static StrictWriter bytes(const Word8* p, Int n) noexcept {
+        StrictWriter w;
+        w.kind_ = Kind::Bytes;
+        w.n_ = static_cast<std::uint8_t>(n);
+        std::memcpy(w.bytes_, p, static_cast<std::size_t>(n));
+        return w;
+    }
+    static StrictWriter text(const Text& t) noexcept {
+        StrictWriter w;
+        w.kind_ = Kind::Text;
+        ::new (static_cast<void*>(&w.text_)) Text(t);
+        return w;
+    }
+    static StrictWriter adopt(Block* b) noexcept {
+        StrictWriter w;
+        w.kind_ = Kind::Block;
+        w.block_ = b;
+        return w;
+    }
+    static SeqBlock* seq(const StrictWriter& w) noexcept {
+        if (w.kind_ != Kind::Block || w.block_->kind != Block::Kind::Seq) return nullptr;
+        return static_cast<SeqBlock*>(w.block_);
+    }
+    // Stores one writer that is not a list; a list is handed back for the caller to open.
+    static const SeqBlock* writeLeaf(const StrictWriter& w, Word8* base, Array::MArray& m, Int o) {
+        switch (w.kind_) {
+        case Kind::None: return nullptr;
+        case Kind::Bytes: std::memcpy(base + o, w.bytes_, w.n_); return nullptr;
+        case Kind::Text:
+            std::memcpy(base + o, w.text_.arr.data() + w.text_.off, static_cast<std::size_t>(w.text_.len));
+            return nullptr;
+        case Kind::Block:
+            if (w.block_->kind == Block::Kind::Seq) return static_cast<const SeqBlock*>(w.block_);
+            static_cast<const GeneralBlock*>(w.block_)->f(m, o);
+            return nullptr;
+        }
+        return nullptr;
+    }
+};
+
+void destroyBlock(Block* b) noexcept {
+    // Lists inside the list that go with it are detached and freed by this loop, so a builder
+    // nested to any depth is freed in constant stack.
+    std::vector<Block*> work;
+    for (;;) {
+        if (b->kind == Block::Kind::Seq) {
+            if (static_cast<SeqBlock*>(b)->tape.hasBig())
+                static_cast<SeqBlock*>(b)->tape.forRecords([&](Word8* r) {
+                    if (r[0] != Builder::TapeList::bigTag) return;
+                    Entry& e = *Builder::TapeList::bigAt<Entry>(r);
+                    if (!Access::seq(e.w)) return;
+                    Block* inner = Access::detach(e.w);
+                    if (inner->rcRelease()) work.push_back(inner);
+                });
+            delete static_cast<SeqBlock*>(b);
+        } else {
+            delete static_cast<GeneralBlock*>(b);
+        }
+        if (work.empty()) return;
+        b = work.back();
+        work.pop_back();
+    }
+}
+
+} // namespace detail
+
+using detail::Access;
+using detail::Entry;
+using detail::SeqBlock;
+
+
+// Lists are walked with an explicit stack, so a chain nested to any depth on either side
+// runs in constant C++ stack.
+void StrictWriter::operator()(Array::MArray& m, Int o) const {
+    Word8* base = m.data();
+    const SeqBlock* top = Access::writeLeaf(*this, base, m, o);
+    if (!top) return;
+    std::vector<detail::Cursor> stack{detail::Cursor::over(top->tape)};
+    while (!stack.empty()) {
+        detail::Cursor& c = stack.back();
+        if (c.done()) {
+            stack.pop_back();
+            continue;
+        }
+        const Word8* r = c.cur;
+        c.advance();
+        if (r[0] == detail::RecBytes) {
+            std::memcpy(base + o, r + 3, r[1]);
+            o += r[1];
+            continue;
+        }
+        const Entry& e = *Builder::TapeList::bigAt<Entry>(r);
+        // An inner list's members move the offset themselves; their lengths sum to its own.
+        if (const SeqBlock* inner = Access::writeLeaf(e.w, base, m, o)) stack.push_back(detail::Cursor::over(inner->tape));
+        else o += e.len;
+    }
+}
+
+StrictWriter StrictWriter::general(std::function<void(Array::MArray&, Int)> f) {
+    return Access::adopt(new detail::GeneralBlock(std::move(f)));
+}
+
+namespace {
+
+// A shared list this short (in tape bytes) is copied into the list it joins rather than
+// referred to.
+constexpr std::size_t copySharedBytes = 96;
+// Texts up to this length are copied into the list as bytes.
+constexpr Int copyText = 255;
+
+// b at the end of q, which nothing else holds. A list that nothing else holds gives up its
+// members when it is not the larger one, a short shared list is copied, anything else is
+// referred to: however the appends nest, each member moves O(log n) times at most. Short
+// pieces go in as their bytes, side by side with those before them.
+void pushBack(SeqBlock& q, StrictTextBuilder&& b) {
+    const Word8* bytes = nullptr;
+    switch (Access::kind(b.sbWrite)) {
+    case Access::Kind::None: return;
+    case Access::Kind::Bytes: bytes = Access::inlineBytes(b.sbWrite); break;
+    case Access::Kind::Text:
+        if (b.sbLength <= copyText) bytes = Access::textBytes(b.sbWrite);
+        break;
+    case Access::Kind::Block:
+        if (SeqBlock* bs = Access::seq(b.sbWrite)) {
+            const bool sole = bs->rcCount() == 1;
+            if (sole && bs->tape.size() <= q.tape.size()) {
+                q.tape.take(bs->tape);
+                return;
             }
-            (*left)(m, o);
-            // Next pending writer; an append among them is opened the same way.
-            for (;;) {
-                if (todo.empty()) return;
-                Pending p = todo.back();
-                todo.pop_back();
-                if (const AppendWriter* inner = p.w->target<AppendWriter>()) {
-                    n = inner->node.get();
-                    o = p.off;
-                    break;
-                }
-                (*p.w)(m, p.off);
+            if (!sole && bs->tape.size() <= copySharedBytes) {
+                q.tape.copy(bs->tape);
+                return;
             }
         }
+        break;
     }
-};
-
-void AppendNodeDeleter::operator()(const AppendNode* root) const {
-    std::vector<std::shared_ptr<const AppendNode>> work;
-    auto open = [&](const AppendNode* n) {
-        auto* m = const_cast<AppendNode*>(n);
-        for (StrictTextBuilder* b : {&m->a, &m->b})
-            if (AppendWriter* w = b->sbWrite.target<AppendWriter>()) work.push_back(std::move(w->node));
-    };
-    open(root);
-    delete root;
-    while (!work.empty()) {
-        std::shared_ptr<const AppendNode> n = std::move(work.back());
-        work.pop_back();
-        if (n.use_count() == 1) open(n.get());
+    if (!bytes) {
+        q.tape.pushBig(Entry{b.sbLength, std::move(b.sbWrite)});
+        return;
     }
+    const std::size_t n = static_cast<std::size_t>(b.sbLength);
+    if (!q.tape.extendLast(detail::RecBytes, 0, bytes, n)) q.tape.pushSmall(detail::RecBytes, 0, bytes, n);
 }
 
 } // namespace
@@ -82,15 +197,23 @@ StrictTextBuilder append(StrictTextBuilder a, StrictTextBuilder b) {
     Int total;
     if (__builtin_add_overflow(a.sbLength, b.sbLength, &total))
         errorWithoutStackTrace("Data.Text.Internal.StrictBuilder: size overflow");
-    return StrictTextBuilder{total, AppendWriter{std::shared_ptr<const AppendNode>(new AppendNode{std::move(a), std::move(b)}, AppendNodeDeleter{})}};
+    if (SeqBlock* qa = Access::seq(a.sbWrite); qa && qa->rcCount() == 1) {
+        pushBack(*qa, std::move(b));
+        a.sbLength = total;
+        return a;
+    }
+    auto* q = new SeqBlock();
+    StrictTextBuilder r{total, Access::adopt(q)};
+    pushBack(*q, std::move(a));
+    pushBack(*q, std::move(b));
+    return r;
 }
 
 StrictTextBuilder sconcat(const std::vector<StrictTextBuilder>& bs) { return mconcat(bs); }
 
 StrictTextBuilder mconcat(const std::vector<StrictTextBuilder>& bs) {
-    if (bs.empty()) return mempty();
-    StrictTextBuilder r = bs.back();
-    for (std::size_t i = bs.size() - 1; i-- > 0;) r = append(bs[i], std::move(r));
+    StrictTextBuilder r;
+    for (const StrictTextBuilder& b : bs) r = append(std::move(r), b);
     return r;
 }
 
@@ -101,29 +224,29 @@ Text toText(const StrictTextBuilder& b) {
     return Text(Array::unsafeFreeze(std::move(m)), 0, b.sbLength);
 }
 
+namespace {
+constexpr Int inlineLimit = 24;
+} // namespace
+
 StrictTextBuilder fromText(const Text& t) {
     if (t.len == 0) return mempty();
-    return StrictTextBuilder{t.len, [t](Array::MArray& m, Int o) { Array::copyI(t.len, m, o, t.arr, t.off); }};
+    if (t.len <= inlineLimit) return StrictTextBuilder{t.len, Access::bytes(t.arr.data() + t.off, t.len)};
+    return StrictTextBuilder{t.len, Access::text(t)};
 }
 
 StrictTextBuilder fromChar(Char c) {
     Word8 b[4] = {};
-    Int n = ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(b, c);
-    return StrictTextBuilder{n, [b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3], n](Array::MArray& m, Int o) {
-                                 const Word8 bytes[4] = {b0, b1, b2, b3};
-                                 std::memcpy(m.data() + o, bytes, static_cast<std::size_t>(n));
-                             }};
+    const Int n = ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(b, c);
+    return StrictTextBuilder{n, Access::bytes(b, n)};
 }
 
 StrictTextBuilder unsafeFromByteString(const Data::ByteString::ByteString& bs) {
     if (bs.size() == 0) return mempty();
-    return StrictTextBuilder{static_cast<Int>(bs.size()), [bs](Array::MArray& m, Int o) {
-                                 std::memcpy(m.data() + o, bs.data(), bs.size());
-                             }};
+    const Int n = static_cast<Int>(bs.size());
+    if (n <= inlineLimit) return StrictTextBuilder{n, Access::bytes(reinterpret_cast<const Word8*>(bs.data()), n)};
+    return StrictTextBuilder{n, [bs](Array::MArray& m, Int o) { std::memcpy(m.data() + o, bs.data(), bs.size()); }};
 }
 
-StrictTextBuilder unsafeFromWord8(Word8 w) {
-    return StrictTextBuilder{1, [w](Array::MArray& m, Int o) { m.data()[o] = w; }};
-}
+StrictTextBuilder unsafeFromWord8(Word8 w) { return StrictTextBuilder{1, Access::bytes(&w, 1)}; }
 
 } // namespace qz::Data::Text::Internal::StrictBuilder

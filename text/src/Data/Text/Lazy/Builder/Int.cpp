@@ -29,35 +29,54 @@ qz::Int decimalDigitCount(qz::Int k, Word64 v) noexcept {
     }
 }
 
+namespace {
+
+// The bounded writers behind positive and boundedDecimal: the value and its digit count are the
+// operands, so a rendered number is one inline step.
+qz::Int writePositive(Word8* p, Word64 v, Word64 n) noexcept {
+    writeDecimalDigits(p + n - 1, v);
+    return static_cast<qz::Int>(n);
+}
+qz::Int writeNegative(Word8* p, Word64 magnitude, Word64 n) noexcept {
+    p[0] = '-';
+    writeDecimalDigits(p + n, magnitude);
+    return static_cast<qz::Int>(n + 1);
+}
+// The minimum's magnitude does not fit: its quotient by 10 and the last digit 8 go apart.
+qz::Int writeMinimum(Word8* p, Word64, Word64) noexcept {
+    constexpr Word64 q = 922337203685477580ULL;
+    p[0] = '-';
+    writeDecimalDigits(p + 18, q);
+    p[19] = '8';
+    return 20;
+}
+
+} // namespace
+
+qz::Int signedDecimalLength(Int64 v) noexcept {
+    if (v >= 0) return decimalDigitCount(1, static_cast<Word64>(v));
+    if (v == INT64_MIN) return 20;
+    return decimalDigitCount(2, static_cast<Word64>(-v));
+}
+
+qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept {
+    if (v >= 0) return writePositive(p, static_cast<Word64>(v), static_cast<Word64>(decimalDigitCount(1, static_cast<Word64>(v))));
+    if (v == INT64_MIN) return writeMinimum(p, 0, 0);
+    const Word64 j = static_cast<Word64>(-v);
+    return writeNegative(p, j, static_cast<Word64>(decimalDigitCount(1, j)));
+}
+
 Builder positive(Word64 v) {
-    if (v < 10) {
-        const Word8 d = static_cast<Word8>('0' + v);
-        return IB::writeN(1, [d](Array::MArray& a, qz::Int o) { a.data()[o] = d; });
-    }
     const qz::Int n = decimalDigitCount(1, v);
-    return IB::writeN(n, [v, n](Array::MArray& a, qz::Int o) { writeDecimalDigits(a.data() + o + n - 1, v); });
+    return IB::writeBounded(n, writePositive, v, static_cast<Word64>(n));
 }
 
 Builder boundedDecimal(Int64 i) {
     if (i >= 0) return positive(static_cast<Word64>(i));
-    if (i == INT64_MIN) {
-        // The magnitude does not fit: its quotient by 10 and the last digit 8 are written apart.
-        constexpr Word64 q = 922337203685477580ULL;
-        constexpr qz::Int n = 18;
-        return IB::writeN(n + 2, [](Array::MArray& a, qz::Int o) {
-            Word8* p = a.data() + o;
-            p[0] = '-';
-            writeDecimalDigits(p + n, q);
-            p[n + 1] = '8';
-        });
-    }
+    if (i == INT64_MIN) return IB::writeBounded(20, writeMinimum, 0, 0);
     const Word64 j = static_cast<Word64>(-i);
     const qz::Int n = decimalDigitCount(1, j);
-    return IB::writeN(n + 1, [j, n](Array::MArray& a, qz::Int o) {
-        Word8* p = a.data() + o;
-        p[0] = '-';
-        writeDecimalDigits(p + n, j);
-    });
+    return IB::writeBounded(n + 1, writeNegative, j, static_cast<Word64>(n));
 }
 
 namespace {
@@ -71,15 +90,19 @@ ErrorCall hexError(int line) {
 constexpr char hexDigits[] = "0123456789abcdef";
 
 // The hexadecimal digits of a non-zero magnitude, appended to out, most significant first.
-void appendHex(const Orvik::Num::BigNat::BigNat_u& m, std::u32string& out) {
+void appendHex(const Orvik::Num::BigNat::BigNat_u& m, std::string& out) {
     const qz::Int limbs = m.size();
     Word top = m[limbs - 1];
     int shift = 60;
     while ((top >> shift) == 0) shift -= 4;
     out.reserve(out.size() + static_cast<std::size_t>(shift / 4 + 1 + 16 * (limbs - 1)));
-    for (; shift >= 0; shift -= 4) out.push_back(static_cast<qz::Char>(hexDigits[(top >> shift) & 15]));
-    for (qz::Int i = limbs - 2; i >= 0; --i)
-        for (int s = 60; s >= 0; s -= 4) out.push_back(static_cast<qz::Char>(hexDigits[(m[i] >> s) & 15]));
+    for (; shift >= 0; shift -= 4) out.push_back(hexDigits[(top >> shift) & 15]);
+    for (qz::Int i = limbs - 2; i >= 0; --i) {
+        const Word limb = m[i];
+        char digits[16];
+        for (int d = 0; d < 16; ++d) digits[d] = hexDigits[(limb >> (60 - 4 * d)) & 15];
+        out.append(digits, 16);
+    }
 }
 
 [[noreturn]] void badBase(qz::Int base) {
@@ -99,15 +122,14 @@ const ErrorCall& hexIntegerNegativeError() {
 }
 
 Builder hexDigitLoop(Word64 n) {
-    if (n < 16) return IB::singleton(static_cast<qz::Char>(hexDigits[n]));
-    char32_t buf[16];
+    char buf[16];
     int i = 16;
     do {
-        buf[--i] = static_cast<qz::Char>(hexDigits[n & 15]);
+        buf[--i] = hexDigits[n & 15];
         n >>= 4;
     } while (n != 0);
     // One character step per digit, as a run of singletons would take them.
-    return IB::fromString(std::u32string(buf + i, buf + 16));
+    return IB::fromAscii(std::string_view(buf + i, static_cast<std::size_t>(16 - i)));
 }
 
 // A big magnitude is cut into blocks of 18 decimal digits (15 hexadecimal) counted from the
@@ -120,10 +142,10 @@ Builder integer(qz::Int base, const Integer& x) {
     const bool negative = x.isIN();
     if (base == 16) {
         // Every character of a hexadecimal number is a character step: one run does them all.
-        std::u32string s;
-        if (negative) s.push_back(U'-');
+        std::string s;
+        if (negative) s.push_back('-');
         appendHex(x.bigNat(), s);
-        return IB::fromString(std::move(s));
+        return IB::fromUtf8Chars(std::move(s));
     }
     std::string digits;
     Orvik::Num::Decimal::appendBigNatDecimal(x.bigNat(), digits);
@@ -132,7 +154,7 @@ Builder integer(qz::Int base, const Integer& x) {
     Word64 leading = 0;
     for (qz::Int i = 0; i < lead; ++i) leading = leading * 10 + static_cast<Word64>(digits[i] - '0');
     Builder b = positive(leading);
-    b = IB::append(std::move(b), IB::fromString(std::u32string(digits.begin() + lead, digits.end())));
+    b = IB::append(std::move(b), IB::fromUtf8Chars(digits.substr(static_cast<std::size_t>(lead))));
     return negative ? IB::append(IB::singleton(U'-'), b) : b;
 }
 

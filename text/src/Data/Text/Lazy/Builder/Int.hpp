@@ -52,6 +52,11 @@ void writeDecimalDigits(Word8* last, U v) noexcept {
 
 // ---- machine integers ---------------------------------------------------------------------------
 
+// The length of v's decimal text, '-' included.
+qz::Int signedDecimalLength(Int64 v) noexcept;
+// Stores v's decimal text at p and returns its length.
+qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept;
+
 // The decimal digits of an unsigned value.
 Builder positive(Word64 v);
 inline Builder positive(Word32 v) { return positive(static_cast<Word64>(v)); }

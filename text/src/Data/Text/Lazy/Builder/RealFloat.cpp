@@ -11,6 +11,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace qz::Data::Text::Lazy::Builder::RealFloat {
@@ -214,14 +215,13 @@ Int checkedAdd(Int a, Int b) {
 
 // The output of a layout. Characters appended one at a time (`singleton`) or as a list
 // (`fromString`) each take one character step with its own 4-byte room test, so consecutive
-// ones are gathered into one `fromString`: the same chunks, fewer builder steps. Other steps
-// (the exponent's single reservation, zero texts) end the run.
+// ones are gathered into one run: the same chunks, fewer builder steps. A run followed by the
+// exponent is one inline step; other steps (zero texts, very long runs) end the run.
 class Out {
 public:
-    Out() { chars_.reserve(32); }
-    void ch(char32_t c) { chars_.push_back(c); }
-    void str(std::u32string_view s) { chars_.append(s); }
-    void digit(Int d) { chars_.push_back(IB::i2d(d)); }
+    void ch(char32_t c) { chars_.push_back(static_cast<char>(c)); }
+    void str(std::string_view s) { chars_.append(s); }
+    void digit(Int d) { chars_.push_back(static_cast<char>('0' + d)); }
     void digits(const std::vector<Int>& ds, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < std::min(to, ds.size()); ++i) digit(ds[i]);
     }
@@ -230,7 +230,7 @@ public:
         constexpr Int block = 256;
         if (k <= 0) return;
         if (k <= 16 * block) {
-            chars_.append(static_cast<std::size_t>(k), U'0');
+            chars_.append(std::string(static_cast<std::size_t>(k), '0'));
             return;
         }
         static const Builder blockRun = IB::fromString(String32(block, U'0'));
@@ -254,7 +254,16 @@ public:
     }
     void step(const Builder& b) {
         flushChars();
-        b_ = join(b_, b);
+        b_ = IB::append(std::move(b_), b);
+    }
+    // The exponent's decimal text, in one reservation of its exact length.
+    void exponent(Int e) {
+        if (b_.isEmpty() && e >= INT32_MIN && e <= INT32_MAX) {
+            b_ = IB::asciiThenDecimal(chars_.view(), static_cast<std::int32_t>(e));
+            chars_.clear();
+            return;
+        }
+        step(BI::boundedDecimal(e));
     }
     Builder done() {
         flushChars();
@@ -264,12 +273,41 @@ public:
 private:
     void flushChars() {
         if (chars_.empty()) return;
-        b_ = join(b_, IB::fromString(std::move(chars_)));
+        b_ = IB::append(std::move(b_), IB::fromAscii(chars_.view()));
         chars_.clear();
     }
-    // A layout has a handful of pieces: plain append nodes cost less than a growing sequence.
-    static Builder join(const Builder& a, const Builder& b) { return IB::append(a, b); }
-    String32 chars_;
+    // The characters of the run: a number's fit in place, longer runs spill to the heap.
+    class Chars {
+    public:
+        void push_back(char c) {
+            if (big_.empty() && n_ < sizeof in_) in_[n_++] = c;
+            else spill().push_back(c);
+        }
+        void append(std::string_view s) {
+            if (big_.empty() && n_ + s.size() <= sizeof in_) {
+                std::memcpy(in_ + n_, s.data(), s.size());
+                n_ += s.size();
+            } else {
+                spill().append(s);
+            }
+        }
+        std::string_view view() const { return big_.empty() ? std::string_view(in_, n_) : std::string_view(big_); }
+        bool empty() const { return n_ == 0 && big_.empty(); }
+        void clear() {
+            n_ = 0;
+            big_.clear();
+        }
+
+    private:
+        std::string& spill() {
+            if (big_.empty()) big_.assign(in_, n_);
+            return big_;
+        }
+        char in_[64];
+        std::size_t n_ = 0;
+        std::string big_;
+    };
+    Chars chars_;
     Builder b_;
 };
 
@@ -303,26 +341,26 @@ void exponentLayout(Out& o, std::optional<Int> decs, const Digits& d) {
     if (!decs) {
         if (ds.empty()) layoutError("formatRealFloat/doFmt/Exponent/Nothing: []", 82);
         if (ds.size() == 1 && ds[0] == 0) {
-            o.str(U"0.0e0");
+            o.str("0.0e0");
             return;
         }
         o.digit(ds[0]);
         if (ds.size() == 1) {
-            o.str(U".0e");
+            o.str(".0e");
         } else {
             o.ch(U'.');
             o.digits(ds, 1, ds.size());
             o.ch(U'e');
         }
-        o.step(BI::boundedDecimal(e - 1));
+        o.exponent(e - 1);
         return;
     }
     const Int k = std::max<Int>(*decs, 1);
     const Int n = checkedAdd(k, 1);
     if (ds.size() == 1 && ds[0] == 0) {
-        o.str(U"0.");
+        o.str("0.");
         o.zeroText(k);
-        o.str(U"e0");
+        o.str("e0");
         return;
     }
     Rounded r = roundDigits(n, ds);
@@ -333,7 +371,7 @@ void exponentLayout(Out& o, std::optional<Int> decs, const Digits& d) {
     o.digits(r.digits, 1, r.digits.size());
     o.zeroChars(r.zeros);
     o.ch(U'e');
-    o.step(BI::boundedDecimal(e - 1 + r.carry));
+    o.exponent(e - 1 + r.carry);
 }
 
 void fixedLayout(Out& o, std::optional<Int> decs, const Digits& d) {
@@ -342,7 +380,7 @@ void fixedLayout(Out& o, std::optional<Int> decs, const Digits& d) {
     const std::size_t len = ds.size();
     if (!decs) {
         if (e <= 0) {
-            o.str(U"0.");
+            o.str("0.");
             o.zeroText(-e);
             o.digits(ds, 0, len);
             return;
@@ -351,7 +389,7 @@ void fixedLayout(Out& o, std::optional<Int> decs, const Digits& d) {
         if (ue >= len) {
             // The integer part runs out of digits: padded with zeros, the fraction "0".
             digitsOrZero(o, ds, 0, len, e - static_cast<Int>(len));
-            o.str(U".0");
+            o.str(".0");
             return;
         }
         digitsOrZero(o, ds, 0, ue, 0);

@@ -2,12 +2,16 @@
 
 #include "qz/Exception.hpp"
 
+#include <algorithm>
+
 namespace qz::Data::Text::Internal::Builder::RealFloat::Functions {
 
 std::pair<Int, std::vector<Int>> roundTo_f(Int n, bool e, const std::vector<Int>& ds) {
     // The kept digits are walked forwards and the carry propagated backwards, without
     // recursion; the list is read only as far as the rule needs.
     std::vector<Int> out;
+    // Room for the kept digits and the carry's leading 1, so that rounding allocates once.
+    out.reserve((n < 0 ? ds.size() : std::min<std::size_t>(std::size_t(n), ds.size())) + 1);
     std::size_t i = 0;
     bool even = e;
     Int kept = 0;
