@@ -101,29 +101,30 @@ struct Run {
 // piece and goes on with its right operand; anything else ends the run. `fused` tells whether
 // y is already a result of fusion (then it is kept as it is) or an operand of the input.
 template <class A>
-void extendRun(FusionDepth depth, Run<A>& r, Doc<A> y, bool fused) {
+void extendRun(FusionDepth depth, Run<A>& r, const Doc<A>& y0, bool fused) {
     using N = DocNode<A>;
     using C = typename Doc<A>::Con;
-    if (fused) r.keep.push_back(y);
+    // A fused y is held here; every node the walk meets hangs from it (or from the input),
+    // so the walk itself holds no references.
+    if (fused) r.keep.push_back(y0);
+    const Doc<A>* y = fused ? &r.keep.back() : &y0;
     for (;;) {
-        if (y.con() == C::Empty) return;
-        if (isPiece(y)) {
-            r.back.push_back(&y.node());
+        if (y->con() == C::Empty) return;
+        if (isPiece(*y)) {
+            r.back.push_back(&y->node());
             return;
         }
-        if (y.con() == C::Cat) {
-            const auto& c = y.node().template as<typename N::Cat>();
+        if (y->con() == C::Cat) {
+            const auto& c = y->node().template as<typename N::Cat>();
             const Doc<A>& y1 = c.x.get();
             if (isPiece(y1)) {
                 r.back.push_back(&y1.node());
-                Doc<A> next = c.y.get();
-                y = std::move(next);
-                if (fused) r.keep.push_back(y);
+                y = &c.y.get();
                 continue;
             }
         }
         r.hasRest = true;
-        r.rest = fused ? DocField<A>(std::move(y)) : fuseLater<A>(depth, DocField<A>(std::move(y)));
+        r.rest = fused ? DocField<A>(*y) : fuseLater<A>(depth, DocField<A>(*y));
         return;
     }
 }
@@ -135,7 +136,7 @@ void reextendRun(FusionDepth depth, Run<A>& r) {
     Doc<A> rest = r.rest.get();
     r.hasRest = false;
     r.rest = DocField<A>();
-    extendRun(depth, r, std::move(rest), true);
+    extendRun(depth, r, rest, true);
 }
 
 template <class A>
