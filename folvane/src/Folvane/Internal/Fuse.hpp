@@ -42,6 +42,8 @@ bool isPiece(const Doc<A>& d) {
 
 template <class A>
 DocField<A> fuseLater(FusionDepth depth, const DocField<A>& x) {
+    // A built leaf stays as it is.
+    if (x.isEvaluated() && isLeaf(x.get())) return x;
     return DocField<A>::defer([depth, x] { return fuse(depth, x.get()); });
 }
 
