@@ -327,8 +327,7 @@ void renderShowS(SimpleDocStream<A> s, String& out) {
         case C::SAnnPush:
         case C::SAnnPop: break;
         }
-        SimpleDocStream<A> next = s.rest();
-        s = std::move(next);
+        s.toRest();
     }
 }
 

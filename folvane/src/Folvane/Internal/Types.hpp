@@ -232,6 +232,9 @@ public:
     explicit operator bool() const noexcept { return static_cast<bool>(n_); }
     // The rest of a non-final element, computed on first demand.
     const SimpleDocStream& rest() const;
+    // Moves this handle on to the rest; a sole holder takes the rest out of the element
+    // instead of sharing it (the element is freed on the spot, no count is touched twice).
+    void toRest();
 
     static const SimpleDocStream& SFail();
     static const SimpleDocStream& SEmpty();
@@ -285,6 +288,12 @@ template <class A>
 inline typename SimpleDocStream<A>::Con SimpleDocStream<A>::con() const noexcept { return n_->con; }
 template <class A>
 inline const SimpleDocStream<A>& SimpleDocStream<A>::rest() const { return n_->force(); }
+template <class A>
+inline void SimpleDocStream<A>::toRest() {
+    const SimpleDocStream& r = n_->force();
+    SimpleDocStream next = n_->rcCount() == 1 ? std::move(*n_->evaluatedOrNull()) : r;
+    *this = std::move(next);
+}
 
 template <class A>
 const SimpleDocStream<A>& SimpleDocStream<A>::SFail() {

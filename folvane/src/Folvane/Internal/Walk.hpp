@@ -41,6 +41,7 @@ public:
         data_[size_++] = v;
     }
     void pop_back() noexcept { --size_; }
+    void clear() noexcept { size_ = 0; }
 
 private:
     [[gnu::noinline]] void grow() {
@@ -90,6 +91,19 @@ private:
         DocField<A> doc;
         bool first = true;
     };
+    // The look-ahead's undo entries: a push (f unused), a pop from its own frames (f the frame),
+    // a pop from the main stack.
+    struct Undo {
+        unsigned char kind;
+        Frame f;
+    };
+    // A choice the look-ahead took the first alternative of: its queue slot, the undo log's
+    // length and the column there.
+    struct Pending {
+        std::size_t slot, mark;
+        Int col;
+        Frame f;
+    };
     struct Rest {
         std::unique_ptr<Walk> w;
         S operator()() { return next(std::move(w)); }
@@ -124,16 +138,14 @@ private:
 
     // The look-ahead's view: its own frames over the untouched main stack.
     struct LookStack {
-        LookStack(Walk& wk, std::size_t top) : w(wk), baseTop(top) {}
+        LookStack(Walk& wk, std::size_t top) : w(wk), baseTop(top), local(wk.lookLocal_), log(wk.lookLog_) {
+            local.clear();
+            log.clear();
+        }
         Walk& w;
         std::size_t baseTop;
-        FlatStack<Frame> local;
-        // Undo entries: a push (f unused), a pop from local (f the frame), a pop from the main stack.
-        struct Undo {
-            unsigned char kind;
-            Frame f;
-        };
-        FlatStack<Undo> log;
+        FlatStack<Frame>& local;
+        FlatStack<Undo>& log;
 
         const Frame* top() const { return !local.empty() ? &local.back() : baseTop ? &w.st_[baseTop - 1] : nullptr; }
         Frame pop() {
@@ -222,12 +234,8 @@ private:
     void decide() {
         const bool bounded = mode_ == Mode::Bounded;
         LookStack s{*this, st_.size()};
-        struct Pending {
-            std::size_t slot, mark;
-            Int col;
-            Frame f;
-        };
-        std::vector<Pending> pending;
+        FlatStack<Pending>& pending = lookPending_;
+        pending.clear();
         Int col = c_;
         auto choose = [&] {
             Frame f = s.pop();
@@ -372,6 +380,10 @@ private:
     FlatStack<Frame> st_;
     std::deque<std::pair<DocField<A>, std::size_t>> owned_;
     std::deque<Decided> queue_;
+    // The look-ahead's buffers, kept from one decision to the next.
+    FlatStack<Frame> lookLocal_;
+    FlatStack<Undo> lookLog_;
+    FlatStack<Pending> lookPending_;
 };
 
 template <class B, class A>
