@@ -59,11 +59,11 @@ std::optional<Int> firstLineBreakIndent(const SimpleDocStream<A>& s0) {
 
 namespace detail {
 
-// The engine's work list: a persistent list shared by the alternatives of a choice. Each cell
-// remembers the work list that follows its head (per alternative, and per column where the
-// head reads the column) and the choice made at it, so a walk that decides a run of choices
-// ahead and the layout that follows it meet the very same cells: functions of the document
-// run once and each choice is made once.
+// The work list of the engine with a caller's predicate: a persistent list shared by the
+// alternatives of a choice. Each cell remembers the work list that follows its head (per
+// alternative, and per column where the head reads the column), so the predicate's reading of
+// a candidate and the output that follows it meet the very same cells: functions of the
+// document run once.
 template <class A>
 struct Pipe : RcObject {
     bool undoAnn;
