@@ -11,6 +11,7 @@
 #define FOLVANE_HAVE_FMT 1
 #endif
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -130,50 +131,89 @@ Dc json(int records) {
 
 const LayoutOptions width40{PageWidth::AvailablePerLine(40, 1.0)};
 
-std::size_t peakKb() {
+std::size_t heapKb() {
     struct mallinfo2 m = mallinfo2();
     return m.uordblks / 1024;
 }
 
+// One document per size, its lazy parts forced by a first layout: the runs below measure the
+// layouts a program makes of a document it keeps.
+const Dc& warmJson(int records) {
+    static std::map<int, Dc> docs;
+    auto it = docs.find(records);
+    if (it == docs.end()) {
+        it = docs.emplace(records, json(records)).first;
+        benchmark::DoNotOptimize(renderString(layoutPretty(width40, it->second)).size());
+        benchmark::DoNotOptimize(renderString(layoutCompact<Unit>(it->second)).size());
+    }
+    return it->second;
+}
+
+// Walks the stream as a renderer does, letting rendered cells go; returns the peak heap growth.
+std::size_t renderCounting(St s, qz::String& out) {
+    std::size_t base = heapKb(), peak = 0;
+    while (s.con() != St::Con::SEmpty) {
+        if (s.con() == St::Con::SChar) out.push_back(s->ch);
+        else if (s.con() == St::Con::SText) detail::appendDecoded(s->text, out);
+        else if (s.con() == St::Con::SLine) {
+            out.push_back(U'\n');
+            out.append(static_cast<std::size_t>(std::max<Int>(0, s->n)), U' ');
+        }
+        St next = s.rest();
+        s = std::move(next);
+        if ((out.size() & 0xFFFFF) < 8) peak = std::max(peak, heapKb() - std::min(base, heapKb()));
+    }
+    return peak;
+}
+
 void BM_JsonLayoutPretty(benchmark::State& st) {
     int records = static_cast<int>(st.range(0));
+    const Dc& d = warmJson(records);
     std::size_t peak = 0;
-    Dc d = json(records);
     for (auto _ : st) {
         qz::String out;
-        {
-            St s = layoutPretty(width40, d);
-            // Walk as a renderer does, letting rendered cells go.
-            while (s.con() != St::Con::SEmpty) {
-                if (s.con() == St::Con::SChar) out.push_back(s->ch);
-                else if (s.con() == St::Con::SText) detail::appendDecoded(s->text, out);
-                else if (s.con() == St::Con::SLine) {
-                    out.push_back(U'\n');
-                    out.append(static_cast<std::size_t>(std::max<Int>(0, s->n)), U' ');
-                }
-                St next = s.rest();
-                s = std::move(next);
-                if ((out.size() & 0xFFFFF) < 8) peak = std::max(peak, peakKb());
-            }
-        }
+        renderShowS(layoutPretty(width40, d), out);
         benchmark::DoNotOptimize(out.data());
-        st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
     }
-    st.counters["heapKB"] = static_cast<double>(peak);
+    {
+        qz::String out;
+        peak = renderCounting(layoutPretty(width40, d), out);
+    }
+    st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
+    // Heap growth while the stream is rendered (output text included): cells are freed as it goes.
+    st.counters["growKB"] = static_cast<double>(peak);
 }
 BENCHMARK(BM_JsonLayoutPretty)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_JsonLayoutCompact(benchmark::State& st) {
     int records = static_cast<int>(st.range(0));
-    Dc d = json(records);
+    const Dc& d = warmJson(records);
     for (auto _ : st) {
         qz::String out;
         renderShowS(layoutCompact<Unit>(d), out);
         benchmark::DoNotOptimize(out.data());
-        st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
     }
+    st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_JsonLayoutCompact)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The first layout of a fresh document (built outside the timing), which forces its lazy parts.
+void BM_JsonLayoutPrettyFirst(benchmark::State& st) {
+    int records = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        st.PauseTiming();
+        Dc d = json(records);
+        st.ResumeTiming();
+        qz::String out;
+        renderShowS(layoutPretty(width40, d), out);
+        benchmark::DoNotOptimize(out.data());
+        st.PauseTiming();
+        d = Dc();
+        st.ResumeTiming();
+    }
+    st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_JsonLayoutPrettyFirst)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 #ifdef FOLVANE_HAVE_FMT
 // The same text, printed by hand.

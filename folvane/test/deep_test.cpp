@@ -73,6 +73,23 @@ TEST(Deep, AMillionHardlines) {
     });
 }
 
+TEST(Deep, AMillionBreaksEachFollowedByAChoice) {
+    onSmallStack([] {
+        // Each break's indentation waits for what its choice leads to: only the last one is
+        // followed by text.
+        std::vector<Dc> items;
+        for (int i = 0; i < million; ++i) items.push_back(hardline<Unit>() + softline_<Unit>());
+        Dc d = nest(2, hcat(std::move(items)) + ch('x'));
+        St s = layoutPretty(defaultLayoutOptions(), d);
+        auto [elems, chars] = walk(s);
+        EXPECT_EQ(elems, million + 1);
+        EXPECT_EQ(chars, million + 3);
+        EXPECT_EQ(utf8(renderString(layoutPretty(defaultLayoutOptions(), nest(2, hardline<Unit>() + softline_<Unit>() + hardline<Unit>() +
+                                                                                         softline_<Unit>() + ch('x'))))),
+                  "\n\n  x");
+    });
+}
+
 TEST(Deep, AMillionChoicesInARow) {
     onSmallStack([] {
         // Choices before any character: each first alternative begins with the next choice.

@@ -58,6 +58,7 @@ TEST(Fuse, Table) {
         {C(D<Unit>::Union(C(ch('a'), ch('b')), ch('c')), ch('y')), "Cat(Union(Text 2 \"ab\", Char 'c'), Char 'y')"},
         {C(ch(0xD800), ch('a')), "Text 2 \"\xEF\xBF\xBD" "a\""},
         {C(D<Unit>::Text(5, StrictText(std::string_view("ab"))), ch('c')), "Text 6 \"abc\""},
+        {C(D<Unit>::Text(0, StrictText()), C(ch('c'), D<Unit>::Text(0, StrictText()))), "Text 1 \"c\""},
         {C(C(ch('a'), L()), C(ch('b'), ch('c'))), "Cat(Cat(Char 'a', Line), Text 2 \"bc\")"},
         {C(L(), C(E(), C(ch('a'), C(ch('b'), E())))), "Cat(Line, Text 2 \"ab\")"},
         {C(C(C(L(), ch('a')), ch('b')), ch('c')), "Cat(Line, Text 3 \"abc\")"},

@@ -57,6 +57,40 @@ TEST(Lazy, SelfDemandIsALoopNotADeadlock) {
     try { self->force(); } catch (const SomeException& e) { EXPECT_STREQ(e.what(), "<<loop>>"); }
 }
 
+// A node holding its computation inline: run once, then what it captured is released before
+// the outcome is published, whether the computation returned or threw.
+TEST(Lazy, InlineComputationRunsOnceAndIsDropped) {
+    struct Cell : OnceState<int> {
+        int runs = 0, drops = 0;
+        bool fail = false;
+        const int& get() {
+            return force([&] {
+                ++runs;
+                if (fail) throw ArithException(ArithException::Kind::Overflow);
+                return 7;
+            }, [&]() noexcept { ++drops; });
+        }
+    };
+    Cell ok;
+    EXPECT_FALSE(ok.isEvaluated());
+    EXPECT_EQ(ok.evaluatedOrNull(), nullptr);
+    EXPECT_EQ(ok.get(), 7);
+    EXPECT_EQ(ok.get(), 7);
+    EXPECT_TRUE(ok.isEvaluated());
+    EXPECT_EQ(*ok.evaluatedOrNull(), 7);
+    EXPECT_EQ(ok.runs, 1);
+    EXPECT_EQ(ok.drops, 1);
+    Cell bad;
+    bad.fail = true;
+    EXPECT_THROW(bad.get(), ArithException);
+    EXPECT_THROW(bad.get(), ArithException);
+    EXPECT_EQ(bad.runs, 1);
+    EXPECT_EQ(bad.drops, 1);
+    EXPECT_FALSE(bad.isEvaluated());
+    OnceState<int> ready(std::in_place, 3);
+    EXPECT_EQ(ready.force([]() -> int { throw std::logic_error("not run"); }, []() noexcept {}), 3);
+}
+
 TEST(List, InfiniteListCanBeTakenFrom) {
     auto nats = iterate<Int>([](Int x) { return x + 1; }, 0);
     EXPECT_EQ(nats.take(5), (std::vector<Int>{0, 1, 2, 3, 4}));

@@ -171,10 +171,18 @@ template <class A>
 Doc<A> flatten(const Doc<A>& d);
 
 namespace detail {
+// Leaves flatten to themselves (a line break to Fail): no thunk for those once built.
+template <class A>
+bool isLeaf(const Doc<A>& d) noexcept {
+    using C = typename Doc<A>::Con;
+    C k = d.con();
+    return k == C::Fail || k == C::Empty || k == C::Char || k == C::Text || k == C::Line;
+}
 template <class A>
 DocField<A> flattenLater(DocField<A> x) {
     if (x.isEvaluated()) {
         Doc<A> v = x.get();
+        if (isLeaf(v)) return flatten(v);
         return DocField<A>::defer([v] { return flatten(v); });
     }
     return DocField<A>::defer([x] { return flatten(x.get()); });

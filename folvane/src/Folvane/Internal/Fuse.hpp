@@ -26,6 +26,7 @@ public:
     explicit TextWriter(Word bytes);
     void put(Char c) noexcept;
     void put(const StrictText& t) noexcept;
+    void put(const Word8* b, Word n) noexcept;
     StrictText finish();
 
 private:
@@ -42,23 +43,45 @@ bool isPiece(const Doc<A>& d) {
 
 template <class A>
 DocField<A> fuseLater(FusionDepth depth, const DocField<A>& x) {
+    // A built leaf stays as it is.
+    if (x.isEvaluated() && isLeaf(x.get())) return x;
     return DocField<A>::defer([depth, x] { return fuse(depth, x.get()); });
 }
 
 // A run of pieces waiting to be merged, followed by what could not join it. Pieces are held
 // as plain pointers: the input document keeps its nodes alive, and fused documents whose
-// pieces joined the run are kept in `keep`.
+// pieces joined the run are kept in `keep`. Each piece's bytes and sizes are read when it
+// joins (its node is at hand then), so writing the merged text visits no node again.
 template <class A>
 struct Run {
     using N = DocNode<A>;
-    std::vector<const N*> front; // pieces put before the run, latest first
-    std::vector<const N*> back;  // the run in order
+    struct Piece {
+        const N* node;
+        const Word8* bytes;
+        Word size; // the byte count of a text, or the character
+        bool isChar;
+    };
+    std::vector<Piece> front; // pieces put before the run, latest first
+    std::vector<Piece> back;  // the run in order
     std::vector<Doc<A>> keep;
     DocField<A> rest;
     bool hasRest = false;
+    Word len = 0, bytes = 0;
 
+    void add(std::vector<Piece>& to, const N* p) {
+        if (auto* c = std::get_if<typename N::Char>(&p->v)) {
+            len += 1;
+            bytes += static_cast<Word>(utf8Width(c->c));
+            to.push_back({p, nullptr, c->c, true});
+        } else {
+            const auto& t = p->template as<typename N::Text>();
+            len += static_cast<Word>(t.len);
+            bytes += static_cast<Word>(t.text.len);
+            to.push_back({p, t.text.bytes(), static_cast<Word>(t.text.len), false});
+        }
+    }
     std::size_t size() const noexcept { return front.size() + back.size(); }
-    const N* first() const noexcept { return front.empty() ? back.front() : front.back(); }
+    const N* first() const noexcept { return front.empty() ? back.front().node : front.back().node; }
 
     Doc<A> materialize() const {
         Doc<A> head;
@@ -72,27 +95,13 @@ struct Run {
         return D<A>::Cat(std::move(head), rest);
     }
     Doc<A> merged() const {
-        // One pass for the sizes, one to write: no list of pieces is built.
-        Word len = 0, bytes = 0;
-        auto measure = [&](const N* p) {
-            if (auto* c = std::get_if<typename N::Char>(&p->v)) {
-                len += 1;
-                bytes += static_cast<Word>(utf8Width(c->c));
-            } else {
-                const auto& t = p->template as<typename N::Text>();
-                len += static_cast<Word>(t.len);
-                bytes += static_cast<Word>(t.text.len);
-            }
-        };
-        for (std::size_t k = front.size(); k-- > 0;) measure(front[k]);
-        for (const N* p : back) measure(p);
         TextWriter w(bytes);
-        auto write = [&](const N* p) {
-            if (auto* c = std::get_if<typename N::Char>(&p->v)) w.put(c->c);
-            else w.put(p->template as<typename N::Text>().text);
+        auto write = [&](const Piece& p) {
+            if (p.isChar) w.put(static_cast<Char>(p.size));
+            else w.put(p.bytes, p.size);
         };
         for (std::size_t k = front.size(); k-- > 0;) write(front[k]);
-        for (const N* p : back) write(p);
+        for (const Piece& p : back) write(p);
         return D<A>::Text(static_cast<Int>(len), w.finish());
     }
 };
@@ -101,29 +110,30 @@ struct Run {
 // piece and goes on with its right operand; anything else ends the run. `fused` tells whether
 // y is already a result of fusion (then it is kept as it is) or an operand of the input.
 template <class A>
-void extendRun(FusionDepth depth, Run<A>& r, Doc<A> y, bool fused) {
+void extendRun(FusionDepth depth, Run<A>& r, const Doc<A>& y0, bool fused) {
     using N = DocNode<A>;
     using C = typename Doc<A>::Con;
-    if (fused) r.keep.push_back(y);
+    // A fused y is held here; every node the walk meets hangs from it (or from the input),
+    // so the walk itself holds no references.
+    if (fused) r.keep.push_back(y0);
+    const Doc<A>* y = fused ? &r.keep.back() : &y0;
     for (;;) {
-        if (y.con() == C::Empty) return;
-        if (isPiece(y)) {
-            r.back.push_back(&y.node());
+        if (y->con() == C::Empty) return;
+        if (isPiece(*y)) {
+            r.add(r.back, &y->node());
             return;
         }
-        if (y.con() == C::Cat) {
-            const auto& c = y.node().template as<typename N::Cat>();
+        if (y->con() == C::Cat) {
+            const auto& c = y->node().template as<typename N::Cat>();
             const Doc<A>& y1 = c.x.get();
             if (isPiece(y1)) {
-                r.back.push_back(&y1.node());
-                Doc<A> next = c.y.get();
-                y = std::move(next);
-                if (fused) r.keep.push_back(y);
+                r.add(r.back, &y1.node());
+                y = &c.y.get();
                 continue;
             }
         }
         r.hasRest = true;
-        r.rest = fused ? DocField<A>(std::move(y)) : fuseLater<A>(depth, DocField<A>(std::move(y)));
+        r.rest = fused ? DocField<A>(*y) : fuseLater<A>(depth, DocField<A>(*y));
         return;
     }
 }
@@ -135,7 +145,7 @@ void reextendRun(FusionDepth depth, Run<A>& r) {
     Doc<A> rest = r.rest.get();
     r.hasRest = false;
     r.rest = DocField<A>();
-    extendRun(depth, r, std::move(rest), true);
+    extendRun(depth, r, rest, true);
 }
 
 template <class A>
@@ -146,7 +156,7 @@ Doc<A> fuseCat(FusionDepth depth, const DocField<A>& xf, const DocField<A>& yf) 
     const Doc<A>& y = yf.get();
     if (isPiece(x)) {
         Run<A> r;
-        r.back.push_back(&x.node());
+        r.add(r.back, &x.node());
         extendRun(depth, r, y, false);
         return r.materialize();
     }
@@ -162,15 +172,15 @@ Doc<A> fuseCat(FusionDepth depth, const DocField<A>& xf, const DocField<A>& yf) 
             cur = &c.x.get();
         }
         Run<A> r;
-        r.back.push_back(qs[0]);
+        r.add(r.back, qs[0]);
         extendRun(depth, r, y, false);
         for (std::size_t k = 1; k < qs.size(); ++k) {
-            r.front.push_back(qs[k]);
+            r.add(r.front, qs[k]);
             reextendRun(depth, r);
         }
         if (cur->con() == C::Empty) return r.materialize();
         if (isPiece(*cur)) {
-            r.front.push_back(&cur->node());
+            r.add(r.front, &cur->node());
             reextendRun(depth, r);
             return r.materialize();
         }

@@ -207,9 +207,12 @@ TextWriter::TextWriter(Word bytes) {
     at_ = m_.data();
 }
 
-void TextWriter::put(const StrictText& t) noexcept {
-    std::memcpy(at_, t.bytes(), static_cast<std::size_t>(t.len));
-    at_ += t.len;
+void TextWriter::put(const StrictText& t) noexcept { put(t.bytes(), static_cast<Word>(t.len)); }
+
+void TextWriter::put(const Word8* b, Word n) noexcept {
+    if (n == 0) return;
+    std::memcpy(at_, b, n);
+    at_ += n;
 }
 
 void TextWriter::put(Char c0) noexcept {

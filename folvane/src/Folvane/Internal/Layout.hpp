@@ -2,6 +2,7 @@
 // Laying documents out: the fitting predicates, the best-fit engine and its presets, the
 // compact layout, trailing-whitespace removal and the string renderer.
 #include "Folvane/Internal/Algebra.hpp"
+#include "Folvane/Internal/Walk.hpp"
 #include "Folvane/Render/Util/Panic.hpp"
 
 #include <atomic>
@@ -58,11 +59,11 @@ std::optional<Int> firstLineBreakIndent(const SimpleDocStream<A>& s0) {
 
 namespace detail {
 
-// The engine's work list: a persistent list shared by the alternatives of a choice. Each cell
-// remembers the work list that follows its head (per alternative, and per column where the
-// head reads the column) and the choice made at it, so a walk that decides a run of choices
-// ahead and the layout that follows it meet the very same cells: functions of the document
-// run once and each choice is made once.
+// The work list of the engine with a caller's predicate: a persistent list shared by the
+// alternatives of a choice. Each cell remembers the work list that follows its head (per
+// alternative, and per column where the head reads the column), so the predicate's reading of
+// a candidate and the output that follows it meet the very same cells: functions of the
+// document run once.
 template <class A>
 struct Pipe : RcObject {
     bool undoAnn;
@@ -86,9 +87,6 @@ struct Pipe : RcObject {
         Pipe* cell = nullptr; // owns one reference
     };
     mutable Next next[2];
-    mutable std::atomic<unsigned char> choiceState{0};
-    mutable Int choiceColumn = 0, choiceIndent = 0;
-    mutable bool choiceFirst = false;
 
     template <class F>
     Rc<Pipe> following(int k, Int column, F compute) const {
@@ -106,18 +104,6 @@ struct Pipe : RcObject {
             m.state.store(2, std::memory_order_release);
         }
         return r;
-    }
-    std::optional<bool> choice(Int c, Int l) const {
-        if (choiceState.load(std::memory_order_acquire) == 2 && choiceColumn == c && choiceIndent == l) return choiceFirst;
-        return std::nullopt;
-    }
-    void recordChoice(Int c, Int l, bool first) const {
-        unsigned char empty = 0;
-        if (!choiceState.compare_exchange_strong(empty, 1, std::memory_order_acq_rel)) return;
-        choiceColumn = c;
-        choiceIndent = l;
-        choiceFirst = first;
-        choiceState.store(2, std::memory_order_release);
     }
 };
 template <class A>
@@ -141,9 +127,6 @@ template <class A>
 struct Engine {
     FittingPredicate<A> pred;
     PageWidth pw;
-    // The one-line predicates are decided by the engine's own walk.
-    enum class Kind : unsigned char { OneLine, Unbounded, Other } kind = Kind::Other;
-    Int ribbon = 0;
 };
 
 template <class A>
@@ -191,65 +174,6 @@ Rc<Pipe<A>> advance(Int c, Rc<Pipe<A>> p, const PageWidth& pw, NestingOf nesting
 
 inline Int addNesting(Int i, Int j) noexcept { return wadd(i, j); }
 
-// Decides the choice at p (column c, line indentation l) under a one-line predicate, and every
-// choice met on the way, by one walk with an explicit stack of pending choices. All pending
-// choices on a line fail at the same point (the same absolute column bound, or a Fail), so
-// the innermost one takes its second alternative there and the walk goes on with that; a line
-// break or the end accepts every pending choice.
-template <class A>
-bool decideRun(const Engine<A>& e, Int c0, Int l, const Rc<Pipe<A>>& p0) {
-    using N = DocNode<A>;
-    using C = typename Doc<A>::Con;
-    const bool bounded = e.kind == Engine<A>::Kind::OneLine;
-    const Int L = e.pw.lineLength;
-    auto tooWide = [&](Int col) { return bounded && std::min(wsub(L, col), wsub(wadd(l, e.ribbon), col)) < 0; };
-    std::vector<std::pair<Rc<Pipe<A>>, Int>> pending;
-    pending.emplace_back(p0, c0);
-    Rc<Pipe<A>> cur = alternative(p0, 0);
-    Int col = c0;
-    for (;;) {
-        bool failed = tooWide(col), accepted = false;
-        if (!failed) {
-            cur = advance<A>(col, std::move(cur), e.pw, addNesting);
-            if (!cur) {
-                accepted = true;
-            } else if (cur->undoAnn) {
-                cur = cur->rest;
-                continue;
-            } else {
-                const Doc<A>& d = cur->doc.get();
-                switch (d.con()) {
-                case C::Fail: failed = true; break;
-                case C::Line: accepted = true; break;
-                case C::Char: col = wadd(col, 1); cur = cur->rest; continue;
-                case C::Text: col = wadd(col, d.node().template as<typename N::Text>().len); cur = cur->rest; continue;
-                case C::Annotated: cur = alternative(cur, 0); continue;
-                case C::Union: {
-                    if (auto known = cur->choice(col, l)) {
-                        cur = alternative(cur, *known ? 0 : 1);
-                        continue;
-                    }
-                    pending.emplace_back(cur, col);
-                    cur = alternative(cur, 0);
-                    continue;
-                }
-                default: failed = true; break;
-                }
-            }
-        }
-        if (accepted) {
-            for (const auto& [q, qc] : pending) q->recordChoice(qc, l, true);
-            return true;
-        }
-        auto [q, qc] = std::move(pending.back());
-        pending.pop_back();
-        q->recordChoice(qc, l, false);
-        if (pending.empty()) return false;
-        cur = alternative(q, 1);
-        col = qc;
-    }
-}
-
 template <class A>
 SimpleDocStream<A> best(const EngineP<A>& e, Int c, Int l, Rc<Pipe<A>> p);
 
@@ -295,12 +219,6 @@ SimpleDocStream<A> best(const EngineP<A>& e, Int c, Int l, Rc<Pipe<A>> p) {
             return S::SAnnPushL(d.node().template as<typename N::Annotated>().ann,
                                 [e, c, l, q = alternative(p, 0)] { return best(e, c, l, q); });
         case C::Union: {
-            if (e->kind != Engine<A>::Kind::Other) {
-                std::optional<bool> first = p->choice(c, l);
-                if (!first) first = decideRun(*e, c, l, p);
-                p = alternative(p, *first ? 0 : 1);
-                continue;
-            }
             S a = best(e, c, l, alternative(p, 0));
             std::optional<S> b;
             auto getB = [&]() -> const S& {
@@ -349,25 +267,6 @@ bool smartFits(Int L, Double F, Int l, Int c, const std::function<std::optional<
     }
 }
 
-template <class A>
-bool unboundedFits(const SimpleDocStream<A>& a) {
-    using C = typename SimpleDocStream<A>::Con;
-    const SimpleDocStream<A>* s = &a;
-    for (;;) {
-        switch (s->con()) {
-        case C::SFail: return false;
-        case C::SEmpty:
-        case C::SLine: return true;
-        default: s = &s->rest();
-        }
-    }
-}
-
-template <class A>
-FittingPredicate<A> unboundedPredicate() {
-    return {[](Int, Int, const std::function<std::optional<Int>()>&, const SimpleDocStream<A>& s) { return unboundedFits(s); }};
-}
-
 } // namespace detail
 
 template <class A>
@@ -376,37 +275,20 @@ SimpleDocStream<A> layoutBestFit(FittingPredicate<A> p, const PageWidth& pw, con
     return detail::best<A>(e, 0, 0, detail::cons<A>(0, d, nullptr));
 }
 
-namespace detail {
-// The presets' one-line predicates, decided by the engine's own walk.
-template <class A>
-SimpleDocStream<A> layoutOneLine(const PageWidth& pw, FittingPredicate<A> p, const Doc<A>& d) {
-    detail::Engine<A> e{std::move(p), pw};
-    if (pw.isUnbounded()) {
-        e.kind = detail::Engine<A>::Kind::Unbounded;
-    } else {
-        e.kind = detail::Engine<A>::Kind::OneLine;
-        e.ribbon = ribbonWidth(pw.lineLength, pw.ribbonFraction);
-    }
-    return detail::best<A>(std::make_shared<const detail::Engine<A>>(std::move(e)), 0, 0, detail::cons<A>(0, d, nullptr));
-}
-} // namespace detail
-
+// The best fit under the one-line predicate (or, on an unbounded page, any first alternative
+// that does not fail before its line ends).
 template <class A>
 SimpleDocStream<A> layoutPretty(const LayoutOptions& o, const Doc<A>& d) {
     const PageWidth& pw = o.layoutPageWidth;
-    if (pw.isUnbounded()) return detail::layoutOneLine(pw, detail::unboundedPredicate<A>(), d);
-    Int L = pw.lineLength;
-    Double F = pw.ribbonFraction;
-    FittingPredicate<A> p{[L, F](Int l, Int c, const std::function<std::optional<Int>()>&, const SimpleDocStream<A>& s) {
-        return fits(remainingWidth(L, F, l, c), s);
-    }};
-    return detail::layoutOneLine(pw, std::move(p), d);
+    using M = typename detail::Walk<A, A>::Mode;
+    if (pw.isUnbounded()) return detail::walkLayout<A>(d, M::Unbounded, pw, 0);
+    return detail::walkLayout<A>(d, M::Bounded, pw, ribbonWidth(pw.lineLength, pw.ribbonFraction));
 }
 
 template <class A>
 SimpleDocStream<A> layoutSmart(const LayoutOptions& o, const Doc<A>& d) {
     const PageWidth& pw = o.layoutPageWidth;
-    if (pw.isUnbounded()) return detail::layoutOneLine(pw, detail::unboundedPredicate<A>(), d);
+    if (pw.isUnbounded()) return layoutPretty(o, d);
     Int L = pw.lineLength;
     Double F = pw.ribbonFraction;
     FittingPredicate<A> p{[L, F](Int l, Int c, const std::function<std::optional<Int>()>& k, const SimpleDocStream<A>& s) {
@@ -418,35 +300,11 @@ SimpleDocStream<A> layoutSmart(const LayoutOptions& o, const Doc<A>& d) {
 // ---------------------------------------------------------------------------------------------
 // Compact layout
 
-namespace detail {
-template <class B, class A>
-SimpleDocStream<B> compact(Int c, Rc<Pipe<A>> p) {
-    using S = SimpleDocStream<B>;
-    using N = DocNode<A>;
-    using C = typename Doc<A>::Con;
-    for (;;) {
-        p = advance<A>(c, std::move(p), PageWidth::Unbounded(), [](Int, Int) { return Int{0}; });
-        if (!p) return S::SEmpty();
-        const Doc<A>& d = p->doc.get();
-        switch (d.con()) {
-        case C::Char:
-            return S::SCharL(d.node().template as<typename N::Char>().c, [c = wadd(c, 1), r = p->rest] { return compact<B>(c, r); });
-        case C::Text: {
-            const auto& t = d.node().template as<typename N::Text>();
-            return S::STextL(t.len, t.text, [c = wadd(c, t.len), r = p->rest] { return compact<B>(c, r); });
-        }
-        case C::Line: return S::SLineL(0, [r = p->rest] { return compact<B>(0, r); });
-        case C::Union: p = cons<A>(0, d.node().template as<typename N::Union>().y, p->rest); break;
-        case C::Annotated: p = cons<A>(0, d.node().template as<typename N::Annotated>().x, p->rest); break;
-        default: return S::SFail();
-        }
-    }
-}
-} // namespace detail
-
 // Every line break kept, no indentation, no annotations; the second alternative of a choice.
 template <class B, class A>
-SimpleDocStream<B> layoutCompact(const Doc<A>& d) { return detail::compact<B, A>(0, detail::cons<A>(0, d, nullptr)); }
+SimpleDocStream<B> layoutCompact(const Doc<A>& d) {
+    return detail::walkLayout<B>(d, detail::Walk<A, B>::Mode::Compact, PageWidth::Unbounded(), 0);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Rendering
@@ -469,8 +327,7 @@ void renderShowS(SimpleDocStream<A> s, String& out) {
         case C::SAnnPush:
         case C::SAnnPop: break;
         }
-        SimpleDocStream<A> next = s.rest();
-        s = std::move(next);
+        s.toRest();
     }
 }
 

@@ -8,14 +8,11 @@
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
-#include <atomic>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
-#include <thread>
 #include <variant>
 
 namespace qz::Folvane::Internal {
@@ -35,58 +32,21 @@ void appendDecoded(const StrictText& t, String& out);
 
 // A value computed once, on first demand, by the subclass's compute(); the computation lives
 // inline in the node that owns it (one allocation), and what it captured is dropped once the
-// value exists. Threads demanding it meanwhile wait; an exception is kept and rethrown; a
-// thread demanding a value it is computing gets NonTermination.
+// value exists.
 template <class T>
-class Deferred {
+class Deferred : public OnceState<T> {
 public:
     Deferred() = default;
-    explicit Deferred(T v) : st_(Done) { value_.emplace(std::move(v)); }
-    Deferred(const Deferred&) = delete;
-    Deferred& operator=(const Deferred&) = delete;
+    explicit Deferred(T v) : OnceState<T>(std::in_place, std::move(v)) {}
     virtual ~Deferred() = default;
 
     const T& force() {
-        if (st_.load(std::memory_order_acquire) == Done) return *value_;
-        return slow();
+        return OnceState<T>::force([this] { return compute(); }, [this]() noexcept { drop(); });
     }
-    bool isEvaluated() const noexcept { return st_.load(std::memory_order_acquire) == Done; }
 
 protected:
     virtual T compute() { throw NonTermination(); }
     virtual void drop() noexcept {}
-
-private:
-    enum : unsigned char { Pending, Running, Done, Failed };
-    const T& slow() {
-        for (;;) {
-            unsigned char cur = st_.load(std::memory_order_acquire);
-            if (cur == Done) return *value_;
-            if (cur == Failed) std::rethrow_exception(err_);
-            if (cur == Pending) {
-                if (!st_.compare_exchange_strong(cur, Running, std::memory_order_acq_rel)) continue;
-                owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
-                unsigned char next = Done;
-                try {
-                    value_.emplace(compute());
-                } catch (...) {
-                    err_ = std::current_exception();
-                    next = Failed;
-                }
-                drop();
-                st_.store(next, std::memory_order_release);
-                st_.notify_all();
-                if (next == Failed) std::rethrow_exception(err_);
-                return *value_;
-            }
-            if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) throw NonTermination();
-            st_.wait(Running, std::memory_order_acquire);
-        }
-    }
-    std::atomic<unsigned char> st_{Pending};
-    std::atomic<std::thread::id> owner_{};
-    std::optional<T> value_;
-    std::exception_ptr err_;
 };
 } // namespace detail
 
@@ -272,6 +232,9 @@ public:
     explicit operator bool() const noexcept { return static_cast<bool>(n_); }
     // The rest of a non-final element, computed on first demand.
     const SimpleDocStream& rest() const;
+    // Moves this handle on to the rest; a sole holder takes the rest out of the element
+    // instead of sharing it (the element is freed on the spot, no count is touched twice).
+    void toRest();
 
     static const SimpleDocStream& SFail();
     static const SimpleDocStream& SEmpty();
@@ -325,6 +288,12 @@ template <class A>
 inline typename SimpleDocStream<A>::Con SimpleDocStream<A>::con() const noexcept { return n_->con; }
 template <class A>
 inline const SimpleDocStream<A>& SimpleDocStream<A>::rest() const { return n_->force(); }
+template <class A>
+inline void SimpleDocStream<A>::toRest() {
+    const SimpleDocStream& r = n_->force();
+    SimpleDocStream next = n_->rcCount() == 1 ? std::move(*n_->evaluatedOrNull()) : r;
+    *this = std::move(next);
+}
 
 template <class A>
 const SimpleDocStream<A>& SimpleDocStream<A>::SFail() {

@@ -28,8 +28,7 @@ void renderIO(const System::IO::Handle& h, Internal::SimpleDocStream<A> s) {
         case C::SAnnPush:
         case C::SAnnPop: break;
         }
-        Internal::SimpleDocStream<A> next = s.rest();
-        s = std::move(next);
+        s.toRest();
     }
 }
 

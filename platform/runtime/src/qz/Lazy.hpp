@@ -15,17 +15,24 @@
 
 namespace qz {
 
-// The shared cell behind Lazy and behind each cell of List: the state machine
-// Pending -> Running -> Done | Failed, with waiting threads parked on the state word.
+// The state machine of a value computed once: Pending -> Running -> Done | Failed, with
+// waiting threads parked on the state word. The computation itself belongs to the owner, who
+// passes it to force(); OnceCell keeps it in a std::function, structures that hold their
+// computation inline in a node (one allocation per node) derive from OnceState directly.
 template <class T>
-class OnceCell {
+class OnceState {
 public:
-    explicit OnceCell(std::function<T()> f) : thunk_(std::move(f)) {}
-    explicit OnceCell(std::in_place_t, T v) : st_(Done), value_(std::move(v)) {}
+    OnceState() = default;
+    explicit OnceState(std::in_place_t, T v) : st_(Done), value_(std::move(v)) {}
+    OnceState(const OnceState&) = delete;
+    OnceState& operator=(const OnceState&) = delete;
 
-    const T& force() {
+    // The value; the first demand runs run() to compute it, then drop() to release what the
+    // computation captured (whether it threw or not), before other threads see the outcome.
+    template <class Run, class Drop>
+    const T& force(Run&& run, Drop&& drop) {
         if (st_.load(std::memory_order_acquire) == Done) return *value_;
-        return slow();
+        return slow(run, drop);
     }
     bool isEvaluated() const noexcept { return st_.load(std::memory_order_acquire) == Done; }
     // The computed value, for in-place tear-down by a sole owner; null when not computed.
@@ -34,7 +41,8 @@ public:
 private:
     enum : unsigned char { Pending, Running, Done, Failed };
 
-    const T& slow() {
+    template <class Run, class Drop>
+    const T& slow(Run& run, Drop& drop) {
         for (;;) {
             unsigned char cur = st_.load(std::memory_order_acquire);
             if (cur == Done) return *value_;
@@ -44,14 +52,12 @@ private:
                 owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
                 unsigned char next = Done;
                 try {
-                    value_.emplace(thunk_());
+                    value_.emplace(run());
                 } catch (...) {
                     err_ = std::current_exception();
                     next = Failed;
                 }
-                // Drop what the computation captured as soon as it is no longer needed.
-                std::function<T()> dead = std::move(thunk_);
-                thunk_ = nullptr;
+                drop();
                 st_.store(next, std::memory_order_release);
                 st_.notify_all();
                 if (next == Failed) std::rethrow_exception(err_);
@@ -65,9 +71,25 @@ private:
 
     std::atomic<unsigned char> st_{Pending};
     std::atomic<std::thread::id> owner_{};
-    std::function<T()> thunk_;
     std::optional<T> value_;
     std::exception_ptr err_;
+};
+
+// The shared cell behind Lazy and behind each cell of List: the computation held as a
+// std::function, dropped as soon as the value exists.
+template <class T>
+class OnceCell : public OnceState<T> {
+public:
+    explicit OnceCell(std::function<T()> f) : thunk_(std::move(f)) {}
+    explicit OnceCell(std::in_place_t, T v) : OnceState<T>(std::in_place, std::move(v)) {}
+
+    const T& force() {
+        return OnceState<T>::force([this] { return thunk_(); },
+                                   [this]() noexcept { std::function<T()> dead = std::move(thunk_); thunk_ = nullptr; });
+    }
+
+private:
+    std::function<T()> thunk_;
 };
 
 template <class T>

@@ -1,0 +1,394 @@
+#pragma once
+// The engine behind layoutPretty and layoutCompact: one generator per layout walks the
+// document with a plain stack of (indentation, document) frames and makes one stream element
+// each time the stream's next rest is demanded. The generator moves from element to element
+// (the rest of the newest element owns it), so it is never shared and needs no locking.
+//
+// A choice under the one-line predicate is decided by a look-ahead over the same stack (read
+// only, with its own frames on top and an undo log for backtracking). What the look-ahead
+// computes on the way (the chosen alternative of every choice met, the documents the layout
+// functions return) goes into a queue that the walk then consumes in the same order: each
+// function of the document runs once and each choice is made once.
+#include "Folvane/Internal/Types.hpp"
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <vector>
+
+namespace qz::Folvane::Internal::detail {
+
+// A stack of plain values whose push and pop stay inline (growth is the rare, separate path).
+template <class T>
+class FlatStack {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    FlatStack() = default;
+    FlatStack(const FlatStack&) = delete;
+    FlatStack& operator=(const FlatStack&) = delete;
+    ~FlatStack() { std::free(data_); }
+
+    bool empty() const noexcept { return size_ == 0; }
+    std::size_t size() const noexcept { return size_; }
+    T& back() noexcept { return data_[size_ - 1]; }
+    const T& back() const noexcept { return data_[size_ - 1]; }
+    const T& operator[](std::size_t k) const noexcept { return data_[k]; }
+    void push_back(const T& v) {
+        if (size_ == cap_) grow();
+        data_[size_++] = v;
+    }
+    void pop_back() noexcept { --size_; }
+    void clear() noexcept { size_ = 0; }
+
+private:
+    [[gnu::noinline]] void grow() {
+        std::size_t cap = cap_ ? 2 * cap_ : 64;
+        void* p = std::realloc(data_, cap * sizeof(T));
+        if (!p) throw std::bad_alloc();
+        data_ = static_cast<T*>(p);
+        cap_ = cap;
+    }
+    T* data_ = nullptr;
+    std::size_t size_ = 0, cap_ = 0;
+};
+
+// Columns left on the line: the smaller of the line's and the ribbon's.
+inline bool beyond(Int lineLength, Int lineIndent, Int ribbon, Int col) noexcept {
+    return std::min(wsub(lineLength, col), wsub(wadd(lineIndent, ribbon), col)) < 0;
+}
+
+template <class A, class B>
+class Walk {
+public:
+    using S = SimpleDocStream<B>;
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+
+    enum class Mode : unsigned char { Compact, Unbounded, Bounded };
+
+    Walk(const Doc<A>& root, Mode m, const PageWidth& pw, Int ribbon) : root_(root), mode_(m), pw_(pw), ribbon_(ribbon) {
+        st_.push_back({0, &root_});
+    }
+
+    // The next element; its rest, when lazy, owns the generator.
+    static S next(std::unique_ptr<Walk> self) {
+        Walk& w = *self;
+        return w.step(self);
+    }
+
+private:
+    // A frame: a document at an indentation, or (d null) the end of an annotated document.
+    // Fields stay unforced until the walk reaches them.
+    struct Frame {
+        Int i;
+        const DocField<A>* d;
+    };
+    // What the look-ahead decided, in walk order: a choice, or a layout function's document.
+    struct Decided {
+        DocField<A> doc;
+        bool first = true;
+    };
+    // The look-ahead's undo entries: a push (f unused), a pop from its own frames (f the frame),
+    // a pop from the main stack.
+    struct Undo {
+        unsigned char kind;
+        Frame f;
+    };
+    // A choice the look-ahead took the first alternative of: its queue slot, the undo log's
+    // length and the column there.
+    struct Pending {
+        std::size_t slot, mark;
+        Int col;
+        Frame f;
+    };
+    struct Rest {
+        std::unique_ptr<Walk> w;
+        S operator()() { return next(std::move(w)); }
+    };
+
+    // The main stack, with the documents made during the walk (function results) kept until
+    // the frames that point into them are gone: a document made for the frame at height k is
+    // released once the stack drops below k.
+    struct MainStack {
+        Walk& w;
+        const Frame* top() const { return w.st_.empty() ? nullptr : &w.st_.back(); }
+        Frame pop() {
+            Frame f = w.st_.back();
+            w.st_.pop_back();
+            std::size_t k = w.st_.size();
+            while (!w.owned_.empty() && w.owned_.back().second > k) w.owned_.pop_back();
+            return f;
+        }
+        void push(Frame f) { w.st_.push_back(f); }
+        template <class F>
+        const DocField<A>* made(F compute) {
+            std::size_t k = w.st_.size();
+            if (!w.queue_.empty()) {
+                w.owned_.emplace_back(std::move(w.queue_.front().doc), k);
+                w.queue_.pop_front();
+            } else {
+                w.owned_.emplace_back(compute(), k);
+            }
+            return &w.owned_.back().first;
+        }
+    };
+
+    // The look-ahead's view: its own frames over the untouched main stack.
+    struct LookStack {
+        LookStack(Walk& wk, std::size_t top) : w(wk), baseTop(top), local(wk.lookLocal_), log(wk.lookLog_) {
+            local.clear();
+            log.clear();
+        }
+        Walk& w;
+        std::size_t baseTop;
+        FlatStack<Frame>& local;
+        FlatStack<Undo>& log;
+
+        const Frame* top() const { return !local.empty() ? &local.back() : baseTop ? &w.st_[baseTop - 1] : nullptr; }
+        Frame pop() {
+            if (!local.empty()) {
+                Frame f = local.back();
+                local.pop_back();
+                log.push_back({1, f});
+                return f;
+            }
+            log.push_back({2, {}});
+            return w.st_[--baseTop];
+        }
+        void push(Frame f) {
+            local.push_back(f);
+            log.push_back({0, {}});
+        }
+        void undoTo(std::size_t mark) {
+            while (log.size() > mark) {
+                Undo u = log.back();
+                log.pop_back();
+                if (u.kind == 0) local.pop_back();
+                else if (u.kind == 1) local.push_back(u.f);
+                else ++baseTop;
+            }
+        }
+        template <class F>
+        const DocField<A>* made(F compute) {
+            w.queue_.push_back({compute(), true});
+            return &w.queue_.back().doc;
+        }
+    };
+
+    Int nestingOf(Int i, Int j) const noexcept { return mode_ == Mode::Compact ? 0 : wadd(i, j); }
+
+    // Takes the steps that emit nothing and need no choice; leaves the next frame on top.
+    template <class Stack>
+    void advance(Stack& s, Int c) {
+        for (;;) {
+            const Frame* t = s.top();
+            if (!t || !t->d) return;
+            const Doc<A>& d = t->d->get();
+            Int i = t->i;
+            switch (d.con()) {
+            case C::Empty: s.pop(); break;
+            case C::FlatAlt: s.pop(); s.push({i, &d.node().template as<typename N::FlatAlt>().x}); break;
+            case C::Cat: {
+                s.pop();
+                const auto& n = d.node().template as<typename N::Cat>();
+                s.push({i, &n.y});
+                s.push({i, &n.x});
+                break;
+            }
+            case C::Nest: {
+                s.pop();
+                const auto& n = d.node().template as<typename N::Nest>();
+                s.push({nestingOf(i, n.i), &n.x});
+                break;
+            }
+            case C::Column: {
+                s.pop();
+                const auto& f = d.node().template as<typename N::Column>().f;
+                s.push({i, s.made([&] { return f(c); })});
+                break;
+            }
+            case C::WithPageWidth: {
+                s.pop();
+                const auto& f = d.node().template as<typename N::WithPageWidth>().f;
+                s.push({i, s.made([&] { return f(mode_ == Mode::Compact ? PageWidth::Unbounded() : pw_); })});
+                break;
+            }
+            case C::Nesting: {
+                s.pop();
+                const auto& f = d.node().template as<typename N::Nesting>().f;
+                s.push({i, s.made([&, k = nestingOf(i, 0)] { return f(k); })});
+                break;
+            }
+            default: return;
+            }
+        }
+    }
+
+    // Decides the choice on top of the main stack, and every choice met on the way, by one walk
+    // with an explicit stack of pending choices. All pending choices on a line fail at the same
+    // point (the same column bound, or a Fail), so the innermost takes its second alternative
+    // there and the walk goes on with that; a line break or the end accepts every pending one.
+    void decide() {
+        const bool bounded = mode_ == Mode::Bounded;
+        LookStack s{*this, st_.size()};
+        FlatStack<Pending>& pending = lookPending_;
+        pending.clear();
+        Int col = c_;
+        auto choose = [&] {
+            Frame f = s.pop();
+            queue_.push_back({DocField<A>(), true});
+            pending.push_back({queue_.size() - 1, s.log.size(), col, f});
+            s.push({f.i, &f.d->get().node().template as<typename N::Union>().x});
+        };
+        choose();
+        for (;;) {
+            bool failed = bounded && beyond(pw_.lineLength, l_, ribbon_, col), accepted = false;
+            if (!failed) {
+                advance(s, col);
+                const Frame* t = s.top();
+                if (!t) {
+                    accepted = true;
+                } else if (!t->d) {
+                    s.pop();
+                    continue;
+                } else {
+                    const Doc<A>& d = t->d->get();
+                    switch (d.con()) {
+                    case C::Fail: failed = true; break;
+                    case C::Line: accepted = true; break;
+                    case C::Char: col = wadd(col, 1); s.pop(); continue;
+                    case C::Text: col = wadd(col, d.node().template as<typename N::Text>().len); s.pop(); continue;
+                    case C::Annotated: {
+                        Frame f = s.pop();
+                        s.push({0, nullptr});
+                        s.push({f.i, &d.node().template as<typename N::Annotated>().x});
+                        continue;
+                    }
+                    case C::Union: choose(); continue;
+                    default: failed = true; break;
+                    }
+                }
+            }
+            if (accepted) return;
+            Pending p = pending.back();
+            pending.pop_back();
+            s.undoTo(p.mark);
+            queue_.resize(p.slot + 1);
+            queue_.back().first = false;
+            if (pending.empty()) return;
+            s.push({p.f.i, &p.f.d->get().node().template as<typename N::Union>().y});
+            col = p.col;
+        }
+    }
+
+    // The element made now, below the line breaks that waited for it: a line break followed by
+    // a choice takes its indentation only when what follows it is not blank.
+    S wrap(S e) {
+        if (waiting_ == 0) return e;
+        bool blank = e.con() == S::Con::SEmpty || e.con() == S::Con::SLine;
+        e = S::SLine(blank ? 0 : waitingIndent_, std::move(e));
+        for (; waiting_ > 1; --waiting_) e = S::SLine(0, std::move(e));
+        waiting_ = 0;
+        return e;
+    }
+
+    S step(std::unique_ptr<Walk>& self) {
+        MainStack s{*this};
+        for (;;) {
+            advance(s, c_);
+            const Frame* t = s.top();
+            if (!t) return wrap(S::SEmpty());
+            if (!t->d) {
+                s.pop();
+                return wrap(S::SAnnPopL(Rest{std::move(self)}));
+            }
+            const Doc<A>& d = t->d->get();
+            switch (d.con()) {
+            case C::Char: {
+                Char ch = d.node().template as<typename N::Char>().c;
+                s.pop();
+                c_ = wadd(c_, 1);
+                return wrap(S::SCharL(ch, Rest{std::move(self)}));
+            }
+            case C::Text: {
+                const auto& x = d.node().template as<typename N::Text>();
+                Int len = x.len;
+                StrictText text = x.text;
+                s.pop();
+                c_ = wadd(c_, len);
+                return wrap(S::STextL(len, std::move(text), Rest{std::move(self)}));
+            }
+            case C::Line: {
+                Frame f = s.pop();
+                if (mode_ == Mode::Compact) {
+                    c_ = 0;
+                    return wrap(S::SLineL(0, Rest{std::move(self)}));
+                }
+                c_ = l_ = f.i;
+                // The indentation depends on what follows the break.
+                advance(s, c_);
+                const Frame* u = s.top();
+                if (!u) return wrap(S::SLine(0, S::SEmpty()));
+                if (u->d && u->d->get().con() == C::Line) return wrap(S::SLineL(0, Rest{std::move(self)}));
+                if (u->d && u->d->get().con() == C::Union) {
+                    ++waiting_;
+                    waitingIndent_ = f.i;
+                    continue;
+                }
+                return wrap(S::SLineL(f.i, Rest{std::move(self)}));
+            }
+            case C::Annotated: {
+                const auto& a = d.node().template as<typename N::Annotated>();
+                Frame f = s.pop();
+                if (mode_ == Mode::Compact) {
+                    s.push({f.i, &a.x});
+                    continue;
+                }
+                A ann = a.ann;
+                s.push({0, nullptr});
+                s.push({f.i, &a.x});
+                if constexpr (std::is_same_v<A, B>) return wrap(S::SAnnPushL(std::move(ann), Rest{std::move(self)}));
+                else continue; // unreachable: only the compact layout changes the annotation type
+            }
+            case C::Union: {
+                const auto& u = d.node().template as<typename N::Union>();
+                bool first = false;
+                if (mode_ != Mode::Compact) {
+                    if (queue_.empty()) decide();
+                    first = queue_.front().first;
+                    queue_.pop_front();
+                }
+                Frame f = s.pop();
+                s.push({f.i, first ? &u.x : &u.y});
+                continue;
+            }
+            default: return wrap(S::SFail());
+            }
+        }
+    }
+
+    DocField<A> root_;
+    Mode mode_;
+    PageWidth pw_;
+    Int ribbon_;
+    Int c_ = 0, l_ = 0;
+    std::size_t waiting_ = 0;
+    Int waitingIndent_ = 0;
+    FlatStack<Frame> st_;
+    std::deque<std::pair<DocField<A>, std::size_t>> owned_;
+    std::deque<Decided> queue_;
+    // The look-ahead's buffers, kept from one decision to the next.
+    FlatStack<Frame> lookLocal_;
+    FlatStack<Undo> lookLog_;
+    FlatStack<Pending> lookPending_;
+};
+
+template <class B, class A>
+SimpleDocStream<B> walkLayout(const Doc<A>& d, typename Walk<A, B>::Mode m, const PageWidth& pw, Int ribbon) {
+    return Walk<A, B>::next(std::make_unique<Walk<A, B>>(d, m, pw, ribbon));
+}
+
+} // namespace qz::Folvane::Internal::detail
