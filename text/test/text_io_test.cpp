@@ -5,10 +5,12 @@
 #include "Data/Text/IO/Utf8.hpp"
 #include "System/IO.hpp"
 #include "System/IO/Internals.hpp"
+#include "Data/Text/Array.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -170,6 +172,117 @@ TEST(TextIO, OutputNewlineModesAndBuffering) {
         TIO::hPutStrLn(h, T8("xy"));
         hClose(h);
         EXPECT_EQ(f.contents(), "a\r\nb\xc3\xa9\r\n\r\nxy\r\n") << int(mode.kind);
+    }
+}
+
+// Latin-1 bytes as UTF-8.
+std::string latin1ToUtf8(const std::string& b) {
+    std::string r;
+    for (unsigned char c : b) {
+        if (c < 0x80) {
+            r += char(c);
+        } else {
+            r += char(0xC0 | (c >> 6));
+            r += char(0x80 | (c & 0x3F));
+        }
+    }
+    return r;
+}
+
+// Block-buffered CRLF output of UTF-8 text leaves the device where buffers of characters
+// would: compared with the Latin-1 encoding (which takes the character path) on the same
+// characters, after every call, for buffer sizes that put a boundary everywhere, including
+// between the CR and LF of a pair, and with output pending from an earlier call.
+TEST(TextIO, CrlfBlockOutputFlushesLikeCharacterBuffers) {
+    const std::u32string alphabet = U"ab\n\u00e9c\n\nd\u00ff";
+    for (Int size : {2, 3, 4, 5, 16, 17, 33, 100}) {
+        for (std::size_t len : {0u, 1u, 2u, 15u, 31u, 32u, 33u, 47u, 64u, 65u, 130u, 300u}) {
+            for (std::size_t shift = 0; shift < 3; ++shift) {
+                std::u32string chars;
+                for (std::size_t k = 0; k < len; ++k) chars += alphabet[(k * 7 + shift + k / 5) % alphabet.size()];
+                const Text t = T(chars);
+                Pipe pu, pl;
+                Handle hu = pu.writer(), hl = pl.writer();
+                for (const auto& [h, enc] : {std::pair{hu, utf8()}, std::pair{hl, latin1()}}) {
+                    hSetEncoding(h, enc);
+                    hSetBuffering(h, BlockBuffering(size));
+                    hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+                }
+                const std::string where = "size " + std::to_string(size) + " len " + std::to_string(len) + " shift " + std::to_string(shift);
+                for (int round = 0; round < 3; ++round) {
+                    TIO::hPutStr(hu, t);
+                    TIO::hPutStr(hl, t);
+                    ASSERT_EQ(pu.drain(), latin1ToUtf8(pl.drain())) << where << " round " << round;
+                    TIO::hPutStrLn(hu, t);
+                    TIO::hPutStrLn(hl, t);
+                    ASSERT_EQ(pu.drain(), latin1ToUtf8(pl.drain())) << where << " round " << round;
+                }
+                hClose(hu);
+                hClose(hl);
+                ASSERT_EQ(pu.drain(), latin1ToUtf8(pl.drain())) << where;
+            }
+        }
+    }
+}
+
+// The same for characters of three and four bytes, against a model of the buffers, and for
+// texts far larger than the byte buffer, whose CRLF pairs fall on every side of its end.
+TEST(TextIO, CrlfBlockOutputOfLongCharactersAndLargeTexts) {
+    const std::u32string chars = U"\u20ac\n\U0001F600x\n\n\u4e2d";
+    std::u32string s;
+    for (int k = 0; k < 200; ++k) s += chars[(k * 5 + k / 3) % chars.size()];
+    const Text t = T(s);
+    std::string crlf;
+    for (unsigned char c : bytes(t)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, char(c));
+    for (Int size : {2, 3, 7, 64}) {
+        // The characters before the last boundary go out; a boundary comes where a buffer is
+        // full and another character follows.
+        std::size_t n = 0, flushed = 0;
+        for (std::size_t k = 0; k < s.size(); ++k) {
+            const bool nl = s[k] == U'\n';
+            if (nl ? Int(n) + 1 >= size : Int(n) >= size) {
+                flushed = k;
+                n = 0;
+            }
+            n += nl ? 2 : 1;
+        }
+        std::string expect;
+        for (unsigned char c : bytes(T(s.substr(0, flushed)))) expect += c == '\n' ? std::string("\r\n") : std::string(1, char(c));
+        Pipe p;
+        Handle h = p.writer();
+        hSetBuffering(h, BlockBuffering(size));
+        hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+        TIO::hPutStr(h, t);
+        EXPECT_EQ(p.drain(), expect) << size;
+        hClose(h);
+        EXPECT_EQ(expect + p.drain(), crlf) << size;
+    }
+    // Large texts through a file, with the default buffers and with a round-trip encoding.
+    std::string big, bigCrlf;
+    for (int i = 0; big.size() < 300000; ++i) {
+        std::string line = std::string(std::size_t(i % 70), 'x') + "\xc3\xa9" + std::to_string(i) + "\n";
+        big += line;
+        line.pop_back();
+        bigCrlf += line + "\r\n";
+    }
+    for (const char* enc : {"UTF-8", "UTF-8//ROUNDTRIP"}) {
+        for (BufferMode mode : {BlockBuffering(), BlockBuffering(100000), BlockBuffering(5)}) {
+            TempFile f;
+            Handle h = openFile(f.path, IOMode::WriteMode);
+            hSetEncoding(h, mkTextEncoding(enc));
+            hSetBuffering(h, mode);
+            hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+            TIO::hPutStr(h, T8("head\n"));
+            Text text(qz::Data::Text::Array::run([&] {
+                          auto m = qz::Data::Text::Array::new_(Int(big.size()));
+                          std::memcpy(m.data(), big.data(), big.size());
+                          return m;
+                      }), 0, Int(big.size()));
+            TIO::hPutStr(h, text);
+            TIO::hPutStrLn(h, text);
+            hClose(h);
+            EXPECT_EQ(f.contents(), "head\r\n" + bigCrlf + bigCrlf + "\r\n") << enc;
+        }
     }
 }
 

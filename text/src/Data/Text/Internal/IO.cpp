@@ -6,10 +6,17 @@
 #include "Data/Text/Unsafe.hpp"
 #include "System/IO/Internals.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace qz::Data::Text::Internal::IO {
 
@@ -26,14 +33,125 @@ namespace {
 struct WritePlan {
     BufferMode::Kind mode;
     Newline nl;
-    bool utf8;
+    bool utf8;      // the UTF-8 encoding object itself
+    bool utf8Bytes; // any encoding that writes a text's characters as their UTF-8 bytes
 };
 
 WritePlan plan(const Handle& h) {
     return Internals::wantWritableHandle("hPutStr", h, [](HandleState& s) {
-        return WritePlan{s.bufferMode.kind, s.newlineMode.outputNL,
-                         s.encoding && s.encoding.get() == System::IO::utf8().get()};
+        using Codec = System::IO::TextEncoding::Codec;
+        // Texts hold no surrogates, so the round-trip encoding writes them as plain UTF-8.
+        const bool bytes = s.encoding && (s.encoding->codec() == Codec::Utf8 || s.encoding->codec() == Codec::Utf8Roundtrip);
+        return WritePlan{s.bufferMode.kind, s.newlineMode.outputNL, s.encoding && s.encoding.get() == System::IO::utf8().get(),
+                         bytes};
     });
+}
+
+// Block-buffered CRLF output of UTF-8 bytes, straight into the handle's byte buffer. It
+// leaves the device where the character buffers would: each time a buffer of charBufferSize
+// slots (a CRLF pair takes two and is never split) is full and another character follows,
+// everything before that character is written out, and the rest waits in the byte buffer.
+// In between, bytes go out only when the byte buffer fills, as they do there.
+void putCrlfBlocks(HandleState& s, const Word8* p, Int len, bool newline) {
+    const char* op = "commitAndReleaseBuffer";
+    s.toWrite(op);
+    s.ensureBuffer();
+    const Int size = s.charBufferSize;
+    // A text that overflows the byte buffer makes it write out what it holds in any case, so
+    // a large one is translated through a larger buffer of its own: fewer, larger writes.
+    std::unique_ptr<unsigned char[]> staging;
+    unsigned char* out = s.buf.data();
+    std::size_t cap = s.buf.size(), w = s.wlen;
+    if (std::size_t(len) + w > cap) {
+        s.flushWrite(op);
+        cap = std::min<std::size_t>(std::size_t(len) + std::size_t(len) / 8 + 64, std::size_t(1) << 20);
+        staging = std::make_unique_for_overwrite<unsigned char[]>(cap);
+        out = staging.get();
+        w = 0;
+    }
+    Int n = 0;                // slots taken in the current character buffer
+    std::ptrdiff_t mark = -1; // where the bytes that the last full character buffer committed end
+    auto room = [&] {
+        if (cap - w >= 64) return;
+        s.wlen = 0;
+        mark = -1;
+        const std::size_t k = w;
+        w = 0;
+        s.writeAll(op, out, k);
+    };
+    // One character starting with byte b, in slot terms: the buffer boundary before it, if
+    // any, and the CR of a newline.
+    auto start = [&](Word8 b) {
+        const bool nl = b == '\n';
+        if (nl ? n + 1 >= size : n >= size) {
+            mark = std::ptrdiff_t(w);
+            n = 0;
+        }
+        n += nl ? 2 : 1;
+        if (nl) out[w++] = '\r';
+    };
+    Int i = 0;
+    while (i < len) {
+        room();
+#ifdef __SSE2__
+        // Sixteen bytes that cross no buffer boundary: copied in one store, with a CR put
+        // before each LF.
+        if (len - i >= 32) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+            const unsigned cont = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))),
+                                                                            _mm_set1_epi8(char(0x80)))));
+            const Int slots = 16 - std::popcount(cont) + std::popcount(lf);
+            if (n + slots <= size) {
+                n += slots;
+                Int from = 0;
+                for (unsigned m = lf; m; m &= m - 1) {
+                    const Int k = std::countr_zero(m);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + from)));
+                    w += std::size_t(k - from);
+                    out[w] = '\r';
+                    out[w + 1] = '\n';
+                    w += 2;
+                    from = k + 1;
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + from)));
+                w += std::size_t(16 - from);
+                i += 16;
+                continue;
+            }
+        }
+#endif
+        for (const Int stop = std::min(len, i + 16); i < stop; ++i) {
+            const Word8 b = p[i];
+            if ((b & 0xC0) != 0x80) start(b);
+            out[w++] = b;
+        }
+    }
+    if (newline) {
+        room();
+        start('\n');
+        out[w++] = '\n';
+    }
+    // Written out: what the last full character buffer committed, and whatever of the rest
+    // does not fit in the handle's byte buffer. The rest waits there.
+    const std::size_t bufSize = s.buf.size();
+    std::size_t m = mark < 0 ? 0 : std::size_t(mark);
+    if (w - m > bufSize) m = w - (w - m) % bufSize;
+    auto keepRest = [&] {
+        std::memmove(s.buf.data(), out + m, w - m);
+        s.wlen = w - m;
+    };
+    if (m == 0 && !staging) {
+        s.wlen = w;
+        return;
+    }
+    try {
+        s.writeAll(op, out, m);
+    } catch (...) {
+        keepRest();
+        throw;
+    }
+    keepRest();
 }
 
 CharBuffer takeBuffer(const Handle& h) {
@@ -127,10 +245,18 @@ void putChars(const Handle& h, const WritePlan& p, Src& src) {
     }
 }
 
+// The CRLF byte path, when the handle's plan allows it.
+bool putCrlfDirect(const Handle& h, const WritePlan& p, const Text& t, bool newline) {
+    if (p.nl != Newline::CRLF || p.mode != BufferMode::BlockBuffering || !p.utf8Bytes) return false;
+    Internals::wantWritableHandle("hPutStr", h, [&](HandleState& s) { putCrlfBlocks(s, t.arr.data() + t.off, t.len, newline); });
+    return true;
+}
+
 } // namespace
 
 void hPutStr(const Handle& h, const Text& t) {
     WritePlan p = plan(h);
+    if (putCrlfDirect(h, p, t, false)) return;
     if (p.nl == Newline::LF && p.utf8) {
         if (t.len == 0) return;
         Internals::wantWritableHandle("hPutBuf", h, [&](HandleState& s) {
@@ -144,6 +270,7 @@ void hPutStr(const Handle& h, const Text& t) {
 
 void hPutStrLn(const Handle& h, const Text& t) {
     WritePlan p = plan(h);
+    if (putCrlfDirect(h, p, t, true)) return;
     if (p.nl == Newline::LF && p.utf8) {
         Internals::wantWritableHandle("hPutBuf", h, [&](HandleState& s) {
             // The text and its newline go out together: block the newline's flush in between.
