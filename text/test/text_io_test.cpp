@@ -120,6 +120,43 @@ TEST(TextIO, ContentsLargerThanBuffers) {
     hClose(h);
 }
 
+// Lines of every length up to a few hundred bytes, ASCII or not, falling on every side of
+// the byte buffer's end, lines longer than the buffer, and a bad byte in a line.
+TEST(TextIO, LinesAcrossAndBeyondTheBuffer) {
+    TempFile f;
+    std::vector<std::string> lines;
+    for (int k = 0; lines.size() < 2500; ++k) {
+        std::string l(std::size_t((k * 37) % 301), char('a' + k % 26));
+        if (k % 3 == 0 && !l.empty()) l.replace(std::size_t(k) % l.size(), 1, "\xc3\xa9");
+        if (k % 5 == 0) l += "\xe2\x82\xac";
+        lines.push_back(l);
+    }
+    for (std::size_t len : {32767u, 32768u, 32769u, 70000u}) {
+        lines.push_back(std::string(len, 'x'));
+        lines.push_back(std::string(len - 2, 'y') + "\xc3\xa9");
+    }
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    all += "no newline at the end \xf0\x9f\x98\x80";
+    f.write(all);
+    Handle h = openFile(f.path, IOMode::ReadMode);
+    for (std::size_t k = 0; k < lines.size(); ++k) ASSERT_EQ(bytes(TIO::hGetLine(h)), lines[k]) << k;
+    EXPECT_EQ(bytes(TIO::hGetLine(h)), "no newline at the end \xf0\x9f\x98\x80");
+    EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: end of file");
+    hClose(h);
+    // A bad byte fails its line, wherever it lies; the next line reads on.
+    for (std::size_t at : {0u, 5u, 15u, 16u, 17u, 40u}) {
+        std::string bad(41, 'b');
+        bad[at] = '\xff';
+        f.write("ok\n" + bad + "\nafter\n");
+        h = openFile(f.path, IOMode::ReadMode);
+        EXPECT_EQ(bytes(TIO::hGetLine(h)), "ok");
+        EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: invalid argument (invalid byte sequence)") << at;
+        EXPECT_EQ(bytes(TIO::hGetLine(h)), "after");
+        hClose(h);
+    }
+}
+
 TEST(TextIO, CrlfInput) {
     TempFile f;
     f.write("a\r\nb\rc\r\n\r\nlast\r");

@@ -2,15 +2,14 @@
 
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
-#include "Data/Text/Internal/Validate.hpp"
 #include "Data/Text/Unsafe.hpp"
 #include "System/IO/Internals.hpp"
+#include "qz_bytes_utf8.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -418,56 +417,104 @@ std::pair<const unsigned char*, std::size_t> lineBytes(HandleState& s, std::stri
 
 namespace {
 
-// A line of a UTF-8 handle without translation, found in the byte buffer and checked once
-// instead of passing through the character buffer; null when the handle needs that path.
-std::optional<Text> lineFromBytes(HandleState& s) {
-    if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 ||
-        s.newlineMode.inputNL != Newline::LF || s.cr != s.cw)
-        return std::nullopt;
-    std::string acc;
-    const auto [lp, ln] = lineBytes(s, acc);
-    if (ln == 0) return empty();
-    Array::MArray m = Array::new_(Int(ln));
-    std::memcpy(m.data(), lp, ln);
-    Array::ByteArray a = Array::unsafeFreeze(std::move(m));
-    if (!Validate::isValidUtf8ByteArray(a, 0, Int(ln)))
-        s.fail("hGetLine", IOErrorType::InvalidArgument, "invalid byte sequence");
-    return Text(std::move(a), 0, Int(ln));
+// Whether a line's bytes are valid UTF-8; `ascii` says that they are all below 0x80.
+bool validLine(const unsigned char* p, std::size_t n, bool ascii) noexcept {
+    return ascii || qz_bytes_is_valid_utf8(p, n) != 0;
+}
+
+// The text of a line's bytes, checked once.
+Text lineText(HandleState& s, const unsigned char* p, std::size_t n, bool ascii) {
+    if (!validLine(p, n, ascii)) s.fail("hGetLine", IOErrorType::InvalidArgument, "invalid byte sequence");
+    if (n == 0) return empty();
+    Array::MArray m = Array::new_(Int(n));
+    std::memcpy(m.data(), p, n);
+    return Text(Array::unsafeFreeze(std::move(m)), 0, Int(n));
+}
+
+// The first '\n' in [p, end), or null; `ascii` tells whether every byte before it (or before
+// end) is below 0x80. Reads whole vectors up to `limit` (at or after end), so that a short
+// line costs one or two vector steps and no call.
+const unsigned char* scanLine(const unsigned char* p, const unsigned char* end, const unsigned char* limit, bool& ascii) noexcept {
+    unsigned high = 0;
+#ifdef __SSE2__
+    for (; p < end && limit - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const std::size_t left = std::size_t(end - p);
+        const unsigned valid = left >= 16 ? 0xFFFFu : (1u << left) - 1;
+        const unsigned nl = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))) & valid;
+        const unsigned hi = unsigned(_mm_movemask_epi8(v)) & valid;
+        if (nl) {
+            high |= hi & ((nl & -nl) - 1);
+            ascii = high == 0;
+            return p + std::countr_zero(nl);
+        }
+        high |= hi;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n') break;
+        high |= *p & 0x80;
+    }
+    ascii = high == 0;
+    return p < end ? p : nullptr;
+}
+
+// The line of the locked handle through its decoded characters, for encodings and newline
+// modes that the byte path does not serve.
+Text lineFromChars(HandleState& s) {
+    const bool crlf = s.encoding && s.newlineMode.inputNL == Newline::CRLF;
+    // Characters stay pending until the whole line is there, so a failing refill loses and
+    // repeats nothing: the next read starts where this one did.
+    std::size_t scanned = 0; // pending characters known to hold no newline
+    for (;;) {
+        const char32_t* p = s.cbuf.data();
+        for (std::size_t i = s.cr + scanned; i < s.cw; ++i) {
+            if (p[i] != U'\n') continue;
+            std::size_t e = i;
+            if (crlf && e > s.cr && p[e - 1] == U'\r') --e;
+            Text t = crlf ? unpack_nl(p, s.cr, e).first : unpack(p, s.cr, e);
+            // unpack_nl keeps a final CR pending; here it is data, not half a pair.
+            if (crlf && e > s.cr && p[e - 1] == U'\r') t = Internal::append(t, Internal::pack(U"\r"));
+            s.cr = i + 1;
+            if (s.cr == s.cw) s.cr = s.cw = 0;
+            return t;
+        }
+        scanned = s.cw - s.cr;
+        if (!s.fillChars("hGetLine")) {
+            if (s.cr == s.cw) s.failEOF("hGetLine");
+            p = s.cbuf.data();
+            Text t = crlf ? unpack_nl(p, s.cr, s.cw).first : unpack(p, s.cr, s.cw);
+            if (crlf && p[s.cw - 1] == U'\r') t = Internal::append(t, Internal::pack(U"\r"));
+            s.cr = s.cw = 0;
+            return t;
+        }
+    }
 }
 
 } // namespace
 
-std::vector<Text> hGetLinePieces(const Handle& h) {
+Text hGetLineText(const Handle& h) {
     return Internals::wantReadableHandle("hGetLine", h, [&](HandleState& s) {
-        if (auto line = lineFromBytes(s)) return std::vector<Text>{std::move(*line)};
-        const bool crlf = s.encoding && s.newlineMode.inputNL == Newline::CRLF;
-        // Characters stay pending until the whole line is there, so a failing refill loses
-        // and repeats nothing: the next read starts where this one did.
-        std::size_t scanned = 0; // pending characters known to hold no newline
-        for (;;) {
-            const char32_t* p = s.cbuf.data();
-            for (std::size_t i = s.cr + scanned; i < s.cw; ++i) {
-                if (p[i] != U'\n') continue;
-                std::size_t e = i;
-                if (crlf && e > s.cr && p[e - 1] == U'\r') --e;
-                Text t = crlf ? unpack_nl(p, s.cr, e).first : unpack(p, s.cr, e);
-                // unpack_nl keeps a final CR pending; here it is data, not half a pair.
-                if (crlf && e > s.cr && p[e - 1] == U'\r') t = Internal::append(t, Internal::pack(U"\r"));
-                s.cr = i + 1;
-                if (s.cr == s.cw) s.cr = s.cw = 0;
-                return std::vector<Text>{std::move(t)};
-            }
-            scanned = s.cw - s.cr;
-            if (!s.fillChars("hGetLine")) {
-                if (s.cr == s.cw) s.failEOF("hGetLine");
-                p = s.cbuf.data();
-                Text t = crlf ? unpack_nl(p, s.cr, s.cw).first : unpack(p, s.cr, s.cw);
-                if (crlf && p[s.cw - 1] == U'\r') t = Internal::append(t, Internal::pack(U"\r"));
-                s.cr = s.cw = 0;
-                return std::vector<Text>{std::move(t)};
+        // A UTF-8 handle without translation takes its lines from the byte buffer, each
+        // checked once, instead of through the character buffer.
+        if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 ||
+            s.newlineMode.inputNL != Newline::LF || s.cr != s.cw)
+            return lineFromChars(s);
+        if (s.bufState == System::IO::BufferState::Read && s.rpos < s.rend) {
+            const unsigned char* b = s.buf.data() + s.rpos;
+            bool ascii;
+            if (const unsigned char* nl = scanLine(b, s.buf.data() + s.rend, s.buf.data() + s.buf.size(), ascii)) {
+                const std::size_t n = std::size_t(nl - b);
+                s.rpos += n + 1;
+                return lineText(s, b, n, ascii);
             }
         }
+        std::string acc;
+        const auto [lp, ln] = lineBytes(s, acc);
+        return lineText(s, lp, ln, false);
     });
 }
+
+std::vector<Text> hGetLinePieces(const Handle& h) { return {hGetLineText(h)}; }
 
 } // namespace qz::Data::Text::Internal::IO
