@@ -4,6 +4,7 @@
 #include "Data/Text/Internal/Encoding/Fusion.hpp"
 #include "Data/Text/Internal/Encoding/Utf16.hpp"
 #include "Data/Text/Internal/Encoding/Utf32.hpp"
+#include "Data/Text/Internal/Encoding/Widen.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
 #include "Data/Text/Show.hpp"
 #include "qz_text_cbits.h"
@@ -12,6 +13,7 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -125,12 +127,15 @@ Text decodeLatin1(const ByteString& bs) {
         high += std::popcount(w & 0x8080808080808080ULL);
     }
     for (; j < len; ++j) high += p[j] >> 7;
-    A::MArray m = A::new_(len + high + 8);
+    const Int cap = len + high + 32;
+    A::MArray m = A::new_(cap);
     Word8* q = m.data();
+    const Internal::Encoding::Widen::Kernels& k = Internal::Encoding::Widen::chosen();
     Int i = 0, o = 0;
     while (i < len) {
         // Long ASCII runs (32 bytes and more) go to the vector scanner and one copy each; text
-        // where high bytes are frequent is widened eight bytes at a time without calling it.
+        // where high bytes are frequent goes to the widening loop 64 bytes at a time. The
+        // exact size leaves room for two bytes per byte of what remains, plus the slack.
         Word64 w[4] = {~Word64(0), 0, 0, 0};
         if (len - i >= 32) std::memcpy(w, p + i, 32);
         if (!((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL)) {
@@ -140,16 +145,9 @@ Text decodeLatin1(const ByteString& bs) {
             o += r;
             continue;
         }
-        // Without branches: two bytes are always stored and the second kept only for a high
-        // byte (the array has slack for the extra store).
-        Int stop = std::min(len, i + 8);
-        for (; i < stop; ++i) {
-            Word8 b = p[i];
-            Word8 hi = b >> 7;
-            q[o] = hi ? Word8(0xC0 | (b >> 6)) : b;
-            q[o + 1] = Word8(0x80 | (b & 0x3F));
-            o += 1 + hi;
-        }
+        Word8* d = q + o;
+        i += k.latin1(p + i, std::min({len - i, Int(64), (cap - o - 16) / 2}), d);
+        o = d - q;
     }
     A::shrinkM(m, o);
     return Text(A::unsafeFreeze(std::move(m)), 0, o);
@@ -273,38 +271,31 @@ Text decodeUnits(const DecodeHandler& h, const ByteString& bs) {
     const Word8* p = bs.data();
     Int n = length(bs);
     if (n == 0) return Internal::empty();
-    // UTF-16: the exact length when every unit is valid, so that large results are neither
-    // over-allocated nor trimmed; UTF-32: four bytes per unit, the most a valid unit needs.
-    // The slack leaves room for word stores; only replacements can make the array grow.
-    Int cap = (wide ? n : utf16Length<be>(p, n >> 1)) + 8;
+    // UTF-32: four bytes per unit, the most a valid unit needs. UTF-16: up to 16 KiB of
+    // input, the most the output can take (three bytes per unit; a pair gives four for two
+    // units, a replacement three for one), so that no counting pass comes first; above that
+    // the exact length when every unit is valid, so that large results are neither
+    // over-allocated nor trimmed. The slack leaves room for vector and word stores; only
+    // replacements longer than what they stand for can make the array grow.
+    Int cap = (wide ? n : n <= 16384 ? 3 * (n >> 1) : utf16Length<be>(p, n >> 1)) + 32;
     A::MArray m = A::new_(cap);
     Word8* q = m.data();
     Int i = 0, d = 0;
+    const Internal::Encoding::Widen::Kernels& k = Internal::Encoding::Widen::chosen();
     while (i < n) {
         if constexpr (!wide) {
-            // Units that are no surrogate, the common case, without the general step. Each is
-            // stored with one word store; the room is checked once for as many units as fit at
-            // three bytes each, with four bytes of slack for the word store.
-            Int fit = cap - d >= 4 ? (cap - d - 4) / 3 : 0;
-            Int lim = std::min(n, i + 2 * fit);
-            while (i + 1 < lim) {
-                Word32 u = Internal::Encoding::Utf16::unitAt<be>(p + i);
-                if (u < 0x80) {
-                    q[d++] = Word8(u);
-                } else if (u < 0x800) {
-                    Word16 v = Word16((0xC0 | (u >> 6)) | ((0x80 | (u & 0x3F)) << 8));
-                    std::memcpy(q + d, &v, 2);
-                    d += 2;
-                } else if (u < 0xD800 || u > 0xDFFF) {
-                    Word32 v = (0xE0 | (u >> 12)) | ((0x80 | ((u >> 6) & 0x3F)) << 8) | ((0x80 | (u & 0x3F)) << 16);
-                    std::memcpy(q + d, &v, 4);
-                    d += 3;
-                } else {
-                    break;
-                }
-                i += 2;
+            // Units that are no surrogate, the common case, go to the widening loop, given as
+            // many as fit at three bytes each with its slack.
+            const Int fit = (cap - d - 16) / 3;
+            const Int units = std::min((n - i) >> 1, fit);
+            if (units > 0) {
+                Word8* o = q + d;
+                const Int taken = be ? k.utf16be(p + i, units, o) : k.utf16le(p + i, units, o);
+                i += 2 * taken;
+                d = o - q;
+                // All taken: more may fit now. Otherwise a surrogate is next.
+                if (taken == units) continue;
             }
-            if (i >= n) break;
         }
         Internal::Encoding::Utf16::UnitStep r;
         if constexpr (wide) r = Internal::Encoding::Utf32::step<be>(p + i, n - i, true);

@@ -1,0 +1,219 @@
+#include "Data/Text/Internal/Encoding/Widen.hpp"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QZ_WIDEN_X86 1
+#endif
+
+namespace qz::Data::Text::Internal::Encoding::Widen {
+
+namespace {
+
+template <bool BE>
+inline Word32 unitAt(const Word8* p) noexcept {
+    return BE ? Word32((p[0] << 8) | p[1]) : Word32(p[0] | (p[1] << 8));
+}
+
+// One unit that is no surrogate, stored with one word store (three-byte forms write a fourth
+// byte of slack).
+inline void putUnit(Word32 u, Word8*& d) noexcept {
+    if (u < 0x80) {
+        *d++ = Word8(u);
+    } else if (u < 0x800) {
+        const Word16 v = Word16((0xC0 | (u >> 6)) | ((0x80 | (u & 0x3F)) << 8));
+        std::memcpy(d, &v, 2);
+        d += 2;
+    } else {
+        const Word32 v = (0xE0 | (u >> 12)) | ((0x80 | ((u >> 6) & 0x3F)) << 8) | ((0x80 | (u & 0x3F)) << 16);
+        std::memcpy(d, &v, 4);
+        d += 3;
+    }
+}
+
+inline bool surrogate(Word32 u) noexcept { return (u & 0xF800) == 0xD800; }
+
+template <bool BE>
+Int utf16Portable(const Word8* p, Int units, Word8*& q) noexcept {
+    Word8* d = q;
+    Int i = 0;
+    for (; i < units; ++i) {
+        const Word32 u = unitAt<BE>(p + 2 * i);
+        if (surrogate(u)) break;
+        putUnit(u, d);
+    }
+    q = d;
+    return i;
+}
+
+// Without branches: two bytes are always stored and the second kept only for a high byte.
+inline void putLatin1(Word8 b, Word8*& d) noexcept {
+    const Word8 hi = b >> 7;
+    d[0] = hi ? Word8(0xC0 | (b >> 6)) : b;
+    d[1] = Word8(0x80 | (b & 0x3F));
+    d += 1 + hi;
+}
+
+Int latin1Portable(const Word8* p, Int n, Word8*& q) noexcept {
+    Word8* d = q;
+    for (Int i = 0; i < n; ++i) putLatin1(p[i], d);
+    q = d;
+    return n;
+}
+
+constexpr Kernels portableKernels{"portable", utf16Portable<false>, utf16Portable<true>, latin1Portable};
+
+#ifdef QZ_WIDEN_X86
+
+// Shuffles that pack the UTF-8 of eight units below 0x800, each laid out in a 16-bit lane
+// (lead byte first): indexed by the mask of two-byte units, the lanes' bytes in order with
+// the second byte of each one-byte unit left out.
+struct PairShuffles {
+    alignas(16) Word8 shuf[256][16];
+    Word8 len[256];
+};
+constexpr PairShuffles makePairShuffles() {
+    PairShuffles t{};
+    for (int m = 0; m < 256; ++m) {
+        int o = 0;
+        for (int k = 0; k < 8; ++k) {
+            t.shuf[m][o++] = Word8(2 * k);
+            if (m >> k & 1) t.shuf[m][o++] = Word8(2 * k + 1);
+        }
+        t.len[m] = Word8(o);
+        for (; o < 16; ++o) t.shuf[m][o] = 0x80;
+    }
+    return t;
+}
+constexpr PairShuffles pairShuffles = makePairShuffles();
+
+// The same for four units of up to three bytes, each in a 32-bit lane: indexed by the mask of
+// units of two bytes or more (low four bits) and of three bytes (high four bits).
+struct TripleShuffles {
+    alignas(16) Word8 shuf[256][16];
+    Word8 len[256];
+};
+constexpr TripleShuffles makeTripleShuffles() {
+    TripleShuffles t{};
+    for (int m = 0; m < 256; ++m) {
+        int o = 0;
+        for (int k = 0; k < 4; ++k) {
+            const int len = 1 + (m >> k & 1) + (m >> (k + 4) & 1);
+            for (int j = 0; j < len; ++j) t.shuf[m][o++] = Word8(4 * k + j);
+        }
+        t.len[m] = Word8(o);
+        for (; o < 16; ++o) t.shuf[m][o] = 0x80;
+    }
+    return t;
+}
+constexpr TripleShuffles tripleShuffles = makeTripleShuffles();
+
+#define SSSE3 __attribute__((target("ssse3")))
+
+// Eight units below 0x800 (16-bit lanes): their UTF-8 at d.
+SSSE3 inline void pairsToUtf8(__m128i v, Word8*& d) noexcept {
+    const __m128i two = _mm_cmpgt_epi16(v, _mm_set1_epi16(0x7F));
+    // Lead byte 0xC0 | u >> 6 first, then 0x80 | u & 0x3F; one-byte units keep u.
+    const __m128i form = _mm_or_si128(_mm_set1_epi16(short(0x80C0)),
+                                      _mm_or_si128(_mm_srli_epi16(v, 6), _mm_slli_epi16(_mm_and_si128(v, _mm_set1_epi16(0x3F)), 8)));
+    const __m128i lanes = _mm_or_si128(_mm_and_si128(two, form), _mm_andnot_si128(two, v));
+    const int m = _mm_movemask_epi8(_mm_packs_epi16(two, _mm_setzero_si128()));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_shuffle_epi8(lanes, _mm_load_si128(reinterpret_cast<const __m128i*>(pairShuffles.shuf[m]))));
+    d += pairShuffles.len[m];
+}
+
+// Four units that are no surrogates (32-bit lanes): their UTF-8 at d.
+SSSE3 inline void triplesToUtf8(__m128i u, Word8*& d) noexcept {
+    const __m128i low6 = _mm_set1_epi32(0x3F);
+    const __m128i two = _mm_cmpgt_epi32(u, _mm_set1_epi32(0x7F));
+    const __m128i three = _mm_cmpgt_epi32(u, _mm_set1_epi32(0x7FF));
+    const __m128i form2 = _mm_or_si128(_mm_set1_epi32(0x80C0),
+                                       _mm_or_si128(_mm_srli_epi32(u, 6), _mm_slli_epi32(_mm_and_si128(u, low6), 8)));
+    const __m128i form3 = _mm_or_si128(
+        _mm_or_si128(_mm_set1_epi32(0x8080E0), _mm_srli_epi32(u, 12)),
+        _mm_or_si128(_mm_slli_epi32(_mm_and_si128(_mm_srli_epi32(u, 6), low6), 8), _mm_slli_epi32(_mm_and_si128(u, low6), 16)));
+    __m128i lanes = _mm_or_si128(_mm_and_si128(two, form2), _mm_andnot_si128(two, u));
+    lanes = _mm_or_si128(_mm_and_si128(three, form3), _mm_andnot_si128(three, lanes));
+    const int m = _mm_movemask_ps(_mm_castsi128_ps(two)) | (_mm_movemask_ps(_mm_castsi128_ps(three)) << 4);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_shuffle_epi8(lanes, _mm_load_si128(reinterpret_cast<const __m128i*>(tripleShuffles.shuf[m]))));
+    d += tripleShuffles.len[m];
+}
+
+template <bool BE>
+SSSE3 Int utf16Ssse3(const Word8* p, Int units, Word8*& q) noexcept {
+    Word8* d = q;
+    Int i = 0;
+    const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    for (; i + 8 <= units; i += 8) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2 * i));
+        if constexpr (BE) v = _mm_shuffle_epi8(v, swap);
+        const __m128i top5 = _mm_and_si128(v, _mm_set1_epi16(short(0xF800)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(top5, _mm_set1_epi16(short(0xD800))))) break;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128())) == 0xFFFF) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(v, v));
+            d += 8;
+        } else if (_mm_movemask_epi8(_mm_cmpeq_epi16(top5, _mm_setzero_si128())) == 0xFFFF) {
+            pairsToUtf8(v, d);
+        } else {
+            triplesToUtf8(_mm_unpacklo_epi16(v, _mm_setzero_si128()), d);
+            triplesToUtf8(_mm_unpackhi_epi16(v, _mm_setzero_si128()), d);
+        }
+    }
+    for (; i < units; ++i) {
+        const Word32 u = unitAt<BE>(p + 2 * i);
+        if (surrogate(u)) break;
+        putUnit(u, d);
+    }
+    q = d;
+    return i;
+}
+
+SSSE3 Int latin1Ssse3(const Word8* p, Int n, Word8*& q) noexcept {
+    Word8* d = q;
+    Int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        if (!_mm_movemask_epi8(v)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+            d += 16;
+            continue;
+        }
+        pairsToUtf8(_mm_unpacklo_epi8(v, _mm_setzero_si128()), d);
+        pairsToUtf8(_mm_unpackhi_epi8(v, _mm_setzero_si128()), d);
+    }
+    for (; i < n; ++i) putLatin1(p[i], d);
+    q = d;
+    return n;
+}
+
+constexpr Kernels ssse3Kernels{"ssse3", utf16Ssse3<false>, utf16Ssse3<true>, latin1Ssse3};
+
+#endif
+
+} // namespace
+
+const Kernels& portable() noexcept { return portableKernels; }
+
+const Kernels* ssse3() noexcept {
+#ifdef QZ_WIDEN_X86
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has ? &ssse3Kernels : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+const Kernels& chosen() noexcept {
+    static const Kernels* k = ssse3() ? ssse3() : &portableKernels;
+    return *k;
+}
+
+} // namespace qz::Data::Text::Internal::Encoding::Widen
