@@ -7,6 +7,7 @@
 #include "Data/Text/Internal/Encoding/Widen.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
 #include "Data/Text/Show.hpp"
+#include "qz_bytes_utf8.h"
 #include "qz_text_cbits.h"
 
 #include <bit>
@@ -34,9 +35,18 @@ Text decodeUtf8With(const DecodeHandler& h, const ByteString& bs) {
     return E::decodeUtf8With1(h, invalidUtf8Msg(), bs);
 }
 
-Text decodeUtf8(const ByteString& bs) { return E::decodeUtf8With1(Error::strictDecode, invalidUtf8Msg(), bs); }
+// Valid input, the common case, costs no handler object and no message lookup.
+Text decodeUtf8(const ByteString& bs) {
+    const Int n = length(bs);
+    const Int m = static_cast<Int>(qz_bytes_utf8_valid_prefix(bs.data(), static_cast<std::size_t>(n)));
+    return m == n ? E::copyValidUtf8(bs.data(), n) : E::decodeUtf8With1After(Error::strictDecode, invalidUtf8Msg(), bs, m);
+}
 
-Text decodeUtf8Lenient(const ByteString& bs) { return E::decodeUtf8With1(Error::lenientDecode, invalidUtf8Msg(), bs); }
+Text decodeUtf8Lenient(const ByteString& bs) {
+    const Int n = length(bs);
+    const Int m = static_cast<Int>(qz_bytes_utf8_valid_prefix(bs.data(), static_cast<std::size_t>(n)));
+    return m == n ? E::copyValidUtf8(bs.data(), n) : E::decodeUtf8With1After(Error::lenientDecode, invalidUtf8Msg(), bs, m);
+}
 
 Either<UnicodeException, Text> decodeUtf8_(const ByteString& bs) {
     try {

@@ -443,16 +443,22 @@ inline Word8* copyPairBlock(Word8* q, const Word8* s, Word64 bad, Int covered, W
 
 } // namespace
 
-Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs) {
-    const Word8* p = bs.data();
-    Int n = static_cast<Int>(bs.size());
+Text copyValidUtf8(const Word8* p, Int n) {
     if (n == 0) return empty();
-    Int m = static_cast<Int>(qz_bytes_utf8_valid_prefix(p, static_cast<std::size_t>(n)));
-    if (m == n) {
-        Array::MArray arr = Array::new_(n);
-        std::memcpy(arr.data(), p, static_cast<std::size_t>(n));
-        return Text(Array::unsafeFreeze(std::move(arr)), 0, n);
-    }
+    Array::MArray arr = Array::new_(n);
+    std::memcpy(arr.data(), p, static_cast<std::size_t>(n));
+    return Text(Array::unsafeFreeze(std::move(arr)), 0, n);
+}
+
+Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs) {
+    const Int n = static_cast<Int>(bs.size());
+    const Int m = static_cast<Int>(qz_bytes_utf8_valid_prefix(bs.data(), static_cast<std::size_t>(n)));
+    return m == n ? copyValidUtf8(bs.data(), n) : decodeUtf8With1After(h, desc, bs, m);
+}
+
+Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const ByteString& bs, Int m) {
+    const Word8* p = bs.data();
+    const Int n = static_cast<Int>(bs.size());
     const Constant constant = constantAnswer(h);
     auto answer = [&](Word8 b) { return constant.known ? constant.value : h(desc, b); };
     Word8 rep[4] = {0, 0, 0, 0};
