@@ -15,6 +15,7 @@ using namespace enctest;
 namespace W = qz::Data::Text::Internal::Encoding::Widen;
 using qz::Word16;
 using qz::Word32;
+using qz::Word64;
 
 namespace {
 
@@ -123,6 +124,31 @@ TEST(EncodingWiden, Latin1KernelsAgreeWithReference) {
             ASSERT_EQ(k->latin1(in.data(), Int(n), q), Int(n)) << k->name;
             ASSERT_EQ(std::vector<Word8>(out.data(), q), want) << k->name << " round " << round;
             for (std::size_t j = 2 * n + 16; j < out.size(); ++j) ASSERT_EQ(out[j], 0xAA) << k->name;
+        }
+    }
+}
+
+TEST(EncodingWiden, Replace3KernelsAgreeWithReference) {
+    std::mt19937_64 g(5);
+    const Word8 rep[3] = {0xEF, 0xBF, 0xBD};
+    for (const W::Kernels* k : runnable()) {
+        for (int round = 0; round < 3000; ++round) {
+            const Int n = Int(g() % 65);
+            std::vector<Word8> in(std::size_t(n) + 16);
+            for (auto& b : in) b = Word8(g());
+            // Sparse, dense and no bad bytes, limited to the n bytes.
+            Word64 bad = round % 3 == 0 ? g() & g() : round % 3 == 1 ? g() | g() : 0;
+            if (n < 64) bad &= (Word64(1) << n) - 1;
+            std::vector<Word8> want;
+            for (Int i = 0; i < n; ++i) {
+                if (bad >> i & 1) want.insert(want.end(), rep, rep + 3);
+                else want.push_back(in[std::size_t(i)]);
+            }
+            std::vector<Word8> out(std::size_t(3 * n + 32 + 32), 0xAA);
+            Word8* q = out.data();
+            k->replace3(in.data(), n, bad, rep, q);
+            ASSERT_EQ(std::vector<Word8>(out.data(), q), want) << k->name << " round " << round;
+            for (std::size_t j = std::size_t(3 * n + 32); j < out.size(); ++j) ASSERT_EQ(out[j], 0xAA) << k->name;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "Data/Text/Internal/Encoding.hpp"
 
 #include "Data/Text/Internal/Encoding/Fusion.hpp"
+#include "Data/Text/Internal/Encoding/Widen.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
 #include "qz_bytes_utf8.h"
 
@@ -465,6 +466,7 @@ Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const Byte
     const Int repLen = constant.value ? ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(rep, *constant.value) : 0;
     Word32 repWord;
     std::memcpy(&repWord, rep, 4);
+    const Widen::Kernels& widen = Widen::chosen();
     Writer w(n + (n >> 2) + 16);
     w.put(p, m);
     Int i = m;
@@ -490,7 +492,10 @@ Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const Byte
                 // At most 64 bytes become at most 256, plus the slack of a whole-vector store.
                 Word8* const q0 = w.room(256 + 16);
                 Word8* q;
-                if (constant.known) {
+                if (constant.known && repLen == 3) {
+                    q = q0;
+                    widen.replace3(p + i, b.covered, b.bad, rep, q);
+                } else if (constant.known) {
                     q = copyPairBlock(q0, p + i, b.bad, b.covered, repWord, repLen);
                 } else {
                     q = q0;

@@ -1,7 +1,7 @@
 #include "Data/Text/Internal/Encoding/Widen.hpp"
 
 #include <array>
-#include <atomic>
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -64,7 +64,22 @@ Int latin1Portable(const Word8* p, Int n, Word8*& q) noexcept {
     return n;
 }
 
-constexpr Kernels portableKernels{"portable", utf16Portable<false>, utf16Portable<true>, latin1Portable};
+void replace3Portable(const Word8* p, Int n, Word64 bad, const Word8* rep, Word8*& q) noexcept {
+    Word8* d = q;
+    Int from = 0;
+    for (; bad; bad &= bad - 1) {
+        const Int k = std::countr_zero(bad);
+        std::memcpy(d, p + from, std::size_t(k - from));
+        d += k - from;
+        std::memcpy(d, rep, 3);
+        d += 3;
+        from = k + 1;
+    }
+    std::memcpy(d, p + from, std::size_t(n - from));
+    q = d + (n - from);
+}
+
+constexpr Kernels portableKernels{"portable", utf16Portable<false>, utf16Portable<true>, latin1Portable, replace3Portable};
 
 #ifdef QZ_WIDEN_X86
 
@@ -191,7 +206,50 @@ SSSE3 Int latin1Ssse3(const Word8* p, Int n, Word8*& q) noexcept {
     return n;
 }
 
-constexpr Kernels ssse3Kernels{"ssse3", utf16Ssse3<false>, utf16Ssse3<true>, latin1Ssse3};
+// Shuffles that spread eight bytes into up to 24, each byte whose bit is set in the index
+// replaced by bytes 8, 9 and 10 of the source (where the replacement sits).
+struct SpreadShuffles {
+    alignas(16) Word8 shuf[256][32];
+    Word8 len[256];
+};
+constexpr SpreadShuffles makeSpreadShuffles() {
+    SpreadShuffles t{};
+    for (int m = 0; m < 256; ++m) {
+        int o = 0;
+        for (int k = 0; k < 8; ++k) {
+            if (m >> k & 1) {
+                for (int j = 0; j < 3; ++j) t.shuf[m][o++] = Word8(8 + j);
+            } else {
+                t.shuf[m][o++] = Word8(k);
+            }
+        }
+        t.len[m] = Word8(o);
+        for (; o < 32; ++o) t.shuf[m][o] = 0x80;
+    }
+    return t;
+}
+constexpr SpreadShuffles spreadShuffles = makeSpreadShuffles();
+
+// Eight bytes at a time, with no branch on where the bad bytes lie.
+SSSE3 void replace3Ssse3(const Word8* p, Int n, Word64 bad, const Word8* rep, Word8*& q) noexcept {
+    Word8* d = q;
+    Word64 r = 0;
+    std::memcpy(&r, rep, 3);
+    const __m128i hi = _mm_slli_si128(_mm_cvtsi64_si128(static_cast<long long>(r)), 8);
+    Int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const unsigned m = unsigned(bad >> i) & 0xFF;
+        const __m128i src = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)), hi);
+        const __m128i* t = reinterpret_cast<const __m128i*>(spreadShuffles.shuf[m]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_shuffle_epi8(src, _mm_load_si128(t)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), _mm_shuffle_epi8(src, _mm_load_si128(t + 1)));
+        d += spreadShuffles.len[m];
+    }
+    q = d;
+    if (i < n) replace3Portable(p + i, n - i, bad >> i, rep, q);
+}
+
+constexpr Kernels ssse3Kernels{"ssse3", utf16Ssse3<false>, utf16Ssse3<true>, latin1Ssse3, replace3Ssse3};
 
 #endif
 

@@ -15,6 +15,10 @@ struct Kernels {
     Int (*utf16be)(const Word8* p, Int units, Word8*& q) noexcept;
     // Latin-1 bytes, at most n: the number taken. q has room for two bytes per byte plus 16.
     Int (*latin1)(const Word8* p, Int n, Word8*& q) noexcept;
+    // The n bytes at p (n at most 64, with 16 more readable behind them), each byte whose bit
+    // is set in `bad` replaced by the three bytes of rep. q has room for three bytes per byte
+    // plus 32 and moves past what was written.
+    void (*replace3)(const Word8* p, Int n, Word64 bad, const Word8* rep, Word8*& q) noexcept;
 };
 
 // The portable loops.
