@@ -29,6 +29,15 @@ using qz::Data::Text::Internal::Text;
 
 Text T(const std::u32string& s) { return qz::Data::Text::Internal::pack(s); }
 Text T8(const std::string& s) { return qz::Data::Text::Internal::pack(std::u32string(s.begin(), s.end())); }
+// The text of UTF-8 bytes, copied as they are.
+Text fromBytes(const std::string& b) {
+    return Text(qz::Data::Text::Array::run([&] {
+                    auto m = qz::Data::Text::Array::new_(qz::Int(b.size()));
+                    std::memcpy(m.data(), b.data(), b.size());
+                    return m;
+                }),
+                0, qz::Int(b.size()));
+}
 std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len)); }
 
 struct TempFile {
@@ -310,16 +319,29 @@ TEST(TextIO, CrlfBlockOutputOfLongCharactersAndLargeTexts) {
             hSetBuffering(h, mode);
             hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
             TIO::hPutStr(h, T8("head\n"));
-            Text text(qz::Data::Text::Array::run([&] {
-                          auto m = qz::Data::Text::Array::new_(Int(big.size()));
-                          std::memcpy(m.data(), big.data(), big.size());
-                          return m;
-                      }), 0, Int(big.size()));
+            const Text text = fromBytes(big);
             TIO::hPutStr(h, text);
             TIO::hPutStrLn(h, text);
             hClose(h);
             EXPECT_EQ(f.contents(), "head\r\n" + bigCrlf + bigCrlf + "\r\n") << enc;
         }
+    }
+    // Output that outgrows the text's own size many times (newlines only) and a text larger
+    // than the translation buffer: the pairs fall on its ends too.
+    for (std::size_t n : {std::size_t(100000), std::size_t(2500000)}) {
+        std::string in, want;
+        for (std::size_t i = 0; in.size() < n; ++i) {
+            const std::string piece = n < 1000000 ? std::string("\n") : std::string(i % 50, 'z') + "\n";
+            in += piece;
+            want += piece.substr(0, piece.size() - 1) + "\r\n";
+        }
+        TempFile f;
+        Handle h = openFile(f.path, IOMode::WriteMode);
+        hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+        TIO::hPutStr(h, T8("<"));
+        TIO::hPutStr(h, fromBytes(in));
+        hClose(h);
+        EXPECT_EQ(f.contents(), "<" + want) << n;
     }
 }
 
