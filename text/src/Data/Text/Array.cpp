@@ -47,10 +47,18 @@ struct SpareBlocksCleanup {
 };
 thread_local SpareBlocksCleanup spareCleanup;
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every block goes back to the C library at once, so that a use
+// after release is still caught.
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
 // A block for `bytes`, and its class (0 when it is not one of the kept sizes).
 void* allocateBlock(std::size_t bytes, std::size_t& c) {
     c = (bytes + kClass - 1) / kClass;
-    if (c < kFirstClass || c > kLastClass) {
+    if (!kKeepBlocks || c < kFirstClass || c > kLastClass) {
         c = 0;
         return std::malloc(bytes);
     }
