@@ -166,6 +166,44 @@ TEST(TextIO, LinesAcrossAndBeyondTheBuffer) {
     }
 }
 
+// CRLF input mode line by line: pairs, lone CRs and CR CR LF, with pairs cut by the end of
+// the byte buffer; every line as the whole input read in LF mode and translated gives it.
+TEST(TextIO, CrlfLinesAcrossTheBuffer) {
+    TempFile f;
+    std::string all;
+    std::vector<std::string> want;
+    for (int k = 0; all.size() < 200000; ++k) {
+        std::string l(std::size_t((k * 53) % 211), char('a' + k % 26));
+        if (k % 4 == 1 && !l.empty()) l[std::size_t(k) % l.size()] = '\r';
+        if (k % 6 == 2) l += "\xc3\xa9";
+        if (k % 9 == 3) l += "\r"; // CR CR LF: the first CR is data
+        all += l + (k % 2 ? "\r\n" : "\n");
+        // A CR just before a bare LF makes the pair itself.
+        want.push_back(k % 2 == 0 && !l.empty() && l.back() == '\r' ? l.substr(0, l.size() - 1) : l);
+    }
+    f.write(all);
+    Handle h = openFile(f.path, IOMode::ReadMode);
+    hSetNewlineMode(h, universalNewlineMode);
+    for (std::size_t k = 0; k < want.size(); ++k) ASSERT_EQ(bytes(TIO::hGetLine(h)), want[k]) << k;
+    EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: end of file");
+    hClose(h);
+    // A pair whose CR ends the first read of the buffer.
+    std::string cut(32767, 'x');
+    f.write(cut + "\r\nnext\r\n");
+    h = openFile(f.path, IOMode::ReadMode);
+    hSetNewlineMode(h, universalNewlineMode);
+    EXPECT_EQ(bytes(TIO::hGetLine(h)), cut);
+    EXPECT_EQ(bytes(TIO::hGetLine(h)), "next");
+    hClose(h);
+    // A bad byte fails in CRLF mode too, after the lines before it.
+    f.write("ok\r\nb\xff" "d\r\n");
+    h = openFile(f.path, IOMode::ReadMode);
+    hSetNewlineMode(h, universalNewlineMode);
+    EXPECT_EQ(bytes(TIO::hGetLine(h)), "ok");
+    EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: invalid argument (invalid byte sequence)");
+    hClose(h);
+}
+
 TEST(TextIO, CrlfInput) {
     TempFile f;
     f.write("a\r\nb\rc\r\n\r\nlast\r");

@@ -422,9 +422,9 @@ bool validLine(const unsigned char* p, std::size_t n, bool ascii) noexcept {
     return ascii || qz_bytes_is_valid_utf8(p, n) != 0;
 }
 
-// The text of a line's bytes, checked once.
-Text lineText(HandleState& s, const unsigned char* p, std::size_t n, bool ascii) {
-    if (!validLine(p, n, ascii)) s.fail("hGetLine", IOErrorType::InvalidArgument, "invalid byte sequence");
+// The text of a line's bytes, checked once unless known to be valid.
+Text lineText(HandleState& s, const unsigned char* p, std::size_t n, bool knownValid) {
+    if (!validLine(p, n, knownValid)) s.fail("hGetLine", IOErrorType::InvalidArgument, "invalid byte sequence");
     if (n == 0) return empty();
     Array::MArray m = Array::new_(Int(n));
     std::memcpy(m.data(), p, n);
@@ -495,20 +495,30 @@ Text lineFromChars(HandleState& s) {
 
 Text hGetLineText(const Handle& h) {
     return Internals::wantReadableHandle("hGetLine", h, [&](HandleState& s) {
-        // A UTF-8 handle without translation takes its lines from the byte buffer, each
-        // checked once, instead of through the character buffer.
-        if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 ||
-            s.newlineMode.inputNL != Newline::LF || s.cr != s.cw)
+        // A UTF-8 handle takes its lines from the byte buffer, each checked once, instead of
+        // through the character buffer. In CRLF mode only a valid line that lies whole in the
+        // buffer does, so that everything else (a pair cut by a refill, an error) meets the
+        // character path exactly as before.
+        if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 || s.cr != s.cw)
             return lineFromChars(s);
+        const bool crlf = s.newlineMode.inputNL == Newline::CRLF;
         if (s.bufState == System::IO::BufferState::Read && s.rpos < s.rend) {
             const unsigned char* b = s.buf.data() + s.rpos;
             bool ascii;
             if (const unsigned char* nl = scanLine(b, s.buf.data() + s.rend, s.buf.data() + s.buf.size(), ascii)) {
-                const std::size_t n = std::size_t(nl - b);
-                s.rpos += n + 1;
-                return lineText(s, b, n, ascii);
+                std::size_t n = std::size_t(nl - b);
+                if (!crlf) {
+                    s.rpos += n + 1;
+                    return lineText(s, b, n, ascii);
+                }
+                if (validLine(b, n, ascii)) {
+                    s.rpos += n + 1;
+                    if (n > 0 && b[n - 1] == '\r') --n;
+                    return lineText(s, b, n, true);
+                }
             }
         }
+        if (crlf) return lineFromChars(s);
         std::string acc;
         const auto [lp, ln] = lineBytes(s, acc);
         return lineText(s, lp, ln, false);
