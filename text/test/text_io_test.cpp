@@ -187,14 +187,19 @@ TEST(TextIO, CrlfLinesAcrossTheBuffer) {
     for (std::size_t k = 0; k < want.size(); ++k) ASSERT_EQ(bytes(TIO::hGetLine(h)), want[k]) << k;
     EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: end of file");
     hClose(h);
-    // A pair whose CR ends the first read of the buffer.
-    std::string cut(32767, 'x');
-    f.write(cut + "\r\nnext\r\n");
-    h = openFile(f.path, IOMode::ReadMode);
-    hSetNewlineMode(h, universalNewlineMode);
-    EXPECT_EQ(bytes(TIO::hGetLine(h)), cut);
-    EXPECT_EQ(bytes(TIO::hGetLine(h)), "next");
-    hClose(h);
+    // A pair whose CR ends the first read of the buffer, and lines longer than the buffer.
+    for (std::size_t len : {32767u, 32768u, 40000u, 70001u}) {
+        std::string cut(len, 'x');
+        cut[len / 2] = '\r';
+        f.write(cut + "\r\nnext\r\n" + cut + "\r");
+        h = openFile(f.path, IOMode::ReadMode);
+        hSetNewlineMode(h, universalNewlineMode);
+        EXPECT_EQ(bytes(TIO::hGetLine(h)), cut) << len;
+        EXPECT_EQ(bytes(TIO::hGetLine(h)), "next") << len;
+        EXPECT_EQ(bytes(TIO::hGetLine(h)), cut + "\r") << len;
+        EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: end of file");
+        hClose(h);
+    }
     // A bad byte fails in CRLF mode too, after the lines before it.
     f.write("ok\r\nb\xff" "d\r\n");
     h = openFile(f.path, IOMode::ReadMode);

@@ -496,29 +496,45 @@ Text lineFromChars(HandleState& s) {
 Text hGetLineText(const Handle& h) {
     return Internals::wantReadableHandle("hGetLine", h, [&](HandleState& s) {
         // A UTF-8 handle takes its lines from the byte buffer, each checked once, instead of
-        // through the character buffer. In CRLF mode only a valid line that lies whole in the
-        // buffer does, so that everything else (a pair cut by a refill, an error) meets the
-        // character path exactly as before.
+        // through the character buffer. In CRLF mode only a valid line no longer than the
+        // buffer does, so that everything else (an error, a last line without a newline)
+        // meets the character path exactly as before.
         if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 || s.cr != s.cw)
             return lineFromChars(s);
-        const bool crlf = s.newlineMode.inputNL == Newline::CRLF;
-        if (s.bufState == System::IO::BufferState::Read && s.rpos < s.rend) {
-            const unsigned char* b = s.buf.data() + s.rpos;
-            bool ascii;
-            if (const unsigned char* nl = scanLine(b, s.buf.data() + s.rend, s.buf.data() + s.buf.size(), ascii)) {
-                std::size_t n = std::size_t(nl - b);
-                if (!crlf) {
-                    s.rpos += n + 1;
-                    return lineText(s, b, n, ascii);
-                }
-                if (validLine(b, n, ascii)) {
+        if (s.newlineMode.inputNL == Newline::CRLF) {
+            s.toRead("hGetLine");
+            s.ensureBuffer();
+            // The line is made whole in the buffer, moving its start to the front and reading
+            // behind it; nothing is consumed until it is known to be valid.
+            for (;;) {
+                const unsigned char* b = s.buf.data() + s.rpos;
+                bool ascii;
+                if (const unsigned char* nl = scanLine(b, s.buf.data() + s.rend, s.buf.data() + s.buf.size(), ascii)) {
+                    std::size_t n = std::size_t(nl - b);
+                    if (!validLine(b, n, ascii)) break;
                     s.rpos += n + 1;
                     if (n > 0 && b[n - 1] == '\r') --n;
                     return lineText(s, b, n, true);
                 }
+                if (s.rpos == 0 && s.rend == s.buf.size()) break; // longer than the buffer
+                std::memmove(s.buf.data(), s.buf.data() + s.rpos, s.rend - s.rpos);
+                s.rend -= s.rpos;
+                s.rpos = 0;
+                const std::size_t r = s.readSome("hGetLine", s.buf.data() + s.rend, s.buf.size() - s.rend);
+                if (r == 0) break; // the last line, without a newline
+                s.rend += r;
+            }
+            return lineFromChars(s);
+        }
+        if (s.bufState == System::IO::BufferState::Read && s.rpos < s.rend) {
+            const unsigned char* b = s.buf.data() + s.rpos;
+            bool ascii;
+            if (const unsigned char* nl = scanLine(b, s.buf.data() + s.rend, s.buf.data() + s.buf.size(), ascii)) {
+                const std::size_t n = std::size_t(nl - b);
+                s.rpos += n + 1;
+                return lineText(s, b, n, ascii);
             }
         }
-        if (crlf) return lineFromChars(s);
         std::string acc;
         const auto [lp, ln] = lineBytes(s, acc);
         return lineText(s, lp, ln, false);
