@@ -153,6 +153,49 @@ TEST(EncodingWiden, Replace3KernelsAgreeWithReference) {
     }
 }
 
+TEST(EncodingWiden, Utf8ToUtf16KernelsAgreeWithReference) {
+    std::mt19937 g(13);
+    for (const W::Kernels* k : runnable()) {
+        for (int round = 0; round < 4000; ++round) {
+            // Characters of one main width with others mixed in; four-byte ones now and then.
+            const int main = int(g() % 3);
+            std::vector<Word32> chars;
+            const std::size_t count = g() % 60;
+            for (std::size_t i = 0; i < count; ++i) {
+                const int cls = g() % 7 == 0 ? int(g() % 4) : main;
+                chars.push_back(cls == 0 ? g() % 0x80
+                                : cls == 1 ? 0x80 + g() % 0x780
+                                : cls == 2 ? (g() % 2 ? 0x800 + g() % 0xD000 : 0xE000 + g() % 0x2000)
+                                           : 0x10000 + g() % 0x100000);
+            }
+            std::vector<Word8> in;
+            std::vector<std::size_t> starts;
+            for (Word32 c : chars) {
+                starts.push_back(in.size());
+                putUtf8(c, in);
+            }
+            starts.push_back(in.size());
+            // Cut anywhere, also inside a character.
+            const std::size_t n = in.empty() ? 0 : g() % (in.size() + 1);
+            in.resize(n + 16, 0);
+            for (bool be : {false, true}) {
+                std::vector<Word8> want;
+                std::size_t taken = 0;
+                for (std::size_t c = 0; c < chars.size() && starts[c + 1] <= n && chars[c] < 0x10000; ++c) {
+                    want.push_back(Word8(be ? chars[c] >> 8 : chars[c]));
+                    want.push_back(Word8(be ? chars[c] : chars[c] >> 8));
+                    taken = starts[c + 1];
+                }
+                std::vector<Word8> out(2 * n + 16 + 32, 0xAA);
+                Word8* q = out.data();
+                ASSERT_EQ((be ? k->toUtf16be : k->toUtf16le)(in.data(), Int(n), q), Int(taken)) << k->name << " round " << round;
+                ASSERT_EQ(std::vector<Word8>(out.data(), q), want) << k->name << " round " << round;
+                for (std::size_t j = 2 * n + 16; j < out.size(); ++j) ASSERT_EQ(out[j], 0xAA) << k->name;
+            }
+        }
+    }
+}
+
 // A surrogate (lone, or the first or second half of a pair) or a cut-off unit at every offset
 // of a 64-unit window, in text of each width, through both byte orders.
 TEST(EncodingWiden, Utf16DecodingWithSurrogatesAtEveryOffset) {

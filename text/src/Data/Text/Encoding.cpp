@@ -358,56 +358,26 @@ void eachChar(const Text& t, Put&& put) {
 template <bool BE>
 ByteString encode16(const Text& t) {
     if (t.len == 0) return ByteString();
-    // Never more than two bytes per byte of UTF-8.
-    return qz::Data::ByteString::createUptoN(static_cast<std::size_t>(Internal::mul(t.len, 2)), [&t](Word8* out) {
+    // Never more than two bytes per byte of UTF-8, plus the slack of the widening loop's
+    // vector stores.
+    const Internal::Encoding::Widen::Kernels& k = Internal::Encoding::Widen::chosen();
+    return qz::Data::ByteString::createUptoN(static_cast<std::size_t>(Internal::mul(t.len, 2)) + 16, [&t, &k](Word8* out) {
         const Word8* p = t.bytes();
-        Int n = t.len, i = 0;
+        const Int n = t.len;
+        Int i = 0;
         Word8* q = out;
-        auto unit = [&q](Word32 u) {
-            Word16 x = BE ? Word16((u >> 8) | (u << 8)) : Word16(u);
-            std::memcpy(q, &x, 2);
-            q += 2;
-        };
         while (i < n) {
-            // Eight ASCII bytes at a time, each widened to a unit.
-            if (i + 8 <= n) {
-                Word64 w;
-                std::memcpy(&w, p + i, 8);
-                if (!(w & 0x8080808080808080ULL)) {
-#ifdef __SSE2__
-                    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
-                    __m128i u = BE ? _mm_unpacklo_epi8(_mm_setzero_si128(), v) : _mm_unpacklo_epi8(v, _mm_setzero_si128());
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), u);
-                    q += 16;
-#else
-                    for (int k = 0; k < 8; ++k) unit(p[i + k]);
-#endif
-                    i += 8;
-                    continue;
-                }
+            i += BE ? k.toUtf16be(p + i, n - i, q) : k.toUtf16le(p + i, n - i, q);
+            if (i >= n) break;
+            // A character outside the basic plane: its surrogate pair.
+            const Word32 c = ((p[i] & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu);
+            const Word32 v = c - 0x10000;
+            for (Word32 u : {0xD800 + (v >> 10), 0xDC00 + (c & 0x3FF)}) {
+                const Word16 x = BE ? Word16((u >> 8) | (u << 8)) : Word16(u);
+                std::memcpy(q, &x, 2);
+                q += 2;
             }
-            // Otherwise at least eight bytes' worth of characters one by one before the next
-            // word test.
-            Int stop = std::min(n, i + 8);
-            while (i < stop) {
-                Word8 b = p[i];
-                if (b < 0x80) {
-                    unit(b);
-                    i += 1;
-                } else if (b < 0xE0) {
-                    unit(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
-                    i += 2;
-                } else if (b < 0xF0) {
-                    unit(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-                    i += 3;
-                } else {
-                    Word32 c = ((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
-                    Word32 v = c - 0x10000;
-                    unit(0xD800 + (v >> 10));
-                    unit(0xDC00 + (c & 0x3FF));
-                    i += 4;
-                }
-            }
+            i += 4;
         }
         return q - out;
     });

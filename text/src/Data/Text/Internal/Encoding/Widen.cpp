@@ -79,7 +79,39 @@ void replace3Portable(const Word8* p, Int n, Word64 bad, const Word8* rep, Word8
     q = d + (n - from);
 }
 
-constexpr Kernels portableKernels{"portable", utf16Portable<false>, utf16Portable<true>, latin1Portable, replace3Portable};
+template <bool BE>
+Int toUtf16Portable(const Word8* p, Int n, Word8*& q) noexcept {
+    Word8* d = q;
+    Int i = 0;
+    while (i < n) {
+        const Word8 b = p[i];
+        Word32 u;
+        Int len;
+        if (b < 0x80) {
+            u = b;
+            len = 1;
+        } else if (b < 0xE0) {
+            if (i + 2 > n) break;
+            u = Word32((b & 0x1F) << 6) | (p[i + 1] & 0x3F);
+            len = 2;
+        } else if (b < 0xF0) {
+            if (i + 3 > n) break;
+            u = Word32((b & 0x0F) << 12) | Word32((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F);
+            len = 3;
+        } else {
+            break;
+        }
+        const Word16 x = BE ? Word16((u >> 8) | (u << 8)) : Word16(u);
+        std::memcpy(d, &x, 2);
+        d += 2;
+        i += len;
+    }
+    q = d;
+    return i;
+}
+
+constexpr Kernels portableKernels{"portable", utf16Portable<false>, utf16Portable<true>, latin1Portable, replace3Portable,
+                                  toUtf16Portable<false>, toUtf16Portable<true>};
 
 #ifdef QZ_WIDEN_X86
 
@@ -249,7 +281,93 @@ SSSE3 void replace3Ssse3(const Word8* p, Int n, Word64 bad, const Word8* rep, Wo
     if (i < n) replace3Portable(p + i, n - i, bad >> i, rep, q);
 }
 
-constexpr Kernels ssse3Kernels{"ssse3", utf16Ssse3<false>, utf16Ssse3<true>, latin1Ssse3, replace3Ssse3};
+// Shuffles that keep the 16-bit lanes whose bit is set in the index, packed to the front.
+struct LaneShuffles {
+    alignas(16) Word8 shuf[256][16];
+};
+constexpr LaneShuffles makeLaneShuffles() {
+    LaneShuffles t{};
+    for (int m = 0; m < 256; ++m) {
+        int o = 0;
+        for (int k = 0; k < 8; ++k)
+            if (m >> k & 1) {
+                t.shuf[m][o++] = Word8(2 * k);
+                t.shuf[m][o++] = Word8(2 * k + 1);
+            }
+        for (; o < 16; ++o) t.shuf[m][o] = 0x80;
+    }
+    return t;
+}
+constexpr LaneShuffles laneShuffles = makeLaneShuffles();
+
+// Sixteen bytes at a time: at every position the unit its character would have if one began
+// there (from the byte and the two after it), then the units of the positions where a
+// character does begin, packed. Blocks holding a four-byte character go to the portable loop.
+template <bool BE>
+SSSE3 Int toUtf16Ssse3(const Word8* p, Int n, Word8*& q) noexcept {
+    Word8* d = q;
+    Int i = 0;
+    const __m128i zero = _mm_setzero_si128(), low6 = _mm_set1_epi16(0x3F);
+    const __m128i swap = _mm_setr_epi8(1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13, 12, 15, 14);
+    while (i + 18 <= n) {
+        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned high = unsigned(_mm_movemask_epi8(v0));
+        if (!high) {
+            __m128i lo = _mm_unpacklo_epi8(v0, zero), hi = _mm_unpackhi_epi8(v0, zero);
+            if constexpr (BE) lo = _mm_shuffle_epi8(lo, swap), hi = _mm_shuffle_epi8(hi, swap);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), lo);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), hi);
+            d += 32;
+            i += 16;
+            continue;
+        }
+        // Bytes from 0xF0 start four-byte characters: the block's others one by one.
+        const __m128i sv = _mm_xor_si128(v0, _mm_set1_epi8(char(0x80)));
+        if (_mm_movemask_epi8(_mm_cmpgt_epi8(sv, _mm_set1_epi8(char(0xEF - 0x80))))) {
+            const Int k = toUtf16Portable<BE>(p + i, 16, d);
+            if (k == 0) break; // a four-byte character is next
+            i += k;
+            continue;
+        }
+        const unsigned lead3 = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(sv, _mm_set1_epi8(char(0xDF - 0x80)))));
+        const unsigned lead = unsigned(_mm_movemask_epi8(_mm_cmpgt_epi8(sv, _mm_set1_epi8(char(0xBF - 0x80)))));
+        const unsigned starts = ~high | lead;
+        // Characters that the block's end cuts are left to the next block.
+        const unsigned cut = (lead & 0x8000) | (lead3 & 0xC000);
+        const int covered = cut ? std::countr_zero(cut) : 16;
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
+        __m128i units[2];
+        for (int h = 0; h < 2; ++h) {
+            const __m128i b0 = h ? _mm_unpackhi_epi8(v0, zero) : _mm_unpacklo_epi8(v0, zero);
+            const __m128i b1 = h ? _mm_unpackhi_epi8(v1, zero) : _mm_unpacklo_epi8(v1, zero);
+            const __m128i b2 = h ? _mm_unpackhi_epi8(v2, zero) : _mm_unpacklo_epi8(v2, zero);
+            const __m128i is2 = _mm_cmpgt_epi16(b0, _mm_set1_epi16(0xBF));
+            const __m128i is3 = _mm_cmpgt_epi16(b0, _mm_set1_epi16(0xDF));
+            const __m128i u2 = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b0, _mm_set1_epi16(0x1F)), 6), _mm_and_si128(b1, low6));
+            const __m128i u3 = _mm_or_si128(_mm_slli_epi16(b0, 12),
+                                            _mm_or_si128(_mm_slli_epi16(_mm_and_si128(b1, low6), 6), _mm_and_si128(b2, low6)));
+            __m128i u = _mm_or_si128(_mm_and_si128(is2, u2), _mm_andnot_si128(is2, b0));
+            u = _mm_or_si128(_mm_and_si128(is3, u3), _mm_andnot_si128(is3, u));
+            if constexpr (BE) u = _mm_shuffle_epi8(u, swap);
+            units[h] = u;
+        }
+        const unsigned keep = starts & ((1u << covered) - 1);
+        const unsigned m0 = keep & 0xFF, m1 = keep >> 8;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_shuffle_epi8(units[0], _mm_load_si128(reinterpret_cast<const __m128i*>(laneShuffles.shuf[m0]))));
+        d += 2 * std::popcount(m0);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_shuffle_epi8(units[1], _mm_load_si128(reinterpret_cast<const __m128i*>(laneShuffles.shuf[m1]))));
+        d += 2 * std::popcount(m1);
+        i += covered;
+    }
+    q = d;
+    return i + toUtf16Portable<BE>(p + i, n - i, q);
+}
+
+constexpr Kernels ssse3Kernels{"ssse3", utf16Ssse3<false>, utf16Ssse3<true>, latin1Ssse3, replace3Ssse3,
+                               toUtf16Ssse3<false>, toUtf16Ssse3<true>};
 
 #endif
 

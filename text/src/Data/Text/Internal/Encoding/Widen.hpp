@@ -19,6 +19,11 @@ struct Kernels {
     // is set in `bad` replaced by the three bytes of rep. q has room for three bytes per byte
     // plus 32 and moves past what was written.
     void (*replace3)(const Word8* p, Int n, Word64 bad, const Word8* rep, Word8*& q) noexcept;
+    // Valid UTF-8 at p, at most n bytes, as UTF-16 units (little- or big-endian): the number
+    // of bytes taken, stopping before a character outside the basic plane or the end of a
+    // character cut by n. q has room for two bytes per byte plus 16.
+    Int (*toUtf16le)(const Word8* p, Int n, Word8*& q) noexcept;
+    Int (*toUtf16be)(const Word8* p, Int n, Word8*& q) noexcept;
 };
 
 // The portable loops.
