@@ -172,7 +172,7 @@ TEST(TextArray, EqualAndCompareAreUnsignedBytewise) {
     EXPECT_EQ(A::compare(a, 0, a, 0, 3), EQ);
 }
 
-// Arrays of one to two kilobytes reuse freed blocks of their size class: whatever sequence of
+// Arrays up to two kilobytes reuse freed blocks of their size class: whatever sequence of
 // sizes, resizes and releases, on one thread or across threads, every array keeps its own
 // bytes (under the sanitizers this also checks that no block is lost or freed twice).
 TEST(TextArray, ReusedBlocksKeepEveryArrayIntact) {
@@ -188,7 +188,7 @@ TEST(TextArray, ReusedBlocksKeepEveryArrayIntact) {
     };
     std::vector<std::pair<A::ByteArray, Word8>> live;
     for (int round = 0; round < 2000; ++round) {
-        const Int n = 900 + (round * 37) % 1300; // below, in and above the kept sizes
+        const Int n = (round * 37) % 2300; // the kept sizes and some above them
         live.emplace_back(fill(n, static_cast<Word8>(round)), static_cast<Word8>(round));
         if (round % 3 == 0) live.erase(live.begin() + (round / 3) % static_cast<int>(live.size()));
         if (round % 5 == 0) {
@@ -203,9 +203,9 @@ TEST(TextArray, ReusedBlocksKeepEveryArrayIntact) {
     for (const auto& [a, seed] : live) ASSERT_TRUE(intact(a, seed));
     // Arrays made on one thread and released on another, which then ends.
     std::vector<A::ByteArray> made;
-    for (int k = 0; k < 40; ++k) made.push_back(fill(1000 + 25 * k, 3));
+    for (int k = 0; k < 60; ++k) made.push_back(fill(40 * k, 3));
     std::thread([&made] { made.clear(); }).join();
-    for (int k = 0; k < 40; ++k) ASSERT_TRUE(intact(fill(1000 + 25 * k, 9), 9));
+    for (int k = 0; k < 60; ++k) ASSERT_TRUE(intact(fill(40 * k, 9), 9));
 }
 
 }  // namespace array_test_cpp

@@ -14,13 +14,14 @@ static_assert(sizeof(Payload) <= Payload::headerSize);
 
 namespace {
 
-// Arrays of one to two kilobytes are common (lines, records, decoded pieces) and lie just past
-// the sizes that the C library's per-thread cache keeps, so that each allocation and release
-// would go through its general bins. A few freed blocks of each 64-byte class in that range
-// wait in a per-thread list instead, for the next array of their class. A block that was
-// resized in place is no longer of its class and goes back to the C library.
-constexpr std::size_t kClass = 64;
-constexpr std::size_t kFirstClass = 17, kLastClass = 33; // blocks of 1088 to 2112 bytes
+// Arrays up to two kilobytes are the most common (words, lines, records, decoded pieces).
+// Those from one kilobyte on lie past the sizes that the C library's per-thread cache keeps,
+// so that each allocation and release would go through its general bins, and below that its
+// cache still costs more than a list pop. A few freed blocks of each 32-byte class wait in a
+// per-thread list instead, for the next array of their class. A block that was resized in
+// place is no longer of its class and goes back to the C library.
+constexpr std::size_t kClass = 32;
+constexpr std::size_t kFirstClass = 2, kLastClass = 66; // blocks of 64 to 2112 bytes
 constexpr int kPerClass = 4;
 
 // Each class is a list threaded through the first word of its blocks.
