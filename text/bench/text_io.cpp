@@ -1,6 +1,7 @@
 // Text file input and output against the C library and iostreams: hPutStr of a large UTF-8
 // text against fwrite of the same bytes (also with CRLF output), hGetContents against fread
-// into one buffer, and hGetLine over many lines against std::getline on an ifstream.
+// into one buffer, and hGetLine over many lines (also in CRLF input mode) against std::getline
+// on an ifstream.
 #include "Data/Text.hpp"
 #include "Data/Text/IO.hpp"
 #include "System/IO.hpp"
@@ -110,10 +111,12 @@ void Fread(benchmark::State& st) {
 }
 BENCHMARK(Fread)->Unit(benchmark::kMillisecond);
 
+// Arg 1: CRLF input mode (the file has LF endings; the mode still has to look for CRs).
 void HGetLine(benchmark::State& st) {
     LinesFile f;
     for (auto _ : st) {
         SIO::Handle h = SIO::openFile(f.p, SIO::IOMode::ReadMode);
+        if (st.range(0)) SIO::hSetNewlineMode(h, SIO::universalNewlineMode);
         qz::Int total = 0;
         for (std::size_t i = 0; i < kLines; ++i) total += TIO::hGetLine(h).len;
         SIO::hClose(h);
@@ -121,7 +124,7 @@ void HGetLine(benchmark::State& st) {
     }
     st.SetItemsProcessed(int64_t(st.iterations() * kLines));
 }
-BENCHMARK(HGetLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(HGetLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void StdGetline(benchmark::State& st) {
     LinesFile f;

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <numeric>
+#include <thread>
+#include <vector>
 
 namespace array_test_cpp {
 
@@ -168,6 +170,42 @@ TEST(TextArray, EqualAndCompareAreUnsignedBytewise) {
     EXPECT_EQ(A::compare(a, 0, b, 0, 0), EQ);
     EXPECT_TRUE(A::equal(a, 1, a, 1, 2));
     EXPECT_EQ(A::compare(a, 0, a, 0, 3), EQ);
+}
+
+// Arrays up to two kilobytes reuse freed blocks of their size class: whatever sequence of
+// sizes, resizes and releases, on one thread or across threads, every array keeps its own
+// bytes (under the sanitizers this also checks that no block is lost or freed twice).
+TEST(TextArray, ReusedBlocksKeepEveryArrayIntact) {
+    auto fill = [](Int n, Word8 seed) {
+        A::MutableByteArray m = A::new_(n);
+        for (Int i = 0; i < n; ++i) A::unsafeWrite(m, i, static_cast<Word8>(seed + i * 7));
+        return A::unsafeFreeze(std::move(m));
+    };
+    auto intact = [](const A::ByteArray& a, Word8 seed) {
+        for (Int i = 0; i < a.size(); ++i)
+            if (a.data()[i] != static_cast<Word8>(seed + i * 7)) return false;
+        return true;
+    };
+    std::vector<std::pair<A::ByteArray, Word8>> live;
+    for (int round = 0; round < 2000; ++round) {
+        const Int n = (round * 37) % 2300; // the kept sizes and some above them
+        live.emplace_back(fill(n, static_cast<Word8>(round)), static_cast<Word8>(round));
+        if (round % 3 == 0) live.erase(live.begin() + (round / 3) % static_cast<int>(live.size()));
+        if (round % 5 == 0) {
+            // A kept block resized in place, then released.
+            A::MutableByteArray m = A::new_(1100);
+            std::memset(m.data(), 0x5A, 1100);
+            m = A::resizeM(std::move(m), 2000 + round % 100);
+            EXPECT_EQ(m.data()[1099], 0x5A);
+            A::shrinkM(m, 10);
+        }
+    }
+    for (const auto& [a, seed] : live) ASSERT_TRUE(intact(a, seed));
+    // Arrays made on one thread and released on another, which then ends.
+    std::vector<A::ByteArray> made;
+    for (int k = 0; k < 60; ++k) made.push_back(fill(40 * k, 3));
+    std::thread([&made] { made.clear(); }).join();
+    for (int k = 0; k < 60; ++k) ASSERT_TRUE(intact(fill(40 * k, 9), 9));
 }
 
 }  // namespace array_test_cpp

@@ -354,4 +354,44 @@ TEST(EncodingEngine, EveryHandlerOnEveryError) {
     }
 }
 
+// A bad byte at every offset of a 64-byte window, after an earlier error so that the
+// decoder is past its first bulk check: the one-shot decoder gives what the resumable step
+// gives, with the handler asked about the same bytes in the same order. The inputs mix one-
+// and two-byte characters (taken 64 bytes at a time) with longer ones (taken one by one).
+TEST(EncodingEngine, BadByteAtEveryOffsetOfAWindow) {
+    std::vector<std::vector<Word8>> bases;
+    std::vector<Word8> pairs, mixed;
+    while (pairs.size() < 260) {
+        auto add = [](std::vector<Word8>& v, std::u32string_view s) {
+            auto b = u8(s);
+            v.insert(v.end(), b.begin(), b.end());
+        };
+        add(pairs, U"d\u00e9j\u00e0 na\u00efve ");
+        add(mixed, U"d\u00e9j\u00e0 \u20ac\U0001F600 ");
+    }
+    bases.push_back(pairs);
+    bases.push_back(mixed);
+    bases.push_back(std::vector<Word8>(260, 0x61));
+    for (const auto& base : bases) {
+        for (Word8 bad : {Word8(0xFF), Word8(0x80), Word8(0xC3), Word8(0xE2), Word8(0xC1), Word8(0xF0)}) {
+            for (std::size_t off = 3; off < 3 + 64 + 2; ++off) {
+                for (std::size_t tail : {std::size_t(260), std::size_t(off + 80), std::size_t(off + 79), std::size_t(off + 2)}) {
+                    std::vector<Word8> in(base.begin(), base.begin() + std::min(tail, base.size()));
+                    in[1] = 0xFF;
+                    in[off] = bad;
+                    Recorder one, step;
+                    std::vector<Word8> got = bytesOf(decodeUtf8With1(one.handler(), D, bsOf(in)));
+                    auto [b, u, s] = decodeUtf8With2(step.handler(), D, startUtf8State, bsOf(in));
+                    StrictTextBuilder all = SB::append(b, flushPending(step.handler(), D, s));
+                    ASSERT_EQ(got, run(all)) << int(bad) << " at " << off << " of " << in.size();
+                    ASSERT_EQ(one.bytes(), step.bytes()) << int(bad) << " at " << off << " of " << in.size();
+                    ASSERT_EQ(bytesOf(decodeUtf8With1(Err::lenientDecode, D, bsOf(in))), got);
+                    std::vector<Word8> ignored = bytesOf(decodeUtf8With1(Err::ignore, D, bsOf(in)));
+                    ASSERT_EQ(ignored.size(), got.size() - 3 * one.calls.size());
+                }
+            }
+        }
+    }
+}
+
 }  // namespace encoding_engine_test_cpp

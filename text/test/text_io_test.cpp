@@ -5,10 +5,12 @@
 #include "Data/Text/IO/Utf8.hpp"
 #include "System/IO.hpp"
 #include "System/IO/Internals.hpp"
+#include "Data/Text/Array.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -27,6 +29,15 @@ using qz::Data::Text::Internal::Text;
 
 Text T(const std::u32string& s) { return qz::Data::Text::Internal::pack(s); }
 Text T8(const std::string& s) { return qz::Data::Text::Internal::pack(std::u32string(s.begin(), s.end())); }
+// The text of UTF-8 bytes, copied as they are.
+Text fromBytes(const std::string& b) {
+    return Text(qz::Data::Text::Array::run([&] {
+                    auto m = qz::Data::Text::Array::new_(qz::Int(b.size()));
+                    std::memcpy(m.data(), b.data(), b.size());
+                    return m;
+                }),
+                0, qz::Int(b.size()));
+}
 std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len)); }
 
 struct TempFile {
@@ -118,6 +129,86 @@ TEST(TextIO, ContentsLargerThanBuffers) {
     hClose(h);
 }
 
+// Lines of every length up to a few hundred bytes, ASCII or not, falling on every side of
+// the byte buffer's end, lines longer than the buffer, and a bad byte in a line.
+TEST(TextIO, LinesAcrossAndBeyondTheBuffer) {
+    TempFile f;
+    std::vector<std::string> lines;
+    for (int k = 0; lines.size() < 2500; ++k) {
+        std::string l(std::size_t((k * 37) % 301), char('a' + k % 26));
+        if (k % 3 == 0 && !l.empty()) l.replace(std::size_t(k) % l.size(), 1, "\xc3\xa9");
+        if (k % 5 == 0) l += "\xe2\x82\xac";
+        lines.push_back(l);
+    }
+    for (std::size_t len : {32767u, 32768u, 32769u, 70000u}) {
+        lines.push_back(std::string(len, 'x'));
+        lines.push_back(std::string(len - 2, 'y') + "\xc3\xa9");
+    }
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    all += "no newline at the end \xf0\x9f\x98\x80";
+    f.write(all);
+    Handle h = openFile(f.path, IOMode::ReadMode);
+    for (std::size_t k = 0; k < lines.size(); ++k) ASSERT_EQ(bytes(TIO::hGetLine(h)), lines[k]) << k;
+    EXPECT_EQ(bytes(TIO::hGetLine(h)), "no newline at the end \xf0\x9f\x98\x80");
+    EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: end of file");
+    hClose(h);
+    // A bad byte fails its line, wherever it lies; the next line reads on.
+    for (std::size_t at : {0u, 5u, 15u, 16u, 17u, 40u}) {
+        std::string bad(41, 'b');
+        bad[at] = '\xff';
+        f.write("ok\n" + bad + "\nafter\n");
+        h = openFile(f.path, IOMode::ReadMode);
+        EXPECT_EQ(bytes(TIO::hGetLine(h)), "ok");
+        EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: invalid argument (invalid byte sequence)") << at;
+        EXPECT_EQ(bytes(TIO::hGetLine(h)), "after");
+        hClose(h);
+    }
+}
+
+// CRLF input mode line by line: pairs, lone CRs and CR CR LF, with pairs cut by the end of
+// the byte buffer; every line as the whole input read in LF mode and translated gives it.
+TEST(TextIO, CrlfLinesAcrossTheBuffer) {
+    TempFile f;
+    std::string all;
+    std::vector<std::string> want;
+    for (int k = 0; all.size() < 200000; ++k) {
+        std::string l(std::size_t((k * 53) % 211), char('a' + k % 26));
+        if (k % 4 == 1 && !l.empty()) l[std::size_t(k) % l.size()] = '\r';
+        if (k % 6 == 2) l += "\xc3\xa9";
+        if (k % 9 == 3) l += "\r"; // CR CR LF: the first CR is data
+        all += l + (k % 2 ? "\r\n" : "\n");
+        // A CR just before a bare LF makes the pair itself.
+        want.push_back(k % 2 == 0 && !l.empty() && l.back() == '\r' ? l.substr(0, l.size() - 1) : l);
+    }
+    f.write(all);
+    Handle h = openFile(f.path, IOMode::ReadMode);
+    hSetNewlineMode(h, universalNewlineMode);
+    for (std::size_t k = 0; k < want.size(); ++k) ASSERT_EQ(bytes(TIO::hGetLine(h)), want[k]) << k;
+    EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: end of file");
+    hClose(h);
+    // A pair whose CR ends the first read of the buffer, and lines longer than the buffer.
+    for (std::size_t len : {32767u, 32768u, 40000u, 70001u}) {
+        std::string cut(len, 'x');
+        cut[len / 2] = '\r';
+        f.write(cut + "\r\nnext\r\n" + cut + "\r");
+        h = openFile(f.path, IOMode::ReadMode);
+        hSetNewlineMode(h, universalNewlineMode);
+        EXPECT_EQ(bytes(TIO::hGetLine(h)), cut) << len;
+        EXPECT_EQ(bytes(TIO::hGetLine(h)), "next") << len;
+        EXPECT_EQ(bytes(TIO::hGetLine(h)), cut + "\r") << len;
+        EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: end of file");
+        hClose(h);
+    }
+    // A bad byte fails in CRLF mode too, after the lines before it.
+    f.write("ok\r\nb\xff" "d\r\n");
+    h = openFile(f.path, IOMode::ReadMode);
+    hSetNewlineMode(h, universalNewlineMode);
+    EXPECT_EQ(bytes(TIO::hGetLine(h)), "ok");
+    EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: invalid argument (invalid byte sequence)");
+    hClose(h);
+}
+
 TEST(TextIO, CrlfInput) {
     TempFile f;
     f.write("a\r\nb\rc\r\n\r\nlast\r");
@@ -170,6 +261,130 @@ TEST(TextIO, OutputNewlineModesAndBuffering) {
         TIO::hPutStrLn(h, T8("xy"));
         hClose(h);
         EXPECT_EQ(f.contents(), "a\r\nb\xc3\xa9\r\n\r\nxy\r\n") << int(mode.kind);
+    }
+}
+
+// Latin-1 bytes as UTF-8.
+std::string latin1ToUtf8(const std::string& b) {
+    std::string r;
+    for (unsigned char c : b) {
+        if (c < 0x80) {
+            r += char(c);
+        } else {
+            r += char(0xC0 | (c >> 6));
+            r += char(0x80 | (c & 0x3F));
+        }
+    }
+    return r;
+}
+
+// Block-buffered CRLF output of UTF-8 text leaves the device where buffers of characters
+// would: compared with the Latin-1 encoding (which takes the character path) on the same
+// characters, after every call, for buffer sizes that put a boundary everywhere, including
+// between the CR and LF of a pair, and with output pending from an earlier call.
+TEST(TextIO, CrlfBlockOutputFlushesLikeCharacterBuffers) {
+    const std::u32string alphabet = U"ab\n\u00e9c\n\nd\u00ff";
+    for (Int size : {2, 3, 4, 5, 16, 17, 33, 100}) {
+        for (std::size_t len : {0u, 1u, 2u, 15u, 31u, 32u, 33u, 47u, 64u, 65u, 130u, 300u}) {
+            for (std::size_t shift = 0; shift < 3; ++shift) {
+                std::u32string chars;
+                for (std::size_t k = 0; k < len; ++k) chars += alphabet[(k * 7 + shift + k / 5) % alphabet.size()];
+                const Text t = T(chars);
+                Pipe pu, pl;
+                Handle hu = pu.writer(), hl = pl.writer();
+                for (const auto& [h, enc] : {std::pair{hu, utf8()}, std::pair{hl, latin1()}}) {
+                    hSetEncoding(h, enc);
+                    hSetBuffering(h, BlockBuffering(size));
+                    hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+                }
+                const std::string where = "size " + std::to_string(size) + " len " + std::to_string(len) + " shift " + std::to_string(shift);
+                for (int round = 0; round < 3; ++round) {
+                    TIO::hPutStr(hu, t);
+                    TIO::hPutStr(hl, t);
+                    ASSERT_EQ(pu.drain(), latin1ToUtf8(pl.drain())) << where << " round " << round;
+                    TIO::hPutStrLn(hu, t);
+                    TIO::hPutStrLn(hl, t);
+                    ASSERT_EQ(pu.drain(), latin1ToUtf8(pl.drain())) << where << " round " << round;
+                }
+                hClose(hu);
+                hClose(hl);
+                ASSERT_EQ(pu.drain(), latin1ToUtf8(pl.drain())) << where;
+            }
+        }
+    }
+}
+
+// The same for characters of three and four bytes, against a model of the buffers, and for
+// texts far larger than the byte buffer, whose CRLF pairs fall on every side of its end.
+TEST(TextIO, CrlfBlockOutputOfLongCharactersAndLargeTexts) {
+    const std::u32string chars = U"\u20ac\n\U0001F600x\n\n\u4e2d";
+    std::u32string s;
+    for (int k = 0; k < 200; ++k) s += chars[(k * 5 + k / 3) % chars.size()];
+    const Text t = T(s);
+    std::string crlf;
+    for (unsigned char c : bytes(t)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, char(c));
+    for (Int size : {2, 3, 7, 64}) {
+        // The characters before the last boundary go out; a boundary comes where a buffer is
+        // full and another character follows.
+        std::size_t n = 0, flushed = 0;
+        for (std::size_t k = 0; k < s.size(); ++k) {
+            const bool nl = s[k] == U'\n';
+            if (nl ? Int(n) + 1 >= size : Int(n) >= size) {
+                flushed = k;
+                n = 0;
+            }
+            n += nl ? 2 : 1;
+        }
+        std::string expect;
+        for (unsigned char c : bytes(T(s.substr(0, flushed)))) expect += c == '\n' ? std::string("\r\n") : std::string(1, char(c));
+        Pipe p;
+        Handle h = p.writer();
+        hSetBuffering(h, BlockBuffering(size));
+        hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+        TIO::hPutStr(h, t);
+        EXPECT_EQ(p.drain(), expect) << size;
+        hClose(h);
+        EXPECT_EQ(expect + p.drain(), crlf) << size;
+    }
+    // Large texts through a file, with the default buffers and with a round-trip encoding.
+    std::string big, bigCrlf;
+    for (int i = 0; big.size() < 300000; ++i) {
+        std::string line = std::string(std::size_t(i % 70), 'x') + "\xc3\xa9" + std::to_string(i) + "\n";
+        big += line;
+        line.pop_back();
+        bigCrlf += line + "\r\n";
+    }
+    for (const char* enc : {"UTF-8", "UTF-8//ROUNDTRIP"}) {
+        for (BufferMode mode : {BlockBuffering(), BlockBuffering(100000), BlockBuffering(5)}) {
+            TempFile f;
+            Handle h = openFile(f.path, IOMode::WriteMode);
+            hSetEncoding(h, mkTextEncoding(enc));
+            hSetBuffering(h, mode);
+            hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+            TIO::hPutStr(h, T8("head\n"));
+            const Text text = fromBytes(big);
+            TIO::hPutStr(h, text);
+            TIO::hPutStrLn(h, text);
+            hClose(h);
+            EXPECT_EQ(f.contents(), "head\r\n" + bigCrlf + bigCrlf + "\r\n") << enc;
+        }
+    }
+    // Output that outgrows the text's own size many times (newlines only) and a text larger
+    // than the translation buffer: the pairs fall on its ends too.
+    for (std::size_t n : {std::size_t(100000), std::size_t(2500000)}) {
+        std::string in, want;
+        for (std::size_t i = 0; in.size() < n; ++i) {
+            const std::string piece = n < 1000000 ? std::string("\n") : std::string(i % 50, 'z') + "\n";
+            in += piece;
+            want += piece.substr(0, piece.size() - 1) + "\r\n";
+        }
+        TempFile f;
+        Handle h = openFile(f.path, IOMode::WriteMode);
+        hSetNewlineMode(h, NewlineMode{Newline::LF, Newline::CRLF});
+        TIO::hPutStr(h, T8("<"));
+        TIO::hPutStr(h, fromBytes(in));
+        hClose(h);
+        EXPECT_EQ(f.contents(), "<" + want) << n;
     }
 }
 

@@ -12,20 +12,99 @@ namespace detail {
 
 static_assert(sizeof(Payload) <= Payload::headerSize);
 
+namespace {
+
+// Arrays up to two kilobytes are the most common (words, lines, records, decoded pieces).
+// Those from one kilobyte on lie past the sizes that the C library's per-thread cache keeps,
+// so that each allocation and release would go through its general bins, and below that its
+// cache still costs more than a list pop. A few freed blocks of each 32-byte class wait in a
+// per-thread list instead, for the next array of their class. A block that was resized in
+// place is no longer of its class and goes back to the C library.
+constexpr std::size_t kClass = 32;
+constexpr std::size_t kFirstClass = 2, kLastClass = 66; // blocks of 64 to 2112 bytes
+constexpr int kPerClass = 4;
+
+// Each class is a list threaded through the first word of its blocks.
+struct SpareBlocks {
+    void* head[kLastClass - kFirstClass + 1];
+    unsigned char count[kLastClass - kFirstClass + 1];
+    bool closed; // the thread is ending: blocks go straight back to the C library
+};
+// Trivially destructible, so that arrays released after the thread's cleanup still find it;
+// small and reached without a call, since every array of these sizes passes through it.
+__attribute__((tls_model("initial-exec"))) thread_local SpareBlocks spare{};
+
+struct SpareBlocksCleanup {
+    ~SpareBlocksCleanup() {
+        spare.closed = true;
+        for (std::size_t c = 0; c <= kLastClass - kFirstClass; ++c) {
+            while (void* p = spare.head[c]) {
+                std::memcpy(&spare.head[c], p, sizeof(void*));
+                std::free(p);
+            }
+            spare.count[c] = 0;
+        }
+    }
+};
+thread_local SpareBlocksCleanup spareCleanup;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every block goes back to the C library at once, so that a use
+// after release is still caught.
+constexpr bool kKeepBlocks = false;
+#else
+constexpr bool kKeepBlocks = true;
+#endif
+
+// A block for `bytes`, and its class (0 when it is not one of the kept sizes).
+void* allocateBlock(std::size_t bytes, std::size_t& c) {
+    c = (bytes + kClass - 1) / kClass;
+    if (!kKeepBlocks || c < kFirstClass || c > kLastClass) {
+        c = 0;
+        return std::malloc(bytes);
+    }
+    SpareBlocks& sp = spare;
+    if (void* p = sp.head[c - kFirstClass]) {
+        std::memcpy(&sp.head[c - kFirstClass], p, sizeof(void*));
+        --sp.count[c - kFirstClass];
+        return p;
+    }
+    (void)&spareCleanup; // constructs the cleanup of this thread's lists before anything is kept
+    return std::malloc(c * kClass);
+}
+
+void releaseBlock(void* p, std::size_t c) noexcept {
+    if (c != 0) {
+        SpareBlocks& sp = spare;
+        if (!sp.closed && sp.count[c - kFirstClass] < kPerClass) {
+            std::memcpy(p, &sp.head[c - kFirstClass], sizeof(void*));
+            sp.head[c - kFirstClass] = p;
+            ++sp.count[c - kFirstClass];
+            return;
+        }
+    }
+    std::free(p);
+}
+
+} // namespace
+
 Payload* Payload::allocate(Int n, bool pinned) {
     if (n < 0 || static_cast<Word>(n) > static_cast<Word>(PTRDIFF_MAX) - headerSize) throw std::bad_alloc();
-    void* mem = std::malloc(headerSize + static_cast<std::size_t>(n));
+    std::size_t c;
+    void* mem = allocateBlock(headerSize + static_cast<std::size_t>(n), c);
     if (!mem) throw std::bad_alloc();
     Payload* p = new (mem) Payload();
     p->size = n;
     p->capacity = n;
     p->pinned = pinned;
+    p->blockClass = static_cast<Word8>(c);
     return p;
 }
 
 void Payload::rcDestroy(Payload* p) noexcept {
+    const std::size_t c = p->blockClass;
     p->~Payload();
-    std::free(p);
+    releaseBlock(p, c);
 }
 
 } // namespace detail
@@ -74,6 +153,7 @@ MutableByteArray resizeM(MutableByteArray m, Int n) {
         Payload* q = static_cast<Payload*>(mem);
         q->size = n;
         q->capacity = n;
+        q->blockClass = 0; // sized by the C library now
         return MutableByteArray(Rc<Payload>::adopt(q));
     }
     MutableByteArray r = new_(n);
@@ -93,6 +173,7 @@ void shrinkM(MutableByteArray& m, Int n) {
         (void)m.p_.release();
         Payload* q = static_cast<Payload*>(mem);
         q->capacity = n;
+        q->blockClass = 0; // sized by the C library now
         m.p_ = Rc<Payload>::adopt(q);
     }
 }

@@ -21,6 +21,8 @@ struct Payload : RcObject {
     Int size = 0;     // bytes in use
     Int capacity = 0; // bytes allocated after the header
     bool pinned = false;
+    // The 64-byte size class of a block kept for reuse when released, or 0 for a plain one.
+    Word8 blockClass = 0;
 
     static constexpr std::size_t headerSize = 32; // keeps the bytes 16-byte aligned
     Word8* bytes() noexcept { return reinterpret_cast<Word8*>(this) + headerSize; }

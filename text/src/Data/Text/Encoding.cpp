@@ -4,14 +4,17 @@
 #include "Data/Text/Internal/Encoding/Fusion.hpp"
 #include "Data/Text/Internal/Encoding/Utf16.hpp"
 #include "Data/Text/Internal/Encoding/Utf32.hpp"
+#include "Data/Text/Internal/Encoding/Widen.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
 #include "Data/Text/Show.hpp"
+#include "qz_bytes_utf8.h"
 #include "qz_text_cbits.h"
 
 #include <bit>
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -32,9 +35,18 @@ Text decodeUtf8With(const DecodeHandler& h, const ByteString& bs) {
     return E::decodeUtf8With1(h, invalidUtf8Msg(), bs);
 }
 
-Text decodeUtf8(const ByteString& bs) { return E::decodeUtf8With1(Error::strictDecode, invalidUtf8Msg(), bs); }
+// Valid input, the common case, costs no handler object and no message lookup.
+Text decodeUtf8(const ByteString& bs) {
+    const Int n = length(bs);
+    const Int m = static_cast<Int>(qz_bytes_utf8_valid_prefix(bs.data(), static_cast<std::size_t>(n)));
+    return m == n ? E::copyValidUtf8(bs.data(), n) : E::decodeUtf8With1After(Error::strictDecode, invalidUtf8Msg(), bs, m);
+}
 
-Text decodeUtf8Lenient(const ByteString& bs) { return E::decodeUtf8With1(Error::lenientDecode, invalidUtf8Msg(), bs); }
+Text decodeUtf8Lenient(const ByteString& bs) {
+    const Int n = length(bs);
+    const Int m = static_cast<Int>(qz_bytes_utf8_valid_prefix(bs.data(), static_cast<std::size_t>(n)));
+    return m == n ? E::copyValidUtf8(bs.data(), n) : E::decodeUtf8With1After(Error::lenientDecode, invalidUtf8Msg(), bs, m);
+}
 
 Either<UnicodeException, Text> decodeUtf8_(const ByteString& bs) {
     try {
@@ -125,12 +137,15 @@ Text decodeLatin1(const ByteString& bs) {
         high += std::popcount(w & 0x8080808080808080ULL);
     }
     for (; j < len; ++j) high += p[j] >> 7;
-    A::MArray m = A::new_(len + high + 8);
+    const Int cap = len + high + 32;
+    A::MArray m = A::new_(cap);
     Word8* q = m.data();
+    const Internal::Encoding::Widen::Kernels& k = Internal::Encoding::Widen::chosen();
     Int i = 0, o = 0;
     while (i < len) {
         // Long ASCII runs (32 bytes and more) go to the vector scanner and one copy each; text
-        // where high bytes are frequent is widened eight bytes at a time without calling it.
+        // where high bytes are frequent goes to the widening loop 64 bytes at a time. The
+        // exact size leaves room for two bytes per byte of what remains, plus the slack.
         Word64 w[4] = {~Word64(0), 0, 0, 0};
         if (len - i >= 32) std::memcpy(w, p + i, 32);
         if (!((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL)) {
@@ -140,16 +155,9 @@ Text decodeLatin1(const ByteString& bs) {
             o += r;
             continue;
         }
-        // Without branches: two bytes are always stored and the second kept only for a high
-        // byte (the array has slack for the extra store).
-        Int stop = std::min(len, i + 8);
-        for (; i < stop; ++i) {
-            Word8 b = p[i];
-            Word8 hi = b >> 7;
-            q[o] = hi ? Word8(0xC0 | (b >> 6)) : b;
-            q[o + 1] = Word8(0x80 | (b & 0x3F));
-            o += 1 + hi;
-        }
+        Word8* d = q + o;
+        i += k.latin1(p + i, std::min({len - i, Int(64), (cap - o - 16) / 2}), d);
+        o = d - q;
     }
     A::shrinkM(m, o);
     return Text(A::unsafeFreeze(std::move(m)), 0, o);
@@ -273,38 +281,31 @@ Text decodeUnits(const DecodeHandler& h, const ByteString& bs) {
     const Word8* p = bs.data();
     Int n = length(bs);
     if (n == 0) return Internal::empty();
-    // UTF-16: the exact length when every unit is valid, so that large results are neither
-    // over-allocated nor trimmed; UTF-32: four bytes per unit, the most a valid unit needs.
-    // The slack leaves room for word stores; only replacements can make the array grow.
-    Int cap = (wide ? n : utf16Length<be>(p, n >> 1)) + 8;
+    // UTF-32: four bytes per unit, the most a valid unit needs. UTF-16: up to 16 KiB of
+    // input, the most the output can take (three bytes per unit; a pair gives four for two
+    // units, a replacement three for one), so that no counting pass comes first; above that
+    // the exact length when every unit is valid, so that large results are neither
+    // over-allocated nor trimmed. The slack leaves room for vector and word stores; only
+    // replacements longer than what they stand for can make the array grow.
+    Int cap = (wide ? n : n <= 16384 ? 3 * (n >> 1) : utf16Length<be>(p, n >> 1)) + 32;
     A::MArray m = A::new_(cap);
     Word8* q = m.data();
     Int i = 0, d = 0;
+    const Internal::Encoding::Widen::Kernels& k = Internal::Encoding::Widen::chosen();
     while (i < n) {
         if constexpr (!wide) {
-            // Units that are no surrogate, the common case, without the general step. Each is
-            // stored with one word store; the room is checked once for as many units as fit at
-            // three bytes each, with four bytes of slack for the word store.
-            Int fit = cap - d >= 4 ? (cap - d - 4) / 3 : 0;
-            Int lim = std::min(n, i + 2 * fit);
-            while (i + 1 < lim) {
-                Word32 u = Internal::Encoding::Utf16::unitAt<be>(p + i);
-                if (u < 0x80) {
-                    q[d++] = Word8(u);
-                } else if (u < 0x800) {
-                    Word16 v = Word16((0xC0 | (u >> 6)) | ((0x80 | (u & 0x3F)) << 8));
-                    std::memcpy(q + d, &v, 2);
-                    d += 2;
-                } else if (u < 0xD800 || u > 0xDFFF) {
-                    Word32 v = (0xE0 | (u >> 12)) | ((0x80 | ((u >> 6) & 0x3F)) << 8) | ((0x80 | (u & 0x3F)) << 16);
-                    std::memcpy(q + d, &v, 4);
-                    d += 3;
-                } else {
-                    break;
-                }
-                i += 2;
+            // Units that are no surrogate, the common case, go to the widening loop, given as
+            // many as fit at three bytes each with its slack.
+            const Int fit = (cap - d - 16) / 3;
+            const Int units = std::min((n - i) >> 1, fit);
+            if (units > 0) {
+                Word8* o = q + d;
+                const Int taken = be ? k.utf16be(p + i, units, o) : k.utf16le(p + i, units, o);
+                i += 2 * taken;
+                d = o - q;
+                // All taken: more may fit now. Otherwise a surrogate is next.
+                if (taken == units) continue;
             }
-            if (i >= n) break;
         }
         Internal::Encoding::Utf16::UnitStep r;
         if constexpr (wide) r = Internal::Encoding::Utf32::step<be>(p + i, n - i, true);
@@ -357,56 +358,26 @@ void eachChar(const Text& t, Put&& put) {
 template <bool BE>
 ByteString encode16(const Text& t) {
     if (t.len == 0) return ByteString();
-    // Never more than two bytes per byte of UTF-8.
-    return qz::Data::ByteString::createUptoN(static_cast<std::size_t>(Internal::mul(t.len, 2)), [&t](Word8* out) {
+    // Never more than two bytes per byte of UTF-8, plus the slack of the widening loop's
+    // vector stores.
+    const Internal::Encoding::Widen::Kernels& k = Internal::Encoding::Widen::chosen();
+    return qz::Data::ByteString::createUptoN(static_cast<std::size_t>(Internal::mul(t.len, 2)) + 16, [&t, &k](Word8* out) {
         const Word8* p = t.bytes();
-        Int n = t.len, i = 0;
+        const Int n = t.len;
+        Int i = 0;
         Word8* q = out;
-        auto unit = [&q](Word32 u) {
-            Word16 x = BE ? Word16((u >> 8) | (u << 8)) : Word16(u);
-            std::memcpy(q, &x, 2);
-            q += 2;
-        };
         while (i < n) {
-            // Eight ASCII bytes at a time, each widened to a unit.
-            if (i + 8 <= n) {
-                Word64 w;
-                std::memcpy(&w, p + i, 8);
-                if (!(w & 0x8080808080808080ULL)) {
-#ifdef __SSE2__
-                    __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i));
-                    __m128i u = BE ? _mm_unpacklo_epi8(_mm_setzero_si128(), v) : _mm_unpacklo_epi8(v, _mm_setzero_si128());
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(q), u);
-                    q += 16;
-#else
-                    for (int k = 0; k < 8; ++k) unit(p[i + k]);
-#endif
-                    i += 8;
-                    continue;
-                }
+            i += BE ? k.toUtf16be(p + i, n - i, q) : k.toUtf16le(p + i, n - i, q);
+            if (i >= n) break;
+            // A character outside the basic plane: its surrogate pair.
+            const Word32 c = ((p[i] & 0x07u) << 18) | ((p[i + 1] & 0x3Fu) << 12) | ((p[i + 2] & 0x3Fu) << 6) | (p[i + 3] & 0x3Fu);
+            const Word32 v = c - 0x10000;
+            for (Word32 u : {0xD800 + (v >> 10), 0xDC00 + (c & 0x3FF)}) {
+                const Word16 x = BE ? Word16((u >> 8) | (u << 8)) : Word16(u);
+                std::memcpy(q, &x, 2);
+                q += 2;
             }
-            // Otherwise at least eight bytes' worth of characters one by one before the next
-            // word test.
-            Int stop = std::min(n, i + 8);
-            while (i < stop) {
-                Word8 b = p[i];
-                if (b < 0x80) {
-                    unit(b);
-                    i += 1;
-                } else if (b < 0xE0) {
-                    unit(((b & 0x1F) << 6) | (p[i + 1] & 0x3F));
-                    i += 2;
-                } else if (b < 0xF0) {
-                    unit(((b & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) | (p[i + 2] & 0x3F));
-                    i += 3;
-                } else {
-                    Word32 c = ((b & 0x07) << 18) | ((p[i + 1] & 0x3F) << 12) | ((p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
-                    Word32 v = c - 0x10000;
-                    unit(0xD800 + (v >> 10));
-                    unit(0xDC00 + (c & 0x3FF));
-                    i += 4;
-                }
-            }
+            i += 4;
         }
         return q - out;
     });

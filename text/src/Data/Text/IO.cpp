@@ -99,7 +99,7 @@ Text hGetContents(const Handle& h) {
 
 Text hGetChunk(const Handle& h) { return Internal::IO::hGetChunkWith("hGetChunk", h); }
 
-Text hGetLine(const Handle& h) { return concat(Internal::IO::hGetLinePieces(h)); }
+Text hGetLine(const Handle& h) { return Internal::IO::hGetLineText(h); }
 
 Text readFile(const std::string& path) { return hGetContents(System::IO::openFile(path, IOMode::ReadMode)); }
 

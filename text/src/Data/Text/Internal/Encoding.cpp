@@ -1,14 +1,20 @@
 #include "Data/Text/Internal/Encoding.hpp"
 
 #include "Data/Text/Internal/Encoding/Fusion.hpp"
+#include "Data/Text/Internal/Encoding/Widen.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
 #include "qz_bytes_utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace qz::Data::Text::Internal::Encoding {
 
@@ -371,34 +377,147 @@ struct Writer {
     void putChar(Char c) { o += ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(room(4), c); }
 };
 
+#ifdef __SSE2__
+// The 64 bytes at p (with 80 readable) up to the first that may start a character longer
+// than two bytes: how many bytes that is (one less when the last of them starts a pair that
+// the next byte completes), and the mask of those bytes that belong to no whole character.
+// The block starts at a character boundary, so its first byte ends no pair.
+struct PairBlock {
+    Int covered;
+    Word64 bad;
+};
+inline PairBlock pairBlock(const Word8* p) noexcept {
+    Word64 high = 0, cont = 0, lead = 0, longLead = 0;
+    const __m128i bias = _mm_set1_epi8(char(0x80));
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        // Bytes biased by 0x80 compare as unsigned under the signed compares.
+        const __m128i sv = _mm_xor_si128(v, bias);
+        const __m128i c = _mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xC0 - 0x80)));
+        const __m128i l = _mm_andnot_si128(_mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xC2 - 0x80))),
+                                           _mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xE0 - 0x80))));
+        const __m128i ll = _mm_andnot_si128(_mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xE0 - 0x80))),
+                                            _mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xF5 - 0x80))));
+        const int sh = 16 * k;
+        high |= Word64(unsigned(_mm_movemask_epi8(v))) << sh;
+        // c holds every byte below 0xC0; the continuation bytes are those of them that are high.
+        cont |= Word64(unsigned(_mm_movemask_epi8(_mm_and_si128(c, v)))) << sh;
+        lead |= Word64(unsigned(_mm_movemask_epi8(l))) << sh;
+        longLead |= Word64(unsigned(_mm_movemask_epi8(ll))) << sh;
+    }
+    Int covered = longLead ? std::countr_zero(longLead) : 64;
+    const Word64 nextCont = (cont >> 1) | (Word64((p[64] & 0xC0) == 0x80) << 63);
+    const Word64 pairLead = lead & nextCont;
+    const Word64 lowCovered = covered == 64 ? ~Word64(0) : (Word64(1) << covered) - 1;
+    if (covered > 0 && ((pairLead & lowCovered) >> (covered - 1))) --covered;
+    const Word64 good = ~high | pairLead | (cont & (pairLead << 1));
+    const Word64 mask = covered == 64 ? ~Word64(0) : (Word64(1) << covered) - 1;
+    return PairBlock{covered, ~good & mask};
+}
+
+// Writes the block's bytes to q with each bad byte replaced by the repLen bytes of rep; q has
+// room for four bytes per input byte plus 16, and 16 bytes are readable behind the block.
+// Returns the end of what was written.
+inline Word8* copyPairBlock(Word8* q, const Word8* s, Word64 bad, Int covered, Word32 rep, Int repLen) noexcept {
+    // Each run of good bytes goes in whole vectors, the last one reaching past the run.
+    // The first vector is stored whatever the run's length: dense errors then take no branch
+    // that depends on it.
+    auto run = [&q, s](Int from, Int to) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(q), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + from)));
+        if (to - from > 16) [[unlikely]]
+            for (Int j = from + 16; j < to; j += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(q + (j - from)), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + j)));
+        q += to - from;
+    };
+    Int from = 0;
+    for (; bad; bad &= bad - 1) {
+        const Int k = std::countr_zero(bad);
+        run(from, k);
+        from = k + 1;
+        _mm_storeu_si32(q, _mm_cvtsi32_si128(static_cast<int>(rep)));
+        q += repLen;
+    }
+    run(from, covered);
+    return q;
+}
+#endif
+
 } // namespace
 
-Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs) {
-    const Word8* p = bs.data();
-    Int n = static_cast<Int>(bs.size());
+Text copyValidUtf8(const Word8* p, Int n) {
     if (n == 0) return empty();
-    Int m = static_cast<Int>(qz_bytes_utf8_valid_prefix(p, static_cast<std::size_t>(n)));
-    if (m == n) {
-        Array::MArray arr = Array::new_(n);
-        std::memcpy(arr.data(), p, static_cast<std::size_t>(n));
-        return Text(Array::unsafeFreeze(std::move(arr)), 0, n);
-    }
+    Array::MArray arr = Array::new_(n);
+    std::memcpy(arr.data(), p, static_cast<std::size_t>(n));
+    return Text(Array::unsafeFreeze(std::move(arr)), 0, n);
+}
+
+Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs) {
+    const Int n = static_cast<Int>(bs.size());
+    const Int m = static_cast<Int>(qz_bytes_utf8_valid_prefix(bs.data(), static_cast<std::size_t>(n)));
+    return m == n ? copyValidUtf8(bs.data(), n) : decodeUtf8With1After(h, desc, bs, m);
+}
+
+Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const ByteString& bs, Int m) {
+    const Word8* p = bs.data();
+    const Int n = static_cast<Int>(bs.size());
     const Constant constant = constantAnswer(h);
     auto answer = [&](Word8 b) { return constant.known ? constant.value : h(desc, b); };
+    Word8 rep[4] = {0, 0, 0, 0};
+    const Int repLen = constant.value ? ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(rep, *constant.value) : 0;
+    Word32 repWord;
+    std::memcpy(&repWord, rep, 4);
+    const Widen::Kernels& widen = Widen::chosen();
     Writer w(n + (n >> 2) + 16);
     w.put(p, m);
     Int i = m;
-    // Invalid bytes are met one by one in a scalar loop; after a run of valid bytes the bulk
-    // check takes over again, so sparse errors cost little and dense ones cost no rescans.
-    Int clean = 0;
+    // Past the first error, text whose characters take one or two bytes goes 64 bytes at a
+    // time: valid runs are copied with whole-vector stores and each bad byte replaced in place.
+    // Anything else is met in a scalar loop; after a run of valid bytes the bulk check takes
+    // over again, so sparse errors cost little and dense ones cost no rescans.
+    Int clean = 0, blockFrom = 0;
     while (i < n) {
-        if (clean >= 32) {
+        if (clean >= 64) {
             Int r = validPrefix(p + i, n - i);
             w.put(p + i, r);
             i += r;
             clean = 0;
             if (i == n) break;
         }
+#ifdef __SSE2__
+        if (n - i >= 80 && i >= blockFrom) {
+            const PairBlock b = pairBlock(p + i);
+            // Text of longer characters leaves the block test alone for a while.
+            if (b.covered == 0) blockFrom = i + 48;
+            if (b.covered > 0) {
+                // At most 64 bytes become at most 256, plus the slack of a whole-vector store.
+                Word8* const q0 = w.room(256 + 16);
+                Word8* q;
+                if (constant.known && repLen == 3) {
+                    q = q0;
+                    widen.replace3(p + i, b.covered, b.bad, rep, q);
+                } else if (constant.known) {
+                    q = copyPairBlock(q0, p + i, b.bad, b.covered, repWord, repLen);
+                } else {
+                    q = q0;
+                    Int from = 0;
+                    for (Word64 bad = b.bad; bad; bad &= bad - 1) {
+                        const Int k = std::countr_zero(bad);
+                        std::memcpy(q, p + i + from, static_cast<std::size_t>(k - from));
+                        q += k - from;
+                        from = k + 1;
+                        if (std::optional<Char> r = h(desc, p[i + k]))
+                            q += ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(q, *r);
+                    }
+                    std::memcpy(q, p + i + from, static_cast<std::size_t>(b.covered - from));
+                    q += b.covered - from;
+                }
+                w.o += q - q0;
+                clean = b.bad ? b.covered - 1 - (63 - std::countl_zero(b.bad)) : clean + b.covered;
+                i += b.covered;
+                continue;
+            }
+        }
+#endif
         w.room(16);
         Word8* q = w.arr.data();
         Int o = w.o;

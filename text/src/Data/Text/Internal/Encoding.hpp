@@ -109,6 +109,11 @@ std::tuple<StrictTextBuilder, ByteString, Utf8State> decodeUtf8With2(const Decod
 Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs);
 // The same over raw memory, which must stay unchanged during the call.
 Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p, Int n);
+// Its two halves, for callers that name their handler only when an error needs it: the text
+// of n bytes known to be valid (one exact allocation, one copy), and the decoding of input
+// whose first m bytes are valid and the rest not.
+Text copyValidUtf8(const Word8* p, Int n);
+Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const ByteString& bs, Int m);
 
 // The handler-free prefix check: the offset of the first byte of [p, p + n) that does not
 // begin a whole, well-formed character (n when there is none). Runs in time proportional to

@@ -2,14 +2,20 @@
 
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
-#include "Data/Text/Internal/Validate.hpp"
 #include "Data/Text/Unsafe.hpp"
 #include "System/IO/Internals.hpp"
+#include "qz_bytes_utf8.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace qz::Data::Text::Internal::IO {
 
@@ -26,14 +32,125 @@ namespace {
 struct WritePlan {
     BufferMode::Kind mode;
     Newline nl;
-    bool utf8;
+    bool utf8;      // the UTF-8 encoding object itself
+    bool utf8Bytes; // any encoding that writes a text's characters as their UTF-8 bytes
 };
 
 WritePlan plan(const Handle& h) {
     return Internals::wantWritableHandle("hPutStr", h, [](HandleState& s) {
-        return WritePlan{s.bufferMode.kind, s.newlineMode.outputNL,
-                         s.encoding && s.encoding.get() == System::IO::utf8().get()};
+        using Codec = System::IO::TextEncoding::Codec;
+        // Texts hold no surrogates, so the round-trip encoding writes them as plain UTF-8.
+        const bool bytes = s.encoding && (s.encoding->codec() == Codec::Utf8 || s.encoding->codec() == Codec::Utf8Roundtrip);
+        return WritePlan{s.bufferMode.kind, s.newlineMode.outputNL, s.encoding && s.encoding.get() == System::IO::utf8().get(),
+                         bytes};
     });
+}
+
+// Block-buffered CRLF output of UTF-8 bytes, straight into the handle's byte buffer. It
+// leaves the device where the character buffers would: each time a buffer of charBufferSize
+// slots (a CRLF pair takes two and is never split) is full and another character follows,
+// everything before that character is written out, and the rest waits in the byte buffer.
+// In between, bytes go out only when the byte buffer fills, as they do there.
+void putCrlfBlocks(HandleState& s, const Word8* p, Int len, bool newline) {
+    const char* op = "commitAndReleaseBuffer";
+    s.toWrite(op);
+    s.ensureBuffer();
+    const Int size = s.charBufferSize;
+    // A text that overflows the byte buffer makes it write out what it holds in any case, so
+    // a large one is translated through a larger buffer of its own: fewer, larger writes.
+    std::unique_ptr<unsigned char[]> staging;
+    unsigned char* out = s.buf.data();
+    std::size_t cap = s.buf.size(), w = s.wlen;
+    if (std::size_t(len) + w > cap) {
+        s.flushWrite(op);
+        cap = std::min<std::size_t>(std::size_t(len) + std::size_t(len) / 8 + 64, std::size_t(1) << 20);
+        staging = std::make_unique_for_overwrite<unsigned char[]>(cap);
+        out = staging.get();
+        w = 0;
+    }
+    Int n = 0;                // slots taken in the current character buffer
+    std::ptrdiff_t mark = -1; // where the bytes that the last full character buffer committed end
+    auto room = [&] {
+        if (cap - w >= 64) return;
+        s.wlen = 0;
+        mark = -1;
+        const std::size_t k = w;
+        w = 0;
+        s.writeAll(op, out, k);
+    };
+    // One character starting with byte b, in slot terms: the buffer boundary before it, if
+    // any, and the CR of a newline.
+    auto start = [&](Word8 b) {
+        const bool nl = b == '\n';
+        if (nl ? n + 1 >= size : n >= size) {
+            mark = std::ptrdiff_t(w);
+            n = 0;
+        }
+        n += nl ? 2 : 1;
+        if (nl) out[w++] = '\r';
+    };
+    Int i = 0;
+    while (i < len) {
+        room();
+#ifdef __SSE2__
+        // Sixteen bytes that cross no buffer boundary: copied in one store, with a CR put
+        // before each LF.
+        if (len - i >= 32) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+            const unsigned cont = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))),
+                                                                            _mm_set1_epi8(char(0x80)))));
+            const Int slots = 16 - std::popcount(cont) + std::popcount(lf);
+            if (n + slots <= size) {
+                n += slots;
+                Int from = 0;
+                for (unsigned m = lf; m; m &= m - 1) {
+                    const Int k = std::countr_zero(m);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + from)));
+                    w += std::size_t(k - from);
+                    out[w] = '\r';
+                    out[w + 1] = '\n';
+                    w += 2;
+                    from = k + 1;
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + from)));
+                w += std::size_t(16 - from);
+                i += 16;
+                continue;
+            }
+        }
+#endif
+        for (const Int stop = std::min(len, i + 16); i < stop; ++i) {
+            const Word8 b = p[i];
+            if ((b & 0xC0) != 0x80) start(b);
+            out[w++] = b;
+        }
+    }
+    if (newline) {
+        room();
+        start('\n');
+        out[w++] = '\n';
+    }
+    // Written out: what the last full character buffer committed, and whatever of the rest
+    // does not fit in the handle's byte buffer. The rest waits there.
+    const std::size_t bufSize = s.buf.size();
+    std::size_t m = mark < 0 ? 0 : std::size_t(mark);
+    if (w - m > bufSize) m = w - (w - m) % bufSize;
+    auto keepRest = [&] {
+        std::memmove(s.buf.data(), out + m, w - m);
+        s.wlen = w - m;
+    };
+    if (m == 0 && !staging) {
+        s.wlen = w;
+        return;
+    }
+    try {
+        s.writeAll(op, out, m);
+    } catch (...) {
+        keepRest();
+        throw;
+    }
+    keepRest();
 }
 
 CharBuffer takeBuffer(const Handle& h) {
@@ -127,10 +244,18 @@ void putChars(const Handle& h, const WritePlan& p, Src& src) {
     }
 }
 
+// The CRLF byte path, when the handle's plan allows it.
+bool putCrlfDirect(const Handle& h, const WritePlan& p, const Text& t, bool newline) {
+    if (p.nl != Newline::CRLF || p.mode != BufferMode::BlockBuffering || !p.utf8Bytes) return false;
+    Internals::wantWritableHandle("hPutStr", h, [&](HandleState& s) { putCrlfBlocks(s, t.arr.data() + t.off, t.len, newline); });
+    return true;
+}
+
 } // namespace
 
 void hPutStr(const Handle& h, const Text& t) {
     WritePlan p = plan(h);
+    if (putCrlfDirect(h, p, t, false)) return;
     if (p.nl == Newline::LF && p.utf8) {
         if (t.len == 0) return;
         Internals::wantWritableHandle("hPutBuf", h, [&](HandleState& s) {
@@ -144,6 +269,7 @@ void hPutStr(const Handle& h, const Text& t) {
 
 void hPutStrLn(const Handle& h, const Text& t) {
     WritePlan p = plan(h);
+    if (putCrlfDirect(h, p, t, true)) return;
     if (p.nl == Newline::LF && p.utf8) {
         Internals::wantWritableHandle("hPutBuf", h, [&](HandleState& s) {
             // The text and its newline go out together: block the newline's flush in between.
@@ -291,56 +417,130 @@ std::pair<const unsigned char*, std::size_t> lineBytes(HandleState& s, std::stri
 
 namespace {
 
-// A line of a UTF-8 handle without translation, found in the byte buffer and checked once
-// instead of passing through the character buffer; null when the handle needs that path.
-std::optional<Text> lineFromBytes(HandleState& s) {
-    if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 ||
-        s.newlineMode.inputNL != Newline::LF || s.cr != s.cw)
-        return std::nullopt;
-    std::string acc;
-    const auto [lp, ln] = lineBytes(s, acc);
-    if (ln == 0) return empty();
-    Array::MArray m = Array::new_(Int(ln));
-    std::memcpy(m.data(), lp, ln);
-    Array::ByteArray a = Array::unsafeFreeze(std::move(m));
-    if (!Validate::isValidUtf8ByteArray(a, 0, Int(ln)))
-        s.fail("hGetLine", IOErrorType::InvalidArgument, "invalid byte sequence");
-    return Text(std::move(a), 0, Int(ln));
+// Whether a line's bytes are valid UTF-8; `ascii` says that they are all below 0x80.
+bool validLine(const unsigned char* p, std::size_t n, bool ascii) noexcept {
+    return ascii || qz_bytes_is_valid_utf8(p, n) != 0;
+}
+
+// The text of a line's bytes, checked once unless known to be valid.
+Text lineText(HandleState& s, const unsigned char* p, std::size_t n, bool knownValid) {
+    if (!validLine(p, n, knownValid)) s.fail("hGetLine", IOErrorType::InvalidArgument, "invalid byte sequence");
+    if (n == 0) return empty();
+    Array::MArray m = Array::new_(Int(n));
+    std::memcpy(m.data(), p, n);
+    return Text(Array::unsafeFreeze(std::move(m)), 0, Int(n));
+}
+
+// The first '\n' in [p, end), or null; `ascii` tells whether every byte before it (or before
+// end) is below 0x80. Reads whole vectors up to `limit` (at or after end), so that a short
+// line costs one or two vector steps and no call.
+const unsigned char* scanLine(const unsigned char* p, const unsigned char* end, const unsigned char* limit, bool& ascii) noexcept {
+    unsigned high = 0;
+#ifdef __SSE2__
+    for (; p < end && limit - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const std::size_t left = std::size_t(end - p);
+        const unsigned valid = left >= 16 ? 0xFFFFu : (1u << left) - 1;
+        const unsigned nl = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))) & valid;
+        const unsigned hi = unsigned(_mm_movemask_epi8(v)) & valid;
+        if (nl) {
+            high |= hi & ((nl & -nl) - 1);
+            ascii = high == 0;
+            return p + std::countr_zero(nl);
+        }
+        high |= hi;
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n') break;
+        high |= *p & 0x80;
+    }
+    ascii = high == 0;
+    return p < end ? p : nullptr;
+}
+
+// The line of the locked handle through its decoded characters, for encodings and newline
+// modes that the byte path does not serve.
+Text lineFromChars(HandleState& s) {
+    const bool crlf = s.encoding && s.newlineMode.inputNL == Newline::CRLF;
+    // Characters stay pending until the whole line is there, so a failing refill loses and
+    // repeats nothing: the next read starts where this one did.
+    std::size_t scanned = 0; // pending characters known to hold no newline
+    for (;;) {
+        const char32_t* p = s.cbuf.data();
+        for (std::size_t i = s.cr + scanned; i < s.cw; ++i) {
+            if (p[i] != U'\n') continue;
+            std::size_t e = i;
+            if (crlf && e > s.cr && p[e - 1] == U'\r') --e;
+            Text t = crlf ? unpack_nl(p, s.cr, e).first : unpack(p, s.cr, e);
+            // unpack_nl keeps a final CR pending; here it is data, not half a pair.
+            if (crlf && e > s.cr && p[e - 1] == U'\r') t = Internal::append(t, Internal::pack(U"\r"));
+            s.cr = i + 1;
+            if (s.cr == s.cw) s.cr = s.cw = 0;
+            return t;
+        }
+        scanned = s.cw - s.cr;
+        if (!s.fillChars("hGetLine")) {
+            if (s.cr == s.cw) s.failEOF("hGetLine");
+            p = s.cbuf.data();
+            Text t = crlf ? unpack_nl(p, s.cr, s.cw).first : unpack(p, s.cr, s.cw);
+            if (crlf && p[s.cw - 1] == U'\r') t = Internal::append(t, Internal::pack(U"\r"));
+            s.cr = s.cw = 0;
+            return t;
+        }
+    }
 }
 
 } // namespace
 
-std::vector<Text> hGetLinePieces(const Handle& h) {
+Text hGetLineText(const Handle& h) {
     return Internals::wantReadableHandle("hGetLine", h, [&](HandleState& s) {
-        if (auto line = lineFromBytes(s)) return std::vector<Text>{std::move(*line)};
-        const bool crlf = s.encoding && s.newlineMode.inputNL == Newline::CRLF;
-        // Characters stay pending until the whole line is there, so a failing refill loses
-        // and repeats nothing: the next read starts where this one did.
-        std::size_t scanned = 0; // pending characters known to hold no newline
-        for (;;) {
-            const char32_t* p = s.cbuf.data();
-            for (std::size_t i = s.cr + scanned; i < s.cw; ++i) {
-                if (p[i] != U'\n') continue;
-                std::size_t e = i;
-                if (crlf && e > s.cr && p[e - 1] == U'\r') --e;
-                Text t = crlf ? unpack_nl(p, s.cr, e).first : unpack(p, s.cr, e);
-                // unpack_nl keeps a final CR pending; here it is data, not half a pair.
-                if (crlf && e > s.cr && p[e - 1] == U'\r') t = Internal::append(t, Internal::pack(U"\r"));
-                s.cr = i + 1;
-                if (s.cr == s.cw) s.cr = s.cw = 0;
-                return std::vector<Text>{std::move(t)};
+        // A UTF-8 handle takes its lines from the byte buffer, each checked once, instead of
+        // through the character buffer. In CRLF mode only a valid line no longer than the
+        // buffer does, so that everything else (an error, a last line without a newline)
+        // meets the character path exactly as before.
+        if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 || s.cr != s.cw)
+            return lineFromChars(s);
+        if (s.newlineMode.inputNL == Newline::CRLF) {
+            s.toRead("hGetLine");
+            s.ensureBuffer();
+            // The line is made whole in the buffer, moving its start to the front and reading
+            // behind it; nothing is consumed until it is known to be valid.
+            for (;;) {
+                const unsigned char* b = s.buf.data() + s.rpos;
+                bool ascii;
+                if (const unsigned char* nl = scanLine(b, s.buf.data() + s.rend, s.buf.data() + s.buf.size(), ascii)) {
+                    std::size_t n = std::size_t(nl - b);
+                    if (!validLine(b, n, ascii)) break;
+                    s.rpos += n + 1;
+                    if (n > 0 && b[n - 1] == '\r') --n;
+                    return lineText(s, b, n, true);
+                }
+                if (s.rpos == 0 && s.rend == s.buf.size()) break; // longer than the buffer
+                std::memmove(s.buf.data(), s.buf.data() + s.rpos, s.rend - s.rpos);
+                s.rend -= s.rpos;
+                s.rpos = 0;
+                const std::size_t r = s.readSome("hGetLine", s.buf.data() + s.rend, s.buf.size() - s.rend);
+                if (r == 0) break; // the last line, without a newline
+                s.rend += r;
             }
-            scanned = s.cw - s.cr;
-            if (!s.fillChars("hGetLine")) {
-                if (s.cr == s.cw) s.failEOF("hGetLine");
-                p = s.cbuf.data();
-                Text t = crlf ? unpack_nl(p, s.cr, s.cw).first : unpack(p, s.cr, s.cw);
-                if (crlf && p[s.cw - 1] == U'\r') t = Internal::append(t, Internal::pack(U"\r"));
-                s.cr = s.cw = 0;
-                return std::vector<Text>{std::move(t)};
+            return lineFromChars(s);
+        }
+        if (s.bufState == System::IO::BufferState::Read && s.rpos < s.rend) {
+            const unsigned char* b = s.buf.data() + s.rpos;
+            bool ascii;
+            if (const unsigned char* nl = scanLine(b, s.buf.data() + s.rend, s.buf.data() + s.buf.size(), ascii)) {
+                const std::size_t n = std::size_t(nl - b);
+                s.rpos += n + 1;
+                return lineText(s, b, n, ascii);
             }
         }
+        std::string acc;
+        const auto [lp, ln] = lineBytes(s, acc);
+        return lineText(s, lp, ln, false);
     });
 }
+
+std::vector<Text> hGetLinePieces(const Handle& h) { return {hGetLineText(h)}; }
 
 } // namespace qz::Data::Text::Internal::IO

@@ -30,6 +30,8 @@ void hPutStream(const Handle& h, const std::function<bool(Char&)>& next);
 template <class R>
 R hGetLineWith(const std::function<R(std::vector<Text>)>& f, const Handle& h);
 std::vector<Text> hGetLinePieces(const Handle& h);
+// The same line as one text.
+Text hGetLineText(const Handle& h);
 
 // Everything that is buffered, after one refill when nothing is (or only a held-back
 // carriage return is); the empty text at end of input, which is not an error. Errors name op.
