@@ -314,40 +314,40 @@ struct Layer<T::Reader::ReaderTm<R, M>> {
         return {std::move(f)};
     }
 };
-template <class S, class M>
-struct Layer<T::State::Strict::StateTm<S, M>> {
-    using Ctx = S;
+template <class Form, class S, class M>
+struct Layer<T::State::StateTmF<Form, S, M>> {
+    using Ctx = T::Cell<S>;
     template <class A>
-    static auto run(const T::State::Strict::StateT<S, M, A>& m, const Ctx& s) {
+    static auto run(const T::State::StateTF<Form, S, M, A>& m, const Ctx& s) {
         return m.runStateT(s);
     }
     template <class A, class F>
-    static T::State::Strict::StateT<S, M, A> wrap(F f) {
-        return {[f = std::move(f)](S s) { return f(s); }};
+    static T::State::StateTF<Form, S, M, A> wrap(F f) {
+        return {[f = std::move(f)](T::Cell<S> s) { return f(s); }};
     }
 };
-template <class W, class M>
-struct Layer<T::Writer::Strict::WriterTm<W, M>> {
+template <class Form, class W, class M>
+struct Layer<T::Writer::WriterTmF<Form, W, M>> {
     struct Ctx {};
     template <class A>
-    static auto run(const T::Writer::Strict::WriterT<W, M, A>& m, const Ctx&) {
+    static auto run(const T::Writer::WriterTF<Form, W, M, A>& m, const Ctx&) {
         return m.runWriterT;
     }
     template <class A, class F>
-    static T::Writer::Strict::WriterT<W, M, A> wrap(F f) {
+    static T::Writer::WriterTF<Form, W, M, A> wrap(F f) {
         return {f(Ctx{})};
     }
 };
-template <class R, class W, class S, class M>
-struct Layer<T::RWS::Strict::RWSTm<R, W, S, M>> {
-    using Ctx = std::pair<R, S>;
+template <class Form, class R, class W, class S, class M>
+struct Layer<T::RWS::RWSTmF<Form, R, W, S, M>> {
+    using Ctx = std::pair<R, T::Cell<S>>;
     template <class A>
-    static auto run(const T::RWS::Strict::RWST<R, W, S, M, A>& m, const Ctx& rs) {
+    static auto run(const T::RWS::RWSTF<Form, R, W, S, M, A>& m, const Ctx& rs) {
         return m.runRWST(rs.first, rs.second);
     }
     template <class A, class F>
-    static T::RWS::Strict::RWST<R, W, S, M, A> wrap(F f) {
-        return {[f = std::move(f)](const R& r, S s) { return f(Ctx(r, std::move(s))); }};
+    static T::RWS::RWSTF<Form, R, W, S, M, A> wrap(F f) {
+        return {[f = std::move(f)](const R& r, T::Cell<S> s) { return f(Ctx(r, std::move(s))); }};
     }
 };
 template <class M>
@@ -487,82 +487,88 @@ auto bracketThreading(Acq acquire, Rel release, Use use, const CallStack& cs) {
     });
 }
 struct NoOutput {};
-template <class S>
+// Results, states and outputs are cells: the resource and the use's result are forced (the
+// release step needs them); the pair of results is left to be computed on demand.
+template <class B, class C>
+T::Cell<std::pair<B, C>> pairCells(T::Cell<B> b, T::Cell<C> c) {
+    return T::Cell<std::pair<B, C>>::defer([b = std::move(b), c = std::move(c)] { return std::pair<B, C>(b.force(), c.force()); });
+}
+template <class Form, class S>
 struct StateShape {
     template <class X>
-    static const auto& value(const std::pair<X, S>& p) { return p.first; }
+    static const X& value(const T::State::StateOut<X, S>& p) { return p.first.force(); }
     template <class X>
-    static S next(const S&, const std::pair<X, S>& p) { return p.second; }
+    static T::Cell<S> next(const T::Cell<S>&, const T::State::StateOut<X, S>& p) { return p.second; }
     template <class X>
-    static NoOutput output(const std::pair<X, S>&) { return {}; }
+    static NoOutput output(const T::State::StateOut<X, S>&) { return {}; }
     template <class X>
-    static std::pair<X, S> addOutput(NoOutput, std::pair<X, S> p) { return p; }
+    static T::State::StateOut<X, S> addOutput(NoOutput, T::State::StateOut<X, S> p) { return p; }
     template <class B, class C>
-    static std::pair<std::pair<B, C>, S> combine(std::pair<B, S> b, std::pair<C, S> c) {
-        return {{std::move(b.first), std::move(c.first)}, std::move(c.second)};
+    static T::State::StateOut<std::pair<B, C>, S> combine(T::State::StateOut<B, S> b, T::State::StateOut<C, S> c) {
+        return {pairCells(std::move(b.first), std::move(c.first)), std::move(c.second)};
     }
 };
-template <class W>
+template <class Form, class W>
 struct WriterShape {
-    struct None {};
     template <class X>
-    static const auto& value(const std::pair<X, W>& p) { return p.first; }
+    static const X& value(const T::Writer::WriterOut<X, W>& p) { return p.first.force(); }
     template <class Ctx, class X>
-    static Ctx next(const Ctx& c, const std::pair<X, W>&) { return c; }
+    static Ctx next(const Ctx& c, const T::Writer::WriterOut<X, W>&) { return c; }
     template <class X>
-    static const W& output(const std::pair<X, W>& p) { return p.second; }
+    static const T::Cell<W>& output(const T::Writer::WriterOut<X, W>& p) { return p.second; }
     template <class X>
-    static std::pair<X, W> addOutput(const W& w, std::pair<X, W> p) {
-        p.second = mappend(w, p.second);
+    static T::Writer::WriterOut<X, W> addOutput(const T::Cell<W>& w, T::Writer::WriterOut<X, W> p) {
+        p.second = T::appendCells<Form>(w, std::move(p.second));
         return p;
     }
     template <class B, class C>
-    static std::pair<std::pair<B, C>, W> combine(std::pair<B, W> b, std::pair<C, W> c) {
-        return {{std::move(b.first), std::move(c.first)}, std::move(c.second)};
+    static T::Writer::WriterOut<std::pair<B, C>, W> combine(T::Writer::WriterOut<B, W> b, T::Writer::WriterOut<C, W> c) {
+        return {pairCells(std::move(b.first), std::move(c.first)), std::move(c.second)};
     }
 };
-template <class R, class W, class S>
+template <class Form, class R, class W, class S>
 struct RWSShape {
+    using Ctx = std::pair<R, T::Cell<S>>;
     template <class X>
-    static const auto& value(const std::tuple<X, S, W>& t) { return std::get<0>(t); }
+    static const X& value(const T::RWS::RWSOut<X, S, W>& t) { return std::get<0>(t).force(); }
     template <class X>
-    static std::pair<R, S> next(const std::pair<R, S>& c, const std::tuple<X, S, W>& t) { return {c.first, std::get<1>(t)}; }
+    static Ctx next(const Ctx& c, const T::RWS::RWSOut<X, S, W>& t) { return {c.first, std::get<1>(t)}; }
     template <class X>
-    static const W& output(const std::tuple<X, S, W>& t) { return std::get<2>(t); }
+    static const T::Cell<W>& output(const T::RWS::RWSOut<X, S, W>& t) { return std::get<2>(t); }
     template <class X>
-    static std::tuple<X, S, W> addOutput(const W& w, std::tuple<X, S, W> t) {
-        std::get<2>(t) = mappend(w, std::get<2>(t));
+    static T::RWS::RWSOut<X, S, W> addOutput(const T::Cell<W>& w, T::RWS::RWSOut<X, S, W> t) {
+        std::get<2>(t) = T::appendCells<Form>(w, std::move(std::get<2>(t)));
         return t;
     }
     template <class B, class C>
-    static std::tuple<std::pair<B, C>, S, W> combine(std::tuple<B, S, W> b, std::tuple<C, S, W> c) {
-        return {{std::move(std::get<0>(b)), std::move(std::get<0>(c))}, std::move(std::get<1>(c)), std::move(std::get<2>(c))};
+    static T::RWS::RWSOut<std::pair<B, C>, S, W> combine(T::RWS::RWSOut<B, S, W> b, T::RWS::RWSOut<C, S, W> c) {
+        return {pairCells(std::move(std::get<0>(b)), std::move(std::get<0>(c))), std::move(std::get<1>(c)), std::move(std::get<2>(c))};
     }
 };
 } // namespace detail
 
-template <class S, class M>
-struct MonadMaskInstance<T::State::Strict::StateTm<S, M>> : MaskThroughLayer<T::State::Strict::StateTm<S, M>> {
+template <class Form, class S, class M>
+struct MonadMaskInstance<T::State::StateTmF<Form, S, M>> : MaskThroughLayer<T::State::StateTmF<Form, S, M>> {
     template <class Acq, class Rel, class Use>
     static auto generalBracket(Acq acquire, Rel release, Use use, const CallStack& cs) {
-        return detail::bracketThreading<T::State::Strict::StateTm<S, M>, detail::StateShape<S>>(std::move(acquire), std::move(release),
-                                                                                                  std::move(use), cs);
+        return detail::bracketThreading<T::State::StateTmF<Form, S, M>, detail::StateShape<Form, S>>(std::move(acquire), std::move(release),
+                                                                                                       std::move(use), cs);
     }
 };
-template <class W, class M>
-struct MonadMaskInstance<T::Writer::Strict::WriterTm<W, M>> : MaskThroughLayer<T::Writer::Strict::WriterTm<W, M>> {
+template <class Form, class W, class M>
+struct MonadMaskInstance<T::Writer::WriterTmF<Form, W, M>> : MaskThroughLayer<T::Writer::WriterTmF<Form, W, M>> {
     template <class Acq, class Rel, class Use>
     static auto generalBracket(Acq acquire, Rel release, Use use, const CallStack& cs) {
-        return detail::bracketThreading<T::Writer::Strict::WriterTm<W, M>, detail::WriterShape<W>>(std::move(acquire), std::move(release),
-                                                                                                     std::move(use), cs);
+        return detail::bracketThreading<T::Writer::WriterTmF<Form, W, M>, detail::WriterShape<Form, W>>(std::move(acquire), std::move(release),
+                                                                                                          std::move(use), cs);
     }
 };
-template <class R, class W, class S, class M>
-struct MonadMaskInstance<T::RWS::Strict::RWSTm<R, W, S, M>> : MaskThroughLayer<T::RWS::Strict::RWSTm<R, W, S, M>> {
+template <class Form, class R, class W, class S, class M>
+struct MonadMaskInstance<T::RWS::RWSTmF<Form, R, W, S, M>> : MaskThroughLayer<T::RWS::RWSTmF<Form, R, W, S, M>> {
     template <class Acq, class Rel, class Use>
     static auto generalBracket(Acq acquire, Rel release, Use use, const CallStack& cs) {
-        return detail::bracketThreading<T::RWS::Strict::RWSTm<R, W, S, M>, detail::RWSShape<R, W, S>>(std::move(acquire), std::move(release),
-                                                                                                        std::move(use), cs);
+        return detail::bracketThreading<T::RWS::RWSTmF<Form, R, W, S, M>, detail::RWSShape<Form, R, W, S>>(
+            std::move(acquire), std::move(release), std::move(use), cs);
     }
 };
 

@@ -46,17 +46,17 @@ struct ContLayer<T::Identity::IdentityTm<M>> {
         })};
     }
 };
-template <class S, class M>
-struct ContLayer<T::State::Strict::StateTm<S, M>> {
+template <class Form, class S, class M>
+struct ContLayer<T::State::StateTmF<Form, S, M>> {
     template <class A, class F>
     static auto callCC(F f) {
-        using P = std::pair<A, S>;
-        return T::State::Strict::StateT<S, M, A>{[f = std::move(f)](S s) {
+        using P = T::State::StateOut<A, S>;
+        return T::State::StateTF<Form, S, M, A>{[f = std::move(f)](T::Cell<S> s) {
             return MonadContInstance<M>::template callCC<P>([f, s](auto c) {
                 // The escape carries the state current at the jump.
                 auto k = [c]<class B = A>(A a) {
-                    return T::State::Strict::StateT<S, M, B>{[c, a](S s2) {
-                        return c.template operator()<std::pair<B, S>>(P(a, std::move(s2)));
+                    return T::State::StateTF<Form, S, M, B>{[c, a](T::Cell<S> s2) {
+                        return c.template operator()<T::State::StateOut<B, S>>(P(T::Cell<A>(a), std::move(s2)));
                     }};
                 };
                 return f(k).runStateT(s);
@@ -102,15 +102,16 @@ struct ContLayer<T::Maybe::MaybeTm<M>> {
         })};
     }
 };
-template <class W, class M>
-struct ContLayer<T::Writer::Strict::WriterTm<W, M>> {
+template <class Form, class W, class M>
+struct ContLayer<T::Writer::WriterTmF<Form, W, M>> {
     template <class A, class F>
     static auto callCC(F f) {
-        using P = std::pair<A, W>;
-        return T::Writer::Strict::WriterT<W, M, A>{MonadContInstance<M>::template callCC<P>([f = std::move(f)](auto c) {
+        using P = T::Writer::WriterOut<A, W>;
+        return T::Writer::WriterTF<Form, W, M, A>{MonadContInstance<M>::template callCC<P>([f = std::move(f)](auto c) {
             // The escape delivers the empty output: what the body wrote before it is dropped.
             auto k = [c]<class B = A>(A a) {
-                return T::Writer::Strict::WriterT<W, M, B>{c.template operator()<std::pair<B, W>>(P(std::move(a), mempty<W>()))};
+                return T::Writer::WriterTF<Form, W, M, B>{
+                    c.template operator()<T::Writer::WriterOut<B, W>>(P(T::Cell<A>(std::move(a)), T::Cell<W>(mempty<W>())))};
             };
             return f(k).runWriterT;
         })};
