@@ -64,4 +64,32 @@ TYPED_TEST(ClassForms, StateTransitionTiming) {
     EXPECT_EQ(Tr::forced(w), (std::tuple<Unit, int, std::string>(Unit{}, 3, "a")));
 }
 
+// The continuation-passing forms: RWST defines state, environment and output; WriterT defines
+// the output and passes the state through.
+TEST(CPSForms, ClassesThroughContinuationPassingTransformers) {
+    using RW = Tr::RWS::CPS::RWSTm<int, std::string, int, IdentityM>;
+    auto prog = RW::bind(WC::tell<RW>(std::string("a")), [](Unit) {
+        return RW::bind(SC::modify<RW>([](int s) { return s + 1; }), [](Unit) {
+            return RW::bind(WC::listen<RW>(WC::tell<RW>(std::string("b"))), [](std::pair<Unit, std::string> p) {
+                return RW::bind(RC::asks<RW>([](int e) { return e * 2; }), [p](int e) { return RW::pure(p.second + std::to_string(e)); });
+            });
+        });
+    });
+    auto r = Tr::RWS::CPS::runRWST(prog, 4, 10).runIdentity;
+    EXPECT_EQ(std::get<0>(r).force(), "b8");
+    EXPECT_EQ(std::get<1>(r).force(), 11);
+    EXPECT_EQ(std::get<2>(r), "ab");
+    auto m = Tr::RWS::CPS::runRWST(SC::modify<RW>(boomInt), 0, 0).runIdentity;
+    EXPECT_THROW(std::get<1>(m).force(), Boom);
+
+    using S = Tr::State::Strict::StateTm<int, IdentityM>;
+    using WS = Tr::Writer::CPS::WriterTm<std::string, S>;
+    auto ws = WS::bind(WC::tell<WS>(std::string("x")), [](Unit) {
+        return WS::bind(SC::put<WS>(3), [](Unit) { return WC::censor<WS>([](std::string w) { return w + "!"; }, SC::get<WS>()); });
+    });
+    auto out = Tr::State::runStateT(Tr::Writer::CPS::runWriterT(ws), 0).runIdentity;
+    EXPECT_EQ(out.first.force(), (std::pair<int, std::string>(3, "x!"))); // censor sees get's own (empty) output
+    EXPECT_EQ(out.second.force(), 3);
+}
+
 } // namespace forms_test_cpp

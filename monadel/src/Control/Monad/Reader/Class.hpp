@@ -85,6 +85,20 @@ struct MonadReaderInstance<T::RWS::RWSTmF<Form, R, W, S, M>> {
     }
 };
 
+template <class R, class W, class S, class M>
+struct MonadReaderInstance<T::RWS::CPS::RWSTm<R, W, S, M>> {
+    using EnvType = R;
+    static auto ask() { return T::RWS::CPS::ask<R, W, S, M>(); }
+    template <class F, class A>
+    static auto local(F f, T::RWS::CPS::RWST<R, W, S, M, A> x) {
+        return T::RWS::CPS::local(std::move(f), std::move(x));
+    }
+    template <class G>
+    static auto reader(G g) {
+        return T::RWS::CPS::asks<R, W, S, M>(std::move(g));
+    }
+};
+
 // The lifting instances: ask and reader lifted; local runs the inner action under the inner
 // local (for each incoming state, environment or output).
 namespace detail {
@@ -116,6 +130,13 @@ struct LocalThrough<T::Writer::WriterTmF<Form, W, M>> {
     template <class L, class A>
     static T::Writer::WriterTF<Form, W, M, A> apply(L l, T::Writer::WriterTF<Form, W, M, A> x) {
         return {l(std::move(x.runWriterT))};
+    }
+};
+template <class W, class M>
+struct LocalThrough<T::Writer::CPS::WriterTm<W, M>> {
+    template <class L, class A>
+    static T::Writer::CPS::WriterT<W, M, A> apply(L l, T::Writer::CPS::WriterT<W, M, A> x) {
+        return {[l = std::move(l), x = std::move(x)](W w) { return l(x.unWriterT(std::move(w))); }};
     }
 };
 template <class Form, class S, class M>

@@ -99,10 +99,22 @@ struct MonadStateInstance<T::RWS::RWSTmF<Form, R, W, S, M>> {
     }
 };
 
+template <class R, class W, class S, class M>
+struct MonadStateInstance<T::RWS::CPS::RWSTm<R, W, S, M>> {
+    using StateType = S;
+    static auto get() { return T::RWS::CPS::get<R, W, S, M>(); }
+    static auto put(S s) { return T::RWS::CPS::put<R, W, S, M>(std::move(s)); }
+    template <class F>
+    static auto state(F f) {
+        return T::RWS::CPS::state<R, W, S, M>(std::move(f));
+    }
+};
+
 // The transformers that pass the state through: their own lift of the inner action.
 template <class TM>
 struct LiftsState : std::bool_constant<Internal::KnownTransformer<TM> && !Internal::IsTag<TM, T::State::StateTmF> &&
-                                          !Internal::IsTag<TM, T::RWS::RWSTmF>> {};
+                                          !Internal::IsTag<TM, T::RWS::RWSTmF> &&
+                                          !Internal::IsTag<TM, T::RWS::CPS::RWSTm>> {};
 
 template <class TM>
     requires(LiftsState<TM>::value && MonadState<typename TM::Inner>)

@@ -103,6 +103,41 @@ struct MonadWriterInstance<T::RWS::RWSTmF<Form, R, W, S, M>> {
     }
 };
 
+template <class W, class M>
+struct MonadWriterInstance<T::Writer::CPS::WriterTm<W, M>> {
+    using OutputType = W;
+    template <class A>
+    static auto writer(std::pair<A, W> p) {
+        return T::Writer::CPS::writer<M>(std::move(p));
+    }
+    static auto tell(W w) { return T::Writer::CPS::tell<M>(std::move(w)); }
+    template <class MA>
+    static auto listen(MA x) {
+        return T::Writer::CPS::listen(std::move(x));
+    }
+    template <class MA>
+    static auto pass(MA x) {
+        return T::Writer::CPS::pass(std::move(x));
+    }
+};
+template <class R, class W, class S, class M>
+struct MonadWriterInstance<T::RWS::CPS::RWSTm<R, W, S, M>> {
+    using OutputType = W;
+    template <class A>
+    static auto writer(std::pair<A, W> p) {
+        return T::RWS::CPS::writer<R, S, M>(std::move(p));
+    }
+    static auto tell(W w) { return T::RWS::CPS::tell<R, W, S, M>(std::move(w)); }
+    template <class MA>
+    static auto listen(MA x) {
+        return T::RWS::CPS::listen(std::move(x));
+    }
+    template <class MA>
+    static auto pass(MA x) {
+        return T::RWS::CPS::pass(std::move(x));
+    }
+};
+
 namespace detail {
 // listen and pass through a transformer: the inner listen or pass over the inner action,
 // with the transformer's own result shape carried through.
