@@ -117,6 +117,74 @@ struct ContLayer<T::Writer::WriterTmF<Form, W, M>> {
         })};
     }
 };
+template <class Form, class R, class W, class S, class M>
+struct ContLayer<T::RWS::RWSTmF<Form, R, W, S, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        using P = T::RWS::RWSOut<A, S, W>;
+        return T::RWS::RWSTF<Form, R, W, S, M, A>{[f = std::move(f)](const R& e, T::Cell<S> s) {
+            return MonadContInstance<M>::template callCC<P>([f, e, s](auto c) {
+                // The state current at the jump, the empty output; the environment is ignored.
+                auto k = [c]<class B = A>(A a) {
+                    return T::RWS::RWSTF<Form, R, W, S, M, B>{[c, a](const R&, T::Cell<S> s2) {
+                        return c.template operator()<T::RWS::RWSOut<B, S, W>>(P(T::Cell<A>(a), std::move(s2), T::Cell<W>(mempty<W>())));
+                    }};
+                };
+                return f(k).runRWST(e, s);
+            });
+        }};
+    }
+};
+template <class R, class W, class S, class M>
+struct ContLayer<T::RWS::CPS::RWSTm<R, W, S, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        using P = T::RWS::CPS::RWSOut<A, S, W>;
+        return T::RWS::CPS::RWST<R, W, S, M, A>{[f = std::move(f)](const R& e, T::Cell<S> s, W w0) {
+            return MonadContInstance<M>::template callCC<P>([f, e, s, w0](auto c) {
+                // The state current at the jump and the output so far when callCC started.
+                auto k = [c, w0]<class B = A>(A a) {
+                    return T::RWS::CPS::RWST<R, W, S, M, B>{[c, a, w0](const R&, T::Cell<S> s2, W) {
+                        return c.template operator()<T::RWS::CPS::RWSOut<B, S, W>>(P(T::Cell<A>(a), std::move(s2), w0));
+                    }};
+                };
+                return f(k).unRWST(e, s, w0);
+            });
+        }};
+    }
+};
+template <class W, class M>
+struct ContLayer<T::Writer::CPS::WriterTm<W, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        using P = std::pair<A, W>;
+        return T::Writer::CPS::WriterT<W, M, A>{[f = std::move(f)](W w0) {
+            return MonadContInstance<M>::template callCC<P>([f, w0](auto c) {
+                // The output so far when callCC started.
+                auto k = [c, w0]<class B = A>(A a) {
+                    return T::Writer::CPS::WriterT<W, M, B>{[c, a, w0](W) { return c.template operator()<std::pair<B, W>>(P(a, w0)); }};
+                };
+                return f(k).unWriterT(w0);
+            });
+        }};
+    }
+};
+template <class W, class M>
+struct ContLayer<T::Accum::AccumTm<W, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        using P = std::pair<A, W>;
+        return T::Accum::AccumT<W, M, A>{[f = std::move(f)](const W& w0) {
+            return MonadContInstance<M>::template callCC<P>([f, w0](auto c) {
+                // The block's added piece is the accumulation callCC started from.
+                auto k = [c, w0]<class B = A>(A a) {
+                    return T::Accum::AccumT<W, M, B>{[c, a, w0](const W&) { return c.template operator()<std::pair<B, W>>(P(a, w0)); }};
+                };
+                return f(k).runAccumT(w0);
+            });
+        }};
+    }
+};
 } // namespace detail
 
 template <class TM>
@@ -127,6 +195,21 @@ struct MonadContInstance<TM> {
         return detail::ContLayer<TM>::template callCC<A>(std::move(f));
     }
 };
+
+// liftCallCC<TM, A>(cc, g): a capture through any transformer TM from the inner capture cc.
+// cc takes an inner body (from the inner escape e, which takes an action of TM, to an inner
+// action yielding an action of TM) and runs it, as the inner callCC does for results of type
+// App<TM, A>. The escape k given to g lifts e of `pure a`; the action g builds is run after the
+// lifted capture yields it.
+template <class TM, class A, class CC, class G>
+App<TM, A> liftCallCC(CC cc, G g) {
+    using M = typename TM::Inner;
+    auto inner = cc([g = std::move(g)](auto e) {
+        auto k = [e]<class B = A>(A a) { return TM::lift(e.template operator()<B>(TM::pure(std::move(a)))); };
+        return M::pure(g(k));
+    });
+    return TM::bind(TM::lift(std::move(inner)), [](App<TM, A> x) { return x; });
+}
 
 // label a0: yields (jump, a0); running jump(b) later abandons what follows it and makes
 // label yield (jump, b) again.

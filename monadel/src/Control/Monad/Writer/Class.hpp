@@ -175,7 +175,8 @@ struct WriterLayer<T::State::StateTmF<Form, S, M>> {
         using P = std::pair<A, W>;
         return StateT<P>{[x = std::move(x)](T::Cell<S> s) {
             return M::bind(I::listen(x.runStateT(std::move(s))), [](std::pair<T::State::StateOut<A, S>, W> p) {
-                T::Cell<P> aw = T::Cell<P>::defer([a = std::move(p.first.first), w = std::move(p.second)] { return P(a.force(), w); });
+                // The strict form examines the outcome when the listened action finishes.
+                T::Cell<P> aw = T::stepCell<Form, P>([a = std::move(p.first.first), w = std::move(p.second)] { return P(a.force(), w); });
                 return M::pure(T::State::StateOut<P, S>(std::move(aw), std::move(p.first.second)));
             });
         }};
@@ -186,6 +187,29 @@ struct WriterLayer<T::State::StateTmF<Form, S, M>> {
             return I::pass(M::bind(x.runStateT(std::move(s)), [](T::State::StateOut<std::pair<A, F>, S> p) {
                 std::pair<A, F> af = std::move(p.first).take();
                 return M::pure(std::pair<T::State::StateOut<A, S>, F>({T::Cell<A>(std::move(af.first)), std::move(p.second)}, std::move(af.second)));
+            }));
+        }};
+    }
+};
+template <class V, class M>
+struct WriterLayer<T::Accum::AccumTm<V, M>> {
+    template <class A>
+    using AccumT = T::Accum::AccumT<V, M, A>;
+    template <class I, class A>
+    static auto listen(AccumT<A> x) {
+        using W = typename I::OutputType;
+        using P = std::pair<A, W>;
+        return AccumT<P>{[x = std::move(x)](const V& acc) {
+            return M::bind(I::listen(x.runAccumT(acc)), [](std::pair<std::pair<A, V>, W> p) {
+                return M::pure(std::pair<P, V>(P(std::move(p.first.first), std::move(p.second)), std::move(p.first.second)));
+            });
+        }};
+    }
+    template <class I, class A, class F>
+    static AccumT<A> pass(AccumT<std::pair<A, F>> x) {
+        return {[x = std::move(x)](const V& acc) {
+            return I::pass(M::bind(x.runAccumT(acc), [](std::pair<std::pair<A, F>, V> p) {
+                return M::pure(std::pair<std::pair<A, V>, F>({std::move(p.first.first), std::move(p.second)}, std::move(p.first.second)));
             }));
         }};
     }
