@@ -96,6 +96,76 @@ struct MonadCatchInstance<IOm> {
         };
     }
 };
+namespace detail {
+template <class T>
+struct Ran {
+    using type = T;
+    T value;
+};
+// bracket's release, which does not look at how use ended: it is given no ExitCase.
+template <class Rel>
+struct ReleaseIgnoringExit {
+    Rel release;
+    template <class A>
+    auto operator()(const A& a) const {
+        return release(a);
+    }
+    template <class A, class E>
+    auto operator()(const A& a, const E&) const {
+        return release(a);
+    }
+};
+template <class Rel>
+inline constexpr bool ignoresExit = false;
+template <class Rel>
+inline constexpr bool ignoresExit<ReleaseIgnoringExit<Rel>> = true;
+template <class B, class Rel, class A, class MakeExit>
+decltype(auto) releaseWith(const Rel& release, const A& a, MakeExit&& exit) {
+    if constexpr (ignoresExit<Rel>) return release(a);
+    else return release(a, exit());
+}
+// One run of the IO bracket. Acquire and release run masked (interruptibly when the caller was
+// unmasked), use in the caller's state; release runs once, with how use ended, and an exception
+// from use is rethrown after it. Yields (use's result, release's result).
+template <class A, class Rel, class Use>
+auto runIOBracket(const IO<A>& acquire, const Rel& release, const Use& use, const CallStack& cs) {
+    using B = ActionValue<std::invoke_result_t<const Use&, const A&>>;
+    using C = ActionValue<decltype(releaseWith<B>(release, std::declval<const A&>(), [] { return ExitCase<B>(ExitCaseAbort{}); }))>;
+    using R = Ran<std::pair<B, C>>;
+    namespace th = qz::detail::thread;
+    // The masking state is switched in place on this thread's record, which is looked up once.
+    struct Back {
+        th::Core& st;
+        MaskingState to;
+        ~Back() { th::setMasking(st, to); }
+    };
+    th::Core& st = th::self();
+    MaskingState s = th::maskingOf(st);
+    MaskingState protect = s == MaskingState::Unmasked ? MaskingState::MaskedInterruptible : s;
+    th::setMasking(st, protect);
+    R r = [&] {
+        Back back{st, s};
+        A a = acquire();
+        B b = catchAny(
+            [&] {
+                // use runs in the caller's state; unmasking delivers what waits for this thread.
+                th::setMasking(st, s);
+                Back again{st, protect};
+                if (s == MaskingState::Unmasked) th::deliver(st, false);
+                return use(a)();
+            },
+            [&](const SomeExceptionValue& e) -> B {
+                releaseWith<B>(release, a, [&] { return ExitCase<B>(ExitCaseException{e}); })();
+                return MonadThrowInstance<IOm>::throwM<B>(e, pushCallStack(cs, "throwM"))();
+            });
+        C c = releaseWith<B>(release, a, [&] { return ExitCase<B>(ExitCaseSuccess<B>{b}); })();
+        return R{std::pair<B, C>(std::move(b), std::move(c))};
+    }();
+    if (s == MaskingState::Unmasked) th::deliver(st, false);
+    return r;
+}
+} // namespace detail
+
 template <>
 struct MonadMaskInstance<IOm> {
     using Restore = RestoreIO;
@@ -113,28 +183,12 @@ struct MonadMaskInstance<IOm> {
             return qz::uninterruptibleMask([&](const qz::Restore& r) { return body(RestoreIO{r.state})(); });
         });
     }
-    // Acquire and release run masked (interruptibly when the caller was unmasked), use in the
-    // caller's state; release runs once, with how use ended, and an exception from use is
-    // rethrown after it.
     template <class A, class Rel, class Use>
     static auto generalBracket(IO<A> acquire, Rel release, Use use, const CallStack& cs) {
-        using B = ActionValue<std::invoke_result_t<Use&, const A&>>;
-        using C = ActionValue<std::invoke_result_t<Rel&, const A&, ExitCase<B>>>;
-        return IO<std::pair<B, C>>([acquire = std::move(acquire), release = std::move(release), use = std::move(use), cs] {
-            MaskingState s = getMaskingState();
-            MaskingState protect = s == MaskingState::Unmasked ? MaskingState::MaskedInterruptible : s;
-            return qz::detail::thread::withMasking(protect, [&] {
-                A a = acquire();
-                std::optional<B> b;
-                detail::catchAny([&] { b.emplace(qz::detail::thread::withMasking(s, [&] { return use(a)(); })); },
-                                 [&](const SomeExceptionValue& e) {
-                                     release(a, ExitCase<B>(ExitCaseException{e}))();
-                                     MonadThrowInstance<IOm>::throwM<Unit>(e, pushCallStack(cs, "throwM"))();
-                                 });
-                C c = release(a, ExitCase<B>(ExitCaseSuccess<B>{*b}))();
-                return std::pair<B, C>(std::move(*b), std::move(c));
+        return IO<typename decltype(detail::runIOBracket(acquire, release, use, cs))::type>(
+            [acquire = std::move(acquire), release = std::move(release), use = std::move(use), cs] {
+                return detail::runIOBracket(acquire, release, use, cs).value;
             });
-        });
     }
 };
 
@@ -758,11 +812,18 @@ template <class M, class MA, class Rel, class Use>
 auto bracket(MA acquire, Rel release, Use use, const CallStack& cs = {}) {
     using A = ActionValue<MA>;
     using B = ActionValue<std::invoke_result_t<Use&, const A&>>;
-    auto both = Catch::generalBracket<M>(
-        std::move(acquire), [release = std::move(release)](const A& a, const ExitCase<B>&) { return release(a); }, std::move(use),
-        cs.freeze());
-    if constexpr (std::is_same_v<M, IOm>) return IO<B>([both = std::move(both)] { return both().first; });
-    else return M::bind(std::move(both), [](auto bc) { return M::pure(std::move(bc.first)); });
+    if constexpr (std::is_same_v<M, IOm>) {
+        // The IO bracket runs in one action, without a second one around it, and builds no
+        // ExitCase for a release that ignores it.
+        detail::ReleaseIgnoringExit<Rel> rel{std::move(release)};
+        return IO<B>([acquire = std::move(acquire), rel = std::move(rel), use = std::move(use), cs = cs.freeze()] {
+            return std::move(detail::runIOBracket(acquire, rel, use, cs).value.first);
+        });
+    } else {
+        auto rel = [release = std::move(release)](const A& a, const ExitCase<B>&) { return release(a); };
+        auto both = Catch::generalBracket<M>(std::move(acquire), std::move(rel), std::move(use), cs.freeze());
+        return M::bind(std::move(both), [](auto bc) { return M::pure(std::move(bc.first)); });
+    }
 }
 template <class M, class MA, class MC, class MB>
 MB bracket_(MA before, MC after, MB thing, const CallStack& cs = {}) {

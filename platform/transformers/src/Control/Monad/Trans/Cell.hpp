@@ -14,7 +14,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
-#include <variant>
+#include <optional>
 
 namespace qz::Control::Monad::Trans {
 
@@ -28,8 +28,8 @@ public:
 
     // A computed value. Explicit, so that a continuation taking a cell is told apart from
     // one taking the value.
-    explicit Cell(T v) : v_(std::in_place_index<0>, std::move(v)) {}
-    explicit Cell(Lazy<T> d) : v_(std::in_place_index<1>, std::move(d)) {}
+    explicit Cell(T v) : v_(std::move(v)) {}
+    explicit Cell(Lazy<T> d) : d_(std::move(d)) {}
     // A value computed on first demand by f.
     template <class F>
     static Cell defer(F f) {
@@ -37,18 +37,18 @@ public:
     }
 
     // The value; computes it on first demand.
-    const T& force() const { return v_.index() == 0 ? *std::get_if<0>(&v_) : std::get_if<1>(&v_)->force(); }
+    const T& force() const { return d_ ? d_->force() : *v_; }
     // The value, moved out when this cell holds it plainly.
-    T take() && {
-        if (v_.index() == 0) return std::move(*std::get_if<0>(&v_));
-        return std::get_if<1>(&v_)->force();
-    }
+    T take() && { return d_ ? d_->force() : std::move(*v_); }
     // Whether the value is still to be computed.
-    bool isDeferred() const noexcept { return v_.index() == 1 && !std::get_if<1>(&v_)->isEvaluated(); }
-    Lazy<T> toLazy() const { return v_.index() == 0 ? Lazy<T>::ready(*std::get_if<0>(&v_)) : *std::get_if<1>(&v_); }
+    bool isDeferred() const noexcept { return d_ && !d_->isEvaluated(); }
+    Lazy<T> toLazy() const { return d_ ? *d_ : Lazy<T>::ready(*v_); }
 
 private:
-    std::variant<T, Lazy<T>> v_;
+    // Two optionals rather than std::variant: cells are copied and moved on every step of a
+    // transformer, and a test of the engaged flags is cheaper than variant's visitation.
+    std::optional<T> v_;
+    std::optional<Lazy<T>> d_;
 };
 
 template <class X>
