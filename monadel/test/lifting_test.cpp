@@ -45,6 +45,20 @@ TEST(LiftingWrappers, AccumAndSelectThroughAWrappedStack) {
               (std::pair<int, std::string>(2, "")));
 }
 
+TEST(LiftingWrappers, AccumAndSelectThroughTheContinuationPassingWriter) {
+    using A = Tr::Accum::AccumTm<std::string, IdentityM>;
+    using WA = Tr::Writer::CPS::WriterTm<std::string, A>;
+    auto prog = WA::bind(WC::tell<WA>(std::string("w")), [](Unit) { return WA::bind(Ac::add<WA>(std::string("a")), [](Unit) { return Ac::look<WA>(); }); });
+    auto r = Tr::Accum::runAccumT(Tr::Writer::CPS::runWriterT(prog), std::string()).runIdentity;
+    EXPECT_EQ(r.first, (std::pair<std::string, std::string>("a", "w"))); // add leaves the writer's output alone
+    EXPECT_EQ(r.second, "a");
+    using S = Tr::Select::SelectTm<int, IdentityM>;
+    using WS = Tr::Writer::CPS::WriterTm<std::string, S>;
+    auto sel = WS::bind(WC::tell<WS>(std::string("o")), [](Unit) { return Se::select<WS, int>([](std::function<int(int)>) { return 3; }); });
+    auto sr = Tr::Select::runSelectT(Tr::Writer::CPS::runWriterT(sel), [](std::pair<int, std::string>) { return IdentityM::pure(0); }).runIdentity;
+    EXPECT_EQ(sr, (std::pair<int, std::string>(3, "o")));
+}
+
 TEST(WriterThroughAccum, TellListenAndPass) {
     using W = Tr::Writer::Strict::WriterTm<std::string, IdentityM>;
     using AW = Tr::Accum::AccumTm<std::string, W>;

@@ -11,10 +11,12 @@
 #include "qz/Lazy.hpp"
 #include "qz/Monoid.hpp"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
-#include <optional>
 
 namespace qz::Control::Monad::Trans {
 
@@ -29,11 +31,13 @@ public:
     // A computed value. Explicit, so that a continuation taking a cell is told apart from
     // one taking the value.
     explicit Cell(T v) : v_(std::move(v)) {}
-    explicit Cell(Lazy<T> d) : d_(std::move(d)) {}
+    explicit Cell(Lazy<T> d) : d_(std::make_shared<OnceCell<T>>(std::function<T()>([d = std::move(d)] { return d.force(); }))) {}
     // A value computed on first demand by f.
     template <class F>
     static Cell defer(F f) {
-        return Cell(Lazy<T>(std::move(f)));
+        Cell c;
+        c.d_ = std::make_shared<OnceCell<T>>(std::function<T()>(std::move(f)));
+        return c;
     }
 
     // The value; computes it on first demand.
@@ -42,13 +46,18 @@ public:
     T take() && { return d_ ? d_->force() : std::move(*v_); }
     // Whether the value is still to be computed.
     bool isDeferred() const noexcept { return d_ && !d_->isEvaluated(); }
-    Lazy<T> toLazy() const { return d_ ? *d_ : Lazy<T>::ready(*v_); }
+    Lazy<T> toLazy() const {
+        if (!d_) return Lazy<T>::ready(*v_);
+        return Lazy<T>([d = d_] { return d->force(); });
+    }
 
 private:
-    // Two optionals rather than std::variant: cells are copied and moved on every step of a
-    // transformer, and a test of the engaged flags is cheaper than variant's visitation.
+    Cell() = default;
+    // A plain value, or the shared computation of a deferred one (the cell behind qz::Lazy).
+    // Not std::variant: cells are copied and moved on every step of a transformer, and a test
+    // of a pointer is cheaper than variant's visitation.
     std::optional<T> v_;
-    std::optional<Lazy<T>> d_;
+    std::shared_ptr<OnceCell<T>> d_;
 };
 
 template <class X>
