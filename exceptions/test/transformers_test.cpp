@@ -35,6 +35,19 @@ TEST(TransformerCatch, WriterLosesTheFailedOutput) {
     EXPECT_EQ(Tr::forced(Wr::runWriterT(catchAll<WIO>(act, h))()), (std::pair<int, std::string>(1, "kept")));
 }
 
+TEST(TransformerCatch, ContinuationPassingFormsKeepTheOutputBeforeTheCatch) {
+    using WC = Tr::Writer::CPS::WriterTm<std::string, IOm>;
+    auto act = WC::bind(Tr::Writer::CPS::tell<IOm>(std::string("lost")), [](Unit) { return throwM<WC, int>(userError("x")); });
+    auto h = [](const IOException&) { return WC::bind(Tr::Writer::CPS::tell<IOm>(std::string("h")), [](Unit) { return WC::pure(2); }); };
+    auto prog = WC::bind(Tr::Writer::CPS::tell<IOm>(std::string("before ")), [=](Unit) { return catch_<WC, IOException>(act, h); });
+    EXPECT_EQ(Tr::Writer::CPS::runWriterT(prog)(), (std::pair<int, std::string>(2, "before h")));
+    using RC = Tr::RWS::CPS::RWSTm<int, std::string, int, IOm>;
+    auto r = RC::bind(Tr::RWS::CPS::put<int, std::string, int, IOm>(9), [](Unit) { return throwM<RC, int>(userError("y")); });
+    auto rh = catch_<RC, IOException>(r, [](const IOException&) { return Tr::RWS::CPS::get<int, std::string, int, IOm>(); });
+    auto out = Tr::RWS::CPS::runRWST(rh, 0, 4)();
+    EXPECT_EQ(std::get<0>(out).force(), 4); // the handler starts from the state the catch began with
+}
+
 TEST(TransformerCatch, EarlyEndsAreResultsNotExceptions) {
     int calls = 0;
     auto nothing = catch_<MIO, SomeExceptionValue>(Mb::nothing<IOm, int>(), [&](const SomeExceptionValue&) {
