@@ -95,6 +95,13 @@ struct IgnoresArgument : std::false_type {};
 
 // The argument a continuation gets from a cell: the cell itself when the continuation takes
 // one (or the `Lazy` when it takes that), the forced value otherwise.
+//
+// GCC 12 at -O1 (the sanitizer build) reports variant alternatives that continuations inlined
+// here move as maybe uninitialized; each is constructed before it is moved.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <class K, class A>
 decltype(auto) applyCell(K& k, Cell<A> c) {
     if constexpr (IgnoresArgument<std::decay_t<K>>::value) return k(std::move(c));
@@ -102,6 +109,9 @@ decltype(auto) applyCell(K& k, Cell<A> c) {
     else if constexpr (std::is_invocable_v<K&, Cell<A>>) return k(std::move(c));
     else return k(c.toLazy());
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 template <class K, class A>
 using ApplyCellResult = decltype(applyCell(std::declval<K&>(), std::declval<Cell<A>>()));
 
