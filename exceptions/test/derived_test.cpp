@@ -195,13 +195,13 @@ TEST(PureCatch, CarriesStateReaderAndWriter) {
         });
     });
     auto out = Tr::RWS::Strict::runRWST(Pure::runCatchT(prog), 1, 0).runIdentity;
-    EXPECT_EQ(std::get<0>(out).right(), 20 + 5 + 1);
-    EXPECT_EQ(std::get<2>(out), "w");
+    EXPECT_EQ(std::get<0>(out).force().right(), 20 + 5 + 1);
+    EXPECT_EQ(std::get<2>(out).force(), "w");
     // listen of a failure passes the same Left, its output kept by the layer beneath.
     auto failed = WC::listen<C>(C::bind(WC::tell<C>(std::string("x")), [](Unit) { return throwM<C, int>(userError("e")); }));
     auto f = Tr::RWS::Strict::runRWST(Pure::runCatchT(failed), 1, 0).runIdentity;
-    EXPECT_TRUE(std::get<0>(f).isLeft());
-    EXPECT_EQ(std::get<2>(f), "x");
+    EXPECT_TRUE(std::get<0>(f).force().isLeft());
+    EXPECT_EQ(std::get<2>(f).force(), "x");
 }
 
 }  // namespace derived_test_cpp

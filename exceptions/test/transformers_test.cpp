@@ -24,7 +24,7 @@ TEST(TransformerCatch, StateRestartsFromTheStateCatchBeganWith) {
     auto act = SIO::bind(St::put<int, IOm>(99), [](Unit) { return throwM<SIO, int>(userError("x")); });
     auto h = [](const IOException&) { return SIO::bind(St::get<int, IOm>(), [](int s) { return SIO::pure(s * 2); }); };
     auto r = St::runStateT(catch_<SIO, IOException>(act, h), 5)();
-    EXPECT_EQ(r, (std::pair<int, int>(10, 5)));
+    EXPECT_EQ(Tr::forced(r), (std::pair<int, int>(10, 5)));
     // Another type passes out of the transformer unchanged.
     EXPECT_THROW(St::runStateT(catch_<SIO, ArithException>(act, [](const ArithException&) { return SIO::pure(0); }), 5)(), IOException);
 }
@@ -32,7 +32,20 @@ TEST(TransformerCatch, StateRestartsFromTheStateCatchBeganWith) {
 TEST(TransformerCatch, WriterLosesTheFailedOutput) {
     auto act = WIO::bind(Wr::tell<IOm>(std::string("lost")), [](Unit) { return throwM<WIO, int>(userError("x")); });
     auto h = [](const SomeExceptionValue&) { return WIO::bind(Wr::tell<IOm>(std::string("kept")), [](Unit) { return WIO::pure(1); }); };
-    EXPECT_EQ(Wr::runWriterT(catchAll<WIO>(act, h))(), (std::pair<int, std::string>(1, "kept")));
+    EXPECT_EQ(Tr::forced(Wr::runWriterT(catchAll<WIO>(act, h))()), (std::pair<int, std::string>(1, "kept")));
+}
+
+TEST(TransformerCatch, ContinuationPassingFormsKeepTheOutputBeforeTheCatch) {
+    using WC = Tr::Writer::CPS::WriterTm<std::string, IOm>;
+    auto act = WC::bind(Tr::Writer::CPS::tell<IOm>(std::string("lost")), [](Unit) { return throwM<WC, int>(userError("x")); });
+    auto h = [](const IOException&) { return WC::bind(Tr::Writer::CPS::tell<IOm>(std::string("h")), [](Unit) { return WC::pure(2); }); };
+    auto prog = WC::bind(Tr::Writer::CPS::tell<IOm>(std::string("before ")), [=](Unit) { return catch_<WC, IOException>(act, h); });
+    EXPECT_EQ(Tr::Writer::CPS::runWriterT(prog)(), (std::pair<int, std::string>(2, "before h")));
+    using RC = Tr::RWS::CPS::RWSTm<int, std::string, int, IOm>;
+    auto r = RC::bind(Tr::RWS::CPS::put<int, std::string, int, IOm>(9), [](Unit) { return throwM<RC, int>(userError("y")); });
+    auto rh = catch_<RC, IOException>(r, [](const IOException&) { return Tr::RWS::CPS::get<int, std::string, int, IOm>(); });
+    auto out = Tr::RWS::CPS::runRWST(rh, 0, 4)();
+    EXPECT_EQ(std::get<0>(out).force(), 4); // the handler starts from the state the catch began with
 }
 
 TEST(TransformerCatch, EarlyEndsAreResultsNotExceptions) {
@@ -87,8 +100,8 @@ TEST(TransformerBracket, StateThreadsThroughRelease) {
         });
     };
     auto ok = St::runStateT(stateBracket(false, rel), 1)();
-    EXPECT_EQ(ok.first.first, 7);
-    EXPECT_EQ(ok.second, 25); // release started from the use's state 20
+    EXPECT_EQ(ok.first.force().first, 7);
+    EXPECT_EQ(ok.second.force(), 25); // release started from the use's state 20
     EXPECT_THROW(St::runStateT(stateBracket(true, rel), 1)(), IOException);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"success@20", "exception@2"}));
 }
@@ -98,7 +111,7 @@ TEST(TransformerBracket, WriterOutputInOrder) {
         WIO::bind(Wr::tell<IOm>(std::string("a")), [](Unit) { return WIO::pure(1); }),
         [](const int&, const ExitCase<int>&) { return WIO::bind(Wr::tell<IOm>(std::string("r")), [](Unit) { return WIO::pure(3); }); },
         [](const int&) { return WIO::bind(Wr::tell<IOm>(std::string("u")), [](Unit) { return WIO::pure(2); }); });
-    EXPECT_EQ(Wr::runWriterT(b)(), (std::pair<std::pair<int, int>, std::string>({2, 3}, "aur")));
+    EXPECT_EQ(Tr::forced(Wr::runWriterT(b)()), (std::pair<std::pair<int, int>, std::string>({2, 3}, "aur")));
 }
 
 TEST(TransformerBracket, RWSSeesTheEnvironmentEverywhere) {
@@ -112,8 +125,8 @@ TEST(TransformerBracket, RWSSeesTheEnvironmentEverywhere) {
     auto b = generalBracket<RIO>(step("a"), [&](const Unit&, const ExitCase<Unit>&) { return step("r"); },
                                  [&](const Unit&) { return step("u"); });
     auto r = Rw::runRWST(b, 4, 0)();
-    EXPECT_EQ(std::get<1>(r), 12);
-    EXPECT_EQ(std::get<2>(r), "a4u4r4");
+    EXPECT_EQ(std::get<1>(r).force(), 12);
+    EXPECT_EQ(std::get<2>(r).force(), "a4u4r4");
 }
 
 TEST(TransformerBracket, ExceptTAbortTable) {
@@ -221,7 +234,7 @@ TEST(TransformerMask, RestoreKeepsStateChanges) {
         });
     });
     auto r = St::runStateT(prog, 0)();
-    EXPECT_EQ(r.second, 42);
+    EXPECT_EQ(r.second.force(), 42);
     EXPECT_EQ(seen, (std::vector<MaskingState>{MaskingState::MaskedInterruptible, MaskingState::Unmasked}));
 }
 

@@ -71,6 +71,29 @@ TEST(Keldra, FailingUpdatesLeaveTheHolder) {
     EXPECT_THROW(lr2.read().force(), IOException);
 }
 
+TEST(Keldra, ForeignPointers) {
+    namespace FP = qz::Foreign::ForeignPtr;
+    int finalised = 0;
+    FP::ForeignPtr<int> fp = FP::newForeignPtr([&finalised](int* p) { ++finalised; delete p; }, new int(5));
+    EXPECT_EQ(K::get(fp)(), 5);
+    K::set(fp, 6)();
+    K::update(fp, [](int x) { return x * 7; })();
+    EXPECT_EQ(*fp, 42);
+    EXPECT_THROW(K::updateStrict(fp, [](int) -> int { throw userError("f"); })(), IOException);
+    EXPECT_EQ(*fp, 42);
+    // The memory stays alive while an access runs, even when the last other copy goes away
+    // during it; the finaliser runs once, after the action is gone.
+    auto act = K::update(fp, [&](int x) {
+        fp.reset();
+        EXPECT_EQ(finalised, 0);
+        return x + 1;
+    });
+    act();
+    EXPECT_EQ(finalised, 0);
+    act = K::update(FP::ForeignPtr<int>(), [](int x) { return x; });
+    EXPECT_EQ(finalised, 1);
+}
+
 TEST(Keldra, ConcurrentIORefUpdatesAreAtomic) {
     IORef<int> r(0);
     auto inc = K::update(r, [](int x) { return x + 1; });

@@ -31,8 +31,8 @@ TEST(AccumClass, LookAddThroughAStack) {
                                         }); });
     });
     auto r = Tr::Accum::runAccumT(Tr::State::Strict::runStateT(Tr::Except::runExceptT(prog), 7), std::string("x")).runIdentity;
-    EXPECT_EQ(r.first.first.right(), "2xpq");
-    EXPECT_EQ(r.first.second, 7);
+    EXPECT_EQ(r.first.first.force().right(), "2xpq");
+    EXPECT_EQ(r.first.second.force(), 7);
     EXPECT_EQ(r.second, "pq");
 }
 

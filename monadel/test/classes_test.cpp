@@ -31,13 +31,13 @@ TEST(StateClass, GetAfterPutThroughAStack) {
         return RES::bind(SC::modify<RES>([](int s) { return s + 1; }), [](Unit) { return SC::gets<RES>([](int s) { return s * 2; }); });
     });
     auto r = St::runStateT(Ex::runExceptT(Rd::runReaderT(prog, 'x')), 0).runIdentity;
-    EXPECT_EQ(r.first.right(), 84);
-    EXPECT_EQ(r.second, 42);
+    EXPECT_EQ(r.first.force().right(), 84);
+    EXPECT_EQ(r.second.force(), 42);
     // state through RWST and modify_.
     using RW = Rw::RWSTm<int, std::string, int, IdentityM>;
     auto rw = RW::bind(SC::state<RW>([](int s) { return std::pair<int, int>(s + 100, s * 3); }),
                        [](int a) { return RW::bind(SC::modify_<RW>([](int s) { return s + 1; }), [a](Unit) { return RW::pure(a); }); });
-    EXPECT_EQ(Rw::runRWST(rw, 0, 5).runIdentity, (std::tuple<int, int, std::string>(105, 16, "")));
+    EXPECT_EQ(Tr::forced(Rw::runRWST(rw, 0, 5).runIdentity), (std::tuple<int, int, std::string>(105, 16, "")));
     static_assert(SC::MonadState<Ct::ContTm<int, SI>> && !SC::MonadState<IdentityM>);
 }
 
@@ -53,7 +53,7 @@ TEST(ReaderClass, FunctionsTransformersAndContinuations) {
     auto prog = SR::bind(inLocal, [](int inner) {
         return SR::bind(RC::ask<SR>(), [inner](int outer) { return SR::pure(std::pair<int, int>(inner, outer)); });
     });
-    EXPECT_EQ(Rd::runReaderT(St::evalStateT(prog, std::string()), 10).runIdentity, (std::pair<int, int>(11, 10)));
+    EXPECT_EQ(Rd::runReaderT(St::evalStateT(prog, std::string()), 10).runIdentity.force(), (std::pair<int, int>(11, 10)));
 
     // ContT: inside local the changed environment; after it, the outer one again.
     using C = Ct::ContTm<std::pair<int, int>, R>;
@@ -78,12 +78,12 @@ TEST(ErrorClass, DefiningAndLiftedInstances) {
     using SX = St::StateTm<int, X>;
     auto failing = SX::bind(SC::put<SX>(99), [](Unit) { return EC::throwError<SX, int>(std::string("bad")); });
     auto handled = EC::catchError<SX>(failing, [](const std::string&) { return SC::get<SX>(); });
-    EXPECT_EQ(Ex::runExceptT(St::runStateT(handled, 5)).runIdentity.right(), (std::pair<int, int>(5, 5)));
+    EXPECT_EQ(Tr::forced(Ex::runExceptT(St::runStateT(handled, 5)).runIdentity.right()), (std::pair<int, int>(5, 5)));
     // WriterT: the failed action's output is dropped; the handler's is kept.
     using WX = Wr::WriterTm<std::string, X>;
     auto wfail = WX::bind(WC::tell<WX>(std::string("lost")), [](Unit) { return EC::throwError<WX, int>(std::string("e")); });
     auto wh = EC::catchError<WX>(wfail, [](const std::string&) { return WX::bind(WC::tell<WX>(std::string("kept")), [](Unit) { return WX::pure(1); }); });
-    EXPECT_EQ(Ex::runExceptT(Wr::runWriterT(wh)).runIdentity.right(), (std::pair<int, std::string>(1, "kept")));
+    EXPECT_EQ(Tr::forced(Ex::runExceptT(Wr::runWriterT(wh)).runIdentity.right()), (std::pair<int, std::string>(1, "kept")));
 
     auto t1 = EC::tryError<X>(EC::throwError<X, int>(std::string("v")));
     EXPECT_EQ(Ex::runExceptT(t1).runIdentity.right().left(), "v");
@@ -104,17 +104,17 @@ TEST(ContClass, EscapesAndLabels) {
     EXPECT_EQ(Ct::evalContT(noEsc).runIdentity, 6);
 
     // StateT over ContT: the state set before the jump stays.
-    using CS = Ct::ContTm<std::pair<int, int>, IdentityM>;
+    using CS = Ct::ContTm<Tr::State::StateOut<int, int>, IdentityM>;
     using S = St::StateTm<int, CS>;
     auto st = CC::callCC<S, int>([](auto k) { return S::bind(SC::put<S>(2), [k](Unit) { return k(1); }); });
-    EXPECT_EQ(Ct::evalContT(St::runStateT(st, 0)).runIdentity, (std::pair<int, int>(1, 2)));
+    EXPECT_EQ(Tr::forced(Ct::evalContT(St::runStateT(st, 0)).runIdentity), (std::pair<int, int>(1, 2)));
     // WriterT: the output written in the body before the jump is dropped.
-    using CW = Ct::ContTm<std::pair<int, std::string>, IdentityM>;
+    using CW = Ct::ContTm<Tr::Writer::WriterOut<int, std::string>, IdentityM>;
     using W = Wr::WriterTm<std::string, CW>;
     auto wr = W::bind(WC::tell<W>(std::string("before")), [](Unit) {
         return CC::callCC<W, int>([](auto k) { return W::bind(WC::tell<W>(std::string("inside")), [k](Unit) { return k(3); }); });
     });
-    EXPECT_EQ(Ct::evalContT(Wr::runWriterT(wr)).runIdentity, (std::pair<int, std::string>(3, "before")));
+    EXPECT_EQ(Tr::forced(Ct::evalContT(Wr::runWriterT(wr)).runIdentity), (std::pair<int, std::string>(3, "before")));
 
     // label as a loop: the code after label runs with 0, 1, 2 and 3.
     using CI = Ct::ContTm<std::vector<int>, IOm>;
@@ -149,15 +149,15 @@ TEST(WriterClass, PairsTransformersAndLifting) {
                                SW::bind(WC::tell<SW>(std::string("bc")), [](Unit) { return SC::modify<SW>([](int s) { return s + 1; }); }));
     });
     auto r = Wr::runWriterT(St::runStateT(prog, 0)).runIdentity;
-    EXPECT_EQ(r.first.first.second, 2u);
-    EXPECT_EQ(r.first.second, 1);
-    EXPECT_EQ(r.second, "abc");
+    EXPECT_EQ(r.first.force().first.force().second, 2u);
+    EXPECT_EQ(r.first.force().second.force(), 1);
+    EXPECT_EQ(r.second.force(), "abc");
     // pass through ExceptT: a Left passes with the output unchanged.
     using XW = Ex::ExceptTm<int, W>;
     auto cen = WC::censor<XW>([](std::string w) { return "<" + w + ">"; }, XW::bind(WC::tell<XW>(std::string("x")), [](Unit) { return XW::pure(1); }));
-    EXPECT_EQ(Wr::runWriterT(Ex::runExceptT(cen)).runIdentity.second, "<x>");
+    EXPECT_EQ(Wr::runWriterT(Ex::runExceptT(cen)).runIdentity.second.force(), "<x>");
     auto failed = WC::censor<XW>([](std::string w) { return "<" + w + ">"; }, XW::bind(WC::tell<XW>(std::string("x")), [](Unit) { return Ex::throwE<int, W>(0); }));
-    EXPECT_EQ(Wr::runWriterT(Ex::runExceptT(failed)).runIdentity.second, "x");
+    EXPECT_EQ(Wr::runWriterT(Ex::runExceptT(failed)).runIdentity.second.force(), "x");
     static_assert(qz::Control::Monad::RWS::Class::MonadRWS<Rw::RWSTm<int, std::string, int, IdentityM>>);
     static_assert(qz::Control::Monad::RWS::Class::MonadRWS<Ex::ExceptTm<int, Rw::RWSTm<int, std::string, int, IdentityM>>>);
 }

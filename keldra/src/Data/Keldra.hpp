@@ -1,7 +1,7 @@
 #pragma once
 // One vocabulary for reading, writing and updating mutable state, whatever holds it: a
 // getter/setter pair (Keldra), a setter alone (SettableKeldra), an IO action, a transaction,
-// an IORef, a TVar or a pointer to Storable memory. Every operation is one IO action lifted
+// an IORef, a TVar, or a raw or foreign pointer to Storable memory. Every operation is one IO action lifted
 // into the caller's monad M (any monad with MonadIO; IO by default).
 //
 // Operators: get, `$=` is set, `$=!` setStrict, `$~` update, `$~!` updateStrict. C++ values
@@ -9,6 +9,7 @@
 // function that throws leaves every holder as it was. A reference holding Lazy<A> keeps the
 // new value deferred under update (the function runs on first demand).
 #include "Control/Monad/Trans/Class.hpp"
+#include "Foreign/ForeignPtr.hpp"
 #include "Foreign/Storable.hpp"
 #include "qz/IORef.hpp"
 #include "qz/Lazy.hpp"
@@ -90,6 +91,14 @@ struct HasGetterInstance<A*> {
     using Value = A;
     static A get(A* p) { return qz::Foreign::Storable::StorableInstance<A>::peek(p); }
 };
+// A foreign pointer: the memory is kept alive for the whole access.
+template <qz::Foreign::Storable::Storable A>
+struct HasGetterInstance<qz::Foreign::ForeignPtr::ForeignPtr<A>> {
+    using Value = A;
+    static A get(const qz::Foreign::ForeignPtr::ForeignPtr<A>& fp) {
+        return qz::Foreign::ForeignPtr::withForeignPtr(fp, [](A* p) { return qz::Foreign::Storable::StorableInstance<A>::peek(p); });
+    }
+};
 
 // HasSetter
 template <class H>
@@ -121,6 +130,13 @@ struct HasSetterInstance<A*> {
     using Value = A;
     static void set(A* p, A x) { qz::Foreign::Storable::StorableInstance<A>::poke(p, x); }
 };
+template <qz::Foreign::Storable::Storable A>
+struct HasSetterInstance<qz::Foreign::ForeignPtr::ForeignPtr<A>> {
+    using Value = A;
+    static void set(const qz::Foreign::ForeignPtr::ForeignPtr<A>& fp, A x) {
+        qz::Foreign::ForeignPtr::withForeignPtr(fp, [&x](A* p) { qz::Foreign::Storable::StorableInstance<A>::poke(p, x); });
+    }
+};
 
 // HasUpdate: by default a read, then a write (no lock between them).
 template <class H>
@@ -149,6 +165,15 @@ struct HasUpdateInstance<IORef<Lazy<A>>> {
     static void updateStrict(const IORef<Lazy<A>>& r, F f) {
         // Forced before it is stored: a function that throws leaves the reference as it was.
         r.atomicModify([&](const Lazy<A>& x) { return std::pair<Lazy<A>, Unit>(Lazy<A>::ready(A(f(x.force()))), Unit{}); });
+    }
+};
+// A foreign pointer: the read and the write inside one keep-alive.
+template <qz::Foreign::Storable::Storable A>
+struct HasUpdateInstance<qz::Foreign::ForeignPtr::ForeignPtr<A>> {
+    template <class F>
+    static void update(const qz::Foreign::ForeignPtr::ForeignPtr<A>& fp, F f) {
+        using SI = qz::Foreign::Storable::StorableInstance<A>;
+        qz::Foreign::ForeignPtr::withForeignPtr(fp, [&f](A* p) { SI::poke(p, A(f(SI::peek(p)))); });
     }
 };
 // TVar: read, apply and write in one transaction.

@@ -23,7 +23,7 @@ TEST(Transformers, StateThreadsTheStateOverIdentityAndIO) {
     auto prog = T::bind(St::get<int, IdentityM>(), [](int s) {
         return T::bind(St::put<int, IdentityM>(s * 10), [s](Unit) { return T::pure(s + 1); });
     });
-    auto r = St::runStateT(prog, 4).runIdentity;
+    auto r = forced(St::runStateT(prog, 4).runIdentity);
     EXPECT_EQ(r, (std::pair<int, int>(5, 40)));
 
     using TI = St::StateTm<std::string, IOm>;
@@ -34,7 +34,7 @@ TEST(Transformers, StateThreadsTheStateOverIdentityAndIO) {
     });
     auto action = St::runStateT(io, std::string("x"));
     EXPECT_EQ(effects, 0); // nothing runs until the action does
-    EXPECT_EQ(action(), (std::pair<size_t, std::string>(2, "x1")));
+    EXPECT_EQ(forced(action()), (std::pair<size_t, std::string>(2, "x1")));
     EXPECT_EQ(effects, 1);
 }
 
@@ -50,7 +50,7 @@ TEST(Transformers, ReaderWriterRWS) {
             return Wr::censor([](std::string w) { return w + "!"; }, Wr::writer<IdentityM>(std::pair<int, std::string>(int(p.second.size()), "c")));
         });
     });
-    EXPECT_EQ(Wr::runWriterT(wr).runIdentity, (std::pair<int, std::string>(1, "abc!")));
+    EXPECT_EQ(forced(Wr::runWriterT(wr).runIdentity), (std::pair<int, std::string>(1, "abc!")));
 
     namespace Rw = RWS::Strict;
     using RW = Rw::RWSTm<int, std::string, int, IdentityM>;
@@ -58,7 +58,7 @@ TEST(Transformers, ReaderWriterRWS) {
         return RW::bind(Rw::tell<int, std::string, int, IdentityM>("w" + std::to_string(e)),
                         [e](Unit) { return Rw::modify<int, std::string, int, IdentityM>([e](int s) { return s + e; }); });
     });
-    EXPECT_EQ(Rw::runRWST(rws, 3, 10).runIdentity, (std::tuple<Unit, int, std::string>(Unit{}, 13, "w3")));
+    EXPECT_EQ(forced(Rw::runRWST(rws, 3, 10).runIdentity), (std::tuple<Unit, int, std::string>(Unit{}, 13, "w3")));
 }
 
 TEST(Transformers, ExceptAndMaybeEndEarly) {

@@ -96,6 +96,76 @@ struct MonadCatchInstance<IOm> {
         };
     }
 };
+namespace detail {
+template <class T>
+struct Ran {
+    using type = T;
+    T value;
+};
+// bracket's release, which does not look at how use ended: it is given no ExitCase.
+template <class Rel>
+struct ReleaseIgnoringExit {
+    Rel release;
+    template <class A>
+    auto operator()(const A& a) const {
+        return release(a);
+    }
+    template <class A, class E>
+    auto operator()(const A& a, const E&) const {
+        return release(a);
+    }
+};
+template <class Rel>
+inline constexpr bool ignoresExit = false;
+template <class Rel>
+inline constexpr bool ignoresExit<ReleaseIgnoringExit<Rel>> = true;
+template <class B, class Rel, class A, class MakeExit>
+decltype(auto) releaseWith(const Rel& release, const A& a, MakeExit&& exit) {
+    if constexpr (ignoresExit<Rel>) return release(a);
+    else return release(a, exit());
+}
+// One run of the IO bracket. Acquire and release run masked (interruptibly when the caller was
+// unmasked), use in the caller's state; release runs once, with how use ended, and an exception
+// from use is rethrown after it. Yields (use's result, release's result).
+template <class A, class Rel, class Use>
+auto runIOBracket(const IO<A>& acquire, const Rel& release, const Use& use, const CallStack& cs) {
+    using B = ActionValue<std::invoke_result_t<const Use&, const A&>>;
+    using C = ActionValue<decltype(releaseWith<B>(release, std::declval<const A&>(), [] { return ExitCase<B>(ExitCaseAbort{}); }))>;
+    using R = Ran<std::pair<B, C>>;
+    namespace th = qz::detail::thread;
+    // The masking state is switched in place on this thread's record, which is looked up once.
+    struct Back {
+        th::Core& st;
+        MaskingState to;
+        ~Back() { th::setMasking(st, to); }
+    };
+    th::Core& st = th::self();
+    MaskingState s = th::maskingOf(st);
+    MaskingState protect = s == MaskingState::Unmasked ? MaskingState::MaskedInterruptible : s;
+    th::setMasking(st, protect);
+    R r = [&] {
+        Back back{st, s};
+        A a = acquire();
+        B b = catchAny(
+            [&] {
+                // use runs in the caller's state; unmasking delivers what waits for this thread.
+                th::setMasking(st, s);
+                Back again{st, protect};
+                if (s == MaskingState::Unmasked) th::deliver(st, false);
+                return use(a)();
+            },
+            [&](const SomeExceptionValue& e) -> B {
+                releaseWith<B>(release, a, [&] { return ExitCase<B>(ExitCaseException{e}); })();
+                return MonadThrowInstance<IOm>::throwM<B>(e, pushCallStack(cs, "throwM"))();
+            });
+        C c = releaseWith<B>(release, a, [&] { return ExitCase<B>(ExitCaseSuccess<B>{b}); })();
+        return R{std::pair<B, C>(std::move(b), std::move(c))};
+    }();
+    if (s == MaskingState::Unmasked) th::deliver(st, false);
+    return r;
+}
+} // namespace detail
+
 template <>
 struct MonadMaskInstance<IOm> {
     using Restore = RestoreIO;
@@ -113,28 +183,12 @@ struct MonadMaskInstance<IOm> {
             return qz::uninterruptibleMask([&](const qz::Restore& r) { return body(RestoreIO{r.state})(); });
         });
     }
-    // Acquire and release run masked (interruptibly when the caller was unmasked), use in the
-    // caller's state; release runs once, with how use ended, and an exception from use is
-    // rethrown after it.
     template <class A, class Rel, class Use>
     static auto generalBracket(IO<A> acquire, Rel release, Use use, const CallStack& cs) {
-        using B = ActionValue<std::invoke_result_t<Use&, const A&>>;
-        using C = ActionValue<std::invoke_result_t<Rel&, const A&, ExitCase<B>>>;
-        return IO<std::pair<B, C>>([acquire = std::move(acquire), release = std::move(release), use = std::move(use), cs] {
-            MaskingState s = getMaskingState();
-            MaskingState protect = s == MaskingState::Unmasked ? MaskingState::MaskedInterruptible : s;
-            return qz::detail::thread::withMasking(protect, [&] {
-                A a = acquire();
-                std::optional<B> b;
-                detail::catchAny([&] { b.emplace(qz::detail::thread::withMasking(s, [&] { return use(a)(); })); },
-                                 [&](const SomeExceptionValue& e) {
-                                     release(a, ExitCase<B>(ExitCaseException{e}))();
-                                     MonadThrowInstance<IOm>::throwM<Unit>(e, pushCallStack(cs, "throwM"))();
-                                 });
-                C c = release(a, ExitCase<B>(ExitCaseSuccess<B>{*b}))();
-                return std::pair<B, C>(std::move(*b), std::move(c));
+        return IO<typename decltype(detail::runIOBracket(acquire, release, use, cs))::type>(
+            [acquire = std::move(acquire), release = std::move(release), use = std::move(use), cs] {
+                return detail::runIOBracket(acquire, release, use, cs).value;
             });
-        });
     }
 };
 
@@ -314,40 +368,40 @@ struct Layer<T::Reader::ReaderTm<R, M>> {
         return {std::move(f)};
     }
 };
-template <class S, class M>
-struct Layer<T::State::Strict::StateTm<S, M>> {
-    using Ctx = S;
+template <class Form, class S, class M>
+struct Layer<T::State::StateTmF<Form, S, M>> {
+    using Ctx = T::Cell<S>;
     template <class A>
-    static auto run(const T::State::Strict::StateT<S, M, A>& m, const Ctx& s) {
+    static auto run(const T::State::StateTF<Form, S, M, A>& m, const Ctx& s) {
         return m.runStateT(s);
     }
     template <class A, class F>
-    static T::State::Strict::StateT<S, M, A> wrap(F f) {
-        return {[f = std::move(f)](S s) { return f(s); }};
+    static T::State::StateTF<Form, S, M, A> wrap(F f) {
+        return {[f = std::move(f)](T::Cell<S> s) { return f(s); }};
     }
 };
-template <class W, class M>
-struct Layer<T::Writer::Strict::WriterTm<W, M>> {
+template <class Form, class W, class M>
+struct Layer<T::Writer::WriterTmF<Form, W, M>> {
     struct Ctx {};
     template <class A>
-    static auto run(const T::Writer::Strict::WriterT<W, M, A>& m, const Ctx&) {
+    static auto run(const T::Writer::WriterTF<Form, W, M, A>& m, const Ctx&) {
         return m.runWriterT;
     }
     template <class A, class F>
-    static T::Writer::Strict::WriterT<W, M, A> wrap(F f) {
+    static T::Writer::WriterTF<Form, W, M, A> wrap(F f) {
         return {f(Ctx{})};
     }
 };
-template <class R, class W, class S, class M>
-struct Layer<T::RWS::Strict::RWSTm<R, W, S, M>> {
-    using Ctx = std::pair<R, S>;
+template <class Form, class R, class W, class S, class M>
+struct Layer<T::RWS::RWSTmF<Form, R, W, S, M>> {
+    using Ctx = std::pair<R, T::Cell<S>>;
     template <class A>
-    static auto run(const T::RWS::Strict::RWST<R, W, S, M, A>& m, const Ctx& rs) {
+    static auto run(const T::RWS::RWSTF<Form, R, W, S, M, A>& m, const Ctx& rs) {
         return m.runRWST(rs.first, rs.second);
     }
     template <class A, class F>
-    static T::RWS::Strict::RWST<R, W, S, M, A> wrap(F f) {
-        return {[f = std::move(f)](const R& r, S s) { return f(Ctx(r, std::move(s))); }};
+    static T::RWS::RWSTF<Form, R, W, S, M, A> wrap(F f) {
+        return {[f = std::move(f)](const R& r, T::Cell<S> s) { return f(Ctx(r, std::move(s))); }};
     }
 };
 template <class M>
@@ -487,82 +541,88 @@ auto bracketThreading(Acq acquire, Rel release, Use use, const CallStack& cs) {
     });
 }
 struct NoOutput {};
-template <class S>
+// Results, states and outputs are cells: the resource and the use's result are forced (the
+// release step needs them); the pair of results is left to be computed on demand.
+template <class B, class C>
+T::Cell<std::pair<B, C>> pairCells(T::Cell<B> b, T::Cell<C> c) {
+    return T::Cell<std::pair<B, C>>::defer([b = std::move(b), c = std::move(c)] { return std::pair<B, C>(b.force(), c.force()); });
+}
+template <class Form, class S>
 struct StateShape {
     template <class X>
-    static const auto& value(const std::pair<X, S>& p) { return p.first; }
+    static const X& value(const T::State::StateOut<X, S>& p) { return p.first.force(); }
     template <class X>
-    static S next(const S&, const std::pair<X, S>& p) { return p.second; }
+    static T::Cell<S> next(const T::Cell<S>&, const T::State::StateOut<X, S>& p) { return p.second; }
     template <class X>
-    static NoOutput output(const std::pair<X, S>&) { return {}; }
+    static NoOutput output(const T::State::StateOut<X, S>&) { return {}; }
     template <class X>
-    static std::pair<X, S> addOutput(NoOutput, std::pair<X, S> p) { return p; }
+    static T::State::StateOut<X, S> addOutput(NoOutput, T::State::StateOut<X, S> p) { return p; }
     template <class B, class C>
-    static std::pair<std::pair<B, C>, S> combine(std::pair<B, S> b, std::pair<C, S> c) {
-        return {{std::move(b.first), std::move(c.first)}, std::move(c.second)};
+    static T::State::StateOut<std::pair<B, C>, S> combine(T::State::StateOut<B, S> b, T::State::StateOut<C, S> c) {
+        return {pairCells(std::move(b.first), std::move(c.first)), std::move(c.second)};
     }
 };
-template <class W>
+template <class Form, class W>
 struct WriterShape {
-    struct None {};
     template <class X>
-    static const auto& value(const std::pair<X, W>& p) { return p.first; }
+    static const X& value(const T::Writer::WriterOut<X, W>& p) { return p.first.force(); }
     template <class Ctx, class X>
-    static Ctx next(const Ctx& c, const std::pair<X, W>&) { return c; }
+    static Ctx next(const Ctx& c, const T::Writer::WriterOut<X, W>&) { return c; }
     template <class X>
-    static const W& output(const std::pair<X, W>& p) { return p.second; }
+    static const T::Cell<W>& output(const T::Writer::WriterOut<X, W>& p) { return p.second; }
     template <class X>
-    static std::pair<X, W> addOutput(const W& w, std::pair<X, W> p) {
-        p.second = mappend(w, p.second);
+    static T::Writer::WriterOut<X, W> addOutput(const T::Cell<W>& w, T::Writer::WriterOut<X, W> p) {
+        p.second = T::appendCells<Form>(w, std::move(p.second));
         return p;
     }
     template <class B, class C>
-    static std::pair<std::pair<B, C>, W> combine(std::pair<B, W> b, std::pair<C, W> c) {
-        return {{std::move(b.first), std::move(c.first)}, std::move(c.second)};
+    static T::Writer::WriterOut<std::pair<B, C>, W> combine(T::Writer::WriterOut<B, W> b, T::Writer::WriterOut<C, W> c) {
+        return {pairCells(std::move(b.first), std::move(c.first)), std::move(c.second)};
     }
 };
-template <class R, class W, class S>
+template <class Form, class R, class W, class S>
 struct RWSShape {
+    using Ctx = std::pair<R, T::Cell<S>>;
     template <class X>
-    static const auto& value(const std::tuple<X, S, W>& t) { return std::get<0>(t); }
+    static const X& value(const T::RWS::RWSOut<X, S, W>& t) { return std::get<0>(t).force(); }
     template <class X>
-    static std::pair<R, S> next(const std::pair<R, S>& c, const std::tuple<X, S, W>& t) { return {c.first, std::get<1>(t)}; }
+    static Ctx next(const Ctx& c, const T::RWS::RWSOut<X, S, W>& t) { return {c.first, std::get<1>(t)}; }
     template <class X>
-    static const W& output(const std::tuple<X, S, W>& t) { return std::get<2>(t); }
+    static const T::Cell<W>& output(const T::RWS::RWSOut<X, S, W>& t) { return std::get<2>(t); }
     template <class X>
-    static std::tuple<X, S, W> addOutput(const W& w, std::tuple<X, S, W> t) {
-        std::get<2>(t) = mappend(w, std::get<2>(t));
+    static T::RWS::RWSOut<X, S, W> addOutput(const T::Cell<W>& w, T::RWS::RWSOut<X, S, W> t) {
+        std::get<2>(t) = T::appendCells<Form>(w, std::move(std::get<2>(t)));
         return t;
     }
     template <class B, class C>
-    static std::tuple<std::pair<B, C>, S, W> combine(std::tuple<B, S, W> b, std::tuple<C, S, W> c) {
-        return {{std::move(std::get<0>(b)), std::move(std::get<0>(c))}, std::move(std::get<1>(c)), std::move(std::get<2>(c))};
+    static T::RWS::RWSOut<std::pair<B, C>, S, W> combine(T::RWS::RWSOut<B, S, W> b, T::RWS::RWSOut<C, S, W> c) {
+        return {pairCells(std::move(std::get<0>(b)), std::move(std::get<0>(c))), std::move(std::get<1>(c)), std::move(std::get<2>(c))};
     }
 };
 } // namespace detail
 
-template <class S, class M>
-struct MonadMaskInstance<T::State::Strict::StateTm<S, M>> : MaskThroughLayer<T::State::Strict::StateTm<S, M>> {
+template <class Form, class S, class M>
+struct MonadMaskInstance<T::State::StateTmF<Form, S, M>> : MaskThroughLayer<T::State::StateTmF<Form, S, M>> {
     template <class Acq, class Rel, class Use>
     static auto generalBracket(Acq acquire, Rel release, Use use, const CallStack& cs) {
-        return detail::bracketThreading<T::State::Strict::StateTm<S, M>, detail::StateShape<S>>(std::move(acquire), std::move(release),
-                                                                                                  std::move(use), cs);
+        return detail::bracketThreading<T::State::StateTmF<Form, S, M>, detail::StateShape<Form, S>>(std::move(acquire), std::move(release),
+                                                                                                       std::move(use), cs);
     }
 };
-template <class W, class M>
-struct MonadMaskInstance<T::Writer::Strict::WriterTm<W, M>> : MaskThroughLayer<T::Writer::Strict::WriterTm<W, M>> {
+template <class Form, class W, class M>
+struct MonadMaskInstance<T::Writer::WriterTmF<Form, W, M>> : MaskThroughLayer<T::Writer::WriterTmF<Form, W, M>> {
     template <class Acq, class Rel, class Use>
     static auto generalBracket(Acq acquire, Rel release, Use use, const CallStack& cs) {
-        return detail::bracketThreading<T::Writer::Strict::WriterTm<W, M>, detail::WriterShape<W>>(std::move(acquire), std::move(release),
-                                                                                                     std::move(use), cs);
+        return detail::bracketThreading<T::Writer::WriterTmF<Form, W, M>, detail::WriterShape<Form, W>>(std::move(acquire), std::move(release),
+                                                                                                          std::move(use), cs);
     }
 };
-template <class R, class W, class S, class M>
-struct MonadMaskInstance<T::RWS::Strict::RWSTm<R, W, S, M>> : MaskThroughLayer<T::RWS::Strict::RWSTm<R, W, S, M>> {
+template <class Form, class R, class W, class S, class M>
+struct MonadMaskInstance<T::RWS::RWSTmF<Form, R, W, S, M>> : MaskThroughLayer<T::RWS::RWSTmF<Form, R, W, S, M>> {
     template <class Acq, class Rel, class Use>
     static auto generalBracket(Acq acquire, Rel release, Use use, const CallStack& cs) {
-        return detail::bracketThreading<T::RWS::Strict::RWSTm<R, W, S, M>, detail::RWSShape<R, W, S>>(std::move(acquire), std::move(release),
-                                                                                                        std::move(use), cs);
+        return detail::bracketThreading<T::RWS::RWSTmF<Form, R, W, S, M>, detail::RWSShape<Form, R, W, S>>(
+            std::move(acquire), std::move(release), std::move(use), cs);
     }
 };
 
@@ -752,11 +812,18 @@ template <class M, class MA, class Rel, class Use>
 auto bracket(MA acquire, Rel release, Use use, const CallStack& cs = {}) {
     using A = ActionValue<MA>;
     using B = ActionValue<std::invoke_result_t<Use&, const A&>>;
-    auto both = Catch::generalBracket<M>(
-        std::move(acquire), [release = std::move(release)](const A& a, const ExitCase<B>&) { return release(a); }, std::move(use),
-        cs.freeze());
-    if constexpr (std::is_same_v<M, IOm>) return IO<B>([both = std::move(both)] { return both().first; });
-    else return M::bind(std::move(both), [](auto bc) { return M::pure(std::move(bc.first)); });
+    if constexpr (std::is_same_v<M, IOm>) {
+        // The IO bracket runs in one action, without a second one around it, and builds no
+        // ExitCase for a release that ignores it.
+        detail::ReleaseIgnoringExit<Rel> rel{std::move(release)};
+        return IO<B>([acquire = std::move(acquire), rel = std::move(rel), use = std::move(use), cs = cs.freeze()] {
+            return std::move(detail::runIOBracket(acquire, rel, use, cs).value.first);
+        });
+    } else {
+        auto rel = [release = std::move(release)](const A& a, const ExitCase<B>&) { return release(a); };
+        auto both = Catch::generalBracket<M>(std::move(acquire), std::move(rel), std::move(use), cs.freeze());
+        return M::bind(std::move(both), [](auto bc) { return M::pure(std::move(bc.first)); });
+    }
 }
 template <class M, class MA, class MC, class MB>
 MB bracket_(MA before, MC after, MB thing, const CallStack& cs = {}) {

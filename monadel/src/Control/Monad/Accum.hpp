@@ -60,4 +60,44 @@ struct MonadAccumInstance<TM> {
     }
 };
 
+// LiftingAccum: one action of the stack TM, whose MonadAccum instance is the lift through TM of
+// the instance of the monad beneath; a transformer outside this library gets its instance by
+// wrapping its actions. Its monad operations are TM's.
+template <class TM, class A>
+struct LiftingAccum {
+    using value_type = A;
+    App<TM, A> unLiftingAccum;
+};
+template <class TM>
+struct LiftingAccumM {
+    template <class A>
+    using apply = LiftingAccum<TM, A>;
+    template <class A>
+    static LiftingAccum<TM, std::decay_t<A>> pure(A&& x) {
+        return {TM::pure(std::forward<A>(x))};
+    }
+    template <class A, class K>
+    static auto bind(LiftingAccum<TM, A> m, K k) -> std::invoke_result_t<K&, A> {
+        return {TM::bind(std::move(m.unLiftingAccum), [k = std::move(k)](A a) { return k(std::move(a)).unLiftingAccum; })};
+    }
+};
+template <class TM>
+    requires MonadAccum<typename TM::Inner>
+struct MonadAccumInstance<LiftingAccumM<TM>> {
+    using Inner = MonadAccumInstance<typename TM::Inner>;
+    using AccumType = typename Inner::AccumType;
+    static auto look() { return wrap(TM::lift(Inner::look())); }
+    static auto add(AccumType w) { return wrap(TM::lift(Inner::add(std::move(w)))); }
+    template <class F>
+    static auto accum(F f) {
+        return wrap(TM::lift(Inner::accum(std::move(f))));
+    }
+
+private:
+    template <class MA>
+    static LiftingAccum<TM, typename MA::value_type> wrap(MA m) {
+        return {std::move(m)};
+    }
+};
+
 } // namespace qz::Control::Monad::Accum

@@ -27,10 +27,9 @@ struct MonadSelectInstance<T::Select::SelectTm<R, IdentityM>> {
     }
 };
 
-// Every transformer but SelectT (which defines select) and AccumT.
+// Every transformer but SelectT, which defines select.
 template <class TM>
-struct LiftsSelect : std::bool_constant<Internal::KnownTransformer<TM> && !Internal::IsTag<TM, T::Accum::AccumTm> &&
-                                           !Internal::IsTag<TM, T::Select::SelectTm>> {};
+struct LiftsSelect : std::bool_constant<Internal::KnownTransformer<TM> && !Internal::IsTag<TM, T::Select::SelectTm>> {};
 
 template <class TM>
     requires(LiftsSelect<TM>::value && MonadSelect<typename TM::Inner>)
@@ -40,6 +39,37 @@ struct MonadSelectInstance<TM> {
     template <class A, class F>
     static auto select(F f) {
         return TM::lift(Inner::template select<A>(std::move(f)));
+    }
+};
+
+// LiftingSelect: one action of the stack TM, whose MonadSelect instance is the lift through TM of
+// the instance of the monad beneath. Its monad operations are TM's.
+template <class TM, class A>
+struct LiftingSelect {
+    using value_type = A;
+    App<TM, A> unLiftingSelect;
+};
+template <class TM>
+struct LiftingSelectM {
+    template <class A>
+    using apply = LiftingSelect<TM, A>;
+    template <class A>
+    static LiftingSelect<TM, std::decay_t<A>> pure(A&& x) {
+        return {TM::pure(std::forward<A>(x))};
+    }
+    template <class A, class K>
+    static auto bind(LiftingSelect<TM, A> m, K k) -> std::invoke_result_t<K&, A> {
+        return {TM::bind(std::move(m.unLiftingSelect), [k = std::move(k)](A a) { return k(std::move(a)).unLiftingSelect; })};
+    }
+};
+template <class TM>
+    requires MonadSelect<typename TM::Inner>
+struct MonadSelectInstance<LiftingSelectM<TM>> {
+    using Inner = MonadSelectInstance<typename TM::Inner>;
+    using RatingType = typename Inner::RatingType;
+    template <class A, class F>
+    static LiftingSelect<TM, A> select(F f) {
+        return {TM::lift(Inner::template select<A>(std::move(f)))};
     }
 };
 

@@ -46,17 +46,17 @@ struct ContLayer<T::Identity::IdentityTm<M>> {
         })};
     }
 };
-template <class S, class M>
-struct ContLayer<T::State::Strict::StateTm<S, M>> {
+template <class Form, class S, class M>
+struct ContLayer<T::State::StateTmF<Form, S, M>> {
     template <class A, class F>
     static auto callCC(F f) {
-        using P = std::pair<A, S>;
-        return T::State::Strict::StateT<S, M, A>{[f = std::move(f)](S s) {
+        using P = T::State::StateOut<A, S>;
+        return T::State::StateTF<Form, S, M, A>{[f = std::move(f)](T::Cell<S> s) {
             return MonadContInstance<M>::template callCC<P>([f, s](auto c) {
                 // The escape carries the state current at the jump.
                 auto k = [c]<class B = A>(A a) {
-                    return T::State::Strict::StateT<S, M, B>{[c, a](S s2) {
-                        return c.template operator()<std::pair<B, S>>(P(a, std::move(s2)));
+                    return T::State::StateTF<Form, S, M, B>{[c, a](T::Cell<S> s2) {
+                        return c.template operator()<T::State::StateOut<B, S>>(P(T::Cell<A>(a), std::move(s2)));
                     }};
                 };
                 return f(k).runStateT(s);
@@ -102,18 +102,87 @@ struct ContLayer<T::Maybe::MaybeTm<M>> {
         })};
     }
 };
-template <class W, class M>
-struct ContLayer<T::Writer::Strict::WriterTm<W, M>> {
+template <class Form, class W, class M>
+struct ContLayer<T::Writer::WriterTmF<Form, W, M>> {
     template <class A, class F>
     static auto callCC(F f) {
-        using P = std::pair<A, W>;
-        return T::Writer::Strict::WriterT<W, M, A>{MonadContInstance<M>::template callCC<P>([f = std::move(f)](auto c) {
+        using P = T::Writer::WriterOut<A, W>;
+        return T::Writer::WriterTF<Form, W, M, A>{MonadContInstance<M>::template callCC<P>([f = std::move(f)](auto c) {
             // The escape delivers the empty output: what the body wrote before it is dropped.
             auto k = [c]<class B = A>(A a) {
-                return T::Writer::Strict::WriterT<W, M, B>{c.template operator()<std::pair<B, W>>(P(std::move(a), mempty<W>()))};
+                return T::Writer::WriterTF<Form, W, M, B>{
+                    c.template operator()<T::Writer::WriterOut<B, W>>(P(T::Cell<A>(std::move(a)), T::Cell<W>(mempty<W>())))};
             };
             return f(k).runWriterT;
         })};
+    }
+};
+template <class Form, class R, class W, class S, class M>
+struct ContLayer<T::RWS::RWSTmF<Form, R, W, S, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        using P = T::RWS::RWSOut<A, S, W>;
+        return T::RWS::RWSTF<Form, R, W, S, M, A>{[f = std::move(f)](const R& e, T::Cell<S> s) {
+            return MonadContInstance<M>::template callCC<P>([f, e, s](auto c) {
+                // The state current at the jump, the empty output; the environment is ignored.
+                auto k = [c]<class B = A>(A a) {
+                    return T::RWS::RWSTF<Form, R, W, S, M, B>{[c, a](const R&, T::Cell<S> s2) {
+                        return c.template operator()<T::RWS::RWSOut<B, S, W>>(P(T::Cell<A>(a), std::move(s2), T::Cell<W>(mempty<W>())));
+                    }};
+                };
+                return f(k).runRWST(e, s);
+            });
+        }};
+    }
+};
+template <class R, class W, class S, class M>
+struct ContLayer<T::RWS::CPS::RWSTm<R, W, S, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        using P = T::RWS::CPS::RWSOut<A, S, W>;
+        return T::RWS::CPS::RWST<R, W, S, M, A>{[f = std::move(f)](const R& e, T::Cell<S> s, W w0) {
+            return MonadContInstance<M>::template callCC<P>([f, e, s, w0](auto c) {
+                // The state current at the jump and the output so far when callCC started.
+                auto k = [c, w0]<class B = A>(A a) {
+                    return T::RWS::CPS::RWST<R, W, S, M, B>{[c, a, w0](const R&, T::Cell<S> s2, W) {
+                        return c.template operator()<T::RWS::CPS::RWSOut<B, S, W>>(P(T::Cell<A>(a), std::move(s2), w0));
+                    }};
+                };
+                return f(k).unRWST(e, s, w0);
+            });
+        }};
+    }
+};
+template <class W, class M>
+struct ContLayer<T::Writer::CPS::WriterTm<W, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        using P = std::pair<A, W>;
+        return T::Writer::CPS::WriterT<W, M, A>{[f = std::move(f)](W w0) {
+            return MonadContInstance<M>::template callCC<P>([f, w0](auto c) {
+                // The output so far when callCC started.
+                auto k = [c, w0]<class B = A>(A a) {
+                    return T::Writer::CPS::WriterT<W, M, B>{[c, a, w0](W) { return c.template operator()<std::pair<B, W>>(P(a, w0)); }};
+                };
+                return f(k).unWriterT(w0);
+            });
+        }};
+    }
+};
+template <class W, class M>
+struct ContLayer<T::Accum::AccumTm<W, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        using P = std::pair<A, W>;
+        return T::Accum::AccumT<W, M, A>{[f = std::move(f)](const W& w0) {
+            return MonadContInstance<M>::template callCC<P>([f, w0](auto c) {
+                // The block's added piece is the accumulation callCC started from.
+                auto k = [c, w0]<class B = A>(A a) {
+                    return T::Accum::AccumT<W, M, B>{[c, a, w0](const W&) { return c.template operator()<std::pair<B, W>>(P(a, w0)); }};
+                };
+                return f(k).runAccumT(w0);
+            });
+        }};
     }
 };
 } // namespace detail
@@ -126,6 +195,21 @@ struct MonadContInstance<TM> {
         return detail::ContLayer<TM>::template callCC<A>(std::move(f));
     }
 };
+
+// liftCallCC<TM, A>(cc, g): a capture through any transformer TM from the inner capture cc.
+// cc takes an inner body (from the inner escape e, which takes an action of TM, to an inner
+// action yielding an action of TM) and runs it, as the inner callCC does for results of type
+// App<TM, A>. The escape k given to g lifts e of `pure a`; the action g builds is run after the
+// lifted capture yields it.
+template <class TM, class A, class CC, class G>
+App<TM, A> liftCallCC(CC cc, G g) {
+    using M = typename TM::Inner;
+    auto inner = cc([g = std::move(g)](auto e) {
+        auto k = [e]<class B = A>(A a) { return TM::lift(e.template operator()<B>(TM::pure(std::move(a)))); };
+        return M::pure(g(k));
+    });
+    return TM::bind(TM::lift(std::move(inner)), [](App<TM, A> x) { return x; });
+}
 
 // label a0: yields (jump, a0); running jump(b) later abandons what follows it and makes
 // label yield (jump, b) again.

@@ -5,9 +5,14 @@
 #include "Control/Monad/Trans/Except.hpp"
 #include "Control/Monad/Trans/Identity.hpp"
 #include "Control/Monad/Trans/Maybe.hpp"
+#include "Control/Monad/Trans/RWS/CPS.hpp"
+#include "Control/Monad/Trans/RWS/Lazy.hpp"
 #include "Control/Monad/Trans/RWS/Strict.hpp"
 #include "Control/Monad/Trans/Reader.hpp"
+#include "Control/Monad/Trans/State/Lazy.hpp"
 #include "Control/Monad/Trans/State/Strict.hpp"
+#include "Control/Monad/Trans/Writer/CPS.hpp"
+#include "Control/Monad/Trans/Writer/Lazy.hpp"
 #include "Control/Monad/Trans/Writer/Strict.hpp"
 #include "Control/Monad/Trans/Accum.hpp"
 #include "Control/Monad/Trans/Select.hpp"
@@ -24,8 +29,8 @@ inline constexpr bool IsTag<Tm<Ps...>, Tm> = true;
 template <class TM>
 concept KnownTransformer =
     IsTag<TM, Trans::Identity::IdentityTm> || IsTag<TM, Trans::Reader::ReaderTm> ||
-    IsTag<TM, Trans::State::Strict::StateTm> || IsTag<TM, Trans::Writer::Strict::WriterTm> ||
-    IsTag<TM, Trans::RWS::Strict::RWSTm> || IsTag<TM, Trans::Maybe::MaybeTm> || IsTag<TM, Trans::Except::ExceptTm> ||
+    IsTag<TM, Trans::State::StateTmF> || IsTag<TM, Trans::Writer::WriterTmF> ||
+    IsTag<TM, Trans::RWS::RWSTmF> || IsTag<TM, Trans::Writer::CPS::WriterTm> || IsTag<TM, Trans::RWS::CPS::RWSTm> || IsTag<TM, Trans::Maybe::MaybeTm> || IsTag<TM, Trans::Except::ExceptTm> ||
     IsTag<TM, Trans::Cont::ContTm> || IsTag<TM, Trans::Accum::AccumTm> || IsTag<TM, Trans::Select::SelectTm>;
 
 } // namespace qz::Control::Monad::Internal

@@ -70,20 +70,32 @@ struct MonadReaderInstance<T::Reader::ReaderTm<R, M>> {
         return T::Reader::asks<R, M>(std::move(g));
     }
 };
-template <class R, class W, class S, class M>
-struct MonadReaderInstance<T::RWS::Strict::RWSTm<R, W, S, M>> {
+template <class Form, class R, class W, class S, class M>
+struct MonadReaderInstance<T::RWS::RWSTmF<Form, R, W, S, M>> {
     using EnvType = R;
-    static auto ask() { return T::RWS::Strict::ask<R, W, S, M>(); }
+    static auto ask() { return T::RWS::ask<Form, R, W, S, M>(); }
     template <class F, class A>
-    static auto local(F f, T::RWS::Strict::RWST<R, W, S, M, A> x) {
-        return T::RWS::Strict::local(std::move(f), std::move(x));
+    static auto local(F f, T::RWS::RWSTF<Form, R, W, S, M, A> x) {
+        return T::RWS::local(std::move(f), std::move(x));
+    }
+    // reader g: g of the environment, computed when first demanded.
+    template <class G>
+    static auto reader(G g) {
+        return T::RWS::asks<Form, R, W, S, M>(std::move(g));
+    }
+};
+
+template <class R, class W, class S, class M>
+struct MonadReaderInstance<T::RWS::CPS::RWSTm<R, W, S, M>> {
+    using EnvType = R;
+    static auto ask() { return T::RWS::CPS::ask<R, W, S, M>(); }
+    template <class F, class A>
+    static auto local(F f, T::RWS::CPS::RWST<R, W, S, M, A> x) {
+        return T::RWS::CPS::local(std::move(f), std::move(x));
     }
     template <class G>
     static auto reader(G g) {
-        using A = std::decay_t<std::invoke_result_t<G&, const R&>>;
-        return T::RWS::Strict::RWST<R, W, S, M, A>{[g = std::move(g)](const R& r, S s) {
-            return M::pure(std::tuple<A, S, W>(g(r), std::move(s), mempty<W>()));
-        }};
+        return T::RWS::CPS::asks<R, W, S, M>(std::move(g));
     }
 };
 
@@ -113,18 +125,25 @@ struct LocalThrough<T::Except::ExceptTm<E, M>> {
         return {l(std::move(x.runExceptT))};
     }
 };
-template <class W, class M>
-struct LocalThrough<T::Writer::Strict::WriterTm<W, M>> {
+template <class Form, class W, class M>
+struct LocalThrough<T::Writer::WriterTmF<Form, W, M>> {
     template <class L, class A>
-    static T::Writer::Strict::WriterT<W, M, A> apply(L l, T::Writer::Strict::WriterT<W, M, A> x) {
+    static T::Writer::WriterTF<Form, W, M, A> apply(L l, T::Writer::WriterTF<Form, W, M, A> x) {
         return {l(std::move(x.runWriterT))};
     }
 };
-template <class S, class M>
-struct LocalThrough<T::State::Strict::StateTm<S, M>> {
+template <class W, class M>
+struct LocalThrough<T::Writer::CPS::WriterTm<W, M>> {
     template <class L, class A>
-    static T::State::Strict::StateT<S, M, A> apply(L l, T::State::Strict::StateT<S, M, A> x) {
-        return {[l = std::move(l), x = std::move(x)](S s) { return l(x.runStateT(std::move(s))); }};
+    static T::Writer::CPS::WriterT<W, M, A> apply(L l, T::Writer::CPS::WriterT<W, M, A> x) {
+        return {[l = std::move(l), x = std::move(x)](W w) { return l(x.unWriterT(std::move(w))); }};
+    }
+};
+template <class Form, class S, class M>
+struct LocalThrough<T::State::StateTmF<Form, S, M>> {
+    template <class L, class A>
+    static T::State::StateTF<Form, S, M, A> apply(L l, T::State::StateTF<Form, S, M, A> x) {
+        return {[l = std::move(l), x = std::move(x)](T::Cell<S> s) { return l(x.runStateT(std::move(s))); }};
     }
 };
 } // namespace detail

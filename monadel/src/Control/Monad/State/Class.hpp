@@ -21,11 +21,13 @@ template <class M, class Self, class S>
 struct MonadStateDefaults {
     using StateType = S;
     // state f: get, then put the new state and yield the result.
+    // A monad of plain values takes the transition's parts as values: a transition that
+    // leaves them deferred has them computed here.
     template <class F>
     static auto state(F f) {
         return M::bind(Self::get(), [f = std::move(f)](S s) {
-            auto p = f(std::move(s));
-            return M::bind(Self::put(std::move(p.second)), [a = std::move(p.first)](Unit) { return M::pure(a); });
+            auto p = T::applyCell(f, T::Cell<S>(std::move(s)));
+            return M::bind(Self::put(S(T::forceCell(p.second))), [a = T::toCell(std::move(p.first))](Unit) { return M::pure(a.force()); });
         });
     }
     static auto get() {
@@ -48,55 +50,71 @@ template <class M, class F>
 auto state(F f) {
     return MonadStateInstance<M>::state(std::move(f));
 }
-// modify f: the state becomes f of it.
+// modify f: the state becomes f of it, computed when the state is first demanded.
 template <class M, class F>
 auto modify(F f) {
     using S = typename MonadStateInstance<M>::StateType;
-    return state<M>([f = std::move(f)](S s) { return std::pair<Unit, S>(Unit{}, f(std::move(s))); });
+    return state<M>([f = std::move(f)](T::Cell<S> s) {
+        return std::pair<Unit, T::Cell<S>>(Unit{}, T::Cell<S>::defer([f, s = std::move(s)] { return S(f(s.force())); }));
+    });
 }
-// modify' f: f runs when the action runs, before the put (as modify does here).
+// modify' f: f runs when the action runs, before the put.
 template <class M, class F>
 auto modify_(F f) {
     using S = typename MonadStateInstance<M>::StateType;
     return M::bind(get<M>(), [f = std::move(f)](S s) { return put<M>(f(std::move(s))); });
 }
-// gets f: f of the state.
+// gets f: f of the state, computed when the result is first demanded.
 template <class M, class F>
 auto gets(F f) {
     using S = typename MonadStateInstance<M>::StateType;
-    return M::bind(get<M>(), [f = std::move(f)](S s) { return M::pure(f(s)); });
+    using A = std::decay_t<std::invoke_result_t<F&, const S&>>;
+    return state<M>([f = std::move(f)](T::Cell<S> s) {
+        T::Cell<A> a = T::Cell<A>::defer([f, s] { return A(f(s.force())); });
+        return std::pair<T::Cell<A>, T::Cell<S>>(std::move(a), std::move(s));
+    });
 }
 
 // The defining instances.
-template <class S, class M>
-struct MonadStateInstance<T::State::Strict::StateTm<S, M>> {
+// A transition given to `state` takes the state or its cell and yields a pair whose parts may
+// be cells; the strict forms run it when the action runs, the lazy forms on first demand.
+template <class Form, class S, class M>
+struct MonadStateInstance<T::State::StateTmF<Form, S, M>> {
     using StateType = S;
-    static auto get() { return T::State::Strict::get<S, M>(); }
-    static auto put(S s) { return T::State::Strict::put<S, M>(std::move(s)); }
+    static auto get() { return T::State::get<Form, S, M>(); }
+    static auto put(S s) { return T::State::put<Form, S, M>(std::move(s)); }
     template <class F>
     static auto state(F f) {
-        return T::State::Strict::state<S, M>(std::move(f));
+        return T::State::state<Form, S, M>(std::move(f));
     }
 };
-template <class R, class W, class S, class M>
-struct MonadStateInstance<T::RWS::Strict::RWSTm<R, W, S, M>> {
+template <class Form, class R, class W, class S, class M>
+struct MonadStateInstance<T::RWS::RWSTmF<Form, R, W, S, M>> {
     using StateType = S;
-    static auto get() { return T::RWS::Strict::get<R, W, S, M>(); }
-    static auto put(S s) { return T::RWS::Strict::put<R, W, S, M>(std::move(s)); }
+    static auto get() { return T::RWS::get<Form, R, W, S, M>(); }
+    static auto put(S s) { return T::RWS::put<Form, R, W, S, M>(std::move(s)); }
     template <class F>
     static auto state(F f) {
-        using A = typename std::decay_t<std::invoke_result_t<F&, S>>::first_type;
-        return T::RWS::Strict::RWST<R, W, S, M, A>{[f = std::move(f)](const R&, S s) {
-            auto p = f(std::move(s));
-            return M::pure(std::tuple<A, S, W>(std::move(p.first), std::move(p.second), mempty<W>()));
-        }};
+        return T::RWS::state<Form, R, W, S, M>(std::move(f));
+    }
+};
+
+template <class R, class W, class S, class M>
+struct MonadStateInstance<T::RWS::CPS::RWSTm<R, W, S, M>> {
+    using StateType = S;
+    static auto get() { return T::RWS::CPS::get<R, W, S, M>(); }
+    static auto put(S s) { return T::RWS::CPS::put<R, W, S, M>(std::move(s)); }
+    template <class F>
+    static auto state(F f) {
+        return T::RWS::CPS::state<R, W, S, M>(std::move(f));
     }
 };
 
 // The transformers that pass the state through: their own lift of the inner action.
 template <class TM>
-struct LiftsState : std::bool_constant<Internal::KnownTransformer<TM> && !Internal::IsTag<TM, T::State::Strict::StateTm> &&
-                                          !Internal::IsTag<TM, T::RWS::Strict::RWSTm>> {};
+struct LiftsState : std::bool_constant<Internal::KnownTransformer<TM> && !Internal::IsTag<TM, T::State::StateTmF> &&
+                                          !Internal::IsTag<TM, T::RWS::RWSTmF> &&
+                                          !Internal::IsTag<TM, T::RWS::CPS::RWSTm>> {};
 
 template <class TM>
     requires(LiftsState<TM>::value && MonadState<typename TM::Inner>)

@@ -68,39 +68,73 @@ struct MonadWriterInstance<T::PairWriterM<W>> {
         return {x.second.second(std::move(x.first)), std::move(x.second.first)};
     }
 };
-template <class W, class M>
-struct MonadWriterInstance<T::Writer::Strict::WriterTm<W, M>> {
+template <class Form, class W, class M>
+struct MonadWriterInstance<T::Writer::WriterTmF<Form, W, M>> {
     using OutputType = W;
     template <class A>
     static auto writer(std::pair<A, W> p) {
-        return T::Writer::Strict::writer<M>(std::move(p));
+        return T::Writer::writer<Form, M>(std::move(p));
     }
-    static auto tell(W w) { return T::Writer::Strict::tell<M>(std::move(w)); }
+    static auto tell(W w) { return T::Writer::tell<Form, M>(std::move(w)); }
     template <class MA>
     static auto listen(MA x) {
-        return T::Writer::Strict::listen(std::move(x));
+        return T::Writer::listen(std::move(x));
     }
     template <class MA>
     static auto pass(MA x) {
-        return T::Writer::Strict::pass(std::move(x));
+        return T::Writer::pass(std::move(x));
+    }
+};
+template <class Form, class R, class W, class S, class M>
+struct MonadWriterInstance<T::RWS::RWSTmF<Form, R, W, S, M>> {
+    using OutputType = W;
+    template <class A>
+    static auto writer(std::pair<A, W> p) {
+        return T::RWS::writer<Form, R, S, M>(std::move(p));
+    }
+    static auto tell(W w) { return T::RWS::tell<Form, R, W, S, M>(std::move(w)); }
+    template <class MA>
+    static auto listen(MA x) {
+        return T::RWS::listen(std::move(x));
+    }
+    template <class MA>
+    static auto pass(MA x) {
+        return T::RWS::pass(std::move(x));
+    }
+};
+
+template <class W, class M>
+struct MonadWriterInstance<T::Writer::CPS::WriterTm<W, M>> {
+    using OutputType = W;
+    template <class A>
+    static auto writer(std::pair<A, W> p) {
+        return T::Writer::CPS::writer<M>(std::move(p));
+    }
+    static auto tell(W w) { return T::Writer::CPS::tell<M>(std::move(w)); }
+    template <class MA>
+    static auto listen(MA x) {
+        return T::Writer::CPS::listen(std::move(x));
+    }
+    template <class MA>
+    static auto pass(MA x) {
+        return T::Writer::CPS::pass(std::move(x));
     }
 };
 template <class R, class W, class S, class M>
-struct MonadWriterInstance<T::RWS::Strict::RWSTm<R, W, S, M>> {
+struct MonadWriterInstance<T::RWS::CPS::RWSTm<R, W, S, M>> {
     using OutputType = W;
     template <class A>
     static auto writer(std::pair<A, W> p) {
-        return T::RWS::Strict::RWST<R, W, S, M, A>{
-            [p = std::move(p)](const R&, S s) { return M::pure(std::tuple<A, S, W>(p.first, std::move(s), p.second)); }};
+        return T::RWS::CPS::writer<R, S, M>(std::move(p));
     }
-    static auto tell(W w) { return T::RWS::Strict::tell<R, W, S, M>(std::move(w)); }
+    static auto tell(W w) { return T::RWS::CPS::tell<R, W, S, M>(std::move(w)); }
     template <class MA>
     static auto listen(MA x) {
-        return T::RWS::Strict::listen(std::move(x));
+        return T::RWS::CPS::listen(std::move(x));
     }
     template <class MA>
     static auto pass(MA x) {
-        return T::RWS::Strict::pass(std::move(x));
+        return T::RWS::CPS::pass(std::move(x));
     }
 };
 
@@ -131,22 +165,51 @@ struct WriterLayer<T::Reader::ReaderTm<R, M>> {
         return {[x = std::move(x)](const R& r) { return I::pass(x.runReaderT(r)); }};
     }
 };
-template <class S, class M>
-struct WriterLayer<T::State::Strict::StateTm<S, M>> {
+template <class Form, class S, class M>
+struct WriterLayer<T::State::StateTmF<Form, S, M>> {
+    template <class A>
+    using StateT = T::State::StateTF<Form, S, M, A>;
     template <class I, class A>
-    static auto listen(T::State::Strict::StateT<S, M, A> x) {
+    static auto listen(StateT<A> x) {
         using W = typename I::OutputType;
-        return T::State::Strict::StateT<S, M, std::pair<A, W>>{[x = std::move(x)](S s) {
-            return M::bind(I::listen(x.runStateT(std::move(s))), [](std::pair<std::pair<A, S>, W> p) {
-                return M::pure(std::pair<std::pair<A, W>, S>({std::move(p.first.first), std::move(p.second)}, std::move(p.first.second)));
+        using P = std::pair<A, W>;
+        return StateT<P>{[x = std::move(x)](T::Cell<S> s) {
+            return M::bind(I::listen(x.runStateT(std::move(s))), [](std::pair<T::State::StateOut<A, S>, W> p) {
+                // The strict form examines the outcome when the listened action finishes.
+                T::Cell<P> aw = T::stepCell<Form, P>([a = std::move(p.first.first), w = std::move(p.second)] { return P(a.force(), w); });
+                return M::pure(T::State::StateOut<P, S>(std::move(aw), std::move(p.first.second)));
             });
         }};
     }
     template <class I, class A, class F>
-    static T::State::Strict::StateT<S, M, A> pass(T::State::Strict::StateT<S, M, std::pair<A, F>> x) {
-        return {[x = std::move(x)](S s) {
-            return I::pass(M::bind(x.runStateT(std::move(s)), [](std::pair<std::pair<A, F>, S> p) {
-                return M::pure(std::pair<std::pair<A, S>, F>({std::move(p.first.first), std::move(p.second)}, std::move(p.first.second)));
+    static StateT<A> pass(StateT<std::pair<A, F>> x) {
+        return {[x = std::move(x)](T::Cell<S> s) {
+            return I::pass(M::bind(x.runStateT(std::move(s)), [](T::State::StateOut<std::pair<A, F>, S> p) {
+                std::pair<A, F> af = std::move(p.first).take();
+                return M::pure(std::pair<T::State::StateOut<A, S>, F>({T::Cell<A>(std::move(af.first)), std::move(p.second)}, std::move(af.second)));
+            }));
+        }};
+    }
+};
+template <class V, class M>
+struct WriterLayer<T::Accum::AccumTm<V, M>> {
+    template <class A>
+    using AccumT = T::Accum::AccumT<V, M, A>;
+    template <class I, class A>
+    static auto listen(AccumT<A> x) {
+        using W = typename I::OutputType;
+        using P = std::pair<A, W>;
+        return AccumT<P>{[x = std::move(x)](const V& acc) {
+            return M::bind(I::listen(x.runAccumT(acc)), [](std::pair<std::pair<A, V>, W> p) {
+                return M::pure(std::pair<P, V>(P(std::move(p.first.first), std::move(p.second)), std::move(p.first.second)));
+            });
+        }};
+    }
+    template <class I, class A, class F>
+    static AccumT<A> pass(AccumT<std::pair<A, F>> x) {
+        return {[x = std::move(x)](const V& acc) {
+            return I::pass(M::bind(x.runAccumT(acc), [](std::pair<std::pair<A, F>, V> p) {
+                return M::pure(std::pair<std::pair<A, V>, F>({std::move(p.first.first), std::move(p.second)}, std::move(p.first.second)));
             }));
         }};
     }

@@ -36,10 +36,19 @@ template <class F, class C, class A, class B>
 Ordering liftCompare(C&& cmp, const App<F, A>& x, const App<F, B>& y) {
     return Ord1Instance<F>::liftCompare(cmp, x, y);
 }
+template <class F>
+concept Read1 = requires { sizeof(Read1Instance<F>); };
+
 // liftShowsPrec sp sl d x: sp(d, a, out) renders an element, sl(as, out) a list of them.
 template <class F, class SP, class SL, class A>
 void liftShowsPrec(SP&& sp, SL&& sl, Int d, const App<F, A>& x, String& out) {
     Show1Instance<F>::liftShowsPrec(sp, sl, d, x, out);
+}
+
+// liftReadsPrec rp rl d s: rp(d, s) reads an element, rl(s) a list of them.
+template <class F, class RP, class RL>
+auto liftReadsPrec(RP&& rp, RL&& rl, Int d, std::u32string_view s) {
+    return Read1Instance<F>::liftReadsPrec(rp, rl, d, s);
 }
 
 template <>
@@ -64,6 +73,24 @@ struct Show1Instance<MaybeF> {
     template <class SP, class SL, class A>
     static void liftShowsPrec(SP& sp, SL&, Int d, const std::optional<A>& x, String& out) {
         showMaybeWith(sp, d, x, out);
+    }
+};
+// "Nothing", or "Just" and an element read by rp at precedence 11 (in a context of precedence
+// at most 10); optionally in parentheses.
+template <>
+struct Read1Instance<MaybeF> {
+    template <class RP, class RL>
+    static auto liftReadsPrec(RP& rp, RL&, Int d, std::u32string_view s) {
+        using A = qz::detail::ReadResultOf<RP, Int, std::u32string_view>;
+        auto body = [&rp](Int p, std::u32string_view in) {
+            ReadS<std::optional<A>> out;
+            if (auto r = expectP(Lexeme::Kind::Ident, U"Nothing", in)) out.emplace_back(std::nullopt, *r);
+            if (p <= 10)
+                if (auto r = expectP(Lexeme::Kind::Ident, U"Just", in))
+                    for (auto& [x, rest] : rp(Int{11}, *r)) out.emplace_back(std::optional<A>(std::move(x)), rest);
+            return out;
+        };
+        return parens(body, d, s);
     }
 };
 template <>
@@ -92,6 +119,15 @@ struct Show1Instance<ListF> {
     template <class SP, class SL, class A>
     static void liftShowsPrec(SP&, SL& sl, Int, const std::vector<A>& x, String& out) {
         sl(x, out);
+    }
+};
+
+// A list is read by the caller's list reader.
+template <>
+struct Read1Instance<ListF> {
+    template <class RP, class RL>
+    static auto liftReadsPrec(RP&, RL& rl, Int, std::u32string_view s) {
+        return rl(s);
     }
 };
 

@@ -209,6 +209,15 @@ template <class Args, class G, class A>
 void showField(const Options&, Args& args, Int p, const Rec1<G, A>& x, String& out) {
     Show1Instance<G>::liftShowsPrec(args.sp, args.sl, p, x.unRec1, out);
 }
+// A composed field G (H a): G's lifted rendering, whose elements render with H's lifted
+// rendering and whose lists of elements in the standard list layout.
+template <class Args, class G, class H, class A>
+void showField(const Options&, Args& args, Int p, const Comp1<G, H, A>& x, String& out) {
+    using HA = App<H, A>;
+    auto isp = [&args](Int d, const HA& y, String& o) { Show1Instance<H>::liftShowsPrec(args.sp, args.sl, d, y, o); };
+    auto isl = [&isp](const std::vector<HA>& ys, String& o) { showListWith([&isp](const HA& y, String& o2) { isp(0, y, o2); }, ys, o); };
+    Show1Instance<G>::liftShowsPrec(isp, isl, p, x.unComp1, out);
+}
 template <class Args, class C>
 void showField(const Options&, Args&, Int p, const K1<C>& x, String& out) {
     qz::showsPrec(p, x.unK1, out);
@@ -325,9 +334,81 @@ constexpr int kMaxReadDepth = 512;
 bool enterRead() noexcept;
 void leaveRead() noexcept;
 
+// Field readers. The plain form reads each field with its type's own reader.
+template <class P>
+struct PlainFields {
+    template <std::size_t I>
+    ReadS<std::tuple_element_t<I, P>> read(Int p, Text s) const {
+        return qz::readsPrec<std::tuple_element_t<I, P>>(p, s);
+    }
+};
+// The lifted form reads a field by how it uses the parameter: the caller's element reader
+// rp(p, s) (list reader rl(s)) for the parameter itself, the inner constructor's lifted reader
+// for G a and G (H a), the field type's own reader otherwise.
+template <class RP, class RL>
+struct Read1Args {
+    RP& rp;
+    RL& rl;
+};
+// The owned value a field view stands for.
+template <class V>
+struct OwnedField;
+template <class A>
+struct OwnedField<Par1<A>> {
+    using type = A;
+};
+template <class G, class A>
+struct OwnedField<Rec1<G, A>> {
+    using type = App<G, A>;
+};
+template <class G, class H, class A>
+struct OwnedField<Comp1<G, H, A>> {
+    using type = App<G, App<H, A>>;
+};
+template <class C>
+struct OwnedField<K1<C>> {
+    using type = C;
+};
+template <class V>
+struct OwnedRep;
+template <class... Vs>
+struct OwnedRep<std::tuple<Vs...>> {
+    using type = std::tuple<typename OwnedField<Vs>::type...>;
+};
+template <class... Ps>
+struct OwnedRep<std::variant<Ps...>> {
+    using type = std::variant<typename OwnedRep<Ps>::type...>;
+};
+template <class Args, class A>
+auto readField(Args& a, Int p, Text s, std::type_identity<Par1<A>>) {
+    return a.rp(p, s);
+}
+template <class Args, class G, class A>
+auto readField(Args& a, Int p, Text s, std::type_identity<Rec1<G, A>>) {
+    return Read1Instance<G>::liftReadsPrec(a.rp, a.rl, p, s);
+}
+template <class Args, class G, class H, class A>
+auto readField(Args& a, Int p, Text s, std::type_identity<Comp1<G, H, A>>) {
+    auto irp = [&a](Int d, Text in) { return Read1Instance<H>::liftReadsPrec(a.rp, a.rl, d, in); };
+    auto irl = [&irp](Text in) { return readListWith(irp, in); };
+    return Read1Instance<G>::liftReadsPrec(irp, irl, p, s);
+}
+template <class Args, class C>
+auto readField(Args&, Int p, Text s, std::type_identity<K1<C>>) {
+    return qz::readsPrec<C>(p, s);
+}
+template <class VP, class Args>
+struct LiftedFields {
+    Args& args;
+    template <std::size_t I>
+    auto read(Int p, Text s) const {
+        return readField(args, p, s, std::type_identity<std::tuple_element_t<I, VP>>{});
+    }
+};
+
 // Reads the fields I.. of a constructor from every partial parse in `at`.
-template <std::size_t I, class P, class Acc>
-void readFieldsFrom(const ConstructorInfo& c, ConKind kind, Int n, Text s, Acc acc, ReadS<P>& out) {
+template <std::size_t I, class P, class Fields, class Acc>
+void readFieldsFrom(const Fields& fields, const ConstructorInfo& c, ConKind kind, Int n, Text s, Acc acc, ReadS<P>& out) {
     if constexpr (I == std::tuple_size_v<P>) {
         out.emplace_back(P(std::move(acc)), s);
     } else {
@@ -359,22 +440,22 @@ void readFieldsFrom(const ConstructorInfo& c, ConKind kind, Int n, Text s, Acc a
             if (!at) return;
             fp = 0;
         }
-        for (auto& [x, rest] : qz::readsPrec<F>(fp, *at)) {
+        for (auto& [x, rest] : fields.template read<I>(fp, *at)) {
             auto next = std::tuple_cat(acc, std::tuple<F>(std::move(x)));
-            readFieldsFrom<I + 1, P>(c, kind, n, rest, std::move(next), out);
+            readFieldsFrom<I + 1, P>(fields, c, kind, n, rest, std::move(next), out);
         }
     }
 }
 
-template <class P>
-ReadS<P> readConstructor(const ConstructorInfo& c, Int d, Text s) {
+template <class P, class Fields>
+ReadS<P> readConstructor(const Fields& fields, const ConstructorInfo& c, Int d, Text s) {
     ReadS<P> out;
     constexpr bool nullary = std::tuple_size_v<P> == 0;
     bool tuple = c.name.size() >= 2 && c.name[0] == '(' && c.name[1] == ',';
     ConKind kind = c.isRecord ? ConKind::Rec : tuple ? ConKind::Tup : !c.fixity.infix ? ConKind::Pref : ConKind::Inf;
     if (c.fixity.infix) {
         Int m = c.fixity.precedence;
-        if (d <= m) readFieldsFrom<0, P>(c, kind, m, s, std::tuple<>(), out);
+        if (d <= m) readFieldsFrom<0, P>(fields, c, kind, m, s, std::tuple<>(), out);
         return out;
     }
     Int limit = kind == ConKind::Rec ? 11 : 10;
@@ -389,24 +470,64 @@ ReadS<P> readConstructor(const ConstructorInfo& c, Int d, Text s) {
         at = expectPunc(kind == ConKind::Rec ? U"{" : U"(", *at);
         if (!at) return out;
         ReadS<P> inner;
-        readFieldsFrom<0, P>(c, kind, kind == ConKind::Tup ? 0 : limit, *at, std::tuple<>(), inner);
+        readFieldsFrom<0, P>(fields, c, kind, kind == ConKind::Tup ? 0 : limit, *at, std::tuple<>(), inner);
         for (auto& [x, rest] : inner)
             if (auto end = expectPunc(kind == ConKind::Rec ? U"}" : U")", rest)) out.emplace_back(std::move(x), *end);
         return out;
     }
-    readFieldsFrom<0, P>(c, kind, limit, *at, std::tuple<>(), out);
+    readFieldsFrom<0, P>(fields, c, kind, limit, *at, std::tuple<>(), out);
     return out;
 }
 
-// Every constructor tried side by side; all successes kept.
-template <std::size_t I = 0, class Rep, class Cons>
-void readSum(const Cons& cons, Int d, Text s, ReadS<Rep>& out) {
+// Every constructor tried side by side; all successes kept. fieldsFor(I) is the field reader
+// of constructor I.
+template <std::size_t I = 0, class Rep, class Cons, class FieldsFor>
+void readSum(const Cons& cons, const FieldsFor& fieldsFor, Int d, Text s, ReadS<Rep>& out) {
     if constexpr (I < std::variant_size_v<Rep>) {
         using P = std::variant_alternative_t<I, Rep>;
-        for (auto& [x, rest] : readConstructor<P>(cons[I], d, s)) out.emplace_back(Rep(std::in_place_index<I>, std::move(x)), rest);
-        readSum<I + 1>(cons, d, s, out);
+        for (auto& [x, rest] : readConstructor<P>(fieldsFor(std::integral_constant<std::size_t, I>{}), cons[I], d, s))
+            out.emplace_back(Rep(std::in_place_index<I>, std::move(x)), rest);
+        readSum<I + 1>(cons, fieldsFor, d, s, out);
     }
 }
+
+// A whole representation: optional enclosing parentheses around the constructors, under the
+// nesting guard; no result for a type without constructors.
+template <class Rep, class Cons, class FieldsFor>
+ReadS<Rep> readRep(const Cons& cons, const FieldsFor& fieldsFor, Int d, Text s) {
+    ReadS<Rep> out;
+    if constexpr (!std::is_same_v<Rep, V1>) {
+        if (!enterRead()) return out;
+        struct Leave {
+            ~Leave() { leaveRead(); }
+        } leave;
+        auto body = [&](Int p, Text in) {
+            ReadS<Rep> reps;
+            if constexpr (IsVariant<Rep>::value) readSum<0, Rep>(cons, fieldsFor, p, in, reps);
+            else reps = readConstructor<Rep>(fieldsFor(std::integral_constant<std::size_t, 0>{}), cons[0], p, in);
+            return reps;
+        };
+        out = parens(body, d, s);
+    }
+    return out;
+}
+template <class Rep>
+struct PlainFieldsFor {
+    template <std::size_t I>
+    auto operator()(std::integral_constant<std::size_t, I>) const {
+        if constexpr (IsVariant<Rep>::value) return PlainFields<std::variant_alternative_t<I, Rep>>{};
+        else return PlainFields<Rep>{};
+    }
+};
+template <class VRep, class Args>
+struct LiftedFieldsFor {
+    Args& args;
+    template <std::size_t I>
+    auto operator()(std::integral_constant<std::size_t, I>) const {
+        if constexpr (IsVariant<VRep>::value) return LiftedFields<std::variant_alternative_t<I, VRep>, Args>{args};
+        else return LiftedFields<VRep, Args>{args};
+    }
+};
 } // namespace detail
 
 // ---- entry points ----
@@ -466,20 +587,29 @@ ReadS<T> readsPrecDefault(Int d, std::u32string_view s) {
     using G = GenericInstance<T>;
     using Rep = typename G::Rep;
     ReadS<T> out;
-    if constexpr (!std::is_same_v<Rep, V1>) {
-        if (!detail::enterRead()) return out;
-        struct Leave {
-            ~Leave() { detail::leaveRead(); }
-        } leave;
-        auto body = [](Int p, std::u32string_view in) {
-            ReadS<Rep> reps;
-            if constexpr (detail::IsVariant<Rep>::value) detail::readSum<0, Rep>(G::constructors, p, in, reps);
-            else reps = detail::readConstructor<Rep>(G::constructors[0], p, in);
-            return reps;
-        };
-        for (auto& [r, rest] : parens(body, d, s)) out.emplace_back(G::to(std::move(r)), rest);
-    }
+    for (auto& [r, rest] : detail::readRep<Rep>(G::constructors, detail::PlainFieldsFor<Rep>{}, d, s))
+        out.emplace_back(G::to(std::move(r)), rest);
     return out;
+}
+// liftReadsPrecDefault<F>(rp, rl, d, s): every way of reading an App<F, A> off the front of s,
+// with rp(p, s) reading an element at precedence p and rl(s) a list of them. Needs
+// Generic1Instance<F>::to1<A> from the owned fields.
+template <class F, class RP, class RL>
+auto liftReadsPrecDefault(RP rp, RL rl, Int d, std::u32string_view s) {
+    using A = typename std::invoke_result_t<RP&, Int, std::u32string_view>::value_type::first_type;
+    using G = Generic1Instance<F>;
+    using VRep = decltype(G::from1(std::declval<const App<F, A>&>()));
+    using Rep = typename detail::OwnedRep<VRep>::type;
+    using Args = detail::Read1Args<RP, RL>;
+    Args args{rp, rl};
+    ReadS<App<F, A>> out;
+    for (auto& [r, rest] : detail::readRep<Rep>(G::constructors, detail::LiftedFieldsFor<VRep, Args>{args}, d, s))
+        out.emplace_back(G::template to1<A>(std::move(r)), rest);
+    return out;
+}
+template <class F, class RP, class RL>
+auto liftReadsPrecOptions(const Options&, RP rp, RL rl, Int d, std::u32string_view s) {
+    return liftReadsPrecDefault<F>(std::move(rp), std::move(rl), d, s);
 }
 
 #if defined(__GNUC__) && !defined(__clang__)
@@ -507,7 +637,36 @@ struct FunctorClassesDefault {
     }
 };
 
+// The lifted wrapper: App<FunctorClassesDefaultF<F>, A> is FunctorClassesDefault<App<F, A>>,
+// whose lifted rendering and reading are the generic defaults over F.
+template <class F>
+struct FunctorClassesDefaultF {
+    template <class A>
+    using apply = FunctorClassesDefault<App<F, A>>;
+};
+
 } // namespace qz::Data::Functor::Classes::Generic::Internal
+
+namespace qz::Data::Functor::Classes {
+template <class F>
+struct Show1Instance<Generic::Internal::FunctorClassesDefaultF<F>> {
+    template <class SP, class SL, class X>
+    static void liftShowsPrec(SP& sp, SL& sl, Int d, const Generic::Internal::FunctorClassesDefault<X>& x, String& out) {
+        Generic::Internal::liftShowsPrecDefault<F>(sp, sl, d, x.getFunctorClassesDefault, out);
+    }
+};
+template <class F>
+struct Read1Instance<Generic::Internal::FunctorClassesDefaultF<F>> {
+    template <class RP, class RL>
+    static auto liftReadsPrec(RP& rp, RL& rl, Int d, std::u32string_view s) {
+        using X = typename decltype(Generic::Internal::liftReadsPrecDefault<F>(rp, rl, d, s))::value_type::first_type;
+        using W = Generic::Internal::FunctorClassesDefault<X>;
+        ReadS<W> out;
+        for (auto& [x, rest] : Generic::Internal::liftReadsPrecDefault<F>(rp, rl, d, s)) out.emplace_back(W{std::move(x)}, rest);
+        return out;
+    }
+};
+} // namespace qz::Data::Functor::Classes
 
 namespace qz {
 template <class T>

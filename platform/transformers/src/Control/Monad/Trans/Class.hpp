@@ -6,6 +6,7 @@
 // MonadIO).
 //
 // A transformer tag T over an inner tag M has `using Inner = M` and `static lift(App<M, A>)`.
+#include "Control/Monad/Trans/Cell.hpp"
 #include "qz/IO.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Monoid.hpp"
@@ -144,10 +145,22 @@ auto liftIO(F f) {
     return liftIO<M>(IO<std::invoke_result_t<F&>>(std::move(f)));
 }
 
+// The continuation of m >> k: it never looks at m's result, so a deferred result stays deferred.
+template <class MB>
+struct Discard {
+    MB k;
+    template <class X>
+    MB operator()(X&&) const {
+        return k;
+    }
+};
+template <class MB>
+struct IgnoresArgument<Discard<MB>> : std::true_type {};
+
 // m >> k
 template <class M, class MA, class MB>
 MB then(MA m, MB k) {
-    return M::bind(std::move(m), [k = std::move(k)](auto&&) { return k; });
+    return M::bind(std::move(m), Discard<MB>{std::move(k)});
 }
 // fmap through bind and pure.
 template <class M, class F, class MA>

@@ -1,8 +1,9 @@
 #pragma once
-// The lazy reader-writer-state transformer: C++ runs each step when its action runs, so it is
-// the strict one.
-#include "Control/Monad/Trans/RWS/Strict.hpp"
+// The lazy reader-writer-state transformer: transitions, appends and functions of the output
+// run when the value is first demanded.
+#include "Control/Monad/Trans/RWS/Internal.hpp"
 
 namespace qz::Control::Monad::Trans::RWS::Lazy {
-using namespace qz::Control::Monad::Trans::RWS::Strict;
+using Form = LazyForm;
+QZ_RWS_FORM_OPERATIONS
 } // namespace qz::Control::Monad::Trans::RWS::Lazy

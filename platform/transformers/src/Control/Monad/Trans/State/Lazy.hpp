@@ -1,7 +1,9 @@
 #pragma once
-// The lazy state transformer: C++ runs each step when its action runs, so it is the strict one.
-#include "Control/Monad/Trans/State/Strict.hpp"
+// The lazy state transformer: a step's transition runs when its result or new state is first
+// demanded.
+#include "Control/Monad/Trans/State/Internal.hpp"
 
 namespace qz::Control::Monad::Trans::State::Lazy {
-using namespace qz::Control::Monad::Trans::State::Strict;
+using Form = LazyForm;
+QZ_STATE_FORM_OPERATIONS
 } // namespace qz::Control::Monad::Trans::State::Lazy

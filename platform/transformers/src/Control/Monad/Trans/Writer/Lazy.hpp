@@ -1,7 +1,9 @@
 #pragma once
-// The lazy writer transformer: C++ runs each step when its action runs, so it is the strict one.
-#include "Control/Monad/Trans/Writer/Strict.hpp"
+// The lazy writer transformer: outputs are appended, and functions of them applied, when the
+// output is first demanded.
+#include "Control/Monad/Trans/Writer/Internal.hpp"
 
 namespace qz::Control::Monad::Trans::Writer::Lazy {
-using namespace qz::Control::Monad::Trans::Writer::Strict;
+using Form = LazyForm;
+QZ_WRITER_FORM_OPERATIONS
 } // namespace qz::Control::Monad::Trans::Writer::Lazy
