@@ -14,7 +14,7 @@ namespace qz::Data::Text {
 
 namespace {
 
-namespace U = Unsafe::detail;
+namespace U = qz::Data::Text::Unsafe::detail;
 
 SrcLoc raiseSite(std::source_location w = std::source_location::current()) {
     const int line = static_cast<int>(w.line()), col = static_cast<int>(w.column());

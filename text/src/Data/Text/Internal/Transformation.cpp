@@ -11,7 +11,7 @@ namespace {
 
 namespace A = Array;
 namespace CM = Fusion::CaseMapping;
-namespace U = Unsafe::detail;
+namespace U = qz::Data::Text::Unsafe::detail;
 
 // The most bytes one source character can produce: three code points of four bytes.
 constexpr Int reserve = 12;

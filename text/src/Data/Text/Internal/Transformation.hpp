@@ -80,7 +80,7 @@ Text toTitleNonEmptyIn(const Text& t, bool& inWord);
 // safe (f c) for every character c of a non-empty text, in order.
 template <class F>
 Text mapNonEmpty(F&& f, const Text& t) {
-    namespace U = Unsafe::detail;
+    namespace U = qz::Data::Text::Unsafe::detail;
     const Int end = t.off + t.len;
     Int cap = t.len + 4;
     Array::MutableByteArray buf = Array::new_(cap);
@@ -121,7 +121,7 @@ Text mapNonEmpty(F&& f, const Text& t) {
 // text with few survivors never holds a buffer as large as itself.
 template <class Finish, class P>
 auto filter_(Finish&& finish, P&& p, const Text& t) {
-    namespace U = Unsafe::detail;
+    namespace U = qz::Data::Text::Unsafe::detail;
     const Int end = t.off + t.len;
     Int cap = std::min<Int>(t.len, 64);
     Array::MutableByteArray buf = Array::new_(cap);
