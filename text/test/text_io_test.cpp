@@ -19,6 +19,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace text_io_test_cpp {
+
 namespace {
 
 using namespace qz;
@@ -548,3 +550,5 @@ TEST(TextIO, StandardStreams) {
 }
 
 } // namespace
+
+}  // namespace text_io_test_cpp
