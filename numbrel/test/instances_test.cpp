@@ -314,6 +314,25 @@ TEST(Data, FieldsInOrder) {
               "Maybe.fromJust: Nothing");
 }
 
+// Double fields are described like any other value: their constructors are the numbers.
+struct ConName {
+    template <class D>
+    std::string operator()(const D& d) const {
+        return u8(DD::showConstr(DD::toConstr(d)));
+    }
+};
+
+TEST(Data, DoubleFieldsHaveConstructors) {
+    using V = std::vector<std::string>;
+    EXPECT_EQ(DD::gmapQ<std::string>(ConName{}, Root<double>(1.5)), (V{"1.5"}));
+    EXPECT_EQ(u8(DD::showConstr(DD::toConstr(Root<double>(-2.0)))), "Root");
+    EXPECT_EQ(u8(DD::dataTypeName(DD::dataTypeOf(Root<double>::notBracketed()))), "Numeric.RootFinding.Root");
+    EXPECT_EQ(DD::gmapQ<std::string>(ConName{}, Tolerance(AbsTol{0.25})), (V{"0.25"}));
+    EXPECT_EQ(DD::gmapQ<std::string>(ConName{}, riddersStep(1, -2)), (V{"1.0", "-2.0"}));
+    EXPECT_EQ(DD::gmapQ<std::string>(ConName{}, KB2Sum{1, 0, -0.5}), (V{"1.0", "0.0", "-0.5"}));
+    EXPECT_EQ(DD::gmapQ<std::string>(ConName{}, NewtonParam{50, AbsTol{2}}), (V{"50", "AbsTol"}));
+}
+
 TEST(Data, Unfold) {
     const auto cons = [](const auto& x, Int i) { return DD::indexConstr(DD::dataTypeOf(x), i); };
     EXPECT_EQ(unfold<Root<Int>>(cons(Root<Int>(0), 1)), Root<Int>::notBracketed());

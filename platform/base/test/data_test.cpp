@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -135,6 +136,50 @@ TEST(Data, PrimitiveConstructorsShowTheirValue) {
     EXPECT_EQ((gunfold<Plain, Int>(none, [](auto g) { return g; }, toConstr(Int(9)))), 9);
     EXPECT_EQ(errorOf([&] { gunfold<Plain, Int>(none, [](auto g) { return g; }, toConstr(Char(U'q'))); }),
               "Data.Data.gunfold: Constructor 'q' is not of type Int.");
+}
+
+TEST(Data, FloatingPointValuesAreTheirOwnConstructors) {
+    struct Case {
+        Constr c;
+        const char* shown;
+        const char* type;
+    };
+    const Case cases[] = {
+        {toConstr(qz::Double(1.5)), "1.5", "Prelude.Double"},
+        {toConstr(qz::Double(-0.0)), "-0.0", "Prelude.Double"},
+        {toConstr(qz::Double(1e22)), "1.0e22", "Prelude.Double"},
+        {toConstr(std::numeric_limits<qz::Double>::infinity()), "Infinity", "Prelude.Double"},
+        {toConstr(qz::Float(0.1f)), "0.1", "Prelude.Float"},
+        {toConstr(qz::Float(-2.5f)), "-2.5", "Prelude.Float"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.shown);
+        EXPECT_EQ(u8(showConstr(k.c)), k.shown);
+        EXPECT_EQ(u8(dataTypeName(constrType(k.c))), k.type);
+        EXPECT_EQ(dataTypeRep(constrType(k.c)), DataRep::FloatRep);
+        EXPECT_FALSE(isAlgType(constrType(k.c)));
+    }
+    EXPECT_TRUE(toConstr(qz::Double(2.0)) == toConstr(qz::Double(2.0)));
+    EXPECT_FALSE(toConstr(qz::Double(2.0)) == toConstr(qz::Double(3.0)));
+    EXPECT_FALSE(toConstr(qz::Double(2.0)) == toConstr(qz::Float(2.0f))); // other type name
+    ConstrRep r = constrRep(toConstr(qz::Float(0.1f)));
+    ASSERT_TRUE(std::holds_alternative<FloatConstr>(r));
+    EXPECT_EQ(std::get<FloatConstr>(r).value, static_cast<qz::Double>(0.1f)); // the Float's exact value
+    auto none = [](auto, auto) -> qz::Double { return 0; };
+    EXPECT_EQ((gunfold<Plain, qz::Double>(none, [](auto g) { return g; }, toConstr(qz::Double(-7.25)))), -7.25);
+    EXPECT_EQ((gunfold<Plain, qz::Float>([](auto, auto) -> qz::Float { return 0; }, [](auto g) { return g; },
+                                          toConstr(qz::Float(0.1f)))),
+              0.1f);
+    EXPECT_EQ(errorOf([&] { gunfold<Plain, qz::Double>(none, [](auto g) { return g; }, toConstr(Int(3))); }),
+              "Data.Data.gunfold: Constructor 3 is not of type Double.");
+    EXPECT_EQ(errorOf([] { mkRealConstr(colourType(), 1.0); }),
+              "Data.Data.mkRealConstr is not supported for Paint.Colour, as it is not a floating-point data type.");
+    EXPECT_EQ(errorOf([] { mkRealConstr(intDataType(), 1.0); }),
+              "Data.Data.mkRealConstr is not supported for Prelude.Int, as it is not a floating-point data type.");
+    EXPECT_EQ(errorOf([] { constrIndex(toConstr(qz::Double(3))); }),
+              "Data.Data.constrIndex is not supported for Prelude.Double, as it is not an algebraic data type.");
+    // Fields of type Double are described like any other field.
+    EXPECT_EQ(gmapQ<std::string>(ConName{}, std::vector<qz::Double>{0.5}), (std::vector<std::string>{"0.5", "[]"}));
 }
 
 TEST(Data, ListsAreNilOrCons) {

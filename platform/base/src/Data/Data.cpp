@@ -46,6 +46,7 @@ Constr mkConstr(const DataType& type, String name, std::vector<String> fields, F
 }
 
 DataType mkIntType(String name) { return DataType(newType(std::move(name), DataRep::IntRep, noConstrs())); }
+DataType mkFloatType(String name) { return DataType(newType(std::move(name), DataRep::FloatRep, noConstrs())); }
 DataType mkCharType(String name) { return DataType(newType(std::move(name), DataRep::CharRep, noConstrs())); }
 DataType mkNoRepType(String name) { return DataType(newType(std::move(name), DataRep::NoRep, noConstrs())); }
 
@@ -53,7 +54,9 @@ namespace {
 Constr primConstr(const DataType& type, DataRep want, ConstrRep rep, String shown, const char* what) {
     if (dataTypeRep(type) != want)
         error(std::string("Data.Data.") + what + " is not supported for " + utf8(dataTypeName(type)) +
-              ", as it is not an " + (want == DataRep::IntRep ? "integral" : "character") + " data type.");
+              ", as it is not " +
+              (want == DataRep::IntRep ? "an integral" : want == DataRep::FloatRep ? "a floating-point" : "an character") +
+              " data type.");
     auto n = std::make_shared<detail::ConstrNode>();
     n->algebraic = false;
     n->rep = rep;
@@ -65,6 +68,18 @@ Constr primConstr(const DataType& type, DataRep want, ConstrRep rep, String show
 Constr mkIntegralConstr(const DataType& type, Int value) {
     std::string digits = std::to_string(value);
     return primConstr(type, DataRep::IntRep, IntConstr{value}, String(digits.begin(), digits.end()), "mkIntegralConstr");
+}
+
+Constr mkRealConstr(const DataType& type, Double value) {
+    String shown;
+    ShowInstance<Double>::showsPrec(0, value, shown);
+    return primConstr(type, DataRep::FloatRep, FloatConstr{value}, std::move(shown), "mkRealConstr");
+}
+
+Constr mkRealConstr(const DataType& type, Float value) {
+    String shown;
+    ShowInstance<Float>::showsPrec(0, value, shown);
+    return primConstr(type, DataRep::FloatRep, FloatConstr{value}, std::move(shown), "mkRealConstr");
 }
 
 Constr mkCharConstr(const DataType& type, Char value) {
@@ -138,6 +153,14 @@ void gunfoldMismatch(const char* type, const Constr& c) {
 
 const DataType& intDataType() {
     static const DataType t = mkIntType(U"Prelude.Int");
+    return t;
+}
+const DataType& doubleDataType() {
+    static const DataType t = mkFloatType(U"Prelude.Double");
+    return t;
+}
+const DataType& floatDataType() {
+    static const DataType t = mkFloatType(U"Prelude.Float");
     return t;
 }
 const DataType& charDataType() {

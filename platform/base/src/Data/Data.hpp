@@ -65,10 +65,11 @@ using String = std::u32string;
 enum class Fixity { Prefix, Infix };
 
 // How a data type is represented (the constructor list of an algebraic type is dataTypeConstrs).
-enum class DataRep { AlgRep, IntRep, CharRep, NoRep };
+enum class DataRep { AlgRep, IntRep, FloatRep, CharRep, NoRep };
 
 // How a constructor is represented: its 1-based index in an algebraic type, or the value of a
-// machine integer or character.
+// machine integer, floating-point number or character. A floating-point value is kept as the
+// double it is (every Float and Double value is one exactly), not as a ratio.
 struct AlgConstr {
     Int index;
     friend bool operator==(const AlgConstr&, const AlgConstr&) = default;
@@ -81,7 +82,11 @@ struct CharConstr {
     Char value;
     friend bool operator==(const CharConstr&, const CharConstr&) = default;
 };
-using ConstrRep = std::variant<AlgConstr, IntConstr, CharConstr>;
+struct FloatConstr {
+    Double value;
+    friend bool operator==(const FloatConstr&, const FloatConstr&) = default;
+};
+using ConstrRep = std::variant<AlgConstr, IntConstr, FloatConstr, CharConstr>;
 
 class Constr;
 
@@ -136,12 +141,16 @@ DataType mkDataType(String name, std::vector<Constr> constrs);
 // A constructor of an algebraic type, found by name among the type's constructors.
 Constr mkConstr(const DataType& type, String name, std::vector<String> fields, Fixity fixity);
 DataType mkIntType(String name);
+DataType mkFloatType(String name);
 DataType mkCharType(String name);
 // A type whose values are not described (no constructors at all).
 DataType mkNoRepType(String name);
-// The constructor of a machine integer or character value of a type made by mkIntType or
-// mkCharType; raises an error for a type of another representation.
+// The constructor of a machine integer, floating-point or character value of a type made by
+// mkIntType, mkFloatType or mkCharType; raises an error for a type of another representation.
+// A floating-point constructor shows as the value does ("1.5", "-0.0", "Infinity").
 Constr mkIntegralConstr(const DataType& type, Int value);
+Constr mkRealConstr(const DataType& type, Double value);
+Constr mkRealConstr(const DataType& type, Float value); // shown as a Float ("0.1")
 Constr mkCharConstr(const DataType& type, Char value);
 
 // ---- observing descriptions -------------------------------------------------------------------
@@ -397,6 +406,8 @@ App<M, T> gmapMo(F&& f, const T& x) {
 // ---- instances --------------------------------------------------------------------------------
 
 const DataType& intDataType();
+const DataType& doubleDataType();
+const DataType& floatDataType();
 const DataType& charDataType();
 const DataType& listDataType();
 const Constr& nilConstr();
@@ -435,6 +446,31 @@ struct DataInstance<Char> : DataDefaults<Char> {
     static Constr toConstr(Char x) { return mkCharConstr(charDataType(), x); }
     static DataType dataTypeOf(Char) { return charDataType(); }
 };
+
+namespace detail {
+// Double and Float: values that are their own constructors, as machine integers are.
+template <class R>
+struct RealData : DataDefaults<R> {
+    template <class C, class K, class Z>
+    static App<C, R> gfoldl(K&&, Z&& z, R x) {
+        return z(x);
+    }
+    template <class C, class K, class Z>
+    static App<C, R> gunfold(K&&, Z&& z, const Constr& c) {
+        ConstrRep r = constrRep(c);
+        if (const FloatConstr* f = std::get_if<FloatConstr>(&r)) return z(static_cast<R>(f->value));
+        gunfoldMismatch(std::is_same_v<R, Float> ? "Float" : "Double", c);
+    }
+    static const DataType& type() { return std::is_same_v<R, Float> ? floatDataType() : doubleDataType(); }
+    static Constr toConstr(R x) { return mkRealConstr(type(), x); }
+    static DataType dataTypeOf(R) { return type(); }
+};
+} // namespace detail
+
+template <>
+struct DataInstance<Double> : detail::RealData<Double> {};
+template <>
+struct DataInstance<Float> : detail::RealData<Float> {};
 
 namespace detail {
 // The list constructor (:) as a curried function.
