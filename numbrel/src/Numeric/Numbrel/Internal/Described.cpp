@@ -9,17 +9,17 @@ namespace qz::Numeric::Numbrel::Internal {
 namespace {
 using namespace Data::Data_;
 
-struct ConstrSpec {
+struct ConstrShape {
     const char32_t* name;
     std::vector<String> fields;
 };
-struct TypeSpec {
+struct TypeShape {
     const char32_t* name;
-    std::vector<ConstrSpec> constrs;
+    std::vector<ConstrShape> constrs;
 };
 
-const TypeSpec& spec(Described t) {
-    static const std::array<TypeSpec, 9> specs{{
+const TypeShape& shapeOf(Described t) {
+    static const std::array<TypeShape, 9> shapes{{
         {U"Numeric.RootFinding.Root", {{U"NotBracketed", {}}, {U"SearchFailed", {}}, {U"Root", {}}}},
         {U"Numeric.RootFinding.Tolerance", {{U"RelTol", {}}, {U"AbsTol", {}}}},
         {U"Numeric.RootFinding.RiddersParam", {{U"RiddersParam", {U"riddersMaxIter", U"riddersTol"}}}},
@@ -32,7 +32,7 @@ const TypeSpec& spec(Described t) {
         {U"Numeric.Sum.KBNSum", {{U"KBNSum", {}}}},
         {U"Numeric.Sum.KB2Sum", {{U"KB2Sum", {}}}},
     }};
-    return specs[static_cast<std::size_t>(t)];
+    return shapes[static_cast<std::size_t>(t)];
 }
 
 struct Entry {
@@ -47,9 +47,9 @@ const Entry& entry(Described t) {
         std::vector<Entry> all;
         for (std::size_t i = 0; i < 9; ++i) {
             const auto which = static_cast<Described>(i);
-            DataType type = mkDataType(spec(which).name, [which] { return entry(which).constrs; });
+            DataType type = mkDataType(shapeOf(which).name, [which] { return entry(which).constrs; });
             std::vector<Constr> cs;
-            for (const ConstrSpec& c : spec(which).constrs) cs.push_back(mkConstr(type, c.name, c.fields, Fixity::Prefix));
+            for (const ConstrShape& c : shapeOf(which).constrs) cs.push_back(mkConstr(type, c.name, c.fields, Fixity::Prefix));
             all.push_back(Entry{std::move(type), std::move(cs)});
         }
         return all;
