@@ -115,15 +115,17 @@ constexpr Kernels portableKernels{"portable", utf16Portable<false>, utf16Portabl
 
 #ifdef QZ_WIDEN_X86
 
-// Shuffles that pack the UTF-8 of eight units below 0x800, each laid out in a 16-bit lane
-// (lead byte first): indexed by the mask of two-byte units, the lanes' bytes in order with
-// the second byte of each one-byte unit left out.
-struct PairShuffles {
+// A table of byte shuffles indexed by a lane mask, with the number of bytes each one keeps.
+struct Shuffles {
     alignas(16) Word8 shuf[256][16];
     Word8 len[256];
 };
-constexpr PairShuffles makePairShuffles() {
-    PairShuffles t{};
+
+// Shuffles that pack the UTF-8 of eight units below 0x800, each laid out in a 16-bit lane
+// (lead byte first): indexed by the mask of two-byte units, the lanes' bytes in order with
+// the second byte of each one-byte unit left out.
+constexpr Shuffles makePairShuffles() {
+    Shuffles t{};
     for (int m = 0; m < 256; ++m) {
         int o = 0;
         for (int k = 0; k < 8; ++k) {
@@ -135,16 +137,12 @@ constexpr PairShuffles makePairShuffles() {
     }
     return t;
 }
-constexpr PairShuffles pairShuffles = makePairShuffles();
+constexpr Shuffles pairShuffles = makePairShuffles();
 
 // The same for four units of up to three bytes, each in a 32-bit lane: indexed by the mask of
 // units of two bytes or more (low four bits) and of three bytes (high four bits).
-struct TripleShuffles {
-    alignas(16) Word8 shuf[256][16];
-    Word8 len[256];
-};
-constexpr TripleShuffles makeTripleShuffles() {
-    TripleShuffles t{};
+constexpr Shuffles makeTripleShuffles() {
+    Shuffles t{};
     for (int m = 0; m < 256; ++m) {
         int o = 0;
         for (int k = 0; k < 4; ++k) {
@@ -156,7 +154,7 @@ constexpr TripleShuffles makeTripleShuffles() {
     }
     return t;
 }
-constexpr TripleShuffles tripleShuffles = makeTripleShuffles();
+constexpr Shuffles tripleShuffles = makeTripleShuffles();
 
 #define SSSE3 __attribute__((target("ssse3")))
 
