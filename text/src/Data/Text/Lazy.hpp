@@ -632,39 +632,6 @@ namespace detail {
 using TextPair = std::pair<Text, Text>;
 // The chunks, then `last` (when not empty), then Empty: a new chain over the same chunks.
 Text chainOf(const std::vector<Strict>& cs, const Strict& last);
-// The elements one demand of a lazy list yields at once, gathered on the stack (a heap
-// buffer regrown per demand would cost more than the cells), then linked in front of the rest.
-template <class T, std::size_t N = 128>
-class Batch {
-public:
-    Batch() = default;
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-    ~Batch() {
-        for (std::size_t i = 0; i < n_; ++i) at(i).~T();
-    }
-    bool empty() const noexcept { return n_ == 0; }
-    bool full() const noexcept { return n_ == N; }
-    template <class... A>
-    void push(A&&... a) {
-        ::new (static_cast<void*>(buf_ + n_ * sizeof(T))) T(std::forward<A>(a)...);
-        ++n_;
-    }
-    // The elements, in order, in front of tail; the batch is left empty.
-    List<T> prepend(List<T> tail) {
-        for (; n_ > 0; --n_) {
-            tail = List<T>::cons(std::move(at(n_ - 1)), std::move(tail));
-            at(n_ - 1).~T();
-        }
-        return tail;
-    }
-
-private:
-    T& at(std::size_t i) noexcept { return *std::launder(reinterpret_cast<T*>(buf_ + i * sizeof(T))); }
-    alignas(T) unsigned char buf_[N * sizeof(T)];
-    std::size_t n_ = 0;
-};
-
 template <class M, class P>
 struct SpanMChunks {
     std::shared_ptr<P> p;

@@ -24,6 +24,51 @@ void Text::release() noexcept {
     }
 }
 
+namespace {
+// Room for n nodes (n <= TextNode::maxRun) after a run header, as one allocation.
+TextNode* newRun(std::size_t n) {
+    static_assert(alignof(TextNode) <= 16 && TextNode::runHeader >= sizeof(NodeRun));
+    void* mem = ::operator new(TextNode::runHeader + n * sizeof(TextNode));
+    ::new (mem) NodeRun{static_cast<std::uint32_t>(n)};
+    return reinterpret_cast<TextNode*>(static_cast<unsigned char*>(mem) + TextNode::runHeader);
+}
+} // namespace
+
+void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out) {
+    for (std::size_t i = 0; i < n;) {
+        // The slices up to the next maxRun non-empty ones.
+        std::size_t k = 0, end = i;
+        for (; end < n && k < TextNode::maxRun; ++end) k += slices[end].len > 0;
+        TextNode* nodes = k > 0 ? newRun(k) : nullptr;
+        if (k > 0) arr.retainMany(static_cast<Word32>(k));
+        for (std::size_t m = 0; i < end; ++i) {
+            if (slices[i].len == 0) {
+                ::new (static_cast<void*>(out + i)) Text();
+                continue;
+            }
+            TextNode* node = ::new (static_cast<void*>(nodes + m))
+                TextNode(Strict(arr.adoptRetained(), slices[i].off, slices[i].len), Text());
+            node->slot = static_cast<std::uint16_t>(++m);
+            ::new (static_cast<void*>(out + i)) Text(Rc<TextNode>::adopt(node));
+        }
+    }
+}
+
+Text chainOfPieces(Strict* pieces, std::size_t n, Text tail) {
+    while (n > 1) {
+        const std::size_t k = std::min(n, TextNode::maxRun);
+        TextNode* nodes = newRun(k);
+        for (std::size_t i = k; i-- > 0;) {
+            TextNode* node = ::new (static_cast<void*>(nodes + i)) TextNode(std::move(pieces[n - k + i]), std::move(tail));
+            node->slot = static_cast<std::uint16_t>(i + 1);
+            tail = Text(Rc<TextNode>::adopt(node));
+        }
+        n -= k;
+    }
+    if (n == 1) return Chunk(std::move(pieces[0]), std::move(tail));
+    return tail;
+}
+
 Text chunk(const Strict& t, qz::Lazy<Text> ts) {
     if (t.len <= 0) return ts.force();
     return Chunk(t, std::move(ts));

@@ -13,7 +13,10 @@
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
+#include <atomic>
 #include <concepts>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -24,6 +27,7 @@ using qz::Char;
 using Strict = Internal::Text;
 
 struct TextNode;
+struct Slice;
 
 class Text {
 public:
@@ -56,10 +60,17 @@ public:
 private:
     friend Text Chunk(Strict t, qz::Lazy<Text> rest);
     friend Text Chunk(Strict t, Text rest);
+    friend void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out);
+    friend Text chainOfPieces(Strict* pieces, std::size_t n, Text tail);
     explicit Text(Rc<TextNode> n) noexcept : node_(std::move(n)) {}
     // Drops this handle's reference, freeing the chain of nodes it alone keeps alive.
     void release() noexcept;
     Rc<TextNode> node_;
+};
+
+// Nodes made together share one allocation, freed when the last of them goes.
+struct NodeRun {
+    std::atomic<std::uint32_t> live;
 };
 
 // A rest known when the chunk is built is held as it is; only a deferred one needs the
@@ -78,13 +89,41 @@ struct TextNode : RcObject {
         if (isDeferred) deferred.~Lazy();
         else ready.~Text();
     }
+    // The most nodes one run holds.
+    static constexpr std::size_t maxRun = 1024;
+    // The run header sits before the run's first node.
+    static constexpr std::size_t runHeader = (sizeof(NodeRun) + 15) / 16 * 16;
+    static void rcDestroy(TextNode* p) noexcept {
+        if (p->slot == 0) {
+            delete p;
+            return;
+        }
+        auto* r = reinterpret_cast<NodeRun*>(reinterpret_cast<unsigned char*>(p - (p->slot - 1)) - runHeader);
+        p->~TextNode();
+        if (r->live.load(std::memory_order_acquire) == 1 || r->live.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            ::operator delete(static_cast<void*>(r));
+    }
     const bool isDeferred;
+    std::uint16_t slot = 0; // 1 + the index in its run; 0 for a node allocated alone
     Strict chunk;
     union {
         Text ready;
         qz::Lazy<Text> deferred;
     };
 };
+
+// A byte range of a chunk.
+struct Slice {
+    Int off;
+    Int len;
+};
+// One-chunk texts (rest Empty) over the given ranges of arr (Empty for an empty range),
+// placement-constructed in out[0, n): the nodes are carved from one allocation and arr's
+// count is updated once for all of them.
+void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out);
+// The pieces (non-empty, moved out) as a chain of chunks in front of tail, the nodes carved
+// from one allocation.
+Text chainOfPieces(Strict* pieces, std::size_t n, Text tail);
 
 inline Text::Text(const Text& o) noexcept : node_(o.node_) {}
 inline Text& Text::operator=(const Text& o) noexcept {

@@ -5,6 +5,7 @@
 #include "Data/Text/Internal/Fusion/Size.hpp"
 #include "Data/Text/Internal/Lazy/Search.hpp"
 #include "Data/Text/Lazy.hpp"
+#include "Data/Text/Lazy/Batch.hpp"
 
 #include <vector>
 
@@ -61,15 +62,12 @@ List<Text> piecesFrom(LS::Matcher m) {
         const Text a = m.node();
         const Int i = m.pos();
         if (!m.next()) return List<Text>::cons(restFrom(a, i), List<Text>());
-        detail::Batch<Text> batch;
+        detail::SliceBatch<> batch;
         batch.push(between(a, i, m.startNode(), m.startPos()));
-        for (Int j = m.pos(); !batch.full() && m.nextInChunk(); j = m.pos()) {
-            const Strict& c = m.node().chunk();
-            const Int k = m.startPos();
-            if (k > j) batch.push(Chunk(Strict(c.arr, c.off + j, k - j), Text()));
-            else batch.push();
-        }
-        return batch.prepend(piecesFrom(m));
+        if (m.node().isEmpty()) return batch.prepend(Internal::empty().arr, piecesFrom(m));
+        const Strict& c = m.node().chunk();
+        for (Int j = m.pos(); !batch.full() && m.nextInChunk(); j = m.pos()) batch.slice(c.off + j, m.startPos() - j);
+        return batch.prepend(c.arr, piecesFrom(m));
     });
 }
 

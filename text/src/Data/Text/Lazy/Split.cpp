@@ -2,6 +2,7 @@
 // fields, words and lines. Results are slices of the input chunks; a result that spans many
 // chunks is found by a loop over them, never by a chain of deferred values.
 #include "Data/Text/Lazy.hpp"
+#include "Data/Text/Lazy/Batch.hpp"
 
 #include "Data/Text/Internal/ArrayUtils.hpp"
 #include "Data/Text/Show.hpp"
@@ -106,7 +107,7 @@ List<Text> groupsFrom(std::shared_ptr<const std::function<bool(Char, Char)>> eq,
 template <class P, bool dropEmpty>
 List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
     return List<Text>::defer([p = std::move(p), node = std::move(node), i]() mutable -> List<Text> {
-        detail::Batch<Text> batch;
+        detail::SliceBatch<> batch;
         std::vector<Strict> pieces;
         while (batch.empty()) {
             pieces.clear();
@@ -124,7 +125,7 @@ List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
                 if (next.isEmpty()) {
                     Text field = detail::chainOf(pieces, last);
                     if (!dropEmpty || field.isChunk()) batch.push(std::move(field));
-                    return batch.prepend(List<Text>());
+                    return batch.prepend(c.arr, List<Text>());
                 }
                 if (last.len > 0) pieces.push_back(std::move(last));
                 node = std::move(next);
@@ -132,11 +133,9 @@ List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
             }
         }
         const Strict& c = node.chunk();
-        for (Int j; !batch.full() && (j = scan(c, i, *p)) < c.len; i = j + CS::widthOfLead(c.bytes()[j])) {
-            if (j > i) batch.push(Chunk(Strict(c.arr, c.off + i, j - i), Text()));
-            else if (!dropEmpty) batch.push();
-        }
-        return batch.prepend(fieldsFrom<P, dropEmpty>(p, node, i));
+        for (Int j; !batch.full() && (j = scan(c, i, *p)) < c.len; i = j + CS::widthOfLead(c.bytes()[j]))
+            if (!dropEmpty || j > i) batch.slice(c.off + i, j - i);
+        return batch.prepend(c.arr, fieldsFrom<P, dropEmpty>(p, node, i));
     });
 }
 
@@ -169,14 +168,13 @@ List<Text> linesFrom(Text node, Int i) {
         const Int g = Internal::ArrayUtils::memchr(c.arr, c.off + i, c.len - i, 0x0A);
         if (g >= 0) {
             // This line and every further one that ends in the chunk.
-            detail::Batch<Text> batch;
+            detail::SliceBatch<> batch;
             for (Int k = g; k >= 0;) {
-                if (k > 0) batch.push(Chunk(Strict(c.arr, c.off + i, k), Text()));
-                else batch.push();
+                batch.slice(c.off + i, k);
                 i += k + 1;
                 k = i < c.len && !batch.full() ? Internal::ArrayUtils::memchr(c.arr, c.off + i, c.len - i, 0x0A) : -1;
             }
-            return batch.prepend(linesFrom(node, i));
+            return batch.prepend(c.arr, linesFrom(node, i));
         }
         // The line goes on into later chunks: its text grows per demand, and the list after
         // it starts past the line feed that ends it, found by a loop.
