@@ -122,6 +122,53 @@ TEST(LazyTextBatches, LongNeedleAcrossSmallChunks) {
     }
 }
 
+TEST(LazyTextBatches, ResultsAreSlicesThatOutliveTheirListAndInput) {
+    struct Case {
+        const char* name;
+        qz::List<Text> (*run)(const Text&);
+        std::vector<std::pair<Int, Int>> slices; // (offset, length); length 0 for Empty
+    };
+    const std::vector<Case> cases{
+        {"splitOn", [](const Text& t) { return L::splitOn(t1(","), t); }, {{0, 1}, {2, 2}, {5, 0}, {6, 5}, {12, 1}}},
+        {"split", [](const Text& t) { return L::split([](Char c) { return c == U','; }, t); },
+         {{0, 1}, {2, 2}, {5, 0}, {6, 5}, {12, 1}}},
+        {"lines", [](const Text& t) { return L::lines(t); }, {{0, 9}, {10, 3}}},
+        {"words", [](const Text& t) { return L::words(t); }, {{0, 9}, {10, 3}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Text> kept;
+        Strict whole;
+        {
+            // The input's array is made here: only the input and the results hold it.
+            const Text t = t1("a,bb,,ccc\nd,e");
+            whole = t.chunk();
+            for (const Text& r : c.run(t)) kept.push_back(r);
+        }
+        ASSERT_EQ(kept.size(), c.slices.size()) << c.name;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const auto [off, len] = c.slices[i];
+            if (len == 0) {
+                EXPECT_TRUE(kept[i].isEmpty()) << c.name << i;
+                continue;
+            }
+            ASSERT_TRUE(kept[i].isChunk()) << c.name << i;
+            EXPECT_TRUE(kept[i].rest().isEmpty()) << c.name << i;
+            EXPECT_TRUE(kept[i].chunk().arr.sameArray(whole.arr)) << c.name << i;
+            EXPECT_EQ(kept[i].chunk().off, whole.off + off) << c.name << i;
+            EXPECT_EQ(kept[i].chunk().len, len) << c.name << i;
+        }
+        // The array stays while any result, or a chunk copied out of one, is held.
+        whole = Strict();
+        const std::string first = utf8(kept.front());
+        const Strict copied = kept.front().chunk();
+        kept.pop_back();
+        EXPECT_EQ(utf8(kept.front()), first) << c.name;
+        kept.clear();
+        EXPECT_EQ(std::string(copied.view()), first) << c.name;
+        EXPECT_EQ(first, std::string("a,bb,,ccc\nd,e").substr(0, static_cast<std::size_t>(c.slices[0].second)));
+    }
+}
+
 TEST(LazyTextBatches, ManyChunksInConstantStack) {
     onSmallStack([] {
         constexpr Int many = 100000;

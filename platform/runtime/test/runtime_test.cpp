@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
+#include <span>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -115,12 +117,75 @@ TEST(List, MillionElementsDestroyWithoutDeepRecursion) {
         EXPECT_EQ(l.head(), 999'999);
     }
     {
+        // A million one-cell runs, and runs of many cells.
+        List<int> l;
+        for (int i = 0; i < 1'000'000; ++i) l = List<int>::consAll(std::span<int>(&i, 1), std::move(l));
+        EXPECT_EQ(l.head(), 999'999);
+        EXPECT_EQ(List<int>::fromVector(std::vector<int>(1'000'000, 3)).take(2), (std::vector<int>{3, 3}));
+    }
+    {
         // A lazily produced list, fully forced, then dropped.
         auto nats = iterate<Int>([](Int x) { return x + 1; }, 0);
         Int n = 0;
         for (auto it = nats.begin(); n < 1'000'000; ++it) n = *it + 1;
         EXPECT_EQ(n, 1'000'000);
     }
+}
+
+TEST(List, ConsAllKeepsOrderAndLinksTheGivenTail) {
+    const List<int> tail = List<int>::cons(-1, {});
+    // Around the number of cells one allocation holds.
+    for (int n : {1, 2, 127, 128, 129, 300}) {
+        std::vector<int> xs(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) xs[static_cast<std::size_t>(i)] = i;
+        const List<int> l = List<int>::consAll(std::span<int>(xs), tail);
+        std::vector<int> want = xs;
+        want.push_back(-1);
+        EXPECT_EQ(l.toVector(), want) << n;
+        auto it = l.begin();
+        for (int i = 0; i < n; ++i) ++it;
+        EXPECT_TRUE(it == tail.begin()) << n; // the tail's own cell, not a copy
+    }
+    EXPECT_TRUE(List<int>::consAll({}, tail).begin() == tail.begin());
+    EXPECT_TRUE(List<int>::consAll({}, {}).null());
+}
+
+TEST(List, CarvedCellsLiveWhileAnyOfTheirRunIsHeld) {
+    const auto p = std::make_shared<int>(7);
+    std::vector<std::shared_ptr<int>> xs(200, p);
+    List<std::shared_ptr<int>> l = List<std::shared_ptr<int>>::fromVector(xs);
+    xs.clear();
+    EXPECT_EQ(p.use_count(), 201);
+    // The last 128 elements share one allocation, the first 72 another.
+    List<std::shared_ptr<int>> mid = l;
+    for (int i = 0; i < 150; ++i) mid = mid.tail();
+    l = List<std::shared_ptr<int>>();
+    EXPECT_EQ(p.use_count(), 1 + 128);
+    EXPECT_EQ(mid.head(), p);
+    // A copy of a link inside a run holds the run.
+    List<std::shared_ptr<int>> next = mid.uncons()->second;
+    mid = List<std::shared_ptr<int>>();
+    EXPECT_EQ(p.use_count(), 1 + 128);
+    EXPECT_EQ(next.toVector().size(), 49u);
+    next = List<std::shared_ptr<int>>();
+    EXPECT_EQ(p.use_count(), 1);
+}
+
+TEST(List, DeferredListTakesTheHeadOnlyFromACellNoOneElseSees) {
+    using P = std::shared_ptr<int>;
+    const auto p = std::make_shared<int>(1);
+    // The computation's result is also held by `shared`: its head must stay.
+    const List<P> shared = List<P>::fromVector({p, p});
+    const List<P> viaShared = List<P>::defer([shared] { return shared; });
+    EXPECT_EQ(viaShared.head(), p);
+    EXPECT_EQ(shared.head(), p);
+    EXPECT_EQ(shared.toVector(), (std::vector<P>{p, p}));
+    // A fresh result is taken over.
+    const List<P> fresh = List<P>::defer([p] { return List<P>::fromVector({p, p, p}); });
+    EXPECT_EQ(fresh.toVector(), (std::vector<P>{p, p, p}));
+    // p, shared's run, viaShared's first cell, and fresh's three: its run's first cell gave up
+    // its element, which a copy would have kept there too.
+    EXPECT_EQ(p.use_count(), 1 + 2 + 1 + 3);
 }
 
 TEST(List, EmptyListErrors) {

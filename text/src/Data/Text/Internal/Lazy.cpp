@@ -29,8 +29,11 @@ namespace {
 TextNode* newRun(std::size_t n) {
     static_assert(alignof(TextNode) <= 16 && TextNode::runHeader >= sizeof(NodeRun));
     void* mem = ::operator new(TextNode::runHeader + n * sizeof(TextNode));
-    ::new (mem) NodeRun{static_cast<std::uint32_t>(n)};
+    ::new (mem) NodeRun(static_cast<std::uint32_t>(n));
     return reinterpret_cast<TextNode*>(static_cast<unsigned char*>(mem) + TextNode::runHeader);
+}
+NodeRun* runOf(TextNode* first) {
+    return std::launder(reinterpret_cast<NodeRun*>(reinterpret_cast<unsigned char*>(first) - TextNode::runHeader));
 }
 } // namespace
 
@@ -39,15 +42,22 @@ void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n
         // The slices up to the next maxRun non-empty ones.
         std::size_t k = 0, end = i;
         for (; end < n && k < TextNode::maxRun; ++end) k += slices[end].len > 0;
-        TextNode* nodes = k > 0 ? newRun(k) : nullptr;
-        if (k > 0) arr.retainMany(static_cast<Word32>(k));
+        TextNode* nodes = nullptr;
+        if (k > 0) {
+            nodes = newRun(k);
+            NodeRun* r = runOf(nodes);
+            ::new (static_cast<void*>(r->arr)) Array::ByteArray(arr);
+            r->holdsArray = true;
+        }
         for (std::size_t m = 0; i < end; ++i) {
             if (slices[i].len == 0) {
                 ::new (static_cast<void*>(out + i)) Text();
                 continue;
             }
+            // A handle without a count of its own (see NodeRun).
             TextNode* node = ::new (static_cast<void*>(nodes + m))
                 TextNode(Strict(arr.adoptRetained(), slices[i].off, slices[i].len), Text());
+            node->borrowsArray = true;
             node->slot = static_cast<std::uint16_t>(++m);
             ::new (static_cast<void*>(out + i)) Text(Rc<TextNode>::adopt(node));
         }

@@ -17,6 +17,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -68,9 +69,19 @@ private:
     Rc<TextNode> node_;
 };
 
-// Nodes made together share one allocation, freed when the last of them goes.
+// Nodes made together share one allocation, freed when the last of them goes. Slices of one
+// array made together hold one count on it, kept by the run: their own handles count nothing.
 struct NodeRun {
+    explicit NodeRun(std::uint32_t n) noexcept : live(n) {}
     std::atomic<std::uint32_t> live;
+    bool holdsArray = false;
+    alignas(Array::ByteArray) unsigned char arr[sizeof(Array::ByteArray)];
+    Array::ByteArray& array() noexcept { return *std::launder(reinterpret_cast<Array::ByteArray*>(arr)); }
+    void free() noexcept {
+        if (holdsArray) array().~ByteArray();
+        this->~NodeRun();
+        ::operator delete(static_cast<void*>(this));
+    }
 };
 
 // A rest known when the chunk is built is held as it is; only a deferred one needs the
@@ -99,11 +110,17 @@ struct TextNode : RcObject {
             return;
         }
         auto* r = reinterpret_cast<NodeRun*>(reinterpret_cast<unsigned char*>(p - (p->slot - 1)) - runHeader);
+        if (p->borrowsArray) {
+            // The handle's count is the run's: it is moved out and left undestroyed.
+            alignas(Array::ByteArray) unsigned char sink[sizeof(Array::ByteArray)];
+            ::new (static_cast<void*>(sink)) Array::ByteArray(std::move(p->chunk.arr));
+        }
         p->~TextNode();
         if (r->live.load(std::memory_order_acquire) == 1 || r->live.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            ::operator delete(static_cast<void*>(r));
+            r->free();
     }
     const bool isDeferred;
+    bool borrowsArray = false; // chunk.arr is counted by the run
     std::uint16_t slot = 0; // 1 + the index in its run; 0 for a node allocated alone
     Strict chunk;
     union {

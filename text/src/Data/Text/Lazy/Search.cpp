@@ -58,16 +58,18 @@ Text between(const Text& a, Int i, const Text& b, Int j) {
 
 // The pieces from the matcher's position on.
 List<Text> piecesFrom(LS::Matcher m) {
-    return List<Text>::defer([m]() mutable -> List<Text> {
+    return List<Text>::defer([m = std::move(m)]() mutable -> List<Text> {
         const Text a = m.node();
         const Int i = m.pos();
         if (!m.next()) return List<Text>::cons(restFrom(a, i), List<Text>());
         detail::SliceBatch<> batch;
         batch.push(between(a, i, m.startNode(), m.startPos()));
-        if (m.node().isEmpty()) return batch.prepend(Internal::empty().arr, piecesFrom(m));
+        if (m.node().isEmpty()) return batch.prepend(Internal::empty().arr, piecesFrom(std::move(m)));
         const Strict& c = m.node().chunk();
         for (Int j = m.pos(); !batch.full() && m.nextInChunk(); j = m.pos()) batch.slice(c.off + j, m.startPos() - j);
-        return batch.prepend(c.arr, piecesFrom(m));
+        // The node c lies in goes on living in the matcher moved into the rest.
+        List<Text> rest = piecesFrom(std::move(m));
+        return batch.prepend(c.arr, std::move(rest));
     });
 }
 
@@ -112,7 +114,7 @@ Text prefixOf(const Strict& first, std::shared_ptr<const Segment> seg, std::size
 List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segment> prev, Strict first, Text a,
                                        Int i) {
     using Pairs = List<std::pair<Text, Text>>;
-    return Pairs::defer([m, prev = std::move(prev), first = std::move(first), a = std::move(a),
+    return Pairs::defer([m = std::move(m), prev = std::move(prev), first = std::move(first), a = std::move(a),
                          i]() mutable -> Pairs {
         if (!m.next()) return Pairs();
         auto seg = std::make_shared<Segment>();
@@ -128,7 +130,7 @@ List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segm
             // Few enough slices that their buffer stays below the allocator's large requests,
             // which would make it consolidate the cells freed meanwhile.
         } while (!batch.full() && seg->slices.size() < 32 && m.nextInChunk());
-        return batch.prepend(breaksFrom(m, std::move(seg), first, a, i));
+        return batch.prepend(breaksFrom(std::move(m), std::move(seg), std::move(first), std::move(a), i));
     });
 }
 
@@ -151,11 +153,7 @@ Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep)
     for (;;) {
         const Text a = m.node();
         const Int i = m.pos();
-        if (!m.next()) {
-            Text rest = restFrom(a, i);
-            for (auto it = out.rbegin(); it != out.rend(); ++it) rest = Chunk(std::move(*it), std::move(rest));
-            return rest;
-        }
+        if (!m.next()) return Internal::Lazy::chainOfPieces(out.data(), out.size(), restFrom(a, i));
         slicesBetween(out, a, i, m.startNode(), m.startPos());
         out.insert(out.end(), rep->begin(), rep->end());
         for (Int j = m.pos(); m.nextInChunk(); j = m.pos()) {
@@ -165,10 +163,8 @@ Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep)
             out.insert(out.end(), rep->begin(), rep->end());
         }
         if (out.empty()) continue;
-        Text rest = Chunk(out.back(), [m, rep]() { return replacedFrom(m, rep); });
-        out.pop_back();
-        for (auto it = out.rbegin(); it != out.rend(); ++it) rest = Chunk(std::move(*it), std::move(rest));
-        return rest;
+        Text rest = Chunk(out.back(), [m = std::move(m), rep = std::move(rep)]() { return replacedFrom(m, rep); });
+        return Internal::Lazy::chainOfPieces(out.data(), out.size() - 1, std::move(rest));
     }
 }
 

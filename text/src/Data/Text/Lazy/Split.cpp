@@ -135,7 +135,9 @@ List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
         const Strict& c = node.chunk();
         for (Int j; !batch.full() && (j = scan(c, i, *p)) < c.len; i = j + CS::widthOfLead(c.bytes()[j]))
             if (!dropEmpty || j > i) batch.slice(c.off + i, j - i);
-        return batch.prepend(c.arr, fieldsFrom<P, dropEmpty>(p, node, i));
+        // c's node goes on living in the rest.
+        List<Text> rest = fieldsFrom<P, dropEmpty>(std::move(p), std::move(node), i);
+        return batch.prepend(c.arr, std::move(rest));
     });
 }
 
@@ -174,7 +176,8 @@ List<Text> linesFrom(Text node, Int i) {
                 i += k + 1;
                 k = i < c.len && !batch.full() ? Internal::ArrayUtils::memchr(c.arr, c.off + i, c.len - i, 0x0A) : -1;
             }
-            return batch.prepend(c.arr, linesFrom(node, i));
+            List<Text> rest = linesFrom(std::move(node), i); // c's node lives on in it
+            return batch.prepend(c.arr, std::move(rest));
         }
         // The line goes on into later chunks: its text grows per demand, and the list after
         // it starts past the line feed that ends it, found by a loop.
