@@ -188,6 +188,30 @@ TEST(List, DeferredListTakesTheHeadOnlyFromACellNoOneElseSees) {
     EXPECT_EQ(p.use_count(), 1 + 2 + 1 + 3);
 }
 
+TEST(List, DeferredComputationIsReleasedOnceWhateverItsFate) {
+    const auto p = std::make_shared<int>(0);
+    {
+        // Never forced: released with the cell.
+        const List<int> l = List<int>::defer([p] { return List<int>::cons(*p, {}); });
+        EXPECT_EQ(p.use_count(), 2);
+    }
+    EXPECT_EQ(p.use_count(), 1);
+    {
+        // Forced: released as soon as the cell is computed.
+        const List<int> l = List<int>::defer([p] { return List<int>::cons(*p, {}); });
+        EXPECT_EQ(l.head(), 0);
+        EXPECT_EQ(p.use_count(), 1);
+    }
+    {
+        // Failed: released too, and the failure is kept.
+        const List<int> l = List<int>::defer([p]() -> List<int> { error("no list"); });
+        EXPECT_THROW(l.null(), ErrorCall);
+        EXPECT_EQ(p.use_count(), 1);
+        EXPECT_THROW(l.null(), ErrorCall);
+    }
+    EXPECT_EQ(p.use_count(), 1);
+}
+
 TEST(List, EmptyListErrors) {
     List<int> l;
     EXPECT_TRUE(l.null());
