@@ -248,6 +248,50 @@ void X3_nested(benchmark::State& st) {
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
 }
 BENCHMARK(X3_nested);
+
+// The same grammar with X3 building what the Zephran grammar builds: each number's digits as a
+// list, each bracket's values as a list, each summed by an action afterwards.
+namespace xl {
+namespace x3 = boost::spirit::x3;
+x3::rule<class llist_tag, Int> const llist = "llist";
+x3::rule<class lnum_tag, Int> const lnum = "lnum";
+x3::rule<class litem_tag, Int> const litem = "litem";
+auto const toNumber = [](auto& ctx) {
+    Int n = 0;
+    for (char d : x3::_attr(ctx)) n = n * 10 + (d - '0');
+    x3::_val(ctx) = n;
+};
+auto const sumList = [](auto& ctx) {
+    Int s = 0;
+    if (const auto& vs = x3::_attr(ctx))
+        for (Int x : *vs) s += x;
+    x3::_val(ctx) = s;
+};
+auto const lnum_def = (+x3::digit)[toNumber];
+auto const litem_def = lnum | llist;
+auto const llist_def = x3::lit('[') >> (-(litem % ','))[sumList] >> ']';
+BOOST_SPIRIT_DEFINE(lnum, litem, llist)
+} // namespace xl
+
+void X3_nestedLists(benchmark::State& st) {
+    std::string s = nestedInput();
+    {
+        auto it = s.cbegin();
+        Int sum = 0;
+        auto z = ZB::parse(list(), BS(s));
+        if (!boost::spirit::x3::parse(it, s.cend(), xl::llist, sum) || it != s.cend() || !z.isDone() ||
+            std::get<2>(z).value != sum)
+            st.SkipWithError("the two parsers disagree");
+    }
+    for (auto _ : st) {
+        auto it = s.cbegin();
+        Int sum = 0;
+        benchmark::DoNotOptimize(boost::spirit::x3::parse(it, s.cend(), xl::llist, sum));
+        benchmark::DoNotOptimize(sum);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
+}
+BENCHMARK(X3_nestedLists);
 #endif
 
 // 100k "Name: value\r\n" lines with the zepto parser and by hand.
@@ -283,7 +327,29 @@ void HandLoop_headers(benchmark::State& st) {
     }
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }
+// The hand loop keeping what the zepto parser keeps: each value as a byte string sharing the
+// input (a reference count taken and, when the list goes, given back per value).
+void HandLoop_headersSlices(benchmark::State& st) {
+    BS in(headerLines());
+    const char* base = reinterpret_cast<const char*>(in.data());
+    std::string_view v(base, in.size());
+    for (auto _ : st) {
+        std::vector<BS> values;
+        std::size_t i = 0;
+        while (i < v.size()) {
+            std::size_t c = v.find(':', i);
+            if (c == std::string_view::npos || v.compare(c, 2, ": ") != 0) break;
+            std::size_t r = v.find('\r', c + 2);
+            if (r == std::string_view::npos || v.compare(r, 2, "\r\n") != 0) break;
+            values.push_back(in.unsafeSlice(c + 2, r - c - 2));
+            i = r + 2;
+        }
+        benchmark::DoNotOptimize(values);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
 BENCHMARK(Zepto_headers);
 BENCHMARK(HandLoop_headers);
+BENCHMARK(HandLoop_headersSlices);
 
 } // namespace

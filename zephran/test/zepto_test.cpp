@@ -36,6 +36,27 @@ TEST(Zepto, Primitives) {
     EXPECT_EQ(res(Zp::parse(qz::then_(p, Zp::take(2)), BS("abcd"))), R"(R:"cd")");
 }
 
+// takeWhile tests sixteen bytes at a time: runs ending on either side of each block and
+// half-block edge, from an offset, with and without a stopping byte.
+TEST(Zepto, TakeWhileAcrossBlockEdges) {
+    auto digits = Zp::takeWhile([](Word8 w) { return w >= '0' && w <= '9'; });
+    for (std::size_t skip : {0, 5}) {
+        for (std::size_t len : {0, 1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 47}) {
+            for (bool stop : {true, false}) {
+                std::string run(len, '4');
+                std::string in = std::string(skip, 'x') + run + (stop ? "a5" : "");
+                SCOPED_TRACE(std::to_string(skip) + "/" + std::to_string(len) + (stop ? " stop" : ""));
+                auto p = qz::then_(Zp::take(Int(skip)), qz::liftA2([](const BS& d, const BS& r) { return std::pair(d, r); },
+                                                                  digits, Zp::take(stop ? 2 : 0)));
+                auto r = Zp::parse(p, BS(in));
+                ASSERT_TRUE(r.isRight());
+                EXPECT_EQ(r.right().first, BS(run));
+                EXPECT_EQ(r.right().second, BS(stop ? "a5" : ""));
+            }
+        }
+    }
+}
+
 TEST(Zepto, InstancesAndMessages) {
     EXPECT_EQ(res(Zp::parse(qz::empty<ZF, Int>(), BS(""))), "L:empty");
     EXPECT_EQ(res(Zp::parse(qz::mzero<ZF, Int>(), BS(""))), "L:mzero");

@@ -8,6 +8,7 @@
 #include "Control/Monad/Trans/Class.hpp"
 #include "Data/ByteString.hpp"
 #include "Data/Semigroup.hpp"
+#include "Data/Zephran/Internal/Span.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
@@ -307,9 +308,9 @@ template <class M, class A>
 ZeptoT<M, A> altZ(ZeptoT<M, A> p, ZeptoT<M, A> q) {
     if constexpr (detail::steps<M>)
         return detail::makeStep<A>([p, q](S& s, std::optional<A>* out, String& msg) {
-            S start = s;
+            std::size_t start = s.off; // see loopStep
             if (p.step(s, out, msg)) return true;
-            s = start;
+            s.off = start;
             return q.step(s, out, msg);
         });
     else return detail::make<M, A>([p, q](const S& s) {
@@ -338,14 +339,17 @@ template <class V, class X, class Pol>
 bool loopStep(const ZeptoT<IdentityM, X>& q, V& acc, S& s, const Pol& pol, String& msg) {
     std::optional<X> x;
     for (;;) {
-        S t = s;
-        if (q.step(t, std::is_same_v<Pol, Discard> ? nullptr : &x, msg)) {
+        // A run moves only the offset (the input and the credit are the run's own), so a failed
+        // attempt is undone by putting the offset back; copying the whole state right after the
+        // step wrote its offset would stall on the store.
+        std::size_t at = s.off;
+        if (q.step(s, std::is_same_v<Pol, Discard> ? nullptr : &x, msg)) {
             bool stop = false;
             if constexpr (!std::is_same_v<Pol, Discard>) stop = pol.step(acc, std::move(*x));
-            s = t;
             if (stop) return true;
             continue;
         }
+        s.off = at;
         if (auto m = pol.end(acc, std::move(msg))) {
             msg = std::move(*m);
             return false;
@@ -478,17 +482,13 @@ template <class M = IdentityM, class P>
 ZeptoT<M, Bytes> takeWhile(P f) {
     if constexpr (detail::steps<M>)
         return detail::makeStep<Bytes>([f](S& s, std::optional<Bytes>* out, String&) {
-            const Word8* p = s.data();
-            std::size_t n = 0, size = s.size();
-            while (n < size && f(p[n])) ++n;
+            std::size_t n = Internal::spanWhile(s.data(), s.size(), f);
             if (out) out->emplace(s.take(n));
             s.off += n;
             return true;
         });
     else return detail::make<M, Bytes>([f](const S& s) {
-        const Word8* p = s.data();
-        std::size_t n = 0, size = s.size();
-        while (n < size && f(p[n])) ++n;
+        std::size_t n = Internal::spanWhile(s.data(), s.size(), f);
         return detail::ok<M, Bytes>(s.take(n), s.drop(n));
     });
 }
