@@ -108,6 +108,9 @@ struct ZeptoT {
         // Over the identity monad, a run without the result wrappers: true on success with s
         // moved on and the value in *out, made only when out is not null (the caller drops it
         // otherwise); false on failure with the message in msg and s left unspecified.
+        // The bytes a `string` parser over the identity monad matches; sequences match them
+        // inline instead of calling the parser.
+        virtual const Bytes* literal() const noexcept { return nullptr; }
         virtual bool step(S& s, std::optional<A>* out, String& msg) const {
             if constexpr (std::is_same_v<M, IdentityM>) {
                 Result<A> r = run(s).runIdentity;
@@ -173,6 +176,16 @@ inline bool sameBytes(const Word8* a, const Word8* b, std::size_t n) noexcept {
     if (n > 16) return std::memcmp(a, b, n) == 0;
     for (std::size_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return false;
+    return true;
+}
+// The step of `string t`: past t when the input starts with it, else "string".
+inline bool matchLiteral(S& s, const Bytes& t, String& msg) {
+    std::size_t n = t.size();
+    if (s.size() < n || !sameBytes(t.data(), s.data(), n)) {
+        msg = U"string";
+        return false;
+    }
+    s.off += n;
     return true;
 }
 
@@ -273,11 +286,15 @@ ZeptoT<M, C> liftA2Z(F f, ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 }
 template <class M, class A, class B>
 ZeptoT<M, B> thenZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
-    if constexpr (detail::steps<M>)
+    if constexpr (detail::steps<M>) {
+        if (const Bytes* lit = pa.runParser->literal())
+            return detail::makeStep<B>([t = *lit, pb](S& s, std::optional<B>* out, String& msg) {
+                return detail::matchLiteral(s, t, msg) && pb.step(s, out, msg);
+            });
         return detail::makeStep<B>([pa, pb](S& s, std::optional<B>* out, String& msg) {
             return pa.step(s, nullptr, msg) && pb.step(s, out, msg);
         });
-    else return detail::make<M, B>([pa, pb](const S& s) {
+    } else return detail::make<M, B>([pa, pb](const S& s) {
         return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<B>> {
             if (auto* oa = std::get_if<OK<A>>(&ra)) return pb(oa->state);
             return detail::failed<M, B>(std::move(std::get<Fail<A>>(ra).message));
@@ -286,11 +303,15 @@ ZeptoT<M, B> thenZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 }
 template <class M, class A, class B>
 ZeptoT<M, A> beforeZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
-    if constexpr (detail::steps<M>)
+    if constexpr (detail::steps<M>) {
+        if (const Bytes* lit = pb.runParser->literal())
+            return detail::makeStep<A>([pa, t = *lit](S& s, std::optional<A>* out, String& msg) {
+                return pa.step(s, out, msg) && detail::matchLiteral(s, t, msg);
+            });
         return detail::makeStep<A>([pa, pb](S& s, std::optional<A>* out, String& msg) {
             return pa.step(s, out, msg) && pb.step(s, nullptr, msg);
         });
-    else return detail::make<M, A>([pa, pb](const S& s) {
+    } else return detail::make<M, A>([pa, pb](const S& s) {
         return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<A>> {
             auto* oa = std::get_if<OK<A>>(&ra);
             if (!oa) return M::pure(std::move(ra));
@@ -345,7 +366,10 @@ bool loopStep(const ZeptoT<IdentityM, X>& q, V& acc, S& s, const Pol& pol, Strin
         std::size_t at = s.off;
         if (q.step(s, std::is_same_v<Pol, Discard> ? nullptr : &x, msg)) {
             bool stop = false;
-            if constexpr (!std::is_same_v<Pol, Discard>) stop = pol.step(acc, std::move(*x));
+            if constexpr (!std::is_same_v<Pol, Discard>) {
+                stop = pol.step(acc, std::move(*x));
+                x.reset(); // here, where the value is known to be moved from, it costs nothing
+            }
             if (stop) return true;
             continue;
         }
@@ -514,18 +538,26 @@ ZeptoT<M, Bytes> take(Int n) {
 }
 template <class M = IdentityM>
 ZeptoT<M, Unit> string(Bytes t) {
-    if constexpr (detail::steps<M>)
-        return detail::makeStep<Unit>([t](S& s, std::optional<Unit>* out, String& msg) {
-            std::size_t n = t.size();
-            if (s.size() < n || !detail::sameBytes(t.data(), s.data(), n)) {
-                msg = U"string";
-                return false;
+    if constexpr (detail::steps<M>) {
+        using Node = typename ZeptoT<IdentityM, Unit>::Node;
+        struct Literal final : Node {
+            Bytes t;
+            explicit Literal(Bytes b) : t(std::move(b)) {}
+            App<IdentityM, Result<Unit>> run(const S& s) const override {
+                S r = s;
+                String m;
+                if (detail::matchLiteral(r, t, m)) return IdentityM::pure(Result<Unit>(OK<Unit>{Unit{}, r}));
+                return IdentityM::pure(Result<Unit>(Fail<Unit>{std::move(m)}));
             }
-            if (out) out->emplace();
-            s.off += n;
-            return true;
-        });
-    else return detail::make<M, Unit>([t](const S& s) {
+            bool step(S& s, std::optional<Unit>* out, String& msg) const override {
+                if (!detail::matchLiteral(s, t, msg)) return false;
+                if (out) out->emplace();
+                return true;
+            }
+            const Bytes* literal() const noexcept override { return &t; }
+        };
+        return ZeptoT<IdentityM, Unit>{Rc<const Node>(Rc<Literal>::make(std::move(t)))};
+    } else return detail::make<M, Unit>([t](const S& s) {
         std::size_t n = t.size();
         if (s.size() < n || !detail::sameBytes(t.data(), s.data(), n)) return detail::failed<M, Unit>(U"string");
         return detail::ok<M, Unit>(Unit{}, s.drop(n));
