@@ -102,7 +102,19 @@ void HexadecimalWord(benchmark::State& st) {
 void HexadecimalWordToChars(benchmark::State& st) {
     runChars(st, randomInts(), [](char* p, qz::Int x) { return std::to_chars(p, p + 32, static_cast<qz::Word64>(x), 16).ptr; });
 }
+// The builder alone: the same bytes, rendered before the clock starts, appended as texts. What
+// `DecimalInt` costs above this is the digits.
+void DecimalIntPrerendered(benchmark::State& st) {
+    std::vector<qz::Data::Text::Internal::Text> texts;
+    texts.reserve(kNumbers);
+    for (qz::Int x : randomInts()) {
+        char buf[32];
+        texts.emplace_back(std::string_view(buf, std::to_chars(buf, buf + 32, x).ptr));
+    }
+    runBuilder(st, texts, [](const qz::Data::Text::Internal::Text& t) { return B::fromText(t); });
+}
 BENCHMARK(DecimalInt)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecimalIntPrerendered)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecimalIntToChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(HexadecimalWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(HexadecimalWordToChars)->Unit(benchmark::kMillisecond);
