@@ -10,6 +10,7 @@
 #include "Data/Text/Internal/Builder.hpp"
 #include "Data/Text/Lazy/Builder/Int.hpp"
 #include "Data/Text/Lazy/Builder/RealFloat.hpp"
+#include "Data/Text/Lazy.hpp"
 
 #include <benchmark/benchmark.h>
 #include <gmp.h>
@@ -102,16 +103,20 @@ void HexadecimalWord(benchmark::State& st) {
 void HexadecimalWordToChars(benchmark::State& st) {
     runChars(st, randomInts(), [](char* p, qz::Int x) { return std::to_chars(p, p + 32, static_cast<qz::Word64>(x), 16).ptr; });
 }
-// The builder alone: the same bytes, rendered before the clock starts, appended as texts. What
-// `DecimalInt` costs above this is the digits.
-void DecimalIntPrerendered(benchmark::State& st) {
+// The builder alone: the same bytes, rendered before the clock starts, appended as texts. What a
+// renderer costs above this is its digits.
+template <class V, class F>
+void runPrerendered(benchmark::State& st, const V& values, F render) {
     std::vector<qz::Data::Text::Internal::Text> texts;
-    texts.reserve(kNumbers);
-    for (qz::Int x : randomInts()) {
-        char buf[32];
-        texts.emplace_back(std::string_view(buf, std::to_chars(buf, buf + 32, x).ptr));
-    }
+    texts.reserve(values.size());
+    for (const auto& x : values) texts.push_back(render(x));
     runBuilder(st, texts, [](const qz::Data::Text::Internal::Text& t) { return B::fromText(t); });
+}
+qz::Data::Text::Internal::Text renderedText(const B::Builder& b) {
+    return qz::Data::Text::Lazy::toStrict(B::toLazyText(b));
+}
+void DecimalIntPrerendered(benchmark::State& st) {
+    runPrerendered(st, randomInts(), [](qz::Int x) { return renderedText(BI::decimal(x)); });
 }
 BENCHMARK(DecimalInt)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecimalIntPrerendered)->Unit(benchmark::kMillisecond);
@@ -164,7 +169,11 @@ void RealFloatFloat(benchmark::State& st) { runBuilder(st, randomFloats(), [](qz
 void RealFloatFloatToChars(benchmark::State& st) {
     runChars(st, randomFloats(), [](char* p, qz::Float x) { return std::to_chars(p, p + 32, x).ptr; });
 }
+void RealFloatDoublePrerendered(benchmark::State& st) {
+    runPrerendered(st, randomDoubles(), [](qz::Double x) { return renderedText(RF::realFloat(x)); });
+}
 BENCHMARK(RealFloatDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(RealFloatDoublePrerendered)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatDoubleToChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatFloat)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatFloatToChars)->Unit(benchmark::kMillisecond);

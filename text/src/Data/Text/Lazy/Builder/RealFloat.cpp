@@ -6,6 +6,7 @@
 #include "qz/CallStack.hpp"
 #include "qz/Enum.hpp"
 #include "qz/Exception.hpp"
+#include "qz/FloatDigits.hpp"
 
 #include <algorithm>
 #include <array>
@@ -89,16 +90,16 @@ Integer cachedPower(const Integer& base, Int n) {
 // ---- shortest digits ----------------------------------------------------------------------------
 
 namespace {
-Digits fromFloatDigits(const qz::FloatDigits& fd) {
+Digits fromFloatDigits(const qz::FloatDigitBuffer& fd) {
     Digits d{{}, fd.exponent};
-    d.digits.reserve(fd.digits.size());
-    for (char c : fd.digits) d.digits.push_back(c - '0');
+    d.digits.reserve(fd.n);
+    for (std::size_t i = 0; i < fd.n; ++i) d.digits.push_back(fd.d[i] - '0');
     return d;
 }
 } // namespace
 
-Digits shortestDigits(Double x) { return fromFloatDigits(qz::floatToDigits(x)); }
-Digits shortestDigits(Float x) { return fromFloatDigits(qz::floatToDigits(x)); }
+Digits shortestDigits(Double x) { return fromFloatDigits(qz::floatToDigitBuffer(x)); }
+Digits shortestDigits(Float x) { return fromFloatDigits(qz::floatToDigitBuffer(x)); }
 
 namespace detail {
 
@@ -483,12 +484,213 @@ Builder signedFmt(FPFormat fmt, std::optional<Int> decs, const Digits& d) {
 } // namespace detail
 
 namespace {
+
+// The layouts of a machine float whose text is short, on the stack: the characters the general
+// layouts gather (and the exponent they end with), given to the builder the same way, so the
+// same chunks come out. A layout that would take a zero text as a step of its own, or more
+// characters than the buffer holds, is left to the general one.
+class ShortLayout {
+public:
+    explicit ShortLayout(const qz::FloatDigitBuffer& d) : ds_(d.d), len_(static_cast<Int>(d.n)), e_(d.exponent) {}
+
+    bool run(FPFormat fmt, std::optional<Int> decs) {
+        if (fmt == FPFormat::Exponent || (fmt == FPFormat::Generic && (e_ < 0 || e_ > 7))) return exponent(decs);
+        return fixed(decs);
+    }
+    void ch(char c) { out_[n_++] = c; }
+    Builder done() const {
+        const std::string_view text(out_, n_);
+        return hasExponent_ ? IB::asciiThenDecimal(text, static_cast<std::int32_t>(exponent_)) : IB::fromAscii(text);
+    }
+
+private:
+    static constexpr Int room = 160;
+    bool fits(Int k) const { return k <= room - static_cast<Int>(n_); }
+    void chars(const char* p, Int k) {
+        if (k <= 0) return;
+        std::memcpy(out_ + n_, p, static_cast<std::size_t>(k));
+        n_ += static_cast<std::size_t>(k);
+    }
+    void zeros(Int k) {
+        if (k <= 0) return;
+        std::memset(out_ + n_, '0', static_cast<std::size_t>(k));
+        n_ += static_cast<std::size_t>(k);
+    }
+    bool isZero() const { return len_ == 1 && ds_[0] == '0'; }
+
+    // The first n digits rounded, an exact half to the even neighbour, into r: false when
+    // rounding carries out of the first digit, which then reads 1 and n zeros follow it in r
+    // (n + 1 digits). n < len_.
+    bool roundInto(Int n, char* r) const {
+        std::memcpy(r, ds_, static_cast<std::size_t>(n));
+        const bool even = n == 0 || (ds_[n - 1] - '0') % 2 == 0;
+        const char x = ds_[n];
+        bool up;
+        if (x == '5') {
+            bool zerosAfter = true;
+            if (even)
+                for (Int j = n + 1; j < len_ && zerosAfter; ++j) zerosAfter = ds_[j] == '0';
+            up = !(even && zerosAfter);
+        } else {
+            up = x > '5';
+        }
+        for (Int k = n; up && k-- > 0;) {
+            if (r[k] == '9') {
+                r[k] = '0';
+            } else {
+                ++r[k];
+                up = false;
+            }
+        }
+        if (!up) return true;
+        std::memmove(r + 1, r, static_cast<std::size_t>(n));
+        r[0] = '1';
+        return false;
+    }
+
+    bool exponent(std::optional<Int> decs) {
+        if (!decs) {
+            if (isZero()) {
+                chars("0.0e0", 5);
+                return true;
+            }
+            ch(ds_[0]);
+            if (len_ == 1) {
+                chars(".0e", 3);
+            } else {
+                ch('.');
+                chars(ds_ + 1, len_ - 1);
+                ch('e');
+            }
+            return setExponent(e_ - 1);
+        }
+        const Int k = std::max<Int>(*decs, 1);
+        if (isZero() || k > room || !fits(k + 3)) return false; // the zero's fraction is a text of its own
+        const Int n = k + 1;
+        char r[32];
+        const char* digits = ds_;
+        Int explicitDigits = len_, padding = 0, carry = 0;
+        if (n >= len_) {
+            padding = n - len_;
+        } else {
+            carry = roundInto(n, r) ? 0 : 1;
+            digits = r;
+            explicitDigits = n; // with a carry, 1 and n - 1 zeros: the last zero goes
+        }
+        ch(digits[0]);
+        ch('.');
+        chars(digits + 1, explicitDigits - 1);
+        zeros(padding);
+        ch('e');
+        return setExponent(e_ - 1 + carry);
+    }
+
+    bool fixed(std::optional<Int> decs) {
+        if (!decs) {
+            if (e_ < 0) return false; // the leading zeros are a text of its own
+            if (e_ == 0) {
+                chars("0.", 2);
+                chars(ds_, len_);
+                return true;
+            }
+            if (e_ >= len_) {
+                if (!fits(e_ + 2)) return false;
+                chars(ds_, len_);
+                zeros(e_ - len_);
+                chars(".0", 2);
+                return true;
+            }
+            chars(ds_, e_);
+            ch('.');
+            chars(ds_ + e_, len_ - e_);
+            return true;
+        }
+        const Int dec = std::max<Int>(*decs, 0);
+        if (dec > room || e_ > room || !fits(dec + std::max<Int>(e_, 0) + 3)) return false;
+        char r[32];
+        if (e_ >= 0) {
+            const Int n = dec + e_;
+            const char* digits = ds_;
+            Int explicitDigits = len_, padding = 0, carry = 0;
+            if (n >= len_) {
+                padding = n - len_;
+            } else {
+                carry = roundInto(n, r) ? 0 : 1;
+                digits = r;
+                explicitDigits = n + carry;
+            }
+            const Int split = e_ + carry;
+            const Int cut = std::min(split, explicitDigits);
+            const Int intZeros = std::max<Int>(0, split - explicitDigits);
+            if (cut <= 0 && intZeros <= 0) ch('0');
+            else {
+                chars(digits, cut);
+                zeros(intZeros);
+            }
+            if (dec > 0) {
+                ch('.');
+                chars(digits + cut, explicitDigits - cut);
+                zeros(padding - intZeros);
+            }
+            return true;
+        }
+        // e < 0: the digits behind -e zeros, rounded to dec digits; the leading zero means no
+        // carry ever comes out of them.
+        const Int z = -e_;
+        const char* mid = ds_;
+        Int midLen = 0, lead = 0, trail = 0;
+        if (dec >= z + len_) {
+            lead = z;
+            midLen = len_;
+            trail = dec - z - len_;
+        } else if (dec <= z) {
+            lead = dec;
+            if (dec == z && dec > 0 &&
+                (ds_[0] > '5' || (ds_[0] == '5' && std::any_of(ds_ + 1, ds_ + len_, [](char c) { return c != '0'; })))) {
+                lead = dec - 1;
+                mid = "1";
+                midLen = 1;
+            }
+        } else {
+            const bool noCarry = roundInto(dec - z, r);
+            lead = noCarry ? z : z - 1;
+            mid = r;
+            midLen = dec - z + (noCarry ? 0 : 1);
+        }
+        ch('0');
+        if (dec > 0) {
+            ch('.');
+            zeros(lead);
+            chars(mid, midLen);
+            zeros(trail);
+        }
+        return true;
+    }
+    bool setExponent(Int e) {
+        hasExponent_ = true;
+        exponent_ = e;
+        return true;
+    }
+
+    const char* ds_;
+    Int len_, e_;
+    char out_[room + 48];
+    std::size_t n_ = 0;
+    bool hasExponent_ = false;
+    Int exponent_ = 0;
+};
+
 template <class T>
 Builder formatMachine(FPFormat fmt, std::optional<Int> decs, T x) {
     if (std::isnan(x)) return detail::nanText();
     if (std::isinf(x)) return x < 0 ? detail::negativeInfinityText() : detail::infinityText();
-    if (std::signbit(x)) return detail::signedFmt(fmt, decs, shortestDigits(-x));
-    return doFmt(fmt, decs, shortestDigits(x));
+    const bool negative = std::signbit(x);
+    const qz::FloatDigitBuffer d = qz::floatToDigitBuffer(negative ? -x : x);
+    ShortLayout l(d);
+    if (negative) l.ch('-');
+    if (l.run(fmt, decs)) return l.done();
+    const Digits digits = fromFloatDigits(d);
+    return negative ? detail::signedFmt(fmt, decs, digits) : doFmt(fmt, decs, digits);
 }
 } // namespace
 
