@@ -415,18 +415,15 @@ TEST(FormatRealFloat, InstancesAgree) {
     }
 }
 
-// Doubles and floats lay out their digits on the stack: the same characters, and the same
-// chunks at every boundary, as the layouts over a digit list. Ties at every rounding position,
-// zeros, the extremes and runs longer than the stack layout holds, then random values.
-TEST(FormatRealFloat, MachineLayoutsMatchTheDigitListLayouts) {
-    auto viaDigits = [](FPFormat fmt, std::optional<Int> decs, auto x) {
-        return std::signbit(x) ? RF::detail::signedFmt(fmt, decs, RF::shortestDigits(-x))
-                               : RF::doFmt(fmt, decs, RF::shortestDigits(x));
-    };
+// Doubles and floats lay out their digits straight from a stack buffer: the same characters,
+// and the same chunks at every boundary, as the instance over the exact generator. Ties at every
+// rounding position, zeros, the extremes and runs longer than a number's inline room, then
+// random values.
+TEST(FormatRealFloat, MachineInstancesMatchTheExactInstanceAtEveryBoundary) {
     auto check = [&](FPFormat fmt, std::optional<Int> decs, auto x) {
         if (!std::isfinite(x)) return;
         const Builder got = B::append(prefix(3), RF::formatRealFloat(fmt, decs, x));
-        const Builder want = B::append(prefix(3), viaDigits(fmt, decs, x));
+        const Builder want = B::append(prefix(3), RF::formatRealFloatGeneric(fmt, decs, x));
         char shown[64];
         *std::to_chars(shown, shown + 63, x).ptr = 0;
         for (Int first : {4, 9, 13, 112})
