@@ -281,6 +281,7 @@ private:
             else spill().push_back(c);
         }
         void append(std::string_view s) {
+            if (s.empty()) return; // an empty view may have no data to copy from
             if (n_ + s.size() <= sizeof in_) [[likely]] {
                 std::memcpy(in_ + n_, s.data(), s.size());
                 n_ += s.size();
