@@ -8,9 +8,9 @@
 // again, which on a virtual machine can cost more than the work itself. To see the steady
 // state, keep the heap: GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_threshold=33554432
 #include "Data/Text/Internal/Builder.hpp"
+#include "Data/Text/Lazy.hpp"
 #include "Data/Text/Lazy/Builder/Int.hpp"
 #include "Data/Text/Lazy/Builder/RealFloat.hpp"
-#include "Data/Text/Lazy.hpp"
 
 #include <benchmark/benchmark.h>
 #include <gmp.h>

@@ -8,9 +8,9 @@
 namespace qz {
 
 struct FloatDigitBuffer {
-    char d[32];      // ASCII '0'..'9', the first n used
+    char d[32]; // ASCII '0'..'9', the first n used
     std::size_t n;
-    Int exponent;    // value = 0.d1d2... * 10^exponent
+    Int exponent; // value = 0.d1d2... * 10^exponent
 };
 // x finite and not negative; zero gives "0" and exponent 0.
 FloatDigitBuffer floatToDigitBuffer(Double x);
