@@ -115,6 +115,14 @@ TEST(Pretty, TheTextPrinterSeesOnlyTheChosenLayout) {
     };
     EXPECT_EQ(qz::toUtf8(fullRender(Mode::PageMode, 13, 1.0, txt, U"!", d)), "aaaa\n  bbbb\ncccc!");
     EXPECT_EQ(seen, (std::vector<std::string>{"aaaa", "\n", "  ", "bbbb", "\n", "cccc"}));
+    // A text printer may itself render: each render's text is its own.
+    Doc inner = sep({t(U"x"), t(U"y")});
+    auto nested = [&](const TextDetails& p, String& out) {
+        out += p.isChr ? String(1, p.chr) : *p.str;
+        if (!p.isChr && *p.str == U"bbbb") out += U"[" + render(inner) + U"]";
+    };
+    EXPECT_EQ(qz::toUtf8(fullRender(Mode::PageMode, 13, 1.0, nested, U"", d)), "aaaa\n  bbbb[x y]\ncccc");
+    EXPECT_EQ(r(d), "aaaa bbbb cccc");
 }
 
 TEST(Pretty, DeepDocumentsRenderOnASmallStack) {

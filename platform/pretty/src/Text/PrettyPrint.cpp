@@ -764,23 +764,49 @@ std::vector<Doc> punctuate(const Doc& p, std::vector<Doc> ds) {
 }
 
 namespace {
-String renderWith(Int lineLength, Double ribbonsPerLine, const detail::Txt* txt, const Doc& d) {
+// The text is gathered in a buffer the thread keeps and the result made once at its final size:
+// a result grown by doubling takes fresh pages from the system at every step of a long text.
+// A text printer that renders from inside a render gets a buffer of its own.
+constexpr std::size_t keptBuffer = std::size_t{1} << 20; // characters
+struct Buffer {
+    String s;
+    bool busy = false;
+};
+thread_local Buffer buffer;
+
+String renderWith(Int lineLength, Double ribbonsPerLine, const detail::Txt* txt, const Doc& d, const String& end) {
     Int ribbon = static_cast<Int>(std::lround(static_cast<Double>(lineLength) / ribbonsPerLine));
+    if (buffer.busy) {
+        String out;
+        detail::Renderer(lineLength, ribbon, txt, out).run(d.node());
+        return out += end;
+    }
+    buffer.busy = true;
+    struct Free {
+        ~Free() {
+            buffer.busy = false;
+            if (buffer.s.capacity() > keptBuffer) String().swap(buffer.s);
+            buffer.s.clear();
+        }
+    } free;
+    detail::Renderer(lineLength, ribbon, txt, buffer.s).run(d.node());
     String out;
-    detail::Renderer(lineLength, ribbon, txt, out).run(d.node());
+    out.reserve(buffer.s.size() + end.size());
+    out.append(buffer.s).append(end);
     return out;
 }
 } // namespace
 
 String fullRender(Mode, Int lineLength, Double ribbonsPerLine,
                   const std::function<void(const TextDetails&, String&)>& txt, String end, const Doc& d) {
-    String out = renderWith(lineLength, ribbonsPerLine, &txt, d);
-    out += end;
-    return out;
+    return renderWith(lineLength, ribbonsPerLine, &txt, d, end);
 }
 
 // The text printer that writes characters and strings as they are, built in.
-String renderStyle(const Style& s, const Doc& d) { return renderWith(s.lineLength, s.ribbonsPerLine, nullptr, d); }
+String renderStyle(const Style& s, const Doc& d) {
+    static const String none;
+    return renderWith(s.lineLength, s.ribbonsPerLine, nullptr, d, none);
+}
 String render(const Doc& d) { return renderStyle(style, d); }
 
 } // namespace qz::Text::PrettyPrint
