@@ -29,6 +29,12 @@ TEST(Pretty, EmptyIsTheUnitOfComposition) {
     EXPECT_EQ(r(hcat(punctuate(comma(), {t(U"a"), t(U"b"), t(U"c")}))), "a,b,c");
     EXPECT_EQ(r(hsep({t(U"a"), empty(), t(U"b")})), "a b");
     EXPECT_EQ(r(sep({})), "");
+    // An empty text is a document: it takes part in spacing, and grows like any other text.
+    EXPECT_FALSE(isEmpty(t(U"")));
+    EXPECT_EQ(r(appendSpace(t(U""), t(U"a"))), " a");
+    EXPECT_EQ(r(appendSpace(t(U""), t(U""))), " ");
+    EXPECT_EQ(r(append(append(t(U""), t(U"")), t(U"b"))), "b");
+    EXPECT_EQ(r(append(t(U"x"), t(U""))), "x");
 }
 
 TEST(Pretty, ComposingADocumentLeavesItAsItWas) {

@@ -152,8 +152,10 @@ struct Arena : Counted {
     }
 
     const Char* copy(const Char* s, std::size_t n) {
+        static constexpr Char none[1] = {0}; // empty texts share it, and nothing grows it
+        if (n == 0) return none;
         Char* out = static_cast<Char*>(alloc(chars, n * sizeof(Char)));
-        if (n) std::memcpy(out, s, n * sizeof(Char));
+        std::memcpy(out, s, n * sizeof(Char));
         lastText = out + n;
         return out;
     }
