@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -230,5 +232,22 @@ TEST(Pretty, AKeptDocumentAndManyLargeOnes) {
     }
     EXPECT_EQ(r(kept), "kept!");
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(Pretty, LongTextsMadeBesideAKeptDocumentAreFreed) {
+    // The kept document holds its arena; long texts made and dropped after it must not gather
+    // there: 200 texts of 400 KB each are 80 MB.
+    std::thread([] {
+        Doc kept = t(U"kept");
+        std::size_t before = mallinfo2().uordblks;
+        for (int i = 0; i < 200; ++i) {
+            Doc d = hcat({kept, text(std::u32string(100000, U'x'))});
+            ASSERT_EQ(r(d).size(), 100004u);
+        }
+        EXPECT_LT(mallinfo2().uordblks, before + (std::size_t{16} << 20));
+        EXPECT_EQ(r(kept), "kept");
+    }).join();
+}
+#endif
 
 } // namespace

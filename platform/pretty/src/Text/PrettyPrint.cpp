@@ -172,8 +172,11 @@ struct Arena : Counted {
         return true;
     }
 
+    // Long texts count towards the arena's size like its blocks, so an arena that a kept
+    // document holds cannot gather them without bound.
     const String& own(String s) {
         owned = new (alloc(nodes, sizeof(Owned))) Owned{owned, std::move(s)};
+        bytes += owned->s.capacity() * sizeof(Char);
         return owned->s;
     }
 
@@ -186,7 +189,7 @@ struct Arena : Counted {
     }
 
     // Nothing refers into the arena any more: start again from its first byte.
-    void reset();
+    void reset() noexcept;
 
 private:
     void refill(Cursor& c) {
@@ -234,13 +237,8 @@ void release(Counted* first) noexcept {
 }
 } // namespace
 
-void freeArena(Counted* a) noexcept {
-    // The count is already 0: take it back to 1 so that the loop above drops it.
-    a->refs.store(1, std::memory_order_relaxed);
-    release(a);
-}
 
-void Arena::reset() {
+void Arena::reset() noexcept {
     if (!dirty) return;
     freeOwned();
     for (Counted* k : kept) release(k);
@@ -259,11 +257,27 @@ namespace {
 struct Current {
     Arena* a = nullptr;
     ~Current() {
-        if (a) release(a);
+        if (a) release(std::exchange(a, nullptr));
         closeStore();
     }
 };
 [[gnu::tls_model("initial-exec")]] thread_local Current current;
+
+} // namespace
+
+void released(Counted* c, std::size_t left) noexcept {
+    if (left == 0) {
+        // Take the count back to 1 so that the loop above drops it.
+        c->refs.store(1, std::memory_order_relaxed);
+        release(c);
+    } else if (c == current.a) {
+        // The last document of this thread's arena is gone: its memory (long texts included)
+        // is given back now rather than when the next document is made.
+        current.a->reset();
+    }
+}
+
+namespace {
 
 std::uint64_t stampOf(const Doc& d) { return d.arena() ? static_cast<const Arena*>(d.arena())->stamp : 0; }
 
