@@ -265,16 +265,10 @@ struct Current {
 
 } // namespace
 
-void released(Counted* c, std::size_t left) noexcept {
-    if (left == 0) {
-        // Take the count back to 1 so that the loop above drops it.
-        c->refs.store(1, std::memory_order_relaxed);
-        release(c);
-    } else if (c == current.a) {
-        // The last document of this thread's arena is gone: its memory (long texts included)
-        // is given back now rather than when the next document is made.
-        current.a->reset();
-    }
+void freeArena(Counted* a) noexcept {
+    // The count is already 0: take it back to 1 so that the loop above drops it.
+    a->refs.store(1, std::memory_order_relaxed);
+    release(a);
 }
 
 namespace {

@@ -35,9 +35,7 @@ struct Node;
 struct Counted {
     std::atomic<std::size_t> refs{1};
 };
-// The count fell to `left`: at 0 the arena is freed; at 1, when that one is the thread's own
-// hold on its arena, nothing uses the arena any more and it starts again from its first byte.
-void released(Counted* a, std::size_t left) noexcept;
+void freeArena(Counted* a) noexcept;
 } // namespace detail
 
 class Doc {
@@ -55,9 +53,7 @@ public:
         return *this;
     }
     ~Doc() {
-        if (!a_) return;
-        std::size_t left = a_->refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left <= 1) detail::released(a_, left);
+        if (a_ && a_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::freeArena(a_);
     }
     const detail::Node* node() const noexcept { return n_; }
     detail::Counted* arena() const noexcept { return a_; }
