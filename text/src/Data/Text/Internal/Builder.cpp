@@ -68,6 +68,18 @@ void deleteOne(Heavy* h) noexcept {
 
 } // namespace
 
+void Step::copyFrom(const Step& o) noexcept {
+    copyHead(o);
+    if (kind == StepKind::Heavy) {
+        heavy = o.heavy;
+        heavy->rcRetain();
+    } else if (kind == StepKind::Text) {
+        ::new (static_cast<void*>(&text)) Text(o.text);
+    } else {
+        std::memcpy(static_cast<void*>(bytes), o.bytes, inlineBytes);
+    }
+}
+
 void destroyHeavy(Heavy* h) noexcept {
     // Lists inside the list that go with it are detached first and freed by this loop, not
     // by their parent's destructor: a builder nested to any depth is freed in constant stack.
@@ -187,7 +199,7 @@ void pushStep(Tape& t, Step&& s) {
     case StepKind::Chars:
         pushChars(t, s.bytes, s.n, s.flags & Step::asciiFlag);
         if (s.flags & Step::tailFlag) {
-            Word8 d[20];
+            Word8 d[255]; // 11 bytes at most, but sized as any small record
             const qz::Int k = BI::writeSignedDecimal(d, s.tail);
             pushReserve(t, std::size_t(k), d, std::size_t(k));
         }
@@ -356,6 +368,27 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
             continue;
         }
         const Word8* r = c.cur;
+        if (m.pos == 0) {
+            // Small records with room to spare go in one tight loop; the rest, with the room
+            // tests each needs, below.
+            const Word8* const end = c.end;
+            Word8* const start = buf.array.data() + buf.offset + buf.used;
+            Word8* dst = start;
+            std::size_t free = static_cast<std::size_t>(buf.free);
+            while (r != end) {
+                const std::size_t n = r[1];
+                if (r[0] == RecChars ? free < n + 3 : r[0] != RecReserve || free < r[2]) break;
+                Bytes::copy(dst, r + 3, n);
+                dst += n;
+                free -= n;
+                r += 3 + n;
+            }
+            if (r != c.cur) {
+                commit(dst - start);
+                c.moveTo(r);
+                continue;
+            }
+        }
         if (r[0] == RecChars) {
             if (!chars(r + 3, r[1], r[2] != 0)) return out;
             advance(c);
@@ -504,10 +537,10 @@ LazyText toLazyTextWith(qz::Int n, const Builder& b) {
 
 LazyText toLazyText(const Builder& b) { return toLazyTextWith(smallChunk, b); }
 
-Builder singleton(Char c) {
-    Word8 b[4];
-    const qz::Int n = Fusion::detail::writeSafeChar(b, c);
-    return Builder(charsStep(b, n, n == 1));
+void detail::setWideChar(Step& s, Char c) noexcept {
+    s.kind = StepKind::Chars;
+    s.n = static_cast<std::uint8_t>(Fusion::detail::writeSafeChar(s.bytes, c));
+    s.flags = 0;
 }
 
 Builder fromString(std::u32string s) {
@@ -541,18 +574,9 @@ Builder asciiThenDecimal(std::string_view ascii, std::int32_t e) {
     s.tail = e;
     return Builder(std::move(s));
 }
-Builder fromText(const Text& t) {
-    if (t.len == 0) return Builder();
-    Step s;
-    if (t.len <= detail::inlineBytes) {
-        s.kind = StepKind::Copy;
-        s.n = static_cast<std::uint8_t>(t.len);
-        std::memcpy(s.bytes, t.arr.data() + t.off, static_cast<std::size_t>(t.len));
-    } else {
-        s.kind = StepKind::Text;
-        ::new (static_cast<void*>(&s.text)) Text(t);
-    }
-    return Builder(std::move(s));
+void detail::setLongText(Step& s, const Text& t) noexcept {
+    s.kind = StepKind::Text;
+    ::new (static_cast<void*>(&s.text)) Text(t);
 }
 Builder fromLazyText(const LazyText& t) { return heavyBuilder(new detail::LazyBlock(t)); }
 Builder flush() {
@@ -582,7 +606,17 @@ Builder writeBounded(qz::Int n, BoundedWriter f, Word64 a, Word64 b) {
     return Builder(std::move(s));
 }
 
-Builder append(Builder a, Builder b) {
+void detail::pushShort(Heavy* q, const Step& s) {
+    Tape& t = static_cast<SeqBlock*>(q)->tape;
+    if (s.kind == StepKind::Chars) {
+        const Word8 ascii = s.flags & Step::asciiFlag;
+        if (!t.extendLast(RecChars, ascii, s.bytes, s.n)) t.pushSmall(RecChars, ascii, s.bytes, s.n);
+    } else {
+        pushReserve(t, s.n, s.bytes, s.n);
+    }
+}
+
+Builder detail::appendSlow(Builder a, Builder b) {
     if (a.isEmpty()) return b;
     if (b.isEmpty()) return a;
     // A list held once takes the other operand in at its end.
