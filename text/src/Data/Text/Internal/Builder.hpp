@@ -19,6 +19,7 @@
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/Builder/Bytes.hpp"
+#include "Data/Text/Internal/Builder/Tape.hpp"
 #include "Data/Text/Internal/Lazy.hpp"
 #include "Data/Text/Internal/Stimes.hpp"
 #include "qz/List.hpp"
@@ -86,8 +87,8 @@ enum class StepKind : std::uint8_t {
 
 inline constexpr int inlineBytes = 32;
 
-// The header (kind to tail) is 8 bytes, set as one word and read field by field, so that a
-// step read right after it was made is served from the pending store. Moves copy only what
+// The header (kind to tail) is 8 bytes, set and copied as one word, so that a step read
+// right after it was made is served from the pending store. Moves copy only what
 // the kind uses: a list block is a pointer.
 struct Step {
     static constexpr std::uint8_t asciiFlag = 1, tailFlag = 2;
@@ -141,10 +142,9 @@ struct Step {
 
 private:
     void copyHead(const Step& o) noexcept {
-        kind = o.kind;
-        n = o.n;
-        flags = o.flags;
-        tail = o.tail;
+        std::uint64_t h;
+        std::memcpy(&h, static_cast<const void*>(&o), sizeof h);
+        std::memcpy(static_cast<void*>(this), &h, sizeof h);
     }
     void copyFrom(const Step& o) noexcept;
     // A text is moved as its bytes: its array handle points at nothing inside it, and the
@@ -168,9 +168,29 @@ Builder appendSlow(Builder a, Builder b);
 // s, empty, becomes a character of two bytes or more, or a text too long to be held inline.
 void setWideChar(Step& s, Char c) noexcept;
 void setLongText(Step& s, const Text& t) noexcept;
+
+// Records of a list of steps besides whole steps: a run of characters (the extra byte tells
+// whether all are ASCII) and a reservation with the bytes it holds (the extra byte is the
+// size reserved).
+enum Record : Word8 { RecChars = 1, RecReserve = 2 };
+using Tape = TapeList::Tape<Step>;
+struct SeqBlock : Heavy {
+    SeqBlock() : Heavy(Kind::Seq) {}
+    Tape tape;
+};
+
 // Adds a short step (characters with no decimal after them, or a copied text) at the end of
 // the list block q, which nothing else holds.
-void pushShort(Heavy* q, const Step& s);
+inline void pushShort(Heavy* q, const Step& s) {
+    Tape& t = static_cast<SeqBlock*>(q)->tape;
+    if (s.n > inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
+    if (s.kind == StepKind::Chars) {
+        const Word8 ascii = s.flags & Step::asciiFlag;
+        if (!t.extendLast(RecChars, ascii, s.bytes, s.n)) t.pushSmall(RecChars, ascii, s.bytes, s.n);
+    } else {
+        t.pushSmall(RecReserve, s.n, s.bytes, s.n);
+    }
+}
 } // namespace detail
 
 class Builder {

@@ -18,19 +18,7 @@ struct GeneralBlock : Block {
     std::function<void(Array::MArray&, Int)> f;
 };
 
-// One member of a list: its writer and how many bytes it stores.
-struct Entry {
-    Int len;
-    StrictWriter w;
-};
-// Bytes of short pieces are kept in the list itself: [tag][n][0] and the n bytes.
-constexpr Word8 RecBytes = 1;
-using Tape = Builder::TapeList::Tape<Entry>;
 using Cursor = Builder::TapeList::Cursor<Entry>;
-struct SeqBlock : Block {
-    SeqBlock() : Block(Kind::Seq) {}
-    Tape tape;
-};
 
 } // namespace
 
@@ -188,12 +176,6 @@ void pushBack(SeqBlock& q, StrictTextBuilder&& b) {
 }
 
 } // namespace
-
-void detail::pushBytes(Block* q, const Word8* p, Int n) {
-    Tape& t = static_cast<SeqBlock*>(q)->tape;
-    const std::size_t k = static_cast<std::size_t>(n);
-    if (!t.extendLast(RecBytes, 0, p, k)) t.pushSmall(RecBytes, 0, p, k);
-}
 
 StrictTextBuilder detail::appendSlow(StrictTextBuilder a, StrictTextBuilder b) {
     if (a.sbLength == 0) return b;

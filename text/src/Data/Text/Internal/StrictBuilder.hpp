@@ -7,6 +7,7 @@
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/Builder/Bytes.hpp"
+#include "Data/Text/Internal/Builder/Tape.hpp"
 #include "Data/Text/Internal/Stimes.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Types.hpp"
@@ -32,8 +33,6 @@ struct Block : RcObject {
 void destroyBlock(Block* b) noexcept;
 struct Access;
 struct Inline;
-// Adds n <= 24 bytes at the end of the list block q, which nothing else holds.
-void pushBytes(Block* q, const Word8* p, Int n);
 } // namespace detail
 
 // Stores a builder's bytes at an offset of a mutable array. Short byte strings and text
@@ -82,8 +81,8 @@ private:
         else if (kind_ == Kind::Block && block_->rcRelease()) detail::destroyBlock(block_);
         kind_ = Kind::None;
     }
-    // The header (kind and count) is set as one word and read field by field, so that a
-    // writer read right after it was made is served from the pending store. Moves copy only
+    // The header (kind and count) is set and copied as one word, so that a writer read
+    // right after it was made is served from the pending store. Moves copy only
     // what the kind uses: a block is a pointer, and a text is moved as its bytes (its array
     // handle points at nothing inside it; the source is left without a kind).
     void setHead(Kind k, std::uint8_t n) noexcept {
@@ -91,8 +90,9 @@ private:
         std::memcpy(static_cast<void*>(this), &h, sizeof h);
     }
     void copyHead(const StrictWriter& o) noexcept {
-        kind_ = o.kind_;
-        n_ = o.n_;
+        std::uint64_t h;
+        std::memcpy(&h, static_cast<const void*>(&o), sizeof h);
+        std::memcpy(static_cast<void*>(this), &h, sizeof h);
     }
     void copyFrom(const StrictWriter& o) noexcept {
         copyHead(o);
@@ -131,6 +131,18 @@ struct StrictTextBuilder {
 };
 
 namespace detail {
+// One member of a list: its writer and how many bytes it stores.
+struct Entry {
+    Int len;
+    StrictWriter w;
+};
+// Bytes of short pieces are kept in the list itself: [tag][n][0] and the n bytes.
+inline constexpr Word8 RecBytes = 1;
+using Tape = Builder::TapeList::Tape<Entry>;
+struct SeqBlock : Block {
+    SeqBlock() : Block(Kind::Seq) {}
+    Tape tape;
+};
 // The hot cases of fromText and append, inline.
 struct Inline {
     static constexpr Int bytesLimit = StrictWriter::inlineBytes;
@@ -140,6 +152,14 @@ struct Inline {
     }
     // Whether b was a few bytes and went straight to the end of a, a list that nothing else
     // holds.
+    // Adds the n bytes of an inline writer at the end of the list block q, which nothing
+    // else holds.
+    static void pushBytes(Block* q, const Word8* p, Int n) {
+        Tape& t = static_cast<SeqBlock*>(q)->tape;
+        const std::size_t k = static_cast<std::size_t>(n);
+        if (k > StrictWriter::inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
+        if (!t.extendLast(RecBytes, 0, p, k)) t.pushSmall(RecBytes, 0, p, k);
+    }
     static bool pushedBytes(StrictTextBuilder& a, const StrictTextBuilder& b) {
         const StrictWriter& l = a.sbWrite;
         if (b.sbWrite.kind_ != StrictWriter::Kind::Bytes || l.kind_ != StrictWriter::Kind::Block ||
