@@ -126,12 +126,13 @@ private:
     [[gnu::noinline]] void grow(std::size_t n) {
         const std::size_t grown = segs_.empty() ? 256 : std::min<std::size_t>(2 * segs_.back().cap, 1 << 16);
         const std::size_t cap = std::max(n, grown);
+        const std::size_t sealed = tail_ ? sealed_ + tail_->size : 0; // read before tail_ can move
         segs_.reserve(segs_.size() + 1);
         void* p = std::malloc(cap);
         if (!p) throw std::bad_alloc();
-        if (tail_) sealed_ += tail_->size;
         segs_.push_back(Segment{static_cast<Word8*>(p), 0, cap});
         tail_ = &segs_.back();
+        sealed_ = sealed;
     }
     std::vector<Segment> segs_;
     Segment* tail_ = nullptr; // the last segment, where records are added
