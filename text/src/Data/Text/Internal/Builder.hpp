@@ -14,8 +14,9 @@
 // a builder that nothing else holds extends its tape in place; a tape shared elsewhere is
 // copied when short and referred to otherwise. A run is a small machine holding the current
 // buffer and a stack of positions in those tapes; it stops at each chunk it hands out and
-// resumes when the consumer demands the rest. Appends nested to any depth run and are freed
-// in constant C++ stack.
+// resumes when the consumer demands the rest, except that chunks whose steps run none of the
+// caller's code are made a few at a time. Appends nested to any depth run and are freed in
+// constant C++ stack.
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/Builder/Bytes.hpp"
@@ -215,7 +216,7 @@ LazyText lastChunk(Buffer buf);
 namespace detail {
 // Whether b was a short piece and went straight to the end of a, a list that nothing else
 // holds.
-inline bool pushedShort(Builder& a, const Builder& b) noexcept {
+inline bool pushedShort(Builder& a, const Builder& b) {
     const Step& s = b.step();
     const Step& l = a.step();
     if ((s.kind == StepKind::Copy || (s.kind == StepKind::Chars && !(s.flags & Step::tailFlag))) &&

@@ -118,6 +118,7 @@ private:
         Text text_;
         detail::Block* block_;
     };
+    static_assert(sizeof(Text) <= inlineBytes); // moves copy the inline bytes alone
 };
 
 static_assert(sizeof(StrictWriter) == 32);
@@ -150,8 +151,6 @@ struct Inline {
         w.setHead(StrictWriter::Kind::Bytes, static_cast<std::uint8_t>(n));
         Builder::Bytes::copyShort(w.bytes_, p, static_cast<std::size_t>(n));
     }
-    // Whether b was a few bytes and went straight to the end of a, a list that nothing else
-    // holds.
     // Adds the n bytes of an inline writer at the end of the list block q, which nothing
     // else holds.
     static void pushBytes(Block* q, const Word8* p, Int n) {
@@ -160,6 +159,8 @@ struct Inline {
         if (k > StrictWriter::inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
         if (!t.extendLast(RecBytes, 0, p, k)) t.pushSmall(RecBytes, 0, p, k);
     }
+    // Whether b was a few bytes and went straight to the end of a, a list that nothing else
+    // holds.
     static bool pushedBytes(StrictTextBuilder& a, const StrictTextBuilder& b) {
         const StrictWriter& l = a.sbWrite;
         if (b.sbWrite.kind_ != StrictWriter::Kind::Bytes || l.kind_ != StrictWriter::Kind::Block ||
