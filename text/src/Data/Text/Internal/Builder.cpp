@@ -112,6 +112,8 @@ constexpr qz::Int copyLimit = 128;
 Buffer newBuffer(qz::Int size) { return Buffer{Array::new_(size), 0, 0, size}; }
 
 Text written(const Buffer& b) { return Text(Array::unsafeFreeze(b.array), b.offset, b.used); }
+// The same, for a buffer written no more: its array goes to the chunk without a count update.
+Text writtenLast(Buffer& b) { return Text(Array::unsafeFreeze(std::move(b.array)), b.offset, b.used); }
 
 inline qz::Int utf8Length(Word8 lead) noexcept { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
@@ -295,7 +297,7 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
     // Hands out the bytes written; the run goes on in a new array of `size` bytes.
     auto handOut = [&](qz::Int size) {
         m.pendingAlloc = size;
-        chunk.emplace(written(buf));
+        chunk.emplace(writtenLast(buf));
     };
     // Makes room for n bytes. False when the written bytes were handed out as `chunk` and
     // the step must run again, on a new array, when the run resumes.
@@ -578,7 +580,7 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
 
 LazyText lastChunk(Buffer buf) {
     if (buf.used == 0) return LazyText();
-    return Lazy::Chunk(written(buf), LazyText());
+    return Lazy::Chunk(writtenLast(buf), LazyText());
 }
 
 LazyText runBuilder(const Builder& b, Continuation k, Buffer buf) {
