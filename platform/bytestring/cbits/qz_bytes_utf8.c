@@ -475,19 +475,24 @@ AVX2 __attribute__((aligned(64))) static size_t cleanAvx2(const uint8_t* p, size
 /* The 64-byte kernel. Past leading ASCII its loads are all aligned, so none straddles two
  * cache lines: the first and last blocks are read with masked loads, which read nothing
  * outside the input and leave zeros (ASCII) in its place, so that the first block sees ASCII
- * before the start and a sequence cut off by the end shows like any other error. The bytes
- * one, two and three places back come from the block before, kept in a register; the nibble
- * lookups index 64-byte tables with VPERMB (VBMI), which ignores the high bits of each index
- * and so needs no mask; three-way logic folds the three lookups into one operation and the
- * continuation test and the running error into another. Every block that is not all ASCII
- * gets the full check: choosing a narrower one per block would take a test of each block
- * through a mask register, and on the processors measured that test, or a check built on
- * such masks, costs more than the narrower check saves. */
+ * before the start and a sequence cut off by the end shows like any other error.
+ * The check is bound by the number of vector operations per block, so it is laid out to need
+ * few: the byte one place back takes a single two-source byte permutation (VPERMT2B) of the
+ * block before and the block; the nibble lookups index 64-byte tables with VPERMB (VBMI),
+ * which ignores the high bits of each index; three-way logic folds the three lookups into one
+ * operation and the continuation test and the running error into another. The bytes that must
+ * be continuations, two after a 3- or 4-byte lead or three after a 4-byte lead, are those two
+ * places after a byte that is a 3- or 4-byte lead or follows a 4-byte lead: that mark is made
+ * on the block with the byte one place back at hand, and moved on two places by one more
+ * permutation. Every block that is not all ASCII gets the full check: choosing a narrower one
+ * per block would take a test of each block through a mask register, and on the processors
+ * measured that test, or a check built on such masks, costs more than the narrower check
+ * saves. */
 #define AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 #define LOAD64(q) _mm512_load_si512((const void*)(q))
 
 typedef struct {
-    __m512i byte1High, byte1Low, byte2High, third, fourth, high;
+    __m512i byte1High, byte1Low, byte2High, third, fourth, high, back1, back2;
 } Tables512;
 
 #define TIMES4(...) __VA_ARGS__, __VA_ARGS__, __VA_ARGS__, __VA_ARGS__
@@ -500,6 +505,12 @@ static const char byte2High512[64] = {TIMES4(BYTE_2_HIGH)};
 static const uint8_t finished512[64] = {FF8, FF8, FF8, FF8, FF8, FF8, FF8, 255, 255, 255, 255, 255,
                                         0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
 #undef FF8
+/* VPERMT2B indices that move a block on by two places; from the second entry, by one. Indices
+ * 62 and 63 take the last bytes of the block before, 64 + k byte k of the block. */
+#define BACK8(k) k + 0, k + 1, k + 2, k + 3, k + 4, k + 5, k + 6, k + 7
+static const uint8_t back512[65] = {62, BACK8(63), BACK8(71), BACK8(79), BACK8(87),
+                                    BACK8(95), BACK8(103), BACK8(111), BACK8(119)};
+#undef BACK8
 
 AVX512 static inline void loadTables512(Tables512* t) {
     t->byte1High = _mm512_loadu_si512(byte1High512);
@@ -508,27 +519,38 @@ AVX512 static inline void loadTables512(Tables512* t) {
     t->third = _mm512_set1_epi8((char)(0xE0 - 0x80));
     t->fourth = _mm512_set1_epi8((char)(0xF0 - 0x80));
     t->high = _mm512_set1_epi8((char)0x80);
+    t->back1 = _mm512_loadu_si512(back512 + 1);
+    t->back2 = _mm512_loadu_si512(back512);
 }
 
-/* err with the errors of the 64 bytes `input` that follow the 64 bytes `prev` added. The
- * bytes two places after a 3- or 4-byte lead, or three after a 4-byte lead, must be
- * continuations; the lookups flag a continuation after a continuation TWO_CONTS (the high
- * bit), so the exclusive or clears the allowed cases and sets the missing ones. */
-AVX512 static inline __m512i addErrors512(__m512i err, __m512i input, __m512i prev, const Tables512* t) {
-    /* The last 16 bytes of prev, then the first 48 of input: the 16 bytes before each lane. */
-    const __m512i before = _mm512_alignr_epi32(input, prev, 12);
-    const __m512i prev1 = _mm512_alignr_epi8(input, before, 15);
-    const __m512i prev2 = _mm512_alignr_epi8(input, before, 14);
-    const __m512i prev3 = _mm512_alignr_epi8(input, before, 13);
+/* One block and what the check of the next needs of it. */
+typedef struct {
+    __m512i bytes;
+    __m512i leads; /* the high bit set two places before a byte that must be a continuation */
+} Block512;
+
+/* A block of zeros, as good as any ASCII for the check of the next. */
+AVX512 static inline Block512 asciiBlock512(void) { return (Block512){_mm512_setzero_si512(), _mm512_setzero_si512()}; }
+
+/* err with the errors of the 64 bytes `input` that follow the block `prev` added; *next
+ * becomes the block for the next call (it may be prev). The lookups flag a continuation after
+ * a continuation TWO_CONTS (the high bit), so the exclusive or with the continuations that
+ * must be clears the allowed cases and sets the missing ones. */
+AVX512 static inline __m512i addErrors512(__m512i err, __m512i input, Block512 prev, Block512* next,
+                                          const Tables512* t) {
+    const __m512i prev1 = _mm512_permutex2var_epi8(prev.bytes, t->back1, input);
     /* The shift by 4 of 16-bit lanes brings the high nibble of each byte to its low bits and
      * bits of the next byte above them, which the lookups ignore. */
     const __m512i special = _mm512_ternarylogic_epi32(
         _mm512_permutexvar_epi8(_mm512_srli_epi16(prev1, 4), t->byte1High),
         _mm512_permutexvar_epi8(prev1, t->byte1Low),
         _mm512_permutexvar_epi8(_mm512_srli_epi16(input, 4), t->byte2High), 0x80); /* a & b & c */
-    const __m512i must23 = _mm512_ternarylogic_epi32(_mm512_subs_epu8(prev2, t->third),
-                                                     _mm512_subs_epu8(prev3, t->fourth), t->high,
-                                                     0xA8); /* (a | b) & c */
+    const __m512i leads = _mm512_ternarylogic_epi32(_mm512_subs_epu8(input, t->third),
+                                                    _mm512_subs_epu8(prev1, t->fourth), t->high,
+                                                    0xA8); /* (a | b) & c */
+    const __m512i must23 = _mm512_permutex2var_epi8(prev.leads, t->back2, leads);
+    next->bytes = input;
+    next->leads = leads;
     return _mm512_ternarylogic_epi32(err, must23, special, 0xF6); /* a | (b ^ c) */
 }
 
@@ -546,14 +568,12 @@ AVX512 static inline int anySet512(__m512i v) { return _mm512_test_epi64_mask(v,
 /* The offset from s of the first byte in error in the run of blocks from b, the block before
  * which is `before`, found by checking them again one at a time: a run is short, and only
  * invalid input pays for this. */
-AVX512 __attribute__((noinline)) static size_t firstErrorAvx512(uintptr_t s, uintptr_t b, __m512i before,
+AVX512 __attribute__((noinline)) static size_t firstErrorAvx512(uintptr_t s, uintptr_t b, Block512 before,
                                                                 const Tables512* t) {
     for (;; b += 64) {
-        const __m512i input = LOAD64(b);
-        const __m512i err = addErrors512(_mm512_setzero_si512(), input, before, t);
+        const __m512i err = addErrors512(_mm512_setzero_si512(), LOAD64(b), before, &before, t);
         const uint64_t bad = _mm512_test_epi8_mask(err, err);
         if (bad) return b - s + (size_t)__builtin_ctzll(bad);
-        before = input;
     }
 }
 
@@ -568,32 +588,30 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
     loadTables512(&t);
     const __m512i finished = _mm512_loadu_si512(finished512);
     const size_t n = e - s;
-    __m512i prev = zero;
+    Block512 prev = asciiBlock512();
     if (b < s) {
         /* The first block, partly before the start. */
-        prev = loadWithin(s, b, e);
-        if (anySet512(addErrors512(zero, prev, zero, &t))) return 0;
+        if (anySet512(addErrors512(zero, loadWithin(s, b, e), prev, &prev, &t))) return 0;
         b += 64;
     }
     while (b < e && e - b >= 64) {
         __m512i input = LOAD64(b);
         if (asciiOnly512(input)) {
-            if (anySet512(_mm512_subs_epu8(prev, finished))) return b - s;
+            if (anySet512(_mm512_subs_epu8(prev.bytes, finished))) return b - s;
             b += 64;
             while (e - b >= 256 && asciiOnly512(_mm512_or_si512(_mm512_or_si512(LOAD64(b), LOAD64(b + 64)),
                                                                 _mm512_or_si512(LOAD64(b + 128), LOAD64(b + 192)))))
                 b += 256;
-            prev = zero; /* as good as the ASCII before b for the lookups */
+            prev = asciiBlock512(); /* as good as the ASCII before b for the lookups */
             continue;
         }
         const uintptr_t from = b;
-        const __m512i before = prev;
+        const Block512 before = prev;
         const uintptr_t whole = (e - b) & ~(uintptr_t)63;
         const uintptr_t stop = b + (whole < 512 ? whole : 512);
         __m512i err = zero;
         for (;;) {
-            err = addErrors512(err, input, prev, &t);
-            prev = input;
+            err = addErrors512(err, input, prev, &prev, &t);
             b += 64;
             if (b == stop) break;
             input = LOAD64(b);
@@ -602,7 +620,7 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
     }
     /* The last block, partly or wholly after the end. */
     const __m512i last = b < e ? loadWithin(s, b, e) : zero;
-    if (anySet512(addErrors512(zero, last, prev, &t))) return failedAt(b > s ? b - s : 0, n);
+    if (anySet512(addErrors512(zero, last, prev, &prev, &t))) return failedAt(b > s ? b - s : 0, n);
     return n;
 }
 
