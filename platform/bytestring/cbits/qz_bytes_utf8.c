@@ -555,11 +555,14 @@ AVX512 static inline __m512i addErrors512(__m512i err, __m512i input, Block512 p
 }
 
 /* The 64 bytes of the aligned block at b that lie in [s, e) (b < e, s - b < 64), zeros
- * elsewhere; nothing outside them is read. */
-AVX512 static inline __m512i loadWithin(uintptr_t s, uintptr_t b, uintptr_t e) {
+ * elsewhere; nothing outside them is read. The mask selects them. */
+AVX512 static inline uint64_t maskWithin(uintptr_t s, uintptr_t b, uintptr_t e) {
     uint64_t mask = e - b >= 64 ? ~0ULL : ~0ULL >> (64 - (e - b));
     if (b < s) mask &= ~0ULL << (s - b);
-    return _mm512_maskz_loadu_epi8(mask, (const void*)b);
+    return mask;
+}
+AVX512 static inline __m512i loadWithin(uintptr_t s, uintptr_t b, uintptr_t e) {
+    return _mm512_maskz_loadu_epi8(maskWithin(s, b, e), (const void*)b);
 }
 
 AVX512 static inline int asciiOnly512(__m512i v) { return _mm512_movepi8_mask(v) == 0; }
@@ -577,12 +580,25 @@ AVX512 __attribute__((noinline)) static size_t firstErrorAvx512(uintptr_t s, uin
     }
 }
 
+/* The copying forms below write each block they read to the same place from d, d - s bytes
+ * on from it: a partial block through the mask it was read with, so nothing outside [d, d + n)
+ * is written. */
+#define COPY_AT(b, v)                                                                              \
+    do {                                                                                           \
+        if (copy) _mm512_storeu_si512((void*)((b) + delta), (v));                                  \
+    } while (0)
+#define COPY_WITHIN(s, b, e, v)                                                                    \
+    do {                                                                                           \
+        if (copy) _mm512_mask_storeu_epi8((void*)((b) + delta), maskWithin((s), (b), (e)), (v));   \
+    } while (0)
+
 /* Blocks of 64 bytes from the aligned address b, where the bytes from s up to b are ASCII;
  * the offset from s up to which no byte is in error. A block of ASCII only has to confirm that
  * the block before does not end inside a sequence, and runs of ASCII then go on 256 bytes at a
  * time. Any other block starts a run of up to eight blocks that all get the full check, with
- * their errors tested at its end. */
-AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr_t s, uintptr_t b, uintptr_t e) {
+ * their errors tested at its end. With `copy`, the bytes before the answer are copied too. */
+AVX512 __attribute__((always_inline)) static inline size_t blocksAvx512(uintptr_t s, uintptr_t b, uintptr_t e,
+                                                                       uintptr_t delta, const int copy) {
     const __m512i zero = _mm512_setzero_si512();
     Tables512 t;
     loadTables512(&t);
@@ -591,17 +607,25 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
     Block512 prev = asciiBlock512();
     if (b < s) {
         /* The first block, partly before the start. */
-        if (anySet512(addErrors512(zero, loadWithin(s, b, e), prev, &prev, &t))) return 0;
+        const __m512i first = loadWithin(s, b, e);
+        if (anySet512(addErrors512(zero, first, prev, &prev, &t))) return 0;
+        COPY_WITHIN(s, b, e, first);
         b += 64;
     }
     while (b < e && e - b >= 64) {
         __m512i input = LOAD64(b);
         if (asciiOnly512(input)) {
             if (anySet512(_mm512_subs_epu8(prev.bytes, finished))) return b - s;
+            COPY_AT(b, input);
             b += 64;
-            while (e - b >= 256 && asciiOnly512(_mm512_or_si512(_mm512_or_si512(LOAD64(b), LOAD64(b + 64)),
-                                                                _mm512_or_si512(LOAD64(b + 128), LOAD64(b + 192)))))
-                b += 256;
+            for (; e - b >= 256; b += 256) {
+                const __m512i w = LOAD64(b), x = LOAD64(b + 64), y = LOAD64(b + 128), z = LOAD64(b + 192);
+                if (!asciiOnly512(_mm512_or_si512(_mm512_or_si512(w, x), _mm512_or_si512(y, z)))) break;
+                COPY_AT(b, w);
+                COPY_AT(b + 64, x);
+                COPY_AT(b + 128, y);
+                COPY_AT(b + 192, z);
+            }
             prev = asciiBlock512(); /* as good as the ASCII before b for the lookups */
             continue;
         }
@@ -612,6 +636,7 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
         __m512i err = zero;
         for (;;) {
             err = addErrors512(err, input, prev, &prev, &t);
+            COPY_AT(b, input);
             b += 64;
             if (b == stop) break;
             input = LOAD64(b);
@@ -621,30 +646,62 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
     /* The last block, partly or wholly after the end. */
     const __m512i last = b < e ? loadWithin(s, b, e) : zero;
     if (anySet512(addErrors512(zero, last, prev, &prev, &t))) return failedAt(b > s ? b - s : 0, n);
+    if (b < e) COPY_WITHIN(s, b, e, last);
     return n;
 }
 
 /* Leading ASCII is skipped here with no tables set up: the first 64 bytes as they lie, then
  * from a 64-byte boundary 256 bytes at a time; an ASCII input ends with one overlapping load.
  * Plain loads do this sooner than masked ones, which only inputs below 64 bytes need. */
-AVX512 __attribute__((aligned(64))) static size_t cleanAvx512(const uint8_t* p, size_t n) {
+AVX512 __attribute__((always_inline)) static inline size_t scanAvx512(const uint8_t* p, size_t n, uint8_t* d,
+                                                                     const int copy) {
     if (n == 0) return 0; /* p may be null */
-    const uintptr_t s = (uintptr_t)p, e = s + n;
-    if (n < 64) return blocksAvx512(s, s & ~(uintptr_t)63, e);
-    if (!asciiOnly512(_mm512_loadu_si512(p))) return blocksAvx512(s, s & ~(uintptr_t)63, e);
+    const uintptr_t s = (uintptr_t)p, e = s + n, delta = (uintptr_t)d - s;
+    if (n < 64) return blocksAvx512(s, s & ~(uintptr_t)63, e, delta, copy);
+    const __m512i head = _mm512_loadu_si512(p);
+    if (!asciiOnly512(head)) return blocksAvx512(s, s & ~(uintptr_t)63, e, delta, copy);
+    COPY_AT(s, head);
     uintptr_t b = (s + 64) & ~(uintptr_t)63; /* in (s, s + 64] */
-    while (e - b >= 256 && asciiOnly512(_mm512_or_si512(_mm512_or_si512(LOAD64(b), LOAD64(b + 64)),
-                                                        _mm512_or_si512(LOAD64(b + 128), LOAD64(b + 192)))))
-        b += 256;
-    while (e - b >= 64 && asciiOnly512(LOAD64(b))) b += 64;
-    if (e - b < 64 && asciiOnly512(_mm512_loadu_si512((const void*)(e - 64)))) return n;
-    return blocksAvx512(s, b, e);
+    for (; e - b >= 256; b += 256) {
+        const __m512i w = LOAD64(b), x = LOAD64(b + 64), y = LOAD64(b + 128), z = LOAD64(b + 192);
+        if (!asciiOnly512(_mm512_or_si512(_mm512_or_si512(w, x), _mm512_or_si512(y, z)))) break;
+        COPY_AT(b, w);
+        COPY_AT(b + 64, x);
+        COPY_AT(b + 128, y);
+        COPY_AT(b + 192, z);
+    }
+    for (; e - b >= 64; b += 64) {
+        const __m512i w = LOAD64(b);
+        if (!asciiOnly512(w)) break;
+        COPY_AT(b, w);
+    }
+    if (e - b < 64) {
+        const __m512i tail = _mm512_loadu_si512((const void*)(e - 64));
+        if (asciiOnly512(tail)) {
+            COPY_AT(e - 64, tail);
+            return n;
+        }
+    }
+    return blocksAvx512(s, b, e, delta, copy);
+}
+#undef COPY_AT
+#undef COPY_WITHIN
+
+/* Each form starts on a cache line, so that where its loops fall, and so its speed, does not
+ * change with the code around it. */
+AVX512 __attribute__((noinline, aligned(64))) static size_t cleanAvx512(const uint8_t* p, size_t n) {
+    return scanAvx512(p, n, NULL, 0);
+}
+AVX512 __attribute__((noinline, aligned(64))) static size_t copyCleanAvx512(uint8_t* d, const uint8_t* p, size_t n) {
+    return scanAvx512(p, n, d, 1);
 }
 #endif
 
 /* The offset, at or before the first error, up to which no byte of the n at p is in error (n
  * when they are valid), from the kernel chosen for this processor. */
 typedef size_t (*Kernel)(const uint8_t*, size_t);
+/* The same, copying at least the bytes before its answer from p to d as it checks them. */
+typedef size_t (*CopyKernel)(uint8_t*, const uint8_t*, size_t);
 
 static size_t cleanScalar(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
 
@@ -661,10 +718,32 @@ static size_t prefixFrom(const uint8_t* p, size_t n, size_t clean) {
     return from + prefixScalar(p + from, n - from);
 }
 
+/* The valid prefix and its copy from a copying kernel's answer: where the input is not valid,
+ * the kernel may have stopped copying before the prefix ends. */
+static size_t copiedPrefixFrom(uint8_t* d, const uint8_t* p, size_t n, size_t clean) {
+    if (clean == n) return n;
+    const size_t m = prefixFrom(p, n, clean);
+    if (m) memcpy(d, p, m);
+    return m;
+}
+
 int qz_bytes_is_valid_utf8_portable(const uint8_t* p, size_t n) { return validScalar(p, n); }
 size_t qz_bytes_utf8_valid_prefix_portable(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
+size_t qz_bytes_utf8_copy_valid_prefix_portable(uint8_t* d, const uint8_t* p, size_t n) {
+    const size_t m = prefixScalar(p, n);
+    if (m) memcpy(d, p, m);
+    return m;
+}
 
 static Kernel chosenKernel;
+static CopyKernel chosenCopy;
+
+/* Where the chosen kernel does not copy: the check, then one copy of valid bytes. */
+static size_t copyAfterCheck(uint8_t* d, const uint8_t* p, size_t n) {
+    const size_t c = __atomic_load_n(&chosenKernel, __ATOMIC_ACQUIRE)(p, n);
+    if (c == n) memcpy(d, p, n);
+    return c;
+}
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <cpuid.h>
@@ -702,13 +781,19 @@ int qz_bytes_is_valid_utf8_avx512(const uint8_t* p, size_t n) { return cleanAvx5
 size_t qz_bytes_utf8_valid_prefix_ssse3(const uint8_t* p, size_t n) { return prefixFrom(p, n, cleanSsse3(p, n)); }
 size_t qz_bytes_utf8_valid_prefix_avx2(const uint8_t* p, size_t n) { return prefixFrom(p, n, cleanAvx2(p, n)); }
 size_t qz_bytes_utf8_valid_prefix_avx512(const uint8_t* p, size_t n) { return prefixFrom(p, n, cleanAvx512(p, n)); }
+size_t qz_bytes_utf8_copy_valid_prefix_avx512(uint8_t* d, const uint8_t* p, size_t n) {
+    return copiedPrefixFrom(d, p, n, copyCleanAvx512(d, p, n));
+}
 
+/* The copying kernel is published after the checking one, which it may call. */
 static Kernel chooseKernel(void) {
-    Kernel k = qz_bytes_utf8_can_run(3)   ? cleanAvx512
+    const int avx512 = qz_bytes_utf8_can_run(3);
+    Kernel k = avx512                     ? cleanAvx512
                : qz_bytes_utf8_can_run(2) ? cleanAvx2
                : qz_bytes_utf8_can_run(1) ? cleanSsse3
                                           : cleanScalar;
     __atomic_store_n(&chosenKernel, k, __ATOMIC_RELEASE);
+    __atomic_store_n(&chosenCopy, avx512 ? copyCleanAvx512 : copyAfterCheck, __ATOMIC_RELEASE);
     return k;
 }
 #else
@@ -722,8 +807,15 @@ int qz_bytes_is_valid_utf8_avx512(const uint8_t* p, size_t n) { return validScal
 size_t qz_bytes_utf8_valid_prefix_ssse3(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
 size_t qz_bytes_utf8_valid_prefix_avx2(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
 size_t qz_bytes_utf8_valid_prefix_avx512(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
+size_t qz_bytes_utf8_copy_valid_prefix_avx512(uint8_t* d, const uint8_t* p, size_t n) {
+    return qz_bytes_utf8_copy_valid_prefix_portable(d, p, n);
+}
 
-static Kernel chooseKernel(void) { return cleanScalar; }
+static Kernel chooseKernel(void) {
+    __atomic_store_n(&chosenKernel, cleanScalar, __ATOMIC_RELEASE);
+    __atomic_store_n(&chosenCopy, copyAfterCheck, __ATOMIC_RELEASE);
+    return cleanScalar;
+}
 #endif
 
 /* Below 16 bytes no vector round pays for itself. */
@@ -737,3 +829,13 @@ static inline size_t clean(const uint8_t* p, size_t n) {
 int qz_bytes_is_valid_utf8(const uint8_t* p, size_t n) { return clean(p, n) == n; }
 
 size_t qz_bytes_utf8_valid_prefix(const uint8_t* p, size_t n) { return prefixFrom(p, n, clean(p, n)); }
+
+size_t qz_bytes_utf8_copy_valid_prefix(uint8_t* d, const uint8_t* p, size_t n) {
+    if (n < 16) return qz_bytes_utf8_copy_valid_prefix_portable(d, p, n);
+    CopyKernel k = __atomic_load_n(&chosenCopy, __ATOMIC_ACQUIRE);
+    if (!k) {
+        chooseKernel();
+        k = __atomic_load_n(&chosenCopy, __ATOMIC_ACQUIRE);
+    }
+    return copiedPrefixFrom(d, p, n, k(d, p, n));
+}
