@@ -738,11 +738,14 @@ size_t qz_bytes_utf8_copy_valid_prefix_portable(uint8_t* d, const uint8_t* p, si
 static Kernel chosenKernel;
 static CopyKernel chosenCopy;
 
-/* Where the chosen kernel does not copy: the check, then one copy of valid bytes. */
-static size_t copyAfterCheck(uint8_t* d, const uint8_t* p, size_t n) {
-    const size_t c = __atomic_load_n(&chosenKernel, __ATOMIC_ACQUIRE)(p, n);
-    if (c == n) memcpy(d, p, n);
+/* For a kernel that does not copy: its check, then one copy of valid bytes. */
+static size_t copyAfter(Kernel k, uint8_t* d, const uint8_t* p, size_t n) {
+    const size_t c = k(p, n);
+    if (c == n && n) memcpy(d, p, n); /* d and p may be null when n is 0 */
     return c;
+}
+static size_t copyAfterCheck(uint8_t* d, const uint8_t* p, size_t n) {
+    return copyAfter(__atomic_load_n(&chosenKernel, __ATOMIC_ACQUIRE), d, p, n);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -781,6 +784,12 @@ int qz_bytes_is_valid_utf8_avx512(const uint8_t* p, size_t n) { return cleanAvx5
 size_t qz_bytes_utf8_valid_prefix_ssse3(const uint8_t* p, size_t n) { return prefixFrom(p, n, cleanSsse3(p, n)); }
 size_t qz_bytes_utf8_valid_prefix_avx2(const uint8_t* p, size_t n) { return prefixFrom(p, n, cleanAvx2(p, n)); }
 size_t qz_bytes_utf8_valid_prefix_avx512(const uint8_t* p, size_t n) { return prefixFrom(p, n, cleanAvx512(p, n)); }
+size_t qz_bytes_utf8_copy_valid_prefix_ssse3(uint8_t* d, const uint8_t* p, size_t n) {
+    return copiedPrefixFrom(d, p, n, copyAfter(cleanSsse3, d, p, n));
+}
+size_t qz_bytes_utf8_copy_valid_prefix_avx2(uint8_t* d, const uint8_t* p, size_t n) {
+    return copiedPrefixFrom(d, p, n, copyAfter(cleanAvx2, d, p, n));
+}
 size_t qz_bytes_utf8_copy_valid_prefix_avx512(uint8_t* d, const uint8_t* p, size_t n) {
     return copiedPrefixFrom(d, p, n, copyCleanAvx512(d, p, n));
 }
@@ -807,6 +816,12 @@ int qz_bytes_is_valid_utf8_avx512(const uint8_t* p, size_t n) { return validScal
 size_t qz_bytes_utf8_valid_prefix_ssse3(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
 size_t qz_bytes_utf8_valid_prefix_avx2(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
 size_t qz_bytes_utf8_valid_prefix_avx512(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
+size_t qz_bytes_utf8_copy_valid_prefix_ssse3(uint8_t* d, const uint8_t* p, size_t n) {
+    return qz_bytes_utf8_copy_valid_prefix_portable(d, p, n);
+}
+size_t qz_bytes_utf8_copy_valid_prefix_avx2(uint8_t* d, const uint8_t* p, size_t n) {
+    return qz_bytes_utf8_copy_valid_prefix_portable(d, p, n);
+}
 size_t qz_bytes_utf8_copy_valid_prefix_avx512(uint8_t* d, const uint8_t* p, size_t n) {
     return qz_bytes_utf8_copy_valid_prefix_portable(d, p, n);
 }

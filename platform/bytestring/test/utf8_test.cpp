@@ -57,8 +57,7 @@ std::size_t referencePrefix(const std::uint8_t* p, std::size_t n) {
 }
 
 // The kernels: the dispatched check, the portable one and each vector kernel, with its
-// extension number for qz_bytes_utf8_can_run (0: runs anywhere) and its copying form, where it
-// has one of its own.
+// extension number for qz_bytes_utf8_can_run (0: runs anywhere) and its copying form.
 struct Kernel {
     const char* name;
     int extension;
@@ -71,8 +70,8 @@ const Kernel allKernels[] = {
     {"dispatched", 0, qz_bytes_is_valid_utf8, qz_bytes_utf8_valid_prefix, qz_bytes_utf8_copy_valid_prefix},
     {"portable", 0, qz_bytes_is_valid_utf8_portable, qz_bytes_utf8_valid_prefix_portable,
      qz_bytes_utf8_copy_valid_prefix_portable},
-    {"ssse3", 1, qz_bytes_is_valid_utf8_ssse3, qz_bytes_utf8_valid_prefix_ssse3, nullptr},
-    {"avx2", 2, qz_bytes_is_valid_utf8_avx2, qz_bytes_utf8_valid_prefix_avx2, nullptr},
+    {"ssse3", 1, qz_bytes_is_valid_utf8_ssse3, qz_bytes_utf8_valid_prefix_ssse3, qz_bytes_utf8_copy_valid_prefix_ssse3},
+    {"avx2", 2, qz_bytes_is_valid_utf8_avx2, qz_bytes_utf8_valid_prefix_avx2, qz_bytes_utf8_copy_valid_prefix_avx2},
     {"avx512", 3, qz_bytes_is_valid_utf8_avx512, qz_bytes_utf8_valid_prefix_avx512,
      qz_bytes_utf8_copy_valid_prefix_avx512},
 };
@@ -220,11 +219,9 @@ TEST(Utf8, ValidPrefixOfTrickySequencesAtEveryAlignmentAndPosition) {
                         std::memcpy(p + pre, s.bytes.data(), s.bytes.size());
                         ASSERT_EQ(k.prefix(p, n), referencePrefix(p, n))
                             << k.name << ": " << s.name << " align " << align << " pre " << pre << " post " << post;
-                        if (k.copyPrefix) {
-                            ASSERT_TRUE(copiesPrefix(k, p, n, (align * 5 + pre) % 64))
-                                << k.name << " copying: " << s.name << " align " << align << " pre " << pre
-                                << " post " << post;
-                        }
+                        ASSERT_TRUE(copiesPrefix(k, p, n, (align * 5 + pre) % 64))
+                            << k.name << " copying: " << s.name << " align " << align << " pre " << pre
+                            << " post " << post;
                     }
 }
 
@@ -476,7 +473,7 @@ void expectAgreement(const Bytes& t, const char* what, const char* how, std::siz
             << k.name << ": " << what << " " << how << " at " << at << " size " << t.size();
         ASSERT_EQ(k.prefix(t.data(), t.size()), prefix)
             << k.name << " prefix: " << what << " " << how << " at " << at << " size " << t.size();
-        if (k.copyPrefix && t.size() <= 4096) {
+        if (t.size() <= 4096) {
             ASSERT_TRUE(copiesPrefix(k, t.data(), t.size(), at % 64))
                 << k.name << " copying: " << what << " " << how << " at " << at << " size " << t.size();
         }
@@ -625,22 +622,20 @@ void checkKernelAlone(const char* name) {
     ASSERT_EQ(k.valid(text.data(), text.size()), 1) << k.name;
     ASSERT_EQ(k.prefix(text.data(), text.size()), text.size()) << k.name;
     Bytes copy(text.size());
-    if (k.copyPrefix) {
-        EXPECT_EQ(k.copyPrefix(nullptr, nullptr, 0), 0u);
-        ASSERT_EQ(k.copyPrefix(copy.data(), text.data(), text.size()), text.size()) << k.name;
-        ASSERT_TRUE(copy == text) << k.name;
-        // Runs of ASCII of many lengths between other characters, so that every ASCII skip
-        // copies what it passes.
-        Bytes runs;
-        for (std::size_t i = 0; runs.size() < 40000; ++i) {
-            const Bytes e = encode(i % 2 ? 0xE9 : 0x1F600);
-            runs.insert(runs.end(), e.begin(), e.end());
-            runs.insert(runs.end(), i * 37 % 700, static_cast<std::uint8_t>('a' + i % 26));
-        }
-        Bytes out(runs.size());
-        ASSERT_EQ(k.copyPrefix(out.data(), runs.data(), runs.size()), runs.size()) << k.name;
-        ASSERT_TRUE(out == runs) << k.name;
+    EXPECT_EQ(k.copyPrefix(nullptr, nullptr, 0), 0u);
+    ASSERT_EQ(k.copyPrefix(copy.data(), text.data(), text.size()), text.size()) << k.name;
+    ASSERT_TRUE(copy == text) << k.name;
+    // Runs of ASCII of many lengths between other characters, so that every ASCII skip
+    // copies what it passes.
+    Bytes runs;
+    for (std::size_t i = 0; runs.size() < 40000; ++i) {
+        const Bytes e = encode(i % 2 ? 0xE9 : 0x1F600);
+        runs.insert(runs.end(), e.begin(), e.end());
+        runs.insert(runs.end(), i * 37 % 700, static_cast<std::uint8_t>('a' + i % 26));
     }
+    Bytes out(runs.size());
+    ASSERT_EQ(k.copyPrefix(out.data(), runs.data(), runs.size()), runs.size()) << k.name;
+    ASSERT_TRUE(out == runs) << k.name;
     // Errors far into a long text: the prefix ends exactly at the damaged character.
     for (std::size_t at : {std::size_t(1) << 10, std::size_t(100003), text.size() / 2, text.size() - 2}) {
         Bytes t = text;
@@ -648,12 +643,10 @@ void checkKernelAlone(const char* name) {
         t[at] = 0xFF;
         ASSERT_EQ(k.valid(t.data(), t.size()), 0) << k.name << " at " << at;
         ASSERT_EQ(k.prefix(t.data(), t.size()), at) << k.name << " at " << at;
-        if (k.copyPrefix) {
-            std::fill(copy.begin(), copy.end(), 0);
-            ASSERT_EQ(k.copyPrefix(copy.data(), t.data(), t.size()), at) << k.name << " copying at " << at;
-            ASSERT_TRUE(std::equal(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(at), copy.begin()))
-                << k.name << " copying at " << at;
-        }
+        std::fill(copy.begin(), copy.end(), 0);
+        ASSERT_EQ(k.copyPrefix(copy.data(), t.data(), t.size()), at) << k.name << " copying at " << at;
+        ASSERT_TRUE(std::equal(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(at), copy.begin()))
+            << k.name << " copying at " << at;
     }
 }
 
