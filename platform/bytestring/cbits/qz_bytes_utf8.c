@@ -20,7 +20,11 @@
  * input when it is valid. A failing run of blocks is checked again block by block for the
  * first byte in error, and the valid prefix is then found by the portable walk from the start
  * of the character that holds it, so that finding the first error costs time in proportion to
- * where it lies. */
+ * where it lies.
+ *
+ * The copying form, for decoders that keep the bytes, copies valid input as well: the AVX-512
+ * kernel stores each block it has loaded, so the bytes are read once; the other kernels check,
+ * then copy. */
 #include "qz_bytes_utf8.h"
 
 #include <string.h>
