@@ -88,7 +88,7 @@ const Kernel allKernels[] = {
     const std::size_t want = referencePrefix(p, n);
     const std::size_t got = k.copyPrefix(d, p, n);
     if (got != want) return ::testing::AssertionFailure() << "answers " << got << ", not " << want;
-    if (std::memcmp(d, p, want) != 0) return ::testing::AssertionFailure() << "the prefix is not copied";
+    if (want && std::memcmp(d, p, want) != 0) return ::testing::AssertionFailure() << "the prefix is not copied";
     for (std::size_t i = 0; i < end; ++i)
         if ((i < 64 + to || i >= 64 + to + n) && dst[i] != 0xEE)
             return ::testing::AssertionFailure() << "writes at " << static_cast<long>(i) - static_cast<long>(64 + to);
