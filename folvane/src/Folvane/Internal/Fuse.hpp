@@ -69,7 +69,7 @@ struct Run {
     Word len = 0, bytes = 0;
 
     void add(std::vector<Piece>& to, const N* p) {
-        if (auto* c = std::get_if<typename N::Char>(&p->v)) {
+        if (auto* c = p->template getIf<typename N::Char>()) {
             len += 1;
             bytes += static_cast<Word>(utf8Width(c->c));
             to.push_back({p, nullptr, c->c, true});
