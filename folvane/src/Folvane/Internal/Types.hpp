@@ -138,6 +138,7 @@ public:
     void prefetch() const noexcept { __builtin_prefetch(v_.get()); }
 
 private:
+    [[gnu::noinline]] const Doc<A>& forceCell() const;
     Doc<A> v_;
 };
 
@@ -255,10 +256,15 @@ DocField<A> DocField<A>::defer(F f) {
     return r;
 }
 template <class A>
-inline const Doc<A>& DocField<A>::get() const {
+[[gnu::always_inline]] inline const Doc<A>& DocField<A>::get() const {
     const DocNode<A>* n = v_.get();
-    if (n && n->tag == DocNode<A>::lazyTag) return const_cast<LazyDocCell<A>*>(static_cast<const LazyDocCell<A>*>(n))->force();
+    if (n && n->tag == DocNode<A>::lazyTag) [[unlikely]]
+        return forceCell();
     return v_;
+}
+template <class A>
+const Doc<A>& DocField<A>::forceCell() const {
+    return const_cast<LazyDocCell<A>*>(static_cast<const LazyDocCell<A>*>(v_.get()))->force();
 }
 template <class A>
 inline bool DocField<A>::isEvaluated() const noexcept {
