@@ -87,29 +87,24 @@ StrictText replicateChar(Int k, Char c) {
 StrictText replicateText(Int k, const StrictText& t) { return T::replicate(k, t); }
 
 void appendDecoded(const StrictText& t, String& out) {
-    // Room for one character per byte, given back once the characters are known.
-    const std::size_t old = out.size();
-    out.resize(old + static_cast<std::size_t>(t.len));
-    Char* o = out.data() + old;
     const Word8* b = t.bytes();
     const Word8* e = b + t.len;
     while (b < e) {
         Word8 c = *b;
         if (c < 0x80) {
-            *o++ = c;
+            out.push_back(c);
             ++b;
         } else if (c < 0xE0) {
-            *o++ = (Char(c & 0x1F) << 6) | (b[1] & 0x3F);
+            out.push_back((Char(c & 0x1F) << 6) | (b[1] & 0x3F));
             b += 2;
         } else if (c < 0xF0) {
-            *o++ = (Char(c & 0x0F) << 12) | (Char(b[1] & 0x3F) << 6) | (b[2] & 0x3F);
+            out.push_back((Char(c & 0x0F) << 12) | (Char(b[1] & 0x3F) << 6) | (b[2] & 0x3F));
             b += 3;
         } else {
-            *o++ = (Char(c & 0x07) << 18) | (Char(b[1] & 0x3F) << 12) | (Char(b[2] & 0x3F) << 6) | (b[3] & 0x3F);
+            out.push_back((Char(c & 0x07) << 18) | (Char(b[1] & 0x3F) << 12) | (Char(b[2] & 0x3F) << 6) | (b[3] & 0x3F));
             b += 4;
         }
     }
-    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 bool allSpaces(const StrictText& t) noexcept {
