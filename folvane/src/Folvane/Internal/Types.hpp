@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -354,11 +355,23 @@ struct StreamNode : RcObject, detail::PoolAllocated, detail::Deferred<SimpleDocS
     typename S::Con con;
     Char ch = 0;
     Int n = 0; // SText length, SLine indentation
-    StrictText text;
+    union {
+        StrictText text; // SText only: other elements hold no text (and touch no shared count)
+    };
     std::optional<A> ann;
 
     explicit StreamNode(typename S::Con c) : con(c) {}
     StreamNode(typename S::Con c, S r) : detail::Deferred<S>(std::move(r)), con(c) {}
+    StreamNode(const StreamNode&) = delete;
+    StreamNode& operator=(const StreamNode&) = delete;
+    ~StreamNode() override {
+        if (con == S::Con::SText) text.~StrictText();
+    }
+    // Makes this element an SText of t.
+    void setText(StrictText t) noexcept {
+        new (&text) StrictText(std::move(t));
+        con = S::Con::SText;
+    }
 
     static void rcDestroy(StreamNode* p) noexcept {
         detail::destroyLater(p, [](void* q) { delete static_cast<StreamNode*>(q); });
@@ -402,9 +415,9 @@ SimpleDocStream<A> SimpleDocStream<A>::SChar(Char c, SimpleDocStream r) {
 }
 template <class A>
 SimpleDocStream<A> SimpleDocStream<A>::SText(Int n, StrictText t, SimpleDocStream r) {
-    auto p = Rc<Node>::make(Con::SText, std::move(r));
+    auto p = Rc<Node>::make(Con::SEmpty, std::move(r));
     p->n = n;
-    p->text = std::move(t);
+    p->setText(std::move(t));
     return SimpleDocStream(std::move(p));
 }
 template <class A>
@@ -433,9 +446,9 @@ SimpleDocStream<A> SimpleDocStream<A>::SCharL(Char c, F rest) {
 template <class A>
 template <class F>
 SimpleDocStream<A> SimpleDocStream<A>::STextL(Int n, StrictText t, F rest) {
-    auto p = Rc<StreamNodeF<A, F>>::make(Con::SText, std::move(rest));
+    auto p = Rc<StreamNodeF<A, F>>::make(Con::SEmpty, std::move(rest));
     p->n = n;
-    p->text = std::move(t);
+    p->setText(std::move(t));
     return SimpleDocStream(std::move(p));
 }
 template <class A>
