@@ -49,7 +49,8 @@ struct Cache {
     bool live; // the hand-over at thread exit is registered
     bool dead; // the thread is ending: cells go to the orphan lists
 };
-thread_local Cache cache{};
+// Initial-exec: read at every node made and freed, so without a call to find the thread's block.
+[[gnu::tls_model("initial-exec")]] thread_local Cache cache{};
 
 struct Farewell {
     ~Farewell() {
