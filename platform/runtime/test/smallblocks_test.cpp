@@ -112,15 +112,15 @@ TEST(SmallBlocks, ConcurrentUse) {
         unsigned char* p;
         std::size_t n;
     };
-    std::vector<std::vector<Block>> handed(threads);
+    std::vector<std::vector<Block>> handed(threads), handedLater(threads);
     auto sizeOf = [](int i, int t) { return 16 + static_cast<std::size_t>((i * 7 + t) % 24) * 16; };
-    auto run = [&](int t) {
+    auto run = [&](int t, std::vector<Block>& hand) {
         std::vector<Block> mine;
         for (int i = 0; i < rounds; ++i) {
             std::size_t n = sizeOf(i, t);
             auto* p = static_cast<unsigned char*>(SB::allocate(n));
             std::memset(p, t + 1, n);
-            (i % 3 == 0 ? handed[static_cast<std::size_t>(t)] : mine).push_back({p, n});
+            (i % 3 == 0 ? hand : mine).push_back({p, n});
             if (mine.size() == 100 || i + 1 == rounds) {
                 for (const Block& b : mine) {
                     EXPECT_EQ(b.p[0], t + 1);
@@ -132,7 +132,7 @@ TEST(SmallBlocks, ConcurrentUse) {
         }
     };
     std::vector<std::thread> ts;
-    for (int t = 0; t < threads; ++t) ts.emplace_back(run, t);
+    for (int t = 0; t < threads; ++t) ts.emplace_back([&, t] { run(t, handed[static_cast<std::size_t>(t)]); });
     for (auto& th : ts) th.join();
     ts.clear();
     for (int t = 0; t < threads; ++t)
@@ -141,9 +141,11 @@ TEST(SmallBlocks, ConcurrentUse) {
                 EXPECT_EQ(b.p[0], (t + 1) % threads + 1);
                 SB::release(b.p, b.n);
             }
-            run(t);
+            run(t, handedLater[static_cast<std::size_t>(t)]);
         });
     for (auto& th : ts) th.join();
+    for (const auto& hs : handedLater)
+        for (const Block& b : hs) SB::release(b.p, b.n);
 }
 
 } // namespace smallblocks_test_cpp

@@ -257,6 +257,8 @@ void destroy(Node* p) noexcept {
     case Tag::Collision: delete static_cast<CollisionNode<K, V>*>(p); break;
     default: {
         auto* b = static_cast<Branch*>(p);
+        // Each release waits for its child's count; asked for all at once, the misses overlap.
+        for (Int i = 0; i < b->width; ++i) __builtin_prefetch(b->kids()[i], 1);
         for (Int i = 0; i < b->width; ++i) release<K, V>(b->kids()[i]);
         freeBranch(b);
     }

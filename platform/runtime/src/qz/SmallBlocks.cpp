@@ -8,13 +8,21 @@
 #include <new>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace qz::SmallBlocks {
 
 namespace {
 
 constexpr std::size_t kClasses = maxBytes / grain;
-// New blocks are cut from chunks of this size.
-constexpr std::size_t kChunk = std::size_t(256) << 10;
+// New blocks are cut from chunks that grow with the thread's use, from kFirstChunk up to
+// kHugeChunk: a thread that makes few blocks takes little memory, and one that makes millions
+// gets them in large pages where the system offers them (one translation entry for 2 MiB of
+// nodes instead of 512: walks over large maps miss the translation cache far less).
+constexpr std::size_t kFirstChunk = std::size_t(64) << 10;
+constexpr std::size_t kHugeChunk = std::size_t(2) << 20;
 // A thread keeps at most two lists of free blocks per class (the one it uses and one spare);
 // each list holds up to this many bytes, and at least 16 blocks.
 constexpr std::size_t kListBytes = std::size_t(32) << 10;
@@ -70,6 +78,7 @@ struct ThreadBlocks {
     List spare[kClasses]; // empty or full
     char* cut;            // the unused part of this thread's chunk
     char* end;
+    std::size_t nextChunk; // the size of the next chunk, 0 before the first
     bool open;   // the thread's cleanup is registered and has not run
     bool closed; // the thread is ending: blocks go to the depot one by one
 };
@@ -145,6 +154,29 @@ bool takeFromDepot(ThreadBlocks& t, std::size_t c) {
     return true;
 }
 
+// Chunks are never given back: their blocks are reused, in this thread or, through the depot,
+// in others.
+char* newChunk(std::size_t size) {
+#if defined(__linux__)
+    if (size == kHugeChunk) {
+        // Mapped with room to spare, then cut to a 2 MiB-aligned piece that a large page can back.
+        std::size_t span = 2 * kHugeChunk;
+        void* m = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED) throw std::bad_alloc();
+        auto* base = static_cast<char*>(m);
+        char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(base) + kHugeChunk - 1) &
+                                                ~static_cast<std::uintptr_t>(kHugeChunk - 1));
+        if (aligned > base) munmap(base, static_cast<std::size_t>(aligned - base));
+        if (char* tail = aligned + kHugeChunk; tail < base + span) munmap(tail, static_cast<std::size_t>(base + span - tail));
+        madvise(aligned, kHugeChunk, MADV_HUGEPAGE);
+        return aligned;
+    }
+#endif
+    void* m = std::malloc(size);
+    if (!m) throw std::bad_alloc();
+    return static_cast<char*>(m);
+}
+
 void* cutBlock(ThreadBlocks& t, std::size_t bytes) {
     if (static_cast<std::size_t>(t.end - t.cut) < bytes) {
         char* mem = nullptr;
@@ -160,9 +192,10 @@ void* cutBlock(ThreadBlocks& t, std::size_t bytes) {
         }
         if (!mem) {
             // The rest of the old chunk (under maxBytes) is left unused.
-            mem = static_cast<char*>(std::malloc(kChunk));
-            if (!mem) throw std::bad_alloc();
-            memEnd = mem + kChunk;
+            std::size_t size = t.nextChunk ? t.nextChunk : kFirstChunk;
+            mem = newChunk(size);
+            memEnd = mem + size;
+            t.nextChunk = size < kHugeChunk ? size * 2 : kHugeChunk;
         }
         t.cut = mem;
         t.end = memEnd;
