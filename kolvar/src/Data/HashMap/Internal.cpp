@@ -23,6 +23,9 @@ SrcLoc site(int line, int col) {
 
 namespace detail {
 
+// The block lists' base class takes no room: a set's leaf is three words.
+static_assert(sizeof(LeafNode<Int, Unit>) == 24 && sizeof(LeafNode<Int, Int>) == 32);
+
 namespace {
 std::size_t branchBytes(Int width) noexcept { return sizeof(Branch) + static_cast<std::size_t>(width) * sizeof(Node*); }
 } // namespace

@@ -1,6 +1,6 @@
 #include "qz/SmallBlocks.hpp"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -23,40 +23,30 @@ constexpr std::size_t kClasses = maxBytes / grain;
 // nodes instead of 512: walks over large maps miss the translation cache far less).
 constexpr std::size_t kFirstChunk = std::size_t(64) << 10;
 constexpr std::size_t kHugeChunk = std::size_t(2) << 20;
-// A thread keeps at most two lists of free blocks per class (the one it uses and one spare);
-// each list holds up to this many bytes, and at least 16 blocks.
-constexpr std::size_t kListBytes = std::size_t(32) << 10;
+// Free blocks are kept by address in magazines (arrays of kMagazine pointers), not threaded
+// through the blocks: taking one reads no block, so a list of cold, scattered blocks (left by
+// earlier work) costs no chain of dependent cache misses. A thread keeps at most two per class
+// (the one it uses and a spare); fuller ones go to the depot, where other threads take them.
+constexpr std::uint32_t kMagazine = 256;
+// Fresh blocks are cut this many at a time.
+constexpr std::uint32_t kCutBatch = 32;
 
 constexpr std::size_t classOf(std::size_t n) noexcept { return n == 0 ? 0 : (n - 1) / grain; }
 constexpr std::size_t bytesOf(std::size_t c) noexcept { return (c + 1) * grain; }
-constexpr std::array<std::uint32_t, kClasses> kCap = [] {
-    std::array<std::uint32_t, kClasses> a{};
-    for (std::size_t c = 0; c < kClasses; ++c) {
-        std::size_t k = kListBytes / bytesOf(c);
-        a[c] = static_cast<std::uint32_t>(k < 16 ? 16 : k);
-    }
-    return a;
-}();
 
-// A list of free blocks threaded through their first word.
-struct List {
-    void* head;
+struct Magazine {
+    Magazine* next; // in the depot's stacks
     std::uint32_t count;
+    void* slot[kMagazine];
 };
-void* nextOf(void* p) noexcept {
-    void* n;
-    std::memcpy(&n, p, sizeof n);
-    return n;
-}
-void setNext(void* p, void* n) noexcept { std::memcpy(p, &n, sizeof n); }
 
-// What threads hand over: per class, full lists (linked through the second word of their first
-// block; they hold kCap blocks each) and loose blocks; and the unused ends of the chunks of
-// threads that have ended (linked through their first word, their end in the second).
+// The depot: per class, a stack of magazines holding blocks; a stack of empty magazines; and
+// the unused ends of the chunks of threads that have ended (linked through their first word,
+// their end in the second).
 struct Depot {
     std::mutex m;
-    void* full[kClasses] = {};
-    List loose[kClasses] = {};
+    Magazine* filled[kClasses] = {};
+    Magazine* empty = nullptr;
     void* chunkEnds = nullptr;
 };
 // Never destroyed: blocks are released while the process ends, in any order.
@@ -65,40 +55,66 @@ Depot& depot() noexcept {
     static Depot* d = new (room) Depot();
     return *d;
 }
+void* firstOf(void* p) noexcept {
+    void* n;
+    std::memcpy(&n, p, sizeof n);
+    return n;
+}
 void* secondOf(void* p) noexcept {
     void* n;
     std::memcpy(&n, static_cast<char*>(p) + sizeof(void*), sizeof n);
     return n;
 }
+void setFirst(void* p, void* n) noexcept { std::memcpy(p, &n, sizeof n); }
 void setSecond(void* p, void* n) noexcept { std::memcpy(static_cast<char*>(p) + sizeof(void*), &n, sizeof n); }
 
 // Trivially destructible, so that blocks released after this thread's cleanup still find it.
 struct ThreadBlocks {
-    List use[kClasses];
-    List spare[kClasses]; // empty or full
-    char* cut;            // the unused part of this thread's chunk
+    Magazine* use[kClasses];
+    Magazine* spare[kClasses]; // null, empty or full
+    char* cut;                 // the unused part of this thread's chunk
     char* end;
     std::size_t nextChunk; // the size of the next chunk, 0 before the first
-    bool open;   // the thread's cleanup is registered and has not run
-    bool closed; // the thread is ending: blocks go to the depot one by one
+    bool open;             // the thread's cleanup is registered and has not run
+    bool closed;           // the thread is ending: blocks go to the depot one by one
 };
 __attribute__((tls_model("initial-exec"))) thread_local ThreadBlocks tb{};
 
-void giveFull(std::size_t c, List l) noexcept {
-    Depot& d = depot();
-    std::lock_guard<std::mutex> g(d.m);
-    setSecond(l.head, d.full[c]);
-    d.full[c] = l.head;
+// An empty magazine, from the depot's stack or new. The caller holds the depot's lock.
+Magazine* emptyMagazine(Depot& d) noexcept {
+    if (Magazine* m = d.empty) {
+        d.empty = m->next;
+        m->count = 0;
+        return m;
+    }
+    auto* m = static_cast<Magazine*>(std::malloc(sizeof(Magazine)));
+    if (m) m->count = 0;
+    return m;
 }
-void giveLoose(std::size_t c, List l) noexcept {
-    if (!l.count) return;
-    void* last = l.head;
-    while (void* n = nextOf(last)) last = n;
+// Hands a magazine to the depot: onto the class's stack when it holds blocks, else onto the
+// empty ones. The caller holds the depot's lock.
+void store(Depot& d, std::size_t c, Magazine* m) noexcept {
+    if (!m) return;
+    if (m->count) {
+        m->next = d.filled[c];
+        d.filled[c] = m;
+    } else {
+        m->next = d.empty;
+        d.empty = m;
+    }
+}
+// A block released by a thread that has ended: into the class's top magazine while it has room.
+void storeOne(std::size_t c, void* p) noexcept {
     Depot& d = depot();
     std::lock_guard<std::mutex> g(d.m);
-    setNext(last, d.loose[c].head);
-    d.loose[c].head = l.head;
-    d.loose[c].count += l.count;
+    Magazine* top = d.filled[c];
+    if (!top || top->count == kMagazine) {
+        top = emptyMagazine(d);
+        if (!top) return; // no memory even for the list: the block stays unused
+        top->next = d.filled[c];
+        d.filled[c] = top;
+    }
+    top->slot[top->count++] = p;
 }
 
 struct ThreadCleanup {
@@ -106,14 +122,14 @@ struct ThreadCleanup {
         ThreadBlocks& t = tb;
         t.open = false;
         t.closed = true;
+        Depot& d = depot();
+        std::lock_guard<std::mutex> g(d.m);
         for (std::size_t c = 0; c < kClasses; ++c) {
-            if (t.spare[c].count) giveFull(c, std::exchange(t.spare[c], List{}));
-            giveLoose(c, std::exchange(t.use[c], List{}));
+            store(d, c, std::exchange(t.use[c], nullptr));
+            store(d, c, std::exchange(t.spare[c], nullptr));
         }
         if (t.end - t.cut >= static_cast<std::ptrdiff_t>(2 * sizeof(void*) + maxBytes)) {
-            Depot& d = depot();
-            std::lock_guard<std::mutex> g(d.m);
-            setNext(t.cut, d.chunkEnds);
+            setFirst(t.cut, d.chunkEnds);
             setSecond(t.cut, t.end);
             d.chunkEnds = t.cut;
         }
@@ -126,32 +142,6 @@ thread_local ThreadCleanup cleanup;
 void openThread(ThreadBlocks& t) {
     (void)&cleanup;
     t.open = true;
-}
-
-// A full or loose list from the depot into this thread's use list, or false.
-bool takeFromDepot(ThreadBlocks& t, std::size_t c) {
-    Depot& d = depot();
-    std::lock_guard<std::mutex> g(d.m);
-    if (void* f = d.full[c]) {
-        d.full[c] = secondOf(f);
-        t.use[c] = List{f, kCap[c]};
-        return true;
-    }
-    List& lo = d.loose[c];
-    if (!lo.count) return false;
-    // At most one list's worth, so that the thread does not give them straight back.
-    void* head = lo.head;
-    void* last = head;
-    std::uint32_t k = 1;
-    while (k < kCap[c] && k < lo.count) {
-        last = nextOf(last);
-        ++k;
-    }
-    lo.head = nextOf(last);
-    lo.count -= k;
-    setNext(last, nullptr);
-    t.use[c] = List{head, k};
-    return true;
 }
 
 // Chunks are never given back: their blocks are reused, in this thread or, through the depot,
@@ -177,32 +167,30 @@ char* newChunk(std::size_t size) {
     return static_cast<char*>(m);
 }
 
-void* cutBlock(ThreadBlocks& t, std::size_t bytes) {
-    if (static_cast<std::size_t>(t.end - t.cut) < bytes) {
-        char* mem = nullptr;
-        char* memEnd = nullptr;
-        {
-            Depot& d = depot();
-            std::lock_guard<std::mutex> g(d.m);
-            if (void* e = d.chunkEnds) {
-                d.chunkEnds = nextOf(e);
-                mem = static_cast<char*>(e);
-                memEnd = static_cast<char*>(secondOf(e));
-            }
+// Makes room in this thread's chunk for n blocks of `bytes`, from the depot's chunk ends or a
+// new chunk.
+void reserveCut(ThreadBlocks& t, std::size_t bytes) {
+    if (static_cast<std::size_t>(t.end - t.cut) >= bytes) return;
+    char* mem = nullptr;
+    char* memEnd = nullptr;
+    {
+        Depot& d = depot();
+        std::lock_guard<std::mutex> g(d.m);
+        if (void* e = d.chunkEnds) {
+            d.chunkEnds = firstOf(e);
+            mem = static_cast<char*>(e);
+            memEnd = static_cast<char*>(secondOf(e));
         }
-        if (!mem) {
-            // The rest of the old chunk (under maxBytes) is left unused.
-            std::size_t size = t.nextChunk ? t.nextChunk : kFirstChunk;
-            mem = newChunk(size);
-            memEnd = mem + size;
-            t.nextChunk = size < kHugeChunk ? size * 2 : kHugeChunk;
-        }
-        t.cut = mem;
-        t.end = memEnd;
     }
-    void* p = t.cut;
-    t.cut += bytes;
-    return p;
+    if (!mem) {
+        // The rest of the old chunk (under maxBytes) is left unused.
+        std::size_t size = t.nextChunk ? t.nextChunk : kFirstChunk;
+        mem = newChunk(size);
+        memEnd = mem + size;
+        t.nextChunk = size < kHugeChunk ? size * 2 : kHugeChunk;
+    }
+    t.cut = mem;
+    t.end = memEnd;
 }
 
 [[gnu::noinline]] void* allocateSlow(std::size_t c) {
@@ -213,36 +201,64 @@ void* cutBlock(ThreadBlocks& t, std::size_t bytes) {
         return p;
     }
     if (!t.open) openThread(t);
-    if (takeFromDepot(t, c)) {
-        void* p = t.use[c].head;
-        t.use[c].head = nextOf(p);
-        --t.use[c].count;
-        return p;
+    Magazine*& u = t.use[c];
+    Magazine*& s = t.spare[c];
+    if (s && s->count) {
+        std::swap(u, s);
+        return u->slot[--u->count];
     }
-    return cutBlock(t, bytesOf(c));
+    {
+        Depot& d = depot();
+        std::lock_guard<std::mutex> g(d.m);
+        if (Magazine* f = d.filled[c]) {
+            d.filled[c] = f->next;
+            store(d, c, u);
+            u = f;
+            return u->slot[--u->count];
+        }
+        if (!u) {
+            u = emptyMagazine(d);
+            if (!u) throw std::bad_alloc();
+        }
+    }
+    // Fresh blocks, cut side by side and handed out in address order.
+    const std::size_t bytes = bytesOf(c);
+    reserveCut(t, bytes);
+    std::size_t k = std::min<std::size_t>(kCutBatch, static_cast<std::size_t>(t.end - t.cut) / bytes);
+    for (std::size_t i = k; i-- > 1;) u->slot[u->count++] = t.cut + i * bytes;
+    void* p = t.cut;
+    t.cut += k * bytes;
+    return p;
 }
 
 [[gnu::noinline]] void releaseSlow(void* p, std::size_t c) noexcept {
     ThreadBlocks& t = tb;
     if (t.closed) {
-        setNext(p, nullptr);
-        giveLoose(c, List{p, 1});
+        storeOne(c, p);
         return;
     }
-    if (!t.open) {
-        openThread(t);
-        if (t.use[c].count < kCap[c]) {
-            setNext(p, t.use[c].head);
-            t.use[c].head = p;
-            ++t.use[c].count;
-            return;
-        }
+    if (!t.open) openThread(t);
+    Magazine*& u = t.use[c];
+    Magazine*& s = t.spare[c];
+    if (u && u->count < kMagazine) {
+        u->slot[u->count++] = p;
+        return;
     }
-    // The use list is full: it becomes the spare, and a spare that was full goes to the depot.
-    if (t.spare[c].count) giveFull(c, t.spare[c]);
-    t.spare[c] = t.use[c];
-    setNext(p, nullptr);
-    t.use[c] = List{p, 1};
+    // The used magazine is missing or full. An empty spare takes its place; a full spare goes
+    // to the depot and the full one becomes the spare.
+    if (s && s->count == 0) {
+        std::swap(u, s);
+    } else {
+        Depot& d = depot();
+        std::lock_guard<std::mutex> g(d.m);
+        if (u) {
+            store(d, c, s);
+            s = u;
+        }
+        u = emptyMagazine(d);
+        if (!u) return; // no memory even for the list: the block stays unused
+    }
+    u->slot[u->count++] = p;
 }
 
 } // namespace
@@ -253,21 +269,8 @@ void* allocate(std::size_t n) {
         throw std::bad_alloc();
     }
     const std::size_t c = classOf(n);
-    ThreadBlocks& t = tb;
-    List& u = t.use[c];
-    if (void* p = u.head) {
-        u.head = nextOf(p);
-        --u.count;
-        return p;
-    }
-    List& s = t.spare[c];
-    if (s.count) {
-        u = std::exchange(s, List{});
-        void* p = u.head;
-        u.head = nextOf(p);
-        --u.count;
-        return p;
-    }
+    Magazine* u = tb.use[c];
+    if (u && u->count) return u->slot[--u->count];
     return allocateSlow(c);
 }
 
@@ -278,12 +281,10 @@ void release(void* p, std::size_t n) noexcept {
         return;
     }
     const std::size_t c = classOf(n);
-    ThreadBlocks& t = tb;
-    List& u = t.use[c];
-    if (u.count < kCap[c] && t.open) {
-        setNext(p, u.head);
-        u.head = p;
-        ++u.count;
+    // A thread has magazines only between its first block and its cleanup.
+    Magazine* u = tb.use[c];
+    if (u && u->count < kMagazine) {
+        u->slot[u->count++] = p;
         return;
     }
     releaseSlow(p, c);
