@@ -104,6 +104,42 @@ TEST(SmallBlocks, BlocksCrossThreads) {
     for (void* p : again) SB::release(p, n);
 }
 
+// Blocks a thread releases while it ends, after its own lists were handed over (from an
+// object of the thread destroyed after them), still reach the depot and are used again.
+struct LateRelease {
+    std::vector<void*> blocks;
+    std::size_t n = 0;
+    ~LateRelease() {
+        for (void* p : blocks) SB::release(p, n);
+    }
+};
+thread_local LateRelease lateRelease;
+
+TEST(SmallBlocks, BlocksReleasedWhileAThreadEnds) {
+    constexpr std::size_t n = 80;
+    constexpr int count = 600;
+    std::vector<void*> made;
+    std::thread t([&] {
+        LateRelease& late = lateRelease; // made first, so destroyed after the lists' cleanup
+        late.n = n;
+        for (int i = 0; i < count; ++i) late.blocks.push_back(SB::allocate(n));
+        made = late.blocks;
+    });
+    t.join();
+    std::set<void*> before(made.begin(), made.end());
+    std::vector<void*> again;
+    int reused = 0;
+    for (int i = 0; i < 4 * count; ++i) {
+        void* p = SB::allocate(n);
+        reused += before.count(p) != 0;
+        again.push_back(p);
+    }
+    if (SB::pooled) {
+        EXPECT_EQ(reused, count);
+    }
+    for (void* p : again) SB::release(p, n);
+}
+
 // Many threads making, checking and releasing blocks at once; a third of each thread's blocks
 // are then released by another thread while that one is busy too.
 TEST(SmallBlocks, ConcurrentUse) {
