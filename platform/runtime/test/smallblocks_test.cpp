@@ -55,6 +55,22 @@ TEST(SmallBlocks, ReleasedBlocksAreReused) {
     SB::release(c, 64);
 }
 
+// The thread's count of held bytes follows its blocks, rounded to their class; blocks of the C
+// library are not in it.
+TEST(SmallBlocks, ThreadNetBytesCountsHeldBlocks) {
+    const std::ptrdiff_t start = SB::threadNetBytes();
+    void* a = SB::allocate(20); // 32-byte class
+    void* b = SB::allocate(SB::maxBytes);
+    void* big = SB::allocate(SB::maxBytes + 1);
+    const std::ptrdiff_t held = SB::pooled ? 32 + static_cast<std::ptrdiff_t>(SB::maxBytes) : 0;
+    EXPECT_EQ(SB::threadNetBytes() - start, held);
+    SB::release(a, 20);
+    SB::release(big, SB::maxBytes + 1);
+    EXPECT_EQ(SB::threadNetBytes() - start, held - (SB::pooled ? 32 : 0));
+    SB::release(b, SB::maxBytes);
+    EXPECT_EQ(SB::threadNetBytes(), start);
+}
+
 // Blocks made one after another lie side by side.
 TEST(SmallBlocks, FreshBlocksAreContiguous) {
     if (!SB::pooled) GTEST_SKIP() << "blocks go back to the C library under the address sanitizer";

@@ -20,7 +20,7 @@ constexpr std::size_t kClasses = maxBytes / grain;
 // New blocks are cut from chunks that grow with the thread's use, from kFirstChunk up to
 // kHugeChunk: a thread that makes few blocks takes little memory, and one that makes millions
 // gets them in large pages where the system offers them (one translation entry for 2 MiB of
-// nodes instead of 512: walks over large maps miss the translation cache far less).
+// nodes instead of 512, for walks over large maps).
 constexpr std::size_t kFirstChunk = std::size_t(64) << 10;
 constexpr std::size_t kHugeChunk = std::size_t(2) << 20;
 // Free blocks are kept by address in magazines (arrays of kMagazine pointers), not threaded
@@ -75,6 +75,7 @@ struct ThreadBlocks {
     char* cut;                 // the unused part of this thread's chunk
     char* end;
     std::size_t nextChunk; // the size of the next chunk, 0 before the first
+    std::ptrdiff_t netBytes; // taken minus given back, by this thread, in classes
     bool open;             // the thread's cleanup is registered and has not run
     bool closed;           // the thread is ending: blocks go to the depot one by one
 };
@@ -269,9 +270,11 @@ void* allocate(std::size_t n) {
         throw std::bad_alloc();
     }
     const std::size_t c = classOf(n);
-    Magazine* u = tb.use[c];
-    if (u && u->count) return u->slot[--u->count];
-    return allocateSlow(c);
+    ThreadBlocks& t = tb;
+    Magazine* u = t.use[c];
+    void* p = u && u->count ? u->slot[--u->count] : allocateSlow(c);
+    t.netBytes += static_cast<std::ptrdiff_t>(bytesOf(c));
+    return p;
 }
 
 void release(void* p, std::size_t n) noexcept {
@@ -281,13 +284,17 @@ void release(void* p, std::size_t n) noexcept {
         return;
     }
     const std::size_t c = classOf(n);
+    ThreadBlocks& t = tb;
+    t.netBytes -= static_cast<std::ptrdiff_t>(bytesOf(c));
     // A thread has magazines only between its first block and its cleanup.
-    Magazine* u = tb.use[c];
+    Magazine* u = t.use[c];
     if (u && u->count < kMagazine) {
         u->slot[u->count++] = p;
         return;
     }
     releaseSlow(p, c);
 }
+
+std::ptrdiff_t threadNetBytes() noexcept { return tb.netBytes; }
 
 } // namespace qz::SmallBlocks

@@ -1,12 +1,12 @@
 #pragma once
 // Memory for many small objects of a few sizes that are made and dropped one at a time (trie
-// nodes, list cells), faster than the C library and independent of how fragmented its heap is.
+// nodes, list cells), faster than the C library.
 //
-// Sizes up to maxBytes are rounded up to a multiple of `grain` and served from per-thread lists
-// of freed blocks of that class; a thread with none cut new blocks from a large chunk of its
+// Sizes up to maxBytes are rounded up to a multiple of `grain` and served from per-thread
+// stores of freed blocks of that class; a thread with none cuts new blocks from a chunk of its
 // own, so blocks made one after another lie side by side. A block may be released from any
-// thread: it joins that thread's list. A thread that holds more than a bounded number of free
-// blocks of a class hands a batch of them to a shared depot, where other threads take them
+// thread: it joins that thread's store. A thread keeps a bounded number of free blocks per
+// class and hands the rest, a batch at a time, to a shared depot where other threads take them
 // again, so memory cannot pile up in a thread that only releases. Memory taken for blocks goes
 // back to the C library only when the process ends; it is reused for blocks of its class.
 // Larger sizes go straight to the C library.
@@ -32,6 +32,12 @@ inline constexpr bool pooled = true;
 void* allocate(std::size_t n);
 // Gives back a block from allocate(n), n being the same size.
 void release(void* p, std::size_t n) noexcept;
+
+// The bytes of the blocks (rounded to their class) this thread has taken from allocate, less
+// those it has given back to release: what a piece of work in one thread holds is the change
+// across it. Blocks of the C library (large ones, or all of them under the address sanitizer)
+// are not counted.
+std::ptrdiff_t threadNetBytes() noexcept;
 
 // For a class of objects that take their memory from here (`new T`, `delete p`):
 //   struct Cell : qz::SmallBlocks::Allocated { ... };
