@@ -1,33 +1,13 @@
 #pragma once
-// Memory for document and stream nodes. A document is built from a great many small nodes
-// that are made together and walked together; taking them from per-thread blocks (instead of
-// the general heap) keeps the nodes of one part of a document side by side, and freeing and
-// reusing a node is a push and a pop on the thread's list for its size.
-//
-// Freed memory is kept for later nodes, never handed back to the system; a thread that ends
-// passes its lists on to the threads that go on. Under AddressSanitizer nodes come from the
-// general heap, so that its checks see every node.
+// Document and stream nodes take their memory from qz::SmallBlocks (they derive from its
+// Allocated), so the nodes of one part of a document lie side by side; PoolList keeps plain
+// values in segments from the same blocks.
+#include "qz/SmallBlocks.hpp"
+
 #include <cstddef>
-#include <cstdint>
 #include <type_traits>
 
 namespace qz::Folvane::Internal::detail {
-
-// Memory for an object of n bytes (any size; sizes above the pooled ones use the heap).
-void* nodeAllocate(std::size_t n);
-// Frees what nodeAllocate(n) returned, from any thread.
-void nodeFree(void* p, std::size_t n) noexcept;
-
-// The pool itself, whatever the build: for its own tests.
-void* poolAllocate(std::size_t n);
-void poolFree(void* p, std::size_t n) noexcept;
-
-// Derive from this to allocate a class's objects (and its subclasses') from the pool. Classes
-// with virtual destructors get the dynamic size back from the sized delete.
-struct PoolAllocated {
-    static void* operator new(std::size_t n) { return nodeAllocate(n); }
-    static void operator delete(void* p, std::size_t n) noexcept { nodeFree(p, n); }
-};
 
 // A list of plain values in pooled segments: it grows without copying what it holds and
 // without taking fresh pages from the system, however long it gets.
@@ -50,7 +30,7 @@ public:
     ~PoolList() {
         for (Seg* s = head_; s;) {
             Seg* next = s->next;
-            nodeFree(s, sizeof(Seg));
+            qz::SmallBlocks::release(s, sizeof(Seg));
             s = next;
         }
     }
@@ -61,7 +41,7 @@ public:
     const T& last() const noexcept { return tail_->items[tail_->n - 1]; }
     void push_back(const T& v) {
         if (!tail_ || tail_->n == per) {
-            Seg* s = static_cast<Seg*>(nodeAllocate(sizeof(Seg)));
+            Seg* s = static_cast<Seg*>(qz::SmallBlocks::allocate(sizeof(Seg)));
             s->prev = tail_;
             s->next = nullptr;
             s->n = 0;

@@ -201,7 +201,7 @@ private:
 };
 
 template <class A, class T>
-struct DocNodeOf final : DocNode<A>, detail::PoolAllocated {
+struct DocNodeOf final : DocNode<A>, qz::SmallBlocks::Allocated {
     explicit DocNodeOf(T v) : DocNode<A>(DocNode<A>::template tagOf<T>()), val(std::move(v)) {}
     T val;
 };
@@ -213,7 +213,7 @@ inline const T& DocNode<A>::as() const noexcept {
 }
 
 template <class A>
-struct LazyDocCell : DocNode<A>, detail::PoolAllocated, detail::Deferred<Doc<A>> {
+struct LazyDocCell : DocNode<A>, qz::SmallBlocks::Allocated, detail::Deferred<Doc<A>> {
     LazyDocCell() noexcept : DocNode<A>(DocNode<A>::lazyTag) {}
 };
 template <class A, class F>
@@ -350,7 +350,7 @@ private:
 };
 
 template <class A>
-struct StreamNode : RcObject, detail::PoolAllocated, detail::Deferred<SimpleDocStream<A>> {
+struct StreamNode : RcObject, qz::SmallBlocks::Allocated, detail::Deferred<SimpleDocStream<A>> {
     using S = SimpleDocStream<A>;
     typename S::Con con;
     Char ch = 0;
