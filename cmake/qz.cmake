@@ -21,8 +21,10 @@
 # A library whose test files are each costly (heavy template instantiation) takes a smaller
 # batch size: one batch is one compile job, and a batch of several such files would be the
 # longest job of a 2-core build while gaining little (most of its time is not shared headers).
-# Each file includes what it uses: CI's Release build compiles every test file on its own
-# (-DQZ_UNITY_BUILD=OFF), so a missing include cannot hide behind an earlier file of a batch.
+# Each file includes what it uses: with QZ_INCLUDE_CHECK every test file is also compiled on
+# its own, front end only (scripts/syntax-only), so a missing include cannot hide behind an
+# earlier file of its batch. That costs about a sixth of compiling each file on its own, as the
+# optimiser's work on the code that templates make is most of a test file's cost.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
@@ -105,6 +107,19 @@ function(qz_library name)
       endif()
       if(TARGET qz-test-pch)
         target_precompile_headers(${target}-test REUSE_FROM qz-test-pch)
+      endif()
+      if(QZ_UNITY_BUILD AND QZ_INCLUDE_CHECK)
+        # Built as the test binary is (same flags, so the precompiled header fits), but each
+        # file alone and nothing linked.
+        add_executable(${target}-test-includes ${tests})
+        set_target_properties(${target}-test-includes PROPERTIES UNITY_BUILD OFF
+                              CXX_COMPILER_LAUNCHER "${qz_check_launcher}"
+                              CXX_LINKER_LAUNCHER "${qz_check_launcher}")
+        if(TARGET qz-test-pch)
+          target_precompile_headers(${target}-test-includes REUSE_FROM qz-test-pch)
+        endif()
+        target_link_libraries(${target}-test-includes PRIVATE ${target} GTest::gtest GTest::gmock ${Q_TEST_LINK})
+        target_include_directories(${target}-test-includes PRIVATE ${dir}/test)
       endif()
       target_link_libraries(${target}-test PRIVATE ${target} GTest::gtest GTest::gmock GTest::gtest_main ${Q_TEST_LINK})
       target_include_directories(${target}-test PRIVATE ${dir}/test)

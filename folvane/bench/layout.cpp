@@ -197,6 +197,46 @@ void BM_JsonLayoutCompact(benchmark::State& st) {
 }
 BENCHMARK(BM_JsonLayoutCompact)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// The layouts alone: the stream is walked and let go, nothing is rendered.
+Int consume(St s) {
+    Int n = 0;
+    while (s.con() != St::Con::SEmpty) {
+        n += s.con() == St::Con::SText ? s->n : 1;
+        s.toRest();
+    }
+    return n;
+}
+
+void BM_JsonLayoutPrettyOnly(benchmark::State& st) {
+    int records = static_cast<int>(st.range(0));
+    const Dc& d = warmJson(records);
+    for (auto _ : st) benchmark::DoNotOptimize(consume(layoutPretty(width40, d)));
+    st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_JsonLayoutPrettyOnly)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+void BM_JsonLayoutCompactOnly(benchmark::State& st) {
+    int records = static_cast<int>(st.range(0));
+    const Dc& d = warmJson(records);
+    for (auto _ : st) benchmark::DoNotOptimize(consume(layoutCompact<Unit>(d)));
+    st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_JsonLayoutCompactOnly)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// Building the document (its lazy parts not forced); freeing it is outside the timing.
+void BM_JsonBuild(benchmark::State& st) {
+    int records = static_cast<int>(st.range(0));
+    for (auto _ : st) {
+        Dc d = json(records);
+        benchmark::DoNotOptimize(d.get());
+        st.PauseTiming();
+        d = Dc();
+        st.ResumeTiming();
+    }
+    st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_JsonBuild)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 // The first layout of a fresh document (built outside the timing), which forces its lazy parts.
 void BM_JsonLayoutPrettyFirst(benchmark::State& st) {
     int records = static_cast<int>(st.range(0));

@@ -99,4 +99,26 @@ TEST(Fuse, LongRunsBecomeOneText) {
     EXPECT_EQ(l.node().as<Dc::Node::Text>().len, 2 * n + 1);
 }
 
+TEST(Fuse, ManyPiecesKeepTheirOrderInBothDirections) {
+    // Runs long enough to span several blocks of gathered pieces: a left-nested chain (read
+    // from its end backwards) meeting a right-nested one, each piece distinct.
+    std::string expect;
+    Dc left = E();
+    for (int i = 0; i < 40; ++i) {
+        left = C(left, i % 3 ? ch(static_cast<char32_t>('A' + i % 26)) : T(std::to_string(i).c_str()));
+        expect += i % 3 ? std::string(1, static_cast<char>('A' + i % 26)) : std::to_string(i);
+    }
+    Dc right = E();
+    std::string tail;
+    for (int i = 40; i-- > 0;) {
+        right = C(i % 2 ? ch(static_cast<char32_t>('a' + i % 26)) : T(std::to_string(i).c_str()), right);
+        tail = (i % 2 ? std::string(1, static_cast<char>('a' + i % 26)) : std::to_string(i)) + tail;
+    }
+    expect += tail;
+    Dc f = fuse(FusionDepth::Shallow, C(left, right));
+    ASSERT_EQ(f.con(), Dc::Con::Text);
+    EXPECT_EQ(std::string(f.node().as<Dc::Node::Text>().text.view()), expect);
+    EXPECT_EQ(f.node().as<Dc::Node::Text>().len, static_cast<Int>(expect.size()));
+}
+
 } // namespace fuse_test_cpp

@@ -8,6 +8,7 @@
 #include "Data/HashMap/Internal.hpp"
 #include "Data/Text.hpp"
 #include "keys.hpp"
+#include "qz/SmallBlocks.hpp"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -18,10 +19,11 @@
 #include <unordered_map>
 #include <vector>
 
-// Live heap bytes as the allocator counts them (blocks in the arenas and mapped blocks).
+// Live heap bytes as the C library counts them (blocks in the arenas and mapped blocks), and
+// the small blocks this thread holds (the map's nodes).
 static long long liveBytes() {
     struct mallinfo2 mi = mallinfo2();
-    return static_cast<long long>(mi.uordblks + mi.hblkhd);
+    return static_cast<long long>(mi.uordblks + mi.hblkhd) + qz::SmallBlocks::threadNetBytes();
 }
 
 namespace {

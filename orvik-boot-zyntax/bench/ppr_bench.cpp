@@ -74,6 +74,22 @@ void BM_DirectEmitterBalanced(benchmark::State& st) {
 }
 BENCHMARK(BM_DirectEmitterBalanced)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Reading the tree alone, nothing written: the floor that every printer of it shares once the
+// tree (about 270 bytes a node) outgrows the caches.
+std::size_t walk(const Exp& e) {
+    const auto& v = e.node().v;
+    if (const AppE* a = std::get_if<AppE>(&v)) return 1 + walk(a->fun) + walk(a->arg);
+    if (const InfixE* i = std::get_if<InfixE>(&v)) return 1 + walk(*i->left) + walk(i->op) + walk(*i->right);
+    if (const VarE* x = std::get_if<VarE>(&v)) return x->name.occ.occString.size();
+    return v.index();
+}
+void BM_WalkBalanced(benchmark::State& st) {
+    Exp e = balanced(st.range(0));
+    for (auto _ : st) benchmark::DoNotOptimize(walk(e));
+    perNode(st);
+}
+BENCHMARK(BM_WalkBalanced)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // The two halves of pprint: building the document, and rendering a built one.
 void BM_PprDocumentBalanced(benchmark::State& st) {
     Exp e = balanced(st.range(0));

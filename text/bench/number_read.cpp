@@ -87,17 +87,19 @@ void strictLoop(benchmark::State& st, const std::string& input, Read read) {
     st.SetItemsProcessed(int64_t(st.iterations() * kNumbers));
 }
 
+// Each input is moved into the reader, as a loop that consumes its text would; with `keep` the
+// loop holds on to each input while it is read, so every rest needs a node of its own.
 template <class A, class Read>
-void lazyLoop(benchmark::State& st, const std::string& input, Read read) {
+void lazyLoop(benchmark::State& st, const std::string& input, Read read, bool keep = false) {
     const LText whole = qz::Data::Text::Lazy::fromStrict(Text(input));
     for (auto _ : st) {
         LText t = whole;
         A sum{};
         while (t.isChunk()) {
-            auto r = read(t);
+            auto r = keep ? read(t) : read(std::move(t));
             auto& [v, rest] = r.right();
             sum += v;
-            t = LR::detail::afterFirst(rest);
+            t = LR::detail::afterFirst(std::move(rest));
         }
         benchmark::DoNotOptimize(sum);
     }
@@ -122,6 +124,7 @@ void fromCharsLoop(benchmark::State& st, const std::string& input, Parse parse) 
 
 void DecimalInt(benchmark::State& st) { strictLoop<Int>(st, intInput(), R::decimal<Int>); }
 void DecimalIntLazy(benchmark::State& st) { lazyLoop<Int>(st, intInput(), LR::decimal<Int>); }
+void DecimalIntLazyKept(benchmark::State& st) { lazyLoop<Int>(st, intInput(), LR::decimal<Int>, true); }
 void FromCharsInt(benchmark::State& st) {
     fromCharsLoop<Int>(st, intInput(), [](const char* p, const char* e, Int& v) { return std::from_chars(p, e, v).ptr; });
 }
@@ -195,6 +198,7 @@ BENCHMARK(LongRunIntegerLazy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FromCharsInt)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecimalInt)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecimalIntLazy)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecimalIntLazyKept)->Unit(benchmark::kMillisecond);
 BENCHMARK(FromCharsDouble)->Unit(benchmark::kMillisecond);
 BENCHMARK(DoubleReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(DoubleReaderLazy)->Unit(benchmark::kMillisecond);

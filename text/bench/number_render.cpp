@@ -8,6 +8,7 @@
 // again, which on a virtual machine can cost more than the work itself. To see the steady
 // state, keep the heap: GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_threshold=33554432
 #include "Data/Text/Internal/Builder.hpp"
+#include "Data/Text/Lazy.hpp"
 #include "Data/Text/Lazy/Builder/Int.hpp"
 #include "Data/Text/Lazy/Builder/RealFloat.hpp"
 
@@ -102,7 +103,23 @@ void HexadecimalWord(benchmark::State& st) {
 void HexadecimalWordToChars(benchmark::State& st) {
     runChars(st, randomInts(), [](char* p, qz::Int x) { return std::to_chars(p, p + 32, static_cast<qz::Word64>(x), 16).ptr; });
 }
+// The builder alone: the same bytes, rendered before the clock starts, appended as texts. What a
+// renderer costs above this is its digits.
+template <class V, class F>
+void runPrerendered(benchmark::State& st, const V& values, F render) {
+    std::vector<qz::Data::Text::Internal::Text> texts;
+    texts.reserve(values.size());
+    for (const auto& x : values) texts.push_back(render(x));
+    runBuilder(st, texts, [](const qz::Data::Text::Internal::Text& t) { return B::fromText(t); });
+}
+qz::Data::Text::Internal::Text renderedText(const B::Builder& b) {
+    return qz::Data::Text::Lazy::toStrict(B::toLazyText(b));
+}
+void DecimalIntPrerendered(benchmark::State& st) {
+    runPrerendered(st, randomInts(), [](qz::Int x) { return renderedText(BI::decimal(x)); });
+}
 BENCHMARK(DecimalInt)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecimalIntPrerendered)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecimalIntToChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(HexadecimalWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(HexadecimalWordToChars)->Unit(benchmark::kMillisecond);
@@ -152,7 +169,11 @@ void RealFloatFloat(benchmark::State& st) { runBuilder(st, randomFloats(), [](qz
 void RealFloatFloatToChars(benchmark::State& st) {
     runChars(st, randomFloats(), [](char* p, qz::Float x) { return std::to_chars(p, p + 32, x).ptr; });
 }
+void RealFloatDoublePrerendered(benchmark::State& st) {
+    runPrerendered(st, randomDoubles(), [](qz::Double x) { return renderedText(RF::realFloat(x)); });
+}
 BENCHMARK(RealFloatDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(RealFloatDoublePrerendered)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatDoubleToChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatFloat)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatFloatToChars)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -411,6 +412,47 @@ TEST(FormatRealFloat, InstancesAgree) {
             ASSERT_EQ(render(RF::formatRealFloat(fmt, decs, f)), render(RF::formatRealFloatGeneric(fmt, decs, f)));
         }
         ASSERT_EQ(render(RF::realFloat(d)), render(RF::formatRealFloat(FPFormat::Generic, none, d)));
+    }
+}
+
+// Doubles and floats lay out their digits straight from a stack buffer: the same characters,
+// and the same chunks at every boundary, as the instance over the exact generator. Ties at every
+// rounding position, zeros, the extremes and runs longer than a number's inline room, then
+// random values.
+TEST(FormatRealFloat, MachineInstancesMatchTheExactInstanceAtEveryBoundary) {
+    auto check = [&](FPFormat fmt, std::optional<Int> decs, auto x) {
+        if (!std::isfinite(x)) return;
+        const Builder got = B::append(prefix(3), RF::formatRealFloat(fmt, decs, x));
+        const Builder want = B::append(prefix(3), RF::formatRealFloatGeneric(fmt, decs, x));
+        char shown[64];
+        *std::to_chars(shown, shown + 63, x).ptr = 0;
+        for (Int first : {4, 9, 13, 112})
+            ASSERT_EQ(chunksOf(got, first), chunksOf(want, first))
+                << shown << " format " << int(fmt) << " decs " << (decs ? *decs : -99) << " first " << first;
+    };
+    std::vector<std::optional<Int>> counts{none, 200, 1000};
+    for (Int d = -2; d <= 20; ++d) counts.push_back(d);
+    const std::vector<Double> doubles{0.0,      -0.0,    1.0,     0.5,      1.5,     2.5,      0.125,   0.375,
+                                      9.5,      9.995,   0.0999,  0.05,     0.051,   0.95,     99.5,    999999.5,
+                                      1e22,     1e23,    1e7,     12345678, 1e-5,    1.25e-3,  5e-324,  1.7976931348623157e308,
+                                      -2.675,   -0.0005, 123.456, 1e21,     4.35e-7, 0.45,     0.55,    3.0e-2};
+    for (FPFormat fmt : {FPFormat::Exponent, FPFormat::Fixed, FPFormat::Generic})
+        for (const auto& decs : counts) {
+            for (Double x : doubles) check(fmt, decs, x);
+            for (Double x : doubles) check(fmt, decs, static_cast<Float>(x));
+        }
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 2000; ++i) {
+        const Double d = std::bit_cast<Double>(rng());
+        const Float f = std::bit_cast<Float>(static_cast<qz::Word32>(rng()));
+        // Ordinary magnitudes too, where Fixed keeps digits on both sides of the point.
+        const Double o = std::ldexp(static_cast<Double>(rng() >> 11), int(rng() % 80) - 90);
+        const std::optional<Int> decs = i % 4 == 0 ? none : std::optional<Int>(Int(rng() % 22) - 2);
+        for (FPFormat fmt : {FPFormat::Exponent, FPFormat::Fixed, FPFormat::Generic}) {
+            check(fmt, decs, d);
+            check(fmt, decs, f);
+            check(fmt, decs, o);
+        }
     }
 }
 

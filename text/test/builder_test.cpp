@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,85 @@ TEST(LazyBuilder, RunsAgainAndIsLazy) {
     LZ::Text t = B::toLazyText(B::fromString(endless));
     EXPECT_EQ(t.chunk().len, 109);
     EXPECT_EQ(t.rest().chunk().len, 109);
+}
+
+// The caller's code inside a builder (general writers, lazy lists and texts, a continuation)
+// runs at the demand that reaches it, however many chunks before it are made at once: here it
+// comes after 1000 characters, so in the tenth chunk (nine of 109 bytes, then 19 + its own).
+TEST(LazyBuilder, CallersCodeRunsOnlyWhenItsChunkIsDemanded) {
+    int calls = 0;
+    const std::string before(1000, 'a'), after(300, 'b');
+    struct Case {
+        const char* name;
+        std::function<Builder()> piece;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"writeN",
+         [&] {
+             return B::writeN(2, [&](Data::Text::Array::MArray& m, Int o) {
+                 ++calls;
+                 m.data()[o] = 'W';
+                 m.data()[o + 1] = 'N';
+             });
+         },
+         "WN"},
+        {"writeAtMost",
+         [&] {
+             return B::writeAtMost(8, [&](Data::Text::Array::MArray& m, Int o) {
+                 ++calls;
+                 m.data()[o] = 'M';
+                 return Int(1);
+             });
+         },
+         "M"},
+        {"lazy list", [&] { return B::fromString(List<Char>::defer([&] {
+                                    ++calls;
+                                    return List<Char>::cons(U'L', List<Char>());
+                                })); },
+         "L"},
+        {"lazy text", [&] { return B::fromLazyText(LZ::Chunk(textOf("T"), qz::Lazy<LZ::Text>([&] {
+                                      ++calls;
+                                      return LZ::Chunk(textOf("U"), LZ::Text());
+                                  }))); },
+         "TU"},
+    };
+    for (const Case& c : cases) {
+        calls = 0;
+        Builder b = B::fromString(std::u32string(before.begin(), before.end())) + c.piece() +
+                    B::fromString(std::u32string(after.begin(), after.end()));
+        LZ::Text t = B::toLazyText(b);
+        std::string got;
+        for (int i = 0; i < 9; ++i) {
+            ASSERT_TRUE(t.isChunk()) << c.name;
+            EXPECT_EQ(t.chunk().len, 109) << c.name << " chunk " << i;
+            got += bytes(t.chunk());
+            EXPECT_EQ(calls, 0) << c.name << " before the rest of chunk " << i;
+            LZ::Text n = t.rest();
+            t = std::move(n);
+        }
+        // The lazy text's own first chunk is no code of the caller's: only its rest is.
+        for (; t.isChunk(); t = LZ::Text(t.rest())) got += bytes(t.chunk());
+        EXPECT_EQ(calls, 1) << c.name;
+        EXPECT_EQ(got, before + c.bytes + after) << c.name;
+    }
+    // The continuation runs once the last step is done, not when an earlier chunk is demanded.
+    int ks = 0;
+    auto k = [&](B::Buffer buf) {
+        ++ks;
+        return B::lastChunk(std::move(buf));
+    };
+    LZ::Text t = B::runBuilder(B::fromString(std::u32string(300, U'k')), k, B::Buffer{Data::Text::Array::new_(112), 0, 0, 112});
+    EXPECT_EQ(ks, 0);
+    EXPECT_EQ(t.chunk().len, 109);
+    LZ::Text t2 = t.rest();
+    EXPECT_EQ(ks, 0);
+    LZ::Text t3 = t2.rest();
+    EXPECT_EQ(ks, 1);
+    EXPECT_EQ(t3.chunk().len, 300 - 218);
+    // Chunks of steps that run none of the caller's code come with their rests already made.
+    LZ::Text pure = B::toLazyText(B::fromString(std::u32string(1000, U'p')));
+    EXPECT_TRUE(pure.restIsEvaluated());
 }
 
 TEST(LazyBuilder, LongAppendChainsTakeConstantStack) {

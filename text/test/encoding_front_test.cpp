@@ -33,6 +33,38 @@ TEST(EncodingUtf8Front, OneShot) {
     EXPECT_THROW(decodeUtf8With(other, bs({0xFF})), qz::ErrorCall);
 }
 
+TEST(EncodingUtf8Front, OneShotAtEveryLengthAndStart) {
+    // Valid text is checked and copied in one pass, by vector blocks from wherever the bytes
+    // start: every length up to a few blocks, from 8 starts, arrives whole, and one bad byte
+    // after it is found where it is, by every entry point.
+    std::vector<Word8> src;
+    for (int i = 0; src.size() < 400; ++i) {
+        const auto piece = u8(i % 4 == 0 ? U"ascii words " : i % 4 == 1 ? U"été " : i % 4 == 2 ? U"€中" : U"😀!");
+        src.insert(src.end(), piece.begin(), piece.end());
+    }
+    const BS whole = bsOf(src);
+    namespace BSM = qz::Data::ByteString;
+    for (Int start = 0; start < 8; ++start)
+        for (Int n = 0; start + n <= 320; ++n) {
+            // Only whole characters: move the ends off continuation bytes.
+            const auto cont = [&](Int i) { return i < static_cast<Int>(src.size()) && (src[i] & 0xC0) == 0x80; };
+            if (cont(start) || cont(start + n)) continue;
+            const BS piece = BSM::take(n, BSM::drop(start, whole));
+            const std::vector<Word8> want(src.begin() + start, src.begin() + start + n);
+            ASSERT_EQ(bytesOf(decodeUtf8(piece)), want) << start << " " << n;
+            ASSERT_EQ(bytesOf(decodeUtf8Lenient(piece)), want) << start << " " << n;
+            ASSERT_EQ(bytesOf(decodeUtf8With(Err::strictDecode, piece)), want) << start << " " << n;
+            std::vector<Word8> bad = want;
+            bad.push_back(0xFF);
+            bad.push_back(0x61);
+            EXPECT_EQ(decodeUtf8_(bsOf(bad)).left(), decErr(Word8(0xFF))) << start << " " << n;
+            std::vector<Word8> lenient = want;
+            const auto tail = u8(U"�a");
+            lenient.insert(lenient.end(), tail.begin(), tail.end());
+            ASSERT_EQ(bytesOf(decodeUtf8Lenient(bsOf(bad))), lenient) << start << " " << n;
+        }
+}
+
 TEST(EncodingUtf8Front, Streaming) {
     Decoding d = streamDecodeUtf8(bs({0xE2, 0x82}));
     EXPECT_EQ(d.text.len, 0);

@@ -153,6 +153,42 @@ TEST(NumberReadLazy, RestSharesTheInputsChunks) {
     EXPECT_EQ(LR::decimal<Int>(ofPieces({"12", "34"})).right().first, 1234);
 }
 
+// A text moved in and held nowhere else lends its first node to the rest, its read bytes
+// dropped in place; a text the caller keeps is never changed, and its rest is a node of its own.
+TEST(NumberReadLazy, MovedInputLendsItsNodeToTheRest) {
+    using Read = std::function<LText(LText)>;
+    auto restOf = [](auto reader) { return Read([reader](LText t) { return reader(std::move(t)).right().second; }); };
+    const struct {
+        const char* name;
+        Read read;
+        const char* in;
+        const char* rest;
+    } cases[] = {
+        {"decimal", restOf(LR::decimal<Int>), "12 x", " x"},
+        {"hex", restOf(LR::hex<Word8>), "fF;", ";"},
+        {"hexadecimal", restOf(LR::hexadecimal<Int>), "0x1f.", "."},
+        {"signed", restOf(LR::signed_(LR::decimal<Int8>)), "-5;", ";"},
+        {"Integer", restOf(LR::decimal<Integer>), "123456789012345678901234567890z", "z"},
+        {"double", restOf(LR::double_), "1.5e3 a", " a"},
+        {"rational", restOf(LR::rational<Double>), "-2.25 a", " a"},
+    };
+    const LText later = ofPieces({"!"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LText kept = qz::Data::Text::Lazy::Chunk(SText(c.in), later);
+        const LText r = c.read(kept);
+        EXPECT_EQ(kept.chunk().view(), c.in);
+        EXPECT_NE(&r.chunk(), &kept.chunk());
+        EXPECT_EQ(r.chunk().view(), c.rest);
+        LText sole = qz::Data::Text::Lazy::Chunk(SText(c.in), later);
+        const SText* cell = &sole.chunk();
+        const LText s = c.read(std::move(sole));
+        EXPECT_EQ(&s.chunk(), cell);
+        EXPECT_EQ(s.chunk().view(), c.rest);
+        EXPECT_TRUE(s.rest().sameNode(later));
+    }
+}
+
 // Reading evaluates the chunks it reaches and no more: the chunks of the number, and the next
 // one only where the number, a point, a marker or a sign ends a chunk.
 TEST(NumberReadLazy, OnlyReachedChunksAreEvaluated) {

@@ -229,25 +229,54 @@ auto const xlist_def = x3::lit('[')[start] >> -(xitem % ',') >> ']';
 BOOST_SPIRIT_DEFINE(xlist)
 } // namespace xg
 
-void X3_nested(benchmark::State& st) {
+// The nested lists summed by an X3 rule, after checking it agrees with the Zephran grammar.
+template <class Rule>
+void x3Nested(benchmark::State& st, const Rule& rule) {
     std::string s = nestedInput();
     {
         auto it = s.cbegin();
         Int sum = 0;
         auto z = ZB::parse(list(), BS(s));
-        if (!boost::spirit::x3::parse(it, s.cend(), xg::xlist, sum) || it != s.cend() || !z.isDone() ||
-            std::get<2>(z).value != sum)
+        if (!boost::spirit::x3::parse(it, s.cend(), rule, sum) || it != s.cend() || !z.isDone() || std::get<2>(z).value != sum)
             st.SkipWithError("the two parsers disagree");
     }
     for (auto _ : st) {
         auto it = s.cbegin();
         Int sum = 0;
-        benchmark::DoNotOptimize(boost::spirit::x3::parse(it, s.cend(), xg::xlist, sum));
+        benchmark::DoNotOptimize(boost::spirit::x3::parse(it, s.cend(), rule, sum));
         benchmark::DoNotOptimize(sum);
     }
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
 }
+void X3_nested(benchmark::State& st) { x3Nested(st, xg::xlist); }
 BENCHMARK(X3_nested);
+
+// The same grammar with X3 building what the Zephran grammar builds: each number's digits as a
+// list, each bracket's values as a list, each summed by an action afterwards.
+namespace xl {
+namespace x3 = boost::spirit::x3;
+x3::rule<class llist_tag, Int> const llist = "llist";
+x3::rule<class lnum_tag, Int> const lnum = "lnum";
+x3::rule<class litem_tag, Int> const litem = "litem";
+auto const toNumber = [](auto& ctx) {
+    Int n = 0;
+    for (char d : x3::_attr(ctx)) n = n * 10 + (d - '0');
+    x3::_val(ctx) = n;
+};
+auto const sumList = [](auto& ctx) {
+    Int s = 0;
+    if (const auto& vs = x3::_attr(ctx))
+        for (Int x : *vs) s += x;
+    x3::_val(ctx) = s;
+};
+auto const lnum_def = (+x3::digit)[toNumber];
+auto const litem_def = lnum | llist;
+auto const llist_def = x3::lit('[') >> (-(litem % ','))[sumList] >> ']';
+BOOST_SPIRIT_DEFINE(lnum, litem, llist)
+} // namespace xl
+
+void X3_nestedLists(benchmark::State& st) { x3Nested(st, xl::llist); }
+BENCHMARK(X3_nestedLists);
 #endif
 
 // 100k "Name: value\r\n" lines with the zepto parser and by hand.
@@ -266,24 +295,37 @@ void Zepto_headers(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(Zp::parse(p, in));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }
-void HandLoop_headers(benchmark::State& st) {
-    std::string in = headerLines();
+// The header values by hand: find the colon and the line end, check the bytes after each,
+// keep value(offset, length) for each line.
+template <class V, class Value>
+void handHeaders(benchmark::State& st, std::string_view in, Value value) {
     for (auto _ : st) {
-        std::vector<std::string_view> values;
+        std::vector<V> values;
         std::size_t i = 0;
         while (i < in.size()) {
             std::size_t c = in.find(':', i);
-            if (c == std::string::npos || in.compare(c, 2, ": ") != 0) break;
+            if (c == std::string_view::npos || in.compare(c, 2, ": ") != 0) break;
             std::size_t r = in.find('\r', c + 2);
-            if (r == std::string::npos || in.compare(r, 2, "\r\n") != 0) break;
-            values.emplace_back(in.data() + c + 2, r - c - 2);
+            if (r == std::string_view::npos || in.compare(r, 2, "\r\n") != 0) break;
+            values.push_back(value(c + 2, r - c - 2));
             i = r + 2;
         }
         benchmark::DoNotOptimize(values);
     }
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }
+void HandLoop_headers(benchmark::State& st) {
+    std::string in = headerLines();
+    handHeaders<std::string_view>(st, in, [&](std::size_t at, std::size_t n) { return std::string_view(in.data() + at, n); });
+}
+// The hand loop keeping what the zepto parser keeps: each value as a byte string sharing the
+// input (a reference count taken and, when the list goes, given back per value).
+void HandLoop_headersSlices(benchmark::State& st) {
+    BS in(headerLines());
+    handHeaders<BS>(st, in.view(), [&](std::size_t at, std::size_t n) { return in.unsafeSlice(at, n); });
+}
 BENCHMARK(Zepto_headers);
 BENCHMARK(HandLoop_headers);
+BENCHMARK(HandLoop_headersSlices);
 
 } // namespace

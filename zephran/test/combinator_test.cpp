@@ -166,6 +166,65 @@ TEST(Combinators, SepByManyTillCount) {
     EXPECT_EQ(render(run(e, bs("a"))), R"(Done "" (Left 97))");
 }
 
+// Element runs are tested sixteen bytes at a time: runs ending on either side of each block
+// and half-block edge, from an offset inside the buffer, with and without a stopping byte.
+TEST(Combinators, ElementRunsAcrossBlockEdges) {
+    for (std::size_t skip : {0, 3}) {
+        for (std::size_t len : {0, 1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 47}) {
+            for (bool stop : {true, false}) {
+                std::string in = std::string(skip, 'x') + std::string(len, '7') + (stop ? "a7" : "");
+                SCOPED_TRACE(std::to_string(skip) + "/" + std::to_string(len) + (stop ? " stop" : ""));
+                std::string rest = stop ? R"("a7")" : R"("")";
+                auto counted = T::fmapP([](const std::vector<Word8>& v) { return Int(v.size()); }, qz::many(digit()));
+                auto after = [&](auto p) { return T::thenP(C::count(Int(skip), anyByte()), p); };
+                EXPECT_EQ(render(runWith(after(counted), bs(in), T::Complete)), "Done " + rest + " " + std::to_string(len));
+                EXPECT_EQ(render(runWith(after(C::skipMany(digit())), bs(in), T::Complete)), "Done " + rest + " ()");
+            }
+        }
+    }
+}
+
+// A list handed to a function is made afresh for each value, also where its storage is
+// reused within a run: lists that shrink, grow, nest and are discarded.
+TEST(Combinators, ListsHandedOnAreFresh) {
+    auto text = [](const std::vector<Word8>& v) { return String(v.begin(), v.end()); };
+    auto joined = [](const std::vector<String>& v) {
+        String r;
+        for (const auto& x : v) r += U"<" + x + U">";
+        return r;
+    };
+    auto letter = I::satisfyElem<BS>([](Word8 w) { return w >= 'a' && w <= 'z'; });
+    auto semi = byteIs(';');
+    struct Case {
+        const char* name;
+        T::Parser<BS, String> p;
+        const char* input;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"some", T::fmapP(joined, C::sepBy(T::fmapP(text, qz::some(digit())), byteIs(','))), "12345,6,789,0;",
+         R"(Done ";" "<12345><6><789><0>")"},
+        {"sepBy", T::fmapP(joined, qz::many(T::fmapP(text, T::thenP(byteIs('['), qz::before(C::sepBy(letter, byteIs(',')), byteIs(']')))))),
+         "[a,b,c][][d][e,f]!", R"(Done "!" "<abc><><d><ef>")"},
+        {"manyTill", T::fmapP(joined, qz::many(T::fmapP(text, C::manyTill(letter, semi)))), "abc;d;;ef;1",
+         R"(Done "1" "<abc><d><><ef>")"},
+        {"count", T::fmapP(joined, qz::many(T::fmapP(text, T::bindP(digit(), [letter](Word8 d) { return C::count(d - '0', letter); })))),
+         "3abc1d0x", R"(Done "x" "<abc><d><>")"},
+        {"discarded", T::fmapP(joined, qz::many(T::fmapP(text, T::thenP(qz::many(digit()), qz::before(qz::some(letter), semi))))),
+         "12ab;c;345de;", R"(Done "" "<ab><c><de>")"},
+        {"bound", T::fmapP(joined, qz::many(T::bindP(qz::some(digit()), [&](const std::vector<Word8>& ds) {
+             return T::fmapP([t = text(ds)](const std::vector<Word8>& ls) { return t + String(ls.begin(), ls.end()); },
+                             qz::some(letter));
+         }))), "123ab4c", R"(Done "" "<123ab><4c>")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(render(runWith(c.p, bs(c.input), T::Complete)), c.out);
+        NoDirect off;
+        EXPECT_EQ(render(runCont(c.p, bs(c.input), T::Complete)), c.out);
+    }
+}
+
 TEST(Combinators, LookAheadAndFeed) {
     auto p = qz::liftA2([](Word8 a, Word8 b) { return Int(a) * 1000 + b; }, C::lookAhead(anyByte()), anyByte());
     EXPECT_EQ(render(run(p, bs("ab"))), R"(Done "b" 97097)");

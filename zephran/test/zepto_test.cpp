@@ -31,9 +31,46 @@ TEST(Zepto, Primitives) {
     EXPECT_EQ(res(Zp::parse(Zp::string(BS("")), BS("x"))), "R:()");
     EXPECT_EQ(res(Zp::parse(Zp::string(BS("ab")), BS("a"))), "L:string");
     EXPECT_EQ(res(Zp::parse(Zp::string(BS("ab")), BS("ax"))), "L:string");
+    // Literals in sequences are matched in place of a call: the same outcomes and messages.
+    struct Seq {
+        const char* in;
+        const char* then, *before, *both;
+    };
+    auto thenLit = qz::then_(Zp::string(BS("ab")), Zp::take(1));
+    auto beforeLit = qz::before(Zp::take(1), Zp::string(BS("\r\n")));
+    auto both = qz::then_(Zp::string(BS("a")), qz::before(Zp::string(BS("b")), Zp::string(BS("c"))));
+    for (const Seq& c : {Seq{"abc", R"(R:"c")", "L:string", "R:()"}, Seq{"ax", "L:string", "L:string", "L:string"},
+                         Seq{"x\r\n", "L:string", R"(R:"x")", "L:string"}, Seq{"x\r", "L:string", "L:string", "L:string"},
+                         Seq{"ab", "L:insufficient input", "L:string", "L:string"}}) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(res(Zp::parse(thenLit, BS(c.in))), c.then);
+        EXPECT_EQ(res(Zp::parse(beforeLit, BS(c.in))), c.before);
+        EXPECT_EQ(res(Zp::parse(both, BS(c.in))), c.both);
+    }
     // The first alternative consumed three bytes and failed: the second starts over.
     auto p = Zp::altZ(qz::then_(Zp::take(3), Zp::string(BS("x"))), qz::fmap([](const BS&) { return Unit{}; }, Zp::take(2)));
     EXPECT_EQ(res(Zp::parse(qz::then_(p, Zp::take(2)), BS("abcd"))), R"(R:"cd")");
+}
+
+// takeWhile tests sixteen bytes at a time: runs ending on either side of each block and
+// half-block edge, from an offset, with and without a stopping byte.
+TEST(Zepto, TakeWhileAcrossBlockEdges) {
+    auto digits = Zp::takeWhile([](Word8 w) { return w >= '0' && w <= '9'; });
+    for (std::size_t skip : {0, 5}) {
+        for (std::size_t len : {0, 1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 32, 33, 47}) {
+            for (bool stop : {true, false}) {
+                std::string run(len, '4');
+                std::string in = std::string(skip, 'x') + run + (stop ? "a5" : "");
+                SCOPED_TRACE(std::to_string(skip) + "/" + std::to_string(len) + (stop ? " stop" : ""));
+                auto p = qz::then_(Zp::take(Int(skip)), qz::liftA2([](const BS& d, const BS& r) { return std::pair(d, r); },
+                                                                  digits, Zp::take(stop ? 2 : 0)));
+                auto r = Zp::parse(p, BS(in));
+                ASSERT_TRUE(r.isRight());
+                EXPECT_EQ(r.right().first, BS(run));
+                EXPECT_EQ(r.right().second, BS(stop ? "a5" : ""));
+            }
+        }
+    }
 }
 
 TEST(Zepto, InstancesAndMessages) {
@@ -236,6 +273,8 @@ std::string outcomes(const std::string& in) {
     add(C::skipMany(letter<M>()));
     add(Zp::altZ(qz::then_(Zp::take<M>(3), Zp::string<M>(BS("x"))), qz::fmap([](const BS&) { return Unit{}; }, Zp::take<M>(2))));
     add(Zp::altZ(Zp::failZ<M, BS>(U"no"), Zp::pureZ<M, BS>(BS("p"))));
+    add(Zp::altZ(qz::then_(Zp::string<M>(BS("ab")), Zp::take<M>(1)), qz::then_(Zp::string<M>(BS("a")), Zp::take<M>(2))));
+    add(qz::then_(Zp::string<M>(BS("a")), qz::before(Zp::string<M>(BS("b")), Zp::string<M>(BS("c")))));
     add(digitCount);
     add(qz::many(digitCount));
     add(pair);
@@ -248,7 +287,7 @@ std::string outcomes(const std::string& in) {
 TEST(Zepto, IdentityStepsMatchOtherMonads) {
     // The identity monad's parsers run by their own steps; the same parsers over other monads
     // run through binds. Both give the same outcomes.
-    for (const char* in : {"", "a", "ab,c", "a,b,", "2ab3xyz", "N: v\r\nM: w\r\n", "N: v\r\nM: w\r", "x", "1a", "abc,d"}) {
+    for (const char* in : {"", "a", "ab,c", "a,b,", "2ab3xyz", "N: v\r\nM: w\r\n", "N: v\r\nM: w\r", "x", "1a", "abc,d", "acd", "abc"}) {
         std::string id = outcomes<IdentityM>(in);
         EXPECT_EQ(id, outcomes<MaybeM>(in)) << in;
         EXPECT_EQ(id, outcomes<LogM>(in)) << in;

@@ -1,6 +1,7 @@
 // UTF-8 validation throughput, for each kernel through its own entry point, against memcpy of
 // the same buffer and a plain byte-at-a-time check, over six kinds of text at 1 KB, 64 KB and
-// 1 MB; and the time to find the first error of a long input, by its offset.
+// 1 MB; the copying form against the check followed by memcpy; and the time to find the first
+// error of a long input, by its offset.
 #include "Data/ByteString.hpp"
 
 #include <benchmark/benchmark.h>
@@ -129,6 +130,35 @@ void BM_Memcpy(benchmark::State& st) {
     st.SetLabel(kindNames[kind]);
 }
 
+// The check with a copy of the bytes, as a decoder into a new buffer needs: the copying form,
+// dispatched and from the AVX-512 kernel, against the check followed by memcpy. Arguments:
+// form (0 dispatched copying form, 1 AVX-512 copying form, 2 check then memcpy), text kind,
+// size in bytes.
+void BM_ValidateCopy(benchmark::State& st) {
+    const int form = static_cast<int>(st.range(0));
+    if (form == 1 && !qz_bytes_utf8_can_run(3)) {
+        st.SkipWithError("this processor lacks the kernel's extension");
+        return;
+    }
+    const int kind = static_cast<int>(st.range(1));
+    const auto text = makeText(kind, static_cast<std::size_t>(st.range(2)));
+    std::vector<std::uint8_t> dst(text.size());
+    for (auto _ : st) {
+        std::size_t n;
+        if (form == 0) n = qz_bytes_utf8_copy_valid_prefix(dst.data(), text.data(), text.size());
+        else if (form == 1) n = qz_bytes_utf8_copy_valid_prefix_avx512(dst.data(), text.data(), text.size());
+        else {
+            n = qz_bytes_utf8_valid_prefix(text.data(), text.size());
+            std::memcpy(dst.data(), text.data(), text.size());
+        }
+        benchmark::DoNotOptimize(n);
+        benchmark::ClobberMemory();
+    }
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * text.size()));
+    st.SetLabel(std::string(form == 0 ? "copying " : form == 1 ? "copying avx512 " : "check+memcpy ") +
+                (form == 1 ? "" : dispatchedName()) + " " + kindNames[kind]);
+}
+
 void BM_PlainLoop(benchmark::State& st) {
     const int kind = static_cast<int>(st.range(0));
     const auto text = makeText(kind, static_cast<std::size_t>(st.range(1)));
@@ -173,6 +203,12 @@ void textArgs(benchmark::internal::Benchmark* b) {
         for (int kind = 0; kind < Kinds; ++kind) b->Args({kind, size});
 }
 
+void copyArgs(benchmark::internal::Benchmark* b) {
+    for (int form = 0; form < 3; ++form)
+        for (int size : {1 << 10, 1 << 16, 1 << 20})
+            for (int kind = 0; kind < Kinds; ++kind) b->Args({form, kind, size});
+}
+
 void offsetArgs(benchmark::internal::Benchmark* b) {
     for (int k = 0; k < static_cast<int>(std::size(kernels)); ++k)
         for (int at : {1 << 10, 1 << 14, 1 << 18, (1 << 20) - 1024}) b->Args({k, at});
@@ -182,5 +218,6 @@ void offsetArgs(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Memcpy)->Apply(textArgs);
 BENCHMARK(BM_Validate)->Apply(kernelArgs);
+BENCHMARK(BM_ValidateCopy)->Apply(copyArgs);
 BENCHMARK(BM_PlainLoop)->Apply(textArgs);
 BENCHMARK(BM_FirstError)->Apply(offsetArgs);

@@ -20,7 +20,11 @@
  * input when it is valid. A failing run of blocks is checked again block by block for the
  * first byte in error, and the valid prefix is then found by the portable walk from the start
  * of the character that holds it, so that finding the first error costs time in proportion to
- * where it lies. */
+ * where it lies.
+ *
+ * The copying form, for decoders that keep the bytes, copies valid input as well: the AVX-512
+ * kernel stores each block it has loaded, so the bytes are read once; the other kernels check,
+ * then copy. */
 #include "qz_bytes_utf8.h"
 
 #include <string.h>
@@ -475,19 +479,24 @@ AVX2 __attribute__((aligned(64))) static size_t cleanAvx2(const uint8_t* p, size
 /* The 64-byte kernel. Past leading ASCII its loads are all aligned, so none straddles two
  * cache lines: the first and last blocks are read with masked loads, which read nothing
  * outside the input and leave zeros (ASCII) in its place, so that the first block sees ASCII
- * before the start and a sequence cut off by the end shows like any other error. The bytes
- * one, two and three places back come from the block before, kept in a register; the nibble
- * lookups index 64-byte tables with VPERMB (VBMI), which ignores the high bits of each index
- * and so needs no mask; three-way logic folds the three lookups into one operation and the
- * continuation test and the running error into another. Every block that is not all ASCII
- * gets the full check: choosing a narrower one per block would take a test of each block
- * through a mask register, and on the processors measured that test, or a check built on
- * such masks, costs more than the narrower check saves. */
+ * before the start and a sequence cut off by the end shows like any other error.
+ * The check is bound by the number of vector operations per block, so it is laid out to need
+ * few: the byte one place back takes a single two-source byte permutation (VPERMT2B) of the
+ * block before and the block; the nibble lookups index 64-byte tables with VPERMB (VBMI),
+ * which ignores the high bits of each index; three-way logic folds the three lookups into one
+ * operation and the continuation test and the running error into another. The bytes that must
+ * be continuations, two after a 3- or 4-byte lead or three after a 4-byte lead, are those two
+ * places after a byte that is a 3- or 4-byte lead or follows a 4-byte lead: that mark is made
+ * on the block with the byte one place back at hand, and moved on two places by one more
+ * permutation. Every block that is not all ASCII gets the full check: choosing a narrower one
+ * per block would take a test of each block through a mask register, and on the processors
+ * measured that test, or a check built on such masks, costs more than the narrower check
+ * saves. */
 #define AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 #define LOAD64(q) _mm512_load_si512((const void*)(q))
 
 typedef struct {
-    __m512i byte1High, byte1Low, byte2High, third, fourth, high;
+    __m512i byte1High, byte1Low, byte2High, third, fourth, high, back1, back2;
 } Tables512;
 
 #define TIMES4(...) __VA_ARGS__, __VA_ARGS__, __VA_ARGS__, __VA_ARGS__
@@ -500,6 +509,12 @@ static const char byte2High512[64] = {TIMES4(BYTE_2_HIGH)};
 static const uint8_t finished512[64] = {FF8, FF8, FF8, FF8, FF8, FF8, FF8, 255, 255, 255, 255, 255,
                                         0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
 #undef FF8
+/* VPERMT2B indices that move a block on by two places; from the second entry, by one. Indices
+ * 62 and 63 take the last bytes of the block before, 64 + k byte k of the block. */
+#define BACK8(k) k + 0, k + 1, k + 2, k + 3, k + 4, k + 5, k + 6, k + 7
+static const uint8_t back512[65] = {62, BACK8(63), BACK8(71), BACK8(79), BACK8(87),
+                                    BACK8(95), BACK8(103), BACK8(111), BACK8(119)};
+#undef BACK8
 
 AVX512 static inline void loadTables512(Tables512* t) {
     t->byte1High = _mm512_loadu_si512(byte1High512);
@@ -508,36 +523,50 @@ AVX512 static inline void loadTables512(Tables512* t) {
     t->third = _mm512_set1_epi8((char)(0xE0 - 0x80));
     t->fourth = _mm512_set1_epi8((char)(0xF0 - 0x80));
     t->high = _mm512_set1_epi8((char)0x80);
+    t->back1 = _mm512_loadu_si512(back512 + 1);
+    t->back2 = _mm512_loadu_si512(back512);
 }
 
-/* err with the errors of the 64 bytes `input` that follow the 64 bytes `prev` added. The
- * bytes two places after a 3- or 4-byte lead, or three after a 4-byte lead, must be
- * continuations; the lookups flag a continuation after a continuation TWO_CONTS (the high
- * bit), so the exclusive or clears the allowed cases and sets the missing ones. */
-AVX512 static inline __m512i addErrors512(__m512i err, __m512i input, __m512i prev, const Tables512* t) {
-    /* The last 16 bytes of prev, then the first 48 of input: the 16 bytes before each lane. */
-    const __m512i before = _mm512_alignr_epi32(input, prev, 12);
-    const __m512i prev1 = _mm512_alignr_epi8(input, before, 15);
-    const __m512i prev2 = _mm512_alignr_epi8(input, before, 14);
-    const __m512i prev3 = _mm512_alignr_epi8(input, before, 13);
+/* One block and what the check of the next needs of it. */
+typedef struct {
+    __m512i bytes;
+    __m512i leads; /* the high bit set two places before a byte that must be a continuation */
+} Block512;
+
+/* A block of zeros, as good as any ASCII for the check of the next. */
+AVX512 static inline Block512 asciiBlock512(void) { return (Block512){_mm512_setzero_si512(), _mm512_setzero_si512()}; }
+
+/* err with the errors of the 64 bytes `input` that follow the block `prev` added; *next
+ * becomes the block for the next call (it may be prev). The lookups flag a continuation after
+ * a continuation TWO_CONTS (the high bit), so the exclusive or with the continuations that
+ * must be clears the allowed cases and sets the missing ones. */
+AVX512 static inline __m512i addErrors512(__m512i err, __m512i input, Block512 prev, Block512* next,
+                                          const Tables512* t) {
+    const __m512i prev1 = _mm512_permutex2var_epi8(prev.bytes, t->back1, input);
     /* The shift by 4 of 16-bit lanes brings the high nibble of each byte to its low bits and
      * bits of the next byte above them, which the lookups ignore. */
     const __m512i special = _mm512_ternarylogic_epi32(
         _mm512_permutexvar_epi8(_mm512_srli_epi16(prev1, 4), t->byte1High),
         _mm512_permutexvar_epi8(prev1, t->byte1Low),
         _mm512_permutexvar_epi8(_mm512_srli_epi16(input, 4), t->byte2High), 0x80); /* a & b & c */
-    const __m512i must23 = _mm512_ternarylogic_epi32(_mm512_subs_epu8(prev2, t->third),
-                                                     _mm512_subs_epu8(prev3, t->fourth), t->high,
-                                                     0xA8); /* (a | b) & c */
+    const __m512i leads = _mm512_ternarylogic_epi32(_mm512_subs_epu8(input, t->third),
+                                                    _mm512_subs_epu8(prev1, t->fourth), t->high,
+                                                    0xA8); /* (a | b) & c */
+    const __m512i must23 = _mm512_permutex2var_epi8(prev.leads, t->back2, leads);
+    next->bytes = input;
+    next->leads = leads;
     return _mm512_ternarylogic_epi32(err, must23, special, 0xF6); /* a | (b ^ c) */
 }
 
 /* The 64 bytes of the aligned block at b that lie in [s, e) (b < e, s - b < 64), zeros
- * elsewhere; nothing outside them is read. */
-AVX512 static inline __m512i loadWithin(uintptr_t s, uintptr_t b, uintptr_t e) {
+ * elsewhere; nothing outside them is read. The mask selects them. */
+AVX512 static inline uint64_t maskWithin(uintptr_t s, uintptr_t b, uintptr_t e) {
     uint64_t mask = e - b >= 64 ? ~0ULL : ~0ULL >> (64 - (e - b));
     if (b < s) mask &= ~0ULL << (s - b);
-    return _mm512_maskz_loadu_epi8(mask, (const void*)b);
+    return mask;
+}
+AVX512 static inline __m512i loadWithin(uintptr_t s, uintptr_t b, uintptr_t e) {
+    return _mm512_maskz_loadu_epi8(maskWithin(s, b, e), (const void*)b);
 }
 
 AVX512 static inline int asciiOnly512(__m512i v) { return _mm512_movepi8_mask(v) == 0; }
@@ -546,54 +575,72 @@ AVX512 static inline int anySet512(__m512i v) { return _mm512_test_epi64_mask(v,
 /* The offset from s of the first byte in error in the run of blocks from b, the block before
  * which is `before`, found by checking them again one at a time: a run is short, and only
  * invalid input pays for this. */
-AVX512 __attribute__((noinline)) static size_t firstErrorAvx512(uintptr_t s, uintptr_t b, __m512i before,
+AVX512 __attribute__((noinline)) static size_t firstErrorAvx512(uintptr_t s, uintptr_t b, Block512 before,
                                                                 const Tables512* t) {
     for (;; b += 64) {
-        const __m512i input = LOAD64(b);
-        const __m512i err = addErrors512(_mm512_setzero_si512(), input, before, t);
+        const __m512i err = addErrors512(_mm512_setzero_si512(), LOAD64(b), before, &before, t);
         const uint64_t bad = _mm512_test_epi8_mask(err, err);
         if (bad) return b - s + (size_t)__builtin_ctzll(bad);
-        before = input;
     }
 }
+
+/* The copying forms below write each block they read to the same place from d, d - s bytes
+ * on from it: a partial block through the mask it was read with, so nothing outside [d, d + n)
+ * is written. */
+#define COPY_AT(b, v)                                                                              \
+    do {                                                                                           \
+        if (copy) _mm512_storeu_si512((void*)((b) + delta), (v));                                  \
+    } while (0)
+#define COPY_WITHIN(s, b, e, v)                                                                    \
+    do {                                                                                           \
+        if (copy) _mm512_mask_storeu_epi8((void*)((b) + delta), maskWithin((s), (b), (e)), (v));   \
+    } while (0)
 
 /* Blocks of 64 bytes from the aligned address b, where the bytes from s up to b are ASCII;
  * the offset from s up to which no byte is in error. A block of ASCII only has to confirm that
  * the block before does not end inside a sequence, and runs of ASCII then go on 256 bytes at a
  * time. Any other block starts a run of up to eight blocks that all get the full check, with
- * their errors tested at its end. */
-AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr_t s, uintptr_t b, uintptr_t e) {
+ * their errors tested at its end. With `copy`, the bytes before the answer are copied too. */
+AVX512 __attribute__((always_inline)) static inline size_t blocksAvx512(uintptr_t s, uintptr_t b, uintptr_t e,
+                                                                       uintptr_t delta, const int copy) {
     const __m512i zero = _mm512_setzero_si512();
     Tables512 t;
     loadTables512(&t);
     const __m512i finished = _mm512_loadu_si512(finished512);
     const size_t n = e - s;
-    __m512i prev = zero;
+    Block512 prev = asciiBlock512();
     if (b < s) {
         /* The first block, partly before the start. */
-        prev = loadWithin(s, b, e);
-        if (anySet512(addErrors512(zero, prev, zero, &t))) return 0;
+        const __m512i first = loadWithin(s, b, e);
+        if (anySet512(addErrors512(zero, first, prev, &prev, &t))) return 0;
+        COPY_WITHIN(s, b, e, first);
         b += 64;
     }
     while (b < e && e - b >= 64) {
         __m512i input = LOAD64(b);
         if (asciiOnly512(input)) {
-            if (anySet512(_mm512_subs_epu8(prev, finished))) return b - s;
+            if (anySet512(_mm512_subs_epu8(prev.bytes, finished))) return b - s;
+            COPY_AT(b, input);
             b += 64;
-            while (e - b >= 256 && asciiOnly512(_mm512_or_si512(_mm512_or_si512(LOAD64(b), LOAD64(b + 64)),
-                                                                _mm512_or_si512(LOAD64(b + 128), LOAD64(b + 192)))))
-                b += 256;
-            prev = zero; /* as good as the ASCII before b for the lookups */
+            for (; e - b >= 256; b += 256) {
+                const __m512i w = LOAD64(b), x = LOAD64(b + 64), y = LOAD64(b + 128), z = LOAD64(b + 192);
+                if (!asciiOnly512(_mm512_or_si512(_mm512_or_si512(w, x), _mm512_or_si512(y, z)))) break;
+                COPY_AT(b, w);
+                COPY_AT(b + 64, x);
+                COPY_AT(b + 128, y);
+                COPY_AT(b + 192, z);
+            }
+            prev = asciiBlock512(); /* as good as the ASCII before b for the lookups */
             continue;
         }
         const uintptr_t from = b;
-        const __m512i before = prev;
+        const Block512 before = prev;
         const uintptr_t whole = (e - b) & ~(uintptr_t)63;
         const uintptr_t stop = b + (whole < 512 ? whole : 512);
         __m512i err = zero;
         for (;;) {
-            err = addErrors512(err, input, prev, &t);
-            prev = input;
+            err = addErrors512(err, input, prev, &prev, &t);
+            COPY_AT(b, input);
             b += 64;
             if (b == stop) break;
             input = LOAD64(b);
@@ -602,31 +649,63 @@ AVX512 __attribute__((noinline, aligned(64))) static size_t blocksAvx512(uintptr
     }
     /* The last block, partly or wholly after the end. */
     const __m512i last = b < e ? loadWithin(s, b, e) : zero;
-    if (anySet512(addErrors512(zero, last, prev, &t))) return failedAt(b > s ? b - s : 0, n);
+    if (anySet512(addErrors512(zero, last, prev, &prev, &t))) return failedAt(b > s ? b - s : 0, n);
+    if (b < e) COPY_WITHIN(s, b, e, last);
     return n;
 }
 
 /* Leading ASCII is skipped here with no tables set up: the first 64 bytes as they lie, then
  * from a 64-byte boundary 256 bytes at a time; an ASCII input ends with one overlapping load.
  * Plain loads do this sooner than masked ones, which only inputs below 64 bytes need. */
-AVX512 __attribute__((aligned(64))) static size_t cleanAvx512(const uint8_t* p, size_t n) {
+AVX512 __attribute__((always_inline)) static inline size_t scanAvx512(const uint8_t* p, size_t n, uint8_t* d,
+                                                                     const int copy) {
     if (n == 0) return 0; /* p may be null */
-    const uintptr_t s = (uintptr_t)p, e = s + n;
-    if (n < 64) return blocksAvx512(s, s & ~(uintptr_t)63, e);
-    if (!asciiOnly512(_mm512_loadu_si512(p))) return blocksAvx512(s, s & ~(uintptr_t)63, e);
+    const uintptr_t s = (uintptr_t)p, e = s + n, delta = (uintptr_t)d - s;
+    if (n < 64) return blocksAvx512(s, s & ~(uintptr_t)63, e, delta, copy);
+    const __m512i head = _mm512_loadu_si512(p);
+    if (!asciiOnly512(head)) return blocksAvx512(s, s & ~(uintptr_t)63, e, delta, copy);
+    COPY_AT(s, head);
     uintptr_t b = (s + 64) & ~(uintptr_t)63; /* in (s, s + 64] */
-    while (e - b >= 256 && asciiOnly512(_mm512_or_si512(_mm512_or_si512(LOAD64(b), LOAD64(b + 64)),
-                                                        _mm512_or_si512(LOAD64(b + 128), LOAD64(b + 192)))))
-        b += 256;
-    while (e - b >= 64 && asciiOnly512(LOAD64(b))) b += 64;
-    if (e - b < 64 && asciiOnly512(_mm512_loadu_si512((const void*)(e - 64)))) return n;
-    return blocksAvx512(s, b, e);
+    for (; e - b >= 256; b += 256) {
+        const __m512i w = LOAD64(b), x = LOAD64(b + 64), y = LOAD64(b + 128), z = LOAD64(b + 192);
+        if (!asciiOnly512(_mm512_or_si512(_mm512_or_si512(w, x), _mm512_or_si512(y, z)))) break;
+        COPY_AT(b, w);
+        COPY_AT(b + 64, x);
+        COPY_AT(b + 128, y);
+        COPY_AT(b + 192, z);
+    }
+    for (; e - b >= 64; b += 64) {
+        const __m512i w = LOAD64(b);
+        if (!asciiOnly512(w)) break;
+        COPY_AT(b, w);
+    }
+    if (e - b < 64) {
+        const __m512i tail = _mm512_loadu_si512((const void*)(e - 64));
+        if (asciiOnly512(tail)) {
+            COPY_AT(e - 64, tail);
+            return n;
+        }
+    }
+    return blocksAvx512(s, b, e, delta, copy);
+}
+#undef COPY_AT
+#undef COPY_WITHIN
+
+/* Each form starts on a cache line, so that where its loops fall, and so its speed, does not
+ * change with the code around it. */
+AVX512 __attribute__((noinline, aligned(64))) static size_t cleanAvx512(const uint8_t* p, size_t n) {
+    return scanAvx512(p, n, NULL, 0);
+}
+AVX512 __attribute__((noinline, aligned(64))) static size_t copyCleanAvx512(uint8_t* d, const uint8_t* p, size_t n) {
+    return scanAvx512(p, n, d, 1);
 }
 #endif
 
 /* The offset, at or before the first error, up to which no byte of the n at p is in error (n
  * when they are valid), from the kernel chosen for this processor. */
 typedef size_t (*Kernel)(const uint8_t*, size_t);
+/* The same, copying at least the bytes before its answer from p to d as it checks them. */
+typedef size_t (*CopyKernel)(uint8_t*, const uint8_t*, size_t);
 
 static size_t cleanScalar(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
 
@@ -643,10 +722,35 @@ static size_t prefixFrom(const uint8_t* p, size_t n, size_t clean) {
     return from + prefixScalar(p + from, n - from);
 }
 
+/* The valid prefix and its copy from a copying kernel's answer: where the input is not valid,
+ * the kernel may have stopped copying before the prefix ends. */
+static size_t copiedPrefixFrom(uint8_t* d, const uint8_t* p, size_t n, size_t clean) {
+    if (clean == n) return n;
+    const size_t m = prefixFrom(p, n, clean);
+    if (m) memcpy(d, p, m);
+    return m;
+}
+
 int qz_bytes_is_valid_utf8_portable(const uint8_t* p, size_t n) { return validScalar(p, n); }
 size_t qz_bytes_utf8_valid_prefix_portable(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
+size_t qz_bytes_utf8_copy_valid_prefix_portable(uint8_t* d, const uint8_t* p, size_t n) {
+    const size_t m = prefixScalar(p, n);
+    if (m) memcpy(d, p, m);
+    return m;
+}
 
 static Kernel chosenKernel;
+static CopyKernel chosenCopy;
+
+/* For a kernel that does not copy: its check, then one copy of valid bytes. */
+static size_t copyAfter(Kernel k, uint8_t* d, const uint8_t* p, size_t n) {
+    const size_t c = k(p, n);
+    if (c == n && n) memcpy(d, p, n); /* d and p may be null when n is 0 */
+    return c;
+}
+static size_t copyAfterCheck(uint8_t* d, const uint8_t* p, size_t n) {
+    return copyAfter(__atomic_load_n(&chosenKernel, __ATOMIC_ACQUIRE), d, p, n);
+}
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <cpuid.h>
@@ -684,13 +788,25 @@ int qz_bytes_is_valid_utf8_avx512(const uint8_t* p, size_t n) { return cleanAvx5
 size_t qz_bytes_utf8_valid_prefix_ssse3(const uint8_t* p, size_t n) { return prefixFrom(p, n, cleanSsse3(p, n)); }
 size_t qz_bytes_utf8_valid_prefix_avx2(const uint8_t* p, size_t n) { return prefixFrom(p, n, cleanAvx2(p, n)); }
 size_t qz_bytes_utf8_valid_prefix_avx512(const uint8_t* p, size_t n) { return prefixFrom(p, n, cleanAvx512(p, n)); }
+size_t qz_bytes_utf8_copy_valid_prefix_ssse3(uint8_t* d, const uint8_t* p, size_t n) {
+    return copiedPrefixFrom(d, p, n, copyAfter(cleanSsse3, d, p, n));
+}
+size_t qz_bytes_utf8_copy_valid_prefix_avx2(uint8_t* d, const uint8_t* p, size_t n) {
+    return copiedPrefixFrom(d, p, n, copyAfter(cleanAvx2, d, p, n));
+}
+size_t qz_bytes_utf8_copy_valid_prefix_avx512(uint8_t* d, const uint8_t* p, size_t n) {
+    return copiedPrefixFrom(d, p, n, copyCleanAvx512(d, p, n));
+}
 
+/* The copying kernel is published after the checking one, which it may call. */
 static Kernel chooseKernel(void) {
-    Kernel k = qz_bytes_utf8_can_run(3)   ? cleanAvx512
+    const int avx512 = qz_bytes_utf8_can_run(3);
+    Kernel k = avx512                     ? cleanAvx512
                : qz_bytes_utf8_can_run(2) ? cleanAvx2
                : qz_bytes_utf8_can_run(1) ? cleanSsse3
                                           : cleanScalar;
     __atomic_store_n(&chosenKernel, k, __ATOMIC_RELEASE);
+    __atomic_store_n(&chosenCopy, avx512 ? copyCleanAvx512 : copyAfterCheck, __ATOMIC_RELEASE);
     return k;
 }
 #else
@@ -704,8 +820,21 @@ int qz_bytes_is_valid_utf8_avx512(const uint8_t* p, size_t n) { return validScal
 size_t qz_bytes_utf8_valid_prefix_ssse3(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
 size_t qz_bytes_utf8_valid_prefix_avx2(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
 size_t qz_bytes_utf8_valid_prefix_avx512(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
+size_t qz_bytes_utf8_copy_valid_prefix_ssse3(uint8_t* d, const uint8_t* p, size_t n) {
+    return qz_bytes_utf8_copy_valid_prefix_portable(d, p, n);
+}
+size_t qz_bytes_utf8_copy_valid_prefix_avx2(uint8_t* d, const uint8_t* p, size_t n) {
+    return qz_bytes_utf8_copy_valid_prefix_portable(d, p, n);
+}
+size_t qz_bytes_utf8_copy_valid_prefix_avx512(uint8_t* d, const uint8_t* p, size_t n) {
+    return qz_bytes_utf8_copy_valid_prefix_portable(d, p, n);
+}
 
-static Kernel chooseKernel(void) { return cleanScalar; }
+static Kernel chooseKernel(void) {
+    __atomic_store_n(&chosenKernel, cleanScalar, __ATOMIC_RELEASE);
+    __atomic_store_n(&chosenCopy, copyAfterCheck, __ATOMIC_RELEASE);
+    return cleanScalar;
+}
 #endif
 
 /* Below 16 bytes no vector round pays for itself. */
@@ -719,3 +848,13 @@ static inline size_t clean(const uint8_t* p, size_t n) {
 int qz_bytes_is_valid_utf8(const uint8_t* p, size_t n) { return clean(p, n) == n; }
 
 size_t qz_bytes_utf8_valid_prefix(const uint8_t* p, size_t n) { return prefixFrom(p, n, clean(p, n)); }
+
+size_t qz_bytes_utf8_copy_valid_prefix(uint8_t* d, const uint8_t* p, size_t n) {
+    if (n < 16) return qz_bytes_utf8_copy_valid_prefix_portable(d, p, n);
+    CopyKernel k = __atomic_load_n(&chosenCopy, __ATOMIC_ACQUIRE);
+    if (!k) {
+        chooseKernel();
+        k = __atomic_load_n(&chosenCopy, __ATOMIC_ACQUIRE);
+    }
+    return copiedPrefixFrom(d, p, n, k(d, p, n));
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -56,21 +57,43 @@ std::size_t referencePrefix(const std::uint8_t* p, std::size_t n) {
 }
 
 // The kernels: the dispatched check, the portable one and each vector kernel, with its
-// extension number for qz_bytes_utf8_can_run (0: runs anywhere).
+// extension number for qz_bytes_utf8_can_run (0: runs anywhere) and its copying form.
 struct Kernel {
     const char* name;
     int extension;
     int (*valid)(const std::uint8_t*, std::size_t);
     std::size_t (*prefix)(const std::uint8_t*, std::size_t);
+    std::size_t (*copyPrefix)(std::uint8_t*, const std::uint8_t*, std::size_t);
 };
 
 const Kernel allKernels[] = {
-    {"dispatched", 0, qz_bytes_is_valid_utf8, qz_bytes_utf8_valid_prefix},
-    {"portable", 0, qz_bytes_is_valid_utf8_portable, qz_bytes_utf8_valid_prefix_portable},
-    {"ssse3", 1, qz_bytes_is_valid_utf8_ssse3, qz_bytes_utf8_valid_prefix_ssse3},
-    {"avx2", 2, qz_bytes_is_valid_utf8_avx2, qz_bytes_utf8_valid_prefix_avx2},
-    {"avx512", 3, qz_bytes_is_valid_utf8_avx512, qz_bytes_utf8_valid_prefix_avx512},
+    {"dispatched", 0, qz_bytes_is_valid_utf8, qz_bytes_utf8_valid_prefix, qz_bytes_utf8_copy_valid_prefix},
+    {"portable", 0, qz_bytes_is_valid_utf8_portable, qz_bytes_utf8_valid_prefix_portable,
+     qz_bytes_utf8_copy_valid_prefix_portable},
+    {"ssse3", 1, qz_bytes_is_valid_utf8_ssse3, qz_bytes_utf8_valid_prefix_ssse3, qz_bytes_utf8_copy_valid_prefix_ssse3},
+    {"avx2", 2, qz_bytes_is_valid_utf8_avx2, qz_bytes_utf8_valid_prefix_avx2, qz_bytes_utf8_copy_valid_prefix_avx2},
+    {"avx512", 3, qz_bytes_is_valid_utf8_avx512, qz_bytes_utf8_valid_prefix_avx512,
+     qz_bytes_utf8_copy_valid_prefix_avx512},
 };
+
+// The copying form of k on the n bytes at p, into a destination at offset `to` from a 64-byte
+// boundary between guard bytes: it answers as the prefix form, the prefix arrives intact, and
+// nothing outside the n destination bytes is written.
+::testing::AssertionResult copiesPrefix(const Kernel& k, const std::uint8_t* p, std::size_t n, std::size_t to) {
+    alignas(64) static std::uint8_t dst[64 + 64 + 4096 + 64];
+    if (n > 4096 || to >= 64) return ::testing::AssertionFailure() << "no room for the destination";
+    const std::size_t end = 64 + to + n + 64; // the guards: 64 + to bytes before, 64 after
+    std::memset(dst, 0xEE, end);
+    std::uint8_t* d = dst + 64 + to;
+    const std::size_t want = referencePrefix(p, n);
+    const std::size_t got = k.copyPrefix(d, p, n);
+    if (got != want) return ::testing::AssertionFailure() << "answers " << got << ", not " << want;
+    if (want && std::memcmp(d, p, want) != 0) return ::testing::AssertionFailure() << "the prefix is not copied";
+    for (std::size_t i = 0; i < end; ++i)
+        if ((i < 64 + to || i >= 64 + to + n) && dst[i] != 0xEE)
+            return ::testing::AssertionFailure() << "writes at " << static_cast<long>(i) - static_cast<long>(64 + to);
+    return ::testing::AssertionSuccess();
+}
 
 bool runs(const Kernel& k) { return k.extension == 0 || qz_bytes_utf8_can_run(k.extension); }
 
@@ -196,6 +219,9 @@ TEST(Utf8, ValidPrefixOfTrickySequencesAtEveryAlignmentAndPosition) {
                         std::memcpy(p + pre, s.bytes.data(), s.bytes.size());
                         ASSERT_EQ(k.prefix(p, n), referencePrefix(p, n))
                             << k.name << ": " << s.name << " align " << align << " pre " << pre << " post " << post;
+                        ASSERT_TRUE(copiesPrefix(k, p, n, (align * 5 + pre) % 64))
+                            << k.name << " copying: " << s.name << " align " << align << " pre " << pre
+                            << " post " << post;
                     }
 }
 
@@ -447,6 +473,10 @@ void expectAgreement(const Bytes& t, const char* what, const char* how, std::siz
             << k.name << ": " << what << " " << how << " at " << at << " size " << t.size();
         ASSERT_EQ(k.prefix(t.data(), t.size()), prefix)
             << k.name << " prefix: " << what << " " << how << " at " << at << " size " << t.size();
+        if (t.size() <= 4096) {
+            ASSERT_TRUE(copiesPrefix(k, t.data(), t.size(), at % 64))
+                << k.name << " copying: " << what << " " << how << " at " << at << " size " << t.size();
+        }
     }
 }
 
@@ -591,6 +621,21 @@ void checkKernelAlone(const char* name) {
         }
     ASSERT_EQ(k.valid(text.data(), text.size()), 1) << k.name;
     ASSERT_EQ(k.prefix(text.data(), text.size()), text.size()) << k.name;
+    Bytes copy(text.size());
+    EXPECT_EQ(k.copyPrefix(nullptr, nullptr, 0), 0u);
+    ASSERT_EQ(k.copyPrefix(copy.data(), text.data(), text.size()), text.size()) << k.name;
+    ASSERT_TRUE(copy == text) << k.name;
+    // Runs of ASCII of many lengths between other characters, so that every ASCII skip
+    // copies what it passes.
+    Bytes runs;
+    for (std::size_t i = 0; runs.size() < 40000; ++i) {
+        const Bytes e = encode(i % 2 ? 0xE9 : 0x1F600);
+        runs.insert(runs.end(), e.begin(), e.end());
+        runs.insert(runs.end(), i * 37 % 700, static_cast<std::uint8_t>('a' + i % 26));
+    }
+    Bytes out(runs.size());
+    ASSERT_EQ(k.copyPrefix(out.data(), runs.data(), runs.size()), runs.size()) << k.name;
+    ASSERT_TRUE(out == runs) << k.name;
     // Errors far into a long text: the prefix ends exactly at the damaged character.
     for (std::size_t at : {std::size_t(1) << 10, std::size_t(100003), text.size() / 2, text.size() - 2}) {
         Bytes t = text;
@@ -598,6 +643,10 @@ void checkKernelAlone(const char* name) {
         t[at] = 0xFF;
         ASSERT_EQ(k.valid(t.data(), t.size()), 0) << k.name << " at " << at;
         ASSERT_EQ(k.prefix(t.data(), t.size()), at) << k.name << " at " << at;
+        std::fill(copy.begin(), copy.end(), 0);
+        ASSERT_EQ(k.copyPrefix(copy.data(), t.data(), t.size()), at) << k.name << " copying at " << at;
+        ASSERT_TRUE(std::equal(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(at), copy.begin()))
+            << k.name << " copying at " << at;
     }
 }
 

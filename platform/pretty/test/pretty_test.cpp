@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -28,6 +31,12 @@ TEST(Pretty, EmptyIsTheUnitOfComposition) {
     EXPECT_EQ(r(hcat(punctuate(comma(), {t(U"a"), t(U"b"), t(U"c")}))), "a,b,c");
     EXPECT_EQ(r(hsep({t(U"a"), empty(), t(U"b")})), "a b");
     EXPECT_EQ(r(sep({})), "");
+    // An empty text is a document: it takes part in spacing, and grows like any other text.
+    EXPECT_FALSE(isEmpty(t(U"")));
+    EXPECT_EQ(r(appendSpace(t(U""), t(U"a"))), " a");
+    EXPECT_EQ(r(appendSpace(t(U""), t(U""))), " ");
+    EXPECT_EQ(r(append(append(t(U""), t(U"")), t(U"b"))), "b");
+    EXPECT_EQ(r(append(t(U"x"), t(U""))), "x");
 }
 
 TEST(Pretty, ComposingADocumentLeavesItAsItWas) {
@@ -114,6 +123,14 @@ TEST(Pretty, TheTextPrinterSeesOnlyTheChosenLayout) {
     };
     EXPECT_EQ(qz::toUtf8(fullRender(Mode::PageMode, 13, 1.0, txt, U"!", d)), "aaaa\n  bbbb\ncccc!");
     EXPECT_EQ(seen, (std::vector<std::string>{"aaaa", "\n", "  ", "bbbb", "\n", "cccc"}));
+    // A text printer may itself render: each render's text is its own.
+    Doc inner = sep({t(U"x"), t(U"y")});
+    auto nested = [&](const TextDetails& p, String& out) {
+        out += p.isChr ? String(1, p.chr) : *p.str;
+        if (!p.isChr && *p.str == U"bbbb") out += U"[" + render(inner) + U"]";
+    };
+    EXPECT_EQ(qz::toUtf8(fullRender(Mode::PageMode, 13, 1.0, nested, U"", d)), "aaaa\n  bbbb[x y]\ncccc");
+    EXPECT_EQ(r(d), "aaaa bbbb cccc");
 }
 
 TEST(Pretty, DeepDocumentsRenderOnASmallStack) {
@@ -142,5 +159,95 @@ TEST(Pretty, LongChainsRenderAndAreReleased) {
     EXPECT_EQ(r(vcat(xs)).size(), 100000u * 2 - 1);
     EXPECT_EQ(r(sep(xs)).size(), 100000u * 2 - 1);
 }
+
+TEST(Pretty, TextGrownInPlaceLeavesEarlierDocumentsAsTheyWere) {
+    // Odd and even lengths: the characters after a text may be padding that a later text took.
+    Doc x = t(U"abc");
+    Doc y = append(x, t(U"d"));
+    Doc z = append(x, char_(U'e'));
+    Doc w = appendSpace(y, t(U"f"));
+    Doc v = append(y, t(U"g"));
+    EXPECT_EQ(r(x), "abc");
+    EXPECT_EQ(r(y), "abcd");
+    EXPECT_EQ(r(z), "abce");
+    EXPECT_EQ(r(w), "abcd f");
+    EXPECT_EQ(r(v), "abcdg");
+    // One character at a time across blocks, some of the documents on the way kept.
+    std::string want;
+    std::vector<std::pair<Doc, std::string>> kept;
+    Doc d;
+    for (int i = 0; i < 40000; ++i) {
+        char32_t c = static_cast<char32_t>(U'a' + i % 26);
+        d = i % 3 ? append(d, char_(c)) : appendSpace(d, text(std::u32string(1 + i % 2, c)));
+        want += i % 3 ? std::string(1, static_cast<char>(c)) : (i ? " " : "") + std::string(1 + i % 2, static_cast<char>(c));
+        if (i % 211 == 0) kept.emplace_back(d, want);
+    }
+    EXPECT_EQ(r(d), want);
+    for (const auto& [doc, text] : kept) ASSERT_EQ(r(doc), text);
+}
+
+TEST(Pretty, LongTextsAndCharactersOutsideAscii) {
+    std::u32string big(5000, U'x');
+    big[4999] = U'y';
+    Doc d = sep({text(big), char_(U'é')});
+    EXPECT_EQ(qz::toUtf8(render(d)), qz::toUtf8(big) + "\n" + "é");
+    EXPECT_EQ(r(hsep({sizedText(1, big), char_(U'é')})).size(), 5000u + 1 + 2);
+    EXPECT_EQ(r(5, sep({sizedText(1, big), t(U"ab")})), qz::toUtf8(big) + " ab");
+}
+
+TEST(Pretty, DocumentsCrossThreadsAndOutliveTheirs) {
+    Doc mine = append(t(U"main"), char_(U'é'));
+    Doc theirs;
+    std::string seen;
+    std::thread([&] {
+        theirs = hsep({t(U"from"), t(U"thread"), mine});
+        seen = r(append(mine, t(U"!")));
+    }).join();
+    EXPECT_EQ(seen, "mainé!");
+    EXPECT_EQ(r(theirs), "from thread mainé");
+    EXPECT_EQ(r(vcat({theirs, mine, theirs})), "from thread mainé\nmainé\nfrom thread mainé");
+    // Passed back and forth: each side builds on what the other made.
+    Doc d = t(U"0");
+    for (int i = 1; i <= 6; ++i) {
+        if (i % 2)
+            std::thread([&, i] { d = appendSpace(d, int_(i)); }).join();
+        else
+            d = appendSpace(d, nest(2, sep({int_(i), d})));
+    }
+    EXPECT_EQ(r(d), "0 1 2 0 1 3 4 0 1 2 0 1 3 5 6 0 1 2 0 1 3 4 0 1 2 0 1 3 5");
+}
+
+TEST(Pretty, AKeptDocumentAndManyLargeOnes) {
+    // A document kept while much more is made (more than one arena's worth each round) stays
+    // whole, and so do those made after it.
+    Doc kept = append(t(U"kept"), t(U"!"));
+    for (int round = 0; round < 4; ++round) {
+        std::vector<Doc> xs;
+        for (int i = 0; i < 30000; ++i) xs.push_back(hcat({int_(i % 10), t(U"-")}));
+        Doc d = fsep(xs);
+        std::string s = r(d);
+        ASSERT_EQ(s.size(), 30000u * 3 - 1);
+        ASSERT_EQ(s.substr(0, 8), "0- 1- 2-");
+        ASSERT_EQ(r(append(kept, xs.back())), "kept!9-");
+    }
+    EXPECT_EQ(r(kept), "kept!");
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(Pretty, LongTextsMadeBesideAKeptDocumentAreFreed) {
+    // The kept document holds its arena; long texts made and dropped after it must not gather
+    // there: 200 texts of 400 KB each are 80 MB.
+    std::thread([] {
+        Doc kept = t(U"kept");
+        std::size_t before = mallinfo2().uordblks;
+        for (int i = 0; i < 200; ++i) {
+            Doc d = hcat({kept, text(std::u32string(100000, U'x'))});
+            ASSERT_EQ(r(d).size(), 100004u);
+        }
+        EXPECT_LT(mallinfo2().uordblks, before + (std::size_t{16} << 20));
+        EXPECT_EQ(r(kept), "kept");
+    }).join();
+}
+#endif
 
 } // namespace

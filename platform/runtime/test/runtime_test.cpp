@@ -51,6 +51,28 @@ TEST(Lazy, ExceptionIsKeptAndRethrownOnEveryDemand) {
     EXPECT_EQ(runs, 1);
 }
 
+TEST(Lazy, ThreadsWaitingForAFailingComputationAllGetItsException) {
+    std::atomic<int> runs{0};
+    Lazy<int> v([&]() -> int {
+        runs.fetch_add(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        throw ArithException(ArithException::Kind::Overflow);
+    });
+    std::vector<std::thread> ts;
+    std::atomic<int> caught{0};
+    for (int i = 0; i < 6; ++i)
+        ts.emplace_back([&, v] {
+            try {
+                v.force();
+            } catch (const ArithException& e) {
+                if (std::string(e.what()) == "arithmetic overflow") caught.fetch_add(1);
+            }
+        });
+    for (auto& t : ts) t.join();
+    EXPECT_EQ(runs.load(), 1);
+    EXPECT_EQ(caught.load(), 6);
+}
+
 TEST(Lazy, SelfDemandIsALoopNotADeadlock) {
     std::shared_ptr<Lazy<int>> self;
     self = std::make_shared<Lazy<int>>([&] { return self->force() + 1; });

@@ -324,7 +324,7 @@ G::Internal::Decoder CountedMore<T, Count>::resume(G::Internal::PartialK& self, 
             std::size_t at = static_cast<std::size_t>(jc.failAt - j.data());
             ByteString in = at < t ? joinPrefix(tail.unsafeSlice(at, t - at), *c, c->size())
                                    : c->unsafeSlice(at - t, c->size() - (at - t));
-            return G::Internal::Fail{std::move(in), std::move(jc.msg)};
+            return G::Internal::Fail{std::move(in), jc.takeMessage()};
         }
         if (pre < c->size()) {
             pre = c->size();
@@ -383,7 +383,7 @@ G::Internal::Decoder CountedMore<T, Count>::chunk(G::Internal::PartialK& self, s
     }
     if (s == Status::Fail) {
         std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
-        return G::Internal::Fail{i.unsafeSlice(at, i.size() - at), std::move(c.msg)};
+        return G::Internal::Fail{i.unsafeSlice(at, i.size() - at), c.takeMessage()};
     }
     std::size_t at = static_cast<std::size_t>(c.p - i.data());
     held = static_cast<Int>(cur.size() - before);

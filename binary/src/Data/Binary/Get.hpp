@@ -236,7 +236,7 @@ WholeResult<T> runWhole(const Get<T>& g, const LazyByteString& l) {
             std::size_t at = static_cast<std::size_t>(cur.failAt - c.data());
             r.rest = LazyByteString::Chunk(c.unsafeSlice(at, c.size() - at), LazyByteString());
             r.offset = static_cast<Int64>(at);
-            r.message = std::move(cur.msg);
+            r.message = cur.takeMessage();
             return r;
         }
     }

@@ -313,7 +313,7 @@ FlattenResult<DocField<A>> changesUponFlatteningCat(const DocField<A>& x0, const
                 r = R{R::Con::Flattened, D<A>::Cat(std::move(xs), std::move(ys))};
             } else if (r.con == R::Con::Flattened) {
                 const N* n = f.node;
-                if (auto* ne = std::get_if<typename N::Nest>(&n->v)) r.value = D<A>::Nest(ne->i, std::move(r.value));
+                if (auto* ne = n->template getIf<typename N::Nest>()) r.value = D<A>::Nest(ne->i, std::move(r.value));
                 else r.value = D<A>::Annotated(n->template as<typename N::Annotated>().ann, std::move(r.value));
             }
         }

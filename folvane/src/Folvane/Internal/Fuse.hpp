@@ -61,15 +61,17 @@ struct Run {
         Word size; // the byte count of a text, or the character
         bool isChar;
     };
-    std::vector<Piece> front; // pieces put before the run, latest first
-    std::vector<Piece> back;  // the run in order
+    // Pooled segments rather than one growing array: a long run is never copied as it grows,
+    // and its memory is reused from run to run instead of taken afresh from the system.
+    PoolList<Piece> front; // pieces put before the run, latest first
+    PoolList<Piece> back;  // the run in order
     std::vector<Doc<A>> keep;
     DocField<A> rest;
     bool hasRest = false;
     Word len = 0, bytes = 0;
 
-    void add(std::vector<Piece>& to, const N* p) {
-        if (auto* c = std::get_if<typename N::Char>(&p->v)) {
+    void add(PoolList<Piece>& to, const N* p) {
+        if (auto* c = p->template getIf<typename N::Char>()) {
             len += 1;
             bytes += static_cast<Word>(utf8Width(c->c));
             to.push_back({p, nullptr, c->c, true});
@@ -81,7 +83,7 @@ struct Run {
         }
     }
     std::size_t size() const noexcept { return front.size() + back.size(); }
-    const N* first() const noexcept { return front.empty() ? back.front().node : front.back().node; }
+    const N* first() const noexcept { return front.empty() ? back.first().node : front.last().node; }
 
     Doc<A> materialize() const {
         Doc<A> head;
@@ -100,8 +102,8 @@ struct Run {
             if (p.isChar) w.put(static_cast<Char>(p.size));
             else w.put(p.bytes, p.size);
         };
-        for (std::size_t k = front.size(); k-- > 0;) write(front[k]);
-        for (const Piece& p : back) write(p);
+        front.forEachReverse(write);
+        back.forEach(write);
         return D<A>::Text(static_cast<Int>(len), w.finish());
     }
 };

@@ -18,7 +18,9 @@ namespace TA = qz::Data::Text::Array;
 namespace detail {
 
 namespace {
-thread_local std::vector<std::pair<void*, void (*)(void*)>>* pendingFrees = nullptr;
+// Initial-exec: read at every node freed, so without a call to find the thread's block (the
+// few bytes fit the static room the loader keeps even for libraries opened later).
+[[gnu::tls_model("initial-exec")]] thread_local std::vector<std::pair<void*, void (*)(void*)>>* pendingFrees = nullptr;
 }
 
 void destroyLater(void* p, void (*del)(void*)) noexcept {

@@ -65,7 +65,7 @@ namespace detail {
 // a candidate and the output that follows it meet the very same cells: functions of the
 // document run once.
 template <class A>
-struct Pipe : RcObject {
+struct Pipe : RcObject, qz::SmallBlocks::Allocated {
     bool undoAnn;
     Int i;
     DocField<A> doc;

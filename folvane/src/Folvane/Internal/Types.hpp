@@ -3,6 +3,7 @@
 // fields are computed once on first demand. Long chains of nodes are torn down by a loop
 // (see destroyLater), never by recursion.
 #include "Data/Text/Internal.hpp"
+#include "Folvane/Internal/Pool.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -119,22 +121,9 @@ private:
     Rc<Node> n_;
 };
 
-template <class A>
-struct LazyDocCell : RcObject, detail::Deferred<Doc<A>> {
-    static void rcDestroy(LazyDocCell* p) noexcept {
-        detail::destroyLater(p, [](void* q) { delete static_cast<LazyDocCell*>(q); });
-    }
-};
-template <class A, class F>
-struct LazyDocCellF final : LazyDocCell<A> {
-    explicit LazyDocCellF(F fn) : f(std::move(fn)) {}
-    std::optional<F> f;
-    Doc<A> compute() override { return (*f)(); }
-    void drop() noexcept override { f.reset(); }
-};
-
-// A lazy field of a node: either a document already built (no thunk) or a computation run
-// once on first demand and shared.
+// A lazy field of a node: a document already built (no thunk), or a cell that computes it
+// once on first demand and shares it. Either way the field is one handle: a cell is a node of
+// its own kind that no document ever is.
 template <class A>
 class DocField {
 public:
@@ -142,19 +131,20 @@ public:
     DocField(Doc<A> d) noexcept : v_(std::move(d)) {} // NOLINT: implicit by design
     template <class F>
         requires std::is_invocable_r_v<Doc<A>, F&>
-    static DocField defer(F f) {
-        DocField r;
-        r.lz_ = Rc<LazyDocCell<A>>(Rc<LazyDocCellF<A, F>>::make(std::move(f)));
-        return r;
-    }
-    const Doc<A>& get() const { return lz_ ? lz_->force() : v_; }
-    bool isEvaluated() const noexcept { return !lz_ || lz_->isEvaluated(); }
+    static DocField defer(F f);
+    const Doc<A>& get() const;
+    bool isEvaluated() const noexcept;
+    // Asks the processor to fetch what get() reads first (a walk does this for the nodes it
+    // will visit soon, so their loads overlap instead of waiting one after another).
+    void prefetch() const noexcept { __builtin_prefetch(v_.get()); }
 
 private:
+    [[gnu::noinline]] const Doc<A>& forceCell() const;
     Doc<A> v_;
-    Rc<LazyDocCell<A>> lz_;
 };
 
+// A node: its count and its constructor, followed by the constructor's fields (DocNodeOf), so
+// each node takes only the room its own fields need.
 template <class A>
 struct DocNode : RcObject {
     struct Fail {};
@@ -170,22 +160,122 @@ struct DocNode : RcObject {
     struct WithPageWidth { std::function<Doc<A>(const PageWidth&)> f; };
     struct Nesting { std::function<Doc<A>(Int)> f; };
     struct Annotated { A ann; DocField<A> x; };
-    using V = std::variant<Fail, Empty, Char, Text, Line, FlatAlt, Cat, Nest, Union, Column, WithPageWidth, Nesting, Annotated>;
-    V v;
+
+    // The constructor (a Doc::Con), or lazyTag for the cell of a deferred field.
+    unsigned char tag;
+    static constexpr unsigned char lazyTag = 13;
 
     template <class T>
-    explicit DocNode(T t) : v(std::move(t)) {}
+    static constexpr unsigned char tagOf() noexcept {
+        using C = typename Doc<A>::Con;
+        if constexpr (std::is_same_v<T, Fail>) return static_cast<unsigned char>(C::Fail);
+        else if constexpr (std::is_same_v<T, Empty>) return static_cast<unsigned char>(C::Empty);
+        else if constexpr (std::is_same_v<T, Char>) return static_cast<unsigned char>(C::Char);
+        else if constexpr (std::is_same_v<T, Text>) return static_cast<unsigned char>(C::Text);
+        else if constexpr (std::is_same_v<T, Line>) return static_cast<unsigned char>(C::Line);
+        else if constexpr (std::is_same_v<T, FlatAlt>) return static_cast<unsigned char>(C::FlatAlt);
+        else if constexpr (std::is_same_v<T, Cat>) return static_cast<unsigned char>(C::Cat);
+        else if constexpr (std::is_same_v<T, Nest>) return static_cast<unsigned char>(C::Nest);
+        else if constexpr (std::is_same_v<T, Union>) return static_cast<unsigned char>(C::Union);
+        else if constexpr (std::is_same_v<T, Column>) return static_cast<unsigned char>(C::Column);
+        else if constexpr (std::is_same_v<T, WithPageWidth>) return static_cast<unsigned char>(C::WithPageWidth);
+        else if constexpr (std::is_same_v<T, Nesting>) return static_cast<unsigned char>(C::Nesting);
+        else return static_cast<unsigned char>(C::Annotated);
+    }
+
+    // The fields of a node of constructor T (which the node must be).
     template <class T>
-    const T& as() const noexcept { return *std::get_if<T>(&v); }
+    const T& as() const noexcept;
+    template <class T>
+    const T* getIf() const noexcept { return tag == tagOf<T>() ? &as<T>() : nullptr; }
 
     static void rcDestroy(DocNode* p) noexcept {
-        detail::destroyLater(p, [](void* q) { delete static_cast<DocNode*>(q); });
+        detail::destroyLater(p, [](void* q) { destroyNow(static_cast<DocNode*>(q)); });
     }
+
+protected:
+    explicit DocNode(unsigned char t) noexcept : tag(t) {}
+
+private:
+    static void destroyNow(DocNode* p) noexcept;
+};
+
+template <class A, class T>
+struct DocNodeOf final : DocNode<A>, qz::SmallBlocks::Allocated {
+    explicit DocNodeOf(T v) : DocNode<A>(DocNode<A>::template tagOf<T>()), val(std::move(v)) {}
+    T val;
 };
 
 template <class A>
+template <class T>
+inline const T& DocNode<A>::as() const noexcept {
+    return static_cast<const DocNodeOf<A, T>*>(this)->val;
+}
+
+template <class A>
+struct LazyDocCell : DocNode<A>, qz::SmallBlocks::Allocated, detail::Deferred<Doc<A>> {
+    LazyDocCell() noexcept : DocNode<A>(DocNode<A>::lazyTag) {}
+};
+template <class A, class F>
+struct LazyDocCellF final : LazyDocCell<A> {
+    explicit LazyDocCellF(F fn) : f(std::move(fn)) {}
+    std::optional<F> f;
+    Doc<A> compute() override { return (*f)(); }
+    void drop() noexcept override { f.reset(); }
+};
+
+template <class A>
+void DocNode<A>::destroyNow(DocNode* p) noexcept {
+    using C = typename Doc<A>::Con;
+    if (p->tag == lazyTag) {
+        delete static_cast<LazyDocCell<A>*>(p);
+        return;
+    }
+    switch (static_cast<C>(p->tag)) {
+    case C::Fail: delete static_cast<DocNodeOf<A, Fail>*>(p); break;
+    case C::Empty: delete static_cast<DocNodeOf<A, Empty>*>(p); break;
+    case C::Char: delete static_cast<DocNodeOf<A, Char>*>(p); break;
+    case C::Text: delete static_cast<DocNodeOf<A, Text>*>(p); break;
+    case C::Line: delete static_cast<DocNodeOf<A, Line>*>(p); break;
+    case C::FlatAlt: delete static_cast<DocNodeOf<A, FlatAlt>*>(p); break;
+    case C::Cat: delete static_cast<DocNodeOf<A, Cat>*>(p); break;
+    case C::Nest: delete static_cast<DocNodeOf<A, Nest>*>(p); break;
+    case C::Union: delete static_cast<DocNodeOf<A, Union>*>(p); break;
+    case C::Column: delete static_cast<DocNodeOf<A, Column>*>(p); break;
+    case C::WithPageWidth: delete static_cast<DocNodeOf<A, WithPageWidth>*>(p); break;
+    case C::Nesting: delete static_cast<DocNodeOf<A, Nesting>*>(p); break;
+    case C::Annotated: delete static_cast<DocNodeOf<A, Annotated>*>(p); break;
+    }
+}
+
+template <class A>
+template <class F>
+    requires std::is_invocable_r_v<Doc<A>, F&>
+DocField<A> DocField<A>::defer(F f) {
+    DocField r;
+    r.v_ = Doc<A>(Rc<DocNode<A>>(Rc<LazyDocCellF<A, F>>::make(std::move(f))));
+    return r;
+}
+template <class A>
+[[gnu::always_inline]] inline const Doc<A>& DocField<A>::get() const {
+    const DocNode<A>* n = v_.get();
+    if (n && n->tag == DocNode<A>::lazyTag) [[unlikely]]
+        return forceCell();
+    return v_;
+}
+template <class A>
+const Doc<A>& DocField<A>::forceCell() const {
+    return const_cast<LazyDocCell<A>*>(static_cast<const LazyDocCell<A>*>(v_.get()))->force();
+}
+template <class A>
+inline bool DocField<A>::isEvaluated() const noexcept {
+    const DocNode<A>* n = v_.get();
+    return !n || n->tag != DocNode<A>::lazyTag || static_cast<const LazyDocCell<A>*>(n)->isEvaluated();
+}
+
+template <class A>
 inline typename Doc<A>::Con Doc<A>::con() const noexcept {
-    return static_cast<Con>(n_->v.index());
+    return static_cast<Con>(n_->tag);
 }
 
 // Constructor functions (strict fields are plain arguments, so they are evaluated first).
@@ -193,7 +283,7 @@ template <class A>
 struct D {
     using N = DocNode<A>;
     template <class T>
-    static Doc<A> make(T t) { return Doc<A>(Rc<N>::make(std::move(t))); }
+    static Doc<A> make(T t) { return Doc<A>(Rc<N>(Rc<DocNodeOf<A, T>>::make(std::move(t)))); }
 
     static const Doc<A>& Fail() { static const Doc<A> d = make(typename N::Fail{}); return d; }
     static const Doc<A>& Empty() { static const Doc<A> d = make(typename N::Empty{}); return d; }
@@ -260,16 +350,28 @@ private:
 };
 
 template <class A>
-struct StreamNode : RcObject, detail::Deferred<SimpleDocStream<A>> {
+struct StreamNode : RcObject, qz::SmallBlocks::Allocated, detail::Deferred<SimpleDocStream<A>> {
     using S = SimpleDocStream<A>;
     typename S::Con con;
     Char ch = 0;
     Int n = 0; // SText length, SLine indentation
-    StrictText text;
+    union {
+        StrictText text; // SText only: other elements hold no text (and touch no shared count)
+    };
     std::optional<A> ann;
 
     explicit StreamNode(typename S::Con c) : con(c) {}
     StreamNode(typename S::Con c, S r) : detail::Deferred<S>(std::move(r)), con(c) {}
+    StreamNode(const StreamNode&) = delete;
+    StreamNode& operator=(const StreamNode&) = delete;
+    ~StreamNode() override {
+        if (con == S::Con::SText) text.~StrictText();
+    }
+    // Makes this element an SText of t.
+    void setText(StrictText t) noexcept {
+        new (&text) StrictText(std::move(t));
+        con = S::Con::SText;
+    }
 
     static void rcDestroy(StreamNode* p) noexcept {
         detail::destroyLater(p, [](void* q) { delete static_cast<StreamNode*>(q); });
@@ -313,9 +415,9 @@ SimpleDocStream<A> SimpleDocStream<A>::SChar(Char c, SimpleDocStream r) {
 }
 template <class A>
 SimpleDocStream<A> SimpleDocStream<A>::SText(Int n, StrictText t, SimpleDocStream r) {
-    auto p = Rc<Node>::make(Con::SText, std::move(r));
+    auto p = Rc<Node>::make(Con::SEmpty, std::move(r));
     p->n = n;
-    p->text = std::move(t);
+    p->setText(std::move(t));
     return SimpleDocStream(std::move(p));
 }
 template <class A>
@@ -344,9 +446,9 @@ SimpleDocStream<A> SimpleDocStream<A>::SCharL(Char c, F rest) {
 template <class A>
 template <class F>
 SimpleDocStream<A> SimpleDocStream<A>::STextL(Int n, StrictText t, F rest) {
-    auto p = Rc<StreamNodeF<A, F>>::make(Con::SText, std::move(rest));
+    auto p = Rc<StreamNodeF<A, F>>::make(Con::SEmpty, std::move(rest));
     p->n = n;
-    p->text = std::move(t);
+    p->setText(std::move(t));
     return SimpleDocStream(std::move(p));
 }
 template <class A>

@@ -194,6 +194,8 @@ private:
             case C::Cat: {
                 s.pop();
                 const auto& n = d.node().template as<typename N::Cat>();
+                n.x.prefetch();
+                n.y.prefetch();
                 s.push({i, &n.y});
                 s.push({i, &n.x});
                 break;

@@ -23,15 +23,23 @@ SrcLoc site(int line, int col) {
 
 namespace detail {
 
+// The block lists' base class takes no room: a set's leaf is three words.
+static_assert(sizeof(LeafNode<Int, Unit>) == 24 && sizeof(LeafNode<Int, Int>) == 32);
+
+namespace {
+std::size_t branchBytes(Int width) noexcept { return sizeof(Branch) + static_cast<std::size_t>(width) * sizeof(Node*); }
+} // namespace
+
 Branch* allocBranch(Tag tag, Bitmap b, Int width) {
-    if (width < 0 || width > 0xffff) badBuild("branch width", width, 0xffff);
-    void* mem = ::operator new(sizeof(Branch) + static_cast<std::size_t>(width) * sizeof(Node*));
-    return new (mem) Branch(tag, b, static_cast<std::uint16_t>(width));
+    if (width < 0 || width > 0xff) badBuild("branch width", width, 0xff);
+    void* mem = SmallBlocks::allocate(branchBytes(width));
+    return new (mem) Branch(tag, b, static_cast<std::uint8_t>(width));
 }
 
 void freeBranch(Branch* p) noexcept {
+    const std::size_t bytes = branchBytes(p->room);
     p->~Branch();
-    ::operator delete(static_cast<void*>(p));
+    SmallBlocks::release(p, bytes);
 }
 
 namespace {

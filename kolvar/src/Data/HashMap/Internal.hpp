@@ -36,6 +36,7 @@
 #include "qz/Rc.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
+#include "qz/SmallBlocks.hpp"
 #include "qz/Tag.hpp"
 #include "qz/Types.hpp"
 
@@ -135,9 +136,12 @@ struct Node : RcObject {
     // building forms of the constructors can make one, and copies and mappings of such a
     // branch keep the flag. Lookups index only branches without it.
     std::uint8_t holes = 0;
-    std::uint16_t width = 0; // children of a branch
+    std::uint8_t width = 0; // children of a branch
+    // The children a branch's memory holds (a branch filled by a walk may keep fewer).
+    std::uint8_t room = 0;
     explicit Node(Tag t) noexcept : tag(t) {}
 };
+static_assert(sizeof(Node) == 8);
 // The tag and the flag side by side, in one word: a lookup tests both with one instruction.
 inline unsigned kindOf(const Node* t) noexcept {
     return static_cast<unsigned>(t->tag) | static_cast<unsigned>(t->holes) << 8;
@@ -147,14 +151,16 @@ inline unsigned kindOf(const Node* t) noexcept {
 // Full node carries fullBitmap so that both kinds read alike.
 struct Branch : Node {
     Bitmap bitmap;
-    Branch(Tag t, Bitmap b, std::uint16_t w) noexcept : Node(t), bitmap(b) { width = w; }
+    Branch(Tag t, Bitmap b, std::uint8_t w) noexcept : Node(t), bitmap(b) { width = room = w; }
     Node** kids() noexcept { return reinterpret_cast<Node**>(this + 1); }
     Node* const* kids() const noexcept { return reinterpret_cast<Node* const*>(this + 1); }
 };
 static_assert(sizeof(Branch) % alignof(Node*) == 0);
 
+// Leaves and buckets, like branches, take their memory from the per-thread block lists: maps
+// make and drop them one at a time, by the million.
 template <class K, class V>
-struct LeafNode : Node {
+struct LeafNode : Node, SmallBlocks::Allocated {
     Hash hash;
     L<K, V> pair;
     template <class KK, class VV>
@@ -162,7 +168,7 @@ struct LeafNode : Node {
 };
 
 template <class K, class V>
-struct CollisionNode : Node {
+struct CollisionNode : Node, SmallBlocks::Allocated {
     Hash hash;
     A::Array<L<K, V>> pairs;
     CollisionNode(Hash h, A::Array<L<K, V>> ps) : Node(Tag::Collision), hash(h), pairs(std::move(ps)) {}
@@ -251,6 +257,8 @@ void destroy(Node* p) noexcept {
     case Tag::Collision: delete static_cast<CollisionNode<K, V>*>(p); break;
     default: {
         auto* b = static_cast<Branch*>(p);
+        // Each release waits for its child's count; asked for all at once, the misses overlap.
+        for (Int i = 0; i < b->width; ++i) __builtin_prefetch(b->kids()[i], 1);
         for (Int i = 0; i < b->width; ++i) release<K, V>(b->kids()[i]);
         freeBranch(b);
     }

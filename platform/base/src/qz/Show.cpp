@@ -1,5 +1,7 @@
 #include "qz/Show.hpp"
 
+#include "qz/FloatDigits.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -46,11 +48,7 @@ void showSigned(Int d, Int v, String& out) {
 }
 
 // The shortest digits in a fixed buffer (no allocation on the rendering path).
-struct Digits {
-    char d[32];
-    std::size_t n;
-    Int exponent; // value = 0.d1d2... * 10^exponent
-};
+using Digits = FloatDigitBuffer;
 
 // A positive finite value as f * 2^e, with IEEE subnormals kept at the minimum exponent.
 // lowerCloser: f is the smallest normal mantissa above the minimum exponent, so the next value
@@ -274,7 +272,7 @@ Digits digitsOf(F x) {
         ++p;
         bool neg = *p == '-';
         if (*p == '-' || *p == '+') ++p;
-        std::from_chars(p, tc.ptr, e);
+        for (; p < tc.ptr; ++p) e = e * 10 + (*p - '0');
         if (neg) e = -e;
     }
     r.exponent = e + 1;
@@ -413,6 +411,8 @@ FloatDigits floatToDigits(Float x) {
     Digits ds = digitsOf(x);
     return {std::string(ds.d, ds.n), ds.exponent};
 }
+FloatDigitBuffer floatToDigitBuffer(Double x) { return digitsOf(x); }
+FloatDigitBuffer floatToDigitBuffer(Float x) { return digitsOf(x); }
 
 void ShowInstance<Int8>::showsPrec(Int d, Int8 x, String& out) { showSigned(d, x, out); }
 void ShowInstance<Int16>::showsPrec(Int d, Int16 x, String& out) { showSigned(d, x, out); }

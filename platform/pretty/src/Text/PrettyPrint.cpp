@@ -3,54 +3,54 @@
 #include "qz/Show.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <utility>
 
 namespace qz::Text::PrettyPrint {
 
 namespace detail {
 
-using P = std::shared_ptr<const Node>;
+using P = const Node*;
 
 // The empty document is the null pointer, and no node holds an empty operand. Beside and Above
 // carry g: with a space between / never overlapped. A list holds two or more documents laid out
 // all beside (hcat, hsep), all above (vcat), beside when they fit and else above (sep, cat), or
-// filled line by line (fsep, fcat).
+// filled line by line (fsep, fcat). Nodes own nothing: an arena frees them all at once.
 enum class K : unsigned char { Text, Char, Beside, Above, Nest, List };
 enum class L : unsigned char { Hcat, Hsep, Vcat, Sep, Cat, FSep, FCat };
 
 struct Node {
     K k;
-    explicit Node(K kind) : k(kind) {}
 };
 struct TextNode : Node {
     Int width;
-    String s;
-    TextNode(Int w, String str) : Node(K::Text), width(w), s(std::move(str)) {}
+    std::size_t size;
+    const Char* chars;
 };
 struct CharNode : Node {
     Char c;
-    explicit CharNode(Char ch) : Node(K::Char), c(ch) {}
 };
 struct PairNode : Node {
     bool g;
     P a, b;
-    PairNode(K kind, bool gap, P p, P q) : Node(kind), g(gap), a(std::move(p)), b(std::move(q)) {}
-    ~PairNode();
 };
 struct NestNode : Node {
     Int n;
     P a;
-    NestNode(Int k, P p) : Node(K::Nest), n(k), a(std::move(p)) {}
-    ~NestNode();
 };
 struct ListNode : Node {
     L l;
-    std::vector<P> items;
-    ListNode(L kind, std::vector<P> ds) : Node(K::List), l(kind), items(std::move(ds)) {}
-    ~ListNode();
+    std::uint32_t size;
+    // The items follow the node.
+    const P* items() const { return reinterpret_cast<const P*>(this + 1); }
+    P front() const { return items()[0]; }
 };
+static_assert(sizeof(ListNode) % alignof(P) == 0);
 
 const TextNode& asText(const Node& n) { return static_cast<const TextNode&>(n); }
 const PairNode& asPair(const Node& n) { return static_cast<const PairNode&>(n); }
@@ -58,101 +58,344 @@ const NestNode& asNest(const Node& n) { return static_cast<const NestNode&>(n); 
 const ListNode& asList(const Node& n) { return static_cast<const ListNode&>(n); }
 
 namespace {
-// Documents nest as deeply as what they print: a dying node leaves its parts to the outermost
-// release, which frees them one by one.
-[[gnu::tls_model("initial-exec")]] thread_local std::vector<P> graveyard;
-[[gnu::tls_model("initial-exec")]] thread_local bool draining = false;
 
-void bury(P& p) {
-    if (p) graveyard.push_back(std::move(p));
+// Arenas are ordered by when they were made or last reset, and a node refers only into its own
+// arena or older ones, so arenas that keep each other alive never form a cycle (two threads
+// trading documents would otherwise leak both).
+std::atomic<std::uint64_t> arenaClock{0};
+
+constexpr std::size_t blockSize = std::size_t{64} << 10;
+// An arena that has taken this much gives way to a fresh one, so a document kept for long holds
+// no more than this.
+constexpr std::size_t arenaCap = std::size_t{1} << 20;
+// Longer texts keep their own string rather than a copy in the arena.
+constexpr std::size_t ownedText = 1024;
+
+struct Block {
+    Block* next;
+    std::size_t size; // bytes after the header
+    char* data() { return reinterpret_cast<char*>(this + 1); }
+};
+static_assert(sizeof(Block) % alignof(std::max_align_t) == 0);
+
+struct Owned {
+    Owned* next;
+    String s;
+};
+
+// Blocks of arenas that died, kept by each thread for its next arenas so that a large document
+// made again and again is not taken from and handed back to the system each time. The thread's
+// exit closes its store; blocks that die after that go straight back.
+constexpr std::size_t storeCap = 64; // blocks: 4 MiB
+struct Store {
+    Block* head;
+    std::size_t size;
+    bool closed;
+};
+[[gnu::tls_model("initial-exec")]] thread_local Store store{nullptr, 0, false};
+
+Block* takeBlock() {
+    if (!store.head) return nullptr;
+    --store.size;
+    return std::exchange(store.head, store.head->next);
 }
-void drain(bool top) {
-    if (!top) return;
-    while (!graveyard.empty()) {
-        P p = std::move(graveyard.back());
-        graveyard.pop_back();
+void giveBlock(Block* b) noexcept {
+    if (b->size != blockSize || store.closed || store.size == storeCap) {
+        std::free(b);
+        return;
     }
-    draining = false;
+    b->next = store.head;
+    store.head = b;
+    ++store.size;
 }
-bool startRelease() {
-    bool top = !draining;
-    draining = true;
-    return top;
+void closeStore() noexcept {
+    store.closed = true;
+    while (store.head) std::free(takeBlock());
+}
+
+} // namespace
+
+struct Arena : Counted {
+    std::uint64_t stamp = ++arenaClock;
+    // Nodes and characters are laid down from two cursors, so the characters of the text made
+    // last stay at the end of theirs and a text made longer by what follows grows in place.
+    struct Cursor {
+        char* at = nullptr;
+        char* end = nullptr;
+    } nodes, chars;
+    const Char* lastText = nullptr; // where the characters laid down last end
+    Block* used = nullptr;          // the newest first
+    std::size_t bytes = 0;
+    bool dirty = false;
+    Owned* owned = nullptr;
+    std::vector<Counted*> kept; // older arenas this one's nodes refer into
+    Arena* nextDead = nullptr;
+
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena() {
+        freeOwned();
+        while (used) giveBlock(std::exchange(used, used->next));
+    }
+
+    void* alloc(Cursor& c, std::size_t n) {
+        n = (n + 7) & ~std::size_t{7};
+        dirty = true;
+        if (n > blockSize / 4) return newBlock(n)->data(); // a large piece gets its own block
+        if (static_cast<std::size_t>(c.end - c.at) < n) refill(c);
+        return std::exchange(c.at, c.at + n);
+    }
+    template <class T>
+    T* make(std::size_t extra = 0) {
+        return static_cast<T*>(alloc(nodes, sizeof(T) + extra));
+    }
+
+    const Char* copy(const Char* s, std::size_t n) {
+        static constexpr Char none[1] = {0}; // empty texts share it, and nothing grows it
+        if (n == 0) return none;
+        Char* out = static_cast<Char*>(alloc(chars, n * sizeof(Char)));
+        std::memcpy(out, s, n * sizeof(Char));
+        lastText = out + n;
+        return out;
+    }
+    // Appends n characters to the text ending at end, when it was the last laid down and they fit.
+    bool extend(const Char* end, const Char* s, std::size_t n) {
+        if (end != lastText || static_cast<std::size_t>(chars.end - reinterpret_cast<const char*>(end)) < n * sizeof(Char))
+            return false;
+        Char* e = const_cast<Char*>(end);
+        std::memcpy(e, s, n * sizeof(Char));
+        lastText = e + n;
+        // Blocks start 16-aligned and hold a multiple of 8 bytes: rounding up stays inside.
+        chars.at = reinterpret_cast<char*>(e) + n * sizeof(Char);
+        chars.at += (8 - reinterpret_cast<std::uintptr_t>(chars.at) % 8) % 8;
+        return true;
+    }
+
+    // Long texts count towards the arena's size like its blocks, so an arena that a kept
+    // document holds cannot gather them without bound.
+    const String& own(String s) {
+        owned = new (alloc(nodes, sizeof(Owned))) Owned{owned, std::move(s)};
+        bytes += owned->s.capacity() * sizeof(Char);
+        return owned->s;
+    }
+
+    void keep(Counted* a) {
+        if (!a || a == this) return;
+        for (std::size_t i = kept.size(); i-- > 0 && kept.size() - i <= 4;)
+            if (kept[i] == a) return;
+        a->refs.fetch_add(1, std::memory_order_relaxed);
+        kept.push_back(a);
+    }
+
+    // Nothing refers into the arena any more: start again from its first byte.
+    void reset() noexcept;
+
+private:
+    void refill(Cursor& c) {
+        Block* b = takeBlock();
+        if (b) {
+            b->next = used;
+            used = b;
+            bytes += blockSize;
+        } else {
+            b = newBlock(blockSize);
+        }
+        c.at = b->data();
+        c.end = c.at + blockSize;
+    }
+    Block* newBlock(std::size_t size) {
+        void* p = std::malloc(sizeof(Block) + size);
+        if (!p) throw std::bad_alloc();
+        bytes += size;
+        used = new (p) Block{used, size};
+        return used;
+    }
+    void freeOwned() noexcept {
+        while (owned) std::exchange(owned, owned->next)->~Owned();
+    }
+};
+
+namespace {
+// Releases arenas, and the arenas they keep, in a loop however long the chain.
+void release(Counted* first) noexcept {
+    Arena* dead = nullptr;
+    auto drop = [&](Counted* c) {
+        if (c->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            Arena* a = static_cast<Arena*>(c);
+            a->nextDead = dead;
+            dead = a;
+        }
+    };
+    drop(first);
+    while (dead) {
+        Arena* a = std::exchange(dead, dead->nextDead);
+        for (Counted* k : a->kept) drop(k);
+        a->kept.clear();
+        delete a;
+    }
 }
 } // namespace
 
-PairNode::~PairNode() {
-    bool top = startRelease();
-    bury(a);
-    bury(b);
-    drain(top);
-}
-NestNode::~NestNode() {
-    bool top = startRelease();
-    bury(a);
-    drain(top);
-}
-ListNode::~ListNode() {
-    bool top = startRelease();
-    for (P& p : items) bury(p);
-    drain(top);
+
+void Arena::reset() noexcept {
+    if (!dirty) return;
+    freeOwned();
+    for (Counted* k : kept) release(k);
+    kept.clear();
+    while (used) giveBlock(std::exchange(used, used->next));
+    bytes = 0;
+    nodes = chars = Cursor{};
+    lastText = nullptr;
+    dirty = false;
 }
 
 namespace {
 
-// Text nodes are made mutable, so that one nobody else holds may grow in place.
-P textOf(Int width, String s) { return std::make_shared<TextNode>(width, std::move(s)); }
+// The thread's arena: it takes the thread's new nodes while it is small enough and no arena its
+// new node refers into is newer.
+struct Current {
+    Arena* a = nullptr;
+    ~Current() {
+        if (a) release(std::exchange(a, nullptr));
+        closeStore();
+    }
+};
+[[gnu::tls_model("initial-exec")]] thread_local Current current;
+
+} // namespace
+
+void freeArena(Counted* a) noexcept {
+    // The count is already 0: take it back to 1 so that the loop above drops it.
+    a->refs.store(1, std::memory_order_relaxed);
+    release(a);
+}
+
+namespace {
+
+std::uint64_t stampOf(const Doc& d) { return d.arena() ? static_cast<const Arena*>(d.arena())->stamp : 0; }
+
+Arena& arena(std::uint64_t newest = 0) {
+    Arena* a = current.a;
+    if (a) {
+        if (a->refs.load(std::memory_order_acquire) == 1) {
+            a->reset();
+            if (a->stamp < newest) a->stamp = ++arenaClock;
+            return *a;
+        }
+        if (a->bytes < arenaCap && a->stamp >= newest) return *a;
+        current.a = nullptr;
+        release(a);
+    }
+    a = new Arena;
+    current.a = a;
+    return *a;
+}
+
+Doc made(Arena& a, const Node* n) { return Doc(&a, n); }
+
+// Characters that programs print most live for the whole program.
+constexpr std::array<CharNode, 128> ascii = [] {
+    std::array<CharNode, 128> n{};
+    for (std::size_t i = 0; i < n.size(); ++i) n[i] = CharNode{{K::Char}, static_cast<Char>(i)};
+    return n;
+}();
+
+Doc charDoc(Char c) {
+    if (c < 128) return Doc(nullptr, &ascii[c]);
+    Arena& a = arena();
+    return made(a, new (a.make<CharNode>()) CharNode{{K::Char}, c});
+}
+
+Doc textOf(Int width, String s) {
+    Arena& a = arena();
+    std::size_t n = s.size();
+    const Char* chars = n >= ownedText ? a.own(std::move(s)).data() : a.copy(s.data(), n);
+    return made(a, new (a.make<TextNode>()) TextNode{{K::Text}, width, n, chars});
+}
 
 // Two short pieces of text side by side are one piece: the same layout with one node fewer. Only
 // short pieces merge, so no text is copied more than a bounded number of times.
 constexpr std::size_t mergeLimit = 64;
-bool plain(const P& p) { return p->k == K::Char || (p->k == K::Text && asText(*p).s.size() < mergeLimit); }
+bool plain(P p) { return p->k == K::Char || (p->k == K::Text && asText(*p).size < mergeLimit); }
 Int widthOf(const Node& n) { return n.k == K::Char ? 1 : asText(n).width; }
-void appendTo(const Node& n, String& s) {
-    if (n.k == K::Char)
-        s.push_back(static_cast<const CharNode&>(n).c);
-    else
-        s += asText(n).s;
+std::size_t sizeOf(const Node& n) { return n.k == K::Char ? 1 : asText(n).size; }
+const Char* charsOf(const Node& n) {
+    return n.k == K::Char ? &static_cast<const CharNode&>(n).c : asText(n).chars;
 }
 
-P pair(K k, P p, bool g, P q) {
-    if (!q) return p;
-    if (!p) return q;
-    if (k == K::Beside && plain(p) && plain(q)) {
-        if (p->k == K::Text && p.use_count() == 1) {
-            TextNode& t = const_cast<TextNode&>(asText(*p));
-            if (g) t.s.push_back(U' ');
-            appendTo(*q, t.s);
-            t.width += widthOf(*q) + (g ? 1 : 0);
-            return p;
-        }
-        String s;
-        appendTo(*p, s);
-        if (g) s.push_back(U' ');
-        appendTo(*q, s);
-        return textOf(widthOf(*p) + widthOf(*q) + (g ? 1 : 0), std::move(s));
+Doc merged(const Doc& p, bool g, const Doc& q) {
+    const Node& x = *p.node();
+    const Node& y = *q.node();
+    Arena& a = arena();
+    Char sp = U' ';
+    std::size_t n = sizeOf(x) + (g ? 1 : 0) + sizeOf(y);
+    const Char* chars;
+    Char buf[2 * mergeLimit + 1];
+    std::size_t t = 0;
+    if (g) buf[t++] = sp;
+    std::memcpy(buf + t, charsOf(y), sizeOf(y) * sizeof(Char));
+    t += sizeOf(y);
+    // The left text was the last laid down here: the rest extends it in place, and the left
+    // document, which ends where it ended, is unchanged.
+    if (x.k == K::Text && p.arena() == &a && a.extend(asText(x).chars + asText(x).size, buf, t)) {
+        chars = asText(x).chars;
+    } else {
+        std::size_t m = sizeOf(x);
+        std::memmove(buf + m, buf, t * sizeof(Char));
+        std::memcpy(buf, charsOf(x), m * sizeof(Char));
+        chars = a.copy(buf, n);
     }
-    return std::make_shared<const PairNode>(k, g, std::move(p), std::move(q));
+    Int w = widthOf(x) + widthOf(y) + (g ? 1 : 0);
+    return made(a, new (a.make<TextNode>()) TextNode{{K::Text}, w, n, chars});
 }
 
-P list(L l, const std::vector<Doc>& ds) {
-    std::vector<P> items;
-    items.reserve(ds.size());
+Doc pair(K k, Doc p, bool g, Doc q) {
+    if (!q.node()) return p;
+    if (!p.node()) return q;
+    if (k == K::Beside && plain(p.node()) && plain(q.node())) return merged(p, g, q);
+    Arena& a = arena(std::max(stampOf(p), stampOf(q)));
+    PairNode* n = new (a.make<PairNode>()) PairNode{{k}, g, p.node(), q.node()};
+    a.keep(p.arena());
+    a.keep(q.arena());
+    return made(a, n);
+}
+
+Doc list(L l, const std::vector<Doc>& ds) {
+    std::size_t count = 0;
+    const Doc* only = nullptr;
+    std::uint64_t newest = 0;
     for (const Doc& d : ds)
-        if (d.ptr()) items.push_back(d.ptr());
-    if (items.empty()) return nullptr;
-    if (items.size() == 1) return std::move(items[0]);
-    return std::make_shared<const ListNode>(l, std::move(items));
+        if (d.node()) {
+            ++count;
+            only = &d;
+            newest = std::max(newest, stampOf(d));
+        }
+    if (count == 0) return Doc();
+    if (count == 1) return *only;
+    Arena& a = arena(newest);
+    ListNode* n = new (a.make<ListNode>(count * sizeof(P))) ListNode{{K::List}, l, static_cast<std::uint32_t>(count)};
+    P* items = reinterpret_cast<P*>(n + 1);
+    for (const Doc& d : ds)
+        if (d.node()) {
+            *items++ = d.node();
+            a.keep(d.arena());
+        }
+    return made(a, n);
 }
 
-P nestOf(Int k, P p) {
-    if (!p) return p;
+Doc nestOf(Int k, const Doc& d) {
+    P p = d.node();
+    if (!p) return d;
     if (p->k == K::Nest) {
         k += asNest(*p).n;
         p = asNest(*p).a;
     }
-    if (k == 0) return p;
-    return std::make_shared<const NestNode>(k, std::move(p));
+    if (k == 0) return Doc(d.arena(), p);
+    Arena& a = arena(stampOf(d));
+    NestNode* n = new (a.make<NestNode>()) NestNode{{K::Nest}, k, p};
+    a.keep(d.arena());
+    return made(a, n);
 }
 
 // The indentation of a document's first line relative to where the document starts a line.
@@ -162,11 +405,11 @@ Int leadingNest(const Node* n) {
         switch (n->k) {
         case K::Nest:
             k += asNest(*n).n;
-            n = asNest(*n).a.get();
+            n = asNest(*n).a;
             break;
         case K::Beside:
-        case K::Above: n = asPair(*n).a.get(); break;
-        case K::List: n = asList(*n).items.front().get(); break;
+        case K::Above: n = asPair(*n).a; break;
+        case K::List: n = asList(*n).front(); break;
         default: return k;
         }
     }
@@ -203,13 +446,10 @@ struct Piece {
     enum class T : unsigned char { Str, Chr, Spaces, Newline } t;
     Char c;
     Int n;
-    const String* s;
+    const Char* s; // n of them
 };
 
-const Node* spaceNode() {
-    static const P d = std::make_shared<const CharNode>(U' ');
-    return d.get();
-}
+const Node* spaceNode() { return &ascii[U' ']; }
 
 using Txt = std::function<void(const TextDetails&, String&)>;
 
@@ -245,7 +485,7 @@ private:
     Int lineLength_, ribbon_;
     const Txt* txt_;
     String& out_;
-    String spaces_;
+    String piece_; // what the text printer is shown
     std::vector<Step> steps_;
     std::uint32_t k_ = none;
     std::vector<Piece> pieces_; // laid out since the outermost pending choice
@@ -278,7 +518,7 @@ private:
         static const String newline = U"\n";
         if (!txt_) {
             switch (p.t) {
-            case Piece::T::Str: out_ += *p.s; break;
+            case Piece::T::Str: out_.append(p.s, static_cast<std::size_t>(p.n)); break;
             case Piece::T::Chr: out_.push_back(p.c); break;
             case Piece::T::Newline: out_.push_back(U'\n'); break;
             case Piece::T::Spaces: out_.append(static_cast<std::size_t>(p.n), U' '); break;
@@ -286,12 +526,15 @@ private:
             return;
         }
         switch (p.t) {
-        case Piece::T::Str: (*txt_)(TextDetails{false, 0, p.s}, out_); break;
+        case Piece::T::Str:
+            piece_.assign(p.s, static_cast<std::size_t>(p.n));
+            (*txt_)(TextDetails{false, 0, &piece_}, out_);
+            break;
         case Piece::T::Chr: (*txt_)(TextDetails{true, p.c, nullptr}, out_); break;
         case Piece::T::Newline: (*txt_)(TextDetails{false, 0, &newline}, out_); break;
         case Piece::T::Spaces:
-            spaces_.assign(static_cast<std::size_t>(p.n), U' ');
-            (*txt_)(TextDetails{false, 0, &spaces_}, out_);
+            piece_.assign(static_cast<std::size_t>(p.n), U' ');
+            (*txt_)(TextDetails{false, 0, &piece_}, out_);
             break;
         }
     }
@@ -367,16 +610,16 @@ private:
         case Op::Lay: layNode(s); break;
         case Op::Join: join(s.node, s.origin, s.g, s.oneLine); break;
         case Op::Horiz: {
-            const auto& items = asList(*s.node).items;
-            if (s.i + 1 < static_cast<Int>(items.size())) push(Step{Op::Horiz, s.oneLine, s.g, s.node, s.origin, s.i + 1, 0, none});
-            lay(items[static_cast<std::size_t>(s.i)].get(), s.origin, s.oneLine);
+            const ListNode& l = asList(*s.node);
+            if (s.i + 1 < static_cast<Int>(l.size)) push(Step{Op::Horiz, s.oneLine, s.g, s.node, s.origin, s.i + 1, 0, none});
+            lay(l.items()[s.i], s.origin, s.oneLine);
             if (s.g) lay(spaceNode(), s.origin, s.oneLine);
             break;
         }
         case Op::Vert: {
-            const auto& items = asList(*s.node).items;
-            if (s.i + 1 < static_cast<Int>(items.size())) push(Step{Op::Vert, s.oneLine, false, s.node, s.origin, s.i + 1, 0, none});
-            join(items[static_cast<std::size_t>(s.i)].get(), s.origin, false, s.oneLine);
+            const ListNode& l = asList(*s.node);
+            if (s.i + 1 < static_cast<Int>(l.size)) push(Step{Op::Vert, s.oneLine, false, s.node, s.origin, s.i + 1, 0, none});
+            join(l.items()[s.i], s.origin, false, s.oneLine);
             break;
         }
         case Op::SepAfter: {
@@ -391,8 +634,8 @@ private:
             break;
         }
         case Op::FillNext: {
-            const auto& items = asList(*s.node).items;
-            if (s.i >= static_cast<Int>(items.size())) break;
+            const ListNode& l = asList(*s.node);
+            if (s.i >= static_cast<Int>(l.size)) break;
             Step brk{Op::FillBreak, s.oneLine, s.g, s.node, s.origin, s.i, 0, none};
             if (lines_ != s.lines) {
                 push(brk);
@@ -400,12 +643,12 @@ private:
             }
             if (!s.oneLine) choose(brk);
             push(Step{Op::FillNext, s.oneLine, s.g, s.node, s.origin, s.i + 1, lines_, none});
-            lay(items[static_cast<std::size_t>(s.i)].get(), s.origin, true);
+            lay(l.items()[s.i], s.origin, true);
             if (s.g) lay(spaceNode(), s.origin, true);
             break;
         }
         case Op::FillBreak: {
-            const Node* item = asList(*s.node).items[static_cast<std::size_t>(s.i)].get();
+            const Node* item = asList(*s.node).items()[s.i];
             Int start = s.origin + leadingNest(item);
             bool overlap = col_ < start;
             if (!overlap && s.oneLine) {
@@ -427,21 +670,21 @@ private:
     void layNode(const Step& s) {
         const Node* n = s.node;
         switch (n->k) {
-        case K::Text: piece(Piece{Piece::T::Str, 0, 0, &asText(*n).s}, asText(*n).width, s.origin); break;
+        case K::Text: piece(Piece{Piece::T::Str, 0, static_cast<Int>(asText(*n).size), asText(*n).chars}, asText(*n).width, s.origin); break;
         case K::Char: piece(Piece{Piece::T::Chr, static_cast<const CharNode&>(*n).c, 0, nullptr}, 1, s.origin); break;
-        case K::Nest: lay(asNest(*n).a.get(), fresh_ ? s.origin + asNest(*n).n : s.origin, s.oneLine); break;
+        case K::Nest: lay(asNest(*n).a, fresh_ ? s.origin + asNest(*n).n : s.origin, s.oneLine); break;
         case K::Beside: {
             const PairNode& p = asPair(*n);
-            lay(p.b.get(), s.origin, s.oneLine);
+            lay(p.b, s.origin, s.oneLine);
             if (p.g) lay(spaceNode(), s.origin, s.oneLine);
-            lay(p.a.get(), s.origin, s.oneLine);
+            lay(p.a, s.origin, s.oneLine);
             break;
         }
         case K::Above: {
             const PairNode& p = asPair(*n);
             Int origin = fresh_ ? s.origin : col_;
-            push(Step{Op::Join, s.oneLine, p.g, p.b.get(), origin, 0, 0, none});
-            lay(p.a.get(), origin, s.oneLine);
+            push(Step{Op::Join, s.oneLine, p.g, p.b, origin, 0, 0, none});
+            lay(p.a, origin, s.oneLine);
             break;
         }
         case K::List: {
@@ -457,7 +700,7 @@ private:
             case L::FSep:
             case L::FCat: push(Step{Op::FillNext, s.oneLine, g, n, origin, 1, lines_, none}); break;
             }
-            lay(l.items.front().get(), origin, s.oneLine);
+            lay(l.front(), origin, s.oneLine);
             break;
         }
         }
@@ -468,18 +711,17 @@ private:
 } // namespace detail
 
 using detail::K;
-using detail::P;
 
 Doc empty() { return Doc(); }
 bool isEmpty(const Doc& d) { return d.node() == nullptr; }
 
-Doc sizedText(Int width, String s) { return Doc(detail::textOf(width, std::move(s))); }
+Doc sizedText(Int width, String s) { return detail::textOf(width, std::move(s)); }
 Doc text(String s) {
     Int w = static_cast<Int>(s.size());
     return sizedText(w, std::move(s));
 }
 Doc zeroWidthText(String s) { return sizedText(0, std::move(s)); }
-Doc char_(Char c) { return Doc(std::make_shared<const detail::CharNode>(c)); }
+Doc char_(Char c) { return detail::charDoc(c); }
 Doc int_(Int i) { return text(show(i)); }
 Doc double_(Double d) { return text(show(d)); }
 Doc float_(Float f) { return text(show(f)); }
@@ -511,19 +753,19 @@ Doc braces(Doc d) { return between(lbrace(), std::move(d), rbrace()); }
 Doc quotes(Doc d) { return between(char_(U'\''), std::move(d), char_(U'\'')); }
 Doc doubleQuotes(Doc d) { return between(char_(U'"'), std::move(d), char_(U'"')); }
 
-Doc append(Doc p, Doc q) { return Doc(detail::pair(K::Beside, std::move(p).take(), false, std::move(q).take())); }
-Doc appendSpace(Doc p, Doc q) { return Doc(detail::pair(K::Beside, std::move(p).take(), true, std::move(q).take())); }
-Doc above(Doc p, Doc q) { return Doc(detail::pair(K::Above, std::move(p).take(), false, std::move(q).take())); }
-Doc aboveNoOverlap(Doc p, Doc q) { return Doc(detail::pair(K::Above, std::move(p).take(), true, std::move(q).take())); }
+Doc append(Doc p, Doc q) { return detail::pair(K::Beside, std::move(p), false, std::move(q)); }
+Doc appendSpace(Doc p, Doc q) { return detail::pair(K::Beside, std::move(p), true, std::move(q)); }
+Doc above(Doc p, Doc q) { return detail::pair(K::Above, std::move(p), false, std::move(q)); }
+Doc aboveNoOverlap(Doc p, Doc q) { return detail::pair(K::Above, std::move(p), true, std::move(q)); }
 
-Doc hcat(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::Hcat, ds)); }
-Doc hsep(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::Hsep, ds)); }
-Doc vcat(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::Vcat, ds)); }
-Doc sep(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::Sep, ds)); }
-Doc cat(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::Cat, ds)); }
-Doc fsep(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::FSep, ds)); }
-Doc fcat(const std::vector<Doc>& ds) { return Doc(detail::list(detail::L::FCat, ds)); }
-Doc nest(Int k, Doc d) { return Doc(detail::nestOf(k, d.ptr())); }
+Doc hcat(const std::vector<Doc>& ds) { return detail::list(detail::L::Hcat, ds); }
+Doc hsep(const std::vector<Doc>& ds) { return detail::list(detail::L::Hsep, ds); }
+Doc vcat(const std::vector<Doc>& ds) { return detail::list(detail::L::Vcat, ds); }
+Doc sep(const std::vector<Doc>& ds) { return detail::list(detail::L::Sep, ds); }
+Doc cat(const std::vector<Doc>& ds) { return detail::list(detail::L::Cat, ds); }
+Doc fsep(const std::vector<Doc>& ds) { return detail::list(detail::L::FSep, ds); }
+Doc fcat(const std::vector<Doc>& ds) { return detail::list(detail::L::FCat, ds); }
+Doc nest(Int k, Doc d) { return detail::nestOf(k, d); }
 Doc hang(Doc d1, Int k, Doc d2) { return sep({std::move(d1), nest(k, std::move(d2))}); }
 
 std::vector<Doc> punctuate(const Doc& p, std::vector<Doc> ds) {
@@ -532,23 +774,49 @@ std::vector<Doc> punctuate(const Doc& p, std::vector<Doc> ds) {
 }
 
 namespace {
-String renderWith(Int lineLength, Double ribbonsPerLine, const detail::Txt* txt, const Doc& d) {
+// The text is gathered in a buffer the thread keeps and the result made once at its final size:
+// a result grown by doubling takes fresh pages from the system at every step of a long text.
+// A text printer that renders from inside a render gets a buffer of its own.
+constexpr std::size_t keptBuffer = std::size_t{1} << 20; // characters
+struct Buffer {
+    String s;
+    bool busy = false;
+};
+thread_local Buffer buffer;
+
+String renderWith(Int lineLength, Double ribbonsPerLine, const detail::Txt* txt, const Doc& d, const String& end) {
     Int ribbon = static_cast<Int>(std::lround(static_cast<Double>(lineLength) / ribbonsPerLine));
+    if (buffer.busy) {
+        String out;
+        detail::Renderer(lineLength, ribbon, txt, out).run(d.node());
+        return out += end;
+    }
+    buffer.busy = true;
+    struct Free {
+        ~Free() {
+            buffer.busy = false;
+            if (buffer.s.capacity() > keptBuffer) String().swap(buffer.s);
+            buffer.s.clear();
+        }
+    } free;
+    detail::Renderer(lineLength, ribbon, txt, buffer.s).run(d.node());
     String out;
-    detail::Renderer(lineLength, ribbon, txt, out).run(d.node());
+    out.reserve(buffer.s.size() + end.size());
+    out.append(buffer.s).append(end);
     return out;
 }
 } // namespace
 
 String fullRender(Mode, Int lineLength, Double ribbonsPerLine,
                   const std::function<void(const TextDetails&, String&)>& txt, String end, const Doc& d) {
-    String out = renderWith(lineLength, ribbonsPerLine, &txt, d);
-    out += end;
-    return out;
+    return renderWith(lineLength, ribbonsPerLine, &txt, d, end);
 }
 
 // The text printer that writes characters and strings as they are, built in.
-String renderStyle(const Style& s, const Doc& d) { return renderWith(s.lineLength, s.ribbonsPerLine, nullptr, d); }
+String renderStyle(const Style& s, const Doc& d) {
+    static const String none;
+    return renderWith(s.lineLength, s.ribbonsPerLine, nullptr, d, none);
+}
 String render(const Doc& d) { return renderStyle(style, d); }
 
 } // namespace qz::Text::PrettyPrint

@@ -9,11 +9,20 @@
 // of any depth render in time linear in their size; a choice between one line and several is made
 // where it arises, by laying out the rest of that line and keeping it when it fits, and undoing it
 // otherwise.
+//
+// Nodes live in blocks that each thread fills in order (an arena), so a document's nodes lie
+// together in memory the way they were built, and releasing a document frees whole blocks.
+// An arena lives while any document of it, or any arena holding nodes that refer into it, does;
+// a thread's arena that nothing uses any more is reused from its start. Up to about a megabyte
+// of an arena is held by a document kept from it for long, and a thread keeps that much for its
+// next documents.
 #include "qz/Types.hpp"
 
+#include <atomic>
+#include <cstddef>
 #include <functional>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qz::Text::PrettyPrint {
@@ -22,18 +31,36 @@ using String = std::u32string;
 
 namespace detail {
 struct Node;
-}
+// Counts the documents and arenas that use an arena.
+struct Counted {
+    std::atomic<std::size_t> refs{1};
+};
+void freeArena(Counted* a) noexcept;
+} // namespace detail
 
 class Doc {
 public:
     Doc() = default; // the empty document
-    explicit Doc(std::shared_ptr<const detail::Node> n) noexcept : n_(std::move(n)) {}
-    const detail::Node* node() const noexcept { return n_.get(); }
-    const std::shared_ptr<const detail::Node>& ptr() const noexcept { return n_; }
-    std::shared_ptr<const detail::Node> take() && noexcept { return std::move(n_); }
+    // A node of arena a (none for nodes that live for the whole program); takes a new count.
+    Doc(detail::Counted* a, const detail::Node* n) noexcept : a_(a), n_(n) {
+        if (a_) a_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    Doc(const Doc& o) noexcept : Doc(o.a_, o.n_) {}
+    Doc(Doc&& o) noexcept : a_(std::exchange(o.a_, nullptr)), n_(std::exchange(o.n_, nullptr)) {}
+    Doc& operator=(Doc o) noexcept {
+        std::swap(a_, o.a_);
+        std::swap(n_, o.n_);
+        return *this;
+    }
+    ~Doc() {
+        if (a_ && a_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::freeArena(a_);
+    }
+    const detail::Node* node() const noexcept { return n_; }
+    detail::Counted* arena() const noexcept { return a_; }
 
 private:
-    std::shared_ptr<const detail::Node> n_;
+    detail::Counted* a_ = nullptr;
+    const detail::Node* n_ = nullptr;
 };
 
 Doc empty();

@@ -39,7 +39,8 @@ public:
     T* evaluatedOrNull() noexcept { return isEvaluated() ? &*value_ : nullptr; }
 
 private:
-    enum : unsigned char { Pending, Running, Done, Failed };
+    // Watched: Running, and some thread waits for the outcome (only then is there anyone to wake).
+    enum : unsigned char { Pending, Running, Done, Failed, Watched };
 
     template <class Run, class Drop>
     const T& slow(Run& run, Drop& drop) {
@@ -58,14 +59,14 @@ private:
                     next = Failed;
                 }
                 drop();
-                st_.store(next, std::memory_order_release);
-                st_.notify_all();
+                if (st_.exchange(next, std::memory_order_acq_rel) == Watched) st_.notify_all();
                 if (next == Failed) std::rethrow_exception(err_);
                 return *value_;
             }
             // Running: on this thread it can never finish; elsewhere, wait for it.
             if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) throw NonTermination();
-            st_.wait(Running, std::memory_order_acquire);
+            if (cur == Running && !st_.compare_exchange_strong(cur, Watched, std::memory_order_acq_rel)) continue;
+            st_.wait(Watched, std::memory_order_acquire);
         }
     }
 

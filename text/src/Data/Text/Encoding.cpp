@@ -35,17 +35,22 @@ Text decodeUtf8With(const DecodeHandler& h, const ByteString& bs) {
     return E::decodeUtf8With1(h, invalidUtf8Msg(), bs);
 }
 
-// Valid input, the common case, costs no handler object and no message lookup.
+// Valid input, the common case, costs no handler object and no message lookup. The one return
+// of t lets the text be built in place.
 Text decodeUtf8(const ByteString& bs) {
     const Int n = length(bs);
-    const Int m = static_cast<Int>(qz_bytes_utf8_valid_prefix(bs.data(), static_cast<std::size_t>(n)));
-    return m == n ? E::copyValidUtf8(bs.data(), n) : E::decodeUtf8With1After(Error::strictDecode, invalidUtf8Msg(), bs, m);
+    Int m;
+    Text t = E::copyIfValidUtf8(bs.data(), n, m);
+    if (m != n) t = E::decodeUtf8With1After(Error::strictDecode, invalidUtf8Msg(), bs, m);
+    return t;
 }
 
 Text decodeUtf8Lenient(const ByteString& bs) {
     const Int n = length(bs);
-    const Int m = static_cast<Int>(qz_bytes_utf8_valid_prefix(bs.data(), static_cast<std::size_t>(n)));
-    return m == n ? E::copyValidUtf8(bs.data(), n) : E::decodeUtf8With1After(Error::lenientDecode, invalidUtf8Msg(), bs, m);
+    Int m;
+    Text t = E::copyIfValidUtf8(bs.data(), n, m);
+    if (m != n) t = E::decodeUtf8With1After(Error::lenientDecode, invalidUtf8Msg(), bs, m);
+    return t;
 }
 
 Either<UnicodeException, Text> decodeUtf8_(const ByteString& bs) {

@@ -133,19 +133,19 @@ Step directSepBy(const Parser<I, A>& p, const Parser<I, S>& s, const Buffer<I>& 
                  std::optional<std::vector<A>>& out) {
     DDepth d(c);
     if (!d.ok || !p.direct || !s.direct) return Step::Suspend;
-    std::vector<A> vs;
+    std::vector<A>& vs = refill(out);
     std::optional<A> x;
-    std::optional<S> sv;
+    Held<S> sv(c);
     std::size_t mark = c.cs.size();
     Pos q = pos;
     Step st = p.direct(t, q, more, c, x);
     if (st == Step::Suspend || (st == Step::Fail && !AllowEmpty)) return st;
     if (st == Step::Ok) {
-        vs.reserve(8); // most lists are short: one allocation instead of growing from one
+        if (vs.capacity() == 0) vs.reserve(8); // most lists are short: one allocation instead of growing from one
         vs.push_back(std::move(*x));
         pos = q;
         for (;;) {
-            st = s.direct(t, q, more, c, sv);
+            st = s.direct(t, q, more, c, *sv);
             if (st == Step::Ok) st = p.direct(t, q, more, c, x);
             if (st == Step::Suspend) return st;
             if (st == Step::Fail) break;
@@ -154,7 +154,6 @@ Step directSepBy(const Parser<I, A>& p, const Parser<I, S>& s, const Buffer<I>& 
         }
     }
     c.discard(mark);
-    out.emplace(std::move(vs));
     return Step::Ok;
 }
 
@@ -277,16 +276,15 @@ Parser<I, std::vector<A>> manyTill(Parser<I, A> p, Parser<I, E> e) {
     }, [p, e](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
         DDepth d(c);
         if (!d.ok || !p.direct || !e.direct) return Step::Suspend;
-        std::vector<A> vs;
-        std::optional<E> ev;
+        std::vector<A>& vs = refill(out);
+        Held<E> ev(c);
         std::optional<A> x;
         for (;;) {
             Pos q = pos;
             std::size_t mark = c.cs.size();
-            Step st = e.direct(t, q, more, c, ev);
+            Step st = e.direct(t, q, more, c, *ev);
             if (st == Step::Ok) {
                 pos = q;
-                out.emplace(std::move(vs));
                 return st;
             }
             if (st == Step::Suspend) return st;
@@ -358,11 +356,11 @@ Parser<I, Unit> skipMany(Parser<I, A> p) {
                 return Step::Ok;
             }
         }
-        std::optional<A> x;
+        Held<A> x(c);
         for (;;) {
             Pos q = pos;
             std::size_t mark = c.cs.size();
-            Step st = p.direct(t, q, more, c, x);
+            Step st = p.direct(t, q, more, c, *x);
             if (st == Step::Suspend) return st;
             if (st == Step::Fail) {
                 c.discard(mark);
@@ -423,14 +421,13 @@ Parser<I, std::vector<A>> count(Int n, Parser<I, A> p) {
     }, [n, p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
         DDepth d(c);
         if (!d.ok || (n > 0 && !p.direct)) return Step::Suspend;
-        std::vector<A> vs;
+        std::vector<A>& vs = refill(out);
         std::optional<A> x;
         for (Int i = 0; i < n; ++i) {
             Step st = p.direct(t, pos, more, c, x);
             if (st != Step::Ok) return st;
             vs.push_back(std::move(*x));
         }
-        out.emplace(std::move(vs));
         return Step::Ok;
     });
 }

@@ -6,6 +6,7 @@
 // Every operation is one template over the chunk type; the byte-string and text forms of
 // Data/Zephran/ByteString/Internal.hpp and Data/Zephran/Text/Internal.hpp are its instances.
 #include "Data/Zephran/Internal/Instances.hpp"
+#include "Data/Zephran/Internal/Span.hpp"
 #include "Data/Zephran/Internal/Types.hpp"
 
 #include <optional>
@@ -128,8 +129,7 @@ template <class I, class P>
 Parser<I, Elem<I>> satisfyElem(P p) {
     Fn<Int(const Buffer<I>&, Int, Int)> span([p](const Buffer<I>& t, Int i, Int limit) {
         if constexpr (ChunkInstance<I>::unitElems) {
-            const Word8* u = t.units();
-            while (i < limit && p(u[i])) ++i;
+            if (i < limit) i += static_cast<Int>(spanWhile(t.units() + i, static_cast<std::size_t>(limit - i), p));
         } else {
             while (i < limit) {
                 auto e = bufferElemAt<I>(Pos{i}, t);

@@ -8,6 +8,7 @@
 #include "Control/Monad/Trans/Class.hpp"
 #include "Data/ByteString.hpp"
 #include "Data/Semigroup.hpp"
+#include "Data/Zephran/Internal/Span.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
@@ -107,6 +108,9 @@ struct ZeptoT {
         // Over the identity monad, a run without the result wrappers: true on success with s
         // moved on and the value in *out, made only when out is not null (the caller drops it
         // otherwise); false on failure with the message in msg and s left unspecified.
+        // The bytes a `string` parser over the identity monad matches; sequences match them
+        // inline instead of calling the parser.
+        virtual const Bytes* literal() const noexcept { return nullptr; }
         virtual bool step(S& s, std::optional<A>* out, String& msg) const {
             if constexpr (std::is_same_v<M, IdentityM>) {
                 Result<A> r = run(s).runIdentity;
@@ -172,6 +176,16 @@ inline bool sameBytes(const Word8* a, const Word8* b, std::size_t n) noexcept {
     if (n > 16) return std::memcmp(a, b, n) == 0;
     for (std::size_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return false;
+    return true;
+}
+// The step of `string t`: past t when the input starts with it, else "string".
+inline bool matchLiteral(S& s, const Bytes& t, String& msg) {
+    std::size_t n = t.size();
+    if (s.size() < n || !sameBytes(t.data(), s.data(), n)) {
+        msg = U"string";
+        return false;
+    }
+    s.off += n;
     return true;
 }
 
@@ -272,11 +286,15 @@ ZeptoT<M, C> liftA2Z(F f, ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 }
 template <class M, class A, class B>
 ZeptoT<M, B> thenZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
-    if constexpr (detail::steps<M>)
+    if constexpr (detail::steps<M>) {
+        if (const Bytes* lit = pa.runParser->literal())
+            return detail::makeStep<B>([t = *lit, pb](S& s, std::optional<B>* out, String& msg) {
+                return detail::matchLiteral(s, t, msg) && pb.step(s, out, msg);
+            });
         return detail::makeStep<B>([pa, pb](S& s, std::optional<B>* out, String& msg) {
             return pa.step(s, nullptr, msg) && pb.step(s, out, msg);
         });
-    else return detail::make<M, B>([pa, pb](const S& s) {
+    } else return detail::make<M, B>([pa, pb](const S& s) {
         return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<B>> {
             if (auto* oa = std::get_if<OK<A>>(&ra)) return pb(oa->state);
             return detail::failed<M, B>(std::move(std::get<Fail<A>>(ra).message));
@@ -285,11 +303,15 @@ ZeptoT<M, B> thenZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 }
 template <class M, class A, class B>
 ZeptoT<M, A> beforeZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
-    if constexpr (detail::steps<M>)
+    if constexpr (detail::steps<M>) {
+        if (const Bytes* lit = pb.runParser->literal())
+            return detail::makeStep<A>([pa, t = *lit](S& s, std::optional<A>* out, String& msg) {
+                return pa.step(s, out, msg) && detail::matchLiteral(s, t, msg);
+            });
         return detail::makeStep<A>([pa, pb](S& s, std::optional<A>* out, String& msg) {
             return pa.step(s, out, msg) && pb.step(s, nullptr, msg);
         });
-    else return detail::make<M, A>([pa, pb](const S& s) {
+    } else return detail::make<M, A>([pa, pb](const S& s) {
         return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<A>> {
             auto* oa = std::get_if<OK<A>>(&ra);
             if (!oa) return M::pure(std::move(ra));
@@ -307,9 +329,9 @@ template <class M, class A>
 ZeptoT<M, A> altZ(ZeptoT<M, A> p, ZeptoT<M, A> q) {
     if constexpr (detail::steps<M>)
         return detail::makeStep<A>([p, q](S& s, std::optional<A>* out, String& msg) {
-            S start = s;
+            std::size_t start = s.off; // see loopStep
             if (p.step(s, out, msg)) return true;
-            s = start;
+            s.off = start;
             return q.step(s, out, msg);
         });
     else return detail::make<M, A>([p, q](const S& s) {
@@ -338,14 +360,20 @@ template <class V, class X, class Pol>
 bool loopStep(const ZeptoT<IdentityM, X>& q, V& acc, S& s, const Pol& pol, String& msg) {
     std::optional<X> x;
     for (;;) {
-        S t = s;
-        if (q.step(t, std::is_same_v<Pol, Discard> ? nullptr : &x, msg)) {
+        // A run moves only the offset (the input and the credit are the run's own), so a failed
+        // attempt is undone by putting the offset back; copying the whole state right after the
+        // step wrote its offset would stall on the store.
+        std::size_t at = s.off;
+        if (q.step(s, std::is_same_v<Pol, Discard> ? nullptr : &x, msg)) {
             bool stop = false;
-            if constexpr (!std::is_same_v<Pol, Discard>) stop = pol.step(acc, std::move(*x));
-            s = t;
+            if constexpr (!std::is_same_v<Pol, Discard>) {
+                stop = pol.step(acc, std::move(*x));
+                x.reset(); // here, where the value is known to be moved from, it costs nothing
+            }
             if (stop) return true;
             continue;
         }
+        s.off = at;
         if (auto m = pol.end(acc, std::move(msg))) {
             msg = std::move(*m);
             return false;
@@ -478,17 +506,13 @@ template <class M = IdentityM, class P>
 ZeptoT<M, Bytes> takeWhile(P f) {
     if constexpr (detail::steps<M>)
         return detail::makeStep<Bytes>([f](S& s, std::optional<Bytes>* out, String&) {
-            const Word8* p = s.data();
-            std::size_t n = 0, size = s.size();
-            while (n < size && f(p[n])) ++n;
+            std::size_t n = Internal::spanWhile(s.data(), s.size(), f);
             if (out) out->emplace(s.take(n));
             s.off += n;
             return true;
         });
     else return detail::make<M, Bytes>([f](const S& s) {
-        const Word8* p = s.data();
-        std::size_t n = 0, size = s.size();
-        while (n < size && f(p[n])) ++n;
+        std::size_t n = Internal::spanWhile(s.data(), s.size(), f);
         return detail::ok<M, Bytes>(s.take(n), s.drop(n));
     });
 }
@@ -514,18 +538,26 @@ ZeptoT<M, Bytes> take(Int n) {
 }
 template <class M = IdentityM>
 ZeptoT<M, Unit> string(Bytes t) {
-    if constexpr (detail::steps<M>)
-        return detail::makeStep<Unit>([t](S& s, std::optional<Unit>* out, String& msg) {
-            std::size_t n = t.size();
-            if (s.size() < n || !detail::sameBytes(t.data(), s.data(), n)) {
-                msg = U"string";
-                return false;
+    if constexpr (detail::steps<M>) {
+        using Node = typename ZeptoT<IdentityM, Unit>::Node;
+        struct Literal final : Node {
+            Bytes t;
+            explicit Literal(Bytes b) : t(std::move(b)) {}
+            App<IdentityM, Result<Unit>> run(const S& s) const override {
+                S r = s;
+                String m;
+                if (detail::matchLiteral(r, t, m)) return IdentityM::pure(Result<Unit>(OK<Unit>{Unit{}, r}));
+                return IdentityM::pure(Result<Unit>(Fail<Unit>{std::move(m)}));
             }
-            if (out) out->emplace();
-            s.off += n;
-            return true;
-        });
-    else return detail::make<M, Unit>([t](const S& s) {
+            bool step(S& s, std::optional<Unit>* out, String& msg) const override {
+                if (!detail::matchLiteral(s, t, msg)) return false;
+                if (out) out->emplace();
+                return true;
+            }
+            const Bytes* literal() const noexcept override { return &t; }
+        };
+        return ZeptoT<IdentityM, Unit>{Rc<const Node>(Rc<Literal>::make(std::move(t)))};
+    } else return detail::make<M, Unit>([t](const S& s) {
         std::size_t n = t.size();
         if (s.size() < n || !detail::sameBytes(t.data(), s.data(), n)) return detail::failed<M, Unit>(U"string");
         return detail::ok<M, Unit>(Unit{}, s.drop(n));

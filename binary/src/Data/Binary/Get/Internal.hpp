@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <type_traits>
 #include <utility>
 #include <variant>
@@ -200,7 +201,8 @@ struct Cursor {
     bool hasOrigin = false;          // whether bytesRead can be answered here
     Int64 origin = 0;                // bytesRead = origin + (p - src->data())
     const Word8* failAt = nullptr;   // Fail: where the unconsumed input starts
-    std::string msg;                 // Fail: the message
+    std::string msg;                 // Fail: the message, unless fixedMsg holds it
+    const char* fixedMsg = nullptr;  // Fail: a message known when compiled (see failWith)
 
     Cursor() = default;
     Cursor(const ByteString& s, bool fin) : src(&s), p(s.data()), end(s.data() + s.size()), final(fin) {}
@@ -210,11 +212,22 @@ struct Cursor {
         return src->unsafeSlice(static_cast<std::size_t>(a - src->data()), n);
     }
     Status failHere(std::string m) { return failWith(p, std::move(m)); }
+    Status failHere(const char* m) { return failWith(p, m); }
     Status failWith(const Word8* at, std::string m) {
         failAt = at;
         msg = std::move(m);
+        fixedMsg = nullptr;
         return Status::Fail;
     }
+    // A fixed message is kept as its pointer: probes that only ask whether a read would fail
+    // (and short reads at the end of input) allocate nothing.
+    Status failWith(const Word8* at, const char* m) {
+        failAt = at;
+        fixedMsg = m;
+        return Status::Fail;
+    }
+    // The message of a failure, once.
+    std::string takeMessage() { return fixedMsg ? std::string(std::exchange(fixedMsg, nullptr)) : std::move(msg); }
     // A read of n bytes that the buffer cannot satisfy: fail at the end of input, else More.
     Status shortRead() { return final ? failHere("not enough bytes") : Status::More; }
 };
@@ -251,7 +264,7 @@ public:
         }
         case Status::Fail: {
             std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
-            return Fail{i.unsafeSlice(at, i.size() - at), std::move(c.msg)};
+            return Fail{i.unsafeSlice(at, i.size() - at), c.takeMessage()};
         }
         case Status::More:
             break;
@@ -808,7 +821,7 @@ Get<T> label(std::string l, Get<T> g) {
     return makeGet<T>(
         [l, g](Cursor& c, std::optional<T>& out) {
             Status s = g.fast(c, out);
-            if (s == Status::Fail) c.msg += "\n" + l;
+            if (s == Status::Fail) c.failWith(c.failAt, c.takeMessage() + "\n" + l);
             return s;
         },
         [l, g](ByteString i, Cont<T> k) {
@@ -834,9 +847,7 @@ Get<T> isolate(Int size, Get<T> g) {
             in.origin = -static_cast<Int64>(start - c.src->data());
             Status s = g.fast(in, out);
             if (s == Status::Fail) {
-                c.failAt = in.failAt;
-                c.msg = std::move(in.msg);
-                return s;
+                return in.fixedMsg ? c.failWith(in.failAt, in.fixedMsg) : c.failWith(in.failAt, std::move(in.msg));
             }
             // The inner decoder never asks for more on a final cursor.
             Int used = in.p - start;

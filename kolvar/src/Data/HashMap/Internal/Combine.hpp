@@ -419,6 +419,13 @@ struct InterOps {
         if (!bi) return Map();
         Scratch<K, R> out(popCount(bi));
         Bitmap rb = bi;
+        // The children are all asked for first, so that their misses overlap; the first map's
+        // for writing, as its leaves are shared (counted) into the result.
+        for (Bitmap bb = bi; bb; bb &= bb - 1) {
+            Bitmap m = bb & (~bb + 1);
+            __builtin_prefetch(x->kids()[sparseIndex(x->bitmap, m)], 1);
+            __builtin_prefetch(y->kids()[sparseIndex(y->bitmap, m)], 0);
+        }
         for (Bitmap bb = bi; bb; bb &= bb - 1) {
             Bitmap m = bb & (~bb + 1);
             const Node* ca = x->kids()[sparseIndex(x->bitmap, m)];

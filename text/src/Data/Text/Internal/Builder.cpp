@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace qz::Data::Text::Internal::Builder {
@@ -21,11 +22,6 @@ namespace detail {
 
 namespace {
 
-// Records of a list of steps besides whole steps: a run of characters (the extra byte tells
-// whether all are ASCII) and a reservation with the bytes it holds (the extra byte is the
-// size reserved).
-enum Record : Word8 { RecChars = 1, RecReserve = 2 };
-using Tape = TapeList::Tape<Step>;
 
 struct CharsBlock : Heavy {
     CharsBlock(std::string b, bool a) : Heavy(Kind::Chars), bytes(std::move(b)), ascii(a) {}
@@ -50,11 +46,6 @@ struct WriteAtMostBlock : Heavy {
     qz::Int n;
     WriterAtMost f;
 };
-struct SeqBlock : Heavy {
-    SeqBlock() : Heavy(Kind::Seq) {}
-    Tape tape;
-};
-
 void deleteOne(Heavy* h) noexcept {
     switch (h->kind) {
     case Heavy::Kind::Chars: delete static_cast<CharsBlock*>(h); break;
@@ -67,6 +58,18 @@ void deleteOne(Heavy* h) noexcept {
 }
 
 } // namespace
+
+void Step::copyFrom(const Step& o) noexcept {
+    copyHead(o);
+    if (kind == StepKind::Heavy) {
+        heavy = o.heavy;
+        heavy->rcRetain();
+    } else if (kind == StepKind::Text) {
+        ::new (static_cast<void*>(&text)) Text(o.text);
+    } else {
+        std::memcpy(static_cast<void*>(bytes), o.bytes, inlineBytes);
+    }
+}
 
 void destroyHeavy(Heavy* h) noexcept {
     // Lists inside the list that go with it are detached first and freed by this loop, not
@@ -109,6 +112,8 @@ constexpr qz::Int copyLimit = 128;
 Buffer newBuffer(qz::Int size) { return Buffer{Array::new_(size), 0, 0, size}; }
 
 Text written(const Buffer& b) { return Text(Array::unsafeFreeze(b.array), b.offset, b.used); }
+// The same, for a buffer written no more: its array goes to the chunk without a count update.
+Text writtenLast(Buffer& b) { return Text(Array::unsafeFreeze(std::move(b.array)), b.offset, b.used); }
 
 inline qz::Int utf8Length(Word8 lead) noexcept { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
@@ -187,7 +192,7 @@ void pushStep(Tape& t, Step&& s) {
     case StepKind::Chars:
         pushChars(t, s.bytes, s.n, s.flags & Step::asciiFlag);
         if (s.flags & Step::tailFlag) {
-            Word8 d[20];
+            Word8 d[255]; // 11 bytes at most, but sized as any small record
             const qz::Int k = BI::writeSignedDecimal(d, s.tail);
             pushReserve(t, std::size_t(k), d, std::size_t(k));
         }
@@ -250,16 +255,13 @@ struct Machine {
     bool inList = false;  // the lazy list on top has started: `rest` is what is left of it
     List<Char> rest;
     Continuation k;
+    bool kIsLast = false; // k is lastChunk, which runs nothing of the caller's
     Buffer buf;
     qz::Int pendingAlloc = -1; // size of the array the resumed run starts with, if any
+    std::optional<Text> nextChunk; // a chunk to hand out before going on
 };
 
 LazyText run(const std::shared_ptr<Machine>& m);
-
-// The chunk c, then the rest of the run when the consumer asks for it.
-LazyText handOut(Text c, const std::shared_ptr<Machine>& m) {
-    return Lazy::Chunk(std::move(c), qz::Lazy<LazyText>([m]() { return run(m); }));
-}
 
 // The chunks of t, then the rest of the run.
 LazyText prepend(const LazyText& t, const std::shared_ptr<Machine>& m) {
@@ -271,23 +273,39 @@ LazyText prepend(const LazyText& t, const std::shared_ptr<Machine>& m) {
     errorWithoutStackTrace(std::string("Data.Text.Internal.Builder.") + what);
 }
 
-LazyText run(const std::shared_ptr<Machine>& mp) {
+// What one stretch of a run ends with: a chunk, after which the run goes on; a stop before
+// a step that runs the caller's code (a lazy list or text, a general writer, a continuation
+// other than lastChunk), when chunks are being made ahead of demand; or the rest of the
+// result, which the run no longer takes part in or defers itself.
+enum class Stretch { Chunk, Stop, Final };
+
+// Runs m up to the end of its next stretch: the chunk goes to `chunk`, the rest of the
+// result to `final`. With `ahead`, it stops before any step that runs the caller's code.
+Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Text>& chunk, LazyText& final) {
     namespace BI = Data::Text::Lazy::Builder::Int;
     Machine& m = *mp;
     Buffer& buf = m.buf;
+    if (m.nextChunk) {
+        chunk.swap(m.nextChunk);
+        m.nextChunk.reset();
+        return Stretch::Chunk;
+    }
     if (m.pendingAlloc >= 0) {
         buf = newBuffer(m.pendingAlloc);
         m.pendingAlloc = -1;
     }
-    LazyText out;
-    // Makes room for n bytes. False when the written bytes were handed out as `out` and the
-    // step must run again, on a new array, when the run resumes.
+    // Hands out the bytes written; the run goes on in a new array of `size` bytes.
+    auto handOut = [&](qz::Int size) {
+        m.pendingAlloc = size;
+        chunk.emplace(writtenLast(buf));
+    };
+    // Makes room for n bytes. False when the written bytes were handed out as `chunk` and
+    // the step must run again, on a new array, when the run resumes.
     auto reserve = [&](qz::Int n) {
         if (buf.free >= n) return true;
         const qz::Int size = std::max(n, smallChunk);
         if (buf.used > 0) {
-            m.pendingAlloc = size;
-            out = handOut(written(buf), mp);
+            handOut(size);
             return false;
         }
         buf = newBuffer(size);
@@ -306,7 +324,7 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
         m.pos = 0;
     };
     // Writes the characters of p[0, len) from m.pos on, each needing 4 free bytes. When fewer
-    // are free the array is shrunk to what was written, which is handed out as `out`
+    // are free the array is shrunk to what was written, which is handed out as `chunk`
     // (false), and the run goes on in a new array of 112 bytes when resumed.
     auto chars = [&](const Word8* p, qz::Int len, bool ascii) {
         qz::Int i = m.pos;
@@ -339,8 +357,7 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
                 buf = newBuffer(smallChunk);
                 continue;
             }
-            m.pendingAlloc = smallChunk;
-            out = handOut(written(buf), mp);
+            handOut(smallChunk);
             return false;
         }
     };
@@ -356,13 +373,34 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
             continue;
         }
         const Word8* r = c.cur;
+        if (m.pos == 0) {
+            // Small records with room to spare go in one tight loop; the rest, with the room
+            // tests each needs, below.
+            const Word8* const end = c.end;
+            Word8* const start = buf.array.data() + buf.offset + buf.used;
+            Word8* dst = start;
+            std::size_t free = static_cast<std::size_t>(buf.free);
+            while (r != end) {
+                const std::size_t n = r[1];
+                if (r[0] == RecChars ? free < n + 3 : r[0] != RecReserve || free < r[2]) break;
+                Bytes::copy(dst, r + 3, n);
+                dst += n;
+                free -= n;
+                r += 3 + n;
+            }
+            if (r != c.cur) {
+                commit(dst - start);
+                c.moveTo(r);
+                continue;
+            }
+        }
         if (r[0] == RecChars) {
-            if (!chars(r + 3, r[1], r[2] != 0)) return out;
+            if (!chars(r + 3, r[1], r[2] != 0)) return Stretch::Chunk;
             advance(c);
             continue;
         }
         if (r[0] == RecReserve) {
-            if (!reserve(r[2])) return out;
+            if (!reserve(r[2])) return Stretch::Chunk;
             std::memcpy(buf.array.data() + buf.offset + buf.used, r + 3, r[1]);
             commit(r[1]);
             advance(c);
@@ -373,42 +411,48 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
         case StepKind::None: break;
         case StepKind::Chars: {
             // The whole run and its decimal at once when they fit; otherwise piece by piece.
-            if (!chars(s.bytes, s.n, s.flags & Step::asciiFlag)) return out;
+            if (!chars(s.bytes, s.n, s.flags & Step::asciiFlag)) return Stretch::Chunk;
             if (s.flags & Step::tailFlag) {
-                if (!reserve(BI::signedDecimalLength(s.tail))) return out;
+                if (!reserve(BI::signedDecimalLength(s.tail))) return Stretch::Chunk;
                 commit(BI::writeSignedDecimal(buf.array.data() + buf.offset + buf.used, s.tail));
             }
             break;
         }
         case StepKind::Copy:
-            if (!reserve(s.n)) return out;
+            if (!reserve(s.n)) return Stretch::Chunk;
             std::memcpy(buf.array.data() + buf.offset + buf.used, s.bytes, s.n);
             commit(s.n);
             break;
         case StepKind::Write:
-            if (!reserve(s.w.n)) return out;
+            if (!reserve(s.w.n)) return Stretch::Chunk;
             commit(s.w.fn(buf.array.data() + buf.offset + buf.used, s.w.a, s.w.b));
             break;
         case StepKind::Text: {
             const Text& t = s.text;
             if (t.len <= copyLimit) {
-                if (!reserve(t.len)) return out;
+                if (!reserve(t.len)) return Stretch::Chunk;
                 Array::copyI(t.len, buf.array, buf.offset + buf.used, t.arr, t.off);
                 commit(t.len);
                 break;
             }
             advance(c);
-            if (buf.used > 0) return Lazy::Chunk(cut(), qz::Lazy<LazyText>([t, mp]() { return handOut(t, mp); }));
-            return handOut(t, mp);
+            if (buf.used > 0) {
+                chunk.emplace(cut());
+                m.nextChunk.emplace(t);
+            } else {
+                chunk.emplace(t);
+            }
+            return Stretch::Chunk;
         }
         case StepKind::Flush:
             if (buf.used > 0) {
                 advance(c);
-                return handOut(cut(), mp);
+                chunk.emplace(cut());
+                return Stretch::Chunk;
             }
             break;
         case StepKind::Ensure:
-            if (!reserve(s.count)) return out;
+            if (!reserve(s.count)) return Stretch::Chunk;
             break;
         case StepKind::Heavy:
             switch (s.heavy->kind) {
@@ -421,10 +465,11 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
             case Heavy::Kind::Chars: {
                 const auto* b = static_cast<const detail::CharsBlock*>(s.heavy);
                 if (!chars(reinterpret_cast<const Word8*>(b->bytes.data()), static_cast<qz::Int>(b->bytes.size()), b->ascii))
-                    return out;
+                    return Stretch::Chunk;
                 break;
             }
             case Heavy::Kind::List: {
+                if (ahead) return Stretch::Stop;
                 List<Char> l = m.inList ? m.rest : static_cast<const detail::ListBlock*>(s.heavy)->s;
                 bool handed = false;
                 for (;;) {
@@ -440,33 +485,39 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
                     }
                     m.inList = true;
                     m.rest = l;
-                    m.pendingAlloc = smallChunk;
-                    out = handOut(written(buf), mp);
+                    handOut(smallChunk);
                     handed = true;
                     break;
                 }
-                if (handed) return out;
+                if (handed) return Stretch::Chunk;
                 m.inList = false;
                 m.rest = List<Char>();
                 break;
             }
             case Heavy::Kind::Lazy: {
+                if (ahead) return Stretch::Stop;
                 const LazyText t = static_cast<const detail::LazyBlock*>(s.heavy)->t;
                 advance(c);
-                if (buf.used > 0) return Lazy::Chunk(cut(), qz::Lazy<LazyText>([t, mp]() { return prepend(t, mp); }));
+                if (buf.used > 0) {
+                    final = Lazy::Chunk(cut(), qz::Lazy<LazyText>([t, mp]() { return prepend(t, mp); }));
+                    return Stretch::Final;
+                }
                 if (t.isEmpty()) continue;
-                return prepend(t, mp);
+                final = prepend(t, mp);
+                return Stretch::Final;
             }
             case Heavy::Kind::WriteN: {
+                if (ahead) return Stretch::Stop;
                 const auto* b = static_cast<const detail::WriteNBlock*>(s.heavy);
-                if (!reserve(b->n)) return out;
+                if (!reserve(b->n)) return Stretch::Chunk;
                 b->f(buf.array, buf.offset + buf.used);
                 commit(b->n);
                 break;
             }
             case Heavy::Kind::WriteAtMost: {
+                if (ahead) return Stretch::Stop;
                 const auto* b = static_cast<const detail::WriteAtMostBlock*>(s.heavy);
-                if (!reserve(b->n)) return out;
+                if (!reserve(b->n)) return Stretch::Chunk;
                 const qz::Int w = b->f(buf.array, buf.offset + buf.used);
                 if (w < 0 || w > b->n) badCount("writeAtMost: writer returned a bad count");
                 commit(w);
@@ -477,21 +528,69 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
         }
         advance(c);
     }
+    if (ahead && !m.kIsLast) return Stretch::Stop;
     Continuation k = std::move(m.k);
-    return k(std::move(buf));
+    final = k(std::move(buf));
+    return Stretch::Final;
+}
+
+// Chunks made in one demand: while the steps after a chunk run nothing of the caller's, the
+// next chunks are made at once, up to this many, and linked with their rests already known;
+// only the last rest is deferred. Which chunks are made, and which of the caller's code runs
+// at which demand, is as if each were made on demand.
+constexpr int aheadChunks = 32;
+
+LazyText run(const std::shared_ptr<Machine>& mp) {
+    struct Made {
+        alignas(Text) unsigned char at[aheadChunks][sizeof(Text)];
+        int n = 0;
+        Text& operator[](int i) noexcept { return *std::launder(reinterpret_cast<Text*>(at[i])); }
+        ~Made() {
+            while (n > 0) (*this)[--n].~Text();
+        }
+    } made;
+    LazyText rest;
+    for (;;) {
+        std::optional<Text> c;
+        LazyText final;
+        const Stretch e = stretch(mp, made.n > 0, c, final);
+        if (e == Stretch::Final) {
+            rest = std::move(final);
+            break;
+        }
+        if (e == Stretch::Chunk) {
+            ::new (static_cast<void*>(made.at[made.n])) Text(std::move(*c));
+            if (++made.n < aheadChunks) continue;
+        }
+        // Made ahead as far as may be: the last chunk's rest is deferred.
+        --made.n;
+        rest = Lazy::Chunk(std::move(made[made.n]), qz::Lazy<LazyText>([mp]() { return run(mp); }));
+        made[made.n].~Text();
+        break;
+    }
+    while (made.n > 0) {
+        --made.n;
+        rest = Lazy::Chunk(std::move(made[made.n]), std::move(rest));
+        made[made.n].~Text();
+    }
+    return rest;
 }
 
 } // namespace
 
 LazyText lastChunk(Buffer buf) {
     if (buf.used == 0) return LazyText();
-    return Lazy::Chunk(written(buf), LazyText());
+    return Lazy::Chunk(writtenLast(buf), LazyText());
 }
 
 LazyText runBuilder(const Builder& b, Continuation k, Buffer buf) {
     auto m = std::make_shared<Machine>();
     m->root.step = b.step();
     m->stack.push_back(Cursor{m->root.tag, m->root.tag + sizeof(RootRecord), nullptr, nullptr});
+    m->kIsLast = [&] {
+        auto* f = k.target<LazyText (*)(Buffer)>();
+        return f && *f == &lastChunk;
+    }();
     m->k = std::move(k);
     m->buf = std::move(buf);
     return run(m);
@@ -504,10 +603,10 @@ LazyText toLazyTextWith(qz::Int n, const Builder& b) {
 
 LazyText toLazyText(const Builder& b) { return toLazyTextWith(smallChunk, b); }
 
-Builder singleton(Char c) {
-    Word8 b[4];
-    const qz::Int n = Fusion::detail::writeSafeChar(b, c);
-    return Builder(charsStep(b, n, n == 1));
+void detail::setWideChar(Step& s, Char c) noexcept {
+    s.kind = StepKind::Chars;
+    s.n = static_cast<std::uint8_t>(Fusion::detail::writeSafeChar(s.bytes, c));
+    s.flags = 0;
 }
 
 Builder fromString(std::u32string s) {
@@ -541,18 +640,9 @@ Builder asciiThenDecimal(std::string_view ascii, std::int32_t e) {
     s.tail = e;
     return Builder(std::move(s));
 }
-Builder fromText(const Text& t) {
-    if (t.len == 0) return Builder();
-    Step s;
-    if (t.len <= detail::inlineBytes) {
-        s.kind = StepKind::Copy;
-        s.n = static_cast<std::uint8_t>(t.len);
-        std::memcpy(s.bytes, t.arr.data() + t.off, static_cast<std::size_t>(t.len));
-    } else {
-        s.kind = StepKind::Text;
-        ::new (static_cast<void*>(&s.text)) Text(t);
-    }
-    return Builder(std::move(s));
+void detail::setLongText(Step& s, const Text& t) noexcept {
+    s.kind = StepKind::Text;
+    ::new (static_cast<void*>(&s.text)) Text(t);
 }
 Builder fromLazyText(const LazyText& t) { return heavyBuilder(new detail::LazyBlock(t)); }
 Builder flush() {
@@ -582,7 +672,7 @@ Builder writeBounded(qz::Int n, BoundedWriter f, Word64 a, Word64 b) {
     return Builder(std::move(s));
 }
 
-Builder append(Builder a, Builder b) {
+Builder detail::appendSlow(Builder a, Builder b) {
     if (a.isEmpty()) return b;
     if (b.isEmpty()) return a;
     // A list held once takes the other operand in at its end.

@@ -14,10 +14,13 @@
 // a builder that nothing else holds extends its tape in place; a tape shared elsewhere is
 // copied when short and referred to otherwise. A run is a small machine holding the current
 // buffer and a stack of positions in those tapes; it stops at each chunk it hands out and
-// resumes when the consumer demands the rest. Appends nested to any depth run and are freed
-// in constant C++ stack.
+// resumes when the consumer demands the rest, except that chunks whose steps run none of the
+// caller's code are made a few at a time. Appends nested to any depth run and are freed in
+// constant C++ stack.
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal.hpp"
+#include "Data/Text/Internal/Builder/Bytes.hpp"
+#include "Data/Text/Internal/Builder/Tape.hpp"
 #include "Data/Text/Internal/Lazy.hpp"
 #include "Data/Text/Internal/Stimes.hpp"
 #include "qz/List.hpp"
@@ -25,6 +28,7 @@
 #include "qz/Types.hpp"
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -84,12 +88,19 @@ enum class StepKind : std::uint8_t {
 
 inline constexpr int inlineBytes = 32;
 
+// The header (kind to tail) is 8 bytes, set and copied as one word, so that a step read
+// right after it was made is served from the pending store. Moves copy only what
+// the kind uses: a list block is a pointer.
 struct Step {
     static constexpr std::uint8_t asciiFlag = 1, tailFlag = 2;
     StepKind kind = StepKind::None;
     std::uint8_t n = 0;     // Chars and Copy: bytes held inline
     std::uint8_t flags = 0; // Chars: all ASCII; a decimal `tail` follows the characters
     std::int32_t tail = 0;
+    void setHead(StepKind k, std::uint8_t count, std::uint8_t f) noexcept {
+        const std::uint64_t h = std::uint64_t(k) | std::uint64_t(count) << 8 | std::uint64_t(f) << 16;
+        std::memcpy(static_cast<void*>(this), &h, sizeof h);
+    }
     struct WriteStep {
         BoundedWriter fn;
         Int n;
@@ -131,32 +142,56 @@ struct Step {
     }
 
 private:
-    void copyFrom(const Step& o) noexcept {
-        kind = o.kind;
-        n = o.n;
-        flags = o.flags;
-        tail = o.tail;
-        if (kind == StepKind::Text) ::new (static_cast<void*>(&text)) Text(o.text);
-        else {
-            std::memcpy(static_cast<void*>(bytes), o.bytes, inlineBytes);
-            if (kind == StepKind::Heavy) heavy->rcRetain();
-        }
+    void copyHead(const Step& o) noexcept {
+        std::uint64_t h;
+        std::memcpy(&h, static_cast<const void*>(&o), sizeof h);
+        std::memcpy(static_cast<void*>(this), &h, sizeof h);
     }
+    void copyFrom(const Step& o) noexcept;
+    // A text is moved as its bytes: its array handle points at nothing inside it, and the
+    // source is left without a kind, so it is not destroyed twice.
     void moveFrom(Step& o) noexcept {
-        kind = o.kind;
-        n = o.n;
-        flags = o.flags;
-        tail = o.tail;
-        if (kind == StepKind::Text) {
-            ::new (static_cast<void*>(&text)) Text(std::move(o.text));
-            o.text.~Text();
-        } else {
-            std::memcpy(static_cast<void*>(bytes), o.bytes, inlineBytes);
-        }
+        copyHead(o);
+        if (kind == StepKind::Heavy) heavy = o.heavy;
+        else std::memcpy(static_cast<void*>(bytes), static_cast<const void*>(o.bytes), inlineBytes);
         o.kind = StepKind::None;
     }
 };
+static_assert(offsetof(Step, tail) == 4 && offsetof(Step, bytes) == 8);
 
+} // namespace detail
+
+class Builder;
+
+namespace detail {
+// The out-of-line cases of the functions below.
+Builder appendSlow(Builder a, Builder b);
+// s, empty, becomes a character of two bytes or more, or a text too long to be held inline.
+void setWideChar(Step& s, Char c) noexcept;
+void setLongText(Step& s, const Text& t) noexcept;
+
+// Records of a list of steps besides whole steps: a run of characters (the extra byte tells
+// whether all are ASCII) and a reservation with the bytes it holds (the extra byte is the
+// size reserved).
+enum Record : Word8 { RecChars = 1, RecReserve = 2 };
+using Tape = TapeList::Tape<Step>;
+struct SeqBlock : Heavy {
+    SeqBlock() : Heavy(Kind::Seq) {}
+    Tape tape;
+};
+
+// Adds a short step (characters with no decimal after them, or a copied text) at the end of
+// the list block q, which nothing else holds.
+inline void pushShort(Heavy* q, const Step& s) {
+    Tape& t = static_cast<SeqBlock*>(q)->tape;
+    if (s.n > inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
+    if (s.kind == StepKind::Chars) {
+        const Word8 ascii = s.flags & Step::asciiFlag;
+        if (!t.extendLast(RecChars, ascii, s.bytes, s.n)) t.pushSmall(RecChars, ascii, s.bytes, s.n);
+    } else {
+        t.pushSmall(RecReserve, s.n, s.bytes, s.n);
+    }
+}
 } // namespace detail
 
 class Builder {
@@ -178,13 +213,38 @@ LazyText runBuilder(const Builder& b, Continuation k, Buffer buf);
 // The continuation every run starts with: one chunk of the bytes written, or nothing.
 LazyText lastChunk(Buffer buf);
 
+namespace detail {
+// Whether b was a short piece and went straight to the end of a, a list that nothing else
+// holds.
+inline bool pushedShort(Builder& a, const Builder& b) {
+    const Step& s = b.step();
+    const Step& l = a.step();
+    if ((s.kind == StepKind::Copy || (s.kind == StepKind::Chars && !(s.flags & Step::tailFlag))) &&
+        l.kind == StepKind::Heavy && l.heavy->kind == Heavy::Kind::Seq && l.heavy->rcCount() == 1) {
+        pushShort(l.heavy, s);
+        return true;
+    }
+    return false;
+}
+} // namespace detail
+
 // Runs a builder with a first array of 112 bytes.
 LazyText toLazyText(const Builder& b);
 // Runs a builder with a first array of n bytes; a negative n is taken as 0.
 LazyText toLazyTextWith(Int n, const Builder& b);
 
 // The character in UTF-8, a surrogate written as U+FFFD; needs 4 free bytes.
-Builder singleton(Char c);
+inline Builder singleton(Char c) {
+    Builder r;
+    detail::Step& s = r.step();
+    if (c < 0x80) {
+        s.setHead(detail::StepKind::Chars, 1, detail::Step::asciiFlag);
+        s.bytes[0] = static_cast<Word8>(c);
+    } else {
+        detail::setWideChar(s, c);
+    }
+    return r;
+}
 // The characters in UTF-8, surrogates written as U+FFFD; each needs 4 free bytes, and a
 // full buffer is cut, shrunk and followed by a new one of 112 bytes.
 Builder fromString(std::u32string s);
@@ -193,7 +253,17 @@ Builder fromString(std::u32string s);
 Builder fromString(List<Char> s);
 // A text up to 128 bytes is copied into the buffer; a longer one becomes a chunk of its own,
 // shared, not copied.
-Builder fromText(const Text& t);
+inline Builder fromText(const Text& t) {
+    Builder r;
+    detail::Step& s = r.step();
+    if (t.len > 0 && t.len <= detail::inlineBytes) {
+        s.setHead(detail::StepKind::Copy, static_cast<std::uint8_t>(t.len), 0);
+        Bytes::copyShort(s.bytes, t.arr.data() + t.off, static_cast<std::size_t>(t.len));
+    } else if (t.len > 0) {
+        detail::setLongText(s, t);
+    }
+    return r;
+}
 // The chunks of the lazy text, shared, not copied.
 Builder fromLazyText(const LazyText& t);
 // Hands out the bytes written so far as a chunk; writing goes on in the same array.
@@ -221,10 +291,18 @@ Builder asciiThenDecimal(std::string_view ascii, std::int32_t e);
 
 // a's content, then b's. An operand that nothing else holds (one passed as a temporary or
 // moved in) is extended in place: a long chain of appends costs no allocation per piece.
-Builder append(Builder a, Builder b);
+// A short piece joining such a list goes straight to its end.
+inline Builder append(Builder a, Builder b) {
+    if (detail::pushedShort(a, b)) return a;
+    return detail::appendSlow(std::move(a), std::move(b));
+}
 inline Builder append_(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
 inline Builder mappend(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
-inline Builder operator+(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
+// As append; its own body, so that the operands are not moved once more on the way.
+inline Builder operator+(Builder a, Builder b) {
+    if (detail::pushedShort(a, b)) return a;
+    return detail::appendSlow(std::move(a), std::move(b));
+}
 inline Builder mempty() { return Builder(); }
 Builder sconcat(const std::vector<Builder>& bs);
 Builder mconcat(const std::vector<Builder>& bs);

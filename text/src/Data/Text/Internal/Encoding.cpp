@@ -444,17 +444,23 @@ inline Word8* copyPairBlock(Word8* q, const Word8* s, Word64 bad, Int covered, W
 
 } // namespace
 
-Text copyValidUtf8(const Word8* p, Int n) {
-    if (n == 0) return empty();
+Text copyIfValidUtf8(const Word8* p, Int n, Int& valid) {
+    if (n == 0) {
+        valid = 0;
+        return empty();
+    }
     Array::MArray arr = Array::new_(n);
-    std::memcpy(arr.data(), p, static_cast<std::size_t>(n));
+    valid = static_cast<Int>(qz_bytes_utf8_copy_valid_prefix(arr.data(), p, static_cast<std::size_t>(n)));
+    if (valid != n) return empty();
     return Text(Array::unsafeFreeze(std::move(arr)), 0, n);
 }
 
 Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs) {
     const Int n = static_cast<Int>(bs.size());
-    const Int m = static_cast<Int>(qz_bytes_utf8_valid_prefix(bs.data(), static_cast<std::size_t>(n)));
-    return m == n ? copyValidUtf8(bs.data(), n) : decodeUtf8With1After(h, desc, bs, m);
+    Int m;
+    Text t = copyIfValidUtf8(bs.data(), n, m);
+    if (m != n) t = decodeUtf8With1After(h, desc, bs, m);
+    return t;
 }
 
 Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const ByteString& bs, Int m) {

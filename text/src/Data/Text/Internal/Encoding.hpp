@@ -110,9 +110,11 @@ Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteStrin
 // The same over raw memory, which must stay unchanged during the call.
 Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p, Int n);
 // Its two halves, for callers that name their handler only when an error needs it: the text
-// of n bytes known to be valid (one exact allocation, one copy), and the decoding of input
-// whose first m bytes are valid and the rest not.
-Text copyValidUtf8(const Word8* p, Int n);
+// of the n bytes at p when they are valid (one exact allocation, and one pass that checks and
+// copies the bytes where the processor allows), otherwise an empty text, with `valid` set to
+// the length of the longest valid prefix (n when the bytes are valid); and the decoding of
+// input whose first m bytes are valid and the rest not.
+Text copyIfValidUtf8(const Word8* p, Int n, Int& valid);
 Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const ByteString& bs, Int m);
 
 // The handler-free prefix check: the offset of the first byte of [p, p + n) that does not

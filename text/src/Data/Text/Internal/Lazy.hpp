@@ -57,6 +57,11 @@ public:
     void swap(Text& o) noexcept { node_.swap(o.node_); }
     // Two handles on the same node.
     bool sameNode(const Text& o) const noexcept { return node_ == o.node_; }
+    // Whether this handle alone holds its node: nothing else can see the node change.
+    bool unique() const noexcept;
+    // Drops the first k bytes of the first chunk, 0 < k < its length, in the node itself:
+    // only where unique(), so that a reader consuming its input needs no new node.
+    void dropInPlace(Int k) noexcept;
 
 private:
     friend Text Chunk(Strict t, qz::Lazy<Text> rest);
@@ -154,6 +159,11 @@ inline Text& Text::operator=(Text&& o) noexcept {
     return *this;
 }
 inline const Strict& Text::chunk() const noexcept { return node_->chunk; }
+inline bool Text::unique() const noexcept { return node_.unique(); }
+inline void Text::dropInPlace(Int k) noexcept {
+    node_->chunk.off += k;
+    node_->chunk.len -= k;
+}
 inline const Text& Text::rest() const { return node_->isDeferred ? node_->deferred.force() : node_->ready; }
 inline bool Text::restIsEvaluated() const noexcept { return !node_->isDeferred || node_->deferred.isEvaluated(); }
 inline qz::Lazy<Text> Text::restLazy() const {

@@ -18,19 +18,7 @@ struct GeneralBlock : Block {
     std::function<void(Array::MArray&, Int)> f;
 };
 
-// One member of a list: its writer and how many bytes it stores.
-struct Entry {
-    Int len;
-    StrictWriter w;
-};
-// Bytes of short pieces are kept in the list itself: [tag][n][0] and the n bytes.
-constexpr Word8 RecBytes = 1;
-using Tape = Builder::TapeList::Tape<Entry>;
 using Cursor = Builder::TapeList::Cursor<Entry>;
-struct SeqBlock : Block {
-    SeqBlock() : Block(Kind::Seq) {}
-    Tape tape;
-};
 
 } // namespace
 
@@ -47,9 +35,7 @@ struct Access {
     }
     static StrictWriter bytes(const Word8* p, Int n) noexcept {
         StrictWriter w;
-        w.kind_ = Kind::Bytes;
-        w.n_ = static_cast<std::uint8_t>(n);
-        std::memcpy(w.bytes_, p, static_cast<std::size_t>(n));
+        Inline::setBytes(w, p, n);
         return w;
     }
     static StrictWriter text(const Text& t) noexcept {
@@ -191,7 +177,7 @@ void pushBack(SeqBlock& q, StrictTextBuilder&& b) {
 
 } // namespace
 
-StrictTextBuilder append(StrictTextBuilder a, StrictTextBuilder b) {
+StrictTextBuilder detail::appendSlow(StrictTextBuilder a, StrictTextBuilder b) {
     if (a.sbLength == 0) return b;
     if (b.sbLength == 0) return a;
     Int total;
@@ -224,15 +210,7 @@ Text toText(const StrictTextBuilder& b) {
     return Text(Array::unsafeFreeze(std::move(m)), 0, b.sbLength);
 }
 
-namespace {
-constexpr Int inlineLimit = 24;
-} // namespace
-
-StrictTextBuilder fromText(const Text& t) {
-    if (t.len == 0) return mempty();
-    if (t.len <= inlineLimit) return StrictTextBuilder{t.len, Access::bytes(t.arr.data() + t.off, t.len)};
-    return StrictTextBuilder{t.len, Access::text(t)};
-}
+void detail::setText(StrictWriter& w, const Text& t) { w = Access::text(t); }
 
 StrictTextBuilder fromChar(Char c) {
     Word8 b[4] = {};
@@ -243,7 +221,7 @@ StrictTextBuilder fromChar(Char c) {
 StrictTextBuilder unsafeFromByteString(const Data::ByteString::ByteString& bs) {
     if (bs.size() == 0) return mempty();
     const Int n = static_cast<Int>(bs.size());
-    if (n <= inlineLimit) return StrictTextBuilder{n, Access::bytes(reinterpret_cast<const Word8*>(bs.data()), n)};
+    if (n <= detail::Inline::bytesLimit) return StrictTextBuilder{n, Access::bytes(reinterpret_cast<const Word8*>(bs.data()), n)};
     return StrictTextBuilder{n, [bs](Array::MArray& m, Int o) { std::memcpy(m.data() + o, bs.data(), bs.size()); }};
 }
 

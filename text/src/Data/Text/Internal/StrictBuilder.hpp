@@ -6,6 +6,8 @@
 #include "Data/ByteString.hpp"
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal.hpp"
+#include "Data/Text/Internal/Builder/Bytes.hpp"
+#include "Data/Text/Internal/Builder/Tape.hpp"
 #include "Data/Text/Internal/Stimes.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Types.hpp"
@@ -30,6 +32,7 @@ struct Block : RcObject {
 };
 void destroyBlock(Block* b) noexcept;
 struct Access;
+struct Inline;
 } // namespace detail
 
 // Stores a builder's bytes at an offset of a mutable array. Short byte strings and text
@@ -69,6 +72,7 @@ public:
 
 private:
     friend struct detail::Access;
+    friend struct detail::Inline;
     enum class Kind : std::uint8_t { None, Bytes, Text, Block };
     static constexpr int inlineBytes = 24;
     static StrictWriter general(std::function<void(Array::MArray&, Int)> f);
@@ -77,24 +81,34 @@ private:
         else if (kind_ == Kind::Block && block_->rcRelease()) detail::destroyBlock(block_);
         kind_ = Kind::None;
     }
-    void copyFrom(const StrictWriter& o) noexcept {
-        kind_ = o.kind_;
-        n_ = o.n_;
-        if (kind_ == Kind::Text) ::new (static_cast<void*>(&text_)) Text(o.text_);
-        else {
-            std::memcpy(static_cast<void*>(bytes_), o.bytes_, inlineBytes);
-            if (kind_ == Kind::Block) block_->rcRetain();
-        }
+    // The header (kind and count) is set and copied as one word, so that a writer read
+    // right after it was made is served from the pending store. Moves copy only
+    // what the kind uses: a block is a pointer, and a text is moved as its bytes (its array
+    // handle points at nothing inside it; the source is left without a kind).
+    void setHead(Kind k, std::uint8_t n) noexcept {
+        const std::uint64_t h = std::uint64_t(k) | std::uint64_t(n) << 8;
+        std::memcpy(static_cast<void*>(this), &h, sizeof h);
     }
-    void moveFrom(StrictWriter& o) noexcept {
-        kind_ = o.kind_;
-        n_ = o.n_;
-        if (kind_ == Kind::Text) {
-            ::new (static_cast<void*>(&text_)) Text(std::move(o.text_));
-            o.text_.~Text();
+    void copyHead(const StrictWriter& o) noexcept {
+        std::uint64_t h;
+        std::memcpy(&h, static_cast<const void*>(&o), sizeof h);
+        std::memcpy(static_cast<void*>(this), &h, sizeof h);
+    }
+    void copyFrom(const StrictWriter& o) noexcept {
+        copyHead(o);
+        if (kind_ == Kind::Block) {
+            block_ = o.block_;
+            block_->rcRetain();
+        } else if (kind_ == Kind::Text) {
+            ::new (static_cast<void*>(&text_)) Text(o.text_);
         } else {
             std::memcpy(static_cast<void*>(bytes_), o.bytes_, inlineBytes);
         }
+    }
+    void moveFrom(StrictWriter& o) noexcept {
+        copyHead(o);
+        if (kind_ == Kind::Block) block_ = o.block_;
+        else std::memcpy(static_cast<void*>(bytes_), static_cast<const void*>(o.bytes_), inlineBytes);
         o.kind_ = Kind::None;
     }
     Kind kind_ = Kind::None;
@@ -104,7 +118,10 @@ private:
         Text text_;
         detail::Block* block_;
     };
+    static_assert(sizeof(Text) <= inlineBytes); // moves copy the inline bytes alone
 };
+
+static_assert(sizeof(StrictWriter) == 32);
 
 struct StrictTextBuilder {
     // The exact number of bytes the writer stores; 0 or more.
@@ -114,16 +131,68 @@ struct StrictTextBuilder {
     StrictWriter sbWrite;
 };
 
+namespace detail {
+// One member of a list: its writer and how many bytes it stores.
+struct Entry {
+    Int len;
+    StrictWriter w;
+};
+// Bytes of short pieces are kept in the list itself: [tag][n][0] and the n bytes.
+inline constexpr Word8 RecBytes = 1;
+using Tape = Builder::TapeList::Tape<Entry>;
+struct SeqBlock : Block {
+    SeqBlock() : Block(Kind::Seq) {}
+    Tape tape;
+};
+// The hot cases of fromText and append, inline.
+struct Inline {
+    static constexpr Int bytesLimit = StrictWriter::inlineBytes;
+    static void setBytes(StrictWriter& w, const Word8* p, Int n) noexcept {
+        w.setHead(StrictWriter::Kind::Bytes, static_cast<std::uint8_t>(n));
+        Builder::Bytes::copyShort(w.bytes_, p, static_cast<std::size_t>(n));
+    }
+    // Adds the n bytes of an inline writer at the end of the list block q, which nothing
+    // else holds.
+    static void pushBytes(Block* q, const Word8* p, Int n) {
+        Tape& t = static_cast<SeqBlock*>(q)->tape;
+        const std::size_t k = static_cast<std::size_t>(n);
+        if (k > StrictWriter::inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
+        if (!t.extendLast(RecBytes, 0, p, k)) t.pushSmall(RecBytes, 0, p, k);
+    }
+    // Whether b was a few bytes and went straight to the end of a, a list that nothing else
+    // holds.
+    static bool pushedBytes(StrictTextBuilder& a, const StrictTextBuilder& b) {
+        const StrictWriter& l = a.sbWrite;
+        if (b.sbWrite.kind_ != StrictWriter::Kind::Bytes || l.kind_ != StrictWriter::Kind::Block ||
+            l.block_->kind != Block::Kind::Seq || l.block_->rcCount() != 1)
+            return false;
+        Int total;
+        if (__builtin_add_overflow(a.sbLength, b.sbLength, &total)) return false; // append raises
+        pushBytes(l.block_, b.sbWrite.bytes_, b.sbLength);
+        a.sbLength = total;
+        return true;
+    }
+};
+StrictTextBuilder appendSlow(StrictTextBuilder a, StrictTextBuilder b);
+void setText(StrictWriter& w, const Text& t);
+} // namespace detail
+
 // The shared empty builder.
 inline StrictTextBuilder mempty() { return StrictTextBuilder{}; }
 // a then b; an operand of length 0 gives the other one unchanged. A total beyond the 64-bit
 // range raises "Data.Text.Internal.StrictBuilder: size overflow". However the appends nest,
 // running the result takes constant stack.
 // An operand that nothing else holds is extended in place.
-StrictTextBuilder append(StrictTextBuilder a, StrictTextBuilder b);
+// A piece of a few bytes joining such a list goes straight to its end.
+inline StrictTextBuilder append(StrictTextBuilder a, StrictTextBuilder b) {
+    if (detail::Inline::pushedBytes(a, b)) return a;
+    return detail::appendSlow(std::move(a), std::move(b));
+}
 inline StrictTextBuilder mappend(StrictTextBuilder a, StrictTextBuilder b) { return append(std::move(a), std::move(b)); }
+// As append; its own body, so that the operands are not moved once more on the way.
 inline StrictTextBuilder operator+(StrictTextBuilder a, StrictTextBuilder b) {
-    return append(std::move(a), std::move(b));
+    if (detail::Inline::pushedBytes(a, b)) return a;
+    return detail::appendSlow(std::move(a), std::move(b));
 }
 // The members appended from the right; sconcat takes a non-empty list.
 StrictTextBuilder sconcat(const std::vector<StrictTextBuilder>& bs);
@@ -138,7 +207,17 @@ StrictTextBuilder stimes(const N& n, StrictTextBuilder b) {
 // without running the writer.
 Text toText(const StrictTextBuilder& b);
 // Copies the text's bytes.
-StrictTextBuilder fromText(const Text& t);
+inline StrictTextBuilder fromText(const Text& t) {
+    StrictTextBuilder r;
+    if (t.len > 0 && t.len <= detail::Inline::bytesLimit) {
+        r.sbLength = t.len;
+        detail::Inline::setBytes(r.sbWrite, t.arr.data() + t.off, t.len);
+    } else if (t.len > 0) {
+        r.sbLength = t.len;
+        detail::setText(r.sbWrite, t);
+    }
+    return r;
+}
 // The character in UTF-8, a surrogate written as U+FFFD.
 StrictTextBuilder fromChar(Char c);
 // The bytes copied as they are; the caller guarantees well-formed UTF-8.

@@ -15,52 +15,45 @@ Text Cursor::rest() const {
     return Internal::Lazy::Chunk(std::move(tail), node->restLazy());
 }
 
-Text afterFirst(const Text& t) {
-    Cursor c{&t};
-    c.advance();
-    return c.rest();
-}
-
-Text afterHexPrefix(const Text& t) {
+Text afterHexPrefix(Text t) {
     Cursor c{&t};
     if (c.atEnd() || c.peek() != '0') return t;
     c.advance();
     if (c.atEnd() || (c.peek() != 'x' && c.peek() != 'X')) return t;
     c.advance();
-    return c.rest();
+    return restAfter(std::move(t), c);
 }
 
 namespace {
 
 template <class Test, class Value>
-ReadResult<Integer> readInteger(const Text& t, Test test, const String& message, Value value) {
+ReadResult<Integer> readInteger(Text t, Test test, const String& message, Value value) {
     ReadParts::DigitRun run;
     Cursor c{&t};
     if (gather(c, test, run) == 0) return Left{message};
-    return Right{std::pair<Integer, Text>(value(run.digits), c.rest())};
+    Integer v = value(run.digits);
+    return Right{std::pair<Integer, Text>(std::move(v), restAfter(std::move(t), c))};
 }
 
 } // namespace
 
-bool scanNumber(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& intRun, ReadParts::DigitRun& fracRun,
-                Cursor& at) {
+FirstChunk scanFirstChunk(const Text& t, ReadParts::Number& n, Int& end) noexcept {
     // Most numbers end well inside the first chunk: the strict scan of that chunk reads them
     // alike when it looked at no byte past the chunk's end. Past the number it looks at most at
     // a '.', 'e' or sign and the two bytes after it; before deciding there is no number, at a
     // sign and the byte after it.
-    if (t.isChunk()) {
-        const Strict& c = t.chunk();
-        Int end = 0;
-        if (Data::Text::Read::detail::scanNumber(c, n, end)) {
-            if (end + 3 <= c.len) {
-                at = Cursor{&t, end};
-                return true;
-            }
-            n = ReadParts::Number();
-        } else if (c.len >= 2) {
-            return false;
-        }
+    if (!t.isChunk()) return FirstChunk::Open;
+    const Strict& c = t.chunk();
+    if (Data::Text::Read::detail::scanNumber(c, n, end)) {
+        if (end + 3 <= c.len) return FirstChunk::Decided;
+        n = ReadParts::Number();
+        return FirstChunk::Open;
     }
+    return c.len >= 2 ? FirstChunk::None : FirstChunk::Open;
+}
+
+bool scanNumberAcross(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& intRun, ReadParts::DigitRun& fracRun,
+                      Cursor& at) {
     Cursor c{&t};
     if (!c.atEnd() && (c.peek() == '+' || c.peek() == '-')) {
         n.negative = c.peek() == '-';
@@ -94,30 +87,18 @@ bool scanNumber(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& intRun
     return true;
 }
 
-namespace {
-
-template <class Value>
-ReadResult<Double> readFractional(const Text& t, Value value) {
-    ReadParts::Number n;
-    ReadParts::DigitRun intRun, fracRun;
-    Cursor at{&t};
-    if (!scanNumber(t, n, intRun, fracRun, at)) return Left{ReadParts::noDigit()};
-    const Double v = value(n);
-    return Right{std::pair<Double, Text>(v, at.rest())};
+ReadResult<Integer> decimalInteger(Text t) {
+    return readInteger(std::move(t), ReadParts::isDigit, ReadParts::noDigit(), ReadParts::integerFromDecimal);
 }
-
-} // namespace
-
-ReadResult<Integer> decimalInteger(const Text& t) {
-    return readInteger(t, ReadParts::isDigit, ReadParts::noDigit(), ReadParts::integerFromDecimal);
-}
-ReadResult<Integer> hexInteger(const Text& t) {
-    return readInteger(t, ReadParts::isHexDigit, ReadParts::noHexDigit(), ReadParts::integerFromHex);
+ReadResult<Integer> hexInteger(Text t) {
+    return readInteger(std::move(t), ReadParts::isHexDigit, ReadParts::noHexDigit(), ReadParts::integerFromHex);
 }
 
 } // namespace detail
 
-ReadResult<Double> double_(const Text& t) { return detail::readFractional(t, ReadParts::doubleValue); }
-ReadResult<Double> rationalDouble(const Text& t) { return detail::readFractional(t, ReadParts::rationalDoubleValue); }
+ReadResult<Double> double_(Text t) { return detail::readNumber(std::move(t), ReadParts::doubleValue); }
+ReadResult<Double> rationalDouble(Text t) {
+    return detail::readNumber(std::move(t), ReadParts::rationalDoubleValue);
+}
 
 } // namespace qz::Data::Text::Lazy::Read

@@ -24,8 +24,10 @@ using Integer = ReadParts::Integer;
 
 template <class A>
 using ReadResult = Either<String, std::pair<A, Text>>;
+// A reader takes its input by value: one moved in and held nowhere else gives its first node
+// to the rest when the number ends inside that chunk, so reading allocates nothing.
 template <class A>
-using Reader = ReadResult<A> (*)(const Text&);
+using Reader = ReadResult<A> (*)(Text);
 
 namespace detail {
 
@@ -66,27 +68,63 @@ struct Cursor {
     }
 };
 
+// The text from c on, where c walked from the start of t: t's own node, its first bytes
+// dropped in place, when c is still in t's first chunk and nothing else holds that node.
+inline Text restAfter(Text&& t, const Cursor& c) {
+    if (c.node == &t && !t.isEmpty() && (c.pos == 0 || t.unique())) {
+        if (c.pos != 0) t.dropInPlace(c.pos);
+        return std::move(t);
+    }
+    return c.rest();
+}
+
 template <class A>
-ReadResult<A> decimalMachine(const Text& t) {
+ReadResult<A> decimalMachine(Text t) {
     ReadParts::Acc<A> v = 0;
     Cursor c{&t};
     if (c.walk([&v](const Word8* s, Int n) { return ReadParts::scanDecimal(v, s, n); }) == 0)
         return Left{ReadParts::noDigit()};
-    return Right{std::pair<A, Text>(A(v), c.rest())};
+    return Right{std::pair<A, Text>(A(v), restAfter(std::move(t), c))};
 }
 template <class A>
-ReadResult<A> hexMachine(const Text& t) {
+ReadResult<A> hexMachine(Text t) {
     ReadParts::Acc<A> v = 0;
     Cursor c{&t};
     if (c.walk([&v](const Word8* s, Int n) { return ReadParts::scanHex(v, s, n); }) == 0)
         return Left{ReadParts::noHexDigit()};
-    return Right{std::pair<A, Text>(A(v), c.rest())};
+    return Right{std::pair<A, Text>(A(v), restAfter(std::move(t), c))};
 }
 
-// The parts of a decimal number at the start of t, the digit runs gathered into the two runs;
-// false when no digit follows the sign. `at` is left where the number ends.
-bool scanNumber(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& intRun, ReadParts::DigitRun& fracRun,
-                Cursor& at);
+// The parts of a decimal number at the start of t when t's first chunk decides them alone:
+// Decided with `end` set where the number ends, None when there is no number, Open when later
+// chunks must be read.
+enum class FirstChunk { Decided, None, Open };
+FirstChunk scanFirstChunk(const Text& t, ReadParts::Number& n, Int& end) noexcept;
+// The parts of a decimal number at the start of t, across chunks, the digit runs gathered into
+// the two runs; false when no digit follows the sign. `at` is left where the number ends.
+bool scanNumberAcross(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& intRun, ReadParts::DigitRun& fracRun,
+                      Cursor& at);
+
+// The number at the start of t, given its parts by value(n), and the rest.
+template <class Value>
+auto readNumber(Text t, Value value) -> ReadResult<decltype(value(std::declval<const ReadParts::Number&>()))> {
+    using A = decltype(value(std::declval<const ReadParts::Number&>()));
+    ReadParts::Number n;
+    Int end = 0;
+    switch (scanFirstChunk(t, n, end)) {
+    case FirstChunk::None: return Left{ReadParts::noDigit()};
+    case FirstChunk::Decided: {
+        A v = value(n);
+        return Right{std::pair<A, Text>(std::move(v), restAfter(std::move(t), Cursor{&t, end}))};
+    }
+    case FirstChunk::Open: break;
+    }
+    ReadParts::DigitRun intRun, fracRun;
+    Cursor at{&t};
+    if (!scanNumberAcross(t, n, intRun, fracRun, at)) return Left{ReadParts::noDigit()};
+    A v = value(n);
+    return Right{std::pair<A, Text>(std::move(v), restAfter(std::move(t), at))};
+}
 
 template <class Test>
 Int gather(Cursor& c, Test test, ReadParts::DigitRun& run) {
@@ -98,29 +136,28 @@ Int gather(Cursor& c, Test test, ReadParts::DigitRun& run) {
 }
 
 template <class A, class Test>
-ReadResult<A> digitsGeneric(const Text& t, Test test, unsigned base, const String& message) {
+ReadResult<A> digitsGeneric(Text t, Test test, unsigned base, const String& message) {
     ReadParts::DigitRun run;
     Cursor c{&t};
     if (gather(c, test, run) == 0) return Left{message};
-    return Right{std::pair<A, Text>(ReadParts::integralFromDigits<A>(run.digits, base), c.rest())};
+    return Right{std::pair<A, Text>(ReadParts::integralFromDigits<A>(run.digits, base), restAfter(std::move(t), c))};
 }
 
 template <class A>
-ReadResult<A> rationalGeneric(const Text& t) {
-    ReadParts::Number n;
-    ReadParts::DigitRun intRun, fracRun;
-    Cursor at{&t};
-    if (!scanNumber(t, n, intRun, fracRun, at)) return Left{ReadParts::noDigit()};
-    A v = ReadParts::rationalValue<A>(n, "Data.Text.Lazy.Read");
-    return Right{std::pair<A, Text>(std::move(v), at.rest())};
+ReadResult<A> rationalGeneric(Text t) {
+    return readNumber(std::move(t), [](const ReadParts::Number& n) { return ReadParts::rationalValue<A>(n, "Data.Text.Lazy.Read"); });
 }
 
-ReadResult<Integer> decimalInteger(const Text& t);
-ReadResult<Integer> hexInteger(const Text& t);
+ReadResult<Integer> decimalInteger(Text t);
+ReadResult<Integer> hexInteger(Text t);
 // The text after a leading "0x" or "0X" (which may straddle chunks), or t itself.
-Text afterHexPrefix(const Text& t);
+Text afterHexPrefix(Text t);
 // The text after its first byte.
-Text afterFirst(const Text& t);
+inline Text afterFirst(Text t) {
+    Cursor c{&t};
+    c.advance();
+    return restAfter(std::move(t), c);
+}
 
 template <class A>
 A negateValue(const A& v) {
@@ -146,46 +183,46 @@ std::pair<Text, Text> spanAscii_(Test test, const Text& t) {
 }
 
 template <Integral A>
-ReadResult<A> decimal(const Text& t) {
-    if constexpr (ReadParts::isMachine<A>) return detail::decimalMachine<A>(t);
-    else if constexpr (std::is_same_v<A, Integer>) return detail::decimalInteger(t);
-    else return detail::digitsGeneric<A>(t, ReadParts::isDigit, 10, ReadParts::noDigit());
+ReadResult<A> decimal(Text t) {
+    if constexpr (ReadParts::isMachine<A>) return detail::decimalMachine<A>(std::move(t));
+    else if constexpr (std::is_same_v<A, Integer>) return detail::decimalInteger(std::move(t));
+    else return detail::digitsGeneric<A>(std::move(t), ReadParts::isDigit, 10, ReadParts::noDigit());
 }
 
 template <Integral A>
-ReadResult<A> hex(const Text& t) {
-    if constexpr (ReadParts::isMachine<A>) return detail::hexMachine<A>(t);
-    else if constexpr (std::is_same_v<A, Integer>) return detail::hexInteger(t);
-    else return detail::digitsGeneric<A>(t, ReadParts::isHexDigit, 16, ReadParts::noHexDigit());
+ReadResult<A> hex(Text t) {
+    if constexpr (ReadParts::isMachine<A>) return detail::hexMachine<A>(std::move(t));
+    else if constexpr (std::is_same_v<A, Integer>) return detail::hexInteger(std::move(t));
+    else return detail::digitsGeneric<A>(std::move(t), ReadParts::isHexDigit, 16, ReadParts::noHexDigit());
 }
 
 template <Integral A>
-ReadResult<A> hexadecimal(const Text& t) {
-    return hex<A>(detail::afterHexPrefix(t));
+ReadResult<A> hexadecimal(Text t) {
+    return hex<A>(detail::afterHexPrefix(std::move(t)));
 }
 
 template <class F>
 auto signed_(F f) {
-    return [f = std::move(f)](const Text& t) -> decltype(f(t)) {
-        if (t.isEmpty()) return f(t);
+    return [f = std::move(f)](Text t) -> decltype(f(std::move(t))) {
+        if (t.isEmpty()) return f(std::move(t));
         const Word8 b = t.chunk().bytes()[0];
-        if (b == '+') return f(detail::afterFirst(t));
-        if (b != '-') return f(t);
-        auto r = f(detail::afterFirst(t));
+        if (b == '+') return f(detail::afterFirst(std::move(t)));
+        if (b != '-') return f(std::move(t));
+        auto r = f(detail::afterFirst(std::move(t)));
         if (r.isLeft()) return r;
         using P = typename decltype(r)::right_type;
-        const auto& [v, rest] = r.right();
-        return Right{P(detail::negateValue(v), rest)};
+        auto& [v, rest] = r.right();
+        return Right{P(detail::negateValue(v), std::move(rest))};
     };
 }
 
-ReadResult<Double> double_(const Text& t);
-ReadResult<Double> rationalDouble(const Text& t);
+ReadResult<Double> double_(Text t);
+ReadResult<Double> rationalDouble(Text t);
 
 template <Fractional A>
-ReadResult<A> rational(const Text& t) {
-    if constexpr (std::is_same_v<A, Double>) return rationalDouble(t);
-    else return detail::rationalGeneric<A>(t);
+ReadResult<A> rational(Text t) {
+    if constexpr (std::is_same_v<A, Double>) return rationalDouble(std::move(t));
+    else return detail::rationalGeneric<A>(std::move(t));
 }
 
 } // namespace qz::Data::Text::Lazy::Read

@@ -145,9 +145,9 @@ Parser<I, B> fmapP(F f, Parser<I, A> p) {
         [f, p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
             DDepth d(c);
             if (!d.ok || !p.direct) return Step::Suspend;
-            std::optional<A> a;
-            Step s = p.direct(t, pos, more, c, a);
-            if (s == Step::Ok) out.emplace(f(*a));
+            Held<A> a(c);
+            Step s = p.direct(t, pos, more, c, *a);
+            if (s == Step::Ok) out.emplace(f(**a));
             return s;
         });
 }
@@ -166,12 +166,12 @@ Parser<I, C> liftA2P(F f, Parser<I, A> pa, Parser<I, B> pb) {
         [f, pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<C>& out) {
             DDepth d(c);
             if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
-            std::optional<A> a;
-            Step s = pa.direct(t, pos, more, c, a);
+            Held<A> a(c);
+            Step s = pa.direct(t, pos, more, c, *a);
             if (s != Step::Ok) return s;
-            std::optional<B> b;
-            s = pb.direct(t, pos, more, c, b);
-            if (s == Step::Ok) out.emplace(f(*a, *b));
+            Held<B> b(c);
+            s = pb.direct(t, pos, more, c, *b);
+            if (s == Step::Ok) out.emplace(f(**a, **b));
             return s;
         });
 }
@@ -188,11 +188,11 @@ Parser<I, B> bindP(Parser<I, A> p, K k) {
         [p, k](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
             DDepth d(c);
             if (!d.ok || !p.direct) return Step::Suspend;
-            std::optional<A> a;
-            Step s = p.direct(t, pos, more, c, a);
+            Held<A> a(c);
+            Step s = p.direct(t, pos, more, c, *a);
             if (s != Step::Ok) return s;
             std::size_t mark = c.cs.size();
-            Parser<I, B> q = k(*a);
+            Parser<I, B> q = k(**a);
             if (!q.direct) return Step::Suspend;
             s = q.direct(t, pos, more, c, out);
             if (s == Step::Fail) c.own(mark); // q's texts die with q
@@ -211,10 +211,32 @@ Parser<I, B> thenP(Parser<I, A> pa, Parser<I, B> pb) {
         [pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
             DDepth d(c);
             if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
-            std::optional<A> a;
-            Step s = pa.direct(t, pos, more, c, a);
+            Held<A> a(c);
+            Step s = pa.direct(t, pos, more, c, *a);
             if (s != Step::Ok) return s;
             return pb.direct(t, pos, more, c, out);
+        });
+}
+
+// pa <* pb: pa's value, from where pb ended. The direct form leaves pa's value in place.
+template <class I, class A, class B>
+Parser<I, A> beforeP(Parser<I, A> pa, Parser<I, B> pb) {
+    return makeParser<A, I>(
+        [pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
+            return pa(t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                          return bounceCall<I>(pb, t1, p1, m1, lose,
+                                               SuccK<I, B>([succ, a](const Buffer<I>& t2, Pos p2, More m2, const B&) {
+                                                   return succ(t2, p2, m2, a);
+                                               }));
+                      }));
+        },
+        [pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
+            DDepth d(c);
+            if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
+            Step s = pa.direct(t, pos, more, c, out);
+            if (s != Step::Ok) return s;
+            Held<B> b(c);
+            return pb.direct(t, pos, more, c, *b);
         });
 }
 
@@ -303,19 +325,24 @@ std::optional<Pos> spanInBuffer(const Parser<I, A>& v, const Buffer<I>& t, Pos p
     }
     return std::nullopt;
 }
+// Appends the elements of the buffer in [from, to) to vs.
 template <class I, class A>
-std::vector<A> elemsBetween(const Buffer<I>& t, Pos from, Pos to) {
+void copyElems(const Buffer<I>& t, Pos from, Pos to, std::vector<A>& vs) {
     if constexpr (ChunkInstance<I>::unitElems) {
-        return std::vector<A>(t.units() + from.fromPos, t.units() + to.fromPos);
+        vs.insert(vs.end(), t.units() + from.fromPos, t.units() + to.fromPos);
     } else {
-        std::vector<A> vs;
         for (Int i = from.fromPos; i < to.fromPos;) {
             auto e = bufferElemAt<I>(Pos{i}, t);
             vs.push_back(e->first);
             i += e->second;
         }
-        return vs;
     }
+}
+template <class I, class A>
+std::vector<A> elemsBetween(const Buffer<I>& t, Pos from, Pos to) {
+    std::vector<A> vs;
+    copyElems<I, A>(t, from, to, vs);
+    return vs;
 }
 } // namespace detail
 
@@ -334,21 +361,26 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
                     std::optional<A> x; // the first element fails: its failure is the outcome
                     return v.direct(t, pos, more, c, x);
                 }
-                out.emplace(elemsBetween<I, A>(t, pos, end));
+                if constexpr (ChunkInstance<I>::unitElems) {
+                    if (out) out->assign(t.units() + pos.fromPos, t.units() + end.fromPos);
+                    else out.emplace(t.units() + pos.fromPos, t.units() + end.fromPos);
+                } else {
+                    copyElems<I, A>(t, pos, end, refill(out));
+                }
                 pos = end;
                 return Step::Ok;
             }
             return Step::Suspend;
         }
     }
-    std::vector<A> vs;
+    std::vector<A>& vs = refill(out);
     std::optional<A> x;
     for (;;) {
         Pos q = pos;
         std::size_t mark = c.cs.size();
         Step s = v.direct(t, q, more, c, x);
         if (s == Step::Ok) {
-            if (vs.empty()) vs.reserve(8); // most lists are short: one allocation, not three
+            if (vs.capacity() == 0) vs.reserve(8); // most lists are short: one allocation, not three
             vs.push_back(std::move(*x));
             pos = q;
             continue;
@@ -357,7 +389,6 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
         c.discard(mark);
         break;
     }
-    out.emplace(std::move(vs));
     return Step::Ok;
 }
 } // namespace detail
@@ -366,7 +397,8 @@ template <class I, class A>
 Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
     return makeParser<std::vector<A>, I>(
         [v](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, std::vector<A>>& succ) {
-            if (auto end = detail::spanInBuffer(v, t, pos)) return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
+            if constexpr (std::is_same_v<A, Elem<I>>)
+                if (auto end = detail::spanInBuffer(v, t, pos)) return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
             auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
             return ManyLoop<I, A>::step(self, t, pos, more, {});
         },
@@ -379,8 +411,9 @@ template <class I, class A>
 Parser<I, std::vector<A>> someP(Parser<I, A> v) {
     return makeParser<std::vector<A>, I>(
         [v](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, std::vector<A>>& succ) {
-            if (auto end = detail::spanInBuffer(v, t, pos); end && *end > pos)
-                return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
+            if constexpr (std::is_same_v<A, Elem<I>>)
+                if (auto end = detail::spanInBuffer(v, t, pos); end && *end > pos)
+                    return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
             auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
             return v(t, pos, more, lose, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                          return bounceCall<I>(&ManyLoop<I, A>::step, self, t1, p1, m1, Acc<A>{}.push(a));
@@ -476,7 +509,7 @@ struct ApplicativeInstance<Data::Zephran::Internal::Types::ParserF<I>>
     }
     template <class A, class B>
     static auto before(Data::Zephran::Internal::Types::Parser<I, A> pa, Data::Zephran::Internal::Types::Parser<I, B> pb) {
-        return Data::Zephran::Internal::Types::liftA2P([](const A& a, const B&) { return a; }, std::move(pa), std::move(pb));
+        return Data::Zephran::Internal::Types::beforeP(std::move(pa), std::move(pb));
     }
 };
 template <class I>

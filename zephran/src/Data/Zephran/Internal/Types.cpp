@@ -5,6 +5,8 @@
 #include "Data/Text.hpp"
 #include "qz/Exception.hpp"
 
+#include <atomic>
+
 namespace qz::Data::Zephran::Internal::Types {
 
 More sconcat(const std::vector<More>& xs) {
@@ -16,6 +18,11 @@ More mconcat(const std::vector<More>& xs) { return sconcat(xs); }
 More stimes(Int n, More x) {
     if (n <= 0) qz::Data::Semigroup::stimesError();
     return x;
+}
+
+std::size_t DCtx::newSlotType() noexcept {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 void showsPrecPos(Int d, Pos p, String& out) {

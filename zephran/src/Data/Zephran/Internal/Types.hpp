@@ -283,6 +283,21 @@ enum class Step : Word8 { Ok, Fail, Suspend };
 // made during the run (by a bind) hands its texts to `owned` before it is destroyed.
 struct DCtx {
     static constexpr int maxDepth = 200;
+
+    // A recycled place for a value a direct run makes and consumes on the spot (see Held).
+    struct Slot {
+        virtual ~Slot() = default;
+        Slot* next = nullptr;
+    };
+
+    DCtx() = default;
+    DCtx(const DCtx&) = delete;
+    DCtx& operator=(const DCtx&) = delete;
+    ~DCtx() {
+        for (Slot* s : freeSlots)
+            while (s) delete std::exchange(s, s->next);
+    }
+
     int depth = 0;
     bool tooDeep = false;
     Pos failPos{};
@@ -312,7 +327,76 @@ struct DCtx {
         for (std::size_t i = mark; i < cs.size(); ++i) cs[i] = &owned.emplace_front(*cs[i]);
         if (msg) msg = &owned.emplace_front(*msg);
     }
+
+    // The free places, one list per value type (indexed by slotType).
+    std::vector<Slot*> freeSlots;
+    static std::size_t newSlotType() noexcept;
 };
+
+namespace detail {
+template <class T>
+inline constexpr bool isList = false;
+template <class T, class Al>
+inline constexpr bool isList<std::vector<T, Al>> = true;
+
+template <class A>
+struct ValueSlot final : DCtx::Slot {
+    std::optional<A> v;
+    static std::size_t type() noexcept {
+        static const std::size_t k = DCtx::newSlotType();
+        return k;
+    }
+};
+} // namespace detail
+
+// The place for a value that a direct run makes and consumes on the spot (the list fmap's
+// function reads, the value a sequence discards). A list's place comes back to the run's
+// context afterwards with its capacity, so the next list of that type made in this run
+// reuses it: short lists parsed and consumed directly allocate once per run, not once each.
+// A recycled place still holds its last value; direct forms overwrite their output.
+template <class A, bool = detail::isList<A>>
+class Held {
+public:
+    explicit Held(DCtx&) noexcept {}
+    std::optional<A>& operator*() noexcept { return v_; }
+
+private:
+    std::optional<A> v_;
+};
+template <class A>
+class Held<A, true> {
+public:
+    explicit Held(DCtx& c) : c_(c) {
+        std::size_t k = detail::ValueSlot<A>::type();
+        if (k >= c.freeSlots.size()) c.freeSlots.resize(k + 1, nullptr);
+        if (DCtx::Slot* f = c.freeSlots[k]) {
+            c.freeSlots[k] = f->next;
+            s_ = static_cast<detail::ValueSlot<A>*>(f);
+        } else {
+            s_ = new detail::ValueSlot<A>;
+        }
+    }
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() {
+        DCtx::Slot*& f = c_.freeSlots[detail::ValueSlot<A>::type()];
+        s_->next = f;
+        f = s_;
+    }
+    std::optional<A>& operator*() noexcept { return s_->v; }
+
+private:
+    DCtx& c_;
+    detail::ValueSlot<A>* s_;
+};
+
+// out emptied for a direct form to fill, keeping a recycled list's capacity.
+template <class A>
+std::vector<A>& refill(std::optional<std::vector<A>>& out) {
+    if (out) out->clear();
+    else out.emplace();
+    return *out;
+}
 
 // Counts the nesting of direct runs; past the limit the run stops with Suspend and the
 // continuations take over, which keep the stack flat.

@@ -5,6 +5,7 @@
 // behind a tag of 0, at the next multiple of 8. The tape is a chain of segments that are never
 // moved once written (growth copies nothing); a record never spans two segments, and each
 // segment starts aligned for a `Big`. `Big` holds no pointer into itself.
+#include "Data/Text/Internal/Builder/Bytes.hpp"
 #include "qz/Types.hpp"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ public:
     Tape& operator=(const Tape&) = delete;
     ~Tape() { clear(); }
     // Bytes of records held.
-    std::size_t size() const noexcept { return bytes_; }
+    std::size_t size() const noexcept { return tail_ ? sealed_ + tail_->size : 0; }
     // Whether any record is a Big: a tape of small records alone needs no walk to be freed.
     bool hasBig() const noexcept { return bigs_ != 0; }
     const std::vector<Segment>& segments() const noexcept { return segs_; }
@@ -63,18 +64,16 @@ public:
         d[0] = tag;
         d[1] = static_cast<Word8>(n);
         d[2] = extra;
-        std::memcpy(d + 3, p, n);
-        commit(3 + n);
+        Bytes::copy(d + 3, p, n);
+        tail_->size += 3 + n;
         last_ = d;
     }
     // Adds n bytes to the last record when it is a small one with this tag and has room: its
     // extra byte becomes extra & its own.
     bool extendLast(Word8 tag, Word8 extra, const Word8* p, std::size_t n) {
-        if (!last_ || last_[0] != tag || last_[1] + n > 255 || !fits(n)) return false;
-        Segment& g = segs_.back();
-        std::memcpy(g.p + g.size, p, n);
-        g.size += n;
-        bytes_ += n;
+        if (!last_ || last_[0] != tag || last_[1] + n > 255 || tail_->cap - tail_->size < n) return false;
+        Bytes::copy(tail_->p + tail_->size, p, n);
+        tail_->size += n;
         last_[1] = static_cast<Word8>(last_[1] + n);
         last_[2] = static_cast<Word8>(last_[2] & extra);
         return true;
@@ -84,7 +83,7 @@ public:
         d[0] = bigTag;
         Big* at = bigAt<Big>(d);
         ::new (static_cast<void*>(at)) Big(std::move(b));
-        commit(static_cast<std::size_t>(reinterpret_cast<Word8*>(at + 1) - d));
+        tail_->size += static_cast<std::size_t>(reinterpret_cast<Word8*>(at + 1) - d);
         last_ = nullptr;
         ++bigs_;
     }
@@ -111,33 +110,34 @@ public:
             });
         for (const Segment& g : segs_) std::free(g.p);
         segs_.clear();
-        bytes_ = 0;
+        tail_ = nullptr;
+        sealed_ = 0;
         bigs_ = 0;
         last_ = nullptr;
     }
 
 private:
-    bool fits(std::size_t n) const noexcept { return !segs_.empty() && segs_.back().cap - segs_.back().size >= n; }
-    // Room for a record of up to n bytes at the end: a new segment, twice the last one up to
-    // 64 KiB, when the last has too little left.
+    // Room for a record of up to n bytes at the end.
     Word8* room(std::size_t n) {
-        if (!fits(n)) {
-            const std::size_t grown = segs_.empty() ? 256 : std::min<std::size_t>(2 * segs_.back().cap, 1 << 16);
-            const std::size_t cap = std::max(n, grown);
-            segs_.reserve(segs_.size() + 1);
-            void* p = std::malloc(cap);
-            if (!p) throw std::bad_alloc();
-            segs_.push_back(Segment{static_cast<Word8*>(p), 0, cap});
-        }
-        Segment& g = segs_.back();
-        return g.p + g.size;
+        if (!tail_ || tail_->cap - tail_->size < n) grow(n);
+        return tail_->p + tail_->size;
     }
-    void commit(std::size_t n) noexcept {
-        segs_.back().size += n;
-        bytes_ += n;
+    // A new segment, twice the last one up to 64 KiB, with room for n bytes.
+    [[gnu::noinline]] void grow(std::size_t n) {
+        const std::size_t grown = segs_.empty() ? 256 : std::min<std::size_t>(2 * segs_.back().cap, 1 << 16);
+        const std::size_t cap = std::max(n, grown);
+        const std::size_t sealed = tail_ ? sealed_ + tail_->size : 0; // read before tail_ can move
+        segs_.reserve(segs_.size() + 1);
+        void* p = std::malloc(cap);
+        if (!p) throw std::bad_alloc();
+        segs_.push_back(Segment{static_cast<Word8*>(p), 0, cap});
+        tail_ = &segs_.back();
+        sealed_ = sealed;
     }
     std::vector<Segment> segs_;
-    std::size_t bytes_ = 0, bigs_ = 0;
+    Segment* tail_ = nullptr; // the last segment, where records are added
+    std::size_t sealed_ = 0;  // bytes of records in the segments before it
+    std::size_t bigs_ = 0;
     Word8* last_ = nullptr; // the last record, when it is a small one
 };
 
@@ -156,8 +156,10 @@ struct Cursor {
         return Cursor{s.front().p, s.front().p + s.front().size, &s.front(), &s.back()};
     }
     bool done() const noexcept { return cur == end; }
-    void advance() noexcept {
-        cur = nextRecord<Big>(cur);
+    void advance() noexcept { moveTo(nextRecord<Big>(cur)); }
+    // On to r, a record of this segment or its end.
+    void moveTo(const Word8* r) noexcept {
+        cur = r;
         if (cur == end && seg != last) {
             ++seg;
             cur = seg->p;

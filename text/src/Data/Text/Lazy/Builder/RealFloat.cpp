@@ -1,11 +1,11 @@
 #include "Data/Text/Lazy/Builder/RealFloat.hpp"
 
 #include "Data/Text.hpp"
-#include "Data/Text/Internal/Builder/RealFloat/Functions.hpp"
 #include "Data/Text/Lazy/Builder/Int.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Enum.hpp"
 #include "qz/Exception.hpp"
+#include "qz/FloatDigits.hpp"
 
 #include <algorithm>
 #include <array>
@@ -89,16 +89,16 @@ Integer cachedPower(const Integer& base, Int n) {
 // ---- shortest digits ----------------------------------------------------------------------------
 
 namespace {
-Digits fromFloatDigits(const qz::FloatDigits& fd) {
+Digits fromFloatDigits(const qz::FloatDigitBuffer& fd) {
     Digits d{{}, fd.exponent};
-    d.digits.reserve(fd.digits.size());
-    for (char c : fd.digits) d.digits.push_back(c - '0');
+    d.digits.reserve(fd.n);
+    for (std::size_t i = 0; i < fd.n; ++i) d.digits.push_back(fd.d[i] - '0');
     return d;
 }
 } // namespace
 
-Digits shortestDigits(Double x) { return fromFloatDigits(qz::floatToDigits(x)); }
-Digits shortestDigits(Float x) { return fromFloatDigits(qz::floatToDigits(x)); }
+Digits shortestDigits(Double x) { return fromFloatDigits(qz::floatToDigitBuffer(x)); }
+Digits shortestDigits(Float x) { return fromFloatDigits(qz::floatToDigitBuffer(x)); }
 
 namespace detail {
 
@@ -216,21 +216,18 @@ Int checkedAdd(Int a, Int b) {
 // The output of a layout. Characters appended one at a time (`singleton`) or as a list
 // (`fromString`) each take one character step with its own 4-byte room test, so consecutive
 // ones are gathered into one run: the same chunks, fewer builder steps. A run followed by the
-// exponent is one inline step; other steps (zero texts, very long runs) end the run.
+// exponent is one inline step; other steps (zero texts, very long runs) end the run. A short
+// number's run stays on the stack.
 class Out {
 public:
-    void ch(char32_t c) { chars_.push_back(static_cast<char>(c)); }
+    void ch(char c) { chars_.push_back(c); }
     void str(std::string_view s) { chars_.append(s); }
-    void digit(Int d) { chars_.push_back(static_cast<char>('0' + d)); }
-    void digits(const std::vector<Int>& ds, std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < std::min(to, ds.size()); ++i) digit(ds[i]);
-    }
     // k '0' characters, each a character step; a long run shares one block.
     void zeroChars(Int k) {
         constexpr Int block = 256;
         if (k <= 0) return;
         if (k <= 16 * block) {
-            chars_.append(std::string(static_cast<std::size_t>(k), '0'));
+            chars_.appendZeros(static_cast<std::size_t>(k));
             return;
         }
         static const Builder blockRun = IB::fromString(String32(block, U'0'));
@@ -280,27 +277,40 @@ private:
     class Chars {
     public:
         void push_back(char c) {
-            if (big_.empty() && n_ < sizeof in_) in_[n_++] = c;
+            if (n_ < sizeof in_) [[likely]] in_[n_++] = c;
             else spill().push_back(c);
         }
         void append(std::string_view s) {
-            if (big_.empty() && n_ + s.size() <= sizeof in_) {
+            if (s.empty()) return; // an empty view may have no data to copy from
+            if (n_ + s.size() <= sizeof in_) [[likely]] {
                 std::memcpy(in_ + n_, s.data(), s.size());
                 n_ += s.size();
             } else {
                 spill().append(s);
             }
         }
-        std::string_view view() const { return big_.empty() ? std::string_view(in_, n_) : std::string_view(big_); }
-        bool empty() const { return n_ == 0 && big_.empty(); }
+        void appendZeros(std::size_t k) {
+            if (n_ + k <= sizeof in_) [[likely]] {
+                std::memset(in_ + n_, '0', k);
+                n_ += k;
+            } else {
+                spill().append(k, '0');
+            }
+        }
+        std::string_view view() const { return n_ <= sizeof in_ ? std::string_view(in_, n_) : std::string_view(big_); }
+        bool empty() const { return n_ == 0; }
         void clear() {
             n_ = 0;
             big_.clear();
         }
 
     private:
-        std::string& spill() {
-            if (big_.empty()) big_.assign(in_, n_);
+        // The characters move to the heap for good: n_ is set past the inline room.
+        [[gnu::noinline]] std::string& spill() {
+            if (n_ <= sizeof in_) {
+                big_.assign(in_, n_);
+                n_ = sizeof in_ + 1;
+            }
             return big_;
         }
         char in_[64];
@@ -311,78 +321,119 @@ private:
     Builder b_;
 };
 
+// The digits a layout works on, as the characters '0'..'9', most significant first.
+using DigitText = std::string_view;
+
 // The explicit digits then `zeros` more '0's; "0" when there are none (digitsOrZero).
-void digitsOrZero(Out& o, const std::vector<Int>& ds, std::size_t from, std::size_t to, Int zeros) {
-    if (std::min(to, ds.size()) <= from && zeros <= 0) {
-        o.ch(U'0');
+void digitsOrZero(Out& o, DigitText ds, std::size_t from, std::size_t to, Int zeros) {
+    to = std::min(to, ds.size());
+    if (to <= from && zeros <= 0) {
+        o.ch('0');
         return;
     }
-    o.digits(ds, from, to);
+    if (from < to) o.str(ds.substr(from, to - from));
     o.zeroChars(zeros);
 }
 
 // roundTo n of the digits, keeping a long run of trailing zeros as a count: the rounded digits
-// are `digits` followed by `zeros` zeros.
-struct Rounded {
-    Int carry;
-    std::vector<Int> digits;
-    Int zeros;
-};
-Rounded roundDigits(Int n, const std::vector<Int>& ds) {
-    const Int len = static_cast<Int>(ds.size());
-    if (n >= len) return {0, ds, n - len};
-    auto [c, r] = Internal::Builder::RealFloat::Functions::roundTo(n, ds);
-    return {c, std::move(r), 0};
-}
+// are `digits` followed by `zeros` zeros. Rounding to fewer digits than there are gives n digits,
+// an exact half going to the even neighbour, or, when it carries out of the first digit
+// (carry 1), 1 and n zeros. The digits of a number of any ordinary size stay on the stack.
+class Rounded {
+public:
+    Rounded(Int n, DigitText ds) {
+        const Int len = static_cast<Int>(ds.size());
+        if (n >= len) {
+            digits = ds;
+            zeros = n - len;
+            return;
+        }
+        // r[0] is left for the carry's leading 1.
+        char* r = buffer(static_cast<std::size_t>(n) + 1);
+        std::memcpy(r + 1, ds.data(), static_cast<std::size_t>(n));
+        const bool even = n == 0 || (ds[static_cast<std::size_t>(n) - 1] - '0') % 2 == 0;
+        bool up;
+        if (ds[static_cast<std::size_t>(n)] == '5') {
+            const bool zerosAfter =
+                !even || std::all_of(ds.begin() + n + 1, ds.end(), [](char c) { return c == '0'; });
+            up = !(even && zerosAfter);
+        } else {
+            up = ds[static_cast<std::size_t>(n)] > '5';
+        }
+        for (Int k = n; up && k > 0; --k) {
+            if (r[k] == '9') {
+                r[k] = '0';
+            } else {
+                ++r[k];
+                up = false;
+            }
+        }
+        carry = up ? 1 : 0;
+        if (up) r[0] = '1';
+        digits = DigitText(up ? r : r + 1, static_cast<std::size_t>(n + carry));
+    }
+    Rounded(const Rounded&) = delete;
+    Rounded& operator=(const Rounded&) = delete;
 
-void exponentLayout(Out& o, std::optional<Int> decs, const Digits& d) {
-    const std::vector<Int>& ds = d.digits;
-    const Int e = d.exponent;
+    Int carry = 0;
+    DigitText digits;
+    Int zeros = 0;
+
+private:
+    char* buffer(std::size_t k) {
+        if (k <= sizeof in_) return in_;
+        big_.resize(k);
+        return big_.data();
+    }
+    char in_[40];
+    std::string big_;
+};
+
+void exponentLayout(Out& o, std::optional<Int> decs, DigitText ds, Int e) {
     if (!decs) {
         if (ds.empty()) layoutError("formatRealFloat/doFmt/Exponent/Nothing: []", 82);
-        if (ds.size() == 1 && ds[0] == 0) {
+        if (ds == "0") {
             o.str("0.0e0");
             return;
         }
-        o.digit(ds[0]);
+        o.ch(ds[0]);
         if (ds.size() == 1) {
             o.str(".0e");
         } else {
-            o.ch(U'.');
-            o.digits(ds, 1, ds.size());
-            o.ch(U'e');
+            o.ch('.');
+            o.str(ds.substr(1));
+            o.ch('e');
         }
         o.exponent(e - 1);
         return;
     }
     const Int k = std::max<Int>(*decs, 1);
     const Int n = checkedAdd(k, 1);
-    if (ds.size() == 1 && ds[0] == 0) {
+    if (ds == "0") {
         o.str("0.");
         o.zeroText(k);
         o.str("e0");
         return;
     }
-    Rounded r = roundDigits(n, ds);
-    if (r.carry == 1) r.digits.pop_back(); // 1 and n zeros: keep n digits
-    if (r.digits.empty()) layoutError("formatRealFloat/doFmt/Exponent/Just: []", 91);
-    o.digit(r.digits[0]);
-    o.ch(U'.');
-    o.digits(r.digits, 1, r.digits.size());
+    const Rounded r(n, ds);
+    DigitText digits = r.digits;
+    if (r.carry == 1) digits.remove_suffix(1); // 1 and n zeros: keep n digits
+    if (digits.empty()) layoutError("formatRealFloat/doFmt/Exponent/Just: []", 91);
+    o.ch(digits[0]);
+    o.ch('.');
+    o.str(digits.substr(1));
     o.zeroChars(r.zeros);
-    o.ch(U'e');
+    o.ch('e');
     o.exponent(e - 1 + r.carry);
 }
 
-void fixedLayout(Out& o, std::optional<Int> decs, const Digits& d) {
-    const std::vector<Int>& ds = d.digits;
-    const Int e = d.exponent;
+void fixedLayout(Out& o, std::optional<Int> decs, DigitText ds, Int e) {
     const std::size_t len = ds.size();
     if (!decs) {
         if (e <= 0) {
             o.str("0.");
             o.zeroText(-e);
-            o.digits(ds, 0, len);
+            o.str(ds);
             return;
         }
         const std::size_t ue = static_cast<std::size_t>(e);
@@ -393,13 +444,13 @@ void fixedLayout(Out& o, std::optional<Int> decs, const Digits& d) {
             return;
         }
         digitsOrZero(o, ds, 0, ue, 0);
-        o.ch(U'.');
+        o.ch('.');
         digitsOrZero(o, ds, ue, len, 0);
         return;
     }
     const Int dec = std::max<Int>(*decs, 0);
     if (e >= 0) {
-        const Rounded r = roundDigits(checkedAdd(dec, e), ds);
+        const Rounded r(checkedAdd(dec, e), ds);
         // The first e + carry characters are the integer part, the dec after them the fraction.
         const Int split = e + r.carry;
         const Int explicitDigits = static_cast<Int>(r.digits.size());
@@ -407,8 +458,8 @@ void fixedLayout(Out& o, std::optional<Int> decs, const Digits& d) {
         const Int intZeros = std::max<Int>(0, split - explicitDigits);
         digitsOrZero(o, r.digits, 0, cut, intZeros);
         if (dec > 0) {
-            o.ch(U'.');
-            o.digits(r.digits, cut, r.digits.size());
+            o.ch('.');
+            o.str(r.digits.substr(cut));
             o.zeroChars(r.zeros - intZeros);
         }
         return;
@@ -416,8 +467,9 @@ void fixedLayout(Out& o, std::optional<Int> decs, const Digits& d) {
     // e < 0: the digits behind -e zeros, rounded to dec digits; the leading 0 digit means no
     // carry ever comes out of them.
     const Int z = -e;
-    std::vector<Int> mid; // the rounded dec digits: `lead` zeros, `mid`, then `trail` zeros
+    DigitText mid; // the rounded dec digits: `lead` zeros, `mid`, then `trail` zeros
     Int lead = 0, trail = 0;
+    std::optional<Rounded> rounded;
     const Int total = checkedAdd(z, static_cast<Int>(len));
     if (dec >= total) {
         lead = z;
@@ -428,36 +480,43 @@ void fixedLayout(Out& o, std::optional<Int> decs, const Digits& d) {
         // the digits after it (an exact half goes to the even kept 0: down).
         lead = dec;
         if (dec == z && dec > 0 &&
-            (ds[0] > 5 || (ds[0] == 5 && std::any_of(ds.begin() + 1, ds.end(), [](Int x) { return x != 0; })))) {
+            (ds[0] > '5' || (ds[0] == '5' && std::any_of(ds.begin() + 1, ds.end(), [](char c) { return c != '0'; })))) {
             lead = dec - 1;
-            mid = {1};
+            mid = "1";
         }
     } else {
-        auto [c, r] = Internal::Builder::RealFloat::Functions::roundTo(dec - z, ds);
-        lead = c ? z - 1 : z;
-        mid = std::move(r);
+        rounded.emplace(dec - z, ds);
+        lead = rounded->carry ? z - 1 : z;
+        mid = rounded->digits;
     }
-    o.ch(U'0');
+    o.ch('0');
     if (dec > 0) {
-        o.ch(U'.');
+        o.ch('.');
         o.zeroChars(lead);
-        o.digits(mid, 0, mid.size());
+        o.str(mid);
         o.zeroChars(trail);
     }
 }
 
-void layout(Out& o, FPFormat fmt, std::optional<Int> decs, const Digits& d) {
-    if (fmt == FPFormat::Exponent || (fmt == FPFormat::Generic && (d.exponent < 0 || d.exponent > 7)))
-        exponentLayout(o, decs, d);
+void layout(Out& o, FPFormat fmt, std::optional<Int> decs, DigitText ds, Int e) {
+    if (fmt == FPFormat::Exponent || (fmt == FPFormat::Generic && (e < 0 || e > 7)))
+        exponentLayout(o, decs, ds, e);
     else
-        fixedLayout(o, decs, d);
+        fixedLayout(o, decs, ds, e);
+}
+
+// A digit list as characters.
+std::string digitText(const Digits& d) {
+    std::string s(d.digits.size(), '0');
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<char>('0' + d.digits[i]);
+    return s;
 }
 
 } // namespace
 
 Builder doFmt(FPFormat fmt, std::optional<Int> decs, const Digits& d) {
     Out o;
-    layout(o, fmt, decs, d);
+    layout(o, fmt, decs, digitText(d), d.exponent);
     return o.done();
 }
 
@@ -476,19 +535,24 @@ const Builder& negativeInfinityText() {
 }
 Builder signedFmt(FPFormat fmt, std::optional<Int> decs, const Digits& d) {
     Out o;
-    o.ch(U'-');
-    layout(o, fmt, decs, d);
+    o.ch('-');
+    layout(o, fmt, decs, digitText(d), d.exponent);
     return o.done();
 }
 } // namespace detail
 
 namespace {
+// The shortest digits go straight from their buffer into the layout.
 template <class T>
 Builder formatMachine(FPFormat fmt, std::optional<Int> decs, T x) {
     if (std::isnan(x)) return detail::nanText();
     if (std::isinf(x)) return x < 0 ? detail::negativeInfinityText() : detail::infinityText();
-    if (std::signbit(x)) return detail::signedFmt(fmt, decs, shortestDigits(-x));
-    return doFmt(fmt, decs, shortestDigits(x));
+    const bool negative = std::signbit(x);
+    const qz::FloatDigitBuffer d = qz::floatToDigitBuffer(negative ? -x : x);
+    Out o;
+    if (negative) o.ch('-');
+    layout(o, fmt, decs, DigitText(d.d, d.n), d.exponent);
+    return o.done();
 }
 } // namespace
 
