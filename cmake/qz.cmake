@@ -23,8 +23,7 @@
 # longest job of a 2-core build while gaining little (most of its time is not shared headers).
 # Each file includes what it uses: with QZ_INCLUDE_CHECK every test file is also compiled on
 # its own, front end only (scripts/syntax-only), so a missing include cannot hide behind an
-# earlier file of its batch. That costs about a sixth of compiling each file on its own, as the
-# optimiser's work on the code that templates make is most of a test file's cost.
+# earlier file of its batch.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
