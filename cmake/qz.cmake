@@ -23,8 +23,7 @@
 # longest job of a 2-core build while gaining little (most of its time is not shared headers).
 # Each file includes what it uses: with QZ_INCLUDE_CHECK every test file is also compiled on
 # its own, front end only (scripts/syntax-only), so a missing include cannot hide behind an
-# earlier file of its batch. That costs about a sixth of compiling each file on its own, as the
-# optimiser's work on the code that templates make is most of a test file's cost.
+# earlier file of its batch.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
@@ -97,10 +96,13 @@ function(qz_library name)
         endif()
         set_target_properties(${target}-test PROPERTIES UNITY_BUILD ON
                               UNITY_BUILD_BATCH_SIZE ${batch})
+        set(batched)
         foreach(test IN LISTS tests)
           get_filename_component(stem ${test} NAME_WE)
           file(STRINGS ${test} own REGEX "^namespace ${stem}_cpp {" LIMIT_COUNT 1)
-          if(NOT own)
+          if(own)
+            list(APPEND batched ${test})
+          else()
             set_source_files_properties(${test} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
           endif()
         endforeach()
@@ -108,10 +110,10 @@ function(qz_library name)
       if(TARGET qz-test-pch)
         target_precompile_headers(${target}-test REUSE_FROM qz-test-pch)
       endif()
-      if(QZ_UNITY_BUILD AND QZ_INCLUDE_CHECK)
-        # Built as the test binary is (same flags, so the precompiled header fits), but each
-        # file alone and nothing linked.
-        add_executable(${target}-test-includes ${tests})
+      if(QZ_UNITY_BUILD AND QZ_INCLUDE_CHECK AND batched)
+        # The files that join batches, built as the test binary is (same flags, so the
+        # precompiled header fits), but each alone and nothing linked.
+        add_executable(${target}-test-includes ${batched})
         set_target_properties(${target}-test-includes PROPERTIES UNITY_BUILD OFF
                               CXX_COMPILER_LAUNCHER "${qz_check_launcher}"
                               CXX_LINKER_LAUNCHER "${qz_check_launcher}")

@@ -1117,3 +1117,5 @@ Get<qz::Data::Tree::Tree<A>> BinaryInstance<qz::Data::Tree::Tree<A>>::get() {
 } // namespace qz::Data::Binary::Class
 // Instances of the monoid wrappers, Fixed and the empty type, in a header of their own.
 #include "Data/Binary/Class/Wrappers.hpp"
+// The list readers of the library's own element types, compiled once in the library.
+#include "Data/Binary/Class/Common.hpp"

@@ -1,6 +1,7 @@
 #include "Data/Binary/Get.hpp"
 
 #include <bit>
+#include <variant>
 
 namespace qz::Data::Binary::Get {
 
@@ -17,6 +18,46 @@ LazyByteString unreadRest(const ByteString& i, const LazyByteString& rest) {
     if (i.empty()) return rest;
     return LazyByteString::Chunk(i, rest);
 }
+Internal::Decoder settle(Internal::Decoder d, Int64 fed, bool ended) {
+    for (;;) {
+        if (d.isBytesRead()) {
+            Internal::BytesReadK q = d.bytesRead().k;
+            Int64 u = d.bytesRead().count;
+            d = std::move(q)(fed - u);
+            continue;
+        }
+        if (ended && d.isPartial()) {
+            Internal::PartialK q = std::get<Internal::Partial>(std::move(d.v)).k;
+            d = std::move(q)(std::nullopt);
+            continue;
+        }
+        return d;
+    }
+}
+WholeRun feedWhole(Internal::Decoder start, const LazyByteString& l) {
+    Int64 fed = 0;
+    bool ended = false;
+    Internal::Decoder d = settle(std::move(start), fed, ended);
+    LazyByteString rest = l;
+    while (d.isPartial()) {
+        // Nothing else holds the paused run: what it gathered is handed on, not copied.
+        Internal::PartialK q = std::get<Internal::Partial>(std::move(d.v)).k;
+        std::optional<ByteString> c = takeHeadChunk(rest);
+        if (!c) {
+            ended = true;
+            d = settle(std::move(q)(std::nullopt), fed, ended);
+            continue;
+        }
+        rest = rest.rest();
+        fed += static_cast<Int64>(c->size());
+        d = settle(std::move(q)(std::move(c)), fed, ended);
+    }
+    const ByteString& in = d.isDone() ? d.done().input : d.fail().input;
+    Int64 offset = fed - static_cast<Int64>(in.size());
+    LazyByteString unread = unreadRest(in, rest);
+    return WholeRun{std::move(d), offset, std::move(unread)};
+}
+void wrongOutcome() { throw std::bad_variant_access(); }
 void runGetError(const char* who, Int64 offset, const std::string& msg) {
     qz::error(std::string(who) + std::to_string(offset) + ": " + msg);
 }

@@ -5,7 +5,9 @@
 #include "qz/Exception.hpp"
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <tuple>
 
 namespace qz::Data::Binary::Get {
@@ -47,6 +49,7 @@ template <class T>
 class Decoder;
 namespace detail {
 struct DecoderAccess;
+[[noreturn]] void wrongOutcome();
 // The continuation of a paused decoder: the run's own suspension and the number of bytes fed
 // before it. Copies share the suspension, so a paused decoder costs no allocation of its own.
 // Once given the end of input it answers every later request of the run with the end of input
@@ -75,56 +78,64 @@ struct Done {
     T value;
 };
 
+// The three outcomes are kept side by side under a tag rather than in a std::variant: a decoder
+// of every result type a program runs would otherwise instantiate the variant's machinery once
+// more. Asking for an outcome the decoder does not hold throws std::bad_variant_access.
 template <class T>
 class Decoder {
 public:
-    Decoder(Fail f) : v_(std::move(f)) {}        // NOLINT
-    Decoder(Partial<T> p) : v_(std::move(p)) {}  // NOLINT
-    Decoder(Done<T> d) : v_(std::move(d)) {}     // NOLINT
-    bool isFail() const noexcept { return v_.index() == 0; }
-    bool isPartial() const noexcept { return v_.index() == 1; }
-    bool isDone() const noexcept { return v_.index() == 2; }
-    const Fail& fail() const { return std::get<0>(v_); }
-    const Partial<T>& partial() const { return std::get<1>(v_); }
-    const Done<T>& done() const { return std::get<2>(v_); }
+    Decoder(Fail f) : tag_(0), fail_(std::move(f)) {}                     // NOLINT
+    Decoder(Partial<T> p) : tag_(1), partial_(std::move(p)) {}            // NOLINT
+    Decoder(Done<T> d) : tag_(2), done_(std::in_place, std::move(d)) {}   // NOLINT
+    bool isFail() const noexcept { return tag_ == 0; }
+    bool isPartial() const noexcept { return tag_ == 1; }
+    bool isDone() const noexcept { return tag_ == 2; }
+    const Fail& fail() const {
+        if (tag_ != 0) detail::wrongOutcome();
+        return fail_;
+    }
+    const Partial<T>& partial() const {
+        if (tag_ != 1) detail::wrongOutcome();
+        return partial_;
+    }
+    const Done<T>& done() const {
+        if (tag_ != 2) detail::wrongOutcome();
+        return *done_;
+    }
 
 private:
     friend struct detail::DecoderAccess;
-    std::variant<Fail, Partial<T>, Done<T>> v_;
+    std::uint8_t tag_;
+    Fail fail_{};
+    Partial<T> partial_{};
+    std::optional<Done<T>> done_;
 };
 
 namespace detail {
 struct DecoderAccess {
     template <class T>
     static Partial<T>* partial(Decoder<T>& d) noexcept {
-        return std::get_if<1>(&d.v_);
+        return d.tag_ == 1 ? &d.partial_ : nullptr;
     }
 };
 
+// A run's internal result with its requests for the position answered (fed bytes have been
+// given) and, once the input has ended, its requests for more answered with the end: Fail,
+// Done, or Partial when the input has not ended. Type-independent, so compiled once.
+Internal::Decoder settle(Internal::Decoder d, Int64 fed, bool ended);
+
 template <class T>
 Decoder<T> translate(Internal::Decoder d, Int64 fed, bool ended) {
-    for (;;) {
-        if (d.isFail()) {
-            const Internal::Fail& f = d.fail();
-            return Fail{f.input, fed - static_cast<Int64>(f.input.size()), f.message};
-        }
-        if (d.isDone()) {
-            const Internal::Done& x = d.done();
-            return Done<T>{x.input, fed - static_cast<Int64>(x.input.size()), Internal::takeDoneValue<T>(x)};
-        }
-        if (d.isBytesRead()) {
-            Internal::BytesReadK q = d.bytesRead().k;
-            Int64 u = d.bytesRead().count;
-            d = std::move(q)(fed - u);
-            continue;
-        }
-        Internal::PartialK q = std::get<Internal::Partial>(std::move(d.v)).k;
-        if (ended) {
-            d = std::move(q)(std::nullopt);
-            continue;
-        }
-        return Partial<T>{Resume<T>{std::move(q), fed}};
+    d = settle(std::move(d), fed, ended);
+    if (d.isFail()) {
+        const Internal::Fail& f = d.fail();
+        return Fail{f.input, fed - static_cast<Int64>(f.input.size()), f.message};
     }
+    if (d.isDone()) {
+        const Internal::Done& x = d.done();
+        return Done<T>{x.input, fed - static_cast<Int64>(x.input.size()), Internal::takeDoneValue<T>(x)};
+    }
+    return Partial<T>{Resume<T>{std::get<Internal::Partial>(std::move(d.v)).k, fed}};
 }
 template <class T>
 Decoder<T> Resume<T>::operator()(std::optional<ByteString> c) const {
@@ -202,6 +213,17 @@ Decoder<T> pushEndOfInput(const Decoder<T>& d) {
 
 std::optional<ByteString> takeHeadChunk(const LazyByteString& l);
 
+namespace detail {
+// The end of a run over all of a lazy byte string (fed chunk by chunk, then ended): Fail or
+// Done, with its offset and the unread rest of the input.
+struct WholeRun {
+    Internal::Decoder end;
+    Int64 offset;
+    LazyByteString rest;
+};
+WholeRun feedWhole(Internal::Decoder start, const LazyByteString& l);
+} // namespace detail
+
 // The outcome of a whole-input run.
 template <class T>
 struct WholeResult {
@@ -240,28 +262,15 @@ WholeResult<T> runWhole(const Get<T>& g, const LazyByteString& l) {
             return r;
         }
     }
-    Decoder<T> d = qz::Data::Binary::Get::runGetIncremental(g);
-    LazyByteString rest = l;
-    while (d.isPartial()) {
-        std::optional<ByteString> c = takeHeadChunk(rest);
-        if (!c) {
-            d = d.partial().k(std::nullopt);
-            continue;
-        }
-        rest = rest.rest();
-        // Nothing else holds the state: what it gathered is handed on, not copied.
-        d = pushChunk(std::move(d), *c);
-    }
-    if (d.isDone()) {
+    detail::WholeRun w = detail::feedWhole(Internal::startGet(g), l);
+    if (w.end.isDone()) {
         r.ok = true;
-        r.rest = detail::unreadRest(d.done().input, rest);
-        r.offset = d.done().offset;
-        r.value = d.done().value;
+        r.value = Internal::takeDoneValue<T>(w.end.done());
     } else {
-        r.rest = detail::unreadRest(d.fail().input, rest);
-        r.offset = d.fail().offset;
-        r.message = d.fail().message;
+        r.message = std::move(std::get<Internal::Fail>(w.end.v).message);
     }
+    r.rest = std::move(w.rest);
+    r.offset = w.offset;
     return r;
 }
 
