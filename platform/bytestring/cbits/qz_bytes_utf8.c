@@ -596,6 +596,21 @@ AVX512 __attribute__((noinline)) static size_t firstErrorAvx512(uintptr_t s, uin
         if (copy) _mm512_mask_storeu_epi8((void*)((b) + delta), maskWithin((s), (b), (e)), (v));   \
     } while (0)
 
+/* From the 64-byte boundary b, whole 256-byte runs of ASCII (copied when asked); returns the
+ * start of the first run that is short or holds a byte above 0x7F. */
+AVX512 __attribute__((always_inline)) static inline uintptr_t asciiRuns256(uintptr_t b, const uintptr_t e,
+                                                                        const uintptr_t delta, const int copy) {
+    for (; e - b >= 256; b += 256) {
+        const __m512i w = LOAD64(b), x = LOAD64(b + 64), y = LOAD64(b + 128), z = LOAD64(b + 192);
+        if (!asciiOnly512(_mm512_or_si512(_mm512_or_si512(w, x), _mm512_or_si512(y, z)))) break;
+        COPY_AT(b, w);
+        COPY_AT(b + 64, x);
+        COPY_AT(b + 128, y);
+        COPY_AT(b + 192, z);
+    }
+    return b;
+}
+
 /* Blocks of 64 bytes from the aligned address b, where the bytes from s up to b are ASCII;
  * the offset from s up to which no byte is in error. A block of ASCII only has to confirm that
  * the block before does not end inside a sequence, and runs of ASCII then go on 256 bytes at a
@@ -622,14 +637,7 @@ AVX512 __attribute__((always_inline)) static inline size_t blocksAvx512(uintptr_
             if (anySet512(_mm512_subs_epu8(prev.bytes, finished))) return b - s;
             COPY_AT(b, input);
             b += 64;
-            for (; e - b >= 256; b += 256) {
-                const __m512i w = LOAD64(b), x = LOAD64(b + 64), y = LOAD64(b + 128), z = LOAD64(b + 192);
-                if (!asciiOnly512(_mm512_or_si512(_mm512_or_si512(w, x), _mm512_or_si512(y, z)))) break;
-                COPY_AT(b, w);
-                COPY_AT(b + 64, x);
-                COPY_AT(b + 128, y);
-                COPY_AT(b + 192, z);
-            }
+            b = asciiRuns256(b, e, delta, copy);
             prev = asciiBlock512(); /* as good as the ASCII before b for the lookups */
             continue;
         }
@@ -666,14 +674,7 @@ AVX512 __attribute__((always_inline)) static inline size_t scanAvx512(const uint
     if (!asciiOnly512(head)) return blocksAvx512(s, s & ~(uintptr_t)63, e, delta, copy);
     COPY_AT(s, head);
     uintptr_t b = (s + 64) & ~(uintptr_t)63; /* in (s, s + 64] */
-    for (; e - b >= 256; b += 256) {
-        const __m512i w = LOAD64(b), x = LOAD64(b + 64), y = LOAD64(b + 128), z = LOAD64(b + 192);
-        if (!asciiOnly512(_mm512_or_si512(_mm512_or_si512(w, x), _mm512_or_si512(y, z)))) break;
-        COPY_AT(b, w);
-        COPY_AT(b + 64, x);
-        COPY_AT(b + 128, y);
-        COPY_AT(b + 192, z);
-    }
+    b = asciiRuns256(b, e, delta, copy);
     for (; e - b >= 64; b += 64) {
         const __m512i w = LOAD64(b);
         if (!asciiOnly512(w)) break;
