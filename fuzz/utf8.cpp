@@ -3,7 +3,8 @@
 // processor has, the valid-prefix length, and the text library's checks over byte strings and
 // byte-array slices; each at every alignment of the input within 64 bytes, in a buffer that
 // ends where the input ends so that reading past it is caught, behind bytes that would change
-// the answer if they were read.
+// the answer if they were read. The copying forms must copy exactly the valid prefix into a
+// destination no longer than the input.
 #include "common.hpp"
 
 #include "Data/ByteString.hpp"
@@ -74,6 +75,36 @@ void checkAt(const Word8* p, std::size_t n, std::size_t align, std::size_t prefi
         qz_fuzz::require(qz_bytes_utf8_valid_prefix_avx512(p, n) == prefix, "qz_bytes_utf8_valid_prefix_avx512" + at);
 }
 
+using CopyKernel = std::size_t (*)(Word8*, const Word8*, std::size_t);
+
+// The copying forms: the same prefix, its bytes in a destination of exactly n bytes (so a
+// write past it is caught), whatever alignment the destination has.
+void checkCopyAt(const Word8* p, std::size_t n, std::size_t align, std::size_t prefix) {
+    struct Kernel {
+        int needs; // 0: always runs
+        CopyKernel fn;
+        const char* name;
+    };
+    static const Kernel kernels[] = {
+        {0, qz_bytes_utf8_copy_valid_prefix, "qz_bytes_utf8_copy_valid_prefix"},
+        {0, qz_bytes_utf8_copy_valid_prefix_portable, "qz_bytes_utf8_copy_valid_prefix_portable"},
+        {1, qz_bytes_utf8_copy_valid_prefix_ssse3, "qz_bytes_utf8_copy_valid_prefix_ssse3"},
+        {2, qz_bytes_utf8_copy_valid_prefix_avx2, "qz_bytes_utf8_copy_valid_prefix_avx2"},
+        {3, qz_bytes_utf8_copy_valid_prefix_avx512, "qz_bytes_utf8_copy_valid_prefix_avx512"},
+    };
+    const std::string at = " (alignment " + std::to_string(align) + ")";
+    const std::size_t lead = align % 7; // the destination's own misalignment
+    std::unique_ptr<Word8[]> dst(new Word8[lead + n]);
+    for (const Kernel& k : kernels) {
+        if (k.needs != 0 && !qz_bytes_utf8_can_run(k.needs)) continue;
+        if (n) std::memset(dst.get(), 0xAA, lead + n);
+        const std::size_t got = k.fn(dst.get() + lead, p, n);
+        qz_fuzz::require(got == prefix, k.name + at);
+        qz_fuzz::require(prefix == 0 || std::memcmp(dst.get() + lead, p, prefix) == 0,
+                         k.name + std::string(": copied bytes") + at);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -86,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::memset(buf.get(), 0xFF, before);
         if (size) std::memcpy(buf.get() + before, data, size);
         checkAt(buf.get() + before, size, align, prefix);
+        checkCopyAt(buf.get() + before, size, align, prefix);
     }
     const bool valid = prefix == size;
     const std::vector<Word8> v(data, data + size);
