@@ -59,11 +59,7 @@ std::size_t sizeOf(const benchmark::State& st) { return static_cast<std::size_t>
 
 template <class F>
 void walkList(qz::List<F> l) {
-    for (auto cur = std::move(l); cur.uncons();) {
-        benchmark::DoNotOptimize(cur.uncons()->first);
-        auto next = cur.uncons()->second;
-        cur = std::move(next);
-    }
+    for (auto cur = std::move(l); cur.uncons(); cur.advance()) benchmark::DoNotOptimize(cur.uncons()->first);
 }
 
 void args(benchmark::internal::Benchmark* b) {

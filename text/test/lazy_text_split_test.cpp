@@ -158,6 +158,15 @@ TEST(LazyTextFields, Words) {
     EXPECT_EQ(texts(L::words(chunks({"  a  b "}))), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(shapes(L::words(chunks({"ab", "c d"}))), (Shape{{"ab", "c"}, {"d"}}));
     EXPECT_EQ(texts(L::words(chunks({"x\xE2\x80\x83y\xC2\xA0z"}))), (std::vector<std::string>{"x", "y", "z"}));
+    // Every ASCII character separates words exactly when it is white space (tab to carriage
+    // return, and space); U+0085 does not.
+    for (int b = 0; b < 0x80; ++b) {
+        const std::string s = std::string("a") + static_cast<char>(b) + "z";
+        const bool space = b == 0x20 || (b >= 0x09 && b <= 0x0D);
+        const std::vector<std::string> want = space ? std::vector<std::string>{"a", "z"} : std::vector<std::string>{s};
+        EXPECT_EQ(texts(L::words(chunks({s}))), want) << b;
+    }
+    EXPECT_EQ(texts(L::words(chunks({"a\xC2\x85z"}))), (std::vector<std::string>{"a\xC2\x85z"}));
 }
 
 TEST(LazyTextFields, Lines) {

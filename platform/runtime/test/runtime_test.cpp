@@ -234,6 +234,56 @@ TEST(List, DeferredComputationIsReleasedOnceWhateverItsFate) {
     EXPECT_EQ(p.use_count(), 1);
 }
 
+TEST(List, AdvanceWalksEveryKindOfCellAndFreesOnlyWhatNoOneElseHolds) {
+    using P = std::shared_ptr<int>;
+    const auto p = std::make_shared<int>(5);
+    // Runs of 72 and 128 cells, a cell of its own, then a deferred cell.
+    std::vector<P> xs;
+    auto build = [&] {
+        xs.assign(200, p);
+        List<P> tail = List<P>::defer([p] { return List<P>::cons(p, {}); });
+        return List<P>::consAll(std::span<P>(xs), List<P>::cons(p, std::move(tail)));
+    };
+    {
+        List<P> l = build();
+        EXPECT_EQ(p.use_count(), 1 + 200 + 1 + 1);
+        // Held once: the first run goes as the walk leaves it.
+        for (int i = 0; i < 72; ++i) l.advance();
+        EXPECT_EQ(p.use_count(), 1 + 128 + 1 + 1);
+        int n = 72;
+        for (; !l.null(); l.advance()) {
+            EXPECT_EQ(l.head(), p);
+            ++n;
+        }
+        EXPECT_EQ(n, 202);
+        EXPECT_EQ(p.use_count(), 1);
+    }
+    {
+        // Held elsewhere too: every cell stays, and the walk sees what the holder sees.
+        const List<P> kept = build();
+        List<P> l = kept;
+        int n = 0;
+        for (; !l.null(); l.advance()) ++n;
+        EXPECT_EQ(n, 202);
+        EXPECT_EQ(kept.toVector().size(), 202u);
+        EXPECT_EQ(p.use_count(), 1 + 202);
+        // A walker that starts inside a run holds that run.
+        List<P> mid = kept;
+        for (int i = 0; i < 100; ++i) mid.advance();
+        List<P> fromMid = mid;
+        mid = List<P>();
+        EXPECT_EQ(fromMid.toVector().size(), 102u);
+    }
+    EXPECT_EQ(p.use_count(), 1);
+    List<int> e;
+    try {
+        e.advance();
+        FAIL();
+    } catch (const ErrorCall& err) {
+        EXPECT_EQ(err.message(), "Prelude.tail: empty list");
+    }
+}
+
 TEST(List, EmptyListErrors) {
     List<int> l;
     EXPECT_TRUE(l.null());

@@ -84,6 +84,29 @@ public:
         return s->second;
     }
     const Shape& uncons() const { return shape(); }
+    // Moves this list on to its tail, as `l = l.tail()` does. Where the tail's cell shares
+    // this cell's allocation, or nothing else holds this cell, no count is touched: a walk
+    // over a list held once costs no atomic update per element.
+    void advance() {
+        const Shape& s = shape();
+        if (!s) error("Prelude.tail: empty list");
+        const std::uintptr_t t = s->second.bits_;
+        Cell* c = cell();
+        if (!(bits_ & borrowed)) {
+            if (t & borrowed) { // same home: the count this list holds keeps the tail's cell too
+                bits_ = t & ~borrowed;
+                return;
+            }
+            if (c->home->rc.load(std::memory_order_acquire) == 1) {
+                // No one else can reach c: its link to the tail becomes this list's.
+                bits_ = std::exchange(c->state.evaluatedOrNull()->value().second.bits_, 0);
+                release(c);
+                return;
+            }
+        }
+        List tail(s->second);
+        *this = std::move(tail);
+    }
 
     // The first n elements (fewer if the list is shorter).
     std::vector<T> take(std::size_t n) const {
@@ -114,8 +137,8 @@ public:
         const T& operator*() const { return l_.head(); }
         const T* operator->() const { return &l_.head(); }
         iterator& operator++() {
-            List t = l_.tail();
-            l_ = t.null() ? List() : std::move(t);
+            l_.advance();
+            if (l_.null()) l_ = List();
             return *this;
         }
         void operator++(int) { ++*this; }

@@ -141,9 +141,14 @@ List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
     });
 }
 
-// White space as the standard library classifies it, called directly per character.
+// White space as the standard library classifies it, called directly per character; ASCII
+// is settled inline (space, and tab to carriage return).
 struct IsSpace {
-    bool operator()(Char c) const noexcept { return qz::Data::Char::isSpace(c); }
+    bool operator()(Char c) const noexcept {
+        const auto u = static_cast<std::uint32_t>(c);
+        if (u < 0x80) return u == 0x20 || u - 0x09 <= 4;
+        return qz::Data::Char::isSpace(c);
+    }
 };
 
 // The rest of a line from byte i of node's chunk (i < its length) on: one chunk per demand.
