@@ -2,6 +2,7 @@
 
 #include "Data/Char.hpp"
 #include "System/Pathwen/Internal/Extension.hpp"
+#include "System/Pathwen/Internal/Scan.hpp"
 
 #include <algorithm>
 #include <array>
@@ -15,12 +16,17 @@ template <class U>
 bool isSep(U c) noexcept {
     return (c == U('\\')) | (c == U('/'));
 }
+template <class U>
+using Seps = UnitScan<U, U('\\'), U('/')>;
 // The number of separators in p.
 template <class U>
 std::size_t sepCount(std::basic_string_view<U> p) noexcept {
-    std::size_t n = 0;
-    for (U c : p) n += isSep(c);
-    return n;
+    return Seps<U>::count(p.data(), p.size());
+}
+// Index of the first separator of p at or after i (p.size() when none).
+template <class U>
+std::size_t nextSep(std::basic_string_view<U> p, std::size_t i) noexcept {
+    return Seps<U>::next(p.data(), i, p.size());
 }
 template <class U>
 bool isAsciiLetter(U c) noexcept {
@@ -133,6 +139,8 @@ auto WindowsRules<U>::readDriveShareName(View n) -> Pair {
 
 template <class U>
 std::size_t WindowsRules<U>::driveLength(View p) noexcept {
+    // Every drive begins with a letter and a colon or with two separators.
+    if (p.size() < 2 || !((p[1] == U(':')) | (isSep(p[0]) & isSep(p[1])))) return 0;
     if (std::size_t n = letterLength(p)) return n;
     if (std::size_t n = uncLength(p)) return n;
     return shareLength(p);
@@ -159,8 +167,7 @@ auto WindowsRules<U>::joinDrive(View a, View b) -> Path {
 
 template <class U>
 std::size_t WindowsRules<U>::fileStart(View p) noexcept {
-    std::size_t i = p.size();
-    while (i > 0 && !isSep(p[i - 1])) --i;
+    std::size_t i = Seps<U>::last(p.data(), p.size());
     View a = p.substr(0, i), b = p.substr(i);
     if (a.empty()) return letterLength(p);
     if (a.size() == 1 || !isSep(a[0])) return i;
@@ -198,12 +205,18 @@ auto WindowsRules<U>::splitSearchPath(View v) -> std::vector<Path> {
 
 template <class U>
 auto WindowsRules<U>::splitExtension(View p) -> Pair {
-    std::size_t dot = p.rfind(extSeparator);
-    if (dot == View::npos) return {Path(p), Path()};
-    View a = p.substr(0, dot + 1), b = p.substr(dot + 1);
-    if (driveLength(a) == a.size()) return {Path(p), Path()}; // the dot lies inside the drive
-    if (std::any_of(b.begin(), b.end(), [](U c) { return isSep(c); })) return {Path(p), Path()};
+    const std::size_t dot = extensionStart(p);
     return {Path(p.substr(0, dot)), Path(p.substr(dot))};
+}
+
+template <class U>
+std::size_t WindowsRules<U>::extensionStart(View p) noexcept {
+    // The last dot behind the last separator, unless it lies inside the drive.
+    const std::size_t f = Seps<U>::last(p.data(), p.size());
+    const std::size_t k = UnitScan<U, U('.')>::last(p.data() + f, p.size() - f);
+    if (k == 0) return p.size();
+    const std::size_t dot = f + k - 1;
+    return driveLength(p.substr(0, dot + 1)) == dot + 1 ? p.size() : dot;
 }
 
 template <class U>
@@ -295,8 +308,7 @@ void WindowsRules<U>::forEachPart(View p, F&& f) {
     std::size_t i = driveLength(p);
     if (i > 0) f(p.substr(0, i), i);
     while (i < p.size()) {
-        std::size_t j = i;
-        while (j < p.size() && !isSep(p[j])) ++j;
+        std::size_t j = nextSep(p, i);
         std::size_t k = sepRun(p, j);
         f(View(p.data() + i, k - i), j - i);
         i = k;
@@ -366,37 +378,46 @@ auto WindowsRules<U>::joinNormalParts(View r) -> Path {
 
 template <class U>
 auto WindowsRules<U>::scanNormalParts(View r) -> Path {
-    Path q;
-    q.reserve(r.size() + 1); // the trailing separator normalise may add
+    // Written through a pointer, then cut to length, leaving room for the trailing separator
+    // normalise may add.
+    Path q(r.size() + 1, U(0));
+    U* const first = q.data();
+    U* o = first;
+    const U* s = r.data();
     std::size_t i = sepRun(r, 0);
-    if (i > 0) q.push_back(pathSeparator);
+    if (i > 0) *o++ = pathSeparator;
     while (i < r.size()) {
-        std::size_t j = i;
-        while (j < r.size() && !isSep(r[j])) ++j;
-        if (!(j - i == 1 && r[i] == U('.'))) {
-            if (!q.empty() && q.back() != pathSeparator) q.push_back(pathSeparator);
-            q.append(r.substr(i, j - i));
+        const std::size_t j = nextSep(r, i);
+        if (!(j - i == 1 && s[i] == U('.'))) {
+            if (o != first && o[-1] != pathSeparator) *o++ = pathSeparator;
+            std::char_traits<U>::copy(o, s + i, j - i);
+            o += j - i;
         }
         i = sepRun(r, j);
     }
+    q.resize(static_cast<std::size_t>(o - first));
     return q;
 }
 
 template <class U>
 auto WindowsRules<U>::normalise(View p) -> Path {
-    std::size_t n = driveLength(p);
-    View d = p.substr(0, n), r = p.substr(n);
-    Path nd(d);
-    for (U& c : nd)
-        if (isSep(c)) c = pathSeparator;
-    if (std::size_t l = letterLength(View(nd))) {
-        // The reader yields at least the letter and the colon.
-        Path letter{upper(nd[0]), U(':')};
-        if (l > 2) letter.push_back(pathSeparator);
-        nd = std::move(letter);
+    const std::size_t n = driveLength(p);
+    const View d(p.data(), n), r(p.data() + n, p.size() - n);
+    Path nd;
+    if (n > 0) {
+        nd = Path(d);
+        for (U& c : nd)
+            if (isSep(c)) c = pathSeparator;
+        if (std::size_t l = letterLength(View(nd))) {
+            // The reader yields at least the letter and the colon.
+            Path letter{upper(nd[0]), U(':')};
+            if (l > 2) letter.push_back(pathSeparator);
+            nd = std::move(letter);
+        }
     }
     // Without a colon no component can carry a drive, and the join is a plain scan.
-    Path q = r.find(U(':')) == View::npos ? scanNormalParts(r) : joinNormalParts(r);
+    const bool colon = UnitScan<U, U(':')>::next(r.data(), 0, r.size()) != r.size();
+    Path q = colon ? joinNormalParts(r) : scanNormalParts(r);
     // joinDrive, taking over whichever side stands alone instead of copying it.
     Path out = q.empty()    ? (nd.empty() ? Path(1, U('.')) : std::move(nd))
                : nd.empty() ? std::move(q)

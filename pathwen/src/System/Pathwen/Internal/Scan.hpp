@@ -1,0 +1,98 @@
+#pragma once
+// Searching a path for separator units sixteen units at a time. A path component is a few
+// units long and a loop with one branch per unit mispredicts at the end of each one; here the
+// sixteen units of a block are compared at once and the position read from a bit mask. Reads
+// stay inside the path: a short end is read as the last sixteen units, or unit by unit
+// without branches when the whole path is shorter than a block.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstddef>
+#include <cstdint>
+
+namespace qz::System::Pathwen::Internal {
+
+// The units equal to A or to B (B defaults to A: one unit searched for).
+template <class U, U A, U B = A>
+struct UnitScan {
+    static constexpr std::size_t block = 16;
+
+    static bool is(U c) noexcept { return (c == A) | (c == B); }
+
+    // One bit per unit of the block at d, set where the unit matches.
+    static unsigned blockMask(const U* d) noexcept {
+#if defined(__SSE2__)
+        if constexpr (sizeof(U) == 1) {
+            return static_cast<unsigned>(_mm_movemask_epi8(eq(load(d))));
+        } else if constexpr (sizeof(U) == 2) {
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(eq(load(d)), eq(load(d + 8)))));
+        } else {
+            const __m128i lo = _mm_packs_epi32(eq(load(d)), eq(load(d + 4)));
+            const __m128i hi = _mm_packs_epi32(eq(load(d + 8)), eq(load(d + 12)));
+            return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
+        }
+#else
+        return shortMask(d, block);
+#endif
+    }
+    // One bit per unit of the n (at most 16) units at d.
+    static unsigned shortMask(const U* d, std::size_t n) noexcept {
+        unsigned m = 0;
+        for (std::size_t k = 0; k < n; ++k) m |= static_cast<unsigned>(is(d[k])) << k;
+        return m;
+    }
+
+    // Index of the first matching unit of d[i, n), or n when there is none.
+    static std::size_t next(const U* d, std::size_t i, std::size_t n) noexcept {
+        if (n < block) {
+            const unsigned m = shortMask(d + i, n - i);
+            return m ? i + static_cast<std::size_t>(__builtin_ctz(m)) : n;
+        }
+        for (; i + block <= n; i += block)
+            if (const unsigned m = blockMask(d + i)) return i + static_cast<std::size_t>(__builtin_ctz(m));
+        if (i == n) return n;
+        // The last units, read as the end of the final block.
+        const unsigned m = blockMask(d + n - block) >> (block - (n - i));
+        return m ? i + static_cast<std::size_t>(__builtin_ctz(m)) : n;
+    }
+    // Index just behind the last matching unit of d[0, n), or 0 when there is none.
+    static std::size_t last(const U* d, std::size_t n) noexcept {
+        if (n < block) {
+            const unsigned m = shortMask(d, n);
+            return m ? static_cast<std::size_t>(32 - __builtin_clz(m)) : 0;
+        }
+        std::size_t i = n;
+        for (; i >= block; i -= block)
+            if (const unsigned m = blockMask(d + i - block)) return i - block + static_cast<std::size_t>(32 - __builtin_clz(m));
+        if (i == 0) return 0;
+        // The first units, read as the start of the first block.
+        const unsigned m = blockMask(d) & ((1u << i) - 1);
+        return m ? static_cast<std::size_t>(32 - __builtin_clz(m)) : 0;
+    }
+    // The number of matching units of d[0, n).
+    static std::size_t count(const U* d, std::size_t n) noexcept {
+        if (n < block) return static_cast<std::size_t>(__builtin_popcount(shortMask(d, n)));
+        std::size_t c = 0, i = 0;
+        for (; i + block <= n; i += block) c += static_cast<std::size_t>(__builtin_popcount(blockMask(d + i)));
+        if (i < n) c += static_cast<std::size_t>(__builtin_popcount(blockMask(d + n - block) >> (block - (n - i))));
+        return c;
+    }
+
+private:
+#if defined(__SSE2__)
+    static __m128i load(const U* d) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)); }
+    static __m128i eq(__m128i v) noexcept {
+        const __m128i a = eqUnit(v, A);
+        if constexpr (A == B) return a;
+        else return _mm_or_si128(a, eqUnit(v, B));
+    }
+    static __m128i eqUnit(__m128i v, U c) noexcept {
+        if constexpr (sizeof(U) == 1) return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c)));
+        else if constexpr (sizeof(U) == 2) return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(c)));
+        else return _mm_cmpeq_epi32(v, _mm_set1_epi32(static_cast<int>(c)));
+    }
+#endif
+};
+
+} // namespace qz::System::Pathwen::Internal
