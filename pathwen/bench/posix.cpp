@@ -73,21 +73,31 @@ void SplitDirs_Fs(benchmark::State& st) {
 void SplitDirs_FsBuilt(benchmark::State& st) {
     run(st, fsPaths(), [](auto& p) { return std::vector<std::filesystem::path>(p.begin(), p.end()); });
 }
-// What the result of SplitDirs_Native costs without the scan: each component of a path,
-// found beforehand, copied into its own native string (one allocation each).
-void SplitDirs_NativeCopyOnly(benchmark::State& st) {
-    std::vector<std::vector<std::u8string_view>> parts;
-    static const std::vector<std::u8string> bytes = as<char8_t>();
-    for (const auto& p : bytes) {
+// What the results of the splitDirectories rows cost without the scan: each component of a
+// path, found beforehand, copied into its own string of the row's type (inline up to 15
+// bytes or 7 16-bit units; a native string allocates for each).
+template <class U, class Make>
+void splitCopyOnly(benchmark::State& st, Make make) {
+    static const std::vector<std::basic_string<U>> ps = as<U>();
+    std::vector<std::vector<std::basic_string_view<U>>> parts;
+    for (const auto& p : ps) {
         parts.emplace_back();
-        Bytes::forEachPart<false>(p, [&](std::u8string_view c) { parts.back().push_back(c); });
+        const std::u8string b(p.begin(), p.end());
+        PosixRules<char8_t>::forEachPart<false>(b, [&](std::u8string_view c) {
+            parts.back().push_back(std::basic_string_view<U>(p).substr(static_cast<std::size_t>(c.data() - b.data()), c.size()));
+        });
     }
-    run(st, parts, [](auto& cs) {
-        std::vector<N::PosixString> r;
+    run(st, parts, [&](auto& cs) {
+        std::vector<decltype(make(cs[0]))> r;
         r.reserve(cs.size());
-        for (auto c : cs) r.push_back(N::PosixString::fromUnits(c));
+        for (auto c : cs) r.push_back(make(c));
         return r;
     });
+}
+void SplitDirs_BytesCopyOnly(benchmark::State& st) { splitCopyOnly<char8_t>(st, [](auto c) { return std::u8string(c); }); }
+void SplitDirs_WideCopyOnly(benchmark::State& st) { splitCopyOnly<char16_t>(st, [](auto c) { return std::u16string(c); }); }
+void SplitDirs_NativeCopyOnly(benchmark::State& st) {
+    splitCopyOnly<char8_t>(st, [](auto c) { return N::PosixString::fromUnits(c); });
 }
 // combine / operator/
 void Combine_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) { return Bytes::combine(p, u8"sub/file.txt"); }); }
@@ -134,6 +144,8 @@ BENCHMARK(SplitDirs_Wide);
 BENCHMARK(SplitDirs_Native);
 BENCHMARK(SplitDirs_Fs);
 BENCHMARK(SplitDirs_FsBuilt);
+BENCHMARK(SplitDirs_BytesCopyOnly);
+BENCHMARK(SplitDirs_WideCopyOnly);
 BENCHMARK(SplitDirs_NativeCopyOnly);
 BENCHMARK(Combine_Bytes);
 BENCHMARK(Combine_Chars);

@@ -13,12 +13,12 @@
 
 namespace qz::System::Pathwen::Internal {
 
-// The units equal to A or to B (B defaults to A: one unit searched for).
-template <class U, U A, U B = A>
+// The units equal to one of Cs.
+template <class U, U... Cs>
 struct UnitScan {
     static constexpr std::size_t block = 16;
 
-    static bool is(U c) noexcept { return (c == A) | (c == B); }
+    static bool is(U c) noexcept { return ((c == Cs) | ...); }
 
     // One bit per unit of the block at d, set where the unit matches.
     static unsigned blockMask(const U* d) noexcept {
@@ -83,9 +83,9 @@ private:
 #if defined(__SSE2__)
     static __m128i load(const U* d) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)); }
     static __m128i eq(__m128i v) noexcept {
-        const __m128i a = eqUnit(v, A);
-        if constexpr (A == B) return a;
-        else return _mm_or_si128(a, eqUnit(v, B));
+        __m128i r = _mm_setzero_si128();
+        ((r = _mm_or_si128(r, eqUnit(v, Cs))), ...);
+        return r;
     }
     static __m128i eqUnit(__m128i v, U c) noexcept {
         if constexpr (sizeof(U) == 1) return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(c)));

@@ -324,20 +324,27 @@ auto WindowsRules<U>::splitPath(View p) -> std::vector<Path> {
 }
 
 template <class U>
-auto WindowsRules<U>::splitDirectories(View p) -> std::vector<Path> {
+[[gnu::flatten]] auto WindowsRules<U>::splitDirectories(View p) -> std::vector<Path> {
     std::vector<Path> out;
     out.reserve(1 + sepCount(p));
     // Each element without its trailing separators (dropTrailingPathSeparator), except that a
     // name reading as a letter drive ("C:\\") is a drive and keeps them, and a lone leading
     // separator stays.
-    forEachPart(p, [&out](View x, std::size_t name) {
-        if (name == 0)
-            out.emplace_back(x.data() + x.size() - 1, 1);
-        else if (name == 2 && isAsciiLetter(x[0]) && x[1] == U(':'))
-            out.emplace_back(x);
-        else
-            out.emplace_back(x.data(), name);
-    });
+    const U* s = p.data();
+    const std::size_t n = p.size();
+    std::size_t i = driveLength(p);
+    if (i > 0) out.emplace_back(s, i);
+    while (i < n) {
+        const std::size_t j = Seps<U>::next(s, i, n);
+        const std::size_t k = sepRun(p, j);
+        std::size_t from = i, len = j - i;
+        if (len == 0) // a lone leading separator run: its last unit
+            from = k - 1, len = 1;
+        else if (len == 2 && isAsciiLetter(s[i]) && s[i + 1] == U(':'))
+            len = k - i;
+        out.emplace_back(s + from, len);
+        i = k;
+    }
     return out;
 }
 
@@ -377,17 +384,18 @@ auto WindowsRules<U>::joinNormalParts(View r) -> Path {
 }
 
 template <class U>
-auto WindowsRules<U>::scanNormalParts(View r) -> Path {
+bool WindowsRules<U>::scanNormalParts(View r, Path& q) {
     // Written through a pointer, then cut to length, leaving room for the trailing separator
     // normalise may add.
-    Path q(r.size() + 1, U(0));
+    q.assign(r.size() + 1, U(0));
     U* const first = q.data();
     U* o = first;
     const U* s = r.data();
     std::size_t i = sepRun(r, 0);
     if (i > 0) *o++ = pathSeparator;
     while (i < r.size()) {
-        const std::size_t j = nextSep(r, i);
+        const std::size_t j = UnitScan<U, U('\\'), U('/'), U(':')>::next(s, i, r.size());
+        if (j < r.size() && s[j] == U(':')) return false;
         if (!(j - i == 1 && s[i] == U('.'))) {
             if (o != first && o[-1] != pathSeparator) *o++ = pathSeparator;
             std::char_traits<U>::copy(o, s + i, j - i);
@@ -396,35 +404,37 @@ auto WindowsRules<U>::scanNormalParts(View r) -> Path {
         i = sepRun(r, j);
     }
     q.resize(static_cast<std::size_t>(o - first));
-    return q;
+    return true;
+}
+
+// The drive of a normal form (separators as backslashes, the letter upper-cased) joined to
+// the normal form q of the rest.
+template <class U>
+auto WindowsRules<U>::withNormalDrive(View d, Path q) -> Path {
+    Path nd(d);
+    for (U& c : nd)
+        if (isSep(c)) c = pathSeparator;
+    if (std::size_t l = letterLength(View(nd))) {
+        // The reader yields at least the letter and the colon.
+        Path letter{upper(nd[0]), U(':')};
+        if (l > 2) letter.push_back(pathSeparator);
+        nd = std::move(letter);
+    }
+    return q.empty() ? nd : joinDrive(nd, q);
 }
 
 template <class U>
 auto WindowsRules<U>::normalise(View p) -> Path {
     const std::size_t n = driveLength(p);
     const View d(p.data(), n), r(p.data() + n, p.size() - n);
-    Path nd;
-    if (n > 0) {
-        nd = Path(d);
-        for (U& c : nd)
-            if (isSep(c)) c = pathSeparator;
-        if (std::size_t l = letterLength(View(nd))) {
-            // The reader yields at least the letter and the colon.
-            Path letter{upper(nd[0]), U(':')};
-            if (l > 2) letter.push_back(pathSeparator);
-            nd = std::move(letter);
-        }
-    }
     // Without a colon no component can carry a drive, and the join is a plain scan.
-    const bool colon = UnitScan<U, U(':')>::next(r.data(), 0, r.size()) != r.size();
-    Path q = colon ? joinNormalParts(r) : scanNormalParts(r);
-    // joinDrive, taking over whichever side stands alone instead of copying it.
-    Path out = q.empty()    ? (nd.empty() ? Path(1, U('.')) : std::move(nd))
-               : nd.empty() ? std::move(q)
-                            : joinDrive(nd, q);
+    Path q;
+    if (!scanNormalParts(r, q)) q = joinNormalParts(r);
+    if (n > 0) q = withNormalDrive(d, std::move(q));
+    else if (q.empty()) q.push_back(U('.'));
     bool dir = hasTrailingPathSeparator(r) || (r.size() >= 2 && r.back() == U('.') && isSep(r[r.size() - 2]));
-    if (dir && !isSep(out.back()) && !relativeDrive(d)) out.push_back(pathSeparator);
-    return out;
+    if (dir && !isSep(q.back()) && !relativeDrive(d)) q.push_back(pathSeparator);
+    return q;
 }
 
 template <class U>

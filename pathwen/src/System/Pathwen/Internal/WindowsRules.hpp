@@ -91,8 +91,10 @@ struct WindowsRules {
     static std::size_t driveLength(View p) noexcept;
     // The rest of a path in normal form: components joined by joinPath, or, for a rest without
     // a colon (where no component carries a drive), by a single scan giving the same result.
+    // The scan leaves q undefined and returns false when it meets a colon.
     static Path joinNormalParts(View r);
-    static Path scanNormalParts(View r);
+    static bool scanNormalParts(View r, Path& q);
+    static Path withNormalDrive(View d, Path q);
     // Where the file part of splitFileName_ begins.
     static std::size_t fileStart(View p) noexcept;
     template <class F>
