@@ -59,6 +59,38 @@ TYPED_TEST(ScanTest, AgreesWithUnitByUnitReading) {
                 }
 }
 
+// The word-at-a-time reader over paths of up to three words, asked in increasing order (as
+// the rules ask) and again from the start after a later word was read.
+TYPED_TEST(ScanTest, WordReaderAgreesWithUnitByUnitReading) {
+    using U = TypeParam;
+    using S2 = UnitScan<U, U('\\'), U('/')>;
+    unsigned seed = 7;
+    for (std::size_t n = 0; n <= 150; ++n)
+        for (int round = 0; round < 6; ++round) {
+            std::vector<U> v(n);
+            for (U& c : v) {
+                seed = seed * 1103515245u + 12345u;
+                const unsigned r = (seed >> 16) % (round + 2);
+                c = r == 0 ? U('/') : r == 1 && round % 2 ? U('\\') : static_cast<U>(sizeof(U) > 1 ? 0x2F2F : 'a');
+            }
+            const U* d = v.data();
+            auto reference = [&](std::size_t i, bool match) {
+                while (i < n && S2::is(d[i]) != match) ++i;
+                return i;
+            };
+            SCOPED_TRACE(testing::Message() << "n " << n << " round " << round);
+            qz::System::Pathwen::Internal::UnitBits<S2, U> bits(d, n);
+            for (std::size_t i = 0; i <= n; ++i) {
+                ASSERT_EQ(bits.next(i), reference(i, true)) << "next from " << i;
+                ASSERT_EQ(bits.skip(i), reference(i, false)) << "skip from " << i;
+            }
+            for (std::size_t i = 0; i <= n; i += 7) {
+                ASSERT_EQ(bits.next(i), reference(i, true)) << "next again from " << i;
+                ASSERT_EQ(bits.skip(n - i), reference(n - i, false)) << "skip again from " << n - i;
+            }
+        }
+}
+
 template <class U>
 class LongPathTest : public ::testing::Test {};
 TYPED_TEST_SUITE(LongPathTest, Units);

@@ -193,17 +193,17 @@ auto PosixRules<U>::normalise(View x) -> Path {
     U* o = first;
     if (d > 0) *o++ = pathSeparator;
     U* const body = o;
+    UnitBits<Seps, U> seps(s, n);
     std::size_t i = 0;
     while (i < n) {
-        std::size_t j = Seps::next(s, i, n);
+        const std::size_t j = seps.next(i);
         const std::size_t len = j - i;
         if (!(len == 1 && s[i] == U('.'))) {
             if (o != body) *o++ = pathSeparator;
             std::char_traits<U>::copy(o, s + i, len);
             o += len;
         }
-        while (j < n && s[j] == pathSeparator) ++j;
-        i = j;
+        i = seps.skip(j);
     }
     if (o == first) *o++ = U('.');
     const bool dir = (n >= 1 && s[n - 1] == pathSeparator) || (n >= 2 && s[n - 1] == U('.') && s[n - 2] == pathSeparator);

@@ -99,13 +99,13 @@ struct PosixRules {
     // of p, so that callers build each result element once, in their own string type.
     template <bool withSeparators, class F>
     static void forEachPart(View p, F&& f) {
-        std::size_t i = driveLength(p);
-        if (i > 0) f(p.substr(0, i));
+        UnitBits<Seps, U> seps(p.data(), p.size());
+        std::size_t i = seps.skip(0);
+        if (i > 0) f(View(p.data(), i));
         while (i < p.size()) {
-            std::size_t j = Seps::next(p.data(), i, p.size());
-            std::size_t k = j;
-            while (k < p.size() && p[k] == pathSeparator) ++k;
-            f(p.substr(i, (withSeparators ? k : j) - i));
+            const std::size_t j = seps.next(i);
+            const std::size_t k = seps.skip(j);
+            f(View(p.data() + i, (withSeparators ? k : j) - i));
             i = k;
         }
     }

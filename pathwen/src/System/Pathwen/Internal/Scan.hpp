@@ -79,6 +79,17 @@ struct UnitScan {
         return c;
     }
 
+    // One bit per unit of d[w, w + 64) cut at n, set where the unit matches.
+    static std::uint64_t wordMask(const U* d, std::size_t w, std::size_t n) noexcept {
+        if (n < block) return shortMask(d, n);
+        std::uint64_t m = 0;
+        std::size_t k = 0;
+        for (; k < 64 && w + k + block <= n; k += block) m |= static_cast<std::uint64_t>(blockMask(d + w + k)) << k;
+        if (k < 64 && w + k < n) // the last units, read as the end of the final block
+            m |= static_cast<std::uint64_t>(blockMask(d + n - block) >> (block - (n - w - k))) << k;
+        return m;
+    }
+
 private:
 #if defined(__SSE2__)
     static __m128i load(const U* d) noexcept { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)); }
@@ -93,6 +104,44 @@ private:
         else return _mm_cmpeq_epi32(v, _mm_set1_epi32(static_cast<int>(c)));
     }
 #endif
+};
+
+// The matching units of one path read 64 units at a time: each word is read once, and
+// the ends of names and of separator runs come from its bits.
+template <class Scan, class U>
+class UnitBits {
+public:
+    UnitBits(const U* d, std::size_t n) noexcept : d_(d), n_(n) {}
+
+    // Index of the first matching unit of [i, n), or n.
+    std::size_t next(std::size_t i) noexcept { return find<true>(i); }
+    // Index of the first unit of [i, n) that does not match, or n.
+    std::size_t skip(std::size_t i) noexcept { return find<false>(i); }
+
+private:
+    template <bool match>
+    std::size_t find(std::size_t i) noexcept {
+        while (i < n_) {
+            const std::size_t w = i & ~std::size_t{63};
+            if (w != base_) {
+                base_ = w;
+                word_ = Scan::wordMask(d_, w, n_);
+            }
+            // Bits past the end read as non-matching; a hit there is cut to n.
+            const std::uint64_t m = (match ? word_ : ~word_) >> (i - w);
+            if (m) {
+                const std::size_t r = i + static_cast<std::size_t>(__builtin_ctzll(m));
+                return r < n_ ? r : n_;
+            }
+            i = w + 64;
+        }
+        return n_;
+    }
+
+    const U* d_;
+    std::size_t n_;
+    std::size_t base_ = ~std::size_t{0};
+    std::uint64_t word_ = 0;
 };
 
 } // namespace qz::System::Pathwen::Internal

@@ -23,11 +23,6 @@ template <class U>
 std::size_t sepCount(std::basic_string_view<U> p) noexcept {
     return Seps<U>::count(p.data(), p.size());
 }
-// Index of the first separator of p at or after i (p.size() when none).
-template <class U>
-std::size_t nextSep(std::basic_string_view<U> p, std::size_t i) noexcept {
-    return Seps<U>::next(p.data(), i, p.size());
-}
 template <class U>
 bool isAsciiLetter(U c) noexcept {
     return (c >= U('a') && c <= U('z')) || (c >= U('A') && c <= U('Z'));
@@ -305,11 +300,12 @@ auto WindowsRules<U>::joinPath(const std::vector<Path>& ps) -> Path {
 template <class U>
 template <class F>
 void WindowsRules<U>::forEachPart(View p, F&& f) {
+    UnitBits<Seps<U>, U> seps(p.data(), p.size());
     std::size_t i = driveLength(p);
     if (i > 0) f(p.substr(0, i), i);
     while (i < p.size()) {
-        std::size_t j = nextSep(p, i);
-        std::size_t k = sepRun(p, j);
+        const std::size_t j = seps.next(i);
+        const std::size_t k = seps.skip(j);
         f(View(p.data() + i, k - i), j - i);
         i = k;
     }
@@ -332,11 +328,12 @@ template <class U>
     // separator stays.
     const U* s = p.data();
     const std::size_t n = p.size();
+    UnitBits<Seps<U>, U> seps(s, n);
     std::size_t i = driveLength(p);
     if (i > 0) out.emplace_back(s, i);
     while (i < n) {
-        const std::size_t j = Seps<U>::next(s, i, n);
-        const std::size_t k = sepRun(p, j);
+        const std::size_t j = seps.next(i);
+        const std::size_t k = seps.skip(j);
         std::size_t from = i, len = j - i;
         if (len == 0) // a lone leading separator run: its last unit
             from = k - 1, len = 1;
@@ -391,10 +388,13 @@ bool WindowsRules<U>::scanNormalParts(View r, Path& q) {
     U* const first = q.data();
     U* o = first;
     const U* s = r.data();
+    // Stops at separators and colons; the runs of separators are read unit by unit, so that
+    // a colon behind one is still met.
+    UnitBits<UnitScan<U, U('\\'), U('/'), U(':')>, U> stops(s, r.size());
     std::size_t i = sepRun(r, 0);
     if (i > 0) *o++ = pathSeparator;
     while (i < r.size()) {
-        const std::size_t j = UnitScan<U, U('\\'), U('/'), U(':')>::next(s, i, r.size());
+        const std::size_t j = stops.next(i);
         if (j < r.size() && s[j] == U(':')) return false;
         if (!(j - i == 1 && s[i] == U('.'))) {
             if (o != first && o[-1] != pathSeparator) *o++ = pathSeparator;
