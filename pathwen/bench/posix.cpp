@@ -109,7 +109,7 @@ void FileName_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) {
 void FileName_Chars(benchmark::State& st) { run(st, as<char32_t>(), [](auto& p) { return Chars::takeFileName(p); }); }
 // What the result of FileName_Chars costs without the scan: the file name, found beforehand,
 // copied into a character string (one allocation beyond three characters), and the same
-// for bytes (no allocation up to fifteen bytes).
+// for bytes (no allocation up to fifteen bytes) and 16-bit units (up to seven).
 template <class U>
 void fileNameCopyOnly(benchmark::State& st) {
     static const std::vector<std::basic_string<U>> ps = as<U>();
@@ -119,6 +119,7 @@ void fileNameCopyOnly(benchmark::State& st) {
 }
 void FileName_BytesCopyOnly(benchmark::State& st) { fileNameCopyOnly<char8_t>(st); }
 void FileName_CharsCopyOnly(benchmark::State& st) { fileNameCopyOnly<char32_t>(st); }
+void FileName_WideCopyOnly(benchmark::State& st) { fileNameCopyOnly<char16_t>(st); }
 void FileName_Wide(benchmark::State& st) { run(st, as<char16_t>(), [](auto& p) { return Wide::takeFileName(p); }); }
 void FileName_Fs(benchmark::State& st) { run(st, fsPaths(), [](auto& p) { return p.filename(); }); }
 // takeExtension / extension(), replaceExtension / replace_extension()
@@ -157,6 +158,7 @@ BENCHMARK(FileName_Wide);
 BENCHMARK(FileName_Fs);
 BENCHMARK(FileName_BytesCopyOnly);
 BENCHMARK(FileName_CharsCopyOnly);
+BENCHMARK(FileName_WideCopyOnly);
 BENCHMARK(Ext_Bytes);
 BENCHMARK(Ext_Chars);
 BENCHMARK(Ext_Wide);

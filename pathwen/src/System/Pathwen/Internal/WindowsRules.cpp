@@ -211,7 +211,9 @@ std::size_t WindowsRules<U>::extensionStart(View p) noexcept {
     const std::size_t k = UnitScan<U, U('.')>::last(p.data() + f, p.size() - f);
     if (k == 0) return p.size();
     const std::size_t dot = f + k - 1;
-    return driveLength(p.substr(0, dot + 1)) == dot + 1 ? p.size() : dot;
+    // Only the drives that begin with two separators (shares, long paths) can hold a dot.
+    const bool twoSeps = p.size() >= 2 && isSep(p[0]) && isSep(p[1]);
+    return twoSeps && driveLength(p.substr(0, dot + 1)) == dot + 1 ? p.size() : dot;
 }
 
 template <class U>
