@@ -25,8 +25,9 @@ class ScanTest : public ::testing::Test {};
 using Units = ::testing::Types<char8_t, char16_t, char32_t>;
 TYPED_TEST_SUITE(ScanTest, Units);
 
-// Every length up to three blocks, with matches at every single position and at pairs of
-// positions, over fillers that share bytes with the searched units in wide lanes.
+// Counting and finding the last match over every length up to three blocks, with matches at
+// every single position and at pairs of positions, over fillers that share bytes with the
+// searched units in wide lanes.
 TYPED_TEST(ScanTest, AgreesWithUnitByUnitReading) {
     using U = TypeParam;
     using S2 = UnitScan<U, U('\\'), U('/')>;
@@ -51,11 +52,6 @@ TYPED_TEST(ScanTest, AgreesWithUnitByUnitReading) {
                     EXPECT_EQ(S2::count(d, n), count);
                     EXPECT_EQ(S2::last(d, n), last);
                     EXPECT_EQ((UnitScan<U, U('/')>::count(d, n)), a < n ? 1u : 0u);
-                    for (std::size_t i = 0; i <= n; ++i) {
-                        std::size_t next = i;
-                        while (next < n && !S2::is(d[next])) ++next;
-                        ASSERT_EQ(S2::next(d, i, n), next) << "from " << i;
-                    }
                 }
 }
 

@@ -3,7 +3,8 @@
 // units long and a loop with one branch per unit mispredicts at the end of each one; here the
 // sixteen units of a block are compared at once and the position read from a bit mask. Reads
 // stay inside the path: a short end is read as the last sixteen units, or unit by unit
-// without branches when the whole path is shorter than a block.
+// without branches when the whole path is shorter than a block. UnitBits keeps the matches of
+// 64 units in one word, so that a usual path is read once however many names it holds.
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -43,19 +44,6 @@ struct UnitScan {
         return m;
     }
 
-    // Index of the first matching unit of d[i, n), or n when there is none.
-    static std::size_t next(const U* d, std::size_t i, std::size_t n) noexcept {
-        if (n < block) {
-            const unsigned m = shortMask(d + i, n - i);
-            return m ? i + static_cast<std::size_t>(__builtin_ctz(m)) : n;
-        }
-        for (; i + block <= n; i += block)
-            if (const unsigned m = blockMask(d + i)) return i + static_cast<std::size_t>(__builtin_ctz(m));
-        if (i == n) return n;
-        // The last units, read as the end of the final block.
-        const unsigned m = blockMask(d + n - block) >> (block - (n - i));
-        return m ? i + static_cast<std::size_t>(__builtin_ctz(m)) : n;
-    }
     // Index just behind the last matching unit of d[0, n), or 0 when there is none.
     static std::size_t last(const U* d, std::size_t n) noexcept {
         if (n < block) {
