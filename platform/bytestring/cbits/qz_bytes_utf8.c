@@ -481,10 +481,10 @@ AVX2 __attribute__((aligned(64))) static size_t cleanAvx2(const uint8_t* p, size
     return roundsAvx2(p, n < 67 ? p : q, end);
 }
 
-/* The 64-byte kernel. Past leading ASCII its blocks are aligned: the first and last are read
- * with masked loads, which read nothing outside the input and leave zeros (ASCII) in its
- * place, so that the first block sees ASCII before the start and a sequence cut off by the end
- * shows like any other error.
+/* The 64-byte kernel. Past leading ASCII its blocks lie on 64-byte boundaries (of the
+ * destination where it copies): the first and last are read with masked loads, which read
+ * nothing outside the input and leave zeros (ASCII) in its place, so that the first block sees
+ * ASCII before the start and a sequence cut off by the end shows like any other error.
  * The check is bound by the vector operations per block, and most by the permutations, which
  * only two of the processor's vector units do; so it is laid out to need few: the bytes one
  * place back are loaded again, one byte earlier, rather than permuted into place; the previous
@@ -625,12 +625,18 @@ AVX512 __attribute__((noinline, cold)) static size_t firstErrorAvx512(uintptr_t 
         if (copy) _mm512_mask_storeu_epi8((void*)((b) + delta), maskWithin((s), (b), (e)), (v));   \
     } while (0)
 
-/* From the 64-byte boundary b, whole 256-byte runs of ASCII (copied when asked); returns the
- * start of the first run that is short or holds a byte above 0x7F. */
+/* Blocks lie on 64-byte boundaries: of the source where only checking, of the destination
+ * where copying, since a store that straddles two cache lines costs more than such a load.
+ * BOUNDARY(q) is the boundary at or below q; LOAD_BLOCK loads a block that starts on one. */
+#define BOUNDARY(q) (copy ? (((q) + delta) & ~(uintptr_t)63) - delta : (q) & ~(uintptr_t)63)
+#define LOAD_BLOCK(q) (copy ? _mm512_loadu_si512((const void*)(q)) : LOAD64(q))
+
+/* From b, whole 256-byte runs of ASCII (copied when asked); returns the start of the first
+ * run that is short or holds a byte above 0x7F. */
 AVX512 __attribute__((always_inline)) static inline uintptr_t asciiRuns256(uintptr_t b, const uintptr_t e,
                                                                         const uintptr_t delta, const int copy) {
     for (; e - b >= 256; b += 256) {
-        const __m512i w = LOAD64(b), x = LOAD64(b + 64), y = LOAD64(b + 128), z = LOAD64(b + 192);
+        const __m512i w = LOAD_BLOCK(b), x = LOAD_BLOCK(b + 64), y = LOAD_BLOCK(b + 128), z = LOAD_BLOCK(b + 192);
         if (!asciiOnly512(_mm512_or_si512(_mm512_or_si512(w, x), _mm512_or_si512(y, z)))) break;
         COPY_AT(b, w);
         COPY_AT(b + 64, x);
@@ -640,10 +646,10 @@ AVX512 __attribute__((always_inline)) static inline uintptr_t asciiRuns256(uintp
     return b;
 }
 
-/* Blocks of 64 bytes from the aligned address b, where the bytes from s up to b are ASCII;
- * the offset from s up to which no byte is in error. The first block, where it starts at or
- * before s, and the last, where it runs past e, are read through masks; the others with plain
- * loads, aligned, and the bytes one place back unaligned. A block of ASCII gets the full check
+/* Blocks of 64 bytes from the block boundary b, where the bytes from s up to b are ASCII; the
+ * offset from s up to which no byte is in error. The first block, where it starts at or before
+ * s, and the last, where it runs past e, are read through masks; the others with plain loads,
+ * and the bytes one place back with a second. A block of ASCII gets the full check
  * where the block before was not ASCII, which settles a sequence that block left unfinished,
  * and runs of ASCII then go on 256 bytes at a time. Any other block starts a run of up to
  * eight blocks that all get the full check, with their errors tested at its end. With `copy`,
@@ -664,7 +670,7 @@ AVX512 __attribute__((always_inline)) static inline size_t blocksAvx512(uintptr_
         settled = 0;
     }
     while (b < e && e - b >= 64) {
-        input = LOAD64(b);
+        input = LOAD_BLOCK(b);
         if (asciiOnly512(input)) {
             if (!settled) {
                 const __m512i err = errors512(input, _mm512_loadu_si512((const void*)(b - 1)), leads, &leads, &t);
@@ -684,7 +690,7 @@ AVX512 __attribute__((always_inline)) static inline size_t blocksAvx512(uintptr_
         /* Two blocks a step, their errors folded into the running error by one operation. */
         __m512i err = zero;
         while (stop - b >= 128) {
-            const __m512i next = LOAD64(b + 64);
+            const __m512i next = LOAD_BLOCK(b + 64);
             const __m512i e0 = errors512(input, _mm512_loadu_si512((const void*)(b - 1)), leads, &leads, &t);
             const __m512i e1 = errors512(next, _mm512_loadu_si512((const void*)(b + 63)), leads, &leads, &t);
             err = _mm512_ternarylogic_epi32(err, e0, e1, 0xFE); /* a | b | c */
@@ -692,7 +698,7 @@ AVX512 __attribute__((always_inline)) static inline size_t blocksAvx512(uintptr_
             COPY_AT(b + 64, next);
             b += 128;
             if (b == stop) break;
-            input = LOAD64(b);
+            input = LOAD_BLOCK(b);
         }
         if (b != stop) {
             err = _mm512_or_si512(err, errors512(input, _mm512_loadu_si512((const void*)(b - 1)), leads, &leads, &t));
@@ -714,14 +720,14 @@ AVX512 __attribute__((always_inline)) static inline size_t scanAvx512(const uint
                                                                      const int copy) {
     if (n == 0) return 0; /* p may be null */
     const uintptr_t s = (uintptr_t)p, e = s + n, delta = (uintptr_t)d - s;
-    if (n < 64) return blocksAvx512(s, s & ~(uintptr_t)63, e, delta, copy);
+    if (n < 64) return blocksAvx512(s, BOUNDARY(s), e, delta, copy);
     const __m512i head = _mm512_loadu_si512(p);
-    if (!asciiOnly512(head)) return blocksAvx512(s, s & ~(uintptr_t)63, e, delta, copy);
+    if (!asciiOnly512(head)) return blocksAvx512(s, BOUNDARY(s), e, delta, copy);
     COPY_AT(s, head);
-    uintptr_t b = (s + 64) & ~(uintptr_t)63; /* in (s, s + 64] */
+    uintptr_t b = BOUNDARY(s + 64); /* in (s, s + 64] */
     b = asciiRuns256(b, e, delta, copy);
     for (; e - b >= 64; b += 64) {
-        const __m512i w = LOAD64(b);
+        const __m512i w = LOAD_BLOCK(b);
         if (!asciiOnly512(w)) break;
         COPY_AT(b, w);
     }
@@ -736,6 +742,8 @@ AVX512 __attribute__((always_inline)) static inline size_t scanAvx512(const uint
 }
 #undef COPY_AT
 #undef COPY_WITHIN
+#undef LOAD_BLOCK
+#undef BOUNDARY
 
 /* Each form starts on a cache line, so that where its loops fall, and so its speed, does not
  * change with the code around it. */
