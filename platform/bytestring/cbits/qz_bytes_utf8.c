@@ -519,7 +519,8 @@ typedef struct {
  * Every low-nibble entry holds the bit of LEAD_MARK, so the last row keeps it. */
 static const char pairs512[128] LINE = {
     BYTE_1_LOW_AND(TWO_CONTS), BYTE_1_LOW_AND(TWO_CONTS), BYTE_1_LOW_AND(TWO_CONTS), BYTE_1_LOW_AND(TWO_CONTS),
-    BYTE_1_LOW_AND(TOO_SHORT | OVERLONG_2), BYTE_1_LOW_AND(TOO_SHORT), BYTE_1_LOW_AND(TOO_SHORT | OVERLONG_3 | SURROGATE),
+    BYTE_1_LOW_AND(TOO_SHORT | OVERLONG_2), BYTE_1_LOW_AND(TOO_SHORT),
+    BYTE_1_LOW_AND(TOO_SHORT | OVERLONG_3 | SURROGATE),
     BYTE_1_LOW_AND(TOO_SHORT | TOO_LARGE | TOO_LARGE_1000 | OVERLONG_4 | LEAD_MARK)};
 #define CONT_CLASSES(c) (char)(OVERLONG_2 | TWO_CONTS | (c))
 static const char byte2High512[64] LINE = {TIMES4(
@@ -649,10 +650,10 @@ AVX512 __attribute__((always_inline)) static inline uintptr_t asciiRuns256(uintp
 /* Blocks of 64 bytes from the block boundary b, where the bytes from s up to b are ASCII; the
  * offset from s up to which no byte is in error. The first block, where it starts at or before
  * s, and the last, where it runs past e, are read through masks; the others with plain loads,
- * and the bytes one place back with a second. A block of ASCII gets the full check
- * where the block before was not ASCII, which settles a sequence that block left unfinished,
- * and runs of ASCII then go on 256 bytes at a time. Any other block starts a run of up to
- * eight blocks that all get the full check, with their errors tested at its end. With `copy`,
+ * and the bytes one place back with a second. A block of ASCII gets the full check where the
+ * block before was not ASCII, which settles a sequence that block left unfinished, and runs of
+ * ASCII then go on 256 bytes at a time. Any other block starts a run of up to sixteen blocks
+ * (a kilobyte) that all get the full check, with their errors tested at its end. With `copy`,
  * the bytes before the answer are copied too. */
 AVX512 __attribute__((always_inline)) static inline size_t blocksAvx512(uintptr_t s, uintptr_t b, uintptr_t e,
                                                                        uintptr_t delta, const int copy) {
@@ -686,7 +687,7 @@ AVX512 __attribute__((always_inline)) static inline size_t blocksAvx512(uintptr_
         settled = 0;
         const uintptr_t from = b;
         const uintptr_t whole = (e - b) & ~(uintptr_t)63;
-        const uintptr_t stop = b + (whole < 512 ? whole : 512);
+        const uintptr_t stop = b + (whole < 1024 ? whole : 1024);
         /* Two blocks a step, their errors folded into the running error by one operation. */
         __m512i err = zero;
         while (stop - b >= 128) {
