@@ -54,6 +54,18 @@ void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { uncoun
 
 namespace {
 
+// Every iteration frees all it decoded. The C library would give the top of its heap back to the
+// system each time and fault the same pages in again on the next iteration, at a cost (tens of
+// microseconds a page on a virtual machine) that swamps the decoding and varies from run to run
+// with the library's heuristics. The heap is kept instead, for both feeding forms alike, so that
+// the figures are the decoders' own; set QZ_BENCH_SYSTEM_HEAP to measure with the defaults.
+const bool steadyHeap = [] {
+    if (std::getenv("QZ_BENCH_SYSTEM_HEAP")) return false;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
+
 namespace B = qz::Data::Binary;
 namespace G = qz::Data::Binary::Get;
 using SBS = qz::Data::ByteString::ByteString;
@@ -93,6 +105,7 @@ void feedBench(benchmark::State& st, const SBS& in, std::size_t piece, bool move
     st.counters["peak_heap"] = static_cast<double>(peak);
     st.counters["allocs"] = static_cast<double>(allocs);
     st.counters["input"] = static_cast<double>(in.size());
+    st.counters["steady_heap"] = steadyHeap ? 1 : 0;
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * in.size()));
 }
 

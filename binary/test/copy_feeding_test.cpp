@@ -244,11 +244,14 @@ void keptDecodersResumeIndependently(const T& x, const T& y, std::size_t piece) 
         ASSERT_TRUE(same.isDone() && fork.isDone()) << "at " << at;
         EXPECT_TRUE(same.done().value == x) << "at " << at;
         EXPECT_TRUE(fork.done().value == expected) << "at " << at;
+        // Elements read from bytes joined across pieces by one run are not rewritten by another.
+        EXPECT_TRUE(same.done().value == x) << "at " << at;
         // The kept one given up last: the pieces it gathered are handed on.
         G::Decoder<T> last = G::pushEndOfInput(G::pushChunk(std::move(kept[j]), ByteString(rest)));
         ASSERT_TRUE(last.isDone()) << "at " << at;
         EXPECT_TRUE(last.done().value == x) << "at " << at;
     }
+    EXPECT_TRUE(d.done().value == x);
 }
 
 TEST(FeedingByCopy, KeptDecodersResumeIndependently) {

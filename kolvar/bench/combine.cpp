@@ -6,7 +6,8 @@
 //   - a 1,000-key map with a 1,000,000-key map: union, difference and isSubmapOf against 1,000
 //     single-key inserts, deletes and lookups on the large map;
 //   - hash sets of 1,000,000 Int: fromList against a std::unordered_set insert loop, member
-//     against find; the value-strict fromList and unionWith against the lazy forms.
+//     against find; the value-strict fromList and unionWith against the lazy forms (each pair
+//     also in turns within one benchmark).
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Combine.hpp"
 #include "Data/HashMap/Strict.hpp"
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -333,5 +335,78 @@ BENCHMARK(BM_FromList_Lazy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromList_Strict)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionWith_Lazy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionWith_Strict)->Unit(benchmark::kMillisecond);
+
+// Two forms side by side in one benchmark: each iteration runs both, in turns (the first one
+// first, then the second one first), so that both meet the same load on the machine and,
+// where they share the node allocator, the same state of it (each starts from the blocks the
+// other has just released). The counters give each one's CPU time per run and the ratio of the
+// second to the first.
+double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+template <class First, class Second>
+void inTurns(benchmark::State& st, const std::string& firstName, First first, const std::string& secondName,
+             Second second) {
+    double firstSeconds = 0, secondSeconds = 0;
+    auto timed = [](auto& run, double& total) {
+        double t0 = threadSeconds();
+        run();
+        total += threadSeconds() - t0;
+    };
+    bool secondFirst = false;
+    for (auto _ : st) {
+        if (secondFirst) {
+            timed(second, secondSeconds);
+            timed(first, firstSeconds);
+        } else {
+            timed(first, firstSeconds);
+            timed(second, secondSeconds);
+        }
+        secondFirst = !secondFirst;
+    }
+    const double runs = static_cast<double>(st.iterations());
+    st.counters[firstName + "_ms"] = firstSeconds * 1e3 / runs;
+    st.counters[secondName + "_ms"] = secondSeconds * 1e3 / runs;
+    st.counters[secondName + "/" + firstName] = firstSeconds > 0 ? secondSeconds / firstSeconds : 0;
+}
+void BM_FromList_StrictBesideLazy(benchmark::State& st) {
+    const auto& ps = intOps().la;
+    inTurns(
+        st, "lazy", [&] { benchmark::DoNotOptimize(HM::fromList(ps).node()); }, "strict",
+        [&] { benchmark::DoNotOptimize(ST::fromList(ps).node()); });
+}
+void BM_UnionWith_StrictBesideLazy(benchmark::State& st) {
+    const auto& o = intOps();
+    auto plus = [](Int x, Int y) { return x + y; };
+    inTurns(
+        st, "lazy", [&] { benchmark::DoNotOptimize(HM::unionWith(plus, o.a, o.b).node()); }, "strict",
+        [&] { benchmark::DoNotOptimize(ST::unionWith(plus, o.a, o.b).node()); });
+}
+BENCHMARK(BM_FromList_StrictBesideLazy)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_UnionWith_StrictBesideLazy)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// member against find, in turns.
+void BM_Set_MemberBesideFind(benchmark::State& st) {
+    auto xs = firstKeys();
+    const auto s = HS::fromList(xs);
+    const std::unordered_set<Int> u(xs.begin(), xs.end());
+    std::shuffle(xs.begin(), xs.end(), std::mt19937_64(7));
+    inTurns(
+        st, "find",
+        [&] {
+            Int n = 0;
+            for (Int x : xs) n += u.find(x) != u.end();
+            benchmark::DoNotOptimize(n);
+        },
+        "member",
+        [&] {
+            Int n = 0;
+            for (Int x : xs) n += HS::member(x, s);
+            benchmark::DoNotOptimize(n);
+        });
+}
+BENCHMARK(BM_Set_MemberBesideFind)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace

@@ -12,7 +12,8 @@
 namespace {
 
 namespace N = qz::System::OsPath::Posix::Internal;
-using Bytes = qz::System::Pathwen::Internal::PosixRules<char8_t>;
+using qz::System::Pathwen::Internal::PosixRules;
+using Bytes = PosixRules<char8_t>;
 using Chars = qz::System::Pathwen::Internal::PosixRules<char32_t>;
 using Wide = qz::System::Pathwen::Internal::WindowsRules<char16_t>;
 
@@ -60,21 +61,75 @@ void SplitDirs_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) 
 void SplitDirs_Chars(benchmark::State& st) { run(st, as<char32_t>(), [](auto& p) { return Chars::splitDirectories(p); }); }
 void SplitDirs_Wide(benchmark::State& st) { run(st, as<char16_t>(), [](auto& p) { return Wide::splitDirectories(p); }); }
 void SplitDirs_Native(benchmark::State& st) { run(st, native(), [](auto& p) { return N::splitDirectories(p); }); }
+// Like for like: a std::filesystem::path splits its text into components when it is built, so
+// the split is timed from the text, as splitDirectories is.
 void SplitDirs_Fs(benchmark::State& st) {
+    run(st, paths(), [](auto& s) {
+        std::filesystem::path p(s);
+        return std::vector<std::filesystem::path>(p.begin(), p.end());
+    });
+}
+// Iteration alone, over paths built outside the timed loop.
+void SplitDirs_FsBuilt(benchmark::State& st) {
     run(st, fsPaths(), [](auto& p) { return std::vector<std::filesystem::path>(p.begin(), p.end()); });
+}
+// What the results of the splitDirectories rows cost without the scan: each component of a
+// path, found beforehand, copied into its own string of the row's type (inline up to 15
+// bytes or 7 16-bit units; a native string allocates for each).
+template <class U, class Make>
+void splitCopyOnly(benchmark::State& st, Make make) {
+    static const std::vector<std::basic_string<U>> ps = as<U>();
+    std::vector<std::vector<std::basic_string_view<U>>> parts;
+    for (const auto& p : ps) {
+        parts.emplace_back();
+        const std::u8string b(p.begin(), p.end());
+        PosixRules<char8_t>::forEachPart<false>(b, [&](std::u8string_view c) {
+            parts.back().push_back(std::basic_string_view<U>(p).substr(static_cast<std::size_t>(c.data() - b.data()), c.size()));
+        });
+    }
+    run(st, parts, [&](auto& cs) {
+        std::vector<decltype(make(cs[0]))> r;
+        r.reserve(cs.size());
+        for (auto c : cs) r.push_back(make(c));
+        return r;
+    });
+}
+void SplitDirs_BytesCopyOnly(benchmark::State& st) { splitCopyOnly<char8_t>(st, [](auto c) { return std::u8string(c); }); }
+void SplitDirs_WideCopyOnly(benchmark::State& st) { splitCopyOnly<char16_t>(st, [](auto c) { return std::u16string(c); }); }
+void SplitDirs_NativeCopyOnly(benchmark::State& st) {
+    splitCopyOnly<char8_t>(st, [](auto c) { return N::PosixString::fromUnits(c); });
 }
 // combine / operator/
 void Combine_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) { return Bytes::combine(p, u8"sub/file.txt"); }); }
 void Combine_Chars(benchmark::State& st) { run(st, as<char32_t>(), [](auto& p) { return Chars::combine(p, U"sub/file.txt"); }); }
+void Combine_Wide(benchmark::State& st) { run(st, as<char16_t>(), [](auto& p) { return Wide::combine(p, u"sub/file.txt"); }); }
 void Combine_Fs(benchmark::State& st) { run(st, fsPaths(), [](auto& p) { return p / "sub/file.txt"; }); }
 // takeFileName / filename()
 void FileName_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) { return Bytes::takeFileName(p); }); }
 void FileName_Chars(benchmark::State& st) { run(st, as<char32_t>(), [](auto& p) { return Chars::takeFileName(p); }); }
+// What the result of FileName_Chars costs without the scan: the file name, found beforehand,
+// copied into a character string (one allocation beyond three characters), and the same
+// for bytes (no allocation up to fifteen bytes) and 16-bit units (up to seven).
+template <class U>
+void fileNameCopyOnly(benchmark::State& st) {
+    static const std::vector<std::basic_string<U>> ps = as<U>();
+    std::vector<std::basic_string_view<U>> names;
+    for (const auto& p : ps) names.push_back(std::basic_string_view<U>(p).substr(PosixRules<U>::lastSep(p)));
+    run(st, names, [](auto& n) { return std::basic_string<U>(n); });
+}
+void FileName_BytesCopyOnly(benchmark::State& st) { fileNameCopyOnly<char8_t>(st); }
+void FileName_CharsCopyOnly(benchmark::State& st) { fileNameCopyOnly<char32_t>(st); }
+void FileName_WideCopyOnly(benchmark::State& st) { fileNameCopyOnly<char16_t>(st); }
+void FileName_Wide(benchmark::State& st) { run(st, as<char16_t>(), [](auto& p) { return Wide::takeFileName(p); }); }
 void FileName_Fs(benchmark::State& st) { run(st, fsPaths(), [](auto& p) { return p.filename(); }); }
 // takeExtension / extension(), replaceExtension / replace_extension()
 void Ext_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) { return Bytes::takeExtension(p); }); }
+void Ext_Chars(benchmark::State& st) { run(st, as<char32_t>(), [](auto& p) { return Chars::takeExtension(p); }); }
+void Ext_Wide(benchmark::State& st) { run(st, as<char16_t>(), [](auto& p) { return Wide::takeExtension(p); }); }
 void Ext_Fs(benchmark::State& st) { run(st, fsPaths(), [](auto& p) { return p.extension(); }); }
 void ReplaceExt_Bytes(benchmark::State& st) { run(st, as<char8_t>(), [](auto& p) { return Bytes::replaceExtension(p, u8"bak"); }); }
+void ReplaceExt_Chars(benchmark::State& st) { run(st, as<char32_t>(), [](auto& p) { return Chars::replaceExtension(p, U"bak"); }); }
+void ReplaceExt_Wide(benchmark::State& st) { run(st, as<char16_t>(), [](auto& p) { return Wide::replaceExtension(p, u"bak"); }); }
 void ReplaceExt_Fs(benchmark::State& st) {
     run(st, fsPaths(), [](auto& p) { return std::filesystem::path(p).replace_extension("bak"); });
 }
@@ -89,15 +144,28 @@ BENCHMARK(SplitDirs_Chars);
 BENCHMARK(SplitDirs_Wide);
 BENCHMARK(SplitDirs_Native);
 BENCHMARK(SplitDirs_Fs);
+BENCHMARK(SplitDirs_FsBuilt);
+BENCHMARK(SplitDirs_BytesCopyOnly);
+BENCHMARK(SplitDirs_WideCopyOnly);
+BENCHMARK(SplitDirs_NativeCopyOnly);
 BENCHMARK(Combine_Bytes);
 BENCHMARK(Combine_Chars);
+BENCHMARK(Combine_Wide);
 BENCHMARK(Combine_Fs);
 BENCHMARK(FileName_Bytes);
 BENCHMARK(FileName_Chars);
+BENCHMARK(FileName_Wide);
 BENCHMARK(FileName_Fs);
+BENCHMARK(FileName_BytesCopyOnly);
+BENCHMARK(FileName_CharsCopyOnly);
+BENCHMARK(FileName_WideCopyOnly);
 BENCHMARK(Ext_Bytes);
+BENCHMARK(Ext_Chars);
+BENCHMARK(Ext_Wide);
 BENCHMARK(Ext_Fs);
 BENCHMARK(ReplaceExt_Bytes);
+BENCHMARK(ReplaceExt_Chars);
+BENCHMARK(ReplaceExt_Wide);
 BENCHMARK(ReplaceExt_Fs);
 BENCHMARK(Normalise_Bytes);
 BENCHMARK(Normalise_Chars);

@@ -223,8 +223,15 @@ TYPED_TEST(WindowsRulesTest, NormalisingScanMatchesTheJoin) {
                     auto r = P<TypeParam>(std::string(x) + y + z + w);
                     // Rests never begin with two separators; the drive reader takes those.
                     if (r.size() >= 2 && R::isPathSeparator(r[0]) && R::isPathSeparator(r[1])) continue;
-                    EXPECT_EQ(S(R::scanNormalParts(r)), S(R::joinNormalParts(r))) << S(r);
+                    typename R::Path q;
+                    ASSERT_TRUE(R::scanNormalParts(r, q)) << S(r);
+                    EXPECT_EQ(S(q), S(R::joinNormalParts(r))) << S(r);
                 }
+    // A colon anywhere leaves the rest to the join.
+    for (const char* r : {"a:", ":", "x/y:z", "x\\\\:", "./a/b:c/d"}) {
+        typename R::Path q;
+        EXPECT_FALSE(R::scanNormalParts(P<TypeParam>(r), q)) << r;
+    }
 }
 
 TYPED_TEST(WindowsRulesTest, EqualityAndMakeRelative) {

@@ -124,13 +124,18 @@ static inline size_t failedAt(size_t clean, size_t n) { return clean < n ? clean
     TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TOO_LONG, TWO_CONTS, TWO_CONTS, TWO_CONTS, \
         TWO_CONTS, TOO_SHORT | OVERLONG_2, TOO_SHORT, TOO_SHORT | OVERLONG_3 | SURROGATE,                       \
         TOO_SHORT | TOO_LARGE | TOO_LARGE_1000 | OVERLONG_4
-#define BYTE_1_LOW                                                                                                \
-    CARRY | OVERLONG_3 | OVERLONG_2 | OVERLONG_4, CARRY | OVERLONG_2, CARRY, CARRY, CARRY | TOO_LARGE,           \
-        CARRY | TOO_LARGE | TOO_LARGE_1000, CARRY | TOO_LARGE | TOO_LARGE_1000, CARRY | TOO_LARGE | TOO_LARGE_1000, \
-        CARRY | TOO_LARGE | TOO_LARGE_1000, CARRY | TOO_LARGE | TOO_LARGE_1000, CARRY | TOO_LARGE | TOO_LARGE_1000, \
-        CARRY | TOO_LARGE | TOO_LARGE_1000, CARRY | TOO_LARGE | TOO_LARGE_1000,                                 \
-        CARRY | TOO_LARGE | TOO_LARGE_1000 | SURROGATE, CARRY | TOO_LARGE | TOO_LARGE_1000,                     \
-        CARRY | TOO_LARGE | TOO_LARGE_1000
+/* The low-nibble table, each entry and-ed with h (so that the tables of whole previous bytes
+ * below can be built from it). */
+#define BYTE_1_LOW_AND(h)                                                                                         \
+    (char)((h) & (CARRY | OVERLONG_3 | OVERLONG_2 | OVERLONG_4)), (char)((h) & (CARRY | OVERLONG_2)),            \
+        (char)((h) & CARRY), (char)((h) & CARRY), (char)((h) & (CARRY | TOO_LARGE)),                            \
+        (char)((h) & (CARRY | TOO_LARGE | TOO_LARGE_1000)), (char)((h) & (CARRY | TOO_LARGE | TOO_LARGE_1000)), \
+        (char)((h) & (CARRY | TOO_LARGE | TOO_LARGE_1000)), (char)((h) & (CARRY | TOO_LARGE | TOO_LARGE_1000)), \
+        (char)((h) & (CARRY | TOO_LARGE | TOO_LARGE_1000)), (char)((h) & (CARRY | TOO_LARGE | TOO_LARGE_1000)), \
+        (char)((h) & (CARRY | TOO_LARGE | TOO_LARGE_1000)), (char)((h) & (CARRY | TOO_LARGE | TOO_LARGE_1000)), \
+        (char)((h) & (CARRY | TOO_LARGE | TOO_LARGE_1000 | SURROGATE)),                                         \
+        (char)((h) & (CARRY | TOO_LARGE | TOO_LARGE_1000)), (char)((h) & (CARRY | TOO_LARGE | TOO_LARGE_1000))
+#define BYTE_1_LOW BYTE_1_LOW_AND(0xFF)
 #define BYTE_2_HIGH                                                                                               \
     TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT,                        \
         (char)(TOO_LONG | OVERLONG_2 | TWO_CONTS | OVERLONG_3 | TOO_LARGE_1000 | OVERLONG_4),                   \
@@ -476,109 +481,134 @@ AVX2 __attribute__((aligned(64))) static size_t cleanAvx2(const uint8_t* p, size
     return roundsAvx2(p, n < 67 ? p : q, end);
 }
 
-/* The 64-byte kernel. Past leading ASCII its loads are all aligned, so none straddles two
- * cache lines: the first and last blocks are read with masked loads, which read nothing
- * outside the input and leave zeros (ASCII) in its place, so that the first block sees ASCII
- * before the start and a sequence cut off by the end shows like any other error.
- * The check is bound by the number of vector operations per block, so it is laid out to need
- * few: the byte one place back takes a single two-source byte permutation (VPERMT2B) of the
- * block before and the block; the nibble lookups index 64-byte tables with VPERMB (VBMI),
- * which ignores the high bits of each index; three-way logic folds the three lookups into one
- * operation and the continuation test and the running error into another. The bytes that must
- * be continuations, two after a 3- or 4-byte lead or three after a 4-byte lead, are those two
- * places after a byte that is a 3- or 4-byte lead or follows a 4-byte lead: that mark is made
- * on the block with the byte one place back at hand, and moved on two places by one more
- * permutation. Every block that is not all ASCII gets the full check: choosing a narrower one
- * per block would take a test of each block through a mask register, and on the processors
- * measured that test, or a check built on such masks, costs more than the narrower check
- * saves. */
+/* The 64-byte kernel. Past leading ASCII its blocks lie on 64-byte boundaries (of the
+ * destination where it copies): the first and last are read with masked loads, which read
+ * nothing outside the input and leave zeros (ASCII) in its place, so that the first block sees
+ * ASCII before the start and a sequence cut off by the end shows like any other error.
+ * The check is bound by the vector operations per block, and most by the permutations, which
+ * only two of the processor's vector units do; so it is laid out to need few: the bytes one
+ * place back are loaded again, one byte earlier, rather than permuted into place; the previous
+ * byte's classes take one lookup of the byte as a whole (VPERMT2B over a 128-entry table, by
+ * the byte less 0x80) instead of two nibble lookups; this byte's take a lookup by its high
+ * nibble (VPERMB, VBMI, which ignores the high bits of each index); three-way logic folds the
+ * lookups and the continuation test into one operation, and the errors of two blocks into the
+ * running error with another. The lead marks that say which bytes must be continuations come
+ * from the same two lookups. Every block that is not all ASCII gets the full check: choosing
+ * a narrower one per block would take a test of each block through a mask register, and on
+ * the processors measured that test, or a check built on such masks, costs more than the
+ * narrower check saves. */
 #define AVX512 __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 #define LOAD64(q) _mm512_load_si512((const void*)(q))
 
 typedef struct {
-    __m512i byte1High, byte1Low, byte2High, third, fourth, high, back1, back2;
+    __m512i pairLow, pairHigh, byte2High, high, mark, back2;
 } Tables512;
 
 #define TIMES4(...) __VA_ARGS__, __VA_ARGS__, __VA_ARGS__, __VA_ARGS__
-static const char byte1High512[64] = {TIMES4(BYTE_1_HIGH)};
-static const char byte1Low512[64] = {TIMES4(BYTE_1_LOW)};
-static const char byte2High512[64] = {TIMES4(BYTE_2_HIGH)};
-/* Every byte at most 0xFF but the last three, at most EF, DF and BF: above them where the
- * block ends inside a sequence. */
-#define FF8 255, 255, 255, 255, 255, 255, 255, 255
-static const uint8_t finished512[64] = {FF8, FF8, FF8, FF8, FF8, FF8, FF8, 255, 255, 255, 255, 255,
-                                        0xF0 - 1, 0xE0 - 1, 0xC0 - 1};
-#undef FF8
-/* VPERMT2B indices that move a block on by two places; from the second entry, by one. Indices
- * 62 and 63 take the last bytes of the block before, 64 + k byte k of the block. */
+/* The constants of the check, each on a cache line of its own, so that setting up for a short
+ * input costs one plain load apiece. */
+#define LINE __attribute__((aligned(64)))
+/* This kernel's lookups leave out TOO_LONG (below) and use its bit for LEAD_MARK: in the
+ * previous byte's classes where that byte is F0..FF, in this byte's where it is E0..FF. */
+#define LEAD_MARK TOO_LONG
+/* The classes of a previous byte from 80 to FF as a whole, the and of its two nibble lookups,
+ * indexed by the byte less 0x80. A previous byte below 0x80 takes the entry of 0x80, TWO_CONTS:
+ * a continuation after ASCII is then flagged unless it is one that two or three bytes before
+ * require, and that requirement is itself an error flagged before it (an unfinished sequence
+ * met by the ASCII byte). The first error flagged is where it was with the nibble lookups.
+ * Every low-nibble entry holds the bit of LEAD_MARK, so the last row keeps it. */
+static const char pairs512[128] LINE = {
+    BYTE_1_LOW_AND(TWO_CONTS), BYTE_1_LOW_AND(TWO_CONTS), BYTE_1_LOW_AND(TWO_CONTS), BYTE_1_LOW_AND(TWO_CONTS),
+    BYTE_1_LOW_AND(TOO_SHORT | OVERLONG_2), BYTE_1_LOW_AND(TOO_SHORT),
+    BYTE_1_LOW_AND(TOO_SHORT | OVERLONG_3 | SURROGATE),
+    BYTE_1_LOW_AND(TOO_SHORT | TOO_LARGE | TOO_LARGE_1000 | OVERLONG_4 | LEAD_MARK)};
+#define CONT_CLASSES(c) (char)(OVERLONG_2 | TWO_CONTS | (c))
+static const char byte2High512[64] LINE = {TIMES4(
+    TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT, TOO_SHORT,
+    CONT_CLASSES(OVERLONG_3 | TOO_LARGE_1000 | OVERLONG_4), CONT_CLASSES(OVERLONG_3 | TOO_LARGE),
+    CONT_CLASSES(SURROGATE | TOO_LARGE), CONT_CLASSES(SURROGATE | TOO_LARGE), TOO_SHORT, TOO_SHORT,
+    TOO_SHORT | LEAD_MARK, TOO_SHORT | LEAD_MARK)};
+#undef CONT_CLASSES
+/* VPERMT2B indices that move a block on by two places: indices 62 and 63 take the last bytes
+ * of the block before, 64 + k byte k of the block. */
 #define BACK8(k) k + 0, k + 1, k + 2, k + 3, k + 4, k + 5, k + 6, k + 7
-static const uint8_t back512[65] = {62, BACK8(63), BACK8(71), BACK8(79), BACK8(87),
-                                    BACK8(95), BACK8(103), BACK8(111), BACK8(119)};
+static const uint8_t back2of512[64] LINE = {62,        63,        BACK8(64), BACK8(72), BACK8(80), BACK8(88),
+                                            BACK8(96), BACK8(104), 112,      113,       114,       115,
+                                            116,       117,       118,       119,       120,       121,
+                                            122,       123,       124,       125};
 #undef BACK8
+#undef LINE
 
 AVX512 static inline void loadTables512(Tables512* t) {
-    t->byte1High = _mm512_loadu_si512(byte1High512);
-    t->byte1Low = _mm512_loadu_si512(byte1Low512);
-    t->byte2High = _mm512_loadu_si512(byte2High512);
-    t->third = _mm512_set1_epi8((char)(0xE0 - 0x80));
-    t->fourth = _mm512_set1_epi8((char)(0xF0 - 0x80));
+    t->pairLow = LOAD64(pairs512);
+    t->pairHigh = LOAD64(pairs512 + 64);
+    t->byte2High = LOAD64(byte2High512);
     t->high = _mm512_set1_epi8((char)0x80);
-    t->back1 = _mm512_loadu_si512(back512 + 1);
-    t->back2 = _mm512_loadu_si512(back512);
+    t->mark = _mm512_set1_epi8(LEAD_MARK);
+    t->back2 = LOAD64(back2of512);
 }
 
-/* One block and what the check of the next needs of it. */
-typedef struct {
-    __m512i bytes;
-    __m512i leads; /* the high bit set two places before a byte that must be a continuation */
-} Block512;
-
-/* A block of zeros, as good as any ASCII for the check of the next. */
-AVX512 static inline Block512 asciiBlock512(void) { return (Block512){_mm512_setzero_si512(), _mm512_setzero_si512()}; }
-
-/* err with the errors of the 64 bytes `input` that follow the block `prev` added; *next
- * becomes the block for the next call (it may be prev). The lookups flag a continuation after
- * a continuation TWO_CONTS (the high bit), so the exclusive or with the continuations that
- * must be clears the allowed cases and sets the missing ones. */
-AVX512 static inline __m512i addErrors512(__m512i err, __m512i input, Block512 prev, Block512* next,
-                                          const Tables512* t) {
-    const __m512i prev1 = _mm512_permutex2var_epi8(prev.bytes, t->back1, input);
+/* The errors of the 64 bytes `input`, given the 64 bytes one place before them (`before`) and
+ * the lead marks of the block before (zero for ASCII); *leads becomes the marks of this block.
+ * Each byte is judged with the byte before it: one lookup of the previous byte's classes by
+ * its rank (VPERMT2B over the 128-entry table), one of this byte's by its high nibble, and-ed.
+ * The lookups flag a continuation after a continuation TWO_CONTS (the high bit), so the
+ * exclusive or with the continuations that must be clears the allowed cases and sets the
+ * missing ones. The bytes that must be continuations, two after a 3- or 4-byte lead or three
+ * after a 4-byte lead, are two places after a byte that is a 3- or 4-byte lead or follows a
+ * 4-byte lead, which the two lookups mark (LEAD_MARK): the mark is moved to the high bit and
+ * on two places by the one permutation that crosses blocks. Where both lookups mark a byte (a
+ * 4-byte lead followed by a lead) the and flags it, as its TOO_SHORT does already. Eight
+ * vector operations in all, three of them permutations; the bytes one place back come from a
+ * second load, which the processor does sooner than a permutation. */
+AVX512 static inline __m512i errors512(__m512i input, __m512i before, __m512i prevLeads, __m512i* leads,
+                                       const Tables512* t) {
+    const __m512i rank1 = _mm512_subs_epu8(before, t->high);
+    const __m512i first = _mm512_permutex2var_epi8(t->pairLow, rank1, t->pairHigh);
     /* The shift by 4 of 16-bit lanes brings the high nibble of each byte to its low bits and
-     * bits of the next byte above them, which the lookups ignore. */
-    const __m512i special = _mm512_ternarylogic_epi32(
-        _mm512_permutexvar_epi8(_mm512_srli_epi16(prev1, 4), t->byte1High),
-        _mm512_permutexvar_epi8(prev1, t->byte1Low),
-        _mm512_permutexvar_epi8(_mm512_srli_epi16(input, 4), t->byte2High), 0x80); /* a & b & c */
-    const __m512i leads = _mm512_ternarylogic_epi32(_mm512_subs_epu8(input, t->third),
-                                                    _mm512_subs_epu8(prev1, t->fourth), t->high,
-                                                    0xA8); /* (a | b) & c */
-    const __m512i must23 = _mm512_permutex2var_epi8(prev.leads, t->back2, leads);
-    next->bytes = input;
-    next->leads = leads;
-    return _mm512_ternarylogic_epi32(err, must23, special, 0xF6); /* a | (b ^ c) */
+     * bits of the next byte above them, which the lookup ignores. */
+    const __m512i second = _mm512_permutexvar_epi8(_mm512_srli_epi16(input, 4), t->byte2High);
+    /* The mark alone in each byte, so the shift of 16-bit lanes keeps it in its byte. */
+    *leads = _mm512_slli_epi16(_mm512_ternarylogic_epi32(first, second, t->mark, 0xA8), 7 - 1); /* (a | b) & c */
+    const __m512i must23 = _mm512_permutex2var_epi8(prevLeads, t->back2, *leads);
+    return _mm512_ternarylogic_epi32(first, second, must23, 0x6A); /* (a & b) ^ c */
 }
 
-/* The 64 bytes of the aligned block at b that lie in [s, e) (b < e, s - b < 64), zeros
- * elsewhere; nothing outside them is read. The mask selects them. */
-AVX512 static inline uint64_t maskWithin(uintptr_t s, uintptr_t b, uintptr_t e) {
-    uint64_t mask = e - b >= 64 ? ~0ULL : ~0ULL >> (64 - (e - b));
-    if (b < s) mask &= ~0ULL << (s - b);
+/* The 64 bytes from q that lie in [s, e), zeros elsewhere; nothing outside them is read. The
+ * mask selects them. */
+AVX512 static inline uint64_t maskWithin(uintptr_t s, uintptr_t q, uintptr_t e) {
+    if (q >= e) return 0;
+    uint64_t mask = e - q >= 64 ? ~0ULL : ~0ULL >> (64 - (e - q));
+    if (q < s) mask = s - q >= 64 ? 0 : mask & (~0ULL << (s - q));
     return mask;
 }
-AVX512 static inline __m512i loadWithin(uintptr_t s, uintptr_t b, uintptr_t e) {
-    return _mm512_maskz_loadu_epi8(maskWithin(s, b, e), (const void*)b);
+AVX512 static inline __m512i loadWithin(uintptr_t s, uintptr_t q, uintptr_t e) {
+    return _mm512_maskz_loadu_epi8(maskWithin(s, q, e), (const void*)q);
+}
+
+/* The errors of the block at b, read with the byte before it through masks: bytes outside
+ * [s, e) read as zeros (ASCII), so that the first block sees ASCII before the start and a
+ * sequence cut off by the end shows like any other error. */
+AVX512 static inline __m512i edgeErrors512(uintptr_t s, uintptr_t b, uintptr_t e, __m512i* input, __m512i prevLeads,
+                                           __m512i* leads, const Tables512* t) {
+    *input = loadWithin(s, b, e);
+    return errors512(*input, loadWithin(s, b - 1, e), prevLeads, leads, t);
 }
 
 AVX512 static inline int asciiOnly512(__m512i v) { return _mm512_movepi8_mask(v) == 0; }
 AVX512 static inline int anySet512(__m512i v) { return _mm512_test_epi64_mask(v, v) != 0; }
 
-/* The offset from s of the first byte in error in the run of blocks from b, the block before
- * which is `before`, found by checking them again one at a time: a run is short, and only
- * invalid input pays for this. */
-AVX512 __attribute__((noinline)) static size_t firstErrorAvx512(uintptr_t s, uintptr_t b, Block512 before,
-                                                                const Tables512* t) {
-    for (;; b += 64) {
-        const __m512i err = addErrors512(_mm512_setzero_si512(), LOAD64(b), before, &before, t);
+/* The offset from s of the first byte in error at or after the 64-byte boundary `from`, where
+ * the bytes from s up to it hold no error, found by checking the blocks from there again one
+ * at a time: the run that failed is short, and only invalid input pays for this. The block
+ * before `from` is checked first for its lead marks, which depend on its own bytes alone. */
+AVX512 __attribute__((noinline, cold)) static size_t firstErrorAvx512(uintptr_t s, uintptr_t from, uintptr_t e) {
+    Tables512 t;
+    loadTables512(&t);
+    __m512i input, leads = _mm512_setzero_si512();
+    if (from > s) (void)edgeErrors512(s, from - 64, e, &input, leads, &leads, &t);
+    for (uintptr_t b = from;; b += 64) {
+        const __m512i err = edgeErrors512(s, b, e, &input, leads, &leads, &t);
         const uint64_t bad = _mm512_test_epi8_mask(err, err);
         if (bad) return b - s + (size_t)__builtin_ctzll(bad);
     }
@@ -596,12 +626,18 @@ AVX512 __attribute__((noinline)) static size_t firstErrorAvx512(uintptr_t s, uin
         if (copy) _mm512_mask_storeu_epi8((void*)((b) + delta), maskWithin((s), (b), (e)), (v));   \
     } while (0)
 
-/* From the 64-byte boundary b, whole 256-byte runs of ASCII (copied when asked); returns the
- * start of the first run that is short or holds a byte above 0x7F. */
+/* Blocks lie on 64-byte boundaries: of the source where only checking, of the destination
+ * where copying, since a store that straddles two cache lines costs more than such a load.
+ * BOUNDARY(q) is the boundary at or below q; LOAD_BLOCK loads a block that starts on one. */
+#define BOUNDARY(q) (copy ? (((q) + delta) & ~(uintptr_t)63) - delta : (q) & ~(uintptr_t)63)
+#define LOAD_BLOCK(q) (copy ? _mm512_loadu_si512((const void*)(q)) : LOAD64(q))
+
+/* From b, whole 256-byte runs of ASCII (copied when asked); returns the start of the first
+ * run that is short or holds a byte above 0x7F. */
 AVX512 __attribute__((always_inline)) static inline uintptr_t asciiRuns256(uintptr_t b, const uintptr_t e,
                                                                         const uintptr_t delta, const int copy) {
     for (; e - b >= 256; b += 256) {
-        const __m512i w = LOAD64(b), x = LOAD64(b + 64), y = LOAD64(b + 128), z = LOAD64(b + 192);
+        const __m512i w = LOAD_BLOCK(b), x = LOAD_BLOCK(b + 64), y = LOAD_BLOCK(b + 128), z = LOAD_BLOCK(b + 192);
         if (!asciiOnly512(_mm512_or_si512(_mm512_or_si512(w, x), _mm512_or_si512(y, z)))) break;
         COPY_AT(b, w);
         COPY_AT(b + 64, x);
@@ -611,54 +647,70 @@ AVX512 __attribute__((always_inline)) static inline uintptr_t asciiRuns256(uintp
     return b;
 }
 
-/* Blocks of 64 bytes from the aligned address b, where the bytes from s up to b are ASCII;
- * the offset from s up to which no byte is in error. A block of ASCII only has to confirm that
- * the block before does not end inside a sequence, and runs of ASCII then go on 256 bytes at a
- * time. Any other block starts a run of up to eight blocks that all get the full check, with
- * their errors tested at its end. With `copy`, the bytes before the answer are copied too. */
+/* Blocks of 64 bytes from the block boundary b, where the bytes from s up to b are ASCII; the
+ * offset from s up to which no byte is in error. The first block, where it starts at or before
+ * s, and the last, where it runs past e, are read through masks; the others with plain loads,
+ * and the bytes one place back with a second. A block of ASCII gets the full check where the
+ * block before was not ASCII, which settles a sequence that block left unfinished, and runs of
+ * ASCII then go on 256 bytes at a time. Any other block starts a run of up to sixteen blocks
+ * (a kilobyte) that all get the full check, with their errors tested at its end. With `copy`,
+ * the bytes before the answer are copied too. */
 AVX512 __attribute__((always_inline)) static inline size_t blocksAvx512(uintptr_t s, uintptr_t b, uintptr_t e,
                                                                        uintptr_t delta, const int copy) {
     const __m512i zero = _mm512_setzero_si512();
     Tables512 t;
     loadTables512(&t);
-    const __m512i finished = _mm512_loadu_si512(finished512);
     const size_t n = e - s;
-    Block512 prev = asciiBlock512();
-    if (b < s) {
-        /* The first block, partly before the start. */
-        const __m512i first = loadWithin(s, b, e);
-        if (anySet512(addErrors512(zero, first, prev, &prev, &t))) return 0;
-        COPY_WITHIN(s, b, e, first);
+    __m512i leads = zero, input;
+    int settled = 1; /* the block before b is ASCII */
+    if (b <= s) {
+        /* The first block, from the start or partly before it. */
+        if (anySet512(edgeErrors512(s, b, e, &input, zero, &leads, &t))) return 0;
+        COPY_WITHIN(s, b, e, input);
         b += 64;
+        settled = 0;
     }
     while (b < e && e - b >= 64) {
-        __m512i input = LOAD64(b);
+        input = LOAD_BLOCK(b);
         if (asciiOnly512(input)) {
-            if (anySet512(_mm512_subs_epu8(prev.bytes, finished))) return b - s;
+            if (!settled) {
+                const __m512i err = errors512(input, _mm512_loadu_si512((const void*)(b - 1)), leads, &leads, &t);
+                if (anySet512(err)) return firstErrorAvx512(s, b, e);
+            }
             COPY_AT(b, input);
             b += 64;
             b = asciiRuns256(b, e, delta, copy);
-            prev = asciiBlock512(); /* as good as the ASCII before b for the lookups */
+            leads = zero;
+            settled = 1;
             continue;
         }
+        settled = 0;
         const uintptr_t from = b;
-        const Block512 before = prev;
         const uintptr_t whole = (e - b) & ~(uintptr_t)63;
-        const uintptr_t stop = b + (whole < 512 ? whole : 512);
+        const uintptr_t stop = b + (whole < 1024 ? whole : 1024);
+        /* Two blocks a step, their errors folded into the running error by one operation. */
         __m512i err = zero;
-        for (;;) {
-            err = addErrors512(err, input, prev, &prev, &t);
+        while (stop - b >= 128) {
+            const __m512i next = LOAD_BLOCK(b + 64);
+            const __m512i e0 = errors512(input, _mm512_loadu_si512((const void*)(b - 1)), leads, &leads, &t);
+            const __m512i e1 = errors512(next, _mm512_loadu_si512((const void*)(b + 63)), leads, &leads, &t);
+            err = _mm512_ternarylogic_epi32(err, e0, e1, 0xFE); /* a | b | c */
+            COPY_AT(b, input);
+            COPY_AT(b + 64, next);
+            b += 128;
+            if (b == stop) break;
+            input = LOAD_BLOCK(b);
+        }
+        if (b != stop) {
+            err = _mm512_or_si512(err, errors512(input, _mm512_loadu_si512((const void*)(b - 1)), leads, &leads, &t));
             COPY_AT(b, input);
             b += 64;
-            if (b == stop) break;
-            input = LOAD64(b);
         }
-        if (anySet512(err)) return firstErrorAvx512(s, from, before, &t);
+        if (anySet512(err)) return firstErrorAvx512(s, from, e);
     }
     /* The last block, partly or wholly after the end. */
-    const __m512i last = b < e ? loadWithin(s, b, e) : zero;
-    if (anySet512(addErrors512(zero, last, prev, &prev, &t))) return failedAt(b > s ? b - s : 0, n);
-    if (b < e) COPY_WITHIN(s, b, e, last);
+    if (anySet512(edgeErrors512(s, b, e, &input, leads, &leads, &t))) return failedAt(b > s ? b - s : 0, n);
+    if (b < e) COPY_WITHIN(s, b, e, input);
     return n;
 }
 
@@ -669,14 +721,14 @@ AVX512 __attribute__((always_inline)) static inline size_t scanAvx512(const uint
                                                                      const int copy) {
     if (n == 0) return 0; /* p may be null */
     const uintptr_t s = (uintptr_t)p, e = s + n, delta = (uintptr_t)d - s;
-    if (n < 64) return blocksAvx512(s, s & ~(uintptr_t)63, e, delta, copy);
+    if (n < 64) return blocksAvx512(s, BOUNDARY(s), e, delta, copy);
     const __m512i head = _mm512_loadu_si512(p);
-    if (!asciiOnly512(head)) return blocksAvx512(s, s & ~(uintptr_t)63, e, delta, copy);
+    if (!asciiOnly512(head)) return blocksAvx512(s, BOUNDARY(s), e, delta, copy);
     COPY_AT(s, head);
-    uintptr_t b = (s + 64) & ~(uintptr_t)63; /* in (s, s + 64] */
+    uintptr_t b = BOUNDARY(s + 64); /* in (s, s + 64] */
     b = asciiRuns256(b, e, delta, copy);
     for (; e - b >= 64; b += 64) {
-        const __m512i w = LOAD64(b);
+        const __m512i w = LOAD_BLOCK(b);
         if (!asciiOnly512(w)) break;
         COPY_AT(b, w);
     }
@@ -691,6 +743,8 @@ AVX512 __attribute__((always_inline)) static inline size_t scanAvx512(const uint
 }
 #undef COPY_AT
 #undef COPY_WITHIN
+#undef LOAD_BLOCK
+#undef BOUNDARY
 
 /* Each form starts on a cache line, so that where its loops fall, and so its speed, does not
  * change with the code around it. */

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace smallblocks_test_cpp {
@@ -82,6 +83,21 @@ TEST(SmallBlocks, FreshBlocksAreContiguous) {
     for (std::size_t i = 1; i < ps.size(); ++i) adjacent += addr(ps[i]) == addr(ps[i - 1]) + n;
     EXPECT_GE(adjacent, 6); // a new chunk may start once
     for (void* p : ps) SB::release(p, n);
+}
+
+// Blocks of 32 and 64 bytes never straddle two cache lines, even when blocks of other sizes
+// are cut between them.
+TEST(SmallBlocks, LineSizedBlocksStayInOneLine) {
+    if (!SB::pooled) GTEST_SKIP() << "blocks go back to the C library under the address sanitizer";
+    std::vector<std::pair<void*, std::size_t>> ps;
+    for (int i = 0; i < 200; ++i)
+        for (std::size_t n : {std::size_t(80), std::size_t(32), std::size_t(176), std::size_t(64), std::size_t(24)})
+            ps.emplace_back(SB::allocate(n), n);
+    for (auto [p, n] : ps) {
+        const std::size_t line = n == 64 ? 64 : n <= 32 ? 32 : 16;
+        EXPECT_EQ(addr(p) % line, 0u) << n;
+    }
+    for (auto [p, n] : ps) SB::release(p, n);
 }
 
 // Blocks made by one thread and released by another are used again, and a thread that only

@@ -17,20 +17,29 @@ std::string zeroWidthCountMessage(Int n) {
     return "count of elements that occupy no input too large: " + std::to_string(n);
 }
 namespace detail {
-ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n, qz::Rc<qz::Data::ByteString::Storage>* scratch) {
+ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n, JoinArena* arena, bool alone) {
     auto fill = [&](Word8* p) {
         if (!a.empty()) std::memcpy(p, a.data(), a.size());
         if (n > 0) std::memcpy(p + a.size(), b.data(), n);
     };
     const std::size_t size = a.size() + n;
-    if (!scratch) return qz::Data::ByteString::unsafeCreate(size, fill);
-    // Rewritten only when no byte string views it (a view would see its bytes change). Rounded up
-    // so that the next joins, of about the same size, fit; no more, since an element that keeps
-    // a view of its bytes keeps the whole buffer.
-    if (!scratch->unique() || (*scratch)->capacity() < size)
-        *scratch = qz::Data::ByteString::Storage::allocate((size + 63) & ~std::size_t(63));
-    fill((*scratch)->bytes());
-    return ByteString(*scratch, (*scratch)->bytes(), size);
+    // Blocks of a page: an element read from a join keeps at most this much alive, as a slice of
+    // a piece of that size would.
+    constexpr std::size_t blockBytes = 4096;
+    constexpr std::size_t longJoin = 1024;
+    if (!arena || size > longJoin) return qz::Data::ByteString::unsafeCreate(size, fill);
+    std::unique_lock<std::mutex> lock(arena->m, std::defer_lock);
+    if (!alone) lock.lock();
+    qz::Rc<qz::Data::ByteString::Storage>& block = arena->block;
+    if (block.unique()) arena->used = 0;
+    if (!block || blockBytes - arena->used < size) {
+        block = qz::Data::ByteString::Storage::allocate(blockBytes);
+        arena->used = 0;
+    }
+    Word8* at = block->bytes() + arena->used;
+    arena->used += size;
+    fill(at);
+    return ByteString(block, at, size);
 }
 } // namespace detail
 

@@ -37,6 +37,7 @@
 #include <complex>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -217,21 +218,35 @@ Status countedFast(const Get<T>& elem, bool own, Cursor& c, Int total, Int& r, s
     return Status::Ok;
 }
 
-// What stays the same across the chunks of one counted list.
+// Where the joins of one list's straddling elements are written: one after another in a block
+// that is replaced when full, so that an element read from a join (and keeping a view of it)
+// shares the block with its neighbours instead of holding a buffer of its own. Bytes once
+// handed out are never written again; a block no view holds any more is rewritten from its
+// start. Every state of the list (the copies a caller keeps included) writes here, under the
+// lock unless the caller says no other state can reach it.
+struct JoinArena {
+    std::mutex m;
+    qz::Rc<qz::Data::ByteString::Storage> block;
+    std::size_t used = 0;
+};
+
+// What stays the same across the chunks of one counted list (and its join arena).
 template <class T>
 struct CountedRun {
     Get<T> elem;
     bool own; // elem is T's own decoder (see countedFast)
     Int total;
     G::Internal::Cont<std::vector<T>> k;
+    mutable JoinArena arena;
+    CountedRun(Get<T> e, bool o, Int t, G::Internal::Cont<std::vector<T>> kk)
+        : elem(std::move(e)), own(o), total(t), k(std::move(kk)) {}
 };
 
-// The bytes of a and then of the first n bytes of b. Without `scratch`, in a buffer of their
-// own; with it (which only its sole holder may pass), in the scratch buffer when nothing else
-// holds it and it is large enough, else in a new buffer that becomes the scratch: a list that
-// joins one straddling element per chunk then reuses one buffer.
-ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n,
-                      qz::Rc<qz::Data::ByteString::Storage>* scratch = nullptr);
+// The bytes of a and then of the first n bytes of b. Without `arena`, in a buffer of their own;
+// with it, in the arena (a long join still gets a buffer of its own); `alone` says that only the
+// caller can reach the arena.
+ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n, JoinArena* arena = nullptr,
+                      bool alone = false);
 
 // An element that straddles chunk boundaries is first retried in the whole-input form on a
 // small buffer joining the unconsumed tail to the start of the next chunk; only while the tail
@@ -270,7 +285,6 @@ struct CountedMore {
     Int held = 0;
     Int seen = 0;
     ByteString tail;
-    qz::Rc<qz::Data::ByteString::Storage> scratch; // see joinPrefix
 
     G::Internal::Decoder operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c) {
         if (o) return resume(self, std::move(c));
@@ -307,7 +321,7 @@ G::Internal::Decoder CountedMore<T, Count>::resume(G::Internal::PartialK& self, 
     seen += static_cast<Int>(c->size());
     std::size_t pre = std::min(c->size(), std::max(straddleJoinLimit, 2 * t));
     for (;;) {
-        ByteString j = joinPrefix(tail, *c, pre, &scratch);
+        ByteString j = joinPrefix(tail, *c, pre, &run->arena, run.use_count() == 1);
         Cursor jc(j, false);
         std::optional<T> x;
         Status s = run->elem.fast(jc, x);
@@ -388,7 +402,9 @@ G::Internal::Decoder CountedMore<T, Count>::chunk(G::Internal::PartialK& self, s
     std::size_t at = static_cast<std::size_t>(c.p - i.data());
     held = static_cast<Int>(cur.size() - before);
     // Only this call reaches this state: an owned continuation's, or a copy (see operator()).
-    segs.append(cur);
+    // A shared buffer that must grow is sized as the owned run above is, by the input seen.
+    std::size_t room = Count::bounded ? static_cast<std::size_t>(std::min<Int>(static_cast<Int>(segs.size() + cur.size()) + r, seen)) : 0;
+    segs.append(cur, room);
     if (cur.capacity() > 0) spareRun<T>() = std::move(cur);
     tail = i.unsafeSlice(at, i.size() - at);
     if (tail.size() > straddleJoinLimit || needsSlowForm(*run, tail)) return slowFrom(tail);
@@ -446,13 +462,13 @@ G::Internal::Decoder FixedListMore<T>::chunk(G::Internal::PartialK& self, ByteSt
 
 template <class T, class Count = ListCount>
 G::Internal::Decoder countedSlow(Get<T> elem, bool own, Int total, ByteString i, G::Internal::Cont<std::vector<T>> k) {
-    auto run = std::make_shared<const CountedRun<T>>(CountedRun<T>{std::move(elem), own, total, std::move(k)});
+    auto run = std::make_shared<const CountedRun<T>>(std::move(elem), own, total, std::move(k));
     G::Internal::PartialK none;
     if constexpr (FixedBinary<T>) {
         if (own) return FixedListMore<T>{std::move(run), {}, total}.chunk(none, std::move(i));
     }
     Int seen = static_cast<Int>(i.size());
-    return CountedMore<T, Count>{std::move(run), {}, total, 0, seen, {}, {}}.chunk(none, std::nullopt, i);
+    return CountedMore<T, Count>{std::move(run), {}, total, 0, seen, {}}.chunk(none, std::nullopt, i);
 }
 
 template <class T>

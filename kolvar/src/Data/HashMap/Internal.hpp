@@ -669,17 +669,28 @@ struct Ops {
                 r >>= bitsPerSubkey;
                 kind = kindOf(t);
             }
+            {
+                // The first partly filled branch (or a leaf): the slot its bitmap picks mostly
+                // lies in the two lines after its header; asked for now, their misses overlap
+                // the header's instead of following it. Unguarded: a test of the node's kind
+                // would wait for the header.
+                const char* at = reinterpret_cast<const char*>(t);
+                __builtin_prefetch(at + 64);
+                __builtin_prefetch(at + 128);
+            }
             while (!(kind & 0x101u)) {
                 if (!descend<HwPop>(t, r)) return {};
                 kind = kindOf(t);
             }
+            // The common end first: every instruction counts in how many lookups the
+            // processor keeps in flight.
+            if (kind == static_cast<unsigned>(Tag::Leaf)) {
+                const LeafN* l = asLeaf(t);
+                if (l->hash == h && k == l->pair.key) return {&l->pair, -1};
+                return {};
+            }
             if (!(kind >> 8)) break;
             if (!descend<HwPop>(t, r)) return {};
-        }
-        if (kind == static_cast<unsigned>(Tag::Leaf)) {
-            const LeafN* l = asLeaf(t);
-            if (l->hash == h && k == l->pair.key) return {&l->pair, -1};
-            return {};
         }
         if (kind == static_cast<unsigned>(Tag::Collision)) {
             const CollN* c = asColl(t);

@@ -222,9 +222,13 @@ void reserveCut(ThreadBlocks& t, std::size_t bytes) {
             if (!u) throw std::bad_alloc();
         }
     }
-    // Fresh blocks, cut side by side and handed out in address order.
+    // Fresh blocks, cut side by side and handed out in address order. A batch starts at the
+    // largest power of two (up to a cache line) that divides the class's size, so that blocks
+    // of 32 or 64 bytes never straddle two lines: a read of such a block misses at most once.
     const std::size_t bytes = bytesOf(c);
-    reserveCut(t, bytes);
+    const std::size_t align = std::min<std::size_t>(64, bytes & (~bytes + 1));
+    reserveCut(t, bytes + align - grain);
+    t.cut = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(t.cut) + align - 1) & ~(std::uintptr_t(align) - 1));
     std::size_t k = std::min<std::size_t>(kCutBatch, static_cast<std::size_t>(t.end - t.cut) / bytes);
     for (std::size_t i = k; i-- > 1;) u->slot[u->count++] = t.cut + i * bytes;
     void* p = t.cut;

@@ -121,8 +121,6 @@ const ByteArray& empty() {
 
 ByteArray::ByteArray() : ByteArray(empty()) {}
 
-MutableByteArray new_(Int n) { return MutableByteArray(Rc<Payload>::adopt(Payload::allocate(n, false))); }
-
 MutableByteArray newPinned(Int n) { return MutableByteArray(Rc<Payload>::adopt(Payload::allocate(n, true))); }
 
 MutableByteArray newFilled(Int n, Int fill) {
@@ -130,8 +128,6 @@ MutableByteArray newFilled(Int n, Int fill) {
     std::memset(m.data(), static_cast<unsigned char>(fill), static_cast<std::size_t>(n));
     return m;
 }
-
-ByteArray unsafeFreeze(MutableByteArray m) noexcept { return ByteArray(std::move(m.p_)); }
 
 std::vector<Word8> toList(const ByteArray& a, Int off, Int len) {
     const Word8* p = a.data() + off;

@@ -87,14 +87,17 @@ private:
 using Array = ByteArray;
 using MArray = MutableByteArray;
 
-// A new mutable array of n bytes; contents unspecified. (`new` of the module.)
-MutableByteArray new_(Int n);
+// A new mutable array of n bytes; contents unspecified. (`new` of the module.) Inline, so that
+// making an array is one call.
+inline MutableByteArray new_(Int n) {
+    return MutableByteArray(Rc<detail::Payload>::adopt(detail::Payload::allocate(n, false)));
+}
 // As new_, with storage whose address never changes.
 MutableByteArray newPinned(Int n);
 // n bytes, each the low 8 bits of fill.
 MutableByteArray newFilled(Int n, Int fill);
 // The same storage as an immutable array, no copy; the mutable handle is not written again.
-ByteArray unsafeFreeze(MutableByteArray m) noexcept;
+inline ByteArray unsafeFreeze(MutableByteArray m) noexcept { return ByteArray(std::move(m.p_)); }
 
 // Runs an action yielding a mutable array and returns it frozen.
 template <class F>

@@ -15,8 +15,10 @@
 #include "Data/ByteString.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "qz/Rc.hpp"
+#include "qz/SmallBlocks.hpp"
 #include "qz/Types.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -69,8 +71,10 @@ class Fn<R(A...)> {
         virtual R call(A&&... a) const = 0;
         virtual R consume(Fn& self, A&&... a) const = 0;
     };
+    // A paused decoder fed by copy makes one of these per piece: they come from the small-block
+    // stores rather than the C library.
     template <class F>
-    struct Impl final : Base {
+    struct Impl final : Base, qz::SmallBlocks::Allocated {
         mutable F f;
         explicit Impl(F x) : f(std::move(x)) {}
         template <class... Args>
@@ -338,18 +342,21 @@ struct Gathered {
         return add(std::move(one));
     }
     // add, in place, for a state no other thread can reach. xs is left empty; when its items
-    // were moved one by one it keeps its storage.
-    void append(std::vector<T>& xs) {
+    // were moved one by one it keeps its storage. A buffer that must grow is made room for at
+    // least `room` items: each move of a grown buffer touches fresh memory, so a caller that
+    // knows how far the run may go saves the moves in between.
+    void append(std::vector<T>& xs, std::size_t room = 0) {
         if (xs.empty()) return;
         if (sole()) {
             truncate(buf->items, len);
+            grow(buf->items, xs.size(), room);
             moveInto(buf->items, xs);
             len = buf->items.size();
         } else if (!buf) {
             buf = std::make_shared<Buf>();
             buf->items = std::move(xs);
             len = buf->items.size();
-        } else {
+        } else if (!extendShared(xs, room)) {
             *this = add(std::move(xs));
         }
         xs.clear();
@@ -407,6 +414,21 @@ struct Gathered {
 
 private:
     bool sole() const noexcept { return buf && buf.use_count() == 1; }
+    // A shared buffer that still ends where this state does takes xs in place.
+    bool extendShared(std::vector<T>& xs, std::size_t room) {
+        std::lock_guard<std::mutex> lock(buf->m);
+        if (buf->items.size() != len) return false;
+        grow(buf->items, xs.size(), room);
+        moveInto(buf->items, xs);
+        len = buf->items.size();
+        return true;
+    }
+    // (An empty buffer takes the storage of what is moved into it.)
+    static void grow(std::vector<T>& to, std::size_t n, std::size_t room) {
+        if (to.empty()) return;
+        std::size_t need = to.size() + n;
+        if (need > to.capacity()) to.reserve(std::max({need, room, 2 * to.capacity()}));
+    }
     // Items past len belong to no state that can still be resumed through this buffer's only holder.
     static void truncate(std::vector<T>& xs, std::size_t n) {
         xs.erase(xs.begin() + static_cast<std::ptrdiff_t>(n), xs.end());

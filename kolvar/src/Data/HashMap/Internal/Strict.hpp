@@ -29,6 +29,14 @@ T evaluated(T x) {
     evaluate(x);
     return x;
 }
+// A value whose weak head normal form is the value itself: evaluating it is a no-op that cannot
+// fail (only the forms for deferred values, qz::Lazy and lazy lists, do work). Storing such a
+// value evaluated is storing it as given, so the strict builders and unions run the lazy ones:
+// the very same compiled code, not a second copy of it.
+template <class T>
+inline constexpr bool evaluatesToItself = noexcept(Control::Vesk::rwhnf(std::declval<const T&>()));
+static_assert(evaluatesToItself<Int> && !evaluatesToItself<qz::Lazy<Int>> && !evaluatesToItself<qz::List<Int>>);
+
 template <class T>
 std::optional<T> payloadEvaluated(std::optional<T> x) {
     if (x) evaluate(*x);
@@ -187,11 +195,15 @@ auto fromList(R&& xs) {
     using E = std::remove_cvref_t<decltype(*std::begin(xs))>;
     using K = std::remove_cvref_t<std::tuple_element_t<0, E>>;
     using V = std::remove_cvref_t<std::tuple_element_t<1, E>>;
-    return Internal::detail::buildInPlace<K, V>(std::forward<R>(xs), [](HashMap<K, V>&& m, Hash h, K k, V v) {
-        detail::evaluate(v);
-        typename Internal::detail::Ops<K, V>::KeepNew pol{v};
-        return Internal::detail::Ops<K, V>::unsafeGen(std::move(m), h, k, pol, 0);
-    });
+    if constexpr (detail::evaluatesToItself<V>) {
+        return Internal::fromList(std::forward<R>(xs));
+    } else {
+        return Internal::detail::buildInPlace<K, V>(std::forward<R>(xs), [](HashMap<K, V>&& m, Hash h, K k, V v) {
+            detail::evaluate(v);
+            typename Internal::detail::Ops<K, V>::KeepNew pol{v};
+            return Internal::detail::Ops<K, V>::unsafeGen(std::move(m), h, k, pol, 0);
+        });
+    }
 }
 // fromListWithKey f xs: a key met again gets f(k, later, stored), evaluated.
 template <class R, class F>
@@ -251,12 +263,17 @@ auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
 // stored evaluated; a leaf's pair appended to the other map's bucket is evaluated too.
 template <class K, class V, class F>
 HashMap<K, V> unionWithKey(F&& f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
-    detail::StrictCombineWith<K, V, std::remove_reference_t<F>> rule{f};
-    return Internal::detail::UnionOps<K, V>::go(rule, 0, m1.node(), m2.node());
+    if constexpr (detail::evaluatesToItself<V>) {
+        return Internal::unionWithKey(std::forward<F>(f), m1, m2);
+    } else {
+        detail::StrictCombineWith<K, V, std::remove_reference_t<F>> rule{f};
+        return Internal::detail::UnionOps<K, V>::go(rule, 0, m1.node(), m2.node());
+    }
 }
 template <class K, class V, class F>
 HashMap<K, V> unionWith(F&& f, const HashMap<K, V>& m1, const HashMap<K, V>& m2) {
-    return Strict::unionWithKey([&f](const K&, const V& x, const V& y) -> V { return f(x, y); }, m1, m2);
+    if constexpr (detail::evaluatesToItself<V>) return Internal::unionWith(std::forward<F>(f), m1, m2);
+    else return Strict::unionWithKey([&f](const K&, const V& x, const V& y) -> V { return f(x, y); }, m1, m2);
 }
 // differenceWithKey f m1 m2, differenceWith f m1 m2: a kept payload evaluated before the
 // identity test and before it is stored.

@@ -37,7 +37,10 @@ std::vector<PosixString> parts(const PosixString& a) {
     std::u8string_view p = in(a);
     std::vector<PosixString> r;
     r.reserve(R::elementBound(p));
-    R::forEachPart<withSeparators>(p, [&r](std::u8string_view c) { r.push_back(PosixString::fromUnits(c)); });
+    // Each element built in place from its bytes, without a call to the conversion.
+    R::forEachPart<withSeparators>(p, [&r](std::u8string_view c) {
+        r.emplace_back(OsString::Internal::Types::ShortByteString(reinterpret_cast<const Word8*>(c.data()), c.size()));
+    });
     return r;
 }
 

@@ -18,9 +18,16 @@ auto PosixRules<U>::splitSearchPath(View v) -> std::vector<Path> {
 }
 
 template <class U>
+std::size_t PosixRules<U>::extensionStart(View p) noexcept {
+    // The last dot behind the last separator.
+    const std::size_t f = lastSep(p);
+    const std::size_t k = UnitScan<U, U('.')>::last(p.data() + f, p.size() - f);
+    return k == 0 ? p.size() : f + k - 1;
+}
+
+template <class U>
 auto PosixRules<U>::splitExtension(View p) -> Pair {
-    std::size_t dot = p.rfind(extSeparator);
-    if (dot == View::npos || p.find(pathSeparator, dot + 1) != View::npos) return {Path(p), Path()};
+    const std::size_t dot = extensionStart(p);
     return {Path(p.substr(0, dot)), Path(p.substr(dot))};
 }
 
@@ -177,28 +184,31 @@ bool PosixRules<U>::isRelative(View p) noexcept {
 template <class U>
 auto PosixRules<U>::normalise(View x) -> Path {
     std::size_t d = driveLength(x);
-    View p = x.substr(d);
-    Path r;
-    r.reserve(x.size() + 1);
-    if (d > 0) r.push_back(pathSeparator);
-    bool any = false;
+    const U* s = x.data() + d;
+    const std::size_t n = x.size() - d;
+    // Written through a pointer, then cut to length: the result is at most one unit longer
+    // than x (the "." of an empty path).
+    Path r(x.size() + 1, U(0));
+    U* const first = r.data();
+    U* o = first;
+    if (d > 0) *o++ = pathSeparator;
+    U* const body = o;
+    UnitBits<Seps, U> seps(s, n);
     std::size_t i = 0;
-    while (i < p.size()) {
-        std::size_t j = i;
-        while (j < p.size() && p[j] != pathSeparator) ++j;
-        View c = p.substr(i, j - i);
-        if (!c.empty() && !(c.size() == 1 && c[0] == U('.'))) {
-            if (any) r.push_back(pathSeparator);
-            r.append(c);
-            any = true;
+    while (i < n) {
+        const std::size_t j = seps.next(i);
+        const std::size_t len = j - i;
+        if (!(len == 1 && s[i] == U('.'))) {
+            if (o != body) *o++ = pathSeparator;
+            std::char_traits<U>::copy(o, s + i, len);
+            o += len;
         }
-        while (j < p.size() && p[j] == pathSeparator) ++j;
-        i = j;
+        i = seps.skip(j);
     }
-    if (r.empty()) r.push_back(U('.'));
-    bool dir = hasTrailingPathSeparator(p) ||
-               (p.size() >= 2 && p.back() == U('.') && p[p.size() - 2] == pathSeparator);
-    if (dir && r.back() != pathSeparator) r.push_back(pathSeparator);
+    if (o == first) *o++ = U('.');
+    const bool dir = (n >= 1 && s[n - 1] == pathSeparator) || (n >= 2 && s[n - 1] == U('.') && s[n - 2] == pathSeparator);
+    if (dir && o[-1] != pathSeparator) *o++ = pathSeparator;
+    r.resize(static_cast<std::size_t>(o - first));
     return r;
 }
 

@@ -2,9 +2,7 @@
 // The POSIX path rules, written once over the unit type of the path: characters (char32_t)
 // for character-list paths, bytes (char8_t) for native byte paths. Every operation is pure
 // and total; separators and ".." components are kept as they stand except in normalise.
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "System/Pathwen/Internal/Scan.hpp"
 
 #include <optional>
 #include <string>
@@ -35,8 +33,8 @@ struct PosixRules {
 
     // Extensions.
     static Pair splitExtension(View p);
-    static Path takeExtension(View p) { return splitExtension(p).second; }
-    static Path dropExtension(View p) { return splitExtension(p).first; }
+    static Path takeExtension(View p) { return Path(p.substr(extensionStart(p))); }
+    static Path dropExtension(View p) { return Path(p.substr(0, extensionStart(p))); }
     static Path addExtension(View p, View e);
     static Path replaceExtension(View p, View e) { return addExtension(dropExtension(p), e); }
     static bool hasExtension(View p) noexcept;
@@ -81,38 +79,11 @@ struct PosixRules {
     static bool isValid(View p) noexcept { return !p.empty() && p.find(_nul) == View::npos; }
     static Path makeValid(View p);
 
+    using Seps = UnitScan<U, U('/')>;
     // Index just behind the last separator (0 when there is none).
-    // Sixteen bytes a step, compared at once: the file name is usually several units long, and
-    // one branch per unit dominates the cost, most of all for wide units.
-    static std::size_t lastSep(View p) noexcept {
-        std::size_t i = p.size();
-        const U* d = p.data();
-#if defined(__SSE2__)
-        constexpr std::size_t lanes = 16 / sizeof(U);
-        if (i >= lanes) {
-            for (; i >= lanes; i -= lanes)
-                if (const unsigned m = sepMask(d + i - lanes)) return i - lanes + highUnit(m) + 1;
-            // The units left at the front, read again as part of the first sixteen bytes.
-            if (const unsigned m = sepMask(d) & ((1u << (i * sizeof(U))) - 1)) return highUnit(m) + 1;
-            return 0;
-        }
-#endif
-        while (i > 0 && d[i - 1] != pathSeparator) --i;
-        return i;
-    }
-#if defined(__SSE2__)
-    // One bit per byte of the sixteen at d that belongs to a separator unit.
-    static unsigned sepMask(const U* d) noexcept {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
-        __m128i eq;
-        if constexpr (sizeof(U) == 1) eq = _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(pathSeparator)));
-        else if constexpr (sizeof(U) == 2) eq = _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(pathSeparator)));
-        else eq = _mm_cmpeq_epi32(v, _mm_set1_epi32(static_cast<int>(pathSeparator)));
-        return static_cast<unsigned>(_mm_movemask_epi8(eq));
-    }
-    // The unit holding the highest set bit of a non-zero mask.
-    static std::size_t highUnit(unsigned m) noexcept { return static_cast<std::size_t>(31 - __builtin_clz(m)) / sizeof(U); }
-#endif
+    static std::size_t lastSep(View p) noexcept { return Seps::last(p.data(), p.size()); }
+    // Where the extension of p begins: its dot, or p.size() when there is none.
+    static std::size_t extensionStart(View p) noexcept;
     static std::size_t driveLength(View p) noexcept {
         std::size_t i = 0;
         while (i < p.size() && p[i] == pathSeparator) ++i;
@@ -122,22 +93,19 @@ struct PosixRules {
     // An upper bound of the elements splitPath and splitDirectories yield, so that a result is
     // allocated once.
     static std::size_t elementBound(View p) noexcept {
-        std::size_t n = 1;
-        for (U c : p) n += c == pathSeparator;
-        return n;
+        return 1 + Seps::count(p.data(), p.size());
     }
     // Calls f with each element of splitPath (withSeparators) or of splitDirectories as a view
     // of p, so that callers build each result element once, in their own string type.
     template <bool withSeparators, class F>
     static void forEachPart(View p, F&& f) {
-        std::size_t i = driveLength(p);
-        if (i > 0) f(p.substr(0, i));
+        UnitBits<Seps, U> seps(p.data(), p.size());
+        std::size_t i = seps.skip(0);
+        if (i > 0) f(View(p.data(), i));
         while (i < p.size()) {
-            std::size_t j = i;
-            while (j < p.size() && p[j] != pathSeparator) ++j;
-            std::size_t k = j;
-            while (k < p.size() && p[k] == pathSeparator) ++k;
-            f(p.substr(i, (withSeparators ? k : j) - i));
+            const std::size_t j = seps.next(i);
+            const std::size_t k = seps.skip(j);
+            f(View(p.data() + i, (withSeparators ? k : j) - i));
             i = k;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "Data/Char.hpp"
 #include "System/Pathwen/Internal/Extension.hpp"
+#include "System/Pathwen/Internal/Scan.hpp"
 
 #include <algorithm>
 #include <array>
@@ -15,12 +16,12 @@ template <class U>
 bool isSep(U c) noexcept {
     return (c == U('\\')) | (c == U('/'));
 }
+template <class U>
+using Seps = UnitScan<U, U('\\'), U('/')>;
 // The number of separators in p.
 template <class U>
 std::size_t sepCount(std::basic_string_view<U> p) noexcept {
-    std::size_t n = 0;
-    for (U c : p) n += isSep(c);
-    return n;
+    return Seps<U>::count(p.data(), p.size());
 }
 template <class U>
 bool isAsciiLetter(U c) noexcept {
@@ -133,6 +134,8 @@ auto WindowsRules<U>::readDriveShareName(View n) -> Pair {
 
 template <class U>
 std::size_t WindowsRules<U>::driveLength(View p) noexcept {
+    // Every drive begins with a letter and a colon or with two separators.
+    if (p.size() < 2 || !((p[1] == U(':')) | (isSep(p[0]) & isSep(p[1])))) return 0;
     if (std::size_t n = letterLength(p)) return n;
     if (std::size_t n = uncLength(p)) return n;
     return shareLength(p);
@@ -159,8 +162,7 @@ auto WindowsRules<U>::joinDrive(View a, View b) -> Path {
 
 template <class U>
 std::size_t WindowsRules<U>::fileStart(View p) noexcept {
-    std::size_t i = p.size();
-    while (i > 0 && !isSep(p[i - 1])) --i;
+    std::size_t i = Seps<U>::last(p.data(), p.size());
     View a = p.substr(0, i), b = p.substr(i);
     if (a.empty()) return letterLength(p);
     if (a.size() == 1 || !isSep(a[0])) return i;
@@ -198,12 +200,20 @@ auto WindowsRules<U>::splitSearchPath(View v) -> std::vector<Path> {
 
 template <class U>
 auto WindowsRules<U>::splitExtension(View p) -> Pair {
-    std::size_t dot = p.rfind(extSeparator);
-    if (dot == View::npos) return {Path(p), Path()};
-    View a = p.substr(0, dot + 1), b = p.substr(dot + 1);
-    if (driveLength(a) == a.size()) return {Path(p), Path()}; // the dot lies inside the drive
-    if (std::any_of(b.begin(), b.end(), [](U c) { return isSep(c); })) return {Path(p), Path()};
+    const std::size_t dot = extensionStart(p);
     return {Path(p.substr(0, dot)), Path(p.substr(dot))};
+}
+
+template <class U>
+std::size_t WindowsRules<U>::extensionStart(View p) noexcept {
+    // The last dot behind the last separator, unless it lies inside the drive.
+    const std::size_t f = Seps<U>::last(p.data(), p.size());
+    const std::size_t k = UnitScan<U, U('.')>::last(p.data() + f, p.size() - f);
+    if (k == 0) return p.size();
+    const std::size_t dot = f + k - 1;
+    // Only the drives that begin with two separators (shares, long paths) can hold a dot.
+    const bool twoSeps = p.size() >= 2 && isSep(p[0]) && isSep(p[1]);
+    return twoSeps && driveLength(p.substr(0, dot + 1)) == dot + 1 ? p.size() : dot;
 }
 
 template <class U>
@@ -292,12 +302,12 @@ auto WindowsRules<U>::joinPath(const std::vector<Path>& ps) -> Path {
 template <class U>
 template <class F>
 void WindowsRules<U>::forEachPart(View p, F&& f) {
+    UnitBits<Seps<U>, U> seps(p.data(), p.size());
     std::size_t i = driveLength(p);
     if (i > 0) f(p.substr(0, i), i);
     while (i < p.size()) {
-        std::size_t j = i;
-        while (j < p.size() && !isSep(p[j])) ++j;
-        std::size_t k = sepRun(p, j);
+        const std::size_t j = seps.next(i);
+        const std::size_t k = seps.skip(j);
         f(View(p.data() + i, k - i), j - i);
         i = k;
     }
@@ -312,20 +322,28 @@ auto WindowsRules<U>::splitPath(View p) -> std::vector<Path> {
 }
 
 template <class U>
-auto WindowsRules<U>::splitDirectories(View p) -> std::vector<Path> {
+[[gnu::flatten]] auto WindowsRules<U>::splitDirectories(View p) -> std::vector<Path> {
     std::vector<Path> out;
     out.reserve(1 + sepCount(p));
     // Each element without its trailing separators (dropTrailingPathSeparator), except that a
     // name reading as a letter drive ("C:\\") is a drive and keeps them, and a lone leading
     // separator stays.
-    forEachPart(p, [&out](View x, std::size_t name) {
-        if (name == 0)
-            out.emplace_back(x.data() + x.size() - 1, 1);
-        else if (name == 2 && isAsciiLetter(x[0]) && x[1] == U(':'))
-            out.emplace_back(x);
-        else
-            out.emplace_back(x.data(), name);
-    });
+    const U* s = p.data();
+    const std::size_t n = p.size();
+    UnitBits<Seps<U>, U> seps(s, n);
+    std::size_t i = driveLength(p);
+    if (i > 0) out.emplace_back(s, i);
+    while (i < n) {
+        const std::size_t j = seps.next(i);
+        const std::size_t k = seps.skip(j);
+        std::size_t from = i, len = j - i;
+        if (len == 0) // a lone leading separator run: its last unit
+            from = k - 1, len = 1;
+        else if (len == 2 && isAsciiLetter(s[i]) && s[i + 1] == U(':'))
+            len = k - i;
+        out.emplace_back(s + from, len);
+        i = k;
+    }
     return out;
 }
 
@@ -365,27 +383,36 @@ auto WindowsRules<U>::joinNormalParts(View r) -> Path {
 }
 
 template <class U>
-auto WindowsRules<U>::scanNormalParts(View r) -> Path {
-    Path q;
-    q.reserve(r.size() + 1); // the trailing separator normalise may add
+bool WindowsRules<U>::scanNormalParts(View r, Path& q) {
+    // Written through a pointer, then cut to length, leaving room for the trailing separator
+    // normalise may add.
+    q.assign(r.size() + 1, U(0));
+    U* const first = q.data();
+    U* o = first;
+    const U* s = r.data();
+    // Stops at separators and colons; the runs of separators are read unit by unit, so that
+    // a colon behind one is still met.
+    UnitBits<UnitScan<U, U('\\'), U('/'), U(':')>, U> stops(s, r.size());
     std::size_t i = sepRun(r, 0);
-    if (i > 0) q.push_back(pathSeparator);
+    if (i > 0) *o++ = pathSeparator;
     while (i < r.size()) {
-        std::size_t j = i;
-        while (j < r.size() && !isSep(r[j])) ++j;
-        if (!(j - i == 1 && r[i] == U('.'))) {
-            if (!q.empty() && q.back() != pathSeparator) q.push_back(pathSeparator);
-            q.append(r.substr(i, j - i));
+        const std::size_t j = stops.next(i);
+        if (j < r.size() && s[j] == U(':')) return false;
+        if (!(j - i == 1 && s[i] == U('.'))) {
+            if (o != first && o[-1] != pathSeparator) *o++ = pathSeparator;
+            std::char_traits<U>::copy(o, s + i, j - i);
+            o += j - i;
         }
         i = sepRun(r, j);
     }
-    return q;
+    q.resize(static_cast<std::size_t>(o - first));
+    return true;
 }
 
+// The drive of a normal form (separators as backslashes, the letter upper-cased) joined to
+// the normal form q of the rest.
 template <class U>
-auto WindowsRules<U>::normalise(View p) -> Path {
-    std::size_t n = driveLength(p);
-    View d = p.substr(0, n), r = p.substr(n);
+auto WindowsRules<U>::withNormalDrive(View d, Path q) -> Path {
     Path nd(d);
     for (U& c : nd)
         if (isSep(c)) c = pathSeparator;
@@ -395,15 +422,21 @@ auto WindowsRules<U>::normalise(View p) -> Path {
         if (l > 2) letter.push_back(pathSeparator);
         nd = std::move(letter);
     }
+    return q.empty() ? nd : joinDrive(nd, q);
+}
+
+template <class U>
+auto WindowsRules<U>::normalise(View p) -> Path {
+    const std::size_t n = driveLength(p);
+    const View d(p.data(), n), r(p.data() + n, p.size() - n);
     // Without a colon no component can carry a drive, and the join is a plain scan.
-    Path q = r.find(U(':')) == View::npos ? scanNormalParts(r) : joinNormalParts(r);
-    // joinDrive, taking over whichever side stands alone instead of copying it.
-    Path out = q.empty()    ? (nd.empty() ? Path(1, U('.')) : std::move(nd))
-               : nd.empty() ? std::move(q)
-                            : joinDrive(nd, q);
+    Path q;
+    if (!scanNormalParts(r, q)) q = joinNormalParts(r);
+    if (n > 0) q = withNormalDrive(d, std::move(q));
+    else if (q.empty()) q.push_back(U('.'));
     bool dir = hasTrailingPathSeparator(r) || (r.size() >= 2 && r.back() == U('.') && isSep(r[r.size() - 2]));
-    if (dir && !isSep(out.back()) && !relativeDrive(d)) out.push_back(pathSeparator);
-    return out;
+    if (dir && !isSep(q.back()) && !relativeDrive(d)) q.push_back(pathSeparator);
+    return q;
 }
 
 template <class U>

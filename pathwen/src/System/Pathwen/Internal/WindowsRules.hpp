@@ -47,8 +47,8 @@ struct WindowsRules {
 
     // Extensions.
     static Pair splitExtension(View p);
-    static Path takeExtension(View p) { return splitExtension(p).second; }
-    static Path dropExtension(View p) { return splitExtension(p).first; }
+    static Path takeExtension(View p) { return Path(p.substr(extensionStart(p))); }
+    static Path dropExtension(View p) { return Path(p.substr(0, extensionStart(p))); }
     static Path addExtension(View p, View e);
     static Path replaceExtension(View p, View e) { return addExtension(dropExtension(p), e); }
     static bool hasExtension(View p) noexcept;
@@ -85,12 +85,16 @@ struct WindowsRules {
     static bool isValid(View p);
     static Path makeValid(View p);
 
+    // Where the extension of p begins: its dot, or p.size() when there is none.
+    static std::size_t extensionStart(View p) noexcept;
     // Length of the drive splitDrive reads (0 when none).
     static std::size_t driveLength(View p) noexcept;
     // The rest of a path in normal form: components joined by joinPath, or, for a rest without
     // a colon (where no component carries a drive), by a single scan giving the same result.
+    // The scan leaves q undefined and returns false when it meets a colon.
     static Path joinNormalParts(View r);
-    static Path scanNormalParts(View r);
+    static bool scanNormalParts(View r, Path& q);
+    static Path withNormalDrive(View d, Path q);
     // Where the file part of splitFileName_ begins.
     static std::size_t fileStart(View p) noexcept;
     template <class F>
