@@ -350,6 +350,38 @@ Doc merged(const Doc& p, bool g, const Doc& q) {
     return made(a, new (a.make<TextNode>()) TextNode{{K::Text}, w, n, chars});
 }
 
+// Short pieces of text all side by side are one piece too, a row of them as well as a pair; the
+// empty document when the row is not such. The same bound on their length holds.
+Doc mergedRow(bool g, const std::vector<Doc>& ds) {
+    std::size_t n = 0;
+    Int w = 0;
+    bool first = true;
+    for (const Doc& d : ds) {
+        P p = d.node();
+        if (!p) continue;
+        if (!plain(p)) return Doc();
+        std::size_t gap = g && !first ? 1 : 0;
+        n += gap + sizeOf(*p);
+        w += static_cast<Int>(gap) + widthOf(*p);
+        first = false;
+    }
+    if (n > 2 * mergeLimit) return Doc();
+    Char buf[2 * mergeLimit];
+    std::size_t t = 0;
+    first = true;
+    for (const Doc& d : ds) {
+        P p = d.node();
+        if (!p) continue;
+        if (g && !first) buf[t++] = U' ';
+        first = false;
+        std::memcpy(buf + t, charsOf(*p), sizeOf(*p) * sizeof(Char));
+        t += sizeOf(*p);
+    }
+    Arena& a = arena();
+    const Char* chars = a.copy(buf, n);
+    return made(a, new (a.make<TextNode>()) TextNode{{K::Text}, w, n, chars});
+}
+
 Doc pair(K k, Doc p, bool g, Doc q) {
     if (!q.node()) return p;
     if (!p.node()) return q;
@@ -373,6 +405,9 @@ Doc list(L l, const std::vector<Doc>& ds) {
         }
     if (count == 0) return Doc();
     if (count == 1) return *only;
+    if (l == L::Hcat || l == L::Hsep) {
+        if (Doc t = mergedRow(l == L::Hsep, ds); t.node()) return t;
+    }
     Arena& a = arena(newest);
     ListNode* n = new (a.make<ListNode>(count * sizeof(P))) ListNode{{K::List}, l, static_cast<std::uint32_t>(count)};
     P* items = reinterpret_cast<P*>(n + 1);
@@ -561,6 +596,16 @@ private:
         }
         return true;
     }
+    // A piece of text: straight to the output when nothing may take it back and the line has
+    // begun, the common case, else as any piece.
+    void text(const Char* chars, std::size_t size, Int width, Int origin) {
+        if (!fresh_ && !txt_ && choices_.empty()) {
+            out_.append(chars, size);
+            col_ += width;
+            return;
+        }
+        piece(Piece{Piece::T::Str, 0, static_cast<Int>(size), chars}, width, origin);
+    }
     // A line break ends the line: every pending choice's first layout fitted.
     bool newline(bool oneLine) {
         if (oneLine) {
@@ -607,7 +652,7 @@ private:
 
     void step(const Step& s) {
         switch (s.op) {
-        case Op::Lay: layNode(s); break;
+        case Op::Lay: layNode(s.node, s.origin, s.oneLine); break;
         case Op::Join: join(s.node, s.origin, s.g, s.oneLine); break;
         case Op::Horiz: {
             const ListNode& l = asList(*s.node);
@@ -667,42 +712,52 @@ private:
         }
     }
 
-    void layNode(const Step& s) {
-        const Node* n = s.node;
-        switch (n->k) {
-        case K::Text: piece(Piece{Piece::T::Str, 0, static_cast<Int>(asText(*n).size), asText(*n).chars}, asText(*n).width, s.origin); break;
-        case K::Char: piece(Piece{Piece::T::Chr, static_cast<const CharNode&>(*n).c, 0, nullptr}, 1, s.origin); break;
-        case K::Nest: lay(asNest(*n).a, fresh_ ? s.origin + asNest(*n).n : s.origin, s.oneLine); break;
-        case K::Beside: {
-            const PairNode& p = asPair(*n);
-            lay(p.b, s.origin, s.oneLine);
-            if (p.g) lay(spaceNode(), s.origin, s.oneLine);
-            lay(p.a, s.origin, s.oneLine);
-            break;
-        }
-        case K::Above: {
-            const PairNode& p = asPair(*n);
-            Int origin = fresh_ ? s.origin : col_;
-            push(Step{Op::Join, s.oneLine, p.g, p.b, origin, 0, 0, none});
-            lay(p.a, origin, s.oneLine);
-            break;
-        }
-        case K::List: {
-            const ListNode& l = asList(*n);
-            Int origin = fresh_ ? s.origin : col_;
-            bool g = l.l == L::Hsep || l.l == L::Sep || l.l == L::FSep;
-            switch (l.l) {
-            case L::Hcat:
-            case L::Hsep: push(Step{Op::Horiz, s.oneLine, g, n, origin, 1, 0, none}); break;
-            case L::Vcat: push(Step{Op::Vert, s.oneLine, false, n, origin, 1, 0, none}); break;
-            case L::Sep:
-            case L::Cat: push(Step{Op::SepAfter, s.oneLine, g, n, origin, 1, lines_, none}); break;
-            case L::FSep:
-            case L::FCat: push(Step{Op::FillNext, s.oneLine, g, n, origin, 1, lines_, none}); break;
+    // Lays out node n starting a line at origin. The part a node lays out first is taken on here
+    // at once rather than pushed and popped again: only what comes after it waits as a step.
+    void layNode(const Node* n, Int origin, bool oneLine) {
+        for (;;) {
+            switch (n->k) {
+            case K::Text: {
+                const TextNode& t = asText(*n);
+                text(t.chars, t.size, t.width, origin);
+                return;
             }
-            lay(l.front(), origin, s.oneLine);
-            break;
-        }
+            case K::Char: piece(Piece{Piece::T::Chr, static_cast<const CharNode&>(*n).c, 0, nullptr}, 1, origin); return;
+            case K::Nest:
+                if (fresh_) origin += asNest(*n).n;
+                n = asNest(*n).a;
+                break;
+            case K::Beside: {
+                const PairNode& p = asPair(*n);
+                lay(p.b, origin, oneLine);
+                if (p.g) lay(spaceNode(), origin, oneLine);
+                n = p.a;
+                break;
+            }
+            case K::Above: {
+                const PairNode& p = asPair(*n);
+                if (!fresh_) origin = col_;
+                push(Step{Op::Join, oneLine, p.g, p.b, origin, 0, 0, none});
+                n = p.a;
+                break;
+            }
+            case K::List: {
+                const ListNode& l = asList(*n);
+                if (!fresh_) origin = col_;
+                bool g = l.l == L::Hsep || l.l == L::Sep || l.l == L::FSep;
+                switch (l.l) {
+                case L::Hcat:
+                case L::Hsep: push(Step{Op::Horiz, oneLine, g, n, origin, 1, 0, none}); break;
+                case L::Vcat: push(Step{Op::Vert, oneLine, false, n, origin, 1, 0, none}); break;
+                case L::Sep:
+                case L::Cat: push(Step{Op::SepAfter, oneLine, g, n, origin, 1, lines_, none}); break;
+                case L::FSep:
+                case L::FCat: push(Step{Op::FillNext, oneLine, g, n, origin, 1, lines_, none}); break;
+                }
+                n = l.front();
+                break;
+            }
+            }
         }
     }
 };

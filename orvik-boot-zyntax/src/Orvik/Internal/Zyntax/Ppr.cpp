@@ -35,6 +35,8 @@ QZ_TEXT(tInfixl, U"infixl")
 QZ_TEXT(tInfixr, U"infixr")
 QZ_TEXT(tInfix, U"infix")
 QZ_TEXT(tType, U"type")
+QZ_TEXT(tInstance, U"instance")
+QZ_TEXT(tFamily, U"family")
 QZ_TEXT(tData, U"data")
 QZ_TEXT(tUnit, U"()")
 QZ_TEXT(tImplies, U"=>")
@@ -1031,8 +1033,9 @@ Doc patSyn(const PatSynD& c) {
 
 Doc ppr_dec(bool g, const Dec& d) {
     if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return ppr_dec(g, d); });
-    Doc inst = g ? text(U"instance") : empty();
-    Doc fam = g ? text(U"family") : empty();
+    // Made only for the few declarations that print them.
+    auto inst = [g] { return g ? tInstance() : empty(); };
+    auto fam = [g] { return g ? tFamily() : empty(); };
     return std::visit(
         [&](const auto& c) -> Doc {
             using C = std::decay_t<decltype(c)>;
@@ -1065,18 +1068,18 @@ Doc ppr_dec(bool g, const Dec& d) {
             else if constexpr (std::is_same_v<C, DefaultD>) return bsp(text(U"default"), parens(commaList(mapDocs(c.types, PprInstance<Type>::ppr))));
             else if constexpr (std::is_same_v<C, PragmaD>) return ppr(c.pragma);
             else if constexpr (std::is_same_v<C, DataFamilyD>)
-                return bsp(bsp(bsp(bsp(tData(), fam), pprName_(NameIs::Applied, c.name)), bndrsVis(c.binders)),
+                return bsp(bsp(bsp(bsp(tData(), fam()), pprName_(NameIs::Applied, c.name)), bndrsVis(c.binders)),
                            c.kind ? bsp(dcolon(), pprType(noPrec, *c.kind)) : empty());
             else if constexpr (std::is_same_v<C, DataInstD>)
-                return ppr_typedef(U"data", g, bsp(inst, ppr_bndrs(c.binders)), c.context, std::nullopt, pprType(noPrec, c.type),
+                return ppr_typedef(U"data", g, bsp(inst(), ppr_bndrs(c.binders)), c.context, std::nullopt, pprType(noPrec, c.type),
                                    c.kind, c.cons, c.derivs);
             else if constexpr (std::is_same_v<C, NewtypeInstD>)
-                return ppr_typedef(U"newtype", g, bsp(inst, ppr_bndrs(c.binders)), c.context, std::nullopt,
+                return ppr_typedef(U"newtype", g, bsp(inst(), ppr_bndrs(c.binders)), c.context, std::nullopt,
                                    pprType(noPrec, c.type), c.kind, {c.con}, c.derivs);
             else if constexpr (std::is_same_v<C, TySynInstD>)
-                return ppr_tySyn(bsp(inst, ppr_bndrs(c.equation.binders)), std::nullopt, pprType(noPrec, c.equation.lhs),
+                return ppr_tySyn(bsp(inst(), ppr_bndrs(c.equation.binders)), std::nullopt, pprType(noPrec, c.equation.lhs),
                                  c.equation.rhs);
-            else if constexpr (std::is_same_v<C, OpenTypeFamilyD>) return bsp(bsp(tType(), fam), ppr_tf_head(c.head));
+            else if constexpr (std::is_same_v<C, OpenTypeFamilyD>) return bsp(bsp(tType(), fam()), ppr_tf_head(c.head));
             else if constexpr (std::is_same_v<C, ClosedTypeFamilyD>)
                 return hang(bsp(bsp(text(U"type family"), ppr_tf_head(c.head)), tWhere()), nestDepth,
                             vcat(mapDocs(c.equations, ppr_tf_equation)));
