@@ -314,8 +314,9 @@ Doc textOf(Int width, String s) {
     return made(a, new (a.make<TextNode>()) TextNode{{K::Text}, width, n, chars});
 }
 
-// Two short pieces of text side by side are one piece: the same layout with one node fewer. Only
-// short pieces merge, so no text is copied more than a bounded number of times.
+// Short pieces of text side by side, two or a whole row of them, are one piece: the same layout
+// with fewer nodes. Only short pieces merge, so no text is copied more than a bounded number of
+// times.
 constexpr std::size_t mergeLimit = 64;
 bool plain(P p) { return p->k == K::Char || (p->k == K::Text && asText(*p).size < mergeLimit); }
 Int widthOf(const Node& n) { return n.k == K::Char ? 1 : asText(n).width; }
@@ -324,21 +325,39 @@ const Char* charsOf(const Node& n) {
     return n.k == K::Char ? &static_cast<const CharNode&>(n).c : asText(n).chars;
 }
 
-Doc merged(const Doc& p, bool g, const Doc& q) {
-    const Node& x = *p.node();
-    const Node& y = *q.node();
-    Arena& a = arena();
-    Char sp = U' ';
-    std::size_t n = sizeOf(x) + (g ? 1 : 0) + sizeOf(y);
-    const Char* chars;
-    Char buf[2 * mergeLimit + 1];
+// Short pieces of text side by side, with spaces between for g, as one piece: documents 0 to
+// count - 1 of get, the empty ones left out. The empty document when they are not all such
+// pieces or would be too long together.
+template <class Get>
+Doc mergedRow(bool g, std::size_t count, Get get) {
+    std::size_t n = 0;
+    Int w = 0;
+    const Doc* head = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        P p = get(i).node();
+        if (!p) continue;
+        if (!plain(p)) return Doc();
+        std::size_t gap = g && head ? 1 : 0;
+        n += gap + sizeOf(*p);
+        w += static_cast<Int>(gap) + widthOf(*p);
+        if (!head) head = &get(i);
+    }
+    if (!head || n > 2 * mergeLimit) return Doc();
+    Char buf[2 * mergeLimit];
     std::size_t t = 0;
-    if (g) buf[t++] = sp;
-    std::memcpy(buf + t, charsOf(y), sizeOf(y) * sizeof(Char));
-    t += sizeOf(y);
-    // The left text was the last laid down here: the rest extends it in place, and the left
+    for (std::size_t i = 0; i < count; ++i) {
+        const Doc& d = get(i);
+        if (!d.node() || &d == head) continue;
+        if (g) buf[t++] = U' ';
+        std::memcpy(buf + t, charsOf(*d.node()), sizeOf(*d.node()) * sizeof(Char));
+        t += sizeOf(*d.node());
+    }
+    Arena& a = arena();
+    const Node& x = *head->node();
+    const Char* chars;
+    // The first text was the last laid down here: the rest extends it in place, and the first
     // document, which ends where it ended, is unchanged.
-    if (x.k == K::Text && p.arena() == &a && a.extend(asText(x).chars + asText(x).size, buf, t)) {
+    if (x.k == K::Text && head->arena() == &a && a.extend(asText(x).chars + asText(x).size, buf, t)) {
         chars = asText(x).chars;
     } else {
         std::size_t m = sizeOf(x);
@@ -346,46 +365,14 @@ Doc merged(const Doc& p, bool g, const Doc& q) {
         std::memcpy(buf, charsOf(x), m * sizeof(Char));
         chars = a.copy(buf, n);
     }
-    Int w = widthOf(x) + widthOf(y) + (g ? 1 : 0);
-    return made(a, new (a.make<TextNode>()) TextNode{{K::Text}, w, n, chars});
-}
-
-// Short pieces of text all side by side are one piece too, a row of them as well as a pair; the
-// empty document when the row is not such. The same bound on their length holds.
-Doc mergedRow(bool g, const std::vector<Doc>& ds) {
-    std::size_t n = 0;
-    Int w = 0;
-    bool first = true;
-    for (const Doc& d : ds) {
-        P p = d.node();
-        if (!p) continue;
-        if (!plain(p)) return Doc();
-        std::size_t gap = g && !first ? 1 : 0;
-        n += gap + sizeOf(*p);
-        w += static_cast<Int>(gap) + widthOf(*p);
-        first = false;
-    }
-    if (n > 2 * mergeLimit) return Doc();
-    Char buf[2 * mergeLimit];
-    std::size_t t = 0;
-    first = true;
-    for (const Doc& d : ds) {
-        P p = d.node();
-        if (!p) continue;
-        if (g && !first) buf[t++] = U' ';
-        first = false;
-        std::memcpy(buf + t, charsOf(*p), sizeOf(*p) * sizeof(Char));
-        t += sizeOf(*p);
-    }
-    Arena& a = arena();
-    const Char* chars = a.copy(buf, n);
     return made(a, new (a.make<TextNode>()) TextNode{{K::Text}, w, n, chars});
 }
 
 Doc pair(K k, Doc p, bool g, Doc q) {
     if (!q.node()) return p;
     if (!p.node()) return q;
-    if (k == K::Beside && plain(p.node()) && plain(q.node())) return merged(p, g, q);
+    if (k == K::Beside && plain(p.node()) && plain(q.node()))
+        return mergedRow(g, 2, [&](std::size_t i) -> const Doc& { return i ? q : p; });
     Arena& a = arena(std::max(stampOf(p), stampOf(q)));
     PairNode* n = new (a.make<PairNode>()) PairNode{{k}, g, p.node(), q.node()};
     a.keep(p.arena());
@@ -406,7 +393,8 @@ Doc list(L l, const std::vector<Doc>& ds) {
     if (count == 0) return Doc();
     if (count == 1) return *only;
     if (l == L::Hcat || l == L::Hsep) {
-        if (Doc t = mergedRow(l == L::Hsep, ds); t.node()) return t;
+        if (Doc t = mergedRow(l == L::Hsep, ds.size(), [&](std::size_t i) -> const Doc& { return ds[i]; }); t.node())
+            return t;
     }
     Arena& a = arena(newest);
     ListNode* n = new (a.make<ListNode>(count * sizeof(P))) ListNode{{K::List}, l, static_cast<std::uint32_t>(count)};
