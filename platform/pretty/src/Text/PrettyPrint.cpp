@@ -380,32 +380,32 @@ Doc pair(K k, Doc p, bool g, Doc q) {
     return made(a, n);
 }
 
-Doc list(L l, const std::vector<Doc>& ds) {
+Doc list(L l, const Doc* ds, std::size_t size) {
     std::size_t count = 0;
     const Doc* only = nullptr;
     std::uint64_t newest = 0;
-    for (const Doc& d : ds)
-        if (d.node()) {
+    for (const Doc* d = ds; d != ds + size; ++d)
+        if (d->node()) {
             ++count;
-            only = &d;
-            newest = std::max(newest, stampOf(d));
+            only = d;
+            newest = std::max(newest, stampOf(*d));
         }
     if (count == 0) return Doc();
     if (count == 1) return *only;
     if (l == L::Hcat || l == L::Hsep) {
-        if (Doc t = mergedRow(l == L::Hsep, ds.size(), [&](std::size_t i) -> const Doc& { return ds[i]; }); t.node())
-            return t;
+        if (Doc t = mergedRow(l == L::Hsep, size, [&](std::size_t i) -> const Doc& { return ds[i]; }); t.node()) return t;
     }
     Arena& a = arena(newest);
     ListNode* n = new (a.make<ListNode>(count * sizeof(P))) ListNode{{K::List}, l, static_cast<std::uint32_t>(count)};
     P* items = reinterpret_cast<P*>(n + 1);
-    for (const Doc& d : ds)
-        if (d.node()) {
-            *items++ = d.node();
-            a.keep(d.arena());
+    for (const Doc* d = ds; d != ds + size; ++d)
+        if (d->node()) {
+            *items++ = d->node();
+            a.keep(d->arena());
         }
     return made(a, n);
 }
+Doc list(L l, const std::vector<Doc>& ds) { return list(l, ds.data(), ds.size()); }
 
 Doc nestOf(Int k, const Doc& d) {
     P p = d.node();
@@ -788,7 +788,11 @@ QZ_CHAR_DOC(rbrace, U'}')
 #undef QZ_CHAR_DOC
 
 namespace {
-Doc between(Doc l, Doc d, Doc r) { return append(append(std::move(l), std::move(d)), std::move(r)); }
+// One row of three rather than two pairs: a short text enclosed is one piece at once.
+Doc between(Doc l, Doc d, Doc r) {
+    const Doc row[3] = {std::move(l), std::move(d), std::move(r)};
+    return detail::list(detail::L::Hcat, row, 3);
+}
 } // namespace
 Doc parens(Doc d) { return between(lparen(), std::move(d), rparen()); }
 Doc brackets(Doc d) { return between(lbrack(), std::move(d), rbrack()); }
