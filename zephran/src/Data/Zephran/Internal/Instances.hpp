@@ -240,29 +240,24 @@ Parser<I, A> beforeP(Parser<I, A> pa, Parser<I, B> pb) {
         });
 }
 
-// p <|> q: q runs from the start with the buffer and flag p's failure left.
+// p <|> q: q runs from the start with the buffer and flag p's failure left. Run directly, the
+// choice is p's own run followed by its alternatives and then q; p's labels go, as a failure
+// of p is never seen.
 template <class I, class A>
 Parser<I, A> altP(Parser<I, A> p, Parser<I, A> q) {
-    return makeParser<A, I>(
+    Parser<I, A> r = makeParser<A, I>(
         [p, q](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
             return p(t, pos, more,
                      FailK<I>([q, pos, lose, succ](const Buffer<I>& t1, Pos, More m1, const Contexts&, const String&) {
                          return bounceCall<I>(q, t1, pos, m1, lose, succ);
                      }),
                      succ);
-        },
-        [p, q](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
-            DDepth d(c);
-            if (!d.ok || !p.direct) return Step::Suspend;
-            Pos start = pos;
-            std::size_t mark = c.cs.size();
-            Step s = p.direct(t, pos, more, c, out);
-            if (s != Step::Fail) return s;
-            if (!q.direct) return Step::Suspend;
-            c.discard(mark);
-            pos = start;
-            return q.direct(t, pos, more, c, out);
         });
+    if (p.direct) {
+        r.direct.run = p.direct.run;
+        r.direct.orElse = std::make_shared<const Parser<I, A>>(p.direct.orElse ? altP(*p.direct.orElse, std::move(q)) : std::move(q));
+    }
+    return r;
 }
 
 // The repetition loop shared by many, some and the combinators: step runs one attempt from a
