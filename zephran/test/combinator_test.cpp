@@ -360,6 +360,9 @@ TEST(Runs, DirectRunsMatchContinuations) {
         sameBothWays(qz::then_(qz::many(plain(digit())), I::atEnd<BS>()), in);
         sameBothWays(qz::then_(anyByte(), I::wantInput<BS>()), in);
         sameBothWays(qz::some(C::label(byteIs('a') | byteIs('b'), U"ab")), in);
+        // Functions of element-test repetitions run them inline.
+        sameBothWays(qz::then_(plain(qz::many(digit())), anyByte()), in);
+        sameBothWays(qz::before(plain(qz::some(digit())), anyByte()), in);
         // Choices nested either way, labelled inside and out, one branch with no direct form.
         auto lab = [](auto p, const char32_t* n) { return C::label(p, n); };
         sameBothWays(lab((lab(byteIs('a'), U"A") | lab(byteIs(';'), U"S")) | lab(plain(digit()), U"D"), U"o"), in);

@@ -135,8 +135,30 @@ Parser<I, A> pureP(A x) {
         });
 }
 
+namespace detail {
+template <class I>
+Step spanElems(const Parser<I, Elem<I>>&, bool, const Buffer<I>&, Pos&, More, DCtx&, std::optional<std::vector<Elem<I>>>&);
+}
+
 template <class I, class A, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
 Parser<I, B> fmapP(F f, Parser<I, A> p) {
+    if constexpr (std::is_same_v<A, std::vector<Elem<I>>>) {
+        if (p.elemList && !p.direct.labels && !p.direct.orElse) {
+            // A function of a list of tested elements: the repetition runs here, not through p.
+            auto run = makeParser<B, I>([f, p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
+                return p(t, pos, more, lose,
+                         SuccK<I, A>([f, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) { return succ(t1, p1, m1, f(a)); }));
+            });
+            run.direct = [f, e = p.elemList](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
+                if (pos.fromPos < 0) return Step::Suspend;
+                Held<A> a(c);
+                Step s = detail::spanElems(e->first, e->second, t, pos, more, c, *a);
+                if (s == Step::Ok) out.emplace(f(**a));
+                return s;
+            };
+            return run;
+        }
+    }
     return makeParser<B, I>(
         [f, p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
             return p(t, pos, more, lose,
@@ -342,32 +364,35 @@ std::vector<A> elemsBetween(const Buffer<I>& t, Pos from, Pos to) {
 } // namespace detail
 
 namespace detail {
+// many (atLeastOne: some) over an element test v, run directly from pos (0 or more).
+template <class I>
+Step spanElems(const Parser<I, Elem<I>>& v, bool atLeastOne, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
+               std::optional<std::vector<Elem<I>>>& out) {
+    // At the buffer's end with more input to come the list may go on: undecided.
+    Pos end{v.elemSpan(t, pos.fromPos, t.length())};
+    if (end == atBufferEnd<I>(t) && more != Complete) return Step::Suspend;
+    if (atLeastOne && end == pos) {
+        std::optional<Elem<I>> x; // the first element fails: its failure is the outcome
+        return v.direct(t, pos, more, c, x);
+    }
+    if constexpr (ChunkInstance<I>::unitElems) {
+        const Word8* from = t.units() + pos.fromPos;
+        if (out) out->assign(from, t.units() + end.fromPos);
+        else out.emplace(from, t.units() + end.fromPos);
+    } else {
+        copyElems<I, Elem<I>>(t, pos, end, refill(out));
+    }
+    pos = end;
+    return Step::Ok;
+}
+
 // The direct form of many (AtLeastOne: some): elements until one fails.
 template <class I, class A, bool AtLeastOne>
 Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
     DDepth d(c);
     if (!d.ok || !v.direct) return Step::Suspend;
-    if constexpr (std::is_same_v<A, Elem<I>>) {
-        if (v.elemSpan && pos.fromPos >= 0) {
-            // At the buffer's end with more input to come the list may go on: undecided.
-            Pos end{v.elemSpan(t, pos.fromPos, t.length())};
-            if (end < atBufferEnd<I>(t) || more == Complete) {
-                if (AtLeastOne && end == pos) {
-                    std::optional<A> x; // the first element fails: its failure is the outcome
-                    return v.direct(t, pos, more, c, x);
-                }
-                if constexpr (ChunkInstance<I>::unitElems) {
-                    if (out) out->assign(t.units() + pos.fromPos, t.units() + end.fromPos);
-                    else out.emplace(t.units() + pos.fromPos, t.units() + end.fromPos);
-                } else {
-                    copyElems<I, A>(t, pos, end, refill(out));
-                }
-                pos = end;
-                return Step::Ok;
-            }
-            return Step::Suspend;
-        }
-    }
+    if constexpr (std::is_same_v<A, Elem<I>>)
+        if (v.elemSpan && pos.fromPos >= 0) return spanElems(v, AtLeastOne, t, pos, more, c, out);
     std::vector<A>& vs = refill(out);
     std::optional<A> x;
     for (;;) {
@@ -388,9 +413,18 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
 }
 } // namespace detail
 
+namespace detail {
+template <class I, class A>
+void markElemList(Parser<I, std::vector<A>>& r, const Parser<I, A>& v, bool atLeastOne) {
+    if constexpr (std::is_same_v<A, Elem<I>>)
+        if (v.elemSpan && v.direct && !v.direct.labels && !v.direct.orElse)
+            r.elemList = std::make_shared<const std::pair<Parser<I, A>, bool>>(v, atLeastOne);
+}
+} // namespace detail
+
 template <class I, class A>
 Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
-    return makeParser<std::vector<A>, I>(
+    auto r = makeParser<std::vector<A>, I>(
         [v](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, std::vector<A>>& succ) {
             if constexpr (std::is_same_v<A, Elem<I>>)
                 if (auto end = detail::spanInBuffer(v, t, pos)) return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
@@ -400,11 +434,13 @@ Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
         [v](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
             return detail::directMany<I, A, false>(v, t, pos, more, c, out);
         });
+    detail::markElemList(r, v, false);
+    return r;
 }
 
 template <class I, class A>
 Parser<I, std::vector<A>> someP(Parser<I, A> v) {
-    return makeParser<std::vector<A>, I>(
+    auto r = makeParser<std::vector<A>, I>(
         [v](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, std::vector<A>>& succ) {
             if constexpr (std::is_same_v<A, Elem<I>>)
                 if (auto end = detail::spanInBuffer(v, t, pos); end && *end > pos)
@@ -417,6 +453,8 @@ Parser<I, std::vector<A>> someP(Parser<I, A> v) {
         [v](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
             return detail::directMany<I, A, true>(v, t, pos, more, c, out);
         });
+    detail::markElemList(r, v, true);
+    return r;
 }
 
 // Ordered choice over a list: every parser from the same position; all failing gives

@@ -460,6 +460,9 @@ struct Parser {
     // limit (at most the buffer's length) that pass its test, so that repetitions step over
     // buffered elements in one call.
     Fn<Int(const Buffer<I>&, Int, Int)> elemSpan;
+    // Set by many and some over such a parser: that parser, so that a function of the list
+    // runs the repetition inline (see fmapP), and whether the list needs one element.
+    std::shared_ptr<const std::pair<Parser<I, Elem<I>>, bool>> elemList;
 
     Out<I> operator()(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) const {
         return runParser(t, pos, more, lose, succ);
@@ -495,12 +498,12 @@ struct ParserF {
 // A parser from its run function.
 template <class A, class I, class F>
 Parser<I, A> makeParser(F&& f) {
-    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), {}, {}};
+    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), {}, {}, {}};
 }
 // A parser from its run function and its direct form.
 template <class A, class I, class F, class D>
 Parser<I, A> makeParser(F&& f, D&& d) {
-    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), Direct<I, A>(std::forward<D>(d)), {}};
+    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), Direct<I, A>(std::forward<D>(d)), {}, {}};
 }
 
 namespace detail {
