@@ -376,9 +376,16 @@ Step spanElems(const Parser<I, Elem<I>>& v, bool atLeastOne, const Buffer<I>& t,
         return v.direct(t, pos, more, c, x);
     }
     if constexpr (ChunkInstance<I>::unitElems) {
-        const Word8* from = t.units() + pos.fromPos;
-        if (out) out->assign(from, t.units() + end.fromPos);
-        else out.emplace(from, t.units() + end.fromPos);
+        const Word8 *from = t.units() + pos.fromPos, *to = t.units() + end.fromPos;
+        if (out && to - from <= 16 && out->capacity() >= static_cast<std::size_t>(to - from)) {
+            // Short runs (numbers, names) into a recycled list: a library copy costs more.
+            out->clear();
+            for (; from != to; ++from) out->push_back(*from);
+        } else if (out) {
+            out->assign(from, to);
+        } else {
+            out.emplace(from, to);
+        }
     } else {
         copyElems<I, Elem<I>>(t, pos, end, refill(out));
     }
