@@ -64,6 +64,16 @@ TEST(Zepto, Primitives) {
         EXPECT_EQ(res(Zp::parse(nested, BS(c.in))), c.nested);
         EXPECT_EQ(res(Zp::parse(dropped, BS(c.in))), c.dropped);
     }
+    // Long chains built a step at a time, either way round.
+    Zp::Parser<BS> last = Zp::take(1), first = Zp::take(1);
+    for (int i = 1; i < 100; ++i) {
+        last = qz::then_(last, Zp::take(1));
+        first = qz::before(first, Zp::take(1));
+    }
+    std::string hundred = "f" + std::string(98, '-') + "l";
+    EXPECT_EQ(res(Zp::parse(last, BS(hundred))), R"(R:"l")");
+    EXPECT_EQ(res(Zp::parse(first, BS(hundred))), R"(R:"f")");
+    EXPECT_EQ(res(Zp::parse(first, BS(hundred.substr(1)))), "L:insufficient input");
     // The first alternative consumed three bytes and failed: the second starts over.
     auto p = Zp::altZ(qz::then_(Zp::take(3), Zp::string(BS("x"))), qz::fmap([](const BS&) { return Unit{}; }, Zp::take(2)));
     EXPECT_EQ(res(Zp::parse(qz::then_(p, Zp::take(2)), BS("abcd"))), R"(R:"cd")");

@@ -232,10 +232,18 @@ struct Seq final : ZeptoT<IdentityM, A>::Node {
         return run(before, s, msg) && kept->skip(s, msg) && run(after, s, msg);
     }
 };
+// A sequence this long is kept whole inside a longer one instead of joined, so that a chain
+// built one step at a time costs constant time per step.
+inline constexpr std::size_t joinedItems = 32;
+template <class A>
+const Seq<A>* joinable(const ZeptoT<IdentityM, A>& p) {
+    auto* q = dynamic_cast<const Seq<A>*>(p.runParser.get());
+    return q && q->before.size() + q->after.size() < joinedItems ? q : nullptr;
+}
 // The parts of p as a sequence: itself kept, unless it is one already.
 template <class A>
 Seq<A> seqOf(const ZeptoT<IdentityM, A>& p) {
-    if (auto* q = dynamic_cast<const Seq<A>*>(p.runParser.get())) return *q;
+    if (auto* q = joinable(p)) return *q;
     Seq<A> r;
     r.kept = p.runParser;
     return r;
@@ -243,7 +251,7 @@ Seq<A> seqOf(const ZeptoT<IdentityM, A>& p) {
 // Appends the run of p, whose value is dropped.
 template <class A>
 void appendDropped(SeqItems& items, const ZeptoT<IdentityM, A>& p) {
-    if (auto* q = dynamic_cast<const Seq<A>*>(p.runParser.get())) {
+    if (auto* q = joinable(p)) {
         items.insert(items.end(), q->before.begin(), q->before.end());
         appendDropped(items, ZeptoT<IdentityM, A>{q->kept});
         items.insert(items.end(), q->after.begin(), q->after.end());

@@ -28,6 +28,7 @@ struct SpareSlots {
     ~SpareSlots() {
         for (DCtx::Slot* s : lists)
             while (s) delete std::exchange(s, s->next);
+        lists.clear(); // a run during later exit handlers finds nothing to reuse
     }
 };
 thread_local SpareSlots spare;
