@@ -443,11 +443,16 @@ struct DirectRun {
     explicit operator bool() const noexcept { return static_cast<bool>(run); }
     [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
         if (!labels && !orElse) return run(t, pos, more, c, out);
-        return runChoice(t, pos, more, c, out);
+        Pos start = pos;
+        std::size_t mark = c.cs.size();
+        Step s = run(t, pos, more, c, out);
+        if (s != Step::Fail) return s;
+        return failed(start, mark, t, pos, more, c, out);
     }
 
 private:
-    Step runChoice(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const;
+    // After the run failed from start, with the contexts it found at mark.
+    Step failed(Pos start, std::size_t mark, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const;
 };
 
 template <class I, class A>
@@ -470,11 +475,9 @@ struct Parser {
 };
 
 template <class I, class A>
-Step DirectRun<I, A>::runChoice(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
-    Pos start = pos;
-    std::size_t mark = c.cs.size();
-    Step s = run(t, pos, more, c, out);
-    if (s != Step::Fail) return s;
+Step DirectRun<I, A>::failed(Pos start, std::size_t mark, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
+                             std::optional<A>& out) const {
+    Step s = Step::Fail;
     if (orElse) {
         // A choice nests as deep as its list of alternatives is long.
         DDepth d(c);
