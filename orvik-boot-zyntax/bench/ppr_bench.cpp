@@ -75,20 +75,35 @@ void BM_DirectEmitterBalanced(benchmark::State& st) {
 BENCHMARK(BM_DirectEmitterBalanced)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // Reading the tree alone, nothing written: the floor that every printer of it shares once the
-// tree (about 270 bytes a node) outgrows the caches.
+// tree (about 200 bytes a node with its operators) outgrows the caches. From the left the walk
+// hops between far-apart subtrees of a tree built bottom up; from the right, as the printer
+// goes, it reads the nodes in exactly the reverse of the order they were made.
+template <bool FromRight>
 std::size_t walk(const Exp& e) {
     const auto& v = e.node().v;
-    if (const AppE* a = std::get_if<AppE>(&v)) return 1 + walk(a->fun) + walk(a->arg);
-    if (const InfixE* i = std::get_if<InfixE>(&v)) return 1 + walk(*i->left) + walk(i->op) + walk(*i->right);
+    if (const AppE* a = std::get_if<AppE>(&v)) {
+        if constexpr (FromRight) return 1 + walk<FromRight>(a->arg) + walk<FromRight>(a->fun);
+        return 1 + walk<FromRight>(a->fun) + walk<FromRight>(a->arg);
+    }
+    if (const InfixE* i = std::get_if<InfixE>(&v)) {
+        if constexpr (FromRight) return 1 + walk<FromRight>(*i->right) + walk<FromRight>(i->op) + walk<FromRight>(*i->left);
+        return 1 + walk<FromRight>(*i->left) + walk<FromRight>(i->op) + walk<FromRight>(*i->right);
+    }
     if (const VarE* x = std::get_if<VarE>(&v)) return x->name.occ.occString.size();
     return v.index();
 }
 void BM_WalkBalanced(benchmark::State& st) {
     Exp e = balanced(st.range(0));
-    for (auto _ : st) benchmark::DoNotOptimize(walk(e));
+    for (auto _ : st) benchmark::DoNotOptimize(walk<false>(e));
     perNode(st);
 }
-BENCHMARK(BM_WalkBalanced)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WalkBalanced)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void BM_WalkBalancedFromRight(benchmark::State& st) {
+    Exp e = balanced(st.range(0));
+    for (auto _ : st) benchmark::DoNotOptimize(walk<true>(e));
+    perNode(st);
+}
+BENCHMARK(BM_WalkBalancedFromRight)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The two halves of pprint: building the document, and rendering a built one.
 void BM_PprDocumentBalanced(benchmark::State& st) {

@@ -126,6 +126,24 @@ TEST(Combinators, Labels) {
     EXPECT_EQ(render(run(C::choice<BS, Word8>({C::label(byteIs('x'), U"c"), byteIs('y')}), bs("a"))),
               R"(Fail "a" [] "Failed reading: empty")");
     EXPECT_EQ(render(run(C::choice<BS, Word8>({byteIs('x'), byteIs('a')}), bs("a"))), R"(Done "" 97)");
+    // A choice's failure is its last branch's, with that branch's labels inside the choice's own;
+    // however the choice nests, a failed branch leaves no label behind.
+    auto a = C::label(byteIs('a'), U"A"), b = C::label(byteIs('b'), U"B"), d = C::label(digit(), U"D");
+    const char* b1 = R"(Done "!" 98)";
+    struct Case {
+        T::Parser<BS, Word8> p;
+        const char *onX, *onB;
+    };
+    for (const Case& c : {Case{C::label(a | b, U"o"), R"(Fail "x" ["o","B"] "satisfyElem")", b1},
+                          Case{C::label(C::label(a | b, U"i") | d, U"o"), R"(Fail "x" ["o","D"] "satisfyElem")", b1},
+                          Case{C::label((a | b) | d, U"o"), R"(Fail "x" ["o","D"] "satisfyElem")", b1},
+                          Case{C::label(a | (b | C::label(d, U"E")), U"o"), R"(Fail "x" ["o","E","D"] "satisfyElem")", b1},
+                          Case{C::label(C::label(a, U"o"), U"p") | byteIs('c'), R"(Fail "x" [] "satisfyElem")",
+                               R"(Fail "b!" [] "satisfyElem")"}}) {
+        SCOPED_TRACE(c.onX);
+        EXPECT_EQ(render(run(c.p, bs("x"))), c.onX);
+        EXPECT_EQ(render(run(c.p, bs("b!"))), c.onB);
+    }
 }
 
 TEST(Combinators, OptionKeepsDemandedInput) {
@@ -342,6 +360,13 @@ TEST(Runs, DirectRunsMatchContinuations) {
         sameBothWays(qz::then_(qz::many(plain(digit())), I::atEnd<BS>()), in);
         sameBothWays(qz::then_(anyByte(), I::wantInput<BS>()), in);
         sameBothWays(qz::some(C::label(byteIs('a') | byteIs('b'), U"ab")), in);
+        // Functions of element-test repetitions run them inline.
+        sameBothWays(qz::then_(plain(qz::many(digit())), anyByte()), in);
+        sameBothWays(qz::before(plain(qz::some(digit())), anyByte()), in);
+        // Choices nested either way, labelled inside and out, one branch with no direct form.
+        auto lab = [](auto p, const char32_t* n) { return C::label(p, n); };
+        sameBothWays(lab((lab(byteIs('a'), U"A") | lab(byteIs(';'), U"S")) | lab(plain(digit()), U"D"), U"o"), in);
+        sameBothWays(lab(byteIs('a') | (qz::then_(I::demandInput<BS>(), lab(byteIs('b'), U"B")) | digit()), U"o"), in);
         sameBothWays(C::sepBy1(C::label(plain(digit()), U"d"), plain(byteIs(';'))), in);
         sameBothWays(C::option<BS, Word8>('z', qz::then_(anyByte(), C::label(digit(), U"digit"))), in);
         sameBothWays(qz::liftA2([](Word8 a, Unit) { return a; }, anyByte(), T::pureP<Unit, BS>(Unit{})), in);

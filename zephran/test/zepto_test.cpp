@@ -47,6 +47,33 @@ TEST(Zepto, Primitives) {
         EXPECT_EQ(res(Zp::parse(beforeLit, BS(c.in))), c.before);
         EXPECT_EQ(res(Zp::parse(both, BS(c.in))), c.both);
     }
+    // Sequences of sequences: the kept value from the middle, dropped fields run in order, the
+    // first failing field's message.
+    auto open = qz::then_(Zp::string(BS("<")), Zp::take(1));
+    auto close = qz::then_(Zp::string(BS(">")), qz::before(Zp::string(BS("!")), Zp::take(1)));
+    auto nested = qz::then_(open, qz::before(qz::before(Zp::take(2), close), Zp::atEnd()));
+    auto dropped = qz::then_(qz::before(open, open), qz::then_(nested, Zp::take(1)));
+    struct Nest {
+        const char* in;
+        const char* nested, *dropped;
+    };
+    for (const Nest& c : {Nest{"<abc>!d", R"(R:"bc")", "L:string"}, Nest{"<abc>?d", "L:string", "L:string"},
+                          Nest{"<abc>!", "L:insufficient input", "L:string"}, Nest{"<a", "L:insufficient input", "L:string"},
+                          Nest{"<x<y<abc>!de", "L:string", R"(R:"e")"}, Nest{"", "L:string", "L:string"}}) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(res(Zp::parse(nested, BS(c.in))), c.nested);
+        EXPECT_EQ(res(Zp::parse(dropped, BS(c.in))), c.dropped);
+    }
+    // Long chains built a step at a time, either way round.
+    Zp::Parser<BS> last = Zp::take(1), first = Zp::take(1);
+    for (int i = 1; i < 100; ++i) {
+        last = qz::then_(last, Zp::take(1));
+        first = qz::before(first, Zp::take(1));
+    }
+    std::string hundred = "f" + std::string(98, '-') + "l";
+    EXPECT_EQ(res(Zp::parse(last, BS(hundred))), R"(R:"l")");
+    EXPECT_EQ(res(Zp::parse(first, BS(hundred))), R"(R:"f")");
+    EXPECT_EQ(res(Zp::parse(first, BS(hundred.substr(1)))), "L:insufficient input");
     // The first alternative consumed three bytes and failed: the second starts over.
     auto p = Zp::altZ(qz::then_(Zp::take(3), Zp::string(BS("x"))), qz::fmap([](const BS&) { return Unit{}; }, Zp::take(2)));
     EXPECT_EQ(res(Zp::parse(qz::then_(p, Zp::take(2)), BS("abcd"))), R"(R:"cd")");

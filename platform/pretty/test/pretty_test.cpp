@@ -51,6 +51,26 @@ TEST(Pretty, ComposingADocumentLeavesItAsItWas) {
     EXPECT_EQ(r(hcat({abc, abc})), "abcabc");
 }
 
+TEST(Pretty, RowsOfShortTextsLayOutAsTheirParts) {
+    // An empty text still takes its space; a text's width is its own, not its length.
+    EXPECT_EQ(r(hsep({t(U""), t(U"a")})), " a");
+    EXPECT_EQ(r(hsep({t(U"a"), t(U""), t(U"")})), "a  ");
+    EXPECT_EQ(r(hcat({char_(U'('), t(U"ab"), char_(U')')})), "(ab)");
+    Doc bold = hcat({zeroWidthText(U"<b>"), t(U"ab")});
+    EXPECT_EQ(r(5, sep({bold, t(U"cd")})), "<b>ab cd");
+    EXPECT_EQ(r(4, sep({bold, t(U"cd")})), "<b>ab\ncd");
+    EXPECT_EQ(r(4, sep({hsep({sizedText(3, U"x"), t(U"y")}), t(U"z")})), "x y\nz");
+    // Rows too long to be one piece, and rows with more than text in them, are laid out the same.
+    std::string longRow;
+    std::vector<Doc> items;
+    for (int i = 0; i < 60; ++i) {
+        items.push_back(t(U"ab"));
+        longRow += i ? " ab" : "ab";
+    }
+    EXPECT_EQ(r(200, hsep(items)), longRow);
+    EXPECT_EQ(r(hsep({t(U"a"), vcat({t(U"b"), t(U"c")})})), "a b\n  c");
+}
+
 TEST(Pretty, AboveOverlapsOnlyWhenAllowed) {
     // The upper line ends before the lower one starts: one line.
     EXPECT_EQ(r(above(t(U"a"), nest(4, t(U"b")))), "a   b");

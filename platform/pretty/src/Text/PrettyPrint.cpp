@@ -314,8 +314,9 @@ Doc textOf(Int width, String s) {
     return made(a, new (a.make<TextNode>()) TextNode{{K::Text}, width, n, chars});
 }
 
-// Two short pieces of text side by side are one piece: the same layout with one node fewer. Only
-// short pieces merge, so no text is copied more than a bounded number of times.
+// Short pieces of text side by side, two or a whole row of them, are one piece: the same layout
+// with fewer nodes. Only short pieces merge, so no text is copied more than a bounded number of
+// times.
 constexpr std::size_t mergeLimit = 64;
 bool plain(P p) { return p->k == K::Char || (p->k == K::Text && asText(*p).size < mergeLimit); }
 Int widthOf(const Node& n) { return n.k == K::Char ? 1 : asText(n).width; }
@@ -324,21 +325,39 @@ const Char* charsOf(const Node& n) {
     return n.k == K::Char ? &static_cast<const CharNode&>(n).c : asText(n).chars;
 }
 
-Doc merged(const Doc& p, bool g, const Doc& q) {
-    const Node& x = *p.node();
-    const Node& y = *q.node();
-    Arena& a = arena();
-    Char sp = U' ';
-    std::size_t n = sizeOf(x) + (g ? 1 : 0) + sizeOf(y);
-    const Char* chars;
-    Char buf[2 * mergeLimit + 1];
+// Short pieces of text side by side, with spaces between for g, as one piece: documents 0 to
+// count - 1 of get, the empty ones left out. The empty document when they are not all such
+// pieces or would be too long together.
+template <class Get>
+Doc mergedRow(bool g, std::size_t count, Get get) {
+    std::size_t n = 0;
+    Int w = 0;
+    const Doc* head = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        P p = get(i).node();
+        if (!p) continue;
+        if (!plain(p)) return Doc();
+        std::size_t gap = g && head ? 1 : 0;
+        n += gap + sizeOf(*p);
+        w += static_cast<Int>(gap) + widthOf(*p);
+        if (!head) head = &get(i);
+    }
+    if (!head || n > 2 * mergeLimit) return Doc();
+    Char buf[2 * mergeLimit];
     std::size_t t = 0;
-    if (g) buf[t++] = sp;
-    std::memcpy(buf + t, charsOf(y), sizeOf(y) * sizeof(Char));
-    t += sizeOf(y);
-    // The left text was the last laid down here: the rest extends it in place, and the left
+    for (std::size_t i = 0; i < count; ++i) {
+        const Doc& d = get(i);
+        if (!d.node() || &d == head) continue;
+        if (g) buf[t++] = U' ';
+        std::memcpy(buf + t, charsOf(*d.node()), sizeOf(*d.node()) * sizeof(Char));
+        t += sizeOf(*d.node());
+    }
+    Arena& a = arena();
+    const Node& x = *head->node();
+    const Char* chars;
+    // The first text was the last laid down here: the rest extends it in place, and the first
     // document, which ends where it ended, is unchanged.
-    if (x.k == K::Text && p.arena() == &a && a.extend(asText(x).chars + asText(x).size, buf, t)) {
+    if (x.k == K::Text && head->arena() == &a && a.extend(asText(x).chars + asText(x).size, buf, t)) {
         chars = asText(x).chars;
     } else {
         std::size_t m = sizeOf(x);
@@ -346,14 +365,14 @@ Doc merged(const Doc& p, bool g, const Doc& q) {
         std::memcpy(buf, charsOf(x), m * sizeof(Char));
         chars = a.copy(buf, n);
     }
-    Int w = widthOf(x) + widthOf(y) + (g ? 1 : 0);
     return made(a, new (a.make<TextNode>()) TextNode{{K::Text}, w, n, chars});
 }
 
 Doc pair(K k, Doc p, bool g, Doc q) {
     if (!q.node()) return p;
     if (!p.node()) return q;
-    if (k == K::Beside && plain(p.node()) && plain(q.node())) return merged(p, g, q);
+    if (k == K::Beside && plain(p.node()) && plain(q.node()))
+        return mergedRow(g, 2, [&](std::size_t i) -> const Doc& { return i ? q : p; });
     Arena& a = arena(std::max(stampOf(p), stampOf(q)));
     PairNode* n = new (a.make<PairNode>()) PairNode{{k}, g, p.node(), q.node()};
     a.keep(p.arena());
@@ -361,28 +380,32 @@ Doc pair(K k, Doc p, bool g, Doc q) {
     return made(a, n);
 }
 
-Doc list(L l, const std::vector<Doc>& ds) {
+Doc list(L l, const Doc* ds, std::size_t size) {
     std::size_t count = 0;
     const Doc* only = nullptr;
     std::uint64_t newest = 0;
-    for (const Doc& d : ds)
-        if (d.node()) {
+    for (const Doc* d = ds; d != ds + size; ++d)
+        if (d->node()) {
             ++count;
-            only = &d;
-            newest = std::max(newest, stampOf(d));
+            only = d;
+            newest = std::max(newest, stampOf(*d));
         }
     if (count == 0) return Doc();
     if (count == 1) return *only;
+    if (l == L::Hcat || l == L::Hsep) {
+        if (Doc t = mergedRow(l == L::Hsep, size, [&](std::size_t i) -> const Doc& { return ds[i]; }); t.node()) return t;
+    }
     Arena& a = arena(newest);
     ListNode* n = new (a.make<ListNode>(count * sizeof(P))) ListNode{{K::List}, l, static_cast<std::uint32_t>(count)};
     P* items = reinterpret_cast<P*>(n + 1);
-    for (const Doc& d : ds)
-        if (d.node()) {
-            *items++ = d.node();
-            a.keep(d.arena());
+    for (const Doc* d = ds; d != ds + size; ++d)
+        if (d->node()) {
+            *items++ = d->node();
+            a.keep(d->arena());
         }
     return made(a, n);
 }
+Doc list(L l, const std::vector<Doc>& ds) { return list(l, ds.data(), ds.size()); }
 
 Doc nestOf(Int k, const Doc& d) {
     P p = d.node();
@@ -561,6 +584,16 @@ private:
         }
         return true;
     }
+    // A piece of text: straight to the output when nothing may take it back and the line has
+    // begun, the common case, else as any piece.
+    void text(const Char* chars, std::size_t size, Int width, Int origin) {
+        if (!fresh_ && !txt_ && choices_.empty()) {
+            out_.append(chars, size);
+            col_ += width;
+            return;
+        }
+        piece(Piece{Piece::T::Str, 0, static_cast<Int>(size), chars}, width, origin);
+    }
     // A line break ends the line: every pending choice's first layout fitted.
     bool newline(bool oneLine) {
         if (oneLine) {
@@ -607,7 +640,7 @@ private:
 
     void step(const Step& s) {
         switch (s.op) {
-        case Op::Lay: layNode(s); break;
+        case Op::Lay: layNode(s.node, s.origin, s.oneLine); break;
         case Op::Join: join(s.node, s.origin, s.g, s.oneLine); break;
         case Op::Horiz: {
             const ListNode& l = asList(*s.node);
@@ -667,42 +700,52 @@ private:
         }
     }
 
-    void layNode(const Step& s) {
-        const Node* n = s.node;
-        switch (n->k) {
-        case K::Text: piece(Piece{Piece::T::Str, 0, static_cast<Int>(asText(*n).size), asText(*n).chars}, asText(*n).width, s.origin); break;
-        case K::Char: piece(Piece{Piece::T::Chr, static_cast<const CharNode&>(*n).c, 0, nullptr}, 1, s.origin); break;
-        case K::Nest: lay(asNest(*n).a, fresh_ ? s.origin + asNest(*n).n : s.origin, s.oneLine); break;
-        case K::Beside: {
-            const PairNode& p = asPair(*n);
-            lay(p.b, s.origin, s.oneLine);
-            if (p.g) lay(spaceNode(), s.origin, s.oneLine);
-            lay(p.a, s.origin, s.oneLine);
-            break;
-        }
-        case K::Above: {
-            const PairNode& p = asPair(*n);
-            Int origin = fresh_ ? s.origin : col_;
-            push(Step{Op::Join, s.oneLine, p.g, p.b, origin, 0, 0, none});
-            lay(p.a, origin, s.oneLine);
-            break;
-        }
-        case K::List: {
-            const ListNode& l = asList(*n);
-            Int origin = fresh_ ? s.origin : col_;
-            bool g = l.l == L::Hsep || l.l == L::Sep || l.l == L::FSep;
-            switch (l.l) {
-            case L::Hcat:
-            case L::Hsep: push(Step{Op::Horiz, s.oneLine, g, n, origin, 1, 0, none}); break;
-            case L::Vcat: push(Step{Op::Vert, s.oneLine, false, n, origin, 1, 0, none}); break;
-            case L::Sep:
-            case L::Cat: push(Step{Op::SepAfter, s.oneLine, g, n, origin, 1, lines_, none}); break;
-            case L::FSep:
-            case L::FCat: push(Step{Op::FillNext, s.oneLine, g, n, origin, 1, lines_, none}); break;
+    // Lays out node n starting a line at origin. The part a node lays out first is taken on here
+    // at once rather than pushed and popped again: only what comes after it waits as a step.
+    void layNode(const Node* n, Int origin, bool oneLine) {
+        for (;;) {
+            switch (n->k) {
+            case K::Text: {
+                const TextNode& t = asText(*n);
+                text(t.chars, t.size, t.width, origin);
+                return;
             }
-            lay(l.front(), origin, s.oneLine);
-            break;
-        }
+            case K::Char: piece(Piece{Piece::T::Chr, static_cast<const CharNode&>(*n).c, 0, nullptr}, 1, origin); return;
+            case K::Nest:
+                if (fresh_) origin += asNest(*n).n;
+                n = asNest(*n).a;
+                break;
+            case K::Beside: {
+                const PairNode& p = asPair(*n);
+                lay(p.b, origin, oneLine);
+                if (p.g) lay(spaceNode(), origin, oneLine);
+                n = p.a;
+                break;
+            }
+            case K::Above: {
+                const PairNode& p = asPair(*n);
+                if (!fresh_) origin = col_;
+                push(Step{Op::Join, oneLine, p.g, p.b, origin, 0, 0, none});
+                n = p.a;
+                break;
+            }
+            case K::List: {
+                const ListNode& l = asList(*n);
+                if (!fresh_) origin = col_;
+                bool g = l.l == L::Hsep || l.l == L::Sep || l.l == L::FSep;
+                switch (l.l) {
+                case L::Hcat:
+                case L::Hsep: push(Step{Op::Horiz, oneLine, g, n, origin, 1, 0, none}); break;
+                case L::Vcat: push(Step{Op::Vert, oneLine, false, n, origin, 1, 0, none}); break;
+                case L::Sep:
+                case L::Cat: push(Step{Op::SepAfter, oneLine, g, n, origin, 1, lines_, none}); break;
+                case L::FSep:
+                case L::FCat: push(Step{Op::FillNext, oneLine, g, n, origin, 1, lines_, none}); break;
+                }
+                n = l.front();
+                break;
+            }
+            }
         }
     }
 };
@@ -745,7 +788,11 @@ QZ_CHAR_DOC(rbrace, U'}')
 #undef QZ_CHAR_DOC
 
 namespace {
-Doc between(Doc l, Doc d, Doc r) { return append(append(std::move(l), std::move(d)), std::move(r)); }
+// One row of three rather than two pairs: a short text enclosed is one piece at once.
+Doc between(Doc l, Doc d, Doc r) {
+    const Doc row[3] = {std::move(l), std::move(d), std::move(r)};
+    return detail::list(detail::L::Hcat, row, 3);
+}
 } // namespace
 Doc parens(Doc d) { return between(lparen(), std::move(d), rparen()); }
 Doc brackets(Doc d) { return between(lbrack(), std::move(d), rbrack()); }

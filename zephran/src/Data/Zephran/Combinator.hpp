@@ -23,12 +23,16 @@ P try_(P p) {
 // p <?> name: a failure of p gets name in front of its contexts.
 template <class I, class A>
 Parser<I, A> label(Parser<I, A> p, String name) {
-    // Shared: each run's failure continuation holds the name without copying it.
-    auto shared = std::make_shared<const String>(std::move(name));
-    return makeParser<A, I>(
-        [p, shared](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
+    // The direct form is p's with the name added to its labels (innermost first); the names
+    // live in the parser, whose failure continuations refer to them without copying.
+    auto names = std::make_shared<std::vector<String>>();
+    if (p.direct.labels) *names = *p.direct.labels;
+    names->push_back(std::move(name));
+    const String* shared = &names->back();
+    Parser<I, A> r = makeParser<A, I>(
+        [p, names, shared](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
             return p(t, pos, more,
-                     FailK<I>([shared, lose](const Buffer<I>& b, Pos q, More m, const Contexts& cs, const String& msg) {
+                     FailK<I>([names, shared, lose](const Buffer<I>& b, Pos q, More m, const Contexts& cs, const String& msg) {
                          Contexts c;
                          c.reserve(cs.size() + 1);
                          c.push_back(*shared);
@@ -36,14 +40,12 @@ Parser<I, A> label(Parser<I, A> p, String name) {
                          return lose(b, q, m, c, msg);
                      }),
                      succ);
-        },
-        [p, shared](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
-            DDepth d(c);
-            if (!d.ok || !p.direct) return Step::Suspend;
-            Step s = p.direct(t, pos, more, c, out);
-            if (s == Step::Fail) c.cs.push_back(shared.get());
-            return s;
         });
+    if (p.direct) {
+        r.direct = p.direct;
+        r.direct.labels = std::move(names);
+    }
+    return r;
 }
 
 // Right fold of <|> ending in empty: all failing gives "Failed reading: empty".

@@ -74,6 +74,11 @@ struct S {
         if (credit && n) return Bytes(credit->hold(), data(), n);
         return whole->unsafeSlice(off, n);
     }
+    // take(n) made in place.
+    [[gnu::always_inline]] void takeInto(std::optional<Bytes>& o, std::size_t n) const {
+        if (credit && n) o.emplace(credit->hold(), data(), n);
+        else o.emplace(whole->unsafeSlice(off, n));
+    }
     // The state after the next n bytes (n <= size()).
     S drop(std::size_t n) const noexcept { return {whole, off + n, credit}; }
 };
@@ -93,6 +98,14 @@ struct Result : std::variant<Fail<A>, OK<A>> {
     bool isOK() const noexcept { return this->index() == 1; }
 };
 
+// What a sequence needs of a parser whose value it drops, whatever that value's type: run it
+// over the identity monad, or see that it is a literal `string` (compared inline instead).
+struct SkipNode : RcObject {
+    virtual ~SkipNode() = default;
+    virtual bool skip(S& s, String& msg) const = 0;
+    virtual const Bytes* literal() const noexcept { return nullptr; }
+};
+
 // A monad tag (apply, pure, bind), as opposed to a chunk type.
 template <class M>
 concept MonadTag = requires { typename M::template apply<Unit>; };
@@ -102,15 +115,12 @@ struct ZeptoT {
     using Value = A;
     // The run function with its captures in one shared node, so that parsers captured by
     // other parsers are copied by a count, not deeply, and a run is one virtual call.
-    struct Node : RcObject {
-        virtual ~Node() = default;
+    struct Node : SkipNode {
         virtual App<M, Result<A>> run(const S& s) const = 0;
+        bool skip(S& s, String& msg) const override { return step(s, nullptr, msg); }
         // Over the identity monad, a run without the result wrappers: true on success with s
         // moved on and the value in *out, made only when out is not null (the caller drops it
         // otherwise); false on failure with the message in msg and s left unspecified.
-        // The bytes a `string` parser over the identity monad matches; sequences match them
-        // inline instead of calling the parser.
-        virtual const Bytes* literal() const noexcept { return nullptr; }
         virtual bool step(S& s, std::optional<A>* out, String& msg) const {
             if constexpr (std::is_same_v<M, IdentityM>) {
                 Result<A> r = run(s).runIdentity;
@@ -150,27 +160,6 @@ ZeptoT<M, A> make(F f) {
     };
     return ZeptoT<M, A>{Rc<const typename ZeptoT<M, A>::Node>(Rc<Impl>::make(std::move(f)))};
 }
-// A parser over the identity monad from its step (see Node::step); its run wraps the step.
-template <class A, class F>
-ZeptoT<IdentityM, A> makeStep(F f) {
-    using Node = typename ZeptoT<IdentityM, A>::Node;
-    struct Impl final : Node {
-        F f;
-        explicit Impl(F g) : f(std::move(g)) {}
-        App<IdentityM, Result<A>> run(const S& s) const override {
-            S t = s;
-            std::optional<A> v;
-            String m;
-            if (f(t, &v, m)) return IdentityM::pure(Result<A>(OK<A>{std::move(*v), t}));
-            return IdentityM::pure(Result<A>(Fail<A>{std::move(m)}));
-        }
-        bool step(S& s, std::optional<A>* out, String& msg) const override { return f(s, out, msg); }
-    };
-    return ZeptoT<IdentityM, A>{Rc<const Node>(Rc<Impl>::make(std::move(f)))};
-}
-template <class M>
-inline constexpr bool steps = std::is_same_v<M, IdentityM>;
-
 // Short literals are compared inline; a library call costs more than the bytes.
 inline bool sameBytes(const Word8* a, const Word8* b, std::size_t n) noexcept {
     if (n > 16) return std::memcmp(a, b, n) == 0;
@@ -188,6 +177,96 @@ inline bool matchLiteral(S& s, const Bytes& t, String& msg) {
     s.off += n;
     return true;
 }
+
+// A parser over the identity monad from its step (see Node::step); its run wraps the step.
+template <class A, class F>
+ZeptoT<IdentityM, A> makeStep(F f) {
+    using Node = typename ZeptoT<IdentityM, A>::Node;
+    struct Impl final : Node {
+        F f;
+        explicit Impl(F g) : f(std::move(g)) {}
+        App<IdentityM, Result<A>> run(const S& s) const override {
+            S t = s;
+            std::optional<A> v;
+            String m;
+            if (f(t, &v, m)) return IdentityM::pure(Result<A>(OK<A>{std::move(*v), t}));
+            return IdentityM::pure(Result<A>(Fail<A>{std::move(m)}));
+        }
+        bool step(S& s, std::optional<A>* out, String& msg) const override { return f(s, out, msg); }
+        bool skip(S& s, String& msg) const override { return f(s, nullptr, msg); }
+    };
+    return ZeptoT<IdentityM, A>{Rc<const Node>(Rc<Impl>::make(std::move(f)))};
+}
+
+// A run of parsers over the identity monad of which one gives the value: the others' values
+// are dropped and their literals compared inline. `*>` and `<*` build one, joining runs, so
+// that a line of fields and separators is one call per field that needs its own run, not one
+// per combinator.
+struct SeqItem {
+    Rc<const SkipNode> node; // null for a literal
+    Bytes lit;
+};
+using SeqItems = std::vector<SeqItem>;
+template <class A>
+struct Seq final : ZeptoT<IdentityM, A>::Node {
+    SeqItems before;
+    Rc<const typename ZeptoT<IdentityM, A>::Node> kept;
+    SeqItems after;
+
+    static bool run(const SeqItems& items, S& s, String& msg) {
+        for (const SeqItem& i : items)
+            if (!(i.node ? i.node->skip(s, msg) : matchLiteral(s, i.lit, msg))) return false;
+        return true;
+    }
+    App<IdentityM, Result<A>> run(const S& s) const override {
+        S t = s;
+        std::optional<A> v;
+        String m;
+        if (step(t, &v, m)) return IdentityM::pure(Result<A>(OK<A>{std::move(*v), t}));
+        return IdentityM::pure(Result<A>(Fail<A>{std::move(m)}));
+    }
+    bool step(S& s, std::optional<A>* out, String& msg) const override {
+        return run(before, s, msg) && kept->step(s, out, msg) && run(after, s, msg);
+    }
+    bool skip(S& s, String& msg) const override {
+        return run(before, s, msg) && kept->skip(s, msg) && run(after, s, msg);
+    }
+};
+// A sequence this long is kept whole inside a longer one instead of joined, so that a chain
+// built one step at a time costs constant time per step.
+inline constexpr std::size_t joinedItems = 32;
+template <class A>
+const Seq<A>* joinable(const ZeptoT<IdentityM, A>& p) {
+    auto* q = dynamic_cast<const Seq<A>*>(p.runParser.get());
+    return q && q->before.size() + q->after.size() < joinedItems ? q : nullptr;
+}
+// The parts of p as a sequence: itself kept, unless it is one already.
+template <class A>
+Seq<A> seqOf(const ZeptoT<IdentityM, A>& p) {
+    if (auto* q = joinable(p)) return *q;
+    Seq<A> r;
+    r.kept = p.runParser;
+    return r;
+}
+// Appends the run of p, whose value is dropped.
+template <class A>
+void appendDropped(SeqItems& items, const ZeptoT<IdentityM, A>& p) {
+    if (auto* q = joinable(p)) {
+        items.insert(items.end(), q->before.begin(), q->before.end());
+        appendDropped(items, ZeptoT<IdentityM, A>{q->kept});
+        items.insert(items.end(), q->after.begin(), q->after.end());
+    } else if (const Bytes* lit = p.runParser->literal()) {
+        items.push_back({{}, *lit});
+    } else {
+        items.push_back({p.runParser, {}});
+    }
+}
+template <class A>
+ZeptoT<IdentityM, A> fromSeq(Seq<A> q) {
+    return ZeptoT<IdentityM, A>{Rc<const typename ZeptoT<IdentityM, A>::Node>(Rc<Seq<A>>::make(std::move(q)))};
+}
+template <class M>
+inline constexpr bool steps = std::is_same_v<M, IdentityM>;
 
 // What a continuation needs of its parser: over a monad that binds at once the continuation
 // runs before bind returns, so a reference serves; any other monad may run it later, after
@@ -287,13 +366,12 @@ ZeptoT<M, C> liftA2Z(F f, ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 template <class M, class A, class B>
 ZeptoT<M, B> thenZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
     if constexpr (detail::steps<M>) {
-        if (const Bytes* lit = pa.runParser->literal())
-            return detail::makeStep<B>([t = *lit, pb](S& s, std::optional<B>* out, String& msg) {
-                return detail::matchLiteral(s, t, msg) && pb.step(s, out, msg);
-            });
-        return detail::makeStep<B>([pa, pb](S& s, std::optional<B>* out, String& msg) {
-            return pa.step(s, nullptr, msg) && pb.step(s, out, msg);
-        });
+        detail::Seq<B> q = detail::seqOf(pb);
+        detail::SeqItems before;
+        detail::appendDropped(before, pa);
+        before.insert(before.end(), q.before.begin(), q.before.end());
+        q.before = std::move(before);
+        return detail::fromSeq(std::move(q));
     } else return detail::make<M, B>([pa, pb](const S& s) {
         return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<B>> {
             if (auto* oa = std::get_if<OK<A>>(&ra)) return pb(oa->state);
@@ -304,13 +382,9 @@ ZeptoT<M, B> thenZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
 template <class M, class A, class B>
 ZeptoT<M, A> beforeZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
     if constexpr (detail::steps<M>) {
-        if (const Bytes* lit = pb.runParser->literal())
-            return detail::makeStep<A>([pa, t = *lit](S& s, std::optional<A>* out, String& msg) {
-                return pa.step(s, out, msg) && detail::matchLiteral(s, t, msg);
-            });
-        return detail::makeStep<A>([pa, pb](S& s, std::optional<A>* out, String& msg) {
-            return pa.step(s, out, msg) && pb.step(s, nullptr, msg);
-        });
+        detail::Seq<A> q = detail::seqOf(pa);
+        detail::appendDropped(q.after, pb);
+        return detail::fromSeq(std::move(q));
     } else return detail::make<M, A>([pa, pb](const S& s) {
         return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<A>> {
             auto* oa = std::get_if<OK<A>>(&ra);
@@ -356,8 +430,15 @@ namespace detail {
 struct Discard;
 // The loop over the identity monad, by steps: true with acc and s at the end, or false with
 // the message.
+// Flattened: the moved-from values it drops are then seen to hold nothing, instead of being
+// handed to out-of-line destructors one call per element. (Flattening shows GCC paths through
+// std::optional it cannot rule out, and it warns of them.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 template <class V, class X, class Pol>
-bool loopStep(const ZeptoT<IdentityM, X>& q, V& acc, S& s, const Pol& pol, String& msg) {
+[[gnu::flatten]] bool loopStep(const ZeptoT<IdentityM, X>& q, V& acc, S& s, const Pol& pol, String& msg) {
     std::optional<X> x;
     for (;;) {
         // A run moves only the offset (the input and the credit are the run's own), so a failed
@@ -381,6 +462,9 @@ bool loopStep(const ZeptoT<IdentityM, X>& q, V& acc, S& s, const Pol& pol, Strin
         return true;
     }
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 template <class M, class V, class X, class Pol>
 App<M, Result<V>> loopZ(const ZeptoT<M, X>& q, V acc, S s, const Pol& pol) {
@@ -505,9 +589,9 @@ ZeptoT<M, bool> atEnd() {
 template <class M = IdentityM, class P>
 ZeptoT<M, Bytes> takeWhile(P f) {
     if constexpr (detail::steps<M>)
-        return detail::makeStep<Bytes>([f](S& s, std::optional<Bytes>* out, String&) {
+        return detail::makeStep<Bytes>([f](S& s, std::optional<Bytes>* out, String&) __attribute__((flatten)) {
             std::size_t n = Internal::spanWhile(s.data(), s.size(), f);
-            if (out) out->emplace(s.take(n));
+            if (out) s.takeInto(*out, n);
             s.off += n;
             return true;
         });
@@ -526,7 +610,7 @@ ZeptoT<M, Bytes> take(Int n) {
                 msg = U"insufficient input";
                 return false;
             }
-            if (out) out->emplace(s.take(k));
+            if (out) s.takeInto(*out, k);
             s.off += k;
             return true;
         });
@@ -554,6 +638,7 @@ ZeptoT<M, Unit> string(Bytes t) {
                 if (out) out->emplace();
                 return true;
             }
+            bool skip(S& s, String& msg) const override { return detail::matchLiteral(s, t, msg); }
             const Bytes* literal() const noexcept override { return &t; }
         };
         return ZeptoT<IdentityM, Unit>{Rc<const Node>(Rc<Literal>::make(std::move(t)))};

@@ -35,6 +35,8 @@ QZ_TEXT(tInfixl, U"infixl")
 QZ_TEXT(tInfixr, U"infixr")
 QZ_TEXT(tInfix, U"infix")
 QZ_TEXT(tType, U"type")
+QZ_TEXT(tInstance, U"instance")
+QZ_TEXT(tFamily, U"family")
 QZ_TEXT(tData, U"data")
 QZ_TEXT(tUnit, U"()")
 QZ_TEXT(tImplies, U"=>")
@@ -49,11 +51,18 @@ QZ_TEXT(tWhere, U"where")
 QZ_TEXT(tPragmaEnd, U"#-}")
 #undef QZ_TEXT
 
+// The parts of a construct are printed from the last to the first. A tree is built bottom up
+// and left to right, so its nodes lie in memory in that order: printing from the right reads
+// them in exactly the reverse of it, and lays the document down in the reverse of the order in
+// which it is rendered. Both passes then run through memory in one direction, which the
+// processor fetches ahead of, rather than hopping between far-apart subtrees; a tree or a
+// document larger than the caches costs per node about what a small one does. Printing has no
+// effects (generated names are numbered when the document is run, left to right), so the order
+// is free.
 template <class T, class F>
 std::vector<Doc> mapDocs(const std::vector<T>& xs, F&& f) {
-    std::vector<Doc> ds;
-    ds.reserve(xs.size());
-    for (const T& x : xs) ds.push_back(f(x));
+    std::vector<Doc> ds(xs.size());
+    for (std::size_t i = xs.size(); i-- > 0;) ds[i] = f(xs[i]);
     return ds;
 }
 
@@ -789,16 +798,19 @@ Doc pprExp(Precedence p, const Exp& e) {
                     args.push_back(&a->arg);
                     cur = &a->fun;
                 }
-                std::vector<Doc> ds;
-                ds.reserve(args.size() + 1);
-                ds.push_back(pprExp(opPrec, *cur));
-                for (std::size_t i = args.size(); i > 0; --i) ds.push_back(pprExp(appPrec, *args[i - 1]));
+                std::vector<Doc> ds(args.size() + 1); // from the last argument, as everywhere here
+                for (std::size_t i = 0; i < args.size(); ++i) ds[args.size() - i] = pprExp(appPrec, *args[i]);
+                ds[0] = pprExp(opPrec, *cur);
                 return parensIf(p >= appPrec, hsep(std::move(ds)));
             } else if constexpr (std::is_same_v<C, AppTypeE>)
                 return parensIf(p >= appPrec, bes(bsp(pprExp(opPrec, c.exp), char_(U'@')), pprType(appPrec, c.type)));
             else if constexpr (std::is_same_v<C, InfixE>) {
-                if (c.left && c.right)
-                    return parensIf(p >= opPrec, bsp(bsp(pprExp(opPrec, *c.left), pprInfixExp(c.op)), pprExp(opPrec, *c.right)));
+                if (c.left && c.right) {
+                    Doc r = pprExp(opPrec, *c.right);
+                    Doc o = pprInfixExp(c.op);
+                    Doc l = pprExp(opPrec, *c.left);
+                    return parensIf(p >= opPrec, bsp(bsp(std::move(l), std::move(o)), std::move(r)));
+                }
                 return parens(bsp(bsp(optExp(c.left), pprInfixExp(c.op)), optExp(c.right)));
             } else if constexpr (std::is_same_v<C, UInfixE>) {
                 // Left operands of an unresolved chain are not parenthesised: a loop again.
@@ -811,11 +823,12 @@ Doc pprExp(Precedence p, const Exp& e) {
                     if (!l) break;
                     cur = l;
                 }
-                ds.push_back(pprExp(unopPrec, spine.back()->left));
-                for (std::size_t i = spine.size(); i > 0; --i) {
-                    ds.push_back(pprInfixExp(spine[i - 1]->op));
-                    ds.push_back(pprExp(unopPrec, spine[i - 1]->right));
+                ds.resize(2 * spine.size() + 1);
+                for (std::size_t i = 0; i < spine.size(); ++i) {
+                    ds[2 * (spine.size() - i)] = pprExp(unopPrec, spine[i]->right);
+                    ds[2 * (spine.size() - i) - 1] = pprInfixExp(spine[i]->op);
                 }
+                ds[0] = pprExp(unopPrec, spine.back()->left);
                 return parensIf(p >= opPrec, hsep(std::move(ds)));
             } else if constexpr (std::is_same_v<C, ParensE>) return parens(pprExp(noPrec, c.exp));
             else if constexpr (std::is_same_v<C, LamE>) {
@@ -1020,8 +1033,9 @@ Doc patSyn(const PatSynD& c) {
 
 Doc ppr_dec(bool g, const Dec& d) {
     if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return ppr_dec(g, d); });
-    Doc inst = g ? text(U"instance") : empty();
-    Doc fam = g ? text(U"family") : empty();
+    // Made only for the few declarations that print them.
+    auto inst = [g] { return g ? tInstance() : empty(); };
+    auto fam = [g] { return g ? tFamily() : empty(); };
     return std::visit(
         [&](const auto& c) -> Doc {
             using C = std::decay_t<decltype(c)>;
@@ -1054,18 +1068,18 @@ Doc ppr_dec(bool g, const Dec& d) {
             else if constexpr (std::is_same_v<C, DefaultD>) return bsp(text(U"default"), parens(commaList(mapDocs(c.types, PprInstance<Type>::ppr))));
             else if constexpr (std::is_same_v<C, PragmaD>) return ppr(c.pragma);
             else if constexpr (std::is_same_v<C, DataFamilyD>)
-                return bsp(bsp(bsp(bsp(tData(), fam), pprName_(NameIs::Applied, c.name)), bndrsVis(c.binders)),
+                return bsp(bsp(bsp(bsp(tData(), fam()), pprName_(NameIs::Applied, c.name)), bndrsVis(c.binders)),
                            c.kind ? bsp(dcolon(), pprType(noPrec, *c.kind)) : empty());
             else if constexpr (std::is_same_v<C, DataInstD>)
-                return ppr_typedef(U"data", g, bsp(inst, ppr_bndrs(c.binders)), c.context, std::nullopt, pprType(noPrec, c.type),
+                return ppr_typedef(U"data", g, bsp(inst(), ppr_bndrs(c.binders)), c.context, std::nullopt, pprType(noPrec, c.type),
                                    c.kind, c.cons, c.derivs);
             else if constexpr (std::is_same_v<C, NewtypeInstD>)
-                return ppr_typedef(U"newtype", g, bsp(inst, ppr_bndrs(c.binders)), c.context, std::nullopt,
+                return ppr_typedef(U"newtype", g, bsp(inst(), ppr_bndrs(c.binders)), c.context, std::nullopt,
                                    pprType(noPrec, c.type), c.kind, {c.con}, c.derivs);
             else if constexpr (std::is_same_v<C, TySynInstD>)
-                return ppr_tySyn(bsp(inst, ppr_bndrs(c.equation.binders)), std::nullopt, pprType(noPrec, c.equation.lhs),
+                return ppr_tySyn(bsp(inst(), ppr_bndrs(c.equation.binders)), std::nullopt, pprType(noPrec, c.equation.lhs),
                                  c.equation.rhs);
-            else if constexpr (std::is_same_v<C, OpenTypeFamilyD>) return bsp(bsp(tType(), fam), ppr_tf_head(c.head));
+            else if constexpr (std::is_same_v<C, OpenTypeFamilyD>) return bsp(bsp(tType(), fam()), ppr_tf_head(c.head));
             else if constexpr (std::is_same_v<C, ClosedTypeFamilyD>)
                 return hang(bsp(bsp(text(U"type family"), ppr_tf_head(c.head)), tWhere()), nestDepth,
                             vcat(mapDocs(c.equations, ppr_tf_equation)));

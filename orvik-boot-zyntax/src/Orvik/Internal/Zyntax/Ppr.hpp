@@ -34,9 +34,9 @@ Doc ppr_list(const std::vector<T>& xs) {
 template <class T>
 struct PprDefaults {
     static Doc ppr_list(const std::vector<T>& xs) {
-        std::vector<Doc> ds;
-        ds.reserve(xs.size());
-        for (const T& x : xs) ds.push_back(PprInstance<T>::ppr(x));
+        // From the last to the first, as the printer composes everything (see Ppr.cpp).
+        std::vector<Doc> ds(xs.size());
+        for (std::size_t i = xs.size(); i-- > 0;) ds[i] = PprInstance<T>::ppr(xs[i]);
         return PprLib::vcat(std::move(ds));
     }
 };

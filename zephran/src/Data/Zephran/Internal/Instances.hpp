@@ -135,8 +135,30 @@ Parser<I, A> pureP(A x) {
         });
 }
 
+namespace detail {
+template <class I>
+Step spanElems(const Parser<I, Elem<I>>&, bool, const Buffer<I>&, Pos&, More, DCtx&, std::optional<std::vector<Elem<I>>>&);
+}
+
 template <class I, class A, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
 Parser<I, B> fmapP(F f, Parser<I, A> p) {
+    if constexpr (std::is_same_v<A, std::vector<Elem<I>>>) {
+        if (p.elemList && !p.direct.labels && !p.direct.orElse) {
+            // A function of a list of tested elements: the repetition runs here, not through p.
+            auto run = makeParser<B, I>([f, p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
+                return p(t, pos, more, lose,
+                         SuccK<I, A>([f, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) { return succ(t1, p1, m1, f(a)); }));
+            });
+            run.direct = [f, e = p.elemList](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
+                if (pos.fromPos < 0) return Step::Suspend;
+                Held<A> a(c);
+                Step s = detail::spanElems(e->first, e->second, t, pos, more, c, *a);
+                if (s == Step::Ok) out.emplace(f(**a));
+                return s;
+            };
+            return run;
+        }
+    }
     return makeParser<B, I>(
         [f, p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
             return p(t, pos, more, lose,
@@ -240,29 +262,24 @@ Parser<I, A> beforeP(Parser<I, A> pa, Parser<I, B> pb) {
         });
 }
 
-// p <|> q: q runs from the start with the buffer and flag p's failure left.
+// p <|> q: q runs from the start with the buffer and flag p's failure left. Run directly, the
+// choice is p's own run followed by its alternatives and then q; p's labels go, as a failure
+// of p is never seen.
 template <class I, class A>
 Parser<I, A> altP(Parser<I, A> p, Parser<I, A> q) {
-    return makeParser<A, I>(
+    Parser<I, A> r = makeParser<A, I>(
         [p, q](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
             return p(t, pos, more,
                      FailK<I>([q, pos, lose, succ](const Buffer<I>& t1, Pos, More m1, const Contexts&, const String&) {
                          return bounceCall<I>(q, t1, pos, m1, lose, succ);
                      }),
                      succ);
-        },
-        [p, q](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
-            DDepth d(c);
-            if (!d.ok || !p.direct) return Step::Suspend;
-            Pos start = pos;
-            std::size_t mark = c.cs.size();
-            Step s = p.direct(t, pos, more, c, out);
-            if (s != Step::Fail) return s;
-            if (!q.direct) return Step::Suspend;
-            c.discard(mark);
-            pos = start;
-            return q.direct(t, pos, more, c, out);
         });
+    if (p.direct) {
+        r.direct.run = p.direct.run;
+        r.direct.orElse = std::make_shared<const Parser<I, A>>(p.direct.orElse ? altP(*p.direct.orElse, std::move(q)) : std::move(q));
+    }
+    return r;
 }
 
 // The repetition loop shared by many, some and the combinators: step runs one attempt from a
@@ -347,32 +364,42 @@ std::vector<A> elemsBetween(const Buffer<I>& t, Pos from, Pos to) {
 } // namespace detail
 
 namespace detail {
+// many (atLeastOne: some) over an element test v, run directly from pos (0 or more).
+template <class I>
+Step spanElems(const Parser<I, Elem<I>>& v, bool atLeastOne, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
+               std::optional<std::vector<Elem<I>>>& out) {
+    // At the buffer's end with more input to come the list may go on: undecided.
+    Pos end{v.elemSpan(t, pos.fromPos, t.length())};
+    if (end == atBufferEnd<I>(t) && more != Complete) return Step::Suspend;
+    if (atLeastOne && end == pos) {
+        std::optional<Elem<I>> x; // the first element fails: its failure is the outcome
+        return v.direct(t, pos, more, c, x);
+    }
+    if constexpr (ChunkInstance<I>::unitElems) {
+        const Word8 *from = t.units() + pos.fromPos, *to = t.units() + end.fromPos;
+        if (out && to - from <= 16 && out->capacity() >= static_cast<std::size_t>(to - from)) {
+            // Short runs (numbers, names) into a recycled list: a library copy costs more.
+            out->clear();
+            for (; from != to; ++from) out->push_back(*from);
+        } else if (out) {
+            out->assign(from, to);
+        } else {
+            out.emplace(from, to);
+        }
+    } else {
+        copyElems<I, Elem<I>>(t, pos, end, refill(out));
+    }
+    pos = end;
+    return Step::Ok;
+}
+
 // The direct form of many (AtLeastOne: some): elements until one fails.
 template <class I, class A, bool AtLeastOne>
 Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
     DDepth d(c);
     if (!d.ok || !v.direct) return Step::Suspend;
-    if constexpr (std::is_same_v<A, Elem<I>>) {
-        if (v.elemSpan && pos.fromPos >= 0) {
-            // At the buffer's end with more input to come the list may go on: undecided.
-            Pos end{v.elemSpan(t, pos.fromPos, t.length())};
-            if (end < atBufferEnd<I>(t) || more == Complete) {
-                if (AtLeastOne && end == pos) {
-                    std::optional<A> x; // the first element fails: its failure is the outcome
-                    return v.direct(t, pos, more, c, x);
-                }
-                if constexpr (ChunkInstance<I>::unitElems) {
-                    if (out) out->assign(t.units() + pos.fromPos, t.units() + end.fromPos);
-                    else out.emplace(t.units() + pos.fromPos, t.units() + end.fromPos);
-                } else {
-                    copyElems<I, A>(t, pos, end, refill(out));
-                }
-                pos = end;
-                return Step::Ok;
-            }
-            return Step::Suspend;
-        }
-    }
+    if constexpr (std::is_same_v<A, Elem<I>>)
+        if (v.elemSpan && pos.fromPos >= 0) return spanElems(v, AtLeastOne, t, pos, more, c, out);
     std::vector<A>& vs = refill(out);
     std::optional<A> x;
     for (;;) {
@@ -393,9 +420,18 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
 }
 } // namespace detail
 
+namespace detail {
+template <class I, class A>
+void markElemList(Parser<I, std::vector<A>>& r, const Parser<I, A>& v, bool atLeastOne) {
+    if constexpr (std::is_same_v<A, Elem<I>>)
+        if (v.elemSpan && v.direct && !v.direct.labels && !v.direct.orElse)
+            r.elemList = std::make_shared<const std::pair<Parser<I, A>, bool>>(v, atLeastOne);
+}
+} // namespace detail
+
 template <class I, class A>
 Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
-    return makeParser<std::vector<A>, I>(
+    auto r = makeParser<std::vector<A>, I>(
         [v](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, std::vector<A>>& succ) {
             if constexpr (std::is_same_v<A, Elem<I>>)
                 if (auto end = detail::spanInBuffer(v, t, pos)) return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
@@ -405,11 +441,13 @@ Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
         [v](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
             return detail::directMany<I, A, false>(v, t, pos, more, c, out);
         });
+    detail::markElemList(r, v, false);
+    return r;
 }
 
 template <class I, class A>
 Parser<I, std::vector<A>> someP(Parser<I, A> v) {
-    return makeParser<std::vector<A>, I>(
+    auto r = makeParser<std::vector<A>, I>(
         [v](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, std::vector<A>>& succ) {
             if constexpr (std::is_same_v<A, Elem<I>>)
                 if (auto end = detail::spanInBuffer(v, t, pos); end && *end > pos)
@@ -422,6 +460,8 @@ Parser<I, std::vector<A>> someP(Parser<I, A> v) {
         [v](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
             return detail::directMany<I, A, true>(v, t, pos, more, c, out);
         });
+    detail::markElemList(r, v, true);
+    return r;
 }
 
 // Ordered choice over a list: every parser from the same position; all failing gives

@@ -22,7 +22,7 @@ inline std::size_t firstSetByte(std::uint64_t w) noexcept {
 } // namespace detail
 
 template <class F>
-std::size_t spanWhile(const Word8* p, std::size_t size, const F& f) {
+[[gnu::always_inline]] inline std::size_t spanWhile(const Word8* p, std::size_t size, const F& f) {
     std::size_t n = 0;
     while (size - n >= 16) {
         Word8 stop[16];

@@ -20,6 +20,51 @@ More stimes(Int n, More x) {
     return x;
 }
 
+namespace {
+// The places kept between runs on one thread, at most keepBytes of list capacity in all.
+constexpr std::size_t keepBytes = std::size_t{1} << 20;
+struct SpareSlots {
+    std::vector<DCtx::Slot*> lists;
+    ~SpareSlots() {
+        for (DCtx::Slot* s : lists)
+            while (s) delete std::exchange(s, s->next);
+        lists.clear(); // a run during later exit handlers finds nothing to reuse
+    }
+};
+thread_local SpareSlots spare;
+thread_local bool spareTaken = false;
+} // namespace
+
+// A context made while another holds the places (a run inside a run) starts empty and frees
+// its own.
+DCtx::DCtx() noexcept {
+    if (!spareTaken) {
+        spareTaken = ownsSpare_ = true;
+        freeSlots.swap(spare.lists);
+    }
+}
+DCtx::~DCtx() {
+    bool keep = ownsSpare_;
+    std::size_t kept = 0;
+    for (Slot*& head : freeSlots) {
+        Slot** at = &head;
+        while (Slot* s = *at) {
+            std::size_t bytes = keep ? s->recycle() : 0;
+            if (keep && bytes <= keepBytes - kept) {
+                kept += bytes;
+                at = &s->next;
+            } else {
+                *at = s->next;
+                delete s;
+            }
+        }
+    }
+    if (keep) {
+        spare.lists.swap(freeSlots);
+        spareTaken = false;
+    }
+}
+
 std::size_t DCtx::newSlotType() noexcept {
     static std::atomic<std::size_t> next{0};
     return next.fetch_add(1, std::memory_order_relaxed);

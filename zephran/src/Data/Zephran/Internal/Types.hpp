@@ -287,16 +287,17 @@ struct DCtx {
     // A recycled place for a value a direct run makes and consumes on the spot (see Held).
     struct Slot {
         virtual ~Slot() = default;
+        // Drops the value, keeping a list's capacity; the bytes that capacity takes.
+        virtual std::size_t recycle() noexcept = 0;
         Slot* next = nullptr;
     };
 
-    DCtx() = default;
+    // The places of the run that last ended on this thread come to the next one, emptied, so
+    // that a thread parsing one input after another grows its lists once, not once per run.
+    DCtx() noexcept;
     DCtx(const DCtx&) = delete;
     DCtx& operator=(const DCtx&) = delete;
-    ~DCtx() {
-        for (Slot* s : freeSlots)
-            while (s) delete std::exchange(s, s->next);
-    }
+    ~DCtx();
 
     int depth = 0;
     bool tooDeep = false;
@@ -331,6 +332,9 @@ struct DCtx {
     // The free places, one list per value type (indexed by slotType).
     std::vector<Slot*> freeSlots;
     static std::size_t newSlotType() noexcept;
+
+private:
+    bool ownsSpare_ = false;
 };
 
 namespace detail {
@@ -345,6 +349,11 @@ struct ValueSlot final : DCtx::Slot {
     static std::size_t type() noexcept {
         static const std::size_t k = DCtx::newSlotType();
         return k;
+    }
+    std::size_t recycle() noexcept override {
+        if (!v) return 0;
+        v->clear(); // values may hold input: none outlives its run
+        return v->capacity() * sizeof(typename A::value_type);
     }
 };
 } // namespace detail
@@ -413,21 +422,75 @@ template <class I, class A>
 using Direct = Fn<Step(const Buffer<I>&, Pos&, More, DCtx&, std::optional<A>&)>;
 
 template <class I, class A>
+struct Parser;
+
+// A parser's direct form: its own run, the names its failures are labelled with (innermost
+// first) and, for a choice, the parser tried from the same position when the run fails.
+// Labels and choices live here rather than in runs wrapped around the labelled or first
+// parser, so that they cost nothing until a failure reaches them.
+template <class I, class A>
+struct DirectRun {
+    Direct<I, A> run;
+    std::shared_ptr<const std::vector<String>> labels;
+    std::shared_ptr<const Parser<I, A>> orElse;
+
+    DirectRun() = default;
+    template <class D>
+        requires(!std::is_same_v<std::decay_t<D>, DirectRun>)
+    DirectRun(D&& d) : run(std::forward<D>(d)) {}
+
+    // Empty for parsers that have none (they always take the continuations).
+    explicit operator bool() const noexcept { return static_cast<bool>(run); }
+    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
+        if (!labels && !orElse) return run(t, pos, more, c, out);
+        Pos start = pos;
+        std::size_t mark = c.cs.size();
+        Step s = run(t, pos, more, c, out);
+        if (s != Step::Fail) return s;
+        return failed(start, mark, t, pos, more, c, out);
+    }
+
+private:
+    // After the run failed from start, with the contexts it found at mark.
+    Step failed(Pos start, std::size_t mark, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const;
+};
+
+template <class I, class A>
 struct Parser {
     using Value = A;
     using Run = Fn<Out<I>(const Buffer<I>&, Pos, More, const FailK<I>&, const SuccK<I, A>&)>;
     Run runParser;
-    // The direct form; empty for parsers that have none (they always take the continuations).
-    Direct<I, A> direct;
+    DirectRun<I, A> direct;
     // Set by satisfyElem: the end of the run of elements from a position (0 or more) up to a
     // limit (at most the buffer's length) that pass its test, so that repetitions step over
     // buffered elements in one call.
     Fn<Int(const Buffer<I>&, Int, Int)> elemSpan;
+    // Set by many and some over such a parser: that parser, so that a function of the list
+    // runs the repetition inline (see fmapP), and whether the list needs one element.
+    std::shared_ptr<const std::pair<Parser<I, Elem<I>>, bool>> elemList;
 
     Out<I> operator()(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) const {
         return runParser(t, pos, more, lose, succ);
     }
 };
+
+template <class I, class A>
+Step DirectRun<I, A>::failed(Pos start, std::size_t mark, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
+                             std::optional<A>& out) const {
+    Step s = Step::Fail;
+    if (orElse) {
+        // A choice nests as deep as its list of alternatives is long.
+        DDepth d(c);
+        if (!d.ok || !orElse->direct) return Step::Suspend;
+        c.discard(mark);
+        pos = start;
+        s = orElse->direct(t, pos, more, c, out);
+        if (s != Step::Fail) return s;
+    }
+    if (labels)
+        for (const String& n : *labels) c.cs.push_back(&n);
+    return s;
+}
 
 template <class I>
 struct ParserF {
@@ -438,12 +501,12 @@ struct ParserF {
 // A parser from its run function.
 template <class A, class I, class F>
 Parser<I, A> makeParser(F&& f) {
-    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), {}, {}};
+    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), {}, {}, {}};
 }
 // A parser from its run function and its direct form.
 template <class A, class I, class F, class D>
 Parser<I, A> makeParser(F&& f, D&& d) {
-    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), Direct<I, A>(std::forward<D>(d)), {}};
+    return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), Direct<I, A>(std::forward<D>(d)), {}, {}};
 }
 
 namespace detail {
