@@ -170,9 +170,11 @@ Builder appendSlow(Builder a, Builder b);
 void setWideChar(Step& s, Char c) noexcept;
 void setLongText(Step& s, const Text& t) noexcept;
 
-// Records of a list of steps besides whole steps: a run of characters (the extra byte tells
-// whether all are ASCII) and a reservation with the bytes it holds (the extra byte is the
-// size reserved).
+// Records of a list of steps besides whole steps. Short ones (one header byte): the bytes of a
+// reservation of exactly their length (a copied text, a decimal), or a run of ASCII
+// characters. Long ones: a run of characters (the extra byte tells whether all are ASCII) and
+// a reservation with the bytes it holds (the extra byte is the size reserved).
+inline constexpr unsigned KindExact = 0, KindAscii = 1;
 enum Record : Word8 { RecChars = 1, RecReserve = 2 };
 using Tape = TapeList::Tape<Step>;
 struct SeqBlock : Heavy {
@@ -180,17 +182,25 @@ struct SeqBlock : Heavy {
     Tape tape;
 };
 
-// Adds a short step (characters with no decimal after them, or a copied text) at the end of
-// the list block q, which nothing else holds.
+// The decimal text of e, as a reservation of its exact length, at the end of t.
+void pushDecimal(Tape& t, std::int32_t e);
+
+// Adds a short step (characters, maybe with a decimal after them, or a copied text) at the
+// end of the list block q, which nothing else holds.
 inline void pushShort(Heavy* q, const Step& s) {
     Tape& t = static_cast<SeqBlock*>(q)->tape;
-    if (s.n > inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
-    if (s.kind == StepKind::Chars) {
-        const Word8 ascii = s.flags & Step::asciiFlag;
-        if (!t.extendLast(RecChars, ascii, s.bytes, s.n)) t.pushSmall(RecChars, ascii, s.bytes, s.n);
-    } else {
-        t.pushSmall(RecReserve, s.n, s.bytes, s.n);
+    const std::size_t n = s.n;
+    if (n > inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
+    if (s.kind == StepKind::Copy) {
+        t.pushShortWide<inlineBytes>(KindExact, s.bytes, n);
+        return;
     }
+    if (s.flags & Step::asciiFlag) {
+        if (!t.extendShortWide<inlineBytes>(KindAscii, s.bytes, n)) t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
+    } else if (!t.extendLong(RecChars, 0, s.bytes, n)) {
+        t.pushLong(RecChars, 0, s.bytes, n);
+    }
+    if (s.flags & Step::tailFlag) pushDecimal(t, s.tail);
 }
 } // namespace detail
 
@@ -219,8 +229,7 @@ namespace detail {
 inline bool pushedShort(Builder& a, const Builder& b) {
     const Step& s = b.step();
     const Step& l = a.step();
-    if ((s.kind == StepKind::Copy || (s.kind == StepKind::Chars && !(s.flags & Step::tailFlag))) &&
-        l.kind == StepKind::Heavy && l.heavy->kind == Heavy::Kind::Seq && l.heavy->rcCount() == 1) {
+    if ((s.kind == StepKind::Copy || s.kind == StepKind::Chars) && s.n > 0 && l.kind == StepKind::Heavy && l.heavy->kind == Heavy::Kind::Seq && l.heavy->rcCount() == 1) {
         pushShort(l.heavy, s);
         return true;
     }
@@ -243,6 +252,16 @@ inline Builder singleton(Char c) {
     } else {
         detail::setWideChar(s, c);
     }
+    return r;
+}
+// A reservation of exactly n bytes, 0 < n <= 32, holding what write(p) stores at p[0, n) now:
+// the chunks of fromText of those bytes, held inline (a number's digits).
+template <class F>
+inline Builder exactBytes(std::size_t n, F write) {
+    Builder r;
+    detail::Step& s = r.step();
+    s.setHead(detail::StepKind::Copy, static_cast<std::uint8_t>(n), 0);
+    write(s.bytes);
     return r;
 }
 // The characters in UTF-8, surrogates written as U+FFFD; each needs 4 free bytes, and a

@@ -137,7 +137,9 @@ struct Entry {
     Int len;
     StrictWriter w;
 };
-// Bytes of short pieces are kept in the list itself: [tag][n][0] and the n bytes.
+// Bytes of short pieces are kept in the list itself: a short record of up to 63 bytes (kind
+// 0), or a long one of up to 255 (tag RecBytes).
+inline constexpr unsigned KindBytes = 0;
 inline constexpr Word8 RecBytes = 1;
 using Tape = Builder::TapeList::Tape<Entry>;
 struct SeqBlock : Block {
@@ -157,7 +159,8 @@ struct Inline {
         Tape& t = static_cast<SeqBlock*>(q)->tape;
         const std::size_t k = static_cast<std::size_t>(n);
         if (k > StrictWriter::inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
-        if (!t.extendLast(RecBytes, 0, p, k)) t.pushSmall(RecBytes, 0, p, k);
+        constexpr std::size_t W = StrictWriter::inlineBytes;
+        if (!t.extendShortWide<W>(KindBytes, p, k)) t.pushShortWide<W>(KindBytes, p, k);
     }
     // Whether b was a few bytes and went straight to the end of a, a list that nothing else
     // holds.

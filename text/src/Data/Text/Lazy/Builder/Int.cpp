@@ -11,28 +11,9 @@ namespace qz::Data::Text::Lazy::Builder::Int {
 namespace I = Orvik::Num::Integer;
 namespace IB = Internal::Builder;
 
-qz::Int decimalDigitCount(qz::Int k, Word64 v) noexcept {
-    for (;;) {
-        if (v < 10) return k;
-        if (v < 100) return k + 1;
-        if (v < 1000) return k + 2;
-        if (v < 1000000000000ULL) {
-            if (v < 100000000ULL) {
-                if (v < 1000000ULL) return k + (v < 10000 ? 3 : 4 + (v >= 100000 ? 1 : 0));
-                return k + 6 + (v >= 10000000ULL ? 1 : 0);
-            }
-            if (v < 10000000000ULL) return k + 8 + (v >= 1000000000ULL ? 1 : 0);
-            return k + 10 + (v >= 100000000000ULL ? 1 : 0);
-        }
-        k += 12;
-        v /= 1000000000000ULL;
-    }
-}
-
 namespace {
 
-// The bounded writers behind positive and boundedDecimal: the value and its digit count are the
-// operands, so a rendered number is one inline step.
+// The writers behind writeSignedDecimal and the minimum's bounded step.
 qz::Int writePositive(Word8* p, Word64 v, Word64 n) noexcept {
     writeDecimalDigits(p + n - 1, v);
     return static_cast<qz::Int>(n);
@@ -66,17 +47,8 @@ qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept {
     return writeNegative(p, j, static_cast<Word64>(decimalDigitCount(1, j)));
 }
 
-Builder positive(Word64 v) {
-    const qz::Int n = decimalDigitCount(1, v);
-    return IB::writeBounded(n, writePositive, v, static_cast<Word64>(n));
-}
-
-Builder boundedDecimal(Int64 i) {
-    if (i >= 0) return positive(static_cast<Word64>(i));
-    if (i == INT64_MIN) return IB::writeBounded(20, writeMinimum, 0, 0);
-    const Word64 j = static_cast<Word64>(-i);
-    const qz::Int n = decimalDigitCount(1, j);
-    return IB::writeBounded(n + 1, writeNegative, j, static_cast<Word64>(n));
+Builder minimumDecimal() {
+    return IB::exactBytes(20, [](Word8* p) { writeMinimum(p, 0, 0); });
 }
 
 namespace {

@@ -28,7 +28,19 @@ using Builder = Internal::Builder::Builder;
 using Integer = Orvik::Num::Integer::Integer;
 
 // k + (the number of decimal digits of v) - 1; v <= 9 has one digit.
-qz::Int decimalDigitCount(qz::Int k, Word64 v) noexcept;
+inline qz::Int decimalDigitCount(qz::Int k, Word64 v) noexcept {
+    static constexpr Word64 pow10[20] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                         10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                         100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                         100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                                         100000000000000000ULL, 1000000000000000000ULL,
+                                         10000000000000000000ULL};
+    // The bit length of v gives its digit count or one more (1233 / 4096 is just above
+    // log10 2): one comparison settles it, with no branch on the size.
+    const Word64 u = v | 1;
+    const unsigned t = static_cast<unsigned>(64 - __builtin_clzll(u)) * 1233u >> 12;
+    return k + static_cast<qz::Int>(t) - (u < pow10[t] ? 1 : 0);
+}
 
 // The decimal digits of v, the last one at `last`, the first at last - d + 1, two at a time.
 template <class U>
@@ -58,13 +70,26 @@ qz::Int signedDecimalLength(Int64 v) noexcept;
 qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept;
 
 // The decimal digits of an unsigned value.
-Builder positive(Word64 v);
+inline Builder positive(Word64 v) {
+    const qz::Int n = decimalDigitCount(1, v);
+    return Internal::Builder::exactBytes(static_cast<std::size_t>(n), [&](Word8* p) { writeDecimalDigits(p + n - 1, v); });
+}
 inline Builder positive(Word32 v) { return positive(static_cast<Word64>(v)); }
 inline Builder positive(Word16 v) { return positive(static_cast<Word64>(v)); }
 inline Builder positive(Word8 v) { return positive(static_cast<Word64>(v)); }
-
 // The decimal text of a signed value, '-' first when negative, in one reservation.
-Builder boundedDecimal(Int64 v);
+Builder minimumDecimal();
+inline Builder boundedDecimal(Int64 v) {
+    if (v >= 0) return positive(static_cast<Word64>(v));
+    if (v == INT64_MIN) [[unlikely]]
+        return minimumDecimal();
+    const Word64 j = static_cast<Word64>(-v);
+    const qz::Int n = decimalDigitCount(1, j);
+    return Internal::Builder::exactBytes(static_cast<std::size_t>(n + 1), [&](Word8* p) {
+        p[0] = '-';
+        writeDecimalDigits(p + n, j);
+    });
+}
 inline Builder boundedDecimal(Int32 v) { return boundedDecimal(static_cast<Int64>(v)); }
 inline Builder boundedDecimal(Int16 v) { return boundedDecimal(static_cast<Int64>(v)); }
 inline Builder boundedDecimal(Int8 v) { return boundedDecimal(static_cast<Int64>(v)); }
