@@ -134,7 +134,7 @@ Step charsStep(const Word8* p, qz::Int n, bool ascii) {
     s.kind = StepKind::Chars;
     s.n = static_cast<std::uint8_t>(n);
     s.flags = ascii ? Step::asciiFlag : 0;
-    std::memcpy(s.bytes, p, static_cast<std::size_t>(n));
+    Bytes::storeWords(s.bytes, p, static_cast<std::size_t>(n));
     return s;
 }
 
@@ -195,13 +195,19 @@ void pushReserve(Tape& t, std::size_t r, const Word8* p, std::size_t c) {
     else t.pushLong(RecReserve, static_cast<Word8>(r), p, c);
 }
 
+} // namespace
+
+void detail::pushCharsStep(Tape& t, const Step& s) {
+    pushChars(t, s.bytes, s.n, s.flags & Step::asciiFlag);
+    if (s.flags & Step::tailFlag) pushDecimal(t, s.tail);
+}
+
+namespace {
+
 void pushStep(Tape& t, Step&& s) {
     switch (s.kind) {
     case StepKind::None: return;
-    case StepKind::Chars:
-        pushChars(t, s.bytes, s.n, s.flags & Step::asciiFlag);
-        if (s.flags & Step::tailFlag) detail::pushDecimal(t, s.tail);
-        return;
+    case StepKind::Chars: detail::pushCharsStep(t, s); return;
     case StepKind::Copy: pushReserve(t, s.n, s.bytes, s.n); return;
     case StepKind::Write:
         if (s.w.n <= 255) {

@@ -148,12 +148,10 @@ private:
         std::memcpy(static_cast<void*>(this), &h, sizeof h);
     }
     void copyFrom(const Step& o) noexcept;
-    // A text is moved as its bytes: its array handle points at nothing inside it, and the
-    // source is left without a kind, so it is not destroyed twice.
+    // A step is moved as its bytes, whatever its kind (a text's array handle points at nothing
+    // inside it); the source is left without a kind, so it is not destroyed twice.
     void moveFrom(Step& o) noexcept {
-        copyHead(o);
-        if (kind == StepKind::Heavy) heavy = o.heavy;
-        else std::memcpy(static_cast<void*>(bytes), static_cast<const void*>(o.bytes), inlineBytes);
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&o), sizeof(Step));
         o.kind = StepKind::None;
     }
 };
@@ -184,24 +182,8 @@ struct SeqBlock : Heavy {
 
 // The decimal text of e, as a reservation of its exact length, at the end of t.
 void pushDecimal(Tape& t, std::int32_t e);
-
-// Adds a short step (characters, maybe with a decimal after them, or a copied text) at the
-// end of the list block q, which nothing else holds.
-inline void pushShort(Heavy* q, const Step& s) {
-    Tape& t = static_cast<SeqBlock*>(q)->tape;
-    const std::size_t n = s.n;
-    if (n > inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
-    if (s.kind == StepKind::Copy) {
-        t.pushShortWide<inlineBytes>(KindExact, s.bytes, n);
-        return;
-    }
-    if (s.flags & Step::asciiFlag) {
-        if (!t.extendShortWide<inlineBytes>(KindAscii, s.bytes, n)) t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
-    } else if (!t.extendLong(RecChars, 0, s.bytes, n)) {
-        t.pushLong(RecChars, 0, s.bytes, n);
-    }
-    if (s.flags & Step::tailFlag) pushDecimal(t, s.tail);
-}
+// The characters of s, not all ASCII or followed by a decimal, at the end of t.
+void pushCharsStep(Tape& t, const Step& s);
 } // namespace detail
 
 class Builder {
@@ -224,16 +206,27 @@ LazyText runBuilder(const Builder& b, Continuation k, Buffer buf);
 LazyText lastChunk(Buffer buf);
 
 namespace detail {
-// Whether b was a short piece and went straight to the end of a, a list that nothing else
-// holds.
-inline bool pushedShort(Builder& a, const Builder& b) {
-    const Step& s = b.step();
+// Whether b was a short piece (characters or a copied text) and went straight to the end of
+// a, a list that nothing else holds. The common cases are written here in full, so that a
+// piece made inline goes to the tape without a round trip through memory.
+[[gnu::always_inline]] inline bool pushedShort(Builder& a, const Builder& b) {
     const Step& l = a.step();
-    if ((s.kind == StepKind::Copy || s.kind == StepKind::Chars) && s.n > 0 && l.kind == StepKind::Heavy && l.heavy->kind == Heavy::Kind::Seq && l.heavy->rcCount() == 1) {
-        pushShort(l.heavy, s);
+    if (l.kind != StepKind::Heavy || l.heavy->kind != Heavy::Kind::Seq || l.heavy->rcCount() != 1) return false;
+    const Step& s = b.step();
+    Tape& t = static_cast<SeqBlock*>(l.heavy)->tape;
+    const std::size_t n = s.n;
+    if (n > inlineBytes) __builtin_unreachable(); // held inline
+    if (s.kind == StepKind::Copy) {
+        t.pushShortWide<inlineBytes>(KindExact, s.bytes, n);
         return true;
     }
-    return false;
+    if (s.kind != StepKind::Chars) return false;
+    if (s.flags == Step::asciiFlag) {
+        if (!t.extendShortWide<inlineBytes>(KindAscii, s.bytes, n)) t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
+    } else {
+        pushCharsStep(t, s);
+    }
+    return true;
 }
 } // namespace detail
 
@@ -248,16 +241,17 @@ inline Builder singleton(Char c) {
     detail::Step& s = r.step();
     if (c < 0x80) {
         s.setHead(detail::StepKind::Chars, 1, detail::Step::asciiFlag);
-        s.bytes[0] = static_cast<Word8>(c);
+        Bytes::storeWord(s.bytes, c);
     } else {
         detail::setWideChar(s, c);
     }
     return r;
 }
-// A reservation of exactly n bytes, 0 < n <= 32, holding what write(p) stores at p[0, n) now:
-// the chunks of fromText of those bytes, held inline (a number's digits).
+// A reservation of exactly n bytes, 0 < n <= 32, holding what write(p) stores at p[0, n) now,
+// as whole 8-byte words (see Bytes.hpp): the chunks of fromText of those bytes, held inline (a
+// number's digits).
 template <class F>
-inline Builder exactBytes(std::size_t n, F write) {
+inline Builder exactWords(std::size_t n, F write) {
     Builder r;
     detail::Step& s = r.step();
     s.setHead(detail::StepKind::Copy, static_cast<std::uint8_t>(n), 0);
@@ -277,7 +271,7 @@ inline Builder fromText(const Text& t) {
     detail::Step& s = r.step();
     if (t.len > 0 && t.len <= detail::inlineBytes) {
         s.setHead(detail::StepKind::Copy, static_cast<std::uint8_t>(t.len), 0);
-        Bytes::copyShort(s.bytes, t.arr.data() + t.off, static_cast<std::size_t>(t.len));
+        Bytes::storeWords(s.bytes, t.arr.data() + t.off, static_cast<std::size_t>(t.len));
     } else if (t.len > 0) {
         detail::setLongText(s, t);
     }
@@ -311,14 +305,14 @@ Builder asciiThenDecimal(std::string_view ascii, std::int32_t e);
 // a's content, then b's. An operand that nothing else holds (one passed as a temporary or
 // moved in) is extended in place: a long chain of appends costs no allocation per piece.
 // A short piece joining such a list goes straight to its end.
-inline Builder append(Builder a, Builder b) {
+[[gnu::always_inline]] inline Builder append(Builder a, Builder b) {
     if (detail::pushedShort(a, b)) return a;
     return detail::appendSlow(std::move(a), std::move(b));
 }
 inline Builder append_(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
 inline Builder mappend(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
 // As append; its own body, so that the operands are not moved once more on the way.
-inline Builder operator+(Builder a, Builder b) {
+[[gnu::always_inline]] inline Builder operator+(Builder a, Builder b) {
     if (detail::pushedShort(a, b)) return a;
     return detail::appendSlow(std::move(a), std::move(b));
 }

@@ -151,7 +151,7 @@ struct Inline {
     static constexpr Int bytesLimit = StrictWriter::inlineBytes;
     static void setBytes(StrictWriter& w, const Word8* p, Int n) noexcept {
         w.setHead(StrictWriter::Kind::Bytes, static_cast<std::uint8_t>(n));
-        Builder::Bytes::copyShort(w.bytes_, p, static_cast<std::size_t>(n));
+        Builder::Bytes::storeWords(w.bytes_, p, static_cast<std::size_t>(n));
     }
     // Adds the n bytes of an inline writer at the end of the list block q, which nothing
     // else holds.

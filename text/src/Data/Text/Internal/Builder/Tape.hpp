@@ -82,35 +82,33 @@ public:
     // A short record of 1 <= n <= 63 bytes.
     void pushShort(unsigned kind, const Word8* p, std::size_t n) {
         Word8* d = room(1 + n);
-        d[0] = shortHeader(kind, n);
+        d[0] = lastHead_ = shortHeader(kind, n);
         Bytes::copy(d + 1, p, n);
         last_ = d;
         end_ = d + 1 + n;
     }
-    // The same, from a source with W readable bytes (n <= W <= slack): one wide move.
+    // The same, from a piece's inline bytes, W of them readable as words (n <= W <= slack):
+    // copied whole, with no test of n.
     template <std::size_t W>
     void pushShortWide(unsigned kind, const Word8* p, std::size_t n) {
         static_assert(W <= slack);
         Word8* d = room(1 + n);
-        d[0] = shortHeader(kind, n);
-        Word8 t[W];
-        std::memcpy(t, p, W);
-        std::memcpy(d + 1, t, W);
+        d[0] = lastHead_ = shortHeader(kind, n);
+        Bytes::copyWords<W>(d + 1, p);
         last_ = d;
         end_ = d + 1 + n;
     }
-    // Adds n bytes (from W readable ones) to the last record when it is a short one of this
-    // kind with room for them.
+    // Adds n bytes (from W readable as words) to the last record when it is a short one of
+    // this kind with room for them.
     template <std::size_t W>
     bool extendShortWide(unsigned kind, const Word8* p, std::size_t n) {
         static_assert(W <= slack);
         Word8* l = last_;
         Word8* e = end_;
-        if (!l || (l[0] >> 6) != kind || (l[0] & 63u) + n > shortMax || std::size_t(limit_ - e) < n) return false;
-        Word8 t[W];
-        std::memcpy(t, p, W);
-        std::memcpy(e, t, W);
-        l[0] = static_cast<Word8>(l[0] + n);
+        const unsigned h = lastHead_;
+        if ((h >> 6) != kind || (h & 63u) + n > shortMax || std::size_t(limit_ - e) < n) return false;
+        Bytes::copyWords<W>(e, p);
+        l[0] = lastHead_ = static_cast<Word8>(h + n);
         end_ = e + n;
         return true;
     }
@@ -118,23 +116,24 @@ public:
     bool extendShort(unsigned kind, const Word8* p, std::size_t n) {
         Word8* l = last_;
         Word8* e = end_;
-        if (!l || (l[0] >> 6) != kind || (l[0] & 63u) + n > shortMax || std::size_t(limit_ - e) < n) return false;
+        const unsigned h = lastHead_;
+        if ((h >> 6) != kind || (h & 63u) + n > shortMax || std::size_t(limit_ - e) < n) return false;
         Bytes::copy(e, p, n);
-        l[0] = static_cast<Word8>(l[0] + n);
+        l[0] = lastHead_ = static_cast<Word8>(h + n);
         end_ = e + n;
         return true;
     }
     // Room for a short record of n bytes, to be written by the caller and then committed.
     Word8* shortRoom(std::size_t n) { return room(1 + n) + 1; }
     void commitShort(unsigned kind, Word8* bytes, std::size_t n) noexcept {
-        bytes[-1] = shortHeader(kind, n);
+        bytes[-1] = lastHead_ = shortHeader(kind, n);
         last_ = bytes - 1;
         end_ = bytes + n;
     }
     // A long record of n <= 255 bytes.
     void pushLong(Word8 tag, Word8 extra, const Word8* p, std::size_t n) {
         Word8* d = room(3 + n);
-        d[0] = static_cast<Word8>(longFlag | tag);
+        d[0] = lastHead_ = static_cast<Word8>(longFlag | tag);
         d[1] = static_cast<Word8>(n);
         d[2] = extra;
         Bytes::copy(d + 3, p, n);
@@ -146,7 +145,7 @@ public:
     bool extendLong(Word8 tag, Word8 extra, const Word8* p, std::size_t n) {
         Word8* l = last_;
         Word8* e = end_;
-        if (!l || l[0] != (longFlag | tag) || l[1] + n > 255 || std::size_t(limit_ - e) < n) return false;
+        if (lastHead_ != (longFlag | tag) || l[1] + n > 255 || std::size_t(limit_ - e) < n) return false;
         Bytes::copy(e, p, n);
         end_ = e + n;
         l[1] = static_cast<Word8>(l[1] + n);
@@ -160,6 +159,7 @@ public:
         ::new (static_cast<void*>(at)) Big(std::move(b));
         end_ = reinterpret_cast<Word8*>(at + 1);
         last_ = nullptr;
+        lastHead_ = noLast;
         ++bigs_;
     }
 
@@ -186,6 +186,7 @@ public:
         for (const Segment& g : segs_) std::free(g.p);
         segs_.clear();
         end_ = limit_ = last_ = nullptr;
+        lastHead_ = noLast;
         sealed_ = 0;
         bigs_ = 0;
     }
@@ -219,11 +220,16 @@ private:
         end_ = static_cast<Word8*>(p);
         limit_ = end_ + cap;
         last_ = nullptr;
+        lastHead_ = noLast;
         return end_;
     }
     Word8* end_ = nullptr;   // where the next record goes, in the last segment
     Word8* limit_ = nullptr; // the end of the last segment's room
     Word8* last_ = nullptr;  // the last record, when it is a small one
+    // Its header byte, or one that matches no record a caller extends: read from here, the
+    // test needs no load from the record just written.
+    static constexpr Word8 noLast = 0xFF;
+    Word8 lastHead_ = noLast;
     std::vector<Segment> segs_;
     std::size_t sealed_ = 0; // bytes of records in the segments before the last
     std::size_t bigs_ = 0;

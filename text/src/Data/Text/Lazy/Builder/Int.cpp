@@ -48,7 +48,11 @@ qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept {
 }
 
 Builder minimumDecimal() {
-    return IB::exactBytes(20, [](Word8* p) { writeMinimum(p, 0, 0); });
+    return IB::exactWords(20, [](Word8* p) {
+        Word8 d[20];
+        writeMinimum(d, 0, 0);
+        IB::Bytes::storeWords(p, d, 20);
+    });
 }
 
 namespace {

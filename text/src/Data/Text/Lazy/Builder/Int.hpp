@@ -72,7 +72,10 @@ qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept;
 // The decimal digits of an unsigned value.
 inline Builder positive(Word64 v) {
     const qz::Int n = decimalDigitCount(1, v);
-    return Internal::Builder::exactBytes(static_cast<std::size_t>(n), [&](Word8* p) { writeDecimalDigits(p + n - 1, v); });
+    return Internal::Builder::exactWords(static_cast<std::size_t>(n), [&](Word8* p) {
+        namespace D = Internal::Builder::Int::Digits;
+        D::storeWords(p, D::decimalWords(v, static_cast<unsigned>(n)));
+    });
 }
 inline Builder positive(Word32 v) { return positive(static_cast<Word64>(v)); }
 inline Builder positive(Word16 v) { return positive(static_cast<Word64>(v)); }
@@ -85,9 +88,9 @@ inline Builder boundedDecimal(Int64 v) {
         return minimumDecimal();
     const Word64 j = static_cast<Word64>(-v);
     const qz::Int n = decimalDigitCount(1, j);
-    return Internal::Builder::exactBytes(static_cast<std::size_t>(n + 1), [&](Word8* p) {
-        p[0] = '-';
-        writeDecimalDigits(p + n, j);
+    return Internal::Builder::exactWords(static_cast<std::size_t>(n + 1), [&](Word8* p) {
+        namespace D = Internal::Builder::Int::Digits;
+        D::storeWords(p, D::prefixed('-', D::decimalWords(j, static_cast<unsigned>(n))));
     });
 }
 inline Builder boundedDecimal(Int32 v) { return boundedDecimal(static_cast<Int64>(v)); }
