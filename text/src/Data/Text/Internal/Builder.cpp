@@ -124,7 +124,7 @@ inline qz::Int utf8Length(Word8 lead) noexcept { return lead < 0x80 ? 1 : lead <
 
 Builder heavyBuilder(Heavy* h) {
     Step s;
-    s.kind = StepKind::Heavy;
+    s.setHead(StepKind::Heavy, 0, h->kind == Heavy::Kind::Seq ? Step::seqFlag : 0);
     s.heavy = h;
     return Builder(std::move(s));
 }
@@ -396,12 +396,10 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
                 if (h - 1u >= 0x7Fu) break; // not a short record
                 const std::size_t n = h & 63u;
                 if (free < n + (h >> 6) * 3) break; // each ASCII character needs 4 free bytes
-                if (n <= 16 && free >= 16) {
+                if (n <= 32 && free >= 32) {
                     // One wide move: the tape has slack after every record, the array room
                     // after the bytes written.
-                    Word8 t[16];
-                    std::memcpy(t, r + 1, 16);
-                    std::memcpy(dst, t, 16);
+                    std::memcpy(dst, r + 1, 32);
                 } else {
                     Bytes::copy(dst, r + 1, n);
                 }

@@ -92,10 +92,11 @@ inline constexpr int inlineBytes = 32;
 // right after it was made is served from the pending store. Moves copy only what
 // the kind uses: a list block is a pointer.
 struct Step {
-    static constexpr std::uint8_t asciiFlag = 1, tailFlag = 2;
+    // Heavy: seqFlag when the block is a list, so that an append can test it with the header.
+    static constexpr std::uint8_t asciiFlag = 1, tailFlag = 2, seqFlag = 4;
     StepKind kind = StepKind::None;
     std::uint8_t n = 0;     // Chars and Copy: bytes held inline
-    std::uint8_t flags = 0; // Chars: all ASCII; a decimal `tail` follows the characters
+    std::uint8_t flags = 0; // Chars: all ASCII; a decimal `tail` follows the characters. Heavy: a list
     std::int32_t tail = 0;
     void setHead(StepKind k, std::uint8_t count, std::uint8_t f) noexcept {
         const std::uint64_t h = std::uint64_t(k) | std::uint64_t(count) << 8 | std::uint64_t(f) << 16;
@@ -211,7 +212,7 @@ namespace detail {
 // piece made inline goes to the tape without a round trip through memory.
 [[gnu::always_inline]] inline bool pushedShort(Builder& a, const Builder& b) {
     const Step& l = a.step();
-    if (l.kind != StepKind::Heavy || l.heavy->kind != Heavy::Kind::Seq || l.heavy->rcCount() != 1) return false;
+    if (l.kind != StepKind::Heavy || !(l.flags & Step::seqFlag) || l.heavy->rcCount() != 1) return false;
     const Step& s = b.step();
     Tape& t = static_cast<SeqBlock*>(l.heavy)->tape;
     const std::size_t n = s.n;
@@ -305,17 +306,20 @@ Builder asciiThenDecimal(std::string_view ascii, std::int32_t e);
 // a's content, then b's. An operand that nothing else holds (one passed as a temporary or
 // moved in) is extended in place: a long chain of appends costs no allocation per piece.
 // A short piece joining such a list goes straight to its end.
-[[gnu::always_inline]] inline Builder append(Builder a, Builder b) {
-    if (detail::pushedShort(a, b)) return a;
+// An operand moved in is taken by reference: the result is moved out of it once.
+[[gnu::always_inline]] inline Builder append(Builder&& a, Builder b) {
+    if (detail::pushedShort(a, b)) return std::move(a);
     return detail::appendSlow(std::move(a), std::move(b));
 }
+inline Builder append(const Builder& a, Builder b) { return append(Builder(a), std::move(b)); }
 inline Builder append_(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
 inline Builder mappend(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
 // As append; its own body, so that the operands are not moved once more on the way.
-[[gnu::always_inline]] inline Builder operator+(Builder a, Builder b) {
-    if (detail::pushedShort(a, b)) return a;
+[[gnu::always_inline]] inline Builder operator+(Builder&& a, Builder b) {
+    if (detail::pushedShort(a, b)) return std::move(a);
     return detail::appendSlow(std::move(a), std::move(b));
 }
+inline Builder operator+(const Builder& a, Builder b) { return Builder(a) + std::move(b); }
 inline Builder mempty() { return Builder(); }
 Builder sconcat(const std::vector<Builder>& bs);
 Builder mconcat(const std::vector<Builder>& bs);

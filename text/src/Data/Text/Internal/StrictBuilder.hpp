@@ -187,15 +187,22 @@ inline StrictTextBuilder mempty() { return StrictTextBuilder{}; }
 // running the result takes constant stack.
 // An operand that nothing else holds is extended in place.
 // A piece of a few bytes joining such a list goes straight to its end.
-inline StrictTextBuilder append(StrictTextBuilder a, StrictTextBuilder b) {
-    if (detail::Inline::pushedBytes(a, b)) return a;
+// An operand moved in is taken by reference: the result is moved out of it once.
+[[gnu::always_inline]] inline StrictTextBuilder append(StrictTextBuilder&& a, StrictTextBuilder b) {
+    if (detail::Inline::pushedBytes(a, b)) return std::move(a);
     return detail::appendSlow(std::move(a), std::move(b));
+}
+inline StrictTextBuilder append(const StrictTextBuilder& a, StrictTextBuilder b) {
+    return append(StrictTextBuilder(a), std::move(b));
 }
 inline StrictTextBuilder mappend(StrictTextBuilder a, StrictTextBuilder b) { return append(std::move(a), std::move(b)); }
 // As append; its own body, so that the operands are not moved once more on the way.
-inline StrictTextBuilder operator+(StrictTextBuilder a, StrictTextBuilder b) {
-    if (detail::Inline::pushedBytes(a, b)) return a;
+[[gnu::always_inline]] inline StrictTextBuilder operator+(StrictTextBuilder&& a, StrictTextBuilder b) {
+    if (detail::Inline::pushedBytes(a, b)) return std::move(a);
     return detail::appendSlow(std::move(a), std::move(b));
+}
+inline StrictTextBuilder operator+(const StrictTextBuilder& a, StrictTextBuilder b) {
+    return StrictTextBuilder(a) + std::move(b);
 }
 // The members appended from the right; sconcat takes a non-empty list.
 StrictTextBuilder sconcat(const std::vector<StrictTextBuilder>& bs);

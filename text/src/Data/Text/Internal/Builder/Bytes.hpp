@@ -60,7 +60,7 @@ inline std::uint64_t loadPartial(const Word8* p, std::size_t m) noexcept {
 inline void storeWord(Word8* dst, std::uint64_t w) noexcept { std::memcpy(dst, &w, 8); }
 // Stores the n bytes at src, 0 <= n, as the words covering dst[0, n); the bytes after n in
 // the last word are zero.
-inline void storeWords(Word8* dst, const Word8* src, std::size_t n) noexcept {
+[[gnu::always_inline]] inline void storeWords(Word8* dst, const Word8* src, std::size_t n) noexcept {
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
         std::uint64_t w;
@@ -71,7 +71,7 @@ inline void storeWords(Word8* dst, const Word8* src, std::size_t n) noexcept {
 }
 // Copies W bytes (a multiple of 8) word by word.
 template <std::size_t W>
-inline void copyWords(Word8* dst, const Word8* src) noexcept {
+[[gnu::always_inline]] inline void copyWords(Word8* dst, const Word8* src) noexcept {
     static_assert(W % 8 == 0);
 #pragma GCC unroll 4
     for (std::size_t i = 0; i < W; i += 8) {

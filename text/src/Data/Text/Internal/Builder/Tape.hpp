@@ -90,7 +90,7 @@ public:
     // The same, from a piece's inline bytes, W of them readable as words (n <= W <= slack):
     // copied whole, with no test of n.
     template <std::size_t W>
-    void pushShortWide(unsigned kind, const Word8* p, std::size_t n) {
+    [[gnu::always_inline]] void pushShortWide(unsigned kind, const Word8* p, std::size_t n) {
         static_assert(W <= slack);
         Word8* d = room(1 + n);
         d[0] = lastHead_ = shortHeader(kind, n);
@@ -101,7 +101,7 @@ public:
     // Adds n bytes (from W readable as words) to the last record when it is a short one of
     // this kind with room for them.
     template <std::size_t W>
-    bool extendShortWide(unsigned kind, const Word8* p, std::size_t n) {
+    [[gnu::always_inline]] bool extendShortWide(unsigned kind, const Word8* p, std::size_t n) {
         static_assert(W <= slack);
         Word8* l = last_;
         Word8* e = end_;

@@ -47,14 +47,6 @@ qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept {
     return writeNegative(p, j, static_cast<Word64>(decimalDigitCount(1, j)));
 }
 
-Builder minimumDecimal() {
-    return IB::exactWords(20, [](Word8* p) {
-        Word8 d[20];
-        writeMinimum(d, 0, 0);
-        IB::Bytes::storeWords(p, d, 20);
-    });
-}
-
 namespace {
 
 ErrorCall hexError(int line) {

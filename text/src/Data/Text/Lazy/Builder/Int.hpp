@@ -70,7 +70,7 @@ qz::Int signedDecimalLength(Int64 v) noexcept;
 qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept;
 
 // The decimal digits of an unsigned value.
-inline Builder positive(Word64 v) {
+[[gnu::always_inline]] inline Builder positive(Word64 v) {
     const qz::Int n = decimalDigitCount(1, v);
     return Internal::Builder::exactWords(static_cast<std::size_t>(n), [&](Word8* p) {
         namespace D = Internal::Builder::Int::Digits;
@@ -80,17 +80,17 @@ inline Builder positive(Word64 v) {
 inline Builder positive(Word32 v) { return positive(static_cast<Word64>(v)); }
 inline Builder positive(Word16 v) { return positive(static_cast<Word64>(v)); }
 inline Builder positive(Word8 v) { return positive(static_cast<Word64>(v)); }
-// The decimal text of a signed value, '-' first when negative, in one reservation.
-Builder minimumDecimal();
-inline Builder boundedDecimal(Int64 v) {
-    if (v >= 0) return positive(static_cast<Word64>(v));
-    if (v == INT64_MIN) [[unlikely]]
-        return minimumDecimal();
-    const Word64 j = static_cast<Word64>(-v);
-    const qz::Int n = decimalDigitCount(1, j);
-    return Internal::Builder::exactWords(static_cast<std::size_t>(n + 1), [&](Word8* p) {
-        namespace D = Internal::Builder::Int::Digits;
-        D::storeWords(p, D::prefixed('-', D::decimalWords(j, static_cast<unsigned>(n))));
+// The decimal text of a signed value, '-' first when negative, in one reservation. The sign
+// is taken without a branch (signs in a stream are seldom predictable); the minimum's
+// magnitude is exact as an unsigned value (its quotient by 10 and last digit need no split).
+[[gnu::always_inline]] inline Builder boundedDecimal(Int64 v) {
+    namespace D = Internal::Builder::Int::Digits;
+    const Word64 sign = static_cast<Word64>(v >> 63); // all ones when negative
+    const Word64 magnitude = (static_cast<Word64>(v) ^ sign) - sign;
+    const qz::Int n = decimalDigitCount(1, magnitude);
+    const D::Words digits = D::decimalWords(magnitude, static_cast<unsigned>(n));
+    return Internal::Builder::exactWords(static_cast<std::size_t>(n) + (sign & 1), [&](Word8* p) {
+        D::storeWords(p, D::select(sign, D::prefixed('-', digits), digits));
     });
 }
 inline Builder boundedDecimal(Int32 v) { return boundedDecimal(static_cast<Int64>(v)); }
@@ -266,7 +266,7 @@ template <class T>
 concept MachineInteger = qz::MachineInteger<T>;
 
 template <Integral T>
-Builder decimal(const T& x) {
+[[gnu::always_inline]] inline Builder decimal(const T& x) {
     if constexpr (MachineInteger<T> && std::is_unsigned_v<T>) return positive(x);
     else if constexpr (MachineInteger<T>) return boundedDecimal(x);
     else if constexpr (std::same_as<T, Integer>) return integer(10, x);
@@ -274,7 +274,7 @@ Builder decimal(const T& x) {
 }
 
 template <Integral T>
-Builder hexadecimal(const T& x) {
+[[gnu::always_inline]] inline Builder hexadecimal(const T& x) {
     if constexpr (MachineInteger<T>) {
         if constexpr (std::is_signed_v<T>)
             if (x < 0) detail::throwError(hexNegativeError());

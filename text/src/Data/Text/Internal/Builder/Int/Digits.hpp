@@ -21,7 +21,7 @@ inline constexpr char digits[201] = "00010203040506070809"
 // The eight decimal digits of x < 10^8, leading zeros included, as the bytes of a word (the
 // first digit lowest): the halves, quarters and digits are split in parallel lanes by
 // multiplications that stand for the divisions by 10^4, 100 and 10.
-inline std::uint64_t eightDigits(std::uint64_t x) noexcept {
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint64_t x) noexcept {
     std::uint64_t v = x / 10000 | (x % 10000) << 32;
     const std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007FULL; // v / 100 in each 32-bit lane
     v = hundreds | (v - hundreds * 100) << 16;
@@ -30,29 +30,39 @@ inline std::uint64_t eightDigits(std::uint64_t x) noexcept {
     return v + 0x3030303030303030ULL;
 }
 
-// The n decimal digits of v (n its digit count, 1 to 20) as the bytes of three words, the
-// rest zero: the digits are made eight at a time, right-aligned, and shifted to the start.
+// Up to 24 bytes as three words, the first byte lowest.
 struct Words {
     std::uint64_t w[3];
 };
-inline Words decimalWords(std::uint64_t v, unsigned n) noexcept {
-    if (n <= 8) return {{eightDigits(v) >> (8 * (8 - n)), 0, 0}};
-    if (n <= 16) {
-        const std::uint64_t hi = eightDigits(v / 100000000), lo = eightDigits(v % 100000000);
-        const unsigned k = n - 8; // digits of hi, 1 to 8
-        return {{hi >> (8 * (8 - k)) | (lo << (8 * k - 8)) << 8, lo >> (8 * (8 - k)), 0}};
-    }
+// The n decimal digits of v (n its digit count, 1 to 20) as the bytes of three words, the
+// rest zero. All 24 digits (leading zeros included) are made eight at a time and the last n
+// moved to the start, with no branch on the length: the lengths of numbers in a stream are
+// seldom predictable.
+[[gnu::always_inline]] inline Words decimalWords(std::uint64_t v, unsigned n) noexcept {
     const std::uint64_t rest = v % 10000000000000000ULL;
     const std::uint64_t top = eightDigits(v / 10000000000000000ULL), mid = eightDigits(rest / 100000000),
                         low = eightDigits(rest % 100000000);
-    const unsigned k = n - 16; // digits of top, 1 to 4
-    return {{top >> (8 * (8 - k)) | mid << (8 * k), mid >> (8 * (8 - k)) | low << (8 * k), low >> (8 * (8 - k))}};
+    const unsigned drop = 24 - n; // leading zeros to drop: whole words, then bytes
+    const unsigned q = drop >> 3, r = (drop & 7) * 8;
+    // Selected by masks: a compiler may turn a conditional into a branch.
+    const std::uint64_t m0 = std::uint64_t(0) - (q == 0), m1 = std::uint64_t(0) - (q == 1),
+                        m2 = std::uint64_t(0) - (q == 2);
+    const std::uint64_t x0 = (top & m0) | (mid & m1) | (low & m2);
+    const std::uint64_t x1 = (mid & m0) | (low & m1);
+    const std::uint64_t x2 = low & m0;
+    // lo >> r with the low r bits of hi above it (r may be 0).
+    auto funnel = [r](std::uint64_t lo, std::uint64_t hi) { return lo >> r | (hi << (63 - r)) << 1; };
+    return {{funnel(x0, x1), funnel(x1, x2), x2 >> r}};
+}
+// a where the mask is all ones, b where it is zero.
+[[gnu::always_inline]] inline Words select(std::uint64_t mask, const Words& a, const Words& b) noexcept {
+    return {{(a.w[0] & mask) | (b.w[0] & ~mask), (a.w[1] & mask) | (b.w[1] & ~mask), (a.w[2] & mask) | (b.w[2] & ~mask)}};
 }
 // The same with c before the digits (n up to 20: 21 bytes).
-inline Words prefixed(Word8 c, const Words& d) noexcept {
+[[gnu::always_inline]] inline Words prefixed(Word8 c, const Words& d) noexcept {
     return {{d.w[0] << 8 | c, d.w[1] << 8 | d.w[0] >> 56, d.w[2] << 8 | d.w[1] >> 56}};
 }
-inline void storeWords(Word8* p, const Words& d) noexcept {
+[[gnu::always_inline]] inline void storeWords(Word8* p, const Words& d) noexcept {
     Bytes::storeWord(p, d.w[0]);
     Bytes::storeWord(p + 8, d.w[1]);
     Bytes::storeWord(p + 16, d.w[2]);
