@@ -259,6 +259,15 @@ inline Builder exactWords(std::size_t n, F write) {
     write(s.bytes);
     return r;
 }
+// The same for n ASCII characters, each needing 4 free bytes: the chunks of fromAscii of them.
+template <class F>
+inline Builder asciiWords(std::size_t n, F write) {
+    Builder r;
+    detail::Step& s = r.step();
+    s.setHead(detail::StepKind::Chars, static_cast<std::uint8_t>(n), detail::Step::asciiFlag);
+    write(s.bytes);
+    return r;
+}
 // The characters in UTF-8, surrogates written as U+FFFD; each needs 4 free bytes, and a
 // full buffer is cut, shrunk and followed by a new one of 112 bytes.
 Builder fromString(std::u32string s);

@@ -89,17 +89,6 @@ const ErrorCall& hexIntegerNegativeError() {
     return e;
 }
 
-Builder hexDigitLoop(Word64 n) {
-    char buf[16];
-    int i = 16;
-    do {
-        buf[--i] = hexDigits[n & 15];
-        n >>= 4;
-    } while (n != 0);
-    // One character step per digit, as a run of singletons would take them.
-    return IB::fromAscii(std::string_view(buf + i, static_cast<std::size_t>(16 - i)));
-}
-
 // A big magnitude is cut into blocks of 18 decimal digits (15 hexadecimal) counted from the
 // right; the leading block goes in without leading zeros through the machine renderer and
 // every later block zero-padded, one character step a digit. The digits themselves come from

@@ -101,7 +101,11 @@ inline Builder boundedDecimal(Int8 v) { return boundedDecimal(static_cast<Int64>
 // applied to negative number", with one call stack entry (line 158); one shared value.
 const ErrorCall& hexNegativeError();
 // The hexadecimal digits of n >= 0, most significant first, one character step each.
-Builder hexDigitLoop(Word64 n);
+[[gnu::always_inline]] inline Builder hexDigitLoop(Word64 n) {
+    namespace D = Internal::Builder::Int::Digits;
+    const unsigned k = (static_cast<unsigned>(64 - __builtin_clzll(n | 1)) + 3) / 4;
+    return Internal::Builder::asciiWords(k, [&](Word8* p) { D::storeWords(p, D::hexWords(n, k)); });
+}
 
 // ---- big integers -------------------------------------------------------------------------------
 

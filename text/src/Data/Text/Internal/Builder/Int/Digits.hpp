@@ -58,6 +58,28 @@ struct Words {
 [[gnu::always_inline]] inline Words select(std::uint64_t mask, const Words& a, const Words& b) noexcept {
     return {{(a.w[0] & mask) | (b.w[0] & ~mask), (a.w[1] & mask) | (b.w[1] & ~mask), (a.w[2] & mask) | (b.w[2] & ~mask)}};
 }
+// The eight lowercase hexadecimal digits of x, leading zeros included, as the bytes of a word
+// (the first digit lowest): the nibbles spread one to a byte, then each made a character.
+[[gnu::always_inline]] inline std::uint64_t eightHexDigits(std::uint32_t x) noexcept {
+    std::uint64_t v = x;
+    v = (v | v << 16) & 0x0000FFFF0000FFFFULL;
+    v = (v | v << 8) & 0x00FF00FF00FF00FFULL;
+    v = (v | v << 4) & 0x0F0F0F0F0F0F0F0FULL; // the last digit lowest
+    v = __builtin_bswap64(v);
+    const std::uint64_t letters = ((v + 0x0606060606060606ULL) >> 4) & 0x0101010101010101ULL; // digits above 9
+    return v + 0x3030303030303030ULL + letters * ('a' - '0' - 10);
+}
+// The n hexadecimal digits of v (n its digit count, 1 to 16) as the bytes of three words, the
+// rest zero, made as decimalWords makes decimal ones.
+[[gnu::always_inline]] inline Words hexWords(std::uint64_t v, unsigned n) noexcept {
+    const std::uint64_t hi = eightHexDigits(static_cast<std::uint32_t>(v >> 32)),
+                        lo = eightHexDigits(static_cast<std::uint32_t>(v));
+    const unsigned drop = 16 - n;
+    const unsigned r = (drop & 7) * 8;
+    const std::uint64_t m0 = std::uint64_t(0) - (drop < 8);
+    const std::uint64_t x0 = (hi & m0) | (lo & ~m0), x1 = lo & m0;
+    return {{x0 >> r | (x1 << (63 - r)) << 1, x1 >> r, 0}};
+}
 // The same with c before the digits (n up to 20: 21 bytes).
 [[gnu::always_inline]] inline Words prefixed(Word8 c, const Words& d) noexcept {
     return {{d.w[0] << 8 | c, d.w[1] << 8 | d.w[0] >> 56, d.w[2] << 8 | d.w[1] >> 56}};
