@@ -89,14 +89,15 @@ enum class StepKind : std::uint8_t {
 inline constexpr int inlineBytes = 32;
 
 // The header (kind to tail) is 8 bytes, set and copied as one word, so that a step read
-// right after it was made is served from the pending store. Moves copy only what
-// the kind uses: a list block is a pointer.
+// right after it was made is served from the pending store. Inline bytes are written and read
+// as whole words likewise (see Bytes.hpp).
 struct Step {
-    // Heavy: seqFlag when the block is a list, so that an append can test it with the header.
+    // seqFlag lets an append see a list from the header alone.
     static constexpr std::uint8_t asciiFlag = 1, tailFlag = 2, seqFlag = 4;
     StepKind kind = StepKind::None;
     std::uint8_t n = 0;     // Chars and Copy: bytes held inline
-    std::uint8_t flags = 0; // Chars: all ASCII; a decimal `tail` follows the characters. Heavy: a list
+    // Chars: all ASCII; a decimal `tail` follows the characters. Heavy: the block is a list.
+    std::uint8_t flags = 0;
     std::int32_t tail = 0;
     void setHead(StepKind k, std::uint8_t count, std::uint8_t f) noexcept {
         const std::uint64_t h = std::uint64_t(k) | std::uint64_t(count) << 8 | std::uint64_t(f) << 16;
@@ -212,7 +213,8 @@ namespace detail {
 // piece made inline goes to the tape without a round trip through memory.
 [[gnu::always_inline]] inline bool pushedShort(Builder& a, const Builder& b) {
     const Step& l = a.step();
-    if (l.kind != StepKind::Heavy || !(l.flags & Step::seqFlag) || l.heavy->rcCount() != 1) return false;
+    if (l.kind != StepKind::Heavy || !(l.flags & Step::seqFlag) || l.heavy->rcCount() != 1)
+        return false;
     const Step& s = b.step();
     Tape& t = static_cast<SeqBlock*>(l.heavy)->tape;
     const std::size_t n = s.n;
@@ -223,7 +225,8 @@ namespace detail {
     }
     if (s.kind != StepKind::Chars) return false;
     if (s.flags == Step::asciiFlag) {
-        if (!t.extendShortWide<inlineBytes>(KindAscii, s.bytes, n)) t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
+        if (!t.extendShortWide<inlineBytes>(KindAscii, s.bytes, n))
+            t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
     } else {
         pushCharsStep(t, s);
     }
