@@ -125,6 +125,25 @@ TEST(DecimalBuilder, RandomWideValuesMatchToChars) {
     }
 }
 
+TEST(DecimalBuilder, EveryLengthAtItsBoundariesInBothSigns) {
+    // The digits are made in words and shifted by the length: each length's first and last
+    // values, and their neighbours, with and without the sign.
+    Word64 p = 1;
+    for (int k = 0; k < 20; ++k, p *= 10) {
+        // The last two are beyond the 64-bit range for the top length, which ends at UINT64_MAX.
+        const std::vector<Word64> values =
+            k < 19 ? std::vector<Word64>{p - 1, p, p + 1, 2 * p - 1, 10 * p - 1} : std::vector<Word64>{p - 1, p, p + 1};
+        for (Word64 w : values) {
+            ASSERT_EQ(render(BI::decimal(w)), toChars(w)) << w;
+            if (w <= Word64(INT64_MAX)) {
+                ASSERT_EQ(render(BI::decimal(Int(w))), toChars(Int(w))) << w;
+                ASSERT_EQ(render(BI::decimal(-Int(w))), toChars(-Int(w))) << w;
+            }
+        }
+    }
+    ASSERT_EQ(render(BI::decimal(UINT64_MAX)), "18446744073709551615");
+}
+
 TEST(DecimalBuilder, ExtremesOfEveryType) {
     EXPECT_EQ(render(BI::decimal(INT64_MIN)), "-9223372036854775808");
     EXPECT_EQ(render(BI::decimal(INT64_MIN + 1)), "-9223372036854775807");

@@ -71,6 +71,11 @@ void Step::copyFrom(const Step& o) noexcept {
     }
 }
 
+void pushDecimal(Tape& t, std::int32_t e) {
+    Word8* d = t.shortRoom(11);
+    t.commitShort(KindExact, d, static_cast<std::size_t>(Data::Text::Lazy::Builder::Int::writeSignedDecimal(d, e)));
+}
+
 void destroyHeavy(Heavy* h) noexcept {
     // Lists inside the list that go with it are detached first and freed by this loop, not
     // by their parent's destructor: a builder nested to any depth is freed in constant stack.
@@ -119,7 +124,7 @@ inline qz::Int utf8Length(Word8 lead) noexcept { return lead < 0x80 ? 1 : lead <
 
 Builder heavyBuilder(Heavy* h) {
     Step s;
-    s.kind = StepKind::Heavy;
+    s.setHead(StepKind::Heavy, 0, h->kind == Heavy::Kind::Seq ? Step::seqFlag : 0);
     s.heavy = h;
     return Builder(std::move(s));
 }
@@ -129,7 +134,7 @@ Step charsStep(const Word8* p, qz::Int n, bool ascii) {
     s.kind = StepKind::Chars;
     s.n = static_cast<std::uint8_t>(n);
     s.flags = ascii ? Step::asciiFlag : 0;
-    std::memcpy(s.bytes, p, static_cast<std::size_t>(n));
+    Bytes::storeWords(s.bytes, p, static_cast<std::size_t>(n));
     return s;
 }
 
@@ -172,31 +177,37 @@ constexpr std::size_t copySharedBytes = 96;
 // as bytes (a bounded writer runs now, into the record), anything else as a whole step.
 void pushChars(Tape& t, const Word8* p, std::size_t n, bool ascii) {
     // Runs side by side are one run: each character keeps its own room test.
-    const Word8 extra = ascii ? 1 : 0;
-    if (t.extendLast(RecChars, extra, p, n)) return;
+    if (ascii ? n <= TapeList::shortMax && t.extendShort(detail::KindAscii, p, n)
+              : n <= 255 && t.extendLong(RecChars, 0, p, n))
+        return;
+    const std::size_t most = ascii ? TapeList::shortMax : 255;
     while (n > 0) {
-        const std::size_t k = std::min<std::size_t>(n, 255);
-        t.pushSmall(RecChars, extra, p, k);
+        const std::size_t k = std::min(n, most);
+        if (ascii) t.pushShort(detail::KindAscii, p, k);
+        else t.pushLong(RecChars, 0, p, k);
         p += k;
         n -= k;
     }
 }
+// A reservation of r bytes holding the c bytes at p.
 void pushReserve(Tape& t, std::size_t r, const Word8* p, std::size_t c) {
-    t.pushSmall(RecReserve, static_cast<Word8>(r), p, c);
+    if (c == r && c > 0 && c <= TapeList::shortMax) t.pushShort(detail::KindExact, p, c);
+    else t.pushLong(RecReserve, static_cast<Word8>(r), p, c);
 }
 
+} // namespace
+
+void detail::pushCharsStep(Tape& t, const Step& s) {
+    pushChars(t, s.bytes, s.n, s.flags & Step::asciiFlag);
+    if (s.flags & Step::tailFlag) pushDecimal(t, s.tail);
+}
+
+namespace {
+
 void pushStep(Tape& t, Step&& s) {
-    namespace BI = Data::Text::Lazy::Builder::Int;
     switch (s.kind) {
     case StepKind::None: return;
-    case StepKind::Chars:
-        pushChars(t, s.bytes, s.n, s.flags & Step::asciiFlag);
-        if (s.flags & Step::tailFlag) {
-            Word8 d[255]; // 11 bytes at most, but sized as any small record
-            const qz::Int k = BI::writeSignedDecimal(d, s.tail);
-            pushReserve(t, std::size_t(k), d, std::size_t(k));
-        }
-        return;
+    case StepKind::Chars: detail::pushCharsStep(t, s); return;
     case StepKind::Copy: pushReserve(t, s.n, s.bytes, s.n); return;
     case StepKind::Write:
         if (s.w.n <= 255) {
@@ -381,12 +392,20 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
             Word8* dst = start;
             std::size_t free = static_cast<std::size_t>(buf.free);
             while (r != end) {
-                const std::size_t n = r[1];
-                if (r[0] == RecChars ? free < n + 3 : r[0] != RecReserve || free < r[2]) break;
-                Bytes::copy(dst, r + 3, n);
+                const unsigned h = r[0];
+                if (h - 1u >= 0x7Fu) break; // not a short record
+                const std::size_t n = h & 63u;
+                if (free < n + (h >> 6) * 3) break; // each ASCII character needs 4 free bytes
+                if (n <= 32 && free >= 32) {
+                    // One wide move: the tape has slack after every record, the array room
+                    // after the bytes written.
+                    std::memcpy(dst, r + 1, 32);
+                } else {
+                    Bytes::copy(dst, r + 1, n);
+                }
                 dst += n;
                 free -= n;
-                r += 3 + n;
+                r += 1 + n;
             }
             if (r != c.cur) {
                 commit(dst - start);
@@ -394,15 +413,26 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
                 continue;
             }
         }
-        if (r[0] == RecChars) {
-            if (!chars(r + 3, r[1], r[2] != 0)) return Stretch::Chunk;
+        if (TapeList::isShort(r)) {
+            const qz::Int n = static_cast<qz::Int>(TapeList::shortCount(r));
+            if (TapeList::shortKind(r) == detail::KindAscii) {
+                if (!chars(r + 1, n, true)) return Stretch::Chunk;
+            } else {
+                if (!reserve(n)) return Stretch::Chunk;
+                std::memcpy(buf.array.data() + buf.offset + buf.used, r + 1, static_cast<std::size_t>(n));
+                commit(n);
+            }
             advance(c);
             continue;
         }
-        if (r[0] == RecReserve) {
-            if (!reserve(r[2])) return Stretch::Chunk;
-            std::memcpy(buf.array.data() + buf.offset + buf.used, r + 3, r[1]);
-            commit(r[1]);
+        if (TapeList::isLong(r)) {
+            if (TapeList::longTag(r) == RecChars) {
+                if (!chars(r + 3, r[1], r[2] != 0)) return Stretch::Chunk;
+            } else {
+                if (!reserve(r[2])) return Stretch::Chunk;
+                std::memcpy(buf.array.data() + buf.offset + buf.used, r + 3, r[1]);
+                commit(r[1]);
+            }
             advance(c);
             continue;
         }
@@ -568,11 +598,8 @@ LazyText run(const std::shared_ptr<Machine>& mp) {
         made[made.n].~Text();
         break;
     }
-    while (made.n > 0) {
-        --made.n;
-        rest = Lazy::Chunk(std::move(made[made.n]), std::move(rest));
-        made[made.n].~Text();
-    }
+    // The chunks made ahead are linked in nodes made together.
+    if (made.n > 0) rest = Lazy::chainOfPieces(&made[0], static_cast<std::size_t>(made.n), std::move(rest));
     return rest;
 }
 
@@ -586,7 +613,7 @@ LazyText lastChunk(Buffer buf) {
 LazyText runBuilder(const Builder& b, Continuation k, Buffer buf) {
     auto m = std::make_shared<Machine>();
     m->root.step = b.step();
-    m->stack.push_back(Cursor{m->root.tag, m->root.tag + sizeof(RootRecord), nullptr, nullptr});
+    m->stack.push_back(Cursor{m->root.tag, m->root.tag + sizeof(RootRecord), nullptr, nullptr, nullptr});
     m->kIsLast = [&] {
         auto* f = k.target<LazyText (*)(Buffer)>();
         return f && *f == &lastChunk;

@@ -89,13 +89,15 @@ enum class StepKind : std::uint8_t {
 inline constexpr int inlineBytes = 32;
 
 // The header (kind to tail) is 8 bytes, set and copied as one word, so that a step read
-// right after it was made is served from the pending store. Moves copy only what
-// the kind uses: a list block is a pointer.
+// right after it was made is served from the pending store. Inline bytes are written and read
+// as whole words likewise (see Bytes.hpp).
 struct Step {
-    static constexpr std::uint8_t asciiFlag = 1, tailFlag = 2;
+    // seqFlag lets an append see a list from the header alone.
+    static constexpr std::uint8_t asciiFlag = 1, tailFlag = 2, seqFlag = 4;
     StepKind kind = StepKind::None;
     std::uint8_t n = 0;     // Chars and Copy: bytes held inline
-    std::uint8_t flags = 0; // Chars: all ASCII; a decimal `tail` follows the characters
+    // Chars: all ASCII; a decimal `tail` follows the characters. Heavy: the block is a list.
+    std::uint8_t flags = 0;
     std::int32_t tail = 0;
     void setHead(StepKind k, std::uint8_t count, std::uint8_t f) noexcept {
         const std::uint64_t h = std::uint64_t(k) | std::uint64_t(count) << 8 | std::uint64_t(f) << 16;
@@ -148,12 +150,10 @@ private:
         std::memcpy(static_cast<void*>(this), &h, sizeof h);
     }
     void copyFrom(const Step& o) noexcept;
-    // A text is moved as its bytes: its array handle points at nothing inside it, and the
-    // source is left without a kind, so it is not destroyed twice.
+    // A step is moved as its bytes, whatever its kind (a text's array handle points at nothing
+    // inside it); the source is left without a kind, so it is not destroyed twice.
     void moveFrom(Step& o) noexcept {
-        copyHead(o);
-        if (kind == StepKind::Heavy) heavy = o.heavy;
-        else std::memcpy(static_cast<void*>(bytes), static_cast<const void*>(o.bytes), inlineBytes);
+        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&o), sizeof(Step));
         o.kind = StepKind::None;
     }
 };
@@ -170,9 +170,11 @@ Builder appendSlow(Builder a, Builder b);
 void setWideChar(Step& s, Char c) noexcept;
 void setLongText(Step& s, const Text& t) noexcept;
 
-// Records of a list of steps besides whole steps: a run of characters (the extra byte tells
-// whether all are ASCII) and a reservation with the bytes it holds (the extra byte is the
-// size reserved).
+// Records of a list of steps besides whole steps. Short ones (one header byte): the bytes of a
+// reservation of exactly their length (a copied text, a decimal), or a run of ASCII
+// characters. Long ones: a run of characters (the extra byte tells whether all are ASCII) and
+// a reservation with the bytes it holds (the extra byte is the size reserved).
+inline constexpr unsigned KindExact = 0, KindAscii = 1;
 enum Record : Word8 { RecChars = 1, RecReserve = 2 };
 using Tape = TapeList::Tape<Step>;
 struct SeqBlock : Heavy {
@@ -180,18 +182,10 @@ struct SeqBlock : Heavy {
     Tape tape;
 };
 
-// Adds a short step (characters with no decimal after them, or a copied text) at the end of
-// the list block q, which nothing else holds.
-inline void pushShort(Heavy* q, const Step& s) {
-    Tape& t = static_cast<SeqBlock*>(q)->tape;
-    if (s.n > inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
-    if (s.kind == StepKind::Chars) {
-        const Word8 ascii = s.flags & Step::asciiFlag;
-        if (!t.extendLast(RecChars, ascii, s.bytes, s.n)) t.pushSmall(RecChars, ascii, s.bytes, s.n);
-    } else {
-        t.pushSmall(RecReserve, s.n, s.bytes, s.n);
-    }
-}
+// The decimal text of e, as a reservation of its exact length, at the end of t.
+void pushDecimal(Tape& t, std::int32_t e);
+// The characters of s, not all ASCII or followed by a decimal, at the end of t.
+void pushCharsStep(Tape& t, const Step& s);
 } // namespace detail
 
 class Builder {
@@ -214,17 +208,29 @@ LazyText runBuilder(const Builder& b, Continuation k, Buffer buf);
 LazyText lastChunk(Buffer buf);
 
 namespace detail {
-// Whether b was a short piece and went straight to the end of a, a list that nothing else
-// holds.
-inline bool pushedShort(Builder& a, const Builder& b) {
-    const Step& s = b.step();
+// Whether b was a short piece (characters or a copied text) and went straight to the end of
+// a, a list that nothing else holds. The common cases are written here in full, so that a
+// piece made inline goes to the tape without a round trip through memory.
+[[gnu::always_inline]] inline bool pushedShort(Builder& a, const Builder& b) {
     const Step& l = a.step();
-    if ((s.kind == StepKind::Copy || (s.kind == StepKind::Chars && !(s.flags & Step::tailFlag))) &&
-        l.kind == StepKind::Heavy && l.heavy->kind == Heavy::Kind::Seq && l.heavy->rcCount() == 1) {
-        pushShort(l.heavy, s);
+    if (l.kind != StepKind::Heavy || !(l.flags & Step::seqFlag) || l.heavy->rcCount() != 1)
+        return false;
+    const Step& s = b.step();
+    Tape& t = static_cast<SeqBlock*>(l.heavy)->tape;
+    const std::size_t n = s.n;
+    if (n > inlineBytes) __builtin_unreachable(); // held inline
+    if (s.kind == StepKind::Copy) {
+        t.pushShortWide<inlineBytes>(KindExact, s.bytes, n);
         return true;
     }
-    return false;
+    if (s.kind != StepKind::Chars) return false;
+    if (s.flags == Step::asciiFlag) {
+        if (!t.extendShortWide<inlineBytes>(KindAscii, s.bytes, n))
+            t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
+    } else {
+        pushCharsStep(t, s);
+    }
+    return true;
 }
 } // namespace detail
 
@@ -239,10 +245,30 @@ inline Builder singleton(Char c) {
     detail::Step& s = r.step();
     if (c < 0x80) {
         s.setHead(detail::StepKind::Chars, 1, detail::Step::asciiFlag);
-        s.bytes[0] = static_cast<Word8>(c);
+        Bytes::storeWord(s.bytes, c);
     } else {
         detail::setWideChar(s, c);
     }
+    return r;
+}
+// A reservation of exactly n bytes, 0 < n <= 32, holding what write(p) stores at p[0, n) now,
+// as whole 8-byte words (see Bytes.hpp): the chunks of fromText of those bytes, held inline (a
+// number's digits).
+template <class F>
+inline Builder exactWords(std::size_t n, F write) {
+    Builder r;
+    detail::Step& s = r.step();
+    s.setHead(detail::StepKind::Copy, static_cast<std::uint8_t>(n), 0);
+    write(s.bytes);
+    return r;
+}
+// The same for n ASCII characters, each needing 4 free bytes: the chunks of fromAscii of them.
+template <class F>
+inline Builder asciiWords(std::size_t n, F write) {
+    Builder r;
+    detail::Step& s = r.step();
+    s.setHead(detail::StepKind::Chars, static_cast<std::uint8_t>(n), detail::Step::asciiFlag);
+    write(s.bytes);
     return r;
 }
 // The characters in UTF-8, surrogates written as U+FFFD; each needs 4 free bytes, and a
@@ -258,7 +284,7 @@ inline Builder fromText(const Text& t) {
     detail::Step& s = r.step();
     if (t.len > 0 && t.len <= detail::inlineBytes) {
         s.setHead(detail::StepKind::Copy, static_cast<std::uint8_t>(t.len), 0);
-        Bytes::copyShort(s.bytes, t.arr.data() + t.off, static_cast<std::size_t>(t.len));
+        Bytes::storeWords(s.bytes, t.arr.data() + t.off, static_cast<std::size_t>(t.len));
     } else if (t.len > 0) {
         detail::setLongText(s, t);
     }
@@ -292,17 +318,20 @@ Builder asciiThenDecimal(std::string_view ascii, std::int32_t e);
 // a's content, then b's. An operand that nothing else holds (one passed as a temporary or
 // moved in) is extended in place: a long chain of appends costs no allocation per piece.
 // A short piece joining such a list goes straight to its end.
-inline Builder append(Builder a, Builder b) {
-    if (detail::pushedShort(a, b)) return a;
+// An operand moved in is taken by reference: the result is moved out of it once.
+[[gnu::always_inline]] inline Builder append(Builder&& a, Builder b) {
+    if (detail::pushedShort(a, b)) return std::move(a);
     return detail::appendSlow(std::move(a), std::move(b));
 }
+inline Builder append(const Builder& a, Builder b) { return append(Builder(a), std::move(b)); }
 inline Builder append_(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
 inline Builder mappend(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
 // As append; its own body, so that the operands are not moved once more on the way.
-inline Builder operator+(Builder a, Builder b) {
-    if (detail::pushedShort(a, b)) return a;
+[[gnu::always_inline]] inline Builder operator+(Builder&& a, Builder b) {
+    if (detail::pushedShort(a, b)) return std::move(a);
     return detail::appendSlow(std::move(a), std::move(b));
 }
+inline Builder operator+(const Builder& a, Builder b) { return Builder(a) + std::move(b); }
 inline Builder mempty() { return Builder(); }
 Builder sconcat(const std::vector<Builder>& bs);
 Builder mconcat(const std::vector<Builder>& bs);

@@ -117,7 +117,13 @@ void StrictWriter::operator()(Array::MArray& m, Int o) const {
         }
         const Word8* r = c.cur;
         c.advance();
-        if (r[0] == detail::RecBytes) {
+        if (Builder::TapeList::isShort(r)) {
+            const std::size_t n = Builder::TapeList::shortCount(r);
+            std::memcpy(base + o, r + 1, n);
+            o += static_cast<Int>(n);
+            continue;
+        }
+        if (Builder::TapeList::isLong(r)) {
             std::memcpy(base + o, r + 3, r[1]);
             o += r[1];
             continue;
@@ -172,7 +178,8 @@ void pushBack(SeqBlock& q, StrictTextBuilder&& b) {
         return;
     }
     const std::size_t n = static_cast<std::size_t>(b.sbLength);
-    if (!q.tape.extendLast(detail::RecBytes, 0, bytes, n)) q.tape.pushSmall(detail::RecBytes, 0, bytes, n);
+    if (n > Builder::TapeList::shortMax) q.tape.pushLong(detail::RecBytes, 0, bytes, n);
+    else if (!q.tape.extendShort(detail::KindBytes, bytes, n)) q.tape.pushShort(detail::KindBytes, bytes, n);
 }
 
 } // namespace

@@ -137,7 +137,9 @@ struct Entry {
     Int len;
     StrictWriter w;
 };
-// Bytes of short pieces are kept in the list itself: [tag][n][0] and the n bytes.
+// Bytes of short pieces are kept in the list itself: a short record of up to 63 bytes (kind
+// 0), or a long one of up to 255 (tag RecBytes).
+inline constexpr unsigned KindBytes = 0;
 inline constexpr Word8 RecBytes = 1;
 using Tape = Builder::TapeList::Tape<Entry>;
 struct SeqBlock : Block {
@@ -149,7 +151,7 @@ struct Inline {
     static constexpr Int bytesLimit = StrictWriter::inlineBytes;
     static void setBytes(StrictWriter& w, const Word8* p, Int n) noexcept {
         w.setHead(StrictWriter::Kind::Bytes, static_cast<std::uint8_t>(n));
-        Builder::Bytes::copyShort(w.bytes_, p, static_cast<std::size_t>(n));
+        Builder::Bytes::storeWords(w.bytes_, p, static_cast<std::size_t>(n));
     }
     // Adds the n bytes of an inline writer at the end of the list block q, which nothing
     // else holds.
@@ -157,7 +159,8 @@ struct Inline {
         Tape& t = static_cast<SeqBlock*>(q)->tape;
         const std::size_t k = static_cast<std::size_t>(n);
         if (k > StrictWriter::inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
-        if (!t.extendLast(RecBytes, 0, p, k)) t.pushSmall(RecBytes, 0, p, k);
+        constexpr std::size_t W = StrictWriter::inlineBytes;
+        if (!t.extendShortWide<W>(KindBytes, p, k)) t.pushShortWide<W>(KindBytes, p, k);
     }
     // Whether b was a few bytes and went straight to the end of a, a list that nothing else
     // holds.
@@ -184,15 +187,22 @@ inline StrictTextBuilder mempty() { return StrictTextBuilder{}; }
 // running the result takes constant stack.
 // An operand that nothing else holds is extended in place.
 // A piece of a few bytes joining such a list goes straight to its end.
-inline StrictTextBuilder append(StrictTextBuilder a, StrictTextBuilder b) {
-    if (detail::Inline::pushedBytes(a, b)) return a;
+// An operand moved in is taken by reference: the result is moved out of it once.
+[[gnu::always_inline]] inline StrictTextBuilder append(StrictTextBuilder&& a, StrictTextBuilder b) {
+    if (detail::Inline::pushedBytes(a, b)) return std::move(a);
     return detail::appendSlow(std::move(a), std::move(b));
+}
+inline StrictTextBuilder append(const StrictTextBuilder& a, StrictTextBuilder b) {
+    return append(StrictTextBuilder(a), std::move(b));
 }
 inline StrictTextBuilder mappend(StrictTextBuilder a, StrictTextBuilder b) { return append(std::move(a), std::move(b)); }
 // As append; its own body, so that the operands are not moved once more on the way.
-inline StrictTextBuilder operator+(StrictTextBuilder a, StrictTextBuilder b) {
-    if (detail::Inline::pushedBytes(a, b)) return a;
+[[gnu::always_inline]] inline StrictTextBuilder operator+(StrictTextBuilder&& a, StrictTextBuilder b) {
+    if (detail::Inline::pushedBytes(a, b)) return std::move(a);
     return detail::appendSlow(std::move(a), std::move(b));
+}
+inline StrictTextBuilder operator+(const StrictTextBuilder& a, StrictTextBuilder b) {
+    return StrictTextBuilder(a) + std::move(b);
 }
 // The members appended from the right; sconcat takes a non-empty list.
 StrictTextBuilder sconcat(const std::vector<StrictTextBuilder>& bs);

@@ -1,10 +1,17 @@
 #pragma once
 // The list behind a text builder made of many pieces: a tape of records, so that a long list
-// of small pieces takes little memory. A small record is a tag, its byte count, one byte more
-// for the builder's use, and the bytes themselves; any other piece is stored whole as a `Big`
-// behind a tag of 0, at the next multiple of 8. The tape is a chain of segments that are never
-// moved once written (growth copies nothing); a record never spans two segments, and each
-// segment starts aligned for a `Big`. `Big` holds no pointer into itself.
+// of small pieces takes little memory and is walked in one pass over contiguous bytes.
+//
+// A record starts with one header byte:
+// - 0: a `Big`, stored whole at the next multiple of 8 (any piece that is not a few bytes);
+// - 1 to 127: a short record: bit 6 is its kind (0 or 1, the builder's to name), the low six
+//   bits its byte count (1 to 63), and the bytes follow at once;
+// - 128 and above: a long record: the low seven bits are its tag, then its byte count (up to
+//   255), one byte more for the builder's use, and the bytes.
+// The tape is a chain of segments that are never moved once written (growth copies nothing);
+// a record never spans two segments, and each segment starts aligned for a `Big`. Every
+// segment has `slack` bytes after its room, so that a few bytes may be stored and read in one
+// wide move that runs past the record. `Big` holds no pointer into itself.
 #include "Data/Text/Internal/Builder/Bytes.hpp"
 #include "qz/Types.hpp"
 
@@ -19,10 +26,20 @@
 namespace qz::Data::Text::Internal::Builder::TapeList {
 
 inline constexpr Word8 bigTag = 0;
+inline constexpr Word8 longFlag = 0x80;
+inline constexpr std::size_t shortMax = 63;
+inline constexpr std::size_t slack = 32;
+
+inline bool isShort(const Word8* r) noexcept { return unsigned(r[0]) - 1u < 0x7Fu; }
+inline unsigned shortKind(const Word8* r) noexcept { return r[0] >> 6; }
+inline std::size_t shortCount(const Word8* r) noexcept { return r[0] & 63u; }
+inline Word8 shortHeader(unsigned kind, std::size_t n) noexcept { return static_cast<Word8>(kind << 6 | n); }
+inline bool isLong(const Word8* r) noexcept { return r[0] >= longFlag; }
+inline Word8 longTag(const Word8* r) noexcept { return r[0] & 0x7F; }
 
 struct Segment {
     Word8* p;
-    std::size_t size, cap;
+    std::size_t size, cap; // size is kept for every segment but the last (the tape's end)
 };
 
 // The Big of a big record.
@@ -35,7 +52,9 @@ Big* bigAt(const Word8* r) noexcept {
 // The record after r.
 template <class Big>
 const Word8* nextRecord(const Word8* r) noexcept {
-    return r[0] == bigTag ? reinterpret_cast<const Word8*>(bigAt<Big>(r) + 1) : r + 3 + r[1];
+    const unsigned h = r[0];
+    if (h == bigTag) return reinterpret_cast<const Word8*>(bigAt<Big>(r) + 1);
+    return h < longFlag ? r + 1 + (h & 63u) : r + 3 + r[1];
 }
 
 template <class Big>
@@ -46,36 +65,91 @@ public:
     Tape& operator=(const Tape&) = delete;
     ~Tape() { clear(); }
     // Bytes of records held.
-    std::size_t size() const noexcept { return tail_ ? sealed_ + tail_->size : 0; }
+    std::size_t size() const noexcept { return segs_.empty() ? 0 : sealed_ + std::size_t(end_ - segs_.back().p); }
     // Whether any record is a Big: a tape of small records alone needs no walk to be freed.
     bool hasBig() const noexcept { return bigs_ != 0; }
     const std::vector<Segment>& segments() const noexcept { return segs_; }
+    // Where the records of g end.
+    const Word8* segmentEnd(const Segment& g) const noexcept { return &g == &segs_.back() ? end_ : g.p + g.size; }
 
     // Calls f on every record, in order.
     template <class F>
     void forRecords(F f) const {
         for (const Segment& g : segs_)
-            for (const Word8* r = g.p; r != g.p + g.size; r = nextRecord<Big>(r)) f(const_cast<Word8*>(r));
+            for (const Word8* r = g.p, *e = segmentEnd(g); r != e; r = nextRecord<Big>(r)) f(const_cast<Word8*>(r));
     }
 
-    // A small record of n <= 255 bytes.
-    void pushSmall(Word8 tag, Word8 extra, const Word8* p, std::size_t n) {
+    // A short record of 1 <= n <= 63 bytes.
+    void pushShort(unsigned kind, const Word8* p, std::size_t n) {
+        Word8* d = room(1 + n);
+        d[0] = lastHead_ = shortHeader(kind, n);
+        Bytes::copy(d + 1, p, n);
+        last_ = d;
+        end_ = d + 1 + n;
+    }
+    // The same, from a piece's inline bytes, W of them readable as words (n <= W <= slack):
+    // copied whole, with no test of n.
+    template <std::size_t W>
+    [[gnu::always_inline]] void pushShortWide(unsigned kind, const Word8* p, std::size_t n) {
+        static_assert(W <= slack);
+        Word8* d = room(1 + n);
+        d[0] = lastHead_ = shortHeader(kind, n);
+        Bytes::copyWords<W>(d + 1, p);
+        last_ = d;
+        end_ = d + 1 + n;
+    }
+    // Adds n bytes (from W readable as words) to the last record when it is a short one of
+    // this kind with room for them.
+    template <std::size_t W>
+    [[gnu::always_inline]] bool extendShortWide(unsigned kind, const Word8* p, std::size_t n) {
+        static_assert(W <= slack);
+        Word8* l = last_;
+        Word8* e = end_;
+        const unsigned h = lastHead_;
+        if ((h >> 6) != kind || (h & 63u) + n > shortMax || std::size_t(limit_ - e) < n) return false;
+        Bytes::copyWords<W>(e, p);
+        l[0] = lastHead_ = static_cast<Word8>(h + n);
+        end_ = e + n;
+        return true;
+    }
+    // Adds n bytes to the last record when it is a short one of this kind with room for them.
+    bool extendShort(unsigned kind, const Word8* p, std::size_t n) {
+        Word8* l = last_;
+        Word8* e = end_;
+        const unsigned h = lastHead_;
+        if ((h >> 6) != kind || (h & 63u) + n > shortMax || std::size_t(limit_ - e) < n) return false;
+        Bytes::copy(e, p, n);
+        l[0] = lastHead_ = static_cast<Word8>(h + n);
+        end_ = e + n;
+        return true;
+    }
+    // Room for a short record of n bytes, to be written by the caller and then committed.
+    Word8* shortRoom(std::size_t n) { return room(1 + n) + 1; }
+    void commitShort(unsigned kind, Word8* bytes, std::size_t n) noexcept {
+        bytes[-1] = lastHead_ = shortHeader(kind, n);
+        last_ = bytes - 1;
+        end_ = bytes + n;
+    }
+    // A long record of n <= 255 bytes.
+    void pushLong(Word8 tag, Word8 extra, const Word8* p, std::size_t n) {
         Word8* d = room(3 + n);
-        d[0] = tag;
+        d[0] = lastHead_ = static_cast<Word8>(longFlag | tag);
         d[1] = static_cast<Word8>(n);
         d[2] = extra;
         Bytes::copy(d + 3, p, n);
-        tail_->size += 3 + n;
         last_ = d;
+        end_ = d + 3 + n;
     }
-    // Adds n bytes to the last record when it is a small one with this tag and has room: its
+    // Adds n bytes to the last record when it is a long one with this tag and has room: its
     // extra byte becomes extra & its own.
-    bool extendLast(Word8 tag, Word8 extra, const Word8* p, std::size_t n) {
-        if (!last_ || last_[0] != tag || last_[1] + n > 255 || tail_->cap - tail_->size < n) return false;
-        Bytes::copy(tail_->p + tail_->size, p, n);
-        tail_->size += n;
-        last_[1] = static_cast<Word8>(last_[1] + n);
-        last_[2] = static_cast<Word8>(last_[2] & extra);
+    bool extendLong(Word8 tag, Word8 extra, const Word8* p, std::size_t n) {
+        Word8* l = last_;
+        Word8* e = end_;
+        if (lastHead_ != (longFlag | tag) || l[1] + n > 255 || std::size_t(limit_ - e) < n) return false;
+        Bytes::copy(e, p, n);
+        end_ = e + n;
+        l[1] = static_cast<Word8>(l[1] + n);
+        l[2] = static_cast<Word8>(l[2] & extra);
         return true;
     }
     void pushBig(Big&& b) {
@@ -83,8 +157,9 @@ public:
         d[0] = bigTag;
         Big* at = bigAt<Big>(d);
         ::new (static_cast<void*>(at)) Big(std::move(b));
-        tail_->size += static_cast<std::size_t>(reinterpret_cast<Word8*>(at + 1) - d);
+        end_ = reinterpret_cast<Word8*>(at + 1);
         last_ = nullptr;
+        lastHead_ = noLast;
         ++bigs_;
     }
 
@@ -92,7 +167,7 @@ public:
     void take(Tape& t) {
         t.forRecords([&](Word8* r) {
             if (r[0] == bigTag) pushBig(std::move(*bigAt<Big>(r)));
-            else pushSmall(r[0], r[2], r + 3, r[1]);
+            else pushCopy(r);
         });
         t.clear();
     }
@@ -100,7 +175,7 @@ public:
     void copy(const Tape& t) {
         t.forRecords([&](const Word8* r) {
             if (r[0] == bigTag) pushBig(Big(*bigAt<Big>(r)));
-            else pushSmall(r[0], r[2], r + 3, r[1]);
+            else pushCopy(r);
         });
     }
     void clear() noexcept {
@@ -110,50 +185,70 @@ public:
             });
         for (const Segment& g : segs_) std::free(g.p);
         segs_.clear();
-        tail_ = nullptr;
+        end_ = limit_ = last_ = nullptr;
+        lastHead_ = noLast;
         sealed_ = 0;
         bigs_ = 0;
-        last_ = nullptr;
     }
 
 private:
+    // A small record as it is.
+    void pushCopy(const Word8* r) {
+        if (isShort(r)) pushShort(shortKind(r), r + 1, shortCount(r));
+        else pushLong(longTag(r), r[2], r + 3, r[1]);
+    }
     // Room for a record of up to n bytes at the end.
     Word8* room(std::size_t n) {
-        if (!tail_ || tail_->cap - tail_->size < n) grow(n);
-        return tail_->p + tail_->size;
+        Word8* e = end_;
+        if (std::size_t(limit_ - e) < n) [[unlikely]]
+            e = grow(n);
+        return e;
     }
     // A new segment, twice the last one up to 64 KiB, with room for n bytes.
-    [[gnu::noinline]] void grow(std::size_t n) {
+    [[gnu::noinline]] Word8* grow(std::size_t n) {
         const std::size_t grown = segs_.empty() ? 256 : std::min<std::size_t>(2 * segs_.back().cap, 1 << 16);
         const std::size_t cap = std::max(n, grown);
-        const std::size_t sealed = tail_ ? sealed_ + tail_->size : 0; // read before tail_ can move
         segs_.reserve(segs_.size() + 1);
-        void* p = std::malloc(cap);
+        void* p = std::malloc(cap + slack);
         if (!p) throw std::bad_alloc();
+        if (!segs_.empty()) {
+            Segment& t = segs_.back();
+            t.size = std::size_t(end_ - t.p);
+            sealed_ += t.size;
+        }
         segs_.push_back(Segment{static_cast<Word8*>(p), 0, cap});
-        tail_ = &segs_.back();
-        sealed_ = sealed;
+        end_ = static_cast<Word8*>(p);
+        limit_ = end_ + cap;
+        last_ = nullptr;
+        lastHead_ = noLast;
+        return end_;
     }
+    Word8* end_ = nullptr;   // where the next record goes, in the last segment
+    Word8* limit_ = nullptr; // the end of the last segment's room
+    Word8* last_ = nullptr;  // the last record, when it is a small one
+    // Its header byte, or one that matches no record a caller extends: read from here, the
+    // test needs no load from the record just written.
+    static constexpr Word8 noLast = 0xFF;
+    Word8 lastHead_ = noLast;
     std::vector<Segment> segs_;
-    Segment* tail_ = nullptr; // the last segment, where records are added
-    std::size_t sealed_ = 0;  // bytes of records in the segments before it
+    std::size_t sealed_ = 0; // bytes of records in the segments before the last
     std::size_t bigs_ = 0;
-    Word8* last_ = nullptr; // the last record, when it is a small one
 };
 
 // A walk over a tape: the record at cur, in the segment seg (which ends at end), with the
-// segments up to last still to come.
+// segments up to last still to come; the last one ends at tapeEnd.
 template <class Big>
 struct Cursor {
     const Word8* cur;
     const Word8* end;
     const Segment* seg;
     const Segment* last;
+    const Word8* tapeEnd;
 
     static Cursor over(const Tape<Big>& t) noexcept {
         const auto& s = t.segments();
-        if (s.empty()) return Cursor{nullptr, nullptr, nullptr, nullptr};
-        return Cursor{s.front().p, s.front().p + s.front().size, &s.front(), &s.back()};
+        if (s.empty()) return Cursor{nullptr, nullptr, nullptr, nullptr, nullptr};
+        return Cursor{s.front().p, t.segmentEnd(s.front()), &s.front(), &s.back(), t.segmentEnd(s.back())};
     }
     bool done() const noexcept { return cur == end; }
     void advance() noexcept { moveTo(nextRecord<Big>(cur)); }
@@ -163,7 +258,7 @@ struct Cursor {
         if (cur == end && seg != last) {
             ++seg;
             cur = seg->p;
-            end = seg->p + seg->size;
+            end = seg == last ? tapeEnd : seg->p + seg->size;
         }
     }
 };

@@ -11,28 +11,9 @@ namespace qz::Data::Text::Lazy::Builder::Int {
 namespace I = Orvik::Num::Integer;
 namespace IB = Internal::Builder;
 
-qz::Int decimalDigitCount(qz::Int k, Word64 v) noexcept {
-    for (;;) {
-        if (v < 10) return k;
-        if (v < 100) return k + 1;
-        if (v < 1000) return k + 2;
-        if (v < 1000000000000ULL) {
-            if (v < 100000000ULL) {
-                if (v < 1000000ULL) return k + (v < 10000 ? 3 : 4 + (v >= 100000 ? 1 : 0));
-                return k + 6 + (v >= 10000000ULL ? 1 : 0);
-            }
-            if (v < 10000000000ULL) return k + 8 + (v >= 1000000000ULL ? 1 : 0);
-            return k + 10 + (v >= 100000000000ULL ? 1 : 0);
-        }
-        k += 12;
-        v /= 1000000000000ULL;
-    }
-}
-
 namespace {
 
-// The bounded writers behind positive and boundedDecimal: the value and its digit count are the
-// operands, so a rendered number is one inline step.
+// The writers behind writeSignedDecimal and the minimum's bounded step.
 qz::Int writePositive(Word8* p, Word64 v, Word64 n) noexcept {
     writeDecimalDigits(p + n - 1, v);
     return static_cast<qz::Int>(n);
@@ -64,19 +45,6 @@ qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept {
     if (v == INT64_MIN) return writeMinimum(p, 0, 0);
     const Word64 j = static_cast<Word64>(-v);
     return writeNegative(p, j, static_cast<Word64>(decimalDigitCount(1, j)));
-}
-
-Builder positive(Word64 v) {
-    const qz::Int n = decimalDigitCount(1, v);
-    return IB::writeBounded(n, writePositive, v, static_cast<Word64>(n));
-}
-
-Builder boundedDecimal(Int64 i) {
-    if (i >= 0) return positive(static_cast<Word64>(i));
-    if (i == INT64_MIN) return IB::writeBounded(20, writeMinimum, 0, 0);
-    const Word64 j = static_cast<Word64>(-i);
-    const qz::Int n = decimalDigitCount(1, j);
-    return IB::writeBounded(n + 1, writeNegative, j, static_cast<Word64>(n));
 }
 
 namespace {
@@ -119,17 +87,6 @@ const ErrorCall& hexNegativeError() {
 const ErrorCall& hexIntegerNegativeError() {
     static const ErrorCall e = hexError(167);
     return e;
-}
-
-Builder hexDigitLoop(Word64 n) {
-    char buf[16];
-    int i = 16;
-    do {
-        buf[--i] = hexDigits[n & 15];
-        n >>= 4;
-    } while (n != 0);
-    // One character step per digit, as a run of singletons would take them.
-    return IB::fromAscii(std::string_view(buf + i, static_cast<std::size_t>(16 - i)));
 }
 
 // A big magnitude is cut into blocks of 18 decimal digits (15 hexadecimal) counted from the

@@ -28,7 +28,19 @@ using Builder = Internal::Builder::Builder;
 using Integer = Orvik::Num::Integer::Integer;
 
 // k + (the number of decimal digits of v) - 1; v <= 9 has one digit.
-qz::Int decimalDigitCount(qz::Int k, Word64 v) noexcept;
+inline qz::Int decimalDigitCount(qz::Int k, Word64 v) noexcept {
+    static constexpr Word64 pow10[20] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
+                                         10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
+                                         100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+                                         100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+                                         100000000000000000ULL, 1000000000000000000ULL,
+                                         10000000000000000000ULL};
+    // The bit length of v gives its digit count or one more (1233 / 4096 is just above
+    // log10 2): one comparison settles it, with no branch on the size.
+    const Word64 u = v | 1;
+    const unsigned t = static_cast<unsigned>(64 - __builtin_clzll(u)) * 1233u >> 12;
+    return k + static_cast<qz::Int>(t) - (u < pow10[t] ? 1 : 0);
+}
 
 // The decimal digits of v, the last one at `last`, the first at last - d + 1, two at a time.
 template <class U>
@@ -58,13 +70,29 @@ qz::Int signedDecimalLength(Int64 v) noexcept;
 qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept;
 
 // The decimal digits of an unsigned value.
-Builder positive(Word64 v);
+[[gnu::always_inline]] inline Builder positive(Word64 v) {
+    const qz::Int n = decimalDigitCount(1, v);
+    return Internal::Builder::exactWords(static_cast<std::size_t>(n), [&](Word8* p) {
+        namespace D = Internal::Builder::Int::Digits;
+        D::storeWords(p, D::decimalWords(v, static_cast<unsigned>(n)));
+    });
+}
 inline Builder positive(Word32 v) { return positive(static_cast<Word64>(v)); }
 inline Builder positive(Word16 v) { return positive(static_cast<Word64>(v)); }
 inline Builder positive(Word8 v) { return positive(static_cast<Word64>(v)); }
-
-// The decimal text of a signed value, '-' first when negative, in one reservation.
-Builder boundedDecimal(Int64 v);
+// The decimal text of a signed value, '-' first when negative, in one reservation. The sign
+// is taken without a branch (signs in a stream are seldom predictable); the minimum's
+// magnitude is exact as an unsigned value (its quotient by 10 and last digit need no split).
+[[gnu::always_inline]] inline Builder boundedDecimal(Int64 v) {
+    namespace D = Internal::Builder::Int::Digits;
+    const Word64 sign = static_cast<Word64>(v >> 63); // all ones when negative
+    const Word64 magnitude = (static_cast<Word64>(v) ^ sign) - sign;
+    const qz::Int n = decimalDigitCount(1, magnitude);
+    const D::Words digits = D::decimalWords(magnitude, static_cast<unsigned>(n));
+    return Internal::Builder::exactWords(static_cast<std::size_t>(n) + (sign & 1), [&](Word8* p) {
+        D::storeWords(p, D::select(sign, D::prefixed('-', digits), digits));
+    });
+}
 inline Builder boundedDecimal(Int32 v) { return boundedDecimal(static_cast<Int64>(v)); }
 inline Builder boundedDecimal(Int16 v) { return boundedDecimal(static_cast<Int64>(v)); }
 inline Builder boundedDecimal(Int8 v) { return boundedDecimal(static_cast<Int64>(v)); }
@@ -73,7 +101,11 @@ inline Builder boundedDecimal(Int8 v) { return boundedDecimal(static_cast<Int64>
 // applied to negative number", with one call stack entry (line 158); one shared value.
 const ErrorCall& hexNegativeError();
 // The hexadecimal digits of n >= 0, most significant first, one character step each.
-Builder hexDigitLoop(Word64 n);
+[[gnu::always_inline]] inline Builder hexDigitLoop(Word64 n) {
+    namespace D = Internal::Builder::Int::Digits;
+    const unsigned k = (static_cast<unsigned>(64 - __builtin_clzll(n | 1)) + 3) / 4;
+    return Internal::Builder::asciiWords(k, [&](Word8* p) { D::storeWords(p, D::hexWords(n, k)); });
+}
 
 // ---- big integers -------------------------------------------------------------------------------
 
@@ -238,7 +270,7 @@ template <class T>
 concept MachineInteger = qz::MachineInteger<T>;
 
 template <Integral T>
-Builder decimal(const T& x) {
+[[gnu::always_inline]] inline Builder decimal(const T& x) {
     if constexpr (MachineInteger<T> && std::is_unsigned_v<T>) return positive(x);
     else if constexpr (MachineInteger<T>) return boundedDecimal(x);
     else if constexpr (std::same_as<T, Integer>) return integer(10, x);
@@ -246,7 +278,7 @@ Builder decimal(const T& x) {
 }
 
 template <Integral T>
-Builder hexadecimal(const T& x) {
+[[gnu::always_inline]] inline Builder hexadecimal(const T& x) {
     if constexpr (MachineInteger<T>) {
         if constexpr (std::is_signed_v<T>)
             if (x < 0) detail::throwError(hexNegativeError());

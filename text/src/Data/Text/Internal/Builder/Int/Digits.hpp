@@ -1,7 +1,12 @@
 #pragma once
-// The two-digit numbers 00 to 99 run together: the pair of p at bytes 2p and 2p + 1.
+#include "Data/Text/Internal/Builder/Bytes.hpp"
+#include "qz/Types.hpp"
+
+#include <cstdint>
+
 namespace qz::Data::Text::Internal::Builder::Int::Digits {
 
+// The two-digit numbers 00 to 99 run together: the pair of p at bytes 2p and 2p + 1.
 inline constexpr char digits[201] = "00010203040506070809"
                                     "10111213141516171819"
                                     "20212223242526272829"
@@ -12,5 +17,77 @@ inline constexpr char digits[201] = "00010203040506070809"
                                     "70717273747576777879"
                                     "80818283848586878889"
                                     "90919293949596979899";
+
+// The eight decimal digits of x < 10^8, leading zeros included, as the bytes of a word (the
+// first digit lowest): the halves, quarters and digits are split in parallel lanes by
+// multiplications that stand for the divisions by 10^4, 100 and 10.
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint64_t x) noexcept {
+    std::uint64_t v = x / 10000 | (x % 10000) << 32;
+    const std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007FULL; // v / 100 in each 32-bit lane
+    v = hundreds | (v - hundreds * 100) << 16;
+    const std::uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000FULL; // v / 10 in each 16-bit lane
+    v = tens | (v - tens * 10) << 8;
+    return v + 0x3030303030303030ULL;
+}
+
+// Up to 24 bytes as three words, the first byte lowest.
+struct Words {
+    std::uint64_t w[3];
+};
+// The n decimal digits of v (n its digit count, 1 to 20) as the bytes of three words, the
+// rest zero. All 24 digits (leading zeros included) are made eight at a time and the last n
+// moved to the start, with no branch on the length: the lengths of numbers in a stream are
+// seldom predictable.
+[[gnu::always_inline]] inline Words decimalWords(std::uint64_t v, unsigned n) noexcept {
+    const std::uint64_t rest = v % 10000000000000000ULL;
+    const std::uint64_t top = eightDigits(v / 10000000000000000ULL), mid = eightDigits(rest / 100000000),
+                        low = eightDigits(rest % 100000000);
+    const unsigned drop = 24 - n; // leading zeros to drop: whole words, then bytes
+    const unsigned q = drop >> 3, r = (drop & 7) * 8;
+    // Selected by masks: a compiler may turn a conditional into a branch.
+    const std::uint64_t m0 = std::uint64_t(0) - (q == 0), m1 = std::uint64_t(0) - (q == 1),
+                        m2 = std::uint64_t(0) - (q == 2);
+    const std::uint64_t x0 = (top & m0) | (mid & m1) | (low & m2);
+    const std::uint64_t x1 = (mid & m0) | (low & m1);
+    const std::uint64_t x2 = low & m0;
+    // lo >> r with the low r bits of hi above it (r may be 0).
+    auto funnel = [r](std::uint64_t lo, std::uint64_t hi) { return lo >> r | (hi << (63 - r)) << 1; };
+    return {{funnel(x0, x1), funnel(x1, x2), x2 >> r}};
+}
+// a where the mask is all ones, b where it is zero.
+[[gnu::always_inline]] inline Words select(std::uint64_t mask, const Words& a, const Words& b) noexcept {
+    return {{(a.w[0] & mask) | (b.w[0] & ~mask), (a.w[1] & mask) | (b.w[1] & ~mask), (a.w[2] & mask) | (b.w[2] & ~mask)}};
+}
+// The eight lowercase hexadecimal digits of x, leading zeros included, as the bytes of a word
+// (the first digit lowest): the nibbles spread one to a byte, then each made a character.
+[[gnu::always_inline]] inline std::uint64_t eightHexDigits(std::uint32_t x) noexcept {
+    std::uint64_t v = x;
+    v = (v | v << 16) & 0x0000FFFF0000FFFFULL;
+    v = (v | v << 8) & 0x00FF00FF00FF00FFULL;
+    v = (v | v << 4) & 0x0F0F0F0F0F0F0F0FULL; // the last digit lowest
+    v = __builtin_bswap64(v);
+    const std::uint64_t letters = ((v + 0x0606060606060606ULL) >> 4) & 0x0101010101010101ULL; // digits above 9
+    return v + 0x3030303030303030ULL + letters * ('a' - '0' - 10);
+}
+// The n hexadecimal digits of v (n its digit count, 1 to 16) as the bytes of three words, the
+// rest zero, made as decimalWords makes decimal ones.
+[[gnu::always_inline]] inline Words hexWords(std::uint64_t v, unsigned n) noexcept {
+    const std::uint64_t hi = eightHexDigits(static_cast<std::uint32_t>(v >> 32)),
+                        lo = eightHexDigits(static_cast<std::uint32_t>(v));
+    const unsigned drop = 16 - n;
+    const unsigned r = (drop & 7) * 8;
+    const std::uint64_t m0 = std::uint64_t(0) - (drop < 8);
+    const std::uint64_t x0 = (hi & m0) | (lo & ~m0), x1 = lo & m0;
+    return {{x0 >> r | (x1 << (63 - r)) << 1, x1 >> r, 0}};
+}
+// The same with c before the digits (n up to 20: 21 bytes).
+[[gnu::always_inline]] inline Words prefixed(Word8 c, const Words& d) noexcept {
+    return {{d.w[0] << 8 | c, d.w[1] << 8 | d.w[0] >> 56, d.w[2] << 8 | d.w[1] >> 56}};
+}
+[[gnu::always_inline]] inline void storeWords(Word8* p, const Words& d) noexcept {
+    Bytes::storeWord(p, d.w[0]);
+    Bytes::storeWord(p + 8, d.w[1]);
+    Bytes::storeWord(p + 16, d.w[2]);
+}
 
 } // namespace qz::Data::Text::Internal::Builder::Int::Digits
