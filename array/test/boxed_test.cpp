@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace boxed_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Array::Base;
 
@@ -36,13 +38,22 @@ using StrPairs = std::vector<std::pair<Int, Str>>;
 
 } // namespace
 
+} // namespace boxed_test_cpp
+
 template <>
-struct qz::Data::Ix::IxInstance<Neg> : qz::Data::Ix::IxDefaults<Neg> {
-    static std::vector<Neg> range(const Bounds<Neg>&) { return {}; }
-    static Int unsafeIndex(const Bounds<Neg>&, const Neg& i) { return i.v; }
-    static bool inRange(const Bounds<Neg>&, const Neg&) { return true; }
-    static Int rangeSize(const Bounds<Neg>&) { return -1; }
+struct qz::Data::Ix::IxInstance<boxed_test_cpp::Neg>
+    : qz::Data::Ix::IxDefaults<boxed_test_cpp::Neg> {
+    static std::vector<boxed_test_cpp::Neg> range(const Bounds<boxed_test_cpp::Neg>&) { return {}; }
+    static Int unsafeIndex(const Bounds<boxed_test_cpp::Neg>&, const boxed_test_cpp::Neg& i) {
+        return i.v;
+    }
+    static bool inRange(const Bounds<boxed_test_cpp::Neg>&, const boxed_test_cpp::Neg&) {
+        return true;
+    }
+    static Int rangeSize(const Bounds<boxed_test_cpp::Neg>&) { return -1; }
 };
+
+namespace boxed_test_cpp {
 
 TEST(Boxed, UnwrittenSlotsAndTheRuntimeLibrarysNegativeRange) {
     auto a = newArray_<STArray<Int, Str>>({1, 3});
@@ -120,9 +131,12 @@ struct VecArray {
 };
 } // namespace
 
+} // namespace boxed_test_cpp
+
 template <class I, class E>
-struct qz::Data::Array::Base::IArrayInstance<VecArray<I, E>> : IArrayDefaults<VecArray<I, E>> {
-    using A = VecArray<I, E>;
+struct qz::Data::Array::Base::IArrayInstance<boxed_test_cpp::VecArray<I, E>>
+    : IArrayDefaults<boxed_test_cpp::VecArray<I, E>> {
+    using A = boxed_test_cpp::VecArray<I, E>;
     static Bounds<I> bounds(const A& a) { return a.b; }
     static Int numElements(const A& a) { return static_cast<Int>(a.v->size()); }
     static E unsafeAt(const A& a, Int k) {
@@ -137,6 +151,8 @@ struct qz::Data::Array::Base::IArrayInstance<VecArray<I, E>> : IArrayDefaults<Ve
         return A{b, std::make_shared<const std::vector<std::optional<E>>>(std::move(v))};
     }
 };
+
+namespace boxed_test_cpp {
 
 TEST(Boxed, ClassDefaultsWorkThroughAStateThreadArray) {
     using V = VecArray<Int, Str>;
@@ -153,3 +169,5 @@ TEST(Boxed, ClassDefaultsWorkThroughAStateThreadArray) {
     EXPECT_EQ(c.message, "Negative range size");
     EXPECT_FALSE(c.hasStack);
 }
+
+} // namespace boxed_test_cpp

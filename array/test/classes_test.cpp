@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace classes_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Array::Base;
 
@@ -22,14 +24,28 @@ Int oddIndex = 0;
 
 } // namespace
 
+} // namespace classes_test_cpp
+
 template <>
-struct qz::Data::Ix::IxInstance<Odd> {
-    static std::vector<Odd> range(const Bounds<Odd>&) { return {Odd{0}, Odd{1}, Odd{2}}; }
-    static Int index(const Bounds<Odd>&, const Odd&) { return oddIndex; }
-    static Int unsafeIndex(const Bounds<Odd>&, const Odd&) { return oddIndex; }
-    static bool inRange(const Bounds<Odd>&, const Odd&) { return true; }
-    static Int rangeSize(const Bounds<Odd>&) { return oddRangeSize; }
+struct qz::Data::Ix::IxInstance<classes_test_cpp::Odd> {
+    static std::vector<classes_test_cpp::Odd> range(const Bounds<classes_test_cpp::Odd>&) {
+        return {classes_test_cpp::Odd{0}, classes_test_cpp::Odd{1}, classes_test_cpp::Odd{2}};
+    }
+    static Int index(const Bounds<classes_test_cpp::Odd>&, const classes_test_cpp::Odd&) {
+        return classes_test_cpp::oddIndex;
+    }
+    static Int unsafeIndex(const Bounds<classes_test_cpp::Odd>&, const classes_test_cpp::Odd&) {
+        return classes_test_cpp::oddIndex;
+    }
+    static bool inRange(const Bounds<classes_test_cpp::Odd>&, const classes_test_cpp::Odd&) {
+        return true;
+    }
+    static Int rangeSize(const Bounds<classes_test_cpp::Odd>&) {
+        return classes_test_cpp::oddRangeSize;
+    }
 };
+
+namespace classes_test_cpp {
 
 namespace {
 
@@ -119,15 +135,18 @@ struct LogMonad {};
 
 } // namespace
 
+} // namespace classes_test_cpp
+
 template <class I, class E>
-struct qz::Data::Array::Base::MArrayInstance<LogArray<I, E>, LogMonad>
-    : MArrayDefaults<LogArray<I, E>, LogMonad> {
-    using A = LogArray<I, E>;
-    using MArrayDefaults<A, LogMonad>::newArray;
+struct qz::Data::Array::Base::MArrayInstance<classes_test_cpp::LogArray<I, E>,
+                                             classes_test_cpp::LogMonad>
+    : MArrayDefaults<classes_test_cpp::LogArray<I, E>, classes_test_cpp::LogMonad> {
+    using A = classes_test_cpp::LogArray<I, E>;
+    using MArrayDefaults<A, classes_test_cpp::LogMonad>::newArray;
     static Bounds<I> getBounds(const A& a) { return a.b; }
     static Int getNumElements(const A& a) { return static_cast<Int>(a.v->size()); }
     static A unsafeNewArray_(const Bounds<I>& b) {
-        logged.events.push_back("alloc");
+        classes_test_cpp::logged.events.push_back("alloc");
         return A{b, std::make_shared<std::vector<std::optional<E>>>(static_cast<std::size_t>(qz::Data::Ix::rangeSize(b)))};
     }
     static A newArray(const Bounds<I>& b, ArrEleBottom) { return unsafeNewArray_(b); }
@@ -137,10 +156,12 @@ struct qz::Data::Array::Base::MArrayInstance<LogArray<I, E>, LogMonad>
         return *s;
     }
     static void unsafeWrite(const A& a, Int k, const E& x) {
-        logged.events.push_back("write " + std::to_string(k));
+        classes_test_cpp::logged.events.push_back("write " + std::to_string(k));
         (*a.v)[static_cast<std::size_t>(k)] = x;
     }
 };
+
+namespace classes_test_cpp {
 
 TEST(Classes, DefaultNewArrayAllocatesThenWritesInOrder) {
     using A = LogArray<Int, int>;
@@ -162,3 +183,5 @@ TEST(Classes, DefaultNewArrayAllocatesThenWritesInOrder) {
     writeArray<LogMonad>(u, 1, 5);
     EXPECT_EQ(readArray<LogMonad>(u, 1), 5);
 }
+
+} // namespace classes_test_cpp

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace mutable_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Array::Base;
 
@@ -32,13 +34,24 @@ struct Neg {
 
 } // namespace
 
+} // namespace mutable_test_cpp
+
 template <>
-struct qz::Data::Ix::IxInstance<Neg> : qz::Data::Ix::IxDefaults<Neg> {
-    static std::vector<Neg> range(const Bounds<Neg>&) { return {}; }
-    static Int unsafeIndex(const Bounds<Neg>&, const Neg& i) { return i.v; }
-    static bool inRange(const Bounds<Neg>&, const Neg&) { return true; }
-    static Int rangeSize(const Bounds<Neg>&) { return -100; }
+struct qz::Data::Ix::IxInstance<mutable_test_cpp::Neg>
+    : qz::Data::Ix::IxDefaults<mutable_test_cpp::Neg> {
+    static std::vector<mutable_test_cpp::Neg> range(const Bounds<mutable_test_cpp::Neg>&) {
+        return {};
+    }
+    static Int unsafeIndex(const Bounds<mutable_test_cpp::Neg>&, const mutable_test_cpp::Neg& i) {
+        return i.v;
+    }
+    static bool inRange(const Bounds<mutable_test_cpp::Neg>&, const mutable_test_cpp::Neg&) {
+        return true;
+    }
+    static Int rangeSize(const Bounds<mutable_test_cpp::Neg>&) { return -100; }
 };
+
+namespace mutable_test_cpp {
 
 TEST(Mutable, CreationFillsZeroesOrRefuses) {
     IntST a = newArray<IntST>({1, 3}, 7);
@@ -188,3 +201,5 @@ TEST(Mutable, FoldsAndTraversals) {
     forMArrayM_(a, [&](Int x) { seen.push_back(-x); });
     EXPECT_EQ(seen, (L{1, 2, 3, -1, -2, -3}));
 }
+
+} // namespace mutable_test_cpp

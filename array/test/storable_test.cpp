@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace storable_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Array::Base;
 using namespace qz::Data::Array::Storable;
@@ -20,17 +22,24 @@ struct alignas(64) Wide {
 };
 } // namespace
 
+} // namespace storable_test_cpp
+
 template <>
-struct qz::Foreign::Storable::StorableInstance<Wide> : StorableDefaults<Wide> {
+struct qz::Foreign::Storable::StorableInstance<storable_test_cpp::Wide>
+    : StorableDefaults<storable_test_cpp::Wide> {
     static constexpr Int sizeOf() { return 64; }
     static constexpr Int alignment() { return 64; }
-    static Wide peekElemOff(const void* p, Int i) {
-        Wide w{};
+    static storable_test_cpp::Wide peekElemOff(const void* p, Int i) {
+        storable_test_cpp::Wide w{};
         std::memcpy(&w.x, static_cast<const char*>(p) + 64 * i, 4);
         return w;
     }
-    static void pokeElemOff(void* p, Int i, const Wide& w) { std::memcpy(static_cast<char*>(p) + 64 * i, &w.x, 4); }
+    static void pokeElemOff(void* p, Int i, const storable_test_cpp::Wide& w) {
+        std::memcpy(static_cast<char*>(p) + 64 * i, &w.x, 4);
+    }
 };
+
+namespace storable_test_cpp {
 
 TEST(Storable, NewArrayLaysElementsOutWithoutPadding) {
     auto a = newArray<StorableArray<Int, Int32>>({0, 3}, 7);
@@ -79,3 +88,5 @@ TEST(Storable, ForeignMemorySharedBothWays) {
     touchStorableArray(b);
     EXPECT_EQ(getElems(b), (std::vector<Int32>{11, 0, 33}));
 }
+
+} // namespace storable_test_cpp

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace callstack_test_cpp {
+
 using namespace qz;
 namespace DC = qz::Data::CallStack;
 
@@ -35,3 +37,5 @@ TEST(CallStackQueries, Table) {
     EXPECT_TRUE(DC::callStack(CallStack().freeze()).empty());
     EXPECT_FALSE(DC::callSite(CallStack().freeze()));
 }
+
+} // namespace callstack_test_cpp

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+namespace hashed_generic_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Hashable::Class;
 using hashable_test::D;
@@ -78,75 +80,95 @@ std::variant<std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<>, std::tuple<
 
 } // namespace
 
+} // namespace hashed_generic_test_cpp
+
 template <>
-struct qz::Data::Hashable::Class::HashableInstance<Loose> : HashableDefaults<Loose> {
-    static Int hashWithSalt(Int salt, const Loose& x) { return hashInt(salt, x.key); }
+struct qz::Data::Hashable::Class::HashableInstance<hashed_generic_test_cpp::Loose>
+    : HashableDefaults<hashed_generic_test_cpp::Loose> {
+    static Int hashWithSalt(Int salt, const hashed_generic_test_cpp::Loose& x) {
+        return hashInt(salt, x.key);
+    }
 };
 
 template <class A>
-struct qz::TagOfTrait<Bag<A>> {
-    using type = BagF;
+struct qz::TagOfTrait<hashed_generic_test_cpp::Bag<A>> {
+    using type = hashed_generic_test_cpp::BagF;
 };
 
 template <>
-struct qz::GenericInstance<Colour> {
+struct qz::GenericInstance<hashed_generic_test_cpp::Colour> {
     using Rep = std::variant<std::tuple<>, std::tuple<>, std::tuple<>>;
-    static Rep from(Colour c) {
+    static Rep from(hashed_generic_test_cpp::Colour c) {
         switch (c) {
-        case Colour::Red: return Rep(std::in_place_index<0>);
-        case Colour::Green: return Rep(std::in_place_index<1>);
+        case hashed_generic_test_cpp::Colour::Red:
+            return Rep(std::in_place_index<0>);
+        case hashed_generic_test_cpp::Colour::Green:
+            return Rep(std::in_place_index<1>);
         default: return Rep(std::in_place_index<2>);
         }
     }
 };
 template <>
-struct qz::GenericInstance<Five> {
-    static auto from(Five f) { return fieldless(f, std::integral_constant<int, 5>{}); }
+struct qz::GenericInstance<hashed_generic_test_cpp::Five> {
+    static auto from(hashed_generic_test_cpp::Five f) {
+        return hashed_generic_test_cpp::fieldless(f, std::integral_constant<int, 5>{});
+    }
 };
 template <>
-struct qz::GenericInstance<Two> {
+struct qz::GenericInstance<hashed_generic_test_cpp::Two> {
     using Rep = std::variant<std::tuple<Int>, std::tuple<Int>>;
-    static Rep from(const Two& t) {
+    static Rep from(const hashed_generic_test_cpp::Two& t) {
         return t.second ? Rep(std::in_place_index<1>, t.value) : Rep(std::in_place_index<0>, t.value);
     }
 };
 template <>
-struct qz::GenericInstance<Point> {
-    static std::tuple<const Int&, const Char&> from(const Point& p) { return {p.x, p.c}; }
+struct qz::GenericInstance<hashed_generic_test_cpp::Point> {
+    static std::tuple<const Int&, const Char&> from(const hashed_generic_test_cpp::Point& p) {
+        return {p.x, p.c};
+    }
 };
 template <>
-struct qz::GenericInstance<Unit1> {
-    static std::tuple<> from(const Unit1&) { return {}; }
+struct qz::GenericInstance<hashed_generic_test_cpp::Unit1> {
+    static std::tuple<> from(const hashed_generic_test_cpp::Unit1&) { return {}; }
 };
 template <>
-struct qz::Generic1Instance<BagF> {
+struct qz::Generic1Instance<hashed_generic_test_cpp::BagF> {
     template <class A>
-    static auto from1(const Bag<A>& b) {
+    static auto from1(const hashed_generic_test_cpp::Bag<A>& b) {
         return std::tuple<Par1<A>, Rec1<MaybeF, A>, Comp1<ListF, MaybeF, A>, K1<Int>>{{b.direct}, {b.maybe}, {b.nested}, {b.count}};
     }
 };
 template <>
-struct qz::GenericInstance<Bag<Int>> {
-    static auto from(const Bag<Int>& b) {
+struct qz::GenericInstance<hashed_generic_test_cpp::Bag<qz::Int>> {
+    static auto from(const hashed_generic_test_cpp::Bag<qz::Int>& b) {
         return std::tuple<const Int&, const std::optional<Int>&, const std::vector<std::optional<Int>>&, const Int&>{
             b.direct, b.maybe, b.nested, b.count};
     }
 };
 
 template <>
-struct qz::Data::Hashable::Class::HashableInstance<Colour> : HashableDefaults<Colour> {};
+struct qz::Data::Hashable::Class::HashableInstance<hashed_generic_test_cpp::Colour>
+    : HashableDefaults<hashed_generic_test_cpp::Colour> {};
 template <>
-struct qz::Data::Hashable::Class::HashableInstance<Five> : HashableDefaults<Five> {};
+struct qz::Data::Hashable::Class::HashableInstance<hashed_generic_test_cpp::Five>
+    : HashableDefaults<hashed_generic_test_cpp::Five> {};
 template <>
-struct qz::Data::Hashable::Class::HashableInstance<Two> : HashableDefaults<Two> {};
+struct qz::Data::Hashable::Class::HashableInstance<hashed_generic_test_cpp::Two>
+    : HashableDefaults<hashed_generic_test_cpp::Two> {};
 template <>
-struct qz::Data::Hashable::Class::HashableInstance<Point> : HashableDefaults<Point> {};
+struct qz::Data::Hashable::Class::HashableInstance<hashed_generic_test_cpp::Point>
+    : HashableDefaults<hashed_generic_test_cpp::Point> {};
 template <>
-struct qz::Data::Hashable::Class::HashableInstance<Unit1> : HashableDefaults<Unit1> {};
+struct qz::Data::Hashable::Class::HashableInstance<hashed_generic_test_cpp::Unit1>
+    : HashableDefaults<hashed_generic_test_cpp::Unit1> {};
 template <>
-struct qz::Data::Hashable::Class::HashableInstance<Bag<Int>> : HashableDefaults<Bag<Int>> {};
+struct qz::Data::Hashable::Class::HashableInstance<hashed_generic_test_cpp::Bag<qz::Int>>
+    : HashableDefaults<hashed_generic_test_cpp::Bag<qz::Int>> {};
 template <>
-struct qz::Data::Hashable::Class::Hashable1Instance<BagF> : Hashable1Defaults<BagF> {};
+struct qz::Data::Hashable::Class::Hashable1Instance<hashed_generic_test_cpp::BagF>
+    : Hashable1Defaults<hashed_generic_test_cpp::BagF> {};
+
+namespace hashed_generic_test_cpp {
 
 TEST(Hashed, CachesTheHash) {
     const auto h = hashed(std::u32string(U"ab"));
@@ -257,3 +279,5 @@ TEST(Generic, LiftedRuleMatchesThePlainRule) {
     }();
     EXPECT_EQ(liftHashWithSalt(h, 12, b), viaNested);
 }
+
+} // namespace hashed_generic_test_cpp

@@ -11,6 +11,8 @@
 #include <limits>
 #include <string>
 
+namespace scalar_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Hashable::Class;
 using hashable_test::D;
@@ -35,10 +37,15 @@ Float floatOfBits(Word32 w) {
 
 } // namespace
 
+} // namespace scalar_test_cpp
+
 template <>
-struct qz::Data::Hashable::Class::HashableInstance<Odd> : HashableDefaults<Odd> {
-    static Int hashWithSalt(Int salt, const Odd& x) { return salt ^ (x.n * 3); }
+struct qz::Data::Hashable::Class::HashableInstance<scalar_test_cpp::Odd>
+    : HashableDefaults<scalar_test_cpp::Odd> {
+    static Int hashWithSalt(Int salt, const scalar_test_cpp::Odd& x) { return salt ^ (x.n * 3); }
 };
+
+namespace scalar_test_cpp {
 
 TEST(Class, DefaultsGoThroughTheInstanceMethods) {
     // The default `hash` is the instance's own hashWithSalt with the default salt.
@@ -205,3 +212,5 @@ TEST(Scalars, FingerprintsAndPointers) {
     void (*fp)() = nullptr;
     EXPECT_EQ(hash(fp), W(0xEFD01F60BA992926ULL));
 }
+
+} // namespace scalar_test_cpp

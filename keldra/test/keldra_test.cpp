@@ -5,6 +5,8 @@
 #include <string>
 #include <thread>
 
+namespace keldra_test_cpp {
+
 using namespace qz;
 namespace K = qz::Data::Keldra;
 
@@ -103,3 +105,5 @@ TEST(Keldra, ConcurrentIORefUpdatesAreAtomic) {
     b.join();
     EXPECT_EQ(r.read(), 2000);
 }
+
+} // namespace keldra_test_cpp

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+namespace generic_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Functor::Classes::Generic;
 
@@ -23,11 +25,13 @@ struct Sym { Int v; };
 struct Raw { Int i; Word w; float f; double d; Char c; };
 } // namespace
 
+} // namespace generic_test_cpp
+
 namespace qz {
 template <>
-struct GenericInstance<Shape> {
+struct GenericInstance<generic_test_cpp::Shape> {
     using Rep = std::variant<std::tuple<double>, std::tuple<Int, Int>, std::tuple<>, std::tuple<Int, Int>, std::tuple<Int, Int>, std::tuple<Int, Int>>;
-    static Rep from(const Shape& s) {
+    static Rep from(const generic_test_cpp::Shape& s) {
         switch (s.index()) {
         case 0: return Rep(std::in_place_index<0>, std::get<0>(s).r);
         case 1: return Rep(std::in_place_index<1>, std::get<1>(s).w, std::get<1>(s).h);
@@ -37,14 +41,21 @@ struct GenericInstance<Shape> {
         default: return Rep(std::in_place_index<5>, std::get<5>(s).a, std::get<5>(s).b);
         }
     }
-    static Shape to(Rep r) {
+    static generic_test_cpp::Shape to(Rep r) {
         switch (r.index()) {
-        case 0: return Circle{std::get<0>(std::get<0>(r))};
-        case 1: return Rect{std::get<0>(std::get<1>(r)), std::get<1>(std::get<1>(r))};
-        case 2: return None{};
-        case 3: return Plus{std::get<0>(std::get<3>(r)), std::get<1>(std::get<3>(r))};
-        case 4: return Tup{std::get<0>(std::get<4>(r)), std::get<1>(std::get<4>(r))};
-        default: return OpPrefix{std::get<0>(std::get<5>(r)), std::get<1>(std::get<5>(r))};
+        case 0:
+            return generic_test_cpp::Circle{std::get<0>(std::get<0>(r))};
+        case 1:
+            return generic_test_cpp::Rect{std::get<0>(std::get<1>(r)), std::get<1>(std::get<1>(r))};
+        case 2:
+            return generic_test_cpp::None{};
+        case 3:
+            return generic_test_cpp::Plus{std::get<0>(std::get<3>(r)), std::get<1>(std::get<3>(r))};
+        case 4:
+            return generic_test_cpp::Tup{std::get<0>(std::get<4>(r)), std::get<1>(std::get<4>(r))};
+        default:
+            return generic_test_cpp::OpPrefix{std::get<0>(std::get<5>(r)),
+                                              std::get<1>(std::get<5>(r))};
         }
     }
     static constexpr FieldInfo rectFields[] = {{"w"}, {"h"}};
@@ -53,17 +64,21 @@ struct GenericInstance<Shape> {
     };
 };
 template <>
-struct GenericInstance<Sym> {
-    static std::tuple<Int> from(const Sym& s) { return {s.v}; }
+struct GenericInstance<generic_test_cpp::Sym> {
+    static std::tuple<Int> from(const generic_test_cpp::Sym& s) { return {s.v}; }
     static constexpr FieldInfo fields[] = {{"%%"}};
     static constexpr ConstructorInfo constructors[] = {{"Sym", fields, {}, true}};
 };
 template <>
-struct GenericInstance<Raw> {
-    static std::tuple<UInt, UWord, UFloat, UDouble, UChar> from(const Raw& r) { return {{r.i}, {r.w}, {r.f}, {r.d}, {r.c}}; }
+struct GenericInstance<generic_test_cpp::Raw> {
+    static std::tuple<UInt, UWord, UFloat, UDouble, UChar> from(const generic_test_cpp::Raw& r) {
+        return {{r.i}, {r.w}, {r.f}, {r.d}, {r.c}};
+    }
     static constexpr ConstructorInfo constructors[] = {{"C", {}}};
 };
 } // namespace qz
+
+namespace generic_test_cpp {
 
 namespace {
 template <class T>
@@ -142,16 +157,21 @@ struct BoxF {
     using apply = Box<A>;
 };
 } // namespace
+
+} // namespace generic_test_cpp
+
 namespace qz {
 template <>
-struct Generic1Instance<BoxF> {
+struct Generic1Instance<generic_test_cpp::BoxF> {
     template <class A>
-    static auto from1(const Box<A>& b) {
+    static auto from1(const generic_test_cpp::Box<A>& b) {
         return std::tuple<Par1<A>, Rec1<MaybeF, A>, K1<Int>>{{b.x}, {b.y}, {b.n}};
     }
     static constexpr ConstructorInfo constructors[] = {{"Box", {}}};
 };
 } // namespace qz
+
+namespace generic_test_cpp {
 
 TEST(GenericLifted, ElementOperationsReachEveryUse) {
     Box<int> a{1, 2, 3};
@@ -225,22 +245,32 @@ struct Nest {
     std::shared_ptr<const Nest> inner;
 };
 } // namespace
+
+} // namespace generic_test_cpp
+
 namespace qz {
 template <>
-struct GenericInstance<Nest> {
-    using Rep = std::variant<std::tuple<>, std::tuple<Nest>>;
-    static Rep from(const Nest& n) { return n.inner ? Rep(std::in_place_index<1>, *n.inner) : Rep(std::in_place_index<0>); }
-    static Nest to(Rep r) {
-        if (r.index() == 0) return Nest{};
-        return Nest{std::make_shared<const Nest>(std::get<0>(std::get<1>(r)))};
+struct GenericInstance<generic_test_cpp::Nest> {
+    using Rep = std::variant<std::tuple<>, std::tuple<generic_test_cpp::Nest>>;
+    static Rep from(const generic_test_cpp::Nest& n) {
+        return n.inner ? Rep(std::in_place_index<1>, *n.inner) : Rep(std::in_place_index<0>);
+    }
+    static generic_test_cpp::Nest to(Rep r) {
+        if (r.index() == 0) return generic_test_cpp::Nest{};
+        return generic_test_cpp::Nest{
+            std::make_shared<const generic_test_cpp::Nest>(std::get<0>(std::get<1>(r)))};
     }
     static constexpr ConstructorInfo constructors[] = {{"Leaf", {}}, {"Wrap", {}}};
 };
 template <>
-struct ReadInstance<Nest> {
-    static ReadS<Nest> readsPrec(Int d, std::u32string_view s) { return readsPrecDefault<Nest>(d, s); }
+struct ReadInstance<generic_test_cpp::Nest> {
+    static ReadS<generic_test_cpp::Nest> readsPrec(Int d, std::u32string_view s) {
+        return Data::Functor::Classes::Generic::readsPrecDefault<generic_test_cpp::Nest>(d, s);
+    }
 };
 } // namespace qz
+
+namespace generic_test_cpp {
 
 TEST(GenericRead, DeepNestingIsRefusedNotOverflowed) {
     auto nested = [](int n) {
@@ -254,3 +284,5 @@ TEST(GenericRead, DeepNestingIsRefusedNotOverflowed) {
     // Far deeper than the guard: no result, and the stack survives.
     EXPECT_TRUE(readsPrecDefault<Nest>(0, nested(100000)).empty());
 }
+
+} // namespace generic_test_cpp

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace primarray_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Primitive::PrimArray;
 namespace BA = qz::Data::Primitive::ByteArray;
@@ -51,8 +53,14 @@ struct Watched {
     }
 };
 } // namespace
+
+} // namespace primarray_test_cpp
+
 template <>
-struct qz::Data::Primitive::Types::PrimInstance<Watched> : PrimViaWrapper<Watched, Int32> {};
+struct qz::Data::Primitive::Types::PrimInstance<primarray_test_cpp::Watched>
+    : PrimViaWrapper<primarray_test_cpp::Watched, Int32> {};
+
+namespace primarray_test_cpp {
 
 TEST(PrimArray, SizesComeFromTheByteSize) {
     auto b = BA::unsafeFreezeByteArray(BA::newByteArray(10));
@@ -291,3 +299,5 @@ TEST(PrimArray, OrderingRenderingAndConcatenation) {
     EXPECT_EQ(primArrayToList(sconcat(std::vector{l({5})})), (std::vector<Int>{5}));
     EXPECT_EQ(primArrayToList(stimes(2, l({7, 8}))), (std::vector<Int>{7, 8, 7, 8}));
 }
+
+} // namespace primarray_test_cpp

@@ -12,6 +12,8 @@
 #include <termios.h>
 #include <time.h>
 
+namespace types_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Primitive::Types;
 using namespace qz::Data::Primitive::ByteArray;
@@ -23,8 +25,14 @@ struct Wrapped {
     friend bool operator==(Wrapped, Wrapped) = default;
 };
 } // namespace
+
+} // namespace types_test_cpp
+
 template <>
-struct qz::Data::Primitive::Types::PrimInstance<Wrapped> : PrimViaWrapper<Wrapped, Int32> {};
+struct qz::Data::Primitive::Types::PrimInstance<types_test_cpp::Wrapped>
+    : PrimViaWrapper<types_test_cpp::Wrapped, Int32> {};
+
+namespace types_test_cpp {
 
 namespace {
 // An instance that gives no fill of its own and counts its writes.
@@ -33,23 +41,37 @@ struct Counted {
 };
 int countedWrites = 0;
 } // namespace
+
+} // namespace types_test_cpp
+
 template <>
-struct qz::Data::Primitive::Types::PrimInstance<Counted> : PrimDefaults<Counted> {
+struct qz::Data::Primitive::Types::PrimInstance<types_test_cpp::Counted>
+    : PrimDefaults<types_test_cpp::Counted> {
     static constexpr Int sizeOfType() { return 2; }
     static constexpr Int alignmentOfType() { return 2; }
-    static Counted indexByteArray(const ByteArray& a, Int i) { return {PrimInstance<Int16>::indexByteArray(a, i)}; }
-    static Counted readByteArray(const MutableByteArray& a, Int i) { return {PrimInstance<Int16>::readByteArray(a, i)}; }
-    static void writeByteArray(const MutableByteArray& a, Int i, const Counted& x) {
-        ++countedWrites;
+    static types_test_cpp::Counted indexByteArray(const ByteArray& a, Int i) {
+        return {PrimInstance<Int16>::indexByteArray(a, i)};
+    }
+    static types_test_cpp::Counted readByteArray(const MutableByteArray& a, Int i) {
+        return {PrimInstance<Int16>::readByteArray(a, i)};
+    }
+    static void writeByteArray(const MutableByteArray& a, Int i, const types_test_cpp::Counted& x) {
+        ++types_test_cpp::countedWrites;
         PrimInstance<Int16>::writeByteArray(a, i, x.v);
     }
-    static Counted indexOffAddr(const void* p, Int i) { return {PrimInstance<Int16>::indexOffAddr(p, i)}; }
-    static Counted readOffAddr(const void* p, Int i) { return {PrimInstance<Int16>::readOffAddr(p, i)}; }
-    static void writeOffAddr(void* p, Int i, const Counted& x) {
-        ++countedWrites;
+    static types_test_cpp::Counted indexOffAddr(const void* p, Int i) {
+        return {PrimInstance<Int16>::indexOffAddr(p, i)};
+    }
+    static types_test_cpp::Counted readOffAddr(const void* p, Int i) {
+        return {PrimInstance<Int16>::readOffAddr(p, i)};
+    }
+    static void writeOffAddr(void* p, Int i, const types_test_cpp::Counted& x) {
+        ++types_test_cpp::countedWrites;
         PrimInstance<Int16>::writeOffAddr(p, i, x.v);
     }
 };
+
+namespace types_test_cpp {
 
 TEST(Prim, SizesAndAlignmentsOfMachineAndCTypes) {
     struct Row {
@@ -168,3 +190,5 @@ TEST(Prim, PrimStorableScalesElementOffsetsButNotByteOffsets) {
     St::poke<PS>(mem.data() + 8, PS{1});
     EXPECT_EQ(St::peek<PS>(mem.data() + 8), PS{1});
 }
+
+} // namespace types_test_cpp

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+namespace tarray_test_cpp {
+
 using namespace qz;
 using namespace tranzo_test;
 using qz::Control::Concurrent::STM::TArray::TArray;
@@ -37,14 +39,26 @@ std::string errorMessage(F f) {
 
 } // namespace
 
+} // namespace tarray_test_cpp
+
 template <>
-struct qz::Data::Ix::IxInstance<Odd> {
-    static std::vector<Odd> range(const Bounds<Odd>&) { return {}; }
-    static Int index(const Bounds<Odd>&, const Odd& i) { return i.v; }
-    static Int unsafeIndex(const Bounds<Odd>&, const Odd& i) { return i.v; }
-    static bool inRange(const Bounds<Odd>&, const Odd&) { return false; }
-    static Int rangeSize(const Bounds<Odd>&) { return -1; }
+struct qz::Data::Ix::IxInstance<tarray_test_cpp::Odd> {
+    static std::vector<tarray_test_cpp::Odd> range(const Bounds<tarray_test_cpp::Odd>&) {
+        return {};
+    }
+    static Int index(const Bounds<tarray_test_cpp::Odd>&, const tarray_test_cpp::Odd& i) {
+        return i.v;
+    }
+    static Int unsafeIndex(const Bounds<tarray_test_cpp::Odd>&, const tarray_test_cpp::Odd& i) {
+        return i.v;
+    }
+    static bool inRange(const Bounds<tarray_test_cpp::Odd>&, const tarray_test_cpp::Odd&) {
+        return false;
+    }
+    static Int rangeSize(const Bounds<tarray_test_cpp::Odd>&) { return -1; }
 };
+
+namespace tarray_test_cpp {
 
 TEST(TArray, TransactionalAccess) {
     using A = TArray<Int, std::string>;
@@ -121,3 +135,5 @@ TEST(TArray, DisjointElementsCommitConcurrently) {
     for (auto& t : ts) t.join();
     EXPECT_EQ(MA::getElems<IOm>(a), std::vector<long>(8, 500));
 }
+
+} // namespace tarray_test_cpp

@@ -13,6 +13,8 @@
 #include <variant>
 #include <vector>
 
+namespace vesk_test_cpp {
+
 using namespace qz;
 using namespace qz::Control::Vesk;
 using Orvik::Num::Integer::Integer;
@@ -218,35 +220,41 @@ struct HolderF {
 
 } // namespace
 
+} // namespace vesk_test_cpp
+
 template <>
-struct qz::GenericInstance<Rec> {
+struct qz::GenericInstance<vesk_test_cpp::Rec> {
     static constexpr FieldInfo fields[] = {{"a", false}, {"b", false}, {"c", false}};
     [[maybe_unused]] static constexpr std::array<ConstructorInfo, 1> constructors{{{"Rec", fields}}};
     using Rep = std::tuple<const Lazy<int>&, const Lazy<int>&, const Lazy<int>&>;
-    static Rep from(const Rec& r) { return {r.a, r.b, r.c}; }
+    static Rep from(const vesk_test_cpp::Rec& r) { return {r.a, r.b, r.c}; }
 };
 template <>
-struct qz::GenericInstance<Shape> {
+struct qz::GenericInstance<vesk_test_cpp::Shape> {
     using Rep = std::variant<std::tuple<Lazy<int>>, std::tuple<>>;
-    static Rep from(const Shape& s) { return s.alt; }
+    static Rep from(const vesk_test_cpp::Shape& s) { return s.alt; }
 };
 template <>
-struct qz::Generic1Instance<HolderF> {
+struct qz::Generic1Instance<vesk_test_cpp::HolderF> {
     template <class A>
-    static auto from1(const Holder<A>& h) {
+    static auto from1(const vesk_test_cpp::Holder<A>& h) {
         return std::tuple<Par1<A>, Rec1<ListF, A>, K1<Int>, Comp1<MaybeF, ListF, A>>{{h.x}, {h.xs}, {h.n}, {h.nested}};
     }
 };
 template <>
-struct qz::Control::Vesk::NFDataInstance<Rec> : NFDataGeneric<Rec> {};
+struct qz::Control::Vesk::NFDataInstance<vesk_test_cpp::Rec> : NFDataGeneric<vesk_test_cpp::Rec> {};
 template <>
-struct qz::Control::Vesk::NFDataInstance<Shape> : NFDataGeneric<Shape> {};
+struct qz::Control::Vesk::NFDataInstance<vesk_test_cpp::Shape>
+    : NFDataGeneric<vesk_test_cpp::Shape> {};
 template <>
-struct qz::Control::Vesk::NFData1Instance<HolderF> : NFData1Generic<HolderF> {};
+struct qz::Control::Vesk::NFData1Instance<vesk_test_cpp::HolderF>
+    : NFData1Generic<vesk_test_cpp::HolderF> {};
 template <class A>
-struct qz::TagOfTrait<Holder<A>> {
-    using type = HolderF;
+struct qz::TagOfTrait<vesk_test_cpp::Holder<A>> {
+    using type = vesk_test_cpp::HolderF;
 };
+
+namespace vesk_test_cpp {
 
 TEST(Rnf, GenericDerivingVisitsFieldsInDeclarationOrder) {
     Log log;
@@ -307,3 +315,5 @@ TEST(Unit, MonoidAndStimes) {
     EXPECT_EQ(failure([&] { sconcat(VUnit{}, us); }), "bad unit");
     EXPECT_EQ(cells, 2); // each cell computed once, shared
 }
+
+} // namespace vesk_test_cpp

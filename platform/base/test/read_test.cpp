@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+namespace read_test_cpp {
+
 using namespace qz;
 
 namespace {
@@ -265,17 +267,21 @@ struct Twice {
 };
 } // namespace
 
+} // namespace read_test_cpp
+
 template <>
-struct qz::ReadInstance<Twice> : qz::ReadDefaults<Twice> {
-    static ReadS<Twice> readsPrec(Int, std::u32string_view s) {
-        ReadS<Twice> out;
+struct qz::ReadInstance<read_test_cpp::Twice> : qz::ReadDefaults<read_test_cpp::Twice> {
+    static ReadS<read_test_cpp::Twice> readsPrec(Int, std::u32string_view s) {
+        ReadS<read_test_cpp::Twice> out;
         if (auto rest = expectP(Lexeme::Kind::Ident, U"twice", s)) {
-            out.emplace_back(Twice{}, *rest);
-            out.emplace_back(Twice{}, *rest);
+            out.emplace_back(read_test_cpp::Twice{}, *rest);
+            out.emplace_back(read_test_cpp::Twice{}, *rest);
         }
         return out;
     }
 };
+
+namespace read_test_cpp {
 
 TEST(Read, AmbiguousParses) {
     static_assert(qz::Read<Twice>);
@@ -342,3 +348,5 @@ TEST(Read, DeepNestingAndLongListsDoNotExhaustTheStack) {
     String str = U"\"" + String(n, U'a') + U"\"";
     EXPECT_EQ(read<String>(str).size(), n);
 }
+
+} // namespace read_test_cpp

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+namespace show_test_cpp {
+
 using namespace qz;
 
 namespace {
@@ -264,9 +266,11 @@ struct Iter {
 };
 } // namespace
 
+} // namespace show_test_cpp
+
 template <>
-struct qz::ShowInstance<Iter> : qz::ShowDefaults<Iter> {
-    static void showsPrec(Int d, const Iter& x, String& out) {
+struct qz::ShowInstance<show_test_cpp::Iter> : qz::ShowDefaults<show_test_cpp::Iter> {
+    static void showsPrec(Int d, const show_test_cpp::Iter& x, String& out) {
         showParen(
             d >= 11,
             [&](String& o) {
@@ -279,6 +283,8 @@ struct qz::ShowInstance<Iter> : qz::ShowDefaults<Iter> {
     }
 };
 
+namespace show_test_cpp {
+
 TEST(Show, UserInstancesGetTheDefaultMethods) {
     static_assert(qz::Show<Iter>);
     static_assert(!qz::Show<std::vector<void*>>);
@@ -289,3 +295,5 @@ TEST(Show, UserInstancesGetTheDefaultMethods) {
     showList(std::vector<Iter>{}, out);
     EXPECT_EQ(out, U"<[]");
 }
+
+} // namespace show_test_cpp

@@ -10,6 +10,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace handle_text_test_cpp {
+
 using namespace qz;
 using namespace qz::System::IO;
 
@@ -108,3 +110,5 @@ TEST(HandleText, SizeAndPositionAfterTextOutput) {
 }
 
 } // namespace
+
+} // namespace handle_text_test_cpp

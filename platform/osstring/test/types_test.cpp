@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace types_test_cpp {
+
 using namespace qz::System::OsString::Internal::Types;
 
 namespace {
@@ -36,3 +38,5 @@ TEST(OsStringTypes, WindowsOddLengthRaises) {
         EXPECT_EQ(e.message(), "System.OsString.Windows: odd byte length 3 is not a sequence of 16-bit units");
     }
 }
+
+} // namespace types_test_cpp

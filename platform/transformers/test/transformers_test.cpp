@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace transformers_test_cpp {
+
 using namespace qz;
 using namespace qz::Control::Monad::Trans;
 using Data::Functor::Identity::Identity;
@@ -102,3 +104,5 @@ TEST(Transformers, BaseTags) {
     auto w = PairWriterM<std::string>::bind(std::pair<std::string, int>("a", 1), [](int x) { return std::pair<std::string, int>("b", x + 1); });
     EXPECT_EQ(w, (std::pair<std::string, int>("ab", 2)));
 }
+
+} // namespace transformers_test_cpp
