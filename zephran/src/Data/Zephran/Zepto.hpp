@@ -178,6 +178,17 @@ inline bool matchLiteral(S& s, const Bytes& t, String& msg) {
     return true;
 }
 
+// The run of a node over the identity monad made from its step, with the result wrappers;
+// N is the node's final type, so the step is called directly.
+template <class A, class N>
+App<IdentityM, Result<A>> runByStep(const N& n, const S& s) {
+    S t = s;
+    std::optional<A> v;
+    String m;
+    if (n.step(t, &v, m)) return IdentityM::pure(Result<A>(OK<A>{std::move(*v), t}));
+    return IdentityM::pure(Result<A>(Fail<A>{std::move(m)}));
+}
+
 // A parser over the identity monad from its step (see Node::step); its run wraps the step.
 template <class A, class F>
 ZeptoT<IdentityM, A> makeStep(F f) {
@@ -185,13 +196,7 @@ ZeptoT<IdentityM, A> makeStep(F f) {
     struct Impl final : Node {
         F f;
         explicit Impl(F g) : f(std::move(g)) {}
-        App<IdentityM, Result<A>> run(const S& s) const override {
-            S t = s;
-            std::optional<A> v;
-            String m;
-            if (f(t, &v, m)) return IdentityM::pure(Result<A>(OK<A>{std::move(*v), t}));
-            return IdentityM::pure(Result<A>(Fail<A>{std::move(m)}));
-        }
+        App<IdentityM, Result<A>> run(const S& s) const override { return runByStep<A>(*this, s); }
         bool step(S& s, std::optional<A>* out, String& msg) const override { return f(s, out, msg); }
         bool skip(S& s, String& msg) const override { return f(s, nullptr, msg); }
     };
@@ -218,13 +223,7 @@ struct Seq final : ZeptoT<IdentityM, A>::Node {
             if (!(i.node ? i.node->skip(s, msg) : matchLiteral(s, i.lit, msg))) return false;
         return true;
     }
-    App<IdentityM, Result<A>> run(const S& s) const override {
-        S t = s;
-        std::optional<A> v;
-        String m;
-        if (step(t, &v, m)) return IdentityM::pure(Result<A>(OK<A>{std::move(*v), t}));
-        return IdentityM::pure(Result<A>(Fail<A>{std::move(m)}));
-    }
+    App<IdentityM, Result<A>> run(const S& s) const override { return runByStep<A>(*this, s); }
     bool step(S& s, std::optional<A>* out, String& msg) const override {
         return run(before, s, msg) && kept->step(s, out, msg) && run(after, s, msg);
     }
