@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -15,16 +16,27 @@ namespace {
 using namespace qz::Orvik::Internal::Zyntax::Syntax;
 namespace P = qz::Orvik::Internal::Zyntax::Ppr;
 namespace M = qz::Orvik::Internal::Zyntax::Lib::Map;
+using qz::Double;
 using qz::Int;
 
 Exp leaf(Int i) { return (i & 1) ? Exp(VarE{mkNameS(U"x")}) : Exp(LitE{IntegerL{Integer::IS(i)}}); }
 
-// A balanced tree of n nodes: applications and operator applications alternating by depth.
+// A balanced tree of applications and operator applications alternating by depth. Every node
+// has two operands or none, so a tree has an odd number of nodes: n of them, or n - 1 for an
+// even n. The operators are not counted.
 Exp balanced(Int n, Int depth = 0) {
-    if (n <= 1) return leaf(depth);
-    Int half = (n - 1) / 2;
-    if (depth % 2) return AppE{balanced(half, depth + 1), balanced(n - 1 - half, depth + 1)};
-    return InfixE{balanced(half, depth + 1), VarE{mkNameS(U"+")}, balanced(n - 1 - half, depth + 1)};
+    if (n <= 2) return leaf(depth);
+    Int left = (n - 1) / 2;
+    left -= 1 - left % 2;
+    if (depth % 2) return AppE{balanced(left, depth + 1), balanced(n - 1 - left, depth + 1)};
+    return InfixE{balanced(left, depth + 1), VarE{mkNameS(U"+")}, balanced(n - 1 - left, depth + 1)};
+}
+// Its nodes, counted.
+Int size(const Exp& e) {
+    const auto& v = e.node().v;
+    if (const AppE* a = std::get_if<AppE>(&v)) return 1 + size(a->fun) + size(a->arg);
+    if (const InfixE* i = std::get_if<InfixE>(&v)) return 1 + size(*i->left) + size(*i->right);
+    return 1;
 }
 
 // The direct emitter: same parentheses, no layout.
@@ -49,17 +61,49 @@ void emit(const Exp& e, int prec, std::u32string& out) {
     }
 }
 
-void perNode(benchmark::State& st) {
-    st.counters["ns/node"] = benchmark::Counter(static_cast<double>(st.range(0)),
+void perNode(benchmark::State& st, Int nodes) {
+    st.counters["ns/node"] = benchmark::Counter(static_cast<double>(nodes),
                                                 benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+void perNode(benchmark::State& st) { perNode(st, st.range(0)); }
+void perNode(benchmark::State& st, const Exp& tree) { perNode(st, size(tree)); }
 
 void BM_PprintBalanced(benchmark::State& st) {
     Exp e = balanced(st.range(0));
     for (auto _ : st) benchmark::DoNotOptimize(P::pprint(e));
-    perNode(st);
+    perNode(st, e);
 }
 BENCHMARK(BM_PprintBalanced)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The smallest and the largest tree in turn within each iteration, timed apart by the thread's
+// processor time: a machine whose load shifts from second to second weighs on both alike, and
+// the counters give the ratio of their costs per node.
+Double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<Double>(t.tv_sec) + 1e-9 * static_cast<Double>(t.tv_nsec);
+}
+void BM_PprintBalancedAlternating(benchmark::State& st) {
+    const Int small = 1000, large = 100000, rounds = large / small;
+    Exp s = balanced(small), l = balanced(large);
+    Double smallSeconds = 0, largeSeconds = 0;
+    for (auto _ : st) {
+        Double t0 = threadSeconds();
+        benchmark::DoNotOptimize(P::pprint(l));
+        Double t1 = threadSeconds();
+        for (Int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(P::pprint(s));
+        Double t2 = threadSeconds();
+        largeSeconds += t1 - t0;
+        smallSeconds += t2 - t1;
+    }
+    Double n = static_cast<Double>(st.iterations());
+    Double smallNs = 1e9 * smallSeconds / (n * static_cast<Double>(rounds * size(s)));
+    Double largeNs = 1e9 * largeSeconds / (n * static_cast<Double>(size(l)));
+    st.counters["small ns/node"] = smallNs;
+    st.counters["large ns/node"] = largeNs;
+    st.counters["large/small"] = largeNs / smallNs;
+}
+BENCHMARK(BM_PprintBalancedAlternating)->Unit(benchmark::kMillisecond);
 
 // The direct emitter over the same sizes shows what walking the tree alone costs as it outgrows
 // the caches.
@@ -70,7 +114,7 @@ void BM_DirectEmitterBalanced(benchmark::State& st) {
         emit(e, 0, out);
         benchmark::DoNotOptimize(out);
     }
-    perNode(st);
+    perNode(st, e);
 }
 BENCHMARK(BM_DirectEmitterBalanced)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -95,13 +139,13 @@ std::size_t walk(const Exp& e) {
 void BM_WalkBalanced(benchmark::State& st) {
     Exp e = balanced(st.range(0));
     for (auto _ : st) benchmark::DoNotOptimize(walk<false>(e));
-    perNode(st);
+    perNode(st, e);
 }
 BENCHMARK(BM_WalkBalanced)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_WalkBalancedFromRight(benchmark::State& st) {
     Exp e = balanced(st.range(0));
     for (auto _ : st) benchmark::DoNotOptimize(walk<true>(e));
-    perNode(st);
+    perNode(st, e);
 }
 BENCHMARK(BM_WalkBalancedFromRight)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -109,14 +153,15 @@ BENCHMARK(BM_WalkBalancedFromRight)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(be
 void BM_PprDocumentBalanced(benchmark::State& st) {
     Exp e = balanced(st.range(0));
     for (auto _ : st) benchmark::DoNotOptimize(qz::Orvik::Internal::Zyntax::PprLib::to_HPJ_Doc(P::ppr(e)));
-    perNode(st);
+    perNode(st, e);
 }
 BENCHMARK(BM_PprDocumentBalanced)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_RenderBalanced(benchmark::State& st) {
-    qz::Text::PrettyPrint::Doc d = qz::Orvik::Internal::Zyntax::PprLib::to_HPJ_Doc(P::ppr(balanced(st.range(0))));
+    Exp e = balanced(st.range(0));
+    qz::Text::PrettyPrint::Doc d = qz::Orvik::Internal::Zyntax::PprLib::to_HPJ_Doc(P::ppr(e));
     for (auto _ : st) benchmark::DoNotOptimize(qz::Text::PrettyPrint::render(d));
-    perNode(st);
+    perNode(st, e);
 }
 BENCHMARK(BM_RenderBalanced)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
