@@ -11,6 +11,8 @@ using qz::Lomen::Real::makeRatio;
 
 Lit rat(Int a, Int b) { return RationalL{makeRatio(Integer::IS(a), Integer::IS(b))}; }
 Lit ratI(const Integer& a, const Integer& b) { return RationalL{makeRatio(a, b)}; }
+Integer mul(const Integer& a, const Integer& b) { return qz::Orvik::Num::Integer::integerMul(a, b); }
+Integer pow2(qz::Word k) { return qz::Orvik::Num::Integer::integerShiftL(Integer::IS(1), k); }
 
 TEST(PprLit, EveryKind) {
     struct Case {
@@ -52,6 +54,16 @@ TEST(PprLit, EveryKind) {
         {rat(-1, 6), "-1 / 6", "(-1 / 6)"},
         {rat(123, 8), "15.375", "15.375"},
         {rat(-125, 1000000000), "-1.25e-7", "(-1.25e-7)"},
+        // Denominators past one word: twos counted past the first word, fives found by size.
+        {ratI(Integer::IS(1), mul(Integer::IS(30517578125), Integer::IS(30517578125))), "1.073741824e-21", "1.073741824e-21"},
+        {ratI(Integer::IS(-3), mul(pow2(70), Integer::IS(125))), "-2.03287907341032081376397400163114070892333984375e-23",
+         "(-2.03287907341032081376397400163114070892333984375e-23)"},
+        {ratI(Integer::IS(7), mul(pow2(64), Integer::IS(25))), "1.51788304147970620761043392121791839599609375e-20",
+         "1.51788304147970620761043392121791839599609375e-20"},
+        {ratI(qz::Orvik::Num::Integer::integerAdd(pow2(64), Integer::IS(1)), Integer::IS(4)), "4.61168601842738790425e18",
+         "4.61168601842738790425e18"},
+        // A ratio made unchecked with a zero denominator prints as the fraction it holds.
+        {RationalL{qz::Lomen::Real::Rational::unsafeRatio(Integer::IS(1), Integer::IS(0))}, "1 / 0", "(1 / 0)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(render(P::pprLit(P::noPrec, c.lit)), c.noPrec) << qz::toUtf8(qz::show(c.lit));

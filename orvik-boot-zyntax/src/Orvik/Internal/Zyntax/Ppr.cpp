@@ -3,6 +3,8 @@
 #include "Data/Char.hpp"
 #include "Text/PrettyPrint/Stack.hpp"
 
+#include <bit>
+#include <string_view>
 #include <type_traits>
 
 namespace qz::Orvik::Internal::Zyntax::Ppr {
@@ -225,21 +227,25 @@ String bytesToString(const std::vector<Word8>& bytes) {
 
 namespace {
 
-Integer pow(Integer b, Word e) {
-    Integer r = Integer::IS(1);
-    while (e) {
-        if (e & 1) r = I::integerMul(r, b);
-        e >>= 1;
-        if (e) b = I::integerMul(b, b);
+// From the top bit down, so that b (here a small number) is the only other factor: the work is
+// in squarings of the result alone, never in products of two large powers.
+Integer pow(const Integer& b, Word e) {
+    if (e == 0) return Integer::IS(1);
+    Integer r = b;
+    for (int i = std::bit_width(e) - 2; i >= 0; --i) {
+        r = I::integerMul(r, r);
+        if ((e >> i) & 1) r = I::integerMul(r, b);
     }
     return r;
 }
 
-// d = 2^a * 5^b, or nothing when d has another prime factor. The power of 5 is found from the
-// size of what the twos leave, with one power and a comparison, not a division per factor.
+// d = 2^a * 5^b, or nothing when d has another prime factor (or is not positive, which only a
+// ratio made unchecked can be). The power of 5 is found from the size of what the twos leave,
+// with one power and a comparison, not a division per factor.
 std::optional<std::pair<Word, Word>> twosAndFives(const Integer& d) {
-    Word a = 0;
-    while (!I::integerTestBit(d, a)) ++a;
+    if (I::integerIsNegative(d) || I::integerIsZero(d)) return std::nullopt;
+    Word a = d.isIS() ? static_cast<Word>(std::countr_zero(static_cast<Word>(d.smallInt())))
+                      : Orvik::Num::BigNat::bigNatCtz(d.bigNat());
     Integer rest = I::integerShiftR(d, a);
     if (I::integerIsOne(rest)) return std::pair<Word, Word>{a, 0};
     if (I::integerIsZero(I::integerRem(rest, Integer::IS(5)))) {
@@ -252,8 +258,7 @@ std::optional<std::pair<Word, Word>> twosAndFives(const Integer& d) {
     return std::nullopt;
 }
 
-std::string decimal(const Integer& x) { return I::toString(x); }
-String widen(const std::string& s) { return String(s.begin(), s.end()); }
+String widen(std::string_view s) { return String(s.begin(), s.end()); }
 
 Doc pprRational(Precedence p, const Rational& r) {
     const Integer& n = r.numerator();
@@ -268,24 +273,28 @@ Doc pprRational(Precedence p, const Rational& r) {
     Integer N = I::integerAbs(n);
     if (m > a) N = I::integerShiftL(N, m - a);
     if (m > b) N = I::integerMul(N, pow(Integer::IS(5), m - b));
-    String digits = widen(decimal(N));
+    // Each part is widened straight from the digits, trailing zeros left out: an expansion may
+    // run to many thousands of digits, and every copy of it costs.
+    const std::string all = I::toString(N);
+    std::string_view digits = all;
     Int L = static_cast<Int>(digits.size());
     Int e = L - 1 - static_cast<Int>(m);
-    auto stripZeros = [](String s) {
-        while (!s.empty() && s.back() == U'0') s.pop_back();
-        return s;
-    };
+    std::size_t end = digits.find_last_not_of('0') + 1; // N is not zero
     Doc body;
     if (e >= -2 && e <= 6) {
         Int intLen = L - static_cast<Int>(m);
-        String ip = intLen > 0 ? digits.substr(0, static_cast<std::size_t>(intLen)) : String(U"0");
-        String fp = intLen >= 0 ? digits.substr(static_cast<std::size_t>(intLen))
-                                : String(static_cast<std::size_t>(-intLen), U'0') + digits;
-        fp = stripZeros(std::move(fp));
+        String ip = intLen > 0 ? widen(digits.substr(0, static_cast<std::size_t>(intLen))) : String(U"0");
+        String fp;
+        if (intLen >= 0) {
+            if (end > static_cast<std::size_t>(intLen)) fp = widen(digits.substr(static_cast<std::size_t>(intLen), end - intLen));
+        } else {
+            fp.reserve(static_cast<std::size_t>(-intLen) + end);
+            fp.append(static_cast<std::size_t>(-intLen), U'0').append(digits.begin(), digits.begin() + end);
+        }
         body = hcat({negative ? text(U"-") : empty(), text(std::move(ip)), tDot(), fp.empty() ? tZero() : text(std::move(fp))});
     } else {
-        String q = negative ? String(U"-") + digits.substr(0, 1) : digits.substr(0, 1);
-        String f = stripZeros(digits.substr(1));
+        String q = negative ? String(U"-") + widen(digits.substr(0, 1)) : widen(digits.substr(0, 1));
+        String f = end > 1 ? widen(digits.substr(1, end - 1)) : String();
         body = hcat({text(std::move(q)), f.empty() ? empty() : bes(tDot(), text(std::move(f))), tE(), int_(e)});
     }
     return parensIf(p > noPrec && negative, std::move(body));
