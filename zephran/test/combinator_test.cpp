@@ -441,6 +441,20 @@ TEST(Runs, LongListsInPiecesKeepEveryValueInOrder) {
     }
 }
 
+// A list longer than the largest chunk the collected values are kept in, fed in pieces.
+TEST(Runs, ListsLongerThanAChunkInPieces) {
+    const std::size_t n = (std::size_t{4} << 20) + 300'000, piece = 1 << 16;
+    std::string in(n, '0');
+    for (std::size_t i = 0; i < n; i += 4099) in[i] = static_cast<char>('1' + i % 9);
+    in += 'x';
+    auto r = run(qz::many(digit()), bs(in.substr(0, piece)));
+    for (std::size_t at = piece; r.isPartial(); at += piece) r = std::get<1>(r).continuation(bs(in.substr(std::min(at, in.size()), piece)));
+    ASSERT_TRUE(r.isDone());
+    const auto& v = std::get<2>(r).value;
+    ASSERT_EQ(v.size(), n);
+    EXPECT_TRUE(std::equal(v.begin(), v.end(), in.begin(), [](Word8 a, char b) { return a == static_cast<Word8>(b); }));
+}
+
 TEST(Runs, PartialResumedTwiceGivesIndependentRuns) {
     auto p = qz::before(qz::many(digit()), byteIs(';'));
     auto r = run(p, bs("12"));

@@ -41,6 +41,16 @@ struct Acc {
     Rc<AccChunk<A>> chunk;
     Int size = 0;
 
+    // The capacity of a new chunk after size values, for k of them now: as large as the list
+    // so far, so that appends stay amortised O(1), but at most a few megabytes (unless k needs
+    // more), as the allocator gives larger blocks back to the kernel when freed and every run
+    // of a long list would have to fault them in afresh.
+    static Int nextCap(Int size, Int k) {
+        constexpr Int most = (Int{4} << 20) / static_cast<Int>(sizeof(A)) + 1;
+        Int cap = size < 16 ? 16 : size < most ? size : most;
+        return cap < k ? k : cap;
+    }
+
     Acc push(const A& a) const {
         if (chunk) {
             Int used = size - chunk->base, expected = used;
@@ -49,7 +59,7 @@ struct Acc {
                 return {chunk, size + 1};
             }
         }
-        auto c = Rc<AccChunk<A>>::make(chunk, size, size < 16 ? 16 : size);
+        auto c = Rc<AccChunk<A>>::make(chunk, size, nextCap(size, 1));
         new (c->items) A(a);
         c->fill.store(1, std::memory_order_release);
         return {std::move(c), size + 1};
@@ -65,8 +75,7 @@ struct Acc {
                 return {chunk, size + k};
             }
         }
-        Int cap = size + k < 16 ? 16 : size + k;
-        auto c = Rc<AccChunk<A>>::make(chunk, size, cap);
+        auto c = Rc<AccChunk<A>>::make(chunk, size, nextCap(size, k));
         std::uninitialized_copy(xs, xs + k, c->items);
         c->fill.store(k, std::memory_order_release);
         return {std::move(c), size + k};
