@@ -1,5 +1,6 @@
 // Zephran against a hand-written loop and, when installed, PEGTL and Boost Spirit X3.
 #include "Data/Zephran/ByteString.hpp"
+#include "Data/ByteString/Lazy.hpp"
 #include "Data/Zephran/ByteString/Lazy.hpp"
 #include "Data/Zephran/Zepto.hpp"
 
@@ -74,10 +75,10 @@ BENCHMARK(Zephran_many);
 BENCHMARK(Zephran_manyPieces4K)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(HandLoop_skipLetters);
 
-// Nested bracketed comma lists of digits, summed.
-std::string nestedInput() {
+// Nested bracketed comma lists of digits, summed; the top-level list grows to at least n bytes.
+std::string nestedInput(std::size_t n = 0) {
     std::string s = "[";
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 20000 || s.size() + 1 < n; ++i) {
         if (i) s += ',';
         s += (i % 3 == 0) ? "[12,[3,45],6]" : "789";
     }
@@ -115,6 +116,22 @@ T::Parser<BS, Int> list() {
     return qz::before(T::thenP(ch('['), sum), ch(']'));
 }
 
+// The input in 4 KiB pieces, copied out as a reader would hand them over.
+constexpr std::size_t pieceSize = 4096;
+BS pieceAt(const std::string& s, std::size_t off) {
+    std::size_t at = std::min(off, s.size());
+    return BS(s.data() + at, std::min(pieceSize, s.size() - at));
+}
+template <class P>
+auto parsePieces(const P& p, const std::string& s) {
+    std::size_t off = pieceSize;
+    return ZB::parseWith([&] {
+        BS piece = pieceAt(s, off);
+        off += pieceSize;
+        return piece;
+    }, p, pieceAt(s, 0));
+}
+
 void Zephran_nestedWhole(benchmark::State& st) {
     BS in(nestedInput());
     auto p = list();
@@ -124,15 +141,24 @@ void Zephran_nestedWhole(benchmark::State& st) {
 void Zephran_nestedPieces4K(benchmark::State& st) {
     std::string s = nestedInput();
     auto p = list();
-    for (auto _ : st) {
-        std::size_t off = 4096;
-        auto r = ZB::parseWith([&] {
-            BS piece(s.data() + std::min(off, s.size()), std::min<std::size_t>(4096, s.size() - std::min(off, s.size())));
-            off += 4096;
-            return piece;
-        }, p, BS(s.data(), std::min<std::size_t>(4096, s.size())));
-        benchmark::DoNotOptimize(r);
-    }
+    for (auto _ : st) benchmark::DoNotOptimize(parsePieces(p, s));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
+}
+// The lazy driver over the same input as a lazy byte string of 4 KiB chunks (built once).
+void Zephran_nestedLazy4K(benchmark::State& st) {
+    std::string s = nestedInput();
+    std::vector<BS> chunks;
+    for (std::size_t off = 0; off < s.size(); off += pieceSize) chunks.push_back(pieceAt(s, off));
+    auto in = qz::Data::ByteString::Lazy::fromChunks(chunks);
+    auto p = list();
+    for (auto _ : st) benchmark::DoNotOptimize(ZB::Lazy::parse(p, in));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
+}
+// The grammar over n MiB fed in 4 KiB pieces: the time should grow linearly with n.
+void Zephran_nestedPiecesMiB(benchmark::State& st) {
+    std::string s = nestedInput(static_cast<std::size_t>(st.range(0)) << 20);
+    auto p = list();
+    for (auto _ : st) benchmark::DoNotOptimize(parsePieces(p, s));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
 }
 // The same run through continuations only (no direct runs): what a grammar pays where parsers
@@ -151,6 +177,8 @@ void Zephran_nestedContinuations(benchmark::State& st) {
 BENCHMARK(Zephran_nestedWhole);
 BENCHMARK(Zephran_nestedContinuations);
 BENCHMARK(Zephran_nestedPieces4K);
+BENCHMARK(Zephran_nestedLazy4K);
+BENCHMARK(Zephran_nestedPiecesMiB)->Arg(16)->Arg(64)->Unit(benchmark::kMillisecond);
 
 #if defined(QZ_HAVE_PEGTL)
 namespace pg = tao::pegtl;

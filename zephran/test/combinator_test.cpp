@@ -399,6 +399,62 @@ TEST(Runs, SplitsMatchWholeInput) {
     }
 }
 
+// Lists long enough to be collected across several suspensions (and several chunks of the
+// values kept between them) come out whole and in order, however the input is cut.
+TEST(Runs, LongListsInPiecesKeepEveryValueInOrder) {
+    std::string digits, listed;
+    for (int i = 0; i < 300; ++i) {
+        digits += static_cast<char>('0' + i * 7 % 10);
+        if (i) listed += ',';
+        listed += static_cast<char>('0' + i * 3 % 10);
+    }
+    digits += 'x';
+    listed += ';';
+    auto plain = [](auto p) { return T::fmapP([](const auto& e) { return e; }, p); };
+    struct Case {
+        const char* name;
+        T::Parser<BS, std::vector<Word8>> p;
+        std::string in;
+    };
+    const Case cases[] = {
+        {"many", qz::many(digit()), digits},
+        {"many, general", qz::many(plain(digit())), digits},
+        {"some", qz::some(digit()), digits},
+        {"sepBy", C::sepBy(digit(), byteIs(',')), listed},
+        {"sepBy1, general", C::sepBy1(plain(digit()), plain(byteIs(','))), listed},
+        {"manyTill", C::manyTill(digit(), byteIs('x')), digits},
+    };
+    std::mt19937 g(11);
+    for (const Case& c : cases) {
+        std::string whole = render(run(c.p, bs(c.in)));
+        ASSERT_EQ(whole.find("Done"), 0u) << c.name;
+        for (int trial = 0; trial < 20; ++trial) {
+            auto r = run(c.p, bs(c.in.substr(0, 1)));
+            std::size_t i = 1;
+            while (r.isPartial()) {
+                std::size_t k = trial == 0 ? 1 : 1 + g() % 40;
+                r = std::get<1>(r).continuation(bs(c.in.substr(std::min(i, c.in.size()), k)));
+                i += k;
+            }
+            EXPECT_EQ(render(r), whole) << c.name << " trial " << trial;
+        }
+    }
+}
+
+// A list longer than the largest chunk the collected values are kept in, fed in pieces.
+TEST(Runs, ListsLongerThanAChunkInPieces) {
+    const std::size_t n = (std::size_t{4} << 20) + 300'000, piece = 1 << 16;
+    std::string in(n, '0');
+    for (std::size_t i = 0; i < n; i += 4099) in[i] = static_cast<char>('1' + i % 9);
+    in += 'x';
+    auto r = run(qz::many(digit()), bs(in.substr(0, piece)));
+    for (std::size_t at = piece; r.isPartial(); at += piece) r = std::get<1>(r).continuation(bs(in.substr(std::min(at, in.size()), piece)));
+    ASSERT_TRUE(r.isDone());
+    const auto& v = std::get<2>(r).value;
+    ASSERT_EQ(v.size(), n);
+    EXPECT_TRUE(std::equal(v.begin(), v.end(), in.begin(), [](Word8 a, char b) { return a == static_cast<Word8>(b); }));
+}
+
 TEST(Runs, PartialResumedTwiceGivesIndependentRuns) {
     auto p = qz::before(qz::many(digit()), byteIs(';'));
     auto r = run(p, bs("12"));
@@ -472,7 +528,7 @@ TEST(Runs, LongRunsOnASmallStack) {
         std::string in = std::string(n, '[') + "7" + std::string(n, ']');
         EXPECT_EQ(render(runWith(listD(), bs(in), T::Complete)), R"(Done "" 7)");
         std::string wide;
-        for (int i = 0; i < 2000; ++i) wide += std::string(300, '[') + "1" + std::string(300, ']') + ",";
+        for (int i = 0; i < 2000; ++i) wide.append(300, '[').append("1").append(300, ']').append(",");
         wide = "[" + wide + "2]";
         EXPECT_EQ(render(runWith(listD(), bs(wide), T::Complete)), R"(Done "" 2002)");
     });

@@ -41,6 +41,16 @@ struct Acc {
     Rc<AccChunk<A>> chunk;
     Int size = 0;
 
+    // The capacity of a new chunk after size values, for k of them now: as large as the list
+    // so far, so that appends stay amortised O(1), but at most a few megabytes (unless k needs
+    // more), as the allocator gives larger blocks back to the kernel when freed and every run
+    // of a long list would have to fault them in afresh.
+    static Int nextCap(Int size, Int k) {
+        constexpr Int most = (Int{4} << 20) / static_cast<Int>(sizeof(A)) + 1;
+        Int cap = size < 16 ? 16 : size < most ? size : most;
+        return cap < k ? k : cap;
+    }
+
     Acc push(const A& a) const {
         if (chunk) {
             Int used = size - chunk->base, expected = used;
@@ -49,7 +59,7 @@ struct Acc {
                 return {chunk, size + 1};
             }
         }
-        auto c = Rc<AccChunk<A>>::make(chunk, size, size < 16 ? 16 : size);
+        auto c = Rc<AccChunk<A>>::make(chunk, size, nextCap(size, 1));
         new (c->items) A(a);
         c->fill.store(1, std::memory_order_release);
         return {std::move(c), size + 1};
@@ -65,15 +75,14 @@ struct Acc {
                 return {chunk, size + k};
             }
         }
-        Int cap = size + k < 16 ? 16 : size + k;
-        auto c = Rc<AccChunk<A>>::make(chunk, size, cap);
+        auto c = Rc<AccChunk<A>>::make(chunk, size, nextCap(size, k));
         std::uninitialized_copy(xs, xs + k, c->items);
         c->fill.store(k, std::memory_order_release);
         return {std::move(c), size + k};
     }
-    std::vector<A> toVector() const {
+    std::vector<A> toVector(std::size_t extra = 0) const {
         std::vector<A> v;
-        v.reserve(static_cast<std::size_t>(size));
+        v.reserve(static_cast<std::size_t>(size) + extra);
         std::vector<std::pair<const AccChunk<A>*, Int>> parts;
         Int n = size;
         for (const AccChunk<A>* c = chunk.get(); c && n > 0; c = c->prev.get()) {
@@ -85,11 +94,14 @@ struct Acc {
     }
 };
 
-// The values of acc followed by run.
+// The values of acc followed by run, copied once: pushing run first could start a chunk as
+// large as the whole list only to copy it out again.
 template <class A>
 std::vector<A> joinAcc(const Acc<A>& acc, std::vector<A>&& run) {
     if (acc.size == 0) return std::move(run);
-    return acc.pushRange(run.data(), static_cast<Int>(run.size())).toVector();
+    std::vector<A> v = acc.toVector(run.size());
+    v.insert(v.end(), std::make_move_iterator(run.begin()), std::make_move_iterator(run.end()));
+    return v;
 }
 
 // acc with the elements of the buffer in [from, to) pushed.
@@ -282,6 +294,11 @@ Parser<I, A> altP(Parser<I, A> p, Parser<I, A> q) {
     return r;
 }
 
+namespace detail {
+template <class I, class A>
+void copyElems(const Buffer<I>& t, Pos from, Pos to, std::vector<A>& vs);
+}
+
 // The repetition loop shared by many, some and the combinators: step runs one attempt from a
 // state and calls on with the outcome; values are kept in a persistent list.
 template <class I, class A>
@@ -294,10 +311,14 @@ struct ManyLoop {
             if (self->v.elemSpan && pos.fromPos >= 0) {
                 // Elements already in the buffer: tested in one pass, no continuations. An
                 // element left in the buffer failed the test and ends the list there.
-                Int end = self->v.elemSpan(t, pos.fromPos, t.length());
-                acc = pushElems<I>(std::move(acc), t, pos.fromPos, end);
-                pos.fromPos = end;
-                if (pos < atBufferEnd<I>(t)) return self->succ(t, pos, more, acc.toVector());
+                Pos end{self->v.elemSpan(t, pos.fromPos, t.length())};
+                if (end < atBufferEnd<I>(t)) {
+                    std::vector<A> vs = acc.toVector(static_cast<std::size_t>(end.fromPos - pos.fromPos));
+                    detail::copyElems<I, A>(t, pos, end, vs);
+                    return self->succ(t, end, more, std::move(vs));
+                }
+                acc = pushElems<I>(std::move(acc), t, pos.fromPos, end.fromPos);
+                pos = end;
             }
         }
         if (self->v.direct) {

@@ -515,9 +515,10 @@ namespace detail {
 inline thread_local int directCooldown = 0;
 } // namespace detail
 
-// Runs p directly from pos; on Suspend pos is back at its start.
+// Runs p directly from pos; on Suspend pos is back at its start. Inlined: loops call it once
+// per element.
 template <class I, class A>
-Step tryDirect(const Parser<I, A>& p, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
+[[gnu::always_inline]] inline Step tryDirect(const Parser<I, A>& p, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
     if (!p.direct) return Step::Suspend;
     if (detail::directCooldown > 0) {
         --detail::directCooldown;
