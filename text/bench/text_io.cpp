@@ -6,6 +6,8 @@
 #include "Data/Text/IO.hpp"
 #include "System/IO.hpp"
 
+#include "thread_time.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -44,16 +46,23 @@ const Text& contentText() {
     return t;
 }
 
+void putText(const std::string& p, bool crlf) {
+    SIO::withFile(p, SIO::IOMode::WriteMode, [&](const SIO::Handle& h) {
+        if (crlf) SIO::hSetNewlineMode(h, SIO::NewlineMode{SIO::Newline::LF, SIO::Newline::CRLF});
+        TIO::hPutStr(h, contentText());
+    });
+}
+void writeBytes(const std::string& p) {
+    FILE* f = std::fopen(p.c_str(), "wb");
+    std::fwrite(content().data(), 1, content().size(), f);
+    std::fclose(f);
+}
+
 void HPutStr(benchmark::State& st) {
     const std::string p = path("out");
     const bool crlf = st.range(0) != 0;
     (void)contentText();
-    for (auto _ : st) {
-        SIO::withFile(p, SIO::IOMode::WriteMode, [&](const SIO::Handle& h) {
-            if (crlf) SIO::hSetNewlineMode(h, SIO::NewlineMode{SIO::Newline::LF, SIO::Newline::CRLF});
-            TIO::hPutStr(h, contentText());
-        });
-    }
+    for (auto _ : st) putText(p, crlf);
     std::remove(p.c_str());
     st.SetBytesProcessed(int64_t(st.iterations() * kBytes));
 }
@@ -62,15 +71,30 @@ BENCHMARK(HPutStr)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void Fwrite(benchmark::State& st) {
     const std::string p = path("fwrite");
     (void)content();
-    for (auto _ : st) {
-        FILE* f = std::fopen(p.c_str(), "wb");
-        std::fwrite(content().data(), 1, content().size(), f);
-        std::fclose(f);
-    }
+    for (auto _ : st) writeBytes(p);
     std::remove(p.c_str());
     st.SetBytesProcessed(int64_t(st.iterations() * kBytes));
 }
 BENCHMARK(Fwrite)->Unit(benchmark::kMillisecond);
+
+using qz_bench::threadSeconds;
+
+// hPutStr and fwrite in every iteration, one after the other, so that the load of the machine
+// and of its disk falls on both: `ratio` is hPutStr's CPU time over fwrite's.
+void HPutStrAgainstFwrite(benchmark::State& st) {
+    const std::string p = path("out"), q = path("fwrite");
+    const bool crlf = st.range(0) != 0;
+    (void)contentText();
+    double mine = 0, theirs = 0;
+    for (auto _ : st) {
+        mine += threadSeconds([&] { putText(p, crlf); });
+        theirs += threadSeconds([&] { writeBytes(q); });
+    }
+    std::remove(p.c_str());
+    std::remove(q.c_str());
+    st.counters["ratio"] = mine / theirs;
+}
+BENCHMARK(HPutStrAgainstFwrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 struct InputFile {
     std::string p = path("in");
@@ -112,31 +136,46 @@ void Fread(benchmark::State& st) {
 BENCHMARK(Fread)->Unit(benchmark::kMillisecond);
 
 // Arg 1: CRLF input mode (the file has LF endings; the mode still has to look for CRs).
+void getLines(const std::string& p, bool crlf) {
+    SIO::Handle h = SIO::openFile(p, SIO::IOMode::ReadMode);
+    if (crlf) SIO::hSetNewlineMode(h, SIO::universalNewlineMode);
+    qz::Int total = 0;
+    for (std::size_t i = 0; i < kLines; ++i) total += TIO::hGetLine(h).len;
+    SIO::hClose(h);
+    benchmark::DoNotOptimize(total);
+}
+void stdGetlines(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::string line;
+    std::size_t total = 0;
+    while (std::getline(in, line)) total += line.size();
+    benchmark::DoNotOptimize(total);
+}
+
 void HGetLine(benchmark::State& st) {
     LinesFile f;
-    for (auto _ : st) {
-        SIO::Handle h = SIO::openFile(f.p, SIO::IOMode::ReadMode);
-        if (st.range(0)) SIO::hSetNewlineMode(h, SIO::universalNewlineMode);
-        qz::Int total = 0;
-        for (std::size_t i = 0; i < kLines; ++i) total += TIO::hGetLine(h).len;
-        SIO::hClose(h);
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : st) getLines(f.p, st.range(0) != 0);
     st.SetItemsProcessed(int64_t(st.iterations() * kLines));
 }
 BENCHMARK(HGetLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void StdGetline(benchmark::State& st) {
     LinesFile f;
-    for (auto _ : st) {
-        std::ifstream in(f.p, std::ios::binary);
-        std::string line;
-        std::size_t total = 0;
-        while (std::getline(in, line)) total += line.size();
-        benchmark::DoNotOptimize(total);
-    }
+    for (auto _ : st) stdGetlines(f.p);
     st.SetItemsProcessed(int64_t(st.iterations() * kLines));
 }
 BENCHMARK(StdGetline)->Unit(benchmark::kMillisecond);
+
+// Both in every iteration, as above: `ratio` is hGetLine's CPU time over std::getline's.
+void HGetLineAgainstGetline(benchmark::State& st) {
+    LinesFile f;
+    double mine = 0, theirs = 0;
+    for (auto _ : st) {
+        mine += threadSeconds([&] { getLines(f.p, st.range(0) != 0); });
+        theirs += threadSeconds([&] { stdGetlines(f.p); });
+    }
+    st.counters["ratio"] = mine / theirs;
+}
+BENCHMARK(HGetLineAgainstGetline)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

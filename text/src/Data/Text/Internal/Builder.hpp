@@ -75,14 +75,15 @@ struct Heavy : RcObject {
 // Frees a block whose last reference went; nested lists are taken apart in a loop.
 void destroyHeavy(Heavy* h) noexcept;
 
+// The kinds that hold a reference come last: one test tells a step with nothing to release.
 enum class StepKind : std::uint8_t {
     None,   // the empty builder
     Chars,  // characters in UTF-8, each needing 4 free bytes; maybe a decimal after them
     Copy,   // a short text copied with one reservation of its length
     Write,  // a bounded writer and its operands
-    Text,   // a text: copied up to 128 bytes, a chunk of its own above
     Flush,
     Ensure, // room for `count` bytes
+    Text,   // a text: copied up to 128 bytes, a chunk of its own above
     Heavy,  // a shared block (long character runs, lazy lists and texts, general writers, lists)
 };
 
@@ -138,8 +139,10 @@ struct Step {
     ~Step() { destroy(); }
 
     void destroy() noexcept {
-        if (kind == StepKind::Text) text.~Text();
-        else if (kind == StepKind::Heavy && heavy->rcRelease()) destroyHeavy(heavy);
+        if (kind >= StepKind::Text) [[unlikely]] {
+            if (kind == StepKind::Text) text.~Text();
+            else if (heavy->rcRelease()) destroyHeavy(heavy);
+        }
         kind = StepKind::None;
     }
 

@@ -16,6 +16,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QZ_IO_X86_AVX2 1
+#endif
 
 namespace qz::Data::Text::Internal::IO {
 
@@ -45,6 +49,126 @@ WritePlan plan(const Handle& h) {
                          bytes};
     });
 }
+
+} // namespace
+
+namespace detail {
+
+namespace {
+
+// The loop of a kernel over blocks of L::width bytes; see CrlfKernel. L::scan gives a block's
+// masks of LF bytes and of UTF-8 continuation bytes (one bit per byte, lowest first), L::copy
+// stores one block.
+template <class L>
+inline std::size_t crlfBlocks(const Word8* p, std::size_t len, unsigned char* out, std::size_t& wOut, std::size_t cap,
+                              Int& nOut, Int size) noexcept {
+    constexpr std::size_t W = L::width;
+    // Kept in registers: the byte stores below could otherwise alias them.
+    std::size_t i = 0, w = wOut;
+    Int n = nOut;
+    // Each block may read W bytes past itself and store up to 3W bytes from w on.
+    while (len - i >= 2 * W && cap - w >= 3 * W) {
+        std::uint64_t lf, cont;
+        L::scan(p + i, lf, cont);
+        const Int slots = Int(W) - std::popcount(cont) + std::popcount(lf);
+        if (n + slots > size) break;
+        n += slots;
+        std::size_t from = 0;
+        for (std::uint64_t m = lf; m; m &= m - 1) {
+            const auto k = static_cast<std::size_t>(std::countr_zero(m));
+            L::copy(out + w, p + i + from);
+            w += k - from;
+            out[w] = '\r';
+            out[w + 1] = '\n';
+            w += 2;
+            from = k + 1;
+        }
+        L::copy(out + w, p + i + from);
+        w += W - from;
+        i += W;
+    }
+    wOut = w;
+    nOut = n;
+    return i;
+}
+
+std::size_t crlfNone(const Word8*, std::size_t, unsigned char*, std::size_t&, std::size_t, Int&, Int) noexcept { return 0; }
+
+#ifdef __SSE2__
+struct Sse2 {
+    static constexpr std::size_t width = 16;
+    static void scan(const Word8* p, std::uint64_t& lf, std::uint64_t& cont) noexcept {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        cont = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))), _mm_set1_epi8(char(0x80)))));
+    }
+    static void copy(unsigned char* d, const Word8* s) noexcept {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_loadu_si128(reinterpret_cast<const __m128i*>(s)));
+    }
+};
+std::size_t crlfSse2Run(const Word8* p, std::size_t len, unsigned char* out, std::size_t& w, std::size_t cap, Int& n,
+                        Int size) noexcept {
+    return crlfBlocks<Sse2>(p, len, out, w, cap, n, size);
+}
+#endif
+
+#ifdef QZ_IO_X86_AVX2
+struct Avx2 {
+    static constexpr std::size_t width = 32;
+    [[gnu::target("avx2")]] static void scan(const Word8* p, std::uint64_t& lf, std::uint64_t& cont) noexcept {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        lf = std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('\n'))));
+        cont = std::uint32_t(_mm256_movemask_epi8(
+            _mm256_cmpeq_epi8(_mm256_and_si256(v, _mm256_set1_epi8(char(0xC0))), _mm256_set1_epi8(char(0x80)))));
+    }
+    [[gnu::target("avx2")]] static void copy(unsigned char* d, const Word8* s) noexcept {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)));
+    }
+};
+// Compiled for AVX2 as a whole, the steps inlined.
+[[gnu::target("avx2"), gnu::flatten]] std::size_t crlfAvx2Run(const Word8* p, std::size_t len, unsigned char* out, std::size_t& w,
+                                                           std::size_t cap, Int& n, Int size) noexcept {
+    return crlfBlocks<Avx2>(p, len, out, w, cap, n, size);
+}
+#endif
+
+} // namespace
+
+const CrlfKernels& crlfPortable() noexcept {
+    static constexpr CrlfKernels k{"portable", crlfNone};
+    return k;
+}
+
+const CrlfKernels* crlfSse2() noexcept {
+#ifdef __SSE2__
+    static constexpr CrlfKernels k{"sse2", crlfSse2Run};
+    return &k;
+#else
+    return nullptr;
+#endif
+}
+
+const CrlfKernels* crlfAvx2() noexcept {
+#ifdef QZ_IO_X86_AVX2
+    static constexpr CrlfKernels k{"avx2", crlfAvx2Run};
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has ? &k : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
+const CrlfKernels& crlfChosen() noexcept {
+    static const CrlfKernels* k = crlfAvx2() ? crlfAvx2() : crlfSse2() ? crlfSse2() : &crlfPortable();
+    return *k;
+}
+
+} // namespace detail
+
+namespace {
 
 // Block-buffered CRLF output of UTF-8 bytes, straight into the handle's byte buffer. It
 // leaves the device where the character buffers would: each time a buffer of charBufferSize
@@ -89,37 +213,14 @@ void putCrlfBlocks(HandleState& s, const Word8* p, Int len, bool newline) {
         n += nl ? 2 : 1;
         if (nl) out[w++] = '\r';
     };
+    const detail::CrlfKernel blocks = detail::crlfChosen().run;
     Int i = 0;
     while (i < len) {
         room();
-#ifdef __SSE2__
-        // Sixteen bytes that cross no buffer boundary: copied in one store, with a CR put
-        // before each LF.
-        if (len - i >= 32) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-            const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-            const unsigned cont = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(char(0xC0))),
-                                                                            _mm_set1_epi8(char(0x80)))));
-            const Int slots = 16 - std::popcount(cont) + std::popcount(lf);
-            if (n + slots <= size) {
-                n += slots;
-                Int from = 0;
-                for (unsigned m = lf; m; m &= m - 1) {
-                    const Int k = std::countr_zero(m);
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + from)));
-                    w += std::size_t(k - from);
-                    out[w] = '\r';
-                    out[w + 1] = '\n';
-                    w += 2;
-                    from = k + 1;
-                }
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + w), _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + from)));
-                w += std::size_t(16 - from);
-                i += 16;
-                continue;
-            }
-        }
-#endif
+        // Whole blocks that cross no buffer boundary go through the vector kernel; the bytes
+        // where it stops, one at a time.
+        i += static_cast<Int>(blocks(p + i, std::size_t(len - i), out, w, cap, n, size));
+        room();
         for (const Int stop = std::min(len, i + 16); i < stop; ++i) {
             const Word8 b = p[i];
             if ((b & 0xC0) != 0x80) start(b);
