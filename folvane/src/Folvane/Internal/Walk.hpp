@@ -37,8 +37,9 @@ public:
     T& back() noexcept { return data_[size_ - 1]; }
     const T& back() const noexcept { return data_[size_ - 1]; }
     const T& operator[](std::size_t k) const noexcept { return data_[k]; }
-    void push_back(const T& v) {
-        if (size_ == cap_) grow();
+    [[gnu::always_inline]] void push_back(const T& v) {
+        if (size_ == cap_) [[unlikely]]
+            grow();
         data_[size_++] = v;
     }
     void pop_back() noexcept { --size_; }
@@ -117,14 +118,14 @@ private:
     struct MainStack {
         Walk& w;
         const Frame* top() const { return w.st_.empty() ? nullptr : &w.st_.back(); }
-        Frame pop() {
+        [[gnu::always_inline]] Frame pop() {
             Frame f = w.st_.back();
             w.st_.pop_back();
             std::size_t k = w.st_.size();
             while (!w.owned_.empty() && w.owned_.back().second > k) w.owned_.pop_back();
             return f;
         }
-        void push(Frame f) { w.st_.push_back(f); }
+        [[gnu::always_inline]] void push(Frame f) { w.st_.push_back(f); }
         template <class F>
         const DocField<A>* made(F compute) {
             std::size_t k = w.st_.size();
@@ -150,7 +151,7 @@ private:
         FlatStack<Undo>& log;
 
         const Frame* top() const { return !local.empty() ? &local.back() : baseTop ? &w.st_[baseTop - 1] : nullptr; }
-        Frame pop() {
+        [[gnu::always_inline]] Frame pop() {
             if (!local.empty()) {
                 Frame f = local.back();
                 local.pop_back();
@@ -160,7 +161,7 @@ private:
             log.push_back({2, {}});
             return w.st_[--baseTop];
         }
-        void push(Frame f) {
+        [[gnu::always_inline]] void push(Frame f) {
             local.push_back(f);
             log.push_back({0, {}});
         }
