@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace layout_test_cpp {
 using namespace folvane_test;
@@ -184,6 +185,7 @@ TEST(Stream, RenderShowSBuffers) {
         {sChar(0xD800, sChar(0x110000, sChar(0xFFFFFFFF, sChar(U'\u00E9', end())))), String(U"\xD800\x110000\xFFFFFFFF\u00E9")},
         {sChar(U'\U0010FFFF', sChar(U'\u07FF', sChar(U'\u0800', end()))), U"\U0010FFFF\u07FF\u0800"},
         {sLine(3000, sChar('x', end())), U"\n" + String(3000, U' ') + U"x"},
+        {sChar('a', sLine(70000, sChar('x', end()))), U"a\n" + String(70000, U' ') + U"x"},
         {sText(longText.c_str(), sLine(1, sText(longText.c_str(), end()))), longWant + U"\n " + longWant},
     };
     for (const auto& c : cases) {
@@ -191,6 +193,11 @@ TEST(Stream, RenderShowSBuffers) {
         renderShowS(c.s, out);
         EXPECT_EQ(out, U">" + c.out);
     }
+    // An indentation longer than a string can hold fails as the string does, after the text
+    // before it.
+    String out = U">";
+    EXPECT_THROW(renderShowS(sChar('a', sLine(std::numeric_limits<Int>::max(), end())), out), std::length_error);
+    EXPECT_EQ(out, U">a\n");
 }
 
 // A layout rendered while nobody else holds it is written straight from the walk; the same

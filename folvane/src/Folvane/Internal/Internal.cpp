@@ -130,6 +130,12 @@ void TextSink::grow(std::size_t more) {
     cap_ = cap;
 }
 
+void TextSink::lineLong(std::size_t k) {
+    put(U'\n');
+    flush();
+    s_.append(k, U' ');
+}
+
 void TextSink::putWide(Char c) {
     if (c > 0x10FFFF) { // no UTF-8 form: written as it stands, after what came before
         flush();

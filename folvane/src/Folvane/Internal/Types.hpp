@@ -72,6 +72,8 @@ public:
     // A line break and its indentation (none when negative).
     void line(Int indent) {
         std::size_t k = indent > 0 ? static_cast<std::size_t>(indent) : 0;
+        if (k > longIndent) [[unlikely]]
+            return lineLong(k);
         if (k + 1 > cap_ - n_) grow(k + 1);
         p_[n_] = '\n';
         std::memset(p_ + n_ + 1, ' ', k);
@@ -82,6 +84,10 @@ public:
     void flush();
 
 private:
+    // Indentation this deep goes to the string as it comes (and fails there as the string's own
+    // append would, when too long for it).
+    static constexpr std::size_t longIndent = std::size_t(1) << 16;
+    [[gnu::noinline]] void lineLong(std::size_t k);
     [[gnu::noinline]] void grow(std::size_t more);
     [[gnu::noinline]] void putWide(Char c);
 
