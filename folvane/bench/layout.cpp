@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <time.h>
 
 namespace {
 
@@ -257,21 +258,65 @@ BENCHMARK(BM_JsonLayoutPrettyFirst)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 #ifdef FOLVANE_HAVE_FMT
 // The same text, printed by hand.
+void fmtPrint(int records, fmt::memory_buffer& out) {
+    for (int r = 0; r < records; ++r) {
+        if (r) fmt::format_to(std::back_inserter(out), "\n  ");
+        for (int f = 0; f < 5; ++f)
+            fmt::format_to(std::back_inserter(out), "{}{}({}, {}){}", f ? "\n  " : "", f ? ", " : "[ ", f % 2 ? "\"name\"" : "\"id\"",
+                           r * 10 + f, f == 4 ? " ]" : "");
+    }
+}
+
 void BM_JsonFmtPrinter(benchmark::State& st) {
     int records = static_cast<int>(st.range(0));
     for (auto _ : st) {
         fmt::memory_buffer out;
-        for (int r = 0; r < records; ++r) {
-            if (r) fmt::format_to(std::back_inserter(out), "\n  ");
-            for (int f = 0; f < 5; ++f)
-                fmt::format_to(std::back_inserter(out), "{}{}({}, {}){}", f ? "\n  " : "", f ? ", " : "[ ", f % 2 ? "\"name\"" : "\"id\"",
-                               r * 10 + f, f == 4 ? " ]" : "");
-        }
+        fmtPrint(records, out);
         benchmark::DoNotOptimize(out.data());
-        st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
     }
+    st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_JsonFmtPrinter)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+double threadSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Each iteration renders with the engine (0 layoutPretty, 1 layoutCompact) and prints by hand,
+// so both meet the same load on a shared machine: "ratio" is their CPU time quotient. The
+// hand printer runs twice and only its second run counts, so it finds the heap as its own
+// previous run left it (as when it runs alone), not as the engine's output left it.
+void BM_JsonRatioToFmt(benchmark::State& st) {
+    bool compact = st.range(0) == 1;
+    int records = static_cast<int>(st.range(1));
+    const Dc& d = warmJson(records);
+    double engine = 0, hand = 0;
+    auto print = [&] {
+        fmt::memory_buffer out;
+        fmtPrint(records, out);
+        benchmark::DoNotOptimize(out.data());
+    };
+    for (auto _ : st) {
+        double t0 = threadSeconds();
+        {
+            qz::String out;
+            renderShowS(compact ? layoutCompact<Unit>(d) : layoutPretty(width40, d), out);
+            benchmark::DoNotOptimize(out.data());
+        }
+        double t1 = threadSeconds();
+        print();
+        double t2 = threadSeconds();
+        print();
+        double t3 = threadSeconds();
+        engine += t1 - t0;
+        hand += t3 - t2;
+    }
+    st.counters["ratio"] = engine / hand;
+    st.counters["fmtMs"] = hand * 1000 / static_cast<double>(st.iterations());
+}
+BENCHMARK(BM_JsonRatioToFmt)->ArgsProduct({{0, 1}, {50000, 200000}})->Unit(benchmark::kMillisecond);
 #endif
 
 // ---------------------------------------------------------------------------------------------

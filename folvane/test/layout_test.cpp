@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 namespace layout_test_cpp {
 using namespace folvane_test;
@@ -166,6 +167,94 @@ TEST(Stream, RenderShowS) {
     EXPECT_EQ(out, U">a");
     EXPECT_EQ(msg, "\xC2\xBBSFail\xC2\xAB must not appear in a rendered \xC2\xBBSimpleDocStream\xC2\xAB. "
                    "This is a bug in the layout algorithm! Please report this as a bug");
+}
+
+// Characters the buffered writer must carry through as they stand, and pieces larger than its
+// buffers, with multi-byte characters across the edges where it decodes a piece at a time.
+TEST(Stream, RenderShowSBuffers) {
+    std::string longText;
+    String longWant;
+    for (int i = 0; i < 1500; ++i) {
+        longText += i % 7 ? "a" : "\xC3\xA9\xF0\x9F\x98\x80";
+        longWant += i % 7 ? U"a" : U"\u00E9\U0001F600";
+    }
+    struct Case {
+        St s;
+        String out;
+    } cases[] = {
+        {sChar(0xD800, sChar(0x110000, sChar(0xFFFFFFFF, sChar(U'\u00E9', end())))), String(U"\xD800\x110000\xFFFFFFFF\u00E9")},
+        {sChar(U'\U0010FFFF', sChar(U'\u07FF', sChar(U'\u0800', end()))), U"\U0010FFFF\u07FF\u0800"},
+        {sLine(3000, sChar('x', end())), U"\n" + String(3000, U' ') + U"x"},
+        {sChar('a', sLine(70000, sChar('x', end()))), U"a\n" + String(70000, U' ') + U"x"},
+        {sText(longText.c_str(), sLine(1, sText(longText.c_str(), end()))), longWant + U"\n " + longWant},
+    };
+    for (const auto& c : cases) {
+        String out = U">";
+        renderShowS(c.s, out);
+        EXPECT_EQ(out, U">" + c.out);
+    }
+    // An indentation longer than a string can hold fails as the string does, after the text
+    // before it.
+    String out = U">";
+    EXPECT_THROW(renderShowS(sChar('a', sLine(std::numeric_limits<Int>::max(), end())), out), std::length_error);
+    EXPECT_EQ(out, U">a\n");
+}
+
+// A layout rendered while nobody else holds it is written straight from the walk; the same
+// layout held elsewhere is rendered element by element. Both give the same text, and a failure
+// part-way leaves what came before it.
+TEST(Stream, RenderingAFreshLayoutMatchesItsElements) {
+    auto both = [](const Dc& d, Int width) {
+        LayoutOptions o{PageWidth::AvailablePerLine(width, 1.0)};
+        auto run = [](St s) {
+            String out = U">";
+            std::string err = errorOf([&] { renderShowS(std::move(s), out); });
+            return utf8(out) + "|" + err;
+        };
+        St held = layoutPretty(o, d);
+        St keep = held;
+        std::string viaElements = run(held);
+        EXPECT_EQ(run(layoutPretty(o, d)), viaElements);
+        // Part of the way element by element, then the rest straight from the walk.
+        St s = layoutPretty(o, d);
+        String out = U">";
+        std::string err = errorOf([&] {
+            for (int k = 0; k < 3 && s.con() != St::Con::SEmpty && s.con() != St::Con::SFail; ++k) {
+                St one = s.con() == St::Con::SChar ? sChar(s->ch, end()) : s.con() == St::Con::SText ? St::SText(s->n, s->text, end())
+                       : s.con() == St::Con::SLine ? sLine(s->n, end()) : end();
+                renderShowS(one, out);
+                s.toRest();
+            }
+            renderShowS(std::move(s), out);
+        });
+        EXPECT_EQ(utf8(out) + "|" + err, viaElements);
+        // The compact layout too.
+        St compactHeld = layoutCompact<Unit>(d);
+        St compactKeep = compactHeld;
+        EXPECT_EQ(run(layoutCompact<Unit>(d)), run(compactHeld));
+        return viaElements;
+    };
+    const std::string fail = "\xC2\xBBSFail\xC2\xAB must not appear in a rendered \xC2\xBBSimpleDocStream\xC2\xAB. "
+                             "This is a bug in the layout algorithm! Please report this as a bug";
+    Dc choice = group(txt("ab") + line<Unit>() + txt("cd"));
+    struct Case {
+        Dc d;
+        Int width;
+        std::string want;
+    } cases[] = {
+        {nest(4, hardline<Unit>() + hardline<Unit>() + ch('x')), 80, ">\n\n    x|no error"},
+        // Line breaks waiting for a choice: indented only when what follows is not blank.
+        {nest(2, ch('a') + hardline<Unit>() + hardline<Unit>() + choice), 80, ">a\n\n  ab cd|no error"},
+        {nest(2, ch('a') + hardline<Unit>() + choice), 4, ">a\n  ab\n  cd|no error"},
+        {nest(2, ch('a') + hardline<Unit>() + D<Unit>::Union(hardline<Unit>() + ch('z'), ch('q'))), 80, ">a\n\n  z|no error"},
+        {nest(2, ch('a') + hardline<Unit>()), 80, ">a\n|no error"},
+        {annotate(Unit{}, txt("h\xC3\xA9") + nest(1, hardline<Unit>() + ch('b'))), 80, ">h\xC3\xA9\n b|no error"},
+        {txt("ab") + D<Unit>::Fail() + ch('c'), 80, ">ab|" + fail},
+        {txt("ab") + column<Unit>([](Int) -> Dc { throw qz::ErrorCall("from the column"); }), 80, ">ab|from the column"},
+        {sep(std::vector<Dc>{txt("one"), list(std::vector<Dc>{txt("1"), txt("2")}), tupled(std::vector<Dc>{txt("x"), txt("y")})}), 12,
+         ">one\n[1, 2]\n(x, y)|no error"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(both(c.d, c.width), c.want);
 }
 
 TEST(Stream, TextSpaces) {

@@ -246,6 +246,10 @@ TEST(Random, EnginesAgreeWithTheTables) {
                 SI shallowLayout = layoutPretty(o, fuse(FusionDepth::Shallow, d));
                 if (want.find('F') == std::string::npos) {
                     std::string text = utf8(renderString(got));
+                    // A fresh layout, rendered straight from the walk.
+                    if (!smart) {
+                        ASSERT_EQ(utf8(renderString(layoutPretty(o, d))), text) << "round " << round;
+                    }
                     ASSERT_EQ(utf8(renderString(fusedLayout)), text) << "round " << round;
                     if (!smart) {
                         ASSERT_EQ(utf8(renderString(shallowLayout)), text) << "round " << round;

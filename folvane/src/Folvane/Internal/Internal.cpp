@@ -7,7 +7,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <vector>
+
+#include <sys/mman.h>
 
 namespace qz::Folvane::Internal {
 
@@ -88,25 +92,118 @@ StrictText replicateChar(Int k, Char c) {
 
 StrictText replicateText(Int k, const StrictText& t) { return T::replicate(k, t); }
 
-void appendDecoded(const StrictText& t, String& out) {
-    const Word8* b = t.bytes();
-    const Word8* e = b + t.len;
+Char* decodeUtf8(const Word8* b, const Word8* e, Char* out) noexcept {
     while (b < e) {
         Word8 c = *b;
         if (c < 0x80) {
-            out.push_back(c);
+            *out++ = c;
             ++b;
         } else if (c < 0xE0) {
-            out.push_back((Char(c & 0x1F) << 6) | (b[1] & 0x3F));
+            *out++ = (Char(c & 0x1F) << 6) | (b[1] & 0x3F);
             b += 2;
         } else if (c < 0xF0) {
-            out.push_back((Char(c & 0x0F) << 12) | (Char(b[1] & 0x3F) << 6) | (b[2] & 0x3F));
+            *out++ = (Char(c & 0x0F) << 12) | (Char(b[1] & 0x3F) << 6) | (b[2] & 0x3F);
             b += 3;
         } else {
-            out.push_back((Char(c & 0x07) << 18) | (Char(b[1] & 0x3F) << 12) | (Char(b[2] & 0x3F) << 6) | (b[3] & 0x3F));
+            *out++ = (Char(c & 0x07) << 18) | (Char(b[1] & 0x3F) << 12) | (Char(b[2] & 0x3F) << 6) | (b[3] & 0x3F);
             b += 4;
         }
     }
+    return out;
+}
+
+void appendDecoded(const StrictText& t, String& out) {
+    std::size_t old = out.size();
+    out.resize(old + static_cast<std::size_t>(t.len));
+    Char* end = decodeUtf8(t.bytes(), t.bytes() + t.len, out.data() + old);
+    out.resize(static_cast<std::size_t>(end - out.data()));
+}
+
+void TextSink::grow(std::size_t more) {
+    if (more > std::numeric_limits<std::size_t>::max() / 2 - n_) throw std::length_error("folvane: output too long");
+    std::size_t cap = std::max(2 * cap_, n_ + more);
+    // Past the first block, realloc moves large buffers by remapping their pages, not copying.
+    void* q = p_ == inline_ ? std::malloc(cap) : std::realloc(p_, cap);
+    if (!q) throw std::bad_alloc();
+    if (p_ == inline_) std::memcpy(q, inline_, n_);
+    p_ = static_cast<Word8*>(q);
+    cap_ = cap;
+}
+
+void TextSink::lineLong(std::size_t k) {
+    put(U'\n');
+    flush();
+    s_.append(k, U' ');
+}
+
+void TextSink::putWide(Char c) {
+    if (c > 0x10FFFF) { // no UTF-8 form: written as it stands, after what came before
+        flush();
+        s_.push_back(c);
+        return;
+    }
+    Word8 b[4];
+    std::size_t len;
+    if (c < 0x800) {
+        b[0] = static_cast<Word8>(0xC0 | (c >> 6));
+        b[1] = static_cast<Word8>(0x80 | (c & 0x3F));
+        len = 2;
+    } else if (c < 0x10000) {
+        b[0] = static_cast<Word8>(0xE0 | (c >> 12));
+        b[1] = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
+        b[2] = static_cast<Word8>(0x80 | (c & 0x3F));
+        len = 3;
+    } else {
+        b[0] = static_cast<Word8>(0xF0 | (c >> 18));
+        b[1] = static_cast<Word8>(0x80 | ((c >> 12) & 0x3F));
+        b[2] = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
+        b[3] = static_cast<Word8>(0x80 | (c & 0x3F));
+        len = 4;
+    }
+    if (len > cap_ - n_) grow(len);
+    std::memcpy(p_ + n_, b, len);
+    n_ += len;
+    ++chars_;
+}
+
+// A large output about to be written in full: large pages make its first touch one fault per
+// 2 MiB instead of one per 4 KiB (the kernel may ignore the advice).
+static void adviseLarge(void* p, std::size_t len) noexcept {
+    constexpr std::uintptr_t huge = std::uintptr_t(2) << 20;
+    if (len < 4 * huge) return;
+    std::uintptr_t b = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
+    std::uintptr_t e = (reinterpret_cast<std::uintptr_t>(p) + len) & ~(huge - 1);
+    if (e > b) ::madvise(reinterpret_cast<void*>(b), e - b, MADV_HUGEPAGE);
+}
+
+void TextSink::flush() {
+    if (n_ == 0) return;
+    std::size_t before = s_.capacity();
+    s_.reserve(s_.size() + chars_);
+    if (s_.capacity() != before) adviseLarge(s_.data() + s_.size(), (s_.capacity() - s_.size()) * sizeof(Char));
+    // Decoded a piece at a time into a small buffer that stays in the cache; a piece never
+    // ends inside a character.
+    constexpr std::size_t piece = 1024;
+    Char buf[piece];
+    const Word8* b = p_;
+    const Word8* e = p_ + n_;
+    while (b < e) {
+        const Word8* m = e - b > static_cast<std::ptrdiff_t>(piece) ? b + piece : e;
+        while (m < e && (*m & 0xC0) == 0x80) --m;
+        Char* o = buf;
+        const Word8* q = b;
+        for (; m - q >= 8; q += 8, o += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, q, 8);
+            if (w & 0x8080808080808080ULL) break;
+            for (int j = 0; j < 8; ++j) o[j] = q[j];
+        }
+        o = decodeUtf8(q, m, o);
+        s_.append(buf, static_cast<std::size_t>(o - buf));
+        b = m;
+    }
+    n_ = 0;
+    chars_ = 0;
 }
 
 bool allSpaces(const StrictText& t) noexcept {

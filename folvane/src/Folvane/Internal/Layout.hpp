@@ -310,25 +310,31 @@ SimpleDocStream<B> layoutCompact(const Doc<A>& d) {
 // Rendering
 
 // Appends the stream's text to out; an SFail raises panicUncaughtFail after what came before it.
-// The stream is taken by value: elements nobody else holds are freed once rendered.
+// The stream is taken by value: elements nobody else holds are freed once rendered, and a rest
+// that a layout has yet to make is written straight to out, its elements never made.
 template <class A>
 void renderShowS(SimpleDocStream<A> s, String& out) {
     using C = typename SimpleDocStream<A>::Con;
-    for (;;) {
-        switch (s.con()) {
-        case C::SFail: Render::Util::Panic::panicUncaughtFail();
-        case C::SEmpty: return;
-        case C::SChar: out.push_back(s->ch); break;
-        case C::SText: detail::appendDecoded(s->text, out); break;
-        case C::SLine:
-            out.push_back(U'\n');
-            if (s->n > 0) out.append(static_cast<std::size_t>(s->n), U' ');
-            break;
-        case C::SAnnPush:
-        case C::SAnnPop: break;
+    detail::TextSink w(out);
+    try {
+        for (;;) {
+            switch (s.con()) {
+            case C::SFail: Render::Util::Panic::panicUncaughtFail();
+            case C::SEmpty: w.flush(); return;
+            case C::SChar: w.put(s->ch); break;
+            case C::SText: w.text(s->text); break;
+            case C::SLine: w.line(s->n); break;
+            case C::SAnnPush:
+            case C::SAnnPop: break;
+            }
+            if (s.renderRestInto(w)) break;
+            s.toRest();
         }
-        s.toRest();
+    } catch (...) {
+        w.flush();
+        throw;
     }
+    w.flush();
 }
 
 template <class A>

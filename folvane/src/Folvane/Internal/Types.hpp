@@ -9,7 +9,10 @@
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <new>
@@ -29,8 +32,70 @@ void destroyLater(void* p, void (*del)(void*)) noexcept;
 // Column, nesting and width arithmetic wraps like machine words.
 constexpr Int wadd(Int a, Int b) noexcept { return static_cast<Int>(static_cast<Word>(a) + static_cast<Word>(b)); }
 constexpr Int wsub(Int a, Int b) noexcept { return static_cast<Int>(static_cast<Word>(a) - static_cast<Word>(b)); }
+// Writes the characters of the UTF-8 bytes [b, e) from out on; returns the end of what it wrote
+// (at most e - b characters).
+Char* decodeUtf8(const Word8* b, const Word8* e, Char* out) noexcept;
 // Appends the characters of t's UTF-8 bytes.
 void appendDecoded(const StrictText& t, String& out);
+
+// Appends to a String through a UTF-8 buffer of its own: each piece costs a byte copy rather
+// than a capacity check per character, and flush() grows the string once, to the exact size,
+// instead of doubling it (and touching every page twice) as it fills.
+class TextSink {
+public:
+    explicit TextSink(String& s) noexcept : s_(s) {}
+    TextSink(const TextSink&) = delete;
+    TextSink& operator=(const TextSink&) = delete;
+    ~TextSink() {
+        if (p_ != inline_) std::free(p_);
+    }
+
+    void put(Char c) {
+        if (c < 0x80) {
+            if (n_ == cap_) grow(1);
+            p_[n_++] = static_cast<Word8>(c);
+            ++chars_;
+        } else {
+            putWide(c);
+        }
+    }
+    void text(const StrictText& t) {
+        std::size_t len = static_cast<std::size_t>(t.len);
+        if (len > cap_ - n_) grow(len);
+        const Word8* b = t.bytes();
+        std::size_t chars = 0;
+        for (std::size_t k = 0; k < len; ++k) chars += (b[k] & 0xC0) != 0x80;
+        std::memcpy(p_ + n_, b, len);
+        n_ += len;
+        chars_ += chars;
+    }
+    // A line break and its indentation (none when negative).
+    void line(Int indent) {
+        std::size_t k = indent > 0 ? static_cast<std::size_t>(indent) : 0;
+        if (k > longIndent) [[unlikely]]
+            return lineLong(k);
+        if (k + 1 > cap_ - n_) grow(k + 1);
+        p_[n_] = '\n';
+        std::memset(p_ + n_ + 1, ' ', k);
+        n_ += k + 1;
+        chars_ += k + 1;
+    }
+    // Appends what was written so far to the string.
+    void flush();
+
+private:
+    // Indentation this deep goes to the string as it comes (and fails there as the string's own
+    // append would, when too long for it).
+    static constexpr std::size_t longIndent = std::size_t(1) << 16;
+    [[gnu::noinline]] void lineLong(std::size_t k);
+    [[gnu::noinline]] void grow(std::size_t more);
+    [[gnu::noinline]] void putWide(Char c);
+
+    String& s_;
+    Word8* p_ = inline_;
+    std::size_t n_ = 0, cap_ = sizeof inline_, chars_ = 0;
+    Word8 inline_[1024];
+};
 
 // A value computed once, on first demand, by the subclass's compute(); the computation lives
 // inline in the node that owns it (one allocation), and what it captured is dropped once the
@@ -322,6 +387,10 @@ public:
     explicit operator bool() const noexcept { return static_cast<bool>(n_); }
     // The rest of a non-final element, computed on first demand.
     const SimpleDocStream& rest() const;
+    // Renders everything after this element into out when this handle alone holds an element
+    // whose rest is still to be made by a generator that can write straight to out (no
+    // element of the rest is then ever made: nobody could see one). False, untouched, otherwise.
+    bool renderRestInto(detail::TextSink& out);
     // Moves this handle on to the rest; a sole holder takes the rest out of the element
     // instead of sharing it (the element is freed on the spot, no count is touched twice).
     void toRest();
@@ -376,6 +445,7 @@ struct StreamNode : RcObject, qz::SmallBlocks::Allocated, detail::Deferred<Simpl
     static void rcDestroy(StreamNode* p) noexcept {
         detail::destroyLater(p, [](void* q) { delete static_cast<StreamNode*>(q); });
     }
+    virtual bool renderRestInto(detail::TextSink&) { return false; }
 };
 // An element whose rest is computed by f on first demand.
 template <class A, class F>
@@ -384,12 +454,28 @@ struct StreamNodeF final : StreamNode<A> {
     std::optional<F> f;
     SimpleDocStream<A> compute() override { return (*f)(); }
     void drop() noexcept override { f.reset(); }
+    // f is present only while the rest was never asked for (it is dropped once computed or failed).
+    bool renderRestInto(detail::TextSink& out) override {
+        if constexpr (requires(F& g) { g.render(out); }) {
+            if (!f) return false;
+            F g = std::move(*f);
+            f.reset();
+            g.render(out);
+            return true;
+        } else {
+            return false;
+        }
+    }
 };
 
 template <class A>
 inline typename SimpleDocStream<A>::Con SimpleDocStream<A>::con() const noexcept { return n_->con; }
 template <class A>
 inline const SimpleDocStream<A>& SimpleDocStream<A>::rest() const { return n_->force(); }
+template <class A>
+inline bool SimpleDocStream<A>::renderRestInto(detail::TextSink& out) {
+    return n_->rcCount() == 1 && n_->renderRestInto(out);
+}
 template <class A>
 inline void SimpleDocStream<A>::toRest() {
     const SimpleDocStream& r = n_->force();

@@ -10,6 +10,7 @@
 // functions return) goes into a queue that the walk then consumes in the same order: each
 // function of the document runs once and each choice is made once.
 #include "Folvane/Internal/Types.hpp"
+#include "Folvane/Render/Util/Panic.hpp"
 
 #include <cstdlib>
 #include <deque>
@@ -36,8 +37,9 @@ public:
     T& back() noexcept { return data_[size_ - 1]; }
     const T& back() const noexcept { return data_[size_ - 1]; }
     const T& operator[](std::size_t k) const noexcept { return data_[k]; }
-    void push_back(const T& v) {
-        if (size_ == cap_) grow();
+    [[gnu::always_inline]] void push_back(const T& v) {
+        if (size_ == cap_) [[unlikely]]
+            grow();
         data_[size_++] = v;
     }
     void pop_back() noexcept { --size_; }
@@ -107,6 +109,7 @@ private:
     struct Rest {
         std::unique_ptr<Walk> w;
         S operator()() { return next(std::move(w)); }
+        void render(TextSink& out) { w->render(out); }
     };
 
     // The main stack, with the documents made during the walk (function results) kept until
@@ -115,14 +118,14 @@ private:
     struct MainStack {
         Walk& w;
         const Frame* top() const { return w.st_.empty() ? nullptr : &w.st_.back(); }
-        Frame pop() {
+        [[gnu::always_inline]] Frame pop() {
             Frame f = w.st_.back();
             w.st_.pop_back();
             std::size_t k = w.st_.size();
             while (!w.owned_.empty() && w.owned_.back().second > k) w.owned_.pop_back();
             return f;
         }
-        void push(Frame f) { w.st_.push_back(f); }
+        [[gnu::always_inline]] void push(Frame f) { w.st_.push_back(f); }
         template <class F>
         const DocField<A>* made(F compute) {
             std::size_t k = w.st_.size();
@@ -148,7 +151,7 @@ private:
         FlatStack<Undo>& log;
 
         const Frame* top() const { return !local.empty() ? &local.back() : baseTop ? &w.st_[baseTop - 1] : nullptr; }
-        Frame pop() {
+        [[gnu::always_inline]] Frame pop() {
             if (!local.empty()) {
                 Frame f = local.back();
                 local.pop_back();
@@ -158,7 +161,7 @@ private:
             log.push_back({2, {}});
             return w.st_[--baseTop];
         }
-        void push(Frame f) {
+        [[gnu::always_inline]] void push(Frame f) {
             local.push_back(f);
             log.push_back({0, {}});
         }
@@ -286,6 +289,18 @@ private:
         }
     }
 
+    // What one step made: an element and whether its rest is left to the walk (Last: a line
+    // break with nothing after it, End, Fail have none). text and ann point into nodes that
+    // stay alive until the next step.
+    enum class Kind : unsigned char { End, Fail, Char, Text, Line, Last, Push, Pop };
+    struct Elem {
+        Kind kind;
+        Char ch = 0;
+        Int n = 0;
+        const StrictText* text = nullptr;
+        const A* ann = nullptr;
+    };
+
     // The element made now, below the line breaks that waited for it: a line break followed by
     // a choice takes its indentation only when what follows it is not blank.
     S wrap(S e) {
@@ -297,15 +312,60 @@ private:
         return e;
     }
 
+    // The next element as a stream cell whose rest, when the walk goes on, owns the walk.
+    S cell(const Elem& e, std::unique_ptr<Walk>& self) {
+        switch (e.kind) {
+        case Kind::End: return S::SEmpty();
+        case Kind::Fail: return S::SFail();
+        case Kind::Char: return S::SCharL(e.ch, Rest{std::move(self)});
+        case Kind::Text: return S::STextL(e.n, *e.text, Rest{std::move(self)});
+        case Kind::Line: return S::SLineL(e.n, Rest{std::move(self)});
+        case Kind::Last: return S::SLine(0, S::SEmpty());
+        case Kind::Push:
+            if constexpr (std::is_same_v<A, B>) return S::SAnnPushL(*e.ann, Rest{std::move(self)});
+            else return S::SFail(); // unreachable: only the compact layout changes the annotation type
+        case Kind::Pop: return S::SAnnPopL(Rest{std::move(self)});
+        }
+        return S::SFail();
+    }
+
     S step(std::unique_ptr<Walk>& self) {
+        Elem e = stepElem();
+        return wrap(cell(e, self));
+    }
+
+    // Writes every element left, as the stream's renderer would, without making the elements.
+    void render(TextSink& out) {
+        for (;;) {
+            Elem e = stepElem();
+            if (waiting_ != 0) {
+                for (; waiting_ > 1; --waiting_) out.line(0);
+                waiting_ = 0;
+                bool blank = e.kind == Kind::End || e.kind == Kind::Line || e.kind == Kind::Last;
+                out.line(blank ? 0 : waitingIndent_);
+            }
+            switch (e.kind) {
+            case Kind::End: return;
+            case Kind::Fail: Render::Util::Panic::panicUncaughtFail();
+            case Kind::Char: out.put(e.ch); break;
+            case Kind::Text: out.text(*e.text); break;
+            case Kind::Line: out.line(e.n); break;
+            case Kind::Last: out.line(0); return;
+            case Kind::Push:
+            case Kind::Pop: break;
+            }
+        }
+    }
+
+    Elem stepElem() {
         MainStack s{*this};
         for (;;) {
             advance(s, c_);
             const Frame* t = s.top();
-            if (!t) return wrap(S::SEmpty());
+            if (!t) return {Kind::End};
             if (!t->d) {
                 s.pop();
-                return wrap(S::SAnnPopL(Rest{std::move(self)}));
+                return {Kind::Pop};
             }
             const Doc<A>& d = t->d->get();
             switch (d.con()) {
@@ -313,34 +373,33 @@ private:
                 Char ch = d.node().template as<typename N::Char>().c;
                 s.pop();
                 c_ = wadd(c_, 1);
-                return wrap(S::SCharL(ch, Rest{std::move(self)}));
+                return {Kind::Char, ch};
             }
             case C::Text: {
+                // The node outlives its frame until the frame below goes (see MainStack).
                 const auto& x = d.node().template as<typename N::Text>();
-                Int len = x.len;
-                StrictText text = x.text;
                 s.pop();
-                c_ = wadd(c_, len);
-                return wrap(S::STextL(len, std::move(text), Rest{std::move(self)}));
+                c_ = wadd(c_, x.len);
+                return {Kind::Text, 0, x.len, &x.text};
             }
             case C::Line: {
                 Frame f = s.pop();
                 if (mode_ == Mode::Compact) {
                     c_ = 0;
-                    return wrap(S::SLineL(0, Rest{std::move(self)}));
+                    return {Kind::Line, 0, 0};
                 }
                 c_ = l_ = f.i;
                 // The indentation depends on what follows the break.
                 advance(s, c_);
                 const Frame* u = s.top();
-                if (!u) return wrap(S::SLine(0, S::SEmpty()));
-                if (u->d && u->d->get().con() == C::Line) return wrap(S::SLineL(0, Rest{std::move(self)}));
+                if (!u) return {Kind::Last};
+                if (u->d && u->d->get().con() == C::Line) return {Kind::Line, 0, 0};
                 if (u->d && u->d->get().con() == C::Union) {
                     ++waiting_;
                     waitingIndent_ = f.i;
                     continue;
                 }
-                return wrap(S::SLineL(f.i, Rest{std::move(self)}));
+                return {Kind::Line, 0, f.i};
             }
             case C::Annotated: {
                 const auto& a = d.node().template as<typename N::Annotated>();
@@ -349,11 +408,9 @@ private:
                     s.push({f.i, &a.x});
                     continue;
                 }
-                A ann = a.ann;
                 s.push({0, nullptr});
                 s.push({f.i, &a.x});
-                if constexpr (std::is_same_v<A, B>) return wrap(S::SAnnPushL(std::move(ann), Rest{std::move(self)}));
-                else continue; // unreachable: only the compact layout changes the annotation type
+                return {Kind::Push, 0, 0, nullptr, &a.ann};
             }
             case C::Union: {
                 const auto& u = d.node().template as<typename N::Union>();
@@ -367,7 +424,7 @@ private:
                 s.push({f.i, first ? &u.x : &u.y});
                 continue;
             }
-            default: return wrap(S::SFail());
+            default: return {Kind::Fail};
             }
         }
     }
