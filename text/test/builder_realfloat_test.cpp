@@ -435,7 +435,9 @@ TEST(FormatRealFloat, MachineInstancesMatchTheExactInstanceAtEveryBoundary) {
     const std::vector<Double> doubles{0.0,      -0.0,    1.0,     0.5,      1.5,     2.5,      0.125,   0.375,
                                       9.5,      9.995,   0.0999,  0.05,     0.051,   0.95,     99.5,    999999.5,
                                       1e22,     1e23,    1e7,     12345678, 1e-5,    1.25e-3,  5e-324,  1.7976931348623157e308,
-                                      -2.675,   -0.0005, 123.456, 1e21,     4.35e-7, 0.45,     0.55,    3.0e-2};
+                                      -2.675,   -0.0005, 123.456, 1e21,     4.35e-7, 0.45,     0.55,    3.0e-2,
+                                      // Every width the Generic form keeps a point in.
+                                      9999999.0, 1000000.0, 1234567.5, -7.0,  0.1234567890123456, 12.5e-17};
     for (FPFormat fmt : {FPFormat::Exponent, FPFormat::Fixed, FPFormat::Generic})
         for (const auto& decs : counts) {
             for (Double x : doubles) check(fmt, decs, x);

@@ -318,7 +318,7 @@ TEST(FloatDigits, RandomDoublesAndSmallSubnormalsMatchTheToCharsRoute) {
     EXPECT_EQ(check.failures, 0);
 }
 
-TEST(FloatDigits, BufferHoldsDigitsWithoutTrailingZeros) {
+TEST(FloatDigits, BufferHoldsDigitsWithoutTrailingZerosThenZeroCharacters) {
     const struct {
         Double x;
         const char* digits;
@@ -336,6 +336,8 @@ TEST(FloatDigits, BufferHoldsDigitsWithoutTrailingZeros) {
         const FloatDigitBuffer b = floatToDigitBuffer(c.x);
         EXPECT_EQ(std::string(b.d, b.n), c.digits) << c.x;
         EXPECT_EQ(b.exponent, c.exponent) << c.x;
+        // Layouts copy whole words: the bytes after the digits are '0's.
+        EXPECT_EQ(std::string(b.d + b.n, 24 - b.n), std::string(24 - b.n, '0')) << c.x;
     }
     const FloatDigitBuffer f = floatToDigitBuffer(1e-45f);
     EXPECT_EQ(std::string(f.d, f.n), "1");

@@ -210,15 +210,16 @@ FloatDigitBuffer bufferOf(Decimal d) {
     FloatDigitBuffer out;
     const int t = (static_cast<int>(std::bit_width(d.f)) * 1233) >> 12;
     const int n = t + (d.f >= kPow10[t] ? 1 : 0); // f < 10^17
-    // All seventeen places at tmp[16..33), then the last n of them moved to the front.
-    char tmp[56];
+    // All seventeen places at tmp[16..33), then the last n of them moved to the front, with
+    // '0's after them up to 24 bytes (for layouts that copy whole words).
+    char tmp[64];
     const U64 hi = d.f / 100000000, mid = hi % 100000000, lo = d.f % 100000000;
     tmp[16] = static_cast<char>('0' + hi / 100000000);
     const U64 m = eightDigits(mid), l = eightDigits(lo);
     std::memcpy(tmp + 17, &m, 8);
     std::memcpy(tmp + 25, &l, 8);
-    std::memset(tmp + 33, '0', 16);
-    std::memcpy(out.d, tmp + 33 - n, 17);
+    std::memset(tmp + 33, '0', 24);
+    std::memcpy(out.d, tmp + 33 - n, 24);
     out.n = static_cast<std::size_t>(n);
     out.exponent = d.e + n;
     return out;
@@ -232,7 +233,13 @@ FloatDigitBuffer digitsOfBits(U64 bits) {
         const bool closerBelow = frac == 0 && biased > 1;
         return bufferOf(shortestDecimal(frac | (U64{1} << kMantissaBits), biased - kBias, closerBelow));
     }
-    if (frac == 0) return {{'0'}, 1, 0};
+    if (frac == 0) {
+        FloatDigitBuffer zero;
+        std::memset(zero.d, '0', 24);
+        zero.n = 1;
+        zero.exponent = 0;
+        return zero;
+    }
     return bufferOf(shortestDecimal(frac, 1 - kBias, false));
 }
 

@@ -8,7 +8,7 @@
 namespace qz {
 
 struct FloatDigitBuffer {
-    char d[32]; // ASCII '0'..'9', the first n used
+    char d[32]; // ASCII '0'..'9', the first n used; d[n] to d[23] are '0' too
     std::size_t n;
     Int exponent; // value = 0.d1d2... * 10^exponent
 };

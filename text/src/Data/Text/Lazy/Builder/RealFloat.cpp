@@ -542,6 +542,49 @@ Builder signedFmt(FPFormat fmt, std::optional<Int> decs, const Digits& d) {
 } // namespace detail
 
 namespace {
+
+// The Generic layout without a decimal count, as `layout` makes it (one character run, then the
+// exponent's decimal in the exponent form), put together in place: whole-word copies of the
+// digit buffer, whose bytes past the digits are '0's.
+Builder shortestGeneric(bool negative, const qz::FloatDigitBuffer& d) {
+    char buf[48];
+    buf[0] = '-';
+    char* p = buf + (negative ? 1 : 0);
+    const Int e = d.exponent;
+    const std::size_t n = d.n;
+    if (e < 0 || e > 7) {
+        p[0] = d.d[0];
+        p[1] = '.';
+        std::memcpy(p + 2, d.d + 1, 16);
+        const std::size_t after = n > 1 ? n - 1 : 1;
+        p[2 + after] = 'e';
+        const std::size_t at = static_cast<std::size_t>(p - buf) + 2 + after;
+        return IB::asciiThenDecimal(std::string_view(buf, at + 1), static_cast<std::int32_t>(e - 1));
+    }
+    std::size_t len;
+    const std::size_t ue = static_cast<std::size_t>(e);
+    if (e == 0) {
+        // 0.ddd
+        p[0] = '0';
+        p[1] = '.';
+        std::memcpy(p + 2, d.d, 17);
+        len = n + 2;
+    } else if (ue < n) {
+        // The first e digits, '.', the others.
+        std::memcpy(p, d.d, 8);
+        p[ue] = '.';
+        std::memcpy(p + ue + 1, d.d + ue, 17);
+        len = n + 1;
+    } else {
+        // All digits then zeros up to e, then ".0": the buffer's '0's are those zeros.
+        std::memcpy(p, d.d, 8);
+        p[ue] = '.';
+        p[ue + 1] = '0';
+        len = ue + 2;
+    }
+    return IB::fromAscii(std::string_view(buf, static_cast<std::size_t>(p - buf) + len));
+}
+
 // The shortest digits go straight from their buffer into the layout.
 template <class T>
 Builder formatMachine(FPFormat fmt, std::optional<Int> decs, T x) {
@@ -549,6 +592,7 @@ Builder formatMachine(FPFormat fmt, std::optional<Int> decs, T x) {
     if (std::isinf(x)) return x < 0 ? detail::negativeInfinityText() : detail::infinityText();
     const bool negative = std::signbit(x);
     const qz::FloatDigitBuffer d = qz::floatToDigitBuffer(negative ? -x : x);
+    if (fmt == FPFormat::Generic && !decs) return shortestGeneric(negative, d);
     Out o;
     if (negative) o.ch('-');
     layout(o, fmt, decs, DigitText(d.d, d.n), d.exponent);
