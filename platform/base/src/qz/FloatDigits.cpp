@@ -149,24 +149,25 @@ Decimal shortestDecimal(U64 c, int q, bool closerBelow) {
     const U64 vbl = roundToOdd(g, cbl << h);
     const U64 vbr = roundToOdd(g, cbr << h);
     // Boundaries are excluded: a candidate u is inside when 4u lies strictly between vbl and vbr.
-    const U64 s = vb >> 2;
-    Decimal r;
+    const U64 s = vb >> 2, t = s + 1;
     const U64 sp10 = s / 10 * 10, tp10 = sp10 + 10;
-    const bool upIn = sp10 != 0 && vbl < sp10 << 2;
+    const bool upIn = (sp10 != 0) & (vbl < sp10 << 2);
     const bool wpIn = (tp10 << 2) < vbr;
-    if (upIn != wpIn) {
-        r = {upIn ? sp10 : tp10, k};
-    } else {
-        const U64 t = s + 1;
-        const bool uIn = vbl < s << 2;
-        const bool wIn = (t << 2) < vbr;
-        if (uIn != wIn) {
-            r = {uIn ? s : t, k};
-        } else {
-            // Both inside: the nearer, the upper on a tie (vb against 4s + 2, exact as it is even).
-            r = {vb < (s << 2) + 2 ? s : t, k};
-        }
-    }
+    const bool uIn = vbl < s << 2;
+    const bool wIn = (t << 2) < vbr;
+    // Both neighbours inside: the nearer, the upper on a tie (vb against 4s + 2, exact as it is
+    // even). The choices are made as selections: about half of all values take the shorter
+    // candidate, so a branch would be mispredicted as often.
+    // (Masks, not conditionals: a compiler may turn those into branches.)
+    auto pick = [](bool c, U64 a, U64 b) {
+        const U64 m = U64{0} - static_cast<U64>(c);
+        return (a & m) | (b & ~m);
+    };
+    const U64 nearer = pick(vb < (s << 2) + 2, s, t);
+    const U64 full = pick(uIn != wIn, pick(uIn, s, t), nearer);
+    const bool shorter = upIn != wpIn;
+    Decimal r{pick(shorter, s / 10 + (upIn ? 0 : 1), full), k + static_cast<int>(shorter)};
+    // Only the shorter candidate can end in a zero (a neighbour ending in one would be it).
     while (r.f % 10 == 0) {
         r.f /= 10;
         ++r.e;
