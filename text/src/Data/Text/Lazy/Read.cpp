@@ -32,7 +32,7 @@ ReadResult<Integer> readInteger(Text t, Test test, const String& message, Value 
     Cursor c{&t};
     if (gather(c, test, run) == 0) return Left{message};
     Integer v = value(run.digits);
-    return Right{std::pair<Integer, Text>(std::move(v), restAfter(std::move(t), c))};
+    return found(std::move(v), t, c);
 }
 
 } // namespace
