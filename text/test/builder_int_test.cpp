@@ -106,11 +106,13 @@ TEST(DecimalDigitCount, EveryPowerOfTenBoundaryAndTheCarriedCount) {
 // The writer behind a layout's exponent: the exact text, its length, and no byte written past it.
 TEST(SignedDecimalWriter, EveryLengthInBothSignsWritesExactlyItsText) {
     std::vector<qz::Int64> values{0, INT64_MIN, INT64_MAX, INT64_MIN + 1};
-    for (qz::Int64 p = 1; p <= 1000000000000000000LL; p *= 10)
+    for (qz::Int64 p = 1;; p *= 10) {
         for (qz::Int64 v : {p - 1, p, p + 1}) {
             values.push_back(v);
             values.push_back(-v);
         }
+        if (p == 1000000000000000000LL) break; // 10^18, the last power of ten in range
+    }
     for (qz::Int64 v = -1100; v <= 1100; ++v) values.push_back(v);
     for (const qz::Int64 v : values) {
         char want[24];
