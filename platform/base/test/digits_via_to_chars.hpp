@@ -62,11 +62,13 @@ inline bool needsExactDigits(std::uint64_t D, int q, Binary b) {
     int t = std::countr_zero(D);
     std::uint64_t dOdd = D >> t;
     if (sameDyadic(dOdd, t, q, 2 * b.f + 1, b.e - 1)) return true;
-    if (b.lowerCloser ? sameDyadic(dOdd, t, q, 4 * b.f - 1, b.e - 2) : sameDyadic(dOdd, t, q, 2 * b.f - 1, b.e - 1))
+    if (b.lowerCloser ? sameDyadic(dOdd, t, q, 4 * b.f - 1, b.e - 2)
+                      : sameDyadic(dOdd, t, q, 2 * b.f - 1, b.e - 1))
         return true;
     int tf = std::countr_zero(b.f);
     std::uint64_t fOdd = b.f >> tf;
-    return sameDyadic(2 * D + 1, 0, q, fOdd, b.e + 1 + tf) || sameDyadic(2 * D - 1, 0, q, fOdd, b.e + 1 + tf);
+    return sameDyadic(2 * D + 1, 0, q, fOdd, b.e + 1 + tf) ||
+           sameDyadic(2 * D - 1, 0, q, fOdd, b.e + 1 + tf);
 }
 
 } // namespace viaToChars
@@ -93,7 +95,8 @@ Result digitsViaToChars(F x) {
         if (neg) e = -e;
     }
     r.exponent = e + 1;
-    if (viaToChars::needsExactDigits(D, e + 1 - static_cast<int>(r.digits.size()), viaToChars::binaryOf(x)))
+    if (viaToChars::needsExactDigits(D, e + 1 - static_cast<int>(r.digits.size()),
+                                     viaToChars::binaryOf(x)))
         return digits(x);
     return r;
 }

@@ -331,6 +331,8 @@ TEST(FloatDigits, BufferHoldsDigitsWithoutTrailingZerosThenZeroCharacters) {
         {5e-324, "5", -323},
         {1.7976931348623157e308, "17976931348623157", 309},
         {0.0, "0", 0},
+        {-0.0, "0", 0},
+        {-2.5, "25", 1},
     };
     for (const auto& c : cases) {
         const FloatDigitBuffer b = floatToDigitBuffer(c.x);

@@ -31,13 +31,17 @@ constexpr U64 kLow63 = (U64{1} << 63) - 1;
 
 // floor(e * log10 2), floor(log10(3/4 * 2^e)) and floor(e * log2 10), as fixed-point products;
 // exact over every exponent either type reaches (checked by the table below and the tests).
-constexpr int floorLog10Pow2(int e) { return static_cast<int>((std::int64_t{e} * 661971961083) >> 41); }
+constexpr int floorLog10Pow2(int e) {
+    return static_cast<int>((std::int64_t{e} * 661971961083) >> 41);
+}
 constexpr int floorLog10ThreeQuartersPow2(int e) {
     return static_cast<int>((std::int64_t{e} * 661971961083 - 274743187321) >> 41);
 }
-constexpr int floorLog2Pow10(int e) { return static_cast<int>((std::int64_t{e} * 913124641741) >> 38); }
+constexpr int floorLog2Pow10(int e) {
+    return static_cast<int>((std::int64_t{e} * 913124641741) >> 38);
+}
 
-// ---- powers of ten, made at compile time ----------------------------------------------------------
+// ---- powers of ten, made at compile time ---------------------------------------------------
 
 constexpr int kMinPower = -292; // -k for the largest doubles
 constexpr int kMaxPower = 324;  // -k for the smallest subnormals
@@ -71,8 +75,12 @@ struct Nat {
         }
         while (n > 0 && w[n - 1] == 0) --n;
     }
-    constexpr int bitLength() const { return n == 0 ? 0 : 32 * (n - 1) + static_cast<int>(std::bit_width(w[n - 1])); }
-    constexpr bool bit(int i) const { return i >= 0 && i < 32 * n && (w[i / 32] >> (i % 32) & 1u) != 0; }
+    constexpr int bitLength() const {
+        return n == 0 ? 0 : 32 * (n - 1) + static_cast<int>(std::bit_width(w[n - 1]));
+    }
+    constexpr bool bit(int i) const {
+        return i >= 0 && i < 32 * n && (w[i / 32] >> (i % 32) & 1u) != 0;
+    }
     // floor(this / 2^s) when s >= 0, this * 2^-s otherwise, for a result below 2^128.
     constexpr U128 shifted(int s) const {
         U128 r = 0;
@@ -232,7 +240,8 @@ FloatDigitBuffer digitsOfBits(U64 bits) {
     const int biased = static_cast<int>(bits >> kMantissaBits);
     if (biased != 0) {
         const bool closerBelow = frac == 0 && biased > 1;
-        return bufferOf(shortestDecimal(frac | (U64{1} << kMantissaBits), biased - kBias, closerBelow));
+        return bufferOf(
+            shortestDecimal(frac | (U64{1} << kMantissaBits), biased - kBias, closerBelow));
     }
     if (frac == 0) {
         FloatDigitBuffer zero;
@@ -246,7 +255,12 @@ FloatDigitBuffer digitsOfBits(U64 bits) {
 
 } // namespace
 
-FloatDigitBuffer floatToDigitBuffer(Double x) { return digitsOfBits<52, 1075>(std::bit_cast<U64>(x)); }
-FloatDigitBuffer floatToDigitBuffer(Float x) { return digitsOfBits<23, 150>(std::bit_cast<std::uint32_t>(x)); }
+// The sign bit is cleared: -0.0 gives the digits of 0, and no sign can reach the exponent.
+FloatDigitBuffer floatToDigitBuffer(Double x) {
+    return digitsOfBits<52, 1075>(std::bit_cast<U64>(x) & ~(U64{1} << 63));
+}
+FloatDigitBuffer floatToDigitBuffer(Float x) {
+    return digitsOfBits<23, 150>(std::bit_cast<std::uint32_t>(x) & ~(std::uint32_t{1} << 31));
+}
 
 } // namespace qz

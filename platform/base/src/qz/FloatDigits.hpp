@@ -12,7 +12,7 @@ struct FloatDigitBuffer {
     std::size_t n;
     Int exponent; // value = 0.d1d2... * 10^exponent
 };
-// x finite and not negative; zero gives "0" and exponent 0.
+// x finite; the digits of its magnitude (callers write the sign). Zero gives "0" and exponent 0.
 FloatDigitBuffer floatToDigitBuffer(Double x);
 FloatDigitBuffer floatToDigitBuffer(Float x);
 
