@@ -15,6 +15,8 @@ Text Cursor::rest() const {
     return Internal::Lazy::Chunk(std::move(tail), node->restLazy());
 }
 
+void restInPlace(Text& t, const Cursor& c) { t = c.rest(); }
+
 Text afterHexPrefix(Text t) {
     Cursor c{&t};
     if (c.atEnd() || c.peek() != '0') return t;

@@ -70,12 +70,13 @@ struct Cursor {
 
 // Makes t the text from c on, where c walked from the start of t: t's own node, its first
 // bytes dropped in place, when c is still in t's first chunk and nothing else holds that node.
-inline void dropTo(Text& t, const Cursor& c) {
-    if (c.node == &t && !t.isEmpty() && (c.pos == 0 || t.unique())) {
+void restInPlace(Text& t, const Cursor& c);
+[[gnu::always_inline]] inline void dropTo(Text& t, const Cursor& c) {
+    if (c.node == &t && !t.isEmpty() && (c.pos == 0 || t.unique())) [[likely]] {
         if (c.pos != 0) t.dropInPlace(c.pos);
         return;
     }
-    t = c.rest();
+    restInPlace(t, c);
 }
 inline Text restAfter(Text&& t, const Cursor& c) {
     dropTo(t, c);
