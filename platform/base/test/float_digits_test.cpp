@@ -318,7 +318,7 @@ TEST(FloatDigits, RandomDoublesAndSmallSubnormalsMatchTheToCharsRoute) {
     EXPECT_EQ(check.failures, 0);
 }
 
-TEST(FloatDigits, BufferHoldsDigitsWithoutTrailingZerosThenZeroCharacters) {
+TEST(FloatDigits, BufferAndNumberHoldTheDigitsWithoutTrailingZeros) {
     const struct {
         Double x;
         const char* digits;
@@ -341,6 +341,20 @@ TEST(FloatDigits, BufferHoldsDigitsWithoutTrailingZerosThenZeroCharacters) {
         // Layouts copy whole words: the bytes after the digits are '0's.
         EXPECT_EQ(std::string(b.d + b.n, 24 - b.n), std::string(24 - b.n, '0')) << c.x;
     }
+    // The same digits as one number, f * 10^e.
+    const struct {
+        Double x;
+        std::uint64_t f;
+        Int e;
+    } numbers[] = {{0.0, 0, 0},     {-0.0, 0, 0},    {1.5, 15, -1}, {100.0, 1, 2}, {1e23, 9999999999999999, 7},
+                   {5e-324, 5, -324}, {-0.1, 1, -1}, {1.7976931348623157e308, 17976931348623157, 292}};
+    for (const auto& c : numbers) {
+        const FloatDecimal d = floatToDecimal(c.x);
+        EXPECT_EQ(d.f, c.f) << c.x;
+        EXPECT_EQ(d.e, c.e) << c.x;
+    }
+    EXPECT_EQ(floatToDecimal(1e-45f).f, 1u);
+    EXPECT_EQ(floatToDecimal(1e-45f).e, -45);
     const FloatDigitBuffer f = floatToDigitBuffer(1e-45f);
     EXPECT_EQ(std::string(f.d, f.n), "1");
     EXPECT_EQ(f.exponent, -44);

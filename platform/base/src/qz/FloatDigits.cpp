@@ -235,32 +235,43 @@ FloatDigitBuffer bufferOf(Decimal d) {
 }
 
 template <int kMantissaBits, int kBias>
-FloatDigitBuffer digitsOfBits(U64 bits) {
+Decimal decimalOfBits(U64 bits) {
     const U64 frac = bits & ((U64{1} << kMantissaBits) - 1);
     const int biased = static_cast<int>(bits >> kMantissaBits);
     if (biased != 0) {
         const bool closerBelow = frac == 0 && biased > 1;
-        return bufferOf(
-            shortestDecimal(frac | (U64{1} << kMantissaBits), biased - kBias, closerBelow));
+        return shortestDecimal(frac | (U64{1} << kMantissaBits), biased - kBias, closerBelow);
     }
-    if (frac == 0) {
-        FloatDigitBuffer zero;
-        std::memset(zero.d, '0', 24);
-        zero.n = 1;
-        zero.exponent = 0;
-        return zero;
-    }
-    return bufferOf(shortestDecimal(frac, 1 - kBias, false));
+    if (frac == 0) return {0, 0};
+    return shortestDecimal(frac, 1 - kBias, false);
+}
+
+FloatDigitBuffer bufferOrZero(Decimal d) {
+    if (d.f != 0) return bufferOf(d);
+    FloatDigitBuffer zero;
+    std::memset(zero.d, '0', 24);
+    zero.n = 1;
+    zero.exponent = 0;
+    return zero;
+}
+
+// The sign bit is cleared: -0.0 gives the digits of 0, and no sign can reach the exponent.
+Decimal decimalOf(Double x) { return decimalOfBits<52, 1075>(std::bit_cast<U64>(x) & ~(U64{1} << 63)); }
+Decimal decimalOf(Float x) {
+    return decimalOfBits<23, 150>(std::bit_cast<std::uint32_t>(x) & ~(std::uint32_t{1} << 31));
 }
 
 } // namespace
 
-// The sign bit is cleared: -0.0 gives the digits of 0, and no sign can reach the exponent.
-FloatDigitBuffer floatToDigitBuffer(Double x) {
-    return digitsOfBits<52, 1075>(std::bit_cast<U64>(x) & ~(U64{1} << 63));
+FloatDigitBuffer floatToDigitBuffer(Double x) { return bufferOrZero(decimalOf(x)); }
+FloatDigitBuffer floatToDigitBuffer(Float x) { return bufferOrZero(decimalOf(x)); }
+FloatDecimal floatToDecimal(Double x) {
+    const Decimal d = decimalOf(x);
+    return {d.f, d.e};
 }
-FloatDigitBuffer floatToDigitBuffer(Float x) {
-    return digitsOfBits<23, 150>(std::bit_cast<std::uint32_t>(x) & ~(std::uint32_t{1} << 31));
+FloatDecimal floatToDecimal(Float x) {
+    const Decimal d = decimalOf(x);
+    return {d.f, d.e};
 }
 
 } // namespace qz

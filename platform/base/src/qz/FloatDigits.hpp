@@ -4,6 +4,7 @@
 #include "qz/Types.hpp"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace qz {
 
@@ -15,5 +16,14 @@ struct FloatDigitBuffer {
 // x finite; the digits of its magnitude (callers write the sign). Zero gives "0" and exponent 0.
 FloatDigitBuffer floatToDigitBuffer(Double x);
 FloatDigitBuffer floatToDigitBuffer(Float x);
+
+// The same digits as one number, for renderers that write them where they go: the magnitude of
+// x is f * 10^e, f without trailing zeros and below 10^17; zero is f = 0, e = 0.
+struct FloatDecimal {
+    std::uint64_t f;
+    Int e;
+};
+FloatDecimal floatToDecimal(Double x);
+FloatDecimal floatToDecimal(Float x);
 
 } // namespace qz
