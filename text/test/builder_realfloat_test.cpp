@@ -11,6 +11,8 @@
 
 #include <bit>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -413,6 +415,31 @@ TEST(FormatRealFloat, InstancesAgree) {
         }
         ASSERT_EQ(render(RF::realFloat(d)), render(RF::formatRealFloat(FPFormat::Generic, none, d)));
     }
+}
+
+// The shortest Generic form puts its digits in place from their number: every digit count at
+// every exponent of the point-kept range and around it, in both signs, against the instance
+// over the exact generator and the general layout.
+TEST(FormatRealFloat, ShortestGenericMatchesTheGeneralLayoutAtEveryWidth) {
+    std::mt19937_64 rng(33);
+    auto check = [&](auto x) {
+        for (auto v : {x, -x})
+            ASSERT_EQ(render(RF::realFloat(v)), render(RF::formatRealFloatGeneric(FPFormat::Generic, none, v)))
+                << static_cast<Double>(v);
+    };
+    for (int digits = 1; digits <= 17; ++digits)
+        for (int point = -3; point <= 10; ++point)
+            for (int i = 0; i < 6; ++i) {
+                // A number of `digits` significant digits with the point after `point` of them.
+                std::uint64_t m = 1 + rng() % 9;
+                for (int k = 1; k < digits; ++k) m = m * 10 + rng() % 10;
+                char text[64];
+                std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(m), point - digits);
+                Double d{};
+                std::from_chars(text, text + std::strlen(text), d);
+                check(d);
+                if (digits <= 9) check(static_cast<Float>(d));
+            }
 }
 
 // Doubles and floats lay out their digits straight from a stack buffer: the same characters,
