@@ -11,6 +11,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -100,6 +101,34 @@ TEST(DecimalDigitCount, EveryPowerOfTenBoundaryAndTheCarriedCount) {
     EXPECT_EQ(BI::decimalDigitCount(1, UINT64_MAX), 20);
     EXPECT_EQ(BI::decimalDigitCount(20, 5), 20);
     EXPECT_EQ(BI::decimalDigitCount(39, 1000000000000ULL), 51);
+}
+
+// The writer behind a layout's exponent: the exact text, its length, and no byte written past it.
+TEST(SignedDecimalWriter, EveryLengthInBothSignsWritesExactlyItsText) {
+    std::vector<qz::Int64> values{0, INT64_MIN, INT64_MAX, INT64_MIN + 1};
+    for (qz::Int64 p = 1;; p *= 10) {
+        for (qz::Int64 v : {p - 1, p, p + 1}) {
+            values.push_back(v);
+            values.push_back(-v);
+        }
+        if (p == 1000000000000000000LL) break; // 10^18, the last power of ten in range
+    }
+    for (qz::Int64 v = -1100; v <= 1100; ++v) values.push_back(v);
+    for (const qz::Int64 v : values) {
+        char want[24];
+        const auto wantLen = static_cast<Int>(std::to_chars(want, want + sizeof want, v).ptr - want);
+        qz::Word8 got[32];
+        std::memset(got, '#', sizeof got);
+        ASSERT_EQ(BI::writeSignedDecimal(got + 4, v), wantLen) << v;
+        ASSERT_EQ(BI::signedDecimalLength(v), wantLen) << v;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(got + 4), static_cast<std::size_t>(wantLen)),
+                  std::string(want, static_cast<std::size_t>(wantLen)))
+            << v;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(got), 4), "####") << v;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(got + 4 + wantLen), static_cast<std::size_t>(28 - wantLen)),
+                  std::string(static_cast<std::size_t>(28 - wantLen), '#'))
+            << v;
+    }
 }
 
 // ---- machine decimal --------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 
 #include <bit>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -415,6 +417,31 @@ TEST(FormatRealFloat, InstancesAgree) {
     }
 }
 
+// The shortest Generic form puts its digits in place from their number: every digit count at
+// every exponent of the point-kept range and around it, in both signs, against the instance
+// over the exact generator and the general layout.
+TEST(FormatRealFloat, ShortestGenericMatchesTheGeneralLayoutAtEveryWidth) {
+    std::mt19937_64 rng(33);
+    auto check = [&](auto x) {
+        for (auto v : {x, -x})
+            ASSERT_EQ(render(RF::realFloat(v)), render(RF::formatRealFloatGeneric(FPFormat::Generic, none, v)))
+                << static_cast<Double>(v);
+    };
+    for (int digits = 1; digits <= 17; ++digits)
+        for (int point = -3; point <= 10; ++point)
+            for (int i = 0; i < 6; ++i) {
+                // A number of `digits` significant digits with the point after `point` of them.
+                std::uint64_t m = 1 + rng() % 9;
+                for (int k = 1; k < digits; ++k) m = m * 10 + rng() % 10;
+                char text[64];
+                std::snprintf(text, sizeof text, "%llue%d", static_cast<unsigned long long>(m), point - digits);
+                Double d{};
+                std::from_chars(text, text + std::strlen(text), d);
+                check(d);
+                if (digits <= 9) check(static_cast<Float>(d));
+            }
+}
+
 // Doubles and floats lay out their digits straight from a stack buffer: the same characters,
 // and the same chunks at every boundary, as the instance over the exact generator. Ties at every
 // rounding position, zeros, the extremes and runs longer than a number's inline room, then
@@ -435,7 +462,9 @@ TEST(FormatRealFloat, MachineInstancesMatchTheExactInstanceAtEveryBoundary) {
     const std::vector<Double> doubles{0.0,      -0.0,    1.0,     0.5,      1.5,     2.5,      0.125,   0.375,
                                       9.5,      9.995,   0.0999,  0.05,     0.051,   0.95,     99.5,    999999.5,
                                       1e22,     1e23,    1e7,     12345678, 1e-5,    1.25e-3,  5e-324,  1.7976931348623157e308,
-                                      -2.675,   -0.0005, 123.456, 1e21,     4.35e-7, 0.45,     0.55,    3.0e-2};
+                                      -2.675,   -0.0005, 123.456, 1e21,     4.35e-7, 0.45,     0.55,    3.0e-2,
+                                      // Every width the Generic form keeps a point in.
+                                      9999999.0, 1000000.0, 1234567.5, -7.0,  0.1234567890123456, 12.5e-17};
     for (FPFormat fmt : {FPFormat::Exponent, FPFormat::Fixed, FPFormat::Generic})
         for (const auto& decs : counts) {
             for (Double x : doubles) check(fmt, decs, x);

@@ -93,8 +93,8 @@ void ToCharsDouble(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
 }
-// Digit generation alone, on ordinary values and on values whose to_chars digits sit exactly on
-// an edge of the rounding interval (each of those takes the exact path).
+// Digit generation alone, on ordinary values and on values with a short decimal exactly on an
+// edge of the rounding interval (which the exclusive interval must pass over).
 void FloatToDigits(benchmark::State& st) {
     auto xs = someDoubles();
     for (auto _ : st)

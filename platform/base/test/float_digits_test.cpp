@@ -1,5 +1,7 @@
 // Shortest digits with exclusive rounding boundaries, checked against a slow exact model.
 #include "digits_reference.hpp"
+#include "digits_via_to_chars.hpp"
+#include "qz/FloatDigits.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
 
@@ -23,15 +25,23 @@ namespace {
 // The exact model costs microseconds per value, so the regular run checks a spread sample of
 // the constructed ties; building with QZ_DIGITS_FULL_SWEEP checks millions of random values and
 // every constructed tie (a few minutes in an optimised build).
+// The to_chars route is fast enough for sweeps: every Float and a hundred million Doubles in the
+// full build, a spread of both otherwise.
 #if defined(QZ_DIGITS_FULL_SWEEP)
 constexpr int kRandomSamples = 5000000;
 constexpr int kStride = 1;
+constexpr std::uint32_t kFloatStride = 1;
+constexpr long kSweepDoubles = 100000000;
 #elif defined(NDEBUG)
 constexpr int kRandomSamples = 60000;
 constexpr int kStride = 11;
+constexpr std::uint32_t kFloatStride = 257;
+constexpr long kSweepDoubles = 2000000;
 #else
 constexpr int kRandomSamples = 10000;
 constexpr int kStride = 199;
+constexpr std::uint32_t kFloatStride = 16411;
+constexpr long kSweepDoubles = 100000;
 #endif
 
 // Compares floatToDigits with the model; gives up after a few mismatches to keep output short.
@@ -261,6 +271,93 @@ TEST(FloatDigits, MatchesTheExactModelOnConstructedTies) {
     }
     EXPECT_EQ(check.failures, 0);
     EXPECT_EQ(roundTripFailures, 0);
+}
+
+namespace {
+
+// The digit buffer the renderers read, against the to_chars route; gives up after a few
+// mismatches.
+struct BufferChecker {
+    int failures = 0;
+
+    template <class F>
+    void operator()(F x) {
+        if (!std::isfinite(x) || x <= 0 || failures > 10) return;
+        const FloatDigitBuffer got = floatToDigitBuffer(x);
+        const digitsref::Result want = digitsref::digitsViaToChars(x);
+        if (std::string(got.d, got.n) != want.digits || got.exponent != want.exponent) {
+            ++failures;
+            ADD_FAILURE() << std::hexfloat << x << ": got 0." << std::string(got.d, got.n) << "e" << got.exponent
+                          << ", want 0." << want.digits << "e" << want.exponent;
+        }
+    }
+};
+
+} // namespace
+
+TEST(FloatDigits, EveryFloatMatchesTheToCharsRoute) {
+    BufferChecker check;
+    // Each exponent's first and last mantissas, then a sweep with an odd stride that visits
+    // every exponent at many mantissas.
+    for (std::uint32_t biased = 0; biased < 255; ++biased)
+        for (std::uint32_t m : {0u, 1u, 2u, 3u, (1u << 23) - 2, (1u << 23) - 1})
+            check(std::bit_cast<Float>(biased << 23 | m));
+    for (std::uint64_t bits = 1; bits < 0x7F800000u; bits += kFloatStride)
+        check(std::bit_cast<Float>(static_cast<std::uint32_t>(bits)));
+    EXPECT_EQ(check.failures, 0);
+}
+
+TEST(FloatDigits, RandomDoublesAndSmallSubnormalsMatchTheToCharsRoute) {
+    BufferChecker check;
+    std::mt19937_64 rng(0x5C4B);
+    for (long i = 0; i < kSweepDoubles; ++i) check(std::bit_cast<Double>(rng() >> 1));
+    for (std::uint64_t m = 1; m < 20000; ++m) check(std::bit_cast<Double>(m));
+    for (std::uint64_t biased = 0; biased < 2047; ++biased)
+        for (std::uint64_t m : {std::uint64_t{0}, std::uint64_t{1}, (std::uint64_t{1} << 52) - 1})
+            check(std::bit_cast<Double>(biased << 52 | m));
+    EXPECT_EQ(check.failures, 0);
+}
+
+TEST(FloatDigits, BufferAndNumberHoldTheDigitsWithoutTrailingZeros) {
+    const struct {
+        Double x;
+        const char* digits;
+        Int exponent;
+    } cases[] = {
+        {1.0, "1", 1},
+        {100.0, "1", 3},
+        {0.1, "1", 0},
+        {123456789012345680.0, "12345678901234568", 18},
+        {5e-324, "5", -323},
+        {1.7976931348623157e308, "17976931348623157", 309},
+        {0.0, "0", 0},
+        {-0.0, "0", 0},
+        {-2.5, "25", 1},
+    };
+    for (const auto& c : cases) {
+        const FloatDigitBuffer b = floatToDigitBuffer(c.x);
+        EXPECT_EQ(std::string(b.d, b.n), c.digits) << c.x;
+        EXPECT_EQ(b.exponent, c.exponent) << c.x;
+        // Layouts copy whole words: the bytes after the digits are '0's.
+        EXPECT_EQ(std::string(b.d + b.n, 24 - b.n), std::string(24 - b.n, '0')) << c.x;
+    }
+    // The same digits as one number, f * 10^e.
+    const struct {
+        Double x;
+        std::uint64_t f;
+        Int e;
+    } numbers[] = {{0.0, 0, 0},     {-0.0, 0, 0},    {1.5, 15, -1}, {100.0, 1, 2}, {1e23, 9999999999999999, 7},
+                   {5e-324, 5, -324}, {-0.1, 1, -1}, {1.7976931348623157e308, 17976931348623157, 292}};
+    for (const auto& c : numbers) {
+        const FloatDecimal d = floatToDecimal(c.x);
+        EXPECT_EQ(d.f, c.f) << c.x;
+        EXPECT_EQ(d.e, c.e) << c.x;
+    }
+    EXPECT_EQ(floatToDecimal(1e-45f).f, 1u);
+    EXPECT_EQ(floatToDecimal(1e-45f).e, -45);
+    const FloatDigitBuffer f = floatToDigitBuffer(1e-45f);
+    EXPECT_EQ(std::string(f.d, f.n), "1");
+    EXPECT_EQ(f.exponent, -44);
 }
 
 }  // namespace float_digits_test_cpp

@@ -15,6 +15,8 @@ Text Cursor::rest() const {
     return Internal::Lazy::Chunk(std::move(tail), node->restLazy());
 }
 
+void restInPlace(Text& t, const Cursor& c) { t = c.rest(); }
+
 Text afterHexPrefix(Text t) {
     Cursor c{&t};
     if (c.atEnd() || c.peek() != '0') return t;
@@ -32,7 +34,7 @@ ReadResult<Integer> readInteger(Text t, Test test, const String& message, Value 
     Cursor c{&t};
     if (gather(c, test, run) == 0) return Left{message};
     Integer v = value(run.digits);
-    return Right{std::pair<Integer, Text>(std::move(v), restAfter(std::move(t), c))};
+    return found(std::move(v), t, c);
 }
 
 } // namespace

@@ -68,14 +68,26 @@ struct Cursor {
     }
 };
 
-// The text from c on, where c walked from the start of t: t's own node, its first bytes
-// dropped in place, when c is still in t's first chunk and nothing else holds that node.
-inline Text restAfter(Text&& t, const Cursor& c) {
-    if (c.node == &t && !t.isEmpty() && (c.pos == 0 || t.unique())) {
+// Makes t the text from c on, where c walked from the start of t: t's own node, its first
+// bytes dropped in place, when c is still in t's first chunk and nothing else holds that node.
+void restInPlace(Text& t, const Cursor& c);
+[[gnu::always_inline]] inline void dropTo(Text& t, const Cursor& c) {
+    if (c.node == &t && !t.isEmpty() && (c.pos == 0 || t.unique())) [[likely]] {
         if (c.pos != 0) t.dropInPlace(c.pos);
-        return std::move(t);
+        return;
     }
-    return c.rest();
+    restInPlace(t, c);
+}
+inline Text restAfter(Text&& t, const Cursor& c) {
+    dropTo(t, c);
+    return std::move(t);
+}
+// A reader's success: v, and t from c on moved straight into the result (no handle in between
+// to move through and destroy).
+template <class A>
+ReadResult<A> found(A v, Text& t, const Cursor& c) {
+    dropTo(t, c);
+    return Right{std::pair<A, Text>(std::move(v), std::move(t))};
 }
 
 template <class A>
@@ -84,7 +96,7 @@ ReadResult<A> decimalMachine(Text t) {
     Cursor c{&t};
     if (c.walk([&v](const Word8* s, Int n) { return ReadParts::scanDecimal(v, s, n); }) == 0)
         return Left{ReadParts::noDigit()};
-    return Right{std::pair<A, Text>(A(v), restAfter(std::move(t), c))};
+    return found(A(v), t, c);
 }
 template <class A>
 ReadResult<A> hexMachine(Text t) {
@@ -92,7 +104,7 @@ ReadResult<A> hexMachine(Text t) {
     Cursor c{&t};
     if (c.walk([&v](const Word8* s, Int n) { return ReadParts::scanHex(v, s, n); }) == 0)
         return Left{ReadParts::noHexDigit()};
-    return Right{std::pair<A, Text>(A(v), restAfter(std::move(t), c))};
+    return found(A(v), t, c);
 }
 
 // The parts of a decimal number at the start of t when t's first chunk decides them alone:
@@ -115,7 +127,7 @@ auto readNumber(Text t, Value value) -> ReadResult<decltype(value(std::declval<c
     case FirstChunk::None: return Left{ReadParts::noDigit()};
     case FirstChunk::Decided: {
         A v = value(n);
-        return Right{std::pair<A, Text>(std::move(v), restAfter(std::move(t), Cursor{&t, end}))};
+        return found(std::move(v), t, Cursor{&t, end});
     }
     case FirstChunk::Open: break;
     }
@@ -123,7 +135,7 @@ auto readNumber(Text t, Value value) -> ReadResult<decltype(value(std::declval<c
     Cursor at{&t};
     if (!scanNumberAcross(t, n, intRun, fracRun, at)) return Left{ReadParts::noDigit()};
     A v = value(n);
-    return Right{std::pair<A, Text>(std::move(v), restAfter(std::move(t), at))};
+    return found(std::move(v), t, at);
 }
 
 template <class Test>
@@ -140,7 +152,7 @@ ReadResult<A> digitsGeneric(Text t, Test test, unsigned base, const String& mess
     ReadParts::DigitRun run;
     Cursor c{&t};
     if (gather(c, test, run) == 0) return Left{message};
-    return Right{std::pair<A, Text>(ReadParts::integralFromDigits<A>(run.digits, base), restAfter(std::move(t), c))};
+    return found(ReadParts::integralFromDigits<A>(run.digits, base), t, c);
 }
 
 template <class A>

@@ -4,6 +4,8 @@
 #include "Orvik/Num/Decimal.hpp"
 #include "qz/CallStack.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace qz::Data::Text::Lazy::Builder::Int {
@@ -41,6 +43,27 @@ qz::Int signedDecimalLength(Int64 v) noexcept {
 }
 
 qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept {
+    // Short values (exponents, counts) as one word, sign included, with no branch on the sign
+    // and none on the length beyond the choice of store.
+    const Word64 sign = static_cast<Word64>(v >> 63); // all ones when negative
+    const Word64 magnitude = (static_cast<Word64>(v) ^ sign) - sign;
+    if (magnitude < 10000000) [[likely]] {
+        const qz::Int k = decimalDigitCount(1, magnitude);
+        const Word64 digits = Internal::Builder::Int::Digits::eightDigits(magnitude) >> (8 * (8 - k));
+        const Word64 w = (digits << (8 & sign)) | ('-' & sign);
+        const qz::Int n = k + static_cast<qz::Int>(sign & 1);
+        // Exactly n bytes: two overlapping halves, or the first, middle and last byte.
+        if (n >= 4) {
+            const auto a = static_cast<std::uint32_t>(w), b = static_cast<std::uint32_t>(w >> (8 * (n - 4)));
+            std::memcpy(p, &a, 4);
+            std::memcpy(p + n - 4, &b, 4);
+        } else {
+            p[0] = static_cast<Word8>(w);
+            p[n / 2] = static_cast<Word8>(w >> (8 * (n / 2)));
+            p[n - 1] = static_cast<Word8>(w >> (8 * (n - 1)));
+        }
+        return n;
+    }
     if (v >= 0) return writePositive(p, static_cast<Word64>(v), static_cast<Word64>(decimalDigitCount(1, static_cast<Word64>(v))));
     if (v == INT64_MIN) return writeMinimum(p, 0, 0);
     const Word64 j = static_cast<Word64>(-v);

@@ -542,12 +542,78 @@ Builder signedFmt(FPFormat fmt, std::optional<Int> decs, const Digits& d) {
 } // namespace detail
 
 namespace {
+
+// The Generic layout without a decimal count, as `layout` makes it (one character run, then the
+// exponent's decimal in the exponent form), put together in place from the digits as a number:
+// its seventeen places (leading zeros included) are stored as a byte and two words where the
+// first significant digit must land, and the few other characters around them.
+Builder shortestGeneric(bool negative, qz::FloatDecimal d) {
+    namespace D = Internal::Builder::Int::Digits;
+    const Int n = BI::decimalDigitCount(1, d.f);
+    const Int e = d.f == 0 ? 0 : d.e + n; // value = 0.d1d2... * 10^e
+    const Word64 hi = d.f / 100000000, mid = D::eightDigits(hi % 100000000), low = D::eightDigits(d.f % 100000000);
+    const char top = static_cast<char>('0' + hi / 100000000);
+    // The places from `at` on, the first significant digit at at + 17 - n.
+    auto places = [&](char* at) {
+        at[0] = top;
+        std::memcpy(at + 1, &mid, 8);
+        std::memcpy(at + 9, &low, 8);
+    };
+    char buf[80];
+    char* const p = buf + 24 + (negative ? 1 : 0); // room for the places' leading zeros
+    const std::size_t un = static_cast<std::size_t>(n);
+    if (e < 0 || e > 7) {
+        // The digits from p + 1, then the first moved before the point: d.ddd then 'e', or d.0
+        // then 'e' for a single digit. The sign goes before p whether or not it is shown.
+        places(p + 1 + un - 17);
+        p[0] = p[1];
+        p[1] = '.';
+        p[2] = n > 1 ? p[2] : '0';
+        const std::size_t after = n > 1 ? un - 1 : 1;
+        p[2 + after] = 'e';
+        p[-1] = '-';
+        char* const from = p - (negative ? 1 : 0);
+        return IB::asciiThenDecimal(std::string_view(from, static_cast<std::size_t>(p - from) + 3 + after),
+                                    static_cast<std::int32_t>(e - 1));
+    }
+    const std::size_t ue = static_cast<std::size_t>(e);
+    std::size_t len;
+    if (e == 0) {
+        // 0.ddd
+        places(p + 2 + un - 17);
+        p[0] = '0';
+        p[1] = '.';
+        len = un + 2;
+    } else if (ue < un) {
+        // The first e digits, '.', the others: all of them one place on, then the first eight
+        // places remade as one word: the first e digits moved back, the point, the next ones.
+        places(p + 1 + un - 17);
+        Word64 w;
+        std::memcpy(&w, p + 1, 8);
+        const Word64 before = (Word64(1) << (8 * ue)) - 1; // ue <= 7
+        w = (w & before) | Word64('.') << (8 * ue) | ((w << 8) & ~(before << 8 | 0xFF));
+        std::memcpy(p, &w, 8);
+        len = un + 1;
+    } else {
+        // All digits then zeros up to e, then ".0".
+        places(p + un - 17);
+        std::memcpy(p + un, "00000000", 8);
+        p[ue] = '.';
+        p[ue + 1] = '0';
+        len = ue + 2;
+    }
+    p[-1] = '-'; // after the places, which may cover it
+    char* const from = p - (negative ? 1 : 0);
+    return IB::fromAscii(std::string_view(from, static_cast<std::size_t>(p - from) + len));
+}
+
 // The shortest digits go straight from their buffer into the layout.
 template <class T>
 Builder formatMachine(FPFormat fmt, std::optional<Int> decs, T x) {
     if (std::isnan(x)) return detail::nanText();
     if (std::isinf(x)) return x < 0 ? detail::negativeInfinityText() : detail::infinityText();
     const bool negative = std::signbit(x);
+    if (fmt == FPFormat::Generic && !decs) return shortestGeneric(negative, qz::floatToDecimal(x));
     const qz::FloatDigitBuffer d = qz::floatToDigitBuffer(negative ? -x : x);
     Out o;
     if (negative) o.ch('-');
