@@ -18,14 +18,24 @@
 # helpers of one name would otherwise meet in one translation unit, and a clash that happens
 # to compile (an overload) could call the other file's helper. A file without that namespace is
 # compiled on its own. Macros must still be #undef'd at the end of the file that defines them.
-# A library whose test files are each costly (heavy template instantiation) takes a smaller
-# batch size: one batch is one compile job, and a batch of several such files would be the
-# longest job of a 2-core build while gaining little (most of its time is not shared headers).
+# A batch compiles the inline functions and template instances its files share once, which
+# saves more than the shared parsing. A library whose test files are each costly and share
+# little (each instantiates its own types) takes a smaller batch size: one batch is one
+# compile job, and a batch of several such files would be the longest job of a 2-core build
+# while gaining nothing.
 # Each file includes what it uses: with QZ_INCLUDE_CHECK every test file is also compiled on
 # its own, front end only (scripts/syntax-only), so a missing include cannot hide behind an
 # earlier file of its batch.
 include_guard(GLOBAL)
 include(GNUInstallDirs)
+
+# QZ_TEST_O1: tests check behaviour, not speed, and most of a test file's cost is the
+# optimiser's; -O1 (as the sanitizer build compiles everything) saves about a quarter of it.
+# Added after the build type's flags, so it wins over their -O2.
+set(qz_test_options)
+if(QZ_TEST_O1)
+  set(qz_test_options -O1)
+endif()
 
 # One precompiled header shared by every test binary (built by a tiny program of its own, as
 # a test binary is built, so the compile options match and the header can be reused). It holds
@@ -35,6 +45,7 @@ if(QZ_TESTS AND QZ_TEST_PCH)
   add_executable(qz-test-pch ${CMAKE_BINARY_DIR}/qz-test-pch.cpp)
   target_link_libraries(qz-test-pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(qz-test-pch PRIVATE <gtest/gtest.h>)
+  target_compile_options(qz-test-pch PRIVATE ${qz_test_options})
 endif()
 
 function(qz_library name)
@@ -120,9 +131,11 @@ function(qz_library name)
         if(TARGET qz-test-pch)
           target_precompile_headers(${target}-test-includes REUSE_FROM qz-test-pch)
         endif()
+        target_compile_options(${target}-test-includes PRIVATE ${qz_test_options})
         target_link_libraries(${target}-test-includes PRIVATE ${target} GTest::gtest GTest::gmock ${Q_TEST_LINK})
         target_include_directories(${target}-test-includes PRIVATE ${dir}/test)
       endif()
+      target_compile_options(${target}-test PRIVATE ${qz_test_options})
       target_link_libraries(${target}-test PRIVATE ${target} GTest::gtest GTest::gmock GTest::gtest_main ${Q_TEST_LINK})
       target_include_directories(${target}-test PRIVATE ${dir}/test)
       gtest_discover_tests(${target}-test TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
