@@ -6,6 +6,7 @@
 #include "Data/Text/Internal/Lazy/Search.hpp"
 
 #include <string>
+#include <thread>
 
 namespace lazy_text_batches_test_cpp {
 
@@ -166,6 +167,32 @@ TEST(LazyTextBatches, ResultsAreSlicesThatOutliveTheirListAndInput) {
         kept.clear();
         EXPECT_EQ(std::string(copied.view()), first) << c.name;
         EXPECT_EQ(first, std::string("a,bb,,ccc\nd,e").substr(0, static_cast<std::size_t>(c.slices[0].second)));
+    }
+}
+
+TEST(LazyTextBatches, BreakOnAllPrefixesAreComputedWhenDemandedAfterTheirListAndInputAreGone) {
+    // Prefixes spanning many chunks, about ten per demand; each is forced only after the list,
+    // the input and the other pairs of its demand are gone, by one of three threads.
+    Strings parts;
+    for (int k = 0; k < 200; ++k) parts.push_back(std::string(static_cast<std::size_t>(k % 7), 'x'));
+    const std::string s = join(parts, ";");
+    std::vector<Text> prefixes;
+    {
+        const Text t = steps(s, 64);
+        for (const auto& [before, from] : L::breakOnAll(t1(";"), t)) prefixes.push_back(before);
+    }
+    ASSERT_EQ(prefixes.size(), parts.size() - 1);
+    std::vector<std::string> got(prefixes.size());
+    std::vector<std::thread> workers;
+    for (std::size_t w = 0; w < 3; ++w)
+        workers.emplace_back([&, w] {
+            for (std::size_t k = prefixes.size(); k-- > 0;)
+                if (k % 3 == w) got[k] = utf8(prefixes[k]);
+        });
+    for (auto& w : workers) w.join();
+    for (std::size_t k = 0; k < prefixes.size(); ++k) {
+        ASSERT_EQ(got[k], join(Strings(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(k + 1)), ";")) << k;
+        prefixes[k] = Text();
     }
 }
 

@@ -14,13 +14,14 @@ static_assert(sizeof(TextNode) <= 48, "a lazy text node fits a 64-byte heap bloc
 void Text::release() noexcept {
     // Tear down the chain of nodes this handle alone keeps alive one node at a time: each
     // computed rest is taken out of its node before the node is freed.
-    Rc<TextNode> p = std::move(node_);
-    while (p && p.unique()) {
-        Rc<TextNode> next;
-        if (!p->isDeferred) next = std::move(p->ready.node_);
-        else if (Text* r = p->deferred.stealable()) next = std::move(r->node_);
-        p.reset();
-        p = std::move(next);
+    // The loop holds plain pointers: each node it reaches holds one count it must drop.
+    TextNode* p = node_.release();
+    while (p && p->rcRelease()) {
+        TextNode* next = nullptr;
+        if (!p->isDeferred) next = p->ready.node_.release();
+        else if (Text* r = p->deferred.stealable()) next = r->node_.release();
+        TextNode::rcDestroy(p);
+        p = next;
     }
 }
 
@@ -37,7 +38,7 @@ NodeRun* runOf(TextNode* first) {
 }
 } // namespace
 
-void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out) {
+void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out, SliceRests rests) {
     for (std::size_t i = 0; i < n;) {
         // The slices up to the next maxRun non-empty ones.
         std::size_t k = 0, end = i;
@@ -55,8 +56,11 @@ void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n
                 continue;
             }
             // A handle without a count of its own (see NodeRun).
-            TextNode* node = ::new (static_cast<void*>(nodes + m))
-                TextNode(Strict(arr.adoptRetained(), slices[i].off, slices[i].len), Text());
+            Strict c(arr.adoptRetained(), slices[i].off, slices[i].len);
+            void* at = static_cast<void*>(nodes + m);
+            TextNode* node = rests.each   ? ::new (at) TextNode(std::move(c), std::move(rests.each[i]))
+                             : rests.shared ? ::new (at) TextNode(std::move(c), *rests.shared)
+                                            : ::new (at) TextNode(std::move(c), Text());
             node->borrowsArray = true;
             node->slot = static_cast<std::uint16_t>(++m);
             ::new (static_cast<void*>(out + i)) Text(Rc<TextNode>::adopt(node));

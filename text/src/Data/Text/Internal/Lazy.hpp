@@ -29,6 +29,7 @@ using Strict = Internal::Text;
 
 struct TextNode;
 struct Slice;
+struct SliceRests;
 
 class Text {
 public:
@@ -66,7 +67,8 @@ public:
 private:
     friend Text Chunk(Strict t, qz::Lazy<Text> rest);
     friend Text Chunk(Strict t, Text rest);
-    friend void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out);
+    friend void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out,
+                            SliceRests rests);
     friend Text chainOfPieces(Strict* pieces, std::size_t n, Text tail);
     explicit Text(Rc<TextNode> n) noexcept : node_(std::move(n)) {}
     // Drops this handle's reference, freeing the chain of nodes it alone keeps alive.
@@ -139,10 +141,16 @@ struct Slice {
     Int off;
     Int len;
 };
-// One-chunk texts (rest Empty) over the given ranges of arr (Empty for an empty range),
-// placement-constructed in out[0, n): the nodes are carved from one allocation and arr's
-// count is updated once for all of them.
-void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out);
+// What follows each chunk sliceChunks makes: Empty, one text for all (each holding it), or a
+// deferred rest each (moved out of each[i]).
+struct SliceRests {
+    const Text* shared = nullptr;
+    qz::Lazy<Text>* each = nullptr;
+};
+// Texts of one chunk over the given ranges of arr, followed by rests (an empty range gives
+// Empty, whatever its rest), placement-constructed in out[0, n): the nodes are carved from one
+// allocation and arr's count is updated once for all of them.
+void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out, SliceRests rests = {});
 // The pieces (non-empty, moved out) as a chain of chunks in front of tail, the nodes carved
 // from one allocation.
 Text chainOfPieces(Strict* pieces, std::size_t n, Text tail);
