@@ -260,15 +260,10 @@ Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep)
         if (!m.next()) return Internal::Lazy::chainOfPieces(out.data(), out.size(), restFrom(a, i));
         slicesBetween(out, a, i, m.startNode(), m.startPos());
         out.insert(out.end(), rep->begin(), rep->end());
-        Array::ByteArray arrs[2];
         for (Int j = m.pos(); m.nextInChunk(); j = m.pos()) {
             const Strict& c = m.node().chunk();
             const Int k = m.startPos();
             if (oneChunk) {
-                if (inChunk.empty()) {
-                    arrs[0] = c.arr;
-                    if (!rep->empty()) arrs[1] = rep->front().arr;
-                }
                 if (k > j) inChunk.push_back({c.off + j, k - j, 0});
                 if (!rep->empty()) inChunk.push_back({rep->front().off, rep->front().len, 1});
                 continue;
@@ -276,9 +271,12 @@ Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep)
             if (k > j) out.emplace_back(c.arr, c.off + j, k - j);
             out.insert(out.end(), rep->begin(), rep->end());
         }
-        // A few slices are cheaper counted one by one than through a run holding two arrays.
+        // The arrays of the slices, a haystack chunk's and the replacement's; a few slices are
+        // cheaper counted one by one than through a run holding both.
+        const Array::ByteArray* arrs[2] = {nullptr, rep->empty() ? nullptr : &rep->front().arr};
+        if (!inChunk.empty()) arrs[0] = &m.node().chunk().arr;
         if (inChunk.size() < 8) {
-            for (const Internal::Lazy::ArraySlice& s : inChunk) out.emplace_back(arrs[s.arr], s.off, s.len);
+            for (const Internal::Lazy::ArraySlice& s : inChunk) out.emplace_back(*arrs[s.arr], s.off, s.len);
             inChunk.clear();
         }
         if (out.empty() && inChunk.empty()) continue;
@@ -286,14 +284,19 @@ Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep)
         Strict last;
         if (!inChunk.empty()) {
             const Internal::Lazy::ArraySlice& s = inChunk.back();
-            last = Strict(arrs[s.arr], s.off, s.len);
+            last = Strict(*arrs[s.arr], s.off, s.len);
             inChunk.pop_back();
         } else {
             last = std::move(out.back());
             out.pop_back();
         }
+        Array::ByteArray both[2];
+        if (!inChunk.empty()) {
+            both[0] = *arrs[0];
+            if (arrs[1]) both[1] = *arrs[1];
+        }
         Text rest = Chunk(std::move(last), [m = std::move(m), rep = std::move(rep)]() { return replacedFrom(m, rep); });
-        rest = Internal::Lazy::chainOfSlices(arrs, inChunk.data(), inChunk.size(), std::move(rest));
+        rest = Internal::Lazy::chainOfSlices(both, inChunk.data(), inChunk.size(), std::move(rest));
         return Internal::Lazy::chainOfPieces(out.data(), out.size(), std::move(rest));
     }
 }
