@@ -268,6 +268,8 @@ TEST(LazyTextBatches, ManyChunksInConstantStack) {
         lastPrefix = Text();
         // Every piece empty and nothing put in their place: the text is found empty in a loop.
         EXPECT_TRUE(L::replace(t1("ab"), Text(), t).isEmpty());
+        // The same with several occurrences in each chunk.
+        EXPECT_TRUE(L::replace(t1("ab"), Text(), repeatedChunks(many, "ababab")).isEmpty());
         EXPECT_EQ(L::count(t1("ab"), t), many);
     });
 }

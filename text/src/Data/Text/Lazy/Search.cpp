@@ -226,78 +226,83 @@ List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segm
     });
 }
 
+Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep);
+
+// The replaced text of a demand whose pieces so far are `out` and which has found a further
+// occurrence in the chunk the search has reached, the piece before it starting at byte j; the
+// replacement has at most one chunk. The pieces and replacements inside the chunk are slices
+// of two arrays: linked in runs that count each array once, unless they are few. Empty when
+// the demand has made no chunk (m and rep are then left for the search to go on).
+Text replacedInChunk(LS::Matcher& m, Int j, std::shared_ptr<const std::vector<Strict>>& rep, std::vector<Strict>& out) {
+    // Nothing run here can start another replace before this returns: one buffer per thread.
+    thread_local std::vector<Internal::Lazy::ArraySlice> inChunk;
+    inChunk.clear();
+    const Strict& c = m.node().chunk();
+    do {
+        const Int k = m.startPos();
+        if (k > j) inChunk.push_back({c.off + j, k - j, 0});
+        if (!rep->empty()) inChunk.push_back({rep->front().off, rep->front().len, 1});
+        j = m.pos();
+    } while (m.nextInChunk());
+    Array::ByteArray arrs[2] = {c.arr, rep->empty() ? Array::ByteArray() : rep->front().arr};
+    if (inChunk.size() < 8) {
+        for (const Internal::Lazy::ArraySlice& s : inChunk) out.emplace_back(arrs[s.arr], s.off, s.len);
+        inChunk.clear();
+    }
+    if (out.empty() && inChunk.empty()) return Text();
+    // The demand's last chunk carries the rest, deferred.
+    Strict last;
+    if (!inChunk.empty()) {
+        const Internal::Lazy::ArraySlice& s = inChunk.back();
+        last = Strict(arrs[s.arr], s.off, s.len);
+        inChunk.pop_back();
+    } else {
+        last = std::move(out.back());
+        out.pop_back();
+    }
+    Text rest = Chunk(std::move(last), [m = std::move(m), rep = std::move(rep)]() { return replacedFrom(m, rep); });
+    rest = Internal::Lazy::chainOfSlices(arrs, inChunk.data(), inChunk.size(), std::move(rest));
+    inChunk.clear();
+    return Internal::Lazy::chainOfPieces(out.data(), out.size(), std::move(rest));
+}
+
 // The replaced text from the matcher's position on: the pieces between the occurrences with
 // the replacement's chunks in place of each, every chunk shared; chunks found by one demand
 // are linked at once, the text after them deferred.
 Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep) {
-    // The chunks of one demand go through buffers kept by the thread; a replace run while the
-    // haystack is evaluated, finding them in use, takes buffers of its own.
-    struct Buffers {
-        std::vector<Strict> pieces;
-        std::vector<Internal::Lazy::ArraySlice> slices;
-        bool busy = false;
-    };
-    thread_local Buffers spare;
-    Buffers own;
-    Buffers& b = spare.busy ? own : spare;
-    b.busy = true;
+    // The chunks of one demand go through a buffer kept by the thread (taken out while in use,
+    // so a replace run while the haystack is evaluated gets its own).
+    thread_local std::vector<Strict> spare;
+    std::vector<Strict> out = std::move(spare);
+    out.clear();
     struct GiveBack {
-        Buffers& b;
+        std::vector<Strict>& out;
         ~GiveBack() {
-            b.pieces.clear();
-            b.slices.clear();
-            b.busy = false;
+            out.clear();
+            spare = std::move(out);
         }
-    } giveBack{b};
-    std::vector<Strict>& out = b.pieces;
-    std::vector<Internal::Lazy::ArraySlice>& inChunk = b.slices;
-    // With a replacement of at most one chunk, what follows a demand's first occurrence in the
-    // chunk it ends in are slices of two arrays: nodes that count each array once per run.
-    const bool oneChunk = rep->size() <= 1;
+    } giveBack{out};
     for (;;) {
         const Text a = m.node();
         const Int i = m.pos();
         if (!m.next()) return Internal::Lazy::chainOfPieces(out.data(), out.size(), restFrom(a, i));
         slicesBetween(out, a, i, m.startNode(), m.startPos());
         out.insert(out.end(), rep->begin(), rep->end());
-        for (Int j = m.pos(); m.nextInChunk(); j = m.pos()) {
+        Int j = m.pos();
+        if (rep->size() <= 1 && m.nextInChunk()) {
+            Text t = replacedInChunk(m, j, rep, out);
+            if (t.isChunk()) return t;
+            continue;
+        }
+        for (; m.nextInChunk(); j = m.pos()) {
             const Strict& c = m.node().chunk();
             const Int k = m.startPos();
-            if (oneChunk) {
-                if (k > j) inChunk.push_back({c.off + j, k - j, 0});
-                if (!rep->empty()) inChunk.push_back({rep->front().off, rep->front().len, 1});
-                continue;
-            }
             if (k > j) out.emplace_back(c.arr, c.off + j, k - j);
             out.insert(out.end(), rep->begin(), rep->end());
         }
-        // The arrays of the slices, a haystack chunk's and the replacement's; a few slices are
-        // cheaper counted one by one than through a run holding both.
-        const Array::ByteArray* arrs[2] = {nullptr, rep->empty() ? nullptr : &rep->front().arr};
-        if (!inChunk.empty()) arrs[0] = &m.node().chunk().arr;
-        if (inChunk.size() < 8) {
-            for (const Internal::Lazy::ArraySlice& s : inChunk) out.emplace_back(*arrs[s.arr], s.off, s.len);
-            inChunk.clear();
-        }
-        if (out.empty() && inChunk.empty()) continue;
-        // The demand's last chunk carries the rest, deferred.
-        Strict last;
-        if (!inChunk.empty()) {
-            const Internal::Lazy::ArraySlice& s = inChunk.back();
-            last = Strict(*arrs[s.arr], s.off, s.len);
-            inChunk.pop_back();
-        } else {
-            last = std::move(out.back());
-            out.pop_back();
-        }
-        Array::ByteArray both[2];
-        if (!inChunk.empty()) {
-            both[0] = *arrs[0];
-            if (arrs[1]) both[1] = *arrs[1];
-        }
-        Text rest = Chunk(std::move(last), [m = std::move(m), rep = std::move(rep)]() { return replacedFrom(m, rep); });
-        rest = Internal::Lazy::chainOfSlices(both, inChunk.data(), inChunk.size(), std::move(rest));
-        return Internal::Lazy::chainOfPieces(out.data(), out.size(), std::move(rest));
+        if (out.empty()) continue;
+        Text rest = Chunk(out.back(), [m = std::move(m), rep = std::move(rep)]() { return replacedFrom(m, rep); });
+        return Internal::Lazy::chainOfPieces(out.data(), out.size() - 1, std::move(rest));
     }
 }
 
