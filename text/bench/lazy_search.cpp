@@ -1,6 +1,7 @@
 // Lazy text searching, splitting and comparison. The pattern operations are set against
-// std::string_view::find loops over the same bytes held contiguously (1 MiB and 64 MiB, in
-// chunks of 16368 or 64 bytes); lines, words and split against the strict text's own
+// std::string_view::find loops over the same bytes held contiguously, each loop delivering
+// what its operation does (1 MiB and 64 MiB, in chunks of 16368 or 64 bytes; an occurrence
+// every 54 bytes); lines, words and split against the strict text's own
 // operation on the bytes as one chunk; comparisons against memcmp and length against the
 // strict length.
 #include "Data/Text/Internal/Lazy/Search.hpp"
@@ -8,12 +9,24 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
 
 namespace {
+
+// glibc's default thresholds adapt to the sizes freed: a result vector of a few MiB was then
+// handed back to the kernel after each iteration and faulted in again by the next, and a row
+// swung tenfold between runs with what the rows before it had freed. Fixed thresholds keep
+// freed memory in the heap, so every row measures its own work.
+const bool fixedMallocThresholds = [] {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 namespace L = qz::Data::Text::Lazy;
 namespace T = qz::Data::Text;
@@ -78,6 +91,58 @@ void FindLoop(benchmark::State& st) {
     }
 }
 BENCHMARK(FindLoop)->Apply(args);
+
+// The loops that do what each pattern operation delivers, over the contiguous bytes: every
+// piece between the occurrences as a view, visited; every (before, from) pair of views; the
+// replaced bytes in a string.
+void FindSplitLoop(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    std::string_view h(in.bytes);
+    for (auto _ : st) {
+        std::size_t from = 0;
+        for (std::size_t i = h.find(needle); i != h.npos; i = h.find(needle, from)) {
+            std::string_view piece = h.substr(from, i - from);
+            benchmark::DoNotOptimize(piece);
+            from = i + needle.size();
+        }
+        std::string_view last = h.substr(from);
+        benchmark::DoNotOptimize(last);
+    }
+}
+BENCHMARK(FindSplitLoop)->Apply(args);
+
+void FindBreakLoop(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    std::string_view h(in.bytes);
+    for (auto _ : st) {
+        for (std::size_t i = h.find(needle); i != h.npos; i = h.find(needle, i + needle.size())) {
+            std::pair<std::string_view, std::string_view> p(h.substr(0, i), h.substr(i));
+            benchmark::DoNotOptimize(p);
+        }
+    }
+}
+BENCHMARK(FindBreakLoop)->Apply(args);
+
+void FindReplaceLoop(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    std::string_view h(in.bytes);
+    const std::string_view by = "busy cat";
+    // One buffer for all iterations, so the loop pays no page faults for its output.
+    std::string out;
+    out.reserve(h.size());
+    for (auto _ : st) {
+        out.clear();
+        std::size_t from = 0;
+        for (std::size_t i = h.find(needle); i != h.npos; i = h.find(needle, from)) {
+            out.append(h.substr(from, i - from));
+            out.append(by);
+            from = i + needle.size();
+        }
+        out.append(h.substr(from));
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(FindReplaceLoop)->Apply(args);
 
 void Count(benchmark::State& st) {
     const Input& in = input(sizeOf(st), st.range(1));

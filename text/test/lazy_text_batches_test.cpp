@@ -6,6 +6,7 @@
 #include "Data/Text/Internal/Lazy/Search.hpp"
 
 #include <string>
+#include <thread>
 
 namespace lazy_text_batches_test_cpp {
 
@@ -169,6 +170,86 @@ TEST(LazyTextBatches, ResultsAreSlicesThatOutliveTheirListAndInput) {
     }
 }
 
+TEST(LazyTextBatches, BreakOnAllPrefixesAreComputedWhenDemandedAfterTheirListAndInputAreGone) {
+    // Prefixes spanning many chunks, about ten per demand; each is forced only after the list,
+    // the input and the other pairs of its demand are gone, by one of three threads.
+    Strings parts;
+    for (int k = 0; k < 200; ++k) parts.push_back(std::string(static_cast<std::size_t>(k % 7), 'x'));
+    const std::string s = join(parts, ";");
+    std::vector<Text> prefixes;
+    {
+        const Text t = steps(s, 64);
+        for (const auto& [before, from] : L::breakOnAll(t1(";"), t)) prefixes.push_back(before);
+    }
+    ASSERT_EQ(prefixes.size(), parts.size() - 1);
+    std::vector<std::string> got(prefixes.size());
+    std::vector<std::thread> workers;
+    for (std::size_t w = 0; w < 3; ++w)
+        workers.emplace_back([&, w] {
+            for (std::size_t k = prefixes.size(); k-- > 0;)
+                if (k % 3 == w) got[k] = utf8(prefixes[k]);
+        });
+    for (auto& w : workers) w.join();
+    for (std::size_t k = 0; k < prefixes.size(); ++k) {
+        ASSERT_EQ(got[k], join(Strings(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(k + 1)), ";")) << k;
+        prefixes[k] = Text();
+    }
+}
+
+TEST(LazyTextBatches, ReplacedChunksShareTheInputsAndReplacementsArraysAndOutliveThem) {
+    // Runs of occurrences in one chunk, short and long, empty pieces among them, against
+    // replacements of no, one and two chunks.
+    const std::vector<std::vector<std::string>> reps{{}, {"+-"}, {"<", ">"}};
+    for (int n : {1, 3, 8, 9, 40}) {
+        for (const auto& repChunks : reps) {
+            Strings parts;
+            for (int k = 0; k <= n; ++k) parts.push_back(k % 4 == 2 ? "" : std::string(static_cast<std::size_t>(k % 3 + 1), 'a'));
+            const std::string s = join(parts, ",");
+            Strings want;
+            std::vector<std::pair<Int, Int>> where; // (offset in s, or -1 - index of the replacement chunk; length)
+            std::size_t at = 0;
+            for (int k = 0; k <= n; ++k) {
+                if (!parts[static_cast<std::size_t>(k)].empty()) {
+                    want.push_back(parts[static_cast<std::size_t>(k)]);
+                    where.emplace_back(Int(at), Int(parts[static_cast<std::size_t>(k)].size()));
+                }
+                at += parts[static_cast<std::size_t>(k)].size() + 1;
+                if (k == n) break;
+                for (std::size_t r = 0; r < repChunks.size(); ++r) {
+                    want.push_back(repChunks[r]);
+                    where.emplace_back(-1 - Int(r), Int(repChunks[r].size()));
+                }
+            }
+            Text out;
+            Strict input;
+            std::vector<Strict> repArrays;
+            {
+                const Text t = t1(s);
+                input = t.chunk();
+                std::vector<Strict> rc;
+                for (const auto& c : repChunks) rc.emplace_back(std::string_view(c));
+                repArrays = rc;
+                out = L::replace(t1(","), L::fromChunks(rc), t);
+            }
+            ASSERT_EQ(chunkBytes(out), want) << n << " " << repChunks.size();
+            std::size_t i = 0;
+            for (Text cur = out; cur.isChunk(); ++i) {
+                const auto [off, len] = where[i];
+                const Strict& src = off >= 0 ? input : repArrays[static_cast<std::size_t>(-1 - off)];
+                EXPECT_TRUE(cur.chunk().arr.sameArray(src.arr)) << n << " " << i;
+                EXPECT_EQ(cur.chunk().off, src.off + (off >= 0 ? off : 0)) << n << " " << i;
+                EXPECT_EQ(cur.chunk().len, len) << n << " " << i;
+                Text next = cur.rest();
+                cur = std::move(next);
+            }
+            // Only the result holds the arrays now.
+            input = Strict();
+            repArrays.clear();
+            EXPECT_EQ(chunkBytes(out), want) << n << " " << repChunks.size();
+        }
+    }
+}
+
 TEST(LazyTextBatches, ManyChunksInConstantStack) {
     onSmallStack([] {
         constexpr Int many = 100000;
@@ -187,6 +268,8 @@ TEST(LazyTextBatches, ManyChunksInConstantStack) {
         lastPrefix = Text();
         // Every piece empty and nothing put in their place: the text is found empty in a loop.
         EXPECT_TRUE(L::replace(t1("ab"), Text(), t).isEmpty());
+        // The same with several occurrences in each chunk.
+        EXPECT_TRUE(L::replace(t1("ab"), Text(), repeatedChunks(many, "ababab")).isEmpty());
         EXPECT_EQ(L::count(t1("ab"), t), many);
     });
 }

@@ -83,6 +83,37 @@ TEST(Lazy, SelfDemandIsALoopNotADeadlock) {
 
 // A node holding its computation inline: run once, then what it captured is released before
 // the outcome is published, whether the computation returned or threw.
+TEST(Lazy, ValuesInOneBlockAreComputedApartAndKeepTheBlockAlive) {
+    struct Block {
+        std::atomic<int>* freed;
+        int runs[2] = {0, 0};
+        OnceCell<int> cells[2] = {OnceCell<int>([this] { return ++runs[0], 10; }),
+                                  OnceCell<int>([this] { return ++runs[1], 20; })};
+        ~Block() { ++*freed; }
+    };
+    std::atomic<int> freed{0};
+    auto block = std::make_shared<Block>();
+    block->freed = &freed;
+    Block* raw = block.get();
+    Lazy<int> a = Lazy<int>::inBlock(block, &block->cells[0]);
+    Lazy<int> b = Lazy<int>::inBlock(block, &block->cells[1]);
+    block.reset();
+    EXPECT_FALSE(a.isEvaluated());
+    EXPECT_EQ(*b, 20);
+    EXPECT_FALSE(a.isEvaluated());
+    EXPECT_EQ(raw->runs[0], 0);
+    Lazy<int> a2 = a;
+    a = Lazy<int>::ready(0);
+    EXPECT_EQ(*a2, 10);
+    EXPECT_EQ(*a2, 10);
+    EXPECT_EQ(raw->runs[0], 1);
+    EXPECT_EQ(raw->runs[1], 1);
+    b = Lazy<int>::ready(0);
+    EXPECT_EQ(freed.load(), 0);
+    a2 = Lazy<int>::ready(0);
+    EXPECT_EQ(freed.load(), 1);
+}
+
 TEST(Lazy, InlineComputationRunsOnceAndIsDropped) {
     struct Cell : OnceState<int> {
         int runs = 0, drops = 0;

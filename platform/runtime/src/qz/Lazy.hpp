@@ -104,6 +104,11 @@ public:
     explicit Lazy(F f) : s_(std::make_shared<OnceCell<T>>(std::function<T()>(std::move(f)))) {}
     // An already computed value.
     static Lazy ready(T v) { return Lazy(std::make_shared<OnceCell<T>>(std::in_place, std::move(v))); }
+    // The value computed by a cell that lives inside a block kept alive by owner, so that the
+    // cells of many values made together share one allocation and one count.
+    static Lazy inBlock(std::shared_ptr<void> owner, OnceCell<T>* cell) {
+        return Lazy(std::shared_ptr<OnceCell<T>>(std::move(owner), cell));
+    }
 
     // The value; computes it on first demand.
     const T& force() const { return s_->force(); }

@@ -14,20 +14,21 @@ static_assert(sizeof(TextNode) <= 48, "a lazy text node fits a 64-byte heap bloc
 void Text::release() noexcept {
     // Tear down the chain of nodes this handle alone keeps alive one node at a time: each
     // computed rest is taken out of its node before the node is freed.
-    Rc<TextNode> p = std::move(node_);
-    while (p && p.unique()) {
-        Rc<TextNode> next;
-        if (!p->isDeferred) next = std::move(p->ready.node_);
-        else if (Text* r = p->deferred.stealable()) next = std::move(r->node_);
-        p.reset();
-        p = std::move(next);
+    // The loop holds plain pointers: each node it reaches holds one count it must drop.
+    TextNode* p = node_.release();
+    while (p && p->rcRelease()) {
+        TextNode* next = nullptr;
+        if (!p->isDeferred) next = p->ready.node_.release();
+        else if (Text* r = p->deferred.stealable()) next = r->node_.release();
+        TextNode::rcDestroy(p);
+        p = next;
     }
 }
 
 namespace {
 // Room for n nodes (n <= TextNode::maxRun) after a run header, as one allocation.
 TextNode* newRun(std::size_t n) {
-    static_assert(alignof(TextNode) <= 16 && TextNode::runHeader >= sizeof(NodeRun));
+    static_assert(TextNode::runHeader % alignof(TextNode) == 0 && TextNode::runHeader >= sizeof(NodeRun));
     void* mem = ::operator new(TextNode::runHeader + n * sizeof(TextNode));
     ::new (mem) NodeRun(static_cast<std::uint32_t>(n));
     return reinterpret_cast<TextNode*>(static_cast<unsigned char*>(mem) + TextNode::runHeader);
@@ -37,7 +38,7 @@ NodeRun* runOf(TextNode* first) {
 }
 } // namespace
 
-void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out) {
+void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out, SliceRests rests) {
     for (std::size_t i = 0; i < n;) {
         // The slices up to the next maxRun non-empty ones.
         std::size_t k = 0, end = i;
@@ -45,9 +46,7 @@ void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n
         TextNode* nodes = nullptr;
         if (k > 0) {
             nodes = newRun(k);
-            NodeRun* r = runOf(nodes);
-            ::new (static_cast<void*>(r->arr)) Array::ByteArray(arr);
-            r->holdsArray = true;
+            runOf(nodes)->hold(arr);
         }
         for (std::size_t m = 0; i < end; ++i) {
             if (slices[i].len == 0) {
@@ -55,8 +54,11 @@ void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n
                 continue;
             }
             // A handle without a count of its own (see NodeRun).
-            TextNode* node = ::new (static_cast<void*>(nodes + m))
-                TextNode(Strict(arr.adoptRetained(), slices[i].off, slices[i].len), Text());
+            Strict c(arr.adoptRetained(), slices[i].off, slices[i].len);
+            void* at = static_cast<void*>(nodes + m);
+            TextNode* node = rests.each   ? ::new (at) TextNode(std::move(c), std::move(rests.each[i]))
+                             : rests.shared ? ::new (at) TextNode(std::move(c), *rests.shared)
+                                            : ::new (at) TextNode(std::move(c), Text());
             node->borrowsArray = true;
             node->slot = static_cast<std::uint16_t>(++m);
             ::new (static_cast<void*>(out + i)) Text(Rc<TextNode>::adopt(node));
@@ -76,6 +78,32 @@ Text chainOfPieces(Strict* pieces, std::size_t n, Text tail) {
         n -= k;
     }
     if (n == 1) return Chunk(std::move(pieces[0]), std::move(tail));
+    return tail;
+}
+
+Text chainOfSlices(const Array::ByteArray* arrs, const ArraySlice* slices, std::size_t n, Text tail) {
+    while (n > 0) {
+        const std::size_t k = std::min(n, TextNode::maxRun);
+        TextNode* nodes = newRun(k);
+        NodeRun* r = runOf(nodes);
+        // Where each array sits among those the run holds, once a slice of it is seen.
+        std::uint8_t at[2] = {2, 2};
+        for (std::size_t i = n - k; i < n; ++i)
+            if (at[slices[i].arr] == 2) {
+                at[slices[i].arr] = r->arrays;
+                r->hold(arrs[slices[i].arr]);
+            }
+        for (std::size_t i = k; i-- > 0;) {
+            const ArraySlice& s = slices[n - k + i];
+            // A handle without a count of its own (see NodeRun).
+            TextNode* node = ::new (static_cast<void*>(nodes + i))
+                TextNode(Strict(r->array(at[s.arr]).adoptRetained(), s.off, s.len), std::move(tail));
+            node->borrowsArray = true;
+            node->slot = static_cast<std::uint16_t>(i + 1);
+            tail = Text(Rc<TextNode>::adopt(node));
+        }
+        n -= k;
+    }
     return tail;
 }
 

@@ -29,6 +29,8 @@ using Strict = Internal::Text;
 
 struct TextNode;
 struct Slice;
+struct SliceRests;
+struct ArraySlice;
 
 class Text {
 public:
@@ -66,8 +68,10 @@ public:
 private:
     friend Text Chunk(Strict t, qz::Lazy<Text> rest);
     friend Text Chunk(Strict t, Text rest);
-    friend void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out);
+    friend void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out,
+                            SliceRests rests);
     friend Text chainOfPieces(Strict* pieces, std::size_t n, Text tail);
+    friend Text chainOfSlices(const Array::ByteArray* arrs, const ArraySlice* slices, std::size_t n, Text tail);
     explicit Text(Rc<TextNode> n) noexcept : node_(std::move(n)) {}
     // Drops this handle's reference, freeing the chain of nodes it alone keeps alive.
     void release() noexcept;
@@ -75,15 +79,20 @@ private:
 };
 
 // Nodes made together share one allocation, freed when the last of them goes. Slices of one
-// array made together hold one count on it, kept by the run: their own handles count nothing.
+// or two arrays made together hold one count on each, kept by the run: their own handles
+// count nothing.
 struct NodeRun {
     explicit NodeRun(std::uint32_t n) noexcept : live(n) {}
     std::atomic<std::uint32_t> live;
-    bool holdsArray = false;
-    alignas(Array::ByteArray) unsigned char arr[sizeof(Array::ByteArray)];
-    Array::ByteArray& array() noexcept { return *std::launder(reinterpret_cast<Array::ByteArray*>(arr)); }
+    std::uint8_t arrays = 0; // held in arr[0, arrays)
+    alignas(Array::ByteArray) unsigned char arr[2][sizeof(Array::ByteArray)];
+    Array::ByteArray& array(std::size_t i) noexcept {
+        return *std::launder(reinterpret_cast<Array::ByteArray*>(arr[i]));
+    }
+    // Holds a count on a; the slices borrowing it are made with a.adoptRetained().
+    void hold(const Array::ByteArray& a) noexcept { ::new (static_cast<void*>(arr[arrays++])) Array::ByteArray(a); }
     void free() noexcept {
-        if (holdsArray) array().~ByteArray();
+        while (arrays > 0) array(--arrays).~ByteArray();
         this->~NodeRun();
         ::operator delete(static_cast<void*>(this));
     }
@@ -108,7 +117,7 @@ struct TextNode : RcObject {
     // The most nodes one run holds.
     static constexpr std::size_t maxRun = 1024;
     // The run header sits before the run's first node.
-    static constexpr std::size_t runHeader = (sizeof(NodeRun) + 15) / 16 * 16;
+    static constexpr std::size_t runHeader = (sizeof(NodeRun) + 7) / 8 * 8;
     static void rcDestroy(TextNode* p) noexcept {
         if (p->slot == 0) {
             delete p;
@@ -139,13 +148,28 @@ struct Slice {
     Int off;
     Int len;
 };
-// One-chunk texts (rest Empty) over the given ranges of arr (Empty for an empty range),
-// placement-constructed in out[0, n): the nodes are carved from one allocation and arr's
-// count is updated once for all of them.
-void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out);
+// What follows each chunk sliceChunks makes: Empty, one text for all (each holding it), or a
+// deferred rest each (moved out of each[i]).
+struct SliceRests {
+    const Text* shared = nullptr;
+    qz::Lazy<Text>* each = nullptr;
+};
+// Texts of one chunk over the given ranges of arr, followed by rests (an empty range gives
+// Empty, whatever its rest), placement-constructed in out[0, n): the nodes are carved from one
+// allocation and arr's count is updated once for all of them.
+void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n, Text* out, SliceRests rests = {});
 // The pieces (non-empty, moved out) as a chain of chunks in front of tail, the nodes carved
 // from one allocation.
 Text chainOfPieces(Strict* pieces, std::size_t n, Text tail);
+// A byte range of arrs[arr].
+struct ArraySlice {
+    Int off;
+    Int len;
+    std::size_t arr;
+};
+// The slices (non-empty) of arrs[0] and arrs[1] as a chain of chunks in front of tail, the
+// nodes carved from one allocation that counts each array once.
+Text chainOfSlices(const Array::ByteArray* arrs, const ArraySlice* slices, std::size_t n, Text tail);
 
 inline Text::Text(const Text& o) noexcept : node_(o.node_) {}
 inline Text& Text::operator=(const Text& o) noexcept {

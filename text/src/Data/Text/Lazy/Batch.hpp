@@ -27,6 +27,7 @@ public:
         ::new (static_cast<void*>(buf_ + n_ * sizeof(T))) T(std::forward<A>(a)...);
         ++n_;
     }
+    T* data() noexcept { return n_ ? &at(0) : room(); }
     // The room after the elements, for the caller to construct k more in place, then
     // announce them with grown(k).
     T* room() noexcept { return reinterpret_cast<T*>(buf_ + n_ * sizeof(T)); }

@@ -7,6 +7,9 @@
 #include "Data/Text/Lazy.hpp"
 #include "Data/Text/Lazy/Batch.hpp"
 
+#include <cstdint>
+#include <functional>
+#include <new>
 #include <vector>
 
 namespace qz::Data::Text::Lazy {
@@ -92,25 +95,72 @@ struct Segment {
     }
 };
 
-// The first `base + n` slices, as a text: the first chunk now, the others linked when the
-// second is demanded (walking back through the segments, as long as walking the text).
-Text prefixOf(const Strict& first, std::shared_ptr<const Segment> seg, std::size_t n) {
-    const std::size_t total = seg->base + n;
-    if (total == 0) return Text();
-    if (total == 1) return Chunk(first, Text());
-    return Chunk(first, [seg = std::move(seg), n, total]() {
+// The prefixes one demand yields. Their deferred rests are cells of one block, sharing its
+// allocation and count, and each cell's computation names only the block and a prefix:
+// small enough to be held without an allocation of its own. The segments do not hold the
+// block, so a computed prefix goes with the results of its own demand.
+struct Prefixes {
+    static constexpr std::size_t max = 32;
+    using Cell = qz::OnceCell<Text>;
+    std::shared_ptr<const Segment> seg;
+    std::uint32_t counts[max]; // the slices of seg in each prefix
+    std::size_t made = 0;
+    Prefixes(std::shared_ptr<const Segment> s, Cell* c) : seg(std::move(s)), cells(c) {}
+    Prefixes(const Prefixes&) = delete;
+    Prefixes& operator=(const Prefixes&) = delete;
+    // Everything after the first slice of prefix k: walking back through the segments, as
+    // long as walking the text.
+    Text restOf(std::size_t k) const {
+        const Segment* top = seg.get();
         Text out;
-        std::size_t left = total - 1;
-        for (const Segment* s = seg.get(); left > 0; s = s->prev.get()) {
-            for (std::size_t k = s == seg.get() ? n : s->slices.size(); k > 0 && left > 0; --k, --left)
-                out = Chunk(s->slices[k - 1], std::move(out));
+        std::size_t left = top->base + counts[k] - 1;
+        for (const Segment* s = top; left > 0; s = s->prev.get()) {
+            for (std::size_t j = s == top ? counts[k] : s->slices.size(); j > 0 && left > 0; --j, --left)
+                out = Chunk(s->slices[j - 1], std::move(out));
         }
         return out;
-    });
+    }
+    // The deferred rest of the next prefix, which has n slices of seg.
+    qz::Lazy<Text> add(const std::shared_ptr<Prefixes>& self, std::size_t n) {
+        struct Rest {
+            const Prefixes* block;
+            std::size_t k;
+            Text operator()() const { return block->restOf(k); }
+        };
+        counts[made] = static_cast<std::uint32_t>(n);
+        ::new (static_cast<void*>(cells + made)) Cell(std::function<Text()>(Rest{this, made}));
+        return qz::Lazy<Text>::inBlock(self, cells + made++);
+    }
+
+protected:
+    ~Prefixes() = default;
+    void destroyCells() noexcept {
+        while (made > 0) cells[--made].~Cell();
+    }
+
+private:
+    Cell* cells;
+};
+
+// A block with room for N cells: a demand that yields few prefixes takes a small one.
+template <std::size_t N>
+struct PrefixBlock : Prefixes {
+    alignas(Cell) unsigned char room[N][sizeof(Cell)];
+    explicit PrefixBlock(std::shared_ptr<const Segment> s)
+        : Prefixes(std::move(s), std::launder(reinterpret_cast<Cell*>(room))) {}
+    ~PrefixBlock() { destroyCells(); }
+};
+
+std::shared_ptr<Prefixes> prefixBlock(std::shared_ptr<const Segment> seg, std::size_t n) {
+    if (n <= 2) return std::make_shared<PrefixBlock<2>>(std::move(seg));
+    if (n <= 8) return std::make_shared<PrefixBlock<8>>(std::move(seg));
+    return std::make_shared<PrefixBlock<Prefixes::max>>(std::move(seg));
 }
 
 // The pairs from the matcher's position on; the occurrence before it started at byte i of
-// a's chunk, and `first` is the haystack's first slice (once one is found).
+// a's chunk, and `first` is the haystack's first slice (once one is found). The prefixes
+// spanning more than one slice are chunks over `first` with deferred rests, and the suffixes
+// after a demand's first are slices of the chunk it ends in: each kind is carved in one run.
 List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segment> prev, Strict first, Text a,
                                        Int i) {
     using Pairs = List<std::pair<Text, Text>>;
@@ -120,18 +170,100 @@ List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segm
         auto seg = std::make_shared<Segment>();
         if (prev) seg->base = prev->base + prev->slices.size();
         seg->prev = std::move(prev);
-        detail::Batch<std::pair<Text, Text>, 32> batch;
+        Segment& s = *seg;
+        constexpr std::size_t max = Prefixes::max;
+        // The prefixes without a deferred rest all come before those with one.
+        detail::Batch<Text, max> before, after;
+        Internal::Lazy::Slice firsts[max], ends[max];
+        std::uint32_t counts[max];
+        std::size_t r = 0, lazyFrom = max;
         do {
-            slicesBetween(seg->slices, a, i, m.startNode(), m.startPos());
-            if (seg->base == 0 && !seg->slices.empty()) first = seg->slices.front();
+            slicesBetween(s.slices, a, i, m.startNode(), m.startPos());
+            if (s.base == 0 && !s.slices.empty()) first = s.slices.front();
             a = m.startNode();
             i = m.startPos();
-            batch.push(prefixOf(first, seg, seg->slices.size()), from(a, i));
+            const std::size_t total = s.base + s.slices.size();
+            if (total > 1) {
+                if (lazyFrom == max) lazyFrom = r;
+                counts[r - lazyFrom] = static_cast<std::uint32_t>(s.slices.size());
+                firsts[r - lazyFrom] = {first.off, first.len};
+            } else {
+                before.push(total == 1 ? Chunk(first, Text()) : Text());
+            }
+            // Every occurrence after a demand's first starts past byte 0 of the node the
+            // search has reached.
+            if (r == 0) after.push(from(a, i));
+            else ends[r - 1] = {a.chunk().off + i, a.chunk().len - i};
+            ++r;
             // Few enough slices that their buffer stays below the allocator's large requests,
             // which would make it consolidate the cells freed meanwhile.
-        } while (!batch.full() && seg->slices.size() < 32 && m.nextInChunk());
-        return batch.prepend(breaksFrom(std::move(m), std::move(seg), std::move(first), std::move(a), i));
+        } while (r < max && s.slices.size() < 32 && m.nextInChunk());
+        std::shared_ptr<const Segment> done = seg;
+        if (lazyFrom < r) {
+            const std::size_t n = r - lazyFrom;
+            std::shared_ptr<Prefixes> block = prefixBlock(std::move(seg), n);
+            detail::Batch<qz::Lazy<Text>, max> rests;
+            for (std::size_t k = 0; k < n; ++k) rests.push(block->add(block, counts[k]));
+            Internal::Lazy::SliceRests each;
+            each.each = rests.data();
+            Internal::Lazy::sliceChunks(first.arr, firsts, n, before.room(), each);
+            before.grown(n);
+        }
+        if (r > 1) {
+            if (a.restIsEvaluated()) {
+                Internal::Lazy::SliceRests shared;
+                shared.shared = &a.rest();
+                Internal::Lazy::sliceChunks(a.chunk().arr, ends, r - 1, after.room(), shared);
+                after.grown(r - 1);
+            } else {
+                const Int base = a.chunk().off;
+                for (std::size_t k = 1; k < r; ++k) after.push(from(a, ends[k - 1].off - base));
+            }
+        }
+        detail::Batch<std::pair<Text, Text>, max> batch;
+        for (std::size_t k = 0; k < r; ++k) batch.push(std::move(before.data()[k]), std::move(after.data()[k]));
+        return batch.prepend(breaksFrom(std::move(m), std::move(done), std::move(first), std::move(a), i));
     });
+}
+
+Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep);
+
+// The replaced text of a demand whose pieces so far are `out` and which has found a further
+// occurrence in the chunk the search has reached, the piece before it starting at byte j; the
+// replacement has at most one chunk. The pieces and replacements inside the chunk are slices
+// of two arrays: linked in runs that count each array once, unless they are few. Empty when
+// the demand has made no chunk (m and rep are then left for the search to go on).
+Text replacedInChunk(LS::Matcher& m, Int j, std::shared_ptr<const std::vector<Strict>>& rep, std::vector<Strict>& out) {
+    // Nothing run here can start another replace before this returns: one buffer per thread.
+    thread_local std::vector<Internal::Lazy::ArraySlice> inChunk;
+    inChunk.clear();
+    const Strict& c = m.node().chunk();
+    do {
+        const Int k = m.startPos();
+        if (k > j) inChunk.push_back({c.off + j, k - j, 0});
+        if (!rep->empty()) inChunk.push_back({rep->front().off, rep->front().len, 1});
+        j = m.pos();
+    } while (m.nextInChunk());
+    Array::ByteArray arrs[2] = {c.arr, rep->empty() ? Array::ByteArray() : rep->front().arr};
+    if (inChunk.size() < 8) {
+        for (const Internal::Lazy::ArraySlice& s : inChunk) out.emplace_back(arrs[s.arr], s.off, s.len);
+        inChunk.clear();
+    }
+    if (out.empty() && inChunk.empty()) return Text();
+    // The demand's last chunk carries the rest, deferred.
+    Strict last;
+    if (!inChunk.empty()) {
+        const Internal::Lazy::ArraySlice& s = inChunk.back();
+        last = Strict(arrs[s.arr], s.off, s.len);
+        inChunk.pop_back();
+    } else {
+        last = std::move(out.back());
+        out.pop_back();
+    }
+    Text rest = Chunk(std::move(last), [m = std::move(m), rep = std::move(rep)]() { return replacedFrom(m, rep); });
+    rest = Internal::Lazy::chainOfSlices(arrs, inChunk.data(), inChunk.size(), std::move(rest));
+    inChunk.clear();
+    return Internal::Lazy::chainOfPieces(out.data(), out.size(), std::move(rest));
 }
 
 // The replaced text from the matcher's position on: the pieces between the occurrences with
@@ -156,7 +288,13 @@ Text replacedFrom(LS::Matcher m, std::shared_ptr<const std::vector<Strict>> rep)
         if (!m.next()) return Internal::Lazy::chainOfPieces(out.data(), out.size(), restFrom(a, i));
         slicesBetween(out, a, i, m.startNode(), m.startPos());
         out.insert(out.end(), rep->begin(), rep->end());
-        for (Int j = m.pos(); m.nextInChunk(); j = m.pos()) {
+        Int j = m.pos();
+        if (rep->size() <= 1 && m.nextInChunk()) {
+            Text t = replacedInChunk(m, j, rep, out);
+            if (t.isChunk()) return t;
+            continue;
+        }
+        for (; m.nextInChunk(); j = m.pos()) {
             const Strict& c = m.node().chunk();
             const Int k = m.startPos();
             if (k > j) out.emplace_back(c.arr, c.off + j, k - j);
