@@ -756,7 +756,11 @@ static size_t copiedPrefixAfterError(uint8_t* d, const uint8_t* p, size_t n, siz
  * passes the call straight on. */
 AVX512 __attribute__((noinline, aligned(64))) static size_t copyPrefixAvx512(uint8_t* d, const uint8_t* p, size_t n) {
     const size_t c = scanAvx512(p, n, d, 1);
-    return c == n ? n : copiedPrefixAfterError(d, p, n, c);
+    if (c == n) return n;
+    /* The compiler passes the call on without clearing the upper halves of the vector
+     * registers, which would leave the caller's SSE code paying for their state. */
+    _mm256_zeroupper();
+    return copiedPrefixAfterError(d, p, n, c);
 }
 #endif
 
