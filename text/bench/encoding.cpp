@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -65,6 +66,39 @@ void BM_ValidatePlusMemcpy(benchmark::State& st) {
         benchmark::ClobberMemory();
     }
     finish(st, s.size(), name(static_cast<int>(st.range(0))));
+}
+
+// Both of the above in one benchmark, alternating in short rounds, so that a machine whose
+// speed changes from moment to moment (other work on the same cores) slows both alike. The
+// counter "ratio" is the decoder's time over the floor's; the time shown is the decoder's, for
+// a round.
+void BM_DecodeUtf8OverFloor(benchmark::State& st) {
+    using Clock = std::chrono::steady_clock;
+    std::string s = input(static_cast<int>(st.range(0)), static_cast<std::size_t>(st.range(1)));
+    BS bs(s);
+    std::vector<unsigned char> out(s.size());
+    const int round = s.size() > 65536 ? 2 : 64;
+    Clock::duration decode{}, floor{};
+    for (auto _ : st) {
+        const Clock::time_point t0 = Clock::now();
+        for (int k = 0; k < round; ++k) {
+            Text t = E::decodeUtf8(bs);
+            benchmark::DoNotOptimize(t.arr.data());
+        }
+        const Clock::time_point t1 = Clock::now();
+        for (int k = 0; k < round; ++k) {
+            std::size_t ok = qz_bytes_utf8_valid_prefix(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+            benchmark::DoNotOptimize(ok);
+            std::memcpy(out.data(), s.data(), s.size());
+            benchmark::ClobberMemory();
+        }
+        const Clock::time_point t2 = Clock::now();
+        decode += t1 - t0;
+        floor += t2 - t1;
+        st.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+    }
+    st.counters["ratio"] = static_cast<double>(decode.count()) / static_cast<double>(floor.count());
+    finish(st, s.size() * static_cast<std::size_t>(round), name(static_cast<int>(st.range(0))));
 }
 
 // The same check and one copy into a new string, as a C++ caller would keep the bytes.
@@ -192,6 +226,7 @@ void BM_IcuConvertLatin1(benchmark::State& st) {
 
 BENCHMARK(BM_DecodeUtf8)->Apply(args);
 BENCHMARK(BM_ValidatePlusMemcpy)->Apply(args);
+BENCHMARK(BM_DecodeUtf8OverFloor)->Apply(args)->UseManualTime();
 BENCHMARK(BM_ValidatePlusCopy)->Apply(args);
 BENCHMARK(BM_DecodeLenient)->Arg(0)->Arg(1);
 BENCHMARK(BM_DecodeUtf16LE)->Apply(args);

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <numeric>
+#include <limits>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -206,6 +208,17 @@ TEST(TextArray, ReusedBlocksKeepEveryArrayIntact) {
     for (int k = 0; k < 60; ++k) made.push_back(fill(40 * k, 3));
     std::thread([&made] { made.clear(); }).join();
     for (int k = 0; k < 60; ++k) ASSERT_TRUE(intact(fill(40 * k, 9), 9));
+}
+
+// A negative size is refused, also when blocks of every kept size are waiting for reuse (the
+// size class is worked out in unsigned arithmetic, where a negative size wraps round).
+TEST(TextArray, NegativeSizesAreRefused) {
+    {
+        std::vector<A::MutableByteArray> kept;
+        for (Int n = 1; n <= 2200; n += 16) kept.push_back(A::new_(n));
+    }
+    for (Int n : {Int(-1), Int(-31), Int(-32), Int(-33), Int(-64), Int(-2080), std::numeric_limits<Int>::min()})
+        EXPECT_THROW((void)A::new_(n), std::bad_alloc) << n;
 }
 
 }  // namespace array_test_cpp

@@ -751,15 +751,24 @@ AVX512 __attribute__((always_inline)) static inline size_t scanAvx512(const uint
 AVX512 __attribute__((noinline, aligned(64))) static size_t cleanAvx512(const uint8_t* p, size_t n) {
     return scanAvx512(p, n, NULL, 0);
 }
-AVX512 __attribute__((noinline, aligned(64))) static size_t copyCleanAvx512(uint8_t* d, const uint8_t* p, size_t n) {
-    return scanAvx512(p, n, d, 1);
+static size_t copiedPrefixAfterError(uint8_t* d, const uint8_t* p, size_t n, size_t clean);
+/* The copying form answers with the valid prefix itself, so that the dispatched entry point
+ * passes the call straight on. */
+AVX512 __attribute__((noinline, aligned(64))) static size_t copyPrefixAvx512(uint8_t* d, const uint8_t* p, size_t n) {
+    const size_t c = scanAvx512(p, n, d, 1);
+    if (c == n) return n;
+    /* The compiler passes the call on without clearing the upper halves of the vector
+     * registers, which would leave the caller's SSE code paying for their state. */
+    _mm256_zeroupper();
+    return copiedPrefixAfterError(d, p, n, c);
 }
 #endif
 
 /* The offset, at or before the first error, up to which no byte of the n at p is in error (n
  * when they are valid), from the kernel chosen for this processor. */
 typedef size_t (*Kernel)(const uint8_t*, size_t);
-/* The same, copying at least the bytes before its answer from p to d as it checks them. */
+/* The valid prefix of the n bytes at p, copied to d, from the kernel chosen for this
+ * processor. */
 typedef size_t (*CopyKernel)(uint8_t*, const uint8_t*, size_t);
 
 static size_t cleanScalar(const uint8_t* p, size_t n) { return prefixScalar(p, n); }
@@ -779,11 +788,14 @@ static size_t prefixFrom(const uint8_t* p, size_t n, size_t clean) {
 
 /* The valid prefix and its copy from a copying kernel's answer: where the input is not valid,
  * the kernel may have stopped copying before the prefix ends. */
-static size_t copiedPrefixFrom(uint8_t* d, const uint8_t* p, size_t n, size_t clean) {
-    if (clean == n) return n;
+__attribute__((noinline, cold)) static size_t copiedPrefixAfterError(uint8_t* d, const uint8_t* p, size_t n,
+                                                                      size_t clean) {
     const size_t m = prefixFrom(p, n, clean);
     if (m) memcpy(d, p, m);
     return m;
+}
+static size_t copiedPrefixFrom(uint8_t* d, const uint8_t* p, size_t n, size_t clean) {
+    return clean == n ? n : copiedPrefixAfterError(d, p, n, clean);
 }
 
 int qz_bytes_is_valid_utf8_portable(const uint8_t* p, size_t n) { return validScalar(p, n); }
@@ -804,7 +816,7 @@ static size_t copyAfter(Kernel k, uint8_t* d, const uint8_t* p, size_t n) {
     return c;
 }
 static size_t copyAfterCheck(uint8_t* d, const uint8_t* p, size_t n) {
-    return copyAfter(__atomic_load_n(&chosenKernel, __ATOMIC_ACQUIRE), d, p, n);
+    return copiedPrefixFrom(d, p, n, copyAfter(__atomic_load_n(&chosenKernel, __ATOMIC_ACQUIRE), d, p, n));
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -850,7 +862,7 @@ size_t qz_bytes_utf8_copy_valid_prefix_avx2(uint8_t* d, const uint8_t* p, size_t
     return copiedPrefixFrom(d, p, n, copyAfter(cleanAvx2, d, p, n));
 }
 size_t qz_bytes_utf8_copy_valid_prefix_avx512(uint8_t* d, const uint8_t* p, size_t n) {
-    return copiedPrefixFrom(d, p, n, copyCleanAvx512(d, p, n));
+    return copyPrefixAvx512(d, p, n);
 }
 
 /* The copying kernel is published after the checking one, which it may call. */
@@ -861,7 +873,7 @@ static Kernel chooseKernel(void) {
                : qz_bytes_utf8_can_run(1) ? cleanSsse3
                                           : cleanScalar;
     __atomic_store_n(&chosenKernel, k, __ATOMIC_RELEASE);
-    __atomic_store_n(&chosenCopy, avx512 ? copyCleanAvx512 : copyAfterCheck, __ATOMIC_RELEASE);
+    __atomic_store_n(&chosenCopy, avx512 ? copyPrefixAvx512 : copyAfterCheck, __ATOMIC_RELEASE);
     return k;
 }
 #else
@@ -904,12 +916,16 @@ int qz_bytes_is_valid_utf8(const uint8_t* p, size_t n) { return clean(p, n) == n
 
 size_t qz_bytes_utf8_valid_prefix(const uint8_t* p, size_t n) { return prefixFrom(p, n, clean(p, n)); }
 
-size_t qz_bytes_utf8_copy_valid_prefix(uint8_t* d, const uint8_t* p, size_t n) {
+/* Inputs below 16 bytes, and the first call. */
+__attribute__((noinline)) static size_t copyValidPrefixOther(uint8_t* d, const uint8_t* p, size_t n) {
     if (n < 16) return qz_bytes_utf8_copy_valid_prefix_portable(d, p, n);
-    CopyKernel k = __atomic_load_n(&chosenCopy, __ATOMIC_ACQUIRE);
-    if (!k) {
-        chooseKernel();
-        k = __atomic_load_n(&chosenCopy, __ATOMIC_ACQUIRE);
-    }
-    return copiedPrefixFrom(d, p, n, k(d, p, n));
+    chooseKernel();
+    return __atomic_load_n(&chosenCopy, __ATOMIC_ACQUIRE)(d, p, n);
+}
+
+/* The common case passes the call straight on to the kernel. */
+size_t qz_bytes_utf8_copy_valid_prefix(uint8_t* d, const uint8_t* p, size_t n) {
+    const CopyKernel k = __atomic_load_n(&chosenCopy, __ATOMIC_ACQUIRE);
+    if (n >= 16 && k) return k(d, p, n);
+    return copyValidPrefixOther(d, p, n);
 }

@@ -10,51 +10,28 @@ namespace qz::Data::Text::Array {
 
 namespace detail {
 
+__thread SpareBlocks spareBlocks __attribute__((tls_model("initial-exec")));
+
 static_assert(sizeof(Payload) <= Payload::headerSize);
 
 namespace {
 
-// Arrays up to two kilobytes are the most common (words, lines, records, decoded pieces).
-// Those from one kilobyte on lie past the sizes that the C library's per-thread cache keeps,
-// so that each allocation and release would go through its general bins, and below that its
-// cache still costs more than a list pop. A few freed blocks of each 32-byte class wait in a
-// per-thread list instead, for the next array of their class. A block that was resized in
-// place is no longer of its class and goes back to the C library.
-constexpr std::size_t kClass = 32;
-constexpr std::size_t kFirstClass = 2, kLastClass = 66; // blocks of 64 to 2112 bytes
-constexpr int kPerClass = 4;
-
-// Each class is a list threaded through the first word of its blocks.
-struct SpareBlocks {
-    void* head[kLastClass - kFirstClass + 1];
-    unsigned char count[kLastClass - kFirstClass + 1];
-    bool closed; // the thread is ending: blocks go straight back to the C library
-};
-// Trivially destructible, so that arrays released after the thread's cleanup still find it;
-// small and reached without a call, since every array of these sizes passes through it.
-__attribute__((tls_model("initial-exec"))) thread_local SpareBlocks spare{};
-
 struct SpareBlocksCleanup {
+    SpareBlocksCleanup() noexcept { spareBlocks.open = true; }
     ~SpareBlocksCleanup() {
-        spare.closed = true;
+        SpareBlocks& sp = spareBlocks;
+        sp.open = false;
+        sp.closed = true;
         for (std::size_t c = 0; c <= kLastClass - kFirstClass; ++c) {
-            while (void* p = spare.head[c]) {
-                std::memcpy(&spare.head[c], p, sizeof(void*));
+            while (void* p = sp.head[c]) {
+                std::memcpy(&sp.head[c], p, sizeof(void*));
                 std::free(p);
             }
-            spare.count[c] = 0;
+            sp.count[c] = 0;
         }
     }
 };
 thread_local SpareBlocksCleanup spareCleanup;
-
-#if defined(__SANITIZE_ADDRESS__)
-// Under the address sanitizer every block goes back to the C library at once, so that a use
-// after release is still caught.
-constexpr bool kKeepBlocks = false;
-#else
-constexpr bool kKeepBlocks = true;
-#endif
 
 // A block for `bytes`, and its class (0 when it is not one of the kept sizes).
 void* allocateBlock(std::size_t bytes, std::size_t& c) {
@@ -63,27 +40,13 @@ void* allocateBlock(std::size_t bytes, std::size_t& c) {
         c = 0;
         return std::malloc(bytes);
     }
-    SpareBlocks& sp = spare;
+    SpareBlocks& sp = spareBlocks;
     if (void* p = sp.head[c - kFirstClass]) {
         std::memcpy(&sp.head[c - kFirstClass], p, sizeof(void*));
         --sp.count[c - kFirstClass];
         return p;
     }
-    (void)&spareCleanup; // constructs the cleanup of this thread's lists before anything is kept
     return std::malloc(c * kClass);
-}
-
-void releaseBlock(void* p, std::size_t c) noexcept {
-    if (c != 0) {
-        SpareBlocks& sp = spare;
-        if (!sp.closed && sp.count[c - kFirstClass] < kPerClass) {
-            std::memcpy(p, &sp.head[c - kFirstClass], sizeof(void*));
-            sp.head[c - kFirstClass] = p;
-            ++sp.count[c - kFirstClass];
-            return;
-        }
-    }
-    std::free(p);
 }
 
 } // namespace
@@ -101,10 +64,17 @@ Payload* Payload::allocate(Int n, bool pinned) {
     return p;
 }
 
-void Payload::rcDestroy(Payload* p) noexcept {
+void Payload::release(Payload* p) noexcept {
     const std::size_t c = p->blockClass;
-    p->~Payload();
-    releaseBlock(p, c);
+    SpareBlocks& sp = spareBlocks;
+    if (kKeepBlocks && c != 0 && !sp.closed && sp.count[c - kFirstClass] < kPerClass) {
+        (void)&spareCleanup; // the first block kept registers the cleanup of this thread's lists
+        std::memcpy(static_cast<void*>(p), &sp.head[c - kFirstClass], sizeof(void*));
+        sp.head[c - kFirstClass] = p;
+        ++sp.count[c - kFirstClass];
+        return;
+    }
+    std::free(p);
 }
 
 } // namespace detail

@@ -10,12 +10,44 @@
 #include "qz/Types.hpp"
 
 #include <cstddef>
+#include <cstring>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace qz::Data::Text::Array {
 
 namespace detail {
+
+// Arrays up to two kilobytes are the most common (words, lines, records, decoded pieces).
+// Those from one kilobyte on lie past the sizes that the C library's per-thread cache keeps,
+// so that each allocation and release would go through its general bins, and below that its
+// cache still costs more than a list pop. A few freed blocks of each 32-byte class wait in a
+// per-thread list instead, for the next array of their class. A block that was resized in
+// place is no longer of its class and goes back to the C library.
+inline constexpr std::size_t kClass = 32;
+inline constexpr std::size_t kFirstClass = 2, kLastClass = 66; // blocks of 64 to 2112 bytes
+inline constexpr unsigned char kPerClass = 4;
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every block goes back to the C library at once, so that a use
+// after release is still caught.
+inline constexpr bool kKeepBlocks = false;
+#else
+inline constexpr bool kKeepBlocks = true;
+#endif
+
+// Each class is a list threaded through the first word of its blocks.
+struct SpareBlocks {
+    void* head[kLastClass - kFirstClass + 1];
+    unsigned char count[kLastClass - kFirstClass + 1];
+    bool open;   // this thread's cleanup is registered: released blocks may be kept
+    bool closed; // the thread is ending: blocks go straight back to the C library
+};
+// Plain thread-local data, zero at thread start, with no initialisation or destruction to
+// run: the inline paths below reach it without a call, and arrays released after the
+// thread's cleanup still find it.
+extern __thread SpareBlocks spareBlocks __attribute__((tls_model("initial-exec")));
 
 struct Payload : RcObject {
     Int size = 0;     // bytes in use
@@ -29,7 +61,43 @@ struct Payload : RcObject {
     const Word8* bytes() const noexcept { return reinterpret_cast<const Word8*>(this) + headerSize; }
 
     static Payload* allocate(Int n, bool pinned);
-    static void rcDestroy(Payload* p) noexcept;
+    // As allocate(n, false): a block waiting in this thread's list of its class is taken
+    // without a call.
+    static Payload* allocateUnpinned(Int n) {
+        if constexpr (kKeepBlocks) {
+            // A negative n wraps round to a size above the kept ones.
+            const std::size_t c = (headerSize + static_cast<std::size_t>(n) + kClass - 1) / kClass;
+            if (c - kFirstClass <= kLastClass - kFirstClass) {
+                SpareBlocks& sp = spareBlocks;
+                if (void* mem = sp.head[c - kFirstClass]) {
+                    std::memcpy(&sp.head[c - kFirstClass], mem, sizeof(void*));
+                    --sp.count[c - kFirstClass];
+                    Payload* p = new (mem) Payload();
+                    p->size = n;
+                    p->capacity = n;
+                    p->blockClass = static_cast<Word8>(c);
+                    return p;
+                }
+            }
+        }
+        return allocate(n, false);
+    }
+    static void rcDestroy(Payload* p) noexcept {
+        const std::size_t c = p->blockClass;
+        if (kKeepBlocks && c != 0) {
+            SpareBlocks& sp = spareBlocks;
+            if (sp.open && sp.count[c - kFirstClass] < kPerClass) {
+                static_assert(std::is_trivially_destructible_v<Payload>);
+                std::memcpy(static_cast<void*>(p), &sp.head[c - kFirstClass], sizeof(void*));
+                sp.head[c - kFirstClass] = p;
+                ++sp.count[c - kFirstClass];
+                return;
+            }
+        }
+        release(p);
+    }
+    // rcDestroy where the block does not go straight onto this thread's list.
+    static void release(Payload* p) noexcept;
 };
 
 } // namespace detail
@@ -90,7 +158,7 @@ using MArray = MutableByteArray;
 // A new mutable array of n bytes; contents unspecified. (`new` of the module.) Inline, so that
 // making an array is one call.
 inline MutableByteArray new_(Int n) {
-    return MutableByteArray(Rc<detail::Payload>::adopt(detail::Payload::allocate(n, false)));
+    return MutableByteArray(Rc<detail::Payload>::adopt(detail::Payload::allocateUnpinned(n)));
 }
 // As new_, with storage whose address never changes.
 MutableByteArray newPinned(Int n);

@@ -444,17 +444,6 @@ inline Word8* copyPairBlock(Word8* q, const Word8* s, Word64 bad, Int covered, W
 
 } // namespace
 
-Text copyIfValidUtf8(const Word8* p, Int n, Int& valid) {
-    if (n == 0) {
-        valid = 0;
-        return empty();
-    }
-    Array::MArray arr = Array::new_(n);
-    valid = static_cast<Int>(qz_bytes_utf8_copy_valid_prefix(arr.data(), p, static_cast<std::size_t>(n)));
-    if (valid != n) return empty();
-    return Text(Array::unsafeFreeze(std::move(arr)), 0, n);
-}
-
 Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const ByteString& bs) {
     const Int n = static_cast<Int>(bs.size());
     Int m;

@@ -12,6 +12,7 @@
 #include "Data/Text/Internal/Encoding/Utf8.hpp"
 #include "Data/Text/Internal/StrictBuilder.hpp"
 #include "qz/Show.hpp"
+#include "qz_bytes_utf8.h"
 
 #include <optional>
 #include <tuple>
@@ -114,7 +115,18 @@ Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p,
 // copies the bytes where the processor allows), otherwise an empty text, with `valid` set to
 // the length of the longest valid prefix (n when the bytes are valid); and the decoding of
 // input whose first m bytes are valid and the rest not.
-Text copyIfValidUtf8(const Word8* p, Int n, Int& valid);
+// Inline, so that decoding valid input costs the allocation and one call into the validator.
+inline Text copyIfValidUtf8(const Word8* p, Int n, Int& valid) {
+    if (n == 0) {
+        valid = 0;
+        return empty();
+    }
+    Array::MArray arr = Array::new_(n);
+    valid = static_cast<Int>(qz_bytes_utf8_copy_valid_prefix(arr.data(), p, static_cast<std::size_t>(n)));
+    if (valid != n) [[unlikely]]
+        return empty();
+    return Text(Array::unsafeFreeze(std::move(arr)), 0, n);
+}
 Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const ByteString& bs, Int m);
 
 // The handler-free prefix check: the offset of the first byte of [p, p + n) that does not
