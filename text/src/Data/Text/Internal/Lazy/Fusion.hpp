@@ -36,7 +36,7 @@ using State = PairS<Text, Int>;
 // step, so the producer never skips. With `nl`, one newline follows the last chunk.
 struct StreamNext {
     bool nl;
-    Step<State, Char> operator()(State st) const {
+    [[gnu::always_inline]] Step<State, Char> operator()(State st) const {
         for (;;) {
             if (st.first.isEmpty()) {
                 if (nl && st.second <= 0) return F::Types::Yield(Char('\n'), State{Text(), 1});
@@ -65,10 +65,16 @@ struct StreamNext {
                 st.second = i + n;
                 return F::Types::Yield(ch, std::move(st));
             }
-            Text r = st.first.rest();
-            st.first = std::move(r);
-            st.second = 0;
+            nextChunk(st);
         }
+    }
+
+    // Out of line: the step itself is inlined into every stream built on it, and moving to
+    // the next chunk (forcing a deferred rest) is rare and large.
+    [[gnu::noinline]] static void nextChunk(State& st) {
+        Text r = st.first.rest();
+        st.first = std::move(r);
+        st.second = 0;
     }
 };
 
@@ -95,7 +101,7 @@ struct ChunkWriter {
         }
     }
 
-    [[gnu::flatten]] static Text fill(std::shared_ptr<const ChunkWriter> self, Array::MutableByteArray arr, Int cap, S st, Int i) {
+    static Text fill(std::shared_ptr<const ChunkWriter> self, Array::MutableByteArray arr, Int cap, S st, Int i) {
         const Int k = self->k;
         Word8* p = arr.data();
         for (;;) {
@@ -115,8 +121,8 @@ struct ChunkWriter {
 
     // The chunk of the first i bytes; its rest restarts from st when demanded. A stream that
     // has answered Done answers Done again (steps are pure), so its rest is Empty at once.
-    static Text finish(std::shared_ptr<const ChunkWriter> self, Array::MutableByteArray& arr, Int i,
-                       std::optional<S> st) {
+    [[gnu::noinline]] static Text finish(std::shared_ptr<const ChunkWriter> self, Array::MutableByteArray& arr,
+                                         Int i, std::optional<S> st) {
         Array::shrinkM(arr, i);
         Strict c(Array::unsafeFreeze(std::move(arr)), 0, i);
         if (!st) return Chunk(std::move(c), Text());
