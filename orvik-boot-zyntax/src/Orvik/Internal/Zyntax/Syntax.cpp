@@ -250,53 +250,147 @@ struct Reap {
 thread_local std::vector<std::shared_ptr<const void>> Reap::graveyard;
 thread_local bool Reap::draining = false;
 
+// Member-wise equality and ordering. Every call names detail::eq or detail::cmp, so no
+// comparison looks for operators by argument: an unqualified == between two syntax values would
+// weigh every operator of this namespace, converting through each sum type's variant
+// constructors, and that cost the compiler minutes over the few hundred types here. Leaves
+// (strings, numbers, names, enumerations) still use their own operators.
+template <class T>
+bool eq(const T& a, const T& b);
+template <class T>
+std::strong_ordering cmp(const T& a, const T& b);
+
+template <class T>
+inline constexpr bool isSum = requires { typename T::variant; };
+
+template <class V, std::size_t... I>
+bool eqAlt(const V& a, const V& b, std::index_sequence<I...>) {
+    bool r = true;
+    (void)((a.index() == I && (r = eq(*std::get_if<I>(&a), *std::get_if<I>(&b)), true)) || ...);
+    return r;
+}
+template <class V, std::size_t... I>
+std::strong_ordering cmpAlt(const V& a, const V& b, std::index_sequence<I...>) {
+    std::strong_ordering r = std::strong_ordering::equal;
+    (void)((a.index() == I && (r = cmp(*std::get_if<I>(&a), *std::get_if<I>(&b)), true)) || ...);
+    return r;
+}
+template <class... Ts>
+bool eqVariant(const std::variant<Ts...>& a, const std::variant<Ts...>& b) {
+    return a.index() == b.index() && eqAlt(a, b, std::index_sequence_for<Ts...>{});
+}
+template <class... Ts>
+std::strong_ordering cmpVariant(const std::variant<Ts...>& a, const std::variant<Ts...>& b) {
+    if (a.index() != b.index()) return a.index() <=> b.index();
+    return cmpAlt(a, b, std::index_sequence_for<Ts...>{});
+}
+template <class... As, std::size_t... I>
+bool eqTuple(const std::tuple<As...>& a, const std::tuple<As...>& b, std::index_sequence<I...>) {
+    return (eq(std::get<I>(a), std::get<I>(b)) && ...);
+}
+template <class... As, std::size_t... I>
+std::strong_ordering cmpTuple(const std::tuple<As...>& a, const std::tuple<As...>& b, std::index_sequence<I...>) {
+    std::strong_ordering r = std::strong_ordering::equal;
+    (void)(((r = cmp(std::get<I>(a), std::get<I>(b))) == 0) && ...);
+    return r;
+}
+
+template <class T>
+bool eq(const T& a, const T& b) {
+    if constexpr (isHandle<T>) {
+        return a == b;
+    } else if constexpr (IsVector<T>::value) {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (!eq(a[i], b[i])) return false;
+        return true;
+    } else if constexpr (IsOptional<T>::value) {
+        if (!a || !b) return !a && !b;
+        return eq(*a, *b);
+    } else if constexpr (IsPair<T>::value) {
+        return eq(a.first, b.first) && eq(a.second, b.second);
+    } else if constexpr (IsTuple<T>::value) {
+        return eqTuple(a, b, std::make_index_sequence<std::tuple_size_v<T>>{});
+    } else if constexpr (requires { a.members(); }) {
+        auto x = a.members();
+        auto y = b.members();
+        using M = std::remove_cvref_t<decltype(x)>;
+        return eqTuple(x, y, std::make_index_sequence<std::tuple_size_v<M>>{});
+    } else if constexpr (isSum<T>) {
+        return eqVariant(static_cast<const typename T::variant&>(a), static_cast<const typename T::variant&>(b));
+    } else {
+        return a == b;
+    }
+}
+
+template <class T>
+std::strong_ordering cmp(const T& a, const T& b) {
+    if constexpr (isHandle<T>) {
+        return a <=> b;
+    } else if constexpr (IsVector<T>::value) {
+        const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+        for (std::size_t i = 0; i < n; ++i)
+            if (auto c = cmp(a[i], b[i]); c != 0) return c;
+        return a.size() <=> b.size();
+    } else if constexpr (IsOptional<T>::value) {
+        if (!a || !b) return bool(a) <=> bool(b);
+        return cmp(*a, *b);
+    } else if constexpr (IsPair<T>::value) {
+        if (auto c = cmp(a.first, b.first); c != 0) return c;
+        return cmp(a.second, b.second);
+    } else if constexpr (IsTuple<T>::value) {
+        return cmpTuple(a, b, std::make_index_sequence<std::tuple_size_v<T>>{});
+    } else if constexpr (requires { a.members(); }) {
+        auto x = a.members();
+        auto y = b.members();
+        using M = std::remove_cvref_t<decltype(x)>;
+        return cmpTuple(x, y, std::make_index_sequence<std::tuple_size_v<M>>{});
+    } else if constexpr (isSum<T>) {
+        return cmpVariant(static_cast<const typename T::variant&>(a), static_cast<const typename T::variant&>(b));
+    } else {
+        return a <=> b;
+    }
+}
+
 } // namespace detail
 
 #define QZ_SYNTAX_COMPARE_DEF(C)                                                                                     \
-    bool operator==(const C& a, const C& b) { return a.members() == b.members(); }                                     \
-    std::strong_ordering operator<=>(const C& a, const C& b) { return a.members() <=> b.members(); }
-#define QZ_SYNTAX_COMPARE_SUM(T)                                                                                     \
-    bool operator==(const T& a, const T& b) {                                                                        \
-        return static_cast<const T::variant&>(a) == static_cast<const T::variant&>(b);                               \
-    }                                                                                                                \
-    std::strong_ordering operator<=>(const T& a, const T& b) {                                                       \
-        return static_cast<const T::variant&>(a) <=> static_cast<const T::variant&>(b);                              \
-    }
+    bool operator==(const C& a, const C& b) { return detail::eq(a, b); }                                               \
+    std::strong_ordering operator<=>(const C& a, const C& b) { return detail::cmp(a, b); }
+#define QZ_SYNTAX_COMPARE_SUM(T) QZ_SYNTAX_COMPARE_DEF(T)
 #define QZ_SYNTAX_HANDLE_DEF(T)                                                                                      \
     bool operator==(const T& a, const T& b) {                                                                        \
-        return a.n_ == b.n_ || Text::PrettyPrint::Stack::deep([&] { return a.n_->v == b.n_->v; });                   \
+        return a.n_ == b.n_ || Text::PrettyPrint::Stack::deep([&] { return detail::eqVariant(a.n_->v, b.n_->v); });  \
     }                                                                                                                \
     std::strong_ordering operator<=>(const T& a, const T& b) {                                                       \
         if (a.n_ == b.n_) return std::strong_ordering::equal;                                                        \
-        return Text::PrettyPrint::Stack::deep([&] { return a.n_->v <=> b.n_->v; });                                  \
+        return Text::PrettyPrint::Stack::deep([&] { return detail::cmpVariant(a.n_->v, b.n_->v); });                 \
     }                                                                                                                \
     T##Node::~T##Node() { detail::Reap::node(v); }
 
 template <class Flag>
 bool operator==(const PlainTV<Flag>& a, const PlainTV<Flag>& b) {
-    return a.members() == b.members();
+    return detail::eq(a, b);
 }
 template <class Flag>
 std::strong_ordering operator<=>(const PlainTV<Flag>& a, const PlainTV<Flag>& b) {
-    return a.members() <=> b.members();
+    return detail::cmp(a, b);
 }
 template <class Flag>
 bool operator==(const KindedTV<Flag>& a, const KindedTV<Flag>& b) {
-    return a.members() == b.members();
+    return detail::eq(a, b);
 }
 template <class Flag>
 std::strong_ordering operator<=>(const KindedTV<Flag>& a, const KindedTV<Flag>& b) {
-    return a.members() <=> b.members();
+    return detail::cmp(a, b);
 }
 template <class Flag>
 bool operator==(const TyVarBndr<Flag>& a, const TyVarBndr<Flag>& b) {
-    using V = std::variant<PlainTV<Flag>, KindedTV<Flag>>;
-    return static_cast<const V&>(a) == static_cast<const V&>(b);
+    return detail::eq(a, b);
 }
 template <class Flag>
 std::strong_ordering operator<=>(const TyVarBndr<Flag>& a, const TyVarBndr<Flag>& b) {
-    using V = std::variant<PlainTV<Flag>, KindedTV<Flag>>;
-    return static_cast<const V&>(a) <=> static_cast<const V&>(b);
+    return detail::cmp(a, b);
 }
 #define QZ_SYNTAX_TVB_INST(F)                                                                                        \
     template bool operator==(const PlainTV<F>&, const PlainTV<F>&);                                                  \
