@@ -31,7 +31,8 @@ Doc abv(Doc a, Doc b) { return above(std::move(a), std::move(b)); }
 // cannot fault.
 template <class Node>
 void fetchAhead(const Node& n) {
-    constexpr std::uintptr_t ahead = 2048, span = 192; // about a dozen nodes on; one node's bytes
+    // About a dozen expression nodes on; the lines of one node and its counts.
+    constexpr std::uintptr_t ahead = 2048, span = (sizeof(Node) + 16 + 63) / 64 * 64;
     std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&n) - ahead;
     for (std::uintptr_t line = 0; line < span; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(at + line));
 }
@@ -1060,6 +1061,7 @@ Doc patSyn(const PatSynD& c) {
 
 Doc ppr_dec(bool g, const Dec& d) {
     if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return ppr_dec(g, d); });
+    fetchAhead(d.node());
     // Made only for the few declarations that print them.
     auto inst = [g] { return g ? tInstance() : empty(); };
     auto fam = [g] { return g ? tFamily() : empty(); };
