@@ -31,6 +31,21 @@ Exp balanced(Int n, Int depth = 0) {
     if (depth % 2) return AppE{balanced(left, depth + 1), balanced(n - 1 - left, depth + 1)};
     return InfixE{balanced(left, depth + 1), VarE{mkNameS(U"+")}, balanced(n - 1 - left, depth + 1)};
 }
+// The same shape with its labels taken in turn instead of by depth: operators and applications
+// alternate, and so do variables and one- or two-digit literals, so trees of every size hold the
+// same mix. By depth, the mix follows the parity of the deepest levels: the 10^3 tree above is
+// 98% variables under mostly operators, the 10^5 tree 69% literals under mostly applications.
+struct Mixed {
+    Int leaves = 0, inner = 0;
+    Exp tree(Int n) {
+        if (n <= 2) return leaf(leaves++ % 20);
+        Int left = (n - 1) / 2;
+        left -= 1 - left % 2;
+        if (inner++ % 2) return AppE{tree(left), tree(n - 1 - left)};
+        return InfixE{tree(left), VarE{mkNameS(U"+")}, tree(n - 1 - left)};
+    }
+};
+Exp mixed(Int n) { return Mixed{}.tree(n); }
 // Its nodes, counted.
 Int size(const Exp& e) {
     const auto& v = e.node().v;
@@ -110,6 +125,18 @@ void BM_PprintBalancedAlternating(benchmark::State& st) {
     alternating(st, s, size(s), l, size(l));
 }
 BENCHMARK(BM_PprintBalancedAlternating)->Unit(benchmark::kMillisecond);
+
+void BM_PprintMixed(benchmark::State& st) {
+    Exp e = mixed(st.range(0));
+    for (auto _ : st) benchmark::DoNotOptimize(P::pprint(e));
+    perNode(st, e);
+}
+BENCHMARK(BM_PprintMixed)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+void BM_PprintMixedAlternating(benchmark::State& st) {
+    Exp s = mixed(1000), l = mixed(100000);
+    alternating(st, s, size(s), l, size(l));
+}
+BENCHMARK(BM_PprintMixedAlternating)->Unit(benchmark::kMillisecond);
 
 // The direct emitter over the same sizes shows what walking the tree alone costs as it outgrows
 // the caches.
