@@ -132,11 +132,12 @@ void BM_PprintMixed(benchmark::State& st) {
     perNode(st, e);
 }
 BENCHMARK(BM_PprintMixed)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The 10^3 tree against a larger one.
 void BM_PprintMixedAlternating(benchmark::State& st) {
-    Exp s = mixed(1000), l = mixed(100000);
+    Exp s = mixed(1000), l = mixed(st.range(0));
     alternating(st, s, size(s), l, size(l));
 }
-BENCHMARK(BM_PprintMixedAlternating)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PprintMixedAlternating)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The direct emitter over the same sizes shows what walking the tree alone costs as it outgrows
 // the caches.
