@@ -31,6 +31,21 @@ Exp balanced(Int n, Int depth = 0) {
     if (depth % 2) return AppE{balanced(left, depth + 1), balanced(n - 1 - left, depth + 1)};
     return InfixE{balanced(left, depth + 1), VarE{mkNameS(U"+")}, balanced(n - 1 - left, depth + 1)};
 }
+// The same shape with its labels taken in turn instead of by depth: operators and applications
+// alternate, and so do variables and one- or two-digit literals, so trees of every size hold the
+// same mix. By depth, the mix follows the parity of the deepest levels: the 10^3 tree above is
+// 98% variables under mostly operators, the 10^5 tree 69% literals under mostly applications.
+struct Mixed {
+    Int leaves = 0, inner = 0;
+    Exp tree(Int n) {
+        if (n <= 2) return leaf(leaves++ % 20);
+        Int left = (n - 1) / 2;
+        left -= 1 - left % 2;
+        if (inner++ % 2) return AppE{tree(left), tree(n - 1 - left)};
+        return InfixE{tree(left), VarE{mkNameS(U"+")}, tree(n - 1 - left)};
+    }
+};
+Exp mixed(Int n) { return Mixed{}.tree(n); }
 // Its nodes, counted.
 Int size(const Exp& e) {
     const auto& v = e.node().v;
@@ -83,27 +98,46 @@ Double threadSeconds() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<Double>(t.tv_sec) + 1e-9 * static_cast<Double>(t.tv_nsec);
 }
-void BM_PprintBalancedAlternating(benchmark::State& st) {
-    const Int small = 1000, large = 100000, rounds = large / small;
-    Exp s = balanced(small), l = balanced(large);
+// Prints the small value rounds times and the large one once in each iteration, timing the two
+// apart; the counters give each one's cost per node and their ratio.
+template <class T>
+void alternating(benchmark::State& st, const T& small, Int smallNodes, const T& large, Int largeNodes) {
+    const Int rounds = largeNodes / smallNodes;
     Double smallSeconds = 0, largeSeconds = 0;
     for (auto _ : st) {
         Double t0 = threadSeconds();
-        benchmark::DoNotOptimize(P::pprint(l));
+        benchmark::DoNotOptimize(P::pprint(large));
         Double t1 = threadSeconds();
-        for (Int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(P::pprint(s));
+        for (Int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(P::pprint(small));
         Double t2 = threadSeconds();
         largeSeconds += t1 - t0;
         smallSeconds += t2 - t1;
     }
     Double n = static_cast<Double>(st.iterations());
-    Double smallNs = 1e9 * smallSeconds / (n * static_cast<Double>(rounds * size(s)));
-    Double largeNs = 1e9 * largeSeconds / (n * static_cast<Double>(size(l)));
+    Double smallNs = 1e9 * smallSeconds / (n * static_cast<Double>(rounds * smallNodes));
+    Double largeNs = 1e9 * largeSeconds / (n * static_cast<Double>(largeNodes));
     st.counters["small ns/node"] = smallNs;
     st.counters["large ns/node"] = largeNs;
     st.counters["large/small"] = largeNs / smallNs;
 }
+void BM_PprintBalancedAlternating(benchmark::State& st) {
+    Exp s = balanced(1000), l = balanced(100000);
+    alternating(st, s, size(s), l, size(l));
+}
 BENCHMARK(BM_PprintBalancedAlternating)->Unit(benchmark::kMillisecond);
+
+void BM_PprintMixed(benchmark::State& st) {
+    Exp e = mixed(st.range(0));
+    for (auto _ : st) benchmark::DoNotOptimize(P::pprint(e));
+    perNode(st, e);
+}
+BENCHMARK(BM_PprintMixed)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The 10^3 tree against a larger one.
+void BM_PprintMixedAlternating(benchmark::State& st) {
+    Exp s = mixed(1000), l = mixed(st.range(0));
+    alternating(st, s, size(s), l, size(l));
+}
+BENCHMARK(BM_PprintMixedAlternating)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The direct emitter over the same sizes shows what walking the tree alone costs as it outgrows
 // the caches.
@@ -165,20 +199,30 @@ void BM_RenderBalanced(benchmark::State& st) {
 }
 BENCHMARK(BM_RenderBalanced)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-void BM_PprintDeclarations(benchmark::State& st) {
+// About n nodes of declarations, each about 10 nodes: f_i x = x + i, with a signature.
+std::vector<Dec> declarations(Int n) {
     std::vector<Dec> ds;
-    // Each declaration is about 10 nodes: f_i x = x + i, with a signature.
-    for (Int i = 0; i < st.range(0) / 10; ++i) {
+    for (Int i = 0; i < n / 10; ++i) {
         std::u32string f = U"f" + qz::show(i);
         ds.push_back(SigD{mkNameS(f), AppT{AppT{ArrowT{}, ConT{mkNameS(U"Int")}}, ConT{mkNameS(U"Int")}}});
         ds.push_back(FunD{mkNameS(f), {Clause{{VarP{mkNameS(U"x")}},
                                              NormalB{InfixE{Exp(VarE{mkNameS(U"x")}), VarE{mkNameS(U"+")}, leaf(2 * i)}},
                                              {}}}});
     }
+    return ds;
+}
+void BM_PprintDeclarations(benchmark::State& st) {
+    std::vector<Dec> ds = declarations(st.range(0));
     for (auto _ : st) benchmark::DoNotOptimize(P::pprint(ds));
     perNode(st);
 }
 BENCHMARK(BM_PprintDeclarations)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The smallest and the largest list in turn, as for the balanced trees.
+void BM_PprintDeclarationsAlternating(benchmark::State& st) {
+    alternating(st, declarations(1000), 1000, declarations(100000), 100000);
+}
+BENCHMARK(BM_PprintDeclarationsAlternating)->Unit(benchmark::kMillisecond);
 
 // 1 / 2^k has k digits after the decimal point.
 void BM_RationalLiteral(benchmark::State& st) {

@@ -22,6 +22,29 @@ TEST(PprLib, CombinatorsAndEmpty) {
     EXPECT_EQ(render(L::integer(Integer::IS(-12))), "-12");
 }
 
+TEST(PprLib, IntegersAtTheEdgesOfTheMachineRange) {
+    namespace I = qz::Orvik::Num::Integer;
+    const Integer two64 = I::integerShiftL(Integer::IS(1), 64);
+    const struct {
+        Integer value;
+        const char* text;
+    } cases[] = {
+        {Integer::IS(0), "0"},
+        {Integer::IS(7), "7"},
+        {Integer::IS(-1000), "-1000"},
+        {Integer::IS(INT64_MAX), "9223372036854775807"},
+        {Integer::IS(INT64_MIN), "-9223372036854775808"},
+        {I::integerAdd(Integer::IS(INT64_MAX), Integer::IS(1)), "9223372036854775808"},
+        {I::integerSub(Integer::IS(INT64_MIN), Integer::IS(1)), "-9223372036854775809"},
+        {two64, "18446744073709551616"},
+        {I::integerNegate(two64), "-18446744073709551616"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(render(L::integer(c.value)), c.text);
+        EXPECT_EQ(render(L::integer(c.value)), qz::toUtf8(qz::show(c.value)));
+    }
+}
+
 TEST(PprLib, GeneratedNamesAreRenumberedInPrintOrder) {
     Name x = mkNameU(U"x", Integer::IS(4711));
     Name y = mkNameU(U"y", Integer::IS(17));

@@ -4,6 +4,7 @@
 #include "Text/PrettyPrint/Stack.hpp"
 
 #include <bit>
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 
@@ -20,6 +21,21 @@ namespace {
 Doc bes(Doc a, Doc b) { return append(std::move(a), std::move(b)); }
 Doc bsp(Doc a, Doc b) { return appendSpace(std::move(a), std::move(b)); }
 Doc abv(Doc a, Doc b) { return above(std::move(a), std::move(b)); }
+
+// A tree is built from its leaves up, so its nodes lie in memory in the order they were made,
+// and the printers take a construct's parts from the last to the first: they read the tree as a
+// stream running down through memory, but learn each node's address only from its parent, one
+// wait at a time once the tree outgrows the caches. Asking early for the bytes a few nodes
+// further down brings in the nodes printed next while this one is printed. Where a tree lies
+// otherwise the request is wasted, never wrong: a prefetch reads nothing the program sees and
+// cannot fault.
+template <class Node>
+void fetchAhead(const Node& n) {
+    // About a dozen expression nodes on; the lines of one node and its counts.
+    constexpr std::uintptr_t ahead = 2048, span = (sizeof(Node) + 16 + 63) / 64 * 64;
+    std::uintptr_t at = reinterpret_cast<std::uintptr_t>(&n) - ahead;
+    for (std::uintptr_t line = 0; line < span; line += 64) __builtin_prefetch(reinterpret_cast<const void*>(at + line));
+}
 
 #define QZ_TEXT(name, str)                                                                                           \
     const Doc& name() {                                                                                              \
@@ -407,6 +423,7 @@ Doc pprFunArgType(const Type& t) { return pprType(funPrec, t); }
 
 Doc pprType(Precedence p, const Type& t) {
     if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return pprType(p, t); });
+    fetchAhead(t.node());
     return std::visit(
         [&](const auto& c) -> Doc {
             using C = std::decay_t<decltype(c)>;
@@ -792,6 +809,7 @@ Doc PprInstance<Range>::ppr(const Range& r) {
 
 Doc pprExp(Precedence p, const Exp& e) {
     if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return pprExp(p, e); });
+    fetchAhead(e.node());
     return std::visit(
         [&](const auto& c) -> Doc {
             using C = std::decay_t<decltype(c)>;
@@ -920,6 +938,7 @@ Doc PprInstance<Exp>::ppr(const Exp& e) { return pprExp(noPrec, e); }
 
 Doc pprPat(Precedence p, const Pat& q) {
     if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return pprPat(p, q); });
+    fetchAhead(q.node());
     return std::visit(
         [&](const auto& c) -> Doc {
             using C = std::decay_t<decltype(c)>;
@@ -1042,6 +1061,7 @@ Doc patSyn(const PatSynD& c) {
 
 Doc ppr_dec(bool g, const Dec& d) {
     if (Stack::low()) return Stack::onStack(Stack::freshSize, [&] { return ppr_dec(g, d); });
+    fetchAhead(d.node());
     // Made only for the few declarations that print them.
     auto inst = [g] { return g ? tInstance() : empty(); };
     auto fam = [g] { return g ? tFamily() : empty(); };

@@ -2,6 +2,8 @@
 
 #include "Text/PrettyPrint/Stack.hpp"
 
+#include <charconv>
+
 namespace qz::Orvik::Internal::Zyntax::PprLib {
 
 namespace I = Orvik::Num::Integer;
@@ -67,7 +69,13 @@ Doc text(String s) { return constant(HPJ::text(std::move(s))); }
 Doc ptext(String s) { return text(std::move(s)); }
 Doc char_(Char c) { return constant(HPJ::char_(c)); }
 Doc int_(Int i) { return constant(HPJ::int_(i)); }
-Doc integer(const Integer& i) { return text(show(i)); }
+Doc integer(const Integer& i) {
+    if (!i.isIS()) return text(show(i));
+    // A machine-sized value, nearly every literal, is written straight as characters.
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, i.smallInt()).ptr;
+    return text(String(digits, end));
+}
 Doc float_(Float f) { return constant(HPJ::float_(f)); }
 Doc double_(Double d) { return constant(HPJ::double_(d)); }
 Doc rational(const Lomen::Real::Rational& r) { return text(show(r)); }
