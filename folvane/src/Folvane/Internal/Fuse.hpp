@@ -6,6 +6,10 @@
 
 #include "Data/Text/Array.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <vector>
 
 namespace qz::Folvane::Internal {
@@ -26,10 +30,19 @@ public:
     explicit TextWriter(Word bytes);
     void put(Char c) noexcept;
     void put(const StrictText& t) noexcept;
-    void put(const Word8* b, Word n) noexcept;
+    // Short pieces are copied here rather than by a library call each.
+    void put(const Word8* b, Word n) noexcept {
+        if (n <= 8) {
+            for (Word k = 0; k < n; ++k) at_[k] = b[k];
+            at_ += n;
+        } else {
+            putLong(b, n);
+        }
+    }
     StrictText finish();
 
 private:
+    void putLong(const Word8* b, Word n) noexcept;
     qz::Data::Text::Array::MutableByteArray m_;
     Word8* at_ = nullptr;
     Int size_ = 0;
@@ -48,10 +61,72 @@ DocField<A> fuseLater(FusionDepth depth, const DocField<A>& x) {
     return DocField<A>::defer([depth, x] { return fuse(depth, x.get()); });
 }
 
+// Bytes gathered in order: inline while few, then in one block that doubles.
+class ByteRun {
+public:
+    ByteRun() = default;
+    ByteRun(const ByteRun&) = delete;
+    ByteRun& operator=(const ByteRun&) = delete;
+    ~ByteRun() {
+        if (p_ != inline_) std::free(p_);
+    }
+    const Word8* data() const noexcept { return p_; }
+    std::size_t size() const noexcept { return n_; }
+    void put(const Word8* b, std::size_t n) {
+        if (n > cap_ - n_) grow(n);
+        if (n <= 8) {
+            for (std::size_t k = 0; k < n; ++k) p_[n_ + k] = b[k];
+        } else {
+            std::memcpy(p_ + n_, b, n);
+        }
+        n_ += n;
+    }
+    // The UTF-8 bytes of c as texts store it (a surrogate becomes U+FFFD).
+    void put(Char c0) {
+        if (4 > cap_ - n_) grow(4);
+        Char c = qz::Data::Text::Internal::safe(c0);
+        Word8* o = p_ + n_;
+        if (c < 0x80) {
+            o[0] = static_cast<Word8>(c);
+            n_ += 1;
+        } else if (c < 0x800) {
+            o[0] = static_cast<Word8>(0xC0 | (c >> 6));
+            o[1] = static_cast<Word8>(0x80 | (c & 0x3F));
+            n_ += 2;
+        } else if (c < 0x10000) {
+            o[0] = static_cast<Word8>(0xE0 | (c >> 12));
+            o[1] = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
+            o[2] = static_cast<Word8>(0x80 | (c & 0x3F));
+            n_ += 3;
+        } else {
+            o[0] = static_cast<Word8>(0xF0 | (c >> 18));
+            o[1] = static_cast<Word8>(0x80 | ((c >> 12) & 0x3F));
+            o[2] = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
+            o[3] = static_cast<Word8>(0x80 | (c & 0x3F));
+            n_ += 4;
+        }
+    }
+
+private:
+    [[gnu::noinline]] void grow(std::size_t more) {
+        std::size_t cap = std::max(2 * cap_, n_ + more);
+        Word8* q = static_cast<Word8*>(std::malloc(cap));
+        if (!q) throw std::bad_alloc();
+        std::memcpy(q, p_, n_);
+        if (p_ != inline_) std::free(p_);
+        p_ = q;
+        cap_ = cap;
+    }
+    Word8* p_ = inline_;
+    std::size_t n_ = 0, cap_ = sizeof inline_;
+    Word8 inline_[256];
+};
+
 // A run of pieces waiting to be merged, followed by what could not join it. Pieces are held
 // as plain pointers: the input document keeps its nodes alive, and fused documents whose
-// pieces joined the run are kept in `keep`. Each piece's bytes and sizes are read when it
-// joins (its node is at hand then), so writing the merged text visits no node again.
+// pieces joined the run are kept in `keep`. The bytes of the pieces that follow the run's
+// first are copied out as each piece joins (its node is at hand then), so writing the merged
+// text reads one compact buffer instead of visiting every piece's array again.
 template <class A>
 struct Run {
     using N = DocNode<A>;
@@ -64,26 +139,41 @@ struct Run {
     // Pooled segments rather than one growing array: a long run is never copied as it grows,
     // and its memory is reused from run to run instead of taken afresh from the system.
     PoolList<Piece> front; // pieces put before the run, latest first
-    PoolList<Piece> back;  // the run in order
+    ByteRun back;          // the run's bytes in order
+    const N* firstBack = nullptr;
+    std::size_t backCount = 0;
     std::vector<Doc<A>> keep;
     DocField<A> rest;
     bool hasRest = false;
     Word len = 0, bytes = 0;
 
-    void add(PoolList<Piece>& to, const N* p) {
+    void addBack(const N* p) {
+        if (backCount++ == 0) firstBack = p;
         if (auto* c = p->template getIf<typename N::Char>()) {
             len += 1;
             bytes += static_cast<Word>(utf8Width(c->c));
-            to.push_back({p, nullptr, c->c, true});
+            back.put(c->c);
         } else {
             const auto& t = p->template as<typename N::Text>();
             len += static_cast<Word>(t.len);
             bytes += static_cast<Word>(t.text.len);
-            to.push_back({p, t.text.bytes(), static_cast<Word>(t.text.len), false});
+            back.put(t.text.bytes(), static_cast<std::size_t>(t.text.len));
         }
     }
-    std::size_t size() const noexcept { return front.size() + back.size(); }
-    const N* first() const noexcept { return front.empty() ? back.first().node : front.last().node; }
+    void addFront(const N* p) {
+        if (auto* c = p->template getIf<typename N::Char>()) {
+            len += 1;
+            bytes += static_cast<Word>(utf8Width(c->c));
+            front.push_back({p, nullptr, c->c, true});
+        } else {
+            const auto& t = p->template as<typename N::Text>();
+            len += static_cast<Word>(t.len);
+            bytes += static_cast<Word>(t.text.len);
+            front.push_back({p, t.text.bytes(), static_cast<Word>(t.text.len), false});
+        }
+    }
+    std::size_t size() const noexcept { return front.size() + backCount; }
+    const N* first() const noexcept { return front.empty() ? firstBack : front.last().node; }
 
     Doc<A> materialize() const {
         Doc<A> head;
@@ -98,12 +188,11 @@ struct Run {
     }
     Doc<A> merged() const {
         TextWriter w(bytes);
-        auto write = [&](const Piece& p) {
+        front.forEachReverse([&](const Piece& p) {
             if (p.isChar) w.put(static_cast<Char>(p.size));
             else w.put(p.bytes, p.size);
-        };
-        front.forEachReverse(write);
-        back.forEach(write);
+        });
+        w.put(back.data(), back.size());
         return D<A>::Text(static_cast<Int>(len), w.finish());
     }
 };
@@ -122,14 +211,15 @@ void extendRun(FusionDepth depth, Run<A>& r, const Doc<A>& y0, bool fused) {
     for (;;) {
         if (y->con() == C::Empty) return;
         if (isPiece(*y)) {
-            r.add(r.back, &y->node());
+            r.addBack(&y->node());
             return;
         }
         if (y->con() == C::Cat) {
             const auto& c = y->node().template as<typename N::Cat>();
+            c.y.prefetch();
             const Doc<A>& y1 = c.x.get();
             if (isPiece(y1)) {
-                r.add(r.back, &y1.node());
+                r.addBack(&y1.node());
                 y = &c.y.get();
                 continue;
             }
@@ -158,7 +248,7 @@ Doc<A> fuseCat(FusionDepth depth, const DocField<A>& xf, const DocField<A>& yf) 
     const Doc<A>& y = yf.get();
     if (isPiece(x)) {
         Run<A> r;
-        r.add(r.back, &x.node());
+        r.addBack(&x.node());
         extendRun(depth, r, y, false);
         return r.materialize();
     }
@@ -174,15 +264,15 @@ Doc<A> fuseCat(FusionDepth depth, const DocField<A>& xf, const DocField<A>& yf) 
             cur = &c.x.get();
         }
         Run<A> r;
-        r.add(r.back, qs[0]);
+        r.addBack(qs[0]);
         extendRun(depth, r, y, false);
         for (std::size_t k = 1; k < qs.size(); ++k) {
-            r.add(r.front, qs[k]);
+            r.addFront(qs[k]);
             reextendRun(depth, r);
         }
         if (cur->con() == C::Empty) return r.materialize();
         if (isPiece(*cur)) {
-            r.add(r.front, &cur->node());
+            r.addFront(&cur->node());
             reextendRun(depth, r);
             return r.materialize();
         }
