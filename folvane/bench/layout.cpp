@@ -371,8 +371,8 @@ void BM_JsonRatioToFmt(benchmark::State& st) {
     st.counters["fmtMs"] = hand * 1000 / static_cast<double>(st.iterations());
     if (compact) st.counters["ratioPrettyText"] = engine / prettyHand;
 }
-// 500 records stay in the processor's caches: beside 50000, they show what waiting on memory costs.
-BENCHMARK(BM_JsonRatioToFmt)->ArgsProduct({{0, 1}, {500, 50000, 200000}})->Unit(benchmark::kMillisecond);
+// 50 records stay in the processor's caches: beside 50000, they show what waiting on memory costs.
+BENCHMARK(BM_JsonRatioToFmt)->ArgsProduct({{0, 1}, {50, 50000, 200000}})->Unit(benchmark::kMillisecond);
 #endif
 
 // ---------------------------------------------------------------------------------------------
