@@ -61,119 +61,53 @@ DocField<A> fuseLater(FusionDepth depth, const DocField<A>& x) {
     return DocField<A>::defer([depth, x] { return fuse(depth, x.get()); });
 }
 
-// Bytes gathered in order: inline while few, then in one block that doubles.
-class ByteRun {
-public:
-    ByteRun() = default;
-    ByteRun(const ByteRun&) = delete;
-    ByteRun& operator=(const ByteRun&) = delete;
-    ~ByteRun() {
-        if (p_ != inline_) std::free(p_);
-    }
-    const Word8* data() const noexcept { return p_; }
-    std::size_t size() const noexcept { return n_; }
-    void put(const Word8* b, std::size_t n) {
-        if (n > cap_ - n_) grow(n);
-        if (n <= 8) {
-            for (std::size_t k = 0; k < n; ++k) p_[n_ + k] = b[k];
-        } else {
-            std::memcpy(p_ + n_, b, n);
-        }
-        n_ += n;
-    }
-    // The UTF-8 bytes of c as texts store it (a surrogate becomes U+FFFD).
-    void put(Char c0) {
-        if (4 > cap_ - n_) grow(4);
-        Char c = qz::Data::Text::Internal::safe(c0);
-        Word8* o = p_ + n_;
-        if (c < 0x80) {
-            o[0] = static_cast<Word8>(c);
-            n_ += 1;
-        } else if (c < 0x800) {
-            o[0] = static_cast<Word8>(0xC0 | (c >> 6));
-            o[1] = static_cast<Word8>(0x80 | (c & 0x3F));
-            n_ += 2;
-        } else if (c < 0x10000) {
-            o[0] = static_cast<Word8>(0xE0 | (c >> 12));
-            o[1] = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
-            o[2] = static_cast<Word8>(0x80 | (c & 0x3F));
-            n_ += 3;
-        } else {
-            o[0] = static_cast<Word8>(0xF0 | (c >> 18));
-            o[1] = static_cast<Word8>(0x80 | ((c >> 12) & 0x3F));
-            o[2] = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
-            o[3] = static_cast<Word8>(0x80 | (c & 0x3F));
-            n_ += 4;
-        }
-    }
-
-private:
-    [[gnu::noinline]] void grow(std::size_t more) {
-        std::size_t cap = std::max(2 * cap_, n_ + more);
-        Word8* q = static_cast<Word8*>(std::malloc(cap));
-        if (!q) throw std::bad_alloc();
-        std::memcpy(q, p_, n_);
-        if (p_ != inline_) std::free(p_);
-        p_ = q;
-        cap_ = cap;
-    }
-    Word8* p_ = inline_;
-    std::size_t n_ = 0, cap_ = sizeof inline_;
-    Word8 inline_[256];
-};
-
 // A run of pieces waiting to be merged, followed by what could not join it. Pieces are held
 // as plain pointers: the input document keeps its nodes alive, and fused documents whose
-// pieces joined the run are kept in `keep`. The bytes of the pieces that follow the run's
-// first are copied out as each piece joins (its node is at hand then), so writing the merged
-// text reads one compact buffer instead of visiting every piece's array again.
+// pieces joined the run are kept in `keep`. Each piece's sizes are read when it joins (its node
+// is at hand then); its bytes are read when the merged text is written, each piece's asked for
+// well before it is copied, so those loads overlap instead of waiting one after another.
 template <class A>
 struct Run {
     using N = DocNode<A>;
+    // A text's bytes and byte count, or a character marked by the top bit of `size`.
     struct Piece {
-        const N* node;
         const Word8* bytes;
-        Word size; // the byte count of a text, or the character
-        bool isChar;
+        Word size;
     };
+    static constexpr Word charBit = Word(1) << 63;
     // Pooled segments rather than one growing array: a long run is never copied as it grows,
     // and its memory is reused from run to run instead of taken afresh from the system.
     PoolList<Piece> front; // pieces put before the run, latest first
-    ByteRun back;          // the run's bytes in order
+    PoolList<Piece> back;  // the run in order
     const N* firstBack = nullptr;
-    std::size_t backCount = 0;
+    const N* firstFront = nullptr; // the latest put before the run
     std::vector<Doc<A>> keep;
     DocField<A> rest;
     bool hasRest = false;
     Word len = 0, bytes = 0;
 
-    void addBack(const N* p) {
-        if (backCount++ == 0) firstBack = p;
+    void add(PoolList<Piece>& to, const N* p) {
         if (auto* c = p->template getIf<typename N::Char>()) {
             len += 1;
             bytes += static_cast<Word>(utf8Width(c->c));
-            back.put(c->c);
+            to.push_back({nullptr, charBit | static_cast<Word>(c->c)});
         } else {
             const auto& t = p->template as<typename N::Text>();
             len += static_cast<Word>(t.len);
             bytes += static_cast<Word>(t.text.len);
-            back.put(t.text.bytes(), static_cast<std::size_t>(t.text.len));
+            to.push_back({t.text.bytes(), static_cast<Word>(t.text.len)});
         }
+    }
+    void addBack(const N* p) {
+        if (back.empty()) firstBack = p;
+        add(back, p);
     }
     void addFront(const N* p) {
-        if (auto* c = p->template getIf<typename N::Char>()) {
-            len += 1;
-            bytes += static_cast<Word>(utf8Width(c->c));
-            front.push_back({p, nullptr, c->c, true});
-        } else {
-            const auto& t = p->template as<typename N::Text>();
-            len += static_cast<Word>(t.len);
-            bytes += static_cast<Word>(t.text.len);
-            front.push_back({p, t.text.bytes(), static_cast<Word>(t.text.len), false});
-        }
+        firstFront = p;
+        add(front, p);
     }
-    std::size_t size() const noexcept { return front.size() + backCount; }
-    const N* first() const noexcept { return front.empty() ? firstBack : front.last().node; }
+    std::size_t size() const noexcept { return front.size() + back.size(); }
+    const N* first() const noexcept { return front.empty() ? firstBack : firstFront; }
 
     Doc<A> materialize() const {
         Doc<A> head;
@@ -188,11 +122,15 @@ struct Run {
     }
     Doc<A> merged() const {
         TextWriter w(bytes);
-        front.forEachReverse([&](const Piece& p) {
-            if (p.isChar) w.put(static_cast<Char>(p.size));
+        auto write = [&](const Piece& p) {
+            if (p.size & charBit) w.put(static_cast<Char>(p.size & ~charBit));
             else w.put(p.bytes, p.size);
-        });
-        w.put(back.data(), back.size());
+        };
+        auto fetch = [](const Piece& p) {
+            if (!(p.size & charBit)) __builtin_prefetch(p.bytes);
+        };
+        front.forEachReverse(write);
+        back.forEachAhead(write, fetch);
         return D<A>::Text(static_cast<Int>(len), w.finish());
     }
 };
