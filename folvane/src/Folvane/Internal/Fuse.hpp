@@ -6,10 +6,6 @@
 
 #include "Data/Text/Array.hpp"
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <vector>
 
 namespace qz::Folvane::Internal {
