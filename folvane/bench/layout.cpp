@@ -11,6 +11,7 @@
 #define FOLVANE_HAVE_FMT 1
 #endif
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,18 @@
 #include <time.h>
 
 namespace {
+
+// Every iteration frees the text it made. The C library would give the top of its heap back to
+// the system each time and fault the same pages in again on the next iteration, at a cost (tens
+// of microseconds a page on a virtual machine) that swamps the work and varies from run to run.
+// The heap is kept instead, for every form alike; set QZ_BENCH_SYSTEM_HEAP to measure with the
+// defaults.
+const bool steadyHeap = [] {
+    if (std::getenv("QZ_BENCH_SYSTEM_HEAP")) return false;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 using namespace qz::Folvane::Internal;
 using qz::Int;
@@ -257,14 +270,35 @@ void BM_JsonLayoutPrettyFirst(benchmark::State& st) {
 BENCHMARK(BM_JsonLayoutPrettyFirst)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 #ifdef FOLVANE_HAVE_FMT
-// The same text, printed by hand.
+// The same text, printed by hand: the first record starts the document at column 0 and the
+// others its nested lines at column 2, each aligned under its own bracket.
 void fmtPrint(int records, fmt::memory_buffer& out) {
     for (int r = 0; r < records; ++r) {
+        const char* brk = r ? "\n  " : "\n";
         if (r) fmt::format_to(std::back_inserter(out), "\n  ");
         for (int f = 0; f < 5; ++f)
-            fmt::format_to(std::back_inserter(out), "{}{}({}, {}){}", f ? "\n  " : "", f ? ", " : "[ ", f % 2 ? "\"name\"" : "\"id\"",
+            fmt::format_to(std::back_inserter(out), "{}{}({}, {}){}", f ? brk : "", f ? ", " : "[ ", f % 2 ? "\"name\"" : "\"id\"",
                            r * 10 + f, f == 4 ? " ]" : "");
     }
+}
+
+// The compact layout's text: every line break kept, no indentation, so each tuple takes two
+// lines.
+void fmtPrintCompact(int records, fmt::memory_buffer& out) {
+    for (int r = 0; r < records; ++r) {
+        if (r) fmt::format_to(std::back_inserter(out), "\n");
+        for (int f = 0; f < 5; ++f)
+            fmt::format_to(std::back_inserter(out), "{}( {}\n, {} ){}", f ? "\n, " : "[ ", f % 2 ? "\"name\"" : "\"id\"", r * 10 + f,
+                           f == 4 ? " ]" : "");
+    }
+}
+
+// Whether the engine's text is the hand printer's (both are ASCII here).
+bool sameText(const qz::String& a, const fmt::memory_buffer& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != static_cast<char32_t>(static_cast<unsigned char>(b.data()[k]))) return false;
+    return true;
 }
 
 void BM_JsonFmtPrinter(benchmark::State& st) {
@@ -284,39 +318,61 @@ double threadSeconds() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// Each iteration renders with the engine (0 layoutPretty, 1 layoutCompact) and prints by hand,
-// so both meet the same load on a shared machine: "ratio" is their CPU time quotient. The
-// hand printer runs twice and only its second run counts, so it finds the heap as its own
-// previous run left it (as when it runs alone), not as the engine's output left it.
+// Each iteration renders with the engine (0 layoutPretty, 1 layoutCompact) and prints the same
+// text by hand, so both meet the same load on a shared machine: "ratio" is their CPU time
+// quotient. The hand printer runs twice and only its second run counts, so it finds the heap as
+// its own previous run left it (as when it runs alone), not as the engine's output left it.
+// "ratioPrettyText" sets the compact layout against the printer of the pretty text (five lines
+// a record instead of ten), as this row was measured before.
 void BM_JsonRatioToFmt(benchmark::State& st) {
     bool compact = st.range(0) == 1;
     int records = static_cast<int>(st.range(1));
     const Dc& d = warmJson(records);
-    double engine = 0, hand = 0;
-    auto print = [&] {
+    auto layout = [&] { return compact ? layoutCompact<Unit>(d) : layoutPretty(width40, d); };
+    auto printer = compact ? fmtPrintCompact : fmtPrint;
+    {
+        qz::String out;
+        renderShowS(layout(), out);
+        fmt::memory_buffer hand;
+        printer(records, hand);
+        if (!sameText(out, hand)) {
+            st.SkipWithError("the hand printer's text differs from the engine's");
+            return;
+        }
+    }
+    double engine = 0, hand = 0, prettyHand = 0;
+    auto print = [&](auto p) {
         fmt::memory_buffer out;
-        fmtPrint(records, out);
+        p(records, out);
         benchmark::DoNotOptimize(out.data());
     };
     for (auto _ : st) {
         double t0 = threadSeconds();
         {
             qz::String out;
-            renderShowS(compact ? layoutCompact<Unit>(d) : layoutPretty(width40, d), out);
+            renderShowS(layout(), out);
             benchmark::DoNotOptimize(out.data());
         }
         double t1 = threadSeconds();
-        print();
+        print(printer);
         double t2 = threadSeconds();
-        print();
+        print(printer);
         double t3 = threadSeconds();
         engine += t1 - t0;
         hand += t3 - t2;
+        if (compact) {
+            print(fmtPrint);
+            double t4 = threadSeconds();
+            print(fmtPrint);
+            prettyHand += threadSeconds() - t4;
+        }
     }
     st.counters["ratio"] = engine / hand;
     st.counters["fmtMs"] = hand * 1000 / static_cast<double>(st.iterations());
+    if (compact) st.counters["ratioPrettyText"] = engine / prettyHand;
 }
-BENCHMARK(BM_JsonRatioToFmt)->ArgsProduct({{0, 1}, {50000, 200000}})->Unit(benchmark::kMillisecond);
+// 50 records stay in the processor's caches: beside 50000, they show what waiting on memory costs.
+BENCHMARK(BM_JsonRatioToFmt)->ArgsProduct({{0, 1}, {50, 50000, 200000}})->Unit(benchmark::kMillisecond);
 #endif
 
 // ---------------------------------------------------------------------------------------------

@@ -121,4 +121,48 @@ TEST(Fuse, ManyPiecesKeepTheirOrderInBothDirections) {
     EXPECT_EQ(f.node().as<Dc::Node::Text>().len, static_cast<Int>(expect.size()));
 }
 
+TEST(Fuse, RunBytesAtEveryWidth) {
+    // Pieces of every UTF-8 width, a surrogate, and texts both shorter and longer than a word,
+    // in runs on either side of the size the gathered bytes first take without growing.
+    struct Piece {
+        Dc doc;
+        std::string bytes;
+    };
+    const Piece kinds[] = {
+        {ch('a'), "a"},
+        {ch(U'\u00E9'), "\xC3\xA9"},
+        {ch(U'\u20AC'), "\xE2\x82\xAC"},
+        {ch(U'\U0001F600'), "\xF0\x9F\x98\x80"},
+        {ch(0xDC00), "\xEF\xBF\xBD"},
+        {T("xyz"), "xyz"},
+        {T("0123456789abcdef!"), "0123456789abcdef!"},
+    };
+    for (int n : {2, 60, 61, 62, 200, 1000}) {
+        std::string expect;
+        Int len = 0;
+        Dc right = E();
+        for (int i = n; i-- > 0;) {
+            const Piece& k = kinds[static_cast<std::size_t>(i) % std::size(kinds)];
+            right = C(k.doc, right);
+            expect = k.bytes + expect;
+            len += k.doc.con() == Dc::Con::Char ? 1 : k.doc.node().as<Dc::Node::Text>().len;
+        }
+        // The same pieces again before the run, in a left-nested chain read backwards.
+        Dc left = E();
+        std::string front;
+        for (int i = 0; i < n; ++i) {
+            const Piece& k = kinds[static_cast<std::size_t>(i * 3) % std::size(kinds)];
+            left = C(left, k.doc);
+            front += k.bytes;
+            len += k.doc.con() == Dc::Con::Char ? 1 : k.doc.node().as<Dc::Node::Text>().len;
+        }
+        for (const auto& [d, bytes] : {std::pair{right, expect}, std::pair{C(left, right), front + expect}}) {
+            Dc f = fuse(FusionDepth::Shallow, d);
+            ASSERT_EQ(f.con(), Dc::Con::Text) << n;
+            EXPECT_EQ(std::string(f.node().as<Dc::Node::Text>().text.view()), bytes) << n;
+        }
+        EXPECT_EQ(fuse(FusionDepth::Shallow, C(left, right)).node().as<Dc::Node::Text>().len, len) << n;
+    }
+}
+
 } // namespace fuse_test_cpp

@@ -26,10 +26,19 @@ public:
     explicit TextWriter(Word bytes);
     void put(Char c) noexcept;
     void put(const StrictText& t) noexcept;
-    void put(const Word8* b, Word n) noexcept;
+    // Short pieces are copied here rather than by a library call each.
+    void put(const Word8* b, Word n) noexcept {
+        if (n <= 8) {
+            for (Word k = 0; k < n; ++k) at_[k] = b[k];
+            at_ += n;
+        } else {
+            putLong(b, n);
+        }
+    }
     StrictText finish();
 
 private:
+    void putLong(const Word8* b, Word n) noexcept;
     qz::Data::Text::Array::MutableByteArray m_;
     Word8* at_ = nullptr;
     Int size_ = 0;
@@ -50,21 +59,24 @@ DocField<A> fuseLater(FusionDepth depth, const DocField<A>& x) {
 
 // A run of pieces waiting to be merged, followed by what could not join it. Pieces are held
 // as plain pointers: the input document keeps its nodes alive, and fused documents whose
-// pieces joined the run are kept in `keep`. Each piece's bytes and sizes are read when it
-// joins (its node is at hand then), so writing the merged text visits no node again.
+// pieces joined the run are kept in `keep`. Each piece's sizes are read when it joins (its node
+// is at hand then); its bytes are read when the merged text is written, each piece's asked for
+// well before it is copied, so those loads overlap instead of waiting one after another.
 template <class A>
 struct Run {
     using N = DocNode<A>;
+    // A text's bytes and byte count, or a character marked by the top bit of `size`.
     struct Piece {
-        const N* node;
         const Word8* bytes;
-        Word size; // the byte count of a text, or the character
-        bool isChar;
+        Word size;
     };
+    static constexpr Word charBit = Word(1) << 63;
     // Pooled segments rather than one growing array: a long run is never copied as it grows,
     // and its memory is reused from run to run instead of taken afresh from the system.
     PoolList<Piece> front; // pieces put before the run, latest first
     PoolList<Piece> back;  // the run in order
+    const N* firstBack = nullptr;
+    const N* firstFront = nullptr; // the latest put before the run
     std::vector<Doc<A>> keep;
     DocField<A> rest;
     bool hasRest = false;
@@ -74,16 +86,24 @@ struct Run {
         if (auto* c = p->template getIf<typename N::Char>()) {
             len += 1;
             bytes += static_cast<Word>(utf8Width(c->c));
-            to.push_back({p, nullptr, c->c, true});
+            to.push_back({nullptr, charBit | static_cast<Word>(c->c)});
         } else {
             const auto& t = p->template as<typename N::Text>();
             len += static_cast<Word>(t.len);
             bytes += static_cast<Word>(t.text.len);
-            to.push_back({p, t.text.bytes(), static_cast<Word>(t.text.len), false});
+            to.push_back({t.text.bytes(), static_cast<Word>(t.text.len)});
         }
     }
+    void addBack(const N* p) {
+        if (back.empty()) firstBack = p;
+        add(back, p);
+    }
+    void addFront(const N* p) {
+        firstFront = p;
+        add(front, p);
+    }
     std::size_t size() const noexcept { return front.size() + back.size(); }
-    const N* first() const noexcept { return front.empty() ? back.first().node : front.last().node; }
+    const N* first() const noexcept { return front.empty() ? firstBack : firstFront; }
 
     Doc<A> materialize() const {
         Doc<A> head;
@@ -99,11 +119,14 @@ struct Run {
     Doc<A> merged() const {
         TextWriter w(bytes);
         auto write = [&](const Piece& p) {
-            if (p.isChar) w.put(static_cast<Char>(p.size));
+            if (p.size & charBit) w.put(static_cast<Char>(p.size & ~charBit));
             else w.put(p.bytes, p.size);
         };
+        auto fetch = [](const Piece& p) {
+            if (!(p.size & charBit)) __builtin_prefetch(p.bytes);
+        };
         front.forEachReverse(write);
-        back.forEach(write);
+        back.forEachAhead(write, fetch);
         return D<A>::Text(static_cast<Int>(len), w.finish());
     }
 };
@@ -122,14 +145,15 @@ void extendRun(FusionDepth depth, Run<A>& r, const Doc<A>& y0, bool fused) {
     for (;;) {
         if (y->con() == C::Empty) return;
         if (isPiece(*y)) {
-            r.add(r.back, &y->node());
+            r.addBack(&y->node());
             return;
         }
         if (y->con() == C::Cat) {
             const auto& c = y->node().template as<typename N::Cat>();
+            c.y.prefetch();
             const Doc<A>& y1 = c.x.get();
             if (isPiece(y1)) {
-                r.add(r.back, &y1.node());
+                r.addBack(&y1.node());
                 y = &c.y.get();
                 continue;
             }
@@ -158,7 +182,7 @@ Doc<A> fuseCat(FusionDepth depth, const DocField<A>& xf, const DocField<A>& yf) 
     const Doc<A>& y = yf.get();
     if (isPiece(x)) {
         Run<A> r;
-        r.add(r.back, &x.node());
+        r.addBack(&x.node());
         extendRun(depth, r, y, false);
         return r.materialize();
     }
@@ -174,15 +198,15 @@ Doc<A> fuseCat(FusionDepth depth, const DocField<A>& xf, const DocField<A>& yf) 
             cur = &c.x.get();
         }
         Run<A> r;
-        r.add(r.back, qs[0]);
+        r.addBack(qs[0]);
         extendRun(depth, r, y, false);
         for (std::size_t k = 1; k < qs.size(); ++k) {
-            r.add(r.front, qs[k]);
+            r.addFront(qs[k]);
             reextendRun(depth, r);
         }
         if (cur->con() == C::Empty) return r.materialize();
         if (isPiece(*cur)) {
-            r.add(r.front, &cur->node());
+            r.addFront(&cur->node());
             reextendRun(depth, r);
             return r.materialize();
         }

@@ -308,8 +308,7 @@ TextWriter::TextWriter(Word bytes) {
 
 void TextWriter::put(const StrictText& t) noexcept { put(t.bytes(), static_cast<Word>(t.len)); }
 
-void TextWriter::put(const Word8* b, Word n) noexcept {
-    if (n == 0) return;
+void TextWriter::putLong(const Word8* b, Word n) noexcept {
     std::memcpy(at_, b, n);
     at_ += n;
 }

@@ -56,6 +56,27 @@ public:
         for (const Seg* s = head_; s; s = s->next)
             for (std::size_t k = 0; k < s->n; ++k) f(s->items[k]);
     }
+    // f of each value in order, and ahead(v) for the value `ahead` places further on before
+    // f(v) (and for the first ones before anything else).
+    template <class F, class G>
+    void forEachAhead(F f, G pre, std::size_t distance = 16) const {
+        const Seg* as = head_;
+        std::size_t ak = 0;
+        auto step = [&] {
+            if (!as) return;
+            pre(as->items[ak]);
+            if (++ak == as->n) {
+                as = as->next;
+                ak = 0;
+            }
+        };
+        for (std::size_t k = 0; k < distance; ++k) step();
+        for (const Seg* s = head_; s; s = s->next)
+            for (std::size_t k = 0; k < s->n; ++k) {
+                step();
+                f(s->items[k]);
+            }
+    }
     template <class F>
     void forEachReverse(F f) const {
         for (const Seg* s = tail_; s; s = s->prev)
