@@ -2,10 +2,12 @@
 // many short pieces against std::string with reserve and appends, the lazy builder writing
 // single characters and short texts against fmt::memory_buffer.
 //
-// The builders allocate as they go and free at the end of each iteration; with glibc's default
-// trimming the freed heap goes back to the system and the next iteration faults its pages in
-// again, which on a virtual machine can cost more than the work itself. To see the steady
-// state, keep the heap: GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_threshold=33554432
+// The builders allocate as they go and free at the end of each iteration, and fmt's buffer grows
+// through fresh mappings; with glibc's default thresholds the freed heap goes back to the system
+// and the next iteration faults its pages in again, which on a virtual machine can cost more
+// than the work itself and swings with what the rows before freed. The heap is kept instead,
+// for every form alike (counter steady_heap); set QZ_BENCH_SYSTEM_HEAP to measure with the
+// defaults.
 #include "Data/Text/Internal/Builder.hpp"
 #include "Data/Text/Internal/StrictBuilder.hpp"
 
@@ -13,6 +15,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,6 +32,13 @@ namespace SB = qz::Data::Text::Internal::StrictBuilder;
 using qz::Data::Text::Internal::Text;
 
 namespace {
+
+const bool steadyHeap = [] {
+    if (std::getenv("QZ_BENCH_SYSTEM_HEAP")) return false;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 std::vector<std::string> pieces(std::size_t n) {
     std::vector<std::string> v;
@@ -82,23 +95,48 @@ void StrictBuilderAgainstStdString(benchmark::State& st) {
         theirs += threadSeconds([&] { stdJoin(ps); });
     }
     st.counters["ratio"] = mine / theirs;
+    st.counters["steady_heap"] = steadyHeap ? 1 : 0;
 }
 BENCHMARK(StrictBuilderAgainstStdString)->Unit(benchmark::kMillisecond);
+
+// The same join over 10,000 pieces, 100 times, so that every piece's bytes are in the cache: what
+// is left of the ratio is the builder's own work per piece, not the reading of the pieces.
+void StrictBuilderCachedAgainstStdString(benchmark::State& st) {
+    const auto ts = texts(10'000);
+    const auto ps = pieces(10'000);
+    double mine = 0, theirs = 0;
+    for (auto _ : st) {
+        mine += threadSeconds([&] {
+            for (int i = 0; i < 100; ++i) strictJoin(ts);
+        });
+        theirs += threadSeconds([&] {
+            for (int i = 0; i < 100; ++i) stdJoin(ps);
+        });
+    }
+    st.counters["ratio"] = mine / theirs;
+}
+BENCHMARK(StrictBuilderCachedAgainstStdString)->Unit(benchmark::kMillisecond);
 
 // 10 MB: single characters and short texts, alternating.
 constexpr std::size_t kRounds = 10'000'000 / 8;
 
-void lazyChars(const Text& shortText) {
+B::Builder lazyCharsBuilder(const Text& shortText) {
     B::Builder b;
     for (std::size_t i = 0; i < kRounds; ++i) b = std::move(b) + B::singleton(U'x') + B::fromText(shortText);
-    std::size_t n = 0;
-    for (auto t = B::toLazyText(b); t.isChunk();) {
+    return b;
+}
+// Runs b, walking its chunks as a consumer would; returns how many there were.
+std::size_t consume(const B::Builder& b) {
+    std::size_t n = 0, chunks = 0;
+    for (auto t = B::toLazyText(b); t.isChunk(); ++chunks) {
         n += std::size_t(t.chunk().len);
         auto next = t.rest();
         t = std::move(next);
     }
     benchmark::DoNotOptimize(n);
+    return chunks;
 }
+void lazyChars(const Text& shortText) { consume(lazyCharsBuilder(shortText)); }
 
 void LazyBuilderChars(benchmark::State& st) {
     const Text shortText = qz::Data::Text::Internal::pack(U"abcdefg");
@@ -134,8 +172,59 @@ void LazyBuilderAgainstFmt(benchmark::State& st) {
         theirs += threadSeconds([&] { fmtChars(shortString); });
     }
     st.counters["ratio"] = mine / theirs;
+    st.counters["steady_heap"] = steadyHeap ? 1 : 0;
 }
 BENCHMARK(LazyBuilderAgainstFmt)->Unit(benchmark::kMillisecond);
+
+// The row above in its parts, each over fmt's time in the same iteration: making the builder
+// (build), running it and walking its chunks (run), and what the fixed chunk rules alone demand
+// of a run: one new 112-byte array per chunk, filled and freed (chunk_floor). ns_per_chunk is
+// the run's time per chunk.
+void LazyBuilderPartsAgainstFmt(benchmark::State& st) {
+    const Text shortText = qz::Data::Text::Internal::pack(U"abcdefg");
+    const std::string shortString = "abcdefg";
+    double build = 0, run = 0, floor = 0, theirs = 0;
+    std::size_t chunks = 0;
+    for (auto _ : st) {
+        B::Builder b;
+        build += threadSeconds([&] { b = lazyCharsBuilder(shortText); });
+        run += threadSeconds([&] { chunks = consume(b); });
+        floor += threadSeconds([&] {
+            for (std::size_t i = 0; i < chunks; ++i) {
+                auto m = qz::Data::Text::Array::new_(qz::Data::Text::Internal::Lazy::smallChunkSize);
+                std::memset(m.data(), 'x', std::size_t(qz::Data::Text::Internal::Lazy::smallChunkSize));
+                Text c(qz::Data::Text::Array::unsafeFreeze(std::move(m)), 0, qz::Data::Text::Internal::Lazy::smallChunkSize);
+                benchmark::DoNotOptimize(c.len);
+            }
+        });
+        theirs += threadSeconds([&] { fmtChars(shortString); });
+    }
+    st.counters["build"] = build / theirs;
+    st.counters["run"] = run / theirs;
+    st.counters["chunk_floor"] = floor / theirs;
+    st.counters["ns_per_chunk"] = run * 1e9 / double(st.iterations() * chunks);
+}
+BENCHMARK(LazyBuilderPartsAgainstFmt)->Unit(benchmark::kMillisecond);
+
+// 10 MB of single characters, one append each, against fmt's push_back.
+constexpr std::size_t kChars = 10'000'000;
+void LazyBuilderSingletonsAgainstFmt(benchmark::State& st) {
+    double mine = 0, theirs = 0;
+    for (auto _ : st) {
+        mine += threadSeconds([&] {
+            B::Builder b;
+            for (std::size_t i = 0; i < kChars; ++i) b = std::move(b) + B::singleton(U'x');
+            consume(b);
+        });
+        theirs += threadSeconds([&] {
+            fmt::memory_buffer b;
+            for (std::size_t i = 0; i < kChars; ++i) b.push_back('x');
+            benchmark::DoNotOptimize(b.data());
+        });
+    }
+    st.counters["ratio"] = mine / theirs;
+}
+BENCHMARK(LazyBuilderSingletonsAgainstFmt)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace

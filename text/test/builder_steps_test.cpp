@@ -266,6 +266,52 @@ TEST(BuilderSteps, GrowthInPlaceOnlyWhenHeldOnce) {
     EXPECT_EQ(join(grow), std::string(500, 'g') + std::string(100, 'h'));
 }
 
+TEST(BuilderSteps, LongSoleChainsOfShortPiecesGiveTheModelsChunks) {
+    // Short pieces repeated in one list held once: characters join the record before them up to
+    // its limit, records fill one tape segment after another, and the chunks stay the model's.
+    struct Part {
+        Builder b;
+        std::string bytes;
+        Int width; // the UTF-8 length of each character; 0 for a text, one reservation
+    };
+    auto ascii = [](const std::string& s) { return B::fromString(std::u32string(s.begin(), s.end())); };
+    const std::vector<std::pair<const char*, std::vector<Part>>> cases = {
+        {"one character", {{B::singleton(U'x'), "x", 1}}},
+        {"character and text", {{B::singleton(U'x'), "x", 1}, {B::fromText(textOf("abcdefg")), "abcdefg", 0}}},
+        {"nine characters and one", {{ascii("abcdefghi"), "abcdefghi", 1}, {B::singleton(U'y'), "y", 1}}},
+        {"eight characters, text of nine", {{ascii("abcdefgh"), "abcdefgh", 1}, {B::fromText(textOf("123456789")), "123456789", 0}}},
+        {"two-byte character and one", {{B::singleton(Char(0xE9)), "\xC3\xA9", 2}, {B::singleton(U'x'), "x", 1}}},
+        {"thirty-two characters", {{ascii(std::string(32, 'z')), std::string(32, 'z'), 1}}},
+    };
+    constexpr int n = 3000;
+    for (const auto& [name, cycle] : cases) {
+        Builder b;
+        std::string want;
+        for (int i = 0; i < n; ++i) {
+            const Part& p = cycle[std::size_t(i) % cycle.size()];
+            b = std::move(b) + p.b;
+            want += p.bytes;
+        }
+        for (Int first : {Int(1), Int(4), Int(112)}) {
+            Model model(first);
+            for (int i = 0; i < n; ++i) {
+                const Part& p = cycle[std::size_t(i) % cycle.size()];
+                const Int len = Int(p.bytes.size());
+                if (p.width == 0) model.reserve(len, len);
+                else model.chars(std::vector<Int>(std::size_t(len / p.width), p.width));
+            }
+            std::vector<Int> gotSizes;
+            std::string all;
+            for (const std::string& c : chunks(B::toLazyTextWith(first, b))) {
+                gotSizes.push_back(Int(c.size()));
+                all += c;
+            }
+            EXPECT_EQ(gotSizes, model.done()) << name << ", first " << first;
+            EXPECT_EQ(all, want) << name << ", first " << first;
+        }
+    }
+}
+
 TEST(BuilderSteps, LongChainsOfEveryShape) {
     // A million pieces appended in place, run and freed; then chains of shared lists nested a
     // hundred thousand deep, built from both sides.

@@ -118,7 +118,11 @@ struct Step {
     };
     static_assert(sizeof(WriteStep) == inlineBytes && sizeof(Text) <= inlineBytes);
 
-    Step() noexcept : bytes{} {}
+    Step() noexcept {
+        const std::uint64_t zero = 0;
+        Bytes::storeWord(reinterpret_cast<Word8*>(this), zero);
+        Bytes::fillWords<inlineBytes>(bytes, zero);
+    }
     Step(const Step& o) noexcept { copyFrom(o); }
     Step(Step&& o) noexcept { moveFrom(o); }
     Step& operator=(const Step& o) noexcept {
@@ -156,7 +160,7 @@ private:
     // A step is moved as its bytes, whatever its kind (a text's array handle points at nothing
     // inside it); the source is left without a kind, so it is not destroyed twice.
     void moveFrom(Step& o) noexcept {
-        std::memcpy(static_cast<void*>(this), static_cast<const void*>(&o), sizeof(Step));
+        Bytes::copyWords<sizeof(Step)>(reinterpret_cast<Word8*>(this), reinterpret_cast<const Word8*>(&o));
         o.kind = StepKind::None;
     }
 };
@@ -228,8 +232,12 @@ namespace detail {
     }
     if (s.kind != StepKind::Chars) return false;
     if (s.flags == Step::asciiFlag) {
-        if (!t.extendShortWide<inlineBytes>(KindAscii, s.bytes, n))
+        // Characters mostly come one at a time: one word moved instead of four.
+        if (n <= 8) {
+            if (!t.extendShortWide<8>(KindAscii, s.bytes, n)) t.pushShortWide<8>(KindAscii, s.bytes, n);
+        } else if (!t.extendShortWide<inlineBytes>(KindAscii, s.bytes, n)) {
             t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
+        }
     } else {
         pushCharsStep(t, s);
     }

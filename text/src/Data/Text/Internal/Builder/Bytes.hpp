@@ -73,12 +73,25 @@ inline void storeWord(Word8* dst, std::uint64_t w) noexcept { std::memcpy(dst, &
 template <std::size_t W>
 [[gnu::always_inline]] inline void copyWords(Word8* dst, const Word8* src) noexcept {
     static_assert(W % 8 == 0);
-#pragma GCC unroll 4
+#pragma GCC unroll 8
     for (std::size_t i = 0; i < W; i += 8) {
         std::uint64_t w;
         std::memcpy(&w, src + i, 8);
 #if defined(__GNUC__)
         asm("" : "+r"(w)); // kept a word: a wider load would span two of the stores it reads
+#endif
+        storeWord(dst + i, w);
+    }
+}
+
+// Stores w in each of the W / 8 words at dst, one word store each.
+template <std::size_t W>
+[[gnu::always_inline]] inline void fillWords(Word8* dst, std::uint64_t w) noexcept {
+    static_assert(W % 8 == 0);
+#pragma GCC unroll 8
+    for (std::size_t i = 0; i < W; i += 8) {
+#if defined(__GNUC__)
+        asm("" : "+r"(w));
 #endif
         storeWord(dst + i, w);
     }
