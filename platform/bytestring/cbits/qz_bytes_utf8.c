@@ -241,7 +241,7 @@ __attribute__((target("ssse3"), aligned(64))) static size_t cleanSsse3(const uin
 
 /* The lookup tables and masks of the general check, kept in registers across a call. */
 typedef struct {
-    __m256i byte1High, byte1Low, byte2High, low, third, fourth, high;
+    __m256i byte1High, byte1Low, byte2High, low, third, high, ones;
 } Tables;
 
 AVX2 static inline void loadTables(Tables* t) {
@@ -249,16 +249,16 @@ AVX2 static inline void loadTables(Tables* t) {
     t->byte1Low = _mm256_setr_epi8(BYTE_1_LOW, BYTE_1_LOW);
     t->byte2High = _mm256_setr_epi8(BYTE_2_HIGH, BYTE_2_HIGH);
     t->low = _mm256_set1_epi8(0x0F);
-    t->third = _mm256_set1_epi8((char)(0xE0 - 0x80));
-    t->fourth = _mm256_set1_epi8((char)(0xF0 - 0x80));
+    t->third = _mm256_set1_epi8((char)(0xFF - 0xE0));
     t->high = _mm256_set1_epi8((char)0x80);
+    t->ones = _mm256_set1_epi8(-1);
     KEEP(t->byte1High);
     KEEP(t->byte1Low);
     KEEP(t->byte2High);
     KEEP(t->low);
     KEEP(t->third);
-    KEEP(t->fourth);
     KEEP(t->high);
+    KEEP(t->ones);
 }
 
 AVX2 static inline __m256i highNibbles256(__m256i v, __m256i low) { return _mm256_and_si256(_mm256_srli_epi16(v, 4), low); }
@@ -272,14 +272,24 @@ AVX2 static inline __m256i pairErrors(__m256i hiInput, __m256i prev1, const Tabl
         _mm256_shuffle_epi8(t->byte2High, hiInput));
 }
 
+/* 0x80 where a byte must be a continuation because the byte two places before it is a lead of
+ * 3 or 4 bytes (E0 and up) or the byte three places before is a lead of 4 (F0 and up), else 0.
+ * Adding 0xFF - 0xE0 and 0xFF - 0xF0 (the low-nibble mask) with saturation takes exactly those
+ * leads to 0xFF. The
+ * additions, unlike the subtractions that would do the same, take their operand from memory
+ * where the bytes before are loaded (the operands commute), and AMD processors issue
+ * such a load and its operation as one: the check is bound by how many it can issue. */
+AVX2 static inline __m256i mustContinue(__m256i prev2, __m256i prev3, const Tables* t) {
+    const __m256i top = _mm256_max_epu8(_mm256_adds_epu8(prev2, t->third), _mm256_adds_epu8(prev3, t->low));
+    return _mm256_and_si256(_mm256_cmpeq_epi8(top, t->ones), t->high);
+}
+
 /* The errors of the 32 bytes `input` given the bytes one, two and three places before each.
  * Bytes two places after a 3- or 4-byte lead, or three after a 4-byte lead, must be
  * continuations; the lookups flag a continuation after a continuation TWO_CONTS, so the XOR
  * clears the allowed cases and sets the missing ones. */
 AVX2 static inline __m256i errorsGiven(__m256i input, __m256i prev1, __m256i prev2, __m256i prev3, const Tables* t) {
-    const __m256i must23 = _mm256_and_si256(
-        _mm256_or_si256(_mm256_subs_epu8(prev2, t->third), _mm256_subs_epu8(prev3, t->fourth)), t->high);
-    return _mm256_xor_si256(must23, pairErrors(highNibbles256(input, t->low), prev1, t));
+    return _mm256_xor_si256(mustContinue(prev2, prev3, t), pairErrors(highNibbles256(input, t->low), prev1, t));
 }
 
 /* The errors of the 32 bytes that follow the 32 bytes `prevInput` in registers. */
@@ -305,7 +315,8 @@ AVX2 static inline __m256i errorsAt(const uint8_t* p, __m256i input, const Table
 AVX2 static inline __m256i errorsAtNoFour(const uint8_t* p, __m256i input, const Tables* t) {
     __m256i prev1 = LOAD32(p - 1);
     KEEP(prev1);
-    const __m256i must3 = _mm256_and_si256(_mm256_subs_epu8(LOAD32(p - 2), t->third), t->high);
+    const __m256i must3 =
+        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_adds_epu8(LOAD32(p - 2), t->third), t->ones), t->high);
     return _mm256_xor_si256(must3, pairErrors(highNibbles256(input, t->low), prev1, t));
 }
 
@@ -413,10 +424,12 @@ AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8
                 if (!atMost(_mm256_max_epu8(a, b), (char)0xEF)) break; /* the bytes before passed */
             }
         } else {
+            /* 32 bytes a step: two at once leave the compiler too few registers, and the
+             * values it then keeps on the stack cost more than the loop saves. A run may so
+             * end 32 bytes into a round, which the rounds after it do not mind. */
             do {
-                err = _mm256_or_si256(
-                    err, _mm256_or_si256(errorsAt(p, LOAD32(p), &t), errorsAt(p + 32, LOAD32(p + 32), &t)));
-                p += 64;
+                err = _mm256_or_si256(err, errorsAt(p, LOAD32(p), &t));
+                p += 32;
             } while (p < stop);
         }
         if (!_mm256_testz_si256(err, err)) return firstErrorAvx2(start, from, &t);
