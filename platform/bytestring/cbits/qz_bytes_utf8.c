@@ -377,8 +377,8 @@ AVX2 __attribute__((noinline)) static size_t firstErrorAvx2(const uint8_t* start
  * while no byte from 0xE0 up is among the rounds (and the three bytes before the run), else
  * the general check that leaves out the fourth byte of 4-byte characters while no 4-byte lead
  * is, each round tested before it is checked, else the general check in full, with no test
- * per round. A round that a narrow check cannot judge ends its run and starts the next, so
- * every byte is checked once.
+ * per round (and up to four runs on end, as below). A round that a narrow check cannot judge
+ * ends its run and starts the next, so every byte is checked once.
  * Errors are tested at the end of each run, so that a long invalid input is not read to its
  * end. With `copy`, the bytes checked are stored too. */
 AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_t* start, const uint8_t* p,
@@ -446,12 +446,22 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
             /* 32 bytes a step: two at once leave the compiler too few registers, and the
              * values it then keeps on the stack cost more than the loop saves. A run may so
              * end 32 bytes into a round, which the rounds after it do not mind. */
-            do {
-                const __m256i v = LOAD32(p);
-                err = _mm256_or_si256(err, errorsAt(p, v, &t));
-                STORE32(p, v);
-                p += 32;
-            } while (p < stop);
+            /* Text with 4-byte characters goes on with the full check, up to 2 KB before
+             * its errors are tested, unless the next round is ASCII or of one- and two-byte
+             * characters: a round without 4-byte characters there is soon followed by one
+             * with, and a run of the narrower check cut short at that round costs more than
+             * the check saves. */
+            for (const uint8_t* runEnd = stop;;) {
+                do {
+                    const __m256i v = LOAD32(p);
+                    err = _mm256_or_si256(err, errorsAt(p, v, &t));
+                    STORE32(p, v);
+                    p += 32;
+                } while (p < runEnd);
+                if (p > last || (size_t)(p - from) >= 2048) break;
+                if (atMost(_mm256_max_epu8(LOAD32(p), LOAD32(p + 32)), (char)0xDF)) break;
+                runEnd = (size_t)(last - p) >= 512 ? p + 512 : last + 1;
+            }
         }
         if (!_mm256_testz_si256(err, err)) return firstErrorAvx2(start, from, &t);
     }
