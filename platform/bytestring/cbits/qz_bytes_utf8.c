@@ -369,6 +369,29 @@ AVX2 __attribute__((noinline)) static size_t firstErrorAvx2(const uint8_t* start
         if (copy) _mm256_storeu_si256((__m256i*)((uintptr_t)(q) + delta), (v));                    \
     } while (0)
 
+AVX2 static inline void store128(uintptr_t d, __m256i w, __m256i x, __m256i y, __m256i z) {
+    _mm256_storeu_si256((__m256i*)d, w);
+    _mm256_storeu_si256((__m256i*)(d + 32), x);
+    _mm256_storeu_si256((__m256i*)(d + 64), y);
+    _mm256_storeu_si256((__m256i*)(d + 96), z);
+}
+
+/* From p, whole 128-byte runs of ASCII (stored when copying); the start of the first run that
+ * is short or holds a byte above 0x7F. `aligned` says that p lies on a 32-byte boundary, so
+ * that the loads may be ones that never straddle two cache lines. */
+AVX2 __attribute__((always_inline)) static inline const uint8_t* asciiRuns128(const uint8_t* p, const uint8_t* end,
+                                                                              const uintptr_t delta, const int copy,
+                                                                              const int aligned) {
+#define LOAD_RUN(r) (aligned ? _mm256_load_si256((const __m256i*)(r)) : LOAD32(r))
+    for (; (size_t)(end - p) >= 128; p += 128) {
+        const __m256i w = LOAD_RUN(p), x = LOAD_RUN(p + 32), y = LOAD_RUN(p + 64), z = LOAD_RUN(p + 96);
+        if (!asciiOnly(_mm256_or_si256(_mm256_or_si256(w, x), _mm256_or_si256(y, z)))) break;
+        if (copy) store128((uintptr_t)p + delta, w, x, y, z);
+    }
+#undef LOAD_RUN
+    return p;
+}
+
 /* Rounds of 64 bytes from p (start itself, or at least 32 bytes after it with everything
  * before p found ASCII); the offset from start up to which no byte is in error. A round of
  * ASCII only has to confirm that the bytes before it do not end inside a sequence, and runs of
@@ -405,15 +428,7 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
             if (!_mm256_testz_si256(err, err)) return (size_t)(p - start);
             STORE32(p, a);
             STORE32(p + 32, b);
-            p += 64;
-            for (; (size_t)(end - p) >= 128; p += 128) {
-                const __m256i w = LOAD32(p), x = LOAD32(p + 32), y = LOAD32(p + 64), z = LOAD32(p + 96);
-                if (!asciiOnly(_mm256_or_si256(_mm256_or_si256(w, x), _mm256_or_si256(y, z)))) break;
-                STORE32(p, w);
-                STORE32(p + 32, x);
-                STORE32(p + 64, y);
-                STORE32(p + 96, z);
-            }
+            p = asciiRuns128(p + 64, end, delta, copy, 0);
             continue;
         }
         const __m256i top3 = _mm256_max_epu8(top, LOAD32(p - 3));
@@ -541,15 +556,8 @@ AVX2 __attribute__((always_inline)) static inline size_t scanAvx2(const uint8_t*
         STORE32(p + 32, b);
     }
     const uint8_t* q = (const uint8_t*)((uintptr_t)(p + 64) & ~(uintptr_t)31); /* in (p + 32, p + 64] */
+    q = asciiRuns128(q, end, delta, copy, 1);
 #define ALIGNED32(r) _mm256_load_si256((const __m256i*)(r))
-    for (; (size_t)(end - q) >= 128; q += 128) {
-        const __m256i w = ALIGNED32(q), x = ALIGNED32(q + 32), y = ALIGNED32(q + 64), z = ALIGNED32(q + 96);
-        if (!asciiOnly(_mm256_or_si256(_mm256_or_si256(w, x), _mm256_or_si256(y, z)))) break;
-        STORE32(q, w);
-        STORE32(q + 32, x);
-        STORE32(q + 64, y);
-        STORE32(q + 96, z);
-    }
     if ((size_t)(end - q) >= 64) {
         const __m256i w = ALIGNED32(q), x = ALIGNED32(q + 32);
         if (asciiOnly(_mm256_or_si256(w, x))) {
