@@ -624,7 +624,7 @@ TEST(Utf8, ValidTextsAreCopiedWholeFromAndToEveryAlignment) {
         for (std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(31), std::size_t(33), std::size_t(97),
                                 std::size_t(540), std::size_t(600)}) {
             std::size_t n = text.size() - cut;
-            while (n && (text[n] & 0xC0) == 0x80) --n; // end at a character boundary
+            while (n && n < text.size() && (text[n] & 0xC0) == 0x80) --n; // end at a character boundary
             ASSERT_TRUE(referenceValid(text.data(), n)) << name;
             for (std::size_t from = 0; from < 32; ++from) {
                 std::memcpy(src + from, text.data(), n);
