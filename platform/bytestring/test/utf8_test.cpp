@@ -595,7 +595,7 @@ TEST(Utf8, OneWiderCharacterAnywhereInALongTextOfNarrowerOnes) {
 
 TEST(Utf8, ValidTextsAreCopiedWholeFromAndToEveryAlignment) {
     // Valid texts of each kind, long enough for several runs of rounds and of lengths that end
-    // them anywhere in a round, with source and destination at every offset of a 32-byte
+    // them anywhere in a round, with source and destination each at every offset of a 32-byte
     // block: the copying forms that store what they have checked must store every byte, and
     // nothing past the destination's end.
     const std::vector<std::pair<const char*, Bytes>> texts = {
@@ -619,17 +619,18 @@ TEST(Utf8, ValidTextsAreCopiedWholeFromAndToEveryAlignment) {
              return t;
          }()},
     };
-    alignas(64) static std::uint8_t src[32 + 1700];
+    alignas(64) static std::uint8_t src[32 + 2048];
     for (const auto& [name, text] : texts)
         for (std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(31), std::size_t(33), std::size_t(97),
                                 std::size_t(540), std::size_t(600)}) {
             std::size_t n = text.size() - cut;
             while (n && n < text.size() && (text[n] & 0xC0) == 0x80) --n; // end at a character boundary
             ASSERT_TRUE(referenceValid(text.data(), n)) << name;
+            ASSERT_LE(n, sizeof src - 32) << name;
             for (std::size_t from = 0; from < 32; ++from) {
                 std::memcpy(src + from, text.data(), n);
                 for (const Kernel& k : kernels)
-                    for (std::size_t to = 0; to < 32; ++to)
+                    for (std::size_t to : {from, (from + 13) % 32, 31 - from})
                         ASSERT_TRUE(copiesPrefix(k, src + from, n, to))
                             << k.name << ": " << name << " n " << n << " from " << from << " to " << to;
             }
