@@ -23,8 +23,8 @@
  * where it lies.
  *
  * The copying form, for decoders that keep the bytes, copies valid input as well: the AVX-512
- * kernel stores each block it has loaded, so the bytes are read once; the other kernels check,
- * then copy. */
+ * and AVX2 kernels store each block they have loaded, so the bytes are read once; the others
+ * check, then copy. */
 #include "qz_bytes_utf8.h"
 
 #include <string.h>
@@ -241,7 +241,7 @@ __attribute__((target("ssse3"), aligned(64))) static size_t cleanSsse3(const uin
 
 /* The lookup tables and masks of the general check, kept in registers across a call. */
 typedef struct {
-    __m256i byte1High, byte1Low, byte2High, low, third, fourth, high;
+    __m256i byte1High, byte1Low, byte2High, low, third, high, ones;
 } Tables;
 
 AVX2 static inline void loadTables(Tables* t) {
@@ -249,16 +249,16 @@ AVX2 static inline void loadTables(Tables* t) {
     t->byte1Low = _mm256_setr_epi8(BYTE_1_LOW, BYTE_1_LOW);
     t->byte2High = _mm256_setr_epi8(BYTE_2_HIGH, BYTE_2_HIGH);
     t->low = _mm256_set1_epi8(0x0F);
-    t->third = _mm256_set1_epi8((char)(0xE0 - 0x80));
-    t->fourth = _mm256_set1_epi8((char)(0xF0 - 0x80));
+    t->third = _mm256_set1_epi8((char)(0xFF - 0xE0));
     t->high = _mm256_set1_epi8((char)0x80);
+    t->ones = _mm256_set1_epi8(-1);
     KEEP(t->byte1High);
     KEEP(t->byte1Low);
     KEEP(t->byte2High);
     KEEP(t->low);
     KEEP(t->third);
-    KEEP(t->fourth);
     KEEP(t->high);
+    KEEP(t->ones);
 }
 
 AVX2 static inline __m256i highNibbles256(__m256i v, __m256i low) { return _mm256_and_si256(_mm256_srli_epi16(v, 4), low); }
@@ -272,14 +272,24 @@ AVX2 static inline __m256i pairErrors(__m256i hiInput, __m256i prev1, const Tabl
         _mm256_shuffle_epi8(t->byte2High, hiInput));
 }
 
+/* 0x80 where a byte must be a continuation because the byte two places before it is a lead of
+ * 3 or 4 bytes (E0 and up) or the byte three places before is a lead of 4 (F0 and up), else 0.
+ * Adding 0xFF - 0xE0 and 0xFF - 0xF0 (the low-nibble mask) with saturation takes exactly those
+ * leads to 0xFF. The
+ * additions, unlike the subtractions that would do the same, take their operand from memory
+ * where the bytes before are loaded (the operands commute), and AMD processors issue
+ * such a load and its operation as one: the check is bound by how many it can issue. */
+AVX2 static inline __m256i mustContinue(__m256i prev2, __m256i prev3, const Tables* t) {
+    const __m256i top = _mm256_max_epu8(_mm256_adds_epu8(prev2, t->third), _mm256_adds_epu8(prev3, t->low));
+    return _mm256_and_si256(_mm256_cmpeq_epi8(top, t->ones), t->high);
+}
+
 /* The errors of the 32 bytes `input` given the bytes one, two and three places before each.
  * Bytes two places after a 3- or 4-byte lead, or three after a 4-byte lead, must be
  * continuations; the lookups flag a continuation after a continuation TWO_CONTS, so the XOR
  * clears the allowed cases and sets the missing ones. */
 AVX2 static inline __m256i errorsGiven(__m256i input, __m256i prev1, __m256i prev2, __m256i prev3, const Tables* t) {
-    const __m256i must23 = _mm256_and_si256(
-        _mm256_or_si256(_mm256_subs_epu8(prev2, t->third), _mm256_subs_epu8(prev3, t->fourth)), t->high);
-    return _mm256_xor_si256(must23, pairErrors(highNibbles256(input, t->low), prev1, t));
+    return _mm256_xor_si256(mustContinue(prev2, prev3, t), pairErrors(highNibbles256(input, t->low), prev1, t));
 }
 
 /* The errors of the 32 bytes that follow the 32 bytes `prevInput` in registers. */
@@ -305,7 +315,8 @@ AVX2 static inline __m256i errorsAt(const uint8_t* p, __m256i input, const Table
 AVX2 static inline __m256i errorsAtNoFour(const uint8_t* p, __m256i input, const Tables* t) {
     __m256i prev1 = LOAD32(p - 1);
     KEEP(prev1);
-    const __m256i must3 = _mm256_and_si256(_mm256_subs_epu8(LOAD32(p - 2), t->third), t->high);
+    const __m256i must3 =
+        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_adds_epu8(LOAD32(p - 2), t->third), t->ones), t->high);
     return _mm256_xor_si256(must3, pairErrors(highNibbles256(input, t->low), prev1, t));
 }
 
@@ -350,6 +361,37 @@ AVX2 __attribute__((noinline)) static size_t firstErrorAvx2(const uint8_t* start
     }
 }
 
+/* The copying forms store each 32 bytes they have loaded at the same place from d, `delta`
+ * bytes on, once they hold them in a register, so that the bytes are read once: every byte of
+ * valid input is stored at least once, and nothing outside [d, d + n) is written. */
+#define STORE32(q, v)                                                                              \
+    do {                                                                                           \
+        if (copy) _mm256_storeu_si256((__m256i*)((uintptr_t)(q) + delta), (v));                    \
+    } while (0)
+
+AVX2 static inline void store128(uintptr_t d, __m256i w, __m256i x, __m256i y, __m256i z) {
+    _mm256_storeu_si256((__m256i*)d, w);
+    _mm256_storeu_si256((__m256i*)(d + 32), x);
+    _mm256_storeu_si256((__m256i*)(d + 64), y);
+    _mm256_storeu_si256((__m256i*)(d + 96), z);
+}
+
+/* From p, whole 128-byte runs of ASCII (stored when copying); the start of the first run that
+ * is short or holds a byte above 0x7F. `aligned` says that p lies on a 32-byte boundary, so
+ * that the loads may be ones that never straddle two cache lines. */
+AVX2 __attribute__((always_inline)) static inline const uint8_t* asciiRuns128(const uint8_t* p, const uint8_t* end,
+                                                                              const uintptr_t delta, const int copy,
+                                                                              const int aligned) {
+#define LOAD_RUN(r) (aligned ? _mm256_load_si256((const __m256i*)(r)) : LOAD32(r))
+    for (; (size_t)(end - p) >= 128; p += 128) {
+        const __m256i w = LOAD_RUN(p), x = LOAD_RUN(p + 32), y = LOAD_RUN(p + 64), z = LOAD_RUN(p + 96);
+        if (!asciiOnly(_mm256_or_si256(_mm256_or_si256(w, x), _mm256_or_si256(y, z)))) break;
+        if (copy) store128((uintptr_t)p + delta, w, x, y, z);
+    }
+#undef LOAD_RUN
+    return p;
+}
+
 /* Rounds of 64 bytes from p (start itself, or at least 32 bytes after it with everything
  * before p found ASCII); the offset from start up to which no byte is in error. A round of
  * ASCII only has to confirm that the bytes before it do not end inside a sequence, and runs of
@@ -358,23 +400,24 @@ AVX2 __attribute__((noinline)) static size_t firstErrorAvx2(const uint8_t* start
  * while no byte from 0xE0 up is among the rounds (and the three bytes before the run), else
  * the general check that leaves out the fourth byte of 4-byte characters while no 4-byte lead
  * is, each round tested before it is checked, else the general check in full, with no test
- * per round. A round that a narrow check cannot judge ends its run and starts the next, so
- * every byte is checked once.
+ * per round (and up to four runs on end, as below). A round that a narrow check cannot judge
+ * ends its run and starts the next, so every byte is checked once.
  * Errors are tested at the end of each run, so that a long invalid input is not read to its
- * end. */
-/* Both functions start on a cache line, so that where their loops fall, and so their speed,
- * does not change with the code around them. */
-AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8_t* start, const uint8_t* p,
-                                                                     const uint8_t* end) {
+ * end. With `copy`, the bytes checked are stored too. */
+AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_t* start, const uint8_t* p,
+                                                                    const uint8_t* end, const uintptr_t delta,
+                                                                    const int copy) {
     const __m256i zero = _mm256_setzero_si256();
     Tables t;
     loadTables(&t);
     const uint8_t* const last = end - 64; /* the last start of a whole round */
     if (p == start) {
         /* The first round, as if ASCII came before it. */
-        const __m256i a = LOAD32(p);
-        const __m256i err = _mm256_or_si256(errorsAfter(a, zero, &t), errorsAt(p + 32, LOAD32(p + 32), &t));
+        const __m256i a = LOAD32(p), b = LOAD32(p + 32);
+        const __m256i err = _mm256_or_si256(errorsAfter(a, zero, &t), errorsAt(p + 32, b, &t));
         if (!_mm256_testz_si256(err, err)) return 0;
+        STORE32(p, a);
+        STORE32(p + 32, b);
         p += 64;
     }
     while (p <= last) {
@@ -383,11 +426,9 @@ AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8
         if (asciiOnly(top)) {
             const __m256i err = unfinished(LOAD32(p - 32));
             if (!_mm256_testz_si256(err, err)) return (size_t)(p - start);
-            p += 64;
-            while ((size_t)(end - p) >= 128 &&
-                   asciiOnly(_mm256_or_si256(_mm256_or_si256(LOAD32(p), LOAD32(p + 32)),
-                                             _mm256_or_si256(LOAD32(p + 64), LOAD32(p + 96)))))
-                p += 128;
+            STORE32(p, a);
+            STORE32(p + 32, b);
+            p = asciiRuns128(p + 64, end, delta, copy, 0);
             continue;
         }
         const __m256i top3 = _mm256_max_epu8(top, LOAD32(p - 3));
@@ -397,6 +438,8 @@ AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8
         if (atMost(top3, (char)0xDF)) {
             for (;;) {
                 err = _mm256_or_si256(err, _mm256_or_si256(shortErrorsAt(p, a), shortErrorsAt(p + 32, b)));
+                STORE32(p, a);
+                STORE32(p + 32, b);
                 p += 64;
                 if (p >= stop) break;
                 a = LOAD32(p);
@@ -406,6 +449,8 @@ AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8
         } else if (atMost(top3, (char)0xEF)) {
             for (;;) {
                 err = _mm256_or_si256(err, _mm256_or_si256(errorsAtNoFour(p, a, &t), errorsAtNoFour(p + 32, b, &t)));
+                STORE32(p, a);
+                STORE32(p + 32, b);
                 p += 64;
                 if (p >= stop) break;
                 a = LOAD32(p);
@@ -413,11 +458,25 @@ AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8
                 if (!atMost(_mm256_max_epu8(a, b), (char)0xEF)) break; /* the bytes before passed */
             }
         } else {
-            do {
-                err = _mm256_or_si256(
-                    err, _mm256_or_si256(errorsAt(p, LOAD32(p), &t), errorsAt(p + 32, LOAD32(p + 32), &t)));
-                p += 64;
-            } while (p < stop);
+            /* 32 bytes a step: two at once leave the compiler too few registers, and the
+             * values it then keeps on the stack cost more than the loop saves. A run may so
+             * end 32 bytes into a round, which the rounds after it do not mind. */
+            /* Text with 4-byte characters goes on with the full check, up to 2 KB before
+             * its errors are tested, unless the next round is ASCII or of one- and two-byte
+             * characters: a round without 4-byte characters there is soon followed by one
+             * with, and a run of the narrower check cut short at that round costs more than
+             * the check saves. */
+            for (const uint8_t* runEnd = stop;;) {
+                do {
+                    const __m256i v = LOAD32(p);
+                    err = _mm256_or_si256(err, errorsAt(p, v, &t));
+                    STORE32(p, v);
+                    p += 32;
+                } while (p < runEnd);
+                if (p > last || (size_t)(p - from) >= 2048) break;
+                if (atMost(_mm256_max_epu8(LOAD32(p), LOAD32(p + 32)), (char)0xDF)) break;
+                runEnd = (size_t)(last - p) >= 512 ? p + 512 : last + 1;
+            }
         }
         if (!_mm256_testz_si256(err, err)) return firstErrorAvx2(start, from, &t);
     }
@@ -428,11 +487,27 @@ AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8
          * what the round before left unfinished. */
         const __m256i b = LOAD32(end - 32);
         err = _mm256_or_si256(errorsAt(end - 32, b, &t), unfinished(b));
-        if (end - p > 32) err = _mm256_or_si256(err, errorsAt(end - 64, LOAD32(end - 64), &t));
+        STORE32(end - 32, b);
+        if (end - p > 32) {
+            const __m256i a = LOAD32(end - 64);
+            err = _mm256_or_si256(err, errorsAt(end - 64, a, &t));
+            STORE32(end - 64, a);
+        }
     } else {
         err = unfinished(LOAD32(end - 32));
     }
     return _mm256_testz_si256(err, err) ? (size_t)(end - start) : failedAt((size_t)(p - start), (size_t)(end - start));
+}
+
+/* Both forms start on a cache line, so that where their loops fall, and so their speed, does
+ * not change with the code around them. */
+AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8_t* start, const uint8_t* p,
+                                                                     const uint8_t* end) {
+    return roundsBody(start, p, end, 0, 0);
+}
+AVX2 __attribute__((noinline, aligned(64))) static size_t roundsCopyAvx2(const uint8_t* start, const uint8_t* p,
+                                                                         const uint8_t* end, uintptr_t delta) {
+    return roundsBody(start, p, end, delta, 1);
 }
 
 /* Inputs below 64 bytes are checked in overlapping halves, or, below 35 bytes, copied in
@@ -462,23 +537,62 @@ AVX2 __attribute__((noinline)) static size_t shortAvx2(const uint8_t* p, size_t 
 /* Leading ASCII, the commonest text, is skipped here with no tables set up: the first 64
  * bytes as they lie, then from a 32-byte boundary 128 bytes at a time, with loads that never
  * straddle two cache lines; an ASCII input ends with one overlapping load. Whatever follows
- * the ASCII goes to the general loop. */
-AVX2 __attribute__((aligned(64))) static size_t cleanAvx2(const uint8_t* p, size_t n) {
-    if (n < 64) return shortAvx2(p, n);
+ * the ASCII goes to the general loop. With `copy`, inputs below 64 bytes are checked, then
+ * copied; longer ones are stored as they are read. */
+AVX2 __attribute__((always_inline)) static inline size_t scanAvx2(const uint8_t* p, size_t n, uint8_t* d,
+                                                                  const int copy) {
+    if (n < 64) {
+        const size_t c = shortAvx2(p, n);
+        if (copy && c == n && n) memcpy(d, p, n); /* d and p may be null when n is 0 */
+        return c;
+    }
+    const uintptr_t delta = (uintptr_t)d - (uintptr_t)p;
     const uint8_t* const end = p + n;
-    if (!asciiOnly(_mm256_or_si256(LOAD32(p), LOAD32(p + 32)))) return roundsAvx2(p, p, end);
+#define ROUNDS(from) (copy ? roundsCopyAvx2(p, (from), end, delta) : roundsAvx2(p, (from), end))
+    {
+        const __m256i a = LOAD32(p), b = LOAD32(p + 32);
+        if (!asciiOnly(_mm256_or_si256(a, b))) return ROUNDS(p);
+        STORE32(p, a);
+        STORE32(p + 32, b);
+    }
     const uint8_t* q = (const uint8_t*)((uintptr_t)(p + 64) & ~(uintptr_t)31); /* in (p + 32, p + 64] */
+    q = asciiRuns128(q, end, delta, copy, 1);
 #define ALIGNED32(r) _mm256_load_si256((const __m256i*)(r))
-    while ((size_t)(end - q) >= 128 &&
-           asciiOnly(_mm256_or_si256(_mm256_or_si256(ALIGNED32(q), ALIGNED32(q + 32)),
-                                     _mm256_or_si256(ALIGNED32(q + 64), ALIGNED32(q + 96)))))
-        q += 128;
-    if ((size_t)(end - q) >= 64 && asciiOnly(_mm256_or_si256(ALIGNED32(q), ALIGNED32(q + 32)))) q += 64;
+    if ((size_t)(end - q) >= 64) {
+        const __m256i w = ALIGNED32(q), x = ALIGNED32(q + 32);
+        if (asciiOnly(_mm256_or_si256(w, x))) {
+            STORE32(q, w);
+            STORE32(q + 32, x);
+            q += 64;
+        }
+    }
 #undef ALIGNED32
-    if ((size_t)(end - q) < 64 && asciiOnly(_mm256_or_si256(LOAD32(end - 64), LOAD32(end - 32)))) return n;
+    if ((size_t)(end - q) < 64) {
+        const __m256i w = LOAD32(end - 64), x = LOAD32(end - 32);
+        if (asciiOnly(_mm256_or_si256(w, x))) {
+            STORE32(end - 64, w);
+            STORE32(end - 32, x);
+            return n;
+        }
+    }
     /* The last round reads the three bytes before end - 64, which lie before p below 67 bytes:
      * there the rounds start at p, whose first round takes ASCII to come before it. */
-    return roundsAvx2(p, n < 67 ? p : q, end);
+    return ROUNDS(n < 67 ? p : q);
+#undef ROUNDS
+}
+#undef STORE32
+
+AVX2 __attribute__((aligned(64))) static size_t cleanAvx2(const uint8_t* p, size_t n) { return scanAvx2(p, n, NULL, 0); }
+/* The copying form answers with the valid prefix itself, so that the dispatched entry point
+ * passes the call straight on. */
+static size_t copiedPrefixAfterError(uint8_t* d, const uint8_t* p, size_t n, size_t clean);
+AVX2 __attribute__((noinline, aligned(64))) static size_t copyPrefixAvx2(uint8_t* d, const uint8_t* p, size_t n) {
+    const size_t c = scanAvx2(p, n, d, 1);
+    if (c == n) return n;
+    /* The compiler passes the call on without clearing the upper halves of the vector
+     * registers, which would leave the caller's SSE code paying for their state. */
+    _mm256_zeroupper();
+    return copiedPrefixAfterError(d, p, n, c);
 }
 
 /* The 64-byte kernel. Past leading ASCII its blocks lie on 64-byte boundaries (of the
@@ -751,14 +865,10 @@ AVX512 __attribute__((always_inline)) static inline size_t scanAvx512(const uint
 AVX512 __attribute__((noinline, aligned(64))) static size_t cleanAvx512(const uint8_t* p, size_t n) {
     return scanAvx512(p, n, NULL, 0);
 }
-static size_t copiedPrefixAfterError(uint8_t* d, const uint8_t* p, size_t n, size_t clean);
-/* The copying form answers with the valid prefix itself, so that the dispatched entry point
- * passes the call straight on. */
+/* The copying form answers with the valid prefix itself, as the AVX2 one does. */
 AVX512 __attribute__((noinline, aligned(64))) static size_t copyPrefixAvx512(uint8_t* d, const uint8_t* p, size_t n) {
     const size_t c = scanAvx512(p, n, d, 1);
     if (c == n) return n;
-    /* The compiler passes the call on without clearing the upper halves of the vector
-     * registers, which would leave the caller's SSE code paying for their state. */
     _mm256_zeroupper();
     return copiedPrefixAfterError(d, p, n, c);
 }
@@ -858,9 +968,7 @@ size_t qz_bytes_utf8_valid_prefix_avx512(const uint8_t* p, size_t n) { return pr
 size_t qz_bytes_utf8_copy_valid_prefix_ssse3(uint8_t* d, const uint8_t* p, size_t n) {
     return copiedPrefixFrom(d, p, n, copyAfter(cleanSsse3, d, p, n));
 }
-size_t qz_bytes_utf8_copy_valid_prefix_avx2(uint8_t* d, const uint8_t* p, size_t n) {
-    return copiedPrefixFrom(d, p, n, copyAfter(cleanAvx2, d, p, n));
-}
+size_t qz_bytes_utf8_copy_valid_prefix_avx2(uint8_t* d, const uint8_t* p, size_t n) { return copyPrefixAvx2(d, p, n); }
 size_t qz_bytes_utf8_copy_valid_prefix_avx512(uint8_t* d, const uint8_t* p, size_t n) {
     return copyPrefixAvx512(d, p, n);
 }
@@ -873,7 +981,8 @@ static Kernel chooseKernel(void) {
                : qz_bytes_utf8_can_run(1) ? cleanSsse3
                                           : cleanScalar;
     __atomic_store_n(&chosenKernel, k, __ATOMIC_RELEASE);
-    __atomic_store_n(&chosenCopy, avx512 ? copyPrefixAvx512 : copyAfterCheck, __ATOMIC_RELEASE);
+    __atomic_store_n(&chosenCopy,
+                     avx512 ? copyPrefixAvx512 : k == cleanAvx2 ? copyPrefixAvx2 : copyAfterCheck, __ATOMIC_RELEASE);
     return k;
 }
 #else

@@ -26,8 +26,8 @@ size_t qz_bytes_utf8_valid_prefix_portable(const uint8_t* p, size_t n);
 size_t qz_bytes_utf8_copy_valid_prefix_portable(uint8_t* dst, const uint8_t* src, size_t n);
 /* The same answers from one vector kernel; each may only be called where
  * qz_bytes_utf8_can_run says the processor and the operating system allow its extension
- * (1 SSSE3, 2 AVX2, 3 AVX-512 with BW, VL and VBMI). Only the AVX-512 kernel copies as it
- * checks; the copying forms of the others check, then copy. */
+ * (1 SSSE3, 2 AVX2, 3 AVX-512 with BW, VL and VBMI). The AVX-512 and AVX2 kernels copy as
+ * they check; the copying form of the SSSE3 one checks, then copies. */
 int qz_bytes_is_valid_utf8_ssse3(const uint8_t* p, size_t n);
 int qz_bytes_is_valid_utf8_avx2(const uint8_t* p, size_t n);
 int qz_bytes_is_valid_utf8_avx512(const uint8_t* p, size_t n);

@@ -491,6 +491,7 @@ TEST(Utf8, EveryMutationAtEveryPositionAgreesWithThePortableCheck) {
         {"ascii", encodeAll({'a', 'b', ' ', 'c'}, 200)},
         {"latin", encodeAll({0xE9, 'x', 0xFC, 0x7FF}, 200)},
         {"cyrillic, several runs", encodeAll({0x421, 0x44A, 0x435, 0x448, 0x44C, ' ', 0x80}, 1100)},
+        {"astral, several runs", encodeAll({0x1F600, 'a', 0x4E2D, 0x10FFFF, 0xE9}, 1100)},
         {"cjk", encodeAll({0x4E2D, 0x6587, 'a', 0xFFFD}, 200)},
         {"astral", encodeAll({0x1F600, 0x10000, 0x10FFFF}, 200)},
         {"mixed", encodeAll({'a', 0xE9, 0x4E2D, 0x1F600, ' ', 0xD7FF, 0xE000}, 200)},
@@ -590,6 +591,50 @@ TEST(Utf8, OneWiderCharacterAnywhereInALongTextOfNarrowerOnes) {
             }
         }
     }
+}
+
+TEST(Utf8, ValidTextsAreCopiedWholeFromAndToEveryAlignment) {
+    // Valid texts of each kind, long enough for several runs of rounds and of lengths that end
+    // them anywhere in a round, with source and destination each at every offset of a 32-byte
+    // block: the copying forms that store what they have checked must store every byte, and
+    // nothing past the destination's end.
+    const std::vector<std::pair<const char*, Bytes>> texts = {
+        {"ascii", encodeAll({'a', 'b', ' ', 'c'}, 1600)},
+        {"latin", encodeAll({0xE9, 'x', 0xFC, 0x7FF, ' '}, 1600)},
+        {"cjk", encodeAll({0x4E2D, 0x6587, ' ', 0xFFFD}, 1600)},
+        {"astral", encodeAll({0x1F600, 0x10000, ' ', 0x10FFFF}, 1600)},
+        {"ascii, then mixed", [] {
+             Bytes t(300, 'a');
+             Bytes m = encodeAll({'a', 0xE9, 0x4E2D, 0x1F600, ' '}, 1300);
+             t.insert(t.end(), m.begin(), m.end());
+             return t;
+         }()},
+        {"runs of ascii between others", [] {
+             Bytes t;
+             for (std::size_t run : {100, 300, 500, 700}) {
+                 Bytes m = encodeAll({0xE9, 0x4E2D, 0x1F600}, 90);
+                 t.insert(t.end(), m.begin(), m.end());
+                 t.insert(t.end(), run, 'a');
+             }
+             return t;
+         }()},
+    };
+    alignas(64) static std::uint8_t src[32 + 2048];
+    for (const auto& [name, text] : texts)
+        for (std::size_t cut : {std::size_t(0), std::size_t(1), std::size_t(31), std::size_t(33), std::size_t(97),
+                                std::size_t(540), std::size_t(600)}) {
+            std::size_t n = text.size() - cut;
+            while (n && n < text.size() && (text[n] & 0xC0) == 0x80) --n; // end at a character boundary
+            ASSERT_TRUE(referenceValid(text.data(), n)) << name;
+            ASSERT_LE(n, sizeof src - 32) << name;
+            for (std::size_t from = 0; from < 32; ++from) {
+                std::memcpy(src + from, text.data(), n);
+                for (const Kernel& k : kernels)
+                    for (std::size_t to : {from, (from + 13) % 32, 31 - from})
+                        ASSERT_TRUE(copiesPrefix(k, src + from, n, to))
+                            << k.name << ": " << name << " n " << n << " from " << from << " to " << to;
+            }
+        }
 }
 
 namespace {
