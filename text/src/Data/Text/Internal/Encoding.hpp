@@ -116,7 +116,7 @@ Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p,
 // the length of the longest valid prefix (n when the bytes are valid); and the decoding of
 // input whose first m bytes are valid and the rest not.
 // Inline, so that decoding valid input costs the allocation and one call into the validator.
-inline Text copyIfValidUtf8(const Word8* p, Int n, Int& valid) {
+[[gnu::always_inline]] inline Text copyIfValidUtf8(const Word8* p, Int n, Int& valid) {
     if (n == 0) {
         valid = 0;
         return empty();
