@@ -104,14 +104,14 @@ TEST(EncodingUtf8Front, Streaming) {
     EXPECT_EQ(p10, U"Some \"ab\" \"\\226\" _");
 }
 
-// Each ASCII front pass copies the whole blocks before the first high byte and stops in the
+// The ASCII front pass copies the whole blocks before the first high byte and stops in the
 // block that holds it, wherever it lies: every length from one block to several groups of
 // blocks, every position of the high byte (or none), in buffers of exactly the input's length.
 TEST(EncodingUtf8Front, AsciiFrontPassesStopInTheBlockOfTheFirstHighByte) {
     namespace IE = qz::Data::Text::Internal::Encoding;
-    for (int kind : {1, 2}) {
-        const IE::AsciiCopy f = IE::asciiCopyKernel(kind);
-        if (!f) continue;
+    const IE::AsciiCopy f = IE::asciiCopyAvx2Kernel();
+    if (!f) GTEST_SKIP() << "no AVX2";
+    {
         for (std::size_t n = 32; n <= 300; ++n)
             for (std::size_t j = 0; j <= n; ++j) {
                 std::vector<Word8> in(n);
@@ -119,10 +119,10 @@ TEST(EncodingUtf8Front, AsciiFrontPassesStopInTheBlockOfTheFirstHighByte) {
                 if (j < n) in[j] = 0x80 | Word8(j);
                 std::vector<Word8> out(n, 0xAA);
                 const std::size_t k = f(out.data(), in.data(), n);
-                ASSERT_LE(k, j) << kind << " " << n << " " << j;
-                ASSERT_LT(j - k, 32u) << kind << " " << n << " " << j;
+                ASSERT_LE(k, j) << n << " " << j;
+                ASSERT_LT(j - k, 32u) << n << " " << j;
                 ASSERT_TRUE(std::equal(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(k), out.begin()))
-                    << kind << " " << n << " " << j;
+                    << n << " " << j;
             }
     }
 }

@@ -197,10 +197,9 @@ LoopEnd decodeLoop(const DecodeHandler& h, const String& desc, const Utf8State& 
 
 namespace {
 
+#if defined(__x86_64__) && defined(__GNUC__)
 // Checking a block of the ASCII front is one OR and one test beside its copy, so ASCII text
 // costs what a plain copy does.
-
-#if defined(__x86_64__) && defined(__GNUC__)
 [[gnu::target("avx2")]] std::size_t asciiCopyAvx2(Word8* d, const Word8* p, std::size_t n) noexcept {
     std::size_t k = 0;
     for (; k + 128 <= n; k += 128) {
@@ -229,49 +228,8 @@ namespace {
 }
 #endif
 
-#ifdef __SSE2__
-std::size_t asciiCopySse2(Word8* d, const Word8* p, std::size_t n) noexcept {
-    std::size_t k = 0;
-    for (; k + 64 <= n; k += 64) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 16));
-        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 32));
-        const __m128i e = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + 48));
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, e)))) break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), a);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 16), b);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 32), c);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 48), e);
-    }
-    for (; k + 16 <= n; k += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        if (_mm_movemask_epi8(a)) return k;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), a);
-    }
-    if (k < n) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
-        if (_mm_movemask_epi8(a)) return k;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 16), a);
-    }
-    return n;
-}
-#endif
-
-#ifndef __SSE2__
+// Without AVX2 the byte-string kernel takes everything.
 std::size_t asciiCopyNone(Word8*, const Word8*, std::size_t) noexcept { return 0; }
-#endif
-
-AsciiCopy chooseAsciiCopy() noexcept {
-#if defined(__x86_64__) && defined(__GNUC__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return asciiCopyAvx2;
-#endif
-#ifdef __SSE2__
-    return asciiCopySse2;
-#else
-    return asciiCopyNone;
-#endif
-}
 
 // Chosen on first use, so that decoding during another library's static initialisation finds
 // it; threads racing on the first use store the same value.
@@ -279,24 +237,19 @@ std::atomic<AsciiCopy> chosenAsciiCopy{nullptr};
 
 } // namespace
 
-AsciiCopy asciiCopyKernel(int kind) noexcept {
-    switch (kind) {
-#ifdef __SSE2__
-    case 1: return asciiCopySse2;
-#endif
+AsciiCopy asciiCopyAvx2Kernel() noexcept {
 #if defined(__x86_64__) && defined(__GNUC__)
-    case 2:
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") ? asciiCopyAvx2 : nullptr;
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) return asciiCopyAvx2;
 #endif
-    default: return nullptr;
-    }
+    return nullptr;
 }
 
 std::size_t copyValidUtf8AsciiFirst(Word8* d, const Word8* p, std::size_t n) noexcept {
     AsciiCopy f = chosenAsciiCopy.load(std::memory_order_relaxed);
     if (!f) [[unlikely]] {
-        f = chooseAsciiCopy();
+        f = asciiCopyAvx2Kernel();
+        if (!f) f = asciiCopyNone;
         chosenAsciiCopy.store(f, std::memory_order_relaxed);
     }
     const std::size_t k = f(d, p, n);

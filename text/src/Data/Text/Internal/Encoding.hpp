@@ -105,19 +105,18 @@ StrictTextBuilder flushPending(const DecodeHandler& h, const String& desc, const
 std::tuple<StrictTextBuilder, ByteString, Utf8State> decodeUtf8With2(const DecodeHandler& h, const String& desc,
                                                                     const Utf8State& s, const ByteString& chunk);
 
+// The ASCII front pass, exposed for tests; null where the build or the processor has no AVX2
+// (there the byte-string kernel takes everything). It copies to d the ASCII blocks at the
+// front of the n bytes at p (n at least 32) and answers how many bytes it copied, all of them
+// ASCII: n exactly when all n are.
+using AsciiCopy = std::size_t (*)(Word8* d, const Word8* p, std::size_t n) noexcept;
+AsciiCopy asciiCopyAvx2Kernel() noexcept;
 
 // The valid prefix of the n bytes at p (n at least 32) copied to d, with the answer and the
 // freedom to write past the prefix of qz_bytes_utf8_copy_valid_prefix. A run of ASCII at the
 // front is checked as it is copied, in one pass as fast as a plain copy; the byte-string
 // kernel takes the rest.
 std::size_t copyValidUtf8AsciiFirst(Word8* d, const Word8* p, std::size_t n) noexcept;
-
-// The ASCII front passes by kind, for tests: 1 the SSE2 one, 2 the AVX2 one; null where the
-// build or the processor has none. Each copies to d the ASCII blocks at the front of the n
-// bytes at p (n at least 32) and answers how many bytes it copied, all of them ASCII: n
-// exactly when all n are.
-using AsciiCopy = std::size_t (*)(Word8* d, const Word8* p, std::size_t n) noexcept;
-AsciiCopy asciiCopyKernel(int kind) noexcept;
 
 // The same for any n: input that begins with 32 ASCII bytes goes to the pass above, anything
 // else straight to the byte-string kernel, paying nothing more than one look at its front.
