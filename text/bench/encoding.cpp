@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -69,35 +70,56 @@ void BM_ValidatePlusMemcpy(benchmark::State& st) {
 }
 
 // Both of the above in one benchmark, alternating in short rounds, so that a machine whose
-// speed changes from moment to moment (other work on the same cores) slows both alike. The
-// counter "ratio" is the decoder's time over the floor's; the time shown is the decoder's, for
-// a round.
+// speed changes from moment to moment (other work on the same cores) slows both alike. Each
+// iteration times one round of each, the order swapped every other iteration so that neither
+// always runs first. The counter "ratio" is the median over iterations of the decoder's time
+// over the floor's, so that a round cut by a preemption does not weigh in; the time shown is
+// the decoder's, for a round.
 void BM_DecodeUtf8OverFloor(benchmark::State& st) {
     using Clock = std::chrono::steady_clock;
     std::string s = input(static_cast<int>(st.range(0)), static_cast<std::size_t>(st.range(1)));
     BS bs(s);
     std::vector<unsigned char> out(s.size());
     const int round = s.size() > 65536 ? 2 : 64;
-    Clock::duration decode{}, floor{};
-    for (auto _ : st) {
+    auto decodeRound = [&] {
         const Clock::time_point t0 = Clock::now();
         for (int k = 0; k < round; ++k) {
             Text t = E::decodeUtf8(bs);
             benchmark::DoNotOptimize(t.arr.data());
         }
-        const Clock::time_point t1 = Clock::now();
+        return Clock::now() - t0;
+    };
+    auto floorRound = [&] {
+        const Clock::time_point t0 = Clock::now();
         for (int k = 0; k < round; ++k) {
-            std::size_t ok = qz_bytes_utf8_valid_prefix(reinterpret_cast<const unsigned char*>(s.data()), s.size());
+            std::size_t ok = qz_bytes_utf8_valid_prefix(reinterpret_cast<const unsigned char*>(bs.data()), bs.size());
             benchmark::DoNotOptimize(ok);
-            std::memcpy(out.data(), s.data(), s.size());
+            std::memcpy(out.data(), bs.data(), bs.size());
             benchmark::ClobberMemory();
         }
-        const Clock::time_point t2 = Clock::now();
-        decode += t1 - t0;
-        floor += t2 - t1;
-        st.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        return Clock::now() - t0;
+    };
+    std::vector<double> ratios;
+    Clock::duration decodeSum{}, floorSum{};
+    bool decodeFirst = true;
+    for (auto _ : st) {
+        Clock::duration decode, floor;
+        if (decodeFirst) {
+            decode = decodeRound();
+            floor = floorRound();
+        } else {
+            floor = floorRound();
+            decode = decodeRound();
+        }
+        decodeFirst = !decodeFirst;
+        decodeSum += decode;
+        floorSum += floor;
+        ratios.push_back(static_cast<double>(decode.count()) / static_cast<double>(floor.count()));
+        st.SetIterationTime(std::chrono::duration<double>(decode).count());
     }
-    st.counters["ratio"] = static_cast<double>(decode.count()) / static_cast<double>(floor.count());
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    st.counters["ratio"] = ratios[ratios.size() / 2];
+    st.counters["ratio_sum"] = static_cast<double>(decodeSum.count()) / static_cast<double>(floorSum.count());
     finish(st, s.size() * static_cast<std::size_t>(round), name(static_cast<int>(st.range(0))));
 }
 
@@ -237,3 +259,4 @@ BENCHMARK(BM_IcuStrToUTF8)->Apply(args);
 BENCHMARK(BM_IcuStrFromUTF8)->Apply(args);
 BENCHMARK(BM_IcuConvertLatin1)->Apply(latinArgs);
 #endif
+

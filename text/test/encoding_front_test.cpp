@@ -1,9 +1,12 @@
 #include "Data/ByteString/Builder.hpp"
 #include "Data/Text/Encoding.hpp"
+#include "Data/Text/Internal/Encoding.hpp"
 #include "encoding_test_util.hpp"
 #include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace encoding_front_test_cpp {
 
@@ -99,6 +102,65 @@ TEST(EncodingUtf8Front, Streaming) {
     String p10;
     showsPrec(10, s, p10);
     EXPECT_EQ(p10, U"Some \"ab\" \"\\226\" _");
+}
+
+// The ASCII front pass copies the whole blocks before the first high byte and stops in the
+// block that holds it, wherever it lies: every length from one block to several groups of
+// blocks, every position of the high byte (or none), in buffers of exactly the input's length.
+TEST(EncodingUtf8Front, AsciiFrontPassesStopInTheBlockOfTheFirstHighByte) {
+    namespace IE = qz::Data::Text::Internal::Encoding;
+    const IE::AsciiCopy f = IE::asciiCopyAvx2Kernel();
+    if (!f) GTEST_SKIP() << "no AVX2";
+    {
+        for (std::size_t n = 32; n <= 300; ++n)
+            for (std::size_t j = 0; j <= n; ++j) {
+                std::vector<Word8> in(n);
+                for (std::size_t i = 0; i < n; ++i) in[i] = Word8(0x20 + (i * 7) % 0x5F);
+                if (j < n) in[j] = 0x80 | Word8(j);
+                std::vector<Word8> out(n, 0xAA);
+                const std::size_t k = f(out.data(), in.data(), n);
+                ASSERT_LE(k, j) << n << " " << j;
+                ASSERT_LT(j - k, 32u) << n << " " << j;
+                ASSERT_TRUE(std::equal(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(k), out.begin()))
+                    << n << " " << j;
+            }
+    }
+}
+
+// Behind a run of ASCII, which is checked as it is copied, decoding goes on exactly as it would
+// from the start of the bytes that follow: every run length from none to several blocks,
+// before the same characters, bad bytes and cut sequences, by the strict and lenient decoders.
+TEST(EncodingUtf8Front, DecodingBehindAnAsciiRunAgreesWithDecodingWhatFollows) {
+    const std::vector<std::vector<Word8>> tails = {
+        {},
+        u8(U"\u00e9"),
+        u8(U"\u20ac\u4e2d tail"),
+        u8(U"\U0001F600"),
+        {0xFF},
+        {0xFF, 0x61, 0x62},
+        {0xE2, 0x82},             // cut by the end
+        {0xE2, 0x82, 0x61},       // cut by an ASCII byte
+        {0xC0, 0x80},             // overlong
+        {0xED, 0xA0, 0x80},       // surrogate
+        {0xF4, 0x90, 0x80, 0x80}, // above U+10FFFF
+        {0x80, 0x80},             // continuation bytes alone
+    };
+    for (const auto& tail : tails)
+        for (std::size_t run = 0; run <= 300; ++run) {
+            std::vector<Word8> in;
+            for (std::size_t i = 0; i < run; ++i) in.push_back(Word8(0x21 + (i * 5) % 0x5E));
+            const std::vector<Word8> ascii = in;
+            in.insert(in.end(), tail.begin(), tail.end());
+            std::vector<Word8> want = ascii;
+            const auto lenientTail = bytesOf(decodeUtf8Lenient(bsOf(tail)));
+            want.insert(want.end(), lenientTail.begin(), lenientTail.end());
+            ASSERT_EQ(bytesOf(decodeUtf8Lenient(bsOf(in))), want) << run << " " << tail.size();
+            const auto strictTail = decodeUtf8_(bsOf(tail));
+            const auto strict = decodeUtf8_(bsOf(in));
+            ASSERT_EQ(strict.isRight(), strictTail.isRight()) << run << " " << tail.size();
+            if (strict.isRight()) ASSERT_EQ(bytesOf(strict.right()), want) << run;
+            else ASSERT_EQ(strict.left(), strictTail.left()) << run << " " << tail.size();
+        }
 }
 
 // Feeding the input in pieces cut anywhere gives the whole input's text.

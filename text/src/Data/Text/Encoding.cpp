@@ -35,33 +35,9 @@ Text decodeUtf8With(const DecodeHandler& h, const ByteString& bs) {
     return E::decodeUtf8With1(h, invalidUtf8Msg(), bs);
 }
 
-namespace {
-// The decoding of input whose first m bytes are valid and the rest not, kept out of line so
-// that the path of valid input saves no registers for it.
-[[gnu::noinline, gnu::cold]] Text decodeInvalidUtf8(bool strict, const ByteString& bs, Int m) {
+Text detail::decodeInvalidUtf8(bool strict, const ByteString& bs, Int m) {
     return E::decodeUtf8With1After(strict ? DecodeHandler(Error::strictDecode) : DecodeHandler(Error::lenientDecode),
                                    invalidUtf8Msg(), bs, m);
-}
-} // namespace
-
-// Valid input, the common case, costs no handler object and no message lookup. The one return
-// of t lets the text be built in place.
-Text decodeUtf8(const ByteString& bs) {
-    const Int n = length(bs);
-    Int m;
-    Text t = E::copyIfValidUtf8(bs.data(), n, m);
-    if (m != n) [[unlikely]]
-        t = decodeInvalidUtf8(true, bs, m);
-    return t;
-}
-
-Text decodeUtf8Lenient(const ByteString& bs) {
-    const Int n = length(bs);
-    Int m;
-    Text t = E::copyIfValidUtf8(bs.data(), n, m);
-    if (m != n) [[unlikely]]
-        t = decodeInvalidUtf8(false, bs, m);
-    return t;
 }
 
 Either<UnicodeException, Text> decodeUtf8_(const ByteString& bs) {

@@ -33,10 +33,29 @@ const String& invalidUtf8Msg();
 // Every invalid byte goes to h once with Just that byte; the bytes of a character cut off by
 // the end go to h last byte first, their replacements in byte order.
 Text decodeUtf8With(const DecodeHandler& h, const ByteString& bs);
+
+namespace detail {
+// The decoding of input whose first m bytes are valid and the rest not, by strictDecode or
+// lenientDecode; out of line, so that the path of valid input saves no registers for it.
+[[gnu::noinline, gnu::cold]] Text decodeInvalidUtf8(bool strict, const ByteString& bs, Int m);
+
+// Valid input, the common case, costs the array, one call into the validator and no handler
+// object. Inline, so that the caller's frame is the only one; the one return of t lets the
+// text be built in place.
+[[gnu::always_inline]] inline Text decodeUtf8Or(bool strict, const ByteString& bs) {
+    const Int n = static_cast<Int>(bs.size());
+    Int m;
+    Text t = Internal::Encoding::copyIfValidUtf8(bs.data(), n, m);
+    if (m != n) [[unlikely]]
+        t = decodeInvalidUtf8(strict, bs, m);
+    return t;
+}
+} // namespace detail
+
 // Throws DecodeError at the first invalid byte.
-Text decodeUtf8(const ByteString& bs);
+[[gnu::always_inline]] inline Text decodeUtf8(const ByteString& bs) { return detail::decodeUtf8Or(true, bs); }
 // Each invalid byte becomes U+FFFD.
-Text decodeUtf8Lenient(const ByteString& bs);
+[[gnu::always_inline]] inline Text decodeUtf8Lenient(const ByteString& bs) { return detail::decodeUtf8Or(false, bs); }
 // decodeUtf8', with the DecodeError as a value; other exceptions pass through.
 Either<UnicodeException, Text> decodeUtf8_(const ByteString& bs);
 

@@ -263,8 +263,9 @@ constexpr SpreadShuffles spreadShuffles = makeSpreadShuffles();
 // Eight bytes at a time, with no branch on where the bad bytes lie.
 SSSE3 void replace3Ssse3(const Word8* p, Int n, Word64 bad, const Word8* rep, Word8*& q) noexcept {
     Word8* d = q;
-    Word64 r = 0;
-    std::memcpy(&r, rep, 3);
+    // Built in a register: three narrow stores read back as one wide load would wait for the
+    // stores to drain, once per block.
+    const Word64 r = Word64(rep[0]) | Word64(rep[1]) << 8 | Word64(rep[2]) << 16;
     const __m128i hi = _mm_slli_si128(_mm_cvtsi64_si128(static_cast<long long>(r)), 8);
     Int i = 0;
     for (; i + 8 <= n; i += 8) {
