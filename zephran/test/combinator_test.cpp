@@ -67,7 +67,7 @@ TEST(Instances, ChoiceBacktracks) {
     rs = feedAll(rs, {bs("")});
     EXPECT_EQ(render(rs), R"(Done "" 101)");
     // A <> B is choice; the second is never run when the first succeeds.
-    EXPECT_EQ(render(run(qz::mappend(byteIs('a'), PB{}), bs("a"))), R"(Done "" 97)");
+    EXPECT_EQ(render(run(qz::mappend<PB>(byteIs('a'), PB{}), bs("a"))), R"(Done "" 97)");
 }
 
 TEST(Instances, ManySome) {
@@ -128,7 +128,8 @@ TEST(Combinators, Labels) {
     EXPECT_EQ(render(run(C::choice<BS, Word8>({byteIs('x'), byteIs('a')}), bs("a"))), R"(Done "" 97)");
     // A choice's failure is its last branch's, with that branch's labels inside the choice's own;
     // however the choice nests, a failed branch leaves no label behind.
-    auto a = C::label(byteIs('a'), U"A"), b = C::label(byteIs('b'), U"B"), d = C::label(digit(), U"D");
+    auto a = C::label(byteIs('a'), U"A"), b = C::label(byteIs('b'), U"B");
+    auto d = C::label(digit(), U"D");
     const char* b1 = R"(Done "!" 98)";
     struct Case {
         T::Parser<BS, Word8> p;

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -457,6 +458,7 @@ private:
 
 template <class I, class A>
 struct Parser {
+    using Input = I;
     using Value = A;
     using Run = Fn<Out<I>(const Buffer<I>&, Pos, More, const FailK<I>&, const SuccK<I, A>&)>;
     Run runParser;
@@ -538,6 +540,61 @@ template <class I, class A>
 }
 
 
+// ---- parsers typed by their direct form ----------------------------------------------------
+//
+// A combinator over parsers that only exist as Parser values calls each of them through its
+// handle. Built from parsers whose direct forms are still known by type, it calls those forms
+// inline instead, and erases only its own: the result is a Typed, which is the Parser every
+// other function takes (its direct form the whole inlined run), and also keeps that run by
+// type for the combinators built over it in turn. The continuation forms are the erased ones.
+
+template <class I, class A, class D>
+struct Typed : Parser<I, A> {
+    D d;
+};
+
+namespace detail {
+template <class P>
+inline constexpr bool isTyped = false;
+template <class I, class A, class D>
+inline constexpr bool isTyped<Typed<I, A, D>> = true;
+template <class P>
+concept AnyParser = std::is_base_of_v<Parser<typename P::Input, typename P::Value>, P>;
+} // namespace detail
+
+// Combinators take their typed overloads when any argument is typed.
+template <class... P>
+concept SomeTyped = (detail::AnyParser<std::decay_t<P>> && ...) && (detail::isTyped<std::decay_t<P>> || ...);
+
+// The direct form of a parser known only as a Parser: a call through its handle.
+template <class I, class A>
+struct ErasedD {
+    DirectRun<I, A> run;
+    bool ready() const noexcept { return static_cast<bool>(run); }
+    Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
+        return run(t, pos, more, c, out);
+    }
+};
+
+template <class I, class A, class D>
+const D& directOf(const Typed<I, A, D>& p) noexcept {
+    return p.d;
+}
+template <class I, class A>
+ErasedD<I, A> directOf(const Parser<I, A>& p) {
+    return {p.direct};
+}
+template <class P>
+using DirectOf = std::decay_t<decltype(directOf(std::declval<const P&>()))>;
+
+// base with d as its direct form, labels and alternatives included.
+template <class I, class A, class D>
+Typed<I, A, D> typed(Parser<I, A> base, D d) {
+    base.direct = DirectRun<I, A>(Direct<I, A>(d));
+    return Typed<I, A, D>{std::move(base), std::move(d)};
+}
+
+
 // ---- renderings ----------------------------------------------------------------------------
 
 void showsPrecPos(Int d, Pos p, String& out);
@@ -550,6 +607,10 @@ namespace qz {
 
 template <class I, class A>
 struct TagOfTrait<Data::Zephran::Internal::Types::Parser<I, A>> {
+    using type = Data::Zephran::Internal::Types::ParserF<I>;
+};
+template <class I, class A, class D>
+struct TagOfTrait<Data::Zephran::Internal::Types::Typed<I, A, D>> {
     using type = Data::Zephran::Internal::Types::ParserF<I>;
 };
 template <class I, class R>
