@@ -54,7 +54,7 @@ struct LabelD {
     D p;
     std::shared_ptr<const String> name;
     static constexpr bool ready() noexcept { return true; }
-    Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
+    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
         if (!p.ready()) return Step::Suspend;
         Step s = p(t, pos, more, c, out);
         if (s == Step::Fail) c.cs.push_back(name.get());

@@ -130,10 +130,11 @@ Out<I> satisfySuspended(P p, const Buffer<I>& t, Pos pos, More more, const FailK
 template <class I, class P>
 struct SatisfyD {
     P p;
+    const String* mismatch = &satisfyElemMessage();
     static constexpr bool ready() noexcept { return true; }
     [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<Elem<I>>& out) const {
-        if (auto e = bufferElemAt<I>(pos, t)) {
-            if (!p(e->first)) return c.fail(pos, satisfyElemMessage());
+        if (auto e = bufferElemAt<I>(pos, t)) [[likely]] {
+            if (!p(e->first)) return c.fail(pos, *mismatch);
             out = e->first;
             pos.fromPos += e->second;
             return Step::Ok;

@@ -402,8 +402,11 @@ template <class I, class V>
         const Word8 *from = t.units() + pos.fromPos, *to = t.units() + end.fromPos;
         if (out && to - from <= 16 && out->capacity() >= static_cast<std::size_t>(to - from)) {
             // Short runs (numbers, names) into a recycled list: a library copy costs more.
-            out->clear();
-            for (; from != to; ++from) out->push_back(*from);
+            std::vector<Word8>& v = *out;
+            std::size_t n = static_cast<std::size_t>(to - from);
+            v.resize(n);
+            Word8* d = v.data();
+            for (std::size_t i = 0; i < n; ++i) d[i] = from[i];
         } else if (out) {
             out->assign(from, to);
         } else {
@@ -590,7 +593,7 @@ struct FmapD {
     F f;
     D p;
     static constexpr bool ready() noexcept { return true; }
-    Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) const {
+    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) const {
         if constexpr (isManySpan<D>) {
             // A function of a list of tested elements: the repetition runs here.
             if (pos.fromPos < 0) return Step::Suspend;
@@ -642,7 +645,7 @@ struct AltD {
     DP p;
     DQ q;
     static constexpr bool ready() noexcept { return true; }
-    Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
+    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
         if (!p.ready()) return Step::Suspend;
         Pos start = pos;
         std::size_t mark = c.cs.size();

@@ -320,9 +320,9 @@ struct DCtx {
     }
     // Drops the failure being propagated, back to the contexts it found. With none left no
     // text is referred to any more, so the copies made for it go too.
-    void discard(std::size_t mark) noexcept {
-        cs.resize(mark);
-        if (mark == 0) owned.clear();
+    [[gnu::always_inline]] void discard(std::size_t mark) noexcept {
+        if (cs.size() > mark) cs.resize(mark);
+        if (mark == 0 && !owned.empty()) owned.clear();
     }
     // The texts of the failure from contexts[mark] on, copied into this context.
     void own(std::size_t mark) {
@@ -347,7 +347,7 @@ inline constexpr bool isList<std::vector<T, Al>> = true;
 template <class A>
 struct ValueSlot final : DCtx::Slot {
     std::optional<A> v;
-    static std::size_t type() noexcept {
+    [[gnu::always_inline]] static std::size_t type() noexcept {
         static const std::size_t k = DCtx::newSlotType();
         return k;
     }
@@ -376,10 +376,11 @@ private:
 template <class A>
 class Held<A, true> {
 public:
-    explicit Held(DCtx& c) : c_(c) {
-        std::size_t k = detail::ValueSlot<A>::type();
-        if (k >= c.freeSlots.size()) c.freeSlots.resize(k + 1, nullptr);
-        if (DCtx::Slot* f = c.freeSlots[k]) {
+    [[gnu::always_inline]] explicit Held(DCtx& c) : c_(c), k_(detail::ValueSlot<A>::type()) {
+        std::size_t k = k_;
+        if (k >= c.freeSlots.size()) [[unlikely]]
+            c.freeSlots.resize(k + 1, nullptr);
+        if (DCtx::Slot* f = c.freeSlots[k]) [[likely]] {
             c.freeSlots[k] = f->next;
             s_ = static_cast<detail::ValueSlot<A>*>(f);
         } else {
@@ -388,8 +389,8 @@ public:
     }
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
-    ~Held() {
-        DCtx::Slot*& f = c_.freeSlots[detail::ValueSlot<A>::type()];
+    [[gnu::always_inline]] ~Held() {
+        DCtx::Slot*& f = c_.freeSlots[k_];
         s_->next = f;
         f = s_;
     }
@@ -397,6 +398,7 @@ public:
 
 private:
     DCtx& c_;
+    std::size_t k_;
     detail::ValueSlot<A>* s_;
 };
 
@@ -571,7 +573,7 @@ template <class I, class A>
 struct ErasedD {
     DirectRun<I, A> run;
     bool ready() const noexcept { return static_cast<bool>(run); }
-    Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
+    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
         return run(t, pos, more, c, out);
     }
 };
