@@ -394,8 +394,9 @@ TEST(Runs, TypedAndPlainPartsAgree) {
     auto numOf = [](auto digits) {
         return T::fmapP([](const std::vector<Word8>& ds) { return Int(ds.size()); }, T::someP(digits));
     };
-    auto typedItem = C::label(numOf(digit()) | C::label(T::fmapP([](Word8) { return Int(-1); }, byteIs('x')), U"x"), U"item");
-    auto plainItem = erased(C::label(erased(numOf(erased(digit()))) |
+    auto typedItem =
+        C::label(C::label(numOf(digit()), U"num") | C::label(T::fmapP([](Word8) { return Int(-1); }, byteIs('x')), U"x"), U"item");
+    auto plainItem = erased(C::label(erased(C::label(erased(numOf(erased(digit()))), U"num")) |
                                          erased(C::label(erased(T::fmapP([](Word8) { return Int(-1); }, erased(byteIs('x')))), U"x")),
                                      U"item"));
     auto bracketed = [](auto open, auto body, auto close) { return qz::before(T::thenP(open, body), close); };
@@ -433,7 +434,7 @@ TEST(Runs, TypedAndPlainPartsAgree) {
         }
     }
     // Labels of items that fail inside other parsers: innermost last, the choice's first
-    // branch gone, the outer name in front.
+    // branch's gone, the outer name in front.
     auto one = C::label(C::label(typedItem, U"again"), U"outer");
     for (const auto& p : {T::Parser<BS, Int>(one), T::Parser<BS, Int>(C::label(erased(C::label(plainItem, U"again")), U"outer"))}) {
         EXPECT_EQ(render(runWith(p, bs("y"), T::Complete)), R"(Fail "y" ["outer","again","item","x"] "satisfyElem")");
