@@ -402,9 +402,11 @@ template <class I, class V>
         const Word8 *from = t.units() + pos.fromPos, *to = t.units() + end.fromPos;
         if (out && to - from <= 16 && out->capacity() >= static_cast<std::size_t>(to - from)) {
             // Short runs (numbers, names) into a recycled list: a library copy costs more.
+            // The list holds the last run of this place, often as long as this one.
             std::vector<Word8>& v = *out;
             std::size_t n = static_cast<std::size_t>(to - from);
-            v.resize(n);
+            while (v.size() > n) v.pop_back();
+            if (v.size() < n) v.resize(n);
             Word8* d = v.data();
             for (std::size_t i = 0; i < n; ++i) d[i] = from[i];
         } else if (out) {
