@@ -66,7 +66,7 @@ struct LabelD {
 template <class I, class A, class D>
 Typed<I, A, detail::LabelD<I, A, D>> label(Typed<I, A, D> p, String name) {
     auto n = std::make_shared<const String>(name);
-    Parser<I, A> base = label(Parser<I, A>(p), std::move(name));
+    Parser<I, A> base = label(plain(p), std::move(name));
     return typed(std::move(base), detail::LabelD<I, A, D>{std::move(p.d), std::move(n)});
 }
 
@@ -247,20 +247,14 @@ Parser<I, std::vector<A>> sepBy1(Parser<I, A> p, Parser<I, S> s) {
 template <class P, class S>
     requires SomeTyped<P, S>
 auto sepBy(P p, S s) {
-    using I = typename P::Input;
-    using A = typename P::Value;
-    using V = typename S::Value;
-    Parser<I, std::vector<A>> base = sepBy(Parser<I, A>(p), Parser<I, V>(s));
-    return typed(std::move(base), detail::SepByD<I, A, V, true, DirectOf<P>, DirectOf<S>>{directOf(p), directOf(s)});
+    using D = detail::SepByD<typename P::Input, typename P::Value, typename S::Value, true, DirectOf<P>, DirectOf<S>>;
+    return typed(sepBy(plain(p), plain(s)), D{directOf(p), directOf(s)});
 }
 template <class P, class S>
     requires SomeTyped<P, S>
 auto sepBy1(P p, S s) {
-    using I = typename P::Input;
-    using A = typename P::Value;
-    using V = typename S::Value;
-    Parser<I, std::vector<A>> base = sepBy1(Parser<I, A>(p), Parser<I, V>(s));
-    return typed(std::move(base), detail::SepByD<I, A, V, false, DirectOf<P>, DirectOf<S>>{directOf(p), directOf(s)});
+    using D = detail::SepByD<typename P::Input, typename P::Value, typename S::Value, false, DirectOf<P>, DirectOf<S>>;
+    return typed(sepBy1(plain(p), plain(s)), D{directOf(p), directOf(s)});
 }
 template <class I, class A, class S>
 Parser<I, std::vector<A>> sepBy_(Parser<I, A> p, Parser<I, S> s) {

@@ -678,36 +678,28 @@ Typed<I, std::vector<Elem<I>>, detail::ManySpanD<I, D, true>> someP(Typed<I, Ele
 
 template <class I, class A, class D, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
 Typed<I, B, detail::FmapD<I, A, B, F, D>> fmapP(F f, Typed<I, A, D> p) {
-    Parser<I, B> base = fmapP(f, Parser<I, A>(p));
+    Parser<I, B> base = fmapP(f, plain(p));
     return typed(std::move(base), detail::FmapD<I, A, B, F, D>{std::move(f), std::move(p.d)});
 }
 
 template <class PA, class PB>
     requires SomeTyped<PA, PB>
 auto thenP(PA pa, PB pb) {
-    using I = typename PA::Input;
-    using A = typename PA::Value;
-    using B = typename PB::Value;
-    Parser<I, B> base = thenP(Parser<I, A>(pa), Parser<I, B>(pb));
-    return typed(std::move(base), detail::SeqD<I, A, B, DirectOf<PA>, DirectOf<PB>, 1>{directOf(pa), directOf(pb)});
+    using D = detail::SeqD<typename PA::Input, typename PA::Value, typename PB::Value, DirectOf<PA>, DirectOf<PB>, 1>;
+    return typed(thenP(plain(pa), plain(pb)), D{directOf(pa), directOf(pb)});
 }
 template <class PA, class PB>
     requires SomeTyped<PA, PB>
 auto beforeP(PA pa, PB pb) {
-    using I = typename PA::Input;
-    using A = typename PA::Value;
-    using B = typename PB::Value;
-    Parser<I, A> base = beforeP(Parser<I, A>(pa), Parser<I, B>(pb));
-    return typed(std::move(base), detail::SeqD<I, A, B, DirectOf<PA>, DirectOf<PB>, 0>{directOf(pa), directOf(pb)});
+    using D = detail::SeqD<typename PA::Input, typename PA::Value, typename PB::Value, DirectOf<PA>, DirectOf<PB>, 0>;
+    return typed(beforeP(plain(pa), plain(pb)), D{directOf(pa), directOf(pb)});
 }
 
 template <class P, class Q>
     requires SomeTyped<P, Q> && std::is_same_v<typename P::Value, typename Q::Value>
 auto altP(P p, Q q) {
-    using I = typename P::Input;
-    using A = typename P::Value;
-    Parser<I, A> base = altP(Parser<I, A>(p), Parser<I, A>(q));
-    return typed(std::move(base), detail::AltD<I, A, DirectOf<P>, DirectOf<Q>>{directOf(p), directOf(q)});
+    using D = detail::AltD<typename P::Input, typename P::Value, DirectOf<P>, DirectOf<Q>>;
+    return typed(altP(plain(p), plain(q)), D{directOf(p), directOf(q)});
 }
 template <class P, class Q>
     requires SomeTyped<P, Q> && std::is_same_v<typename P::Value, typename Q::Value>

@@ -588,6 +588,11 @@ ErasedD<I, A> directOf(const Parser<I, A>& p) {
 }
 template <class P>
 using DirectOf = std::decay_t<decltype(directOf(std::declval<const P&>()))>;
+// p as the plain parser it also is.
+template <class P>
+Parser<typename P::Input, typename P::Value> plain(const P& p) {
+    return p;
+}
 
 // base with d as its direct form, labels and alternatives included.
 template <class I, class A, class D>
