@@ -387,17 +387,22 @@ std::vector<A> elemsBetween(const Buffer<I>& t, Pos from, Pos to) {
 
 namespace detail {
 // many (atLeastOne: some) over an element test v, run directly from pos (0 or more): v gives
-// the end of the run of passing elements (span) and its own direct run.
+// the end of the run of passing elements (span) and its own direct run. spanEnd finds that end
+// unless it decides the outcome without a list; takeRun then copies the run out.
 template <class I, class V>
-[[gnu::always_inline]] inline Step spanElemsBy(const V& v, bool atLeastOne, const Buffer<I>& t, Pos& pos, More more,
-                                               DCtx& c, std::optional<std::vector<Elem<I>>>& out) {
+[[gnu::always_inline]] inline std::optional<Step> spanEnd(const V& v, bool atLeastOne, const Buffer<I>& t, Pos& pos,
+                                                          More more, DCtx& c, Pos& end) {
     // At the buffer's end with more input to come the list may go on: undecided.
-    Pos end{v.span(t, pos.fromPos, t.length())};
+    end = Pos{v.span(t, pos.fromPos, t.length())};
     if (end == atBufferEnd<I>(t) && more != Complete) return Step::Suspend;
     if (atLeastOne && end == pos) {
         std::optional<Elem<I>> x; // the first element fails: its failure is the outcome
         return v(t, pos, more, c, x);
     }
+    return std::nullopt;
+}
+template <class I>
+[[gnu::always_inline]] inline void takeRun(const Buffer<I>& t, Pos& pos, Pos end, std::optional<std::vector<Elem<I>>>& out) {
     if constexpr (ChunkInstance<I>::unitElems) {
         const Word8 *from = t.units() + pos.fromPos, *to = t.units() + end.fromPos;
         if (out && to - from <= 16 && out->capacity() >= static_cast<std::size_t>(to - from)) {
@@ -418,6 +423,13 @@ template <class I, class V>
         copyElems<I, Elem<I>>(t, pos, end, refill(out));
     }
     pos = end;
+}
+template <class I, class V>
+[[gnu::always_inline]] inline Step spanElemsBy(const V& v, bool atLeastOne, const Buffer<I>& t, Pos& pos, More more,
+                                               DCtx& c, std::optional<std::vector<Elem<I>>>& out) {
+    Pos end;
+    if (auto s = spanEnd<I>(v, atLeastOne, t, pos, more, c, end)) return *s;
+    takeRun<I>(t, pos, end, out);
     return Step::Ok;
 }
 
@@ -578,6 +590,10 @@ struct ManySpanD {
                                         std::optional<std::vector<Elem<I>>>& out) const {
         return spanElemsBy<I>(v, AtLeastOne, t, pos, more, c, out);
     }
+    // The list's end, unless that decides the outcome (see spanEnd).
+    [[gnu::always_inline]] std::optional<Step> end(const Buffer<I>& t, Pos& pos, More more, DCtx& c, Pos& e) const {
+        return spanEnd<I>(v, AtLeastOne, t, pos, more, c, e);
+    }
     Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<Elem<I>>>& out) const {
         if (pos.fromPos < 0) return directMany<I, Elem<I>, AtLeastOne>(erased, t, pos, more, c, out);
         DDepth d(c);
@@ -598,11 +614,14 @@ struct FmapD {
     [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) const {
         if constexpr (isManySpan<D>) {
             // A function of a list of tested elements: the repetition runs here.
+            // The list is made only once it is known to be whole.
             if (pos.fromPos < 0) return Step::Suspend;
+            Pos end;
+            if (auto s = p.end(t, pos, more, c, end)) return *s;
             Held<A> a(c);
-            Step s = p.spanned(t, pos, more, c, *a);
-            if (s == Step::Ok) out.emplace(f(**a));
-            return s;
+            takeRun<I>(t, pos, end, *a);
+            out.emplace(f(**a));
+            return Step::Ok;
         } else {
             DDepth d(c);
             if (!d.ok || !p.ready()) return Step::Suspend;
