@@ -283,7 +283,10 @@ enum class Step : Word8 { Ok, Fail, Suspend };
 // Names and messages are pointers into the parsers, which outlive the direct run; a parser
 // made during the run (by a bind) hands its texts to `owned` before it is destroyed.
 struct DCtx {
-    static constexpr int maxDepth = 200;
+    // Typed combinators inline their parts' direct runs, so a level of nesting is one larger
+    // frame rather than several small ones: the limit keeps a deeply nested input within a
+    // small stack, sanitizers' frames included.
+    static constexpr int maxDepth = 100;
 
     // A recycled place for a value a direct run makes and consumes on the spot (see Held).
     struct Slot {
