@@ -67,7 +67,7 @@ TEST(Instances, ChoiceBacktracks) {
     rs = feedAll(rs, {bs("")});
     EXPECT_EQ(render(rs), R"(Done "" 101)");
     // A <> B is choice; the second is never run when the first succeeds.
-    EXPECT_EQ(render(run(qz::mappend(byteIs('a'), PB{}), bs("a"))), R"(Done "" 97)");
+    EXPECT_EQ(render(run(qz::mappend<PB>(byteIs('a'), PB{}), bs("a"))), R"(Done "" 97)");
 }
 
 TEST(Instances, ManySome) {
@@ -128,7 +128,8 @@ TEST(Combinators, Labels) {
     EXPECT_EQ(render(run(C::choice<BS, Word8>({byteIs('x'), byteIs('a')}), bs("a"))), R"(Done "" 97)");
     // A choice's failure is its last branch's, with that branch's labels inside the choice's own;
     // however the choice nests, a failed branch leaves no label behind.
-    auto a = C::label(byteIs('a'), U"A"), b = C::label(byteIs('b'), U"B"), d = C::label(digit(), U"D");
+    auto a = C::label(byteIs('a'), U"A"), b = C::label(byteIs('b'), U"B");
+    auto d = C::label(digit(), U"D");
     const char* b1 = R"(Done "!" 98)";
     struct Case {
         T::Parser<BS, Word8> p;
@@ -370,6 +371,75 @@ TEST(Runs, DirectRunsMatchContinuations) {
         sameBothWays(C::sepBy1(C::label(plain(digit()), U"d"), plain(byteIs(';'))), in);
         sameBothWays(C::option<BS, Word8>('z', qz::then_(anyByte(), C::label(digit(), U"digit"))), in);
         sameBothWays(qz::liftA2([](Word8 a, Unit) { return a; }, anyByte(), T::pureP<Unit, BS>(Unit{})), in);
+    }
+}
+
+namespace {
+// p as a plain parser: combinators over it call its direct form through its handle.
+template <class P>
+T::Parser<BS, typename P::Value> erased(const P& p) {
+    return p;
+}
+// p with its continuations only: a combinator over it can never decide it directly.
+template <class P>
+T::Parser<BS, typename P::Value> contOnly(const P& p) {
+    T::Parser<BS, typename P::Value> q = p;
+    return T::makeParser<typename P::Value, BS>(q.runParser);
+}
+} // namespace
+
+// A grammar whose parts keep their types runs their direct forms inline; built from plain
+// parsers, or from a mix, or over a part with no direct form, it gives the same outcomes.
+TEST(Runs, TypedAndPlainPartsAgree) {
+    auto numOf = [](auto digits) {
+        return T::fmapP([](const std::vector<Word8>& ds) { return Int(ds.size()); }, T::someP(digits));
+    };
+    auto typedItem =
+        C::label(C::label(numOf(digit()), U"num") | C::label(T::fmapP([](Word8) { return Int(-1); }, byteIs('x')), U"x"), U"item");
+    auto plainItem = erased(C::label(erased(C::label(erased(numOf(erased(digit()))), U"num")) |
+                                         erased(C::label(erased(T::fmapP([](Word8) { return Int(-1); }, erased(byteIs('x')))), U"x")),
+                                     U"item"));
+    auto bracketed = [](auto open, auto body, auto close) { return qz::before(T::thenP(open, body), close); };
+    struct Case {
+        const char* name;
+        T::Parser<BS, std::vector<Int>> p;
+    };
+    const Case cases[] = {
+        {"typed", bracketed(byteIs('['), C::sepBy(typedItem, byteIs(',')), byteIs(']'))},
+        {"plain", bracketed(erased(byteIs('[')), erased(C::sepBy(plainItem, erased(byteIs(',')))), erased(byteIs(']')))},
+        {"plain items", bracketed(byteIs('['), C::sepBy(plainItem, byteIs(',')), byteIs(']'))},
+        {"plain separator", bracketed(byteIs('['), C::sepBy(typedItem, erased(byteIs(','))), byteIs(']'))},
+        {"separator without direct form", bracketed(byteIs('['), C::sepBy(typedItem, contOnly(byteIs(','))), byteIs(']'))},
+        {"close without direct form", bracketed(byteIs('['), C::sepBy(typedItem, byteIs(',')), contOnly(byteIs(']')))},
+        {"relabelled", bracketed(byteIs('['), C::sepBy(C::label(erased(typedItem), U"again"), byteIs(',')), byteIs(']'))},
+    };
+    // Expected of the typed grammar; the relabelled one adds its name outside.
+    const std::pair<const char*, const char*> expected[] = {
+        {"[12,x,345]!", R"(Done "!" [2,-1,3])"},
+        {"[]", R"(Done "" [])"},
+        {"[1,]", R"(Fail ",]" [] "satisfyElem")"},
+        {"[y]", R"(Fail "y]" [] "satisfyElem")"},
+        {"[1,2", R"(Fail "" [] "not enough input")"},
+        {"(1]", R"(Fail "(1]" [] "satisfyElem")"},
+    };
+    for (const auto& [in, text] : expected) {
+        std::string typedOut = render(runWith(cases[0].p, bs(in), T::Complete));
+        EXPECT_EQ(typedOut, text) << in;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " over " + in);
+            if (std::string(c.name) != "relabelled") {
+                EXPECT_EQ(render(runWith(c.p, bs(in), T::Complete)), typedOut);
+            }
+            sameBothWays(c.p, in);
+        }
+    }
+    // Labels of items that fail inside other parsers: innermost last, the choice's first
+    // branch's gone, the outer name in front.
+    auto one = C::label(C::label(typedItem, U"again"), U"outer");
+    for (const auto& p : {T::Parser<BS, Int>(one), T::Parser<BS, Int>(C::label(erased(C::label(plainItem, U"again")), U"outer"))}) {
+        EXPECT_EQ(render(runWith(p, bs("y"), T::Complete)), R"(Fail "y" ["outer","again","item","x"] "satisfyElem")");
+        EXPECT_EQ(render(runWith(p, bs(""), T::Complete)), R"(Fail "" ["outer","again","item","x"] "not enough input")");
+        EXPECT_EQ(render(runWith(p, bs("42;"), T::Complete)), R"(Done ";" 2)");
     }
 }
 

@@ -48,6 +48,28 @@ Parser<I, A> label(Parser<I, A> p, String name) {
     return r;
 }
 
+namespace detail {
+template <class I, class A, class D>
+struct LabelD {
+    D p;
+    std::shared_ptr<const String> name;
+    static constexpr bool ready() noexcept { return true; }
+    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
+        if (!p.ready()) return Step::Suspend;
+        Step s = p(t, pos, more, c, out);
+        if (s == Step::Fail) c.cs.push_back(name.get());
+        return s;
+    }
+};
+} // namespace detail
+
+template <class I, class A, class D>
+Typed<I, A, detail::LabelD<I, A, D>> label(Typed<I, A, D> p, String name) {
+    auto n = std::make_shared<const String>(name);
+    Parser<I, A> base = label(plain(p), std::move(name));
+    return typed(std::move(base), detail::LabelD<I, A, D>{std::move(p.d), std::move(n)});
+}
+
 // Right fold of <|> ending in empty: all failing gives "Failed reading: empty".
 template <Chunk I, class A>
 Parser<I, A> choice(const std::vector<Parser<I, A>>& ps) {
@@ -130,25 +152,25 @@ struct SepLoop {
     }
 };
 
-template <class I, class A, class S, bool AllowEmpty>
-Step directSepBy(const Parser<I, A>& p, const Parser<I, S>& s, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
-                 std::optional<std::vector<A>>& out) {
+template <class I, class A, class S, bool AllowEmpty, class DP, class DS>
+[[gnu::always_inline]] inline Step directSepByWith(const DP& p, const DS& s, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
+                                                   std::optional<std::vector<A>>& out) {
     DDepth d(c);
-    if (!d.ok || !p.direct || !s.direct) return Step::Suspend;
+    if (!d.ok || !p.ready() || !s.ready()) return Step::Suspend;
     std::vector<A>& vs = refill(out);
     std::optional<A> x;
     Held<S> sv(c);
     std::size_t mark = c.cs.size();
     Pos q = pos;
-    Step st = p.direct(t, q, more, c, x);
+    Step st = p(t, q, more, c, x);
     if (st == Step::Suspend || (st == Step::Fail && !AllowEmpty)) return st;
     if (st == Step::Ok) {
         if (vs.capacity() == 0) vs.reserve(8); // most lists are short: one allocation instead of growing from one
         vs.push_back(std::move(*x));
         pos = q;
         for (;;) {
-            st = s.direct(t, q, more, c, *sv);
-            if (st == Step::Ok) st = p.direct(t, q, more, c, x);
+            st = s(t, q, more, c, *sv);
+            if (st == Step::Ok) st = p(t, q, more, c, x);
             if (st == Step::Suspend) return st;
             if (st == Step::Fail) break;
             vs.push_back(std::move(*x));
@@ -158,6 +180,22 @@ Step directSepBy(const Parser<I, A>& p, const Parser<I, S>& s, const Buffer<I>& 
     c.discard(mark);
     return Step::Ok;
 }
+
+template <class I, class A, class S, bool AllowEmpty>
+Step directSepBy(const Parser<I, A>& p, const Parser<I, S>& s, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
+                 std::optional<std::vector<A>>& out) {
+    return directSepByWith<I, A, S, AllowEmpty>(ErasedD<I, A>{p.direct}, ErasedD<I, S>{s.direct}, t, pos, more, c, out);
+}
+
+template <class I, class A, class S, bool AllowEmpty, class DP, class DS>
+struct SepByD {
+    DP p;
+    DS s;
+    static constexpr bool ready() noexcept { return true; }
+    Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) const {
+        return directSepByWith<I, A, S, AllowEmpty>(p, s, t, pos, more, c, out);
+    }
+};
 
 template <class I, class A, class S, bool AllowEmpty>
 Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
@@ -205,6 +243,18 @@ Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
 template <class I, class A, class S>
 Parser<I, std::vector<A>> sepBy1(Parser<I, A> p, Parser<I, S> s) {
     return detail::sepBy<I, A, S, false>(std::move(p), std::move(s));
+}
+template <class P, class S>
+    requires SomeTyped<P, S>
+auto sepBy(P p, S s) {
+    using D = detail::SepByD<typename P::Input, typename P::Value, typename S::Value, true, DirectOf<P>, DirectOf<S>>;
+    return typed(sepBy(plain(p), plain(s)), D{directOf(p), directOf(s)});
+}
+template <class P, class S>
+    requires SomeTyped<P, S>
+auto sepBy1(P p, S s) {
+    using D = detail::SepByD<typename P::Input, typename P::Value, typename S::Value, false, DirectOf<P>, DirectOf<S>>;
+    return typed(sepBy1(plain(p), plain(s)), D{directOf(p), directOf(s)});
 }
 template <class I, class A, class S>
 Parser<I, std::vector<A>> sepBy_(Parser<I, A> p, Parser<I, S> s) {

@@ -125,9 +125,24 @@ Out<I> satisfySuspended(P p, const Buffer<I>& t, Pos pos, More more, const FailK
                             }));
 }
 
+// The direct form of satisfyElem, and the end of the run of passing elements from i (0 or
+// more) up to limit (at most the buffer's length).
 template <class I, class P>
-Parser<I, Elem<I>> satisfyElem(P p) {
-    Fn<Int(const Buffer<I>&, Int, Int)> span([p](const Buffer<I>& t, Int i, Int limit) {
+struct SatisfyD {
+    P p;
+    const String* mismatch = &satisfyElemMessage();
+    static constexpr bool ready() noexcept { return true; }
+    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<Elem<I>>& out) const {
+        if (auto e = bufferElemAt<I>(pos, t)) [[likely]] {
+            if (!p(e->first)) return c.fail(pos, *mismatch);
+            out = e->first;
+            pos.fromPos += e->second;
+            return Step::Ok;
+        }
+        if (more == Complete) return c.fail(pos, notEnoughInput());
+        return Step::Suspend;
+    }
+    [[gnu::always_inline]] Int span(const Buffer<I>& t, Int i, Int limit) const {
         if constexpr (ChunkInstance<I>::unitElems) {
             if (i < limit) i += static_cast<Int>(spanWhile(t.units() + i, static_cast<std::size_t>(limit - i), p));
         } else {
@@ -139,7 +154,12 @@ Parser<I, Elem<I>> satisfyElem(P p) {
             }
         }
         return i;
-    });
+    }
+};
+
+template <class I, class P>
+Typed<I, Elem<I>, SatisfyD<I, P>> satisfyElem(P p) {
+    SatisfyD<I, P> d{p};
     auto r = makeParser<Elem<I>, I>(
         [p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, Elem<I>>& succ) {
             if (auto e = bufferElemAt<I>(pos, t)) {
@@ -147,19 +167,9 @@ Parser<I, Elem<I>> satisfyElem(P p) {
                 return lose(t, pos, more, {}, satisfyElemMessage());
             }
             return satisfySuspended<I>(p, t, pos, more, lose, succ);
-        },
-        [p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<Elem<I>>& out) {
-            if (auto e = bufferElemAt<I>(pos, t)) {
-                if (!p(e->first)) return c.fail(pos, satisfyElemMessage());
-                out = e->first;
-                pos.fromPos += e->second;
-                return Step::Ok;
-            }
-            if (more == Complete) return c.fail(pos, notEnoughInput());
-            return Step::Suspend;
         });
-    r.elemSpan = std::move(span);
-    return r;
+    r.elemSpan = [d](const Buffer<I>& t, Int i, Int limit) { return d.span(t, i, limit); };
+    return typed(std::move(r), std::move(d));
 }
 
 // Equal outcomes: nothing for two Partials; false for different constructors.

@@ -8,6 +8,7 @@
 #include "qz/Monoid.hpp"
 
 #include <atomic>
+#include <concepts>
 #include <memory>
 #include <new>
 #include <vector>
@@ -385,23 +386,34 @@ std::vector<A> elemsBetween(const Buffer<I>& t, Pos from, Pos to) {
 } // namespace detail
 
 namespace detail {
-// many (atLeastOne: some) over an element test v, run directly from pos (0 or more).
-template <class I>
-Step spanElems(const Parser<I, Elem<I>>& v, bool atLeastOne, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
-               std::optional<std::vector<Elem<I>>>& out) {
+// many (atLeastOne: some) over an element test v, run directly from pos (0 or more): v gives
+// the end of the run of passing elements (span) and its own direct run. spanEnd finds that end
+// unless it decides the outcome without a list; takeRun then copies the run out.
+template <class I, class V>
+[[gnu::always_inline]] inline std::optional<Step> spanEnd(const V& v, bool atLeastOne, const Buffer<I>& t, Pos& pos,
+                                                          More more, DCtx& c, Pos& end) {
     // At the buffer's end with more input to come the list may go on: undecided.
-    Pos end{v.elemSpan(t, pos.fromPos, t.length())};
+    end = Pos{v.span(t, pos.fromPos, t.length())};
     if (end == atBufferEnd<I>(t) && more != Complete) return Step::Suspend;
     if (atLeastOne && end == pos) {
         std::optional<Elem<I>> x; // the first element fails: its failure is the outcome
-        return v.direct(t, pos, more, c, x);
+        return v(t, pos, more, c, x);
     }
+    return std::nullopt;
+}
+template <class I>
+[[gnu::always_inline]] inline void takeRun(const Buffer<I>& t, Pos& pos, Pos end, std::optional<std::vector<Elem<I>>>& out) {
     if constexpr (ChunkInstance<I>::unitElems) {
         const Word8 *from = t.units() + pos.fromPos, *to = t.units() + end.fromPos;
         if (out && to - from <= 16 && out->capacity() >= static_cast<std::size_t>(to - from)) {
             // Short runs (numbers, names) into a recycled list: a library copy costs more.
-            out->clear();
-            for (; from != to; ++from) out->push_back(*from);
+            // The list holds the last run of this place, often as long as this one.
+            std::vector<Word8>& v = *out;
+            std::size_t n = static_cast<std::size_t>(to - from);
+            while (v.size() > n) v.pop_back();
+            if (v.size() < n) v.resize(n);
+            Word8* d = v.data();
+            for (std::size_t i = 0; i < n; ++i) d[i] = from[i];
         } else if (out) {
             out->assign(from, to);
         } else {
@@ -411,7 +423,29 @@ Step spanElems(const Parser<I, Elem<I>>& v, bool atLeastOne, const Buffer<I>& t,
         copyElems<I, Elem<I>>(t, pos, end, refill(out));
     }
     pos = end;
+}
+template <class I, class V>
+[[gnu::always_inline]] inline Step spanElemsBy(const V& v, bool atLeastOne, const Buffer<I>& t, Pos& pos, More more,
+                                               DCtx& c, std::optional<std::vector<Elem<I>>>& out) {
+    Pos end;
+    if (auto s = spanEnd<I>(v, atLeastOne, t, pos, more, c, end)) return *s;
+    takeRun<I>(t, pos, end, out);
     return Step::Ok;
+}
+
+template <class I>
+struct ErasedSpan {
+    const Parser<I, Elem<I>>& v;
+    Int span(const Buffer<I>& t, Int i, Int limit) const { return v.elemSpan(t, i, limit); }
+    Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<Elem<I>>& out) const {
+        return v.direct(t, pos, more, c, out);
+    }
+};
+
+template <class I>
+Step spanElems(const Parser<I, Elem<I>>& v, bool atLeastOne, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
+               std::optional<std::vector<Elem<I>>>& out) {
+    return spanElemsBy<I>(ErasedSpan<I>{v}, atLeastOne, t, pos, more, c, out);
 }
 
 // The direct form of many (AtLeastOne: some): elements until one fails.
@@ -538,14 +572,168 @@ Parser<I, A> operator|(Parser<I, A> p, Parser<I, A> q) {
     return altP(std::move(p), std::move(q));
 }
 
+// ---- typed forms: the same parsers, their direct runs inlined into one another -------------
+
+namespace detail {
+template <class I, class D>
+concept SpansElems = requires(const D& d, const Buffer<I>& t, Int i) {
+    { d.span(t, i, i) } -> std::same_as<Int>;
+};
+
+// many (AtLeastOne: some) over an element test.
+template <class I, class SD, bool AtLeastOne>
+struct ManySpanD {
+    SD v;
+    Parser<I, Elem<I>> erased; // before the buffer's start: the element loop
+    static constexpr bool ready() noexcept { return true; }
+    [[gnu::always_inline]] Step spanned(const Buffer<I>& t, Pos& pos, More more, DCtx& c,
+                                        std::optional<std::vector<Elem<I>>>& out) const {
+        return spanElemsBy<I>(v, AtLeastOne, t, pos, more, c, out);
+    }
+    // The list's end, unless that decides the outcome (see spanEnd).
+    [[gnu::always_inline]] std::optional<Step> end(const Buffer<I>& t, Pos& pos, More more, DCtx& c, Pos& e) const {
+        return spanEnd<I>(v, AtLeastOne, t, pos, more, c, e);
+    }
+    Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<Elem<I>>>& out) const {
+        if (pos.fromPos < 0) return directMany<I, Elem<I>, AtLeastOne>(erased, t, pos, more, c, out);
+        DDepth d(c);
+        if (!d.ok) return Step::Suspend;
+        return spanned(t, pos, more, c, out);
+    }
+};
+template <class D>
+inline constexpr bool isManySpan = false;
+template <class I, class SD, bool L>
+inline constexpr bool isManySpan<ManySpanD<I, SD, L>> = true;
+
+template <class I, class A, class B, class F, class D>
+struct FmapD {
+    F f;
+    D p;
+    static constexpr bool ready() noexcept { return true; }
+    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) const {
+        if constexpr (isManySpan<D>) {
+            // A function of a list of tested elements: the repetition runs here.
+            // The list is made only once it is known to be whole.
+            if (pos.fromPos < 0) return Step::Suspend;
+            Pos end;
+            if (auto s = p.end(t, pos, more, c, end)) return *s;
+            Held<A> a(c);
+            takeRun<I>(t, pos, end, *a);
+            out.emplace(f(**a));
+            return Step::Ok;
+        } else {
+            DDepth d(c);
+            if (!d.ok || !p.ready()) return Step::Suspend;
+            Held<A> a(c);
+            Step s = p(t, pos, more, c, *a);
+            if (s == Step::Ok) out.emplace(f(**a));
+            return s;
+        }
+    }
+};
+
+// pa *> pb (Keep = 1) or pa <* pb (Keep = 0).
+template <class I, class A, class B, class DA, class DB, int Keep>
+struct SeqD {
+    DA pa;
+    DB pb;
+    static constexpr bool ready() noexcept { return true; }
+    Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::conditional_t<Keep == 1, B, A>>& out) const
+        requires(Keep == 1)
+    {
+        DDepth d(c);
+        if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
+        Held<A> a(c);
+        Step s = pa(t, pos, more, c, *a);
+        if (s != Step::Ok) return s;
+        return pb(t, pos, more, c, out);
+    }
+    Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::conditional_t<Keep == 1, B, A>>& out) const
+        requires(Keep == 0)
+    {
+        DDepth d(c);
+        if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
+        Step s = pa(t, pos, more, c, out);
+        if (s != Step::Ok) return s;
+        Held<B> b(c);
+        return pb(t, pos, more, c, *b);
+    }
+};
+
+template <class I, class A, class DP, class DQ>
+struct AltD {
+    DP p;
+    DQ q;
+    static constexpr bool ready() noexcept { return true; }
+    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
+        if (!p.ready()) return Step::Suspend;
+        Pos start = pos;
+        std::size_t mark = c.cs.size();
+        Step s = p(t, pos, more, c, out);
+        if (s != Step::Fail) return s;
+        // A choice nests as deep as its list of alternatives is long.
+        DDepth d(c);
+        if (!d.ok || !q.ready()) return Step::Suspend;
+        c.discard(mark);
+        pos = start;
+        return q(t, pos, more, c, out);
+    }
+};
+} // namespace detail
+
+template <class I, class D>
+    requires detail::SpansElems<I, D>
+Typed<I, std::vector<Elem<I>>, detail::ManySpanD<I, D, false>> manyP(Typed<I, Elem<I>, D> v) {
+    Parser<I, Elem<I>> e = v;
+    return typed(manyP(e), detail::ManySpanD<I, D, false>{std::move(v.d), e});
+}
+template <class I, class D>
+    requires detail::SpansElems<I, D>
+Typed<I, std::vector<Elem<I>>, detail::ManySpanD<I, D, true>> someP(Typed<I, Elem<I>, D> v) {
+    Parser<I, Elem<I>> e = v;
+    return typed(someP(e), detail::ManySpanD<I, D, true>{std::move(v.d), e});
+}
+
+template <class I, class A, class D, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
+Typed<I, B, detail::FmapD<I, A, B, F, D>> fmapP(F f, Typed<I, A, D> p) {
+    Parser<I, B> base = fmapP(f, plain(p));
+    return typed(std::move(base), detail::FmapD<I, A, B, F, D>{std::move(f), std::move(p.d)});
+}
+
+template <class PA, class PB>
+    requires SomeTyped<PA, PB>
+auto thenP(PA pa, PB pb) {
+    using D = detail::SeqD<typename PA::Input, typename PA::Value, typename PB::Value, DirectOf<PA>, DirectOf<PB>, 1>;
+    return typed(thenP(plain(pa), plain(pb)), D{directOf(pa), directOf(pb)});
+}
+template <class PA, class PB>
+    requires SomeTyped<PA, PB>
+auto beforeP(PA pa, PB pb) {
+    using D = detail::SeqD<typename PA::Input, typename PA::Value, typename PB::Value, DirectOf<PA>, DirectOf<PB>, 0>;
+    return typed(beforeP(plain(pa), plain(pb)), D{directOf(pa), directOf(pb)});
+}
+
+template <class P, class Q>
+    requires SomeTyped<P, Q> && std::is_same_v<typename P::Value, typename Q::Value>
+auto altP(P p, Q q) {
+    using D = detail::AltD<typename P::Input, typename P::Value, DirectOf<P>, DirectOf<Q>>;
+    return typed(altP(plain(p), plain(q)), D{directOf(p), directOf(q)});
+}
+template <class P, class Q>
+    requires SomeTyped<P, Q> && std::is_same_v<typename P::Value, typename Q::Value>
+auto operator|(P p, Q q) {
+    return altP(std::move(p), std::move(q));
+}
+
 } // namespace qz::Data::Zephran::Internal::Types
 
 namespace qz {
 
 template <class I>
 struct FunctorInstance<Data::Zephran::Internal::Types::ParserF<I>> : FunctorDefaults<Data::Zephran::Internal::Types::ParserF<I>> {
-    template <class F, class A>
-    static auto fmap(F f, Data::Zephran::Internal::Types::Parser<I, A> p) {
+    template <class F, class P>
+    static auto fmap(F f, P p) {
         return Data::Zephran::Internal::Types::fmapP(std::move(f), std::move(p));
     }
 };
@@ -564,12 +752,12 @@ struct ApplicativeInstance<Data::Zephran::Internal::Types::ParserF<I>>
     static auto liftA2(F f, Data::Zephran::Internal::Types::Parser<I, A> pa, Data::Zephran::Internal::Types::Parser<I, B> pb) {
         return Data::Zephran::Internal::Types::liftA2P(std::move(f), std::move(pa), std::move(pb));
     }
-    template <class A, class B>
-    static auto then_(Data::Zephran::Internal::Types::Parser<I, A> pa, Data::Zephran::Internal::Types::Parser<I, B> pb) {
+    template <class PA, class PB>
+    static auto then_(PA pa, PB pb) {
         return Data::Zephran::Internal::Types::thenP(std::move(pa), std::move(pb));
     }
-    template <class A, class B>
-    static auto before(Data::Zephran::Internal::Types::Parser<I, A> pa, Data::Zephran::Internal::Types::Parser<I, B> pb) {
+    template <class PA, class PB>
+    static auto before(PA pa, PB pb) {
         return Data::Zephran::Internal::Types::beforeP(std::move(pa), std::move(pb));
     }
 };
@@ -593,16 +781,16 @@ struct AlternativeInstance<Data::Zephran::Internal::Types::ParserF<I>> {
     static auto empty() {
         return Data::Zephran::Internal::Types::failWith<A, I>(U"empty");
     }
-    template <class A>
-    static auto alt(Data::Zephran::Internal::Types::Parser<I, A> p, Data::Zephran::Internal::Types::Parser<I, A> q) {
+    template <class P, class Q>
+    static auto alt(P p, Q q) {
         return Data::Zephran::Internal::Types::altP(std::move(p), std::move(q));
     }
-    template <class A>
-    static auto some(Data::Zephran::Internal::Types::Parser<I, A> p) {
+    template <class P>
+    static auto some(P p) {
         return Data::Zephran::Internal::Types::someP(std::move(p));
     }
-    template <class A>
-    static auto many(Data::Zephran::Internal::Types::Parser<I, A> p) {
+    template <class P>
+    static auto many(P p) {
         return Data::Zephran::Internal::Types::manyP(std::move(p));
     }
 };

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -282,7 +283,10 @@ enum class Step : Word8 { Ok, Fail, Suspend };
 // Names and messages are pointers into the parsers, which outlive the direct run; a parser
 // made during the run (by a bind) hands its texts to `owned` before it is destroyed.
 struct DCtx {
-    static constexpr int maxDepth = 200;
+    // Typed combinators inline their parts' direct runs, so a level of nesting is one larger
+    // frame rather than several small ones: the limit keeps a deeply nested input within a
+    // small stack, sanitizers' frames included.
+    static constexpr int maxDepth = 100;
 
     // A recycled place for a value a direct run makes and consumes on the spot (see Held).
     struct Slot {
@@ -319,9 +323,9 @@ struct DCtx {
     }
     // Drops the failure being propagated, back to the contexts it found. With none left no
     // text is referred to any more, so the copies made for it go too.
-    void discard(std::size_t mark) noexcept {
-        cs.resize(mark);
-        if (mark == 0) owned.clear();
+    [[gnu::always_inline]] void discard(std::size_t mark) noexcept {
+        if (cs.size() > mark) cs.resize(mark);
+        if (mark == 0 && !owned.empty()) owned.clear();
     }
     // The texts of the failure from contexts[mark] on, copied into this context.
     void own(std::size_t mark) {
@@ -346,7 +350,7 @@ inline constexpr bool isList<std::vector<T, Al>> = true;
 template <class A>
 struct ValueSlot final : DCtx::Slot {
     std::optional<A> v;
-    static std::size_t type() noexcept {
+    [[gnu::always_inline]] static std::size_t type() noexcept {
         static const std::size_t k = DCtx::newSlotType();
         return k;
     }
@@ -375,10 +379,11 @@ private:
 template <class A>
 class Held<A, true> {
 public:
-    explicit Held(DCtx& c) : c_(c) {
-        std::size_t k = detail::ValueSlot<A>::type();
-        if (k >= c.freeSlots.size()) c.freeSlots.resize(k + 1, nullptr);
-        if (DCtx::Slot* f = c.freeSlots[k]) {
+    [[gnu::always_inline]] explicit Held(DCtx& c) : c_(c), k_(detail::ValueSlot<A>::type()) {
+        std::size_t k = k_;
+        if (k >= c.freeSlots.size()) [[unlikely]]
+            c.freeSlots.resize(k + 1, nullptr);
+        if (DCtx::Slot* f = c.freeSlots[k]) [[likely]] {
             c.freeSlots[k] = f->next;
             s_ = static_cast<detail::ValueSlot<A>*>(f);
         } else {
@@ -387,8 +392,8 @@ public:
     }
     Held(const Held&) = delete;
     Held& operator=(const Held&) = delete;
-    ~Held() {
-        DCtx::Slot*& f = c_.freeSlots[detail::ValueSlot<A>::type()];
+    [[gnu::always_inline]] ~Held() {
+        DCtx::Slot*& f = c_.freeSlots[k_];
         s_->next = f;
         f = s_;
     }
@@ -396,6 +401,7 @@ public:
 
 private:
     DCtx& c_;
+    std::size_t k_;
     detail::ValueSlot<A>* s_;
 };
 
@@ -457,6 +463,7 @@ private:
 
 template <class I, class A>
 struct Parser {
+    using Input = I;
     using Value = A;
     using Run = Fn<Out<I>(const Buffer<I>&, Pos, More, const FailK<I>&, const SuccK<I, A>&)>;
     Run runParser;
@@ -538,6 +545,66 @@ template <class I, class A>
 }
 
 
+// ---- parsers typed by their direct form ----------------------------------------------------
+//
+// A combinator over parsers that only exist as Parser values calls each of them through its
+// handle. Built from parsers whose direct forms are still known by type, it calls those forms
+// inline instead, and erases only its own: the result is a Typed, which is the Parser every
+// other function takes (its direct form the whole inlined run), and also keeps that run by
+// type for the combinators built over it in turn. The continuation forms are the erased ones.
+
+template <class I, class A, class D>
+struct Typed : Parser<I, A> {
+    D d;
+};
+
+namespace detail {
+template <class P>
+inline constexpr bool isTyped = false;
+template <class I, class A, class D>
+inline constexpr bool isTyped<Typed<I, A, D>> = true;
+template <class P>
+concept AnyParser = std::is_base_of_v<Parser<typename P::Input, typename P::Value>, P>;
+} // namespace detail
+
+// Combinators take their typed overloads when any argument is typed.
+template <class... P>
+concept SomeTyped = (detail::AnyParser<std::decay_t<P>> && ...) && (detail::isTyped<std::decay_t<P>> || ...);
+
+// The direct form of a parser known only as a Parser: a call through its handle.
+template <class I, class A>
+struct ErasedD {
+    DirectRun<I, A> run;
+    bool ready() const noexcept { return static_cast<bool>(run); }
+    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
+        return run(t, pos, more, c, out);
+    }
+};
+
+template <class I, class A, class D>
+const D& directOf(const Typed<I, A, D>& p) noexcept {
+    return p.d;
+}
+template <class I, class A>
+ErasedD<I, A> directOf(const Parser<I, A>& p) {
+    return {p.direct};
+}
+template <class P>
+using DirectOf = std::decay_t<decltype(directOf(std::declval<const P&>()))>;
+// p as the plain parser it also is.
+template <class P>
+Parser<typename P::Input, typename P::Value> plain(const P& p) {
+    return p;
+}
+
+// base with d as its direct form, labels and alternatives included.
+template <class I, class A, class D>
+Typed<I, A, D> typed(Parser<I, A> base, D d) {
+    base.direct = DirectRun<I, A>(Direct<I, A>(d));
+    return Typed<I, A, D>{std::move(base), std::move(d)};
+}
+
+
 // ---- renderings ----------------------------------------------------------------------------
 
 void showsPrecPos(Int d, Pos p, String& out);
@@ -550,6 +617,10 @@ namespace qz {
 
 template <class I, class A>
 struct TagOfTrait<Data::Zephran::Internal::Types::Parser<I, A>> {
+    using type = Data::Zephran::Internal::Types::ParserF<I>;
+};
+template <class I, class A, class D>
+struct TagOfTrait<Data::Zephran::Internal::Types::Typed<I, A, D>> {
     using type = Data::Zephran::Internal::Types::ParserF<I>;
 };
 template <class I, class R>
