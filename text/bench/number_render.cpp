@@ -125,11 +125,12 @@ void DecimalIntBuilderOnly(benchmark::State& st) {
     std::vector<std::uint8_t> lengths;
     for (qz::Int x : randomInts()) lengths.push_back(static_cast<std::uint8_t>(BI::signedDecimalLength(x)));
     runBuilder(st, lengths, [](std::uint8_t n) {
-        return B::exactWords(n, [](qz::Word8* p) {
+        return B::exactWords(n, [n](qz::Word8* p) {
             const std::uint64_t w = 0x3736353433323130ULL;
             std::memcpy(p, &w, 8);
             std::memcpy(p + 8, &w, 8);
             std::memcpy(p + 16, &w, 8);
+            std::memset(p + n, 0, 24 - n);
         });
     });
 }
