@@ -28,21 +28,10 @@ namespace {
 // Up to 18 decimal digits always fit a machine int.
 constexpr std::size_t smallDecimal = 18;
 
-// Eight digits at a time where there are eight: the last few as the end of the last eight.
 Int smallValue(std::string_view digits) noexcept {
-    const auto* s = reinterpret_cast<const Word8*>(digits.data());
-    const std::size_t n = digits.size();
-    if (n < 8) {
-        Int v = 0;
-        for (char c : digits) v = v * 10 + (c - '0');
-        return v;
-    }
-    std::uint64_t v = 0;
-    std::size_t i = 0;
-    for (; n - i >= 8; i += 8) v = v * swar::pow10[8] + swar::value(swar::lanes(s + i), 8);
-    if (const unsigned r = static_cast<unsigned>(n - i); r > 0)
-        v = v * swar::pow10[r] + swar::value(swar::lanes(s + n - 8) >> (8 * (8 - r)), r);
-    return static_cast<Int>(v);
+    Int v = 0;
+    for (char c : digits) v = v * 10 + (c - '0');
+    return v;
 }
 
 // The double of the digits, as the Integer of the same value converts.

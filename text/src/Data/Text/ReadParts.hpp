@@ -137,6 +137,20 @@ Int scanDecimal(U& v, const Word8* s, Int n) noexcept {
     v = U(acc);
     return i;
 }
+// The same a digit at a time, for runs known to be short (exponents), which end before the
+// wide step would pay.
+template <class U>
+Int scanShortDecimal(U& v, const Word8* s, Int n) noexcept {
+    U acc = v;
+    Int i = 0;
+    for (; i < n; ++i) {
+        const Word8 d = Word8(s[i] - 0x30);
+        if (d >= 10) break;
+        acc = U(U(acc * 10u) + d);
+    }
+    v = acc;
+    return i;
+}
 template <class U>
 Int scanHex(U& v, const Word8* s, Int n) noexcept {
     U acc = v;
@@ -148,13 +162,6 @@ Int scanHex(U& v, const Word8* s, Int n) noexcept {
 template <class Test>
 Int scanRun(Test test, const Word8* s, Int n) noexcept {
     Int i = 0;
-    if constexpr (std::is_same_v<Test, IsDigit>) {
-        while (n - i >= 16) {
-            const auto [k0, k1] = swar::run16(swar::lanes(s + i), swar::lanes(s + i + 8));
-            i += k0 + k1;
-            if (k0 + k1 < 16) return i;
-        }
-    }
     while (i < n && test(s[i])) ++i;
     return i;
 }

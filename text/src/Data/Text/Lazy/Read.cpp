@@ -80,7 +80,7 @@ bool scanNumberAcross(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& 
             d.advance();
         }
         Word e = 0;
-        if (d.walk([&e](const Word8* s, Int k) { return ReadParts::scanDecimal(e, s, k); }) > 0) {
+        if (d.walk([&e](const Word8* s, Int k) { return ReadParts::scanShortDecimal(e, s, k); }) > 0) {
             n.exponent = Int(minus ? Word(0) - e : e);
             c = d;
         }
