@@ -255,7 +255,8 @@ TEST(NumberRead, DigitRunsEndAtEveryPlace) {
                 // The same run as a fraction and as an exponent.
                 ReadParts::Number n;
                 Int at = 0;
-                ASSERT_TRUE(R::detail::scanNumber(Text("7." + in), n, at));
+                const Text fraction("7." + in); // the parts are views of it
+                ASSERT_TRUE(R::detail::scanNumber(fraction, n, at));
                 EXPECT_EQ(n.fracDigits, digits);
                 if (end != "e" && end != ".") {
                     EXPECT_EQ(at, 2 + len);
