@@ -19,6 +19,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,10 +119,41 @@ qz::Data::Text::Internal::Text renderedText(const B::Builder& b) {
 void DecimalIntPrerendered(benchmark::State& st) {
     runPrerendered(st, randomInts(), [](qz::Int x) { return renderedText(BI::decimal(x)); });
 }
+// The builder's own share of a decimal: pieces of each number's exact length, their bytes one
+// fixed pattern, go through the same steps as the digits would.
+void DecimalIntBuilderOnly(benchmark::State& st) {
+    std::vector<std::uint8_t> lengths;
+    for (qz::Int x : randomInts()) lengths.push_back(static_cast<std::uint8_t>(BI::signedDecimalLength(x)));
+    runBuilder(st, lengths, [](std::uint8_t n) {
+        return B::exactWords(n, [n](qz::Word8* p) {
+            const std::uint64_t w = 0x3736353433323130ULL;
+            std::memcpy(p, &w, 8);
+            std::memcpy(p + 8, &w, 8);
+            std::memcpy(p + 16, &w, 8);
+            std::memset(p + n, 0, 24 - n);
+        });
+    });
+}
 BENCHMARK(DecimalInt)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecimalIntBuilderOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecimalIntPrerendered)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecimalIntToChars)->Unit(benchmark::kMillisecond);
+// The same for hexadecimal: character runs of each number's digit count.
+void HexadecimalWordBuilderOnly(benchmark::State& st) {
+    std::vector<std::uint8_t> lengths;
+    for (qz::Int x : randomInts())
+        lengths.push_back(static_cast<std::uint8_t>((64 - __builtin_clzll(static_cast<qz::Word64>(x) | 1) + 3) / 4));
+    runBuilder(st, lengths, [](std::uint8_t n) {
+        return B::asciiWords(n, [n](qz::Word8* p) {
+            const std::uint64_t w = 0x6665646362613938ULL;
+            std::memcpy(p, &w, 8);
+            std::memcpy(p + 8, &w, 8);
+            std::memset(p + n, 0, 24 - n);
+        });
+    });
+}
 BENCHMARK(HexadecimalWord)->Unit(benchmark::kMillisecond);
+BENCHMARK(HexadecimalWordBuilderOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(HexadecimalWordToChars)->Unit(benchmark::kMillisecond);
 #ifdef QZ_BENCH_FMT
 void DecimalIntFmt(benchmark::State& st) {
@@ -172,7 +204,28 @@ void RealFloatFloatToChars(benchmark::State& st) {
 void RealFloatDoublePrerendered(benchmark::State& st) {
     runPrerendered(st, randomDoubles(), [](qz::Double x) { return renderedText(RF::realFloat(x)); });
 }
+// The builder's own share of the exponent form: each double's characters before the exponent
+// (of their real count, one fixed pattern) and its exponent, in the one step the form makes.
+void RealFloatDoubleBuilderOnly(benchmark::State& st) {
+    struct Shape {
+        std::uint8_t chars;
+        std::int32_t exponent;
+    };
+    std::vector<Shape> shapes;
+    for (qz::Double x : randomDoubles()) {
+        char buf[32];
+        const std::string s(buf, std::to_chars(buf, buf + 32, x, std::chars_format::scientific).ptr);
+        const auto e = s.find('e');
+        shapes.push_back({static_cast<std::uint8_t>(e + 1 + (s.find('.') == std::string::npos ? 2 : 0)),
+                          static_cast<std::int32_t>(std::stoi(s.substr(e + 1)))});
+    }
+    static const std::string pattern = "-1.2345678901234567e";
+    runBuilder(st, shapes, [](const Shape& sh) {
+        return B::asciiThenDecimal(std::string_view(pattern).substr(pattern.size() - sh.chars), sh.exponent);
+    });
+}
 BENCHMARK(RealFloatDouble)->Unit(benchmark::kMillisecond);
+BENCHMARK(RealFloatDoubleBuilderOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatDoublePrerendered)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatDoubleToChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatFloat)->Unit(benchmark::kMillisecond);

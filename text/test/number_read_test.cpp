@@ -18,6 +18,7 @@
 namespace number_read_test_cpp {
 
 namespace R = qz::Data::Text::Read;
+namespace ReadParts = qz::Data::Text::ReadParts;
 namespace I = qz::Orvik::Num::Integer;
 using qz::Double;
 using qz::Int;
@@ -221,6 +222,54 @@ TEST(NumberRead, RandomWordsAgainstFromChars) {
         std::from_chars(sd.data(), sd.data() + sd.size(), want);
         ASSERT_EQ(R::signed_(R::decimal<Int>)(Text(sd)).right().first, want);
         ASSERT_EQ(R::decimal<Int32>(Text(d)).right().first, Int32(Word32(w)));
+    }
+}
+
+// Digit runs are taken several bytes at a time: every run length up to 40 against every kind
+// of byte that can end it (the neighbours of '0' and '9', their high-bit twins, a point, an
+// exponent marker), with more bytes after it or at the very end of the text.
+TEST(NumberRead, DigitRunsEndAtEveryPlace) {
+    const std::vector<std::string> ends = {"", "/", ":", " ", ".", "e", std::string(1, '\0'), "\x7f", "a",
+                                           "\u00b0", "\u00b9", "\u0439", "\u20ac", "\U0001F600"};
+    std::mt19937_64 rng(33);
+    for (int len = 0; len <= 40; ++len) {
+        std::string digits;
+        for (int i = 0; i < len; ++i) digits.push_back(char('0' + (len % 3 == 0 ? 9 : rng() % 10)));
+        Word w = 0;
+        for (char c : digits) w = w * 10 + Word(c - '0');
+        const auto first = digits.find_first_not_of('0');
+        const std::string exact = len == 0 ? "" : first == std::string::npos ? "0" : digits.substr(first);
+        for (const std::string& end : ends) {
+            for (const std::string& after : {std::string(), std::string("12345678901234567\u00b0\u00b9")}) {
+                const std::string rest = end.empty() ? "" : end + after;
+                const std::string in = digits + rest;
+                SCOPED_TRACE(testing::Message() << len << " digits, then " << testing::PrintToString(rest));
+                if (len == 0) {
+                    EXPECT_EQ(run<Word>(R::decimal<Word>, in), fail(noDigit));
+                    continue;
+                }
+                EXPECT_EQ(run<Word>(R::decimal<Word>, in), ok(std::to_string(w), rest));
+                EXPECT_EQ(run<Word8>(R::decimal<Word8>, in), ok(std::to_string(Word8(w)), rest));
+                EXPECT_EQ(run<Int16>(R::decimal<Int16>, in), ok(std::to_string(Int16(Word16(w))), rest));
+                EXPECT_EQ(run<Integer>(R::decimal<Integer>, in), ok(exact, rest));
+                // The same run as a fraction and as an exponent.
+                ReadParts::Number n;
+                Int at = 0;
+                const Text fraction("7." + in); // the parts are views of it
+                ASSERT_TRUE(R::detail::scanNumber(fraction, n, at));
+                EXPECT_EQ(n.fracDigits, digits);
+                if (end != "e" && end != ".") {
+                    EXPECT_EQ(at, 2 + len);
+                }
+                ASSERT_TRUE(R::detail::scanNumber(Text("7e" + in), n, at));
+                EXPECT_EQ(n.exponent, Int(w));
+            }
+        }
+        // Up to 18 digits the fraction's value is made from a machine integer.
+        if (len > 0 && len <= 18) {
+            const Double want = 7.0 + Double(w) / std::pow(10.0, len);
+            EXPECT_EQ(R::double_(Text("7." + digits)).right().first, want) << digits;
+        }
     }
 }
 

@@ -52,7 +52,7 @@ bool scanNumber(const Text& t, ReadParts::Number& n, Int& end) noexcept {
             ++j;
         }
         Word e = 0;
-        const Int m = ReadParts::scanDecimal(e, s + j, len - j);
+        const Int m = ReadParts::scanShortDecimal(e, s + j, len - j);
         if (m > 0) {
             j += m;
             n.exponent = Int(minus ? Word(0) - e : e);

@@ -9,6 +9,9 @@
 #include "qz/Num.hpp"
 #include "qz/Types.hpp"
 
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -48,13 +51,96 @@ inline constexpr bool isMachine = std::is_same_v<A, Int8> || std::is_same_v<A, I
                                    std::is_same_v<A, Int64> || std::is_same_v<A, Word8> || std::is_same_v<A, Word16> ||
                                    std::is_same_v<A, Word32> || std::is_same_v<A, Word64>;
 
+// Sixteen bytes at a time, where sixteen remain, as two words (the first byte lowest) each
+// byte less its '0': a lane holds a digit exactly when its value is below 10. Bytes are read
+// only within [s, s + n).
+namespace swar {
+inline constexpr std::uint64_t ones = 0x0101010101010101ULL;
+inline std::uint64_t lanes(const Word8* s) noexcept {
+    std::uint64_t w;
+    std::memcpy(&w, s, 8);
+    return w ^ (0x30 * ones);
+}
+// The number of leading digit lanes, 0 to 8. A lane's low seven bits plus 118 reach 128
+// exactly from 10 on (never carrying out of the lane); a lane with its high bit set is no
+// digit in any case.
+inline unsigned leadingDigits(std::uint64_t x) noexcept {
+    const std::uint64_t m = (((x & 0x7F * ones) + 0x76 * ones) | x) & 0x80 * ones;
+    return static_cast<unsigned>(std::countr_zero(m)) >> 3;
+}
+// The value of the first k lanes, 0 <= k <= 8, each a digit: moved up so that the lanes
+// below them are leading zeros (in two shifts, as k may be 0), then joined in pairs, fours
+// and the eight.
+inline std::uint64_t value(std::uint64_t x, unsigned k) noexcept {
+    const unsigned half = 4 * (8 - k);
+    std::uint64_t v = (x << half) << half;
+    v = v * 10 + (v >> 8);
+    return ((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+            ((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >>
+           32;
+}
+inline constexpr std::uint64_t pow10[17] = {1ULL,
+                                            10ULL,
+                                            100ULL,
+                                            1000ULL,
+                                            10000ULL,
+                                            100000ULL,
+                                            1000000ULL,
+                                            10000000ULL,
+                                            100000000ULL,
+                                            1000000000ULL,
+                                            10000000000ULL,
+                                            100000000000ULL,
+                                            1000000000000ULL,
+                                            10000000000000ULL,
+                                            100000000000000ULL,
+                                            1000000000000000ULL,
+                                            10000000000000000ULL};
+// The leading digits of sixteen lanes: k0 of the first word, k1 of the second (0 unless the
+// first word is all digits).
+struct Run16 {
+    unsigned k0, k1;
+};
+inline Run16 run16(std::uint64_t x0, std::uint64_t x1) noexcept {
+    const unsigned k0 = leadingDigits(x0);
+    return {k0, leadingDigits(x1) & (0u - (k0 >> 3))};
+}
+} // namespace swar
+
 // Scanners of a piece of a digit run: each takes the bytes at s[0..n), consumes the leading
 // digits into its accumulator and returns how many it took. A run that spans chunks is
 // scanned a piece at a time into the same accumulator.
 // (The accumulator is a local copy: bytes may alias anything, so writing through the
 // reference in the loop would store and reload it on every digit.)
+// Up to sixteen decimal digits join the accumulator in one step, v × 10^k + their value: the
+// same number modulo 2^64, and so modulo any narrower width, as k steps of one digit.
 template <class U>
 Int scanDecimal(U& v, const Word8* s, Int n) noexcept {
+    std::uint64_t acc = v;
+    Int i = 0;
+    while (n - i >= 16) {
+        const std::uint64_t x0 = swar::lanes(s + i), x1 = swar::lanes(s + i + 8);
+        const auto [k0, k1] = swar::run16(x0, x1);
+        const unsigned k = k0 + k1;
+        acc = acc * swar::pow10[k] + swar::value(x0, k0) * swar::pow10[k1] + swar::value(x1, k1);
+        i += k;
+        if (k < 16) {
+            v = U(acc);
+            return i;
+        }
+    }
+    for (; i < n; ++i) {
+        const Word8 d = Word8(s[i] - 0x30);
+        if (d >= 10) break;
+        acc = acc * 10u + d;
+    }
+    v = U(acc);
+    return i;
+}
+// The same a digit at a time, for runs known to be short (exponents), which end before the
+// wide step would pay.
+template <class U>
+Int scanShortDecimal(U& v, const Word8* s, Int n) noexcept {
     U acc = v;
     Int i = 0;
     for (; i < n; ++i) {

@@ -29,7 +29,7 @@ Text afterHexPrefix(Text t) {
 namespace {
 
 template <class Test, class Value>
-ReadResult<Integer> readInteger(Text t, Test test, const String& message, Value value) {
+ReadResult<Integer> readInteger(Text&& t, Test test, const String& message, Value value) {
     ReadParts::DigitRun run;
     Cursor c{&t};
     if (gather(c, test, run) == 0) return Left{message};
@@ -80,7 +80,7 @@ bool scanNumberAcross(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& 
             d.advance();
         }
         Word e = 0;
-        if (d.walk([&e](const Word8* s, Int k) { return ReadParts::scanDecimal(e, s, k); }) > 0) {
+        if (d.walk([&e](const Word8* s, Int k) { return ReadParts::scanShortDecimal(e, s, k); }) > 0) {
             n.exponent = Int(minus ? Word(0) - e : e);
             c = d;
         }
@@ -89,10 +89,10 @@ bool scanNumberAcross(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& 
     return true;
 }
 
-ReadResult<Integer> decimalInteger(Text t) {
+ReadResult<Integer> decimalInteger(Text&& t) {
     return readInteger(std::move(t), ReadParts::isDigit, ReadParts::noDigit(), ReadParts::integerFromDecimal);
 }
-ReadResult<Integer> hexInteger(Text t) {
+ReadResult<Integer> hexInteger(Text&& t) {
     return readInteger(std::move(t), ReadParts::isHexDigit, ReadParts::noHexDigit(), ReadParts::integerFromHex);
 }
 

@@ -90,8 +90,10 @@ ReadResult<A> found(A v, Text& t, const Cursor& c) {
     return Right{std::pair<A, Text>(std::move(v), std::move(t))};
 }
 
+// The readers below work on the caller's input in place, taken by reference: the entry points
+// hand theirs on without a handle of their own in between to move through and destroy.
 template <class A>
-ReadResult<A> decimalMachine(Text t) {
+ReadResult<A> decimalMachine(Text&& t) {
     ReadParts::Acc<A> v = 0;
     Cursor c{&t};
     if (c.walk([&v](const Word8* s, Int n) { return ReadParts::scanDecimal(v, s, n); }) == 0)
@@ -99,7 +101,7 @@ ReadResult<A> decimalMachine(Text t) {
     return found(A(v), t, c);
 }
 template <class A>
-ReadResult<A> hexMachine(Text t) {
+ReadResult<A> hexMachine(Text&& t) {
     ReadParts::Acc<A> v = 0;
     Cursor c{&t};
     if (c.walk([&v](const Word8* s, Int n) { return ReadParts::scanHex(v, s, n); }) == 0)
@@ -119,7 +121,7 @@ bool scanNumberAcross(const Text& t, ReadParts::Number& n, ReadParts::DigitRun& 
 
 // The number at the start of t, given its parts by value(n), and the rest.
 template <class Value>
-auto readNumber(Text t, Value value) -> ReadResult<decltype(value(std::declval<const ReadParts::Number&>()))> {
+auto readNumber(Text&& t, Value value) -> ReadResult<decltype(value(std::declval<const ReadParts::Number&>()))> {
     using A = decltype(value(std::declval<const ReadParts::Number&>()));
     ReadParts::Number n;
     Int end = 0;
@@ -148,7 +150,7 @@ Int gather(Cursor& c, Test test, ReadParts::DigitRun& run) {
 }
 
 template <class A, class Test>
-ReadResult<A> digitsGeneric(Text t, Test test, unsigned base, const String& message) {
+ReadResult<A> digitsGeneric(Text&& t, Test test, unsigned base, const String& message) {
     ReadParts::DigitRun run;
     Cursor c{&t};
     if (gather(c, test, run) == 0) return Left{message};
@@ -156,12 +158,12 @@ ReadResult<A> digitsGeneric(Text t, Test test, unsigned base, const String& mess
 }
 
 template <class A>
-ReadResult<A> rationalGeneric(Text t) {
+ReadResult<A> rationalGeneric(Text&& t) {
     return readNumber(std::move(t), [](const ReadParts::Number& n) { return ReadParts::rationalValue<A>(n, "Data.Text.Lazy.Read"); });
 }
 
-ReadResult<Integer> decimalInteger(Text t);
-ReadResult<Integer> hexInteger(Text t);
+ReadResult<Integer> decimalInteger(Text&& t);
+ReadResult<Integer> hexInteger(Text&& t);
 // The text after a leading "0x" or "0X" (which may straddle chunks), or t itself.
 Text afterHexPrefix(Text t);
 // The text after its first byte.
