@@ -1,6 +1,5 @@
 #include "Data/ByteString/Builder.hpp"
 #include "Data/Text/Encoding.hpp"
-#include "Data/Text/Internal/Encoding.hpp"
 #include "encoding_test_util.hpp"
 #include "qz/Utf8.hpp"
 
@@ -104,32 +103,10 @@ TEST(EncodingUtf8Front, Streaming) {
     EXPECT_EQ(p10, U"Some \"ab\" \"\\226\" _");
 }
 
-// The ASCII front pass copies the whole blocks before the first high byte and stops in the
-// block that holds it, wherever it lies: every length from one block to several groups of
-// blocks, every position of the high byte (or none), in buffers of exactly the input's length.
-TEST(EncodingUtf8Front, AsciiFrontPassesStopInTheBlockOfTheFirstHighByte) {
-    namespace IE = qz::Data::Text::Internal::Encoding;
-    const IE::AsciiCopy f = IE::asciiCopyAvx2Kernel();
-    if (!f) GTEST_SKIP() << "no AVX2";
-    {
-        for (std::size_t n = 32; n <= 300; ++n)
-            for (std::size_t j = 0; j <= n; ++j) {
-                std::vector<Word8> in(n);
-                for (std::size_t i = 0; i < n; ++i) in[i] = Word8(0x20 + (i * 7) % 0x5F);
-                if (j < n) in[j] = 0x80 | Word8(j);
-                std::vector<Word8> out(n, 0xAA);
-                const std::size_t k = f(out.data(), in.data(), n);
-                ASSERT_LE(k, j) << n << " " << j;
-                ASSERT_LT(j - k, 32u) << n << " " << j;
-                ASSERT_TRUE(std::equal(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(k), out.begin()))
-                    << n << " " << j;
-            }
-    }
-}
-
-// Behind a run of ASCII, which is checked as it is copied, decoding goes on exactly as it would
-// from the start of the bytes that follow: every run length from none to several blocks,
-// before the same characters, bad bytes and cut sequences, by the strict and lenient decoders.
+// Behind a run of ASCII, which the vector kernels take in wide steps, decoding goes on exactly
+// as it would from the start of the bytes that follow: every run length from none to several
+// blocks, before the same characters, bad bytes and cut sequences, by the strict and lenient
+// decoders.
 TEST(EncodingUtf8Front, DecodingBehindAnAsciiRunAgreesWithDecodingWhatFollows) {
     const std::vector<std::vector<Word8>> tails = {
         {},

@@ -6,7 +6,6 @@
 #include "qz_bytes_utf8.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -15,9 +14,6 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
 #endif
 
 namespace qz::Data::Text::Internal::Encoding {
@@ -194,69 +190,6 @@ LoopEnd decodeLoop(const DecodeHandler& h, const String& desc, const Utf8State& 
 }
 
 } // namespace
-
-namespace {
-
-#if defined(__x86_64__) && defined(__GNUC__)
-// Checking a block of the ASCII front is one OR and one test beside its copy, so ASCII text
-// costs what a plain copy does.
-[[gnu::target("avx2")]] std::size_t asciiCopyAvx2(Word8* d, const Word8* p, std::size_t n) noexcept {
-    std::size_t k = 0;
-    for (; k + 128 <= n; k += 128) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
-        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k + 32));
-        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k + 64));
-        const __m256i e = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k + 96));
-        if (_mm256_movemask_epi8(_mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, e)))) break;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), a);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k + 32), b);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k + 64), c);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k + 96), e);
-    }
-    for (; k + 32 <= n; k += 32) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
-        if (_mm256_movemask_epi8(a)) return k;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + k), a);
-    }
-    // The last block, overlapping the ones before it.
-    if (k < n) {
-        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 32));
-        if (_mm256_movemask_epi8(a)) return k;
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + n - 32), a);
-    }
-    return n;
-}
-#endif
-
-// Without AVX2 the byte-string kernel takes everything.
-std::size_t asciiCopyNone(Word8*, const Word8*, std::size_t) noexcept { return 0; }
-
-// Chosen on first use, so that decoding during another library's static initialisation finds
-// it; threads racing on the first use store the same value.
-std::atomic<AsciiCopy> chosenAsciiCopy{nullptr};
-
-} // namespace
-
-AsciiCopy asciiCopyAvx2Kernel() noexcept {
-#if defined(__x86_64__) && defined(__GNUC__)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) return asciiCopyAvx2;
-#endif
-    return nullptr;
-}
-
-std::size_t copyValidUtf8AsciiFirst(Word8* d, const Word8* p, std::size_t n) noexcept {
-    AsciiCopy f = chosenAsciiCopy.load(std::memory_order_relaxed);
-    if (!f) [[unlikely]] {
-        f = asciiCopyAvx2Kernel();
-        if (!f) f = asciiCopyNone;
-        chosenAsciiCopy.store(f, std::memory_order_relaxed);
-    }
-    const std::size_t k = f(d, p, n);
-    if (k == n) return n;
-    // Every byte before k is ASCII, so a character begins at k.
-    return k + qz_bytes_utf8_copy_valid_prefix(d + k, p + k, n - k);
-}
 
 Int validPrefix(const Word8* p, Int n) noexcept {
     // Growing windows: an invalid byte costs a check of the bytes up to it (plus a small

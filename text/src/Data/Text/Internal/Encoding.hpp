@@ -14,7 +14,6 @@
 #include "qz/Show.hpp"
 #include "qz_bytes_utf8.h"
 
-#include <cstring>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -105,30 +104,6 @@ StrictTextBuilder flushPending(const DecodeHandler& h, const String& desc, const
 std::tuple<StrictTextBuilder, ByteString, Utf8State> decodeUtf8With2(const DecodeHandler& h, const String& desc,
                                                                     const Utf8State& s, const ByteString& chunk);
 
-// The ASCII front pass, exposed for tests; null where the build or the processor has no AVX2
-// (there the byte-string kernel takes everything). It copies to d the ASCII blocks at the
-// front of the n bytes at p (n at least 32) and answers how many bytes it copied, all of them
-// ASCII: n exactly when all n are.
-using AsciiCopy = std::size_t (*)(Word8* d, const Word8* p, std::size_t n) noexcept;
-AsciiCopy asciiCopyAvx2Kernel() noexcept;
-
-// The valid prefix of the n bytes at p (n at least 32) copied to d, with the answer and the
-// freedom to write past the prefix of qz_bytes_utf8_copy_valid_prefix. A run of ASCII at the
-// front is checked as it is copied, in one pass as fast as a plain copy; the byte-string
-// kernel takes the rest.
-std::size_t copyValidUtf8AsciiFirst(Word8* d, const Word8* p, std::size_t n) noexcept;
-
-// The same for any n: input that begins with 32 ASCII bytes goes to the pass above, anything
-// else straight to the byte-string kernel, paying nothing more than one look at its front.
-[[gnu::always_inline]] inline std::size_t copyValidUtf8Prefix(Word8* d, const Word8* p, std::size_t n) noexcept {
-    if (n >= 32) {
-        Word64 w[4];
-        std::memcpy(w, p, sizeof w);
-        if (!((w[0] | w[1] | w[2] | w[3]) & 0x8080808080808080ULL)) return copyValidUtf8AsciiFirst(d, p, n);
-    }
-    return qz_bytes_utf8_copy_valid_prefix(d, p, n);
-}
-
 // The whole input: valid input costs one validation, one exact allocation and one copy.
 // Every invalid byte goes to h once; the bytes of a code point cut off by the end go to h
 // last byte first (so strictDecode names the last byte), their replacements in byte order.
@@ -147,7 +122,7 @@ Text decodeUtf8With1(const DecodeHandler& h, const String& desc, const Word8* p,
         return empty();
     }
     Array::MArray arr = Array::new_(n);
-    valid = static_cast<Int>(copyValidUtf8Prefix(arr.data(), p, static_cast<std::size_t>(n)));
+    valid = static_cast<Int>(qz_bytes_utf8_copy_valid_prefix(arr.data(), p, static_cast<std::size_t>(n)));
     if (valid != n) [[unlikely]]
         return empty();
     return Text(Array::unsafeFreeze(std::move(arr)), 0, n);
