@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -166,6 +167,15 @@ TEST(LazySearch, KernelsAgreeWithBruteForceAtEveryPositionAndLength) {
                         << k->name << " " << needle << " len " << len << " from " << from;
                     EXPECT_EQ(end, all.empty() ? qz::Int(from) : qz::Int(from + all.back() + needle.size()))
                         << k->name << " " << needle << " len " << len << " from " << from;
+                    // The starts, up to a limit, and the position after the last one given.
+                    for (size_t max : {size_t(1), size_t(3), size_t(200)}) {
+                        qz::Int starts[200];
+                        qz::Int e = qz::Int(from);
+                        const size_t n = k->findAll(nd, buf.get(), qz::Int(len), e, starts, max);
+                        ASSERT_EQ(n, std::min(max, all.size())) << k->name << " " << needle << " len " << len;
+                        for (size_t i = 0; i < n; ++i) ASSERT_EQ(starts[i], qz::Int(from + all[i]));
+                        EXPECT_EQ(e, n == 0 ? qz::Int(from) : starts[n - 1] + qz::Int(needle.size()));
+                    }
                 }
             }
         }

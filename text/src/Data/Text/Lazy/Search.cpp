@@ -69,7 +69,10 @@ List<Text> piecesFrom(LS::Matcher m) {
         batch.push(between(a, i, m.startNode(), m.startPos()));
         if (m.node().isEmpty()) return batch.prepend(Internal::empty().arr, piecesFrom(std::move(m)));
         const Strict& c = m.node().chunk();
-        for (Int j = m.pos(); !batch.full() && m.nextInChunk(); j = m.pos()) batch.slice(c.off + j, m.startPos() - j);
+        Int starts[128];
+        Int j = m.pos();
+        const std::size_t n = m.nextAllInChunk(starts, 127);
+        for (std::size_t k = 0; k < n; j = starts[k++] + m.needleLength()) batch.slice(c.off + j, starts[k] - j);
         // The node c lies in goes on living in the matcher moved into the rest.
         List<Text> rest = piecesFrom(std::move(m));
         return batch.prepend(c.arr, std::move(rest));
@@ -238,12 +241,16 @@ Text replacedInChunk(LS::Matcher& m, Int j, std::shared_ptr<const std::vector<St
     thread_local std::vector<Internal::Lazy::ArraySlice> inChunk;
     inChunk.clear();
     const Strict& c = m.node().chunk();
-    do {
-        const Int k = m.startPos();
-        if (k > j) inChunk.push_back({c.off + j, k - j, 0});
-        if (!rep->empty()) inChunk.push_back({rep->front().off, rep->front().len, 1});
-        j = m.pos();
-    } while (m.nextInChunk());
+    const Int len = m.needleLength();
+    Int starts[256];
+    starts[0] = m.startPos();
+    for (std::size_t n = 1; n > 0; n = m.nextAllInChunk(starts, 256))
+        for (std::size_t i = 0; i < n; ++i) {
+            const Int k = starts[i];
+            if (k > j) inChunk.push_back({c.off + j, k - j, 0});
+            if (!rep->empty()) inChunk.push_back({rep->front().off, rep->front().len, 1});
+            j = k + len;
+        }
     Array::ByteArray arrs[2] = {c.arr, rep->empty() ? Array::ByteArray() : rep->front().arr};
     if (inChunk.size() < 8) {
         for (const Internal::Lazy::ArraySlice& s : inChunk) out.emplace_back(arrs[s.arr], s.off, s.len);

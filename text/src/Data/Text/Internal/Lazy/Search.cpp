@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -44,6 +45,13 @@ Int findScalar(const Needle& nd, const Word8* h, Int len, Int i) noexcept {
 Int findPortableImpl(const Needle& nd, const Word8* h, Int len, Int from) noexcept {
     if (from < 0 || from > len) return -1;
     return findScalar(nd, h, len, from);
+}
+
+std::size_t findAllPortableImpl(const Needle& nd, const Word8* h, Int len, Int& from, Int* out,
+                                std::size_t max) noexcept {
+    std::size_t k = 0;
+    for (Int p; k < max && from >= 0 && (p = findScalar(nd, h, len, from)) >= 0; from = p + nd.text.len) out[k++] = p;
+    return k;
 }
 
 Int64 countPortableImpl(const Needle& nd, const Word8* h, Int len, Int& from) noexcept {
@@ -184,18 +192,66 @@ struct Avx2Finder {
     }
     return k;
 }
+[[gnu::target("avx2")]] std::size_t findAllAvx2Impl(const Needle& nd, const Word8* h, Int len, Int& from, Int* out,
+                                                    std::size_t max) noexcept {
+    const Int m = nd.text.len;
+    if (m == 1 || from < 0 || from > len) return findAllPortableImpl(nd, h, len, from, out, max);
+    const Avx2Finder f(nd, h, len);
+    std::size_t k = 0;
+    Int i = from;
+    while (k < max && f.blockFits(i)) {
+        std::uint32_t mask = f.candidates(i);
+        Int next = i + 32;
+        while (mask != 0) {
+            const Int p = i + std::countr_zero(mask);
+            if (!f.matchAt(p)) {
+                mask &= mask - 1;
+                continue;
+            }
+            out[k++] = p;
+            from = p + m;
+            if (k == max) return k;
+            if (from - i >= 32) {
+                next = from;
+                break;
+            }
+            mask &= ~std::uint32_t(0) << (from - i);
+        }
+        i = next;
+    }
+    const Int j = f.lastBlock();
+    if (j < 0) {
+        for (Int p; k < max && (p = findScalar(nd, h, len, i)) >= 0;) {
+            out[k++] = p;
+            i = from = p + m;
+        }
+        return k;
+    }
+    if (i > len - m) return k;
+    for (std::uint32_t mask = f.candidates(j) & Avx2Finder::from(i, j); k < max && mask != 0;) {
+        const Int p = j + std::countr_zero(mask);
+        if (!f.matchAt(p)) {
+            mask &= mask - 1;
+            continue;
+        }
+        out[k++] = p;
+        from = p + m;
+        mask &= Avx2Finder::from(from, j);
+    }
+    return k;
+}
 #endif
 
 } // namespace
 
 const FindKernels& findPortable() noexcept {
-    static constexpr FindKernels k{"portable", findPortableImpl, countPortableImpl};
+    static constexpr FindKernels k{"portable", findPortableImpl, countPortableImpl, findAllPortableImpl};
     return k;
 }
 
 const FindKernels* findAvx2() noexcept {
 #ifdef QZ_LAZY_SEARCH_AVX2
-    static constexpr FindKernels k{"avx2", findAvx2Impl, countAvx2Impl};
+    static constexpr FindKernels k{"avx2", findAvx2Impl, countAvx2Impl, findAllAvx2Impl};
     static const bool has = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx2") != 0 && __builtin_cpu_supports("popcnt") != 0;
@@ -229,6 +285,16 @@ bool Matcher::nextInChunk() {
     found(at);
     i_ = at + pat_->text.len;
     return true;
+}
+
+std::size_t Matcher::nextAllInChunk(Int* starts, std::size_t max) {
+    if (max == 0 || node_.isEmpty()) return 0;
+    const Strict& c = node_.chunk();
+    if (i_ >= c.len) return 0;
+    static const detail::FindKernels& k = detail::findChosen();
+    const std::size_t n = k.findAll(*pat_, c.bytes(), c.len, i_, starts, max);
+    if (n > 0) found(starts[n - 1]);
+    return n;
 }
 
 bool Matcher::acrossSeam() {
@@ -318,12 +384,12 @@ List<Int64> offsetsFrom(Matcher m) {
         if (!m.next()) return List<Int64>();
         // On the stack: a heap buffer per demand would cost more than the cells.
         Int64 batch[256];
-        std::size_t n = 0;
-        batch[n++] = m.offset();
-        while (n < std::size(batch) && m.nextInChunk()) batch[n++] = m.offset();
-        List<Int64> out = offsetsFrom(m);
-        while (n > 0) out = List<Int64>::cons(batch[--n], std::move(out));
-        return out;
+        Int starts[256];
+        batch[0] = m.offset();
+        const std::size_t n = m.nextAllInChunk(starts, std::size(starts) - 1);
+        const Int64 base = m.nodeOffset();
+        for (std::size_t k = 0; k < n; ++k) batch[k + 1] = base + starts[k];
+        return List<Int64>::consAll(std::span<Int64>(batch, n + 1), offsetsFrom(std::move(m)));
     });
 }
 

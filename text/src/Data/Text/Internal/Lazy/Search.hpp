@@ -33,6 +33,8 @@ struct FindKernels {
     // The non-overlapping occurrences from byte `from` on, taken left to right; `from` moves
     // to the end of the last one found.
     Int64 (*count)(const Needle& n, const Word8* h, Int len, Int& from) noexcept;
+    // As count, writing the starts of up to max of them to out; their number.
+    std::size_t (*findAll)(const Needle& n, const Word8* h, Int len, Int& from, Int* out, std::size_t max) noexcept;
 };
 const FindKernels& findPortable() noexcept;
 // Null where the processor lacks AVX2.
@@ -70,6 +72,13 @@ public:
     // Moves to the next occurrence only when it lies wholly in the chunk where the search goes
     // on; demands nothing.
     bool nextInChunk();
+    // Moves over up to max further occurrences that lie wholly in the chunk where the search
+    // goes on, as that many nextInChunk() would, writing their start positions in the chunk to
+    // starts; their number. Demands nothing.
+    std::size_t nextAllInChunk(Int* starts, std::size_t max);
+    Int needleLength() const noexcept { return pat_->text.len; }
+    // The offset of node()'s chunk from the start of the haystack.
+    Int64 nodeOffset() const noexcept { return g_; }
     // The number of occurrences still ahead; the matcher is left at the end of the haystack.
     Int64 countRest();
 
