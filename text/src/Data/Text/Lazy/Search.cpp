@@ -37,7 +37,8 @@ Text restFrom(const Text& a, Int i) {
 
 // The slices from byte i of a's chunk up to byte j of b's chunk (b is a or a later node of
 // the same chain, already evaluated), cut at the chunk boundaries between them.
-void slicesBetween(std::vector<Strict>& out, const Text& a, Int i, const Text& b, Int j) {
+template <class Out>
+void slicesBetween(Out& out, const Text& a, Int i, const Text& b, Int j) {
     const Strict& c = a.chunk();
     if (a.sameNode(b)) {
         if (j > i) out.emplace_back(c.arr, c.off + i, j - i);
@@ -84,8 +85,22 @@ List<Text> piecesFrom(LS::Matcher m) {
 struct Segment {
     mutable std::shared_ptr<const Segment> prev;
     std::size_t base = 0; // the slices in the segments before
-    std::vector<Strict> slices;
-    Segment() = default;
+    // Byte ranges of the arrays, each array counted once: a slice costs no count of its own.
+    std::vector<Internal::Lazy::ArraySlice> slices;
+    std::vector<Array::ByteArray> arrays;
+    Segment() {
+        // A demand's slices, mostly one per occurrence, fit without regrowing.
+        slices.reserve(32);
+    }
+    Strict at(std::size_t j) const {
+        const Internal::Lazy::ArraySlice& r = slices[j];
+        return Strict(arrays[r.arr], r.off, r.len);
+    }
+    void emplace_back(const Array::ByteArray& a, Int off, Int len) {
+        if (arrays.empty() || !arrays.back().sameArray(a)) arrays.push_back(a);
+        slices.push_back({off, len, arrays.size() - 1});
+    }
+    void push_back(const Strict& c) { emplace_back(c.arr, c.off, c.len); }
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
     // A chain of a million segments is freed in a loop, not by nested destructors.
@@ -119,7 +134,7 @@ struct Prefixes {
         std::size_t left = top->base + counts[k] - 1;
         for (const Segment* s = top; left > 0; s = s->prev.get()) {
             for (std::size_t j = s == top ? counts[k] : s->slices.size(); j > 0 && left > 0; --j, --left)
-                out = Chunk(s->slices[j - 1], std::move(out));
+                out = Chunk(s->at(j - 1), std::move(out));
         }
         return out;
     }
@@ -181,8 +196,8 @@ List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segm
         std::uint32_t counts[max];
         std::size_t r = 0, lazyFrom = max;
         do {
-            slicesBetween(s.slices, a, i, m.startNode(), m.startPos());
-            if (s.base == 0 && !s.slices.empty()) first = s.slices.front();
+            slicesBetween(s, a, i, m.startNode(), m.startPos());
+            if (s.base == 0 && !s.slices.empty()) first = s.at(0);
             a = m.startNode();
             i = m.startPos();
             const std::size_t total = s.base + s.slices.size();
