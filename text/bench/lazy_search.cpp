@@ -233,6 +233,25 @@ void ReplaceConsumed(benchmark::State& st) {
 }
 BENCHMARK(ReplaceConsumed)->Apply(args);
 
+// The walk alone, as ReplaceConsumed walks, over the replaced text made once beforehand: what
+// consuming its chunks costs, whatever made them.
+void ReplaceResultWalked(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    const L::Text by = L::fromStrict(Strict(std::string_view("busy cat")));
+    const L::Text made = L::replace(needleText(), by, in.lazy);
+    benchmark::DoNotOptimize(L::length(made));
+    for (auto _ : st) {
+        Int n = 0;
+        for (L::Text cur = made; cur.isChunk();) {
+            n += cur.chunk().len;
+            L::Text next = cur.rest();
+            cur = std::move(next);
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(ReplaceResultWalked)->Apply(args);
+
 // ---- fields, against the strict text's own operation ----
 
 void strictArgs(benchmark::internal::Benchmark* b) { b->Args({1, 16368})->Unit(benchmark::kMillisecond); }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -257,15 +258,20 @@ Text replacedInChunk(LS::Matcher& m, Int j, std::shared_ptr<const std::vector<St
     inChunk.clear();
     const Strict& c = m.node().chunk();
     const Int len = m.needleLength();
-    Int starts[256];
+    // The slices of up to 128 occurrences at a time are written here, then appended at once.
+    Int starts[128];
+    Internal::Lazy::ArraySlice made[2 * std::size(starts)];
     starts[0] = m.startPos();
-    for (std::size_t n = 1; n > 0; n = m.nextAllInChunk(starts, 256))
+    for (std::size_t n = 1; n > 0; n = m.nextAllInChunk(starts, std::size(starts))) {
+        std::size_t w = 0;
         for (std::size_t i = 0; i < n; ++i) {
             const Int k = starts[i];
-            if (k > j) inChunk.push_back({c.off + j, k - j, 0});
-            if (!rep->empty()) inChunk.push_back({rep->front().off, rep->front().len, 1});
+            if (k > j) made[w++] = {c.off + j, k - j, 0};
+            if (!rep->empty()) made[w++] = {rep->front().off, rep->front().len, 1};
             j = k + len;
         }
+        inChunk.insert(inChunk.end(), made, made + w);
+    }
     Array::ByteArray arrs[2] = {c.arr, rep->empty() ? Array::ByteArray() : rep->front().arr};
     if (inChunk.size() < 8) {
         for (const Internal::Lazy::ArraySlice& s : inChunk) out.emplace_back(arrs[s.arr], s.off, s.len);
