@@ -113,35 +113,59 @@ struct Avx2Finder {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, b)));
 }
 
+// Hands each non-overlapping occurrence from `from` on (m >= 2), left to right, to take,
+// while it asks for more; `from` moves to the end of the last one handed over. Once fewer than
+// 32 windows are left, the block of the last 32 covers them.
+template <class Take>
+[[gnu::target("avx2"), gnu::always_inline]] inline void eachAvx2(const Needle& nd, const Word8* h, Int len, Int& from,
+                                                                 Take take) noexcept {
+    const Avx2Finder f(nd, h, len);
+    const Int m = f.m;
+    for (Int i = from;;) {
+        const bool last = !f.blockFits(i);
+        const Int base = last ? f.lastBlock() : i;
+        if (base < 0) {
+            for (Int p; (p = findScalar(nd, h, len, i)) >= 0;) {
+                i = from = p + m;
+                if (!take(p)) return;
+            }
+            return;
+        }
+        if (i > len - m) return;
+        for (std::uint32_t mask = f.candidates(base) & Avx2Finder::from(i, base); mask != 0;) {
+            const Int p = base + std::countr_zero(mask);
+            if (!f.matchAt(p)) {
+                mask &= mask - 1;
+                continue;
+            }
+            from = p + m;
+            if (!take(p)) return;
+            // The windows overlapping this occurrence are no candidates.
+            mask &= Avx2Finder::from(from, base);
+        }
+        if (last) return;
+        i = std::max(i + 32, from);
+    }
+}
+
 [[gnu::target("avx2")]] Int findAvx2Impl(const Needle& nd, const Word8* h, Int len, Int i) noexcept {
     if (i < 0 || i > len) return -1;
     if (nd.text.len == 1) return findScalar(nd, h, len, i);
-    const Avx2Finder f(nd, h, len);
-    for (; f.blockFits(i); i += 32)
-        for (std::uint32_t mask = f.candidates(i); mask != 0; mask &= mask - 1) {
-            const Int p = i + std::countr_zero(mask);
-            if (f.matchAt(p)) return p;
-        }
-    // Fewer than 32 windows are left: the block of the last 32 covers them.
-    const Int j = f.lastBlock();
-    if (j < 0) return findScalar(nd, h, len, i);
-    if (i > len - f.m) return -1;
-    for (std::uint32_t mask = f.candidates(j) & Avx2Finder::from(i, j); mask != 0; mask &= mask - 1) {
-        const Int p = j + std::countr_zero(mask);
-        if (f.matchAt(p)) return p;
-    }
-    return -1;
+    Int at = -1;
+    eachAvx2(nd, h, len, i, [&at](Int p) {
+        at = p;
+        return false;
+    });
+    return at;
 }
 
 [[gnu::target("avx2,popcnt")]] Int64 countAvx2Impl(const Needle& nd, const Word8* h, Int len, Int& from) noexcept {
     if (from < 0 || from > len) return 0;
-    const Int m = nd.text.len;
     Int64 k = 0;
-    Int i = from;
-    if (m == 1) {
+    if (nd.text.len == 1) {
         // Every match is one byte: the blocks' matches are counted whole.
         const __m256i b = _mm256_set1_epi8(static_cast<char>(nd.text.bytes()[0]));
-        Int lastBlock = -1;
+        Int i = from, lastBlock = -1;
         std::uint32_t lastMask = 0;
         for (; i + 32 <= len; i += 32)
             if (const std::uint32_t mask = byteMask(h + i, b)) {
@@ -153,91 +177,21 @@ struct Avx2Finder {
         for (Int p; (p = findScalar(nd, h, len, i)) >= 0; ++k) i = from = p + 1;
         return k;
     }
-    const Avx2Finder f(nd, h, len);
-    while (f.blockFits(i)) {
-        std::uint32_t mask = f.candidates(i);
-        Int next = i + 32;
-        while (mask != 0) {
-            const Int p = i + std::countr_zero(mask);
-            if (!f.matchAt(p)) {
-                mask &= mask - 1;
-                continue;
-            }
-            ++k;
-            from = p + m;
-            // The windows overlapping this occurrence are no candidates.
-            if (from - i >= 32) {
-                next = from;
-                break;
-            }
-            mask &= ~std::uint32_t(0) << (from - i);
-        }
-        i = next;
-    }
-    const Int j = f.lastBlock();
-    if (j < 0) {
-        for (Int p; (p = findScalar(nd, h, len, i)) >= 0; ++k) i = from = p + m;
-        return k;
-    }
-    if (i > len - m) return k;
-    for (std::uint32_t mask = f.candidates(j) & Avx2Finder::from(i, j); mask != 0;) {
-        const Int p = j + std::countr_zero(mask);
-        if (!f.matchAt(p)) {
-            mask &= mask - 1;
-            continue;
-        }
+    eachAvx2(nd, h, len, from, [&k](Int) {
         ++k;
-        from = p + m;
-        mask &= Avx2Finder::from(from, j);
-    }
+        return true;
+    });
     return k;
 }
+
 [[gnu::target("avx2")]] std::size_t findAllAvx2Impl(const Needle& nd, const Word8* h, Int len, Int& from, Int* out,
                                                     std::size_t max) noexcept {
-    const Int m = nd.text.len;
-    if (m == 1 || from < 0 || from > len) return findAllPortableImpl(nd, h, len, from, out, max);
-    const Avx2Finder f(nd, h, len);
+    if (nd.text.len == 1 || from < 0 || from > len || max == 0) return findAllPortableImpl(nd, h, len, from, out, max);
     std::size_t k = 0;
-    Int i = from;
-    while (k < max && f.blockFits(i)) {
-        std::uint32_t mask = f.candidates(i);
-        Int next = i + 32;
-        while (mask != 0) {
-            const Int p = i + std::countr_zero(mask);
-            if (!f.matchAt(p)) {
-                mask &= mask - 1;
-                continue;
-            }
-            out[k++] = p;
-            from = p + m;
-            if (k == max) return k;
-            if (from - i >= 32) {
-                next = from;
-                break;
-            }
-            mask &= ~std::uint32_t(0) << (from - i);
-        }
-        i = next;
-    }
-    const Int j = f.lastBlock();
-    if (j < 0) {
-        for (Int p; k < max && (p = findScalar(nd, h, len, i)) >= 0;) {
-            out[k++] = p;
-            i = from = p + m;
-        }
-        return k;
-    }
-    if (i > len - m) return k;
-    for (std::uint32_t mask = f.candidates(j) & Avx2Finder::from(i, j); k < max && mask != 0;) {
-        const Int p = j + std::countr_zero(mask);
-        if (!f.matchAt(p)) {
-            mask &= mask - 1;
-            continue;
-        }
+    eachAvx2(nd, h, len, from, [&](Int p) {
         out[k++] = p;
-        from = p + m;
-        mask &= Avx2Finder::from(from, j);
-    }
+        return k < max;
+    });
     return k;
 }
 #endif
