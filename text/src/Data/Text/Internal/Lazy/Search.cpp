@@ -113,38 +113,43 @@ struct Avx2Finder {
     return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(v, b)));
 }
 
+// Hands the occurrences among a block's candidates to take, while it asks for more; false once
+// it asks for no more.
+template <class Take>
+[[gnu::target("avx2"), gnu::always_inline]] inline bool takeBlock(const Avx2Finder& f, Int base, std::uint32_t mask,
+                                                                  Int& from, Take& take) noexcept {
+    while (mask != 0) {
+        const Int p = base + std::countr_zero(mask);
+        if (!f.matchAt(p)) {
+            mask &= mask - 1;
+            continue;
+        }
+        from = p + f.m;
+        if (!take(p)) return false;
+        // The windows overlapping this occurrence are no candidates.
+        mask &= Avx2Finder::from(from, base);
+    }
+    return true;
+}
+
 // Hands each non-overlapping occurrence from `from` on (m >= 2), left to right, to take,
-// while it asks for more; `from` moves to the end of the last one handed over. Once fewer than
-// 32 windows are left, the block of the last 32 covers them.
+// while it asks for more; `from` moves to the end of the last one handed over.
 template <class Take>
 [[gnu::target("avx2"), gnu::always_inline]] inline void eachAvx2(const Needle& nd, const Word8* h, Int len, Int& from,
                                                                  Take take) noexcept {
     const Avx2Finder f(nd, h, len);
-    const Int m = f.m;
-    for (Int i = from;;) {
-        const bool last = !f.blockFits(i);
-        const Int base = last ? f.lastBlock() : i;
-        if (base < 0) {
-            for (Int p; (p = findScalar(nd, h, len, i)) >= 0;) {
-                i = from = p + m;
-                if (!take(p)) return;
-            }
-            return;
-        }
-        if (i > len - m) return;
-        for (std::uint32_t mask = f.candidates(base) & Avx2Finder::from(i, base); mask != 0;) {
-            const Int p = base + std::countr_zero(mask);
-            if (!f.matchAt(p)) {
-                mask &= mask - 1;
-                continue;
-            }
-            from = p + m;
-            if (!take(p)) return;
-            // The windows overlapping this occurrence are no candidates.
-            mask &= Avx2Finder::from(from, base);
-        }
-        if (last) return;
-        i = std::max(i + 32, from);
+    Int i = from;
+    for (; f.blockFits(i); i = std::max(i + 32, from))
+        if (!takeBlock(f, i, f.candidates(i), from, take)) return;
+    // Fewer than 32 windows are left: the block of the last 32 covers them.
+    const Int j = f.lastBlock();
+    if (j >= 0) {
+        if (i <= len - f.m) takeBlock(f, j, f.candidates(j) & Avx2Finder::from(i, j), from, take);
+        return;
+    }
+    for (Int p; (p = findScalar(nd, h, len, i)) >= 0;) {
+        i = from = p + f.m;
+        if (!take(p)) return;
     }
 }
 
@@ -177,10 +182,13 @@ template <class Take>
         for (Int p; (p = findScalar(nd, h, len, i)) >= 0; ++k) i = from = p + 1;
         return k;
     }
-    eachAvx2(nd, h, len, from, [&k](Int) {
+    // Kept in a register, not in the caller's memory, while the chunk is walked.
+    Int end = from;
+    eachAvx2(nd, h, len, end, [&k](Int) {
         ++k;
         return true;
     });
+    from = end;
     return k;
 }
 
@@ -188,10 +196,12 @@ template <class Take>
                                                     std::size_t max) noexcept {
     if (nd.text.len == 1 || from < 0 || from > len || max == 0) return findAllPortableImpl(nd, h, len, from, out, max);
     std::size_t k = 0;
-    eachAvx2(nd, h, len, from, [&](Int p) {
+    Int end = from;
+    eachAvx2(nd, h, len, end, [&](Int p) {
         out[k++] = p;
         return k < max;
     });
+    from = end;
     return k;
 }
 #endif
