@@ -6,6 +6,7 @@
 // strict length.
 #include "Data/Text/Internal/Lazy/Search.hpp"
 #include "Data/Text/Lazy.hpp"
+#include "Data/Text/Lazy/Batch.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -163,6 +165,53 @@ void SplitOnWalked(benchmark::State& st) {
 }
 BENCHMARK(SplitOnWalked)->Apply(args);
 
+// The floor of splitOn walked: the same pieces, at offsets found beforehand, made as splitOn
+// makes them (slices of a chunk linked in runs of 128, the rest deferred per run) and walked;
+// no search.
+struct Cuts {
+    std::vector<Int> at; // each piece's first byte in its chunk, then its length
+    std::vector<std::size_t> chunkEnd; // the pieces of chunk k end at chunkEnd[k]
+};
+const Cuts& cutsOf(const Input& in) {
+    static std::map<const Input*, Cuts> cache;
+    Cuts& r = cache[&in];
+    if (r.chunkEnd.empty())
+        for (L::Text cur = in.lazy; cur.isChunk(); cur = L::Text(cur.rest())) {
+            std::string_view c(reinterpret_cast<const char*>(cur.chunk().bytes()), std::size_t(cur.chunk().len));
+            std::size_t from = 0;
+            for (std::size_t i = c.find(needle); i != c.npos; i = c.find(needle, from)) {
+                r.at.push_back(Int(from));
+                r.at.push_back(Int(i - from));
+                from = i + needle.size();
+            }
+            r.at.push_back(Int(from));
+            r.at.push_back(Int(c.size() - from));
+            r.chunkEnd.push_back(r.at.size());
+        }
+    return r;
+}
+qz::List<L::Text> floorPieces(std::shared_ptr<const Cuts> cuts, L::Text node, std::size_t k, std::size_t i) {
+    return qz::List<L::Text>::defer([cuts, node, k, i]() mutable -> qz::List<L::Text> {
+        if (node.isEmpty()) return qz::List<L::Text>();
+        L::detail::SliceBatch<> batch;
+        const Strict& c = node.chunk();
+        for (; i < cuts->chunkEnd[k] && !batch.full(); i += 2) batch.slice(c.off + cuts->at[i], cuts->at[i + 1]);
+        if (i == cuts->chunkEnd[k]) {
+            L::Text next = node.rest();
+            auto rest = floorPieces(cuts, std::move(next), k + 1, i);
+            return batch.prepend(c.arr, std::move(rest));
+        }
+        auto rest = floorPieces(cuts, node, k, i);
+        return batch.prepend(c.arr, std::move(rest));
+    });
+}
+void SplitFloorWalked(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    auto cuts = std::make_shared<const Cuts>(cutsOf(in));
+    for (auto _ : st) walkList(floorPieces(cuts, in.lazy, 0, 0));
+}
+BENCHMARK(SplitFloorWalked)->Apply(args);
+
 void BreakOnAllWalked(benchmark::State& st) {
     const Input& in = input(sizeOf(st), st.range(1));
     for (auto _ : st) walkList(L::breakOnAll(needleText(), in.lazy));
@@ -183,6 +232,25 @@ void ReplaceConsumed(benchmark::State& st) {
     }
 }
 BENCHMARK(ReplaceConsumed)->Apply(args);
+
+// The walk alone, as ReplaceConsumed walks, over the replaced text made once beforehand: what
+// consuming its chunks costs, whatever made them.
+void ReplaceResultWalked(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    const L::Text by = L::fromStrict(Strict(std::string_view("busy cat")));
+    const L::Text made = L::replace(needleText(), by, in.lazy);
+    benchmark::DoNotOptimize(L::length(made));
+    for (auto _ : st) {
+        Int n = 0;
+        for (L::Text cur = made; cur.isChunk();) {
+            n += cur.chunk().len;
+            L::Text next = cur.rest();
+            cur = std::move(next);
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(ReplaceResultWalked)->Apply(args);
 
 // ---- fields, against the strict text's own operation ----
 

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,61 @@ TEST(LazySearch, AgreesWithBruteForce) {
             EXPECT_EQ(find({needle}, parts), want) << needle << " step " << step;
         }
     }
+}
+
+// Each in-chunk kernel against brute force, for needles around the vector widths, at every
+// start and haystack length, in buffers of exactly the haystack's size (so a read past the end
+// shows in the sanitizer build).
+TEST(LazySearch, KernelsAgreeWithBruteForceAtEveryPositionAndLength) {
+    std::vector<const Se::detail::FindKernels*> kernels{&Se::detail::findPortable()};
+    if (Se::detail::findAvx2()) kernels.push_back(Se::detail::findAvx2());
+    EXPECT_EQ(&Se::detail::findChosen(), kernels.back());
+    std::string alphabetHay;
+    unsigned x = 777;
+    for (int i = 0; i < 150; ++i) {
+        x = x * 1103515245u + 12345u;
+        alphabetHay += "aab"[(x >> 16) % 3];
+    }
+    // Needles whose first and last bytes are common, so candidates fail at every inner byte.
+    std::vector<std::string> needles{"a", "b", "ab", "ba", "aab", "abaa", "aabaab", "aabaabab"};
+    needles.push_back(alphabetHay.substr(10, 31));
+    needles.push_back(alphabetHay.substr(20, 32));
+    needles.push_back(alphabetHay.substr(30, 33));
+    needles.push_back(alphabetHay.substr(40, 47));
+    for (const auto* k : kernels)
+        for (const std::string& needle : needles) {
+            const Se::detail::Needle nd{Strict(std::string_view(needle))};
+            for (size_t len = 0; len <= 130; ++len) {
+                // The haystack puts the needle itself near its end, so a match lies in every
+                // kind of tail.
+                std::string hay = alphabetHay.substr(0, len);
+                if (len >= needle.size() + 3) hay.replace(len - needle.size() - 3, needle.size(), needle);
+                auto buf = std::make_unique<qz::Word8[]>(len ? len : 1);
+                std::memcpy(buf.get(), hay.data(), len);
+                for (size_t from = 0; from <= len; ++from) {
+                    const std::string rest = hay.substr(from);
+                    const size_t at = hay.find(needle, from);
+                    ASSERT_EQ(k->find(nd, buf.get(), qz::Int(len), qz::Int(from)),
+                              at == std::string::npos ? -1 : qz::Int(at))
+                        << k->name << " " << needle << " len " << len << " from " << from;
+                    const Offsets all = naive(needle, rest);
+                    qz::Int end = qz::Int(from);
+                    ASSERT_EQ(k->count(nd, buf.get(), qz::Int(len), end), Int64(all.size()))
+                        << k->name << " " << needle << " len " << len << " from " << from;
+                    EXPECT_EQ(end, all.empty() ? qz::Int(from) : qz::Int(from + all.back() + needle.size()))
+                        << k->name << " " << needle << " len " << len << " from " << from;
+                    // The starts, up to a limit, and the position after the last one given.
+                    for (size_t max : {size_t(1), size_t(3), size_t(200)}) {
+                        qz::Int starts[200];
+                        qz::Int e = qz::Int(from);
+                        const size_t n = k->findAll(nd, buf.get(), qz::Int(len), e, starts, max);
+                        ASSERT_EQ(n, std::min(max, all.size())) << k->name << " " << needle << " len " << len;
+                        for (size_t i = 0; i < n; ++i) ASSERT_EQ(starts[i], qz::Int(from + all[i]));
+                        EXPECT_EQ(e, n == 0 ? qz::Int(from) : starts[n - 1] + qz::Int(needle.size()));
+                    }
+                }
+            }
+        }
 }
 
 TEST(LazySearch, SearcherIsReusable) {

@@ -113,6 +113,40 @@ TEST(LazyTextPatterns, Replace) {
     EXPECT_EQ(r.chunk().view(), "ab");
 }
 
+// One chunk holding more occurrences than a demand gathers at once: every consumer sees each
+// of them, in order, with the pieces and replacement chunks between them.
+TEST(LazyTextPatterns, ManyOccurrencesInOneChunk) {
+    struct Case {
+        std::string needle, between;
+    } cases[] = {{",", "ab"}, {"::", "x"}, {"::", ""}, {"lazy dog", "the quick brown fox "}};
+    for (const Case& c : cases) {
+        std::string hay;
+        std::vector<std::string> pieces, replaced;
+        for (int i = 0; i < 700; ++i) {
+            const std::string piece = c.between + std::to_string(i % 10);
+            pieces.push_back(piece);
+            replaced.push_back(piece);
+            replaced.push_back("<>");
+            hay += piece + c.needle;
+        }
+        pieces.push_back("");
+        const Text h = t1(hay), pat = t1(c.needle);
+        EXPECT_EQ(L::count(pat, h), 700) << c.needle;
+        EXPECT_EQ(texts(L::splitOn(pat, h)), pieces) << c.needle;
+        EXPECT_EQ(chunkBytes(L::replace(pat, t1("<>"), h)), replaced) << c.needle;
+        const auto all = L::breakOnAll(pat, h).toVector();
+        ASSERT_EQ(all.size(), 700U) << c.needle;
+        std::string before;
+        for (std::size_t i = 0; i < all.size(); i += 99) {
+            before.clear();
+            for (std::size_t k = 0; k < i; ++k) before += pieces[k] + c.needle;
+            before += pieces[i];
+            EXPECT_EQ(utf8(all[i].first), before) << c.needle << " " << i;
+            EXPECT_EQ(utf8(all[i].second), hay.substr(before.size())) << c.needle << " " << i;
+        }
+    }
+}
+
 template <class T>
 std::string encoded(const T& x) {
     auto bytes = qz::Data::ByteString::Lazy::unpack(qz::Data::Binary::encode(x));

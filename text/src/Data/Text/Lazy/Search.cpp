@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <vector>
 
@@ -37,7 +38,8 @@ Text restFrom(const Text& a, Int i) {
 
 // The slices from byte i of a's chunk up to byte j of b's chunk (b is a or a later node of
 // the same chain, already evaluated), cut at the chunk boundaries between them.
-void slicesBetween(std::vector<Strict>& out, const Text& a, Int i, const Text& b, Int j) {
+template <class Out>
+void slicesBetween(Out& out, const Text& a, Int i, const Text& b, Int j) {
     const Strict& c = a.chunk();
     if (a.sameNode(b)) {
         if (j > i) out.emplace_back(c.arr, c.off + i, j - i);
@@ -69,7 +71,10 @@ List<Text> piecesFrom(LS::Matcher m) {
         batch.push(between(a, i, m.startNode(), m.startPos()));
         if (m.node().isEmpty()) return batch.prepend(Internal::empty().arr, piecesFrom(std::move(m)));
         const Strict& c = m.node().chunk();
-        for (Int j = m.pos(); !batch.full() && m.nextInChunk(); j = m.pos()) batch.slice(c.off + j, m.startPos() - j);
+        Int starts[128];
+        Int j = m.pos();
+        const std::size_t n = m.nextAllInChunk(starts, 127);
+        for (std::size_t k = 0; k < n; j = starts[k++] + m.needleLength()) batch.slice(c.off + j, starts[k] - j);
         // The node c lies in goes on living in the matcher moved into the rest.
         List<Text> rest = piecesFrom(std::move(m));
         return batch.prepend(c.arr, std::move(rest));
@@ -81,8 +86,22 @@ List<Text> piecesFrom(LS::Matcher m) {
 struct Segment {
     mutable std::shared_ptr<const Segment> prev;
     std::size_t base = 0; // the slices in the segments before
-    std::vector<Strict> slices;
-    Segment() = default;
+    // Byte ranges of the arrays, each array counted once: a slice costs no count of its own.
+    std::vector<Internal::Lazy::ArraySlice> slices;
+    std::vector<Array::ByteArray> arrays;
+    Segment() {
+        // A demand's slices, mostly one per occurrence, fit without regrowing.
+        slices.reserve(32);
+    }
+    Strict at(std::size_t j) const {
+        const Internal::Lazy::ArraySlice& r = slices[j];
+        return Strict(arrays[r.arr], r.off, r.len);
+    }
+    void emplace_back(const Array::ByteArray& a, Int off, Int len) {
+        if (arrays.empty() || !arrays.back().sameArray(a)) arrays.push_back(a);
+        slices.push_back({off, len, arrays.size() - 1});
+    }
+    void push_back(const Strict& c) { emplace_back(c.arr, c.off, c.len); }
     Segment(const Segment&) = delete;
     Segment& operator=(const Segment&) = delete;
     // A chain of a million segments is freed in a loop, not by nested destructors.
@@ -116,7 +135,7 @@ struct Prefixes {
         std::size_t left = top->base + counts[k] - 1;
         for (const Segment* s = top; left > 0; s = s->prev.get()) {
             for (std::size_t j = s == top ? counts[k] : s->slices.size(); j > 0 && left > 0; --j, --left)
-                out = Chunk(s->slices[j - 1], std::move(out));
+                out = Chunk(s->at(j - 1), std::move(out));
         }
         return out;
     }
@@ -178,8 +197,8 @@ List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segm
         std::uint32_t counts[max];
         std::size_t r = 0, lazyFrom = max;
         do {
-            slicesBetween(s.slices, a, i, m.startNode(), m.startPos());
-            if (s.base == 0 && !s.slices.empty()) first = s.slices.front();
+            slicesBetween(s, a, i, m.startNode(), m.startPos());
+            if (s.base == 0 && !s.slices.empty()) first = s.at(0);
             a = m.startNode();
             i = m.startPos();
             const std::size_t total = s.base + s.slices.size();
@@ -238,12 +257,21 @@ Text replacedInChunk(LS::Matcher& m, Int j, std::shared_ptr<const std::vector<St
     thread_local std::vector<Internal::Lazy::ArraySlice> inChunk;
     inChunk.clear();
     const Strict& c = m.node().chunk();
-    do {
-        const Int k = m.startPos();
-        if (k > j) inChunk.push_back({c.off + j, k - j, 0});
-        if (!rep->empty()) inChunk.push_back({rep->front().off, rep->front().len, 1});
-        j = m.pos();
-    } while (m.nextInChunk());
+    const Int len = m.needleLength();
+    // The slices of up to 128 occurrences at a time are written here, then appended at once.
+    Int starts[128];
+    Internal::Lazy::ArraySlice made[2 * std::size(starts)];
+    starts[0] = m.startPos();
+    for (std::size_t n = 1; n > 0; n = m.nextAllInChunk(starts, std::size(starts))) {
+        std::size_t w = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const Int k = starts[i];
+            if (k > j) made[w++] = {c.off + j, k - j, 0};
+            if (!rep->empty()) made[w++] = {rep->front().off, rep->front().len, 1};
+            j = k + len;
+        }
+        inChunk.insert(inChunk.end(), made, made + w);
+    }
     Array::ByteArray arrs[2] = {c.arr, rep->empty() ? Array::ByteArray() : rep->front().arr};
     if (inChunk.size() < 8) {
         for (const Internal::Lazy::ArraySlice& s : inChunk) out.emplace_back(arrs[s.arr], s.off, s.len);

@@ -13,6 +13,36 @@ namespace qz::Data::Text::Internal::Lazy::Search {
 
 class Matcher;
 
+namespace detail {
+
+// A needle's bytes, its first 32 again in a block of their own (zero after the needle's end)
+// and its last 32 at the end of another (zero before), so a candidate position is checked with
+// one vector compare whichever way the haystack leaves room.
+struct Needle {
+    Strict text;
+    alignas(32) Word8 head[32] = {};
+    alignas(32) Word8 tail[32] = {};
+    explicit Needle(Strict t);
+};
+
+// The in-chunk searches, for needles of at least one byte, over the bytes [0, len) of h.
+struct FindKernels {
+    const char* name;
+    // The first occurrence starting at or after from, or -1.
+    Int (*find)(const Needle& n, const Word8* h, Int len, Int from) noexcept;
+    // The non-overlapping occurrences from byte `from` on, taken left to right; `from` moves
+    // to the end of the last one found.
+    Int64 (*count)(const Needle& n, const Word8* h, Int len, Int& from) noexcept;
+    // As count, writing the starts of up to max of them to out; their number.
+    std::size_t (*findAll)(const Needle& n, const Word8* h, Int len, Int& from, Int* out, std::size_t max) noexcept;
+};
+const FindKernels& findPortable() noexcept;
+// Null where the processor lacks AVX2.
+const FindKernels* findAvx2() noexcept;
+const FindKernels& findChosen() noexcept;
+
+} // namespace detail
+
 // A needle prepared for searching (flattened into one strict text). It can be applied to any
 // number of haystacks.
 class Searcher {
@@ -26,7 +56,7 @@ public:
 
 private:
     friend Searcher indices(const Text& needle);
-    std::shared_ptr<const Strict> pat_;
+    std::shared_ptr<const detail::Needle> pat_;
 };
 
 // The occurrences of a needle (of at least one byte) in a haystack, one at a time. Chunks are
@@ -34,13 +64,21 @@ private:
 // left).
 class Matcher {
 public:
-    Matcher(std::shared_ptr<const Strict> pat, Text haystack) : pat_(std::move(pat)), node_(std::move(haystack)) {}
+    Matcher(std::shared_ptr<const detail::Needle> pat, Text haystack)
+        : pat_(std::move(pat)), node_(std::move(haystack)) {}
     // Moves to the next occurrence, reading on into later chunks as needed; false when none is
     // left (the search position is then the end of the haystack).
     bool next();
     // Moves to the next occurrence only when it lies wholly in the chunk where the search goes
     // on; demands nothing.
     bool nextInChunk();
+    // Moves over up to max further occurrences that lie wholly in the chunk where the search
+    // goes on, as that many nextInChunk() would, writing their start positions in the chunk to
+    // starts; their number. Demands nothing.
+    std::size_t nextAllInChunk(Int* starts, std::size_t max);
+    Int needleLength() const noexcept { return pat_->text.len; }
+    // The offset of node()'s chunk from the start of the haystack.
+    Int64 nodeOffset() const noexcept { return g_; }
     // The number of occurrences still ahead; the matcher is left at the end of the haystack.
     Int64 countRest();
 
@@ -59,7 +97,7 @@ private:
     bool acrossSeam();
     void found(Int at);
 
-    std::shared_ptr<const Strict> pat_;
+    std::shared_ptr<const detail::Needle> pat_;
     Text node_;
     Int i_ = 0;
     Int64 g_ = 0; // offset of node_'s chunk
