@@ -69,57 +69,61 @@ void BM_ValidatePlusMemcpy(benchmark::State& st) {
     finish(st, s.size(), name(static_cast<int>(st.range(0))));
 }
 
-// Both of the above in one benchmark, alternating in short rounds, so that a machine whose
-// speed changes from moment to moment (other work on the same cores) slows both alike. Each
+// Two forms in one benchmark, alternating in short rounds, so that a machine whose speed
+// changes from moment to moment (other work on the same cores) slows both alike. Each
 // iteration times one round of each, the order swapped every other iteration so that neither
-// always runs first. The counter "ratio" is the median over iterations of the decoder's time
-// over the floor's, so that a round cut by a preemption does not weigh in; the time shown is
-// the decoder's, for a round.
-void BM_DecodeUtf8OverFloor(benchmark::State& st) {
+// always runs first. The counter "ratio" is the median over iterations of the first form's
+// time over the second's, so that a round cut by a preemption does not weigh in; the time
+// shown is the first form's, for a round.
+template <class A, class B>
+void alternate(benchmark::State& st, int round, A a, B b) {
     using Clock = std::chrono::steady_clock;
+    auto timed = [round](auto& f) {
+        const Clock::time_point t0 = Clock::now();
+        for (int k = 0; k < round; ++k) f();
+        return Clock::now() - t0;
+    };
+    std::vector<double> ratios;
+    Clock::duration aSum{}, bSum{};
+    bool aFirst = true;
+    for (auto _ : st) {
+        Clock::duration ta, tb;
+        if (aFirst) {
+            ta = timed(a);
+            tb = timed(b);
+        } else {
+            tb = timed(b);
+            ta = timed(a);
+        }
+        aFirst = !aFirst;
+        aSum += ta;
+        bSum += tb;
+        ratios.push_back(static_cast<double>(ta.count()) / static_cast<double>(tb.count()));
+        st.SetIterationTime(std::chrono::duration<double>(ta).count());
+    }
+    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
+    st.counters["ratio"] = ratios[ratios.size() / 2];
+    st.counters["ratio_sum"] = static_cast<double>(aSum.count()) / static_cast<double>(bSum.count());
+}
+
+// The decoder against the floor.
+void BM_DecodeUtf8OverFloor(benchmark::State& st) {
     std::string s = input(static_cast<int>(st.range(0)), static_cast<std::size_t>(st.range(1)));
     BS bs(s);
     std::vector<unsigned char> out(s.size());
     const int round = s.size() > 65536 ? 2 : 64;
-    auto decodeRound = [&] {
-        const Clock::time_point t0 = Clock::now();
-        for (int k = 0; k < round; ++k) {
+    alternate(
+        st, round,
+        [&] {
             Text t = E::decodeUtf8(bs);
             benchmark::DoNotOptimize(t.arr.data());
-        }
-        return Clock::now() - t0;
-    };
-    auto floorRound = [&] {
-        const Clock::time_point t0 = Clock::now();
-        for (int k = 0; k < round; ++k) {
+        },
+        [&] {
             std::size_t ok = qz_bytes_utf8_valid_prefix(reinterpret_cast<const unsigned char*>(bs.data()), bs.size());
             benchmark::DoNotOptimize(ok);
             std::memcpy(out.data(), bs.data(), bs.size());
             benchmark::ClobberMemory();
-        }
-        return Clock::now() - t0;
-    };
-    std::vector<double> ratios;
-    Clock::duration decodeSum{}, floorSum{};
-    bool decodeFirst = true;
-    for (auto _ : st) {
-        Clock::duration decode, floor;
-        if (decodeFirst) {
-            decode = decodeRound();
-            floor = floorRound();
-        } else {
-            floor = floorRound();
-            decode = decodeRound();
-        }
-        decodeFirst = !decodeFirst;
-        decodeSum += decode;
-        floorSum += floor;
-        ratios.push_back(static_cast<double>(decode.count()) / static_cast<double>(floor.count()));
-        st.SetIterationTime(std::chrono::duration<double>(decode).count());
-    }
-    std::nth_element(ratios.begin(), ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2), ratios.end());
-    st.counters["ratio"] = ratios[ratios.size() / 2];
-    st.counters["ratio_sum"] = static_cast<double>(decodeSum.count()) / static_cast<double>(floorSum.count());
+        });
     finish(st, s.size() * static_cast<std::size_t>(round), name(static_cast<int>(st.range(0))));
 }
 
@@ -146,6 +150,23 @@ void BM_DecodeLenient(benchmark::State& st) {
         benchmark::DoNotOptimize(t.arr.data());
     }
     finish(st, s.size(), st.range(0) ? "every 8th byte invalid" : "valid");
+}
+
+// Both inputs of BM_DecodeLenient alternating, as BM_DecodeUtf8OverFloor: "ratio" is the time
+// on the input with errors over the time on the valid one.
+void BM_DecodeLenientOverValid(benchmark::State& st) {
+    std::string s = input(1, std::size_t(1) << 20);
+    BS valid(s);
+    for (std::size_t i = 7; i < s.size(); i += 8) s[i] = '\xFF';
+    BS bad(s);
+    auto decode = [](const BS& bs) {
+        return [&bs] {
+            Text t = E::decodeUtf8Lenient(bs);
+            benchmark::DoNotOptimize(t.arr.data());
+        };
+    };
+    alternate(st, 2, decode(bad), decode(valid));
+    finish(st, s.size() * 2, "every 8th byte invalid over valid");
 }
 
 std::u16string toUtf16(const std::string& s) {
@@ -251,6 +272,7 @@ BENCHMARK(BM_ValidatePlusMemcpy)->Apply(args);
 BENCHMARK(BM_DecodeUtf8OverFloor)->Apply(args)->UseManualTime();
 BENCHMARK(BM_ValidatePlusCopy)->Apply(args);
 BENCHMARK(BM_DecodeLenient)->Arg(0)->Arg(1);
+BENCHMARK(BM_DecodeLenientOverValid)->UseManualTime();
 BENCHMARK(BM_DecodeUtf16LE)->Apply(args);
 BENCHMARK(BM_EncodeUtf16LE)->Apply(args);
 BENCHMARK(BM_DecodeLatin1)->Apply(latinArgs);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 
 namespace encoding_widen_test_cpp {
@@ -22,6 +23,7 @@ namespace {
 std::vector<const W::Kernels*> runnable() {
     std::vector<const W::Kernels*> ks{&W::portable()};
     if (W::ssse3()) ks.push_back(W::ssse3());
+    if (W::avx2()) ks.push_back(W::avx2());
     return ks;
 }
 
@@ -80,7 +82,175 @@ std::vector<Word8> referenceUtf16(const std::vector<Word16>& u, bool oddByte) {
     return out;
 }
 
+// The block at p the plain way: characters one after another from the start, ending before a
+// lead of a longer character or a pair that the 64th byte would begin.
+W::PairBlock referenceBlock(const Word8* p) {
+    Word64 bad = 0;
+    Int j = 0;
+    while (j < 64) {
+        const Word8 b = p[j];
+        if (b < 0x80) {
+            ++j;
+        } else if (b >= 0xE0 && b <= 0xF4) {
+            break;
+        } else if (b >= 0xC2 && b <= 0xDF && (p[j + 1] & 0xC0) == 0x80) {
+            if (j == 63) break;
+            j += 2;
+        } else {
+            bad |= Word64(1) << j;
+            ++j;
+        }
+    }
+    return {j, bad};
+}
+
+const Word8 fffd[3] = {0xEF, 0xBF, 0xBD};
+
+// What replaceBlocks3 writes and takes, block by block the plain way.
+struct RunResult {
+    std::vector<Word8> out;
+    Int taken, clean;
+};
+RunResult referenceRun(const Word8* p, Int n, Int room, Int clean) {
+    RunResult r{{}, 0, clean};
+    while (r.clean < 64 && n - r.taken >= 80 && room - Int(r.out.size()) >= 3 * 64 + 32) {
+        const W::PairBlock b = referenceBlock(p + r.taken);
+        if (b.covered == 0) break;
+        for (Int j = 0; j < b.covered; ++j) {
+            if (b.bad >> j & 1) {
+                r.out.insert(r.out.end(), fffd, fffd + 3);
+                r.clean = 0;
+            } else {
+                r.out.push_back(p[r.taken + j]);
+                ++r.clean;
+            }
+        }
+        r.taken += b.covered;
+    }
+    return r;
+}
+
+RunResult kernelRun(const W::Kernels& k, const Word8* p, Int n, Int room, Int clean, std::vector<Word8>& buf) {
+    // A guard behind the room that must stay untouched.
+    buf.assign(std::size_t(room) + 64, 0xAA);
+    Word8* q = buf.data();
+    RunResult r{{}, 0, clean};
+    r.taken = k.replaceBlocks3(p, n, fffd, q, room, r.clean);
+    r.out.assign(buf.data(), q);
+    return r;
+}
+
+// Text of one- and two-byte characters, with a three-byte one now and then when `longer`.
+std::vector<Word8> pairText(std::size_t n, bool longer, std::mt19937& g) {
+    std::vector<Word8> v;
+    while (v.size() < n) {
+        const unsigned c = g() % 16;
+        if (c < 10) v.push_back(Word8(0x61 + g() % 26));
+        else if (c < 15 || !longer) putUtf8(0xC0 + g() % 0x100, v);
+        else putUtf8(0x20AC, v);
+    }
+    v.resize(n);
+    return v;
+}
+
+// The bytes that break a block: one that starts nothing, a stray continuation byte, a pair's
+// lead with no second byte, leads of longer characters, an overlong lead and an invalid byte.
+const Word8 breakers[] = {0xFF, 0x80, 0xBF, 0xC3, 0xC2, 0xDF, 0xE0, 0xE2, 0xF0, 0xF4, 0xC1, 0xC0, 0xF5};
+
 } // namespace
+
+TEST(EncodingWiden, KernelsRunWhereTheProcessorHasThem) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+    EXPECT_EQ(W::ssse3() != nullptr, __builtin_cpu_supports("ssse3") != 0);
+    EXPECT_EQ(W::avx2() != nullptr, avx2);
+    EXPECT_STREQ(W::chosen().name, avx2 ? "avx2" : W::ssse3() ? "ssse3" : "portable");
+#else
+    EXPECT_STREQ(W::chosen().name, "portable");
+#endif
+}
+
+// Every breaking byte at every position of a block and just behind it (where it decides
+// whether a pair's lead in the last byte belongs to the block), with the block at every
+// alignment, in text of pairs and in text with longer characters.
+TEST(EncodingWiden, PairBlockKernelsAgreeWithReference) {
+    std::mt19937 g(17);
+    for (bool longer : {false, true}) {
+        const std::vector<Word8> base = pairText(200, longer, g);
+        for (const W::Kernels* k : runnable()) {
+            for (std::size_t align = 0; align < 32; ++align) {
+                for (std::size_t at = 0; at <= 64; ++at) {
+                    for (Word8 b : breakers) {
+                        std::vector<Word8> in(base);
+                        // The block starts at a character boundary.
+                        std::size_t from = align;
+                        while ((in[from] & 0xC0) == 0x80) ++from;
+                        in[from + at] = b;
+                        const W::PairBlock want = referenceBlock(in.data() + from);
+                        const W::PairBlock got = k->pairBlock(in.data() + from);
+                        ASSERT_EQ(got.covered, want.covered) << k->name << " " << align << " " << at << " " << int(b);
+                        ASSERT_EQ(got.bad, want.bad) << k->name << " " << align << " " << at << " " << int(b);
+                    }
+                }
+            }
+        }
+    }
+    // Random bytes of every class, dense and sparse.
+    for (const W::Kernels* k : runnable()) {
+        for (int round = 0; round < 4000; ++round) {
+            std::vector<Word8> in = pairText(65, round % 2, g);
+            const unsigned every = 1 + g() % 12;
+            for (auto& x : in)
+                if (g() % every == 0) x = Word8(g());
+            ASSERT_EQ(k->pairBlock(in.data()).covered, referenceBlock(in.data()).covered) << k->name << " round " << round;
+            ASSERT_EQ(k->pairBlock(in.data()).bad, referenceBlock(in.data()).bad) << k->name << " round " << round;
+        }
+    }
+}
+
+// Runs of blocks: a breaking byte at every position of three blocks, every alignment, and the
+// ways a run stops (too little input, too little room, a long run of good bytes, a block that
+// covers nothing).
+TEST(EncodingWiden, ReplaceBlocksKernelsAgreeWithReference) {
+    std::mt19937 g(19);
+    std::vector<Word8> buf;
+    const std::vector<Word8> base = pairText(400, false, g);
+    for (const W::Kernels* k : runnable()) {
+        for (std::size_t align = 0; align < 32; ++align) {
+            for (std::size_t at = 0; at < 3 * 64 + 2; ++at) {
+                for (Word8 b : {Word8(0xFF), Word8(0x80), Word8(0xC3), Word8(0xE2)}) {
+                    std::vector<Word8> in(base);
+                    in[align + 9] = 0xFF;
+                    in[align + at] = b;
+                    const Word8* p = in.data() + align;
+                    const Int n = Int(in.size() - align) - 50;
+                    const RunResult want = referenceRun(p, n, 4096, 0);
+                    const RunResult got = kernelRun(*k, p, n, 4096, 0, buf);
+                    ASSERT_EQ(got.taken, want.taken) << k->name << " " << align << " " << at << " " << int(b);
+                    ASSERT_EQ(got.clean, want.clean) << k->name << " " << align << " " << at << " " << int(b);
+                    ASSERT_EQ(got.out, want.out) << k->name << " " << align << " " << at << " " << int(b);
+                }
+            }
+        }
+        for (int round = 0; round < 3000; ++round) {
+            std::vector<Word8> in = pairText(std::size_t(g() % 700), round % 4 == 0, g);
+            const unsigned every = 1 + g() % (round % 3 ? 10 : 200);
+            for (auto& x : in)
+                if (g() % every == 0) x = breakers[g() % std::size(breakers)];
+            in.resize(in.size() + 1, 0x61);
+            const Int n = Int(in.size()) - 1;
+            const Int room = round % 5 == 0 ? Int(g() % 1000) : 4096;
+            const Int clean = round % 7 == 0 ? Int(g() % 70) : 0;
+            const RunResult want = referenceRun(in.data(), n, room, clean);
+            const RunResult got = kernelRun(*k, in.data(), n, room, clean, buf);
+            ASSERT_EQ(got.taken, want.taken) << k->name << " round " << round;
+            ASSERT_EQ(got.clean, want.clean) << k->name << " round " << round;
+            ASSERT_EQ(got.out, want.out) << k->name << " round " << round;
+            for (std::size_t j = std::size_t(room); j < buf.size(); ++j) ASSERT_EQ(buf[j], 0xAA) << k->name << " round " << round;
+        }
+    }
+}
 
 TEST(EncodingWiden, Utf16KernelsAgreeWithReference) {
     std::mt19937 g(7);

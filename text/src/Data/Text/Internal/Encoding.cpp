@@ -378,43 +378,6 @@ struct Writer {
 };
 
 #ifdef __SSE2__
-// The 64 bytes at p (with 80 readable) up to the first that may start a character longer
-// than two bytes: how many bytes that is (one less when the last of them starts a pair that
-// the next byte completes), and the mask of those bytes that belong to no whole character.
-// The block starts at a character boundary, so its first byte ends no pair.
-struct PairBlock {
-    Int covered;
-    Word64 bad;
-};
-inline PairBlock pairBlock(const Word8* p) noexcept {
-    Word64 high = 0, cont = 0, lead = 0, longLead = 0;
-    const __m128i bias = _mm_set1_epi8(char(0x80));
-    for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        // Bytes biased by 0x80 compare as unsigned under the signed compares.
-        const __m128i sv = _mm_xor_si128(v, bias);
-        const __m128i c = _mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xC0 - 0x80)));
-        const __m128i l = _mm_andnot_si128(_mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xC2 - 0x80))),
-                                           _mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xE0 - 0x80))));
-        const __m128i ll = _mm_andnot_si128(_mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xE0 - 0x80))),
-                                            _mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xF5 - 0x80))));
-        const int sh = 16 * k;
-        high |= Word64(unsigned(_mm_movemask_epi8(v))) << sh;
-        // c holds every byte below 0xC0; the continuation bytes are those of them that are high.
-        cont |= Word64(unsigned(_mm_movemask_epi8(_mm_and_si128(c, v)))) << sh;
-        lead |= Word64(unsigned(_mm_movemask_epi8(l))) << sh;
-        longLead |= Word64(unsigned(_mm_movemask_epi8(ll))) << sh;
-    }
-    Int covered = longLead ? std::countr_zero(longLead) : 64;
-    const Word64 nextCont = (cont >> 1) | (Word64((p[64] & 0xC0) == 0x80) << 63);
-    const Word64 pairLead = lead & nextCont;
-    const Word64 lowCovered = covered == 64 ? ~Word64(0) : (Word64(1) << covered) - 1;
-    if (covered > 0 && ((pairLead & lowCovered) >> (covered - 1))) --covered;
-    const Word64 good = ~high | pairLead | (cont & (pairLead << 1));
-    const Word64 mask = covered == 64 ? ~Word64(0) : (Word64(1) << covered) - 1;
-    return PairBlock{covered, ~good & mask};
-}
-
 // Writes the block's bytes to q with each bad byte replaced by the repLen bytes of rep; q has
 // room for four bytes per input byte plus 16, and 16 bytes are readable behind the block.
 // Returns the end of what was written.
@@ -478,41 +441,48 @@ Text decodeUtf8With1After(const DecodeHandler& h, const String& desc, const Byte
             clean = 0;
             if (i == n) break;
         }
-#ifdef __SSE2__
         if (n - i >= 80 && i >= blockFrom) {
-            const PairBlock b = pairBlock(p + i);
-            // Text of longer characters leaves the block test alone for a while.
-            if (b.covered == 0) blockFrom = i + 48;
-            if (b.covered > 0) {
-                // At most 64 bytes become at most 256, plus the slack of a whole-vector store.
-                Word8* const q0 = w.room(256 + 16);
-                Word8* q;
-                if (constant.known && repLen == 3) {
-                    q = q0;
-                    widen.replace3(p + i, b.covered, b.bad, rep, q);
-                } else if (constant.known) {
-                    q = copyPairBlock(q0, p + i, b.bad, b.covered, repWord, repLen);
-                } else {
-                    q = q0;
-                    Int from = 0;
-                    for (Word64 bad = b.bad; bad; bad &= bad - 1) {
-                        const Int k = std::countr_zero(bad);
-                        std::memcpy(q, p + i + from, static_cast<std::size_t>(k - from));
-                        q += k - from;
-                        from = k + 1;
-                        if (std::optional<Char> r = h(desc, p[i + k]))
-                            q += ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(q, *r);
-                    }
-                    std::memcpy(q, p + i + from, static_cast<std::size_t>(b.covered - from));
-                    q += b.covered - from;
-                }
+            if (constant.known && repLen == 3) {
+                Word8* const q0 = w.room(3 * 64 + 32);
+                Word8* q = q0;
+                const Int took = widen.replaceBlocks3(p + i, n - i, rep, q, w.cap - w.o, clean);
                 w.o += q - q0;
-                clean = b.bad ? b.covered - 1 - (63 - std::countl_zero(b.bad)) : clean + b.covered;
-                i += b.covered;
-                continue;
+                i += took;
+                // Text of longer characters leaves the block test alone for a while.
+                if (took == 0) blockFrom = i + 48;
+                else continue;
+            } else {
+                const Widen::PairBlock b = widen.pairBlock(p + i);
+                if (b.covered == 0) blockFrom = i + 48;
+                if (b.covered > 0) {
+                    // At most 64 bytes become at most 256, plus the slack of a whole-vector store.
+                    Word8* const q0 = w.room(256 + 16);
+                    Word8* q = q0;
+#ifdef __SSE2__
+                    if (constant.known) {
+                        q = copyPairBlock(q0, p + i, b.bad, b.covered, repWord, repLen);
+                    } else
+#endif
+                    {
+                        Int from = 0;
+                        for (Word64 bad = b.bad; bad; bad &= bad - 1) {
+                            const Int k = std::countr_zero(bad);
+                            std::memcpy(q, p + i + from, static_cast<std::size_t>(k - from));
+                            q += k - from;
+                            from = k + 1;
+                            if (std::optional<Char> r = answer(p[i + k]))
+                                q += ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(q, *r);
+                        }
+                        std::memcpy(q, p + i + from, static_cast<std::size_t>(b.covered - from));
+                        q += b.covered - from;
+                    }
+                    w.o += q - q0;
+                    clean = b.bad ? b.covered - 1 - (63 - std::countl_zero(b.bad)) : clean + b.covered;
+                    i += b.covered;
+                    continue;
+                }
             }
         }
-#endif
         w.room(16);
         Word8* q = w.arr.data();
         Int o = w.o;

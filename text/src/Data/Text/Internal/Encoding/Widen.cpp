@@ -1,5 +1,6 @@
 #include "Data/Text/Internal/Encoding/Widen.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -110,8 +111,70 @@ Int toUtf16Portable(const Word8* p, Int n, Word8*& q) noexcept {
     return i;
 }
 
-constexpr Kernels portableKernels{"portable", utf16Portable<false>, utf16Portable<true>, latin1Portable, replace3Portable,
-                                  toUtf16Portable<false>, toUtf16Portable<true>};
+// The block from four masks of its 64 bytes: bytes from 0x80, continuation bytes, leads of
+// pairs (0xC2 to 0xDF) and leads of longer characters (0xE0 to 0xF4). Since the block starts
+// at a character boundary, its first byte ends no pair.
+inline PairBlock blockOf(const Word8* p, Word64 high, Word64 cont, Word64 lead, Word64 longLead) noexcept {
+    Int covered = longLead ? std::countr_zero(longLead) : 64;
+    const Word64 nextCont = (cont >> 1) | (Word64((p[64] & 0xC0) == 0x80) << 63);
+    const Word64 pairLead = lead & nextCont;
+    // Only a lead of a pair in the last byte can reach past the block: a longer lead ends it
+    // before that, and is no continuation byte.
+    if (covered == 64 && pairLead >> 63) --covered;
+    // A continuation byte behind a pair's lead is that pair's second byte.
+    const Word64 good = ~high | pairLead | (cont & (lead << 1));
+    const Word64 mask = covered == 64 ? ~Word64(0) : (Word64(1) << covered) - 1;
+    return PairBlock{covered, ~good & mask};
+}
+
+PairBlock pairBlockPortable(const Word8* p) noexcept {
+    Word64 high = 0, cont = 0, lead = 0, longLead = 0;
+    for (int k = 0; k < 64; ++k) {
+        const Word8 b = p[k];
+        high |= Word64(b >> 7) << k;
+        cont |= Word64((b & 0xC0) == 0x80) << k;
+        lead |= Word64(b >= 0xC2 && b <= 0xDF) << k;
+        longLead |= Word64(b >= 0xE0 && b <= 0xF4) << k;
+    }
+    return blockOf(p, high, cont, lead, longLead);
+}
+
+// The loop of replaceBlocks3 over one processor's steps: S::prepare puts the replacement in
+// the form S::replace takes (once per run), S::block sorts a block. Each form of the loop is
+// compiled for its processor in one flattened function.
+template <class S>
+inline Int replaceBlocksWith(const Word8* p, Int n, const Word8* rep, Word8*& q, Int room, Int& clean) noexcept {
+    typename S::Rep r;
+    S::prepare(rep, r);
+    Word8* d = q;
+    Word8* const end = q + room;
+    Int i = 0, c = clean;
+    while (c < 64 && n - i >= 80 && end - d >= 3 * 64 + 32) {
+        const PairBlock b = S::block(p + i);
+        if (b.covered == 0) break;
+        S::replace(r, p + i, b.covered, b.bad, d);
+        c = b.bad ? b.covered - 1 - (63 - std::countl_zero(b.bad)) : c + b.covered;
+        i += b.covered;
+    }
+    q = d;
+    clean = c;
+    return i;
+}
+
+struct PortableSteps {
+    using Rep = const Word8*;
+    static void prepare(const Word8* rep, Rep& r) noexcept { r = rep; }
+    static PairBlock block(const Word8* p) noexcept { return pairBlockPortable(p); }
+    static void replace(Rep r, const Word8* p, Int n, Word64 bad, Word8*& d) noexcept { replace3Portable(p, n, bad, r, d); }
+};
+
+Int replaceBlocks3Portable(const Word8* p, Int n, const Word8* rep, Word8*& q, Int room, Int& clean) noexcept {
+    return replaceBlocksWith<PortableSteps>(p, n, rep, q, room, clean);
+}
+
+constexpr Kernels portableKernels{"portable",        utf16Portable<false>,   utf16Portable<true>,
+                                  latin1Portable,    replace3Portable,       pairBlockPortable,
+                                  replaceBlocks3Portable, toUtf16Portable<false>, toUtf16Portable<true>};
 
 #ifdef QZ_WIDEN_X86
 
@@ -239,7 +302,7 @@ SSSE3 Int latin1Ssse3(const Word8* p, Int n, Word8*& q) noexcept {
 // Shuffles that spread eight bytes into up to 24, each byte whose bit is set in the index
 // replaced by bytes 8, 9 and 10 of the source (where the replacement sits).
 struct SpreadShuffles {
-    alignas(16) Word8 shuf[256][32];
+    alignas(32) Word8 shuf[256][32];
     Word8 len[256];
 };
 constexpr SpreadShuffles makeSpreadShuffles() {
@@ -260,13 +323,17 @@ constexpr SpreadShuffles makeSpreadShuffles() {
 }
 constexpr SpreadShuffles spreadShuffles = makeSpreadShuffles();
 
-// Eight bytes at a time, with no branch on where the bad bytes lie.
-SSSE3 void replace3Ssse3(const Word8* p, Int n, Word64 bad, const Word8* rep, Word8*& q) noexcept {
-    Word8* d = q;
-    // Built in a register: three narrow stores read back as one wide load would wait for the
-    // stores to drain, once per block.
+// The replacement in the upper half, behind the eight bytes a spread shuffle takes. Built in
+// a register: three narrow stores read back as one wide load would wait for the stores to
+// drain, once per block.
+SSSE3 inline __m128i spreadSource(const Word8* rep) noexcept {
     const Word64 r = Word64(rep[0]) | Word64(rep[1]) << 8 | Word64(rep[2]) << 16;
-    const __m128i hi = _mm_slli_si128(_mm_cvtsi64_si128(static_cast<long long>(r)), 8);
+    return _mm_slli_si128(_mm_cvtsi64_si128(static_cast<long long>(r)), 8);
+}
+
+// Eight bytes at a time, with no branch on where the bad bytes lie.
+SSSE3 inline void spreadSsse3(__m128i hi, const Word8* rep, const Word8* p, Int n, Word64 bad, Word8*& q) noexcept {
+    Word8* d = q;
     Int i = 0;
     for (; i + 8 <= n; i += 8) {
         const unsigned m = unsigned(bad >> i) & 0xFF;
@@ -278,6 +345,10 @@ SSSE3 void replace3Ssse3(const Word8* p, Int n, Word64 bad, const Word8* rep, Wo
     }
     q = d;
     if (i < n) replace3Portable(p + i, n - i, bad >> i, rep, q);
+}
+
+SSSE3 void replace3Ssse3(const Word8* p, Int n, Word64 bad, const Word8* rep, Word8*& q) noexcept {
+    spreadSsse3(spreadSource(rep), rep, p, n, bad, q);
 }
 
 // Shuffles that keep the 16-bit lanes whose bit is set in the index, packed to the front.
@@ -365,8 +436,117 @@ SSSE3 Int toUtf16Ssse3(const Word8* p, Int n, Word8*& q) noexcept {
     return i + toUtf16Portable<BE>(p + i, n - i, q);
 }
 
-constexpr Kernels ssse3Kernels{"ssse3", utf16Ssse3<false>, utf16Ssse3<true>, latin1Ssse3, replace3Ssse3,
-                               toUtf16Ssse3<false>, toUtf16Ssse3<true>};
+// Sixteen bytes at a time. Bytes biased by 0x80 compare as unsigned under the signed compares.
+PairBlock pairBlockSse2(const Word8* p) noexcept {
+    Word64 high = 0, cont = 0, lead = 0, longLead = 0;
+    const __m128i bias = _mm_set1_epi8(char(0x80));
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const __m128i sv = _mm_xor_si128(v, bias);
+        const __m128i c = _mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xC0 - 0x80)));
+        const __m128i l = _mm_andnot_si128(_mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xC2 - 0x80))),
+                                           _mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xE0 - 0x80))));
+        const __m128i ll = _mm_andnot_si128(_mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xE0 - 0x80))),
+                                            _mm_cmplt_epi8(sv, _mm_set1_epi8(char(0xF5 - 0x80))));
+        const int sh = 16 * k;
+        high |= Word64(unsigned(_mm_movemask_epi8(v))) << sh;
+        // c holds every byte below 0xC0; the continuation bytes are those of them that are high.
+        cont |= Word64(unsigned(_mm_movemask_epi8(_mm_and_si128(c, v)))) << sh;
+        lead |= Word64(unsigned(_mm_movemask_epi8(l))) << sh;
+        longLead |= Word64(unsigned(_mm_movemask_epi8(ll))) << sh;
+    }
+    return blockOf(p, high, cont, lead, longLead);
+}
+
+struct Ssse3Steps {
+    struct Rep {
+        __m128i hi;
+        const Word8* rep;
+    };
+    SSSE3 static void prepare(const Word8* rep, Rep& r) noexcept { r = {spreadSource(rep), rep}; }
+    static PairBlock block(const Word8* p) noexcept { return pairBlockSse2(p); }
+    SSSE3 static void replace(const Rep& r, const Word8* p, Int n, Word64 bad, Word8*& d) noexcept {
+        spreadSsse3(r.hi, r.rep, p, n, bad, d);
+    }
+};
+
+SSSE3 [[gnu::flatten]] Int replaceBlocks3Ssse3(const Word8* p, Int n, const Word8* rep, Word8*& q, Int room, Int& clean) noexcept {
+    return replaceBlocksWith<Ssse3Steps>(p, n, rep, q, room, clean);
+}
+
+constexpr Kernels ssse3Kernels{"ssse3",           utf16Ssse3<false>,   utf16Ssse3<true>,
+                               latin1Ssse3,       replace3Ssse3,       pairBlockSse2,
+                               replaceBlocks3Ssse3, toUtf16Ssse3<false>, toUtf16Ssse3<true>};
+
+#define AVX2 __attribute__((target("avx2,bmi,bmi2,popcnt")))
+
+// The mask of the bytes of v in [from, from + n): a wrapping add moves the range to the
+// bottom of the signed bytes, where one compare finds it.
+AVX2 inline Word64 rangeMask(__m256i v, int from, int n) noexcept {
+    const __m256i x = _mm256_add_epi8(v, _mm256_set1_epi8(char(0x80 - from)));
+    return unsigned(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(char(-128 + n)), x)));
+}
+
+// Thirty-two bytes at a time, each class in one compare.
+AVX2 PairBlock pairBlockAvx2(const Word8* p) noexcept {
+    const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    const auto both = [](Word64 lo, Word64 hi) { return lo | hi << 32; };
+    return blockOf(p, both(unsigned(_mm256_movemask_epi8(v0)), unsigned(_mm256_movemask_epi8(v1))),
+                   both(rangeMask(v0, 0x80, 0x40), rangeMask(v1, 0x80, 0x40)),
+                   both(rangeMask(v0, 0xC2, 0xE0 - 0xC2), rangeMask(v1, 0xC2, 0xE0 - 0xC2)),
+                   both(rangeMask(v0, 0xE0, 0xF5 - 0xE0), rangeMask(v1, 0xE0, 0xF5 - 0xE0)));
+}
+
+// The replacement in the upper half of both lanes, behind the eight bytes a spread takes.
+AVX2 inline __m256i spreadSourceAvx2(const Word8* rep) noexcept {
+    const long long r = static_cast<long long>(Word64(rep[0]) | Word64(rep[1]) << 8 | Word64(rep[2]) << 16);
+    return _mm256_set_epi64x(r, 0, r, 0);
+}
+
+// `groups` groups of eight bytes from p, each spread with its replacements in one 32-byte
+// shuffle (the eight and the replacement in both lanes) and stored whole; bad holds no bit
+// past the n bytes that count. Returns where those end: each leaves one byte, each bad one two
+// more.
+AVX2 inline Word8* spreadAvx2(__m256i hi, const Word8* p, Int n, Int groups, Word64 bad, Word8* q) noexcept {
+    Word8* d = q;
+    Word64 rest = bad;
+#pragma GCC unroll 8
+    for (Int g = 0; g < groups; ++g, rest >>= 8) {
+        const std::size_t m = rest & 0xFF;
+        Word64 x;
+        std::memcpy(&x, p + 8 * g, 8);
+        const __m256i src = _mm256_blend_epi32(_mm256_set1_epi64x(static_cast<long long>(x)), hi, 0xCC);
+        const __m256i t = _mm256_load_si256(reinterpret_cast<const __m256i*>(spreadShuffles.shuf[m]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_shuffle_epi8(src, t));
+        d += spreadShuffles.len[m];
+    }
+    return q + n + 2 * std::popcount(bad);
+}
+
+// A last group of fewer than eight is spread whole too (its bytes are readable).
+AVX2 void replace3Avx2(const Word8* p, Int n, Word64 bad, const Word8* rep, Word8*& q) noexcept {
+    if (n < 64) bad &= (Word64(1) << n) - 1;
+    q = spreadAvx2(spreadSourceAvx2(rep), p, n, (n + 7) / 8, bad, q);
+}
+
+// Within a run of blocks all 64 bytes are readable and have room: always eight groups.
+struct Avx2Steps {
+    using Rep = __m256i;
+    AVX2 static void prepare(const Word8* rep, Rep& r) noexcept { r = spreadSourceAvx2(rep); }
+    AVX2 static PairBlock block(const Word8* p) noexcept { return pairBlockAvx2(p); }
+    AVX2 static void replace(const Rep& r, const Word8* p, Int n, Word64 bad, Word8*& d) noexcept {
+        d = spreadAvx2(r, p, n, 8, bad, d);
+    }
+};
+
+AVX2 [[gnu::flatten]] Int replaceBlocks3Avx2(const Word8* p, Int n, const Word8* rep, Word8*& q, Int room, Int& clean) noexcept {
+    return replaceBlocksWith<Avx2Steps>(p, n, rep, q, room, clean);
+}
+
+constexpr Kernels avx2Kernels{"avx2",             utf16Ssse3<false>,   utf16Ssse3<true>,
+                              latin1Ssse3,        replace3Avx2,        pairBlockAvx2,
+                              replaceBlocks3Avx2, toUtf16Ssse3<false>, toUtf16Ssse3<true>};
 
 #endif
 
@@ -386,8 +566,21 @@ const Kernels* ssse3() noexcept {
 #endif
 }
 
+const Kernels* avx2() noexcept {
+#ifdef QZ_WIDEN_X86
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2") &&
+               __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("ssse3");
+    }();
+    return has ? &avx2Kernels : nullptr;
+#else
+    return nullptr;
+#endif
+}
+
 const Kernels& chosen() noexcept {
-    static const Kernels* k = ssse3() ? ssse3() : &portableKernels;
+    static const Kernels* k = avx2() ? avx2() : ssse3() ? ssse3() : &portableKernels;
     return *k;
 }
 
