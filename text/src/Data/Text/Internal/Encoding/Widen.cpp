@@ -304,6 +304,7 @@ SSSE3 Int latin1Ssse3(const Word8* p, Int n, Word8*& q) noexcept {
 struct SpreadShuffles {
     alignas(32) Word8 shuf[256][32];
     Word8 len[256];
+    Word8 len4[4 * 256]; // len[m] at 4 * m
 };
 constexpr SpreadShuffles makeSpreadShuffles() {
     SpreadShuffles t{};
@@ -316,7 +317,7 @@ constexpr SpreadShuffles makeSpreadShuffles() {
                 t.shuf[m][o++] = Word8(k);
             }
         }
-        t.len[m] = Word8(o);
+        t.len[m] = t.len4[4 * m] = Word8(o);
         for (; o < 32; ++o) t.shuf[m][o] = 0x80;
     }
     return t;
@@ -510,16 +511,17 @@ AVX2 inline __m256i spreadSourceAvx2(const Word8* rep) noexcept {
 // more.
 AVX2 inline Word8* spreadAvx2(__m256i hi, const Word8* p, Int n, Int groups, Word64 bad, Word8* q) noexcept {
     Word8* d = q;
-    Word64 rest = bad;
 #pragma GCC unroll 8
-    for (Int g = 0; g < groups; ++g, rest >>= 8) {
-        const std::size_t m = rest & 0xFF;
+    for (Int g = 0; g < groups; ++g) {
+        // Four times the group's eight bits, in one rotation and one mask: the tables are
+        // read at that index as it stands, with no further shift.
+        const std::size_t m4 = std::rotr(bad, int(8 * g) - 2) & 0x3FC;
         Word64 x;
         std::memcpy(&x, p + 8 * g, 8);
         const __m256i src = _mm256_blend_epi32(_mm256_set1_epi64x(static_cast<long long>(x)), hi, 0xCC);
-        const __m256i t = _mm256_load_si256(reinterpret_cast<const __m256i*>(spreadShuffles.shuf[m]));
+        const __m256i t = _mm256_load_si256(reinterpret_cast<const __m256i*>(spreadShuffles.shuf[0] + 8 * m4));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_shuffle_epi8(src, t));
-        d += spreadShuffles.len[m];
+        d += spreadShuffles.len4[m4];
     }
     return q + n + 2 * std::popcount(bad);
 }
