@@ -32,9 +32,9 @@ struct Kernels {
     // The block of the 64 bytes at p (65 readable).
     PairBlock (*pairBlock)(const Word8* p) noexcept;
     // Blocks one after another from p, each through replace3: the number of bytes taken. Goes
-    // on while 80 bytes remain of n, `room` bytes at q hold 3 * 64 + 32 more, and `clean` (the
-    // bytes since the last bad one, carried in and out) is below 64; stops after a block that
-    // covers nothing. q moves past what was written.
+    // on while 80 of the n bytes remain, 3 * 64 + 32 of the `room` bytes at q are left, and
+    // `clean` (the bytes since the last bad one, carried in and out) is below 64; stops before
+    // a block that covers nothing. q moves past what was written.
     Int (*replaceBlocks3)(const Word8* p, Int n, const Word8* rep, Word8*& q, Int room, Int& clean) noexcept;
     // Valid UTF-8 at p, at most n bytes, as UTF-16 units (little- or big-endian): the number
     // of bytes taken, stopping before a character outside the basic plane or the end of a
