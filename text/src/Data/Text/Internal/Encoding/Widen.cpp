@@ -1,6 +1,5 @@
 #include "Data/Text/Internal/Encoding/Widen.hpp"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
