@@ -394,4 +394,32 @@ TEST(EncodingEngine, BadByteAtEveryOffsetOfAWindow) {
     }
 }
 
+// Runs of 64-byte blocks starting at every alignment (where the first error falls), with bad
+// bytes (alone or packed densely) at every position of the first three blocks: each library
+// handler gives what the resumable step gives, which never takes bytes in blocks.
+TEST(EncodingEngine, BlockRunsAtEveryAlignment) {
+    std::vector<Word8> base;
+    while (base.size() < 300) {
+        auto b = u8(U"na\u00efve d\u00e9j\u00e0 ");
+        base.insert(base.end(), b.begin(), b.end());
+    }
+    const Err::DecodeHandler handlers[] = {Err::lenientDecode, Err::ignore, Err::replace(U'?'), Err::replace(U'\u20ac')};
+    for (std::size_t start = 0; start < 32; ++start) {
+        for (std::size_t off = start + 1; off < start + 3 * 64 + 2; ++off) {
+            const std::vector<std::vector<Word8>> patterns = {
+                {0xFF}, {0x80}, {0xC3}, {0xE2}, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {0xC3, 0x80, 0x80, 0xC3, 0xBF, 0xDF}};
+            for (const std::vector<Word8>& bad : patterns) {
+                std::vector<Word8> in(base);
+                in[start] = 0xFF;
+                std::copy(bad.begin(), bad.end(), in.begin() + std::ptrdiff_t(off));
+                for (const Err::DecodeHandler& h : handlers) {
+                    auto [b, u, s] = decodeUtf8With2(h, D, startUtf8State, bsOf(in));
+                    ASSERT_EQ(bytesOf(decodeUtf8With1(h, D, bsOf(in))), run(SB::append(b, flushPending(h, D, s))))
+                        << start << " " << off << " " << int(bad[0]) << " " << bad.size();
+                }
+            }
+        }
+    }
+}
+
 }  // namespace encoding_engine_test_cpp
