@@ -241,25 +241,35 @@ __attribute__((target("ssse3"), aligned(64))) static size_t cleanSsse3(const uin
 
 /* The lookup tables and masks of the general check, kept in registers across a call. */
 typedef struct {
-    __m256i byte1High, byte1Low, byte2High, low, third, high, ones;
+    __m256i byte1High, byte1Low, byte2High, low, third, nearTop;
 } Tables;
 
+/* This kernel flags a continuation after a continuation in the low bit and a lead not followed
+ * by one in the high bit, the other way round from the tables above: the saturating
+ * subtraction that marks the bytes that must be continuations leaves 1 there (see
+ * mustContinue), which then needs no mask. */
+#pragma push_macro("TWO_CONTS")
+#pragma push_macro("TOO_SHORT")
+#undef TWO_CONTS
+#undef TOO_SHORT
+#define TWO_CONTS 1
+#define TOO_SHORT ((char)0x80)
 AVX2 static inline void loadTables(Tables* t) {
     t->byte1High = _mm256_setr_epi8(BYTE_1_HIGH, BYTE_1_HIGH);
     t->byte1Low = _mm256_setr_epi8(BYTE_1_LOW, BYTE_1_LOW);
     t->byte2High = _mm256_setr_epi8(BYTE_2_HIGH, BYTE_2_HIGH);
     t->low = _mm256_set1_epi8(0x0F);
     t->third = _mm256_set1_epi8((char)(0xFF - 0xE0));
-    t->high = _mm256_set1_epi8((char)0x80);
-    t->ones = _mm256_set1_epi8(-1);
+    t->nearTop = _mm256_set1_epi8((char)0xFE);
     KEEP(t->byte1High);
     KEEP(t->byte1Low);
     KEEP(t->byte2High);
     KEEP(t->low);
     KEEP(t->third);
-    KEEP(t->high);
-    KEEP(t->ones);
+    KEEP(t->nearTop);
 }
+#pragma pop_macro("TOO_SHORT")
+#pragma pop_macro("TWO_CONTS")
 
 AVX2 static inline __m256i highNibbles256(__m256i v, __m256i low) { return _mm256_and_si256(_mm256_srli_epi16(v, 4), low); }
 
@@ -272,16 +282,17 @@ AVX2 static inline __m256i pairErrors(__m256i hiInput, __m256i prev1, const Tabl
         _mm256_shuffle_epi8(t->byte2High, hiInput));
 }
 
-/* 0x80 where a byte must be a continuation because the byte two places before it is a lead of
- * 3 or 4 bytes (E0 and up) or the byte three places before is a lead of 4 (F0 and up), else 0.
- * Adding 0xFF - 0xE0 and 0xFF - 0xF0 (the low-nibble mask) with saturation takes exactly those
- * leads to 0xFF. The
- * additions, unlike the subtractions that would do the same, take their operand from memory
- * where the bytes before are loaded (the operands commute), and AMD processors issue
- * such a load and its operation as one: the check is bound by how many it can issue. */
+/* 1 (TWO_CONTS) where a byte must be a continuation because the byte two places before it is
+ * a lead of 3 or 4 bytes (E0 and up) or the byte three places before is a lead of 4 (F0 and
+ * up), else 0. Adding 0xFF - 0xE0 and 0xFF - 0xF0 (the low-nibble mask) with saturation takes
+ * exactly those leads to 0xFF, and every other byte below it, so taking 0xFE away with
+ * saturation leaves 1 or 0. The additions, unlike the subtractions that would do the same,
+ * take their operand from memory where the bytes before are loaded (the operands commute),
+ * and AMD processors issue such a load and its operation as one: the check is bound by how
+ * many it can issue. */
 AVX2 static inline __m256i mustContinue(__m256i prev2, __m256i prev3, const Tables* t) {
     const __m256i top = _mm256_max_epu8(_mm256_adds_epu8(prev2, t->third), _mm256_adds_epu8(prev3, t->low));
-    return _mm256_and_si256(_mm256_cmpeq_epi8(top, t->ones), t->high);
+    return _mm256_subs_epu8(top, t->nearTop);
 }
 
 /* The errors of the 32 bytes `input` given the bytes one, two and three places before each.
@@ -315,8 +326,7 @@ AVX2 static inline __m256i errorsAt(const uint8_t* p, __m256i input, const Table
 AVX2 static inline __m256i errorsAtNoFour(const uint8_t* p, __m256i input, const Tables* t) {
     __m256i prev1 = LOAD32(p - 1);
     KEEP(prev1);
-    const __m256i must3 =
-        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_adds_epu8(LOAD32(p - 2), t->third), t->ones), t->high);
+    const __m256i must3 = _mm256_subs_epu8(_mm256_adds_epu8(LOAD32(p - 2), t->third), t->nearTop);
     return _mm256_xor_si256(must3, pairErrors(highNibbles256(input, t->low), prev1, t));
 }
 
