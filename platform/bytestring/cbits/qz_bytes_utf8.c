@@ -355,9 +355,11 @@ AVX2 static inline __m256i unfinished(__m256i input) {
 }
 
 AVX2 static inline int asciiOnly(__m256i v) { return _mm256_movemask_epi8(v) == 0; }
-/* All bytes of v at most `limit`. */
-AVX2 static inline int atMost(__m256i v, char limit) {
-    return _mm256_testz_si256(_mm256_subs_epu8(v, _mm256_set1_epi8(limit)), _mm256_set1_epi8(-1));
+/* All bytes of v at most `limit` (0x7F or more): taking limit - 0x7F away with saturation
+ * leaves the high bit set exactly in the bytes above it, which one mask move then reads, where
+ * a test of the whole register would take two operations. */
+AVX2 static inline int atMost(__m256i v, uint8_t limit) {
+    return _mm256_movemask_epi8(_mm256_subs_epu8(v, _mm256_set1_epi8((char)(limit - 0x7F)))) == 0;
 }
 
 /* The offset from start of the first byte in error in the run of rounds from p (p > start),
@@ -445,7 +447,7 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
         const uint8_t* const from = p;
         const uint8_t* const stop = (size_t)(last - p) >= 512 ? p + 512 : last + 1;
         __m256i err = zero;
-        if (atMost(top3, (char)0xDF)) {
+        if (atMost(top3, 0xDF)) {
             for (;;) {
                 err = _mm256_or_si256(err, _mm256_or_si256(shortErrorsAt(p, a), shortErrorsAt(p + 32, b)));
                 STORE32(p, a);
@@ -454,9 +456,9 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
                 if (p >= stop) break;
                 a = LOAD32(p);
                 b = LOAD32(p + 32);
-                if (!atMost(_mm256_max_epu8(a, b), (char)0xDF)) break; /* the bytes before passed */
+                if (!atMost(_mm256_max_epu8(a, b), 0xDF)) break; /* the bytes before passed */
             }
-        } else if (atMost(top3, (char)0xEF)) {
+        } else if (atMost(top3, 0xEF)) {
             for (;;) {
                 err = _mm256_or_si256(err, _mm256_or_si256(errorsAtNoFour(p, a, &t), errorsAtNoFour(p + 32, b, &t)));
                 STORE32(p, a);
@@ -465,7 +467,7 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
                 if (p >= stop) break;
                 a = LOAD32(p);
                 b = LOAD32(p + 32);
-                if (!atMost(_mm256_max_epu8(a, b), (char)0xEF)) break; /* the bytes before passed */
+                if (!atMost(_mm256_max_epu8(a, b), 0xEF)) break; /* the bytes before passed */
             }
         } else {
             /* 32 bytes a step: two at once leave the compiler too few registers, and the
@@ -484,7 +486,7 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
                     p += 32;
                 } while (p < runEnd);
                 if (p > last || (size_t)(p - from) >= 2048) break;
-                if (atMost(_mm256_max_epu8(LOAD32(p), LOAD32(p + 32)), (char)0xDF)) break;
+                if (atMost(_mm256_max_epu8(LOAD32(p), LOAD32(p + 32)), 0xDF)) break;
                 runEnd = (size_t)(last - p) >= 512 ? p + 512 : last + 1;
             }
         }
