@@ -407,12 +407,15 @@ AVX2 __attribute__((always_inline)) static inline const uint8_t* asciiRuns128(co
 /* Rounds of 64 bytes from p (start itself, or at least 32 bytes after it with everything
  * before p found ASCII); the offset from start up to which no byte is in error. A round of
  * ASCII only has to confirm that the bytes before it do not end inside a sequence, and runs of
- * ASCII then go on 128 bytes at a time. Any other round starts a run of up to eight rounds,
- * checked with the cheapest check that is exact for the first: the one-or-two-byte check
- * while no byte from 0xE0 up is among the rounds (and the three bytes before the run), else
- * the general check that leaves out the fourth byte of 4-byte characters while no 4-byte lead
- * is, each round tested before it is checked, else the general check in full, with no test
- * per round (and up to four runs on end, as below). A round that a narrow check cannot judge
+ * ASCII then go on 128 bytes at a time. Any other round starts a run checked with the
+ * cheapest check that is exact for the first: the one-or-two-byte check while no byte from
+ * 0xE0 up is among the rounds (and the three bytes before the run), else the general check
+ * that leaves out the fourth byte of 4-byte characters while no 4-byte lead is, each round
+ * tested before it is checked, for up to 32 rounds (2 KB: in runs of eight, ending each run,
+ * testing its errors and choosing the next check took about 8% of the time on text of 2- and
+ * 3-byte characters), else the general check in
+ * full, in runs of up to eight rounds with no test per round (and up to four runs on end, as
+ * below). A round that a narrow check cannot judge
  * ends its run and starts the next, so every byte is checked once.
  * Errors are tested at the end of each run, so that a long invalid input is not read to its
  * end. With `copy`, the bytes checked are stored too. */
@@ -446,6 +449,7 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
         const __m256i top3 = _mm256_max_epu8(top, LOAD32(p - 3));
         const uint8_t* const from = p;
         const uint8_t* const stop = (size_t)(last - p) >= 512 ? p + 512 : last + 1;
+        const uint8_t* const narrowStop = (size_t)(last - p) >= 2048 ? p + 2048 : last + 1;
         __m256i err = zero;
         if (atMost(top3, 0xDF)) {
             for (;;) {
@@ -453,7 +457,7 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
                 STORE32(p, a);
                 STORE32(p + 32, b);
                 p += 64;
-                if (p >= stop) break;
+                if (p >= narrowStop) break;
                 a = LOAD32(p);
                 b = LOAD32(p + 32);
                 if (!atMost(_mm256_max_epu8(a, b), 0xDF)) break; /* the bytes before passed */
@@ -464,7 +468,7 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
                 STORE32(p, a);
                 STORE32(p + 32, b);
                 p += 64;
-                if (p >= stop) break;
+                if (p >= narrowStop) break;
                 a = LOAD32(p);
                 b = LOAD32(p + 32);
                 if (!atMost(_mm256_max_epu8(a, b), 0xEF)) break; /* the bytes before passed */
@@ -511,13 +515,19 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
     return _mm256_testz_si256(err, err) ? (size_t)(end - start) : failedAt((size_t)(p - start), (size_t)(end - start));
 }
 
-/* Both forms start on a cache line, so that where their loops fall, and so their speed, does
- * not change with the code around them. */
-AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8_t* start, const uint8_t* p,
+/* Both forms start on a cache line, and each loop in them on one too, so that where their loops
+ * fall, and so their speed, does not change with the code around them: the loop of the full
+ * check, at about 90 bytes, ran a sixth slower where it came to lie across three cache lines. */
+#if defined(__clang__)
+#define LOOPS_ON_LINES
+#else
+#define LOOPS_ON_LINES __attribute__((optimize("align-loops=64")))
+#endif
+AVX2 LOOPS_ON_LINES __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8_t* start, const uint8_t* p,
                                                                      const uint8_t* end) {
     return roundsBody(start, p, end, 0, 0);
 }
-AVX2 __attribute__((noinline, aligned(64))) static size_t roundsCopyAvx2(const uint8_t* start, const uint8_t* p,
+AVX2 LOOPS_ON_LINES __attribute__((noinline, aligned(64))) static size_t roundsCopyAvx2(const uint8_t* start, const uint8_t* p,
                                                                          const uint8_t* end, uintptr_t delta) {
     return roundsBody(start, p, end, delta, 1);
 }
