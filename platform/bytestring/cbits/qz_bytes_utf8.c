@@ -413,10 +413,9 @@ AVX2 __attribute__((always_inline)) static inline const uint8_t* asciiRuns128(co
  * that leaves out the fourth byte of 4-byte characters while no 4-byte lead is, each round
  * tested before it is checked, for up to 32 rounds (2 KB: in runs of eight, ending each run,
  * testing its errors and choosing the next check took about 8% of the time on text of 2- and
- * 3-byte characters), else the general check in
- * full, in runs of up to eight rounds with no test per round (and up to four runs on end, as
- * below). A round that a narrow check cannot judge
- * ends its run and starts the next, so every byte is checked once.
+ * 3-byte characters), else the general check in full, in runs of up to eight rounds with no
+ * test per round (and up to four runs on end, as below). A round that a narrow check cannot
+ * judge ends its run and starts the next, so every byte is checked once.
  * Errors are tested at the end of each run, so that a long invalid input is not read to its
  * end. With `copy`, the bytes checked are stored too. */
 AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_t* start, const uint8_t* p,
