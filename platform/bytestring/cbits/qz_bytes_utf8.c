@@ -414,10 +414,10 @@ AVX2 __attribute__((always_inline)) static inline const uint8_t* asciiRuns128(co
  * tested before it is checked, for up to 32 rounds (2 KB: in runs of eight, ending each run,
  * testing its errors and choosing the next check took about 8% of the time on text of 2- and
  * 3-byte characters), else the general check in full, in runs of up to eight rounds with no
- * test per round (and up to four runs on end, as below). A round that a narrow check cannot
- * judge ends its run and starts the next, so every byte is checked once.
- * Errors are tested at the end of each run, so that a long invalid input is not read to its
- * end. With `copy`, the bytes checked are stored too. */
+ * test per round, run on end while the text holds 4-byte characters (as below). A round that
+ * a narrow check cannot judge ends its run and starts the next, so every byte is checked once.
+ * Errors are tested at the end of each run, and every 2 KB of runs of the full check, so that
+ * a long invalid input is not read to its end. With `copy`, the bytes checked are stored too. */
 AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_t* start, const uint8_t* p,
                                                                     const uint8_t* end, const uintptr_t delta,
                                                                     const int copy) {
@@ -446,7 +446,7 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
             continue;
         }
         const __m256i top3 = _mm256_max_epu8(top, LOAD32(p - 3));
-        const uint8_t* const from = p;
+        const uint8_t* from = p;
         const uint8_t* const stop = (size_t)(last - p) >= 512 ? p + 512 : last + 1;
         const uint8_t* const narrowStop = (size_t)(last - p) >= 2048 ? p + 2048 : last + 1;
         __m256i err = zero;
@@ -476,11 +476,11 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
             /* 32 bytes a step: two at once leave the compiler too few registers, and the
              * values it then keeps on the stack cost more than the loop saves. A run may so
              * end 32 bytes into a round, which the rounds after it do not mind. */
-            /* Text with 4-byte characters goes on with the full check, up to 2 KB before
-             * its errors are tested, unless the next round is ASCII or of one- and two-byte
-             * characters: a round without 4-byte characters there is soon followed by one
-             * with, and a run of the narrower check cut short at that round costs more than
-             * the check saves. */
+            /* Text with 4-byte characters goes on with the full check, its errors tested
+             * every 2 KB without choosing the check again, unless the next round is ASCII or
+             * of one- and two-byte characters: a round without 4-byte characters there is
+             * soon followed by one with, and a run of the narrower check cut short at that
+             * round costs more than the check saves. */
             for (const uint8_t* runEnd = stop;;) {
                 do {
                     const __m256i v = LOAD32(p);
@@ -488,8 +488,12 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
                     STORE32(p, v);
                     p += 32;
                 } while (p < runEnd);
-                if (p > last || (size_t)(p - from) >= 2048) break;
+                if (p > last) break;
                 if (atMost(_mm256_max_epu8(LOAD32(p), LOAD32(p + 32)), 0xDF)) break;
+                if ((size_t)(p - from) >= 2048) {
+                    if (!_mm256_testz_si256(err, err)) break;
+                    from = p;
+                }
                 runEnd = (size_t)(last - p) >= 512 ? p + 512 : last + 1;
             }
         }
