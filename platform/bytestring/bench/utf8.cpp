@@ -7,8 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,9 +19,33 @@ namespace {
 enum Kind { Ascii, Latin, Cyrillic, Cjk, Emoji, Mixed, Kinds };
 const char* const kindNames[Kinds] = {"ascii", "latin", "cyrillic", "cjk", "emoji", "mixed"};
 
+// Bytes on a 64-byte boundary. Every buffer of every row starts on one, the source and the
+// destination of each copy alike: memcpy of 64 KB on the AMD processor measured runs at
+// 1.6 GB/s or at 40 GB/s depending on where the two lie, and with buffers placed wherever the
+// heap puts them, that alone decided the ratios to it, differently for each kind of text.
+class Bytes {
+public:
+    explicit Bytes(std::size_t n)
+        : p_(static_cast<std::uint8_t*>(std::aligned_alloc(64, (n + 63) / 64 * 64 + 64))), n_(n) {}
+    Bytes(const std::vector<std::uint8_t>& v) : Bytes(v.size()) {
+        if (!v.empty()) std::memcpy(p_.get(), v.data(), v.size());
+    }
+    std::uint8_t* data() { return p_.get(); }
+    const std::uint8_t* data() const { return p_.get(); }
+    std::size_t size() const { return n_; }
+    std::uint8_t& operator[](std::size_t i) { return p_.get()[i]; }
+
+private:
+    struct Free {
+        void operator()(std::uint8_t* q) const { std::free(q); }
+    };
+    std::unique_ptr<std::uint8_t, Free> p_;
+    std::size_t n_;
+};
+
 // Pieces of each kind, drawn in a fixed pseudo-random order; mixed text is ASCII prose with
 // accented words, Cyrillic, CJK and emoji interleaved.
-std::vector<std::uint8_t> makeText(int kind, std::size_t size) {
+Bytes makeText(int kind, std::size_t size) {
     static const char* const pieces[Kinds][6] = {
         {"The quick brown fox ", "jumps over the lazy dog. ", "0123456789 ", "Lorem ipsum dolor sit amet, ",
          "and then some. ", "(see above) "},
@@ -39,7 +65,7 @@ std::vector<std::uint8_t> makeText(int kind, std::size_t size) {
     out.resize(size);
     while (!out.empty() && (out.back() & 0xC0) == 0x80) out.pop_back();
     if (!out.empty() && out.back() >= 0xC0) out.pop_back();
-    return out;
+    return Bytes(out);
 }
 
 // The obvious loop: decode each sequence, check its ranges.
@@ -117,7 +143,7 @@ void BM_Validate(benchmark::State& st) {
 void BM_Memcpy(benchmark::State& st) {
     const int kind = static_cast<int>(st.range(0));
     const auto text = makeText(kind, static_cast<std::size_t>(st.range(1)));
-    std::vector<std::uint8_t> dst(text.size());
+    Bytes dst(text.size());
     std::uint8_t* d = dst.data();
     const std::uint8_t* s = text.data();
     for (auto _ : st) {
@@ -142,7 +168,7 @@ void BM_ValidateCopy(benchmark::State& st) {
     }
     const int kind = static_cast<int>(st.range(1));
     const auto text = makeText(kind, static_cast<std::size_t>(st.range(2)));
-    std::vector<std::uint8_t> dst(text.size());
+    Bytes dst(text.size());
     for (auto _ : st) {
         std::size_t n;
         if (form == 0) n = qz_bytes_utf8_copy_valid_prefix(dst.data(), text.data(), text.size());

@@ -241,25 +241,35 @@ __attribute__((target("ssse3"), aligned(64))) static size_t cleanSsse3(const uin
 
 /* The lookup tables and masks of the general check, kept in registers across a call. */
 typedef struct {
-    __m256i byte1High, byte1Low, byte2High, low, third, high, ones;
+    __m256i byte1High, byte1Low, byte2High, low, third, nearTop;
 } Tables;
 
+/* This kernel flags a continuation after a continuation in the low bit and a lead not followed
+ * by one in the high bit, the other way round from the tables above: the saturating
+ * subtraction that marks the bytes that must be continuations leaves 1 there (see
+ * mustContinue), which then needs no mask. */
+#pragma push_macro("TWO_CONTS")
+#pragma push_macro("TOO_SHORT")
+#undef TWO_CONTS
+#undef TOO_SHORT
+#define TWO_CONTS 1
+#define TOO_SHORT ((char)0x80)
 AVX2 static inline void loadTables(Tables* t) {
     t->byte1High = _mm256_setr_epi8(BYTE_1_HIGH, BYTE_1_HIGH);
     t->byte1Low = _mm256_setr_epi8(BYTE_1_LOW, BYTE_1_LOW);
     t->byte2High = _mm256_setr_epi8(BYTE_2_HIGH, BYTE_2_HIGH);
     t->low = _mm256_set1_epi8(0x0F);
     t->third = _mm256_set1_epi8((char)(0xFF - 0xE0));
-    t->high = _mm256_set1_epi8((char)0x80);
-    t->ones = _mm256_set1_epi8(-1);
+    t->nearTop = _mm256_set1_epi8((char)0xFE);
     KEEP(t->byte1High);
     KEEP(t->byte1Low);
     KEEP(t->byte2High);
     KEEP(t->low);
     KEEP(t->third);
-    KEEP(t->high);
-    KEEP(t->ones);
+    KEEP(t->nearTop);
 }
+#pragma pop_macro("TOO_SHORT")
+#pragma pop_macro("TWO_CONTS")
 
 AVX2 static inline __m256i highNibbles256(__m256i v, __m256i low) { return _mm256_and_si256(_mm256_srli_epi16(v, 4), low); }
 
@@ -272,16 +282,17 @@ AVX2 static inline __m256i pairErrors(__m256i hiInput, __m256i prev1, const Tabl
         _mm256_shuffle_epi8(t->byte2High, hiInput));
 }
 
-/* 0x80 where a byte must be a continuation because the byte two places before it is a lead of
- * 3 or 4 bytes (E0 and up) or the byte three places before is a lead of 4 (F0 and up), else 0.
- * Adding 0xFF - 0xE0 and 0xFF - 0xF0 (the low-nibble mask) with saturation takes exactly those
- * leads to 0xFF. The
- * additions, unlike the subtractions that would do the same, take their operand from memory
- * where the bytes before are loaded (the operands commute), and AMD processors issue
- * such a load and its operation as one: the check is bound by how many it can issue. */
+/* 1 (TWO_CONTS) where a byte must be a continuation because the byte two places before it is
+ * a lead of 3 or 4 bytes (E0 and up) or the byte three places before is a lead of 4 (F0 and
+ * up), else 0. Adding 0xFF - 0xE0 and 0xFF - 0xF0 (the low-nibble mask) with saturation takes
+ * exactly those leads to 0xFF, and every other byte below it, so taking 0xFE away with
+ * saturation leaves 1 or 0. The additions, unlike the subtractions that would do the same,
+ * take their operand from memory where the bytes before are loaded (the operands commute),
+ * and AMD processors issue such a load and its operation as one: the check is bound by how
+ * many it can issue. */
 AVX2 static inline __m256i mustContinue(__m256i prev2, __m256i prev3, const Tables* t) {
     const __m256i top = _mm256_max_epu8(_mm256_adds_epu8(prev2, t->third), _mm256_adds_epu8(prev3, t->low));
-    return _mm256_and_si256(_mm256_cmpeq_epi8(top, t->ones), t->high);
+    return _mm256_subs_epu8(top, t->nearTop);
 }
 
 /* The errors of the 32 bytes `input` given the bytes one, two and three places before each.
@@ -315,8 +326,7 @@ AVX2 static inline __m256i errorsAt(const uint8_t* p, __m256i input, const Table
 AVX2 static inline __m256i errorsAtNoFour(const uint8_t* p, __m256i input, const Tables* t) {
     __m256i prev1 = LOAD32(p - 1);
     KEEP(prev1);
-    const __m256i must3 =
-        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_adds_epu8(LOAD32(p - 2), t->third), t->ones), t->high);
+    const __m256i must3 = _mm256_subs_epu8(_mm256_adds_epu8(LOAD32(p - 2), t->third), t->nearTop);
     return _mm256_xor_si256(must3, pairErrors(highNibbles256(input, t->low), prev1, t));
 }
 
@@ -345,9 +355,11 @@ AVX2 static inline __m256i unfinished(__m256i input) {
 }
 
 AVX2 static inline int asciiOnly(__m256i v) { return _mm256_movemask_epi8(v) == 0; }
-/* All bytes of v at most `limit`. */
-AVX2 static inline int atMost(__m256i v, char limit) {
-    return _mm256_testz_si256(_mm256_subs_epu8(v, _mm256_set1_epi8(limit)), _mm256_set1_epi8(-1));
+/* All bytes of v at most `limit` (0x7F or more): taking limit - 0x7F away with saturation
+ * leaves the high bit set exactly in the bytes above it, which one mask move then reads, where
+ * a test of the whole register would take two operations. */
+AVX2 static inline int atMost(__m256i v, uint8_t limit) {
+    return _mm256_movemask_epi8(_mm256_subs_epu8(v, _mm256_set1_epi8((char)(limit - 0x7F)))) == 0;
 }
 
 /* The offset from start of the first byte in error in the run of rounds from p (p > start),
@@ -395,15 +407,17 @@ AVX2 __attribute__((always_inline)) static inline const uint8_t* asciiRuns128(co
 /* Rounds of 64 bytes from p (start itself, or at least 32 bytes after it with everything
  * before p found ASCII); the offset from start up to which no byte is in error. A round of
  * ASCII only has to confirm that the bytes before it do not end inside a sequence, and runs of
- * ASCII then go on 128 bytes at a time. Any other round starts a run of up to eight rounds,
- * checked with the cheapest check that is exact for the first: the one-or-two-byte check
- * while no byte from 0xE0 up is among the rounds (and the three bytes before the run), else
- * the general check that leaves out the fourth byte of 4-byte characters while no 4-byte lead
- * is, each round tested before it is checked, else the general check in full, with no test
- * per round (and up to four runs on end, as below). A round that a narrow check cannot judge
- * ends its run and starts the next, so every byte is checked once.
- * Errors are tested at the end of each run, so that a long invalid input is not read to its
- * end. With `copy`, the bytes checked are stored too. */
+ * ASCII then go on 128 bytes at a time. Any other round starts a run checked with the
+ * cheapest check that is exact for the first: the one-or-two-byte check while no byte from
+ * 0xE0 up is among the rounds (and the three bytes before the run), else the general check
+ * that leaves out the fourth byte of 4-byte characters while no 4-byte lead is, each round
+ * tested before it is checked, for up to 32 rounds (2 KB: in runs of eight, ending each run,
+ * testing its errors and choosing the next check took about 8% of the time on text of 2- and
+ * 3-byte characters), else the general check in full, in runs of up to eight rounds with no
+ * test per round, run on end while the text holds 4-byte characters (as below). A round that
+ * a narrow check cannot judge ends its run and starts the next, so every byte is checked once.
+ * Errors are tested at the end of each run, and every 2 KB of runs of the full check, so that
+ * a long invalid input is not read to its end. With `copy`, the bytes checked are stored too. */
 AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_t* start, const uint8_t* p,
                                                                     const uint8_t* end, const uintptr_t delta,
                                                                     const int copy) {
@@ -432,40 +446,41 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
             continue;
         }
         const __m256i top3 = _mm256_max_epu8(top, LOAD32(p - 3));
-        const uint8_t* const from = p;
+        const uint8_t* from = p;
         const uint8_t* const stop = (size_t)(last - p) >= 512 ? p + 512 : last + 1;
+        const uint8_t* const narrowStop = (size_t)(last - p) >= 2048 ? p + 2048 : last + 1;
         __m256i err = zero;
-        if (atMost(top3, (char)0xDF)) {
+        if (atMost(top3, 0xDF)) {
             for (;;) {
                 err = _mm256_or_si256(err, _mm256_or_si256(shortErrorsAt(p, a), shortErrorsAt(p + 32, b)));
                 STORE32(p, a);
                 STORE32(p + 32, b);
                 p += 64;
-                if (p >= stop) break;
+                if (p >= narrowStop) break;
                 a = LOAD32(p);
                 b = LOAD32(p + 32);
-                if (!atMost(_mm256_max_epu8(a, b), (char)0xDF)) break; /* the bytes before passed */
+                if (!atMost(_mm256_max_epu8(a, b), 0xDF)) break; /* the bytes before passed */
             }
-        } else if (atMost(top3, (char)0xEF)) {
+        } else if (atMost(top3, 0xEF)) {
             for (;;) {
                 err = _mm256_or_si256(err, _mm256_or_si256(errorsAtNoFour(p, a, &t), errorsAtNoFour(p + 32, b, &t)));
                 STORE32(p, a);
                 STORE32(p + 32, b);
                 p += 64;
-                if (p >= stop) break;
+                if (p >= narrowStop) break;
                 a = LOAD32(p);
                 b = LOAD32(p + 32);
-                if (!atMost(_mm256_max_epu8(a, b), (char)0xEF)) break; /* the bytes before passed */
+                if (!atMost(_mm256_max_epu8(a, b), 0xEF)) break; /* the bytes before passed */
             }
         } else {
             /* 32 bytes a step: two at once leave the compiler too few registers, and the
              * values it then keeps on the stack cost more than the loop saves. A run may so
              * end 32 bytes into a round, which the rounds after it do not mind. */
-            /* Text with 4-byte characters goes on with the full check, up to 2 KB before
-             * its errors are tested, unless the next round is ASCII or of one- and two-byte
-             * characters: a round without 4-byte characters there is soon followed by one
-             * with, and a run of the narrower check cut short at that round costs more than
-             * the check saves. */
+            /* Text with 4-byte characters goes on with the full check, its errors tested
+             * every 2 KB without choosing the check again, unless the next round is ASCII or
+             * of one- and two-byte characters: a round without 4-byte characters there is
+             * soon followed by one with, and a run of the narrower check cut short at that
+             * round costs more than the check saves. */
             for (const uint8_t* runEnd = stop;;) {
                 do {
                     const __m256i v = LOAD32(p);
@@ -473,8 +488,12 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
                     STORE32(p, v);
                     p += 32;
                 } while (p < runEnd);
-                if (p > last || (size_t)(p - from) >= 2048) break;
-                if (atMost(_mm256_max_epu8(LOAD32(p), LOAD32(p + 32)), (char)0xDF)) break;
+                if (p > last) break;
+                if (atMost(_mm256_max_epu8(LOAD32(p), LOAD32(p + 32)), 0xDF)) break;
+                if ((size_t)(p - from) >= 2048) {
+                    if (!_mm256_testz_si256(err, err)) break;
+                    from = p;
+                }
                 runEnd = (size_t)(last - p) >= 512 ? p + 512 : last + 1;
             }
         }
@@ -499,13 +518,19 @@ AVX2 __attribute__((always_inline)) static inline size_t roundsBody(const uint8_
     return _mm256_testz_si256(err, err) ? (size_t)(end - start) : failedAt((size_t)(p - start), (size_t)(end - start));
 }
 
-/* Both forms start on a cache line, so that where their loops fall, and so their speed, does
- * not change with the code around them. */
-AVX2 __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8_t* start, const uint8_t* p,
+/* Both forms start on a cache line, and each loop in them on one too, so that where their loops
+ * fall, and so their speed, does not change with the code around them: the loop of the full
+ * check, at about 90 bytes, ran a sixth slower where it came to lie across three cache lines. */
+#if defined(__clang__)
+#define LOOPS_ON_LINES
+#else
+#define LOOPS_ON_LINES __attribute__((optimize("align-loops=64")))
+#endif
+AVX2 LOOPS_ON_LINES __attribute__((noinline, aligned(64))) static size_t roundsAvx2(const uint8_t* start, const uint8_t* p,
                                                                      const uint8_t* end) {
     return roundsBody(start, p, end, 0, 0);
 }
-AVX2 __attribute__((noinline, aligned(64))) static size_t roundsCopyAvx2(const uint8_t* start, const uint8_t* p,
+AVX2 LOOPS_ON_LINES __attribute__((noinline, aligned(64))) static size_t roundsCopyAvx2(const uint8_t* start, const uint8_t* p,
                                                                          const uint8_t* end, uintptr_t delta) {
     return roundsBody(start, p, end, delta, 1);
 }

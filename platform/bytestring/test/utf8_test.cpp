@@ -556,17 +556,44 @@ TEST(Utf8, RandomMutationsOfRandomTextsAgreeWithThePortableCheck) {
     EXPECT_GT(invalid, 2000);
 }
 
+namespace {
+
+struct WideCase {
+    const char* name;
+    Bytes text;
+    std::uint32_t wide;
+};
+
+// One character of a wider kind put into a text of narrower ones, whole, cut short or with its
+// last byte replaced, at every character boundary `at` for which place(at) holds, each result
+// through every kernel.
+void putWideCharacter(const WideCase& c, bool (*place)(std::size_t)) {
+    const Bytes w = encode(c.wide);
+    for (std::size_t at = 0; at <= c.text.size(); ++at) {
+        if (at < c.text.size() && (c.text[at] & 0xC0) == 0x80) continue;
+        if (!place(at)) continue;
+        Bytes whole = c.text;
+        whole.insert(whole.begin() + static_cast<std::ptrdiff_t>(at), w.begin(), w.end());
+        ASSERT_TRUE(referenceValid(whole.data(), whole.size())) << c.name << " at " << at;
+        Bytes cut = c.text;
+        cut.insert(cut.begin() + static_cast<std::ptrdiff_t>(at), w.begin(), w.end() - 1);
+        Bytes ended = whole;
+        ended[at + w.size() - 1] = 'q';
+        for (const Bytes* t : {&whole, &cut, &ended}) {
+            expectAgreement(*t, c.name, t == &whole ? "whole" : t == &cut ? "cut" : "last byte replaced", at);
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+} // namespace
+
 TEST(Utf8, OneWiderCharacterAnywhereInALongTextOfNarrowerOnes) {
     // Texts long enough for several runs of rounds, of one character width, with one character
-    // of a wider kind, whole, cut short or with its last byte replaced, put at every character
-    // boundary: the check chosen for the narrow text must notice the wider character wherever
-    // it falls in a round or run, and pass it on to a check that judges it whole.
-    struct Case {
-        const char* name;
-        Bytes text;
-        std::uint32_t wide;
-    };
-    const Case cases[] = {
+    // of a wider kind at every character boundary: the check chosen for the narrow text must
+    // notice the wider character wherever it falls in a round or run, and pass it on to a
+    // check that judges it whole.
+    const WideCase cases[] = {
         {"ascii + latin", encodeAll({'a', 'b', ' '}, 600), 0xE9},
         {"ascii + cjk", encodeAll({'a', 'b', ' '}, 600), 0x4E2D},
         {"latin + cjk", encodeAll({0xE9, 0xFC, 'x'}, 600), 0x4E2D},
@@ -574,22 +601,29 @@ TEST(Utf8, OneWiderCharacterAnywhereInALongTextOfNarrowerOnes) {
         {"cjk + astral", encodeAll({0x4E2D, 0x6587, 0xFFFD}, 700), 0x1F600},
         {"cjk + U+10FFFF", encodeAll({0x4E2D, 0x6587, 0xFFFD}, 700), 0x10FFFF},
     };
-    for (const Case& c : cases) {
-        const Bytes w = encode(c.wide);
-        for (std::size_t at = 0; at <= c.text.size(); ++at) {
-            if (at < c.text.size() && (c.text[at] & 0xC0) == 0x80) continue;
-            Bytes whole = c.text;
-            whole.insert(whole.begin() + static_cast<std::ptrdiff_t>(at), w.begin(), w.end());
-            ASSERT_TRUE(referenceValid(whole.data(), whole.size())) << c.name << " at " << at;
-            Bytes cut = c.text;
-            cut.insert(cut.begin() + static_cast<std::ptrdiff_t>(at), w.begin(), w.end() - 1);
-            Bytes ended = whole;
-            ended[at + w.size() - 1] = 'q';
-            for (const Bytes* t : {&whole, &cut, &ended}) {
-                expectAgreement(*t, c.name, t == &whole ? "whole" : t == &cut ? "cut" : "last byte replaced", at);
-                if (HasFatalFailure()) return;
-            }
-        }
+    for (const WideCase& c : cases) {
+        putWideCharacter(c, [](std::size_t) { return true; });
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(Utf8, OneWiderCharacterAroundTheEndsOfRunsInAVeryLongText) {
+    // Texts of several kilobytes, so that a check for narrower characters goes on across the
+    // ends of runs of its rounds (at most 2 KB long, checked in parts of 512 bytes from the
+    // first round on), with the wider character at every character boundary within 80 bytes
+    // of the end of each part: whichever check is on when a run ends, the next must judge it.
+    const WideCase cases[] = {
+        {"latin + cjk", encodeAll({0xE9, 0xFC, 'x'}, 5000), 0x4E2D},
+        {"latin + astral", encodeAll({0xE9, 0xFC, 'x'}, 5000), 0x1F600},
+        {"cjk + astral", encodeAll({0x4E2D, 0x6587, 0xFFFD}, 5000), 0x1F600},
+        {"astral + latin", encodeAll({0x1F600, 0x10000, 0x20}, 5000), 0xE9},
+    };
+    for (const WideCase& c : cases) {
+        putWideCharacter(c, [](std::size_t at) {
+            const std::size_t d = (at + 512 - 64) % 512;
+            return d < 80 || d >= 512 - 80;
+        });
+        if (HasFatalFailure()) return;
     }
 }
 
