@@ -16,6 +16,7 @@
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -100,10 +101,29 @@ struct Result : std::variant<Fail<A>, OK<A>> {
 
 // What a sequence needs of a parser whose value it drops, whatever that value's type: run it
 // over the identity monad, or see that it is a literal `string` (compared inline instead).
+namespace detail {
+// A literal with its first bytes (up to eight) as a word: where eight bytes of input are left,
+// a literal that short is matched by one load and compare.
+struct Lit {
+    Bytes bytes;
+    std::uint64_t word = 0, mask = 0;
+    Lit() = default;
+    explicit Lit(Bytes b) : bytes(std::move(b)) {
+        std::size_t k = bytes.size() < 8 ? bytes.size() : 8;
+        if (k) std::memcpy(&word, bytes.data(), k);
+        constexpr std::uint64_t all = ~std::uint64_t{0};
+        if (k == 8) mask = all;
+        else if constexpr (std::endian::native == std::endian::little) mask = (std::uint64_t{1} << (8 * k)) - 1;
+        else mask = ~(all >> (8 * k));
+        word &= mask;
+    }
+};
+} // namespace detail
+
 struct SkipNode : RcObject {
     virtual ~SkipNode() = default;
     virtual bool skip(S& s, String& msg) const = 0;
-    virtual const Bytes* literal() const noexcept { return nullptr; }
+    virtual const detail::Lit* literal() const noexcept { return nullptr; }
 };
 
 // A monad tag (apply, pure, bind), as opposed to a chunk type.
@@ -177,6 +197,20 @@ inline bool matchLiteral(S& s, const Bytes& t, String& msg) {
     s.off += n;
     return true;
 }
+inline bool matchLiteral(S& s, const Lit& t, String& msg) {
+    std::size_t n = t.bytes.size();
+    if (n <= 8 && s.size() >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, s.data(), 8);
+        if (((x & t.mask) ^ t.word) != 0) {
+            msg = U"string";
+            return false;
+        }
+        s.off += n;
+        return true;
+    }
+    return matchLiteral(s, t.bytes, msg);
+}
 
 // The run of a node over the identity monad made from its step, with the result wrappers;
 // N is the node's final type, so the step is called directly.
@@ -209,7 +243,7 @@ ZeptoT<IdentityM, A> makeStep(F f) {
 // per combinator.
 struct SeqItem {
     Rc<const SkipNode> node; // null for a literal
-    Bytes lit;
+    Lit lit;
 };
 using SeqItems = std::vector<SeqItem>;
 template <class A>
@@ -254,7 +288,7 @@ void appendDropped(SeqItems& items, const ZeptoT<IdentityM, A>& p) {
         items.insert(items.end(), q->before.begin(), q->before.end());
         appendDropped(items, ZeptoT<IdentityM, A>{q->kept});
         items.insert(items.end(), q->after.begin(), q->after.end());
-    } else if (const Bytes* lit = p.runParser->literal()) {
+    } else if (const Lit* lit = p.runParser->literal()) {
         items.push_back({{}, *lit});
     } else {
         items.push_back({p.runParser, {}});
@@ -624,7 +658,7 @@ ZeptoT<M, Unit> string(Bytes t) {
     if constexpr (detail::steps<M>) {
         using Node = typename ZeptoT<IdentityM, Unit>::Node;
         struct Literal final : Node {
-            Bytes t;
+            detail::Lit t;
             explicit Literal(Bytes b) : t(std::move(b)) {}
             App<IdentityM, Result<Unit>> run(const S& s) const override {
                 S r = s;
@@ -638,7 +672,7 @@ ZeptoT<M, Unit> string(Bytes t) {
                 return true;
             }
             bool skip(S& s, String& msg) const override { return detail::matchLiteral(s, t, msg); }
-            const Bytes* literal() const noexcept override { return &t; }
+            const detail::Lit* literal() const noexcept override { return &t; }
         };
         return ZeptoT<IdentityM, Unit>{Rc<const Node>(Rc<Literal>::make(std::move(t)))};
     } else return detail::make<M, Unit>([t](const S& s) {
