@@ -207,13 +207,19 @@ struct SepByD {
     }
 };
 
-// sepBy (AllowEmpty) or sepBy1 of p and s, whose direct forms are dp and ds.
-template <class I, class A, class S, bool AllowEmpty, class DP, class DS>
-Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s, DP dp, DS ds) {
+// sepPairs over dp and ds.
+template <class I, class A, class S, class DP, class DS>
+typename SepLoop<I, A, S>::Pairs pairsOf(DP dp, DS ds) {
+    return typename SepLoop<I, A, S>::Pairs(
+        [dp, ds](const Buffer<I>& t, Pos& q, Pos& r, bool& atElem, More more, DCtx& c, std::vector<A>& run) {
+            return sepPairs<I, A, S>(dp, ds, t, q, r, atElem, more, c, run);
+        });
+}
+
+// The run of sepBy (AllowEmpty) or sepBy1 of p and s, whose pairs run directly as pairs does.
+template <class I, class A, class S, bool AllowEmpty>
+Parser<I, std::vector<A>> sepByRun(Parser<I, A> p, Parser<I, S> s, typename SepLoop<I, A, S>::Pairs pairs) {
     using Loop = SepLoop<I, A, S>;
-    typename Loop::Pairs pairs([dp, ds](const Buffer<I>& t, Pos& q, Pos& r, bool& atElem, More more, DCtx& c, std::vector<A>& run) {
-        return sepPairs<I, A, S>(dp, ds, t, q, r, atElem, more, c, run);
-    });
     return makeParser<std::vector<A>, I>([p = std::move(p), s = std::move(s), pairs](const Buffer<I>& t, Pos pos, More more,
                                                                                      const FailK<I>& lose,
                                                                                      const SuccK<I, std::vector<A>>& succ) {
@@ -242,14 +248,16 @@ Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s, DP dp, DS ds) {
         else
             first = lose;
         return p(t, pos, more, first, Loop::grown(self, Acc<A>{}));
-    }, SepByD<I, A, S, AllowEmpty, DP, DS>{std::move(dp), std::move(ds)});
+    });
 }
 
 template <class I, class A, class S, bool AllowEmpty>
 Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
     ErasedD<I, A> dp{p.direct};
     ErasedD<I, S> ds{s.direct};
-    return sepBy<I, A, S, AllowEmpty>(std::move(p), std::move(s), std::move(dp), std::move(ds));
+    Parser<I, std::vector<A>> r = sepByRun<I, A, S, AllowEmpty>(std::move(p), std::move(s), pairsOf<I, A, S>(dp, ds));
+    r.direct = SepByD<I, A, S, AllowEmpty, ErasedD<I, A>, ErasedD<I, S>>{std::move(dp), std::move(ds)};
+    return r;
 }
 
 } // namespace detail
@@ -268,9 +276,9 @@ template <bool AllowEmpty, class P, class S>
 auto typedSepBy(const P& p, const S& s) {
     using I = typename P::Input;
     using A = typename P::Value;
-    using D = SepByD<I, A, typename S::Value, AllowEmpty, DirectOf<P>, DirectOf<S>>;
-    // The plain parser's direct form is already D; typed keeps it by type as well.
-    Parser<I, std::vector<A>> base = sepBy<I, A, typename S::Value, AllowEmpty>(plain(p), plain(s), directOf(p), directOf(s));
+    using V = typename S::Value;
+    using D = SepByD<I, A, V, AllowEmpty, DirectOf<P>, DirectOf<S>>;
+    Parser<I, std::vector<A>> base = sepByRun<I, A, V, AllowEmpty>(plain(p), plain(s), pairsOf<I, A, V>(directOf(p), directOf(s)));
     return typed(std::move(base), D{directOf(p), directOf(s)});
 }
 } // namespace detail
