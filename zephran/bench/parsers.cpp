@@ -320,6 +320,18 @@ void Zepto_headers(benchmark::State& st) {
                           qz::then_(Zp::string(BS(": ")),
                                     qz::before(Zp::takeWhile([](Word8 w) { return w != '\r'; }), Zp::string(BS("\r\n")))));
     auto p = qz::many(line);
+    {
+        // Every value, as the hand loop finds them.
+        std::vector<BS> expected;
+        std::string_view v = in.view();
+        for (std::size_t i = 0; i < v.size();) {
+            std::size_t c = v.find(':', i), r = v.find('\r', c);
+            expected.push_back(in.unsafeSlice(c + 2, r - c - 2));
+            i = r + 2;
+        }
+        auto got = Zp::parse(p, in);
+        if (!got.isRight() || got.right() != expected) st.SkipWithError("the parser and the hand loop disagree");
+    }
     for (auto _ : st) benchmark::DoNotOptimize(Zp::parse(p, in));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }

@@ -79,6 +79,78 @@ TEST(Zepto, Primitives) {
     EXPECT_EQ(res(Zp::parse(qz::then_(p, Zp::take(2)), BS("abcd"))), R"(R:"cd")");
 }
 
+// Literals are compared a word at a time where eight bytes of input are left: every length up
+// to past a word, matching, differing in the last byte, and cut short, with the input ending
+// right after or long after, alone and inside a sequence built from plain parts.
+TEST(Zepto, LiteralsAroundAWord) {
+    for (std::size_t n = 0; n <= 10; ++n) {
+        std::string lit;
+        for (std::size_t i = 0; i < n; ++i) lit += static_cast<char>('a' + i);
+        Zp::Parser<BS> rest = Zp::takeWhile([](Word8) { return true; });
+        Zp::Parser<Unit> plainLit = Zp::string(BS(lit));
+        auto typedThen = qz::then_(Zp::string(BS(lit)), Zp::takeWhile([](Word8) { return true; }));
+        auto plainThen = qz::then_(plainLit, rest);
+        for (std::size_t tail : {0, 1, 7, 8, 20}) {
+            std::string after(tail, '-');
+            std::string wrong = lit.empty() ? lit : lit.substr(0, n - 1) + "?";
+            struct Case {
+                std::string in, out, thenOut;
+            };
+            const Case cases[] = {{lit + after, "R:()", R"(R:")" + after + R"(")"},
+                                  {wrong + after, n ? "L:string" : "R:()", n ? "L:string" : R"(R:")" + after + R"(")"},
+                                  {lit.substr(0, n ? n - 1 : 0), n ? "L:string" : "R:()", n ? "L:string" : R"(R:"")"}};
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::to_string(n) + " \"" + c.in + "\"");
+                EXPECT_EQ(res(Zp::parse(Zp::string(BS(lit)), BS(c.in))), c.out);
+                EXPECT_EQ(res(Zp::parse(plainLit, BS(c.in))), c.out);
+                EXPECT_EQ(res(Zp::parse(typedThen, BS(c.in))), c.thenOut);
+                EXPECT_EQ(res(Zp::parse(plainThen, BS(c.in))), c.thenOut);
+            }
+        }
+    }
+}
+
+// Grammars whose parts keep their steps by type run them inline; built from plain parts, or
+// from a mix, they give the same outcomes and messages.
+TEST(Zepto, TypedAndPlainPartsAgree) {
+    auto name = [] { return Zp::takeWhile([](Word8 w) { return w != ':'; }); };
+    auto value = [] { return Zp::takeWhile([](Word8 w) { return w != '\r'; }); };
+    auto plain = [](auto p) { return Zp::Parser<typename decltype(p)::Value>(p); };
+    auto typedLine = qz::then_(name(), qz::then_(Zp::string(BS(": ")), qz::before(value(), Zp::string(BS("\r\n")))));
+    auto plainLine = plain(qz::then_(plain(name()), plain(qz::then_(plain(Zp::string(BS(": "))),
+                                                                    plain(qz::before(plain(value()), plain(Zp::string(BS("\r\n")))))))));
+    auto mixedLine = qz::then_(plain(name()), qz::then_(Zp::string(BS(": ")), qz::before(plain(value()), Zp::string(BS("\r\n")))));
+    using Lines = Zp::Parser<std::vector<BS>>;
+    struct Form {
+        const char* name;
+        Lines many, some;
+        Zp::Parser<BS> line;
+    };
+    const Form forms[] = {{"typed", qz::many(typedLine), qz::some(typedLine), typedLine},
+                          {"plain", qz::many(plainLine), qz::some(plainLine), plainLine},
+                          {"mixed", qz::many(mixedLine), qz::some(mixedLine), mixedLine},
+                          {"plain repetition of typed lines", qz::many(plain(typedLine)), qz::some(plain(typedLine)), typedLine}};
+    struct Case {
+        const char *in, *many, *some, *line;
+    };
+    const Case cases[] = {
+        {"", "R:[]", "L:string", "L:string"},
+        {"A: 1\r\nBee: two\r\n", R"(R:["1","two"])", R"(R:["1","two"])", R"(R:"1")"},
+        {"A: 1\r\nB:2\r\n", R"(R:["1"])", R"(R:["1"])", R"(R:"1")"},
+        {"A: 1\r", "R:[]", "L:string", "L:string"},
+        {"A: 1\r\nB: ", R"(R:["1"])", R"(R:["1"])", R"(R:"1")"},
+        {": \r\n: x\r\n", R"(R:["","x"])", R"(R:["","x"])", R"(R:"")"},
+    };
+    for (const Case& c : cases) {
+        for (const Form& f : forms) {
+            SCOPED_TRACE(std::string(f.name) + " over \"" + c.in + "\"");
+            EXPECT_EQ(res(Zp::parse(f.many, BS(c.in))), c.many);
+            EXPECT_EQ(res(Zp::parse(f.some, BS(c.in))), c.some);
+            EXPECT_EQ(res(Zp::parse(f.line, BS(c.in))), c.line);
+        }
+    }
+}
+
 // takeWhile tests sixteen bytes at a time: runs ending on either side of each block and
 // half-block edge, from an offset, with and without a stopping byte.
 TEST(Zepto, TakeWhileAcrossBlockEdges) {

@@ -98,6 +98,29 @@ Parser<I, std::vector<A>> many1_(Parser<I, A> p) {
 
 namespace detail {
 
+// Separator-element pairs from q, run directly while both are decided on the buffered input:
+// each pair taken appends its element to run and moves q past it. Fail: a pair failed and the
+// list ends at q. Suspend: the separator is undecided at q or, with atElem, the element after
+// it at r.
+template <class I, class A, class S, class DP, class DS>
+Step sepPairs(const DP& p, const DS& s, const Buffer<I>& t, Pos& q, Pos& r, bool& atElem, More more, DCtx& c,
+              std::vector<A>& run) {
+    std::optional<S> sv;
+    std::optional<A> x;
+    for (;;) {
+        r = q;
+        atElem = false;
+        Step st = tryDirectBy<I, S>(s, t, r, more, c, sv);
+        if (st != Step::Ok) return st;
+        Pos e = r;
+        atElem = true;
+        st = tryDirectBy<I, A>(p, t, e, more, c, x);
+        if (st != Step::Ok) return st;
+        run.push_back(std::move(*x));
+        q = e;
+    }
+}
+
 // The loop of sepBy and sepBy1: after an element at q, a separator then an element extend the
 // list; any failure among them ends the list at q with the failure's buffer and flag.
 template <class I, class A, class S>
@@ -105,6 +128,9 @@ struct SepLoop {
     Parser<I, A> p;
     Parser<I, S> s;
     SuccK<I, std::vector<A>> succ;
+    // sepPairs over the direct forms of p and s as the combinator knew them (inlined when typed).
+    using Pairs = Internal::Fn<Step(const Buffer<I>&, Pos&, Pos&, bool&, More, DCtx&, std::vector<A>&)>;
+    Pairs pairs;
 
     // The element's success: the list so far with its value, then the next separator.
     static SuccK<I, A> grown(const std::shared_ptr<const SepLoop>& self, const Acc<A>& acc) {
@@ -120,21 +146,11 @@ struct SepLoop {
             // Separators and elements decided on the buffered input are taken here, without
             // continuations.
             DCtx c;
-            std::optional<S> sv;
-            std::optional<A> x;
-            for (;;) {
-                Pos r = q;
-                Step st = tryDirect(self->s, t, r, more, c, sv);
-                if (st == Step::Fail) return self->succ(t, q, more, joinAcc(acc, std::move(run)));
-                if (st == Step::Suspend) break;
-                Pos e = r;
-                st = tryDirect(self->p, t, e, more, c, x);
-                if (st == Step::Ok) {
-                    run.push_back(std::move(*x));
-                    q = e;
-                    continue;
-                }
-                if (st == Step::Fail) return self->succ(t, q, more, joinAcc(acc, std::move(run)));
+            Pos r;
+            bool atElem;
+            if (self->pairs(t, q, r, atElem, more, c, run) == Step::Fail)
+                return self->succ(t, q, more, joinAcc(acc, std::move(run)));
+            if (atElem) {
                 acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
                 FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
                     return self->succ(tf, q, mf, acc.toVector());
@@ -181,12 +197,6 @@ template <class I, class A, class S, bool AllowEmpty, class DP, class DS>
     return Step::Ok;
 }
 
-template <class I, class A, class S, bool AllowEmpty>
-Step directSepBy(const Parser<I, A>& p, const Parser<I, S>& s, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
-                 std::optional<std::vector<A>>& out) {
-    return directSepByWith<I, A, S, AllowEmpty>(ErasedD<I, A>{p.direct}, ErasedD<I, S>{s.direct}, t, pos, more, c, out);
-}
-
 template <class I, class A, class S, bool AllowEmpty, class DP, class DS>
 struct SepByD {
     DP p;
@@ -197,15 +207,23 @@ struct SepByD {
     }
 };
 
+// sepPairs over dp and ds.
+template <class I, class A, class S, class DP, class DS>
+typename SepLoop<I, A, S>::Pairs pairsOf(DP dp, DS ds) {
+    return typename SepLoop<I, A, S>::Pairs(
+        [dp, ds](const Buffer<I>& t, Pos& q, Pos& r, bool& atElem, More more, DCtx& c, std::vector<A>& run) {
+            return sepPairs<I, A, S>(dp, ds, t, q, r, atElem, more, c, run);
+        });
+}
+
+// The run of sepBy (AllowEmpty) or sepBy1 of p and s, whose pairs run directly as pairs does.
 template <class I, class A, class S, bool AllowEmpty>
-Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
-    auto direct = [p, s](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
-        return directSepBy<I, A, S, AllowEmpty>(p, s, t, pos, more, c, out);
-    };
-    return makeParser<std::vector<A>, I>([p = std::move(p), s = std::move(s)](const Buffer<I>& t, Pos pos, More more,
-                                                                              const FailK<I>& lose,
-                                                                              const SuccK<I, std::vector<A>>& succ) {
-        auto self = std::make_shared<const SepLoop<I, A, S>>(SepLoop<I, A, S>{p, s, succ});
+Parser<I, std::vector<A>> sepByRun(Parser<I, A> p, Parser<I, S> s, typename SepLoop<I, A, S>::Pairs pairs) {
+    using Loop = SepLoop<I, A, S>;
+    return makeParser<std::vector<A>, I>([p = std::move(p), s = std::move(s), pairs](const Buffer<I>& t, Pos pos, More more,
+                                                                                     const FailK<I>& lose,
+                                                                                     const SuccK<I, std::vector<A>>& succ) {
+        auto self = std::make_shared<const Loop>(Loop{p, s, succ, pairs});
         if (p.direct) {
             DCtx c;
             std::optional<A> x;
@@ -214,7 +232,7 @@ Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
             case Step::Ok: {
                 std::vector<A> run;
                 run.push_back(std::move(*x));
-                return SepLoop<I, A, S>::after(self, t, q, more, {}, std::move(run));
+                return Loop::after(self, t, q, more, {}, std::move(run));
             }
             case Step::Fail:
                 if constexpr (AllowEmpty) return succ(t, pos, more, std::vector<A>{});
@@ -229,8 +247,17 @@ Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
             });
         else
             first = lose;
-        return p(t, pos, more, first, SepLoop<I, A, S>::grown(self, Acc<A>{}));
-    }, std::move(direct));
+        return p(t, pos, more, first, Loop::grown(self, Acc<A>{}));
+    });
+}
+
+template <class I, class A, class S, bool AllowEmpty>
+Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
+    ErasedD<I, A> dp{p.direct};
+    ErasedD<I, S> ds{s.direct};
+    Parser<I, std::vector<A>> r = sepByRun<I, A, S, AllowEmpty>(std::move(p), std::move(s), pairsOf<I, A, S>(dp, ds));
+    r.direct = SepByD<I, A, S, AllowEmpty, ErasedD<I, A>, ErasedD<I, S>>{std::move(dp), std::move(ds)};
+    return r;
 }
 
 } // namespace detail
@@ -244,17 +271,27 @@ template <class I, class A, class S>
 Parser<I, std::vector<A>> sepBy1(Parser<I, A> p, Parser<I, S> s) {
     return detail::sepBy<I, A, S, false>(std::move(p), std::move(s));
 }
+namespace detail {
+template <bool AllowEmpty, class P, class S>
+auto typedSepBy(const P& p, const S& s) {
+    using I = typename P::Input;
+    using A = typename P::Value;
+    using V = typename S::Value;
+    using D = SepByD<I, A, V, AllowEmpty, DirectOf<P>, DirectOf<S>>;
+    Parser<I, std::vector<A>> base = sepByRun<I, A, V, AllowEmpty>(plain(p), plain(s), pairsOf<I, A, V>(directOf(p), directOf(s)));
+    return typed(std::move(base), D{directOf(p), directOf(s)});
+}
+} // namespace detail
+
 template <class P, class S>
     requires SomeTyped<P, S>
 auto sepBy(P p, S s) {
-    using D = detail::SepByD<typename P::Input, typename P::Value, typename S::Value, true, DirectOf<P>, DirectOf<S>>;
-    return typed(sepBy(plain(p), plain(s)), D{directOf(p), directOf(s)});
+    return detail::typedSepBy<true>(p, s);
 }
 template <class P, class S>
     requires SomeTyped<P, S>
 auto sepBy1(P p, S s) {
-    using D = detail::SepByD<typename P::Input, typename P::Value, typename S::Value, false, DirectOf<P>, DirectOf<S>>;
-    return typed(sepBy1(plain(p), plain(s)), D{directOf(p), directOf(s)});
+    return detail::typedSepBy<false>(p, s);
 }
 template <class I, class A, class S>
 Parser<I, std::vector<A>> sepBy_(Parser<I, A> p, Parser<I, S> s) {

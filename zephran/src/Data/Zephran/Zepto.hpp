@@ -16,12 +16,14 @@
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -100,10 +102,29 @@ struct Result : std::variant<Fail<A>, OK<A>> {
 
 // What a sequence needs of a parser whose value it drops, whatever that value's type: run it
 // over the identity monad, or see that it is a literal `string` (compared inline instead).
+namespace detail {
+// A literal with its first bytes (up to eight) as a word: where eight bytes of input are left,
+// a literal that short is matched by one load and compare.
+struct Lit {
+    Bytes bytes;
+    std::uint64_t word = 0, mask = 0;
+    Lit() = default;
+    explicit Lit(Bytes b) : bytes(std::move(b)) {
+        std::size_t k = bytes.size() < 8 ? bytes.size() : 8;
+        if (k) std::memcpy(&word, bytes.data(), k);
+        constexpr std::uint64_t all = ~std::uint64_t{0};
+        if (k == 8) mask = all;
+        else if constexpr (std::endian::native == std::endian::little) mask = (std::uint64_t{1} << (8 * k)) - 1;
+        else mask = ~(all >> (8 * k));
+        word &= mask;
+    }
+};
+} // namespace detail
+
 struct SkipNode : RcObject {
     virtual ~SkipNode() = default;
     virtual bool skip(S& s, String& msg) const = 0;
-    virtual const Bytes* literal() const noexcept { return nullptr; }
+    virtual const detail::Lit* literal() const noexcept { return nullptr; }
 };
 
 // A monad tag (apply, pure, bind), as opposed to a chunk type.
@@ -177,6 +198,20 @@ inline bool matchLiteral(S& s, const Bytes& t, String& msg) {
     s.off += n;
     return true;
 }
+inline bool matchLiteral(S& s, const Lit& t, String& msg) {
+    std::size_t n = t.bytes.size();
+    if (n <= 8 && s.size() >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, s.data(), 8);
+        if (((x & t.mask) ^ t.word) != 0) {
+            msg = U"string";
+            return false;
+        }
+        s.off += n;
+        return true;
+    }
+    return matchLiteral(s, t.bytes, msg);
+}
 
 // The run of a node over the identity monad made from its step, with the result wrappers;
 // N is the node's final type, so the step is called directly.
@@ -209,7 +244,7 @@ ZeptoT<IdentityM, A> makeStep(F f) {
 // per combinator.
 struct SeqItem {
     Rc<const SkipNode> node; // null for a literal
-    Bytes lit;
+    Lit lit;
 };
 using SeqItems = std::vector<SeqItem>;
 template <class A>
@@ -254,7 +289,7 @@ void appendDropped(SeqItems& items, const ZeptoT<IdentityM, A>& p) {
         items.insert(items.end(), q->before.begin(), q->before.end());
         appendDropped(items, ZeptoT<IdentityM, A>{q->kept});
         items.insert(items.end(), q->after.begin(), q->after.end());
-    } else if (const Bytes* lit = p.runParser->literal()) {
+    } else if (const Lit* lit = p.runParser->literal()) {
         items.push_back({{}, *lit});
     } else {
         items.push_back({p.runParser, {}});
@@ -436,8 +471,8 @@ struct Discard;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-template <class V, class X, class Pol>
-[[gnu::flatten]] bool loopStep(const ZeptoT<IdentityM, X>& q, V& acc, S& s, const Pol& pol, String& msg) {
+template <class X, class V, class Pol, class Q>
+[[gnu::flatten]] bool loopStepBy(const Q& q, V& acc, S& s, const Pol& pol, String& msg) {
     std::optional<X> x;
     for (;;) {
         // A run moves only the offset (the input and the credit are the run's own), so a failed
@@ -464,6 +499,10 @@ template <class V, class X, class Pol>
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
+template <class V, class X, class Pol>
+bool loopStep(const ZeptoT<IdentityM, X>& q, V& acc, S& s, const Pol& pol, String& msg) {
+    return loopStepBy<X>(q, acc, s, pol, msg);
+}
 
 template <class M, class V, class X, class Pol>
 App<M, Result<V>> loopZ(const ZeptoT<M, X>& q, V acc, S s, const Pol& pol) {
@@ -559,6 +598,124 @@ ZeptoT<M, std::vector<A>> repeatZ(ZeptoT<M, A> p) {
     else return detail::make<M, V>([p](const S& s) { return detail::loopZ<M, V>(p, V{}, s, detail::Collect<A, AtLeastOne>{}); });
 }
 
+// ---- parsers over the identity monad typed by their step --------------------------------------
+//
+// A primitive keeps its step as a type, and so do sequences and repetitions built from such
+// parsers: a combinator over them calls their steps inline rather than through their nodes, so
+// that a repeated line of fields and literals is one loop with no call per field. The result
+// is the parser every other function takes (its node the same parser, erased) with the step
+// kept by type for the combinators built over it in turn.
+
+template <class A, class D>
+struct ZTyped : ZeptoT<IdentityM, A> {
+    D d;
+};
+
+namespace detail {
+template <class P>
+inline constexpr bool isZTyped = false;
+template <class A, class D>
+inline constexpr bool isZTyped<ZTyped<A, D>> = true;
+template <class P>
+concept AnyZepto = std::is_base_of_v<ZeptoT<IdentityM, typename P::Value>, P>;
+
+// The step of a parser known only by its node.
+template <class A>
+struct NodeStep {
+    Rc<const typename ZeptoT<IdentityM, A>::Node> n;
+    bool step(S& s, std::optional<A>* out, String& msg) const { return n->step(s, out, msg); }
+    bool skip(S& s, String& msg) const { return n->skip(s, msg); }
+};
+template <class A, class D>
+const D& stepOf(const ZTyped<A, D>& p) noexcept {
+    return p.d;
+}
+template <class A>
+NodeStep<A> stepOf(const ZeptoT<IdentityM, A>& p) {
+    return {p.runParser};
+}
+template <class P>
+using StepOf = std::decay_t<decltype(stepOf(std::declval<const P&>()))>;
+template <class P>
+ZeptoT<IdentityM, typename P::Value> plainZ(const P& p) {
+    return p;
+}
+template <class A, class D>
+ZTyped<A, D> ztyped(ZeptoT<IdentityM, A> base, D d) {
+    return ZTyped<A, D>{std::move(base), std::move(d)};
+}
+// A parser whose node runs d.
+template <class A, class D>
+ZTyped<A, D> fromStep(D d) {
+    return ztyped(makeStep<A>([d](S& s, std::optional<A>* out, String& msg) { return d.step(s, out, msg); }), d);
+}
+
+template <class P>
+struct TakeWhileStep {
+    P f;
+    [[gnu::always_inline]] bool step(S& s, std::optional<Bytes>* out, String&) const {
+        std::size_t n = Internal::spanWhile(s.data(), s.size(), f);
+        if (out) s.takeInto(*out, n);
+        s.off += n;
+        return true;
+    }
+    [[gnu::always_inline]] bool skip(S& s, String& msg) const { return step(s, nullptr, msg); }
+};
+struct LiteralStep {
+    Lit t;
+    [[gnu::always_inline]] bool step(S& s, std::optional<Unit>* out, String& msg) const {
+        if (!matchLiteral(s, t, msg)) return false;
+        if (out) out->emplace();
+        return true;
+    }
+    [[gnu::always_inline]] bool skip(S& s, String& msg) const { return matchLiteral(s, t, msg); }
+};
+// pa *> pb (Keep = 1) or pa <* pb (Keep = 0): the dropped one skips.
+template <class A, class B, class DA, class DB, int Keep>
+struct SeqStep {
+    DA a;
+    DB b;
+    using V = std::conditional_t<Keep == 1, B, A>;
+    [[gnu::always_inline]] bool step(S& s, std::optional<V>* out, String& msg) const {
+        if constexpr (Keep == 1) return a.skip(s, msg) && b.step(s, out, msg);
+        else return a.step(s, out, msg) && b.skip(s, msg);
+    }
+    [[gnu::always_inline]] bool skip(S& s, String& msg) const { return a.skip(s, msg) && b.skip(s, msg); }
+};
+template <class A, class D, bool AtLeastOne>
+struct RepeatStep {
+    D p;
+    bool step(S& s, std::optional<std::vector<A>>* out, String& msg) const {
+        std::vector<A> acc;
+        if (!loopStepBy<A>(p, acc, s, Collect<A, AtLeastOne>{}, msg)) return false;
+        if (out) out->emplace(std::move(acc));
+        return true;
+    }
+    bool skip(S& s, String& msg) const { return step(s, nullptr, msg); }
+};
+} // namespace detail
+
+// Combinators take their typed overloads when any argument is typed.
+template <class... P>
+concept SomeZTyped = (detail::AnyZepto<std::decay_t<P>> && ...) && (detail::isZTyped<std::decay_t<P>> || ...);
+
+template <class PA, class PB>
+    requires SomeZTyped<PA, PB>
+auto thenZ(PA pa, PB pb) {
+    using D = detail::SeqStep<typename PA::Value, typename PB::Value, detail::StepOf<PA>, detail::StepOf<PB>, 1>;
+    return detail::ztyped(thenZ(detail::plainZ(pa), detail::plainZ(pb)), D{detail::stepOf(pa), detail::stepOf(pb)});
+}
+template <class PA, class PB>
+    requires SomeZTyped<PA, PB>
+auto beforeZ(PA pa, PB pb) {
+    using D = detail::SeqStep<typename PA::Value, typename PB::Value, detail::StepOf<PA>, detail::StepOf<PB>, 0>;
+    return detail::ztyped(beforeZ(detail::plainZ(pa), detail::plainZ(pb)), D{detail::stepOf(pa), detail::stepOf(pb)});
+}
+template <bool AtLeastOne, class A, class D>
+auto repeatTyped(ZTyped<A, D> p) {
+    return detail::fromStep<std::vector<A>>(detail::RepeatStep<A, D, AtLeastOne>{std::move(p.d)});
+}
+
 // mconcat: the first success; all failing, and the empty list, give "mempty".
 template <class M, class A>
 ZeptoT<M, A> mconcatZ(const std::vector<ZeptoT<M, A>>& ps) {
@@ -586,14 +743,8 @@ ZeptoT<M, bool> atEnd() {
     else return detail::make<M, bool>([](const S& s) { return detail::ok<M, bool>(s.empty(), s); });
 }
 template <class M = IdentityM, class P>
-ZeptoT<M, Bytes> takeWhile(P f) {
-    if constexpr (detail::steps<M>)
-        return detail::makeStep<Bytes>([f](S& s, std::optional<Bytes>* out, String&) __attribute__((flatten)) {
-            std::size_t n = Internal::spanWhile(s.data(), s.size(), f);
-            if (out) s.takeInto(*out, n);
-            s.off += n;
-            return true;
-        });
+auto takeWhile(P f) {
+    if constexpr (detail::steps<M>) return detail::fromStep<Bytes>(detail::TakeWhileStep<P>{f});
     else return detail::make<M, Bytes>([f](const S& s) {
         std::size_t n = Internal::spanWhile(s.data(), s.size(), f);
         return detail::ok<M, Bytes>(s.take(n), s.drop(n));
@@ -620,11 +771,11 @@ ZeptoT<M, Bytes> take(Int n) {
     });
 }
 template <class M = IdentityM>
-ZeptoT<M, Unit> string(Bytes t) {
+auto string(Bytes t) {
     if constexpr (detail::steps<M>) {
         using Node = typename ZeptoT<IdentityM, Unit>::Node;
         struct Literal final : Node {
-            Bytes t;
+            detail::Lit t;
             explicit Literal(Bytes b) : t(std::move(b)) {}
             App<IdentityM, Result<Unit>> run(const S& s) const override {
                 S r = s;
@@ -638,9 +789,11 @@ ZeptoT<M, Unit> string(Bytes t) {
                 return true;
             }
             bool skip(S& s, String& msg) const override { return detail::matchLiteral(s, t, msg); }
-            const Bytes* literal() const noexcept override { return &t; }
+            const detail::Lit* literal() const noexcept override { return &t; }
         };
-        return ZeptoT<IdentityM, Unit>{Rc<const Node>(Rc<Literal>::make(std::move(t)))};
+        auto node = Rc<Literal>::make(t);
+        detail::LiteralStep d{node->t};
+        return detail::ztyped(ZeptoT<IdentityM, Unit>{Rc<const Node>(std::move(node))}, std::move(d));
     } else return detail::make<M, Unit>([t](const S& s) {
         std::size_t n = t.size();
         if (s.size() < n || !detail::sameBytes(t.data(), s.data(), n)) return detail::failed<M, Unit>(U"string");
@@ -686,6 +839,10 @@ template <class M, class A>
 struct TagOfTrait<Data::Zephran::Zepto::ZeptoT<M, A>> {
     using type = Data::Zephran::Zepto::ZeptoF<M>;
 };
+template <class A, class D>
+struct TagOfTrait<Data::Zephran::Zepto::ZTyped<A, D>> {
+    using type = Data::Zephran::Zepto::ZeptoF<IdentityM>;
+};
 template <class M>
 struct FunctorInstance<Data::Zephran::Zepto::ZeptoF<M>> : FunctorDefaults<Data::Zephran::Zepto::ZeptoF<M>> {
     template <class F, class A>
@@ -713,6 +870,16 @@ struct ApplicativeInstance<Data::Zephran::Zepto::ZeptoF<M>> : ApplicativeDefault
     }
     template <class A, class B>
     static auto before(Data::Zephran::Zepto::ZeptoT<M, A> pa, Data::Zephran::Zepto::ZeptoT<M, B> pb) {
+        return Data::Zephran::Zepto::beforeZ(std::move(pa), std::move(pb));
+    }
+    template <class PA, class PB>
+        requires Data::Zephran::Zepto::SomeZTyped<PA, PB>
+    static auto then_(PA pa, PB pb) {
+        return Data::Zephran::Zepto::thenZ(std::move(pa), std::move(pb));
+    }
+    template <class PA, class PB>
+        requires Data::Zephran::Zepto::SomeZTyped<PA, PB>
+    static auto before(PA pa, PB pb) {
         return Data::Zephran::Zepto::beforeZ(std::move(pa), std::move(pb));
     }
 };
@@ -747,6 +914,14 @@ struct AlternativeInstance<Data::Zephran::Zepto::ZeptoF<M>> {
     template <class A>
     static auto some(Data::Zephran::Zepto::ZeptoT<M, A> p) {
         return Data::Zephran::Zepto::repeatZ<M, A, true>(std::move(p));
+    }
+    template <class A, class D>
+    static auto many(Data::Zephran::Zepto::ZTyped<A, D> p) {
+        return Data::Zephran::Zepto::repeatTyped<false>(std::move(p));
+    }
+    template <class A, class D>
+    static auto some(Data::Zephran::Zepto::ZTyped<A, D> p) {
+        return Data::Zephran::Zepto::repeatTyped<true>(std::move(p));
     }
 };
 template <class M>

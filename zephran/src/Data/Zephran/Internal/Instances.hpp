@@ -153,38 +153,43 @@ template <class I>
 Step spanElems(const Parser<I, Elem<I>>&, bool, const Buffer<I>&, Pos&, More, DCtx&, std::optional<std::vector<Elem<I>>>&);
 }
 
+// The typed combinators give their results direct forms of their own: the plain parsers they
+// are built on are made by the run-only halves below, whose direct forms are never made.
+namespace detail {
+template <class I, class A, class F, class B>
+Parser<I, B> fmapRun(const F& f, const Parser<I, A>& p) {
+    return makeParser<B, I>([f, p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
+        return p(t, pos, more, lose,
+                 SuccK<I, A>([f, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) { return succ(t1, p1, m1, f(a)); }));
+    });
+}
+} // namespace detail
+
 template <class I, class A, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
 Parser<I, B> fmapP(F f, Parser<I, A> p) {
+    Parser<I, B> r = detail::fmapRun<I, A, F, B>(f, p);
     if constexpr (std::is_same_v<A, std::vector<Elem<I>>>) {
         if (p.elemList && !p.direct.labels && !p.direct.orElse) {
             // A function of a list of tested elements: the repetition runs here, not through p.
-            auto run = makeParser<B, I>([f, p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
-                return p(t, pos, more, lose,
-                         SuccK<I, A>([f, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) { return succ(t1, p1, m1, f(a)); }));
-            });
-            run.direct = [f, e = p.elemList](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
+            r.direct = [f, e = p.elemList](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
                 if (pos.fromPos < 0) return Step::Suspend;
                 Held<A> a(c);
                 Step s = detail::spanElems(e->first, e->second, t, pos, more, c, *a);
                 if (s == Step::Ok) out.emplace(f(**a));
                 return s;
             };
-            return run;
+            return r;
         }
     }
-    return makeParser<B, I>(
-        [f, p](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
-            return p(t, pos, more, lose,
-                     SuccK<I, A>([f, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) { return succ(t1, p1, m1, f(a)); }));
-        },
-        [f, p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
-            DDepth d(c);
-            if (!d.ok || !p.direct) return Step::Suspend;
-            Held<A> a(c);
-            Step s = p.direct(t, pos, more, c, *a);
-            if (s == Step::Ok) out.emplace(f(**a));
-            return s;
-        });
+    r.direct = [f, p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
+        DDepth d(c);
+        if (!d.ok || !p.direct) return Step::Suspend;
+        Held<A> a(c);
+        Step s = p.direct(t, pos, more, c, *a);
+        if (s == Step::Ok) out.emplace(f(**a));
+        return s;
+    };
+    return r;
 }
 
 template <class I, class A, class B, class F, class C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>>
@@ -235,44 +240,55 @@ Parser<I, B> bindP(Parser<I, A> p, K k) {
         });
 }
 
+namespace detail {
+template <class I, class A, class B>
+Parser<I, B> thenRun(const Parser<I, A>& pa, const Parser<I, B>& pb) {
+    return makeParser<B, I>([pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
+        return pa(t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A&) {
+                      return bounceCall<I>(pb, t1, p1, m1, lose, succ);
+                  }));
+    });
+}
+template <class I, class A, class B>
+Parser<I, A> beforeRun(const Parser<I, A>& pa, const Parser<I, B>& pb) {
+    return makeParser<A, I>([pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
+        return pa(t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                      return bounceCall<I>(pb, t1, p1, m1, lose,
+                                           SuccK<I, B>([succ, a](const Buffer<I>& t2, Pos p2, More m2, const B&) {
+                                               return succ(t2, p2, m2, a);
+                                           }));
+                  }));
+    });
+}
+} // namespace detail
+
 template <class I, class A, class B>
 Parser<I, B> thenP(Parser<I, A> pa, Parser<I, B> pb) {
-    return makeParser<B, I>(
-        [pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
-            return pa(t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A&) {
-                          return bounceCall<I>(pb, t1, p1, m1, lose, succ);
-                      }));
-        },
-        [pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
-            DDepth d(c);
-            if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
-            Held<A> a(c);
-            Step s = pa.direct(t, pos, more, c, *a);
-            if (s != Step::Ok) return s;
-            return pb.direct(t, pos, more, c, out);
-        });
+    Parser<I, B> r = detail::thenRun(pa, pb);
+    r.direct = [pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
+        DDepth d(c);
+        if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
+        Held<A> a(c);
+        Step s = pa.direct(t, pos, more, c, *a);
+        if (s != Step::Ok) return s;
+        return pb.direct(t, pos, more, c, out);
+    };
+    return r;
 }
 
 // pa <* pb: pa's value, from where pb ended. The direct form leaves pa's value in place.
 template <class I, class A, class B>
 Parser<I, A> beforeP(Parser<I, A> pa, Parser<I, B> pb) {
-    return makeParser<A, I>(
-        [pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
-            return pa(t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                          return bounceCall<I>(pb, t1, p1, m1, lose,
-                                               SuccK<I, B>([succ, a](const Buffer<I>& t2, Pos p2, More m2, const B&) {
-                                                   return succ(t2, p2, m2, a);
-                                               }));
-                      }));
-        },
-        [pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
-            DDepth d(c);
-            if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
-            Step s = pa.direct(t, pos, more, c, out);
-            if (s != Step::Ok) return s;
-            Held<B> b(c);
-            return pb.direct(t, pos, more, c, *b);
-        });
+    Parser<I, A> r = detail::beforeRun(pa, pb);
+    r.direct = [pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
+        DDepth d(c);
+        if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
+        Step s = pa.direct(t, pos, more, c, out);
+        if (s != Step::Ok) return s;
+        Held<B> b(c);
+        return pb.direct(t, pos, more, c, *b);
+    };
+    return r;
 }
 
 // p <|> q: q runs from the start with the buffer and flag p's failure left. Run directly, the
@@ -697,7 +713,7 @@ Typed<I, std::vector<Elem<I>>, detail::ManySpanD<I, D, true>> someP(Typed<I, Ele
 
 template <class I, class A, class D, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
 Typed<I, B, detail::FmapD<I, A, B, F, D>> fmapP(F f, Typed<I, A, D> p) {
-    Parser<I, B> base = fmapP(f, plain(p));
+    Parser<I, B> base = detail::fmapRun<I, A, F, B>(f, plain(p));
     return typed(std::move(base), detail::FmapD<I, A, B, F, D>{std::move(f), std::move(p.d)});
 }
 
@@ -705,13 +721,13 @@ template <class PA, class PB>
     requires SomeTyped<PA, PB>
 auto thenP(PA pa, PB pb) {
     using D = detail::SeqD<typename PA::Input, typename PA::Value, typename PB::Value, DirectOf<PA>, DirectOf<PB>, 1>;
-    return typed(thenP(plain(pa), plain(pb)), D{directOf(pa), directOf(pb)});
+    return typed(detail::thenRun(plain(pa), plain(pb)), D{directOf(pa), directOf(pb)});
 }
 template <class PA, class PB>
     requires SomeTyped<PA, PB>
 auto beforeP(PA pa, PB pb) {
     using D = detail::SeqD<typename PA::Input, typename PA::Value, typename PB::Value, DirectOf<PA>, DirectOf<PB>, 0>;
-    return typed(beforeP(plain(pa), plain(pb)), D{directOf(pa), directOf(pb)});
+    return typed(detail::beforeRun(plain(pa), plain(pb)), D{directOf(pa), directOf(pb)});
 }
 
 template <class P, class Q>

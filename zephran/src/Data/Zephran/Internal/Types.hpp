@@ -522,17 +522,17 @@ namespace detail {
 inline thread_local int directCooldown = 0;
 } // namespace detail
 
-// Runs p directly from pos; on Suspend pos is back at its start. Inlined: loops call it once
-// per element.
-template <class I, class A>
-[[gnu::always_inline]] inline Step tryDirect(const Parser<I, A>& p, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
-    if (!p.direct) return Step::Suspend;
+// Runs d (a direct form: ready(), then the run) from pos; on Suspend pos is back at its start.
+// Inlined: loops call it once per element.
+template <class I, class A, class D>
+[[gnu::always_inline]] inline Step tryDirectBy(const D& d, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
+    if (!d.ready()) return Step::Suspend;
     if (detail::directCooldown > 0) {
         --detail::directCooldown;
         return Step::Suspend;
     }
     Pos start = pos;
-    Step s = p.direct(t, pos, more, c, out);
+    Step s = d(t, pos, more, c, out);
     if (s == Step::Suspend) {
         pos = start;
         c.discard(0);
@@ -544,6 +544,22 @@ template <class I, class A>
     return s;
 }
 
+namespace detail {
+// A parser's direct form, referred to.
+template <class I, class A>
+struct RefD {
+    const DirectRun<I, A>& run;
+    bool ready() const noexcept { return static_cast<bool>(run); }
+    [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
+        return run(t, pos, more, c, out);
+    }
+};
+} // namespace detail
+
+template <class I, class A>
+[[gnu::always_inline]] inline Step tryDirect(const Parser<I, A>& p, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
+    return tryDirectBy<I, A>(detail::RefD<I, A>{p.direct}, t, pos, more, c, out);
+}
 
 // ---- parsers typed by their direct form ----------------------------------------------------
 //
