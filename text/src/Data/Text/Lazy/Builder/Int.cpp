@@ -49,9 +49,20 @@ qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept {
     const Word64 sign = static_cast<Word64>(v >> 63); // all ones when negative
     const Word64 magnitude = (static_cast<Word64>(v) ^ sign) - sign;
     if (magnitude < 10000000) [[likely]] {
-        const qz::Int k = 1 + qz::Int(magnitude >= 10) + qz::Int(magnitude >= 100) + qz::Int(magnitude >= 1000) +
-                          qz::Int(magnitude >= 10000) + qz::Int(magnitude >= 100000) + qz::Int(magnitude >= 1000000);
-        const Word64 digits = Internal::Builder::Int::Digits::eightDigits(magnitude) >> (8 * (8 - k));
+        qz::Int k;
+        Word64 digits;
+        if (magnitude < 10000) [[likely]] {
+            // Four places (an exponent's): the two pairs in 16-bit lanes, then their digits.
+            k = 1 + qz::Int(magnitude >= 10) + qz::Int(magnitude >= 100) + qz::Int(magnitude >= 1000);
+            const Word64 hundreds = (magnitude * 5243) >> 19; // magnitude / 100 below 43699
+            Word64 x = hundreds | (magnitude - hundreds * 100) << 16;
+            const Word64 tens = ((x * 103) >> 10) & 0x000F000FULL; // x / 10 in each lane
+            x = tens | (x - tens * 10) << 8;
+            digits = (x + 0x30303030ULL) >> (8 * (4 - k));
+        } else {
+            k = 5 + qz::Int(magnitude >= 100000) + qz::Int(magnitude >= 1000000);
+            digits = Internal::Builder::Int::Digits::eightDigits(magnitude) >> (8 * (8 - k));
+        }
         const Word64 w = (digits << (8 & sign)) | ('-' & sign);
         const qz::Int n = k + static_cast<qz::Int>(sign & 1);
         // Exactly n bytes. The first, middle and last byte are right at any length; from four
