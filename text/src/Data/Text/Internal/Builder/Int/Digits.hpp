@@ -18,6 +18,14 @@ inline constexpr char digits[201] = "00010203040506070809"
                                     "80818283848586878889"
                                     "90919293949596979899";
 
+// 10^0 to 10^19. Hidden, so that each library reads its own copy straight from its own
+// position rather than through an address looked up first.
+[[gnu::visibility("hidden")]] inline constexpr std::uint64_t powersOfTen[20] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL,
+    10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
+    1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL,
+    10000000000000000000ULL};
+
 // The eight decimal digits of x < 10^8, leading zeros included, as the bytes of a word (the
 // first digit lowest): the halves, quarters and digits are split in parallel lanes by
 // multiplications that stand for the divisions by 10^4, 100 and 10.
