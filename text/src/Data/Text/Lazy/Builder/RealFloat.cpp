@@ -549,7 +549,8 @@ namespace {
 Internal::Builder::Int::Digits::Words seventeenPlaces(Word64 f, unsigned n) {
     namespace D = Internal::Builder::Int::Digits;
     const Word64 hi = f / 100000000, top = hi / 100000000;
-    const Word64 mid = D::eightDigits(hi % 100000000), low = D::eightDigits(f % 100000000);
+    const D::WordPair pair = D::eightDigitsPair(hi % 100000000, f % 100000000);
+    const Word64 mid = pair.a, low = pair.b;
     const Word64 x0 = (top + '0') | mid << 8, x1 = mid >> 56 | low << 8, x2 = low >> 56;
     const unsigned drop = 17 - n; // whole words, then bytes
     const unsigned q = drop >> 3, r = (drop & 7) * 8;
