@@ -122,13 +122,17 @@ void DecimalIntPrerendered(benchmark::State& st) {
 }
 // The first n bytes of w repeated, as the three words a renderer stores, the rest zero: masks
 // rather than a fill of variable length, whose branches would be charged to the builder.
-void storePattern(qz::Word8* p, std::uint64_t w, unsigned n) {
-    for (unsigned i = 0; i < 3; ++i) {
-        const unsigned bytes = std::min(8u, n - std::min(n, 8 * i));
-        const std::uint64_t mask = bytes == 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * bytes)) - 1;
-        const std::uint64_t v = w & mask;
-        std::memcpy(p + 8 * i, &v, 8);
-    }
+[[gnu::always_inline]] inline void storePattern(qz::Word8* p, std::uint64_t w, unsigned n) {
+    // Word i keeps min(8, n - 8i) bytes: all of a word from 8 on, none at 0 or below.
+    auto keep = [w, n](unsigned i) {
+        const int bytes = static_cast<int>(n) - static_cast<int>(8 * i);
+        const std::uint64_t low = (std::uint64_t(1) << (8 * (bytes & 7))) - 1;
+        return w & (bytes >= 8 ? ~std::uint64_t(0) : bytes <= 0 ? 0 : low);
+    };
+    const std::uint64_t a = keep(0), b = keep(1), c = keep(2);
+    std::memcpy(p, &a, 8);
+    std::memcpy(p + 8, &b, 8);
+    std::memcpy(p + 16, &c, 8);
 }
 // The builder's own share of a decimal: pieces of each number's exact length, their bytes one
 // fixed pattern, go through the same steps as the digits would.
