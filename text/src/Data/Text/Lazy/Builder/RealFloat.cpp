@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace qz::Data::Text::Lazy::Builder::RealFloat {
 
@@ -559,15 +560,27 @@ Internal::Builder::Int::Digits::Words seventeenPlaces(Word64 f, unsigned n) {
     auto funnel = [r](Word64 lo, Word64 hi) { return lo >> r | (hi << (63 - r)) << 1; };
     return {{funnel(y0, y1), funnel(y1, y2), y2 >> r}};
 }
+// The same for f < 10^9 (a single's digits): nine places, a byte and a word.
+Internal::Builder::Int::Digits::Words ninePlaces(Word64 f, unsigned n) {
+    namespace D = Internal::Builder::Int::Digits;
+    const Word64 low = D::eightDigits(f % 100000000);
+    const Word64 x0 = (f / 100000000 + '0') | low << 8, x1 = low >> 56;
+    const unsigned drop = 9 - n;
+    const unsigned r = (drop & 7) * 8;
+    const Word64 m0 = Word64(0) - (drop < 8);
+    const Word64 y0 = (x0 & m0) | (x1 & ~m0), y1 = x1 & m0;
+    return {{y0 >> r | (y1 << (63 - r)) << 1, y1 >> r, 0}};
+}
 
 // The exponent form of n shortest digits d1d2...dn, '-' first when negative: d1.d2...dn then
 // 'e', or d1.0e for one digit, then the decimal of e - 1, as one character run and its
 // exponent in a step of their own. The characters are made as the three words that step
 // holds, by shifts and masks: the first digit, the point put in after it, the 'e' after the
 // last (no branch on the digit count or the sign, which a stream of numbers seldom repeats).
+template <bool Single>
 Builder shortestExponent(bool negative, Word64 f, Int n, Int e) {
     namespace D = Internal::Builder::Int::Digits;
-    D::Words w = seventeenPlaces(f, static_cast<unsigned>(n));
+    D::Words w = Single ? ninePlaces(f, static_cast<unsigned>(n)) : seventeenPlaces(f, static_cast<unsigned>(n));
     const Word64 single = Word64(0) - Word64(n == 1);
     w.w[0] |= single & Word64('0') << 8; // d1.0 for a lone digit
     const Int kept = n + Int(n == 1);
@@ -595,11 +608,12 @@ Builder shortestExponent(bool negative, Word64 f, Int n, Int e) {
 // exponent's decimal in the exponent form), put together in place from the digits as a number:
 // its seventeen places (leading zeros included) are stored as a byte and two words where the
 // first significant digit must land, and the few other characters around them.
+template <bool Single>
 Builder shortestGeneric(bool negative, qz::FloatDecimal d) {
     namespace D = Internal::Builder::Int::Digits;
     const Int n = BI::decimalDigitCount(1, d.f);
     const Int e = d.f == 0 ? 0 : d.e + n; // value = 0.d1d2... * 10^e
-    if (e < 0 || e > 7) return shortestExponent(negative, d.f, n, e);
+    if (e < 0 || e > 7) return shortestExponent<Single>(negative, d.f, n, e);
     const Word64 hi = d.f / 100000000, mid = D::eightDigits(hi % 100000000), low = D::eightDigits(d.f % 100000000);
     const char top = static_cast<char>('0' + hi / 100000000);
     // The places from `at` on, the first significant digit at at + 17 - n.
@@ -649,7 +663,7 @@ Builder formatMachine(FPFormat fmt, std::optional<Int> decs, T x) {
     if (std::isnan(x)) return detail::nanText();
     if (std::isinf(x)) return x < 0 ? detail::negativeInfinityText() : detail::infinityText();
     const bool negative = std::signbit(x);
-    if (fmt == FPFormat::Generic && !decs) return shortestGeneric(negative, qz::floatToDecimal(x));
+    if (fmt == FPFormat::Generic && !decs) return shortestGeneric<std::is_same_v<T, Float>>(negative, qz::floatToDecimal(x));
     const qz::FloatDigitBuffer d = qz::floatToDigitBuffer(negative ? -x : x);
     Out o;
     if (negative) o.ch('-');
