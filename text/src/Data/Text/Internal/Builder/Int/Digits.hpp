@@ -111,8 +111,21 @@ struct Words {
 // The n hexadecimal digits of v (n its digit count, 1 to 16) as the bytes of three words, the
 // rest zero, made as decimalWords makes decimal ones.
 [[gnu::always_inline]] inline Words hexWords(std::uint64_t v, unsigned n) noexcept {
+#if defined(__SSE2__)
+    // All sixteen digits in one vector register: the bytes most significant first, each split
+    // into its two nibbles, interleaved, and each made a character.
+    const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(__builtin_bswap64(v)));
+    const __m128i low4 = _mm_set1_epi8(0x0F);
+    const __m128i nibbles =
+        _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low4), _mm_and_si128(bytes, low4));
+    const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
+    const __m128i chars = _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
+    const std::uint64_t hi = static_cast<std::uint64_t>(_mm_cvtsi128_si64(chars)),
+                        lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(chars, chars)));
+#else
     const std::uint64_t hi = eightHexDigits(static_cast<std::uint32_t>(v >> 32)),
                         lo = eightHexDigits(static_cast<std::uint32_t>(v));
+#endif
     const unsigned drop = 16 - n;
     const unsigned r = (drop & 7) * 8;
     const std::uint64_t m0 = std::uint64_t(0) - (drop < 8);
