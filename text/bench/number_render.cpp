@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -119,19 +120,27 @@ qz::Data::Text::Internal::Text renderedText(const B::Builder& b) {
 void DecimalIntPrerendered(benchmark::State& st) {
     runPrerendered(st, randomInts(), [](qz::Int x) { return renderedText(BI::decimal(x)); });
 }
+// The first n bytes of w repeated, as the three words a renderer stores, the rest zero: masks
+// rather than a fill of variable length, whose branches would be charged to the builder.
+[[gnu::always_inline]] inline void storePattern(qz::Word8* p, std::uint64_t w, unsigned n) {
+    // Word i keeps min(8, n - 8i) bytes: all of a word from 8 on, none at 0 or below.
+    auto keep = [w, n](unsigned i) {
+        const int bytes = static_cast<int>(n) - static_cast<int>(8 * i);
+        const std::uint64_t low = (std::uint64_t(1) << (8 * (bytes & 7))) - 1;
+        return w & (bytes >= 8 ? ~std::uint64_t(0) : bytes <= 0 ? 0 : low);
+    };
+    const std::uint64_t a = keep(0), b = keep(1), c = keep(2);
+    std::memcpy(p, &a, 8);
+    std::memcpy(p + 8, &b, 8);
+    std::memcpy(p + 16, &c, 8);
+}
 // The builder's own share of a decimal: pieces of each number's exact length, their bytes one
 // fixed pattern, go through the same steps as the digits would.
 void DecimalIntBuilderOnly(benchmark::State& st) {
     std::vector<std::uint8_t> lengths;
     for (qz::Int x : randomInts()) lengths.push_back(static_cast<std::uint8_t>(BI::signedDecimalLength(x)));
     runBuilder(st, lengths, [](std::uint8_t n) {
-        return B::exactWords(n, [n](qz::Word8* p) {
-            const std::uint64_t w = 0x3736353433323130ULL;
-            std::memcpy(p, &w, 8);
-            std::memcpy(p + 8, &w, 8);
-            std::memcpy(p + 16, &w, 8);
-            std::memset(p + n, 0, 24 - n);
-        });
+        return B::exactWords(n, [n](qz::Word8* p) { storePattern(p, 0x3736353433323130ULL, n); });
     });
 }
 BENCHMARK(DecimalInt)->Unit(benchmark::kMillisecond);
@@ -144,12 +153,7 @@ void HexadecimalWordBuilderOnly(benchmark::State& st) {
     for (qz::Int x : randomInts())
         lengths.push_back(static_cast<std::uint8_t>((64 - __builtin_clzll(static_cast<qz::Word64>(x) | 1) + 3) / 4));
     runBuilder(st, lengths, [](std::uint8_t n) {
-        return B::asciiWords(n, [n](qz::Word8* p) {
-            const std::uint64_t w = 0x6665646362613938ULL;
-            std::memcpy(p, &w, 8);
-            std::memcpy(p + 8, &w, 8);
-            std::memset(p + n, 0, 24 - n);
-        });
+        return B::asciiWords(n, [n](qz::Word8* p) { storePattern(p, 0x6665646362613938ULL, n); });
     });
 }
 BENCHMARK(HexadecimalWord)->Unit(benchmark::kMillisecond);

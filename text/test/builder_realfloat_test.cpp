@@ -402,6 +402,35 @@ TEST(FormatRealFloat, ChunkBoundaries) {
               (V{"xxx0.", std::string(199, '0'), "1"}));
 }
 
+// The shortest exponent form is one step of characters and its exponent: after pieces of every
+// kind and at every first-buffer size it splits as the general layout does (characters one at a
+// time, the exponent whole), for every shape of that form.
+TEST(FormatRealFloat, ShortestExponentFormSplitsAsTheGeneralLayoutAtEverySize) {
+    const std::vector<Double> doubles{5e-324, -5e-324, 1e100, -2e-8, 1.5e-100, -1.7976931348623157e308,
+                                      0.1234567890123456e-5, -9.999999999999999e22, 4.35e-7, 1e8};
+    const std::vector<Float> floats{1e-45f, -3.4028235e38f, 1.5e-10f, -1e8f, 0.12345678e-3f};
+    const std::vector<std::pair<const char*, Builder>> before{
+        {"nothing", Builder()}, {"a reservation", prefix(3)}, {"a character", B::singleton(U'x')},
+        {"a number", RF::realFloat(-2.5e-3)}};
+    auto check = [&](auto x) {
+        for (const auto& [what, b] : before) {
+            const Builder got = B::append(b, RF::realFloat(x));
+            const Builder want = B::append(b, RF::formatRealFloatGeneric(FPFormat::Generic, none, x));
+            for (Int first = 1; first <= 40; ++first)
+                ASSERT_EQ(chunksOf(got, first), chunksOf(want, first)) << static_cast<Double>(x) << " after " << what
+                                                                       << " first " << first;
+        }
+    };
+    for (Double d : doubles) check(d);
+    for (Float f : floats) check(f);
+    using V = std::vector<std::string>;
+    EXPECT_EQ(chunksOf(B::append(prefix(3), RF::realFloat(-5e-324)), 9), (V{"xxx-5.", "0e-324"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), RF::realFloat(-5e-324)), 10), (V{"xxx-5.0", "e-324"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), RF::realFloat(-5e-324)), 11), (V{"xxx-5.0e", "-324"}));
+    EXPECT_EQ(chunksOf(B::append(prefix(3), RF::realFloat(-5e-324)), 12), (V{"xxx-5.0e-324"}));
+    EXPECT_EQ(chunksOf(RF::realFloat(-1.7976931348623157e308), 112), (V{"-1.7976931348623157e308"}));
+}
+
 // All three instances give one text: random doubles and floats in every format.
 TEST(FormatRealFloat, InstancesAgree) {
     std::mt19937_64 rng(105);

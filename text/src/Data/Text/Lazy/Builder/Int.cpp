@@ -44,24 +44,39 @@ qz::Int signedDecimalLength(Int64 v) noexcept {
 
 qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept {
     // Short values (exponents, counts) as one word, sign included, with no branch on the sign
-    // and none on the length beyond the choice of store.
+    // or the length: a caller's next write waits on the length, so it comes from comparisons
+    // made side by side rather than a chain of a bit count, a table and a shift.
     const Word64 sign = static_cast<Word64>(v >> 63); // all ones when negative
     const Word64 magnitude = (static_cast<Word64>(v) ^ sign) - sign;
     if (magnitude < 10000000) [[likely]] {
-        const qz::Int k = decimalDigitCount(1, magnitude);
-        const Word64 digits = Internal::Builder::Int::Digits::eightDigits(magnitude) >> (8 * (8 - k));
+        qz::Int k;
+        Word64 digits;
+        if (magnitude < 10000) [[likely]] {
+            // Four places (an exponent's): the two pairs in 16-bit lanes, then their digits.
+            k = 1 + qz::Int(magnitude >= 10) + qz::Int(magnitude >= 100) + qz::Int(magnitude >= 1000);
+            const Word64 hundreds = (magnitude * 5243) >> 19; // magnitude / 100 below 43699
+            Word64 x = hundreds | (magnitude - hundreds * 100) << 16;
+            const Word64 tens = ((x * 103) >> 10) & 0x000F000FULL; // x / 10 in each lane
+            x = tens | (x - tens * 10) << 8;
+            digits = (x + 0x30303030ULL) >> (8 * (4 - k));
+        } else {
+            k = 5 + qz::Int(magnitude >= 100000) + qz::Int(magnitude >= 1000000);
+            digits = Internal::Builder::Int::Digits::eightDigits(magnitude) >> (8 * (8 - k));
+        }
         const Word64 w = (digits << (8 & sign)) | ('-' & sign);
         const qz::Int n = k + static_cast<qz::Int>(sign & 1);
-        // Exactly n bytes: two overlapping halves, or the first, middle and last byte.
-        if (n >= 4) {
-            const auto a = static_cast<std::uint32_t>(w), b = static_cast<std::uint32_t>(w >> (8 * (n - 4)));
-            std::memcpy(p, &a, 4);
-            std::memcpy(p + n - 4, &b, 4);
-        } else {
-            p[0] = static_cast<Word8>(w);
-            p[n / 2] = static_cast<Word8>(w >> (8 * (n / 2)));
-            p[n - 1] = static_cast<Word8>(w >> (8 * (n - 1)));
-        }
+        // Exactly n bytes. The first, middle and last byte are right at any length; from four
+        // bytes on, two overlapping halves cover the rest, and below that they go to a scratch
+        // word instead (the lengths of exponents in a stream are seldom predictable).
+        Word8 scratch[8];
+        Word8* const halves = n >= 4 ? p : scratch;
+        const qz::Int back = n >= 4 ? n - 4 : 0;
+        const auto a = static_cast<std::uint32_t>(w), b = static_cast<std::uint32_t>(w >> (8 * back));
+        std::memcpy(halves, &a, 4);
+        std::memcpy(halves + back, &b, 4);
+        p[0] = static_cast<Word8>(w);
+        p[n / 2] = static_cast<Word8>(w >> (8 * (n / 2)));
+        p[n - 1] = static_cast<Word8>(w >> (8 * (n - 1)));
         return n;
     }
     if (v >= 0) return writePositive(p, static_cast<Word64>(v), static_cast<Word64>(decimalDigitCount(1, static_cast<Word64>(v))));

@@ -29,12 +29,7 @@ using Integer = Orvik::Num::Integer::Integer;
 
 // k + (the number of decimal digits of v) - 1; v <= 9 has one digit.
 inline qz::Int decimalDigitCount(qz::Int k, Word64 v) noexcept {
-    static constexpr Word64 pow10[20] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL,
-                                         10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL,
-                                         100000000000ULL, 1000000000000ULL, 10000000000000ULL,
-                                         100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
-                                         100000000000000000ULL, 1000000000000000000ULL,
-                                         10000000000000000000ULL};
+    const Word64* const pow10 = Internal::Builder::Int::Digits::powersOfTen;
     // The bit length of v gives its digit count or one more (1233 / 4096 is just above
     // log10 2): one comparison settles it, with no branch on the size.
     const Word64 u = v | 1;

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace qz::Data::Text::Lazy::Builder::RealFloat {
 
@@ -543,14 +544,76 @@ Builder signedFmt(FPFormat fmt, std::optional<Int> decs, const Digits& d) {
 
 namespace {
 
+// The n digits of f < 10^17 as the bytes of three words, the first digit lowest, the rest
+// zero: its seventeen places (leading zeros included) made as a byte and two words, the
+// leading zeros then shifted out as decimalWords does.
+Internal::Builder::Int::Digits::Words seventeenPlaces(Word64 f, unsigned n) {
+    namespace D = Internal::Builder::Int::Digits;
+    const Word64 hi = f / 100000000, top = hi / 100000000;
+    const D::WordPair pair = D::eightDigitsPair(hi % 100000000, f % 100000000);
+    const Word64 mid = pair.a, low = pair.b;
+    const Word64 x0 = (top + '0') | mid << 8, x1 = mid >> 56 | low << 8, x2 = low >> 56;
+    const unsigned drop = 17 - n; // whole words, then bytes
+    const unsigned q = drop >> 3, r = (drop & 7) * 8;
+    const Word64 m0 = Word64(0) - (q == 0), m1 = Word64(0) - (q == 1), m2 = Word64(0) - (q == 2);
+    const Word64 y0 = (x0 & m0) | (x1 & m1) | (x2 & m2), y1 = (x1 & m0) | (x2 & m1), y2 = x2 & m0;
+    auto funnel = [r](Word64 lo, Word64 hi) { return lo >> r | (hi << (63 - r)) << 1; };
+    return {{funnel(y0, y1), funnel(y1, y2), y2 >> r}};
+}
+// The same for f < 10^9 (a single's digits): nine places, a byte and a word.
+Internal::Builder::Int::Digits::Words ninePlaces(Word64 f, unsigned n) {
+    namespace D = Internal::Builder::Int::Digits;
+    const Word64 low = D::eightDigits(f % 100000000);
+    const Word64 x0 = (f / 100000000 + '0') | low << 8, x1 = low >> 56;
+    const unsigned drop = 9 - n;
+    const unsigned r = (drop & 7) * 8;
+    const Word64 m0 = Word64(0) - (drop < 8);
+    const Word64 y0 = (x0 & m0) | (x1 & ~m0), y1 = x1 & m0;
+    return {{y0 >> r | (y1 << (63 - r)) << 1, y1 >> r, 0}};
+}
+
+// The exponent form of n shortest digits d1d2...dn, '-' first when negative: d1.d2...dn then
+// 'e', or d1.0e for one digit, then the decimal of e - 1, as one character run and its
+// exponent in a step of their own. The characters are made as the three words that step
+// holds, by shifts and masks: the first digit, the point put in after it, the 'e' after the
+// last (no branch on the digit count or the sign, which a stream of numbers seldom repeats).
+template <bool Single>
+Builder shortestExponent(bool negative, Word64 f, Int n, Int e) {
+    namespace D = Internal::Builder::Int::Digits;
+    D::Words w = Single ? ninePlaces(f, static_cast<unsigned>(n)) : seventeenPlaces(f, static_cast<unsigned>(n));
+    const Word64 single = Word64(0) - Word64(n == 1);
+    w.w[0] |= single & Word64('0') << 8; // d1.0 for a lone digit
+    const Int kept = n + Int(n == 1);
+    // The point after the first digit: every byte from the second on moves up one place.
+    const D::Words pointed{{(w.w[0] & 0xFF) | Word64('.') << 8 | (w.w[0] << 8 & ~Word64(0xFFFF)),
+                            w.w[1] << 8 | w.w[0] >> 56, w.w[2] << 8 | w.w[1] >> 56}};
+    // 'e' at byte kept + 1 (at most 18: the third word).
+    const unsigned at = static_cast<unsigned>(kept + 1);
+    const Word64 letter = Word64('e') << (8 * (at & 7));
+    const unsigned word = at >> 3;
+    const D::Words lettered{{pointed.w[0] | (letter & (Word64(0) - Word64(word == 0))),
+                             pointed.w[1] | (letter & (Word64(0) - Word64(word == 1))),
+                             pointed.w[2] | (letter & (Word64(0) - Word64(word == 2)))}};
+    const Word64 sign = Word64(0) - Word64(negative);
+    const D::Words out = D::select(sign, D::prefixed('-', lettered), lettered);
+    const std::size_t len = static_cast<std::size_t>(kept) + 2 + (negative ? 1 : 0);
+    Builder b = IB::asciiWords(len, [&](Word8* p) { D::storeWords(p, out); });
+    IB::detail::Step& st = b.step();
+    st.flags |= IB::detail::Step::tailFlag;
+    st.tail = static_cast<std::int32_t>(e - 1);
+    return b;
+}
+
 // The Generic layout without a decimal count, as `layout` makes it (one character run, then the
 // exponent's decimal in the exponent form), put together in place from the digits as a number:
 // its seventeen places (leading zeros included) are stored as a byte and two words where the
 // first significant digit must land, and the few other characters around them.
+template <bool Single>
 Builder shortestGeneric(bool negative, qz::FloatDecimal d) {
     namespace D = Internal::Builder::Int::Digits;
     const Int n = BI::decimalDigitCount(1, d.f);
     const Int e = d.f == 0 ? 0 : d.e + n; // value = 0.d1d2... * 10^e
+    if (e < 0 || e > 7) return shortestExponent<Single>(negative, d.f, n, e);
     const Word64 hi = d.f / 100000000, mid = D::eightDigits(hi % 100000000), low = D::eightDigits(d.f % 100000000);
     const char top = static_cast<char>('0' + hi / 100000000);
     // The places from `at` on, the first significant digit at at + 17 - n.
@@ -562,20 +625,6 @@ Builder shortestGeneric(bool negative, qz::FloatDecimal d) {
     char buf[80];
     char* const p = buf + 24 + (negative ? 1 : 0); // room for the places' leading zeros
     const std::size_t un = static_cast<std::size_t>(n);
-    if (e < 0 || e > 7) {
-        // The digits from p + 1, then the first moved before the point: d.ddd then 'e', or d.0
-        // then 'e' for a single digit. The sign goes before p whether or not it is shown.
-        places(p + 1 + un - 17);
-        p[0] = p[1];
-        p[1] = '.';
-        p[2] = n > 1 ? p[2] : '0';
-        const std::size_t after = n > 1 ? un - 1 : 1;
-        p[2 + after] = 'e';
-        p[-1] = '-';
-        char* const from = p - (negative ? 1 : 0);
-        return IB::asciiThenDecimal(std::string_view(from, static_cast<std::size_t>(p - from) + 3 + after),
-                                    static_cast<std::int32_t>(e - 1));
-    }
     const std::size_t ue = static_cast<std::size_t>(e);
     std::size_t len;
     if (e == 0) {
@@ -604,7 +653,8 @@ Builder shortestGeneric(bool negative, qz::FloatDecimal d) {
     }
     p[-1] = '-'; // after the places, which may cover it
     char* const from = p - (negative ? 1 : 0);
-    return IB::fromAscii(std::string_view(from, static_cast<std::size_t>(p - from) + len));
+    const std::size_t total = static_cast<std::size_t>(p - from) + len; // at most 20
+    return IB::asciiWords(total, [&](Word8* q) { IB::Bytes::storeWords(q, reinterpret_cast<const Word8*>(from), total); });
 }
 
 // The shortest digits go straight from their buffer into the layout.
@@ -613,7 +663,7 @@ Builder formatMachine(FPFormat fmt, std::optional<Int> decs, T x) {
     if (std::isnan(x)) return detail::nanText();
     if (std::isinf(x)) return x < 0 ? detail::negativeInfinityText() : detail::infinityText();
     const bool negative = std::signbit(x);
-    if (fmt == FPFormat::Generic && !decs) return shortestGeneric(negative, qz::floatToDecimal(x));
+    if (fmt == FPFormat::Generic && !decs) return shortestGeneric<std::is_same_v<T, Float>>(negative, qz::floatToDecimal(x));
     const qz::FloatDigitBuffer d = qz::floatToDigitBuffer(negative ? -x : x);
     Out o;
     if (negative) o.ch('-');
