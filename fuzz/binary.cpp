@@ -19,6 +19,7 @@ namespace {
 
 using namespace qz;
 namespace B = qz::Data::Binary;
+namespace G = qz::Data::Binary::Get;
 namespace BS = qz::Data::ByteString;
 namespace L = qz::Data::ByteString::Lazy;
 using Bytes = std::vector<Word8>;
@@ -37,14 +38,21 @@ struct Outcome {
     bool operator==(const Outcome&) const = default;
 };
 
+// Each decoder is mapped to one whose value is its encoding, so the runs below are compiled once
+// rather than once for every type.
+template <class T>
+G::Get<Bytes> encoding() {
+    return G::fmapG([](T v) { return BT::toBytes(B::encode(v)); }, B::get<T>());
+}
+
 // An exception escaping a decoder (a value the type refuses, such as a zero denominator) is
 // part of the outcome, and must be the same every way.
-template <class T, class Run>
+template <class Run>
 Outcome guarded(Run run) {
     try {
-        BT::Outcome<T> r = run();
+        BT::Outcome<Bytes> r = run();
         Outcome o{r.ok, r.offset, std::move(r.message), {}, std::move(r.rest)};
-        if (r.value) o.value = BT::toBytes(B::encode(*r.value));
+        if (r.value) o.value = std::move(*r.value);
         return o;
     } catch (const SomeException& e) {
         Outcome o;
@@ -53,68 +61,65 @@ Outcome guarded(Run run) {
     }
 }
 
-template <class T>
-Outcome whole(const Bytes& input) {
-    return guarded<T>([&] { return BT::whole(B::get<T>(), input); });
+Outcome whole(const G::Get<Bytes>& g, const Bytes& input) {
+    return guarded([&] { return BT::whole(g, input); });
 }
 
-template <class T>
-Outcome pieces(const Bytes& input, std::size_t piece, bool moved) {
-    return guarded<T>([&] { return BT::pieces(B::get<T>(), input, piece, moved); });
+Outcome pieces(const G::Get<Bytes>& g, const Bytes& input, std::size_t piece, bool moved) {
+    return guarded([&] { return BT::pieces(g, input, piece, moved); });
 }
 
-template <class T>
-void check(const Bytes& input, std::size_t piece, const char* name) {
-    const Outcome w = whole<T>(input);
+void check(const G::Get<Bytes>& g, const Bytes& input, std::size_t piece, const char* name) {
+    const Outcome w = whole(g, input);
     const std::string what = std::string(name) + ", piece " + std::to_string(piece);
-    qz_fuzz::require(pieces<T>(input, piece, false) == w, what + ": fed in pieces, the outcome differs");
-    qz_fuzz::require(pieces<T>(input, piece, true) == w, what + ": fed in pieces by move, the outcome differs");
-    if (piece != 1) qz_fuzz::require(pieces<T>(input, 1, true) == w, what + ": fed bytewise, the outcome differs");
+    qz_fuzz::require(pieces(g, input, piece, false) == w, what + ": fed in pieces, the outcome differs");
+    qz_fuzz::require(pieces(g, input, piece, true) == w, what + ": fed in pieces by move, the outcome differs");
+    if (piece != 1) qz_fuzz::require(pieces(g, input, 1, true) == w, what + ": fed bytewise, the outcome differs");
     if (!w.ok) return;
     qz_fuzz::require(w.offset + static_cast<Int64>(w.rest.size()) == static_cast<Int64>(input.size()),
                      what + ": offset and rest do not add up to the input");
-    const Outcome again = whole<T>(w.value);
+    const Outcome again = whole(g, w.value);
     qz_fuzz::require(again.ok && again.rest.empty(), what + ": an encoded value does not decode");
     qz_fuzz::require(again.value == w.value, what + ": a value does not encode the same after a round trip");
 }
 
-using Check = void (*)(const Bytes&, std::size_t, const char*);
+using Decoder = G::Get<Bytes> (*)();
 struct Type {
     const char* name;
-    Check run;
+    Decoder get;
 };
 
 const Type types[] = {
-    {"Word8", check<Word8>},
-    {"Int", check<Int>},
-    {"Char", check<Char>},
-    {"Bool", check<Bool>},
-    {"Double", check<Double>},
-    {"Float", check<Float>},
-    {"Integer", check<Integer>},
-    {"Natural", check<Natural>},
-    {"Ratio Integer", check<qz::Data::Ratio::Ratio<Integer>>},
-    {"String", check<std::u32string>},
-    {"ByteString", check<BS::ByteString>},
-    {"lazy ByteString", check<L::ByteString>},
-    {"ShortByteString", check<BS::Short::ShortByteString>},
-    {"Text", check<qz::Data::Text::Internal::Text>},
-    {"[Int]", check<std::vector<Int>>},
-    {"[Double]", check<std::vector<Double>>},
-    {"[[Word8]]", check<std::vector<std::vector<Word8>>>},
-    {"[Unit]", check<std::vector<Unit>>},
-    {"Maybe Word8", check<std::optional<Word8>>},
-    {"Either Word8 Integer", check<Either<Word8, Integer>>},
-    {"(Int, Double, ByteString)", check<std::tuple<Int, Double, BS::ByteString>>},
-    {"Map Word8 String", check<qz::Data::Map::Map<Word8, std::u32string>>},
-    {"Set Int", check<qz::Data::Set::Set<Int>>},
-    {"IntMap Word8", check<qz::Data::IntMap::IntMap<Word8>>},
-    {"Seq Int", check<qz::Data::Sequence::Seq<Int>>},
-    {"Tree Word8", check<qz::Data::Tree::Tree<Word8>>},
-    {"NonEmpty Word8", check<qz::NonEmpty<Word8>>},
-    {"UArray Int Word8", check<AB::UArray<Int, Word8>>},
-    {"UArray (Int, Char) Double", check<AB::UArray<std::pair<Int, Char>, Double>>},
-    {"Array Word8 Integer", check<AB::Array<Word8, Integer>>},
+    {"Word8", encoding<Word8>},
+    {"Int", encoding<Int>},
+    {"Char", encoding<Char>},
+    {"Bool", encoding<Bool>},
+    {"Double", encoding<Double>},
+    {"Float", encoding<Float>},
+    {"Integer", encoding<Integer>},
+    {"Natural", encoding<Natural>},
+    {"Ratio Integer", encoding<qz::Data::Ratio::Ratio<Integer>>},
+    {"String", encoding<std::u32string>},
+    {"ByteString", encoding<BS::ByteString>},
+    {"lazy ByteString", encoding<L::ByteString>},
+    {"ShortByteString", encoding<BS::Short::ShortByteString>},
+    {"Text", encoding<qz::Data::Text::Internal::Text>},
+    {"[Int]", encoding<std::vector<Int>>},
+    {"[Double]", encoding<std::vector<Double>>},
+    {"[[Word8]]", encoding<std::vector<std::vector<Word8>>>},
+    {"[Unit]", encoding<std::vector<Unit>>},
+    {"Maybe Word8", encoding<std::optional<Word8>>},
+    {"Either Word8 Integer", encoding<Either<Word8, Integer>>},
+    {"(Int, Double, ByteString)", encoding<std::tuple<Int, Double, BS::ByteString>>},
+    {"Map Word8 String", encoding<qz::Data::Map::Map<Word8, std::u32string>>},
+    {"Set Int", encoding<qz::Data::Set::Set<Int>>},
+    {"IntMap Word8", encoding<qz::Data::IntMap::IntMap<Word8>>},
+    {"Seq Int", encoding<qz::Data::Sequence::Seq<Int>>},
+    {"Tree Word8", encoding<qz::Data::Tree::Tree<Word8>>},
+    {"NonEmpty Word8", encoding<qz::NonEmpty<Word8>>},
+    {"UArray Int Word8", encoding<AB::UArray<Int, Word8>>},
+    {"UArray (Int, Char) Double", encoding<AB::UArray<std::pair<Int, Char>, Double>>},
+    {"Array Word8 Integer", encoding<AB::Array<Word8, Integer>>},
 };
 
 } // namespace
@@ -124,6 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Type& t = types[in.byte() % std::size(types)];
     const std::size_t piece = 1 + in.byte() % 64;
     const std::string_view rest = in.rest();
-    t.run(Bytes(rest.begin(), rest.end()), piece, t.name);
+    check(t.get(), Bytes(rest.begin(), rest.end()), piece, t.name);
     return 0;
 }

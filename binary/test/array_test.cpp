@@ -48,22 +48,15 @@ bool sameArray(const A& a, const A& b) {
     return true;
 }
 
-// Decodes whole and in pieces of 1, 3 and 4096 bytes; all runs must agree.
+struct SameArray {
+    template <class A>
+    bool operator()(const A& a, const A& b) const { return sameArray(a, b); }
+};
+
+// Decodes whole and in pieces of 1, 3 and 4096 bytes, each fed both ways; all runs must agree.
 template <class A>
 Outcome<A> decodeArray(const Bytes& input) {
-    auto g = C::get<A>();
-    Outcome<A> w = whole(g, input);
-    for (std::size_t piece : {std::size_t(1), std::size_t(3), std::size_t(4096)}) {
-        Outcome<A> p = pieces(g, input, piece);
-        EXPECT_EQ(p.ok, w.ok) << "piece " << piece;
-        EXPECT_EQ(p.offset, w.offset) << "piece " << piece;
-        EXPECT_EQ(p.message, w.message) << "piece " << piece;
-        EXPECT_EQ(p.rest, w.rest) << "piece " << piece;
-        if (p.ok && w.ok) {
-            EXPECT_TRUE(sameArray(*p.value, *w.value)) << "piece " << piece;
-        }
-    }
-    return w;
+    return unboxed<A>(decodeBoxedAllWays(boxed<A, SameArray>(C::get<A>()), input, {1, 3, 4096}));
 }
 
 template <class A>

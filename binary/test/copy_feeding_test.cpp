@@ -96,24 +96,22 @@ constexpr std::size_t allocatedPerInputByte = 8192;
 // Feeds the input in pieces of `piece` bytes through both forms of pushChunk (keeping, by copy,
 // every decoder given back), then ends it; the outcome is the whole run's, and the heap held at
 // once stays within the bound.
-template <class T>
-Outcome<T> feedBothWaysWithin(const G::Get<T>& g, const Bytes& input, std::size_t piece) {
-    Outcome<T> w = whole(g, input);
+Outcome<Boxed> feedBoxedBothWaysWithin(const G::Get<Boxed>& g, const Bytes& input, std::size_t piece) {
+    Outcome<Boxed> w = whole(g, input);
     for (bool moved : {false, true}) {
-        std::optional<Outcome<T>> p;
+        std::optional<Outcome<Boxed>> p;
         HeapUse use = heapUseOf([&] { p = pieces(g, input, piece, moved); });
         std::string how = "piece " + std::to_string(piece) + (moved ? " moved" : " copied");
         EXPECT_LE(use.peak, heapPerInputByte * input.size() + 65536) << how << ", input " << input.size();
         EXPECT_LE(use.allocated, allocatedPerInputByte * input.size() + 65536) << how << ", input " << input.size();
-        EXPECT_EQ(p->ok, w.ok) << how;
-        EXPECT_EQ(p->offset, w.offset) << how;
-        EXPECT_EQ(p->message, w.message) << how;
-        EXPECT_EQ(p->rest, w.rest) << how;
-        if (p->ok && w.ok) {
-            EXPECT_TRUE(*p->value == *w.value) << how;
-        }
+        expectSameOutcome(*p, w, how);
     }
     return w;
+}
+
+template <class T>
+Outcome<T> feedBothWaysWithin(const G::Get<T>& g, const Bytes& input, std::size_t piece) {
+    return unboxed<T>(feedBoxedBothWaysWithin(boxed(g), input, piece));
 }
 
 template <class T>

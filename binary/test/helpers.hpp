@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,26 +28,58 @@ inline Bytes count(qz::Int64 n) {
     return b;
 }
 
+// A decoded value of any type, compared by its type's ==. The runs below take decoders mapped to
+// this one result type, so they are compiled once rather than once for every type the tests
+// decode, which kept the tests' build cost growing with each type.
+struct Boxed {
+    std::shared_ptr<void> p;
+    bool (*eq)(const void*, const void*);
+    bool operator==(const Boxed& o) const { return eq(p.get(), o.p.get()); }
+};
+template <class T, class Eq = std::equal_to<T>>
+G::Get<Boxed> boxed(const G::Get<T>& g) {
+    return G::fmapG([](T v) {
+        return Boxed{std::make_shared<T>(std::move(v)),
+                     [](const void* a, const void* b) { return Eq{}(*static_cast<const T*>(a), *static_cast<const T*>(b)); }};
+    }, g);
+}
+template <class T>
+Outcome<T> unboxed(Outcome<Boxed>&& w) {
+    Outcome<T> o{w.ok, w.offset, std::move(w.message), std::nullopt, std::move(w.rest)};
+    if (w.value) o.value.emplace(std::move(*static_cast<T*>(w.value->p.get())));
+    return o;
+}
+
+// A run that agrees with the whole-input run w in every respect.
+inline void expectSameOutcome(const Outcome<Boxed>& p, const Outcome<Boxed>& w, const std::string& how) {
+    EXPECT_EQ(p.ok, w.ok) << how;
+    EXPECT_EQ(p.offset, w.offset) << how;
+    EXPECT_EQ(p.message, w.message) << how;
+    EXPECT_EQ(p.rest, w.rest) << how;
+    if (p.ok && w.ok) {
+        EXPECT_TRUE(*p.value == *w.value) << how;
+    }
+}
+
 // Whole-input and piecewise runs (by default 1, 3 and 4096 bytes, each fed both ways) agree in
 // every respect.
-template <class T>
-Outcome<T> decodeAllWays(const G::Get<T>& g, const Bytes& input,
-                         std::initializer_list<std::size_t> sizes = {1, 3, 4096}) {
-    Outcome<T> w = whole(g, input);
+inline Outcome<Boxed> decodeBoxedAllWays(const G::Get<Boxed>& g, const Bytes& input,
+                                         std::initializer_list<std::size_t> sizes) {
+    Outcome<Boxed> w = whole(g, input);
     for (std::size_t piece : sizes) {
         for (bool moved : {false, true}) {
-            Outcome<T> p = pieces(g, input, piece, moved);
+            Outcome<Boxed> p = pieces(g, input, piece, moved);
             std::string how = "piece " + std::to_string(piece) + (moved ? " moved" : "");
-            EXPECT_EQ(p.ok, w.ok) << how;
-            EXPECT_EQ(p.offset, w.offset) << how;
-            EXPECT_EQ(p.message, w.message) << how;
-            EXPECT_EQ(p.rest, w.rest) << how;
-            if (p.ok && w.ok) {
-                EXPECT_TRUE(*p.value == *w.value) << how;
-            }
+            expectSameOutcome(p, w, how);
         }
     }
     return w;
+}
+
+template <class T>
+Outcome<T> decodeAllWays(const G::Get<T>& g, const Bytes& input,
+                         std::initializer_list<std::size_t> sizes = {1, 3, 4096}) {
+    return unboxed<T>(decodeBoxedAllWays(boxed(g), input, sizes));
 }
 
 // Input of a few kilobytes fed one byte at a time must cost time linear in its length (a
