@@ -8,7 +8,7 @@
 #     [TEST_LINK <target> ...]        # extra libraries for the test binary
 #     [BENCH_LINK <target> ...]       # extra libraries for benchmarks; missing ones are skipped
 #     [UNITY_BATCH_SIZE <n>]          # test files per unity batch, when not QZ_UNITY_BATCH_SIZE
-#     [INLINED_TESTS])                # tests keep inlining under QZ_TEST_NO_INLINE (see there)
+#     [INLINED_TESTS])                # sanitized tests keep inlining (see qz_test_options)
 #
 # Test binaries are unity builds (QZ_UNITY_BUILD): their files are compiled QZ_UNITY_BATCH_SIZE
 # at a time as one translation unit, in file-name order, after a GoogleTest header precompiled
@@ -37,15 +37,16 @@ set(qz_test_options)
 if(QZ_TEST_O1)
   list(APPEND qz_test_options -O1)
 endif()
-# QZ_TEST_NO_INLINE: the same reasoning one step further. Inlining the library templates a test
-# instantiates multiplies the code the back end (and a sanitizer's instrumentation) goes over;
-# without it a test file costs 20-50% less, and the inlined forms are still what the libraries,
-# benchmarks and examples run. Under AddressSanitizer the checks of test code become calls
-# rather than inline sequences for the same reason: every access is still checked.
+# Under the sanitizers, test binaries compile without inlining: the library templates a test
+# instantiates are instrumented once per copy inlined, and without them a test file costs
+# 20-50% less (in a plain build, where nothing is instrumented, inlining makes test files
+# smaller and cheaper, so they keep it). AddressSanitizer's checks of test code become calls
+# rather than inline sequences for the same reason: every access is still checked. The
+# libraries themselves keep their inlining in every build.
 # A library whose tests bound the stack its inlined code takes (a fixed number of direct calls
 # nested before a bounce, run on a small stack) keeps inlining: INLINED_TESTS.
 set(qz_inlined_test_options ${qz_test_options})
-if(QZ_TEST_NO_INLINE)
+if(QZ_SANITIZE)
   list(APPEND qz_test_options -fno-inline)
   if(QZ_SANITIZE MATCHES "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND qz_test_options --param=asan-instrumentation-with-call-threshold=0)
