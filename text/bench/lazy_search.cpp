@@ -211,28 +211,35 @@ const Cuts& cutsOf(const Input& in, Finder find, bool dropEmpty = false) {
     return r;
 }
 // The pieces as splitOn, lines and the field splitters make them: slices of a chunk linked
-// in runs of 128, the rest deferred per run.
-qz::List<L::Text> floorPieces(std::shared_ptr<const Cuts> cuts, L::Text node, std::size_t k, std::size_t i) {
-    return qz::List<L::Text>::defer([cuts, node, k, i]() mutable -> qz::List<L::Text> {
+// in runs of 128, the rest deferred per run. With cellsOnly every piece is Empty: the list's
+// cells alone, without the pieces' chunk nodes.
+qz::List<L::Text> floorPieces(std::shared_ptr<const Cuts> cuts, L::Text node, std::size_t k, std::size_t i,
+                              bool cellsOnly) {
+    return qz::List<L::Text>::defer([cuts, node, k, i, cellsOnly]() mutable -> qz::List<L::Text> {
         if (node.isEmpty()) return qz::List<L::Text>();
         L::detail::SliceBatch<> batch;
         const Strict& c = node.chunk();
-        for (; i < cuts->chunkEnd[k] && !batch.full(); i += 2) batch.slice(c.off + cuts->at[i], cuts->at[i + 1]);
+        for (; i < cuts->chunkEnd[k] && !batch.full(); i += 2)
+            batch.slice(c.off + cuts->at[i], cellsOnly ? 0 : cuts->at[i + 1]);
         if (i == cuts->chunkEnd[k]) {
             L::Text next = node.rest();
-            auto rest = floorPieces(cuts, std::move(next), k + 1, i);
+            auto rest = floorPieces(cuts, std::move(next), k + 1, i, cellsOnly);
             return batch.prepend(c.arr, std::move(rest));
         }
-        auto rest = floorPieces(cuts, node, k, i);
+        auto rest = floorPieces(cuts, node, k, i, cellsOnly);
         return batch.prepend(c.arr, std::move(rest));
     });
 }
-void piecesFloor(benchmark::State& st, const Input& in, Finder find, bool dropEmpty) {
+void piecesFloor(benchmark::State& st, const Input& in, Finder find, bool dropEmpty, bool cellsOnly = false) {
     auto cuts = std::make_shared<const Cuts>(cutsOf(in, find, dropEmpty));
-    for (auto _ : st) walkList(floorPieces(cuts, in.lazy, 0, 0));
+    for (auto _ : st) walkList(floorPieces(cuts, in.lazy, 0, 0, cellsOnly));
 }
 void SplitFloorWalked(benchmark::State& st) { piecesFloor(st, input(sizeOf(st), st.range(1)), findNeedle, false); }
 BENCHMARK(SplitFloorWalked)->Apply(args);
+void SplitCellsFloorWalked(benchmark::State& st) {
+    piecesFloor(st, input(sizeOf(st), st.range(1)), findNeedle, false, true);
+}
+BENCHMARK(SplitCellsFloorWalked)->Apply(args);
 
 // The floor of breakOnAll walked: per occurrence a pair, in list runs of 32, of a prefix
 // (the haystack's first slice with a deferred rest, the rests cells of one block) and a
@@ -410,6 +417,10 @@ void LinesFloorWalked(benchmark::State& st) { piecesFloor(st, input(sizeOf(st), 
 BENCHMARK(LinesFloorWalked)->Apply(strictArgs);
 void WordsFloorWalked(benchmark::State& st) { piecesFloor(st, input(sizeOf(st), st.range(1)), findWhite, true); }
 BENCHMARK(WordsFloorWalked)->Apply(strictArgs);
+void WordsCellsFloorWalked(benchmark::State& st) {
+    piecesFloor(st, input(sizeOf(st), st.range(1)), findWhite, true, true);
+}
+BENCHMARK(WordsCellsFloorWalked)->Apply(strictArgs);
 void SplitFieldsFloorWalked(benchmark::State& st) { piecesFloor(st, input(sizeOf(st), st.range(1)), findSpace, false); }
 BENCHMARK(SplitFieldsFloorWalked)->Apply(strictArgs);
 

@@ -40,8 +40,10 @@ public:
     Text(Text&& o) noexcept : node_(std::move(o.node_)) {}
     Text& operator=(const Text& o) noexcept;
     Text& operator=(Text&& o) noexcept;
+    // The handle is emptied here, so that what is left of the destructor is a test and a
+    // call: it is inlined wherever a text goes, moved-from ones included.
     ~Text() {
-        if (node_) release();
+        if (TextNode* p = node_.release()) release(p);
     }
 
     bool isEmpty() const noexcept { return !node_; }
@@ -73,8 +75,8 @@ private:
     friend Text chainOfPieces(Strict* pieces, std::size_t n, Text tail);
     friend Text chainOfSlices(const Array::ByteArray* arrs, const ArraySlice* slices, std::size_t n, Text tail);
     explicit Text(Rc<TextNode> n) noexcept : node_(std::move(n)) {}
-    // Drops this handle's reference, freeing the chain of nodes it alone keeps alive.
-    void release() noexcept;
+    // Drops a handle's reference to p, freeing the chain of nodes it alone keeps alive.
+    static void release(TextNode* p) noexcept;
     Rc<TextNode> node_;
 };
 
