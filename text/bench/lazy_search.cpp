@@ -3,7 +3,8 @@
 // what its operation does (1 MiB and 64 MiB, in chunks of 16368 or 64 bytes; an occurrence
 // every 54 bytes); lines, words and split against the strict text's own
 // operation on the bytes as one chunk; comparisons against memcmp and length against the
-// strict length.
+// strict length. Beside each row that makes a result, its floor: the same result made and
+// walked without searching.
 #include "Data/Text/Internal/Lazy/Search.hpp"
 #include "Data/Text/Lazy.hpp"
 #include "Data/Text/Lazy/Batch.hpp"
