@@ -3,7 +3,8 @@
 // what its operation does (1 MiB and 64 MiB, in chunks of 16368 or 64 bytes; an occurrence
 // every 54 bytes); lines, words and split against the strict text's own
 // operation on the bytes as one chunk; comparisons against memcmp and length against the
-// strict length.
+// strict length. Beside each row that makes a result, its floor: the same result made and
+// walked without searching.
 #include "Data/Text/Internal/Lazy/Search.hpp"
 #include "Data/Text/Lazy.hpp"
 #include "Data/Text/Lazy/Batch.hpp"
@@ -17,6 +18,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -165,52 +168,140 @@ void SplitOnWalked(benchmark::State& st) {
 }
 BENCHMARK(SplitOnWalked)->Apply(args);
 
-// The floor of splitOn walked: the same pieces, at offsets found beforehand, made as splitOn
-// makes them (slices of a chunk linked in runs of 128, the rest deferred per run) and walked;
-// no search.
+// The floors: each result made in the shape its operation makes it, at offsets found
+// beforehand, and walked or consumed as the row does; no search. A row's ratio can come no
+// nearer its loop's than its floor's does.
 struct Cuts {
     std::vector<Int> at; // each piece's first byte in its chunk, then its length
     std::vector<std::size_t> chunkEnd; // the pieces of chunk k end at chunkEnd[k]
 };
-const Cuts& cutsOf(const Input& in) {
-    static std::map<const Input*, Cuts> cache;
-    Cuts& r = cache[&in];
+// Where the next separator in c from byte `from` on starts, and its length (npos if none).
+using Finder = std::pair<std::size_t, std::size_t> (*)(std::string_view c, std::size_t from);
+std::pair<std::size_t, std::size_t> findNeedle(std::string_view c, std::size_t from) {
+    return {c.find(needle, from), needle.size()};
+}
+std::pair<std::size_t, std::size_t> findLineFeed(std::string_view c, std::size_t from) {
+    return {c.find('\n', from), 1};
+}
+std::pair<std::size_t, std::size_t> findSpace(std::string_view c, std::size_t from) { return {c.find(' ', from), 1}; }
+// The sample's white space is ASCII.
+std::pair<std::size_t, std::size_t> findWhite(std::string_view c, std::size_t from) {
+    return {c.find_first_of(" \t\n\v\f\r", from), 1};
+}
+// The pieces between the separators inside each chunk (those across a seam are not looked
+// for: a few dozen of a million pieces), without the empty ones when dropEmpty.
+const Cuts& cutsOf(const Input& in, Finder find, bool dropEmpty = false) {
+    static std::map<std::pair<const Input*, Finder>, Cuts> cache;
+    Cuts& r = cache[{&in, find}];
     if (r.chunkEnd.empty())
         for (L::Text cur = in.lazy; cur.isChunk(); cur = L::Text(cur.rest())) {
             std::string_view c(reinterpret_cast<const char*>(cur.chunk().bytes()), std::size_t(cur.chunk().len));
             std::size_t from = 0;
-            for (std::size_t i = c.find(needle); i != c.npos; i = c.find(needle, from)) {
+            auto piece = [&](std::size_t end) {
+                if (dropEmpty && end == from) return;
                 r.at.push_back(Int(from));
-                r.at.push_back(Int(i - from));
-                from = i + needle.size();
+                r.at.push_back(Int(end - from));
+            };
+            for (auto [i, n] = find(c, 0); i != c.npos; std::tie(i, n) = find(c, from)) {
+                piece(i);
+                from = i + n;
             }
-            r.at.push_back(Int(from));
-            r.at.push_back(Int(c.size() - from));
+            piece(c.size());
             r.chunkEnd.push_back(r.at.size());
         }
     return r;
 }
-qz::List<L::Text> floorPieces(std::shared_ptr<const Cuts> cuts, L::Text node, std::size_t k, std::size_t i) {
-    return qz::List<L::Text>::defer([cuts, node, k, i]() mutable -> qz::List<L::Text> {
+// The pieces as splitOn, lines and the field splitters make them: slices of a chunk linked
+// in runs of 128, the rest deferred per run. With cellsOnly every piece is Empty: the list's
+// cells alone, without the pieces' chunk nodes.
+qz::List<L::Text> floorPieces(std::shared_ptr<const Cuts> cuts, L::Text node, std::size_t k, std::size_t i,
+                              bool cellsOnly) {
+    return qz::List<L::Text>::defer([cuts, node, k, i, cellsOnly]() mutable -> qz::List<L::Text> {
         if (node.isEmpty()) return qz::List<L::Text>();
         L::detail::SliceBatch<> batch;
         const Strict& c = node.chunk();
-        for (; i < cuts->chunkEnd[k] && !batch.full(); i += 2) batch.slice(c.off + cuts->at[i], cuts->at[i + 1]);
+        for (; i < cuts->chunkEnd[k] && !batch.full(); i += 2)
+            batch.slice(c.off + cuts->at[i], cellsOnly ? 0 : cuts->at[i + 1]);
         if (i == cuts->chunkEnd[k]) {
             L::Text next = node.rest();
-            auto rest = floorPieces(cuts, std::move(next), k + 1, i);
+            auto rest = floorPieces(cuts, std::move(next), k + 1, i, cellsOnly);
             return batch.prepend(c.arr, std::move(rest));
         }
-        auto rest = floorPieces(cuts, node, k, i);
+        auto rest = floorPieces(cuts, node, k, i, cellsOnly);
         return batch.prepend(c.arr, std::move(rest));
     });
 }
-void SplitFloorWalked(benchmark::State& st) {
-    const Input& in = input(sizeOf(st), st.range(1));
-    auto cuts = std::make_shared<const Cuts>(cutsOf(in));
-    for (auto _ : st) walkList(floorPieces(cuts, in.lazy, 0, 0));
+void piecesFloor(benchmark::State& st, const Input& in, Finder find, bool dropEmpty, bool cellsOnly = false) {
+    auto cuts = std::make_shared<const Cuts>(cutsOf(in, find, dropEmpty));
+    for (auto _ : st) walkList(floorPieces(cuts, in.lazy, 0, 0, cellsOnly));
 }
+void SplitFloorWalked(benchmark::State& st) { piecesFloor(st, input(sizeOf(st), st.range(1)), findNeedle, false); }
 BENCHMARK(SplitFloorWalked)->Apply(args);
+void SplitCellsFloorWalked(benchmark::State& st) {
+    piecesFloor(st, input(sizeOf(st), st.range(1)), findNeedle, false, true);
+}
+BENCHMARK(SplitCellsFloorWalked)->Apply(args);
+
+// The floor of breakOnAll walked: per occurrence a pair, in list runs of 32, of a prefix
+// (the haystack's first slice with a deferred rest, the rests cells of one block) and a
+// suffix (a slice of the chunk from the occurrence on, followed by the chunk's rest).
+struct FloorRests {
+    static constexpr std::size_t max = 32;
+    using Cell = qz::OnceCell<L::Text>;
+    alignas(Cell) unsigned char room[max][sizeof(Cell)];
+    std::size_t made = 0;
+    Cell* cell(std::size_t k) { return std::launder(reinterpret_cast<Cell*>(room[k])); }
+    qz::Lazy<L::Text> add(const std::shared_ptr<FloorRests>& self) {
+        ::new (static_cast<void*>(room[made])) Cell(std::function<L::Text()>([] { return L::Text(); }));
+        return qz::Lazy<L::Text>::inBlock(self, cell(made++));
+    }
+    ~FloorRests() {
+        while (made > 0) cell(--made)->~Cell();
+    }
+};
+using Pairs = qz::List<std::pair<L::Text, L::Text>>;
+Pairs floorBreaks(std::shared_ptr<const Cuts> cuts, Strict first, L::Text node, std::size_t k, std::size_t i) {
+    return Pairs::defer([cuts, first, node, k, i]() mutable -> Pairs {
+        namespace I = qz::Data::Text::Internal::Lazy;
+        // Past the chunk's last occurrence: on to the next chunk.
+        while (node.isChunk() && i + 2 >= cuts->chunkEnd[k]) {
+            i = cuts->chunkEnd[k++];
+            L::Text next = node.rest();
+            node = std::move(next);
+        }
+        if (node.isEmpty()) return Pairs();
+        const Strict& c = node.chunk();
+        I::Slice firsts[FloorRests::max], ends[FloorRests::max];
+        L::detail::Batch<qz::Lazy<L::Text>, FloorRests::max> lazy;
+        auto block = std::make_shared<FloorRests>();
+        std::size_t n = 0;
+        for (; i + 2 < cuts->chunkEnd[k] && n < FloorRests::max; i += 2, ++n) {
+            const Int at = cuts->at[i] + cuts->at[i + 1];
+            firsts[n] = {first.off, first.len};
+            ends[n] = {c.off + at, c.len - at};
+            lazy.push(block->add(block));
+        }
+        L::detail::Batch<L::Text, FloorRests::max> before, after;
+        I::SliceRests each, shared;
+        each.each = lazy.data();
+        shared.shared = &node.rest();
+        I::sliceChunks(first.arr, firsts, n, before.room(), each);
+        before.grown(n);
+        I::sliceChunks(c.arr, ends, n, after.room(), shared);
+        after.grown(n);
+        L::detail::Batch<std::pair<L::Text, L::Text>, FloorRests::max> batch;
+        for (std::size_t j = 0; j < n; ++j) batch.push(std::move(before.data()[j]), std::move(after.data()[j]));
+        return batch.prepend(floorBreaks(std::move(cuts), std::move(first), std::move(node), k, i));
+    });
+}
+void BreakOnAllFloorWalked(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    auto cuts = std::make_shared<const Cuts>(cutsOf(in, findNeedle));
+    const Strict& c = in.lazy.chunk();
+    const Strict first(c.arr, c.off, cuts->at[1]);
+    for (auto _ : st) walkList(floorBreaks(cuts, first, in.lazy, 0, 0));
+}
+BENCHMARK(BreakOnAllFloorWalked)->Apply(args);
 
 void BreakOnAllWalked(benchmark::State& st) {
     const Input& in = input(sizeOf(st), st.range(1));
@@ -252,6 +343,41 @@ void ReplaceResultWalked(benchmark::State& st) {
 }
 BENCHMARK(ReplaceResultWalked)->Apply(args);
 
+// The floor of replace consumed: each chunk's pieces and replacements as slices of the two
+// arrays linked in one run, the text after the chunk deferred, consumed as ReplaceConsumed.
+L::Text floorReplaced(std::shared_ptr<const Cuts> cuts, Strict by, const L::Text& node, std::size_t k, std::size_t i) {
+    namespace I = qz::Data::Text::Internal::Lazy;
+    if (node.isEmpty()) return L::Text();
+    thread_local std::vector<I::ArraySlice> s;
+    s.clear();
+    const Strict& c = node.chunk();
+    for (; i < cuts->chunkEnd[k]; i += 2) {
+        if (cuts->at[i + 1] > 0) s.push_back({c.off + cuts->at[i], cuts->at[i + 1], 0});
+        if (i + 2 < cuts->chunkEnd[k]) s.push_back({by.off, by.len, 1});
+    }
+    const qz::Data::Text::Array::ByteArray arrs[2] = {c.arr, by.arr};
+    const I::ArraySlice last = s.back();
+    s.pop_back();
+    L::Text rest = L::Chunk(Strict(arrs[last.arr], last.off, last.len),
+                            [cuts, by, next = node.restLazy(), k, i]() { return floorReplaced(cuts, by, next.force(), k + 1, i); });
+    return I::chainOfSlices(arrs, s.data(), s.size(), std::move(rest));
+}
+void ReplaceFloorConsumed(benchmark::State& st) {
+    const Input& in = input(sizeOf(st), st.range(1));
+    auto cuts = std::make_shared<const Cuts>(cutsOf(in, findNeedle));
+    const Strict by(std::string_view("busy cat"));
+    for (auto _ : st) {
+        Int n = 0;
+        for (L::Text cur = floorReplaced(cuts, by, in.lazy, 0, 0); cur.isChunk();) {
+            n += cur.chunk().len;
+            L::Text next = cur.rest();
+            cur = std::move(next);
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(ReplaceFloorConsumed)->Apply(args);
+
 // ---- fields, against the strict text's own operation ----
 
 void strictArgs(benchmark::internal::Benchmark* b) { b->Args({1, 16368})->Unit(benchmark::kMillisecond); }
@@ -287,6 +413,17 @@ void LazySplit(benchmark::State& st) {
     for (auto _ : st) walkList(L::split(isSpace, in.lazy));
 }
 BENCHMARK(LazySplit)->Apply(strictArgs);
+// The floors of the three: the same pieces, slices of the chunks, walked.
+void LinesFloorWalked(benchmark::State& st) { piecesFloor(st, input(sizeOf(st), st.range(1)), findLineFeed, false); }
+BENCHMARK(LinesFloorWalked)->Apply(strictArgs);
+void WordsFloorWalked(benchmark::State& st) { piecesFloor(st, input(sizeOf(st), st.range(1)), findWhite, true); }
+BENCHMARK(WordsFloorWalked)->Apply(strictArgs);
+void WordsCellsFloorWalked(benchmark::State& st) {
+    piecesFloor(st, input(sizeOf(st), st.range(1)), findWhite, true, true);
+}
+BENCHMARK(WordsCellsFloorWalked)->Apply(strictArgs);
+void SplitFieldsFloorWalked(benchmark::State& st) { piecesFloor(st, input(sizeOf(st), st.range(1)), findSpace, false); }
+BENCHMARK(SplitFieldsFloorWalked)->Apply(strictArgs);
 
 // ---- comparison and length, 64 MiB ----
 

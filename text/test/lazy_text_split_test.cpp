@@ -2,6 +2,13 @@
 // lines.
 #include "lazy_text_util.hpp"
 
+#include "Data/Text.hpp"
+#include "qz/Utf8.hpp"
+
+// After the text headers: its namespace Data::Char would hide qz::Char in them.
+#include "Data/Char.hpp"
+
+#include <random>
 #include <string>
 
 namespace lazy_text_split_test_cpp {
@@ -167,6 +174,74 @@ TEST(LazyTextFields, Words) {
         EXPECT_EQ(texts(L::words(chunks({s}))), want) << b;
     }
     EXPECT_EQ(texts(L::words(chunks({"a\xC2\x85z"}))), (std::vector<std::string>{"a\xC2\x85z"}));
+}
+
+// The UTF-8 bytes of one code point.
+std::string utf8Of(char32_t c) { return qz::toUtf8(std::u32string(1, c)); }
+
+// Past a text's first word, words are found 64 bytes at a time without decoding: every
+// character is white space to them exactly when it is to Data.Char.
+TEST(LazyTextFields, WordsPastTheFirstSeparateAtExactlyTheWhiteSpaceCharacters) {
+    std::vector<char32_t> cs;
+    for (char32_t c = 0x80; c < 0x3100; ++c)
+        if (c < 0xD800 || c > 0xDFFF) cs.push_back(c);
+    for (char32_t c : {0xFEFFu, 0xFFFDu, 0x1F600u, 0x10FFFFu}) cs.push_back(c);
+    for (char32_t c : cs) {
+        const std::string s = "w a" + utf8Of(c) + "z";
+        const std::vector<std::string> want = qz::Data::Char::isSpace(qz::Char(c))
+                                                  ? std::vector<std::string>{"w", "a", "z"}
+                                                  : std::vector<std::string>{"w", "a" + utf8Of(c) + "z"};
+        ASSERT_EQ(texts(L::words(chunks({s}))), want) << std::hex << std::uint32_t(c);
+    }
+}
+
+// Over random chunkings of texts of every kind of white space and near misses, each word is
+// the strict text's word and its chunks are cut exactly where the input's chunks end.
+TEST(LazyTextFields, WordsOfRandomChunkingsAreTheStrictWordsCutAtTheChunkEnds) {
+    const char32_t alphabet[] = {U'a', U'b', U'\u00e9', U'\u20ac', U'\U0001F600', U' ', U'\t', U'\n', U'\r',
+                                 U'\v', U'\f', U'\u00a0', U'\u1680', U'\u2000', U'\u2007', U'\u200a',
+                                 U'\u202f', U'\u205f', U'\u3000', U'\u0085', U'\u180e', U'\u200b', U'\u2028',
+                                 U'\u2060', U'\u3001'};
+    std::mt19937 g(7);
+    for (int round = 0; round < 300; ++round) {
+        // Some texts long enough that a chunk holds more words than one demand yields.
+        const std::size_t n = std::uniform_int_distribution<std::size_t>(0, round % 10 == 0 ? 2000 : 200)(g);
+        const bool spacey = round % 2 == 0;
+        std::string bytes;
+        std::vector<std::size_t> bounds; // the characters' start offsets
+        for (std::size_t i = 0; i < n; ++i) {
+            bounds.push_back(bytes.size());
+            const int k = std::uniform_int_distribution<int>(0, int(std::size(alphabet)) - 1)(g);
+            bytes += utf8Of(alphabet[spacey || k < 5 ? k : k % 5]);
+        }
+        // Chunk ends at random character boundaries, few or many.
+        std::vector<std::size_t> ends;
+        const int every = std::uniform_int_distribution<int>(1, 300)(g);
+        for (std::size_t i = 1; i < bounds.size(); ++i)
+            if (std::uniform_int_distribution<int>(0, every)(g) == 0) ends.push_back(bounds[i]);
+        ends.push_back(bytes.size());
+        std::vector<std::string> pieces;
+        for (std::size_t from = 0, k = 0; k < ends.size(); from = ends[k++])
+            if (ends[k] > from) pieces.push_back(bytes.substr(from, ends[k] - from));
+        Text t;
+        for (std::size_t k = pieces.size(); k-- > 0;) t = L::Chunk(Strict(std::string_view(pieces[k])), std::move(t));
+
+        std::vector<std::vector<std::string>> want;
+        const Strict whole{std::string_view(bytes)};
+        for (const Strict& w : qz::Data::Text::words(whole)) {
+            const std::size_t s = std::size_t(w.off - whole.off), e = s + std::size_t(w.len);
+            std::vector<std::string> cut;
+            std::size_t at = s;
+            for (std::size_t end : ends)
+                if (end > at && end < e) {
+                    cut.push_back(bytes.substr(at, end - at));
+                    at = end;
+                }
+            cut.push_back(bytes.substr(at, e - at));
+            want.push_back(cut);
+        }
+        ASSERT_EQ(shapes(L::words(t)), want) << "round " << round;
+    }
 }
 
 TEST(LazyTextFields, Lines) {

@@ -11,11 +11,10 @@ namespace qz::Data::Text::Internal::Lazy {
 
 static_assert(sizeof(TextNode) <= 48, "a lazy text node fits a 64-byte heap block");
 
-void Text::release() noexcept {
+void Text::release(TextNode* p) noexcept {
     // Tear down the chain of nodes this handle alone keeps alive one node at a time: each
     // computed rest is taken out of its node before the node is freed.
     // The loop holds plain pointers: each node it reaches holds one count it must drop.
-    TextNode* p = node_.release();
     while (p && p->rcRelease()) {
         TextNode* next = nullptr;
         if (!p->isDeferred) next = p->ready.node_.release();
@@ -44,9 +43,12 @@ void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n
         std::size_t k = 0, end = i;
         for (; end < n && k < TextNode::maxRun; ++end) k += slices[end].len > 0;
         TextNode* nodes = nullptr;
+        // A shared rest gains the k holders with one update: its handles are then adopted.
+        TextNode* const shared = rests.shared && k > 0 ? rests.shared->node_.get() : nullptr;
         if (k > 0) {
             nodes = newRun(k);
             runOf(nodes)->hold(arr);
+            if (shared) shared->rcRetain(static_cast<std::uint32_t>(k));
         }
         for (std::size_t m = 0; i < end; ++i) {
             if (slices[i].len == 0) {
@@ -56,9 +58,9 @@ void sliceChunks(const Array::ByteArray& arr, const Slice* slices, std::size_t n
             // A handle without a count of its own (see NodeRun).
             Strict c(arr.adoptRetained(), slices[i].off, slices[i].len);
             void* at = static_cast<void*>(nodes + m);
-            TextNode* node = rests.each   ? ::new (at) TextNode(std::move(c), std::move(rests.each[i]))
-                             : rests.shared ? ::new (at) TextNode(std::move(c), *rests.shared)
-                                            : ::new (at) TextNode(std::move(c), Text());
+            TextNode* node = rests.each ? ::new (at) TextNode(std::move(c), std::move(rests.each[i]))
+                             : shared   ? ::new (at) TextNode(std::move(c), Text(Rc<TextNode>::adopt(shared)))
+                                        : ::new (at) TextNode(std::move(c), Text());
             node->borrowsArray = true;
             node->slot = static_cast<std::uint16_t>(++m);
             ::new (static_cast<void*>(out + i)) Text(Rc<TextNode>::adopt(node));

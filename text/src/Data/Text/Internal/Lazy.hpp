@@ -40,8 +40,10 @@ public:
     Text(Text&& o) noexcept : node_(std::move(o.node_)) {}
     Text& operator=(const Text& o) noexcept;
     Text& operator=(Text&& o) noexcept;
+    // A test and a call, inlined wherever a text goes, moved-from ones included (the handle
+    // is emptied here, so nothing else of it is destroyed).
     ~Text() {
-        if (node_) release();
+        if (TextNode* p = node_.release()) release(p);
     }
 
     bool isEmpty() const noexcept { return !node_; }
@@ -73,9 +75,13 @@ private:
     friend Text chainOfPieces(Strict* pieces, std::size_t n, Text tail);
     friend Text chainOfSlices(const Array::ByteArray* arrs, const ArraySlice* slices, std::size_t n, Text tail);
     explicit Text(Rc<TextNode> n) noexcept : node_(std::move(n)) {}
-    // Drops this handle's reference, freeing the chain of nodes it alone keeps alive.
-    void release() noexcept;
-    Rc<TextNode> node_;
+    // Drops a handle's reference to p, freeing the chain of nodes it alone keeps alive.
+    static void release(TextNode* p) noexcept;
+    // In a union, so that the destructor above is all the destroying a handle gets: the
+    // handle's own, after a call the compiler cannot see through, would be emitted in full.
+    union {
+        Rc<TextNode> node_{};
+    };
 };
 
 // Nodes made together share one allocation, freed when the last of them goes. Slices of one
@@ -178,8 +184,9 @@ inline Text& Text::operator=(const Text& o) noexcept {
     return *this;
 }
 inline Text& Text::operator=(Text&& o) noexcept {
-    Text old(std::move(*this));
-    node_ = std::move(o.node_);
+    TextNode* old = node_.release();
+    node_.swap(o.node_);
+    if (old) release(old);
     return *this;
 }
 inline const Strict& Text::chunk() const noexcept { return node_->chunk; }

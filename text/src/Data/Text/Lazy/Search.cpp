@@ -196,11 +196,13 @@ List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segm
         Internal::Lazy::Slice firsts[max], ends[max];
         std::uint32_t counts[max];
         std::size_t r = 0, lazyFrom = max;
-        do {
-            slicesBetween(s, a, i, m.startNode(), m.startPos());
-            if (s.base == 0 && !s.slices.empty()) first = s.at(0);
-            a = m.startNode();
-            i = m.startPos();
+        // The occurrence starting at byte p of node's chunk, after the one at (a, i).
+        auto take = [&](const Text& node, Int p) {
+            slicesBetween(s, a, i, node, p);
+            if (s.base == 0 && first.len == 0 && !s.slices.empty()) first = s.at(0);
+            // Handles on one node: no count moves while the search stays in a chunk.
+            if (!a.sameNode(node)) a = node;
+            i = p;
             const std::size_t total = s.base + s.slices.size();
             if (total > 1) {
                 if (lazyFrom == max) lazyFrom = r;
@@ -214,9 +216,25 @@ List<std::pair<Text, Text>> breaksFrom(LS::Matcher m, std::shared_ptr<const Segm
             if (r == 0) after.push(from(a, i));
             else ends[r - 1] = {a.chunk().off + i, a.chunk().len - i};
             ++r;
-            // Few enough slices that their buffer stays below the allocator's large requests,
-            // which would make it consolidate the cells freed meanwhile.
-        } while (r < max && s.slices.size() < 32 && m.nextInChunk());
+        };
+        take(m.startNode(), m.startPos());
+        // Few enough slices that their buffer stays below the allocator's large requests,
+        // which would make it consolidate the cells freed meanwhile.
+        constexpr std::size_t maxSlices = 32;
+        while (r < max && s.slices.size() < maxSlices) {
+            if (!a.sameNode(m.node())) {
+                if (!m.nextInChunk()) break;
+                take(m.startNode(), m.startPos());
+                continue;
+            }
+            // In a's chunk each occurrence adds one slice: all that this demand still takes
+            // are found at once.
+            Int starts[max];
+            const std::size_t n = m.nextAllInChunk(starts, std::min(max - r, maxSlices - s.slices.size()));
+            if (n == 0) break;
+            const Text& node = m.node();
+            for (std::size_t k = 0; k < n; ++k) take(node, starts[k]);
+        }
         std::shared_ptr<const Segment> done = seg;
         if (lazyFrom < r) {
             const std::size_t n = r - lazyFrom;

@@ -9,6 +9,7 @@
 
 // After the text headers: its namespace Data::Char would hide qz::Char in them.
 #include "Data/Char.hpp"
+#include "Data/Text/Internal/WordScan.hpp"
 
 namespace qz::Data::Text::Lazy {
 
@@ -100,6 +101,16 @@ List<Text> groupsFrom(std::shared_ptr<const std::function<bool(Char, Char)>> eq,
     });
 }
 
+// White space as the standard library classifies it, called directly per character; ASCII
+// is settled inline (space, and tab to carriage return).
+struct IsSpace {
+    bool operator()(Char c) const noexcept {
+        const auto u = static_cast<std::uint32_t>(c);
+        if (u < 0x80) return u == 0x20 || u - 0x09 <= 4;
+        return qz::Data::Char::isSpace(c);
+    }
+};
+
 // The fields from byte i of node's chunk on (node non-empty, or Empty for the end of the
 // text after a final field), without the empty ones when dropEmpty. A demand yields the next
 // field kept, whose pieces are gathered over the chunks it spans in a loop, then every further
@@ -133,23 +144,32 @@ List<Text> fieldsFrom(std::shared_ptr<const P> p, Text node, Int i) {
             }
         }
         const Strict& c = node.chunk();
-        for (Int j; !batch.full() && (j = scan(c, i, *p)) < c.len; i = j + CS::widthOfLead(c.bytes()[j]))
-            if (!dropEmpty || j > i) batch.slice(c.off + i, j - i);
+        if constexpr (std::is_same_v<P, IsSpace> && dropEmpty) {
+            if (batch.full()) return batch.prepend(c.arr, fieldsFrom<P, dropEmpty>(std::move(p), std::move(node), i));
+            // The words that end in the chunk, as the strict words finds them. The next demand
+            // starts at a word that may go on past the chunk, or at the space after the last
+            // word taken: the empty fields it then finds are dropped.
+            Int resume = c.len;
+            WordScan::eachWord(c.bytes() + i, c.len - i, [&](Int s, Int e) {
+                if (i + e == c.len) {
+                    resume = i + s;
+                    return false;
+                }
+                batch.slice(c.off + i + s, e - s);
+                if (!batch.full()) return true;
+                resume = i + e;
+                return false;
+            });
+            i = resume;
+        } else {
+            for (Int j; !batch.full() && (j = scan(c, i, *p)) < c.len; i = j + CS::widthOfLead(c.bytes()[j]))
+                if (!dropEmpty || j > i) batch.slice(c.off + i, j - i);
+        }
         // c's node goes on living in the rest.
         List<Text> rest = fieldsFrom<P, dropEmpty>(std::move(p), std::move(node), i);
         return batch.prepend(c.arr, std::move(rest));
     });
 }
-
-// White space as the standard library classifies it, called directly per character; ASCII
-// is settled inline (space, and tab to carriage return).
-struct IsSpace {
-    bool operator()(Char c) const noexcept {
-        const auto u = static_cast<std::uint32_t>(c);
-        if (u < 0x80) return u == 0x20 || u - 0x09 <= 4;
-        return qz::Data::Char::isSpace(c);
-    }
-};
 
 // The rest of a line from byte i of node's chunk (i < its length) on: one chunk per demand.
 Text lineFrom(const Text& node, Int i) {
