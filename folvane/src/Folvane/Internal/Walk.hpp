@@ -187,8 +187,10 @@ private:
     // Documents are mostly built in the order they are laid out, part after part, so the nodes
     // a walk reaches later lie further on in memory, about a part's size on for each part.
     // Asking for the memory a little past each node read brings in the parts a few steps ahead
-    // while this one is walked: their loads overlap instead of each waiting for the one before.
-    // Where a document lies otherwise, it costs a wasted fetch per node.
+    // while this one is walked: their loads overlap instead of each waiting for the one before
+    // down the part's left spine. 8 KB is a few records of a typical document, well inside the
+    // second-level cache; two lines, as a part's nodes are cut side by side and walked close
+    // together. Where a document lies otherwise, it costs two wasted fetches per node.
     static void prefetchAhead(const void* node) noexcept {
         constexpr std::uintptr_t distance = 8192;
         std::uintptr_t a = reinterpret_cast<std::uintptr_t>(node) + distance;
