@@ -25,10 +25,13 @@ namespace {
 // the system each time and fault the same pages in again on the next iteration, at a cost (tens
 // of microseconds a page on a virtual machine) that swamps the work and varies from run to run.
 // The heap is kept instead, for every form alike; set QZ_BENCH_SYSTEM_HEAP to measure with the
-// defaults.
+// defaults. Blocks of any size come from the heap: the C library maps a block above 32 MB (the
+// most its threshold allows) afresh each time, and the kernel clears every page of it again,
+// so only the larger documents' text (four bytes a character) would pay for its memory anew.
 const bool steadyHeap = [] {
     if (std::getenv("QZ_BENCH_SYSTEM_HEAP")) return false;
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_MMAP_MAX, 0);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     return true;
 }();
@@ -145,11 +148,6 @@ Dc json(int records) {
 
 const LayoutOptions width40{PageWidth::AvailablePerLine(40, 1.0)};
 
-std::size_t heapKb() {
-    struct mallinfo2 m = mallinfo2();
-    return m.uordblks / 1024;
-}
-
 // One document per size, its lazy parts forced by a first layout: the runs below measure the
 // layouts a program makes of a document it keeps.
 const Dc& warmJson(int records) {
@@ -163,9 +161,17 @@ const Dc& warmJson(int records) {
     return it->second;
 }
 
-// Walks the stream as a renderer does, letting rendered cells go; returns the peak heap growth.
+// What the layout holds, in KB: the C library's heap less the output text, and the pooled
+// blocks (where the stream's cells live) that this thread has taken and not given back.
+std::ptrdiff_t heldKb(const qz::String& out) {
+    auto heap = static_cast<std::ptrdiff_t>(mallinfo2().uordblks) - static_cast<std::ptrdiff_t>(out.capacity() * sizeof(qz::Char));
+    return (heap + qz::SmallBlocks::threadNetBytes()) / 1024;
+}
+
+// Walks the stream as a renderer does, letting rendered cells go; returns the peak growth of
+// what the layout holds.
 std::size_t renderCounting(St s, qz::String& out) {
-    std::size_t base = heapKb(), peak = 0;
+    std::ptrdiff_t base = heldKb(out), peak = 0;
     while (s.con() != St::Con::SEmpty) {
         if (s.con() == St::Con::SChar) out.push_back(s->ch);
         else if (s.con() == St::Con::SText) detail::appendDecoded(s->text, out);
@@ -175,9 +181,9 @@ std::size_t renderCounting(St s, qz::String& out) {
         }
         St next = s.rest();
         s = std::move(next);
-        if ((out.size() & 0xFFFFF) < 8) peak = std::max(peak, heapKb() - std::min(base, heapKb()));
+        if ((out.size() & 0xFFFFF) < 8) peak = std::max(peak, heldKb(out) - base);
     }
-    return peak;
+    return static_cast<std::size_t>(peak);
 }
 
 void BM_JsonLayoutPretty(benchmark::State& st) {
@@ -194,7 +200,8 @@ void BM_JsonLayoutPretty(benchmark::State& st) {
         peak = renderCounting(layoutPretty(width40, d), out);
     }
     st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
-    // Heap growth while the stream is rendered (output text included): cells are freed as it goes.
+    // Growth of what the layout holds while its stream is rendered (the output text left out):
+    // cells are freed as it goes, so it stays the same for any size of document.
     st.counters["growKB"] = static_cast<double>(peak);
 }
 BENCHMARK(BM_JsonLayoutPretty)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);

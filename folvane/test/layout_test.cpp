@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <stdexcept>
+#include <vector>
 
 namespace layout_test_cpp {
 using namespace folvane_test;
@@ -198,6 +200,35 @@ TEST(Stream, RenderShowSBuffers) {
     String out = U">";
     EXPECT_THROW(renderShowS(sChar('a', sLine(std::numeric_limits<Int>::max(), end())), out), std::length_error);
     EXPECT_EQ(out, U">a\n");
+}
+
+// Pieces of every length up to past the writer's short-copy sizes, one after another and each
+// in a text of its own size, with multi-byte characters at their ends: each is copied whole,
+// without touching its neighbours or reading past its own bytes.
+TEST(Stream, RenderShowSPiecesOfEveryLength) {
+    const char* const chars[] = {"\xC3\xA9", "a", "\xE2\x82\xAC", "b", "\xF0\x9F\x98\x80"};
+    const String wide[] = {U"\u00E9", U"a", U"\u20AC", U"b", U"\U0001F600"};
+    std::vector<std::string> pieces;
+    String want;
+    for (std::size_t len = 0; len <= 40; ++len) {
+        std::string t;
+        for (std::size_t k = len; t.size() < len; ++k) {
+            std::string_view c = chars[k % 5];
+            if (t.size() + c.size() > len) c = "z";
+            t += c;
+            want += c == "z" ? U"z" : wide[k % 5];
+        }
+        pieces.push_back(t);
+        if (len % 3 == 0) want += U"\n ";
+    }
+    St s = end();
+    for (std::size_t len = pieces.size(); len-- > 0;) {
+        if (len % 3 == 0) s = sLine(1, std::move(s));
+        s = St::SText(static_cast<Int>(len), StrictText(std::string_view(pieces[len])), std::move(s));
+    }
+    String out = U">";
+    renderShowS(s, out);
+    EXPECT_EQ(out, U">" + want);
 }
 
 // A layout rendered while nobody else holds it is written straight from the walk; the same

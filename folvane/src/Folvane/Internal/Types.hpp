@@ -65,7 +65,10 @@ public:
         const Word8* b = t.bytes();
         std::size_t chars = 0;
         for (std::size_t k = 0; k < len; ++k) chars += (b[k] & 0xC0) != 0x80;
-        std::memcpy(p_ + n_, b, len);
+        if (len <= 32) [[likely]]
+            copyShort(p_ + n_, b, len);
+        else
+            std::memcpy(p_ + n_, b, len);
         n_ += len;
         chars_ += chars;
     }
@@ -84,6 +87,26 @@ public:
     void flush();
 
 private:
+    // Most pieces are a few bytes long: two overlapping moves of a fixed size copy them, where
+    // a call to memcpy would cost more than the copy.
+    template <std::size_t K>
+    static void copyEnds(Word8* o, const Word8* b, std::size_t len) noexcept {
+        Word8 head[K], tail[K];
+        std::memcpy(head, b, K);
+        std::memcpy(tail, b + len - K, K);
+        std::memcpy(o, head, K);
+        std::memcpy(o + len - K, tail, K);
+    }
+    static void copyShort(Word8* o, const Word8* b, std::size_t len) noexcept {
+        if (len >= 16) copyEnds<16>(o, b, len);
+        else if (len >= 8) copyEnds<8>(o, b, len);
+        else if (len >= 4) copyEnds<4>(o, b, len);
+        else if (len > 0) {
+            o[0] = b[0];
+            o[len / 2] = b[len / 2];
+            o[len - 1] = b[len - 1];
+        }
+    }
     // Indentation this deep goes to the string as it comes (and fails there as the string's own
     // append would, when too long for it).
     static constexpr std::size_t longIndent = std::size_t(1) << 16;

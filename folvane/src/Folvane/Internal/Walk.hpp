@@ -12,6 +12,7 @@
 #include "Folvane/Internal/Types.hpp"
 #include "Folvane/Render/Util/Panic.hpp"
 
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -183,6 +184,20 @@ private:
 
     Int nestingOf(Int i, Int j) const noexcept { return mode_ == Mode::Compact ? 0 : wadd(i, j); }
 
+    // Documents are mostly built in the order they are laid out, part after part, so the nodes
+    // a walk reaches later lie further on in memory, about a part's size on for each part.
+    // Asking for the memory a little past each node read brings in the parts a few steps ahead
+    // while this one is walked: their loads overlap instead of each waiting for the one before
+    // down the part's left spine. 8 KB is a few records of a typical document, well inside the
+    // second-level cache; two lines, as a part's nodes are cut side by side and walked close
+    // together. Where a document lies otherwise, it costs two wasted fetches per node.
+    static void prefetchAhead(const void* node) noexcept {
+        constexpr std::uintptr_t distance = 8192;
+        std::uintptr_t a = reinterpret_cast<std::uintptr_t>(node) + distance;
+        __builtin_prefetch(reinterpret_cast<const void*>(a));
+        __builtin_prefetch(reinterpret_cast<const void*>(a + 64));
+    }
+
     // Takes the steps that emit nothing and need no choice; leaves the next frame on top.
     template <class Stack>
     void advance(Stack& s, Int c) {
@@ -190,6 +205,7 @@ private:
             const Frame* t = s.top();
             if (!t || !t->d) return;
             const Doc<A>& d = t->d->get();
+            prefetchAhead(d.get());
             Int i = t->i;
             switch (d.con()) {
             case C::Empty: s.pop(); break;
