@@ -159,8 +159,11 @@ private:
     void copyFrom(const Step& o) noexcept;
     // A step is moved as its bytes, whatever its kind (a text's array handle points at nothing
     // inside it); the source is left without a kind, so it is not destroyed twice.
+    // A shared block is the header and one word: the rest is not copied.
     void moveFrom(Step& o) noexcept {
-        Bytes::copyWords<sizeof(Step)>(reinterpret_cast<Word8*>(this), reinterpret_cast<const Word8*>(&o));
+        Bytes::copyWords<16>(reinterpret_cast<Word8*>(this), reinterpret_cast<const Word8*>(&o));
+        if (kind != StepKind::Heavy)
+            Bytes::copyWords<sizeof(Step) - 16>(reinterpret_cast<Word8*>(this) + 16, reinterpret_cast<const Word8*>(&o) + 16);
         o.kind = StepKind::None;
     }
 };
