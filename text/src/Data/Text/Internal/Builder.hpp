@@ -123,6 +123,12 @@ struct Step {
         Bytes::storeWord(reinterpret_cast<Word8*>(this), zero);
         Bytes::fillWords<inlineBytes>(bytes, zero);
     }
+    // A list: the header and the block alone are set, all that a list's step reads.
+    struct ListTag {};
+    Step(ListTag, Heavy* h) noexcept {
+        setHead(StepKind::Heavy, 0, seqFlag);
+        heavy = h;
+    }
     Step(const Step& o) noexcept { copyFrom(o); }
     Step(Step&& o) noexcept { moveFrom(o); }
     Step& operator=(const Step& o) noexcept {
@@ -182,11 +188,29 @@ void setLongText(Step& s, const Text& t) noexcept;
 
 // Records of a list of steps besides whole steps. Short ones (one header byte): the bytes of a
 // reservation of exactly their length (a copied text, a decimal), or a run of ASCII
-// characters. Long ones: a run of characters (the extra byte tells whether all are ASCII) and
-// a reservation with the bytes it holds (the extra byte is the size reserved).
+// characters. Long ones: a run of characters (the extra byte tells whether all are ASCII), a
+// reservation with the bytes it holds (the extra byte is the size reserved), and a mix of
+// short pieces side by side (RecMix): up to 32 bytes after a mask word, whose low half has a
+// bit for each byte of a reservation of exactly its piece's length and whose high half a bit
+// where each such piece starts; the other bytes are ASCII characters, each needing 4 free
+// bytes. A run writes a mix whole when it has room for every piece of it, and piece by piece,
+// with the usual room tests, when not.
 inline constexpr unsigned KindExact = 0, KindAscii = 1;
-enum Record : Word8 { RecChars = 1, RecReserve = 2 };
+enum Record : Word8 { RecChars = 1, RecReserve = 2, RecMix = 3 };
+inline constexpr std::size_t mixHead = 8, mixMost = 32;
 using Tape = TapeList::Tape<Step>;
+// n <= 32 bytes (W of them readable as words) at the end of a mix at the end of t: ASCII
+// characters or one reservation of exactly n bytes.
+template <bool Ascii, std::size_t W>
+[[gnu::always_inline]] inline void pushMixed(Tape& t, const Word8* p, std::size_t n) {
+    const auto [r, at] = t.appendLong<W, mixHead>(RecMix, mixMost, p, n);
+    if constexpr (!Ascii) {
+        std::uint64_t m;
+        std::memcpy(&m, r + 3, 8);
+        m |= (((std::uint64_t(1) << n) - 1) | std::uint64_t(1) << 32) << at;
+        std::memcpy(r + 3, &m, 8);
+    }
+}
 struct SeqBlock : Heavy {
     SeqBlock() : Heavy(Kind::Seq) {}
     Tape tape;
@@ -203,6 +227,7 @@ public:
     // The empty builder (`mempty`).
     Builder() noexcept = default;
     explicit Builder(detail::Step s) noexcept : s_(std::move(s)) {}
+    Builder(detail::Step::ListTag t, detail::Heavy* list) noexcept : s_(t, list) {}
     bool isEmpty() const noexcept { return s_.kind == detail::StepKind::None; }
     const detail::Step& step() const noexcept { return s_; }
     detail::Step& step() noexcept { return s_; }
@@ -218,33 +243,38 @@ LazyText runBuilder(const Builder& b, Continuation k, Buffer buf);
 LazyText lastChunk(Buffer buf);
 
 namespace detail {
-// Whether b was a short piece (characters or a copied text) and went straight to the end of
-// a, a list that nothing else holds. The common cases are written here in full, so that a
-// piece made inline goes to the tape without a round trip through memory.
-[[gnu::always_inline]] inline bool pushedShort(Builder& a, const Builder& b) {
+// The list of a, when b was a short piece (characters or a copied text) and went straight to
+// its end, a list that nothing else holds; null otherwise. The common cases are written here
+// in full, so that a piece made inline goes to the tape without a round trip through memory.
+[[gnu::always_inline]] inline Heavy* pushedShort(const Builder& a, const Builder& b) {
     const Step& l = a.step();
-    if (l.kind != StepKind::Heavy || !(l.flags & Step::seqFlag) || l.heavy->rcCount() != 1)
-        return false;
+    if (l.kind != StepKind::Heavy || !(l.flags & Step::seqFlag)) return nullptr;
+    Heavy* const h = l.heavy;
+    if (h->rcCount() != 1) return nullptr;
     const Step& s = b.step();
-    Tape& t = static_cast<SeqBlock*>(l.heavy)->tape;
+    Tape& t = static_cast<SeqBlock*>(h)->tape;
     const std::size_t n = s.n;
     if (n > inlineBytes) __builtin_unreachable(); // held inline
+    // Pieces are mostly a few bytes: one word moved instead of four.
     if (s.kind == StepKind::Copy) {
-        t.pushShortWide<inlineBytes>(KindExact, s.bytes, n);
-        return true;
+        if (n <= 8) pushMixed<false, 8>(t, s.bytes, n);
+        else pushMixed<false, inlineBytes>(t, s.bytes, n);
+        return h;
     }
-    if (s.kind != StepKind::Chars) return false;
+    if (s.kind != StepKind::Chars) return nullptr;
     if (s.flags == Step::asciiFlag) {
-        // Characters mostly come one at a time: one word moved instead of four.
-        if (n <= 8) {
-            if (!t.extendShortWide<8>(KindAscii, s.bytes, n)) t.pushShortWide<8>(KindAscii, s.bytes, n);
-        } else if (!t.extendShortWide<inlineBytes>(KindAscii, s.bytes, n)) {
-            t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
-        }
+        if (n <= 8) pushMixed<true, 8>(t, s.bytes, n);
+        else pushMixed<true, inlineBytes>(t, s.bytes, n);
     } else {
         pushCharsStep(t, s);
     }
-    return true;
+    return h;
+}
+// The result of an append that went to the end of a's list h: a is left empty. The result is
+// made from h, not moved out of a, so that it waits for no reload of what a held.
+[[gnu::always_inline]] inline Builder extended(Builder& a, Heavy* h) noexcept {
+    a.step().kind = StepKind::None;
+    return Builder(Step::ListTag{}, h);
 }
 } // namespace detail
 
@@ -334,7 +364,7 @@ Builder asciiThenDecimal(std::string_view ascii, std::int32_t e);
 // A short piece joining such a list goes straight to its end.
 // An operand moved in is taken by reference: the result is moved out of it once.
 [[gnu::always_inline]] inline Builder append(Builder&& a, Builder b) {
-    if (detail::pushedShort(a, b)) return std::move(a);
+    if (detail::Heavy* h = detail::pushedShort(a, b)) return detail::extended(a, h);
     return detail::appendSlow(std::move(a), std::move(b));
 }
 inline Builder append(const Builder& a, Builder b) { return append(Builder(a), std::move(b)); }
@@ -342,7 +372,7 @@ inline Builder append_(Builder a, Builder b) { return append(std::move(a), std::
 inline Builder mappend(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
 // As append; its own body, so that the operands are not moved once more on the way.
 [[gnu::always_inline]] inline Builder operator+(Builder&& a, Builder b) {
-    if (detail::pushedShort(a, b)) return std::move(a);
+    if (detail::Heavy* h = detail::pushedShort(a, b)) return detail::extended(a, h);
     return detail::appendSlow(std::move(a), std::move(b));
 }
 inline Builder operator+(const Builder& a, Builder b) { return Builder(a) + std::move(b); }
