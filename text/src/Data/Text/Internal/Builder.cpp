@@ -770,7 +770,8 @@ Builder writeBounded(qz::Int n, BoundedWriter f, Word64 a, Word64 b) {
     return Builder(std::move(s));
 }
 
-Builder detail::appendSlow(Builder a, Builder b) {
+namespace {
+Builder appendApart(Builder a, Builder b) {
     if (a.isEmpty()) return b;
     if (b.isEmpty()) return a;
     // A list held once takes the other operand in at its end.
@@ -788,6 +789,9 @@ Builder detail::appendSlow(Builder a, Builder b) {
     pushBack(*q, std::move(b));
     return r;
 }
+} // namespace
+
+void detail::appendSlow(Builder& a, Builder b) { a = appendApart(std::move(a), std::move(b)); }
 
 Builder sconcat(const std::vector<Builder>& bs) { return mconcat(bs); }
 Builder mconcat(const std::vector<Builder>& bs) {

@@ -180,8 +180,9 @@ static_assert(offsetof(Step, tail) == 4 && offsetof(Step, bytes) == 8);
 class Builder;
 
 namespace detail {
-// The out-of-line cases of the functions below.
-Builder appendSlow(Builder a, Builder b);
+// The out-of-line cases of the functions below. a becomes a then b in place, so that the
+// result of an inline append is never a place a call writes to, and stays in registers.
+void appendSlow(Builder& a, Builder b);
 // s, empty, becomes a character of two bytes or more, or a text too long to be held inline.
 void setWideChar(Step& s, Char c) noexcept;
 void setLongText(Step& s, const Text& t) noexcept;
@@ -365,7 +366,8 @@ Builder asciiThenDecimal(std::string_view ascii, std::int32_t e);
 // An operand moved in is taken by reference: the result is moved out of it once.
 [[gnu::always_inline]] inline Builder append(Builder&& a, Builder b) {
     if (detail::Heavy* h = detail::pushedShort(a, b)) return detail::extended(a, h);
-    return detail::appendSlow(std::move(a), std::move(b));
+    detail::appendSlow(a, std::move(b));
+    return std::move(a);
 }
 inline Builder append(const Builder& a, Builder b) { return append(Builder(a), std::move(b)); }
 inline Builder append_(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
@@ -373,7 +375,8 @@ inline Builder mappend(Builder a, Builder b) { return append(std::move(a), std::
 // As append; its own body, so that the operands are not moved once more on the way.
 [[gnu::always_inline]] inline Builder operator+(Builder&& a, Builder b) {
     if (detail::Heavy* h = detail::pushedShort(a, b)) return detail::extended(a, h);
-    return detail::appendSlow(std::move(a), std::move(b));
+    detail::appendSlow(a, std::move(b));
+    return std::move(a);
 }
 inline Builder operator+(const Builder& a, Builder b) { return Builder(a) + std::move(b); }
 inline Builder mempty() { return Builder(); }

@@ -76,6 +76,12 @@ private:
     enum class Kind : std::uint8_t { None, Bytes, Text, Block };
     static constexpr int inlineBytes = 24;
     static StrictWriter general(std::function<void(Array::MArray&, Int)> f);
+    // A list's writer: the header and the block alone are set, all that such a writer reads.
+    struct ListTag {};
+    StrictWriter(ListTag, detail::Block* q) noexcept {
+        setHead(Kind::Block, 0);
+        block_ = q;
+    }
     void destroy() noexcept {
         if (kind_ == Kind::Text) text_.~Text();
         else if (kind_ == Kind::Block && block_->rcRelease()) detail::destroyBlock(block_);
@@ -159,24 +165,37 @@ struct Inline {
         Tape& t = static_cast<SeqBlock*>(q)->tape;
         const std::size_t k = static_cast<std::size_t>(n);
         if (k > StrictWriter::inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
+        // Pieces are mostly a few bytes: one word moved instead of three.
         constexpr std::size_t W = StrictWriter::inlineBytes;
-        if (!t.extendShortWide<W>(KindBytes, p, k)) t.pushShortWide<W>(KindBytes, p, k);
+        if (k <= 8) {
+            if (!t.extendShortWide<8>(KindBytes, p, k)) t.pushShortWide<8>(KindBytes, p, k);
+        } else if (!t.extendShortWide<W>(KindBytes, p, k)) {
+            t.pushShortWide<W>(KindBytes, p, k);
+        }
     }
-    // Whether b was a few bytes and went straight to the end of a, a list that nothing else
-    // holds.
-    static bool pushedBytes(StrictTextBuilder& a, const StrictTextBuilder& b) {
+    // The list of a, when b was a few bytes and went straight to its end, a list that nothing
+    // else holds; null otherwise.
+    [[gnu::always_inline]] static Block* pushedBytes(const StrictTextBuilder& a, const StrictTextBuilder& b) {
         const StrictWriter& l = a.sbWrite;
-        if (b.sbWrite.kind_ != StrictWriter::Kind::Bytes || l.kind_ != StrictWriter::Kind::Block ||
-            l.block_->kind != Block::Kind::Seq || l.block_->rcCount() != 1)
-            return false;
+        if (b.sbWrite.kind_ != StrictWriter::Kind::Bytes || l.kind_ != StrictWriter::Kind::Block) return nullptr;
+        Block* const q = l.block_;
+        if (q->kind != Block::Kind::Seq || q->rcCount() != 1) return nullptr;
         Int total;
-        if (__builtin_add_overflow(a.sbLength, b.sbLength, &total)) return false; // append raises
-        pushBytes(l.block_, b.sbWrite.bytes_, b.sbLength);
-        a.sbLength = total;
-        return true;
+        if (__builtin_add_overflow(a.sbLength, b.sbLength, &total)) return nullptr; // append raises
+        pushBytes(q, b.sbWrite.bytes_, b.sbLength);
+        return q;
+    }
+    // The result of an append that went to the end of a's list q, of `total` bytes now: a is
+    // left empty. The result is made from q, not moved out of a, so that it waits for no
+    // reload of what a held.
+    [[gnu::always_inline]] static StrictTextBuilder extended(StrictTextBuilder& a, Block* q, Int total) noexcept {
+        a.sbWrite.kind_ = StrictWriter::Kind::None;
+        return StrictTextBuilder{total, StrictWriter(StrictWriter::ListTag{}, q)};
     }
 };
-StrictTextBuilder appendSlow(StrictTextBuilder a, StrictTextBuilder b);
+// a becomes a then b: the cases not written inline. a is changed in place, so that the
+// result of an inline append is never a place a call writes to, and stays in registers.
+void appendSlow(StrictTextBuilder& a, StrictTextBuilder b);
 void setText(StrictWriter& w, const Text& t);
 } // namespace detail
 
@@ -189,8 +208,9 @@ inline StrictTextBuilder mempty() { return StrictTextBuilder{}; }
 // A piece of a few bytes joining such a list goes straight to its end.
 // An operand moved in is taken by reference: the result is moved out of it once.
 [[gnu::always_inline]] inline StrictTextBuilder append(StrictTextBuilder&& a, StrictTextBuilder b) {
-    if (detail::Inline::pushedBytes(a, b)) return std::move(a);
-    return detail::appendSlow(std::move(a), std::move(b));
+    if (detail::Block* q = detail::Inline::pushedBytes(a, b)) return detail::Inline::extended(a, q, a.sbLength + b.sbLength);
+    detail::appendSlow(a, std::move(b));
+    return std::move(a);
 }
 inline StrictTextBuilder append(const StrictTextBuilder& a, StrictTextBuilder b) {
     return append(StrictTextBuilder(a), std::move(b));
@@ -198,8 +218,9 @@ inline StrictTextBuilder append(const StrictTextBuilder& a, StrictTextBuilder b)
 inline StrictTextBuilder mappend(StrictTextBuilder a, StrictTextBuilder b) { return append(std::move(a), std::move(b)); }
 // As append; its own body, so that the operands are not moved once more on the way.
 [[gnu::always_inline]] inline StrictTextBuilder operator+(StrictTextBuilder&& a, StrictTextBuilder b) {
-    if (detail::Inline::pushedBytes(a, b)) return std::move(a);
-    return detail::appendSlow(std::move(a), std::move(b));
+    if (detail::Block* q = detail::Inline::pushedBytes(a, b)) return detail::Inline::extended(a, q, a.sbLength + b.sbLength);
+    detail::appendSlow(a, std::move(b));
+    return std::move(a);
 }
 inline StrictTextBuilder operator+(const StrictTextBuilder& a, StrictTextBuilder b) {
     return StrictTextBuilder(a) + std::move(b);
