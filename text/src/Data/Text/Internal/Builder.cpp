@@ -117,9 +117,19 @@ constexpr qz::Int copyLimit = 128;
 
 Buffer newBuffer(qz::Int size) { return Buffer{Array::new_(size), 0, 0, size}; }
 
-Text written(const Buffer& b) { return Text(Array::unsafeFreeze(b.array), b.offset, b.used); }
+// The counts are read one word each: `used` was mostly stored just before, and a load of both
+// at once would wait for that store to reach the cache.
+Text written(const Buffer& b) {
+    qz::Int off = b.offset, used = b.used;
+    asm("" : "+r"(off), "+r"(used));
+    return Text(Array::unsafeFreeze(b.array), off, used);
+}
 // The same, for a buffer written no more: its array goes to the chunk without a count update.
-Text writtenLast(Buffer& b) { return Text(Array::unsafeFreeze(std::move(b.array)), b.offset, b.used); }
+Text writtenLast(Buffer& b) {
+    qz::Int off = b.offset, used = b.used;
+    asm("" : "+r"(off), "+r"(used));
+    return Text(Array::unsafeFreeze(std::move(b.array)), off, used);
+}
 
 inline qz::Int utf8Length(Word8 lead) noexcept { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
