@@ -161,7 +161,7 @@ struct Inline {
     }
     // Adds the n bytes of an inline writer at the end of the list block q, which nothing
     // else holds.
-    static void pushBytes(Block* q, const Word8* p, Int n) {
+    [[gnu::always_inline]] static void pushBytes(Block* q, const Word8* p, Int n) {
         Tape& t = static_cast<SeqBlock*>(q)->tape;
         const std::size_t k = static_cast<std::size_t>(n);
         if (k > StrictWriter::inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
