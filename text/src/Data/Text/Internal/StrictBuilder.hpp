@@ -111,10 +111,11 @@ private:
             std::memcpy(static_cast<void*>(bytes_), o.bytes_, inlineBytes);
         }
     }
+    // Word by word: a wider move would read words stored one at a time just before.
     void moveFrom(StrictWriter& o) noexcept {
         copyHead(o);
         if (kind_ == Kind::Block) block_ = o.block_;
-        else std::memcpy(static_cast<void*>(bytes_), static_cast<const void*>(o.bytes_), inlineBytes);
+        else Builder::Bytes::copyWords<inlineBytes>(bytes_, o.bytes_);
         o.kind_ = Kind::None;
     }
     Kind kind_ = Kind::None;
