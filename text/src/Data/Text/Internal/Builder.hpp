@@ -104,6 +104,17 @@ struct Step {
         const std::uint64_t h = std::uint64_t(k) | std::uint64_t(count) << 8 | std::uint64_t(f) << 16;
         std::memcpy(static_cast<void*>(this), &h, sizeof h);
     }
+    // The header as one word: kind in the low byte, then n, then flags.
+    std::uint64_t head() const noexcept {
+        std::uint64_t h;
+        std::memcpy(&h, static_cast<const void*>(this), sizeof h);
+        return h;
+    }
+    static constexpr std::uint64_t headOf(StepKind k, std::uint8_t f) noexcept {
+        return std::uint64_t(k) | std::uint64_t(f) << 16;
+    }
+    // The parts of a header that tell kind and flags.
+    static constexpr std::uint64_t kindAndFlags = 0xFF00FF;
     struct WriteStep {
         BoundedWriter fn;
         Int n;
@@ -248,27 +259,29 @@ namespace detail {
 // its end, a list that nothing else holds; null otherwise. The common cases are written here
 // in full, so that a piece made inline goes to the tape without a round trip through memory.
 [[gnu::always_inline]] inline Heavy* pushedShort(const Builder& a, const Builder& b) {
+    // Headers are read whole: one load each, served from the store that made them.
     const Step& l = a.step();
-    if (l.kind != StepKind::Heavy || !(l.flags & Step::seqFlag)) return nullptr;
+    if ((l.head() & Step::kindAndFlags) != Step::headOf(StepKind::Heavy, Step::seqFlag)) return nullptr;
     Heavy* const h = l.heavy;
     if (h->rcCount() != 1) return nullptr;
     const Step& s = b.step();
+    const std::uint64_t sh = s.head();
     Tape& t = static_cast<SeqBlock*>(h)->tape;
-    const std::size_t n = s.n;
+    const std::size_t n = (sh >> 8) & 0xFF;
     if (n > inlineBytes) __builtin_unreachable(); // held inline
     // Pieces are mostly a few bytes: one word moved instead of four.
-    if (s.kind == StepKind::Copy) {
+    if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Copy, 0)) {
         if (n <= 8) pushMixed<false, 8>(t, s.bytes, n);
         else pushMixed<false, inlineBytes>(t, s.bytes, n);
         return h;
     }
-    if (s.kind != StepKind::Chars) return nullptr;
-    if (s.flags == Step::asciiFlag) {
+    if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Chars, Step::asciiFlag)) {
         if (n <= 8) pushMixed<true, 8>(t, s.bytes, n);
         else pushMixed<true, inlineBytes>(t, s.bytes, n);
-    } else {
-        pushCharsStep(t, s);
+        return h;
     }
+    if (s.kind != StepKind::Chars) return nullptr;
+    pushCharsStep(t, s);
     return h;
 }
 // The result of an append that went to the end of a's list h: a is left empty. The result is
