@@ -134,6 +134,13 @@ struct Step {
         Bytes::storeWord(reinterpret_cast<Word8*>(this), zero);
         Bytes::fillWords<inlineBytes>(bytes, zero);
     }
+    // A step of the given header whose first inline word is `first`, the others zero.
+    struct WordsTag {};
+    Step(WordsTag, std::uint64_t head, std::uint64_t first) noexcept {
+        Bytes::storeWord(reinterpret_cast<Word8*>(this), head);
+        Bytes::storeWord(bytes, first);
+        Bytes::fillWords<inlineBytes - 8>(bytes + 8, 0);
+    }
     // A list: the header and the block alone are set, all that a list's step reads.
     struct ListTag {};
     Step(ListTag, Heavy* h) noexcept {
@@ -239,6 +246,7 @@ public:
     // The empty builder (`mempty`).
     Builder() noexcept = default;
     explicit Builder(detail::Step s) noexcept : s_(std::move(s)) {}
+    Builder(detail::Step::WordsTag t, std::uint64_t head, std::uint64_t first) noexcept : s_(t, head, first) {}
     Builder(detail::Step::ListTag t, detail::Heavy* list) noexcept : s_(t, list) {}
     bool isEmpty() const noexcept { return s_.kind == detail::StepKind::None; }
     const detail::Step& step() const noexcept { return s_; }
@@ -299,14 +307,10 @@ LazyText toLazyTextWith(Int n, const Builder& b);
 
 // The character in UTF-8, a surrogate written as U+FFFD; needs 4 free bytes.
 inline Builder singleton(Char c) {
+    using detail::Step;
+    if (c < 0x80) return Builder(Step::WordsTag{}, Step::headOf(detail::StepKind::Chars, Step::asciiFlag) | 1 << 8, c);
     Builder r;
-    detail::Step& s = r.step();
-    if (c < 0x80) {
-        s.setHead(detail::StepKind::Chars, 1, detail::Step::asciiFlag);
-        Bytes::storeWord(s.bytes, c);
-    } else {
-        detail::setWideChar(s, c);
-    }
+    detail::setWideChar(r.step(), c);
     return r;
 }
 // A reservation of exactly n bytes, 0 < n <= 32, holding what write(p) stores at p[0, n) now,
@@ -338,6 +342,11 @@ Builder fromString(List<Char> s);
 // A text up to 128 bytes is copied into the buffer; a longer one becomes a chunk of its own,
 // shared, not copied.
 inline Builder fromText(const Text& t) {
+    using detail::Step;
+    if (std::size_t(t.len) - 1 < 8) {
+        const std::size_t n = std::size_t(t.len);
+        return Builder(Step::WordsTag{}, Step::headOf(detail::StepKind::Copy, 0) | n << 8, Bytes::loadPartial(t.arr.data() + t.off, n));
+    }
     Builder r;
     detail::Step& s = r.step();
     if (t.len > 0 && t.len <= detail::inlineBytes) {
