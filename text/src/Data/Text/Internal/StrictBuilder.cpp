@@ -197,7 +197,7 @@ StrictTextBuilder appendApart(StrictTextBuilder a, StrictTextBuilder b) {
         return a;
     }
     auto* q = new SeqBlock();
-    StrictTextBuilder r{total, Access::adopt(q)};
+    StrictTextBuilder r{total, detail::Inline::listWriter(q)};
     pushBack(*q, std::move(a));
     pushBack(*q, std::move(b));
     return r;

@@ -77,10 +77,24 @@ private:
     static constexpr int inlineBytes = 24;
     static StrictWriter general(std::function<void(Array::MArray&, Int)> f);
     // A list's writer: the header and the block alone are set, all that such a writer reads.
+    // Its count byte, unused by blocks, tells a list from the header alone.
+    static constexpr std::uint8_t listMark = 1;
     struct ListTag {};
     StrictWriter(ListTag, detail::Block* q) noexcept {
-        setHead(Kind::Block, 0);
+        setHead(Kind::Block, listMark);
         block_ = q;
+    }
+    // A writer of n <= 8 bytes held inline, given as a word, the rest zero.
+    struct WordTag {};
+    StrictWriter(WordTag, std::uint8_t n, std::uint64_t w) noexcept {
+        setHead(Kind::Bytes, n);
+        Builder::Bytes::storeWord(bytes_, w);
+        Builder::Bytes::fillWords<inlineBytes - 8>(bytes_ + 8, 0);
+    }
+    std::uint64_t head() const noexcept {
+        std::uint64_t h;
+        std::memcpy(&h, static_cast<const void*>(this), sizeof h);
+        return h;
     }
     void destroy() noexcept {
         if (kind_ == Kind::Text) text_.~Text();
@@ -178,20 +192,26 @@ struct Inline {
     // else holds; null otherwise.
     [[gnu::always_inline]] static Block* pushedBytes(const StrictTextBuilder& a, const StrictTextBuilder& b) {
         const StrictWriter& l = a.sbWrite;
-        if (b.sbWrite.kind_ != StrictWriter::Kind::Bytes || l.kind_ != StrictWriter::Kind::Block) return nullptr;
+        // The list is told from the header: one load, served from the store that made it.
+        constexpr std::uint64_t list = std::uint64_t(StrictWriter::Kind::Block) | StrictWriter::listMark << 8;
+        if (b.sbWrite.kind_ != StrictWriter::Kind::Bytes || (l.head() & 0xFFFF) != list) return nullptr;
         Block* const q = l.block_;
-        if (q->kind != Block::Kind::Seq || q->rcCount() != 1) return nullptr;
+        if (q->rcCount() != 1) return nullptr;
         Int total;
         if (__builtin_add_overflow(a.sbLength, b.sbLength, &total)) return nullptr; // append raises
         pushBytes(q, b.sbWrite.bytes_, b.sbLength);
         return q;
+    }
+    static StrictWriter listWriter(Block* q) noexcept { return StrictWriter(StrictWriter::ListTag{}, q); }
+    static StrictWriter wordWriter(std::size_t n, std::uint64_t w) noexcept {
+        return StrictWriter(StrictWriter::WordTag{}, static_cast<std::uint8_t>(n), w);
     }
     // The result of an append that went to the end of a's list q, of `total` bytes now: a is
     // left empty. The result is made from q, not moved out of a, so that it waits for no
     // reload of what a held.
     [[gnu::always_inline]] static StrictTextBuilder extended(StrictTextBuilder& a, Block* q, Int total) noexcept {
         a.sbWrite.kind_ = StrictWriter::Kind::None;
-        return StrictTextBuilder{total, StrictWriter(StrictWriter::ListTag{}, q)};
+        return StrictTextBuilder{total, listWriter(q)};
     }
 };
 // a becomes a then b: the cases not written inline. a is changed in place, so that the
@@ -240,6 +260,10 @@ StrictTextBuilder stimes(const N& n, StrictTextBuilder b) {
 Text toText(const StrictTextBuilder& b);
 // Copies the text's bytes.
 inline StrictTextBuilder fromText(const Text& t) {
+    if (std::size_t(t.len) - 1 < 8) {
+        const std::size_t n = std::size_t(t.len);
+        return StrictTextBuilder{t.len, detail::Inline::wordWriter(n, Builder::Bytes::loadPartial(t.arr.data() + t.off, n))};
+    }
     StrictTextBuilder r;
     if (t.len > 0 && t.len <= detail::Inline::bytesLimit) {
         r.sbLength = t.len;
