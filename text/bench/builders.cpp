@@ -229,34 +229,3 @@ BENCHMARK(LazyBuilderSingletonsAgainstFmt)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-namespace {
-void ScratchTapeOnly(benchmark::State& st) {
-    const Text shortText = qz::Data::Text::Internal::pack(U"abcdefg");
-    double mine = 0, theirs = 0;
-    const std::string shortString = "abcdefg";
-    for (auto _ : st) {
-        mine += threadSeconds([&] {
-            B::detail::Tape t;
-            B::Builder x = B::singleton(U'x');
-            B::Builder y = B::fromText(shortText);
-            for (std::size_t i = 0; i < kRounds; ++i) {
-                B::detail::pushMixed<true, 8>(t, x.step().bytes, 1);
-                B::Builder z = B::fromText(shortText);
-                B::detail::pushMixed<false, 8>(t, z.step().bytes, 7);
-            }
-            benchmark::DoNotOptimize(t.size());
-        });
-        theirs += threadSeconds([&] { fmtChars(shortString); });
-    }
-    st.counters["ratio"] = mine / theirs;
-}
-BENCHMARK(ScratchTapeOnly)->Unit(benchmark::kMillisecond);
-}
-namespace {
-void ScratchRunOnly(benchmark::State& st) {
-    const Text shortText = qz::Data::Text::Internal::pack(U"abcdefg");
-    B::Builder b = lazyCharsBuilder(shortText);
-    for (auto _ : st) consume(b);
-}
-BENCHMARK(ScratchRunOnly)->Unit(benchmark::kMillisecond);
-}
