@@ -124,7 +124,7 @@ Piece randomPiece(std::mt19937_64& rng) {
     }
     case 3:
     case 4: { // a text: held inline, copied, or spliced
-        static const std::vector<std::size_t> lens = {1, 7, 32, 33, 100, 128, 129, 300};
+        static const std::vector<std::size_t> lens = {1, 7, 8, 9, 32, 33, 100, 128, 129, 300};
         const std::size_t n = lens[rng() % lens.size()];
         const std::string s = letters(n);
         return {B::fromText(textOf(s)), s, [n](Model& m) { m.text(Int(n)); }};
@@ -427,7 +427,7 @@ TEST(StrictBuilderSteps, EveryArrangementWritesTheSameBytes) {
         for (std::size_t i = 0; i < n; ++i) {
             std::string s;
             const int kind = int(rng() % 5);
-            static const std::vector<std::size_t> lens = {1, 5, 24, 25, 255, 256, 1000};
+            static const std::vector<std::size_t> lens = {1, 5, 8, 9, 24, 25, 255, 256, 1000};
             const std::size_t len = kind == 4 ? rng() % 30 + 1 : lens[rng() % lens.size()];
             for (std::size_t j = 0; j < len; ++j) s.push_back(char('a' + rng() % 26));
             if (kind == 0) ps.push_back({SB::unsafeFromWord8(Word8(s[0])), s.substr(0, 1)});
