@@ -348,9 +348,21 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
         c.advance();
         m.pos = 0;
     };
-    // Writes the characters of p[0, len) from m.pos on, each needing 4 free bytes. When fewer
-    // are free the array is shrunk to what was written, which is handed out as `chunk`
-    // (false), and the run goes on in a new array of 112 bytes when resumed.
+    // No room for the next character: the array is shrunk to what was written, which is
+    // handed out as `chunk` (false), and the run goes on in a new array of 112 bytes when
+    // resumed. With nothing written the new array comes at once (true): an empty chunk would
+    // be dropped anyway.
+    auto charCut = [&]() {
+        Array::shrinkM(buf.array, buf.offset + buf.used);
+        if (buf.used == 0) {
+            buf = newBuffer(smallChunk);
+            return true;
+        }
+        handOut(smallChunk);
+        return false;
+    };
+    // Writes the characters of p[0, len) from m.pos on, each needing 4 free bytes; false when
+    // one found fewer and the bytes before it were handed out (charCut).
     auto chars = [&](const Word8* p, qz::Int len, bool ascii) {
         qz::Int i = m.pos;
         for (;;) {
@@ -377,13 +389,7 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
             buf.free = free;
             m.pos = i;
             if (i == len) return true;
-            Array::shrinkM(buf.array, buf.offset + buf.used);
-            if (buf.used == 0) { // an empty chunk would be dropped anyway
-                buf = newBuffer(smallChunk);
-                continue;
-            }
-            handOut(smallChunk);
-            return false;
+            if (!charCut()) return false;
         }
     };
     auto commit = [&](qz::Int w) {
@@ -426,13 +432,8 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
             m.pos = qz::Int(pos);
             // The piece at pos does not fit.
             if (ascii >> pos & 1) {
-                Array::shrinkM(buf.array, buf.offset + buf.used);
-                if (buf.used == 0) { // an empty chunk would be dropped anyway
-                    buf = newBuffer(smallChunk);
-                    continue;
-                }
-                handOut(smallChunk);
-                return false;
+                if (!charCut()) return false;
+                continue;
             }
             const std::uint64_t next = starts & from(pos + 1);
             const std::size_t end = next ? std::size_t(__builtin_ctzll(next)) : c;
