@@ -198,8 +198,7 @@ static_assert(offsetof(Step, tail) == 4 && offsetof(Step, bytes) == 8);
 class Builder;
 
 namespace detail {
-// The out-of-line cases of the functions below. a becomes a then b in place, so that the
-// result of an inline append is never a place a call writes to, and stays in registers.
+// The out-of-line cases of the functions below; a becomes a then b in place.
 void appendSlow(Builder& a, Builder b);
 // s, empty, becomes a character of two bytes or more, or a text too long to be held inline.
 void setWideChar(Step& s, Char c) noexcept;
@@ -291,6 +290,13 @@ namespace detail {
     if (s.kind != StepKind::Chars) return nullptr;
     pushCharsStep(t, s);
     return h;
+}
+// The result of an append that did not go inline, made in a place of its own: neither operand
+// nor the result is then a place a call writes to, and the inline case keeps them in registers.
+[[gnu::always_inline]] inline Builder appendedApart(Builder& a, Builder&& b) {
+    Builder r(std::move(a));
+    appendSlow(r, std::move(b));
+    return Builder(std::move(r));
 }
 // The result of an append that went to the end of a's list h: a is left empty. The result is
 // made from h, not moved out of a, so that it waits for no reload of what a held.
@@ -388,8 +394,7 @@ Builder asciiThenDecimal(std::string_view ascii, std::int32_t e);
 // An operand moved in is taken by reference: the result is moved out of it once.
 [[gnu::always_inline]] inline Builder append(Builder&& a, Builder b) {
     if (detail::Heavy* h = detail::pushedShort(a, b)) return detail::extended(a, h);
-    detail::appendSlow(a, std::move(b));
-    return std::move(a);
+    return detail::appendedApart(a, std::move(b));
 }
 inline Builder append(const Builder& a, Builder b) { return append(Builder(a), std::move(b)); }
 inline Builder append_(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
@@ -397,8 +402,7 @@ inline Builder mappend(Builder a, Builder b) { return append(std::move(a), std::
 // As append; its own body, so that the operands are not moved once more on the way.
 [[gnu::always_inline]] inline Builder operator+(Builder&& a, Builder b) {
     if (detail::Heavy* h = detail::pushedShort(a, b)) return detail::extended(a, h);
-    detail::appendSlow(a, std::move(b));
-    return std::move(a);
+    return detail::appendedApart(a, std::move(b));
 }
 inline Builder operator+(const Builder& a, Builder b) { return Builder(a) + std::move(b); }
 inline Builder mempty() { return Builder(); }

@@ -214,9 +214,15 @@ struct Inline {
         return StrictTextBuilder{total, listWriter(q)};
     }
 };
-// a becomes a then b: the cases not written inline. a is changed in place, so that the
-// result of an inline append is never a place a call writes to, and stays in registers.
+// a becomes a then b: the cases not written inline.
 void appendSlow(StrictTextBuilder& a, StrictTextBuilder b);
+// The result of an append that did not go inline, made in a place of its own: neither operand
+// nor the result is then a place a call writes to, and the inline case keeps them in registers.
+[[gnu::always_inline]] inline StrictTextBuilder appendedApart(StrictTextBuilder& a, StrictTextBuilder&& b) {
+    StrictTextBuilder r(std::move(a));
+    appendSlow(r, std::move(b));
+    return StrictTextBuilder(std::move(r));
+}
 void setText(StrictWriter& w, const Text& t);
 } // namespace detail
 
@@ -230,8 +236,7 @@ inline StrictTextBuilder mempty() { return StrictTextBuilder{}; }
 // An operand moved in is taken by reference: the result is moved out of it once.
 [[gnu::always_inline]] inline StrictTextBuilder append(StrictTextBuilder&& a, StrictTextBuilder b) {
     if (detail::Block* q = detail::Inline::pushedBytes(a, b)) return detail::Inline::extended(a, q, a.sbLength + b.sbLength);
-    detail::appendSlow(a, std::move(b));
-    return std::move(a);
+    return detail::appendedApart(a, std::move(b));
 }
 inline StrictTextBuilder append(const StrictTextBuilder& a, StrictTextBuilder b) {
     return append(StrictTextBuilder(a), std::move(b));
@@ -240,8 +245,7 @@ inline StrictTextBuilder mappend(StrictTextBuilder a, StrictTextBuilder b) { ret
 // As append; its own body, so that the operands are not moved once more on the way.
 [[gnu::always_inline]] inline StrictTextBuilder operator+(StrictTextBuilder&& a, StrictTextBuilder b) {
     if (detail::Block* q = detail::Inline::pushedBytes(a, b)) return detail::Inline::extended(a, q, a.sbLength + b.sbLength);
-    detail::appendSlow(a, std::move(b));
-    return std::move(a);
+    return detail::appendedApart(a, std::move(b));
 }
 inline StrictTextBuilder operator+(const StrictTextBuilder& a, StrictTextBuilder b) {
     return StrictTextBuilder(a) + std::move(b);
