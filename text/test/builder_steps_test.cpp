@@ -124,7 +124,7 @@ Piece randomPiece(std::mt19937_64& rng) {
     }
     case 3:
     case 4: { // a text: held inline, copied, or spliced
-        static const std::vector<std::size_t> lens = {1, 7, 32, 33, 100, 128, 129, 300};
+        static const std::vector<std::size_t> lens = {1, 7, 8, 9, 32, 33, 100, 128, 129, 300};
         const std::size_t n = lens[rng() % lens.size()];
         const std::string s = letters(n);
         return {B::fromText(textOf(s)), s, [n](Model& m) { m.text(Int(n)); }};
@@ -312,6 +312,72 @@ TEST(BuilderSteps, LongSoleChainsOfShortPiecesGiveTheModelsChunks) {
     }
 }
 
+TEST(BuilderSteps, ShortPiecesSideBySideAreCutByEachOnesRule) {
+    // Characters (each needing 4 free bytes) and short texts (needing their own length) appended
+    // one after another: with first buffers of every size the cut falls at every place among
+    // them, and the chunks stay the model's, in a list held once, in lists copied at every
+    // append, and in a list grown after a run of it began.
+    struct Part {
+        Builder b;
+        std::string bytes;
+        Int width; // the UTF-8 length of each character; 0 for a text, one reservation
+    };
+    auto ch = [](char c) { return Part{B::singleton(Char(c)), std::string(1, c), 1}; };
+    auto tx = [](const std::string& s) { return Part{B::fromText(textOf(s)), s, 0}; };
+    auto ascii = [](const std::string& s) { return Part{B::fromString(std::u32string(s.begin(), s.end())), s, 1}; };
+    const std::vector<std::pair<const char*, std::vector<Part>>> cases = {
+        {"character and one-byte text", {ch('x'), tx("y")}},
+        {"texts side by side", {tx("abc"), tx("defgh"), tx("i")}},
+        {"text as long as the record", {tx(std::string(32, 't')), ch('c')}},
+        {"characters then the longest text", {ascii(std::string(31, 'a')), tx(std::string(32, 'b'))}},
+        {"text of 31 then characters", {tx(std::string(31, 'u')), ch('v'), ch('w')}},
+        {"characters and texts of 9", {ascii("abcdefghij"), tx("123456789")}},
+        {"two-byte character among them", {tx("ab"), Part{B::singleton(Char(0xE9)), "\xC3\xA9", 2}, ch('z')}},
+        {"decimals and characters", {Part{BI::decimal(Int(-4071)), "-4071", 0}, ch(','), Part{BI::decimal(Int(7)), "7", 0}}},
+    };
+    constexpr int n = 90;
+    for (const auto& [name, cycle] : cases) {
+        auto part = [&](int i) -> const Part& { return cycle[std::size_t(i) % cycle.size()]; };
+        Builder sole, copied, grown;
+        std::string want;
+        for (int i = 0; i < n; ++i) {
+            sole = std::move(sole) + part(i).b;
+            copied = copied + part(i).b;
+            want += part(i).bytes;
+        }
+        for (int i = 0; i < n / 2; ++i) grown = std::move(grown) + part(i).b;
+        const LZ::Text started = B::toLazyTextWith(5, grown);
+        ASSERT_TRUE(started.isChunk());
+        for (int i = n / 2; i < n; ++i) grown = std::move(grown) + part(i).b;
+        for (Int first = 0; first <= 140; ++first) {
+            Model model(first);
+            for (int i = 0; i < n; ++i) {
+                const Part& p = part(i);
+                const Int len = Int(p.bytes.size());
+                if (p.width == 0) model.reserve(len, len);
+                else model.chars(std::vector<Int>(std::size_t(len / p.width), p.width));
+            }
+            const std::vector<Int> sizes = model.done();
+            for (const Builder* b : {&sole, &copied, &grown}) {
+                std::vector<Int> gotSizes;
+                std::string all;
+                for (const std::string& c : chunks(B::toLazyTextWith(first, *b))) {
+                    gotSizes.push_back(Int(c.size()));
+                    all += c;
+                }
+                ASSERT_EQ(gotSizes, sizes) << name << ", first " << first << ", shape " << (b == &sole ? "sole" : b == &copied ? "copied" : "grown");
+                ASSERT_EQ(all, want) << name << ", first " << first;
+            }
+        }
+        // The run begun before the list grew keeps the first half alone.
+        std::string first;
+        for (int i = 0; i < n / 2; ++i) first += part(i).bytes;
+        std::string got;
+        for (const std::string& c : chunks(started)) got += c;
+        EXPECT_EQ(got, first) << name;
+    }
+}
+
 TEST(BuilderSteps, LongChainsOfEveryShape) {
     // A million pieces appended in place, run and freed; then chains of shared lists nested a
     // hundred thousand deep, built from both sides.
@@ -361,7 +427,7 @@ TEST(StrictBuilderSteps, EveryArrangementWritesTheSameBytes) {
         for (std::size_t i = 0; i < n; ++i) {
             std::string s;
             const int kind = int(rng() % 5);
-            static const std::vector<std::size_t> lens = {1, 5, 24, 25, 255, 256, 1000};
+            static const std::vector<std::size_t> lens = {1, 5, 8, 9, 24, 25, 255, 256, 1000};
             const std::size_t len = kind == 4 ? rng() % 30 + 1 : lens[rng() % lens.size()];
             for (std::size_t j = 0; j < len; ++j) s.push_back(char('a' + rng() % 26));
             if (kind == 0) ps.push_back({SB::unsafeFromWord8(Word8(s[0])), s.substr(0, 1)});

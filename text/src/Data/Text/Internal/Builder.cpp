@@ -106,6 +106,7 @@ using detail::SeqBlock;
 using detail::Step;
 using detail::StepKind;
 using detail::RecChars;
+using detail::RecMix;
 using detail::RecReserve;
 using detail::Tape;
 
@@ -116,9 +117,19 @@ constexpr qz::Int copyLimit = 128;
 
 Buffer newBuffer(qz::Int size) { return Buffer{Array::new_(size), 0, 0, size}; }
 
-Text written(const Buffer& b) { return Text(Array::unsafeFreeze(b.array), b.offset, b.used); }
+// The counts are read one word each: `used` was mostly stored just before, and a load of both
+// at once would wait for that store to reach the cache.
+Text written(const Buffer& b) {
+    qz::Int off = b.offset, used = b.used;
+    asm("" : "+r"(off), "+r"(used));
+    return Text(Array::unsafeFreeze(b.array), off, used);
+}
 // The same, for a buffer written no more: its array goes to the chunk without a count update.
-Text writtenLast(Buffer& b) { return Text(Array::unsafeFreeze(std::move(b.array)), b.offset, b.used); }
+Text writtenLast(Buffer& b) {
+    qz::Int off = b.offset, used = b.used;
+    asm("" : "+r"(off), "+r"(used));
+    return Text(Array::unsafeFreeze(std::move(b.array)), off, used);
+}
 
 inline qz::Int utf8Length(Word8 lead) noexcept { return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
 
@@ -207,8 +218,11 @@ namespace {
 void pushStep(Tape& t, Step&& s) {
     switch (s.kind) {
     case StepKind::None: return;
-    case StepKind::Chars: detail::pushCharsStep(t, s); return;
-    case StepKind::Copy: pushReserve(t, s.n, s.bytes, s.n); return;
+    case StepKind::Chars:
+        if (s.flags == Step::asciiFlag) detail::pushMixed<true, detail::inlineBytes>(t, s.bytes, s.n);
+        else detail::pushCharsStep(t, s);
+        return;
+    case StepKind::Copy: detail::pushMixed<false, detail::inlineBytes>(t, s.bytes, s.n); return;
     case StepKind::Write:
         if (s.w.n <= 255) {
             Word8 d[255];
@@ -334,9 +348,21 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
         c.advance();
         m.pos = 0;
     };
-    // Writes the characters of p[0, len) from m.pos on, each needing 4 free bytes. When fewer
-    // are free the array is shrunk to what was written, which is handed out as `chunk`
-    // (false), and the run goes on in a new array of 112 bytes when resumed.
+    // No room for the next character: the array is shrunk to what was written, which is
+    // handed out as `chunk` (false), and the run goes on in a new array of 112 bytes when
+    // resumed. With nothing written the new array comes at once (true): an empty chunk would
+    // be dropped anyway.
+    auto charCut = [&]() {
+        Array::shrinkM(buf.array, buf.offset + buf.used);
+        if (buf.used == 0) {
+            buf = newBuffer(smallChunk);
+            return true;
+        }
+        handOut(smallChunk);
+        return false;
+    };
+    // Writes the characters of p[0, len) from m.pos on, each needing 4 free bytes; false when
+    // one found fewer and the bytes before it were handed out (charCut).
     auto chars = [&](const Word8* p, qz::Int len, bool ascii) {
         qz::Int i = m.pos;
         for (;;) {
@@ -363,18 +389,56 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
             buf.free = free;
             m.pos = i;
             if (i == len) return true;
-            Array::shrinkM(buf.array, buf.offset + buf.used);
-            if (buf.used == 0) { // an empty chunk would be dropped anyway
-                buf = newBuffer(smallChunk);
-                continue;
-            }
-            handOut(smallChunk);
-            return false;
+            if (!charCut()) return false;
         }
     };
     auto commit = [&](qz::Int w) {
-        buf.used += w;
-        buf.free -= w;
+        const qz::Int used = buf.used + w;
+        qz::Int free = buf.free - w;
+        // Two word stores: free is read alone next, which a store of both at once would delay.
+        asm("" : "+r"(free));
+        buf.used = used;
+        buf.free = free;
+    };
+    // Writes the pieces of the mix r from m.pos on: all that fit in one copy, then the one
+    // that does not by its own rule. False when the bytes written were handed out as `chunk`
+    // and the run goes on at m.pos when resumed.
+    auto mix = [&](const Word8* r) {
+        const std::size_t c = std::size_t(r[1]) - detail::mixHead;
+        const Word8* p = r + 3 + detail::mixHead;
+        std::uint64_t mask;
+        std::memcpy(&mask, r + 3, 8);
+        const std::uint64_t ascii = ~mask & ((std::uint64_t(1) << c) - 1);
+        const std::uint64_t starts = ascii | mask >> 32;
+        auto from = [](std::size_t k) { return k >= 64 ? std::uint64_t(0) : ~std::uint64_t(0) << k; };
+        std::size_t pos = std::size_t(m.pos);
+        for (;;) {
+            const std::size_t free = std::size_t(buf.free);
+            // Every piece ending by `free` fits, but an ASCII character in the last 3 bytes
+            // before it: the first piece that does not.
+            std::size_t fit = c;
+            if (const std::uint64_t late = ascii & from(pos + (free >= 3 ? free - 3 : 0))) fit = std::size_t(__builtin_ctzll(late));
+            if (pos + free < c) {
+                const std::uint64_t upTo = starts & ~from(pos + free + 1);
+                fit = std::min(fit, std::size_t(63 - __builtin_clzll(upTo)));
+            }
+            if (fit > pos) {
+                const std::size_t k = fit - pos;
+                Bytes::copyShort(buf.array.data() + buf.offset + buf.used, p + pos, k);
+                commit(qz::Int(k));
+                pos = fit;
+                if (pos == c) return true;
+            }
+            m.pos = qz::Int(pos);
+            // The piece at pos does not fit.
+            if (ascii >> pos & 1) {
+                if (!charCut()) return false;
+                continue;
+            }
+            const std::uint64_t next = starts & from(pos + 1);
+            const std::size_t end = next ? std::size_t(__builtin_ctzll(next)) : c;
+            if (!reserve(qz::Int(end - pos))) return false;
+        }
     };
 
     while (!m.stack.empty()) {
@@ -384,15 +448,30 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
             continue;
         }
         const Word8* r = c.cur;
-        if (m.pos == 0) {
-            // Small records with room to spare go in one tight loop; the rest, with the room
-            // tests each needs, below.
+        constexpr unsigned mixTag = TapeList::longFlag | RecMix;
+        if (m.pos == 0 || r[0] == mixTag) {
+            // Small records with room to spare go in one tight loop, from where a mix cut by a
+            // chunk left off; the rest, with the room tests each needs, below.
             const Word8* const end = c.end;
             Word8* const start = buf.array.data() + buf.offset + buf.used;
             Word8* dst = start;
             std::size_t free = static_cast<std::size_t>(buf.free);
+            std::size_t skip = static_cast<std::size_t>(m.pos);
             while (r != end) {
                 const unsigned h = r[0];
+                if (h == mixTag) {
+                    // Room for every piece: each needs at most 3 bytes after the mix's end.
+                    const std::size_t n = std::size_t(r[1]) - detail::mixHead - skip;
+                    if (free < n + 3) break;
+                    const Word8* p = r + 3 + detail::mixHead + skip;
+                    if (free >= 32) std::memcpy(dst, p, 32);
+                    else Bytes::copyShort(dst, p, n);
+                    dst += n;
+                    free -= n;
+                    r = p + n;
+                    skip = 0;
+                    continue;
+                }
                 if (h - 1u >= 0x7Fu) break; // not a short record
                 const std::size_t n = h & 63u;
                 if (free < n + (h >> 6) * 3) break; // each ASCII character needs 4 free bytes
@@ -410,6 +489,7 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
             if (r != c.cur) {
                 commit(dst - start);
                 c.moveTo(r);
+                m.pos = 0;
                 continue;
             }
         }
@@ -426,7 +506,9 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
             continue;
         }
         if (TapeList::isLong(r)) {
-            if (TapeList::longTag(r) == RecChars) {
+            if (TapeList::longTag(r) == RecMix) {
+                if (!mix(r)) return Stretch::Chunk;
+            } else if (TapeList::longTag(r) == RecChars) {
                 if (!chars(r + 3, r[1], r[2] != 0)) return Stretch::Chunk;
             } else {
                 if (!reserve(r[2])) return Stretch::Chunk;
@@ -568,7 +650,7 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
 // next chunks are made at once, up to this many, and linked with their rests already known;
 // only the last rest is deferred. Which chunks are made, and which of the caller's code runs
 // at which demand, is as if each were made on demand.
-constexpr int aheadChunks = 32;
+constexpr int aheadChunks = 8;
 
 LazyText run(const std::shared_ptr<Machine>& mp) {
     struct Made {
@@ -699,7 +781,8 @@ Builder writeBounded(qz::Int n, BoundedWriter f, Word64 a, Word64 b) {
     return Builder(std::move(s));
 }
 
-Builder detail::appendSlow(Builder a, Builder b) {
+namespace {
+Builder appendApart(Builder a, Builder b) {
     if (a.isEmpty()) return b;
     if (b.isEmpty()) return a;
     // A list held once takes the other operand in at its end.
@@ -717,6 +800,9 @@ Builder detail::appendSlow(Builder a, Builder b) {
     pushBack(*q, std::move(b));
     return r;
 }
+} // namespace
+
+void detail::appendSlow(Builder& a, Builder b) { a = appendApart(std::move(a), std::move(b)); }
 
 Builder sconcat(const std::vector<Builder>& bs) { return mconcat(bs); }
 Builder mconcat(const std::vector<Builder>& bs) {

@@ -104,6 +104,17 @@ struct Step {
         const std::uint64_t h = std::uint64_t(k) | std::uint64_t(count) << 8 | std::uint64_t(f) << 16;
         std::memcpy(static_cast<void*>(this), &h, sizeof h);
     }
+    // The header as one word: kind in the low byte, then n, then flags.
+    std::uint64_t head() const noexcept {
+        std::uint64_t h;
+        std::memcpy(&h, static_cast<const void*>(this), sizeof h);
+        return h;
+    }
+    static constexpr std::uint64_t headOf(StepKind k, std::uint8_t f) noexcept {
+        return std::uint64_t(k) | std::uint64_t(f) << 16;
+    }
+    // The parts of a header that tell kind and flags.
+    static constexpr std::uint64_t kindAndFlags = 0xFF00FF;
     struct WriteStep {
         BoundedWriter fn;
         Int n;
@@ -122,6 +133,19 @@ struct Step {
         const std::uint64_t zero = 0;
         Bytes::storeWord(reinterpret_cast<Word8*>(this), zero);
         Bytes::fillWords<inlineBytes>(bytes, zero);
+    }
+    // A step of the given header whose first inline word is `first`, the others zero.
+    struct WordsTag {};
+    Step(WordsTag, std::uint64_t head, std::uint64_t first) noexcept {
+        Bytes::storeWord(reinterpret_cast<Word8*>(this), head);
+        Bytes::storeWord(bytes, first);
+        Bytes::fillWords<inlineBytes - 8>(bytes + 8, 0);
+    }
+    // A list: the header and the block alone are set, all that a list's step reads.
+    struct ListTag {};
+    Step(ListTag, Heavy* h) noexcept {
+        setHead(StepKind::Heavy, 0, seqFlag);
+        heavy = h;
     }
     Step(const Step& o) noexcept { copyFrom(o); }
     Step(Step&& o) noexcept { moveFrom(o); }
@@ -159,8 +183,11 @@ private:
     void copyFrom(const Step& o) noexcept;
     // A step is moved as its bytes, whatever its kind (a text's array handle points at nothing
     // inside it); the source is left without a kind, so it is not destroyed twice.
+    // A shared block is the header and one word: the rest is not copied.
     void moveFrom(Step& o) noexcept {
-        Bytes::copyWords<sizeof(Step)>(reinterpret_cast<Word8*>(this), reinterpret_cast<const Word8*>(&o));
+        Bytes::copyWords<16>(reinterpret_cast<Word8*>(this), reinterpret_cast<const Word8*>(&o));
+        if (kind != StepKind::Heavy)
+            Bytes::copyWords<sizeof(Step) - 16>(reinterpret_cast<Word8*>(this) + 16, reinterpret_cast<const Word8*>(&o) + 16);
         o.kind = StepKind::None;
     }
 };
@@ -171,19 +198,37 @@ static_assert(offsetof(Step, tail) == 4 && offsetof(Step, bytes) == 8);
 class Builder;
 
 namespace detail {
-// The out-of-line cases of the functions below.
-Builder appendSlow(Builder a, Builder b);
+// The out-of-line cases of the functions below; a becomes a then b in place.
+void appendSlow(Builder& a, Builder b);
 // s, empty, becomes a character of two bytes or more, or a text too long to be held inline.
 void setWideChar(Step& s, Char c) noexcept;
 void setLongText(Step& s, const Text& t) noexcept;
 
 // Records of a list of steps besides whole steps. Short ones (one header byte): the bytes of a
 // reservation of exactly their length (a copied text, a decimal), or a run of ASCII
-// characters. Long ones: a run of characters (the extra byte tells whether all are ASCII) and
-// a reservation with the bytes it holds (the extra byte is the size reserved).
+// characters. Long ones: a run of characters (the extra byte tells whether all are ASCII), a
+// reservation with the bytes it holds (the extra byte is the size reserved), and a mix of
+// short pieces side by side (RecMix): up to 32 bytes after a mask word, whose low half has a
+// bit for each byte of a reservation of exactly its piece's length and whose high half a bit
+// where each such piece starts; the other bytes are ASCII characters, each needing 4 free
+// bytes. A run writes a mix whole when it has room for every piece of it, and piece by piece,
+// with the usual room tests, when not.
 inline constexpr unsigned KindExact = 0, KindAscii = 1;
-enum Record : Word8 { RecChars = 1, RecReserve = 2 };
+enum Record : Word8 { RecChars = 1, RecReserve = 2, RecMix = 3 };
+inline constexpr std::size_t mixHead = 8, mixMost = 32;
 using Tape = TapeList::Tape<Step>;
+// n <= 32 bytes (W of them readable as words) at the end of a mix at the end of t: ASCII
+// characters or one reservation of exactly n bytes.
+template <bool Ascii, std::size_t W>
+[[gnu::always_inline]] inline void pushMixed(Tape& t, const Word8* p, std::size_t n) {
+    const auto [r, at] = t.appendLong<W, mixHead>(RecMix, mixMost, p, n);
+    if constexpr (!Ascii) {
+        std::uint64_t m;
+        std::memcpy(&m, r + 3, 8);
+        m |= (((std::uint64_t(1) << n) - 1) | std::uint64_t(1) << 32) << at;
+        std::memcpy(r + 3, &m, 8);
+    }
+}
 struct SeqBlock : Heavy {
     SeqBlock() : Heavy(Kind::Seq) {}
     Tape tape;
@@ -200,6 +245,8 @@ public:
     // The empty builder (`mempty`).
     Builder() noexcept = default;
     explicit Builder(detail::Step s) noexcept : s_(std::move(s)) {}
+    Builder(detail::Step::WordsTag t, std::uint64_t head, std::uint64_t first) noexcept : s_(t, head, first) {}
+    Builder(detail::Step::ListTag t, detail::Heavy* list) noexcept : s_(t, list) {}
     bool isEmpty() const noexcept { return s_.kind == detail::StepKind::None; }
     const detail::Step& step() const noexcept { return s_; }
     detail::Step& step() noexcept { return s_; }
@@ -215,33 +262,47 @@ LazyText runBuilder(const Builder& b, Continuation k, Buffer buf);
 LazyText lastChunk(Buffer buf);
 
 namespace detail {
-// Whether b was a short piece (characters or a copied text) and went straight to the end of
-// a, a list that nothing else holds. The common cases are written here in full, so that a
-// piece made inline goes to the tape without a round trip through memory.
-[[gnu::always_inline]] inline bool pushedShort(Builder& a, const Builder& b) {
+// The list of a, when b was a short piece (characters or a copied text) and went straight to
+// its end, a list that nothing else holds; null otherwise. The common cases are written here
+// in full, so that a piece made inline goes to the tape without a round trip through memory.
+[[gnu::always_inline]] inline Heavy* pushedShort(const Builder& a, const Builder& b) {
+    // Headers are read whole: one load each, served from the store that made them.
     const Step& l = a.step();
-    if (l.kind != StepKind::Heavy || !(l.flags & Step::seqFlag) || l.heavy->rcCount() != 1)
-        return false;
+    if ((l.head() & Step::kindAndFlags) != Step::headOf(StepKind::Heavy, Step::seqFlag)) return nullptr;
+    Heavy* const h = l.heavy;
+    if (h->rcCount() != 1) return nullptr;
     const Step& s = b.step();
-    Tape& t = static_cast<SeqBlock*>(l.heavy)->tape;
-    const std::size_t n = s.n;
+    const std::uint64_t sh = s.head();
+    Tape& t = static_cast<SeqBlock*>(h)->tape;
+    const std::size_t n = (sh >> 8) & 0xFF;
     if (n > inlineBytes) __builtin_unreachable(); // held inline
-    if (s.kind == StepKind::Copy) {
-        t.pushShortWide<inlineBytes>(KindExact, s.bytes, n);
-        return true;
+    // Pieces are mostly a few bytes: one word moved instead of four.
+    if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Copy, 0)) {
+        if (n <= 8) pushMixed<false, 8>(t, s.bytes, n);
+        else pushMixed<false, inlineBytes>(t, s.bytes, n);
+        return h;
     }
-    if (s.kind != StepKind::Chars) return false;
-    if (s.flags == Step::asciiFlag) {
-        // Characters mostly come one at a time: one word moved instead of four.
-        if (n <= 8) {
-            if (!t.extendShortWide<8>(KindAscii, s.bytes, n)) t.pushShortWide<8>(KindAscii, s.bytes, n);
-        } else if (!t.extendShortWide<inlineBytes>(KindAscii, s.bytes, n)) {
-            t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
-        }
-    } else {
-        pushCharsStep(t, s);
+    if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Chars, Step::asciiFlag)) {
+        if (n <= 8) pushMixed<true, 8>(t, s.bytes, n);
+        else pushMixed<true, inlineBytes>(t, s.bytes, n);
+        return h;
     }
-    return true;
+    if (s.kind != StepKind::Chars) return nullptr;
+    pushCharsStep(t, s);
+    return h;
+}
+// The result of an append that did not go inline, made in a place of its own: neither operand
+// nor the result is then a place a call writes to, and the inline case keeps them in registers.
+[[gnu::always_inline]] inline Builder appendedApart(Builder& a, Builder&& b) {
+    Builder r(std::move(a));
+    appendSlow(r, std::move(b));
+    return Builder(std::move(r));
+}
+// The result of an append that went to the end of a's list h: a is left empty. The result is
+// made from h, not moved out of a, so that it waits for no reload of what a held.
+[[gnu::always_inline]] inline Builder extended(Builder& a, Heavy* h) noexcept {
+    a.step().kind = StepKind::None;
+    return Builder(Step::ListTag{}, h);
 }
 } // namespace detail
 
@@ -252,14 +313,10 @@ LazyText toLazyTextWith(Int n, const Builder& b);
 
 // The character in UTF-8, a surrogate written as U+FFFD; needs 4 free bytes.
 inline Builder singleton(Char c) {
+    using detail::Step;
+    if (c < 0x80) return Builder(Step::WordsTag{}, Step::headOf(detail::StepKind::Chars, Step::asciiFlag) | 1 << 8, c);
     Builder r;
-    detail::Step& s = r.step();
-    if (c < 0x80) {
-        s.setHead(detail::StepKind::Chars, 1, detail::Step::asciiFlag);
-        Bytes::storeWord(s.bytes, c);
-    } else {
-        detail::setWideChar(s, c);
-    }
+    detail::setWideChar(r.step(), c);
     return r;
 }
 // A reservation of exactly n bytes, 0 < n <= 32, holding what write(p) stores at p[0, n) now,
@@ -291,6 +348,11 @@ Builder fromString(List<Char> s);
 // A text up to 128 bytes is copied into the buffer; a longer one becomes a chunk of its own,
 // shared, not copied.
 inline Builder fromText(const Text& t) {
+    using detail::Step;
+    if (std::size_t(t.len) - 1 < 8) {
+        const std::size_t n = std::size_t(t.len);
+        return Builder(Step::WordsTag{}, Step::headOf(detail::StepKind::Copy, 0) | n << 8, Bytes::loadPartial(t.arr.data() + t.off, n));
+    }
     Builder r;
     detail::Step& s = r.step();
     if (t.len > 0 && t.len <= detail::inlineBytes) {
@@ -331,16 +393,16 @@ Builder asciiThenDecimal(std::string_view ascii, std::int32_t e);
 // A short piece joining such a list goes straight to its end.
 // An operand moved in is taken by reference: the result is moved out of it once.
 [[gnu::always_inline]] inline Builder append(Builder&& a, Builder b) {
-    if (detail::pushedShort(a, b)) return std::move(a);
-    return detail::appendSlow(std::move(a), std::move(b));
+    if (detail::Heavy* h = detail::pushedShort(a, b)) return detail::extended(a, h);
+    return detail::appendedApart(a, std::move(b));
 }
 inline Builder append(const Builder& a, Builder b) { return append(Builder(a), std::move(b)); }
 inline Builder append_(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
 inline Builder mappend(Builder a, Builder b) { return append(std::move(a), std::move(b)); }
 // As append; its own body, so that the operands are not moved once more on the way.
 [[gnu::always_inline]] inline Builder operator+(Builder&& a, Builder b) {
-    if (detail::pushedShort(a, b)) return std::move(a);
-    return detail::appendSlow(std::move(a), std::move(b));
+    if (detail::Heavy* h = detail::pushedShort(a, b)) return detail::extended(a, h);
+    return detail::appendedApart(a, std::move(b));
 }
 inline Builder operator+(const Builder& a, Builder b) { return Builder(a) + std::move(b); }
 inline Builder mempty() { return Builder(); }

@@ -184,7 +184,8 @@ void pushBack(SeqBlock& q, StrictTextBuilder&& b) {
 
 } // namespace
 
-StrictTextBuilder detail::appendSlow(StrictTextBuilder a, StrictTextBuilder b) {
+namespace {
+StrictTextBuilder appendApart(StrictTextBuilder a, StrictTextBuilder b) {
     if (a.sbLength == 0) return b;
     if (b.sbLength == 0) return a;
     Int total;
@@ -196,11 +197,14 @@ StrictTextBuilder detail::appendSlow(StrictTextBuilder a, StrictTextBuilder b) {
         return a;
     }
     auto* q = new SeqBlock();
-    StrictTextBuilder r{total, Access::adopt(q)};
+    StrictTextBuilder r{total, detail::Inline::listWriter(q)};
     pushBack(*q, std::move(a));
     pushBack(*q, std::move(b));
     return r;
 }
+} // namespace
+
+void detail::appendSlow(StrictTextBuilder& a, StrictTextBuilder b) { a = appendApart(std::move(a), std::move(b)); }
 
 StrictTextBuilder sconcat(const std::vector<StrictTextBuilder>& bs) { return mconcat(bs); }
 

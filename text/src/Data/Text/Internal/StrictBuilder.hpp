@@ -76,6 +76,26 @@ private:
     enum class Kind : std::uint8_t { None, Bytes, Text, Block };
     static constexpr int inlineBytes = 24;
     static StrictWriter general(std::function<void(Array::MArray&, Int)> f);
+    // A list's writer: the header and the block alone are set, all that such a writer reads.
+    // Its count byte, unused by blocks, tells a list from the header alone.
+    static constexpr std::uint8_t listMark = 1;
+    struct ListTag {};
+    StrictWriter(ListTag, detail::Block* q) noexcept {
+        setHead(Kind::Block, listMark);
+        block_ = q;
+    }
+    // A writer of n <= 8 bytes held inline, given as a word, the rest zero.
+    struct WordTag {};
+    StrictWriter(WordTag, std::uint8_t n, std::uint64_t w) noexcept {
+        setHead(Kind::Bytes, n);
+        Builder::Bytes::storeWord(bytes_, w);
+        Builder::Bytes::fillWords<inlineBytes - 8>(bytes_ + 8, 0);
+    }
+    std::uint64_t head() const noexcept {
+        std::uint64_t h;
+        std::memcpy(&h, static_cast<const void*>(this), sizeof h);
+        return h;
+    }
     void destroy() noexcept {
         if (kind_ == Kind::Text) text_.~Text();
         else if (kind_ == Kind::Block && block_->rcRelease()) detail::destroyBlock(block_);
@@ -105,10 +125,11 @@ private:
             std::memcpy(static_cast<void*>(bytes_), o.bytes_, inlineBytes);
         }
     }
+    // Word by word: a wider move would read words stored one at a time just before.
     void moveFrom(StrictWriter& o) noexcept {
         copyHead(o);
         if (kind_ == Kind::Block) block_ = o.block_;
-        else std::memcpy(static_cast<void*>(bytes_), static_cast<const void*>(o.bytes_), inlineBytes);
+        else Builder::Bytes::copyWords<inlineBytes>(bytes_, o.bytes_);
         o.kind_ = Kind::None;
     }
     Kind kind_ = Kind::None;
@@ -155,28 +176,53 @@ struct Inline {
     }
     // Adds the n bytes of an inline writer at the end of the list block q, which nothing
     // else holds.
-    static void pushBytes(Block* q, const Word8* p, Int n) {
+    [[gnu::always_inline]] static void pushBytes(Block* q, const Word8* p, Int n) {
         Tape& t = static_cast<SeqBlock*>(q)->tape;
         const std::size_t k = static_cast<std::size_t>(n);
         if (k > StrictWriter::inlineBytes) __builtin_unreachable(); // held inline: the long copy is not needed
+        // Pieces are mostly a few bytes: one word moved instead of three.
         constexpr std::size_t W = StrictWriter::inlineBytes;
-        if (!t.extendShortWide<W>(KindBytes, p, k)) t.pushShortWide<W>(KindBytes, p, k);
+        if (k <= 8) {
+            if (!t.extendShortWide<8>(KindBytes, p, k)) t.pushShortWide<8>(KindBytes, p, k);
+        } else if (!t.extendShortWide<W>(KindBytes, p, k)) {
+            t.pushShortWide<W>(KindBytes, p, k);
+        }
     }
-    // Whether b was a few bytes and went straight to the end of a, a list that nothing else
-    // holds.
-    static bool pushedBytes(StrictTextBuilder& a, const StrictTextBuilder& b) {
+    // The list of a, when b was a few bytes and went straight to its end, a list that nothing
+    // else holds; null otherwise.
+    [[gnu::always_inline]] static Block* pushedBytes(const StrictTextBuilder& a, const StrictTextBuilder& b) {
         const StrictWriter& l = a.sbWrite;
-        if (b.sbWrite.kind_ != StrictWriter::Kind::Bytes || l.kind_ != StrictWriter::Kind::Block ||
-            l.block_->kind != Block::Kind::Seq || l.block_->rcCount() != 1)
-            return false;
+        // The list is told from the header: one load, served from the store that made it.
+        constexpr std::uint64_t list = std::uint64_t(StrictWriter::Kind::Block) | StrictWriter::listMark << 8;
+        if (b.sbWrite.kind_ != StrictWriter::Kind::Bytes || (l.head() & 0xFFFF) != list) return nullptr;
+        Block* const q = l.block_;
+        if (q->rcCount() != 1) return nullptr;
         Int total;
-        if (__builtin_add_overflow(a.sbLength, b.sbLength, &total)) return false; // append raises
-        pushBytes(l.block_, b.sbWrite.bytes_, b.sbLength);
-        a.sbLength = total;
-        return true;
+        if (__builtin_add_overflow(a.sbLength, b.sbLength, &total)) return nullptr; // append raises
+        pushBytes(q, b.sbWrite.bytes_, b.sbLength);
+        return q;
+    }
+    static StrictWriter listWriter(Block* q) noexcept { return StrictWriter(StrictWriter::ListTag{}, q); }
+    static StrictWriter wordWriter(std::size_t n, std::uint64_t w) noexcept {
+        return StrictWriter(StrictWriter::WordTag{}, static_cast<std::uint8_t>(n), w);
+    }
+    // The result of an append that went to the end of a's list q, of `total` bytes now: a is
+    // left empty. The result is made from q, not moved out of a, so that it waits for no
+    // reload of what a held.
+    [[gnu::always_inline]] static StrictTextBuilder extended(StrictTextBuilder& a, Block* q, Int total) noexcept {
+        a.sbWrite.kind_ = StrictWriter::Kind::None;
+        return StrictTextBuilder{total, listWriter(q)};
     }
 };
-StrictTextBuilder appendSlow(StrictTextBuilder a, StrictTextBuilder b);
+// a becomes a then b: the cases not written inline.
+void appendSlow(StrictTextBuilder& a, StrictTextBuilder b);
+// The result of an append that did not go inline, made in a place of its own: neither operand
+// nor the result is then a place a call writes to, and the inline case keeps them in registers.
+[[gnu::always_inline]] inline StrictTextBuilder appendedApart(StrictTextBuilder& a, StrictTextBuilder&& b) {
+    StrictTextBuilder r(std::move(a));
+    appendSlow(r, std::move(b));
+    return StrictTextBuilder(std::move(r));
+}
 void setText(StrictWriter& w, const Text& t);
 } // namespace detail
 
@@ -189,8 +235,8 @@ inline StrictTextBuilder mempty() { return StrictTextBuilder{}; }
 // A piece of a few bytes joining such a list goes straight to its end.
 // An operand moved in is taken by reference: the result is moved out of it once.
 [[gnu::always_inline]] inline StrictTextBuilder append(StrictTextBuilder&& a, StrictTextBuilder b) {
-    if (detail::Inline::pushedBytes(a, b)) return std::move(a);
-    return detail::appendSlow(std::move(a), std::move(b));
+    if (detail::Block* q = detail::Inline::pushedBytes(a, b)) return detail::Inline::extended(a, q, a.sbLength + b.sbLength);
+    return detail::appendedApart(a, std::move(b));
 }
 inline StrictTextBuilder append(const StrictTextBuilder& a, StrictTextBuilder b) {
     return append(StrictTextBuilder(a), std::move(b));
@@ -198,8 +244,8 @@ inline StrictTextBuilder append(const StrictTextBuilder& a, StrictTextBuilder b)
 inline StrictTextBuilder mappend(StrictTextBuilder a, StrictTextBuilder b) { return append(std::move(a), std::move(b)); }
 // As append; its own body, so that the operands are not moved once more on the way.
 [[gnu::always_inline]] inline StrictTextBuilder operator+(StrictTextBuilder&& a, StrictTextBuilder b) {
-    if (detail::Inline::pushedBytes(a, b)) return std::move(a);
-    return detail::appendSlow(std::move(a), std::move(b));
+    if (detail::Block* q = detail::Inline::pushedBytes(a, b)) return detail::Inline::extended(a, q, a.sbLength + b.sbLength);
+    return detail::appendedApart(a, std::move(b));
 }
 inline StrictTextBuilder operator+(const StrictTextBuilder& a, StrictTextBuilder b) {
     return StrictTextBuilder(a) + std::move(b);
@@ -218,6 +264,10 @@ StrictTextBuilder stimes(const N& n, StrictTextBuilder b) {
 Text toText(const StrictTextBuilder& b);
 // Copies the text's bytes.
 inline StrictTextBuilder fromText(const Text& t) {
+    if (std::size_t(t.len) - 1 < 8) {
+        const std::size_t n = std::size_t(t.len);
+        return StrictTextBuilder{t.len, detail::Inline::wordWriter(n, Builder::Bytes::loadPartial(t.arr.data() + t.off, n))};
+    }
     StrictTextBuilder r;
     if (t.len > 0 && t.len <= detail::Inline::bytesLimit) {
         r.sbLength = t.len;

@@ -152,6 +152,35 @@ public:
         l[2] = static_cast<Word8>(l[2] & extra);
         return true;
     }
+    // Appends n bytes (from W readable as words, n <= W <= slack) to the last record when it
+    // is a long one with this tag whose first `head` bytes are its caller's own and whose
+    // other bytes stay within `most` with them; otherwise starts such a record, its `head`
+    // bytes zero. Gives the record and the place of the new bytes after its head.
+    struct Appended {
+        Word8* record;
+        std::size_t at;
+    };
+    template <std::size_t W, std::size_t Head>
+    [[gnu::always_inline]] Appended appendLong(Word8 tag, std::size_t most, const Word8* p, std::size_t n) {
+        static_assert(W <= slack && Head % 8 == 0);
+        const Word8 h = static_cast<Word8>(longFlag | tag);
+        Word8* l = last_;
+        Word8* e = end_;
+        std::size_t at;
+        if (lastHead_ != h || (at = std::size_t(l[1]) - Head) + n > most || std::size_t(limit_ - e) < n) [[unlikely]] {
+            l = room(3 + Head + n);
+            l[0] = lastHead_ = h;
+            l[2] = 0;
+            Bytes::fillWords<Head>(l + 3, 0);
+            last_ = l;
+            e = l + 3 + Head;
+            at = 0;
+        }
+        Bytes::copyWords<W>(e, p);
+        l[1] = static_cast<Word8>(Head + at + n);
+        end_ = e + n;
+        return Appended{l, at};
+    }
     void pushBig(Big&& b) {
         Word8* d = room(8 + sizeof(Big));
         d[0] = bigTag;
