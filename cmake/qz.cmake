@@ -7,8 +7,7 @@
 #     [LINK <target> ...]             # outside libraries (public)
 #     [TEST_LINK <target> ...]        # extra libraries for the test binary
 #     [BENCH_LINK <target> ...]       # extra libraries for benchmarks; missing ones are skipped
-#     [UNITY_BATCH_SIZE <n>]          # test files per unity batch, when not QZ_UNITY_BATCH_SIZE
-#     [INLINED_TESTS])                # sanitized tests keep inlining (see qz_test_options)
+#     [UNITY_BATCH_SIZE <n>])         # test files per unity batch, when not QZ_UNITY_BATCH_SIZE
 #
 # Test binaries are unity builds (QZ_UNITY_BUILD): their files are compiled QZ_UNITY_BATCH_SIZE
 # at a time as one translation unit, in file-name order, after a GoogleTest header precompiled
@@ -43,9 +42,8 @@ endif()
 # smaller and cheaper, so they keep it). AddressSanitizer's checks of test code become calls
 # rather than inline sequences for the same reason: every access is still checked. The
 # libraries themselves keep their inlining in every build.
-# A library whose tests bound the stack its inlined code takes (a fixed number of direct calls
-# nested before a bounce, run on a small stack) keeps inlining: INLINED_TESTS.
-set(qz_inlined_test_options ${qz_test_options})
+# Tests that bound the stack of code nesting a fixed number of direct calls give it more room
+# when __NO_INLINE__ is defined.
 if(QZ_SANITIZE)
   list(APPEND qz_test_options -fno-inline)
   if(QZ_SANITIZE MATCHES "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
@@ -65,7 +63,7 @@ if(QZ_TESTS AND QZ_TEST_PCH)
 endif()
 
 function(qz_library name)
-  cmake_parse_arguments(Q "INLINED_TESTS" "UNITY_BATCH_SIZE" "DEPENDS;LINK;TEST_LINK;BENCH_LINK" ${ARGN})
+  cmake_parse_arguments(Q "" "UNITY_BATCH_SIZE" "DEPENDS;LINK;TEST_LINK;BENCH_LINK" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   set(target qz-${name})
 
@@ -134,15 +132,7 @@ function(qz_library name)
           endif()
         endforeach()
       endif()
-      set(test_options ${qz_test_options})
-      if(Q_INLINED_TESTS)
-        set(test_options ${qz_inlined_test_options})
-      endif()
-      # The precompiled header was built with the common test options; a binary compiled
-      # otherwise parses the header itself.
-      set(pch FALSE)
-      if(TARGET qz-test-pch AND test_options STREQUAL qz_test_options)
-        set(pch TRUE)
+      if(TARGET qz-test-pch)
         target_precompile_headers(${target}-test REUSE_FROM qz-test-pch)
       endif()
       if(QZ_UNITY_BUILD AND QZ_INCLUDE_CHECK AND batched)
@@ -152,14 +142,14 @@ function(qz_library name)
         set_target_properties(${target}-test-includes PROPERTIES UNITY_BUILD OFF
                               CXX_COMPILER_LAUNCHER "${qz_check_launcher}"
                               CXX_LINKER_LAUNCHER "${qz_check_launcher}")
-        if(pch)
+        if(TARGET qz-test-pch)
           target_precompile_headers(${target}-test-includes REUSE_FROM qz-test-pch)
         endif()
-        target_compile_options(${target}-test-includes PRIVATE ${test_options})
+        target_compile_options(${target}-test-includes PRIVATE ${qz_test_options})
         target_link_libraries(${target}-test-includes PRIVATE ${target} GTest::gtest GTest::gmock ${Q_TEST_LINK})
         target_include_directories(${target}-test-includes PRIVATE ${dir}/test)
       endif()
-      target_compile_options(${target}-test PRIVATE ${test_options})
+      target_compile_options(${target}-test PRIVATE ${qz_test_options})
       target_link_libraries(${target}-test PRIVATE ${target} GTest::gtest GTest::gmock GTest::gtest_main ${Q_TEST_LINK})
       target_include_directories(${target}-test PRIVATE ${dir}/test)
       gtest_discover_tests(${target}-test TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST

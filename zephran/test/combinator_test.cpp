@@ -546,12 +546,20 @@ TEST(Runs, PartialResumedTwiceGivesIndependentRuns) {
 }
 
 namespace {
-// Runs f on a thread with a 256 KiB stack.
+// Runs f on a thread with a 256 KiB stack: runs nest a bounded number of direct calls, sized
+// for inlined frames, so without inlining (a sanitizer build's tests) each level takes several
+// times the room and the stack is 1 MiB. Either way it is far less than a long run would need
+// if its depth grew with its input.
 template <class F>
 void onSmallStack(F f) {
+#if defined(__NO_INLINE__)
+    constexpr std::size_t stackBytes = 1024 * 1024;
+#else
+    constexpr std::size_t stackBytes = 256 * 1024;
+#endif
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_attr_setstacksize(&attr, stackBytes);
     pthread_t th;
     auto body = [](void* arg) -> void* {
         (*static_cast<F*>(arg))();
