@@ -150,15 +150,21 @@ const LayoutOptions width40{PageWidth::AvailablePerLine(40, 1.0)};
 
 // One document per size, its lazy parts forced by a first layout: the runs below measure the
 // layouts a program makes of a document it keeps.
-const Dc& warmJson(int records) {
+const Dc& keptJson(int records) {
     static std::map<int, Dc> docs;
     auto it = docs.find(records);
-    if (it == docs.end()) {
-        it = docs.emplace(records, json(records)).first;
-        benchmark::DoNotOptimize(renderString(layoutPretty(width40, it->second)).size());
-        benchmark::DoNotOptimize(renderString(layoutCompact<Unit>(it->second)).size());
-    }
+    if (it == docs.end()) it = docs.emplace(records, json(records)).first;
     return it->second;
+}
+const Dc& warmJson(int records) {
+    static std::map<int, bool> warm;
+    const Dc& d = keptJson(records);
+    if (!warm[records]) {
+        warm[records] = true;
+        benchmark::DoNotOptimize(renderString(layoutPretty(width40, d)).size());
+        benchmark::DoNotOptimize(renderString(layoutCompact<Unit>(d)).size());
+    }
+    return d;
 }
 
 // What the layout holds, in KB: the C library's heap less the output text, and the pooled
@@ -391,17 +397,44 @@ Dc run(int n) {
     return d;
 }
 
+const Dc& keptRun(int n) {
+    static std::map<int, Dc> runs;
+    auto it = runs.find(n);
+    if (it == runs.end()) it = runs.emplace(n, run(n)).first;
+    return it->second;
+}
+const std::vector<StrictText>& keptPieces(int n) {
+    static std::map<int, std::vector<StrictText>> pieces;
+    auto it = pieces.find(n);
+    if (it == pieces.end()) {
+        std::vector<StrictText> ps;
+        for (int i = 0; i < n; ++i) ps.emplace_back(std::string_view(i % 2 ? "x" : "abc"));
+        it = pieces.emplace(n, std::move(ps)).first;
+    }
+    return it->second;
+}
+
 void BM_FuseRun(benchmark::State& st) {
-    Dc d = run(static_cast<int>(st.range(0)));
+    const Dc& d = keptRun(static_cast<int>(st.range(0)));
     for (auto _ : st) benchmark::DoNotOptimize(fuse(FusionDepth::Shallow, d).get());
 }
 BENCHMARK(BM_FuseRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_TextConcatRun(benchmark::State& st) {
-    std::vector<StrictText> pieces;
-    for (int i = 0; i < st.range(0); ++i) pieces.emplace_back(std::string_view(i % 2 ? "x" : "abc"));
+    const std::vector<StrictText>& pieces = keptPieces(static_cast<int>(st.range(0)));
     for (auto _ : st) benchmark::DoNotOptimize(qz::Data::Text::concat(pieces).len);
 }
 BENCHMARK(BM_TextConcatRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// Every kept input is built before any row runs, all of it before any is laid out: one built
+// after earlier rows (or warm-up layouts) have freed their blocks lies scattered over them, and
+// the rows after it would measure the heap's history rather than their own work.
+const bool keptFirst = [] {
+    for (int n : {100000, 1000000}) keptRun(n);
+    for (int n : {100000, 1000000}) keptPieces(n);
+    for (int n : {50, 50000, 200000}) keptJson(n);
+    for (int n : {50, 50000, 200000}) warmJson(n);
+    return true;
+}();
 
 } // namespace
