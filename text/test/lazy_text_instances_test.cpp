@@ -2,6 +2,7 @@
 #include "../../binary/test/helpers.hpp"
 #include "lazy_text_util.hpp"
 
+#include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "qz/Utf8.hpp"
 

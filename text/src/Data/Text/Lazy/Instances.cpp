@@ -7,6 +7,7 @@
 #include "Data/Text/Encoding/Error.hpp"
 #include "Data/Text/Internal/Encoding/Utf8.hpp"
 #include "Data/Text/Lazy/Encoding.hpp"
+#include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "qz/Exception.hpp"
 
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "Data/Data.hpp"
 #include "Data/String.hpp"
 #include "Data/Typeable.hpp"
-#include "Language/Lomen/Zyntax/Syntax.hpp"
+#include "Language/Lomen/Zyntax/Lift.hpp"
 #include "Text/Printf.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
@@ -112,7 +112,8 @@ struct qz::Data::Data_::DataInstance<qz::Data::Text::Internal::Lazy::Text>
 
 // Lifting into syntax: a strict text is rebuilt by `Data.Text.pack` applied to the list of its
 // characters; a lazy text by `Data.Text.Lazy.fromStrict` applied to the lifted strict text of
-// all its characters (one chunk).
+// all its characters (one chunk). Lifting needs Language/Lomen/Zyntax/Syntax.hpp, which
+// declares lift; only the instances are declared here.
 template <>
 struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::Text::Internal::Text>
     : LiftDefaults<qz::Data::Text::Internal::Text> {

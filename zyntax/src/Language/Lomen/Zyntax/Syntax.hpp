@@ -6,6 +6,7 @@
 // Q is the quotation monad reduced to an identity: an action already holds its result, and
 // runQ takes it out. It offers no reification, fresh names or reports yet; `lift` and
 // `liftTyped` produce their trees in it.
+#include "Language/Lomen/Zyntax/Lift.hpp"
 #include "Orvik/Internal/Zyntax/Syntax.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "qz/Exception.hpp"
@@ -20,8 +21,6 @@
 
 namespace qz::Language::Lomen::Zyntax::Syntax {
 
-using namespace qz::Orvik::Internal::Zyntax::Syntax;
-
 // An expression known to have the type T.
 template <class T>
 struct TExp {
@@ -29,15 +28,8 @@ struct TExp {
 };
 
 // ---- the quotation monad ------------------------------------------------------------------------
+// (Q and runQ are in Language/Lomen/Zyntax/Lift.hpp.)
 
-template <class A>
-struct Q {
-    A value;
-};
-template <class A>
-A runQ(Q<A> q) {
-    return std::move(q.value);
-}
 // fail msg: the quotation fails with the message, reported as a user error.
 template <class A>
 [[noreturn]] Q<A> fail(const std::string& message) {
@@ -63,9 +55,7 @@ struct QM {
 
 // ---- the Lift class -----------------------------------------------------------------------------
 
-template <class T>
-struct LiftInstance;
-
+// (LiftInstance and LiftDefaults are in Language/Lomen/Zyntax/Lift.hpp.)
 template <class T>
 concept Lift = requires(const T& x) {
     { LiftInstance<T>::lift(x) } -> std::same_as<Q<Exp>>;
@@ -80,12 +70,6 @@ template <Lift T>
 Q<TExp<T>> liftTyped(const T& x) {
     return LiftInstance<T>::liftTyped(x);
 }
-
-// liftTyped as the same tree, typed.
-template <class T>
-struct LiftDefaults {
-    static Q<TExp<T>> liftTyped(const T& x) { return {TExp<T>{runQ(LiftInstance<T>::lift(x))}}; }
-};
 
 // An integer literal; a word is written as its unsigned value.
 Exp integerLitE(const Integer& i);
