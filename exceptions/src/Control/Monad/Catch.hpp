@@ -17,7 +17,7 @@
 #include "Control/Monad/Trans/Reader.hpp"
 #include "Control/Monad/Trans/State/Strict.hpp"
 #include "Control/Monad/Trans/Writer/Strict.hpp"
-#include "Language/Lomen/Zyntax/Syntax.hpp"
+#include "Language/Lomen/Zyntax/Lift.hpp"
 #include "qz/STM.hpp"
 #include "qz/Thread.hpp"
 

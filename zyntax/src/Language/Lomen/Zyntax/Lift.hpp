@@ -1,8 +1,13 @@
 #pragma once
-// What a type needs to declare its Lift instance: the quotation monad `Q`, typed expressions,
-// the instance template and its default liftTyped. The syntax trees themselves are only named
-// here; code that builds or lifts includes Language/Lomen/Zyntax/Syntax.hpp, which a library
-// declaring instances for its types need not make every includer parse.
+// What a type needs to declare its Lift instance, or a class instance for the quotation monad:
+// `Q` and its tag, typed expressions, the instance template and its default liftTyped. The
+// syntax trees themselves are only named here; code that builds or lifts includes
+// Language/Lomen/Zyntax/Syntax.hpp, which a library declaring instances for its types need not
+// make every includer parse.
+#include "qz/Exception.hpp"
+
+#include <string>
+#include <type_traits>
 #include <utility>
 
 namespace qz::Orvik::Internal::Zyntax::Syntax {
@@ -27,6 +32,28 @@ template <class A>
 A runQ(Q<A> q) {
     return std::move(q.value);
 }
+// fail msg: the quotation fails with the message, reported as a user error.
+template <class A>
+[[noreturn]] Q<A> fail(const std::string& message) {
+    throw userError(message);
+}
+// The monad tag of Q.
+struct QM {
+    template <class A>
+    using apply = Q<A>;
+    template <class A>
+    static Q<std::decay_t<A>> pure(A&& x) {
+        return {std::forward<A>(x)};
+    }
+    template <class A, class K>
+    static auto bind(Q<A> m, K&& k) {
+        return k(std::move(m.value));
+    }
+    template <class F, class A>
+    static auto fmap(F&& f, Q<A> m) -> Q<std::decay_t<decltype(f(std::move(m.value)))>> {
+        return {f(std::move(m.value))};
+    }
+};
 
 // ---- the Lift class -----------------------------------------------------------------------------
 

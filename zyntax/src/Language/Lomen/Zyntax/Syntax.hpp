@@ -28,30 +28,7 @@ struct TExp {
 };
 
 // ---- the quotation monad ------------------------------------------------------------------------
-// (Q and runQ are in Language/Lomen/Zyntax/Lift.hpp.)
-
-// fail msg: the quotation fails with the message, reported as a user error.
-template <class A>
-[[noreturn]] Q<A> fail(const std::string& message) {
-    throw userError(message);
-}
-// The monad tag of Q.
-struct QM {
-    template <class A>
-    using apply = Q<A>;
-    template <class A>
-    static Q<std::decay_t<A>> pure(A&& x) {
-        return {std::forward<A>(x)};
-    }
-    template <class A, class K>
-    static auto bind(Q<A> m, K&& k) {
-        return k(std::move(m.value));
-    }
-    template <class F, class A>
-    static auto fmap(F&& f, Q<A> m) -> Q<std::decay_t<decltype(f(std::move(m.value)))>> {
-        return {f(std::move(m.value))};
-    }
-};
+// (Q, runQ, fail and the tag QM are in Language/Lomen/Zyntax/Lift.hpp.)
 
 // ---- the Lift class -----------------------------------------------------------------------------
 
