@@ -72,6 +72,33 @@ function(qz_library name)
   if(sources)
     add_library(${target} SHARED ${sources})
     set(scope PUBLIC)
+    # Functions a source file keeps to itself have names of their own within its library, so
+    # that its sources can be compiled in unity batches (scripts/unity-names). Checked in every
+    # build, so that a clash shows where it is made, not only where sources are batched.
+    set(cxx ${sources})
+    list(FILTER cxx INCLUDE REGEX "\\.cpp$")
+    execute_process(COMMAND ${PROJECT_SOURCE_DIR}/scripts/unity-names ${cxx}
+                    RESULT_VARIABLE clash OUTPUT_VARIABLE clashes)
+    if(clash)
+      message(FATAL_ERROR "qz-${name}: these functions are file-local in more than one source "
+                          "file, and would meet in one unity batch; rename one of each:\n${clashes}")
+    endif()
+    if(QZ_UNITY_SOURCES)
+      # Most of a small source file's cost is parsing the headers it shares with its neighbours.
+      set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+      if(QZ_INCLUDE_CHECK AND cxx)
+        # Each source alone, front end only, with the library's own flags and include folders.
+        add_library(${target}-includes OBJECT ${cxx})
+        set_target_properties(${target}-includes PROPERTIES UNITY_BUILD OFF
+                              CXX_COMPILER_LAUNCHER "${qz_check_launcher}")
+        target_include_directories(${target}-includes PRIVATE
+                                   $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+        target_compile_definitions(${target}-includes PRIVATE
+                                   $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+        target_compile_options(${target}-includes PRIVATE
+                               $<TARGET_PROPERTY:${target},COMPILE_OPTIONS>)
+      endif()
+    endif()
   else()
     add_library(${target} INTERFACE)
     set(scope INTERFACE)

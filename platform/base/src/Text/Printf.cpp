@@ -24,7 +24,7 @@ void errorBadFormat(Char c) { perror("bad formatting char " + toUtf8(qz::show(c)
 
 namespace {
 
-bool isDigit(Char c) { return c >= U'0' && c <= U'9'; }
+bool isDecimalDigit(Char c) { return c >= U'0' && c <= U'9'; }
 
 // Widths and precisions come from the format and the arguments, so every length derived from
 // them is checked: a sum that would overflow, or a length no string can hold, is an error
@@ -59,7 +59,7 @@ Int readInt(std::u32string_view s) {
 // stoi: the leading digits as a number (0 when there are none) and the rest.
 Int stoi(std::u32string_view& s) {
     std::size_t n = 0;
-    while (n < s.size() && isDigit(s[n])) ++n;
+    while (n < s.size() && isDecimalDigit(s[n])) ++n;
     const Int v = readInt(s.substr(0, n));
     s.remove_prefix(n);
     return v;
@@ -507,7 +507,7 @@ FieldFormat getSpecs(std::u32string_view& cs, std::span<const UPrintf> us, std::
         haveWidth = true;
         // The magnitude of a negative width; the most negative Int stays as it is.
         width = rawWidth < 0 ? static_cast<Int>(Word(0) - static_cast<Word>(rawWidth)) : rawWidth;
-    } else if (isDigit(cs[0])) {
+    } else if (isDecimalDigit(cs[0])) {
         rawWidth = stoi(cs);
         haveWidth = true;
         width = rawWidth;

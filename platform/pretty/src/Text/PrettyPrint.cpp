@@ -57,6 +57,20 @@ const PairNode& asPair(const Node& n) { return static_cast<const PairNode&>(n); 
 const NestNode& asNest(const Node& n) { return static_cast<const NestNode&>(n); }
 const ListNode& asList(const Node& n) { return static_cast<const ListNode&>(n); }
 
+// The arena's blocks and the long texts it keeps as they are; named outside the file's own
+// namespace, as the arena is.
+struct Block {
+    Block* next;
+    std::size_t size; // bytes after the header
+    char* data() { return reinterpret_cast<char*>(this + 1); }
+};
+static_assert(sizeof(Block) % alignof(std::max_align_t) == 0);
+
+struct Owned {
+    Owned* next;
+    String s;
+};
+
 namespace {
 
 // Arenas are ordered by when they were made or last reset, and a node refers only into its own
@@ -70,18 +84,6 @@ constexpr std::size_t blockSize = std::size_t{64} << 10;
 constexpr std::size_t arenaCap = std::size_t{1} << 20;
 // Longer texts keep their own string rather than a copy in the arena.
 constexpr std::size_t ownedText = 1024;
-
-struct Block {
-    Block* next;
-    std::size_t size; // bytes after the header
-    char* data() { return reinterpret_cast<char*>(this + 1); }
-};
-static_assert(sizeof(Block) % alignof(std::max_align_t) == 0);
-
-struct Owned {
-    Owned* next;
-    String s;
-};
 
 // Blocks of arenas that died, kept by each thread for its next arenas so that a large document
 // made again and again is not taken from and handed back to the system each time. The thread's

@@ -29,7 +29,7 @@ namespace {
 namespace CS = Internal::CharSteps;
 using Internal::text;
 
-SrcLoc here(std::source_location w = std::source_location::current()) {
+SrcLoc substringsLoc(std::source_location w = std::source_location::current()) {
     const int line = static_cast<int>(w.line()), col = static_cast<int>(w.column());
     return SrcLoc{"text", "Data.Text", "src/Data/Text/Substrings.cpp", line, col, line, col};
 }
@@ -38,12 +38,12 @@ SrcLoc here(std::source_location w = std::source_location::current()) {
 // report and the frame of `error` are pushed unless the chain is frozen.
 [[noreturn]] void emptyInput(const std::string& fun, const CallStack& cs,
                              std::source_location site = std::source_location::current()) {
-    error("Data.Text." + fun + ": empty input", cs.push("emptyError", here(site)).push("error", here()));
+    error("Data.Text." + fun + ": empty input", cs.push("emptyError", substringsLoc(site)).push("error", substringsLoc()));
 }
 
 // "overflow", as the checked size arithmetic of Data.Text.Internal reports it.
 [[noreturn]] void sizeOverflow(std::source_location site = std::source_location::current()) {
-    SrcLoc loc = here(site);
+    SrcLoc loc = substringsLoc(site);
     loc.srcLocModule = "Data.Text.Internal";
     error("overflow", CallStack().push("error", loc));
 }
@@ -203,7 +203,7 @@ std::pair<Text, Text> breakOn(const Text& needle, const Text& haystack, CallStac
 }
 
 std::pair<Text, Text> breakOnEnd(const Text& needle, const Text& haystack, CallStack cs) {
-    if (needle.len <= 0) emptyInput("breakOn", cs.push("breakOn", here()));
+    if (needle.len <= 0) emptyInput("breakOn", cs.push("breakOn", substringsLoc()));
     // The first match in the reversed texts is the match whose end lies furthest right.
     const Text rh = reversed(haystack), rn = reversed(needle);
     const std::optional<Int> k = firstOccurrence(rn, rh);
@@ -709,7 +709,7 @@ void fillByDoubling(Word8* a, Int u, Int s) noexcept {
     std::memcpy(a + d, a, static_cast<std::size_t>(s - d));
 }
 
-Text runOf(Int n, Char c) {
+Text charRun(Int n, Char c) {
     if (n <= 0) return empty();
     const Char ch = Internal::safe(c);
     if (ch < 0x80) {
@@ -727,14 +727,14 @@ Text runOf(Int n, Char c) {
 
 } // namespace
 
-Text replicateChar(Int n, Char c) { return runOf(n, c); }
+Text replicateChar(Int n, Char c) { return charRun(n, c); }
 
 Text replicate(Int n, const Text& t) {
     if (n <= 0 || t.len <= 0) return empty();
     if (n == 1) return t;
     Int w;
     const Char c = CS::decodeFwd(t.bytes(), w);
-    if (w == t.len) return runOf(n, c);
+    if (w == t.len) return charRun(n, c);
     const Int s = Internal::mul(n, t.len);
     Array::MutableByteArray m = Array::new_(s);
     std::memcpy(m.data(), t.bytes(), static_cast<std::size_t>(t.len));
@@ -745,20 +745,20 @@ Text replicate(Int n, const Text& t) {
 Text justifyLeft(Int k, Char c, const Text& t) {
     const Int m = charCount(t);
     if (m >= k) return t;
-    return append(t, runOf(k - m, c));
+    return append(t, charRun(k - m, c));
 }
 
 Text justifyRight(Int k, Char c, const Text& t) {
     const Int m = charCount(t);
     if (m >= k) return t;
-    return append(runOf(k - m, c), t);
+    return append(charRun(k - m, c), t);
 }
 
 Text center(Int k, Char c, const Text& t) {
     const Int m = charCount(t);
     if (m >= k) return t;
     const Int d = k - m, right = d / 2, left = d - right;
-    return append(append(runOf(left, c), t), runOf(right, c));
+    return append(append(charRun(left, c), t), charRun(right, c));
 }
 
 } // namespace qz::Data::Text

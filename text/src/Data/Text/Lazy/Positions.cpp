@@ -15,11 +15,11 @@ Text prefix(Int64 n, const Text& t) {
     return Chunk(c, [n = n - k, rest = t.restLazy()]() { return prefix(n, rest.force()); });
 }
 
-List<Text> piecesFrom(Int64 k, Text t) {
+List<Text> piecesOfSize(Int64 k, Text t) {
     return List<Text>::defer([k, t = std::move(t)]() -> List<Text> {
         Text p = prefix(k, t);
         if (p.isEmpty()) return List<Text>();
-        return List<Text>::cons(std::move(p), piecesFrom(k, drop(k, t)));
+        return List<Text>::cons(std::move(p), piecesOfSize(k, drop(k, t)));
     });
 }
 
@@ -73,7 +73,7 @@ std::pair<qz::Lazy<Text>, qz::Lazy<Text>> splitAt(Int64 n, const Text& t) {
 
 List<Text> chunksOf(Int64 k, const Text& t) {
     if (k <= 0) return List<Text>();
-    return piecesFrom(k, t);
+    return piecesOfSize(k, t);
 }
 
 Text takeEnd(Int64 n, const Text& t) {

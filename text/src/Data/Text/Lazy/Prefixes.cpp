@@ -9,7 +9,7 @@ namespace {
 
 namespace CS = Internal::CharSteps;
 
-Strict from(const Strict& c, Int i) { return Strict(c.arr, c.off + i, c.len - i); }
+Strict chunkFrom(const Strict& c, Int i) { return Strict(c.arr, c.off + i, c.len - i); }
 
 // A piece of node's chunk followed by node's rest: node itself when the piece is the whole
 // chunk.
@@ -62,7 +62,7 @@ Walk commonWalk(const Text& a, const Text& b) {
                     bn = std::move(nextB);
                     y = bn.chunk();
                 } else {
-                    y = from(y, i);
+                    y = chunkFrom(y, i);
                     if (nextA.isEmpty()) {
                         w.restB = qz::Lazy<Text>::ready(withRest(y, bn));
                         return w;
@@ -74,7 +74,7 @@ Walk commonWalk(const Text& a, const Text& b) {
             }
             if (i == y.len) {
                 w.pieces.push_back(y);
-                x = from(x, i);
+                x = chunkFrom(x, i);
                 Text nextB = bn.rest();
                 if (nextB.isEmpty()) {
                     w.restA = withRest(x, an);
@@ -90,8 +90,8 @@ Walk commonWalk(const Text& a, const Text& b) {
                 const Int cut = isLead(bx) ? i : k;
                 if (cut > 0) {
                     w.pieces.emplace_back(x.arr, x.off, cut);
-                    x = from(x, cut);
-                    y = from(y, cut);
+                    x = chunkFrom(x, cut);
+                    y = chunkFrom(y, cut);
                 }
                 w.restA = withRest(x, an);
                 w.restB = qz::Lazy<Text>::ready(withRest(y, bn));
@@ -153,7 +153,7 @@ List<Text> tailsFrom(qz::Lazy<Text> t);
 List<Text> tailsWithin(Text node) {
     return List<Text>::defer([node = std::move(node)]() -> List<Text> {
         const Strict& c = node.chunk();
-        Text next = Chunk(from(c, CS::widthOfLead(c.bytes()[0])), node.restLazy());
+        Text next = Chunk(chunkFrom(c, CS::widthOfLead(c.bytes()[0])), node.restLazy());
         if (oneChar(next.chunk())) return List<Text>::cons(next, tailsFrom(next.restLazy()));
         return List<Text>::cons(next, tailsWithin(next));
     });

@@ -31,7 +31,7 @@ Int scan(const Strict& c, Int i, const P& p) {
 }
 
 // The text from node's chunk on, without the characters before byte i.
-Text from(const Text& node, Int i) {
+Text fromByte(const Text& node, Int i) {
     const Strict& c = node.chunk();
     if (i == 0) return node;
     return Chunk(Strict(c.arr, c.off + i, c.len - i), node.restLazy());
@@ -53,7 +53,7 @@ template <class P>
 Text remainderFrom(const P& p, Text t) {
     for (; t.isChunk();) {
         const Int i = scan(t.chunk(), 0, p);
-        if (i < t.chunk().len) return from(t, i);
+        if (i < t.chunk().len) return fromByte(t, i);
         Text next = t.rest();
         t = std::move(next);
     }
@@ -93,7 +93,7 @@ List<Text> groupsFrom(std::shared_ptr<const std::function<bool(Char, Char)>> eq,
         const Strict& c = t.chunk();
         Int w;
         const Char x = CS::decodeFwd(c.bytes(), w);
-        Text xs = w < c.len ? from(t, w) : t.rest();
+        Text xs = w < c.len ? fromByte(t, w) : t.rest();
         auto [ys, zs] = breakWith(std::make_shared<const Leaves>(Leaves{eq, x}), xs);
         return List<Text>::cons(Chunk(Show::singleton(x), std::move(ys)), List<Text>::defer([eq, zs]() {
                                     return groupsFrom(eq, zs.force());

@@ -6,6 +6,9 @@
 
 namespace qz::Data::Text::Internal::Builder::RealFloat::Functions {
 
+// The number type, not the namespace Builder::Int that a file compiled with this one declares.
+using qz::Int;
+
 std::pair<Int, std::vector<Int>> roundTo_f(Int n, bool e, const std::vector<Int>& ds) {
     // The kept digits are walked forwards and the carry propagated backwards, without
     // recursion; the list is read only as far as the rule needs.
