@@ -5,6 +5,8 @@
 #include "Data/Zephran/Zepto.hpp"
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <malloc.h>
 #include <string>
 #include <utility>
 
@@ -23,6 +25,19 @@ namespace ZB = qz::Data::Zephran::ByteString;
 using BS = qz::Data::ByteString::ByteString;
 
 namespace {
+
+// A run fed in pieces grows its input buffer past the C library's default trim threshold, and
+// frees it at the end: the library would hand the top of its heap back to the system after
+// some iterations and not others, and the next run would fault the same pages in again. That
+// cost (3-5% of a row, more under load) and its variance belong to the heuristics, not to
+// the parser, so the heap is kept for every row alike; set QZ_BENCH_SYSTEM_HEAP to measure
+// with the defaults.
+const bool steadyHeap = [] {
+    if (std::getenv("QZ_BENCH_SYSTEM_HEAP")) return false;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
 
 const std::string& letters() {
     static const std::string s(1 << 20, 'q');
@@ -84,12 +99,25 @@ std::string nestedInput(std::size_t n = 0) {
     }
     return s + "]";
 }
+// The nested input every row reads, made once: each row reads the same bytes at the same
+// place, rather than a copy wherever the heap happens to put it for that row.
+const std::string& keptNested() {
+    static const std::string s = nestedInput();
+    return s;
+}
+const BS& keptNestedBytes() {
+    static const BS b(keptNested());
+    return b;
+}
 T::Parser<BS, Int> list();
 const T::Parser<BS, Int>& theList() {
     static const T::Parser<BS, Int> l = list();
     return l;
 }
-T::Parser<BS, Int> item() {
+// The item keeps its type, as a C++ user writes a grammar with the typed forms where the
+// library offers them: sepBy then inlines the number and the choice. The recursion goes
+// through the one erased parser, the list.
+auto item() {
     auto digit = I::satisfyElem<BS>([](Word8 w) { return w >= '0' && w <= '9'; });
     auto num = T::fmapP([](const std::vector<Word8>& ds) {
         Int n = 0;
@@ -133,20 +161,20 @@ auto parsePieces(const P& p, const std::string& s) {
 }
 
 void Zephran_nestedWhole(benchmark::State& st) {
-    BS in(nestedInput());
+    const BS& in = keptNestedBytes();
     auto p = list();
     for (auto _ : st) benchmark::DoNotOptimize(ZB::parse(p, in));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }
 void Zephran_nestedPieces4K(benchmark::State& st) {
-    std::string s = nestedInput();
+    const std::string& s = keptNested();
     auto p = list();
     for (auto _ : st) benchmark::DoNotOptimize(parsePieces(p, s));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(s.size()));
 }
 // The lazy driver over the same input as a lazy byte string of 4 KiB chunks (built once).
 void Zephran_nestedLazy4K(benchmark::State& st) {
-    std::string s = nestedInput();
+    const std::string& s = keptNested();
     std::vector<BS> chunks;
     for (std::size_t off = 0; off < s.size(); off += pieceSize) chunks.push_back(pieceAt(s, off));
     auto in = qz::Data::ByteString::Lazy::fromChunks(chunks);
@@ -164,7 +192,7 @@ void Zephran_nestedPiecesMiB(benchmark::State& st) {
 // The same run through continuations only (no direct runs): what a grammar pays where parsers
 // written by hand from run functions alone keep it off the direct path.
 void Zephran_nestedContinuations(benchmark::State& st) {
-    BS in(nestedInput());
+    const BS& in = keptNestedBytes();
     auto p = list();
     int saved = std::exchange(T::detail::directCooldown, 1 << 30);
     for (auto _ : st) {
@@ -222,7 +250,7 @@ struct pg_action<pg_list> {
     }
 };
 void PEGTL_nested(benchmark::State& st) {
-    std::string s = nestedInput();
+    const std::string& s = keptNested();
     for (auto _ : st) {
         std::vector<Int> stack{0};
         pg::memory_input<> mi(s, "");
@@ -260,11 +288,11 @@ BOOST_SPIRIT_DEFINE(xlist)
 // The nested lists summed by an X3 rule, after checking it agrees with the Zephran grammar.
 template <class Rule>
 void x3Nested(benchmark::State& st, const Rule& rule) {
-    std::string s = nestedInput();
+    const std::string& s = keptNested();
     {
         auto it = s.cbegin();
         Int sum = 0;
-        auto z = ZB::parse(list(), BS(s));
+        auto z = ZB::parse(list(), keptNestedBytes());
         if (!boost::spirit::x3::parse(it, s.cend(), rule, sum) || it != s.cend() || !z.isDone() || std::get<2>(z).value != sum)
             st.SkipWithError("the two parsers disagree");
     }

@@ -101,24 +101,40 @@ namespace detail {
 // Separator-element pairs from q, run directly while both are decided on the buffered input:
 // each pair taken appends its element to run and moves q past it. Fail: a pair failed and the
 // list ends at q. Suspend: the separator is undecided at q or, with atElem, the element after
-// it at r.
+// it at r. The parts are called as a direct run calls them, not tried one by one: the pairs
+// are one try.
 template <class I, class A, class S, class DP, class DS>
 Step sepPairs(const DP& p, const DS& s, const Buffer<I>& t, Pos& q, Pos& r, bool& atElem, More more, DCtx& c,
               std::vector<A>& run) {
+    atElem = false;
+    if (!p.ready() || !s.ready()) return Step::Suspend;
+    if (Internal::Types::detail::directCooldown > 0) {
+        --Internal::Types::detail::directCooldown;
+        return Step::Suspend;
+    }
     std::optional<S> sv;
     std::optional<A> x;
+    Step st;
     for (;;) {
         r = q;
         atElem = false;
-        Step st = tryDirectBy<I, S>(s, t, r, more, c, sv);
-        if (st != Step::Ok) return st;
+        st = s(t, r, more, c, sv);
+        if (st != Step::Ok) break;
         Pos e = r;
         atElem = true;
-        st = tryDirectBy<I, A>(p, t, e, more, c, x);
-        if (st != Step::Ok) return st;
+        st = p(t, e, more, c, x);
+        if (st != Step::Ok) break;
         run.push_back(std::move(*x));
         q = e;
     }
+    if (st == Step::Suspend) {
+        c.discard(0);
+        if (c.tooDeep) {
+            c.tooDeep = false;
+            Internal::Types::detail::directCooldown = 4 * DCtx::maxDepth;
+        }
+    }
+    return st;
 }
 
 // The loop of sepBy and sepBy1: after an element at q, a separator then an element extend the
@@ -135,17 +151,23 @@ struct SepLoop {
     // The element's success: the list so far with its value, then the next separator.
     static SuccK<I, A> grown(const std::shared_ptr<const SepLoop>& self, const Acc<A>& acc) {
         return SuccK<I, A>([self, acc](const Buffer<I>& t, Pos q, More more, const A& a) {
-            return bounceCall<I>(&SepLoop::after, self, t, q, more, acc.push(a), std::vector<A>{});
+            return bounceCall<I>(&SepLoop::after, self, t, q, more, acc.push(a), std::optional<A>{});
         });
     }
 
-    // After an element at q: acc then run are the values so far.
+    // After an element at q: acc then first (if any) are the values so far.
     static Out<I> after(const std::shared_ptr<const SepLoop>& self, const Buffer<I>& t, Pos q, More more, Acc<A> acc,
-                        std::vector<A> run) {
+                        std::optional<A> first) {
         if (self->s.direct && self->p.direct) {
             // Separators and elements decided on the buffered input are taken here, without
-            // continuations.
+            // continuations, into a list whose room the thread's runs reuse.
             DCtx c;
+            Held<std::vector<A>> held(c);
+            std::vector<A>& run = refill(*held);
+            if (first) {
+                run.push_back(std::move(*first));
+                first.reset();
+            }
             Pos r;
             bool atElem;
             if (self->pairs(t, q, r, atElem, more, c, run) == Step::Fail)
@@ -157,8 +179,9 @@ struct SepLoop {
                 });
                 return self->p(t, r, more, end, grown(self, acc));
             }
+            acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
         }
-        acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+        if (first) acc = acc.push(*first);
         FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
             return self->succ(tf, q, mf, acc.toVector());
         });
@@ -229,11 +252,7 @@ Parser<I, std::vector<A>> sepByRun(Parser<I, A> p, Parser<I, S> s, typename SepL
             std::optional<A> x;
             Pos q = pos;
             switch (tryDirect(p, t, q, more, c, x)) {
-            case Step::Ok: {
-                std::vector<A> run;
-                run.push_back(std::move(*x));
-                return Loop::after(self, t, q, more, {}, std::move(run));
-            }
+            case Step::Ok: return Loop::after(self, t, q, more, {}, std::move(x));
             case Step::Fail:
                 if constexpr (AllowEmpty) return succ(t, pos, more, std::vector<A>{});
                 else return lose(t, c.failPos, more, c.contexts(), *c.msg);

@@ -32,25 +32,38 @@ struct SpareSlots {
     }
 };
 thread_local SpareSlots spare;
-thread_local bool spareTaken = false;
+// The context holding this thread's places: the innermost one alive. Contexts are locals of
+// the runs, so they end in the reverse order they were made and each hands the places back to
+// the one it borrowed them from.
+thread_local DCtx* holder = nullptr;
 } // namespace
 
-// A context made while another holds the places (a run inside a run) starts empty and frees
-// its own.
 DCtx::DCtx() noexcept {
-    if (!spareTaken) {
-        spareTaken = ownsSpare_ = true;
+    if (holder) {
+        lender_ = holder;
+        freeSlots.swap(lender_->freeSlots);
+    } else {
         freeSlots.swap(spare.lists);
     }
+    holder = this;
 }
+// The values are dropped and the places kept (within keepBytes) when the outermost context
+// ends; a borrower hands them back as they are.
 DCtx::~DCtx() {
-    bool keep = ownsSpare_;
+    holder = lender_;
+    if (lender_) {
+        lender_->freeSlots.swap(freeSlots);
+        // Places the lender made meanwhile (none while runs nest as calls do) are freed.
+        for (Slot* s : freeSlots)
+            while (s) delete std::exchange(s, s->next);
+        return;
+    }
     std::size_t kept = 0;
     for (Slot*& head : freeSlots) {
         Slot** at = &head;
         while (Slot* s = *at) {
-            std::size_t bytes = keep ? s->recycle() : 0;
-            if (keep && bytes <= keepBytes - kept) {
+            std::size_t bytes = s->recycle();
+            if (bytes <= keepBytes - kept) {
                 kept += bytes;
                 at = &s->next;
             } else {
@@ -59,10 +72,7 @@ DCtx::~DCtx() {
             }
         }
     }
-    if (keep) {
-        spare.lists.swap(freeSlots);
-        spareTaken = false;
-    }
+    spare.lists.swap(freeSlots);
 }
 
 std::size_t DCtx::newSlotType() noexcept {

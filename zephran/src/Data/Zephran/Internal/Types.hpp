@@ -297,7 +297,9 @@ struct DCtx {
     };
 
     // The places of the run that last ended on this thread come to the next one, emptied, so
-    // that a thread parsing one input after another grows its lists once, not once per run.
+    // that a thread parsing one input after another grows its lists once, not once per run. A
+    // context made while another is alive on this thread (a loop's continuations run from
+    // inside its frame) borrows that one's places and hands them back when it ends.
     DCtx() noexcept;
     DCtx(const DCtx&) = delete;
     DCtx& operator=(const DCtx&) = delete;
@@ -338,7 +340,7 @@ struct DCtx {
     static std::size_t newSlotType() noexcept;
 
 private:
-    bool ownsSpare_ = false;
+    DCtx* lender_ = nullptr;
 };
 
 namespace detail {
