@@ -87,6 +87,28 @@ TEST(Front, ParseWith) {
     EXPECT_EQ(ioCalls, 2);
 }
 
+// A function of parsed values that runs a parser of its own: a run inside a run on one
+// thread, its lists made while the outer run's are in use. Both keep their own values,
+// whole or fed byte by byte (where the outer run resumes inside its loops).
+TEST(Front, RunInsideARun) {
+    auto ones = C::sepBy(T::fmapP([](const std::vector<Word8>& v) { return Int(v.size()); }, qz::some(byteIs('1'))), byteIs('+'));
+    auto field = T::fmapP([ones](const std::vector<Word8>& ds) {
+        std::string spelled; // "31" spelled "111+1"
+        for (Word8 d : ds) spelled += (spelled.empty() ? "" : "+") + std::string(d - '0', '1');
+        auto r = ZB::parse(qz::before(ones, I::endOfInput<BS>()), bs(spelled));
+        r = C::feed(r, bs(""));
+        String out = U"<";
+        for (Int n : std::get<2>(r).value) out += static_cast<Char>(U'0' + n);
+        return out + U">";
+    }, qz::before(qz::some(digit()), byteIs(';')));
+    auto p = qz::many(field);
+    const std::string in = "31;2;;", expected = R"(Done ";" ["<31>","<2>"])";
+    EXPECT_EQ(render(ZB::parse(p, bs(in))), expected);
+    std::size_t at = 1;
+    auto r = ZB::parseWith([&] { return bs(in.substr(std::min(at++, in.size()), 1)); }, p, bs(in.substr(0, 1)));
+    EXPECT_EQ(render(r), expected);
+}
+
 TEST(Front, ResultsAndParseTest) {
     T::IResult<BS, Int> part = T::Partial<BS, Int>{[](const BS&) -> T::IResult<BS, Int> { throw 1; }};
     T::IResult<BS, Int> f0 = T::Fail<BS>{bs(""), {}, U"x"};
