@@ -220,9 +220,13 @@ void pushStep(Tape& t, Step&& s) {
     case StepKind::None: return;
     case StepKind::Chars:
         if (s.flags == Step::asciiFlag) detail::pushMixed<true, detail::inlineBytes>(t, s.bytes, s.n);
+        else if (s.flags == (Step::asciiFlag | Step::ownFlag)) t.pushShortWide<detail::inlineBytes>(detail::KindAscii, s.bytes, s.n);
         else detail::pushCharsStep(t, s);
         return;
-    case StepKind::Copy: detail::pushMixed<false, detail::inlineBytes>(t, s.bytes, s.n); return;
+    case StepKind::Copy:
+        if (s.flags & Step::ownFlag) t.pushShortWide<detail::inlineBytes>(detail::KindExact, s.bytes, s.n);
+        else detail::pushMixed<false, detail::inlineBytes>(t, s.bytes, s.n);
+        return;
     case StepKind::Write:
         if (s.w.n <= 255) {
             Word8 d[255];
@@ -270,6 +274,9 @@ struct RootRecord {
 };
 static_assert(offsetof(RootRecord, step) == 8);
 
+// Buffers of the common size cut from one array: as many as fit in a 4 KiB allocation.
+constexpr qz::Int blockSize = (4096 - qz::Int(Array::detail::Payload::headerSize)) / smallChunk * smallChunk;
+
 // One run: the current buffer, the positions in the lists still to do (the innermost on
 // top), how far the step on top has got, and the caller's continuation. A run is resumed at
 // most once after each chunk it hands out.
@@ -284,6 +291,27 @@ struct Machine {
     Buffer buf;
     qz::Int pendingAlloc = -1; // size of the array the resumed run starts with, if any
     std::optional<Text> nextChunk; // a chunk to hand out before going on
+    // The array that the run's later buffers of the common size are cut from, one after
+    // another, and where its next one starts: each chunk then costs a count on a shared array
+    // rather than an allocation and a release of its own.
+    Array::MArray block;
+    qz::Int blockAt = blockSize;
+
+    // A buffer of `size` free bytes after the ones written before.
+    Buffer fresh(qz::Int size) {
+        if (size != smallChunk) return newBuffer(size);
+        if (blockAt == blockSize) {
+            block = Array::new_(blockSize);
+            blockAt = 0;
+        }
+        const qz::Int at = blockAt;
+        blockAt += smallChunk;
+        return Buffer{block, at, 0, smallChunk};
+    }
+    // Shrinks an array of the run's own to what was written; one cut from the block stays.
+    void shrink(Buffer& b) {
+        if (!b.array.sameArray(block)) Array::shrinkM(b.array, b.offset + b.used);
+    }
 };
 
 LazyText run(const std::shared_ptr<Machine>& m);
@@ -316,7 +344,7 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
         return Stretch::Chunk;
     }
     if (m.pendingAlloc >= 0) {
-        buf = newBuffer(m.pendingAlloc);
+        buf = m.fresh(m.pendingAlloc);
         m.pendingAlloc = -1;
     }
     // Hands out the bytes written; the run goes on in a new array of `size` bytes.
@@ -333,7 +361,7 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
             handOut(size);
             return false;
         }
-        buf = newBuffer(size);
+        buf = m.fresh(size);
         return true;
     };
     // The written bytes handed out; writing goes on after them in the same array.
@@ -353,9 +381,9 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
     // resumed. With nothing written the new array comes at once (true): an empty chunk would
     // be dropped anyway.
     auto charCut = [&]() {
-        Array::shrinkM(buf.array, buf.offset + buf.used);
+        m.shrink(buf);
         if (buf.used == 0) {
-            buf = newBuffer(smallChunk);
+            buf = m.fresh(smallChunk);
             return true;
         }
         handOut(smallChunk);
@@ -590,9 +618,9 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
                         l = l.tail();
                     }
                     if (l.null()) break;
-                    Array::shrinkM(buf.array, buf.offset + buf.used);
+                    m.shrink(buf);
                     if (buf.used == 0) {
-                        buf = newBuffer(smallChunk);
+                        buf = m.fresh(smallChunk);
                         continue;
                     }
                     m.inList = true;

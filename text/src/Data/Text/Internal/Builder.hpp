@@ -93,8 +93,10 @@ inline constexpr int inlineBytes = 32;
 // right after it was made is served from the pending store. Inline bytes are written and read
 // as whole words likewise (see Bytes.hpp).
 struct Step {
-    // seqFlag lets an append see a list from the header alone.
-    static constexpr std::uint8_t asciiFlag = 1, tailFlag = 2, seqFlag = 4;
+    // seqFlag lets an append see a list from the header alone. ownFlag marks a number's
+    // digits: in a list they are a record of their own, which later short pieces do not join,
+    // so that a stream of numbers of scattered lengths is pushed with no test on its length.
+    static constexpr std::uint8_t asciiFlag = 1, tailFlag = 2, seqFlag = 4, ownFlag = 8;
     StepKind kind = StepKind::None;
     std::uint8_t n = 0;     // Chars and Copy: bytes held inline
     // Chars: all ASCII; a decimal `tail` follows the characters. Heavy: the block is a list.
@@ -287,6 +289,15 @@ namespace detail {
         else pushMixed<true, inlineBytes>(t, s.bytes, n);
         return h;
     }
+    // A number's digits: all their words, whatever their length.
+    if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Copy, Step::ownFlag)) {
+        t.pushShortWide<inlineBytes>(KindExact, s.bytes, n);
+        return h;
+    }
+    if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Chars, Step::asciiFlag | Step::ownFlag)) {
+        t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
+        return h;
+    }
     if (s.kind != StepKind::Chars) return nullptr;
     pushCharsStep(t, s);
     return h;
@@ -326,7 +337,7 @@ template <class F>
 inline Builder exactWords(std::size_t n, F write) {
     Builder r;
     detail::Step& s = r.step();
-    s.setHead(detail::StepKind::Copy, static_cast<std::uint8_t>(n), 0);
+    s.setHead(detail::StepKind::Copy, static_cast<std::uint8_t>(n), detail::Step::ownFlag);
     write(s.bytes);
     return r;
 }
@@ -335,7 +346,7 @@ template <class F>
 inline Builder asciiWords(std::size_t n, F write) {
     Builder r;
     detail::Step& s = r.step();
-    s.setHead(detail::StepKind::Chars, static_cast<std::uint8_t>(n), detail::Step::asciiFlag);
+    s.setHead(detail::StepKind::Chars, static_cast<std::uint8_t>(n), detail::Step::asciiFlag | detail::Step::ownFlag);
     write(s.bytes);
     return r;
 }
