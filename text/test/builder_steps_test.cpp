@@ -334,6 +334,10 @@ TEST(BuilderSteps, ShortPiecesSideBySideAreCutByEachOnesRule) {
         {"characters and texts of 9", {ascii("abcdefghij"), tx("123456789")}},
         {"two-byte character among them", {tx("ab"), Part{B::singleton(Char(0xE9)), "\xC3\xA9", 2}, ch('z')}},
         {"decimals and characters", {Part{BI::decimal(Int(-4071)), "-4071", 0}, ch(','), Part{BI::decimal(Int(7)), "7", 0}}},
+        {"numbers side by side", {Part{BI::decimal(Int(-9071992547409)), "-9071992547409", 0}, Part{BI::hexadecimal(Word64(0xabcdef012)), "abcdef012", 1},
+                                  Part{BI::decimal(Int(5)), "5", 0}, Part{BI::hexadecimal(Word64(0xfffffffffffffff1)), "fffffffffffffff1", 1}}},
+        {"texts and characters after numbers", {Part{BI::decimal(Int(123456789012)), "123456789012", 0}, tx("ab"), ch('c'),
+                                                Part{BI::hexadecimal(Word64(0x1f)), "1f", 1}, ch('d'), tx("efghijklm")}},
     };
     constexpr int n = 90;
     for (const auto& [name, cycle] : cases) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -303,6 +304,31 @@ TEST(LazyBuilder, CustomContinuation) {
     LZ::Text t = B::runBuilder(B::fromString(U"abc"), k, B::Buffer{Data::Text::Array::new_(10), 0, 0, 10});
     EXPECT_EQ(seenUsed, 3);
     EXPECT_EQ(bytes(t.chunk()), "abc");
+}
+
+TEST(LazyBuilder, HeldChunksKeepTheirBytesWhileLaterBuffersAreWritten) {
+    // 120 chunks of 109 characters, each chunk of one letter: many buffers of one run, all held
+    // until the run is over, then checked. The continuation fills the last buffer's 3 free bytes
+    // and a second run of the same builder goes on while the first one's chunks are held.
+    Builder b;
+    for (int i = 0; i < 120 * 109; ++i) b = std::move(b) + B::singleton(Char('a' + i / 109 % 26));
+    auto k = [](B::Buffer buf) {
+        EXPECT_EQ(buf.used, 109);
+        EXPECT_EQ(buf.free, 3);
+        std::memcpy(buf.array.data() + buf.offset + buf.used, "!!!", 3);
+        buf.used += 3;
+        buf.free -= 3;
+        return B::lastChunk(std::move(buf));
+    };
+    const std::vector<Text> first = chunks(B::runBuilder(b, k, B::Buffer{Data::Text::Array::new_(112), 0, 0, 112}));
+    const std::vector<Text> second = chunks(B::toLazyText(b));
+    ASSERT_EQ(first.size(), 120u);
+    ASSERT_EQ(second.size(), 120u);
+    for (std::size_t i = 0; i < 120; ++i) {
+        const std::string letters(109, char('a' + i % 26));
+        EXPECT_EQ(bytes(first[i]), i == 119 ? letters + "!!!" : letters) << i;
+        EXPECT_EQ(bytes(second[i]), letters) << i;
+    }
 }
 
 std::string run(const SB::StrictTextBuilder& b) { return bytes(SB::toText(b)); }
