@@ -678,7 +678,7 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
 // next chunks are made at once, up to this many, and linked with their rests already known;
 // only the last rest is deferred. Which chunks are made, and which of the caller's code runs
 // at which demand, is as if each were made on demand.
-constexpr int aheadChunks = 8;
+constexpr int aheadChunks = 32;
 
 LazyText run(const std::shared_ptr<Machine>& mp) {
     struct Made {
