@@ -399,7 +399,7 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
             if (ascii) {
                 const qz::Int k = std::min(len - i, free - 3);
                 if (k > 0) {
-                    std::memcpy(dst, p + i, static_cast<std::size_t>(k));
+                    Bytes::copy(dst, p + i, static_cast<std::size_t>(k)); // mostly the few bytes before a cut
                     i += k;
                     dst += k;
                     free -= k;
@@ -527,7 +527,7 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
                 if (!chars(r + 1, n, true)) return Stretch::Chunk;
             } else {
                 if (!reserve(n)) return Stretch::Chunk;
-                std::memcpy(buf.array.data() + buf.offset + buf.used, r + 1, static_cast<std::size_t>(n));
+                Bytes::copy(buf.array.data() + buf.offset + buf.used, r + 1, static_cast<std::size_t>(n));
                 commit(n);
             }
             advance(c);
