@@ -477,9 +477,10 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
         }
         const Word8* r = c.cur;
         constexpr unsigned mixTag = TapeList::longFlag | RecMix;
-        if (m.pos == 0 || r[0] == mixTag) {
-            // Small records with room to spare go in one tight loop, from where a mix cut by a
-            // chunk left off; the rest, with the room tests each needs, below.
+        if (m.pos == 0 || r[0] == mixTag || TapeList::isShort(r)) {
+            // Small records with room to spare go in one tight loop, from where a mix or a run
+            // of characters cut by a chunk left off; the rest, with the room tests each needs,
+            // below.
             const Word8* const end = c.end;
             Word8* const start = buf.array.data() + buf.offset + buf.used;
             Word8* dst = start;
@@ -501,18 +502,20 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
                     continue;
                 }
                 if (h - 1u >= 0x7Fu) break; // not a short record
-                const std::size_t n = h & 63u;
+                const std::size_t n = (h & 63u) - skip;
                 if (free < n + (h >> 6) * 3) break; // each ASCII character needs 4 free bytes
+                const Word8* p = r + 1 + skip;
                 if (n <= 32 && free >= 32) {
                     // One wide move: the tape has slack after every record, the array room
                     // after the bytes written.
-                    std::memcpy(dst, r + 1, 32);
+                    std::memcpy(dst, p, 32);
                 } else {
-                    Bytes::copy(dst, r + 1, n);
+                    Bytes::copy(dst, p, n);
                 }
                 dst += n;
                 free -= n;
-                r += 1 + n;
+                r = p + n;
+                skip = 0;
             }
             if (r != c.cur) {
                 commit(dst - start);
