@@ -104,9 +104,14 @@ using detail::SeqBlock;
 
 // Lists are walked with an explicit stack, so a chain nested to any depth on either side
 // runs in constant C++ stack.
-void StrictWriter::operator()(Array::MArray& m, Int o) const {
+namespace {
+
+// Writes w at o, where the bytes from o up to `end` are the writer's own, written in order:
+// a short record is then moved in one or two wide moves while they end by `end`, their bytes
+// past its own to be written over by the records after it.
+void writeWithin(const StrictWriter& w, Array::MArray& m, Int o, Int end) {
     Word8* base = m.data();
-    const SeqBlock* top = Access::writeLeaf(*this, base, m, o);
+    const SeqBlock* top = Access::writeLeaf(w, base, m, o);
     if (!top) return;
     std::vector<detail::Cursor> stack{detail::Cursor::over(top->tape)};
     while (!stack.empty()) {
@@ -119,7 +124,15 @@ void StrictWriter::operator()(Array::MArray& m, Int o) const {
         c.advance();
         if (Builder::TapeList::isShort(r)) {
             const std::size_t n = Builder::TapeList::shortCount(r);
-            std::memcpy(base + o, r + 1, n);
+            // The tape has 32 bytes of slack after every record.
+            if (n < 32 && o + 32 <= end) {
+                std::memcpy(base + o, r + 1, 32);
+            } else if (o + 64 <= end) {
+                std::memcpy(base + o, r + 1, 32);
+                std::memcpy(base + o + 32, r + 33, 32);
+            } else {
+                std::memcpy(base + o, r + 1, n);
+            }
             o += static_cast<Int>(n);
             continue;
         }
@@ -134,6 +147,11 @@ void StrictWriter::operator()(Array::MArray& m, Int o) const {
         else o += e.len;
     }
 }
+
+} // namespace
+
+// The bytes after the writer's own may be someone else's: no move goes past them.
+void StrictWriter::operator()(Array::MArray& m, Int o) const { writeWithin(*this, m, o, o); }
 
 StrictWriter StrictWriter::general(std::function<void(Array::MArray&, Int)> f) {
     return Access::adopt(new detail::GeneralBlock(std::move(f)));
@@ -217,7 +235,7 @@ StrictTextBuilder mconcat(const std::vector<StrictTextBuilder>& bs) {
 Text toText(const StrictTextBuilder& b) {
     if (b.sbLength == 0) return empty();
     Array::MArray m = Array::new_(b.sbLength);
-    b.sbWrite(m, 0);
+    writeWithin(b.sbWrite, m, 0, b.sbLength);
     return Text(Array::unsafeFreeze(std::move(m)), 0, b.sbLength);
 }
 
