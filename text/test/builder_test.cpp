@@ -381,6 +381,34 @@ TEST(StrictBuilder, Stimes) {
     EXPECT_THROW(SB::stimes(Int(1) << 62, SB::fromText(textOf("abcd"))), ErrorCall);
 }
 
+TEST(StrictBuilder, ShortRecordsOfEveryLengthEndExactlyWhereTheirTextDoes) {
+    // Lists of pieces joined into records of 1 to 63 bytes, then a general writer or nothing:
+    // run into a new array, and written into the middle of a filled one, where no byte past
+    // the writer's own may change.
+    for (std::size_t total : {1u, 31u, 32u, 33u, 63u, 64u, 65u, 100u, 127u, 128u, 129u, 200u}) {
+        for (bool tail : {false, true}) {
+            SB::StrictTextBuilder b;
+            std::string want;
+            for (std::size_t i = 0; i < total; i += 3) {
+                const std::string piece = std::string(std::min<std::size_t>(3, total - i), char('a' + i % 26));
+                b = std::move(b) + SB::fromText(textOf(piece));
+                want += piece;
+            }
+            if (tail) {
+                b = std::move(b) + SB::StrictTextBuilder{1, [](Data::Text::Array::MArray& m, Int o) { m.data()[o] = '#'; }};
+                want += '#';
+            }
+            ASSERT_EQ(b.sbLength, Int(want.size()));
+            EXPECT_EQ(run(b), want) << total << " " << tail;
+            Data::Text::Array::MArray m = Data::Text::Array::new_(b.sbLength + 80);
+            std::memset(m.data(), '.', std::size_t(b.sbLength + 80));
+            b.sbWrite(m, 8);
+            const std::string got(reinterpret_cast<const char*>(m.data()), std::size_t(b.sbLength + 80));
+            EXPECT_EQ(got, std::string(8, '.') + want + std::string(72, '.')) << total << " " << tail;
+        }
+    }
+}
+
 TEST(StrictBuilder, LongChainsTakeConstantStack) {
     SB::StrictTextBuilder left, right;
     for (int i = 0; i < 300000; ++i) {
