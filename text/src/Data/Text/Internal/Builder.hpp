@@ -221,6 +221,8 @@ inline constexpr std::size_t mixHead = 8, mixMost = 32;
 using Tape = TapeList::Tape<Step>;
 // n <= 32 bytes (W of them readable as words) at the end of a mix at the end of t: ASCII
 // characters or one reservation of exactly n bytes.
+// The decimal text of e, as a reservation of its exact length, at the end of t.
+void pushDecimal(Tape& t, std::int32_t e);
 template <bool Ascii, std::size_t W>
 [[gnu::always_inline]] inline void pushMixed(Tape& t, const Word8* p, std::size_t n) {
     const auto [r, at] = t.appendLong<W, mixHead>(RecMix, mixMost, p, n);
@@ -236,8 +238,7 @@ struct SeqBlock : Heavy {
     Tape tape;
 };
 
-// The decimal text of e, as a reservation of its exact length, at the end of t.
-void pushDecimal(Tape& t, std::int32_t e);
+
 // The characters of s, not all ASCII or followed by a decimal, at the end of t.
 void pushCharsStep(Tape& t, const Step& s);
 } // namespace detail
@@ -296,6 +297,12 @@ namespace detail {
     }
     if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Chars, Step::asciiFlag | Step::ownFlag)) {
         t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
+        return h;
+    }
+    // A number's characters and its exponent (a floating-point number's exponent form).
+    if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Chars, Step::asciiFlag | Step::ownFlag | Step::tailFlag)) {
+        t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
+        pushDecimal(t, s.tail);
         return h;
     }
     if (s.kind != StepKind::Chars) return nullptr;
