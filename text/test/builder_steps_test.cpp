@@ -5,6 +5,7 @@
 #include "Data/Text/Internal/Builder.hpp"
 #include "Data/Text/Internal/StrictBuilder.hpp"
 #include "Data/Text/Lazy/Builder/Int.hpp"
+#include "Data/Text/Lazy/Builder/RealFloat.hpp"
 
 #include <gtest/gtest.h>
 
@@ -321,8 +322,13 @@ TEST(BuilderSteps, ShortPiecesSideBySideAreCutByEachOnesRule) {
         Builder b;
         std::string bytes;
         Int width; // the UTF-8 length of each character; 0 for a text, one reservation
+        Int tail = 0; // the last bytes are one reservation: a floating-point number's exponent
     };
     auto ch = [](char c) { return Part{B::singleton(Char(c)), std::string(1, c), 1}; };
+    // The exponent form: its characters up to 'e', each needing 4 free bytes, then the exponent.
+    auto rf = [](Double x, const std::string& s) {
+        return Part{qz::Data::Text::Lazy::Builder::RealFloat::realFloat(x), s, 1, Int(s.size() - s.find('e') - 1)};
+    };
     auto tx = [](const std::string& s) { return Part{B::fromText(textOf(s)), s, 0}; };
     auto ascii = [](const std::string& s) { return Part{B::fromString(std::u32string(s.begin(), s.end())), s, 1}; };
     const std::vector<std::pair<const char*, std::vector<Part>>> cases = {
@@ -336,6 +342,8 @@ TEST(BuilderSteps, ShortPiecesSideBySideAreCutByEachOnesRule) {
         {"decimals and characters", {Part{BI::decimal(Int(-4071)), "-4071", 0}, ch(','), Part{BI::decimal(Int(7)), "7", 0}}},
         {"numbers side by side", {Part{BI::decimal(Int(-9071992547409)), "-9071992547409", 0}, Part{BI::hexadecimal(Word64(0xabcdef012)), "abcdef012", 1},
                                   Part{BI::decimal(Int(5)), "5", 0}, Part{BI::hexadecimal(Word64(0xfffffffffffffff1)), "fffffffffffffff1", 1}}},
+        {"exponent forms among texts and numbers", {rf(1.2345e-300, "1.2345e-300"), tx("ab"), rf(-6.02e23, "-6.02e23"), ch(','),
+                                                    Part{BI::decimal(Int(42)), "42", 0}, rf(5e-324, "5.0e-324")}},
         {"texts and characters after numbers", {Part{BI::decimal(Int(123456789012)), "123456789012", 0}, tx("ab"), ch('c'),
                                                 Part{BI::hexadecimal(Word64(0x1f)), "1f", 1}, ch('d'), tx("efghijklm")}},
     };
@@ -357,9 +365,10 @@ TEST(BuilderSteps, ShortPiecesSideBySideAreCutByEachOnesRule) {
             Model model(first);
             for (int i = 0; i < n; ++i) {
                 const Part& p = part(i);
-                const Int len = Int(p.bytes.size());
+                const Int len = Int(p.bytes.size()) - p.tail;
                 if (p.width == 0) model.reserve(len, len);
                 else model.chars(std::vector<Int>(std::size_t(len / p.width), p.width));
+                if (p.tail > 0) model.reserve(p.tail, p.tail);
             }
             const std::vector<Int> sizes = model.done();
             for (const Builder* b : {&sole, &copied, &grown}) {
