@@ -43,8 +43,9 @@ using qz::Char;
 using LazyText = Lazy::Text;
 
 // The array being written and three byte counts: `offset` starts the part not yet handed
-// out, `used` bytes follow it, then `free` bytes. offset + used + free is the array's size;
-// bytes before offset belong to chunks already handed out and are never written again.
+// out, `used` bytes follow it, then `free` bytes. Bytes before offset belong to chunks
+// already handed out and are never written again; bytes after offset + used + free, if the
+// array has any, to later buffers of the same run.
 struct Buffer {
     Array::MArray array;
     Int offset = 0;
