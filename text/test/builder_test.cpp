@@ -331,6 +331,15 @@ TEST(LazyBuilder, HeldChunksKeepTheirBytesWhileLaterBuffersAreWritten) {
     }
 }
 
+TEST(LazyBuilder, NumberPiecesOfNoBytesLeaveAListAsItWas) {
+    auto none = [](Word8*) {};
+    EXPECT_TRUE(B::exactWords(0, none).isEmpty());
+    EXPECT_TRUE(B::asciiWords(0, none).isEmpty());
+    Builder b = B::singleton(U'a') + B::fromText(textOf("bc"));
+    for (int i = 0; i < 3; ++i) b = std::move(b) + B::exactWords(0, none) + B::asciiWords(0, none) + B::singleton(Char('d' + i));
+    EXPECT_EQ(all(b), "abcdef");
+}
+
 std::string run(const SB::StrictTextBuilder& b) { return bytes(SB::toText(b)); }
 
 TEST(StrictBuilder, CharactersAndBytes) {

@@ -338,12 +338,14 @@ inline Builder singleton(Char c) {
     detail::setWideChar(r.step(), c);
     return r;
 }
-// A reservation of exactly n bytes, 0 < n <= 32, holding what write(p) stores at p[0, n) now,
-// as whole 8-byte words (see Bytes.hpp): the chunks of fromText of those bytes, held inline (a
-// number's digits).
+// A reservation of exactly n bytes, n <= 32, holding what write(p) stores at p[0, n) now, as
+// whole 8-byte words (see Bytes.hpp): the chunks of fromText of those bytes, held inline (a
+// number's digits). Of no bytes, the empty builder.
 template <class F>
 inline Builder exactWords(std::size_t n, F write) {
     Builder r;
+    if (n == 0) [[unlikely]] // in a list, a record of no bytes would read as a whole step
+        return r;
     detail::Step& s = r.step();
     s.setHead(detail::StepKind::Copy, static_cast<std::uint8_t>(n), detail::Step::ownFlag);
     write(s.bytes);
@@ -353,6 +355,8 @@ inline Builder exactWords(std::size_t n, F write) {
 template <class F>
 inline Builder asciiWords(std::size_t n, F write) {
     Builder r;
+    if (n == 0) [[unlikely]]
+        return r;
     detail::Step& s = r.step();
     s.setHead(detail::StepKind::Chars, static_cast<std::uint8_t>(n), detail::Step::asciiFlag | detail::Step::ownFlag);
     write(s.bytes);
