@@ -544,63 +544,67 @@ Builder signedFmt(FPFormat fmt, std::optional<Int> decs, const Digits& d) {
 
 namespace {
 
-// The n digits of f < 10^17 as the bytes of three words, the first digit lowest, the rest
-// zero: its seventeen places (leading zeros included) made as a byte and two words, the
-// leading zeros then shifted out as decimalWords does.
-Internal::Builder::Int::Digits::Words seventeenPlaces(Word64 f, unsigned n) {
-    namespace D = Internal::Builder::Int::Digits;
-    const Word64 hi = f / 100000000, top = hi / 100000000;
-    const D::WordPair pair = D::eightDigitsPair(hi % 100000000, f % 100000000);
-    const Word64 mid = pair.a, low = pair.b;
-    const Word64 x0 = (top + '0') | mid << 8, x1 = mid >> 56 | low << 8, x2 = low >> 56;
-    const unsigned drop = 17 - n; // whole words, then bytes
-    const unsigned q = drop >> 3, r = (drop & 7) * 8;
-    const Word64 m0 = Word64(0) - (q == 0), m1 = Word64(0) - (q == 1), m2 = Word64(0) - (q == 2);
-    const Word64 y0 = (x0 & m0) | (x1 & m1) | (x2 & m2), y1 = (x1 & m0) | (x2 & m1), y2 = x2 & m0;
-    auto funnel = [r](Word64 lo, Word64 hi) { return lo >> r | (hi << (63 - r)) << 1; };
-    return {{funnel(y0, y1), funnel(y1, y2), y2 >> r}};
+// For m characters before the exponent's 'e' (2 <= m <= 18), the three words of those m
+// bytes kept and of the 'e' at byte m: the exponent form's length settled by two table loads
+// rather than shifts and masks worked out per number.
+struct Lettering {
+    Word64 keep[3], letter[3];
+};
+constexpr std::array<Lettering, 19> makeLettering() {
+    std::array<Lettering, 19> t{};
+    for (unsigned m = 0; m < t.size(); ++m)
+        for (unsigned i = 0; i < 24; ++i) {
+            if (i < m) t[m].keep[i / 8] |= Word64(0xFF) << (8 * (i % 8));
+            if (i == m) t[m].letter[i / 8] |= Word64('e') << (8 * (i % 8));
+        }
+    return t;
 }
-// The same for f < 10^9 (a single's digits): nine places, a byte and a word.
-Internal::Builder::Int::Digits::Words ninePlaces(Word64 f, unsigned n) {
-    namespace D = Internal::Builder::Int::Digits;
-    const Word64 low = D::eightDigits(f % 100000000);
-    const Word64 x0 = (f / 100000000 + '0') | low << 8, x1 = low >> 56;
-    const unsigned drop = 9 - n;
-    const unsigned r = (drop & 7) * 8;
-    const Word64 m0 = Word64(0) - (drop < 8);
-    const Word64 y0 = (x0 & m0) | (x1 & ~m0), y1 = x1 & m0;
-    return {{y0 >> r | (y1 << (63 - r)) << 1, y1 >> r, 0}};
-}
+constexpr std::array<Lettering, 19> lettering = makeLettering();
 
 // The exponent form of n shortest digits d1d2...dn, '-' first when negative: d1.d2...dn then
 // 'e', or d1.0e for one digit, then the decimal of e - 1, as one character run and its
-// exponent in a step of their own. The characters are made as the three words that step
-// holds, by shifts and masks: the first digit, the point put in after it, the 'e' after the
-// last (no branch on the digit count or the sign, which a stream of numbers seldom repeats).
+// exponent in a step of their own. The digits are first scaled to exactly 17 (9 for a single),
+// so that the first one, the point and the rest always land at the same places: the first
+// digit alone, the rest as 8-digit groups, with no shift that depends on the digit count. A
+// lone digit comes out as d1.0 by itself, the next place being a '0' of the scaling. The sign
+// moves every byte up one place, as a shift of 0 or 8 (no branch on the digit count or the
+// sign, which a stream of numbers seldom repeats).
 template <bool Single>
 Builder shortestExponent(bool negative, Word64 f, Int n, Int e) {
     namespace D = Internal::Builder::Int::Digits;
-    D::Words w = Single ? ninePlaces(f, static_cast<unsigned>(n)) : seventeenPlaces(f, static_cast<unsigned>(n));
-    const Word64 single = Word64(0) - Word64(n == 1);
-    w.w[0] |= single & Word64('0') << 8; // d1.0 for a lone digit
-    const Int kept = n + Int(n == 1);
-    // The point after the first digit: every byte from the second on moves up one place.
-    const D::Words pointed{{(w.w[0] & 0xFF) | Word64('.') << 8 | (w.w[0] << 8 & ~Word64(0xFFFF)),
-                            w.w[1] << 8 | w.w[0] >> 56, w.w[2] << 8 | w.w[1] >> 56}};
-    // 'e' at byte kept + 1 (at most 18: the third word).
-    const unsigned at = static_cast<unsigned>(kept + 1);
-    const Word64 letter = Word64('e') << (8 * (at & 7));
-    const unsigned word = at >> 3;
-    const D::Words lettered{{pointed.w[0] | (letter & (Word64(0) - Word64(word == 0))),
-                             pointed.w[1] | (letter & (Word64(0) - Word64(word == 1))),
-                             pointed.w[2] | (letter & (Word64(0) - Word64(word == 2)))}};
+    constexpr unsigned places = Single ? 9 : 17;
+    const Word64 full = f * D::powersOfTen[places - static_cast<unsigned>(n)];
+    Word64 w0, w1, w2;
+    if constexpr (Single) {
+        const Word64 first = full / 100000000, rest = D::eightDigits(full % 100000000);
+        w0 = (first + '0') | Word64('.') << 8 | rest << 16;
+        w1 = rest >> 48;
+        w2 = 0;
+    } else {
+        const Word64 first = full / 10000000000000000ULL, rest = full % 10000000000000000ULL;
+        const D::WordPair pair = D::eightDigitsPair(rest / 100000000, rest % 100000000);
+        w0 = (first + '0') | Word64('.') << 8 | pair.a << 16;
+        w1 = pair.a >> 48 | pair.b << 16;
+        w2 = pair.b >> 48;
+    }
+    const unsigned m = static_cast<unsigned>(n) + (n == 1 ? 2 : 1); // d1 '.' and the digits kept
+    const Lettering& t = lettering[m];
+    w0 = (w0 & t.keep[0]) | t.letter[0];
+    w1 = (w1 & t.keep[1]) | t.letter[1];
+    w2 = (w2 & t.keep[2]) | t.letter[2];
     const Word64 sign = Word64(0) - Word64(negative);
-    const D::Words out = D::select(sign, D::prefixed('-', lettered), lettered);
-    const std::size_t len = static_cast<std::size_t>(kept) + 2 + (negative ? 1 : 0);
-    Builder b = IB::asciiWords(len, [&](Word8* p) { D::storeWords(p, out); });
-    IB::detail::Step& st = b.step();
-    st.flags |= IB::detail::Step::tailFlag;
-    st.tail = static_cast<std::int32_t>(e - 1);
+    const unsigned shift = 8u & static_cast<unsigned>(sign);
+    const Word64 o0 = w0 << shift | (Word64('-') & sign), o1 = w1 << shift | (w0 >> (63 - shift)) >> 1,
+                 o2 = w2 << shift | (w1 >> (63 - shift)) >> 1;
+    const std::size_t len = std::size_t(m) + 1 + (negative ? 1 : 0);
+    // The header, the exponent in it, is stored as one word: a reader of it soon after (an
+    // append) is then served from that one store rather than waiting on several smaller ones.
+    using IB::detail::Step;
+    const Word64 head = Step::headOf(IB::detail::StepKind::Chars, Step::asciiFlag | Step::tailFlag) | Word64(len) << 8 |
+                        Word64(static_cast<std::uint32_t>(static_cast<std::int32_t>(e - 1))) << 32;
+    Builder b(Step::WordsTag{}, head, o0);
+    IB::Bytes::storeWord(b.step().bytes + 8, o1);
+    IB::Bytes::storeWord(b.step().bytes + 16, o2);
     return b;
 }
 
@@ -657,11 +661,16 @@ Builder shortestGeneric(bool negative, qz::FloatDecimal d) {
     return IB::asciiWords(total, [&](Word8* q) { IB::Bytes::storeWords(q, reinterpret_cast<const Word8*>(from), total); });
 }
 
+template <class T>
+Builder notFinite(T x) {
+    if (std::isnan(x)) return detail::nanText();
+    return x < 0 ? detail::negativeInfinityText() : detail::infinityText();
+}
 // The shortest digits go straight from their buffer into the layout.
 template <class T>
 Builder formatMachine(FPFormat fmt, std::optional<Int> decs, T x) {
-    if (std::isnan(x)) return detail::nanText();
-    if (std::isinf(x)) return x < 0 ? detail::negativeInfinityText() : detail::infinityText();
+    if (!std::isfinite(x)) [[unlikely]]
+        return notFinite(x);
     const bool negative = std::signbit(x);
     if (fmt == FPFormat::Generic && !decs) return shortestGeneric<std::is_same_v<T, Float>>(negative, qz::floatToDecimal(x));
     const qz::FloatDigitBuffer d = qz::floatToDigitBuffer(negative ? -x : x);
@@ -674,6 +683,18 @@ Builder formatMachine(FPFormat fmt, std::optional<Int> decs, T x) {
 
 Builder formatRealFloat(FPFormat fmt, std::optional<Int> decs, Double x) { return formatMachine(fmt, decs, x); }
 Builder formatRealFloat(FPFormat fmt, std::optional<Int> decs, Float x) { return formatMachine(fmt, decs, x); }
+// The Generic layout of the shortest digits on a path of its own, without the other layouts'
+// frame and tests.
+Builder realFloat(Double x) {
+    if (!std::isfinite(x)) [[unlikely]]
+        return notFinite(x);
+    return shortestGeneric<false>(std::signbit(x), qz::floatToDecimal(x));
+}
+Builder realFloat(Float x) {
+    if (!std::isfinite(x)) [[unlikely]]
+        return notFinite(x);
+    return shortestGeneric<true>(std::signbit(x), qz::floatToDecimal(x));
+}
 
 } // namespace qz::Data::Text::Lazy::Builder::RealFloat
 

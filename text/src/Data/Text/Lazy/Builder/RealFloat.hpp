@@ -99,8 +99,9 @@ Builder doFmt(FPFormat fmt, std::optional<qz::Int> decs, const Digits& d);
 
 Builder formatRealFloat(FPFormat fmt, std::optional<qz::Int> decs, Double x);
 Builder formatRealFloat(FPFormat fmt, std::optional<qz::Int> decs, Float x);
-inline Builder realFloat(Double x) { return formatRealFloat(FPFormat::Generic, std::nullopt, x); }
-inline Builder realFloat(Float x) { return formatRealFloat(FPFormat::Generic, std::nullopt, x); }
+// formatRealFloat(FPFormat::Generic, std::nullopt, x).
+Builder realFloat(Double x);
+Builder realFloat(Float x);
 
 namespace detail {
 const Builder& nanText();
