@@ -223,9 +223,15 @@ void RealFloatDoubleBuilderOnly(benchmark::State& st) {
         shapes.push_back({static_cast<std::uint8_t>(e + 1 + (s.find('.') == std::string::npos ? 2 : 0)),
                           static_cast<std::int32_t>(std::stoi(s.substr(e + 1)))});
     }
-    static const std::string pattern = "-1.2345678901234567e";
+    // The step realFloat makes: its header (the exponent in it) stored as one word, then the
+    // characters as whole words.
     runBuilder(st, shapes, [](const Shape& sh) {
-        return B::asciiThenDecimal(std::string_view(pattern).substr(pattern.size() - sh.chars), sh.exponent);
+        using B::detail::Step;
+        const std::uint64_t head = Step::headOf(B::detail::StepKind::Chars, Step::asciiFlag | Step::tailFlag) |
+                                   std::uint64_t(sh.chars) << 8 | std::uint64_t(static_cast<std::uint32_t>(sh.exponent)) << 32;
+        B::Builder b(Step::WordsTag{}, head, 0);
+        storePattern(b.step().bytes, 0x3736353433322e31ULL, sh.chars);
+        return b;
     });
 }
 BENCHMARK(RealFloatDouble)->Unit(benchmark::kMillisecond);

@@ -140,7 +140,7 @@ struct Decimal {
 };
 
 // c * 2^q, c > 0; `closerBelow` when the next value down is half as far as the next value up.
-Decimal shortestDecimal(U64 c, int q, bool closerBelow) {
+[[gnu::always_inline]] inline Decimal shortestDecimal(U64 c, int q, bool closerBelow) {
     const U64 cb = c << 2, cbr = cb + 2;
     U64 cbl;
     int k;
@@ -235,7 +235,7 @@ FloatDigitBuffer bufferOf(Decimal d) {
 }
 
 template <int kMantissaBits, int kBias>
-Decimal decimalOfBits(U64 bits) {
+[[gnu::always_inline]] inline Decimal decimalOfBits(U64 bits) {
     const U64 frac = bits & ((U64{1} << kMantissaBits) - 1);
     const int biased = static_cast<int>(bits >> kMantissaBits);
     if (biased != 0) {

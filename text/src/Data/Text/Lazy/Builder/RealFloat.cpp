@@ -581,11 +581,12 @@ Builder shortestExponent(bool negative, Word64 f, Int n, Int e) {
         w1 = rest >> 48;
         w2 = 0;
     } else {
-        const Word64 first = full / 10000000000000000ULL, rest = full % 10000000000000000ULL;
-        const D::WordPair pair = D::eightDigitsPair(rest / 100000000, rest % 100000000);
-        w0 = (first + '0') | Word64('.') << 8 | pair.a << 16;
-        w1 = pair.a >> 48 | pair.b << 16;
-        w2 = pair.b >> 48;
+        // The first digit and the two groups of eight after it, split side by side.
+        const Word64 first = full / 10000000000000000ULL, q8 = full / 100000000;
+        const Word64 a = D::eightDigits(q8 - first * 100000000), b = D::eightDigits(full - q8 * 100000000);
+        w0 = (first + '0') | Word64('.') << 8 | a << 16;
+        w1 = a >> 48 | b << 16;
+        w2 = b >> 48;
     }
     const unsigned m = static_cast<unsigned>(n) + (n == 1 ? 2 : 1); // d1 '.' and the digits kept
     const Lettering& t = lettering[m];
@@ -613,13 +614,14 @@ Builder shortestExponent(bool negative, Word64 f, Int n, Int e) {
 // its seventeen places (leading zeros included) are stored as a byte and two words where the
 // first significant digit must land, and the few other characters around them.
 template <bool Single>
-Builder shortestGeneric(bool negative, qz::FloatDecimal d) {
+[[gnu::always_inline]] inline Builder shortestGeneric(bool negative, qz::FloatDecimal d) {
     namespace D = Internal::Builder::Int::Digits;
     const Int n = BI::decimalDigitCount(1, d.f);
     const Int e = d.f == 0 ? 0 : d.e + n; // value = 0.d1d2... * 10^e
     if (e < 0 || e > 7) return shortestExponent<Single>(negative, d.f, n, e);
-    const Word64 hi = d.f / 100000000, mid = D::eightDigits(hi % 100000000), low = D::eightDigits(d.f % 100000000);
-    const char top = static_cast<char>('0' + hi / 100000000);
+    const Word64 q16 = d.f / 10000000000000000ULL, q8 = d.f / 100000000;
+    const Word64 mid = D::eightDigits(q8 - q16 * 100000000), low = D::eightDigits(d.f - q8 * 100000000);
+    const char top = static_cast<char>('0' + q16);
     // The places from `at` on, the first significant digit at at + 17 - n.
     auto places = [&](char* at) {
         at[0] = top;

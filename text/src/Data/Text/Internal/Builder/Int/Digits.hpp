@@ -3,6 +3,7 @@
 #include "qz/Types.hpp"
 
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -29,43 +30,30 @@ inline constexpr char digits[201] = "00010203040506070809"
     1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL,
     10000000000000000000ULL};
 
-// The eight decimal digits of x < 10^8, leading zeros included, as the bytes of a word (the
-// first digit lowest): the halves, quarters and digits are split in parallel lanes by
-// multiplications that stand for the divisions by 10^4, 100 and 10.
-[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint64_t x) noexcept {
-    std::uint64_t v = x / 10000 | (x % 10000) << 32;
-    const std::uint64_t hundreds = ((v * 10486) >> 20) & 0x0000007F0000007FULL; // v / 100 in each 32-bit lane
-    v = hundreds | (v - hundreds * 100) << 16;
-    const std::uint64_t tens = ((v * 103) >> 10) & 0x000F000F000F000FULL; // v / 10 in each 16-bit lane
-    v = tens | (v - tens * 10) << 8;
-    return v + 0x3030303030303030ULL;
+// The two digits of p < 100 as the low bytes of a word, the first lowest.
+[[gnu::always_inline]] inline std::uint64_t digitPair(std::uint64_t p) noexcept {
+    std::uint16_t v;
+    std::memcpy(&v, digits + 2 * p, 2);
+    return v;
 }
-
-// eightDigits of a and of b (both below 10^8), made side by side in the two halves of one
-// vector register where there is one: the same steps, half the instructions.
-struct WordPair {
-    std::uint64_t a, b;
-};
-[[gnu::always_inline]] inline WordPair eightDigitsPair(std::uint64_t a, std::uint64_t b) noexcept {
-#if defined(__SSE2__)
-    const __m128i x = _mm_set_epi64x(static_cast<long long>(b), static_cast<long long>(a));
-    // x / 10^4 in each 64-bit lane: (x * 3518437209) >> 45 is exact below 10^8.
-    const __m128i q = _mm_srli_epi64(_mm_mul_epu32(x, _mm_set1_epi64x(3518437209LL)), 45);
-    const __m128i r = _mm_sub_epi32(x, _mm_mul_epu32(q, _mm_set1_epi64x(10000)));
-    const __m128i v = _mm_or_si128(q, _mm_slli_epi64(r, 32)); // four values below 10^4
-    // / 100 in each 32-bit lane: (v * 5243) >> 19 below 43699.
-    const __m128i h = _mm_srli_epi16(_mm_mulhi_epu16(v, _mm_set1_epi32(5243)), 3);
-    const __m128i hr = _mm_sub_epi16(v, _mm_mullo_epi16(h, _mm_set1_epi32(100)));
-    const __m128i w = _mm_or_si128(h, _mm_slli_epi32(hr, 16)); // eight values below 100
-    // / 10 in each 16-bit lane: (w * 6554) >> 16 below 100.
-    const __m128i t = _mm_mulhi_epu16(w, _mm_set1_epi16(6554));
-    const __m128i u = _mm_sub_epi16(w, _mm_mullo_epi16(t, _mm_set1_epi16(10)));
-    const __m128i d = _mm_add_epi8(_mm_or_si128(t, _mm_slli_epi16(u, 8)), _mm_set1_epi8('0'));
-    return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(d)),
-            static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(d, d)))};
-#else
-    return {eightDigits(a), eightDigits(b)};
-#endif
+// The eight decimal digits of x < 10^8, leading zeros included, as the bytes of a word (the
+// first digit lowest). x / 10^6 is taken as a 64.64 fixed-point number, its integer part the
+// first pair; each next pair is the integer part of the fraction times 100. The scale,
+// 2^64 / 10^6 rounded up, errs by less than 10^8 / 2^64 of a unit, which no product by 100
+// brings near the next integer: every pair is exact. The chain is four multiplications (a
+// number's digits are waited on by its store, so their latency counts), and the pairs are
+// table reads beside it.
+[[gnu::always_inline]] inline std::uint64_t eightDigits(std::uint64_t x) noexcept {
+    using U128 = unsigned __int128;
+    U128 y = U128(x) * 18446744073710ULL;
+    const std::uint64_t p0 = static_cast<std::uint64_t>(y >> 64);
+    y = U128(static_cast<std::uint64_t>(y)) * 100;
+    const std::uint64_t p1 = static_cast<std::uint64_t>(y >> 64);
+    y = U128(static_cast<std::uint64_t>(y)) * 100;
+    const std::uint64_t p2 = static_cast<std::uint64_t>(y >> 64);
+    y = U128(static_cast<std::uint64_t>(y)) * 100;
+    const std::uint64_t p3 = static_cast<std::uint64_t>(y >> 64);
+    return digitPair(p0) | digitPair(p1) << 16 | digitPair(p2) << 32 | digitPair(p3) << 48;
 }
 
 // Up to 24 bytes as three words, the first byte lowest.
@@ -77,10 +65,12 @@ struct Words {
 // moved to the start, with no branch on the length: the lengths of numbers in a stream are
 // seldom predictable.
 [[gnu::always_inline]] inline Words decimalWords(std::uint64_t v, unsigned n) noexcept {
-    const std::uint64_t rest = v % 10000000000000000ULL;
-    const std::uint64_t top = eightDigits(v / 10000000000000000ULL);
-    const WordPair pair = eightDigitsPair(rest / 100000000, rest % 100000000);
-    const std::uint64_t mid = pair.a, low = pair.b;
+    // The three groups are split from v side by side, not one after another.
+    const std::uint64_t q16 = v / 10000000000000000ULL, q8 = v / 100000000;
+    // The top group is below 10^4 (2^64 < 1845 * 10^16): four '0's and two pairs.
+    const std::uint64_t hundreds = (q16 * 5243) >> 19; // q16 / 100 below 43699
+    const std::uint64_t top = 0x30303030ULL | (digitPair(hundreds) | digitPair(q16 - hundreds * 100) << 16) << 32;
+    const std::uint64_t mid = eightDigits(q8 - q16 * 100000000), low = eightDigits(v - q8 * 100000000);
     const unsigned drop = 24 - n; // leading zeros to drop: whole words, then bytes
     const unsigned q = drop >> 3, r = (drop & 7) * 8;
     // Selected by masks: a compiler may turn a conditional into a branch.
