@@ -131,6 +131,27 @@ TEST(SignedDecimalWriter, EveryLengthInBothSignsWritesExactlyItsText) {
     }
 }
 
+// Eight digits come from a fixed-point fraction scaled by 100 three times: where the fraction
+// is nearest the next integer (every group of trailing 9s) and at the top of the range, each
+// byte is its digit.
+TEST(EightDigits, ValuesWhoseFractionNearsTheNextPairAreExact) {
+    namespace D = qz::Data::Text::Internal::Builder::Int::Digits;
+    auto check = [](Word64 x) {
+        char want[9];
+        Word64 r = x;
+        for (int i = 7; i >= 0; --i, r /= 10) want[i] = static_cast<char>('0' + r % 10);
+        const Word64 w = D::eightDigits(x);
+        char got[8];
+        std::memcpy(got, &w, 8);
+        ASSERT_EQ(std::string(got, 8), std::string(want, 8)) << x;
+    };
+    for (Word64 a = 0; a < 1000000; ++a) check(a * 100 + 99);
+    for (Word64 a = 0; a < 10000; ++a) check(a * 10000 + 9999);
+    for (Word64 a = 0; a < 100; ++a) check(a * 1000000 + 999999);
+    for (Word64 x = 0; x < 100000; ++x) check(x);
+    for (Word64 x = 99900000; x < 100000000; ++x) check(x);
+}
+
 // ---- machine decimal --------------------------------------------------------------------------
 
 TEST(DecimalBuilder, EveryEightAndSixteenBitValueMatchesToChars) {

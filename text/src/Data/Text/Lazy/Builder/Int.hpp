@@ -82,11 +82,11 @@ inline Builder positive(Word8 v) { return positive(static_cast<Word64>(v)); }
     namespace D = Internal::Builder::Int::Digits;
     const Word64 sign = static_cast<Word64>(v >> 63); // all ones when negative
     const Word64 magnitude = (static_cast<Word64>(v) ^ sign) - sign;
-    const qz::Int n = decimalDigitCount(1, magnitude);
-    const D::Words digits = D::decimalWords(magnitude, static_cast<unsigned>(n));
-    return Internal::Builder::exactWords(static_cast<std::size_t>(n) + (sign & 1), [&](Word8* p) {
-        D::storeWords(p, D::select(sign, D::prefixed('-', digits), digits));
-    });
+    const std::size_t n = static_cast<std::size_t>(decimalDigitCount(1, magnitude)) + (sign & 1);
+    // A negative value keeps one leading '0' more, which becomes the '-'.
+    D::Words digits = D::decimalWords(magnitude, static_cast<unsigned>(n));
+    digits.w[0] ^= ('0' ^ '-') & sign;
+    return Internal::Builder::exactWords(n, [&](Word8* p) { D::storeWords(p, digits); });
 }
 inline Builder boundedDecimal(Int32 v) { return boundedDecimal(static_cast<Int64>(v)); }
 inline Builder boundedDecimal(Int16 v) { return boundedDecimal(static_cast<Int64>(v)); }

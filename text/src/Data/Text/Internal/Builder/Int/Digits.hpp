@@ -60,8 +60,8 @@ inline constexpr char digits[201] = "00010203040506070809"
 struct Words {
     std::uint64_t w[3];
 };
-// The n decimal digits of v (n its digit count, 1 to 20) as the bytes of three words, the
-// rest zero. All 24 digits (leading zeros included) are made eight at a time and the last n
+// The last n decimal places of v (n at least its digit count, up to 24; leading zeros kept
+// as '0's) as the bytes of three words, the rest zero. All 24 digits (leading zeros included) are made eight at a time and the last n
 // moved to the start, with no branch on the length: the lengths of numbers in a stream are
 // seldom predictable.
 [[gnu::always_inline]] inline Words decimalWords(std::uint64_t v, unsigned n) noexcept {
@@ -82,10 +82,6 @@ struct Words {
     // lo >> r with the low r bits of hi above it (r may be 0).
     auto funnel = [r](std::uint64_t lo, std::uint64_t hi) { return lo >> r | (hi << (63 - r)) << 1; };
     return {{funnel(x0, x1), funnel(x1, x2), x2 >> r}};
-}
-// a where the mask is all ones, b where it is zero.
-[[gnu::always_inline]] inline Words select(std::uint64_t mask, const Words& a, const Words& b) noexcept {
-    return {{(a.w[0] & mask) | (b.w[0] & ~mask), (a.w[1] & mask) | (b.w[1] & ~mask), (a.w[2] & mask) | (b.w[2] & ~mask)}};
 }
 // The eight lowercase hexadecimal digits of x, leading zeros included, as the bytes of a word
 // (the first digit lowest): the nibbles spread one to a byte, then each made a character.
@@ -121,10 +117,6 @@ struct Words {
     const std::uint64_t m0 = std::uint64_t(0) - (drop < 8);
     const std::uint64_t x0 = (hi & m0) | (lo & ~m0), x1 = lo & m0;
     return {{x0 >> r | (x1 << (63 - r)) << 1, x1 >> r, 0}};
-}
-// The same with c before the digits (n up to 20: 21 bytes).
-[[gnu::always_inline]] inline Words prefixed(Word8 c, const Words& d) noexcept {
-    return {{d.w[0] << 8 | c, d.w[1] << 8 | d.w[0] >> 56, d.w[2] << 8 | d.w[1] >> 56}};
 }
 [[gnu::always_inline]] inline void storeWords(Word8* p, const Words& d) noexcept {
     Bytes::storeWord(p, d.w[0]);
