@@ -544,9 +544,9 @@ Builder signedFmt(FPFormat fmt, std::optional<Int> decs, const Digits& d) {
 
 namespace {
 
-// For m characters before the exponent's 'e' (2 <= m <= 18), the three words of those m
-// bytes kept and of the 'e' at byte m: the exponent form's length settled by two table loads
-// rather than shifts and masks worked out per number.
+// For m characters before the exponent's 'e' (3 <= m <= 18), the three words that keep those
+// m bytes and the three that put the 'e' at byte m: the exponent form's length is settled by
+// reading them rather than by shifts and masks worked out per number.
 struct Lettering {
     Word64 keep[3], letter[3];
 };

@@ -61,9 +61,9 @@ struct Words {
     std::uint64_t w[3];
 };
 // The last n decimal places of v (n at least its digit count, up to 24; leading zeros kept
-// as '0's) as the bytes of three words, the rest zero. All 24 digits (leading zeros included) are made eight at a time and the last n
-// moved to the start, with no branch on the length: the lengths of numbers in a stream are
-// seldom predictable.
+// as '0's) as the bytes of three words, the rest zero. All 24 places are made eight at a time
+// and the last n moved to the start, with no branch on the length: the lengths of numbers in
+// a stream are seldom predictable.
 [[gnu::always_inline]] inline Words decimalWords(std::uint64_t v, unsigned n) noexcept {
     // The three groups are split from v side by side, not one after another.
     const std::uint64_t q16 = v / 10000000000000000ULL, q8 = v / 100000000;
