@@ -4,6 +4,7 @@
 #include "Orvik/Num/Decimal.hpp"
 #include "qz/CallStack.hpp"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -34,6 +35,19 @@ qz::Int writeMinimum(Word8* p, Word64, Word64) noexcept {
     return 20;
 }
 
+// The decimal text of each v < 1000, first digit lowest, with its length in the top byte.
+constexpr std::array<std::uint32_t, 1000> makeThreeDigits() {
+    std::array<std::uint32_t, 1000> t{};
+    for (std::uint32_t v = 0; v < 1000; ++v) {
+        const std::uint32_t k = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+        std::uint32_t w = 0, r = v;
+        for (std::uint32_t i = k; i-- > 0; r /= 10) w |= ('0' + r % 10) << (8 * i);
+        t[v] = w | k << 24;
+    }
+    return t;
+}
+constexpr std::array<std::uint32_t, 1000> threeDigits = makeThreeDigits();
+
 } // namespace
 
 qz::Int signedDecimalLength(Int64 v) noexcept {
@@ -44,15 +58,21 @@ qz::Int signedDecimalLength(Int64 v) noexcept {
 
 qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept {
     // Short values (exponents, counts) as one word, sign included, with no branch on the sign
-    // or the length: a caller's next write waits on the length, so it comes from comparisons
-    // made side by side rather than a chain of a bit count, a table and a shift.
+    // or the length: a caller's next write waits on the length, so it comes from one table
+    // read, or from comparisons made side by side, rather than a chain of a bit count, a table
+    // and a shift.
     const Word64 sign = static_cast<Word64>(v >> 63); // all ones when negative
     const Word64 magnitude = (static_cast<Word64>(v) ^ sign) - sign;
     if (magnitude < 10000000) [[likely]] {
         qz::Int k;
         Word64 digits;
-        if (magnitude < 10000) [[likely]] {
-            // Four places (an exponent's): the two pairs in 16-bit lanes, then their digits.
+        if (magnitude < 1000) [[likely]] {
+            // An exponent's: its digits and count read at once.
+            const std::uint32_t t = threeDigits[magnitude];
+            k = t >> 24;
+            digits = t & 0xFFFFFF;
+        } else if (magnitude < 10000) {
+            // Four places: the two pairs in 16-bit lanes, then their digits.
             k = 1 + qz::Int(magnitude >= 10) + qz::Int(magnitude >= 100) + qz::Int(magnitude >= 1000);
             const Word64 hundreds = (magnitude * 5243) >> 19; // magnitude / 100 below 43699
             Word64 x = hundreds | (magnitude - hundreds * 100) << 16;
