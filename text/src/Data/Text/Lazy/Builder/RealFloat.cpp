@@ -570,7 +570,7 @@ constexpr std::array<Lettering, 19> lettering = makeLettering();
 // moves every byte up one place, as a shift of 0 or 8 (no branch on the digit count or the
 // sign, which a stream of numbers seldom repeats).
 template <bool Single>
-Builder shortestExponent(bool negative, Word64 f, Int n, Int e) {
+[[gnu::always_inline]] inline Builder shortestExponent(bool negative, Word64 f, Int n, Int e) {
     namespace D = Internal::Builder::Int::Digits;
     constexpr unsigned places = Single ? 9 : 17;
     const Word64 full = f * D::powersOfTen[places - static_cast<unsigned>(n)];
