@@ -4,7 +4,6 @@
 #include "Orvik/Num/Decimal.hpp"
 #include "qz/CallStack.hpp"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -35,18 +34,6 @@ qz::Int writeMinimum(Word8* p, Word64, Word64) noexcept {
     return 20;
 }
 
-// The decimal text of each v < 1000, first digit lowest, with its length in the top byte.
-constexpr std::array<std::uint32_t, 1000> makeThreeDigits() {
-    std::array<std::uint32_t, 1000> t{};
-    for (std::uint32_t v = 0; v < 1000; ++v) {
-        const std::uint32_t k = v >= 100 ? 3 : v >= 10 ? 2 : 1;
-        std::uint32_t w = 0, r = v;
-        for (std::uint32_t i = k; i-- > 0; r /= 10) w |= ('0' + r % 10) << (8 * i);
-        t[v] = w | k << 24;
-    }
-    return t;
-}
-constexpr std::array<std::uint32_t, 1000> threeDigits = makeThreeDigits();
 
 } // namespace
 
@@ -56,47 +43,28 @@ qz::Int signedDecimalLength(Int64 v) noexcept {
     return decimalDigitCount(2, static_cast<Word64>(-v));
 }
 
-qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept {
-    // Short values (exponents, counts) as one word, sign included, with no branch on the sign
-    // or the length: a caller's next write waits on the length, so it comes from one table
-    // read, or from comparisons made side by side, rather than a chain of a bit count, a table
-    // and a shift.
+qz::Int detail::writeSignedDecimalLong(Word8* p, Int64 v) noexcept {
+    // Counts and other values of four digits or more: up to seven as one word, the length from
+    // comparisons made side by side.
     const Word64 sign = static_cast<Word64>(v >> 63); // all ones when negative
     const Word64 magnitude = (static_cast<Word64>(v) ^ sign) - sign;
     if (magnitude < 10000000) [[likely]] {
         qz::Int k;
         Word64 digits;
-        if (magnitude < 1000) [[likely]] {
-            // An exponent's: its digits and count read at once.
-            const std::uint32_t t = threeDigits[magnitude];
-            k = t >> 24;
-            digits = t & 0xFFFFFF;
-        } else if (magnitude < 10000) {
-            // Four places: the two pairs in 16-bit lanes, then their digits.
-            k = 1 + qz::Int(magnitude >= 10) + qz::Int(magnitude >= 100) + qz::Int(magnitude >= 1000);
+        if (magnitude < 10000) {
+            // Four digits: the two pairs in 16-bit lanes, then their digits.
+            k = 4;
             const Word64 hundreds = (magnitude * 5243) >> 19; // magnitude / 100 below 43699
             Word64 x = hundreds | (magnitude - hundreds * 100) << 16;
             const Word64 tens = ((x * 103) >> 10) & 0x000F000FULL; // x / 10 in each lane
             x = tens | (x - tens * 10) << 8;
-            digits = (x + 0x30303030ULL) >> (8 * (4 - k));
+            digits = x + 0x30303030ULL;
         } else {
             k = 5 + qz::Int(magnitude >= 100000) + qz::Int(magnitude >= 1000000);
             digits = Internal::Builder::Int::Digits::eightDigits(magnitude) >> (8 * (8 - k));
         }
-        const Word64 w = (digits << (8 & sign)) | ('-' & sign);
         const qz::Int n = k + static_cast<qz::Int>(sign & 1);
-        // Exactly n bytes. The first, middle and last byte are right at any length; from four
-        // bytes on, two overlapping halves cover the rest, and below that they go to a scratch
-        // word instead (the lengths of exponents in a stream are seldom predictable).
-        Word8 scratch[8];
-        Word8* const halves = n >= 4 ? p : scratch;
-        const qz::Int back = n >= 4 ? n - 4 : 0;
-        const auto a = static_cast<std::uint32_t>(w), b = static_cast<std::uint32_t>(w >> (8 * back));
-        std::memcpy(halves, &a, 4);
-        std::memcpy(halves + back, &b, 4);
-        p[0] = static_cast<Word8>(w);
-        p[n / 2] = static_cast<Word8>(w >> (8 * (n / 2)));
-        p[n - 1] = static_cast<Word8>(w >> (8 * (n - 1)));
+        detail::storeExact(p, (digits << (8 & sign)) | ('-' & sign), n);
         return n;
     }
     if (v >= 0) return writePositive(p, static_cast<Word64>(v), static_cast<Word64>(decimalDigitCount(1, static_cast<Word64>(v))));

@@ -19,6 +19,8 @@
 #include "qz/Types.hpp"
 
 #include <concepts>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -61,8 +63,41 @@ void writeDecimalDigits(Word8* last, U v) noexcept {
 
 // The length of v's decimal text, '-' included.
 qz::Int signedDecimalLength(Int64 v) noexcept;
-// Stores v's decimal text at p and returns its length.
-qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept;
+
+namespace detail {
+// Stores the low n bytes of w (1 <= n <= 8) at p, exactly those. The first, middle and last
+// byte are right at any length; from four bytes on, two overlapping halves cover the rest,
+// and below that they go to a scratch word instead (the lengths of exponents in a stream are
+// seldom predictable).
+[[gnu::always_inline]] inline void storeExact(Word8* p, Word64 w, qz::Int n) noexcept {
+    Word8 scratch[8];
+    Word8* const halves = n >= 4 ? p : scratch;
+    const qz::Int back = n >= 4 ? n - 4 : 0;
+    const auto a = static_cast<std::uint32_t>(w), b = static_cast<std::uint32_t>(w >> (8 * back));
+    std::memcpy(halves, &a, 4);
+    std::memcpy(halves + back, &b, 4);
+    p[0] = static_cast<Word8>(w);
+    p[n / 2] = static_cast<Word8>(w >> (8 * (n / 2)));
+    p[n - 1] = static_cast<Word8>(w >> (8 * (n - 1)));
+}
+// writeSignedDecimal of a value whose magnitude is 1000 or more.
+qz::Int writeSignedDecimalLong(Word8* p, Int64 v) noexcept;
+} // namespace detail
+
+// Stores v's decimal text at p, exactly its bytes, and returns its length. Magnitudes below
+// 1000 (an exponent's) are written here, where the call is made: their digits and count are
+// one table read, the sign a shift, with no branch on either (a caller's next write waits on
+// the length).
+[[gnu::always_inline]] inline qz::Int writeSignedDecimal(Word8* p, Int64 v) noexcept {
+    const Word64 sign = static_cast<Word64>(v >> 63); // all ones when negative
+    const Word64 magnitude = (static_cast<Word64>(v) ^ sign) - sign;
+    if (magnitude >= 1000) [[unlikely]]
+        return detail::writeSignedDecimalLong(p, v);
+    const std::uint32_t t = Internal::Builder::Int::Digits::threeDigits[magnitude];
+    const qz::Int n = static_cast<qz::Int>(t >> 24) + static_cast<qz::Int>(sign & 1);
+    detail::storeExact(p, (Word64(t & 0xFFFFFF) << (8 & sign)) | ('-' & sign), n);
+    return n;
+}
 
 // The decimal digits of an unsigned value.
 [[gnu::always_inline]] inline Builder positive(Word64 v) {

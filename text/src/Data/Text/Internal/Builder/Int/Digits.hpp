@@ -2,6 +2,7 @@
 #include "Data/Text/Internal/Builder/Bytes.hpp"
 #include "qz/Types.hpp"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #if defined(__SSE2__)
@@ -29,6 +30,20 @@ inline constexpr char digits[201] = "00010203040506070809"
     10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL, 100000000000000ULL,
     1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL, 1000000000000000000ULL,
     10000000000000000000ULL};
+
+// The decimal text of each v < 1000, first digit lowest, with its length in the top byte.
+constexpr std::array<std::uint32_t, 1000> makeThreeDigits() {
+    std::array<std::uint32_t, 1000> t{};
+    for (std::uint32_t v = 0; v < 1000; ++v) {
+        const std::uint32_t k = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+        std::uint32_t w = 0, r = v;
+        for (std::uint32_t i = k; i-- > 0; r /= 10) w |= ('0' + r % 10) << (8 * i);
+        t[v] = w | k << 24;
+    }
+    return t;
+}
+// Hidden, as powersOfTen is.
+[[gnu::visibility("hidden")]] inline constexpr std::array<std::uint32_t, 1000> threeDigits = makeThreeDigits();
 
 // The two digits of p < 100 as the low bytes of a word, the first lowest.
 [[gnu::always_inline]] inline std::uint64_t digitPair(std::uint64_t p) noexcept {
