@@ -66,10 +66,11 @@ template <class Sig>
 class Fn;
 template <class R, class... A>
 class Fn<R(A...)> {
+    // One entry for both ways of calling: `self` is the handle called through when o is owned,
+    // else an empty one. A single entry keeps each closure type to one compiled call.
     struct Base : qz::RcObject {
         virtual ~Base() = default;
-        virtual R call(A&&... a) const = 0;
-        virtual R consume(Fn& self, A&&... a) const = 0;
+        virtual R call(Ownership o, Fn& self, A&&... a) const = 0;
     };
     // A paused decoder fed by copy makes one of these per piece: they come from the small-block
     // stores rather than the C library.
@@ -81,19 +82,9 @@ class Fn<R(A...)> {
         explicit Impl(std::in_place_t, Args&&... args) : f(std::forward<Args>(args)...) {}
         static constexpr bool reusing = std::is_invocable_v<F&, Ownership, Fn&, A...>;
         static constexpr bool aware = std::is_invocable_v<F&, Ownership, A...>;
-        R call(A&&... a) const override {
-            if constexpr (reusing) {
-                Fn none;
-                return f(Ownership{false}, none, std::forward<A>(a)...);
-            } else if constexpr (aware) {
-                return f(Ownership{false}, std::forward<A>(a)...);
-            } else {
-                return f(std::forward<A>(a)...);
-            }
-        }
-        R consume([[maybe_unused]] Fn& self, A&&... a) const override {
-            if constexpr (reusing) return f(Ownership{true}, self, std::forward<A>(a)...);
-            else if constexpr (aware) return f(Ownership{true}, std::forward<A>(a)...);
+        R call([[maybe_unused]] Ownership o, [[maybe_unused]] Fn& self, A&&... a) const override {
+            if constexpr (reusing) return f(o, self, std::forward<A>(a)...);
+            else if constexpr (aware) return f(o, std::forward<A>(a)...);
             else return f(std::forward<A>(a)...);
         }
     };
@@ -115,14 +106,18 @@ public:
         r.p_ = qz::Rc<const Base>::adopt(new Impl<F>(std::in_place, std::forward<Args>(args)...));
         return r;
     }
-    R operator()(A... a) const& { return p_->call(std::forward<A>(a)...); }
+    R operator()(A... a) const& {
+        Fn none;
+        return p_->call(Ownership{false}, none, std::forward<A>(a)...);
+    }
     // Calls through this handle and gives it up; when it was the only one, the closure is told
     // it owns its captures (and may keep itself alive by handing the handle on).
     R operator()(A... a) && {
         Fn self = std::move(*this);
         const Base* b = self.p_.get();
-        if (self.p_.unique()) return b->consume(self, std::forward<A>(a)...);
-        return b->call(std::forward<A>(a)...);
+        if (self.p_.unique()) return b->call(Ownership{true}, self, std::forward<A>(a)...);
+        Fn none;
+        return b->call(Ownership{false}, none, std::forward<A>(a)...);
     }
     explicit operator bool() const noexcept { return static_cast<bool>(p_); }
 };
@@ -238,8 +233,11 @@ struct Cursor {
 
 // ---- decoders -----------------------------------------------------------------------------
 
+// A decoder's node is held by an intrusive count rather than a std::shared_ptr: every decoder
+// a program builds is a node type of its own, and each would otherwise bring its own control
+// block type (with its virtual functions and type information).
 template <class T>
-struct GetNode {
+struct GetNode : qz::RcObject {
     virtual ~GetNode() = default;
     // Direct style; on Ok the value is in `out` and c.p is past it. On More the cursor's
     // position is meaningless (the caller restarts from its own saved state).
@@ -253,7 +251,7 @@ class Get {
 public:
     using value_type = T;
     Get() = default;
-    explicit Get(std::shared_ptr<const GetNode<T>> n) : n_(std::move(n)) {}
+    explicit Get(qz::Rc<const GetNode<T>> n) : n_(std::move(n)) {}
 
     Status fast(Cursor& c, std::optional<T>& out) const { return n_->fast(c, out); }
     // Runs on the current input i with the success continuation k.
@@ -275,10 +273,10 @@ public:
         }
         return n_->slow(std::move(i), std::move(k));
     }
-    const std::shared_ptr<const GetNode<T>>& node() const noexcept { return n_; }
+    const qz::Rc<const GetNode<T>>& node() const noexcept { return n_; }
 
 private:
-    std::shared_ptr<const GetNode<T>> n_;
+    qz::Rc<const GetNode<T>> n_;
 };
 
 namespace detail {
@@ -295,7 +293,7 @@ struct FnNode final : GetNode<T> {
 // A decoder from its two forms: fast(Cursor&, std::optional<T>&) -> Status and slow(ByteString, Cont<T>) -> Decoder.
 template <class T, class F, class S>
 Get<T> makeGet(F fast, S slow) {
-    return Get<T>(std::make_shared<const detail::FnNode<T, F, S>>(std::move(fast), std::move(slow)));
+    return Get<T>(qz::Rc<const GetNode<T>>::adopt(new detail::FnNode<T, F, S>(std::move(fast), std::move(slow))));
 }
 
 // ---- chunk accumulation that survives re-applied continuations -----------------------------
