@@ -61,20 +61,13 @@ Outcome<A> decodeArray(const Bytes& input) {
 
 template <class A>
 void expectArrayFail(const Bytes& input, Int64 offset, const std::string& message) {
-    Outcome<A> o = decodeArray<A>(input);
-    EXPECT_FALSE(o.ok);
-    EXPECT_EQ(o.offset, offset);
-    EXPECT_EQ(o.message, message);
+    expectBoxedFail(boxed<A, SameArray>(C::get<A>()), input, offset, message);
 }
 
 // Encodes a, checks the bytes, decodes them back every way and compares.
 template <class A>
 void expectArrayCodec(const A& a, const Bytes& expected) {
-    EXPECT_EQ(enc(a), expected);
-    Outcome<A> o = decodeArray<A>(expected);
-    ASSERT_TRUE(o.ok) << o.message;
-    EXPECT_EQ(o.offset, static_cast<Int64>(expected.size()));
-    EXPECT_TRUE(sameArray(*o.value, a));
+    expectBoxedCodec(enc(a), box<A, SameArray>(a), boxed<A, SameArray>(C::get<A>()), expected);
 }
 
 const Bytes kThree = cat({count(0), count(2), count(3), {1, 2, 3}});

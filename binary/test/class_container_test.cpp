@@ -66,34 +66,36 @@ TEST(ClassLists, CountsAndNesting) {
 
 // A list suspended at a chunk boundary may be resumed more than once, from any earlier state,
 // with different input: each resumption gives what a whole run over its own bytes gives.
-template <class T>
-void expectIndependentResumptions(const std::vector<T>& xs, const std::vector<T>& ys, std::size_t cut1, std::size_t cut2) {
-    using V = std::vector<T>;
-    Bytes x = enc(xs), y = enc(ys);
+void expectBoxedIndependentResumptions(const G::Get<Boxed>& g, const Bytes& x, const Bytes& y, const Boxed& xs,
+                                       std::size_t cut1, std::size_t cut2) {
     ASSERT_EQ(x.size(), y.size());
     auto slice = [](const Bytes& b, std::size_t from, std::size_t to) { return ByteString(b.data() + from, to - from); };
-    auto finish = [&](const G::Decoder<V>& d, const Bytes& b, std::size_t from) {
+    auto finish = [&](const G::Decoder<Boxed>& d, const Bytes& b, std::size_t from) {
         return G::pushEndOfInput(G::pushChunk(d, slice(b, from, b.size())));
     };
-    auto wholeOf = [&](std::size_t at) { return G::runGet(C::get<V>(), lazy(cat({Bytes(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(at)), Bytes(y.begin() + static_cast<std::ptrdiff_t>(at), y.end())}))); };
-    G::Decoder<V> s1 = G::pushChunk(G::runGetIncremental(C::get<V>()), slice(x, 0, cut1));
-    G::Decoder<V> s2 = G::pushChunk(s1, slice(x, cut1, cut2));
+    auto wholeOf = [&](std::size_t at) { return G::runGet(g, lazy(cat({Bytes(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(at)), Bytes(y.begin() + static_cast<std::ptrdiff_t>(at), y.end())}))); };
+    G::Decoder<Boxed> s1 = G::pushChunk(G::runGetIncremental(g), slice(x, 0, cut1));
+    G::Decoder<Boxed> s2 = G::pushChunk(s1, slice(x, cut1, cut2));
     ASSERT_TRUE(s1.isPartial());
     ASSERT_TRUE(s2.isPartial());
     for (int round = 0; round < 2; ++round) {
-        G::Decoder<V> a = finish(s2, x, cut2);
+        G::Decoder<Boxed> a = finish(s2, x, cut2);
         ASSERT_TRUE(a.isDone());
         EXPECT_TRUE(a.done().value == xs);
-        G::Decoder<V> b = finish(s1, y, cut1);
+        G::Decoder<Boxed> b = finish(s1, y, cut1);
         ASSERT_TRUE(b.isDone());
         EXPECT_TRUE(b.done().value == wholeOf(cut1));
-        G::Decoder<V> c = finish(s2, y, cut2);
+        G::Decoder<Boxed> c = finish(s2, y, cut2);
         ASSERT_TRUE(c.isDone());
         EXPECT_TRUE(c.done().value == wholeOf(cut2));
-        G::Decoder<V> e = G::pushEndOfInput(s2);
+        G::Decoder<Boxed> e = G::pushEndOfInput(s2);
         ASSERT_TRUE(e.isFail());
         EXPECT_EQ(e.fail().message, "not enough bytes");
     }
+}
+template <class T>
+void expectIndependentResumptions(const std::vector<T>& xs, const std::vector<T>& ys, std::size_t cut1, std::size_t cut2) {
+    expectBoxedIndependentResumptions(boxed(C::get<std::vector<T>>()), enc(xs), enc(ys), box(xs), cut1, cut2);
 }
 
 TEST(ClassLists, ResumedAcrossChunksIndependently) {
@@ -108,20 +110,19 @@ TEST(ClassLists, ResumedAcrossChunksIndependently) {
 
 // A decoder given up by its caller (fed as an rvalue) hands what it gathered over instead of
 // copying it; the outcome must be exactly that of the copying form.
-template <class T>
-void expectMovedFeedingMatches(const std::vector<T>& xs, std::size_t piece, std::size_t dropTail) {
-    using V = std::vector<T>;
-    Bytes b = cat({enc(xs), {0xEE, 0xFF}});
+void expectBoxedMovedFeedingMatches(const G::Get<Boxed>& g, const Bytes& encoded, const Boxed& xs, std::size_t piece,
+                                    std::size_t dropTail) {
+    Bytes b = cat({encoded, {0xEE, 0xFF}});
     b.resize(b.size() - dropTail);
     auto feed = [&](bool moved) {
-        G::Decoder<V> d = G::runGetIncremental(C::get<V>());
+        G::Decoder<Boxed> d = G::runGetIncremental(g);
         for (std::size_t at = 0; at < b.size() && d.isPartial(); at += piece) {
             ByteString c(b.data() + at, std::min(piece, b.size() - at));
             d = moved ? G::pushChunk(std::move(d), c) : G::pushChunk(d, c);
         }
         return G::pushEndOfInput(d);
     };
-    G::Decoder<V> copied = feed(false), moved = feed(true);
+    G::Decoder<Boxed> copied = feed(false), moved = feed(true);
     SCOPED_TRACE("piece " + std::to_string(piece) + ", dropTail " + std::to_string(dropTail));
     ASSERT_EQ(moved.isDone(), copied.isDone());
     ASSERT_EQ(moved.isFail(), copied.isFail());
@@ -129,7 +130,7 @@ void expectMovedFeedingMatches(const std::vector<T>& xs, std::size_t piece, std:
         ASSERT_TRUE(moved.isDone());
         EXPECT_TRUE(moved.done().value == xs);
         EXPECT_TRUE(copied.done().value == xs);
-        EXPECT_EQ(moved.done().offset, static_cast<Int64>(enc(xs).size()));
+        EXPECT_EQ(moved.done().offset, static_cast<Int64>(encoded.size()));
         EXPECT_EQ(moved.done().offset, copied.done().offset);
         EXPECT_EQ(toBytes(moved.done().input), toBytes(copied.done().input));
     } else {
@@ -139,6 +140,10 @@ void expectMovedFeedingMatches(const std::vector<T>& xs, std::size_t piece, std:
         EXPECT_EQ(moved.fail().offset, copied.fail().offset);
         EXPECT_EQ(toBytes(moved.fail().input), toBytes(copied.fail().input));
     }
+}
+template <class T>
+void expectMovedFeedingMatches(const std::vector<T>& xs, std::size_t piece, std::size_t dropTail) {
+    expectBoxedMovedFeedingMatches(boxed(C::get<std::vector<T>>()), enc(xs), box(xs), piece, dropTail);
 }
 
 TEST(ClassLists, MovedFeedingMatchesCopying) {

@@ -219,12 +219,11 @@ TEST(FeedingByCopy, HostileCountsHoldOnlyTheInput) {
 // Every decoder given back along a run fed by copy, kept and resumed later with the rest of the
 // input through either form, ends as the whole run does; one resumed with other bytes ends as
 // a whole run of those bytes does, and the run it came from is not disturbed.
-template <class T>
-void keptDecodersResumeIndependently(const T& x, const T& y, std::size_t piece) {
-    const Bytes a = enc(x), b = enc(y);
+void keptBoxedDecodersResumeIndependently(const G::Get<Boxed>& g, const Bytes& a, const Bytes& b, const Boxed& x,
+                                          std::size_t piece) {
     ASSERT_EQ(a.size(), b.size());
-    std::vector<G::Decoder<T>> kept;
-    G::Decoder<T> d = G::runGetIncremental(C::get<T>());
+    std::vector<G::Decoder<Boxed>> kept;
+    G::Decoder<Boxed> d = G::runGetIncremental(g);
     for (std::size_t at = 0; at < a.size(); at += piece) {
         kept.push_back(d);
         d = G::pushChunk(d, ByteString(a.data() + at, std::min(piece, a.size() - at)));
@@ -236,20 +235,24 @@ void keptDecodersResumeIndependently(const T& x, const T& y, std::size_t piece) 
         const std::size_t at = j * piece;
         const Bytes rest(a.begin() + static_cast<std::ptrdiff_t>(at), a.end());
         const Bytes other(b.begin() + static_cast<std::ptrdiff_t>(at), b.end());
-        const T expected = G::runGet(C::get<T>(), lazy(cat({Bytes(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(at)), other})));
-        G::Decoder<T> same = G::pushEndOfInput(G::pushChunk(kept[j], ByteString(rest)));
-        G::Decoder<T> fork = G::pushEndOfInput(G::pushChunk(kept[j], ByteString(other)));
+        const Boxed expected = G::runGet(g, lazy(cat({Bytes(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(at)), other})));
+        G::Decoder<Boxed> same = G::pushEndOfInput(G::pushChunk(kept[j], ByteString(rest)));
+        G::Decoder<Boxed> fork = G::pushEndOfInput(G::pushChunk(kept[j], ByteString(other)));
         ASSERT_TRUE(same.isDone() && fork.isDone()) << "at " << at;
         EXPECT_TRUE(same.done().value == x) << "at " << at;
         EXPECT_TRUE(fork.done().value == expected) << "at " << at;
         // Elements read from bytes joined across pieces by one run are not rewritten by another.
         EXPECT_TRUE(same.done().value == x) << "at " << at;
         // The kept one given up last: the pieces it gathered are handed on.
-        G::Decoder<T> last = G::pushEndOfInput(G::pushChunk(std::move(kept[j]), ByteString(rest)));
+        G::Decoder<Boxed> last = G::pushEndOfInput(G::pushChunk(std::move(kept[j]), ByteString(rest)));
         ASSERT_TRUE(last.isDone()) << "at " << at;
         EXPECT_TRUE(last.done().value == x) << "at " << at;
     }
     EXPECT_TRUE(d.done().value == x);
+}
+template <class T>
+void keptDecodersResumeIndependently(const T& x, const T& y, std::size_t piece) {
+    keptBoxedDecodersResumeIndependently(boxed(C::get<T>()), enc(x), enc(y), box(x), piece);
 }
 
 TEST(FeedingByCopy, KeptDecodersResumeIndependently) {

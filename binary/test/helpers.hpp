@@ -37,11 +37,13 @@ struct Boxed {
     bool operator==(const Boxed& o) const { return eq(p.get(), o.p.get()); }
 };
 template <class T, class Eq = std::equal_to<T>>
+Boxed box(T v) {
+    return Boxed{std::make_shared<T>(std::move(v)),
+                 [](const void* a, const void* b) { return Eq{}(*static_cast<const T*>(a), *static_cast<const T*>(b)); }};
+}
+template <class T, class Eq = std::equal_to<T>>
 G::Get<Boxed> boxed(const G::Get<T>& g) {
-    return G::fmapG([](T v) {
-        return Boxed{std::make_shared<T>(std::move(v)),
-                     [](const void* a, const void* b) { return Eq{}(*static_cast<const T*>(a), *static_cast<const T*>(b)); }};
-    }, g);
+    return G::fmapG([](T v) { return box<T, Eq>(std::move(v)); }, g);
 }
 template <class T>
 Outcome<T> unboxed(Outcome<Boxed>&& w) {
@@ -95,22 +97,30 @@ Outcome<T> decodeAs(const Bytes& input) {
     return decodeAllWays(C::get<T>(), input);
 }
 
-// Encodes x, checks the bytes, and decodes them back every way.
-template <class T>
-void expectCodec(const T& x, const Bytes& expected) {
-    EXPECT_EQ(enc(x), expected);
-    Outcome<T> o = decodeAs<T>(expected);
+// The checks of expectCodec and expectFail over the boxed decoder g, compiled once.
+inline void expectBoxedCodec(const Bytes& encoded, const Boxed& x, const G::Get<Boxed>& g, const Bytes& expected) {
+    EXPECT_EQ(encoded, expected);
+    Outcome<Boxed> o = decodeBoxedAllWays(g, expected, {1, 3, 4096});
     ASSERT_TRUE(o.ok) << o.message;
     EXPECT_TRUE(*o.value == x);
     EXPECT_EQ(o.offset, static_cast<qz::Int64>(expected.size()));
 }
-
-template <class T>
-void expectFail(const Bytes& input, qz::Int64 offset, const std::string& message) {
-    Outcome<T> o = decodeAs<T>(input);
+inline void expectBoxedFail(const G::Get<Boxed>& g, const Bytes& input, qz::Int64 offset, const std::string& message) {
+    Outcome<Boxed> o = decodeBoxedAllWays(g, input, {1, 3, 4096});
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.offset, offset);
     EXPECT_EQ(o.message, message);
+}
+
+// Encodes x, checks the bytes, and decodes them back every way.
+template <class T>
+void expectCodec(const T& x, const Bytes& expected) {
+    expectBoxedCodec(enc(x), box(x), boxed(C::get<T>()), expected);
+}
+
+template <class T>
+void expectFail(const Bytes& input, qz::Int64 offset, const std::string& message) {
+    expectBoxedFail(boxed(C::get<T>()), input, offset, message);
 }
 
 } // namespace binary_test
