@@ -395,10 +395,7 @@ G::Internal::Decoder CountedMore<T, Count>::chunk(G::Internal::PartialK& self, s
         std::size_t used = static_cast<std::size_t>(c.p - i.data());
         return run->k(i.unsafeSlice(used, i.size() - used), std::move(segs).collect(std::move(cur)));
     }
-    if (s == Status::Fail) {
-        std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
-        return G::Internal::Fail{i.unsafeSlice(at, i.size() - at), c.takeMessage()};
-    }
+    if (s == Status::Fail) return G::Internal::failedAt(i, c);
     std::size_t at = static_cast<std::size_t>(c.p - i.data());
     held = static_cast<Int>(cur.size() - before);
     // Only this call reaches this state: an owned continuation's, or a copy (see operator()).
@@ -471,8 +468,7 @@ G::Internal::Decoder countedSlow(Get<T> elem, bool own, Int total, ByteString i,
     return CountedMore<T, Count>{std::move(run), {}, total, 0, seen, {}}.chunk(none, std::nullopt, i);
 }
 
-template <class T>
-Status checkCount(Cursor& c, Int n) {
+inline Status checkCount(Cursor& c, Int n) {
     if (n < 0) return c.failHere(negativeCountMessage(n));
     return Status::Ok;
 }
@@ -481,7 +477,7 @@ template <class T>
 Get<std::vector<T>> getMany(Int n, Get<T> elem, bool own) {
     return G::makeGet<std::vector<T>>(
         [n, elem, own](Cursor& c, std::optional<std::vector<T>>& out) {
-            if (checkCount<T>(c, n) != Status::Ok) return Status::Fail;
+            if (checkCount(c, n) != Status::Ok) return Status::Fail;
             out.emplace();
             Int bound = c.avail();
             if constexpr (FixedBinary<T>) {

@@ -57,6 +57,25 @@ WholeRun feedWhole(Internal::Decoder start, const LazyByteString& l) {
     LazyByteString unread = unreadRest(in, rest);
     return WholeRun{std::move(d), offset, std::move(unread)};
 }
+void settleSingle(WholeOutcome& r, Internal::Status s, const ByteString& c, Cursor& cur) {
+    if (s == Status::Ok) {
+        std::size_t used = static_cast<std::size_t>(cur.p - c.data());
+        r.ok = true;
+        r.rest = LazyByteString::Chunk(c.unsafeSlice(used, c.size() - used), LazyByteString());
+        r.offset = static_cast<Int64>(used);
+        return;
+    }
+    std::size_t at = static_cast<std::size_t>(cur.failAt - c.data());
+    r.rest = LazyByteString::Chunk(c.unsafeSlice(at, c.size() - at), LazyByteString());
+    r.offset = static_cast<Int64>(at);
+    r.message = cur.takeMessage();
+}
+void settleFed(WholeOutcome& r, WholeRun& w) {
+    if (w.end.isDone()) r.ok = true;
+    else r.message = std::move(std::get<Internal::Fail>(w.end.v).message);
+    r.rest = std::move(w.rest);
+    r.offset = w.offset;
+}
 void wrongOutcome() { throw std::bad_variant_access(); }
 void runGetError(const char* who, Int64 offset, const std::string& msg) {
     qz::error(std::string(who) + std::to_string(offset) + ": " + msg);

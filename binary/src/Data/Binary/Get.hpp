@@ -224,15 +224,25 @@ struct WholeRun {
 WholeRun feedWhole(Internal::Decoder start, const LazyByteString& l);
 } // namespace detail
 
-// The outcome of a whole-input run.
-template <class T>
-struct WholeResult {
+// What a whole-input run gives whatever its result type.
+struct WholeOutcome {
     bool ok = false;
     LazyByteString rest;
     Int64 offset = 0;
     std::string message;
+};
+// The outcome of a whole-input run.
+template <class T>
+struct WholeResult : WholeOutcome {
     std::optional<T> value;
 };
+
+namespace detail {
+// The outcome of a run over the single chunk c that ended (Ok or Fail) with cursor cur, and
+// that of a fed run (a Done's value is the caller's to take). Compiled once for every type.
+void settleSingle(WholeOutcome& r, Internal::Status s, const ByteString& c, Cursor& cur);
+void settleFed(WholeOutcome& r, WholeRun& w);
+} // namespace detail
 
 // Runs g over all of l: a single chunk is decoded in place without continuations; otherwise the
 // chunks are fed one by one.
@@ -246,31 +256,15 @@ WholeResult<T> runWhole(const Get<T>& g, const LazyByteString& l) {
         cur.hasOrigin = true;
         std::optional<T> v;
         Status s = g.fast(cur, v);
-        if (s == Status::Ok) {
-            std::size_t used = static_cast<std::size_t>(cur.p - c.data());
-            r.ok = true;
-            r.rest = LazyByteString::Chunk(c.unsafeSlice(used, c.size() - used), LazyByteString());
-            r.offset = static_cast<Int64>(used);
-            r.value = std::move(v);
-            return r;
-        }
-        if (s == Status::Fail) {
-            std::size_t at = static_cast<std::size_t>(cur.failAt - c.data());
-            r.rest = LazyByteString::Chunk(c.unsafeSlice(at, c.size() - at), LazyByteString());
-            r.offset = static_cast<Int64>(at);
-            r.message = cur.takeMessage();
+        if (s != Status::More) {
+            detail::settleSingle(r, s, c, cur);
+            if (s == Status::Ok) r.value = std::move(v);
             return r;
         }
     }
     detail::WholeRun w = detail::feedWhole(Internal::startGet(g), l);
-    if (w.end.isDone()) {
-        r.ok = true;
-        r.value = Internal::takeDoneValue<T>(w.end.done());
-    } else {
-        r.message = std::move(std::get<Internal::Fail>(w.end.v).message);
-    }
-    r.rest = std::move(w.rest);
-    r.offset = w.offset;
+    if (w.end.isDone()) r.value = Internal::takeDoneValue<T>(w.end.done());
+    detail::settleFed(r, w);
     return r;
 }
 

@@ -26,6 +26,11 @@ ByteString concatChunks(const std::vector<ByteString>& cs) {
     });
 }
 
+Decoder failedAt(const ByteString& i, Cursor& c) {
+    std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
+    return Fail{i.unsafeSlice(at, i.size() - at), c.takeMessage()};
+}
+
 Decoder feedEnd(Decoder d) {
     if (d.isPartial()) {
         PartialK q = std::get<Partial>(std::move(d.v)).k;

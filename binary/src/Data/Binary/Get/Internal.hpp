@@ -233,6 +233,14 @@ struct Cursor {
 
 // ---- decoders -----------------------------------------------------------------------------
 
+// What a cursor over i leaves: the unread rest after a success, the failure (the input from
+// where it failed, and its message) after a Fail. Shared by every decoder's run, so compiled once.
+inline ByteString unreadAfter(const ByteString& i, const Cursor& c) {
+    std::size_t used = static_cast<std::size_t>(c.p - i.data());
+    return i.unsafeSlice(used, i.size() - used);
+}
+Decoder failedAt(const ByteString& i, Cursor& c);
+
 // A decoder's node is held by an intrusive count rather than a std::shared_ptr: every decoder
 // a program builds is a node type of its own, and each would otherwise bring its own control
 // block type (with its virtual functions and type information).
@@ -259,15 +267,10 @@ public:
         Cursor c(i, false);
         std::optional<T> v;
         switch (n_->fast(c, v)) {
-        case Status::Ok: {
-            std::size_t used = static_cast<std::size_t>(c.p - i.data());
-            ByteString rest = i.unsafeSlice(used, i.size() - used);
-            return std::move(k)(std::move(rest), std::move(*v));
-        }
-        case Status::Fail: {
-            std::size_t at = static_cast<std::size_t>(c.failAt - i.data());
-            return Fail{i.unsafeSlice(at, i.size() - at), c.takeMessage()};
-        }
+        case Status::Ok:
+            return std::move(k)(unreadAfter(i, c), std::move(*v));
+        case Status::Fail:
+            return failedAt(i, c);
         case Status::More:
             break;
         }
