@@ -33,10 +33,15 @@ struct Reap;
 } // namespace detail
 
 // Each constructor struct names itself and lists its members, for the generic equality, ordering
-// and rendering of the library.
+// and rendering of the library. members() is a template so that only the library's own source,
+// which calls it, forms the tuples: as a plain inline function every includer compiled a few
+// hundred of them, about half of what parsing this header costs.
 #define QZ_SYNTAX_FIELDS(Con, ...)                                                                                   \
     static constexpr const char* conName = #Con;                                                                     \
-    auto members() const noexcept { return std::tie(__VA_ARGS__); }
+    template <class = void>                                                                                          \
+    auto members() const noexcept {                                                                                  \
+        return std::tie(__VA_ARGS__);                                                                                \
+    }
 #define QZ_SYNTAX_COMPARE(T)                                                                                         \
     bool operator==(const T& a, const T& b);                                                                         \
     std::strong_ordering operator<=>(const T& a, const T& b);
