@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace fuse_test_cpp {
 using namespace folvane_test;
 
@@ -123,7 +126,7 @@ TEST(Fuse, ManyPiecesKeepTheirOrderInBothDirections) {
 
 TEST(Fuse, RunBytesAtEveryWidth) {
     // Pieces of every UTF-8 width, a surrogate, and texts both shorter and longer than a word,
-    // in runs on either side of the size the gathered bytes first take without growing.
+    // in runs from two pieces to several kilobytes.
     struct Piece {
         Dc doc;
         std::string bytes;
@@ -163,6 +166,32 @@ TEST(Fuse, RunBytesAtEveryWidth) {
         }
         EXPECT_EQ(fuse(FusionDepth::Shallow, C(left, right)).node().as<Dc::Node::Text>().len, len) << n;
     }
+}
+
+TEST(Fuse, RunBytesAcrossTheFirstBufferAtEveryOffset) {
+    // A run's bytes are gathered in a first buffer of 1 KB, then in one that doubles: a leading
+    // text of every length up to the widest piece puts each kind of piece across the end of the
+    // first buffer (and, in the long runs, across each doubling) at every offset.
+    const Dc kinds[] = {ch('a'), ch(U'\u00E9'), ch(U'\u20AC'), ch(U'\U0001F600'), ch(0xD800), T("xyz"), T("0123456789abcdef!")};
+    const std::string bytes[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\xEF\xBF\xBD", "xyz", "0123456789abcdef!"};
+    for (std::size_t total : {std::size_t(1100), std::size_t(70000)})
+        for (std::size_t shift = 0; shift <= 17; ++shift) {
+            std::vector<std::size_t> order;
+            std::string expect(shift, '-');
+            for (std::size_t k = 0; expect.size() < total; ++k) {
+                order.push_back(k * 5 % std::size(kinds));
+                expect += bytes[order.back()];
+            }
+            Dc run = E();
+            for (std::size_t k = order.size(); k-- > 0;) run = C(kinds[order[k]], run);
+            if (shift) run = C(D<Unit>::Text(static_cast<Int>(shift), StrictText(std::string(shift, '-'))), run);
+            Dc f = fuse(FusionDepth::Shallow, run);
+            ASSERT_EQ(f.con(), Dc::Con::Text) << shift;
+            EXPECT_EQ(std::string(f.node().as<Dc::Node::Text>().text.view()), expect) << total << " " << shift;
+            Int len = static_cast<Int>(shift);
+            for (std::size_t k : order) len += k == 5 ? 3 : k == 6 ? 17 : 1;
+            EXPECT_EQ(f.node().as<Dc::Node::Text>().len, len) << total << " " << shift;
+        }
 }
 
 } // namespace fuse_test_cpp

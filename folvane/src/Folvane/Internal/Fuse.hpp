@@ -6,6 +6,7 @@
 
 #include "Data/Text/Array.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace qz::Folvane::Internal {
@@ -57,11 +58,35 @@ DocField<A> fuseLater(FusionDepth depth, const DocField<A>& x) {
     return DocField<A>::defer([depth, x] { return fuse(depth, x.get()); });
 }
 
-// A run of pieces waiting to be merged, followed by what could not join it. Pieces are held
-// as plain pointers: the input document keeps its nodes alive, and fused documents whose
-// pieces joined the run are kept in `keep`. Each piece's sizes are read when it joins (its node
-// is at hand then); its bytes are read when the merged text is written, each piece's asked for
-// well before it is copied, so those loads overlap instead of waiting one after another.
+// A run built in one go lies in falling addresses along its walk: each Cat was made before the
+// one that holds it, from blocks cut in address order, with its piece's node near it. The walk
+// asks for the lines a few kilobytes below the node it reads, so that their loads overlap
+// instead of waiting one after another. A walk that jumps further starts over where it is.
+class FallingPrefetch {
+public:
+    FallingPrefetch() noexcept = default;
+    explicit FallingPrefetch(const void* at) noexcept : low_(line(at)) {}
+    void at(const void* p) noexcept {
+        std::uintptr_t a = line(p);
+        if (a - low_ > 2 * distance) low_ = a; // also when a lies below low_ (the difference wraps)
+        for (int k = 0; k < 2 && low_ + distance > a; ++k) {
+            low_ -= 64;
+            __builtin_prefetch(reinterpret_cast<const void*>(low_));
+        }
+    }
+
+private:
+    static constexpr std::uintptr_t distance = 4096;
+    static std::uintptr_t line(const void* p) noexcept { return reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(63); }
+    std::uintptr_t low_ = 0; // the lowest line asked for
+};
+
+// A run of pieces waiting to be merged, followed by what could not join it. The run's bytes
+// are written as its pieces join, while each piece's node is at hand, so every node and every
+// piece's bytes are read once and nothing is kept per piece. Pieces put before the run (met
+// walking a left-nested chain backwards) are held as plain pointers until the end: the input
+// document keeps their nodes alive, and fused documents whose pieces joined the run are kept
+// in `keep`.
 template <class A>
 struct Run {
     using N = DocNode<A>;
@@ -74,35 +99,44 @@ struct Run {
     // Pooled segments rather than one growing array: a long run is never copied as it grows,
     // and its memory is reused from run to run instead of taken afresh from the system.
     PoolList<Piece> front; // pieces put before the run, latest first
-    PoolList<Piece> back;  // the run in order
+    Utf8Buffer back;       // the run's bytes in order
+    FallingPrefetch bytesAhead; // the texts' bytes, made one after another as their nodes were
     const N* firstBack = nullptr;
     const N* firstFront = nullptr; // the latest put before the run
+    std::size_t backPieces = 0;
     std::vector<Doc<A>> keep;
     DocField<A> rest;
     bool hasRest = false;
-    Word len = 0, bytes = 0;
+    Word len = 0, frontBytes = 0;
 
-    void add(PoolList<Piece>& to, const N* p) {
+    void addBack(const N* p) {
+        if (backPieces++ == 0) firstBack = p;
         if (auto* c = p->template getIf<typename N::Char>()) {
             len += 1;
-            bytes += static_cast<Word>(utf8Width(c->c));
-            to.push_back({nullptr, charBit | static_cast<Word>(c->c)});
+            Char ch = qz::Data::Text::Internal::safe(c->c);
+            if (ch < 0x80) back.putByte(static_cast<Word8>(ch));
+            else back.putUtf8(ch);
         } else {
             const auto& t = p->template as<typename N::Text>();
             len += static_cast<Word>(t.len);
-            bytes += static_cast<Word>(t.text.len);
-            to.push_back({t.text.bytes(), static_cast<Word>(t.text.len)});
+            bytesAhead.at(t.text.bytes());
+            back.putBytes(t.text.bytes(), static_cast<std::size_t>(t.text.len));
         }
-    }
-    void addBack(const N* p) {
-        if (back.empty()) firstBack = p;
-        add(back, p);
     }
     void addFront(const N* p) {
         firstFront = p;
-        add(front, p);
+        if (auto* c = p->template getIf<typename N::Char>()) {
+            len += 1;
+            frontBytes += static_cast<Word>(utf8Width(c->c));
+            front.push_back({nullptr, charBit | static_cast<Word>(c->c)});
+        } else {
+            const auto& t = p->template as<typename N::Text>();
+            len += static_cast<Word>(t.len);
+            frontBytes += static_cast<Word>(t.text.len);
+            front.push_back({t.text.bytes(), static_cast<Word>(t.text.len)});
+        }
     }
-    std::size_t size() const noexcept { return front.size() + back.size(); }
+    std::size_t size() const noexcept { return front.size() + backPieces; }
     const N* first() const noexcept { return front.empty() ? firstBack : firstFront; }
 
     Doc<A> materialize() const {
@@ -117,16 +151,12 @@ struct Run {
         return D<A>::Cat(std::move(head), rest);
     }
     Doc<A> merged() const {
-        TextWriter w(bytes);
-        auto write = [&](const Piece& p) {
+        TextWriter w(frontBytes + static_cast<Word>(back.size()));
+        front.forEachReverse([&](const Piece& p) {
             if (p.size & charBit) w.put(static_cast<Char>(p.size & ~charBit));
             else w.put(p.bytes, p.size);
-        };
-        auto fetch = [](const Piece& p) {
-            if (!(p.size & charBit)) __builtin_prefetch(p.bytes);
-        };
-        front.forEachReverse(write);
-        back.forEachAhead(write, fetch);
+        });
+        w.put(back.data(), static_cast<Word>(back.size()));
         return D<A>::Text(static_cast<Int>(len), w.finish());
     }
 };
@@ -142,6 +172,7 @@ void extendRun(FusionDepth depth, Run<A>& r, const Doc<A>& y0, bool fused) {
     // so the walk itself holds no references.
     if (fused) r.keep.push_back(y0);
     const Doc<A>* y = fused ? &r.keep.back() : &y0;
+    FallingPrefetch ahead(y->get());
     for (;;) {
         if (y->con() == C::Empty) return;
         if (isPiece(*y)) {
@@ -150,7 +181,7 @@ void extendRun(FusionDepth depth, Run<A>& r, const Doc<A>& y0, bool fused) {
         }
         if (y->con() == C::Cat) {
             const auto& c = y->node().template as<typename N::Cat>();
-            c.y.prefetch();
+            ahead.at(&c);
             const Doc<A>& y1 = c.x.get();
             if (isPiece(y1)) {
                 r.addBack(&y1.node());
@@ -190,8 +221,10 @@ Doc<A> fuseCat(FusionDepth depth, const DocField<A>& xf, const DocField<A>& yf) 
         // Pieces at the right ends of a left-nested chain, outermost first.
         std::vector<const N*> qs;
         const Doc<A>* cur = &x;
+        FallingPrefetch ahead(cur->get());
         while (cur->con() == C::Cat) {
             const auto& c = cur->node().template as<typename N::Cat>();
+            ahead.at(&c);
             const Doc<A>& b = c.y.get();
             if (!isPiece(b)) break;
             qs.push_back(&b.node());

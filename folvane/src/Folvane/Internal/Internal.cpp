@@ -119,7 +119,7 @@ void appendDecoded(const StrictText& t, String& out) {
     out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
-void TextSink::grow(std::size_t more) {
+void Utf8Buffer::grow(std::size_t more) {
     if (more > std::numeric_limits<std::size_t>::max() / 2 - n_) throw std::length_error("folvane: output too long");
     std::size_t cap = std::max(2 * cap_, n_ + more);
     // Past the first block, realloc moves large buffers by remapping their pages, not copying.
@@ -142,27 +142,7 @@ void TextSink::putWide(Char c) {
         s_.push_back(c);
         return;
     }
-    Word8 b[4];
-    std::size_t len;
-    if (c < 0x800) {
-        b[0] = static_cast<Word8>(0xC0 | (c >> 6));
-        b[1] = static_cast<Word8>(0x80 | (c & 0x3F));
-        len = 2;
-    } else if (c < 0x10000) {
-        b[0] = static_cast<Word8>(0xE0 | (c >> 12));
-        b[1] = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
-        b[2] = static_cast<Word8>(0x80 | (c & 0x3F));
-        len = 3;
-    } else {
-        b[0] = static_cast<Word8>(0xF0 | (c >> 18));
-        b[1] = static_cast<Word8>(0x80 | ((c >> 12) & 0x3F));
-        b[2] = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
-        b[3] = static_cast<Word8>(0x80 | (c & 0x3F));
-        len = 4;
-    }
-    if (len > cap_ - n_) grow(len);
-    std::memcpy(p_ + n_, b, len);
-    n_ += len;
+    putUtf8(c);
     ++chars_;
 }
 
@@ -313,24 +293,7 @@ void TextWriter::putLong(const Word8* b, Word n) noexcept {
     at_ += n;
 }
 
-void TextWriter::put(Char c0) noexcept {
-    Char c = TI::safe(c0);
-    if (c < 0x80) {
-        *at_++ = static_cast<Word8>(c);
-    } else if (c < 0x800) {
-        *at_++ = static_cast<Word8>(0xC0 | (c >> 6));
-        *at_++ = static_cast<Word8>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *at_++ = static_cast<Word8>(0xE0 | (c >> 12));
-        *at_++ = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
-        *at_++ = static_cast<Word8>(0x80 | (c & 0x3F));
-    } else {
-        *at_++ = static_cast<Word8>(0xF0 | (c >> 18));
-        *at_++ = static_cast<Word8>(0x80 | ((c >> 12) & 0x3F));
-        *at_++ = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
-        *at_++ = static_cast<Word8>(0x80 | (c & 0x3F));
-    }
-}
+void TextWriter::put(Char c) noexcept { at_ = writeUtf8(TI::safe(c), at_); }
 
 StrictText TextWriter::finish() {
     if (size_ == 0) return TI::empty();

@@ -37,8 +37,6 @@ public:
 
     bool empty() const noexcept { return size_ == 0; }
     std::size_t size() const noexcept { return size_; }
-    const T& first() const noexcept { return head_->items[0]; }
-    const T& last() const noexcept { return tail_->items[tail_->n - 1]; }
     void push_back(const T& v) {
         if (!tail_ || tail_->n == per) {
             Seg* s = static_cast<Seg*>(qz::SmallBlocks::allocate(sizeof(Seg)));
@@ -50,32 +48,6 @@ public:
         }
         tail_->items[tail_->n++] = v;
         ++size_;
-    }
-    template <class F>
-    void forEach(F f) const {
-        for (const Seg* s = head_; s; s = s->next)
-            for (std::size_t k = 0; k < s->n; ++k) f(s->items[k]);
-    }
-    // f of each value in order, and ahead(v) for the value `ahead` places further on before
-    // f(v) (and for the first ones before anything else).
-    template <class F, class G>
-    void forEachAhead(F f, G pre, std::size_t distance = 16) const {
-        const Seg* as = head_;
-        std::size_t ak = 0;
-        auto step = [&] {
-            if (!as) return;
-            pre(as->items[ak]);
-            if (++ak == as->n) {
-                as = as->next;
-                ak = 0;
-            }
-        };
-        for (std::size_t k = 0; k < distance; ++k) step();
-        for (const Seg* s = head_; s; s = s->next)
-            for (std::size_t k = 0; k < s->n; ++k) {
-                step();
-                f(s->items[k]);
-            }
     }
     template <class F>
     void forEachReverse(F f) const {

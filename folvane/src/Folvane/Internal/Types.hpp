@@ -38,55 +38,59 @@ Char* decodeUtf8(const Word8* b, const Word8* e, Char* out) noexcept;
 // Appends the characters of t's UTF-8 bytes.
 void appendDecoded(const StrictText& t, String& out);
 
-// Appends to a String through a UTF-8 buffer of its own: each piece costs a byte copy rather
-// than a capacity check per character, and flush() grows the string once, to the exact size,
-// instead of doubling it (and touching every page twice) as it fills.
-class TextSink {
+// The UTF-8 form of c (at most U+10FFFF) from o on; returns the end of what it wrote.
+inline Word8* writeUtf8(Char c, Word8* o) noexcept {
+    if (c < 0x80) {
+        *o++ = static_cast<Word8>(c);
+    } else if (c < 0x800) {
+        *o++ = static_cast<Word8>(0xC0 | (c >> 6));
+        *o++ = static_cast<Word8>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *o++ = static_cast<Word8>(0xE0 | (c >> 12));
+        *o++ = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
+        *o++ = static_cast<Word8>(0x80 | (c & 0x3F));
+    } else {
+        *o++ = static_cast<Word8>(0xF0 | (c >> 18));
+        *o++ = static_cast<Word8>(0x80 | ((c >> 12) & 0x3F));
+        *o++ = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
+        *o++ = static_cast<Word8>(0x80 | (c & 0x3F));
+    }
+    return o;
+}
+
+// UTF-8 bytes gathered in a buffer of their own: on the stack while few, then on the heap,
+// where it doubles as it fills (past its first block realloc moves a large buffer by remapping
+// its pages rather than copying them).
+class Utf8Buffer {
 public:
-    explicit TextSink(String& s) noexcept : s_(s) {}
-    TextSink(const TextSink&) = delete;
-    TextSink& operator=(const TextSink&) = delete;
-    ~TextSink() {
+    Utf8Buffer() noexcept = default;
+    Utf8Buffer(const Utf8Buffer&) = delete;
+    Utf8Buffer& operator=(const Utf8Buffer&) = delete;
+    ~Utf8Buffer() {
         if (p_ != inline_) std::free(p_);
     }
 
-    void put(Char c) {
-        if (c < 0x80) {
-            if (n_ == cap_) grow(1);
-            p_[n_++] = static_cast<Word8>(c);
-            ++chars_;
-        } else {
-            putWide(c);
-        }
+    const Word8* data() const noexcept { return p_; }
+    std::size_t size() const noexcept { return n_; }
+    void putByte(Word8 b) {
+        if (n_ == cap_) grow(1);
+        p_[n_++] = b;
     }
-    void text(const StrictText& t) {
-        std::size_t len = static_cast<std::size_t>(t.len);
+    void putBytes(const Word8* b, std::size_t len) {
         if (len > cap_ - n_) grow(len);
-        const Word8* b = t.bytes();
-        std::size_t chars = 0;
-        for (std::size_t k = 0; k < len; ++k) chars += (b[k] & 0xC0) != 0x80;
         if (len <= 32) [[likely]]
             copyShort(p_ + n_, b, len);
         else
             std::memcpy(p_ + n_, b, len);
         n_ += len;
-        chars_ += chars;
     }
-    // A line break and its indentation (none when negative).
-    void line(Int indent) {
-        std::size_t k = indent > 0 ? static_cast<std::size_t>(indent) : 0;
-        if (k > longIndent) [[unlikely]]
-            return lineLong(k);
-        if (k + 1 > cap_ - n_) grow(k + 1);
-        p_[n_] = '\n';
-        std::memset(p_ + n_ + 1, ' ', k);
-        n_ += k + 1;
-        chars_ += k + 1;
+    // The UTF-8 form of c (at most U+10FFFF).
+    void putUtf8(Char c) {
+        if (cap_ - n_ < 4) grow(4);
+        n_ = static_cast<std::size_t>(writeUtf8(c, p_ + n_) - p_);
     }
-    // Appends what was written so far to the string.
-    void flush();
 
-private:
+protected:
     // Most pieces are a few bytes long: two overlapping moves of a fixed size copy them, where
     // a call to memcpy would cost more than the copy.
     template <std::size_t K>
@@ -107,17 +111,59 @@ private:
             o[len - 1] = b[len - 1];
         }
     }
+    [[gnu::noinline]] void grow(std::size_t more);
+
+    Word8* p_ = inline_;
+    std::size_t n_ = 0, cap_ = sizeof inline_;
+    Word8 inline_[1024];
+};
+
+// Appends to a String through a UTF-8 buffer of its own: each piece costs a byte copy rather
+// than a capacity check per character, and flush() grows the string once, to the exact size,
+// instead of doubling it (and touching every page twice) as it fills.
+class TextSink : private Utf8Buffer {
+public:
+    explicit TextSink(String& s) noexcept : s_(s) {}
+
+    void put(Char c) {
+        if (c < 0x80) {
+            putByte(static_cast<Word8>(c));
+            ++chars_;
+        } else {
+            putWide(c);
+        }
+    }
+    void text(const StrictText& t) {
+        std::size_t len = static_cast<std::size_t>(t.len);
+        const Word8* b = t.bytes();
+        std::size_t chars = 0;
+        for (std::size_t k = 0; k < len; ++k) chars += (b[k] & 0xC0) != 0x80;
+        putBytes(b, len);
+        chars_ += chars;
+    }
+    // A line break and its indentation (none when negative).
+    void line(Int indent) {
+        std::size_t k = indent > 0 ? static_cast<std::size_t>(indent) : 0;
+        if (k > longIndent) [[unlikely]]
+            return lineLong(k);
+        if (k + 1 > cap_ - n_) grow(k + 1);
+        p_[n_] = '\n';
+        std::memset(p_ + n_ + 1, ' ', k);
+        n_ += k + 1;
+        chars_ += k + 1;
+    }
+    // Appends what was written so far to the string.
+    void flush();
+
+private:
     // Indentation this deep goes to the string as it comes (and fails there as the string's own
     // append would, when too long for it).
     static constexpr std::size_t longIndent = std::size_t(1) << 16;
     [[gnu::noinline]] void lineLong(std::size_t k);
-    [[gnu::noinline]] void grow(std::size_t more);
     [[gnu::noinline]] void putWide(Char c);
 
     String& s_;
-    Word8* p_ = inline_;
-    std::size_t n_ = 0, cap_ = sizeof inline_, chars_ = 0;
-    Word8 inline_[1024];
+    std::size_t chars_ = 0;
 };
 
 // A value computed once, on first demand, by the subclass's compute(); the computation lives
