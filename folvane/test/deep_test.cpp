@@ -131,6 +131,32 @@ TEST(Deep, LongChainsBothWays) {
     });
 }
 
+TEST(Deep, FuseChainsOfDocumentsEndingInPieces) {
+    // An hcat of documents that each end in pieces: the fused form of each begins with the
+    // pieces that the fused form of the next one begins with, so each document's fusion needs
+    // the next one's. Where a document starts with a line, the runs stand between the lines.
+    onSmallStack([] {
+        Dc a = ch('a'), b = ch('b'), l = line<Unit>();
+        struct Case {
+            Dc item;
+            bool nested; // each document after the first inside a Nest 0
+            Int elems;   // in the compact layout of the fused chain
+        } cases[] = {
+            {D<Unit>::Cat(a, b), false, 1},
+            {D<Unit>::Cat(D<Unit>::Cat(emptyDoc<Unit>(), a), b), false, 1},
+            {D<Unit>::Cat(D<Unit>::Cat(D<Unit>::Cat(a, a), b), b), false, 1},
+            {D<Unit>::Cat(a, b), true, 1},
+            {D<Unit>::Cat(D<Unit>::Cat(D<Unit>::Cat(l, a), b), b), false, 2 * million},
+        };
+        for (const auto& c : cases) {
+            Dc run = c.item;
+            for (int i = 1; i < million; ++i) run = D<Unit>::Cat(c.item, c.nested ? D<Unit>::Nest(0, run) : run);
+            Int chars = walk(layoutCompact<Unit>(c.item)).second * million;
+            EXPECT_EQ(walk(layoutCompact<Unit>(fuse(FusionDepth::Shallow, run))), std::make_pair(c.elems, chars));
+        }
+    });
+}
+
 TEST(Deep, SharedDocumentAcrossThreads) {
     std::vector<Dc> rows;
     for (int i = 0; i < 2000; ++i) rows.push_back(pretty<Unit>(std::vector<int>{i, i * 2, i * 3}));

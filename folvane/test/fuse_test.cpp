@@ -69,6 +69,97 @@ TEST(Fuse, Table) {
     for (const auto& c : cases) EXPECT_EQ(fused(c.in), c.out) << c.out;
 }
 
+// The structure of a document without forcing anything: a field not yet computed shows as "?".
+std::string peek(const Dc& d);
+std::string peek(const DocField<Unit>& f) { return f.isEvaluated() ? peek(f.get()) : "?"; }
+std::string peek(const Dc& d) {
+    switch (d.con()) {
+    case Dc::Con::Cat: {
+        const auto& n = d.node().as<Dc::Node::Cat>();
+        return "Cat(" + peek(n.x) + ", " + peek(n.y) + ")";
+    }
+    case Dc::Con::Nest: {
+        const auto& n = d.node().as<Dc::Node::Nest>();
+        return "Nest " + std::to_string(n.i) + " (" + peek(n.x) + ")";
+    }
+    default: return shape(d);
+    }
+}
+
+// Documents joined as hcat joins them.
+Dc chain(std::vector<Dc> items) {
+    Dc d = items.back();
+    for (std::size_t k = items.size() - 1; k-- > 0;) d = C(items[k], d);
+    return d;
+}
+
+TEST(Fuse, ChainsOfDocumentsEndingInPieces) {
+    // Each document's fused form begins with what the next one's does when it ends in pieces:
+    // what is merged, what is left to be fused on demand (before anything is asked for) and
+    // the full result.
+    struct Case {
+        Dc in;
+        std::string lazy, full;
+    } cases[] = {
+        {chain({C(ch('a'), T("bc")), C(ch('d'), T("ef")), C(ch('g'), T("hi"))}),
+         "Text 9 \"abcdefghi\"",
+         "Text 9 \"abcdefghi\""},
+        {chain({C(C(E(), ch('a')), ch('b')), C(C(E(), ch('c')), ch('d')), C(C(E(), ch('e')), ch('f'))}),
+         "Text 6 \"abcdef\"",
+         "Text 6 \"abcdef\""},
+        {chain({C(C(C(ch('a'), ch('b')), ch('c')), C(C(ch('d'), ch('e')), ch('f'))), C(ch('g'), ch('h'))}),
+         "Cat(?, ?)",
+         "Cat(Text 6 \"abcdef\", Text 2 \"gh\")"},
+        {chain({C(C(L(), ch('a')), ch('b')), C(C(L(), ch('c')), ch('d')), C(C(L(), ch('e')), ch('f'))}),
+         "Cat(Line, Cat(Text 2 \"ab\", Cat(Line, Cat(Text 2 \"cd\", Cat(Line, Text 2 \"ef\")))))",
+         "Cat(Line, Cat(Text 2 \"ab\", Cat(Line, Cat(Text 2 \"cd\", Cat(Line, Text 2 \"ef\")))))"},
+        {chain({C(C(C(L(), ch('a')), ch('b')), ch('c')), C(C(C(L(), ch('d')), ch('e')), ch('f')), C(C(C(L(), ch('g')), ch('h')), ch('i')), L()}),
+         "Cat(Line, Cat(Text 3 \"abc\", Cat(Line, Cat(Text 3 \"def\", Cat(Line, Cat(Text 3 \"ghi\", Line))))))",
+         "Cat(Line, Cat(Text 3 \"abc\", Cat(Line, Cat(Text 3 \"def\", Cat(Line, Cat(Text 3 \"ghi\", Line))))))"},
+        {chain({C(C(N(1, ch('n')), ch('a')), ch('b')), C(C(C(N(2, ch('m')), ch('c')), ch('d')), ch('e')), C(C(C(N(0, ch('o')), ch('f')), ch('g')), ch('h'))}),
+         "Cat(?, Text 10 \"abmcdeofgh\")",
+         "Cat(Char 'n', Text 10 \"abmcdeofgh\")"},
+        {C(C(ch('a'), ch('b')), N(0, C(C(ch('c'), ch('d')), N(0, N(0, C(C(ch('e'), ch('f')), L())))))),
+         "Cat(Text 6 \"abcdef\", Line)",
+         "Cat(Text 6 \"abcdef\", Line)"},
+        {C(C(ch('a'), ch('b')), N(0, C(C(ch('c'), ch('d')), N(2, N(-2, C(C(ch('e'), ch('f')), L())))))),
+         "Cat(Text 6 \"abcdef\", Line)",
+         "Cat(Text 6 \"abcdef\", Line)"},
+        {C(C(ch('a'), ch('b')), N(0, C(C(ch('c'), ch('d')), N(2, N(1, C(C(ch('e'), ch('f')), L())))))),
+         "Cat(Text 4 \"abcd\", Nest 3 (?))",
+         "Cat(Text 4 \"abcd\", Nest 3 (Cat(Text 2 \"ef\", Line)))"},
+        {chain({C(ch('a'), ch('b')), C(C(L(), ch('c')), ch('d')), C(C(C(L(), ch('d')), ch('e')), ch('f')), C(C(ch('g'), ch('h')), L()), C(C(ch('i'), ch('j')), ch('k'))}),
+         "Cat(Text 2 \"ab\", Cat(Line, Cat(Text 2 \"cd\", Cat(Line, Cat(Text 3 \"def\", Cat(Cat(Text 2 \"gh\", Line), ?))))))",
+         "Cat(Text 2 \"ab\", Cat(Line, Cat(Text 2 \"cd\", Cat(Line, Cat(Text 3 \"def\", Cat(Cat(Text 2 \"gh\", Line), Text 3 \"ijk\"))))))"},
+        {chain({C(C(C(L(), ch('a')), ch('b')), ch('c')), C(ch('d'), ch('e')), C(C(C(L(), ch('f')), ch('g')), ch('h')), E()}),
+         "Cat(Line, Cat(Text 5 \"abcde\", Cat(Line, Text 3 \"fgh\")))",
+         "Cat(Line, Cat(Text 5 \"abcde\", Cat(Line, Text 3 \"fgh\")))"},
+        {chain({C(C(ch('a'), ch('b')), ch('c')), C(C(C(C(L(), ch('x')), ch('y')), ch('z')), L()), C(C(E(), ch('p')), ch('q'))}),
+         "Cat(Text 3 \"abc\", Cat(Cat(Line, Cat(Text 3 \"xyz\", Line)), ?))",
+         "Cat(Text 3 \"abc\", Cat(Cat(Line, Cat(Text 3 \"xyz\", Line)), Text 2 \"pq\"))"},
+        {chain({C(C(ch('a'), ch('b')), ch('c')), C(C(C(C(N(3, ch('n')), ch('x')), ch('y')), ch('z')), ch('w')), C(C(E(), ch('p')), ch('q'))}),
+         "Text 10 \"abcnxyzwpq\"",
+         "Text 10 \"abcnxyzwpq\""},
+        {chain({C(C(ch('a'), ch('b')), ch('c')), C(C(C(N(3, ch('n')), ch('x')), ch('y')), C(C(C(N(4, L()), ch('u')), ch('v')), ch('w'))), C(C(E(), ch('p')), ch('q'))}),
+         "Cat(Text 3 \"abc\", Cat(Cat(?, Cat(Text 2 \"xy\", Cat(Nest 4 (Line), Text 3 \"uvw\"))), ?))",
+         "Cat(Text 3 \"abc\", Cat(Cat(Char 'n', Cat(Text 2 \"xy\", Cat(Nest 4 (Line), Text 3 \"uvw\"))), Text 2 \"pq\"))"},
+        {chain({C(C(ch('a'), ch('b')), ch('c')), C(E(), C(C(ch('x'), ch('y')), C(E(), E()))), C(C(C(ch('p'), E()), ch('q')), L()), C(C(L(), ch('r')), ch('s'))}),
+         "Cat(Text 5 \"abcxy\", Cat(Cat(?, Cat(Char 'q', Line)), ?))",
+         "Cat(Text 5 \"abcxy\", Cat(Cat(Char 'p', Cat(Char 'q', Line)), Cat(Line, Text 2 \"rs\")))"},
+        {chain({C(C(ch('a'), ch('b')), L()), C(C(ch('c'), ch('d')), ch('e')), C(C(ch('f'), ch('g')), ch('h'))}),
+         "Cat(?, ?)",
+         "Cat(Cat(Text 2 \"ab\", Line), Text 6 \"cdefgh\")"},
+        {chain({C(C(ch('a'), ch('b')), ch('c')), C(C(C(L(), ch('d')), ch('e')), ch('f')), C(C(C(L(), ch('g')), ch('h')), ch('i'))}),
+         "Cat(Text 3 \"abc\", Cat(Line, Cat(Text 3 \"def\", Cat(Line, Text 3 \"ghi\"))))",
+         "Cat(Text 3 \"abc\", Cat(Line, Cat(Text 3 \"def\", Cat(Line, Text 3 \"ghi\"))))"},
+    };
+    for (const auto& c : cases) {
+        Dc f = fuse(FusionDepth::Shallow, c.in);
+        EXPECT_EQ(peek(f), c.lazy) << c.full;
+        EXPECT_EQ(shape(f), c.full);
+    }
+}
+
 TEST(Fuse, ChildrenAreFusedOnDemand) {
     bool touched = false;
     Dc poisoned = D<Unit>::Cat(T("0123456789012345678901234567890123456789012345678901234567890123456789012345678901234567890"),

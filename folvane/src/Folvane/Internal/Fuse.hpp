@@ -7,6 +7,8 @@
 #include "Data/Text/Array.hpp"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace qz::Folvane::Internal {
@@ -105,9 +107,16 @@ struct Run {
     const N* firstFront = nullptr; // the latest put before the run
     std::size_t backPieces = 0;
     std::vector<Doc<A>> keep;
+    std::vector<const N*> chain; // pieces at the right ends of a left-nested chain, outermost first
+    FusionDepth depth;
+    // What ended the run: an operand of the input still to be fused (`pending`), or a fused
+    // document kept as it is (`rest`).
+    const Doc<A>* pending = nullptr;
     DocField<A> rest;
     bool hasRest = false;
     Word len = 0, frontBytes = 0;
+
+    explicit Run(FusionDepth d) noexcept : depth(d) {}
 
     void addBack(const N* p) {
         if (backPieces++ == 0) firstBack = p;
@@ -147,6 +156,7 @@ struct Run {
         } else {
             head = merged();
         }
+        if (pending) return D<A>::Cat(std::move(head), fuseLater<A>(depth, DocField<A>(*pending)));
         if (!hasRest) return head;
         return D<A>::Cat(std::move(head), rest);
     }
@@ -161,48 +171,178 @@ struct Run {
     }
 };
 
-// Continues the run with y: pieces join it, a Cat whose left operand is a piece gives its
-// piece and goes on with its right operand; anything else ends the run. `fused` tells whether
-// y is already a result of fusion (then it is kept as it is) or an operand of the input.
+// Walks the run on from y: pieces join it, a Cat whose left operand is a piece gives its piece
+// and goes on with its right operand. Returns what ended the run, or null when it ran to its
+// end (an Empty or a piece).
 template <class A>
-void extendRun(FusionDepth depth, Run<A>& r, const Doc<A>& y0, bool fused) {
+const Doc<A>* walkRun(Run<A>& r, const Doc<A>* y) {
     using N = DocNode<A>;
     using C = typename Doc<A>::Con;
-    // A fused y is held here; every node the walk meets hangs from it (or from the input),
-    // so the walk itself holds no references.
-    if (fused) r.keep.push_back(y0);
-    const Doc<A>* y = fused ? &r.keep.back() : &y0;
     FallingPrefetch ahead(y->get());
     for (;;) {
-        if (y->con() == C::Empty) return;
+        if (y->con() == C::Empty) return nullptr;
         if (isPiece(*y)) {
             r.addBack(&y->node());
-            return;
+            return nullptr;
         }
-        if (y->con() == C::Cat) {
-            const auto& c = y->node().template as<typename N::Cat>();
-            ahead.at(&c);
-            const Doc<A>& y1 = c.x.get();
-            if (isPiece(y1)) {
-                r.addBack(&y1.node());
-                y = &c.y.get();
+        if (y->con() != C::Cat) return y;
+        const auto& c = y->node().template as<typename N::Cat>();
+        ahead.at(&c);
+        const Doc<A>& y1 = c.x.get();
+        if (!isPiece(y1)) return y;
+        r.addBack(&y1.node());
+        y = &c.y.get();
+    }
+}
+
+// Continues the run with y, an operand of the input; what ends the run is fused when asked for.
+template <class A>
+void extendRun(Run<A>& r, const Doc<A>& y) {
+    r.pending = walkRun(r, &y);
+}
+
+// Continues the run with f, a result of fusion, kept as it is. Every node the walk meets hangs
+// from f (held in `keep`) or from the input, so the walk itself holds no references.
+template <class A>
+void extendRunFused(Run<A>& r, Doc<A> f) {
+    r.keep.push_back(std::move(f));
+    if (const Doc<A>* s = walkRun(r, &r.keep.back())) {
+        r.hasRest = true;
+        r.rest = DocField<A>(*s);
+    }
+}
+
+// Gathers into r.chain the pieces at the right ends of the left-nested chain x, outermost
+// first; returns what the chain starts with.
+template <class A>
+const Doc<A>* leftChain(Run<A>& r, const Doc<A>& x) {
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+    r.chain.clear();
+    const Doc<A>* cur = &x;
+    FallingPrefetch ahead(cur->get());
+    while (cur->con() == C::Cat) {
+        const auto& c = cur->node().template as<typename N::Cat>();
+        ahead.at(&c);
+        const Doc<A>& b = c.y.get();
+        if (!isPiece(b)) break;
+        r.chain.push_back(&b.node());
+        cur = &c.x.get();
+    }
+    return cur;
+}
+
+// Continues the run with the fused form of y, an operand of the input, as
+// extendRunFused(r, fuse(depth, y)) does, without building that form where the run takes its
+// head: what follows is met in this loop. So a chain of documents each ending in pieces (an
+// `hcat` of `x <> y`) is fused by one loop, not one nested fusion per document, and its text is
+// written once rather than copied again at every level. Where a document's fused form begins
+// with something else before its pieces, its own run is gathered first, as fusing it on its own
+// would, the run before it waiting as a text; once the last run is complete, each beginning is
+// fused, from the last back, and joins the runs on either side of it when a piece, or else
+// stands between them.
+template <class A>
+void fuseInto(Run<A>& first, const Doc<A>* y) {
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+    struct Waiting {
+        Doc<A> run;          // the waiting run's text; null for `first`, which waits as it is
+        const Doc<A>* start; // what the document of the run after it starts with
+    };
+    std::vector<Waiting> waiting;
+    std::unique_ptr<Run<A>> after; // the run being gathered after the last waiting one
+    Run<A>* r = &first;
+    while (y) {
+        // The cases of fuse and fuseCat in which the fused form begins with a run.
+        if (y->con() == C::Nest) {
+            Int i = 0;
+            const Doc<A>* x = y;
+            while (x->con() == C::Nest) {
+                const auto& n = x->node().template as<typename N::Nest>();
+                i = wadd(i, n.i);
+                x = &n.x.get();
+            }
+            if (i == 0 && x->con() != C::Empty && !isPiece(*x)) {
+                y = x;
                 continue;
             }
+        } else if (y->con() == C::Cat) {
+            const auto& n = y->node().template as<typename N::Cat>();
+            const Doc<A>& x = n.x.get();
+            if (x.con() == C::Empty) {
+                y = &n.y.get();
+                continue;
+            }
+            const Doc<A>& z = n.y.get();
+            if (z.con() == C::Empty) {
+                y = &x;
+                continue;
+            }
+            if (isPiece(x)) {
+                r->addBack(&x.node());
+                y = walkRun(*r, &z);
+                continue;
+            }
+            if (x.con() == C::Cat) {
+                const Doc<A>* start = leftChain(*r, x);
+                std::size_t k = r->chain.size();
+                bool joins = start->con() == C::Empty || isPiece(*start);
+                // With one piece before a beginning of another kind, fusing the document on its
+                // own leaves the rest of its run to be fused on demand: that is done below.
+                if (k > 1 || (k == 1 && joins)) {
+                    if (!joins) {
+                        waiting.push_back({r == &first ? Doc<A>() : r->materialize(), start});
+                        auto next = std::make_unique<Run<A>>(first.depth);
+                        next->chain = std::move(r->chain);
+                        after = std::move(next);
+                        r = after.get();
+                    } else if (isPiece(*start)) {
+                        r->addBack(&start->node());
+                    }
+                    while (k-- > 0) r->addBack(r->chain[k]);
+                    y = walkRun(*r, &z);
+                    continue;
+                }
+            }
         }
-        r.hasRest = true;
-        r.rest = fused ? DocField<A>(*y) : fuseLater<A>(depth, DocField<A>(*y));
-        return;
+        extendRunFused(*r, fuse(first.depth, *y));
+        break;
+    }
+    if (waiting.empty()) return;
+    Doc<A> done = r->materialize();
+    after.reset();
+    for (;;) {
+        Waiting w = std::move(waiting.back());
+        waiting.pop_back();
+        Doc<A> head = fuse(first.depth, *w.start);
+        if (!w.run) { // `first`, at the bottom
+            if (isPiece(head)) {
+                first.keep.push_back(head);
+                first.addBack(&first.keep.back().node());
+                extendRunFused(first, std::move(done));
+            } else {
+                first.hasRest = true;
+                first.rest = D<A>::Cat(DocField<A>(std::move(head)), DocField<A>(std::move(done)));
+            }
+            return;
+        }
+        if (isPiece(head)) {
+            Run<A> t(first.depth);
+            t.addBack(&w.run.node());
+            t.addBack(&head.node());
+            extendRunFused(t, std::move(done));
+            done = t.materialize();
+        } else {
+            done = D<A>::Cat(DocField<A>(std::move(w.run)), DocField<A>(D<A>::Cat(DocField<A>(std::move(head)), DocField<A>(std::move(done)))));
+        }
     }
 }
 
 // After a piece joined the front, what followed the run is met again in its fused form.
 template <class A>
-void reextendRun(FusionDepth depth, Run<A>& r) {
-    if (!r.hasRest) return;
-    Doc<A> rest = r.rest.get();
-    r.hasRest = false;
-    r.rest = DocField<A>();
-    extendRun(depth, r, rest, true);
+void reextendRun(Run<A>& r) {
+    // A fused rest was walked already: its head cannot join.
+    if (const Doc<A>* y = std::exchange(r.pending, nullptr)) fuseInto(r, y);
 }
 
 template <class A>
@@ -212,35 +352,25 @@ Doc<A> fuseCat(FusionDepth depth, const DocField<A>& xf, const DocField<A>& yf) 
     const Doc<A>& x = xf.get();
     const Doc<A>& y = yf.get();
     if (isPiece(x)) {
-        Run<A> r;
+        Run<A> r(depth);
         r.addBack(&x.node());
-        extendRun(depth, r, y, false);
+        extendRun(r, y);
         return r.materialize();
     }
     if (x.con() == C::Cat && isPiece(x.node().template as<typename N::Cat>().y.get())) {
-        // Pieces at the right ends of a left-nested chain, outermost first.
-        std::vector<const N*> qs;
-        const Doc<A>* cur = &x;
-        FallingPrefetch ahead(cur->get());
-        while (cur->con() == C::Cat) {
-            const auto& c = cur->node().template as<typename N::Cat>();
-            ahead.at(&c);
-            const Doc<A>& b = c.y.get();
-            if (!isPiece(b)) break;
-            qs.push_back(&b.node());
-            cur = &c.x.get();
-        }
-        Run<A> r;
+        Run<A> r(depth);
+        const Doc<A>* cur = leftChain(r, x);
+        const std::vector<const N*> qs = std::move(r.chain);
         r.addBack(qs[0]);
-        extendRun(depth, r, y, false);
+        extendRun(r, y);
         for (std::size_t k = 1; k < qs.size(); ++k) {
             r.addFront(qs[k]);
-            reextendRun(depth, r);
+            reextendRun(r);
         }
         if (cur->con() == C::Empty) return r.materialize();
         if (isPiece(*cur)) {
             r.addFront(&cur->node());
-            reextendRun(depth, r);
+            reextendRun(r);
             return r.materialize();
         }
         return D<A>::Cat(fuseLater<A>(depth, DocField<A>(*cur)), r.materialize());
