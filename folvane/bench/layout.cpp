@@ -11,6 +11,7 @@
 #define FOLVANE_HAVE_FMT 1
 #endif
 
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -391,16 +392,30 @@ BENCHMARK(BM_JsonRatioToFmt)->ArgsProduct({{0, 1}, {50, 50000, 200000}})->Unit(b
 // ---------------------------------------------------------------------------------------------
 // Fusing a run of pieces
 
-Dc run(int n) {
+// A run of n pieces, built in one go; `bytes` is what it takes: its texts' arrays (the C
+// library's heap, made first) and its nodes (pooled blocks).
+Dc run(int n, std::size_t& bytes) {
+    std::vector<StrictText> texts;
+    texts.reserve(static_cast<std::size_t>(n) / 2 + 1);
+    std::size_t heap = mallinfo2().uordblks;
+    for (int i = 0; i < n; i += 2) texts.emplace_back(std::string_view("abc"));
+    bytes = mallinfo2().uordblks - heap;
+    std::ptrdiff_t pooled = qz::SmallBlocks::threadNetBytes();
     Dc d = emptyDoc<Unit>();
-    for (int i = 0; i < n; ++i) d = D<Unit>::Cat(i % 2 ? D<Unit>::Char('x') : D<Unit>::Text(3, StrictText(std::string_view("abc"))), d);
+    for (int i = 0; i < n; ++i)
+        d = D<Unit>::Cat(i % 2 ? D<Unit>::Char('x') : D<Unit>::Text(3, std::move(texts[static_cast<std::size_t>(i) / 2])), d);
+    bytes += static_cast<std::size_t>(qz::SmallBlocks::threadNetBytes() - pooled);
     return d;
 }
 
+std::map<int, std::size_t>& runBytes() {
+    static std::map<int, std::size_t> bytes;
+    return bytes;
+}
 const Dc& keptRun(int n) {
     static std::map<int, Dc> runs;
     auto it = runs.find(n);
-    if (it == runs.end()) it = runs.emplace(n, run(n)).first;
+    if (it == runs.end()) it = runs.emplace(n, run(n, runBytes()[n])).first;
     return it->second;
 }
 const std::vector<StrictText>& keptPieces(int n) {
@@ -419,6 +434,24 @@ void BM_FuseRun(benchmark::State& st) {
     for (auto _ : st) benchmark::DoNotOptimize(fuse(FusionDepth::Shallow, d).get());
 }
 BENCHMARK(BM_FuseRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The floor of fusing a run that is not in the caches: reading as many bytes as the run takes,
+// one word after another from the top down (the order in which fusion walks a run built in one
+// go). Fusion can scale no better from 100k to 1M pieces than this does.
+void BM_ReadRunBytes(benchmark::State& st) {
+    int n = static_cast<int>(st.range(0));
+    keptRun(n);
+    static std::map<int, std::vector<std::uint64_t>> words;
+    auto& w = words[n];
+    if (w.empty()) w.assign(runBytes()[n] / sizeof(std::uint64_t), 1);
+    for (auto _ : st) {
+        std::uint64_t sum = 0;
+        for (std::size_t k = w.size(); k-- > 0;) sum += w[k];
+        benchmark::DoNotOptimize(sum);
+    }
+    st.counters["bytes/piece"] = static_cast<double>(runBytes()[n]) / n;
+}
+BENCHMARK(BM_ReadRunBytes)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_TextConcatRun(benchmark::State& st) {
     const std::vector<StrictText>& pieces = keptPieces(static_cast<int>(st.range(0)));

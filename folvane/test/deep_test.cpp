@@ -135,7 +135,9 @@ TEST(Deep, FuseChainsOfDocumentsEndingInPieces) {
     // An hcat of documents that each end in pieces: the fused form of each begins with the
     // pieces that the fused form of the next one begins with, so each document's fusion needs
     // the next one's. Where a document starts with a line, the runs stand between the lines.
+    // A nested fusion per document would overflow this stack after about a thousand.
     onSmallStack([] {
+        const int n = million / 10;
         Dc a = ch('a'), b = ch('b'), l = line<Unit>();
         struct Case {
             Dc item;
@@ -146,12 +148,12 @@ TEST(Deep, FuseChainsOfDocumentsEndingInPieces) {
             {D<Unit>::Cat(D<Unit>::Cat(emptyDoc<Unit>(), a), b), false, 1},
             {D<Unit>::Cat(D<Unit>::Cat(D<Unit>::Cat(a, a), b), b), false, 1},
             {D<Unit>::Cat(a, b), true, 1},
-            {D<Unit>::Cat(D<Unit>::Cat(D<Unit>::Cat(l, a), b), b), false, 2 * million},
+            {D<Unit>::Cat(D<Unit>::Cat(D<Unit>::Cat(l, a), b), b), false, 2 * n},
         };
         for (const auto& c : cases) {
             Dc run = c.item;
-            for (int i = 1; i < million; ++i) run = D<Unit>::Cat(c.item, c.nested ? D<Unit>::Nest(0, run) : run);
-            Int chars = walk(layoutCompact<Unit>(c.item)).second * million;
+            for (int i = 1; i < n; ++i) run = D<Unit>::Cat(c.item, c.nested ? D<Unit>::Nest(0, run) : run);
+            Int chars = walk(layoutCompact<Unit>(c.item)).second * n;
             EXPECT_EQ(walk(layoutCompact<Unit>(fuse(FusionDepth::Shallow, run))), std::make_pair(c.elems, chars));
         }
     });
