@@ -142,7 +142,7 @@ void TextSink::putWide(Char c) {
         s_.push_back(c);
         return;
     }
-    putUtf8(c);
+    buf_.putUtf8(c);
     ++chars_;
 }
 
@@ -157,7 +157,7 @@ static void adviseLarge(void* p, std::size_t len) noexcept {
 }
 
 void TextSink::flush() {
-    if (n_ == 0) return;
+    if (buf_.size() == 0) return;
     std::size_t before = s_.capacity();
     s_.reserve(s_.size() + chars_);
     if (s_.capacity() != before) adviseLarge(s_.data() + s_.size(), (s_.capacity() - s_.size()) * sizeof(Char));
@@ -165,8 +165,8 @@ void TextSink::flush() {
     // ends inside a character.
     constexpr std::size_t piece = 1024;
     Char buf[piece];
-    const Word8* b = p_;
-    const Word8* e = p_ + n_;
+    const Word8* b = buf_.data();
+    const Word8* e = b + buf_.size();
     while (b < e) {
         const Word8* m = e - b > static_cast<std::ptrdiff_t>(piece) ? b + piece : e;
         while (m < e && (*m & 0xC0) == 0x80) --m;
@@ -182,7 +182,7 @@ void TextSink::flush() {
         s_.append(buf, static_cast<std::size_t>(o - buf));
         b = m;
     }
-    n_ = 0;
+    buf_.clear();
     chars_ = 0;
 }
 
@@ -293,7 +293,7 @@ void TextWriter::putLong(const Word8* b, Word n) noexcept {
     at_ += n;
 }
 
-void TextWriter::put(Char c) noexcept { at_ = writeUtf8(TI::safe(c), at_); }
+void TextWriter::put(Char c) noexcept { at_ = qz::putUtf8(TI::safe(c), at_); }
 
 StrictText TextWriter::finish() {
     if (size_ == 0) return TI::empty();

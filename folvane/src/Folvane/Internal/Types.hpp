@@ -8,6 +8,7 @@
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
+#include "qz/Utf8.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -38,26 +39,6 @@ Char* decodeUtf8(const Word8* b, const Word8* e, Char* out) noexcept;
 // Appends the characters of t's UTF-8 bytes.
 void appendDecoded(const StrictText& t, String& out);
 
-// The UTF-8 form of c (at most U+10FFFF) from o on; returns the end of what it wrote.
-inline Word8* writeUtf8(Char c, Word8* o) noexcept {
-    if (c < 0x80) {
-        *o++ = static_cast<Word8>(c);
-    } else if (c < 0x800) {
-        *o++ = static_cast<Word8>(0xC0 | (c >> 6));
-        *o++ = static_cast<Word8>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *o++ = static_cast<Word8>(0xE0 | (c >> 12));
-        *o++ = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<Word8>(0x80 | (c & 0x3F));
-    } else {
-        *o++ = static_cast<Word8>(0xF0 | (c >> 18));
-        *o++ = static_cast<Word8>(0x80 | ((c >> 12) & 0x3F));
-        *o++ = static_cast<Word8>(0x80 | ((c >> 6) & 0x3F));
-        *o++ = static_cast<Word8>(0x80 | (c & 0x3F));
-    }
-    return o;
-}
-
 // UTF-8 bytes gathered in a buffer of their own: on the stack while few, then on the heap,
 // where it doubles as it fills (past its first block realloc moves a large buffer by remapping
 // its pages rather than copying them).
@@ -87,10 +68,17 @@ public:
     // The UTF-8 form of c (at most U+10FFFF).
     void putUtf8(Char c) {
         if (cap_ - n_ < 4) grow(4);
-        n_ = static_cast<std::size_t>(writeUtf8(c, p_ + n_) - p_);
+        n_ = static_cast<std::size_t>(qz::putUtf8(c, p_ + n_) - p_);
     }
+    // Room for k more bytes, taken as written.
+    Word8* extend(std::size_t k) {
+        if (k > cap_ - n_) grow(k);
+        n_ += k;
+        return p_ + n_ - k;
+    }
+    void clear() noexcept { n_ = 0; }
 
-protected:
+private:
     // Most pieces are a few bytes long: two overlapping moves of a fixed size copy them, where
     // a call to memcpy would cost more than the copy.
     template <std::size_t K>
@@ -121,13 +109,13 @@ protected:
 // Appends to a String through a UTF-8 buffer of its own: each piece costs a byte copy rather
 // than a capacity check per character, and flush() grows the string once, to the exact size,
 // instead of doubling it (and touching every page twice) as it fills.
-class TextSink : private Utf8Buffer {
+class TextSink {
 public:
     explicit TextSink(String& s) noexcept : s_(s) {}
 
     void put(Char c) {
         if (c < 0x80) {
-            putByte(static_cast<Word8>(c));
+            buf_.putByte(static_cast<Word8>(c));
             ++chars_;
         } else {
             putWide(c);
@@ -138,7 +126,7 @@ public:
         const Word8* b = t.bytes();
         std::size_t chars = 0;
         for (std::size_t k = 0; k < len; ++k) chars += (b[k] & 0xC0) != 0x80;
-        putBytes(b, len);
+        buf_.putBytes(b, len);
         chars_ += chars;
     }
     // A line break and its indentation (none when negative).
@@ -146,10 +134,9 @@ public:
         std::size_t k = indent > 0 ? static_cast<std::size_t>(indent) : 0;
         if (k > longIndent) [[unlikely]]
             return lineLong(k);
-        if (k + 1 > cap_ - n_) grow(k + 1);
-        p_[n_] = '\n';
-        std::memset(p_ + n_ + 1, ' ', k);
-        n_ += k + 1;
+        Word8* o = buf_.extend(k + 1);
+        o[0] = '\n';
+        std::memset(o + 1, ' ', k);
         chars_ += k + 1;
     }
     // Appends what was written so far to the string.
@@ -164,6 +151,7 @@ private:
 
     String& s_;
     std::size_t chars_ = 0;
+    Utf8Buffer buf_;
 };
 
 // A value computed once, on first demand, by the subclass's compute(); the computation lives
