@@ -11,8 +11,8 @@
 #define FOLVANE_HAVE_FMT 1
 #endif
 
-#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -435,20 +435,17 @@ void BM_FuseRun(benchmark::State& st) {
 }
 BENCHMARK(BM_FuseRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
-// The floor of fusing a run that is not in the caches: reading as many bytes as the run takes,
-// one word after another from the top down (the order in which fusion walks a run built in one
-// go). Fusion can scale no better from 100k to 1M pieces than this does.
+// How the machine's memory scales under a long run: the C library's vector memchr scanning as
+// many bytes as the run takes (for a byte that is not there), the fastest read there is of a
+// block of that size. Above the size of the last-level cache it runs at the memory's speed, as
+// does the fusion of a run that size.
 void BM_ReadRunBytes(benchmark::State& st) {
     int n = static_cast<int>(st.range(0));
     keptRun(n);
-    static std::map<int, std::vector<std::uint64_t>> words;
-    auto& w = words[n];
-    if (w.empty()) w.assign(runBytes()[n] / sizeof(std::uint64_t), 1);
-    for (auto _ : st) {
-        std::uint64_t sum = 0;
-        for (std::size_t k = w.size(); k-- > 0;) sum += w[k];
-        benchmark::DoNotOptimize(sum);
-    }
+    static std::map<int, std::vector<unsigned char>> blocks;
+    auto& b = blocks[n];
+    if (b.empty()) b.assign(runBytes()[n], 0);
+    for (auto _ : st) benchmark::DoNotOptimize(std::memchr(b.data(), 1, b.size()));
     st.counters["bytes/piece"] = static_cast<double>(runBytes()[n]) / n;
 }
 BENCHMARK(BM_ReadRunBytes)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
