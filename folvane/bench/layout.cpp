@@ -439,12 +439,16 @@ BENCHMARK(BM_FuseRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 // many bytes as the run takes (for a byte that is not there), the fastest read there is of a
 // block of that size. Above the size of the last-level cache it runs at the memory's speed, as
 // does the fusion of a run that size.
-void BM_ReadRunBytes(benchmark::State& st) {
-    int n = static_cast<int>(st.range(0));
-    keptRun(n);
+const std::vector<unsigned char>& keptBlock(int n) {
     static std::map<int, std::vector<unsigned char>> blocks;
+    keptRun(n);
     auto& b = blocks[n];
     if (b.empty()) b.assign(runBytes()[n], 0);
+    return b;
+}
+void BM_ReadRunBytes(benchmark::State& st) {
+    int n = static_cast<int>(st.range(0));
+    const auto& b = keptBlock(n);
     for (auto _ : st) benchmark::DoNotOptimize(std::memchr(b.data(), 1, b.size()));
     st.counters["bytes/piece"] = static_cast<double>(runBytes()[n]) / n;
 }
@@ -462,6 +466,7 @@ BENCHMARK(BM_TextConcatRun)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillise
 const bool keptFirst = [] {
     for (int n : {100000, 1000000}) keptRun(n);
     for (int n : {100000, 1000000}) keptPieces(n);
+    for (int n : {100000, 1000000}) keptBlock(n);
     for (int n : {50, 50000, 200000}) keptJson(n);
     for (int n : {50, 50000, 200000}) warmJson(n);
     return true;
