@@ -3,6 +3,7 @@
 // fields are computed once on first demand. Long chains of nodes are torn down by a loop
 // (see destroyLater), never by recursion.
 #include "Data/Text/Internal.hpp"
+#include "Data/Text/Internal/Builder/Bytes.hpp"
 #include "Folvane/Internal/Pool.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Rc.hpp"
@@ -59,8 +60,10 @@ public:
     }
     void putBytes(const Word8* b, std::size_t len) {
         if (len > cap_ - n_) grow(len);
+        // Most pieces are a few bytes long: two overlapping moves copy them, where a call to
+        // memcpy would cost more than the copy.
         if (len <= 32) [[likely]]
-            copyShort(p_ + n_, b, len);
+            qz::Data::Text::Internal::Builder::Bytes::copyShort(p_ + n_, b, len);
         else
             std::memcpy(p_ + n_, b, len);
         n_ += len;
@@ -79,26 +82,6 @@ public:
     void clear() noexcept { n_ = 0; }
 
 private:
-    // Most pieces are a few bytes long: two overlapping moves of a fixed size copy them, where
-    // a call to memcpy would cost more than the copy.
-    template <std::size_t K>
-    static void copyEnds(Word8* o, const Word8* b, std::size_t len) noexcept {
-        Word8 head[K], tail[K];
-        std::memcpy(head, b, K);
-        std::memcpy(tail, b + len - K, K);
-        std::memcpy(o, head, K);
-        std::memcpy(o + len - K, tail, K);
-    }
-    static void copyShort(Word8* o, const Word8* b, std::size_t len) noexcept {
-        if (len >= 16) copyEnds<16>(o, b, len);
-        else if (len >= 8) copyEnds<8>(o, b, len);
-        else if (len >= 4) copyEnds<4>(o, b, len);
-        else if (len > 0) {
-            o[0] = b[0];
-            o[len / 2] = b[len / 2];
-            o[len - 1] = b[len - 1];
-        }
-    }
     [[gnu::noinline]] void grow(std::size_t more);
 
     Word8* p_ = inline_;
