@@ -4,16 +4,25 @@
 // builder to its lazy text, touching every chunk.
 //
 // The builders allocate as they go and free at the end of each iteration; with glibc's default
-// trimming the freed heap goes back to the system and the next iteration faults its pages in
-// again, which on a virtual machine can cost more than the work itself. To see the steady
-// state, keep the heap: GLIBC_TUNABLES=glibc.malloc.trim_threshold=4294967295:glibc.malloc.mmap_threshold=33554432
+// thresholds the freed heap goes back to the system and the next iteration faults its pages in
+// again (some rows every iteration, some never, by what the rows before freed), which on a
+// virtual machine can cost more than the work itself. The heap is kept instead, for every form
+// alike (counter steady_heap); set QZ_BENCH_SYSTEM_HEAP to measure with the defaults. Inputs are
+// made once, before any row runs, and shared by the rows that compare.
+//
+// The rows named ...AgainstToChars run both forms in every iteration, one after the other, and
+// report the counter `ratio`, ours over std::to_chars in CPU time of this thread: a change in
+// the machine's load then falls on both.
 #include "Data/Text/Internal/Builder.hpp"
 #include "Data/Text/Lazy.hpp"
 #include "Data/Text/Lazy/Builder/Int.hpp"
 #include "Data/Text/Lazy/Builder/RealFloat.hpp"
 
+#include "thread_time.hpp"
+
 #include <benchmark/benchmark.h>
 #include <gmp.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <bit>
@@ -38,15 +47,24 @@ namespace I = qz::Orvik::Num::Integer;
 
 namespace {
 
+const bool steadyHeap = [] {
+    if (std::getenv("QZ_BENCH_SYSTEM_HEAP")) return false;
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return true;
+}();
+
 constexpr std::size_t kNumbers = 1'000'000;
 
-std::vector<qz::Int> randomInts() {
+// Magnitudes of every bit length alike, half of them negative.
+const std::vector<qz::Int> kInts = [] {
     std::mt19937_64 rng(1);
     std::vector<qz::Int> v(kNumbers);
     for (auto& x : v) x = static_cast<qz::Int>(rng()) >> (rng() % 64);
     return v;
-}
-std::vector<qz::Double> randomDoubles() {
+}();
+const std::vector<qz::Int>& randomInts() { return kInts; }
+const std::vector<qz::Double> kDoubles = [] {
     std::mt19937_64 rng(2);
     std::vector<qz::Double> v;
     while (v.size() < kNumbers) {
@@ -54,8 +72,9 @@ std::vector<qz::Double> randomDoubles() {
         if (std::isfinite(d)) v.push_back(d);
     }
     return v;
-}
-std::vector<qz::Float> randomFloats() {
+}();
+const std::vector<qz::Double>& randomDoubles() { return kDoubles; }
+const std::vector<qz::Float> kFloats = [] {
     std::mt19937_64 rng(3);
     std::vector<qz::Float> v;
     while (v.size() < kNumbers) {
@@ -63,7 +82,8 @@ std::vector<qz::Float> randomFloats() {
         if (std::isfinite(f)) v.push_back(f);
     }
     return v;
-}
+}();
+const std::vector<qz::Float>& randomFloats() { return kFloats; }
 
 qz::Int consume(const LZ::Text& t) {
     qz::Int n = 0;
@@ -75,36 +95,79 @@ qz::Int consume(const LZ::Text& t) {
     return n;
 }
 
+// One pass of each form: the values rendered in order, and the length of the output taken.
+template <class F, class V>
+void builderPass(const V& values, F render) {
+    B::Builder b;
+    for (const auto& x : values) b = B::append(std::move(b), render(x));
+    benchmark::DoNotOptimize(consume(B::toLazyText(b)));
+}
+template <class F, class V>
+void charsPass(std::string& out, const V& values, F render) {
+    char* p = out.data();
+    for (const auto& x : values) p = render(p, x);
+    benchmark::DoNotOptimize(p - out.data());
+}
 template <class F, class V>
 void runBuilder(benchmark::State& st, const V& values, F render) {
-    for (auto _ : st) {
-        B::Builder b;
-        for (const auto& x : values) b = B::append(std::move(b), render(x));
-        benchmark::DoNotOptimize(consume(B::toLazyText(b)));
-    }
+    for (auto _ : st) builderPass(values, render);
     st.SetItemsProcessed(int64_t(st.iterations() * values.size()));
+    st.counters["steady_heap"] = steadyHeap ? 1 : 0;
 }
 template <class F, class V>
 void runChars(benchmark::State& st, const V& values, F render) {
     std::string out(values.size() * 32, '\0');
-    for (auto _ : st) {
-        char* p = out.data();
-        for (const auto& x : values) p = render(p, x);
-        benchmark::DoNotOptimize(p);
-    }
+    for (auto _ : st) charsPass(out, values, render);
     st.SetItemsProcessed(int64_t(st.iterations() * values.size()));
+    st.counters["steady_heap"] = steadyHeap ? 1 : 0;
+}
+using qz_bench::threadSeconds;
+// Both forms over the same values in every iteration; `ratio` is ours over theirs.
+template <class V, class F, class G>
+void runAgainst(benchmark::State& st, const V& values, F ours, G theirs) {
+    std::string out(values.size() * 32, '\0');
+    double mine = 0, other = 0;
+    for (auto _ : st) {
+        mine += threadSeconds([&] { builderPass(values, ours); });
+        other += threadSeconds([&] { charsPass(out, values, theirs); });
+    }
+    st.counters["ratio"] = mine / other;
+    st.counters["steady_heap"] = steadyHeap ? 1 : 0;
+}
+// The row above in its parts, each over theirs in the same iteration: making the builder
+// (build), then running it and walking its chunks (run).
+template <class V, class F, class G>
+void runPartsAgainst(benchmark::State& st, const V& values, F ours, G theirs) {
+    std::string out(values.size() * 32, '\0');
+    double build = 0, run = 0, other = 0;
+    for (auto _ : st) {
+        B::Builder b;
+        build += threadSeconds([&] {
+            for (const auto& x : values) b = B::append(std::move(b), ours(x));
+        });
+        run += threadSeconds([&] { benchmark::DoNotOptimize(consume(B::toLazyText(b))); });
+        other += threadSeconds([&] { charsPass(out, values, theirs); });
+    }
+    st.counters["build"] = build / other;
+    st.counters["run"] = run / other;
+    st.counters["steady_heap"] = steadyHeap ? 1 : 0;
 }
 
-void DecimalInt(benchmark::State& st) { runBuilder(st, randomInts(), [](qz::Int x) { return BI::decimal(x); }); }
-void DecimalIntToChars(benchmark::State& st) {
-    runChars(st, randomInts(), [](char* p, qz::Int x) { return std::to_chars(p, p + 32, x).ptr; });
-}
-void HexadecimalWord(benchmark::State& st) {
-    runBuilder(st, randomInts(), [](qz::Int x) { return BI::hexadecimal(static_cast<qz::Word64>(x)); });
-}
-void HexadecimalWordToChars(benchmark::State& st) {
-    runChars(st, randomInts(), [](char* p, qz::Int x) { return std::to_chars(p, p + 32, static_cast<qz::Word64>(x), 16).ptr; });
-}
+// Each form's step is inlined into every loop that runs it (several rows share these).
+auto decimalOurs = [](qz::Int x) __attribute__((always_inline)) { return BI::decimal(x); };
+auto decimalToChars = [](char* p, qz::Int x) __attribute__((always_inline)) { return std::to_chars(p, p + 32, x).ptr; };
+auto hexOurs = [](qz::Int x) __attribute__((always_inline)) { return BI::hexadecimal(static_cast<qz::Word64>(x)); };
+auto hexToChars = [](char* p, qz::Int x) __attribute__((always_inline)) {
+    return std::to_chars(p, p + 32, static_cast<qz::Word64>(x), 16).ptr;
+};
+void DecimalInt(benchmark::State& st) { runBuilder(st, randomInts(), decimalOurs); }
+void DecimalIntToChars(benchmark::State& st) { runChars(st, randomInts(), decimalToChars); }
+void DecimalIntAgainstToChars(benchmark::State& st) { runAgainst(st, randomInts(), decimalOurs, decimalToChars); }
+void DecimalIntPartsAgainstToChars(benchmark::State& st) { runPartsAgainst(st, randomInts(), decimalOurs, decimalToChars); }
+void HexadecimalWord(benchmark::State& st) { runBuilder(st, randomInts(), hexOurs); }
+void HexadecimalWordToChars(benchmark::State& st) { runChars(st, randomInts(), hexToChars); }
+void HexadecimalWordAgainstToChars(benchmark::State& st) { runAgainst(st, randomInts(), hexOurs, hexToChars); }
+void HexadecimalWordPartsAgainstToChars(benchmark::State& st) { runPartsAgainst(st, randomInts(), hexOurs, hexToChars); }
 // The builder alone: the same bytes, rendered before the clock starts, appended as texts. What a
 // renderer costs above this is its digits.
 template <class V, class F>
@@ -147,6 +210,8 @@ BENCHMARK(DecimalInt)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecimalIntBuilderOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecimalIntPrerendered)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecimalIntToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecimalIntAgainstToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecimalIntPartsAgainstToChars)->Unit(benchmark::kMillisecond);
 // The same for hexadecimal: character runs of each number's digit count.
 void HexadecimalWordBuilderOnly(benchmark::State& st) {
     std::vector<std::uint8_t> lengths;
@@ -159,6 +224,8 @@ void HexadecimalWordBuilderOnly(benchmark::State& st) {
 BENCHMARK(HexadecimalWord)->Unit(benchmark::kMillisecond);
 BENCHMARK(HexadecimalWordBuilderOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(HexadecimalWordToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(HexadecimalWordAgainstToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(HexadecimalWordPartsAgainstToChars)->Unit(benchmark::kMillisecond);
 #ifdef QZ_BENCH_FMT
 void DecimalIntFmt(benchmark::State& st) {
     runChars(st, randomInts(), [](char* p, qz::Int x) { return fmt::format_to(p, "{}", x); });
