@@ -280,6 +280,16 @@ namespace detail {
     Tape& t = static_cast<SeqBlock*>(h)->tape;
     const std::size_t n = (sh >> 8) & 0xFF;
     if (n > inlineBytes) __builtin_unreachable(); // held inline
+    // A number's digits: all their words, whatever their length. Tested first: in a stream
+    // of numbers each piece then passes one or two tests.
+    if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Copy, Step::ownFlag)) {
+        t.pushShortWide<inlineBytes>(KindExact, s.bytes, n);
+        return h;
+    }
+    if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Chars, Step::asciiFlag | Step::ownFlag)) {
+        t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
+        return h;
+    }
     // Pieces are mostly a few bytes: one word moved instead of four.
     if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Copy, 0)) {
         if (n <= 8) pushMixed<false, 8>(t, s.bytes, n);
@@ -289,15 +299,6 @@ namespace detail {
     if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Chars, Step::asciiFlag)) {
         if (n <= 8) pushMixed<true, 8>(t, s.bytes, n);
         else pushMixed<true, inlineBytes>(t, s.bytes, n);
-        return h;
-    }
-    // A number's digits: all their words, whatever their length.
-    if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Copy, Step::ownFlag)) {
-        t.pushShortWide<inlineBytes>(KindExact, s.bytes, n);
-        return h;
-    }
-    if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Chars, Step::asciiFlag | Step::ownFlag)) {
-        t.pushShortWide<inlineBytes>(KindAscii, s.bytes, n);
         return h;
     }
     // A number's characters and its exponent (a floating-point number's exponent form).

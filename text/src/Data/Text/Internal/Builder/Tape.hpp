@@ -226,8 +226,9 @@ private:
         if (isShort(r)) pushShort(shortKind(r), r + 1, shortCount(r));
         else pushLong(longTag(r), r[2], r + 3, r[1]);
     }
-    // Room for a record of up to n bytes at the end.
-    Word8* room(std::size_t n) {
+    // Room for a record of up to n bytes at the end: inline, so that a push in a caller's loop
+    // keeps its values in registers rather than saving them around a call.
+    [[gnu::always_inline]] Word8* room(std::size_t n) {
         Word8* e = end_;
         if (std::size_t(limit_ - e) < n) [[unlikely]]
             e = grow(n);

@@ -88,12 +88,11 @@ struct Words {
     const std::uint64_t mid = eightDigits(q8 - q16 * 100000000), low = eightDigits(v - q8 * 100000000);
     const unsigned drop = 24 - n; // leading zeros to drop: whole words, then bytes
     const unsigned q = drop >> 3, r = (drop & 7) * 8;
-    // Selected by masks: a compiler may turn a conditional into a branch.
-    const std::uint64_t m0 = std::uint64_t(0) - (q == 0), m1 = std::uint64_t(0) - (q == 1),
-                        m2 = std::uint64_t(0) - (q == 2);
-    const std::uint64_t x0 = (top & m0) | (mid & m1) | (low & m2);
-    const std::uint64_t x1 = (mid & m0) | (low & m1);
-    const std::uint64_t x2 = low & m0;
+    // The whole words by an index into the groups and two zeros: each read meets the one
+    // whole store of its word, where masks would take three times the instructions (and a
+    // conditional might become a branch).
+    const std::uint64_t groups[5] = {top, mid, low, 0, 0};
+    const std::uint64_t x0 = groups[q], x1 = groups[q + 1], x2 = groups[q + 2];
     // lo >> r with the low r bits of hi above it (r may be 0).
     auto funnel = [r](std::uint64_t lo, std::uint64_t hi) { return lo >> r | (hi << (63 - r)) << 1; };
     return {{funnel(x0, x1), funnel(x1, x2), x2 >> r}};
@@ -109,29 +108,41 @@ struct Words {
     const std::uint64_t letters = ((v + 0x0606060606060606ULL) >> 4) & 0x0101010101010101ULL; // digits above 9
     return v + 0x3030303030303030ULL + letters * ('a' - '0' - 10);
 }
+// Masks of the first n bytes of two words, n from 0 to 16.
+struct KeepBytes {
+    alignas(16) std::uint64_t w[2];
+};
+constexpr std::array<KeepBytes, 17> makeKeepBytes() {
+    std::array<KeepBytes, 17> t{};
+    for (unsigned n = 0; n <= 16; ++n)
+        for (unsigned i = 0; i < n; ++i) t[n].w[i / 8] |= std::uint64_t(0xFF) << (8 * (i % 8));
+    return t;
+}
+// Hidden, as powersOfTen is.
+[[gnu::visibility("hidden")]] inline constexpr std::array<KeepBytes, 17> keepBytes = makeKeepBytes();
+
 // The n hexadecimal digits of v (n its digit count, 1 to 16) as the bytes of three words, the
-// rest zero, made as decimalWords makes decimal ones.
+// rest zero. v is first shifted up so that its first digit is the top one of sixteen: the
+// digits then come out at the start of the words and the places after them are cleared by a
+// mask, with no shift or selection that depends on the length.
 [[gnu::always_inline]] inline Words hexWords(std::uint64_t v, unsigned n) noexcept {
+    const std::uint64_t top = v << (4 * (16 - n));
 #if defined(__SSE2__)
     // All sixteen digits in one vector register: the bytes most significant first, each split
     // into its two nibbles, interleaved, and each made a character.
-    const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(__builtin_bswap64(v)));
+    const __m128i bytes = _mm_cvtsi64_si128(static_cast<long long>(__builtin_bswap64(top)));
     const __m128i low4 = _mm_set1_epi8(0x0F);
     const __m128i nibbles =
         _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(bytes, 4), low4), _mm_and_si128(bytes, low4));
     const __m128i letters = _mm_and_si128(_mm_cmpgt_epi8(nibbles, _mm_set1_epi8(9)), _mm_set1_epi8('a' - '0' - 10));
-    const __m128i chars = _mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters);
-    const std::uint64_t hi = static_cast<std::uint64_t>(_mm_cvtsi128_si64(chars)),
-                        lo = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(chars, chars)));
+    const __m128i chars = _mm_and_si128(_mm_add_epi8(_mm_add_epi8(nibbles, _mm_set1_epi8('0')), letters),
+                                        _mm_load_si128(reinterpret_cast<const __m128i*>(keepBytes[n].w)));
+    return {{static_cast<std::uint64_t>(_mm_cvtsi128_si64(chars)),
+             static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(chars, chars))), 0}};
 #else
-    const std::uint64_t hi = eightHexDigits(static_cast<std::uint32_t>(v >> 32)),
-                        lo = eightHexDigits(static_cast<std::uint32_t>(v));
+    return {{eightHexDigits(static_cast<std::uint32_t>(top >> 32)) & keepBytes[n].w[0],
+             eightHexDigits(static_cast<std::uint32_t>(top)) & keepBytes[n].w[1], 0}};
 #endif
-    const unsigned drop = 16 - n;
-    const unsigned r = (drop & 7) * 8;
-    const std::uint64_t m0 = std::uint64_t(0) - (drop < 8);
-    const std::uint64_t x0 = (hi & m0) | (lo & ~m0), x1 = lo & m0;
-    return {{x0 >> r | (x1 << (63 - r)) << 1, x1 >> r, 0}};
 }
 [[gnu::always_inline]] inline void storeWords(Word8* p, const Words& d) noexcept {
     Bytes::storeWord(p, d.w[0]);
