@@ -486,6 +486,11 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
             Word8* dst = start;
             std::size_t free = static_cast<std::size_t>(buf.free);
             std::size_t skip = static_cast<std::size_t>(m.pos);
+            // A wide move may run past the buffer into the array's later bytes, which belong to
+            // later buffers of the run and are written before they are handed out: it needs
+            // this many free bytes, fewer than 32 where the array goes on after the buffer.
+            const std::size_t beyond = std::size_t(buf.array.data() + buf.array.size() - (start + free));
+            const std::size_t wideFree = beyond >= 32 ? 0 : 32 - beyond;
             while (r != end) {
                 const unsigned h = r[0];
                 if (h == mixTag) {
@@ -493,7 +498,7 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
                     const std::size_t n = std::size_t(r[1]) - detail::mixHead - skip;
                     if (free < n + 3) break;
                     const Word8* p = r + 3 + detail::mixHead + skip;
-                    if (free >= 32) std::memcpy(dst, p, 32);
+                    if (free >= wideFree) std::memcpy(dst, p, 32);
                     else Bytes::copyShort(dst, p, n);
                     dst += n;
                     free -= n;
@@ -505,7 +510,7 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
                 const std::size_t n = (h & 63u) - skip;
                 if (free < n + (h >> 6) * 3) break; // each ASCII character needs 4 free bytes
                 const Word8* p = r + 1 + skip;
-                if (n <= 32 && free >= 32) {
+                if (n <= 32 && free >= wideFree) {
                     // One wide move: the tape has slack after every record, the array room
                     // after the bytes written.
                     std::memcpy(dst, p, 32);
