@@ -264,14 +264,16 @@ BENCHMARK_CAPTURE(BigIntegerGmp, decimal, 10)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BigInteger, hexadecimal, 16)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BigIntegerGmp, hexadecimal, 16)->Unit(benchmark::kMillisecond);
 
-void RealFloatDouble(benchmark::State& st) { runBuilder(st, randomDoubles(), [](qz::Double x) { return RF::realFloat(x); }); }
-void RealFloatDoubleToChars(benchmark::State& st) {
-    runChars(st, randomDoubles(), [](char* p, qz::Double x) { return std::to_chars(p, p + 32, x).ptr; });
-}
-void RealFloatFloat(benchmark::State& st) { runBuilder(st, randomFloats(), [](qz::Float x) { return RF::realFloat(x); }); }
-void RealFloatFloatToChars(benchmark::State& st) {
-    runChars(st, randomFloats(), [](char* p, qz::Float x) { return std::to_chars(p, p + 32, x).ptr; });
-}
+auto doubleOurs = [](qz::Double x) __attribute__((always_inline)) { return RF::realFloat(x); };
+auto doubleToChars = [](char* p, qz::Double x) __attribute__((always_inline)) { return std::to_chars(p, p + 32, x).ptr; };
+auto floatOurs = [](qz::Float x) __attribute__((always_inline)) { return RF::realFloat(x); };
+auto floatToChars = [](char* p, qz::Float x) __attribute__((always_inline)) { return std::to_chars(p, p + 32, x).ptr; };
+void RealFloatDouble(benchmark::State& st) { runBuilder(st, randomDoubles(), doubleOurs); }
+void RealFloatDoubleToChars(benchmark::State& st) { runChars(st, randomDoubles(), doubleToChars); }
+void RealFloatDoubleAgainstToChars(benchmark::State& st) { runAgainst(st, randomDoubles(), doubleOurs, doubleToChars); }
+void RealFloatFloat(benchmark::State& st) { runBuilder(st, randomFloats(), floatOurs); }
+void RealFloatFloatToChars(benchmark::State& st) { runChars(st, randomFloats(), floatToChars); }
+void RealFloatFloatAgainstToChars(benchmark::State& st) { runAgainst(st, randomFloats(), floatOurs, floatToChars); }
 void RealFloatDoublePrerendered(benchmark::State& st) {
     runPrerendered(st, randomDoubles(), [](qz::Double x) { return renderedText(RF::realFloat(x)); });
 }
@@ -305,8 +307,10 @@ BENCHMARK(RealFloatDouble)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatDoubleBuilderOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatDoublePrerendered)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatDoubleToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(RealFloatDoubleAgainstToChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatFloat)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealFloatFloatToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(RealFloatFloatAgainstToChars)->Unit(benchmark::kMillisecond);
 
 // Six decimals: doubles of ordinary size, so that the fixed text stays short.
 std::vector<qz::Double> ordinaryDoubles() {
