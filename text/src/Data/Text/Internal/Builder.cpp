@@ -526,7 +526,9 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
                 commit(dst - start);
                 c.moveTo(r);
                 m.pos = 0;
-                continue;
+                // Stopped at a record that does not fit or is not small: its own rule below,
+                // rather than this loop again, which would stop at once.
+                if (r == end) continue;
             }
         }
         if (TapeList::isShort(r)) {
