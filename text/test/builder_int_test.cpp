@@ -279,6 +279,88 @@ TEST(HexadecimalBuilder, EveryDigitIsACharacterStep) {
     EXPECT_EQ(chunksOf(BI::hexadecimal(UINT64_MAX)), (std::vector<std::string>{std::string(16, 'f')}));
 }
 
+// The digit words of every length: the text first, then zero bytes to the end of the third
+// word (a piece is copied as whole words, so what follows its text must not depend on the
+// value). Each length's first and last values, a decimal one also with its leading '0' place.
+TEST(DigitWords, EveryLengthHoldsItsDigitsThenZeros) {
+    namespace D = qz::Data::Text::Internal::Builder::Int::Digits;
+    auto bytesOf = [](const D::Words& w) {
+        std::string s(24, '\0');
+        std::memcpy(s.data(), w.w, 24);
+        return s;
+    };
+    auto padded = [](std::string text) { return text + std::string(24 - text.size(), '\0'); };
+    Word64 p = 1;
+    for (unsigned k = 1; k <= 20; ++k, p *= 10) {
+        for (Word64 v : {p, k == 20 ? UINT64_MAX : 10 * p - 1}) {
+            ASSERT_EQ(bytesOf(D::decimalWords(v, k)), padded(toChars(v))) << v;
+            if (k < 20) { ASSERT_EQ(bytesOf(D::decimalWords(v, k + 1)), padded("0" + toChars(v))) << v; }
+        }
+    }
+    for (unsigned k = 1; k <= 16; ++k) {
+        const Word64 first = Word64(1) << (4 * (k - 1)), last = k == 16 ? UINT64_MAX : (Word64(1) << (4 * k)) - 1;
+        for (Word64 v : {first, last, Word64(first | 0xA5A5A5A5A5A5A5A5ULL >> (64 - 4 * k))})
+            ASSERT_EQ(bytesOf(D::hexWords(v, k)), padded(toChars(v, 16))) << v;
+    }
+}
+
+// A stream of numbers of scattered lengths in one list, run through many buffers of the shared
+// arrays: every chunk is what the room rules give, worked out here one piece at a time (a
+// decimal needs its whole length free, a hexadecimal digit 4 bytes), and every chunk keeps its
+// bytes after the whole run has written the buffers after it.
+TEST(NumberStream, ChunksFollowTheRoomRulesOverManyBuffers) {
+    struct Model {
+        Int free;
+        std::string cur;
+        std::vector<std::string> chunks;
+        void cut() {
+            if (!cur.empty()) chunks.push_back(cur);
+            cur.clear();
+            free = 112;
+        }
+        void reservation(const std::string& s) {
+            if (free < Int(s.size())) cut();
+            cur += s;
+            free -= Int(s.size());
+        }
+        void characters(const std::string& s) {
+            for (char c : s) {
+                if (free < 4) cut();
+                cur += c;
+                free -= 1;
+            }
+        }
+    };
+    std::mt19937_64 rng(33);
+    for (Int first : {Int(112), Int(1), Int(50), Int(300)}) {
+        for (int kind = 0; kind < 3; ++kind) { // decimal, hexadecimal, both in turn
+            Model want{first, {}, {}};
+            Builder b;
+            for (int i = 0; i < 6000; ++i) {
+                const Int v = static_cast<Int>(rng()) >> (rng() % 64);
+                if (kind == 0 || (kind == 2 && i % 2 == 0)) {
+                    b = B::append(std::move(b), BI::decimal(v));
+                    want.reservation(toChars(v));
+                } else {
+                    b = B::append(std::move(b), BI::hexadecimal(static_cast<Word64>(v)));
+                    want.characters(toChars(static_cast<Word64>(v), 16));
+                }
+            }
+            want.cut();
+            // Every chunk held until the run is over, then read.
+            std::vector<qz::Data::Text::Internal::Text> held;
+            for (LZ::Text t = B::toLazyTextWith(first, b); t.isChunk();) {
+                held.push_back(t.chunk());
+                LZ::Text n = t.rest();
+                t = std::move(n);
+            }
+            std::vector<std::string> got;
+            for (const auto& c : held) got.emplace_back(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+            ASSERT_EQ(got, want.chunks) << "first " << first << " kind " << kind;
+        }
+    }
+}
+
 // ---- big integers -------------------------------------------------------------------------------
 
 TEST(IntegerBuilder, BigValuesMatchGmpInBothBases) {
