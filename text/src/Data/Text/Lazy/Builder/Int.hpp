@@ -102,7 +102,7 @@ qz::Int writeSignedDecimalLong(Word8* p, Int64 v) noexcept;
 // The decimal digits of an unsigned value.
 [[gnu::always_inline]] inline Builder positive(Word64 v) {
     const qz::Int n = decimalDigitCount(1, v);
-    if (n < 1) __builtin_unreachable();
+    if (n < 1) __builtin_unreachable(); // a number has a digit: no test for a piece of no bytes
     return Internal::Builder::exactWords(static_cast<std::size_t>(n), [&](Word8* p) {
         namespace D = Internal::Builder::Int::Digits;
         D::storeWords(p, D::decimalWords(v, static_cast<unsigned>(n)));
@@ -122,7 +122,7 @@ inline Builder positive(Word8 v) { return positive(static_cast<Word64>(v)); }
     // A negative value keeps one leading '0' more, which becomes the '-'.
     D::Words digits = D::decimalWords(magnitude, static_cast<unsigned>(n));
     digits.w[0] ^= ('0' ^ '-') & sign;
-    if (n < 1) __builtin_unreachable();
+    if (n < 1) __builtin_unreachable(); // as in positive
     return Internal::Builder::exactWords(n, [&](Word8* p) { D::storeWords(p, digits); });
 }
 inline Builder boundedDecimal(Int32 v) { return boundedDecimal(static_cast<Int64>(v)); }
@@ -136,7 +136,7 @@ const ErrorCall& hexNegativeError();
 [[gnu::always_inline]] inline Builder hexDigitLoop(Word64 n) {
     namespace D = Internal::Builder::Int::Digits;
     const unsigned k = (static_cast<unsigned>(64 - __builtin_clzll(n | 1)) + 3) / 4;
-    if (k < 1) __builtin_unreachable();
+    if (k < 1) __builtin_unreachable(); // as in positive
     return Internal::Builder::asciiWords(k, [&](Word8* p) { D::storeWords(p, D::hexWords(n, k)); });
 }
 
