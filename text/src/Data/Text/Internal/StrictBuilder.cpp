@@ -38,12 +38,6 @@ struct Access {
         Inline::setBytes(w, p, n);
         return w;
     }
-    static StrictWriter text(const Text& t) noexcept {
-        StrictWriter w;
-        w.kind_ = Kind::Text;
-        ::new (static_cast<void*>(&w.text_)) Text(t);
-        return w;
-    }
     static StrictWriter adopt(Block* b) noexcept {
         StrictWriter w;
         w.kind_ = Kind::Block;
@@ -238,8 +232,6 @@ Text toText(const StrictTextBuilder& b) {
     writeWithin(b.sbWrite, m, 0, b.sbLength);
     return Text(Array::unsafeFreeze(std::move(m)), 0, b.sbLength);
 }
-
-void detail::setText(StrictWriter& w, const Text& t) { w = Access::text(t); }
 
 StrictTextBuilder fromChar(Char c) {
     Word8 b[4] = {};

@@ -62,7 +62,7 @@ public:
         }
         return *this;
     }
-    ~StrictWriter() { destroy(); }
+    [[gnu::always_inline]] ~StrictWriter() { destroy(); }
 
     void operator()(Array::MArray& m, Int o) const;
     explicit operator bool() const noexcept { return kind_ != Kind::None; }
@@ -89,15 +89,19 @@ private:
     StrictWriter(WordTag, std::uint8_t n, std::uint64_t w) noexcept {
         setHead(Kind::Bytes, n);
         Builder::Bytes::storeWord(bytes_, w);
-        Builder::Bytes::fillWords<inlineBytes - 8>(bytes_ + 8, 0);
+        // Zeros need no register: stored as they come (only moves read them, as whole words).
+        Builder::Bytes::storeWord(bytes_ + 8, 0);
+        Builder::Bytes::storeWord(bytes_ + 16, 0);
     }
     std::uint64_t head() const noexcept {
         std::uint64_t h;
         std::memcpy(&h, static_cast<const void*>(this), sizeof h);
         return h;
     }
-    void destroy() noexcept {
-        if (kind_ == Kind::Text) text_.~Text();
+    [[gnu::always_inline]] void destroy() noexcept {
+        // A text is released through a copy of its own, so that no call is handed the writer's
+        // place; the text left behind holds nothing, and needs no destructor.
+        if (kind_ == Kind::Text) Text gone(std::move(text_));
         else if (kind_ == Kind::Block && block_->rcRelease()) detail::destroyBlock(block_);
         kind_ = Kind::None;
     }
@@ -150,6 +154,16 @@ struct StrictTextBuilder {
     // Stores sbLength bytes of well-formed UTF-8 from the given offset on; checks no bounds.
     // Empty for a builder of length 0.
     StrictWriter sbWrite;
+
+    StrictTextBuilder() noexcept = default;
+    StrictTextBuilder(Int n, StrictWriter w) noexcept : sbLength(n), sbWrite(std::move(w)) {}
+    StrictTextBuilder(const StrictTextBuilder&) noexcept = default;
+    StrictTextBuilder(StrictTextBuilder&&) noexcept = default;
+    StrictTextBuilder& operator=(const StrictTextBuilder&) noexcept = default;
+    StrictTextBuilder& operator=(StrictTextBuilder&&) noexcept = default;
+    // Inline on every path, unwinding too, so that a builder made in an expression can be kept
+    // in registers.
+    [[gnu::always_inline]] ~StrictTextBuilder() = default;
 };
 
 namespace detail {
@@ -183,7 +197,10 @@ struct Inline {
         // Pieces are mostly a few bytes: one word moved instead of three.
         constexpr std::size_t W = StrictWriter::inlineBytes;
         if (k <= 8) {
-            if (!t.extendShortWide<8>(KindBytes, p, k)) t.pushShortWide<8>(KindBytes, p, k);
+            std::uint64_t w;
+            std::memcpy(&w, p, 8);
+            if (!t.extendShortWord(w, k)) [[unlikely]]
+                t.pushShortWord(w, k);
         } else if (!t.extendShortWide<W>(KindBytes, p, k)) {
             t.pushShortWide<W>(KindBytes, p, k);
         }
@@ -201,6 +218,11 @@ struct Inline {
         if (__builtin_add_overflow(a.sbLength, b.sbLength, &total)) return nullptr; // append raises
         pushBytes(q, b.sbWrite.bytes_, b.sbLength);
         return q;
+    }
+    // A copy of t, made here so that the writer's place is not handed to a call.
+    static void setText(StrictWriter& w, const Text& t) noexcept {
+        w.setHead(StrictWriter::Kind::Text, 0);
+        ::new (static_cast<void*>(&w.text_)) Text(t);
     }
     static StrictWriter listWriter(Block* q) noexcept { return StrictWriter(StrictWriter::ListTag{}, q); }
     static StrictWriter wordWriter(std::size_t n, std::uint64_t w) noexcept {
@@ -223,7 +245,6 @@ void appendSlow(StrictTextBuilder& a, StrictTextBuilder b);
     appendSlow(r, std::move(b));
     return StrictTextBuilder(std::move(r));
 }
-void setText(StrictWriter& w, const Text& t);
 } // namespace detail
 
 // The shared empty builder.
@@ -263,7 +284,7 @@ StrictTextBuilder stimes(const N& n, StrictTextBuilder b) {
 // without running the writer.
 Text toText(const StrictTextBuilder& b);
 // Copies the text's bytes.
-inline StrictTextBuilder fromText(const Text& t) {
+[[gnu::always_inline]] inline StrictTextBuilder fromText(const Text& t) {
     if (std::size_t(t.len) - 1 < 8) {
         const std::size_t n = std::size_t(t.len);
         return StrictTextBuilder{t.len, detail::Inline::wordWriter(n, Builder::Bytes::loadPartial(t.arr.data() + t.off, n))};
@@ -274,7 +295,7 @@ inline StrictTextBuilder fromText(const Text& t) {
         detail::Inline::setBytes(r.sbWrite, t.arr.data() + t.off, t.len);
     } else if (t.len > 0) {
         r.sbLength = t.len;
-        detail::setText(r.sbWrite, t);
+        detail::Inline::setText(r.sbWrite, t);
     }
     return r;
 }

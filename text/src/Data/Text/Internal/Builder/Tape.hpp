@@ -82,10 +82,8 @@ public:
     // A short record of 1 <= n <= 63 bytes.
     void pushShort(unsigned kind, const Word8* p, std::size_t n) {
         Word8* d = room(1 + n);
-        d[0] = lastHead_ = shortHeader(kind, n);
         Bytes::copy(d + 1, p, n);
-        last_ = d;
-        end_ = d + 1 + n;
+        openShort(d, shortHeader(kind, n));
     }
     // The same, from a piece's inline bytes, W of them readable as words (n <= W <= slack):
     // copied whole, with no test of n.
@@ -93,10 +91,14 @@ public:
     [[gnu::always_inline]] void pushShortWide(unsigned kind, const Word8* p, std::size_t n) {
         static_assert(W <= slack);
         Word8* d = room(1 + n);
-        d[0] = lastHead_ = shortHeader(kind, n);
         Bytes::copyWords<W>(d + 1, p);
-        last_ = d;
-        end_ = d + 1 + n;
+        openShort(d, shortHeader(kind, n));
+    }
+    // The same, of kind 0, from the n <= 8 bytes in the low bytes of w, the rest zero.
+    [[gnu::always_inline]] void pushShortWord(std::uint64_t w, std::size_t n) {
+        Word8* d = room(1 + n);
+        Bytes::storeWord(d + 1, w);
+        openShort(d, shortHeader(0, n));
     }
     // Adds n bytes (from W readable as words) to the last record when it is a short one of
     // this kind with room for them.
@@ -106,9 +108,20 @@ public:
         Word8* l = last_;
         Word8* e = end_;
         const unsigned h = lastHead_;
-        if ((h >> 6) != kind || (h & 63u) + n > shortMax || std::size_t(limit_ - e) < n) return false;
+        if ((h >> 6) != kind || (h & 63u) + n > shortMax) return false;
         Bytes::copyWords<W>(e, p);
         l[0] = lastHead_ = static_cast<Word8>(h + n);
+        end_ = e + n;
+        return true;
+    }
+    // The same for n <= 8 bytes given as a word, the rest zero, to a short record of kind 0.
+    // Every other header reads above shortMax, so one test covers kind and count.
+    [[gnu::always_inline]] bool extendShortWord(std::uint64_t w, std::size_t n) {
+        const unsigned h = lastHead_;
+        if (h + n > shortMax) return false;
+        Word8* e = end_;
+        Bytes::storeWord(e, w);
+        last_[0] = lastHead_ = static_cast<Word8>(h + n);
         end_ = e + n;
         return true;
     }
@@ -117,7 +130,7 @@ public:
         Word8* l = last_;
         Word8* e = end_;
         const unsigned h = lastHead_;
-        if ((h >> 6) != kind || (h & 63u) + n > shortMax || std::size_t(limit_ - e) < n) return false;
+        if ((h >> 6) != kind || (h & 63u) + n > shortMax) return false;
         Bytes::copy(e, p, n);
         l[0] = lastHead_ = static_cast<Word8>(h + n);
         end_ = e + n;
@@ -125,11 +138,7 @@ public:
     }
     // Room for a short record of n bytes, to be written by the caller and then committed.
     Word8* shortRoom(std::size_t n) { return room(1 + n) + 1; }
-    void commitShort(unsigned kind, Word8* bytes, std::size_t n) noexcept {
-        bytes[-1] = lastHead_ = shortHeader(kind, n);
-        last_ = bytes - 1;
-        end_ = bytes + n;
-    }
+    void commitShort(unsigned kind, Word8* bytes, std::size_t n) noexcept { openShort(bytes - 1, shortHeader(kind, n)); }
     // A long record of n <= 255 bytes.
     void pushLong(Word8 tag, Word8 extra, const Word8* p, std::size_t n) {
         Word8* d = room(3 + n);
@@ -221,6 +230,15 @@ public:
     }
 
 private:
+    // The short record with header h, just written at d, becomes the last one. Short records
+    // are extended only while their segment has room for all shortMax bytes, so that an
+    // extension needs no test of the room left.
+    [[gnu::always_inline]] void openShort(Word8* d, Word8 h) noexcept {
+        d[0] = h;
+        last_ = d;
+        end_ = d + 1 + (h & 63u);
+        lastHead_ = std::size_t(limit_ - d) > shortMax ? h : noLast;
+    }
     // A small record as it is.
     void pushCopy(const Word8* r) {
         if (isShort(r)) pushShort(shortKind(r), r + 1, shortCount(r));
