@@ -25,12 +25,12 @@ using Cursor = Builder::TapeList::Cursor<Entry>;
 // What the builder's functions need of a writer's representation.
 struct Access {
     using Kind = StrictWriter::Kind;
-    static Kind kind(const StrictWriter& w) noexcept { return w.kind_; }
+    static Kind kind(const StrictWriter& w) noexcept { return w.kind(); }
     static const Word8* inlineBytes(const StrictWriter& w) noexcept { return w.bytes_; }
     static const Word8* textBytes(const StrictWriter& w) noexcept { return w.text_.arr.data() + w.text_.off; }
     // The writer's block, its reference now the caller's; the writer is left empty.
     static Block* detach(StrictWriter& w) noexcept {
-        w.kind_ = Kind::None;
+        w.clearKind();
         return w.block_;
     }
     static StrictWriter bytes(const Word8* p, Int n) noexcept {
@@ -40,19 +40,19 @@ struct Access {
     }
     static StrictWriter adopt(Block* b) noexcept {
         StrictWriter w;
-        w.kind_ = Kind::Block;
+        w.setHead(Kind::Block, 0);
         w.block_ = b;
         return w;
     }
     static SeqBlock* seq(const StrictWriter& w) noexcept {
-        if (w.kind_ != Kind::Block || w.block_->kind != Block::Kind::Seq) return nullptr;
+        if (w.kind() != Kind::Block || w.block_->kind != Block::Kind::Seq) return nullptr;
         return static_cast<SeqBlock*>(w.block_);
     }
     // Stores one writer that is not a list; a list is handed back for the caller to open.
     static const SeqBlock* writeLeaf(const StrictWriter& w, Word8* base, Array::MArray& m, Int o) {
-        switch (w.kind_) {
+        switch (w.kind()) {
         case Kind::None: return nullptr;
-        case Kind::Bytes: std::memcpy(base + o, w.bytes_, w.n_); return nullptr;
+        case Kind::Bytes: std::memcpy(base + o, w.bytes_, w.count()); return nullptr;
         case Kind::Text:
             std::memcpy(base + o, w.text_.arr.data() + w.text_.off, static_cast<std::size_t>(w.text_.len));
             return nullptr;
@@ -209,7 +209,7 @@ StrictTextBuilder appendApart(StrictTextBuilder a, StrictTextBuilder b) {
         return a;
     }
     auto* q = new SeqBlock();
-    StrictTextBuilder r{total, detail::Inline::listWriter(q)};
+    StrictTextBuilder r = detail::Inline::listBuilder(total, q);
     pushBack(*q, std::move(a));
     pushBack(*q, std::move(b));
     return r;

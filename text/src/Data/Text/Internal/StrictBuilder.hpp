@@ -65,14 +65,15 @@ public:
     [[gnu::always_inline]] ~StrictWriter() { destroy(); }
 
     void operator()(Array::MArray& m, Int o) const;
-    explicit operator bool() const noexcept { return kind_ != Kind::None; }
+    explicit operator bool() const noexcept { return kind() != Kind::None; }
     // The shared block behind a general or combined writer (null for inline ones): two
     // writers naming one block are one writer.
-    const void* block() const noexcept { return kind_ == Kind::Block ? block_ : nullptr; }
+    const void* block() const noexcept { return kind() == Kind::Block ? block_ : nullptr; }
 
 private:
     friend struct detail::Access;
     friend struct detail::Inline;
+    friend struct StrictTextBuilder;
     enum class Kind : std::uint8_t { None, Bytes, Text, Block };
     static constexpr int inlineBytes = 24;
     static StrictWriter general(std::function<void(Array::MArray&, Int)> f);
@@ -93,37 +94,30 @@ private:
         Builder::Bytes::storeWord(bytes_ + 8, 0);
         Builder::Bytes::storeWord(bytes_ + 16, 0);
     }
-    std::uint64_t head() const noexcept {
-        std::uint64_t h;
-        std::memcpy(&h, static_cast<const void*>(this), sizeof h);
-        return h;
-    }
+    std::uint64_t head() const noexcept { return head_; }
+    Kind kind() const noexcept { return static_cast<Kind>(head_ & 0xFF); }
+    std::size_t count() const noexcept { return (head_ >> 8) & 0xFF; }
+    void clearKind() noexcept { head_ = 0; }
     [[gnu::always_inline]] void destroy() noexcept {
         // A text is released through a copy of its own, so that no call is handed the writer's
         // place; the text left behind holds nothing, and needs no destructor.
-        if (kind_ == Kind::Text) Text gone(std::move(text_));
-        else if (kind_ == Kind::Block && block_->rcRelease()) detail::destroyBlock(block_);
-        kind_ = Kind::None;
+        if (kind() == Kind::Text) Text gone(std::move(text_));
+        else if (kind() == Kind::Block && block_->rcRelease()) detail::destroyBlock(block_);
+        clearKind();
     }
-    // The header (kind and count) is set and copied as one word, so that a writer read
-    // right after it was made is served from the pending store. Moves copy only
+    // The header (kind and count) is one word, set, copied and read whole, so that a writer
+    // read right after it was made is served from the pending store, and one made in an
+    // expression can live in a register. Moves copy only
     // what the kind uses: a block is a pointer, and a text is moved as its bytes (its array
     // handle points at nothing inside it; the source is left without a kind).
-    void setHead(Kind k, std::uint8_t n) noexcept {
-        const std::uint64_t h = std::uint64_t(k) | std::uint64_t(n) << 8;
-        std::memcpy(static_cast<void*>(this), &h, sizeof h);
-    }
-    void copyHead(const StrictWriter& o) noexcept {
-        std::uint64_t h;
-        std::memcpy(&h, static_cast<const void*>(&o), sizeof h);
-        std::memcpy(static_cast<void*>(this), &h, sizeof h);
-    }
+    void setHead(Kind k, std::uint8_t n) noexcept { head_ = std::uint64_t(k) | std::uint64_t(n) << 8; }
+    void copyHead(const StrictWriter& o) noexcept { head_ = o.head_; }
     void copyFrom(const StrictWriter& o) noexcept {
         copyHead(o);
-        if (kind_ == Kind::Block) {
+        if (kind() == Kind::Block) {
             block_ = o.block_;
             block_->rcRetain();
-        } else if (kind_ == Kind::Text) {
+        } else if (kind() == Kind::Text) {
             ::new (static_cast<void*>(&text_)) Text(o.text_);
         } else {
             std::memcpy(static_cast<void*>(bytes_), o.bytes_, inlineBytes);
@@ -132,12 +126,12 @@ private:
     // Word by word: a wider move would read words stored one at a time just before.
     void moveFrom(StrictWriter& o) noexcept {
         copyHead(o);
-        if (kind_ == Kind::Block) block_ = o.block_;
+        if (kind() == Kind::Block) block_ = o.block_;
         else Builder::Bytes::copyWords<inlineBytes>(bytes_, o.bytes_);
-        o.kind_ = Kind::None;
+        o.clearKind();
     }
-    Kind kind_ = Kind::None;
-    std::uint8_t n_ = 0;
+    // The kind in the low byte, the count of inline bytes (or a list's mark) in the next.
+    std::uint64_t head_ = 0;
     union {
         Word8 bytes_[inlineBytes];
         Text text_;
@@ -156,7 +150,9 @@ struct StrictTextBuilder {
     StrictWriter sbWrite;
 
     StrictTextBuilder() noexcept = default;
-    StrictTextBuilder(Int n, StrictWriter w) noexcept : sbLength(n), sbWrite(std::move(w)) {}
+    // A length and what makes its writer, which is made in place.
+    template <class... A>
+    StrictTextBuilder(Int n, A&&... a) : sbLength(n), sbWrite(std::forward<A>(a)...) {}
     StrictTextBuilder(const StrictTextBuilder&) noexcept = default;
     StrictTextBuilder(StrictTextBuilder&&) noexcept = default;
     StrictTextBuilder& operator=(const StrictTextBuilder&) noexcept = default;
@@ -211,7 +207,7 @@ struct Inline {
         const StrictWriter& l = a.sbWrite;
         // The list is told from the header: one load, served from the store that made it.
         constexpr std::uint64_t list = std::uint64_t(StrictWriter::Kind::Block) | StrictWriter::listMark << 8;
-        if (b.sbWrite.kind_ != StrictWriter::Kind::Bytes || (l.head() & 0xFFFF) != list) return nullptr;
+        if (b.sbWrite.kind() != StrictWriter::Kind::Bytes || (l.head() & 0xFFFF) != list) return nullptr;
         Block* const q = l.block_;
         if (q->rcCount() != 1) return nullptr;
         Int total;
@@ -224,16 +220,18 @@ struct Inline {
         w.setHead(StrictWriter::Kind::Text, 0);
         ::new (static_cast<void*>(&w.text_)) Text(t);
     }
-    static StrictWriter listWriter(Block* q) noexcept { return StrictWriter(StrictWriter::ListTag{}, q); }
-    static StrictWriter wordWriter(std::size_t n, std::uint64_t w) noexcept {
-        return StrictWriter(StrictWriter::WordTag{}, static_cast<std::uint8_t>(n), w);
+    static StrictTextBuilder listBuilder(Int total, Block* q) noexcept {
+        return StrictTextBuilder(total, StrictWriter::ListTag{}, q);
+    }
+    static StrictTextBuilder wordBuilder(std::size_t n, std::uint64_t w) noexcept {
+        return StrictTextBuilder(Int(n), StrictWriter::WordTag{}, static_cast<std::uint8_t>(n), w);
     }
     // The result of an append that went to the end of a's list q, of `total` bytes now: a is
     // left empty. The result is made from q, not moved out of a, so that it waits for no
     // reload of what a held.
     [[gnu::always_inline]] static StrictTextBuilder extended(StrictTextBuilder& a, Block* q, Int total) noexcept {
-        a.sbWrite.kind_ = StrictWriter::Kind::None;
-        return StrictTextBuilder{total, listWriter(q)};
+        a.sbWrite.clearKind();
+        return listBuilder(total, q);
     }
 };
 // a becomes a then b: the cases not written inline.
@@ -287,7 +285,7 @@ Text toText(const StrictTextBuilder& b);
 [[gnu::always_inline]] inline StrictTextBuilder fromText(const Text& t) {
     if (std::size_t(t.len) - 1 < 8) {
         const std::size_t n = std::size_t(t.len);
-        return StrictTextBuilder{t.len, detail::Inline::wordWriter(n, Builder::Bytes::loadPartial(t.arr.data() + t.off, n))};
+        return detail::Inline::wordBuilder(n, Builder::Bytes::loadPartial(t.arr.data() + t.off, n));
     }
     StrictTextBuilder r;
     if (t.len > 0 && t.len <= detail::Inline::bytesLimit) {
