@@ -151,8 +151,8 @@ struct StrictTextBuilder {
 
     StrictTextBuilder() noexcept = default;
     // A length and what makes its writer, which is made in place.
-    template <class... A>
-    StrictTextBuilder(Int n, A&&... a) : sbLength(n), sbWrite(std::forward<A>(a)...) {}
+    template <class W, class... A>
+    StrictTextBuilder(Int n, W&& w, A&&... a) : sbLength(n), sbWrite(std::forward<W>(w), std::forward<A>(a)...) {}
     StrictTextBuilder(const StrictTextBuilder&) noexcept = default;
     StrictTextBuilder(StrictTextBuilder&&) noexcept = default;
     StrictTextBuilder& operator=(const StrictTextBuilder&) noexcept = default;
