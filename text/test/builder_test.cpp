@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace builder_test_cpp {
@@ -417,6 +418,37 @@ TEST(StrictBuilder, ShortRecordsOfEveryLengthEndExactlyWhereTheirTextDoes) {
         }
     }
 }
+
+TEST(StrictBuilder, RunsOfShortPiecesAcrossManyTapeSegments) {
+    // Pieces of a few bytes go into records that grow in place; a record that starts near the
+    // end of the tape's room must not grow past it. Each pattern of lengths runs to about
+    // 300 KB, across every segment size, and is written into the middle of a filled array.
+    const std::vector<std::vector<std::size_t>> patterns = {
+        {1}, {2}, {3}, {4}, {5}, {7}, {8}, {8, 1}, {1, 2, 3, 4, 5, 6, 7, 8}, {8, 8, 8, 3}, {9}, {24}, {25}, {5, 9, 24, 3, 63, 64}};
+    for (const auto& lens : patterns) {
+        SB::StrictTextBuilder b;
+        std::string want;
+        for (std::size_t i = 0; want.size() < 300000; ++i) {
+            const std::size_t n = lens[i % lens.size()];
+            std::string piece(n, ' ');
+            for (std::size_t j = 0; j < n; ++j) piece[j] = char('a' + (i * 7 + j) % 26);
+            b = std::move(b) + SB::fromText(textOf(piece));
+            want += piece;
+        }
+        ASSERT_EQ(b.sbLength, Int(want.size()));
+        EXPECT_TRUE(run(b) == want) << lens.front();
+        Data::Text::Array::MArray m = Data::Text::Array::new_(b.sbLength + 80);
+        std::memset(m.data(), '.', std::size_t(b.sbLength + 80));
+        b.sbWrite(m, 8);
+        const std::string got(reinterpret_cast<const char*>(m.data()), std::size_t(b.sbLength + 80));
+        EXPECT_TRUE(got == std::string(8, '.') + want + std::string(72, '.')) << lens.front();
+    }
+}
+
+// A builder is made from a length together with a writer, never from a number alone.
+static_assert(!std::is_convertible_v<Int, SB::StrictTextBuilder>);
+static_assert(!std::is_constructible_v<SB::StrictTextBuilder, Int>);
+static_assert(std::is_constructible_v<SB::StrictTextBuilder, Int, SB::StrictWriter>);
 
 TEST(StrictBuilder, LongChainsTakeConstantStack) {
     SB::StrictTextBuilder left, right;
