@@ -117,6 +117,60 @@ void StrictBuilderCachedAgainstStdString(benchmark::State& st) {
 }
 BENCHMARK(StrictBuilderCachedAgainstStdString)->Unit(benchmark::kMillisecond);
 
+// The first row in its parts, each over std::string's time in the same iteration: the appends
+// (build) and running the builder (run); what any join of these texts must do at least:
+// read each text's bytes once in order (read_floor), and copy them side by side into one
+// buffer in a loop of a few instructions (copy_floor); and std::string's own pass over its
+// pieces' sizes (std_read). Each text's bytes lie in an array of their own, a cache line
+// apart, where the strings' lie inside the vector: read_floor is the cost of that layout.
+void StrictBuilderPartsAgainstStdString(benchmark::State& st) {
+    const auto ts = texts(kPieces);
+    const auto ps = pieces(kPieces);
+    double build = 0, run = 0, floor = 0, copy = 0, stdRead = 0, theirs = 0;
+    std::vector<unsigned char> tape(kPieces * 9 + 64);
+    for (auto _ : st) {
+        SB::StrictTextBuilder b;
+        build += threadSeconds([&] {
+            for (const Text& t : ts) b = std::move(b) + SB::fromText(t);
+        });
+        run += threadSeconds([&] {
+            Text r = SB::toText(b);
+            benchmark::DoNotOptimize(r.len);
+        });
+        floor += threadSeconds([&] {
+            std::uint64_t x = 0;
+            for (const Text& t : ts) x += t.bytes()[0];
+            benchmark::DoNotOptimize(x);
+        });
+        stdRead += threadSeconds([&] {
+            std::size_t total = 0;
+            for (const std::string& p : ps) total += p.size();
+            benchmark::DoNotOptimize(total);
+        });
+        theirs += threadSeconds([&] { stdJoin(ps); });
+        // Each text here is at most 4 bytes at the start of an array of 32: a word read of it
+        // stays inside its array.
+        copy += threadSeconds([&] {
+            unsigned char* e = tape.data();
+            for (const Text& t : ts) {
+                const std::size_t n = std::size_t(t.len);
+                std::uint64_t w;
+                std::memcpy(&w, t.bytes(), 8);
+                w &= ~0ull >> (64 - 8 * n);
+                std::memcpy(e, &w, 8);
+                e += n;
+            }
+            benchmark::DoNotOptimize(e);
+        });
+    }
+    st.counters["build"] = build / theirs;
+    st.counters["run"] = run / theirs;
+    st.counters["read_floor"] = floor / theirs;
+    st.counters["std_read"] = stdRead / theirs;
+    st.counters["copy_floor"] = copy / theirs;
+}
+BENCHMARK(StrictBuilderPartsAgainstStdString)->Unit(benchmark::kMillisecond);
+
 // 10 MB: single characters and short texts, alternating.
 constexpr std::size_t kRounds = 10'000'000 / 8;
 
