@@ -1,7 +1,10 @@
 #include "Data/HashMap/Internal.hpp"
 
+#include "Language/Lomen/Zyntax/Syntax.hpp"
+
 #include <new>
 #include <string>
+#include <utility>
 
 namespace qz::Data::HashMap::Internal {
 
@@ -192,27 +195,36 @@ const Data::Data_::Constr& fromListConstr() {
     static const Data::Data_::Constr c = Data::Data_::mkConstr(hashMapDataType(), U"fromList", {}, Data::Data_::Fixity::Prefix);
     return c;
 }
-const Language::Lomen::Zyntax::Syntax::Name& detail::liftConName(Tag t) {
+template <class E>
+E detail::liftedNode(Tag t, Word w, E inner) {
     namespace S = Language::Lomen::Zyntax::Syntax;
     static const S::Name names[] = {
-        S::mkNameG_d(packageId, U"Data.HashMap.Internal", U"Empty"),
         S::mkNameG_d(packageId, U"Data.HashMap.Internal", U"BitmapIndexed"),
         S::mkNameG_d(packageId, U"Data.HashMap.Internal", U"Leaf"),
         S::mkNameG_d(packageId, U"Data.HashMap.Internal", U"Full"),
         S::mkNameG_d(packageId, U"Data.HashMap.Internal", U"Collision"),
     };
-    return names[static_cast<int>(t) - static_cast<int>(Tag::Empty)];
+    S::Exp con = S::ConE{names[static_cast<int>(t) - static_cast<int>(Tag::BitmapIndexed)]};
+    if (t == Tag::Full) return S::AppE{std::move(con), std::move(inner)};
+    return S::AppE{S::AppE{std::move(con), S::wordLitE(w)}, std::move(inner)};
 }
-const Language::Lomen::Zyntax::Syntax::Name& detail::liftPairName() {
-    static const Language::Lomen::Zyntax::Syntax::Name n =
-        Language::Lomen::Zyntax::Syntax::mkNameG_d(packageId, U"Data.HashMap.Internal", U"L");
-    return n;
+template <class E>
+E detail::liftedEmpty() {
+    namespace S = Language::Lomen::Zyntax::Syntax;
+    static const S::Name n = S::mkNameG_d(packageId, U"Data.HashMap.Internal", U"Empty");
+    return S::ConE{n};
 }
-const Language::Lomen::Zyntax::Syntax::Name& detail::liftStrictApplyName() {
-    static const Language::Lomen::Zyntax::Syntax::Name n =
-        Language::Lomen::Zyntax::Syntax::mkNameG_v(U"orvik-internal", U"Orvik.Internal.Base", U"$!");
-    return n;
+template <class E>
+E detail::liftedPair(E key, E value) {
+    namespace S = Language::Lomen::Zyntax::Syntax;
+    static const S::Name pair = S::mkNameG_d(packageId, U"Data.HashMap.Internal", U"L");
+    static const S::Name strictApply = S::mkNameG_v(U"orvik-internal", U"Orvik.Internal.Base", U"$!");
+    return S::InfixE{S::Exp(S::AppE{S::ConE{pair}, std::move(key)}), S::VarE{strictApply}, std::move(value)};
 }
+template Language::Lomen::Zyntax::Syntax::Exp detail::liftedNode(Tag, Word, Language::Lomen::Zyntax::Syntax::Exp);
+template Language::Lomen::Zyntax::Syntax::Exp detail::liftedEmpty();
+template Language::Lomen::Zyntax::Syntax::Exp detail::liftedPair(Language::Lomen::Zyntax::Syntax::Exp,
+                                                                 Language::Lomen::Zyntax::Syntax::Exp);
 void detail::gunfoldNotFromList() { error("gunfold", CallStack().push("error", site(342, 14))); }
 
 void test_bottom() {

@@ -2841,11 +2841,15 @@ const Data::Data_::DataType& hashMapDataType();
 const Data::Data_::Constr& fromListConstr();
 namespace detail {
 [[noreturn]] void gunfoldNotFromList();
-// The global names lifted maps are rebuilt with: the node constructors (by tag), the pair
-// constructor L, and the strict application the pairs are built with.
-const Language::Lomen::Zyntax::Syntax::Name& liftConName(Tag t);
-const Language::Lomen::Zyntax::Syntax::Name& liftPairName();
-const Language::Lomen::Zyntax::Syntax::Name& liftStrictApplyName();
+// The trees lifted maps are rebuilt with (Internal.cpp); E is always Syntax::Exp, a parameter
+// only as in Array::detail::liftedArray. A node is its constructor applied to its bitmap or hash
+// (none for Full) and to its lifted children, leaf or pairs; a pair is (L key) $! value.
+template <class E>
+E liftedEmpty();
+template <class E>
+E liftedNode(Tag t, Word w, E inner);
+template <class E>
+E liftedPair(E key, E value);
 } // namespace detail
 } // namespace qz::Data::HashMap::Internal
 
@@ -2920,35 +2924,30 @@ template <qz::Language::Lomen::Zyntax::Syntax::Lift K, qz::Language::Lomen::Zynt
 struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashMap::Internal::L<K, V>> {
     using P = qz::Data::HashMap::Internal::L<K, V>;
     // (L key) $! value: the value is evaluated before the pair is built.
-    static Q<TExp<P>> liftTyped(const P& p) {
-        namespace I = qz::Data::HashMap::Internal::detail;
-        Exp left = AppE{ConE{I::liftPairName()}, runQ(Syntax::lift(p.key))};
-        Exp right = runQ(Syntax::lift(p.value));
-        return {TExp<P>{InfixE{std::move(left), VarE{I::liftStrictApplyName()}, std::move(right)}}};
+    using E = typename qz::Data::HashMap::Internal::Array::detail::LiftedExp<P>::type;
+    static Q<TExp<P>> liftTyped(const P& p) { return {TExp<P>{runQ(lift(p))}}; }
+    static Q<E> lift(const P& p) {
+        auto key = runQ(Syntax::lift(p.key));
+        return {qz::Data::HashMap::Internal::detail::liftedPair(std::move(key), runQ(Syntax::lift(p.value)))};
     }
-    static Q<Exp> lift(const P& p) { return {runQ(liftTyped(p)).unType}; }
 };
 
 template <qz::Language::Lomen::Zyntax::Syntax::Lift K, qz::Language::Lomen::Zyntax::Syntax::Lift V>
 struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashMap::Internal::HashMap<K, V>> {
     using Map = qz::Data::HashMap::Internal::HashMap<K, V>;
-    static Q<Exp> lift(const Map& m) { return {tree(m)}; }
-    static Q<TExp<Map>> liftTyped(const Map& m) { return {TExp<Map>{tree(m)}}; }
-
-private:
-    static Exp tree(const Map& m) {
+    using E = typename qz::Data::HashMap::Internal::Array::detail::LiftedExp<Map>::type;
+    static Q<TExp<Map>> liftTyped(const Map& m) { return {TExp<Map>{runQ(lift(m))}}; }
+    static Q<E> lift(const Map& m) {
         using qz::Data::HashMap::Internal::Tag;
         namespace I = qz::Data::HashMap::Internal::detail;
         Tag t = m.tag();
-        Exp con = ConE{I::liftConName(t)};
         switch (t) {
-        case Tag::Empty: return con;
-        case Tag::BitmapIndexed:
-            return AppE{AppE{std::move(con), wordLitE(m.bitmap())}, runQ(Syntax::lift(m.children()))};
-        case Tag::Leaf: return AppE{AppE{std::move(con), wordLitE(m.hash())}, runQ(Syntax::lift(m.leaf()))};
-        case Tag::Full: return AppE{std::move(con), runQ(Syntax::lift(m.children()))};
-        case Tag::Collision: return AppE{AppE{std::move(con), wordLitE(m.hash())}, runQ(Syntax::lift(m.pairs()))};
+        case Tag::Empty: break;
+        case Tag::BitmapIndexed: return {I::liftedNode(t, m.bitmap(), runQ(Syntax::lift(m.children())))};
+        case Tag::Leaf: return {I::liftedNode(t, m.hash(), runQ(Syntax::lift(m.leaf())))};
+        case Tag::Full: return {I::liftedNode(t, 0, runQ(Syntax::lift(m.children())))};
+        case Tag::Collision: return {I::liftedNode(t, m.hash(), runQ(Syntax::lift(m.pairs())))};
         }
-        return con;
+        return {I::liftedEmpty<E>()};
     }
 };

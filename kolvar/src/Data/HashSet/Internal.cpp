@@ -1,5 +1,9 @@
 #include "Data/HashSet/Internal.hpp"
 
+#include "Language/Lomen/Zyntax/Syntax.hpp"
+
+#include <utility>
+
 namespace qz::Data::HashSet::Internal {
 
 const Typeable::TyCon& hashSetTyCon() {
@@ -22,10 +26,12 @@ void detail::gunfoldNotFromList() {
     error("gunfold", CallStack().push("error", SrcLoc{"kolvar", "Data.HashSet.Internal", "./Data/HashSet/Internal", 236,
                                                       14, 236, 19}));
 }
-const Language::Lomen::Zyntax::Syntax::Name& detail::liftSetName() {
-    static const Language::Lomen::Zyntax::Syntax::Name n =
-        Language::Lomen::Zyntax::Syntax::mkNameG_d(HM::packageId, U"Data.HashSet.Internal", U"HashSet");
-    return n;
+template <class E>
+E detail::liftedSet(E map) {
+    namespace S = Language::Lomen::Zyntax::Syntax;
+    static const S::Name n = S::mkNameG_d(HM::packageId, U"Data.HashSet.Internal", U"HashSet");
+    return S::AppE{S::ConE{n}, std::move(map)};
 }
+template Language::Lomen::Zyntax::Syntax::Exp detail::liftedSet(Language::Lomen::Zyntax::Syntax::Exp);
 
 } // namespace qz::Data::HashSet::Internal

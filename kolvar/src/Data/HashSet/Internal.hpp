@@ -420,7 +420,10 @@ const Data::Data_::DataType& hashSetDataType();
 const Data::Data_::Constr& fromListConstr();
 namespace detail {
 [[noreturn]] void gunfoldNotFromList();
-const Language::Lomen::Zyntax::Syntax::Name& liftSetName();
+// The constructor HashSet applied to a lifted map (Internal.cpp); E is always Syntax::Exp, a
+// parameter only as in HashMap's lifted trees.
+template <class E>
+E liftedSet(E map);
 } // namespace detail
 
 } // namespace qz::Data::HashSet::Internal
@@ -541,11 +544,11 @@ struct qz::Data::Data_::DataInstance<qz::Data::HashSet::Internal::HashSet<T>>
 template <qz::Language::Lomen::Zyntax::Syntax::Lift T>
 struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashSet::Internal::HashSet<T>> {
     using Set = qz::Data::HashSet::Internal::HashSet<T>;
-    static Q<Exp> lift(const Set& s) {
-        return {AppE{ConE{qz::Data::HashSet::Internal::detail::liftSetName()}, runQ(Syntax::lift(s.asMap))}};
+    using E = typename qz::Data::HashMap::Internal::Array::detail::LiftedExp<Set>::type;
+    static Q<E> lift(const Set& s) {
+        return {qz::Data::HashSet::Internal::detail::liftedSet(runQ(Syntax::lift(s.asMap)))};
     }
     static Q<TExp<Set>> liftTyped(const Set& s) {
-        return {TExp<Set>{AppE{ConE{qz::Data::HashSet::Internal::detail::liftSetName()},
-                               runQ(Syntax::liftTyped(s.asMap)).unType}}};
+        return {TExp<Set>{qz::Data::HashSet::Internal::detail::liftedSet(runQ(Syntax::liftTyped(s.asMap)).unType)}};
     }
 };

@@ -15,7 +15,7 @@
 // The trie nodes keep their child arrays inline (see Data/HashMap/Internal.hpp); these arrays
 // are what callers hand to the node building forms and what collision buckets are made of.
 #include "Control/Vesk.hpp"
-#include "Language/Lomen/Zyntax/Syntax.hpp"
+#include "Language/Lomen/Zyntax/Lift.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
@@ -502,8 +502,20 @@ Unit liftRnfArray(const R& r, const Array<T>& a) {
     return unit;
 }
 
-// The global name of fromList', which lifted arrays are rebuilt with.
-const Language::Lomen::Zyntax::Syntax::Name& fromList_Name();
+namespace detail {
+// Syntax::Exp, named through T: an instance's member returning Q<Exp> is then defined without
+// the trees, which are needed only where the instance is used.
+template <class T>
+struct LiftedExp {
+    using type = Language::Lomen::Zyntax::Syntax::Exp;
+};
+// The tree a lifted array is rebuilt with: fromList' applied to the array's length and to the
+// list of its lifted elements (Array.cpp). The expression type, always Syntax::Exp, is a
+// parameter only so that the Lift instance names the trees where an array is lifted, by code
+// that includes them, and its includers need not parse them.
+template <class E>
+E liftedArray(Int size, E items);
+} // namespace detail
 
 // The constructor tag of Array.
 struct ArrayF {
@@ -546,11 +558,10 @@ struct qz::Control::Vesk::NFDataInstance<qz::Data::HashMap::Internal::Array::Arr
 template <qz::Language::Lomen::Zyntax::Syntax::Lift A>
 struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashMap::Internal::Array::Array<A>> {
     using Arr = qz::Data::HashMap::Internal::Array::Array<A>;
-    static Q<TExp<Arr>> liftTyped(const Arr& a) {
-        Exp size = integerLitE(Integer(a.size()));
-        Exp items = runQ(Syntax::lift(qz::Data::HashMap::Internal::Array::toList(a)));
-        return {TExp<Arr>{AppE{AppE{VarE{qz::Data::HashMap::Internal::Array::fromList_Name()}, std::move(size)},
-                               std::move(items)}}};
+    using E = typename qz::Data::HashMap::Internal::Array::detail::LiftedExp<Arr>::type;
+    static Q<TExp<Arr>> liftTyped(const Arr& a) { return {TExp<Arr>{runQ(lift(a))}}; }
+    static Q<E> lift(const Arr& a) {
+        return {qz::Data::HashMap::Internal::Array::detail::liftedArray(
+            a.size(), runQ(Syntax::lift(qz::Data::HashMap::Internal::Array::toList(a))))};
     }
-    static Q<Exp> lift(const Arr& a) { return {runQ(liftTyped(a)).unType}; }
 };

@@ -1,11 +1,12 @@
 #pragma once
 // What a type needs to declare its Lift instance, or a class instance for the quotation monad:
-// `Q` and its tag, typed expressions, the instance template and its default liftTyped. The
-// syntax trees themselves are only named here; code that builds or lifts includes
-// Language/Lomen/Zyntax/Syntax.hpp, which a library declaring instances for its types need not
-// make every includer parse.
+// `Q` and its tag, typed expressions, the instance template and its default liftTyped, the Lift
+// class and its methods (declared). The syntax trees themselves are only named here; code that
+// builds or lifts includes Language/Lomen/Zyntax/Syntax.hpp, which a library declaring instances
+// for its types need not make every includer parse.
 #include "qz/Exception.hpp"
 
+#include <concepts>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -65,5 +66,18 @@ template <class T>
 struct LiftDefaults {
     static Q<TExp<T>> liftTyped(const T& x) { return {TExp<T>{runQ(LiftInstance<T>::lift(x))}}; }
 };
+
+template <class T>
+concept Lift = requires(const T& x) {
+    { LiftInstance<T>::lift(x) } -> std::same_as<Q<Exp>>;
+    { LiftInstance<T>::liftTyped(x) } -> std::same_as<Q<TExp<T>>>;
+};
+
+// Defined with the trees, in Syntax.hpp: an instance template may call them, and they are
+// instantiated where a value is lifted.
+template <Lift T>
+Q<Exp> lift(const T& x);
+template <Lift T>
+Q<TExp<T>> liftTyped(const T& x);
 
 } // namespace qz::Language::Lomen::Zyntax::Syntax

@@ -13,7 +13,6 @@
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
-#include <concepts>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -32,13 +31,7 @@ struct TExp {
 
 // ---- the Lift class -----------------------------------------------------------------------------
 
-// (LiftInstance and LiftDefaults are in Language/Lomen/Zyntax/Lift.hpp.)
-template <class T>
-concept Lift = requires(const T& x) {
-    { LiftInstance<T>::lift(x) } -> std::same_as<Q<Exp>>;
-    { LiftInstance<T>::liftTyped(x) } -> std::same_as<Q<TExp<T>>>;
-};
-
+// (LiftInstance, LiftDefaults and the concept Lift are in Language/Lomen/Zyntax/Lift.hpp.)
 template <Lift T>
 Q<Exp> lift(const T& x) {
     return LiftInstance<T>::lift(x);
