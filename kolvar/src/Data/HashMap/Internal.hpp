@@ -1996,6 +1996,34 @@ HashMap<K, V> buildInPlace(R&& xs, Ins insert) {
     }
     return m;
 }
+
+// The builders' insertions and rules are named types of the key, value and function only, and
+// the lists reach buildInPlace as lvalues (it only reads them): lists of different types, or
+// passed by value or by reference, then share one copy of each insertion walk.
+template <class K, class V>
+struct InsertKeepingLater {
+    HashMap<K, V> operator()(HashMap<K, V>&& m, Hash h, K k, V v) const {
+        typename Ops<K, V>::KeepNew pol{v};
+        return Ops<K, V>::unsafeGen(std::move(m), h, k, pol, 0);
+    }
+};
+template <class K, class V, class F>
+struct InsertCombining {
+    F& f;
+    HashMap<K, V> operator()(HashMap<K, V>&& m, Hash h, K k, V v) const {
+        typename Ops<K, V>::template Combine<F> pol{v, f};
+        return Ops<K, V>::unsafeGen(std::move(m), h, k, pol, 0);
+    }
+};
+// f(new, stored) as a rule that is given the key first.
+template <class F>
+struct IgnoringKey {
+    F& f;
+    template <class K, class N, class O>
+    auto operator()(const K&, N&& nw, const O& old) const {
+        return f(std::forward<N>(nw), old);
+    }
+};
 } // namespace detail
 
 // fromList xs: the later of two pairs with equal keys wins. The map is built in place.
@@ -2004,11 +2032,7 @@ auto fromList(R&& xs) {
     using E = std::remove_cvref_t<decltype(*std::begin(xs))>;
     using K = std::remove_cvref_t<std::tuple_element_t<0, E>>;
     using V = std::remove_cvref_t<std::tuple_element_t<1, E>>;
-    using O = detail::Ops<K, V>;
-    return detail::buildInPlace<K, V>(std::forward<R>(xs), [](HashMap<K, V>&& m, Hash h, K k, V v) {
-        typename O::KeepNew pol{v};
-        return O::unsafeGen(std::move(m), h, k, pol, 0);
-    });
+    return detail::buildInPlace<K, V>(xs, detail::InsertKeepingLater<K, V>{});
 }
 // fromListWithKey f xs: a key met again gets f(k, new, stored).
 template <class R, class F>
@@ -2016,17 +2040,13 @@ auto fromListWithKey(F&& f, R&& xs) {
     using E = std::remove_cvref_t<decltype(*std::begin(xs))>;
     using K = std::remove_cvref_t<std::tuple_element_t<0, E>>;
     using V = std::remove_cvref_t<std::tuple_element_t<1, E>>;
-    using O = detail::Ops<K, V>;
-    return detail::buildInPlace<K, V>(std::forward<R>(xs), [&f](HashMap<K, V>&& m, Hash h, K k, V v) {
-        typename O::template Combine<std::remove_reference_t<F>> pol{v, f};
-        return O::unsafeGen(std::move(m), h, k, pol, 0);
-    });
+    return detail::buildInPlace<K, V>(xs, detail::InsertCombining<K, V, std::remove_reference_t<F>>{f});
 }
 // fromListWith f xs: a key met again gets f(new, stored).
 template <class R, class F>
 auto fromListWith(F&& f, R&& xs) {
-    return fromListWithKey([&f](const auto&, auto&& nw, const auto& old) { return f(std::forward<decltype(nw)>(nw), old); },
-                           std::forward<R>(xs));
+    detail::IgnoringKey<std::remove_reference_t<F>> rule{f};
+    return fromListWithKey(rule, xs);
 }
 
 // mapWithKey f m: the same keys and shape, each value v of key k replaced by f(k, v).

@@ -56,6 +56,23 @@ struct StoreCombined {
     }
     V present(const K& k, const V& old) { return evaluated<V>(g(k, std::move(x), old)); }
 };
+// The builders' insertions, as in the lazy maps' (InsertKeepingLater, InsertCombining).
+template <class K, class V>
+struct InsertEvaluatedKeepingLater {
+    HashMap<K, V> operator()(HashMap<K, V>&& m, Hash h, K k, V v) const {
+        evaluate(v);
+        typename Internal::detail::Ops<K, V>::KeepNew pol{v};
+        return Internal::detail::Ops<K, V>::unsafeGen(std::move(m), h, k, pol, 0);
+    }
+};
+template <class K, class V, class F>
+struct InsertEvaluatedCombining {
+    F& f;
+    HashMap<K, V> operator()(HashMap<K, V>&& m, Hash h, K k, V v) const {
+        StoreCombined<K, V, F> pol{v, f};
+        return Internal::detail::Ops<K, V>::unsafeGen(std::move(m), h, k, pol, 0);
+    }
+};
 
 // The union rule: f(key, left, right) evaluated; a pair appended to a bucket evaluated.
 template <class K, class V, class F>
@@ -196,13 +213,9 @@ auto fromList(R&& xs) {
     using K = std::remove_cvref_t<std::tuple_element_t<0, E>>;
     using V = std::remove_cvref_t<std::tuple_element_t<1, E>>;
     if constexpr (detail::evaluatesToItself<V>) {
-        return Internal::fromList(std::forward<R>(xs));
+        return Internal::fromList(xs);
     } else {
-        return Internal::detail::buildInPlace<K, V>(std::forward<R>(xs), [](HashMap<K, V>&& m, Hash h, K k, V v) {
-            detail::evaluate(v);
-            typename Internal::detail::Ops<K, V>::KeepNew pol{v};
-            return Internal::detail::Ops<K, V>::unsafeGen(std::move(m), h, k, pol, 0);
-        });
+        return Internal::detail::buildInPlace<K, V>(xs, detail::InsertEvaluatedKeepingLater<K, V>{});
     }
 }
 // fromListWithKey f xs: a key met again gets f(k, later, stored), evaluated.
@@ -211,17 +224,13 @@ auto fromListWithKey(F&& f, R&& xs) {
     using E = std::remove_cvref_t<decltype(*std::begin(xs))>;
     using K = std::remove_cvref_t<std::tuple_element_t<0, E>>;
     using V = std::remove_cvref_t<std::tuple_element_t<1, E>>;
-    return Internal::detail::buildInPlace<K, V>(std::forward<R>(xs), [&f](HashMap<K, V>&& m, Hash h, K k, V v) {
-        detail::StoreCombined<K, V, std::remove_reference_t<F>> pol{v, f};
-        return Internal::detail::Ops<K, V>::unsafeGen(std::move(m), h, k, pol, 0);
-    });
+    return Internal::detail::buildInPlace<K, V>(xs, detail::InsertEvaluatedCombining<K, V, std::remove_reference_t<F>>{f});
 }
 // fromListWith f xs: a key met again gets f(later, stored), evaluated.
 template <class R, class F>
 auto fromListWith(F&& f, R&& xs) {
-    return Strict::fromListWithKey(
-        [&f](const auto&, auto&& nw, const auto& old) { return f(std::forward<decltype(nw)>(nw), old); },
-        std::forward<R>(xs));
+    Internal::detail::IgnoringKey<std::remove_reference_t<F>> rule{f};
+    return Strict::fromListWithKey(rule, xs);
 }
 // mapWithKey f m, map f m: each new value evaluated.
 template <class K, class V, class F, class W = std::decay_t<std::invoke_result_t<F&, const K&, const V&>>>
