@@ -33,6 +33,15 @@ Either<String, A> eitherResult(const IResult<I, A>& r) {
     return Left<String>{U"Result: incomplete input"};
 }
 
+// The first run of a fed parse: s is the first piece, so the run starts on the continuations
+// (see runContinued). Its outcome is the one parse gives.
+namespace detail {
+template <class A>
+Result<A> firstPiece(const Parser<A>& p, const ByteString& s) {
+    return Zephran::Internal::runContinued(p, Zephran::Internal::Types::Buffer<ByteString>(s));
+}
+} // namespace detail
+
 // Runs p on s, performing refill once for every Partial, until Fail or Done; the outcome of
 // the first run is computed before any action. For monads that bind at once or run by
 // call this is a loop; otherwise binds nest once per refill.
@@ -40,13 +49,13 @@ template <class M, class Refill, class A>
 auto parseWith(Refill refill, const Parser<A>& p, const ByteString& s) {
     using R = Result<A>;
     if constexpr (runsByCall<M>) {
-        R r = parse(p, s);
+        R r = detail::firstPiece(p, s);
         return [refill, r]() mutable {
             while (r.isPartial()) r = std::get<1>(r).continuation(refill()());
             return r;
         };
     } else if constexpr (BindsAtOnce<M>) {
-        R r = parse(p, s);
+        R r = detail::firstPiece(p, s);
         while (r.isPartial()) {
             auto m = refill();
             auto* c = M::valueOf(m);
@@ -62,14 +71,14 @@ auto parseWith(Refill refill, const Parser<A>& p, const ByteString& s) {
                 return M::bind(refill(), [refill, k](const ByteString& c) { return go(refill, k(c)); });
             }
         };
-        return Step::go(refill, parse(p, s));
+        return Step::go(refill, detail::firstPiece(p, s));
     }
 }
 
 // Direct style for plain input/output: refill is a callable giving the next piece.
 template <class Refill, class A>
 Result<A> parseWith(Refill&& refill, const Parser<A>& p, const ByteString& s) {
-    Result<A> r = parse(p, s);
+    Result<A> r = detail::firstPiece(p, s);
     while (r.isPartial()) r = std::get<1>(r).continuation(refill());
     return r;
 }

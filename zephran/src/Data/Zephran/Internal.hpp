@@ -212,8 +212,19 @@ Out<I> finalSuccess(const Buffer<I>& t, Pos pos, More, const A& a) {
 // The error text of contexts and a message: "c1 > c2: msg", or msg alone.
 String joinError(const Contexts& cs, const String& msg);
 
+// Runs p over a buffer from position 0 with the flag and the final continuations, through its
+// run function alone. Drivers that feed input in pieces start so: a direct run of the whole
+// parser cannot keep what it parsed when it stops for input at the end of the first piece, so
+// that piece would be parsed twice, once directly and once again by the continuations. Their
+// loops still take the elements decided on the buffered input directly, and keep them.
+template <class I, class A>
+IResult<I, A> runContinued(const Parser<I, A>& p, const Buffer<I>& b, More more = Incomplete) {
+    return retype<A>(p(b, Pos{0}, more, FailK<I>(&finalFail<I>), SuccK<I, A>(&finalSuccess<I, A>)));
+}
+
 // Runs p over a buffer from position 0 with the flag (Incomplete unless said) and the final
-// continuations.
+// continuations: first directly, which decides most runs over input held whole without any
+// continuation, then, if that stopped for input or depth, by runContinued.
 template <class I, class A>
 IResult<I, A> runBuffer(const Parser<I, A>& p, const Buffer<I>& b, More more = Incomplete) {
     if (p.direct) {
@@ -226,7 +237,7 @@ IResult<I, A> runBuffer(const Parser<I, A>& p, const Buffer<I>& b, More more = I
         case Step::Suspend: break;
         }
     }
-    return retype<A>(p(b, Pos{0}, more, FailK<I>(&finalFail<I>), SuccK<I, A>(&finalSuccess<I, A>)));
+    return runContinued(p, b, more);
 }
 
 } // namespace qz::Data::Zephran::Internal

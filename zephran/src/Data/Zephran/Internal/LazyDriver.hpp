@@ -38,8 +38,10 @@ LazyResult<typename Lz::Lazy, A> parseLazy(const Parser<typename Lz::Strict, A>&
     if (Lz::isEmpty(s)) {
         r = runBuffer(p, Lz::emptyBuffer());
     } else {
-        r = runBuffer(p, Buffer<I>(Lz::head(s)));
         rest = Lz::rest(s);
+        // Input held in one chunk is parsed as a whole; the first of several is the first piece
+        // of a fed run (see runContinued).
+        r = Lz::isEmpty(rest) ? runBuffer(p, Buffer<I>(Lz::head(s))) : runContinued(p, Buffer<I>(Lz::head(s)));
     }
     while (auto* k = std::get_if<Partial<I, A>>(&r)) {
         if (Lz::isEmpty(rest)) {
