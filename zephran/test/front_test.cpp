@@ -109,6 +109,24 @@ TEST(Front, RunInsideARun) {
     EXPECT_EQ(render(r), expected);
 }
 
+// A function of a run of digits that parses digits itself still reads its own run afterwards,
+// whole and fed byte by byte: the run inside keeps its digits apart.
+TEST(Front, FunctionOfARunThatParsesKeepsItsRun) {
+    auto count = T::fmapP([](const std::vector<Word8>& ds) { return Int(ds.size()); }, qz::some(digit()));
+    auto field = T::fmapP([count](const std::vector<Word8>& ds) {
+        auto inner = ZB::parse(count, bs("12345;"));
+        String out;
+        for (Word8 d : ds) out += static_cast<Char>(d);
+        return out + U"/" + static_cast<Char>(U'0' + std::get<2>(inner).value);
+    }, qz::some(digit()));
+    auto p = qz::many(qz::before(field, byteIs(';')));
+    const std::string in = "314;2;;", expected = R"(Done ";" ["314/5","2/5"])";
+    EXPECT_EQ(render(ZB::parse(p, bs(in))), expected);
+    std::size_t at = 1;
+    auto r = ZB::parseWith([&] { return bs(in.substr(std::min(at++, in.size()), 1)); }, p, bs(in.substr(0, 1)));
+    EXPECT_EQ(render(r), expected);
+}
+
 TEST(Front, ResultsAndParseTest) {
     T::IResult<BS, Int> part = T::Partial<BS, Int>{[](const BS&) -> T::IResult<BS, Int> { throw 1; }};
     T::IResult<BS, Int> f0 = T::Fail<BS>{bs(""), {}, U"x"};

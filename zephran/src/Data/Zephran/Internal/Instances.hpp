@@ -417,28 +417,31 @@ template <class I, class V>
     }
     return std::nullopt;
 }
+// The elements from pos to end into v, replacing its contents; pos moves to end.
 template <class I>
-[[gnu::always_inline]] inline void takeRun(const Buffer<I>& t, Pos& pos, Pos end, std::optional<std::vector<Elem<I>>>& out) {
+[[gnu::always_inline]] inline void takeRun(const Buffer<I>& t, Pos& pos, Pos end, std::vector<Elem<I>>& v) {
     if constexpr (ChunkInstance<I>::unitElems) {
         const Word8 *from = t.units() + pos.fromPos, *to = t.units() + end.fromPos;
-        if (out && to - from <= 16 && out->capacity() >= static_cast<std::size_t>(to - from)) {
+        if (to - from <= 16 && v.capacity() >= static_cast<std::size_t>(to - from)) {
             // Short runs (numbers, names) into a recycled list: a library copy costs more.
             // The list holds the last run of this place, often as long as this one.
-            std::vector<Word8>& v = *out;
             std::size_t n = static_cast<std::size_t>(to - from);
             while (v.size() > n) v.pop_back();
             if (v.size() < n) v.resize(n);
             Word8* d = v.data();
             for (std::size_t i = 0; i < n; ++i) d[i] = from[i];
-        } else if (out) {
-            out->assign(from, to);
         } else {
-            out.emplace(from, to);
+            v.assign(from, to);
         }
     } else {
-        copyElems<I, Elem<I>>(t, pos, end, refill(out));
+        v.clear();
+        copyElems<I, Elem<I>>(t, pos, end, v);
     }
     pos = end;
+}
+template <class I>
+[[gnu::always_inline]] inline void takeRun(const Buffer<I>& t, Pos& pos, Pos end, std::optional<std::vector<Elem<I>>>& out) {
+    takeRun<I>(t, pos, end, out ? *out : out.emplace());
 }
 template <class I, class V>
 [[gnu::always_inline]] inline Step spanElemsBy(const V& v, bool atLeastOne, const Buffer<I>& t, Pos& pos, More more,
@@ -634,9 +637,11 @@ struct FmapD {
             if (pos.fromPos < 0) return Step::Suspend;
             Pos end;
             if (auto s = p.end(t, pos, more, c, end)) return *s;
-            Held<A> a(c);
-            takeRun<I>(t, pos, end, *a);
-            out.emplace(f(**a));
+            A& a = c.elemList<Elem<I>>();
+            takeRun<I>(t, pos, end, a);
+            c.readingElems = true; // left set if f throws: later contexts then make their own
+            out.emplace(f(a));
+            c.readingElems = false;
             return Step::Ok;
         } else {
             DDepth d(c);

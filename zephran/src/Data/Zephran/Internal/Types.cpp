@@ -25,12 +25,25 @@ namespace {
 constexpr std::size_t keepBytes = std::size_t{1} << 20;
 struct SpareSlots {
     std::vector<DCtx::Slot*> lists;
+    std::vector<Word8> bytes;
+    std::vector<Char> chars;
     ~SpareSlots() {
         for (DCtx::Slot* s : lists)
             while (s) delete std::exchange(s, s->next);
         lists.clear(); // a run during later exit handlers finds nothing to reuse
+        std::vector<Word8>().swap(bytes);
+        std::vector<Char>().swap(chars);
     }
 };
+// The thread's element list back from a context, emptied, unless the spare one is larger or
+// this one holds more than keepBytes.
+template <class E>
+void keepElems(std::vector<E>& spareList, std::vector<E>& mine) noexcept {
+    if (mine.capacity() > spareList.capacity() && mine.capacity() * sizeof(E) <= keepBytes) {
+        mine.clear();
+        spareList.swap(mine);
+    }
+}
 thread_local SpareSlots spare;
 // The context holding this thread's places: the innermost one alive. Contexts are locals of
 // the runs, so they end in the reverse order they were made and each hands the places back to
@@ -42,14 +55,28 @@ DCtx::DCtx() noexcept {
     if (holder) {
         lender_ = holder;
         freeSlots.swap(lender_->freeSlots);
+        if (!lender_->readingElems) {
+            borrowedElems_ = true;
+            bytes_.swap(lender_->bytes_);
+            chars_.swap(lender_->chars_);
+        }
     } else {
         freeSlots.swap(spare.lists);
+        bytes_.swap(spare.bytes);
+        chars_.swap(spare.chars);
     }
     holder = this;
 }
 // The values are dropped and the places kept (within keepBytes) when the outermost context
 // ends; a borrower hands them back as they are.
 DCtx::~DCtx() {
+    if (borrowedElems_) {
+        lender_->bytes_.swap(bytes_);
+        lender_->chars_.swap(chars_);
+    } else {
+        keepElems(spare.bytes, bytes_);
+        keepElems(spare.chars, chars_);
+    }
     holder = lender_;
     if (lender_) {
         lender_->freeSlots.swap(freeSlots);

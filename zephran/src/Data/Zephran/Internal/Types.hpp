@@ -339,8 +339,24 @@ struct DCtx {
     std::vector<Slot*> freeSlots;
     static std::size_t newSlotType() noexcept;
 
+    // The list of elements a function of a run of tested elements reads (see FmapD). It is
+    // made and read on the spot, with nothing else of this run in between, so one list per
+    // context serves every such function: no place is looked up per run of elements. The
+    // thread's list comes to the outermost context with its capacity and goes back emptied;
+    // a context made meanwhile borrows it like the places, unless the function is reading
+    // it (readingElems: the function may itself parse), and then starts a list of its own.
+    template <class E>
+    std::vector<E>& elemList() noexcept {
+        if constexpr (std::is_same_v<E, Word8>) return bytes_;
+        else return chars_;
+    }
+    bool readingElems = false;
+
 private:
     DCtx* lender_ = nullptr;
+    bool borrowedElems_ = false;
+    std::vector<Word8> bytes_;
+    std::vector<Char> chars_;
 };
 
 namespace detail {
