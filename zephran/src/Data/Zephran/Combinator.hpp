@@ -115,18 +115,24 @@ Step sepPairs(const DP& p, const DS& s, const Buffer<I>& t, Pos& q, Pos& r, bool
     std::optional<S> sv;
     std::optional<A> x;
     Step st;
+    // The positions are the loop's own, handed back once it ends: kept in registers, not
+    // stored through the caller's references for every pair.
+    Pos at = q, sep;
     for (;;) {
-        r = q;
-        atElem = false;
-        st = s(t, r, more, c, sv);
+        sep = at;
+        st = s(t, sep, more, c, sv);
         if (st != Step::Ok) break;
-        Pos e = r;
-        atElem = true;
+        Pos e = sep;
         st = p(t, e, more, c, x);
-        if (st != Step::Ok) break;
+        if (st != Step::Ok) {
+            atElem = true;
+            break;
+        }
         run.push_back(std::move(*x));
-        q = e;
+        at = e;
     }
+    q = at;
+    r = sep;
     if (st == Step::Suspend) {
         c.discard(0);
         if (c.tooDeep) {
