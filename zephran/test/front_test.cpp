@@ -127,6 +127,27 @@ TEST(Front, FunctionOfARunThatParsesKeepsItsRun) {
     EXPECT_EQ(render(r), expected);
 }
 
+// Runs of digits of every length up to past the short copy, each longer or shorter than the
+// last, read by a function of the run: each value holds exactly its own digits.
+TEST(Front, RunsLongerAndShorterThanTheLastKeepTheirOwnElements) {
+    auto spelled = T::fmapP([](const std::vector<Word8>& ds) { return String(ds.begin(), ds.end()); }, qz::some(digit()));
+    auto p = C::sepBy(spelled, byteIs(','));
+    const std::vector<std::size_t> lengths = {3, 1, 2, 17, 16, 1, 5, 5, 4, 8, 9, 15, 2, 33, 7};
+    std::string in, expected = R"(Done "." [)";
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        std::string run;
+        for (std::size_t k = 0; k < lengths[i]; ++k) run += static_cast<char>('0' + (i + k) % 10);
+        in += (i ? "," : "") + run;
+        expected += (i ? ",\"" : "\"") + run + "\"";
+    }
+    in += ".";
+    expected += "]";
+    EXPECT_EQ(render(ZB::parse(p, bs(in))), expected);
+    std::size_t at = 1;
+    auto r = ZB::parseWith([&] { return bs(in.substr(std::min(at++, in.size()), 1)); }, p, bs(in.substr(0, 1)));
+    EXPECT_EQ(render(r), expected);
+}
+
 TEST(Front, ResultsAndParseTest) {
     T::IResult<BS, Int> part = T::Partial<BS, Int>{[](const BS&) -> T::IResult<BS, Int> { throw 1; }};
     T::IResult<BS, Int> f0 = T::Fail<BS>{bs(""), {}, U"x"};

@@ -427,9 +427,11 @@ template <class I>
             // The list holds the last run of this place, often as long as this one.
             std::size_t n = static_cast<std::size_t>(to - from);
             while (v.size() > n) v.pop_back();
-            if (v.size() < n) v.resize(n);
+            std::size_t k = v.size();
             Word8* d = v.data();
-            for (std::size_t i = 0; i < n; ++i) d[i] = from[i];
+            for (std::size_t i = 0; i < k; ++i) d[i] = from[i];
+            // The rest appended as it is: a resize would write zeroes first.
+            if (k < n) v.insert(v.end(), from + k, to);
         } else {
             v.assign(from, to);
         }
