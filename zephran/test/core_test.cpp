@@ -109,6 +109,34 @@ TEST(Buffers, AppendsKeepOlderBuffersAndSlices) {
     EXPECT_EQ(t1.dropUnits(0), tx("h\xC3\xA9"));
 }
 
+// Collected values in more chunks than a list usually has: each push from a list that another
+// push has passed starts a chunk of its own over the shared values, and the values come out
+// in order, without those of the other pushes; values that own storage (texts) are copied
+// and freed with their chunks.
+TEST(Buffers, CollectedValuesOverManyChunksComeOutInOrder) {
+    T::Acc<Int> acc;
+    std::vector<Int> expected;
+    std::vector<T::Acc<Int>> passers;
+    for (Int i = 0; i < 150; ++i) {
+        passers.push_back(acc.push(-1)); // claims the slot acc would fill in place
+        acc = acc.push(i);
+        expected.push_back(i);
+    }
+    EXPECT_EQ(acc.toVector(), expected);
+    EXPECT_EQ(acc.toVector(2).capacity(), expected.size() + 2);
+    std::vector<Int> passed70(expected.begin(), expected.begin() + 70);
+    passed70.push_back(-1);
+    EXPECT_EQ(passers[70].toVector(), passed70);
+
+    const String text = U"a text too long for the short form of a string";
+    T::Acc<String> texts;
+    for (int i = 0; i < 100; ++i) {
+        T::Acc<String> passer = texts.push(U"passed");
+        texts = texts.push(text);
+    }
+    EXPECT_EQ(texts.toVector(), std::vector<String>(100, text));
+}
+
 namespace {
 namespace I = qz::Data::Zephran::Internal;
 }

@@ -19,7 +19,7 @@ namespace qz::Data::Zephran::Internal::Types {
 // fixed capacity, each slot written once by the run that claimed it (an atomic fill mark, as
 // in the input buffers). A run that is not at the mark (a Partial resumed twice, or from two
 // threads) starts a new chunk over the shared prefix, so runs stay independent. Appends are
-// amortised O(1) with one allocation per chunk.
+// amortised O(1) with one allocation per chunk: the chunk and its values share one block.
 template <class A>
 struct AccChunk : RcObject {
     Rc<AccChunk> prev; // the chunk holding the elements before `base`
@@ -27,12 +27,30 @@ struct AccChunk : RcObject {
     Int cap;
     std::atomic<Int> fill{0};
     A* items;
-    AccChunk(Rc<AccChunk> p, Int b, Int c)
-        : prev(std::move(p)), base(b), cap(c), items(static_cast<A*>(::operator new(sizeof(A) * static_cast<std::size_t>(c)))) {}
+
+    // A chunk over p with room for c values after b.
+    static Rc<AccChunk> make(Rc<AccChunk> p, Int b, Int c) {
+        std::size_t bytes = itemsAt() + sizeof(A) * static_cast<std::size_t>(c);
+        void* block = overAligned ? ::operator new(bytes, std::align_val_t{alignment}) : ::operator new(bytes);
+        auto* k = new (block) AccChunk(std::move(p), b, c, reinterpret_cast<A*>(static_cast<char*>(block) + itemsAt()));
+        return Rc<AccChunk>::adopt(k);
+    }
+    static void rcDestroy(AccChunk* k) noexcept {
+        k->~AccChunk();
+        if constexpr (overAligned) ::operator delete(static_cast<void*>(k), std::align_val_t{alignment});
+        else ::operator delete(static_cast<void*>(k));
+    }
+
+private:
+    static constexpr std::size_t alignment = alignof(A) > alignof(Rc<AccChunk>) ? alignof(A) : alignof(Rc<AccChunk>);
+    static constexpr bool overAligned = alignment > __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+    // Where the values start in the block.
+    static constexpr std::size_t itemsAt() noexcept { return (sizeof(AccChunk) + alignof(A) - 1) / alignof(A) * alignof(A); }
+
+    AccChunk(Rc<AccChunk> p, Int b, Int c, A* at) : prev(std::move(p)), base(b), cap(c), items(at) {}
     ~AccChunk() {
         Int n = fill.load(std::memory_order_acquire);
         for (Int i = 0; i < n; ++i) items[i].~A();
-        ::operator delete(items);
         Rc<AccChunk> q = std::move(prev);
         while (q && q->rcCount() == 1) q = std::move(q->prev);
     }
@@ -60,7 +78,7 @@ struct Acc {
                 return {chunk, size + 1};
             }
         }
-        auto c = Rc<AccChunk<A>>::make(chunk, size, nextCap(size, 1));
+        auto c = AccChunk<A>::make(chunk, size, nextCap(size, 1));
         new (c->items) A(a);
         c->fill.store(1, std::memory_order_release);
         return {std::move(c), size + 1};
@@ -76,7 +94,7 @@ struct Acc {
                 return {chunk, size + k};
             }
         }
-        auto c = Rc<AccChunk<A>>::make(chunk, size, nextCap(size, k));
+        auto c = AccChunk<A>::make(chunk, size, nextCap(size, k));
         std::uninitialized_copy(xs, xs + k, c->items);
         c->fill.store(k, std::memory_order_release);
         return {std::move(c), size + k};
@@ -84,13 +102,27 @@ struct Acc {
     std::vector<A> toVector(std::size_t extra = 0) const {
         std::vector<A> v;
         v.reserve(static_cast<std::size_t>(size) + extra);
-        std::vector<std::pair<const AccChunk<A>*, Int>> parts;
+        // The chunks holding the values, newest first. A list has a few dozen at most while
+        // its chunks double (up to a few megabytes each), so they are listed on the stack.
+        constexpr std::size_t onStack = 64;
+        const AccChunk<A>* few[onStack];
+        std::vector<const AccChunk<A>*> many;
+        std::size_t k = 0;
         Int n = size;
-        for (const AccChunk<A>* c = chunk.get(); c && n > 0; c = c->prev.get()) {
-            parts.emplace_back(c, n - c->base);
+        for (const AccChunk<A>* c = chunk.get(); c && n > 0; c = c->prev.get(), ++k) {
+            if (k < onStack) {
+                few[k] = c;
+            } else {
+                if (many.empty()) many.assign(few, few + onStack);
+                many.push_back(c);
+            }
             n = c->base;
         }
-        for (auto it = parts.rbegin(); it != parts.rend(); ++it) v.insert(v.end(), it->first->items, it->first->items + it->second);
+        const AccChunk<A>* const* at = k <= onStack ? few : many.data();
+        for (std::size_t i = k; i-- > 0;) {
+            Int upto = i == 0 ? size : at[i - 1]->base;
+            v.insert(v.end(), at[i]->items, at[i]->items + (upto - at[i]->base));
+        }
         return v;
     }
 };
