@@ -158,17 +158,39 @@ void ascii(const char* s, String& out) {
     while (*s) out.push_back(static_cast<Char>(static_cast<unsigned char>(*s++)));
 }
 
+// A constructor with fields renders through one compiled body: each field is passed with the
+// renderer of its type, of which there is one per field type rather than one per constructor.
+struct ShownField {
+    const void* field;
+    void (*show)(const void* field, String& out);
+};
+template <class F>
+void showField(const void* field, String& out) {
+    qz::showsPrec(11, *static_cast<const F*>(field), out);
+}
+void showFields(Int d, const char* conName, const ShownField* fields, std::size_t n, String& out) {
+    bool p = d > 10;
+    if (p) out += U'(';
+    ascii(conName, out);
+    for (std::size_t i = 0; i < n; ++i) {
+        out += U' ';
+        fields[i].show(fields[i].field, out);
+    }
+    if (p) out += U')';
+}
+
 template <class C>
 void showCon(Int d, const C& c, String& out) {
     auto fs = c.members();
     if constexpr (std::tuple_size_v<decltype(fs)> == 0) {
         ascii(C::conName, out);
     } else {
-        bool p = d > 10;
-        if (p) out += U'(';
-        ascii(C::conName, out);
-        std::apply([&](const auto&... f) { ((out += U' ', qz::showsPrec(11, f, out)), ...); }, fs);
-        if (p) out += U')';
+        std::apply(
+            [&](const auto&... f) {
+                const ShownField fields[] = {{&f, &showField<std::remove_cvref_t<decltype(f)>>}...};
+                showFields(d, C::conName, fields, sizeof...(f), out);
+            },
+            fs);
     }
 }
 
@@ -448,34 +470,34 @@ QZ_SYNTAX_COMPARE_DEF(LitT)
 QZ_SYNTAX_COMPARE_DEF(WildCardT)
 QZ_SYNTAX_COMPARE_DEF(ImplicitParamT)
 QZ_SYNTAX_HANDLE_DEF(Type)
-Type::Type(ForallT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(ForallVisT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(AppT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(AppKindT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(SigT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(VarT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(ConT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(PromotedT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(InfixT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(UInfixT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(PromotedInfixT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(PromotedUInfixT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(ParensT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(TupleT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(UnboxedTupleT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(UnboxedSumT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(ArrowT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(MulArrowT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(EqualityT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(ListT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(PromotedTupleT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(PromotedNilT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(PromotedConsT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(StarT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(ConstraintT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(LitT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(WildCardT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
-Type::Type(ImplicitParamT c) : n_(std::make_shared<TypeNode>(TypeNode{std::move(c)})) {}
+Type::Type(ForallT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(ForallVisT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(AppT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(AppKindT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(SigT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(VarT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(ConT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(PromotedT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(InfixT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(UInfixT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(PromotedInfixT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(PromotedUInfixT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(ParensT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(TupleT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(UnboxedTupleT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(UnboxedSumT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(ArrowT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(MulArrowT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(EqualityT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(ListT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(PromotedTupleT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(PromotedNilT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(PromotedConsT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(StarT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(ConstraintT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(LitT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(WildCardT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
+Type::Type(ImplicitParamT c) : n_(std::make_shared<TypeNode>(std::move(c))) {}
 QZ_SYNTAX_COMPARE_DEF(LitP)
 QZ_SYNTAX_COMPARE_DEF(VarP)
 QZ_SYNTAX_COMPARE_DEF(TupP)
@@ -497,26 +519,26 @@ QZ_SYNTAX_COMPARE_DEF(TypeP)
 QZ_SYNTAX_COMPARE_DEF(InvisP)
 QZ_SYNTAX_COMPARE_DEF(OrP)
 QZ_SYNTAX_HANDLE_DEF(Pat)
-Pat::Pat(LitP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(VarP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(TupP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(UnboxedTupP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(UnboxedSumP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(ConP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(InfixP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(UInfixP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(ParensP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(TildeP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(BangP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(AsP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(WildP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(RecP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(ListP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(SigP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(ViewP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(TypeP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(InvisP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
-Pat::Pat(OrP c) : n_(std::make_shared<PatNode>(PatNode{std::move(c)})) {}
+Pat::Pat(LitP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(VarP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(TupP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(UnboxedTupP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(UnboxedSumP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(ConP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(InfixP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(UInfixP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(ParensP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(TildeP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(BangP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(AsP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(WildP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(RecP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(ListP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(SigP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(ViewP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(TypeP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(InvisP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
+Pat::Pat(OrP c) : n_(std::make_shared<PatNode>(std::move(c))) {}
 QZ_SYNTAX_COMPARE_DEF(Match)
 QZ_SYNTAX_COMPARE_DEF(Clause)
 QZ_SYNTAX_COMPARE_DEF(GuardedB)
@@ -531,11 +553,11 @@ QZ_SYNTAX_COMPARE_DEF(NoBindS)
 QZ_SYNTAX_COMPARE_DEF(ParS)
 QZ_SYNTAX_COMPARE_DEF(RecS)
 QZ_SYNTAX_HANDLE_DEF(Stmt)
-Stmt::Stmt(BindS c) : n_(std::make_shared<StmtNode>(StmtNode{std::move(c)})) {}
-Stmt::Stmt(LetS c) : n_(std::make_shared<StmtNode>(StmtNode{std::move(c)})) {}
-Stmt::Stmt(NoBindS c) : n_(std::make_shared<StmtNode>(StmtNode{std::move(c)})) {}
-Stmt::Stmt(ParS c) : n_(std::make_shared<StmtNode>(StmtNode{std::move(c)})) {}
-Stmt::Stmt(RecS c) : n_(std::make_shared<StmtNode>(StmtNode{std::move(c)})) {}
+Stmt::Stmt(BindS c) : n_(std::make_shared<StmtNode>(std::move(c))) {}
+Stmt::Stmt(LetS c) : n_(std::make_shared<StmtNode>(std::move(c))) {}
+Stmt::Stmt(NoBindS c) : n_(std::make_shared<StmtNode>(std::move(c))) {}
+Stmt::Stmt(ParS c) : n_(std::make_shared<StmtNode>(std::move(c))) {}
+Stmt::Stmt(RecS c) : n_(std::make_shared<StmtNode>(std::move(c))) {}
 QZ_SYNTAX_COMPARE_DEF(FromR)
 QZ_SYNTAX_COMPARE_DEF(FromThenR)
 QZ_SYNTAX_COMPARE_DEF(FromToR)
@@ -580,44 +602,44 @@ QZ_SYNTAX_COMPARE_DEF(ForallE)
 QZ_SYNTAX_COMPARE_DEF(ForallVisE)
 QZ_SYNTAX_COMPARE_DEF(ConstrainedE)
 QZ_SYNTAX_HANDLE_DEF(Exp)
-Exp::Exp(VarE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(ConE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(LitE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(AppE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(AppTypeE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(InfixE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(UInfixE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(ParensE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(LamE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(LamCaseE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(LamCasesE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(TupE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(UnboxedTupE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(UnboxedSumE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(CondE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(MultiIfE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(LetE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(CaseE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(DoE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(MDoE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(CompE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(ArithSeqE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(ListE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(SigE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(RecConE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(RecUpdE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(StaticE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(UnboundVarE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(LabelE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(ImplicitParamVarE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(GetFieldE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(ProjectionE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(TypedBracketE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(TypedSpliceE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(TypeE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(ForallE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(ForallVisE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
-Exp::Exp(ConstrainedE c) : n_(std::make_shared<ExpNode>(ExpNode{std::move(c)})) {}
+Exp::Exp(VarE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(ConE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(LitE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(AppE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(AppTypeE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(InfixE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(UInfixE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(ParensE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(LamE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(LamCaseE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(LamCasesE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(TupE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(UnboxedTupE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(UnboxedSumE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(CondE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(MultiIfE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(LetE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(CaseE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(DoE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(MDoE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(CompE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(ArithSeqE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(ListE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(SigE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(RecConE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(RecUpdE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(StaticE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(UnboundVarE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(LabelE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(ImplicitParamVarE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(GetFieldE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(ProjectionE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(TypedBracketE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(TypedSpliceE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(TypeE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(ForallE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(ForallVisE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
+Exp::Exp(ConstrainedE c) : n_(std::make_shared<ExpNode>(std::move(c))) {}
 QZ_SYNTAX_COMPARE_DEF(Bang)
 QZ_SYNTAX_COMPARE_DEF(NormalC)
 QZ_SYNTAX_COMPARE_DEF(RecC)
@@ -626,12 +648,12 @@ QZ_SYNTAX_COMPARE_DEF(ForallC)
 QZ_SYNTAX_COMPARE_DEF(GadtC)
 QZ_SYNTAX_COMPARE_DEF(RecGadtC)
 QZ_SYNTAX_HANDLE_DEF(Con)
-Con::Con(NormalC c) : n_(std::make_shared<ConNode>(ConNode{std::move(c)})) {}
-Con::Con(RecC c) : n_(std::make_shared<ConNode>(ConNode{std::move(c)})) {}
-Con::Con(InfixC c) : n_(std::make_shared<ConNode>(ConNode{std::move(c)})) {}
-Con::Con(ForallC c) : n_(std::make_shared<ConNode>(ConNode{std::move(c)})) {}
-Con::Con(GadtC c) : n_(std::make_shared<ConNode>(ConNode{std::move(c)})) {}
-Con::Con(RecGadtC c) : n_(std::make_shared<ConNode>(ConNode{std::move(c)})) {}
+Con::Con(NormalC c) : n_(std::make_shared<ConNode>(std::move(c))) {}
+Con::Con(RecC c) : n_(std::make_shared<ConNode>(std::move(c))) {}
+Con::Con(InfixC c) : n_(std::make_shared<ConNode>(std::move(c))) {}
+Con::Con(ForallC c) : n_(std::make_shared<ConNode>(std::move(c))) {}
+Con::Con(GadtC c) : n_(std::make_shared<ConNode>(std::move(c))) {}
+Con::Con(RecGadtC c) : n_(std::make_shared<ConNode>(std::move(c))) {}
 QZ_SYNTAX_COMPARE_DEF(StockStrategy)
 QZ_SYNTAX_COMPARE_DEF(AnyclassStrategy)
 QZ_SYNTAX_COMPARE_DEF(NewtypeStrategy)
@@ -706,32 +728,32 @@ QZ_SYNTAX_COMPARE_DEF(PatSynD)
 QZ_SYNTAX_COMPARE_DEF(PatSynSigD)
 QZ_SYNTAX_COMPARE_DEF(ImplicitParamBindD)
 QZ_SYNTAX_HANDLE_DEF(Dec)
-Dec::Dec(FunD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(ValD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(DataD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(NewtypeD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(TypeDataD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(TySynD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(ClassD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(InstanceD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(SigD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(KiSigD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(ForeignD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(InfixD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(DefaultD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(PragmaD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(DataFamilyD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(DataInstD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(NewtypeInstD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(TySynInstD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(OpenTypeFamilyD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(ClosedTypeFamilyD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(RoleAnnotD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(StandaloneDerivD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(DefaultSigD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(PatSynD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(PatSynSigD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
-Dec::Dec(ImplicitParamBindD c) : n_(std::make_shared<DecNode>(DecNode{std::move(c)})) {}
+Dec::Dec(FunD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(ValD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(DataD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(NewtypeD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(TypeDataD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(TySynD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(ClassD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(InstanceD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(SigD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(KiSigD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(ForeignD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(InfixD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(DefaultD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(PragmaD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(DataFamilyD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(DataInstD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(NewtypeInstD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(TySynInstD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(OpenTypeFamilyD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(ClosedTypeFamilyD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(RoleAnnotD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(StandaloneDerivD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(DefaultSigD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(PatSynD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(PatSynSigD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
+Dec::Dec(ImplicitParamBindD c) : n_(std::make_shared<DecNode>(std::move(c))) {}
 QZ_SYNTAX_COMPARE_DEF(Loc)
 QZ_SYNTAX_COMPARE_DEF(Module)
 QZ_SYNTAX_COMPARE_DEF(ModuleInfo)
