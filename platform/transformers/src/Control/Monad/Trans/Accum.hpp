@@ -8,7 +8,7 @@ namespace qz::Control::Monad::Trans::Accum {
 template <class W, class M, class A>
 struct AccumT {
     using value_type = A;
-    std::function<App<M, std::pair<A, W>>(const W&)> runAccumT;
+    Closure<App<M, std::pair<A, W>>(const W&)> runAccumT;
 };
 
 template <class W, class M>

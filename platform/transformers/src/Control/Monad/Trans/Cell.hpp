@@ -8,10 +8,11 @@
 // The lazy and strict forms of those transformers differ in when a step's transition runs:
 // the strict form runs it when the action runs, the lazy form when its result or state is
 // first demanded.
+#include "qz/Closure.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Monoid.hpp"
+#include "qz/Rc.hpp"
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -31,12 +32,12 @@ public:
     // A computed value. Explicit, so that a continuation taking a cell is told apart from
     // one taking the value.
     explicit Cell(T v) : v_(std::move(v)) {}
-    explicit Cell(Lazy<T> d) : d_(std::make_shared<OnceCell<T>>(std::function<T()>([d = std::move(d)] { return d.force(); }))) {}
+    explicit Cell(Lazy<T> d) : d_(Rc<Thunk>::make([d = std::move(d)] { return d.force(); })) {}
     // A value computed on first demand by f.
     template <class F>
     static Cell defer(F f) {
         Cell c;
-        c.d_ = std::make_shared<OnceCell<T>>(std::function<T()>(std::move(f)));
+        c.d_ = Rc<Thunk>::make(std::move(f));
         return c;
     }
 
@@ -52,12 +53,22 @@ public:
     }
 
 private:
+    // The shared computation of a deferred value (qz::Lazy's state machine); the function is
+    // released as soon as the value exists.
+    struct Thunk : RcObject, OnceState<T> {
+        Closure<T()> f;
+        explicit Thunk(Closure<T()> g) : f(std::move(g)) {}
+        const T& force() {
+            return OnceState<T>::force([this] { return f(); }, [this]() noexcept { Closure<T()> dead = std::move(f); });
+        }
+    };
+
     Cell() = default;
-    // A plain value, or the shared computation of a deferred one (the cell behind qz::Lazy).
+    // A plain value, or the shared computation of a deferred one.
     // Not std::variant: cells are copied and moved on every step of a transformer, and a test
     // of a pointer is cheaper than variant's visitation.
     std::optional<T> v_;
-    std::shared_ptr<OnceCell<T>> d_;
+    Rc<Thunk> d_;
 };
 
 template <class X>

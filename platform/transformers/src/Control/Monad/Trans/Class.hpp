@@ -7,6 +7,7 @@
 //
 // A transformer tag T over an inner tag M has `using Inner = M` and `static lift(App<M, A>)`.
 #include "Control/Monad/Trans/Cell.hpp"
+#include "qz/Closure.hpp"
 #include "qz/IO.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Monoid.hpp"

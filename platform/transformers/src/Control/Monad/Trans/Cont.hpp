@@ -15,18 +15,18 @@ namespace qz::Control::Monad::Trans::Cont {
 // One step: the answer, or the rest of the computation to run next.
 template <class R, class M>
 struct Step {
-    std::variant<App<M, R>, std::function<Step()>> v;
-    static Step done(App<M, R> r) { return Step{std::variant<App<M, R>, std::function<Step()>>(std::in_place_index<0>, std::move(r))}; }
+    std::variant<App<M, R>, Closure<Step()>> v;
+    static Step done(App<M, R> r) { return Step{std::variant<App<M, R>, Closure<Step()>>(std::in_place_index<0>, std::move(r))}; }
     template <class F>
     static Step more(F f) {
-        return Step{std::variant<App<M, R>, std::function<Step()>>(std::in_place_index<1>, std::function<Step()>(std::move(f)))};
+        return Step{std::variant<App<M, R>, Closure<Step()>>(std::in_place_index<1>, Closure<Step()>(std::move(f)))};
     }
 };
 // Runs the steps until the answer.
 template <class R, class M>
 App<M, R> runSteps(Step<R, M> s) {
     while (s.v.index() == 1) {
-        std::function<Step<R, M>()> next = std::move(std::get<1>(s.v));
+        Closure<Step<R, M>()> next = std::move(std::get<1>(s.v));
         s = next();
     }
     return std::move(std::get<0>(s.v));
@@ -35,8 +35,8 @@ App<M, R> runSteps(Step<R, M> s) {
 template <class R, class M, class A>
 struct ContT {
     using value_type = A;
-    using K = std::function<Step<R, M>(A)>;
-    std::function<Step<R, M>(K)> run;
+    using K = Closure<Step<R, M>(A)>;
+    Closure<Step<R, M>(K)> run;
 };
 
 template <class R, class M>

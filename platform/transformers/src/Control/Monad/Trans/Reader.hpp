@@ -7,7 +7,7 @@ namespace qz::Control::Monad::Trans::Reader {
 template <class R, class M, class A>
 struct ReaderT {
     using value_type = A;
-    std::function<App<M, A>(const R&)> runReaderT;
+    Closure<App<M, A>(const R&)> runReaderT;
 };
 
 template <class R, class M>

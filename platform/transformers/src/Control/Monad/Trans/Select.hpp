@@ -8,8 +8,8 @@ namespace qz::Control::Monad::Trans::Select {
 template <class R, class M, class A>
 struct SelectT {
     using value_type = A;
-    using K = std::function<App<M, R>(A)>;
-    std::function<App<M, A>(K)> runSelectT;
+    using K = Closure<App<M, R>(A)>;
+    Closure<App<M, A>(K)> runSelectT;
 };
 
 template <class R, class M>

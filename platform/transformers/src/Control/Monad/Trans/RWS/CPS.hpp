@@ -17,7 +17,7 @@ using RWSOut = std::tuple<Cell<A>, Cell<S>, W>;
 template <class R, class W, class S, class M, class A>
 struct RWST {
     using value_type = A;
-    std::function<App<M, RWSOut<A, S, W>>(const R&, Cell<S>, W)> unRWST;
+    Closure<App<M, RWSOut<A, S, W>>(const R&, Cell<S>, W)> unRWST;
 };
 
 template <class R, class W, class S, class M>

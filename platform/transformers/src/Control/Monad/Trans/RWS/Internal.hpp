@@ -17,7 +17,7 @@ using RWSOut = std::tuple<Cell<A>, Cell<S>, Cell<W>>;
 template <class Form, class R, class W, class S, class M, class A>
 struct RWSTF {
     using value_type = A;
-    std::function<App<M, RWSOut<A, S, W>>(const R&, Cell<S>)> runRWST;
+    Closure<App<M, RWSOut<A, S, W>>(const R&, Cell<S>)> runRWST;
 };
 
 template <class A, class S, class W>

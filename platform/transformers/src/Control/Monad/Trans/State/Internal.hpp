@@ -15,7 +15,7 @@ using StateOut = std::pair<Cell<A>, Cell<S>>;
 template <class Form, class S, class M, class A>
 struct StateTF {
     using value_type = A;
-    std::function<App<M, StateOut<A, S>>(Cell<S>)> runStateT;
+    Closure<App<M, StateOut<A, S>>(Cell<S>)> runStateT;
 };
 
 template <class Form, class S, class M>

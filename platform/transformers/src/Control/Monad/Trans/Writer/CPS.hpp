@@ -9,7 +9,7 @@ namespace qz::Control::Monad::Trans::Writer::CPS {
 template <class W, class M, class A>
 struct WriterT {
     using value_type = A;
-    std::function<App<M, std::pair<A, W>>(W)> unWriterT;
+    Closure<App<M, std::pair<A, W>>(W)> unWriterT;
 };
 
 template <class W, class M>

@@ -1,0 +1,119 @@
+#pragma once
+// Closure<R(A...)>: a shared, immutable function handle, for closures that hold other
+// closures (a monad transformer's step holds the steps before it, and every bind copies them).
+// Copies share one counted box, so a copy is a count update instead of a copy of the whole
+// chain. Each callable type adds one call entry and one release entry; copying, moving and
+// releasing are the same code for every callable (std::function adds a manager, an invoker and
+// their layers per callable), and a callable with nothing captured needs no box at all.
+//
+// The callable is called as const: its box is shared by every copy, so a call must not
+// change it. Calling an empty Closure (default-made or moved from) throws
+// std::bad_function_call, as std::function does.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace qz {
+
+namespace detail {
+
+struct ClosureBox {
+    std::atomic<std::uint32_t> count{1};
+    void (*release)(ClosureBox*) noexcept;
+};
+
+// What every Closure holds: the box (null for a callable with no state) and the call entry,
+// kept as a plain function pointer that Closure<Sig> casts back to its own signature.
+class ClosureBase {
+public:
+    using Entry = void (*)();
+
+    ClosureBase() noexcept = default;
+    ClosureBase(const ClosureBase& o) noexcept : box_(o.box_), call_(o.call_) {
+        if (box_) box_->count.fetch_add(1, std::memory_order_relaxed);
+    }
+    ClosureBase(ClosureBase&& o) noexcept : box_(std::exchange(o.box_, nullptr)), call_(std::exchange(o.call_, nullptr)) {}
+    ClosureBase& operator=(const ClosureBase& o) noexcept {
+        ClosureBase(o).swap(*this);
+        return *this;
+    }
+    ClosureBase& operator=(ClosureBase&& o) noexcept {
+        ClosureBase(std::move(o)).swap(*this);
+        return *this;
+    }
+    ~ClosureBase() {
+        if (box_ && (box_->count.load(std::memory_order_acquire) == 1 || box_->count.fetch_sub(1, std::memory_order_acq_rel) == 1))
+            box_->release(box_);
+    }
+    void swap(ClosureBase& o) noexcept {
+        std::swap(box_, o.box_);
+        std::swap(call_, o.call_);
+    }
+    explicit operator bool() const noexcept { return call_ != nullptr; }
+
+protected:
+    ClosureBase(ClosureBox* box, Entry call) noexcept : box_(box), call_(call) {}
+
+    ClosureBox* box_ = nullptr;
+    Entry call_ = nullptr;
+};
+
+// A callable with no state is made afresh for each call instead of being kept.
+template <class F>
+inline constexpr bool closureNeedsNoBox =
+    std::is_empty_v<F> && std::is_trivially_default_constructible_v<F> && std::is_trivially_copyable_v<F>;
+
+} // namespace detail
+
+template <class Sig>
+class Closure;
+
+template <class R, class... A>
+class Closure<R(A...)> : public detail::ClosureBase {
+    using Call = R (*)(const detail::ClosureBox*, A&&...);
+
+    template <class F>
+    struct Boxed : detail::ClosureBox {
+        F f;
+        template <class G>
+        explicit Boxed(G&& g) : f(std::forward<G>(g)) {
+            release = &drop;
+        }
+        static void drop(detail::ClosureBox* b) noexcept { delete static_cast<Boxed*>(b); }
+        static R call(const detail::ClosureBox* b, A&&... a) {
+            if constexpr (std::is_void_v<R>) static_cast<const Boxed*>(b)->f(std::forward<A>(a)...);
+            else return static_cast<const Boxed*>(b)->f(std::forward<A>(a)...);
+        }
+    };
+    template <class F>
+    static R callStateless(const detail::ClosureBox*, A&&... a) {
+        const F f{};
+        if constexpr (std::is_void_v<R>) f(std::forward<A>(a)...);
+        else return f(std::forward<A>(a)...);
+    }
+
+public:
+    using result_type = R;
+
+    Closure() noexcept = default;
+    template <class F>
+        requires(!std::is_base_of_v<detail::ClosureBase, std::decay_t<F>> && std::is_invocable_r_v<R, const std::decay_t<F>&, A...>)
+    Closure(F&& f) {
+        using D = std::decay_t<F>;
+        if constexpr (detail::closureNeedsNoBox<D>) {
+            call_ = reinterpret_cast<Entry>(static_cast<Call>(&callStateless<D>));
+        } else {
+            box_ = new Boxed<D>(std::forward<F>(f));
+            call_ = reinterpret_cast<Entry>(static_cast<Call>(&Boxed<D>::call));
+        }
+    }
+
+    R operator()(A... a) const {
+        if (!call_) throw std::bad_function_call();
+        return reinterpret_cast<Call>(call_)(box_, std::forward<A>(a)...);
+    }
+};
+
+} // namespace qz
