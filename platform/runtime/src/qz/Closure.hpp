@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -74,14 +75,19 @@ template <class R, class... A>
 class Closure<R(A...)> : public detail::ClosureBase {
     using Call = R (*)(const detail::ClosureBox*, A&&...);
 
+    // Made by aggregate initialisation and torn down by hand, so that a callable type adds no
+    // constructor or destructor of its box besides its own.
     template <class F>
     struct Boxed : detail::ClosureBox {
         F f;
-        template <class G>
-        explicit Boxed(G&& g) : f(std::forward<G>(g)) {
-            release = &drop;
+        static void drop(detail::ClosureBox* b) noexcept {
+            Boxed* p = static_cast<Boxed*>(b);
+            p->f.~F();
+            if constexpr (alignof(Boxed) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+                ::operator delete(static_cast<void*>(p), sizeof(Boxed), std::align_val_t(alignof(Boxed)));
+            else
+                ::operator delete(static_cast<void*>(p), sizeof(Boxed));
         }
-        static void drop(detail::ClosureBox* b) noexcept { delete static_cast<Boxed*>(b); }
         static R call(const detail::ClosureBox* b, A&&... a) {
             if constexpr (std::is_void_v<R>) static_cast<const Boxed*>(b)->f(std::forward<A>(a)...);
             else return static_cast<const Boxed*>(b)->f(std::forward<A>(a)...);
@@ -98,15 +104,16 @@ public:
     using result_type = R;
 
     Closure() noexcept = default;
+    // Taken by value, so that a callable type instantiates one constructor whether it comes as
+    // an lvalue or an rvalue.
     template <class F>
-        requires(!std::is_base_of_v<detail::ClosureBase, std::decay_t<F>> && std::is_invocable_r_v<R, const std::decay_t<F>&, A...>)
-    Closure(F&& f) {
-        using D = std::decay_t<F>;
-        if constexpr (detail::closureNeedsNoBox<D>) {
-            call_ = reinterpret_cast<Entry>(static_cast<Call>(&callStateless<D>));
+        requires(!std::is_base_of_v<detail::ClosureBase, F> && std::is_invocable_r_v<R, const F&, A...>)
+    Closure(F f) {
+        if constexpr (detail::closureNeedsNoBox<F>) {
+            call_ = reinterpret_cast<Entry>(static_cast<Call>(&callStateless<F>));
         } else {
-            box_ = new Boxed<D>(std::forward<F>(f));
-            call_ = reinterpret_cast<Entry>(static_cast<Call>(&Boxed<D>::call));
+            box_ = new Boxed<F>{{{1}, &Boxed<F>::drop}, std::move(f)};
+            call_ = reinterpret_cast<Entry>(static_cast<Call>(&Boxed<F>::call));
         }
     }
 

@@ -17,10 +17,8 @@ template <class R, class M>
 struct Step {
     std::variant<App<M, R>, Closure<Step()>> v;
     static Step done(App<M, R> r) { return Step{std::variant<App<M, R>, Closure<Step()>>(std::in_place_index<0>, std::move(r))}; }
-    template <class F>
-    static Step more(F f) {
-        return Step{std::variant<App<M, R>, Closure<Step()>>(std::in_place_index<1>, Closure<Step()>(std::move(f)))};
-    }
+    // Not a template: each bounce's callable becomes a Closure where it is made.
+    static Step more(Closure<Step()> f) { return Step{std::variant<App<M, R>, Closure<Step()>>(std::in_place_index<1>, std::move(f))}; }
 };
 // Runs the steps until the answer.
 template <class R, class M>
