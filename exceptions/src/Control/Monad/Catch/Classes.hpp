@@ -11,6 +11,7 @@
 // E&`. E = SomeExceptionValue catches every exception, as a value.
 #include "Control/Monad/Trans/Class.hpp"
 #include "qz/CallStack.hpp"
+#include "qz/Closure.hpp"
 #include "qz/IO.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Show.hpp"
@@ -123,7 +124,7 @@ public:
 private:
     template <class, class>
     friend class Handler;
-    std::function<std::optional<MA>(const SomeExceptionValue&)> run_;
+    Closure<std::optional<MA>(const SomeExceptionValue&)> run_;
 };
 
 } // namespace qz::Control::Monad::Catch

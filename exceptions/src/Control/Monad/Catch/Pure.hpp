@@ -246,7 +246,7 @@ struct MonadWriterInstance<Catch::Pure::CatchTm<M>> {
     }
     template <class A, class F>
     static Catch::Pure::CatchT<M, A> pass(Catch::Pure::CatchT<M, std::pair<A, F>> x) {
-        using Fn = std::function<OutputType(OutputType)>;
+        using Fn = Closure<OutputType(OutputType)>;
         using P = std::pair<Either<X, A>, Fn>;
         return {Inner::pass(M::bind(std::move(x.runCatchT), [](Either<X, std::pair<A, F>> o) {
             if (o.isLeft()) return M::pure(P(Either<X, A>(Left<X>{std::move(o.left())}), Fn([](OutputType w) { return w; })));

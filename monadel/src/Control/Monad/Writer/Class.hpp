@@ -47,7 +47,7 @@ template <class M, class F, class MA>
 MA censor(F f, MA x) {
     using W = typename MonadWriterInstance<M>::OutputType;
     using A = T::ActionValue<MA>;
-    using Fn = std::function<W(W)>;
+    using Fn = Closure<W(W)>;
     return pass<M>(M::bind(std::move(x), [f = std::move(f)](A a) { return M::pure(std::pair<A, Fn>(std::move(a), Fn(f))); }));
 }
 
@@ -228,7 +228,7 @@ struct WriterLayer<T::Except::ExceptTm<E, M>> {
     template <class I, class A, class F>
     static T::Except::ExceptT<E, M, A> pass(T::Except::ExceptT<E, M, std::pair<A, F>> x) {
         using W = typename I::OutputType;
-        using Fn = std::function<W(W)>;
+        using Fn = Closure<W(W)>;
         return {I::pass(M::bind(std::move(x.runExceptT), [](Either<E, std::pair<A, F>> o) {
             using P = std::pair<Either<E, A>, Fn>;
             if (o.isLeft()) return M::pure(P(Either<E, A>(Left<E>{std::move(o.left())}), Fn([](W w) { return w; })));
@@ -250,7 +250,7 @@ struct WriterLayer<T::Maybe::MaybeTm<M>> {
     template <class I, class A, class F>
     static T::Maybe::MaybeT<M, A> pass(T::Maybe::MaybeT<M, std::pair<A, F>> x) {
         using W = typename I::OutputType;
-        using Fn = std::function<W(W)>;
+        using Fn = Closure<W(W)>;
         return {I::pass(M::bind(std::move(x.runMaybeT), [](std::optional<std::pair<A, F>> o) {
             using P = std::pair<std::optional<A>, Fn>;
             if (!o) return M::pure(P(std::nullopt, Fn([](W w) { return w; })));
