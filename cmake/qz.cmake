@@ -44,8 +44,13 @@ endif()
 # libraries themselves keep their inlining in every build.
 # Tests that bound the stack of code nesting a fixed number of direct calls give it more room
 # when __NO_INLINE__ is defined.
+# GCC stops folding std::move, std::forward and the like into casts under -fno-inline, so each
+# type moved would get a function of its own; -ffold-simple-inlines keeps them casts.
 if(QZ_SANITIZE)
   list(APPEND qz_test_options -fno-inline)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND qz_test_options -ffold-simple-inlines)
+  endif()
   if(QZ_SANITIZE MATCHES "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND qz_test_options --param=asan-instrumentation-with-call-threshold=0)
   endif()
