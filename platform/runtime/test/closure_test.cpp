@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -53,6 +54,26 @@ TEST(Closure, CopiesShareOneCallableReleasedWithTheLastCopy) {
         EXPECT_EQ(d(0), 1);
     }
     EXPECT_EQ(*live, 0);
+}
+
+TEST(Closure, SmallCallablesKeptInsideTheHandleCopyWithIt) {
+    // Two words of plain bytes are kept inside; three are boxed. Either way a copy, and a copy
+    // assigned over another, calls the same function after the original is gone.
+    std::uintptr_t a = 3, b = 4, c = 5;
+    std::optional<Closure<std::uintptr_t(std::uintptr_t)>> two(std::in_place, [a, b](std::uintptr_t x) { return a * x + b; });
+    std::optional<Closure<std::uintptr_t(std::uintptr_t)>> three(std::in_place, [a, b, c](std::uintptr_t x) { return a * x + b * c; });
+    Closure<std::uintptr_t(std::uintptr_t)> twoCopy = *two;
+    Closure<std::uintptr_t(std::uintptr_t)> threeCopy([](std::uintptr_t) { return std::uintptr_t(0); });
+    threeCopy = *three;
+    Closure<std::uintptr_t(std::uintptr_t)> moved = std::move(*two);
+    two.reset();
+    three.reset();
+    EXPECT_EQ(twoCopy(10), 34u);
+    EXPECT_EQ(moved(1), 7u);
+    EXPECT_EQ(threeCopy(10), 50u);
+    twoCopy.swap(threeCopy);
+    EXPECT_EQ(twoCopy(1), 23u);
+    EXPECT_EQ(threeCopy(1), 7u);
 }
 
 TEST(Closure, EmptyAndMovedFromClosuresThrowWhenCalled) {

@@ -2,15 +2,17 @@
 // Closure<R(A...)>: a shared, immutable function handle, for closures that hold other
 // closures (a monad transformer's step holds the steps before it, and every bind copies them).
 // Copies share one counted box, so a copy is a count update instead of a copy of the whole
-// chain. Each callable type adds one call entry and one release entry; copying, moving and
-// releasing are the same code for every callable (std::function adds a manager, an invoker and
-// their layers per callable), and a callable with nothing captured needs no box at all.
+// chain. A small callable that copies as plain bytes (an int, a pointer, nothing captured) is
+// kept inside the handle instead, as std::function keeps it. Each callable type adds one call
+// entry (and one release entry when boxed); copying, moving and releasing are the same code
+// for every callable (std::function adds a manager, an invoker and their layers per callable).
 //
 // The callable is called as const: its box is shared by every copy, so a call must not
 // change it. Calling an empty Closure (default-made or moved from) throws
 // std::bad_function_call, as std::function does.
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <new>
 #include <type_traits>
@@ -25,17 +27,22 @@ struct ClosureBox {
     void (*release)(ClosureBox*) noexcept;
 };
 
-// What every Closure holds: the box (null for a callable with no state) and the call entry,
-// kept as a plain function pointer that Closure<Sig> casts back to its own signature.
+// What every Closure holds: the box (null for a callable kept inside), the bytes of a callable
+// kept inside, and the call entry, kept as a plain function pointer that Closure<Sig> casts back
+// to its own signature.
 class ClosureBase {
 public:
     using Entry = void (*)();
+    static constexpr std::size_t inlineSize = 2 * sizeof(void*);
 
     ClosureBase() noexcept = default;
     ClosureBase(const ClosureBase& o) noexcept : box_(o.box_), call_(o.call_) {
+        std::memcpy(local_, o.local_, inlineSize);
         if (box_) box_->count.fetch_add(1, std::memory_order_relaxed);
     }
-    ClosureBase(ClosureBase&& o) noexcept : box_(std::exchange(o.box_, nullptr)), call_(std::exchange(o.call_, nullptr)) {}
+    ClosureBase(ClosureBase&& o) noexcept : box_(std::exchange(o.box_, nullptr)), call_(std::exchange(o.call_, nullptr)) {
+        std::memcpy(local_, o.local_, inlineSize);
+    }
     ClosureBase& operator=(const ClosureBase& o) noexcept {
         ClosureBase(o).swap(*this);
         return *this;
@@ -51,20 +58,23 @@ public:
     void swap(ClosureBase& o) noexcept {
         std::swap(box_, o.box_);
         std::swap(call_, o.call_);
+        unsigned char t[inlineSize];
+        std::memcpy(t, local_, inlineSize);
+        std::memcpy(local_, o.local_, inlineSize);
+        std::memcpy(o.local_, t, inlineSize);
     }
     explicit operator bool() const noexcept { return call_ != nullptr; }
 
 protected:
-    ClosureBase(ClosureBox* box, Entry call) noexcept : box_(box), call_(call) {}
-
     ClosureBox* box_ = nullptr;
     Entry call_ = nullptr;
+    alignas(void*) unsigned char local_[inlineSize] = {};
 };
 
-// A callable with no state is made afresh for each call instead of being kept.
+// Kept inside the handle: copied and dropped as bytes.
 template <class F>
-inline constexpr bool closureNeedsNoBox =
-    std::is_empty_v<F> && std::is_trivially_default_constructible_v<F> && std::is_trivially_copyable_v<F>;
+inline constexpr bool closureInline =
+    std::is_trivially_copyable_v<F> && sizeof(F) <= ClosureBase::inlineSize && alignof(F) <= alignof(void*);
 
 } // namespace detail
 
@@ -73,7 +83,7 @@ class Closure;
 
 template <class R, class... A>
 class Closure<R(A...)> : public detail::ClosureBase {
-    using Call = R (*)(const detail::ClosureBox*, A&&...);
+    using Call = R (*)(const Closure*, A&&...);
 
     // Made by aggregate initialisation and torn down by hand, so that a callable type adds no
     // constructor or destructor of its box besides its own.
@@ -88,14 +98,14 @@ class Closure<R(A...)> : public detail::ClosureBase {
             else
                 ::operator delete(static_cast<void*>(p), sizeof(Boxed));
         }
-        static R call(const detail::ClosureBox* b, A&&... a) {
-            if constexpr (std::is_void_v<R>) static_cast<const Boxed*>(b)->f(std::forward<A>(a)...);
-            else return static_cast<const Boxed*>(b)->f(std::forward<A>(a)...);
+        static R call(const Closure* self, A&&... a) {
+            if constexpr (std::is_void_v<R>) static_cast<const Boxed*>(self->box_)->f(std::forward<A>(a)...);
+            else return static_cast<const Boxed*>(self->box_)->f(std::forward<A>(a)...);
         }
     };
     template <class F>
-    static R callStateless(const detail::ClosureBox*, A&&... a) {
-        const F f{};
+    static R callInline(const Closure* self, A&&... a) {
+        const F& f = *std::launder(reinterpret_cast<const F*>(self->local_));
         if constexpr (std::is_void_v<R>) f(std::forward<A>(a)...);
         else return f(std::forward<A>(a)...);
     }
@@ -109,8 +119,9 @@ public:
     template <class F>
         requires(!std::is_base_of_v<detail::ClosureBase, F> && std::is_invocable_r_v<R, const F&, A...>)
     Closure(F f) {
-        if constexpr (detail::closureNeedsNoBox<F>) {
-            call_ = reinterpret_cast<Entry>(static_cast<Call>(&callStateless<F>));
+        if constexpr (detail::closureInline<F>) {
+            ::new (static_cast<void*>(local_)) F(std::move(f));
+            call_ = reinterpret_cast<Entry>(static_cast<Call>(&callInline<F>));
         } else {
             box_ = new Boxed<F>{{{1}, &Boxed<F>::drop}, std::move(f)};
             call_ = reinterpret_cast<Entry>(static_cast<Call>(&Boxed<F>::call));
@@ -119,7 +130,7 @@ public:
 
     R operator()(A... a) const {
         if (!call_) throw std::bad_function_call();
-        return reinterpret_cast<Call>(call_)(box_, std::forward<A>(a)...);
+        return reinterpret_cast<Call>(call_)(this, std::forward<A>(a)...);
     }
 };
 
