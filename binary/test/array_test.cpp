@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+namespace array_test_cpp {
+
 using namespace binary_test;
 using qz::Char;
 using qz::Int;
@@ -21,8 +23,14 @@ struct Backwards {
     friend bool operator==(const Backwards&, const Backwards&) = default;
     friend auto operator<=>(const Backwards&, const Backwards&) = default;
 };
+
+} // namespace array_test_cpp
+
+// The instances of the file's own type are specialised where their templates live; naming the
+// type through the file's namespace keeps them apart from any other file's in a batch.
 template <>
-struct qz::Data::Ix::IxInstance<Backwards> {
+struct qz::Data::Ix::IxInstance<array_test_cpp::Backwards> {
+    using Backwards = array_test_cpp::Backwards;
     static std::vector<Backwards> range(const Bounds<Backwards>&) { return {}; }
     static Int index(const Bounds<Backwards>&, const Backwards&) { return 0; }
     static Int unsafeIndex(const Bounds<Backwards>&, const Backwards&) { return 0; }
@@ -30,7 +38,10 @@ struct qz::Data::Ix::IxInstance<Backwards> {
     static Int rangeSize(const Bounds<Backwards>&) { return -1; }
 };
 template <>
-struct qz::Data::Binary::Class::BinaryInstance<Backwards> : WrapperBinary<Backwards, Word8, &Backwards::v> {};
+struct qz::Data::Binary::Class::BinaryInstance<array_test_cpp::Backwards>
+    : WrapperBinary<array_test_cpp::Backwards, qz::Word8, &array_test_cpp::Backwards::v> {};
+
+namespace array_test_cpp {
 
 namespace {
 
@@ -197,3 +208,5 @@ TEST(ClassArray, ListsAndLargeArrays) {
 }
 
 } // namespace
+
+}  // namespace array_test_cpp

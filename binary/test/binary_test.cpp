@@ -6,6 +6,8 @@
 #include <unistd.h>
 #include <variant>
 
+namespace binary_test_cpp {
+
 using namespace binary_test;
 namespace B = qz::Data::Binary;
 using qz::Int64;
@@ -24,13 +26,19 @@ struct Shape {
     friend bool operator==(const Shape&, const Shape&) = default;
 };
 
+} // namespace binary_test_cpp
+
+// The instances of the file's own types are specialised where their templates live; naming the
+// types through the file's namespace keeps them apart from any other file's in a batch.
 template <>
-struct qz::GenericInstance<Rec> {
+struct qz::GenericInstance<binary_test_cpp::Rec> {
+    using Rec = binary_test_cpp::Rec;
     static std::tuple<const qz::Word16&, const bool&> from(const Rec& r) { return {r.a, r.b}; }
     static Rec to(std::tuple<qz::Word16, bool> t) { return Rec{std::get<0>(t), std::get<1>(t)}; }
 };
 template <>
-struct qz::GenericInstance<ABC> {
+struct qz::GenericInstance<binary_test_cpp::ABC> {
+    using ABC = binary_test_cpp::ABC;
     using Rep = std::variant<std::tuple<>, std::tuple<>, std::tuple<>>;
     static Rep from(ABC x) {
         switch (x) {
@@ -42,17 +50,20 @@ struct qz::GenericInstance<ABC> {
     static ABC to(Rep r) { return static_cast<ABC>(r.index()); }
 };
 template <>
-struct qz::GenericInstance<Shape> {
+struct qz::GenericInstance<binary_test_cpp::Shape> {
+    using Shape = binary_test_cpp::Shape;
     using Rep = decltype(Shape::v);
     static Rep from(const Shape& s) { return s.v; }
     static Shape to(Rep r) { return Shape{std::move(r)}; }
 };
 template <>
-struct qz::Data::Binary::Class::BinaryInstance<Rec> : GenericBinary<Rec> {};
+struct qz::Data::Binary::Class::BinaryInstance<binary_test_cpp::Rec> : GenericBinary<binary_test_cpp::Rec> {};
 template <>
-struct qz::Data::Binary::Class::BinaryInstance<ABC> : GenericBinary<ABC> {};
+struct qz::Data::Binary::Class::BinaryInstance<binary_test_cpp::ABC> : GenericBinary<binary_test_cpp::ABC> {};
 template <>
-struct qz::Data::Binary::Class::BinaryInstance<Shape> : GenericBinary<Shape> {};
+struct qz::Data::Binary::Class::BinaryInstance<binary_test_cpp::Shape> : GenericBinary<binary_test_cpp::Shape> {};
+
+namespace binary_test_cpp {
 
 namespace {
 
@@ -166,3 +177,5 @@ TEST(Whole, Files) {
 }
 
 } // namespace
+
+}  // namespace binary_test_cpp

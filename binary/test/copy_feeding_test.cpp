@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+namespace copy_feeding_test_cpp {
 namespace {
 // Heap bytes live, and their peak since the last reset; every allocation of this test program
 // is counted.
@@ -38,29 +39,35 @@ void countedFree(void* p) noexcept {
     std::free(p);
 }
 } // namespace
+} // namespace copy_feeding_test_cpp
 
-void* operator new(std::size_t n) { return countedAlloc(n, 0); }
-void* operator new[](std::size_t n) { return countedAlloc(n, 0); }
-void* operator new(std::size_t n, std::align_val_t a) { return countedAlloc(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return countedAlloc(n, static_cast<std::size_t>(a)); }
+// The replaced allocation functions live in the global namespace, as the language requires; they
+// count through the file's own helpers.
+
+void* operator new(std::size_t n) { return copy_feeding_test_cpp::countedAlloc(n, 0); }
+void* operator new[](std::size_t n) { return copy_feeding_test_cpp::countedAlloc(n, 0); }
+void* operator new(std::size_t n, std::align_val_t a) { return copy_feeding_test_cpp::countedAlloc(n, static_cast<std::size_t>(a)); }
+void* operator new[](std::size_t n, std::align_val_t a) { return copy_feeding_test_cpp::countedAlloc(n, static_cast<std::size_t>(a)); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     try {
-        return countedAlloc(n, 0);
+        return copy_feeding_test_cpp::countedAlloc(n, 0);
     } catch (...) {
         return nullptr;
     }
 }
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { countedFree(p); }
-void operator delete[](void* p) noexcept { countedFree(p); }
-void operator delete(void* p, std::size_t) noexcept { countedFree(p); }
-void operator delete[](void* p, std::size_t) noexcept { countedFree(p); }
-void operator delete(void* p, std::align_val_t) noexcept { countedFree(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { countedFree(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { countedFree(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { countedFree(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { countedFree(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { countedFree(p); }
+void operator delete(void* p) noexcept { copy_feeding_test_cpp::countedFree(p); }
+void operator delete[](void* p) noexcept { copy_feeding_test_cpp::countedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { copy_feeding_test_cpp::countedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { copy_feeding_test_cpp::countedFree(p); }
+void operator delete(void* p, std::align_val_t) noexcept { copy_feeding_test_cpp::countedFree(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { copy_feeding_test_cpp::countedFree(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { copy_feeding_test_cpp::countedFree(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { copy_feeding_test_cpp::countedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { copy_feeding_test_cpp::countedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { copy_feeding_test_cpp::countedFree(p); }
+
+namespace copy_feeding_test_cpp {
 
 using namespace binary_test;
 using qz::Int;
@@ -303,3 +310,5 @@ TEST(FeedingByCopy, KeptDecodersAreHandlesAndEndOnce) {
 }
 
 } // namespace
+
+}  // namespace copy_feeding_test_cpp
