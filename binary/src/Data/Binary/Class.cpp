@@ -41,6 +41,136 @@ ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n, J
     fill(at);
     return ByteString(block, at, size);
 }
+
+void notFixedWidth() { qz::error("Data.Binary.Class: a list of elements of no fixed width read as a block"); }
+
+G::Internal::Decoder ListMore::operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c) {
+    if (o) return resume(self, std::move(c));
+    ListMore copy = *this;
+    return copy.resume(self, std::move(c));
+}
+
+G::Internal::Decoder ListMore::resume(G::Internal::PartialK& self, std::optional<ByteString> c) {
+    // As if the element had been handed its tail and then the end of input.
+    if (!c) {
+        const ListRun& r0 = *run;
+        return G::Internal::feedEnd(r0.slowFrom(std::move(*this), tail));
+    }
+    if (c->empty()) return G::Internal::pauseWith(self, std::move(*this));
+    const std::size_t t = tail.size();
+    seen += static_cast<Int>(c->size());
+    std::size_t pre = std::min(c->size(), std::max(straddleJoinLimit, 2 * t));
+    for (;;) {
+        ByteString j = joinPrefix(tail, *c, pre, &run->arena, run.unique());
+        Cursor jc(j, false);
+        struct Ctx {
+            ListMore& st;
+            G::Internal::PartialK& self;
+            const ByteString& c;
+            ByteString& j;
+            std::size_t t;
+            std::size_t& pre;
+        } ctx{*this, self, *c, j, t, pre};
+        auto then = [](void* p, Status s, Cursor& jc, void* x) -> std::optional<G::Internal::Decoder> {
+            Ctx& e = *static_cast<Ctx*>(p);
+            ListMore& st = e.st;
+            const ByteString& tail = st.tail;
+            if (s == Status::Ok) {
+                std::size_t used = static_cast<std::size_t>(jc.p - e.j.data());
+                if (used == 0 && st.r > maxZeroWidthElements)
+                    return G::Internal::Fail{e.t == 0 ? e.c : joinPrefix(tail, e.c, e.c.size()), zeroWidthCountMessage(st.run->total)};
+                st.r = st.run->after(st.r, x);
+                // The element gave back input it had looked at: the rest starts in the tail.
+                if (used < e.t)
+                    return st.chunk(e.self, x, joinPrefix(tail.unsafeSlice(used, e.t - used), e.c, e.c.size()));
+                return st.chunk(e.self, x, e.c, used - e.t);
+            }
+            if (s == Status::Fail) {
+                std::size_t at = static_cast<std::size_t>(jc.failAt - e.j.data());
+                ByteString in = at < e.t ? joinPrefix(tail.unsafeSlice(at, e.t - at), e.c, e.c.size())
+                                         : e.c.unsafeSlice(at - e.t, e.c.size() - (at - e.t));
+                return G::Internal::Fail{std::move(in), jc.takeMessage()};
+            }
+            if (e.pre < e.c.size()) {
+                e.pre = e.c.size();
+                return std::nullopt;
+            }
+            // All of the chunk joined and still short: kept as the new tail while it is short and
+            // only more input can settle it.
+            const ListRun& run = *st.run;
+            if (e.j.size() <= straddleJoinLimit && !run.needsSlow(e.j)) {
+                st.tail = std::move(e.j);
+                return G::Internal::pauseWith(e.self, std::move(st));
+            }
+            return run.slowFrom(std::move(st), std::move(e.j));
+        };
+        const ListRun& r0 = *run;
+        if (std::optional<G::Internal::Decoder> d = r0.decodeJoined(jc, JoinedThen{&ctx, then})) return std::move(*d);
+    }
+}
+
+std::size_t ListMore::runReserve(Int avail, bool first, std::size_t size, std::size_t capacity) const {
+    Int guess = held > 0 ? held + held / 8 + 2 : avail / 16 + 2;
+    // The elements still to come: r after `first`, when r tells; else as many as input allows.
+    const Int left = run->bounded ? r + (first ? 1 : 0) : std::numeric_limits<Int>::max() / 2;
+    std::size_t want = size + static_cast<std::size_t>(std::min(left, guess));
+    // The run this state owns grows at least fourfold and, when the count bounds it, up to the
+    // bytes seen (never past the count), so that few moves are needed; the untouched end costs
+    // address space only. A state that shares its run with copies (the caller kept the decoder)
+    // gathers only this chunk's elements here, which the shared buffer then takes in.
+    if (want <= capacity) return 0;
+    if (size == 0) return want;
+    std::size_t grown = size + static_cast<std::size_t>(std::min<Int>(left, static_cast<Int>(size) * 3));
+    std::size_t bySeen = run->bounded ? static_cast<std::size_t>(std::min<Int>(static_cast<Int>(size) + left, seen)) : 0;
+    return std::max({want, grown, bySeen});
+}
+
+std::size_t ListMore::gatheredRoom(std::size_t size) const {
+    return run->bounded ? static_cast<std::size_t>(std::min<Int>(static_cast<Int>(size) + r, seen)) : 0;
+}
+
+G::Internal::Decoder ListMore::chunk(G::Internal::PartialK& self, void* first, const ByteString& i, std::size_t from) {
+    Cursor c(i, false);
+    c.p += from;
+    const ListRun& r0 = *run;
+    if (std::optional<G::Internal::Decoder> d = r0.gather(*this, first, c, i)) return std::move(*d);
+    // Only this call reaches this state: an owned continuation's, or a copy (see operator()).
+    std::size_t at = static_cast<std::size_t>(c.p - i.data());
+    tail = i.unsafeSlice(at, i.size() - at);
+    if (tail.size() > straddleJoinLimit || r0.needsSlow(tail)) return r0.slowFrom(std::move(*this), tail);
+    return G::Internal::pauseWith(self, std::move(*this));
+}
+
+G::Internal::Decoder FixedMore::operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c) {
+    // At the end of input the next element has no bytes at all, as its own reader would find.
+    if (!c) return G::Internal::Fail{ByteString(), "not enough bytes"};
+    if (o) return chunk(self, std::move(*c));
+    FixedMore copy = *this;
+    return copy.chunk(self, std::move(*c));
+}
+
+G::Internal::Decoder FixedMore::chunk(G::Internal::PartialK& self, ByteString i) {
+    const Int w = run->width;
+    Int k = std::min<Int>(r, static_cast<Int>(i.size()) / w);
+    std::size_t used = static_cast<std::size_t>(k * w);
+    r -= k;
+    if (r == 0) return run->finishFixed(kept, i, k);
+    // Only this call reaches this state: an owned continuation's, or a copy (see operator()).
+    // The chunk ended on an element boundary: the next chunk simply continues the run.
+    if (used == i.size()) {
+        if (k > 0) kept.push(std::move(i));
+        return G::Internal::pauseWith(self, std::move(*this));
+    }
+    if (k > 0) kept.push(i.unsafeSlice(0, used));
+    return G::Internal::takeNSlow(w, i.unsafeSlice(used, i.size() - used),
+                                  [s = std::move(*this)](G::Internal::Ownership o, ByteString bytes, ByteString rest2) mutable {
+                                      FixedMore next = G::Internal::take(o, s);
+                                      next.kept.push(std::move(bytes));
+                                      --next.r;
+                                      G::Internal::PartialK none;
+                                      return next.chunk(none, std::move(rest2));
+                                  });
+}
 } // namespace detail
 
 std::string zeroDenominatorMessage() { return "Ratio has zero denominator"; }

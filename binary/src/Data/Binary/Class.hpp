@@ -230,18 +230,6 @@ struct JoinArena {
     std::size_t used = 0;
 };
 
-// What stays the same across the chunks of one counted list (and its join arena).
-template <class T>
-struct CountedRun {
-    Get<T> elem;
-    bool own; // elem is T's own decoder (see countedFast)
-    Int total;
-    G::Internal::Cont<std::vector<T>> k;
-    mutable JoinArena arena;
-    CountedRun(Get<T> e, bool o, Int t, G::Internal::Cont<std::vector<T>> kk)
-        : elem(std::move(e)), own(o), total(t), k(std::move(kk)) {}
-};
-
 // The bytes of a and then of the first n bytes of b. Without `arena`, in a buffer of their own;
 // with it, in the arena (a long join still gets a buffer of its own); `alone` says that only the
 // caller can reach the arena.
@@ -254,29 +242,58 @@ ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n, J
 // which gathers input in time linear in its length.
 inline constexpr std::size_t straddleJoinLimit = 256;
 
-// Whether elem, asking for more input than i holds, would still ask at the end of the input:
-// then its answer does not depend on input alone (it asks for the position, or replaces the
-// input) and only its continuation-passing form can give it, possibly without more input.
-template <class T>
-bool needsSlowForm(const CountedRun<T>& run, const ByteString& i) {
-    // A type that reads runs of itself from bytes alone reads single elements the same way.
-    if constexpr (requires(const Word8*& p, std::vector<T>& out) { BinaryInstance<T>::readRun(p, p, Int(0), out); }) {
-        if (run.own) return false;
-    }
-    Cursor c(i, true);
-    std::optional<T> x;
-    return run.elem.fast(c, x) == Status::More;
-}
+// The elements a paused list has gathered: a Gathered<T> of the list's element type, held without
+// its type so that the states between chunks are one type for every element type (and compiled
+// once, in the library). Only the element steps of ListRunOf<T> open it, as the Gathered<T> it is.
+struct GatheredElems {
+    std::shared_ptr<void> buf;
+    std::size_t len = 0;
+};
+
+struct ListMore;
+
+// What a decoded element from a join leads to (ListMore::resume); nullopt: join more input and
+// decode again. x is the element, of the list's type, when s is Ok.
+struct JoinedThen {
+    void* ctx;
+    std::optional<G::Internal::Decoder> (*f)(void* ctx, Status s, Cursor& jc, void* x);
+};
+
+// What stays the same across the chunks of one counted list (and its join arena), and the steps
+// of the list that depend on its element type. The states between chunks (ListMore, FixedMore)
+// are type-independent and call these.
+struct ListRun : qz::RcObject {
+    bool own;      // elem is T's own decoder (see countedFast)
+    bool bounded;  // the count bounds the elements still to come (see ListCount)
+    Int width;     // the element's fixed width, when the list is read as a block of them; else 0
+    Int total;
+    mutable JoinArena arena;
+    ListRun(bool o, bool b, Int w, Int t) : own(o), bounded(b), width(w), total(t) {}
+    virtual ~ListRun() = default;
+    // The element at the start of jc, handed to `then`.
+    virtual std::optional<G::Internal::Decoder> decodeJoined(Cursor& jc, JoinedThen then) const = 0;
+    // The count still expected once the element x (decoded by decodeJoined) is in.
+    virtual Int after(Int r, const void* x) const = 0;
+    // The whole-input loop over the chunk under c, after `first` (an element of the list's type
+    // moved into the run, when given): the list's result or its failure, or nullopt when the
+    // chunk ends inside an element (the state then holds what it gathered).
+    virtual std::optional<G::Internal::Decoder> gather(ListMore& st, void* first, Cursor& c, const ByteString& i) const = 0;
+    // See needsSlowForm.
+    virtual bool needsSlow(const ByteString& i) const = 0;
+    // The element at the start of i through its continuation-passing form, then the rest of the list.
+    virtual G::Internal::Decoder slowFrom(ListMore&& st, ByteString i) const = 0;
+    // A fixed-width list complete: the kept bytes, then k elements at the start of i.
+    virtual G::Internal::Decoder finishFixed(const G::Internal::Pieces& kept, const ByteString& i, Int k) const = 0;
+};
 
 // A counted list between chunks: `tail` is the unconsumed input, which begins with the element
 // that needs more (r elements, that one included, are still to come). Called through its only
 // handle, the continuation advances this state in place and hands itself back when it pauses
 // again; a shared one advances a copy, which costs a few counted references: the gathered
 // elements stay in the buffer the copies share (see Gathered).
-template <class T, class Count = ListCount>
-struct CountedMore {
-    std::shared_ptr<const CountedRun<T>> run;
-    G::Internal::Gathered<T> segs;
+struct ListMore {
+    qz::Rc<const ListRun> run;
+    GatheredElems segs;
     Int r;
     // `held` is the number of elements the previous chunk held: the next one is sized after it
     // rather than after a guess per byte. `seen` is the number of input bytes the list has been
@@ -286,72 +303,43 @@ struct CountedMore {
     Int seen = 0;
     ByteString tail;
 
-    G::Internal::Decoder operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c) {
-        if (o) return resume(self, std::move(c));
-        CountedMore copy = *this;
-        return copy.resume(self, std::move(c));
-    }
+    G::Internal::Decoder operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c);
     G::Internal::Decoder resume(G::Internal::PartialK& self, std::optional<ByteString> c);
     // A chunk i from byte `from` on: the whole-input loop over it; an element that straddles its
-    // end pauses the loop. `first` is that element, once decoded; it heads this chunk's run of
-    // elements.
-    G::Internal::Decoder chunk(G::Internal::PartialK& self, std::optional<T> first, const ByteString& i, std::size_t from = 0);
-    // The element at the start of input i through its own continuation-passing form, then the
-    // rest of the list.
-    G::Internal::Decoder slowFrom(ByteString i);
+    // end pauses the loop. `first` is that element, once decoded (of the list's type); it heads
+    // this chunk's run of elements.
+    G::Internal::Decoder chunk(G::Internal::PartialK& self, void* first, const ByteString& i, std::size_t from = 0);
+    // The storage a chunk's run of elements is given before its loop: 0 when its `size` elements
+    // and `capacity` suffice. `avail` is the chunk's bytes from the loop's start on.
+    std::size_t runReserve(Int avail, bool first, std::size_t size, std::size_t capacity) const;
+    // The storage a shared buffer that must grow takes for `size` elements gathered in all.
+    std::size_t gatheredRoom(std::size_t size) const;
 };
 
-template <class T, class Count>
-G::Internal::Decoder CountedMore<T, Count>::slowFrom(ByteString i) {
-    const Get<T>& elem = run->elem;
-    return elem.node()->slow(std::move(i), [s = std::move(*this)](G::Internal::Ownership o, ByteString i2, T x) mutable {
-        CountedMore next = G::Internal::take(o, s);
-        next.r = Count::after(next.r, x);
-        G::Internal::PartialK none;
-        return next.chunk(none, std::optional<T>(std::move(x)), i2);
-    });
-}
+// A fixed-width list across chunks keeps the input bytes of its elements (slices of the chunks,
+// and a copy of the few bytes of an element that straddles two of them) and reads them all at
+// the end into the result: the elements are read once, straight into their final place. Its
+// continuation advances in place as ListMore's does.
+struct FixedMore {
+    qz::Rc<const ListRun> run;
+    G::Internal::Pieces kept;
+    Int r;
+    G::Internal::Decoder operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c);
+    G::Internal::Decoder chunk(G::Internal::PartialK& self, ByteString i);
+};
 
-template <class T, class Count>
-G::Internal::Decoder CountedMore<T, Count>::resume(G::Internal::PartialK& self, std::optional<ByteString> c) {
-    // As if the element had been handed its tail and then the end of input.
-    if (!c) return G::Internal::feedEnd(slowFrom(tail));
-    if (c->empty()) return G::Internal::pauseWith(self, std::move(*this));
-    const std::size_t t = tail.size();
-    seen += static_cast<Int>(c->size());
-    std::size_t pre = std::min(c->size(), std::max(straddleJoinLimit, 2 * t));
-    for (;;) {
-        ByteString j = joinPrefix(tail, *c, pre, &run->arena, run.use_count() == 1);
-        Cursor jc(j, false);
-        std::optional<T> x;
-        Status s = run->elem.fast(jc, x);
-        if (s == Status::Ok) {
-            std::size_t used = static_cast<std::size_t>(jc.p - j.data());
-            if (used == 0 && r > maxZeroWidthElements)
-                return G::Internal::Fail{t == 0 ? *c : joinPrefix(tail, *c, c->size()), zeroWidthCountMessage(run->total)};
-            r = Count::after(r, *x);
-            // The element gave back input it had looked at: the rest starts in the tail.
-            if (used < t) return chunk(self, std::move(x), joinPrefix(tail.unsafeSlice(used, t - used), *c, c->size()));
-            return chunk(self, std::move(x), *c, used - t);
-        }
-        if (s == Status::Fail) {
-            std::size_t at = static_cast<std::size_t>(jc.failAt - j.data());
-            ByteString in = at < t ? joinPrefix(tail.unsafeSlice(at, t - at), *c, c->size())
-                                   : c->unsafeSlice(at - t, c->size() - (at - t));
-            return G::Internal::Fail{std::move(in), jc.takeMessage()};
-        }
-        if (pre < c->size()) {
-            pre = c->size();
-            continue;
-        }
-        // All of the chunk joined and still short: kept as the new tail while it is short and
-        // only more input can settle it.
-        if (j.size() <= straddleJoinLimit && !needsSlowForm(*run, j)) {
-            tail = std::move(j);
-            return G::Internal::pauseWith(self, std::move(*this));
-        }
-        return slowFrom(std::move(j));
+// Whether elem, asking for more input than i holds, would still ask at the end of the input:
+// then its answer does not depend on input alone (it asks for the position, or replaces the
+// input) and only its continuation-passing form can give it, possibly without more input.
+template <class T>
+bool needsSlowForm(const Get<T>& elem, bool own, const ByteString& i) {
+    // A type that reads runs of itself from bytes alone reads single elements the same way.
+    if constexpr (requires(const Word8*& p, std::vector<T>& out) { BinaryInstance<T>::readRun(p, p, Int(0), out); }) {
+        if (own) return false;
     }
+    Cursor c(i, true);
+    std::optional<T> x;
+    return elem.fast(c, x) == Status::More;
 }
 
 // An empty vector whose storage a chunk's elements may use before the shared buffer takes them
@@ -363,109 +351,90 @@ std::vector<T>& spareRun() {
     return v;
 }
 
+// finishFixed of a list whose elements have no fixed width: never called.
+[[noreturn]] void notFixedWidth();
+
+// The element steps of a counted list of T.
 template <class T, class Count>
-G::Internal::Decoder CountedMore<T, Count>::chunk(G::Internal::PartialK& self, std::optional<T> first, const ByteString& i, std::size_t from) {
-    // The run goes on appending in place to what was gathered when nothing else holds it.
-    std::vector<T> cur = segs.reopen();
-    if (cur.empty()) cur = std::move(spareRun<T>());
-    const std::size_t before = cur.size();
-    Cursor c(i, false);
-    c.p += from;
-    Int guess = held > 0 ? held + held / 8 + 2 : c.avail() / 16 + 2;
-    // The elements still to come: r after `first`, when r tells; else as many as input allows.
-    const Int left = Count::bounded ? r + (first ? 1 : 0) : std::numeric_limits<Int>::max() / 2;
-    std::size_t want = cur.size() + static_cast<std::size_t>(std::min(left, guess));
-    // The run this state owns grows at least fourfold and, when the count bounds it, up to the
-    // bytes seen (never past the count), so that few moves are needed; the untouched end costs
-    // address space only. A state that shares its run with copies (the caller kept the decoder)
-    // gathers only this chunk's elements here, which the shared buffer then takes in.
-    if (want > cur.capacity()) {
-        if (cur.empty()) {
-            cur.reserve(want);
+struct ListRunOf final : ListRun {
+    Get<T> elem;
+    G::Internal::Cont<std::vector<T>> k;
+    ListRunOf(Get<T> e, bool o, Int t, G::Internal::Cont<std::vector<T>> kk)
+        : ListRun(o, Count::bounded, widthOf(o), t), elem(std::move(e)), k(std::move(kk)) {}
+
+    static Int widthOf(bool o) {
+        if constexpr (FixedBinary<T>) return o ? Int(BinaryInstance<T>::fixedWidth) : 0;
+        else return 0;
+    }
+    static G::Internal::Gathered<T> open(GatheredElems& g) {
+        using Buf = typename G::Internal::Gathered<T>::Buf;
+        return G::Internal::Gathered<T>{std::static_pointer_cast<Buf>(std::move(g.buf)), g.len};
+    }
+    static void close(GatheredElems& g, G::Internal::Gathered<T>&& s) {
+        g.buf = std::move(s.buf);
+        g.len = s.len;
+    }
+
+    std::optional<G::Internal::Decoder> decodeJoined(Cursor& jc, JoinedThen then) const override {
+        std::optional<T> x;
+        Status s = elem.fast(jc, x);
+        return then.f(then.ctx, s, jc, &x);
+    }
+    Int after(Int r, const void* x) const override { return Count::after(r, **static_cast<const std::optional<T>*>(x)); }
+    std::optional<G::Internal::Decoder> gather(ListMore& st, void* first, Cursor& c, const ByteString& i) const override {
+        // The run goes on appending in place to what was gathered when nothing else holds it.
+        G::Internal::Gathered<T> segs = open(st.segs);
+        std::vector<T> cur = segs.reopen();
+        if (cur.empty()) cur = std::move(spareRun<T>());
+        const std::size_t before = cur.size();
+        if (std::size_t n = st.runReserve(c.avail(), first != nullptr, cur.size(), cur.capacity())) cur.reserve(n);
+        if (first) cur.push_back(std::move(**static_cast<std::optional<T>*>(first)));
+        Status s = countedFast<T, Count>(elem, own, c, total, st.r, cur);
+        if (s == Status::Ok) {
+            std::size_t used = static_cast<std::size_t>(c.p - i.data());
+            return k(i.unsafeSlice(used, i.size() - used), std::move(segs).collect(std::move(cur)));
+        }
+        if (s == Status::More) {
+            st.held = static_cast<Int>(cur.size() - before);
+            segs.append(cur, st.gatheredRoom(segs.size() + cur.size()));
+            if (cur.capacity() > 0) spareRun<T>() = std::move(cur);
+        }
+        close(st.segs, std::move(segs));
+        if (s == Status::Fail) return G::Internal::failedAt(i, c);
+        return std::nullopt;
+    }
+    bool needsSlow(const ByteString& i) const override { return needsSlowForm(elem, own, i); }
+    G::Internal::Decoder slowFrom(ListMore&& st, ByteString i) const override {
+        return elem.node()->slow(std::move(i), [s = std::move(st)](G::Internal::Ownership o, ByteString i2, T x) mutable {
+            ListMore next = G::Internal::take(o, s);
+            std::optional<T> first(std::move(x));
+            next.r = Count::after(next.r, *first);
+            G::Internal::PartialK none;
+            return next.chunk(none, &first, i2);
+        });
+    }
+    G::Internal::Decoder finishFixed(const G::Internal::Pieces& kept, const ByteString& i, Int n) const override {
+        if constexpr (FixedBinary<T>) {
+            constexpr Int w = BinaryInstance<T>::fixedWidth;
+            std::vector<T> out;
+            out.reserve(static_cast<std::size_t>(total));
+            kept.forEach([&out](const ByteString& piece) { appendFixed(out, piece.data(), static_cast<Int>(piece.size()) / w); });
+            appendFixed(out, i.data(), n);
+            std::size_t used = static_cast<std::size_t>(n * w);
+            return k(i.unsafeSlice(used, i.size() - used), std::move(out));
         } else {
-            std::size_t grown = cur.size() + static_cast<std::size_t>(std::min<Int>(left, static_cast<Int>(cur.size()) * 3));
-            std::size_t bySeen =
-                Count::bounded ? static_cast<std::size_t>(std::min<Int>(static_cast<Int>(cur.size()) + left, seen)) : 0;
-            cur.reserve(std::max({want, grown, bySeen}));
+            notFixedWidth();
         }
     }
-    if (first) cur.push_back(std::move(*first));
-    Status s = countedFast<T, Count>(run->elem, run->own, c, run->total, r, cur);
-    if (s == Status::Ok) {
-        std::size_t used = static_cast<std::size_t>(c.p - i.data());
-        return run->k(i.unsafeSlice(used, i.size() - used), std::move(segs).collect(std::move(cur)));
-    }
-    if (s == Status::Fail) return G::Internal::failedAt(i, c);
-    std::size_t at = static_cast<std::size_t>(c.p - i.data());
-    held = static_cast<Int>(cur.size() - before);
-    // Only this call reaches this state: an owned continuation's, or a copy (see operator()).
-    // A shared buffer that must grow is sized as the owned run above is, by the input seen.
-    std::size_t room = Count::bounded ? static_cast<std::size_t>(std::min<Int>(static_cast<Int>(segs.size() + cur.size()) + r, seen)) : 0;
-    segs.append(cur, room);
-    if (cur.capacity() > 0) spareRun<T>() = std::move(cur);
-    tail = i.unsafeSlice(at, i.size() - at);
-    if (tail.size() > straddleJoinLimit || needsSlowForm(*run, tail)) return slowFrom(tail);
-    return G::Internal::pauseWith(self, std::move(*this));
-}
-
-// A fixed-width list across chunks keeps the input bytes of its elements (slices of the chunks,
-// and a copy of the few bytes of an element that straddles two of them) and reads them all at
-// the end into the result: the elements are read once, straight into their final place. Its
-// continuation advances in place as CountedMore's does.
-template <class T>
-struct FixedListMore {
-    std::shared_ptr<const CountedRun<T>> run;
-    G::Internal::Pieces kept;
-    Int r;
-    G::Internal::Decoder operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c) {
-        // At the end of input the next element has no bytes at all, as its own reader would find.
-        if (!c) return G::Internal::Fail{ByteString(), "not enough bytes"};
-        if (o) return chunk(self, std::move(*c));
-        FixedListMore copy = *this;
-        return copy.chunk(self, std::move(*c));
-    }
-    G::Internal::Decoder chunk(G::Internal::PartialK& self, ByteString i);
 };
-
-template <class T>
-G::Internal::Decoder FixedListMore<T>::chunk(G::Internal::PartialK& self, ByteString i) {
-    constexpr Int w = BinaryInstance<T>::fixedWidth;
-    Int k = std::min<Int>(r, static_cast<Int>(i.size()) / w);
-    std::size_t used = static_cast<std::size_t>(k * w);
-    r -= k;
-    if (r == 0) {
-        std::vector<T> out;
-        out.reserve(static_cast<std::size_t>(run->total));
-        kept.forEach([&out](const ByteString& piece) { appendFixed(out, piece.data(), static_cast<Int>(piece.size()) / w); });
-        appendFixed(out, i.data(), k);
-        return run->k(i.unsafeSlice(used, i.size() - used), std::move(out));
-    }
-    // Only this call reaches this state: an owned continuation's, or a copy (see operator()).
-    // The chunk ended on an element boundary: the next chunk simply continues the run.
-    if (used == i.size()) {
-        if (k > 0) kept.push(std::move(i));
-        return G::Internal::pauseWith(self, std::move(*this));
-    }
-    if (k > 0) kept.push(i.unsafeSlice(0, used));
-    return G::Internal::takeNSlow(w, i.unsafeSlice(used, i.size() - used),
-                                  [s = std::move(*this)](G::Internal::Ownership o, ByteString bytes, ByteString rest2) mutable {
-                                      FixedListMore next = G::Internal::take(o, s);
-                                      next.kept.push(std::move(bytes));
-                                      --next.r;
-                                      G::Internal::PartialK none;
-                                      return next.chunk(none, std::move(rest2));
-                                  });
-}
 
 template <class T, class Count = ListCount>
 G::Internal::Decoder countedSlow(Get<T> elem, bool own, Int total, ByteString i, G::Internal::Cont<std::vector<T>> k) {
-    auto run = std::make_shared<const CountedRun<T>>(std::move(elem), own, total, std::move(k));
+    qz::Rc<const ListRun> run = qz::Rc<const ListRun>::adopt(new ListRunOf<T, Count>(std::move(elem), own, total, std::move(k)));
     G::Internal::PartialK none;
-    if constexpr (FixedBinary<T>) {
-        if (own) return FixedListMore<T>{std::move(run), {}, total}.chunk(none, std::move(i));
-    }
+    if (run->width > 0) return FixedMore{std::move(run), {}, total}.chunk(none, std::move(i));
     Int seen = static_cast<Int>(i.size());
-    return CountedMore<T, Count>{std::move(run), {}, total, 0, seen, {}}.chunk(none, std::nullopt, i);
+    return ListMore{std::move(run), {}, total, 0, seen, {}}.chunk(none, nullptr, i);
 }
 
 inline Status checkCount(Cursor& c, Int n) {
