@@ -44,6 +44,14 @@ ByteString joinPrefix(const ByteString& a, const ByteString& b, std::size_t n, J
 
 void notFixedWidth() { qz::error("Data.Binary.Class: a list of elements of no fixed width read as a block"); }
 
+G::Internal::Decoder startList(qz::Rc<const ListRun> run, ByteString i) {
+    G::Internal::PartialK none;
+    const Int total = run->total;
+    if (run->width > 0) return FixedMore{std::move(run), {}, total}.chunk(none, std::move(i));
+    Int seen = static_cast<Int>(i.size());
+    return ListMore{std::move(run), {}, total, 0, seen, {}}.chunk(none, nullptr, i);
+}
+
 G::Internal::Decoder ListMore::operator()(G::Internal::Ownership o, G::Internal::PartialK& self, std::optional<ByteString> c) {
     if (o) return resume(self, std::move(c));
     ListMore copy = *this;

@@ -428,13 +428,13 @@ struct ListRunOf final : ListRun {
     }
 };
 
+// The list of run->total elements from input i on, in its first state.
+G::Internal::Decoder startList(qz::Rc<const ListRun> run, ByteString i);
+
 template <class T, class Count = ListCount>
 G::Internal::Decoder countedSlow(Get<T> elem, bool own, Int total, ByteString i, G::Internal::Cont<std::vector<T>> k) {
-    qz::Rc<const ListRun> run = qz::Rc<const ListRun>::adopt(new ListRunOf<T, Count>(std::move(elem), own, total, std::move(k)));
-    G::Internal::PartialK none;
-    if (run->width > 0) return FixedMore{std::move(run), {}, total}.chunk(none, std::move(i));
-    Int seen = static_cast<Int>(i.size());
-    return ListMore{std::move(run), {}, total, 0, seen, {}}.chunk(none, nullptr, i);
+    return startList(qz::Rc<const ListRun>::adopt(new ListRunOf<T, Count>(std::move(elem), own, total, std::move(k))),
+                     std::move(i));
 }
 
 inline Status checkCount(Cursor& c, Int n) {
@@ -721,7 +721,9 @@ Get<Tup> sequenceGets(Gs... gs_) {
             using Parts = decltype([]<std::size_t... I>(std::index_sequence<I...>) {
                 return std::tuple<std::optional<std::tuple_element_t<I, Tup>>...>{};
             }(Seq{}));
-            return detail::tupleSlow<0, Tup>(gs, std::make_shared<const Parts>(), std::move(i), std::move(k));
+            // Made as the later parts are (not as const Parts), so one control block type serves all.
+            return detail::tupleSlow<0, Tup>(gs, std::shared_ptr<const Parts>(std::make_shared<Parts>()), std::move(i),
+                                             std::move(k));
         });
 }
 
