@@ -519,10 +519,84 @@ Decoder readN2(S s, ChunkStep<S> step, Fn<B(std::vector<ByteString>)> onSucc,
 
 // ---- monad plumbing ------------------------------------------------------------------------
 
+// The nodes of the most used decoders are types of their own rather than makeGet's pair of
+// closures: each decoder then holds its captures once, and compiles to its two forms alone.
+namespace detail {
+template <class T>
+struct PureNode final : GetNode<T> {
+    T x;
+    explicit PureNode(T v) : x(std::move(v)) {}
+    Status fast(Cursor&, std::optional<T>& out) const override {
+        out = x;
+        return Status::Ok;
+    }
+    Decoder slow(ByteString i, Cont<T> k) const override { return std::move(k)(std::move(i), x); }
+};
+
+template <class A, class F, class B>
+struct BindNode final : GetNode<B> {
+    Get<A> m;
+    F f;
+    BindNode(Get<A> m_, F f_) : m(std::move(m_)), f(std::move(f_)) {}
+    Status fast(Cursor& c, std::optional<B>& out) const override {
+        std::optional<A> a;
+        Status s = m.fast(c, a);
+        if (s != Status::Ok) return s;
+        return f(std::move(*a)).fast(c, out);
+    }
+    Decoder slow(ByteString i, Cont<B> k) const override {
+        return m.run(std::move(i), [f = f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
+            return f(std::move(a)).run(std::move(i2), take(o, k));
+        });
+    }
+};
+
+template <class A, class F, class B>
+struct FmapNode final : GetNode<B> {
+    Get<A> m;
+    F f;
+    FmapNode(Get<A> m_, F f_) : m(std::move(m_)), f(std::move(f_)) {}
+    Status fast(Cursor& c, std::optional<B>& out) const override {
+        std::optional<A> a;
+        Status s = m.fast(c, a);
+        if (s == Status::Ok) out.emplace(f(std::move(*a)));
+        return s;
+    }
+    Decoder slow(ByteString i, Cont<B> k) const override {
+        return m.run(std::move(i), [f = f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
+            return take(o, k)(std::move(i2), f(std::move(a)));
+        });
+    }
+};
+
+template <class A, class B, class F, class C>
+struct LiftA2Node final : GetNode<C> {
+    Get<A> ma;
+    Get<B> mb;
+    F f;
+    LiftA2Node(Get<A> a, Get<B> b, F f_) : ma(std::move(a)), mb(std::move(b)), f(std::move(f_)) {}
+    Status fast(Cursor& c, std::optional<C>& out) const override {
+        std::optional<A> a;
+        Status s = ma.fast(c, a);
+        if (s != Status::Ok) return s;
+        std::optional<B> b;
+        s = mb.fast(c, b);
+        if (s == Status::Ok) out.emplace(f(std::move(*a), std::move(*b)));
+        return s;
+    }
+    Decoder slow(ByteString i, Cont<C> k) const override {
+        return ma.run(std::move(i), [mb = mb, f = f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
+            return mb.run(std::move(i2), [a = std::move(a), f, k = take(o, k)](Ownership o2, ByteString i3, B b) mutable {
+                return take(o2, k)(std::move(i3), f(take(o2, a), std::move(b)));
+            });
+        });
+    }
+};
+} // namespace detail
+
 template <class T>
 Get<T> pure(T x) {
-    return makeGet<T>([x](Cursor&, std::optional<T>& out) { out = x; return Status::Ok; },
-                      [x](ByteString i, Cont<T> k) { return std::move(k)(std::move(i), x); });
+    return Get<T>(qz::Rc<const GetNode<T>>::adopt(new detail::PureNode<T>(std::move(x))));
 }
 
 // fail msg: Fail with the whole current input.
@@ -534,56 +608,18 @@ Get<T> fail(std::string msg) {
 
 template <class A, class F, class B = typename std::invoke_result_t<F, A>::value_type>
 Get<B> bindG(Get<A> m, F f) {
-    return makeGet<B>(
-        [m, f](Cursor& c, std::optional<B>& out) {
-            std::optional<A> a;
-            Status s = m.fast(c, a);
-            if (s != Status::Ok) return s;
-            return f(std::move(*a)).fast(c, out);
-        },
-        [m, f](ByteString i, Cont<B> k) {
-            return m.run(std::move(i), [f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
-                return f(std::move(a)).run(std::move(i2), take(o, k));
-            });
-        });
+    return Get<B>(qz::Rc<const GetNode<B>>::adopt(new detail::BindNode<A, F, B>(std::move(m), std::move(f))));
 }
 
 template <class A, class F, class B = std::invoke_result_t<F, A>>
 Get<B> fmapG(F f, Get<A> m) {
-    return makeGet<B>(
-        [m, f](Cursor& c, std::optional<B>& out) {
-            std::optional<A> a;
-            Status s = m.fast(c, a);
-            if (s == Status::Ok) out.emplace(f(std::move(*a)));
-            return s;
-        },
-        [m, f](ByteString i, Cont<B> k) {
-            return m.run(std::move(i), [f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
-                return take(o, k)(std::move(i2), f(std::move(a)));
-            });
-        });
+    return Get<B>(qz::Rc<const GetNode<B>>::adopt(new detail::FmapNode<A, F, B>(std::move(m), std::move(f))));
 }
 
 // liftA2 f a b: a, then b, then f of both.
 template <class A, class B, class F, class C = std::invoke_result_t<F, A, B>>
 Get<C> liftA2(F f, Get<A> ma, Get<B> mb) {
-    return makeGet<C>(
-        [ma, mb, f](Cursor& c, std::optional<C>& out) {
-            std::optional<A> a;
-            Status s = ma.fast(c, a);
-            if (s != Status::Ok) return s;
-            std::optional<B> b;
-            s = mb.fast(c, b);
-            if (s == Status::Ok) out.emplace(f(std::move(*a), std::move(*b)));
-            return s;
-        },
-        [ma, mb, f](ByteString i, Cont<C> k) {
-            return ma.run(std::move(i), [mb, f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
-                return mb.run(std::move(i2), [a = std::move(a), f, k = take(o, k)](Ownership o2, ByteString i3, B b) mutable {
-                    return take(o2, k)(std::move(i3), f(take(o2, a), std::move(b)));
-                });
-            });
-        });
+    return Get<C>(qz::Rc<const GetNode<C>>::adopt(new detail::LiftA2Node<A, B, F, C>(std::move(ma), std::move(mb), std::move(f))));
 }
 
 // ma *> mb and ma <* mb.
@@ -614,27 +650,36 @@ Get<Unit> put(ByteString s);
 std::string negativeReadMessage(Int n);
 
 // Demands n bytes, gives f applied to the input (which holds at least n), consumes n.
+namespace detail {
+template <class A, class F>
+struct ReadNNode final : GetNode<A> {
+    Int n;
+    F f;
+    ReadNNode(Int n_, F f_) : n(n_), f(std::move(f_)) {}
+    Status fast(Cursor& c, std::optional<A>& out) const override {
+        if (n < 0) return c.failHere(negativeReadMessage(n));
+        if (c.avail() < n) return c.shortRead();
+        out.emplace(f(c.p));
+        c.p += n;
+        return Status::Ok;
+    }
+    Decoder slow(ByteString i, Cont<A> k) const override {
+        if (n < 0) return Fail{std::move(i), negativeReadMessage(n)};
+        if (n == 0) {
+            A v = f(i.data());
+            return std::move(k)(std::move(i), std::move(v));
+        }
+        return takeNSlow(n, std::move(i), [f = f, k = std::move(k)](Ownership o, ByteString bytes, ByteString rest) mutable {
+            A v = f(bytes.data());
+            return take(o, k)(std::move(rest), std::move(v));
+        });
+    }
+};
+} // namespace detail
+
 template <class A, class F>
 Get<A> readN(Int n, F f) {
-    return makeGet<A>(
-        [n, f](Cursor& c, std::optional<A>& out) {
-            if (n < 0) return c.failHere(negativeReadMessage(n));
-            if (c.avail() < n) return c.shortRead();
-            out.emplace(f(c.p));
-            c.p += n;
-            return Status::Ok;
-        },
-        [n, f](ByteString i, Cont<A> k) -> Decoder {
-            if (n < 0) return Fail{std::move(i), negativeReadMessage(n)};
-            if (n == 0) {
-                A v = f(i.data());
-                return std::move(k)(std::move(i), std::move(v));
-            }
-            return takeNSlow(n, std::move(i), [f, k = std::move(k)](Ownership o, ByteString bytes, ByteString rest) mutable {
-                A v = f(bytes.data());
-                return take(o, k)(std::move(rest), std::move(v));
-            });
-        });
+    return Get<A>(qz::Rc<const GetNode<A>>::adopt(new detail::ReadNNode<A, F>(n, std::move(f))));
 }
 // readNWith: the same over the address of the first byte.
 template <class A, class F>
