@@ -710,9 +710,9 @@ G::Internal::Decoder tupleSlow(const Gs& gs, std::shared_ptr<const Parts> parts,
 }
 } // namespace detail
 
-// A decoder of a tuple-like Tup (std::tuple or std::pair) from one decoder per component.
+namespace detail {
 template <class Tup, class... Gs>
-Get<Tup> sequenceGets(Gs... gs_) {
+Get<Tup> sequenceParts(Gs... gs_) {
     auto gs = std::make_tuple(std::move(gs_)...);
     using Seq = std::make_index_sequence<std::tuple_size_v<Tup>>;
     return G::makeGet<Tup>(
@@ -725,6 +725,21 @@ Get<Tup> sequenceGets(Gs... gs_) {
             return detail::tupleSlow<0, Tup>(gs, std::shared_ptr<const Parts>(std::make_shared<Parts>()), std::move(i),
                                              std::move(k));
         });
+}
+} // namespace detail
+
+// A decoder of a tuple-like Tup (std::tuple or std::pair) from one decoder per component.
+template <class Tup, class... Gs>
+Get<Tup> sequenceGets(Gs... gs_) {
+    if constexpr (sizeof...(Gs) == 2) {
+        // Two parts (pairs, the most common) read as liftA2 reads them, which compiles to less
+        // than the general form.
+        using A = std::tuple_element_t<0, Tup>;
+        using B = std::tuple_element_t<1, Tup>;
+        return G::liftA2<A, B>([](A a, B b) { return Tup(std::move(a), std::move(b)); }, std::move(gs_)...);
+    } else {
+        return detail::sequenceParts<Tup>(std::move(gs_)...);
+    }
 }
 
 template <Binary A, Binary B>
