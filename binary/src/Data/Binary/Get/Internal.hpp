@@ -62,14 +62,19 @@ X take(Ownership o, X& x) {
 // being called through (else an empty one). It may then update its captures in place and hand
 // `self` back in its result, so that a loop paused at every chunk keeps one closure rather than
 // making a new one per chunk.
+// The closure of a continuation of any signature: the handles of every signature are counted
+// through this one type, compiled once rather than once per signature.
+struct FnClosure : qz::RcObject {
+    virtual ~FnClosure() = default;
+};
+
 template <class Sig>
 class Fn;
 template <class R, class... A>
 class Fn<R(A...)> {
     // One entry for both ways of calling: `self` is the handle called through when o is owned,
     // else an empty one. A single entry keeps each closure type to one compiled call.
-    struct Base : qz::RcObject {
-        virtual ~Base() = default;
+    struct Base : FnClosure {
         virtual R call(Ownership o, Fn& self, A&&... a) const = 0;
     };
     // A paused decoder fed by copy makes one of these per piece: they come from the small-block
@@ -88,7 +93,8 @@ class Fn<R(A...)> {
             else return f(std::forward<A>(a)...);
         }
     };
-    qz::Rc<const Base> p_;
+    qz::Rc<const FnClosure> p_;
+    static const Base* base(const qz::Rc<const FnClosure>& p) noexcept { return static_cast<const Base*>(p.get()); }
 
 public:
     Fn() noexcept = default;
@@ -98,23 +104,23 @@ public:
                                                            std::is_invocable_r_v<R, std::decay_t<F>&, Ownership, A...> ||
                                                            std::is_invocable_r_v<R, std::decay_t<F>&, Ownership, Fn&, A...>))
     Fn(F&& f) // NOLINT: converts like std::function
-        : p_(qz::Rc<const Base>::adopt(new Impl<std::decay_t<F>>(std::forward<F>(f)))) {}
+        : p_(qz::Rc<const FnClosure>::adopt(new Impl<std::decay_t<F>>(std::forward<F>(f)))) {}
     // A callable built in place (for closures that hold state that cannot move).
     template <class F, class... Args>
     static Fn emplace(Args&&... args) {
         Fn r;
-        r.p_ = qz::Rc<const Base>::adopt(new Impl<F>(std::in_place, std::forward<Args>(args)...));
+        r.p_ = qz::Rc<const FnClosure>::adopt(new Impl<F>(std::in_place, std::forward<Args>(args)...));
         return r;
     }
     R operator()(A... a) const& {
         Fn none;
-        return p_->call(Ownership{false}, none, std::forward<A>(a)...);
+        return base(p_)->call(Ownership{false}, none, std::forward<A>(a)...);
     }
     // Calls through this handle and gives it up; when it was the only one, the closure is told
     // it owns its captures (and may keep itself alive by handing the handle on).
     R operator()(A... a) && {
         Fn self = std::move(*this);
-        const Base* b = self.p_.get();
+        const Base* b = base(self.p_);
         if (self.p_.unique()) return b->call(Ownership{true}, self, std::forward<A>(a)...);
         Fn none;
         return b->call(Ownership{false}, none, std::forward<A>(a)...);
@@ -243,10 +249,13 @@ Decoder failedAt(const ByteString& i, Cursor& c);
 
 // A decoder's node is held by an intrusive count rather than a std::shared_ptr: every decoder
 // a program builds is a node type of its own, and each would otherwise bring its own control
-// block type (with its virtual functions and type information).
+// block type (with its virtual functions and type information). The handles of every value
+// type count through one base, so that the handle's own code is compiled once.
+struct GetNodeAny : qz::RcObject {
+    virtual ~GetNodeAny() = default;
+};
 template <class T>
-struct GetNode : qz::RcObject {
-    virtual ~GetNode() = default;
+struct GetNode : GetNodeAny {
     // Direct style; on Ok the value is in `out` and c.p is past it. On More the cursor's
     // position is meaningless (the caller restarts from its own saved state).
     virtual Status fast(Cursor& c, std::optional<T>& out) const = 0;
@@ -259,14 +268,15 @@ class Get {
 public:
     using value_type = T;
     Get() = default;
-    explicit Get(qz::Rc<const GetNode<T>> n) : n_(std::move(n)) {}
+    // Takes over a node just made (its count starts at 1).
+    explicit Get(const GetNode<T>* n) : n_(qz::Rc<const GetNodeAny>::adopt(n)) {}
 
-    Status fast(Cursor& c, std::optional<T>& out) const { return n_->fast(c, out); }
+    Status fast(Cursor& c, std::optional<T>& out) const { return node()->fast(c, out); }
     // Runs on the current input i with the success continuation k.
     Decoder run(ByteString i, Cont<T> k) const {
         Cursor c(i, false);
         std::optional<T> v;
-        switch (n_->fast(c, v)) {
+        switch (node()->fast(c, v)) {
         case Status::Ok:
             return std::move(k)(unreadAfter(i, c), std::move(*v));
         case Status::Fail:
@@ -274,12 +284,12 @@ public:
         case Status::More:
             break;
         }
-        return n_->slow(std::move(i), std::move(k));
+        return node()->slow(std::move(i), std::move(k));
     }
-    const qz::Rc<const GetNode<T>>& node() const noexcept { return n_; }
+    const GetNode<T>* node() const noexcept { return static_cast<const GetNode<T>*>(n_.get()); }
 
 private:
-    qz::Rc<const GetNode<T>> n_;
+    qz::Rc<const GetNodeAny> n_;
 };
 
 namespace detail {
@@ -296,7 +306,7 @@ struct FnNode final : GetNode<T> {
 // A decoder from its two forms: fast(Cursor&, std::optional<T>&) -> Status and slow(ByteString, Cont<T>) -> Decoder.
 template <class T, class F, class S>
 Get<T> makeGet(F fast, S slow) {
-    return Get<T>(qz::Rc<const GetNode<T>>::adopt(new detail::FnNode<T, F, S>(std::move(fast), std::move(slow))));
+    return Get<T>(new detail::FnNode<T, F, S>(std::move(fast), std::move(slow)));
 }
 
 // ---- chunk accumulation that survives re-applied continuations -----------------------------
@@ -596,7 +606,7 @@ struct LiftA2Node final : GetNode<C> {
 
 template <class T>
 Get<T> pure(T x) {
-    return Get<T>(qz::Rc<const GetNode<T>>::adopt(new detail::PureNode<T>(std::move(x))));
+    return Get<T>(new detail::PureNode<T>(std::move(x)));
 }
 
 // fail msg: Fail with the whole current input.
@@ -608,18 +618,18 @@ Get<T> fail(std::string msg) {
 
 template <class A, class F, class B = typename std::invoke_result_t<F, A>::value_type>
 Get<B> bindG(Get<A> m, F f) {
-    return Get<B>(qz::Rc<const GetNode<B>>::adopt(new detail::BindNode<A, F, B>(std::move(m), std::move(f))));
+    return Get<B>(new detail::BindNode<A, F, B>(std::move(m), std::move(f)));
 }
 
 template <class A, class F, class B = std::invoke_result_t<F, A>>
 Get<B> fmapG(F f, Get<A> m) {
-    return Get<B>(qz::Rc<const GetNode<B>>::adopt(new detail::FmapNode<A, F, B>(std::move(m), std::move(f))));
+    return Get<B>(new detail::FmapNode<A, F, B>(std::move(m), std::move(f)));
 }
 
 // liftA2 f a b: a, then b, then f of both.
 template <class A, class B, class F, class C = std::invoke_result_t<F, A, B>>
 Get<C> liftA2(F f, Get<A> ma, Get<B> mb) {
-    return Get<C>(qz::Rc<const GetNode<C>>::adopt(new detail::LiftA2Node<A, B, F, C>(std::move(ma), std::move(mb), std::move(f))));
+    return Get<C>(new detail::LiftA2Node<A, B, F, C>(std::move(ma), std::move(mb), std::move(f)));
 }
 
 // ma *> mb and ma <* mb.
@@ -679,7 +689,7 @@ struct ReadNNode final : GetNode<A> {
 
 template <class A, class F>
 Get<A> readN(Int n, F f) {
-    return Get<A>(qz::Rc<const GetNode<A>>::adopt(new detail::ReadNNode<A, F>(n, std::move(f))));
+    return Get<A>(new detail::ReadNNode<A, F>(n, std::move(f)));
 }
 // readNWith: the same over the address of the first byte.
 template <class A, class F>
