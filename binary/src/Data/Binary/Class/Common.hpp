@@ -1,7 +1,7 @@
 #pragma once
 // The list readers of the element types this library provides are compiled once, in the
 // library: a file that decodes a list of them links to that copy instead of instantiating the
-// counted-list machinery (the whole-input loop, the chunk states and their continuations) again.
+// counted-list machinery (the whole-input loop and the element steps of the chunk states) again.
 #include "Data/Binary/Class.hpp"
 
 // X(T) for each element type whose list reader the library compiles.

@@ -53,6 +53,12 @@ X take(Ownership o, X& x) {
     return x;
 }
 
+// The closure of a continuation of any signature: the handles of every signature are counted
+// through this one type, compiled once rather than once per signature.
+struct FnClosure : qz::RcObject {
+    virtual ~FnClosure() = default;
+};
+
 // A continuation: a callable whose copies share one immutable closure, so that handing a
 // continuation on (which the decoder does at every step and chunk) costs a count update, not a
 // copy of everything it captured. A closure that also accepts a leading Ownership learns
@@ -62,12 +68,6 @@ X take(Ownership o, X& x) {
 // being called through (else an empty one). It may then update its captures in place and hand
 // `self` back in its result, so that a loop paused at every chunk keeps one closure rather than
 // making a new one per chunk.
-// The closure of a continuation of any signature: the handles of every signature are counted
-// through this one type, compiled once rather than once per signature.
-struct FnClosure : qz::RcObject {
-    virtual ~FnClosure() = default;
-};
-
 template <class Sig>
 class Fn;
 template <class R, class... A>
