@@ -543,38 +543,27 @@ struct PureNode final : GetNode<T> {
     Decoder slow(ByteString i, Cont<T> k) const override { return std::move(k)(std::move(i), x); }
 };
 
-template <class A, class F, class B>
-struct BindNode final : GetNode<B> {
+// m, then f of its value: the decoder f gives (Bind) or the value f gives.
+template <class A, class F, class B, bool Bind>
+struct MapNode final : GetNode<B> {
     Get<A> m;
     F f;
-    BindNode(Get<A> m_, F f_) : m(std::move(m_)), f(std::move(f_)) {}
+    MapNode(Get<A> m_, F f_) : m(std::move(m_)), f(std::move(f_)) {}
     Status fast(Cursor& c, std::optional<B>& out) const override {
         std::optional<A> a;
         Status s = m.fast(c, a);
         if (s != Status::Ok) return s;
-        return f(std::move(*a)).fast(c, out);
+        if constexpr (Bind) {
+            return f(std::move(*a)).fast(c, out);
+        } else {
+            out.emplace(f(std::move(*a)));
+            return s;
+        }
     }
     Decoder slow(ByteString i, Cont<B> k) const override {
         return m.run(std::move(i), [f = f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
-            return f(std::move(a)).run(std::move(i2), take(o, k));
-        });
-    }
-};
-
-template <class A, class F, class B>
-struct FmapNode final : GetNode<B> {
-    Get<A> m;
-    F f;
-    FmapNode(Get<A> m_, F f_) : m(std::move(m_)), f(std::move(f_)) {}
-    Status fast(Cursor& c, std::optional<B>& out) const override {
-        std::optional<A> a;
-        Status s = m.fast(c, a);
-        if (s == Status::Ok) out.emplace(f(std::move(*a)));
-        return s;
-    }
-    Decoder slow(ByteString i, Cont<B> k) const override {
-        return m.run(std::move(i), [f = f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
-            return take(o, k)(std::move(i2), f(std::move(a)));
+            if constexpr (Bind) return f(std::move(a)).run(std::move(i2), take(o, k));
+            else return take(o, k)(std::move(i2), f(std::move(a)));
         });
     }
 };
@@ -618,12 +607,12 @@ Get<T> fail(std::string msg) {
 
 template <class A, class F, class B = typename std::invoke_result_t<F, A>::value_type>
 Get<B> bindG(Get<A> m, F f) {
-    return Get<B>(new detail::BindNode<A, F, B>(std::move(m), std::move(f)));
+    return Get<B>(new detail::MapNode<A, F, B, true>(std::move(m), std::move(f)));
 }
 
 template <class A, class F, class B = std::invoke_result_t<F, A>>
 Get<B> fmapG(F f, Get<A> m) {
-    return Get<B>(new detail::FmapNode<A, F, B>(std::move(m), std::move(f)));
+    return Get<B>(new detail::MapNode<A, F, B, false>(std::move(m), std::move(f)));
 }
 
 // liftA2 f a b: a, then b, then f of both.
