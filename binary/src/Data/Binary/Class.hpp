@@ -513,17 +513,19 @@ struct FixedWidthBinary {
         static const Get<T> g = G::readN<T>(fixedWidth, [](const Word8* p) { return readFixed(p); });
         return g;
     }
+    // The n elements at xs written from p on. Its loop is the whole cost of writing such a list;
+    // out of line and starting on a cache line, it keeps its placement (and speed) whatever code
+    // the including file puts around it.
+    [[gnu::noinline, gnu::aligned(64)]] static void writeRun(const T* xs, std::size_t n, Word8* p) noexcept {
+        for (std::size_t j = 0; j < n; ++j, p += sizeof(T)) writeFixed(xs[j], p);
+    }
     // The count, then the elements, written in one pass.
     static Put putList(const std::vector<T>& xs) {
         std::size_t n = xs.size();
         std::size_t bytes = 8 + n * sizeof(T);
         auto fill = [&xs, n](Word8* p) {
             FixedWidthBinary<Int64, Word64>::writeFixed(static_cast<Int64>(n), p);
-            p += 8;
-            for (const T& x : xs) {
-                writeFixed(x, p);
-                p += sizeof(T);
-            }
+            writeRun(xs.data(), n, p + 8);
         };
         // A long list is encoded once into a buffer of its own that goes out as one chunk.
         if (bytes > qz::Data::ByteString::Builder::Internal::maximalCopySize)
