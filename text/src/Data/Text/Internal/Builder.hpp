@@ -270,13 +270,17 @@ namespace detail {
 // its end, a list that nothing else holds; null otherwise. The common cases are written here
 // in full, so that a piece made inline goes to the tape without a round trip through memory.
 [[gnu::always_inline]] inline Heavy* pushedShort(const Builder& a, const Builder& b) {
-    // Headers are read whole: one load each, served from the store that made them.
+    // Headers are read whole: one load each, served from the store that made them. What the
+    // common cases read of the pieces is read before the count: its acquire load keeps every
+    // later read after it, which then goes to memory rather than to the values just stored.
     const Step& l = a.step();
+    const Step& s = b.step();
+    const std::uint64_t sh = s.head();
+    Word8 first[8];
+    std::memcpy(first, s.bytes, 8);
     if ((l.head() & Step::kindAndFlags) != Step::headOf(StepKind::Heavy, Step::seqFlag)) return nullptr;
     Heavy* const h = l.heavy;
     if (h->rcCount() != 1) return nullptr;
-    const Step& s = b.step();
-    const std::uint64_t sh = s.head();
     Tape& t = static_cast<SeqBlock*>(h)->tape;
     const std::size_t n = (sh >> 8) & 0xFF;
     if (n > inlineBytes) __builtin_unreachable(); // held inline
@@ -292,12 +296,12 @@ namespace detail {
     }
     // Pieces are mostly a few bytes: one word moved instead of four.
     if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Copy, 0)) {
-        if (n <= 8) pushMixed<false, 8>(t, s.bytes, n);
+        if (n <= 8) pushMixed<false, 8>(t, first, n);
         else pushMixed<false, inlineBytes>(t, s.bytes, n);
         return h;
     }
     if ((sh & Step::kindAndFlags) == Step::headOf(StepKind::Chars, Step::asciiFlag)) {
-        if (n <= 8) pushMixed<true, 8>(t, s.bytes, n);
+        if (n <= 8) pushMixed<true, 8>(t, first, n);
         else pushMixed<true, inlineBytes>(t, s.bytes, n);
         return h;
     }
