@@ -139,10 +139,13 @@ struct Step {
     }
     // A step of the given header whose first inline word is `first`, the others zero.
     struct WordsTag {};
+    // The zero words are stored 16 bytes at a time: a step made for a short append is stored
+    // whole but mostly read no further than its first word.
     Step(WordsTag, std::uint64_t head, std::uint64_t first) noexcept {
         Bytes::storeWord(reinterpret_cast<Word8*>(this), head);
         Bytes::storeWord(bytes, first);
-        Bytes::fillWords<inlineBytes - 8>(bytes + 8, 0);
+        static constexpr Word8 zero[inlineBytes - 8] = {};
+        std::memcpy(bytes + 8, zero, sizeof zero);
     }
     // A list: the header and the block alone are set, all that a list's step reads.
     struct ListTag {};
