@@ -29,42 +29,40 @@
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
-# QZ_TEST_O1: tests check behaviour, not speed, and most of a test file's cost is the
-# optimiser's; -O1 (as the sanitizer build compiles everything) saves about a quarter of it.
-# Added after the build type's flags, so it wins over their -O2.
+# QZ_TEST_OG: tests check behaviour, not speed, and most of a test file's cost is the
+# optimiser's. -Og runs a shorter pipeline than -O1 (no points-to analysis, scalar replacement,
+# dead-store elimination, ...): a test file costs a fifth less to compile than at -O1, and the
+# test run grows by a fifth. GCC warns of more variables as maybe uninitialized at -Og, falsely
+# (values held in std::optional and std::variant), so that warning is left to the library's own
+# builds and the sanitizer build. Added after the build type's flags, so it wins over their -O2.
 set(qz_test_options)
-if(QZ_TEST_O1)
-  list(APPEND qz_test_options -O1)
+if(QZ_TEST_OG)
+  list(APPEND qz_test_options -Og -Wno-maybe-uninitialized)
 endif()
-# Under the sanitizers, test binaries compile without inlining: the library templates a test
-# instantiates are instrumented once per copy inlined, and without them a test file costs
-# 20-50% less (in a plain build, where nothing is instrumented, inlining makes test files
-# smaller and cheaper, so they keep it). AddressSanitizer's checks of test code become calls
-# rather than inline sequences for the same reason: every access is still checked. The
-# libraries themselves keep their inlining in every build.
-# Tests that bound the stack of code nesting a fixed number of direct calls give it more room
-# when __NO_INLINE__ is defined.
-# GCC stops folding std::move, std::forward and the like into casts under -fno-inline, so each
-# type moved would get a function of its own; -ffold-simple-inlines keeps them casts.
-if(QZ_SANITIZE)
+# Sanitizer builds with GCC inline only what costs no more than a call (see CMakeLists.txt);
+# with another compiler the test binaries, whose library templates would otherwise be
+# instrumented once per inlined copy, compile without inlining.
+if(QZ_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND qz_test_options -fno-inline)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    list(APPEND qz_test_options -ffold-simple-inlines)
-  endif()
-  if(QZ_SANITIZE MATCHES "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    list(APPEND qz_test_options --param=asan-instrumentation-with-call-threshold=0)
-  endif()
 endif()
 
-# One precompiled header shared by every test binary (built by a tiny program of its own, as
-# a test binary is built, so the compile options match and the header can be reused). It holds
-# only what every test file includes anyway, so it cannot stand in for a missing include.
+# One precompiled header shared by every test binary, and one by every benchmark program, each
+# built by a tiny program of its own as those binaries are built, so the compile options match
+# and the header can be reused. Each holds only what every file of its kind includes anyway, so
+# it cannot stand in for a missing include.
+#   qz_shared_pch(<target> <header> <options> <libraries...>)
+function(qz_shared_pch target header options)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${target}.cpp CONTENT "int main() { return 0; }\n")
+  add_executable(${target} ${CMAKE_BINARY_DIR}/${target}.cpp)
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  target_precompile_headers(${target} PRIVATE ${header})
+  target_compile_options(${target} PRIVATE ${options})
+endfunction()
 if(QZ_TESTS AND QZ_TEST_PCH)
-  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qz-test-pch.cpp CONTENT "int main() { return 0; }\n")
-  add_executable(qz-test-pch ${CMAKE_BINARY_DIR}/qz-test-pch.cpp)
-  target_link_libraries(qz-test-pch PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(qz-test-pch PRIVATE <gtest/gtest.h>)
-  target_compile_options(qz-test-pch PRIVATE ${qz_test_options})
+  qz_shared_pch(qz-test-pch <gtest/gtest.h> "${qz_test_options}" GTest::gtest GTest::gmock GTest::gtest_main)
+endif()
+if(QZ_BENCHMARKS)
+  qz_shared_pch(qz-bench-pch <benchmark/benchmark.h> "" benchmark::benchmark)
 endif()
 
 function(qz_library name)
@@ -201,6 +199,7 @@ function(qz_library name)
       get_filename_component(stem ${bench} NAME_WE)
       set(bt ${target}-bench-${stem})
       add_executable(${bt} ${bench})
+      target_precompile_headers(${bt} REUSE_FROM qz-bench-pch)
       target_link_libraries(${bt} PRIVATE ${target} benchmark::benchmark benchmark::benchmark_main ${extra})
       set_property(GLOBAL APPEND PROPERTY QZ_BENCHMARK_TARGETS ${bt})
     endforeach()

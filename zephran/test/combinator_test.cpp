@@ -547,12 +547,12 @@ TEST(Runs, PartialResumedTwiceGivesIndependentRuns) {
 
 namespace {
 // Runs f on a thread with a 256 KiB stack: runs nest a bounded number of direct calls, sized
-// for inlined frames, so without inlining (a sanitizer build's tests) each level takes several
-// times the room and the stack is 1 MiB. Either way it is far less than a long run would need
-// if its depth grew with its input.
+// for inlined frames, so without inlining, or with AddressSanitizer's red zones around every
+// frame's locals, each level takes several times the room and the stack is 1 MiB. Either way
+// it is far less than a long run would need if its depth grew with its input.
 template <class F>
 void onSmallStack(F f) {
-#if defined(__NO_INLINE__)
+#if defined(__NO_INLINE__) || defined(__SANITIZE_ADDRESS__)
     constexpr std::size_t stackBytes = 1024 * 1024;
 #else
     constexpr std::size_t stackBytes = 256 * 1024;
