@@ -41,9 +41,15 @@ if(QZ_TEST_OG)
 endif()
 # Sanitizer builds with GCC inline only what costs no more than a call (see CMakeLists.txt);
 # with another compiler the test binaries, whose library templates would otherwise be
-# instrumented once per inlined copy, compile without inlining.
-if(QZ_SANITIZE AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND qz_test_options -fno-inline)
+# instrumented once per inlined copy, compile without inlining. AddressSanitizer's checks of
+# test code are calls rather than inline sequences, for the same reason: every access is still
+# checked. (In the libraries, calls would slow the sanitized test run by a sixth.)
+if(QZ_SANITIZE)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND qz_test_options -fno-inline)
+  elseif(QZ_SANITIZE MATCHES "address")
+    list(APPEND qz_test_options --param=asan-instrumentation-with-call-threshold=0)
+  endif()
 endif()
 
 # One precompiled header shared by every test binary, and one by every benchmark program, each
