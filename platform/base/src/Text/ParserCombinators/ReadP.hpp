@@ -295,19 +295,35 @@ ReadP<Unit> optional(ReadP<A> p) {
 }
 
 namespace detail {
-// The elements read so far, the latest first.
+// The elements read so far: the first n of a buffer that the branches of a parse share. Each
+// branch appends in place while it is the one at the buffer's end, so a run of n elements costs
+// one buffer, not n.
 template <class A>
-std::vector<A> elements(const List<A>& acc) {
-    std::vector<A> xs = acc.toVector();
-    std::reverse(xs.begin(), xs.end());
-    return xs;
-}
+struct Prefix {
+    std::shared_ptr<std::vector<A>> buf;
+    std::size_t n = 0;
+    Prefix push(const A& x) const {
+        if (buf && buf->size() == n) {
+            buf->push_back(x);
+            return {buf, n + 1};
+        }
+        auto fresh = std::make_shared<std::vector<A>>();
+        fresh->reserve(n + 1);
+        if (buf) fresh->assign(buf->begin(), buf->begin() + static_cast<std::ptrdiff_t>(n));
+        fresh->push_back(x);
+        return {std::move(fresh), n + 1};
+    }
+    std::vector<A> elements() const {
+        if (!buf) return {};
+        return std::vector<A>(buf->begin(), buf->begin() + static_cast<std::ptrdiff_t>(n));
+    }
+};
 // acc, then acc with each further p: the machine of `many` from a given start.
 template <class A>
-P manyFrom(const ReadP<A>& p, const K<std::vector<A>>& k, List<A> acc) {
-    P done = k(elements(acc));
+P manyFrom(const ReadP<A>& p, const K<std::vector<A>>& k, const Prefix<A>& acc) {
+    P done = k(acc.elements());
     return altP(std::move(done),
-                p.run([p, k, acc](const A& x) { return manyFrom(p, k, List<A>::cons(x, acc)); }));
+                p.run([p, k, acc](const A& x) { return manyFrom(p, k, acc.push(x)); }));
 }
 template <class A>
 P skipFrom(const ReadP<A>& p, const K<Unit>& k) {
@@ -319,14 +335,14 @@ P skipFrom(const ReadP<A>& p, const K<Unit>& k) {
 template <class A>
 ReadP<std::vector<A>> many(ReadP<A> p) {
     return ReadP<std::vector<A>>([p = std::move(p)](const K<std::vector<A>>& k) {
-        return detail::manyFrom(p, k, List<A>());
+        return detail::manyFrom(p, k, detail::Prefix<A>());
     });
 }
 template <class A>
 ReadP<std::vector<A>> many1(ReadP<A> p) {
     return ReadP<std::vector<A>>([p = std::move(p)](const K<std::vector<A>>& k) {
         return p.run(
-            [p, k](const A& x) { return detail::manyFrom(p, k, List<A>::cons(x, List<A>())); });
+            [p, k](const A& x) { return detail::manyFrom(p, k, detail::Prefix<A>().push(x)); });
     });
 }
 template <class A>
@@ -343,15 +359,15 @@ ReadP<Unit> skipMany1(ReadP<A> p) {
 template <class A>
 ReadP<std::vector<A>> count(Int n, ReadP<A> p) {
     struct Step {
-        static detail::P go(const ReadP<A>& p, const K<std::vector<A>>& k, Int left, List<A> acc) {
-            if (left <= 0) return k(detail::elements(acc));
-            return p.run([p, k, left, acc](const A& x) {
-                return go(p, k, left - 1, List<A>::cons(x, acc));
-            });
+        static detail::P go(const ReadP<A>& p, const K<std::vector<A>>& k, Int left,
+                            const detail::Prefix<A>& acc) {
+            if (left <= 0) return k(acc.elements());
+            return p.run([p, k, left, acc](const A& x) { return go(p, k, left - 1, acc.push(x)); });
         }
     };
-    return ReadP<std::vector<A>>(
-        [n, p = std::move(p)](const K<std::vector<A>>& k) { return Step::go(p, k, n, List<A>()); });
+    return ReadP<std::vector<A>>([n, p = std::move(p)](const K<std::vector<A>>& k) {
+        return Step::go(p, k, n, detail::Prefix<A>());
+    });
 }
 // One or more p separated by sep.
 template <class A, class S>
@@ -360,7 +376,7 @@ ReadP<std::vector<A>> sepBy1(ReadP<A> p, ReadP<S> sep) {
     return ReadP<std::vector<A>>(
         [p = std::move(p), next = std::move(next)](const K<std::vector<A>>& k) {
             return p.run([next, k](const A& x) {
-                return detail::manyFrom(next, k, List<A>::cons(x, List<A>()));
+                return detail::manyFrom(next, k, detail::Prefix<A>().push(x));
             });
         });
 }
@@ -381,15 +397,15 @@ ReadP<std::vector<A>> endBy1(ReadP<A> p, ReadP<S> sep) {
 template <class A, class E>
 ReadP<std::vector<A>> manyTill(ReadP<A> p, ReadP<E> end) {
     struct Step {
-        static ReadP<std::vector<A>> at(const ReadP<A>& p, const ReadP<E>& end, List<A> acc) {
-            return altLeft(
-                fmap([acc](const E&) { return detail::elements(acc); }, end),
-                bind(p, [p, end, acc](const A& x) { return at(p, end, List<A>::cons(x, acc)); }));
+        static ReadP<std::vector<A>> at(const ReadP<A>& p, const ReadP<E>& end,
+                                        const detail::Prefix<A>& acc) {
+            return altLeft(fmap([acc](const E&) { return acc.elements(); }, end),
+                           bind(p, [p, end, acc](const A& x) { return at(p, end, acc.push(x)); }));
         }
     };
     return ReadP<std::vector<A>>(
         [p = std::move(p), end = std::move(end)](const K<std::vector<A>>& k) {
-            return Step::at(p, end, List<A>()).run(k);
+            return Step::at(p, end, detail::Prefix<A>()).run(k);
         });
 }
 // p (op p)*, combined from the left: ((x1 `f1` x2) `f2` x3) ...
