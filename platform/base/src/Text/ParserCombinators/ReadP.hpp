@@ -240,26 +240,27 @@ ReadP<Char> char_(Char c);
 // The given string, consumed.
 ReadP<String> string(String s);
 // The longest prefix whose characters satisfy pred (perhaps empty); munch1 wants one at least.
+namespace detail {
+// The longest prefix of pred's characters, when it has at least `least` of them.
 template <class F>
-ReadP<String> munch(F pred) {
-    return ReadP<String>([pred = std::move(pred)](const K<String>& k) {
-        return detail::lookP([pred, k](std::u32string_view s) {
+ReadP<String> munchAtLeast(F pred, std::size_t least) {
+    return ReadP<String>([pred = std::move(pred), least](const K<String>& k) {
+        return lookP([pred, least, k](std::u32string_view s) -> P {
             std::size_t n = 0;
             while (n < s.size() && pred(s[n])) ++n;
-            return detail::skipP(n, k(String(s.substr(0, n))));
+            if (n < least) return nullptr;
+            return skipP(n, k(String(s.substr(0, n))));
         });
     });
 }
+} // namespace detail
+template <class F>
+ReadP<String> munch(F pred) {
+    return detail::munchAtLeast(std::move(pred), 0);
+}
 template <class F>
 ReadP<String> munch1(F pred) {
-    return ReadP<String>([pred = std::move(pred)](const K<String>& k) {
-        return detail::lookP([pred, k](std::u32string_view s) {
-            std::size_t n = 0;
-            while (n < s.size() && pred(s[n])) ++n;
-            if (n == 0) return detail::P();
-            return detail::skipP(n, k(String(s.substr(0, n))));
-        });
-    });
+    return detail::munchAtLeast(std::move(pred), 1);
 }
 // Skips white space, as the lexer does.
 ReadP<Unit> skipSpaces();
