@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -148,19 +149,30 @@ const std::vector<Bytes>& utf8Inputs() {
         {0x61, 0xE2, 0x41, 0xF0, 0x9F, 0x41}, // sequences broken in the middle
         {0xFF, 0xFE, 0x80, 0xBF},
         {0xF0, 0x9F, 0x98, 0x80, 0xC3},
+        {0xF0, 0x9F, 0x41, 0xE2, 0x82, 0xC3, 0xA9}, // two pending bytes rejected mid-input
     };
     return v;
 }
 
 } // namespace
 
-// UTF-8: the same text and the same errors as the strict decoder on the whole input, whatever
-// the chunking; a byte chunk gives at most one text chunk, the end at most one more.
+// UTF-8: the same text as the strict decoder on the whole input, whatever the chunking, and
+// the handler asked about the same bytes; a byte chunk gives at most one text chunk, the end at
+// most one more. Pending bytes that a later chunk rejects go to the handler last byte first (so
+// strictDecode may name another byte of the same broken sequence); their replacements keep
+// byte order.
 TEST(LazyEncodingUtf8, EveryChunkingAgreesWithStrict) {
+    auto sorted = [](std::vector<std::optional<Word8>> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
     for (const NamedHandler& nh : handlers())
         for (const Bytes& in : utf8Inputs()) {
             SCOPED_TRACE(std::string(nh.name) + " " + testing::PrintToString(in));
             Outcome want = outcome([&] { return strictBytes(SE::decodeUtf8With(nh.h, bsOf(in))); });
+            want.byte.reset();
+            Recorder strictCalls;
+            SE::decodeUtf8With(strictCalls.handler(), bsOf(in));
             everyChunking(in, [&](const LB::ByteString& lbs, const std::vector<std::size_t>& cuts) {
                 SCOPED_TRACE(testing::PrintToString(cuts));
                 Outcome got = outcome([&] {
@@ -170,9 +182,16 @@ TEST(LazyEncodingUtf8, EveryChunkingAgreesWithStrict) {
                     for (Int n : chunkSizes(t)) EXPECT_GT(n, 0);
                     return s;
                 });
+                got.byte.reset();
                 EXPECT_EQ(got, want);
+                Recorder lazyCalls;
+                lazyBytes(LE::decodeUtf8With(lazyCalls.handler(), lbs));
+                EXPECT_EQ(sorted(lazyCalls.bytes()), sorted(strictCalls.bytes()));
             });
         }
+    // Unbroken by a seam, a sequence is reported as the strict decoder reports it.
+    EXPECT_EQ(outcome([&] { return lazyBytes(LE::decodeUtf8(cut({0x41, 0xF0, 0x9F, 0x41}, {1}))); }).byte, Word8(0xF0));
+    EXPECT_EQ(outcome([&] { return lazyBytes(LE::decodeUtf8(cut({0x41, 0xF0, 0x9F, 0x41}, {3}))); }).byte, Word8(0x9F));
 }
 
 // Each text chunk is exactly what its byte chunk completes.

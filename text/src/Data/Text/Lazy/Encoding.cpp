@@ -5,8 +5,10 @@
 #include "Data/Text/Internal/Encoding.hpp"
 #include "Data/Text/Internal/Lazy/Encoding/Fusion.hpp"
 #include "Data/Text/Internal/Lazy/Fusion.hpp"
+#include "qz_bytes_utf8.h"
 
 #include <cstring>
+#include <optional>
 #include <memory>
 #include <utility>
 
@@ -25,6 +27,40 @@ const String& invalidUtf8() {
     return d;
 }
 
+// The chunk of a byte chunk that holds no error, the common case, without the handler: the
+// bytes that complete a carried code point are checked, then the rest is checked and copied in
+// one pass. Nothing when the chunk needs the handler (the caller then decodes it in full).
+std::optional<std::pair<Strict, E::Utf8State>> decodeValid(const E::Utf8State& s, const SE::ByteString& c) {
+    const Word8* p = c.data();
+    const Int n = static_cast<Int>(c.size());
+    const Int k = E::pendingCount(s.partialUtf8CodePoint);
+    Int head = 0;
+    if (k > 0) {
+        head = E::getCompleteLen(s) - k;
+        if (head <= 0 || head > n) return std::nullopt;
+        auto v = E::validateUtf8More(s, c.unsafeSlice(0, static_cast<std::size_t>(head)));
+        if (!v.second || *v.second != E::startUtf8State) return std::nullopt;
+    }
+    Array::MArray arr = Array::new_(k + n);
+    Word8* d = arr.data();
+    for (Int j = 0; j < k; ++j) d[j] = E::pendingByte(s.partialUtf8CodePoint, j);
+    if (head > 0) std::memcpy(d + k, p, static_cast<std::size_t>(head));
+    const Int body = n - head;
+    const Int valid =
+        body == 0 ? 0 : Int(qz_bytes_utf8_copy_valid_prefix(d + k + head, p + head, static_cast<std::size_t>(body)));
+    E::Utf8State next = E::startUtf8State;
+    if (valid < body) {
+        // Only a code point left open at the end may follow the valid bytes.
+        auto v = E::validateUtf8Chunk(c.unsafeSlice(static_cast<std::size_t>(head + valid), static_cast<std::size_t>(body - valid)));
+        if (!v.second || v.first != 0) return std::nullopt;
+        next = *v.second;
+    }
+    const Int len = k + head + valid;
+    if (len == 0) return std::pair{Internal::empty(), next};
+    Array::shrinkM(arr, len);
+    return std::pair{Strict(Array::unsafeFreeze(std::move(arr)), 0, len), next};
+}
+
 // The decoding loop from state s on bs: byte chunks that complete no character are consumed
 // within the same demand; the first that does gives the chunk, whose rest resumes from the
 // state it left.
@@ -34,14 +70,23 @@ Text utf8From(const Handler& h, E::Utf8State s, LazyByteString bs) {
             if (E::pendingCount(s.partialUtf8CodePoint) == 0) return Text();
             return Internal::Lazy::chunk(E::strictBuilderToText(E::flushPending(*h, invalidUtf8(), s)), Text());
         }
-        auto [b, undecoded, next] = E::decodeUtf8With2(*h, invalidUtf8(), s, bs.chunk());
+        Strict t;
+        E::Utf8State next;
+        if (auto fast = decodeValid(s, bs.chunk())) {
+            t = std::move(fast->first);
+            next = fast->second;
+        } else {
+            auto [b, undecoded, after] = E::decodeUtf8With2(*h, invalidUtf8(), s, bs.chunk());
+            t = E::strictBuilderToText(b);
+            next = after;
+        }
         LazyByteString rest = bs.rest();
-        if (b.sbLength == 0) {
+        if (t.len == 0) {
             s = next;
             bs = std::move(rest);
             continue;
         }
-        return Internal::Lazy::Chunk(E::strictBuilderToText(b),
+        return Internal::Lazy::Chunk(std::move(t),
                                      [h, next, rest = std::move(rest)] { return utf8From(h, next, rest); });
     }
 }
