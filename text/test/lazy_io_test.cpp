@@ -1,4 +1,5 @@
 // Lazy text input and output on real files, pipes and the standard streams of a child process.
+#include "Data/Text/IO.hpp"
 #include "Data/Text/Lazy.hpp"
 #include "Data/Text/Lazy/IO.hpp"
 #include "System/IO.hpp"
@@ -110,6 +111,35 @@ TEST(LazyIO, CarriageReturnHeldBackAcrossAFill) {
     EXPECT_TRUE(hIsClosed(p.h));
     // Demanding again reads nothing.
     EXPECT_EQ(walk(t), (Chunks{"ab", "\ncd", "\r"}));
+}
+
+// A UTF-8 character cut by the end of a read waits for the next read; one that the input
+// ends inside, or a byte that begins none, is reported as the character path reports it.
+TEST(LazyIO, CharacterCutByARead) {
+    FeedPipe p;
+    p.feed("a\xC3");
+    LText t = LIO::hGetContents(p.h);
+    EXPECT_EQ(std::string(t.chunk().view()), "a");
+    p.feed("\xA9" "b\xE2\x82");
+    EXPECT_EQ(std::string(t.rest().chunk().view()), "\xC3\xA9" "b");
+    p.feed("\xAC");
+    p.end();
+    EXPECT_EQ(walk(t), (Chunks{"a", "\xC3\xA9" "b", "\xE2\x82\xAC"}));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {{"cut by the end", "ok\xE2\x82"}, {"bad byte", "ok\xFF"}, {"bad second byte", "ok\xE2\x41"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFile f;
+        f.write(c.bytes);
+        std::string want = message([&] { qz::Data::Text::IO::readFile(f.path); });
+        EXPECT_NE(want, "(no error)");
+        Handle h = openFile(f.path, IOMode::ReadMode);
+        std::string got = message([&] { walk(LIO::hGetContents(h)); });
+        EXPECT_EQ(got.substr(got.find(": hGetContents: ")), want.substr(want.find(": hGetContents: ")));
+        EXPECT_TRUE(hIsClosed(h));
+    }
 }
 
 TEST(LazyIO, HandleStates) {

@@ -1,12 +1,16 @@
 // Lazy text on handles and files.
 #include "Data/Text/Lazy/IO.hpp"
 
+#include "Data/Text/Array.hpp"
+#include "Data/Text/Internal/Encoding.hpp"
 #include "Data/Text/Internal/IO.hpp"
 #include "Data/Text/Lazy.hpp"
 #include "System/IO/Internals.hpp"
 #include "qz/Thread.hpp"
+#include "qz_bytes_utf8.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -75,6 +79,45 @@ void closeQuietly(HandleState& s) noexcept {
     }
 }
 
+// The fill of a UTF-8 handle without newline translation and with no decoded characters
+// pending: the bytes one read brings become the chunk as they are, checked and copied in one
+// pass. Nothing when the character path must take over (bytes that do not form whole
+// characters, which it reports as it reports them everywhere).
+std::optional<std::pair<Internal::Text, bool>> fillUtf8(HandleState& s) {
+    if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 ||
+        s.newlineMode.inputNL != System::IO::Newline::LF || s.cr != s.cw)
+        return std::nullopt;
+    s.toRead(op);
+    s.ensureBuffer();
+    for (;;) {
+        const std::size_t avail = s.rend - s.rpos;
+        if (avail == 0) {
+            s.rpos = s.rend = 0;
+            s.rend = s.readSome(op, s.buf.data(), s.buf.size());
+            if (s.rend == 0) return std::pair{Internal::empty(), true};
+            continue;
+        }
+        const Word8* p = s.buf.data() + s.rpos;
+        Array::MArray m = Array::new_(Int(avail));
+        const Int valid = Int(qz_bytes_utf8_copy_valid_prefix(m.data(), p, avail));
+        if (valid > 0) {
+            Array::shrinkM(m, valid);
+            s.rpos += std::size_t(valid);
+            return std::pair{Internal::Text(Array::unsafeFreeze(std::move(m)), 0, valid), false};
+        }
+        // A character cut by the end of what was read: read on behind it.
+        auto v = Internal::Encoding::validateUtf8Chunk(qz::Data::ByteString::ByteString(std::string_view(
+            reinterpret_cast<const char*>(p), avail)));
+        if (avail >= 4 || !v.second || v.first != 0) return std::nullopt;
+        std::memmove(s.buf.data(), p, avail);
+        s.rpos = 0;
+        s.rend = avail;
+        const std::size_t r = s.readSome(op, s.buf.data() + avail, s.buf.size() - avail);
+        if (r == 0) return std::nullopt;
+        s.rend += r;
+    }
+}
+
 // One fill: the chunk read and whether the input has ended (the handle is then closed). Runs
 // with the lock held and asynchronous exceptions masked.
 std::pair<Internal::Text, bool> fill(HandleState& s) {
@@ -87,7 +130,8 @@ std::pair<Internal::Text, bool> fill(HandleState& s) {
     }
     std::pair<Internal::Text, bool> r;
     try {
-        r = Internal::IO::readChunkOrEnd(op, s);
+        if (auto fast = fillUtf8(s)) r = std::move(*fast);
+        else r = Internal::IO::readChunkOrEnd(op, s);
     } catch (const IOException&) {
         closeQuietly(s);
         throw;
