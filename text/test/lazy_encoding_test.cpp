@@ -131,6 +131,7 @@ std::vector<NamedHandler> handlers() {
         {"ignore", Err::ignore},
         {"byte", [](const String&, std::optional<Word8> b) -> std::optional<Char> { return b ? Char(0x100 + *b) : Char('?'); }},
         {"surrogate", Err::replace(Char(0xDC80))},
+        {"above U+10FFFF", Err::replace(Char(0x110000))},
         {"strict", Err::strictDecode},
     };
 }
@@ -381,6 +382,9 @@ TEST(LazyEncodingWide, ErrorsAndExamples) {
     // The handler's character at the end of the input is the last one; a surrogate becomes U+FFFD.
     EXPECT_EQ(lazyBytes(LE::decodeUtf16LEWith(Err::replace(Char('!')), cut({0x41, 0x00, 0x42}, {}))), "A!");
     EXPECT_EQ(lazyBytes(LE::decodeUtf16LEWith(Err::replace(Char(0xD800)), cut({0x41}, {}))), "\xEF\xBF\xBD");
+    EXPECT_EQ(lazyBytes(LE::decodeUtf32BEWith(Err::replace(Char(0x110000)), cut({0x41}, {}))), "\xEF\xBF\xBD");
+    EXPECT_EQ(lazyBytes(LE::decodeUtf8With(Err::replace(Char(0x110000)), cut({0x41, 0xFF}, {1}))), "A\xEF\xBF\xBD");
+    EXPECT_EQ(lazyBytes(LE::decodeUtf8With(Err::replace(Char(0xDFFF)), cut({0xE2}, {}))), "\xEF\xBF\xBD");
     for (const Wide& w : wides) EXPECT_TRUE(w.lazy(Err::strictDecode, LB::ByteString()).isEmpty());
 }
 
