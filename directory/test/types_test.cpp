@@ -12,6 +12,16 @@ namespace types_test_cpp {
 using namespace qz::System::Directory::Internal::Common;
 using qz::ErrorCall;
 using qz::String;
+using qz::enumFrom;
+using qz::enumFromThen;
+using qz::enumFromThenTo;
+using qz::enumFromTo;
+using qz::fromEnum;
+using qz::maxBound;
+using qz::minBound;
+using qz::pred;
+using qz::succ;
+using qz::toEnum;
 
 std::string ascii(const String& s) { return std::string(s.begin(), s.end()); }
 
@@ -98,7 +108,7 @@ TEST(Enumerations, RenderTheirNamesAtEveryPrecedence) {
     EXPECT_EQ(rendered(11, FileType::DirectoryLink), "DirectoryLink");
     EXPECT_EQ(rendered(11, WhetherFollow::NoFollow), "NoFollow");
     EXPECT_EQ(rendered(0, WhetherFollow::FollowLinks), "FollowLinks");
-    std::vector<FileType> all = enumFrom(FileType::File);
+    std::vector<FileType> all = enumFrom(FileType::File).toVector();
     String out;
     qz::showList<FileType>(all, out);
     EXPECT_EQ(ascii(out), "[File,SymbolicLink,Directory,DirectoryLink]");
@@ -130,15 +140,15 @@ TEST(Enumerations, ParseOneExactIdentifier) {
 
 TEST(Enumerations, EnumerateByDeclarationIndex) {
     using F = FileType;
-    EXPECT_EQ(enumFromTo(minBound<F>(), maxBound<F>()),
+    EXPECT_EQ(enumFromTo(minBound<F>(), maxBound<F>()).toVector(),
               (std::vector<F>{F::File, F::SymbolicLink, F::Directory, F::DirectoryLink}));
-    EXPECT_EQ(enumFromThen(F::DirectoryLink, F::Directory),
+    EXPECT_EQ(enumFromThen(F::DirectoryLink, F::Directory).toVector(),
               (std::vector<F>{F::DirectoryLink, F::Directory, F::SymbolicLink, F::File}));
-    EXPECT_EQ(enumFromThen(F::File, F::Directory), (std::vector<F>{F::File, F::Directory}));
-    EXPECT_EQ(enumFromThenTo(F::File, F::SymbolicLink, F::Directory), (std::vector<F>{F::File, F::SymbolicLink, F::Directory}));
-    EXPECT_EQ(enumFromThenTo(F::DirectoryLink, F::SymbolicLink, F::File), (std::vector<F>{F::DirectoryLink, F::SymbolicLink}));
-    EXPECT_EQ(enumFromTo(F::Directory, F::SymbolicLink), std::vector<F>{});
-    EXPECT_EQ(enumFrom(XdgDirectory::XdgCache), (std::vector<XdgDirectory>{XdgDirectory::XdgCache, XdgDirectory::XdgState}));
+    EXPECT_EQ(enumFromThen(F::File, F::Directory).toVector(), (std::vector<F>{F::File, F::Directory}));
+    EXPECT_EQ(enumFromThenTo(F::File, F::SymbolicLink, F::Directory).toVector(), (std::vector<F>{F::File, F::SymbolicLink, F::Directory}));
+    EXPECT_EQ(enumFromThenTo(F::DirectoryLink, F::SymbolicLink, F::File).toVector(), (std::vector<F>{F::DirectoryLink, F::SymbolicLink}));
+    EXPECT_EQ(enumFromTo(F::Directory, F::SymbolicLink).toVector(), std::vector<F>{});
+    EXPECT_EQ(enumFrom(XdgDirectory::XdgCache).toVector(), (std::vector<XdgDirectory>{XdgDirectory::XdgCache, XdgDirectory::XdgState}));
     EXPECT_EQ(fromEnum(XdgDirectory::XdgState), 3);
     EXPECT_EQ(toEnum<XdgDirectoryList>(1), XdgDirectoryList::XdgConfigDirs);
     EXPECT_EQ(succ(F::File), F::SymbolicLink);

@@ -3,7 +3,6 @@
 #include "System/File/OsPath/Internal.hpp"
 #include "System/OsPath/Posix/Internal.hpp"
 #include "System/OsString/Internal.hpp"
-#include "qz/Enum.hpp"
 #include "qz_bytes_utf8.h"
 
 #include <memory>
@@ -14,14 +13,6 @@ namespace Rules = qz::System::OsPath::Posix::Internal;
 using qz::Data::ByteString::Short::ShortByteString;
 
 namespace detail {
-
-namespace {
-std::string asciiOf(std::u32string_view s) { return std::string(s.begin(), s.end()); }
-} // namespace
-
-void toEnumFailed(std::u32string_view type, Int tag, Int last) { toEnumError(asciiOf(type), tag, {0, last}); }
-void succFailed(std::u32string_view type) { succError(asciiOf(type)); }
-void predFailed(std::u32string_view type) { predError(asciiOf(type)); }
 
 ReadS<Int> readConstructorIndex(std::span<const std::u32string_view> names, std::u32string_view s) {
     return parens(
@@ -34,27 +25,6 @@ ReadS<Int> readConstructorIndex(std::span<const std::u32string_view> names, std:
             return out;
         },
         Int{0}, s);
-}
-
-// The indices of enumFromThenTo over machine integers: x, y, y + (y - x), ... while they do
-// not pass z in the direction of the step.
-std::vector<Int> enumIndices(Int x, Int y, Int z) {
-    std::vector<Int> out;
-    const Int step = y - x;
-    if (step >= 0) {
-        if (x > z) return out;
-        if (step == 0) {
-            // A zero step repeats x without end; the enumerated types here are finite lists of
-            // constructors, so the standard derivation's infinite list is not reproduced.
-            out.push_back(x);
-            return out;
-        }
-        for (Int i = x; i <= z; i += step) out.push_back(i);
-    } else {
-        if (x < z) return out;
-        for (Int i = x; i >= z; i += step) out.push_back(i);
-    }
-    return out;
 }
 
 } // namespace detail

@@ -10,6 +10,7 @@
 #include "System/IO.hpp"
 #include "System/OsString/Internal/Types.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Enum.hpp"
 #include "qz/IO.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
@@ -52,28 +53,28 @@ constexpr bool fileTypeIsDirectory(FileType t) noexcept { return t == FileType::
 constexpr bool fileTypeIsLink(FileType t) noexcept { return t == FileType::SymbolicLink || t == FileType::DirectoryLink; }
 constexpr bool isNoFollow(WhetherFollow w) noexcept { return w == WhetherFollow::NoFollow; }
 
-// The derived enumeration of the three enumerated types: constructor names in declaration
-// order and the type's name for the standard errors.
+// The constructors' names in declaration order and the type's name, for the renderings,
+// parsings and the standard enumeration errors.
 template <class T>
 struct EnumNames;
 template <>
 struct EnumNames<XdgDirectory> {
-    static constexpr std::u32string_view type = U"XdgDirectory";
+    static constexpr std::string_view typeName = "XdgDirectory";
     static constexpr std::u32string_view names[] = {U"XdgData", U"XdgConfig", U"XdgCache", U"XdgState"};
 };
 template <>
 struct EnumNames<XdgDirectoryList> {
-    static constexpr std::u32string_view type = U"XdgDirectoryList";
+    static constexpr std::string_view typeName = "XdgDirectoryList";
     static constexpr std::u32string_view names[] = {U"XdgDataDirs", U"XdgConfigDirs"};
 };
 template <>
 struct EnumNames<FileType> {
-    static constexpr std::u32string_view type = U"FileType";
+    static constexpr std::string_view typeName = "FileType";
     static constexpr std::u32string_view names[] = {U"File", U"SymbolicLink", U"Directory", U"DirectoryLink"};
 };
 template <>
 struct EnumNames<WhetherFollow> {
-    static constexpr std::u32string_view type = U"WhetherFollow";
+    static constexpr std::string_view typeName = "WhetherFollow";
     static constexpr std::u32string_view names[] = {U"NoFollow", U"FollowLinks"};
 };
 
@@ -81,66 +82,9 @@ template <class T>
 concept DerivedEnum = requires { EnumNames<T>::names; };
 
 namespace detail {
-[[noreturn]] void toEnumFailed(std::u32string_view type, Int tag, Int last);
-[[noreturn]] void succFailed(std::u32string_view type);
-[[noreturn]] void predFailed(std::u32string_view type);
 // The constructor named by one identifier lexeme, with white space and any parentheses.
 ReadS<Int> readConstructorIndex(std::span<const std::u32string_view> names, std::u32string_view s);
-std::vector<Int> enumIndices(Int from, Int then, Int to);
 } // namespace detail
-
-template <DerivedEnum T>
-constexpr Int enumCount() noexcept {
-    return Int(std::size(EnumNames<T>::names));
-}
-template <DerivedEnum T>
-constexpr T minBound() noexcept {
-    return T(0);
-}
-template <DerivedEnum T>
-constexpr T maxBound() noexcept {
-    return T(enumCount<T>() - 1);
-}
-template <DerivedEnum T>
-constexpr Int fromEnum(T x) noexcept {
-    return Int(x);
-}
-template <DerivedEnum T>
-T toEnum(Int i) {
-    if (i < 0 || i >= enumCount<T>()) detail::toEnumFailed(EnumNames<T>::type, i, enumCount<T>() - 1);
-    return T(i);
-}
-template <DerivedEnum T>
-T succ(T x) {
-    if (fromEnum(x) == enumCount<T>() - 1) detail::succFailed(EnumNames<T>::type);
-    return T(fromEnum(x) + 1);
-}
-template <DerivedEnum T>
-T pred(T x) {
-    if (fromEnum(x) == 0) detail::predFailed(EnumNames<T>::type);
-    return T(fromEnum(x) - 1);
-}
-template <DerivedEnum T>
-std::vector<T> enumFromThenTo(T x, T y, T z) {
-    std::vector<T> out;
-    for (Int i : detail::enumIndices(fromEnum(x), fromEnum(y), fromEnum(z))) out.push_back(T(i));
-    return out;
-}
-template <DerivedEnum T>
-std::vector<T> enumFromTo(T x, T z) {
-    std::vector<T> out;
-    for (Int i = fromEnum(x); i <= fromEnum(z); ++i) out.push_back(T(i));
-    return out;
-}
-template <DerivedEnum T>
-std::vector<T> enumFrom(T x) {
-    return enumFromTo(x, maxBound<T>());
-}
-// Up to the last constructor when stepping up (or staying), down to the first otherwise.
-template <DerivedEnum T>
-std::vector<T> enumFromThen(T x, T y) {
-    return enumFromThenTo(x, y, fromEnum(y) >= fromEnum(x) ? maxBound<T>() : minBound<T>());
-}
 
 // ---- lazily stepped effectful lists ----
 
@@ -397,5 +341,37 @@ struct ReadInstance<T> {
         return out;
     }
 };
+
+namespace System::Directory::Internal::Common::detail {
+template <class T>
+struct NamedConstructorEnum : ConstructorEnum<T> {
+    static constexpr std::string_view typeName = EnumNames<T>::typeName;
+    static constexpr Int size = Int(std::size(EnumNames<T>::names));
+};
+template <class T>
+struct NamedConstructorBounds {
+    static T minBound() { return T(0); }
+    static T maxBound() { return T(std::size(EnumNames<T>::names) - 1); }
+};
+} // namespace System::Directory::Internal::Common::detail
+
+template <>
+struct EnumInstance<System::Directory::Internal::Common::XdgDirectory>
+    : System::Directory::Internal::Common::detail::NamedConstructorEnum<System::Directory::Internal::Common::XdgDirectory> {};
+template <>
+struct EnumInstance<System::Directory::Internal::Common::XdgDirectoryList>
+    : System::Directory::Internal::Common::detail::NamedConstructorEnum<System::Directory::Internal::Common::XdgDirectoryList> {};
+template <>
+struct EnumInstance<System::Directory::Internal::Common::FileType>
+    : System::Directory::Internal::Common::detail::NamedConstructorEnum<System::Directory::Internal::Common::FileType> {};
+template <>
+struct BoundedInstance<System::Directory::Internal::Common::XdgDirectory>
+    : System::Directory::Internal::Common::detail::NamedConstructorBounds<System::Directory::Internal::Common::XdgDirectory> {};
+template <>
+struct BoundedInstance<System::Directory::Internal::Common::XdgDirectoryList>
+    : System::Directory::Internal::Common::detail::NamedConstructorBounds<System::Directory::Internal::Common::XdgDirectoryList> {};
+template <>
+struct BoundedInstance<System::Directory::Internal::Common::FileType>
+    : System::Directory::Internal::Common::detail::NamedConstructorBounds<System::Directory::Internal::Common::FileType> {};
 
 } // namespace qz
