@@ -357,8 +357,9 @@ OsPath resolveAttempts(OsPath q) {
         std::size_t k = comps.size();
         for (; k >= 1; --k) {
             OsPath prefix = Rules::joinPath(std::vector<OsPath>(comps.begin(), comps.begin() + std::ptrdiff_t(k)));
+            // realpath fails wherever a status read of the prefix would, so that read is
+            // left to it.
             try {
-                B::getFileMetadata(prefix);
                 resolved = B::realPath(prefix);
                 break;
             } catch (const IOException&) {
