@@ -272,11 +272,14 @@ OsPath prependCurrentDirectory(const OsPath& p) {
     }
 }
 
+static_assert(PATH_MAX + 1 == 4097, "realpath's buffer holds PATH_MAX bytes and the NUL");
+
+bool realpathInto(const char* path, char* buf) noexcept { return ::realpath(path, buf) != nullptr; }
+void throwRealpathError() { throw IOException::fromErrno("", errno); }
+
 OsPath realPath(const OsPath& p) {
     std::string c = cString("", p);
-    char buf[PATH_MAX + 1];
-    if (!::realpath(c.c_str(), buf)) throw IOException::fromErrno("", errno);
-    return fromBytes(buf, std::strlen(buf));
+    return withRealpath(c.c_str(), [](const char* r) { return fromBytes(r, std::strlen(r)); });
 }
 
 void copyFileContents(const OsPath& src, const OsPath& dst, std::optional<mode_t> newMode) {

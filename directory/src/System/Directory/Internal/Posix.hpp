@@ -100,7 +100,17 @@ void setCurrentDirectoryInternal(const OsPath& p);
 // An absolute path unchanged; a relative one joined to the working directory.
 OsPath prependCurrentDirectory(const OsPath& p);
 // realpath(3) into a 4097-byte buffer; a failure has an empty location and no file name.
+bool realpathInto(const char* path, char* buf) noexcept;
+[[noreturn]] void throwRealpathError();
 OsPath realPath(const OsPath& p);
+// The same for a path already marshalled; the action gets the resolved path, valid only while
+// it runs.
+template <class F>
+auto withRealpath(const char* path, F&& action) -> std::invoke_result_t<F&, const char*> {
+    char buf[4097];
+    if (!realpathInto(path, buf)) throwRealpathError();
+    return action(static_cast<const char*>(buf));
+}
 inline OsPath canonicalizePathSimplify(const OsPath& p) { return p; }
 inline OsPath simplify(const OsPath& p) { return simplifyPosix(p); }
 
