@@ -27,16 +27,17 @@ using D::OsPath;
 
 OsPath os(const std::string& s) { return OsPath{qz::Data::ByteString::Short::ShortByteString(s)}; }
 
-// The benchmark folder, made on first use and removed when the program ends.
+// The benchmark folder, made on first use and removed when the program ends. Its name is
+// never destroyed, so the removal at exit can still read it.
 const std::string& root() {
-    static const std::string dir = [] {
+    static const std::string* dir = [] {
         char name[] = "/tmp/qz-directory-bench-XXXXXX";
         if (!::mkdtemp(name)) std::abort();
-        std::string d = name;
+        auto* d = new std::string(name);
         std::atexit([] { fs::remove_all(root()); });
         return d;
     }();
-    return dir;
+    return *dir;
 }
 
 std::string file(const std::string& name, std::size_t size) {

@@ -97,6 +97,8 @@ Pathwen getAppUserDataDirectory(const Pathwen& app) { return dec(N::getAppUserDa
 Pathwen getUserDocumentsDirectory() { return dec(N::getUserDocumentsDirectory()); }
 Pathwen getTemporaryDirectory() { return dec(N::getTemporaryDirectory()); }
 
+Pathwen exeExtension() { return Internal::Common::so(N::exeExtension()); }
+
 bool doesPathExist(const Pathwen& p) { return N::doesPathExist(enc(p)); }
 bool doesFileExist(const Pathwen& p) { return N::doesFileExist(enc(p)); }
 bool doesDirectoryExist(const Pathwen& p) { return N::doesDirectoryExist(enc(p)); }

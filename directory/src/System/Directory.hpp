@@ -58,7 +58,8 @@ std::optional<Pathwen> findFile(const std::vector<Pathwen>& dirs, const Pathwen&
 std::optional<Pathwen> findFileWith(const Predicate& test, const std::vector<Pathwen>& dirs, const Pathwen& name);
 std::vector<Pathwen> findFiles(const std::vector<Pathwen>& dirs, const Pathwen& name);
 std::vector<Pathwen> findFilesWith(const Predicate& test, const std::vector<Pathwen>& dirs, const Pathwen& name);
-inline Pathwen exeExtension() { return {}; }
+// The native extension decoded as strict UTF-8: empty here.
+Pathwen exeExtension();
 
 Pathwen getHomeDirectory();
 Pathwen getXdgDirectory(XdgDirectory kind, const Pathwen& path);

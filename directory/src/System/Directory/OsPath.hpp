@@ -13,6 +13,7 @@
 #include "Data/Time/Clock/POSIX.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "System/Directory/Internal/Common.hpp"
+#include "System/Directory/Internal/Config.hpp"
 #include "qz/Types.hpp"
 
 #include <functional>
@@ -90,7 +91,7 @@ std::vector<OsPath> findFilesWith(const Predicate& test, const std::vector<OsPat
 std::optional<OsPath> findExecutable(const OsPath& name);
 std::vector<OsPath> findExecutables(const OsPath& name);
 std::vector<OsPath> findExecutablesInDirectories(const std::vector<OsPath>& dirs, const OsPath& name);
-inline OsPath exeExtension() { return {}; }
+inline OsPath exeExtension() { return Internal::Config::exeExtension(); }
 
 // ---- special directories ----
 
