@@ -162,8 +162,11 @@ TEST_F(Removal, RecursiveRemovalStopsAtTheFirstFailure) {
     ::chmod(at("t").c_str(), 0777);
     ::chmod(at("t/locked").c_str(), 0555);
     EXPECT_TRUE(asUnprivileged([&] {
+        const int before = openDescriptors();
         auto e = ioErrorOf([&] { D::removeDirectoryRecursive(path("t")); });
-        return e && e->location() == "removeDirectoryRecursive:unlinkat" && e->path() == "f" && exists("t/locked/f");
+        // Every directory the walk opened is closed again.
+        return e && e->location() == "removeDirectoryRecursive:unlinkat" && e->path() == "f" && exists("t/locked/f") &&
+               openDescriptors() == before;
     }));
 }
 
