@@ -236,7 +236,10 @@ TEST(BitsHelpers, DefaultsForNumTypesAndSizedConversions) {
     EXPECT_EQ(bitDefault<Integer>(65), pow2(65));
     EXPECT_TRUE(testBitDefault<Integer>(pow2(65), 65));
     EXPECT_FALSE(testBitDefault<Word16>(0x7FFF, 15));
-    EXPECT_EQ(popCountDefault<Int16>(-1), -1); // the count of the negation, negated
+    EXPECT_EQ(popCountDefault<Int16>(-1), 16); // the bit pattern of a fixed width
+    EXPECT_EQ(popCountDefault<Int8>(-128), 1);
+    EXPECT_EQ(popCountDefault<Integer>(big(-8)), -1); // no size: the negation's count, negated
+    EXPECT_EQ(popCountDefault<Integer>(big(-7)), popCount(big(-7)));
     EXPECT_EQ(popCountDefault<Word16>(0xFFFF), 16);
     EXPECT_EQ(popCountDefault<Integer>(I::integerSub(pow2(70), big(1))), 70);
 

@@ -198,23 +198,28 @@ struct EnumDefaults {
     }
 };
 
-// A type of `size` nullary constructors numbered from 0, named `typeName` in its errors. For an
-// enum type fromEnum and toEnum are the casts; another type overrides both.
-template <class T>
-struct ConstructorEnum {
-    static Int fromEnum(const T& x) requires std::is_enum_v<T> { return static_cast<Int>(x); }
-    static T toEnum(Int n) requires std::is_enum_v<T> {
-        if (n < 0 || n >= I::size) toEnumError(I::typeName, n, {0, I::size - 1});
-        return static_cast<T>(n);
-    }
+namespace EnumDetail {
+// The errors at the ends of a type of constructors: the standard ones, or the runtime's own
+// small types' "bad argument".
+struct StandardEnds {
+    [[noreturn]] static void succ(std::string_view type) { succError(type); }
+    [[noreturn]] static void pred(std::string_view type) { predError(type); }
+};
+struct BadArgumentEnds {
+    [[noreturn]] static void succ(std::string_view type) { badArgument(type, "succ"); }
+    [[noreturn]] static void pred(std::string_view type) { badArgument(type, "pred"); }
+};
+// The methods of a type of I::size constructors numbered from 0 over fromEnum and toEnum.
+template <class T, class Ends>
+struct Constructors {
     static T succ(const T& x) {
         const Int i = I::fromEnum(x);
-        if (i == I::size - 1) succError(I::typeName);
+        if (i == I::size - 1) Ends::succ(I::typeName);
         return I::toEnum(i + 1);
     }
     static T pred(const T& x) {
         const Int i = I::fromEnum(x);
-        if (i == 0) predError(I::typeName);
+        if (i == 0) Ends::pred(I::typeName);
         return I::toEnum(i - 1);
     }
     static List<T> enumFrom(const T& x) { return all().from(I::fromEnum(x)); }
@@ -231,8 +236,20 @@ struct ConstructorEnum {
   private:
     using I = EnumInstance<T>;
     static auto all() {
-        return EnumDetail::indexEnum<T>(
-            [](EnumDetail::Wide n) { return I::toEnum(static_cast<Int>(n)); }, 0, I::size - 1);
+        return indexEnum<T>([](Wide n) { return I::toEnum(static_cast<Int>(n)); }, 0, I::size - 1);
+    }
+};
+} // namespace EnumDetail
+
+// A type of `size` nullary constructors numbered from 0, named `typeName` in its errors. For an
+// enum type fromEnum and toEnum are the casts; another type overrides both.
+template <class T>
+struct ConstructorEnum : EnumDetail::Constructors<T, EnumDetail::StandardEnds> {
+    static Int fromEnum(const T& x) requires std::is_enum_v<T> { return static_cast<Int>(x); }
+    static T toEnum(Int n) requires std::is_enum_v<T> {
+        using I = EnumInstance<T>;
+        if (n < 0 || n >= I::size) toEnumError(I::typeName, n, {0, I::size - 1});
+        return static_cast<T>(n);
     }
 };
 
@@ -357,41 +374,9 @@ struct BoundedInstance<Char> {
 
 // ---- Bool, Ordering, Unit -----------------------------------------------------------------------
 
-namespace EnumDetail {
-// The runtime's small types: their errors say "bad argument".
-template <class T, Int Size>
-struct SmallEnum {
-    static T succ(const T& x) {
-        const Int i = I::fromEnum(x);
-        if (i == Size - 1) badArgument(I::typeName, "succ");
-        return I::toEnum(i + 1);
-    }
-    static T pred(const T& x) {
-        const Int i = I::fromEnum(x);
-        if (i == 0) badArgument(I::typeName, "pred");
-        return I::toEnum(i - 1);
-    }
-    static List<T> enumFrom(const T& x) { return all().from(I::fromEnum(x)); }
-    static List<T> enumFromThen(const T& x, const T& y) {
-        return all().fromThen(I::fromEnum(x), I::fromEnum(y));
-    }
-    static List<T> enumFromTo(const T& x, const T& y) {
-        return all().fromTo(I::fromEnum(x), I::fromEnum(y));
-    }
-    static List<T> enumFromThenTo(const T& x, const T& y, const T& z) {
-        return all().fromThenTo(I::fromEnum(x), I::fromEnum(y), I::fromEnum(z));
-    }
-
-  private:
-    using I = EnumInstance<T>;
-    static auto all() {
-        return indexEnum<T>([](Wide n) { return I::toEnum(static_cast<Int>(n)); }, 0, Size - 1);
-    }
-};
-} // namespace EnumDetail
-
 template <>
-struct EnumInstance<Bool> : EnumDetail::SmallEnum<Bool, 2> {
+struct EnumInstance<Bool> : EnumDetail::Constructors<Bool, EnumDetail::BadArgumentEnds> {
+    static constexpr Int size = 2;
     static constexpr std::string_view typeName = "Bool";
     static Bool toEnum(Int n) {
         if (n != 0 && n != 1) EnumDetail::badArgument(typeName, "toEnum");
@@ -406,7 +391,8 @@ struct BoundedInstance<Bool> {
 };
 
 template <>
-struct EnumInstance<Ordering> : EnumDetail::SmallEnum<Ordering, 3> {
+struct EnumInstance<Ordering> : EnumDetail::Constructors<Ordering, EnumDetail::BadArgumentEnds> {
+    static constexpr Int size = 3;
     static constexpr std::string_view typeName = "Ordering";
     static Ordering toEnum(Int n) {
         if (n < 0 || n > 2) EnumDetail::badArgument(typeName, "toEnum");
@@ -421,7 +407,8 @@ struct BoundedInstance<Ordering> {
 };
 
 template <>
-struct EnumInstance<Unit> : EnumDetail::SmallEnum<Unit, 1> {
+struct EnumInstance<Unit> : EnumDetail::Constructors<Unit, EnumDetail::BadArgumentEnds> {
+    static constexpr Int size = 1;
     static constexpr std::string_view typeName = "()";
     static Unit toEnum(Int n) {
         if (n != 0) EnumDetail::badArgument(typeName, "toEnum");

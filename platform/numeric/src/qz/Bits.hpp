@@ -79,14 +79,16 @@ bool testBitDefault(const T& x, Int i) {
     return !(BitsInstance<T>::andBits(x, BitsInstance<T>::bit(i)) ==
              NumInstance<T>::fromInteger(NumDetail::Integer::IS(0)));
 }
-// Clears the lowest set bit until none is left; a negative value's count is that of its negation,
-// negated.
+// Clears the lowest set bit until none is left, so a fixed-width value counts its bit pattern. A
+// negative value of a type without a size has infinitely many set bits: it counts as its negation,
+// negated, as Integer's popCount does, instead of never ending.
 template <class T>
 requires Bits<T> && Num<T> Int popCountDefault(T x) {
     using N = NumInstance<T>;
     const T zero = N::fromInteger(NumDetail::Integer::IS(0));
     const T one = N::fromInteger(NumDetail::Integer::IS(1));
-    if (BitsInstance<T>::isSigned(x) && x < zero) return -popCountDefault(N::negate(x));
+    if constexpr (std::totally_ordered<T>)
+        if (!BitsInstance<T>::bitSizeMaybe(x) && x < zero) return -popCountDefault(N::negate(x));
     Int c = 0;
     for (; !(x == zero); ++c) x = BitsInstance<T>::andBits(x, N::minus(x, one));
     return c;

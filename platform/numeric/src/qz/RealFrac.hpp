@@ -36,7 +36,7 @@ struct RealFracDefaults {
         using NB = NumInstance<B>;
         auto [n, r] = RealFracInstance<T>::template properFraction<B>(x);
         const T zero = NumInstance<T>::fromInteger(NumDetail::Integer::IS(0));
-        const T half = FractionalInstance<T>::fromRational(
+        static const T half = FractionalInstance<T>::fromRational(
             Lomen::Real::makeRatio(NumDetail::Integer::IS(1), NumDetail::Integer::IS(2)));
         const B one = NB::fromInteger(NumDetail::Integer::IS(1));
         const B m = r < zero ? NB::minus(n, one) : NB::plus(n, one);
