@@ -221,9 +221,10 @@ TEST(Communication, Exchange) {
     using CH::openCommunicationHandleRead;
     using CH::readCreateProcessWithExitCodeCommunicationHandle;
     auto mk = [](std::pair<CommunicationHandle, CommunicationHandle> ends) {
-        // The child reads its input from the first descriptor and writes to the second.
-        const String script = U"head -c 200000 /dev/zero >&" + show(ends.second) + U"; cat <&" + show(ends.first) +
-                              U" >&" + show(ends.second);
+        // The child reads its input from the first descriptor and writes to the second (named
+        // through /proc: the shell's own redirections stop at descriptor 9).
+        const String in = U"/proc/self/fd/" + show(ends.first), out = U"/proc/self/fd/" + show(ends.second);
+        const String script = U"head -c 200000 /dev/zero >" + out + U"; cat " + in + U" >" + out;
         return proc(U"sh", {U"-c", script});
     };
     auto [code, got] = readCreateProcessWithExitCodeCommunicationHandle(
