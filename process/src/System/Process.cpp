@@ -106,6 +106,33 @@ void drain(const Handle& h) {
     }
 }
 
+// Writes the input and closes standard input while one thread reads standard output and
+// another standard error (into `errors`, or drained when that is null); then closes both.
+void feedAndCollect(const Handle& in, const String& input, const Handle& out, const std::shared_ptr<String>& output,
+                    const std::optional<Handle>& err, const std::shared_ptr<String>& errors) {
+    Internals::withForkWait([out, output] { *output = System::IO::hGetContents(out); }, [&](auto waitOut) {
+        if (!err) {
+            writeInput(in, input);
+            waitOut();
+            hClose(out);
+            return;
+        }
+        const Handle e = *err;
+        Internals::withForkWait(
+            [e, errors] {
+                if (errors) *errors = System::IO::hGetContents(e);
+                else drain(e);
+            },
+            [&](auto waitErr) {
+                writeInput(in, input);
+                waitOut();
+                waitErr();
+                hClose(out);
+                hClose(e);
+            });
+    });
+}
+
 } // namespace
 
 CreateProcess proc(Pathwen program, std::vector<String> args) {
@@ -255,25 +282,9 @@ String readCreateProcess(const CreateProcess& c0, const String& input) {
     return withCreateProcessOnError(fun, c, [&](auto& mbIn, auto& mbOut, auto& mbErr, const ProcessHandle& p) {
         if (!mbIn) error("readCreateProcess: Failed to get a stdin handle.");
         if (!mbOut) error("readCreateProcess: Failed to get a stdout handle.");
-        const Handle in = *mbIn, out = *mbOut;
         auto output = std::make_shared<String>();
-        Internals::withForkWait([out, output] { *output = System::IO::hGetContents(out); }, [&](auto waitOut) {
-            if (!mbErr) {
-                writeInput(in, input);
-                waitOut();
-                hClose(out);
-                return;
-            }
-            // Nobody reads a standard error piped here: drain it, or a child that fills it stops.
-            const Handle err = *mbErr;
-            Internals::withForkWait([err] { drain(err); }, [&](auto waitErr) {
-                writeInput(in, input);
-                waitOut();
-                waitErr();
-                hClose(out);
-                hClose(err);
-            });
-        });
+        // Nobody reads a standard error piped here: it is drained, or a child that fills it stops.
+        feedAndCollect(*mbIn, input, *mbOut, output, mbErr, nullptr);
         ExitCode e = waitForProcess(p);
         if (const auto* f = std::get_if<System::Exit::ExitFailure>(&e)) {
             std::vector<String> args;
@@ -294,17 +305,8 @@ std::tuple<ExitCode, String, String> readCreateProcessWithExitCode(const CreateP
         if (!mbIn) error("readCreateProcessWithExitCode: Failed to get a stdin handle.");
         if (!mbOut) error("readCreateProcessWithExitCode: Failed to get a stdout handle.");
         if (!mbErr) error("readCreateProcessWithExitCode: Failed to get a stderr handle.");
-        const Handle in = *mbIn, out = *mbOut, err = *mbErr;
         auto output = std::make_shared<String>(), errors = std::make_shared<String>();
-        Internals::withForkWait([out, output] { *output = System::IO::hGetContents(out); }, [&](auto waitOut) {
-            Internals::withForkWait([err, errors] { *errors = System::IO::hGetContents(err); }, [&](auto waitErr) {
-                writeInput(in, input);
-                waitOut();
-                waitErr();
-                hClose(out);
-                hClose(err);
-            });
-        });
+        feedAndCollect(*mbIn, input, *mbOut, output, mbErr, errors);
         ExitCode e = waitForProcess(p);
         return std::tuple<ExitCode, String, String>{e, std::move(*output), std::move(*errors)};
     });

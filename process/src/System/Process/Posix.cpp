@@ -169,7 +169,7 @@ ProcRetHandles createProcess_Internal(const std::string& fun, const CreateProces
         int err;
         {
             std::lock_guard g(launchLock());
-            pid = runInteractiveProcess(argv.data(), dir, c.env ? envp.data() : nullptr, fdin, fdout, fderr, &cells[0],
+            pid = ::runInteractiveProcess(argv.data(), dir, c.env ? envp.data() : nullptr, fdin, fdout, fderr, &cells[0],
                                         &cells[1], &cells[2], c.child_group ? &gid : nullptr,
                                         c.child_user ? &uid : nullptr, flags, &failed);
             err = errno;
