@@ -23,7 +23,7 @@ int main() {
     third.std_out = CreatePipe{};
     auto [i3, out3, e3, p3] = createProcess(third);
 
-    const String result = System::IO::hGetContents(*out3);
+    const String result = System::IO::Strings::hGetContents(*out3);
     const ProcessHandle* stages[] = {&p1, &p2, &p3};
     const char* names[] = {"printf", "sort", "uniq"};
     for (int k = 0; k < 3; ++k)

@@ -1,6 +1,7 @@
 // Starting children, side by side with what a C++ user would write by hand:
 //   createProcess + waitForProcess of /bin/true     vs posix_spawnp + waitpid
-//   the fork path (cwd set)                          vs fork + chdir + execv + waitpid
+//   the fork path (cwd set)                          vs fork + chdir + execv + waitpid,
+//                                                       also with 1 GiB of heap touched (arg 1)
 //   a close_fds launch at the raised open-file limit vs one at the usual limit
 //   readProcess of cat with 16 MiB                   vs posix_spawnp + a poll loop
 #include "System/Process.hpp"
@@ -40,14 +41,24 @@ void BM_raw_posix_spawnp_true(benchmark::State& st) {
 }
 BENCHMARK(BM_raw_posix_spawnp_true);
 
+// 1 GiB of touched heap while the argument says so: fork copies its page tables.
+struct Heap {
+    std::vector<char> bytes;
+    explicit Heap(int64_t on) {
+        if (on) bytes.assign(std::size_t{1} << 30, 1);
+    }
+};
+
 void BM_createProcess_fork_path(benchmark::State& st) {
+    Heap heap(st.range(0));
     CreateProcess c = proc(U"/bin/true", {});
     c.cwd = String(U"/");
     for (auto _ : st) benchmark::DoNotOptimize(waitForProcess(std::get<3>(createProcess(c))));
 }
-BENCHMARK(BM_createProcess_fork_path);
+BENCHMARK(BM_createProcess_fork_path)->Arg(0)->Arg(1);
 
 void BM_raw_fork_exec(benchmark::State& st) {
+    Heap heap(st.range(0));
     char* argv[] = {const_cast<char*>("/bin/true"), nullptr};
     for (auto _ : st) {
         pid_t pid = fork();
@@ -60,7 +71,7 @@ void BM_raw_fork_exec(benchmark::State& st) {
         benchmark::DoNotOptimize(status);
     }
 }
-BENCHMARK(BM_raw_fork_exec);
+BENCHMARK(BM_raw_fork_exec)->Arg(0)->Arg(1);
 
 // The close_fds launch, at the usual limit (arg 0) and at the hard limit (arg 1).
 void BM_createProcess_close_fds(benchmark::State& st) {

@@ -135,9 +135,14 @@ TEST(Launch, EmbeddedNulIsRefusedBeforeStarting) {
 // What a child lists of its descriptors when it inherits those this process leaves
 // inheritable: 0, 1 (the pipe), 2, the one ls reads the folder through, and the inheritable.
 std::string inheritedListing() {
-    std::set<std::string> names = {"0", "1", "2", "3"};
+    std::set<int> fds = {0, 1, 2};
     for (int fd : openFds())
-        if (fd > 2 && !(::fcntl(fd, F_GETFD) & FD_CLOEXEC)) names.insert(std::to_string(fd));
+        if (fd > 2 && !(::fcntl(fd, F_GETFD) & FD_CLOEXEC)) fds.insert(fd);
+    int dirFd = 0;
+    while (fds.count(dirFd)) ++dirFd; // ls takes the lowest free one
+    fds.insert(dirFd);
+    std::set<std::string> names;
+    for (int fd : fds) names.insert(std::to_string(fd));
     std::string out;
     for (const std::string& n : names) out += n + "\n";
     return out;
@@ -165,6 +170,8 @@ TEST(Launch, NoDescriptorLeaksIntoChildren) {
 }
 
 TEST(Launch, ParentsPipeEndsCloseOnExecAndChildEndsAreClosed) {
+    // The thread's wake-up descriptor, made by its first wait, stays; make it first.
+    EXPECT_EQ(showU(readProcess(U"cat", {}, U"x")), "x");
     const std::set<int> before = openFds();
     CreateProcess c = proc(U"cat", {});
     c.std_in = CreatePipe{};
@@ -177,7 +184,7 @@ TEST(Launch, ParentsPipeEndsCloseOnExecAndChildEndsAreClosed) {
             EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC);
         }
     System::IO::hClose(*i);
-    EXPECT_EQ(showU(System::IO::hGetContents(*o)), "");
+    EXPECT_EQ(showU(System::IO::Strings::hGetContents(*o)), "");
     EXPECT_EQ(waitForProcess(p), ExitCode(ExitSuccess{}));
     EXPECT_EQ(openFds(), before);
 }
@@ -263,7 +270,7 @@ TEST(Launch, UseHandleIsClosedInTheParentUnlessStandard) {
     c.std_out = UseHandle{w};
     auto p = std::get<3>(createProcess(c));
     EXPECT_TRUE(System::IO::hIsClosed(w));
-    EXPECT_EQ(showU(System::IO::hGetContents(r)), "hi\n");
+    EXPECT_EQ(showU(System::IO::Strings::hGetContents(r)), "hi\n");
     EXPECT_EQ(waitForProcess(p), ExitCode(ExitSuccess{}));
     CreateProcess s = proc(U"true", {});
     s.std_err = UseHandle{System::IO::stderr()};

@@ -137,11 +137,11 @@ TEST(Helpers, IgnoreSigPipe) {
     System::IO::hClose(r);
     System::IO::hSetBuffering(w, System::IO::NoBuffering());
     // Raised without the helper (and the program is not killed), swallowed with it.
-    auto e = raised<IOException>([&] { System::IO::hPutStr(w, U"x"); });
+    auto e = raised<IOException>([&] { System::IO::Strings::hPutStr(w, U"x"); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->type(), IOErrorType::ResourceVanished);
     EXPECT_EQ(e->errnum(), std::optional<int>(EPIPE));
-    Internals::ignoreSigPipe([&] { System::IO::hPutStr(w, U"x"); });
+    Internals::ignoreSigPipe([&] { System::IO::Strings::hPutStr(w, U"x"); });
     auto other = raised<IOException>([] {
         Internals::ignoreSigPipe([] { throw IOException(IOErrorType::NoSuchThing, "here", "gone"); });
     });
@@ -228,14 +228,14 @@ TEST(Communication, Exchange) {
         return proc(U"sh", {U"-c", script});
     };
     auto [code, got] = readCreateProcessWithExitCodeCommunicationHandle(
-        mk, [](const Handle& h) { return System::IO::hGetContents(h).size(); },
-        [](const Handle& h) { System::IO::hPutStr(h, U"tail"); });
+        mk, [](const Handle& h) { return System::IO::Strings::hGetContents(h).size(); },
+        [](const Handle& h) { System::IO::Strings::hPutStr(h, U"tail"); });
     EXPECT_EQ(code, ExitCode(ExitSuccess{}));
     EXPECT_EQ(got, 200004u);
     // A child that reads nothing: still completes.
     auto [c2, n2] = readCreateProcessWithExitCodeCommunicationHandle(
-        [](auto) { return shell(U"exit 3"); }, [](const Handle& h) { return System::IO::hGetContents(h).size(); },
-        [](const Handle& h) { System::IO::hPutStr(h, String(1 << 20, U'x')); });
+        [](auto) { return shell(U"exit 3"); }, [](const Handle& h) { return System::IO::Strings::hGetContents(h).size(); },
+        [](const Handle& h) { System::IO::Strings::hPutStr(h, String(1 << 20, U'x')); });
     EXPECT_EQ(c2, ExitCode(ExitFailure{3}));
     EXPECT_EQ(n2, 0u);
 }

@@ -135,7 +135,7 @@ TEST(ProcessTypes, DescriptorsToHandles) {
     EXPECT_FALSE(::fcntl(r, F_GETFL) & O_NONBLOCK);
     EXPECT_EQ(::write(w, "ok", 2), 2);
     ::close(w);
-    EXPECT_EQ(showU(System::IO::hGetContents(h)), "ok");
+    EXPECT_EQ(showU(System::IO::Strings::hGetContents(h)), "ok");
     EXPECT_EQ(mbFd("createProcess", 1, Inherit{}), 1);
     EXPECT_EQ(mbFd("createProcess", 1, CreatePipe{}), -1);
     EXPECT_EQ(mbFd("createProcess", 1, NoStream{}), -2);

@@ -112,7 +112,7 @@ TEST(Wait, InterruptedSystemEndsDelegationAndReaps) {
     std::atomic<pid_t> child{0};
     ThreadId t = forkIO([ended] {
         try {
-            qz::System::Process::system(U"exec sleep 30");
+            qz::System::Process::system(U"exec sleep 30 </dev/null >/dev/null 2>&1");
         } catch (const ThreadKilled&) {
             ended.put(Unit{});
         }
@@ -159,7 +159,7 @@ TEST(Wait, CleanupAfterExitSwallowsBrokenPipe) {
     const ProcessHandle& p = std::get<3>(r);
     EXPECT_EQ(waitForProcess(p), ExitCode(ExitSuccess{}));
     const String pending(100, U'x');
-    System::IO::hPutStr(*std::get<0>(r), pending); // buffered; the flush at close breaks
+    System::IO::Strings::hPutStr(*std::get<0>(r), pending); // buffered; the flush at close breaks
     cleanupProcess(r);
     EXPECT_EQ(waitForProcess(p), ExitCode(ExitSuccess{}));
 }
@@ -177,7 +177,7 @@ TEST(Wait, InterruptProcessGroup) {
     s.std_out = CreatePipe{};
     auto [i, o, e, q] = createProcess(s);
     const CPid child = *getPid(q);
-    String sid = System::IO::hGetContents(*o);
+    String sid = System::IO::Strings::hGetContents(*o);
     EXPECT_EQ(waitForProcess(q), ExitCode(ExitSuccess{}));
     ASSERT_FALSE(sid.empty());
     EXPECT_EQ(std::stoi(showU(sid)), child);

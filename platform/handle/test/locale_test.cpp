@@ -12,6 +12,8 @@ namespace locale_test_cpp {
 
 using namespace qz;
 using namespace qz::System::IO;
+using Strings::hGetContents;
+using Strings::hPutStr;
 
 TEST(Locale, SettableAndAscii) {
     const TextEncodingRef before = localeEncoding();

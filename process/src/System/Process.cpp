@@ -96,7 +96,7 @@ String commandOf(const CmdSpec& c, std::vector<String>& args) {
 }
 
 void writeInput(const Handle& in, const String& input) {
-    if (!input.empty()) Internals::ignoreSigPipe([&] { System::IO::hPutStr(in, input); });
+    if (!input.empty()) Internals::ignoreSigPipe([&] { System::IO::Strings::hPutStr(in, input); });
     Internals::ignoreSigPipe([&] { hClose(in); });
 }
 
@@ -110,7 +110,7 @@ void drain(const Handle& h) {
 // another standard error (into `errors`, or drained when that is null); then closes both.
 void feedAndCollect(const Handle& in, const String& input, const Handle& out, const std::shared_ptr<String>& output,
                     const std::optional<Handle>& err, const std::shared_ptr<String>& errors) {
-    Internals::withForkWait([out, output] { *output = System::IO::hGetContents(out); }, [&](auto waitOut) {
+    Internals::withForkWait([out, output] { *output = System::IO::Strings::hGetContents(out); }, [&](auto waitOut) {
         if (!err) {
             writeInput(in, input);
             waitOut();
@@ -120,7 +120,7 @@ void feedAndCollect(const Handle& in, const String& input, const Handle& out, co
         const Handle e = *err;
         Internals::withForkWait(
             [e, errors] {
-                if (errors) *errors = System::IO::hGetContents(e);
+                if (errors) *errors = System::IO::Strings::hGetContents(e);
                 else drain(e);
             },
             [&](auto waitErr) {

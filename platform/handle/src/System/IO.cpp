@@ -730,7 +730,7 @@ void HandleState::releaseCharBuffer(CharBuffer b) {
     if (b.size == charBufferSize && spareBuffers.size() < 2) spareBuffers.push_back(std::move(b));
 }
 
-void hPutStr(const Handle& h, std::u32string_view str) {
+void Strings::hPutStr(const Handle& h, std::u32string_view str) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
     s.requireWritable("hPutStr");
@@ -752,7 +752,7 @@ void hPutStr(const Handle& h, std::u32string_view str) {
     s.commitChars("hPutStr", str.data() + from, str.size() - from, s.bufferMode.kind == BufferMode::NoBuffering);
 }
 
-String hGetContents(const Handle& h) {
+String Strings::hGetContents(const Handle& h) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
     s.requireReadable("hGetContents");

@@ -189,11 +189,16 @@ Char hGetChar(const Handle& h);
 // Whether the input has ended (blocks until a byte arrives or the end is seen).
 bool hIsEOF(const Handle& h);
 
+// Character strings through a handle. They live in a namespace of their own so that a call
+// on a handle elsewhere (the text and byte-string forms of the same names) does not find them
+// by argument-dependent lookup.
+namespace Strings {
 // Writes the characters through the handle's encoding, newline mode and buffering.
 void hPutStr(const Handle& h, std::u32string_view s);
 // Reads the rest of the input as characters (with input newline translation) and closes the
 // handle. A decoding error is raised once the characters before it have been read.
 String hGetContents(const Handle& h);
+} // namespace Strings
 
 namespace detail {
 // Runs f on h and closes h whether f returns or throws (the body's exception wins).
