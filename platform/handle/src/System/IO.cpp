@@ -591,6 +591,11 @@ void HandleState::commitChars(const char* op, const char32_t* chars, std::size_t
     const std::size_t cap = buf.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (wlen + 4 > cap) flushWrite(op);
+        // Runs of ASCII, as far as the buffer has room, in one tight loop.
+        const std::size_t end = std::min(n, i + (cap - wlen));
+        while (i < end && chars[i] < 0x80) out[wlen++] = static_cast<unsigned char>(chars[i++]);
+        if (i == n) break;
+        if (wlen + 4 > cap) flushWrite(op);
         char32_t c = chars[i];
         if (c < 0x80) {
             out[wlen++] = static_cast<unsigned char>(c);
@@ -660,6 +665,9 @@ bool HandleState::fillChars(const char* op) {
             }
         } else {
             while (i < rend && cw < cap) {
+                const std::size_t run = std::min(rend - i, cap - cw);
+                for (std::size_t k = 0; k < run && in[i] < 0x80; ++k) out[cw++] = in[i++];
+                if (i == rend || cw == cap) break;
                 unsigned char b = in[i];
                 if (b < 0x80) {
                     out[cw++] = b;
@@ -736,6 +744,10 @@ void Strings::hPutStr(const Handle& h, std::u32string_view str) {
     s.requireWritable("hPutStr");
     const bool crlf = s.encoding && s.newlineMode.outputNL == Newline::CRLF;
     const bool line = s.bufferMode.kind == BufferMode::LineBuffering;
+    if (!crlf && !line) {
+        s.commitChars("hPutStr", str.data(), str.size(), s.bufferMode.kind == BufferMode::NoBuffering);
+        return;
+    }
     // Runs of characters that need no newline handling go to the encoder whole.
     std::size_t from = 0;
     for (std::size_t i = 0; i < str.size(); ++i) {
@@ -758,6 +770,8 @@ String Strings::hGetContents(const Handle& h) {
     s.requireReadable("hGetContents");
     const bool crlf = s.encoding && s.newlineMode.inputNL == Newline::CRLF;
     String out;
+    // Decoding a buffer's worth of bytes per round, not a text write's worth of characters.
+    if (s.cbuf.size() < kBufferSize) s.cbuf.resize(kBufferSize);
     try {
         while (s.cr < s.cw || s.fillChars("hGetContents")) {
             out.append(s.cbuf.data() + s.cr, s.cw - s.cr);
