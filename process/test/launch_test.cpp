@@ -158,13 +158,15 @@ TEST(Launch, NoDescriptorLeaksIntoChildren) {
         if (fork) c.cwd = U"/";
         EXPECT_EQ(showU(childFds(c)), inheritedListing());
     }
-    // close_fds closes what the parent left inheritable.
+    // close_fds closes what the parent left inheritable, however high.
     int open = ::dup(0);
+    ASSERT_EQ(::dup2(0, 1000), 1000);
     CreateProcess c = shell(listing);
     EXPECT_NE(showU(childFds(c)).find("\n" + std::to_string(open) + "\n"), std::string::npos);
     c.close_fds = true;
     EXPECT_EQ(showU(childFds(c)), "0\n1\n2\n3\n");
     ::close(open);
+    ::close(1000);
     System::IO::hClose(r);
     System::IO::hClose(w);
 }

@@ -1,11 +1,14 @@
 // The locale encoding, the ASCII codec, handles over descriptors made without fstat, and
 // writes to a pipe whose reader has gone.
 #include "System/IO.hpp"
+#include "qz/MVar.hpp"
+#include "qz/Thread.hpp"
 #include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace locale_test_cpp {
@@ -77,6 +80,29 @@ TEST(Locale, BrokenPipeRaisesAndNeverKills) {
     sigpending(&pending);
     EXPECT_FALSE(sigismember(&pending, SIGPIPE));
     hClose(w);
+}
+
+TEST(Locale, BlockedReadCanBeKilled) {
+    int p[2];
+    ASSERT_EQ(::pipe2(p, O_NONBLOCK), 0);
+    Handle r = mkHandleFromFd(p[0], IODeviceType::Stream, "r", IOMode::ReadMode, nullptr);
+    MVar<Unit> started, killed;
+    ThreadId t = forkIO([r, started, killed] {
+        try {
+            started.put(Unit{});
+            char c;
+            hGetBufSome(r, &c, 1); // nothing ever arrives
+        } catch (const ThreadKilled&) {
+            killed.put(Unit{});
+        }
+    });
+    started.take();
+    killThread(t);
+    killed.take();
+    // The handle's lock came back with the reader's end.
+    EXPECT_TRUE(hIsOpen(r));
+    hClose(r);
+    ::close(p[1]);
 }
 
 } // namespace locale_test_cpp
