@@ -1,15 +1,19 @@
 #include "System/IO.hpp"
 #include "System/IO/Internals.hpp"
 
+#include "qz/Thread.hpp"
 #include "qz/Utf8.hpp"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -132,6 +136,31 @@ Handle fdToHandle_(int fd, std::optional<IODeviceType> type, bool, const std::st
     return Handle(std::move(s));
 }
 
+Handle mkHandleFromFd(int fd, IODeviceType type, const std::string& name, IOMode mode, TextEncodingRef enc,
+                      bool closeOnDrop) {
+    auto s = std::make_shared<HandleState>();
+    s->fd = fd;
+    s->name = name;
+    s->type = typeOf(mode);
+    s->standard = !closeOnDrop;
+    s->seekable = type == IODeviceType::RegularFile || type == IODeviceType::RawDevice;
+    if (enc) {
+        s->encoding = std::move(enc);
+        s->newlineMode = nativeNewlineMode;
+    }
+    return Handle(std::move(s));
+}
+
+IOMode fdGetMode(int fd) {
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0) throwErrno("fdGetMode");
+    switch (fl & O_ACCMODE) {
+    case O_RDONLY: return IOMode::ReadMode;
+    case O_WRONLY: return fl & O_APPEND ? IOMode::AppendMode : IOMode::WriteMode;
+    default: return IOMode::ReadWriteMode;
+    }
+}
+
 void addHandleFinalizer(const Handle& h, std::function<void(HandleState&)> f) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
@@ -139,9 +168,29 @@ void addHandleFinalizer(const Handle& h, std::function<void(HandleState&)> f) {
 }
 
 void HandleState::waitReady(const char* op, bool forWrite) {
-    pollfd p{fd, static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
-    while (::poll(&p, 1, -1) < 0)
-        if (errno != EINTR) failErrno(op, errno);
+    try {
+        qz::detail::thread::waitFd(fd, static_cast<short>(forWrite ? POLLOUT : POLLIN), -1);
+    } catch (const IOException& e) {
+        failErrno(op, e.errnum().value_or(EIO));
+    }
+}
+
+ssize_t HandleState::writeSome(const unsigned char* from, std::size_t n) {
+    sigset_t pipeOnly, before;
+    sigemptyset(&pipeOnly);
+    sigaddset(&pipeOnly, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeOnly, &before);
+    ssize_t r = ::write(fd, from, n);
+    const int e = errno;
+    if (r < 0 && e == EPIPE && !sigismember(&before, SIGPIPE)) {
+        // The signal is pending on this thread now; take it before unblocking.
+        const timespec now{0, 0};
+        while (sigtimedwait(&pipeOnly, nullptr, &now) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = e;
+    return r;
 }
 
 Handle openFile(const std::string& path, IOMode mode) {
@@ -441,7 +490,57 @@ const TextEncodingRef& latin1() {
     static const TextEncodingRef e = std::make_shared<const TextEncoding>("ISO-8859-1", TextEncoding::Codec::Latin1);
     return e;
 }
-const TextEncodingRef& localeEncoding() { return utf8(); }
+const TextEncodingRef& ascii() {
+    static const TextEncodingRef e = std::make_shared<const TextEncoding>("ASCII", TextEncoding::Codec::Ascii);
+    return e;
+}
+
+namespace {
+
+TextEncodingRef encodingOfLocale() {
+    const char* locale = nullptr;
+    for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* v = std::getenv(var);
+        if (v && *v) {
+            locale = v;
+            break;
+        }
+    }
+    if (!locale) return utf8();
+    std::string name = locale;
+    if (name == "C" || name == "POSIX") return ascii();
+    const std::size_t dot = name.find('.');
+    if (dot == std::string::npos) return utf8();
+    std::string codeset;
+    for (char c : name.substr(dot + 1, name.find('@', dot) - dot - 1))
+        if (c != '-' && c != '_') codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (codeset == "iso88591" || codeset == "latin1") return latin1();
+    if (codeset == "ascii" || codeset == "usascii" || codeset == "ansix3.41968") return ascii();
+    return utf8();
+}
+
+struct LocaleEncoding {
+    std::mutex m;
+    TextEncodingRef enc = encodingOfLocale();
+};
+LocaleEncoding& theLocaleEncoding() {
+    static LocaleEncoding l;
+    return l;
+}
+
+} // namespace
+
+TextEncodingRef localeEncoding() {
+    LocaleEncoding& l = theLocaleEncoding();
+    std::lock_guard g(l.m);
+    return l.enc;
+}
+
+void setLocaleEncoding(TextEncodingRef enc) {
+    LocaleEncoding& l = theLocaleEncoding();
+    std::lock_guard g(l.m);
+    l.enc = std::move(enc);
+}
 
 TextEncodingRef mkTextEncoding(const std::string& name) {
     std::string up;
@@ -492,11 +591,17 @@ void HandleState::commitChars(const char* op, const char32_t* chars, std::size_t
     const std::size_t cap = buf.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (wlen + 4 > cap) flushWrite(op);
+        // Runs of ASCII, as far as the buffer has room, in one tight loop.
+        const std::size_t end = std::min(n, i + (cap - wlen));
+        while (i < end && chars[i] < 0x80) out[wlen++] = static_cast<unsigned char>(chars[i++]);
+        if (i == n) break;
+        if (wlen + 4 > cap) flushWrite(op);
         char32_t c = chars[i];
         if (c < 0x80) {
             out[wlen++] = static_cast<unsigned char>(c);
             continue;
         }
+        if (codec == TextEncoding::Codec::Ascii) cannotEncode(*this, op, c);
         if (codec == TextEncoding::Codec::Latin1) {
             if (c > 0xFF && !binary) cannotEncode(*this, op, c);
             out[wlen++] = static_cast<unsigned char>(c);
@@ -552,8 +657,17 @@ bool HandleState::fillChars(const char* op) {
         std::size_t i = rpos;
         if (codec == TextEncoding::Codec::Latin1) {
             while (i < rend && cw < cap) out[cw++] = in[i++];
+        } else if (codec == TextEncoding::Codec::Ascii) {
+            while (i < rend && cw < cap && in[i] < 0x80) out[cw++] = in[i++];
+            if (i < rend && cw < cap && cw == start) {
+                rpos = i;
+                fail(op, IOErrorType::InvalidArgument, "invalid byte sequence");
+            }
         } else {
             while (i < rend && cw < cap) {
+                const std::size_t run = std::min(rend - i, cap - cw);
+                for (std::size_t k = 0; k < run && in[i] < 0x80; ++k) out[cw++] = in[i++];
+                if (i == rend || cw == cap) break;
                 unsigned char b = in[i];
                 if (b < 0x80) {
                     out[cw++] = b;
@@ -622,6 +736,61 @@ CharBuffer HandleState::takeCharBuffer() {
 void HandleState::releaseCharBuffer(CharBuffer b) {
     // A few spares serve every writer; more would only hold memory.
     if (b.size == charBufferSize && spareBuffers.size() < 2) spareBuffers.push_back(std::move(b));
+}
+
+void Strings::hPutStr(const Handle& h, std::u32string_view str) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireWritable("hPutStr");
+    const bool crlf = s.encoding && s.newlineMode.outputNL == Newline::CRLF;
+    const bool line = s.bufferMode.kind == BufferMode::LineBuffering;
+    if (!crlf && !line) {
+        s.commitChars("hPutStr", str.data(), str.size(), s.bufferMode.kind == BufferMode::NoBuffering);
+        return;
+    }
+    // Runs of characters that need no newline handling go to the encoder whole.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < str.size(); ++i) {
+        if (str[i] != U'\n' || (!crlf && !line)) continue;
+        if (crlf) {
+            s.commitChars("hPutStr", str.data() + from, i - from, false);
+            const char32_t pair[2] = {U'\r', U'\n'};
+            s.commitChars("hPutStr", pair, 2, line);
+        } else {
+            s.commitChars("hPutStr", str.data() + from, i + 1 - from, true);
+        }
+        from = i + 1;
+    }
+    s.commitChars("hPutStr", str.data() + from, str.size() - from, s.bufferMode.kind == BufferMode::NoBuffering);
+}
+
+String Strings::hGetContents(const Handle& h) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireReadable("hGetContents");
+    const bool crlf = s.encoding && s.newlineMode.inputNL == Newline::CRLF;
+    String out;
+    // Decoding a buffer's worth of bytes per round, not a text write's worth of characters.
+    if (s.cbuf.size() < kBufferSize) s.cbuf.resize(kBufferSize);
+    try {
+        while (s.cr < s.cw || s.fillChars("hGetContents")) {
+            out.append(s.cbuf.data() + s.cr, s.cw - s.cr);
+            s.cr = s.cw;
+        }
+    } catch (...) {
+        Internals::hClose_help(s);
+        throw;
+    }
+    Internals::hClose_help(s);
+    if (crlf) {
+        std::size_t w = 0;
+        for (std::size_t r = 0; r < out.size(); ++r) {
+            if (out[r] == U'\r' && r + 1 < out.size() && out[r + 1] == U'\n') continue;
+            out[w++] = out[r];
+        }
+        out.resize(w);
+    }
+    return out;
 }
 
 namespace Internals {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -61,7 +62,7 @@ inline constexpr NewlineMode nativeNewlineMode{nativeNewline, nativeNewline};
 // encodes UTF-8 too.
 class TextEncoding {
 public:
-    enum class Codec { Utf8, Latin1, Utf8Roundtrip };
+    enum class Codec { Utf8, Latin1, Utf8Roundtrip, Ascii };
     TextEncoding(std::string name, Codec codec) : name_(std::move(name)), codec_(codec) {}
     const std::string& textEncodingName() const noexcept { return name_; }
     Codec codec() const noexcept { return codec_; }
@@ -75,8 +76,14 @@ using TextEncodingRef = std::shared_ptr<const TextEncoding>;
 const TextEncodingRef& utf8();
 // ISO-8859-1; characters above U+00FF cannot be written.
 const TextEncodingRef& latin1();
-// The locale's encoding: UTF-8 here.
-const TextEncodingRef& localeEncoding();
+// US-ASCII; bytes and characters above 0x7F cannot be decoded or written.
+const TextEncodingRef& ascii();
+// The locale's encoding: the codeset of the first of LC_ALL, LC_CTYPE and LANG that is set
+// and not empty ("en_US.UTF-8" gives UTF-8, "de_DE.ISO-8859-1" Latin-1, "C" and "POSIX" ASCII).
+// With none set, or a codeset this layer has no codec for, it is UTF-8. Read once, on first
+// use; setLocaleEncoding replaces it for handles made afterwards.
+TextEncodingRef localeEncoding();
+void setLocaleEncoding(TextEncodingRef enc);
 // "UTF-8", "UTF8", "ISO-8859-1", "LATIN1" (any case) and "UTF-8//ROUNDTRIP", which decodes each
 // invalid byte b to the lone surrogate U+DC00 + b. Anything else raises "mkTextEncoding:
 // invalid argument (unknown encoding:NAME)".
@@ -117,6 +124,16 @@ enum class IODeviceType { Directory, Stream, RegularFile, RawDevice };
 // it. A binary handle has no encoding; otherwise the locale's encoding and native newlines.
 Handle fdToHandle_(int fd, std::optional<IODeviceType> type, bool isSocket, const std::string& name, IOMode mode,
                    bool binary);
+
+// A handle over an open descriptor whose device type the caller states, so that nothing is
+// asked of the descriptor. `enc` null gives a binary handle; otherwise that encoding and native
+// newlines. With `closeOnDrop` false the descriptor stays open when the last reference goes
+// away without hClose (hClose still closes it).
+Handle mkHandleFromFd(int fd, IODeviceType type, const std::string& name, IOMode mode, TextEncodingRef enc,
+                      bool closeOnDrop = true);
+
+// The mode a descriptor was opened in, from its access flags (O_APPEND gives AppendMode).
+IOMode fdGetMode(int fd);
 
 // Runs f with the handle's state when the last reference to the still open handle goes away,
 // in place of the plain flush and close.
@@ -171,6 +188,17 @@ void hPutChar(const Handle& h, Char c);
 Char hGetChar(const Handle& h);
 // Whether the input has ended (blocks until a byte arrives or the end is seen).
 bool hIsEOF(const Handle& h);
+
+// Character strings through a handle. They live in a namespace of their own so that a call
+// on a handle elsewhere (the text and byte-string forms of the same names) does not find them
+// by argument-dependent lookup.
+namespace Strings {
+// Writes the characters through the handle's encoding, newline mode and buffering.
+void hPutStr(const Handle& h, std::u32string_view s);
+// Reads the rest of the input as characters (with input newline translation) and closes the
+// handle. A decoding error is raised once the characters before it have been read.
+String hGetContents(const Handle& h);
+} // namespace Strings
 
 namespace detail {
 // Runs f on h and closes h whether f returns or throws (the body's exception wins).

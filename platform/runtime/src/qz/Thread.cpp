@@ -1,10 +1,18 @@
 #include "qz/Thread.hpp"
+#include "qz/Signals.h"
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/eventfd.h>
 #include <thread>
+#include <unistd.h>
 
 namespace qz {
 namespace detail::thread {
@@ -21,6 +29,11 @@ struct State : Core {
     void* wakeCtx = nullptr;
     bool finished = false; // guarded by m
     Int number = 0;
+    // The wake-up descriptor of this thread's descriptor waits, made on first use.
+    int wakeFd = -1;
+    ~State() {
+        if (wakeFd >= 0) ::close(wakeFd);
+    }
 };
 
 namespace {
@@ -56,6 +69,60 @@ Core& makeSelf() {
     return *current;
 }
 State& selfState() { return static_cast<State&>(self()); }
+
+ThreadId forkTask(std::unique_ptr<Task> body) {
+    auto s = std::make_shared<State>();
+    s->number = nextNumber.fetch_add(1, std::memory_order_relaxed);
+    setMasking(*s, maskingOf(self()));
+    std::thread([s, body = std::move(body)]() mutable {
+        holder.s = s;
+        current = s.get();
+        try {
+            body->run();
+        } catch (const ThreadKilled&) {
+            // The ordinary way for a forked thread to be stopped.
+        } catch (const std::exception& e) {
+            std::fprintf(::stderr, "%s\n", e.what());
+        } catch (...) {
+            std::fputs("uncaught exception in a forked thread\n", ::stderr);
+        }
+        body.reset();
+    }).detach();
+    return ThreadId(std::move(s));
+}
+
+namespace {
+void wakeDescriptor(void* p) {
+    const std::uint64_t one = 1;
+    // A full counter still wakes the poll, so a failed write loses nothing.
+    [[maybe_unused]] ssize_t r = ::write(*static_cast<int*>(p), &one, sizeof one);
+}
+} // namespace
+
+short waitFd(int fd, short events, int timeoutMs) {
+    State& s = selfState();
+    if (s.wakeFd < 0) {
+        int w = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (w < 0) throwErrno("waitFd");
+        s.wakeFd = w;
+    }
+    InterruptibleWait w(&wakeDescriptor, &s.wakeFd);
+    pollfd p[2] = {{fd, events, 0}, {s.wakeFd, POLLIN, 0}};
+    const nfds_t n = maskingOf(s) == MaskingState::MaskedUninterruptible ? 1 : 2;
+    for (;;) {
+        std::uint64_t drained;
+        while (::read(s.wakeFd, &drained, sizeof drained) > 0) {
+        }
+        if (w.interrupted()) w.deliver();
+        int r = ::poll(p, n, timeoutMs);
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            throwErrno("waitFd");
+        }
+        if (r == 0) return 0;
+        if (p[0].revents) return p[0].revents;
+    }
+}
 
 void deliverSlow(Core& c, bool blocking) {
     State& s = static_cast<State&>(c);
@@ -137,6 +204,9 @@ void threadDelay(Int microseconds) {
     detail::thread::deliver(s, true);
 }
 
+void threadWaitRead(int fd) { detail::thread::waitFd(fd, POLLIN, -1); }
+void threadWaitWrite(int fd) { detail::thread::waitFd(fd, POLLOUT, -1); }
+
 void allowInterrupt() {
     if (detail::thread::Core* c = detail::thread::current) detail::thread::deliver(*c, true);
 }
@@ -147,3 +217,19 @@ void yield() {
 }
 
 } // namespace qz
+
+namespace {
+thread_local sigset_t savedSignalMask;
+} // namespace
+
+extern "C" {
+void blockUserSignals(void) {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &savedSignalMask);
+}
+void unblockUserSignals(void) { pthread_sigmask(SIG_SETMASK, &savedSignalMask, nullptr); }
+// This runtime keeps no interval timer.
+void stopTimer(void) {}
+void startTimer(void) {}
+}

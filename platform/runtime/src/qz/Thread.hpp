@@ -9,6 +9,9 @@
 // waits (MVar, `retry`, threadDelay) and allowInterrupt; uninterruptibly masked ones never.
 //
 // Any thread (a std::thread, the main thread) takes part; its record is made on first use.
+// Threads are operating-system threads: forkIO starts one. A thread inside a foreign call that
+// knows nothing of this (a blocking read(2) on a blocking descriptor, say) takes its exception
+// after the call returns; the descriptor and child waits below are interruption points.
 #include "qz/SomeExceptionValue.hpp"
 #include "qz/Types.hpp"
 
@@ -68,12 +71,30 @@ private:
     Core* st_;
     bool armed_;
 };
+
+// Waits until fd reports one of `events` (poll(2) flags) or `timeoutMs` milliseconds pass
+// (negative: no limit); answers the events seen, 0 on timeout. An interruption point: the wait
+// polls the thread's wake-up descriptor beside fd, which throwTo signals.
+short waitFd(int fd, short events, int timeoutMs);
 } // namespace detail::thread
 
 // getMaskingState
 inline MaskingState getMaskingState() {
     detail::thread::Core* c = detail::thread::current;
     return c ? detail::thread::maskingOf(*c) : MaskingState::Unmasked;
+}
+
+namespace detail::thread {
+// The body of a forked thread.
+struct Task {
+    virtual ~Task() = default;
+    virtual void run() = 0;
+};
+} // namespace detail::thread
+
+class ThreadId;
+namespace detail::thread {
+ThreadId forkTask(std::unique_ptr<Task> body);
 }
 
 class ThreadId {
@@ -85,6 +106,7 @@ public:
 private:
     friend ThreadId myThreadId();
     friend void throwTo(const ThreadId&, SomeExceptionValue);
+    friend ThreadId detail::thread::forkTask(std::unique_ptr<detail::thread::Task>);
     explicit ThreadId(std::shared_ptr<detail::thread::State> s) : s_(std::move(s)) {}
     std::shared_ptr<detail::thread::State> s_;
 };
@@ -99,8 +121,25 @@ template <class E>
 void throwTo(const ThreadId& t, E e) {
     throwTo(t, SomeExceptionValue::of(std::move(e)));
 }
-// killThread t = throwTo t ThreadKilled
+// killThread t = throwTo t ThreadKilled; returns once t has received it (or has ended).
 void killThread(const ThreadId& t);
+
+// forkIO body: runs body in a new thread, which starts in the caller's masking state. An
+// exception that ends the body is written to standard error, ThreadKilled excepted.
+template <class F>
+ThreadId forkIO(F&& body) {
+    struct Body final : detail::thread::Task {
+        std::decay_t<F> f;
+        explicit Body(F&& g) : f(std::forward<F>(g)) {}
+        void run() override { f(); }
+    };
+    return detail::thread::forkTask(std::make_unique<Body>(std::forward<F>(body)));
+}
+
+// Wait until a descriptor can be read (threadWaitRead) or written (threadWaitWrite); both are
+// interruption points, as blocking waits are.
+void threadWaitRead(int fd);
+void threadWaitWrite(int fd);
 
 // threadDelay: sleeps for the given microseconds; an interruption point.
 void threadDelay(Int microseconds);

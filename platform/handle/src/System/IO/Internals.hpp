@@ -33,7 +33,8 @@ struct HandleState {
     std::string name;
     std::optional<std::string> path; // the file's path, for error reports
     HandleType type = HandleType::Closed;
-    bool standard = false; // one of descriptors 0..2: never closed by the destructor
+    // Never closed by the destructor: one of descriptors 0..2, or a handle made not to.
+    bool standard = false;
     bool seekable = false;
     BufferMode bufferMode = BlockBuffering();
     // Text mode: the encoding (null in binary mode) and the newline translation.
@@ -129,8 +130,12 @@ struct HandleState {
             else if (errno != EINTR) failErrno(op, errno);
         }
     }
-    // Blocks until the descriptor can be read (or written), as a blocking descriptor would.
+    // Blocks until the descriptor can be read (or written), as a blocking descriptor would; an
+    // interruption point of the calling thread.
     void waitReady(const char* op, bool forWrite);
+    // One write(2) with SIGPIPE blocked in the calling thread; the SIGPIPE that a write to a
+    // pipe without reader raises is consumed, so the disposition stays the caller's.
+    ssize_t writeSome(const unsigned char* from, std::size_t n);
     // Appends bytes to the pending output, writing the buffer out as it fills; then applies
     // the buffer mode (no buffering writes everything out now).
     void putBytes(const char* op, const unsigned char* in, std::size_t n);
@@ -146,9 +151,11 @@ struct HandleState {
     // Keeps a buffer for later output when it still has the handle's buffer size.
     void releaseCharBuffer(CharBuffer b);
 
+    // Writes all n bytes. A pipe or socket whose reader has gone raises ResourceVanished with
+    // EPIPE and never kills the program (see writeSome).
     void writeAll(const char* op, const unsigned char* from, std::size_t n) {
         while (n > 0) {
-            ssize_t r = ::write(fd, from, n);
+            ssize_t r = seekable ? ::write(fd, from, n) : writeSome(from, n);
             if (r < 0) {
                 if (errno == EAGAIN || errno == EWOULDBLOCK) waitReady(op, true);
                 else if (errno != EINTR) failErrno(op, errno);
@@ -181,6 +188,14 @@ auto wantReadableHandle(const char* op, const Handle& h, F&& f) {
 }
 // Marks a handle semi-closed: its input has been handed over, nothing more may be read.
 void hSemiClose(HandleState& s);
+// Runs f on the locked state of an open (or semi-closed) handle; errors name op.
+template <class F>
+auto withOpenHandle(const char* op, const Handle& h, F&& f) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    if (s.type == HandleType::Closed) s.fail(op, IOErrorType::IllegalOperation, "handle is closed");
+    return f(s);
+}
 // Flushes pending output and closes the descriptor of an open handle; the state is closed
 // afterwards even when this raises (the flush's error first, then the close's).
 void hClose_help(HandleState& s);

@@ -1,0 +1,40 @@
+#include "System/Process/CommunicationHandle.hpp"
+
+#include "qz/Exception.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qz::System::Process::CommunicationHandle {
+
+namespace Internal {
+
+Handle useCommunicationHandle(bool, CommunicationHandle ch) {
+    const System::IO::IOMode mode = System::IO::fdGetMode(ch.fd);
+    const int fl = ::fcntl(ch.fd, F_GETFL);
+    if (fl < 0 || ::fcntl(ch.fd, F_SETFL, fl | O_NONBLOCK) < 0) throwErrno("setNonBlockingMode");
+    return System::IO::mkHandleFromFd(ch.fd, System::IO::IODeviceType::Stream,
+                                      "<file descriptor: " + std::to_string(ch.fd) + ">", mode, nullptr, false);
+}
+
+std::pair<Handle, CommunicationHandle> createCommunicationPipe(bool parentReads) {
+    int p[2];
+    if (::pipe(p) != 0) throwErrno("createPipe");
+    const int ours = parentReads ? p[0] : p[1], theirs = parentReads ? p[1] : p[0];
+    const int fl = ::fcntl(ours, F_GETFD);
+    if (fl < 0 || ::fcntl(ours, F_SETFD, fl | FD_CLOEXEC) < 0) throwErrno("setFdOption");
+    return {useCommunicationHandle(parentReads, CommunicationHandle{ours}), CommunicationHandle{theirs}};
+}
+
+void closeCommunicationHandle(CommunicationHandle ch) {
+    if (::close(ch.fd) != 0 && errno != EINTR) throwErrno("hClose");
+}
+
+} // namespace Internal
+
+void detail::closeChildEnds(CommunicationHandle theirRead, CommunicationHandle theirWrite) {
+    closeCommunicationHandle(theirWrite);
+    closeCommunicationHandle(theirRead);
+}
+
+} // namespace qz::System::Process::CommunicationHandle

@@ -1,0 +1,43 @@
+#pragma once
+// Starting a described process on POSIX: one call of the C launcher per start, serialised by a
+// process-wide lock, and Ctrl-C delegation: while a child started with `delegate_ctlc` runs,
+// this process ignores SIGINT and SIGQUIT, and the handlers in place before the first such
+// child come back when the last one has been reaped.
+#include "System/Process/Common.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qz::System::Process::Posix {
+
+using namespace Common;
+
+// Starts the process; errors name `fun` and carry the program's path (/bin/sh for a shell
+// command). An argument, program, directory or environment entry holding a NUL character is
+// refused before anything starts.
+ProcRetHandles createProcess_Internal(const std::string& fun, const CreateProcess& c);
+
+void startDelegateControlC();
+void stopDelegateControlC();
+// Ends one delegation; a child that died of SIGINT or SIGQUIT raises UserInterrupt here.
+void endDelegateControlC(const ExitCode& code);
+
+// Quotes a word for a POSIX shell: unchanged when made of letters, digits and "-_.,/" only.
+String translateInternal(std::u32string_view s);
+
+// A pipe as (read handle, write handle) or as descriptors; both ends close on exec.
+std::pair<Handle, Handle> createPipeInternal();
+std::pair<FD, FD> createPipeInternalFd();
+
+// SIGINT to the child's process group; nothing once the child has been reaped.
+void interruptProcessGroupOfInternal(const ProcessHandle& p);
+
+ProcessHandle mkProcessHandle(CPid pid, bool delegating);
+inline void closePHANDLE(CPid) {}
+
+inline constexpr long defaultSignal = -1;
+inline constexpr long ignoreSignal = -1;
+inline constexpr bool isDefaultSignal(long s) { return s == -1; }
+
+} // namespace qz::System::Process::Posix
