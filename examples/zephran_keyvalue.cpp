@@ -20,9 +20,12 @@ using BS = qz::Data::ByteString::ByteString;
 using qz::Word8;
 using Record = std::pair<std::string, std::string>;
 
-// The third line breaks the format: parsing stops there and leaves it over.
+// The sixth line breaks the format: parsing stops there and leaves it over.
 constexpr const char* sample = "name=qz\n"
                                "standard=C++20\n"
+                               "generator=Ninja\n"
+                               "jobs=3\n"
+                               "empty=\n"
                                "# a comment is not a record\n"
                                "never=read\n";
 
@@ -84,14 +87,15 @@ int main(int argc, char** argv) {
     };
     ZB::Result<std::vector<Record>> r = ZB::parseWith(next, records, next());
     const auto& done = std::get<T::Done<BS, std::vector<Record>>>(r);
-    std::printf("fed %zu pieces of up to %ld bytes\n", pieces, chunk);
+    std::printf("fed %zu piece%s of up to %ld bytes\n", pieces, pieces == 1 ? "" : "s", chunk);
     for (const auto& [k, v] : done.value) std::printf("  %-10s -> %s\n", k.c_str(), quoted(v).c_str());
     // The parser stops as soon as a line cannot be a record: the rest is never asked for.
-    std::printf("%zu records; left over: %s; never fed: %zu bytes\n", done.value.size(),
+    std::printf("%zu record%s; left over: %s; never fed: %zu bytes\n", done.value.size(), done.value.size() == 1 ? "" : "s",
                 quoted(done.leftover.toStdString()).c_str(), input.size() - std::min(at, input.size()));
 
-    // The same input as a file that must be records to its end: the leftover becomes an error.
-    auto whole = qz::before(records, C::label(Z::Internal::endOfInput<BS>(), U"end of file"));
+    // The same input as a file that must be records to its end: the line that is not a record
+    // fails the whole parse, and the labels say where in the grammar it failed.
+    auto whole = C::manyTill(record, Z::Internal::endOfInput<BS>());
     auto strict = C::feed(ZB::parse(whole, BS(std::string_view(input))), BS());
     auto outcome = ZB::eitherResult(strict);
     if (outcome.isLeft()) std::printf("as a whole file: error: %s\n", qz::toUtf8(outcome.left()).c_str());
