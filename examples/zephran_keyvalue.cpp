@@ -1,7 +1,8 @@
 // zephran_keyvalue [CHUNK [FILE]]: parses "key=value" lines from FILE (or a built-in sample)
 // fed to an incremental parser CHUNK bytes at a time (default 5), the way a reader of a socket
 // or a pipe would. It prints the records read, how many pieces it fed and what was left over,
-// then parses the same input as a whole file of records and prints why that fails.
+// then parses the same input as a file that must be records to its end and prints the error
+// (or the count, when every line is a record).
 #include "Data/Zephran/ByteString.hpp"
 #include "qz/Utf8.hpp"
 
