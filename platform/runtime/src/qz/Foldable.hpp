@@ -23,7 +23,8 @@
 // Free functions dispatch by the tag of the structure: the methods, and traverse_, for_,
 // sequenceA_, mapM_, forM_, sequence_, foldrM, foldlM, concatMap, concat, and_, or_, any,
 // all, find, notElem, maximumBy, minimumBy, asum. Instances: finite and lazy lists, non-empty
-// lists, optional values, Either (the Right value), pairs (the second component), Identity.
+// lists, optional values, Either (the Right value), pairs (the second component), Identity,
+// Dual.
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Lazy.hpp"
@@ -687,6 +688,14 @@ struct FoldableInstance<Data::Functor::Identity::IdentityF> : FoldableDefaults<D
     template <class A, class Fn>
     static bool each(const Data::Functor::Identity::Identity<A>& x, Fn&& f) {
         return f(x.runIdentity);
+    }
+};
+
+template <>
+struct FoldableInstance<Data::Monoid::DualF> : FoldableDefaults<Data::Monoid::DualF> {
+    template <class A, class Fn>
+    static bool each(const Data::Monoid::Dual<A>& x, Fn&& f) {
+        return f(x.getDual);
     }
 };
 

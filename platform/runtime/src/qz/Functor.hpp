@@ -631,6 +631,33 @@ struct ApplicativeInstance<Partial<EitherF, L>> : ApplicativeDefaults<Partial<Ei
     }
 };
 
+// Dual: the identity functor and monad.
+template <>
+struct FunctorInstance<Data::Monoid::DualF> : FunctorDefaults<Data::Monoid::DualF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const Data::Monoid::Dual<A>& x) {
+        return Data::Monoid::Dual<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{f(x.getDual)};
+    }
+};
+template <>
+struct ApplicativeInstance<Data::Monoid::DualF> : ApplicativeDefaults<Data::Monoid::DualF> {
+    template <class A>
+    static Data::Monoid::Dual<std::decay_t<A>> pure(A&& a) {
+        return {std::forward<A>(a)};
+    }
+    template <class Fn, class A>
+    static auto ap(const Data::Monoid::Dual<Fn>& f, const Data::Monoid::Dual<A>& x) {
+        return FunctorInstance<Data::Monoid::DualF>::fmap(f.getDual, x);
+    }
+};
+template <>
+struct MonadInstance<Data::Monoid::DualF> {
+    template <class A, class K>
+    static auto bind(const Data::Monoid::Dual<A>& x, K&& k) {
+        return k(x.getDual);
+    }
+};
+
 // Pairs (w, a): a functor in a; with w a monoid, the writer monad (outputs appended in order).
 template <class W>
 struct FunctorInstance<Partial<PairF, W>> : FunctorDefaults<Partial<PairF, W>> {

@@ -214,5 +214,13 @@ struct TraversableInstance<Data::Functor::Identity::IdentityF> : TraversableDefa
             FunctorInstance<G>::fmap([](B b) { return Data::Functor::Identity::Identity<B>{std::move(b)}; }, f(x.runIdentity)));
     }
 };
+template <>
+struct TraversableInstance<Data::Monoid::DualF> : TraversableDefaults<Data::Monoid::DualF> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const Data::Monoid::Dual<A>& x) {
+        using B = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        return App<G, Data::Monoid::Dual<B>>(FunctorInstance<G>::fmap([](B b) { return Data::Monoid::Dual<B>{std::move(b)}; }, f(x.getDual)));
+    }
+};
 
 } // namespace qz
