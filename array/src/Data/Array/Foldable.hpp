@@ -57,7 +57,7 @@ struct qz::TraversableInstance<qz::Partial<qz::Data::Array::Base::ArrayF, I>>
     : qz::TraversableDefaults<qz::Partial<qz::Data::Array::Base::ArrayF, I>> {
     template <class G, class Fn, class E>
     static auto traverse(Fn&& f, const qz::Data::Array::Base::Array<I, E>& a) {
-        return qz::traverseWith<G, qz::Partial<qz::Data::Array::Base::ArrayF, I>>(f, a, [a](auto&& ys) {
+        return qz::traverseWith<G, qz::Partial<qz::Data::Array::Base::ArrayF, I>>(f, a, [a](auto ys) {
             using B = typename std::decay_t<decltype(ys)>::value_type;
             std::vector<std::optional<B>> slots;
             slots.reserve(ys.size());

@@ -154,21 +154,21 @@ template <>
 struct TraversableInstance<ListF> : TraversableDefaults<ListF> {
     template <class G, class Fn, class A>
     static auto traverse(Fn&& f, const std::vector<A>& xs) {
-        return traverseWith<G, ListF>(f, xs, [](auto&& ys) { return std::move(ys); });
+        return traverseWith<G, ListF>(f, xs, [](auto ys) { return std::move(ys); });
     }
 };
 template <>
 struct TraversableInstance<LazyListF> : TraversableDefaults<LazyListF> {
     template <class G, class Fn, class A>
     static auto traverse(Fn&& f, const List<A>& xs) {
-        return traverseWith<G, LazyListF>(f, xs, [](auto&& ys) { return List<typename std::decay_t<decltype(ys)>::value_type>::fromVector(std::move(ys)); });
+        return traverseWith<G, LazyListF>(f, xs, [](auto ys) { return List<typename std::decay_t<decltype(ys)>::value_type>::fromVector(std::move(ys)); });
     }
 };
 template <>
 struct TraversableInstance<NonEmptyF> : TraversableDefaults<NonEmptyF> {
     template <class G, class Fn, class A>
     static auto traverse(Fn&& f, const NonEmpty<A>& xs) {
-        return traverseWith<G, NonEmptyF>(f, xs, [](auto&& ys) {
+        return traverseWith<G, NonEmptyF>(f, xs, [](auto ys) {
             using B = typename std::decay_t<decltype(ys)>::value_type;
             NonEmpty<B> r{std::move(ys.front()), {}};
             r.tail.assign(std::make_move_iterator(ys.begin() + 1), std::make_move_iterator(ys.end()));

@@ -23,7 +23,7 @@ namespace qz::Data::Map {
 namespace detail {
 // The keys of m, in order, paired with the new values ws.
 template <class K, class V, class W>
-Map<K, W> withValues(const Map<K, V>& m, std::vector<W>&& ws) {
+Map<K, W> withValues(const Map<K, V>& m, std::vector<W> ws) {
     std::vector<std::pair<K, W>> out;
     out.reserve(ws.size());
     std::size_t i = 0;
@@ -50,7 +50,7 @@ bool eachPreorder(const Tree<T>& t, F&& f) {
 // The tree of t's shape whose labels, in pre-order, are ys; built children first, with no
 // recursion.
 template <class B, class T>
-Tree<B> withLabels(const Tree<T>& t, std::vector<B>&& ys) {
+Tree<B> withLabels(const Tree<T>& t, std::vector<B> ys) {
     struct Item {
         const Tree<T>* node;
         std::size_t label;
@@ -231,7 +231,7 @@ template <>
 struct qz::TraversableInstance<qz::Data::Sequence::SeqF> : qz::TraversableDefaults<qz::Data::Sequence::SeqF> {
     template <class G, class Fn, class T>
     static auto traverse(Fn&& f, const qz::Data::Sequence::Seq<T>& s) {
-        return qz::traverseWith<G, qz::Data::Sequence::SeqF>(f, s, [](auto&& ys) {
+        return qz::traverseWith<G, qz::Data::Sequence::SeqF>(f, s, [](auto ys) {
             return qz::Data::Sequence::Seq<typename std::decay_t<decltype(ys)>::value_type>::fromVector(std::move(ys));
         });
     }
@@ -276,6 +276,6 @@ template <>
 struct qz::TraversableInstance<qz::Data::Tree::TreeF> : qz::TraversableDefaults<qz::Data::Tree::TreeF> {
     template <class G, class Fn, class T>
     static auto traverse(Fn&& f, const qz::Data::Tree::Tree<T>& t) {
-        return qz::traverseWith<G, qz::Data::Tree::TreeF>(f, t, [t](auto&& ys) { return qz::Data::Tree::detail::withLabels(t, std::move(ys)); });
+        return qz::traverseWith<G, qz::Data::Tree::TreeF>(f, t, [t](auto ys) { return qz::Data::Tree::detail::withLabels(t, std::move(ys)); });
     }
 };

@@ -28,7 +28,7 @@ template <>
 struct qz::TraversableInstance<qz::Data::Vector::VectorF> : qz::TraversableDefaults<qz::Data::Vector::VectorF> {
     template <class G, class Fn, class T>
     static auto traverse(Fn&& f, const qz::Data::Vector::Vector<T>& v) {
-        return qz::traverseWith<G, qz::Data::Vector::VectorF>(f, v, [](auto&& ys) {
+        return qz::traverseWith<G, qz::Data::Vector::VectorF>(f, v, [](auto ys) {
             return qz::Data::Vector::Vector<typename std::decay_t<decltype(ys)>::value_type>::fromList(std::move(ys));
         });
     }
