@@ -154,7 +154,7 @@ template <>
 struct TraversableInstance<ListF> : TraversableDefaults<ListF> {
     template <class G, class Fn, class A>
     static auto traverse(Fn&& f, const std::vector<A>& xs) {
-        return traverseWith<G, ListF>(f, xs, [](auto ys) { return std::move(ys); });
+        return traverseWith<G, ListF>(f, xs, [](auto ys) { return ys; });
     }
 };
 template <>
