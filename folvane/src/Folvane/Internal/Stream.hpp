@@ -391,6 +391,10 @@ struct qz::FoldableInstance<qz::Folvane::Internal::SimpleDocStreamF>
     static M foldMap(Fn&& f, const S<A>& s) {
         return qz::Folvane::Internal::foldMap<M>(std::forward<Fn>(f), s);
     }
+    template <class A>
+    static A fold(const S<A>& t) {
+        return qz::Folvane::Internal::fold(t);
+    }
     template <class M, class Fn, class A>
     static M foldMap_(Fn&& f, const S<A>& s) {
         return qz::Folvane::Internal::foldMap_<M>(std::forward<Fn>(f), s);
