@@ -1,5 +1,7 @@
 #pragma once
-// Composition of two functors: f (g a), given by the constructor tags F and G.
+// Composition of two functors: f (g a), given by the constructor tags F and G. A functor,
+// applicative, foldable and traversable when both are.
+// (Instances: qz/Functor.hpp, qz/Foldable.hpp, qz/Traversable.hpp.)
 #include "qz/Tag.hpp"
 
 #include <compare>

@@ -1,5 +1,8 @@
 #pragma once
-// The constant functor: holds an `a` and ignores its second parameter.
+// The constant functor: holds an `a` and ignores its second parameter. A functor, foldable
+// (no element) and traversable in the second parameter; applicative when `a` is a monoid
+// (pure gives mempty, combining appends the values left to right).
+// (Instances: qz/Functor.hpp, qz/Foldable.hpp, qz/Traversable.hpp.)
 #include "qz/Tag.hpp"
 
 #include <compare>

@@ -1,5 +1,8 @@
 #pragma once
-// The product of two functors: an f a and a g a side by side (constructor `Pair`).
+// The product of two functors: an f a and a g a side by side (constructor `Pair`). A functor,
+// applicative, foldable (the first part's elements, then the second's) and traversable when
+// both are.
+// (Instances: qz/Functor.hpp, qz/Foldable.hpp, qz/Traversable.hpp.)
 #include "qz/Tag.hpp"
 
 #include <compare>

@@ -1,5 +1,7 @@
 #pragma once
 // The sum of two functors: either an f a (`InL`) or a g a (`InR`); InL values order first.
+// A functor, foldable and traversable when both are.
+// (Instances: qz/Functor.hpp, qz/Foldable.hpp, qz/Traversable.hpp.)
 #include "qz/Tag.hpp"
 
 #include <compare>
