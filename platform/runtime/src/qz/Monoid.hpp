@@ -1,9 +1,11 @@
 #pragma once
 // The Monoid class as an instance table: `MonoidInstance<W>` with `mempty()` and
-// `mappend(a, b)` (associative, mempty its unit). Free functions dispatch: mempty<W>(),
-// mappend(a, b), mconcat(xs). Instances: strings, vectors, the unit value, pairs and triples
-// of monoids, optional values over a monoid (Nothing is the unit), and the wrappers of
-// Data/Monoid.hpp.
+// `mappend(a, b)` (associative, mempty its unit), and optionally `appendTo(acc, b)`, which
+// makes acc `acc <> b` in place. Free functions dispatch: mempty<W>(), mappend(a, b),
+// mappendTo(acc, b) (in place where the instance can, else acc = mappend(acc, b)), mconcat(xs).
+// Instances: strings, vectors, the unit value, pairs and triples of monoids, optional values
+// over a monoid (Nothing is the unit), and the wrappers of Data/Monoid.hpp. Every monoid is a
+// semigroup through qz/Semigroup.hpp.
 //
 // The Contravariant class over constructor tags: `ContravariantInstance<F>::contramap(f, x)`
 // maps the input side of x (F applied to b) with f from a to b, giving F applied to a.
@@ -35,10 +37,18 @@ template <class W>
 W mappend(const W& a, const W& b) {
     return MonoidInstance<W>::mappend(a, b);
 }
+// Folding many values into one accumulator through this stays linear for strings and vectors.
+template <class W>
+void mappendTo(W& acc, const W& b) {
+    if constexpr (requires { MonoidInstance<W>::appendTo(acc, b); })
+        MonoidInstance<W>::appendTo(acc, b);
+    else
+        acc = MonoidInstance<W>::mappend(acc, b);
+}
 template <class W>
 W mconcat(const std::vector<W>& xs) {
     W acc = mempty<W>();
-    for (const W& x : xs) acc = mappend(acc, x);
+    for (const W& x : xs) mappendTo(acc, x);
     return acc;
 }
 
@@ -46,6 +56,7 @@ template <class C>
 struct MonoidInstance<std::basic_string<C>> {
     static std::basic_string<C> mempty() { return {}; }
     static std::basic_string<C> mappend(const std::basic_string<C>& a, const std::basic_string<C>& b) { return a + b; }
+    static void appendTo(std::basic_string<C>& acc, const std::basic_string<C>& b) { acc += b; }
 };
 template <class A>
 struct MonoidInstance<std::vector<A>> {
@@ -57,6 +68,7 @@ struct MonoidInstance<std::vector<A>> {
         r.insert(r.end(), b.begin(), b.end());
         return r;
     }
+    static void appendTo(std::vector<A>& acc, const std::vector<A>& b) { acc.insert(acc.end(), b.begin(), b.end()); }
 };
 template <>
 struct MonoidInstance<Unit> {

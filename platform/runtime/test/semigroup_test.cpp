@@ -1,0 +1,117 @@
+#include "qz/Semigroup.hpp"
+
+#include "qz/Exception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace semigroup_test_cpp {
+
+using namespace qz;
+namespace S = qz::Data::Semigroup;
+namespace M = qz::Data::Monoid;
+
+// Records the shape of every combination, so nesting and counts are visible.
+struct Tree {
+    std::string s;
+    friend bool operator==(const Tree&, const Tree&) = default;
+};
+
+} // namespace semigroup_test_cpp
+
+template <>
+struct qz::SemigroupInstance<semigroup_test_cpp::Tree> : qz::SemigroupDefaults<semigroup_test_cpp::Tree> {
+    static semigroup_test_cpp::Tree append(const semigroup_test_cpp::Tree& x, const semigroup_test_cpp::Tree& y) {
+        return {"(" + x.s + y.s + ")"};
+    }
+};
+
+namespace semigroup_test_cpp {
+
+static_assert(Semigroup<std::string> && Semigroup<M::Sum<int>> && Semigroup<S::Min<int>> && Semigroup<NonEmpty<int>>);
+static_assert(Monoid<std::optional<S::Max<int>>> && !Monoid<S::Max<int>>);
+
+TEST(Semigroup, AppendThroughMonoidsAndWrappers) {
+    EXPECT_EQ(append(std::string("ab"), std::string("cd")), "abcd");
+    EXPECT_EQ(append(M::Sum<int>{2}, M::Sum<int>{5}).getSum, 7);
+    EXPECT_EQ(append(M::Dual<std::string>{"ab"}, M::Dual<std::string>{"cd"}).getDual, "cdab");
+    EXPECT_EQ(append(S::Min<int>{3}, S::Min<int>{1}).getMin, 1);
+    EXPECT_EQ(append(S::Max<int>{3}, S::Max<int>{1}).getMax, 3);
+    EXPECT_EQ(append(S::First<int>{3}, S::First<int>{1}).getFirst, 3);
+    EXPECT_EQ(append(S::Last<int>{3}, S::Last<int>{1}).getLast, 1);
+    EXPECT_EQ(append(NonEmpty<int>{1, {2}}, NonEmpty<int>{3, {4, 5}}), (NonEmpty<int>{1, {2, 3, 4, 5}}));
+    EXPECT_EQ(append(S::WrappedMonoid<std::string>{"x"}, S::WrappedMonoid<std::string>{"y"}).unwrapMonoid, "xy");
+    // Maybe over a semigroup that has no unit: Nothing is the unit.
+    using OM = std::optional<S::Max<int>>;
+    EXPECT_EQ(mappend(OM(), OM(S::Max<int>{4})), OM(S::Max<int>{4}));
+    EXPECT_EQ(mappend(OM(S::Max<int>{4}), OM(S::Max<int>{9})), OM(S::Max<int>{9}));
+    EXPECT_EQ(mempty<OM>(), OM());
+}
+
+// Ties: Min keeps the first, Max the second, but an Arg's Max keeps the first.
+TEST(Semigroup, TiesPickTheDocumentedSide) {
+    using A = S::Arg<int, char>;
+    EXPECT_EQ(append(S::Min<A>{{1, 'a'}}, S::Min<A>{{1, 'b'}}).getMin.second, 'a');
+    EXPECT_EQ(append(S::Max<A>{{1, 'a'}}, S::Max<A>{{1, 'b'}}).getMax.second, 'a');
+    struct K {
+        int k;
+        char tag;
+        bool operator<=(const K& o) const { return k <= o.k; }
+    };
+    EXPECT_EQ(append(S::Max<K>{{1, 'a'}}, S::Max<K>{{1, 'b'}}).getMax.tag, 'b');
+}
+
+TEST(Semigroup, SconcatNestsFromTheRight) {
+    EXPECT_EQ(sconcat(NonEmpty<Tree>{{"a"}, {}}), Tree{"a"});
+    EXPECT_EQ(sconcat(NonEmpty<Tree>{{"a"}, {{"b"}, {"c"}, {"d"}}}), Tree{"(a(b(cd)))"});
+    EXPECT_EQ(sconcat(NonEmpty<std::string>{"a", {"b", "c"}}), "abc");
+    EXPECT_EQ(sconcat(NonEmpty<NonEmpty<int>>{{1, {}}, {{2, {3}}, {4, {}}}}), (NonEmpty<int>{1, {2, 3, 4}}));
+}
+
+TEST(Semigroup, StimesRepeatsAndRejectsNonPositive) {
+    struct Case {
+        int n;
+        std::string want;
+    };
+    for (const Case& c : std::vector<Case>{{1, "ab"}, {2, "abab"}, {3, "ababab"}, {6, "abababababab"}, {7, "ababababababab"}}) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(stimes(c.n, std::string("ab")), c.want);
+        EXPECT_EQ(stimes(c.n, M::Sum<std::int64_t>{5}).getSum, 5 * c.n);
+    }
+    EXPECT_EQ(stimes(5, S::Min<int>{3}).getMin, 3);
+    EXPECT_EQ(stimes(std::uint64_t{1} << 40, M::Sum<std::uint64_t>{1}).getSum, std::uint64_t{1} << 40);
+    for (int n : {0, -1, -7}) {
+        SCOPED_TRACE(n);
+        for (auto run : {+[](int k) { (void)stimes(k, std::string("x")); }, +[](int k) { (void)stimes(k, S::First<int>{1}); },
+                         +[](int k) { (void)stimes(k, Tree{"t"}); }}) {
+            try {
+                run(n);
+                ADD_FAILURE() << "no error";
+            } catch (const ErrorCall& e) {
+                EXPECT_STREQ(e.what(), "stimes: positive multiplier expected");
+            }
+        }
+    }
+}
+
+// A string grown by many in-place appends keeps one buffer and grows geometrically.
+TEST(Semigroup, InPlaceAppendGrowsTheAccumulator) {
+    std::string acc;
+    const char* before = nullptr;
+    int moves = 0;
+    for (int i = 0; i < 10000; ++i) {
+        appendTo(acc, std::string("xy"));
+        if (acc.data() != before) ++moves, before = acc.data();
+    }
+    EXPECT_EQ(acc.size(), 20000u);
+    EXPECT_LT(moves, 40);
+    std::vector<int> v{1};
+    mappendTo(v, std::vector<int>{2, 3});
+    EXPECT_EQ(v, (std::vector<int>{1, 2, 3}));
+}
+
+} // namespace semigroup_test_cpp
