@@ -1,6 +1,7 @@
 // Bifunctor, Bifoldable and Bitraversable: the laws on every instance, the defaults, the
 // derived folds and their empty-structure errors.
 #include "qz/Bifoldable.hpp"
+#include "qz/Bifoldable1.hpp"
 #include "qz/Bifunctor.hpp"
 #include "qz/Bitraversable.hpp"
 
@@ -215,6 +216,26 @@ TEST(Bifoldable, FoldsAgreeOnEveryInstance) {
         EXPECT_EQ(endo("z"), bifoldr([&](Int a, std::string s) { return "(" + show(a) + s + ")"; },
                                      [&](const std::string& b, std::string s) { return "[" + b + s + "]"; }, std::string("z"), x));
     });
+}
+
+TEST(Bifoldable1, FoldsIntoASemigroupOnEveryInstance) {
+    using Data::Semigroup::Min;
+    using Data::Semigroup::Max;
+    auto show = [](Int n) { return std::to_string(n); };
+    auto quote = [](const std::string& s) { return "'" + s + "'"; };
+    forEachSample([&](const auto& x) {
+        // Over a monoid the same as bifoldMap; Min and Max have no neutral element.
+        EXPECT_EQ(bifoldMap1(show, quote, x), bifoldMap(show, quote, x));
+        auto size = [](const std::string& s) { return Int(s.size()); };
+        auto minOf = bifoldMap1<Min<Int>>([](Int n) { return Min<Int>{n}; }, [&](const std::string& s) { return Min<Int>{size(s)}; }, x);
+        auto values = biList(bimap([](Int n) { return n; }, size, x));
+        EXPECT_EQ(minOf.getMin, *std::min_element(values.begin(), values.end()));
+        EXPECT_EQ(bifold1(bimap([](Int n) { return Max<Int>{n}; }, [&](const std::string& s) { return Max<Int>{size(s)}; }, x)).getMax,
+                  *std::max_element(values.begin(), values.end()));
+    });
+    // The earlier value is on the left.
+    using Data::Semigroup::First;
+    EXPECT_EQ(bifoldMap1([](Int n) { return First<Int>{n}; }, [](Int n) { return First<Int>{n}; }, std::pair<Int, Int>(1, 2)).getFirst, 1);
 }
 
 TEST(Bifoldable, DefaultFoldsKeepTheOrderAndNesting) {
