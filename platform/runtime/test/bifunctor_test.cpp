@@ -159,8 +159,8 @@ template <>
 struct qz::BitraversableInstance<bifunctor_test_cpp::MixedF> : qz::BitraversableDefaults<bifunctor_test_cpp::MixedF> {
     template <class G, class F, class H, class A, class B>
     static auto bitraverse(F f, H g, const bifunctor_test_cpp::Mixed<A, B>& m) {
-        using C = detail::ActionValue<G, std::invoke_result_t<F&, const A&>>;
-        using D = detail::ActionValue<G, std::invoke_result_t<H&, const B&>>;
+        using C = detail::ArgOf<G, std::invoke_result_t<F&, const A&>>;
+        using D = detail::ArgOf<G, std::invoke_result_t<H&, const B&>>;
         auto acc = ApplicativeInstance<G>::pure(bifunctor_test_cpp::Mixed<C, D>{});
         for (const auto& e : m.items)
             acc = ApplicativeInstance<G>::liftA2(

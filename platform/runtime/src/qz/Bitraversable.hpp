@@ -22,6 +22,7 @@
 #include "qz/Bifunctor.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monoid.hpp"
+#include "qz/TagArgs.hpp"
 
 #include <cstddef>
 #include <tuple>
@@ -36,37 +37,6 @@ template <class P>
 concept Bitraversable = Bifunctor<P> && Bifoldable<P> && requires { sizeof(BitraversableInstance<P>); };
 
 namespace detail {
-
-template <class... Ts>
-struct BiTypes {};
-template <class T>
-struct BiFnResult {
-    using type = T;
-};
-template <class R, class... As>
-struct BiFnResult<R(As...)> {
-    using type = R;
-};
-template <class T>
-struct BiCandidates {
-    using type = BiTypes<>;
-};
-template <template <class...> class T, class... As>
-struct BiCandidates<T<As...>> {
-    using type = BiTypes<As..., typename BiFnResult<As>::type...>;
-};
-template <class G, class Action, class Cand>
-concept BiAppliesTo = requires { typename App<G, Cand>; } && std::is_same_v<App<G, Cand>, Action>;
-template <class G, class Action, class List>
-struct BiFindValue;
-template <class G, class Action, class C, class... Cs>
-struct BiFindValue<G, Action, BiTypes<C, Cs...>> {
-    using type = typename std::conditional_t<BiAppliesTo<G, Action, C>, std::type_identity<C>, BiFindValue<G, Action, BiTypes<Cs...>>>::type;
-};
-// The result type A of an action of type App<G, A>: the one argument of Action's template (or
-// the return type of a function type among them) that G applied to gives Action again.
-template <class G, class Action>
-using ActionValue = typename BiFindValue<G, std::decay_t<Action>, typename BiCandidates<std::decay_t<Action>>::type>::type;
 
 // The applicatives behind bimapDefault and bifoldMapDefault.
 struct BiIdentityA {
@@ -184,8 +154,8 @@ template <>
 struct BitraversableInstance<EitherF> : BitraversableDefaults<EitherF> {
     template <class G, class F, class H, class A, class B>
     static auto bitraverse(F f, H g, const Either<A, B>& e) {
-        using C = detail::ActionValue<G, std::invoke_result_t<F&, const A&>>;
-        using D = detail::ActionValue<G, std::invoke_result_t<H&, const B&>>;
+        using C = detail::ArgOf<G, std::invoke_result_t<F&, const A&>>;
+        using D = detail::ArgOf<G, std::invoke_result_t<H&, const B&>>;
         using E = Either<C, D>;
         using Out = decltype(FunctorInstance<G>::fmap([](C c) -> E { return Left<C>{std::move(c)}; }, f(e.left())));
         if (e.isLeft()) return Out(FunctorInstance<G>::fmap([](C c) -> E { return Left<C>{std::move(c)}; }, f(e.left())));
@@ -216,8 +186,8 @@ template <>
 struct BitraversableInstance<Data::Functor::Const::ConstF> : BitraversableDefaults<Data::Functor::Const::ConstF> {
     template <class G, class F, class H, class A, class B>
     static auto bitraverse(F f, H, const Data::Functor::Const::Const<A, B>& x) {
-        using C = detail::ActionValue<G, std::invoke_result_t<F&, const A&>>;
-        using D = detail::ActionValue<G, std::invoke_result_t<H&, const B&>>;
+        using C = detail::ArgOf<G, std::invoke_result_t<F&, const A&>>;
+        using D = detail::ArgOf<G, std::invoke_result_t<H&, const B&>>;
         return FunctorInstance<G>::fmap([](C c) { return Data::Functor::Const::Const<C, D>{std::move(c)}; }, f(x.getConst));
     }
 };
