@@ -101,3 +101,8 @@ private:
 };
 
 } // namespace qz::Control::Monad::Accum
+
+template <class TM, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Accum::LiftingAccum<TM, A>> {
+    using type = qz::Control::Monad::Accum::LiftingAccumM<TM>;
+};

@@ -74,3 +74,8 @@ struct MonadSelectInstance<LiftingSelectM<TM>> {
 };
 
 } // namespace qz::Control::Monad::Select
+
+template <class TM, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Select::LiftingSelect<TM, A>> {
+    using type = qz::Control::Monad::Select::LiftingSelectM<TM>;
+};

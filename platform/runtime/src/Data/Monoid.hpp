@@ -1,12 +1,13 @@
 #pragma once
 // The monoid wrappers: a monoid with its operation reversed (Dual), numbers under addition and
 // multiplication (Sum, Product), the first and last present optional value (First, Last),
-// an alternative functor's choice (Alt), and truth values under disjunction and conjunction
-// (Any, All). The semigroup forms of First and Last, which hold a plain value, are in
+// an alternative functor's choice (Alt), truth values under disjunction and conjunction
+// (Any, All), and functions from a type to itself under composition (Endo). The semigroup forms of First and Last, which hold a plain value, are in
 // Data/Semigroup.hpp.
 #include "qz/Tag.hpp"
 
 #include <compare>
+#include <functional>
 #include <optional>
 
 namespace qz::Data::Monoid {
@@ -57,6 +58,12 @@ struct All {
     bool getAll;
     friend bool operator==(const All&, const All&) = default;
     friend auto operator<=>(const All&, const All&) = default;
+};
+
+// appEndo (f <> g) x = f (g x); mempty is the identity.
+template <class A>
+struct Endo {
+    std::function<A(A)> appEndo;
 };
 
 template <class A>

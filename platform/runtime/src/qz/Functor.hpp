@@ -15,9 +15,29 @@
 // fmap; `*>`, `<*` and liftA2 from ap and fmap; return and `>>` are pure and `*>`; mzero and
 // mplus are empty and `<|>`. Free functions dispatch by the tag of their argument's type;
 // results polymorphic only in their return type take the tag (pure<F>(a), empty<F>()).
+//
+// One form for monads: a monad tag (qz/Monad.hpp's form: `apply`, static `pure` and `bind`,
+// and `fmap`, `ap`, `liftA2` where it has faster ones; `fail`, `empty`, `alt` where it has
+// them) is its own instance. One constrained partial specialisation of each table reads the
+// tag's members, so IOm, MaybeM, the transformer tags and every later tag need no table of
+// their own. The other way round, AsTag<F> gives a constructor with tables the static members
+// of a tag, for code written against tags.
+//
+// Instances here: optional values and Identity (through MaybeM and IdentityM), finite lists
+// (std::vector), lazy lists (qz::List), non-empty lists, Either, and pairs (a writer when the
+// first component is a monoid).
+#include "qz/Monad.hpp"
+#include "qz/Monoid.hpp"
+#include "qz/NonEmpty.hpp"
 #include "qz/Tag.hpp"
 
+#include <functional>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace qz {
 
@@ -144,5 +164,527 @@ template <class X, class Y>
 auto mplus(X&& x, Y&& y) {
     return MonadPlusInstance<TagOf<std::decay_t<X>>>::mplus(std::forward<X>(x), std::forward<Y>(y));
 }
+
+// The element (value) type of T as an application of the tag F: the A for which App<F, A> is
+// T, among T's value_type, its last type argument and (for IO's std::function<A()>) its
+// result. ElemOf<T> asks T's own tag; with no such A, the first candidate that exists.
+namespace detail {
+template <class T>
+struct LastArg {};
+template <template <class...> class T, class... As>
+struct LastArg<T<As...>> {
+    using type = std::tuple_element_t<sizeof...(As) - 1, std::tuple<As...>>;
+};
+template <class T>
+struct FunctionResult {};
+template <class A, class... R>
+struct FunctionResult<std::function<A(R...)>> {
+    using type = A;
+};
+template <class T>
+struct MemberValueType {};
+template <class T>
+    requires requires { typename T::value_type; }
+struct MemberValueType<T> {
+    using type = typename T::value_type;
+};
+template <class F, class T, class C>
+concept AppliesTo = requires { typename C::type; } && requires { typename App<F, typename C::type>; } &&
+                    std::is_same_v<App<F, typename C::type>, T>;
+template <class F, class T>
+struct ElemInTrait {
+    using type = typename std::conditional_t<
+        AppliesTo<F, T, MemberValueType<T>>, MemberValueType<T>,
+        std::conditional_t<AppliesTo<F, T, LastArg<T>>, LastArg<T>,
+                           std::conditional_t<AppliesTo<F, T, FunctionResult<T>>, FunctionResult<T>, void>>>::type;
+};
+template <class T>
+struct FirstCandidate {
+    using type = typename std::conditional_t<
+        requires { typename MemberValueType<T>::type; }, MemberValueType<T>,
+        std::conditional_t<requires { typename FunctionResult<T>::type; }, FunctionResult<T>, LastArg<T>>>::type;
+};
+template <class T>
+struct ElemOfTrait : FirstCandidate<T> {};
+template <class T>
+    requires requires { typename TagOfTrait<T>::type; }
+struct ElemOfTrait<T> : ElemInTrait<TagOf<T>, T> {};
+} // namespace detail
+template <class F, class T>
+using ElemIn = typename detail::ElemInTrait<F, std::decay_t<T>>::type;
+template <class T>
+using ElemOf = typename detail::ElemOfTrait<std::decay_t<T>>::type;
+
+// ---------------------------------------------------------------------------------------------
+// A monad tag's static members as its instance
+
+namespace detail {
+// A continuation that returns to the monad, for probing bind's signature.
+template <class M>
+struct ProbeK {
+    auto operator()(int x) const -> decltype(M::pure(x));
+};
+} // namespace detail
+
+template <class M>
+concept MonadTag = requires(int x) {
+    typename M::template apply<int>;
+    M::pure(x);
+    M::bind(M::pure(x), detail::ProbeK<M>{});
+};
+
+namespace detail {
+template <class M>
+struct TagFunctor : FunctorDefaults<M> {
+    template <class Fn, class X>
+    static auto fmap(Fn&& f, X&& x) {
+        if constexpr (requires { M::fmap(std::forward<Fn>(f), std::forward<X>(x)); }) {
+            return M::fmap(std::forward<Fn>(f), std::forward<X>(x));
+        } else {
+            using A = qz::ElemIn<M, X>;
+            return M::bind(std::forward<X>(x), [f = std::forward<Fn>(f)](A a) { return M::pure(f(std::move(a))); });
+        }
+    }
+};
+template <class M>
+struct TagApplicative : ApplicativeDefaults<M> {
+    template <class A>
+    static auto pure(A&& a) {
+        return M::pure(std::forward<A>(a));
+    }
+    template <class FF, class X>
+    static auto ap(FF&& ff, X&& x) {
+        if constexpr (requires { M::ap(std::forward<FF>(ff), std::forward<X>(x)); }) {
+            return M::ap(std::forward<FF>(ff), std::forward<X>(x));
+        } else if constexpr (BindsAtOnce<M>) {
+            // The continuations run before bind returns, so they may borrow and move.
+            using Fn = qz::ElemIn<M, FF>;
+            return M::bind(std::forward<FF>(ff), [&x](Fn f) { return TagFunctor<M>::fmap(std::move(f), std::forward<X>(x)); });
+        } else {
+            using Fn = qz::ElemIn<M, FF>;
+            return M::bind(std::forward<FF>(ff), [x = std::forward<X>(x)](Fn f) { return TagFunctor<M>::fmap(std::move(f), x); });
+        }
+    }
+    template <class Fn, class X, class Y>
+    static auto liftA2(Fn&& f, X&& x, Y&& y) {
+        if constexpr (requires { M::liftA2(std::forward<Fn>(f), std::forward<X>(x), std::forward<Y>(y)); }) {
+            return M::liftA2(std::forward<Fn>(f), std::forward<X>(x), std::forward<Y>(y));
+        } else if constexpr (BindsAtOnce<M>) {
+            using A = qz::ElemIn<M, X>;
+            using B = qz::ElemIn<M, Y>;
+            return M::bind(std::forward<X>(x), [&f, &y](A a) {
+                return TagFunctor<M>::fmap([&f, &a](B b) { return f(std::move(a), std::move(b)); }, std::forward<Y>(y));
+            });
+        } else {
+            using A = qz::ElemIn<M, X>;
+            using B = qz::ElemIn<M, Y>;
+            return M::bind(std::forward<X>(x), [f = std::forward<Fn>(f), y = std::forward<Y>(y)](A a) {
+                return TagFunctor<M>::fmap([f, a = std::move(a)](B b) { return f(a, std::move(b)); }, y);
+            });
+        }
+    }
+    template <class X, class Y>
+    static auto then_(X&& x, Y&& y) {
+        using A = qz::ElemIn<M, X>;
+        return M::bind(std::forward<X>(x), [y = std::forward<Y>(y)](A) { return y; });
+    }
+};
+template <class M>
+struct TagMonad {
+    template <class X, class K>
+    static auto bind(X&& m, K&& k) {
+        return M::bind(std::forward<X>(m), std::forward<K>(k));
+    }
+};
+template <class M>
+struct TagMonadFail {
+    template <class A, class S>
+    static auto fail(S&& message) {
+        return M::template fail<A>(std::forward<S>(message));
+    }
+};
+template <class M>
+struct TagAlternative {
+    template <class A>
+    static auto empty() {
+        return M::template empty<A>();
+    }
+    template <class X, class Y>
+    static auto alt(X&& x, Y&& y) {
+        return M::alt(std::forward<X>(x), std::forward<Y>(y));
+    }
+    template <class X>
+        requires requires(X&& x) { M::some(std::forward<X>(x)); }
+    static auto some(X&& x) {
+        return M::some(std::forward<X>(x));
+    }
+    template <class X>
+        requires requires(X&& x) { M::many(std::forward<X>(x)); }
+    static auto many(X&& x) {
+        return M::many(std::forward<X>(x));
+    }
+};
+} // namespace detail
+
+template <class M>
+concept MonadFailTag = MonadTag<M> && requires { M::template fail<int>(std::string()); };
+template <class M>
+concept AlternativeTag = MonadTag<M> && requires(int x) {
+    M::template empty<int>();
+    M::alt(M::pure(x), M::pure(x));
+};
+
+template <MonadTag M>
+struct FunctorInstance<M> : detail::TagFunctor<M> {};
+template <MonadTag M>
+struct ApplicativeInstance<M> : detail::TagApplicative<M> {};
+template <MonadTag M>
+struct MonadInstance<M> : detail::TagMonad<M> {};
+template <MonadFailTag M>
+struct MonadFailInstance<M> : detail::TagMonadFail<M> {};
+template <AlternativeTag M>
+struct AlternativeInstance<M> : detail::TagAlternative<M> {};
+template <AlternativeTag M>
+struct MonadPlusInstance<M> : MonadPlusDefaults<M> {};
+
+// The tables of F as a tag's static members (pure, fmap, ap, liftA2, then_, and bind, fail,
+// empty, alt where F has those classes), for code that takes a monad or applicative as a tag.
+template <class F>
+struct AsTag {
+    template <class A>
+    using apply = App<F, A>;
+    template <class A>
+    static auto pure(A&& a) {
+        return ApplicativeInstance<F>::pure(std::forward<A>(a));
+    }
+    template <class Fn, class X>
+    static auto fmap(Fn&& f, X&& x) {
+        return FunctorInstance<F>::fmap(std::forward<Fn>(f), std::forward<X>(x));
+    }
+    template <class FF, class X>
+    static auto ap(FF&& ff, X&& x) {
+        return ApplicativeInstance<F>::ap(std::forward<FF>(ff), std::forward<X>(x));
+    }
+    template <class Fn, class X, class Y>
+    static auto liftA2(Fn&& f, X&& x, Y&& y) {
+        return ApplicativeInstance<F>::liftA2(std::forward<Fn>(f), std::forward<X>(x), std::forward<Y>(y));
+    }
+    template <class X, class Y>
+    static auto then_(X&& x, Y&& y) {
+        return ApplicativeInstance<F>::then_(std::forward<X>(x), std::forward<Y>(y));
+    }
+    template <class X, class K>
+        requires Monad<F>
+    static auto bind(X&& m, K&& k) {
+        return MonadInstance<F>::bind(std::forward<X>(m), std::forward<K>(k));
+    }
+    template <class A, class S>
+        requires MonadFail<F>
+    static auto fail(S&& message) {
+        return MonadFailInstance<F>::template fail<A>(std::forward<S>(message));
+    }
+    template <class A>
+        requires Alternative<F>
+    static auto empty() {
+        return AlternativeInstance<F>::template empty<A>();
+    }
+    template <class X, class Y>
+        requires Alternative<F>
+    static auto alt(X&& x, Y&& y) {
+        return AlternativeInstance<F>::alt(std::forward<X>(x), std::forward<Y>(y));
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Instances
+
+// Maybe and Identity: the tables of their monad tags. Nothing is the empty alternative, and
+// the first Just wins.
+template <>
+struct FunctorInstance<MaybeF> : detail::TagFunctor<MaybeM> {};
+template <>
+struct ApplicativeInstance<MaybeF> : detail::TagApplicative<MaybeM> {};
+template <>
+struct MonadInstance<MaybeF> : detail::TagMonad<MaybeM> {};
+template <>
+struct MonadFailInstance<MaybeF> {
+    template <class A, class S>
+    static std::optional<A> fail(S&&) {
+        return std::nullopt;
+    }
+};
+template <>
+struct AlternativeInstance<MaybeF> {
+    template <class A>
+    static std::optional<A> empty() {
+        return std::nullopt;
+    }
+    template <class A>
+    static std::optional<A> alt(std::optional<A> x, std::optional<A> y) {
+        return x ? std::move(x) : std::move(y);
+    }
+};
+template <>
+struct MonadPlusInstance<MaybeF> : MonadPlusDefaults<MaybeF> {};
+template <>
+struct FunctorInstance<Data::Functor::Identity::IdentityF> : detail::TagFunctor<IdentityM> {};
+template <>
+struct ApplicativeInstance<Data::Functor::Identity::IdentityF> : detail::TagApplicative<IdentityM> {};
+template <>
+struct MonadInstance<Data::Functor::Identity::IdentityF> : detail::TagMonad<IdentityM> {};
+
+// Finite lists: every combination, in order; the empty list is the empty alternative and
+// `<|>` concatenates.
+template <>
+struct FunctorInstance<ListF> : FunctorDefaults<ListF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const std::vector<A>& xs) {
+        std::vector<std::decay_t<std::invoke_result_t<Fn&, const A&>>> out;
+        out.reserve(xs.size());
+        for (const A& x : xs) out.push_back(f(x));
+        return out;
+    }
+};
+template <>
+struct MonadInstance<ListF> {
+    template <class A, class K>
+    static auto bind(const std::vector<A>& xs, K&& k) {
+        std::decay_t<std::invoke_result_t<K&, const A&>> out;
+        for (const A& x : xs) {
+            auto ys = k(x);
+            out.insert(out.end(), std::make_move_iterator(ys.begin()), std::make_move_iterator(ys.end()));
+        }
+        return out;
+    }
+};
+template <>
+struct ApplicativeInstance<ListF> : ApplicativeDefaults<ListF> {
+    template <class A>
+    static std::vector<std::decay_t<A>> pure(A&& a) {
+        return {std::forward<A>(a)};
+    }
+    template <class Fn, class A>
+    static auto ap(const std::vector<Fn>& fs, const std::vector<A>& xs) {
+        return liftA2([](const Fn& f, const A& x) { return f(x); }, fs, xs);
+    }
+    template <class Fn, class A, class B>
+    static auto liftA2(Fn&& f, const std::vector<A>& xs, const std::vector<B>& ys) {
+        std::vector<std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>> out;
+        out.reserve(xs.size() * ys.size());
+        for (const A& x : xs)
+            for (const B& y : ys) out.push_back(f(x, y));
+        return out;
+    }
+};
+template <>
+struct MonadFailInstance<ListF> {
+    template <class A, class S>
+    static std::vector<A> fail(S&&) {
+        return {};
+    }
+};
+template <>
+struct AlternativeInstance<ListF> {
+    template <class A>
+    static std::vector<A> empty() {
+        return {};
+    }
+    template <class A>
+    static std::vector<A> alt(std::vector<A> x, const std::vector<A>& y) {
+        x.insert(x.end(), y.begin(), y.end());
+        return x;
+    }
+};
+template <>
+struct MonadPlusInstance<ListF> : MonadPlusDefaults<ListF> {};
+
+// Lazy lists: as finite lists, each cell computed on demand, so infinite lists map and bind.
+namespace detail {
+template <class T>
+List<T> appendLazy(List<T> xs, Lazy<List<T>> ys) {
+    return List<T>::defer([xs = std::move(xs), ys = std::move(ys)]() -> List<T> {
+        const auto& s = xs.uncons();
+        if (!s) return *ys;
+        return List<T>::cons(s->first, appendLazy(s->second, ys));
+    });
+}
+template <class U, class T, class K>
+List<U> concatMapLazy(K k, List<T> xs) {
+    return List<U>::defer([k = std::move(k), xs = std::move(xs)]() mutable -> List<U> {
+        for (;;) { // runs of empty results are skipped in a loop
+            const auto& s = xs.uncons();
+            if (!s) return List<U>();
+            List<U> ys = k(s->first);
+            List<T> rest = s->second;
+            if (!ys.null()) return appendLazy(std::move(ys), Lazy<List<U>>([k, rest] { return concatMapLazy<U>(k, rest); }));
+            xs = std::move(rest);
+        }
+    });
+}
+} // namespace detail
+template <>
+struct FunctorInstance<LazyListF> : FunctorDefaults<LazyListF> {
+    template <class Fn, class A>
+    static auto fmap(Fn f, List<A> xs) {
+        return map<A, Fn, std::decay_t<std::invoke_result_t<Fn&, const A&>>>(std::move(f), std::move(xs));
+    }
+};
+template <>
+struct MonadInstance<LazyListF> {
+    template <class A, class K>
+    static auto bind(List<A> xs, K k) {
+        using U = ElemOf<std::invoke_result_t<K&, const A&>>;
+        return detail::concatMapLazy<U>(std::move(k), std::move(xs));
+    }
+};
+template <>
+struct ApplicativeInstance<LazyListF> : ApplicativeDefaults<LazyListF> {
+    template <class A>
+    static List<std::decay_t<A>> pure(A&& a) {
+        return List<std::decay_t<A>>::cons(std::forward<A>(a), {});
+    }
+    template <class Fn, class A>
+    static auto ap(List<Fn> fs, List<A> xs) {
+        return MonadInstance<LazyListF>::bind(std::move(fs), [xs = std::move(xs)](const Fn& f) {
+            return FunctorInstance<LazyListF>::fmap(f, xs);
+        });
+    }
+};
+template <>
+struct AlternativeInstance<LazyListF> {
+    template <class A>
+    static List<A> empty() {
+        return {};
+    }
+    template <class A>
+    static List<A> alt(List<A> x, List<A> y) {
+        return detail::appendLazy(std::move(x), Lazy<List<A>>::ready(std::move(y)));
+    }
+};
+template <>
+struct MonadPlusInstance<LazyListF> : MonadPlusDefaults<LazyListF> {};
+
+// Non-empty lists: as finite lists.
+template <>
+struct FunctorInstance<NonEmptyF> : FunctorDefaults<NonEmptyF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const NonEmpty<A>& xs) {
+        NonEmpty<std::decay_t<std::invoke_result_t<Fn&, const A&>>> out{f(xs.head), {}};
+        out.tail.reserve(xs.tail.size());
+        for (const A& x : xs.tail) out.tail.push_back(f(x));
+        return out;
+    }
+};
+template <>
+struct MonadInstance<NonEmptyF> {
+    template <class A, class K>
+    static auto bind(const NonEmpty<A>& xs, K&& k) {
+        auto out = k(xs.head);
+        for (const A& x : xs.tail) {
+            auto ys = k(x);
+            out.tail.push_back(std::move(ys.head));
+            out.tail.insert(out.tail.end(), std::make_move_iterator(ys.tail.begin()), std::make_move_iterator(ys.tail.end()));
+        }
+        return out;
+    }
+};
+template <>
+struct ApplicativeInstance<NonEmptyF> : ApplicativeDefaults<NonEmptyF> {
+    template <class A>
+    static NonEmpty<std::decay_t<A>> pure(A&& a) {
+        return {std::forward<A>(a), {}};
+    }
+    template <class Fn, class A>
+    static auto ap(const NonEmpty<Fn>& fs, const NonEmpty<A>& xs) {
+        return MonadInstance<NonEmptyF>::bind(fs, [&xs](const Fn& f) { return FunctorInstance<NonEmptyF>::fmap(f, xs); });
+    }
+};
+
+// Either l: a Left ends the computation with that very value.
+template <class L>
+struct FunctorInstance<Partial<EitherF, L>> : FunctorDefaults<Partial<EitherF, L>> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const Either<L, A>& x) -> Either<L, std::decay_t<std::invoke_result_t<Fn&, const A&>>> {
+        if (x.isLeft()) return Left<L>{x.left()};
+        return Right<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{f(x.right())};
+    }
+};
+template <class L>
+struct MonadInstance<Partial<EitherF, L>> {
+    template <class A, class K>
+    static auto bind(const Either<L, A>& x, K&& k) -> std::decay_t<std::invoke_result_t<K&, const A&>> {
+        if (x.isLeft()) return Left<L>{x.left()};
+        return k(x.right());
+    }
+};
+template <class L>
+struct ApplicativeInstance<Partial<EitherF, L>> : ApplicativeDefaults<Partial<EitherF, L>> {
+    template <class A>
+    static Either<L, std::decay_t<A>> pure(A&& a) {
+        return Right<std::decay_t<A>>{std::forward<A>(a)};
+    }
+    template <class Fn, class A>
+    static auto ap(const Either<L, Fn>& ff, const Either<L, A>& x) {
+        using B = std::decay_t<std::invoke_result_t<const Fn&, const A&>>;
+        if (ff.isLeft()) return Either<L, B>(Left<L>{ff.left()});
+        return FunctorInstance<Partial<EitherF, L>>::fmap(ff.right(), x);
+    }
+};
+
+// Dual: the identity functor and monad.
+template <>
+struct FunctorInstance<Data::Monoid::DualF> : FunctorDefaults<Data::Monoid::DualF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const Data::Monoid::Dual<A>& x) {
+        return Data::Monoid::Dual<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{f(x.getDual)};
+    }
+};
+template <>
+struct ApplicativeInstance<Data::Monoid::DualF> : ApplicativeDefaults<Data::Monoid::DualF> {
+    template <class A>
+    static Data::Monoid::Dual<std::decay_t<A>> pure(A&& a) {
+        return {std::forward<A>(a)};
+    }
+    template <class Fn, class A>
+    static auto ap(const Data::Monoid::Dual<Fn>& f, const Data::Monoid::Dual<A>& x) {
+        return FunctorInstance<Data::Monoid::DualF>::fmap(f.getDual, x);
+    }
+};
+template <>
+struct MonadInstance<Data::Monoid::DualF> {
+    template <class A, class K>
+    static auto bind(const Data::Monoid::Dual<A>& x, K&& k) {
+        return k(x.getDual);
+    }
+};
+
+// Pairs (w, a): a functor in a; with w a monoid, the writer monad (outputs appended in order).
+template <class W>
+struct FunctorInstance<Partial<PairF, W>> : FunctorDefaults<Partial<PairF, W>> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const std::pair<W, A>& p) {
+        return std::pair<W, std::decay_t<std::invoke_result_t<Fn&, const A&>>>(p.first, f(p.second));
+    }
+};
+template <Monoid W>
+struct MonadInstance<Partial<PairF, W>> {
+    template <class A, class K>
+    static auto bind(const std::pair<W, A>& p, K&& k) {
+        auto r = k(p.second);
+        r.first = mappend(p.first, r.first);
+        return r;
+    }
+};
+template <Monoid W>
+struct ApplicativeInstance<Partial<PairF, W>> : ApplicativeDefaults<Partial<PairF, W>> {
+    template <class A>
+    static std::pair<W, std::decay_t<A>> pure(A&& a) {
+        return {mempty<W>(), std::forward<A>(a)};
+    }
+    template <class Fn, class A>
+    static auto ap(const std::pair<W, Fn>& ff, const std::pair<W, A>& x) {
+        return std::pair<W, std::decay_t<std::invoke_result_t<const Fn&, const A&>>>(mappend(ff.first, x.first), ff.second(x.second));
+    }
+};
 
 } // namespace qz

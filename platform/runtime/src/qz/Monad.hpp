@@ -11,6 +11,7 @@
 #include "qz/IO.hpp"
 #include "qz/Tag.hpp"
 
+#include <functional>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -59,6 +60,20 @@ struct IdentityM : Data::Functor::Identity::IdentityF {
     static A* valueOf(Data::Functor::Identity::Identity<A>& m) noexcept {
         return &m.runIdentity;
     }
+};
+
+// The tags of the action types, so that fmap, bind and traverse deduce them.
+template <class A>
+struct TagOfTrait<std::function<A()>> {
+    using type = IOm;
+};
+template <class A>
+struct TagOfTrait<ST<A>> {
+    using type = STm;
+};
+template <class A>
+struct TagOfTrait<LazyST<A>> {
+    using type = LazySTm;
 };
 
 template <class M>

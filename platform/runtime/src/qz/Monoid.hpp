@@ -138,6 +138,16 @@ struct MonoidInstance<Data::Monoid::All> {
     static Data::Monoid::All mappend(Data::Monoid::All a, Data::Monoid::All b) { return {a.getAll && b.getAll}; }
 };
 
+template <class A>
+struct MonoidInstance<Data::Monoid::Endo<A>> {
+    static Data::Monoid::Endo<A> mempty() {
+        return {[](A x) { return x; }};
+    }
+    static Data::Monoid::Endo<A> mappend(const Data::Monoid::Endo<A>& f, const Data::Monoid::Endo<A>& g) {
+        return {[f = f.appEndo, g = g.appEndo](A x) { return f(g(std::move(x))); }};
+    }
+};
+
 template <class F>
 struct ContravariantInstance;
 template <class F>

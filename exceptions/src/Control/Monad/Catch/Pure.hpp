@@ -255,3 +255,8 @@ struct MonadWriterInstance<Catch::Pure::CatchTm<M>> {
     }
 };
 } // namespace qz::Control::Monad::Writer::Class
+
+template <class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Catch::Pure::CatchT<M, A>> {
+    using type = qz::Control::Monad::Catch::Pure::CatchTm<M>;
+};

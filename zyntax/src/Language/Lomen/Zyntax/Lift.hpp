@@ -81,3 +81,13 @@ template <Lift T>
 Q<TExp<T>> liftTyped(const T& x);
 
 } // namespace qz::Language::Lomen::Zyntax::Syntax
+
+// Q's tag, deduced from its actions (the trait is declared here to keep qz/Tag.hpp out).
+namespace qz {
+template <class T>
+struct TagOfTrait;
+} // namespace qz
+template <class A>
+struct qz::TagOfTrait<qz::Language::Lomen::Zyntax::Syntax::Q<A>> {
+    using type = qz::Language::Lomen::Zyntax::Syntax::QM;
+};

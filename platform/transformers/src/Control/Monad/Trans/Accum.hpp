@@ -75,3 +75,9 @@ AccumT<W, M, A> liftCatch(Catch c, AccumT<W, M, A> m, H h) {
 }
 
 } // namespace qz::Control::Monad::Trans::Accum
+
+// The tag of the transformer's actions, so that fmap, bind and traverse deduce it.
+template <class W, class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Trans::Accum::AccumT<W, M, A>> {
+    using type = qz::Control::Monad::Trans::Accum::AccumTm<W, M>;
+};

@@ -70,6 +70,16 @@ struct FunctionM {
     }
 };
 
+} // namespace qz::Control::Monad::Trans
+
+// Functions from R, deduced from their type (IO's std::function<A()> is IOm's).
+template <class A, class R>
+struct qz::TagOfTrait<std::function<A(R)>> {
+    using type = qz::Control::Monad::Trans::FunctionM<R>;
+};
+
+namespace qz::Control::Monad::Trans {
+
 // Pairs (w, a) with w a monoid: the outputs of the steps are appended in order.
 template <class W>
 struct PairWriterM {

@@ -97,3 +97,9 @@ ContT<R, M, A> mapAnswer(G g, ContT<R, M, A> m) {
 }
 
 } // namespace qz::Control::Monad::Trans::Cont
+
+// The tag of the transformer's actions, so that fmap, bind and traverse deduce it.
+template <class R, class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Trans::Cont::ContT<R, M, A>> {
+    using type = qz::Control::Monad::Trans::Cont::ContTm<R, M>;
+};

@@ -76,3 +76,9 @@ ExceptT<E, M, A> liftCatch(Catch c, ExceptT<E, M, A> m, H h) {
 }
 
 } // namespace qz::Control::Monad::Trans::Except
+
+// The tag of the transformer's actions, so that fmap, bind and traverse deduce it.
+template <class E, class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Trans::Except::ExceptT<E, M, A>> {
+    using type = qz::Control::Monad::Trans::Except::ExceptTm<E, M>;
+};

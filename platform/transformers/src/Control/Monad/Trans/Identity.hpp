@@ -45,3 +45,9 @@ IdentityT<M, A> liftCatch(Catch c, IdentityT<M, A> m, H h) {
 }
 
 } // namespace qz::Control::Monad::Trans::Identity
+
+// The tag of the transformer's actions, so that fmap, bind and traverse deduce it.
+template <class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Trans::Identity::IdentityT<M, A>> {
+    using type = qz::Control::Monad::Trans::Identity::IdentityTm<M>;
+};

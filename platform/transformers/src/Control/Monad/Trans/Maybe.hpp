@@ -55,3 +55,9 @@ MaybeT<M, A> liftCatch(Catch c, MaybeT<M, A> m, H h) {
 }
 
 } // namespace qz::Control::Monad::Trans::Maybe
+
+// The tag of the transformer's actions, so that fmap, bind and traverse deduce it.
+template <class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Trans::Maybe::MaybeT<M, A>> {
+    using type = qz::Control::Monad::Trans::Maybe::MaybeTm<M>;
+};

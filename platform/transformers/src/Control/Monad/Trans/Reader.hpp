@@ -68,3 +68,9 @@ ReaderT<R, M, A> liftCatch(Catch c, ReaderT<R, M, A> m, H h) {
     }};
 }
 } // namespace qz::Control::Monad::Trans::Reader
+
+// The tag of the transformer's actions, so that fmap, bind and traverse deduce it.
+template <class R, class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Trans::Reader::ReaderT<R, M, A>> {
+    using type = qz::Control::Monad::Trans::Reader::ReaderTm<R, M>;
+};

@@ -52,3 +52,9 @@ SelectT<R, IdentityM, A> select(F f) {
 }
 
 } // namespace qz::Control::Monad::Trans::Select
+
+// The tag of the transformer's actions, so that fmap, bind and traverse deduce it.
+template <class R, class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Trans::Select::SelectT<R, M, A>> {
+    using type = qz::Control::Monad::Trans::Select::SelectTm<R, M>;
+};

@@ -166,3 +166,9 @@ RWST<R, W, S, M, A> liftCatch(Catch c, RWST<R, W, S, M, A> m, H h) {
 }
 
 } // namespace qz::Control::Monad::Trans::RWS::CPS
+
+// The tag of the transformer's actions, so that fmap, bind and traverse deduce it.
+template <class R, class W, class S, class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Trans::RWS::CPS::RWST<R, W, S, M, A>> {
+    using type = qz::Control::Monad::Trans::RWS::CPS::RWSTm<R, W, S, M>;
+};

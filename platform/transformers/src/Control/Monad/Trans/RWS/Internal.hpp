@@ -251,3 +251,9 @@ RWSTF<Form, R, W, S, M, A> liftCatch(Catch c, RWSTF<Form, R, W, S, M, A> m, H h)
     auto tell(W w) {                                                                                               \
         return ::qz::Control::Monad::Trans::RWS::tell<Form, R, W, S, M>(std::move(w));                             \
     }
+
+// The tag of the transformer's actions, so that fmap, bind and traverse deduce it.
+template <class Form, class R, class W, class S, class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Trans::RWS::RWSTF<Form, R, W, S, M, A>> {
+    using type = qz::Control::Monad::Trans::RWS::RWSTmF<Form, R, W, S, M>;
+};

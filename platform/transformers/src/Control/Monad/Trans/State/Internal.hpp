@@ -157,3 +157,9 @@ StateTF<Form, S, M, A> liftCatch(Catch c, StateTF<Form, S, M, A> m, H h) {
     auto gets(F f) {                                                                                               \
         return ::qz::Control::Monad::Trans::State::gets<Form, S, M>(std::move(f));                                 \
     }
+
+// The tag of the transformer's actions, so that fmap, bind and traverse deduce it.
+template <class Form, class S, class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Trans::State::StateTF<Form, S, M, A>> {
+    using type = qz::Control::Monad::Trans::State::StateTmF<Form, S, M>;
+};

@@ -114,3 +114,9 @@ WriterT<W, M, A> liftCatch(Catch c, WriterT<W, M, A> m, H h) {
 }
 
 } // namespace qz::Control::Monad::Trans::Writer::CPS
+
+// The tag of the transformer's actions, so that fmap, bind and traverse deduce it.
+template <class W, class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Trans::Writer::CPS::WriterT<W, M, A>> {
+    using type = qz::Control::Monad::Trans::Writer::CPS::WriterTm<W, M>;
+};

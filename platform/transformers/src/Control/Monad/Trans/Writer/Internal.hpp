@@ -134,3 +134,9 @@ WriterTF<Form, W, M, A> liftCatch(Catch c, WriterTF<Form, W, M, A> m, H h) {
     auto tell(W w) {                                                                                               \
         return ::qz::Control::Monad::Trans::Writer::tell<Form, M>(std::move(w));                                   \
     }
+
+// The tag of the transformer's actions, so that fmap, bind and traverse deduce it.
+template <class Form, class W, class M, class A>
+struct qz::TagOfTrait<qz::Control::Monad::Trans::Writer::WriterTF<Form, W, M, A>> {
+    using type = qz::Control::Monad::Trans::Writer::WriterTmF<Form, W, M>;
+};

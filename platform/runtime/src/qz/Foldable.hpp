@@ -1,0 +1,702 @@
+#pragma once
+// The Foldable class as an instance table keyed by a constructor tag (see qz/Functor.hpp):
+//
+//   FoldableInstance<F>: each(t, f)       calls f(const A&) on the elements in order while it
+//                                          returns true; false if f stopped it (the one method
+//                                          an instance must give; the references live as long
+//                                          as t)
+//                        eachRev(t, f)    the same from the last element (optional)
+//                        foldMap<M>(f, t), foldMap_<M>(f, t), foldr(f, z, t), foldr_(f, z, t),
+//                        foldrLazy(f, Lazy z, t), foldl(f, z, t), foldl_(f, z, t),
+//                        foldr1(f, t), foldl1(f, t), toList(t), null(t), length(t),
+//                        elem(x, t), maximum(t), minimum(t), sum(t), product(t)
+//
+// FoldableDefaults<F> builds every method but each from each (and eachRev). The folds run in
+// loops: nothing recurses to a depth that grows with the structure. A right fold whose start
+// value is a qz::Lazy is the lazy right fold: f(x, rest) receives the rest of the fold as a
+// qz::Lazy, so a step that does not force it ends the fold there (on an infinite qz::List
+// too). Forcing rest recurses one level per element forced, so a fold that forces all of a
+// long structure is a plain right fold. An empty structure makes foldr1, foldl1, maximum and
+// minimum raise "<name>: empty structure" without a call stack. maximum keeps the earlier of
+// equal elements (the accumulator stays when it is >= the element), minimum likewise with <=.
+//
+// Free functions dispatch by the tag of the structure: the methods, and traverse_, for_,
+// sequenceA_, mapM_, forM_, sequence_, foldrM, foldlM, concatMap, concat, and_, or_, any,
+// all, find, notElem, maximumBy, minimumBy, asum. Instances: finite and lazy lists, non-empty
+// lists, optional values, Either (the Right value), pairs (the second component), Identity,
+// Dual.
+#include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/Monoid.hpp"
+#include "qz/Types.hpp"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz {
+
+template <class F>
+struct FoldableInstance;
+template <class F>
+concept Foldable = requires { sizeof(FoldableInstance<F>); };
+
+namespace detail {
+// "<method>: empty structure", without a call stack.
+[[noreturn]] void emptyStructure(const char* method);
+
+// The lazy right fold over elements reached through pointers: step i applies f to element i
+// and the deferred fold from i + 1.
+template <class E, class B, class Fn>
+struct LazyRight : std::enable_shared_from_this<LazyRight<E, B, Fn>> {
+    std::vector<const E*> xs;
+    Fn f;
+    Lazy<B> z;
+    LazyRight(std::vector<const E*> ps, Fn g, Lazy<B> zz) : xs(std::move(ps)), f(std::move(g)), z(std::move(zz)) {}
+    B at(std::size_t i) {
+        if (i == xs.size()) return *z;
+        return f(*xs[i], Lazy<B>([self = this->shared_from_this(), i] { return self->at(i + 1); }));
+    }
+};
+} // namespace detail
+
+template <class F>
+struct FoldableDefaults {
+private:
+    using I = FoldableInstance<F>;
+    template <class T, class Fn>
+    static void backward(const T& t, Fn&& f) {
+        if constexpr (requires { I::eachRev(t, f); }) {
+            I::eachRev(t, f);
+        } else {
+            std::vector<const ElemOf<T>*> ps;
+            I::each(t, [&ps](const ElemOf<T>& x) {
+                ps.push_back(&x);
+                return true;
+            });
+            for (std::size_t i = ps.size(); i-- > 0;)
+                if (!f(*ps[i])) return;
+        }
+    }
+
+public:
+    template <class Fn, class B, class T>
+    static B foldl_(Fn&& f, B z, const T& t) {
+        I::each(t, [&](const ElemOf<T>& x) {
+            z = f(std::move(z), x);
+            return true;
+        });
+        return z;
+    }
+    template <class Fn, class B, class T>
+    static B foldl(Fn&& f, B z, const T& t) {
+        return I::foldl_(std::forward<Fn>(f), std::move(z), t);
+    }
+    template <class Fn, class B, class T>
+    static B foldr(Fn&& f, B z, const T& t) {
+        backward(t, [&](const ElemOf<T>& x) {
+            z = f(x, std::move(z));
+            return true;
+        });
+        return z;
+    }
+    template <class Fn, class B, class T>
+    static B foldr_(Fn&& f, B z, const T& t) {
+        return I::foldr(std::forward<Fn>(f), std::move(z), t);
+    }
+    template <class Fn, class B, class T>
+    static B foldrLazy(Fn&& f, Lazy<B> z, const T& t) {
+        using E = ElemOf<T>;
+        std::vector<const E*> ps;
+        I::each(t, [&ps](const E& x) {
+            ps.push_back(&x);
+            return true;
+        });
+        if (ps.empty()) return *z;
+        auto run = std::make_shared<detail::LazyRight<E, B, std::decay_t<Fn>>>(std::move(ps), std::forward<Fn>(f), std::move(z));
+        return run->at(0);
+    }
+    // Accumulated from the left, in place where the monoid allows.
+    template <class M, class Fn, class T>
+    static M foldMap(Fn&& f, const T& t) {
+        M acc = mempty<M>();
+        I::each(t, [&](const ElemOf<T>& x) {
+            mappendTo(acc, M(f(x)));
+            return true;
+        });
+        return acc;
+    }
+    template <class M, class Fn, class T>
+    static M foldMap_(Fn&& f, const T& t) {
+        return I::template foldMap<M>(std::forward<Fn>(f), t);
+    }
+    template <class Fn, class T>
+    static ElemOf<T> foldr1(Fn&& f, const T& t) {
+        std::optional<ElemOf<T>> acc;
+        backward(t, [&](const ElemOf<T>& x) {
+            if (acc)
+                acc = f(x, std::move(*acc));
+            else
+                acc.emplace(x);
+            return true;
+        });
+        if (!acc) detail::emptyStructure("foldr1");
+        return std::move(*acc);
+    }
+    template <class Fn, class T>
+    static ElemOf<T> foldl1(Fn&& f, const T& t) {
+        std::optional<ElemOf<T>> acc;
+        I::each(t, [&](const ElemOf<T>& x) {
+            if (acc)
+                acc = f(std::move(*acc), x);
+            else
+                acc.emplace(x);
+            return true;
+        });
+        if (!acc) detail::emptyStructure("foldl1");
+        return std::move(*acc);
+    }
+    template <class T>
+    static std::vector<ElemOf<T>> toList(const T& t) {
+        std::vector<ElemOf<T>> out;
+        I::each(t, [&out](const ElemOf<T>& x) {
+            out.push_back(x);
+            return true;
+        });
+        return out;
+    }
+    template <class T>
+    static bool null(const T& t) {
+        return I::each(t, [](const ElemOf<T>&) { return false; });
+    }
+    template <class T>
+    static Int length(const T& t) {
+        Int n = 0;
+        I::each(t, [&n](const ElemOf<T>&) {
+            ++n;
+            return true;
+        });
+        return n;
+    }
+    template <class T>
+    static bool elem(const ElemOf<T>& x, const T& t) {
+        return !I::each(t, [&x](const ElemOf<T>& y) { return !(x == y); });
+    }
+    template <class T>
+    static ElemOf<T> maximum(const T& t) {
+        std::optional<ElemOf<T>> acc;
+        I::each(t, [&acc](const ElemOf<T>& x) {
+            if (!acc || !(*acc >= x)) acc = x;
+            return true;
+        });
+        if (!acc) detail::emptyStructure("maximum");
+        return std::move(*acc);
+    }
+    template <class T>
+    static ElemOf<T> minimum(const T& t) {
+        std::optional<ElemOf<T>> acc;
+        I::each(t, [&acc](const ElemOf<T>& x) {
+            if (!acc || !(*acc <= x)) acc = x;
+            return true;
+        });
+        if (!acc) detail::emptyStructure("minimum");
+        return std::move(*acc);
+    }
+    template <class T>
+    static ElemOf<T> sum(const T& t) {
+        ElemOf<T> acc(0);
+        I::each(t, [&acc](const ElemOf<T>& x) {
+            acc = acc + x;
+            return true;
+        });
+        return acc;
+    }
+    template <class T>
+    static ElemOf<T> product(const T& t) {
+        ElemOf<T> acc(1);
+        I::each(t, [&acc](const ElemOf<T>& x) {
+            acc = acc * x;
+            return true;
+        });
+        return acc;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The methods as free functions
+
+template <class T>
+using FoldableOf = FoldableInstance<TagOf<std::decay_t<T>>>;
+
+template <class T, class Fn>
+    requires Foldable<TagOf<T>>
+bool each(const T& t, Fn&& f) {
+    return FoldableOf<T>::each(t, std::forward<Fn>(f));
+}
+// foldMap f t, in the monoid f returns (or M given first).
+template <class M = void, class Fn, class T>
+    requires Foldable<TagOf<T>>
+auto foldMap(Fn&& f, const T& t) {
+    using R = std::conditional_t<std::is_void_v<M>, std::decay_t<std::invoke_result_t<Fn&, const ElemOf<T>&>>, M>;
+    return FoldableOf<T>::template foldMap<R>(std::forward<Fn>(f), t);
+}
+template <class M = void, class Fn, class T>
+    requires Foldable<TagOf<T>>
+auto foldMap_(Fn&& f, const T& t) {
+    using R = std::conditional_t<std::is_void_v<M>, std::decay_t<std::invoke_result_t<Fn&, const ElemOf<T>&>>, M>;
+    return FoldableOf<T>::template foldMap_<R>(std::forward<Fn>(f), t);
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+ElemOf<T> fold(const T& t) {
+    return FoldableOf<T>::template foldMap<ElemOf<T>>([](const ElemOf<T>& x) -> const ElemOf<T>& { return x; }, t);
+}
+// foldr f z t; with z a qz::Lazy, the lazy right fold (f gets the rest as a qz::Lazy).
+template <class Fn, class B, class T>
+    requires Foldable<TagOf<T>>
+B foldr(Fn&& f, B z, const T& t) {
+    return FoldableOf<T>::foldr(std::forward<Fn>(f), std::move(z), t);
+}
+template <class Fn, class B, class T>
+    requires Foldable<TagOf<T>>
+B foldr(Fn&& f, Lazy<B> z, const T& t) {
+    return FoldableOf<T>::foldrLazy(std::forward<Fn>(f), std::move(z), t);
+}
+template <class Fn, class B, class T>
+    requires Foldable<TagOf<T>>
+B foldr_(Fn&& f, B z, const T& t) {
+    return FoldableOf<T>::foldr_(std::forward<Fn>(f), std::move(z), t);
+}
+template <class Fn, class B, class T>
+    requires Foldable<TagOf<T>>
+B foldl(Fn&& f, B z, const T& t) {
+    return FoldableOf<T>::foldl(std::forward<Fn>(f), std::move(z), t);
+}
+template <class Fn, class B, class T>
+    requires Foldable<TagOf<T>>
+B foldl_(Fn&& f, B z, const T& t) {
+    return FoldableOf<T>::foldl_(std::forward<Fn>(f), std::move(z), t);
+}
+template <class Fn, class T>
+    requires Foldable<TagOf<T>>
+ElemOf<T> foldr1(Fn&& f, const T& t) {
+    return FoldableOf<T>::foldr1(std::forward<Fn>(f), t);
+}
+template <class Fn, class T>
+    requires Foldable<TagOf<T>>
+ElemOf<T> foldl1(Fn&& f, const T& t) {
+    return FoldableOf<T>::foldl1(std::forward<Fn>(f), t);
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+auto toList(const T& t) {
+    return FoldableOf<T>::toList(t);
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+bool null(const T& t) {
+    return FoldableOf<T>::null(t);
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+Int length(const T& t) {
+    return FoldableOf<T>::length(t);
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+bool elem(const ElemOf<T>& x, const T& t) {
+    return FoldableOf<T>::elem(x, t);
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+bool notElem(const ElemOf<T>& x, const T& t) {
+    return !FoldableOf<T>::elem(x, t);
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+ElemOf<T> maximum(const T& t) {
+    return FoldableOf<T>::maximum(t);
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+ElemOf<T> minimum(const T& t) {
+    return FoldableOf<T>::minimum(t);
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+ElemOf<T> sum(const T& t) {
+    return FoldableOf<T>::sum(t);
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+ElemOf<T> product(const T& t) {
+    return FoldableOf<T>::product(t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Derived folds: each stops at the first element that decides the result.
+
+template <class P, class T>
+    requires Foldable<TagOf<T>>
+bool any(P&& p, const T& t) {
+    return !FoldableOf<T>::each(t, [&p](const ElemOf<T>& x) { return !static_cast<bool>(p(x)); });
+}
+template <class P, class T>
+    requires Foldable<TagOf<T>>
+bool all(P&& p, const T& t) {
+    return FoldableOf<T>::each(t, [&p](const ElemOf<T>& x) { return static_cast<bool>(p(x)); });
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+bool and_(const T& t) {
+    return all([](bool b) { return b; }, t);
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+bool or_(const T& t) {
+    return any([](bool b) { return b; }, t);
+}
+// The first element that satisfies p.
+template <class P, class T>
+    requires Foldable<TagOf<T>>
+std::optional<ElemOf<T>> find(P&& p, const T& t) {
+    std::optional<ElemOf<T>> hit;
+    FoldableOf<T>::each(t, [&](const ElemOf<T>& x) {
+        if (!p(x)) return true;
+        hit.emplace(x);
+        return false;
+    });
+    return hit;
+}
+// maximumBy / minimumBy: the comparison's Ordering; the later of equal maxima and the earlier
+// of equal minima win, as foldl1 with max and min by the comparison does.
+template <class Cmp, class T>
+    requires Foldable<TagOf<T>>
+ElemOf<T> maximumBy(Cmp&& cmp, const T& t) {
+    std::optional<ElemOf<T>> acc;
+    FoldableOf<T>::each(t, [&](const ElemOf<T>& x) {
+        if (!acc || cmp(*acc, x) != GT) acc = x;
+        return true;
+    });
+    if (!acc) detail::emptyStructure("maximumBy");
+    return std::move(*acc);
+}
+template <class Cmp, class T>
+    requires Foldable<TagOf<T>>
+ElemOf<T> minimumBy(Cmp&& cmp, const T& t) {
+    std::optional<ElemOf<T>> acc;
+    FoldableOf<T>::each(t, [&](const ElemOf<T>& x) {
+        if (!acc || cmp(*acc, x) == GT) acc = x;
+        return true;
+    });
+    if (!acc) detail::emptyStructure("minimumBy");
+    return std::move(*acc);
+}
+// concatMap f t: f's results (lists, strings, any monoid) appended in order, in place.
+template <class Fn, class T>
+    requires Foldable<TagOf<T>>
+auto concatMap(Fn&& f, const T& t) {
+    return foldMap(std::forward<Fn>(f), t);
+}
+template <class T>
+    requires Foldable<TagOf<T>>
+ElemOf<T> concat(const T& t) {
+    return fold(t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Folds with effects, in an applicative or monad given by its tag G.
+
+namespace detail {
+// Monads whose bind calls its continuation at once or never (Maybe, Identity, Either): a loop
+// steps through the actions, reading each value through valueOf and stopping at a failure.
+template <class G>
+struct AtOnce {
+    static constexpr bool value = false;
+};
+template <class G>
+    requires(BindsAtOnce<G> && requires(App<G, int>& m) { G::valueOf(m); })
+struct AtOnce<G> {
+    static constexpr bool value = true;
+    template <class MB>
+    static auto valueOf(MB& m) {
+        return G::valueOf(m);
+    }
+};
+template <>
+struct AtOnce<MaybeF> : AtOnce<MaybeM> {};
+template <>
+struct AtOnce<Data::Functor::Identity::IdentityF> : AtOnce<IdentityM> {};
+template <class L>
+struct AtOnce<Partial<EitherF, L>> {
+    static constexpr bool value = true;
+    template <class B>
+    static B* valueOf(Either<L, B>& m) noexcept {
+        return m.isRight() ? &m.right() : nullptr;
+    }
+};
+// A failed action m (valueOf gave null) as an action of another result type.
+template <class G, class R, class MB>
+App<G, R> failAs(MB&& m) {
+    using B = ElemIn<G, MB>;
+    return MonadInstance<G>::bind(std::forward<MB>(m), [](const B&) -> App<G, R> { __builtin_unreachable(); });
+}
+// An action of a monad run by calling it (IO, ST), from the callable that performs it.
+template <class G, class R, class Run>
+App<G, R> actionOf(Run&& run) {
+    return App<G, R>{std::forward<Run>(run)};
+}
+} // namespace detail
+
+// traverse_ f t: f's actions in order, their results dropped.
+template <class G, class Fn, class T>
+    requires Foldable<TagOf<T>>
+App<G, Unit> traverse_(Fn&& f, const T& t) {
+    using MB = std::decay_t<std::invoke_result_t<Fn&, const ElemOf<T>&>>;
+    if constexpr (detail::AtOnce<G>::value) {
+        std::optional<App<G, Unit>> failed;
+        FoldableOf<T>::each(t, [&](const ElemOf<T>& x) {
+            MB m = f(x);
+            if (detail::AtOnce<G>::valueOf(m)) return true;
+            failed.emplace(detail::failAs<G, Unit>(std::move(m)));
+            return false;
+        });
+        if (failed) return std::move(*failed);
+        return ApplicativeInstance<G>::pure(Unit{});
+    } else {
+        std::vector<MB> acts;
+        FoldableOf<T>::each(t, [&](const ElemOf<T>& x) {
+            acts.push_back(f(x));
+            return true;
+        });
+        if constexpr (runsByCall<G>) {
+            return detail::actionOf<G, Unit>([acts = std::move(acts)]() {
+                for (const MB& m : acts) (void)m();
+                return Unit{};
+            });
+        } else {
+            App<G, Unit> acc = ApplicativeInstance<G>::pure(Unit{});
+            for (std::size_t i = acts.size(); i-- > 0;) acc = ApplicativeInstance<G>::then_(std::move(acts[i]), std::move(acc));
+            return acc;
+        }
+    }
+}
+template <class G, class T, class Fn>
+    requires Foldable<TagOf<T>>
+App<G, Unit> for_(const T& t, Fn&& f) {
+    return traverse_<G>(std::forward<Fn>(f), t);
+}
+template <class G, class T>
+    requires Foldable<TagOf<T>>
+App<G, Unit> sequenceA_(const T& t) {
+    return traverse_<G>([](const ElemOf<T>& m) { return m; }, t);
+}
+template <class M, class Fn, class T>
+    requires Foldable<TagOf<T>>
+App<M, Unit> mapM_(Fn&& f, const T& t) {
+    return traverse_<M>(std::forward<Fn>(f), t);
+}
+template <class M, class T, class Fn>
+    requires Foldable<TagOf<T>>
+App<M, Unit> forM_(const T& t, Fn&& f) {
+    return traverse_<M>(std::forward<Fn>(f), t);
+}
+template <class M, class T>
+    requires Foldable<TagOf<T>>
+App<M, Unit> sequence_(const T& t) {
+    return sequenceA_<M>(t);
+}
+// asum t: the actions combined with `<|>`, from the right, ending in empty.
+template <class G, class T>
+    requires Foldable<TagOf<T>>
+ElemOf<T> asum(const T& t) {
+    using A = ElemIn<G, ElemOf<T>>;
+    return FoldableOf<T>::foldr([](const ElemOf<T>& m, ElemOf<T> acc) { return AlternativeInstance<G>::alt(m, std::move(acc)); },
+                                AlternativeInstance<G>::template empty<A>(), t);
+}
+
+// foldlM f z t in monad M: f(z, x0) bound to f(., x1) ... left to right; foldrM from the right
+// (f(xn, z) first).
+template <class M, class Fn, class B, class T>
+    requires Foldable<TagOf<T>>
+App<M, B> foldlM(Fn&& f, B z, const T& t) {
+    using E = ElemOf<T>;
+    if constexpr (detail::AtOnce<M>::value) {
+        std::optional<App<M, B>> failed;
+        FoldableOf<T>::each(t, [&](const E& x) {
+            auto m = f(std::move(z), x);
+            if (auto* p = detail::AtOnce<M>::valueOf(m)) {
+                z = std::move(*p);
+                return true;
+            }
+            failed.emplace(std::move(m));
+            return false;
+        });
+        if (failed) return std::move(*failed);
+        return ApplicativeInstance<M>::pure(std::move(z));
+    } else if constexpr (runsByCall<M>) {
+        std::vector<E> xs = FoldableOf<T>::toList(t);
+        return detail::actionOf<M, B>([f = std::forward<Fn>(f), z = std::move(z), xs = std::move(xs)]() mutable {
+            B acc = z;
+            for (const E& x : xs) acc = f(std::move(acc), x)();
+            return acc;
+        });
+    } else {
+        App<M, B> acc = ApplicativeInstance<M>::pure(std::move(z));
+        FoldableOf<T>::each(t, [&](const E& x) {
+            acc = MonadInstance<M>::bind(std::move(acc), [f, x](B b) { return f(std::move(b), x); });
+            return true;
+        });
+        return acc;
+    }
+}
+template <class M, class Fn, class B, class T>
+    requires Foldable<TagOf<T>>
+App<M, B> foldrM(Fn&& f, B z, const T& t) {
+    using E = ElemOf<T>;
+    std::vector<E> xs = FoldableOf<T>::toList(t);
+    auto flipped = [&f](B b, const E& x) { return f(x, std::move(b)); };
+    if constexpr (detail::AtOnce<M>::value) {
+        for (std::size_t i = xs.size(); i-- > 0;) {
+            auto m = flipped(std::move(z), xs[i]);
+            auto* p = detail::AtOnce<M>::valueOf(m);
+            if (!p) return m;
+            z = std::move(*p);
+        }
+        return ApplicativeInstance<M>::pure(std::move(z));
+    } else if constexpr (runsByCall<M>) {
+        return detail::actionOf<M, B>([f = std::forward<Fn>(f), z = std::move(z), xs = std::move(xs)]() mutable {
+            B acc = z;
+            for (std::size_t i = xs.size(); i-- > 0;) acc = f(xs[i], std::move(acc))();
+            return acc;
+        });
+    } else {
+        App<M, B> acc = ApplicativeInstance<M>::pure(std::move(z));
+        for (std::size_t i = xs.size(); i-- > 0;)
+            acc = MonadInstance<M>::bind(std::move(acc), [f, x = xs[i]](B b) { return f(x, std::move(b)); });
+        return acc;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instances
+
+template <>
+struct FoldableInstance<ListF> : FoldableDefaults<ListF> {
+    template <class A, class Fn>
+    static bool each(const std::vector<A>& xs, Fn&& f) {
+        for (const A& x : xs)
+            if (!f(x)) return false;
+        return true;
+    }
+    template <class A, class Fn>
+    static bool eachRev(const std::vector<A>& xs, Fn&& f) {
+        for (std::size_t i = xs.size(); i-- > 0;)
+            if (!f(xs[i])) return false;
+        return true;
+    }
+    template <class A>
+    static bool null(const std::vector<A>& xs) noexcept {
+        return xs.empty();
+    }
+    template <class A>
+    static Int length(const std::vector<A>& xs) noexcept {
+        return static_cast<Int>(xs.size());
+    }
+    template <class A>
+    static std::vector<A> toList(const std::vector<A>& xs) {
+        return xs;
+    }
+};
+
+// Lazy lists: each walks the cells as it goes, so it stops on an infinite list when f does;
+// the lazy right fold follows the cells and never looks past what it is asked for.
+template <>
+struct FoldableInstance<LazyListF> : FoldableDefaults<LazyListF> {
+    template <class A, class Fn>
+    static bool each(const List<A>& xs, Fn&& f) {
+        for (const List<A>* l = &xs;;) {
+            const auto& s = l->uncons();
+            if (!s) return true;
+            if (!f(s->first)) return false;
+            l = &s->second;
+        }
+    }
+    template <class Fn, class B, class A>
+    static B foldrLazy(Fn&& f, Lazy<B> z, const List<A>& xs) {
+        return go(std::make_shared<std::decay_t<Fn>>(std::forward<Fn>(f)), std::move(z), xs);
+    }
+
+private:
+    template <class G, class B, class A>
+    static B go(std::shared_ptr<G> f, Lazy<B> z, const List<A>& xs) {
+        const auto& s = xs.uncons();
+        if (!s) return *z;
+        return (*f)(s->first, Lazy<B>([f, z, rest = s->second] { return go(f, z, rest); }));
+    }
+};
+
+template <>
+struct FoldableInstance<NonEmptyF> : FoldableDefaults<NonEmptyF> {
+    template <class A, class Fn>
+    static bool each(const NonEmpty<A>& xs, Fn&& f) {
+        if (!f(xs.head)) return false;
+        for (const A& x : xs.tail)
+            if (!f(x)) return false;
+        return true;
+    }
+    template <class A, class Fn>
+    static bool eachRev(const NonEmpty<A>& xs, Fn&& f) {
+        for (std::size_t i = xs.tail.size(); i-- > 0;)
+            if (!f(xs.tail[i])) return false;
+        return f(xs.head);
+    }
+    template <class A>
+    static Int length(const NonEmpty<A>& xs) noexcept {
+        return static_cast<Int>(xs.size());
+    }
+};
+
+// Structures of at most one element.
+template <>
+struct FoldableInstance<MaybeF> : FoldableDefaults<MaybeF> {
+    template <class A, class Fn>
+    static bool each(const std::optional<A>& x, Fn&& f) {
+        return !x || f(*x);
+    }
+};
+template <class L>
+struct FoldableInstance<Partial<EitherF, L>> : FoldableDefaults<Partial<EitherF, L>> {
+    template <class A, class Fn>
+    static bool each(const Either<L, A>& x, Fn&& f) {
+        return x.isLeft() || f(x.right());
+    }
+};
+template <class W>
+struct FoldableInstance<Partial<PairF, W>> : FoldableDefaults<Partial<PairF, W>> {
+    template <class A, class Fn>
+    static bool each(const std::pair<W, A>& p, Fn&& f) {
+        return f(p.second);
+    }
+};
+template <>
+struct FoldableInstance<Data::Functor::Identity::IdentityF> : FoldableDefaults<Data::Functor::Identity::IdentityF> {
+    template <class A, class Fn>
+    static bool each(const Data::Functor::Identity::Identity<A>& x, Fn&& f) {
+        return f(x.runIdentity);
+    }
+};
+
+template <>
+struct FoldableInstance<Data::Monoid::DualF> : FoldableDefaults<Data::Monoid::DualF> {
+    template <class A, class Fn>
+    static bool each(const Data::Monoid::Dual<A>& x, Fn&& f) {
+        return f(x.getDual);
+    }
+};
+
+} // namespace qz

@@ -1,0 +1,226 @@
+#pragma once
+// The Traversable class as an instance table keyed by a constructor tag:
+//
+//   TraversableInstance<F>: traverse<G>(f, t)  the actions f gives for the elements, run in
+//                                              order in the applicative G, yielding the
+//                                              structure of the same shape over their results
+//                           sequenceA<G>(t), mapM<M>(f, t), sequence<M>(t)
+//
+// TraversableDefaults<F> gives the last three from traverse. Instances build traverse on
+// traverseElems: f is applied to the elements in order, then the actions are combined in a
+// loop: at Maybe, Identity and Either the loop stops at the first failure; at IO and ST the
+// result is one action that runs the others in turn; elsewhere liftA2 joins them from the
+// left. Nothing recurses to a depth that grows with the structure while the traversal is
+// built, or while it runs at those monads.
+//
+// Free functions: traverse<G>(f, t) and mapM<M>(f, t) (G deduced from f's result when
+// omitted), sequenceA<G>(t), sequence<M>(t), for_<G>... in qz/Foldable.hpp, forM<M>(t, f).
+// Instances: the structures of qz/Foldable.hpp.
+#include "qz/Foldable.hpp"
+#include "qz/Functor.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz {
+
+template <class F>
+struct TraversableInstance;
+template <class F>
+concept Traversable = Functor<F> && Foldable<F> && requires { sizeof(TraversableInstance<F>); };
+
+template <class F>
+struct TraversableDefaults {
+    template <class G, class T>
+    static auto sequenceA(const T& t) {
+        return TraversableInstance<F>::template traverse<G>([](const ElemOf<T>& m) { return m; }, t);
+    }
+    template <class M, class Fn, class T>
+    static auto mapM(Fn&& f, const T& t) {
+        return TraversableInstance<F>::template traverse<M>(std::forward<Fn>(f), t);
+    }
+    template <class M, class T>
+    static auto sequence(const T& t) {
+        return TraversableInstance<F>::template sequenceA<M>(t);
+    }
+};
+
+namespace detail {
+// The actions of f over the elements that each(visit) reaches, in order, combined in G into
+// the vector of their results, which rebuild turns into the result structure.
+template <class G, class Fn, class Each, class Rebuild>
+auto traverseElems(Fn& f, Each&& each, Rebuild&& rebuild) {
+    using MB = std::decay_t<decltype(f(std::declval<const typename std::decay_t<Each>::elem_type&>()))>;
+    using B = ElemIn<G, MB>;
+    using R = std::decay_t<std::invoke_result_t<Rebuild&, std::vector<B>&&>>;
+    using E = typename std::decay_t<Each>::elem_type;
+    if constexpr (AtOnce<G>::value) {
+        std::vector<B> out;
+        std::optional<App<G, R>> failed;
+        each([&](const E& x) {
+            MB m = f(x);
+            if (auto* p = AtOnce<G>::valueOf(m)) {
+                out.push_back(std::move(*p));
+                return true;
+            }
+            failed.emplace(failAs<G, R>(std::move(m)));
+            return false;
+        });
+        if (failed) return std::move(*failed);
+        return App<G, R>(ApplicativeInstance<G>::pure(rebuild(std::move(out))));
+    } else {
+        std::vector<MB> acts;
+        each([&](const E& x) {
+            acts.push_back(f(x));
+            return true;
+        });
+        if constexpr (runsByCall<G>) {
+            return actionOf<G, R>([acts = std::move(acts), rebuild = std::forward<Rebuild>(rebuild)]() {
+                std::vector<B> out;
+                out.reserve(acts.size());
+                for (const MB& m : acts) out.push_back(m());
+                return rebuild(std::move(out));
+            });
+        } else {
+            auto acc = ApplicativeInstance<G>::pure(std::vector<B>{});
+            for (MB& m : acts)
+                acc = ApplicativeInstance<G>::liftA2(
+                    [](std::vector<B> v, B b) {
+                        v.push_back(std::move(b));
+                        return v;
+                    },
+                    std::move(acc), std::move(m));
+            return App<G, R>(FunctorInstance<G>::fmap(std::forward<Rebuild>(rebuild), std::move(acc)));
+        }
+    }
+}
+// The elements of t through the Foldable table of F, as traverseElems visits them.
+template <class F, class T>
+struct EachOf {
+    using elem_type = ElemOf<T>;
+    const T& t;
+    template <class Visit>
+    void operator()(Visit&& v) const {
+        FoldableInstance<F>::each(t, std::forward<Visit>(v));
+    }
+};
+// The applicative of f's actions when the caller names none.
+struct DeduceG {};
+template <class G, class Fn, class T>
+using TraverseTag = std::conditional_t<std::is_same_v<G, DeduceG>, TagOf<std::decay_t<std::invoke_result_t<Fn&, const ElemOf<T>&>>>, G>;
+} // namespace detail
+
+// traverse over any structure with a Foldable table, rebuilt by rebuild from the results.
+template <class G, class F, class Fn, class T, class Rebuild>
+auto traverseWith(Fn&& f, const T& t, Rebuild&& rebuild) {
+    return detail::traverseElems<G>(f, detail::EachOf<F, T>{t}, std::forward<Rebuild>(rebuild));
+}
+
+template <class G = detail::DeduceG, class Fn, class T>
+    requires Traversable<TagOf<T>>
+auto traverse(Fn&& f, const T& t) {
+    return TraversableInstance<TagOf<T>>::template traverse<detail::TraverseTag<G, Fn, T>>(std::forward<Fn>(f), t);
+}
+template <class G = detail::DeduceG, class Fn, class T>
+    requires Traversable<TagOf<T>>
+auto mapM(Fn&& f, const T& t) {
+    return TraversableInstance<TagOf<T>>::template mapM<detail::TraverseTag<G, Fn, T>>(std::forward<Fn>(f), t);
+}
+template <class G = detail::DeduceG, class T, class Fn>
+    requires Traversable<TagOf<T>>
+auto forM(const T& t, Fn&& f) {
+    return mapM<G>(std::forward<Fn>(f), t);
+}
+template <class G = void, class T>
+    requires Traversable<TagOf<T>>
+auto sequenceA(const T& t) {
+    using G1 = std::conditional_t<std::is_void_v<G>, TagOf<ElemOf<T>>, G>;
+    return TraversableInstance<TagOf<T>>::template sequenceA<G1>(t);
+}
+template <class G = void, class T>
+    requires Traversable<TagOf<T>>
+auto sequence(const T& t) {
+    using G1 = std::conditional_t<std::is_void_v<G>, TagOf<ElemOf<T>>, G>;
+    return TraversableInstance<TagOf<T>>::template sequence<G1>(t);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instances
+
+template <>
+struct TraversableInstance<ListF> : TraversableDefaults<ListF> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const std::vector<A>& xs) {
+        return traverseWith<G, ListF>(f, xs, [](auto&& ys) { return std::move(ys); });
+    }
+};
+template <>
+struct TraversableInstance<LazyListF> : TraversableDefaults<LazyListF> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const List<A>& xs) {
+        return traverseWith<G, LazyListF>(f, xs, [](auto&& ys) { return List<typename std::decay_t<decltype(ys)>::value_type>::fromVector(std::move(ys)); });
+    }
+};
+template <>
+struct TraversableInstance<NonEmptyF> : TraversableDefaults<NonEmptyF> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const NonEmpty<A>& xs) {
+        return traverseWith<G, NonEmptyF>(f, xs, [](auto&& ys) {
+            using B = typename std::decay_t<decltype(ys)>::value_type;
+            NonEmpty<B> r{std::move(ys.front()), {}};
+            r.tail.assign(std::make_move_iterator(ys.begin() + 1), std::make_move_iterator(ys.end()));
+            return r;
+        });
+    }
+};
+
+// One element or none: the action's value in the same wrapper; nothing gives pure of the
+// wrapper without calling f.
+template <>
+struct TraversableInstance<MaybeF> : TraversableDefaults<MaybeF> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const std::optional<A>& x) {
+        using B = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        if (!x) return App<G, std::optional<B>>(ApplicativeInstance<G>::pure(std::optional<B>()));
+        return App<G, std::optional<B>>(FunctorInstance<G>::fmap([](B b) { return std::optional<B>(std::move(b)); }, f(*x)));
+    }
+};
+template <class L>
+struct TraversableInstance<Partial<EitherF, L>> : TraversableDefaults<Partial<EitherF, L>> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const Either<L, A>& x) {
+        using B = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        if (x.isLeft()) return App<G, Either<L, B>>(ApplicativeInstance<G>::pure(Either<L, B>(Left<L>{x.left()})));
+        return App<G, Either<L, B>>(FunctorInstance<G>::fmap([](B b) { return Either<L, B>(Right<B>{std::move(b)}); }, f(x.right())));
+    }
+};
+template <class W>
+struct TraversableInstance<Partial<PairF, W>> : TraversableDefaults<Partial<PairF, W>> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const std::pair<W, A>& p) {
+        using B = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        return App<G, std::pair<W, B>>(FunctorInstance<G>::fmap([w = p.first](B b) { return std::pair<W, B>(w, std::move(b)); }, f(p.second)));
+    }
+};
+template <>
+struct TraversableInstance<Data::Functor::Identity::IdentityF> : TraversableDefaults<Data::Functor::Identity::IdentityF> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const Data::Functor::Identity::Identity<A>& x) {
+        using B = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        return App<G, Data::Functor::Identity::Identity<B>>(
+            FunctorInstance<G>::fmap([](B b) { return Data::Functor::Identity::Identity<B>{std::move(b)}; }, f(x.runIdentity)));
+    }
+};
+template <>
+struct TraversableInstance<Data::Monoid::DualF> : TraversableDefaults<Data::Monoid::DualF> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const Data::Monoid::Dual<A>& x) {
+        using B = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        return App<G, Data::Monoid::Dual<B>>(FunctorInstance<G>::fmap([](B b) { return Data::Monoid::Dual<B>{std::move(b)}; }, f(x.getDual)));
+    }
+};
+
+} // namespace qz
