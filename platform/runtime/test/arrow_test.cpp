@@ -92,11 +92,25 @@ std::optional<B> runArrow(const Kleisli<MaybeM, A, B>& f, const std::type_identi
     return f.runKleisli(a);
 }
 template <class A, class B>
+std::optional<B> runArrow(const Kleisli<MaybeF, A, B>& f, const std::type_identity_t<A>& a) {
+    return f.runKleisli(a);
+}
+template <class A, class B>
+std::vector<B> runArrow(const Kleisli<ListF, A, B>& f, const std::type_identity_t<A>& a) {
+    return f.runKleisli(a);
+}
+template <class A, class B>
 B runArrow(const Kleisli<IOm, A, B>& f, const std::type_identity_t<A>& a) {
     return f.runKleisli(a)();
 }
 
 using IP = std::pair<Int, Int>;
+
+// What the arrow of tag P lifted from the pure function f gives on a.
+template <class P, class F, class A>
+auto pureRun(F f, const A& a) {
+    return runArrow(arr<P, A>(std::move(f)), a);
+}
 
 template <class P>
 void checkArrowLaws() {
@@ -130,9 +144,9 @@ void checkArrowLaws() {
         auto idG = arr<P, IP>([](const IP& q) { return IP(q.first, q.second * 2); });
         EXPECT_EQ(runArrow(andThen(first<Int>(inc), idG), p), runArrow(andThen(idG, first<Int>(inc)), p));
         // second, split and fanout against their pure meaning.
-        EXPECT_EQ(runArrow(second<Int>(inc), p), IP(p.first, p.second + 1));
-        EXPECT_EQ(runArrow(split(inc, dbl), p), IP(p.first + 1, p.second * 2));
-        EXPECT_EQ(runArrow(fanout(inc, dbl), p.first), IP(p.first + 1, p.first * 2));
+        EXPECT_EQ(runArrow(second<Int>(inc), p), pureRun<P>([](const IP& q) { return IP(q.first, q.second + 1); }, p));
+        EXPECT_EQ(runArrow(split(inc, dbl), p), pureRun<P>([](const IP& q) { return IP(q.first + 1, q.second * 2); }, p));
+        EXPECT_EQ(runArrow(fanout(inc, dbl), p.first), pureRun<P>([](Int n) { return IP(n + 1, n * 2); }, p.first));
     }
     // first (first f) >>> arr assoc = arr assoc >>> first f
     using Nest = std::pair<IP, Int>;
@@ -158,10 +172,14 @@ void checkChoiceLaws() {
         EXPECT_EQ(runArrow(left<std::string>(inc), e), runArrow(pureLeft, e));
         EXPECT_EQ(runArrow(left<std::string>(andThen(inc, dbl)), e), runArrow(andThen(left<std::string>(inc), left<std::string>(dbl)), e));
         // +++ and ||| against their pure meaning.
-        auto sides = runArrow(splitEither(inc, len), e);
         using EI = Either<Int, Int>;
-        EXPECT_EQ(sides, e.isLeft() ? EI(Left<Int>{6}) : EI(Right<Int>{3}));
-        EXPECT_EQ(runArrow(fanin(inc, len), e), e.isLeft() ? 6 : 3);
+        EXPECT_EQ(runArrow(splitEither(inc, len), e), pureRun<P>(
+                                                          [](const E& x) -> EI {
+                                                              if (x.isLeft()) return Left<Int>{x.left() + 1};
+                                                              return Right<Int>{Int(x.right().size())};
+                                                          },
+                                                          e));
+        EXPECT_EQ(runArrow(fanin(inc, len), e), pureRun<P>([](const E& x) { return x.isLeft() ? x.left() + 1 : Int(x.right().size()); }, e));
         // leftApp, through app only, is left.
         EXPECT_EQ(runArrow(leftApp<std::string>(inc), e), runArrow(left<std::string>(inc), e));
     }
@@ -169,10 +187,14 @@ void checkChoiceLaws() {
     using EI = Either<Int, Int>;
     auto toLeft = arr<P, Int>([](Int n) -> EI { return Left<Int>{n}; });
     EXPECT_EQ(runArrow(andThen(inc, toLeft), 4), runArrow(andThen(toLeft, left<Int>(inc)), 4));
-    EXPECT_EQ(runArrow(right<Int>(inc), EI(Right<Int>{4})), EI(Right<Int>{5}));
-    EXPECT_EQ(runArrow(right<Int>(inc), EI(Left<Int>{4})), EI(Left<Int>{4}));
+    auto pureRight = [](const EI& x) -> EI {
+        if (x.isLeft()) return x;
+        return Right<Int>{x.right() + 1};
+    };
+    EXPECT_EQ(runArrow(right<Int>(inc), EI(Right<Int>{4})), pureRun<P>(pureRight, EI(Right<Int>{4})));
+    EXPECT_EQ(runArrow(right<Int>(inc), EI(Left<Int>{4})), pureRun<P>(pureRight, EI(Left<Int>{4})));
     // app applies the arrow of the pair to its second component.
-    EXPECT_EQ(runArrow(app<P, Int, Int>(), std::pair<App2<P, Int, Int>, Int>(dbl, 21)), 42);
+    EXPECT_EQ(runArrow(app<P, Int, Int>(), std::pair<App2<P, Int, Int>, Int>(dbl, 21)), pureRun<P>([](Int) { return Int(42); }, Int(0)));
 }
 
 TEST(Arrow, LawsOnEveryInstance) {
@@ -190,6 +212,16 @@ TEST(Arrow, LawsOnEveryInstance) {
         SCOPED_TRACE("Kleisli Maybe");
         checkArrowLaws<KleisliF<MaybeM>>();
         checkChoiceLaws<KleisliF<MaybeM>>();
+    }
+    {
+        SCOPED_TRACE("Kleisli Maybe table");
+        checkArrowLaws<KleisliF<MaybeF>>();
+        checkChoiceLaws<KleisliF<MaybeF>>();
+    }
+    {
+        SCOPED_TRACE("Kleisli list");
+        checkArrowLaws<KleisliF<ListF>>();
+        checkChoiceLaws<KleisliF<ListF>>();
     }
     {
         SCOPED_TRACE("Kleisli IO");
@@ -237,6 +269,23 @@ TEST(Arrow, KleisliOverIoRunsEffectsInOrderWhenTheActionRuns) {
     using E = Either<Int, Int>;
     EXPECT_EQ(splitEither(say("l"), say("r")).runKleisli(E(Right<Int>{9}))(), E(Right<Int>{10}));
     EXPECT_EQ(log, (std::vector<std::string>{"r9"}));
+}
+
+TEST(Arrow, KleisliZeroAndPlusOfAMonadPlus) {
+    // Lists: every result of both arrows, f's first; the zero arrow has none.
+    auto around = kleisli<ListF, Int>([](Int n) { return std::vector<Int>{n - 1, n + 1}; });
+    auto twice = kleisli<ListF, Int>([](Int n) { return std::vector<Int>{n * 2}; });
+    EXPECT_EQ(plusArrow(around, twice).runKleisli(5), (std::vector<Int>{4, 6, 10}));
+    EXPECT_EQ((zeroArrow<KleisliF<ListF>, Int, Int>().runKleisli(5)), std::vector<Int>{});
+    EXPECT_EQ(plusArrow(zeroArrow<KleisliF<ListF>, Int, Int>(), twice).runKleisli(5), std::vector<Int>{10});
+    // split of list arrows: every combination, the first arrow's results outermost.
+    EXPECT_EQ(split(around, around).runKleisli(IP(0, 10)), (std::vector<IP>{{-1, 9}, {-1, 11}, {1, 9}, {1, 11}}));
+    // Optional values: the first arrow that succeeds.
+    auto half = kleisli<MaybeF, Int>([](Int n) { return n % 2 == 0 ? std::optional<Int>(n / 2) : std::nullopt; });
+    auto neg = kleisli<MaybeF, Int>([](Int n) { return std::optional<Int>(-n); });
+    EXPECT_EQ(plusArrow(half, neg).runKleisli(8), std::optional<Int>(4));
+    EXPECT_EQ(plusArrow(half, neg).runKleisli(7), std::optional<Int>(-7));
+    EXPECT_EQ((zeroArrow<KleisliF<MaybeF>, Int, Int>().runKleisli(1)), std::nullopt);
 }
 
 TEST(Arrow, LoopFeedsTheSecondOutputBack) {

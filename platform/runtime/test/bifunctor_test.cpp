@@ -4,6 +4,8 @@
 #include "qz/Bifoldable1.hpp"
 #include "qz/Bifunctor.hpp"
 #include "qz/Bitraversable.hpp"
+#include "qz/IO.hpp"
+#include "Data/Functor/Compose.hpp"
 
 #include "fixtures.hpp"
 
@@ -159,8 +161,8 @@ template <>
 struct qz::BitraversableInstance<bifunctor_test_cpp::MixedF> : qz::BitraversableDefaults<bifunctor_test_cpp::MixedF> {
     template <class G, class F, class H, class A, class B>
     static auto bitraverse(F f, H g, const bifunctor_test_cpp::Mixed<A, B>& m) {
-        using C = detail::ArgOf<G, std::invoke_result_t<F&, const A&>>;
-        using D = detail::ArgOf<G, std::invoke_result_t<H&, const B&>>;
+        using C = ElemIn<G, std::invoke_result_t<F&, const A&>>;
+        using D = ElemIn<G, std::invoke_result_t<H&, const B&>>;
         auto acc = ApplicativeInstance<G>::pure(bifunctor_test_cpp::Mixed<C, D>{});
         for (const auto& e : m.items)
             acc = ApplicativeInstance<G>::liftA2(
@@ -209,11 +211,10 @@ TEST(Bifoldable, FoldsAgreeOnEveryInstance) {
                           [&](std::string acc, const std::string& b) { return acc + quote(b); }, std::string(), x),
                   want);
         // bifoldr = bifoldMap into function composition, applied to the start value.
-        auto endo = bifoldMap<detail::BiEndo<std::string, false>>(
-            [&](Int a) { return detail::BiEndo<std::string, false>{[=](std::string s) { return "(" + show(a) + s + ")"; }}; },
-            [&](const std::string& b) { return detail::BiEndo<std::string, false>{[=](std::string s) { return "[" + b + s + "]"; }}; },
-            x);
-        EXPECT_EQ(endo("z"), bifoldr([&](Int a, std::string s) { return "(" + show(a) + s + ")"; },
+        using Endo = Data::Monoid::Endo<std::string>;
+        auto endo = bifoldMap([&](Int a) { return Endo{[=](std::string s) { return "(" + show(a) + s + ")"; }}; },
+                              [&](const std::string& b) { return Endo{[=](std::string s) { return "[" + b + s + "]"; }}; }, x);
+        EXPECT_EQ(endo.appEndo("z"), bifoldr([&](Int a, std::string s) { return "(" + show(a) + s + ")"; },
                                      [&](const std::string& b, std::string s) { return "[" + b + s + "]"; }, std::string("z"), x));
     });
 }
@@ -420,6 +421,100 @@ TEST(Bitraversable, DefaultsThroughBitraverse) {
                           [](const std::string& s) { return std::pair<std::string, std::string>(s, s); })
                   .first,
               "1a2");
+}
+
+// Actions at optional values, lists and their composition, for the traversal laws.
+std::optional<Int> halfOf(Int n) {
+    return n % 2 == 0 ? std::optional<Int>(n / 2) : std::nullopt;
+}
+std::optional<Int> sizeOf(const std::string& s) {
+    return s.empty() ? std::nullopt : std::optional<Int>(Int(s.size()));
+}
+template <class A>
+std::vector<A> toVector(const std::optional<A>& m) {
+    return m ? std::vector<A>{*m} : std::vector<A>{};
+}
+
+TEST(Bitraversable, LawsAtOptionalListsAndTheirComposition) {
+    using Data::Functor::Compose::Compose;
+    using Data::Functor::Compose::ComposeF;
+    auto around = [](Int n) { return std::vector<Int>{n, -n}; };
+    auto both = [](Int n) { return std::vector<Int>{n, n + 100}; };
+    struct Input {
+        Int n;
+        std::string s;
+    } inputs[] = {{4, "ab"}, {3, "ab"}, {4, ""}};
+    for (const Input& in : inputs) {
+        SCOPED_TRACE(in.n);
+        SCOPED_TRACE(in.s);
+        auto samplesOf = std::tuple(std::pair<Int, std::string>(in.n, in.s), Either<Int, std::string>(Left<Int>{in.n}),
+                                    Either<Int, std::string>(Right<std::string>{in.s}), std::tuple<char, Int, std::string>('c', in.n, in.s),
+                                    Const<Int, std::string>{in.n}, Arg<Int, std::string>{in.n, in.s});
+        std::apply(
+            [&](const auto&... xs) {
+                (
+                    [&](const auto& x) {
+                        // At Maybe: the structure of the results, or nothing at the first failure.
+                        auto r = bitraverse<MaybeF>(halfOf, sizeOf, x);
+                        auto hs = biList(bimap([](Int n) { return halfOf(n); }, sizeOf, x));
+                        bool ok = std::all_of(hs.begin(), hs.end(), [](const auto& h) { return h.has_value(); });
+                        EXPECT_EQ(r.has_value(), ok);
+                        if (ok) {
+                            EXPECT_EQ(*r, bimap([](Int n) { return *halfOf(n); }, [](const std::string& t) { return *sizeOf(t); }, x));
+                        }
+                        // Naturality: t . bitraverse f g = bitraverse (t . f) (t . g), t from Maybe to lists.
+                        EXPECT_EQ(toVector(r), bitraverse<ListF>([](Int n) { return toVector(halfOf(n)); },
+                                                                 [](const std::string& t) { return toVector(sizeOf(t)); }, x));
+                        // Composition: bitraverse (Compose . fmap g1 . f1) (Compose . fmap g2 . f2)
+                        //            = Compose . fmap (bitraverse g1 g2) . bitraverse f1 f2
+                        using C = ComposeF<MaybeF, ListF>;
+                        auto composed = bitraverse<C>(
+                            [&](Int n) { return Compose<MaybeF, ListF, Int>{fmap(around, halfOf(n))}; },
+                            [&](const std::string& t) { return Compose<MaybeF, ListF, Int>{fmap(both, sizeOf(t))}; }, x);
+                        auto stepwise = fmap([&](const auto& y) { return bitraverse<ListF>(around, both, y); }, r);
+                        EXPECT_EQ(composed.getCompose, stepwise);
+                    }(xs),
+                    ...);
+            },
+            samplesOf);
+    }
+}
+
+TEST(Bitraversable, AtIoTheEffectsRunInOrderWhenTheActionRuns) {
+    std::vector<std::string> log;
+    auto say = [&log](std::string tag) {
+        return [&log, tag](const auto& v) {
+            return IO<std::string>([&log, tag, v] {
+                log.push_back(tag);
+                return tag + std::to_string(v);
+            });
+        };
+    };
+    auto act = bitraverse<IOm>(say("f"), say("g"), std::pair<Int, Int>(1, 2));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(act(), (std::pair<std::string, std::string>("f1", "g2")));
+    EXPECT_EQ(log, (std::vector<std::string>{"f", "g"}));
+    log.clear();
+    auto side = bitraverse<IOm>(say("f"), say("g"), Either<Int, Int>(Right<Int>{5}));
+    EXPECT_EQ(side(), (Either<std::string, std::string>(Right<std::string>{"g5"})));
+    EXPECT_EQ(log, (std::vector<std::string>{"g"}));
+    log.clear();
+    auto dropped = bimapM_<IOm>(say("f"), say("g"), Arg<Int, Int>{3, 4});
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(dropped(), unit);
+    EXPECT_EQ(log, (std::vector<std::string>{"f", "g"}));
+    log.clear();
+    auto pairOfActions = std::pair<IO<Int>, IO<Int>>(IO<Int>([&] {
+                                                         log.push_back("a");
+                                                         return 1;
+                                                     }),
+                                                     IO<Int>([&] {
+                                                         log.push_back("b");
+                                                         return 2;
+                                                     }));
+    EXPECT_EQ(bisequence<IOm>(pairOfActions)(), (std::pair<Int, Int>(1, 2)));
+    bisequence_<IOm>(pairOfActions)();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "a", "b"}));
 }
 
 } // namespace bifunctor_test_cpp

@@ -9,7 +9,7 @@
 // first; bifoldl's are f(acc, a) and g(acc, b), from the first value on. An instance defines
 // bifoldMap or bifoldr; the defaults are bifold = bifoldMap id id, bifoldMap from bifoldr
 // into mappend from mempty, bifoldr = bifoldMap into function composition applied to z,
-// bifoldl = bifoldMap into reversed composition. M is a Monoid (qz/Monoid.hpp).
+// bifoldl = bifoldMap into the dual of composition. M is a Monoid (qz/Monoid.hpp).
 //
 // The free functions deduce M: bifold gives the first parameter's type, bifoldMap the type
 // of f's result on a first-parameter value (of g's on a second-parameter value where f
@@ -75,27 +75,7 @@ struct BiFoldResultOf<F, G, X> {
 template <class M, class F, class G, class X>
 using BiMonoidOf = std::conditional_t<std::is_same_v<M, BiDeduced>, typename BiFoldResultOf<F, G, X>::type, M>;
 
-// Functions from C to C under composition, the monoid behind the default right and left
-// folds. A default-made value is the identity; Reversed composes the other way round.
-template <class C, bool Reversed>
-struct BiEndo {
-    std::function<C(C)> fn;
-    C operator()(C c) const { return fn ? fn(std::move(c)) : c; }
-};
-
 } // namespace detail
-
-template <class C, bool Reversed>
-struct MonoidInstance<detail::BiEndo<C, Reversed>> {
-    using E = detail::BiEndo<C, Reversed>;
-    static E mempty() { return {}; }
-    static E mappend(const E& a, const E& b) {
-        if (!a.fn) return b;
-        if (!b.fn) return a;
-        if constexpr (Reversed) return {[a, b](C c) { return b.fn(a.fn(std::move(c))); }};
-        else return {[a, b](C c) { return a.fn(b.fn(std::move(c))); }};
-    }
-};
 
 template <class P>
 struct BifoldableDefaults {
@@ -111,17 +91,19 @@ struct BifoldableDefaults {
     }
     template <class F, class G, class C, class X>
     static C bifoldr(F f, G g, C z, const X& x) {
-        using E = detail::BiEndo<C, false>;
+        using E = Data::Monoid::Endo<C>;
         return BifoldableInstance<P>::template bifoldMap<E>(
-            [&f](const auto& a) { return E{[&f, a](C c) { return f(a, std::move(c)); }}; },
-            [&g](const auto& b) { return E{[&g, b](C c) { return g(b, std::move(c)); }}; }, x)(std::move(z));
+                   [&f](const auto& a) { return E{[&f, a](C c) { return f(a, std::move(c)); }}; },
+                   [&g](const auto& b) { return E{[&g, b](C c) { return g(b, std::move(c)); }}; }, x)
+            .appEndo(std::move(z));
     }
     template <class F, class G, class C, class X>
     static C bifoldl(F f, G g, C z, const X& x) {
-        using E = detail::BiEndo<C, true>;
+        using E = Data::Monoid::Dual<Data::Monoid::Endo<C>>;
         return BifoldableInstance<P>::template bifoldMap<E>(
-            [&f](const auto& a) { return E{[&f, a](C c) { return f(std::move(c), a); }}; },
-            [&g](const auto& b) { return E{[&g, b](C c) { return g(std::move(c), b); }}; }, x)(std::move(z));
+                   [&f](const auto& a) { return E{{[&f, a](C c) { return f(std::move(c), a); }}}; },
+                   [&g](const auto& b) { return E{{[&g, b](C c) { return g(std::move(c), b); }}}; }, x)
+            .getDual.appEndo(std::move(z));
     }
 };
 

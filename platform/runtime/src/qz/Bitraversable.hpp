@@ -22,7 +22,6 @@
 #include "qz/Bifunctor.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monoid.hpp"
-#include "qz/TagArgs.hpp"
 
 #include <cstddef>
 #include <tuple>
@@ -35,60 +34,6 @@ template <class P>
 struct BitraversableInstance;
 template <class P>
 concept Bitraversable = Bifunctor<P> && Bifoldable<P> && requires { sizeof(BitraversableInstance<P>); };
-
-namespace detail {
-
-// The applicatives behind bimapDefault and bifoldMapDefault.
-struct BiIdentityA {
-    template <class A>
-    using apply = Data::Functor::Identity::Identity<A>;
-};
-template <class M>
-struct BiConstA {
-    template <class A>
-    using apply = Data::Functor::Const::Const<M, A>;
-};
-
-} // namespace detail
-
-template <>
-struct FunctorInstance<detail::BiIdentityA> : FunctorDefaults<detail::BiIdentityA> {
-    template <class F, class A>
-    static auto fmap(F&& f, Data::Functor::Identity::Identity<A> x) {
-        return Data::Functor::Identity::Identity<std::decay_t<std::invoke_result_t<F&, A>>>{f(std::move(x.runIdentity))};
-    }
-};
-template <>
-struct ApplicativeInstance<detail::BiIdentityA> : ApplicativeDefaults<detail::BiIdentityA> {
-    template <class A>
-    static Data::Functor::Identity::Identity<std::decay_t<A>> pure(A&& a) {
-        return {std::forward<A>(a)};
-    }
-    template <class F, class A, class B>
-    static auto liftA2(F&& f, Data::Functor::Identity::Identity<A> x, Data::Functor::Identity::Identity<B> y) {
-        using C = std::decay_t<std::invoke_result_t<F&, A, B>>;
-        return Data::Functor::Identity::Identity<C>{f(std::move(x.runIdentity), std::move(y.runIdentity))};
-    }
-};
-template <class M>
-struct FunctorInstance<detail::BiConstA<M>> : FunctorDefaults<detail::BiConstA<M>> {
-    template <class F, class A>
-    static auto fmap(F&&, Data::Functor::Const::Const<M, A> x) {
-        return Data::Functor::Const::Const<M, std::decay_t<std::invoke_result_t<F&, A>>>{std::move(x.getConst)};
-    }
-};
-template <class M>
-struct ApplicativeInstance<detail::BiConstA<M>> : ApplicativeDefaults<detail::BiConstA<M>> {
-    template <class A>
-    static Data::Functor::Const::Const<M, std::decay_t<A>> pure(A&&) {
-        return {qz::mempty<M>()};
-    }
-    template <class F, class A, class B>
-    static auto liftA2(F&&, const Data::Functor::Const::Const<M, A>& x, const Data::Functor::Const::Const<M, B>& y) {
-        using C = std::decay_t<std::invoke_result_t<F&, A, B>>;
-        return Data::Functor::Const::Const<M, C>{qz::mappend(x.getConst, y.getConst)};
-    }
-};
 
 template <class P>
 struct BitraversableDefaults {
@@ -125,7 +70,7 @@ auto bisequence(const X& x) {
 // bimap and bifoldMap through bitraverse, at the identity and the constant applicative.
 template <class F, class H, class X>
 auto bimapDefault(F f, H g, const X& x) {
-    using I = detail::BiIdentityA;
+    using I = Data::Functor::Identity::IdentityF;
     return qz::bitraverse<I>([&f](const auto& a) { return ApplicativeInstance<I>::pure(f(a)); },
                              [&g](const auto& b) { return ApplicativeInstance<I>::pure(g(b)); }, x)
         .runIdentity;
@@ -133,7 +78,7 @@ auto bimapDefault(F f, H g, const X& x) {
 template <class M = detail::BiDeduced, class F, class H, class X>
 auto bifoldMapDefault(F f, H g, const X& x) {
     using R = detail::BiMonoidOf<M, F, H, X>;
-    using K = detail::BiConstA<R>;
+    using K = Partial<Data::Functor::Const::ConstF, R>;
     return qz::bitraverse<K>([&f](const auto& a) { return Data::Functor::Const::Const<R, Unit>{R(f(a))}; },
                              [&g](const auto& b) { return Data::Functor::Const::Const<R, Unit>{R(g(b))}; }, x)
         .getConst;
@@ -154,8 +99,8 @@ template <>
 struct BitraversableInstance<EitherF> : BitraversableDefaults<EitherF> {
     template <class G, class F, class H, class A, class B>
     static auto bitraverse(F f, H g, const Either<A, B>& e) {
-        using C = detail::ArgOf<G, std::invoke_result_t<F&, const A&>>;
-        using D = detail::ArgOf<G, std::invoke_result_t<H&, const B&>>;
+        using C = ElemIn<G, std::invoke_result_t<F&, const A&>>;
+        using D = ElemIn<G, std::invoke_result_t<H&, const B&>>;
         using E = Either<C, D>;
         using Out = decltype(FunctorInstance<G>::fmap([](C c) -> E { return Left<C>{std::move(c)}; }, f(e.left())));
         if (e.isLeft()) return Out(FunctorInstance<G>::fmap([](C c) -> E { return Left<C>{std::move(c)}; }, f(e.left())));
@@ -186,8 +131,8 @@ template <>
 struct BitraversableInstance<Data::Functor::Const::ConstF> : BitraversableDefaults<Data::Functor::Const::ConstF> {
     template <class G, class F, class H, class A, class B>
     static auto bitraverse(F f, H, const Data::Functor::Const::Const<A, B>& x) {
-        using C = detail::ArgOf<G, std::invoke_result_t<F&, const A&>>;
-        using D = detail::ArgOf<G, std::invoke_result_t<H&, const B&>>;
+        using C = ElemIn<G, std::invoke_result_t<F&, const A&>>;
+        using D = ElemIn<G, std::invoke_result_t<H&, const B&>>;
         return FunctorInstance<G>::fmap([](C c) { return Data::Functor::Const::Const<C, D>{std::move(c)}; }, f(x.getConst));
     }
 };

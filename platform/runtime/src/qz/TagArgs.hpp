@@ -1,13 +1,13 @@
 #pragma once
-// The arguments a constructor tag was applied to, recovered from the applied type: ArgOf<F, T>
-// is the A with App<F, A> = T, and Arg2Of<P, T> the pair A, B with App2<P, A, B> = T. Code over
-// any applicative or arrow needs them to name a result it builds before it holds a value of
-// it (the Right side of an Either traversed from a Left, the input of an arrow's first).
+// The arguments a two-parameter constructor tag was applied to, recovered from the applied
+// type: Arg2Of<P, T> is the pair A, B with App2<P, A, B> = T (ElemIn of qz/Functor.hpp does the
+// same for one parameter). Code over any arrow needs them to name the types it builds (the
+// pairs of a default split, the Eithers of a default splitEither).
 //
 // The candidates are T's own template arguments and, for an argument of function type, its
 // return and parameter types without references or const (so std::function<A()> and
 // Closure<B(const A&)> give A and B). A tag whose applied type hides its argument deeper has
-// none; naming ArgOf for it does not compile.
+// none; naming Arg2Of for it does not compile.
 #include "qz/Tag.hpp"
 
 #include <type_traits>
@@ -50,17 +50,8 @@ struct ArgCandidates<T<As...>> {
     using type = typename Concat<TypeList<As...>, typename FnParts<As>::type...>::type;
 };
 
-template <class F, class T, class A>
-concept AppliesTo = requires { typename App<F, A>; } && std::is_same_v<App<F, A>, T>;
 template <class P, class T, class A, class B>
 concept Applies2To = requires { typename App2<P, A, B>; } && std::is_same_v<App2<P, A, B>, T>;
-
-template <class F, class T, class List>
-struct FindArg;
-template <class F, class T, class C, class... Cs>
-struct FindArg<F, T, TypeList<C, Cs...>> {
-    using type = typename std::conditional_t<AppliesTo<F, T, C>, std::type_identity<C>, FindArg<F, T, TypeList<Cs...>>>::type;
-};
 
 template <class A, class B>
 struct Args2 {
@@ -85,8 +76,6 @@ struct FindArgs2<P, T, TypeList<A, As...>, All> {
     using type = typename std::conditional_t<!std::is_void_v<Here>, std::type_identity<Here>, FindArgs2<P, T, TypeList<As...>, All>>::type;
 };
 
-template <class F, class T>
-using ArgOf = typename FindArg<F, std::remove_cvref_t<T>, typename ArgCandidates<std::remove_cvref_t<T>>::type>::type;
 template <class P, class T>
 using Arg2Of = typename FindArgs2<P, std::remove_cvref_t<T>, typename ArgCandidates<std::remove_cvref_t<T>>::type,
                                   typename ArgCandidates<std::remove_cvref_t<T>>::type>::type;
