@@ -1,5 +1,6 @@
 // Category and the arrow classes: their laws on the function arrow, on Kleisli arrows over
-// optional values and IO, and on an arrow that takes every default.
+// optional values, lists and IO, and on an arrow that takes every default; ArrowMonad.
+#include "Control/Arrow.hpp"
 #include "qz/Arrow.hpp"
 #include "qz/Category.hpp"
 #include "qz/IO.hpp"
@@ -17,6 +18,11 @@
 namespace arrow_test_cpp {
 
 using namespace qz;
+using Control::Arrow::ArrowMonad;
+using Control::Arrow::ArrowMonadF;
+using Control::Arrow::Kleisli;
+using Control::Arrow::kleisli;
+using Control::Arrow::KleisliF;
 
 // An arrow that defines only id, compose, arr, first, left and app: everything else comes from
 // the defaults.
@@ -303,6 +309,49 @@ TEST(Arrow, LoopFeedsTheSecondOutputBack) {
         return std::pair<Int, Lazy<Int>>(in.second.force(), Lazy<Int>::ready(in.first));
     };
     EXPECT_THROW(loop(eager)(1), NonTermination);
+}
+
+TEST(ArrowMonad, MonadOverAnArrowApply) {
+    using FM = ArrowMonadF<FunctionF>;
+    auto run = [](const auto& m) { return m.runArrowMonad(unit); };
+    auto three = ApplicativeInstance<FM>::pure(Int(3));
+    EXPECT_EQ(run(three), 3);
+    EXPECT_EQ(run(fmap([](Int n) { return n * 2; }, three)), 6);
+    EXPECT_EQ(run(liftA2([](Int a, Int b) { return a - b; }, three, ApplicativeInstance<FM>::pure(Int(10)))), -7);
+    // Left identity and associativity of bind.
+    auto k = [](Int n) { return ApplicativeInstance<FM>::pure(std::to_string(n)); };
+    auto h = [](const std::string& s) { return ApplicativeInstance<FM>::pure(Int(s.size())); };
+    EXPECT_EQ(run(bind(three, k)), run(k(3)));
+    EXPECT_EQ(run(bind(bind(ApplicativeInstance<FM>::pure(Int(12345)), k), h)),
+              run(bind(ApplicativeInstance<FM>::pure(Int(12345)), [&](Int n) { return bind(k(n), h); })));
+}
+
+TEST(ArrowMonad, OverKleisliIoRunsEffectsInOrder) {
+    using P = KleisliF<IOm>;
+    using AM = ArrowMonadF<P>;
+    std::vector<std::string> log;
+    auto say = [&log](std::string tag, Int v) {
+        return ArrowMonad<P, Int>{kleisli<IOm, Unit>([&log, tag, v](Unit) {
+            return IO<Int>([&log, tag, v] {
+                log.push_back(tag);
+                return v;
+            });
+        })};
+    };
+    auto both = liftA2([](Int a, Int b) { return a * 10 + b; }, say("x", 1), say("y", 2));
+    auto chained = MonadInstance<AM>::bind(both, [&](Int n) { return say("z" + std::to_string(n), n + 1); });
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(chained.runArrowMonad.runKleisli(unit)(), 13);
+    EXPECT_EQ(log, (std::vector<std::string>{"x", "y", "z12"}));
+}
+
+TEST(ArrowMonad, AlternativeOverAnArrowPlus) {
+    using P = KleisliF<ListF>;
+    using AM = ArrowMonadF<P>;
+    auto values = [](std::vector<Int> xs) { return ArrowMonad<P, Int>{kleisli<ListF, Unit>([xs](Unit) { return xs; })}; };
+    auto both = AlternativeInstance<AM>::alt(values({1, 2}), values({3}));
+    EXPECT_EQ(both.runArrowMonad.runKleisli(unit), (std::vector<Int>{1, 2, 3}));
+    EXPECT_EQ(AlternativeInstance<AM>::empty<Int>().runArrowMonad.runKleisli(unit), std::vector<Int>{});
 }
 
 } // namespace arrow_test_cpp

@@ -1,6 +1,7 @@
 #pragma once
-// The arrow classes over two-parameter constructor tags (see Category.hpp), and Kleisli, the
-// arrows of a monad. Type parameters a call cannot deduce come first and explicitly.
+// The arrow classes over two-parameter constructor tags (see Category.hpp), with the function
+// arrow's instances; Kleisli arrows are in Control/Arrow.hpp. Type parameters a call cannot
+// deduce come first and explicitly.
 //
 //   ArrowInstance<P> (a Category):  arr<A>(f)      the function f from A, as an arrow
 //                                   first<D>(f)    f on the first of a pair, D passed along
@@ -26,11 +27,7 @@
 // first (f >>> g) = first f >>> first g; first f >>> arr fst = arr fst >>> f; left (arr f) =
 // arr (left f).
 //
-// Instances: the function arrow (every class but ArrowZero and ArrowPlus) and Kleisli over any
-// monad M (a tag with Applicative and Monad instances, qz/Functor.hpp, as every monad tag is):
-// Category, Arrow, ArrowChoice, ArrowApply, and ArrowZero and ArrowPlus where M is a
-// MonadPlus. A Kleisli arrow's effects run in the order of the composed arrows, f's before g's
-// in split, fanout and their defaults.
+// Instances here: the function arrow, of every class but ArrowZero and ArrowPlus.
 //
 // loop of the function arrow ties a knot: its fed-back value has type Lazy<X>, and f receives,
 // as that deferred value, the one it is about to return. Demanding it before f has returned
@@ -309,131 +306,6 @@ struct ArrowLoopInstance<FunctionF> {
             *knot = std::move(out.second);
             return std::move(out.first);
         };
-    }
-};
-
-// Kleisli arrows: functions from A to actions of the monad M giving B.
-
-template <class M, class A, class B>
-struct Kleisli {
-    Closure<App<M, B>(const A&)> runKleisli;
-};
-template <class M>
-struct KleisliF {
-    template <class A, class B>
-    using apply2 = Kleisli<M, A, B>;
-};
-template <class M, class A, class B>
-struct Tag2OfTrait<Kleisli<M, A, B>> {
-    using type = KleisliF<M>;
-};
-
-// kleisli<M, A>(f): the arrow of f, a callable from A to an action of M.
-template <class M, class A, class F>
-auto kleisli(F f) {
-    using MB = std::decay_t<std::invoke_result_t<F&, const A&>>;
-    return Kleisli<M, A, ElemIn<M, MB>>{std::move(f)};
-}
-
-template <class M>
-struct CategoryInstance<KleisliF<M>> {
-    template <class A>
-    static Kleisli<M, A, A> id() {
-        return {[](const A& a) { return ApplicativeInstance<M>::pure(a); }};
-    }
-    template <class A, class B, class C>
-    static Kleisli<M, A, C> compose(Kleisli<M, B, C> f, Kleisli<M, A, B> g) {
-        return {[f = std::move(f), g = std::move(g)](const A& a) {
-            return MonadInstance<M>::bind(g.runKleisli(a), [f](const B& b) { return f.runKleisli(b); });
-        }};
-    }
-};
-
-template <class M>
-struct ArrowInstance<KleisliF<M>> : ArrowDefaults<KleisliF<M>> {
-    template <class A, class F>
-    static auto arr(F f) {
-        using B = std::decay_t<std::invoke_result_t<F&, const A&>>;
-        return Kleisli<M, A, B>{[f = std::move(f)](const A& a) { return ApplicativeInstance<M>::pure(f(a)); }};
-    }
-    template <class D, class B, class C>
-    static Kleisli<M, std::pair<B, D>, std::pair<C, D>> first(Kleisli<M, B, C> f) {
-        return {[f = std::move(f)](const std::pair<B, D>& p) {
-            return MonadInstance<M>::bind(f.runKleisli(p.first), [d = p.second](const C& c) { return ApplicativeInstance<M>::pure(std::pair<C, D>(c, d)); });
-        }};
-    }
-    template <class D, class B, class C>
-    static Kleisli<M, std::pair<D, B>, std::pair<D, C>> second(Kleisli<M, B, C> f) {
-        return {[f = std::move(f)](const std::pair<D, B>& p) {
-            return MonadInstance<M>::bind(f.runKleisli(p.second), [d = p.first](const C& c) { return ApplicativeInstance<M>::pure(std::pair<D, C>(d, c)); });
-        }};
-    }
-    template <class B, class C, class B2, class C2>
-    static Kleisli<M, std::pair<B, B2>, std::pair<C, C2>> split(Kleisli<M, B, C> f, Kleisli<M, B2, C2> g) {
-        return {[f = std::move(f), g = std::move(g)](const std::pair<B, B2>& p) {
-            return MonadInstance<M>::bind(f.runKleisli(p.first), [g, b2 = p.second](const C& c) {
-                return MonadInstance<M>::bind(g.runKleisli(b2), [c](const C2& c2) { return ApplicativeInstance<M>::pure(std::pair<C, C2>(c, c2)); });
-            });
-        }};
-    }
-    template <class B, class C, class C2>
-    static Kleisli<M, B, std::pair<C, C2>> fanout(Kleisli<M, B, C> f, Kleisli<M, B, C2> g) {
-        return {[f = std::move(f), g = std::move(g)](const B& b) {
-            return MonadInstance<M>::bind(f.runKleisli(b), [g, b](const C& c) {
-                return MonadInstance<M>::bind(g.runKleisli(b), [c](const C2& c2) { return ApplicativeInstance<M>::pure(std::pair<C, C2>(c, c2)); });
-            });
-        }};
-    }
-};
-
-template <class M>
-struct ArrowChoiceInstance<KleisliF<M>> : ArrowChoiceDefaults<KleisliF<M>> {
-    template <class D, class B, class C>
-    static Kleisli<M, Either<B, D>, Either<C, D>> left(Kleisli<M, B, C> f) {
-        return splitEither(std::move(f), CategoryInstance<KleisliF<M>>::template id<D>());
-    }
-    template <class D, class B, class C>
-    static Kleisli<M, Either<D, B>, Either<D, C>> right(Kleisli<M, B, C> f) {
-        return splitEither(CategoryInstance<KleisliF<M>>::template id<D>(), std::move(f));
-    }
-    template <class B, class C, class B2, class C2>
-    static Kleisli<M, Either<B, B2>, Either<C, C2>> splitEither(Kleisli<M, B, C> f, Kleisli<M, B2, C2> g) {
-        using E = Either<C, C2>;
-        return {[f = std::move(f), g = std::move(g)](const Either<B, B2>& e) -> App<M, E> {
-            if (e.isLeft()) return MonadInstance<M>::bind(f.runKleisli(e.left()), [](const C& c) { return ApplicativeInstance<M>::pure(E(Left<C>{c})); });
-            return MonadInstance<M>::bind(g.runKleisli(e.right()), [](const C2& c) { return ApplicativeInstance<M>::pure(E(Right<C2>{c})); });
-        }};
-    }
-    template <class B, class C, class D>
-    static Kleisli<M, Either<B, C>, D> fanin(Kleisli<M, B, D> f, Kleisli<M, C, D> g) {
-        return {[f = std::move(f), g = std::move(g)](const Either<B, C>& e) -> App<M, D> {
-            return e.isLeft() ? f.runKleisli(e.left()) : g.runKleisli(e.right());
-        }};
-    }
-};
-
-template <class M>
-struct ArrowApplyInstance<KleisliF<M>> {
-    template <class B, class C>
-    static Kleisli<M, std::pair<Kleisli<M, B, C>, B>, C> app() {
-        return {[](const std::pair<Kleisli<M, B, C>, B>& p) { return p.first.runKleisli(p.second); }};
-    }
-};
-
-template <class M>
-    requires MonadPlus<M>
-struct ArrowZeroInstance<KleisliF<M>> {
-    template <class B, class C>
-    static Kleisli<M, B, C> zeroArrow() {
-        return {[](const B&) { return MonadPlusInstance<M>::template mzero<C>(); }};
-    }
-};
-template <class M>
-    requires MonadPlus<M>
-struct ArrowPlusInstance<KleisliF<M>> {
-    template <class A, class B>
-    static Kleisli<M, A, B> plusArrow(Kleisli<M, A, B> f, Kleisli<M, A, B> g) {
-        return {[f = std::move(f), g = std::move(g)](const A& a) { return MonadPlusInstance<M>::mplus(f.runKleisli(a), g.runKleisli(a)); }};
     }
 };
 
