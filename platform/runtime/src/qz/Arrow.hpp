@@ -154,18 +154,22 @@ auto arr(F&& f) {
     return ArrowInstance<P>::template arr<A>(std::forward<F>(f));
 }
 template <class D, class X>
+    requires detail::HasTag2<std::decay_t<X>>
 auto first(X&& f) {
     return ArrowInstance<detail::ArrowTag<X>>::template first<D>(std::forward<X>(f));
 }
 template <class D, class X>
+    requires detail::HasTag2<std::decay_t<X>>
 auto second(X&& f) {
     return ArrowInstance<detail::ArrowTag<X>>::template second<D>(std::forward<X>(f));
 }
 template <class X, class Y>
+    requires detail::HasTag2<std::decay_t<X>>
 auto split(X&& f, Y&& g) {
     return ArrowInstance<detail::ArrowTag<X>>::split(std::forward<X>(f), std::forward<Y>(g));
 }
 template <class X, class Y>
+    requires detail::HasTag2<std::decay_t<X>>
 auto fanout(X&& f, Y&& g) {
     return ArrowInstance<detail::ArrowTag<X>>::fanout(std::forward<X>(f), std::forward<Y>(g));
 }
@@ -175,18 +179,22 @@ auto returnA() {
     return CategoryInstance<P>::template id<A>();
 }
 template <class D, class X>
+    requires detail::HasTag2<std::decay_t<X>>
 auto left(X&& f) {
     return ArrowChoiceInstance<detail::ArrowTag<X>>::template left<D>(std::forward<X>(f));
 }
 template <class D, class X>
+    requires detail::HasTag2<std::decay_t<X>>
 auto right(X&& f) {
     return ArrowChoiceInstance<detail::ArrowTag<X>>::template right<D>(std::forward<X>(f));
 }
 template <class X, class Y>
+    requires detail::HasTag2<std::decay_t<X>>
 auto splitEither(X&& f, Y&& g) {
     return ArrowChoiceInstance<detail::ArrowTag<X>>::splitEither(std::forward<X>(f), std::forward<Y>(g));
 }
 template <class X, class Y>
+    requires detail::HasTag2<std::decay_t<X>>
 auto fanin(X&& f, Y&& g) {
     return ArrowChoiceInstance<detail::ArrowTag<X>>::fanin(std::forward<X>(f), std::forward<Y>(g));
 }
@@ -195,6 +203,7 @@ auto app() {
     return ArrowApplyInstance<P>::template app<B, C>();
 }
 template <class X>
+    requires detail::HasTag2<std::decay_t<X>>
 auto loop(X&& f) {
     return ArrowLoopInstance<detail::ArrowTag<X>>::loop(std::forward<X>(f));
 }
@@ -203,6 +212,7 @@ auto zeroArrow() {
     return ArrowZeroInstance<P>::template zeroArrow<B, C>();
 }
 template <class X, class Y>
+    requires detail::HasTag2<std::decay_t<X>>
 auto plusArrow(X&& f, Y&& g) {
     return ArrowPlusInstance<detail::ArrowTag<X>>::plusArrow(std::forward<X>(f), std::forward<Y>(g));
 }

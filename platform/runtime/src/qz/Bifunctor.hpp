@@ -13,6 +13,7 @@
 #include "Data/Functor/Const.hpp"
 #include "Data/Semigroup.hpp"
 #include "qz/Tag.hpp"
+#include "qz/TagArgs.hpp"
 
 #include <cstddef>
 #include <tuple>
@@ -33,8 +34,6 @@ struct BiIdentity {
         return std::forward<A>(a);
     }
 };
-template <class T>
-concept HasTag2 = requires { typename Tag2Of<T>; };
 // The result of applying f to a value of type A, as stored.
 template <class F, class A>
 using BiResult = std::decay_t<std::invoke_result_t<F&, A>>;

@@ -13,6 +13,7 @@
 // Partial<FunctionF, A> (TagOf of such a closure) is the constructor of functions from A.
 #include "qz/Closure.hpp"
 #include "qz/Tag.hpp"
+#include "qz/TagArgs.hpp"
 
 #include <type_traits>
 #include <utility>
@@ -42,10 +43,12 @@ auto id() {
     return CategoryInstance<P>::template id<A>();
 }
 template <class F, class G>
+    requires detail::HasTag2<std::decay_t<F>>
 auto compose(F&& f, G&& g) {
     return CategoryInstance<Tag2Of<std::decay_t<F>>>::compose(std::forward<F>(f), std::forward<G>(g));
 }
 template <class F, class G>
+    requires detail::HasTag2<std::decay_t<F>>
 auto andThen(F&& f, G&& g) {
     return CategoryInstance<Tag2Of<std::decay_t<F>>>::compose(std::forward<G>(g), std::forward<F>(f));
 }

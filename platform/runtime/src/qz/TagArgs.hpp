@@ -14,6 +14,10 @@
 
 namespace qz::detail {
 
+// T is an application of a two-parameter tag that Tag2Of knows.
+template <class T>
+concept HasTag2 = requires { typename Tag2Of<T>; };
+
 template <class... Ts>
 struct TypeList {};
 
