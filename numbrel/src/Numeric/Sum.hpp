@@ -4,6 +4,8 @@
 // The order of every floating-point operation below is part of the result.
 #include "Control/Vesk.hpp"
 #include "Data/Semigroup.hpp"
+#include "qz/Foldable.hpp"
+#include "qz/Monoid.hpp"
 #include "qz/Show.hpp"
 
 #include <cmath>
@@ -88,19 +90,28 @@ constexpr double kahan(const KahanSum& k) noexcept { return k.s; }
 constexpr double kbn(const KBNSum& k) noexcept { return k.s + k.c; }
 constexpr double kb2(const KB2Sum& k) noexcept { return (k.s + k.c) + k.cc; }
 
-// sum f xs: a strict left fold of add from zero over the container, then f once. The state
-// type is the finaliser's argument type.
+// sum f xs: a strict left fold of add from zero over the container (through its Foldable
+// table when it has one, else as a range), then f once. The state type is the finaliser's
+// argument type.
 template <class S, class Range>
 double sum(double (*f)(const S&), const Range& xs) {
-    S st = zero<S>();
-    for (const double x : xs) st = add(st, x);
-    return f(st);
+    if constexpr (qz::FoldableValue<Range>) {
+        return f(qz::foldl_([](const S& st, double x) { return add(st, x); }, zero<S>(), xs));
+    } else {
+        S st = zero<S>();
+        for (const double x : xs) st = add(st, x);
+        return f(st);
+    }
 }
 template <class Range>
 double sum(double (*)(double), const Range& xs) {
-    double st = 0.0;
-    for (const double x : xs) st = st + x;
-    return st;
+    if constexpr (qz::FoldableValue<Range>) {
+        return qz::foldl_([](double st, double x) { return st + x; }, 0.0, xs);
+    } else {
+        double st = 0.0;
+        for (const double x : xs) st = st + x;
+        return st;
+    }
 }
 
 // sumVector f v: as sum, over a vector read by index.
@@ -211,6 +222,14 @@ template <>
 struct qz::Control::Vesk::NFDataInstance<qz::Numeric::Sum::KBNSum> : WhnfOnly<qz::Numeric::Sum::KBNSum> {};
 template <>
 struct qz::Control::Vesk::NFDataInstance<qz::Numeric::Sum::KB2Sum> : WhnfOnly<qz::Numeric::Sum::KB2Sum> {};
+
+// The states are monoids (mempty the zero state, mappend the merge), so foldMap sums in
+// them.
+template <qz::Numeric::Sum::MergeableState S>
+struct qz::MonoidInstance<S> {
+    static S mempty() noexcept { return qz::Numeric::Sum::mempty<S>(); }
+    static S mappend(const S& a, const S& b) noexcept { return qz::Numeric::Sum::append(a, b); }
+};
 
 namespace qz {
 template <>

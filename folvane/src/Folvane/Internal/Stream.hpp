@@ -5,8 +5,10 @@
 #include "Folvane/Render/Util/Panic.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monoid.hpp"
+#include "qz/Traversable.hpp"
 
 #include <memory>
 #include <vector>
@@ -323,7 +325,7 @@ SimpleDocStream<B> alterAnnotationsS(F f, const SimpleDocStream<A>& s) {
 template <class G, class A, class Fn>
 auto traverse(Fn g, const SimpleDocStream<A>& s0) {
     using GB = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
-    using B = typename GB::value_type;
+    using B = ElemIn<G, GB>;
     using R = SimpleDocStream<B>;
     using C = typename SimpleDocStream<A>::Con;
     std::vector<const StreamNode<A>*> els;
@@ -353,7 +355,107 @@ auto traverse(Fn g, const SimpleDocStream<A>& s0) {
     return acc;
 }
 
+struct SimpleDocStreamF {
+    template <class A>
+    using apply = SimpleDocStream<A>;
+};
+
 } // namespace qz::Folvane::Internal
+
+template <class A>
+struct qz::TagOfTrait<qz::Folvane::Internal::SimpleDocStream<A>> {
+    using type = qz::Folvane::Internal::SimpleDocStreamF;
+};
+
+// Functor, Foldable and Traversable over the annotations: each method is this header's
+// function of that name.
+template <>
+struct qz::FunctorInstance<qz::Folvane::Internal::SimpleDocStreamF> : qz::FunctorDefaults<qz::Folvane::Internal::SimpleDocStreamF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const qz::Folvane::Internal::SimpleDocStream<A>& s) {
+        return qz::Folvane::Internal::fmap(std::forward<Fn>(f), s);
+    }
+};
+template <>
+struct qz::FoldableInstance<qz::Folvane::Internal::SimpleDocStreamF>
+    : qz::FoldableDefaults<qz::Folvane::Internal::SimpleDocStreamF> {
+    template <class A>
+    using S = qz::Folvane::Internal::SimpleDocStream<A>;
+    template <class A, class Fn>
+    static bool each(const S<A>& s, Fn&& f) {
+        bool all = true;
+        qz::Folvane::Internal::forEachAnnotation(s, [&](const A& a) { return all = static_cast<bool>(f(a)); });
+        return all;
+    }
+    template <class M, class Fn, class A>
+    static M foldMap(Fn&& f, const S<A>& s) {
+        return qz::Folvane::Internal::foldMap<M>(std::forward<Fn>(f), s);
+    }
+    template <class M, class Fn, class A>
+    static M foldMap_(Fn&& f, const S<A>& s) {
+        return qz::Folvane::Internal::foldMap_<M>(std::forward<Fn>(f), s);
+    }
+    template <class Fn, class B, class A>
+    static B foldr(Fn&& f, B z, const S<A>& s) {
+        return qz::Folvane::Internal::foldr(std::forward<Fn>(f), std::move(z), s);
+    }
+    template <class Fn, class B, class A>
+    static B foldl(Fn&& f, B z, const S<A>& s) {
+        return qz::Folvane::Internal::foldl(std::forward<Fn>(f), std::move(z), s);
+    }
+    template <class Fn, class B, class A>
+    static B foldl_(Fn&& f, B z, const S<A>& s) {
+        return qz::Folvane::Internal::foldl_(std::forward<Fn>(f), std::move(z), s);
+    }
+    template <class Fn, class A>
+    static A foldr1(Fn&& f, const S<A>& s) {
+        return qz::Folvane::Internal::foldr1(std::forward<Fn>(f), s);
+    }
+    template <class Fn, class A>
+    static A foldl1(Fn&& f, const S<A>& s) {
+        return qz::Folvane::Internal::foldl1(std::forward<Fn>(f), s);
+    }
+    template <class A>
+    static std::vector<A> toList(const S<A>& s) {
+        return qz::Folvane::Internal::toList(s);
+    }
+    template <class A>
+    static bool null(const S<A>& s) {
+        return qz::Folvane::Internal::null(s);
+    }
+    template <class A>
+    static qz::Int length(const S<A>& s) {
+        return qz::Folvane::Internal::length(s);
+    }
+    template <class A>
+    static bool elem(const A& x, const S<A>& s) {
+        return qz::Folvane::Internal::elem(x, s);
+    }
+    template <class A>
+    static A maximum(const S<A>& s) {
+        return qz::Folvane::Internal::maximum(s);
+    }
+    template <class A>
+    static A minimum(const S<A>& s) {
+        return qz::Folvane::Internal::minimum(s);
+    }
+    template <class A>
+    static A sum(const S<A>& s) {
+        return qz::Folvane::Internal::sum(s);
+    }
+    template <class A>
+    static A product(const S<A>& s) {
+        return qz::Folvane::Internal::product(s);
+    }
+};
+template <>
+struct qz::TraversableInstance<qz::Folvane::Internal::SimpleDocStreamF>
+    : qz::TraversableDefaults<qz::Folvane::Internal::SimpleDocStreamF> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const qz::Folvane::Internal::SimpleDocStream<A>& s) {
+        return qz::Folvane::Internal::traverse<G>(std::forward<Fn>(f), s);
+    }
+};
 
 // "SChar 'a' (SLine 2 SEmpty)": every rest but SFail and SEmpty in parentheses.
 template <qz::Show A>

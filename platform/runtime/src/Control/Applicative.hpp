@@ -116,7 +116,7 @@ template <>
 struct qz::TraversableInstance<qz::Control::Applicative::ZipListF> : qz::TraversableDefaults<qz::Control::Applicative::ZipListF> {
     template <class G, class Fn, class A>
     static auto traverse(Fn&& f, const qz::Control::Applicative::ZipList<A>& xs) {
-        return qz::traverseWith<G, qz::Control::Applicative::ZipListF>(f, xs, [](auto&& ys) {
+        return qz::traverseWith<G, qz::Control::Applicative::ZipListF>(f, xs, [](auto ys) {
             using B = typename std::decay_t<decltype(ys)>::value_type;
             return qz::Control::Applicative::ZipList<B>{qz::List<B>::fromVector(std::move(ys))};
         });

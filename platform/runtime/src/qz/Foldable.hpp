@@ -44,6 +44,9 @@ template <class F>
 struct FoldableInstance;
 template <class F>
 concept Foldable = requires { sizeof(FoldableInstance<F>); };
+// A structure (a type, not a tag) with a tag and a Foldable table for it.
+template <class T>
+concept FoldableValue = requires { typename TagOfTrait<std::decay_t<T>>::type; } && Foldable<TagOf<std::decay_t<T>>>;
 
 namespace detail {
 // "<method>: empty structure", without a call stack.
@@ -585,28 +588,33 @@ App<M, B> foldrM(Fn&& f, B z, const T& t) {
 // ---------------------------------------------------------------------------------------------
 // Instances
 
-template <>
-struct FoldableInstance<ListF> : FoldableDefaults<ListF> {
-    template <class A, class Fn>
-    static bool each(const std::vector<A>& xs, Fn&& f) {
-        for (const A& x : xs)
+// The instance of a container whose begin() and end() walk its elements in order (both ways).
+template <class F>
+struct FoldableByRange : FoldableDefaults<F> {
+    template <class T, class Fn>
+    static bool each(const T& xs, Fn&& f) {
+        for (const auto& x : xs)
             if (!f(x)) return false;
         return true;
     }
-    template <class A, class Fn>
-    static bool eachRev(const std::vector<A>& xs, Fn&& f) {
-        for (std::size_t i = xs.size(); i-- > 0;)
-            if (!f(xs[i])) return false;
+    template <class T, class Fn>
+    static bool eachRev(const T& xs, Fn&& f) {
+        for (auto it = xs.end(); it != xs.begin();)
+            if (!f(*--it)) return false;
         return true;
     }
-    template <class A>
-    static bool null(const std::vector<A>& xs) noexcept {
-        return xs.empty();
+    template <class T>
+    static bool null(const T& xs) noexcept {
+        return xs.begin() == xs.end();
     }
-    template <class A>
-    static Int length(const std::vector<A>& xs) noexcept {
-        return static_cast<Int>(xs.size());
+    template <class T>
+    static Int length(const T& xs) noexcept {
+        return static_cast<Int>(xs.end() - xs.begin());
     }
+};
+
+template <>
+struct FoldableInstance<ListF> : FoldableByRange<ListF> {
     template <class A>
     static std::vector<A> toList(const std::vector<A>& xs) {
         return xs;
@@ -700,3 +708,41 @@ struct FoldableInstance<Data::Monoid::DualF> : FoldableDefaults<Data::Monoid::Du
 };
 
 } // namespace qz
+
+// The functor combinators: Const has no element; Compose folds the outer structure's inner
+// structures in turn, Product its first part then its second, Sum the side it holds.
+
+template <class A>
+struct qz::FoldableInstance<qz::Partial<qz::Data::Functor::Const::ConstF, A>>
+    : qz::FoldableDefaults<qz::Partial<qz::Data::Functor::Const::ConstF, A>> {
+    template <class B, class Fn>
+    static bool each(const qz::Data::Functor::Const::Const<A, B>&, Fn&&) {
+        return true;
+    }
+};
+
+template <qz::Foldable F, qz::Foldable G>
+struct qz::FoldableInstance<qz::Data::Functor::Compose::ComposeF<F, G>>
+    : qz::FoldableDefaults<qz::Data::Functor::Compose::ComposeF<F, G>> {
+    template <class A, class Fn>
+    static bool each(const qz::Data::Functor::Compose::Compose<F, G, A>& x, Fn&& f) {
+        return qz::FoldableInstance<F>::each(x.getCompose, [&f](const qz::App<G, A>& ga) { return qz::FoldableInstance<G>::each(ga, f); });
+    }
+};
+
+template <qz::Foldable F, qz::Foldable G>
+struct qz::FoldableInstance<qz::Data::Functor::Product::ProductF<F, G>>
+    : qz::FoldableDefaults<qz::Data::Functor::Product::ProductF<F, G>> {
+    template <class A, class Fn>
+    static bool each(const qz::Data::Functor::Product::Product<F, G, A>& x, Fn&& f) {
+        return qz::FoldableInstance<F>::each(x.first, f) && qz::FoldableInstance<G>::each(x.second, f);
+    }
+};
+
+template <qz::Foldable F, qz::Foldable G>
+struct qz::FoldableInstance<qz::Data::Functor::Sum::SumF<F, G>> : qz::FoldableDefaults<qz::Data::Functor::Sum::SumF<F, G>> {
+    template <class A, class Fn>
+    static bool each(const qz::Data::Functor::Sum::Sum<F, G, A>& x, Fn&& f) {
+        return x.isInL() ? qz::FoldableInstance<F>::each(x.inL(), f) : qz::FoldableInstance<G>::each(x.inR(), f);
+    }
+};

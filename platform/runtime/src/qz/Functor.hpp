@@ -24,8 +24,13 @@
 // of a tag, for code written against tags.
 //
 // Instances here: optional values and Identity (through MaybeM and IdentityM), finite lists
-// (std::vector), lazy lists (qz::List), non-empty lists, Either, and pairs (a writer when the
-// first component is a monoid).
+// (std::vector), lazy lists (qz::List), non-empty lists, Either, pairs (a writer when the
+// first component is a monoid), Dual, and the combinators Const (applicative over a monoid),
+// Compose, Product and Sum.
+#include "Data/Functor/Compose.hpp"
+#include "Data/Functor/Const.hpp"
+#include "Data/Functor/Product.hpp"
+#include "Data/Functor/Sum.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/NonEmpty.hpp"
@@ -105,10 +110,12 @@ struct MonadPlusDefaults {
 };
 
 template <class Fn, class X>
+    requires Functor<TagOf<std::decay_t<X>>>
 auto fmap(Fn&& f, X&& x) {
     return FunctorInstance<TagOf<std::decay_t<X>>>::fmap(std::forward<Fn>(f), std::forward<X>(x));
 }
 template <class B, class X>
+    requires Functor<TagOf<std::decay_t<X>>>
 auto replace(B&& b, X&& x) {
     return FunctorInstance<TagOf<std::decay_t<X>>>::replace(std::forward<B>(b), std::forward<X>(x));
 }
@@ -117,22 +124,27 @@ auto pure(A&& a) {
     return ApplicativeInstance<F>::pure(std::forward<A>(a));
 }
 template <class FF, class X>
+    requires Applicative<TagOf<std::decay_t<X>>>
 auto ap(FF&& ff, X&& x) {
     return ApplicativeInstance<TagOf<std::decay_t<X>>>::ap(std::forward<FF>(ff), std::forward<X>(x));
 }
 template <class Fn, class X, class Y>
+    requires Applicative<TagOf<std::decay_t<X>>>
 auto liftA2(Fn&& f, X&& x, Y&& y) {
     return ApplicativeInstance<TagOf<std::decay_t<X>>>::liftA2(std::forward<Fn>(f), std::forward<X>(x), std::forward<Y>(y));
 }
 template <class X, class Y>
+    requires Applicative<TagOf<std::decay_t<X>>>
 auto then_(X&& x, Y&& y) {
     return ApplicativeInstance<TagOf<std::decay_t<X>>>::then_(std::forward<X>(x), std::forward<Y>(y));
 }
 template <class X, class Y>
+    requires Applicative<TagOf<std::decay_t<X>>>
 auto before(X&& x, Y&& y) {
     return ApplicativeInstance<TagOf<std::decay_t<X>>>::before(std::forward<X>(x), std::forward<Y>(y));
 }
 template <class X, class K>
+    requires Monad<TagOf<std::decay_t<X>>>
 auto bind(X&& m, K&& k) {
     return MonadInstance<TagOf<std::decay_t<X>>>::bind(std::forward<X>(m), std::forward<K>(k));
 }
@@ -145,14 +157,17 @@ auto empty() {
     return AlternativeInstance<F>::template empty<A>();
 }
 template <class X, class Y>
+    requires Alternative<TagOf<std::decay_t<X>>>
 auto alt(X&& x, Y&& y) {
     return AlternativeInstance<TagOf<std::decay_t<X>>>::alt(std::forward<X>(x), std::forward<Y>(y));
 }
 template <class X>
+    requires Alternative<TagOf<std::decay_t<X>>>
 auto some(X&& x) {
     return AlternativeInstance<TagOf<std::decay_t<X>>>::some(std::forward<X>(x));
 }
 template <class X>
+    requires Alternative<TagOf<std::decay_t<X>>>
 auto many(X&& x) {
     return AlternativeInstance<TagOf<std::decay_t<X>>>::many(std::forward<X>(x));
 }
@@ -161,6 +176,7 @@ auto mzero() {
     return MonadPlusInstance<F>::template mzero<A>();
 }
 template <class X, class Y>
+    requires MonadPlus<TagOf<std::decay_t<X>>>
 auto mplus(X&& x, Y&& y) {
     return MonadPlusInstance<TagOf<std::decay_t<X>>>::mplus(std::forward<X>(x), std::forward<Y>(y));
 }
@@ -191,18 +207,18 @@ struct MemberValueType<T> {
 template <class F, class T, class C>
 concept AppliesTo = requires { typename C::type; } && requires { typename App<F, typename C::type>; } &&
                     std::is_same_v<App<F, typename C::type>, T>;
-template <class F, class T>
-struct ElemInTrait {
-    using type = typename std::conditional_t<
-        AppliesTo<F, T, MemberValueType<T>>, MemberValueType<T>,
-        std::conditional_t<AppliesTo<F, T, LastArg<T>>, LastArg<T>,
-                           std::conditional_t<AppliesTo<F, T, FunctionResult<T>>, FunctionResult<T>, void>>>::type;
-};
 template <class T>
 struct FirstCandidate {
     using type = typename std::conditional_t<
         requires { typename MemberValueType<T>::type; }, MemberValueType<T>,
         std::conditional_t<requires { typename FunctionResult<T>::type; }, FunctionResult<T>, LastArg<T>>>::type;
+};
+template <class F, class T>
+struct ElemInTrait {
+    using type = typename std::conditional_t<
+        AppliesTo<F, T, MemberValueType<T>>, MemberValueType<T>,
+        std::conditional_t<AppliesTo<F, T, LastArg<T>>, LastArg<T>,
+                           std::conditional_t<AppliesTo<F, T, FunctionResult<T>>, FunctionResult<T>, FirstCandidate<T>>>>::type;
 };
 template <class T>
 struct ElemOfTrait : FirstCandidate<T> {};
@@ -688,3 +704,109 @@ struct ApplicativeInstance<Partial<PairF, W>> : ApplicativeDefaults<Partial<Pair
 };
 
 } // namespace qz
+
+// The functor combinators (Data/Functor): Const, Compose, Product, Sum.
+
+template <class A>
+struct qz::FunctorInstance<qz::Partial<qz::Data::Functor::Const::ConstF, A>>
+    : qz::FunctorDefaults<qz::Partial<qz::Data::Functor::Const::ConstF, A>> {
+    template <class Fn, class B>
+    static auto fmap(Fn&&, const qz::Data::Functor::Const::Const<A, B>& x) {
+        return qz::Data::Functor::Const::Const<A, std::decay_t<std::invoke_result_t<Fn&, const B&>>>{x.getConst};
+    }
+};
+
+template <qz::Monoid A>
+struct qz::ApplicativeInstance<qz::Partial<qz::Data::Functor::Const::ConstF, A>>
+    : qz::ApplicativeDefaults<qz::Partial<qz::Data::Functor::Const::ConstF, A>> {
+    template <class B>
+    static qz::Data::Functor::Const::Const<A, std::decay_t<B>> pure(B&&) {
+        return {qz::mempty<A>()};
+    }
+    template <class Fn, class B>
+    static auto ap(const qz::Data::Functor::Const::Const<A, Fn>& f, const qz::Data::Functor::Const::Const<A, B>& x) {
+        return qz::Data::Functor::Const::Const<A, std::decay_t<std::invoke_result_t<const Fn&, const B&>>>{
+            qz::mappend(f.getConst, x.getConst)};
+    }
+    template <class Fn, class B, class C>
+    static auto liftA2(Fn&&, qz::Data::Functor::Const::Const<A, B> x, const qz::Data::Functor::Const::Const<A, C>& y) {
+        qz::mappendTo(x.getConst, y.getConst);
+        return qz::Data::Functor::Const::Const<A, std::decay_t<std::invoke_result_t<Fn&, B, C>>>{std::move(x.getConst)};
+    }
+};
+
+template <qz::Functor F, qz::Functor G>
+struct qz::FunctorInstance<qz::Data::Functor::Compose::ComposeF<F, G>>
+    : qz::FunctorDefaults<qz::Data::Functor::Compose::ComposeF<F, G>> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const qz::Data::Functor::Compose::Compose<F, G, A>& x) {
+        using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+        return qz::Data::Functor::Compose::Compose<F, G, B>{qz::FunctorInstance<F>::fmap(
+            [&f](const qz::App<G, A>& ga) { return qz::App<G, B>(qz::FunctorInstance<G>::fmap(f, ga)); }, x.getCompose)};
+    }
+};
+
+template <qz::Applicative F, qz::Applicative G>
+struct qz::ApplicativeInstance<qz::Data::Functor::Compose::ComposeF<F, G>>
+    : qz::ApplicativeDefaults<qz::Data::Functor::Compose::ComposeF<F, G>> {
+    template <class A>
+    static auto pure(A&& a) {
+        using B = std::decay_t<A>;
+        return qz::Data::Functor::Compose::Compose<F, G, B>{
+            qz::App<F, qz::App<G, B>>(qz::ApplicativeInstance<F>::pure(qz::App<G, B>(qz::ApplicativeInstance<G>::pure(std::forward<A>(a)))))};
+    }
+    template <class Fn, class A, class B>
+    static auto liftA2(Fn f, const qz::Data::Functor::Compose::Compose<F, G, A>& x, const qz::Data::Functor::Compose::Compose<F, G, B>& y) {
+        using C = std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>;
+        return qz::Data::Functor::Compose::Compose<F, G, C>{qz::App<F, qz::App<G, C>>(qz::ApplicativeInstance<F>::liftA2(
+            [f](const qz::App<G, A>& ga, const qz::App<G, B>& gb) { return qz::App<G, C>(qz::ApplicativeInstance<G>::liftA2(f, ga, gb)); },
+            x.getCompose, y.getCompose))};
+    }
+    template <class Fn, class A>
+    static auto ap(const qz::Data::Functor::Compose::Compose<F, G, Fn>& ff, const qz::Data::Functor::Compose::Compose<F, G, A>& x) {
+        return liftA2([](const Fn& f, const A& a) { return f(a); }, ff, x);
+    }
+};
+
+template <qz::Functor F, qz::Functor G>
+struct qz::FunctorInstance<qz::Data::Functor::Product::ProductF<F, G>>
+    : qz::FunctorDefaults<qz::Data::Functor::Product::ProductF<F, G>> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const qz::Data::Functor::Product::Product<F, G, A>& x) {
+        using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+        return qz::Data::Functor::Product::Product<F, G, B>{qz::App<F, B>(qz::FunctorInstance<F>::fmap(f, x.first)),
+                                                             qz::App<G, B>(qz::FunctorInstance<G>::fmap(f, x.second))};
+    }
+};
+
+template <qz::Applicative F, qz::Applicative G>
+struct qz::ApplicativeInstance<qz::Data::Functor::Product::ProductF<F, G>>
+    : qz::ApplicativeDefaults<qz::Data::Functor::Product::ProductF<F, G>> {
+    template <class A>
+    static auto pure(A&& a) {
+        using B = std::decay_t<A>;
+        B copy = a;
+        return qz::Data::Functor::Product::Product<F, G, B>{qz::App<F, B>(qz::ApplicativeInstance<F>::pure(std::move(copy))),
+                                                             qz::App<G, B>(qz::ApplicativeInstance<G>::pure(std::forward<A>(a)))};
+    }
+    template <class Fn, class A, class B>
+    static auto liftA2(Fn&& f, const qz::Data::Functor::Product::Product<F, G, A>& x, const qz::Data::Functor::Product::Product<F, G, B>& y) {
+        using C = std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>;
+        return qz::Data::Functor::Product::Product<F, G, C>{qz::App<F, C>(qz::ApplicativeInstance<F>::liftA2(f, x.first, y.first)),
+                                                             qz::App<G, C>(qz::ApplicativeInstance<G>::liftA2(f, x.second, y.second))};
+    }
+    template <class Fn, class A>
+    static auto ap(const qz::Data::Functor::Product::Product<F, G, Fn>& ff, const qz::Data::Functor::Product::Product<F, G, A>& x) {
+        return liftA2([](const Fn& f, const A& a) { return f(a); }, ff, x);
+    }
+};
+
+template <qz::Functor F, qz::Functor G>
+struct qz::FunctorInstance<qz::Data::Functor::Sum::SumF<F, G>> : qz::FunctorDefaults<qz::Data::Functor::Sum::SumF<F, G>> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const qz::Data::Functor::Sum::Sum<F, G, A>& x) {
+        using S = qz::Data::Functor::Sum::Sum<F, G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        if (x.isInL()) return S::InL(qz::FunctorInstance<F>::fmap(f, x.inL()));
+        return S::InR(qz::FunctorInstance<G>::fmap(f, x.inR()));
+    }
+};

@@ -30,15 +30,18 @@ concept Monoid = requires(const W& a, const W& b) {
 };
 
 template <class W>
+    requires Monoid<W>
 W mempty() {
     return MonoidInstance<W>::mempty();
 }
 template <class W>
+    requires Monoid<W>
 W mappend(const W& a, const W& b) {
     return MonoidInstance<W>::mappend(a, b);
 }
 // Folding many values into one accumulator through this stays linear for strings and vectors.
 template <class W>
+    requires Monoid<W>
 void mappendTo(W& acc, const W& b) {
     if constexpr (requires { MonoidInstance<W>::appendTo(acc, b); })
         MonoidInstance<W>::appendTo(acc, b);
@@ -46,6 +49,7 @@ void mappendTo(W& acc, const W& b) {
         acc = MonoidInstance<W>::mappend(acc, b);
 }
 template <class W>
+    requires Monoid<W>
 W mconcat(const std::vector<W>& xs) {
     W acc = mempty<W>();
     for (const W& x : xs) mappendTo(acc, x);

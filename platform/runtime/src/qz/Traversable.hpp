@@ -154,21 +154,21 @@ template <>
 struct TraversableInstance<ListF> : TraversableDefaults<ListF> {
     template <class G, class Fn, class A>
     static auto traverse(Fn&& f, const std::vector<A>& xs) {
-        return traverseWith<G, ListF>(f, xs, [](auto&& ys) { return std::move(ys); });
+        return traverseWith<G, ListF>(f, xs, [](auto ys) { return ys; });
     }
 };
 template <>
 struct TraversableInstance<LazyListF> : TraversableDefaults<LazyListF> {
     template <class G, class Fn, class A>
     static auto traverse(Fn&& f, const List<A>& xs) {
-        return traverseWith<G, LazyListF>(f, xs, [](auto&& ys) { return List<typename std::decay_t<decltype(ys)>::value_type>::fromVector(std::move(ys)); });
+        return traverseWith<G, LazyListF>(f, xs, [](auto ys) { return List<typename std::decay_t<decltype(ys)>::value_type>::fromVector(std::move(ys)); });
     }
 };
 template <>
 struct TraversableInstance<NonEmptyF> : TraversableDefaults<NonEmptyF> {
     template <class G, class Fn, class A>
     static auto traverse(Fn&& f, const NonEmpty<A>& xs) {
-        return traverseWith<G, NonEmptyF>(f, xs, [](auto&& ys) {
+        return traverseWith<G, NonEmptyF>(f, xs, [](auto ys) {
             using B = typename std::decay_t<decltype(ys)>::value_type;
             NonEmpty<B> r{std::move(ys.front()), {}};
             r.tail.assign(std::make_move_iterator(ys.begin() + 1), std::make_move_iterator(ys.end()));
@@ -224,3 +224,56 @@ struct TraversableInstance<Data::Monoid::DualF> : TraversableDefaults<Data::Mono
 };
 
 } // namespace qz
+
+// The functor combinators.
+
+template <class A>
+struct qz::TraversableInstance<qz::Partial<qz::Data::Functor::Const::ConstF, A>>
+    : qz::TraversableDefaults<qz::Partial<qz::Data::Functor::Const::ConstF, A>> {
+    template <class G, class Fn, class B>
+    static auto traverse(Fn&&, const qz::Data::Functor::Const::Const<A, B>& x) {
+        using C = qz::ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const B&>>>;
+        return qz::App<G, qz::Data::Functor::Const::Const<A, C>>(
+            qz::ApplicativeInstance<G>::pure(qz::Data::Functor::Const::Const<A, C>{x.getConst}));
+    }
+};
+
+template <qz::Traversable F, qz::Traversable G>
+struct qz::TraversableInstance<qz::Data::Functor::Compose::ComposeF<F, G>>
+    : qz::TraversableDefaults<qz::Data::Functor::Compose::ComposeF<F, G>> {
+    template <class H, class Fn, class A>
+    static auto traverse(Fn&& f, const qz::Data::Functor::Compose::Compose<F, G, A>& x) {
+        using B = qz::ElemIn<H, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        auto inner = [&f](const qz::App<G, A>& ga) { return qz::TraversableInstance<G>::template traverse<H>(f, ga); };
+        return qz::App<H, qz::Data::Functor::Compose::Compose<F, G, B>>(qz::FunctorInstance<H>::fmap(
+            [](qz::App<F, qz::App<G, B>> y) { return qz::Data::Functor::Compose::Compose<F, G, B>{std::move(y)}; },
+            qz::TraversableInstance<F>::template traverse<H>(inner, x.getCompose)));
+    }
+};
+
+template <qz::Traversable F, qz::Traversable G>
+struct qz::TraversableInstance<qz::Data::Functor::Product::ProductF<F, G>>
+    : qz::TraversableDefaults<qz::Data::Functor::Product::ProductF<F, G>> {
+    template <class H, class Fn, class A>
+    static auto traverse(Fn&& f, const qz::Data::Functor::Product::Product<F, G, A>& x) {
+        using B = qz::ElemIn<H, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        return qz::App<H, qz::Data::Functor::Product::Product<F, G, B>>(qz::ApplicativeInstance<H>::liftA2(
+            [](qz::App<F, B> l, qz::App<G, B> r) { return qz::Data::Functor::Product::Product<F, G, B>{std::move(l), std::move(r)}; },
+            qz::TraversableInstance<F>::template traverse<H>(f, x.first), qz::TraversableInstance<G>::template traverse<H>(f, x.second)));
+    }
+};
+
+template <qz::Traversable F, qz::Traversable G>
+struct qz::TraversableInstance<qz::Data::Functor::Sum::SumF<F, G>>
+    : qz::TraversableDefaults<qz::Data::Functor::Sum::SumF<F, G>> {
+    template <class H, class Fn, class A>
+    static auto traverse(Fn&& f, const qz::Data::Functor::Sum::Sum<F, G, A>& x) {
+        using B = qz::ElemIn<H, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        using S = qz::Data::Functor::Sum::Sum<F, G, B>;
+        if (x.isInL())
+            return qz::App<H, S>(qz::FunctorInstance<H>::fmap([](qz::App<F, B> y) { return S::InL(std::move(y)); },
+                                                            qz::TraversableInstance<F>::template traverse<H>(f, x.inL())));
+        return qz::App<H, S>(qz::FunctorInstance<H>::fmap([](qz::App<G, B> y) { return S::InR(std::move(y)); },
+                                                        qz::TraversableInstance<G>::template traverse<H>(f, x.inR())));
+    }
+};

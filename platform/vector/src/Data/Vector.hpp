@@ -2,6 +2,7 @@
 // Boxed vectors: any element type, held in a shared array with an offset and a length. The
 // mutable form freezes in place.
 #include "Data/Vector/Generic.hpp"
+#include "qz/Tag.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -42,6 +43,9 @@ public:
         return v;
     }
 
+    // The first element's storage.
+    T* data() const noexcept { return arr_->data() + off_; }
+
 private:
     typename std::vector<T>::iterator begin() const { return arr_->begin() + off_; }
     std::shared_ptr<std::vector<T>> arr_;
@@ -68,6 +72,9 @@ public:
         Generic::checkSlice(i, m, basicLength());
         return basicUnsafeSlice(i, m);
     }
+    // The elements in order, for loops and folds.
+    const T* begin() const noexcept { return mv_.data(); }
+    const T* end() const noexcept { return mv_.data() + mv_.basicLength(); }
     static Vector fromList(std::vector<T> xs) {
         const Int n = static_cast<Int>(xs.size());
         return Vector(MVector<T>(std::make_shared<std::vector<T>>(std::move(xs)), 0, n));
@@ -78,4 +85,14 @@ private:
     MVector<T> mv_;
 };
 
+struct VectorF {
+    template <class T>
+    using apply = Vector<T>;
+};
+
 } // namespace qz::Data::Vector
+
+template <class T>
+struct qz::TagOfTrait<qz::Data::Vector::Vector<T>> {
+    using type = qz::Data::Vector::VectorF;
+};

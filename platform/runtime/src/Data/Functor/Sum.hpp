@@ -1,8 +1,8 @@
 #pragma once
 // The sum of two functors: either an f a (`InL`) or a g a (`InR`); InL values order first.
 // A functor, foldable and traversable when both are.
+// (Instances: qz/Functor.hpp, qz/Foldable.hpp, qz/Traversable.hpp.)
 #include "qz/Tag.hpp"
-#include "qz/Traversable.hpp"
 
 #include <compare>
 #include <utility>
@@ -41,35 +41,4 @@ struct SumF {
 template <class F, class G, class A>
 struct qz::TagOfTrait<qz::Data::Functor::Sum::Sum<F, G, A>> {
     using type = qz::Data::Functor::Sum::SumF<F, G>;
-};
-
-template <qz::Functor F, qz::Functor G>
-struct qz::FunctorInstance<qz::Data::Functor::Sum::SumF<F, G>> : qz::FunctorDefaults<qz::Data::Functor::Sum::SumF<F, G>> {
-    template <class Fn, class A>
-    static auto fmap(Fn&& f, const qz::Data::Functor::Sum::Sum<F, G, A>& x) {
-        using S = qz::Data::Functor::Sum::Sum<F, G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
-        if (x.isInL()) return S::InL(qz::FunctorInstance<F>::fmap(f, x.inL()));
-        return S::InR(qz::FunctorInstance<G>::fmap(f, x.inR()));
-    }
-};
-template <qz::Foldable F, qz::Foldable G>
-struct qz::FoldableInstance<qz::Data::Functor::Sum::SumF<F, G>> : qz::FoldableDefaults<qz::Data::Functor::Sum::SumF<F, G>> {
-    template <class A, class Fn>
-    static bool each(const qz::Data::Functor::Sum::Sum<F, G, A>& x, Fn&& f) {
-        return x.isInL() ? qz::FoldableInstance<F>::each(x.inL(), f) : qz::FoldableInstance<G>::each(x.inR(), f);
-    }
-};
-template <qz::Traversable F, qz::Traversable G>
-struct qz::TraversableInstance<qz::Data::Functor::Sum::SumF<F, G>>
-    : qz::TraversableDefaults<qz::Data::Functor::Sum::SumF<F, G>> {
-    template <class H, class Fn, class A>
-    static auto traverse(Fn&& f, const qz::Data::Functor::Sum::Sum<F, G, A>& x) {
-        using B = qz::ElemIn<H, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
-        using S = qz::Data::Functor::Sum::Sum<F, G, B>;
-        if (x.isInL())
-            return qz::App<H, S>(qz::FunctorInstance<H>::fmap([](qz::App<F, B> y) { return S::InL(std::move(y)); },
-                                                            qz::TraversableInstance<F>::template traverse<H>(f, x.inL())));
-        return qz::App<H, S>(qz::FunctorInstance<H>::fmap([](qz::App<G, B> y) { return S::InR(std::move(y)); },
-                                                        qz::TraversableInstance<G>::template traverse<H>(f, x.inR())));
-    }
 };

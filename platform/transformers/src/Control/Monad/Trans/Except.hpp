@@ -2,6 +2,8 @@
 // ExceptT e m: a computation that may end early with a Left value, which then passes through
 // every later step unchanged.
 #include "Control/Monad/Trans/Class.hpp"
+#include "qz/Foldable.hpp"
+#include "qz/Traversable.hpp"
 
 namespace qz::Control::Monad::Trans::Except {
 
@@ -81,4 +83,32 @@ ExceptT<E, M, A> liftCatch(Catch c, ExceptT<E, M, A> m, H h) {
 template <class E, class M, class A>
 struct qz::TagOfTrait<qz::Control::Monad::Trans::Except::ExceptT<E, M, A>> {
     using type = qz::Control::Monad::Trans::Except::ExceptTm<E, M>;
+};
+
+// Foldable and Traversable when the inner monad's actions are: the Right values inside.
+template <class E, class M>
+    requires qz::Foldable<qz::TagOf<qz::App<M, int>>>
+struct qz::FoldableInstance<qz::Control::Monad::Trans::Except::ExceptTm<E, M>>
+    : qz::FoldableDefaults<qz::Control::Monad::Trans::Except::ExceptTm<E, M>> {
+    template <class A, class Fn>
+    static bool each(const qz::Control::Monad::Trans::Except::ExceptT<E, M, A>& m, Fn&& f) {
+        return qz::FoldableOf<qz::App<M, qz::Either<E, A>>>::each(m.runExceptT,
+                                                                  [&f](const qz::Either<E, A>& x) { return x.isLeft() || f(x.right()); });
+    }
+};
+template <class E, class M>
+    requires qz::Traversable<qz::TagOf<qz::App<M, int>>>
+struct qz::TraversableInstance<qz::Control::Monad::Trans::Except::ExceptTm<E, M>>
+    : qz::TraversableDefaults<qz::Control::Monad::Trans::Except::ExceptTm<E, M>> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const qz::Control::Monad::Trans::Except::ExceptT<E, M, A>& m) {
+        using B = qz::ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        using T = qz::Control::Monad::Trans::Except::ExceptT<E, M, B>;
+        auto inner = [&f](const qz::Either<E, A>& x) {
+            return qz::TraversableInstance<qz::Partial<qz::EitherF, E>>::template traverse<G>(f, x);
+        };
+        return qz::App<G, T>(qz::FunctorInstance<G>::fmap(
+            [](qz::App<M, qz::Either<E, B>> x) { return T{std::move(x)}; },
+            qz::TraversableInstance<qz::TagOf<qz::App<M, qz::Either<E, A>>>>::template traverse<G>(inner, m.runExceptT)));
+    }
 };

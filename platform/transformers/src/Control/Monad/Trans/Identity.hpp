@@ -1,6 +1,8 @@
 #pragma once
 // IdentityT: the inner monad unchanged, as a transformer.
 #include "Control/Monad/Trans/Class.hpp"
+#include "qz/Foldable.hpp"
+#include "qz/Traversable.hpp"
 
 namespace qz::Control::Monad::Trans::Identity {
 
@@ -50,4 +52,28 @@ IdentityT<M, A> liftCatch(Catch c, IdentityT<M, A> m, H h) {
 template <class M, class A>
 struct qz::TagOfTrait<qz::Control::Monad::Trans::Identity::IdentityT<M, A>> {
     using type = qz::Control::Monad::Trans::Identity::IdentityTm<M>;
+};
+
+// Foldable and Traversable when the inner monad's actions are: those of the inner action.
+template <class M>
+    requires qz::Foldable<qz::TagOf<qz::App<M, int>>>
+struct qz::FoldableInstance<qz::Control::Monad::Trans::Identity::IdentityTm<M>>
+    : qz::FoldableDefaults<qz::Control::Monad::Trans::Identity::IdentityTm<M>> {
+    template <class A, class Fn>
+    static bool each(const qz::Control::Monad::Trans::Identity::IdentityT<M, A>& m, Fn&& f) {
+        return qz::FoldableOf<qz::App<M, A>>::each(m.runIdentityT, f);
+    }
+};
+template <class M>
+    requires qz::Traversable<qz::TagOf<qz::App<M, int>>>
+struct qz::TraversableInstance<qz::Control::Monad::Trans::Identity::IdentityTm<M>>
+    : qz::TraversableDefaults<qz::Control::Monad::Trans::Identity::IdentityTm<M>> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const qz::Control::Monad::Trans::Identity::IdentityT<M, A>& m) {
+        using B = qz::ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        using T = qz::Control::Monad::Trans::Identity::IdentityT<M, B>;
+        return qz::App<G, T>(qz::FunctorInstance<G>::fmap(
+            [](qz::App<M, B> x) { return T{std::move(x)}; },
+            qz::TraversableInstance<qz::TagOf<qz::App<M, A>>>::template traverse<G>(f, m.runIdentityT)));
+    }
 };

@@ -1,6 +1,8 @@
 #pragma once
 // MaybeT m: a computation that may end early with Nothing.
 #include "Control/Monad/Trans/Class.hpp"
+#include "qz/Foldable.hpp"
+#include "qz/Traversable.hpp"
 
 #include <optional>
 
@@ -60,4 +62,29 @@ MaybeT<M, A> liftCatch(Catch c, MaybeT<M, A> m, H h) {
 template <class M, class A>
 struct qz::TagOfTrait<qz::Control::Monad::Trans::Maybe::MaybeT<M, A>> {
     using type = qz::Control::Monad::Trans::Maybe::MaybeTm<M>;
+};
+
+// Foldable and Traversable when the inner monad's actions are: the Just values inside.
+template <class M>
+    requires qz::Foldable<qz::TagOf<qz::App<M, int>>>
+struct qz::FoldableInstance<qz::Control::Monad::Trans::Maybe::MaybeTm<M>>
+    : qz::FoldableDefaults<qz::Control::Monad::Trans::Maybe::MaybeTm<M>> {
+    template <class A, class Fn>
+    static bool each(const qz::Control::Monad::Trans::Maybe::MaybeT<M, A>& m, Fn&& f) {
+        return qz::FoldableOf<qz::App<M, std::optional<A>>>::each(m.runMaybeT, [&f](const std::optional<A>& x) { return !x || f(*x); });
+    }
+};
+template <class M>
+    requires qz::Traversable<qz::TagOf<qz::App<M, int>>>
+struct qz::TraversableInstance<qz::Control::Monad::Trans::Maybe::MaybeTm<M>>
+    : qz::TraversableDefaults<qz::Control::Monad::Trans::Maybe::MaybeTm<M>> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const qz::Control::Monad::Trans::Maybe::MaybeT<M, A>& m) {
+        using B = qz::ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        using T = qz::Control::Monad::Trans::Maybe::MaybeT<M, B>;
+        auto inner = [&f](const std::optional<A>& x) { return qz::TraversableInstance<qz::MaybeF>::template traverse<G>(f, x); };
+        return qz::App<G, T>(qz::FunctorInstance<G>::fmap(
+            [](qz::App<M, std::optional<B>> x) { return T{std::move(x)}; },
+            qz::TraversableInstance<qz::TagOf<qz::App<M, std::optional<A>>>>::template traverse<G>(inner, m.runMaybeT)));
+    }
 };

@@ -1,0 +1,92 @@
+// The hash map's and hash set's class tables reach the containers' own folds.
+#include "Data/HashMap/Foldable.hpp"
+#include "Data/HashSet/Foldable.hpp"
+#include "Data/Functor/Const.hpp"
+#include "qz/Exception.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace foldable_test_cpp {
+
+namespace HM = qz::Data::HashMap::Internal;
+namespace HS = qz::Data::HashSet::Internal;
+using qz::Int;
+
+TEST(HashMapClasses, FoldsThroughTheTablesMatchTheMapsOwn) {
+    std::vector<std::pair<Int, Int>> kvs;
+    for (Int i = 0; i < 300; ++i) kvs.emplace_back(i * 7919, i);
+    const auto m = HM::fromList(kvs);
+    const std::vector<Int> order = HM::elems(m);
+    EXPECT_EQ(qz::toList(m), order);
+    EXPECT_EQ(qz::sum(m), HM::sum(m));
+    EXPECT_EQ(qz::length(m), 300);
+    EXPECT_EQ(qz::foldr([](Int v, Int acc) { return acc * 3 + v; }, Int{0}, m), HM::foldr([](Int v, Int acc) { return acc * 3 + v; }, Int{0}, m));
+    EXPECT_EQ(qz::foldl_([](Int acc, Int v) { return acc * 3 + v; }, Int{0}, m), HM::foldl_([](Int acc, Int v) { return acc * 3 + v; }, Int{0}, m));
+    EXPECT_EQ(qz::foldMap([](Int v) { return std::to_string(v); }, m), HM::foldMap<std::string>([](Int v) { return std::to_string(v); }, m));
+    EXPECT_TRUE(qz::elem(Int{299}, m));
+    EXPECT_EQ(qz::maximum(m), 299);
+    // Early stop: the walk ends at the first hit, in traversal order.
+    Int seen = 0;
+    EXPECT_TRUE(qz::any([&seen, &order](Int v) { ++seen; return v == order[4]; }, m));
+    EXPECT_EQ(seen, 5);
+    EXPECT_EQ(qz::find([](Int v) { return v % 2 == 1; }, m), qz::find([](Int v) { return v % 2 == 1; }, order));
+    const auto doubled = qz::fmap([](Int v) { return v * 2; }, m);
+    EXPECT_EQ(HM::lookup(Int{7919 * 3}, doubled), std::optional<Int>(6));
+}
+
+TEST(HashMapClasses, TraverseRunsInTraversalOrderAndKeepsTheKeys) {
+    const auto m = HM::fromList(std::vector<std::pair<Int, Int>>{{1, 10}, {2, 20}, {3, 30}});
+    const std::vector<Int> order = HM::elems(m);
+    std::vector<Int> seen;
+    auto t = qz::traverse([&seen](Int v) { seen.push_back(v); return std::optional<Int>(v + 1); }, m);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(seen, order);
+    EXPECT_EQ(HM::lookup(Int{2}, *t), std::optional<Int>(21));
+    EXPECT_FALSE(qz::traverse([](Int v) { return v == 20 ? std::nullopt : std::optional<Int>(v); }, m));
+    // An applicative given only by its tables (Const over a monoid) stands in for a tag.
+    using K = qz::Partial<qz::Data::Functor::Const::ConstF, std::string>;
+    auto k = qz::traverse<K>([](Int v) { return qz::Data::Functor::Const::Const<std::string, Int>{std::to_string(v) + ","}; }, m);
+    std::string want;
+    for (Int v : order) want += std::to_string(v) + ",";
+    EXPECT_EQ(k.getConst, want);
+}
+
+TEST(HashMapClasses, EmptyStructureErrorsAreTheClassTexts) {
+    const HM::HashMap<Int, Int> none;
+    const HS::HashSet<Int> noSet;
+    struct Case {
+        const char* message;
+        void (*run)(const HM::HashMap<Int, Int>&, const HS::HashSet<Int>&);
+    };
+    for (const Case& c : std::vector<Case>{
+             {"foldr1: empty structure", [](const auto& m, const auto&) { (void)qz::foldr1([](Int a, Int b) { return a + b; }, m); }},
+             {"foldl1: empty structure", [](const auto& m, const auto&) { (void)qz::foldl1([](Int a, Int b) { return a + b; }, m); }},
+             {"maximum: empty structure", [](const auto& m, const auto&) { (void)qz::maximum(m); }},
+             {"minimum: empty structure", [](const auto&, const auto& s) { (void)qz::minimum(s); }},
+             {"foldr1: empty structure", [](const auto&, const auto& s) { (void)qz::foldr1([](Int a, Int b) { return a + b; }, s); }},
+         }) {
+        SCOPED_TRACE(c.message);
+        try {
+            c.run(none, noSet);
+            ADD_FAILURE() << "no error";
+        } catch (const qz::ErrorCall& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+}
+
+TEST(HashSetClasses, FoldsThroughTheTablesMatchTheSetsOwn) {
+    const auto s = HS::fromList(std::vector<Int>{5, 3, 9, 3});
+    EXPECT_EQ(qz::toList(s), HS::toList(s));
+    EXPECT_EQ(qz::length(s), 3);
+    EXPECT_EQ(qz::sum(s), 17);
+    EXPECT_TRUE(qz::elem(Int{9}, s));
+    EXPECT_EQ(qz::minimum(s), 3);
+    EXPECT_TRUE(qz::all([](Int x) { return x % 2 == 1; }, s));
+}
+
+} // namespace foldable_test_cpp
