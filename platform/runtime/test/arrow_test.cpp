@@ -5,6 +5,7 @@
 #include "qz/Category.hpp"
 #include "qz/IO.hpp"
 #include "qz/Monad.hpp"
+#include "qz/Traversable.hpp"
 
 #include <gtest/gtest.h>
 
@@ -309,6 +310,24 @@ TEST(Arrow, LoopFeedsTheSecondOutputBack) {
         return std::pair<Int, Lazy<Int>>(in.second.force(), Lazy<Int>::ready(in.first));
     };
     EXPECT_THROW(loop(eager)(1), NonTermination);
+}
+
+TEST(Category, FunctionsFromOneTypeAreAFunctorApplicativeAndMonad) {
+    using Reader = Partial<FunctionF, std::string>;
+    Closure<Int(const std::string&)> size = [](const std::string& s) { return Int(s.size()); };
+    auto shown = fmap([](Int n) { return std::to_string(n) + "!"; }, size);
+    EXPECT_EQ(shown("abc"), "3!");
+    EXPECT_EQ(ApplicativeInstance<Reader>::pure(Int(7))("ignored"), 7);
+    auto both = liftA2([](Int n, const std::string& s) { return s + std::to_string(n); }, size,
+                       Closure<std::string(const std::string&)>([](const std::string& s) { return s + ":"; }));
+    EXPECT_EQ(both("ab"), "ab:2");
+    // bind passes the one argument to both functions.
+    auto k = [](Int n) { return Closure<std::string(const std::string&)>([n](const std::string& s) { return s.substr(0, std::size_t(n - 1)); }); };
+    EXPECT_EQ(bind(size, k)("abcd"), "abc");
+    // Traversing into functions: one function giving the structure of the results.
+    auto f = traverse<Reader>([](Int i) { return Closure<Int(const std::string&)>([i](const std::string& s) { return i * Int(s.size()); }); },
+                              std::vector<Int>{1, 2, 3});
+    EXPECT_EQ(f("xy"), (std::vector<Int>{2, 4, 6}));
 }
 
 TEST(ArrowMonad, MonadOverAnArrowApply) {
