@@ -269,6 +269,14 @@ template <class Fn, class A>
 using GenMapped = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
 template <class H, class Fn, class A>
 using GenTraversed = ElemIn<H, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+// The folds of a node without elements.
+template <class F>
+struct GenNoElements : FoldableDefaults<F> {
+    template <class T, class Fn>
+    static bool each(const T&, Fn&&) {
+        return true;
+    }
+};
 } // namespace detail
 
 // V1: no value ever reaches these.
@@ -280,12 +288,7 @@ struct FunctorInstance<Generics::V1F> : FunctorDefaults<Generics::V1F> {
     }
 };
 template <>
-struct FoldableInstance<Generics::V1F> : FoldableDefaults<Generics::V1F> {
-    template <class A, class Fn>
-    static bool each(const Generics::V1<A>&, Fn&&) {
-        return true;
-    }
-};
+struct FoldableInstance<Generics::V1F> : detail::GenNoElements<Generics::V1F> {};
 template <>
 struct TraversableInstance<Generics::V1F> : TraversableDefaults<Generics::V1F> {
     template <class H, class Fn, class A>
@@ -303,12 +306,7 @@ struct FunctorInstance<Generics::U1F> : FunctorDefaults<Generics::U1F> {
     }
 };
 template <>
-struct FoldableInstance<Generics::U1F> : FoldableDefaults<Generics::U1F> {
-    template <class A, class Fn>
-    static bool each(const Generics::U1<A>&, Fn&&) {
-        return true;
-    }
-};
+struct FoldableInstance<Generics::U1F> : detail::GenNoElements<Generics::U1F> {};
 template <>
 struct TraversableInstance<Generics::U1F> : TraversableDefaults<Generics::U1F> {
     template <class H, class Fn, class A>
@@ -325,12 +323,7 @@ struct FunctorInstance<Generics::K1F<I, Cn>> : FunctorDefaults<Generics::K1F<I, 
     }
 };
 template <class I, class Cn>
-struct FoldableInstance<Generics::K1F<I, Cn>> : FoldableDefaults<Generics::K1F<I, Cn>> {
-    template <class A, class Fn>
-    static bool each(const Generics::K1<I, Cn, A>&, Fn&&) {
-        return true;
-    }
-};
+struct FoldableInstance<Generics::K1F<I, Cn>> : detail::GenNoElements<Generics::K1F<I, Cn>> {};
 template <class I, class Cn>
 struct TraversableInstance<Generics::K1F<I, Cn>> : TraversableDefaults<Generics::K1F<I, Cn>> {
     template <class H, class Fn, class A>
