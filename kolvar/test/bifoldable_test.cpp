@@ -21,8 +21,9 @@ TEST(HashMapClasses, BifoldsThroughTheTableMatchTheMapsOwn) {
     auto key = [](Int k) { return "k" + std::to_string(k); };
     auto val = [](Int v) { return "v" + std::to_string(v); };
     EXPECT_EQ(qz::bifoldMap(key, val, m), HM::bifoldMap<std::string>(key, val, m));
-    auto r = [](Int x, Int acc) { return acc * 3 + x; };
-    auto l = [](Int acc, Int x) { return acc * 5 - x; };
+    // Order-sensitive steps, kept small so they never overflow.
+    auto r = [](Int x, Int acc) { return (acc * 3 + x) % 1000003; };
+    auto l = [](Int acc, Int x) { return (acc * 5 - x) % 1000003; };
     EXPECT_EQ(qz::bifoldr(r, r, Int{1}, m), HM::bifoldr(r, r, Int{1}, m));
     EXPECT_EQ(qz::bifoldl(l, l, Int{1}, m), HM::bifoldl(l, l, Int{1}, m));
     EXPECT_EQ(qz::bifold(m), HM::bifold(m));

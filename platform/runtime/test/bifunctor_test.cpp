@@ -115,6 +115,16 @@ struct MixedRF {
     template <class A, class B>
     using apply2 = MixedR<A, B>;
 };
+// A value with a phantom first parameter: nothing of type S is ever held or passed.
+template <class S, class B>
+struct Phantom {
+    B value;
+};
+struct PhantomF {
+    template <class S, class B>
+    using apply2 = Phantom<S, B>;
+};
+struct NoValues; // never defined
 
 } // namespace bifunctor_test_cpp
 
@@ -125,6 +135,17 @@ struct qz::Tag2OfTrait<bifunctor_test_cpp::Mixed<A, B>> {
 template <class A, class B>
 struct qz::Tag2OfTrait<bifunctor_test_cpp::MixedR<A, B>> {
     using type = bifunctor_test_cpp::MixedRF;
+};
+template <class S, class B>
+struct qz::Tag2OfTrait<bifunctor_test_cpp::Phantom<S, B>> {
+    using type = bifunctor_test_cpp::PhantomF;
+};
+template <>
+struct qz::BifoldableInstance<bifunctor_test_cpp::PhantomF> : qz::BifoldableDefaults<bifunctor_test_cpp::PhantomF> {
+    template <class M, class F, class G, class S, class B>
+    static M bifoldMap(F, G g, const bifunctor_test_cpp::Phantom<S, B>& x) {
+        return g(x.value);
+    }
 };
 // bimap only: first and second come from the defaults.
 template <>
@@ -268,6 +289,15 @@ TEST(Bifoldable, DefaultFoldsKeepTheOrderAndNesting) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.run(), c.want);
     }
+}
+
+TEST(Bifoldable, TheMonoidComesFromTheSecondFunctionWhenTheFirstCannotTakeItsParameter) {
+    Phantom<NoValues, std::string> x{"ab"};
+    auto onInts = [](Int n) { return std::to_string(n); };
+    auto quote = [](const std::string& s) { return "'" + s + "'"; };
+    EXPECT_EQ(bifoldMap(onInts, quote, x), "'ab'");
+    EXPECT_EQ(bifoldr(onInts, [](const std::string& s, std::string acc) { return s + acc; }, std::string("!"), x), "ab!");
+    EXPECT_EQ(bilength(x), 1);
 }
 
 TEST(Bifoldable, DerivedFolds) {
