@@ -24,8 +24,8 @@ TEST(HashMapClasses, FoldsThroughTheTablesMatchTheMapsOwn) {
     EXPECT_EQ(qz::toList(m), order);
     EXPECT_EQ(qz::sum(m), HM::sum(m));
     EXPECT_EQ(qz::length(m), 300);
-    EXPECT_EQ(qz::foldr([](Int v, Int acc) { return acc * 3 + v; }, Int{0}, m), HM::foldr([](Int v, Int acc) { return acc * 3 + v; }, Int{0}, m));
-    EXPECT_EQ(qz::foldl_([](Int acc, Int v) { return acc * 3 + v; }, Int{0}, m), HM::foldl_([](Int acc, Int v) { return acc * 3 + v; }, Int{0}, m));
+    EXPECT_EQ(qz::foldr([](Int v, Int acc) { return (acc * 3 + v) % 1000003; }, Int{0}, m), HM::foldr([](Int v, Int acc) { return (acc * 3 + v) % 1000003; }, Int{0}, m));
+    EXPECT_EQ(qz::foldl_([](Int acc, Int v) { return (acc * 3 + v) % 1000003; }, Int{0}, m), HM::foldl_([](Int acc, Int v) { return (acc * 3 + v) % 1000003; }, Int{0}, m));
     EXPECT_EQ(qz::foldMap([](Int v) { return std::to_string(v); }, m), HM::foldMap<std::string>([](Int v) { return std::to_string(v); }, m));
     EXPECT_TRUE(qz::elem(Int{299}, m));
     EXPECT_EQ(qz::maximum(m), 299);
@@ -34,6 +34,9 @@ TEST(HashMapClasses, FoldsThroughTheTablesMatchTheMapsOwn) {
     EXPECT_TRUE(qz::any([&seen, &order](Int v) { ++seen; return v == order[4]; }, m));
     EXPECT_EQ(seen, 5);
     EXPECT_EQ(qz::find([](Int v) { return v % 2 == 1; }, m), qz::find([](Int v) { return v % 2 == 1; }, order));
+    const auto named = HM::fromList(std::vector<std::pair<Int, std::string>>{{1, "a"}, {2, "b"}});
+    EXPECT_EQ(qz::fold(named), HM::fold(named));
+    EXPECT_EQ(qz::fold(named).size(), 2u);
     const auto doubled = qz::fmap([](Int v) { return v * 2; }, m);
     EXPECT_EQ(HM::lookup(Int{7919 * 3}, doubled), std::optional<Int>(6));
 }

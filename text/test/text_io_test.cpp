@@ -7,6 +7,7 @@
 #include "System/IO.hpp"
 #include "System/IO/Internals.hpp"
 #include "Data/Text/Array.hpp"
+#include "io_test_util.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,59 +45,9 @@ Text fromBytes(const std::string& b) {
 }
 std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len)); }
 
-struct TempFile {
-    std::string path;
-    TempFile() {
-        char name[] = "/tmp/qz-textio-XXXXXX";
-        int fd = mkstemp(name);
-        if (fd >= 0) ::close(fd);
-        path = name;
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-    void write(const std::string& b) const { std::ofstream(path, std::ios::binary) << b; }
-    std::string contents() const {
-        std::ifstream in(path, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-};
-
-// A pipe whose read end does not block: what the writer has flushed so far.
-struct Pipe {
-    int fds[2];
-    Pipe() {
-        if (::pipe(fds) != 0) std::abort();
-        ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
-    }
-    ~Pipe() {
-        ::close(fds[0]);
-        if (fds[1] >= 0) ::close(fds[1]);
-    }
-    std::string drain() const {
-        std::string out;
-        char b[4096];
-        for (;;) {
-            ssize_t r = ::read(fds[0], b, sizeof b);
-            if (r <= 0) return out;
-            out.append(b, std::size_t(r));
-        }
-    }
-    // A handle over the write end, through /dev/fd so that the layer opens it itself.
-    Handle writer() {
-        Handle h = openFile("/dev/fd/" + std::to_string(fds[1]), IOMode::WriteMode);
-        ::close(fds[1]);
-        fds[1] = -1;
-        return h;
-    }
-};
-
-std::string message(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
+using iotest::message;
+using iotest::Pipe;
+using iotest::TempFile;
 
 TEST(TextIO, FilesRoundTrip) {
     TempFile f;
@@ -572,24 +523,7 @@ TEST(TextIO, Utf8Module) {
     }
 }
 
-// Runs body in a child whose standard descriptors are the given ones; returns its exit code.
-int inChild(int in, int out, const std::function<void()>& body) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (in >= 0) ::dup2(in, 0);
-        if (out >= 0) ::dup2(out, 1);
-        try {
-            body();
-            hFlush(qz::System::IO::stdout());
-        } catch (...) {
-            ::_exit(3);
-        }
-        ::_exit(0);
-    }
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
+using iotest::inChild;
 
 TEST(TextIO, StandardStreams) {
     TempFile in, out;

@@ -69,4 +69,28 @@ TEST(CPUTime, GrowsInStepsOfItsPrecision) {
     EXPECT_GT(t1, t0);
 }
 
+TEST(UTCTime, SplitsPOSIXTimeByFloorDivisionByTheDay) {
+    struct Case {
+        const char* ps;
+        Int64 mjd;
+        const char* dayPs;
+    };
+    const Case cases[] = {
+        {"0", 40587, "0"},
+        {"-1500000000000", 40586, "86398500000000000"},
+        {"86400000000000000", 40588, "0"},
+        {"-86400000000000001", 40585, "86399999999999999"},
+        {"1700000000123456789000", 40587 + 19675, "80000123456789000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ps);
+        POSIX::POSIXTime t = POSIX::POSIXTime::fromPicoseconds(Integer(std::string_view(c.ps)));
+        POSIX::UTCTime u = POSIX::posixSecondsToUTCTime(t);
+        EXPECT_EQ(u.utctDay.toModifiedJulianDay, Integer(c.mjd));
+        EXPECT_EQ(u.utctDayTime.picoseconds(), Integer(std::string_view(c.dayPs)));
+        EXPECT_EQ(POSIX::utcTimeToPOSIXSeconds(u), t);
+    }
+    EXPECT_EQ(POSIX::posixDayLength().picoseconds(), Integer(std::string_view("86400000000000000")));
+}
+
 } // namespace clock_test_cpp

@@ -2,12 +2,14 @@
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/Rc.hpp"
+#include "qz/Thread.hpp"
 #include "qz/Types.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <future>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -71,6 +73,55 @@ TEST(Lazy, ThreadsWaitingForAFailingComputationAllGetItsException) {
     for (auto& t : ts) t.join();
     EXPECT_EQ(runs.load(), 1);
     EXPECT_EQ(caught.load(), 6);
+}
+
+// A kill that reaches the computing thread interrupts that demand only: the value stays
+// pending, and the thread that was waiting for it (or the next demand) computes it afresh.
+TEST(Lazy, AsynchronousExceptionLeavesTheValuePending) {
+    std::atomic<int> runs{0};
+    std::atomic<bool> started{false};
+    Lazy<int> v([&] {
+        if (runs.fetch_add(1) == 0) {
+            started = true;
+            threadDelay(60'000'000); // ended by the kill
+        }
+        return 42;
+    });
+    std::promise<ThreadId> id;
+    std::atomic<bool> killed{false};
+    std::thread first([&] {
+        id.set_value(myThreadId());
+        try {
+            v.force();
+        } catch (const ThreadKilled&) {
+            killed = true;
+        }
+    });
+    ThreadId victim = id.get_future().get();
+    while (!started) std::this_thread::yield();
+    std::atomic<int> waiterGot{0};
+    std::thread waiter([&] { waiterGot = v.force(); });
+    killThread(victim);
+    first.join();
+    waiter.join();
+    EXPECT_TRUE(killed.load());
+    EXPECT_EQ(waiterGot.load(), 42);
+    EXPECT_EQ(v.force(), 42);
+    EXPECT_EQ(runs.load(), 2);
+}
+
+// Only asynchronous exceptions are let go: a synchronous one is kept, even thrown by the same
+// thread later.
+TEST(Lazy, InterruptedThenFailedKeepsTheFailure) {
+    int runs = 0;
+    Lazy<int> v([&]() -> int {
+        if (++runs == 1) throw ThreadKilled();
+        throw ErrorCall("second");
+    });
+    EXPECT_THROW(v.force(), ThreadKilled);
+    EXPECT_FALSE(v.isEvaluated());
+    for (int i = 0; i < 2; ++i) EXPECT_THROW(v.force(), ErrorCall);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(Lazy, SelfDemandIsALoopNotADeadlock) {

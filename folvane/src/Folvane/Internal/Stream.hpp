@@ -155,7 +155,7 @@ B foldr_(F f, B z, const SimpleDocStream<A>& s) { return foldr(std::move(f), std
 template <class A, class F>
 A foldr1(F f, const SimpleDocStream<A>& s) {
     std::vector<A> as = toList(s);
-    if (as.empty()) errorWithoutStackTrace("foldr1: empty structure");
+    if (as.empty()) qz::detail::emptyStructure("foldr1");
     A z = as.back();
     for (std::size_t i = as.size() - 1; i-- > 0;) z = f(as[i], std::move(z));
     return z;
@@ -168,7 +168,7 @@ A foldl1(F f, const SimpleDocStream<A>& s) {
         if (!z) z.emplace(a);
         else z.emplace(f(std::move(*z), a));
     });
-    if (!z) errorWithoutStackTrace("foldl1: empty structure");
+    if (!z) qz::detail::emptyStructure("foldl1");
     return std::move(*z);
 }
 
@@ -178,7 +178,7 @@ A maximum(const SimpleDocStream<A>& s) {
     forEachAnnotation(s, [&](const A& a) {
         if (!m || !(*m >= a)) m.emplace(a);
     });
-    if (!m) errorWithoutStackTrace("maximum: empty structure");
+    if (!m) qz::detail::emptyStructure("maximum");
     return std::move(*m);
 }
 
@@ -188,7 +188,7 @@ A minimum(const SimpleDocStream<A>& s) {
     forEachAnnotation(s, [&](const A& a) {
         if (!m || !(*m <= a)) m.emplace(a);
     });
-    if (!m) errorWithoutStackTrace("minimum: empty structure");
+    if (!m) qz::detail::emptyStructure("minimum");
     return std::move(*m);
 }
 
@@ -390,6 +390,10 @@ struct qz::FoldableInstance<qz::Folvane::Internal::SimpleDocStreamF>
     template <class M, class Fn, class A>
     static M foldMap(Fn&& f, const S<A>& s) {
         return qz::Folvane::Internal::foldMap<M>(std::forward<Fn>(f), s);
+    }
+    template <class A>
+    static A fold(const S<A>& t) {
+        return qz::Folvane::Internal::fold(t);
     }
     template <class M, class Fn, class A>
     static M foldMap_(Fn&& f, const S<A>& s) {

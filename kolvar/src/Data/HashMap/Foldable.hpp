@@ -42,6 +42,10 @@ struct qz::FoldableInstance<qz::Data::HashMap::Internal::HashMapF<K>>
     static M foldMap(Fn&& f, const Map<V>& m) {
         return qz::Data::HashMap::Internal::foldMap<M>(std::forward<Fn>(f), m);
     }
+    template <class V>
+    static V fold(const Map<V>& t) {
+        return qz::Data::HashMap::Internal::fold(t);
+    }
     template <class M, class Fn, class V>
     static M foldMap_(Fn&& f, const Map<V>& m) {
         return qz::Data::HashMap::Internal::foldMap_<M>(std::forward<Fn>(f), m);

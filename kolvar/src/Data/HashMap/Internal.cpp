@@ -1,6 +1,7 @@
 #include "Data/HashMap/Internal.hpp"
 
 #include "Language/Lomen/Zyntax/Syntax.hpp"
+#include "qz/Foldable.hpp"
 
 #include <new>
 #include <string>
@@ -142,7 +143,7 @@ void cmpImpossible() {
           CallStack().push("error", site(497, 14)));
 }
 void stimesNegative() { errorWithoutStackTrace("stimesIdempotentMonoid: negative multiplier"); }
-void emptyStructure(const char* what) { errorWithoutStackTrace(std::string(what) + ": empty structure"); }
+void emptyStructure(const char* what) { qz::detail::emptyStructure(what); }
 
 NodeWalker::NodeWalker(const Node* root) {
     if (!root) return;

@@ -20,6 +20,10 @@ struct qz::FoldableInstance<qz::Data::HashSet::Internal::HashSetF> : qz::Foldabl
     static M foldMap(Fn&& f, const Set<T>& s) {
         return qz::Data::HashSet::Internal::foldMap<M>(std::forward<Fn>(f), s);
     }
+    template <class T>
+    static T fold(const Set<T>& t) {
+        return qz::Data::HashSet::Internal::fold(t);
+    }
     template <class M, class Fn, class T>
     static M foldMap_(Fn&& f, const Set<T>& s) {
         return qz::Data::HashSet::Internal::foldMap_<M>(std::forward<Fn>(f), s);

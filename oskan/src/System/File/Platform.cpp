@@ -165,10 +165,12 @@ PosixPath tempCandidate(const PosixPath& dir, const std::pair<PosixString, Posix
 }
 
 std::pair<PosixPath, Handle> findTempName(const std::pair<PosixString, PosixString>& prefixSuffix,
-                                          const std::string& loc, const PosixPath& dir, mode_t mode) {
+                                          const std::string& loc, const PosixPath& dir, mode_t mode,
+                                          bool cloexec) {
+    const int flags = O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_NONBLOCK | (cloexec ? O_CLOEXEC : 0);
     for (;;) {
         PosixPath path = tempCandidate(dir, prefixSuffix, rand_string());
-        int fd = openRetrying(cPath(path), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_NONBLOCK, mode);
+        int fd = openRetrying(cPath(path), flags, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             throw IOException::fromErrno(loc, errno, toUtf8(lenientDecode(dir)));

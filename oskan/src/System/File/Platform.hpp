@@ -75,10 +75,12 @@ PosixString rand_string();
 // The candidate path: the directory combined with prefix, random part and suffix.
 PosixPath tempCandidate(const PosixPath& dir, const std::pair<PosixString, PosixString>& prefixSuffix,
                         const PosixString& part);
-// Creates a new file (O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_NONBLOCK, the mode less the
-// umask) under fresh candidate names until one is free. Other failures raise the errno error
-// with location `loc` and the lenient decoding of the directory as file name.
+// Creates a new file (O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_NONBLOCK, with O_CLOEXEC when
+// asked, the mode less the umask) under fresh candidate names until one is free. Other
+// failures raise the errno error with location `loc` and the lenient decoding of the directory
+// as file name.
 std::pair<PosixPath, Handle> findTempName(const std::pair<PosixString, PosixString>& prefixSuffix,
-                                          const std::string& loc, const PosixPath& dir, mode_t mode);
+                                          const std::string& loc, const PosixPath& dir, mode_t mode,
+                                          bool cloexec = false);
 
 } // namespace qz::System::File::Platform

@@ -126,6 +126,13 @@ IOException IOException::withHandle(std::optional<std::string> handle) const {
     return e;
 }
 
+IOException IOException::withDescription(std::string description) const {
+    IOException e = *this;
+    e.description_ = std::move(description);
+    e.render();
+    return e;
+}
+
 IOException userError(std::string description) {
     return IOException(IOErrorType::UserError, "", std::move(description));
 }

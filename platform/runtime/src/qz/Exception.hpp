@@ -85,6 +85,7 @@ public:
     IOException withLocation(std::string loc) const;
     IOException withPath(std::optional<std::string> path) const;
     IOException withHandle(std::optional<std::string> handle) const;
+    IOException withDescription(std::string description) const;
 
 private:
     void render();

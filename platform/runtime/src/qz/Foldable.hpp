@@ -6,7 +6,7 @@
 //                                          an instance must give; the references live as long
 //                                          as t)
 //                        eachRev(t, f)    the same from the last element (optional)
-//                        foldMap<M>(f, t), foldMap_<M>(f, t), foldr(f, z, t), foldr_(f, z, t),
+//                        fold(t), foldMap<M>(f, t), foldMap_<M>(f, t), foldr(f, z, t), foldr_(f, z, t),
 //                        foldrLazy(f, Lazy z, t), foldl(f, z, t), foldl_(f, z, t),
 //                        foldr1(f, t), foldl1(f, t), toList(t), null(t), length(t),
 //                        elem(x, t), maximum(t), minimum(t), sum(t), product(t)
@@ -137,6 +137,10 @@ public:
     static M foldMap_(Fn&& f, const T& t) {
         return I::template foldMap<M>(std::forward<Fn>(f), t);
     }
+    template <class T>
+    static ElemOf<T> fold(const T& t) {
+        return I::template foldMap<ElemOf<T>>([](const ElemOf<T>& x) -> const ElemOf<T>& { return x; }, t);
+    }
     template <class Fn, class T>
     static ElemOf<T> foldr1(Fn&& f, const T& t) {
         std::optional<ElemOf<T>> acc;
@@ -256,7 +260,7 @@ auto foldMap_(Fn&& f, const T& t) {
 template <class T>
     requires Foldable<TagOf<T>>
 ElemOf<T> fold(const T& t) {
-    return FoldableOf<T>::template foldMap<ElemOf<T>>([](const ElemOf<T>& x) -> const ElemOf<T>& { return x; }, t);
+    return FoldableOf<T>::fold(t);
 }
 // foldr f z t; with z a qz::Lazy, the lazy right fold (f gets the rest as a qz::Lazy).
 template <class Fn, class B, class T>

@@ -20,8 +20,13 @@
 // and `fmap`, `ap`, `liftA2` where it has faster ones; `fail`, `empty`, `alt` where it has
 // them) is its own instance. One constrained partial specialisation of each table reads the
 // tag's members, so IOm, MaybeM, the transformer tags and every later tag need no table of
-// their own. The other way round, AsTag<F> gives a constructor with tables the static members
-// of a tag, for code written against tags.
+// their own: fmap is bind then pure where the tag has none, ap and liftA2 are bind then fmap,
+// `*>` is bind. For a tag that binds at once (BindsAtOnce) those continuations borrow their
+// operands instead of copying them. The other way round, AsTag<F> gives a constructor with
+// tables the static members of a tag, for code written against tags.
+//
+// ElemOf<T> is the element type of T as its tag applies it (the A with App<TagOf<T>, A> = T:
+// a map's values, not its pairs); ElemIn<F, T> the same for a given tag.
 //
 // Instances here: optional values and Identity (through MaybeM and IdentityM), finite lists
 // (std::vector), lazy lists (qz::List), non-empty lists, Either, pairs (a writer when the

@@ -1,7 +1,8 @@
 #pragma once
 // A value computed once, on first demand, by whichever thread asks first; other threads
 // asking meanwhile wait. An exception thrown by the computation is kept and rethrown on every
-// demand. A thread that demands a value it is itself computing gets NonTermination ("<<loop>>")
+// demand, except an asynchronous one (a kill, a timeout): that interrupts this demand only, and
+// the value stays pending for the next. A thread that demands a value it is itself computing gets NonTermination ("<<loop>>")
 // instead of a deadlock. Copies share the one computation.
 #include "qz/Exception.hpp"
 
@@ -15,7 +16,8 @@
 
 namespace qz {
 
-// The state machine of a value computed once: Pending -> Running -> Done | Failed, with
+// The state machine of a value computed once: Pending -> Running -> Done | Failed, or back
+// to Pending when an asynchronous exception interrupts the computation, with
 // waiting threads parked on the state word. The computation itself belongs to the owner, who
 // passes it to force(); OnceCell keeps it in a std::function, structures that hold their
 // computation inline in a node (one allocation per node) derive from OnceState directly.
@@ -54,6 +56,11 @@ private:
                 unsigned char next = Done;
                 try {
                     value_.emplace(run());
+                } catch (const SomeAsyncException&) {
+                    // Interrupted, not failed: the computation is kept and the next demand,
+                    // here or on a waiting thread, runs it again.
+                    if (st_.exchange(Pending, std::memory_order_acq_rel) == Watched) st_.notify_all();
+                    throw;
                 } catch (...) {
                     err_ = std::current_exception();
                     next = Failed;

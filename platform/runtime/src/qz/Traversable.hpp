@@ -59,6 +59,7 @@ auto traverseElems(Fn& f, Each&& each, Rebuild&& rebuild) {
     using E = typename std::decay_t<Each>::elem_type;
     if constexpr (AtOnce<G>::value) {
         std::vector<B> out;
+        out.reserve(each.sizeHint());
         std::optional<App<G, R>> failed;
         each([&](const E& x) {
             MB m = f(x);
@@ -73,6 +74,7 @@ auto traverseElems(Fn& f, Each&& each, Rebuild&& rebuild) {
         return App<G, R>(ApplicativeInstance<G>::pure(rebuild(std::move(out))));
     } else {
         std::vector<MB> acts;
+        acts.reserve(each.sizeHint());
         each([&](const E& x) {
             acts.push_back(f(x));
             return true;
@@ -105,6 +107,11 @@ struct EachOf {
     template <class Visit>
     void operator()(Visit&& v) const {
         FoldableInstance<F>::each(t, std::forward<Visit>(v));
+    }
+    // The element count where the structure knows it at once, for reserving; else 0.
+    std::size_t sizeHint() const noexcept {
+        if constexpr (requires { t.size(); }) return static_cast<std::size_t>(t.size());
+        else return 0;
     }
 };
 // The applicative of f's actions when the caller names none.

@@ -110,11 +110,13 @@ std::optional<Text> decodeASCII_(const ByteString& bs) {
 Text decodeASCII(const ByteString& bs) {
     Int len = length(bs);
     Int n = asciiRun(bs.data(), len);
-    if (n < len)
-        qz::error("decodeASCII: detected non-ASCII codepoint " + std::to_string(bs.data()[n]) + " at position " +
-                      std::to_string(n),
-                  CallStack().push("error", SrcLoc{"text", "Data.Text.Encoding", "Data/Text/Encoding"}));
+    if (n < len) detail::nonAsciiError(bs.data()[n], n);
     return copyText(bs.data(), len);
+}
+
+void detail::nonAsciiError(Word8 b, Int64 pos) {
+    qz::error("decodeASCII: detected non-ASCII codepoint " + std::to_string(b) + " at position " + std::to_string(pos),
+              CallStack().push("error", SrcLoc{"text", "Data.Text.Encoding", "Data/Text/Encoding"}));
 }
 
 Text decodeLatin1(const ByteString& bs) {
@@ -185,31 +187,46 @@ BI::Builder encodeUtf8Builder(const Text& t) {
     });
 }
 
-namespace {
-
 using EscapePrim = qz::Data::ByteString::Builder::Prim::BoundedPrim<Word8>;
 
-// Writes runs of at most (free space / bound) input bytes, so that no byte needs its own
-// space check.
-BI::BuildSignal escapedLoop(const std::shared_ptr<const EscapePrim>& be, const Text& t, Int i, Int bound,
-                            const BI::BuildStep& k, BI::BufferRange r) {
-    const Word8* src = t.arr.data();
-    Int iend = t.off + t.len;
-    Word8* op = r.op;
+// Runs of at most (free space / bound) input bytes, so that no byte needs its own space check;
+// only the writer's answer is checked, so that a writer breaking its bound stops at once.
+Int detail::escapeRun(const EscapePrim& be, const Word8* src, Int i, Int iend, Int bound, Word8*& op, Word8* ope) {
+    Word8* q = op;
     for (;;) {
-        if (i >= iend) return k(BI::BufferRange{op, r.ope});
-        Int n = (r.ope - op) / bound;
-        if (n <= 0)
-            return BI::bufferFull(bound, op, [be, t, i, bound, k](BI::BufferRange r2) {
-                return escapedLoop(be, t, i, bound, k, r2);
-            });
+        if (i >= iend) break;
+        Int n = (ope - q) / bound;
+        if (n <= 0) break;
         Int stop = i + std::min(iend - i, n);
         for (; i < stop; ++i) {
             Word8 b = src[i];
-            if (b < 0x80) op = be->run(b, op);
-            else *op++ = b;
+            if (b < 0x80) {
+                Word8* w = be.run(b, q);
+                if (w < q || w - q > be.sizeBound) [[unlikely]] {
+                    static const CallStack site = CallStack::at("error");
+                    qz::error("encodeUtf8BuilderEscaped: the writer went past its size bound", site);
+                }
+                q = w;
+            } else {
+                *q++ = b;
+            }
         }
     }
+    op = q;
+    return i;
+}
+
+namespace {
+
+BI::BuildSignal escapedLoop(const std::shared_ptr<const EscapePrim>& be, const Text& t, Int i, Int bound,
+                            const BI::BuildStep& k, BI::BufferRange r) {
+    Word8* op = r.op;
+    i = detail::escapeRun(*be, t.arr.data(), i, t.off + t.len, bound, op, r.ope);
+    if (i < t.off + t.len)
+        return BI::bufferFull(bound, op, [be, t, i, bound, k](BI::BufferRange r2) {
+            return escapedLoop(be, t, i, bound, k, r2);
+        });
+    return k(BI::BufferRange{op, r.ope});
 }
 
 } // namespace

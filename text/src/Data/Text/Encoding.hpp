@@ -92,6 +92,15 @@ void showsPrec(Int d, const Decoding& x, String& out);
 
 // ---- ASCII and Latin-1 ---------------------------------------------------------------------
 
+namespace detail {
+// Raises decodeASCII's error for byte b at position pos.
+[[noreturn]] void nonAsciiError(Word8 b, Int64 pos);
+// The escaping writer's inner loop: encodes bytes [i, iend) of src at op while at least bound
+// bytes are free before ope, and gives the index reached (op moved past the bytes written).
+Int escapeRun(const qz::Data::ByteString::Builder::Prim::BoundedPrim<Word8>& be, const Word8* src, Int i, Int iend,
+              Int bound, Word8*& op, Word8* ope);
+} // namespace detail
+
 // The longest ASCII prefix as text, and the remaining bytes (a slice of the input).
 std::pair<Text, ByteString> decodeASCIIPrefix(const ByteString& bs);
 // The text when every byte is ASCII.

@@ -89,11 +89,11 @@ void appendFile_(const OsPath& p, const Data::ByteString::ByteString& b) {
 }
 
 std::pair<OsPath, Handle> openTempFile_(const std::string& loc, const OsPath& dir, const OsString& tmpl, bool binary,
-                                        mode_t mode) {
+                                        mode_t mode, bool cloexec) {
     if (any_([](Word8 b) { return b == 0x2F; }, tmpl))
         throw userError("openTempFile': Template string must not contain path separator characters: " +
                         toUtf8(P::lenientDecode(tmpl)));
-    auto [path, h] = P::findTempName(qz::System::OsPath::Posix::Internal::splitExtension(tmpl), loc, dir, mode);
+    auto [path, h] = P::findTempName(qz::System::OsPath::Posix::Internal::splitExtension(tmpl), loc, dir, mode, cloexec);
     try {
         System::IO::hSetBinaryMode(h, binary);
     } catch (...) {

@@ -157,8 +157,10 @@ std::pair<OsPath, Handle> openTempFile(const OsPath& dir, const OsString& tmpl);
 std::pair<OsPath, Handle> openBinaryTempFile(const OsPath& dir, const OsString& tmpl);
 std::pair<OsPath, Handle> openTempFileWithDefaultPermissions(const OsPath& dir, const OsString& tmpl);
 std::pair<OsPath, Handle> openBinaryTempFileWithDefaultPermissions(const OsPath& dir, const OsString& tmpl);
+// `cloexec` is for callers inside the library whose temporary file no child may inherit; the
+// public opens above leave it off.
 std::pair<OsPath, Handle> openTempFile_(const std::string& loc, const OsPath& dir, const OsString& tmpl, bool binary,
-                                        mode_t mode);
+                                        mode_t mode, bool cloexec = false);
 
 // Whether some byte of the string satisfies p.
 bool any_(const std::function<bool(Word8)>& p, const OsString& s);

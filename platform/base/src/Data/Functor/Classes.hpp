@@ -2,11 +2,18 @@
 // The lifted classes over one-parameter constructor tags: equality (Eq1), ordering (Ord1),
 // rendering (Show1) and reading (Read1) of F applied to any element type, given the element
 // operation. Instances for optional values and lists.
+//
+// Their two-parameter forms over tags with apply2 (Eq2, Ord2, Show2, Read2) take one operation
+// for each parameter; eq2, compare2, showsPrec2 and readsPrec2 lift the types' own. Instances
+// for pairs, Either and Const.
+#include "Data/Functor/Const.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
 
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace qz::Data::Functor::Classes {
@@ -21,11 +28,17 @@ template <class F>
 struct Read1Instance;
 
 template <class F>
-concept Eq1 = requires { sizeof(Eq1Instance<F>); };
+concept Eq1 = requires {
+    sizeof(Eq1Instance<F>);
+};
 template <class F>
-concept Ord1 = Eq1<F> && requires { sizeof(Ord1Instance<F>); };
+concept Ord1 = Eq1<F> && requires {
+    sizeof(Ord1Instance<F>);
+};
 template <class F>
-concept Show1 = requires { sizeof(Show1Instance<F>); };
+concept Show1 = requires {
+    sizeof(Show1Instance<F>);
+};
 
 // liftEq eq x y
 template <class F, class E, class A, class B>
@@ -37,7 +50,9 @@ Ordering liftCompare(C&& cmp, const App<F, A>& x, const App<F, B>& y) {
     return Ord1Instance<F>::liftCompare(cmp, x, y);
 }
 template <class F>
-concept Read1 = requires { sizeof(Read1Instance<F>); };
+concept Read1 = requires {
+    sizeof(Read1Instance<F>);
+};
 
 // liftShowsPrec sp sl d x: sp(d, a, out) renders an element, sl(as, out) a list of them.
 template <class F, class SP, class SL, class A>
@@ -84,10 +99,12 @@ struct Read1Instance<MaybeF> {
         using A = qz::detail::ReadResultOf<RP, Int, std::u32string_view>;
         auto body = [&rp](Int p, std::u32string_view in) {
             ReadS<std::optional<A>> out;
-            if (auto r = expectP(Lexeme::Kind::Ident, U"Nothing", in)) out.emplace_back(std::nullopt, *r);
+            if (auto r = expectP(Lexeme::Kind::Ident, U"Nothing", in))
+                out.emplace_back(std::nullopt, *r);
             if (p <= 10)
                 if (auto r = expectP(Lexeme::Kind::Ident, U"Just", in))
-                    for (auto& [x, rest] : rp(Int{11}, *r)) out.emplace_back(std::optional<A>(std::move(x)), rest);
+                    for (auto& [x, rest] : rp(Int{11}, *r))
+                        out.emplace_back(std::optional<A>(std::move(x)), rest);
             return out;
         };
         return parens(body, d, s);
@@ -111,7 +128,9 @@ struct Ord1Instance<ListF> {
             Ordering o = cmp(x[i], y[i]);
             if (o != Ordering::EQ) return o;
         }
-        return x.size() < y.size() ? Ordering::LT : x.size() > y.size() ? Ordering::GT : Ordering::EQ;
+        return x.size() < y.size()   ? Ordering::LT
+               : x.size() > y.size() ? Ordering::GT
+                                     : Ordering::EQ;
     }
 };
 template <>
@@ -128,6 +147,289 @@ struct Read1Instance<ListF> {
     template <class RP, class RL>
     static auto liftReadsPrec(RP&, RL& rl, Int, std::u32string_view s) {
         return rl(s);
+    }
+};
+
+// ---- two parameters -----------------------------------------------------------------------------
+
+template <class P>
+struct Eq2Instance;
+template <class P>
+struct Ord2Instance;
+template <class P>
+struct Show2Instance;
+template <class P>
+struct Read2Instance;
+
+template <class P>
+concept Eq2 = requires {
+    sizeof(Eq2Instance<P>);
+};
+template <class P>
+concept Ord2 = Eq2<P> && requires {
+    sizeof(Ord2Instance<P>);
+};
+template <class P>
+concept Show2 = requires {
+    sizeof(Show2Instance<P>);
+};
+template <class P>
+concept Read2 = requires {
+    sizeof(Read2Instance<P>);
+};
+
+// liftShowList2: the standard list layout of liftShowsPrec2 at precedence 0.
+template <class P>
+struct Show2Defaults {
+    template <class SP1, class SL1, class SP2, class SL2, class X>
+    static void liftShowList2(SP1& sp1, SL1& sl1, SP2& sp2, SL2& sl2, const std::vector<X>& xs,
+                              String& out) {
+        showListWith(
+            [&](const X& x, String& o) {
+                Show2Instance<P>::liftShowsPrec2(sp1, sl1, sp2, sl2, Int{0}, x, o);
+            },
+            xs, out);
+    }
+};
+// liftReadList2: the standard list syntax, elements by liftReadsPrec2 at precedence 0.
+template <class P>
+struct Read2Defaults {
+    template <class RP1, class RL1, class RP2, class RL2>
+    static auto liftReadList2(RP1& rp1, RL1& rl1, RP2& rp2, RL2& rl2, std::u32string_view s) {
+        return readListWith(
+            [&](Int d, std::u32string_view in) {
+                return Read2Instance<P>::liftReadsPrec2(rp1, rl1, rp2, rl2, d, in);
+            },
+            s);
+    }
+};
+
+// liftEq2 e1 e2 x y, the tag taken from x.
+template <class E1, class E2, class X, class Y, class P = Tag2Of<X>>
+bool liftEq2(E1&& e1, E2&& e2, const X& x, const Y& y) {
+    return Eq2Instance<P>::liftEq2(e1, e2, x, y);
+}
+template <class C1, class C2, class X, class Y, class P = Tag2Of<X>>
+Ordering liftCompare2(C1&& c1, C2&& c2, const X& x, const Y& y) {
+    return Ord2Instance<P>::liftCompare2(c1, c2, x, y);
+}
+// sp(d, a, out) renders a first parameter, sl(as, out) a list of them; likewise sp2, sl2.
+template <class SP1, class SL1, class SP2, class SL2, class X, class P = Tag2Of<X>>
+void liftShowsPrec2(SP1&& sp1, SL1&& sl1, SP2&& sp2, SL2&& sl2, Int d, const X& x, String& out) {
+    Show2Instance<P>::liftShowsPrec2(sp1, sl1, sp2, sl2, d, x, out);
+}
+template <class SP1, class SL1, class SP2, class SL2, class X, class P = Tag2Of<X>>
+void liftShowList2(SP1&& sp1, SL1&& sl1, SP2&& sp2, SL2&& sl2, const std::vector<X>& xs,
+                   String& out) {
+    Show2Instance<P>::liftShowList2(sp1, sl1, sp2, sl2, xs, out);
+}
+// rp(d, s) reads a first parameter, rl(s) a list of them; likewise rp2, rl2. The tag is explicit.
+template <class P, class RP1, class RL1, class RP2, class RL2>
+auto liftReadsPrec2(RP1&& rp1, RL1&& rl1, RP2&& rp2, RL2&& rl2, Int d, std::u32string_view s) {
+    return Read2Instance<P>::liftReadsPrec2(rp1, rl1, rp2, rl2, d, s);
+}
+template <class P, class RP1, class RL1, class RP2, class RL2>
+auto liftReadList2(RP1&& rp1, RL1&& rl1, RP2&& rp2, RL2&& rl2, std::u32string_view s) {
+    return Read2Instance<P>::liftReadList2(rp1, rl1, rp2, rl2, s);
+}
+
+namespace detail {
+template <class T>
+struct Params;
+template <template <class, class> class T, class A, class B>
+struct Params<T<A, B>> {
+    using first = A;
+    using second = B;
+};
+template <class A>
+struct Ops {
+    static bool eq(const A& x, const A& y) { return x == y; }
+    static Ordering cmp(const A& x, const A& y) { return qz::compare(x, y); }
+    static void sp(Int d, const A& x, String& out) { qz::showsPrec(d, x, out); }
+    static void sl(const std::vector<A>& xs, String& out) { qz::showList(xs, out); }
+    static ReadS<A> rp(Int d, std::u32string_view s) { return qz::readsPrec<A>(d, s); }
+    static auto rl(std::u32string_view s) { return qz::readList<A>(s); }
+};
+} // namespace detail
+
+// The lifted operations applied to the parameters' own ==, compare, Show and Read.
+template <template <class, class> class T, class A, class B>
+bool eq2(const T<A, B>& x, const T<A, B>& y) {
+    return liftEq2(detail::Ops<A>::eq, detail::Ops<B>::eq, x, y);
+}
+template <template <class, class> class T, class A, class B>
+Ordering compare2(const T<A, B>& x, const T<A, B>& y) {
+    return liftCompare2(detail::Ops<A>::cmp, detail::Ops<B>::cmp, x, y);
+}
+template <template <class, class> class T, class A, class B>
+void showsPrec2(Int d, const T<A, B>& x, String& out) {
+    liftShowsPrec2(detail::Ops<A>::sp, detail::Ops<A>::sl, detail::Ops<B>::sp, detail::Ops<B>::sl,
+                   d, x, out);
+}
+template <class T>
+ReadS<T> readsPrec2(Int d, std::u32string_view s) {
+    using P = Tag2Of<T>;
+    using A = typename detail::Params<T>::first;
+    using B = typename detail::Params<T>::second;
+    return Read2Instance<P>::liftReadsPrec2(detail::Ops<A>::rp, detail::Ops<A>::rl,
+                                            detail::Ops<B>::rp, detail::Ops<B>::rl, d, s);
+}
+
+// ---- pairs: "(x,y)"
+// ------------------------------------------------------------------------------
+
+template <>
+struct Eq2Instance<PairF> {
+    template <class E1, class E2, class A, class B, class C, class D>
+    static bool liftEq2(E1& e1, E2& e2, const std::pair<A, B>& x, const std::pair<C, D>& y) {
+        return e1(x.first, y.first) && e2(x.second, y.second);
+    }
+};
+template <>
+struct Ord2Instance<PairF> {
+    template <class C1, class C2, class A, class B, class C, class D>
+    static Ordering liftCompare2(C1& c1, C2& c2, const std::pair<A, B>& x,
+                                 const std::pair<C, D>& y) {
+        const Ordering o = c1(x.first, y.first);
+        return o != Ordering::EQ ? o : c2(x.second, y.second);
+    }
+};
+template <>
+struct Show2Instance<PairF> : Show2Defaults<PairF> {
+    template <class SP1, class SL1, class SP2, class SL2, class A, class B>
+    static void liftShowsPrec2(SP1& sp1, SL1&, SP2& sp2, SL2&, Int, const std::pair<A, B>& x,
+                               String& out) {
+        out.push_back(U'(');
+        sp1(Int{0}, x.first, out);
+        out.push_back(U',');
+        sp2(Int{0}, x.second, out);
+        out.push_back(U')');
+    }
+};
+// "(", x at precedence 0, ",", y at precedence 0, ")"; optionally in more parentheses.
+template <>
+struct Read2Instance<PairF> : Read2Defaults<PairF> {
+    template <class RP1, class RL1, class RP2, class RL2>
+    static auto liftReadsPrec2(RP1& rp1, RL1&, RP2& rp2, RL2&, Int d, std::u32string_view s) {
+        using A = qz::detail::ReadResultOf<RP1, Int, std::u32string_view>;
+        using B = qz::detail::ReadResultOf<RP2, Int, std::u32string_view>;
+        return parens(
+            [&](Int, std::u32string_view in) {
+                ReadS<std::pair<A, B>> out;
+                auto open = expectP(Lexeme::Kind::Punc, U"(", in);
+                if (!open) return out;
+                for (auto& [x, r1] : rp1(Int{0}, *open)) {
+                    auto comma = expectP(Lexeme::Kind::Punc, U",", r1);
+                    if (!comma) continue;
+                    for (auto& [y, r2] : rp2(Int{0}, *comma))
+                        if (auto close = expectP(Lexeme::Kind::Punc, U")", r2))
+                            out.emplace_back(std::pair<A, B>(x, std::move(y)), *close);
+                }
+                return out;
+            },
+            d, s);
+    }
+};
+
+// ---- Either: "Left x", "Right y"
+// -----------------------------------------------------------------
+
+template <>
+struct Eq2Instance<EitherF> {
+    template <class E1, class E2, class A, class B, class C, class D>
+    static bool liftEq2(E1& e1, E2& e2, const Either<A, B>& x, const Either<C, D>& y) {
+        if (x.isLeft() != y.isLeft()) return false;
+        return x.isLeft() ? e1(x.left(), y.left()) : e2(x.right(), y.right());
+    }
+};
+// Every Left before every Right.
+template <>
+struct Ord2Instance<EitherF> {
+    template <class C1, class C2, class A, class B, class C, class D>
+    static Ordering liftCompare2(C1& c1, C2& c2, const Either<A, B>& x, const Either<C, D>& y) {
+        if (x.isLeft() != y.isLeft()) return x.isLeft() ? Ordering::LT : Ordering::GT;
+        return x.isLeft() ? c1(x.left(), y.left()) : c2(x.right(), y.right());
+    }
+};
+template <>
+struct Show2Instance<EitherF> : Show2Defaults<EitherF> {
+    template <class SP1, class SL1, class SP2, class SL2, class A, class B>
+    static void liftShowsPrec2(SP1& sp1, SL1&, SP2& sp2, SL2&, Int d, const Either<A, B>& x,
+                               String& out) {
+        if (x.isLeft())
+            showsUnaryWith(sp1, U"Left", d, x.left(), out);
+        else
+            showsUnaryWith(sp2, U"Right", d, x.right(), out);
+    }
+};
+// A constructor and its argument at precedence 11, in a context of precedence at most 10.
+template <>
+struct Read2Instance<EitherF> : Read2Defaults<EitherF> {
+    template <class RP1, class RL1, class RP2, class RL2>
+    static auto liftReadsPrec2(RP1& rp1, RL1&, RP2& rp2, RL2&, Int d, std::u32string_view s) {
+        using A = qz::detail::ReadResultOf<RP1, Int, std::u32string_view>;
+        using B = qz::detail::ReadResultOf<RP2, Int, std::u32string_view>;
+        return parens(
+            [&](Int p, std::u32string_view in) {
+                ReadS<Either<A, B>> out;
+                if (p > 10) return out;
+                if (auto r = expectP(Lexeme::Kind::Ident, U"Left", in))
+                    for (auto& [x, rest] : rp1(Int{11}, *r))
+                        out.emplace_back(Either<A, B>(Left<A>{std::move(x)}), rest);
+                if (auto r = expectP(Lexeme::Kind::Ident, U"Right", in))
+                    for (auto& [y, rest] : rp2(Int{11}, *r))
+                        out.emplace_back(Either<A, B>(Right<B>{std::move(y)}), rest);
+                return out;
+            },
+            d, s);
+    }
+};
+
+// ---- Const: "Const x", the second parameter phantom
+// ----------------------------------------------
+
+template <>
+struct Eq2Instance<Data::Functor::Const::ConstF> {
+    template <class E1, class E2, class A, class B, class C, class D>
+    static bool liftEq2(E1& e1, E2&, const Data::Functor::Const::Const<A, B>& x,
+                        const Data::Functor::Const::Const<C, D>& y) {
+        return e1(x.getConst, y.getConst);
+    }
+};
+template <>
+struct Ord2Instance<Data::Functor::Const::ConstF> {
+    template <class C1, class C2, class A, class B, class C, class D>
+    static Ordering liftCompare2(C1& c1, C2&, const Data::Functor::Const::Const<A, B>& x,
+                                 const Data::Functor::Const::Const<C, D>& y) {
+        return c1(x.getConst, y.getConst);
+    }
+};
+template <>
+struct Show2Instance<Data::Functor::Const::ConstF> : Show2Defaults<Data::Functor::Const::ConstF> {
+    template <class SP1, class SL1, class SP2, class SL2, class A, class B>
+    static void liftShowsPrec2(SP1& sp1, SL1&, SP2&, SL2&, Int d,
+                               const Data::Functor::Const::Const<A, B>& x, String& out) {
+        showsUnaryWith(sp1, U"Const", d, x.getConst, out);
+    }
+};
+// The second parameter's type is not read: it is the type rp2 would read.
+template <>
+struct Read2Instance<Data::Functor::Const::ConstF> : Read2Defaults<Data::Functor::Const::ConstF> {
+    template <class RP1, class RL1, class RP2, class RL2>
+    static auto liftReadsPrec2(RP1& rp1, RL1&, RP2&, RL2&, Int d, std::u32string_view s) {
+        using A = qz::detail::ReadResultOf<RP1, Int, std::u32string_view>;
+        using C =
+            Data::Functor::Const::Const<A, qz::detail::ReadResultOf<RP2, Int, std::u32string_view>>;
+        return parens(
+            [&](Int p, std::u32string_view in) {
+                ReadS<C> out;
+                if (p > 10) return out;
+                if (auto r = expectP(Lexeme::Kind::Ident, U"Const", in))
+                    for (auto& [x, rest] : rp1(Int{11}, *r))
+                        out.emplace_back(C{std::move(x)}, rest);
+                return out;
+            },
+            d, s);
     }
 };
 

@@ -27,3 +27,36 @@ namespace qz::Data::Time::Clock::POSIX {
 POSIXTime getPOSIXTime() { return System::systemToPOSIXTime(System::getSystemTime()); }
 
 } // namespace qz::Data::Time::Clock::POSIX
+
+namespace qz::Data::Time::Clock::POSIX {
+
+using Orvik::Num::Integer::Integer;
+
+namespace {
+const Integer& picosPerDay() {
+    static const Integer n = Integer(Int64{86400}) * Integer(Int64{1000000000000});
+    return n;
+}
+const Integer& unixEpochDay() {
+    static const Integer n = Integer(Int64{40587});
+    return n;
+}
+} // namespace
+
+const NominalDiffTime& posixDayLength() {
+    static const NominalDiffTime d = NominalDiffTime::fromPicoseconds(picosPerDay());
+    return d;
+}
+
+UTCTime posixSecondsToUTCTime(const POSIXTime& t) {
+    auto [days, ps] = Orvik::Num::Integer::integerDivMod(t.picoseconds(), picosPerDay());
+    return UTCTime{Calendar::Days::Day{Orvik::Num::Integer::integerAdd(unixEpochDay(), days)},
+                   Internal::DiffTime::DiffTime::fromPicoseconds(std::move(ps))};
+}
+
+POSIXTime utcTimeToPOSIXSeconds(const UTCTime& t) {
+    Integer days = t.utctDay.toModifiedJulianDay - unixEpochDay();
+    return POSIXTime::fromPicoseconds(days * picosPerDay() + t.utctDayTime.picoseconds());
+}
+
+} // namespace qz::Data::Time::Clock::POSIX

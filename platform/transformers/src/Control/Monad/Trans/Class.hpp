@@ -8,6 +8,7 @@
 // A transformer tag T over an inner tag M has `using Inner = M` and `static lift(App<M, A>)`.
 #include "Control/Monad/Trans/Cell.hpp"
 #include "qz/Closure.hpp"
+#include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Monoid.hpp"
@@ -99,31 +100,7 @@ struct PairWriterM {
 
 // The value type of an action (App<M, A> to A).
 template <class MA>
-struct ActionValueOf {
-    using type = typename MA::value_type;
-};
-template <class A>
-struct ActionValueOf<std::function<A()>> {
-    using type = A;
-};
-template <class A>
-struct ActionValueOf<ST<A>> {
-    using type = A;
-};
-template <class W, class A>
-struct ActionValueOf<std::pair<W, A>> {
-    using type = A;
-};
-template <class L, class A>
-struct ActionValueOf<Either<L, A>> {
-    using type = A;
-};
-template <class A>
-struct ActionValueOf<Data::Functor::Identity::Identity<A>> {
-    using type = A;
-};
-template <class MA>
-using ActionValue = typename ActionValueOf<std::decay_t<MA>>::type;
+using ActionValue = ElemOf<MA>;
 
 // lift: an inner action as an action of transformer T.
 template <class T, class MA>

@@ -112,6 +112,14 @@ struct ChunkWriter {
                 p = arr.data();
                 continue;
             }
+            // A stream that can decode a run of characters straight into the array (each one
+            // written under the room rule a single step keeps) does so between steps.
+            if constexpr (requires(const typename Str::next_type& nx, S& x, Word8* q, Int a) { nx.bulk(x, q, a, a); }) {
+                if (Int j = self->next.bulk(st, p, i, cap); j != i) {
+                    i = j;
+                    continue;
+                }
+            }
             auto r = self->next(std::move(st));
             if (r.isDone()) return finish(std::move(self), arr, i, std::nullopt);
             if (r.isYield()) i += F::detail::writeSafeChar(p + i, r.elem());

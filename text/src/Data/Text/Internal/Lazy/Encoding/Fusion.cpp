@@ -2,6 +2,7 @@
 
 #include "Data/Text/Internal/Encoding/Fusion.hpp"
 #include "Data/Text/Internal/Encoding/Utf32.hpp"
+#include "Data/Text/Internal/Fusion.hpp"
 
 namespace qz::Data::Text::Internal::Lazy::Encoding::Fusion {
 
@@ -50,6 +51,39 @@ void push(S& s, Word8 b) noexcept { s.bytes[s.count++] = b; }
 void drop(S& s, Int k) noexcept {
     for (Int j = k; j < s.count; ++j) s.bytes[j - k] = s.bytes[j];
     s.count = Word8(s.count - k);
+}
+
+template <bool BE>
+Int bulk16(const Word8* src, Int n, Int& pos, Word8* out, Int i, Int cap) noexcept {
+    Int at = pos;
+    while (i + 3 < cap && at + 1 < n) {
+        const Word16 u = U16::unitAt<BE>(src + at);
+        if (U16::validate1(u)) {
+            i += Internal::Fusion::detail::writeSafeChar(out + i, Char(u));
+            at += 2;
+            continue;
+        }
+        if (at + 3 >= n) break;
+        const Word16 u2 = U16::unitAt<BE>(src + at + 2);
+        if (!U16::validate2(u, u2)) break;
+        i += Internal::Fusion::detail::writeSafeChar(out + i, U16::chr2(u, u2));
+        at += 4;
+    }
+    pos = at;
+    return i;
+}
+
+template <bool BE>
+Int bulk32(const Word8* src, Int n, Int& pos, Word8* out, Int i, Int cap) noexcept {
+    Int at = pos;
+    while (i + 3 < cap && at + 3 < n) {
+        const Word32 w = U32::unitAt<BE>(src + at);
+        if (!U32::validate(w)) break;
+        i += Internal::Fusion::detail::writeSafeChar(out + i, Char(w));
+        at += 4;
+    }
+    pos = at;
+    return i;
 }
 
 LazyStream make(Decoder d, const DecodeHandler& h, const LazyByteString& bs) {
@@ -116,6 +150,21 @@ FT::Step<T, Char> detail::LazyNext::operator()(T t) const {
         drop(t.carried, r.consumed);
         return report(r, first);
     }
+}
+
+Int detail::LazyNext::bulk(T& t, Word8* out, Int i, Int cap) const {
+    if (t.carried.count != 0 || t.rest.isEmpty()) return i;
+    const auto& c = t.rest.chunk();
+    const Word8* src = c.data();
+    const Int n = static_cast<Int>(c.size());
+    switch (d) {
+    case Decoder::Utf8: return i;
+    case Decoder::Utf16LE: return bulk16<false>(src, n, t.position, out, i, cap);
+    case Decoder::Utf16BE: return bulk16<true>(src, n, t.position, out, i, cap);
+    case Decoder::Utf32LE: return bulk32<false>(src, n, t.position, out, i, cap);
+    case Decoder::Utf32BE: return bulk32<true>(src, n, t.position, out, i, cap);
+    }
+    return i;
 }
 
 LazyStream streamUtf8(const DecodeHandler& h, const LazyByteString& bs) { return make(Decoder::Utf8, h, bs); }

@@ -57,6 +57,10 @@ struct LazyNext {
     Decoder d;
     std::shared_ptr<const DecodeHandler> h;
     FT::Step<T, Char> operator()(T t) const;
+    // The characters of whole valid units lying in the current chunk, with nothing carried,
+    // written as UTF-8 at out + i while i + 3 < cap: exactly what steps would yield, without
+    // a step each. Gives the new i (i itself when the next step must decide).
+    Int bulk(T& t, Word8* out, Int i, Int cap) const;
 };
 } // namespace detail
 

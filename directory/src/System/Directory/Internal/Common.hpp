@@ -1,0 +1,377 @@
+#pragma once
+// What every layer of the directory library shares: the vocabulary types with their
+// renderings, parsings and enumerations; lazily stepped effectful lists; the handle copy loop;
+// the decoration of input/output errors; and the lexical path simplifications.
+//
+// Error decoration: an operation runs its body under withLocation(name, ...), so that an
+// IOException leaving it carries "name:" in front of its location (just "name" when the
+// location was empty); nested operations thus give "outer:middle:inner". Only IOException is
+// ever caught here; every other exception, asynchronous ones included, passes untouched.
+#include "System/IO.hpp"
+#include "System/OsString/Internal/Types.hpp"
+#include "qz/Exception.hpp"
+#include "qz/Enum.hpp"
+#include "qz/IO.hpp"
+#include "qz/Read.hpp"
+#include "qz/Show.hpp"
+#include "qz/Types.hpp"
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz::System::Directory::Internal::Common {
+
+using qz::System::IO::Handle;
+using qz::System::IO::IOMode;
+using qz::System::OsString::Internal::Types::OsPath;
+using qz::System::OsString::Internal::Types::OsString;
+
+// ---- vocabulary ----
+
+struct Permissions {
+    bool readable = false;
+    bool writable = false;
+    bool executable = false;
+    bool searchable = false;
+    friend bool operator==(const Permissions&, const Permissions&) = default;
+    friend auto operator<=>(const Permissions&, const Permissions&) = default;
+};
+
+enum class XdgDirectory { XdgData, XdgConfig, XdgCache, XdgState };
+enum class XdgDirectoryList { XdgDataDirs, XdgConfigDirs };
+enum class FileType { File, SymbolicLink, Directory, DirectoryLink };
+enum class WhetherFollow { NoFollow, FollowLinks };
+
+constexpr bool fileTypeIsDirectory(FileType t) noexcept { return t == FileType::Directory || t == FileType::DirectoryLink; }
+constexpr bool fileTypeIsLink(FileType t) noexcept { return t == FileType::SymbolicLink || t == FileType::DirectoryLink; }
+constexpr bool isNoFollow(WhetherFollow w) noexcept { return w == WhetherFollow::NoFollow; }
+
+// The constructors' names in declaration order and the type's name, for the renderings,
+// parsings and the standard enumeration errors.
+template <class T>
+struct EnumNames;
+template <>
+struct EnumNames<XdgDirectory> {
+    static constexpr std::string_view typeName = "XdgDirectory";
+    static constexpr std::u32string_view names[] = {U"XdgData", U"XdgConfig", U"XdgCache", U"XdgState"};
+};
+template <>
+struct EnumNames<XdgDirectoryList> {
+    static constexpr std::string_view typeName = "XdgDirectoryList";
+    static constexpr std::u32string_view names[] = {U"XdgDataDirs", U"XdgConfigDirs"};
+};
+template <>
+struct EnumNames<FileType> {
+    static constexpr std::string_view typeName = "FileType";
+    static constexpr std::u32string_view names[] = {U"File", U"SymbolicLink", U"Directory", U"DirectoryLink"};
+};
+template <>
+struct EnumNames<WhetherFollow> {
+    static constexpr std::string_view typeName = "WhetherFollow";
+    static constexpr std::u32string_view names[] = {U"NoFollow", U"FollowLinks"};
+};
+
+template <class T>
+concept DerivedEnum = requires { EnumNames<T>::names; };
+
+namespace detail {
+// The constructor named by one identifier lexeme, with white space and any parentheses.
+ReadS<Int> readConstructorIndex(std::span<const std::u32string_view> names, std::u32string_view s);
+} // namespace detail
+
+// ---- lazily stepped effectful lists ----
+
+// One step of a ListT: the end, or the next element with the rest of the sequence.
+template <class M, class A>
+struct ListT;
+template <class M, class A>
+using ListStep = std::optional<std::pair<A, ListT<M, A>>>;
+
+// A sequence whose elements are produced one at a time by actions of the monad M (a
+// constructor tag with pure and bind): nothing runs when it is built, and each step runs only
+// when a consumer asks for it.
+template <class M, class A>
+struct ListT {
+    typename M::template apply<ListStep<M, A>> unListT;
+};
+
+template <class M, class A>
+ListT<M, A> emptyListT() {
+    return ListT<M, A>{M::pure(ListStep<M, A>{})};
+}
+
+template <class M, class A>
+ListT<M, A> maybeToListT(typename M::template apply<std::optional<A>> m) {
+    return ListT<M, A>{M::fmap(
+        [](std::optional<A> x) -> ListStep<M, A> {
+            if (!x) return std::nullopt;
+            return ListStep<M, A>(std::in_place, std::move(*x), emptyListT<M, A>());
+        },
+        std::move(m))};
+}
+
+namespace detail {
+template <class M, class A>
+ListT<M, A> listFrom(std::shared_ptr<const std::vector<A>> xs, std::size_t i) {
+    if (i == xs->size()) return emptyListT<M, A>();
+    // The rest is built only when this step runs.
+    using Step = ListStep<M, A>;
+    return ListT<M, A>{M::bind(M::pure(Unit{}), [xs = std::move(xs), i](Unit) {
+        return M::pure(Step(std::in_place, (*xs)[i], listFrom<M, A>(xs, i + 1)));
+    })};
+}
+} // namespace detail
+
+template <class M, class A>
+ListT<M, A> listToListT(std::vector<A> xs) {
+    return detail::listFrom<M, A>(std::make_shared<const std::vector<A>>(std::move(xs)), 0);
+}
+
+template <class M, class A>
+ListT<M, A> liftJoinListT(typename M::template apply<ListT<M, A>> m) {
+    return ListT<M, A>{M::bind(std::move(m), [](ListT<M, A> l) { return l.unListT; })};
+}
+
+template <class M, class A>
+auto listTHead(ListT<M, A> l) {
+    return M::fmap([](ListStep<M, A> s) -> std::optional<A> {
+        if (!s) return std::nullopt;
+        return std::move(s->first);
+    }, std::move(l.unListT));
+}
+
+// Runs every step in order. For input/output the steps run in a loop, so a long sequence does
+// not deepen the stack; other monads chain with bind.
+template <class M, class A>
+typename M::template apply<std::vector<A>> listTToList(ListT<M, A> l) {
+    if constexpr (std::is_same_v<M, IOm>) {
+        return [l = std::move(l)]() {
+            std::vector<A> out;
+            ListT<IOm, A> at = l;
+            for (;;) {
+                ListStep<IOm, A> s = at.unListT();
+                if (!s) return out;
+                out.push_back(std::move(s->first));
+                at = std::move(s->second);
+            }
+        };
+    } else {
+        return M::bind(std::move(l.unListT), [](ListStep<M, A> s) {
+            if (!s) return M::pure(std::vector<A>{});
+            return M::fmap(
+                [x = std::move(s->first)](std::vector<A> xs) {
+                    xs.insert(xs.begin(), x);
+                    return xs;
+                },
+                listTToList<M, A>(std::move(s->second)));
+        });
+    }
+}
+
+// Direct forms over input/output.
+template <class A>
+std::optional<A> listTHeadIO(const ListT<IOm, A>& l) {
+    ListStep<IOm, A> s = l.unListT();
+    if (!s) return std::nullopt;
+    return std::move(s->first);
+}
+template <class A>
+std::vector<A> listTToListIO(ListT<IOm, A> l) {
+    return listTToList<IOm, A>(std::move(l))();
+}
+
+// andM: the second action runs only when the first answers true.
+template <class F, class G>
+bool andM(F&& f, G&& g) {
+    return f() && g();
+}
+
+// ---- error decoration ----
+
+// The location becomes `name`, then ":" and the old location when that was not empty.
+IOException ioeAddLocation(const IOException& e, std::string_view name);
+// The file name becomes the path's bytes read as UTF-8, each byte that starts no valid
+// sequence read as U+FFFD.
+IOException ioeSetOsPath(const IOException& e, const OsPath& p);
+
+// Runs f; an IOException leaving it is replaced by g of it.
+template <class G, class F>
+auto modifyIOError(G&& g, F&& f) -> std::invoke_result_t<F&> {
+    try {
+        return f();
+    } catch (const IOException& e) {
+        throw g(e);
+    }
+}
+
+template <class F>
+auto withLocation(std::string_view name, F&& f) -> std::invoke_result_t<F&> {
+    try {
+        return f();
+    } catch (const IOException& e) {
+        throw ioeAddLocation(e, name);
+    }
+}
+// Location and path at once, as most public operations decorate.
+template <class F>
+auto withLocationPath(std::string_view name, const OsPath& p, F&& f) -> std::invoke_result_t<F&> {
+    try {
+        return f();
+    } catch (const IOException& e) {
+        throw ioeSetOsPath(ioeAddLocation(e, name), p);
+    }
+}
+
+namespace detail {
+template <class F>
+using ResultOrUnit = std::conditional_t<std::is_void_v<std::invoke_result_t<F&>>, Unit, std::invoke_result_t<F&>>;
+} // namespace detail
+
+// Runs f; an IOException it raises for which pred holds comes back as the left value, any
+// other is raised again unchanged.
+template <class P, class F>
+Either<IOException, detail::ResultOrUnit<F>> tryIOErrorType(P&& pred, F&& f) {
+    using V = detail::ResultOrUnit<F>;
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+            f();
+            return Right<V>{Unit{}};
+        } else {
+            return Right<V>{f()};
+        }
+    } catch (const IOException& e) {
+        if (!pred(e)) throw;
+        return Left<IOException>{e};
+    }
+}
+
+// The matching errors leave with their description replaced; everything else is untouched.
+template <class P, class F>
+auto specializeErrorString(std::string description, P&& pred, F&& f) -> std::invoke_result_t<F&> {
+    try {
+        return f();
+    } catch (const IOException& e) {
+        if (!pred(e)) throw;
+        throw e.withDescription(std::move(description));
+    }
+}
+
+template <class F>
+void ignoreIOExceptions(F&& f) {
+    try {
+        f();
+    } catch (const IOException&) {
+    }
+}
+
+// Runs every action in order, whatever fails; then raises the first IOException met. Any other
+// exception leaves at once.
+void sequenceWithIOErrors_(const std::vector<std::function<void()>>& actions);
+
+inline bool isDoesNotExistError(const IOException& e) noexcept { return e.type() == IOErrorType::NoSuchThing; }
+inline bool isAlreadyExistsError(const IOException& e) noexcept { return e.type() == IOErrorType::AlreadyExists; }
+inline bool isPermissionError(const IOException& e) noexcept { return e.type() == IOErrorType::PermissionDenied; }
+
+// The right value, or an error call with the left exception's text.
+template <class E, class R>
+R rightOrError(Either<E, R> x) {
+    if (x.isLeft()) throw ErrorCall(std::string(x.left().what()));
+    return std::move(x.right());
+}
+
+// ---- data copying ----
+
+// Copies everything from the source's position to its end through one 128 KiB buffer; errors
+// leave with "copyData" in front. Neither handle is flushed or closed.
+void copyHandleData(const Handle& from, const Handle& to);
+
+// Opens the path (close-on-exec) in the mode, runs f on the handle and closes it on every exit.
+void withBinaryFile(const OsPath& p, IOMode m, const std::function<void(const Handle&)>& f);
+
+// ---- lexical path helpers ----
+
+// The library's own literals as native paths (UTF-8), and back.
+OsPath os(std::u32string_view s);
+OsPath os(std::string_view utf8);
+String so(const OsPath& p);
+
+std::vector<OsPath> dropSpecialDotDirs(const std::vector<OsPath>& xs);
+bool isSpecialDotDir(const OsPath& x) noexcept;
+std::vector<OsPath> expandDots(const std::vector<OsPath>& xs);
+OsPath normalisePathSeps(const OsPath& p);
+OsPath normaliseTrailingSep(const OsPath& p);
+OsPath emptyToCurDir(const OsPath& p);
+OsPath simplifyPosix(const OsPath& p);
+OsPath simplifyWindows(const OsPath& p);
+
+} // namespace qz::System::Directory::Internal::Common
+
+namespace qz {
+
+// Renderings and parsings of the vocabulary types.
+template <>
+struct ShowInstance<System::Directory::Internal::Common::Permissions> {
+    static void showsPrec(Int d, const System::Directory::Internal::Common::Permissions& p, String& out);
+};
+template <>
+struct ReadInstance<System::Directory::Internal::Common::Permissions> {
+    static ReadS<System::Directory::Internal::Common::Permissions> readsPrec(Int d, std::u32string_view s);
+};
+template <System::Directory::Internal::Common::DerivedEnum T>
+struct ShowInstance<T> {
+    static void showsPrec(Int, T x, String& out) {
+        out.append(System::Directory::Internal::Common::EnumNames<T>::names[Int(x)]);
+    }
+};
+template <System::Directory::Internal::Common::DerivedEnum T>
+    requires(!std::is_same_v<T, System::Directory::Internal::Common::WhetherFollow>)
+struct ReadInstance<T> {
+    static ReadS<T> readsPrec(Int, std::u32string_view s) {
+        ReadS<T> out;
+        for (auto& [i, rest] : System::Directory::Internal::Common::detail::readConstructorIndex(
+                 System::Directory::Internal::Common::EnumNames<T>::names, s))
+            out.emplace_back(T(i), rest);
+        return out;
+    }
+};
+
+namespace System::Directory::Internal::Common::detail {
+template <class T>
+struct NamedConstructorEnum : ConstructorEnum<T> {
+    static constexpr std::string_view typeName = EnumNames<T>::typeName;
+    static constexpr Int size = Int(std::size(EnumNames<T>::names));
+};
+template <class T>
+struct NamedConstructorBounds {
+    static T minBound() { return T(0); }
+    static T maxBound() { return T(std::size(EnumNames<T>::names) - 1); }
+};
+} // namespace System::Directory::Internal::Common::detail
+
+template <>
+struct EnumInstance<System::Directory::Internal::Common::XdgDirectory>
+    : System::Directory::Internal::Common::detail::NamedConstructorEnum<System::Directory::Internal::Common::XdgDirectory> {};
+template <>
+struct EnumInstance<System::Directory::Internal::Common::XdgDirectoryList>
+    : System::Directory::Internal::Common::detail::NamedConstructorEnum<System::Directory::Internal::Common::XdgDirectoryList> {};
+template <>
+struct EnumInstance<System::Directory::Internal::Common::FileType>
+    : System::Directory::Internal::Common::detail::NamedConstructorEnum<System::Directory::Internal::Common::FileType> {};
+template <>
+struct BoundedInstance<System::Directory::Internal::Common::XdgDirectory>
+    : System::Directory::Internal::Common::detail::NamedConstructorBounds<System::Directory::Internal::Common::XdgDirectory> {};
+template <>
+struct BoundedInstance<System::Directory::Internal::Common::XdgDirectoryList>
+    : System::Directory::Internal::Common::detail::NamedConstructorBounds<System::Directory::Internal::Common::XdgDirectoryList> {};
+template <>
+struct BoundedInstance<System::Directory::Internal::Common::FileType>
+    : System::Directory::Internal::Common::detail::NamedConstructorBounds<System::Directory::Internal::Common::FileType> {};
+
+} // namespace qz

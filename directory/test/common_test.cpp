@@ -1,0 +1,318 @@
+// Lazy effectful lists, error decoration and its combinators, the handle copy loop, lexical
+// path simplification and the utimensat time stamps.
+#include "System/Directory/Internal/C_utimensat.hpp"
+#include "System/Directory/Internal/Common.hpp"
+#include "System/Directory/Internal/Config.hpp"
+#include "System/File/OsPath/Internal.hpp"
+#include "fixture.hpp"
+#include "qz/Thread.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace common_test_cpp {
+
+using namespace qz::System::Directory::Internal::Common;
+using namespace directory_test;
+using directory_test::os;
+namespace C = qz::System::Directory::Internal::C_utimensat;
+using qz::ErrorCall;
+using qz::IOm;
+
+using Ints = ListT<IOm, int>;
+
+TEST(ListT, StepsRunOnlyWhenAsked) {
+    int ran = 0;
+    // 1, then a step that raises: the head never runs the second step.
+    Ints failing{[&ran]() -> ListStep<IOm, int> {
+        ++ran;
+        Ints rest{[]() -> ListStep<IOm, int> { throw qz::userError("second"); }};
+        return ListStep<IOm, int>(std::in_place, 1, rest);
+    }};
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(listTHeadIO(failing), 1);
+    EXPECT_EQ((listTHead<IOm, int>(failing)()), 1);
+    EXPECT_EQ(ran, 2);
+    EXPECT_THROW(listTToListIO(failing), IOException);
+
+    EXPECT_EQ(listTToListIO(listToListT<IOm, int>({1, 2, 3})), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(listTToListIO(emptyListT<IOm, int>()), std::vector<int>{});
+    EXPECT_EQ(listTToListIO(maybeToListT<IOm, int>([] { return std::optional<int>(); })), std::vector<int>{});
+    EXPECT_EQ(listTToListIO(maybeToListT<IOm, int>([] { return std::optional<int>(7); })), std::vector<int>{7});
+    int joined = 0;
+    Ints j = liftJoinListT<IOm, int>([&joined] {
+        ++joined;
+        return emptyListT<IOm, int>();
+    });
+    EXPECT_EQ(joined, 0);
+    EXPECT_EQ(listTToListIO(j), std::vector<int>{});
+    EXPECT_EQ(joined, 1);
+    EXPECT_EQ(listTHeadIO(emptyListT<IOm, int>()), std::nullopt);
+}
+
+TEST(ListT, LongSequencesRunInALoop) {
+    std::vector<int> xs(200000);
+    for (int i = 0; i < int(xs.size()); ++i) xs[std::size_t(i)] = i;
+    EXPECT_EQ(listTToListIO(listToListT<IOm, int>(xs)), xs);
+}
+
+TEST(AndM, SecondRunsOnlyAfterTrue) {
+    int second = 0;
+    EXPECT_FALSE(andM([] { return false; }, [&] { return ++second, true; }));
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(andM([] { return true; }, [&] { return ++second, true; }));
+    EXPECT_FALSE(andM([] { return true; }, [&] { return ++second, false; }));
+    EXPECT_EQ(second, 2);
+}
+
+IOException err(std::string loc, IOErrorType t = IOErrorType::NoSuchThing) {
+    return IOException(t, std::move(loc), "desc", std::string("old"), 2);
+}
+
+TEST(ErrorDecoration, LocationsChainOutermostFirst) {
+    struct Case {
+        std::string old, name, result;
+    };
+    const Case cases[] = {{"", "getPermissions", "getPermissions"},
+                          {"stat", "setPermissions", "setPermissions:stat"},
+                          {"L", "", ":L"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        IOException e = ioeAddLocation(err(c.old), c.name);
+        EXPECT_EQ(e.location(), c.result);
+        EXPECT_EQ(e.description(), "desc");
+        EXPECT_EQ(e.path(), "old");
+        EXPECT_EQ(e.errnum(), 2);
+        EXPECT_EQ(e.type(), IOErrorType::NoSuchThing);
+    }
+    auto e = ioErrorOf([] {
+        withLocation("setModificationTime", [] { withLocation("setFileTimes", [] { throw err(""); }); });
+    });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->location(), "setModificationTime:setFileTimes");
+    EXPECT_STREQ(e->what(), "old: setModificationTime:setFileTimes: does not exist (desc)");
+    // Other exceptions pass undecorated.
+    EXPECT_THROW(withLocation("x", [] { throw ErrorCall("boom"); }), ErrorCall);
+    EXPECT_THROW(withLocation("x", [] { throw qz::ThreadKilled(); }), qz::ThreadKilled);
+}
+
+TEST(ErrorDecoration, PathsAreDecodedLeniently) {
+    EXPECT_EQ(ioeSetOsPath(err("l"), os("a\xFF" "b")).path(), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(ioeSetOsPath(err("l"), os("\xE2\x82" "a")).path(), "\xEF\xBF\xBD\xEF\xBF\xBD" "a");
+    EXPECT_EQ(ioeSetOsPath(err("l"), os("\xC3\xA9")).path(), "\xC3\xA9");
+    IOException e = ioeSetOsPath(err("l"), os(""));
+    EXPECT_EQ(e.path(), "");
+    EXPECT_EQ(e.location(), "l");
+}
+
+TEST(ErrorCombinators, CatchOnlyWhatTheySay) {
+    auto e = ioErrorOf([] { specializeErrorString("new", isDoesNotExistError, [] { throw err("L"); }); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->description(), "new");
+    EXPECT_EQ(e->location(), "L");
+    EXPECT_EQ(e->path(), "old");
+    e = ioErrorOf([] {
+        specializeErrorString("new", isDoesNotExistError, [] { throw err("L", IOErrorType::PermissionDenied); });
+    });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->description(), "desc");
+
+    auto r = tryIOErrorType(isDoesNotExistError, [] { return 5; });
+    EXPECT_TRUE(r.isRight() && r.right() == 5);
+    auto l = tryIOErrorType(isDoesNotExistError, []() -> int { throw err("L"); });
+    ASSERT_TRUE(l.isLeft());
+    EXPECT_EQ(l.left().location(), "L");
+    EXPECT_THROW(tryIOErrorType([](const IOException&) { return false; }, []() -> int { throw err("L"); }), IOException);
+
+    EXPECT_NO_THROW(ignoreIOExceptions([] { throw err("L"); }));
+    EXPECT_THROW(ignoreIOExceptions([] { throw ErrorCall("boom"); }), ErrorCall);
+}
+
+TEST(ErrorCombinators, SequenceRunsAllAndRaisesTheFirst) {
+    EXPECT_NO_THROW(sequenceWithIOErrors_({}));
+    std::vector<int> ran;
+    auto e = ioErrorOf([&] {
+        sequenceWithIOErrors_({[&] { ran.push_back(1), throw err("e1"); }, [&] { ran.push_back(2); },
+                               [&] { ran.push_back(3), throw err("e2"); }});
+    });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->location(), "e1");
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    ran.clear();
+    EXPECT_THROW(sequenceWithIOErrors_({[&] { ran.push_back(1), throw err("e1"); }, [] { throw ErrorCall("x"); },
+                                        [&] { ran.push_back(3); }}),
+                 ErrorCall);
+    EXPECT_EQ(ran, std::vector<int>{1});
+}
+
+TEST(ErrorCombinators, RightOrErrorRaisesTheDisplayText) {
+    using E = qz::Either<IOException, int>;
+    EXPECT_EQ(rightOrError(E(qz::Right<int>{3})), 3);  
+    try {
+        rightOrError(E(qz::Left<IOException>{err("L")}));
+        FAIL();
+    } catch (const ErrorCall& e) {
+        EXPECT_STREQ(e.what(), "old: L: does not exist (desc)");
+    }
+}
+
+std::vector<OsPath> paths(std::initializer_list<const char*> xs) {
+    std::vector<OsPath> out;
+    for (const char* x : xs) out.push_back(os(x));
+    return out;
+}
+
+TEST(Simplification, DotComponents) {
+    EXPECT_EQ(dropSpecialDotDirs(paths({".", "..", "...", ".a", "a", ""})), paths({"...", ".a", "a", ""}));
+    struct Case {
+        std::vector<OsPath> in, out;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {paths({"."}), {}},
+        {paths({".."}), paths({".."})},
+        {paths({"a", ".."}), {}},
+        {paths({"a", "b", ".."}), paths({"a"})},
+        {paths({"..", ".."}), paths({"..", ".."})},
+        {paths({"a", "..", ".."}), paths({".."})},
+        {paths({"a", "b", "..", "..", "..", "c"}), paths({"..", "c"})},
+        {paths({"/", ".."}), {}},
+        {paths({"..."}), paths({"..."})},
+        {paths({""}), paths({""})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.size());
+        EXPECT_EQ(expandDots(c.in), c.out);
+    }
+}
+
+TEST(Simplification, PathForms) {
+    struct Case {
+        const char* in;
+        const char* trailing;
+        const char* windows;
+        const char* posix;
+    };
+    const Case cases[] = {
+        {"", "", "", ""},
+        {"/", "/", "/", "/"},
+        {"//", "/", "/", "/"},
+        {"///", "/", "/", "/"},
+        {"a//", "a/", "a/", "a/"},
+        {"./", "./", "./", "./"},
+        {".", ".", ".", "."},
+        {"./a", "./a", "a", "a"},
+        {"a/..", "a/..", ".", "a/.."},
+        {"a/../", "a/../", "./", "a/../"},
+        {"a/../..", "a/../..", "..", "a/../.."},
+        {"a/../../b/", "a/../../b/", "../b/", "a/../../b/"},
+        {"/..", "/..", "/", "/.."},
+        {"/../", "/../", "/", "/../"},
+        {"/a/../..", "/a/../..", "/", "/a/../.."},
+        {"//..//a", "//..//a", "/a", "/../a"},
+        {"/a/./b/", "/a/./b/", "/a/b/", "/a/b/"},
+        {"c:", "c:", "c:", "c:"},
+        {"a", "a", "a", "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        EXPECT_EQ(str(normaliseTrailingSep(os(c.in))), c.trailing);
+        EXPECT_EQ(str(simplifyWindows(os(c.in))), c.windows);
+        EXPECT_EQ(str(simplifyPosix(os(c.in))), c.posix);
+        EXPECT_EQ(str(normalisePathSeps(os(c.in))), c.in);
+    }
+    EXPECT_EQ(str(emptyToCurDir(os(""))), ".");
+    EXPECT_EQ(str(emptyToCurDir(os("x"))), "x");
+    EXPECT_EQ(str(qz::System::Directory::Internal::Config::exeExtension()), "");
+    EXPECT_EQ(str(qz::System::Directory::Internal::Common::os(std::u32string_view(U"\u00e9"))), "\xC3\xA9");
+    EXPECT_EQ(so(os("\xC3\xA9")), U"\u00e9");
+    EXPECT_THROW(so(os("\xFF")), ErrorCall);
+}
+
+TEST(CTimeSpec, ConvertsExactlyToFloorSecondsAndTruncatedNanoseconds) {
+    struct Case {
+        const char* ps;
+        qz::Int64 s, ns;
+    };
+    const Case cases[] = {
+        {"0", 0, 0},
+        {"1500000000000", 1, 500000000},
+        {"-1500000000000", -2, 500000000},
+        {"-1", -1, 999999999},
+        {"1000000000999", 1, 0},
+        {"-3000000000000", -3, 0},
+        {"-999", -1, 999999999},
+        {"9223372036854775807999999999999", INT64_MAX, 999999999},
+        {"-9223372036854775808000000000000", INT64_MIN, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ps);
+        C::CTimeSpec t = C::toCTimeSpec(C::POSIXTime::fromPicoseconds(qz::Orvik::Num::Integer::Integer(std::string_view(c.ps))));
+        EXPECT_EQ(t.seconds, c.s);
+        EXPECT_EQ(t.nanoseconds, c.ns);
+    }
+    // Seconds beyond 64 bits would wrap to another time.
+    auto e = ioErrorOf([] {
+        C::toCTimeSpec(C::POSIXTime::fromPicoseconds(qz::Orvik::Num::Integer::Integer(std::string_view("9223372036854775808000000000000"))));
+    });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->type(), IOErrorType::InvalidArgument);
+}
+
+TEST(CTimeSpec, IsStoredAsStructTimespec) {
+    namespace S = qz::Foreign::Storable;
+    EXPECT_EQ(S::sizeOf<C::CTimeSpec>(), 16);
+    EXPECT_EQ(S::alignment<C::CTimeSpec>(), 8);
+    unsigned char buf[32] = {};
+    S::poke(buf, C::CTimeSpec{5, 7});
+    const unsigned char expect[16] = {5, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(buf, expect, 16), 0);
+    EXPECT_EQ(S::peek<C::CTimeSpec>(buf), (C::CTimeSpec{5, 7}));
+    S::pokeElemOff(buf, 1, C::utimeOmit);
+    EXPECT_EQ(S::peekByteOff<qz::Int64>(buf, 16), 0);
+    EXPECT_EQ(S::peekByteOff<qz::Int64>(buf, 24), 1073741822);
+    EXPECT_EQ(S::peekElemOff<C::CTimeSpec>(buf, 1), C::utimeOmit);
+}
+
+class CopyHandleData : public Dir {};
+
+TEST_F(CopyHandleData, CopiesFromThePositionToTheEnd) {
+    namespace F = qz::System::File::OsPath::Internal;
+    using qz::System::IO::IOMode;
+    for (std::size_t size : {std::size_t(0), std::size_t(131072), std::size_t(300000)}) {
+        SCOPED_TRACE(size);
+        std::string data(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) data[i] = char(i * 7 + 3);
+        put("src", data);
+        withBinaryFile(path("src"), IOMode::ReadMode, [&](const Handle& from) {
+            withBinaryFile(path("dst"), IOMode::WriteMode, [&](const Handle& to) { copyHandleData(from, to); });
+        });
+        EXPECT_EQ(get("dst"), data);
+    }
+    put("src", "0123456789");
+    withBinaryFile(path("src"), IOMode::ReadMode, [&](const Handle& from) {
+        qz::System::IO::hSeek(from, qz::System::IO::SeekMode::AbsoluteSeek, 4);
+        withBinaryFile(path("dst"), IOMode::WriteMode, [&](const Handle& to) { copyHandleData(from, to); });
+    });
+    EXPECT_EQ(get("dst"), "456789");
+}
+
+TEST_F(CopyHandleData, ErrorsLeaveNamedCopyData) {
+    using qz::System::IO::IOMode;
+    put("src", "data");
+    withBinaryFile(path("src"), IOMode::ReadMode, [&](const Handle& from) {
+        // Writing to a handle open only for reading fails in the handle layer.
+        auto e = ioErrorOf([&] { copyHandleData(from, from); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->location().rfind("copyData:", 0), 0u) << e->location();
+    });
+    auto e = ioErrorOf([&] { withBinaryFile(path("missing"), IOMode::ReadMode, [](const Handle&) {}); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->location(), "openFileWithCloseOnExec");
+    EXPECT_EQ(e->type(), IOErrorType::NoSuchThing);
+}
+
+} // namespace common_test_cpp
