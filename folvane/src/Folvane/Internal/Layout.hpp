@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -75,6 +76,7 @@ struct Pipe : RcObject, qz::SmallBlocks::Allocated {
     ~Pipe() {
         for (auto& m : next)
             if (m.state.load(std::memory_order_acquire) == 2) Rc<Pipe>::adopt(m.cell).reset();
+        for (Decided* d = decided.load(std::memory_order_acquire); d;) delete std::exchange(d, d->next);
     }
     static void rcDestroy(Pipe* p) noexcept {
         detail::destroyLater(p, [](void* q) { delete static_cast<Pipe*>(q); });
@@ -104,6 +106,30 @@ struct Pipe : RcObject, qz::SmallBlocks::Allocated {
             m.state.store(2, std::memory_order_release);
         }
         return r;
+    }
+
+    // The layouts from a Union at the head, one for each state (column, line indentation)
+    // that reached it: both alternatives of an earlier choice meet the same later cells, so
+    // each later choice is decided once for a state and its stream shared by all who reach it.
+    // A list that only grows, read without a lock; a state decided twice at once keeps both,
+    // equal, and finds the later one.
+    struct Decided {
+        Int c, l;
+        SimpleDocStream<A> s;
+        Decided* next;
+    };
+    mutable std::atomic<Decided*> decided{nullptr};
+
+    const SimpleDocStream<A>* decidedAt(Int c, Int l) const noexcept {
+        for (Decided* d = decided.load(std::memory_order_acquire); d; d = d->next)
+            if (d->c == c && d->l == l) return &d->s;
+        return nullptr;
+    }
+    const SimpleDocStream<A>& decide(Int c, Int l, SimpleDocStream<A> s) const {
+        Decided* d = new Decided{c, l, std::move(s), decided.load(std::memory_order_acquire)};
+        while (!decided.compare_exchange_weak(d->next, d, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        }
+        return d->s;
     }
 };
 template <class A>
@@ -219,6 +245,7 @@ SimpleDocStream<A> best(const EngineP<A>& e, Int c, Int l, Rc<Pipe<A>> p) {
             return S::SAnnPushL(d.node().template as<typename N::Annotated>().ann,
                                 [e, c, l, q = alternative(p, 0)] { return best(e, c, l, q); });
         case C::Union: {
+            if (const S* known = p->decidedAt(c, l)) return *known;
             S a = best(e, c, l, alternative(p, 0));
             std::optional<S> b;
             auto getB = [&]() -> const S& {
@@ -226,8 +253,8 @@ SimpleDocStream<A> best(const EngineP<A>& e, Int c, Int l, Rc<Pipe<A>> p) {
                 return *b;
             };
             std::function<std::optional<Int>()> k = [&] { return firstLineBreakIndent(getB()); };
-            if (e->pred.f(l, c, k, a)) return a;
-            return getB();
+            if (e->pred.f(l, c, k, a)) return p->decide(c, l, std::move(a));
+            return p->decide(c, l, getB());
         }
         default: return S::SFail();
         }
