@@ -481,9 +481,12 @@ TEST(BestFit, SmartDecidesEachLaterChoiceOnce) {
         const Dc& choice;
         std::string want;
     };
+    // Behind a function of the column, the choice is in a cell made for each column.
+    const Dc columnSoftline = column<Unit>([](Int) { return softline<Unit>(); });
     const Case cases[] = {
         {"softline_", softline_<Unit>(), "\nx"},
         {"softline", softline<Unit>(), spaced},
+        {"softline behind a column", columnSoftline, spaced},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
