@@ -37,7 +37,7 @@ Int smallValue(std::string_view digits) noexcept {
 // The double of the digits, as the Integer of the same value converts.
 Double digitsToDouble(std::string_view digits) {
     if (digits.size() <= smallDecimal) return static_cast<Double>(smallValue(digits));
-    return integerToDouble(integerFromDecimal(digits));
+    return I::integerToDouble(integerFromDecimal(digits));
 }
 
 // 10^k converted from the exact Integer; 10^341 and beyond are far above the largest double.
@@ -48,7 +48,7 @@ Double tenPowerDouble(Int k) {
         Integer p = Integer::IS(1);
         const Integer ten = Integer::IS(10);
         for (Int i = 0; i < tenPowers; ++i) {
-            t[std::size_t(i)] = integerToDouble(p);
+            t[std::size_t(i)] = I::integerToDouble(p);
             p = I::integerMul(p, ten);
         }
         return t;
@@ -146,8 +146,6 @@ Double scaleDouble(Int e) {
     if (e == std::numeric_limits<Int>::min()) negativeExponentError();
     return 1.0 / tenPowImpl(-e);
 }
-
-Double integerToDouble(const Integer& x) { return I::integerEncodeDouble(x, 0); }
 
 Double doubleValue(const Number& n) {
     const Double dI = digitsToDouble(n.intDigits);

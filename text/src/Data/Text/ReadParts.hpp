@@ -202,8 +202,6 @@ struct Number {
 
 // The scale 10^e in double precision: powImpl for e > 0, the reciprocal of 10^−e for e < 0.
 Double scaleDouble(Int e);
-// An Integer to double precision as the runtime converts it (one conversion of the exact value).
-Double integerToDouble(const Integer& x);
 
 // The number in double-precision arithmetic throughout: (dI + dF / dD) × S(e).
 Double doubleValue(const Number& n);
