@@ -70,9 +70,8 @@ Double tenPowImpl(Int n) {
     return qz::powImpl(10.0, n);
 }
 
-// The double nearest to the exact value of "intDigits.fracDigits" × 10^e, ties to even,
-// gradual underflow, infinity beyond the largest finite double.
-Double nearestDouble(std::string_view intDigits, std::string_view fracDigits, Int e) {
+template <class T>
+T nearestIn(std::string_view intDigits, std::string_view fracDigits, Int e) {
     const Int k = Int(fracDigits.size());
     char small[96];
     std::string big;
@@ -87,7 +86,7 @@ Double nearestDouble(std::string_view intDigits, std::string_view fracDigits, In
     p = std::copy(fracDigits.begin(), fracDigits.end(), p);
     *p++ = 'e';
     p = std::to_chars(p, buf + need, e - k).ptr;
-    Double v = 0;
+    T v = 0;
     const auto r = std::from_chars(buf, p, v);
     if (r.ec == std::errc()) return v;
     // Out of range: the position of the leading significant digit says which way.
@@ -96,13 +95,20 @@ Double nearestDouble(std::string_view intDigits, std::string_view fracDigits, In
     if (lead != std::string_view::npos) magnitude = Int(intDigits.size() - lead);
     else {
         const auto f = fracDigits.find_first_not_of('0');
-        if (f == std::string_view::npos) return 0.0;
+        if (f == std::string_view::npos) return T(0);
         magnitude = -Int(f);
     }
-    return magnitude + e > 0 ? std::numeric_limits<Double>::infinity() : 0.0;
+    return magnitude + e > 0 ? std::numeric_limits<T>::infinity() : T(0);
 }
 
 } // namespace
+
+Double nearestDouble(std::string_view intDigits, std::string_view fracDigits, Int e) {
+    return nearestIn<Double>(intDigits, fracDigits, e);
+}
+Float nearestFloat(std::string_view intDigits, std::string_view fracDigits, Int e) {
+    return nearestIn<Float>(intDigits, fracDigits, e);
+}
 
 Integer integerFromDecimal(std::string_view digits) {
     if (digits.size() <= smallDecimal) return Integer::IS(smallValue(digits));
