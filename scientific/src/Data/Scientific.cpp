@@ -35,8 +35,10 @@ constexpr Word wordPow10(int k) {
 
 } // namespace
 
-std::pair<Integer, Int> normalizePositive(const Integer& c0, Int e) {
-    if (I::integerIsZero(c0)) return {c0, e};
+namespace detail {
+
+std::pair<Integer, Int> stripZeros(const Integer& c0) {
+    if (I::integerIsZero(c0)) return {c0, 0};
     if (c0.isIS()) {
         Int c = c0.smallInt();
         Int k = 0;
@@ -44,7 +46,7 @@ std::pair<Integer, Int> normalizePositive(const Integer& c0, Int e) {
             c /= 10;
             ++k;
         }
-        return {Integer::IS(c), addExponent(e, k)};
+        return {Integer::IS(c), k};
     }
     // Galloping over powers of ten: a run of z trailing zeros costs O(log z) divisions.
     Integer c = c0;
@@ -57,8 +59,8 @@ std::pair<Integer, Int> normalizePositive(const Integer& c0, Int e) {
             k += Int(step);
             if (step < 1u << 20) step *= 2;
             if (c.isIS()) {
-                auto [c2, e2] = normalizePositive(c, 0);
-                return {std::move(c2), addExponent(addExponent(e, k), e2)};
+                auto [c2, k2] = stripZeros(c);
+                return {std::move(c2), k + k2};
             }
         } else if (step > 1) {
             step /= 2;
@@ -66,6 +68,19 @@ std::pair<Integer, Int> normalizePositive(const Integer& c0, Int e) {
             break;
         }
     }
+    return {std::move(c), k};
+}
+
+Normal normalWide(const Scientific& s) {
+    if (I::integerIsZero(s.coefficient)) return Normal{Integer::IS(0), 0};
+    auto [c, k] = stripZeros(s.coefficient);
+    return Normal{std::move(c), i128(s.base10Exponent) + k};
+}
+
+} // namespace detail
+
+std::pair<Integer, Int> normalizePositive(const Integer& c0, Int e) {
+    auto [c, k] = detail::stripZeros(c0);
     return {std::move(c), addExponent(e, k)};
 }
 
@@ -76,15 +91,15 @@ Scientific normalize(const Scientific& s) {
 }
 
 bool operator==(const Scientific& x, const Scientific& y) {
-    const Scientific a = normalize(x), b = normalize(y);
-    return I::integerEq(a.coefficient, b.coefficient) && a.base10Exponent == b.base10Exponent;
+    const detail::Normal a = detail::normalWide(x), b = detail::normalWide(y);
+    return a.e == b.e && I::integerEq(a.c, b.c);
 }
 
 namespace {
 // Both positive and normalised; never EQ.
-Ordering compareMagnitude(const Integer& cx, Int ex, const Integer& cy, Int ey) {
+Ordering compareMagnitude(const Integer& cx, i128 ex, const Integer& cy, i128 ey) {
     const Int lx = U::integerLog10_(cx), ly = U::integerLog10_(cy);
-    const i128 ox = i128(lx) + ex, oy = i128(ly) + ey;
+    const i128 ox = lx + ex, oy = ly + ey;
     if (ox < oy) return LT;
     if (ox > oy) return GT;
     const Int d = lx - ly;
@@ -95,20 +110,19 @@ Ordering compareMagnitude(const Integer& cx, Int ex, const Integer& cy, Int ey) 
 } // namespace
 
 Ordering compare(const Scientific& x, const Scientific& y) {
-    const Scientific a = normalize(x), b = normalize(y);
-    if (I::integerEq(a.coefficient, b.coefficient) && a.base10Exponent == b.base10Exponent) return EQ;
-    const Int sa = I::integerSignum_u(a.coefficient), sb = I::integerSignum_u(b.coefficient);
-    if (sa < 0 && sb < 0)
-        return compareMagnitude(I::integerNegate(b.coefficient), b.base10Exponent, I::integerNegate(a.coefficient),
-                                a.base10Exponent);
-    if (sa > 0 && sb > 0) return compareMagnitude(a.coefficient, a.base10Exponent, b.coefficient, b.base10Exponent);
+    const detail::Normal a = detail::normalWide(x), b = detail::normalWide(y);
+    if (a.e == b.e && I::integerEq(a.c, b.c)) return EQ;
+    const Int sa = I::integerSignum_u(a.c), sb = I::integerSignum_u(b.c);
+    if (sa < 0 && sb < 0) return compareMagnitude(I::integerNegate(b.c), b.e, I::integerNegate(a.c), a.e);
+    if (sa > 0 && sb > 0) return compareMagnitude(a.c, a.e, b.c, b.e);
     return sa < sb ? LT : GT;
 }
 
 Int hashWithSalt(Int salt, const Scientific& x) {
-    const Scientific n = normalize(x);
-    const Int h = Hashable::Class::HashableInstance<Integer>::hashWithSalt(salt, n.coefficient);
-    return Int(Hashable::Class::mixHash(Word(h), Word(n.base10Exponent)));
+    // A normal exponent past 64 bits mixes in its low word (only such values have it).
+    const detail::Normal n = detail::normalWide(x);
+    const Int h = Hashable::Class::HashableInstance<Integer>::hashWithSalt(salt, n.c);
+    return Int(Hashable::Class::mixHash(Word(h), Word(n.e)));
 }
 Int hash(const Scientific& x) { return hashWithSalt(Int(Hashable::Class::defaultSalt), x); }
 
@@ -300,7 +314,7 @@ Rational toRationalRepetend(const Scientific& s, Int r) {
 
 bool isInteger(const Scientific& s) {
     if (s.base10Exponent >= 0) return true;
-    return normalize(s).base10Exponent >= 0;
+    return detail::normalWide(s).e >= 0;
 }
 
 namespace detail {
@@ -385,23 +399,35 @@ Either<Float, Float> toBoundedFloat(const Integer& c, Int e) { return bounded<Fl
 // ---------------------------------------------------------------------------------------------
 // Digits
 
-std::pair<std::vector<Int>, Int> toDecimalDigits_(const Integer& c, Int e) {
+namespace detail {
+
+std::pair<std::vector<Int>, i128> digitsWide(const Integer& c, Int e) {
     if (I::integerIsZero(c)) return {{0}, 0};
     const bool neg = I::integerIsNegative(c);
-    auto [n, e1] = normalizePositive(neg ? I::integerNegate(c) : c, e);
+    auto [n, k] = stripZeros(neg ? I::integerNegate(c) : c);
     std::vector<Int> ds;
     if (n.isIS()) {
         char buf[24];
         const auto end = std::to_chars(buf, buf + sizeof buf, n.smallInt()).ptr;
         for (const char* p = buf; p != end; ++p) ds.push_back(*p - '0');
     } else {
+        // the big-number library's decimal conversion, not a division per digit
         const std::string s = I::toString(n);
         ds.reserve(s.size());
         for (char ch : s) ds.push_back(ch - '0');
     }
     if (neg)
         for (Int& d : ds) d = -d;
-    return {std::move(ds), addExponent(Int(ds.size()), e1)};
+    const i128 x = i128(e) + k + i128(ds.size());
+    return {std::move(ds), x};
+}
+
+} // namespace detail
+
+std::pair<std::vector<Int>, Int> toDecimalDigits_(const Integer& c, Int e) {
+    auto [ds, x] = detail::digitsWide(c, e);
+    if (x > std::numeric_limits<Int>::max() || x < std::numeric_limits<Int>::min()) throwOverflow();
+    return {std::move(ds), Int(x)};
 }
 
 namespace {

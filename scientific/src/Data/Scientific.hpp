@@ -109,6 +109,16 @@ bool isInteger(const Scientific& s);
 inline bool isFloating(const Scientific& s) { return !isInteger(s); }
 
 namespace detail {
+// The normal form with its exponent in 128 bits, so that every value has one.
+struct Normal {
+    Integer c;
+    __int128 e;
+};
+Normal normalWide(const Scientific& s);
+// The coefficient without its trailing zeros, and their number.
+std::pair<Integer, Int> stripZeros(const Integer& c);
+// toDecimalDigits_ with the exponent in 128 bits, for the renderers.
+std::pair<std::vector<Int>, __int128> digitsWide(const Integer& c, Int e);
 // Integer value of s when it is a whole number whose exponent passes the type's guard
 // (e <= 324 or e <= l): the exact n, else nothing.
 std::optional<Integer> boundedWhole(const Scientific& s, Int l);

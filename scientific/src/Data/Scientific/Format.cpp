@@ -32,13 +32,13 @@ void putExponent(std::string& out, i128 v) {
     out.append(p, std::size_t(buf + sizeof buf - p));
 }
 // A count of digits that the layout takes from its decimals.
-Int digitCount(Int a, Int b) {
-    Int r;
-    if (__builtin_add_overflow(a, b, &r)) error("decimal count too large");
-    return r;
+Int digitCount(Int a, i128 b) {
+    const i128 r = i128(a) + b;
+    if (r > std::numeric_limits<Int>::max()) error("decimal count too large");
+    return Int(r);
 }
 
-void asExponent(std::string& out, const std::vector<Int>& ds, Int e, const char* emptyError) {
+void asExponent(std::string& out, const std::vector<Int>& ds, i128 e, const char* emptyError) {
     if (ds.empty()) {
         static const SrcLoc loc{"scientific", "Data.Scientific", "src/Data/Scientific.hs", 0, 0, 0, 0};
         error(emptyError, CallStack().push("error", loc));
@@ -55,10 +55,10 @@ void asExponent(std::string& out, const std::vector<Int>& ds, Int e, const char*
         putDigits(out, ds, 1, ds.size());
         out.push_back('e');
     }
-    putExponent(out, i128(e) - 1);
+    putExponent(out, e - 1);
 }
 
-void asFixed(std::string& out, const std::vector<Int>& ds, Int e) {
+void asFixed(std::string& out, const std::vector<Int>& ds, i128 e) {
     if (e > 0) {
         const std::size_t n = std::size_t(e);
         if (ds.size() >= n) {
@@ -74,7 +74,7 @@ void asFixed(std::string& out, const std::vector<Int>& ds, Int e) {
         return;
     }
     out += "0.";
-    out.append(std::size_t(-i128(e)), '0');
+    out.append(std::size_t(-e), '0');
     putDigits(out, ds, 0, ds.size());
 }
 
@@ -85,7 +85,7 @@ namespace detail {
 void formatInto(std::string& out, FPFormat fmt, std::optional<Int> decs, const Scientific& x, const char* emptyError) {
     const bool neg = I::integerIsNegative(x.coefficient);
     if (neg) out.push_back('-');
-    auto [is, e] = toDecimalDigits_(neg ? I::integerNegate(x.coefficient) : x.coefficient, x.base10Exponent);
+    auto [is, e] = detail::digitsWide(neg ? I::integerNegate(x.coefficient) : x.coefficient, x.base10Exponent);
     if (fmt == FPFormat::Generic) fmt = (e < 0 || e > 7) ? FPFormat::Exponent : FPFormat::Fixed;
     if (fmt == FPFormat::Exponent) {
         if (!decs) return asExponent(out, is, e, emptyError);
@@ -102,14 +102,14 @@ void formatInto(std::string& out, FPFormat fmt, std::optional<Int> decs, const S
         out.push_back('.');
         putDigits(out, rounded, 1, rounded.size());
         out.push_back('e');
-        putExponent(out, i128(e) - 1 + ei);
+        putExponent(out, e - 1 + ei);
         return;
     }
     if (!decs) return asFixed(out, is, e);
     const Int dec = std::max<Int>(*decs, 0);
     if (e >= 0) {
         auto [ei, rounded] = Utils::roundTo(digitCount(dec, e), is);
-        const std::size_t split = std::min(rounded.size(), std::size_t(e + ei));
+        const std::size_t split = std::min<i128>(i128(rounded.size()), e + ei);
         if (split == 0) out.push_back('0');
         else putDigits(out, rounded, 0, split);
         if (split < rounded.size()) {
@@ -120,9 +120,9 @@ void formatInto(std::string& out, FPFormat fmt, std::optional<Int> decs, const S
     }
     // -e zeros, then the digits, rounded to dec places. When the zeros reach past the first
     // dropped place the kept digits are zeros and the dropped digit is 0: no list is built.
-    const Word zeros = Word(0) - Word(e);
+    const i128 zeros = -e;
     std::pair<Int, std::vector<Int>> r;
-    if (zeros > Word(dec)) {
+    if (zeros > dec) {
         r = {0, std::vector<Int>(std::size_t(dec), 0)};
     } else {
         std::vector<Int> padded(std::size_t(zeros), 0);
