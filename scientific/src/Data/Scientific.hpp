@@ -183,8 +183,6 @@ Either<T, T> toBoundedRealFloat(const Scientific& s) {
         const T zero = NT::fromInteger(Integer::IS(0));
         if (N::integerIsZero(c)) return Right<T>{zero};
         const bool neg = N::integerIsNegative(c);
-        const T radix = NT::fromInteger(RealFloatInstance<T>::floatRadix(zero));
-        (void)radix;
         const Double log10Radix =
             std::log(N::integerToDouble(RealFloatInstance<T>::floatRadix(zero))) / std::log(10.0);
         if (e > Utils::maxExpt) {
