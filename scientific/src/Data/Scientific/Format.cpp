@@ -4,7 +4,9 @@
 
 #include "Data/Text/ReadParts.hpp"
 
+#include <charconv>
 #include <limits>
+#include <string_view>
 
 namespace qz::Data::Scientific {
 
@@ -38,36 +40,37 @@ Int digitCount(Int a, i128 b) {
     return Int(r);
 }
 
-void asExponent(std::string& out, const std::vector<Int>& ds, i128 e, const char* emptyError) {
+// The layouts without decimals, over the digit characters (the value 0.ds × 10^e).
+void asExponent(std::string& out, std::string_view ds, i128 e, const char* emptyError) {
     if (ds.empty()) {
         static const SrcLoc loc{"scientific", "Data.Scientific", "src/Data/Scientific.hs", 0, 0, 0, 0};
         error(emptyError, CallStack().push("error", loc));
     }
-    if (ds.size() == 1 && ds[0] == 0) {
+    if (ds == "0") {
         out += "0.0e0";
         return;
     }
-    putDigit(out, ds[0]);
+    out.push_back(ds[0]);
     if (ds.size() == 1) {
         out += ".0e";
     } else {
         out.push_back('.');
-        putDigits(out, ds, 1, ds.size());
+        out.append(ds.substr(1));
         out.push_back('e');
     }
     putExponent(out, e - 1);
 }
 
-void asFixed(std::string& out, const std::vector<Int>& ds, i128 e) {
+void asFixed(std::string& out, std::string_view ds, i128 e) {
     if (e > 0) {
         const std::size_t n = std::size_t(e);
         if (ds.size() >= n) {
-            putDigits(out, ds, 0, n);
+            out.append(ds.substr(0, n));
             out.push_back('.');
             if (ds.size() == n) out.push_back('0');
-            else putDigits(out, ds, n, ds.size());
+            else out.append(ds.substr(n));
         } else {
-            putDigits(out, ds, 0, ds.size());
+            out.append(ds);
             out.append(n - ds.size(), '0');
             out += ".0";
         }
@@ -75,7 +78,41 @@ void asFixed(std::string& out, const std::vector<Int>& ds, i128 e) {
     }
     out += "0.";
     out.append(std::size_t(-e), '0');
-    putDigits(out, ds, 0, ds.size());
+    out.append(ds);
+}
+
+std::string charsOf(const std::vector<Int>& ds) {
+    std::string s;
+    s.reserve(ds.size());
+    for (Int d : ds) s.push_back(char(Utils::i2d(d)));
+    return s;
+}
+
+// The digit characters of a non-negative value without trailing zeros, and its exponent as
+// toDecimalDigits gives them: one-word coefficients in machine arithmetic, long ones through
+// the big-number library's decimal conversion.
+struct DigitChars {
+    char small[24];
+    std::string big;
+    std::string_view ds;
+    i128 e = 0;
+};
+void digitChars(DigitChars& d, const Integer& c, Int e) {
+    if (I::integerIsZero(c)) {
+        d.ds = "0";
+        d.e = 0;
+        return;
+    }
+    std::string_view all;
+    if (c.isIS()) {
+        const char* end = std::to_chars(d.small, d.small + sizeof d.small, c.smallInt()).ptr;
+        all = std::string_view(d.small, std::size_t(end - d.small));
+    } else {
+        d.big = I::toString(c);
+        all = d.big;
+    }
+    d.e = i128(e) + i128(all.size());
+    d.ds = all.substr(0, all.find_last_not_of('0') + 1);
 }
 
 } // namespace
@@ -85,10 +122,18 @@ namespace detail {
 void formatInto(std::string& out, FPFormat fmt, std::optional<Int> decs, const Scientific& x, const char* emptyError) {
     const bool neg = I::integerIsNegative(x.coefficient);
     if (neg) out.push_back('-');
-    auto [is, e] = detail::digitsWide(neg ? I::integerNegate(x.coefficient) : x.coefficient, x.base10Exponent);
+    const Integer a = neg ? I::integerNegate(x.coefficient) : x.coefficient;
+    if (!decs) {
+        DigitChars d;
+        digitChars(d, a, x.base10Exponent);
+        if (fmt == FPFormat::Generic) fmt = (d.e < 0 || d.e > 7) ? FPFormat::Exponent : FPFormat::Fixed;
+        if (fmt == FPFormat::Exponent) asExponent(out, d.ds, d.e, emptyError);
+        else asFixed(out, d.ds, d.e);
+        return;
+    }
+    auto [is, e] = detail::digitsWide(a, x.base10Exponent);
     if (fmt == FPFormat::Generic) fmt = (e < 0 || e > 7) ? FPFormat::Exponent : FPFormat::Fixed;
     if (fmt == FPFormat::Exponent) {
-        if (!decs) return asExponent(out, is, e, emptyError);
         const Int dec = std::max<Int>(*decs, 1);
         if (is.size() == 1 && is[0] == 0) {
             out += "0.";
@@ -105,7 +150,6 @@ void formatInto(std::string& out, FPFormat fmt, std::optional<Int> decs, const S
         putExponent(out, e - 1 + ei);
         return;
     }
-    if (!decs) return asFixed(out, is, e);
     const Int dec = std::max<Int>(*decs, 0);
     if (e >= 0) {
         auto [ei, rounded] = Utils::roundTo(digitCount(dec, e), is);
@@ -151,12 +195,12 @@ String formatScientific(FPFormat fmt, std::optional<Int> decs, const Scientific&
 }
 String fmtAsExponent(const std::vector<Int>& ds, Int e) {
     std::string out;
-    asExponent(out, ds, e, "formatScientific/doFmt/FFExponent: []");
+    asExponent(out, charsOf(ds), e, "formatScientific/doFmt/FFExponent: []");
     return widen(out);
 }
 String fmtAsFixed(const std::vector<Int>& ds, Int e) {
     std::string out;
-    asFixed(out, ds, e);
+    asFixed(out, charsOf(ds), e);
     return widen(out);
 }
 
