@@ -126,7 +126,16 @@ TEST(Render, BuildersMatchForEveryBufferSize) {
         const std::string want = fmt(f, d, s);
         SCOPED_TRACE(want);
         EXPECT_EQ(viaBytes(f, d, s), want);
-        for (Int first = 1; first <= Int(want.size()) + 5; ++first) ASSERT_EQ(viaText(f, d, s, first), want);
+        for (Int first = 1; first <= Int(want.size()) + 5; ++first) {
+            ASSERT_EQ(viaText(f, d, s, first), want);
+            // after a prefix of every length, in buffers of every small size
+            const BB::Builder b = BB::byteString(qz::Data::ByteString::ByteString(std::string(std::size_t(first), 'p'))) +
+                                  BB::Scientific::formatScientificBuilder(f, d, s);
+            const auto l = qz::Data::ByteString::Builder::Internal::toLazyByteStringWith(std::size_t(first), 3, b);
+            const auto bytes = qz::Data::ByteString::Lazy::toStrict(l);
+            ASSERT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                      std::string(std::size_t(first), 'p') + want);
+        }
         // appended to other output, across chunk boundaries
         BB::Builder b = BB::byteString(qz::Data::ByteString::ByteString(std::string_view("x="))) +
                         BB::Scientific::scientificBuilder(s);
