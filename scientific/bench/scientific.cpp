@@ -4,7 +4,8 @@
 //     same values (the trip is the identity in both);
 //   - scientificBuilder of 1M values (1 to 19 digits, exponents -20..20) into one lazy byte
 //     string, against a hand loop writing the same characters into a std::string with
-//     std::to_chars for the digits, and against the text builder.
+//     std::to_chars for the digits, against the text builder, and against the shared layout
+//     writing into one std::string (what the builders cost beyond their characters).
 #include "Data/ByteString/Builder/Scientific.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/Scientific.hpp"
@@ -116,6 +117,18 @@ void BuilderText(benchmark::State& st) {
     st.SetItemsProcessed(Int(st.iterations() * xs.size()));
 }
 BENCHMARK(BuilderText)->Unit(benchmark::kMillisecond);
+
+// The bound of the builders: the same characters formatted into one std::string, no builder.
+void FormatOnly(benchmark::State& st) {
+    const auto& xs = values();
+    for (auto _ : st) {
+        std::string out;
+        for (const auto& x : xs) S::detail::formatInto(out, S::FPFormat::Generic, std::nullopt, x, "");
+        benchmark::DoNotOptimize(out.data());
+    }
+    st.SetItemsProcessed(Int(st.iterations() * xs.size()));
+}
+BENCHMARK(FormatOnly)->Unit(benchmark::kMillisecond);
 
 // The same characters by hand: the digits of |c| with to_chars, then the generic layout.
 void HandLoop(benchmark::State& st) {
