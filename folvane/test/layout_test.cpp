@@ -465,6 +465,54 @@ TEST(BestFit, SmartLooksAhead) {
     EXPECT_EQ(renderSmart(flat2), "ab\n" + std::string(90, 'x'));
 }
 
+// Both alternatives of a choice go on to the same later choices: each is decided once for a
+// position and state, so a long run of them takes as many decisions as it has choices (decided
+// anew in each branch, a thousand would take 2^1000 steps).
+TEST(BestFit, SmartDecidesEachLaterChoiceOnce) {
+    constexpr int n = 1000;
+    const std::string spaced = [] {
+        // 30 choices fill a line of 30 as blanks, the 31st breaks it.
+        std::string s;
+        for (int k = 0; k < n; ++k) s += k % 31 == 30 ? '\n' : ' ';
+        return s + "\nx";
+    }();
+    struct Case {
+        const char* what;
+        const Dc& choice;
+        std::string want;
+    };
+    // Behind a function of the column, the choice is in a cell made for each column.
+    const Dc columnSoftline = column<Unit>([](Int) { return softline<Unit>(); });
+    const Case cases[] = {
+        {"softline_", softline_<Unit>(), "\nx"},
+        {"softline", softline<Unit>(), spaced},
+        {"softline behind a column", columnSoftline, spaced},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dc left = emptyDoc<Unit>(), right = line<Unit>() + txt("x");
+        for (int k = 0; k < n; ++k) {
+            left = left + c.choice;
+            right = c.choice + right;
+        }
+        left = left + line<Unit>() + txt("x");
+        EXPECT_EQ(renderSmart(left, 30), c.want);
+        EXPECT_EQ(renderSmart(right, 30), c.want);
+        EXPECT_EQ(render(left, 30), c.want);
+    }
+    // Nested by 4 after "ab", the first choice's look-ahead reads on across every line indented
+    // deeper than its column. Lines fill to 30 with blanks; the last choice breaks, as its blank
+    // would leave the 44 columns of the last line to a look-ahead that the break's own indentation
+    // (0, a break before a break) does not end.
+    Dc nested = emptyDoc<Unit>();
+    for (int k = 0; k < n; ++k) nested = nested + softline<Unit>();
+    nested = txt("ab") + nest(4, nested + line<Unit>() + xs(40));
+    std::string want = "ab" + std::string(28, ' ');
+    for (int k = 0; k < 35; ++k) want += "\n" + std::string(30, ' ');
+    want += "\n" + std::string(29, ' ') + "\n\n    " + std::string(40, 'x');
+    EXPECT_EQ(renderSmart(nested, 30), want);
+}
+
 TEST(BestFit, ColumnFunctionInChosenAlternativeRunsOnce) {
     int calls = 0;
     Dc col = D<Unit>::Column([&](Int c) {

@@ -265,4 +265,35 @@ TEST(Random, EnginesAgreeWithTheTables) {
     }
 }
 
+// Runs of choices, where the alternatives of each meet the same later choices in many states
+// (columns and indentations): the layouts that decide each once for a state against the
+// interpreter, which decides them anew in every branch.
+TEST(Random, RunsOfChoicesAgreeWithTheTables) {
+    const DI choices[] = {softline<int>(), softline_<int>(), group(line<int>()) + D<int>::Char('y')};
+    const DI tails[] = {line<int>() + D<int>::Text(3, StrictText(std::string_view("zzz"))),
+                        D<int>::Text(9, StrictText(std::string_view("123456789")))};
+    for (const DI& choice : choices) {
+        for (const DI& tail : tails) {
+            for (Int indent : {0, 2, 4}) {
+                for (Int prefix : {0, 1, 3}) {
+                    for (int n = 1; n <= 10; ++n) {
+                        DI run = D<int>::Empty();
+                        for (int k = 0; k < n; ++k) run = run + choice;
+                        const DI d = D<int>::Text(prefix, StrictText(std::string(std::size_t(prefix), 'p'))) + nest(indent, run + tail);
+                        for (Int width : {4, 7, 12}) {
+                            const PageWidth pw = PageWidth::AvailablePerLine(width, 1.0);
+                            for (bool smart : {false, true}) {
+                                const std::string want = trace(Ref{pw, smart}.run(0, 0, {{false, 0, d}}));
+                                const SI got = smart ? layoutSmart(LayoutOptions{pw}, d) : layoutPretty(LayoutOptions{pw}, d);
+                                ASSERT_EQ(trace(got), want) << "n " << n << " indent " << indent << " prefix " << prefix
+                                                            << " width " << width << " smart " << smart;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 } // namespace random_test_cpp

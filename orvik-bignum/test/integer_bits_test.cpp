@@ -8,7 +8,10 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace integer_bits_test_cpp {
 
@@ -121,6 +124,104 @@ TEST(IntegerFloating, EncodeRoundsSmallAndTruncatesBig) {
     EXPECT_EQ(integerEncodeDouble(ip({0, 1}), -64), 1.0);
     EXPECT_EQ(integerEncodeFloat(IS(16777217), 0), 16777216.0f);
     EXPECT_EQ(integerEncodeFloat(IS(-3), -1), -1.5f);
+}
+
+namespace {
+// 2^k + d, for values written as offsets from a power of two.
+Integer pow2Plus(Word k, Int d) { return integerAdd(integerShiftL(IS(1), k), IS(d)); }
+Integer pow2Minus(Word k, Word j, Int d) { return integerAdd(integerSub(integerShiftL(IS(1), k), integerShiftL(IS(1), j)), IS(d)); }
+// The C library reads decimal text correctly rounded: an exact reference for both precisions.
+double strtodOf(const Integer& x) { return std::strtod(toString(x).c_str(), nullptr); }
+float strtofOf(const Integer& x) { return std::strtof(toString(x).c_str(), nullptr); }
+} // namespace
+
+TEST(IntegerFloating, ToDoubleRoundsToNearestEven) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const double maxD = std::numeric_limits<double>::max();
+    struct Case {
+        const char* what;
+        Integer x;
+        double want;
+    };
+    const Case cases[] = {
+        {"2^53 - 1", pow2Plus(53, -1), std::ldexp(1.0, 53) - 1},
+        {"2^53 + 1, a tie", pow2Plus(53, 1), std::ldexp(1.0, 53)},
+        {"2^53 + 3, a tie", pow2Plus(53, 3), std::ldexp(1.0, 53) + 4},
+        {"2^63 + 1025", pow2Plus(63, 1025), std::ldexp(1.0, 63) + 2048},
+        {"2^64 - 1", pow2Plus(64, -1), std::ldexp(1.0, 64)},
+        {"2^64 + 2^11 - 1", pow2Plus(64, 2047), std::ldexp(1.0, 64)},
+        {"2^64 + 2^11, a tie", pow2Plus(64, 2048), std::ldexp(1.0, 64)},
+        {"2^64 + 2^11 + 1", pow2Plus(64, 2049), std::ldexp(1.0, 64) + 4096},
+        {"2^64 + 3 * 2^11, a tie", pow2Plus(64, 3 * 2048), std::ldexp(1.0, 64) + 8192},
+        {"2^200 + 2^147 + 1", integerAdd(pow2Plus(200, 1), integerShiftL(IS(1), 147)), std::ldexp(1.0, 200) + std::ldexp(1.0, 148)},
+        {"2^1024 - 2^971, the largest double", pow2Minus(1024, 971, 0), maxD},
+        {"2^1024 - 2^970 - 1", pow2Minus(1024, 970, -1), maxD},
+        {"2^1024 - 2^970, the first to infinity", pow2Minus(1024, 970, 0), inf},
+        {"2^1024", pow2Plus(1024, 0), inf},
+        {"2^5000", pow2Plus(5000, 0), inf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(integerToDouble(c.x), c.want);
+        EXPECT_EQ(integerToDouble(integerNegate(c.x)), -c.want);
+        EXPECT_EQ(strtodOf(c.x), c.want);
+    }
+    EXPECT_EQ(integerToDouble(IS(0)), 0.0);
+    EXPECT_EQ(integerToDouble(IS(kMinI)), -std::ldexp(1.0, 63));
+}
+
+TEST(IntegerFloating, ToFloatRoundsOnceFromTheInteger) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const float maxF = std::numeric_limits<float>::max();
+    struct Case {
+        const char* what;
+        Integer x;
+        float want;
+    };
+    const Case cases[] = {
+        {"2^24 + 1, a tie", pow2Plus(24, 1), 16777216.0f},
+        {"2^24 + 3, a tie", pow2Plus(24, 3), 16777220.0f},
+        // Through double this rounds to the tie 2^64 + 2^40 first, then to 2^64.
+        {"2^64 + 2^40 + 1", pow2Plus(64, (Int(1) << 40) + 1), std::ldexp(1.0f, 64) + std::ldexp(1.0f, 41)},
+        {"2^64 + 2^40, a tie", pow2Plus(64, Int(1) << 40), std::ldexp(1.0f, 64)},
+        {"2^128 - 2^104, the largest float", pow2Minus(128, 104, 0), maxF},
+        {"2^128 - 2^103 - 1", pow2Minus(128, 103, -1), maxF},
+        {"2^128 - 2^103, the first to infinity", pow2Minus(128, 103, 0), inf},
+        {"2^1100", pow2Plus(1100, 0), inf},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(integerToFloat(c.x), c.want);
+        EXPECT_EQ(integerToFloat(integerNegate(c.x)), -c.want);
+        EXPECT_EQ(strtofOf(c.x), c.want);
+    }
+    EXPECT_EQ(integerToFloat(IS(0)), 0.0f);
+}
+
+TEST(IntegerFloating, ConversionsMatchTheCorrectlyRoundedReading) {
+    std::mt19937_64 rng(67);
+    auto check = [](const Integer& x) {
+        const std::string s = toString(x);
+        ASSERT_EQ(integerToDouble(x), strtodOf(x)) << s;
+        ASSERT_EQ(integerToFloat(x), strtofOf(x)) << s;
+    };
+    // Random decimals of 20 to 400 digits, either sign.
+    for (int i = 0; i < 3000; ++i) {
+        std::string s = rng() % 2 ? "-" : "";
+        const std::size_t digits = 20 + rng() % 381;
+        s += char('1' + rng() % 9);
+        while (s.size() < digits + (s[0] == '-')) s += char('0' + rng() % 10);
+        check(*fromString(s));
+    }
+    // Values at and beside the ties of each precision, where a truncated or sticky-less
+    // conversion goes wrong: (odd mantissa of p + 1 bits) * 2^k, moved by -1, 0 or 1.
+    for (int i = 0; i < 3000; ++i) {
+        const Word p = rng() % 2 ? 53 : 24;
+        const Word m = (rng() >> (63 - p)) | 1 | (Word(1) << p);
+        const Word k = 1 + rng() % 1100;
+        const Integer tie = integerShiftL(integerFromWord(m), k);
+        for (Int d : {-1, 0, 1}) check(rng() % 2 ? integerAdd(tie, IS(d)) : integerNegate(integerAdd(tie, IS(d))));
+    }
 }
 
 TEST(IntegerFloating, DecodeGivesFullMantissas) {

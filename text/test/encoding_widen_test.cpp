@@ -407,4 +407,34 @@ TEST(EncodingWiden, Latin1DecodingWithHighBytesAtEveryOffset) {
     }
 }
 
+// Every pattern of invalid bytes in a group of eight, at every offset of a block, through the
+// decoders that replace each with three bytes: on 80 bytes or more these spread whole groups,
+// reading one shuffle row per pattern.
+TEST(EncodingWiden, ReplacingDecodersSpreadEveryPatternOfBadBytes) {
+    namespace E = qz::Data::Text::Encoding;
+    namespace Err = qz::Data::Text::Encoding::Error;
+    if (!W::avx2()) GTEST_SKIP() << "no AVX2 on this processor: its spread is not run here";
+    const std::vector<Word8> snowman = u8(U"\u2603");
+    for (unsigned m = 1; m < 256; ++m) {
+        for (std::size_t at = 0; at < 72; ++at) {
+            std::vector<Word8> in(100, 0x61);
+            in[0] = 0x80;
+            for (std::size_t k = 0; k < 8; ++k)
+                if (m >> k & 1) in[at + k] = 0xFF;
+            std::vector<Word8> lenient, replaced;
+            for (Word8 b : in) {
+                if (b < 0x80) {
+                    lenient.push_back(b);
+                    replaced.push_back(b);
+                } else {
+                    lenient.insert(lenient.end(), {0xEF, 0xBF, 0xBD});
+                    replaced.insert(replaced.end(), snowman.begin(), snowman.end());
+                }
+            }
+            ASSERT_EQ(bytesOf(E::decodeUtf8Lenient(bsOf(in))), lenient) << "pattern " << m << " at " << at;
+            ASSERT_EQ(bytesOf(E::decodeUtf8With(Err::replace(Char(0x2603)), bsOf(in))), replaced) << "pattern " << m << " at " << at;
+        }
+    }
+}
+
 } // namespace encoding_widen_test_cpp

@@ -9,6 +9,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -338,16 +339,45 @@ TEST(NumberRead, RationalIsCorrectlyRounded) {
     }
 }
 
-// Integer parts beyond a machine word convert as the runtime converts an Integer.
+// Integer parts beyond a machine word convert to the nearest double, as the C library reads them.
 TEST(NumberRead, LongIntegerPartsConvertOnce) {
     for (const std::string& in : std::vector<std::string>{"123456789012345678901234567890", "9223372036854775808", "18446744073709551617",
-                                 std::string(400, '9')}) {
-        const Double want = I::integerEncodeDouble(*I::fromString(in), 0);
+                                 "18446744073709555711", "18446744073709555713", std::string(400, '9')}) {
+        const Double want = std::strtod(in.c_str(), nullptr);
         EXPECT_PRED2(sameDouble, R::double_(Text(in)).right().first, want) << in;
         EXPECT_PRED2(sameDouble, R::rational<Double>(Text(in)).right().first, want) << in;
     }
+    // 2^64 + 2^12 is nearer than 2^64 to the first; 2^1024 - 2^970 is the first to infinity.
+    EXPECT_EQ(R::double_(Text("18446744073709555711")).right().first, std::ldexp(1.0, 64) + 4096);
+    std::string beyond = "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649017977587207096330286416692887910946555547851940402630657488671505820681908902000708383676273854845817711531764475730270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497792";
+    EXPECT_EQ(R::double_(Text(beyond)).right().first, std::numeric_limits<Double>::infinity());
+    beyond.back() = '1';
+    EXPECT_EQ(R::double_(Text(beyond)).right().first, std::numeric_limits<Double>::max());
     EXPECT_EQ(I::integerEncodeDouble(*I::fromString("1" + std::string(340, '0')), 0),
               std::numeric_limits<Double>::infinity());
+}
+
+// Long digit runs read as the correctly rounding C library reads them: both readers on integers,
+// `rational` with a fraction, and `double` from the nearest doubles of its three parts.
+TEST(NumberRead, LongDigitRunsRoundToNearest) {
+    std::mt19937_64 rng(67);
+    auto digits = [&](std::size_t n) {
+        std::string s(1, char('1' + rng() % 9));
+        while (s.size() < n) s.push_back(char('0' + rng() % 10));
+        return s;
+    };
+    auto strtodOf = [](const std::string& s) { return std::strtod(s.c_str(), nullptr); };
+    for (int i = 0; i < 2000; ++i) {
+        const std::string ip = digits(20 + rng() % 300);
+        EXPECT_PRED2(sameDouble, R::double_(Text(ip)).right().first, strtodOf(ip)) << ip;
+        EXPECT_PRED2(sameDouble, R::rational<Double>(Text(ip)).right().first, strtodOf(ip)) << ip;
+        const std::string fp = digits(20 + rng() % 40);
+        const std::string in = ip.substr(0, 1 + rng() % 30) + "." + fp;
+        const std::string whole = in.substr(0, in.find('.'));
+        const Double parts = strtodOf(whole) + strtodOf(fp) / strtodOf("1e" + std::to_string(fp.size()));
+        EXPECT_PRED2(sameDouble, R::rational<Double>(Text(in)).right().first, strtodOf(in)) << in;
+        EXPECT_PRED2(sameDouble, R::double_(Text(in)).right().first, parts) << in;
+    }
 }
 
 // Halfway between two doubles the exact path rounds to even, and one more digit decides.

@@ -53,6 +53,17 @@ TEST(Number, MixedArithmeticAndComparison) {
     EXPECT_EQ(sh(i(-5), 11), "-5");
 }
 
+// An integer meets a double as the nearest double: 18446744073709555711 is 2^64 + 4095, nearer
+// to 2^64 + 4096 than to 2^64.
+TEST(Number, IntegersPromoteToTheNearestDouble) {
+    const Number n = I{*N::fromString("18446744073709555711")};
+    EXPECT_EQ(toDouble(n.integer()), 18446744073709555712.0);
+    EXPECT_TRUE((n == d(18446744073709555712.0)));
+    EXPECT_EQ(sh(n + d(0.0)), "1.8446744073709556e19");
+    EXPECT_EQ(toDouble(N::integerNegate(n.integer())), -18446744073709555712.0);
+    EXPECT_EQ(toDouble(N::integerShiftL(N::integerFromInt(1), 1024)), inf);
+}
+
 TEST(Number, Rounding) {
     EXPECT_EQ(floor<Int>(d(-0.5)), -1);
     EXPECT_EQ(ceiling<Int>(d(0.5)), 1);

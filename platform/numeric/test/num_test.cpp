@@ -105,12 +105,16 @@ TEST(Powers, RepeatedSquaringAndNegativeExponents) {
     EXPECT_EQ(powerFractional(10.0, Int(-2)), 1.0 / 100.0);
 }
 
-TEST(Floats, FromIntegerTruncatesAndOverflowsToInfinity) {
-    // A machine-sized value rounds to nearest; a bigger one truncates (2^70 + 2^17 + 1 is above
-    // the midpoint yet gives 2^70); beyond the range gives an infinity.
+TEST(Floats, FromIntegerRoundsToNearestAndOverflowsToInfinity) {
+    // Every value rounds once to nearest, ties to even (2^70 + 2^17 + 1 is above the midpoint of
+    // 2^70 and 2^70 + 2^18); beyond the range gives an infinity.
     EXPECT_EQ(fromInteger<Double>(pow2(54) - big(1)), 18014398509481984.0);
-    EXPECT_EQ(fromInteger<Double>(pow2(70) + pow2(17) + big(1)), 1180591620717411303424.0);
-    EXPECT_EQ(fromInteger<Double>(I::integerNegate(pow2(70) + pow2(17) + big(1))), -1180591620717411303424.0);
+    EXPECT_EQ(fromInteger<Double>(pow2(70) + pow2(17) + big(1)), 1180591620717411565568.0);
+    EXPECT_EQ(fromInteger<Double>(I::integerNegate(pow2(70) + pow2(17) + big(1))), -1180591620717411565568.0);
+    EXPECT_EQ(fromInteger<Double>(pow2(70) + pow2(17)), 1180591620717411303424.0);
+    // Single precision from the integer itself: through double this would first become the
+    // midpoint 2^64 + 2^40 and then 2^64.
+    EXPECT_EQ(fromInteger<Float>(pow2(64) + pow2(40) + big(1)), 18446746272732807168.0f);
     EXPECT_EQ(fromInteger<Double>(pow2(1024)), std::numeric_limits<Double>::infinity());
     EXPECT_EQ(fromInteger<Double>(I::integerNegate(pow2(1100))), -std::numeric_limits<Double>::infinity());
     EXPECT_EQ(fromInteger<Float>(pow2(128)), std::numeric_limits<Float>::infinity());

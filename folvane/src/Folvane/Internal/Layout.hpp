@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -59,11 +60,43 @@ std::optional<Int> firstLineBreakIndent(const SimpleDocStream<A>& s0) {
 
 namespace detail {
 
+// A map that only grows, read without a lock: entries go in at the front and stay until the
+// owner goes. Two threads adding one key at once both add it (equal values); a reader finds
+// the later.
+template <class Key, class V>
+class GrowingMap {
+    struct Entry {
+        Key key;
+        V value;
+        Entry* next;
+    };
+    std::atomic<Entry*> head_{nullptr};
+
+public:
+    GrowingMap() = default;
+    GrowingMap(const GrowingMap&) = delete;
+    GrowingMap& operator=(const GrowingMap&) = delete;
+    ~GrowingMap() {
+        for (Entry* e = head_.load(std::memory_order_acquire); e;) delete std::exchange(e, e->next);
+    }
+    const V* find(const Key& k) const noexcept {
+        for (Entry* e = head_.load(std::memory_order_acquire); e; e = e->next)
+            if (e->key == k) return &e->value;
+        return nullptr;
+    }
+    const V& add(Key k, V v) {
+        Entry* e = new Entry{std::move(k), std::move(v), head_.load(std::memory_order_acquire)};
+        while (!head_.compare_exchange_weak(e->next, e, std::memory_order_acq_rel, std::memory_order_acquire)) {
+        }
+        return e->value;
+    }
+};
+
 // The work list of the engine with a caller's predicate: a persistent list shared by the
 // alternatives of a choice. Each cell remembers the work list that follows its head (per
 // alternative, and per column where the head reads the column), so the predicate's reading of
 // a candidate and the output that follows it meet the very same cells: functions of the
-// document run once.
+// document run once for a column, and a choice is decided once for a state.
 template <class A>
 struct Pipe : RcObject, qz::SmallBlocks::Allocated {
     bool undoAnn;
@@ -87,13 +120,22 @@ struct Pipe : RcObject, qz::SmallBlocks::Allocated {
         Pipe* cell = nullptr; // owns one reference
     };
     mutable Next next[2];
+    // The work lists after a Column head for the columns after the first: (k, column) to cell.
+    mutable GrowingMap<std::pair<int, Int>, Rc<Pipe>> moreColumns;
+    // The layouts from a Union head, one for each state (column, line indentation) that
+    // reached it, shared by all who reach it so.
+    mutable GrowingMap<std::pair<Int, Int>, SimpleDocStream<A>> decided;
 
     template <class F>
     Rc<Pipe> following(int k, Int column, F compute) const {
         Next& m = next[k];
-        if (m.state.load(std::memory_order_acquire) == 2 && m.column == column) {
+        const bool ready = m.state.load(std::memory_order_acquire) == 2;
+        if (ready && m.column == column) {
             if (m.cell) m.cell->rcRetain();
             return Rc<Pipe>::adopt(m.cell);
+        }
+        if (ready) {
+            if (const Rc<Pipe>* r = moreColumns.find({k, column})) return *r;
         }
         Rc<Pipe> r = compute();
         unsigned char empty = 0;
@@ -102,6 +144,8 @@ struct Pipe : RcObject, qz::SmallBlocks::Allocated {
             m.cell = r.get();
             if (r) r->rcRetain();
             m.state.store(2, std::memory_order_release);
+        } else if (empty == 2) {
+            moreColumns.add({k, column}, r);
         }
         return r;
     }
@@ -219,6 +263,7 @@ SimpleDocStream<A> best(const EngineP<A>& e, Int c, Int l, Rc<Pipe<A>> p) {
             return S::SAnnPushL(d.node().template as<typename N::Annotated>().ann,
                                 [e, c, l, q = alternative(p, 0)] { return best(e, c, l, q); });
         case C::Union: {
+            if (const S* known = p->decided.find({c, l})) return *known;
             S a = best(e, c, l, alternative(p, 0));
             std::optional<S> b;
             auto getB = [&]() -> const S& {
@@ -226,8 +271,8 @@ SimpleDocStream<A> best(const EngineP<A>& e, Int c, Int l, Rc<Pipe<A>> p) {
                 return *b;
             };
             std::function<std::optional<Int>()> k = [&] { return firstLineBreakIndent(getB()); };
-            if (e->pred.f(l, c, k, a)) return a;
-            return getB();
+            if (e->pred.f(l, c, k, a)) return p->decided.add({c, l}, std::move(a));
+            return p->decided.add({c, l}, getB());
         }
         default: return S::SFail();
         }

@@ -4,8 +4,10 @@
 #include "Orvik/Num/Decimal.hpp"
 #include "Orvik/Num/Primitives.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace qz::Orvik::Num::Integer {
@@ -747,6 +749,37 @@ Double integerEncodeDouble(const Integer& m, Int e) {
 Float integerEncodeFloat(const Integer& m, Int e) {
     return static_cast<Float>(integerEncodeDouble(m, e));
 }
+
+namespace {
+// |x| as top * 2^shift, rounded once to the precision of T. top holds the 64 leading bits with
+// the lowest one also set when any bit below them is: both precisions round at a bit far above
+// it, so that sticky bit decides a tie exactly as the discarded bits would, and the machine's
+// conversion of a word (nearest, ties to even) rounds the whole value correctly.
+template <class T>
+T toNearest(const Integer& x) noexcept {
+    if (x.isIS()) return static_cast<T>(x.smallInt());
+    const BigNat_u& a = x.bigNat();
+    const Int n = a.size();
+    const Word hi = a[n - 1];
+    T m;
+    if (n == 1) {
+        m = static_cast<T>(hi);
+    } else {
+        const int lz = std::countl_zero(hi);
+        const Word next = a[n - 2];
+        const Word top = lz == 0 ? hi : hi << lz | next >> (64 - lz);
+        bool sticky = (next << lz) != 0;
+        for (Int i = n - 3; i >= 0 && !sticky; --i) sticky = a[i] != 0;
+        // Beyond 2^2000 either precision is infinite; the clamp keeps ldexp's int in range.
+        const Int shift = std::min<Int>((n - 1) * 64 - lz, 2000);
+        m = std::ldexp(static_cast<T>(top | Word(sticky)), static_cast<int>(shift));
+    }
+    return x.isIN() ? -m : m;
+}
+} // namespace
+
+Double integerToDouble(const Integer& x) noexcept { return toNearest<Double>(x); }
+Float integerToFloat(const Integer& x) noexcept { return toNearest<Float>(x); }
 
 Word integerSizeInBase(Word base, const Integer& x) {
     if (x.isIS()) {

@@ -296,6 +296,10 @@ std::pair<Integer, Int> integerDecodeDouble(Double d);
 // m * 2^e. A small m with e = 0 rounds to nearest; a big m is truncated to 53 bits.
 Double integerEncodeDouble(const Integer& m, Int e);
 Float integerEncodeFloat(const Integer& m, Int e);
+// x rounded once to the nearest value (ties to even), infinity beyond the range. Unlike
+// integerEncodeDouble, a big x rounds too; single precision never passes through double.
+Double integerToDouble(const Integer& x) noexcept;
+Float integerToFloat(const Integer& x) noexcept;
 // Digits of |x| in the base; zero has none.
 Word integerSizeInBase(Word base, const Integer& x);
 // Writes |x| in its minimal number of bytes (most significant first for a non-zero flag)

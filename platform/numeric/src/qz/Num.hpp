@@ -412,10 +412,10 @@ struct NumInstance<T> {
     // abs clears the sign bit (abs -0.0 is 0.0, abs NaN keeps NaN); signum keeps zeros and NaN.
     static T abs(T a) noexcept { return a < 0 ? -a : a == 0 ? T(0) : a; }
     static T signum(T a) noexcept { return a > 0 ? T(1) : a < 0 ? T(-1) : a; }
-    // Big values truncate towards zero (Integer's own encoding); beyond the range: an infinity.
-    static T fromInteger(const NumDetail::Integer& i) {
-        if constexpr (std::same_as<T, Double>) return Orvik::Num::Integer::integerEncodeDouble(i, 0);
-        else return Orvik::Num::Integer::integerEncodeFloat(i, 0);
+    // The nearest value, ties to even; beyond the range: an infinity.
+    static T fromInteger(const NumDetail::Integer& i) noexcept {
+        if constexpr (std::same_as<T, Double>) return Orvik::Num::Integer::integerToDouble(i);
+        else return Orvik::Num::Integer::integerToFloat(i);
     }
 };
 // m * 2^e of decodeFloat; NaN and the infinities give the finite value their bits decode to.

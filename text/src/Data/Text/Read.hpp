@@ -131,9 +131,11 @@ auto signed_(F f) {
     };
 }
 
-// The number in double-precision arithmetic: (I + F / 10^k) × 10^e with every step rounded,
-// a negative exponent multiplying by the reciprocal of the power. "Negative exponent" is
-// raised for an exponent that wraps to −2^63.
+// The number in double-precision arithmetic: (I + F / 10^k) × 10^e, where I, F and 10^k are
+// the doubles nearest those integers and each operation then rounds on its own, so the result
+// can be a unit or more in the last place from the double nearest the number. 10^e is the
+// power by repeated squaring; a negative exponent multiplies by the reciprocal of 10^−e.
+// "Negative exponent" is raised for an exponent that wraps to −2^63.
 ReadResult<Double> double_(const Text& t);
 
 // The number as a double: exact up to one rounding when it has a fraction and an exponent

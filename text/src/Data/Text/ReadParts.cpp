@@ -37,7 +37,7 @@ Int smallValue(std::string_view digits) noexcept {
 // The double of the digits, as the Integer of the same value converts.
 Double digitsToDouble(std::string_view digits) {
     if (digits.size() <= smallDecimal) return static_cast<Double>(smallValue(digits));
-    return integerToDouble(integerFromDecimal(digits));
+    return I::integerToDouble(integerFromDecimal(digits));
 }
 
 // 10^k converted from the exact Integer; 10^341 and beyond are far above the largest double.
@@ -48,7 +48,7 @@ Double tenPowerDouble(Int k) {
         Integer p = Integer::IS(1);
         const Integer ten = Integer::IS(10);
         for (Int i = 0; i < tenPowers; ++i) {
-            t[std::size_t(i)] = integerToDouble(p);
+            t[std::size_t(i)] = I::integerToDouble(p);
             p = I::integerMul(p, ten);
         }
         return t;
@@ -70,9 +70,8 @@ Double tenPowImpl(Int n) {
     return qz::powImpl(10.0, n);
 }
 
-// The double nearest to the exact value of "intDigits.fracDigits" × 10^e, ties to even,
-// gradual underflow, infinity beyond the largest finite double.
-Double nearestDouble(std::string_view intDigits, std::string_view fracDigits, Int e) {
+template <class T>
+T nearestIn(std::string_view intDigits, std::string_view fracDigits, Int e) {
     const Int k = Int(fracDigits.size());
     char small[96];
     std::string big;
@@ -87,7 +86,7 @@ Double nearestDouble(std::string_view intDigits, std::string_view fracDigits, In
     p = std::copy(fracDigits.begin(), fracDigits.end(), p);
     *p++ = 'e';
     p = std::to_chars(p, buf + need, e - k).ptr;
-    Double v = 0;
+    T v = 0;
     const auto r = std::from_chars(buf, p, v);
     if (r.ec == std::errc()) return v;
     // Out of range: the position of the leading significant digit says which way.
@@ -96,13 +95,20 @@ Double nearestDouble(std::string_view intDigits, std::string_view fracDigits, In
     if (lead != std::string_view::npos) magnitude = Int(intDigits.size() - lead);
     else {
         const auto f = fracDigits.find_first_not_of('0');
-        if (f == std::string_view::npos) return 0.0;
+        if (f == std::string_view::npos) return T(0);
         magnitude = -Int(f);
     }
-    return magnitude + e > 0 ? std::numeric_limits<Double>::infinity() : 0.0;
+    return magnitude + e > 0 ? std::numeric_limits<T>::infinity() : T(0);
 }
 
 } // namespace
+
+Double nearestDouble(std::string_view intDigits, std::string_view fracDigits, Int e) {
+    return nearestIn<Double>(intDigits, fracDigits, e);
+}
+Float nearestFloat(std::string_view intDigits, std::string_view fracDigits, Int e) {
+    return nearestIn<Float>(intDigits, fracDigits, e);
+}
 
 Integer integerFromDecimal(std::string_view digits) {
     if (digits.size() <= smallDecimal) return Integer::IS(smallValue(digits));
@@ -146,8 +152,6 @@ Double scaleDouble(Int e) {
     if (e == std::numeric_limits<Int>::min()) negativeExponentError();
     return 1.0 / tenPowImpl(-e);
 }
-
-Double integerToDouble(const Integer& x) { return I::integerEncodeDouble(x, 0); }
 
 Double doubleValue(const Number& n) {
     const Double dI = digitsToDouble(n.intDigits);

@@ -200,10 +200,13 @@ struct Number {
     Int exponent = 0;
 };
 
+// The double (float) nearest to the exact value of "intDigits.fracDigits" × 10^e, ties to
+// even, gradual underflow, infinity beyond the largest finite value: the digits go to
+// std::from_chars. The one decimal-to-binary step of the readers and of Scientific.
+Double nearestDouble(std::string_view intDigits, std::string_view fracDigits, Int e);
+Float nearestFloat(std::string_view intDigits, std::string_view fracDigits, Int e);
 // The scale 10^e in double precision: powImpl for e > 0, the reciprocal of 10^−e for e < 0.
 Double scaleDouble(Int e);
-// An Integer to double precision as the runtime converts it (one conversion of the exact value).
-Double integerToDouble(const Integer& x);
 
 // The number in double-precision arithmetic throughout: (dI + dF / dD) × S(e).
 Double doubleValue(const Number& n);

@@ -6,7 +6,7 @@ namespace qz::Data::Zephran::Number {
 
 namespace N = Orvik::Num::Integer;
 
-Double toDouble(const Integer& n) { return N::integerEncodeDouble(n, 0); }
+Double toDouble(const Integer& n) { return N::integerToDouble(n); }
 
 bool operator==(const Number& x, const Number& y) {
     return binop([](const Integer& a, const Integer& b) { return N::integerEq(a, b); }, [](Double a, Double b) { return a == b; }, x, y);

@@ -31,7 +31,7 @@ struct Number : std::variant<I, D> {
     Double dbl() const { return std::get<D>(*this).value; }
 };
 
-// The runtime's conversion of an integer to a double (correctly rounded).
+// The double nearest the integer, ties to even; infinity beyond the double range.
 Double toDouble(const Integer& n);
 
 // binop fi fd x y: fi on two integers, else fd on both as doubles.

@@ -512,13 +512,14 @@ AVX2 inline Word8* spreadAvx2(__m256i hi, const Word8* p, Int n, Int groups, Wor
     Word8* d = q;
 #pragma GCC unroll 8
     for (Int g = 0; g < groups; ++g) {
-        // Four times the group's eight bits, in one rotation and one mask: the tables are
-        // read at that index as it stands, with no further shift.
+        // Four times the group's eight bits, in one rotation and one mask: len4 is read at that
+        // index as it stands; the shuffle row is the group's bits themselves (m4 / 4 costs no
+        // shift, the row's address being m4 * 8 from the first).
         const std::size_t m4 = std::rotr(bad, int(8 * g) - 2) & 0x3FC;
         Word64 x;
         std::memcpy(&x, p + 8 * g, 8);
         const __m256i src = _mm256_blend_epi32(_mm256_set1_epi64x(static_cast<long long>(x)), hi, 0xCC);
-        const __m256i t = _mm256_load_si256(reinterpret_cast<const __m256i*>(spreadShuffles.shuf[0] + 8 * m4));
+        const __m256i t = _mm256_load_si256(reinterpret_cast<const __m256i*>(spreadShuffles.shuf[m4 / 4]));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_shuffle_epi8(src, t));
         d += spreadShuffles.len4[m4];
     }

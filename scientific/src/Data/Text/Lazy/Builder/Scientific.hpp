@@ -1,0 +1,17 @@
+#pragma once
+// Decimal numbers into the lazy-text builder: exactly the characters of formatScientific,
+// written as ASCII characters (the chunks fromString of them would give).
+#include "Data/Scientific.hpp"
+#include "Data/Text/Internal/Builder.hpp"
+
+#include <optional>
+
+namespace qz::Data::Text::Lazy::Builder::Scientific {
+
+using Data::Scientific::FPFormat;
+using TextBuilder = Internal::Builder::Builder;
+
+TextBuilder formatScientificBuilder(FPFormat fmt, std::optional<Int> decs, const Data::Scientific::Scientific& x);
+TextBuilder scientificBuilder(const Data::Scientific::Scientific& x);
+
+} // namespace qz::Data::Text::Lazy::Builder::Scientific

@@ -1,0 +1,223 @@
+// Conversions: the binary encoding, bounded integers, floating point (0 ulp against a table of
+// exact fractions) and decimal digits.
+#include "Data/Binary.hpp"
+#include "Data/Scientific/Instances.hpp"
+#include "fixtures.hpp"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace conversion_test_cpp {
+
+using namespace st;
+namespace S = qz::Data::Scientific;
+namespace B = qz::Data::Binary;
+using Bytes = std::vector<qz::Word8>;
+
+Bytes encoded(const Scientific& s) {
+    const auto l = B::encode(s);
+    const auto strict = qz::Data::ByteString::Lazy::toStrict(l);
+    return Bytes(strict.data(), strict.data() + strict.size());
+}
+qz::Data::ByteString::Lazy::ByteString lazyOf(const Bytes& b) {
+    return qz::Data::ByteString::Lazy::fromStrict(qz::Data::ByteString::pack(b));
+}
+
+TEST(Binary, EncodingsByteForByte) {
+    struct Case { Scientific s; Bytes bytes; } cases[] = {
+        {sci(15, -1), {0, 0, 0, 0, 0x0F, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {sci(0, 0), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {sci(1099511627776, 0), {1, 1, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {sci(-1099511627776, 0), {1, 0xFF, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {sci(1, 2147483648), {0, 0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0x80}},
+        {sci(1, -2147483649), {0, 0, 0, 0, 1, 1, 0xFF, 0, 0, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0x80}},
+        {sci(2147483647, 0), {0, 0x7F, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0}},
+        {sci(-2147483648, 0), {0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {sci(2147483648, 0), {1, 1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0x80, 0, 0, 0, 0, 0}},
+        {sci(10, 0), {0, 0, 0, 0, 10, 0, 0, 0, 0, 0}},
+        {sci(1, 1), {0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(txt(k.s));
+        EXPECT_EQ(encoded(k.s), k.bytes);
+        const Scientific back = B::decode<Scientific>(lazyOf(k.bytes));
+        expectRep(back, k.s.coefficient, k.s.base10Exponent);
+    }
+    EXPECT_EQ(encoded(sci(-2147483649LL, 0)).size(), 19u);
+    const auto list = B::encode(std::vector<Scientific>{});
+    EXPECT_EQ(qz::Data::ByteString::Lazy::toStrict(list).size(), 8u);
+}
+
+TEST(Binary, RoundTripsAndLenientReading) {
+    for (const Scientific& s : {sci(7, INT64_MIN), sci(-7, INT64_MAX), sci(("-" + std::string(5000, '9')).c_str(), -3),
+                                sci(std::string(5000, '7').c_str(), INT64_MIN)}) {
+        expectRep(B::decode<Scientific>(B::encode(s)), s.coefficient, s.base10Exponent);
+    }
+    // any non-zero tag is the large form, a sign byte other than 1 is negative; count 0 is 0
+    expectRep(B::decode<Scientific>(lazyOf({2, 0, 0, 0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 0, 0, 3})), -5, 3);
+    expectRep(B::decode<Scientific>(lazyOf({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3})), 0, 3);
+    auto r = B::decodeOrFail<Scientific>(lazyOf({0, 0, 0, 0, 0x0F, 0, 0xFF, 0xFF, 0xFF}));
+    ASSERT_TRUE(r.isLeft());
+    EXPECT_EQ(std::get<2>(r.left()), "not enough bytes");
+}
+
+TEST(Bounded, IsInteger) {
+    for (const Scientific& s : {sci(12, 3), sci(1200, -2), sci(0, -7), sci(1, 400)}) EXPECT_TRUE(S::isInteger(s)) << txt(s);
+    for (const Scientific& s : {sci(15, -1), sci(1, -400)}) EXPECT_TRUE(S::isFloating(s)) << txt(s);
+}
+
+template <class T>
+void expectBounded(const Scientific& s, std::optional<T> want) {
+    SCOPED_TRACE(txt(s));
+    EXPECT_EQ(S::toBoundedInteger<T>(s), want);
+}
+
+TEST(Bounded, ToBoundedInteger) {
+    expectBounded<Int>(sci(0, 999), 0);
+    expectBounded<Int>(sci(12, 3), 12000);
+    expectBounded<Int>(sci(1200, -2), 12);
+    expectBounded<Int>(sci(-1, -5), std::nullopt);
+    expectBounded<Int>(sci(15, -1), std::nullopt);
+    expectBounded<Int>(sci(INT64_MAX, 0), INT64_MAX);
+    expectBounded<Int>(sci("9223372036854775808", 0), std::nullopt);
+    expectBounded<Int>(sci(INT64_MIN, 0), INT64_MIN);
+    expectBounded<Int>(sci(1, 18), 1000000000000000000);
+    expectBounded<Int>(sci(1, 19), std::nullopt);
+    expectBounded<Int>(sci(1, 300), std::nullopt);
+    expectBounded<Int>(sci(1, 325), std::nullopt);
+    expectBounded<Int>(sci(1, 1000000000000000000), std::nullopt);
+    expectBounded<Int>(sci((tenTo(400)).c_str(), -100), std::nullopt);
+    expectBounded<qz::Int8>(sci(127, 0), 127);
+    expectBounded<qz::Int8>(sci(128, 0), std::nullopt);
+    expectBounded<qz::Int8>(sci(-128, 0), -128);
+    expectBounded<qz::Int8>(sci(-129, 0), std::nullopt);
+    expectBounded<qz::Int8>(sci(1, 2), 100);
+    expectBounded<qz::Int8>(sci(1, 3), std::nullopt);
+    expectBounded<qz::Word8>(sci(255, 0), 255);
+    expectBounded<qz::Word8>(sci(256, 0), std::nullopt);
+    expectBounded<qz::Word8>(sci(-1, 0), std::nullopt);
+    expectBounded<Word>(sci("18446744073709551615", 0), ~Word(0));
+    expectBounded<qz::Word64>(sci("18446744073709551616", 0), std::nullopt);
+    expectBounded<Word>(sci(1, 19), Word(10000000000000000000ULL));
+    expectBounded<Word>(sci(1, 20), std::nullopt);
+    expectBounded<qz::Int16>(sci(-32768, 0), -32768);
+    expectBounded<qz::Int32>(sci(2147483648, 0), std::nullopt);
+    expectBounded<qz::Word16>(sci(65535, 0), 65535);
+    expectBounded<qz::Word32>(sci(42949672950, -1), 4294967295U);
+    EXPECT_TRUE(S::isInteger(sci(tenTo(400).c_str(), -100)));
+}
+
+struct FloatCase { const char* c; Int e; std::uint64_t d; std::uint32_t f; };
+const FloatCase floatTable[] = {
+#include "float_table.inc"
+};
+
+TEST(Floating, ZeroUlpAgainstExactFractions) {
+    for (const auto& k : floatTable) {
+        SCOPED_TRACE(std::string(k.c) + "e" + std::to_string(k.e));
+        const Scientific s = sci(k.c, k.e);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(S::toRealFloat<qz::Double>(s)), k.d);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(S::toRealFloat<qz::Float>(s)), k.f);
+        // the copies and the generic route (exact fractions) agree
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(qz::fromRational<qz::Double>(S::toRational(s))), k.d);
+    }
+}
+
+TEST(Floating, Guards) {
+    using qz::Double;
+    const Double inf = std::numeric_limits<Double>::infinity();
+    struct Case { Scientific s; bool left; Double v; } cases[] = {
+        {sci(0, 999999999), false, 0.0},  {sci(0, -999999999), false, 0.0}, {sci(1, 308), false, 1e308},
+        {sci(1, 309), false, inf},        {sci(1, 324), false, inf},        {sci(1, 325), true, inf},
+        {sci(-1, 325), true, -inf},       {sci(123, 400), true, inf},       {sci(1, -324), false, 0.0},
+        {sci(5, -324), false, 4.9406564584124654e-324}, {sci(1, -325), true, 0.0}, {sci(-1, -325), true, -0.0},
+        {sci(12345, -330), true, 0.0},    {sci(123456789, -330), false, 1.23456789e-322},
+        {sci(tenTo(400).c_str(), -500), false, 1e-100}, {sci(-1, -324), false, -0.0},
+        {sci(1, INT64_MAX), true, inf},   {sci(-3, INT64_MIN), true, -0.0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(txt(k.s));
+        const auto r = S::toBoundedRealFloat<Double>(k.s);
+        EXPECT_EQ(r.isLeft(), k.left);
+        const Double v = r.isLeft() ? r.left() : r.right();
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(v), std::bit_cast<std::uint64_t>(k.v));
+    }
+    struct FCase { Scientific s; bool left; qz::Float v; } fcases[] = {
+        {sci(1, 38), false, 1e38f}, {sci(1, 39), false, std::numeric_limits<qz::Float>::infinity()},
+        {sci(1, 325), true, std::numeric_limits<qz::Float>::infinity()}, {sci(1, -50), false, 0.0f},
+        {sci(1, -325), true, 0.0f}, {sci(tenTo(300).c_str(), -330), false, 1e-30f},
+    };
+    for (const auto& k : fcases) {
+        SCOPED_TRACE(txt(k.s));
+        const auto r = S::toBoundedRealFloat<qz::Float>(k.s);
+        EXPECT_EQ(r.isLeft(), k.left);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(r.isLeft() ? r.left() : r.right()), std::bit_cast<std::uint32_t>(k.v));
+    }
+    // the two-argument entry is the same conversion
+    const auto r = S::toBoundedDouble(Integer::IS(15), -1);
+    EXPECT_TRUE(r.isRight());
+    EXPECT_EQ(r.right(), 1.5);
+}
+
+TEST(Floating, FloatingOrInteger) {
+    auto a = S::floatingOrInteger<qz::Double, Integer>(sci(12, 3));
+    ASSERT_TRUE(a.isRight());
+    EXPECT_EQ(a.right(), Integer::IS(12000));
+    a = S::floatingOrInteger<qz::Double, Integer>(sci(1200, -2));
+    EXPECT_EQ(a.right(), Integer::IS(12));
+    a = S::floatingOrInteger<qz::Double, Integer>(sci(15, -1));
+    ASSERT_TRUE(a.isLeft());
+    EXPECT_EQ(a.left(), 1.5);
+    a = S::floatingOrInteger<qz::Double, Integer>(sci(0, -5));
+    EXPECT_EQ(a.right(), Integer::IS(0));
+    auto b = S::floatingOrInteger<qz::Double, Int>(sci(1, 20));
+    EXPECT_EQ(Word(b.right()), Word(7766279631452241920ULL));
+    EXPECT_EQ(arithOf([] { S::floatingOrInteger<qz::Double, Integer>(sci(1, 4611686018427387904)); }),
+              qz::ArithException::Kind::Overflow);
+}
+
+TEST(Digits, ToDecimalDigits) {
+    using V = std::vector<Int>;
+    struct Case { Scientific s; V ds; Int e; } cases[] = {
+        {sci(0, 0), {0}, 0},   {sci(0, 5), {0}, 0},       {sci(0, -3), {0}, 0},   {sci(1000, 0), {1}, 4},
+        {sci(1, 3), {1}, 4},   {sci(1, 0), {1}, 1},       {sci(5, -1), {5}, 0},   {sci(5, -2), {5}, -1},
+        {sci(123, 0), {1, 2, 3}, 3}, {sci(123456, 7), {1, 2, 3, 4, 5, 6}, 13}, {sci(1500, -3), {1, 5}, 1},
+        {sci(1, -5), {1}, -4}, {sci(7, 0), {7}, 1},       {sci(-15, -1), {-1, -5}, 1},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(txt(k.s));
+        auto [ds, e] = S::toDecimalDigits(k.s);
+        EXPECT_EQ(ds, k.ds);
+        EXPECT_EQ(e, k.e);
+    }
+    auto [ds, e] = S::toDecimalDigits(sci((tenTo(30).substr(0, 30) + "1").c_str(), 0));
+    V want(31, 0);
+    want[0] = want[30] = 1;
+    EXPECT_EQ(ds, want);
+    EXPECT_EQ(e, 31);
+    EXPECT_EQ(arithOf([] { S::toDecimalDigits(sci(12, INT64_MAX)); }), qz::ArithException::Kind::Overflow);
+}
+
+TEST(Digits, FromFloatDigits) {
+    expectRep(S::fromFloatDigits(0.1), 1, -1);
+    expectRep(S::fromFloatDigits(100.0), 1, 2);
+    expectRep(S::fromFloatDigits(-2.5), -25, -1);
+    expectRep(S::fromFloatDigits(1.0e-2), 1, -2);
+    expectRep(S::fromFloatDigits(0.0), 0, 0);
+    expectRep(S::fromFloatDigits(-0.0), 0, 0);
+    expectRep(S::fromFloatDigits(1.0e300), 1, 300);
+    expectRep(S::fromFloatDigits(0.1f), 1, -1);
+    expectRep(S::fromFloatDigits(5e-324), 5, -324);
+    EXPECT_NE(errorOf([] { S::fromFloatDigits(std::nan("")); }), "");
+    EXPECT_NE(errorOf([] { S::fromFloatDigits(-std::numeric_limits<qz::Double>::infinity()); }), "");
+    // the trip through the shortest digits is the identity
+    for (qz::Double x : {0.1, 1.0 / 3, 5e-324, 1.7976931348623157e308, -123.456, 2.2250738585072014e-308}) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(S::toRealFloat<qz::Double>(S::fromFloatDigits(x))), std::bit_cast<std::uint64_t>(x));
+    }
+    for (qz::Float x : {0.1f, 1.0f / 3, 1e-45f, 3.4028235e38f}) {
+        EXPECT_EQ(S::toRealFloat<qz::Float>(S::fromFloatDigits(x)), x);
+    }
+}
+
+} // namespace conversion_test_cpp
