@@ -135,7 +135,7 @@ auto WindowsRules<U>::readDriveShareName(View n) -> Pair {
 template <class U>
 std::size_t WindowsRules<U>::driveLength(View p) noexcept {
     // Every drive begins with a letter and a colon or with two separators.
-    if (p.size() < 2 || !((p[1] == U(':')) | (isSep(p[0]) & isSep(p[1])))) return 0;
+    if (p.size() < 2 || !(int(p[1] == U(':')) | (int(isSep(p[0])) & int(isSep(p[1]))))) return 0;
     if (std::size_t n = letterLength(p)) return n;
     if (std::size_t n = uncLength(p)) return n;
     return shareLength(p);
