@@ -72,6 +72,12 @@ void requireThrowsLike(const Decoded& ref, const std::string& text, bool threw, 
                      what + ": the error names the first fault");
 }
 
+// A handler's answer as the decoders write it: a surrogate as U+FFFD, so that the text stays
+// well-formed UTF-8.
+void appendAnswer(std::string& out, std::optional<Char> c) {
+    if (c) qz_fuzz::appendUtf8(out, *c >= 0xD800 && *c <= 0xDFFF ? 0xFFFD : *c);
+}
+
 // ---- UTF-16 and UTF-32 --------------------------------------------------------------------------
 
 struct Wide {
@@ -93,8 +99,7 @@ char32_t unitAt(const Wide& w, const Word8* p, std::size_t i) {
 
 // Each unit that is no character (a surrogate not in a pair, a value above U+10FFFF, the bytes
 // of a unit or pair cut off by the end) costs one call, and decoding goes on at the next unit,
-// so that no character is made of bytes from two units; a replacement is written as given, a
-// surrogate too.
+// so that no character is made of bytes from two units.
 Decoded referenceWide(const Wide& w, Answer a, const Word8* p, std::size_t n) {
     Decoded r;
     const std::u32string desc = u32(std::string("Data.Text.Internal.Encoding.Fusion.stream") + w.name +
@@ -121,7 +126,7 @@ Decoded referenceWide(const Wide& w, Answer a, const Word8* p, std::size_t n) {
                 }
             }
         }
-        if (const std::optional<Char> c = answer(a, r.calls.size(), std::nullopt)) qz_fuzz::appendUtf8(r.text, *c);
+        appendAnswer(r.text, answer(a, r.calls.size(), std::nullopt));
         r.calls.emplace_back(desc, std::nullopt);
         i = next;
     }
@@ -151,10 +156,6 @@ void checkWide(const Wide& w, Answer a, const Word8* p, std::size_t n) {
 
 const std::u32string utf8Desc = u32("Data.Text.Encoding: Invalid UTF-8 stream");
 
-void appendAnswer(std::string& out, std::optional<Char> c) {
-    // The UTF-8 decoders write a surrogate answer as U+FFFD.
-    if (c) qz_fuzz::appendUtf8(out, *c >= 0xD800 && *c <= 0xDFFF ? 0xFFFD : *c);
-}
 
 // One call per byte that starts no well-formed sequence, decoding going on at the next byte. The
 // bytes of a sequence cut off by the end are returned in tail; with finish, they go to the

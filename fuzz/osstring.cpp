@@ -146,6 +146,17 @@ std::string utf8Of(const Chars& s) {
 
 std::string cannot(char32_t c) { return "cannot encode character '\\" + std::to_string(c) + "'"; }
 
+// Whether f raises the file-system encodings' input/output error naming the character c.
+template <class F>
+bool raisesCannotEncode(F f, char32_t c) {
+    try {
+        f();
+    } catch (const qz::IOException& e) {
+        return std::string(e.what()).find(cannot(c)) != std::string::npos;
+    }
+    return false;
+}
+
 void checkChars(const Chars& s) {
     // POSIX: escapes become their bytes; another surrogate, or a value beyond Unicode, fails.
     std::size_t firstUnencodable = s.size(), firstSurrogate = s.size(), firstHigh = s.size();
@@ -160,13 +171,8 @@ void checkChars(const Chars& s) {
         if (i > 0 && s[i - 1] >= 0xD800 && s[i - 1] <= 0xDBFF && c >= 0xDC00 && c <= 0xDFFF) joinable = true;
     }
     if (firstUnencodable < s.size()) {
-        bool threw = false;
-        try {
-            (void)Enc::encodeWithBasePosix(s);
-        } catch (const qz::IOException& e) {
-            threw = std::string(e.what()).find(cannot(s[firstUnencodable])) != std::string::npos;
-        }
-        qz_fuzz::require(threw, "encodeWithBasePosix of an unencodable character");
+        qz_fuzz::require(raisesCannotEncode([&] { (void)Enc::encodeWithBasePosix(s); }, s[firstUnencodable]),
+                         "encodeWithBasePosix of an unencodable character");
     } else {
         const PosixString p = Enc::encodeWithBasePosix(s);
         qz_fuzz::require(bytesOf(Enc::encodeWithBasePosix(Enc::decodeWithBasePosix(p))) == bytesOf(p),
@@ -182,13 +188,8 @@ void checkChars(const Chars& s) {
 
     // Windows: everything up to U+10FFFF, surrogates as they are.
     if (firstHigh < s.size()) {
-        bool threw = false;
-        try {
-            (void)Enc::encodeWithBaseWindows(s);
-        } catch (const qz::IOException& e) {
-            threw = std::string(e.what()).find(cannot(s[firstHigh])) != std::string::npos;
-        }
-        qz_fuzz::require(threw, "encodeWithBaseWindows of a value beyond Unicode");
+        qz_fuzz::require(raisesCannotEncode([&] { (void)Enc::encodeWithBaseWindows(s); }, s[firstHigh]),
+                         "encodeWithBaseWindows of a value beyond Unicode");
     } else {
         const WindowsString w = Enc::encodeWithBaseWindows(s);
         qz_fuzz::require(bytesOf(w).size() % 2 == 0, "encodeWithBaseWindows gives whole units");
