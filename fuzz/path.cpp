@@ -116,15 +116,15 @@ void checkWindows(const std::basic_string<U>& p) {
                          R::splitFileName_(p).first == p;
     if (!uncRoot)
         qz_fuzz::require(R::hasExtension(p) == !R::takeExtension(p).empty(), at + "hasExtension and takeExtension");
-    // A component of the rest that reads as a letter drive is joined as one, so normalising it
-    // again may join it to what follows.
+    // A component of the rest that reads as a letter drive is joined as one: it keeps its
+    // separators as written, replaces what stands before it, and normalising again may join it
+    // to what follows.
     bool driveInside = false;
     for (const auto& c : R::splitDirectories(R::dropDrive(p))) driveInside |= R::readDriveLetter(c).has_value();
+    if (driveInside) return;
     const auto n = R::normalise(p);
-    if (!driveInside) {
-        qz_fuzz::require(R::normalise(n) == n, at + "normalise twice gives " + show(R::normalise(n)));
-        qz_fuzz::require(R::equalPathwen(p, n), at + "equal to its normal form");
-    }
+    qz_fuzz::require(R::normalise(n) == n, at + "normalise twice gives " + show(R::normalise(n)));
+    qz_fuzz::require(R::equalPathwen(p, n), at + "equal to its normal form");
     for (U c : n) qz_fuzz::require(c != U('/'), at + "a slash in the normal form " + show(n));
 }
 

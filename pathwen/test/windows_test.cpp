@@ -298,7 +298,9 @@ TYPED_TEST(WindowsRulesTest, QuirksTheRulesSpellOut) {
     EXPECT_FALSE(R::hasExtension(unc));
     EXPECT_EQ(S(R::takeFileName(unc)), "");
     EXPECT_EQ(S(R::takeExtensions(unc)), "");
-    // A component that reads as a letter drive is joined as a drive, without a separator.
+    // A component that reads as a letter drive is joined as a drive: it keeps its separators,
+    // replaces what stands before it, and takes none before what follows.
+    EXPECT_EQ(S(R::normalise(p(R"(\\\?/C:/x)"))), R"(\\\C:/x)");
     EXPECT_EQ(S(R::normalise(p(R"(C:./C:.\..)"))), R"(C:C:.\..)");
     EXPECT_EQ(S(R::normalise(p(R"(C:C:.\..)"))), "C:C:..");
 }
