@@ -37,7 +37,10 @@ include(GNUInstallDirs)
 # builds and the sanitizer build. Added after the build type's flags, so it wins over their -O2.
 set(qz_test_options)
 if(QZ_TEST_OG)
-  list(APPEND qz_test_options -Og -Wno-maybe-uninitialized)
+  list(APPEND qz_test_options -Og)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    list(APPEND qz_test_options -Wno-maybe-uninitialized)
+  endif()
 endif()
 # Sanitizer builds with GCC inline only what costs no more than a call (see CMakeLists.txt);
 # with another compiler the test binaries, whose library templates would otherwise be

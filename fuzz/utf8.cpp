@@ -28,28 +28,9 @@ using qz::Word8;
 std::size_t referencePrefix(const Word8* p, std::size_t n) {
     std::size_t i = 0;
     while (i < n) {
-        const Word8 b = p[i];
-        std::size_t len;
-        Word8 lo = 0x80, hi = 0xBF; // bounds of the second byte
-        if (b < 0x80) len = 1;
-        else if (b >= 0xC2 && b <= 0xDF) len = 2;
-        else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            if (b == 0xE0) lo = 0xA0;
-            if (b == 0xED) hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            if (b == 0xF0) lo = 0x90;
-            if (b == 0xF4) hi = 0x8F;
-        } else {
-            return i;
-        }
-        if (n - i < len) return i;
-        for (std::size_t k = 1; k < len; ++k) {
-            const Word8 c = p[i + k];
-            if (c < (k == 1 ? lo : 0x80) || c > (k == 1 ? hi : 0xBF)) return i;
-        }
-        i += len;
+        const int len = qz_fuzz::utf8SequenceAt(p, n, i);
+        if (len <= 0) return i;
+        i += static_cast<std::size_t>(len);
     }
     return n;
 }

@@ -8,6 +8,7 @@
 
 #include "units.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -268,6 +269,40 @@ TYPED_TEST(WindowsRulesTest, Validity) {
     nul.insert(nul.begin() + 1, TypeParam(0));
     EXPECT_FALSE(R::isValid(nul));
     EXPECT_EQ(S(R::makeValid(nul)), "a_b");
+    // A NUL (written | here) inside a share or long-path drive is replaced too; the drive's
+    // other units stay.
+    struct Drive { const char *p, *repaired; };
+    for (const Drive& c : std::vector<Drive>{{R"(\\?\UNC\a|b\c)", R"(\\?\UNC\a_b\c)"},
+                                             {R"(\\a|b\c)", R"(\\a_b\c)"},
+                                             {R"(\\?\UNC\a|*b)", R"(\\?\UNC\a_*b\)"},
+                                             {R"(\\?\|)", R"(\\?\_)"}}) {
+        SCOPED_TRACE(c.p);
+        std::basic_string<TypeParam> p = P<TypeParam>(c.p);
+        std::replace(p.begin(), p.end(), TypeParam('|'), TypeParam(0));
+        EXPECT_FALSE(R::isValid(p));
+        const auto repaired = R::makeValid(p);
+        EXPECT_EQ(S(repaired), c.repaired);
+        EXPECT_TRUE(R::isValid(repaired));
+    }
+}
+
+// Where the rules' own steps disagree with one another, the steps hold.
+TYPED_TEST(WindowsRulesTest, QuirksTheRulesSpellOut) {
+    using R = WindowsRules<TypeParam>;
+    auto p = [](const char* s) { return P<TypeParam>(s); };
+    // splitExtension looks for its dot on the whole path, hasExtension in the file part, which
+    // an extended UNC root keeps empty.
+    const auto unc = p(R"(\\?\UNC\srv\shr.txt)");
+    EXPECT_EQ(S(R::splitExtension(unc).first), R"(\\?\UNC\srv\shr)");
+    EXPECT_EQ(S(R::takeExtension(unc)), ".txt");
+    EXPECT_FALSE(R::hasExtension(unc));
+    EXPECT_EQ(S(R::takeFileName(unc)), "");
+    EXPECT_EQ(S(R::takeExtensions(unc)), "");
+    // A component that reads as a letter drive is joined as a drive: it keeps its separators,
+    // replaces what stands before it, and takes none before what follows.
+    EXPECT_EQ(S(R::normalise(p(R"(\\\?/C:/x)"))), R"(\\\C:/x)");
+    EXPECT_EQ(S(R::normalise(p(R"(C:./C:.\..)"))), R"(C:C:.\..)");
+    EXPECT_EQ(S(R::normalise(p(R"(C:C:.\..)"))), "C:C:..");
 }
 
 // Case-insensitive equality uses the simple mappings beyond ASCII.

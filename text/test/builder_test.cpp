@@ -251,7 +251,7 @@ TEST(LazyBuilder, LongAppendChainsTakeConstantStack) {
 TEST(LazyBuilder, InPlaceGrowthNeverShowsThroughSharedBuilders) {
     Builder ab = B::singleton(U'a') + B::singleton(U'b') + B::singleton(U'b');
     Builder abc = ab + B::singleton(U'c');
-    Builder abd = std::move(Builder(ab)) + B::singleton(U'd');
+    Builder abd = Builder(ab) + B::singleton(U'd');
     EXPECT_EQ(all(ab), "abb");
     EXPECT_EQ(all(abc), "abbc");
     EXPECT_EQ(all(abd), "abbd");

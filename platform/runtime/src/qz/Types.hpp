@@ -101,7 +101,13 @@ public:
     }
 
     friend bool operator==(const Either&, const Either&) = default;
-    friend auto operator<=>(const Either& a, const Either& b) { return a.v_ <=> b.v_; }
+    // Constrained, so that an Either of an unordered type is unordered rather than an error
+    // where a type holding one defaults its own ordering.
+    friend auto operator<=>(const Either& a, const Either& b)
+        requires std::three_way_comparable<std::variant<Left<L>, Right<R>>>
+    {
+        return a.v_ <=> b.v_;
+    }
 
 private:
     std::variant<Left<L>, Right<R>> v_;

@@ -6,5 +6,7 @@ template <class A>
 struct Box {
     A unBox;
 };
+template <class A>
+Box(A) -> Box<A>;
 
 } // namespace qz::Data::Stream::Monadic

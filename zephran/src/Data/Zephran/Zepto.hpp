@@ -131,7 +131,7 @@ struct SkipNode : RcObject {
 template <class M>
 concept MonadTag = requires { typename M::template apply<Unit>; };
 
-template <class M, class A>
+template <MonadTag M, class A>
 struct ZeptoT {
     using Value = A;
     // The run function with its captures in one shared node, so that parsers captured by

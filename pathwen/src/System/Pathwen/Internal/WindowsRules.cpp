@@ -135,7 +135,7 @@ auto WindowsRules<U>::readDriveShareName(View n) -> Pair {
 template <class U>
 std::size_t WindowsRules<U>::driveLength(View p) noexcept {
     // Every drive begins with a letter and a colon or with two separators.
-    if (p.size() < 2 || !((p[1] == U(':')) | (isSep(p[0]) & isSep(p[1])))) return 0;
+    if (p.size() < 2 || !(int(p[1] == U(':')) | (int(isSep(p[0])) & int(isSep(p[1]))))) return 0;
     if (std::size_t n = letterLength(p)) return n;
     if (std::size_t n = uncLength(p)) return n;
     return shareLength(p);
@@ -511,6 +511,10 @@ auto WindowsRules<U>::makeValid(View p) -> Path {
         longer.append(r);
         return makeValid(longer);
     }
+    // A NUL makes a path invalid wherever it stands, so it goes from the drive as well (the
+    // unit that replaces it leaves the drive's shape alone); the drive keeps every other unit.
+    Path drive(d);
+    std::replace(drive.begin(), drive.end(), U(0), U('_'));
     Path fixed(r);
     for (U& c : fixed)
         if (isBadCharacter(c)) c = U('_');
@@ -527,7 +531,7 @@ auto WindowsRules<U>::makeValid(View p) -> Path {
             x = std::move(repaired);
         }
     }
-    return joinDrive(d, joinPath(parts));
+    return joinDrive(drive, joinPath(parts));
 }
 
 template <class U>

@@ -445,7 +445,7 @@ struct DDepth {
 template <class I, class A>
 using Direct = Fn<Step(const Buffer<I>&, Pos&, More, DCtx&, std::optional<A>&)>;
 
-template <class I, class A>
+template <Chunk I, class A>
 struct Parser;
 
 // A parser's direct form: its own run, the names its failures are labelled with (innermost
@@ -479,7 +479,7 @@ private:
     Step failed(Pos start, std::size_t mark, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const;
 };
 
-template <class I, class A>
+template <Chunk I, class A>
 struct Parser {
     using Input = I;
     using Value = A;

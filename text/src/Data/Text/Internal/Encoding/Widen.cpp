@@ -470,7 +470,7 @@ struct Ssse3Steps {
     }
 };
 
-SSSE3 [[gnu::flatten]] Int replaceBlocks3Ssse3(const Word8* p, Int n, const Word8* rep, Word8*& q, Int room, Int& clean) noexcept {
+[[gnu::flatten]] SSSE3 Int replaceBlocks3Ssse3(const Word8* p, Int n, const Word8* rep, Word8*& q, Int room, Int& clean) noexcept {
     return replaceBlocksWith<Ssse3Steps>(p, n, rep, q, room, clean);
 }
 
@@ -542,7 +542,7 @@ struct Avx2Steps {
     }
 };
 
-AVX2 [[gnu::flatten]] Int replaceBlocks3Avx2(const Word8* p, Int n, const Word8* rep, Word8*& q, Int room, Int& clean) noexcept {
+[[gnu::flatten]] AVX2 Int replaceBlocks3Avx2(const Word8* p, Int n, const Word8* rep, Word8*& q, Int room, Int& clean) noexcept {
     return replaceBlocksWith<Avx2Steps>(p, n, rep, q, room, clean);
 }
 
