@@ -18,19 +18,24 @@ using Doc = F::Doc<qz::Unit>;
 
 namespace {
 // A JSON value: an atom already spelled out, an array, or an object of named members.
+struct Member;
 struct Value {
     enum class Kind { Atom, Array, Object } kind;
     std::u32string atom;
-    std::vector<std::pair<std::u32string, Value>> items; // names are empty in an array
+    std::vector<Member> items; // names are empty in an array
+};
+struct Member {
+    std::u32string name;
+    Value value;
 };
 Value atom(std::u32string s) { return {Value::Kind::Atom, std::move(s), {}}; }
 Value str(std::u32string s) { return atom(U"\"" + s + U"\""); }
 Value array(std::vector<Value> vs) {
     Value a{Value::Kind::Array, {}, {}};
-    for (auto& v : vs) a.items.emplace_back(U"", std::move(v));
+    for (auto& v : vs) a.items.push_back({U"", std::move(v)});
     return a;
 }
-Value object(std::vector<std::pair<std::u32string, Value>> ms) { return {Value::Kind::Object, {}, std::move(ms)}; }
+Value object(std::vector<Member> ms) { return {Value::Kind::Object, {}, std::move(ms)}; }
 
 Doc text(std::u32string_view s) { return F::fromString<qz::Unit>(s); }
 

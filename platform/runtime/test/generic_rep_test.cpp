@@ -223,7 +223,7 @@ TEST(GenericRep, NodesVisitTheirElementsInOrder) {
     }
     // Mapping keeps the side of a sum and the shape of a composition.
     auto inc = [](Int n) { return n + 1; };
-    EXPECT_TRUE(fmap(inc, SumLR::R1({{{6}}})).isR1());
+    EXPECT_TRUE(fmap(inc, SumLR::R1({{{6, 8}}})).isR1());
     EXPECT_EQ(fmap(inc, comp).unComp1, (std::vector<std::optional<Int>>{2, std::nullopt, 4}));
     EXPECT_EQ(fmap(inc, K1<R, std::string, Int>{"c"}).unK1, "c");
 }
