@@ -128,10 +128,10 @@ Built build(qz_fuzz::Input& in) {
             break;
         }
         default: {
-            // A leaf whose every use counts as work.
+            // A document whose every use counts as work.
             const Built x = pop();
             DI dx = x.d;
-            stack.push_back(choice(column<int>([=](Int) { return ++calls, dx; }), x, x));
+            stack.push_back(choice(column<int>([=](Int) { return ++calls, dx; }), x, leaf(emptyDoc<int>(), 0)));
             break;
         }
         }
