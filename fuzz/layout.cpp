@@ -61,6 +61,11 @@ StrictText letters(std::size_t n, std::uint8_t arg) {
     return StrictText(std::string_view(s));
 }
 
+// Functions nest at most this deep: what each gives is laid out afresh for every column and
+// every way there, so deeper nests grow as the column count to their depth (a limit of the
+// layouts, not news).
+constexpr std::size_t deepestFunctions = 2;
+
 // One byte, one step: a leaf pushed, or the top one or two documents combined.
 Built build(qz_fuzz::Input& in) {
     std::vector<Built> stack;
@@ -117,6 +122,10 @@ Built build(qz_fuzz::Input& in) {
         }
         case 11: {
             Built y = pop(), x = pop();
+            if (std::max(x.depth, y.depth) >= deepestFunctions) {
+                stack.push_back(both(x.d + y.d, x, y));
+                break;
+            }
             DI dx = x.d, dy = y.d;
             DI f = arg % 3 == 0   ? column<int>([=](Int c) { return ++calls, (c + arg) % 3 ? dx : dy; })
                    : arg % 3 == 1 ? nesting<int>([=](Int i) { return ++calls, i % 2 ? dx : dy; })
@@ -126,6 +135,10 @@ Built build(qz_fuzz::Input& in) {
         }
         case 12: {
             Built x = pop();
+            if (x.depth >= deepestFunctions) {
+                stack.push_back(std::move(x));
+                break;
+            }
             x.d = arg % 3 == 0 ? align(x.d) : arg % 3 == 1 ? hang(Int(arg % 4), x.d) : fill(Int(arg), x.d);
             x.width += arg;
             x.nesting += arg % 4;
@@ -135,7 +148,11 @@ Built build(qz_fuzz::Input& in) {
         }
         default: {
             // A document whose every use counts as work.
-            const Built x = pop();
+            Built x = pop();
+            if (x.depth >= deepestFunctions) {
+                stack.push_back(std::move(x));
+                break;
+            }
             DI dx = x.d;
             stack.push_back(choice(column<int>([=](Int) { return ++calls, dx; }), x, leaf(emptyDoc<int>(), 0)));
             break;
