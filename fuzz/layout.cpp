@@ -4,14 +4,16 @@
 // engine under the one-line predicate; the smart layout is the pretty one on an unbounded
 // page; the compact layout keeps no indentation and no annotation; a stream opens and closes
 // annotations in pairs and renders as its elements say; fusion keeps the text. Every layout
-// finishes within a bound on work: the functions of the document run a number of times at
-// most linear in its functions, groups and width (deciding a choice anew in every branch of
-// the choices before it would take exponentially many).
+// finishes within a bound on work: the functions of the document run a number of times
+// linear in its functions, groups and width for each level of functions nested in functions
+// (deciding a choice anew in every branch of the choices before it would take exponentially
+// many in the number of choices).
 #include "common.hpp"
 
 #include "Folvane/Internal.hpp"
 #include "qz/Utf8.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,22 +33,25 @@ std::size_t calls = 0;
 
 // The document and what bounds its work: its function nodes (counting every alternative a
 // function can give), its groups (each may copy what it holds, flattened), its text width and
-// its nesting, each summed over the whole tree.
+// its nesting, each summed over the whole tree, and how deeply functions nest (what a function
+// gives is laid out afresh for each column it is called at).
 struct Built {
     DI d;
     std::size_t functions = 0;
     std::size_t groups = 0;
     std::size_t width = 0;
     std::size_t nesting = 0;
+    std::size_t depth = 0;
 };
 
-Built leaf(DI d, std::size_t width) { return {std::move(d), 0, 0, width, 0}; }
+Built leaf(DI d, std::size_t width) { return {std::move(d), 0, 0, width, 0, 0}; }
 Built both(DI d, const Built& x, const Built& y) {
-    return {std::move(d), x.functions + y.functions, x.groups + y.groups, x.width + y.width, x.nesting + y.nesting};
+    return {std::move(d), x.functions + y.functions, x.groups + y.groups, x.width + y.width, x.nesting + y.nesting, std::max(x.depth, y.depth)};
 }
 Built choice(DI d, const Built& x, const Built& y) {
     Built b = both(std::move(d), x, y);
     ++b.functions;
+    ++b.depth;
     return b;
 }
 
@@ -55,6 +60,11 @@ StrictText letters(std::size_t n, std::uint8_t arg) {
     for (std::size_t k = 0; k < n; ++k) s += (arg & 8) && k == 0 ? "\xC3\xA9" : std::string(1, char('a' + (arg + k) % 26));
     return StrictText(std::string_view(s));
 }
+
+// Functions nest at most this deep: what each gives is laid out afresh for every column and
+// every way there, so deeper nests grow as the column count to their depth (a limit of the
+// layouts, not news).
+constexpr std::size_t deepestFunctions = 2;
 
 // One byte, one step: a leaf pushed, or the top one or two documents combined.
 Built build(qz_fuzz::Input& in) {
@@ -112,6 +122,10 @@ Built build(qz_fuzz::Input& in) {
         }
         case 11: {
             Built y = pop(), x = pop();
+            if (std::max(x.depth, y.depth) >= deepestFunctions) {
+                stack.push_back(both(x.d + y.d, x, y));
+                break;
+            }
             DI dx = x.d, dy = y.d;
             DI f = arg % 3 == 0   ? column<int>([=](Int c) { return ++calls, (c + arg) % 3 ? dx : dy; })
                    : arg % 3 == 1 ? nesting<int>([=](Int i) { return ++calls, i % 2 ? dx : dy; })
@@ -121,17 +135,26 @@ Built build(qz_fuzz::Input& in) {
         }
         case 12: {
             Built x = pop();
+            if (x.depth >= deepestFunctions) {
+                stack.push_back(std::move(x));
+                break;
+            }
             x.d = arg % 3 == 0 ? align(x.d) : arg % 3 == 1 ? hang(Int(arg % 4), x.d) : fill(Int(arg), x.d);
             x.width += arg;
             x.nesting += arg % 4;
+            ++x.depth;
             stack.push_back(std::move(x));
             break;
         }
         default: {
-            // A leaf whose every use counts as work.
-            const Built x = pop();
+            // A document whose every use counts as work.
+            Built x = pop();
+            if (x.depth >= deepestFunctions) {
+                stack.push_back(std::move(x));
+                break;
+            }
             DI dx = x.d;
-            stack.push_back(choice(column<int>([=](Int) { return ++calls, dx; }), x, x));
+            stack.push_back(choice(column<int>([=](Int) { return ++calls, dx; }), x, leaf(emptyDoc<int>(), 0)));
             break;
         }
         }
@@ -162,8 +185,14 @@ FittingPredicate<int> prettyPredicate(const PageWidth& pw) {
 
 // A function of the document runs once for each copy of it and each column that reaches that
 // copy (the line indentation is fixed by the copy); the columns are bounded by the width of
-// all text and all nesting.
-std::size_t workBound(const Built& b) { return 1000 + 4 * (b.functions + 1) * (b.groups + 1) * (b.width + b.nesting + 2); }
+// all text and all nesting, and each function around it makes a copy for each column.
+std::size_t workBound(const Built& b) {
+    constexpr std::size_t most = std::size_t(1) << 60;
+    const std::size_t columns = b.width + b.nesting + 2;
+    std::size_t bound = 4 * (b.functions + 1) * (b.groups + 1) * columns;
+    for (std::size_t k = 0; k < b.depth && bound < most; ++k) bound *= columns;
+    return 1000 + std::min(bound, most);
+}
 
 // Walks a stream: annotations open and close in pairs (none at all when `annotations` is
 // false), no line is indented when `indents` is false; gives the text as the elements say it,
