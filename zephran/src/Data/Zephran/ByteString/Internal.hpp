@@ -1,7 +1,14 @@
 #pragma once
 // The byte-string parser and how a run over a strict byte string starts and ends.
 #include "Data/ByteString.hpp"
+#include "Data/ByteString/Lazy.hpp"
+#include "Data/Zephran/ByteString/FastSet.hpp"
 #include "Data/Zephran/Internal.hpp"
+#include "Foreign/Storable.hpp"
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace qz::Data::Zephran::ByteString::Internal {
 
@@ -34,5 +41,424 @@ IResult<ByteString, A> parse(const Parser<A>& p, const ByteString& s) {
 inline Parser<Unit> demandInput() { return Zephran::Internal::demandInput<ByteString>(); }
 inline Parser<ByteString> demandInput_() { return Zephran::Internal::demandInput_<ByteString>(); }
 inline Parser<Unit> endOfInput() { return Zephran::Internal::endOfInput<ByteString>(); }
+
+// Runs p over s from position 0 with the flag Complete: Right of the value, or Left of the
+// joined contexts and message.
+template <class A>
+Either<String, A> parseOnly(const Parser<A>& p, const ByteString& s) {
+    return Zephran::Internal::parseOnlyChunk(p, s);
+}
+
+
+// ---- the primitives ------------------------------------------------------------------------
+//
+// Each primitive has both forms: the run on continuations, which suspends with Partial where
+// the buffered input does not decide it, and the direct form, which decides buffered input
+// and stops with Suspend otherwise (the continuations then run from the same position).
+
+using Buf = Buffer<ByteString>;
+using Lose = Zephran::Internal::Types::FailK<ByteString>;
+template <class A>
+using Succ = Zephran::Internal::Types::SuccK<ByteString, A>;
+using Zephran::Internal::Types::DCtx;
+using Zephran::Internal::Types::Step;
+using Zephran::Internal::Types::Typed;
+using LazyByteString = Data::ByteString::Lazy::ByteString;
+using Zephran::Internal::Types::Complete;
+using Zephran::Internal::Types::Incomplete;
+using Zephran::Internal::Types::OPartial;
+using Zephran::Internal::Fn;
+
+const String& satisfyMessage();
+const String& satisfyWithMessage();
+const String& skipMessage();
+const String& takeWhile1Message();
+const String& stringMessage();
+using Zephran::Internal::notEnoughInput;
+
+// The n bytes of the buffer from position p (both checked by the caller).
+inline ByteString slice(const Buf& t, Int p, Int n) {
+    return t.contents().unsafeSlice(static_cast<std::size_t>(p), static_cast<std::size_t>(n));
+}
+// Whether n bytes are buffered at p: compared as n <= length - p, which no count can wrap.
+inline bool buffered(const Buf& t, Pos p, Int n) noexcept { return n <= t.length() - p.fromPos; }
+
+// A primitive's direct form, typed by its function.
+template <class A, class F>
+struct PrimD {
+    F f;
+    static constexpr bool ready() noexcept { return true; }
+    [[gnu::always_inline]] Step operator()(const Buf& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
+        return f(t, pos, more, c, out);
+    }
+};
+template <class A, class R, class D>
+Typed<ByteString, A, PrimD<A, D>> prim(R run, D d) {
+    return Zephran::Internal::Types::typed(Zephran::Internal::Types::makeParser<A, ByteString>(std::move(run)),
+                                           PrimD<A, D>{std::move(d)});
+}
+
+// A list of slices, newest first, shared by the runs resumed from one suspension.
+struct Pieces {
+    ByteString head;
+    std::shared_ptr<const Pieces> tail;
+};
+using PieceList = std::shared_ptr<const Pieces>;
+inline PieceList cons(ByteString b, PieceList l) { return std::make_shared<const Pieces>(Pieces{std::move(b), std::move(l)}); }
+// The pieces in input order, joined once (a single piece is returned as it is).
+ByteString joinPieces(const PieceList& l);
+std::vector<ByteString> piecesInOrder(const PieceList& l);
+
+// Waits for n bytes at pos: asks for a piece first, whatever is buffered, and again until
+// n bytes are there; succeeds with them, not consumed.
+Out<ByteString> ensureSuspendedRun(Int n, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<ByteString>& succ);
+Parser<ByteString> ensureSuspended(Int n);
+
+// f(buffer, pos, more, address of k bytes at pos), at once when they are buffered.
+template <class F>
+Out<ByteString> withBytes(Int k, const Buf& t, Pos pos, More more, const Lose& lose, const F& f) {
+    if (buffered(t, pos, k)) return f(t, pos, more, t.units() + pos.fromPos);
+    return ensureSuspendedRun(k, t, pos, more, lose, Succ<ByteString>([f](const Buf& t1, Pos p1, More m1, const ByteString& b) {
+                                  return f(t1, p1, m1, b.data());
+                              }));
+}
+// The direct form's wait for k bytes: fails at the end of input, else suspends.
+inline Step lackBytes(Pos pos, More more, DCtx& c) {
+    if (more == Complete) return c.fail(pos, notEnoughInput());
+    return Step::Suspend;
+}
+
+// The failure continuation with name put in front of every failure's contexts.
+Lose labelled(const Lose& lose, std::shared_ptr<const String> name);
+
+// One byte read and tested: f gives the value, or nothing to fail with msg (under label,
+// when there is one, as are the end-of-input failures). Advance: whether the byte is consumed.
+template <class A, bool Advance = true, class F>
+auto oneByte(F f, const String* msg, std::shared_ptr<const String> label = nullptr) {
+    auto run = [f, msg, label](const Buf& t, Pos pos, More more, const Lose& lose0, const Succ<A>& succ) {
+        Lose lose = label ? labelled(lose0, label) : lose0;
+        return withBytes(1, t, pos, more, lose, [f, msg, lose, succ](const Buf& t1, Pos p1, More m1, const Word8* b) {
+            if (std::optional<A> v = f(*b)) return succ(t1, Pos{p1.fromPos + (Advance ? 1 : 0)}, m1, *v);
+            return lose(t1, p1, m1, {}, *msg);
+        });
+    };
+    auto direct = [f, msg, label](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
+        Step s;
+        if (pos.fromPos < t.length()) {
+            if ((out = f(t.units()[pos.fromPos]))) {
+                pos.fromPos += Advance ? 1 : 0;
+                return Step::Ok;
+            }
+            s = c.fail(pos, *msg);
+        } else if ((s = lackBytes(pos, more, c)) == Step::Suspend) return s;
+        if (label) c.cs.push_back(label.get());
+        return s;
+    };
+    return prim<A>(std::move(run), std::move(direct));
+}
+
+template <class P>
+auto satisfy(P p) {
+    return oneByte<Word8>([p](Word8 b) { return p(b) ? std::optional<Word8>(b) : std::nullopt; }, &satisfyMessage());
+}
+template <class F, class P, class A = std::decay_t<std::invoke_result_t<const F&, Word8>>>
+auto satisfyWith(F f, P p) {
+    return oneByte<A>([f, p](Word8 b) {
+        A v = f(b);
+        return p(v) ? std::optional<A>(std::move(v)) : std::nullopt;
+    }, &satisfyWithMessage());
+}
+template <class P>
+auto skip(P p) {
+    return oneByte<Unit>([p](Word8 b) { return p(b) ? std::optional<Unit>(Unit{}) : std::nullopt; }, &skipMessage());
+}
+namespace detail {
+inline std::optional<Word8> justByte(Word8 b) { return b; }
+} // namespace detail
+inline auto anyWord8() { return oneByte<Word8>(&detail::justByte, &satisfyMessage()); }
+inline auto peekWord8_() { return oneByte<Word8, false>(&detail::justByte, &satisfyMessage()); }
+std::shared_ptr<const String> word8Label(bool negated, Word8 c);
+inline auto word8(Word8 c) {
+    return oneByte<Word8>([c](Word8 b) { return b == c ? std::optional<Word8>(b) : std::nullopt; }, &satisfyMessage(),
+                          word8Label(false, c));
+}
+inline auto notWord8(Word8 c) {
+    return oneByte<Word8>([c](Word8 b) { return b != c ? std::optional<Word8>(b) : std::nullopt; }, &satisfyMessage(),
+                          word8Label(true, c));
+}
+// Just the byte at the position, or nothing at the end of input; never consumes.
+Parser<std::optional<Word8>> peekWord8();
+
+// Byte tests from class strings: the set is built once, when the test is made.
+struct ClassTest {
+    FastSet::FastSet set;
+    bool negated;
+    bool operator()(Word8 b) const noexcept { return set.member(b) != negated; }
+};
+inline ClassTest inClass(const String& s) { return {FastSet::charClass(s), false}; }
+inline ClassTest notInClass(const String& s) { return {FastSet::charClass(s), true}; }
+
+// ---- the whole remaining input -------------------------------------------------------------
+
+// The bytes p consumed, with its value.
+template <class P, class A = typename P::Value>
+auto match(const P& p) {
+    Parser<A> q = p;
+    auto run = [q](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<std::pair<ByteString, A>>& succ) {
+        return q(t, pos, more, lose, Succ<A>([pos, succ](const Buf& t1, Pos p1, More m1, const A& a) {
+                     return succ(t1, p1, m1, std::pair<ByteString, A>(slice(t1, pos.fromPos, p1.fromPos - pos.fromPos), a));
+                 }));
+    };
+    auto direct = [d = Zephran::Internal::Types::directOf(p)](const Buf& t, Pos& pos, More more, DCtx& c,
+                                                               std::optional<std::pair<ByteString, A>>& out) {
+        if (!d.ready()) return Step::Suspend;
+        Pos start = pos;
+        std::optional<A> v;
+        Step s = d(t, pos, more, c, v);
+        if (s == Step::Ok) out.emplace(slice(t, start.fromPos, pos.fromPos - start.fromPos), std::move(*v));
+        return s;
+    };
+    return prim<std::pair<ByteString, A>>(std::move(run), std::move(direct));
+}
+
+// All remaining input, once the end of input is signalled.
+Parser<ByteString> takeByteString();
+Parser<LazyByteString> takeLazyByteString();
+// The buffered bytes from the position on, not consumed; nothing at the end of input.
+Parser<std::optional<ByteString>> getChunk();
+
+// ---- runs of bytes -------------------------------------------------------------------------
+
+namespace detail {
+// The end of the run from i of bytes passing p. Kernel: p is the library's own and may be
+// tested on bytes past the run; a caller's test sees each byte once, never past the run.
+template <bool Kernel, class P>
+[[gnu::always_inline]] inline Int runEnd(const Buf& t, Int i, const P& p) {
+    Int n = t.length();
+    const Word8* u = t.units();
+    if constexpr (Kernel) {
+        if (i < n) i += static_cast<Int>(Zephran::Internal::spanWhile(u + i, static_cast<std::size_t>(n - i), p));
+    } else {
+        while (i < n && p(u[i])) ++i;
+    }
+    return i;
+}
+
+template <bool Take>
+using RunValue = std::conditional_t<Take, ByteString, Unit>;
+
+template <bool Take>
+RunValue<Take> runValue(const PieceList& l) {
+    if constexpr (Take) return joinPieces(l);
+    else return Unit{};
+}
+
+// After a non-empty piece arrived: runs on from q through the pieces (More is Incomplete).
+template <bool Kernel, bool Take, class P>
+Out<ByteString> runAcc(const P& p, PieceList l, const Buf& t, Pos q, const Succ<RunValue<Take>>& succ) {
+    Int e = runEnd<Kernel>(t, q.fromPos, p);
+    if constexpr (Take)
+        if (e > q.fromPos) l = cons(slice(t, q.fromPos, e - q.fromPos), std::move(l));
+    if (e < t.length()) return succ(t, Pos{e}, Incomplete, runValue<Take>(l));
+    return OPartial<ByteString>{Fn<Out<ByteString>(const ByteString&)>([p, l, t, e, succ](const ByteString& s) {
+        if (s.empty()) return succ(t, Pos{e}, Complete, runValue<Take>(l));
+        return runAcc<Kernel, Take>(p, l, t.append(s), Pos{e}, succ);
+    })};
+}
+
+// The run found from pos to e in the stretch buffered at the start: done unless it reached
+// the end of the buffer under Incomplete.
+template <bool Kernel, bool Take, class P>
+Out<ByteString> runFrom(const P& p, const Buf& t, Pos pos, Int e, More more, const Succ<RunValue<Take>>& succ) {
+    auto value = [&] {
+        if constexpr (Take) return slice(t, pos.fromPos, e - pos.fromPos);
+        else return Unit{};
+    };
+    if (e < t.length() || more == Complete) return succ(t, Pos{e}, more, value());
+    PieceList l;
+    if constexpr (Take)
+        if (e > pos.fromPos) l = cons(value(), nullptr);
+    return OPartial<ByteString>{Fn<Out<ByteString>(const ByteString&)>([p, l, t, e, succ](const ByteString& s) {
+        if (s.empty()) return succ(t, Pos{e}, Complete, runValue<Take>(l));
+        return runAcc<Kernel, Take>(p, l, t.append(s), Pos{e}, succ);
+    })};
+}
+
+template <bool Kernel, bool Take, class P>
+auto runWhile(P p) {
+    using V = RunValue<Take>;
+    auto run = [p](const Buf& t, Pos pos, More more, const Lose&, const Succ<V>& succ) {
+        return runFrom<Kernel, Take>(p, t, pos, runEnd<Kernel>(t, pos.fromPos, p), more, succ);
+    };
+    auto direct = [p](const Buf& t, Pos& pos, More more, DCtx&, std::optional<V>& out) {
+        Int e = runEnd<Kernel>(t, pos.fromPos, p);
+        if (e == t.length() && more == Incomplete) return Step::Suspend;
+        if constexpr (Take) out = slice(t, pos.fromPos, e - pos.fromPos);
+        else out.emplace();
+        pos.fromPos = e;
+        return Step::Ok;
+    };
+    return prim<V>(std::move(run), std::move(direct));
+}
+
+template <bool Kernel, class P>
+Out<ByteString> takeWhile1From(const P& p, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<ByteString>& succ) {
+    Int e = runEnd<Kernel>(t, pos.fromPos, p);
+    if (e == pos.fromPos) return lose(t, pos, more, {}, takeWhile1Message());
+    return runFrom<Kernel, true>(p, t, pos, e, more, succ);
+}
+
+template <bool Kernel, class P>
+auto takeWhile1By(P p) {
+    auto run = [p](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<ByteString>& succ) {
+        if (pos.fromPos < t.length()) return takeWhile1From<Kernel>(p, t, pos, more, lose, succ);
+        return Zephran::Internal::demand<ByteString, false>(
+            t, pos, more, lose, Succ<Unit>([p, lose, succ](const Buf& t1, Pos p1, More m1, const Unit&) {
+                return takeWhile1From<Kernel>(p, t1, p1, m1, lose, succ);
+            }));
+    };
+    auto direct = [p](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<ByteString>& out) {
+        if (pos.fromPos >= t.length()) return lackBytes(pos, more, c);
+        Int e = runEnd<Kernel>(t, pos.fromPos, p);
+        if (e == pos.fromPos) return c.fail(pos, takeWhile1Message());
+        if (e == t.length() && more == Incomplete) return Step::Suspend;
+        out = slice(t, pos.fromPos, e - pos.fromPos);
+        pos.fromPos = e;
+        return Step::Ok;
+    };
+    return prim<ByteString>(std::move(run), std::move(direct));
+}
+
+template <class P>
+struct Not {
+    P p;
+    [[gnu::always_inline]] bool operator()(Word8 b) const { return !p(b); }
+};
+} // namespace detail
+
+// The byte tests of this library, which the runs test sixteen bytes at a time.
+template <class P>
+struct OwnTest : P {};
+template <class P>
+OwnTest(P) -> OwnTest<P>;
+template <class P>
+inline constexpr bool ownTest = std::is_same_v<P, ClassTest>;
+template <class P>
+inline constexpr bool ownTest<OwnTest<P>> = true;
+template <class P>
+inline constexpr bool ownTest<detail::Not<P>> = ownTest<P>;
+
+// The longest run of bytes passing p (takeTill: failing p); skipWhile consumes it.
+template <class P>
+auto takeWhile(P p) {
+    return detail::runWhile<ownTest<P>, true>(std::move(p));
+}
+template <class P>
+auto takeTill(P p) {
+    return detail::runWhile<ownTest<P>, true>(detail::Not<P>{std::move(p)});
+}
+template <class P>
+auto skipWhile(P p) {
+    return detail::runWhile<ownTest<P>, false>(std::move(p));
+}
+// As takeWhile, but the run holds a byte: "Failed reading: takeWhile1" otherwise.
+template <class P>
+auto takeWhile1(P p) {
+    return detail::takeWhile1By<ownTest<P>>(std::move(p));
+}
+
+// ---- literals and fixed lengths ------------------------------------------------------------
+
+// 'A' to 'Z' lowered; every other byte as it is.
+constexpr Word8 toLower(Word8 b) noexcept { return b >= 0x41 && b <= 0x5A ? static_cast<Word8>(b + 0x20) : b; }
+ByteString lowerAll(const ByteString& s);
+
+// Matches the rest r of the literal s0 piece by piece, each piece transformed by f (identity,
+// or lowerAll for stringCI); the value is the input bytes of the literal.
+using Transform = ByteString (*)(const ByteString&);
+Out<ByteString> stringSuspended(Transform f, const ByteString& s0, const ByteString& r, const Buf& t, Pos pos, More more,
+                                const Lose& lose, const Succ<ByteString>& succ);
+
+namespace detail {
+// The literal s, as given (CI false) or lowered, against the input lowered (CI true).
+template <bool CI>
+struct Literal {
+    ByteString s;
+    static bool eq(const Word8* in, const ByteString& s, std::size_t n) noexcept {
+        if constexpr (CI) {
+            for (std::size_t i = 0; i < n; ++i)
+                if (toLower(in[i]) != s.data()[i]) return false;
+            return true;
+        } else {
+            return n == 0 || in == s.data() || std::memcmp(in, s.data(), n) == 0;
+        }
+    }
+    Out<ByteString> run(const Buf& t, Pos pos, More more, const Lose& lose, const Succ<ByteString>& succ) const {
+        Int n = static_cast<Int>(s.size());
+        const Word8* in = t.units() + pos.fromPos;
+        if (buffered(t, pos, n)) {
+            if (eq(in, s, s.size())) return succ(t, Pos{pos.fromPos + n}, more, slice(t, pos.fromPos, n));
+            return lose(t, pos, more, {}, stringMessage());
+        }
+        Int m = t.length() - pos.fromPos;
+        if (m > 0 && !eq(in, s, static_cast<std::size_t>(m))) return lose(t, pos, more, {}, stringMessage());
+        return stringSuspended(CI ? &lowerAll : nullptr, s, s.unsafeSlice(static_cast<std::size_t>(m), s.size() - static_cast<std::size_t>(m)),
+                               t, pos, more, lose, succ);
+    }
+    [[gnu::always_inline]] Step direct(const Buf& t, Pos& pos, More more, DCtx& c, std::optional<ByteString>& out) const {
+        Int n = static_cast<Int>(s.size());
+        const Word8* in = t.units() + pos.fromPos;
+        if (buffered(t, pos, n)) {
+            if (!eq(in, s, s.size())) return c.fail(pos, stringMessage());
+            out = slice(t, pos.fromPos, n);
+            pos.fromPos += n;
+            return Step::Ok;
+        }
+        Int m = t.length() - pos.fromPos;
+        if (m > 0 && !eq(in, s, static_cast<std::size_t>(m))) return c.fail(pos, stringMessage());
+        return lackBytes(pos, more, c);
+    }
+};
+template <bool CI>
+auto literal(ByteString s) {
+    Literal<CI> l{std::move(s)};
+    return prim<ByteString>(
+        [l](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<ByteString>& succ) { return l.run(t, pos, more, lose, succ); },
+        [l](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<ByteString>& out) { return l.direct(t, pos, more, c, out); });
+}
+} // namespace detail
+
+// The literal s; "string" at the first differing byte, "not enough input" when input ends.
+inline auto string(ByteString s) { return detail::literal<false>(std::move(s)); }
+// The literal s with ASCII letters of either case; the value is the input's bytes.
+inline auto stringCI(const ByteString& s) { return detail::literal<true>(lowerAll(s)); }
+
+// A line end: 0x0A, or 0x0D 0x0A.
+Parser<Unit> endOfLine();
+
+// The next max(n, 0) bytes, as a slice.
+Parser<ByteString> take(Int n);
+
+// A value of T read from its next bytes, copied to an aligned place first.
+template <Foreign::Storable::Storable T>
+Parser<T> storable() {
+    Int k = std::max<Int>(Foreign::Storable::sizeOf<T>(), 0);
+    auto read = [k](const Word8* b) {
+        std::vector<std::max_align_t> place(static_cast<std::size_t>(k) / sizeof(std::max_align_t) + 1);
+        if (k) std::memcpy(place.data(), b, static_cast<std::size_t>(k));
+        return Foreign::Storable::peekElemOff<T>(place.data(), 0);
+    };
+    auto run = [k, read](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<T>& succ) {
+        return withBytes(k, t, pos, more, lose,
+                         [k, read, succ](const Buf& t1, Pos p1, More m1, const Word8* b) { return succ(t1, Pos{p1.fromPos + k}, m1, read(b)); });
+    };
+    auto direct = [k, read](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<T>& out) {
+        if (!buffered(t, pos, k)) return lackBytes(pos, more, c);
+        out = read(t.units() + pos.fromPos);
+        pos.fromPos += k;
+        return Step::Ok;
+    };
+    return Zephran::Internal::Types::plain(prim<T>(std::move(run), std::move(direct)));
+}
 
 } // namespace qz::Data::Zephran::ByteString::Internal
