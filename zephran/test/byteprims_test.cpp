@@ -290,3 +290,46 @@ TEST(BytePrims, SlicesSurviveAppendsAndTwoResumptions) {
 }
 
 } // namespace byteprims_test_cpp
+
+namespace byteprims_test_cpp {
+
+std::optional<Int> countTo3(Int n, Word8) { return n < 3 ? std::optional<Int>(n + 1) : std::nullopt; }
+std::optional<Int> untilNewline(Int n, Word8 b) { return b == 10 ? std::nullopt : std::optional<Int>(n + 1); }
+std::optional<Int> stopAtOnce(Int, Word8) { return std::nullopt; }
+std::optional<Int> never(Int n, Word8) { return n + 1; }
+bool notNewline(Word8 b) { return b != 10; }
+
+TEST(BytePrims, Scanners) {
+    check({
+        {"scan", runner(B::scan(Int{0}, &countTo3)), {"abcd"}, Com, R"(Done "d" "abc")"},
+        {"scan stops at once", runner(B::scan(Int{0}, &stopAtOnce)), {"ab"}, Inc, R"(Done "ab" "")"},
+        {"scan waits at end", runner(B::scan(Int{0}, &stopAtOnce)), {""}, Inc, "Partial _"},
+        {"scan never stops", runner(B::scan(Int{0}, &never)), {"ab", "c", "", }, Inc, R"(Done "" "abc")"},
+        {"scan over pieces", runner(B::scan(Int{0}, &countTo3)), {"a", "b", "cd"}, Inc, R"(Done "d" "abc")"},
+        {"runScanner", runner(B::runScanner(Int{0}, &untilNewline)), {"abc\n"}, Com, R"(Done "\n" ("abc",3))"},
+        {"runScanner pieces", runner(B::runScanner(Int{0}, &untilNewline)), {"a", "bc\nx"}, Inc, R"(Done "\nx" ("abc",3))"},
+        {"takeWhileIncluding", runner(B::takeWhileIncluding(&notNewline)), {"ab\nc"}, Com, R"(Done "c" "ab\n")"},
+        {"takeWhileIncluding at end", runner(B::takeWhileIncluding(&notNewline)), {"ab"}, Com,
+         R"(Fail "" [] "Failed reading: takeWhileIncluding reached end of input")"},
+        {"takeWhileIncluding, empty piece", runner(B::takeWhileIncluding(&notNewline)), {"ab", ""}, Inc,
+         R"(Fail "" [] "Failed reading: takeWhileIncluding reached end of input")"},
+        {"takeWhileIncluding pieces", runner(B::takeWhileIncluding(&notNewline)), {"ab", "c", "d\ne"}, Inc, R"(Done "e" "abcd\n")"},
+        {"takeWhileIncAcc", runner(B::takeWhileIncluding(&notNewline)), {"ab", "c", ""}, Inc,
+         R"(Fail "" [] "Failed reading: takeWhileIncAcc reached end of input")"},
+    });
+    // scan_ hands on the pieces newest first, with an empty one for a pass that accepted
+    // nothing of a new piece.
+    auto joined = [](Int n, const B::PieceList& l) {
+        std::string s = std::to_string(n) + ":";
+        for (const B::Pieces* p = l.get(); p; p = p->tail.get()) s += "[" + p->head.toStdString() + "]";
+        return T::pureP<std::string, BS>(s);
+    };
+    NoDirect off;
+    auto r = runCont(B::scan_(joined, Int{0}, &untilNewline), bs("ab"), T::Incomplete);
+    r = feedAll(r, {bs("c"), bs("\nz")});
+    ASSERT_TRUE(r.isDone());
+    EXPECT_EQ(std::get<2>(r).value, "3:[][c][ab]");
+    EXPECT_EQ(std::get<2>(r).leftover, bs("\nz"));
+}
+
+} // namespace byteprims_test_cpp

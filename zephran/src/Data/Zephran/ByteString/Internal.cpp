@@ -36,6 +36,21 @@ const String& stringMessage() {
     return s;
 }
 
+const String& takeWhileIncludingEnd() {
+    static const String& s = message(U"Failed reading: takeWhileIncluding reached end of input");
+    return s;
+}
+const String& takeWhileIncAccEnd() {
+    static const String& s = message(U"Failed reading: takeWhileIncAcc reached end of input");
+    return s;
+}
+
+ByteString snocPieces(const PieceList& l, Word8 b) {
+    std::vector<ByteString> v = piecesInOrder(l);
+    v.push_back(Data::ByteString::pack({b}));
+    return Data::ByteString::concat(v);
+}
+
 std::vector<ByteString> piecesInOrder(const PieceList& l) {
     std::vector<ByteString> v;
     for (const Pieces* p = l.get(); p; p = p->tail.get()) v.push_back(p->head);

@@ -367,6 +367,135 @@ auto takeWhile1(P p) {
     return detail::takeWhile1By<ownTest<P>>(std::move(p));
 }
 
+// ---- scanners -----------------------------------------------------------------------------
+
+// One pass of a scan over the buffered bytes: the bytes accepted and the state after them.
+template <class S>
+struct T {
+    Int count;
+    S state;
+};
+
+namespace detail {
+// The pass from i: the step p is called on each byte until it gives nothing.
+template <class S, class P>
+T<S> scanPass(const Buf& t, Int i, S s, const P& p) {
+    Int n = t.length(), j = i;
+    const Word8* u = t.units();
+    while (j < n) {
+        std::optional<S> next = p(s, u[j]);
+        if (!next) break;
+        s = std::move(*next);
+        ++j;
+    }
+    return {j - i, std::move(s)};
+}
+
+// The scan from pos in state s with the pieces so far; k(state, pieces) ends it with the
+// buffer, position and flag.
+template <class S, class P, class K>
+Out<ByteString> scanFrom(const P& p, S s, PieceList l, const Buf& t, Pos pos, More more, const K& k) {
+    T<S> r = scanPass(t, pos.fromPos, std::move(s), p);
+    l = cons(slice(t, pos.fromPos, r.count), std::move(l));
+    Pos e{pos.fromPos + r.count};
+    if (e.fromPos < t.length() || more == Complete) return k(r.state, l, t, e, more);
+    return OPartial<ByteString>{Fn<Out<ByteString>(const ByteString&)>([p, st = r.state, l, t, e, k](const ByteString& c) {
+        if (c.empty()) return k(st, l, t, e, Complete);
+        return scanFrom(p, st, l, t.append(c), e, Incomplete, k);
+    })};
+}
+} // namespace detail
+
+// Scans with the step p from the state s0 and hands the final state and the pieces (newest
+// first, one per pass, empty ones included) to f, whose parser runs on from there.
+template <class F, class S, class P, class R = typename std::decay_t<std::invoke_result_t<const F&, const S&, const PieceList&>>::Value>
+Parser<R> scan_(F f, S s0, P p) {
+    return Zephran::Internal::Types::makeParser<R, ByteString>(
+        [f, s0, p](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<R>& succ) {
+            return detail::scanFrom(p, s0, nullptr, t, pos, more,
+                                    [f, lose, succ](const S& s, const PieceList& l, const Buf& t1, Pos p1, More m1) {
+                                        Parser<R> q = f(s, l);
+                                        return q(t1, p1, m1, lose, succ);
+                                    });
+        });
+}
+
+namespace detail {
+template <bool WithState, class S, class P>
+auto scanner(S s0, P p) {
+    using V = std::conditional_t<WithState, std::pair<ByteString, S>, ByteString>;
+    auto value = [](ByteString b, S s) {
+        if constexpr (WithState) return V(std::move(b), std::move(s));
+        else return b;
+    };
+    auto run = [s0, p, value](const Buf& t, Pos pos, More more, const Lose&, const Succ<V>& succ) {
+        return scanFrom(p, s0, nullptr, t, pos, more, [succ, value](const S& s, const PieceList& l, const Buf& t1, Pos p1, More m1) {
+            return succ(t1, p1, m1, value(joinPieces(l), s));
+        });
+    };
+    auto direct = [s0, p, value](const Buf& t, Pos& pos, More more, DCtx&, std::optional<V>& out) {
+        T<S> r = scanPass(t, pos.fromPos, s0, p);
+        Int e = pos.fromPos + r.count;
+        if (e == t.length() && more == Incomplete) return Step::Suspend;
+        out = value(slice(t, pos.fromPos, r.count), std::move(r.state));
+        pos.fromPos = e;
+        return Step::Ok;
+    };
+    return prim<V>(std::move(run), std::move(direct));
+}
+} // namespace detail
+
+// The bytes accepted by the step p from the state s0.
+template <class S, class P>
+auto scan(S s0, P p) {
+    return detail::scanner<false>(std::move(s0), std::move(p));
+}
+// The bytes accepted, with the final state.
+template <class S, class P>
+auto runScanner(S s0, P p) {
+    return detail::scanner<true>(std::move(s0), std::move(p));
+}
+
+const String& takeWhileIncludingEnd();
+const String& takeWhileIncAccEnd();
+ByteString snocPieces(const PieceList& l, Word8 b);
+
+namespace detail {
+// Bytes passing p and the first that fails it; acc: a piece has arrived since the start.
+template <class P>
+Out<ByteString> includingFrom(const P& p, PieceList l, bool acc, const Buf& t, Pos pos, More more, const Lose& lose,
+                              const Succ<ByteString>& succ) {
+    Int e = runEnd<false>(t, pos.fromPos, p);
+    l = cons(slice(t, pos.fromPos, e - pos.fromPos), std::move(l));
+    if (e < t.length()) return succ(t, Pos{e + 1}, more, snocPieces(l, t.units()[e]));
+    const String& msg = acc ? takeWhileIncAccEnd() : takeWhileIncludingEnd();
+    if (more == Complete) return lose(t, Pos{e}, Complete, {}, msg);
+    return OPartial<ByteString>{Fn<Out<ByteString>(const ByteString&)>([p, l, t, e, lose, succ, &msg](const ByteString& c) {
+        if (c.empty()) return lose(t, Pos{e}, Complete, {}, msg);
+        return includingFrom(p, l, true, t.append(c), Pos{e}, Incomplete, lose, succ);
+    })};
+}
+} // namespace detail
+
+// The run of bytes passing p and the byte that ends it, as one new byte string.
+template <class P>
+auto takeWhileIncluding(P p) {
+    auto run = [p](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<ByteString>& succ) {
+        return detail::includingFrom(p, nullptr, false, t, pos, more, lose, succ);
+    };
+    auto direct = [p](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<ByteString>& out) {
+        Int e = detail::runEnd<false>(t, pos.fromPos, p);
+        if (e == t.length()) {
+            if (more == Incomplete) return Step::Suspend;
+            return c.fail(Pos{e}, takeWhileIncludingEnd());
+        }
+        out = snocPieces(cons(slice(t, pos.fromPos, e - pos.fromPos), nullptr), t.units()[e]);
+        pos.fromPos = e + 1;
+        return Step::Ok;
+    };
+    return prim<ByteString>(std::move(run), std::move(direct));
+}
+
 // ---- literals and fixed lengths ------------------------------------------------------------
 
 // 'A' to 'Z' lowered; every other byte as it is.
