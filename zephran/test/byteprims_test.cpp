@@ -17,47 +17,6 @@ namespace B = qz::Data::Zephran::ByteString::Internal;
 namespace BF = qz::Data::Zephran::ByteString::FastSet;
 namespace TF = qz::Data::Zephran::Text::FastSet;
 
-// The rendered outcome of p over the pieces: the first starts the run under the flag, each
-// later one resumes a Partial ("" signals the end of input). With cont, the continuations
-// alone run.
-template <class P>
-std::string outcome(const P& p, const std::vector<std::string>& pieces, T::More more, bool cont) {
-    using A = typename P::Value;
-    T::Parser<BS, A> q = p;
-    std::optional<NoDirect> off;
-    if (cont) off.emplace();
-    T::IResult<BS, A> r = cont ? runCont(q, bs(pieces[0]), more) : runWith(q, bs(pieces[0]), more);
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-        if (!r.isPartial()) return render(r) + " before piece " + std::to_string(i);
-        r = std::get<1>(r).continuation(bs(pieces[i]));
-    }
-    return render(r);
-}
-
-using Runner = std::function<std::string(const std::vector<std::string>&, T::More, bool)>;
-template <class P>
-Runner runner(P p) {
-    return [p](const std::vector<std::string>& pieces, T::More more, bool cont) { return outcome(p, pieces, more, cont); };
-}
-
-struct Case {
-    const char* name;
-    Runner run;
-    std::vector<std::string> pieces;
-    T::More more;
-    std::string want;
-};
-
-// Every case gives the same outcome directly and on the continuations.
-void check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " over " + testing::PrintToString(c.pieces));
-        EXPECT_EQ(c.run(c.pieces, c.more, false), c.want);
-        EXPECT_EQ(c.run(c.pieces, c.more, true), c.want);
-    }
-}
-
-constexpr T::More Inc = T::Incomplete, Com = T::Complete;
 bool isA(Word8 b) { return b == 'a'; }
 bool isDigitB(Word8 b) { return b >= '0' && b <= '9'; }
 

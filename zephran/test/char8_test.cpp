@@ -12,39 +12,6 @@ namespace char8_test_cpp {
 using namespace ztest;
 namespace C8 = qz::Data::Zephran::ByteString::Char8;
 
-template <class P>
-std::string outcome(const P& p, const std::vector<std::string>& pieces, T::More more, bool cont) {
-    using A = typename P::Value;
-    T::Parser<BS, A> q = p;
-    std::optional<NoDirect> off;
-    if (cont) off.emplace();
-    T::IResult<BS, A> r = cont ? runCont(q, bs(pieces[0]), more) : runWith(q, bs(pieces[0]), more);
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-        if (!r.isPartial()) return render(r) + " before piece " + std::to_string(i);
-        r = std::get<1>(r).continuation(bs(pieces[i]));
-    }
-    return render(r);
-}
-using Runner = std::function<std::string(const std::vector<std::string>&, T::More, bool)>;
-template <class P>
-Runner runner(P p) {
-    return [p](const std::vector<std::string>& pieces, T::More more, bool cont) { return outcome(p, pieces, more, cont); };
-}
-struct Case {
-    const char* name;
-    Runner run;
-    std::vector<std::string> pieces;
-    T::More more;
-    std::string want;
-};
-void check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " over " + testing::PrintToString(c.pieces));
-        EXPECT_EQ(c.run(c.pieces, c.more, false), c.want);
-        EXPECT_EQ(c.run(c.pieces, c.more, true), c.want);
-    }
-}
-constexpr T::More Inc = T::Incomplete, Com = T::Complete;
 
 TEST(Char8, Predicates) {
     // Each predicate over every byte, against its set written out.

@@ -15,6 +15,13 @@ namespace qz::Data::Zephran::Internal {
 
 using namespace Types;
 
+// The primitives' failure messages.
+const String& satisfyMessage();
+const String& satisfyWithMessage();
+const String& skipMessage();
+const String& takeWhile1Message();
+const String& stringMessage();
+
 inline const String& notEnoughInput() {
     static const String s = U"not enough input";
     return s;

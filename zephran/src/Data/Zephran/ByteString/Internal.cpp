@@ -15,27 +15,6 @@ const String& message(const char32_t* s) {
 }
 } // namespace
 
-const String& satisfyMessage() {
-    static const String& s = message(U"Failed reading: satisfy");
-    return s;
-}
-const String& satisfyWithMessage() {
-    static const String& s = message(U"Failed reading: satisfyWith");
-    return s;
-}
-const String& skipMessage() {
-    static const String& s = message(U"Failed reading: skip");
-    return s;
-}
-const String& takeWhile1Message() {
-    static const String& s = message(U"Failed reading: takeWhile1");
-    return s;
-}
-const String& stringMessage() {
-    static const String& s = message(U"string");
-    return s;
-}
-
 const String& takeWhileIncludingEnd() {
     static const String& s = message(U"Failed reading: takeWhileIncluding reached end of input");
     return s;
@@ -256,5 +235,30 @@ Parser<ByteString> take(Int n) {
 } // namespace qz::Data::Zephran::ByteString::Internal
 
 namespace qz::Data::Zephran::Internal {
+namespace {
+const String& message(const char32_t* s) { return *new String(s); }
+} // namespace
+
+const String& satisfyMessage() {
+    static const String& s = message(U"Failed reading: satisfy");
+    return s;
+}
+const String& satisfyWithMessage() {
+    static const String& s = message(U"Failed reading: satisfyWith");
+    return s;
+}
+const String& skipMessage() {
+    static const String& s = message(U"Failed reading: skip");
+    return s;
+}
+const String& takeWhile1Message() {
+    static const String& s = message(U"Failed reading: takeWhile1");
+    return s;
+}
+const String& stringMessage() {
+    static const String& s = message(U"string");
+    return s;
+}
+
 void parseOnlyImpossible() { throw ErrorCall("parseOnly: impossible error!"); }
 } // namespace qz::Data::Zephran::Internal

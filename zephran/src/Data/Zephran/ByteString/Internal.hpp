@@ -69,11 +69,11 @@ using Zephran::Internal::Types::Incomplete;
 using Zephran::Internal::Types::OPartial;
 using Zephran::Internal::Fn;
 
-const String& satisfyMessage();
-const String& satisfyWithMessage();
-const String& skipMessage();
-const String& takeWhile1Message();
-const String& stringMessage();
+using Zephran::Internal::satisfyMessage;
+using Zephran::Internal::satisfyWithMessage;
+using Zephran::Internal::skipMessage;
+using Zephran::Internal::stringMessage;
+using Zephran::Internal::takeWhile1Message;
 using Zephran::Internal::notEnoughInput;
 
 // The n bytes of the buffer from position p (both checked by the caller).

@@ -1,7 +1,14 @@
 #pragma once
 // The text parser and how a run over a strict text starts and ends.
+#include "Data/String.hpp"
 #include "Data/Text.hpp"
+#include "Data/Text/Lazy.hpp"
 #include "Data/Zephran/Internal.hpp"
+#include "Data/Zephran/Text/FastSet.hpp"
+
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace qz::Data::Zephran::Text::Internal {
 
@@ -35,4 +42,352 @@ inline Parser<Unit> demandInput() { return Zephran::Internal::demandInput<Text>(
 inline Parser<Text> demandInput_() { return Zephran::Internal::demandInput_<Text>(); }
 inline Parser<Unit> endOfInput() { return Zephran::Internal::endOfInput<Text>(); }
 
+
+// Runs p over s from position 0 with the flag Complete: Right of the value, or Left of the
+// joined contexts and message.
+template <class A>
+Either<String, A> parseOnly(const Parser<A>& p, const Text& s) {
+    return Zephran::Internal::parseOnlyChunk(p, s);
+}
+
+// ---- the primitives ------------------------------------------------------------------------
+//
+// Positions count UTF-8 code units; counts from callers count characters. Every character is
+// decoded from the buffer with its bounds checked, so a text built unchecked cannot make a
+// primitive read past the buffered input.
+
+using Buf = Buffer<Text>;
+using Lose = Zephran::Internal::Types::FailK<Text>;
+template <class A>
+using Succ = Zephran::Internal::Types::SuccK<Text, A>;
+using Zephran::Internal::Fn;
+using Zephran::Internal::notEnoughInput;
+using Zephran::Internal::Types::Complete;
+using Zephran::Internal::Types::DCtx;
+using Zephran::Internal::Types::Incomplete;
+using Zephran::Internal::Types::OPartial;
+using Zephran::Internal::Types::Step;
+using Zephran::Internal::Types::Typed;
+using LazyText = Data::Text::Internal::Lazy::Text;
+
+inline Text slice(const Buf& t, Int p, Int n) {
+    const Text& c = t.contents();
+    return Text(c.arr, c.off + p, n);
+}
+// The character at p and its width in code units, or nothing at the end of the input.
+inline std::optional<std::pair<Char, Int>> charAt(const Buf& t, Pos p) noexcept {
+    return Zephran::Internal::Types::ChunkInstance<Text>::bufferElemAt(p, t);
+}
+
+template <class A, class F>
+struct PrimD {
+    F f;
+    static constexpr bool ready() noexcept { return true; }
+    [[gnu::always_inline]] Step operator()(const Buf& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
+        return f(t, pos, more, c, out);
+    }
+};
+template <class A, class R, class D>
+Typed<Text, A, PrimD<A, D>> prim(R run, D d) {
+    return Zephran::Internal::Types::typed(Zephran::Internal::Types::makeParser<A, Text>(std::move(run)), PrimD<A, D>{std::move(d)});
+}
+inline Step lackInput(Pos pos, More more, DCtx& c) {
+    if (more == Complete) return c.fail(pos, notEnoughInput());
+    return Step::Suspend;
+}
+
+// Texts taken across suspensions, newest first.
+struct Pieces {
+    Text head;
+    std::shared_ptr<const Pieces> tail;
+};
+using PieceList = std::shared_ptr<const Pieces>;
+inline PieceList cons(Text b, PieceList l) { return std::make_shared<const Pieces>(Pieces{std::move(b), std::move(l)}); }
+std::vector<Text> piecesInOrder(const PieceList& l);
+Text joinPieces(const PieceList& l);
+
+// ---- input demand --------------------------------------------------------------------------
+
+// The code units of count characters from pos, when that many are buffered: the count
+// reached so far is kept, so a wait fed in small pieces costs time linear in its input.
+struct CharCount {
+    Int end;   // code unit after the characters counted
+    Int count; // characters counted
+};
+bool countChars(const Buf& t, Int n, CharCount& k) noexcept;
+
+// Waits for n characters at pos, asking for a piece first whatever is buffered; succeeds
+// with their code units and their slice, not consumed.
+using Counted = std::pair<Int, Text>;
+Out<Text> ensureSuspendedFrom(Int n, CharCount k, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Counted>& succ);
+Out<Text> ensureSuspendedRun(Int n, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Counted>& succ);
+Parser<Counted> ensureSuspended(Int n);
+
+// The next max(n, 0) characters.
+Parser<Text> take(Int n);
+// All remaining input, once the end of input is signalled.
+Parser<Text> takeText();
+Parser<LazyText> takeLazyText();
+
+// The text p consumed, with its value.
+template <class P, class A = typename P::Value>
+auto match(const P& p) {
+    Parser<A> q = p;
+    auto run = [q](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<std::pair<Text, A>>& succ) {
+        return q(t, pos, more, lose, Succ<A>([pos, succ](const Buf& t1, Pos p1, More m1, const A& a) {
+                     return succ(t1, p1, m1, std::pair<Text, A>(slice(t1, pos.fromPos, p1.fromPos - pos.fromPos), a));
+                 }));
+    };
+    auto direct = [d = Zephran::Internal::Types::directOf(p)](const Buf& t, Pos& pos, More more, DCtx& c,
+                                                               std::optional<std::pair<Text, A>>& out) {
+        if (!d.ready()) return Step::Suspend;
+        Pos start = pos;
+        std::optional<A> v;
+        Step s = d(t, pos, more, c, v);
+        if (s == Step::Ok) out.emplace(slice(t, start.fromPos, pos.fromPos - start.fromPos), std::move(*v));
+        return s;
+    };
+    return prim<std::pair<Text, A>>(std::move(run), std::move(direct));
+}
+
+// ---- single characters ---------------------------------------------------------------------
+
+Lose labelled(const Lose& lose, std::shared_ptr<const String> name);
+
+// One character read and tested: f gives the value or nothing (fail with msg, under label
+// when there is one, as are the end-of-input failures).
+template <class A, bool Advance = true, class F>
+auto oneChar(F f, const String* msg, std::shared_ptr<const String> label = nullptr) {
+    auto run = [f, msg, label](const Buf& t, Pos pos, More more, const Lose& lose0, const Succ<A>& succ) -> Out<Text> {
+        Lose lose = label ? labelled(lose0, label) : lose0;
+        auto go = [f, msg, lose, succ](const Buf& t1, Pos p1, More m1) -> Out<Text> {
+            auto e = charAt(t1, p1);
+            if (!e) return lose(t1, p1, m1, {}, notEnoughInput());
+            if (std::optional<A> v = f(e->first)) return succ(t1, Pos{p1.fromPos + (Advance ? e->second : 0)}, m1, *v);
+            return lose(t1, p1, m1, {}, *msg);
+        };
+        if (pos.fromPos < t.length()) return go(t, pos, more);
+        return ensureSuspendedRun(1, t, pos, more, lose,
+                                  Succ<Counted>([go](const Buf& t1, Pos p1, More m1, const Counted&) { return go(t1, p1, m1); }));
+    };
+    auto direct = [f, msg, label](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
+        Step s;
+        if (auto e = charAt(t, pos)) {
+            if ((out = f(e->first))) {
+                pos.fromPos += Advance ? e->second : 0;
+                return Step::Ok;
+            }
+            s = c.fail(pos, *msg);
+        } else if ((s = lackInput(pos, more, c)) == Step::Suspend) return s;
+        if (label) c.cs.push_back(label.get());
+        return s;
+    };
+    return prim<A>(std::move(run), std::move(direct));
+}
+
+template <class P>
+auto satisfy(P p) {
+    return oneChar<Char>([p](Char c) { return p(c) ? std::optional<Char>(c) : std::nullopt; }, &Zephran::Internal::satisfyMessage());
+}
+template <class F, class P, class A = std::decay_t<std::invoke_result_t<const F&, Char>>>
+auto satisfyWith(F f, P p) {
+    return oneChar<A>([f, p](Char c) {
+        A v = f(c);
+        return p(v) ? std::optional<A>(std::move(v)) : std::nullopt;
+    }, &Zephran::Internal::satisfyWithMessage());
+}
+template <class P>
+auto skip(P p) {
+    return oneChar<Unit>([p](Char c) { return p(c) ? std::optional<Unit>(Unit{}) : std::nullopt; }, &Zephran::Internal::skipMessage());
+}
+namespace detail {
+inline std::optional<Char> justChar(Char c) { return c; }
+std::shared_ptr<const String> shownChar(const char32_t* prefix, Char c);
+std::shared_ptr<const String> name(const char32_t* s);
+template <class P>
+auto labelledTest(P p, std::shared_ptr<const String> label) {
+    return oneChar<Char>([p](Char c) { return p(c) ? std::optional<Char>(c) : std::nullopt; }, &Zephran::Internal::satisfyMessage(),
+                         std::move(label));
+}
+} // namespace detail
+inline auto anyChar() { return oneChar<Char>(&detail::justChar, &Zephran::Internal::satisfyMessage()); }
+inline auto peekChar_() { return oneChar<Char, false>(&detail::justChar, &Zephran::Internal::satisfyMessage()); }
+// Just the character at the position, or nothing at the end of input; never consumes.
+Parser<std::optional<Char>> peekChar();
+inline auto char_(Char c) {
+    return detail::labelledTest([c](Char x) { return x == c; }, detail::shownChar(U"", c));
+}
+inline auto notChar(Char c) {
+    return detail::labelledTest([c](Char x) { return x != c; }, detail::shownChar(U"not ", c));
+}
+
+// Character tests from class strings: the set is built once, when the test is made.
+struct ClassTest {
+    std::shared_ptr<const FastSet::FastSet> set;
+    bool negated;
+    bool operator()(Char c) const noexcept { return set->member(c) != negated; }
+};
+ClassTest inClass(const String& s);
+ClassTest notInClass(const String& s);
+
+// ---- spans ---------------------------------------------------------------------------------
+
+namespace detail {
+// The end of the run from i of characters passing p: each decoded once and tested once.
+template <class P>
+[[gnu::always_inline]] inline Int runEnd(const Buf& t, Int i, const P& p) {
+    while (auto e = charAt(t, Pos{i})) {
+        if (!p(e->first)) break;
+        i += e->second;
+    }
+    return i;
+}
+template <bool Take>
+using RunValue = std::conditional_t<Take, Text, Unit>;
+template <bool Take>
+RunValue<Take> runValue(const PieceList& l) {
+    if constexpr (Take) return joinPieces(l);
+    else return Unit{};
+}
+template <bool Take, class P>
+Out<Text> runAcc(const P& p, PieceList l, const Buf& t, Pos q, const Succ<RunValue<Take>>& succ) {
+    Int e = runEnd(t, q.fromPos, p);
+    if constexpr (Take)
+        if (e > q.fromPos) l = cons(slice(t, q.fromPos, e - q.fromPos), std::move(l));
+    if (e < t.length()) return succ(t, Pos{e}, Incomplete, runValue<Take>(l));
+    return OPartial<Text>{Fn<Out<Text>(const Text&)>([p, l, t, e, succ](const Text& s) {
+        if (s.len <= 0) return succ(t, Pos{e}, Complete, runValue<Take>(l));
+        return runAcc<Take>(p, l, t.append(s), Pos{e}, succ);
+    })};
+}
+template <bool Take, class P>
+Out<Text> runFrom(const P& p, const Buf& t, Pos pos, Int e, More more, const Succ<RunValue<Take>>& succ) {
+    auto value = [&] {
+        if constexpr (Take) return slice(t, pos.fromPos, e - pos.fromPos);
+        else return Unit{};
+    };
+    if (e < t.length() || more == Complete) return succ(t, Pos{e}, more, value());
+    PieceList l;
+    if constexpr (Take)
+        if (e > pos.fromPos) l = cons(value(), nullptr);
+    return OPartial<Text>{Fn<Out<Text>(const Text&)>([p, l, t, e, succ, first = value()](const Text& s) {
+        if (s.len <= 0) return succ(t, Pos{e}, Complete, first);
+        return runAcc<Take>(p, l, t.append(s), Pos{e}, succ);
+    })};
+}
+template <bool Take, class P>
+auto runWhile(P p) {
+    using V = RunValue<Take>;
+    auto run = [p](const Buf& t, Pos pos, More more, const Lose&, const Succ<V>& succ) {
+        return runFrom<Take>(p, t, pos, runEnd(t, pos.fromPos, p), more, succ);
+    };
+    auto direct = [p](const Buf& t, Pos& pos, More more, DCtx&, std::optional<V>& out) {
+        Int e = runEnd(t, pos.fromPos, p);
+        if (e == t.length() && more == Incomplete) return Step::Suspend;
+        if constexpr (Take) out = slice(t, pos.fromPos, e - pos.fromPos);
+        else out.emplace();
+        pos.fromPos = e;
+        return Step::Ok;
+    };
+    return prim<V>(std::move(run), std::move(direct));
+}
+template <class P>
+Out<Text> takeWhile1From(const P& p, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ) {
+    Int e = runEnd(t, pos.fromPos, p);
+    if (e == pos.fromPos) return lose(t, pos, more, {}, Zephran::Internal::takeWhile1Message());
+    return runFrom<true>(p, t, pos, e, more, succ);
+}
+template <class P>
+struct Not {
+    P p;
+    bool operator()(Char c) const { return !p(c); }
+};
+} // namespace detail
+
+template <class P>
+auto takeWhile(P p) {
+    return detail::runWhile<true>(std::move(p));
+}
+template <class P>
+auto takeTill(P p) {
+    return detail::runWhile<true>(detail::Not<P>{std::move(p)});
+}
+template <class P>
+auto skipWhile(P p) {
+    return detail::runWhile<false>(std::move(p));
+}
+template <class P>
+auto takeWhile1(P p) {
+    auto run = [p](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ) {
+        if (pos.fromPos < t.length()) return detail::takeWhile1From(p, t, pos, more, lose, succ);
+        return Zephran::Internal::demand<Text, false>(t, pos, more, lose, Succ<Unit>([p, lose, succ](const Buf& t1, Pos p1, More m1, const Unit&) {
+                                                          return detail::takeWhile1From(p, t1, p1, m1, lose, succ);
+                                                      }));
+    };
+    auto direct = [p](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<Text>& out) {
+        if (pos.fromPos >= t.length()) return lackInput(pos, more, c);
+        Int e = detail::runEnd(t, pos.fromPos, p);
+        if (e == pos.fromPos) return c.fail(pos, Zephran::Internal::takeWhile1Message());
+        if (e == t.length() && more == Incomplete) return Step::Suspend;
+        out = slice(t, pos.fromPos, e - pos.fromPos);
+        pos.fromPos = e;
+        return Step::Ok;
+    };
+    return prim<Text>(std::move(run), std::move(direct));
+}
+
+// ---- literals ------------------------------------------------------------------------------
+
+// Matches the rest r of the literal s0 piece by piece; the value is the input's slice.
+Out<Text> stringSuspended(const Text& s0, const Text& r, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ);
+
+namespace detail {
+struct Literal {
+    Text s;
+    bool prefixMatches(const Buf& t, Pos pos, Int m) const noexcept {
+        return m <= 0 || std::memcmp(t.units() + pos.fromPos, s.bytes(), static_cast<std::size_t>(m)) == 0;
+    }
+    Out<Text> run(const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ) const {
+        Int n = s.len, m = t.length() - pos.fromPos;
+        if (n <= m) {
+            if (prefixMatches(t, pos, n)) return succ(t, Pos{pos.fromPos + n}, more, n ? slice(t, pos.fromPos, n) : Data::Text::Internal::empty());
+            return lose(t, pos, more, {}, Zephran::Internal::stringMessage());
+        }
+        if (!prefixMatches(t, pos, m)) return lose(t, pos, more, {}, Zephran::Internal::stringMessage());
+        return stringSuspended(s, Text(s.arr, s.off + m, n - m), t, pos, more, lose, succ);
+    }
+    Step direct(const Buf& t, Pos& pos, More more, DCtx& c, std::optional<Text>& out) const {
+        Int n = s.len, m = t.length() - pos.fromPos;
+        if (n <= m) {
+            if (!prefixMatches(t, pos, n)) return c.fail(pos, Zephran::Internal::stringMessage());
+            out = n ? slice(t, pos.fromPos, n) : Data::Text::Internal::empty();
+            pos.fromPos += n;
+            return Step::Ok;
+        }
+        if (!prefixMatches(t, pos, m)) return c.fail(pos, Zephran::Internal::stringMessage());
+        return lackInput(pos, more, c);
+    }
+};
+} // namespace detail
+
+// The literal s, compared by code units in place.
+inline auto string(Text s) {
+    detail::Literal l{std::move(s)};
+    return prim<Text>([l](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ) { return l.run(t, pos, more, lose, succ); },
+                      [l](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<Text>& out) { return l.direct(t, pos, more, c, out); });
+}
+inline auto fromString(std::u32string_view s) { return string(Data::Text::pack(String(s))); }
+
+// A line end: U+000A, or U+000D U+000A.
+Parser<Unit> endOfLine();
+
 } // namespace qz::Data::Zephran::Text::Internal
+
+namespace qz::Data::String_ {
+template <>
+struct IsStringInstance<Zephran::Text::Internal::Parser<Data::Text::Internal::Text>> {
+    static Zephran::Text::Internal::Parser<Data::Text::Internal::Text> fromString(std::u32string_view s) {
+        return Zephran::Text::Internal::fromString(s);
+    }
+};
+} // namespace qz::Data::String_
