@@ -171,3 +171,60 @@ TEST(TextPrims, RunnersAndBuffer) {
 }
 
 } // namespace textprims_test_cpp
+
+namespace textprims_test_cpp {
+
+std::optional<Int> upTo2(Int n, Char) { return n < 2 ? std::optional<Int>(n + 1) : std::nullopt; }
+std::optional<Int> untilComma(Int n, Char c) { return c == U',' ? std::nullopt : std::optional<Int>(n + 1); }
+
+TEST(TextPrims, CaseInsensitive) {
+    check({
+        {"stringCI", runner(TI::stringCI(tx("FooBar"))), {"fOObARx"}, Com, R"(Done "x" "fOObAR")"},
+        {"stringCI empty", runner(TI::stringCI(tx(""))), {""}, Com, R"(Done "" "")"},
+        {"stringCI sharp s as ss", runner(TI::stringCI(tx("\u00df"))), {"sS!"}, Com, R"(Done "!" "sS")"},
+        {"stringCI sharp s as SS", runner(TI::stringCI(tx("a\u00df"))), {"ASS"}, Com, R"(Done "" "ASS")"},
+        {"stringCI sharp s itself", runner(TI::stringCI(tx("ss"))), {"\u00dfx"}, Com, R"(Done "x" "\223")"},
+        {"stringCI s against sharp s", runner(TI::stringCI(tx("s"))), {"\u00df"}, Inc, R"(Fail "\223" [] "Failed reading: stringCI")"},
+        {"stringCI waits", runner(TI::stringCI(tx("abc"))), {"x"}, Inc, "Partial _"},
+        {"stringCI waits, ends", runner(TI::stringCI(tx("abc"))), {"x", ""}, Inc, R"(Fail "x" [] "not enough input")"},
+        {"stringCI refused", runner(TI::stringCI(tx("abc"))), {"xyzw"}, Com, R"(Fail "xyzw" [] "Failed reading: stringCI")"},
+        {"stringCI pieces", runner(TI::stringCI(tx("Hello"))), {"hE", "LLO!"}, Inc, R"(Done "!" "hELLO")"},
+        {"asciiCharCI", runner(TI::asciiCharCI(U'a')), {"A"}, Com, R"(Done "" 'A')"},
+        {"asciiCharCI refused", runner(TI::asciiCharCI(U'a')), {"b"}, Com, R"(Fail "b" ["'A'"] "Failed reading: satisfy")"},
+        {"asciiCharCI digit", runner(TI::asciiCharCI(U'1')), {"x"}, Com, R"(Fail "x" ["'1'"] "Failed reading: satisfy")"},
+        {"asciiCharCI at end", runner(TI::asciiCharCI(U'a')), {""}, Com, R"(Fail "" ["'A'"] "not enough input")"},
+        {"asciiCI", runner(TI::asciiCI(tx("HELLO"))), {"hello!"}, Com, R"(Done "!" "hello")"},
+        {"asciiCI accent exact", runner(TI::asciiCI(tx("\u00e9"))), {"\u00c9"}, Com, R"(Fail "\201" ["'\\233'"] "Failed reading: satisfy")"},
+        {"asciiCI fails at x", runner(TI::asciiCI(tx("abc"))), {"abx"}, Com, R"(Fail "x" ["'C'"] "Failed reading: satisfy")"},
+        {"asciiCI empty", runner(TI::asciiCI(tx(""))), {"a"}, Com, R"(Done "a" "")"},
+        {"asciiCI pieces", runner(TI::asciiCI(tx("abc"))), {"A", "bC!"}, Inc, R"(Done "!" "AbC")"},
+        {"asciiCI ends", runner(TI::asciiCI(tx("abc"))), {"A", ""}, Inc, R"(Fail "" ["'B'"] "not enough input")"},
+    });
+}
+
+TEST(TextPrims, Scanners) {
+    check({
+        {"scan", runner(TI::scan(Int{0}, &upTo2)), {"\u00e9bc"}, Com, R"(Done "c" "\233b")"},
+        {"scan refuses first", runner(TI::runScanner(Int{0}, [](Int, Char) { return std::optional<Int>(); })), {"ab"}, Com,
+         R"(Done "ab" ("",0))"},
+        {"scan nothing, Complete", runner(TI::scan(Int{0}, &upTo2)), {""}, Com, R"(Done "" "")"},
+        {"scan nothing, waits", runner(TI::scan(Int{0}, &upTo2)), {""}, Inc, "Partial _"},
+        {"scan all, then end", runner(TI::runScanner(Int{0}, &untilComma)), {"ab", ""}, Inc, R"(Done "" ("ab",2))"},
+        {"scan three pieces", runner(TI::runScanner(Int{0}, &untilComma)), {"a", "\U0001F600", "c,d"}, Inc,
+         R"(Done ",d" ("a\128512c",3))"},
+    });
+    auto finish = [](Int n, const TI::PieceList& l) {
+        std::string s = std::to_string(n) + ":";
+        for (const TI::Pieces* p = l.get(); p; p = p->tail.get()) s += "[" + std::to_string(p->head.len) + "]";
+        return T::pureP<std::string, Txt>(s);
+    };
+    NoDirect off;
+    auto r = runCont(TI::scan_(finish, Int{0}, &untilComma), tx("ab"), T::Incomplete);
+    r = feedAll(r, {tx(",z")});
+    ASSERT_TRUE(r.isDone());
+    EXPECT_EQ(std::get<2>(r).value, "2:[0][2]");
+    TI::Scan<Int> a = TI::Finished<Int>{1, 2, tx("z")};
+    EXPECT_EQ(std::get<1>(a).count, 2);
+}
+
+} // namespace textprims_test_cpp

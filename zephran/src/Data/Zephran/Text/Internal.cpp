@@ -204,3 +204,115 @@ Parser<Unit> endOfLine() {
 }
 
 } // namespace qz::Data::Zephran::Text::Internal
+
+namespace qz::Data::Zephran::Text::Internal {
+
+namespace {
+const String& stringCIMessage() {
+    static const String& s = *new String(U"Failed reading: stringCI");
+    return s;
+}
+
+struct Folded {
+    Text literal;
+    Text folded;
+    Int n; // characters of the folded literal
+};
+
+bool foldsTo(const Text& stretch, const Folded& f) {
+    Text x = Data::Text::toCaseFold(stretch);
+    return x.len == f.folded.len && (x.len == 0 || std::memcmp(x.bytes(), f.folded.bytes(), static_cast<std::size_t>(x.len)) == 0);
+}
+
+Out<Text> stringCIFrom(const std::shared_ptr<const Folded>& f, Int i, const Buf& t, Pos p, More more, const Lose& lose, const Succ<Text>& succ) {
+    for (;; ++i) {
+        if (i > f->n) return lose(t, p, more, {}, stringCIMessage());
+        CharCount k{p.fromPos, 0};
+        if (!countChars(t, i, k))
+            return ensureSuspendedFrom(i, k, t, p, more, lose, Succ<Counted>([f, i, lose, succ](const Buf& t1, Pos p1, More m1, const Counted& c) {
+                                           if (foldsTo(c.second, *f)) return succ(t1, Pos{p1.fromPos + c.first}, m1, c.second);
+                                           return stringCIFrom(f, i + 1, t1, p1, m1, lose, succ);
+                                       }));
+        Text stretch = k.end > p.fromPos ? slice(t, p.fromPos, k.end - p.fromPos) : Data::Text::Internal::empty();
+        if (foldsTo(stretch, *f)) return succ(t, Pos{k.end}, more, stretch);
+    }
+}
+} // namespace
+
+Parser<Text> stringCI(const Text& literal) {
+    Text folded = Data::Text::toCaseFold(literal);
+    auto f = std::make_shared<const Folded>(Folded{literal, folded, Data::Text::length(folded)});
+    return Zephran::Internal::Types::makeParser<Text, Text>(
+        [f](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ) { return stringCIFrom(f, 0, t, pos, more, lose, succ); },
+        [f](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<Text>& out) {
+            for (Int i = 0; i <= f->n; ++i) {
+                CharCount k{pos.fromPos, 0};
+                if (!countChars(t, i, k)) return lackInput(pos, more, c);
+                Text stretch = k.end > pos.fromPos ? slice(t, pos.fromPos, k.end - pos.fromPos) : Data::Text::Internal::empty();
+                if (foldsTo(stretch, *f)) {
+                    out = stretch;
+                    pos.fromPos = k.end;
+                    return Step::Ok;
+                }
+            }
+            return c.fail(pos, stringCIMessage());
+        });
+}
+
+namespace {
+struct CIChar {
+    Char c, other;
+    std::shared_ptr<const String> label;
+};
+using CIChain = std::shared_ptr<const std::vector<CIChar>>;
+
+Out<Text> asciiCIFrom(const CIChain& chain, std::size_t j, Pos start, const Buf& t, Pos p, More more, const Lose& lose, const Succ<Text>& succ) {
+    for (; j < chain->size(); ++j) {
+        const CIChar& x = (*chain)[j];
+        auto e = charAt(t, p);
+        if (!e)
+            return ensureSuspendedRun(1, t, p, more, labelled(lose, x.label),
+                                      Succ<Counted>([chain, j, start, lose, succ](const Buf& t1, Pos p1, More m1, const Counted&) {
+                                          return asciiCIFrom(chain, j, start, t1, p1, m1, lose, succ);
+                                      }));
+        if (e->first != x.c && e->first != x.other) return lose(t, p, more, {*x.label}, Zephran::Internal::satisfyMessage());
+        p.fromPos += e->second;
+    }
+    return succ(t, p, more, slice(t, start.fromPos, p.fromPos - start.fromPos));
+}
+} // namespace
+
+Parser<Text> asciiCI(const Text& literal) {
+    std::vector<CIChar> v;
+    for (Char c : Data::Text::unpack(literal)) {
+        Char other = c >= U'A' && c <= U'Z' ? c + 32 : c >= U'a' && c <= U'z' ? c - 32 : c;
+        v.push_back({c, other, detail::shownChar(U"", other)});
+    }
+    CIChain chain = std::make_shared<const std::vector<CIChar>>(std::move(v));
+    return Zephran::Internal::Types::makeParser<Text, Text>(
+        [chain](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ) {
+            return asciiCIFrom(chain, 0, pos, t, pos, more, lose, succ);
+        },
+        [chain](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<Text>& out) {
+            Pos p = pos;
+            for (const CIChar& x : *chain) {
+                auto e = charAt(t, p);
+                Step s;
+                if (!e) {
+                    if ((s = lackInput(p, more, c)) == Step::Suspend) return s;
+                } else if (e->first != x.c && e->first != x.other) {
+                    s = c.fail(p, Zephran::Internal::satisfyMessage());
+                } else {
+                    p.fromPos += e->second;
+                    continue;
+                }
+                c.cs.push_back(x.label.get());
+                return s;
+            }
+            out = slice(t, pos.fromPos, p.fromPos - pos.fromPos);
+            pos = p;
+            return Step::Ok;
+        });
+}
+
+} // namespace qz::Data::Zephran::Text::Internal
