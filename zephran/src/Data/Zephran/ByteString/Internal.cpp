@@ -30,16 +30,6 @@ ByteString snocPieces(const PieceList& l, Word8 b) {
     return Data::ByteString::concat(v);
 }
 
-std::vector<ByteString> piecesInOrder(const PieceList& l) {
-    std::vector<ByteString> v;
-    for (const Pieces* p = l.get(); p; p = p->tail.get()) v.push_back(p->head);
-    return std::vector<ByteString>(v.rbegin(), v.rend());
-}
-ByteString joinPieces(const PieceList& l) {
-    if (!l) return {};
-    if (!l->tail) return l->head;
-    return Data::ByteString::concat(piecesInOrder(l));
-}
 
 Out<ByteString> ensureSuspendedRun(Int n, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<ByteString>& succ) {
     return Zephran::Internal::demand<ByteString, false>(
@@ -57,15 +47,6 @@ Parser<ByteString> ensureSuspended(Int n) {
         [](const Buf&, Pos& pos, More more, DCtx& c, std::optional<ByteString>&) { return lackBytes(pos, more, c); });
 }
 
-Lose labelled(const Lose& lose, std::shared_ptr<const String> name) {
-    return Lose([lose, name](const Buf& t, Pos pos, More more, const Contexts& cs, const String& msg) {
-        Contexts c;
-        c.reserve(cs.size() + 1);
-        c.push_back(*name);
-        c.insert(c.end(), cs.begin(), cs.end());
-        return lose(t, pos, more, c, msg);
-    });
-}
 
 std::shared_ptr<const String> word8Label(bool negated, Word8 c) {
     String s = negated ? U"not " : U"";
@@ -93,41 +74,9 @@ Parser<std::optional<Word8>> peekWord8() {
         });
 }
 
-namespace {
-using RestK = Fn<Out<ByteString>(const Buf&, Pos, More, const PieceList&)>;
-Out<ByteString> takeRest(PieceList l, const Buf& t, Pos pos, More more, const RestK& k) {
-    Int n = t.length();
-    if (pos.fromPos < n) {
-        l = cons(slice(t, pos.fromPos, n - pos.fromPos), std::move(l));
-        pos = Pos{n};
-    }
-    if (more == Complete) return k(t, pos, Complete, l);
-    return OPartial<ByteString>{Fn<Out<ByteString>(const ByteString&)>([l, t, pos, k](const ByteString& s) {
-        if (s.empty()) return k(t, pos, Complete, l);
-        return takeRest(l, t.append(s), pos, Incomplete, k);
-    })};
-}
-template <class A, class Join>
-Parser<A> takeRestBy(Join join) {
-    return Zephran::Internal::Types::makeParser<A, ByteString>(
-        [join](const Buf& t, Pos pos, More more, const Lose&, const Succ<A>& succ) {
-            return takeRest(nullptr, t, pos, more, RestK([join, succ](const Buf& t1, Pos p1, More m1, const PieceList& l) {
-                                return succ(t1, p1, m1, join(l));
-                            }));
-        },
-        [join](const Buf& t, Pos& pos, More more, DCtx&, std::optional<A>& out) {
-            if (more != Complete) return Step::Suspend;
-            Int n = t.length();
-            out = join(pos.fromPos < n ? cons(slice(t, pos.fromPos, n - pos.fromPos), nullptr) : nullptr);
-            pos = Pos{std::max(pos.fromPos, n)};
-            return Step::Ok;
-        });
-}
-} // namespace
-
-Parser<ByteString> takeByteString() { return takeRestBy<ByteString>(&joinPieces); }
+Parser<ByteString> takeByteString() { return Prims::takeRestBy<ByteString, ByteString>(&joinPieces); }
 Parser<LazyByteString> takeLazyByteString() {
-    return takeRestBy<LazyByteString>([](const PieceList& l) { return Data::ByteString::Lazy::fromChunks(piecesInOrder(l)); });
+    return Prims::takeRestBy<ByteString, LazyByteString>([](const PieceList& l) { return Data::ByteString::Lazy::fromChunks(piecesInOrder(l)); });
 }
 
 Parser<std::optional<ByteString>> getChunk() {

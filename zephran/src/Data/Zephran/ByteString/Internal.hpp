@@ -4,6 +4,7 @@
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/Zephran/ByteString/FastSet.hpp"
 #include "Data/Zephran/Internal.hpp"
+#include "Data/Zephran/Internal/Prims.hpp"
 #include "Foreign/Storable.hpp"
 
 #include <memory>
@@ -76,38 +77,22 @@ using Zephran::Internal::stringMessage;
 using Zephran::Internal::takeWhile1Message;
 using Zephran::Internal::notEnoughInput;
 
+namespace Prims = Zephran::Internal::Prims;
 // The n bytes of the buffer from position p (both checked by the caller).
-inline ByteString slice(const Buf& t, Int p, Int n) {
-    return t.contents().unsafeSlice(static_cast<std::size_t>(p), static_cast<std::size_t>(n));
-}
+inline ByteString slice(const Buf& t, Int p, Int n) { return Prims::sliceOf<ByteString>(t, p, n); }
 // Whether n bytes are buffered at p: compared as n <= length - p, which no count can wrap.
 inline bool buffered(const Buf& t, Pos p, Int n) noexcept { return n <= t.length() - p.fromPos; }
 
-// A primitive's direct form, typed by its function.
-template <class A, class F>
-struct PrimD {
-    F f;
-    static constexpr bool ready() noexcept { return true; }
-    [[gnu::always_inline]] Step operator()(const Buf& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
-        return f(t, pos, more, c, out);
-    }
-};
 template <class A, class R, class D>
-Typed<ByteString, A, PrimD<A, D>> prim(R run, D d) {
-    return Zephran::Internal::Types::typed(Zephran::Internal::Types::makeParser<A, ByteString>(std::move(run)),
-                                           PrimD<A, D>{std::move(d)});
+auto prim(R run, D d) {
+    return Prims::prim<ByteString, A>(std::move(run), std::move(d));
 }
 
-// A list of slices, newest first, shared by the runs resumed from one suspension.
-struct Pieces {
-    ByteString head;
-    std::shared_ptr<const Pieces> tail;
-};
-using PieceList = std::shared_ptr<const Pieces>;
-inline PieceList cons(ByteString b, PieceList l) { return std::make_shared<const Pieces>(Pieces{std::move(b), std::move(l)}); }
-// The pieces in input order, joined once (a single piece is returned as it is).
-ByteString joinPieces(const PieceList& l);
-std::vector<ByteString> piecesInOrder(const PieceList& l);
+using Pieces = Prims::Pieces<ByteString>;
+using PieceList = Prims::PieceList<ByteString>;
+using Prims::cons;
+inline ByteString joinPieces(const PieceList& l) { return Prims::joinPieces(l); }
+inline std::vector<ByteString> piecesInOrder(const PieceList& l) { return Prims::piecesInOrder(l); }
 
 // Waits for n bytes at pos: asks for a piece first, whatever is buffered, and again until
 // n bytes are there; succeeds with them, not consumed.
@@ -123,13 +108,9 @@ Out<ByteString> withBytes(Int k, const Buf& t, Pos pos, More more, const Lose& l
                               }));
 }
 // The direct form's wait for k bytes: fails at the end of input, else suspends.
-inline Step lackBytes(Pos pos, More more, DCtx& c) {
-    if (more == Complete) return c.fail(pos, notEnoughInput());
-    return Step::Suspend;
-}
+inline Step lackBytes(Pos pos, More more, DCtx& c) { return Prims::lackInput(pos, more, c); }
 
-// The failure continuation with name put in front of every failure's contexts.
-Lose labelled(const Lose& lose, std::shared_ptr<const String> name);
+using Prims::labelled;
 
 // One byte read and tested: f gives the value, or nothing to fail with msg (under label,
 // when there is one, as are the end-of-input failures). Advance: whether the byte is consumed.
@@ -201,25 +182,7 @@ inline ClassTest notInClass(const String& s) { return {FastSet::charClass(s), tr
 // ---- the whole remaining input -------------------------------------------------------------
 
 // The bytes p consumed, with its value.
-template <class P, class A = typename P::Value>
-auto match(const P& p) {
-    Parser<A> q = p;
-    auto run = [q](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<std::pair<ByteString, A>>& succ) {
-        return q(t, pos, more, lose, Succ<A>([pos, succ](const Buf& t1, Pos p1, More m1, const A& a) {
-                     return succ(t1, p1, m1, std::pair<ByteString, A>(slice(t1, pos.fromPos, p1.fromPos - pos.fromPos), a));
-                 }));
-    };
-    auto direct = [d = Zephran::Internal::Types::directOf(p)](const Buf& t, Pos& pos, More more, DCtx& c,
-                                                               std::optional<std::pair<ByteString, A>>& out) {
-        if (!d.ready()) return Step::Suspend;
-        Pos start = pos;
-        std::optional<A> v;
-        Step s = d(t, pos, more, c, v);
-        if (s == Step::Ok) out.emplace(slice(t, start.fromPos, pos.fromPos - start.fromPos), std::move(*v));
-        return s;
-    };
-    return prim<std::pair<ByteString, A>>(std::move(run), std::move(direct));
-}
+using Prims::match;
 
 // All remaining input, once the end of input is signalled.
 Parser<ByteString> takeByteString();
@@ -244,90 +207,12 @@ template <bool Kernel, class P>
     return i;
 }
 
-template <bool Take>
-using RunValue = std::conditional_t<Take, ByteString, Unit>;
-
-template <bool Take>
-RunValue<Take> runValue(const PieceList& l) {
-    if constexpr (Take) return joinPieces(l);
-    else return Unit{};
-}
-
-// After a non-empty piece arrived: runs on from q through the pieces (More is Incomplete).
-template <bool Kernel, bool Take, class P>
-Out<ByteString> runAcc(const P& p, PieceList l, const Buf& t, Pos q, const Succ<RunValue<Take>>& succ) {
-    Int e = runEnd<Kernel>(t, q.fromPos, p);
-    if constexpr (Take)
-        if (e > q.fromPos) l = cons(slice(t, q.fromPos, e - q.fromPos), std::move(l));
-    if (e < t.length()) return succ(t, Pos{e}, Incomplete, runValue<Take>(l));
-    return OPartial<ByteString>{Fn<Out<ByteString>(const ByteString&)>([p, l, t, e, succ](const ByteString& s) {
-        if (s.empty()) return succ(t, Pos{e}, Complete, runValue<Take>(l));
-        return runAcc<Kernel, Take>(p, l, t.append(s), Pos{e}, succ);
-    })};
-}
-
-// The run found from pos to e in the stretch buffered at the start: done unless it reached
-// the end of the buffer under Incomplete.
-template <bool Kernel, bool Take, class P>
-Out<ByteString> runFrom(const P& p, const Buf& t, Pos pos, Int e, More more, const Succ<RunValue<Take>>& succ) {
-    auto value = [&] {
-        if constexpr (Take) return slice(t, pos.fromPos, e - pos.fromPos);
-        else return Unit{};
-    };
-    if (e < t.length() || more == Complete) return succ(t, Pos{e}, more, value());
-    PieceList l;
-    if constexpr (Take)
-        if (e > pos.fromPos) l = cons(value(), nullptr);
-    return OPartial<ByteString>{Fn<Out<ByteString>(const ByteString&)>([p, l, t, e, succ](const ByteString& s) {
-        if (s.empty()) return succ(t, Pos{e}, Complete, runValue<Take>(l));
-        return runAcc<Kernel, Take>(p, l, t.append(s), Pos{e}, succ);
-    })};
-}
-
-template <bool Kernel, bool Take, class P>
-auto runWhile(P p) {
-    using V = RunValue<Take>;
-    auto run = [p](const Buf& t, Pos pos, More more, const Lose&, const Succ<V>& succ) {
-        return runFrom<Kernel, Take>(p, t, pos, runEnd<Kernel>(t, pos.fromPos, p), more, succ);
-    };
-    auto direct = [p](const Buf& t, Pos& pos, More more, DCtx&, std::optional<V>& out) {
-        Int e = runEnd<Kernel>(t, pos.fromPos, p);
-        if (e == t.length() && more == Incomplete) return Step::Suspend;
-        if constexpr (Take) out = slice(t, pos.fromPos, e - pos.fromPos);
-        else out.emplace();
-        pos.fromPos = e;
-        return Step::Ok;
-    };
-    return prim<V>(std::move(run), std::move(direct));
-}
-
+// The run end of a test, for the shared run algorithms.
 template <bool Kernel, class P>
-Out<ByteString> takeWhile1From(const P& p, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<ByteString>& succ) {
-    Int e = runEnd<Kernel>(t, pos.fromPos, p);
-    if (e == pos.fromPos) return lose(t, pos, more, {}, takeWhile1Message());
-    return runFrom<Kernel, true>(p, t, pos, e, more, succ);
-}
-
-template <bool Kernel, class P>
-auto takeWhile1By(P p) {
-    auto run = [p](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<ByteString>& succ) {
-        if (pos.fromPos < t.length()) return takeWhile1From<Kernel>(p, t, pos, more, lose, succ);
-        return Zephran::Internal::demand<ByteString, false>(
-            t, pos, more, lose, Succ<Unit>([p, lose, succ](const Buf& t1, Pos p1, More m1, const Unit&) {
-                return takeWhile1From<Kernel>(p, t1, p1, m1, lose, succ);
-            }));
-    };
-    auto direct = [p](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<ByteString>& out) {
-        if (pos.fromPos >= t.length()) return lackBytes(pos, more, c);
-        Int e = runEnd<Kernel>(t, pos.fromPos, p);
-        if (e == pos.fromPos) return c.fail(pos, takeWhile1Message());
-        if (e == t.length() && more == Incomplete) return Step::Suspend;
-        out = slice(t, pos.fromPos, e - pos.fromPos);
-        pos.fromPos = e;
-        return Step::Ok;
-    };
-    return prim<ByteString>(std::move(run), std::move(direct));
-}
+struct RunEnd {
+    P p;
+    [[gnu::always_inline]] Int operator()(const Buf& t, Int i) const { return runEnd<Kernel>(t, i, p); }
+};
 
 template <class P>
 struct Not {
@@ -351,20 +236,20 @@ inline constexpr bool ownTest<detail::Not<P>> = ownTest<P>;
 // The longest run of bytes passing p (takeTill: failing p); skipWhile consumes it.
 template <class P>
 auto takeWhile(P p) {
-    return detail::runWhile<ownTest<P>, true>(std::move(p));
+    return Prims::runWhile<ByteString, true>(detail::RunEnd<ownTest<P>, P>{std::move(p)});
 }
 template <class P>
 auto takeTill(P p) {
-    return detail::runWhile<ownTest<P>, true>(detail::Not<P>{std::move(p)});
+    return Prims::runWhile<ByteString, true>(detail::RunEnd<ownTest<P>, detail::Not<P>>{{std::move(p)}});
 }
 template <class P>
 auto skipWhile(P p) {
-    return detail::runWhile<ownTest<P>, false>(std::move(p));
+    return Prims::runWhile<ByteString, false>(detail::RunEnd<ownTest<P>, P>{std::move(p)});
 }
 // As takeWhile, but the run holds a byte: "Failed reading: takeWhile1" otherwise.
 template <class P>
 auto takeWhile1(P p) {
-    return detail::takeWhile1By<ownTest<P>>(std::move(p));
+    return Prims::takeWhile1By<ByteString>(detail::RunEnd<ownTest<P>, P>{std::move(p)});
 }
 
 // ---- scanners -----------------------------------------------------------------------------

@@ -6,16 +6,6 @@ Out<Text> failK(const Buffer<Text>& t, Pos pos, More more, const Contexts& cs, c
     return Zephran::Internal::finalFail<Text>(t, pos, more, cs, msg);
 }
 
-std::vector<Text> piecesInOrder(const PieceList& l) {
-    std::vector<Text> v;
-    for (const Pieces* p = l.get(); p; p = p->tail.get()) v.push_back(p->head);
-    return std::vector<Text>(v.rbegin(), v.rend());
-}
-Text joinPieces(const PieceList& l) {
-    if (!l) return Data::Text::Internal::empty();
-    if (!l->tail) return l->head;
-    return Data::Text::concat(piecesInOrder(l));
-}
 
 namespace {
 Int leadWidth(Word8 c) noexcept { return c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4; }
@@ -73,52 +63,11 @@ Parser<Text> take(Int n) {
         });
 }
 
-namespace {
-using RestK = Fn<Out<Text>(const Buf&, Pos, More, const PieceList&)>;
-Out<Text> takeRest(PieceList l, const Buf& t, Pos pos, More more, const RestK& k) {
-    Int n = t.length();
-    if (pos.fromPos < n) {
-        l = cons(slice(t, pos.fromPos, n - pos.fromPos), std::move(l));
-        pos = Pos{n};
-    }
-    if (more == Complete) return k(t, pos, Complete, l);
-    return OPartial<Text>{Fn<Out<Text>(const Text&)>([l, t, pos, k](const Text& s) {
-        if (s.len <= 0) return k(t, pos, Complete, l);
-        return takeRest(l, t.append(s), pos, Incomplete, k);
-    })};
-}
-template <class A, class Join>
-Parser<A> takeRestBy(Join join) {
-    return Zephran::Internal::Types::makeParser<A, Text>(
-        [join](const Buf& t, Pos pos, More more, const Lose&, const Succ<A>& succ) {
-            return takeRest(nullptr, t, pos, more, RestK([join, succ](const Buf& t1, Pos p1, More m1, const PieceList& l) {
-                                return succ(t1, p1, m1, join(l));
-                            }));
-        },
-        [join](const Buf& t, Pos& pos, More more, DCtx&, std::optional<A>& out) {
-            if (more != Complete) return Step::Suspend;
-            Int n = t.length();
-            out = join(pos.fromPos < n ? cons(slice(t, pos.fromPos, n - pos.fromPos), nullptr) : nullptr);
-            pos = Pos{std::max(pos.fromPos, n)};
-            return Step::Ok;
-        });
-}
-} // namespace
-
-Parser<Text> takeText() { return takeRestBy<Text>(&joinPieces); }
+Parser<Text> takeText() { return Prims::takeRestBy<Text, Text>(&joinPieces); }
 Parser<LazyText> takeLazyText() {
-    return takeRestBy<LazyText>([](const PieceList& l) { return Data::Text::Lazy::fromChunks(piecesInOrder(l)); });
+    return Prims::takeRestBy<Text, LazyText>([](const PieceList& l) { return Data::Text::Lazy::fromChunks(piecesInOrder(l)); });
 }
 
-Lose labelled(const Lose& lose, std::shared_ptr<const String> name) {
-    return Lose([lose, name](const Buf& t, Pos pos, More more, const Contexts& cs, const String& msg) {
-        Contexts c;
-        c.reserve(cs.size() + 1);
-        c.push_back(*name);
-        c.insert(c.end(), cs.begin(), cs.end());
-        return lose(t, pos, more, c, msg);
-    });
-}
 
 namespace detail {
 std::shared_ptr<const String> shownChar(const char32_t* prefix, Char c) {

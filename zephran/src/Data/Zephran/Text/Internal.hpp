@@ -4,6 +4,7 @@
 #include "Data/Text.hpp"
 #include "Data/Text/Lazy.hpp"
 #include "Data/Zephran/Internal.hpp"
+#include "Data/Zephran/Internal/Prims.hpp"
 #include "Data/Zephran/Text/FastSet.hpp"
 
 #include <memory>
@@ -72,41 +73,25 @@ using Zephran::Internal::Types::Step;
 using Zephran::Internal::Types::Typed;
 using LazyText = Data::Text::Internal::Lazy::Text;
 
-inline Text slice(const Buf& t, Int p, Int n) {
-    const Text& c = t.contents();
-    return Text(c.arr, c.off + p, n);
-}
+namespace Prims = Zephran::Internal::Prims;
+inline Text slice(const Buf& t, Int p, Int n) { return Prims::sliceOf<Text>(t, p, n); }
 // The character at p and its width in code units, or nothing at the end of the input.
 inline std::optional<std::pair<Char, Int>> charAt(const Buf& t, Pos p) noexcept {
     return Zephran::Internal::Types::ChunkInstance<Text>::bufferElemAt(p, t);
 }
 
-template <class A, class F>
-struct PrimD {
-    F f;
-    static constexpr bool ready() noexcept { return true; }
-    [[gnu::always_inline]] Step operator()(const Buf& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
-        return f(t, pos, more, c, out);
-    }
-};
 template <class A, class R, class D>
-Typed<Text, A, PrimD<A, D>> prim(R run, D d) {
-    return Zephran::Internal::Types::typed(Zephran::Internal::Types::makeParser<A, Text>(std::move(run)), PrimD<A, D>{std::move(d)});
+auto prim(R run, D d) {
+    return Prims::prim<Text, A>(std::move(run), std::move(d));
 }
-inline Step lackInput(Pos pos, More more, DCtx& c) {
-    if (more == Complete) return c.fail(pos, notEnoughInput());
-    return Step::Suspend;
-}
+using Prims::lackInput;
 
 // Texts taken across suspensions, newest first.
-struct Pieces {
-    Text head;
-    std::shared_ptr<const Pieces> tail;
-};
-using PieceList = std::shared_ptr<const Pieces>;
-inline PieceList cons(Text b, PieceList l) { return std::make_shared<const Pieces>(Pieces{std::move(b), std::move(l)}); }
-std::vector<Text> piecesInOrder(const PieceList& l);
-Text joinPieces(const PieceList& l);
+using Pieces = Prims::Pieces<Text>;
+using PieceList = Prims::PieceList<Text>;
+using Prims::cons;
+inline Text joinPieces(const PieceList& l) { return Prims::joinPieces(l); }
+inline std::vector<Text> piecesInOrder(const PieceList& l) { return Prims::piecesInOrder(l); }
 
 // ---- input demand --------------------------------------------------------------------------
 
@@ -132,29 +117,11 @@ Parser<Text> takeText();
 Parser<LazyText> takeLazyText();
 
 // The text p consumed, with its value.
-template <class P, class A = typename P::Value>
-auto match(const P& p) {
-    Parser<A> q = p;
-    auto run = [q](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<std::pair<Text, A>>& succ) {
-        return q(t, pos, more, lose, Succ<A>([pos, succ](const Buf& t1, Pos p1, More m1, const A& a) {
-                     return succ(t1, p1, m1, std::pair<Text, A>(slice(t1, pos.fromPos, p1.fromPos - pos.fromPos), a));
-                 }));
-    };
-    auto direct = [d = Zephran::Internal::Types::directOf(p)](const Buf& t, Pos& pos, More more, DCtx& c,
-                                                               std::optional<std::pair<Text, A>>& out) {
-        if (!d.ready()) return Step::Suspend;
-        Pos start = pos;
-        std::optional<A> v;
-        Step s = d(t, pos, more, c, v);
-        if (s == Step::Ok) out.emplace(slice(t, start.fromPos, pos.fromPos - start.fromPos), std::move(*v));
-        return s;
-    };
-    return prim<std::pair<Text, A>>(std::move(run), std::move(direct));
-}
+using Prims::match;
 
 // ---- single characters ---------------------------------------------------------------------
 
-Lose labelled(const Lose& lose, std::shared_ptr<const String> name);
+using Prims::labelled;
 
 // One character read and tested: f gives the value or nothing (fail with msg, under label
 // when there is one, as are the end-of-input failures).
@@ -244,61 +211,11 @@ template <class P>
     }
     return i;
 }
-template <bool Take>
-using RunValue = std::conditional_t<Take, Text, Unit>;
-template <bool Take>
-RunValue<Take> runValue(const PieceList& l) {
-    if constexpr (Take) return joinPieces(l);
-    else return Unit{};
-}
-template <bool Take, class P>
-Out<Text> runAcc(const P& p, PieceList l, const Buf& t, Pos q, const Succ<RunValue<Take>>& succ) {
-    Int e = runEnd(t, q.fromPos, p);
-    if constexpr (Take)
-        if (e > q.fromPos) l = cons(slice(t, q.fromPos, e - q.fromPos), std::move(l));
-    if (e < t.length()) return succ(t, Pos{e}, Incomplete, runValue<Take>(l));
-    return OPartial<Text>{Fn<Out<Text>(const Text&)>([p, l, t, e, succ](const Text& s) {
-        if (s.len <= 0) return succ(t, Pos{e}, Complete, runValue<Take>(l));
-        return runAcc<Take>(p, l, t.append(s), Pos{e}, succ);
-    })};
-}
-template <bool Take, class P>
-Out<Text> runFrom(const P& p, const Buf& t, Pos pos, Int e, More more, const Succ<RunValue<Take>>& succ) {
-    auto value = [&] {
-        if constexpr (Take) return slice(t, pos.fromPos, e - pos.fromPos);
-        else return Unit{};
-    };
-    if (e < t.length() || more == Complete) return succ(t, Pos{e}, more, value());
-    PieceList l;
-    if constexpr (Take)
-        if (e > pos.fromPos) l = cons(value(), nullptr);
-    return OPartial<Text>{Fn<Out<Text>(const Text&)>([p, l, t, e, succ, first = value()](const Text& s) {
-        if (s.len <= 0) return succ(t, Pos{e}, Complete, first);
-        return runAcc<Take>(p, l, t.append(s), Pos{e}, succ);
-    })};
-}
-template <bool Take, class P>
-auto runWhile(P p) {
-    using V = RunValue<Take>;
-    auto run = [p](const Buf& t, Pos pos, More more, const Lose&, const Succ<V>& succ) {
-        return runFrom<Take>(p, t, pos, runEnd(t, pos.fromPos, p), more, succ);
-    };
-    auto direct = [p](const Buf& t, Pos& pos, More more, DCtx&, std::optional<V>& out) {
-        Int e = runEnd(t, pos.fromPos, p);
-        if (e == t.length() && more == Incomplete) return Step::Suspend;
-        if constexpr (Take) out = slice(t, pos.fromPos, e - pos.fromPos);
-        else out.emplace();
-        pos.fromPos = e;
-        return Step::Ok;
-    };
-    return prim<V>(std::move(run), std::move(direct));
-}
 template <class P>
-Out<Text> takeWhile1From(const P& p, const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ) {
-    Int e = runEnd(t, pos.fromPos, p);
-    if (e == pos.fromPos) return lose(t, pos, more, {}, Zephran::Internal::takeWhile1Message());
-    return runFrom<true>(p, t, pos, e, more, succ);
-}
+struct RunEnd {
+    P p;
+    [[gnu::always_inline]] Int operator()(const Buf& t, Int i) const { return runEnd(t, i, p); }
+};
 template <class P>
 struct Not {
     P p;
@@ -308,34 +225,19 @@ struct Not {
 
 template <class P>
 auto takeWhile(P p) {
-    return detail::runWhile<true>(std::move(p));
+    return Prims::runWhile<Text, true>(detail::RunEnd<P>{std::move(p)});
 }
 template <class P>
 auto takeTill(P p) {
-    return detail::runWhile<true>(detail::Not<P>{std::move(p)});
+    return Prims::runWhile<Text, true>(detail::RunEnd<detail::Not<P>>{{std::move(p)}});
 }
 template <class P>
 auto skipWhile(P p) {
-    return detail::runWhile<false>(std::move(p));
+    return Prims::runWhile<Text, false>(detail::RunEnd<P>{std::move(p)});
 }
 template <class P>
 auto takeWhile1(P p) {
-    auto run = [p](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<Text>& succ) {
-        if (pos.fromPos < t.length()) return detail::takeWhile1From(p, t, pos, more, lose, succ);
-        return Zephran::Internal::demand<Text, false>(t, pos, more, lose, Succ<Unit>([p, lose, succ](const Buf& t1, Pos p1, More m1, const Unit&) {
-                                                          return detail::takeWhile1From(p, t1, p1, m1, lose, succ);
-                                                      }));
-    };
-    auto direct = [p](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<Text>& out) {
-        if (pos.fromPos >= t.length()) return lackInput(pos, more, c);
-        Int e = detail::runEnd(t, pos.fromPos, p);
-        if (e == pos.fromPos) return c.fail(pos, Zephran::Internal::takeWhile1Message());
-        if (e == t.length() && more == Incomplete) return Step::Suspend;
-        out = slice(t, pos.fromPos, e - pos.fromPos);
-        pos.fromPos = e;
-        return Step::Ok;
-    };
-    return prim<Text>(std::move(run), std::move(direct));
+    return Prims::takeWhile1By<Text>(detail::RunEnd<P>{std::move(p)});
 }
 
 // ---- literals ------------------------------------------------------------------------------
