@@ -8,6 +8,9 @@
 
 namespace qz::Data::Zephran::ByteString::Char8 {
 
+// The character type, not the namespace Data::Char of the character tests.
+using Char = qz::Char;
+
 using Internal::Parser;
 using Data::ByteString::ByteString;
 

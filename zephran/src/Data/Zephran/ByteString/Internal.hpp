@@ -13,6 +13,9 @@
 
 namespace qz::Data::Zephran::ByteString::Internal {
 
+// The character type, not the namespace Data::Char of the character tests.
+using Char = qz::Char;
+
 using Data::ByteString::ByteString;
 using Zephran::Internal::Types::Buffer;
 using Zephran::Internal::Types::Contexts;

@@ -12,6 +12,9 @@
 
 namespace qz::Data::Zephran::Internal::Prims {
 
+// The character type, not the namespace Data::Char of the character tests.
+using Char = qz::Char;
+
 using namespace Types;
 
 // The n units of the buffer from position p (both checked by the caller).

@@ -15,6 +15,9 @@
 
 namespace qz::Data::Zephran::Text::Internal {
 
+// The character type, not the namespace Data::Char of the character tests.
+using Char = qz::Char;
+
 using Text = Data::Text::Internal::Text;
 using Zephran::Internal::Types::Buffer;
 using Zephran::Internal::Types::Contexts;

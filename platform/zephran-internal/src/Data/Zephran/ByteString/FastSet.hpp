@@ -8,6 +8,9 @@
 
 namespace qz::Data::Zephran::ByteString::FastSet {
 
+// The character type, not the namespace Data::Char of the character tests.
+using Char = qz::Char;
+
 class FastSet {
 public:
     constexpr FastSet() = default;

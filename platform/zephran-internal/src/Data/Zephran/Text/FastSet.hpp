@@ -11,6 +11,9 @@
 
 namespace qz::Data::Zephran::Text::FastSet {
 
+// The character type, not the namespace Data::Char of the character tests.
+using Char = qz::Char;
+
 class FastSet {
 public:
     FastSet() = default;
