@@ -279,69 +279,32 @@ T<S> scanPass(const Buf& t, Int i, S s, const P& p) {
     return {j - i, std::move(s)};
 }
 
-// The scan from pos in state s with the pieces so far; k(state, pieces) ends it with the
-// buffer, position and flag.
-template <class S, class P, class K>
-Out<ByteString> scanFrom(const P& p, S s, PieceList l, const Buf& t, Pos pos, More more, const K& k) {
-    T<S> r = scanPass(t, pos.fromPos, std::move(s), p);
-    l = cons(slice(t, pos.fromPos, r.count), std::move(l));
-    Pos e{pos.fromPos + r.count};
-    if (e.fromPos < t.length() || more == Complete) return k(r.state, l, t, e, more);
-    return OPartial<ByteString>{Fn<Out<ByteString>(const ByteString&)>([p, st = r.state, l, t, e, k](const ByteString& c) {
-        if (c.empty()) return k(st, l, t, e, Complete);
-        return scanFrom(p, st, l, t.append(c), e, Incomplete, k);
-    })};
-}
+template <class S, class P>
+struct ScanPass {
+    P p;
+    std::pair<Int, S> operator()(const Buf& t, Int i, S s) const {
+        T<S> r = scanPass(t, i, std::move(s), p);
+        return {i + r.count, std::move(r.state)};
+    }
+};
 } // namespace detail
 
 // Scans with the step p from the state s0 and hands the final state and the pieces (newest
 // first, one per pass, empty ones included) to f, whose parser runs on from there.
 template <class F, class S, class P, class R = typename std::decay_t<std::invoke_result_t<const F&, const S&, const PieceList&>>::Value>
 Parser<R> scan_(F f, S s0, P p) {
-    return Zephran::Internal::Types::makeParser<R, ByteString>(
-        [f, s0, p](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<R>& succ) {
-            return detail::scanFrom(p, s0, nullptr, t, pos, more,
-                                    [f, lose, succ](const S& s, const PieceList& l, const Buf& t1, Pos p1, More m1) {
-                                        Parser<R> q = f(s, l);
-                                        return q(t1, p1, m1, lose, succ);
-                                    });
-        });
+    return Prims::scanWith<ByteString, R>(std::move(f), std::move(s0), detail::ScanPass<S, P>{std::move(p)});
 }
-
-namespace detail {
-template <bool WithState, class S, class P>
-auto scanner(S s0, P p) {
-    using V = std::conditional_t<WithState, std::pair<ByteString, S>, ByteString>;
-    auto value = [](ByteString b, S s) {
-        if constexpr (WithState) return V(std::move(b), std::move(s));
-        else return b;
-    };
-    auto run = [s0, p, value](const Buf& t, Pos pos, More more, const Lose&, const Succ<V>& succ) {
-        return scanFrom(p, s0, nullptr, t, pos, more, [succ, value](const S& s, const PieceList& l, const Buf& t1, Pos p1, More m1) {
-            return succ(t1, p1, m1, value(joinPieces(l), s));
-        });
-    };
-    auto direct = [s0, p, value](const Buf& t, Pos& pos, More more, DCtx&, std::optional<V>& out) {
-        T<S> r = scanPass(t, pos.fromPos, s0, p);
-        Int e = pos.fromPos + r.count;
-        if (e == t.length() && more == Incomplete) return Step::Suspend;
-        out = value(slice(t, pos.fromPos, r.count), std::move(r.state));
-        pos.fromPos = e;
-        return Step::Ok;
-    };
-    return prim<V>(std::move(run), std::move(direct));
-}
-} // namespace detail
 
 // The bytes accepted by the step p from the state s0.
 template <class S, class P>
 auto scan(S s0, P p) {
-    return detail::scanner<false>(std::move(s0), std::move(p));
+    return Prims::scanner<ByteString, false>(std::move(s0), detail::ScanPass<S, P>{std::move(p)});
 }
 // The bytes accepted, with the final state.
 template <class S, class P>
 auto runScanner(S s0, P p) {
-    return detail::scanner<true>(std::move(s0), std::move(p));
+    return Prims::scanner<ByteString, true>(std::move(s0), detail::ScanPass<S, P>{std::move(p)});
 }
 
 const String& takeWhileIncludingEnd();

@@ -228,4 +228,56 @@ auto takeWhile1By(E end) {
     return prim<I, I>(std::move(run), std::move(direct));
 }
 
+// ---- scanners -----------------------------------------------------------------------------
+//
+// pass(buffer, i, state): the end of the elements the caller's step accepts from i, and the
+// state after them; the scan ends where a pass stops before the end of the buffer.
+
+template <class I, class S, class Pass, class K>
+Out<I> scanFrom(const Pass& pass, S s, PieceList<I> l, const Buffer<I>& t, Pos pos, More more, const K& k) {
+    auto [e, st] = pass(t, pos.fromPos, std::move(s));
+    l = cons(sliceOf<I>(t, pos.fromPos, e - pos.fromPos), std::move(l));
+    if (e < t.length() || more == Complete) return k(st, l, t, Pos{e}, more);
+    return OPartial<I>{Fn<Out<I>(const I&)>([pass, st = st, l, t, e = e, k](const I& c) {
+        if (nullChunk<I>(c)) return k(st, l, t, Pos{e}, Complete);
+        return scanFrom<I>(pass, st, l, t.append(c), Pos{e}, Incomplete, k);
+    })};
+}
+
+// Hands the final state and the pieces (newest first, one per pass, empty ones included) to
+// finish, whose parser runs on from there.
+template <class I, class R, class F, class S, class Pass>
+Parser<I, R> scanWith(F finish, S s0, Pass pass) {
+    return makeParser<R, I>([finish, s0, pass](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, R>& succ) {
+        return scanFrom<I>(pass, s0, nullptr, t, pos, more,
+                           [finish, lose, succ](const S& s, const PieceList<I>& l, const Buffer<I>& t1, Pos p1, More m1) {
+                               Parser<I, R> q = finish(s, l);
+                               return q(t1, p1, m1, lose, succ);
+                           });
+    });
+}
+
+// The input accepted, joined, with the final state when WithState.
+template <class I, bool WithState, class S, class Pass>
+auto scanner(S s0, Pass pass) {
+    using V = std::conditional_t<WithState, std::pair<I, S>, I>;
+    auto value = [](I b, S s) {
+        if constexpr (WithState) return V(std::move(b), std::move(s));
+        else return b;
+    };
+    auto run = [s0, pass, value](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, V>& succ) {
+        return scanFrom<I>(pass, s0, nullptr, t, pos, more, [succ, value](const S& s, const PieceList<I>& l, const Buffer<I>& t1, Pos p1, More m1) {
+            return succ(t1, p1, m1, value(joinPieces(l), s));
+        });
+    };
+    auto direct = [s0, pass, value](const Buffer<I>& t, Pos& pos, More more, DCtx&, std::optional<V>& out) {
+        auto [e, st] = pass(t, pos.fromPos, s0);
+        if (e == t.length() && more == Incomplete) return Step::Suspend;
+        out = value(sliceOf<I>(t, pos.fromPos, e - pos.fromPos), std::move(st));
+        pos.fromPos = e;
+        return Step::Ok;
+    };
+    return prim<I, V>(std::move(run), std::move(direct));
+}
+
 } // namespace qz::Data::Zephran::Internal::Prims

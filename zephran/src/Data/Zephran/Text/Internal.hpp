@@ -331,61 +331,31 @@ std::tuple<Int, S, bool> scanPass(const Buf& t, Int i, S s, const P& p) {
     }
     return {i, std::move(s), false};
 }
-template <class S, class P, class K>
-Out<Text> scanFrom(const P& p, S s, PieceList l, const Buf& t, Pos pos, More more, const K& k) {
-    auto [e, st, refused] = scanPass(t, pos.fromPos, std::move(s), p);
-    l = cons(e > pos.fromPos ? slice(t, pos.fromPos, e - pos.fromPos) : Data::Text::Internal::empty(), std::move(l));
-    if (refused || more == Complete) return k(st, l, t, Pos{e}, more);
-    return OPartial<Text>{Fn<Out<Text>(const Text&)>([p, st = st, l, t, e = e, k](const Text& c) {
-        if (c.len <= 0) return k(st, l, t, Pos{e}, Complete);
-        return scanFrom(p, st, l, t.append(c), Pos{e}, Incomplete, k);
-    })};
-}
+template <class S, class P>
+struct ScanPass {
+    P p;
+    std::pair<Int, S> operator()(const Buf& t, Int i, S s) const {
+        auto [e, st, refused] = scanPass(t, i, std::move(s), p);
+        return {e, std::move(st)};
+    }
+};
 } // namespace detail
 
 // Scans with the step p from s0 and hands the final state and the pieces (newest first) to
 // finish, whose parser runs on from there.
 template <class F, class S, class P, class R = typename std::decay_t<std::invoke_result_t<const F&, const S&, const PieceList&>>::Value>
 Parser<R> scan_(F finish, S s0, P p) {
-    return Zephran::Internal::Types::makeParser<R, Text>([finish, s0, p](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<R>& succ) {
-        return detail::scanFrom(p, s0, nullptr, t, pos, more, [finish, lose, succ](const S& s, const PieceList& l, const Buf& t1, Pos p1, More m1) {
-            Parser<R> q = finish(s, l);
-            return q(t1, p1, m1, lose, succ);
-        });
-    });
+    return Prims::scanWith<Text, R>(std::move(finish), std::move(s0), detail::ScanPass<S, P>{std::move(p)});
 }
-namespace detail {
-template <bool WithState, class S, class P>
-auto scanner(S s0, P p) {
-    using V = std::conditional_t<WithState, std::pair<Text, S>, Text>;
-    auto value = [](Text b, S s) {
-        if constexpr (WithState) return V(std::move(b), std::move(s));
-        else return b;
-    };
-    auto run = [s0, p, value](const Buf& t, Pos pos, More more, const Lose&, const Succ<V>& succ) {
-        return scanFrom(p, s0, nullptr, t, pos, more, [succ, value](const S& s, const PieceList& l, const Buf& t1, Pos p1, More m1) {
-            return succ(t1, p1, m1, value(joinPieces(l), s));
-        });
-    };
-    auto direct = [s0, p, value](const Buf& t, Pos& pos, More more, DCtx&, std::optional<V>& out) {
-        auto [e, st, refused] = scanPass(t, pos.fromPos, s0, p);
-        if (!refused && more == Incomplete) return Step::Suspend;
-        out = value(e > pos.fromPos ? slice(t, pos.fromPos, e - pos.fromPos) : Data::Text::Internal::empty(), std::move(st));
-        pos.fromPos = e;
-        return Step::Ok;
-    };
-    return prim<V>(std::move(run), std::move(direct));
-}
-} // namespace detail
 // The text accepted by the step p from the state s0.
 template <class S, class P>
 auto scan(S s0, P p) {
-    return detail::scanner<false>(std::move(s0), std::move(p));
+    return Prims::scanner<Text, false>(std::move(s0), detail::ScanPass<S, P>{std::move(p)});
 }
 // The text accepted, with the final state.
 template <class S, class P>
 auto runScanner(S s0, P p) {
-    return detail::scanner<true>(std::move(s0), std::move(p));
+    return Prims::scanner<Text, true>(std::move(s0), detail::ScanPass<S, P>{std::move(p)});
 }
 
 } // namespace qz::Data::Zephran::Text::Internal
