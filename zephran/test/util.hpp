@@ -4,6 +4,9 @@
 #include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
+#include <functional>
+#include <optional>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -59,6 +62,56 @@ std::string render(const T::IResult<I, R>& r, Int d = 0) {
 }
 
 inline std::string u8(const String& s) { return toUtf8(s); }
+
+// A piece of input of either flavour.
+template <class I>
+I chunk(const std::string& s) {
+    if constexpr (std::is_same_v<I, BS>) return bs(s);
+    else return tx(s);
+}
+
+// The rendered outcome of p over the pieces: the first starts the run under the flag, each
+// later one resumes a Partial ("" signals the end of input). With cont, the continuations
+// alone run.
+template <class P>
+std::string outcome(const P& p, const std::vector<std::string>& pieces, T::More more, bool cont) {
+    using I = typename P::Input;
+    using A = typename P::Value;
+    T::Parser<I, A> q = p;
+    std::optional<NoDirect> off;
+    if (cont) off.emplace();
+    T::IResult<I, A> r = cont ? runCont(q, chunk<I>(pieces[0]), more) : runWith(q, chunk<I>(pieces[0]), more);
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        if (!r.isPartial()) return render(r) + " before piece " + std::to_string(i);
+        r = std::get<1>(r).continuation(chunk<I>(pieces[i]));
+    }
+    return render(r);
+}
+
+using Runner = std::function<std::string(const std::vector<std::string>&, T::More, bool)>;
+template <class P>
+Runner runner(P p) {
+    return [p](const std::vector<std::string>& pieces, T::More more, bool cont) { return outcome(p, pieces, more, cont); };
+}
+
+// A primitive over pieces of input under a flag, and its rendered outcome.
+struct Case {
+    const char* name;
+    Runner run;
+    std::vector<std::string> pieces;
+    T::More more;
+    std::string want;
+};
+
+// Every case gives the same outcome directly and on the continuations.
+inline void check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " over " + testing::PrintToString(c.pieces));
+        EXPECT_EQ(c.run(c.pieces, c.more, false), c.want);
+        EXPECT_EQ(c.run(c.pieces, c.more, true), c.want);
+    }
+}
+inline constexpr T::More Inc = T::Incomplete, Com = T::Complete;
 
 inline auto byteIs(char c) {
     return Z::Internal::satisfyElem<BS>([c](Word8 w) { return w == static_cast<Word8>(c); });

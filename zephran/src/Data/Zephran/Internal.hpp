@@ -15,6 +15,13 @@ namespace qz::Data::Zephran::Internal {
 
 using namespace Types;
 
+// The primitives' failure messages.
+const String& satisfyMessage();
+const String& satisfyWithMessage();
+const String& skipMessage();
+const String& takeWhile1Message();
+const String& stringMessage();
+
 inline const String& notEnoughInput() {
     static const String s = U"not enough input";
     return s;
@@ -238,6 +245,18 @@ IResult<I, A> runBuffer(const Parser<I, A>& p, const Buffer<I>& b, More more = I
         }
     }
     return runContinued(p, b, more);
+}
+
+[[noreturn]] void parseOnlyImpossible();
+
+// Runs p over s from position 0 with the flag Complete: Right of the value, or Left of the
+// joined contexts and message. A Complete run never suspends; one that does is a fault.
+template <class I, class A>
+Either<String, A> parseOnlyChunk(const Parser<I, A>& p, const I& s) {
+    IResult<I, A> r = runBuffer(p, Buffer<I>(s), Complete);
+    if (auto* d = std::get_if<Done<I, A>>(&r)) return Right<A>{std::move(d->value)};
+    if (auto* f = std::get_if<Fail<I>>(&r)) return Left<String>{joinError(f->contexts, f->message)};
+    parseOnlyImpossible();
 }
 
 } // namespace qz::Data::Zephran::Internal

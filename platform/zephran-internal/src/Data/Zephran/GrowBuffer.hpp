@@ -69,6 +69,8 @@ public:
                 return r;
             }
         }
+        // A buffer with no room (made from an empty piece) is replaced by the piece itself.
+        if (cap_ == 0 && n == 0) return GrowBuffer(piece);
         Int cap = need < 64 ? 64 : need;
         if (cap <= INT64_MAX / 2) cap *= 2;
         Word8* base = nullptr;
