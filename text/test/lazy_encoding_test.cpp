@@ -423,6 +423,43 @@ TEST(LazyEncodingWide, OutputChunkSizes) {
     EXPECT_EQ(src->demanded, 4);
 }
 
+// Long inputs take the vector loop between surrogates: the same characters and handler calls as
+// the strict decoders, in chunks cut by size alone, whatever the byte chunks.
+TEST(LazyEncodingWide, LongInputsAgreeWithStrict) {
+    std::u32string chars;
+    // Runs of one, two, three and four bytes per character, so that a loop that takes more
+    // units than fit overruns.
+    for (int i = 0; i < 40000; ++i) chars += U"a\u00e9\u20ac\U0001F600"[(i / 64) % 4];
+    for (const Wide& w : wides) {
+        SCOPED_TRACE(w.name);
+        BS enc = w.strictEncode(Text(textcore::utf8(chars)));
+        Bytes in(enc.begin(), enc.end());
+        // Lone surrogates here and there, one as the very last unit.
+        const bool be = std::string(w.name).ends_with("BE");
+        const std::size_t unit = std::string(w.name).starts_with("UTF-16") ? 2 : 4;
+        const std::size_t units = in.size() / unit;
+        for (std::size_t at : {std::size_t(1001), units / 3, units / 2 + 7, units - 1}) {
+            Word8* u = in.data() + at * unit;
+            std::fill(u, u + unit, Word8(0));
+            u[be ? unit - 2 : 1] = 0xDC;
+        }
+        Recorder strictCalls;
+        const std::string want = strictBytes(w.strict(strictCalls.handler(), bsOf(in)));
+        for (const std::vector<std::size_t>& cuts :
+             {std::vector<std::size_t>{}, {1, 4097, 30001, 65537}, {16384, 16385, 16387, 70001}}) {
+            SCOPED_TRACE(testing::PrintToString(cuts));
+            Recorder lazyCalls;
+            LText t = w.lazy(lazyCalls.handler(), cut(in, cuts));
+            EXPECT_EQ(lazyBytes(t), want);
+            EXPECT_EQ(lazyCalls.bytes(), strictCalls.bytes());
+            std::vector<Int> sizes = chunkSizes(t);
+            ASSERT_GT(sizes.size(), 2u);
+            sizes.pop_back();
+            for (Int n : sizes) EXPECT_TRUE(n >= 16365 && n <= 16368) << n;
+        }
+    }
+}
+
 TEST(LazyEncodingWide, Encoding) {
     struct Case {
         const char* name;

@@ -2,7 +2,10 @@
 
 #include "Data/Text/Internal/Encoding/Fusion.hpp"
 #include "Data/Text/Internal/Encoding/Utf32.hpp"
+#include "Data/Text/Internal/Encoding/Widen.hpp"
 #include "Data/Text/Internal/Fusion.hpp"
+
+#include <algorithm>
 
 namespace qz::Data::Text::Internal::Lazy::Encoding::Fusion {
 
@@ -56,6 +59,15 @@ void drop(S& s, Int k) noexcept {
 template <bool BE>
 Int bulk16(const Word8* src, Int n, Int& pos, Word8* out, Int i, Int cap) noexcept {
     Int at = pos;
+    // Units that are no surrogate go to the strict decoder's widening loop, given as many as
+    // fit at three bytes each with its slack: every character it writes starts below cap - 3,
+    // so the chunk ends where single steps would end it.
+    if (const Int units = std::min((n - at) >> 1, (cap - i - 16) / 3); units > 0) {
+        const auto& k = Internal::Encoding::Widen::chosen();
+        Word8* o = out + i;
+        at += 2 * (BE ? k.utf16be(src + at, units, o) : k.utf16le(src + at, units, o));
+        i = Int(o - out);
+    }
     while (i + 3 < cap && at + 1 < n) {
         const Word16 u = U16::unitAt<BE>(src + at);
         if (U16::validate1(u)) {
