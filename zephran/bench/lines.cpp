@@ -5,6 +5,7 @@
 #include "Data/Zephran/ByteString/Char8.hpp"
 
 #include <benchmark/benchmark.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -79,19 +80,23 @@ ZB::Result<std::vector<Line>> parsePieces(const BS& s) {
     }, lines(), pieceAt(s, 0));
 }
 
-template <class Run>
-void zephranLines(benchmark::State& st, Run run) {
+void zephranLines(benchmark::State& st, std::optional<std::vector<Line>> (*run)(const BS&)) {
     const BS& in = input();
     auto r = run(in);
-    if (!r.isDone() || !same(std::get<2>(r).value, expected(in.view()))) st.SkipWithError("the parser and the hand loop disagree");
+    if (!r || !same(*r, expected(in.view()))) st.SkipWithError("the parser and the hand loop disagree");
     for (auto _ : st) benchmark::DoNotOptimize(run(in));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
 }
 void Zephran_linesWhole(benchmark::State& st) {
-    // Incomplete, as a caller holding what it has read so far runs it; the empty piece ends it.
-    zephranLines(st, [](const BS& in) { return qz::Data::Zephran::Combinator::feed(B::parse(lines(), in), BS()); });
+    zephranLines(st, [](const BS& in) -> std::optional<std::vector<Line>> {
+        auto r = B::parseOnly(lines(), in);
+        if (!r.isRight()) return std::nullopt;
+        return std::move(r.right());
+    });
 }
-void Zephran_linesPieces4K(benchmark::State& st) { zephranLines(st, parsePieces); }
+void Zephran_linesPieces4K(benchmark::State& st) {
+    zephranLines(st, [](const BS& in) { return ZB::maybeResult(parsePieces(in)); });
+}
 BENCHMARK(Zephran_linesWhole);
 BENCHMARK(Zephran_linesPieces4K);
 
