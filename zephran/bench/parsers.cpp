@@ -460,11 +460,18 @@ void Zephran_linesWhole(benchmark::State& st) {
         return std::move(r.right());
     });
 }
+// Held whole but run as parse runs it, not knowing the input is complete: the direct runs end
+// at the buffer's end, and the lines so far go through the persistent list the continuations
+// keep, as every fed run's do.
+void Zephran_linesWholeIncomplete(benchmark::State& st) {
+    zephranLines(st, [](const BS& in) { return ZB::maybeResult(qz::Data::Zephran::Combinator::feed(B::parse(lines(), in), BS())); });
+}
 void Zephran_linesPieces4K(benchmark::State& st) {
     zephranLines(st, [](const BS& in) { (void)in;
         return ZB::maybeResult(parsePieces(lines(), keptLines())); });
 }
 BENCHMARK(Zephran_linesWhole);
+BENCHMARK(Zephran_linesWholeIncomplete);
 BENCHMARK(Zephran_linesPieces4K);
 
 template <class Run>
