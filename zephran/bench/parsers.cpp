@@ -1,5 +1,6 @@
 // Zephran against a hand-written loop and, when installed, PEGTL and Boost Spirit X3.
 #include "Data/Zephran/ByteString.hpp"
+#include "Data/Zephran/ByteString/Char8.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/Zephran/ByteString/Lazy.hpp"
 #include "Data/Zephran/Zepto.hpp"
@@ -7,7 +8,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <malloc.h>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #if defined(QZ_HAVE_PEGTL)
@@ -396,5 +399,139 @@ void HandLoop_headersSlices(benchmark::State& st) {
 BENCHMARK(Zepto_headers);
 BENCHMARK(HandLoop_headers);
 BENCHMARK(HandLoop_headersSlices);
+
+
+// The header lines split into name and value slices of the input, held whole and fed in 4 KiB
+// pieces, beside X3 and PEGTL building the same views.
+namespace B = qz::Data::Zephran::ByteString::Internal;
+namespace C8 = qz::Data::Zephran::ByteString::Char8;
+using Line = std::pair<BS, BS>;
+using Views = std::vector<std::pair<std::string_view, std::string_view>>;
+
+// Built once: the CI's single quick run must not pay for it per row.
+const std::string& keptLines() {
+    static const std::string s = headerLines();
+    return s;
+}
+const BS& input() {
+    static const BS b(keptLines());
+    return b;
+}
+
+const ZB::Parser<std::vector<Line>>& lines() {
+    static const ZB::Parser<std::vector<Line>> p = [] {
+        ZB::Parser<BS> name = qz::before(C8::takeTill([](qz::Char c) { return c == U':'; }),
+                                        qz::then_(C8::char8(U':'), B::skipWhile(C8::isHorizontalSpace)));
+        ZB::Parser<BS> value = qz::before(B::takeTill(C8::isEndOfLine), B::endOfLine());
+        ZB::Parser<Line> line = T::liftA2P([](const BS& n, const BS& v) { return Line(n, v); }, name, value);
+        return ZB::Parser<std::vector<Line>>(qz::many(line));
+    }();
+    return p;
+}
+
+// The lines as views of s by hand: what every row must find.
+Views expected(std::string_view s) {
+    Views out;
+    for (std::size_t i = 0; i < s.size();) {
+        std::size_t c = s.find(':', i), v = s.find_first_not_of(" \t", c + 1), r = s.find('\r', v);
+        out.emplace_back(s.substr(i, c - i), s.substr(v, r - v));
+        i = r + 2;
+    }
+    return out;
+}
+bool same(const std::vector<Line>& got, const Views& want) {
+    if (got.size() != want.size()) return false;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        if (got[i].first.view() != want[i].first || got[i].second.view() != want[i].second) return false;
+    return true;
+}
+
+void zephranLines(benchmark::State& st, std::optional<std::vector<Line>> (*run)(const BS&)) {
+    const BS& in = input();
+    auto r = run(in);
+    if (!r || !same(*r, expected(in.view()))) st.SkipWithError("the parser and the hand loop disagree");
+    for (auto _ : st) benchmark::DoNotOptimize(run(in));
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
+void Zephran_linesWhole(benchmark::State& st) {
+    zephranLines(st, [](const BS& in) -> std::optional<std::vector<Line>> {
+        auto r = B::parseOnly(lines(), in);
+        if (!r.isRight()) return std::nullopt;
+        return std::move(r.right());
+    });
+}
+// Held whole but run as parse runs it, not knowing the input is complete: the direct runs end
+// at the buffer's end, and the lines so far go through the persistent list the continuations
+// keep, as every fed run's do.
+void Zephran_linesWholeIncomplete(benchmark::State& st) {
+    zephranLines(st, [](const BS& in) { return ZB::maybeResult(qz::Data::Zephran::Combinator::feed(B::parse(lines(), in), BS())); });
+}
+void Zephran_linesPieces4K(benchmark::State& st) {
+    zephranLines(st, [](const BS& in) { (void)in;
+        return ZB::maybeResult(parsePieces(lines(), keptLines())); });
+}
+BENCHMARK(Zephran_linesWhole);
+BENCHMARK(Zephran_linesWholeIncomplete);
+BENCHMARK(Zephran_linesPieces4K);
+
+template <class Run>
+void peerLines(benchmark::State& st, Run run) {
+    std::string_view in = input().view();
+    Views v;
+    if (!run(in, v) || v != expected(in)) st.SkipWithError("the parser and the hand loop disagree");
+    for (auto _ : st) {
+        Views out;
+        benchmark::DoNotOptimize(run(in, out));
+        benchmark::DoNotOptimize(out);
+    }
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
+
+#if defined(QZ_HAVE_SPIRIT_X3)
+bool x3Lines(std::string_view in, Views& out) {
+    namespace x3 = boost::spirit::x3;
+    std::string_view name;
+    auto view = [](const auto& r) { return std::string_view(r.begin(), static_cast<std::size_t>(r.end() - r.begin())); };
+    auto onName = [&](auto& ctx) { name = view(x3::_attr(ctx)); };
+    auto onValue = [&](auto& ctx) { out.emplace_back(name, view(x3::_attr(ctx))); };
+    auto line = x3::raw[*(x3::char_ - ':')][onName] >> ':' >> x3::omit[*x3::blank] >>
+                x3::raw[*(x3::char_ - x3::char_("\r\n"))][onValue] >> x3::eol;
+    const char* b = in.data();
+    return x3::parse(b, in.data() + in.size(), *line) && b == in.data() + in.size();
+}
+void X3_lines(benchmark::State& st) { peerLines(st, x3Lines); }
+BENCHMARK(X3_lines);
+#endif
+
+#if defined(QZ_HAVE_PEGTL)
+namespace pg = tao::pegtl;
+struct pg_name : pg::star<pg::not_one<':'>> {};
+struct pg_value : pg::star<pg::not_one<'\r', '\n'>> {};
+struct pg_line : pg::seq<pg_name, pg::one<':'>, pg::star<pg::blank>, pg_value, pg::eol> {};
+struct pg_lines : pg::seq<pg::star<pg_line>, pg::eof> {};
+struct pg_state {
+    std::string_view name;
+    Views& out;
+};
+template <class R>
+struct pg_lines_action : pg::nothing<R> {};
+template <>
+struct pg_lines_action<pg_name> {
+    template <class In>
+    static void apply(const In& in, pg_state& s) { s.name = in.string_view(); }
+};
+template <>
+struct pg_lines_action<pg_value> {
+    template <class In>
+    static void apply(const In& in, pg_state& s) { s.out.emplace_back(s.name, in.string_view()); }
+};
+bool pegtlLines(std::string_view in, Views& out) {
+    pg::memory_input<> mi(in.data(), in.size(), "");
+    pg_state s{{}, out};
+    return pg::parse<pg_lines, pg_lines_action>(mi, s);
+}
+void PEGTL_lines(benchmark::State& st) { peerLines(st, pegtlLines); }
+BENCHMARK(PEGTL_lines);
+#endif
 
 } // namespace

@@ -292,3 +292,22 @@ TEST(BytePrims, Scanners) {
 }
 
 } // namespace byteprims_test_cpp
+
+namespace byteprims_test_cpp {
+
+// The scan pass's type shows as the runtime shows it and is named where its users look it up.
+TEST(BytePrims, ScanPassTypeRep) {
+    namespace Ty = qz::Data::Typeable;
+    const Ty::SomeTypeRep& r = Ty::someTypeRep<B::T<Int>>();
+    EXPECT_EQ(toUtf8(Ty::showTypeRep(r)), "T Int");
+    EXPECT_EQ(toUtf8(Ty::showTypeRep(Ty::someTypeRep<B::T<std::optional<Int>>>())), "T (Maybe Int)");
+    EXPECT_EQ(toUtf8(Ty::showTypeRep(Ty::typeRepKind(Ty::mkTrCon(B::tTyCon(), {})))), "Type -> Type");
+    Ty::TyCon c = Ty::typeRepTyCon(r);
+    EXPECT_EQ(toUtf8(Ty::tyConPackage(c)), "zephran");
+    EXPECT_EQ(toUtf8(Ty::tyConModule(c)), "Data.Zephran.ByteString.Internal");
+    EXPECT_EQ(toUtf8(Ty::tyConName(c)), "T");
+    EXPECT_EQ(Ty::tyConKindArgs(c), 0);
+    EXPECT_FALSE(r == Ty::someTypeRep<B::T<Word8>>());
+}
+
+} // namespace byteprims_test_cpp

@@ -179,13 +179,13 @@ struct SepLoop {
             if (self->pairs(t, q, r, atElem, more, c, run) == Step::Fail)
                 return self->succ(t, q, more, joinAcc(acc, std::move(run)));
             if (atElem) {
-                acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+                acc = acc.pushRange(std::move(run));
                 FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
                     return self->succ(tf, q, mf, acc.toVector());
                 });
                 return self->p(t, r, more, end, grown(self, acc));
             }
-            acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+            acc = acc.pushRange(std::move(run));
         }
         if (first) acc = acc.push(*first);
         FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
@@ -352,7 +352,7 @@ struct TillLoop {
                 if (st == Step::Fail) return self->lose(t, c.failPos, more, c.contexts(), *c.msg);
                 if (st == Step::Suspend) {
                     // The terminator failed here already; only the element is left to run.
-                    acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+                    acc = acc.pushRange(std::move(run));
                     return self->p(t, pos, more, self->lose,
                                    SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                                        return bounceCall<I>(&step, self, t1, p1, m1, acc.push(a));
@@ -361,7 +361,7 @@ struct TillLoop {
                 run.push_back(std::move(*x));
                 pos = q;
             }
-            acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+            acc = acc.pushRange(std::move(run));
         }
         return self->e(t, pos, more,
                        FailK<I>([self, pos, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
@@ -513,7 +513,7 @@ struct CountLoop {
                 pos = q;
             }
             if (acc.size + static_cast<Int>(run.size()) == self->n) return self->succ(t, pos, more, joinAcc(acc, std::move(run)));
-            acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+            acc = acc.pushRange(std::move(run));
         }
         if (acc.size == self->n) return self->succ(t, pos, more, acc.toVector());
         return self->p(t, pos, more, self->lose, SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {

@@ -4,6 +4,12 @@
 
 namespace qz::Data::Zephran::ByteString::Internal {
 
+const Data::Typeable::TyCon& tTyCon() {
+    static const Data::Typeable::TyCon c = Data::Typeable::mkTyCon(U"zephran", U"Data.Zephran.ByteString.Internal", U"T", 0,
+                                                                   Data::Typeable::typeArrowsKindRep(1));
+    return c;
+}
+
 Out<ByteString> failK(const Buffer<ByteString>& t, Pos pos, More more, const Contexts& cs, const String& msg) {
     return Zephran::Internal::finalFail<ByteString>(t, pos, more, cs, msg);
 }

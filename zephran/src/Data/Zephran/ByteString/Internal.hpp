@@ -2,6 +2,7 @@
 // The byte-string parser and how a run over a strict byte string starts and ends.
 #include "Data/ByteString.hpp"
 #include "Data/ByteString/Lazy.hpp"
+#include "Data/Typeable.hpp"
 #include "Data/Zephran/ByteString/FastSet.hpp"
 #include "Data/Zephran/Internal.hpp"
 #include "Data/Zephran/Internal/Prims.hpp"
@@ -263,6 +264,8 @@ struct T {
     Int count;
     S state;
 };
+// T's type constructor, of kind Type -> Type.
+const Data::Typeable::TyCon& tTyCon();
 
 namespace detail {
 // The pass from i: the step p is called on each byte until it gives nothing.
@@ -442,3 +445,8 @@ Parser<T> storable() {
 }
 
 } // namespace qz::Data::Zephran::ByteString::Internal
+
+template <qz::Data::Typeable::Typeable S>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Zephran::ByteString::Internal::T<S>> {
+    static SomeTypeRep typeRep() { return applyTyCon<S>(qz::Data::Zephran::ByteString::Internal::tTyCon()); }
+};

@@ -85,17 +85,28 @@ struct Acc {
     }
     // push of each of xs[0, k), with one claim.
     Acc pushRange(const A* xs, Int k) const {
+        return pushWith(k, [xs, k](A* at) { std::uninitialized_copy(xs, xs + k, at); });
+    }
+    // The same for a run the caller is done with: its values are moved in, so that values
+    // holding counted references are not counted up here and down again as the run goes.
+    Acc pushRange(std::vector<A>&& run) const {
+        A* xs = run.data();
+        Int k = static_cast<Int>(run.size());
+        return pushWith(k, [xs, k](A* at) { std::uninitialized_move(xs, xs + k, at); });
+    }
+    template <class Put>
+    Acc pushWith(Int k, const Put& put) const {
         if (k <= 0) return *this;
         if (chunk) {
             Int used = size - chunk->base, expected = used;
             if (k <= chunk->cap - used &&
                 chunk->fill.compare_exchange_strong(expected, used + k, std::memory_order_acq_rel)) {
-                std::uninitialized_copy(xs, xs + k, chunk->items + used);
+                put(chunk->items + used);
                 return {chunk, size + k};
             }
         }
         auto c = AccChunk<A>::make(chunk, size, nextCap(size, k));
-        std::uninitialized_copy(xs, xs + k, c->items);
+        put(c->items);
         c->fill.store(k, std::memory_order_release);
         return {std::move(c), size + k};
     }
@@ -149,7 +160,7 @@ Acc<Elem<I>> pushElems(Acc<Elem<I>> acc, const Buffer<I>& t, Int from, Int to) {
             run.push_back(e->first);
             from += e->second;
         }
-        return acc.pushRange(run.data(), static_cast<Int>(run.size()));
+        return acc.pushRange(std::move(run));
     }
 }
 
@@ -386,7 +397,7 @@ struct ManyLoop {
                 if (s == Step::Fail) return self->succ(t, pos, more, joinAcc(acc, std::move(run)));
                 break;
             }
-            acc = acc.pushRange(run.data(), static_cast<Int>(run.size()));
+            acc = acc.pushRange(std::move(run));
         }
         return self->v(t, pos, more,
                        FailK<I>([self, pos, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
