@@ -97,7 +97,10 @@ static pid_t do_spawn_posix(char* const args[], const char* workingDirectory, ch
                             const struct std_handle* stdInHdl, const struct std_handle* stdOutHdl,
                             const struct std_handle* stdErrHdl, const gid_t* childGroup, const uid_t* childUser,
                             int flags, const char** failed_doing) {
-    if (childGroup || childUser || (flags & RUN_PROCESS_IN_CLOSE_FDS)) return -2;
+    if (childGroup || childUser) return -2;
+#if !__GLIBC_PREREQ(2, 34)
+    if (flags & RUN_PROCESS_IN_CLOSE_FDS) return -2;
+#endif
     posix_spawn_file_actions_t fa;
     posix_spawnattr_t sa;
     int r = posix_spawn_file_actions_init(&fa);
@@ -122,6 +125,15 @@ static pid_t do_spawn_posix(char* const args[], const char* workingDirectory, ch
     if (setup_std_handle_spawn(0, stdInHdl, &fa, failed_doing) != 0) goto finish;
     if (setup_std_handle_spawn(1, stdOutHdl, &fa, failed_doing) != 0) goto finish;
     if (setup_std_handle_spawn(2, stdErrHdl, &fa, failed_doing) != 0) goto finish;
+#if __GLIBC_PREREQ(2, 34)
+    /* After the standard descriptors are in place: spawning keeps close_fds off the slower
+       fork path, whose cost grows with the parent's memory. */
+    if ((flags & RUN_PROCESS_IN_CLOSE_FDS) && (r = posix_spawn_file_actions_addclosefrom_np(&fa, 3)) != 0) {
+        errno = r;
+        *failed_doing = "posix_spawn_file_actions_addclosefrom_np";
+        goto finish;
+    }
+#endif
     if (flags & RESET_INT_QUIT_HANDLERS) {
         sigset_t ss;
         if (sigemptyset(&ss) == -1) {

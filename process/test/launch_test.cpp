@@ -165,6 +165,8 @@ TEST(Launch, NoDescriptorLeaksIntoChildren) {
     EXPECT_NE(showU(childFds(c)).find("\n" + std::to_string(open) + "\n"), std::string::npos);
     c.close_fds = true;
     EXPECT_EQ(showU(childFds(c)), "0\n1\n2\n3\n");
+    c.cwd = U"/"; // the fork path closes them as well
+    EXPECT_EQ(showU(childFds(c)), "0\n1\n2\n3\n");
     ::close(open);
     ::close(1000);
     System::IO::hClose(r);

@@ -344,6 +344,12 @@ QZ_TYCON(MutableByteArrayPrim, pkgPrim, modPrim, U"MutableByteArray#", 0,
          arrow(KindRep(), KindRepTYPE{RuntimeRep::BoxedRep(Levity::Unlifted)}))
 QZ_TYCON(ForeignPtr, pkgBase, U"Lomen.ForeignPtr", U"ForeignPtr", 0, typeArrowsKindRep(1))
 QZ_TYCON(TVar, pkgBase, U"Lomen.Conc.Sync", U"TVar", 0, typeArrowsKindRep(1))
+QZ_TYCON(MVar, pkgBase, U"Lomen.MVar", U"MVar", 0, typeArrowsKindRep(1))
+QZ_TYCON(Handle, pkgBase, U"Lomen.IO.Handle.Types", U"Handle", 0, KindRep())
+QZ_TYCON(ExitCode, pkgBase, U"Lomen.IO.Exception", U"ExitCode", 0, KindRep())
+QZ_TYCON(CPid, pkgBase, U"System.Posix.Types", U"CPid", 0, KindRep())
+QZ_TYCON(CGid, pkgBase, U"System.Posix.Types", U"CGid", 0, KindRep())
+QZ_TYCON(CUid, pkgBase, U"System.Posix.Types", U"CUid", 0, KindRep())
 } // namespace TyCons
 
 #undef QZ_TYCON

@@ -395,6 +395,12 @@ const TyCon& ByteArrayPrim();        // ByteArray# :: TYPE ('BoxedRep 'Unlifted)
 const TyCon& MutableByteArrayPrim(); // MutableByteArray# :: Type -> TYPE ('BoxedRep 'Unlifted)
 const TyCon& ForeignPtr();           // ForeignPtr :: Type -> Type
 const TyCon& TVar();                 // the runtime's transactional variable, Type -> Type
+const TyCon& MVar();                 // the runtime's blocking variable, Type -> Type
+const TyCon& Handle();               // the runtime's input/output handle
+const TyCon& ExitCode();             // a program's exit code
+const TyCon& CPid();                 // the POSIX process, group and user ids
+const TyCon& CGid();
+const TyCon& CUid();
 } // namespace TyCons
 
 #define QZ_TYPEABLE_TYCON_(T, CON)                                                                 \

@@ -8,6 +8,7 @@
 // blocking wait and only tried by the non-blocking poll. The state moves from OpenHandle to
 // ClosedHandle exactly once, in the operation that reaps the child, and only under `phandle`,
 // so no signal is ever sent to a process id that has been reused.
+#include "Data/Typeable.hpp"
 #include "System/Exit.hpp"
 #include "System/IO.hpp"
 #include "qz/MVar.hpp"
@@ -175,7 +176,42 @@ auto withProcessHandle(const ProcessHandle& p, F&& f) {
     });
 }
 
+// The runtime's representations of these types (package "process", module
+// "System.Process.Common"), and of their constructors used as types ('ShellCommand, ...), whose
+// kinds are the constructors' types.
+const Data::Typeable::TyCon& cmdSpecTyCon();
+const Data::Typeable::TyCon& stdStreamTyCon();
+const Data::Typeable::TyCon& createProcessTyCon();
+const Data::Typeable::TyCon& processHandleTyCon();
+const Data::Typeable::TyCon& processHandle__TyCon();
+const Data::Typeable::TyCon& procRetHandlesTyCon();
+const Data::Typeable::TyCon& shellCommandConTyCon();
+const Data::Typeable::TyCon& rawCommandConTyCon();
+const Data::Typeable::TyCon& inheritConTyCon();
+const Data::Typeable::TyCon& useHandleConTyCon();
+const Data::Typeable::TyCon& createPipeConTyCon();
+const Data::Typeable::TyCon& noStreamConTyCon();
+const Data::Typeable::TyCon& createProcessConTyCon();
+const Data::Typeable::TyCon& processHandleConTyCon();
+const Data::Typeable::TyCon& openHandleConTyCon();
+const Data::Typeable::TyCon& openExtHandleConTyCon();
+const Data::Typeable::TyCon& closedHandleConTyCon();
+const Data::Typeable::TyCon& procRetHandlesConTyCon();
+
 } // namespace qz::System::Process::Common
+
+#define QZ_PROCESS_TYPEABLE_(T, CON)                                                               \
+    template <>                                                                                    \
+    struct qz::Data::Typeable::TypeableInstance<qz::System::Process::Common::T> {                  \
+        static SomeTypeRep typeRep() { return mkTrCon(qz::System::Process::Common::CON(), {}); }   \
+    };
+QZ_PROCESS_TYPEABLE_(CmdSpec, cmdSpecTyCon)
+QZ_PROCESS_TYPEABLE_(StdStream, stdStreamTyCon)
+QZ_PROCESS_TYPEABLE_(CreateProcess, createProcessTyCon)
+QZ_PROCESS_TYPEABLE_(ProcessHandle, processHandleTyCon)
+QZ_PROCESS_TYPEABLE_(ProcessHandle__, processHandle__TyCon)
+QZ_PROCESS_TYPEABLE_(ProcRetHandles, procRetHandlesTyCon)
+#undef QZ_PROCESS_TYPEABLE_
 
 namespace qz {
 template <>
