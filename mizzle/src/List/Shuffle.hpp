@@ -31,40 +31,56 @@ using System::Random::Internal::RandomGen;
 
 namespace detail {
 inline Word64 widthMask(Word64 width) noexcept { return ~Word64{0} >> std::countl_zero(width | 1); }
+
+// The k steps on xs, where draw(width, mask) gives the next accepted offset. The offsets
+// depend on the generator only, so they are drawn a block ahead of the exchanges and their
+// targets prefetched: the exchanges then overlap their cache misses instead of waiting for
+// each one behind the rejection loop's branches. Same words, same order, same result.
+template <class T, class Draw>
+void exchangeSteps(std::span<T> xs, Int k, Draw&& draw) {
+    constexpr Int block = 64;
+    const Int last = static_cast<Int>(xs.size()) - 1;
+    std::size_t js[block];
+    for (Int start = 0; start < k; start += block) {
+        const Int end = std::min(k, start + block);
+        for (Int i = start; i < end; ++i) {
+            const Word64 width = static_cast<Word64>(last - i);
+            const std::size_t j = static_cast<std::size_t>(i) + draw(width, widthMask(width));
+            js[i - start] = j;
+            __builtin_prefetch(&xs[j], 1);
+        }
+        for (Int i = start; i < end; ++i) std::swap(xs[static_cast<std::size_t>(i)], xs[js[i - start]]);
+    }
+}
 } // namespace detail
 
 // min(n, length - 1) steps on xs; the generator after the last word drawn (g itself when no
 // step is made).
 template <RandomGen G, class T>
 G shuffleN(Int n, std::span<T> xs, G g) {
-    const Int last = static_cast<Int>(xs.size()) - 1;
-    const Int k = std::min(n, last);
+    const Int k = std::min(n, static_cast<Int>(xs.size()) - 1);
     if constexpr (std::is_same_v<G, StdGen>) {
         const Word64 gamma = g.unStdGen.gamma;
         Word64 seed = g.unStdGen.seed;
-        for (Int i = 0; i < k; ++i) {
-            const Word64 width = static_cast<Word64>(last - i);
-            const Word64 mask = detail::widthMask(width);
+        detail::exchangeSteps(xs, k, [&](Word64 width, Word64 mask) {
             Word64 v;
             do {
                 seed += gamma;
                 v = System::Random::SplitMix::mix64(seed) & mask;
             } while (v > width);
-            std::swap(xs[static_cast<std::size_t>(i)], xs[static_cast<std::size_t>(i) + v]);
-        }
+            return v;
+        });
         return StdGen{System::Random::SplitMix::SMGen{seed, gamma}};
     } else {
-        for (Int i = 0; i < k; ++i) {
-            const Word64 width = static_cast<Word64>(last - i);
-            const Word64 mask = detail::widthMask(width);
+        detail::exchangeSteps(xs, k, [&](Word64 width, Word64 mask) {
             Word64 v;
             do {
                 auto [w, next] = System::Random::Internal::RandomGenInstance<G>::genWord64(g);
                 g = std::move(next);
                 v = w & mask;
             } while (v > width);
-            std::swap(xs[static_cast<std::size_t>(i)], xs[static_cast<std::size_t>(i) + v]);
-        }
+            return v;
+        });
         return g;
     }
 }
