@@ -40,12 +40,12 @@ SMGen newSMGen() {
 } // namespace qz::System::Random::SplitMix
 
 namespace qz {
-using System::Random::SplitMix::SMGen;
 
-void ShowInstance<SMGen>::showsPrec(Int d, const SMGen& g, String& out) {
+void ShowInstance<System::Random::SplitMix::SMGen>::showsPrec(Int d, const System::Random::SplitMix::SMGen& g, String& out) {
     System::Random::SplitMix::Internal::showGen(d, g.seed, g.gamma, out);
 }
-ReadS<SMGen> ReadInstance<SMGen>::readsPrec(Int d, std::u32string_view s) {
-    return System::Random::SplitMix::Internal::readGen<SMGen, Word64>(d, s);
+ReadS<System::Random::SplitMix::SMGen> ReadInstance<System::Random::SplitMix::SMGen>::readsPrec(Int d, std::u32string_view s) {
+    return System::Random::SplitMix::Internal::readGen<System::Random::SplitMix::SMGen, Word64>(d, s);
 }
+
 } // namespace qz

@@ -42,12 +42,12 @@ SMGen newSMGen() {
 } // namespace qz::System::Random::SplitMix32
 
 namespace qz {
-using System::Random::SplitMix32::SMGen;
 
-void ShowInstance<SMGen>::showsPrec(Int d, const SMGen& g, String& out) {
+void ShowInstance<System::Random::SplitMix32::SMGen>::showsPrec(Int d, const System::Random::SplitMix32::SMGen& g, String& out) {
     System::Random::SplitMix::Internal::showGen(d, g.seed, g.gamma, out);
 }
-ReadS<SMGen> ReadInstance<SMGen>::readsPrec(Int d, std::u32string_view s) {
-    return System::Random::SplitMix::Internal::readGen<SMGen, Word32>(d, s);
+ReadS<System::Random::SplitMix32::SMGen> ReadInstance<System::Random::SplitMix32::SMGen>::readsPrec(Int d, std::u32string_view s) {
+    return System::Random::SplitMix::Internal::readGen<System::Random::SplitMix32::SMGen, Word32>(d, s);
 }
+
 } // namespace qz

@@ -52,7 +52,7 @@ ReadS<Gen> readGen(Int d, std::u32string_view s) {
 template <unsigned Bits, class Gen, class Next>
 std::pair<Integer, Gen> uniformUpTo(const Integer& range, Gen g, Next&& next) {
     using W = decltype(next(g).first);
-    const Integer base = Integer(1) << Word{Bits};
+    static const Integer base = Integer(1) << Word{Bits}; // computed once, shared
     Word k = 0;
     Integer t = range;
     while (t >= base) {
