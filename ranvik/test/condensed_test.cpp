@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -59,7 +60,7 @@ void checkInvariants(const T& t, const std::vector<A>& outcomes, const std::vect
     EXPECT_EQ(t.nb, t.na + (static_cast<Word64>(t.bb.basicLength()) << 16));
     EXPECT_EQ(t.nc, t.nb + (static_cast<Word64>(t.cc.basicLength()) << 8));
     EXPECT_EQ(t.nc + static_cast<Word64>(t.dd.basicLength()), two32);
-    const auto* tables = std::array{&t.aa, &t.bb, &t.cc, &t.dd}.data();
+    const std::array tables{&t.aa, &t.bb, &t.cc, &t.dd};
     for (int d = 0; d < 4; ++d) {
         std::vector<A> expect;
         for (std::size_t j = 0; j < outcomes.size(); ++j)
@@ -243,7 +244,7 @@ TEST(CondensedTable, UnboxedOutcomesAndRandomWeights) {
         static_assert(std::is_same_v<decltype(t), IntTable>);
         // Weights recovered from the copies must sum to 2^32 and lie next to w/s·2^32.
         std::vector<Word32> w(static_cast<std::size_t>(n), 0);
-        const auto* tables = std::array{&t.aa, &t.bb, &t.cc, &t.dd}.data();
+        const std::array tables{&t.aa, &t.bb, &t.cc, &t.dd};
         for (int d = 0; d < 4; ++d)
             for (Int i = 0; i < tables[d]->basicLength(); ++i)
                 w[static_cast<std::size_t>(tables[d]->basicUnsafeIndex(i) / 10)] += Word32{1} << (24 - 8 * d);
