@@ -1,0 +1,111 @@
+#pragma once
+// Nesting: every outer element replaced by an inner stream, run one after the other. The state
+// says whether an inner stream is running and where it stands; entering and leaving an inner
+// stream are Skips (two per outer element), so no step loops, and nested concatMaps run in
+// constant stack.
+#include "Data/Stream/Monadic/Types.hpp"
+
+#include <optional>
+#include <utility>
+#include <variant>
+
+namespace qz::Data::Stream::Monadic {
+
+namespace detail {
+// A callable that can be assigned, as a state must be (closures with captures cannot).
+template <class F>
+class Assignable {
+public:
+    explicit Assignable(F f) : f_(std::move(f)) {}
+    Assignable(const Assignable&) = default;
+    Assignable& operator=(const Assignable& o) {
+        if (this != &o) f_.emplace(*o.f_);
+        return *this;
+    }
+    const F& get() const noexcept { return *f_; }
+
+private:
+    std::optional<F> f_;
+};
+} // namespace detail
+
+// One inner step function for all inner streams; mk makes an inner state from each element.
+template <class Mk, class IStep, AStream Str>
+auto flatten(Mk mk, IStep istep, Str str) {
+    QZ_STREVIK_TYPES(Str);
+    using SI = ElemIn<M, std::invoke_result_t<Mk&, A>>;
+    using StI = ElemIn<M, std::invoke_result_t<IStep&, const SI&>>;
+    using B = typename StI::elem_type;
+    using S2 = std::variant<S, std::pair<SI, S>>;
+    using St2 = Step<S2, B>;
+    auto step = [outer = std::move(str.step), mk = std::move(mk), istep = std::move(istep)](S2 s) -> App<M, St2> {
+        if (s.index() == 0) {
+            return M::bind(outer(std::move(std::get<0>(s))), [mk = detail::hold<M>(mk)](St st) -> App<M, St2> {
+                if (st.isYield()) {
+                    auto act = detail::held(mk)(std::move(st.asYield().x));
+                    return M::bind(std::move(act), [t = std::move(st.asYield().s)](SI si) {
+                        return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(si), t)));
+                    });
+                }
+                if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<0>, std::move(st.asSkip().s))));
+                return M::pure(St2::done());
+            });
+        }
+        auto& in = std::get<1>(s);
+        return M::bind(istep(in.first), [t = detail::hold<M>(in.second)](StI st) -> App<M, St2> {
+            if (st.isYield())
+                return M::pure(St2::yield(std::move(st.asYield().x), S2(std::in_place_index<1>, std::move(st.asYield().s), detail::held(t))));
+            if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(st.asSkip().s), detail::held(t))));
+            return M::pure(St2::skip(S2(std::in_place_index<0>, detail::held(t))));
+        });
+    };
+    return Stream<M, S2, decltype(step)>{std::move(step), S2(std::in_place_index<0>, std::move(str.s0))};
+}
+
+// f's action makes a whole inner stream of each outer element; the inner stream's own state
+// advances inside the outer state.
+template <class Fn, AStream Str>
+auto concatMapM(Fn f, Str str) {
+    QZ_STREVIK_TYPES(Str);
+    using Inner = ElemIn<M, std::invoke_result_t<Fn&, A>>;
+    static_assert(AStream<Inner>, "concatMapM's function gives an action yielding a stream");
+    using StI = StepOf<Inner>;
+    using SI = typename Inner::state_type;
+    using B = ElemT<Inner>;
+    using IF = std::decay_t<decltype(std::declval<Inner>().step)>;
+    using Running = std::pair<std::pair<detail::Assignable<IF>, SI>, S>; // the inner stream, the outer state after its element
+    using S2 = std::variant<S, Running>;
+    using St2 = Step<S2, B>;
+    auto step = [outer = std::move(str.step), f = std::move(f)](S2 s) -> App<M, St2> {
+        if (s.index() == 0) {
+            return M::bind(outer(std::move(std::get<0>(s))), [f = detail::hold<M>(f)](St st) -> App<M, St2> {
+                if (st.isYield()) {
+                    auto act = detail::held(f)(std::move(st.asYield().x));
+                    return M::bind(std::move(act), [t = std::move(st.asYield().s)](Inner b) {
+                        return M::pure(St2::skip(S2(std::in_place_index<1>, std::pair(detail::Assignable<IF>(std::move(b.step)), std::move(b.s0)), t)));
+                    });
+                }
+                if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<0>, std::move(st.asSkip().s))));
+                return M::pure(St2::done());
+            });
+        }
+        auto& in = std::get<1>(s);
+        auto act = in.first.first.get()(std::move(in.first.second));
+        return M::bind(std::move(act), [in = detail::hold<M>(in)](StI st) -> App<M, St2> {
+            const Running& cur = detail::held(in);
+            auto next = [&](SI si) { return S2(std::in_place_index<1>, std::pair(cur.first.first, std::move(si)), cur.second); };
+            if (st.isYield()) return M::pure(St2::yield(std::move(st.asYield().x), next(std::move(st.asYield().s))));
+            if (st.isSkip()) return M::pure(St2::skip(next(std::move(st.asSkip().s))));
+            return M::pure(St2::skip(S2(std::in_place_index<0>, cur.second)));
+        });
+    };
+    return Stream<M, S2, decltype(step)>{std::move(step), S2(std::in_place_index<0>, std::move(str.s0))};
+}
+
+template <class Fn, AStream Str>
+auto concatMap(Fn f, Str str) {
+    using M = MonadT<Str>;
+    return concatMapM([f = std::move(f)](auto&& x) { return M::pure(f(std::forward<decltype(x)>(x))); }, std::move(str));
+}
+
+} // namespace qz::Data::Stream::Monadic
