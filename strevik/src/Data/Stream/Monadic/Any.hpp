@@ -27,6 +27,7 @@ struct AnyOps {
     void (*copy)(void* dst, const void* src);
     void (*destroy)(void* p) noexcept;
     bool trivial; // inline and trivially copyable: copied by memcpy, nothing to destroy
+    bool heap;    // held on the heap: a move hands the pointer over
 };
 } // namespace detail
 
@@ -40,22 +41,34 @@ public:
     static constexpr bool fitsInline = sizeof(S) <= capacity && alignof(S) <= alignof(std::max_align_t) &&
                                        std::is_nothrow_copy_constructible_v<S>;
 
+    // A state that stands for none: made only as a placeholder, never stepped.
+    AnyState() noexcept : ops_(&emptyOps), trivial_(true) {}
     template <class S>
-    AnyState(S s, const Ops* ops) : ops_(ops) {
+    AnyState(S s, const Ops* ops) : ops_(ops), trivial_(ops->trivial) {
         if constexpr (fitsInline<S>) ::new (static_cast<void*>(buf_)) S(std::move(s));
         else ::new (static_cast<void*>(buf_)) S*(new S(std::move(s)));
     }
-    AnyState(const AnyState& o) : ops_(o.ops_) { copyFrom(o); }
+    AnyState(const AnyState& o) : ops_(o.ops_), trivial_(o.trivial_) { copyFrom(o); }
+    // A heap state is handed over; the source is left empty.
+    AnyState(AnyState&& o) noexcept : ops_(o.ops_), trivial_(o.trivial_) { stealFrom(o); }
     AnyState& operator=(const AnyState& o) {
         if (this != &o) {
             AnyState tmp(o);
+            *this = std::move(tmp);
+        }
+        return *this;
+    }
+    AnyState& operator=(AnyState&& o) noexcept {
+        if (this != &o) {
             release();
-            ops_ = tmp.ops_;
-            copyFrom(tmp);
+            ops_ = o.ops_;
+            trivial_ = o.trivial_;
+            stealFrom(o);
         }
         return *this;
     }
     ~AnyState() { release(); }
+    static constexpr bool plainStepValue = true;
 
     // The concrete state; S must be the type the state was made with.
     template <class S>
@@ -67,14 +80,29 @@ public:
 
 private:
     void copyFrom(const AnyState& o) {
-        if (ops_->trivial) std::memcpy(buf_, o.buf_, capacity);
+        if (trivial_) std::memcpy(buf_, o.buf_, capacity);
         else ops_->copy(buf_, o.buf_);
     }
-    void release() noexcept {
-        if (!ops_->trivial) ops_->destroy(buf_);
+    void stealFrom(AnyState& o) noexcept {
+        std::memcpy(buf_, o.buf_, capacity);
+        if (!trivial_) {
+            if (ops_->heap) {
+                o.ops_ = &emptyOps;
+                o.trivial_ = true;
+            } else {
+                // An inline state that is not trivially copyable is copied, and the source kept.
+                ops_->copy(buf_, o.buf_);
+            }
+        }
     }
+    void release() noexcept {
+        if (!trivial_) ops_->destroy(buf_);
+    }
+    static constexpr Ops emptyOps{nullptr, nullptr, nullptr, true, false};
+
     alignas(std::max_align_t) unsigned char buf_[capacity];
     const Ops* ops_;
+    bool trivial_;
 };
 
 template <class M, class A>
@@ -92,7 +120,7 @@ struct AnyTable {
     using AS = AnyState<M, A>;
     using St = Step<AS, A>;
     static App<M, St> step(const void* fn, const AS& s) {
-        return M::bind((*static_cast<const F*>(fn))(s.template get<S>()), [](Step<S, A> st) {
+        return M::bind((*static_cast<const F*>(fn))(s.template get<S>()), [](Step<S, A> st) QZ_STREVIK_INLINE {
             if (st.isYield()) return M::pure(St::yield(std::move(st.asYield().x), AS(std::move(st.asYield().s), &ops)));
             if (st.isSkip()) return M::pure(St::skip(AS(std::move(st.asSkip().s), &ops)));
             return M::pure(St::done());
@@ -106,7 +134,8 @@ struct AnyTable {
         if constexpr (AS::template fitsInline<S>) std::launder(static_cast<S*>(p))->~S();
         else delete *std::launder(static_cast<S**>(p));
     }
-    static constexpr AnyOps<M, A> ops{&step, &copy, &destroy, AS::template fitsInline<S> && std::is_trivially_copyable_v<S>};
+    static constexpr AnyOps<M, A> ops{&step, &copy, &destroy, AS::template fitsInline<S> && detail::trivialCopy<S>,
+                                      !AS::template fitsInline<S>};
 };
 } // namespace detail
 

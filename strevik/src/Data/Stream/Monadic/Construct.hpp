@@ -11,7 +11,7 @@ namespace qz::Data::Stream::Monadic {
 template <class M, class A>
 auto empty() {
     using St = Step<Unit, A>;
-    auto step = [](Unit) { return M::pure(St::done()); };
+    auto step = [](Unit) QZ_STREVIK_INLINE { return M::pure(St::done()); };
     return Stream<M, Unit, decltype(step)>{step, unit};
 }
 
@@ -24,15 +24,15 @@ auto append(SA a, SB b) {
     using StB = StepOf<SB>;
     using S = std::variant<typename SA::state_type, typename SB::state_type>;
     using St = Step<S, A>;
-    auto step = [sa = std::move(a.step), sb = std::move(b.step), b0 = std::move(b.s0)](S s) -> App<M, St> {
+    auto step = [sa = std::move(a.step), sb = std::move(b.step), b0 = std::move(b.s0)](S s) QZ_STREVIK_INLINE -> App<M, St> {
         if (s.index() == 0) {
-            return M::bind(sa(std::move(std::get<0>(s))), [b0 = detail::hold<M>(b0)](StA st) -> App<M, St> {
+            return M::bind(sa(std::move(std::get<0>(s))), [b0 = detail::hold<M>(b0)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
                 if (st.isYield()) return M::pure(St::yield(std::move(st.asYield().x), S(std::in_place_index<0>, std::move(st.asYield().s))));
                 if (st.isSkip()) return M::pure(St::skip(S(std::in_place_index<0>, std::move(st.asSkip().s))));
                 return M::pure(St::skip(S(std::in_place_index<1>, detail::held(b0))));
             });
         }
-        return M::bind(sb(std::move(std::get<1>(s))), [](StB st) -> App<M, St> {
+        return M::bind(sb(std::move(std::get<1>(s))), [](StB st) QZ_STREVIK_INLINE -> App<M, St> {
             if (st.isYield()) return M::pure(St::yield(std::move(st.asYield().x), S(std::in_place_index<1>, std::move(st.asYield().s))));
             if (st.isSkip()) return M::pure(St::skip(S(std::in_place_index<1>, std::move(st.asSkip().s))));
             return M::pure(St::done());
@@ -46,7 +46,7 @@ namespace detail {
 template <class M, class A>
 auto one(A x) {
     using St = Step<bool, A>;
-    auto step = [x = std::move(x)](bool pending) { return M::pure(pending ? St::yield(x, false) : St::done()); };
+    auto step = [x = std::move(x)](bool pending) QZ_STREVIK_INLINE { return M::pure(pending ? St::yield(x, false) : St::done()); };
     return Stream<M, bool, decltype(step)>{std::move(step), true};
 }
 } // namespace detail
@@ -68,8 +68,8 @@ template <class M, class Fn>
 auto generateM(Int n, Fn f) {
     using A = ElemIn<M, std::invoke_result_t<Fn&, Int>>;
     using St = Step<Int, A>;
-    auto step = [n, f = std::move(f)](Int i) -> App<M, St> {
-        if (i < n) return M::bind(f(i), [i](A y) { return M::pure(St::yield(std::move(y), i + 1)); });
+    auto step = [n, f = std::move(f)](Int i) QZ_STREVIK_INLINE -> App<M, St> {
+        if (i < n) return M::bind(f(i), [i](A y) QZ_STREVIK_INLINE { return M::pure(St::yield(std::move(y), i + 1)); });
         return M::pure(St::done());
     };
     return Stream<M, Int, decltype(step)>{std::move(step), 0};
@@ -79,7 +79,7 @@ template <class M = BoxM, class Fn>
 auto generate(Int n, Fn f) {
     using A = std::decay_t<std::invoke_result_t<Fn&, Int>>;
     using St = Step<Int, A>;
-    auto step = [n, f = std::move(f)](Int i) {
+    auto step = [n, f = std::move(f)](Int i) QZ_STREVIK_INLINE {
         if (i < n) return M::pure(St::yield(f(i), i + 1));
         return M::pure(St::done());
     };
@@ -91,9 +91,9 @@ template <class M, class Act>
 auto replicateM(Int n, Act p) {
     using A = ElemIn<M, Act>;
     using St = Step<Int, A>;
-    auto step = [p = std::move(p)](Int k) -> App<M, St> {
+    auto step = [p = std::move(p)](Int k) QZ_STREVIK_INLINE -> App<M, St> {
         if (k <= 0) return M::pure(St::done());
-        return M::bind(p, [k](A y) { return M::pure(St::yield(std::move(y), k - 1)); });
+        return M::bind(p, [k](A y) QZ_STREVIK_INLINE { return M::pure(St::yield(std::move(y), k - 1)); });
     };
     return Stream<M, Int, decltype(step)>{std::move(step), n};
 }
@@ -102,7 +102,7 @@ template <class M = BoxM, class A>
 auto replicate(Int n, A x) {
     using X = std::decay_t<A>;
     using St = Step<Int, X>;
-    auto step = [x = X(std::move(x))](Int k) {
+    auto step = [x = X(std::move(x))](Int k) QZ_STREVIK_INLINE {
         if (k <= 0) return M::pure(St::done());
         return M::pure(St::yield(x, k - 1));
     };
@@ -131,10 +131,10 @@ auto take(Int n, Str str) {
     QZ_STREVIK_TYPES(Str);
     using S2 = detail::TakeState<S>;
     using St2 = Step<S2, A>;
-    auto step = [inner = std::move(str.step), n](S2 s) -> App<M, St2> {
+    auto step = [inner = std::move(str.step), n](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         const Int c = s.c;
         if (c >= n) return M::pure(St2::done());
-        return M::bind(inner(std::move(s.s)), [c](St st) -> App<M, St2> {
+        return M::bind(inner(std::move(s.s)), [c](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) return M::pure(St2::yield(std::move(st.asYield().x), S2{std::move(st.asYield().s), c + 1}));
             if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), c}));
             return M::pure(St2::done());
@@ -149,19 +149,19 @@ auto slice(Int i, Int n, Str str) {
     QZ_STREVIK_TYPES(Str);
     using S2 = detail::SliceState<S>;
     using St2 = Step<S2, A>;
-    auto step = [inner = std::move(str.step), n](S2 s) -> App<M, St2> {
+    auto step = [inner = std::move(str.step), n](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         const Int c = s.c;
         if (c >= n) return M::pure(St2::done());
         if (s.d) {
             const Int j = *s.d;
             if (j <= 0) return M::pure(St2::skip(S2{std::move(s.s), std::nullopt, c}));
-            return M::bind(inner(std::move(s.s)), [j, c](St st) -> App<M, St2> {
+            return M::bind(inner(std::move(s.s)), [j, c](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) return M::pure(St2::skip(S2{std::move(st.asYield().s), j - 1, c}));
                 if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), j, c}));
                 return M::pure(St2::done());
             });
         }
-        return M::bind(inner(std::move(s.s)), [c](St st) -> App<M, St2> {
+        return M::bind(inner(std::move(s.s)), [c](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) return M::pure(St2::yield(std::move(st.asYield().x), S2{std::move(st.asYield().s), std::nullopt, c + 1}));
             if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), std::nullopt, c}));
             return M::pure(St2::done());

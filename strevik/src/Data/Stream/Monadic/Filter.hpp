@@ -16,11 +16,11 @@ auto keepState(Str str, Test test, Choose choose) {
     QZ_STREVIK_TYPES(Str);
     using R = ElemIn<M, std::invoke_result_t<Test&, const A&>>;
     using St2 = decltype(choose(std::declval<A>(), std::declval<S>(), std::declval<R>()));
-    auto step = [inner = std::move(str.step), test = std::move(test), choose](S s) {
-        return M::bind(inner(std::move(s)), [test = hold<M>(test), choose](St st) -> App<M, St2> {
+    auto step = [inner = std::move(str.step), test = std::move(test), choose](S s) QZ_STREVIK_INLINE {
+        return M::bind(inner(std::move(s)), [test = hold<M>(test), choose](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
                 auto act = held(test)(st.asYield().x);
-                return M::bind(std::move(act), [choose, y = std::move(st.asYield())](R r) { return M::pure(choose(y.x, y.s, std::move(r))); });
+                return M::bind(std::move(act), [choose, y = std::move(st.asYield())](R r) QZ_STREVIK_INLINE { return M::pure(choose(y.x, y.s, std::move(r))); });
             }
             if (st.isSkip()) return M::pure(St2::skip(std::move(st.asSkip().s)));
             return M::pure(St2::done());
@@ -30,20 +30,20 @@ auto keepState(Str str, Test test, Choose choose) {
 }
 template <class M, class Pred>
 auto liftPred(Pred p) {
-    return [p = std::move(p)](const auto& x) { return M::pure(static_cast<bool>(p(x))); };
+    return [p = std::move(p)](const auto& x) QZ_STREVIK_INLINE { return M::pure(static_cast<bool>(p(x))); };
 }
 } // namespace detail
 
 template <class Pred, AStream Str>
 auto filterM(Pred p, Str str) {
     using St = StepOf<Str>;
-    return detail::keepState(std::move(str), std::move(p), [](const auto& x, const auto& s, bool b) { return b ? St::yield(x, s) : St::skip(s); });
+    return detail::keepState(std::move(str), std::move(p), [](const auto& x, const auto& s, bool b) QZ_STREVIK_INLINE { return b ? St::yield(x, s) : St::skip(s); });
 }
 template <class Pred, AStream Str>
 auto filter(Pred p, Str str) {
     QZ_STREVIK_TYPES(Str);
-    auto step = [inner = std::move(str.step), p = std::move(p)](S s) {
-        return M::bind(inner(std::move(s)), [p = detail::hold<M>(p)](St st) -> App<M, St> {
+    auto step = [inner = std::move(str.step), p = std::move(p)](S s) QZ_STREVIK_INLINE {
+        return M::bind(inner(std::move(s)), [p = detail::hold<M>(p)](St st) QZ_STREVIK_INLINE -> App<M, St> {
             if (st.isYield() && !detail::held(p)(st.asYield().x)) return M::pure(St::skip(std::move(st.asYield().s)));
             return M::pure(std::move(st));
         });
@@ -54,7 +54,7 @@ auto filter(Pred p, Str str) {
 template <class Pred, AStream Str>
 auto takeWhileM(Pred p, Str str) {
     using St = StepOf<Str>;
-    return detail::keepState(std::move(str), std::move(p), [](const auto& x, const auto& s, bool b) { return b ? St::yield(x, s) : St::done(); });
+    return detail::keepState(std::move(str), std::move(p), [](const auto& x, const auto& s, bool b) QZ_STREVIK_INLINE { return b ? St::yield(x, s) : St::done(); });
 }
 template <class Pred, AStream Str>
 auto takeWhile(Pred p, Str str) {
@@ -88,16 +88,16 @@ auto dropWhileM(Pred p, Str str) {
     QZ_STREVIK_TYPES(Str);
     using D = DropWhile<S, A>;
     using St2 = Step<D, A>;
-    auto step = [inner = std::move(str.step), p = std::move(p)](D d) -> App<M, St2> {
+    auto step = [inner = std::move(str.step), p = std::move(p)](D d) QZ_STREVIK_INLINE -> App<M, St2> {
         if (d.index() == 1) {
             auto& y = std::get<1>(d);
             return M::pure(St2::yield(std::move(y.x), D(DropWhile_Next<S>{std::move(y.s)})));
         }
         if (d.index() == 0) {
-            return M::bind(inner(std::move(std::get<0>(d).s)), [p = detail::hold<M>(p)](St st) -> App<M, St2> {
+            return M::bind(inner(std::move(std::get<0>(d).s)), [p = detail::hold<M>(p)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) {
                     auto act = detail::held(p)(st.asYield().x);
-                    return M::bind(std::move(act), [y = std::move(st.asYield())](bool b) {
+                    return M::bind(std::move(act), [y = std::move(st.asYield())](bool b) QZ_STREVIK_INLINE {
                         if (b) return M::pure(St2::skip(D(DropWhile_Drop<S>{y.s})));
                         return M::pure(St2::skip(D(DropWhile_Yield<S, A>{y.x, y.s})));
                     });
@@ -106,7 +106,7 @@ auto dropWhileM(Pred p, Str str) {
                 return M::pure(St2::done());
             });
         }
-        return M::bind(inner(std::move(std::get<2>(d).s)), [](St st) -> App<M, St2> {
+        return M::bind(inner(std::move(std::get<2>(d).s)), [](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) return M::pure(St2::skip(D(DropWhile_Yield<S, A>{std::move(st.asYield().x), std::move(st.asYield().s)})));
             if (st.isSkip()) return M::pure(St2::skip(D(DropWhile_Next<S>{std::move(st.asSkip().s)})));
             return M::pure(St2::done());
@@ -134,8 +134,8 @@ auto uniq(Str str) {
     QZ_STREVIK_TYPES(Str);
     using S2 = detail::UniqState<S, A>;
     using St2 = Step<S2, A>;
-    auto step = [inner = std::move(str.step)](S2 u) {
-        return M::bind(inner(std::move(u.s)), [last = detail::hold<M>(u.last)](St st) -> App<M, St2> {
+    auto step = [inner = std::move(str.step)](S2 u) QZ_STREVIK_INLINE {
+        return M::bind(inner(std::move(u.s)), [last = detail::hold<M>(u.last)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             const std::optional<A>& l = detail::held(last);
             if (st.isYield()) {
                 auto& y = st.asYield();
@@ -156,7 +156,7 @@ auto mapMaybeM(Fn f, Str str) {
     QZ_STREVIK_TYPES(Str);
     using B = typename ElemIn<M, std::invoke_result_t<Fn&, const A&>>::value_type;
     using St2 = Step<S, B>;
-    return detail::keepState(std::move(str), std::move(f), [](const auto&, const auto& s, std::optional<B> r) {
+    return detail::keepState(std::move(str), std::move(f), [](const auto&, const auto& s, std::optional<B> r) QZ_STREVIK_INLINE {
         return r ? St2::yield(std::move(*r), s) : St2::skip(s);
     });
 }
@@ -167,8 +167,8 @@ auto catMaybes(Str str) {
     QZ_STREVIK_TYPES(Str);
     using B = typename A::value_type;
     using St2 = Step<S, B>;
-    auto step = [inner = std::move(str.step)](S s) {
-        return M::bind(inner(std::move(s)), [](St st) -> App<M, St2> {
+    auto step = [inner = std::move(str.step)](S s) QZ_STREVIK_INLINE {
+        return M::bind(inner(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
                 auto& y = st.asYield();
                 if (y.x) return M::pure(St2::yield(std::move(*y.x), std::move(y.s)));

@@ -12,11 +12,11 @@ auto mapM(Fn f, Str str) {
     QZ_STREVIK_TYPES(Str);
     using B = ElemIn<M, std::invoke_result_t<Fn&, A>>;
     using St2 = Step<S, B>;
-    auto step = [inner = std::move(str.step), f = std::move(f)](S s) {
-        return M::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) -> App<M, St2> {
+    auto step = [inner = std::move(str.step), f = std::move(f)](S s) QZ_STREVIK_INLINE {
+        return M::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
                 auto act = detail::held(f)(std::move(st.asYield().x));
-                return M::bind(std::move(act), [s = std::move(st.asYield().s)](B y) { return M::pure(St2::yield(std::move(y), s)); });
+                return M::bind(std::move(act), [s = std::move(st.asYield().s)](B y) QZ_STREVIK_INLINE { return M::pure(St2::yield(std::move(y), s)); });
             }
             if (st.isSkip()) return M::pure(St2::skip(std::move(st.asSkip().s)));
             return M::pure(St2::done());
@@ -30,8 +30,8 @@ auto map(Fn f, Str str) {
     QZ_STREVIK_TYPES(Str);
     using B = std::decay_t<std::invoke_result_t<Fn&, A>>;
     using St2 = Step<S, B>;
-    auto step = [inner = std::move(str.step), f = std::move(f)](S s) {
-        return M::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) -> App<M, St2> {
+    auto step = [inner = std::move(str.step), f = std::move(f)](S s) QZ_STREVIK_INLINE {
+        return M::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) return M::pure(St2::yield(detail::held(f)(std::move(st.asYield().x)), std::move(st.asYield().s)));
             if (st.isSkip()) return M::pure(St2::skip(std::move(st.asSkip().s)));
             return M::pure(St2::done());
@@ -43,7 +43,7 @@ auto map(Fn f, Str str) {
 // (<$): every element replaced by x; the input's elements are never looked at.
 template <class B, AStream Str>
 auto replace(B x, Str str) {
-    return map([x = std::move(x)](const auto&) { return x; }, std::move(str));
+    return map([x = std::move(x)](const auto&) QZ_STREVIK_INLINE { return x; }, std::move(str));
 }
 
 // f on every element, in stream order, for its effects.
@@ -55,8 +55,8 @@ App<MonadT<Str>, Unit> mapM_(Fn f, Str str) {
     using S = typename Mapped::state_type;
     using St = StepOf<Mapped>;
     using Nx = Next<S, Unit>;
-    return loop<M, Unit>(std::move(mapped.s0), [step = std::move(mapped.step)](S s) {
-        return M::bind(step(std::move(s)), [](St st) -> App<M, Nx> {
+    return loop<M, Unit>(std::move(mapped.s0), [step = std::move(mapped.step)](S s) QZ_STREVIK_INLINE {
+        return M::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
             if (st.isYield()) return M::pure(Nx(Continue<S>{std::move(st.asYield().s)}));
             if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.asSkip().s)}));
             return M::pure(Nx(Finish<Unit>{unit}));
@@ -77,9 +77,9 @@ auto indexedWith(Str str, Int start, Next next, Label label) {
     QZ_STREVIK_TYPES(Str);
     using S2 = IndexState<S>;
     using St2 = Step<S2, std::pair<Int, A>>;
-    auto step = [inner = std::move(str.step), next, label](S2 s) {
+    auto step = [inner = std::move(str.step), next, label](S2 s) QZ_STREVIK_INLINE {
         const Int i = s.i;
-        return M::bind(inner(std::move(s.s)), [i, next, label](St st) -> App<M, St2> {
+        return M::bind(inner(std::move(s.s)), [i, next, label](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield())
                 return M::pure(St2::yield({label(i), std::move(st.asYield().x)}, S2{std::move(st.asYield().s), next(i)}));
             if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), i}));
@@ -97,7 +97,7 @@ inline Int wrappingPred(Int k) noexcept {
 // (i, x) with i counting up from 0.
 template <AStream Str>
 auto indexed(Str str) {
-    return detail::indexedWith(std::move(str), 0, [](Int i) { return i + 1; }, [](Int i) { return i; });
+    return detail::indexedWith(std::move(str), 0, [](Int i) QZ_STREVIK_INLINE { return i + 1; }, [](Int i) QZ_STREVIK_INLINE { return i; });
 }
 
 // (i, x) with i counting down from n - 1; no check ties n to the length.
@@ -109,7 +109,7 @@ auto indexedR(Int n, Str str) {
 // The contents of a stream of boxes.
 template <AStream Str>
 auto unbox(Str str) {
-    return map([](auto b) { return std::move(b.unBox); }, std::move(str));
+    return map([](auto b) QZ_STREVIK_INLINE { return std::move(b.unBox); }, std::move(str));
 }
 
 // The present results of f; an absent one becomes a Skip.
@@ -118,8 +118,8 @@ auto mapMaybe(Fn f, Str str) {
     QZ_STREVIK_TYPES(Str);
     using B = typename std::decay_t<std::invoke_result_t<Fn&, A>>::value_type;
     using St2 = Step<S, B>;
-    auto step = [inner = std::move(str.step), f = std::move(f)](S s) {
-        return M::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) -> App<M, St2> {
+    auto step = [inner = std::move(str.step), f = std::move(f)](S s) QZ_STREVIK_INLINE {
+        return M::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
                 std::optional<B> r = detail::held(f)(std::move(st.asYield().x));
                 if (r) return M::pure(St2::yield(std::move(*r), std::move(st.asYield().s)));

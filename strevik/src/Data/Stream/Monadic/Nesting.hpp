@@ -38,12 +38,12 @@ auto flatten(Mk mk, IStep istep, Str str) {
     using B = typename StI::elem_type;
     using S2 = std::variant<S, std::pair<SI, S>>;
     using St2 = Step<S2, B>;
-    auto step = [outer = std::move(str.step), mk = std::move(mk), istep = std::move(istep)](S2 s) -> App<M, St2> {
+    auto step = [outer = std::move(str.step), mk = std::move(mk), istep = std::move(istep)](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         if (s.index() == 0) {
-            return M::bind(outer(std::move(std::get<0>(s))), [mk = detail::hold<M>(mk)](St st) -> App<M, St2> {
+            return M::bind(outer(std::move(std::get<0>(s))), [mk = detail::hold<M>(mk)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) {
                     auto act = detail::held(mk)(std::move(st.asYield().x));
-                    return M::bind(std::move(act), [t = std::move(st.asYield().s)](SI si) {
+                    return M::bind(std::move(act), [t = std::move(st.asYield().s)](SI si) QZ_STREVIK_INLINE {
                         return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(si), t)));
                     });
                 }
@@ -52,7 +52,7 @@ auto flatten(Mk mk, IStep istep, Str str) {
             });
         }
         auto& in = std::get<1>(s);
-        return M::bind(istep(in.first), [t = detail::hold<M>(in.second)](StI st) -> App<M, St2> {
+        return M::bind(istep(in.first), [t = detail::hold<M>(in.second)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield())
                 return M::pure(St2::yield(std::move(st.asYield().x), S2(std::in_place_index<1>, std::move(st.asYield().s), detail::held(t))));
             if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(st.asSkip().s), detail::held(t))));
@@ -76,12 +76,12 @@ auto concatMapM(Fn f, Str str) {
     using Running = std::pair<std::pair<detail::Assignable<IF>, SI>, S>; // the inner stream, the outer state after its element
     using S2 = std::variant<S, Running>;
     using St2 = Step<S2, B>;
-    auto step = [outer = std::move(str.step), f = std::move(f)](S2 s) -> App<M, St2> {
+    auto step = [outer = std::move(str.step), f = std::move(f)](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         if (s.index() == 0) {
-            return M::bind(outer(std::move(std::get<0>(s))), [f = detail::hold<M>(f)](St st) -> App<M, St2> {
+            return M::bind(outer(std::move(std::get<0>(s))), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) {
                     auto act = detail::held(f)(std::move(st.asYield().x));
-                    return M::bind(std::move(act), [t = std::move(st.asYield().s)](Inner b) {
+                    return M::bind(std::move(act), [t = std::move(st.asYield().s)](Inner b) QZ_STREVIK_INLINE {
                         return M::pure(St2::skip(S2(std::in_place_index<1>, std::pair(detail::Assignable<IF>(std::move(b.step)), std::move(b.s0)), t)));
                     });
                 }
@@ -91,9 +91,9 @@ auto concatMapM(Fn f, Str str) {
         }
         auto& in = std::get<1>(s);
         auto act = in.first.first.get()(std::move(in.first.second));
-        return M::bind(std::move(act), [in = detail::hold<M>(in)](StI st) -> App<M, St2> {
+        return M::bind(std::move(act), [in = detail::hold<M>(in)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
             const Running& cur = detail::held(in);
-            auto next = [&](SI si) { return S2(std::in_place_index<1>, std::pair(cur.first.first, std::move(si)), cur.second); };
+            auto next = [&](SI si) QZ_STREVIK_INLINE { return S2(std::in_place_index<1>, std::pair(cur.first.first, std::move(si)), cur.second); };
             if (st.isYield()) return M::pure(St2::yield(std::move(st.asYield().x), next(std::move(st.asYield().s))));
             if (st.isSkip()) return M::pure(St2::skip(next(std::move(st.asSkip().s))));
             return M::pure(St2::skip(S2(std::in_place_index<0>, cur.second)));
@@ -105,7 +105,7 @@ auto concatMapM(Fn f, Str str) {
 template <class Fn, AStream Str>
 auto concatMap(Fn f, Str str) {
     using M = MonadT<Str>;
-    return concatMapM([f = std::move(f)](auto&& x) { return M::pure(f(std::forward<decltype(x)>(x))); }, std::move(str));
+    return concatMapM([f = std::move(f)](auto&& x) QZ_STREVIK_INLINE { return M::pure(f(std::forward<decltype(x)>(x))); }, std::move(str));
 }
 
 } // namespace qz::Data::Stream::Monadic

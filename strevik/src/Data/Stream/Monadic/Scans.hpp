@@ -19,11 +19,11 @@ auto scanMachine(Fn f, W w, Str str) {
     using Acc = std::decay_t<W>;
     using S2 = std::pair<S, Acc>;
     using St2 = Step<S2, Acc>;
-    auto step = [inner = std::move(str.step), f = std::move(f)](S2 s) {
-        return M::bind(inner(std::move(s.first)), [f = hold<M>(f), x = hold<M>(s.second)](St st) -> App<M, St2> {
+    auto step = [inner = std::move(str.step), f = std::move(f)](S2 s) QZ_STREVIK_INLINE {
+        return M::bind(inner(std::move(s.first)), [f = hold<M>(f), x = hold<M>(s.second)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
                 auto act = held(f)(held(x), std::move(st.asYield().x));
-                return M::bind(std::move(act), [x, s = std::move(st.asYield().s)](Acc z) {
+                return M::bind(std::move(act), [x, s = std::move(st.asYield().s)](Acc z) QZ_STREVIK_INLINE {
                     if constexpr (emitPrior) return M::pure(St2::yield(held(x), S2{s, std::move(z)}));
                     else return M::pure(St2::yield(z, S2{s, z}));
                 });
@@ -36,7 +36,7 @@ auto scanMachine(Fn f, W w, Str str) {
 }
 template <class M, class Fn>
 auto liftOp(Fn f) {
-    return [f = std::move(f)](const auto& acc, auto&& x) { return M::pure(f(acc, std::forward<decltype(x)>(x))); };
+    return [f = std::move(f)](const auto& acc, auto&& x) QZ_STREVIK_INLINE { return M::pure(f(acc, std::forward<decltype(x)>(x))); };
 }
 } // namespace detail
 
@@ -85,12 +85,12 @@ auto scanlM(Fn f, W z, Str str) {
     using StP = StepOf<P>;
     using S2 = std::variant<bool, PS>; // true: the seed is to come; false: the switch
     using St2 = Step<S2, Acc>;
-    auto step = [inner = std::move(post.step), z, p0 = std::move(post.s0)](S2 s) -> App<M, St2> {
+    auto step = [inner = std::move(post.step), z, p0 = std::move(post.s0)](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         if (s.index() == 0) {
             if (std::get<0>(s)) return M::pure(St2::yield(z, S2(std::in_place_index<0>, false)));
             return M::pure(St2::skip(S2(std::in_place_index<1>, p0)));
         }
-        return M::bind(inner(std::move(std::get<1>(s))), [](StP st) -> App<M, St2> {
+        return M::bind(inner(std::move(std::get<1>(s))), [](StP st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) return M::pure(St2::yield(std::move(st.asYield().x), S2(std::in_place_index<1>, std::move(st.asYield().s))));
             if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(st.asSkip().s))));
             return M::pure(St2::done());
@@ -117,8 +117,8 @@ auto scanl1M(Fn f, Str str) {
     QZ_STREVIK_TYPES(Str);
     using S2 = std::pair<S, std::optional<A>>;
     using St2 = Step<S2, A>;
-    auto step = [inner = std::move(str.step), f = std::move(f)](S2 s) {
-        return M::bind(inner(std::move(s.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(s.second)](St st) -> App<M, St2> {
+    auto step = [inner = std::move(str.step), f = std::move(f)](S2 s) QZ_STREVIK_INLINE {
+        return M::bind(inner(std::move(s.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(s.second)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             const std::optional<A>& a = detail::held(acc);
             if (st.isYield()) {
                 if (!a) {
@@ -126,7 +126,7 @@ auto scanl1M(Fn f, Str str) {
                     return M::pure(St2::yield(std::move(x), S2{std::move(st.asYield().s), std::move(st.asYield().x)}));
                 }
                 auto act = detail::held(f)(*a, std::move(st.asYield().x));
-                return M::bind(std::move(act), [s = std::move(st.asYield().s)](A z) { return M::pure(St2::yield(z, S2{s, z})); });
+                return M::bind(std::move(act), [s = std::move(st.asYield().s)](A z) QZ_STREVIK_INLINE { return M::pure(St2::yield(z, S2{s, z})); });
             }
             if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), a}));
             return M::pure(St2::done());

@@ -32,8 +32,8 @@ auto unfoldrM(Fn f, Seed seed) {
     using R = ElemIn<M, std::invoke_result_t<Fn&, const Sd&>>;
     using A = typename detail::OptionalPair<R>::elem;
     using St = Step<Sd, A>;
-    auto step = [f = std::move(f)](const Sd& s) {
-        return M::bind(f(s), [](R r) {
+    auto step = [f = std::move(f)](const Sd& s) QZ_STREVIK_INLINE {
+        return M::bind(f(s), [](R r) QZ_STREVIK_INLINE {
             if (!r) return M::pure(St::done());
             return M::pure(St::yield(std::move(r->first), Sd(std::move(r->second))));
         });
@@ -47,7 +47,7 @@ auto unfoldr(Fn f, Seed seed) {
     using R = std::invoke_result_t<Fn&, const Sd&>;
     using A = typename detail::OptionalPair<R>::elem;
     using St = Step<Sd, A>;
-    auto step = [f = std::move(f)](const Sd& s) {
+    auto step = [f = std::move(f)](const Sd& s) QZ_STREVIK_INLINE {
         R r = f(s);
         if (!r) return M::pure(St::done());
         return M::pure(St::yield(std::move(r->first), Sd(std::move(r->second))));
@@ -59,7 +59,7 @@ auto unfoldr(Fn f, Seed seed) {
 template <class M = BoxM, class A>
 auto fromList(std::vector<A> xs) {
     using St = Step<std::size_t, A>;
-    auto step = [xs = std::make_shared<const std::vector<A>>(std::move(xs))](std::size_t i) {
+    auto step = [xs = std::make_shared<const std::vector<A>>(std::move(xs))](std::size_t i) QZ_STREVIK_INLINE {
         if (i >= xs->size()) return M::pure(St::done());
         return M::pure(St::yield((*xs)[i], i + 1));
     };
@@ -70,7 +70,7 @@ auto fromList(std::vector<A> xs) {
 template <class M = BoxM, class A>
 auto fromList(List<A> xs) {
     using St = Step<List<A>, A>;
-    auto step = [](const List<A>& l) {
+    auto step = [](const List<A>& l) QZ_STREVIK_INLINE {
         if (l.null()) return M::pure(St::done());
         return M::pure(St::yield(l.head(), l.tail()));
     };
@@ -82,7 +82,7 @@ template <class M = BoxM, class A>
 auto fromListN(Int n, std::vector<A> xs) {
     using S = std::pair<std::size_t, Int>;
     using St = Step<S, A>;
-    auto step = [xs = std::make_shared<const std::vector<A>>(std::move(xs))](const S& s) {
+    auto step = [xs = std::make_shared<const std::vector<A>>(std::move(xs))](const S& s) QZ_STREVIK_INLINE {
         if (s.second <= 0 || s.first >= xs->size()) return M::pure(St::done());
         return M::pure(St::yield((*xs)[s.first], S{s.first + 1, s.second - 1}));
     };
@@ -102,7 +102,7 @@ template <class M = BoxM, class T>
 auto enumFromStepN(T x, T y, Int n) {
     using S = std::pair<T, Int>;
     using St = Step<S, T>;
-    auto step = [y = std::move(y)](const S& s) {
+    auto step = [y = std::move(y)](const S& s) QZ_STREVIK_INLINE {
         if (s.second <= 0) return M::pure(St::done());
         return M::pure(St::yield(s.first, S{detail::numPlus(s.first, y), s.second - 1}));
     };
@@ -124,7 +124,7 @@ template <class M = BoxM>
 auto enumFromTo_char(Char x, Char y) {
     using St = Step<Int, Char>;
     const Int last = static_cast<Int>(y);
-    auto step = [last](Int c) {
+    auto step = [last](Int c) QZ_STREVIK_INLINE {
         if (c > last) return M::pure(St::done());
         return M::pure(St::yield(static_cast<Char>(c), c + 1));
     };
@@ -140,7 +140,7 @@ template <class M, class T, class Succ>
 auto integralRange(T x, T y, Succ succ) {
     using S = RangeState<T>;
     using St = Step<S, T>;
-    auto step = [y = std::move(y), succ = std::move(succ)](const S& q) {
+    auto step = [y = std::move(y), succ = std::move(succ)](const S& q) QZ_STREVIK_INLINE {
         if (!q) return M::pure(St::done());
         const T& v = *q;
         if (v == y) return M::pure(St::yield(v, S()));
@@ -151,7 +151,7 @@ auto integralRange(T x, T y, Succ succ) {
 }
 template <class M, Integral T>
 auto genericRange(T x, T y) {
-    return integralRange<M>(std::move(x), std::move(y), [one = qz::fromInteger<T>(Orvik::Num::Integer::Integer::IS(1))](const T& v) {
+    return integralRange<M>(std::move(x), std::move(y), [one = qz::fromInteger<T>(Orvik::Num::Integer::Integer::IS(1))](const T& v) QZ_STREVIK_INLINE {
         return qz::plus(v, one);
     });
 }
@@ -159,7 +159,7 @@ auto genericRange(T x, T y) {
 
 template <class M = BoxM>
 auto enumFromTo_int(Int x, Int y) {
-    return detail::integralRange<M>(x, y, [](Int v) { return v + 1; });
+    return detail::integralRange<M>(x, y, [](Int v) QZ_STREVIK_INLINE { return v + 1; });
 }
 // The four generic integral workers behave alike; the caller picks one by element type.
 template <class M = BoxM, Integral T>
@@ -187,7 +187,7 @@ auto enumFromTo_double(T n, T m) {
     const T one = qz::fromInteger<T>(Integer::IS(1));
     const T limit = qz::plus(m, qz::divide(one, qz::fromInteger<T>(Integer::IS(2))));
     using St = Step<T, T>;
-    auto step = [n = std::move(n), one, limit](const T& k) {
+    auto step = [n = std::move(n), one, limit](const T& k) QZ_STREVIK_INLINE {
         T candidate = qz::plus(k, n);
         if (candidate <= limit) return M::pure(St::yield(std::move(candidate), qz::plus(k, one)));
         return M::pure(St::done());

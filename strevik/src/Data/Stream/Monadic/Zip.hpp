@@ -31,15 +31,15 @@ auto zip2With(SA a, SB b, Combine combine) {
     using S = Zip2State<typename SA::state_type, typename SB::state_type, X>;
     using C = typename ElemIn<M, std::invoke_result_t<Combine&, X, ElemT<SB>, S>>::elem_type;
     using St = Step<S, C>;
-    auto step = [sa = std::move(a.step), sb = std::move(b.step), combine = std::move(combine)](S s) -> App<M, St> {
+    auto step = [sa = std::move(a.step), sb = std::move(b.step), combine = std::move(combine)](S s) QZ_STREVIK_INLINE -> App<M, St> {
         if (!s.held) {
-            return M::bind(sa(std::move(s.s1)), [s2 = hold<M>(s.s2)](StA st) -> App<M, St> {
+            return M::bind(sa(std::move(s.s1)), [s2 = hold<M>(s.s2)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
                 if (st.isYield()) return M::pure(St::skip(S{std::move(st.asYield().s), held(s2), std::move(st.asYield().x)}));
                 if (st.isSkip()) return M::pure(St::skip(S{std::move(st.asSkip().s), held(s2), std::nullopt}));
                 return M::pure(St::done());
             });
         }
-        return M::bind(sb(std::move(s.s2)), [s1 = hold<M>(s.s1), x = hold<M>(s.held), combine = hold<M>(combine)](StB st) -> App<M, St> {
+        return M::bind(sb(std::move(s.s2)), [s1 = hold<M>(s.s1), x = hold<M>(s.held), combine = hold<M>(combine)](StB st) QZ_STREVIK_INLINE -> App<M, St> {
             if (st.isYield())
                 return held(combine)(*held(x), std::move(st.asYield().x), S{held(s1), std::move(st.asYield().s), std::nullopt});
             if (st.isSkip()) return M::pure(St::skip(S{held(s1), std::move(st.asSkip().s), held(x)}));
@@ -70,9 +70,9 @@ auto zip3With(SA a, SB b, SC c, Combine combine) {
     using S = Zip3State<typename SA::state_type, typename SB::state_type, typename SC::state_type, X, Y>;
     using D = typename ElemIn<M, std::invoke_result_t<Combine&, X, Y, ElemT<SC>, S>>::elem_type;
     using St = Step<S, D>;
-    auto step = [sa = std::move(a.step), sb = std::move(b.step), sc = std::move(c.step), combine = std::move(combine)](S s) -> App<M, St> {
+    auto step = [sa = std::move(a.step), sb = std::move(b.step), sc = std::move(c.step), combine = std::move(combine)](S s) QZ_STREVIK_INLINE -> App<M, St> {
         if (!s.x) {
-            return M::bind(sa(s.s1), [s = hold<M>(s)](StA st) -> App<M, St> {
+            return M::bind(sa(s.s1), [s = hold<M>(s)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
                 S n = held(s);
                 if (st.isYield()) {
                     n.s1 = std::move(st.asYield().s);
@@ -87,7 +87,7 @@ auto zip3With(SA a, SB b, SC c, Combine combine) {
             });
         }
         if (!s.y) {
-            return M::bind(sb(s.s2), [s = hold<M>(s)](StB st) -> App<M, St> {
+            return M::bind(sb(s.s2), [s = hold<M>(s)](StB st) QZ_STREVIK_INLINE -> App<M, St> {
                 S n = held(s);
                 if (st.isYield()) {
                     n.s2 = std::move(st.asYield().s);
@@ -101,7 +101,7 @@ auto zip3With(SA a, SB b, SC c, Combine combine) {
                 return M::pure(St::done());
             });
         }
-        return M::bind(sc(s.s3), [s = hold<M>(s), combine = hold<M>(combine)](StC st) -> App<M, St> {
+        return M::bind(sc(s.s3), [s = hold<M>(s), combine = hold<M>(combine)](StC st) QZ_STREVIK_INLINE -> App<M, St> {
             const S& cur = held(s);
             if (st.isYield())
                 return held(combine)(*cur.x, *cur.y, std::move(st.asYield().x),
@@ -120,7 +120,7 @@ auto zip3With(SA a, SB b, SC c, Combine combine) {
 // combine for a monadic f: run f on the elements, then yield its result.
 template <class M, class Fn>
 auto monadicCombine(Fn f) {
-    return [f = std::move(f)](auto&&... args) {
+    return [f = std::move(f)](auto&&... args) QZ_STREVIK_INLINE {
         auto k = std::get<sizeof...(args) - 1>(std::forward_as_tuple(args...));
         using K = decltype(k);
         auto call = [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -128,13 +128,13 @@ auto monadicCombine(Fn f) {
         };
         auto act = call(std::make_index_sequence<sizeof...(args) - 1>());
         using C = ElemIn<M, decltype(act)>;
-        return M::bind(std::move(act), [k = std::move(k)](C z) { return M::pure(Step<K, C>::yield(std::move(z), k)); });
+        return M::bind(std::move(act), [k = std::move(k)](C z) QZ_STREVIK_INLINE { return M::pure(Step<K, C>::yield(std::move(z), k)); });
     };
 }
 // combine for a pure f: yield its result.
 template <class M, class Fn>
 auto pureCombine(Fn f) {
-    return [f = std::move(f)](auto&&... args) {
+    return [f = std::move(f)](auto&&... args) QZ_STREVIK_INLINE {
         auto k = std::get<sizeof...(args) - 1>(std::forward_as_tuple(args...));
         using K = decltype(k);
         auto call = [&]<std::size_t... I>(std::index_sequence<I...>) {
@@ -156,7 +156,7 @@ auto zipWith(Fn f, SA a, SB b) {
 }
 template <AStream SA, AStream SB>
 auto zip(SA a, SB b) {
-    return zipWith([](auto x, auto y) { return std::pair<decltype(x), decltype(y)>(std::move(x), std::move(y)); }, std::move(a), std::move(b));
+    return zipWith([](auto x, auto y) QZ_STREVIK_INLINE { return std::pair<decltype(x), decltype(y)>(std::move(x), std::move(y)); }, std::move(a), std::move(b));
 }
 
 // Runs the two-input zip to its end for the effects of f.
@@ -168,8 +168,8 @@ App<MonadT<SA>, Unit> zipWithM_(Fn f, SA a, SB b) {
     using S = typename Z::state_type;
     using St = StepOf<Z>;
     using Nx = Next<S, Unit>;
-    return loop<M, Unit>(std::move(z.s0), [step = std::move(z.step)](S s) {
-        return M::bind(step(std::move(s)), [](St st) -> App<M, Nx> {
+    return loop<M, Unit>(std::move(z.s0), [step = std::move(z.step)](S s) QZ_STREVIK_INLINE {
+        return M::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
             if (st.isYield()) return M::pure(Nx(Continue<S>{std::move(st.asYield().s)}));
             if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.asSkip().s)}));
             return M::pure(Nx(Finish<Unit>{unit}));
@@ -187,7 +187,7 @@ auto zipWith3(Fn f, SA a, SB b, SC c) {
 }
 template <AStream SA, AStream SB, AStream SC>
 auto zip3(SA a, SB b, SC c) {
-    return zipWith3([](auto x, auto y, auto z) { return std::tuple<decltype(x), decltype(y), decltype(z)>(std::move(x), std::move(y), std::move(z)); },
+    return zipWith3([](auto x, auto y, auto z) QZ_STREVIK_INLINE { return std::tuple<decltype(x), decltype(y), decltype(z)>(std::move(x), std::move(y), std::move(z)); },
                     std::move(a), std::move(b), std::move(c));
 }
 
@@ -195,13 +195,13 @@ namespace detail {
 // The wide zips' combining functions: the pair or triple of each side taken apart.
 template <class Fn>
 auto spread(Fn f) {
-    return [f = std::move(f)](const auto& l, const auto& r) {
-        return std::apply([&](const auto&... xs) { return std::apply([&](const auto&... ys) { return f(xs..., ys...); }, r); }, l);
+    return [f = std::move(f)](const auto& l, const auto& r) QZ_STREVIK_INLINE {
+        return std::apply([&](const auto&... xs) QZ_STREVIK_INLINE { return std::apply([&](const auto&... ys) QZ_STREVIK_INLINE { return f(xs..., ys...); }, r); }, l);
     };
 }
 template <class... T>
 auto tupleOf() {
-    return [](const T&... xs) { return std::tuple<T...>(xs...); };
+    return [](const T&... xs) QZ_STREVIK_INLINE { return std::tuple<T...>(xs...); };
 }
 } // namespace detail
 
