@@ -172,7 +172,7 @@ TEST(Effects, TransKeepsTheInitialState) {
     auto first = t.step(t.s0)();
     EXPECT_EQ(lifted, 1);
     ASSERT_TRUE(first.isYield());
-    EXPECT_EQ(first.asYield().x, 5);
+    EXPECT_EQ(first.x(), 5);
 }
 
 } // namespace effects_test_cpp

@@ -81,11 +81,11 @@ std::string steps(const Str& str, int limit = 1000) {
         auto st = str.step(s).unBox;
         if (!out.empty()) out += ' ';
         if (st.isYield()) {
-            out += "Y" + show(st.asYield().x);
-            s = st.asYield().s;
+            out += "Y" + show(st.x());
+            s = st.s();
         } else if (st.isSkip()) {
             out += "K";
-            s = st.asSkip().s;
+            s = st.s();
         } else {
             out += "D";
             return out;

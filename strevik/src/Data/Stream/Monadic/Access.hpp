@@ -15,8 +15,8 @@ App<MonadT<Str>, ElemT<Str>> head(Str str, CallStack cs = CallStack::at("head"))
     using Nx = Next<S, A>;
     return loop<M, A>(std::move(str.s0), [step = std::move(str.step), cs = std::move(cs)](S s) QZ_STREVIK_INLINE {
         return M::bind(step(std::move(s)), [cs = detail::hold<M>(cs)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-            if (st.isYield()) return M::pure(Nx(Finish<A>{std::move(st.asYield().x)}));
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.asSkip().s)}));
+            if (st.isYield()) return M::pure(Nx(Finish<A>{std::move(st.x())}));
+            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
             emptyStreamError(ErrorSite::head, detail::held(cs));
         });
     });
@@ -31,8 +31,8 @@ App<MonadT<Str>, ElemT<Str>> last(Str str, CallStack cs = CallStack::at("last"))
         return M::bind(step(std::move(l.first)),
                        [cs = detail::hold<M>(cs), held = detail::hold<M>(l.second)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
                            if (st.isYield())
-                               return M::pure(Nx(Continue<L>{L{std::move(st.asYield().s), std::move(st.asYield().x)}}));
-                           if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.asSkip().s), detail::held(held)}}));
+                               return M::pure(Nx(Continue<L>{L{std::move(st.s()), std::move(st.x())}}));
+                           if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), detail::held(held)}}));
                            if (!detail::held(held)) emptyStreamError(ErrorSite::last, detail::held(cs));
                            return M::pure(Nx(Finish<A>{*detail::held(held)}));
                        });
@@ -51,10 +51,10 @@ App<MonadT<Str>, std::optional<ElemT<Str>>> elementAt(Str str, Int i, OnEnd onEn
         const Int k = l.second;
         return M::bind(step(std::move(l.first)), [k, onEnd = hold<M>(onEnd)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
             if (st.isYield()) {
-                if (k == 0) return M::pure(Nx(Finish<R>{std::move(st.asYield().x)}));
-                return M::pure(Nx(Continue<L>{L{std::move(st.asYield().s), k - 1}}));
+                if (k == 0) return M::pure(Nx(Finish<R>{std::move(st.x())}));
+                return M::pure(Nx(Continue<L>{L{std::move(st.s()), k - 1}}));
             }
-            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.asSkip().s), k}}));
+            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), k}}));
             held(onEnd)();
             return M::pure(Nx(Finish<R>{std::nullopt}));
         });
@@ -88,11 +88,11 @@ auto init(Str str, CallStack cs = CallStack::at("init")) {
                        [held = detail::hold<M>(s.first), cs = detail::hold<M>(cs)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                            const std::optional<A>& h = detail::held(held);
                            if (st.isYield()) {
-                               S2 next{std::move(st.asYield().x), std::move(st.asYield().s)};
+                               S2 next{std::move(st.x()), std::move(st.s())};
                                if (!h) return M::pure(St2::skip(std::move(next)));
                                return M::pure(St2::yield(*h, std::move(next)));
                            }
-                           if (st.isSkip()) return M::pure(St2::skip(S2{h, std::move(st.asSkip().s)}));
+                           if (st.isSkip()) return M::pure(St2::skip(S2{h, std::move(st.s())}));
                            if (!h) emptyStreamError(ErrorSite::init, detail::held(cs));
                            return M::pure(St2::done());
                        });
@@ -119,10 +119,10 @@ auto tail(Str str, CallStack cs = CallStack::at("tail")) {
         const bool dropped = s.dropped;
         return M::bind(inner(std::move(s.s)), [dropped, cs = detail::hold<M>(cs)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
-                if (!dropped) return M::pure(St2::skip(S2{true, std::move(st.asYield().s)}));
-                return M::pure(St2::yield(std::move(st.asYield().x), S2{true, std::move(st.asYield().s)}));
+                if (!dropped) return M::pure(St2::skip(S2{true, std::move(st.s())}));
+                return M::pure(St2::yield(std::move(st.x()), S2{true, std::move(st.s())}));
             }
-            if (st.isSkip()) return M::pure(St2::skip(S2{dropped, std::move(st.asSkip().s)}));
+            if (st.isSkip()) return M::pure(St2::skip(S2{dropped, std::move(st.s())}));
             if (!dropped) emptyStreamError(ErrorSite::tail, detail::held(cs));
             return M::pure(St2::done());
         });
@@ -151,14 +151,14 @@ auto drop(Int n, Str str) {
             const Int k = *s.k;
             if (k <= 0) return M::pure(St2::skip(S2{std::move(s.s), std::nullopt}));
             return M::bind(inner(std::move(s.s)), [k](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-                if (st.isYield()) return M::pure(St2::skip(S2{std::move(st.asYield().s), k - 1}));
-                if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), k}));
+                if (st.isYield()) return M::pure(St2::skip(S2{std::move(st.s()), k - 1}));
+                if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), k}));
                 return M::pure(St2::done());
             });
         }
         return M::bind(inner(std::move(s.s)), [](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::yield(std::move(st.asYield().x), S2{std::move(st.asYield().s), std::nullopt}));
-            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), std::nullopt}));
+            if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), S2{std::move(st.s()), std::nullopt}));
+            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), std::nullopt}));
             return M::pure(St2::done());
         });
     };
@@ -172,7 +172,7 @@ App<MonadT<Str>, bool> null(Str str) {
     return loop<M, bool>(std::move(str.s0), [step = std::move(str.step)](S s) QZ_STREVIK_INLINE {
         return M::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
             if (st.isYield()) return M::pure(Nx(Finish<bool>{false}));
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.asSkip().s)}));
+            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
             return M::pure(Nx(Finish<bool>{true}));
         });
     });
@@ -194,8 +194,8 @@ App<MonadT<Str>, Unit> consume(Str str) {
     using Nx = Next<S, Unit>;
     return loop<M, Unit>(std::move(str.s0), [step = std::move(str.step)](S s) QZ_STREVIK_INLINE {
         return M::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-            if (st.isYield()) return M::pure(Nx(Continue<S>{std::move(st.asYield().s)}));
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.asSkip().s)}));
+            if (st.isYield()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
+            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
             return M::pure(Nx(Finish<Unit>{unit}));
         });
     });
@@ -224,8 +224,8 @@ App<MonadT<SA>, R> compareBy(Cmp cmp, SA a, SB b, Res res) {
                               return M::bind(sa(l.a), [l = hold<M>(l)](StA st) QZ_STREVIK_INLINE -> App<M, Nx> {
                                   const L& cur = held(l);
                                   if (st.isYield())
-                                      return M::pure(Nx(Continue<L>{L{std::move(st.asYield().s), cur.b, std::move(st.asYield().x), false}}));
-                                  if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.asSkip().s), cur.b, std::nullopt, false}}));
+                                      return M::pure(Nx(Continue<L>{L{std::move(st.s()), cur.b, std::move(st.x()), false}}));
+                                  if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), cur.b, std::nullopt, false}}));
                                   return M::pure(Nx(Continue<L>{L{cur.a, cur.b, std::nullopt, true}}));
                               });
                           }
@@ -233,11 +233,11 @@ App<MonadT<SA>, R> compareBy(Cmp cmp, SA a, SB b, Res res) {
                               const L& cur = held(l);
                               if (st.isYield()) {
                                   if (cur.aDone) return M::pure(Nx(Finish<R>{res.bLonger}));
-                                  std::optional<R> r = held(cmp)(*cur.x, st.asYield().x);
+                                  std::optional<R> r = held(cmp)(*cur.x, st.x());
                                   if (r) return M::pure(Nx(Finish<R>{*r}));
-                                  return M::pure(Nx(Continue<L>{L{cur.a, std::move(st.asYield().s), std::nullopt, false}}));
+                                  return M::pure(Nx(Continue<L>{L{cur.a, std::move(st.s()), std::nullopt, false}}));
                               }
-                              if (st.isSkip()) return M::pure(Nx(Continue<L>{L{cur.a, std::move(st.asSkip().s), cur.x, cur.aDone}}));
+                              if (st.isSkip()) return M::pure(Nx(Continue<L>{L{cur.a, std::move(st.s()), cur.x, cur.aDone}}));
                               return M::pure(Nx(Finish<R>{cur.aDone ? res.same : res.aLonger}));
                           });
                       });
@@ -282,13 +282,13 @@ App<MonadT<Str>, R> search(Str str, Test test, Found found, R notFound) {
         return M::bind(step(std::move(l.first)), [i, test = hold<M>(test), found = hold<M>(found),
                                                   notFound = hold<M>(notFound)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
             if (st.isYield()) {
-                auto t = held(test)(st.asYield().x);
-                return M::bind(std::move(t), [i, found, y = std::move(st.asYield())](bool hit) QZ_STREVIK_INLINE -> App<M, Nx> {
+                auto t = held(test)(st.x());
+                return M::bind(std::move(t), [i, found, y = Yield<S, A>{std::move(st.x()), std::move(st.s())}](bool hit) QZ_STREVIK_INLINE -> App<M, Nx> {
                     if (hit) return M::pure(Nx(Finish<R>{held(found)(y.x, i)}));
                     return M::pure(Nx(Continue<L>{L{y.s, i + 1}}));
                 });
             }
-            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.asSkip().s), i}}));
+            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), i}}));
             return M::pure(Nx(Finish<R>{held(notFound)}));
         });
     });

@@ -10,6 +10,7 @@
 #include "Data/Stream/Monadic/Types.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -42,11 +43,19 @@ public:
                                        std::is_nothrow_copy_constructible_v<S>;
 
     // A state that stands for none: made only as a placeholder, never stepped.
-    AnyState() noexcept : ops_(&emptyOps), trivial_(true) {}
+    AnyState() noexcept : buf_{}, ops_(&emptyOps), trivial_(true) {}
     template <class S>
     AnyState(S s, const Ops* ops) : ops_(ops), trivial_(ops->trivial) {
-        if constexpr (fitsInline<S>) ::new (static_cast<void*>(buf_)) S(std::move(s));
-        else ::new (static_cast<void*>(buf_)) S*(new S(std::move(s)));
+        if constexpr (fitsInline<S>) {
+            // The words the state leaves free are cleared, so that copies read no stale bytes.
+            auto* w = reinterpret_cast<std::uint64_t*>(buf_);
+            for (std::size_t i = (sizeof(S) + 7) / 8; i < capacity / 8; ++i) w[i] = 0;
+            ::new (static_cast<void*>(buf_)) S(std::move(s));
+        } else {
+            auto* w = reinterpret_cast<std::uint64_t*>(buf_);
+            for (std::size_t i = 1; i < capacity / 8; ++i) w[i] = 0;
+            ::new (static_cast<void*>(buf_)) S*(new S(std::move(s)));
+        }
     }
     AnyState(const AnyState& o) : ops_(o.ops_), trivial_(o.trivial_) { copyFrom(o); }
     // A heap state is handed over; the source is left empty.
@@ -79,12 +88,22 @@ public:
     const Ops* ops() const noexcept { return ops_; }
 
 private:
+    // Word by word: a state just written as words is read back from the store buffer, which a
+    // wider copy would stall on.
+    void copyWords(const AnyState& o) noexcept {
+        auto* d = reinterpret_cast<std::uint64_t*>(buf_);
+        auto* s = reinterpret_cast<const std::uint64_t*>(o.buf_);
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        d[3] = s[3];
+    }
     void copyFrom(const AnyState& o) {
-        if (trivial_) std::memcpy(buf_, o.buf_, capacity);
+        if (trivial_) copyWords(o);
         else ops_->copy(buf_, o.buf_);
     }
     void stealFrom(AnyState& o) noexcept {
-        std::memcpy(buf_, o.buf_, capacity);
+        copyWords(o);
         if (!trivial_) {
             if (ops_->heap) {
                 o.ops_ = &emptyOps;
@@ -121,8 +140,8 @@ struct AnyTable {
     using St = Step<AS, A>;
     static App<M, St> step(const void* fn, const AS& s) {
         return M::bind((*static_cast<const F*>(fn))(s.template get<S>()), [](Step<S, A> st) QZ_STREVIK_INLINE {
-            if (st.isYield()) return M::pure(St::yield(std::move(st.asYield().x), AS(std::move(st.asYield().s), &ops)));
-            if (st.isSkip()) return M::pure(St::skip(AS(std::move(st.asSkip().s), &ops)));
+            if (st.isYield()) return M::pure(St::yield(std::move(st.x()), AS(std::move(st.s()), &ops)));
+            if (st.isSkip()) return M::pure(St::skip(AS(std::move(st.s()), &ops)));
             return M::pure(St::done());
         });
     }

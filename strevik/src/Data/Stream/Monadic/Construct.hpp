@@ -27,14 +27,14 @@ auto append(SA a, SB b) {
     auto step = [sa = std::move(a.step), sb = std::move(b.step), b0 = std::move(b.s0)](S s) QZ_STREVIK_INLINE -> App<M, St> {
         if (s.index() == 0) {
             return M::bind(sa(std::move(std::get<0>(s))), [b0 = detail::hold<M>(b0)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
-                if (st.isYield()) return M::pure(St::yield(std::move(st.asYield().x), S(std::in_place_index<0>, std::move(st.asYield().s))));
-                if (st.isSkip()) return M::pure(St::skip(S(std::in_place_index<0>, std::move(st.asSkip().s))));
+                if (st.isYield()) return M::pure(St::yield(std::move(st.x()), S(std::in_place_index<0>, std::move(st.s()))));
+                if (st.isSkip()) return M::pure(St::skip(S(std::in_place_index<0>, std::move(st.s()))));
                 return M::pure(St::skip(S(std::in_place_index<1>, detail::held(b0))));
             });
         }
         return M::bind(sb(std::move(std::get<1>(s))), [](StB st) QZ_STREVIK_INLINE -> App<M, St> {
-            if (st.isYield()) return M::pure(St::yield(std::move(st.asYield().x), S(std::in_place_index<1>, std::move(st.asYield().s))));
-            if (st.isSkip()) return M::pure(St::skip(S(std::in_place_index<1>, std::move(st.asSkip().s))));
+            if (st.isYield()) return M::pure(St::yield(std::move(st.x()), S(std::in_place_index<1>, std::move(st.s()))));
+            if (st.isSkip()) return M::pure(St::skip(S(std::in_place_index<1>, std::move(st.s()))));
             return M::pure(St::done());
         });
     };
@@ -135,8 +135,8 @@ auto take(Int n, Str str) {
         const Int c = s.c;
         if (c >= n) return M::pure(St2::done());
         return M::bind(inner(std::move(s.s)), [c](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::yield(std::move(st.asYield().x), S2{std::move(st.asYield().s), c + 1}));
-            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), c}));
+            if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), S2{std::move(st.s()), c + 1}));
+            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), c}));
             return M::pure(St2::done());
         });
     };
@@ -156,14 +156,14 @@ auto slice(Int i, Int n, Str str) {
             const Int j = *s.d;
             if (j <= 0) return M::pure(St2::skip(S2{std::move(s.s), std::nullopt, c}));
             return M::bind(inner(std::move(s.s)), [j, c](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-                if (st.isYield()) return M::pure(St2::skip(S2{std::move(st.asYield().s), j - 1, c}));
-                if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), j, c}));
+                if (st.isYield()) return M::pure(St2::skip(S2{std::move(st.s()), j - 1, c}));
+                if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), j, c}));
                 return M::pure(St2::done());
             });
         }
         return M::bind(inner(std::move(s.s)), [c](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::yield(std::move(st.asYield().x), S2{std::move(st.asYield().s), std::nullopt, c + 1}));
-            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), std::nullopt, c}));
+            if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), S2{std::move(st.s()), std::nullopt, c + 1}));
+            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), std::nullopt, c}));
             return M::pure(St2::done());
         });
     };

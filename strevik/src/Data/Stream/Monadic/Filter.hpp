@@ -19,10 +19,10 @@ auto keepState(Str str, Test test, Choose choose) {
     auto step = [inner = std::move(str.step), test = std::move(test), choose](S s) QZ_STREVIK_INLINE {
         return M::bind(inner(std::move(s)), [test = hold<M>(test), choose](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
-                auto act = held(test)(st.asYield().x);
-                return M::bind(std::move(act), [choose, y = std::move(st.asYield())](R r) QZ_STREVIK_INLINE { return M::pure(choose(y.x, y.s, std::move(r))); });
+                auto act = held(test)(st.x());
+                return M::bind(std::move(act), [choose, y = Yield<S, A>{std::move(st.x()), std::move(st.s())}](R r) QZ_STREVIK_INLINE { return M::pure(choose(y.x, y.s, std::move(r))); });
             }
-            if (st.isSkip()) return M::pure(St2::skip(std::move(st.asSkip().s)));
+            if (st.isSkip()) return M::pure(St2::skip(std::move(st.s())));
             return M::pure(St2::done());
         });
     };
@@ -44,7 +44,7 @@ auto filter(Pred p, Str str) {
     QZ_STREVIK_TYPES(Str);
     auto step = [inner = std::move(str.step), p = std::move(p)](S s) QZ_STREVIK_INLINE {
         return M::bind(inner(std::move(s)), [p = detail::hold<M>(p)](St st) QZ_STREVIK_INLINE -> App<M, St> {
-            if (st.isYield() && !detail::held(p)(st.asYield().x)) return M::pure(St::skip(std::move(st.asYield().s)));
+            if (st.isYield() && !detail::held(p)(st.x())) return M::pure(St::skip(std::move(st.s())));
             return M::pure(std::move(st));
         });
     };
@@ -96,19 +96,19 @@ auto dropWhileM(Pred p, Str str) {
         if (d.index() == 0) {
             return M::bind(inner(std::move(std::get<0>(d).s)), [p = detail::hold<M>(p)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) {
-                    auto act = detail::held(p)(st.asYield().x);
-                    return M::bind(std::move(act), [y = std::move(st.asYield())](bool b) QZ_STREVIK_INLINE {
+                    auto act = detail::held(p)(st.x());
+                    return M::bind(std::move(act), [y = Yield<S, A>{std::move(st.x()), std::move(st.s())}](bool b) QZ_STREVIK_INLINE {
                         if (b) return M::pure(St2::skip(D(DropWhile_Drop<S>{y.s})));
                         return M::pure(St2::skip(D(DropWhile_Yield<S, A>{y.x, y.s})));
                     });
                 }
-                if (st.isSkip()) return M::pure(St2::skip(D(DropWhile_Drop<S>{std::move(st.asSkip().s)})));
+                if (st.isSkip()) return M::pure(St2::skip(D(DropWhile_Drop<S>{std::move(st.s())})));
                 return M::pure(St2::done());
             });
         }
         return M::bind(inner(std::move(std::get<2>(d).s)), [](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::skip(D(DropWhile_Yield<S, A>{std::move(st.asYield().x), std::move(st.asYield().s)})));
-            if (st.isSkip()) return M::pure(St2::skip(D(DropWhile_Next<S>{std::move(st.asSkip().s)})));
+            if (st.isYield()) return M::pure(St2::skip(D(DropWhile_Yield<S, A>{std::move(st.x()), std::move(st.s())})));
+            if (st.isSkip()) return M::pure(St2::skip(D(DropWhile_Next<S>{std::move(st.s())})));
             return M::pure(St2::done());
         });
     };
@@ -138,12 +138,11 @@ auto uniq(Str str) {
         return M::bind(inner(std::move(u.s)), [last = detail::hold<M>(u.last)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             const std::optional<A>& l = detail::held(last);
             if (st.isYield()) {
-                auto& y = st.asYield();
-                if (l && y.x == *l) return M::pure(St2::skip(S2{l, std::move(y.s)}));
-                A x = y.x;
-                return M::pure(St2::yield(std::move(x), S2{std::move(y.x), std::move(y.s)}));
+                if (l && st.x() == *l) return M::pure(St2::skip(S2{l, std::move(st.s())}));
+                A x = st.x();
+                return M::pure(St2::yield(std::move(x), S2{std::move(st.x()), std::move(st.s())}));
             }
-            if (st.isSkip()) return M::pure(St2::skip(S2{l, std::move(st.asSkip().s)}));
+            if (st.isSkip()) return M::pure(St2::skip(S2{l, std::move(st.s())}));
             return M::pure(St2::done());
         });
     };
@@ -170,11 +169,10 @@ auto catMaybes(Str str) {
     auto step = [inner = std::move(str.step)](S s) QZ_STREVIK_INLINE {
         return M::bind(inner(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
-                auto& y = st.asYield();
-                if (y.x) return M::pure(St2::yield(std::move(*y.x), std::move(y.s)));
-                return M::pure(St2::skip(std::move(y.s)));
+                if (st.x()) return M::pure(St2::yield(std::move(*st.x()), std::move(st.s())));
+                return M::pure(St2::skip(std::move(st.s())));
             }
-            if (st.isSkip()) return M::pure(St2::skip(std::move(st.asSkip().s)));
+            if (st.isSkip()) return M::pure(St2::skip(std::move(st.s())));
             return M::pure(St2::done());
         });
     };

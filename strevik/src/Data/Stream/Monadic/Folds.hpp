@@ -12,38 +12,64 @@
 
 namespace qz::Data::Stream::Monadic {
 
+namespace detail {
+// The left fold over a monad that binds at once, as a plain loop: the accumulator and the state
+// are updated in place, so a step moves its state once.
+template <bool monadic, class Fn, class Acc, AStream Str>
+App<MonadT<Str>, Acc> foldlAtOnce(Fn& f, Acc acc, Str& str) {
+    using M = MonadT<Str>;
+    auto s = std::move(str.s0);
+    for (;;) {
+        auto act = str.step(std::move(s));
+        auto* st = M::valueOf(act);
+        if (!st) return failAs<M, Acc>(std::move(act));
+        if (st->isDone()) return M::pure(std::move(acc));
+        if (st->isYield()) {
+            if constexpr (monadic) {
+                auto next = f(std::move(acc), std::move(st->x()));
+                Acc* a = M::valueOf(next);
+                if (!a) return next;
+                acc = std::move(*a);
+            } else {
+                acc = f(std::move(acc), std::move(st->x()));
+            }
+        }
+        s = std::move(st->s());
+    }
+}
+} // namespace detail
+
 template <class Fn, class B, AStream Str>
 App<MonadT<Str>, std::decay_t<B>> foldlM(Fn f, B z, Str str) {
     QZ_STREVIK_TYPES(Str);
     using Acc = std::decay_t<B>;
-    using L = std::pair<S, Acc>;
-    using Nx = Next<L, Acc>;
-    return loop<M, Acc>(L{std::move(str.s0), std::move(z)}, [step = std::move(str.step), f = std::move(f)](L l) QZ_STREVIK_INLINE {
-        return M::bind(step(std::move(l.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(l.second)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-            if (st.isYield()) {
-                auto act = detail::held(f)(detail::held(acc), std::move(st.asYield().x));
-                return M::bind(std::move(act), [s = std::move(st.asYield().s)](Acc a) QZ_STREVIK_INLINE { return M::pure(Nx(Continue<L>{L{s, std::move(a)}})); });
-            }
-            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.asSkip().s), detail::held(acc)}}));
-            return M::pure(Nx(Finish<Acc>{detail::held(acc)}));
+    if constexpr (StepsAtOnce<M>) {
+        return detail::foldlAtOnce<true>(f, Acc(std::move(z)), str);
+    } else {
+        using L = std::pair<S, Acc>;
+        using Nx = Next<L, Acc>;
+        return loop<M, Acc>(L{std::move(str.s0), std::move(z)}, [step = std::move(str.step), f = std::move(f)](L l) {
+            return M::bind(step(std::move(l.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(l.second)](St st) -> App<M, Nx> {
+                if (st.isYield()) {
+                    auto act = detail::held(f)(detail::held(acc), std::move(st.x()));
+                    return M::bind(std::move(act), [s = std::move(st.s())](Acc a) { return M::pure(Nx(Continue<L>{L{s, std::move(a)}})); });
+                }
+                if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), detail::held(acc)}}));
+                return M::pure(Nx(Finish<Acc>{detail::held(acc)}));
+            });
         });
-    });
+    }
 }
 
 template <class Fn, class B, AStream Str>
 App<MonadT<Str>, std::decay_t<B>> foldl(Fn f, B z, Str str) {
     QZ_STREVIK_TYPES(Str);
     using Acc = std::decay_t<B>;
-    using L = std::pair<S, Acc>;
-    using Nx = Next<L, Acc>;
-    return loop<M, Acc>(L{std::move(str.s0), std::move(z)}, [step = std::move(str.step), f = std::move(f)](L l) QZ_STREVIK_INLINE {
-        return M::bind(step(std::move(l.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(l.second)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-            if (st.isYield())
-                return M::pure(Nx(Continue<L>{L{std::move(st.asYield().s), detail::held(f)(detail::held(acc), std::move(st.asYield().x))}}));
-            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.asSkip().s), detail::held(acc)}}));
-            return M::pure(Nx(Finish<Acc>{detail::held(acc)}));
-        });
-    });
+    if constexpr (StepsAtOnce<M>) {
+        return detail::foldlAtOnce<false>(f, Acc(std::move(z)), str);
+    } else {
+        return foldlM([f = std::move(f)](const Acc& a, A x) { return M::pure(Acc(f(a, std::move(x)))); }, std::move(z), std::move(str));
+    }
 }
 
 template <class Fn, class B, AStream Str>
@@ -74,11 +100,11 @@ App<MonadT<Str>, ElemT<Str>> foldl1With(Fn f, Str str, OnEmpty onEmpty) {
         return M::bind(step(std::move(l.first)), [f = hold<M>(f), onEmpty = hold<M>(onEmpty), acc = hold<M>(l.second)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
             const std::optional<A>& a = held(acc);
             if (st.isYield()) {
-                if (!a) return M::pure(Nx(Continue<L>{L{std::move(st.asYield().s), std::move(st.asYield().x)}}));
-                auto act = held(f)(*a, std::move(st.asYield().x));
-                return M::bind(std::move(act), [s = std::move(st.asYield().s)](A v) QZ_STREVIK_INLINE { return M::pure(Nx(Continue<L>{L{s, std::move(v)}})); });
+                if (!a) return M::pure(Nx(Continue<L>{L{std::move(st.s()), std::move(st.x())}}));
+                auto act = held(f)(*a, std::move(st.x()));
+                return M::bind(std::move(act), [s = std::move(st.s())](A v) QZ_STREVIK_INLINE { return M::pure(Nx(Continue<L>{L{s, std::move(v)}})); });
             }
-            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.asSkip().s), a}}));
+            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), a}}));
             if (!a) held(onEmpty)();
             return M::pure(Nx(Finish<A>{*a}));
         });
@@ -125,10 +151,10 @@ struct FoldrNest {
         using St = StepOf<Str>;
         return M::bind(env->first.step(std::move(s)), [self = *this](St st) QZ_STREVIK_INLINE -> App<M, B> {
             if (st.isYield()) {
-                auto x = std::move(st.asYield().x);
-                return M::bind(self(std::move(st.asYield().s)), [self, x = std::move(x)](B r) QZ_STREVIK_INLINE { return self.env->second(x, std::move(r)); });
+                auto x = std::move(st.x());
+                return M::bind(self(std::move(st.s())), [self, x = std::move(x)](B r) QZ_STREVIK_INLINE { return self.env->second(x, std::move(r)); });
             }
-            if (st.isSkip()) return self(std::move(st.asSkip().s));
+            if (st.isSkip()) return self(std::move(st.s()));
             return M::pure(self.z);
         });
     }
@@ -142,9 +168,9 @@ struct Foldr1Nest {
         using St = StepOf<Str>;
         return M::bind(env->first.step(std::move(s)), [self = *this, x = std::move(x)](St st) QZ_STREVIK_INLINE -> App<M, A> {
             if (st.isYield()) {
-                return M::bind(self(std::move(st.asYield().x), std::move(st.asYield().s)), [self, x](A r) QZ_STREVIK_INLINE { return self.env->second(x, std::move(r)); });
+                return M::bind(self(std::move(st.x()), std::move(st.s())), [self, x](A r) QZ_STREVIK_INLINE { return self.env->second(x, std::move(r)); });
             }
-            if (st.isSkip()) return self(x, std::move(st.asSkip().s));
+            if (st.isSkip()) return self(x, std::move(st.s()));
             return M::pure(x);
         });
     }
@@ -219,8 +245,8 @@ App<MonadT<Str>, ElemT<Str>> foldr1With(Fn f, Str str, OnEmpty onEmpty) {
         auto env = std::make_shared<const std::pair<Str, Fn>>(str, std::move(f));
         auto first = loop<M, std::pair<A, S>>(std::move(str.s0), [step = str.step, onEmpty = std::move(onEmpty)](L s) QZ_STREVIK_INLINE {
             return M::bind(step(std::move(s)), [onEmpty](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-                if (st.isYield()) return M::pure(Nx(Finish<std::pair<A, S>>{{std::move(st.asYield().x), std::move(st.asYield().s)}}));
-                if (st.isSkip()) return M::pure(Nx(Continue<L>{std::move(st.asSkip().s)}));
+                if (st.isYield()) return M::pure(Nx(Finish<std::pair<A, S>>{{std::move(st.x()), std::move(st.s())}}));
+                if (st.isSkip()) return M::pure(Nx(Continue<L>{std::move(st.s())}));
                 onEmpty();
                 __builtin_unreachable();
             });
@@ -270,10 +296,10 @@ App<MonadT<Str>, bool> untilBool(Str str, bool stopAt) {
     return loop<M, bool>(std::move(str.s0), [step = std::move(str.step), stopAt](S s) QZ_STREVIK_INLINE {
         return M::bind(step(std::move(s)), [stopAt](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
             if (st.isYield()) {
-                if (static_cast<bool>(st.asYield().x) == stopAt) return M::pure(Nx(Finish<bool>{stopAt}));
-                return M::pure(Nx(Continue<S>{std::move(st.asYield().s)}));
+                if (static_cast<bool>(st.x()) == stopAt) return M::pure(Nx(Finish<bool>{stopAt}));
+                return M::pure(Nx(Continue<S>{std::move(st.s())}));
             }
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.asSkip().s)}));
+            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
             return M::pure(Nx(Finish<bool>{!stopAt}));
         });
     });

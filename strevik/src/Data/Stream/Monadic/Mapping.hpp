@@ -15,10 +15,10 @@ auto mapM(Fn f, Str str) {
     auto step = [inner = std::move(str.step), f = std::move(f)](S s) QZ_STREVIK_INLINE {
         return M::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
-                auto act = detail::held(f)(std::move(st.asYield().x));
-                return M::bind(std::move(act), [s = std::move(st.asYield().s)](B y) QZ_STREVIK_INLINE { return M::pure(St2::yield(std::move(y), s)); });
+                auto act = detail::held(f)(std::move(st.x()));
+                return M::bind(std::move(act), [s = std::move(st.s())](B y) QZ_STREVIK_INLINE { return M::pure(St2::yield(std::move(y), s)); });
             }
-            if (st.isSkip()) return M::pure(St2::skip(std::move(st.asSkip().s)));
+            if (st.isSkip()) return M::pure(St2::skip(std::move(st.s())));
             return M::pure(St2::done());
         });
     };
@@ -32,8 +32,8 @@ auto map(Fn f, Str str) {
     using St2 = Step<S, B>;
     auto step = [inner = std::move(str.step), f = std::move(f)](S s) QZ_STREVIK_INLINE {
         return M::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::yield(detail::held(f)(std::move(st.asYield().x)), std::move(st.asYield().s)));
-            if (st.isSkip()) return M::pure(St2::skip(std::move(st.asSkip().s)));
+            if (st.isYield()) return M::pure(St2::yield(detail::held(f)(std::move(st.x())), std::move(st.s())));
+            if (st.isSkip()) return M::pure(St2::skip(std::move(st.s())));
             return M::pure(St2::done());
         });
     };
@@ -57,8 +57,8 @@ App<MonadT<Str>, Unit> mapM_(Fn f, Str str) {
     using Nx = Next<S, Unit>;
     return loop<M, Unit>(std::move(mapped.s0), [step = std::move(mapped.step)](S s) QZ_STREVIK_INLINE {
         return M::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-            if (st.isYield()) return M::pure(Nx(Continue<S>{std::move(st.asYield().s)}));
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.asSkip().s)}));
+            if (st.isYield()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
+            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
             return M::pure(Nx(Finish<Unit>{unit}));
         });
     });
@@ -81,8 +81,8 @@ auto indexedWith(Str str, Int start, Next next, Label label) {
         const Int i = s.i;
         return M::bind(inner(std::move(s.s)), [i, next, label](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield())
-                return M::pure(St2::yield({label(i), std::move(st.asYield().x)}, S2{std::move(st.asYield().s), next(i)}));
-            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), i}));
+                return M::pure(St2::yield({label(i), std::move(st.x())}, S2{std::move(st.s()), next(i)}));
+            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), i}));
             return M::pure(St2::done());
         });
     };
@@ -121,11 +121,11 @@ auto mapMaybe(Fn f, Str str) {
     auto step = [inner = std::move(str.step), f = std::move(f)](S s) QZ_STREVIK_INLINE {
         return M::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
-                std::optional<B> r = detail::held(f)(std::move(st.asYield().x));
-                if (r) return M::pure(St2::yield(std::move(*r), std::move(st.asYield().s)));
-                return M::pure(St2::skip(std::move(st.asYield().s)));
+                std::optional<B> r = detail::held(f)(std::move(st.x()));
+                if (r) return M::pure(St2::yield(std::move(*r), std::move(st.s())));
+                return M::pure(St2::skip(std::move(st.s())));
             }
-            if (st.isSkip()) return M::pure(St2::skip(std::move(st.asSkip().s)));
+            if (st.isSkip()) return M::pure(St2::skip(std::move(st.s())));
             return M::pure(St2::done());
         });
     };

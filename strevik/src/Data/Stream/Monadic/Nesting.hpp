@@ -42,20 +42,20 @@ auto flatten(Mk mk, IStep istep, Str str) {
         if (s.index() == 0) {
             return M::bind(outer(std::move(std::get<0>(s))), [mk = detail::hold<M>(mk)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) {
-                    auto act = detail::held(mk)(std::move(st.asYield().x));
-                    return M::bind(std::move(act), [t = std::move(st.asYield().s)](SI si) QZ_STREVIK_INLINE {
+                    auto act = detail::held(mk)(std::move(st.x()));
+                    return M::bind(std::move(act), [t = std::move(st.s())](SI si) QZ_STREVIK_INLINE {
                         return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(si), t)));
                     });
                 }
-                if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<0>, std::move(st.asSkip().s))));
+                if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<0>, std::move(st.s()))));
                 return M::pure(St2::done());
             });
         }
         auto& in = std::get<1>(s);
         return M::bind(istep(in.first), [t = detail::hold<M>(in.second)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield())
-                return M::pure(St2::yield(std::move(st.asYield().x), S2(std::in_place_index<1>, std::move(st.asYield().s), detail::held(t))));
-            if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(st.asSkip().s), detail::held(t))));
+                return M::pure(St2::yield(std::move(st.x()), S2(std::in_place_index<1>, std::move(st.s()), detail::held(t))));
+            if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(st.s()), detail::held(t))));
             return M::pure(St2::skip(S2(std::in_place_index<0>, detail::held(t))));
         });
     };
@@ -80,12 +80,12 @@ auto concatMapM(Fn f, Str str) {
         if (s.index() == 0) {
             return M::bind(outer(std::move(std::get<0>(s))), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) {
-                    auto act = detail::held(f)(std::move(st.asYield().x));
-                    return M::bind(std::move(act), [t = std::move(st.asYield().s)](Inner b) QZ_STREVIK_INLINE {
+                    auto act = detail::held(f)(std::move(st.x()));
+                    return M::bind(std::move(act), [t = std::move(st.s())](Inner b) QZ_STREVIK_INLINE {
                         return M::pure(St2::skip(S2(std::in_place_index<1>, std::pair(detail::Assignable<IF>(std::move(b.step)), std::move(b.s0)), t)));
                     });
                 }
-                if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<0>, std::move(st.asSkip().s))));
+                if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<0>, std::move(st.s()))));
                 return M::pure(St2::done());
             });
         }
@@ -94,8 +94,8 @@ auto concatMapM(Fn f, Str str) {
         return M::bind(std::move(act), [in = detail::hold<M>(in)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
             const Running& cur = detail::held(in);
             auto next = [&](SI si) QZ_STREVIK_INLINE { return S2(std::in_place_index<1>, std::pair(cur.first.first, std::move(si)), cur.second); };
-            if (st.isYield()) return M::pure(St2::yield(std::move(st.asYield().x), next(std::move(st.asYield().s))));
-            if (st.isSkip()) return M::pure(St2::skip(next(std::move(st.asSkip().s))));
+            if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), next(std::move(st.s()))));
+            if (st.isSkip()) return M::pure(St2::skip(next(std::move(st.s()))));
             return M::pure(St2::skip(S2(std::in_place_index<0>, cur.second)));
         });
     };

@@ -22,13 +22,13 @@ auto scanMachine(Fn f, W w, Str str) {
     auto step = [inner = std::move(str.step), f = std::move(f)](S2 s) QZ_STREVIK_INLINE {
         return M::bind(inner(std::move(s.first)), [f = hold<M>(f), x = hold<M>(s.second)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
-                auto act = held(f)(held(x), std::move(st.asYield().x));
-                return M::bind(std::move(act), [x, s = std::move(st.asYield().s)](Acc z) QZ_STREVIK_INLINE {
+                auto act = held(f)(held(x), std::move(st.x()));
+                return M::bind(std::move(act), [x, s = std::move(st.s())](Acc z) QZ_STREVIK_INLINE {
                     if constexpr (emitPrior) return M::pure(St2::yield(held(x), S2{s, std::move(z)}));
                     else return M::pure(St2::yield(z, S2{s, z}));
                 });
             }
-            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), held(x)}));
+            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), held(x)}));
             return M::pure(St2::done());
         });
     };
@@ -91,8 +91,8 @@ auto scanlM(Fn f, W z, Str str) {
             return M::pure(St2::skip(S2(std::in_place_index<1>, p0)));
         }
         return M::bind(inner(std::move(std::get<1>(s))), [](StP st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::yield(std::move(st.asYield().x), S2(std::in_place_index<1>, std::move(st.asYield().s))));
-            if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(st.asSkip().s))));
+            if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), S2(std::in_place_index<1>, std::move(st.s()))));
+            if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(st.s()))));
             return M::pure(St2::done());
         });
     };
@@ -122,13 +122,13 @@ auto scanl1M(Fn f, Str str) {
             const std::optional<A>& a = detail::held(acc);
             if (st.isYield()) {
                 if (!a) {
-                    A x = st.asYield().x;
-                    return M::pure(St2::yield(std::move(x), S2{std::move(st.asYield().s), std::move(st.asYield().x)}));
+                    A x = st.x();
+                    return M::pure(St2::yield(std::move(x), S2{std::move(st.s()), std::move(st.x())}));
                 }
-                auto act = detail::held(f)(*a, std::move(st.asYield().x));
-                return M::bind(std::move(act), [s = std::move(st.asYield().s)](A z) QZ_STREVIK_INLINE { return M::pure(St2::yield(z, S2{s, z})); });
+                auto act = detail::held(f)(*a, std::move(st.x()));
+                return M::bind(std::move(act), [s = std::move(st.s())](A z) QZ_STREVIK_INLINE { return M::pure(St2::yield(z, S2{s, z})); });
             }
-            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.asSkip().s), a}));
+            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), a}));
             return M::pure(St2::done());
         });
     };

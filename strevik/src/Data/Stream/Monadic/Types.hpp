@@ -56,19 +56,22 @@ namespace detail {
 // trivially copyable only for its assignment).
 template <class T>
 inline constexpr bool trivialCopy = std::is_trivially_copy_constructible_v<T> && std::is_trivially_destructible_v<T>;
-// A type may also declare itself cheap to default-construct and copy (`plainStepValue`).
+// A type may also declare itself cheap to default-construct and copy (`plainStepValue`), and
+// a pair is as plain as its parts.
 template <class T>
 inline constexpr bool plainValue = (trivialCopy<T> && std::is_default_constructible_v<T>) ||
                                    requires { requires T::plainStepValue; };
+template <class A, class B>
+inline constexpr bool plainValue<std::pair<A, B>> = plainValue<A> && plainValue<B>;
 
 template <class S, class A, bool plain = plainValue<S> && plainValue<A>>
 struct StepRep {
     std::variant<Yield<S, A>, Skip<S>, Done> v;
     int tag() const noexcept { return static_cast<int>(v.index()); }
-    Yield<S, A>* yield() noexcept { return std::get_if<0>(&v); }
-    const Yield<S, A>* yield() const noexcept { return std::get_if<0>(&v); }
-    Skip<S>* skip() noexcept { return std::get_if<1>(&v); }
-    const Skip<S>* skip() const noexcept { return std::get_if<1>(&v); }
+    A& x() noexcept { return std::get_if<0>(&v)->x; }
+    const A& x() const noexcept { return std::get_if<0>(&v)->x; }
+    S& s() noexcept { return v.index() == 0 ? std::get_if<0>(&v)->s : std::get_if<1>(&v)->s; }
+    const S& s() const noexcept { return v.index() == 0 ? std::get_if<0>(&v)->s : std::get_if<1>(&v)->s; }
     static StepRep ofYield(A x, S s) { return {decltype(v)(std::in_place_index<0>, Yield<S, A>{std::move(x), std::move(s)})}; }
     static StepRep ofSkip(S s) { return {decltype(v)(std::in_place_index<1>, Skip<S>{std::move(s)})}; }
     static StepRep ofDone() { return {decltype(v)(std::in_place_index<2>)}; }
@@ -76,19 +79,20 @@ struct StepRep {
 template <class S, class A>
 struct StepRep<S, A, true> {
     int t;
-    Yield<S, A> y;
-    Skip<S> k;
+    A x_;
+    S s_;
     int tag() const noexcept { return t; }
-    Yield<S, A>* yield() noexcept { return &y; }
-    const Yield<S, A>* yield() const noexcept { return &y; }
-    Skip<S>* skip() noexcept { return &k; }
-    const Skip<S>* skip() const noexcept { return &k; }
-    static StepRep ofYield(A x, S s) { return {0, {std::move(x), std::move(s)}, {}}; }
-    static StepRep ofSkip(S s) { return {1, {}, {std::move(s)}}; }
-    static StepRep ofDone() { return {2, {}, {}}; }
+    A& x() noexcept { return x_; }
+    const A& x() const noexcept { return x_; }
+    S& s() noexcept { return s_; }
+    const S& s() const noexcept { return s_; }
+    QZ_STREVIK_INLINE static StepRep ofYield(A x, S s) { return {0, std::move(x), std::move(s)}; }
+    QZ_STREVIK_INLINE static StepRep ofSkip(S s) { return {1, A{}, std::move(s)}; }
+    QZ_STREVIK_INLINE static StepRep ofDone() { return {2, A{}, S{}}; }
 };
 } // namespace detail
 
+// Yield{x, s}, Skip{s} or Done. x() is a Yield's element; s() the next state of a Yield or Skip.
 template <class S, class A>
 class Step {
 public:
@@ -102,15 +106,18 @@ public:
     bool isYield() const noexcept { return rep_.tag() == 0; }
     bool isSkip() const noexcept { return rep_.tag() == 1; }
     bool isDone() const noexcept { return rep_.tag() == 2; }
-    Yield<S, A>& asYield() noexcept { return *rep_.yield(); }
-    const Yield<S, A>& asYield() const noexcept { return *rep_.yield(); }
-    Skip<S>& asSkip() noexcept { return *rep_.skip(); }
-    const Skip<S>& asSkip() const noexcept { return *rep_.skip(); }
+    A& x() noexcept { return rep_.x(); }
+    const A& x() const noexcept { return rep_.x(); }
+    S& s() noexcept { return rep_.s(); }
+    const S& s() const noexcept { return rep_.s(); }
+    // The constructors' own values.
+    Yield<S, A> asYield() const { return {x(), s()}; }
+    Skip<S> asSkip() const { return {s()}; }
 
     friend bool operator==(const Step& a, const Step& b) {
         if (a.rep_.tag() != b.rep_.tag()) return false;
-        if (a.isYield()) return a.asYield() == b.asYield();
-        if (a.isSkip()) return a.asSkip() == b.asSkip();
+        if (a.isYield()) return a.x() == b.x() && a.s() == b.s();
+        if (a.isSkip()) return a.s() == b.s();
         return true;
     }
 
@@ -294,10 +301,10 @@ App<MonadT<Str>, R> collectThen(Str str, K k) {
             auto* st = M::valueOf(act);
             if (!st) return detail::failAs<M, R>(std::move(act));
             if (st->isYield()) {
-                xs.push_back(std::move(st->asYield().x));
-                s = std::move(st->asYield().s);
+                xs.push_back(std::move(st->x()));
+                s = std::move(st->s());
             } else if (st->isSkip()) {
-                s = std::move(st->asSkip().s);
+                s = std::move(st->s());
             } else {
                 break;
             }
@@ -310,10 +317,10 @@ App<MonadT<Str>, R> collectThen(Str str, K k) {
             for (;;) {
                 auto st = str.step(s)();
                 if (st.isYield()) {
-                    xs.push_back(std::move(st.asYield().x));
-                    s = std::move(st.asYield().s);
+                    xs.push_back(std::move(st.x()));
+                    s = std::move(st.s());
                 } else if (st.isSkip()) {
-                    s = std::move(st.asSkip().s);
+                    s = std::move(st.s());
                 } else {
                     break;
                 }
@@ -360,15 +367,15 @@ struct FunctorInstance<Data::Stream::Monadic::StepF<S>> {
     static auto fmap(Fn&& f, Data::Stream::Monadic::Step<S, A> st) {
         using B = std::decay_t<std::invoke_result_t<Fn&, A>>;
         using R = Data::Stream::Monadic::Step<S, B>;
-        if (st.isYield()) return R::yield(f(std::move(st.asYield().x)), std::move(st.asYield().s));
-        if (st.isSkip()) return R::skip(std::move(st.asSkip().s));
+        if (st.isYield()) return R::yield(f(std::move(st.x())), std::move(st.s()));
+        if (st.isSkip()) return R::skip(std::move(st.s()));
         return R::done();
     }
     template <class B, class A>
     static auto replace(B y, Data::Stream::Monadic::Step<S, A> st) {
         using R = Data::Stream::Monadic::Step<S, B>;
-        if (st.isYield()) return R::yield(std::move(y), std::move(st.asYield().s));
-        if (st.isSkip()) return R::skip(std::move(st.asSkip().s));
+        if (st.isYield()) return R::yield(std::move(y), std::move(st.s()));
+        if (st.isSkip()) return R::skip(std::move(st.s()));
         return R::done();
     }
 };

@@ -34,15 +34,15 @@ auto zip2With(SA a, SB b, Combine combine) {
     auto step = [sa = std::move(a.step), sb = std::move(b.step), combine = std::move(combine)](S s) QZ_STREVIK_INLINE -> App<M, St> {
         if (!s.held) {
             return M::bind(sa(std::move(s.s1)), [s2 = hold<M>(s.s2)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
-                if (st.isYield()) return M::pure(St::skip(S{std::move(st.asYield().s), held(s2), std::move(st.asYield().x)}));
-                if (st.isSkip()) return M::pure(St::skip(S{std::move(st.asSkip().s), held(s2), std::nullopt}));
+                if (st.isYield()) return M::pure(St::skip(S{std::move(st.s()), held(s2), std::move(st.x())}));
+                if (st.isSkip()) return M::pure(St::skip(S{std::move(st.s()), held(s2), std::nullopt}));
                 return M::pure(St::done());
             });
         }
         return M::bind(sb(std::move(s.s2)), [s1 = hold<M>(s.s1), x = hold<M>(s.held), combine = hold<M>(combine)](StB st) QZ_STREVIK_INLINE -> App<M, St> {
             if (st.isYield())
-                return held(combine)(*held(x), std::move(st.asYield().x), S{held(s1), std::move(st.asYield().s), std::nullopt});
-            if (st.isSkip()) return M::pure(St::skip(S{held(s1), std::move(st.asSkip().s), held(x)}));
+                return held(combine)(*held(x), std::move(st.x()), S{held(s1), std::move(st.s()), std::nullopt});
+            if (st.isSkip()) return M::pure(St::skip(S{held(s1), std::move(st.s()), held(x)}));
             return M::pure(St::done());
         });
     };
@@ -75,12 +75,12 @@ auto zip3With(SA a, SB b, SC c, Combine combine) {
             return M::bind(sa(s.s1), [s = hold<M>(s)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
                 S n = held(s);
                 if (st.isYield()) {
-                    n.s1 = std::move(st.asYield().s);
-                    n.x = std::move(st.asYield().x);
+                    n.s1 = std::move(st.s());
+                    n.x = std::move(st.x());
                     return M::pure(St::skip(std::move(n)));
                 }
                 if (st.isSkip()) {
-                    n.s1 = std::move(st.asSkip().s);
+                    n.s1 = std::move(st.s());
                     return M::pure(St::skip(std::move(n)));
                 }
                 return M::pure(St::done());
@@ -90,12 +90,12 @@ auto zip3With(SA a, SB b, SC c, Combine combine) {
             return M::bind(sb(s.s2), [s = hold<M>(s)](StB st) QZ_STREVIK_INLINE -> App<M, St> {
                 S n = held(s);
                 if (st.isYield()) {
-                    n.s2 = std::move(st.asYield().s);
-                    n.y = std::move(st.asYield().x);
+                    n.s2 = std::move(st.s());
+                    n.y = std::move(st.x());
                     return M::pure(St::skip(std::move(n)));
                 }
                 if (st.isSkip()) {
-                    n.s2 = std::move(st.asSkip().s);
+                    n.s2 = std::move(st.s());
                     return M::pure(St::skip(std::move(n)));
                 }
                 return M::pure(St::done());
@@ -104,11 +104,11 @@ auto zip3With(SA a, SB b, SC c, Combine combine) {
         return M::bind(sc(s.s3), [s = hold<M>(s), combine = hold<M>(combine)](StC st) QZ_STREVIK_INLINE -> App<M, St> {
             const S& cur = held(s);
             if (st.isYield())
-                return held(combine)(*cur.x, *cur.y, std::move(st.asYield().x),
-                                     S{cur.s1, cur.s2, std::move(st.asYield().s), std::nullopt, std::nullopt});
+                return held(combine)(*cur.x, *cur.y, std::move(st.x()),
+                                     S{cur.s1, cur.s2, std::move(st.s()), std::nullopt, std::nullopt});
             if (st.isSkip()) {
                 S n = cur;
-                n.s3 = std::move(st.asSkip().s);
+                n.s3 = std::move(st.s());
                 return M::pure(St::skip(std::move(n)));
             }
             return M::pure(St::done());
@@ -170,8 +170,8 @@ App<MonadT<SA>, Unit> zipWithM_(Fn f, SA a, SB b) {
     using Nx = Next<S, Unit>;
     return loop<M, Unit>(std::move(z.s0), [step = std::move(z.step)](S s) QZ_STREVIK_INLINE {
         return M::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-            if (st.isYield()) return M::pure(Nx(Continue<S>{std::move(st.asYield().s)}));
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.asSkip().s)}));
+            if (st.isYield()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
+            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
             return M::pure(Nx(Finish<Unit>{unit}));
         });
     });
