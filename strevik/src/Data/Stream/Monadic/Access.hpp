@@ -25,7 +25,7 @@ App<MonadT<Str>, ElemT<Str>> head(Str str, CallStack cs = CallStack::at("head"))
 template <AStream Str>
 App<MonadT<Str>, ElemT<Str>> last(Str str, CallStack cs = CallStack::at("last")) {
     QZ_STREVIK_TYPES(Str);
-    using L = std::pair<S, std::optional<A>>;
+    using L = std::pair<S, detail::Opt<A>>;
     using Nx = Next<L, A>;
     return loop<M, A>(L{std::move(str.s0), std::nullopt}, [step = std::move(str.step), cs = std::move(cs)](L l) QZ_STREVIK_INLINE {
         return M::bind(step(std::move(l.first)),
@@ -81,12 +81,12 @@ App<MonadT<Str>, std::optional<ElemT<Str>>> indexMaybe(Str str, Int i) {
 template <AStream Str>
 auto init(Str str, CallStack cs = CallStack::at("init")) {
     QZ_STREVIK_TYPES(Str);
-    using S2 = std::pair<std::optional<A>, S>;
+    using S2 = std::pair<detail::Opt<A>, S>;
     using St2 = Step<S2, A>;
     auto step = [inner = std::move(str.step), cs = std::move(cs)](S2 s) QZ_STREVIK_INLINE {
         return M::bind(inner(std::move(s.second)),
                        [held = detail::hold<M>(s.first), cs = detail::hold<M>(cs)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-                           const std::optional<A>& h = detail::held(held);
+                           const detail::Opt<A>& h = detail::held(held);
                            if (st.isYield()) {
                                S2 next{std::move(st.x()), std::move(st.s())};
                                if (!h) return M::pure(St2::skip(std::move(next)));
@@ -135,7 +135,7 @@ namespace detail {
 template <class S>
 struct DropState {
     S s;
-    std::optional<Int> k;
+    Opt<Int> k;
     friend bool operator==(const DropState&, const DropState&) = default;
 };
 } // namespace detail

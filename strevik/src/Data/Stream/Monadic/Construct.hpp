@@ -22,17 +22,17 @@ auto append(SA a, SB b) {
     using A = ElemT<SA>;
     using StA = StepOf<SA>;
     using StB = StepOf<SB>;
-    using S = std::variant<typename SA::state_type, typename SB::state_type>;
+    using S = detail::Alt<typename SA::state_type, typename SB::state_type>;
     using St = Step<S, A>;
     auto step = [sa = std::move(a.step), sb = std::move(b.step), b0 = std::move(b.s0)](S s) QZ_STREVIK_INLINE -> App<M, St> {
         if (s.index() == 0) {
-            return M::bind(sa(std::move(std::get<0>(s))), [b0 = detail::hold<M>(b0)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
+            return M::bind(sa(std::move(s.template get<0>())), [b0 = detail::hold<M>(b0)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
                 if (st.isYield()) return M::pure(St::yield(std::move(st.x()), S(std::in_place_index<0>, std::move(st.s()))));
                 if (st.isSkip()) return M::pure(St::skip(S(std::in_place_index<0>, std::move(st.s()))));
                 return M::pure(St::skip(S(std::in_place_index<1>, detail::held(b0))));
             });
         }
-        return M::bind(sb(std::move(std::get<1>(s))), [](StB st) QZ_STREVIK_INLINE -> App<M, St> {
+        return M::bind(sb(std::move(s.template get<1>())), [](StB st) QZ_STREVIK_INLINE -> App<M, St> {
             if (st.isYield()) return M::pure(St::yield(std::move(st.x()), S(std::in_place_index<1>, std::move(st.s()))));
             if (st.isSkip()) return M::pure(St::skip(S(std::in_place_index<1>, std::move(st.s()))));
             return M::pure(St::done());
@@ -119,7 +119,7 @@ struct TakeState {
 template <class S>
 struct SliceState {
     S s;
-    std::optional<Int> d; // elements still to drop, while dropping
+    Opt<Int> d; // elements still to drop, while dropping
     Int c;                // elements emitted so far
     friend bool operator==(const SliceState&, const SliceState&) = default;
 };

@@ -122,7 +122,7 @@ auto dropWhile(Pred p, Str str) {
 namespace detail {
 template <class S, class A>
 struct UniqState {
-    std::optional<A> last; // the last element kept
+    Opt<A> last; // the last element kept
     S s;
     friend bool operator==(const UniqState&, const UniqState&) = default;
 };
@@ -136,7 +136,7 @@ auto uniq(Str str) {
     using St2 = Step<S2, A>;
     auto step = [inner = std::move(str.step)](S2 u) QZ_STREVIK_INLINE {
         return M::bind(inner(std::move(u.s)), [last = detail::hold<M>(u.last)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-            const std::optional<A>& l = detail::held(last);
+            const detail::Opt<A>& l = detail::held(last);
             if (st.isYield()) {
                 if (l && st.x() == *l) return M::pure(St2::skip(S2{l, std::move(st.s())}));
                 A x = st.x();

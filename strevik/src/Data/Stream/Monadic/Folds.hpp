@@ -94,11 +94,11 @@ namespace detail {
 template <AStream Str, class Fn, class OnEmpty>
 App<MonadT<Str>, ElemT<Str>> foldl1With(Fn f, Str str, OnEmpty onEmpty) {
     QZ_STREVIK_TYPES(Str);
-    using L = std::pair<S, std::optional<A>>;
+    using L = std::pair<S, detail::Opt<A>>;
     using Nx = Next<L, A>;
     return loop<M, A>(L{std::move(str.s0), std::nullopt}, [step = std::move(str.step), f = std::move(f), onEmpty = std::move(onEmpty)](L l) QZ_STREVIK_INLINE {
         return M::bind(step(std::move(l.first)), [f = hold<M>(f), onEmpty = hold<M>(onEmpty), acc = hold<M>(l.second)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-            const std::optional<A>& a = held(acc);
+            const Opt<A>& a = held(acc);
             if (st.isYield()) {
                 if (!a) return M::pure(Nx(Continue<L>{L{std::move(st.s()), std::move(st.x())}}));
                 auto act = held(f)(*a, std::move(st.x()));

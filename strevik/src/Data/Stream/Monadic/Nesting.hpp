@@ -5,6 +5,7 @@
 // constant stack.
 #include "Data/Stream/Monadic/Types.hpp"
 
+#include <new>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -12,8 +13,9 @@
 namespace qz::Data::Stream::Monadic {
 
 namespace detail {
-// A callable that can be assigned, as a state must be (closures with captures cannot).
-template <class F>
+// A callable that can be assigned, as a state must be (closures with captures cannot). A
+// closure that is copied by its bytes is kept as bytes, so the state stays plain.
+template <class F, bool bytes = trivialCopy<F>>
 class Assignable {
 public:
     explicit Assignable(F f) : f_(std::move(f)) {}
@@ -27,6 +29,17 @@ public:
 private:
     std::optional<F> f_;
 };
+template <class F>
+class Assignable<F, true> {
+public:
+    static constexpr bool plainStepValue = true;
+    Assignable() = default;
+    explicit Assignable(const F& f) { ::new (static_cast<void*>(bytes_)) F(f); }
+    const F& get() const noexcept { return *std::launder(reinterpret_cast<const F*>(bytes_)); }
+
+private:
+    alignas(F) unsigned char bytes_[sizeof(F)] = {};
+};
 } // namespace detail
 
 // One inner step function for all inner streams; mk makes an inner state from each element.
@@ -36,11 +49,11 @@ auto flatten(Mk mk, IStep istep, Str str) {
     using SI = ElemIn<M, std::invoke_result_t<Mk&, A>>;
     using StI = ElemIn<M, std::invoke_result_t<IStep&, const SI&>>;
     using B = typename StI::elem_type;
-    using S2 = std::variant<S, std::pair<SI, S>>;
+    using S2 = detail::Alt<S, std::pair<SI, S>>;
     using St2 = Step<S2, B>;
     auto step = [outer = std::move(str.step), mk = std::move(mk), istep = std::move(istep)](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         if (s.index() == 0) {
-            return M::bind(outer(std::move(std::get<0>(s))), [mk = detail::hold<M>(mk)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+            return M::bind(outer(std::move(s.template get<0>())), [mk = detail::hold<M>(mk)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) {
                     auto act = detail::held(mk)(std::move(st.x()));
                     return M::bind(std::move(act), [t = std::move(st.s())](SI si) QZ_STREVIK_INLINE {
@@ -51,7 +64,7 @@ auto flatten(Mk mk, IStep istep, Str str) {
                 return M::pure(St2::done());
             });
         }
-        auto& in = std::get<1>(s);
+        auto& in = s.template get<1>();
         return M::bind(istep(in.first), [t = detail::hold<M>(in.second)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield())
                 return M::pure(St2::yield(std::move(st.x()), S2(std::in_place_index<1>, std::move(st.s()), detail::held(t))));
@@ -74,11 +87,11 @@ auto concatMapM(Fn f, Str str) {
     using B = ElemT<Inner>;
     using IF = std::decay_t<decltype(std::declval<Inner>().step)>;
     using Running = std::pair<std::pair<detail::Assignable<IF>, SI>, S>; // the inner stream, the outer state after its element
-    using S2 = std::variant<S, Running>;
+    using S2 = detail::Alt<S, Running>;
     using St2 = Step<S2, B>;
     auto step = [outer = std::move(str.step), f = std::move(f)](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         if (s.index() == 0) {
-            return M::bind(outer(std::move(std::get<0>(s))), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+            return M::bind(outer(std::move(s.template get<0>())), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) {
                     auto act = detail::held(f)(std::move(st.x()));
                     return M::bind(std::move(act), [t = std::move(st.s())](Inner b) QZ_STREVIK_INLINE {
@@ -89,7 +102,7 @@ auto concatMapM(Fn f, Str str) {
                 return M::pure(St2::done());
             });
         }
-        auto& in = std::get<1>(s);
+        auto& in = s.template get<1>();
         auto act = in.first.first.get()(std::move(in.first.second));
         return M::bind(std::move(act), [in = detail::hold<M>(in)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
             const Running& cur = detail::held(in);

@@ -83,14 +83,14 @@ auto scanlM(Fn f, W z, Str str) {
     using P = decltype(post);
     using PS = typename P::state_type;
     using StP = StepOf<P>;
-    using S2 = std::variant<bool, PS>; // true: the seed is to come; false: the switch
+    using S2 = detail::Alt<bool, PS>; // true: the seed is to come; false: the switch
     using St2 = Step<S2, Acc>;
     auto step = [inner = std::move(post.step), z, p0 = std::move(post.s0)](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         if (s.index() == 0) {
-            if (std::get<0>(s)) return M::pure(St2::yield(z, S2(std::in_place_index<0>, false)));
+            if (s.template get<0>()) return M::pure(St2::yield(z, S2(std::in_place_index<0>, false)));
             return M::pure(St2::skip(S2(std::in_place_index<1>, p0)));
         }
-        return M::bind(inner(std::move(std::get<1>(s))), [](StP st) QZ_STREVIK_INLINE -> App<M, St2> {
+        return M::bind(inner(std::move(s.template get<1>())), [](StP st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), S2(std::in_place_index<1>, std::move(st.s()))));
             if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(st.s()))));
             return M::pure(St2::done());
@@ -115,11 +115,11 @@ auto scanl_(Fn f, W z, Str str) {
 template <class Fn, AStream Str>
 auto scanl1M(Fn f, Str str) {
     QZ_STREVIK_TYPES(Str);
-    using S2 = std::pair<S, std::optional<A>>;
+    using S2 = std::pair<S, detail::Opt<A>>;
     using St2 = Step<S2, A>;
     auto step = [inner = std::move(str.step), f = std::move(f)](S2 s) QZ_STREVIK_INLINE {
         return M::bind(inner(std::move(s.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(s.second)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-            const std::optional<A>& a = detail::held(acc);
+            const detail::Opt<A>& a = detail::held(acc);
             if (st.isYield()) {
                 if (!a) {
                     A x = st.x();

@@ -134,7 +134,7 @@ auto enumFromTo_char(Char x, Char y) {
 namespace detail {
 // The state of the integral range workers: the next value, if any.
 template <class T>
-using RangeState = std::optional<T>;
+using RangeState = Opt<T>;
 
 template <class M, class T, class Succ>
 auto integralRange(T x, T y, Succ succ) {

@@ -16,6 +16,7 @@
 // fold back, so no consumer recurses to a depth that grows with the stream, except over
 // transformers.
 #include "Data/Stream/Monadic/Box.hpp"
+#include "Data/Stream/Monadic/Plain.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
 
@@ -52,18 +53,6 @@ namespace detail {
 // States and elements that are trivially copyable and default-constructible are kept in a plain
 // record rather than a variant, so that a fused loop holds them in registers: a compiler
 // scalarises a record, not a union.
-// Copied by its bytes, with nothing to destroy (std::pair of such types included, which is not
-// trivially copyable only for its assignment).
-template <class T>
-inline constexpr bool trivialCopy = std::is_trivially_copy_constructible_v<T> && std::is_trivially_destructible_v<T>;
-// A type may also declare itself cheap to default-construct and copy (`plainStepValue`), and
-// a pair is as plain as its parts.
-template <class T>
-inline constexpr bool plainValue = (trivialCopy<T> && std::is_default_constructible_v<T>) ||
-                                   requires { requires T::plainStepValue; };
-template <class A, class B>
-inline constexpr bool plainValue<std::pair<A, B>> = plainValue<A> && plainValue<B>;
-
 template <class S, class A, bool plain = plainValue<S> && plainValue<A>>
 struct StepRep {
     std::variant<Yield<S, A>, Skip<S>, Done> v;

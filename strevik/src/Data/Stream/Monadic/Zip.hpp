@@ -16,7 +16,7 @@ template <class S1, class S2, class X>
 struct Zip2State {
     S1 s1;
     S2 s2;
-    std::optional<X> held; // the first input's element, waiting for the second's
+    Opt<X> held; // the first input's element, waiting for the second's
     friend bool operator==(const Zip2State&, const Zip2State&) = default;
 };
 
@@ -54,8 +54,8 @@ struct Zip3State {
     S1 s1;
     S2 s2;
     S3 s3;
-    std::optional<X> x;
-    std::optional<Y> y;
+    Opt<X> x;
+    Opt<Y> y;
     friend bool operator==(const Zip3State&, const Zip3State&) = default;
 };
 
