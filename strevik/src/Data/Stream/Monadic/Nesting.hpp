@@ -5,7 +5,9 @@
 // constant stack.
 #include "Data/Stream/Monadic/Types.hpp"
 
-#include <new>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -15,7 +17,7 @@ namespace qz::Data::Stream::Monadic {
 namespace detail {
 // A callable that can be assigned, as a state must be (closures with captures cannot). A
 // closure that is copied by its bytes is kept as bytes, so the state stays plain.
-template <class F, bool bytes = trivialCopy<F>>
+template <class F, bool bytes = std::is_trivially_copyable_v<F>>
 class Assignable {
 public:
     explicit Assignable(F f) : f_(std::move(f)) {}
@@ -34,11 +36,21 @@ class Assignable<F, true> {
 public:
     static constexpr bool plainStepValue = true;
     Assignable() = default;
-    explicit Assignable(const F& f) { ::new (static_cast<void*>(bytes_)) F(f); }
-    const F& get() const noexcept { return *std::launder(reinterpret_cast<const F*>(bytes_)); }
+    explicit Assignable(const F& f) : bytes_(std::bit_cast<Bytes>(f)) {}
+    F get() const noexcept { return std::bit_cast<F>(bytes_); }
 
 private:
-    alignas(F) unsigned char bytes_[sizeof(F)] = {};
+    // Whole words where the size allows, which a compiler keeps in registers.
+    using Bytes = std::conditional_t<sizeof(F) % 8 == 0, std::array<std::uint64_t, sizeof(F) / 8>, std::array<unsigned char, sizeof(F)>>;
+    Bytes bytes_{};
+};
+// concatMap's state: the running inner stream, if any, and the outer state.
+template <class S, class Running>
+struct ConcatState {
+    Opt<Running> inner;
+    S t;
+    static constexpr bool plainStepValue = plainValue<S> && plainValue<Running>;
+    friend bool operator==(const ConcatState&, const ConcatState&) = default;
 };
 } // namespace detail
 
@@ -86,33 +98,31 @@ auto concatMapM(Fn f, Str str) {
     using SI = typename Inner::state_type;
     using B = ElemT<Inner>;
     using IF = std::decay_t<decltype(std::declval<Inner>().step)>;
-    using Running = std::pair<std::pair<detail::Assignable<IF>, SI>, S>; // the inner stream, the outer state after its element
-    using S2 = detail::Alt<S, Running>;
+    using Running = std::pair<detail::Assignable<IF>, SI>; // the inner stream
+    // The outer state (after the element that made the running inner stream, if any).
+    using S2 = detail::ConcatState<S, Running>;
     using St2 = Step<S2, B>;
     auto step = [outer = std::move(str.step), f = std::move(f)](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
-        if (s.index() == 0) {
-            return M::bind(outer(std::move(s.template get<0>())), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+        if (!s.inner) {
+            return M::bind(outer(std::move(s.t)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) {
                     auto act = detail::held(f)(std::move(st.x()));
                     return M::bind(std::move(act), [t = std::move(st.s())](Inner b) QZ_STREVIK_INLINE {
-                        return M::pure(St2::skip(S2(std::in_place_index<1>, std::pair(detail::Assignable<IF>(std::move(b.step)), std::move(b.s0)), t)));
+                        return M::pure(St2::skip(S2{Running(detail::Assignable<IF>(std::move(b.step)), std::move(b.s0)), t}));
                     });
                 }
-                if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<0>, std::move(st.s()))));
+                if (st.isSkip()) return M::pure(St2::skip(S2{std::nullopt, std::move(st.s())}));
                 return M::pure(St2::done());
             });
         }
-        auto& in = s.template get<1>();
-        auto act = in.first.first.get()(std::move(in.first.second));
-        return M::bind(std::move(act), [in = detail::hold<M>(in)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
-            const Running& cur = detail::held(in);
-            auto next = [&](SI si) QZ_STREVIK_INLINE { return S2(std::in_place_index<1>, std::pair(cur.first.first, std::move(si)), cur.second); };
-            if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), next(std::move(st.s()))));
-            if (st.isSkip()) return M::pure(St2::skip(next(std::move(st.s()))));
-            return M::pure(St2::skip(S2(std::in_place_index<0>, cur.second)));
+        auto act = s.inner->first.get()(std::move(s.inner->second));
+        return M::bind(std::move(act), [f = detail::hold<M>(s.inner->first), t = detail::hold<M>(s.t)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
+            if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), S2{Running(detail::held(f), std::move(st.s())), detail::held(t)}));
+            if (st.isSkip()) return M::pure(St2::skip(S2{Running(detail::held(f), std::move(st.s())), detail::held(t)}));
+            return M::pure(St2::skip(S2{std::nullopt, detail::held(t)}));
         });
     };
-    return Stream<M, S2, decltype(step)>{std::move(step), S2(std::in_place_index<0>, std::move(str.s0))};
+    return Stream<M, S2, decltype(step)>{std::move(step), S2{std::nullopt, std::move(str.s0)}};
 }
 
 template <class Fn, AStream Str>
