@@ -43,18 +43,16 @@ public:
                                        std::is_nothrow_copy_constructible_v<S>;
 
     // A state that stands for none: made only as a placeholder, never stepped.
-    AnyState() noexcept : buf_{}, ops_(&emptyOps), trivial_(true) {}
+    AnyState() noexcept : words_{}, ops_(&emptyOps), trivial_(true) {}
     template <class S>
     AnyState(S s, const Ops* ops) : ops_(ops), trivial_(ops->trivial) {
         if constexpr (fitsInline<S>) {
             // The words the state leaves free are cleared, so that copies read no stale bytes.
-            auto* w = reinterpret_cast<std::uint64_t*>(buf_);
-            for (std::size_t i = (sizeof(S) + 7) / 8; i < capacity / 8; ++i) w[i] = 0;
-            ::new (static_cast<void*>(buf_)) S(std::move(s));
+            for (std::size_t i = (sizeof(S) + 7) / 8; i < words; ++i) words_[i] = 0;
+            ::new (static_cast<void*>(words_)) S(std::move(s));
         } else {
-            auto* w = reinterpret_cast<std::uint64_t*>(buf_);
-            for (std::size_t i = 1; i < capacity / 8; ++i) w[i] = 0;
-            ::new (static_cast<void*>(buf_)) S*(new S(std::move(s)));
+            for (std::size_t i = 1; i < words; ++i) words_[i] = 0;
+            ::new (static_cast<void*>(words_)) S*(new S(std::move(s)));
         }
     }
     AnyState(const AnyState& o) : ops_(o.ops_), trivial_(o.trivial_) { copyFrom(o); }
@@ -82,25 +80,18 @@ public:
     // The concrete state; S must be the type the state was made with.
     template <class S>
     const S& get() const noexcept {
-        if constexpr (fitsInline<S>) return *std::launder(reinterpret_cast<const S*>(buf_));
-        else return **std::launder(reinterpret_cast<S* const*>(buf_));
+        if constexpr (fitsInline<S>) return *std::launder(reinterpret_cast<const S*>(words_));
+        else return **std::launder(reinterpret_cast<S* const*>(words_));
     }
     const Ops* ops() const noexcept { return ops_; }
 
 private:
-    // Word by word: a state just written as words is read back from the store buffer, which a
-    // wider copy would stall on.
     void copyWords(const AnyState& o) noexcept {
-        auto* d = reinterpret_cast<std::uint64_t*>(buf_);
-        auto* s = reinterpret_cast<const std::uint64_t*>(o.buf_);
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
-        d[3] = s[3];
+        for (std::size_t i = 0; i < words; ++i) words_[i] = o.words_[i];
     }
     void copyFrom(const AnyState& o) {
         if (trivial_) copyWords(o);
-        else ops_->copy(buf_, o.buf_);
+        else ops_->copy(words_, o.words_);
     }
     void stealFrom(AnyState& o) noexcept {
         copyWords(o);
@@ -110,16 +101,17 @@ private:
                 o.trivial_ = true;
             } else {
                 // An inline state that is not trivially copyable is copied, and the source kept.
-                ops_->copy(buf_, o.buf_);
+                ops_->copy(words_, o.words_);
             }
         }
     }
     void release() noexcept {
-        if (!trivial_) ops_->destroy(buf_);
+        if (!trivial_) ops_->destroy(words_);
     }
     static constexpr Ops emptyOps{nullptr, nullptr, nullptr, true, false};
 
-    alignas(std::max_align_t) unsigned char buf_[capacity];
+    static constexpr std::size_t words = capacity / 8;
+    alignas(std::max_align_t) std::uint64_t words_[words];
     const Ops* ops_;
     bool trivial_;
 };
