@@ -166,6 +166,17 @@ inline auto inIO(std::string name, std::vector<Int> xs, std::vector<std::string>
     return SM::Stream<qz::IOm, std::size_t, decltype(step)>{step, 0};
 }
 
+// The elements xs over Box, each step appending "name" and the position to *order.
+inline auto tagged(std::vector<std::string>* order, std::string name, std::vector<Int> xs) {
+    auto es = std::make_shared<const std::vector<Int>>(std::move(xs));
+    auto step = [order, name, es](std::size_t i) {
+        using St = SM::Step<std::size_t, Int>;
+        order->push_back(name + std::to_string(i));
+        return Box<St>{i < es->size() ? St::yield((*es)[i], i + 1) : St::done()};
+    };
+    return SM::Stream<BoxM, std::size_t, decltype(step)>{step, 0};
+}
+
 template <class A>
 A runRec(const RecM::apply<A>& m, std::vector<std::string>& log) {
     return m(log);

@@ -112,17 +112,8 @@ TEST(Pipeline, Zipping) {
 
 TEST(Pipeline, ZipStepsTheInputsInOrder) {
     std::vector<std::string> order;
-    auto tagged = [&order](std::string name, std::vector<Int> xs) {
-        auto es = std::make_shared<const std::vector<Int>>(std::move(xs));
-        auto step = [&order, name, es](std::size_t i) {
-            using St = SM::Step<std::size_t, Int>;
-            order.push_back(name + std::to_string(i));
-            return Box<St>{i < es->size() ? St::yield((*es)[i], i + 1) : St::done()};
-        };
-        return SM::Stream<BoxM, std::size_t, decltype(step)>{step, 0};
-    };
-    auto z = SM::zipWith4M([&](Int a, Int b, Int c, Int d) { order.push_back("f"); return Box<Int>{a + b + c + d}; }, tagged("a", {1, 2}),
-                           tagged("b", {1, 2}), tagged("c", {1}), tagged("d", {1, 2}));
+    auto z = SM::zipWith4M([&](Int a, Int b, Int c, Int d) { order.push_back("f"); return Box<Int>{a + b + c + d}; }, tagged(&order, "a", {1, 2}),
+                           tagged(&order, "b", {1, 2}), tagged(&order, "c", {1}), tagged(&order, "d", {1, 2}));
     EXPECT_EQ(elems(z), (std::vector<Int>{4}));
     EXPECT_EQ(order, (std::vector<std::string>{"a0", "b0", "c0", "d0", "f", "a1", "b1", "c1"}));
 }
