@@ -130,7 +130,19 @@ TEST(Any, BoxTables) {
     EXPECT_EQ(qz::ApplicativeInstance<BoxM>::liftA2(std::plus<Int>(), Box<Int>{1}, Box<Int>{2}).unBox, 3);
     EXPECT_EQ(qz::ApplicativeInstance<BoxM>::then_(Box<Int>{1}, Box<Int>{2}).unBox, 2);
     EXPECT_EQ(qz::MonadInstance<BoxM>::bind(Box<Int>{4}, [](Int x) { return Box<Int>{x * 2}; }).unBox, 8);
+    EXPECT_EQ(qz::ApplicativeInstance<BoxM>::before(Box<Int>{1}, Box<Int>{2}).unBox, 1);
+    EXPECT_EQ(qz::FunctorInstance<BoxM>::replace(Int(5), Box<Int>{1}).unBox, 5);
     EXPECT_EQ(SM::unBox(Box<Int>{6}), 6);
+    // A stream's monad is deduced from its step function.
+    auto step = [](Int i) {
+        using St = SM::Step<Int, Int>;
+        return Box<St>{i < 2 ? St::yield(i, i + 1) : St::done()};
+    };
+    SM::Stream deduced{step, Int(0)};
+    static_assert(std::is_same_v<SM::MonadT<decltype(deduced)>, BoxM>);
+    EXPECT_EQ(elems(deduced), (std::vector<Int>{0, 1}));
+    auto built = SM::stream<qz::MaybeM>([](Int) { return std::optional(SM::Step<Int, Int>::done()); }, Int(0));
+    EXPECT_EQ(SM::length(built), std::optional<Int>(0));
     EXPECT_EQ(SM::liftBox<qz::MaybeM>(Box<Int>{2}), std::optional<Int>(2));
 }
 
