@@ -116,16 +116,7 @@ TEST(Access, Comparisons) {
 
 TEST(Access, ComparisonStepsAFirst) {
     std::vector<std::string> order;
-    auto tagged = [&order](std::string name, std::vector<Int> xs) {
-        auto es = std::make_shared<const std::vector<Int>>(std::move(xs));
-        auto step = [&order, name, es](std::size_t i) {
-            using St = SM::Step<std::size_t, Int>;
-            order.push_back(name + std::to_string(i));
-            return Box<St>{i < es->size() ? St::yield((*es)[i], i + 1) : St::done()};
-        };
-        return SM::Stream<BoxM, std::size_t, decltype(step)>{step, 0};
-    };
-    EXPECT_FALSE(SM::eqBy([](Int a, Int b) { return a == b; }, tagged("a", {1, 2}), tagged("b", {1, 3})).unBox);
+    EXPECT_FALSE(SM::eqBy([](Int a, Int b) { return a == b; }, tagged(&order, "a", {1, 2}), tagged(&order, "b", {1, 3})).unBox);
     EXPECT_EQ(order, (std::vector<std::string>{"a0", "b0", "a1", "b1"}));
 }
 

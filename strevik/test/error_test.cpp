@@ -1,5 +1,6 @@
 // The shared "empty stream" message and the call stacks its raising sites build.
 #include "Data/Stream/Monadic/Error.hpp"
+#include "fixtures.hpp"
 
 #include "qz/Exception.hpp"
 
@@ -15,21 +16,9 @@ using qz::CallStack;
 using qz::SrcLoc;
 
 using Frames = std::vector<std::pair<std::string, SrcLoc>>;
+using strevik_fixtures::raised;
 
-template <class F>
-qz::ErrorCall raised(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error raised";
-    return qz::ErrorCall("");
-}
-
-SrcLoc loc(int line, int c0, int c1) {
-    return SrcLoc{"strevik", "Data.Stream.Monadic", "src/Data/Stream/Monadic", line, c0, line, c1};
-}
+SrcLoc loc(int line, int c0, int c1) { return strevik_fixtures::monadicAt(line, c0, c1); }
 
 TEST(Error, EmptyStreamIsOneSharedText) {
     EXPECT_EQ(M::emptyStream(), "empty stream");

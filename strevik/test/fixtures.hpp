@@ -2,6 +2,7 @@
 // Shared test helpers: scripted streams, step traces and error capture.
 #include "Data/Stream/Monadic.hpp"
 #include "qz/Exception.hpp"
+#include "qz/IO.hpp"
 
 #include <gtest/gtest.h>
 
@@ -80,11 +81,11 @@ std::string steps(const Str& str, int limit = 1000) {
         auto st = str.step(s).unBox;
         if (!out.empty()) out += ' ';
         if (st.isYield()) {
-            out += "Y" + show(st.asYield().x);
-            s = st.asYield().s;
+            out += "Y" + show(st.x());
+            s = st.s();
         } else if (st.isSkip()) {
             out += "K";
-            s = st.asSkip().s;
+            s = st.s();
         } else {
             out += "D";
             return out;
@@ -112,6 +113,73 @@ qz::ErrorCall raised(F&& f) {
 
 inline qz::SrcLoc monadicAt(int line, int c0, int c1) {
     return qz::SrcLoc{"strevik", "Data.Stream.Monadic", "src/Data/Stream/Monadic", line, c0, line, c1};
+}
+
+} // namespace strevik_fixtures
+
+namespace strevik_fixtures {
+
+// A recording monad: an action is a function of the log it appends to. Its bind neither runs
+// at once nor is a plain call, so streams over it take the nesting path.
+struct RecM {
+    template <class A>
+    using apply = std::function<A(std::vector<std::string>&)>;
+    template <class A>
+    static apply<std::decay_t<A>> pure(A&& x) {
+        return [x = std::forward<A>(x)](std::vector<std::string>&) { return x; };
+    }
+    template <class A, class K>
+    static auto bind(apply<A> m, K k) -> std::invoke_result_t<K&, A> {
+        return [m = std::move(m), k = std::move(k)](std::vector<std::string>& log) { return k(m(log))(log); };
+    }
+    static apply<qz::Unit> say(std::string s) {
+        return [s = std::move(s)](std::vector<std::string>& log) {
+            log.push_back(s);
+            return qz::unit;
+        };
+    }
+};
+
+// The elements xs over RecM, each step recording "name" and the position.
+inline auto recorded(std::string name, std::vector<Int> xs) {
+    auto es = std::make_shared<const std::vector<Int>>(std::move(xs));
+    auto step = [name, es](std::size_t i) -> RecM::apply<SM::Step<std::size_t, Int>> {
+        using St = SM::Step<std::size_t, Int>;
+        return [name, es, i](std::vector<std::string>& log) {
+            log.push_back(name + std::to_string(i));
+            return i < es->size() ? St::yield((*es)[i], i + 1) : St::done();
+        };
+    };
+    return SM::Stream<RecM, std::size_t, decltype(step)>{step, 0};
+}
+
+// The elements xs over IO, each step appending "name" and the position to *log.
+inline auto inIO(std::string name, std::vector<Int> xs, std::vector<std::string>* log) {
+    auto es = std::make_shared<const std::vector<Int>>(std::move(xs));
+    auto step = [name, es, log](std::size_t i) -> qz::IO<SM::Step<std::size_t, Int>> {
+        using St = SM::Step<std::size_t, Int>;
+        return [name, es, i, log] {
+            log->push_back(name + std::to_string(i));
+            return i < es->size() ? St::yield((*es)[i], i + 1) : St::done();
+        };
+    };
+    return SM::Stream<qz::IOm, std::size_t, decltype(step)>{step, 0};
+}
+
+// The elements xs over Box, each step appending "name" and the position to *order.
+inline auto tagged(std::vector<std::string>* order, std::string name, std::vector<Int> xs) {
+    auto es = std::make_shared<const std::vector<Int>>(std::move(xs));
+    auto step = [order, name, es](std::size_t i) {
+        using St = SM::Step<std::size_t, Int>;
+        order->push_back(name + std::to_string(i));
+        return Box<St>{i < es->size() ? St::yield((*es)[i], i + 1) : St::done()};
+    };
+    return SM::Stream<BoxM, std::size_t, decltype(step)>{step, 0};
+}
+
+template <class A>
+A runRec(const RecM::apply<A>& m, std::vector<std::string>& log) {
+    return m(log);
 }
 
 } // namespace strevik_fixtures

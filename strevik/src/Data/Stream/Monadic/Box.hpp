@@ -28,11 +28,11 @@ struct BoxM {
     static constexpr bool bindsAtOnce = true;
 
     template <class A>
-    static Box<std::decay_t<A>> pure(A&& x) {
+    __attribute__((always_inline)) static Box<std::decay_t<A>> pure(A&& x) {
         return {std::forward<A>(x)};
     }
     template <class A, class K>
-    static auto bind(Box<A> b, K&& k) -> std::invoke_result_t<K&, A> {
+    __attribute__((always_inline)) static auto bind(Box<A> b, K&& k) -> std::invoke_result_t<K&, A> {
         return k(std::move(b.unBox));
     }
     template <class Fn, class A>

@@ -12,38 +12,64 @@
 
 namespace qz::Data::Stream::Monadic {
 
+namespace detail {
+// The left fold over a monad that binds at once, as a plain loop: the accumulator and the state
+// are updated in place, so a step moves its state once.
+template <bool monadic, class Fn, class Acc, AStream Str>
+App<MonadT<Str>, Acc> foldlAtOnce(Fn& f, Acc acc, Str& str) {
+    using M = MonadT<Str>;
+    auto s = std::move(str.s0);
+    for (;;) {
+        auto act = str.step(std::move(s));
+        auto* st = M::valueOf(act);
+        if (!st) return failAs<M, Acc>(std::move(act));
+        if (st->isDone()) return M::pure(std::move(acc));
+        if (st->isYield()) {
+            if constexpr (monadic) {
+                auto next = f(std::move(acc), std::move(st->x()));
+                Acc* a = M::valueOf(next);
+                if (!a) return next;
+                acc = std::move(*a);
+            } else {
+                acc = f(std::move(acc), std::move(st->x()));
+            }
+        }
+        s = std::move(st->s());
+    }
+}
+} // namespace detail
+
 template <class Fn, class B, AStream Str>
 App<MonadT<Str>, std::decay_t<B>> foldlM(Fn f, B z, Str str) {
     QZ_STREVIK_TYPES(Str);
     using Acc = std::decay_t<B>;
-    using L = std::pair<S, Acc>;
-    using Nx = Next<L, Acc>;
-    return loop<M, Acc>(L{std::move(str.s0), std::move(z)}, [step = std::move(str.step), f = std::move(f)](L l) {
-        return M::bind(step(std::move(l.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(l.second)](St st) -> App<M, Nx> {
-            if (st.isYield()) {
-                auto act = detail::held(f)(detail::held(acc), std::move(st.asYield().x));
-                return M::bind(std::move(act), [s = std::move(st.asYield().s)](Acc a) { return M::pure(Nx(Continue<L>{L{s, std::move(a)}})); });
-            }
-            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.asSkip().s), detail::held(acc)}}));
-            return M::pure(Nx(Finish<Acc>{detail::held(acc)}));
+    if constexpr (StepsAtOnce<M>) {
+        return detail::foldlAtOnce<true>(f, Acc(std::move(z)), str);
+    } else {
+        using L = std::pair<S, Acc>;
+        using Nx = Next<L, Acc>;
+        return loop<M, Acc>(L{std::move(str.s0), std::move(z)}, [step = std::move(str.step), f = std::move(f)](L l) {
+            return M::bind(step(std::move(l.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(l.second)](St st) -> App<M, Nx> {
+                if (st.isYield()) {
+                    auto act = detail::held(f)(detail::held(acc), std::move(st.x()));
+                    return M::bind(std::move(act), [s = std::move(st.s())](Acc a) { return M::pure(Nx(Continue<L>{L{s, std::move(a)}})); });
+                }
+                if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), detail::held(acc)}}));
+                return M::pure(Nx(Finish<Acc>{detail::held(acc)}));
+            });
         });
-    });
+    }
 }
 
 template <class Fn, class B, AStream Str>
 App<MonadT<Str>, std::decay_t<B>> foldl(Fn f, B z, Str str) {
     QZ_STREVIK_TYPES(Str);
     using Acc = std::decay_t<B>;
-    using L = std::pair<S, Acc>;
-    using Nx = Next<L, Acc>;
-    return loop<M, Acc>(L{std::move(str.s0), std::move(z)}, [step = std::move(str.step), f = std::move(f)](L l) {
-        return M::bind(step(std::move(l.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(l.second)](St st) -> App<M, Nx> {
-            if (st.isYield())
-                return M::pure(Nx(Continue<L>{L{std::move(st.asYield().s), detail::held(f)(detail::held(acc), std::move(st.asYield().x))}}));
-            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.asSkip().s), detail::held(acc)}}));
-            return M::pure(Nx(Finish<Acc>{detail::held(acc)}));
-        });
-    });
+    if constexpr (StepsAtOnce<M>) {
+        return detail::foldlAtOnce<false>(f, Acc(std::move(z)), str);
+    } else {
+        return foldlM([f = std::move(f)](const Acc& a, A x) { return M::pure(Acc(f(a, std::move(x)))); }, std::move(z), std::move(str));
+    }
 }
 
 template <class Fn, class B, AStream Str>
@@ -68,17 +94,17 @@ namespace detail {
 template <AStream Str, class Fn, class OnEmpty>
 App<MonadT<Str>, ElemT<Str>> foldl1With(Fn f, Str str, OnEmpty onEmpty) {
     QZ_STREVIK_TYPES(Str);
-    using L = std::pair<S, std::optional<A>>;
+    using L = std::pair<S, detail::Opt<A>>;
     using Nx = Next<L, A>;
-    return loop<M, A>(L{std::move(str.s0), std::nullopt}, [step = std::move(str.step), f = std::move(f), onEmpty = std::move(onEmpty)](L l) {
-        return M::bind(step(std::move(l.first)), [f = hold<M>(f), onEmpty = hold<M>(onEmpty), acc = hold<M>(l.second)](St st) -> App<M, Nx> {
-            const std::optional<A>& a = held(acc);
+    return loop<M, A>(L{std::move(str.s0), std::nullopt}, [step = std::move(str.step), f = std::move(f), onEmpty = std::move(onEmpty)](L l) QZ_STREVIK_INLINE {
+        return M::bind(step(std::move(l.first)), [f = hold<M>(f), onEmpty = hold<M>(onEmpty), acc = hold<M>(l.second)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
+            const Opt<A>& a = held(acc);
             if (st.isYield()) {
-                if (!a) return M::pure(Nx(Continue<L>{L{std::move(st.asYield().s), std::move(st.asYield().x)}}));
-                auto act = held(f)(*a, std::move(st.asYield().x));
-                return M::bind(std::move(act), [s = std::move(st.asYield().s)](A v) { return M::pure(Nx(Continue<L>{L{s, std::move(v)}})); });
+                if (!a) return M::pure(Nx(Continue<L>{L{std::move(st.s()), std::move(st.x())}}));
+                auto act = held(f)(*a, std::move(st.x()));
+                return M::bind(std::move(act), [s = std::move(st.s())](A v) QZ_STREVIK_INLINE { return M::pure(Nx(Continue<L>{L{s, std::move(v)}})); });
             }
-            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.asSkip().s), a}}));
+            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), a}}));
             if (!a) held(onEmpty)();
             return M::pure(Nx(Finish<A>{*a}));
         });
@@ -86,7 +112,7 @@ App<MonadT<Str>, ElemT<Str>> foldl1With(Fn f, Str str, OnEmpty onEmpty) {
 }
 template <class M, class Fn>
 auto lifted2(Fn f) {
-    return [f = std::move(f)](auto&& a, auto&& b) { return M::pure(f(std::forward<decltype(a)>(a), std::forward<decltype(b)>(b))); };
+    return [f = std::move(f)](auto&& a, auto&& b) QZ_STREVIK_INLINE { return M::pure(f(std::forward<decltype(a)>(a), std::forward<decltype(b)>(b))); };
 }
 } // namespace detail
 
@@ -123,12 +149,12 @@ struct FoldrNest {
     B z;
     App<M, B> operator()(typename Str::state_type s) const {
         using St = StepOf<Str>;
-        return M::bind(env->first.step(std::move(s)), [self = *this](St st) -> App<M, B> {
+        return M::bind(env->first.step(std::move(s)), [self = *this](St st) QZ_STREVIK_INLINE -> App<M, B> {
             if (st.isYield()) {
-                auto x = std::move(st.asYield().x);
-                return M::bind(self(std::move(st.asYield().s)), [self, x = std::move(x)](B r) { return self.env->second(x, std::move(r)); });
+                auto x = std::move(st.x());
+                return M::bind(self(std::move(st.s())), [self, x = std::move(x)](B r) QZ_STREVIK_INLINE { return self.env->second(x, std::move(r)); });
             }
-            if (st.isSkip()) return self(std::move(st.asSkip().s));
+            if (st.isSkip()) return self(std::move(st.s()));
             return M::pure(self.z);
         });
     }
@@ -140,11 +166,11 @@ struct Foldr1Nest {
     std::shared_ptr<const std::pair<Str, Fn>> env;
     App<M, A> operator()(A x, typename Str::state_type s) const {
         using St = StepOf<Str>;
-        return M::bind(env->first.step(std::move(s)), [self = *this, x = std::move(x)](St st) -> App<M, A> {
+        return M::bind(env->first.step(std::move(s)), [self = *this, x = std::move(x)](St st) QZ_STREVIK_INLINE -> App<M, A> {
             if (st.isYield()) {
-                return M::bind(self(std::move(st.asYield().x), std::move(st.asYield().s)), [self, x](A r) { return self.env->second(x, std::move(r)); });
+                return M::bind(self(std::move(st.x()), std::move(st.s())), [self, x](A r) QZ_STREVIK_INLINE { return self.env->second(x, std::move(r)); });
             }
-            if (st.isSkip()) return self(x, std::move(st.asSkip().s));
+            if (st.isSkip()) return self(x, std::move(st.s()));
             return M::pure(x);
         });
     }
@@ -156,7 +182,7 @@ App<MonadT<Str>, std::decay_t<B>> foldrM(Fn f, B z, Str str) {
     QZ_STREVIK_TYPES(Str);
     using R = std::decay_t<B>;
     if constexpr (StepsAtOnce<M>) {
-        return collectThen<R>(std::move(str), [&f, &z](std::vector<A> xs) -> App<M, R> {
+        return collectThen<R>(std::move(str), [&f, &z](std::vector<A> xs) QZ_STREVIK_INLINE -> App<M, R> {
             R acc = std::move(z);
             for (std::size_t i = xs.size(); i-- > 0;) {
                 auto act = f(std::move(xs[i]), std::move(acc));
@@ -167,8 +193,8 @@ App<MonadT<Str>, std::decay_t<B>> foldrM(Fn f, B z, Str str) {
             return M::pure(std::move(acc));
         });
     } else if constexpr (runsByCall<M>) {
-        return collectThen<R>(std::move(str), [f = std::move(f), z = std::move(z)](std::vector<A> xs) -> App<M, R> {
-            return App<M, R>{[f, z, xs = std::move(xs)]() -> R {
+        return collectThen<R>(std::move(str), [f = std::move(f), z = std::move(z)](std::vector<A> xs) QZ_STREVIK_INLINE -> App<M, R> {
+            return App<M, R>{[f, z, xs = std::move(xs)]() QZ_STREVIK_INLINE -> R {
                 R acc = z;
                 for (std::size_t i = xs.size(); i-- > 0;) acc = f(xs[i], std::move(acc))();
                 return acc;
@@ -192,7 +218,7 @@ template <AStream Str, class Fn, class OnEmpty>
 App<MonadT<Str>, ElemT<Str>> foldr1With(Fn f, Str str, OnEmpty onEmpty) {
     QZ_STREVIK_TYPES(Str);
     if constexpr (StepsAtOnce<M>) {
-        return collectThen<A>(std::move(str), [&f, &onEmpty](std::vector<A> xs) -> App<M, A> {
+        return collectThen<A>(std::move(str), [&f, &onEmpty](std::vector<A> xs) QZ_STREVIK_INLINE -> App<M, A> {
             if (xs.empty()) onEmpty();
             A acc = std::move(xs.back());
             for (std::size_t i = xs.size() - 1; i-- > 0;) {
@@ -204,8 +230,8 @@ App<MonadT<Str>, ElemT<Str>> foldr1With(Fn f, Str str, OnEmpty onEmpty) {
             return M::pure(std::move(acc));
         });
     } else if constexpr (runsByCall<M>) {
-        return collectThen<A>(std::move(str), [f = std::move(f), onEmpty = std::move(onEmpty)](std::vector<A> xs) -> App<M, A> {
-            return App<M, A>{[f, onEmpty, xs = std::move(xs)]() -> A {
+        return collectThen<A>(std::move(str), [f = std::move(f), onEmpty = std::move(onEmpty)](std::vector<A> xs) QZ_STREVIK_INLINE -> App<M, A> {
+            return App<M, A>{[f, onEmpty, xs = std::move(xs)]() QZ_STREVIK_INLINE -> A {
                 if (xs.empty()) onEmpty();
                 A acc = xs.back();
                 for (std::size_t i = xs.size() - 1; i-- > 0;) acc = f(xs[i], std::move(acc))();
@@ -217,15 +243,15 @@ App<MonadT<Str>, ElemT<Str>> foldr1With(Fn f, Str str, OnEmpty onEmpty) {
         using Nx = Next<L, std::pair<A, S>>;
         // Find the first element, then fold the rest holding it.
         auto env = std::make_shared<const std::pair<Str, Fn>>(str, std::move(f));
-        auto first = loop<M, std::pair<A, S>>(std::move(str.s0), [step = str.step, onEmpty = std::move(onEmpty)](L s) {
-            return M::bind(step(std::move(s)), [onEmpty](St st) -> App<M, Nx> {
-                if (st.isYield()) return M::pure(Nx(Finish<std::pair<A, S>>{{std::move(st.asYield().x), std::move(st.asYield().s)}}));
-                if (st.isSkip()) return M::pure(Nx(Continue<L>{std::move(st.asSkip().s)}));
+        auto first = loop<M, std::pair<A, S>>(std::move(str.s0), [step = str.step, onEmpty = std::move(onEmpty)](L s) QZ_STREVIK_INLINE {
+            return M::bind(step(std::move(s)), [onEmpty](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
+                if (st.isYield()) return M::pure(Nx(Finish<std::pair<A, S>>{{std::move(st.x()), std::move(st.s())}}));
+                if (st.isSkip()) return M::pure(Nx(Continue<L>{std::move(st.s())}));
                 onEmpty();
                 __builtin_unreachable();
             });
         });
-        return M::bind(std::move(first), [rec = Foldr1Nest<M, Str, Fn>{env}](std::pair<A, S> p) { return rec(std::move(p.first), std::move(p.second)); });
+        return M::bind(std::move(first), [rec = Foldr1Nest<M, Str, Fn>{env}](std::pair<A, S> p) QZ_STREVIK_INLINE { return rec(std::move(p.first), std::move(p.second)); });
     }
 }
 } // namespace detail
@@ -241,7 +267,7 @@ auto foldr1(Fn f, Str str) {
 
 template <AStream Str>
 App<MonadT<Str>, Int> length(Str str) {
-    return foldl([](Int n, const auto&) { return n + 1; }, Int(0), std::move(str));
+    return foldl([](Int n, const auto&) QZ_STREVIK_INLINE { return n + 1; }, Int(0), std::move(str));
 }
 
 // The elements in stream order; complete only after the last step has run.
@@ -250,10 +276,10 @@ App<MonadT<Str>, std::vector<ElemT<Str>>> toList(Str str) {
     QZ_STREVIK_TYPES(Str);
     using R = std::vector<A>;
     if constexpr (StepsAtOnce<M> || runsByCall<M>) {
-        return collectThen<R>(std::move(str), [](R xs) { return M::pure(std::move(xs)); });
+        return collectThen<R>(std::move(str), [](R xs) QZ_STREVIK_INLINE { return M::pure(std::move(xs)); });
     } else {
-        auto cells = foldr([](A x, List<A> rest) { return List<A>::cons(std::move(x), std::move(rest)); }, List<A>(), std::move(str));
-        return M::bind(std::move(cells), [](List<A> xs) {
+        auto cells = foldr([](A x, List<A> rest) QZ_STREVIK_INLINE { return List<A>::cons(std::move(x), std::move(rest)); }, List<A>(), std::move(str));
+        return M::bind(std::move(cells), [](List<A> xs) QZ_STREVIK_INLINE {
             R out;
             for (; !xs.null(); xs.advance()) out.push_back(xs.head());
             return M::pure(std::move(out));
@@ -267,13 +293,13 @@ template <AStream Str>
 App<MonadT<Str>, bool> untilBool(Str str, bool stopAt) {
     QZ_STREVIK_TYPES(Str);
     using Nx = Next<S, bool>;
-    return loop<M, bool>(std::move(str.s0), [step = std::move(str.step), stopAt](S s) {
-        return M::bind(step(std::move(s)), [stopAt](St st) -> App<M, Nx> {
+    return loop<M, bool>(std::move(str.s0), [step = std::move(str.step), stopAt](S s) QZ_STREVIK_INLINE {
+        return M::bind(step(std::move(s)), [stopAt](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
             if (st.isYield()) {
-                if (static_cast<bool>(st.asYield().x) == stopAt) return M::pure(Nx(Finish<bool>{stopAt}));
-                return M::pure(Nx(Continue<S>{std::move(st.asYield().s)}));
+                if (static_cast<bool>(st.x()) == stopAt) return M::pure(Nx(Finish<bool>{stopAt}));
+                return M::pure(Nx(Continue<S>{std::move(st.s())}));
             }
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.asSkip().s)}));
+            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
             return M::pure(Nx(Finish<bool>{!stopAt}));
         });
     });

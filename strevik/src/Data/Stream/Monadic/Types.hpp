@@ -16,6 +16,7 @@
 // fold back, so no consumer recurses to a depth that grows with the stream, except over
 // transformers.
 #include "Data/Stream/Monadic/Box.hpp"
+#include "Data/Stream/Monadic/Plain.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
 
@@ -25,6 +26,11 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+// The step functions and continuations of stream operations are inlined wherever they are
+// used, so that a pipeline becomes one loop even where the same step is also reached through
+// an erased stream's table.
+#define QZ_STREVIK_INLINE __attribute__((always_inline))
 
 namespace qz::Data::Stream::Monadic {
 
@@ -43,28 +49,70 @@ struct Done {
     friend bool operator==(Done, Done) = default;
 };
 
+namespace detail {
+// States and elements that are trivially copyable and default-constructible are kept in a plain
+// record rather than a variant, so that a fused loop holds them in registers: a compiler
+// scalarises a record, not a union.
+template <class S, class A, bool plain = plainValue<S> && plainValue<A>>
+struct StepRep {
+    std::variant<Yield<S, A>, Skip<S>, Done> v;
+    int tag() const noexcept { return static_cast<int>(v.index()); }
+    A& x() noexcept { return std::get_if<0>(&v)->x; }
+    const A& x() const noexcept { return std::get_if<0>(&v)->x; }
+    S& s() noexcept { return v.index() == 0 ? std::get_if<0>(&v)->s : std::get_if<1>(&v)->s; }
+    const S& s() const noexcept { return v.index() == 0 ? std::get_if<0>(&v)->s : std::get_if<1>(&v)->s; }
+    static StepRep ofYield(A x, S s) { return {decltype(v)(std::in_place_index<0>, Yield<S, A>{std::move(x), std::move(s)})}; }
+    static StepRep ofSkip(S s) { return {decltype(v)(std::in_place_index<1>, Skip<S>{std::move(s)})}; }
+    static StepRep ofDone() { return {decltype(v)(std::in_place_index<2>)}; }
+};
 template <class S, class A>
-struct Step : std::variant<Yield<S, A>, Skip<S>, Done> {
-    using Base = std::variant<Yield<S, A>, Skip<S>, Done>;
-    using Base::Base;
+struct StepRep<S, A, true> {
+    int t;
+    A x_;
+    S s_;
+    int tag() const noexcept { return t; }
+    A& x() noexcept { return x_; }
+    const A& x() const noexcept { return x_; }
+    S& s() noexcept { return s_; }
+    const S& s() const noexcept { return s_; }
+    QZ_STREVIK_INLINE static StepRep ofYield(A x, S s) { return {0, std::move(x), std::move(s)}; }
+    QZ_STREVIK_INLINE static StepRep ofSkip(S s) { return {1, A{}, std::move(s)}; }
+    QZ_STREVIK_INLINE static StepRep ofDone() { return {2, A{}, S{}}; }
+};
+} // namespace detail
+
+// Yield{x, s}, Skip{s} or Done. x() is a Yield's element; s() the next state of a Yield or Skip.
+template <class S, class A>
+class Step {
+public:
     using state_type = S;
     using elem_type = A;
 
-    static Step yield(A x, S s) { return Step(std::in_place_index<0>, Yield<S, A>{std::move(x), std::move(s)}); }
-    static Step skip(S s) { return Step(std::in_place_index<1>, Skip<S>{std::move(s)}); }
-    static Step done() { return Step(std::in_place_index<2>); }
+    QZ_STREVIK_INLINE static Step yield(A x, S s) { return Step(detail::StepRep<S, A>::ofYield(std::move(x), std::move(s))); }
+    QZ_STREVIK_INLINE static Step skip(S s) { return Step(detail::StepRep<S, A>::ofSkip(std::move(s))); }
+    QZ_STREVIK_INLINE static Step done() { return Step(detail::StepRep<S, A>::ofDone()); }
 
-    bool isYield() const noexcept { return this->index() == 0; }
-    bool isSkip() const noexcept { return this->index() == 1; }
-    bool isDone() const noexcept { return this->index() == 2; }
-    Yield<S, A>& asYield() noexcept { return *std::get_if<0>(static_cast<Base*>(this)); }
-    const Yield<S, A>& asYield() const noexcept { return *std::get_if<0>(static_cast<const Base*>(this)); }
-    Skip<S>& asSkip() noexcept { return *std::get_if<1>(static_cast<Base*>(this)); }
-    const Skip<S>& asSkip() const noexcept { return *std::get_if<1>(static_cast<const Base*>(this)); }
+    bool isYield() const noexcept { return rep_.tag() == 0; }
+    bool isSkip() const noexcept { return rep_.tag() == 1; }
+    bool isDone() const noexcept { return rep_.tag() == 2; }
+    A& x() noexcept { return rep_.x(); }
+    const A& x() const noexcept { return rep_.x(); }
+    S& s() noexcept { return rep_.s(); }
+    const S& s() const noexcept { return rep_.s(); }
+    // The constructors' own values.
+    Yield<S, A> asYield() const { return {x(), s()}; }
+    Skip<S> asSkip() const { return {s()}; }
 
     friend bool operator==(const Step& a, const Step& b) {
-        return static_cast<const Base&>(a) == static_cast<const Base&>(b);
+        if (a.rep_.tag() != b.rep_.tag()) return false;
+        if (a.isYield()) return a.x() == b.x() && a.s() == b.s();
+        if (a.isSkip()) return a.s() == b.s();
+        return true;
     }
+
+private:
+    explicit Step(detail::StepRep<S, A> r) : rep_(std::move(r)) {}
+    detail::StepRep<S, A> rep_;
 };
 
 template <class M, class S, class F>
@@ -150,7 +198,7 @@ const T& held(const T& x) noexcept {
 template <class M, class R, class Act>
 App<M, R> failAs(Act&& m) {
     using X = ElemIn<M, Act>;
-    return M::bind(std::forward<Act>(m), [](X&&) -> App<M, R> { __builtin_unreachable(); });
+    return M::bind(std::forward<Act>(m), [](X&&) QZ_STREVIK_INLINE -> App<M, R> { __builtin_unreachable(); });
 }
 } // namespace detail
 
@@ -163,8 +211,30 @@ template <class R>
 struct Finish {
     R r;
 };
+namespace detail {
+template <class L, class R, bool plain = plainValue<L> && plainValue<R>>
+struct NextRep {
+    std::variant<Continue<L>, Finish<R>> v;
+    NextRep(Continue<L> c) : v(std::in_place_index<0>, std::move(c)) {}
+    NextRep(Finish<R> f) : v(std::in_place_index<1>, std::move(f)) {}
+    bool finished() const noexcept { return v.index() == 1; }
+    L& more() noexcept { return std::get<0>(v).l; }
+    R& result() noexcept { return std::get<1>(v).r; }
+};
 template <class L, class R>
-using Next = std::variant<Continue<L>, Finish<R>>;
+struct NextRep<L, R, true> {
+    bool done;
+    L l;
+    R r;
+    NextRep(Continue<L> c) : done(false), l(std::move(c.l)), r() {}
+    NextRep(Finish<R> f) : done(true), l(), r(std::move(f.r)) {}
+    bool finished() const noexcept { return done; }
+    L& more() noexcept { return l; }
+    R& result() noexcept { return r; }
+};
+} // namespace detail
+template <class L, class R>
+using Next = detail::NextRep<L, R>;
 
 namespace detail {
 template <class M, class R, class L, class Iter>
@@ -172,8 +242,8 @@ struct Nest {
     std::shared_ptr<const Iter> iter;
     App<M, R> operator()(L l) const {
         return M::bind((*iter)(std::move(l)), [self = *this](Next<L, R> n) -> App<M, R> {
-            if (n.index() == 0) return self(std::move(std::get<0>(n).l));
-            return M::pure(std::move(std::get<1>(n).r));
+            if (!n.finished()) return self(std::move(n.more()));
+            return M::pure(std::move(n.result()));
         });
     }
 };
@@ -188,16 +258,16 @@ App<M, R> loop(L l, Iter iter) {
             auto act = iter(std::move(l));
             Nx* n = M::valueOf(act);
             if (!n) return detail::failAs<M, R>(std::move(act));
-            if (n->index() == 1) return M::pure(std::move(std::get<1>(*n).r));
-            l = std::move(std::get<0>(*n).l);
+            if (n->finished()) return M::pure(std::move(n->result()));
+            l = std::move(n->more());
         }
     } else if constexpr (runsByCall<M>) {
         return App<M, R>{[l = std::move(l), iter = std::move(iter)]() -> R {
             L cur = l;
             for (;;) {
                 Nx n = iter(std::move(cur))();
-                if (n.index() == 1) return std::move(std::get<1>(n).r);
-                cur = std::move(std::get<0>(n).l);
+                if (n.finished()) return std::move(n.result());
+                cur = std::move(n.more());
             }
         }};
     } else {
@@ -220,10 +290,10 @@ App<MonadT<Str>, R> collectThen(Str str, K k) {
             auto* st = M::valueOf(act);
             if (!st) return detail::failAs<M, R>(std::move(act));
             if (st->isYield()) {
-                xs.push_back(std::move(st->asYield().x));
-                s = std::move(st->asYield().s);
+                xs.push_back(std::move(st->x()));
+                s = std::move(st->s());
             } else if (st->isSkip()) {
-                s = std::move(st->asSkip().s);
+                s = std::move(st->s());
             } else {
                 break;
             }
@@ -236,10 +306,10 @@ App<MonadT<Str>, R> collectThen(Str str, K k) {
             for (;;) {
                 auto st = str.step(s)();
                 if (st.isYield()) {
-                    xs.push_back(std::move(st.asYield().x));
-                    s = std::move(st.asYield().s);
+                    xs.push_back(std::move(st.x()));
+                    s = std::move(st.s());
                 } else if (st.isSkip()) {
-                    s = std::move(st.asSkip().s);
+                    s = std::move(st.s());
                 } else {
                     break;
                 }
@@ -261,7 +331,7 @@ App<M, A> liftBox(Box<A> b) {
 // action of M2 yielding the same type) to str's step action.
 template <class M2, AStream Str, class Fn>
 auto trans(Fn f, Str str) {
-    auto step = [f = std::move(f), inner = std::move(str.step)](const auto& s) { return f(inner(s)); };
+    auto step = [f = std::move(f), inner = std::move(str.step)](const auto& s) QZ_STREVIK_INLINE { return f(inner(s)); };
     return Stream<M2, typename Str::state_type, decltype(step)>{std::move(step), std::move(str.s0)};
 }
 
@@ -286,15 +356,15 @@ struct FunctorInstance<Data::Stream::Monadic::StepF<S>> {
     static auto fmap(Fn&& f, Data::Stream::Monadic::Step<S, A> st) {
         using B = std::decay_t<std::invoke_result_t<Fn&, A>>;
         using R = Data::Stream::Monadic::Step<S, B>;
-        if (st.isYield()) return R::yield(f(std::move(st.asYield().x)), std::move(st.asYield().s));
-        if (st.isSkip()) return R::skip(std::move(st.asSkip().s));
+        if (st.isYield()) return R::yield(f(std::move(st.x())), std::move(st.s()));
+        if (st.isSkip()) return R::skip(std::move(st.s()));
         return R::done();
     }
     template <class B, class A>
     static auto replace(B y, Data::Stream::Monadic::Step<S, A> st) {
         using R = Data::Stream::Monadic::Step<S, B>;
-        if (st.isYield()) return R::yield(std::move(y), std::move(st.asYield().s));
-        if (st.isSkip()) return R::skip(std::move(st.asSkip().s));
+        if (st.isYield()) return R::yield(std::move(y), std::move(st.s()));
+        if (st.isSkip()) return R::skip(std::move(st.s()));
         return R::done();
     }
 };
