@@ -3,6 +3,7 @@
 // character parsers and white space built on the primitives.
 #include "Data/Char.hpp"
 #include "Data/Zephran/ByteString.hpp"
+#include "Data/Zephran/Internal/Numbers.hpp"
 #include "Data/Zephran/Text/Internal.hpp"
 
 namespace qz::Data::Zephran::Text {
@@ -56,5 +57,38 @@ template <class P>
 auto beforeString(P p, const Internal::Text& s) {
     return Zephran::Internal::Types::beforeP(std::move(p), Internal::string(s));
 }
+
+// ---- numbers -------------------------------------------------------------------------------
+//
+// The parsers of Data/Zephran/Internal/Numbers.hpp over text; the byte-string module offers
+// the same ones.
+
+namespace Numbers = Zephran::Internal::Numbers;
+using Numbers::signed_;
+using Numbers::rnfString;
+using Numbers::Scientific;
+using Numbers::Rational;
+
+template <Integral T>
+auto decimal() {
+    return Numbers::decimal<Internal::Text, T>();
+}
+template <class T>
+    requires Integral<T> && Bits<T>
+auto hexadecimal() {
+    return Numbers::hexadecimal<Internal::Text, T>();
+}
+template <Fractional T>
+auto rational() {
+    return Numbers::rational<Internal::Text, T>();
+}
+inline auto double_() { return Numbers::double_<Internal::Text>(); }
+inline auto scientific() { return Numbers::scientific<Internal::Text>(); }
+inline auto number() { return Numbers::number<Internal::Text>(); }
+
+namespace detail {
+// The run of one or more digits itself.
+inline auto decimalDigitRun() { return Numbers::digitText<Internal::Text>(); }
+} // namespace detail
 
 } // namespace qz::Data::Zephran::Text
