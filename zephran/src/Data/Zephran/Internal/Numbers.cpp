@@ -28,21 +28,16 @@ Int finalExponent(const Parts& n) noexcept {
     return static_cast<Int>(static_cast<Word>(n.exponent) - static_cast<Word>(n.fracDigits.size()));
 }
 
-// The digits from the first that is not zero: m of them, and their value when m <= 19.
+// The number of digits from the first that is not zero; 0 when the coefficient is zero.
 struct Significant {
-    Int m = 0; // 0: the coefficient is zero
-    Word w = 0;
+    Int m = 0;
 };
 Significant significant(const Parts& n) {
-    Significant s;
-    bool seen = false;
-    for (std::string_view run : {n.intDigits, n.fracDigits})
-        for (char ch : run) {
-            if (!seen && ch == '0') continue;
-            seen = true;
-            if (++s.m <= 19) s.w = s.w * 10 + static_cast<Word>(ch - '0');
-        }
-    return s;
+    std::size_t a = n.intDigits.find_first_not_of('0');
+    if (a != std::string_view::npos) return {static_cast<Int>(n.intDigits.size() - a + n.fracDigits.size())};
+    std::size_t b = n.fracDigits.find_first_not_of('0');
+    if (b != std::string_view::npos) return {static_cast<Int>(n.fracDigits.size() - b)};
+    return {};
 }
 
 template <class T>
@@ -72,13 +67,22 @@ struct Limits<Float> {
 template <class T>
 T nearest(const Parts& n) {
     using L = Limits<T>;
-    Significant s = significant(n);
-    if (s.m == 0) return T(0);
     Int e = finalExponent(n);
     T x;
-    if (s.m <= 19 && s.w <= L::exactCoefficient && e >= -L::exactPower && e <= L::exactPower) {
-        x = e >= 0 ? static_cast<T>(s.w) * L::p10[e] : static_cast<T>(s.w) / L::p10[-e];
-    } else if (e > L::hi) {
+    if (n.intDigits.size() + n.fracDigits.size() <= 19) {
+        // Most numbers: the coefficient is a word, read without looking for its first digit.
+        Word w = 0;
+        for (char ch : n.intDigits) w = w * 10 + static_cast<Word>(ch - '0');
+        for (char ch : n.fracDigits) w = w * 10 + static_cast<Word>(ch - '0');
+        if (w == 0) return T(0);
+        if (w <= L::exactCoefficient && e >= -L::exactPower && e <= L::exactPower) {
+            x = e >= 0 ? static_cast<T>(w) * L::p10[e] : static_cast<T>(w) / L::p10[-e];
+            return n.negative ? -x : x;
+        }
+    }
+    Significant s = significant(n);
+    if (s.m == 0) return T(0);
+    if (e > L::hi) {
         x = std::numeric_limits<T>::infinity();
     } else if (i128(e) + (s.m - 1) < L::lo) {
         x = T(0);
