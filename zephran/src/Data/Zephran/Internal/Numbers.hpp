@@ -500,7 +500,7 @@ SciP<I, Zephran::Number::Number> number() {
 
 // Visits every character; nothing else.
 inline Unit rnfString(const String& s) {
-    for (Char c : s) (void)c;
+    for (qz::Char c : s) (void)c;
     return Unit{};
 }
 
