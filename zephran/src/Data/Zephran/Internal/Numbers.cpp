@@ -204,7 +204,8 @@ Zephran::Number::Number partsToNumber(const Parts& n, const char* where) {
     template SciP<I, Rational> rational<I, Rational>();                                                                \
     template SciP<I, Scientific> rational<I, Scientific>();                                                            \
     template SciP<I, Scientific> scientific<I>();                                                                      \
-    template SciP<I, Zephran::Number::Number> number<I>();
+    template SciP<I, Zephran::Number::Number> number<I>();                                                             \
+    template DigitsP<I, I, false> digitText<I>();
 QZ_ZEPHRAN_NUMBERS_INSTANCES(Data::ByteString::ByteString)
 QZ_ZEPHRAN_NUMBERS_INSTANCES(Data::Text::Internal::Text)
 #undef QZ_ZEPHRAN_NUMBERS_INSTANCES

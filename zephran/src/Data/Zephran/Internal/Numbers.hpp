@@ -73,10 +73,6 @@ template <class Test>
     if (i < 0 || i >= n) return i;
     return i + static_cast<Int>(spanWhile(u + i, static_cast<std::size_t>(n - i), Test{}));
 }
-template <class I, class Test>
-struct DigitEnd {
-    Int operator()(const Buffer<I>& t, Int i) const noexcept { return runEnd<Test>(t.units(), t.length(), i); }
-};
 
 template <class I>
 std::string_view view(const I& s) noexcept {
@@ -102,7 +98,9 @@ template <class T>
 using ConstsRef = std::shared_ptr<const Consts<T>>;
 template <class T>
 ConstsRef<T> constsFor() {
-    if constexpr (machine<T> || std::is_same_v<T, Integer>) return nullptr;
+    if constexpr (machine<T> || std::is_same_v<T, Integer> || std::is_same_v<T, Data::ByteString::ByteString> ||
+                  std::is_same_v<T, Data::Text::Internal::Text>)
+        return nullptr;
     else return std::make_shared<const Consts<T>>();
 }
 
@@ -156,14 +154,29 @@ Out<I> withByte(const Buffer<I>& t, Pos pos, More more, const F& f, const G& non
     })};
 }
 
-// The run of one or more digits at pos, as a slice (or the pieces joined), for the
-// continuations: takeWhile1's steps and failures with the digit test built in.
+// The digits from start, scanned on from q: once they stop inside the buffer, or the input
+// ends, succ gets them as one slice of the latest buffer, which holds every piece in place.
+template <class I, class Test>
+Out<I> digitsFrom(Int start, const Buffer<I>& t, Int q, More more, const SuccK<I, I>& succ) {
+    Int e = runEnd<Test>(t.units(), t.length(), q);
+    if (e < t.length() || more == Complete) return succ(t, Pos{e}, more, Prims::sliceOf<I>(t, start, e - start));
+    return OPartial<I>{Fn<Out<I>(const I&)>([start, t, e, succ](const I& s) {
+        if (Types::nullChunk<I>(s)) return succ(t, Pos{e}, Complete, Prims::sliceOf<I>(t, start, e - start));
+        return digitsFrom<I, Test>(start, Types::pappendChunk<I>(t, s), e, Incomplete, succ);
+    })};
+}
+
+// The run of one or more digits at pos, for the continuations: takeWhile1's steps, waits and
+// failures with the digit test built in.
 template <class I, class Test>
 Out<I> digitRun(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, I>& succ) {
-    using E = DigitEnd<I, Test>;
-    if (pos.fromPos < t.length()) return Prims::takeWhile1From<I>(E{}, t, pos, more, lose, succ);
-    return demand<I, false>(t, pos, more, lose, SuccK<I, Unit>([lose, succ](const Buffer<I>& t1, Pos p1, More m1, const Unit&) {
-                                return Prims::takeWhile1From<I>(E{}, t1, p1, m1, lose, succ);
+    auto first = [lose, succ](const Buffer<I>& t1, Pos p1, More m1) {
+        if (runEnd<Test>(t1.units(), t1.length(), p1.fromPos) == p1.fromPos) return lose(t1, p1, m1, {}, takeWhile1Message());
+        return digitsFrom<I, Test>(p1.fromPos, t1, p1.fromPos, m1, succ);
+    };
+    if (pos.fromPos < t.length()) return first(t, pos, more);
+    return demand<I, false>(t, pos, more, lose, SuccK<I, Unit>([first](const Buffer<I>& t1, Pos p1, More m1, const Unit&) {
+                                return first(t1, p1, m1);
                             }));
 }
 
@@ -179,7 +192,8 @@ struct DigitsD {
         Int e = runEnd<std::conditional_t<Hex, HexDigit, DecDigit>>(t.units(), n, i);
         if (e == i) return c.fail(pos, takeWhile1Message());
         if (e == n && more == Incomplete) return Step::Suspend;
-        out = foldDigits<T, Hex>(k.get(), t.units() + i, e - i);
+        if constexpr (std::is_same_v<T, I>) out = Prims::sliceOf<I>(t, i, e - i);
+        else out = foldDigits<T, Hex>(k.get(), t.units() + i, e - i);
         pos.fromPos = e;
         return Step::Ok;
     }
@@ -193,7 +207,8 @@ DigitsP<I, T, Hex> digits() {
     using Test = std::conditional_t<Hex, HexDigit, DecDigit>;
     ConstsRef<T> k = constsFor<T>();
     auto run = [k](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, T>& succ) {
-        return digitRun<I, Test>(t, pos, more, lose, SuccK<I, I>([k, succ](const Buffer<I>& t1, Pos p1, More m1, const I& ds) {
+        if constexpr (std::is_same_v<T, I>) return digitRun<I, Test>(t, pos, more, lose, succ);
+        else return digitRun<I, Test>(t, pos, more, lose, SuccK<I, I>([k, succ](const Buffer<I>& t1, Pos p1, More m1, const I& ds) {
                                      std::string_view v = view(ds);
                                      return succ(t1, p1, m1, foldDigits<T, Hex>(k.get(), reinterpret_cast<const Word8*>(v.data()),
                                                                                  static_cast<Int>(v.size())));
@@ -214,10 +229,10 @@ DigitsP<I, T, true> hexadecimal() {
     return digits<I, T, true>();
 }
 
-// The digits themselves, a slice of the input where they lie in one piece.
+// The digits themselves, a slice of the input.
 template <class I>
-auto digitText() {
-    return Prims::takeWhile1By<I>(DigitEnd<I, DecDigit>{});
+DigitsP<I, I, false> digitText() {
+    return digits<I, I, false>();
 }
 
 // ---- the sign ------------------------------------------------------------------------------
@@ -334,22 +349,6 @@ Out<I> sciExponent(Conv<R> h, bool neg, const I& ds, const I& fs, const Buffer<I
 }
 
 template <class I, class R>
-Out<I> sciFraction(Conv<R> h, bool neg, const I& ds, Prims::PieceList<I> l, const Buffer<I>& t, Pos q, More more,
-                   const SuccK<I, R>& succ) {
-    Int e = runEnd<DecDigit>(t.units(), t.length(), q.fromPos);
-    I piece = Prims::sliceOf<I>(t, q.fromPos, e - q.fromPos);
-    if (e < t.length() || more == Complete) {
-        I fs = l ? Prims::joinPieces(Prims::cons(std::move(piece), std::move(l))) : std::move(piece);
-        return sciExponent<I, R>(h, neg, ds, fs, t, Pos{e}, more, succ);
-    }
-    l = Prims::cons(std::move(piece), std::move(l));
-    return OPartial<I>{Fn<Out<I>(const I&)>([h, neg, ds, l, t, e, succ](const I& s) {
-        if (Types::nullChunk<I>(s)) return sciExponent<I, R>(h, neg, ds, Prims::joinPieces(l), t, Pos{e}, Complete, succ);
-        return sciFraction<I, R>(h, neg, ds, l, Types::pappendChunk<I>(t, s), Pos{e}, Incomplete, succ);
-    })};
-}
-
-template <class I, class R>
 struct SciRun {
     Conv<R> h;
     Out<I> integer(bool neg, const Buffer<I>& t, Pos p, More more, const FailK<I>& lose, const SuccK<I, R>& succ) const {
@@ -361,7 +360,10 @@ struct SciRun {
             return withByte<I>(t1, p1, m1,
                                [f, neg, ds, p1, succ, none](const Buffer<I>& t2, More m2, Word8 b) {
                                    if (b != '.') return none(t2, m2);
-                                   return sciFraction<I, R>(f, neg, ds, nullptr, t2, Pos{p1.fromPos + 1}, m2, succ);
+                                   Int q = p1.fromPos + 1;
+                                   return digitsFrom<I, DecDigit>(q, t2, q, m2, SuccK<I, I>([f, neg, ds, succ](const Buffer<I>& t3, Pos p3, More m3, const I& fs) {
+                                       return sciExponent<I, R>(f, neg, ds, fs, t3, p3, m3, succ);
+                                   }));
                                },
                                none);
         }));
@@ -530,7 +532,8 @@ inline Unit rnfString(const String& s) {
     extern template SciP<I, Rational> rational<I, Rational>();                                                         \
     extern template SciP<I, Scientific> rational<I, Scientific>();                                                     \
     extern template SciP<I, Scientific> scientific<I>();                                                               \
-    extern template SciP<I, Zephran::Number::Number> number<I>();
+    extern template SciP<I, Zephran::Number::Number> number<I>();                                                      \
+    extern template DigitsP<I, I, false> digitText<I>();
 QZ_ZEPHRAN_NUMBERS_EXTERN(Data::ByteString::ByteString)
 QZ_ZEPHRAN_NUMBERS_EXTERN(Data::Text::Internal::Text)
 #undef QZ_ZEPHRAN_NUMBERS_EXTERN
