@@ -63,28 +63,7 @@ auto beforeString(P p, const Internal::Text& s) {
 // The parsers of Data/Zephran/Internal/Numbers.hpp over text; the byte-string module offers
 // the same ones.
 
-namespace Numbers = Zephran::Internal::Numbers;
-using Numbers::signed_;
-using Numbers::rnfString;
-using Numbers::Scientific;
-using Numbers::Rational;
-
-template <Integral T>
-auto decimal() {
-    return Numbers::decimal<Internal::Text, T>();
-}
-template <class T>
-    requires Integral<T> && Bits<T>
-auto hexadecimal() {
-    return Numbers::hexadecimal<Internal::Text, T>();
-}
-template <Fractional T>
-auto rational() {
-    return Numbers::rational<Internal::Text, T>();
-}
-inline auto double_() { return Numbers::double_<Internal::Text>(); }
-inline auto scientific() { return Numbers::scientific<Internal::Text>(); }
-inline auto number() { return Numbers::number<Internal::Text>(); }
+QZ_ZEPHRAN_NUMBER_ENTRIES(Internal::Text)
 
 namespace detail {
 // The run of one or more digits itself.

@@ -179,28 +179,7 @@ auto beforeString(P p, const ByteString& s) {
 // The parsers of Data/Zephran/Internal/Numbers.hpp over byte strings; the text module offers
 // the same ones.
 
-namespace Numbers = Zephran::Internal::Numbers;
-using Numbers::signed_;
-using Numbers::rnfString;
-using Numbers::Scientific;
-using Numbers::Rational;
-
-template <Integral T>
-auto decimal() {
-    return Numbers::decimal<ByteString, T>();
-}
-template <class T>
-    requires Integral<T> && Bits<T>
-auto hexadecimal() {
-    return Numbers::hexadecimal<ByteString, T>();
-}
-template <Fractional T>
-auto rational() {
-    return Numbers::rational<ByteString, T>();
-}
-inline auto double_() { return Numbers::double_<ByteString>(); }
-inline auto scientific() { return Numbers::scientific<ByteString>(); }
-inline auto number() { return Numbers::number<ByteString>(); }
+QZ_ZEPHRAN_NUMBER_ENTRIES(ByteString)
 
 namespace detail {
 // The run of one or more digits itself, and its value at Integer.

@@ -506,6 +506,33 @@ inline Unit rnfString(const String& s) {
     return Unit{};
 }
 
+// ---- the modules' entries -------------------------------------------------------------------
+//
+// The byte-string and text modules offer the parsers above at their chunk type I, under the
+// same names; this is that list, written once.
+#define QZ_ZEPHRAN_NUMBER_ENTRIES(I)                                                                                   \
+    namespace Numbers = Zephran::Internal::Numbers;                                                                    \
+    using Numbers::signed_;                                                                                            \
+    using Numbers::rnfString;                                                                                          \
+    using Numbers::Scientific;                                                                                         \
+    using Numbers::Rational;                                                                                           \
+    template <Integral T>                                                                                              \
+    auto decimal() {                                                                                                   \
+        return Numbers::decimal<I, T>();                                                                               \
+    }                                                                                                                  \
+    template <class T>                                                                                                 \
+        requires Integral<T> && Bits<T>                                                                                \
+    auto hexadecimal() {                                                                                               \
+        return Numbers::hexadecimal<I, T>();                                                                           \
+    }                                                                                                                  \
+    template <Fractional T>                                                                                            \
+    auto rational() {                                                                                                  \
+        return Numbers::rational<I, T>();                                                                              \
+    }                                                                                                                  \
+    inline auto double_() { return Numbers::double_<I>(); }                                                            \
+    inline auto scientific() { return Numbers::scientific<I>(); }                                                      \
+    inline auto number() { return Numbers::number<I>(); }
+
 // ---- instantiated once ---------------------------------------------------------------------
 
 #define QZ_ZEPHRAN_NUMBERS_EXTERN(I)                                                                                   \
