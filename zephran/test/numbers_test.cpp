@@ -575,8 +575,19 @@ void genericCalls() {
     auto q = runWith(T::Parser<I, Rec>(N::rational<I, Rec>()), chunk<I>("1.25"), Com);
     ASSERT_TRUE(q.isDone());
     EXPECT_EQ(calls(), (V{"fromRational 5 % 4"}));
-    // A conversion that throws leaves the run.
+    // A conversion that throws leaves the run; a Partial held before stays usable.
     EXPECT_THROW(runWith(T::Parser<I, Rec>(N::rational<I, Rec>()), chunk<I>("13"), Com), qz::ErrorCall);
+    auto held = runWith(T::Parser<I, Rec>(N::rational<I, Rec>()), chunk<I>("1"), Inc);
+    ASSERT_TRUE(held.isPartial());
+    EXPECT_THROW(feedAll(held, {chunk<I>("3"), chunk<I>("")}), qz::ErrorCall);
+    calls().clear();
+    EXPECT_TRUE(feedAll(held, {chunk<I>("2"), chunk<I>("")}).isDone());
+    EXPECT_EQ(calls(), (V{"fromRational 12 % 1"}));
+    // The exact bound holds for the generic form too; a zero coefficient is zero at once.
+    EXPECT_THROW(runWith(T::Parser<I, Rec>(N::rational<I, Rec>()), chunk<I>("1e9223372036854775807"), Com), qz::ErrorCall);
+    calls().clear();
+    EXPECT_TRUE(runWith(T::Parser<I, Rec>(N::rational<I, Rec>()), chunk<I>("0e9223372036854775807"), Com).isDone());
+    EXPECT_EQ(calls(), (V{"fromRational 0 % 1"}));
 }
 TEST(Numbers, GenericForms) {
     genericCalls<BS>();
@@ -615,6 +626,11 @@ void hostile(const char* module) {
     // No remainder list: the digits' zeros come off.
     EXPECT_EQ(errorOf<I>(pairOf(N::rational<I, Sci>()), "1e-100000"), R"(Done "" (1,-100000))");
     EXPECT_EQ(errorOf<I>(N::double_<I>(), "1e-100000"), R"(Done "" 0.0)");
+    EXPECT_EQ(errorOf<I>(N::rational<I, N::Rational>(), "1e-100000"), R"(Done "" (1 % 1)" + std::string(100000, '0') + ")");
+    // An exponent past a million is taken where as many digits back it.
+    auto deep = runWith(T::Parser<I, N::Rational>(N::rational<I, N::Rational>()), chunk<I>("1" + std::string(1'000'001, '0') + "e-1000001"), Com);
+    ASSERT_TRUE(deep.isDone());
+    EXPECT_EQ(render(deep), R"(Done "" (1 % 1))");
 
     // Ten million digits: one subquadratic conversion, one rounding from all of them.
     std::string run(10'000'000, '7');
