@@ -343,6 +343,15 @@ TEST(Numbers, Conversions) {
         {RatSci, {"100e-1"}, Com, R"(Done "" (10,0))"},
         {RatSci, {"100e-5"}, Com, R"(Done "" (1,-3))"},
         {RatSci, {"0e9223372036854775807"}, Com, R"(Done "" (0,0))"},
+        {RatSci, {"0.15e1"}, Com, R"(Done "" (15,-1))"},
+        {RatSci, {"100"}, Com, R"(Done "" (100,0))"},
+        {RatSci, {"150.0"}, Com, R"(Done "" (150,0))"},
+        {RatSci, {"7.0e-1"}, Com, R"(Done "" (7,-1))"},
+        {RatSci, {"-0e5"}, Com, R"(Done "" (0,0))"},
+        {RatSci, {"-1.5e-3"}, Com, R"(Done "" (-15,-4))"},
+        {RatSci, {"-2.50e2"}, Com, R"(Done "" (-250,0))"},
+        {RatSci, {"-1ex"}, Com, R"(Done "ex" (-1,0))"},
+        {RatSci, {"1e-400"}, Com, R"(Done "" (1,-400))"},
     });
 }
 
