@@ -48,31 +48,42 @@ std::optional<std::pair<std::array<Word8, 3>, std::size_t>> readHex24(std::u32st
 [[noreturn]] void sRGB24readError();
 } // namespace detail
 
+namespace detail {
 template <class A>
-    requires std::totally_ordered<A> && qz::Floating<A>
-A transferFunction(const A& v) {
-    const auto& k = detail::transferConstants<A>();
+A encode(const TransferConstants<A>& k, const A& v) {
     if (v == k.one) return k.one;
     if (v <= k.encodeThreshold) return Num::mul(k.slope, v);
     return Num::sub(Num::mul(k.onePlusOffset, qz::powerFloating(v, k.invExponent)), k.offset);
 }
 template <class A>
-    requires std::totally_ordered<A> && qz::Floating<A>
-A invTransferFunction(const A& e) {
-    const auto& k = detail::transferConstants<A>();
+A decode(const TransferConstants<A>& k, const A& e) {
     if (e == k.one) return k.one;
     if (e <= k.decodeThreshold) return Num::dvd(e, k.slope);
     return qz::powerFloating(Num::dvd(Num::add(e, k.offset), k.onePlusOffset), k.exponent);
 }
+} // namespace detail
+
+template <class A>
+    requires std::totally_ordered<A> && qz::Floating<A>
+A transferFunction(const A& v) {
+    return detail::encode(detail::transferConstants<A>(), v);
+}
+template <class A>
+    requires std::totally_ordered<A> && qz::Floating<A>
+A invTransferFunction(const A& e) {
+    return detail::decode(detail::transferConstants<A>(), e);
+}
 template <class A>
     requires std::totally_ordered<A> && qz::Floating<A>
 Colour<A> sRGB(const A& r, const A& g, const A& b) {
-    return Internal::RGB(invTransferFunction(r), invTransferFunction(g), invTransferFunction(b));
+    const auto& k = detail::transferConstants<A>();
+    return Internal::RGB(detail::decode(k, r), detail::decode(k, g), detail::decode(k, b));
 }
 template <class A>
     requires std::totally_ordered<A> && qz::Floating<A>
 RGB::RGB<A> toSRGB(const Colour<A>& c) {
-    return {transferFunction(c.red.value), transferFunction(c.green.value), transferFunction(c.blue.value)};
+    const auto& k = detail::transferConstants<A>();
+    return {detail::encode(k, c.red.value), detail::encode(k, c.green.value), detail::encode(k, c.blue.value)};
 }
 template <class A, class B>
     requires std::totally_ordered<A> && qz::Floating<A> && qz::Integral<B> && qz::Bounded<B>
