@@ -1,6 +1,7 @@
 // Text forms of colours, triples, chromaticities and gamuts, byte for byte and round trips.
 #include "Data/Colour.hpp"
 #include "Data/Colour/RGB.hpp"
+#include "Data/Colour/RGB/Functor.hpp"
 #include "Data/Colour/SRGB/Linear.hpp"
 #include "fixtures.hpp"
 
@@ -120,6 +121,21 @@ TEST(ColourText, Gamuts) {
     k.whitePoint.x = q(1, 2);
     EXPECT_EQ(h, k);
     EXPECT_FALSE(h == g);
+}
+
+
+TEST(ColourText, RgbTables) {
+    using RGB::RGB;
+    const RGB<int> v{1, 2, 3};
+    EXPECT_EQ(qz::fmap([](int x) { return x * 2; }, v), (RGB<int>{2, 4, 6}));
+    EXPECT_EQ(qz::FunctorInstance<RGB::RGBF>::replace(9, v), (RGB<int>{9, 9, 9}));
+    EXPECT_EQ(qz::pure<RGB::RGBF>(7), (RGB<int>{7, 7, 7}));
+    const RGB<std::function<int(int)>> fs{[](int x) { return x + 1; }, [](int x) { return x * 10; }, [](int) { return 0; }};
+    EXPECT_EQ(qz::ApplicativeInstance<RGB::RGBF>::ap(fs, v), (RGB<int>{2, 20, 0}));
+    EXPECT_EQ(qz::ApplicativeInstance<RGB::RGBF>::then_(v, RGB<int>{4, 5, 6}), (RGB<int>{4, 5, 6}));
+    EXPECT_EQ(qz::ApplicativeInstance<RGB::RGBF>::before(v, RGB<int>{4, 5, 6}), v);
+    static_assert(Internal::ColourOps<Colour<double>> && Internal::ColourOps<AlphaColour<double>>);
+    EXPECT_EQ(Internal::ColourOpsInstance<Colour<double>>::darken(0.5, rgb(1, 1, 1)), rgb(0.5, 0.5, 0.5));
 }
 
 } // namespace text_test_cpp

@@ -164,6 +164,23 @@ AlphaColour<A> atop(const AlphaColour<A>& top, const AlphaColour<A>& bottom) {
                 a1);
 }
 
+// The class of the two kinds of colour, as a table: `over` composites a colour with opacity
+// over the kind, `darken` scales its (premultiplied) colour.
+template <class F>
+struct ColourOpsInstance;
+template <qz::Num A>
+struct ColourOpsInstance<Colour<A>> {
+    static Colour<A> over(const AlphaColour<A>& top, const Colour<A>& bottom) { return Internal::over(top, bottom); }
+    static Colour<A> darken(const A& s, const Colour<A>& c) { return Internal::darken(s, c); }
+};
+template <qz::Num A>
+struct ColourOpsInstance<AlphaColour<A>> {
+    static AlphaColour<A> over(const AlphaColour<A>& top, const AlphaColour<A>& bottom) { return Internal::over(top, bottom); }
+    static AlphaColour<A> darken(const A& s, const AlphaColour<A>& c) { return Internal::darken(s, c); }
+};
+template <class F>
+concept ColourOps = requires { sizeof(ColourOpsInstance<F>); };
+
 // ---- AffineSpace --------------------------------------------------------------------------------
 
 // base (1 - W) z + w1 p1 + ... + wn pn, accumulated from the left, W the left sum of weights.
