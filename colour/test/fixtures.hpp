@@ -4,6 +4,7 @@
 #include "qz/Exception.hpp"
 #include "qz/PatternMatchFail.hpp"
 #include "qz/Show.hpp"
+#include "qz/Utf8.hpp"
 
 #include <string>
 
@@ -14,11 +15,7 @@ using Rational = qz::Lomen::Real::Rational;
 using Integer = qz::Orvik::Num::Integer::Integer;
 
 inline Rational q(Int n, Int d = 1) { return qz::Lomen::Real::makeRatio(Integer::IS(n), Integer::IS(d)); }
-inline std::string utf8(const std::u32string& s) {
-    std::string out;
-    for (char32_t c : s) out.push_back(static_cast<char>(c));
-    return out;
-}
+inline std::string utf8(const std::u32string& s) { return qz::toUtf8(s); }
 template <class T>
 std::string showAt(Int d, const T& x) {
     qz::String out;

@@ -197,6 +197,22 @@ TEST(TermekQuery, EndOfInputIsNoAnswer) {
     EXPECT_EQ(status, 0);
 }
 
+// A query that raises (standard input closed) still puts the cursor back.
+TEST(TermekQuery, TerminalSizeRestoresTheCursorWhenTheQueryRaises) {
+    const int status = inChild([] {
+        Pty t;
+        IO::hClose(IO::stdin());
+        try {
+            ANSI::hGetTerminalSize(t.handle());
+            return 1;
+        } catch (const qz::IOException&) {
+        }
+        const std::string out = t.drain();
+        return out == "\x1b" "7\x1b[10000;10000H\x1b" "8" ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+}
+
 TEST(TermekQuery, CapabilitiesFollowTheEnvironment) {
     struct Case {
         const char* name;

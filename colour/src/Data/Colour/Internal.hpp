@@ -119,6 +119,18 @@ X foldRight1(const NonEmpty<X>& xs, Op op) {
     return op(xs.head, acc);
 }
 
+// The semigroup methods besides `append` (given by S) as the colour types take them: sconcat
+// nested to the right, stimes by the doubling steps.
+template <class S, class X>
+struct NestedSemigroup {
+    static void appendTo(X& acc, const X& y) { acc = S::append(acc, y); }
+    static X sconcat(const NonEmpty<X>& xs) { return foldRight1(xs, S::append); }
+    template <std::integral N>
+    static X stimes(N n, const X& x) {
+        return stimesDoubling(n, x, S::append);
+    }
+};
+
 // ---- ColourOps ----------------------------------------------------------------------------------
 
 template <qz::Num A>
@@ -236,18 +248,14 @@ namespace qz {
 
 // The additive semigroup and monoid of colours.
 template <qz::Num A>
-struct SemigroupInstance<Data::Colour::Internal::Colour<A>> {
+struct SemigroupInstance<Data::Colour::Internal::Colour<A>>
+    : Data::Colour::Internal::NestedSemigroup<SemigroupInstance<Data::Colour::Internal::Colour<A>>,
+                                              Data::Colour::Internal::Colour<A>> {
     using C = Data::Colour::Internal::Colour<A>;
     static C append(const C& x, const C& y) {
         return Data::Colour::Internal::RGB(Data::Colour::Num::add(x.red.value, y.red.value),
                                            Data::Colour::Num::add(x.green.value, y.green.value),
                                            Data::Colour::Num::add(x.blue.value, y.blue.value));
-    }
-    static void appendTo(C& acc, const C& y) { acc = append(acc, y); }
-    static C sconcat(const NonEmpty<C>& xs) { return Data::Colour::Internal::foldRight1(xs, append); }
-    template <std::integral N>
-    static C stimes(N n, const C& x) {
-        return Data::Colour::Internal::stimesDoubling(n, x, append);
     }
 };
 template <qz::Num A>
@@ -259,15 +267,11 @@ struct MonoidInstance<Data::Colour::Internal::Colour<A>> {
 
 // The compositing semigroup and monoid: x <> y is x over y.
 template <qz::Num A>
-struct SemigroupInstance<Data::Colour::Internal::AlphaColour<A>> {
+struct SemigroupInstance<Data::Colour::Internal::AlphaColour<A>>
+    : Data::Colour::Internal::NestedSemigroup<SemigroupInstance<Data::Colour::Internal::AlphaColour<A>>,
+                                              Data::Colour::Internal::AlphaColour<A>> {
     using C = Data::Colour::Internal::AlphaColour<A>;
     static C append(const C& x, const C& y) { return Data::Colour::Internal::over(x, y); }
-    static void appendTo(C& acc, const C& y) { acc = append(acc, y); }
-    static C sconcat(const NonEmpty<C>& xs) { return Data::Colour::Internal::foldRight1(xs, append); }
-    template <std::integral N>
-    static C stimes(N n, const C& x) {
-        return Data::Colour::Internal::stimesDoubling(n, x, append);
-    }
 };
 template <qz::Num A>
 struct MonoidInstance<Data::Colour::Internal::AlphaColour<A>> {

@@ -123,18 +123,14 @@ namespace qz {
 
 // Combination runs the right operand's transfer first; the inverse undoes the combination.
 template <qz::Num A>
-struct SemigroupInstance<Data::Colour::RGBSpace::TransferFunction<A>> {
+struct SemigroupInstance<Data::Colour::RGBSpace::TransferFunction<A>>
+    : Data::Colour::Internal::NestedSemigroup<SemigroupInstance<Data::Colour::RGBSpace::TransferFunction<A>>,
+                                              Data::Colour::RGBSpace::TransferFunction<A>> {
     using T = Data::Colour::RGBSpace::TransferFunction<A>;
     static T append(const T& x, const T& y) {
         return {[t1 = x.transfer, t2 = y.transfer](const A& v) { return t1(t2(v)); },
                 [i1 = x.transferInverse, i2 = y.transferInverse](const A& v) { return i2(i1(v)); },
                 Data::Colour::Num::mul(x.transferGamma, y.transferGamma)};
-    }
-    static void appendTo(T& acc, const T& y) { acc = append(acc, y); }
-    static T sconcat(const NonEmpty<T>& xs) { return Data::Colour::Internal::foldRight1(xs, append); }
-    template <std::integral N>
-    static T stimes(N n, const T& x) {
-        return Data::Colour::Internal::stimesDoubling(n, x, append);
     }
 };
 template <qz::Num A>
