@@ -81,8 +81,7 @@ inline Int writeChar(Word8* p, Char c) noexcept {
 // Stores the UTF-8 form of `safe` c at p; returns its length. Only characters of three
 // bytes or more can need the replacement, so the test costs nothing for the others.
 inline Int writeSafeChar(Word8* p, Char c) noexcept {
-    if (c >= 0x800 && ((c & 0xFFFFF800) == 0xD800 || c > 0x10FFFF)) c = 0xFFFD;
-    return writeChar(p, c);
+    return qz::putUtf8<true>(c, p) - p;
 }
 
 // The first capacity of a writer: what the hint asks for (upper bound plus slack), at least
