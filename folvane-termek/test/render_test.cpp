@@ -77,6 +77,7 @@ TEST(TerminalRender, RenderersAgreeOnBalancedStreams) {
     const Case cases[] = {
         {"plain", St::SChar('a', St::SText(2, txt("bc"), St::SLine(0, St::SLine(3, St::SLine(-2, St::SChar(U'\u00e9', St::SEmpty())))))),
          "abc\n\n   \n\xc3\xa9"},
+        {"surrogate", St::SChar(0xD800, St::SEmpty()), "\xef\xbf\xbd"},
         {"one region", St::SAnnPush(color(Color::Red), St::SChar('x', St::SAnnPop(St::SEmpty()))), red + "x" + reset},
         {"nested", St::SAnnPush(color(Color::Red), St::SAnnPush(bold, St::SAnnPush(underlined, St::SChar('u', St::SAnnPop(St::SChar('b', St::SAnnPop(St::SChar('r', St::SAnnPop(St::SEmpty()))))))))),
          red + redBold + redBoldUnder + "u" + redBold + "b" + red + "r" + reset},

@@ -137,9 +137,8 @@ public:
     Chunker() { fresh(firstSize); }
     void ch(Char c) {
         ensure(4);
-        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
         Word8* at = arr_.data() + off_ + used_;
-        const Int k = putUtf8(c, at) - at;
+        const Int k = putUtf8<true>(c, at) - at;
         used_ += k;
         free_ -= k;
     }
@@ -227,7 +226,7 @@ struct StringSink {
     std::string bytes;
     void ch(Char c) {
         char buf[4];
-        bytes.append(buf, static_cast<std::size_t>(putUtf8(c >= 0xD800 && c <= 0xDFFF ? Char(0xFFFD) : c, buf) - buf));
+        bytes.append(buf, static_cast<std::size_t>(putUtf8<true>(c, buf) - buf));
     }
     void text(const StrictText& t) { bytes.append(t.view()); }
     void line(Int n) {
