@@ -77,7 +77,6 @@ TEST(TerminalRender, RenderersAgreeOnBalancedStreams) {
     const Case cases[] = {
         {"plain", St::SChar('a', St::SText(2, txt("bc"), St::SLine(0, St::SLine(3, St::SLine(-2, St::SChar(U'\u00e9', St::SEmpty())))))),
          "abc\n\n   \n\xc3\xa9"},
-        {"surrogate", St::SChar(0xD800, St::SEmpty()), "\xef\xbf\xbd"},
         {"one region", St::SAnnPush(color(Color::Red), St::SChar('x', St::SAnnPop(St::SEmpty()))), red + "x" + reset},
         {"nested", St::SAnnPush(color(Color::Red), St::SAnnPush(bold, St::SAnnPush(underlined, St::SChar('u', St::SAnnPop(St::SChar('b', St::SAnnPop(St::SChar('r', St::SAnnPop(St::SEmpty()))))))))),
          red + redBold + redBoldUnder + "u" + redBold + "b" + red + "r" + reset},
@@ -90,6 +89,13 @@ TEST(TerminalRender, RenderersAgreeOnBalancedStreams) {
         EXPECT_EQ(str(renderStrict(c.stream)), c.want);
         EXPECT_EQ(viaHandle(c.stream), std::pair(c.want, std::string()));
     }
+}
+
+// The builder writes a surrogate as U+FFFD; a handle's encoding refuses one.
+TEST(TerminalRender, SurrogateCharacters) {
+    const St s = St::SChar(0xD800, St::SEmpty());
+    EXPECT_EQ(joined(renderLazy(s)), "\xef\xbf\xbd");
+    EXPECT_EQ(str(renderStrict(s)), "\xef\xbf\xbd");
 }
 
 TEST(TerminalRender, UnbalancedStreams) {
