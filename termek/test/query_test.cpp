@@ -3,6 +3,7 @@
 #include "System/Console/ANSI.hpp"
 #include "fixtures.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
