@@ -117,6 +117,9 @@ TEST(ColourSrgb, EveryByteRoundTrips) {
     const Triple<qz::Word16> full{65535, 0, 65535};
     EXPECT_EQ(SRGB::toSRGBBounded<qz::Word16>(rgb(1, 0, 1)), full);
     EXPECT_EQ((SRGB::sRGBBounded<double, qz::Word16>(65535, 0, 65535)), rgb(1, 0, 1));
+    // A signed type's negative value is a negative fraction, which takes the linear segment.
+    EXPECT_EQ((SRGB::sRGBBounded<double, qz::Int8>(-127, 0, 127)).red.value, (-127.0 / 127) / 12.92);
+    EXPECT_EQ(SRGB::toSRGBBounded<qz::Int8>(rgb(-1, 0, 1)), (Triple<qz::Int8>{-128, 0, 127}));
 }
 
 TEST(ColourSrgb, HexadecimalForm) {

@@ -18,6 +18,22 @@ using AC = AlphaColour<double>;
 
 C rgb(double r, double g, double b) { return Internal::RGB(r, g, b); }
 
+TEST(ColourValues, ChannelOperations) {
+    namespace Ch = qz::Data::Colour::Chan;
+    using Ch::Red;
+    using R = Ch::Chan<Red, double>;
+    EXPECT_EQ((Ch::empty<Red, double>()), R{0});
+    EXPECT_EQ((Ch::full<Red, double>()), R{1});
+    EXPECT_EQ(Ch::scale(0.5, R{0.25}), R{0.125});
+    EXPECT_EQ(Ch::add(R{0.25}, R{0.5}), R{0.75});
+    EXPECT_EQ(Ch::over(R{0.2}, 0.25, R{0.8}), R{0.2 + (1 - 0.25) * 0.8});
+    EXPECT_EQ(Ch::invert(R{0.25}), R{0.75});
+    EXPECT_EQ(Ch::convert<float>(R{0.1}).value, 0.1f);
+    EXPECT_EQ(Ch::sum(std::vector<R>{R{0.1}, R{0.2}, R{0.3}}), R{((0.0 + 0.1) + 0.2) + 0.3});
+    EXPECT_EQ(Ch::sum(std::vector<R>{}), R{0});
+    EXPECT_TRUE((R{std::numeric_limits<double>::quiet_NaN()} != R{std::numeric_limits<double>::quiet_NaN()}));
+}
+
 TEST(ColourValues, SemigroupAndMonoid) {
     const C a = rgb(0.1, 0.2, 0.3), b = rgb(1, 2, 3), c = rgb(1e16, -1e16, 0.5);
     EXPECT_EQ(qz::append(a, b), rgb(1.1, 2.2, 3.3));
