@@ -3,9 +3,6 @@
 #include "qz/Exception.hpp"
 #include "qz/Thread.hpp"
 
-#include <termios.h>
-#include <unistd.h>
-
 namespace qz::System::Console::ANSI {
 
 namespace R = Text::ParserCombinators::ReadP;
@@ -49,42 +46,16 @@ auto withSetting(Get get, Set set, V changed, Body body) {
     }
 }
 
-// On a terminal, no buffering means the line discipline hands over each character as it
-// arrives (a report ends in no line feed); the discipline's mode is restored with the buffering.
-struct LineMode {
-    bool canonical = false;
-    bool terminal = false;
-};
-LineMode getLineMode(const Handle& h) {
-    termios t{};
-    if (!IO::hIsTerminalDevice(h) || ::tcgetattr(STDIN_FILENO, &t) != 0) return {};
-    return {(t.c_lflag & ICANON) != 0, true};
-}
-void setLineMode(const LineMode& m) {
-    termios t{};
-    if (!m.terminal || ::tcgetattr(STDIN_FILENO, &t) != 0) return;
-    if (m.canonical) {
-        t.c_lflag |= ICANON;
-    } else {
-        t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-        t.c_cc[VMIN] = 1;
-        t.c_cc[VTIME] = 0;
-    }
-    ::tcsetattr(STDIN_FILENO, TCSANOW, &t);
-}
-
 // The query protocol: request written to h and flushed, the report read from standard input
 // with its buffering and echo switched off, the parser's only parse as the result.
 template <class A, class Request, class Report>
 std::optional<A> query(const Handle& h, Request request, Report report, const ReadP<A>& parser) {
     const Handle& in = IO::stdin();
+    // Without buffering, a terminal hands over each character as it arrives: a report ends in
+    // no line feed.
     const String answer = withSetting(
-        [&] { return std::pair(IO::hGetBuffering(in), getLineMode(in)); },
-        [&](const std::pair<IO::BufferMode, LineMode>& m) {
-            IO::hSetBuffering(in, m.first);
-            setLineMode(m.second);
-        },
-        std::pair(IO::NoBuffering(), LineMode{false, true}),
+        [&] { return IO::hGetBuffering(in); }, [&](const IO::BufferMode& m) { IO::hSetBuffering(in, m); },
+        IO::NoBuffering(),
         [&] {
             return withSetting([&] { return IO::hGetEcho(in); }, [&](bool on) { IO::hSetEcho(in, on); }, false, [&] {
                 detail::clearStdin();
