@@ -3,7 +3,9 @@
 #include "Shape.hpp"
 
 #include "Folvane/Render/String.hpp"
+#include "Folvane/Render/Text.hpp"
 #include "Folvane/Render/Util/SimpleDocTree.hpp"
+#include "Folvane/Render/Util/StackMachine.hpp"
 
 #include "Data/Text/Internal/Builder.hpp"
 
@@ -328,9 +330,34 @@ TEST(Tree, RandomStreamsRenderAsTheirStrings) {
         S s = randomStream(g, static_cast<int>(g() % 40));
         T t = treeForm(s);
         auto plain = renderSimplyDecorated([](const StrictText& x) { return std::string(x.view()); }, [](Int, std::string in) { return in; }, t);
-        EXPECT_EQ(plain, utf8(renderString(s)));
+        const std::string want = utf8(renderString(s));
+        EXPECT_EQ(plain, want);
+        auto same = [](const StrictText& x) { return std::string(x.view()); };
+        auto none = [](Int) { return std::string(); };
+        EXPECT_EQ(qz::Folvane::Render::Util::StackMachine::renderSimplyDecorated(same, none, none, s), want);
+        EXPECT_EQ(std::string(qz::Folvane::Render::Text::renderStrict(s).view()), want);
+        std::string lazy;
+        auto lt = qz::Folvane::Render::Text::renderLazy(s);
+        for (const auto* c = &lt; !c->isEmpty(); c = &c->rest()) lazy += c->chunk().view();
+        EXPECT_EQ(lazy, want);
         EXPECT_EQ(qz::toList(t), qz::toList(s));
         EXPECT_EQ(compare(t, treeForm(s)), qz::EQ);
+    }
+}
+
+TEST(Tree, UnbalancedRandomStreamsPanic) {
+    std::mt19937 g(530);
+    auto same = [](const StrictText& x) { return std::string(x.view()); };
+    auto none = [](Int) { return std::string(); };
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        S s = randomStream(g, static_cast<int>(g() % 30));
+        // One push more, at the front: never closed.
+        S open = S::SAnnPush(9, s);
+        EXPECT_EQ(errorOf([&] { (void)treeForm(open); }), notConsumed);
+        EXPECT_EQ(errorOf([&] { (void)qz::Folvane::Render::Util::StackMachine::renderSimplyDecorated(same, none, none, open); }), notConsumed);
+        // The plain renderers drop annotations unchecked.
+        EXPECT_EQ(utf8(renderString(open)), utf8(renderString(s)));
     }
 }
 
