@@ -14,12 +14,6 @@ void putLine(const System::IO::Handle& h, Int indent) {
     Data::Text::Internal::IO::hPutStr(h, Internal::indentSpaces(indent));
 }
 
-Builder lineBuilder(Int i) {
-    namespace B = Data::Text::Internal::Builder;
-    if (i <= 0) return B::singleton(U'\n');
-    return B::append(B::singleton(U'\n'), B::fromText(Internal::indentSpaces(i)));
-}
-
 StrictWriter::StrictWriter() : a_(Data::Text::Array::new_(256)), cap_(256) {}
 
 void StrictWriter::grow(Int more) {

@@ -26,9 +26,6 @@ void putChar(const System::IO::Handle& h, Char c);
 void putText(const System::IO::Handle& h, const Internal::StrictText& t);
 void putLine(const System::IO::Handle& h, Int indent);
 
-// A line feed, then the indentation's spaces.
-Builder lineBuilder(Int i);
-
 // Gathers UTF-8 bytes in one growing array that becomes the text itself (no final copy).
 class StrictWriter {
 public:
@@ -74,28 +71,39 @@ public:
             s_.toRest();
             moveOn_ = false;
         }
+        // Walks by pointer within a pull; the handle moves on once, at its end (letting go of
+        // the elements passed when nothing else holds them).
+        const Internal::SimpleDocStream<A>* s = &s_;
         for (int n = 0;; ++n) {
-            switch (s_.con()) {
+            switch (s->con()) {
             case C::SFail:
                 if (n == 0) Util::Panic::panicUncaughtFail();
+                s_ = Internal::SimpleDocStream<A>(*s);
                 return true;
-            case C::SEmpty: return n > 0;
-            case C::SChar: out = B::append(std::move(out), B::singleton(s_->ch)); break;
-            case C::SText: out = B::append(std::move(out), B::fromText(s_->text)); break;
-            case C::SLine: out = B::append(std::move(out), lineBuilder(s_->n)); break;
+            case C::SEmpty:
+                if (n == 0) return false;
+                s_ = Internal::SimpleDocStream<A>(*s);
+                return true;
+            case C::SChar: out = B::append(std::move(out), B::singleton((*s)->ch)); break;
+            case C::SText: out = B::append(std::move(out), B::fromText((*s)->text)); break;
+            case C::SLine:
+                out = B::append(std::move(out), B::singleton(U'\n'));
+                if ((*s)->n > 0) out = B::append(std::move(out), B::fromText(Internal::indentSpaces((*s)->n)));
+                break;
             case C::SAnnPush:
             case C::SAnnPop: break;
             }
-            if (n + 1 == batch || !s_.node().isEvaluated()) {
+            if (n + 1 == batch || !s->node().isEvaluated()) {
+                s_ = Internal::SimpleDocStream<A>(*s);
                 moveOn_ = true;
                 return true;
             }
-            s_.toRest();
+            s = &s->rest();
         }
     }
 
 private:
-    static constexpr int batch = 64;
+    static constexpr int batch = 256;
     Internal::SimpleDocStream<A> s_;
     bool moveOn_ = false; // s_'s piece is out: the next pull starts from its rest
 };

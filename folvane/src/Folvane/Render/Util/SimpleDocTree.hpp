@@ -195,9 +195,13 @@ R walkTree(const SimpleDocTree<A>& t, Enter&& enter, Leaf&& leaf, Ann&& ann, Cat
                 stack.push_back(Frame{c, 0, 0, std::nullopt});
                 continue;
             }
-            std::vector<R> rs(std::make_move_iterator(vals.begin() + static_cast<std::ptrdiff_t>(f.base)),
-                              std::make_move_iterator(vals.end()));
-            vals.resize(f.base);
+            std::vector<R> rs;
+            if (f.base == 0) {
+                rs.swap(vals);
+            } else {
+                rs.assign(std::make_move_iterator(vals.begin() + static_cast<std::ptrdiff_t>(f.base)), std::make_move_iterator(vals.end()));
+                vals.resize(f.base);
+            }
             vals.push_back(cat(std::move(rs)));
             break;
         }
