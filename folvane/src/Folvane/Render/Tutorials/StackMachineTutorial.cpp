@@ -1,6 +1,5 @@
 #include "Folvane/Render/Tutorials/StackMachineTutorial.hpp"
 
-#include "Folvane/Render/Tutorials/Html.hpp"
 #include "qz/Exception.hpp"
 
 #include <algorithm>
@@ -12,18 +11,8 @@ namespace qz::Folvane::Render::Tutorials::StackMachineTutorial {
 namespace B = Data::Text::Internal::Builder;
 namespace SM = Util::StackMachine;
 
-namespace {
-Doc annotated(SimpleHtml h, Doc d) { return Internal::D<SimpleHtml>::Annotated(h, std::move(d)); }
-} // namespace
-
-Doc bold(Doc d) { return annotated(SimpleHtml::Bold(), std::move(d)); }
-Doc italics(Doc d) { return annotated(SimpleHtml::Italics(), std::move(d)); }
-Doc color(Color c, Doc d) { return annotated(SimpleHtml::Color(c), std::move(d)); }
-Doc paragraph(Doc d) { return annotated(SimpleHtml::Paragraph(), std::move(d)); }
-Doc headline(Doc d) { return annotated(SimpleHtml::Headline(), std::move(d)); }
-
 std::pair<Builder, Builder> htmlTag(const SimpleHtml& h) {
-    return {detail::openTag(static_cast<int>(h.con), static_cast<int>(h.color)), detail::closeTag(static_cast<int>(h.con))};
+    return {detail::openTag(h), detail::closeTag(h)};
 }
 
 // The walk is one step that loops over the stream (the same result as one step per element

@@ -1,6 +1,5 @@
 #include "Folvane/Render/Tutorials/TreeRenderingTutorial.hpp"
 
-#include "Folvane/Render/Tutorials/Html.hpp"
 
 #include <vector>
 
@@ -9,20 +8,10 @@ namespace qz::Folvane::Render::Tutorials::TreeRenderingTutorial {
 namespace B = Data::Text::Internal::Builder;
 namespace T = Util::SimpleDocTree;
 
-namespace {
-Doc annotated(SimpleHtml h, Doc d) { return Internal::D<SimpleHtml>::Annotated(h, std::move(d)); }
-} // namespace
-
-Doc bold(Doc d) { return annotated(SimpleHtml::Bold(), std::move(d)); }
-Doc italics(Doc d) { return annotated(SimpleHtml::Italics(), std::move(d)); }
-Doc color(Color c, Doc d) { return annotated(SimpleHtml::Color(c), std::move(d)); }
-Doc paragraph(Doc d) { return annotated(SimpleHtml::Paragraph(), std::move(d)); }
-Doc headline(Doc d) { return annotated(SimpleHtml::Headline(), std::move(d)); }
-
 Builder encloseInTagFor(const SimpleHtml& h, Builder b) {
-    Builder r = detail::openTag(static_cast<int>(h.con), static_cast<int>(h.color));
+    Builder r = detail::openTag(h);
     r = B::append(std::move(r), std::move(b));
-    return B::append(std::move(r), detail::closeTag(static_cast<int>(h.con)));
+    return B::append(std::move(r), detail::closeTag(h));
 }
 
 Builder renderTree(const T::SimpleDocTree<SimpleHtml>& t) {
