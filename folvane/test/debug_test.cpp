@@ -75,16 +75,14 @@ TEST(Diag, SamplesAndLaziness) {
     EXPECT_EQ(errorOf([&] { (void)l.toVector(); }), "column broke");
 }
 
+// A Cat whose first part is the document again, unfolded on demand (a cycle of shared nodes
+// would never be freed).
+DI endless() { return B::Cat(DocField<Int>::defer([] { return endless(); }), B::Char('z')); }
+
 TEST(Diag, EndlessDocumentsConvertAtOnce) {
-    // A Cat whose first part is the document itself.
-    auto self = std::make_shared<DI>();
-    *self = B::Cat(DocField<Int>::defer([self] { return *self; }), B::Char('z'));
-    Diag<Int> g = diag(*self);
+    Diag<Int> g = diag(endless());
     std::vector<Char> start = showLazy(g).take(40);
     EXPECT_EQ(utf8(qz::String(start.begin(), start.end())), "Cat (Cat (Cat (Cat (Cat (Cat (Cat (Cat (");
-    DI tmp = *self;
-    *self = DI(); // break the cycle
-    (void)tmp;
 }
 
 } // namespace debug_test_cpp
