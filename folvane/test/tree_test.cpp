@@ -147,6 +147,21 @@ TEST(Tree, AlterAnnotationsReusesLeaves) {
     EXPECT_EQ(shown(qz::fmap([](Int a) { return a + 1; }, t)), "STConcat [STAnn 2 (STChar 'c'),STEmpty,STAnn 3 (STAnn 4 (STLine 1))]");
 }
 
+TEST(Tree, GenericDescription) {
+    using G = qz::GenericInstance<T>;
+    std::vector<T> ts{T::STEmpty(), T::STChar('q'), T::STText(5, tx("hi")), T::STLine(-2), T::STAnn(4, T::STChar('a')),
+                      T::STConcat({T::STEmpty(), T::STLine(1)})};
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto rep = G::from(ts[i]);
+        EXPECT_EQ(rep.index(), i);
+        EXPECT_TRUE(G::to(rep) == ts[i]);
+        EXPECT_EQ(G::constructors[i].name, std::string_view(shown(ts[i])).substr(0, G::constructors[i].name.size()));
+    }
+    EXPECT_TRUE(G::constructors[2].fields[0].strict);
+    EXPECT_FALSE(G::constructors[4].fields[0].strict);
+}
+
 // A monoid that records its mconcat calls.
 struct Trace {
     std::string s;

@@ -12,8 +12,7 @@
 // rebuilding, rendering) keeps an explicit stack, and nodes are freed by a loop. The caller's
 // functions are called in document order (an annotation before what it encloses, siblings
 // first to last), each once per node.
-#include "Folvane/Internal/Layout.hpp"
-#include "Folvane/Internal/Stream.hpp"
+#include "Folvane/Internal/Algebra.hpp"
 #include "Folvane/Internal/Types.hpp"
 #include "Folvane/Render/Util/Panic.hpp"
 
