@@ -85,4 +85,20 @@ TEST(Diag, EndlessDocumentsConvertAtOnce) {
     EXPECT_EQ(utf8(qz::String(start.begin(), start.end())), "Cat (Cat (Cat (Cat (Cat (Cat (Cat (Cat (");
 }
 
+TEST(Diag, MillionDeepInSmallStack) {
+    onSmallStack([] {
+        DI d = B::Empty();
+        for (int i = 0; i < 1000000; ++i) d = B::Cat(B::Char('x'), std::move(d));
+        {
+            Diag<Int> g = diag(d);
+            qz::String o;
+            qz::showsPrec(0, g, o);
+            EXPECT_EQ(o.size(), std::size_t(1000000) * 17 + 3); // "Cat (Char 'x') (" a level, less the outer parentheses
+        }
+        Diag<Int> kept = diag(d);
+        std::vector<Char> start = showLazy(kept).take(12);
+        EXPECT_EQ(utf8(qz::String(start.begin(), start.end())), "Cat (Char 'x");
+    });
+}
+
 } // namespace debug_test_cpp

@@ -33,6 +33,9 @@ public:
     using Part = qz::Lazy<Diag>;
     struct Node {
         explicit Node(Con c) noexcept : con(c) {}
+        Node(Node&&) noexcept = default;
+        Node& operator=(Node&&) = delete;
+        ~Node() { releaseParts(*this); }
         Con con;
         Char ch = 0;
         Int n = 0; // Text length, Nest indentation
@@ -50,6 +53,27 @@ public:
     static Diag make(Node n) { return Diag(std::make_shared<const Node>(std::move(n))); }
 
 private:
+    // A view forced deep (a long chain of Cats, say) is freed by one loop: a node that goes
+    // takes out the parts it alone holds, and the outermost release frees them one by one
+    // (each of those handing its own parts to the same loop).
+    static void releaseParts(Node& n) noexcept {
+        thread_local std::vector<Diag> pending;
+        thread_local bool releasing = false;
+        auto take = [](Part& p) {
+            if (Diag* d = p.stealable()) pending.push_back(std::move(*d));
+        };
+        for (Part& p : n.parts) take(p);
+        for (auto& sp : n.samples) take(sp.second);
+        for (auto& wp : n.widths) take(wp.second);
+        if (releasing) return;
+        releasing = true;
+        while (!pending.empty()) {
+            Diag d = std::move(pending.back());
+            pending.pop_back();
+        }
+        releasing = false;
+    }
+
     std::shared_ptr<const Node> n_;
 };
 
