@@ -8,7 +8,7 @@
 namespace unlift_test_cpp {
 
 using namespace qz;
-using namespace qz::Control::Monad::IO::Unlift;
+using namespace qz::Control::Monad::IO_::Unlift;
 using qz::Control::Monad::Trans::Identity::IdentityT;
 using qz::Control::Monad::Trans::Identity::IdentityTm;
 using qz::Control::Monad::Trans::Reader::ask;

@@ -38,9 +38,9 @@ using Control::Exception::Safe::isSyncException;
 using Control::Exception::Safe::SyncExceptionWrapper;
 using Control::Exception::Safe::toAsyncException;
 using Control::Exception::Safe::toSyncException;
-using Control::Monad::IO::Unlift::MonadRavelo;
-using Control::Monad::IO::Unlift::RunnerOf;
-using Control::Monad::IO::Unlift::unlifted;
+using Control::Monad::IO_::Unlift::MonadRavelo;
+using Control::Monad::IO_::Unlift::RunnerOf;
+using Control::Monad::IO_::Unlift::unlifted;
 
 template <class E>
 bool isAsyncException(const E& e) noexcept {
@@ -601,8 +601,8 @@ auto mask(Body body) {
     return unlifted<M>([body = std::move(body)](const RunnerOf<M>& run) {
         return qz::mask([&](const Restore& r) {
             auto restoreM = [r, run](auto m) {
-                using A = Control::Monad::IO::Unlift::IOResult<decltype(run(m))>;
-                return Control::Monad::IO::Unlift::lifted<M>([r, io = run(m)]() -> A { return r(io); });
+                using A = Control::Monad::IO_::Unlift::IOResult<decltype(run(m))>;
+                return Control::Monad::IO_::Unlift::lifted<M>([r, io = run(m)]() -> A { return r(io); });
             };
             return run(body(restoreM))();
         });
@@ -614,8 +614,8 @@ auto uninterruptibleMask(Body body) {
     return unlifted<M>([body = std::move(body)](const RunnerOf<M>& run) {
         return qz::uninterruptibleMask([&](const Restore& r) {
             auto restoreM = [r, run](auto m) {
-                using A = Control::Monad::IO::Unlift::IOResult<decltype(run(m))>;
-                return Control::Monad::IO::Unlift::lifted<M>([r, io = run(m)]() -> A { return r(io); });
+                using A = Control::Monad::IO_::Unlift::IOResult<decltype(run(m))>;
+                return Control::Monad::IO_::Unlift::lifted<M>([r, io = run(m)]() -> A { return r(io); });
             };
             return run(body(restoreM))();
         });

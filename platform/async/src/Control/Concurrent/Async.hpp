@@ -154,13 +154,26 @@ std::optional<Outcome<A>> pollSTM(const Async<A>& a) {
     return readTVar(a.outcomeVar());
 }
 
+namespace detail {
+// A wait the runtime declares blocked for ever is tried once more before the exception
+// reaches the caller.
+template <class F>
+auto waitRetryingOnce(F&& f) {
+    try {
+        return atomically(f);
+    } catch (const BlockedIndefinitelyOnSTM&) {
+        return atomically(f);
+    }
+}
+} // namespace detail
+
 template <class A>
 Outcome<A> waitCatch(const Async<A>& a) {
-    return atomically([&] { return waitCatchSTM(a); });
+    return detail::waitRetryingOnce([&] { return waitCatchSTM(a); });
 }
 template <class A>
 A wait(const Async<A>& a) {
-    return atomically([&] { return waitSTM(a); });
+    return detail::waitRetryingOnce([&] { return waitSTM(a); });
 }
 template <class A>
 std::optional<Outcome<A>> poll(const Async<A>& a) {
@@ -284,7 +297,7 @@ Either<A, B> waitEither(const Async<A>& a, const Async<B>& b) {
 }
 template <class A, class B>
 Either<Outcome<A>, Outcome<B>> waitEitherCatch(const Async<A>& a, const Async<B>& b) {
-    return atomically([&] {
+    return detail::waitRetryingOnce([&] {
         return orElse([&] { return Either<Outcome<A>, Outcome<B>>(Left<Outcome<A>>{waitCatchSTM(a)}); },
                       [&] { return Either<Outcome<A>, Outcome<B>>(Right<Outcome<B>>{waitCatchSTM(b)}); });
     });
@@ -331,7 +344,7 @@ std::pair<A, B> waitBothSTM(const Async<A>& a, const Async<B>& b) {
 }
 template <class A, class B>
 std::pair<A, B> waitBoth(const Async<A>& a, const Async<B>& b) {
-    return atomically([&] { return waitBothSTM(a, b); });
+    return detail::waitRetryingOnce([&] { return waitBothSTM(a, b); });
 }
 
 namespace detail {

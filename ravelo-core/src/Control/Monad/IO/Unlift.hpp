@@ -22,7 +22,8 @@
 #include <type_traits>
 #include <utility>
 
-namespace qz::Control::Monad::IO::Unlift {
+// The namespace is IO_: a namespace IO beside Catch and Trans would hide qz::IO from them.
+namespace qz::Control::Monad::IO_::Unlift {
 
 using Trans::liftIO;
 using Trans::MonadIOInstance;
@@ -175,4 +176,4 @@ auto lifted(F f) {
     return liftIO<M>(qz::IO<std::invoke_result_t<F&>>(std::move(f)));
 }
 
-} // namespace qz::Control::Monad::IO::Unlift
+} // namespace qz::Control::Monad::IO_::Unlift
