@@ -60,7 +60,7 @@ void record(Run& run, const ExcSlot& slot, const ResSlot* res, std::optional<Som
             if (!readTVar(slot)) writeTVar(slot, std::optional<SomeExceptionValue>(*exc));
         } else if (res) {
             if (readTVar(*res)) retry();
-            writeTVar(*res, std::optional<Box>(std::move(value)));
+            writeTVar(*res, std::optional<Box>(value)); // a copy: the transaction may run again
         }
     });
 }

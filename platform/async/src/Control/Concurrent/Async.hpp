@@ -91,7 +91,7 @@ void runTask(const TVar<std::optional<Outcome<A>>>& v, const Restore& restore, F
     } catch (...) {
         out.emplace(Left<SomeExceptionValue>{SomeExceptionValue::current()});
     }
-    atomically([&] { writeTVar(v, std::move(out)); });
+    atomically([&] { writeTVar(v, out); }); // a copy: the transaction may run again
 }
 } // namespace detail
 
