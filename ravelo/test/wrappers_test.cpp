@@ -1,0 +1,152 @@
+// Memoisation, temporary files and directories, time-outs, threads and blocking variables.
+#include "Ravelo/Concurrent.hpp"
+#include "Ravelo/MVar.hpp"
+#include "Ravelo/Memoize.hpp"
+#include "Ravelo/Temporary.hpp"
+#include "fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wrappers_test_cpp {
+
+using namespace qz;
+using ravelo_fixtures::blockForever;
+namespace Mem = qz::Ravelo::Memoize;
+namespace Tmp = qz::Ravelo::Temporary;
+namespace Con = qz::Ravelo::Concurrent;
+namespace MV = qz::Ravelo::MVar;
+
+bool exists(const std::string& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+TEST(Memoize, RunsOnceAcrossThreadsAndRemembersExceptions) {
+    std::atomic<int> counter{0};
+    auto m = Mem::memoizeMVar([&] {
+        threadDelay(1000);
+        return ++counter;
+    });
+    std::vector<ThreadId> ts;
+    MVar<int> out;
+    for (int i = 0; i < 3; ++i) ts.push_back(forkIO([&] { out.put(Mem::runMemoized(m)); }));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(out.take(), 1);
+    EXPECT_EQ(Mem::runMemoized(m), 1);
+    EXPECT_EQ(counter.load(), 1);
+    int runs = 0;
+    auto bad = Mem::memoizeRef([&]() -> int {
+        ++runs;
+        throw std::runtime_error("once");
+    });
+    EXPECT_THROW(Mem::runMemoized(bad), std::runtime_error);
+    EXPECT_THROW(Mem::runMemoized(bad), std::runtime_error);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Mem::showMemoized(), "<<Memoized>>");
+}
+
+TEST(Memoize, AnAsynchronousExceptionIsNotRemembered) {
+    int runs = 0;
+    auto m = Mem::memoizeMVar([&]() -> int {
+        if (++runs == 1) throw ThreadKilled();
+        return 7;
+    });
+    EXPECT_THROW(Mem::runMemoized(m), ThreadKilled);
+    EXPECT_EQ(Mem::runMemoized(m), 7);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(Temporary, NumberedDirectoriesAndCleanUp) {
+    std::string parent = Tmp::makeNumberedDirectory("/tmp", "ravelo-parent-");
+    std::string first = Tmp::makeNumberedDirectory(parent, "work");
+    EXPECT_EQ(first, parent + "/work" + std::to_string(::getpid()));
+    std::string second = Tmp::makeNumberedDirectory(parent, "work");
+    EXPECT_EQ(second, parent + "/work" + std::to_string(::getpid() + 1));
+    EXPECT_THROW(Tmp::makeNumberedDirectory(parent + "/missing", "x"), IOException);
+    std::string seen;
+    EXPECT_THROW(Tmp::withTempDirectory(parent, "t", [&](const std::string& p) {
+                     seen = p;
+                     ::mkdir((p + "/inner").c_str(), 0700);
+                     throw std::runtime_error("body");
+                 }),
+                 std::runtime_error);
+    EXPECT_FALSE(exists(seen));
+    std::string file;
+    Tmp::withTempFile(parent, "f.txt", [&](const std::string& p, const System::IO::Handle&) {
+        file = p;
+        EXPECT_TRUE(exists(p));
+        ::unlink(p.c_str()); // removing it ourselves is no error
+    });
+    EXPECT_FALSE(exists(file));
+    int got = Tmp::withSystemTempFile("s.bin", [&](const std::string& p, const System::IO::Handle& h) {
+        file = p;
+        System::IO::hPutBuf(h, "x", 1);
+        return 3;
+    });
+    EXPECT_EQ(got, 3);
+    EXPECT_FALSE(exists(file));
+    Tmp::releaseTempDirectory(parent);
+    EXPECT_FALSE(exists(parent));
+}
+
+TEST(Temporary, TimeoutReachesABlockedAction) {
+    EXPECT_EQ(Tmp::timeout(10'000, [] {
+                  blockForever();
+                  return 1;
+              }),
+              std::nullopt);
+    EXPECT_EQ(Tmp::timeout<IOm>(1'000'000, qz::IO<int>([] { return 2; }))(), std::optional<int>(2));
+}
+
+TEST(Concurrent, ForkFinallySeesResultOrKill) {
+    MVar<std::string> seen;
+    Con::forkFinally([] { return 5; }, [&](const Either<SomeExceptionValue, int>& r) {
+        seen.put(r.isLeft() ? "left" : std::to_string(r.right()));
+    });
+    EXPECT_EQ(seen.take(), "5");
+    MVar<Unit> started;
+    ThreadId t = Con::forkFinally([&] {
+        started.put(Unit{});
+        blockForever();
+        return 0;
+    }, [&](const Either<SomeExceptionValue, int>& r) {
+        seen.put(r.isLeft() && r.left().fromException<ThreadKilled>() ? "killed" : "other");
+    });
+    started.take();
+    killThread(t);
+    EXPECT_EQ(seen.take(), "killed");
+    // The monadic fork with an unmasking function opens a window a kill can use.
+    MVar<MaskingState> st;
+    mask_([&] {
+        Con::forkIOWithUnmask<IOm>([st](auto unmask) {
+            return unmask(qz::IO<Unit>([st] {
+                st.put(getMaskingState());
+                return Unit{};
+            }));
+        })();
+    });
+    EXPECT_EQ(st.take(), MaskingState::Unmasked);
+}
+
+TEST(MVarWrappers, TakeUsePutRestoresOnException) {
+    MVar<int> v(1);
+    EXPECT_THROW(MV::modifyMVar_(v, [](int) -> int { throw std::runtime_error("x"); }), std::runtime_error);
+    EXPECT_EQ(v.read(), 1);
+    MV::modifyMVar_(v, [](int x) { return x + 1; });
+    EXPECT_EQ(v.read(), 2);
+    EXPECT_EQ(MV::modifyMVar(v, [](int x) { return std::pair<int, std::string>(x * 10, "r"); }), "r");
+    EXPECT_EQ(v.read(), 20);
+    EXPECT_EQ(MV::withMVar(v, [](int x) { return getMaskingState() == MaskingState::Unmasked ? x : -1; }), 20);
+    EXPECT_EQ(MV::withMVarMasked(v, [](int) { return getMaskingState(); }), MaskingState::MaskedInterruptible);
+    EXPECT_EQ(MV::swapMVar(v, 3), 20);
+    QSem s(1);
+    EXPECT_EQ(MV::withQSem(s, [] { return 4; }), 4);
+    EXPECT_THROW(MV::withQSem(s, [] { throw std::runtime_error("q"); }), std::runtime_error);
+    s.wait(); // the unit came back both times
+}
+
+} // namespace wrappers_test_cpp
