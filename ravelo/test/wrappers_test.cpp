@@ -1,5 +1,6 @@
 // Memoisation, temporary files and directories, time-outs, threads and blocking variables.
 #include "Ravelo/Concurrent.hpp"
+#include "Ravelo/Foreign.hpp"
 #include "Ravelo/MVar.hpp"
 #include "Ravelo/Memoize.hpp"
 #include "Ravelo/Temporary.hpp"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,4 +151,11 @@ TEST(MVarWrappers, TakeUsePutRestoresOnException) {
     s.wait(); // the unit came back both times
 }
 
+} // namespace wrappers_test_cpp
+
+namespace wrappers_test_cpp {
+TEST(ForeignWrappers, ScopedFormsRunTheCallersActions) {
+    auto len = qz::Ravelo::Foreign::withCString<qz::IOm>(U"abc", [](char* p) { return qz::IO<std::size_t>([p] { return std::strlen(p); }); });
+    EXPECT_EQ(len(), 3u);
+}
 } // namespace wrappers_test_cpp
