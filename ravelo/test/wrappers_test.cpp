@@ -159,3 +159,29 @@ TEST(ForeignWrappers, ScopedFormsRunTheCallersActions) {
     EXPECT_EQ(len(), 3u);
 }
 } // namespace wrappers_test_cpp
+
+#include "Ravelo/Directory.hpp"
+#include "Ravelo/IO.hpp"
+
+namespace wrappers_test_cpp {
+TEST(SystemWrappers, ScopedStateAndTheClock) {
+    namespace RD = qz::Ravelo::Directory;
+    namespace Env = qz::System::Environment;
+    std::string before = Env::getProgName();
+    auto named = RD::withProgName<qz::IOm>("other", qz::IO<std::string>([] { return Env::getProgName(); }));
+    EXPECT_EQ(named(), "other");
+    EXPECT_EQ(Env::getProgName(), before);
+    auto here = RD::withCurrentDirectory<qz::IOm>(U"/", qz::IO<qz::System::Directory::Pathwen>([] {
+        return qz::System::Directory::getCurrentDirectory();
+    }));
+    EXPECT_EQ(here(), U"/");
+    EXPECT_NE(qz::System::Directory::getCurrentDirectory(), U"/");
+    double a = qz::Ravelo::IO::getMonotonicTime();
+    double b = qz::Ravelo::IO::getMonotonicTime();
+    EXPECT_LE(a, b);
+    auto out = RD::withCreateProcess<qz::IOm>(qz::System::Process::proc(U"true", {}), [](const auto&, const auto&, const auto&, const auto& ph) {
+        return qz::IO<int>([ph] { return std::holds_alternative<qz::System::Exit::ExitSuccess>(qz::System::Process::waitForProcess(ph)) ? 0 : 1; });
+    });
+    EXPECT_EQ(out(), 0);
+}
+} // namespace wrappers_test_cpp
