@@ -1,6 +1,10 @@
 // Memoisation, temporary files and directories, time-outs, threads and blocking variables.
 #include "Ravelo/Concurrent.hpp"
+#include "Ravelo/Directory.hpp"
 #include "Ravelo/Foreign.hpp"
+#include "Ravelo/IO.hpp"
+#include "Ravelo/IORef.hpp"
+#include "Ravelo/Internals/Async.hpp"
 #include "Ravelo/MVar.hpp"
 #include "Ravelo/Memoize.hpp"
 #include "Ravelo/Temporary.hpp"
@@ -10,6 +14,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -95,6 +100,17 @@ TEST(Temporary, NumberedDirectoriesAndCleanUp) {
     EXPECT_FALSE(exists(parent));
 }
 
+TEST(Temporary, AFailingCloseStillRemovesTheFile) {
+    std::string path = "/tmp/ravelo-close-" + std::to_string(::getpid());
+    { std::ofstream(path) << "x"; }
+    // Output buffered for /dev/full fails when the close flushes it (no space left).
+    System::IO::Handle h = System::IO::openBinaryFile("/dev/full", System::IO::IOMode::WriteMode);
+    System::IO::hSetBuffering(h, System::IO::BlockBuffering());
+    System::IO::hPutBuf(h, "data", 4);
+    EXPECT_THROW(Tmp::releaseTempFile(path, h), IOException);
+    EXPECT_FALSE(exists(path));
+}
+
 TEST(Temporary, TimeoutReachesABlockedAction) {
     EXPECT_EQ(Tmp::timeout(10'000, [] {
                   blockForever();
@@ -151,19 +167,10 @@ TEST(MVarWrappers, TakeUsePutRestoresOnException) {
     s.wait(); // the unit came back both times
 }
 
-} // namespace wrappers_test_cpp
-
-namespace wrappers_test_cpp {
 TEST(ForeignWrappers, ScopedFormsRunTheCallersActions) {
     auto len = qz::Ravelo::Foreign::withCString<qz::IOm>(U"abc", [](char* p) { return qz::IO<std::size_t>([p] { return std::strlen(p); }); });
     EXPECT_EQ(len(), 3u);
 }
-} // namespace wrappers_test_cpp
-
-#include "Ravelo/Directory.hpp"
-#include "Ravelo/IO.hpp"
-
-namespace wrappers_test_cpp {
 TEST(SystemWrappers, ScopedStateAndTheClock) {
     namespace RD = qz::Ravelo::Directory;
     namespace Env = qz::System::Environment;
@@ -183,5 +190,19 @@ TEST(SystemWrappers, ScopedStateAndTheClock) {
         return qz::IO<int>([ph] { return std::holds_alternative<qz::System::Exit::ExitSuccess>(qz::System::Process::waitForProcess(ph)) ? 0 : 1; });
     });
     EXPECT_EQ(out(), 0);
+}
+TEST(IORefWrappers, AtomicModificationFromManyThreads) {
+    namespace R = qz::Ravelo::IORef;
+    auto r = R::newIORef<qz::Int>(0);
+    std::vector<qz::Ravelo::Internals::Async::Async<qz::Unit>> ts;
+    for (int i = 0; i < 4; ++i)
+        ts.push_back(qz::Ravelo::Internals::Async::async([r] {
+            for (int k = 0; k < 1000; ++k) R::atomicModifyIORef(r, [](qz::Int x) { return std::pair<qz::Int, qz::Unit>(x + 1, qz::Unit{}); });
+        }));
+    for (auto& t : ts) qz::Ravelo::Internals::Async::wait(t);
+    EXPECT_EQ(R::readIORef(r), 4000);
+    R::atomicWriteIORef<qz::Int>(r, 5);
+    R::modifyIORef(r, [](qz::Int x) { return x * 2; });
+    EXPECT_EQ(R::readIORef(r), 10);
 }
 } // namespace wrappers_test_cpp

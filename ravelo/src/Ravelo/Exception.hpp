@@ -350,39 +350,47 @@ using qz::uninterruptibleMask_;
 
 // ---- clean-up (direct) ---------------------------------------------------------------------------
 
+namespace detail {
+// body(), then clean(); when body raises, clean() runs with its own exceptions dropped and
+// body's exception propagates.
+template <class Body, class Clean>
+auto thenCleanUp(Body&& body, Clean&& clean) -> decltype(body()) {
+    auto dropping = [&] {
+        try {
+            clean();
+        } catch (...) {
+        }
+    };
+    if constexpr (std::is_void_v<decltype(body())>) {
+        try {
+            body();
+        } catch (...) {
+            dropping();
+            throw;
+        }
+        clean();
+    } else {
+        std::optional<decltype(body())> y;
+        try {
+            y.emplace(body());
+        } catch (...) {
+            dropping();
+            throw;
+        }
+        clean();
+        return std::move(*y);
+    }
+}
+} // namespace detail
+
 // bracket(acquire, release, use)
 template <class Acq, class Rel, class Use>
     requires std::is_invocable_v<Acq&>
 auto bracket(Acq&& acquire, Rel&& release, Use&& use) {
     return qz::mask([&](const Restore& restore) {
         auto x = acquire();
-        using B = decltype(restore([&] { return use(x); }));
-        auto rel = [&] { uninterruptibleMask_([&] { release(x); }); };
-        if constexpr (std::is_void_v<B>) {
-            try {
-                restore([&] { use(x); });
-            } catch (...) {
-                try {
-                    rel();
-                } catch (...) {
-                }
-                throw;
-            }
-            rel();
-        } else {
-            std::optional<B> y;
-            try {
-                y.emplace(restore([&] { return use(x); }));
-            } catch (...) {
-                try {
-                    rel();
-                } catch (...) {
-                }
-                throw;
-            }
-            rel();
-            return std::move(*y);
-        }
+        return detail::thenCleanUp([&] { return restore([&] { return use(x); }); },
+                                   [&] { uninterruptibleMask_([&] { release(x); }); });
     });
 }
 template <class Acq, class Rel, class Use>
@@ -416,31 +424,7 @@ template <class F, class Fin>
     requires std::is_invocable_v<F&>
 detail::Res<F> finally(F&& f, Fin&& fin) {
     return qz::uninterruptibleMask([&](const Restore& restore) -> detail::Res<F> {
-        if constexpr (std::is_void_v<detail::Res<F>>) {
-            try {
-                restore(f);
-            } catch (...) {
-                try {
-                    fin();
-                } catch (...) {
-                }
-                throw;
-            }
-            fin();
-        } else {
-            std::optional<detail::Res<F>> y;
-            try {
-                y.emplace(restore(f));
-            } catch (...) {
-                try {
-                    fin();
-                } catch (...) {
-                }
-                throw;
-            }
-            fin();
-            return std::move(*y);
-        }
+        return detail::thenCleanUp([&] { return restore(f); }, fin);
     });
 }
 // withException<E>(f, r): r(e) when f raised an E, synchronous or asynchronous.
@@ -593,13 +577,13 @@ template <class M, class MA, class MC>
 auto onException(MA act, MC r) {
     return unlifted<M>([act = std::move(act), r = std::move(r)](const RunnerOf<M>& run) { return onException(run(act), run(r)); });
 }
-// mask<M>(body): body(restore) gives an action of M; restore maps an action of M to one that
-// runs in the caller's masking state.
-template <class M, class Body>
-    requires MonadRavelo<M>
-auto mask(Body body) {
-    return unlifted<M>([body = std::move(body)](const RunnerOf<M>& run) {
-        return qz::mask([&](const Restore& r) {
+namespace detail {
+// The monadic mask forms: body(restore) gives an action of M, and restore maps an action of M
+// to one that runs in the masking state the caller had.
+template <class M, class Body, class Mask>
+auto maskM(Body body, Mask masking) {
+    return unlifted<M>([body = std::move(body), masking](const RunnerOf<M>& run) {
+        return masking([&](const Restore& r) {
             auto restoreM = [r, run](auto m) {
                 using A = Control::Monad::IO_::Unlift::IOResult<decltype(run(m))>;
                 return Control::Monad::IO_::Unlift::lifted<M>([r, io = run(m)]() -> A { return r(io); });
@@ -608,18 +592,16 @@ auto mask(Body body) {
         });
     });
 }
+} // namespace detail
+template <class M, class Body>
+    requires MonadRavelo<M>
+auto mask(Body body) {
+    return detail::maskM<M>(std::move(body), [](auto&& f) { return qz::mask(f); });
+}
 template <class M, class Body>
     requires MonadRavelo<M>
 auto uninterruptibleMask(Body body) {
-    return unlifted<M>([body = std::move(body)](const RunnerOf<M>& run) {
-        return qz::uninterruptibleMask([&](const Restore& r) {
-            auto restoreM = [r, run](auto m) {
-                using A = Control::Monad::IO_::Unlift::IOResult<decltype(run(m))>;
-                return Control::Monad::IO_::Unlift::lifted<M>([r, io = run(m)]() -> A { return r(io); });
-            };
-            return run(body(restoreM))();
-        });
-    });
+    return detail::maskM<M>(std::move(body), [](auto&& f) { return qz::uninterruptibleMask(f); });
 }
 template <class M, class MA>
     requires MonadRavelo<M>

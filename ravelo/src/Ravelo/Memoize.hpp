@@ -41,7 +41,7 @@ A give(const Outcome<A>& o) {
 template <class F>
 auto memoizeRef(F f) {
     using A = std::invoke_result_t<F&>;
-    IORef<std::optional<detail::Outcome<A>>> cell{std::nullopt};
+    qz::IORef<std::optional<detail::Outcome<A>>> cell{std::nullopt};
     return Memoized<A>{[cell, f = std::move(f)]() mutable -> A {
         if (auto o = cell.read()) return detail::give(*o);
         detail::Outcome<A> o = Exception::tryAny(f);

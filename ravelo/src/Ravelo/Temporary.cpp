@@ -1,6 +1,7 @@
 #include "Ravelo/Temporary.hpp"
 
 #include "System/Directory.hpp"
+#include "System/IO/Descriptor.hpp"
 #include "qz/Utf8.hpp"
 
 #include <atomic>
@@ -25,8 +26,7 @@ std::pair<std::string, Handle> openTempFile(const std::string& dir, const std::s
         std::string path = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + stem +
                            std::to_string(counter.fetch_add(7919, std::memory_order_relaxed) % 1000000000) + ext;
         int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd >= 0) return {path, System::IO::fdToHandle_(fd, System::IO::IODeviceType::RegularFile, false, path,
-                                                           System::IO::IOMode::ReadWriteMode, true)};
+        if (fd >= 0) return {path, System::IO::registerDescriptor(fd, System::IO::IOMode::ReadWriteMode, path)};
         if (errno != EEXIST) throw IOException::fromErrno("openTempFile", errno, path);
     }
 }

@@ -302,28 +302,26 @@ Either<Outcome<A>, Outcome<B>> waitEitherCatch(const Async<A>& a, const Async<B>
                       [&] { return Either<Outcome<A>, Outcome<B>>(Right<Outcome<B>>{waitCatchSTM(b)}); });
     });
 }
+namespace detail {
+// Cancels both tasks when it goes, however the wait before it ended.
+template <class A, class B>
+struct CancelBoth {
+    const Async<A>& a;
+    const Async<B>& b;
+    ~CancelBoth() {
+        uninterruptibleCancel(a);
+        uninterruptibleCancel(b);
+    }
+};
+} // namespace detail
 template <class A, class B>
 Either<A, B> waitEitherCancel(const Async<A>& a, const Async<B>& b) {
-    struct C {
-        const Async<A>& a;
-        const Async<B>& b;
-        ~C() {
-            uninterruptibleCancel(a);
-            uninterruptibleCancel(b);
-        }
-    } c{a, b};
+    detail::CancelBoth<A, B> c{a, b};
     return waitEither(a, b);
 }
 template <class A, class B>
 Either<Outcome<A>, Outcome<B>> waitEitherCatchCancel(const Async<A>& a, const Async<B>& b) {
-    struct C {
-        const Async<A>& a;
-        const Async<B>& b;
-        ~C() {
-            uninterruptibleCancel(a);
-            uninterruptibleCancel(b);
-        }
-    } c{a, b};
+    detail::CancelBoth<A, B> c{a, b};
     return waitEitherCatch(a, b);
 }
 template <class A, class B>
@@ -353,29 +351,29 @@ namespace detail {
 void linkWatch(ThreadId target, ThreadId task, IO<std::optional<SomeExceptionValue>> failure);
 } // namespace detail
 
+namespace detail {
+// The task's exception once it has ended, or nothing when it returned.
+template <class A>
+IO<std::optional<SomeExceptionValue>> failureOf(const Async<A>& a) {
+    return [a]() -> std::optional<SomeExceptionValue> {
+        Outcome<A> o = waitCatch(a);
+        if (o.isLeft()) return o.left();
+        return std::nullopt;
+    };
+}
+} // namespace detail
+
 // link a: when a fails (other than by cancellation), the calling thread receives
 // ExceptionInLinkedThread.
 template <class A>
 void link(const Async<A>& a) {
-    detail::linkWatch(myThreadId(), a.threadId(), [a]() -> std::optional<SomeExceptionValue> {
-        Outcome<A> o = waitCatch(a);
-        if (o.isLeft()) return o.left();
-        return std::nullopt;
-    });
+    detail::linkWatch(myThreadId(), a.threadId(), detail::failureOf(a));
 }
 // link2 a b: a failure of either is raised in the other.
 template <class A, class B>
 void link2(const Async<A>& a, const Async<B>& b) {
-    detail::linkWatch(b.threadId(), a.threadId(), [a]() -> std::optional<SomeExceptionValue> {
-        Outcome<A> o = waitCatch(a);
-        if (o.isLeft()) return o.left();
-        return std::nullopt;
-    });
-    detail::linkWatch(a.threadId(), b.threadId(), [b]() -> std::optional<SomeExceptionValue> {
-        Outcome<B> o = waitCatch(b);
-        if (o.isLeft()) return o.left();
-        return std::nullopt;
-    });
+    detail::linkWatch(b.threadId(), a.threadId(), detail::failureOf(a));
+    detail::linkWatch(a.threadId(), b.threadId(), detail::failureOf(b));
 }
 
 // race l r: runs both; the first to finish gives Left or Right, and the other is cancelled.

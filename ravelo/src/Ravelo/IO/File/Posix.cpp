@@ -1,6 +1,6 @@
 #include "Ravelo/IO/File/Posix.hpp"
 
-#include "System/IO/Internals.hpp"
+#include "System/IO/Descriptor.hpp"
 #include "qz/Exception.hpp"
 
 #include <atomic>
@@ -17,7 +17,6 @@
 
 namespace qz::Ravelo::IO::File::Posix {
 
-using System::IO::IODeviceType;
 
 namespace {
 
@@ -72,13 +71,11 @@ Handle handleFromDescriptor(int fd, IOMode mode, const std::string& name, bool t
             throw IOException(IOErrorType::InappropriateType, "openFileFromDir", "is a directory", std::nullopt, EISDIR);
         if (truncate && mode == IOMode::WriteMode && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
             raiseErrno("handleFromDescriptor", errno);
-        std::optional<IODeviceType> type;
-        if (S_ISREG(st.st_mode)) type = IODeviceType::RegularFile;
-        return System::IO::fdToHandle_(fd, type, false, name, mode, true);
     } catch (...) {
         ::close(fd);
         throw;
     }
+    return System::IO::registerDescriptor(fd, mode, name);
 }
 
 // A name in the directory for a temporary file: "." + name + unique part + ".tmp", the name
@@ -319,9 +316,9 @@ Handle openAnonymousTempFileFromDir(std::optional<DirFd> d, const std::string& p
 }
 
 void withHandleFd(const Handle& h, const std::function<void(int)>& f) {
-    System::IO::Internals::withOpenHandle("withHandleFd", h, [&](System::IO::HandleState& s) {
-        if (s.fd < 0) error("withHandleFd: not a file handle");
-        f(s.fd);
+    System::IO::withHandleDescriptor("withHandleFd", h, [&](int fd) {
+        if (fd < 0) error("withHandleFd: not a file handle");
+        f(fd);
     });
 }
 void syncHandleToDisk(const std::string& label, const Handle& h) {
