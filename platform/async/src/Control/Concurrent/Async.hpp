@@ -187,6 +187,8 @@ const SomeExceptionValue& asyncCancelledValue();
 // the task to end; the outcome is not looked at.
 template <class A>
 void cancel(const Async<A>& a) {
+    // A task that has ended has nothing left to interrupt: no raise, no wait for its thread.
+    if (poll(a)) return;
     throwTo(a.threadId(), asyncCancelledValue());
     waitCatch(a);
 }
