@@ -8,6 +8,7 @@
 #include "Ravelo/MVar.hpp"
 #include "Ravelo/Memoize.hpp"
 #include "Ravelo/Temporary.hpp"
+#include "System/IO/Descriptor.hpp"
 #include "fixtures.hpp"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,12 @@ TEST(SystemWrappers, ScopedStateAndTheClock) {
     }));
     EXPECT_EQ(here(), U"/");
     EXPECT_NE(qz::System::Directory::getCurrentDirectory(), U"/");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    System::IO::Handle r = System::IO::registerDescriptor(fds[0], System::IO::IOMode::ReadMode, "pipe");
+    EXPECT_FALSE(qz::Ravelo::IO::hReady(r)); // nothing pending: false at once
+    System::IO::hClose(r);
+    ::close(fds[1]);
     double a = qz::Ravelo::IO::getMonotonicTime();
     double b = qz::Ravelo::IO::getMonotonicTime();
     EXPECT_LE(a, b);

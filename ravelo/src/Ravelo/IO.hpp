@@ -9,6 +9,13 @@ namespace qz::Ravelo::IO {
 
 using System::IO::hClose;
 using System::IO::hFileSize;
+using System::IO::hGetEcho;
+using System::IO::hIsSeekable;
+using System::IO::hIsTerminalDevice;
+using System::IO::hReady;
+using System::IO::hSetEcho;
+using System::IO::hSetFileSize;
+using System::IO::hWaitForInput;
 using System::IO::hFlush;
 using System::IO::hGetBuffering;
 using System::IO::hIsClosed;
