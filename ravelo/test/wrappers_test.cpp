@@ -212,4 +212,34 @@ TEST(IORefWrappers, AtomicModificationFromManyThreads) {
     R::modifyIORef(r, [](qz::Int x) { return x * 2; });
     EXPECT_EQ(R::readIORef(r), 10);
 }
+TEST(MonadicForms, ReaderTActionsReachThePrimitives) {
+    using namespace qz::Control::Monad::Trans::Reader;
+    using RIO = ReaderTm<int, qz::IOm>;
+    auto env = ask<int, qz::IOm>();
+    namespace RA = qz::Ravelo::Internals::Async;
+    EXPECT_EQ(runReaderT(RA::replicateConcurrently<RIO>(3, env), 7)(), (std::vector<int>{7, 7, 7}));
+    EXPECT_EQ(runReaderT(RA::forConcurrently<RIO>(std::vector<int>{1, 2}, [](int x) {
+                             return ReaderT<int, qz::IOm, int>{[x](const int& r) { return qz::IOm::pure(x + r); }};
+                         }),
+                         10)(),
+              (std::vector<int>{11, 12}));
+    EXPECT_EQ(runReaderT(RA::pooledReplicateConcurrentlyN<RIO>(2, 2, env), 3)(), (std::vector<int>{3, 3}));
+    qz::QSem s(1);
+    EXPECT_EQ(runReaderT(MV::withQSem<RIO>(s, env), 4)(), 4);
+    qz::MVar<int> v(1);
+    EXPECT_EQ(runReaderT(MV::withMVarMasked<RIO>(v, [](int x) { return ReaderT<int, qz::IOm, int>{[x](const int& r) { return qz::IOm::pure(x + r); }}; }), 1)(), 2);
+    auto sel = [](const IOException& e) -> std::optional<std::string> { return e.location(); };
+    ReaderT<int, qz::IOm, std::string> failing{[](const int&) { return qz::IO<std::string>([]() -> std::string { throw IOException(IOErrorType::EOF_, "here", "d"); }); }};
+    auto caught = qz::Ravelo::Exception::catchJust<RIO, IOException>(sel, failing, [](std::string loc) {
+        return ReaderT<int, qz::IOm, std::string>{[loc](const int&) { return qz::IOm::pure(loc); }};
+    });
+    EXPECT_EQ(runReaderT(caught, 0)(), "here");
+    std::string seen;
+    auto inDir = Tmp::withTempDirectory<RIO>("/tmp", "ravelo-m-", [&](const std::string& p) {
+        seen = p;
+        return env;
+    });
+    EXPECT_EQ(runReaderT(inDir, 9)(), 9);
+    EXPECT_FALSE(exists(seen));
+}
 } // namespace wrappers_test_cpp

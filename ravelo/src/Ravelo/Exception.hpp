@@ -519,6 +519,23 @@ auto catchSyncOrAsync(MA act, H h) {
         return catchSyncOrAsync<E>(run(act), [&](const E& e) { return run(h(e))(); });
     });
 }
+template <class M, class E, class Sel, class MA, class H>
+    requires MonadRavelo<M>
+auto catchJust(Sel sel, MA act, H h) {
+    return unlifted<M>([sel = std::move(sel), act = std::move(act), h = std::move(h)](const RunnerOf<M>& run) {
+        return catchJust<E>(sel, run(act), [&](auto b) { return run(h(std::move(b)))(); });
+    });
+}
+template <class M, class E, class Sel, class MA>
+    requires MonadRavelo<M>
+auto tryJust(Sel sel, MA act) {
+    return unlifted<M>([sel = std::move(sel), act = std::move(act)](const RunnerOf<M>& run) { return tryJust<E>(sel, run(act)); });
+}
+template <class M, class H, class MA>
+    requires MonadRavelo<M>
+auto handleAny(H h, MA act) {
+    return catch_<M, SomeExceptionValue>(std::move(act), std::move(h));
+}
 template <class M, class E, class MA>
     requires MonadRavelo<M>
 auto try_(MA act) {

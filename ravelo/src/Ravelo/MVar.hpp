@@ -94,6 +94,19 @@ auto modifyMVar_(qz::MVar<A> v, F f) {
     });
 }
 
+template <class M, class A, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withMVarMasked(qz::MVar<A> v, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>(
+        [v, f = std::move(f)](const auto& run) { return withMVarMasked(v, [&](const A& x) { return run(f(x))(); }); });
+}
+template <class M, class A, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto modifyMVarMasked(qz::MVar<A> v, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>(
+        [v, f = std::move(f)](const auto& run) { return modifyMVarMasked(v, [&](const A& x) { return run(f(x))(); }); });
+}
+
 // withQSem s act, withQSemN s n act: the units are held while act runs and given back
 // however it ends.
 template <class F>
@@ -118,6 +131,17 @@ auto withQSemN(const QSemN& s, Int n, F&& f) {
         } give{s, n};
         return restore(f);
     });
+}
+
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withQSem(QSem s, MA act) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([s, act = std::move(act)](const auto& run) { return withQSem(s, run(act)); });
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withQSemN(QSemN s, Int n, MA act) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([s, n, act = std::move(act)](const auto& run) { return withQSemN(s, n, run(act)); });
 }
 
 // Transactions: the runtime's.

@@ -60,6 +60,21 @@ auto withSystemTempFile(std::string tmpl, F f) {
     });
 }
 
+template <class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withTempFile(std::string dir, std::string tmpl, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([dir = std::move(dir), tmpl = std::move(tmpl), f = std::move(f)](const auto& run) {
+        return withTempFile(dir, tmpl, [&](const std::string& p, const Handle& h) { return run(f(p, h))(); });
+    });
+}
+template <class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withTempDirectory(std::string parent, std::string tmpl, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([parent = std::move(parent), tmpl = std::move(tmpl), f = std::move(f)](const auto& run) {
+        return withTempDirectory(parent, tmpl, [&](const std::string& p) { return run(f(p))(); });
+    });
+}
+
 // timeout(us, f): the runtime's time-out.
 using qz::timeout;
 template <class M, class MA>

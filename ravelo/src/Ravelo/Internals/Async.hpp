@@ -260,6 +260,35 @@ auto mapConcurrently_(F f, std::vector<T> xs) {
     });
 }
 
+template <class M, class T, class F>
+    requires MonadRavelo<M>
+auto forConcurrently(std::vector<T> xs, F f) {
+    return mapConcurrently<M>(std::move(f), std::move(xs));
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto replicateConcurrently(Int n, MA act) {
+    return unlifted<M>([n, act = std::move(act)](const RunnerOf<M>& run) { return replicateConcurrently(n, run(act)); });
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto replicateConcurrently_(Int n, MA act) {
+    return unlifted<M>([n, act = std::move(act)](const RunnerOf<M>& run) {
+        replicateConcurrently_(n, run(act));
+        return Unit{};
+    });
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto asyncBound(MA act) {
+    return unlifted<M>([act = std::move(act)](const RunnerOf<M>& run) { return L::asyncBound(run(act)); });
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto asyncOn(Int cap, MA act) {
+    return unlifted<M>([cap, act = std::move(act)](const RunnerOf<M>& run) { return L::asyncOn(cap, run(act)); });
+}
+
 // ---- worker pools --------------------------------------------------------------------------------
 
 // The jobs not yet taken: each is taken by exactly one worker, in order.
@@ -403,6 +432,17 @@ auto pooledMapConcurrentlyN_(Int w, F f, std::vector<T> xs) {
         pooledMapConcurrentlyN_(w, [&](const T& x) { run(f(x))(); }, xs);
         return Unit{};
     });
+}
+
+template <class M, class T, class F>
+    requires MonadRavelo<M>
+auto pooledForConcurrentlyN(Int w, std::vector<T> xs, F f) {
+    return pooledMapConcurrentlyN<M>(w, std::move(f), std::move(xs));
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto pooledReplicateConcurrentlyN(Int w, Int c, MA act) {
+    return unlifted<M>([w, c, act = std::move(act)](const RunnerOf<M>& run) { return pooledReplicateConcurrentlyN(w, c, run(act)); });
 }
 
 } // namespace qz::Ravelo::Internals::Async
