@@ -1,11 +1,15 @@
 #include "qz_zlib.h"
 
+#include <string.h>
 #include <zlib.h>
 
 size_t qz_zlib_stream_size(void) { return sizeof(z_stream); }
 
 void qz_zlib_stream_prepare(void* z) {
     z_stream* s = (z_stream*)z;
+    /* The fields zlib's initialisation sets start zeroed too, so no byte of the record is
+     * ever read uninitialised. */
+    memset(s, 0, sizeof *s);
     s->msg = Z_NULL;
     s->zalloc = Z_NULL;
     s->zfree = Z_NULL;
