@@ -82,6 +82,46 @@ V build(std::optional<T> first, std::vector<T> rest) {
     return Generic::VectorInstance<V>::basicUnsafeFreeze(mv);
 }
 
+// The k fixed-width elements at p after `first`, decoded straight into fresh storage.
+template <class V, class T>
+V buildFixed(const T& first, const Word8* p, Int k) {
+    constexpr Int w = BC::BinaryInstance<T>::fixedWidth;
+    auto mv = Generic::Mutable::MVectorInstance<typename V::Mutable>::basicUnsafeNew(k + 1);
+    mv.basicUnsafeWrite(0, first);
+    if constexpr (contiguous<V>) {
+        T* out = static_cast<T*>(static_cast<void*>(mv.data())) + 1;
+        for (Int j = 0; j < k; ++j) out[j] = BC::BinaryInstance<T>::readFixed(p + j * w);
+    } else {
+        for (Int j = 0; j < k; ++j) mv.basicUnsafeWrite(j + 1, BC::BinaryInstance<T>::readFixed(p + j * w));
+    }
+    return Generic::VectorInstance<V>::basicUnsafeFreeze(mv);
+}
+
+// The rest of a vector after its first element: binary's counted reader, whose storage grows
+// with the input seen. When the input at hand already holds every remaining element of a
+// fixed-width type, they are decoded straight into the kind's storage instead.
+template <class V, class T>
+Get<V> getRest(T first, Get<T> elem, bool own, Int n) {
+    auto rest = own ? BC::detail::getMany<T>(n - 1, elem, true) : BC::getMany<T>(n - 1, elem);
+    Get<V> counted = G::fmapG([first](std::vector<T> more) { return build<V, T>(first, std::move(more)); },
+                              std::move(rest));
+    if constexpr (BC::FixedBinary<T>) {
+        if (own) {
+            return G::makeGet<V>(
+                [first, n, counted](G::Cursor& c, std::optional<V>& out) {
+                    constexpr Int w = BC::BinaryInstance<T>::fixedWidth;
+                    const Int k = n - 1;
+                    if (k > c.avail() / w) return counted.fast(c, out);
+                    out.emplace(buildFixed<V, T>(first, c.p, k));
+                    c.p += k * w;
+                    return G::Status::Ok;
+                },
+                [counted](BC::ByteString i, G::Internal::Cont<V> k) { return counted.node()->slow(std::move(i), std::move(k)); });
+        }
+    }
+    return counted;
+}
+
 // The count, then (when there is one) the first element, the allocation test, the rest.
 template <class V, class T>
 Get<V> getVector(Get<Int> count, Get<T> elem, bool own) {
@@ -90,10 +130,7 @@ Get<V> getVector(Get<Int> count, Get<T> elem, bool own) {
         return G::bindG(elem, [elem, own, n](T first) -> Get<V> {
             LengthCheck<V>::check(n);
             if (n == 1) return G::pure(build<V, T>(std::move(first), {}));
-            auto rest = own ? BC::detail::getMany<T>(n - 1, elem, true) : BC::getMany<T>(n - 1, elem);
-            return G::fmapG([first = std::move(first)](std::vector<T> more) {
-                return build<V, T>(first, std::move(more));
-            }, std::move(rest));
+            return getRest<V, T>(std::move(first), elem, own, n);
         });
     });
 }
