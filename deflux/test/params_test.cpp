@@ -200,4 +200,22 @@ TEST(Params, DecompressErrorsTextsAndOrder) {
     EXPECT_EQ(dynamic_cast<const DecompressError*>(static_cast<const qz::SomeException*>(&other)), nullptr);
 }
 
+TEST(Params, GenericDescriptions) {
+    using qz::GenericInstance;
+    EXPECT_EQ(GenericInstance<CompressionStrategy>::from(CompressionStrategy::RLE).index(), 3u);
+    EXPECT_EQ(GenericInstance<Format>::to(GenericInstance<Format>::from(Format::Raw)), Format::Raw);
+    EXPECT_EQ(GenericInstance<Format>::constructors[3].name, "GZipOrZlib");
+    EXPECT_EQ(std::get<0>(GenericInstance<WindowBits>::from(defaultWindowBits)), 15);
+    EXPECT_EQ(GenericInstance<MemoryLevel>::to(std::tuple<Int>{3}), MemoryLevel{3});
+    CompressParams p = defaultCompressParams();
+    p.compressDictionary = bs("d");
+    EXPECT_EQ(GenericInstance<CompressParams>::to(GenericInstance<CompressParams>::from(p)), p);
+    EXPECT_EQ(GenericInstance<CompressParams>::constructors[0].fields[6].name, "compressDictionary");
+    EXPECT_EQ(GenericInstance<DecompressParams>::to(GenericInstance<DecompressParams>::from(defaultDecompressParams())),
+              defaultDecompressParams());
+    DecompressError e = DecompressErrors::DataFormatError{U"bad"};
+    EXPECT_EQ(GenericInstance<DecompressError>::from(e).index(), 3u);
+    EXPECT_EQ(GenericInstance<DecompressError>::to(GenericInstance<DecompressError>::from(e)), e);
+}
+
 } // namespace params_test_cpp

@@ -94,7 +94,7 @@ LazyByteString decompress(Format format, const DecompressParams& params, const L
 
 namespace qz {
 
-void ShowInstance<ZI::CompressParams>::showsPrec(Int d, const ZI::CompressParams& x, String& out) {
+void ShowInstance<CodecZlibInternal::CompressParams>::showsPrec(Int d, const CodecZlibInternal::CompressParams& x, String& out) {
     showRecord(d, U"CompressParams", out, recordField(U"compressLevel", x.compressLevel),
                recordField(U"compressMethod", x.compressMethod), recordField(U"compressWindowBits", x.compressWindowBits),
                recordField(U"compressMemoryLevel", x.compressMemoryLevel),
@@ -102,14 +102,14 @@ void ShowInstance<ZI::CompressParams>::showsPrec(Int d, const ZI::CompressParams
                recordField(U"compressBufferSize", x.compressBufferSize),
                recordField(U"compressDictionary", x.compressDictionary));
 }
-void ShowInstance<ZI::DecompressParams>::showsPrec(Int d, const ZI::DecompressParams& x, String& out) {
+void ShowInstance<CodecZlibInternal::DecompressParams>::showsPrec(Int d, const CodecZlibInternal::DecompressParams& x, String& out) {
     showRecord(d, U"DecompressParams", out, recordField(U"decompressWindowBits", x.decompressWindowBits),
                recordField(U"decompressBufferSize", x.decompressBufferSize),
                recordField(U"decompressDictionary", x.decompressDictionary),
                recordField(U"decompressAllMembers", x.decompressAllMembers));
 }
-void ShowInstance<ZI::DecompressError>::showsPrec(Int, const ZI::DecompressError& x, String& out) {
-    out.append(fromUtf8(ZI::decompressErrorMessage(x.alternative())));
+void ShowInstance<CodecZlibInternal::DecompressError>::showsPrec(Int, const CodecZlibInternal::DecompressError& x, String& out) {
+    out.append(fromUtf8(CodecZlibInternal::decompressErrorMessage(x.alternative())));
 }
 
 } // namespace qz

@@ -320,19 +320,20 @@ LazyByteString decompress(Format format, const DecompressParams& params, const L
 } // namespace qz::Codec::Compression::Zlib::Internal
 
 namespace qz {
-namespace ZI = Codec::Compression::Zlib::Internal;
+namespace CodecZlibInternal = Codec::Compression::Zlib::Internal;
 template <>
-struct ShowInstance<ZI::CompressParams> : ShowDefaults<ZI::CompressParams> {
-    static void showsPrec(Int d, const ZI::CompressParams& x, String& out);
+struct ShowInstance<CodecZlibInternal::CompressParams> : ShowDefaults<CodecZlibInternal::CompressParams> {
+    static void showsPrec(Int d, const CodecZlibInternal::CompressParams& x, String& out);
 };
 template <>
-struct ShowInstance<ZI::DecompressParams> : ShowDefaults<ZI::DecompressParams> {
-    static void showsPrec(Int d, const ZI::DecompressParams& x, String& out);
+struct ShowInstance<CodecZlibInternal::DecompressParams> : ShowDefaults<CodecZlibInternal::DecompressParams> {
+    static void showsPrec(Int d, const CodecZlibInternal::DecompressParams& x, String& out);
 };
 template <>
-struct ShowInstance<ZI::DecompressError> : ShowDefaults<ZI::DecompressError> {
-    static void showsPrec(Int d, const ZI::DecompressError& x, String& out);
+struct ShowInstance<CodecZlibInternal::DecompressError> : ShowDefaults<CodecZlibInternal::DecompressError> {
+    static void showsPrec(Int d, const CodecZlibInternal::DecompressError& x, String& out);
 };
 } // namespace qz
 
 #include "Codec/Compression/Zlib/Internal/Folds.hpp"
+#include "Codec/Compression/Zlib/Generic.hpp"

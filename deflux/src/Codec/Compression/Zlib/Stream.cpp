@@ -274,35 +274,35 @@ void showName(const char* const* names, std::size_t i, String& out) {
 }
 } // namespace
 
-void ShowInstance<ZS::Format>::showsPrec(Int, ZS::Format x, String& out) {
+void ShowInstance<CodecZlibStream::Format>::showsPrec(Int, CodecZlibStream::Format x, String& out) {
     static const char* const names[] = {"GZip", "Zlib", "Raw", "GZipOrZlib"};
     showName(names, static_cast<std::size_t>(x), out);
 }
-void ShowInstance<ZS::Method>::showsPrec(Int, ZS::Method, String& out) { out.append(U"Deflated"); }
-void ShowInstance<ZS::CompressionStrategy>::showsPrec(Int, ZS::CompressionStrategy x, String& out) {
+void ShowInstance<CodecZlibStream::Method>::showsPrec(Int, CodecZlibStream::Method, String& out) { out.append(U"Deflated"); }
+void ShowInstance<CodecZlibStream::CompressionStrategy>::showsPrec(Int, CodecZlibStream::CompressionStrategy x, String& out) {
     static const char* const names[] = {"DefaultStrategy", "Filtered", "HuffmanOnly", "RLE", "Fixed"};
     showName(names, static_cast<std::size_t>(x), out);
 }
-void ShowInstance<ZS::CompressionLevel>::showsPrec(Int d, ZS::CompressionLevel x, String& out) {
+void ShowInstance<CodecZlibStream::CompressionLevel>::showsPrec(Int d, CodecZlibStream::CompressionLevel x, String& out) {
     showsUnaryWith([](Int p, Int v, String& o) { qz::showsPrec(p, v, o); }, U"CompressionLevel", d, x.level, out);
 }
-void ShowInstance<ZS::WindowBits>::showsPrec(Int d, ZS::WindowBits x, String& out) {
+void ShowInstance<CodecZlibStream::WindowBits>::showsPrec(Int d, CodecZlibStream::WindowBits x, String& out) {
     showsUnaryWith([](Int p, Int v, String& o) { qz::showsPrec(p, v, o); }, U"WindowBits", d, x.bits, out);
 }
-void ShowInstance<ZS::MemoryLevel>::showsPrec(Int d, ZS::MemoryLevel x, String& out) {
+void ShowInstance<CodecZlibStream::MemoryLevel>::showsPrec(Int d, CodecZlibStream::MemoryLevel x, String& out) {
     showsUnaryWith([](Int p, Int v, String& o) { qz::showsPrec(p, v, o); }, U"MemoryLevel", d, x.level, out);
 }
-void ShowInstance<ZS::DictionaryHash>::showsPrec(Int d, ZS::DictionaryHash x, String& out) {
+void ShowInstance<CodecZlibStream::DictionaryHash>::showsPrec(Int d, CodecZlibStream::DictionaryHash x, String& out) {
     showsUnaryWith([](Int p, Word64 v, String& o) { qz::showsPrec(p, v, o); }, U"DictHash", d, x.hash, out);
 }
 
-ReadS<ZS::DictionaryHash> ReadInstance<ZS::DictionaryHash>::readsPrec(Int d, std::u32string_view s) {
+ReadS<CodecZlibStream::DictionaryHash> ReadInstance<CodecZlibStream::DictionaryHash>::readsPrec(Int d, std::u32string_view s) {
     auto body = [](Int p, std::u32string_view in) {
-        ReadS<ZS::DictionaryHash> out;
+        ReadS<CodecZlibStream::DictionaryHash> out;
         if (p > 10) return out;
         auto rest = expectP(Lexeme::Kind::Ident, U"DictHash", in);
         if (!rest) return out;
-        for (auto& [v, t] : qz::readsPrec<Word64>(11, *rest)) out.emplace_back(ZS::DictHash(v), t);
+        for (auto& [v, t] : qz::readsPrec<Word64>(11, *rest)) out.emplace_back(CodecZlibStream::DictHash(v), t);
         return out;
     };
     return parens(body, d, s);

@@ -257,69 +257,69 @@ void* streamRecord(const State& s) noexcept;
 // ---- instances ---------------------------------------------------------------------------------
 
 namespace qz {
-namespace ZS = Codec::Compression::Zlib::Stream;
+namespace CodecZlibStream = Codec::Compression::Zlib::Stream;
 
 template <>
-struct ShowInstance<ZS::Format> : ShowDefaults<ZS::Format> {
-    static void showsPrec(Int d, ZS::Format x, String& out);
+struct ShowInstance<CodecZlibStream::Format> : ShowDefaults<CodecZlibStream::Format> {
+    static void showsPrec(Int d, CodecZlibStream::Format x, String& out);
 };
 template <>
-struct ShowInstance<ZS::Method> : ShowDefaults<ZS::Method> {
-    static void showsPrec(Int d, ZS::Method x, String& out);
+struct ShowInstance<CodecZlibStream::Method> : ShowDefaults<CodecZlibStream::Method> {
+    static void showsPrec(Int d, CodecZlibStream::Method x, String& out);
 };
 template <>
-struct ShowInstance<ZS::CompressionStrategy> : ShowDefaults<ZS::CompressionStrategy> {
-    static void showsPrec(Int d, ZS::CompressionStrategy x, String& out);
+struct ShowInstance<CodecZlibStream::CompressionStrategy> : ShowDefaults<CodecZlibStream::CompressionStrategy> {
+    static void showsPrec(Int d, CodecZlibStream::CompressionStrategy x, String& out);
 };
 template <>
-struct ShowInstance<ZS::CompressionLevel> : ShowDefaults<ZS::CompressionLevel> {
-    static void showsPrec(Int d, ZS::CompressionLevel x, String& out);
+struct ShowInstance<CodecZlibStream::CompressionLevel> : ShowDefaults<CodecZlibStream::CompressionLevel> {
+    static void showsPrec(Int d, CodecZlibStream::CompressionLevel x, String& out);
 };
 template <>
-struct ShowInstance<ZS::WindowBits> : ShowDefaults<ZS::WindowBits> {
-    static void showsPrec(Int d, ZS::WindowBits x, String& out);
+struct ShowInstance<CodecZlibStream::WindowBits> : ShowDefaults<CodecZlibStream::WindowBits> {
+    static void showsPrec(Int d, CodecZlibStream::WindowBits x, String& out);
 };
 template <>
-struct ShowInstance<ZS::MemoryLevel> : ShowDefaults<ZS::MemoryLevel> {
-    static void showsPrec(Int d, ZS::MemoryLevel x, String& out);
+struct ShowInstance<CodecZlibStream::MemoryLevel> : ShowDefaults<CodecZlibStream::MemoryLevel> {
+    static void showsPrec(Int d, CodecZlibStream::MemoryLevel x, String& out);
 };
 template <>
-struct ShowInstance<ZS::DictionaryHash> : ShowDefaults<ZS::DictionaryHash> {
-    static void showsPrec(Int d, ZS::DictionaryHash x, String& out);
+struct ShowInstance<CodecZlibStream::DictionaryHash> : ShowDefaults<CodecZlibStream::DictionaryHash> {
+    static void showsPrec(Int d, CodecZlibStream::DictionaryHash x, String& out);
 };
 template <>
-struct ReadInstance<ZS::DictionaryHash> : ReadDefaults<ZS::DictionaryHash> {
-    static ReadS<ZS::DictionaryHash> readsPrec(Int d, std::u32string_view s);
+struct ReadInstance<CodecZlibStream::DictionaryHash> : ReadDefaults<CodecZlibStream::DictionaryHash> {
+    static ReadS<CodecZlibStream::DictionaryHash> readsPrec(Int d, std::u32string_view s);
 };
 
 template <>
-struct EnumInstance<ZS::Format> : ConstructorEnum<ZS::Format> {
+struct EnumInstance<CodecZlibStream::Format> : ConstructorEnum<CodecZlibStream::Format> {
     static constexpr std::string_view typeName = "Format";
     static constexpr Int size = 4;
 };
 template <>
-struct EnumInstance<ZS::Method> : ConstructorEnum<ZS::Method> {
+struct EnumInstance<CodecZlibStream::Method> : ConstructorEnum<CodecZlibStream::Method> {
     static constexpr std::string_view typeName = "Method";
     static constexpr Int size = 1;
 };
 template <>
-struct EnumInstance<ZS::CompressionStrategy> : ConstructorEnum<ZS::CompressionStrategy> {
+struct EnumInstance<CodecZlibStream::CompressionStrategy> : ConstructorEnum<CodecZlibStream::CompressionStrategy> {
     static constexpr std::string_view typeName = "CompressionStrategy";
     static constexpr Int size = 5;
 };
 template <>
-struct BoundedInstance<ZS::Format> {
-    static ZS::Format minBound() { return ZS::Format::GZip; }
-    static ZS::Format maxBound() { return ZS::Format::GZipOrZlib; }
+struct BoundedInstance<CodecZlibStream::Format> {
+    static CodecZlibStream::Format minBound() { return CodecZlibStream::Format::GZip; }
+    static CodecZlibStream::Format maxBound() { return CodecZlibStream::Format::GZipOrZlib; }
 };
 template <>
-struct BoundedInstance<ZS::Method> {
-    static ZS::Method minBound() { return ZS::Method::Deflated; }
-    static ZS::Method maxBound() { return ZS::Method::Deflated; }
+struct BoundedInstance<CodecZlibStream::Method> {
+    static CodecZlibStream::Method minBound() { return CodecZlibStream::Method::Deflated; }
+    static CodecZlibStream::Method maxBound() { return CodecZlibStream::Method::Deflated; }
 };
 template <>
-struct BoundedInstance<ZS::CompressionStrategy> {
-    static ZS::CompressionStrategy minBound() { return ZS::CompressionStrategy::DefaultStrategy; }
-    static ZS::CompressionStrategy maxBound() { return ZS::CompressionStrategy::Fixed; }
+struct BoundedInstance<CodecZlibStream::CompressionStrategy> {
+    static CodecZlibStream::CompressionStrategy minBound() { return CodecZlibStream::CompressionStrategy::DefaultStrategy; }
+    static CodecZlibStream::CompressionStrategy maxBound() { return CodecZlibStream::CompressionStrategy::Fixed; }
 };
 } // namespace qz
