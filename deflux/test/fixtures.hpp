@@ -154,40 +154,37 @@ struct Drained {
     std::optional<ZI::DecompressError> error;      // at DecompressStreamError
     int inputRequests = 0;
 };
-inline Drained drainIO(ZI::DecompressStream<qz::IOm> s, const std::vector<std::string>& input) {
-    Drained d;
-    std::size_t next = 0;
-    for (;;) {
-        if (auto* a = s.inputRequired()) {
-            ++d.inputRequests;
-            BS c = next < input.size() ? bs(input[next++]) : BS();
-            s = a->decompressSupplyInput(c)();
-        } else if (auto* o = s.outputAvailable()) {
-            d.output += str(o->decompressOutput);
-            d.chunkSizes.push_back(o->decompressOutput.size());
-            s = o->decompressNext();
-        } else if (auto* e = s.streamEnd()) {
-            d.leftover = str(e->decompressUnconsumedInput);
-            return d;
-        } else {
-            d.error = s.streamError()->decompressStreamError;
-            return d;
-        }
-    }
+namespace detail {
+inline const auto& supplyOf(const ZI::CompressStreams::CompressInputRequired<qz::IOm>& a) { return a.compressSupplyInput; }
+inline const auto& supplyOf(const ZI::DecompressStreams::DecompressInputRequired<qz::IOm>& a) {
+    return a.decompressSupplyInput;
 }
-inline Drained drainIO(ZI::CompressStream<qz::IOm> s, const std::vector<std::string>& input) {
+inline const BS& outputOf(const ZI::CompressStreams::CompressOutputAvailable<qz::IOm>& o) { return o.compressOutput; }
+inline const BS& outputOf(const ZI::DecompressStreams::DecompressOutputAvailable<qz::IOm>& o) { return o.decompressOutput; }
+inline const auto& nextOf(const ZI::CompressStreams::CompressOutputAvailable<qz::IOm>& o) { return o.compressNext; }
+inline const auto& nextOf(const ZI::DecompressStreams::DecompressOutputAvailable<qz::IOm>& o) { return o.decompressNext; }
+inline void finish(const ZI::CompressStream<qz::IOm>&, Drained&) {}
+inline void finish(const ZI::DecompressStream<qz::IOm>& s, Drained& d) {
+    if (auto* e = s.streamEnd()) d.leftover = str(e->decompressUnconsumedInput);
+    else d.error = s.streamError()->decompressStreamError;
+}
+} // namespace detail
+
+template <class S>
+Drained drainIO(S s, const std::vector<std::string>& input) {
     Drained d;
     std::size_t next = 0;
     for (;;) {
         if (auto* a = s.inputRequired()) {
             ++d.inputRequests;
             BS c = next < input.size() ? bs(input[next++]) : BS();
-            s = a->compressSupplyInput(c)();
+            s = detail::supplyOf(*a)(c)();
         } else if (auto* o = s.outputAvailable()) {
-            d.output += str(o->compressOutput);
-            d.chunkSizes.push_back(o->compressOutput.size());
-            s = o->compressNext();
+            d.output += str(detail::outputOf(*o));
+            d.chunkSizes.push_back(detail::outputOf(*o).size());
+            s = detail::nextOf(*o)();
         } else {
+            detail::finish(s, d);
             return d;
         }
     }

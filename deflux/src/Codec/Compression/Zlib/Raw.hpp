@@ -1,9 +1,10 @@
 #pragma once
-// Whole-value compression and decompression of lazy byte strings in the raw format, with the
-// default parameters or given ones. The result is produced chunk by chunk as it is consumed;
+// Whole-value compression and decompression of lazy byte strings in the raw format: compress,
+// compressWith(params, input), decompress, decompressWith(params, input); the With forms also
+// take the parameters alone. The result is produced chunk by chunk as it is consumed;
 // decompression raises DecompressError where the consumer reaches the failing point, and input
 // after the end of the compressed data is ignored.
-#include "Codec/Compression/Zlib/Internal.hpp"
+#include "Codec/Compression/Zlib/Internal/FrontEnd.hpp"
 
 namespace qz::Codec::Compression::Zlib::Raw {
 
@@ -14,17 +15,9 @@ using Zlib::Internal::defaultCompressParams;
 using Zlib::Internal::defaultDecompressParams;
 using Zlib::Internal::LazyByteString;
 
-LazyByteString compress(const LazyByteString& input);
-LazyByteString compressWith(const CompressParams& params, const LazyByteString& input);
-LazyByteString decompress(const LazyByteString& input);
-LazyByteString decompressWith(const DecompressParams& params, const LazyByteString& input);
-
-// The parameters alone: a reusable function of the input.
-inline auto compressWith(CompressParams params) {
-    return [params = std::move(params)](const LazyByteString& input) { return compressWith(params, input); };
-}
-inline auto decompressWith(DecompressParams params) {
-    return [params = std::move(params)](const LazyByteString& input) { return decompressWith(params, input); };
-}
+inline constexpr Zlib::Internal::FrontEnd::Compress<Zlib::Stream::Format::Raw> compress{};
+inline constexpr Zlib::Internal::FrontEnd::CompressWith<Zlib::Stream::Format::Raw> compressWith{};
+inline constexpr Zlib::Internal::FrontEnd::Decompress<Zlib::Stream::Format::Raw> decompress{};
+inline constexpr Zlib::Internal::FrontEnd::DecompressWith<Zlib::Stream::Format::Raw> decompressWith{};
 
 } // namespace qz::Codec::Compression::Zlib::Raw
