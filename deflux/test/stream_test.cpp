@@ -3,6 +3,7 @@
 #include "Codec/Compression/Zlib/ByteStringCompat.hpp"
 #include "Codec/Compression/Zlib/Stream.hpp"
 #include "fixtures.hpp"
+#include "qz/Functor.hpp"
 #include "qz_zlib.h"
 
 #include <gtest/gtest.h>
@@ -70,6 +71,11 @@ TEST(Stream, StreamActionsThreadTheState) {
     EXPECT_EQ(st2.stream, st.stream);
     auto [x, st3] = runStream(StreamM::fmap([](Int v) { return v * 2; }, unsafeLiftIO<Int>([] { return Int{21}; })), st2);
     EXPECT_EQ(x, 42);
+    // Through the class tables: fmap, pure and bind of the tag.
+    Stream<Int> doubled = qz::fmap([](Int v) { return v * 2; }, outputBufferSpaceRemaining());
+    EXPECT_EQ(runStream(doubled, st3).first, 12);
+    Stream<Int> chained = qz::bind(qz::pure<StreamM>(Int{5}), [](Int v) { return StreamM::pure(v + 1); });
+    EXPECT_EQ(runStream(chained, st3).first, 6);
 }
 
 TEST(Stream, Conversions) {

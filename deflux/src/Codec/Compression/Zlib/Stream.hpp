@@ -23,6 +23,7 @@
 #include "qz/Rc.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
+#include "qz/Tag.hpp"
 #include "qz/Enum.hpp"
 #include "qz/Types.hpp"
 
@@ -258,6 +259,12 @@ void* streamRecord(const State& s) noexcept;
 
 namespace qz {
 namespace CodecZlibStream = Codec::Compression::Zlib::Stream;
+
+// Stream actions take part in the class tables through their tag.
+template <class A>
+struct TagOfTrait<CodecZlibStream::Stream<A>> {
+    using type = CodecZlibStream::StreamM;
+};
 
 template <>
 struct ShowInstance<CodecZlibStream::Format> : ShowDefaults<CodecZlibStream::Format> {
