@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,8 @@ namespace detail {
 // "Storable.basicUnsafeNew: negative length: n" or "... length too large: n" unless n elements
 // of the given size (counted as at least 1) fit a machine integer's byte count.
 void checkNewLength(Int n, Int elementSize);
+// A block for n elements of the given size and alignment, after checkNewLength; its owner frees it.
+FP::ForeignPtr<void> newBlock(Int n, Int elementSize, Int alignment);
 } // namespace detail
 
 template <S::Storable T>
@@ -34,11 +35,7 @@ public:
         return block_ == o.block_ && ((o.off_ <= off_ && off_ < o.off_ + o.len_) || (off_ <= o.off_ && o.off_ < off_ + len_));
     }
     static MVector basicUnsafeNew(Int n) {
-        detail::checkNewLength(n, S::sizeOf<T>());
-        const std::size_t bytes = static_cast<std::size_t>(n) * static_cast<std::size_t>(S::sizeOf<T>());
-        const std::size_t align = std::max<std::size_t>(static_cast<std::size_t>(S::alignment<T>()), 1);
-        void* p = ::operator new(bytes ? bytes : 1, std::align_val_t{align});
-        return MVector(FP::ForeignPtr<void>(p, [align](void* q) { ::operator delete(q, std::align_val_t{align}); }), 0, n);
+        return MVector(detail::newBlock(n, S::sizeOf<T>(), S::alignment<T>()), 0, n);
     }
     void basicInitialize() const {}
     static MVector basicUnsafeReplicate(Int n, const T& x) {
