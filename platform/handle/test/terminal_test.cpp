@@ -149,7 +149,7 @@ TEST(HandleFile, SeekableAndSize) {
     EXPECT_FALSE(hIsTerminalDevice(p.r));
 }
 
-TEST(HandleTerminal, EchoOnlyOnTerminals) {
+TEST(HandleTerminal, EchoAndLineDisciplineOnlyOnTerminals) {
     Pipe p;
     EXPECT_FALSE(hGetEcho(p.r));
     hSetEcho(p.r, true);
@@ -167,6 +167,18 @@ TEST(HandleTerminal, EchoOnlyOnTerminals) {
         ASSERT_EQ(::tcgetattr(slave, &tio), 0);
         EXPECT_EQ((tio.c_lflag & ECHO) != 0, on);
     }
+    for (auto [mode, canonical] : {std::pair(NoBuffering(), false), std::pair(LineBuffering(), true),
+                                   std::pair(NoBuffering(), false), std::pair(BlockBuffering(), true)}) {
+        SCOPED_TRACE(canonical);
+        hSetBuffering(t, mode);
+        termios tio{};
+        ASSERT_EQ(::tcgetattr(slave, &tio), 0);
+        EXPECT_EQ((tio.c_lflag & ICANON) != 0, canonical);
+        if (!canonical) {
+            EXPECT_EQ(tio.c_cc[VMIN], 1);
+        }
+    }
+    hSetBuffering(t, LineBuffering());
     EXPECT_FALSE(hReady(t));
     ASSERT_EQ(::write(master, "q\n", 2), 2);
     EXPECT_TRUE(hWaitForInput(t, 10000));

@@ -473,6 +473,22 @@ void hSetBuffering(const Handle& h, BufferMode mode) {
     if (mode.kind == BufferMode::NoBuffering || (mode.kind == BufferMode::LineBuffering && s.bufferMode.kind == BufferMode::BlockBuffering))
         s.flushWrite("hSetBuffering");
     s.bufferMode = mode;
+    // An input terminal hands over each character as it arrives without buffering, and whole
+    // lines with it: the line discipline follows the mode.
+    if (s.readable() && ::isatty(s.fd) == 1) {
+        termios t{};
+        if (::tcgetattr(s.fd, &t) == 0) {
+            if (mode.kind == BufferMode::NoBuffering) {
+                t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+                t.c_cc[VMIN] = 1;
+                t.c_cc[VTIME] = 0;
+            } else {
+                t.c_lflag |= ICANON;
+            }
+            while (::tcsetattr(s.fd, TCSANOW, &t) != 0)
+                if (errno != EINTR) s.failErrno("hSetBuffering", errno);
+        }
+    }
     // Text output needs two slots at least: a CRLF pair is never split between buffers.
     Int size = mode.size ? std::max<Int>(*mode.size, 2) : kCharBufferSize;
     if (size != s.charBufferSize) {

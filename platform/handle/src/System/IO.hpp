@@ -186,6 +186,8 @@ bool hWaitForInput(const Handle& h, Int timeoutMs);
 // Whether input is available now: hWaitForInput with no time to wait.
 bool hReady(const Handle& h);
 
+// On a terminal open for input, no buffering also switches the line discipline to hand over
+// each character as it arrives (non-canonical); any other mode switches it back.
 void hSetBuffering(const Handle& h, BufferMode mode);
 BufferMode hGetBuffering(const Handle& h);
 // Sets the encoding used by text input and output; decoded input still pending is kept.
