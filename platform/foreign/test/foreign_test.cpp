@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
+#include <vector>
 
 namespace foreign_test_cpp {
 
@@ -37,6 +39,45 @@ TEST(ForeignPtr, KeepsTheContentsAliveForAnAccess) {
     int plain = 9;
     auto unowned = FP::newForeignPtr_(&plain);
     EXPECT_EQ(FP::unsafeForeignPtrToPtr(unowned), &plain);
+}
+
+int finaliserCalls = 0;
+void* finalisedAt = nullptr;
+std::vector<int> finaliserOrder;
+void countFinaliser(void* p) {
+    ++finaliserCalls;
+    finalisedAt = p;
+}
+void firstFinaliser(void*) { finaliserOrder.push_back(1); }
+void secondFinaliser(void*) { finaliserOrder.push_back(2); }
+
+TEST(ForeignPtr, FinalisersAddedLaterRunOnceEarlyOrAtTheEnd) {
+    finaliserCalls = 0;
+    {
+        auto fp = FP::mallocForeignPtrBytes<unsigned char>(112);
+        FP::addForeignPtrFinalizer(&countFinaliser, fp);
+        auto copy = fp;
+        FP::finalizeForeignPtr(copy);
+        EXPECT_EQ(finaliserCalls, 1);
+        EXPECT_EQ(finalisedAt, fp.get());
+        FP::finalizeForeignPtr(fp); // nothing left to run
+    }
+    EXPECT_EQ(finaliserCalls, 1); // not again when the last copy dies
+    {
+        auto fp = FP::mallocForeignPtrBytes(8);
+        FP::addForeignPtrFinalizer(&countFinaliser, fp);
+    }
+    EXPECT_EQ(finaliserCalls, 2); // run by the last copy when never run early
+    finaliserOrder.clear();
+    {
+        int plain = 0;
+        auto fp = FP::newForeignPtr_(&plain);
+        FP::addForeignPtrFinalizer(&firstFinaliser, fp);
+        FP::addForeignPtrFinalizer(&secondFinaliser, fp);
+    }
+    EXPECT_EQ(finaliserOrder, (std::vector<int>{2, 1})); // newest first
+    auto plain = FP::newForeignPtr([](int* p) { delete p; }, new int(1));
+    EXPECT_THROW(FP::addForeignPtrFinalizer(&countFinaliser, plain), std::logic_error);
 }
 
 } // namespace foreign_test_cpp

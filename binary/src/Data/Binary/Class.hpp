@@ -520,12 +520,13 @@ struct FixedWidthBinary {
         for (std::size_t j = 0; j < n; ++j, p += sizeof(T)) writeFixed(xs[j], p);
     }
     // The count, then the elements, written in one pass.
-    static Put putList(const std::vector<T>& xs) {
-        std::size_t n = xs.size();
+    static Put putList(const std::vector<T>& xs) { return putCountedRun(xs.data(), xs.size()); }
+    // The same for the n elements at xs (any contiguous storage of them).
+    static Put putCountedRun(const T* xs, std::size_t n) {
         std::size_t bytes = 8 + n * sizeof(T);
-        auto fill = [&xs, n](Word8* p) {
+        auto fill = [xs, n](Word8* p) {
             FixedWidthBinary<Int64, Word64>::writeFixed(static_cast<Int64>(n), p);
-            writeRun(xs.data(), n, p + 8);
+            writeRun(xs, n, p + 8);
         };
         // A long list is encoded once into a buffer of its own that goes out as one chunk.
         if (bytes > qz::Data::ByteString::Builder::Internal::maximalCopySize)

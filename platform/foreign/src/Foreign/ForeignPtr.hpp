@@ -3,9 +3,18 @@
 // ForeignPtr<A> is a shared owner of the A at its address; the finaliser given when it is made
 // runs once, after the last copy is dropped. `withForeignPtr` keeps the contents alive for the
 // whole of the access it runs, so no finaliser of that pointer runs while the access is under way.
+//
+// A pointer made by `mallocForeignPtrBytes` or `newForeignPtr_` carries a list of C finalisers
+// that can grow after creation (`addForeignPtrFinalizer`, newest first) and can be run early
+// (`finalizeForeignPtr`); each finaliser runs at most once, early or when the last copy dies.
+#include <cstddef>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <new>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace qz::Foreign::ForeignPtr {
 
@@ -17,10 +26,75 @@ template <class A, class Fin>
 ForeignPtr<A> newForeignPtr(Fin finaliser, A* p) {
     return ForeignPtr<A>(p, std::move(finaliser));
 }
-// A pointer to memory that needs no finaliser (owned elsewhere for as long as it is used).
+// A C finaliser: called with the pointer's address.
+using FinalizerPtr = void (*)(void*);
+
+namespace detail {
+// The deleter of pointers with a finaliser list: runs the list (once), then releases the memory
+// when the pointer owns it.
+class FinalizerList {
+public:
+    explicit FinalizerList(void (*release)(void*)) : s_(std::make_unique<Shared>()) { s_->release = release; }
+    void add(FinalizerPtr f) {
+        std::lock_guard<std::mutex> lock(s_->m);
+        s_->fins.push_back(f);
+    }
+    void run(void* p) {
+        std::vector<FinalizerPtr> fins;
+        {
+            std::lock_guard<std::mutex> lock(s_->m);
+            fins.swap(s_->fins);
+        }
+        for (auto it = fins.rbegin(); it != fins.rend(); ++it) (*it)(p);
+    }
+    template <class A>
+    void operator()(A* p) {
+        run(const_cast<void*>(static_cast<const volatile void*>(p)));
+        if (s_->release) s_->release(const_cast<void*>(static_cast<const volatile void*>(p)));
+    }
+
+private:
+    struct Shared {
+        std::mutex m;
+        std::vector<FinalizerPtr> fins;
+        void (*release)(void*) = nullptr;
+    };
+    std::unique_ptr<Shared> s_;
+};
+inline void releaseBytes(void* p) { ::operator delete(p, std::align_val_t{alignof(std::max_align_t)}); }
+[[noreturn]] inline void noFinalizerList() {
+    throw std::logic_error("Foreign.ForeignPtr: this pointer has no list of C finalisers");
+}
+template <class A>
+FinalizerList& finalizers(const ForeignPtr<A>& fp) {
+    FinalizerList* l = std::get_deleter<FinalizerList>(fp);
+    if (!l) noFinalizerList();
+    return *l;
+}
+} // namespace detail
+
+// A pointer to memory that needs no finaliser (owned elsewhere for as long as it is used); C
+// finalisers may be added later.
 template <class A>
 ForeignPtr<A> newForeignPtr_(A* p) {
-    return ForeignPtr<A>(p, [](A*) {});
+    return ForeignPtr<A>(p, detail::FinalizerList(nullptr));
+}
+// n bytes of fresh memory, aligned for any scalar, freed after the last copy is dropped and the
+// finalisers have run; the list starts empty.
+template <class A = void>
+ForeignPtr<A> mallocForeignPtrBytes(std::size_t n) {
+    void* mem = ::operator new(n ? n : 1, std::align_val_t{alignof(std::max_align_t)});
+    return ForeignPtr<A>(static_cast<A*>(mem), detail::FinalizerList(&detail::releaseBytes));
+}
+// Adds f to the finalisers of fp; it runs before those added earlier.
+template <class A>
+void addForeignPtrFinalizer(FinalizerPtr f, const ForeignPtr<A>& fp) {
+    detail::finalizers(fp).add(f);
+}
+// Runs fp's finalisers now; they do not run again when the last copy dies.
+template <class A>
+void finalizeForeignPtr(const ForeignPtr<A>& fp) {
+    detail::finalizers(fp).run(const_cast<void*>(static_cast<const volatile void*>(fp.get())));
 }
 // withForeignPtr fp k: k of the address, with the contents kept alive until k returns.
 template <class A, class K>

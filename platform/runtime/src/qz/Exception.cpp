@@ -12,6 +12,9 @@ std::string ErrorCall::displayException() const {
 
 void error(std::string message, CallStack stack) { throw ErrorCall(std::move(message), std::move(stack)); }
 void errorWithoutStackTrace(std::string message) { throw ErrorCall(std::move(message)); }
+void recSelError(std::string_view field) {
+    throw ErrorCall("No match in record selector " + std::string(field));
+}
 
 static const char* arithText(ArithException::Kind k) {
     switch (k) {

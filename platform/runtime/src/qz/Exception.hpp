@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qz {
 
@@ -38,6 +39,8 @@ private:
 [[noreturn]] void error(std::string message, CallStack stack = {});
 // errorWithoutStackTrace msg
 [[noreturn]] void errorWithoutStackTrace(std::string message);
+// A record field read from a constructor that lacks it: "No match in record selector <field>".
+[[noreturn]] void recSelError(std::string_view field);
 
 class ArithException : public SomeException {
 public:

@@ -124,9 +124,10 @@ class Lazy {
 public:
     using value_type = T;
 
-    // A deferred value.
+    // A deferred value. (Another Lazy is never taken for a computation, so copying one asks
+    // nothing of T: a Lazy may sit inside the type it defers.)
     template <class F>
-        requires std::is_invocable_r_v<T, F&>
+        requires(!std::is_same_v<std::decay_t<F>, Lazy> && std::is_invocable_r_v<T, F&>)
     explicit Lazy(F f) : s_(std::make_shared<OnceCell<T>>(std::function<T()>(std::move(f)))) {}
     // An already computed value.
     static Lazy ready(T v) { return Lazy(std::make_shared<OnceCell<T>>(std::in_place, std::move(v))); }

@@ -9,7 +9,7 @@
 namespace qz::System::Process::Common {
 
 namespace {
-[[noreturn]] void noMatch(const char* field) { error(std::string("No match in record selector ") + field); }
+[[noreturn]] void noMatch(const char* field) { recSelError(field); }
 
 void setNonBlocking(const char* op, int fd, bool on) {
     int fl = ::fcntl(fd, F_GETFL);

@@ -1,0 +1,339 @@
+#pragma once
+// Compression and decompression runs as incremental streams, their folds, and the whole-value
+// drivers over lazy byte strings.
+//
+// A run is exposed as a stream value over a monad tag M: it asks for input (a function from a
+// chunk to an action of M), offers an output chunk with the action that continues, or ends
+// (decompression also ends with an error value, or with the input left over after the data).
+// Two tags drive the same engine: IOm, whose steps run each time the caller runs them, and
+// OnDemandM, whose steps are deferred values computed once, in order, when first demanded
+// (from any thread: a second demander waits for the first). The empty chunk means the input has
+// ended; every later input request is answered with it too.
+//
+// Facts callers rely on: output chunks are views of the engine's buffers, never written again
+// in the region handed out; input chunks are read in place and kept alive while zlib reads
+// them. The value compressIO/ST (decompressIO/ST) returns starts an independent run on each
+// first supply; every later supply function and next action belongs to its run and may be used
+// once: using a stale one raises "Codec.Compression.Zlib: a step of this run was already taken"
+// instead of stepping zlib from a point it has left.
+//
+// The engines loop inside one step until they need input, have a full buffer to offer or end,
+// so no C++ frame is kept per step or per gzip member. The zlib stream ends at the terminal
+// alternative (or on a stream failure), at the latest when the last handle of the run dies.
+#include "Codec/Compression/Zlib/Stream.hpp"
+#include "Data/ByteString/Lazy.hpp"
+#include "qz/Exception.hpp"
+#include "qz/IO.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/Tag.hpp"
+#include "qz/List.hpp"
+
+#include <compare>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace qz::Codec::Compression::Zlib::Internal {
+
+using LazyByteString = Data::ByteString::Lazy::ByteString;
+using Stream::CompressionLevel;
+using Stream::CompressionStrategy;
+using Stream::Format;
+using Stream::MemoryLevel;
+using Stream::Method;
+using Stream::StrictByteString;
+using Stream::WindowBits;
+
+// ---- parameters and errors -----------------------------------------------------------------
+
+struct CompressParams {
+    CompressionLevel compressLevel;
+    Method compressMethod;
+    WindowBits compressWindowBits;
+    MemoryLevel compressMemoryLevel;
+    CompressionStrategy compressStrategy;
+    Int compressBufferSize;
+    std::optional<StrictByteString> compressDictionary;
+    friend bool operator==(const CompressParams&, const CompressParams&) = default;
+    friend std::strong_ordering operator<=>(const CompressParams&, const CompressParams&) = default;
+};
+struct DecompressParams {
+    WindowBits decompressWindowBits;
+    Int decompressBufferSize;
+    std::optional<StrictByteString> decompressDictionary;
+    bool decompressAllMembers;
+    friend bool operator==(const DecompressParams&, const DecompressParams&) = default;
+    friend std::strong_ordering operator<=>(const DecompressParams&, const DecompressParams&) = default;
+};
+const CompressParams& defaultCompressParams();
+const DecompressParams& defaultDecompressParams();
+
+namespace DecompressErrors {
+struct TruncatedInput {
+    friend auto operator<=>(const TruncatedInput&, const TruncatedInput&) = default;
+};
+struct DictionaryRequired {
+    friend auto operator<=>(const DictionaryRequired&, const DictionaryRequired&) = default;
+};
+struct DictionaryMismatch {
+    friend auto operator<=>(const DictionaryMismatch&, const DictionaryMismatch&) = default;
+};
+struct DataFormatError {
+    String message;
+    friend auto operator<=>(const DataFormatError&, const DataFormatError&) = default;
+};
+} // namespace DecompressErrors
+
+// How a decompression run failed; also the exception the whole-value decompress raises, its
+// text the message of its alternative.
+class DecompressError : public SomeException {
+public:
+    using Alternative = std::variant<DecompressErrors::TruncatedInput, DecompressErrors::DictionaryRequired,
+                                     DecompressErrors::DictionaryMismatch, DecompressErrors::DataFormatError>;
+    template <class A>
+        requires std::is_constructible_v<Alternative, A>
+    DecompressError(A a) : DecompressError(Alternative(std::move(a)), 0) {}
+
+    const Alternative& alternative() const noexcept { return alt_; }
+    friend bool operator==(const DecompressError& a, const DecompressError& b) { return a.alt_ == b.alt_; }
+    friend std::strong_ordering operator<=>(const DecompressError& a, const DecompressError& b) {
+        return a.alt_ <=> b.alt_;
+    }
+
+private:
+    DecompressError(Alternative a, int);
+    Alternative alt_;
+};
+// The message of each alternative (its rendering and exception text), UTF-8.
+std::string decompressErrorMessage(const DecompressError::Alternative& e);
+
+// ---- stream values -------------------------------------------------------------------------
+
+// Steps computed once, on first demand: the runtime's deferred values.
+struct OnDemandM {
+    template <class A>
+    using apply = Lazy<A>;
+    template <class A>
+    static Lazy<std::decay_t<A>> pure(A&& x) {
+        return Lazy<std::decay_t<A>>::ready(std::forward<A>(x));
+    }
+    template <class A, class K>
+    static auto bind(Lazy<A> m, K k) -> std::invoke_result_t<K&, A> {
+        using R = std::invoke_result_t<K&, A>;
+        return R([m = std::move(m), k = std::move(k)]() mutable { return k(*m).force(); });
+    }
+};
+
+template <class M>
+class CompressStream;
+template <class M>
+class DecompressStream;
+
+namespace CompressStreams {
+template <class M>
+struct CompressInputRequired {
+    std::function<typename M::template apply<CompressStream<M>>(const StrictByteString&)> compressSupplyInput;
+};
+template <class M>
+struct CompressOutputAvailable {
+    StrictByteString compressOutput;
+    typename M::template apply<CompressStream<M>> compressNext;
+};
+struct CompressStreamEnd {};
+} // namespace CompressStreams
+
+namespace DecompressStreams {
+template <class M>
+struct DecompressInputRequired {
+    std::function<typename M::template apply<DecompressStream<M>>(const StrictByteString&)> decompressSupplyInput;
+};
+template <class M>
+struct DecompressOutputAvailable {
+    StrictByteString decompressOutput;
+    typename M::template apply<DecompressStream<M>> decompressNext;
+};
+struct DecompressStreamEnd {
+    StrictByteString decompressUnconsumedInput;
+};
+struct DecompressStreamError {
+    DecompressError decompressStreamError;
+};
+} // namespace DecompressStreams
+
+template <class M>
+class CompressStream {
+public:
+    using InputRequired = CompressStreams::CompressInputRequired<M>;
+    using OutputAvailable = CompressStreams::CompressOutputAvailable<M>;
+    using StreamEnd = CompressStreams::CompressStreamEnd;
+    using Alternatives = std::variant<InputRequired, OutputAvailable, StreamEnd>;
+
+    template <class A>
+        requires std::is_constructible_v<Alternatives, A>
+    CompressStream(A a) : v_(std::move(a)) {}
+    const Alternatives& alternatives() const noexcept { return v_; }
+    const InputRequired* inputRequired() const noexcept { return std::get_if<InputRequired>(&v_); }
+    const OutputAvailable* outputAvailable() const noexcept { return std::get_if<OutputAvailable>(&v_); }
+    bool isEnd() const noexcept { return std::holds_alternative<StreamEnd>(v_); }
+
+private:
+    Alternatives v_;
+};
+
+template <class M>
+class DecompressStream {
+public:
+    using InputRequired = DecompressStreams::DecompressInputRequired<M>;
+    using OutputAvailable = DecompressStreams::DecompressOutputAvailable<M>;
+    using StreamEnd = DecompressStreams::DecompressStreamEnd;
+    using StreamError = DecompressStreams::DecompressStreamError;
+    using Alternatives = std::variant<InputRequired, OutputAvailable, StreamEnd, StreamError>;
+
+    template <class A>
+        requires std::is_constructible_v<Alternatives, A>
+    DecompressStream(A a) : v_(std::move(a)) {}
+    const Alternatives& alternatives() const noexcept { return v_; }
+    const InputRequired* inputRequired() const noexcept { return std::get_if<InputRequired>(&v_); }
+    const OutputAvailable* outputAvailable() const noexcept { return std::get_if<OutputAvailable>(&v_); }
+    const StreamEnd* streamEnd() const noexcept { return std::get_if<StreamEnd>(&v_); }
+    const StreamError* streamError() const noexcept { return std::get_if<StreamError>(&v_); }
+
+private:
+    Alternatives v_;
+};
+
+// Field accessors; on another alternative "No match in record selector <name>".
+template <class M>
+const auto& compressSupplyInput(const CompressStream<M>& s) {
+    if (auto* a = s.inputRequired()) return a->compressSupplyInput;
+    recSelError("compressSupplyInput");
+}
+template <class M>
+const StrictByteString& compressOutput(const CompressStream<M>& s) {
+    if (auto* a = s.outputAvailable()) return a->compressOutput;
+    recSelError("compressOutput");
+}
+template <class M>
+const auto& compressNext(const CompressStream<M>& s) {
+    if (auto* a = s.outputAvailable()) return a->compressNext;
+    recSelError("compressNext");
+}
+template <class M>
+const auto& decompressSupplyInput(const DecompressStream<M>& s) {
+    if (auto* a = s.inputRequired()) return a->decompressSupplyInput;
+    recSelError("decompressSupplyInput");
+}
+template <class M>
+const StrictByteString& decompressOutput(const DecompressStream<M>& s) {
+    if (auto* a = s.outputAvailable()) return a->decompressOutput;
+    recSelError("decompressOutput");
+}
+template <class M>
+const auto& decompressNext(const DecompressStream<M>& s) {
+    if (auto* a = s.outputAvailable()) return a->decompressNext;
+    recSelError("decompressNext");
+}
+template <class M>
+const StrictByteString& decompressUnconsumedInput(const DecompressStream<M>& s) {
+    if (auto* a = s.streamEnd()) return a->decompressUnconsumedInput;
+    recSelError("decompressUnconsumedInput");
+}
+template <class M>
+const DecompressError& decompressStreamError(const DecompressStream<M>& s) {
+    if (auto* a = s.streamError()) return a->decompressStreamError;
+    recSelError("decompressStreamError");
+}
+
+// ---- engines -------------------------------------------------------------------------------
+
+CompressStream<IOm> compressIO(Format format, CompressParams params);
+CompressStream<OnDemandM> compressST(Format format, CompressParams params);
+DecompressStream<IOm> decompressIO(Format format, DecompressParams params);
+DecompressStream<OnDemandM> decompressST(Format format, DecompressParams params);
+
+// runStreamST m s: a deferred run of m on s (runStream once, on first demand).
+template <class A>
+Lazy<std::pair<A, Stream::State>> runStreamST(Stream::Stream<A> m, Stream::State s) {
+    return Lazy<std::pair<A, Stream::State>>(
+        [m = std::move(m), s = std::move(s)]() { return Stream::runStream(m, s); });
+}
+
+// ---- folds ---------------------------------------------------------------------------------
+
+// Walks a stream through M's bind: input(k) where k maps a chunk to the rest of the fold,
+// output(chunk, rest), end. Each step nests one bind of M.
+template <class M, class R, class In, class Out>
+App<M, R> foldCompressStream(In input, Out output, App<M, R> end, const CompressStream<M>& s) {
+    auto go = std::make_shared<std::function<App<M, R>(const CompressStream<M>&)>>();
+    std::weak_ptr<std::function<App<M, R>(const CompressStream<M>&)>> self = go;
+    *go = [input, output, end, self](const CompressStream<M>& st) -> App<M, R> {
+        auto fold = self.lock();
+        auto k = [fold](const CompressStream<M>& next) { return (*fold)(next); };
+        if (auto* a = st.inputRequired())
+            return input([f = a->compressSupplyInput, k](const StrictByteString& c) { return M::bind(f(c), k); });
+        if (auto* a = st.outputAvailable()) return output(a->compressOutput, M::bind(a->compressNext, k));
+        return end;
+    };
+    return (*go)(s); // the continuations inside the result keep the walk alive
+}
+template <class M, class R, class In, class Out, class End, class Err>
+App<M, R> foldDecompressStream(In input, Out output, End end, Err err, const DecompressStream<M>& s) {
+    auto go = std::make_shared<std::function<App<M, R>(const DecompressStream<M>&)>>();
+    std::weak_ptr<std::function<App<M, R>(const DecompressStream<M>&)>> self = go;
+    *go = [input, output, end, err, self](const DecompressStream<M>& st) -> App<M, R> {
+        auto fold = self.lock();
+        auto k = [fold](const DecompressStream<M>& next) { return (*fold)(next); };
+        if (auto* a = st.inputRequired())
+            return input([f = a->decompressSupplyInput, k](const StrictByteString& c) { return M::bind(f(c), k); });
+        if (auto* a = st.outputAvailable()) return output(a->decompressOutput, M::bind(a->decompressNext, k));
+        if (auto* a = st.streamEnd()) return end(a->decompressUnconsumedInput);
+        return err(st.streamError()->decompressStreamError);
+    };
+    return (*go)(s); // the continuations inside the result keep the walk alive
+}
+
+// The pieces of a lazy byte string, none longer than 4294967295 bytes: its chunks in order,
+// over-long ones cut into views. Never merges chunks.
+List<StrictByteString> toLimitedChunks(const LazyByteString& input);
+
+// Runs an on-demand stream over the input: chunk(o, rest) for each output chunk, rest computed
+// only when demanded; `end` at the end. The input is read only as far as the engine asks.
+template <class R>
+R foldCompressStreamWithInput(std::function<R(const StrictByteString&, Lazy<R>)> chunk, R end,
+                              const CompressStream<OnDemandM>& s, const LazyByteString& input);
+// As above; `end` receives the input after the compressed data (lazily), `err` the error.
+template <class R>
+R foldDecompressStreamWithInput(std::function<R(const StrictByteString&, Lazy<R>)> chunk,
+                                std::function<R(const LazyByteString&)> end,
+                                std::function<R(const DecompressError&)> err,
+                                const DecompressStream<OnDemandM>& s, const LazyByteString& input);
+
+// The whole input compressed (decompressed) in the format, produced chunk by chunk as the result
+// is consumed. decompress raises DecompressError where the consumer reaches the failing point.
+LazyByteString compress(Format format, const CompressParams& params, const LazyByteString& input);
+LazyByteString decompress(Format format, const DecompressParams& params, const LazyByteString& input);
+
+} // namespace qz::Codec::Compression::Zlib::Internal
+
+namespace qz {
+namespace CodecZlibInternal = Codec::Compression::Zlib::Internal;
+template <>
+struct ShowInstance<CodecZlibInternal::CompressParams> : ShowDefaults<CodecZlibInternal::CompressParams> {
+    static void showsPrec(Int d, const CodecZlibInternal::CompressParams& x, String& out);
+};
+template <>
+struct ShowInstance<CodecZlibInternal::DecompressParams> : ShowDefaults<CodecZlibInternal::DecompressParams> {
+    static void showsPrec(Int d, const CodecZlibInternal::DecompressParams& x, String& out);
+};
+template <>
+struct ShowInstance<CodecZlibInternal::DecompressError> : ShowDefaults<CodecZlibInternal::DecompressError> {
+    static void showsPrec(Int d, const CodecZlibInternal::DecompressError& x, String& out);
+};
+} // namespace qz
+
+#include "Codec/Compression/Zlib/Internal/Folds.hpp"
+#include "Codec/Compression/Zlib/Generic.hpp"

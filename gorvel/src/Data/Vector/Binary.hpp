@@ -1,0 +1,239 @@
+#pragma once
+// Binary instances for the four vector kinds (boxed, unboxed, storable, primitive) and generic
+// codecs over any vector type. Every kind writes and reads one format, so a vector written as
+// one kind reads back as any other kind of the same element type:
+//
+//     8 bytes    the element count n, signed, most significant byte first
+//     ...        elements 0 .. n-1, each in its element type's Binary encoding, back to back
+//
+// Reading takes the count, decodes the first element, and only then asks the vector kind for
+// storage of n elements: a negative count, or one whose storage would not fit a machine
+// integer's byte count, raises the kind's allocation error there ("Storable.basicUnsafeNew:
+// negative length: -1", "Primitive.basicUnsafeNew: length too large: N", ...), the negative test
+// first; too little input is the decoder's failure, never an exception. The remaining elements
+// go through binary's counted reader, so storage grows with the input actually seen rather than
+// with what the count claims, and runs of fixed-width elements are read as blocks; the decoded
+// elements then move into the kind's storage once. Zero-width elements (whose encoding is
+// empty) are subject to binary's limit on such counts.
+#include "Data/Binary/Class.hpp"
+#include "Data/Vector.hpp"
+#include "Data/Vector/Primitive.hpp"
+#include "Data/Vector/Storable.hpp"
+#include "Data/Vector/Unboxed.hpp"
+
+#include <cstring>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz::Data::Vector::Binary {
+
+namespace BC = qz::Data::Binary::Class;
+namespace G = qz::Data::Binary::Get;
+using BC::Get;
+using BC::Put;
+
+namespace detail {
+
+template <class V>
+using ElemOf = std::decay_t<decltype(std::declval<const V&>().basicUnsafeIndex(0))>;
+
+// The element at i, through the generic operations.
+template <class V>
+auto indexM(const V& v, Int i) {
+    return Generic::VectorInstance<V>::basicUnsafeIndexM(v, i).unBox;
+}
+
+// The kind's allocation test for n elements, without allocating: its exact errors.
+template <class V>
+struct LengthCheck {
+    static void check(Int n) { Generic::Mutable::checkNewLength(n, Int(sizeof(ElemOf<V>))); }
+};
+template <class T>
+struct LengthCheck<Storable::Vector<T>> {
+    static void check(Int n) { Storable::detail::checkNewLength(n, Foreign::Storable::sizeOf<T>()); }
+};
+template <class... Ts>
+struct LengthCheck<Unboxed::VectorN<Ts...>> {
+    static void check(Int n) { (Generic::Mutable::checkNewLength(n, Int(sizeof(Ts))), ...); }
+};
+
+// Kinds whose elements lie side by side in native form.
+template <class V>
+inline constexpr bool contiguous = false;
+template <class T>
+inline constexpr bool contiguous<Primitive::Vector<T>> = true;
+template <class T>
+inline constexpr bool contiguous<Storable::Vector<T>> = std::is_scalar_v<T>;
+
+// A vector of the kind from the first element and the rest, moved into fresh storage.
+template <class V, class T>
+V build(std::optional<T> first, std::vector<T> rest) {
+    const Int n = Int(rest.size()) + (first ? 1 : 0);
+    auto mv = Generic::Mutable::MVectorInstance<typename V::Mutable>::basicUnsafeNew(n);
+    Int i = 0;
+    if (first) mv.basicUnsafeWrite(i++, *first);
+    if constexpr (contiguous<V> && std::is_trivially_copyable_v<T>) {
+        if (!rest.empty()) std::memcpy(static_cast<char*>(static_cast<void*>(mv.data())) + i * Int(sizeof(T)),
+                                       rest.data(), rest.size() * sizeof(T));
+    } else {
+        for (T& x : rest) mv.basicUnsafeWrite(i++, std::move(x));
+    }
+    return Generic::VectorInstance<V>::basicUnsafeFreeze(mv);
+}
+
+// The k fixed-width elements at p after `first`, decoded straight into fresh storage.
+template <class V, class T>
+V buildFixed(const T& first, const Word8* p, Int k) {
+    constexpr Int w = BC::BinaryInstance<T>::fixedWidth;
+    auto mv = Generic::Mutable::MVectorInstance<typename V::Mutable>::basicUnsafeNew(k + 1);
+    mv.basicUnsafeWrite(0, first);
+    if constexpr (contiguous<V>) {
+        T* out = static_cast<T*>(static_cast<void*>(mv.data())) + 1;
+        for (Int j = 0; j < k; ++j) out[j] = BC::BinaryInstance<T>::readFixed(p + j * w);
+    } else {
+        for (Int j = 0; j < k; ++j) mv.basicUnsafeWrite(j + 1, BC::BinaryInstance<T>::readFixed(p + j * w));
+    }
+    return Generic::VectorInstance<V>::basicUnsafeFreeze(mv);
+}
+
+// The rest of a vector after its first element: binary's counted reader, whose storage grows
+// with the input seen. When the input at hand already holds every remaining element of a
+// fixed-width type, they are decoded straight into the kind's storage instead.
+template <class V, class T>
+Get<V> getRest(T first, Get<T> elem, bool own, Int n) {
+    auto rest = own ? BC::detail::getMany<T>(n - 1, elem, true) : BC::getMany<T>(n - 1, elem);
+    Get<V> counted = G::fmapG([first](std::vector<T> more) { return build<V, T>(first, std::move(more)); },
+                              std::move(rest));
+    if constexpr (BC::FixedBinary<T>) {
+        if (own) {
+            return G::makeGet<V>(
+                [first, n, counted](G::Cursor& c, std::optional<V>& out) {
+                    constexpr Int w = BC::BinaryInstance<T>::fixedWidth;
+                    const Int k = n - 1;
+                    if (k > c.avail() / w) return counted.fast(c, out);
+                    out.emplace(buildFixed<V, T>(first, c.p, k));
+                    c.p += k * w;
+                    return G::Status::Ok;
+                },
+                [counted](BC::ByteString i, G::Internal::Cont<V> k) { return counted.node()->slow(std::move(i), std::move(k)); });
+        }
+    }
+    return counted;
+}
+
+// The count, then (when there is one) the first element, the allocation test, the rest.
+template <class V, class T>
+Get<V> getVector(Get<Int> count, Get<T> elem, bool own) {
+    return G::bindG(std::move(count), [elem = std::move(elem), own](Int n) -> Get<V> {
+        if (n == 0) return G::pure(build<V, T>(std::nullopt, {}));
+        return G::bindG(elem, [elem, own, n](T first) -> Get<V> {
+            LengthCheck<V>::check(n);
+            if (n == 1) return G::pure(build<V, T>(std::move(first), {}));
+            return getRest<V, T>(std::move(first), elem, own, n);
+        });
+    });
+}
+
+// The count and every element with the given writers, in index order.
+template <class V, class CountW, class ElemW>
+Put putVector(CountW&& putCount, ElemW&& putElem, const V& v, Int n) {
+    BC::Builder b = std::forward<CountW>(putCount)(n).builder();
+    for (Int i = 0; i < n; ++i) b += std::forward<ElemW>(putElem)(indexM(v, i)).builder();
+    return qz::Data::Binary::Put::tell(std::move(b));
+}
+
+// A contiguous run of fixed-width elements: count and elements encoded in one pass.
+template <class T>
+Put putContiguous(const void* data, Int n) {
+    if constexpr (BC::FixedBinary<T> && requires(const T* p) { BC::BinaryInstance<T>::putCountedRun(p, std::size_t(0)); }) {
+        return BC::BinaryInstance<T>::putCountedRun(static_cast<const T*>(data), static_cast<std::size_t>(n));
+    } else {
+        BC::Builder b = BC::countBuilder(static_cast<std::size_t>(n));
+        const T* xs = static_cast<const T*>(data);
+        for (Int i = 0; i < n; ++i) BC::putInto(b, xs[i]);
+        return qz::Data::Binary::Put::tell(std::move(b));
+    }
+}
+
+template <class V>
+Put putListOf(const std::vector<V>& vs) {
+    Put p = qz::Data::Binary::Put::tell(BC::countBuilder(vs.size()));
+    for (const V& v : vs) p += BC::put(v);
+    return p;
+}
+
+} // namespace detail
+
+// ---- generic codecs over any vector type --------------------------------------------------------
+
+template <class V, class CountW, class ElemW>
+Put genericPutVectorWith(CountW&& putCount, ElemW&& putElem, const V& v) {
+    return detail::putVector(std::forward<CountW>(putCount), std::forward<ElemW>(putElem), v,
+                             Generic::VectorInstance<V>::basicLength(v));
+}
+template <class V>
+    requires BC::Binary<detail::ElemOf<V>>
+Put genericPutVector(const V& v) {
+    using T = detail::ElemOf<V>;
+    return genericPutVectorWith([](Int n) { return BC::put<Int>(n); }, [](const T& x) { return BC::put<T>(x); }, v);
+}
+template <class V, class T>
+Get<V> genericGetVectorWith(Get<Int> count, Get<T> elem) {
+    return detail::getVector<V, T>(std::move(count), std::move(elem), false);
+}
+template <class V>
+    requires BC::Binary<detail::ElemOf<V>>
+Get<V> genericGetVector() {
+    using T = detail::ElemOf<V>;
+    return detail::getVector<V, T>(BC::getCount(), BC::get<T>(), true);
+}
+
+} // namespace qz::Data::Vector::Binary
+
+// ---- the four instances -------------------------------------------------------------------------
+
+namespace qz::Data::Binary::Class {
+
+template <Binary T>
+struct BinaryInstance<qz::Data::Vector::Vector<T>> {
+    using V = qz::Data::Vector::Vector<T>;
+    static Put put(const V& v) { return qz::Data::Vector::Binary::genericPutVector(v); }
+    static Get<V> get() { return qz::Data::Vector::Binary::genericGetVector<V>(); }
+    static Put putList(const std::vector<V>& vs) { return qz::Data::Vector::Binary::detail::putListOf(vs); }
+};
+
+template <Binary T>
+struct BinaryInstance<qz::Data::Vector::Primitive::Vector<T>> {
+    using V = qz::Data::Vector::Primitive::Vector<T>;
+    static Put put(const V& v) { return qz::Data::Vector::Binary::detail::putContiguous<T>(v.data(), v.basicLength()); }
+    static Get<V> get() { return qz::Data::Vector::Binary::genericGetVector<V>(); }
+    static Put putList(const std::vector<V>& vs) { return qz::Data::Vector::Binary::detail::putListOf(vs); }
+};
+
+template <Binary T>
+    requires qz::Foreign::Storable::Storable<T>
+struct BinaryInstance<qz::Data::Vector::Storable::Vector<T>> {
+    using V = qz::Data::Vector::Storable::Vector<T>;
+    static Put put(const V& v) {
+        if constexpr (std::is_scalar_v<T>) {
+            return qz::Data::Vector::Binary::detail::putContiguous<T>(v.data(), v.basicLength());
+        } else {
+            return qz::Data::Vector::Binary::genericPutVector(v);
+        }
+    }
+    static Get<V> get() { return qz::Data::Vector::Binary::genericGetVector<V>(); }
+    static Put putList(const std::vector<V>& vs) { return qz::Data::Vector::Binary::detail::putListOf(vs); }
+};
+
+// Unboxed vectors of primitive elements are primitive vectors (above); tuples are one vector
+// per component.
+template <Binary... Ts>
+struct BinaryInstance<qz::Data::Vector::Unboxed::VectorN<Ts...>> {
+    using V = qz::Data::Vector::Unboxed::VectorN<Ts...>;
+    static Put put(const V& v) { return qz::Data::Vector::Binary::genericPutVector(v); }
+    static Get<V> get() { return qz::Data::Vector::Binary::genericGetVector<V>(); }
+    static Put putList(const std::vector<V>& vs) { return qz::Data::Vector::Binary::detail::putListOf(vs); }
+};
+
+} // namespace qz::Data::Binary::Class
