@@ -508,22 +508,16 @@ template <qz::Read A>
 struct qz::ReadInstance<qz::Data::Trevik::Internal::Trevik<A>> : ReadDefaults<qz::Data::Trevik::Internal::Trevik<A>> {
     using T = qz::Data::Trevik::Internal::Trevik<A>;
     static ReadS<T> readsPrec(Int d, std::u32string_view s) {
-        ReadS<T> out;
-        // In parentheses: any precedence.
-        for (auto& [tok, rest] : qz::lex(s)) {
-            if (tok != U"(") break;
-            for (auto& [v, rest2] : readsPrec(0, rest))
-                for (auto& [close, rest3] : qz::lex(rest2))
-                    if (close == U")") out.emplace_back(v, rest3);
-        }
-        if (d > 10) return out;
-        for (auto& [tok, rest] : qz::lex(s)) {
-            if (tok != U"fromList") continue;
-            for (auto& [xs, rest2] : qz::readList<A>(rest)) {
-                std::vector<A> v(xs.begin(), xs.end());
-                out.emplace_back(qz::Data::Trevik::Internal::fromList(std::move(v)), rest2);
-            }
-        }
-        return out;
+        return qz::parens(
+            [](Int p, std::u32string_view in) {
+                ReadS<T> out;
+                if (p > 10) return out;
+                auto r = qz::expectP(Lexeme::Kind::Ident, U"fromList", in);
+                if (!r) return out;
+                for (auto& [xs, rest] : qz::readList<A>(*r))
+                    out.emplace_back(qz::Data::Trevik::Internal::fromList(std::vector<A>(xs.begin(), xs.end())), rest);
+                return out;
+            },
+            d, s);
     }
 };
