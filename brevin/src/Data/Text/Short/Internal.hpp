@@ -12,6 +12,7 @@
 #include "Data/Text/Internal.hpp"
 #include "System/IO.hpp"
 #include "qz/CallStack.hpp"
+#include "qz/IsList.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/Read.hpp"
@@ -409,5 +410,17 @@ template <>
 struct qz::Data::String_::IsStringInstance<qz::Data::Text::Short::Internal::ShortText> {
     static qz::Data::Text::Short::Internal::ShortText fromString(std::u32string_view s) {
         return qz::Data::Text::Short::Internal::fromString(s);
+    }
+};
+
+template <>
+struct qz::IsListInstance<qz::Data::Text::Short::Internal::ShortText> {
+    using Item = Char;
+    using T = qz::Data::Text::Short::Internal::ShortText;
+    static T fromList(const std::vector<Char>& xs) { return qz::Data::Text::Short::Internal::fromString({xs.data(), xs.size()}); }
+    static T fromListN(Int, const std::vector<Char>& xs) { return fromList(xs); }
+    static std::vector<Char> toList(const T& t) {
+        String s = qz::Data::Text::Short::Internal::unpack(t);
+        return std::vector<Char>(s.begin(), s.end());
     }
 };
