@@ -26,7 +26,8 @@ const std::vector<char>& input(std::size_t n) {
 constexpr std::size_t big = 64u << 20;
 
 void BM_SplitOn_Eager(benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(S::splitOn(std::vector<char>{','}, input(big)));
+    const auto& in = input(big);
+    for (auto _ : st) benchmark::DoNotOptimize(S::splitOn(std::vector<char>{','}, in));
     st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * big));
 }
 void BM_SplitOn_HandLoop(benchmark::State& st) {
@@ -45,7 +46,8 @@ void BM_SplitOn_HandLoop(benchmark::State& st) {
     st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * big));
 }
 void BM_ChunksOf64_Eager(benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(S::chunksOf(64, input(big)));
+    const auto& in = input(big);
+    for (auto _ : st) benchmark::DoNotOptimize(S::chunksOf(64, in));
     st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * big));
 }
 void BM_ChunksOf64_HandLoop(benchmark::State& st) {
@@ -60,7 +62,8 @@ void BM_ChunksOf64_HandLoop(benchmark::State& st) {
     st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * big));
 }
 void BM_WordsBy_Eager(benchmark::State& st) {
-    for (auto _ : st) benchmark::DoNotOptimize(S::wordsBy<char>([](char c) { return c == ','; }, input(big)));
+    const auto& in = input(big);
+    for (auto _ : st) benchmark::DoNotOptimize(S::wordsBy<char>([](char c) { return c == ','; }, in));
     st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * big));
 }
 void BM_WordsBy_HandLoop(benchmark::State& st) {

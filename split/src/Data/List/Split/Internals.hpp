@@ -357,12 +357,39 @@ struct RChunk {
     std::size_t b, e;
 };
 
+// Calls onMatch(at, len) for each match of a non-empty delimiter, left to right, the search
+// resuming after each; oneOf and one-element sublists compare directly.
+template <class A, class M>
+void scanMatches(const Delimiter<A>& d, std::span<const A> xs, M&& onMatch) {
+    const std::size_t n = xs.size(), k = d.size();
+    if (d.form() == Delimiter<A>::Form::Sublist && k == 1) {
+        const A& x0 = d.elems()[0];
+        for (std::size_t i = 0; i < n; ++i)
+            if (x0 == xs[i]) onMatch(i, std::size_t(1));
+    } else if (d.form() == Delimiter<A>::Form::OneOf) {
+        const std::vector<A>& es = d.elems();
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::find(es.begin(), es.end(), xs[i]) != es.end()) onMatch(i, std::size_t(1));
+    } else {
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = 0;
+            while (j < k && i + j < n && d.test(j, xs[i + j])) ++j;
+            if (j == k) {
+                onMatch(i, k);
+                i += k;
+            } else {
+                ++i;
+            }
+        }
+    }
+}
+
 template <class A>
 std::vector<RChunk> splitRanges(const Delimiter<A>& d, std::span<const A> xs) {
     std::vector<RChunk> out;
-    const std::size_t n = xs.size(), k = d.size();
+    const std::size_t n = xs.size();
     if (n == 0) return out;
-    if (k == 0) { // the empty delimiter: every element a field of its own
+    if (d.size() == 0) { // the empty delimiter: every element a field of its own
         out.reserve(2 * n);
         for (std::size_t i = 0; i < n; ++i) {
             out.push_back({true, i, i});
@@ -371,33 +398,33 @@ std::vector<RChunk> splitRanges(const Delimiter<A>& d, std::span<const A> xs) {
         return out;
     }
     std::size_t start = 0;
-    auto emit = [&](std::size_t at, std::size_t len) {
+    scanMatches(d, xs, [&](std::size_t at, std::size_t len) {
         if (at > start) out.push_back({false, start, at});
         out.push_back({true, at, at + len});
         start = at + len;
-    };
-    if (d.form() == Delimiter<A>::Form::Sublist && k == 1) {
-        const A& x0 = d.elems()[0];
-        for (std::size_t i = 0; i < n; ++i)
-            if (x0 == xs[i]) emit(i, 1);
-    } else if (d.form() == Delimiter<A>::Form::OneOf) {
-        const std::vector<A>& es = d.elems();
-        for (std::size_t i = 0; i < n; ++i)
-            if (std::find(es.begin(), es.end(), xs[i]) != es.end()) emit(i, 1);
-    } else {
-        for (std::size_t i = 0; i < n;) {
-            std::size_t j = 0;
-            while (j < k && i + j < n && d.test(j, xs[i + j])) ++j;
-            if (j == k) {
-                emit(i, k);
-                i += k;
-            } else {
-                ++i;
-            }
-        }
-    }
+    });
     if (start < n) out.push_back({false, start, n});
     return out;
+}
+
+// Delimiters dropped (splitOn, splitOneOf, splitWhen, endBy, linesBy, wordsBy): the fields are
+// the runs between matches, cut as the matches are found with no chunk list between. Condensing
+// or dropping inner blanks leaves out the empty runs between two adjacent matches.
+template <class A, class Field>
+bool splitDirect(const Splitter<A>& s, std::span<const A> xs, std::vector<Field>& out) {
+    if (s.delimPolicy != DelimPolicy::Drop || s.delimiter.size() == 0) return false;
+    const bool innerBlanks = s.condensePolicy == CondensePolicy::KeepBlankFields;
+    std::size_t start = 0;
+    bool first = true;
+    scanMatches(s.delimiter, xs, [&](std::size_t at, std::size_t len) {
+        if (innerBlanks || first || at != start) out.emplace_back(xs.begin() + start, xs.begin() + at);
+        first = false;
+        start = at + len;
+    });
+    out.emplace_back(xs.begin() + start, xs.end());
+    if (s.initBlankPolicy == EndPolicy::DropBlank && out.front().empty()) out.erase(out.begin());
+    if (s.finalBlankPolicy == EndPolicy::DropBlank && !out.empty() && out.back().empty()) out.pop_back();
+    return true;
 }
 
 // The six policy steps over ranges, in place.
@@ -407,6 +434,8 @@ std::vector<RChunk> postProcessRanges(DelimPolicy dp, CondensePolicy cp, EndPoli
 
 template <class A>
 std::vector<std::vector<A>> split(const Splitter<A>& s, std::span<const A> xs) {
+    std::vector<std::vector<A>> direct;
+    if (detail::splitDirect(s, xs, direct)) return direct;
     std::vector<detail::RChunk> cs = detail::postProcessRanges(
         s.delimPolicy, s.condensePolicy, s.initBlankPolicy, s.finalBlankPolicy, detail::splitRanges(s.delimiter, xs));
     std::vector<std::vector<A>> out;
@@ -420,6 +449,8 @@ std::vector<std::vector<A>> split(const Splitter<A>& s, const std::vector<A>& xs
 }
 inline std::vector<String> split(const Splitter<Char>& s, const String& xs) {
     std::span<const Char> in(xs.data(), xs.size());
+    std::vector<String> direct;
+    if (detail::splitDirect(s, in, direct)) return direct;
     std::vector<detail::RChunk> cs = detail::postProcessRanges(
         s.delimPolicy, s.condensePolicy, s.initBlankPolicy, s.finalBlankPolicy, detail::splitRanges(s.delimiter, in));
     std::vector<String> out;
