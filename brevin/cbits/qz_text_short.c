@@ -165,9 +165,13 @@ static inline int64_t validStep(const uint8_t* buf, uint64_t n, uint64_t i) {
     return 0;
 }
 
-int32_t qz_text_short_is_valid_utf8_scalar(const uint8_t* buf, uint64_t n) {
+/* The walk over sequences; skip(buf, n, i) may step over a run of ASCII from a sequence start. */
+typedef uint64_t (*skip_fn)(const uint8_t*, uint64_t, uint64_t);
+static inline __attribute__((always_inline)) int32_t validWalk(const uint8_t* buf, uint64_t n, skip_fn skip) {
     uint64_t i = 0;
     while (i < n) {
+        if (skip) i = skip(buf, n, i);
+        if (i >= n) break;
         if (buf[i] < 0x80) {
             ++i;
             continue;
@@ -179,27 +183,15 @@ int32_t qz_text_short_is_valid_utf8_scalar(const uint8_t* buf, uint64_t n) {
     return 0;
 }
 
+int32_t qz_text_short_is_valid_utf8_scalar(const uint8_t* buf, uint64_t n) { return validWalk(buf, n, 0); }
+
 #ifdef QZ_TS_X86
-/* The same walk, stepping over whole 32-byte runs of ASCII wherever a sequence may start. */
+__attribute__((target("avx2"))) static inline uint64_t skipAscii32(const uint8_t* buf, uint64_t n, uint64_t i) {
+    while (i + 32 <= n && _mm256_movemask_epi8(_mm256_loadu_si256((const __m256i*)(buf + i))) == 0) i += 32;
+    return i;
+}
 __attribute__((target("avx2"))) int32_t qz_text_short_is_valid_utf8_avx2(const uint8_t* buf, uint64_t n) {
-    uint64_t i = 0;
-    while (i < n) {
-        if (i + 32 <= n) {
-            __m256i v = _mm256_loadu_si256((const __m256i*)(buf + i));
-            if (_mm256_movemask_epi8(v) == 0) {
-                i += 32;
-                continue;
-            }
-        }
-        if (buf[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        int64_t k = validStep(buf, n, i);
-        if (k <= 0) return k == 0 ? 1 : (int32_t)k;
-        i += (uint64_t)k;
-    }
-    return 0;
+    return validWalk(buf, n, skipAscii32);
 }
 #else
 int32_t qz_text_short_is_valid_utf8_avx2(const uint8_t* buf, uint64_t n) {

@@ -10,6 +10,8 @@
 #include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "qz/Exception.hpp"
 
+#include "fixtures.hpp"
+
 #include <gtest/gtest.h>
 
 #include <xxhash.h>
@@ -23,12 +25,11 @@ using namespace qz::Data::Text::Short;
 using qz::Char;
 using qz::Int;
 using qz::String;
-using Bytes = std::vector<qz::Word8>;
+using namespace brevin_fixtures;
 namespace SBS = qz::Data::ByteString::Short;
 namespace L = qz::Data::ByteString::Lazy;
 namespace B = qz::Data::Binary;
 
-ShortText st(std::string_view utf8) { return fromShortByteStringUnsafe(SBS::ShortByteString(utf8)); }
 Bytes lazyBytes(const qz::Data::Binary::LazyByteString& l) {
     auto s = L::toStrict(l);
     return Bytes(s.begin(), s.end());

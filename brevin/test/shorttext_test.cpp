@@ -8,6 +8,8 @@
 #include "System/OsString/Encoding.hpp"
 #include "qz/Exception.hpp"
 
+#include "fixtures.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,21 +22,10 @@ using namespace qz::Data::Text::Short;
 using qz::Char;
 using qz::Int;
 using qz::String;
-using Bytes = std::vector<qz::Word8>;
+using namespace brevin_fixtures;
 namespace SBS = qz::Data::ByteString::Short;
 
-ShortText st(std::string_view utf8) { return fromShortByteStringUnsafe(SBS::ShortByteString(utf8)); }
-Bytes bytesOf(const ShortText& t) { return Bytes(t.data(), t.data() + t.size()); }
 bool isShared(const ShortText& t) { return t.sameArray(ShortText()) && t.empty(); }
-
-std::string errorOf(auto f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
 
 TEST(ShortText, Singletons) {
     EXPECT_TRUE(singleton(0xD800).sameArray(replacementText()));

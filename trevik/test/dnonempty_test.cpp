@@ -4,6 +4,8 @@
 
 #include "qz/Exception.hpp"
 
+#include "fixtures.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,20 +16,13 @@ namespace dnonempty_test_cpp {
 using namespace qz::Data::Trevik::DNonEmpty;
 using qz::Int;
 using V = std::vector<int>;
+using trevik_fixtures::errorOf;
 
 V all(const DNonEmpty<int>& d) {
     auto l = toList(d);
     return V(l.begin(), l.end());
 }
 DNonEmpty<int> of(V v) { return fromList(v); }
-std::string errorOf(auto f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
 
 TEST(DNonEmpty, Building) {
     EXPECT_EQ(errorOf([] { fromList(V{}); }), "Data.Trevik.DNonEmpty.fromList: empty list");

@@ -3,6 +3,8 @@
 
 #include "qz/Exception.hpp"
 
+#include "fixtures.hpp"
+
 #include <gtest/gtest.h>
 
 #include <pthread.h>
@@ -15,16 +17,9 @@ namespace trevik_test_cpp {
 using namespace qz::Data::Trevik;
 using qz::Int;
 using V = std::vector<int>;
+using trevik_fixtures::errorOf;
 
 Trevik<int> of(V v) { return fromList(std::move(v)); }
-std::string errorOf(auto f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
 
 TEST(Trevik, Building) {
     EXPECT_TRUE(toList(empty<int>()).null());

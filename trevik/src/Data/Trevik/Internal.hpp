@@ -360,23 +360,27 @@ B foldr(F f, B z, const Trevik<A>& d) {
     for (auto it = xs.rbegin(); it != xs.rend(); ++it) z = f(*it, std::move(z));
     return z;
 }
+namespace detail {
+// The candidate c against each later element: replaced only when keep(c, y) is false, so of
+// equal extremes the first stays.
+template <class A, class Keep>
+A extremum(A c, qz::List<A> l, Keep keep) {
+    for (; !l.null(); l.advance())
+        if (!keep(c, l.head())) c = l.head();
+    return c;
+}
+} // namespace detail
 template <class A>
 A maximum(const Trevik<A>& d) {
     qz::List<A> l = toList(d);
     if (l.null()) qz::errorWithoutStackTrace("maximum: empty structure");
-    A c = l.head();
-    for (l.advance(); !l.null(); l.advance())
-        if (!(c >= l.head())) c = l.head();
-    return c;
+    return detail::extremum(l.head(), l.tail(), [](const A& c, const A& y) { return c >= y; });
 }
 template <class A>
 A minimum(const Trevik<A>& d) {
     qz::List<A> l = toList(d);
     if (l.null()) qz::errorWithoutStackTrace("minimum: empty structure");
-    A c = l.head();
-    for (l.advance(); !l.null(); l.advance())
-        if (!(c <= l.head())) c = l.head();
-    return c;
+    return detail::extremum(l.head(), l.tail(), [](const A& c, const A& y) { return c <= y; });
 }
 
 template <class A>

@@ -163,17 +163,11 @@ A foldl1(F f, const DNonEmpty<A>& d) {
 }
 template <class A>
 A maximum(const DNonEmpty<A>& d) {
-    A c = d.head;
-    for (qz::List<A> l = T::toList(d.tail); !l.null(); l.advance())
-        if (!(c >= l.head())) c = l.head();
-    return c;
+    return T::detail::extremum(d.head, T::toList(d.tail), [](const A& c, const A& y) { return c >= y; });
 }
 template <class A>
 A minimum(const DNonEmpty<A>& d) {
-    A c = d.head;
-    for (qz::List<A> l = T::toList(d.tail); !l.null(); l.advance())
-        if (!(c <= l.head())) c = l.head();
-    return c;
+    return T::detail::extremum(d.head, T::toList(d.tail), [](const A& c, const A& y) { return c <= y; });
 }
 template <class A>
 A sum(const DNonEmpty<A>& d) {
