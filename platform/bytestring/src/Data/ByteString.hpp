@@ -38,6 +38,11 @@ public:
     Word8* bytes() const noexcept { return bytes_; }
     std::size_t capacity() const noexcept { return cap_; }
     bool isForeign() const noexcept { return foreign_; }
+    // Forgets the bytes past n (n <= capacity) of a buffer not yet handed out; the block keeps
+    // its size, the value its exact length.
+    void shrink(std::size_t n) noexcept {
+        if (n < cap_) cap_ = n;
+    }
 
     static void rcDestroy(Storage* s) noexcept;
 

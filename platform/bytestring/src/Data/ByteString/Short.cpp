@@ -43,6 +43,54 @@ std::optional<Word8> indexMaybe(const ShortByteString& s, Int i) {
     return s.data()[i];
 }
 
+namespace {
+[[noreturn]] void overflow(const char* op) { error(std::string("Data.ByteString.Short.") + op + ": size overflow"); }
+constexpr std::size_t maxSize = static_cast<std::size_t>(INT64_MAX);
+} // namespace
+
+ShortByteString append(const ShortByteString& a, const ShortByteString& b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    std::size_t n = a.size() + b.size(); // each fits in memory, so the sum cannot wrap
+    if (n > maxSize) overflow("append");
+    return ShortByteString::create(n, [&](Word8* p) {
+        std::memcpy(p, a.data(), a.size());
+        std::memcpy(p + a.size(), b.data(), b.size());
+    });
+}
+
+ShortByteString concat(std::span<const ShortByteString> xs) {
+    std::size_t n = 0;
+    const ShortByteString* only = nullptr;
+    std::size_t nonEmpty = 0;
+    for (const ShortByteString& x : xs) {
+        if (x.empty()) continue;
+        if (__builtin_add_overflow(n, x.size(), &n) || n > maxSize) overflow("concat");
+        only = &x;
+        ++nonEmpty;
+    }
+    if (nonEmpty == 0) return ShortByteString();
+    if (nonEmpty == 1) return *only;
+    return ShortByteString::create(n, [&](Word8* p) {
+        for (const ShortByteString& x : xs) {
+            if (x.empty()) continue;
+            std::memcpy(p, x.data(), x.size());
+            p += x.size();
+        }
+    });
+}
+
+ShortByteString replicate(Int n, const ShortByteString& s) {
+    if (n <= 0 || s.empty()) return ShortByteString();
+    if (n == 1) return s;
+    std::size_t total;
+    if (__builtin_mul_overflow(static_cast<std::size_t>(n), s.size(), &total) || total > maxSize)
+        overflow("replicate");
+    return ShortByteString::create(total, [&](Word8* p) {
+        for (Int i = 0; i < n; ++i) std::memcpy(p + static_cast<std::size_t>(i) * s.size(), s.data(), s.size());
+    });
+}
+
 std::string show(const ShortByteString& s) {
     // Same literal as the strict byte string over the same bytes, without copying them.
     return Data::ByteString::show(Data::ByteString::unsafeFromForeign(s.data(), s.size()));

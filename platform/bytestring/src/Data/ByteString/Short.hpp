@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,30 @@ public:
     }
     friend std::strong_ordering operator<=>(const ShortByteString& a, const ShortByteString& b) noexcept;
 
+    // A new value of n bytes written once by fill(p) into fresh memory (the empty value for 0).
+    template <class F>
+    static ShortByteString create(std::size_t n, F&& fill) {
+        ShortByteString r;
+        if (n == 0) return r;
+        r.st_ = Storage::allocate(n);
+        std::forward<F>(fill)(r.st_->bytes());
+        return r;
+    }
+    // Like create, but fill returns how many bytes (at most n) it wrote; the buffer is shrunk
+    // to them in place.
+    template <class F>
+    static ShortByteString createUptoN(std::size_t n, F&& fill) {
+        ShortByteString r;
+        if (n == 0) return r;
+        r.st_ = Storage::allocate(n);
+        std::size_t used = static_cast<std::size_t>(std::forward<F>(fill)(r.st_->bytes()));
+        if (used == 0) r.st_.reset();
+        else r.st_->shrink(used);
+        return r;
+    }
+    // Whether both values hold one array (a comparison of them may be skipped).
+    bool sameArray(const ShortByteString& o) const noexcept { return st_.get() == o.st_.get(); }
+
 private:
     Rc<Storage> st_; // null for the empty value; otherwise exactly size() bytes
 };
@@ -49,6 +74,11 @@ inline bool null(const ShortByteString& s) noexcept { return s.empty(); }
 Word8 index(const ShortByteString& s, Int i);
 std::optional<Word8> indexMaybe(const ShortByteString& s, Int i);
 inline Word8 unsafeIndex(const ShortByteString& s, Int i) noexcept { return s.data()[i]; }
+// append, concat and replicate; sizes past the signed 64-bit range raise
+// "Data.ByteString.Short.<op>: size overflow". An empty operand returns the other unchanged.
+ShortByteString append(const ShortByteString& a, const ShortByteString& b);
+ShortByteString concat(std::span<const ShortByteString> xs);
+ShortByteString replicate(Int n, const ShortByteString& s);
 // The rendered form, as for strict byte strings: "ab\DEL".
 std::string show(const ShortByteString& s);
 

@@ -1,0 +1,81 @@
+#pragma once
+// Short text's public interface: the operations of the internal module, all its instances,
+// and the small wrappers defined by one operation each.
+#include "Data/Text/Short/Instances.hpp"
+#include "Data/Text/Short/Internal.hpp"
+
+namespace qz::Data::Text::Short {
+using namespace Internal; // the public names are the internal module's
+
+template <class P>
+bool any(P p, const ShortText& t) {
+    return Internal::find(std::move(p), t).has_value();
+}
+inline ShortText take(Int n, const ShortText& t) { return splitAt(n, t).first; }
+inline ShortText drop(Int n, const ShortText& t) { return splitAt(n, t).second; }
+inline ShortText takeEnd(Int n, const ShortText& t) { return splitAtEnd(n, t).second; }
+inline ShortText dropEnd(Int n, const ShortText& t) { return splitAtEnd(n, t).first; }
+template <class P>
+ShortText takeWhile(P p, const ShortText& t) {
+    return span(std::move(p), t).first;
+}
+template <class P>
+ShortText dropWhile(P p, const ShortText& t) {
+    return span(std::move(p), t).second;
+}
+template <class P>
+ShortText takeWhileEnd(P p, const ShortText& t) {
+    return spanEnd(std::move(p), t).second;
+}
+template <class P>
+ShortText dropWhileEnd(P p, const ShortText& t) {
+    return spanEnd(std::move(p), t).first;
+}
+template <class P>
+std::pair<ShortText, ShortText> break_(P p, const ShortText& t) {
+    return span([&p](Char c) { return !p(c); }, t);
+}
+template <class P>
+std::pair<ShortText, ShortText> breakEnd(P p, const ShortText& t) {
+    return spanEnd([&p](Char c) { return !p(c); }, t);
+}
+
+// A literal checked when compiled: "abc"_st. Bytes that are not well-formed UTF-8 (or hold a
+// surrogate) do not compile.
+namespace literal {
+template <std::size_t N>
+struct Utf8Literal {
+    char bytes[N];
+    consteval Utf8Literal(const char (&s)[N]) {
+        for (std::size_t i = 0; i < N; ++i) bytes[i] = s[i];
+        if (!valid()) throw "not well-formed UTF-8"; // not a constant expression: the literal is refused
+    }
+    consteval bool valid() const {
+        std::size_t i = 0, n = N - 1;
+        while (i < n) {
+            unsigned c = static_cast<unsigned char>(bytes[i]);
+            std::size_t k = c < 0x80 ? 1 : c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+            if (k == 0 || i + k > n) return false;
+            unsigned lo = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+            unsigned hi = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+            for (std::size_t j = 1; j < k; ++j) {
+                unsigned b = static_cast<unsigned char>(bytes[i + j]);
+                if (j == 1 ? (b < lo || b > hi) : (b & 0xC0) != 0x80) return false;
+            }
+            i += k;
+        }
+        return true;
+    }
+};
+} // namespace literal
+
+inline namespace literals {
+template <literal::Utf8Literal L>
+ShortText operator""_st() {
+    static const ShortText t = fromShortByteStringUnsafe(
+        ShortByteString(reinterpret_cast<const Word8*>(L.bytes), sizeof(L.bytes) - 1));
+    return t;
+}
+} // namespace literals
+
+} // namespace qz::Data::Text::Short

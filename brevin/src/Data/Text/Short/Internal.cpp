@@ -1,0 +1,403 @@
+#include "Data/Text/Short/Internal.hpp"
+
+#include "Data/ByteString/Builder/Internal.hpp"
+#include "Data/Text/Array.hpp"
+#include "System/OsString/Encoding.hpp"
+#include "qz/Exception.hpp"
+#include "qz/Utf8.hpp"
+
+#include <algorithm>
+
+namespace qz::Data::Text::Short::Internal {
+
+namespace {
+
+namespace Enc = qz::System::OsString::Encoding;
+
+// Errors carry the call site of this module.
+[[noreturn]] void raise(const char* message, int line) {
+    error(message, CallStack().push("error", SrcLoc{"brevin", "Data.Text.Short.Internal",
+                                                    "src/Data/Text/Short/Internal", line, 0, line, 0}));
+}
+
+ShortText encodeOne(Char c) {
+    return ShortText(ShortByteString::create(utf8Length(c), [c](Word8* p) { qz::putUtf8(c, p); }));
+}
+
+} // namespace
+
+const ShortText& replacementText() {
+    static const ShortText t = encodeOne(0xFFFD);
+    return t;
+}
+
+std::strong_ordering operator<=>(const ShortText& a, const ShortText& b) noexcept {
+    const std::size_t m = std::min(a.size(), b.size());
+    if (m != 0 && !a.sameArray(b)) {
+        int c = std::memcmp(a.data(), b.data(), m);
+        if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+    }
+    return a.size() <=> b.size();
+}
+
+qz::Ordering compare(const ShortText& a, const ShortText& b) noexcept {
+    auto o = a <=> b;
+    return o < 0 ? qz::Ordering::LT : o > 0 ? qz::Ordering::GT : qz::Ordering::EQ;
+}
+
+namespace detail {
+void foldl1Empty() { raise("foldl1: empty ShortText", 200); }
+void foldr1Empty() { raise("foldr1: empty ShortText", 220); }
+void dropAroundImpossible() { raise("dropAround: the impossible happened", 260); }
+
+ShortText copyBytes(const Word8* p, std::size_t n) { return n == 0 ? ShortText() : ShortText(ShortByteString(p, n)); }
+
+std::pair<ShortText, ShortText> cutAt(const ShortText& t, std::size_t i) {
+    if (i == 0) return {ShortText(), t};
+    if (i >= t.size()) return {t, ShortText()};
+    return {copyBytes(t.data(), i), copyBytes(t.data() + i, t.size() - i)};
+}
+} // namespace detail
+
+// ---- construction and conversion -----------------------------------------------------------
+
+ShortText singleton(Char c) { return isSurrogate(c) ? replacementText() : encodeOne(c); }
+ShortText singleton_(Char c) { return encodeOne(c); }
+
+ShortText cons(Char c, const ShortText& t) {
+    const std::size_t n = t.size();
+    if (n == 0) return singleton(c);
+    c = replaceSurrogate(c);
+    return ShortText(ShortByteString::create(n + utf8Length(c), [&](Word8* p) {
+        Word8* q = qz::putUtf8(c, p);
+        std::memcpy(q, t.data(), n);
+    }));
+}
+
+ShortText snoc(const ShortText& t, Char c) {
+    const std::size_t n = t.size();
+    if (n == 0) return singleton(c);
+    c = replaceSurrogate(c);
+    return ShortText(ShortByteString::create(n + utf8Length(c), [&](Word8* p) {
+        std::memcpy(p, t.data(), n);
+        qz::putUtf8(c, p + n);
+    }));
+}
+
+ShortText fromString(std::u32string_view s) {
+    if (s.empty()) return ShortText();
+    if (s.size() == 1) return singleton(s[0]);
+    // Surrogates and values past U+10FFFF both become U+FFFD here; the latter are not
+    // characters at all and only a C++ caller can hand them in.
+    std::size_t n = 0;
+    for (Char c : s) n += c > 0x10FFFF ? 3 : utf8Length(c);
+    return ShortText(ShortByteString::create(n, [&](Word8* p) {
+        for (Char c : s) p = qz::putUtf8<true>(c, p);
+    }));
+}
+
+namespace {
+qz::List<Char> toStringFrom(ShortText t, std::size_t i) {
+    return qz::List<Char>::defer([t = std::move(t), i]() mutable {
+        if (i >= t.size()) return qz::List<Char>();
+        Word32 c = qz_text_short_ofs_cp(t.data(), i);
+        std::size_t next = i + detail::cpLength(c);
+        return qz::List<Char>::cons(static_cast<Char>(c), toStringFrom(std::move(t), next));
+    });
+}
+} // namespace
+
+qz::List<Char> toString(const ShortText& t) { return toStringFrom(t, 0); }
+
+String unpack(const ShortText& t) {
+    String out;
+    out.reserve(t.size());
+    const Word8* d = t.data();
+    for (std::size_t i = 0, n = t.size(); i < n;) {
+        Word32 c = qz_text_short_ofs_cp(d, i);
+        out.push_back(static_cast<Char>(c));
+        i += detail::cpLength(c);
+    }
+    return out;
+}
+
+// Text arrays and short byte strings are different storage, so each direction copies once.
+ShortText fromText(const qz::Data::Text::Internal::Text& t) {
+    return detail::copyBytes(t.bytes(), static_cast<std::size_t>(t.len));
+}
+
+qz::Data::Text::Internal::Text toText(const ShortText& t) {
+    if (t.empty()) return qz::Data::Text::Internal::empty();
+    const Int n = static_cast<Int>(t.size());
+    auto m = qz::Data::Text::Array::new_(n);
+    std::memcpy(m.data(), t.data(), t.size());
+    return qz::Data::Text::Internal::Text(qz::Data::Text::Array::unsafeFreeze(std::move(m)), 0, n);
+}
+
+bool isValidUtf8(const ShortText& t) noexcept { return qz_text_short_is_valid_utf8(t.data(), t.size()) == 0; }
+
+std::optional<ShortText> fromShortByteString(const ShortByteString& b) {
+    if (qz_text_short_is_valid_utf8(b.data(), b.size()) != 0) return std::nullopt;
+    return ShortText(b);
+}
+
+std::optional<ShortText> fromByteString(const ByteString& b) {
+    ShortText t(ShortByteString(b.data(), b.size()));
+    if (!isValidUtf8(t)) return std::nullopt;
+    return t;
+}
+
+ShortText fromByteStringUnsafe(const ByteString& b) { return ShortText(ShortByteString(b.data(), b.size())); }
+
+ByteString toByteString(const ShortText& t) { return ByteString(t.data(), t.size()); }
+
+qz::Data::ByteString::Builder::Builder toBuilder(const ShortText& t) {
+    return qz::Data::ByteString::Builder::Internal::shortByteString(t.bytes());
+}
+
+namespace {
+// The handle layer's encodings over the byte codecs of the OS-string layer. ASCII is Latin-1
+// restricted to its lower half, checked here.
+Enc::TextEncoding byteCodec(const qz::System::IO::TextEncoding& enc) {
+    using C = qz::System::IO::TextEncoding::Codec;
+    switch (enc.codec()) {
+    case C::Utf8: return Enc::utf8();
+    case C::Utf8Roundtrip: return Enc::mkUTF8(Enc::CodingFailureMode::RoundtripFailure);
+    case C::Latin1:
+    case C::Ascii: break;
+    }
+    return Enc::latin1();
+}
+bool isAsciiCodec(const qz::System::IO::TextEncoding& enc) {
+    return enc.codec() == qz::System::IO::TextEncoding::Codec::Ascii;
+}
+[[noreturn]] void cannotEncode(Char c) {
+    throw Enc::EncodingException("cannot encode character '\\" + std::to_string(static_cast<Word32>(c)) + "'",
+                                 std::nullopt);
+}
+} // namespace
+
+ShortByteString encodeStringShort(const qz::System::IO::TextEncoding& enc, std::u32string_view s) {
+    if (isAsciiCodec(enc))
+        for (Char c : s)
+            if (c > 0x7F) cannotEncode(c);
+    if (enc.codec() == qz::System::IO::TextEncoding::Codec::Latin1)
+        for (Char c : s)
+            if (c > 0xFF) cannotEncode(c);
+    auto r = Enc::encodeWithPosix(byteCodec(enc), s);
+    if (r.isLeft()) throw r.left();
+    return r.right().getPosixString;
+}
+
+String decodeStringShort_(const qz::System::IO::TextEncoding& enc, const ShortByteString& b) {
+    if (isAsciiCodec(enc))
+        for (Word8 w : b)
+            if (w > 0x7F) throw Enc::EncodingException("invalid byte sequence", w);
+    auto r = Enc::decodeWithPosix(byteCodec(enc), Enc::PosixString{b});
+    if (r.isLeft()) throw r.left();
+    return std::move(r.right());
+}
+
+ShortText fromLitAsciiAddr(const char* a) {
+    const std::size_t n = std::strlen(a);
+    if (n == 0) return ShortText();
+    const auto* p = reinterpret_cast<const Word8*>(a);
+    if (qz_text_short_ascii_length(p, n) != n) raise("fromLitAsciiAddr#: invalid literal", 470);
+    return ShortText(ShortByteString(p, n));
+}
+
+ShortText fromLitMUtf8Addr(const char* a) {
+    const auto* p = reinterpret_cast<const Word8*>(a);
+    const Int64 r = qz_text_short_mutf8_strlen(p);
+    if (r == 0) return ShortText();
+    ShortText t = r > 0 ? ShortText(ShortByteString(p, static_cast<std::size_t>(r)))
+                        : ShortText(ShortByteString::create(static_cast<std::size_t>(-r),
+                                                            [p](Word8* d) { qz_text_short_mutf8_trans(p, d); }));
+    if (!isValidUtf8(t)) raise("fromLitMUtf8Addr#: invalid literal", 480);
+    return t;
+}
+
+// ---- queries ------------------------------------------------------------------------------------
+
+std::optional<Char> indexMaybe(const ShortText& t, Int i) noexcept {
+    if (i < 0) return std::nullopt;
+    Int64 c = qz_text_short_index_cp(t.data(), t.size(), static_cast<Word64>(i));
+    if (static_cast<Word64>(c) >= 0x110000) return std::nullopt;
+    return static_cast<Char>(c);
+}
+
+std::optional<Char> indexEndMaybe(const ShortText& t, Int i) noexcept {
+    if (i < 0) return std::nullopt;
+    Int64 c = qz_text_short_index_cp_rev(t.data(), t.size(), static_cast<Word64>(i));
+    if (static_cast<Word64>(c) >= 0x110000) return std::nullopt;
+    return static_cast<Char>(c);
+}
+
+std::optional<std::pair<Char, ShortText>> uncons(const ShortText& t) {
+    if (t.empty()) return std::nullopt;
+    Word32 c = qz_text_short_ofs_cp(t.data(), 0);
+    std::size_t d = detail::cpLength(c);
+    return std::pair{static_cast<Char>(c), detail::copyBytes(t.data() + d, t.size() - d)};
+}
+
+std::optional<std::pair<ShortText, Char>> unsnoc(const ShortText& t) {
+    if (t.empty()) return std::nullopt;
+    Word32 c = qz_text_short_ofs_cp_rev(t.data(), t.size());
+    std::size_t d = detail::cpLength(c);
+    return std::pair{detail::copyBytes(t.data(), t.size() - d), static_cast<Char>(c)};
+}
+
+std::pair<ShortText, ShortText> splitAt(Int n, const ShortText& t) {
+    if (n <= 0) return {ShortText(), t};
+    std::size_t ofs = qz_text_short_index_ofs(t.data(), t.size(), static_cast<Word64>(n));
+    return detail::cutAt(t, ofs);
+}
+
+std::pair<ShortText, ShortText> splitAtEnd(Int n, const ShortText& t) {
+    if (n <= 0) return {t, ShortText()};
+    std::size_t ofs = qz_text_short_index_ofs_rev(t.data(), t.size(), static_cast<Word64>(n - 1));
+    if (ofs > 0 && ofs < t.size()) return detail::cutAt(t, ofs);
+    return {ShortText(), t};
+}
+
+bool isPrefixOf(const ShortText& a, const ShortText& b) noexcept {
+    if (a.size() > b.size()) return false;
+    if (a.empty() || a.sameArray(b)) return true;
+    return std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool isSuffixOf(const ShortText& a, const ShortText& b) noexcept {
+    if (a.size() > b.size()) return false;
+    if (a.empty() || a.sameArray(b)) return true;
+    return std::memcmp(a.data(), b.data() + (b.size() - a.size()), a.size()) == 0;
+}
+
+std::optional<ShortText> stripPrefix(const ShortText& p, const ShortText& t) {
+    if (!isPrefixOf(p, t)) return std::nullopt;
+    if (p.empty()) return t;
+    if (p.size() == t.size()) return ShortText();
+    return detail::copyBytes(t.data() + p.size(), t.size() - p.size());
+}
+
+std::optional<ShortText> stripSuffix(const ShortText& s, const ShortText& t) {
+    if (!isSuffixOf(s, t)) return std::nullopt;
+    if (s.size() == t.size()) return ShortText();
+    if (s.empty()) return t;
+    return detail::copyBytes(t.data(), t.size() - s.size());
+}
+
+ShortText slice(const ShortText& t, Int ofs, Int len) {
+    if (ofs < 0) raise("invalid offset", 150);
+    if (len < 0) raise("invalid length", 151);
+    const std::size_t n = t.size();
+    if (static_cast<std::size_t>(ofs) >= n || len == 0) return ShortText();
+    std::size_t l = std::min(static_cast<std::size_t>(len), n - static_cast<std::size_t>(ofs));
+    if (ofs == 0 && l == n) return t;
+    return detail::copyBytes(t.data() + ofs, l);
+}
+
+// ---- transformations ------------------------------------------------------------------------------
+
+ShortText reverse(const ShortText& t) {
+    const std::size_t n = t.size();
+    if (n == 0 || qz_text_short_length(t.data(), n) == 1) return t;
+    return ShortText(ShortByteString::create(n, [&](Word8* out) {
+        const Word8* d = t.data();
+        for (std::size_t i = 0; i < n;) {
+            std::size_t len = detail::cpLength(qz_text_short_ofs_cp(d, i));
+            std::memcpy(out + (n - i - len), d + i, len);
+            i += len;
+        }
+    }));
+}
+
+ShortText intersperse(Char c, const ShortText& t) {
+    const std::size_t n = t.size();
+    if (n == 0) return ShortText();
+    const std::size_t k = qz_text_short_length(t.data(), n);
+    if (k == 1) return t;
+    c = replaceSurrogate(c);
+    Word8 sep[4];
+    const std::size_t dl = static_cast<std::size_t>(qz::putUtf8(c, sep) - sep);
+    std::size_t total;
+    if (__builtin_mul_overflow(k - 1, dl, &total) || __builtin_add_overflow(total, n, &total))
+        raise("intersperse: size overflow", 300);
+    return ShortText(ShortByteString::create(total, [&](Word8* out) {
+        const Word8* d = t.data();
+        for (std::size_t i = 0; i < n;) {
+            std::size_t len = detail::cpLength(qz_text_short_ofs_cp(d, i));
+            if (i != 0) {
+                std::memcpy(out, sep, dl);
+                out += dl;
+            }
+            std::memcpy(out, d + i, len);
+            out += len;
+            i += len;
+        }
+    }));
+}
+
+ShortText intercalate(const ShortText& s, std::span<const ShortText> ts) {
+    if (ts.empty()) return ShortText();
+    if (ts.size() == 1) return ts[0];
+    if (s.empty()) return concat(ts);
+    std::vector<ShortByteString> parts;
+    parts.reserve(ts.size() * 2 - 1);
+    for (std::size_t i = 0; i < ts.size(); ++i) {
+        if (i) parts.push_back(s.bytes());
+        parts.push_back(ts[i].bytes());
+    }
+    return ShortText(qz::Data::ByteString::Short::concat(parts));
+}
+
+ShortText replicate(Int n, const ShortText& t) {
+    if (n <= 0 || t.empty()) return ShortText();
+    std::size_t total;
+    if (__builtin_mul_overflow(static_cast<std::size_t>(n), t.size(), &total) ||
+        total > static_cast<std::size_t>(INT64_MAX))
+        raise("replicate: size overflow", 340);
+    return ShortText(qz::Data::ByteString::Short::replicate(n, t.bytes()));
+}
+
+ShortText append(const ShortText& a, const ShortText& b) {
+    return ShortText(qz::Data::ByteString::Short::append(a.bytes(), b.bytes()));
+}
+
+ShortText concat(std::span<const ShortText> ts) {
+    std::vector<ShortByteString> parts;
+    parts.reserve(ts.size());
+    for (const ShortText& t : ts) parts.push_back(t.bytes());
+    return ShortText(qz::Data::ByteString::Short::concat(parts));
+}
+
+ShortText sconcat(const ShortText& first, std::span<const ShortText> rest) {
+    std::vector<ShortByteString> parts;
+    parts.reserve(rest.size() + 1);
+    parts.push_back(first.bytes());
+    for (const ShortText& t : rest) parts.push_back(t.bytes());
+    return ShortText(qz::Data::ByteString::Short::concat(parts));
+}
+
+ShortText stimesInt(Int n, const ShortText& t) {
+    if (n < 0) errorWithoutStackTrace("stimes: positive multiplier expected");
+    return ShortText(qz::Data::ByteString::Short::replicate(n, t.bytes()));
+}
+
+// ---- rendering and reading ----------------------------------------------------------------------
+
+void showsPrec(Int, const ShortText& t, String& out) { qz::ShowInstance<String>::showsPrec(0, unpack(t), out); }
+
+String show(const ShortText& t) {
+    String out;
+    showsPrec(0, t, out);
+    return out;
+}
+
+ReadS<ShortText> readsPrec(Int d, std::u32string_view s) {
+    ReadS<ShortText> out;
+    for (auto& [str, rest] : qz::ReadInstance<String>::readsPrec(d, s))
+        out.emplace_back(ShortText(encodeStringShort(*qz::System::IO::utf8(), str)), rest);
+    return out;
+}
+
+} // namespace qz::Data::Text::Short::Internal

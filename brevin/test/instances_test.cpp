@@ -1,0 +1,127 @@
+// Short text's instances: order, rendering and reading, binary bytes, hashing, the generic
+// description and lifting.
+#include "Data/Text/Short.hpp"
+
+#include "Data/Binary.hpp"
+#include "Data/ByteString/Lazy.hpp"
+#include "Data/Hashable.hpp"
+#include "System/OsString/Encoding.hpp"
+#include "System/OsString/Internal/Types.hpp"
+#include "Language/Lomen/Zyntax/Syntax.hpp"
+#include "qz/Exception.hpp"
+
+#include "fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <xxhash.h>
+
+#include <string>
+#include <vector>
+
+namespace instances_test_cpp {
+
+using namespace qz::Data::Text::Short;
+using qz::Char;
+using qz::Int;
+using qz::String;
+using namespace brevin_fixtures;
+namespace SBS = qz::Data::ByteString::Short;
+namespace L = qz::Data::ByteString::Lazy;
+namespace B = qz::Data::Binary;
+
+Bytes lazyBytes(const qz::Data::Binary::LazyByteString& l) {
+    auto s = L::toStrict(l);
+    return Bytes(s.begin(), s.end());
+}
+qz::Data::Binary::LazyByteString lazyOf(const Bytes& b) { return L::fromStrict(qz::Data::ByteString::ByteString(b)); }
+
+TEST(Instances, EqualityAndOrder) {
+    EXPECT_EQ(ShortText(), mempty());
+    EXPECT_EQ(compare(ShortText(), st("a")), qz::Ordering::LT);
+    EXPECT_EQ(compare(st("z"), st("é")), qz::Ordering::LT);
+    EXPECT_EQ(compare(st("ab"), st("abc")), qz::Ordering::LT);
+    EXPECT_EQ(compare(st("abc"), st("abc")), qz::Ordering::EQ);
+    EXPECT_EQ(compare(st("b"), st("abc")), qz::Ordering::GT);
+    EXPECT_NE(st("a"), st("b"));
+    EXPECT_TRUE(st("a") < st("b"));
+}
+
+TEST(Instances, ShowAndRead) {
+    ShortText t = st("a\"b\nc");
+    EXPECT_EQ(qz::show(t), U"\"a\\\"b\\nc\"");
+    EXPECT_EQ(qz::read<ShortText>(qz::show(t)), t);
+    EXPECT_EQ(qz::show(st("é")), U"\"\\233\"");
+    std::vector<ShortText> ts = {st("a"), st("bc")};
+    EXPECT_EQ(qz::show(ts), U"[\"a\",\"bc\"]");
+    EXPECT_EQ(qz::read<std::vector<ShortText>>(U"[\"a\", \"bc\"]"), ts);
+    EXPECT_EQ(qz::read<ShortText>(U" \"\\955x\" "), fromString(U"λx"));
+    // A surrogate cannot be encoded strictly: the encoder's error, never surrogate bytes.
+    try {
+        qz::read<ShortText>(U"\"\\55296\"");
+        ADD_FAILURE();
+    } catch (const qz::System::OsString::Encoding::EncodingException& e) {
+        EXPECT_EQ(qz::System::OsString::Encoding::showEncodingException(e), "cannot encode character '\\55296'");
+    }
+}
+
+TEST(Instances, BinaryBytes) {
+    EXPECT_EQ(lazyBytes(B::encode(ShortText())), Bytes(8, 0));
+    EXPECT_EQ(lazyBytes(B::encode(st("a"))), (Bytes{0, 0, 0, 0, 0, 0, 0, 1, 0x61}));
+    std::vector<ShortText> two = {st("a"), st("bc")};
+    EXPECT_EQ(lazyBytes(B::encode(two)),
+              (Bytes{0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 1, 0x61, 0, 0, 0, 0, 0, 0, 0, 2, 0x62, 0x63}));
+    for (const auto& t : {ShortText(), st("a"), st("é€😀")}) EXPECT_EQ(B::decode<ShortText>(B::encode(t)), t);
+    EXPECT_EQ(B::decode<std::vector<ShortText>>(B::encode(two)), two);
+}
+
+TEST(Instances, BinaryFailures) {
+    auto bad = B::decodeOrFail<ShortText>(lazyOf({0, 0, 0, 0, 0, 0, 0, 2, 0xC0, 0x80, 0x41}));
+    ASSERT_TRUE(bad.isLeft());
+    EXPECT_EQ(std::get<2>(bad.left()), "Binary.get(ShortText): Invalid UTF-8 stream");
+    EXPECT_EQ(lazyBytes(std::get<0>(bad.left())), (Bytes{0x41})); // the input after the value
+    EXPECT_EQ(std::get<1>(bad.left()), 10);
+    auto shortInput = B::decodeOrFail<ShortText>(lazyOf({0, 0, 0, 0, 0, 0, 0, 1}));
+    ASSERT_TRUE(shortInput.isLeft());
+    EXPECT_NE(std::get<2>(shortInput.left()), "Binary.get(ShortText): Invalid UTF-8 stream");
+    // A negative count reads as the empty text and consumes the 8 count bytes only.
+    auto neg = B::decodeOrFail<ShortText>(lazyOf({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x61}));
+    ASSERT_TRUE(neg.isRight());
+    EXPECT_TRUE(std::get<2>(neg.right()).empty());
+    EXPECT_EQ(std::get<1>(neg.right()), 8);
+}
+
+TEST(Instances, Hashing) {
+    namespace H = qz::Data::Hashable::Class;
+    EXPECT_EQ(static_cast<qz::Word64>(H::hash(ShortText())), XXH3_64bits_withSeed(nullptr, 0, 0));
+    EXPECT_EQ(static_cast<qz::Word64>(H::hash(st("abc"))), XXH3_64bits_withSeed("abc", 3, 0));
+    for (Int salt : {Int(0), Int(1), Int(-7), Int(0x123456789)}) {
+        SCOPED_TRACE(salt);
+        qz::System::OsString::Internal::Types::PosixString p{SBS::ShortByteString("key")};
+        EXPECT_EQ(H::hashWithSalt(salt, st("key")), H::hashWithSalt(salt, p.getPosixString));
+    }
+}
+
+TEST(Instances, MonoidAndLists) {
+    std::vector<ShortText> v = {st("a"), st("b")};
+    EXPECT_EQ(mconcat(v), st("ab"));
+    EXPECT_EQ(sconcat(st("x"), v), st("xab"));
+    EXPECT_EQ(stimes(3, st("ab")), st("ababab"));
+    EXPECT_EQ(stimes(qz::Word8(2), st("é")), st("éé"));
+    EXPECT_EQ(fromListN(5, U"ab"), st("ab"));
+    EXPECT_EQ(toList(st("é")), U"é");
+    EXPECT_EQ(qz::Data::String_::fromString<ShortText>(U"hi"), st("hi"));
+}
+
+TEST(Instances, DataAndLift) {
+    namespace D = qz::Data::Data_;
+    ShortText t = st("hé");
+    EXPECT_EQ(D::showConstr(D::toConstr(t)), U"fromString");
+    EXPECT_EQ(D::dataTypeName(D::dataTypeOf(t)), U"Data.Text.Short");
+    namespace S = qz::Language::Lomen::Zyntax::Syntax;
+    S::Exp e = S::runQ(S::lift(t));
+    EXPECT_EQ(e, S::Exp(S::AppE{S::VarE{S::mkNameG_v(U"brevin", U"Data.Text.Short.Internal", U"fromString")},
+                                S::Exp(S::LitE{S::StringL{U"hé"}})}));
+}
+
+} // namespace instances_test_cpp
