@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace deep_test_cpp {
 
 namespace {
@@ -142,6 +146,27 @@ TEST(Deep, NestedPatterns) {
         EXPECT_EQ(pp(build(false)), "J" + repeat(" (J", depth - 1) + " x" + repeat(")", depth - 1));
         expectEqualAndOrdered(build);
     });
+}
+
+// A tree that outlives the thread's own objects (one with static storage, destroyed at exit
+// after them) is still released in a loop that touches nothing already freed. Run in a child,
+// whose exit destroys it.
+TEST(Deep, TreeDestroyedAtExit) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        auto chain = [] {
+            Exp e = var(U"f");
+            for (int i = 0; i < 1000; ++i) e = app(std::move(e), var(U"x"));
+            return e;
+        };
+        { Exp warm = chain(); } // the release's list has been used once
+        static Exp late = chain();
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 } // namespace

@@ -55,23 +55,25 @@ public:
 private:
     // A view forced deep (a long chain of Cats, say) is freed by one loop: a node that goes
     // takes out the parts it alone holds, and the outermost release frees them one by one
-    // (each of those handing its own parts to the same loop).
+    // (each of those handing its own parts to the same loop). Its list is in its own frame,
+    // the thread holding a plain pointer, so a view destroyed at exit finds nothing freed.
     static void releaseParts(Node& n) noexcept {
-        thread_local std::vector<Diag> pending;
-        thread_local bool releasing = false;
-        auto take = [](Part& p) {
-            if (Diag* d = p.stealable()) pending.push_back(std::move(*d));
+        thread_local std::vector<Diag>* pending = nullptr;
+        std::vector<Diag> list;
+        std::vector<Diag>& into = pending ? *pending : list;
+        auto take = [&into](Part& p) {
+            if (Diag* d = p.stealable()) into.push_back(std::move(*d));
         };
         for (Part& p : n.parts) take(p);
         for (auto& sp : n.samples) take(sp.second);
         for (auto& wp : n.widths) take(wp.second);
-        if (releasing) return;
-        releasing = true;
-        while (!pending.empty()) {
-            Diag d = std::move(pending.back());
-            pending.pop_back();
+        if (pending) return;
+        pending = &list;
+        while (!list.empty()) {
+            Diag d = std::move(list.back());
+            list.pop_back();
         }
-        releasing = false;
+        pending = nullptr;
     }
 
     std::shared_ptr<const Node> n_;

@@ -13,19 +13,22 @@ Doc::Doc() = default;
 
 namespace {
 // A document holds the documents it is made of, as deeply nested as the tree it prints: a dying
-// one leaves its parts to the outermost release, which frees them one by one.
-thread_local std::vector<const PprM<HPJ::Doc>*> dying;
-thread_local bool releasing = false;
+// one leaves its parts to the outermost release, which frees them one by one. That release's
+// list is in its own frame, the thread holding a plain pointer (nothing the thread's exit frees).
+thread_local std::vector<const PprM<HPJ::Doc>*>* dying = nullptr;
 void release(const PprM<HPJ::Doc>* f) {
-    dying.push_back(f);
-    if (releasing) return;
-    releasing = true;
-    while (!dying.empty()) {
-        const PprM<HPJ::Doc>* g = dying.back();
-        dying.pop_back();
+    if (dying) {
+        dying->push_back(f);
+        return;
+    }
+    std::vector<const PprM<HPJ::Doc>*> list{f};
+    dying = &list;
+    while (!list.empty()) {
+        const PprM<HPJ::Doc>* g = list.back();
+        list.pop_back();
         delete g;
     }
-    releasing = false;
+    dying = nullptr;
 }
 } // namespace
 

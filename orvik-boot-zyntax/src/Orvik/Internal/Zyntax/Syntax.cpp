@@ -228,15 +228,16 @@ void showSyntax(Int d, const T& x, String& out) {
 }
 
 // A dying node hands the nodes it holds to a list that the outermost release empties one by
-// one, so a spine of any length is released in a loop.
+// one, so a spine of any length is released in a loop. The list lives in that release's frame
+// and the thread keeps only a plain pointer to it: a tree destroyed at exit, after the thread's
+// own objects are gone, finds nothing freed.
 struct Reap {
-    static thread_local std::vector<std::shared_ptr<const void>> graveyard;
-    static thread_local bool draining;
+    static thread_local std::vector<std::shared_ptr<const void>>* graveyard;
 
     template <class T>
     static void take(const T& x) {
         if constexpr (isHandle<T>) {
-            if (x.n_) graveyard.push_back(std::move(const_cast<T&>(x).n_));
+            if (x.n_) graveyard->push_back(std::move(const_cast<T&>(x).n_));
         } else if constexpr (IsVector<T>::value) {
             if constexpr (!std::is_arithmetic_v<typename T::value_type>)
                 for (const auto& e : x) take(e);
@@ -256,21 +257,22 @@ struct Reap {
 
     template <class V>
     static void node(const V& v) {
-        bool top = !draining;
-        draining = true;
-        std::visit([](const auto& c) { take(c); }, v);
-        if (top) {
-            while (!graveyard.empty()) {
-                std::shared_ptr<const void> p = std::move(graveyard.back());
-                graveyard.pop_back();
-                p.reset();
-            }
-            draining = false;
+        if (graveyard) {
+            std::visit([](const auto& c) { take(c); }, v);
+            return;
         }
+        std::vector<std::shared_ptr<const void>> list;
+        graveyard = &list;
+        std::visit([](const auto& c) { take(c); }, v);
+        while (!list.empty()) {
+            std::shared_ptr<const void> p = std::move(list.back());
+            list.pop_back();
+            p.reset();
+        }
+        graveyard = nullptr;
     }
 };
-thread_local std::vector<std::shared_ptr<const void>> Reap::graveyard;
-thread_local bool Reap::draining = false;
+thread_local std::vector<std::shared_ptr<const void>>* Reap::graveyard = nullptr;
 
 // Member-wise equality and ordering. Every call names detail::eq or detail::cmp, so no
 // comparison looks for operators by argument: an unqualified == between two syntax values would
