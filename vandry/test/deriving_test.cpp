@@ -1,3 +1,5 @@
+// derivingUnbox: suffix and signature failures with their effect orders, the five declarations
+// tree for tree, and their rendering byte for byte.
 #include "Data/Vector/Unboxed/Deriving.hpp"
 #include "Language/Lomen/Zyntax/QuasiEnv.hpp"
 #include "Orvik/Internal/Zyntax/Ppr.hpp"

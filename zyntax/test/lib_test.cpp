@@ -1,3 +1,4 @@
+// The construction library: every builder's node, and the order in which it runs its actions.
 #include "Language/Lomen/Zyntax/Lib.hpp"
 #include "Language/Lomen/Zyntax/Quasi.hpp"
 #include "Language/Lomen/Zyntax/QuasiEnv.hpp"

@@ -1,7 +1,10 @@
+// The quotation monad over an environment: deferred actions, failure and recovery, fresh names,
+// registration and reification through QuasiEnv, project-relative paths, typed code.
 #include "Language/Lomen/Zyntax/CodeDo.hpp"
 #include "Language/Lomen/Zyntax/Quasi.hpp"
 #include "Language/Lomen/Zyntax/QuasiEnv.hpp"
 #include "Language/Lomen/Zyntax/Syntax/ByteArray.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
@@ -71,6 +74,17 @@ TEST(Quasi, PureActionsStayValues) {
     EXPECT_EQ(runQ(q), 4);
     EXPECT_TRUE(QM::fmap([](Int x) { return x * 2; }, p).isPure());
     EXPECT_FALSE(newName(U"x").isPure());
+}
+
+TEST(Quasi, TheClassTablesReachQ) {
+    static_assert(qz::MonadFail<QM>);
+    QuasiEnv env;
+    Q<Int> q = qz::fmap([](Name n) { return Int(nameBase(n).size()); }, newName(U"abc"));
+    EXPECT_EQ(runQ(env, q), 3);
+    Q<Int> both = QM::liftA2([](Int a, Int b) { return a * 10 + b; }, QM::pure(Int(4)), q);
+    EXPECT_EQ(runQ(env, both), 43);
+    EXPECT_EQ(runQ(env, QM::then_(newName(U"x"), QM::pure(Int(5)))), 5);
+    EXPECT_EQ(runQ(env, newName(U"y")), mkNameU(U"y", 3));
 }
 
 TEST(Quasi, FailRaisesWhenRunAndRecoverCatchesOnlyIt) {

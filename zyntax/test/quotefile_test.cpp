@@ -1,3 +1,5 @@
+// quoteFile over a real temporary file: read, then registered, then quoted; a missing file
+// registers nothing.
 #include "Language/Lomen/Zyntax/Quasi.hpp"
 #include "Language/Lomen/Zyntax/QuasiEnv.hpp"
 #include "Language/Lomen/Zyntax/Quote.hpp"
