@@ -50,13 +50,16 @@ Name mm(const char32_t* occ) { return mkNameG_v(unit, U"Data.Vector.Generic.Muta
 Name vm(const char32_t* occ) { return mkNameG_v(unit, U"Data.Vector.Generic.Base", occ); }
 Type arrow(Type a, Type b) { return AppT{AppT{ArrowT{}, std::move(a)}, std::move(b)}; }
 
-// The user's type T a, stored as (Int, a) under the context Eq a.
+// The user's type T a, stored as (Int, a) under the context Eq a. The trees are never
+// destroyed: their nodes are released through a worklist that static destruction may already
+// have taken down.
 const Name a = mkName(U"a");
-const Type typ = AppT{ConT{mkNameG_tc(U"main", U"M", U"T")}, VarT{a}};
-const Type rep = AppT{AppT{ConT{mkNameG_tc(U"ghc-prim", U"GHC.Tuple", U"(,)")}, ConT{mkNameG_tc(U"base", U"GHC.Types", U"Int")}}, VarT{a}};
-const Type eqA = AppT{ConT{mkNameG_tc(U"base", U"GHC.Classes", U"Eq")}, VarT{a}};
-const Exp toRep = VarE{mkNameG_v(U"main", U"M", U"toRep")};
-const Exp fromRep = VarE{mkNameG_v(U"main", U"M", U"fromRep")};
+const Type& typ = *new Type(AppT{ConT{mkNameG_tc(U"main", U"M", U"T")}, VarT{a}});
+const Type& rep =
+    *new Type(AppT{AppT{ConT{mkNameG_tc(U"ghc-prim", U"GHC.Tuple", U"(,)")}, ConT{mkNameG_tc(U"base", U"GHC.Types", U"Int")}}, VarT{a}});
+const Type& eqA = *new Type(AppT{ConT{mkNameG_tc(U"base", U"GHC.Classes", U"Eq")}, VarT{a}});
+const Exp& toRep = *new Exp(VarE{mkNameG_v(U"main", U"M", U"toRep")});
+const Exp& fromRep = *new Exp(VarE{mkNameG_v(U"main", U"M", U"fromRep")});
 Q<Type> signature() { return QM::pure(Type(ForallT{{PlainTV<Specificity>{a, Specificity::SpecifiedSpec}}, {eqA}, arrow(typ, rep)})); }
 
 TEST(Deriving, SuffixCharacters) {

@@ -30,8 +30,9 @@ struct Turns {
 };
 
 Name tc(const char32_t* s) { return mkNameG_tc(U"main", U"M", s); }
-const Type intT = ConT{mkNameG_tc(U"base", U"GHC.Types", U"Int")};
-const Con mk = NormalC{mkName(U"Mk"), {}};
+// Never destroyed: static destruction may have taken down the worklist that releases nodes.
+const Type& intT = *new Type(ConT{mkNameG_tc(U"base", U"GHC.Types", U"Int")});
+const Con& mk = *new Con(NormalC{mkName(U"Mk"), {}});
 
 TEST(Lib, DefaultFlagsOfBinders) {
     Name n = mkName(U"a");
