@@ -95,7 +95,7 @@ TEST(ExceptionClasses, PureInstances) {
     EXPECT_EQ((throwM<MaybeM, int>(userError("lost"))), std::nullopt);
     EXPECT_TRUE((throwM<Tr::ListM, int>(userError("lost"))).empty());
     try {
-        throwM<Language::Lomen::Zyntax::Syntax::QM, int>(userError("in quote"));
+        Language::Lomen::Zyntax::Syntax::runQ(throwM<Language::Lomen::Zyntax::Syntax::QM, int>(userError("in quote")));
         FAIL();
     } catch (const IOException& e) {
         EXPECT_EQ(e.description(), "user error (in quote)");

@@ -202,13 +202,13 @@ TEST(OsPathFront, PosixQuotersBuildLiteralsAndPatterns) {
     };
     for (const Case& c : cases)
         for (const auto* q : {&osp, &PX::pstr()}) {
-            EXPECT_EQ(quoteFailure([&] { q->quoteExp(c.text); }), c.message);
-            EXPECT_EQ(quoteFailure([&] { q->quotePat(c.text); }), c.message);
+            EXPECT_EQ(quoteFailure([&] { Z::runQ(q->quoteExp(c.text)); }), c.message);
+            EXPECT_EQ(quoteFailure([&] { Z::runQ(q->quotePat(c.text)); }), c.message);
         }
     for (const auto* q : {&osp, &PX::pstr(), &W::pstr()}) {
-        EXPECT_EQ(quoteFailure([&] { q->quoteType(U"fine"); }),
+        EXPECT_EQ(quoteFailure([&] { Z::runQ(q->quoteType(U"fine")); }),
                   "illegal QuasiQuote (allowed as expression or pattern only, used as a type)");
-        EXPECT_EQ(quoteFailure([&] { q->quoteDec(U""); }),
+        EXPECT_EQ(quoteFailure([&] { Z::runQ(q->quoteDec(U"")); }),
                   "illegal QuasiQuote (allowed as expression or pattern only, used as a declaration)");
     }
 }
@@ -218,11 +218,11 @@ TEST(OsPathFront, WindowsQuoterEncodesUtf16AndChecksValidity) {
     EXPECT_EQ(Z::runQ(q.quoteExp(U"C:\\foo")),
               expectedLiteral(std::string("C\0:\0\\\0f\0o\0o\0", 12), {"WindowsString"}));
     EXPECT_EQ(Z::runQ(q.quoteExp(U"\U0001F600")), expectedLiteral(std::string("\x3d\xd8\x00\xde", 4), {"WindowsString"}));
-    EXPECT_EQ(quoteFailure([&] { q.quoteExp(std::u32string{0xD800}); }), "cannot encode character '\\55296'");
-    EXPECT_EQ(quoteFailure([&] { q.quoteExp(U""); }), "pathwen not valid: \"\"");
-    EXPECT_EQ(quoteFailure([&] { q.quoteExp(U"c:\\test:of_test"); }), "pathwen not valid: \"c:\\\\test:of_test\"");
-    EXPECT_EQ(quoteFailure([&] { q.quotePat(U"nul"); }), "pathwen not valid: \"nul\"");
-    EXPECT_EQ(quoteFailure([&] { q.quoteExp(U"\u00e9\\con"); }), "pathwen not valid: \"\\233\\\\con\"");
+    EXPECT_EQ(quoteFailure([&] { Z::runQ(q.quoteExp(std::u32string{0xD800})); }), "cannot encode character '\\55296'");
+    EXPECT_EQ(quoteFailure([&] { Z::runQ(q.quoteExp(U"")); }), "pathwen not valid: \"\"");
+    EXPECT_EQ(quoteFailure([&] { Z::runQ(q.quoteExp(U"c:\\test:of_test")); }), "pathwen not valid: \"c:\\\\test:of_test\"");
+    EXPECT_EQ(quoteFailure([&] { Z::runQ(q.quotePat(U"nul")); }), "pathwen not valid: \"nul\"");
+    EXPECT_EQ(quoteFailure([&] { Z::runQ(q.quoteExp(U"\u00e9\\con")); }), "pathwen not valid: \"\\233\\\\con\"");
     Z::Pat want = Z::ViewP{Z::AppE{Z::VarE{Z::mkNameG_v(U"orvik-prim", U"Orvik.Classes", U"==")},
                                    expectedLiteral(std::string("C\0:\0\\\0f\0o\0o\0", 12), {"WindowsString"})},
                            Z::ConP{Z::mkNameG_d(U"orvik-prim", U"Orvik.Types", U"True"), {}, {}}};

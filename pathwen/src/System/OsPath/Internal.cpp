@@ -42,8 +42,9 @@ Z::Pat literalPat(Z::Exp lit) {
 
 Language::Lomen::Zyntax::Quote::QuasiQuoter quoter(std::function<Z::Exp(const String&)> lit) {
     Language::Lomen::Zyntax::Quote::QuasiQuoter q;
-    q.quoteExp = [lit](const String& s) { return Z::Q<Z::Exp>{lit(s)}; };
-    q.quotePat = [lit](const String& s) { return Z::Q<Z::Pat>{literalPat(lit(s))}; };
+    // The text is checked when the action runs, so a rejected literal is the action's failure.
+    q.quoteExp = [lit](const String& s) { return Z::Q<Z::Exp>::action([lit, s](Z::Quasi&) { return lit(s); }); };
+    q.quotePat = [lit](const String& s) { return Z::Q<Z::Pat>::action([lit, s](Z::Quasi&) { return literalPat(lit(s)); }); };
     q.quoteType = [](const String&) {
         return Z::fail<Z::Type>("illegal QuasiQuote (allowed as expression or pattern only, used as a type)");
     };
@@ -60,9 +61,9 @@ const Language::Lomen::Zyntax::Quote::QuasiQuoter& osp() {
     static const Language::Lomen::Zyntax::Quote::QuasiQuoter q = Quoting::quoter([](const String& s) {
         auto r = Enc::encodeWithPosix(
             Enc::utf8(), s);
-        if (r.isLeft()) Z::fail<Unit>(Enc::showEncodingException(r.left()));
+        if (r.isLeft()) Z::throwQuoteFailure(Enc::showEncodingException(r.left()));
         if (!qz::System::OsPath::Posix::Internal::isValid(r.right()))
-            Z::fail<Unit>("pathwen not valid: " + Data::ByteString::Short::show(r.right().getPosixString));
+            Z::throwQuoteFailure("pathwen not valid: " + Data::ByteString::Short::show(r.right().getPosixString));
         return Quoting::literalExp(r.right().getPosixString.view(), {"OsString", "PosixString"});
     });
     return q;

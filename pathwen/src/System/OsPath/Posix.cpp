@@ -14,10 +14,10 @@ const Language::Lomen::Zyntax::Quote::QuasiQuoter& pstr() {
     static const Language::Lomen::Zyntax::Quote::QuasiQuoter q =
         qz::System::OsPath::Internal::Quoting::quoter([](const String& s) {
             auto r = Enc::encodeWithPosix(Enc::utf8(), s);
-            if (r.isLeft()) Z::fail<Unit>(Enc::showEncodingException(r.left()));
+            if (r.isLeft()) Z::throwQuoteFailure(Enc::showEncodingException(r.left()));
             const auto& b = r.right().getPosixString;
             if (b.empty() || b.view().find('\0') != std::string_view::npos)
-                Z::fail<Unit>("pathwen not valid: " + Data::ByteString::Short::show(b));
+                Z::throwQuoteFailure("pathwen not valid: " + Data::ByteString::Short::show(b));
             return qz::System::OsPath::Internal::Quoting::literalExp(b.view(), {"PosixString"});
         });
     return q;

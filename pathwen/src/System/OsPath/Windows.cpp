@@ -15,14 +15,14 @@ const Language::Lomen::Zyntax::Quote::QuasiQuoter& pstr() {
     static const Language::Lomen::Zyntax::Quote::QuasiQuoter q =
         qz::System::OsPath::Internal::Quoting::quoter([](const String& s) {
             auto r = Enc::encodeWithWindows(Enc::utf16le(), s);
-            if (r.isLeft()) Z::fail<Unit>(Enc::showEncodingException(r.left()));
+            if (r.isLeft()) Z::throwQuoteFailure(Enc::showEncodingException(r.left()));
             if (!isValid(r.right())) {
                 // Each unit shown as the character of its code.
                 std::u16string units = r.right().units();
                 String shown = U"\"";
                 showLitString(String(units.begin(), units.end()), shown);
                 shown.push_back(U'"');
-                Z::fail<Unit>("pathwen not valid: " + toUtf8(shown));
+                Z::throwQuoteFailure("pathwen not valid: " + toUtf8(shown));
             }
             return qz::System::OsPath::Internal::Quoting::literalExp(r.right().getWindowsString.view(),
                                                                      {"WindowsString"});

@@ -1,15 +1,18 @@
 #pragma once
 // What a type needs to declare its Lift instance, or a class instance for the quotation monad:
-// `Q` and its tag, typed expressions, the instance template and its default liftTyped, the Lift
+// `Q` and its tag, `fail`, typed expressions, the instance template and its default liftTyped, the Lift
 // class and its methods (declared). The syntax trees themselves are only named here; code that
 // builds or lifts includes Language/Lomen/Zyntax/Syntax.hpp, which a library declaring instances
 // for its types need not make every includer parse.
 #include "qz/Exception.hpp"
 
 #include <concepts>
+#include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace qz::Orvik::Internal::Zyntax::Syntax {
 class Exp;
@@ -25,20 +28,61 @@ struct TExp;
 
 // ---- the quotation monad ------------------------------------------------------------------------
 
-template <class A>
-struct Q {
-    A value;
+// The environment an action runs against: what the compiler knows (Language/Lomen/Zyntax/Quasi.hpp).
+class Quasi;
+// A fresh environment that knows nothing, for runQ without one (defined with QuasiEnv).
+std::shared_ptr<Quasi> emptyQuasiEnv();
+
+// A failure raised by `fail`: a user error, the only failure `recover` catches.
+class QuoteFailure : public IOException {
+public:
+    explicit QuoteFailure(std::string message);
 };
+[[noreturn]] void throwQuoteFailure(const std::string& message);
+
+// Q A: a value already known (pure, nothing to run) or an action that runs against an
+// environment. Actions run only when runQ runs them, in the order they are sequenced.
+template <class A>
+class Q {
+public:
+    using Action = std::function<A(Quasi&)>;
+    Q(A x) : v_(std::in_place_index<0>, std::move(x)) {} // NOLINT(google-explicit-constructor)
+    template <class F>
+    static Q action(F&& f) {
+        Q q;
+        q.v_.template emplace<1>(std::forward<F>(f));
+        return q;
+    }
+    bool isPure() const noexcept { return v_.index() == 0; }
+    A takePure() && { return std::move(std::get<0>(v_)); }
+    A run(Quasi& env) const& { return v_.index() == 0 ? std::get<0>(v_) : std::get<1>(v_)(env); }
+    A run(Quasi& env) && { return v_.index() == 0 ? std::move(std::get<0>(v_)) : std::get<1>(v_)(env); }
+
+private:
+    Q() = default;
+    struct Empty {};
+    std::variant<A, Action, Empty> v_{Empty{}};
+};
+
+template <class A>
+A runQ(Quasi& env, Q<A> q) {
+    return std::move(q).run(env);
+}
+// Without an environment: pure values come out as they are; an action runs against a fresh
+// empty one.
 template <class A>
 A runQ(Q<A> q) {
-    return std::move(q.value);
+    if (q.isPure()) return std::move(q).takePure();
+    std::shared_ptr<Quasi> env = emptyQuasiEnv();
+    return std::move(q).run(*env);
 }
-// fail msg: the quotation fails with the message, reported as a user error.
+// fail msg: when the action runs, it fails with the message, reported as a user error.
 template <class A>
-[[noreturn]] Q<A> fail(const std::string& message) {
-    throw userError(message);
+Q<A> fail(const std::string& message) {
+    return Q<A>::action([message](Quasi&) -> A { throwQuoteFailure(message); });
 }
-// The monad tag of Q.
+// The monad tag of Q. A bind on a pure value continues at once, so chains of pure values
+// build no closures.
 struct QM {
     template <class A>
     using apply = Q<A>;
@@ -47,12 +91,30 @@ struct QM {
         return {std::forward<A>(x)};
     }
     template <class A, class K>
-    static auto bind(Q<A> m, K&& k) {
-        return k(std::move(m.value));
+    static auto bind(Q<A> m, K k) -> std::invoke_result_t<K&, A> {
+        using R = std::invoke_result_t<K&, A>;
+        if (m.isPure()) return k(std::move(m).takePure());
+        return R::action([m = std::move(m), k = std::move(k)](Quasi& env) { return k(m.run(env)).run(env); });
     }
     template <class F, class A>
-    static auto fmap(F&& f, Q<A> m) -> Q<std::decay_t<decltype(f(std::move(m.value)))>> {
-        return {f(std::move(m.value))};
+    static auto fmap(F f, Q<A> m) -> Q<std::decay_t<std::invoke_result_t<F&, A>>> {
+        using B = std::decay_t<std::invoke_result_t<F&, A>>;
+        if (m.isPure()) return {f(std::move(m).takePure())};
+        return Q<B>::action([m = std::move(m), f = std::move(f)](Quasi& env) { return f(m.run(env)); });
+    }
+    template <class F, class A, class B>
+    static auto liftA2(F f, Q<A> a, Q<B> b) -> Q<std::decay_t<std::invoke_result_t<F&, A, B>>> {
+        return bind(std::move(a), [f = std::move(f), b = std::move(b)](A x) {
+            return fmap([f, x = std::move(x)](B y) { return f(x, std::move(y)); }, b);
+        });
+    }
+    template <class A, class B>
+    static Q<B> then_(Q<A> a, Q<B> b) {
+        return bind(std::move(a), [b = std::move(b)](const A&) { return b; });
+    }
+    template <class A>
+    static Q<A> fail(const std::string& message) {
+        return Syntax::fail<A>(message);
     }
 };
 
@@ -64,7 +126,9 @@ struct LiftInstance;
 // liftTyped as the same tree, typed.
 template <class T>
 struct LiftDefaults {
-    static Q<TExp<T>> liftTyped(const T& x) { return {TExp<T>{runQ(LiftInstance<T>::lift(x))}}; }
+    static Q<TExp<T>> liftTyped(const T& x) {
+        return QM::fmap([](auto e) { return TExp<T>{std::move(e)}; }, LiftInstance<T>::lift(x));
+    }
 };
 
 template <class T>

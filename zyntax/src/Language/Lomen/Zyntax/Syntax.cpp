@@ -10,3 +10,23 @@ const Name& unitConName() {
 Exp wordLitE(Word w) { return LitE{IntegerL{Orvik::Num::Integer::integerFromWord(w)}}; }
 
 } // namespace qz::Language::Lomen::Zyntax::Syntax
+
+#include "Language/Lomen/Zyntax/Syntax/ByteArray.hpp"
+
+#include <cstring>
+
+namespace qz::Language::Lomen::Zyntax::Syntax {
+
+Data::Array::Byte::ByteArray addrToByteArray(Int n, const void* addr) {
+    using Data::Array::Byte::ByteArrayRep;
+    if (n == 0) return {};
+    ByteArrayRep* r = ByteArrayRep::allocate(n, false);
+    std::memcpy(r->data, addr, static_cast<std::size_t>(n));
+    return Data::Array::Byte::ByteArray(Rc<ByteArrayRep>::adopt(r));
+}
+const Name& addrToByteArrayName() {
+    static const Name n = mkNameG_v(U"" QZ_ZYNTAX_UNIT_ID, U"Language.Lomen.Zyntax.Syntax", U"addrToByteArray");
+    return n;
+}
+
+} // namespace qz::Language::Lomen::Zyntax::Syntax

@@ -3,9 +3,9 @@
 // Orvik.Internal.Zyntax.Syntax, re-exported here), the quotation monad `Q`, and the `Lift` class
 // that turns a value into the expression rebuilding it.
 //
-// Q is the quotation monad reduced to an identity: an action already holds its result, and
-// runQ takes it out. It offers no reification, fresh names or reports yet; `lift` and
-// `liftTyped` produce their trees in it.
+// `lift` and `liftTyped` produce their trees as pure Q values. What an action may ask while it
+// runs (reification, fresh names, failure, recovery) is in Language/Lomen/Zyntax/Quasi.hpp;
+// the environment that stands for the compiler in Language/Lomen/Zyntax/QuasiEnv.hpp.
 #include "Language/Lomen/Zyntax/Lift.hpp"
 #include "Orvik/Internal/Zyntax/Syntax.hpp"
 #include "Orvik/Num/Integer.hpp"
