@@ -1,0 +1,5 @@
+#pragma once
+// Indexed mapping, folding and traversal: the classes, their defaults and the instances of the
+// runtime's lists and base types.
+#include "WithIndex/Classes.hpp"
+#include "WithIndex/Instances.hpp"
