@@ -4,3 +4,4 @@
 #include "WithIndex/Classes.hpp"
 #include "WithIndex/Instances.hpp"
 #include "WithIndex/Containers.hpp"
+#include "WithIndex/Combinators.hpp"
