@@ -84,3 +84,53 @@ TEST(Combinators, Constant) {
 }
 
 } // namespace combinators_test_cpp
+
+namespace combinators_test_cpp::generic {
+
+using namespace qz::WithIndex;
+using qz::Int;
+using qz::Unit;
+namespace G = qz::Generics;
+using V = std::vector<std::string>;
+using E = qz::Either<Int, Int>;
+
+TEST(Generic, RepresentationIndices) {
+    // Rec1 [a, b] :*: Par1 c, and L1 / R1 of a sum.
+    using Prod = G::Product<G::Rec1F<qz::ListF>, G::Par1F, std::string>;
+    using Ix = qz::Either<Int, Unit>;
+    Prod p{G::Rec1<qz::ListF, std::string>{V{"a", "b"}}, G::Par1<std::string>{"c"}};
+    auto show = [](const Ix& i) { return i.isLeft() ? "L" + std::to_string(i.left()) : std::string("R()"); };
+    V seen = ifoldMap<V>([&](const Ix& i, const std::string& x) { return V{show(i) + x}; }, p);
+    EXPECT_EQ(seen, (V{"L0a", "L1b", "R()c"}));
+    V effects;
+    auto t = itraverse<qz::MaybeM>([&](const Ix& i, const std::string& x) {
+        effects.push_back(show(i) + x);
+        return std::optional<std::string>(x + "!");
+    }, p);
+    EXPECT_EQ(effects, seen);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->second.unPar1, "c!");
+    EXPECT_EQ(imap([&](const Ix& i, const std::string& x) { return show(i) + x; }, p).first.unRec1, (V{"L0a", "L1b"}));
+
+    using S = G::Sum<G::Par1F, G::U1F, std::string>;
+    auto r = imap([](const qz::Either<Unit, Void>&, const std::string& x) { return x + "?"; }, S::L1(G::Par1<std::string>{"x"}));
+    EXPECT_TRUE(r.isL1());
+    EXPECT_EQ(r.l1().unPar1, "x?");
+    EXPECT_EQ(ifoldMap<std::string>([](const qz::Either<Unit, Void>&, const std::string& x) { return x; }, S::R1(G::U1<std::string>{})), "");
+
+    // Comp1 of lists: (outer, inner) pairs.
+    G::Comp1<qz::ListF, qz::ListF, std::string> c{std::vector<V>{{"a"}, {"b", "c"}}};
+    V cs = ifoldMap<V>([](const std::pair<Int, Int>& i, const std::string& x) {
+        return V{std::to_string(i.first) + std::to_string(i.second) + x};
+    }, c);
+    EXPECT_EQ(cs, (V{"00a", "10b", "11c"}));
+
+    G::K1<G::R, int, std::string> k{7};
+    EXPECT_EQ(ifoldr([](const Void&, const std::string&, Int acc) { return acc + 1; }, Int(3), k), 3);
+    auto kt = itraverse<qz::MaybeM>([](const Void&, const std::string& x) { return std::optional<std::string>(x); }, k);
+    ASSERT_TRUE(kt);
+    EXPECT_EQ(kt->unK1, 7);
+    EXPECT_EQ(ifoldMap<std::string>([](Unit, const std::string& x) { return x; }, G::Par1<std::string>{"p"}), "p");
+}
+
+} // namespace combinators_test_cpp::generic
