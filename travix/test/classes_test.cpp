@@ -131,6 +131,10 @@ TEST(Classes, ResultsAndShapes) {
     EXPECT_EQ(imap([](const Void&, Int x) { return x; }, c).getConst, "kept");
     EXPECT_EQ(ifoldr([](const Void&, Int, Int acc) { return acc + 1; }, Int(7), c), 7);
     EXPECT_EQ(itraverse<qz::MaybeM>([](const Void&, Int x) { return std::optional<Int>(x); }, c)->getConst, "kept");
+    qz::Data::Proxy::Proxy<Int> px;
+    EXPECT_EQ(ifoldl([](const Void&, Int acc, Int) { return acc + 1; }, Int(4), px), 4);
+    EXPECT_TRUE(itraverse<qz::MaybeM>([](const Void&, Int x) { return std::optional<Int>(x); }, px));
+    (void)imap([](const Void&, Int x) { return x; }, px);
     qz::Closure<Int(const Int&)> g = [](const Int& r) { return r * 2; };
     EXPECT_EQ(imap([](const Int& r, Int y) { return r + y; }, g)(3), 9);
     // itraverse stops at the first absent value and rebuilds the shape otherwise.

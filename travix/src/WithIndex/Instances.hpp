@@ -1,6 +1,7 @@
 #pragma once
 // The indexed instances of the runtime's lists and base types (included by WithIndex.hpp).
 #include "WithIndex/Classes.hpp"
+#include "Data/Proxy/Instances.hpp"
 #include "qz/Category.hpp"
 
 namespace qz::WithIndex {
@@ -216,6 +217,33 @@ struct TraversableWithIndexInstance<Partial<Data::Functor::Const::ConstF, E>> {
     static auto itraverse(Fn&&, const Data::Functor::Const::Const<E, A>& x) {
         using B = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const Void&, const A&>>>;
         return App<G, Data::Functor::Const::Const<E, B>>(ApplicativeInstance<G>::pure(Data::Functor::Const::Const<E, B>{x.getConst}));
+    }
+};
+
+// Proxy: no element.
+template <>
+struct FunctorWithIndexInstance<Data::Proxy::ProxyF> {
+    using Index = Void;
+    template <class Fn, class A>
+    static auto imap(Fn&&, Data::Proxy::Proxy<A>) {
+        return Data::Proxy::Proxy<std::decay_t<std::invoke_result_t<Fn&, const Void&, const A&>>>{};
+    }
+};
+template <>
+struct FoldableWithIndexInstance<Data::Proxy::ProxyF> : FoldableWithIndexDefaults<Data::Proxy::ProxyF> {
+    using Index = Void;
+    template <class A, class Fn>
+    static bool ieach(Data::Proxy::Proxy<A>, Fn&&) {
+        return true;
+    }
+};
+template <>
+struct TraversableWithIndexInstance<Data::Proxy::ProxyF> {
+    using Index = Void;
+    template <class G, class Fn, class A>
+    static auto itraverse(Fn&&, Data::Proxy::Proxy<A>) {
+        using B = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const Void&, const A&>>>;
+        return App<G, Data::Proxy::Proxy<B>>(ApplicativeInstance<G>::pure(Data::Proxy::Proxy<B>{}));
     }
 };
 
