@@ -289,14 +289,10 @@ public:
         });
         return acc;
     }
+    // The in-place accumulation already evaluates every partial result.
     template <class M, class Fn, class T>
     static M ifoldMap_(Fn&& f, const T& t) {
-        M acc = mempty<M>();
-        I::ieach(t, [&](const auto& i, const ElemOf<T>& x) {
-            mappendTo(acc, M(f(i, x)));
-            return true;
-        });
-        return acc;
+        return I::template ifoldMap<M>(std::forward<Fn>(f), t);
     }
     template <class Fn, class B, class T>
     static B ifoldr(Fn&& f, B z, const T& t) {
@@ -424,6 +420,38 @@ public:
                                                           t);
     }
 };
+
+namespace detail {
+// A container with no element: the folds give mempty or the start value, itraverse pure of the
+// node with its constant kept.
+template <class Tag>
+struct NoElementFunctor {
+    using Index = Void;
+    template <class Fn, class X>
+    static auto imap(Fn&&, const X& x) {
+        // No element, so the function is never called.
+        using B = std::decay_t<std::invoke_result_t<Fn&, const Void&, const ElemOf<X>&>>;
+        return FunctorInstance<Tag>::fmap([](const auto&) -> B { __builtin_unreachable(); }, x);
+    }
+};
+template <class Tag>
+struct NoElementFoldable : FoldableWithIndexDefaults<Tag> {
+    using Index = Void;
+    template <class X, class Fn>
+    static bool ieach(const X&, Fn&&) {
+        return true;
+    }
+};
+template <class Tag>
+struct NoElementTraversable {
+    using Index = Void;
+    template <class H, class Fn, class X>
+    static auto itraverse(Fn&&, const X& x) {
+        using B = ElemIn<H, std::decay_t<std::invoke_result_t<Fn&, const Void&, const ElemOf<X>&>>>;
+        return TraversableInstance<Tag>::template traverse<H>([](const auto&) -> App<H, B> { __builtin_unreachable(); }, x);
+    }
+};
+} // namespace detail
 
 // ---------------------------------------------------------------------------------------------
 // Free functions, deducing the tag from the container

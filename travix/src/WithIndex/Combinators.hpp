@@ -232,37 +232,6 @@ struct TraversableWithIndexInstance<Generics::Par1F> {
     }
 };
 
-namespace detail {
-// A node with no element: the folds give mempty or the start value, itraverse pure of the
-// node with its constant kept.
-template <class Tag>
-struct NoElementFunctor {
-    using Index = Void;
-    template <class Fn, class X>
-    static auto imap(Fn&&, const X& x) {
-        // No element, so the function is never called.
-        using B = std::decay_t<std::invoke_result_t<Fn&, const Void&, const ElemOf<X>&>>;
-        return FunctorInstance<Tag>::fmap([](const auto&) -> B { __builtin_unreachable(); }, x);
-    }
-};
-template <class Tag>
-struct NoElementFoldable : FoldableWithIndexDefaults<Tag> {
-    using Index = Void;
-    template <class X, class Fn>
-    static bool ieach(const X&, Fn&&) {
-        return true;
-    }
-};
-template <class Tag>
-struct NoElementTraversable {
-    using Index = Void;
-    template <class H, class Fn, class X>
-    static auto itraverse(Fn&&, const X& x) {
-        using B = ElemIn<H, std::decay_t<std::invoke_result_t<Fn&, const Void&, const ElemOf<X>&>>>;
-        return TraversableInstance<Tag>::template traverse<H>([](const auto&) -> App<H, B> { __builtin_unreachable(); }, x);
-    }
-};
-} // namespace detail
 
 template <>
 struct FunctorWithIndexInstance<Generics::U1F> : detail::NoElementFunctor<Generics::U1F> {};
@@ -384,29 +353,10 @@ struct TraversableWithIndexInstance<Data::Functor::Reverse::ReverseF<F>> {
 
 // Constant e: no element.
 template <class E>
-struct FunctorWithIndexInstance<Partial<Data::Functor::Constant::ConstantF, E>> {
-    using Index = Void;
-    template <class Fn, class A>
-    static auto imap(Fn&&, const Data::Functor::Constant::Constant<E, A>& x) {
-        return Data::Functor::Constant::Constant<E, std::decay_t<std::invoke_result_t<Fn&, const Void&, const A&>>>{x.getConstant};
-    }
-};
+struct FunctorWithIndexInstance<Partial<Data::Functor::Constant::ConstantF, E>> : detail::NoElementFunctor<Partial<Data::Functor::Constant::ConstantF, E>> {};
 template <class E>
-struct FoldableWithIndexInstance<Partial<Data::Functor::Constant::ConstantF, E>> : FoldableWithIndexDefaults<Partial<Data::Functor::Constant::ConstantF, E>> {
-    using Index = Void;
-    template <class A, class Fn>
-    static bool ieach(const Data::Functor::Constant::Constant<E, A>&, Fn&&) {
-        return true;
-    }
-};
+struct FoldableWithIndexInstance<Partial<Data::Functor::Constant::ConstantF, E>> : detail::NoElementFoldable<Partial<Data::Functor::Constant::ConstantF, E>> {};
 template <class E>
-struct TraversableWithIndexInstance<Partial<Data::Functor::Constant::ConstantF, E>> {
-    using Index = Void;
-    template <class H, class Fn, class A>
-    static auto itraverse(Fn&&, const Data::Functor::Constant::Constant<E, A>& x) {
-        using B = ElemIn<H, std::decay_t<std::invoke_result_t<Fn&, const Void&, const A&>>>;
-        return App<H, Data::Functor::Constant::Constant<E, B>>(ApplicativeInstance<H>::pure(Data::Functor::Constant::Constant<E, B>{x.getConstant}));
-    }
-};
+struct TraversableWithIndexInstance<Partial<Data::Functor::Constant::ConstantF, E>> : detail::NoElementTraversable<Partial<Data::Functor::Constant::ConstantF, E>> {};
 
 } // namespace qz::WithIndex

@@ -192,60 +192,19 @@ struct TraversableWithIndexInstance<Data::Functor::Identity::IdentityF> {
     }
 };
 
-// Const e: no element, so no index; the constant is kept as it is.
+// Const e and Proxy: no element, so no index; Const's constant is kept as it is.
 template <class E>
-struct FunctorWithIndexInstance<Partial<Data::Functor::Const::ConstF, E>> {
-    using Index = Void;
-    template <class Fn, class A>
-    static auto imap(Fn&&, const Data::Functor::Const::Const<E, A>& x) {
-        using B = std::decay_t<std::invoke_result_t<Fn&, const Void&, const A&>>;
-        return Data::Functor::Const::Const<E, B>{x.getConst};
-    }
-};
+struct FunctorWithIndexInstance<Partial<Data::Functor::Const::ConstF, E>> : detail::NoElementFunctor<Partial<Data::Functor::Const::ConstF, E>> {};
 template <class E>
-struct FoldableWithIndexInstance<Partial<Data::Functor::Const::ConstF, E>> : FoldableWithIndexDefaults<Partial<Data::Functor::Const::ConstF, E>> {
-    using Index = Void;
-    template <class A, class Fn>
-    static bool ieach(const Data::Functor::Const::Const<E, A>&, Fn&&) {
-        return true;
-    }
-};
+struct FoldableWithIndexInstance<Partial<Data::Functor::Const::ConstF, E>> : detail::NoElementFoldable<Partial<Data::Functor::Const::ConstF, E>> {};
 template <class E>
-struct TraversableWithIndexInstance<Partial<Data::Functor::Const::ConstF, E>> {
-    using Index = Void;
-    template <class G, class Fn, class A>
-    static auto itraverse(Fn&&, const Data::Functor::Const::Const<E, A>& x) {
-        using B = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const Void&, const A&>>>;
-        return App<G, Data::Functor::Const::Const<E, B>>(ApplicativeInstance<G>::pure(Data::Functor::Const::Const<E, B>{x.getConst}));
-    }
-};
-
-// Proxy: no element.
+struct TraversableWithIndexInstance<Partial<Data::Functor::Const::ConstF, E>> : detail::NoElementTraversable<Partial<Data::Functor::Const::ConstF, E>> {};
 template <>
-struct FunctorWithIndexInstance<Data::Proxy::ProxyF> {
-    using Index = Void;
-    template <class Fn, class A>
-    static auto imap(Fn&&, Data::Proxy::Proxy<A>) {
-        return Data::Proxy::Proxy<std::decay_t<std::invoke_result_t<Fn&, const Void&, const A&>>>{};
-    }
-};
+struct FunctorWithIndexInstance<Data::Proxy::ProxyF> : detail::NoElementFunctor<Data::Proxy::ProxyF> {};
 template <>
-struct FoldableWithIndexInstance<Data::Proxy::ProxyF> : FoldableWithIndexDefaults<Data::Proxy::ProxyF> {
-    using Index = Void;
-    template <class A, class Fn>
-    static bool ieach(Data::Proxy::Proxy<A>, Fn&&) {
-        return true;
-    }
-};
+struct FoldableWithIndexInstance<Data::Proxy::ProxyF> : detail::NoElementFoldable<Data::Proxy::ProxyF> {};
 template <>
-struct TraversableWithIndexInstance<Data::Proxy::ProxyF> {
-    using Index = Void;
-    template <class G, class Fn, class A>
-    static auto itraverse(Fn&&, Data::Proxy::Proxy<A>) {
-        using B = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const Void&, const A&>>>;
-        return App<G, Data::Proxy::Proxy<B>>(ApplicativeInstance<G>::pure(Data::Proxy::Proxy<B>{}));
-    }
-};
+struct TraversableWithIndexInstance<Data::Proxy::ProxyF> : detail::NoElementTraversable<Data::Proxy::ProxyF> {};
 
 // Pairs (k, a): the one element at the first component.
 template <class K>

@@ -69,20 +69,26 @@ auto iconcatMap(Fn&& f, const T& t) {
     }
 }
 
-// The actions of f in fold order, their values discarded.
-template <class G, class Fn, class T>
-auto itraverse_(Fn&& f, const T& t) {
-    using Tr = qz::WithIndex::Traversed<G>;
-    Tr acc = mempty<Tr>();
-    bool first = true;
+namespace detail {
+// f's actions in fold order, each wrapped in W (Traversed or Sequenced) and chained by W's <>;
+// mempty when there are none.
+template <class W, class Tag, class Fn, class T>
+W chainActions(Fn& f, const T& t) {
+    std::optional<W> acc;
     qz::WithIndex::ieach(t, [&](const auto& i, const auto& x) {
-        Tr step{qz::WithIndex::detail::discardValue<G>(f(i, x))};
-        if (first) acc = std::move(step);
-        else acc = SemigroupInstance<Tr>::append(acc, step);
-        first = false;
+        W step{qz::WithIndex::detail::discardValue<Tag>(f(i, x))};
+        acc = acc ? SemigroupInstance<W>::append(*acc, step) : std::move(step);
         return true;
     });
-    return App<G, Unit>(FunctorInstance<G>::fmap([](const Lazy<Unit>&) { return Unit{}; }, std::move(acc.getTraversed)));
+    return acc ? std::move(*acc) : mempty<W>();
+}
+} // namespace detail
+
+// The actions of f in fold order, their values replaced by unit (never demanded).
+template <class G, class Fn, class T>
+auto itraverse_(Fn&& f, const T& t) {
+    auto chain = detail::chainActions<qz::WithIndex::Traversed<G>, G>(f, t);
+    return App<G, Unit>(FunctorInstance<G>::fmap([](const Lazy<Unit>&) { return Unit{}; }, std::move(chain.getTraversed)));
 }
 template <class G, class T, class Fn>
 auto ifor_(const T& t, Fn&& f) {
@@ -90,17 +96,8 @@ auto ifor_(const T& t, Fn&& f) {
 }
 template <class M, class Fn, class T>
 auto imapM_(Fn&& f, const T& t) {
-    using Sq = qz::WithIndex::Sequenced<M>;
-    Sq acc = mempty<Sq>();
-    bool first = true;
-    qz::WithIndex::ieach(t, [&](const auto& i, const auto& x) {
-        Sq step{qz::WithIndex::detail::discardValue<M>(f(i, x))};
-        if (first) acc = std::move(step);
-        else acc = SemigroupInstance<Sq>::append(acc, step);
-        first = false;
-        return true;
-    });
-    return App<M, Unit>(MonadInstance<M>::bind(std::move(acc.getSequenced), [](const Lazy<Unit>&) { return App<M, Unit>(ApplicativeInstance<M>::pure(Unit{})); }));
+    auto chain = detail::chainActions<qz::WithIndex::Sequenced<M>, M>(f, t);
+    return App<M, Unit>(MonadInstance<M>::bind(std::move(chain.getSequenced), [](const Lazy<Unit>&) { return App<M, Unit>(ApplicativeInstance<M>::pure(Unit{})); }));
 }
 template <class M, class T, class Fn>
 auto iforM_(const T& t, Fn&& f) {
