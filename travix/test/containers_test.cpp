@@ -42,6 +42,17 @@ auto indicesAllWays(const T& t) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(b, c);
     EXPECT_EQ(c, d);
+    // The instance's own methods agree with the class defaults over its itraverse.
+    using F = qz::TagOf<T>;
+    auto viaTraverse = ifoldMapDefault<F, std::vector<I>>([](const I& i, const auto&) { return std::vector<I>{i}; }, t);
+    EXPECT_EQ(viaTraverse, b);
+    auto tagged = [](const I& i, const auto& x) { return std::pair<I, std::decay_t<decltype(x)>>(i, x); };
+    auto own = imap(tagged, t);
+    auto dflt = imapDefault<F>(tagged, t);
+    auto flat = [](const auto& u) {
+        return ifoldMap<std::vector<qz::ElemOf<decltype(u)>>>([](const auto&, const auto& x) { return std::vector<qz::ElemOf<decltype(u)>>{x}; }, u);
+    };
+    EXPECT_EQ(flat(own), flat(dflt));
     return b;
 }
 

@@ -10,6 +10,10 @@
 #include "Data/Tree.hpp"
 #include "WithIndex/Classes.hpp"
 
+#include <compare>
+#include <memory>
+#include <vector>
+
 namespace qz::WithIndex {
 
 namespace detail {
@@ -137,6 +141,8 @@ public:
             if (x->position != y->position) return false;
         return true;
     }
+    // Root side first, as the position lists compare.
+    friend std::strong_ordering operator<=>(const TreePath& a, const TreePath& b) { return a.positions() <=> b.positions(); }
 
 private:
     struct Cell {
