@@ -35,6 +35,12 @@ TEST(Functions, PredicatesAndSearches) {
     EXPECT_TRUE(FW::none([](const std::string& x) { return x == "z"; }, abc));
     EXPECT_EQ(FW::itoList(NonEmpty<std::string>{"a", {"b"}}).toVector(), (std::vector<std::pair<Int, std::string>>{{0, "a"}, {1, "b"}}));
     EXPECT_EQ(FW::itoList(std::pair<std::string, Int>("k", 1)).toVector(), (std::vector<std::pair<std::string, Int>>{{"k", 1}}));
+    // Over a temporary container the pairs and lists own their elements.
+    auto owned = FW::itoList(std::vector<std::string>{"p", "q"});
+    EXPECT_EQ(owned.toVector(), (std::vector<std::pair<Int, std::string>>{{0, "p"}, {1, "q"}}));
+    auto lists = FW::iconcatMap([](Int i, const std::string& x) { return List<std::string>::fromVector({std::to_string(i), x}); },
+                                std::vector<std::string>{"p", "q"});
+    EXPECT_EQ(lists.toVector(), (std::vector<std::string>{"0", "p", "1", "q"}));
     EXPECT_EQ(FW::iconcatMap([](Int i, const std::string& x) { return std::vector<std::string>(static_cast<std::size_t>(i), x); }, abc),
               (std::vector<std::string>{"b", "c", "c"}));
 }

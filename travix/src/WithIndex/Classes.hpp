@@ -15,7 +15,8 @@
 // The *Defaults tables give every method but the one named above from it. Right folds take
 // their start value either as a plain B, computed from the right in a loop, or as a qz::Lazy<B>,
 // the lazy right fold: the step receives the rest of the fold deferred, so a step that does not
-// force it ends the fold there (each forced step nests one call). Indices are Int positions for
+// force it ends the fold there (each forced step nests one call; the rest reads the container,
+// so it is forced, if at all, while the container lives). Indices are Int positions for
 // positional containers, Unit for one element, Void for none, keys for maps.
 //
 // The list functions with an offset (itraverseListOff, imapListOff, ifoldrListOff,

@@ -45,25 +45,48 @@ auto ifind(P&& p, const T& t) {
     return found;
 }
 
-// The (index, element) pairs in fold order, produced on demand.
+// The (index, element) pairs in fold order: produced on demand over a qz::List (so a prefix of
+// an infinite one can be taken), collected at once over the other containers, so that the
+// result owns its elements.
 template <class T>
 auto itoList(const T& t) {
     using F = TagOf<std::decay_t<T>>;
     using P = std::pair<IndexOf<F>, ElemOf<T>>;
-    return qz::WithIndex::ifoldr([](const auto& i, const auto& x, Lazy<List<P>> rest) {
-        return List<P>::cons(P(i, x), List<P>::defer([rest] { return *rest; }));
-    }, Lazy<List<P>>::ready(List<P>()), t);
+    if constexpr (std::is_same_v<F, LazyListF>) {
+        return qz::WithIndex::ifoldr([](const auto& i, const auto& x, Lazy<List<P>> rest) {
+            return List<P>::cons(P(i, x), List<P>::defer([rest] { return *rest; }));
+        }, Lazy<List<P>>::ready(List<P>()), t);
+    } else {
+        std::vector<P> ps;
+        qz::WithIndex::ieach(t, [&ps](const auto& i, const auto& x) {
+            ps.emplace_back(i, x);
+            return true;
+        });
+        return List<P>::fromVector(std::move(ps));
+    }
 }
 
-// The concatenation of f's lists: lazy for qz::List results, else accumulated in place.
+// The concatenation of f's lists: produced on demand when f gives qz::Lists over a qz::List,
+// else accumulated in place.
 template <class Fn, class T>
 auto iconcatMap(Fn&& f, const T& t) {
     using F = TagOf<std::decay_t<T>>;
     using L = std::decay_t<std::invoke_result_t<Fn&, const IndexOf<F>&, const ElemOf<T>&>>;
     if constexpr (qz::WithIndex::detail::IsLazyList<L>::value) {
-        return qz::WithIndex::ifoldr([&f](const auto& i, const auto& x, Lazy<L> rest) {
-            return qz::detail::appendLazy(f(i, x), rest);
-        }, Lazy<L>::ready(L()), t);
+        if constexpr (std::is_same_v<F, LazyListF>) {
+            return qz::WithIndex::ifoldr([f = std::forward<Fn>(f)](const auto& i, const auto& x, Lazy<L> rest) {
+                return qz::detail::appendLazy(f(i, x), rest);
+            }, Lazy<L>::ready(L()), t);
+        } else {
+            std::vector<L> parts;
+            qz::WithIndex::ieach(t, [&](const auto& i, const auto& x) {
+                parts.push_back(f(i, x));
+                return true;
+            });
+            L out;
+            for (std::size_t k = parts.size(); k-- > 0;) out = qz::detail::appendLazy(std::move(parts[k]), Lazy<L>::ready(std::move(out)));
+            return out;
+        }
     } else {
         return qz::WithIndex::ifoldMap<L>(std::forward<Fn>(f), t);
     }
