@@ -100,6 +100,15 @@ TEST(Containers, DeepTreeOnASmallStack) {
     EXPECT_EQ(mapped.rootLabel(), 1);
     auto tr = itraverse<qz::MaybeM>([](const TreePath&, Int x) { return std::optional<Int>(x); }, t);
     EXPECT_TRUE(tr);
+    // The deepest node's path, kept past the walk, is let go of without nesting.
+    std::optional<TreePath> kept;
+    ieach(t, [&kept](const TreePath& p, Int) {
+        kept = p;
+        return true;
+    });
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->depth(), static_cast<std::size_t>(depth));
+    kept.reset();
 }
 
 } // namespace containers_test_cpp

@@ -126,6 +126,20 @@ struct TraversableWithIndexInstance<Data::Sequence::SeqF> : TraversableWithIndex
 class TreePath {
 public:
     TreePath() = default; // the root's: empty
+    TreePath(const TreePath&) = default;
+    TreePath(TreePath&&) noexcept = default;
+    TreePath& operator=(TreePath o) noexcept {
+        std::swap(cell_, o.cell_);
+        return *this;
+    }
+    // A long path is let go of cell by cell, not by a chain of nested destructors.
+    ~TreePath() {
+        std::shared_ptr<const Cell> c = std::move(cell_);
+        while (c && c.use_count() == 1) {
+            std::shared_ptr<const Cell> parent = std::move(c->parent);
+            c = std::move(parent);
+        }
+    }
     TreePath child(Int position) const { return TreePath(std::make_shared<const Cell>(Cell{position, depth(), cell_})); }
     std::size_t depth() const noexcept { return cell_ ? cell_->depth + 1 : 0; }
     bool empty() const noexcept { return !cell_; }
@@ -148,7 +162,7 @@ private:
     struct Cell {
         Int position;
         std::size_t depth; // of the parent's path
-        std::shared_ptr<const Cell> parent;
+        mutable std::shared_ptr<const Cell> parent; // taken by the destructor alone
     };
     explicit TreePath(std::shared_ptr<const Cell> c) : cell_(std::move(c)) {}
     std::shared_ptr<const Cell> cell_;
