@@ -1,0 +1,85 @@
+#pragma once
+// Reverse f: the container f with its folds and traversals running from the last element to the
+// first; mapping and the positions of the elements are f's own.
+#include "qz/Foldable.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Traversable.hpp"
+
+#include <cstddef>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz::Data::Functor::Reverse {
+
+template <class F, class A>
+struct Reverse {
+    using value_type = A;
+    App<F, A> getReverse;
+};
+template <class F>
+struct ReverseF {
+    template <class A>
+    using apply = Reverse<F, A>;
+};
+
+} // namespace qz::Data::Functor::Reverse
+
+template <class F, class A>
+struct qz::TagOfTrait<qz::Data::Functor::Reverse::Reverse<F, A>> {
+    using type = qz::Data::Functor::Reverse::ReverseF<F>;
+};
+
+template <qz::Functor F>
+struct qz::FunctorInstance<qz::Data::Functor::Reverse::ReverseF<F>> : qz::FunctorDefaults<qz::Data::Functor::Reverse::ReverseF<F>> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const qz::Data::Functor::Reverse::Reverse<F, A>& x) {
+        using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+        return qz::Data::Functor::Reverse::Reverse<F, B>{qz::App<F, B>(qz::FunctorInstance<F>::fmap(std::forward<Fn>(f), x.getReverse))};
+    }
+};
+template <qz::Foldable F>
+struct qz::FoldableInstance<qz::Data::Functor::Reverse::ReverseF<F>> : qz::FoldableDefaults<qz::Data::Functor::Reverse::ReverseF<F>> {
+    template <class A, class Fn>
+    static bool each(const qz::Data::Functor::Reverse::Reverse<F, A>& x, Fn&& f) {
+        std::vector<const A*> ps;
+        qz::FoldableInstance<F>::each(x.getReverse, [&ps](const A& a) {
+            ps.push_back(&a);
+            return true;
+        });
+        for (std::size_t k = ps.size(); k-- > 0;)
+            if (!f(*ps[k])) return false;
+        return true;
+    }
+};
+template <qz::Traversable F>
+struct qz::TraversableInstance<qz::Data::Functor::Reverse::ReverseF<F>> : qz::TraversableDefaults<qz::Data::Functor::Reverse::ReverseF<F>> {
+    // f's actions run last to first; each result goes back to its element's position.
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const qz::Data::Functor::Reverse::Reverse<F, A>& x) {
+        using MB = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+        using B = qz::ElemIn<G, MB>;
+        std::vector<const A*> ps;
+        qz::FoldableInstance<F>::each(x.getReverse, [&ps](const A& a) {
+            ps.push_back(&a);
+            return true;
+        });
+        auto acc = qz::App<G, std::vector<B>>(qz::ApplicativeInstance<G>::pure(std::vector<B>{}));
+        for (std::size_t k = ps.size(); k-- > 0;)
+            acc = qz::App<G, std::vector<B>>(qz::ApplicativeInstance<G>::liftA2(
+                [](std::vector<B> v, B b) {
+                    v.push_back(std::move(b));
+                    return v;
+                },
+                std::move(acc), MB(f(*ps[k]))));
+        const auto& inner = x.getReverse;
+        return qz::App<G, qz::Data::Functor::Reverse::Reverse<F, B>>(qz::FunctorInstance<G>::fmap(
+            [inner](std::vector<B> rev) {
+                std::size_t next = rev.size();
+                return qz::Data::Functor::Reverse::Reverse<F, B>{qz::App<F, B>(
+                    qz::FunctorInstance<F>::fmap([&rev, &next](const A&) { return std::move(rev[--next]); }, inner))};
+            },
+            std::move(acc)));
+    }
+};

@@ -1,0 +1,9 @@
+#pragma once
+// The public face of FunctorWithIndex.
+#include "WithIndex/Instances.hpp"
+
+namespace qz::Data::Functor::WithIndex {
+using qz::WithIndex::FunctorWithIndex;
+using qz::WithIndex::FunctorWithIndexInstance;
+using qz::WithIndex::imap;
+} // namespace qz::Data::Functor::WithIndex
