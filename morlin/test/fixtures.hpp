@@ -5,6 +5,7 @@
 #include "Text/Morlin/Error.hpp"
 #include "Text/Morlin/Prim.hpp"
 #include "qz/Exception.hpp"
+#include "System/IO.hpp"
 #include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
