@@ -412,7 +412,20 @@ void BM_ManyDigits(benchmark::State& state) {
         auto r = Prim::parse(p, String(), in);
         benchmark::DoNotOptimize(r.isRight());
     });
-    state.counters["peak_over_vector"] = state.counters["peak_live"] / double(count * sizeof(char32_t));
+    // Beside the same digits pushed onto a std::vector<char32_t> one by one (its growth peaks
+    // at one and a half times its final capacity too).
+    std::size_t vectorPeak = 0;
+    {
+        allocated = live = peak = 0;
+        counting = true;
+        std::vector<char32_t> v;
+        for (std::size_t i = 0; i < count; ++i) v.push_back(U'5');
+        benchmark::DoNotOptimize(v.data());
+        counting = false;
+        vectorPeak = peak;
+    }
+    state.counters["vector_peak"] = double(vectorPeak);
+    state.counters["peak_over_vector"] = state.counters["peak_live"] / double(vectorPeak);
 }
 BENCHMARK(BM_ManyDigits)->Name("memory/many_digit_10M")->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@ namespace qz::Text::Morlin::Prim {
 
 namespace detail {
 void manyErr() { error(manyErrMessage, CallStack::at("many")); }
+void accumTaken() { error("Text.Morlin.Prim: a repetition was resumed after its values were taken"); }
 void ruleUndefined() { error("Text.Morlin.Prim.Rule: the rule is not defined, or no longer exists"); }
 } // namespace detail
 

@@ -76,6 +76,7 @@ inline constexpr int runFuel = 100;
 inline thread_local int fuel __attribute__((tls_model("initial-exec"))) = runFuel;
 [[noreturn]] void manyErr();
 [[noreturn]] void ruleUndefined();
+[[noreturn]] void accumTaken();
 } // namespace detail
 
 // Runs steps until one is finished.
@@ -238,10 +239,72 @@ auto parserBind(MorlinT<S, U, M, A> m, F f) {
     });
 }
 
+namespace detail {
+// m then n, the value f(x, y): the outcomes and errors of m >>= \x -> n >>= \y -> return (f x y)
+// (Trailing = true) or of m >>= \_ -> n with n's value (Trailing = false), run without
+// building those parsers on every run. The trailing return turns an unknown error of n into
+// an unknown error at n's final state; bind's rules merge m's error in front of n's empty
+// outcomes when m's error is known.
+template <bool Trailing, class S, class U, class M, class A, class B, class F>
+auto seqWith(MorlinT<S, U, M, A> m, MorlinT<S, U, M, B> n, F f) {
+    using C = std::decay_t<std::invoke_result_t<const F&, A, B>>;
+    using St = State<S, U>;
+    using KC = Conts<S, U, M, C>;
+    using KA = Conts<S, U, M, A>;
+    using KB = Conts<S, U, M, B>;
+    using OkC = typename KC::Ok;
+    using ErrC = typename KC::Err;
+    // n run after m ended ok with x and error e1; ok and err are where n's ok and failing
+    // outcomes go when n consumes, eok and eerr when it does not.
+    struct Then {
+        static ParseError fix(ParseError e2, const St& s2) {
+            if constexpr (Trailing) {
+                if (e2.isUnknown()) return unknownError(s2);
+            }
+            return e2;
+        }
+        static typename KB::Ok okTo(const F& f, const OkC& to, const A& x) {
+            return [f, to, x](B y, St s2, ParseError e2) { return call<M>(to, f(x, std::move(y)), s2, fix(std::move(e2), s2)); };
+        }
+        static typename KB::Ok okMerged(const F& f, const OkC& to, const A& x, const ParseError& e1) {
+            return [f, to, x, e1](B y, St s2, ParseError e2) {
+                return call<M>(to, f(x, std::move(y)), s2, Error::mergeError(e1, fix(std::move(e2), s2)));
+            };
+        }
+        static Step<M> run(const MorlinT<S, U, M, B>& n, const F& f, const OkC& cok, const ErrC& cerr, const OkC& eok, const ErrC& eerr, A x,
+                           const St& st1, const ParseError& e1) {
+            if (e1.isUnknown()) return n(st1, KB{okTo(f, cok, x), cerr, okTo(f, eok, x), eerr});
+            return n(st1, KB{okTo(f, cok, x), cerr, okMerged(f, eok, x, e1),
+                             [eerr, e1](ParseError e2) { return call<M>(eerr, Error::mergeError(e1, e2)); }});
+        }
+    };
+    return MorlinT<S, U, M, C>([m = std::move(m), n = std::move(n), f = std::move(f)](const St& st, const KC& k) {
+        return m(st, KA{[n, f, k](A x, St st1, ParseError e1) { return Then::run(n, f, k.cok, k.cerr, k.cok, k.cerr, std::move(x), st1, e1); },
+                        k.cerr,
+                        [n, f, k](A x, St st1, ParseError e1) { return Then::run(n, f, k.cok, k.cerr, k.eok, k.eerr, std::move(x), st1, e1); },
+                        k.eerr});
+    });
+}
+template <class A>
+struct Second {
+    template <class X>
+    A operator()(const X&, A y) const {
+        return y;
+    }
+};
+template <class A>
+struct First {
+    template <class Y>
+    A operator()(A x, const Y&) const {
+        return x;
+    }
+};
+} // namespace detail
+
 // p then q, q's value (`*>`, `>>`): bind with a function that ignores its argument.
 template <class S, class U, class M, class A, class B>
 MorlinT<S, U, M, B> then_(MorlinT<S, U, M, A> p, MorlinT<S, U, M, B> q) {
-    return parserBind(std::move(p), [q = std::move(q)](const A&) { return q; });
+    return detail::seqWith<false>(std::move(p), std::move(q), detail::Second<B>{});
 }
 
 template <class S, class U, class M, class A, class F>
@@ -266,23 +329,18 @@ auto replace(X x, MorlinT<S, U, M, A> p) {
 // pf <*> px: bind, bind, return.
 template <class S, class U, class M, class F, class A>
 auto ap(MorlinT<S, U, M, F> pf, MorlinT<S, U, M, A> px) {
-    return parserBind(std::move(pf), [px = std::move(px)](F f) {
-        return parserBind(px, [f = std::move(f)](A v) { return parserReturn<S, U, M>(f(std::move(v))); });
-    });
+    return detail::seqWith<true>(std::move(pf), std::move(px), [](const F& f, A v) { return f(std::move(v)); });
 }
 
 template <class S, class U, class M, class F, class A, class B>
 auto liftA2(F f, MorlinT<S, U, M, A> pa, MorlinT<S, U, M, B> pb) {
-    return ap(morlinMap([f = std::move(f)](A a) { return [f, a = std::move(a)](B b) { return f(a, std::move(b)); }; }, std::move(pa)),
-              std::move(pb));
+    return detail::seqWith<true>(std::move(pa), std::move(pb), [f = std::move(f)](A a, B b) { return f(std::move(a), std::move(b)); });
 }
 
 // p1 <* p2: p1 bound to a function running p2 with its value replaced by unit, then return.
 template <class S, class U, class M, class A, class B>
 MorlinT<S, U, M, A> before(MorlinT<S, U, M, A> p1, MorlinT<S, U, M, B> p2) {
-    return parserBind(std::move(p1), [p2 = replace(Unit{}, std::move(p2))](A x) {
-        return then_(p2, parserReturn<S, U, M>(std::move(x)));
-    });
+    return detail::seqWith<true>(std::move(p1), std::move(p2), detail::First<A>{});
 }
 
 template <class S, class U, class M, class A = Unit>
@@ -541,8 +599,18 @@ struct Accum {
     }
     std::vector<A> take() const {
         if (!v) return {};
+        if (v->size() < n) accumTaken();
         if (v.use_count() == 1 && v->size() == n) return std::move(*v);
         return std::vector<A>(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    // The values, moved out when this step is the latest: for the end of a loop whose
+    // continuations run at most once (a monad that binds at once), where the earlier steps
+    // still holding the vector are never resumed. A step resumed anyway finds the vector
+    // shorter than its count and raises instead of reading past it.
+    std::vector<A> takeLast() const {
+        if (!v) return {};
+        if (v->size() == n) return std::move(*v);
+        return take();
     }
 };
 
@@ -564,22 +632,34 @@ struct ManyLoop {
     using KA = Conts<S, U, M, A>;
     MorlinT<S, U, M, A> p;
 
-    static Step<M> finish(const KR& k, bool consumed, Accum<A> acc, St s, ParseError e) {
+    // One run of the loop: the parser and the outer continuations, shared by every step's
+    // closures so that a step captures one handle instead of four continuations.
+    struct Run {
+        std::shared_ptr<const ManyLoop> self;
+        KR k;
+    };
+    static Step<M> finish(const Run& run, bool consumed, const Accum<A>& acc, St s, ParseError e) {
         R r{};
-        if constexpr (Keep) r = acc.take();
+        if constexpr (Keep) {
+            if constexpr (BindsAtOnce<M>) r = acc.takeLast();
+            else r = acc.take();
+        }
         if (e.isUnknown()) e = unknownError(s);
-        return call<M>(consumed ? k.cok : k.eok, std::move(r), std::move(s), std::move(e));
+        return call<M>(consumed ? run.k.cok : run.k.eok, std::move(r), std::move(s), std::move(e));
     }
     // One more attempt at s, after `acc` (consumed says whether anything was).
-    static Step<M> step(std::shared_ptr<const ManyLoop> self, const KR& k, bool consumed, Accum<A> acc, const St& s) {
-        const MorlinT<S, U, M, A>& p = self->p;
-        return p(s, KA{[self, k, acc](A x, St s1, ParseError) {
+    static Step<M> step(std::shared_ptr<const Run> run, bool consumed, Accum<A> acc, const St& s) {
+        const MorlinT<S, U, M, A>& p = run->self->p;
+        return p(s, KA{[run, acc](A x, St s1, ParseError) {
                            Accum<A> next = acc;
                            if constexpr (Keep) next = acc.push(std::move(x));
-                           return step(self, k, true, std::move(next), s1);
+                           return step(run, true, std::move(next), s1);
                        },
-                       k.cerr, [](A, St, ParseError) -> Step<M> { manyErr(); },
-                       [k, consumed, acc, s](ParseError e) { return finish(k, consumed, acc, s, std::move(e)); }});
+                       run->k.cerr, [](A, St, ParseError) -> Step<M> { manyErr(); },
+                       [run, consumed, acc, s](ParseError e) { return finish(*run, consumed, acc, s, std::move(e)); }});
+    }
+    static Step<M> start(std::shared_ptr<const ManyLoop> self, const St& st, const KR& k) {
+        return step(std::make_shared<const Run>(Run{std::move(self), k}), false, {}, st);
     }
 };
 } // namespace detail
@@ -589,13 +669,13 @@ MorlinT<S, U, M, std::vector<A>> many(MorlinT<S, U, M, A> p) {
     using L = detail::ManyLoop<true, S, U, M, A>;
     auto self = std::make_shared<const L>(L{std::move(p)});
     return MorlinT<S, U, M, std::vector<A>>(
-        [self](const State<S, U>& st, const typename L::KR& k) { return L::step(self, k, false, {}, st); });
+        [self](const State<S, U>& st, const typename L::KR& k) { return L::start(self, st, k); });
 }
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, Unit> skipMany(MorlinT<S, U, M, A> p) {
     using L = detail::ManyLoop<false, S, U, M, A>;
     auto self = std::make_shared<const L>(L{std::move(p)});
-    return MorlinT<S, U, M, Unit>([self](const State<S, U>& st, const typename L::KR& k) { return L::step(self, k, false, {}, st); });
+    return MorlinT<S, U, M, Unit>([self](const State<S, U>& st, const typename L::KR& k) { return L::start(self, st, k); });
 }
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, std::vector<A>> many1(MorlinT<S, U, M, A> p) {
