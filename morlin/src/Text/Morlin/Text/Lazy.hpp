@@ -1,27 +1,20 @@
 #pragma once
 // Parsers over lazy text, the file read chunk by chunk as the parse demands.
-#include "Text/Morlin/Prim.hpp"
-
-#include "qz/Utf8.hpp"
-
-#include <string>
+#include "Text/Morlin/Internal/Runner.hpp"
 
 namespace qz::Text::Morlin::Text::Lazy {
 
 using Input = Data::Text::Lazy::Text;
 template <class A>
-using Parser = Prim::MorlinT<Input, Unit, IdentityM, A>;
+using Parser = Internal::Parser<Input, A>;
 template <class U, class A>
-using GenParser = Prim::MorlinT<Input, U, IdentityM, A>;
+using GenParser = Internal::GenParser<Input, U, A>;
 
-// The file's contents (raising the reader's input/output error).
 Input readInput(const std::string& path);
 
-// Reads the file, then parses its contents with the path as the source name.
 template <class A>
 Either<Prim::ParseError, A> parseFromFile(const Parser<A>& p, const std::string& path) {
-    Input in = readInput(path);
-    return Prim::runP(p, Unit{}, fromUtf8(path), std::move(in));
+    return Internal::parseFile(p, path, &readInput);
 }
 
 } // namespace qz::Text::Morlin::Text::Lazy
