@@ -33,6 +33,7 @@
 #include "qz/Monad.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
+#include "qz/Utf8.hpp"
 
 #include <memory>
 #include <optional>
@@ -904,6 +905,11 @@ struct MorlinTm {
     template <class A>
     static auto fail(String msg) {
         return parserFail<S, U, M, A>(std::move(msg));
+    }
+    // The message in UTF-8, as the class's generic callers give it.
+    template <class A>
+    static auto fail(const std::string& msg) {
+        return parserFail<S, U, M, A>(fromUtf8(msg));
     }
     template <class A>
     static auto empty() {
