@@ -8,6 +8,28 @@
 #include "Text/Morlin/Instances.hpp"
 
 namespace effects_test_cpp {
+// A stream whose uncons acts in the state monad: it counts the tokens taken.
+struct Counted {
+    std::shared_ptr<const qz::String> s;
+    std::size_t i = 0;
+};
+} // namespace effects_test_cpp
+
+template <>
+struct qz::Text::Morlin::Prim::StreamInstance<effects_test_cpp::Counted, qz::Control::Monad::Trans::State::Strict::StateTm<qz::Int, qz::IdentityM>> {
+    using Token = qz::Char;
+    static constexpr bool pureUncons = false;
+    using SM = qz::Control::Monad::Trans::State::Strict::StateTm<qz::Int, qz::IdentityM>;
+    static auto uncons(const effects_test_cpp::Counted& c) {
+        using R = std::optional<std::pair<qz::Char, effects_test_cpp::Counted>>;
+        return qz::Control::Monad::State::Class::state<SM>([c](qz::Int n) {
+            if (c.i >= c.s->size()) return std::pair<R, qz::Int>(std::nullopt, n);
+            return std::pair<R, qz::Int>(R(std::pair((*c.s)[c.i], effects_test_cpp::Counted{c.s, c.i + 1})), n + 1);
+        });
+    }
+};
+
+namespace effects_test_cpp {
 using namespace morlin_fixtures;
 namespace St8 = qz::Control::Monad::Trans::State::Strict;
 namespace Ex = qz::Control::Monad::Trans::Except;
@@ -38,6 +60,19 @@ TEST(Effects, StateOfTheMonadBesideTheUserState) {
     auto st = runState(SC::state<PS>([](Int s) { return std::pair<Int, Int>(s * 2, s + 1); }), "", 5);
     EXPECT_EQ(st.first.right(), 10);
     EXPECT_EQ(st.second, 6);
+}
+
+TEST(Effects, StreamActingInTheMonad) {
+    auto in = Counted{std::make_shared<const String>(U"abcx"), 0};
+    auto p = Prim::then_(MChar::string<Counted, Unit, SM>(U"abc"), MChar::char_<Counted, Unit, SM>(U'y'));
+    auto out = St8::runStateT(Prim::runPT(p, Unit{}, U"", in), Int(0)).runIdentity;
+    auto r = out.first.force();
+    EXPECT_EQ(n(Error::showParseError(r.left())), "(line 1, column 4):\nunexpected \"x\"\nexpecting \"y\"");
+    EXPECT_EQ(out.second.force(), 4);
+    auto m = Prim::then_(Prim::skipMany(MChar::letter<Counted, Unit, SM>()), Prim::getPosition<Counted, Unit, SM>());
+    auto mo = St8::runStateT(Prim::runPT(m, Unit{}, U"", in), Int(0)).runIdentity;
+    EXPECT_EQ(mo.first.force().right().column(), 5);
+    EXPECT_EQ(mo.second.force(), 4);
 }
 
 TEST(Effects, Reader) {

@@ -346,9 +346,10 @@ MorlinT<S, U, M, A> before(MorlinT<S, U, M, A> p1, MorlinT<S, U, M, B> p2) {
 
 template <class S, class U, class M, class A = Unit>
 MorlinT<S, U, M, A> parserFail(String msg) {
-    auto text = std::make_shared<const String>(std::move(msg));
+    // Made once: each failure shares it.
+    PendingText text([t = std::make_shared<const String>(std::move(msg))] { return *t; });
     return MorlinT<S, U, M, A>([text](const State<S, U>& st, const Conts<S, U, M, A>& k) {
-        return call<M>(k.eerr, ParseError::pending(st.statePos, MessageKind::Message, PendingText([text] { return *text; })));
+        return call<M>(k.eerr, ParseError::pending(st.statePos, MessageKind::Message, text));
     });
 }
 
@@ -426,9 +427,9 @@ MorlinT<S, U, M, A> lookAhead(MorlinT<S, U, M, A> p) {
 
 template <class S, class U, class M, class A = Unit>
 MorlinT<S, U, M, A> unexpected(String msg) {
-    auto text = std::make_shared<const String>(std::move(msg));
+    PendingText text([t = std::make_shared<const String>(std::move(msg))] { return *t; });
     return MorlinT<S, U, M, A>([text](const State<S, U>& st, const Conts<S, U, M, A>& k) {
-        return call<M>(k.eerr, ParseError::pending(st.statePos, MessageKind::UnExpect, PendingText([text] { return *text; })));
+        return call<M>(k.eerr, ParseError::pending(st.statePos, MessageKind::UnExpect, text));
     });
 }
 
@@ -504,11 +505,13 @@ MorlinT<S, U, M, C> tokensWith(RenderList renderList, AdvanceList advanceList, C
     using K = Conts<S, U, M, C>;
     using T = typename C::value_type;
     auto exp = std::make_shared<const C>(std::move(expected));
-    return MorlinT<S, U, M, C>([renderList, advanceList, exp, consumedErr](const St& st, const K& k) -> Step<M> {
+    // The expectation, made once and shared by every failure.
+    PendingText expectText([rl = renderList, exp] { return String(rl(*exp)); });
+    return MorlinT<S, U, M, C>([renderList, advanceList, exp, expectText, consumedErr](const St& st, const K& k) -> Step<M> {
         if (exp->empty()) return call<M>(k.eok, C(), st, unknownError(st));
         auto fail = [&](std::size_t i, PendingText unexpected) {
             ParseError e = ParseError::pending(st.statePos, MessageKind::SysUnExpect, std::move(unexpected))
-                               .cons(MessageKind::Expect, PendingText([rl = renderList, exp] { return String(rl(*exp)); }));
+                               .cons(MessageKind::Expect, expectText);
             return call<M>(i > 0 && consumedErr ? k.cerr : k.eerr, std::move(e));
         };
         auto succeed = [&](S rest) {
@@ -531,6 +534,7 @@ MorlinT<S, U, M, C> tokensWith(RenderList renderList, AdvanceList advanceList, C
                 RenderList renderList;
                 AdvanceList advanceList;
                 std::shared_ptr<const C> exp;
+                PendingText expectText;
                 St st0;
                 K k;
                 bool consumedErr;
@@ -540,7 +544,7 @@ MorlinT<S, U, M, C> tokensWith(RenderList renderList, AdvanceList advanceList, C
                         const Walk& w = *self;
                         auto fail = [&](PendingText unexpected) {
                             ParseError e = ParseError::pending(w.st0.statePos, MessageKind::SysUnExpect, std::move(unexpected))
-                                               .cons(MessageKind::Expect, PendingText([rl = w.renderList, exp = w.exp] { return String(rl(*exp)); }));
+                                               .cons(MessageKind::Expect, w.expectText);
                             return call<M>(i > 0 && w.consumedErr ? w.k.cerr : w.k.eerr, std::move(e));
                         };
                         if (!r) return fail({});
@@ -558,6 +562,7 @@ MorlinT<S, U, M, C> tokensWith(RenderList renderList, AdvanceList advanceList, C
             w->renderList = renderList;
             w->advanceList = advanceList;
             w->exp = exp;
+            w->expectText = expectText;
             w->st0 = st;
             w->k = k;
             w->consumedErr = consumedErr;
