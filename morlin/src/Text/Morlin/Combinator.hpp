@@ -15,6 +15,7 @@
 
 namespace qz::Text::Morlin::Combinator {
 
+using qz::Char;
 using qz::String;
 
 using Prim::MorlinT;

@@ -21,6 +21,7 @@
 
 namespace qz::Text::Morlin::Error {
 
+using qz::Char;
 using qz::String;
 
 using Pos::SourcePos;

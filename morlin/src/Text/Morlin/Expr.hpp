@@ -18,6 +18,7 @@
 
 namespace qz::Text::Morlin::Expr {
 
+using qz::Char;
 using qz::String;
 
 using Prim::MorlinT;

@@ -19,6 +19,7 @@
 
 namespace qz::Text::Morlin::Perm {
 
+using qz::Char;
 using qz::String;
 
 using Prim::Erased;

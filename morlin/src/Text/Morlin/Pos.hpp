@@ -12,6 +12,7 @@
 
 namespace qz::Text::Morlin::Pos {
 
+using qz::Char;
 using qz::String;
 
 using SourceName = String;

@@ -44,6 +44,7 @@
 
 namespace qz::Text::Morlin::Prim {
 
+using qz::Char;
 using qz::String;
 
 using Error::Message;

@@ -24,6 +24,7 @@
 
 namespace qz::Text::Morlin::Prim {
 
+using qz::Char;
 using qz::String;
 
 template <class S, class M>
