@@ -823,7 +823,12 @@ App<M, Either<ParseError, A>> runPT(const MorlinT<S, U, M, A>& p, U u, String na
     auto ok = [done](A x, St, ParseError) { return done(E(Right<A>{std::move(x)})); };
     auto err = [done](ParseError e) { return done(E(Left<ParseError>{std::move(e)})); };
     detail::fuel = detail::runFuel;
-    App<M, Erased> a = drive<M>(p(St{std::move(input), Pos::initialPos(std::move(name)), std::move(u)}, Conts<S, U, M, A>{ok, err, ok, err}));
+    // The first step owns the start state, and is dropped at the driver's first bounce, so a
+    // lazy input is not held from its head for the whole run.
+    Step<M> first{Closure<Step<M>()>([p, st = St{std::move(input), Pos::initialPos(std::move(name)), std::move(u)},
+                                      k = Conts<S, U, M, A>{ok, err, ok, err}] { return p(st, k); }),
+                  std::nullopt};
+    App<M, Erased> a = drive<M>(std::move(first));
     return M::bind(std::move(a), [](Erased e) { return M::pure(std::move(*static_cast<E*>(e.get()))); });
 }
 template <class S, class U, class M, class A>
