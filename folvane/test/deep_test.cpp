@@ -10,21 +10,6 @@
 namespace deep_test_cpp {
 using namespace folvane_test;
 
-template <class F>
-void onSmallStack(F f) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t th;
-    auto body = [](void* arg) -> void* {
-        (*static_cast<F*>(arg))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&th, &attr, body, &f), 0);
-    pthread_join(th, nullptr);
-    pthread_attr_destroy(&attr);
-}
-
 constexpr int million = 1000000;
 
 // Counts the stream's elements and rendered characters without keeping it.

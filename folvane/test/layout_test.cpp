@@ -55,15 +55,6 @@ St sText(const char* t, St r) {
 St sLine(Int i, St r) { return St::SLine(i, std::move(r)); }
 St end() { return St::SEmpty(); }
 
-std::string errorOf(auto f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
-
 TEST(PageWidth, RemainingWidth) {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();

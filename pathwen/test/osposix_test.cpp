@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace osposix_test_cpp {
+
 namespace {
 
 namespace N = qz::System::OsPath::Posix::Internal;
@@ -105,3 +107,5 @@ TEST(OsPathPosix, BytesKeepTheirMeaning) {
 }
 
 } // namespace
+
+} // namespace osposix_test_cpp

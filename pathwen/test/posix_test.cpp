@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace posix_test_cpp {
+
 namespace {
 
 using qz::System::Pathwen::Internal::PosixRules;
@@ -322,3 +324,5 @@ TEST(PathwenPosix, GetSearchPathReadsPath) {
 }
 
 } // namespace
+
+} // namespace posix_test_cpp

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace scan_test_cpp {
+
 namespace {
 
 using qz::System::Pathwen::Internal::PosixRules;
@@ -161,3 +163,5 @@ TYPED_TEST(LongPathTest, WindowsRulesAcrossBlocks) {
 }
 
 } // namespace
+
+} // namespace scan_test_cpp

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace windows_test_cpp {
+
 namespace {
 
 using pathwen_test::P;
@@ -334,3 +336,5 @@ TEST(PathwenWindows, GetSearchPathSplitsBySemicolon) {
 }
 
 } // namespace
+
+} // namespace windows_test_cpp

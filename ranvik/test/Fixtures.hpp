@@ -1,9 +1,13 @@
 #pragma once
 // Generators in chosen states, built through 258-word seeds (index mod 256, carry mod the
 // multiplier, as a saved state comes back).
+#include "Numeric/SpecFunctions/Internal.hpp"
 #include "System/Random/MWC.hpp"
+#include "qz/Exception.hpp"
 
 #include <cstdint>
+#include <deque>
+#include <string>
 #include <vector>
 
 namespace ranvik_test {
@@ -42,4 +46,84 @@ struct SplitMix {
     }
 };
 
+// The message of the error call f raises; "" when it returns.
+template <class F>
+std::string errorOf(F&& f) {
+    try {
+        f();
+    } catch (const qz::ErrorCall& e) {
+        return e.message();
+    }
+    return "";
+}
+
+// A stateful generator that yields scripted words first (64- and 32-bit ones each from their
+// own queue) and then words of a SplitMix stream, counting every draw.
+struct Scripted {
+    std::deque<Word64> w64;
+    std::deque<Word32> w32;
+    SplitMix rest{12345};
+    int n64 = 0, n32 = 0;
+};
+// The word whose unit double (over 2^64, plus 2^-65) is nearest x in [0, 1).
+inline Word64 wordFor(double x) { return static_cast<Word64>(x * 0x1p64); }
+
+// The chance of a chi-square statistic at least as large as the one of these counts against
+// these probabilities (cells with expectation below 5 merged into their neighbour). With a
+// fixed seed the figure is fixed too: a test asks only that it not be absurdly small.
+inline double chiSquarePValue(const std::vector<long>& counts, const std::vector<double>& probs) {
+    long total = 0;
+    for (long c : counts) total += c;
+    double stat = 0, accO = 0, accE = 0;
+    int cells = 0;
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        accO += static_cast<double>(counts[i]);
+        accE += probs[i] * static_cast<double>(total);
+        if (accE >= 5 || i + 1 == counts.size()) {
+            stat += (accO - accE) * (accO - accE) / accE;
+            accO = accE = 0;
+            ++cells;
+        }
+    }
+    return 1 - qz::Numeric::SpecFunctions::Internal::incompleteGamma((cells - 1) / 2.0, stat / 2);
+}
+
+// A multiply-with-carry generator that counts its draws.
+struct Counting {
+    Gen g = create();
+    int n64 = 0, n32 = 0;
+    int draws() const { return n64 + n32; }
+};
+
 } // namespace ranvik_test
+
+template <>
+struct qz::System::Random::Internal::StatefulGenInstance<ranvik_test::Scripted>
+    : StatefulGenDefaults<ranvik_test::Scripted> {
+    static Word64 uniformWord64(ranvik_test::Scripted& s) {
+        ++s.n64;
+        if (s.w64.empty()) return s.rest.next();
+        Word64 w = s.w64.front();
+        s.w64.pop_front();
+        return w;
+    }
+    static Word32 uniformWord32(ranvik_test::Scripted& s) {
+        ++s.n32;
+        if (s.w32.empty()) return static_cast<Word32>(s.rest.next());
+        Word32 w = s.w32.front();
+        s.w32.pop_front();
+        return w;
+    }
+};
+template <>
+struct qz::System::Random::Internal::StatefulGenInstance<ranvik_test::Counting>
+    : StatefulGenDefaults<ranvik_test::Counting> {
+    static Word64 uniformWord64(ranvik_test::Counting& c) {
+        ++c.n64;
+        return c.g.uniformWord64();
+    }
+    static Word32 uniformWord32(ranvik_test::Counting& c) {
+        ++c.n32;
+        return c.g.uniformWord32();
+    }
+};

@@ -48,11 +48,6 @@ int _qz_text_can_run_avx2(void);
 /* Nonzero when the AVX-512 VL/BW instructions are present and their state is enabled. */
 int _qz_text_can_run_avx512(void);
 
-/* Offset of the first occurrence of n[0, m) in h[from, len) (m >= 2), or -1. The _sse2 form
- * uses 16-byte registers only (what runs where AVX2 is missing). */
-ptrdiff_t _qz_text_find(const uint8_t *h, size_t len, size_t from, const uint8_t *n, size_t m);
-ptrdiff_t _qz_text_find_sse2(const uint8_t *h, size_t len, size_t from, const uint8_t *n, size_t m);
-
 /* The UTF-8 automaton: byte classes (0..11) and transitions (9 rows of 12, indexed by
  * state + class; state 0 accepts, 12 rejects). */
 extern const uint8_t _qz_text_utf8_class[256];

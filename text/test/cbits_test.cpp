@@ -1,3 +1,4 @@
+#include "Data/Text/Internal/Search.hpp"
 #include "qz_text_cbits.h"
 #include "text_core_helpers.hpp"
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace cbits_test_cpp {
 
@@ -277,15 +279,18 @@ TEST(TextKernels, IsAsciiOfLongRangesBothForms) {
 }
 
 TEST(TextKernels, FindMatchesAPlainSearch) {
+    namespace S = qz::Data::Text::Internal::Search::detail;
+    std::vector<const S::FindKernels*> kernels{&S::findPortable()};
+    if (S::findAvx2()) kernels.push_back(S::findAvx2());
     std::mt19937 g(4242);
-    auto plain = [](const std::vector<Word8>& h, size_t from, const std::vector<Word8>& n) -> ptrdiff_t {
+    auto plain = [](const std::vector<Word8>& h, size_t from, const std::vector<Word8>& n) -> Int {
         for (size_t i = from; i + n.size() <= h.size(); ++i)
-            if (std::equal(n.begin(), n.end(), h.begin() + static_cast<std::ptrdiff_t>(i))) return static_cast<ptrdiff_t>(i);
+            if (std::equal(n.begin(), n.end(), h.begin() + static_cast<std::ptrdiff_t>(i))) return static_cast<Int>(i);
         return -1;
     };
     for (int round = 0; round < 3000; ++round) {
         const int alphabet = 2 + round % 3;
-        std::vector<Word8> h(g() % 300), n(2 + g() % 40);
+        std::vector<Word8> h(g() % 300), n(1 + g() % 40);
         for (Word8& b : h) b = Word8('a' + g() % alphabet);
         for (Word8& b : n) b = Word8('a' + g() % alphabet);
         if (round % 4 == 0 && h.size() > n.size()) // plant an occurrence
@@ -294,14 +299,20 @@ TEST(TextKernels, FindMatchesAPlainSearch) {
         std::unique_ptr<Word8[]> exact(new Word8[h.size()]);
         std::copy(h.begin(), h.end(), exact.get());
         const size_t from = h.empty() ? 0 : g() % (h.size() + 1);
-        const ptrdiff_t expect = plain(h, from, n);
-        ASSERT_EQ(_qz_text_find(exact.get(), h.size(), from, n.data(), n.size()), expect) << round;
-        ASSERT_EQ(_qz_text_find_sse2(exact.get(), h.size(), from, n.data(), n.size()), expect) << round;
+        const Int expect = plain(h, from, n);
+        const S::Needle needle(sliceOf(n));
+        for (const S::FindKernels* k : kernels)
+            ASSERT_EQ(k->find(needle, exact.get(), static_cast<Int>(h.size()), static_cast<Int>(from)), expect)
+                << round << " " << k->name;
     }
     const auto hay = bytesOf("abcabd");
-    EXPECT_EQ(_qz_text_find(hay.data(), hay.size(), 0, bytesOf("x").data(), 1), -1); // needles of 2 bytes or more
-    EXPECT_EQ(_qz_text_find(hay.data(), hay.size(), 7, bytesOf("ab").data(), 2), -1);
-    EXPECT_EQ(_qz_text_find(hay.data(), hay.size(), 1, bytesOf("ab").data(), 2), 3);
+    const S::Needle ab(sliceOf(bytesOf("ab"))), d(sliceOf(bytesOf("d")));
+    for (const S::FindKernels* k : kernels) {
+        SCOPED_TRACE(k->name);
+        EXPECT_EQ(k->find(ab, hay.data(), 6, 7), -1) << "a start past the end";
+        EXPECT_EQ(k->find(ab, hay.data(), 6, 1), 3);
+        EXPECT_EQ(k->find(d, hay.data(), 6, 0), 5);
+    }
 }
 
 TEST(TextKernels, CountingLongRangesPastTheLaneSums) {

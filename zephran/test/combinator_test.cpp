@@ -6,6 +6,8 @@
 #include <pthread.h>
 #include <random>
 
+namespace combinator_test_cpp {
+
 using namespace ztest;
 namespace C = qz::Data::Zephran::Combinator;
 namespace I = qz::Data::Zephran::Internal;
@@ -624,3 +626,5 @@ TEST(Runs, LongRunsOnASmallStack) {
         EXPECT_EQ(std::get<2>(t).value.size(), n);
     });
 }
+
+} // namespace combinator_test_cpp

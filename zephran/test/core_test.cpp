@@ -4,6 +4,8 @@
 #include "qz/Exception.hpp"
 #include "qz/Utf8.hpp"
 
+namespace core_test_cpp {
+
 using namespace ztest;
 
 TEST(Types, PosAndMoreRender) {
@@ -218,3 +220,5 @@ TEST(Demand, PromptAndCompare) {
     EXPECT_EQ(I::concatReverse(std::vector<String>{U"a", U"b", U"c"}), U"cba");
     EXPECT_EQ(I::concatReverse(std::vector<String>{}), U"");
 }
+
+} // namespace core_test_cpp

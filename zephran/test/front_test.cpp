@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace front_test_cpp {
+
 using namespace ztest;
 namespace C = qz::Data::Zephran::Combinator;
 namespace I = qz::Data::Zephran::Internal;
@@ -229,3 +231,5 @@ TEST(Lazy, SplitsMatchWholeText) {
         EXPECT_EQ(shown(ZTL::parse(p, lt(parts))), whole);
     }
 }
+
+} // namespace front_test_cpp

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace number_test_cpp {
+
 using namespace qz;
 using namespace qz::Data::Zephran::Number;
 namespace N = qz::Orvik::Num::Integer;
@@ -207,3 +209,5 @@ TEST(Number, DescriptionsAndEvaluation) {
     EXPECT_EQ(errorOf([&] { DD::gunfold<Plain, Number>(Supply{}, id, DD::toConstr(Int(3))); }),
               "Data.Data.constrIndex is not supported for Prelude.Int, as it is not an algebraic data type.");
 }
+
+} // namespace number_test_cpp

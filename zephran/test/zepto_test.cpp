@@ -1,8 +1,11 @@
 // The zepto parser: primitives, instances and the order of effects.
+#include "Data/Zephran/Combinator.hpp"
 #include "Data/Zephran/Zepto.hpp"
 #include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
+
+namespace zepto_test_cpp {
 
 using namespace qz;
 namespace Zp = qz::Data::Zephran::Zepto;
@@ -208,7 +211,6 @@ TEST(Zepto, EffectsOverIO) {
     EXPECT_EQ(log.size(), 4u);
 }
 
-#include "Data/Zephran/Combinator.hpp"
 
 namespace {
 namespace C = qz::Data::Zephran::Combinator;
@@ -414,3 +416,5 @@ TEST(Zepto, SlicesHoldTheirInput) {
     EXPECT_EQ(kept.back().toStdString(), "z");
     EXPECT_EQ(kept.front().owner()->rcCount(), 1000u);
 }
+
+} // namespace zepto_test_cpp

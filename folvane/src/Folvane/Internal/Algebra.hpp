@@ -13,6 +13,11 @@ namespace qz::Folvane::Internal {
 
 // The text of n spaces (the empty text when n <= 0).
 StrictText textSpaces(Int n);
+// The same bytes as textSpaces, for renderers: a slice of one shared run of spaces where that is
+// long enough (no allocation per line), a text of its own beyond it.
+StrictText indentSpaces(Int n);
+// A newline followed by n spaces (the newline alone when n is 0 or negative), shared likewise.
+StrictText newlineSpaces(Int n);
 
 namespace detail {
 // Character count and first character of a text, for leaves.

@@ -208,6 +208,37 @@ StrictText textSpaces(Int n) {
 }
 
 namespace {
+constexpr Int sharedSpaces = 1024;
+// A newline, then sharedSpaces spaces.
+const StrictText& newlineThenSpaces() {
+    static const StrictText s = [] {
+        auto m = TA::newFilled(sharedSpaces + 1, ' ');
+        m.data()[0] = '\n';
+        return StrictText(TA::unsafeFreeze(std::move(m)), 0, sharedSpaces + 1);
+    }();
+    return s;
+}
+} // namespace
+
+StrictText indentSpaces(Int n) {
+    if (n <= 0) return TI::empty();
+    if (n > sharedSpaces) return textSpaces(n);
+    const StrictText& s = newlineThenSpaces();
+    return StrictText(s.arr, s.off + 1, n);
+}
+
+StrictText newlineSpaces(Int n) {
+    const StrictText& s = newlineThenSpaces();
+    if (n <= 0) return StrictText(s.arr, s.off, 1);
+    if (n > sharedSpaces) {
+        auto m = TA::newFilled(n + 1, ' ');
+        m.data()[0] = '\n';
+        return StrictText(TA::unsafeFreeze(std::move(m)), 0, n + 1);
+    }
+    return StrictText(s.arr, s.off, n + 1);
+}
+
+namespace {
 // The floor of p as a machine integer, saturating at both ends; NaN gives the most negative
 // value (so the ribbon clamps to 0).
 Int floorSaturated(Double p) noexcept {

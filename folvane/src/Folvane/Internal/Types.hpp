@@ -137,24 +137,10 @@ private:
     Utf8Buffer buf_;
 };
 
-// A value computed once, on first demand, by the subclass's compute(); the computation lives
-// inline in the node that owns it (one allocation), and what it captured is dropped once the
-// value exists.
+// A value computed once, on first demand, by the subclass's compute(), inline in the node
+// that owns it.
 template <class T>
-class Deferred : public OnceState<T> {
-public:
-    Deferred() = default;
-    explicit Deferred(T v) : OnceState<T>(std::in_place, std::move(v)) {}
-    virtual ~Deferred() = default;
-
-    const T& force() {
-        return OnceState<T>::force([this] { return compute(); }, [this]() noexcept { drop(); });
-    }
-
-protected:
-    virtual T compute() { throw NonTermination(); }
-    virtual void drop() noexcept {}
-};
+using Deferred = qz::DeferredCell<T>;
 } // namespace detail
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,24 @@
 
 namespace qz::System::File::PlatformPath {
 
-using namespace qz::System::File::PlatformPath::Internal;
+using Internal::PosixPath;
+using Internal::addPathwenToIOError;
+using Internal::appendFile;
+using Internal::appendFile_;
+using Internal::augmentError;
+using Internal::openBinaryFile;
+using Internal::openExistingFile;
+using Internal::openExistingFileWithCloseOnExec;
+using Internal::openFile;
+using Internal::openFileWithCloseOnExec;
+using Internal::readFile;
+using Internal::readFile_;
+using Internal::withBinaryFile;
+using Internal::withBinaryFile_;
+using Internal::withFile;
+using Internal::withFile_;
+using Internal::withOpenFile_;
+using Internal::writeFile;
+using Internal::writeFile_;
 
 } // namespace qz::System::File::PlatformPath

@@ -35,15 +35,19 @@ inline int utf8SequenceLength(unsigned char b, unsigned char& lo, unsigned char&
 }
 
 // Writes the UTF-8 form of c (a scalar value: no surrogate, at most U+10FFFF) at out and
-// returns the end of what was written (1 to 4 bytes).
-template <class Byte>
+// returns the end of what was written (1 to 4 bytes). With Replace, any code point is taken and
+// a surrogate or a value above U+10FFFF is written as U+FFFD; only the three-byte branch tests
+// for them, so the others cost nothing more.
+template <bool Replace = false, class Byte>
 inline Byte* putUtf8(Char c, Byte* out) noexcept {
     if (c < 0x80) {
         *out++ = static_cast<Byte>(c);
     } else if (c < 0x800) {
         *out++ = static_cast<Byte>(0xC0 | (c >> 6));
         *out++ = static_cast<Byte>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
+    } else if (c < 0x10000 || (Replace && c > 0x10FFFF)) {
+        if constexpr (Replace)
+            if ((c & 0xFFFFF800) == 0xD800 || c > 0x10FFFF) c = 0xFFFD;
         *out++ = static_cast<Byte>(0xE0 | (c >> 12));
         *out++ = static_cast<Byte>(0x80 | ((c >> 6) & 0x3F));
         *out++ = static_cast<Byte>(0x80 | (c & 0x3F));

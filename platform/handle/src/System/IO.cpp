@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -356,6 +358,86 @@ Int hFileSize(const Handle& h) {
     return static_cast<Int>(st.st_size);
 }
 
+void hSetFileSize(const Handle& h, Int size) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hSetFileSize");
+    s.flushWrite("hSetFileSize");
+    if (size < 0) s.fail("hSetFileSize", IOErrorType::InvalidArgument, "negative size");
+    while (::ftruncate(s.fd, static_cast<off_t>(size)) != 0)
+        if (errno != EINTR) s.failErrno("hSetFileSize", errno);
+}
+
+bool hIsSeekable(const Handle& h) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hIsSeekable");
+    return s.seekable;
+}
+
+bool hIsTerminalDevice(const Handle& h) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hIsTerminalDevice");
+    return ::isatty(s.fd) == 1;
+}
+
+void hSetEcho(const Handle& h, bool on) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hSetEcho");
+    termios t{};
+    if (::tcgetattr(s.fd, &t) != 0) {
+        if (errno == ENOTTY || errno == EINVAL) return;
+        s.failErrno("hSetEcho", errno);
+    }
+    const tcflag_t want = on ? (t.c_lflag | ECHO) : (t.c_lflag & ~static_cast<tcflag_t>(ECHO));
+    if (want == t.c_lflag) return;
+    t.c_lflag = want;
+    while (::tcsetattr(s.fd, TCSANOW, &t) != 0)
+        if (errno != EINTR) s.failErrno("hSetEcho", errno);
+}
+
+bool hGetEcho(const Handle& h) {
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireOpen("hGetEcho");
+    termios t{};
+    if (::tcgetattr(s.fd, &t) != 0) {
+        if (errno == ENOTTY || errno == EINVAL) return false;
+        s.failErrno("hGetEcho", errno);
+    }
+    return (t.c_lflag & ECHO) != 0;
+}
+
+bool hWaitForInput(const Handle& h, Int timeoutMs) {
+    constexpr const char* op = "hWaitForInput";
+    HandleState& s = h.state();
+    std::lock_guard g(s.lock);
+    s.requireReadable(op);
+    if (s.cr < s.cw) return true;
+    s.toRead(op);
+    if (s.rend > s.rpos) return true;
+    const int ms = timeoutMs < 0 ? -1 : static_cast<int>(std::min<Int>(timeoutMs, INT_MAX));
+    short ev = 0;
+    try {
+        ev = qz::detail::thread::waitFd(s.fd, POLLIN, ms);
+    } catch (const IOException& e) {
+        s.failErrno(op, e.errnum().value_or(EIO));
+    }
+    if (ev == 0) return false;
+    // Something is there or the input has ended: read it, so that the end shows as an error
+    // rather than as input that never comes.
+    s.ensureBuffer();
+    const std::size_t r = s.readSome(op, s.buf.data(), s.buf.size());
+    s.rpos = 0;
+    s.rend = r;
+    if (r == 0) s.failEOF(op);
+    return true;
+}
+
+bool hReady(const Handle& h) { return hWaitForInput(h, 0); }
+
 bool hIsOpen(const Handle& h) {
     HandleState& s = h.state();
     std::lock_guard g(s.lock);
@@ -391,6 +473,22 @@ void hSetBuffering(const Handle& h, BufferMode mode) {
     if (mode.kind == BufferMode::NoBuffering || (mode.kind == BufferMode::LineBuffering && s.bufferMode.kind == BufferMode::BlockBuffering))
         s.flushWrite("hSetBuffering");
     s.bufferMode = mode;
+    // An input terminal hands over each character as it arrives without buffering, and whole
+    // lines with it: the line discipline follows the mode.
+    if (s.readable() && ::isatty(s.fd) == 1) {
+        termios t{};
+        if (::tcgetattr(s.fd, &t) == 0) {
+            if (mode.kind == BufferMode::NoBuffering) {
+                t.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+                t.c_cc[VMIN] = 1;
+                t.c_cc[VTIME] = 0;
+            } else {
+                t.c_lflag |= ICANON;
+            }
+            while (::tcsetattr(s.fd, TCSANOW, &t) != 0)
+                if (errno != EINTR) s.failErrno("hSetBuffering", errno);
+        }
+    }
     // Text output needs two slots at least: a CRLF pair is never split between buffers.
     Int size = mode.size ? std::max<Int>(*mode.size, 2) : kCharBufferSize;
     if (size != s.charBufferSize) {

@@ -165,11 +165,29 @@ Int hTell(const Handle& h);
 // The size of the file in bytes, pending output included; only for regular files.
 Int hFileSize(const Handle& h);
 
+// Truncates or extends the file to `size` bytes; pending output is written first.
+void hSetFileSize(const Handle& h, Int size);
+
 bool hIsOpen(const Handle& h);
 bool hIsClosed(const Handle& h);
 bool hIsReadable(const Handle& h);
 bool hIsWritable(const Handle& h);
+bool hIsSeekable(const Handle& h);
+// Whether the descriptor is a terminal.
+bool hIsTerminalDevice(const Handle& h);
+// Terminal echo of input. On a handle that is not a terminal, setting does nothing and the
+// setting reads as off.
+void hSetEcho(const Handle& h, bool on);
+bool hGetEcho(const Handle& h);
+// Waits up to `timeoutMs` milliseconds (negative: no limit) for input: true once some is
+// available, buffered input counting at once; false when the time runs out. At end of input
+// raises "hWaitForInput: end of file". An interruption point of the calling thread.
+bool hWaitForInput(const Handle& h, Int timeoutMs);
+// Whether input is available now: hWaitForInput with no time to wait.
+bool hReady(const Handle& h);
 
+// On a terminal open for input, no buffering also switches the line discipline to hand over
+// each character as it arrives (non-canonical); any other mode switches it back.
 void hSetBuffering(const Handle& h, BufferMode mode);
 BufferMode hGetBuffering(const Handle& h);
 // Sets the encoding used by text input and output; decoded input still pending is kept.

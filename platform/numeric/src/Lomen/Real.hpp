@@ -2,6 +2,7 @@
 // The runtime's rational numbers: exact ratios of big integers, always in lowest terms with a positive denominator, and their
 // correctly rounded conversion to the nearest single- and double-precision numbers.
 #include "Orvik/Num/Integer.hpp"
+#include "qz/Read.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
@@ -64,5 +65,11 @@ namespace qz {
 template <>
 struct ShowInstance<Lomen::Real::Rational> : ShowDefaults<Lomen::Real::Rational> {
     static void showsPrec(Int d, const Lomen::Real::Rational& r, String& out);
+};
+// "n % d" at precedence 7 (parentheses required above it), each side read at precedence 8; a
+// zero denominator throws ArithException RatioZeroDenominator, as n % 0 does.
+template <>
+struct ReadInstance<Lomen::Real::Rational> : ReadDefaults<Lomen::Real::Rational> {
+    static ReadS<Lomen::Real::Rational> readsPrec(Int d, std::u32string_view s);
 };
 } // namespace qz

@@ -19,8 +19,8 @@ namespace qz {
 // The state machine of a value computed once: Pending -> Running -> Done | Failed, or back
 // to Pending when an asynchronous exception interrupts the computation, with
 // waiting threads parked on the state word. The computation itself belongs to the owner, who
-// passes it to force(); OnceCell keeps it in a std::function, structures that hold their
-// computation inline in a node (one allocation per node) derive from OnceState directly.
+// passes it to force(); OnceCell keeps it in a std::function, DeferredCell in a virtual
+// compute() of the structure that holds it.
 template <class T>
 class OnceState {
 public:
@@ -98,6 +98,25 @@ public:
 
 private:
     std::function<T()> thunk_;
+};
+
+// A cell whose computation is the subclass's compute(): a structure that holds its cells
+// inline in its nodes needs no std::function beside each (one allocation per node). drop()
+// lets go of what the computation captured, once the value exists.
+template <class T>
+class DeferredCell : public OnceState<T> {
+public:
+    DeferredCell() = default;
+    explicit DeferredCell(T v) : OnceState<T>(std::in_place, std::move(v)) {}
+    virtual ~DeferredCell() = default;
+
+    const T& force() {
+        return OnceState<T>::force([this] { return compute(); }, [this]() noexcept { drop(); });
+    }
+
+protected:
+    virtual T compute() { throw NonTermination(); }
+    virtual void drop() noexcept {}
 };
 
 template <class T>

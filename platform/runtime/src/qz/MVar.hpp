@@ -64,6 +64,9 @@ public:
         return !c_->v.has_value();
     }
 
+    // Whether this handle is the variable's only one (no other thread can reach it).
+    bool unique() const noexcept { return c_.use_count() == 1; }
+
     friend bool operator==(const MVar& a, const MVar& b) noexcept { return a.c_ == b.c_; }
 
 private:

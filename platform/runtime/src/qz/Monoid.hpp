@@ -1,8 +1,9 @@
 #pragma once
 // The Monoid class as an instance table: `MonoidInstance<W>` with `mempty()` and
 // `mappend(a, b)` (associative, mempty its unit), and optionally `appendTo(acc, b)`, which
-// makes acc `acc <> b` in place. Free functions dispatch: mempty<W>(), mappend(a, b),
-// mappendTo(acc, b) (in place where the instance can, else acc = mappend(acc, b)), mconcat(xs).
+// makes acc `acc <> b` in place, `appendInto(acc, b)`, the same with b moved in, and
+// `mconcat(xs)`. Free functions dispatch: mempty<W>(), mappend(a, b), mappendTo(acc, b) (in
+// place where the instance can, else acc = mappend(acc, b)), mappendInto(acc, b), mconcat(xs).
 // Instances: strings, vectors, the unit value, pairs and triples of monoids, optional values
 // over a monoid (Nothing is the unit), and the wrappers of Data/Monoid.hpp. Every monoid is a
 // semigroup through qz/Semigroup.hpp.
@@ -48,12 +49,29 @@ void mappendTo(W& acc, const W& b) {
     else
         acc = MonoidInstance<W>::mappend(acc, b);
 }
+// acc <> w, with w moved in: an instance's appendInto(acc, w) where it has one (a builder
+// extends its own buffer), else appendTo, else acc = mappend(acc, w).
+template <class W>
+    requires Monoid<W>
+void mappendInto(W& acc, W w) {
+    if constexpr (requires { MonoidInstance<W>::appendInto(acc, std::move(w)); })
+        MonoidInstance<W>::appendInto(acc, std::move(w));
+    else if constexpr (requires { MonoidInstance<W>::appendTo(acc, w); })
+        MonoidInstance<W>::appendTo(acc, w);
+    else
+        acc = MonoidInstance<W>::mappend(std::move(acc), std::move(w));
+}
+// The instance's own mconcat where it has one, else the values appended from the left.
 template <class W>
     requires Monoid<W>
 W mconcat(const std::vector<W>& xs) {
-    W acc = mempty<W>();
-    for (const W& x : xs) mappendTo(acc, x);
-    return acc;
+    if constexpr (requires { MonoidInstance<W>::mconcat(xs); }) {
+        return MonoidInstance<W>::mconcat(xs);
+    } else {
+        W acc = mempty<W>();
+        for (const W& x : xs) mappendTo(acc, x);
+        return acc;
+    }
 }
 
 template <class C>

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
+#include <string>
 #include <signal.h>
 #include <sys/eventfd.h>
 #include <thread>
@@ -23,7 +25,9 @@ namespace detail::thread {
 struct State : Core {
     std::mutex m;
     std::condition_variable cv;
-    std::deque<SomeExceptionValue> mailbox; // guarded by m
+    // Pending exceptions in posting order; an empty slot is one withdrawn before delivery
+    // (withdrawPending), never at the front.
+    std::deque<std::optional<SomeExceptionValue>> mailbox; // guarded by m
     std::uint64_t posted = 0, delivered = 0; // guarded by m
     void (*wake)(void*) = nullptr;           // guarded by m
     void* wakeCtx = nullptr;
@@ -124,6 +128,16 @@ short waitFd(int fd, short events, int timeoutMs) {
     }
 }
 
+namespace {
+// Withdrawn slots at the front count as delivered.
+void dropWithdrawn(State& s) {
+    while (!s.mailbox.empty() && !s.mailbox.front()) {
+        s.mailbox.pop_front();
+        ++s.delivered;
+    }
+}
+} // namespace
+
 void deliverSlow(Core& c, bool blocking) {
     State& s = static_cast<State&>(c);
     if (!takes(maskingOf(s), blocking)) return;
@@ -131,10 +145,11 @@ void deliverSlow(Core& c, bool blocking) {
     {
         std::lock_guard<std::mutex> lk(s.m);
         if (s.mailbox.empty()) return;
-        e.emplace(std::move(s.mailbox.front()));
+        e.emplace(std::move(*s.mailbox.front()));
         s.mailbox.pop_front();
-        if (s.mailbox.empty()) s.hasPending.store(false, std::memory_order_release);
         ++s.delivered;
+        dropWithdrawn(s);
+        if (s.mailbox.empty()) s.hasPending.store(false, std::memory_order_release);
         s.cv.notify_all();
     }
     e->rethrow();
@@ -192,10 +207,51 @@ void throwTo(const ThreadId& t, SomeExceptionValue e) {
 
 void killThread(const ThreadId& t) { throwTo(t, ThreadKilled()); }
 
+std::string ThreadId::show() const { return "ThreadId " + std::to_string(s_->number); }
+
+ThreadStatus threadStatus(const ThreadId& t) {
+    State& s = *t.s_;
+    std::lock_guard<std::mutex> lk(s.m);
+    if (s.finished) return ThreadStatus::ThreadFinished;
+    return s.wake ? ThreadStatus::ThreadBlocked : ThreadStatus::ThreadRunning;
+}
+
+Int getNumCapabilities() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+        int n = CPU_COUNT(&set);
+        if (n > 0) return n;
+    }
+    unsigned h = std::thread::hardware_concurrency();
+    return h ? Int(h) : 1;
+}
+void setNumCapabilities(Int) {}
+std::pair<Int, bool> threadCapability(const ThreadId&) { return {0, false}; }
+
+namespace detail::thread {
+bool withdrawPending(bool (*match)(const SomeExceptionValue&, const void*), const void* ctx) {
+    State& s = selfState();
+    std::lock_guard<std::mutex> lk(s.m);
+    bool any = false;
+    for (auto& slot : s.mailbox)
+        if (slot && match(*slot, ctx)) {
+            slot.reset();
+            any = true;
+        }
+    dropWithdrawn(s);
+    if (s.mailbox.empty()) s.hasPending.store(false, std::memory_order_release);
+    if (any) s.cv.notify_all();
+    return any;
+}
+} // namespace detail::thread
+
 void threadDelay(Int microseconds) {
     State& s = detail::thread::selfState();
     detail::thread::deliver(s, true);
-    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds < 0 ? 0 : microseconds);
+    // Beyond about thirty years the clock's nanosecond count would wrap: sleep that long.
+    constexpr Int longest = 1'000'000'000'000'000;
+    Int us = microseconds < 0 ? 0 : microseconds > longest ? longest : microseconds;
+    auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
     {
         std::unique_lock<std::mutex> lk(s.m);
         bool armed = detail::thread::maskingOf(s) != MaskingState::MaskedUninterruptible;

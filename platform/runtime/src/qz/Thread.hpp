@@ -17,6 +17,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <compare>
+#include <string>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -92,6 +94,10 @@ struct Task {
 };
 } // namespace detail::thread
 
+// The thread's state as threadStatus reports it (a thread that ended, normally or by an
+// exception, is finished).
+enum class ThreadStatus { ThreadRunning, ThreadFinished, ThreadBlocked, ThreadDied };
+
 class ThreadId;
 namespace detail::thread {
 ThreadId forkTask(std::unique_ptr<Task> body);
@@ -101,10 +107,16 @@ class ThreadId {
 public:
     // Ids are ordered by creation, and equal for the same thread.
     friend bool operator==(const ThreadId& a, const ThreadId& b) noexcept { return a.s_ == b.s_; }
+    friend std::strong_ordering operator<=>(const ThreadId& a, const ThreadId& b) noexcept {
+        return a.number() <=> b.number();
+    }
     Int number() const noexcept;
+    // "ThreadId N"
+    std::string show() const;
 
 private:
     friend ThreadId myThreadId();
+    friend ThreadStatus threadStatus(const ThreadId&);
     friend void throwTo(const ThreadId&, SomeExceptionValue);
     friend ThreadId detail::thread::forkTask(std::unique_ptr<detail::thread::Task>);
     explicit ThreadId(std::shared_ptr<detail::thread::State> s) : s_(std::move(s)) {}
@@ -125,7 +137,8 @@ void throwTo(const ThreadId& t, E e) {
 void killThread(const ThreadId& t);
 
 // forkIO body: runs body in a new thread, which starts in the caller's masking state. An
-// exception that ends the body is written to standard error, ThreadKilled excepted.
+// exception that ends the body is written to standard error, ThreadKilled excepted; nothing
+// reaches std::terminate.
 template <class F>
 ThreadId forkIO(F&& body) {
     struct Body final : detail::thread::Task {
@@ -136,12 +149,50 @@ ThreadId forkIO(F&& body) {
     return detail::thread::forkTask(std::make_unique<Body>(std::forward<F>(body)));
 }
 
+// The unmasking function handed to forkIOWithUnmask's body: runs an action unmasked.
+struct Unmask {
+    template <class G>
+    auto operator()(G&& g) const -> std::invoke_result_t<G&>;
+};
+// forkIOWithUnmask body: forkIO of body(unmask).
+template <class F>
+ThreadId forkIOWithUnmask(F&& body) {
+    return forkIO([f = std::decay_t<F>(std::forward<F>(body))]() mutable { f(Unmask{}); });
+}
+// Every thread is an operating-system thread, bound to itself, and the system schedules them
+// over every processor: forkOS and forkOn are forkIO; the capability is only recorded.
+template <class F>
+ThreadId forkOS(F&& body) {
+    return forkIO(std::forward<F>(body));
+}
+template <class F>
+ThreadId forkOn(Int /*capability*/, F&& body) {
+    return forkIO(std::forward<F>(body));
+}
+template <class F>
+ThreadId forkOnWithUnmask(Int /*capability*/, F&& body) {
+    return forkIOWithUnmask(std::forward<F>(body));
+}
+// The number of processors the process may run on (at least 1).
+Int getNumCapabilities();
+// Capabilities are the system's: setting the count changes nothing.
+void setNumCapabilities(Int n);
+// The capability a thread was started on, and whether it is pinned there: the system moves
+// threads freely, so (0, false).
+std::pair<Int, bool> threadCapability(const ThreadId& t);
+// Every thread is bound.
+inline bool isCurrentThreadBound() noexcept { return true; }
+inline bool rtsSupportsBoundThreads() noexcept { return true; }
+
+ThreadStatus threadStatus(const ThreadId& t);
+
 // Wait until a descriptor can be read (threadWaitRead) or written (threadWaitWrite); both are
 // interruption points, as blocking waits are.
 void threadWaitRead(int fd);
 void threadWaitWrite(int fd);
 
-// threadDelay: sleeps for the given microseconds; an interruption point.
+// threadDelay: sleeps for the given microseconds (negative: not at all; the largest values
+// sleep for ever in effect, never wrapping to a short sleep); an interruption point.
 void threadDelay(Int microseconds);
 // allowInterrupt: takes a pending asynchronous exception unless masked uninterruptibly.
 void allowInterrupt();
@@ -179,6 +230,18 @@ auto withMasking(MaskingState s, F&& f) -> std::invoke_result_t<F&> {
         return r;
     }
 }
+} // namespace detail::thread
+
+template <class G>
+auto Unmask::operator()(G&& g) const -> std::invoke_result_t<G&> {
+    return detail::thread::withMasking(MaskingState::Unmasked, g);
+}
+
+namespace detail::thread {
+// Withdraws the calling thread's pending asynchronous exceptions that `match` accepts, as if
+// they had been delivered (their throwers return). For a sender that gave up on its message,
+// such as a finished timeout whose watcher had already posted it.
+bool withdrawPending(bool (*match)(const SomeExceptionValue&, const void*), const void* ctx);
 } // namespace detail::thread
 
 // The restore function handed to masked code: runs an action (any callable) in the state

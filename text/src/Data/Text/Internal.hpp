@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace qz::Data::Text::Internal {
 using qz::Char;
@@ -81,3 +82,15 @@ Int32 mul32(Int32 a, Int32 b);
 constexpr Int32 int64ToInt32(Int64 x) noexcept { return static_cast<Int32>(static_cast<Word32>(x)); }
 
 } // namespace qz::Data::Text::Internal
+
+namespace qz {
+template <class W>
+struct MonoidInstance;
+// Concatenation, the empty text its unit; mconcat joins a list in one allocation.
+template <>
+struct MonoidInstance<Data::Text::Internal::Text> {
+    static Data::Text::Internal::Text mempty();
+    static Data::Text::Internal::Text mappend(const Data::Text::Internal::Text& a, const Data::Text::Internal::Text& b);
+    static Data::Text::Internal::Text mconcat(const std::vector<Data::Text::Internal::Text>& ts);
+};
+} // namespace qz

@@ -75,45 +75,29 @@ Text reversed(const Text& t) {
     return Text(Array::unsafeFreeze(std::move(m)), 0, t.len);
 }
 
-// Short needles are compared inline: most candidates are decided in the first bytes.
-inline bool sameBytes(const Word8* a, const Word8* b, Int n) noexcept {
-    if (n > 16) return std::memcmp(a, b, static_cast<std::size_t>(n)) == 0;
-    for (Int i = 0; i < n; ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
 // Calls found(k) for the non-overlapping occurrences of a needle (at least one byte) in a
 // haystack, leftmost first, with k the byte offset from the haystack's first byte, until
-// found returns false. Candidates are found by the C library's byte search on the needle's
-// first byte and confirmed with one comparison, which is quickest when occurrences are dense.
-// Should false candidates cost more than the bytes passed over, the rest is handed to the
-// masked scan, whose work does not depend on them. Everything stays in locals: a resumable
-// object returning each offset costs more per occurrence than the search between them.
+// found returns false. The shared search kernel hands over the offsets in batches: everything
+// stays in locals, as a resumable object returning each offset costs more per occurrence than
+// the search between them.
 template <class Found>
 void eachOccurrence(const Text& needle, const Text& haystack, Found&& found) {
     const Word8* h = haystack.bytes();
-    const Word8* n = needle.bytes();
-    const Int len = haystack.len, m = needle.len;
-    const Word8 first = n[0];
-    Int pos = 0, wasted = 0;
-    while (len - pos >= m) {
-        const void* r = std::memchr(h + pos, first, static_cast<std::size_t>(len - pos - m + 1));
-        if (!r) return;
-        const Int k = static_cast<const Word8*>(r) - h;
-        if (sameBytes(h + k + 1, n + 1, m - 1)) {
-            if (!found(k)) return;
-            pos = k + m;
-            continue;
-        }
-        pos = k + 1;
-        wasted += m;
-        if (wasted > 2 * pos + 4096) {
-            Internal::Search::Scanner scan(needle, text(haystack.arr, haystack.off + pos, len - pos));
-            while (const std::optional<Int> j = scan.next())
-                if (!found(*j + pos)) return;
-            return;
-        }
+    const Int len = haystack.len;
+    if (len < needle.len) return;
+    namespace S = Internal::Search::detail;
+    const S::Needle nd(needle);
+    const S::FindKernels& kernel = S::findChosen();
+    // Batches grow from one offset, so that a caller wanting only the first few does not pay
+    // for a search far past them.
+    constexpr std::size_t most = 64;
+    Int at[most];
+    Int from = 0;
+    for (std::size_t batch = 1;; batch = std::min(2 * batch, most)) {
+        const std::size_t got = kernel.findAll(nd, h, len, from, at, batch);
+        for (std::size_t i = 0; i < got; ++i)
+            if (!found(at[i])) return;
+        if (got < batch) return;
     }
 }
 
@@ -182,12 +166,10 @@ Int count(const Text& needle, const Text& haystack, CallStack cs) {
     if (needle.len <= 0) emptyInput("count", cs);
     // Byte matches of a whole UTF-8 sequence start on character boundaries, so the byte
     // search counts a one-character needle as decoding would.
-    Int k = 0;
-    eachOccurrence(needle, haystack, [&](Int) {
-        ++k;
-        return true;
-    });
-    return k;
+    if (haystack.len < needle.len) return 0;
+    const Internal::Search::detail::Needle nd(needle);
+    Int from = 0;
+    return static_cast<Int>(Internal::Search::detail::findChosen().count(nd, haystack.bytes(), haystack.len, from));
 }
 
 bool isInfixOf(const Text& needle, const Text& haystack) {

@@ -3,6 +3,7 @@
 // character parsers and white space built on the primitives.
 #include "Data/Char.hpp"
 #include "Data/Zephran/ByteString.hpp"
+#include "Data/Zephran/Internal/Numbers.hpp"
 #include "Data/Zephran/Text/Internal.hpp"
 
 namespace qz::Data::Zephran::Text {
@@ -56,5 +57,17 @@ template <class P>
 auto beforeString(P p, const Internal::Text& s) {
     return Zephran::Internal::Types::beforeP(std::move(p), Internal::string(s));
 }
+
+// ---- numbers -------------------------------------------------------------------------------
+//
+// The parsers of Data/Zephran/Internal/Numbers.hpp over text; the byte-string module offers
+// the same ones.
+
+QZ_ZEPHRAN_NUMBER_ENTRIES(Internal::Text)
+
+namespace detail {
+// The run of one or more digits itself.
+inline auto decimalDigitRun() { return Numbers::digitText<Internal::Text>(); }
+} // namespace detail
 
 } // namespace qz::Data::Zephran::Text

@@ -1,4 +1,5 @@
 #include "Data/ByteString/Builder.hpp"
+#include "qz/Utf8.hpp"
 
 namespace qz::Data::ByteString::Builder {
 
@@ -7,37 +8,15 @@ Data::ByteString::Lazy::ByteString toLazyByteString(const Builder& b) {
                                           static_cast<std::size_t>(Data::ByteString::Lazy::defaultChunkSize), b);
 }
 
-namespace {
-Word8* putUtf8(Char c, Word8* p) {
-    std::uint32_t x = c;
-    if (x < 0x80) {
-        *p++ = static_cast<Word8>(x);
-    } else if (x < 0x800) {
-        *p++ = static_cast<Word8>(0xC0 | (x >> 6));
-        *p++ = static_cast<Word8>(0x80 | (x & 0x3F));
-    } else if (x < 0x10000) {
-        *p++ = static_cast<Word8>(0xE0 | (x >> 12));
-        *p++ = static_cast<Word8>(0x80 | ((x >> 6) & 0x3F));
-        *p++ = static_cast<Word8>(0x80 | (x & 0x3F));
-    } else {
-        *p++ = static_cast<Word8>(0xF0 | (x >> 18));
-        *p++ = static_cast<Word8>(0x80 | ((x >> 12) & 0x3F));
-        *p++ = static_cast<Word8>(0x80 | ((x >> 6) & 0x3F));
-        *p++ = static_cast<Word8>(0x80 | (x & 0x3F));
-    }
-    return p;
-}
-} // namespace
-
 Builder charUtf8(Char c) {
-    return Builder::encodedBounded(4, [c](Word8* p) { return putUtf8(c, p); });
+    return Builder::encodedBounded(4, [c](Word8* p) { return qz::putUtf8(c, p); });
 }
 
 Builder stringUtf8(std::u32string_view s) {
     Builder b;
     Word8 tmp[4];
     for (Char c : s) {
-        Word8* e = putUtf8(c, tmp);
+        Word8* e = qz::putUtf8(c, tmp);
         b += Builder::literal(tmp, static_cast<std::size_t>(e - tmp));
     }
     return b;

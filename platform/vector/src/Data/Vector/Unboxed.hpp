@@ -134,6 +134,12 @@ struct UnboxInstance<std::tuple<Ts...>> {
     using Vector = VectorN<Ts...>;
 };
 
+// The unboxed vector as a type constructor: apply<T> is Vector<T>.
+struct VectorF {
+    template <class T>
+    using apply = Vector<T>;
+};
+
 // Checked mutable operations over any representation.
 template <class MV>
 MV new_(Int n) {

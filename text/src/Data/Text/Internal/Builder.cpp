@@ -46,6 +46,10 @@ struct WriteAtMostBlock : Heavy {
     qz::Int n;
     WriterAtMost f;
 };
+struct SourceBlock : Heavy {
+    explicit SourceBlock(SourceOpener o) : Heavy(Kind::Source), open(std::move(o)) {}
+    SourceOpener open;
+};
 void deleteOne(Heavy* h) noexcept {
     switch (h->kind) {
     case Heavy::Kind::Chars: delete static_cast<CharsBlock*>(h); break;
@@ -54,6 +58,7 @@ void deleteOne(Heavy* h) noexcept {
     case Heavy::Kind::WriteN: delete static_cast<WriteNBlock*>(h); break;
     case Heavy::Kind::WriteAtMost: delete static_cast<WriteAtMostBlock*>(h); break;
     case Heavy::Kind::Seq: delete static_cast<SeqBlock*>(h); break;
+    case Heavy::Kind::Source: delete static_cast<SourceBlock*>(h); break;
     }
 }
 
@@ -296,6 +301,14 @@ struct Machine {
     // rather than an allocation and a release of its own.
     Array::MArray block;
     qz::Int blockAt = blockSize;
+    // The sources being pulled, innermost last: each with the depth of the stack where its
+    // step lies and the piece last pulled, which the cursor above that depth runs.
+    struct Pull {
+        std::size_t depth;
+        std::unique_ptr<Source> src;
+        RootRecord piece;
+    };
+    std::vector<std::unique_ptr<Pull>> pulls;
 
     // A buffer of `size` free bytes after the ones written before.
     Buffer fresh(qz::Int size) {
@@ -656,6 +669,26 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
                 final = prepend(t, mp);
                 return Stretch::Final;
             }
+            case Heavy::Kind::Source: {
+                if (ahead) return Stretch::Stop;
+                const std::size_t depth = m.stack.size();
+                if (m.pulls.empty() || m.pulls.back()->depth != depth) {
+                    const bool last = &s == &m.root.step && s.heavy->rcCount() == 1;
+                    auto p = std::make_unique<Machine::Pull>();
+                    p->depth = depth;
+                    p->src = static_cast<const detail::SourceBlock*>(s.heavy)->open(last);
+                    m.pulls.push_back(std::move(p));
+                }
+                Machine::Pull& p = *m.pulls.back();
+                Builder piece;
+                if (!p.src->next(piece)) {
+                    m.pulls.pop_back();
+                    break;
+                }
+                p.piece.step = std::move(piece.step());
+                m.stack.push_back(Cursor{p.piece.tag, p.piece.tag + sizeof(RootRecord), nullptr, nullptr, nullptr}); // c is not used after this
+                continue;
+            }
             case Heavy::Kind::WriteN: {
                 if (ahead) return Stretch::Stop;
                 const auto* b = static_cast<const detail::WriteNBlock*>(s.heavy);
@@ -749,6 +782,19 @@ LazyText toLazyTextWith(qz::Int n, const Builder& b) {
 }
 
 LazyText toLazyText(const Builder& b) { return toLazyTextWith(smallChunk, b); }
+
+LazyText toLazyText(Builder&& b) {
+    if (b.isEmpty()) return LazyText();
+    auto m = std::make_shared<Machine>();
+    m->root.step = std::move(b.step());
+    m->stack.push_back(Cursor{m->root.tag, m->root.tag + sizeof(RootRecord), nullptr, nullptr, nullptr});
+    m->kIsLast = true;
+    m->k = lastChunk;
+    m->buf = newBuffer(smallChunk);
+    return run(m);
+}
+
+Builder fromSource(SourceOpener open) { return heavyBuilder(new detail::SourceBlock(std::move(open))); }
 
 void detail::setWideChar(Step& s, Char c) noexcept {
     s.kind = StepKind::Chars;

@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -69,7 +70,7 @@ namespace detail {
 
 // What lives outside a step: shared, counted, immutable once shared.
 struct Heavy : RcObject {
-    enum class Kind : std::uint8_t { Chars, List, Lazy, WriteN, WriteAtMost, Seq };
+    enum class Kind : std::uint8_t { Chars, List, Lazy, WriteN, WriteAtMost, Seq, Source };
     explicit Heavy(Kind k) noexcept : kind(k) {}
     const Kind kind;
 };
@@ -335,6 +336,9 @@ namespace detail {
 
 // Runs a builder with a first array of 112 bytes.
 LazyText toLazyText(const Builder& b);
+// The same, the run taking the builder over: a source in it (fromSource) is opened as the last
+// run of it, so the source may hand over what it holds rather than keep it for a later run.
+LazyText toLazyText(Builder&& b);
 // Runs a builder with a first array of n bytes; a negative n is taken as 0.
 LazyText toLazyTextWith(Int n, const Builder& b);
 
@@ -396,6 +400,22 @@ inline Builder fromText(const Text& t) {
 }
 // The chunks of the lazy text, shared, not copied.
 Builder fromLazyText(const LazyText& t);
+
+// Pieces pulled one at a time as a run reaches them. next(out) sets out (empty on entry) to
+// the next piece and returns true, or returns false at the end; it may run the caller's code
+// and raise, so a run pulls a piece only when everything before it is written and a chunk is
+// demanded that needs it, never ahead. A piece may itself hold many steps: pulling several
+// at once that run none of the caller's code keeps the same chunks.
+class Source {
+public:
+    virtual ~Source() = default;
+    virtual bool next(Builder& out) = 0;
+};
+// Opens a fresh source for one run; `last` tells that no run can start from this builder
+// again (the run holds its only reference), so the opener may move what it holds out.
+using SourceOpener = std::function<std::unique_ptr<Source>(bool last)>;
+// A builder whose content comes from a source opened anew by each run.
+Builder fromSource(SourceOpener open);
 // Hands out the bytes written so far as a chunk; writing goes on in the same array.
 Builder flush();
 // Makes room for n bytes: a buffer with fewer free bytes is left for a new array of
@@ -457,3 +477,17 @@ void showsPrec(Int d, const Builder& b, std::u32string& out);
 inline Char i2d(Int i) noexcept { return Char(48 + i); }
 
 } // namespace qz::Data::Text::Internal::Builder
+
+namespace qz {
+template <class W>
+struct MonoidInstance;
+// Appending builders; appendInto extends the accumulator's own list in place.
+template <>
+struct MonoidInstance<Data::Text::Internal::Builder::Builder> {
+    using B = Data::Text::Internal::Builder::Builder;
+    static B mempty() { return B(); }
+    static B mappend(B a, B b) { return Data::Text::Internal::Builder::append(std::move(a), std::move(b)); }
+    static void appendInto(B& acc, B b) { acc = Data::Text::Internal::Builder::append(std::move(acc), std::move(b)); }
+    static B mconcat(const std::vector<B>& bs) { return Data::Text::Internal::Builder::mconcat(bs); }
+};
+} // namespace qz

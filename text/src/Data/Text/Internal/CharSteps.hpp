@@ -1,6 +1,7 @@
 #pragma once
 // Character steps over the UTF-8 bytes of a text, shared by the inline templates of
 // Data.Text. The bytes are trusted: a Text always holds well-formed UTF-8.
+#include "qz/Utf8.hpp"
 #include "qz/Types.hpp"
 
 #include <bit>
@@ -43,23 +44,7 @@ inline Int utf8Width(Char c) noexcept { return c < 0x80 ? 1 : c < 0x800 ? 2 : c 
 
 // Writes c (already passed through `safe`) at p and returns its width.
 inline Int encode(Word8* p, Char c) noexcept {
-    if (c < 0x80) { p[0] = Word8(c); return 1; }
-    if (c < 0x800) {
-        p[0] = Word8(0xC0 + (c >> 6));
-        p[1] = Word8(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        p[0] = Word8(0xE0 + (c >> 12));
-        p[1] = Word8(0x80 | ((c >> 6) & 0x3F));
-        p[2] = Word8(0x80 | (c & 0x3F));
-        return 3;
-    }
-    p[0] = Word8(0xF0 + (c >> 18));
-    p[1] = Word8(0x80 | ((c >> 12) & 0x3F));
-    p[2] = Word8(0x80 | ((c >> 6) & 0x3F));
-    p[3] = Word8(0x80 | (c & 0x3F));
-    return 4;
+    return qz::putUtf8(c, p) - p;
 }
 
 } // namespace qz::Data::Text::Internal::CharSteps

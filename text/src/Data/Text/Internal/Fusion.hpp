@@ -8,6 +8,7 @@
 // surrogate or a value above U+10FFFF whatever a stream yields. Each element is stepped, and
 // each caller's function applied, exactly once: a writer that runs out of room grows before
 // storing the element it already has.
+#include "qz/Utf8.hpp"
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/Fusion/Common.hpp"
@@ -74,52 +75,13 @@ struct ReverseStreamNext {
 
 // Stores the UTF-8 form of c (already passed through `safe`) at p; returns its length.
 inline Int writeChar(Word8* p, Char c) noexcept {
-    if (c < 0x80) {
-        p[0] = Word8(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        p[0] = Word8(0xC0 | (c >> 6));
-        p[1] = Word8(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        p[0] = Word8(0xE0 | (c >> 12));
-        p[1] = Word8(0x80 | ((c >> 6) & 0x3F));
-        p[2] = Word8(0x80 | (c & 0x3F));
-        return 3;
-    }
-    p[0] = Word8(0xF0 | (c >> 18));
-    p[1] = Word8(0x80 | ((c >> 12) & 0x3F));
-    p[2] = Word8(0x80 | ((c >> 6) & 0x3F));
-    p[3] = Word8(0x80 | (c & 0x3F));
-    return 4;
+    return qz::putUtf8(c, p) - p;
 }
 
 // Stores the UTF-8 form of `safe` c at p; returns its length. Only characters of three
 // bytes or more can need the replacement, so the test costs nothing for the others.
 inline Int writeSafeChar(Word8* p, Char c) noexcept {
-    if (c < 0x80) {
-        p[0] = Word8(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        p[0] = Word8(0xC0 | (c >> 6));
-        p[1] = Word8(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000 || c > 0x10FFFF) {
-        if ((c & 0xFFFFF800) == 0xD800 || c > 0x10FFFF) c = 0xFFFD;
-        p[0] = Word8(0xE0 | (c >> 12));
-        p[1] = Word8(0x80 | ((c >> 6) & 0x3F));
-        p[2] = Word8(0x80 | (c & 0x3F));
-        return 3;
-    }
-    p[0] = Word8(0xF0 | (c >> 18));
-    p[1] = Word8(0x80 | ((c >> 12) & 0x3F));
-    p[2] = Word8(0x80 | ((c >> 6) & 0x3F));
-    p[3] = Word8(0x80 | (c & 0x3F));
-    return 4;
+    return qz::putUtf8<true>(c, p) - p;
 }
 
 // The first capacity of a writer: what the hint asks for (upper bound plus slack), at least

@@ -21,6 +21,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace qz::Data::Text::Internal::Lazy {
 
@@ -277,3 +278,16 @@ B foldrChunks(F f, B z, const Text& t) {
 }
 
 } // namespace qz::Data::Text::Internal::Lazy
+
+namespace qz {
+template <class W>
+struct MonoidInstance;
+// Appending lazy texts: the left one's chunks, then the right one's, each rest demanded lazily.
+template <>
+struct MonoidInstance<Data::Text::Internal::Lazy::Text> {
+    using T = Data::Text::Internal::Lazy::Text;
+    static T mempty() { return T(); }
+    static T mappend(const T& a, const T& b);
+    static T mconcat(const std::vector<T>& ts);
+};
+} // namespace qz

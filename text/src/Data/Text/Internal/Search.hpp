@@ -6,9 +6,41 @@
 #include "qz/List.hpp"
 
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace qz::Data::Text::Internal::Search {
+
+namespace detail {
+
+// A needle's bytes, its first 32 again in a block of their own (zero after the needle's end)
+// and its last 32 at the end of another (zero before), so a candidate position is checked with
+// one vector compare whichever way the haystack leaves room.
+struct Needle {
+    Text text;
+    alignas(32) Word8 head[32] = {};
+    alignas(32) Word8 tail[32] = {};
+    explicit Needle(Text t);
+};
+
+// The searches for a needle of at least one byte over the bytes [0, len) of h: one vector
+// kernel where the processor has it, a portable one otherwise; strict and lazy search share them.
+struct FindKernels {
+    const char* name;
+    // The first occurrence starting at or after from, or -1.
+    Int (*find)(const Needle& n, const Word8* h, Int len, Int from) noexcept;
+    // The non-overlapping occurrences from byte `from` on, taken left to right; `from` moves
+    // to the end of the last one found.
+    Int64 (*count)(const Needle& n, const Word8* h, Int len, Int& from) noexcept;
+    // As count, writing the starts of up to max of them to out; their number.
+    std::size_t (*findAll)(const Needle& n, const Word8* h, Int len, Int& from, Int* out, std::size_t max) noexcept;
+};
+const FindKernels& findPortable() noexcept;
+// Null where the processor lacks AVX2.
+const FindKernels* findAvx2() noexcept;
+const FindKernels& findChosen() noexcept;
+
+} // namespace detail
 
 // The two values computed from the needle: a 64-bit Bloom filter of its bytes (bit b & 63
 // for every byte b) and the skip after a mismatching window whose last byte matched.
@@ -43,6 +75,7 @@ private:
     std::optional<Int> nextWindow();
 
     Text needle_, haystack_;
+    std::shared_ptr<const detail::Needle> nd_; // made when a long stretch is first searched
     const Word8* h_; // haystack bytes (kept alive by haystack_)
     Int len_;
     T t_{0, 0};

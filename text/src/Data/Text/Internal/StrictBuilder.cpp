@@ -234,7 +234,7 @@ Text toText(const StrictTextBuilder& b) {
 }
 
 StrictTextBuilder fromChar(Char c) {
-    Word8 b[4] = {};
+    Word8 b[8] = {}; // room for a word: the compiler cannot see that n is at most 4
     const Int n = ::qz::Data::Text::Internal::Fusion::detail::writeSafeChar(b, c);
     return StrictTextBuilder{n, Access::bytes(b, n)};
 }

@@ -8,6 +8,7 @@
 // Each kernel writes into a private buffer that it grows ahead of need, so every character
 // is examined, and every caller's function applied, exactly once; the buffer is then shrunk
 // in place and frozen without a copy, and the result starts at offset 0.
+#include "qz/Utf8.hpp"
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Unsafe.hpp"
@@ -25,26 +26,7 @@ namespace detail {
 
 // Stores the UTF-8 form of c (no surrogate, at most U+10FFFF) at p; returns its length.
 inline Int putChar(Word8* p, qz::Char c) noexcept {
-    if (c < 0x80) {
-        p[0] = Word8(c);
-        return 1;
-    }
-    if (c < 0x800) {
-        p[0] = Word8(0xC0 + (c >> 6));
-        p[1] = Word8(0x80 + (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000) {
-        p[0] = Word8(0xE0 + (c >> 12));
-        p[1] = Word8(0x80 + ((c >> 6) & 0x3F));
-        p[2] = Word8(0x80 + (c & 0x3F));
-        return 3;
-    }
-    p[0] = Word8(0xF0 + (c >> 18));
-    p[1] = Word8(0x80 + ((c >> 12) & 0x3F));
-    p[2] = Word8(0x80 + ((c >> 6) & 0x3F));
-    p[3] = Word8(0x80 + (c & 0x3F));
-    return 4;
+    return qz::putUtf8(c, p) - p;
 }
 
 } // namespace detail

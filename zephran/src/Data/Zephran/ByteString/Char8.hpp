@@ -5,6 +5,7 @@
 // as a byte by its low 8 bits where a byte is needed.
 #include "Data/String.hpp"
 #include "Data/Zephran/ByteString/Internal.hpp"
+#include "Data/Zephran/Internal/Numbers.hpp"
 
 namespace qz::Data::Zephran::ByteString::Char8 {
 
@@ -172,6 +173,23 @@ template <class P>
 auto beforeString(P p, const ByteString& s) {
     return Zephran::Internal::Types::beforeP(std::move(p), Internal::string(s));
 }
+
+// ---- numbers -------------------------------------------------------------------------------
+//
+// The parsers of Data/Zephran/Internal/Numbers.hpp over byte strings; the text module offers
+// the same ones.
+
+QZ_ZEPHRAN_NUMBER_ENTRIES(ByteString)
+
+namespace detail {
+// The run of one or more digits itself, and its value at Integer.
+inline auto decimal8() { return Numbers::digitText<ByteString>(); }
+inline Numbers::Integer f(const ByteString& s) {
+    return Numbers::foldDigits<Numbers::Integer, false>(nullptr, s.data(), static_cast<Int>(s.size()));
+}
+using Numbers::HexDigit;
+inline constexpr HexDigit isHexDigit_w8{};
+} // namespace detail
 
 } // namespace qz::Data::Zephran::ByteString::Char8
 

@@ -3,7 +3,7 @@
 // members; the tables forward to them so generic code names one place, and a type may
 // specialise a table instead. Nothing here checks indices: the checked operations do that
 // before they call a method.
-#include "Data/Stream/Monadic.hpp"
+#include "Data/Stream/Monadic/Box.hpp"
 #include "qz/Types.hpp"
 
 namespace qz::Data::Vector::Generic::Mutable {

@@ -4,6 +4,7 @@
 // chunks; the few windows that do are searched in a small copy of the bytes around the seam.
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/Lazy.hpp"
+#include "Data/Text/Internal/Search.hpp"
 #include "qz/List.hpp"
 #include "qz/Types.hpp"
 
@@ -15,31 +16,12 @@ class Matcher;
 
 namespace detail {
 
-// A needle's bytes, its first 32 again in a block of their own (zero after the needle's end)
-// and its last 32 at the end of another (zero before), so a candidate position is checked with
-// one vector compare whichever way the haystack leaves room.
-struct Needle {
-    Strict text;
-    alignas(32) Word8 head[32] = {};
-    alignas(32) Word8 tail[32] = {};
-    explicit Needle(Strict t);
-};
-
-// The in-chunk searches, for needles of at least one byte, over the bytes [0, len) of h.
-struct FindKernels {
-    const char* name;
-    // The first occurrence starting at or after from, or -1.
-    Int (*find)(const Needle& n, const Word8* h, Int len, Int from) noexcept;
-    // The non-overlapping occurrences from byte `from` on, taken left to right; `from` moves
-    // to the end of the last one found.
-    Int64 (*count)(const Needle& n, const Word8* h, Int len, Int& from) noexcept;
-    // As count, writing the starts of up to max of them to out; their number.
-    std::size_t (*findAll)(const Needle& n, const Word8* h, Int len, Int& from, Int* out, std::size_t max) noexcept;
-};
-const FindKernels& findPortable() noexcept;
-// Null where the processor lacks AVX2.
-const FindKernels* findAvx2() noexcept;
-const FindKernels& findChosen() noexcept;
+// The in-chunk kernels are the strict text's.
+using Internal::Search::detail::FindKernels;
+using Internal::Search::detail::Needle;
+using Internal::Search::detail::findAvx2;
+using Internal::Search::detail::findChosen;
+using Internal::Search::detail::findPortable;
 
 } // namespace detail
 

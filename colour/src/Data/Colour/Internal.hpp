@@ -1,0 +1,290 @@
+#pragma once
+// Colour values. A `Colour` holds three linear-light channels relative to the sRGB primaries
+// and the D65 white point; an `AlphaColour` a colour and an opacity, the colour stored already
+// multiplied by the opacity (premultiplied): every operation here that builds one keeps that
+// invariant, every one that reads one treats the stored colour so. Nothing clamps or checks a
+// range except `quantize`. Every operation is generic over the channel type through the
+// platform's numeric tables, with the products and sums grouped as written.
+#include "Data/Colour/Chan.hpp"
+#include "Data/Semigroup.hpp"
+#include "qz/Enum.hpp"
+#include "qz/Monoid.hpp"
+#include "qz/NonEmpty.hpp"
+#include "qz/RealFrac.hpp"
+#include "qz/Semigroup.hpp"
+
+#include <cmath>
+#include <concepts>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz::Data::Colour::Internal {
+
+using Chan::Alpha;
+using Chan::Blue;
+using Chan::Green;
+using Chan::Red;
+
+template <class A>
+struct Colour {
+    Chan::Chan<Red, A> red;
+    Chan::Chan<Green, A> green;
+    Chan::Chan<Blue, A> blue;
+    friend bool operator==(const Colour& x, const Colour& y) {
+        return x.red == y.red && x.green == y.green && x.blue == y.blue;
+    }
+};
+template <class A>
+struct AlphaColour {
+    Colour<A> colour; // premultiplied
+    Chan::Chan<Alpha, A> alpha;
+    friend bool operator==(const AlphaColour& x, const AlphaColour& y) {
+        return x.colour == y.colour && x.alpha == y.alpha;
+    }
+};
+
+template <class A>
+Colour<A> RGB(A r, A g, A b) {
+    return {{std::move(r)}, {std::move(g)}, {std::move(b)}};
+}
+template <class A>
+AlphaColour<A> RGBA(Colour<A> c, A a) {
+    return {std::move(c), {std::move(a)}};
+}
+
+template <qz::Num A>
+Colour<A> black() {
+    return RGB(Num::lit<A>(0), Num::lit<A>(0), Num::lit<A>(0));
+}
+template <qz::Num A>
+AlphaColour<A> transparent() {
+    return RGBA(black<A>(), Num::lit<A>(0));
+}
+template <class A>
+const A& alphaChannel(const AlphaColour<A>& ac) {
+    return ac.alpha.value;
+}
+// The colour with the alpha divided out, through one reciprocal.
+template <qz::Fractional A>
+Colour<A> colourChannel(const AlphaColour<A>& ac) {
+    const A q = FractionalInstance<A>::recip(ac.alpha.value);
+    return RGB(Num::mul(q, ac.colour.red.value), Num::mul(q, ac.colour.green.value), Num::mul(q, ac.colour.blue.value));
+}
+template <qz::Num A>
+AlphaColour<A> rgbaAdd(const AlphaColour<A>& x, const AlphaColour<A>& y) {
+    return RGBA(RGB(Num::add(x.colour.red.value, y.colour.red.value), Num::add(x.colour.green.value, y.colour.green.value),
+                    Num::add(x.colour.blue.value, y.colour.blue.value)),
+                Num::add(x.alpha.value, y.alpha.value));
+}
+template <qz::Fractional B, qz::Real A>
+Colour<B> colourConvert(const Colour<A>& c) {
+    return RGB(qz::realToFrac<B>(c.red.value), qz::realToFrac<B>(c.green.value), qz::realToFrac<B>(c.blue.value));
+}
+template <qz::Fractional B, qz::Real A>
+AlphaColour<B> alphaColourConvert(const AlphaColour<A>& ac) {
+    return RGBA(colourConvert<B>(ac.colour), qz::realToFrac<B>(ac.alpha.value));
+}
+
+// x combined with itself n times by repeated doubling, op the combination; n of 0 or less
+// raises "stimes: positive multiplier expected". Three copies are (x <> x) <> x.
+template <std::integral N, class X, class Op>
+X stimesDoubling(N n, X x, Op op) {
+    if (n <= 0) Data::Semigroup::stimesError();
+    while (n % 2 == 0) {
+        x = op(x, x);
+        n /= 2;
+    }
+    if (n == 1) return x;
+    X z = x;
+    x = op(x, x);
+    n /= 2;
+    for (;;) {
+        while (n % 2 == 0) {
+            x = op(x, x);
+            n /= 2;
+        }
+        if (n == 1) return op(x, z);
+        z = op(x, z);
+        x = op(x, x);
+        n /= 2;
+    }
+}
+// x0 <> (x1 <> (... <> xn)).
+template <class X, class Op>
+X foldRight1(const NonEmpty<X>& xs, Op op) {
+    if (xs.tail.empty()) return xs.head;
+    X acc = xs.tail.back();
+    for (std::size_t i = xs.tail.size() - 1; i-- > 0;) acc = op(xs.tail[i], acc);
+    return op(xs.head, acc);
+}
+
+// The semigroup methods besides `append` (given by S) as the colour types take them: sconcat
+// nested to the right, stimes by the doubling steps.
+template <class S, class X>
+struct NestedSemigroup {
+    static void appendTo(X& acc, const X& y) { acc = S::append(acc, y); }
+    static X sconcat(const NonEmpty<X>& xs) { return foldRight1(xs, S::append); }
+    template <std::integral N>
+    static X stimes(N n, const X& x) {
+        return stimesDoubling(n, x, S::append);
+    }
+};
+
+// ---- ColourOps ----------------------------------------------------------------------------------
+
+template <qz::Num A>
+Colour<A> darken(const A& s, const Colour<A>& c) {
+    return RGB(Num::mul(s, c.red.value), Num::mul(s, c.green.value), Num::mul(s, c.blue.value));
+}
+template <qz::Num A>
+AlphaColour<A> darken(const A& s, const AlphaColour<A>& ac) {
+    return RGBA(darken(s, ac.colour), ac.alpha.value);
+}
+// The top layer's colour plus the bottom's weighted by the top's transparency.
+template <qz::Num A>
+Colour<A> over(const AlphaColour<A>& top, const Colour<A>& bottom) {
+    const A& a0 = top.alpha.value;
+    return RGB(Chan::over(top.colour.red, a0, bottom.red).value, Chan::over(top.colour.green, a0, bottom.green).value,
+               Chan::over(top.colour.blue, a0, bottom.blue).value);
+}
+template <qz::Num A>
+AlphaColour<A> over(const AlphaColour<A>& top, const AlphaColour<A>& bottom) {
+    const A& a0 = top.alpha.value;
+    return RGBA(over(top, bottom.colour), Num::add(a0, Num::mul(Num::sub(Num::lit<A>(1), a0), bottom.alpha.value)));
+}
+template <qz::Num A>
+AlphaColour<A> withOpacity(const Colour<A>& c, const A& a) {
+    return RGBA(darken(a, c), a);
+}
+template <qz::Num A>
+AlphaColour<A> opaque(const Colour<A>& c) {
+    return RGBA(c, Num::lit<A>(1));
+}
+template <qz::Num A>
+AlphaColour<A> dissolve(const A& s, const AlphaColour<A>& ac) {
+    return RGBA(darken(s, ac.colour), Num::mul(s, ac.alpha.value));
+}
+template <qz::Num A>
+AlphaColour<A> atop(const AlphaColour<A>& top, const AlphaColour<A>& bottom) {
+    const A& a0 = top.alpha.value;
+    const A& a1 = bottom.alpha.value;
+    const A t = Num::sub(Num::lit<A>(1), a0);
+    auto ch = [&](const A& c0, const A& c1) { return Num::add(Num::mul(a1, c0), Num::mul(t, c1)); };
+    return RGBA(RGB(ch(top.colour.red.value, bottom.colour.red.value), ch(top.colour.green.value, bottom.colour.green.value),
+                    ch(top.colour.blue.value, bottom.colour.blue.value)),
+                a1);
+}
+
+// The class of the two kinds of colour, as a table: `over` composites a colour with opacity
+// over the kind, `darken` scales its (premultiplied) colour.
+template <class F>
+struct ColourOpsInstance;
+template <qz::Num A>
+struct ColourOpsInstance<Colour<A>> {
+    static Colour<A> over(const AlphaColour<A>& top, const Colour<A>& bottom) { return Internal::over(top, bottom); }
+    static Colour<A> darken(const A& s, const Colour<A>& c) { return Internal::darken(s, c); }
+};
+template <qz::Num A>
+struct ColourOpsInstance<AlphaColour<A>> {
+    static AlphaColour<A> over(const AlphaColour<A>& top, const AlphaColour<A>& bottom) { return Internal::over(top, bottom); }
+    static AlphaColour<A> darken(const A& s, const AlphaColour<A>& c) { return Internal::darken(s, c); }
+};
+template <class F>
+concept ColourOps = requires { sizeof(ColourOpsInstance<F>); };
+
+// ---- AffineSpace --------------------------------------------------------------------------------
+
+// base (1 - W) z + w1 p1 + ... + wn pn, accumulated from the left, W the left sum of weights.
+template <qz::Num A>
+Colour<A> affineCombo(const std::vector<std::pair<A, Colour<A>>>& ws, const Colour<A>& z) {
+    A total = Num::lit<A>(0);
+    for (const auto& w : ws) total = Num::add(total, w.first);
+    Colour<A> acc = darken(Num::sub(Num::lit<A>(1), total), z);
+    for (const auto& [w, p] : ws) {
+        const Colour<A> t = darken(w, p);
+        acc = RGB(Num::add(acc.red.value, t.red.value), Num::add(acc.green.value, t.green.value),
+                  Num::add(acc.blue.value, t.blue.value));
+    }
+    return acc;
+}
+template <qz::Num A>
+AlphaColour<A> affineCombo(const std::vector<std::pair<A, AlphaColour<A>>>& ws, const AlphaColour<A>& z) {
+    A total = Num::lit<A>(0);
+    for (const auto& w : ws) total = Num::add(total, w.first);
+    AlphaColour<A> acc = dissolve(Num::sub(Num::lit<A>(1), total), z);
+    for (const auto& [w, p] : ws) acc = rgbaAdd(acc, dissolve(w, p));
+    return acc;
+}
+// w x1 + (1 - w) x2, the x2 term first.
+template <qz::Num A, class X>
+X blend(const A& w, const X& x1, const X& x2) {
+    return affineCombo(std::vector<std::pair<A, X>>{{w, x1}}, x2);
+}
+
+// ---- quantize -----------------------------------------------------------------------------------
+
+// x rounded to the nearest value of B (ties to even) and clamped to B's bounds, both bounds
+// tested inclusively, the lower first. NaN gives the lower bound.
+template <class B, qz::RealFrac A>
+    requires qz::Integral<B> && qz::Bounded<B>
+B quantize(const A& x) {
+    const B lo = qz::minBound<B>(), hi = qz::maxBound<B>();
+    if constexpr (MachineFloat<A> && std::is_integral_v<B>) {
+        if (!(x > static_cast<A>(lo))) return lo;
+        if (static_cast<A>(hi) <= x) return hi;
+        return static_cast<B>(std::nearbyint(x));
+    } else {
+        if (x <= qz::fromInteger<A>(qz::toInteger(lo))) return lo;
+        if (qz::fromInteger<A>(qz::toInteger(hi)) <= x) return hi;
+        if (!(x == x)) return lo;
+        return qz::round<B>(x);
+    }
+}
+
+} // namespace qz::Data::Colour::Internal
+
+namespace qz {
+
+// The additive semigroup and monoid of colours.
+template <qz::Num A>
+struct SemigroupInstance<Data::Colour::Internal::Colour<A>>
+    : Data::Colour::Internal::NestedSemigroup<SemigroupInstance<Data::Colour::Internal::Colour<A>>,
+                                              Data::Colour::Internal::Colour<A>> {
+    using C = Data::Colour::Internal::Colour<A>;
+    static C append(const C& x, const C& y) {
+        return Data::Colour::Internal::RGB(Data::Colour::Num::add(x.red.value, y.red.value),
+                                           Data::Colour::Num::add(x.green.value, y.green.value),
+                                           Data::Colour::Num::add(x.blue.value, y.blue.value));
+    }
+};
+template <qz::Num A>
+struct MonoidInstance<Data::Colour::Internal::Colour<A>> {
+    using C = Data::Colour::Internal::Colour<A>;
+    static C mempty() { return Data::Colour::Internal::black<A>(); }
+    static C mappend(const C& x, const C& y) { return SemigroupInstance<C>::append(x, y); }
+};
+
+// The compositing semigroup and monoid: x <> y is x over y.
+template <qz::Num A>
+struct SemigroupInstance<Data::Colour::Internal::AlphaColour<A>>
+    : Data::Colour::Internal::NestedSemigroup<SemigroupInstance<Data::Colour::Internal::AlphaColour<A>>,
+                                              Data::Colour::Internal::AlphaColour<A>> {
+    using C = Data::Colour::Internal::AlphaColour<A>;
+    static C append(const C& x, const C& y) { return Data::Colour::Internal::over(x, y); }
+};
+template <qz::Num A>
+struct MonoidInstance<Data::Colour::Internal::AlphaColour<A>> {
+    using C = Data::Colour::Internal::AlphaColour<A>;
+    static C mempty() { return Data::Colour::Internal::transparent<A>(); }
+    static C mappend(const C& x, const C& y) { return Data::Colour::Internal::over(x, y); }
+};
+// x1 over (x2 over (... over (xn over transparent))).
+template <qz::Num A>
+Data::Colour::Internal::AlphaColour<A> mconcat(const std::vector<Data::Colour::Internal::AlphaColour<A>>& xs) {
+    auto acc = Data::Colour::Internal::transparent<A>();
+    for (std::size_t i = xs.size(); i-- > 0;) acc = Data::Colour::Internal::over(xs[i], acc);
+    return acc;
+}
+
+} // namespace qz

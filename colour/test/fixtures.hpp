@@ -1,0 +1,45 @@
+#pragma once
+// Shared helpers of the colour tests.
+#include "Data/Colour/Num.hpp"
+#include "qz/Exception.hpp"
+#include "qz/PatternMatchFail.hpp"
+#include "qz/Show.hpp"
+#include "qz/Utf8.hpp"
+
+#include <string>
+
+namespace colour_fixtures {
+
+using qz::Int;
+using Rational = qz::Lomen::Real::Rational;
+using Integer = qz::Orvik::Num::Integer::Integer;
+
+inline Rational q(Int n, Int d = 1) { return qz::Lomen::Real::makeRatio(Integer::IS(n), Integer::IS(d)); }
+inline std::string utf8(const std::u32string& s) { return qz::toUtf8(s); }
+template <class T>
+std::string showAt(Int d, const T& x) {
+    qz::String out;
+    qz::showsPrec(d, x, out);
+    return utf8(out);
+}
+// The message of the ErrorCall f raises, or "" when it raises none.
+template <class F>
+std::string errorOf(F&& f) {
+    try {
+        f();
+    } catch (const qz::ErrorCall& e) {
+        return e.message();
+    }
+    return "";
+}
+template <class F>
+std::string patternFailureOf(F&& f) {
+    try {
+        f();
+    } catch (const qz::PatternMatchFail& e) {
+        return e.what();
+    }
+    return "";
+}
+
+} // namespace colour_fixtures

@@ -1,0 +1,80 @@
+#pragma once
+// The C error number and the input/output errors made from it.
+#include "qz/Exception.hpp"
+
+#include <cerrno>
+#include <string>
+
+namespace qz::Foreign::C::Error {
+
+inline int getErrno() noexcept { return errno; }
+inline void resetErrno() noexcept { errno = 0; }
+[[noreturn]] void throwErrno(const std::string& loc);
+[[noreturn]] void throwErrnoPath(const std::string& loc, const std::string& path);
+
+template <class P, class F>
+auto throwErrnoIf(P&& pred, const std::string& loc, F&& f) {
+    auto r = f();
+    if (pred(r)) throwErrno(loc);
+    return r;
+}
+// Repeated from the start while the failure says the call was interrupted (EINTR).
+template <class P, class F>
+auto throwErrnoIfRetry(P&& pred, const std::string& loc, F&& f) {
+    for (;;) {
+        auto r = f();
+        if (!pred(r)) return r;
+        if (errno != EINTR) throwErrno(loc);
+    }
+}
+// Also repeated, after onBlock, when the call would block (EAGAIN, EWOULDBLOCK).
+template <class P, class F, class B>
+auto throwErrnoIfRetryMayBlock(P&& pred, const std::string& loc, F&& f, B&& onBlock) {
+    for (;;) {
+        auto r = f();
+        if (!pred(r)) return r;
+        int e = errno;
+        if (e == EINTR) continue;
+        if (e == EAGAIN || e == EWOULDBLOCK) {
+            onBlock();
+            continue;
+        }
+        throwErrno(loc);
+    }
+}
+template <class F>
+auto throwErrnoIfMinus1(const std::string& loc, F&& f) {
+    return throwErrnoIf([](const auto& r) { return r == -1; }, loc, f);
+}
+template <class F>
+auto throwErrnoIfMinus1Retry(const std::string& loc, F&& f) {
+    return throwErrnoIfRetry([](const auto& r) { return r == -1; }, loc, f);
+}
+template <class F, class B>
+auto throwErrnoIfMinus1RetryMayBlock(const std::string& loc, F&& f, B&& onBlock) {
+    return throwErrnoIfRetryMayBlock([](const auto& r) { return r == -1; }, loc, f, onBlock);
+}
+template <class F>
+auto throwErrnoIfNull(const std::string& loc, F&& f) {
+    return throwErrnoIf([](const auto& r) { return r == nullptr; }, loc, f);
+}
+template <class F>
+auto throwErrnoIfNullRetry(const std::string& loc, F&& f) {
+    return throwErrnoIfRetry([](const auto& r) { return r == nullptr; }, loc, f);
+}
+template <class P, class F>
+auto throwErrnoPathIf(P&& pred, const std::string& loc, const std::string& path, F&& f) {
+    auto r = f();
+    if (pred(r)) throwErrnoPath(loc, path);
+    return r;
+}
+template <class F>
+auto throwErrnoPathIfMinus1(const std::string& loc, const std::string& path, F&& f) {
+    return throwErrnoPathIf([](const auto& r) { return r == -1; }, loc, path, f);
+}
+template <class F>
+auto throwErrnoPathIfNull(const std::string& loc, const std::string& path, F&& f) {
+    return throwErrnoPathIf([](const auto& r) { return r == nullptr; }, loc, path, f);
+}
+
+} // namespace qz::Foreign::C::Error

@@ -1,0 +1,254 @@
+#pragma once
+// C memory: heap and scoped allocation, arrays of storable elements, pools, C strings and the
+// errno checks. Every size computed from a count is checked: a negative count or a product
+// beyond the address space raises an ErrorCall naming the operation, never a short block.
+// Scoped allocation uses the stack up to a small size and the heap beyond it.
+#include "Foreign/Storable.hpp"
+#include "qz/Exception.hpp"
+#include "qz/Types.hpp"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qz::Foreign::Marshal {
+
+using Storable::sizeOf;
+
+// count × size (+ extra elements) in bytes, checked; `op` names the failing operation.
+std::size_t checkedBytes(const char* op, Int count, Int size, Int extra = 0);
+
+// ---- heap ----------------------------------------------------------------------------------------
+
+// mallocBytes n: raises "malloc: out of memory" when the heap refuses (never null).
+void* mallocBytes(Int n);
+void* callocBytes(Int n);
+void* reallocBytes(void* p, Int n);
+void free(void* p) noexcept;
+
+template <Storable::Storable T>
+T* malloc() {
+    return static_cast<T*>(mallocBytes(sizeOf<T>()));
+}
+template <Storable::Storable T>
+T* mallocArray(Int n) {
+    return static_cast<T*>(mallocBytes(Int(checkedBytes("mallocArray", n, sizeOf<T>()))));
+}
+template <Storable::Storable T>
+T* mallocArray0(Int n) {
+    return static_cast<T*>(mallocBytes(Int(checkedBytes("mallocArray0", n, sizeOf<T>(), 1))));
+}
+template <Storable::Storable T>
+T* callocArray(Int n) {
+    return static_cast<T*>(callocBytes(Int(checkedBytes("callocArray", n, sizeOf<T>()))));
+}
+template <Storable::Storable T>
+T* reallocArray(T* p, Int n) {
+    return static_cast<T*>(reallocBytes(p, Int(checkedBytes("reallocArray", n, sizeOf<T>()))));
+}
+
+// ---- scoped --------------------------------------------------------------------------------------
+
+namespace detail {
+// A scoped block: on the stack when small, else on the heap; freed when it goes.
+class Scoped {
+public:
+    Scoped(std::size_t bytes, std::size_t align);
+    ~Scoped();
+    Scoped(const Scoped&) = delete;
+    Scoped& operator=(const Scoped&) = delete;
+    void* get() const noexcept { return p_; }
+
+private:
+    alignas(std::max_align_t) unsigned char small_[256];
+    void* p_;
+    void* heap_ = nullptr;
+};
+} // namespace detail
+
+template <class F>
+decltype(auto) allocaBytesAligned(Int n, Int align, F&& f) {
+    detail::Scoped s(checkedBytes("allocaBytesAligned", n, 1), align > 0 ? std::size_t(align) : 1);
+    return std::forward<F>(f)(s.get());
+}
+template <class F>
+decltype(auto) allocaBytes(Int n, F&& f) {
+    detail::Scoped s(checkedBytes("allocaBytes", n, 1), 1);
+    return std::forward<F>(f)(s.get());
+}
+// The parentheses keep the C library's alloca macro out.
+template <Storable::Storable T, class F>
+decltype(auto)(alloca)(F&& f) {
+    detail::Scoped s(std::size_t(sizeOf<T>()), std::size_t(Storable::alignment<T>()));
+    return std::forward<F>(f)(static_cast<T*>(s.get()));
+}
+template <Storable::Storable T, class F>
+decltype(auto) allocaArray(Int n, F&& f) {
+    detail::Scoped s(checkedBytes("allocaArray", n, sizeOf<T>()), std::size_t(Storable::alignment<T>()));
+    return std::forward<F>(f)(static_cast<T*>(s.get()));
+}
+template <Storable::Storable T, class F>
+decltype(auto) allocaArray0(Int n, F&& f) {
+    detail::Scoped s(checkedBytes("allocaArray0", n, sizeOf<T>(), 1), std::size_t(Storable::alignment<T>()));
+    return std::forward<F>(f)(static_cast<T*>(s.get()));
+}
+// with x f: x stored in scoped memory.
+template <Storable::Storable T, class F>
+decltype(auto) with(const T& x, F&& f) {
+    return Marshal::alloca<T>([&](T* p) -> decltype(auto) {
+        Storable::poke(p, x);
+        return f(p);
+    });
+}
+
+// ---- arrays --------------------------------------------------------------------------------------
+
+template <Storable::Storable T>
+std::vector<T> peekArray(Int n, const T* p) {
+    checkedBytes("peekArray", n < 0 ? 0 : n, sizeOf<T>());
+    std::vector<T> out;
+    for (Int i = 0; i < n; ++i) out.push_back(Storable::peekElemOff<T>(p, i));
+    return out;
+}
+template <Storable::Storable T>
+Int lengthArray0(const T& marker, const T* p) {
+    Int i = 0;
+    while (!(Storable::peekElemOff<T>(p, i) == marker)) ++i;
+    return i;
+}
+template <Storable::Storable T>
+std::vector<T> peekArray0(const T& marker, const T* p) {
+    return peekArray(lengthArray0(marker, p), p);
+}
+template <Storable::Storable T>
+void pokeArray(T* p, const std::vector<T>& xs) {
+    for (std::size_t i = 0; i < xs.size(); ++i) Storable::pokeElemOff<T>(p, Int(i), xs[i]);
+}
+template <Storable::Storable T>
+void pokeArray0(const T& marker, T* p, const std::vector<T>& xs) {
+    pokeArray(p, xs);
+    Storable::pokeElemOff<T>(p, Int(xs.size()), marker);
+}
+template <Storable::Storable T>
+T* newArray(const std::vector<T>& xs) {
+    T* p = mallocArray<T>(Int(xs.size()));
+    pokeArray(p, xs);
+    return p;
+}
+template <Storable::Storable T>
+T* newArray0(const T& marker, const std::vector<T>& xs) {
+    T* p = mallocArray0<T>(Int(xs.size()));
+    pokeArray0(marker, p, xs);
+    return p;
+}
+template <Storable::Storable T, class F>
+decltype(auto) withArrayLen(const std::vector<T>& xs, F&& f) {
+    return allocaArray<T>(Int(xs.size()), [&](T* p) -> decltype(auto) {
+        pokeArray(p, xs);
+        return f(Int(xs.size()), p);
+    });
+}
+template <Storable::Storable T, class F>
+decltype(auto) withArray(const std::vector<T>& xs, F&& f) {
+    return withArrayLen(xs, [&](Int, T* p) -> decltype(auto) { return f(p); });
+}
+template <Storable::Storable T, class F>
+decltype(auto) withArrayLen0(const T& marker, const std::vector<T>& xs, F&& f) {
+    return allocaArray0<T>(Int(xs.size()), [&](T* p) -> decltype(auto) {
+        pokeArray0(marker, p, xs);
+        return f(Int(xs.size()), p);
+    });
+}
+template <Storable::Storable T, class F>
+decltype(auto) withArray0(const T& marker, const std::vector<T>& xs, F&& f) {
+    return withArrayLen0(marker, xs, [&](Int, T* p) -> decltype(auto) { return f(p); });
+}
+template <Storable::Storable T>
+void copyArray(T* to, const T* from, Int n) {
+    std::memcpy(to, from, checkedBytes("copyArray", n, sizeOf<T>()));
+}
+template <Storable::Storable T>
+void moveArray(T* to, const T* from, Int n) {
+    std::memmove(to, from, checkedBytes("moveArray", n, sizeOf<T>()));
+}
+inline void copyBytes(void* to, const void* from, Int n) { std::memcpy(to, from, checkedBytes("copyBytes", n, 1)); }
+inline void moveBytes(void* to, const void* from, Int n) { std::memmove(to, from, checkedBytes("moveBytes", n, 1)); }
+inline void fillBytes(void* p, Word8 v, Int n) { std::memset(p, v, checkedBytes("fillBytes", n, 1)); }
+
+// ---- pools ---------------------------------------------------------------------------------------
+
+// A pool owns every block allocated from it; freePool releases them all. Resizing a pooled
+// block copies at most the old block's bytes.
+class Pool {
+public:
+    Pool();
+    void* alloc(const char* op, std::size_t bytes);
+    void* realloc(const char* op, void* p, std::size_t bytes);
+    void freeAll() noexcept;
+
+private:
+    struct Blocks;
+    std::shared_ptr<Blocks> b_;
+};
+Pool newPool();
+void freePool(Pool& p) noexcept;
+template <class F>
+decltype(auto) withPool(F&& f) {
+    Pool p = newPool();
+    struct Free {
+        Pool& p;
+        ~Free() { freePool(p); }
+    } fr{p};
+    return std::forward<F>(f)(p);
+}
+inline void* pooledMallocBytes(Pool& pool, Int n) { return pool.alloc("pooledMallocBytes", checkedBytes("pooledMallocBytes", n, 1)); }
+inline void* pooledReallocBytes(Pool& pool, void* p, Int n) {
+    return pool.realloc("pooledReallocBytes", p, checkedBytes("pooledReallocBytes", n, 1));
+}
+template <Storable::Storable T>
+T* pooledMalloc(Pool& pool) {
+    return static_cast<T*>(pool.alloc("pooledMalloc", std::size_t(sizeOf<T>())));
+}
+template <Storable::Storable T>
+T* pooledMallocArray(Pool& pool, Int n) {
+    return static_cast<T*>(pool.alloc("pooledMallocArray", checkedBytes("pooledMallocArray", n, sizeOf<T>())));
+}
+template <Storable::Storable T>
+T* pooledMallocArray0(Pool& pool, Int n) {
+    return static_cast<T*>(pool.alloc("pooledMallocArray0", checkedBytes("pooledMallocArray0", n, sizeOf<T>(), 1)));
+}
+template <Storable::Storable T>
+T* pooledReallocArray(Pool& pool, T* p, Int n) {
+    return static_cast<T*>(pool.realloc("pooledReallocArray", p, checkedBytes("pooledReallocArray", n, sizeOf<T>())));
+}
+template <Storable::Storable T>
+T* pooledNewArray(Pool& pool, const std::vector<T>& xs) {
+    T* p = pooledMallocArray<T>(pool, Int(xs.size()));
+    pokeArray(p, xs);
+    return p;
+}
+
+// ---- checks raising user errors ------------------------------------------------------------------
+
+template <class P, class Msg, class F>
+auto throwIf(P&& pred, Msg&& msg, F&& f) {
+    auto r = f();
+    if (pred(r)) throw userError(msg(r));
+    return r;
+}
+template <class Msg, class F>
+auto throwIfNeg(Msg&& msg, F&& f) {
+    return throwIf([](const auto& r) { return r < 0; }, msg, f);
+}
+template <class F>
+auto throwIfNull(const std::string& msg, F&& f) {
+    auto r = f();
+    if (r == nullptr) throw userError(msg);
+    return r;
+}
+
+} // namespace qz::Foreign::Marshal

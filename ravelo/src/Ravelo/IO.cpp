@@ -1,0 +1,21 @@
+#include "Ravelo/IO.hpp"
+
+#include <time.h>
+
+extern "C" {
+// The hook for platforms whose clock needs set-up; Linux needs none.
+void ravelo_inittime() {}
+double ravelo_gettime() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_nsec) * 1e-9 + double(ts.tv_sec);
+}
+}
+
+namespace qz::Ravelo::IO {
+double getMonotonicTime() {
+    static const bool initted = (ravelo_inittime(), true);
+    (void)initted;
+    return ravelo_gettime();
+}
+} // namespace qz::Ravelo::IO

@@ -1,0 +1,362 @@
+#include "Ravelo/IO/File/Posix.hpp"
+
+#include "System/IO/Descriptor.hpp"
+#include "qz/Exception.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qz::Ravelo::IO::File::Posix {
+
+
+namespace {
+
+[[noreturn]] void raiseErrno(const std::string& location, int e) { throw IOException::fromErrno(location, e); }
+
+template <class Call>
+int retryingEintr(Call call) {
+    for (;;) {
+        int r = call();
+        if (r != -1 || errno != EINTR) return r;
+    }
+}
+
+// The directory and the name of a path, by the POSIX rules: split at the last "/", "." for a
+// bare name, trailing separators dropped from the directory (the root stays "/").
+std::string directoryOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    std::string dir = path.substr(0, slash + 1);
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+std::string fileNameOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int flagsForMode(IOMode m) {
+    switch (m) {
+    case IOMode::ReadMode:
+        return O_NOCTTY | O_RDONLY;
+    case IOMode::WriteMode:
+        return O_NOCTTY | O_CREAT | O_WRONLY;
+    case IOMode::AppendMode:
+        return O_NOCTTY | O_CREAT | O_WRONLY | O_APPEND;
+    case IOMode::ReadWriteMode:
+        return O_NOCTTY | O_CREAT | O_RDWR;
+    }
+    return O_RDONLY;
+}
+int tempAccessForMode(IOMode m) { return m == IOMode::ReadMode || m == IOMode::ReadWriteMode ? O_RDWR : O_WRONLY; }
+
+std::atomic<bool> forcedUnsupported{false};
+
+// A binary handle over a descriptor it now owns; in write mode a regular file is cut to 0
+// bytes first (never a FIFO or a device). The descriptor is closed if anything fails.
+Handle handleFromDescriptor(int fd, IOMode mode, const std::string& name, bool truncate) {
+    try {
+        struct stat st;
+        if (::fstat(fd, &st) != 0) raiseErrno("handleFromDescriptor", errno);
+        if (S_ISDIR(st.st_mode))
+            throw IOException(IOErrorType::InappropriateType, "openFileFromDir", "is a directory", std::nullopt, EISDIR);
+        if (truncate && mode == IOMode::WriteMode && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0)
+            raiseErrno("handleFromDescriptor", errno);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    return System::IO::registerDescriptor(fd, mode, name);
+}
+
+// A name in the directory for a temporary file: "." + name + unique part + ".tmp", the name
+// shortened so that the whole fits in one directory entry.
+std::string temporaryName(const std::string& name) {
+    static std::atomic<std::uint64_t> counter{std::random_device{}()};
+    char unique[24];
+    std::snprintf(unique, sizeof unique, "%016llx",
+                  static_cast<unsigned long long>(counter.fetch_add(0x9e3779b97f4a7c15ull, std::memory_order_relaxed)));
+    const std::size_t room = NAME_MAX - 1 - 16 - 4;
+    return "." + name.substr(0, room) + unique + ".tmp";
+}
+
+// Creates a visible temporary file exclusively; answers its name and descriptor.
+std::pair<std::string, int> reserveVisible(DirFd d, const std::string& name) {
+    for (;;) {
+        std::string tmp = temporaryName(name);
+        int fd = retryingEintr([&] { return ::openat(d.unDirFd, tmp.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOCTTY, 0600); });
+        if (fd >= 0) return {tmp, fd};
+        if (errno != EEXIST) raiseErrno("openBinaryTempFile", errno);
+    }
+}
+
+struct RemoveOnFailure {
+    DirFd d;
+    std::string name;
+    bool armed = true;
+    ~RemoveOnFailure() {
+        if (armed) ::unlinkat(d.unDirFd, name.c_str(), 0);
+    }
+};
+
+constexpr std::size_t copyBufferSize = 131072;
+
+// Copies the old target's bytes (unless in write mode) and answers its permission bits;
+// nothing when there is no target.
+std::optional<mode_t> copyOldContents(IOMode mode, const std::string& path, const Handle& temp) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        throw IOException::fromErrno("getFileStatus", errno, path);
+    }
+    if (mode != IOMode::WriteMode) {
+        try {
+            System::IO::withBinaryFile(path, IOMode::ReadMode, [&](const Handle& from) {
+                std::vector<char> buf(copyBufferSize);
+                for (;;) {
+                    Int n = System::IO::hGetBuf(from, buf.data(), Int(buf.size()));
+                    if (n <= 0) break;
+                    System::IO::hPutBuf(temp, buf.data(), n);
+                }
+            });
+        } catch (const IOException& e) {
+            if (e.type() == IOErrorType::NoSuchThing) return std::nullopt;
+            throw;
+        }
+        if (mode != IOMode::AppendMode) System::IO::hSeek(temp, System::IO::SeekMode::AbsoluteSeek, 0);
+    }
+    return st.st_mode & 07777;
+}
+
+void setMode(const Handle& h, std::optional<mode_t> old) {
+    mode_t m = old ? *old : mode_t(0666 & ~fileCreationMask());
+    withHandleFd(h, [&](int fd) {
+        if (::fchmod(fd, m) != 0) raiseErrno("setFdMode", errno);
+    });
+}
+
+void renameInto(DirFd d, const std::string& from, const std::string& to) {
+    if (retryingEintr([&] { return ::renameat(d.unDirFd, from.c_str(), d.unDirFd, to.c_str()); }) != 0)
+        raiseErrno("atomicFileCreate - c_safe_renameat", errno);
+}
+
+// Without /proc the unnamed file cannot be linked: its bytes go to a visible file instead.
+void placeByCopy(DirFd d, int fd, const std::string& name, mode_t m) {
+    auto [tmp, out] = reserveVisible(d, name);
+    RemoveOnFailure guard{d, tmp};
+    struct Close {
+        int fd;
+        ~Close() { ::close(fd); }
+    } closeOut{out};
+    std::vector<char> buf(copyBufferSize);
+    off_t at = 0;
+    for (;;) {
+        ssize_t n = ::pread(fd, buf.data(), buf.size(), at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) raiseErrno("atomicFileCreate - c_safe_linkat - anonymous", errno);
+        if (n == 0) break;
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = ::write(out, buf.data() + done, std::size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0) raiseErrno("atomicFileCreate - c_safe_linkat - anonymous", errno);
+            done += w;
+        }
+        at += n;
+    }
+    if (::fchmod(out, m) != 0) raiseErrno("setFdMode", errno);
+    renameInto(d, tmp, name);
+    guard.armed = false;
+}
+
+void linkAnonymous(DirFd d, const Handle& h, const std::string& name, std::optional<mode_t> old) {
+    setMode(h, old);
+    withHandleFd(h, [&](int fd) {
+        std::string src = "/proc/self/fd/" + std::to_string(fd);
+        auto link = [&](const std::string& to) {
+            return retryingEintr([&] { return ::linkat(AT_FDCWD, src.c_str(), d.unDirFd, to.c_str(), AT_SYMLINK_FOLLOW); });
+        };
+        if (link(name) == 0) return;
+        int e = errno;
+        if (e == ENOENT && ::access("/proc/self/fd", F_OK) != 0) {
+            struct stat st;
+            if (::fstat(fd, &st) != 0) raiseErrno("atomicFileCreate - c_safe_linkat - anonymous", errno);
+            return placeByCopy(d, fd, name, st.st_mode & 07777);
+        }
+        if (e != EEXIST) raiseErrno("atomicFileCreate - c_safe_linkat - anonymous", e);
+        // The target exists: link to a fresh name nothing else owns, then rename it over.
+        for (;;) {
+            std::string tmp = temporaryName(name);
+            if (link(tmp) != 0) {
+                if (errno == EEXIST) continue;
+                raiseErrno("atomicFileCreate - c_safe_linkat - visible", errno);
+            }
+            RemoveOnFailure guard{d, tmp};
+            renameInto(d, tmp, name);
+            guard.armed = false;
+            return;
+        }
+    });
+}
+
+// The unnamed file, or nothing when the platform or the file system has none.
+std::optional<Handle> tryAnonymous(DirFd d, const std::string& path, IOMode mode) {
+    if (tmpfileUnsupported()) return std::nullopt;
+    try {
+        return openAnonymousTempFileFromDir(d, path, mode);
+    } catch (const IOException& e) {
+        // Old kernels refuse the flag with EISDIR, file systems without support with
+        // EOPNOTSUPP: both mean the visible route.
+        if (e.type() == IOErrorType::UnsupportedOperation || e.errnum() == EISDIR || e.errnum() == EOPNOTSUPP) return std::nullopt;
+        throw;
+    }
+}
+
+void atomicWrite(DirFd d, const std::string& path, IOMode mode, const HandleAction& act, bool durable) {
+    const std::string name = fileNameOf(path);
+    const char* label = "atomicDurableTempFileCreate";
+    if (std::optional<Handle> anon = tryAnonymous(d, path, mode)) {
+        auto body = [&](const Handle& h) {
+            std::optional<mode_t> old = copyOldContents(mode, path, h);
+            act(h);
+            if (durable) syncHandleToDisk(label, h);
+            else System::IO::hFlush(h);
+            linkAnonymous(d, h, name, old);
+        };
+        System::IO::detail::withHandle(*anon, body);
+    } else {
+        auto [tmp, reserved] = reserveVisible(d, name);
+        RemoveOnFailure guard{d, tmp};
+        ::close(reserved);
+        Handle h = openFileFromDir(d, tmp, mode);
+        auto body = [&](const Handle& hh) {
+            std::optional<mode_t> old = copyOldContents(mode, path, hh);
+            act(hh);
+            if (durable) syncHandleToDisk(label, hh);
+            else System::IO::hFlush(hh);
+            setMode(hh, old);
+            renameInto(d, tmp, name);
+            guard.armed = false;
+        };
+        System::IO::detail::withHandle(h, body);
+    }
+    if (durable) syncDirectoryToDisk(label, d);
+}
+
+} // namespace
+
+std::string showsPrecCFlag(int d, CFlag f) {
+    std::string n = f.value < 0 ? "(" + std::to_string(f.value) + ")" : std::to_string(f.value);
+    std::string s = "CFlag " + n;
+    return d >= 11 ? "(" + s + ")" : s;
+}
+std::string showsPrecCAt(int d, CAt a) {
+    std::string s = "CAt {unCAt = " + std::to_string(a.unCAt) + "}";
+    return d >= 11 ? "(" + s + ")" : s;
+}
+
+CFlag ravelo_o_tmpfile() {
+#ifdef O_TMPFILE
+    return {O_TMPFILE};
+#else
+    return {0};
+#endif
+}
+CAt ravelo_at_fdcwd() { return {AT_FDCWD}; }
+CAt ravelo_at_symlink_follow() { return {AT_SYMLINK_FOLLOW}; }
+
+bool tmpfileUnsupported() {
+    static const bool none = ravelo_o_tmpfile().value == 0;
+    return none || forcedUnsupported.load(std::memory_order_relaxed);
+}
+void detail::forceTmpfileUnsupported(bool on) { forcedUnsupported.store(on, std::memory_order_relaxed); }
+
+unsigned fileCreationMask() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Umask:", 0) == 0) return unsigned(std::stoul(line.substr(6), nullptr, 8));
+    // Without /proc the mask can only be read by setting it; do so once at a time.
+    static std::mutex m;
+    std::lock_guard<std::mutex> lk(m);
+    mode_t old = ::umask(022);
+    ::umask(old);
+    return old;
+}
+
+int openDir(const std::string& path) {
+    // Non-blocking, so that a FIFO in the directory's place does not wait for a writer.
+    int fd = retryingEintr([&] { return ::open(path.c_str(), O_NOCTTY | O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0660); });
+    if (fd < 0) raiseErrno("openDir", errno);
+    return fd;
+}
+void closeDirectory(DirFd d) {
+    if (::close(d.unDirFd) != 0) raiseErrno("closeDirectory", errno);
+}
+Handle openFileFromDir(DirFd d, const std::string& path, IOMode mode) {
+    std::string name = fileNameOf(path);
+    int fd = retryingEintr([&] { return ::openat(d.unDirFd, name.c_str(), flagsForMode(mode) | O_CLOEXEC, 0666); });
+    if (fd < 0) raiseErrno("openFileFromDir", errno);
+    return handleFromDescriptor(fd, mode, path, true);
+}
+Handle openAnonymousTempFileFromDir(std::optional<DirFd> d, const std::string& path, IOMode mode) {
+    const int flags = ravelo_o_tmpfile().value | tempAccessForMode(mode) | O_CLOEXEC;
+    int fd = d ? retryingEintr([&] { return ::openat(d->unDirFd, ".", flags, 0600); })
+               : retryingEintr([&] { return ::open(directoryOf(path).c_str(), flags, 0600); });
+    if (fd < 0) raiseErrno("openAnonymousTempFileFromDir", errno);
+    return handleFromDescriptor(fd, mode, "openAnonymousTempFileFromDir - " + path, false);
+}
+
+void withHandleFd(const Handle& h, const std::function<void(int)>& f) {
+    System::IO::withHandleDescriptor("withHandleFd", h, [&](int fd) {
+        if (fd < 0) error("withHandleFd: not a file handle");
+        f(fd);
+    });
+}
+void syncHandleToDisk(const std::string& label, const Handle& h) {
+    if (System::IO::hIsWritable(h)) System::IO::hFlush(h);
+    withHandleFd(h, [&](int fd) {
+        if (::fsync(fd) != 0) raiseErrno("fsync - " + label + "/File", errno);
+    });
+}
+void syncDirectoryToDisk(const std::string& label, DirFd d) {
+    if (::fsync(d.unDirFd) != 0) raiseErrno("fsync - " + label + "/Directory", errno);
+}
+
+void ensureFileDurable(const std::string& path) {
+    withDirectory(directoryOf(path), [&](DirFd d) {
+        withFileInDirectory(d, path, IOMode::ReadMode, [&](const Handle& h) {
+            syncHandleToDisk("ensureFileDurablePosix", h);
+            syncDirectoryToDisk("ensureFileDurablePosix", d);
+        });
+    });
+}
+
+void withBinaryFileDurable_(const std::string& path, IOMode mode, const HandleAction& act) {
+    if (mode == IOMode::ReadMode) return System::IO::withBinaryFile(path, mode, act);
+    withDirectory(directoryOf(path), [&](DirFd d) {
+        withFileInDirectory(d, path, mode, [&](const Handle& h) {
+            act(h);
+            syncHandleToDisk("withBinaryFileDurablePosix", h);
+            syncDirectoryToDisk("withBinaryFileDurablePosix", d);
+        });
+    });
+}
+void withBinaryFileDurableAtomic_(const std::string& path, IOMode mode, const HandleAction& act) {
+    if (mode == IOMode::ReadMode) return System::IO::withBinaryFile(path, mode, act);
+    withDirectory(directoryOf(path), [&](DirFd d) { atomicWrite(d, path, mode, act, true); });
+}
+void withBinaryFileAtomic_(const std::string& path, IOMode mode, const HandleAction& act) {
+    if (mode == IOMode::ReadMode) return System::IO::withBinaryFile(path, mode, act);
+    withDirectory(directoryOf(path), [&](DirFd d) { atomicWrite(d, path, mode, act, false); });
+}
+
+} // namespace qz::Ravelo::IO::File::Posix

@@ -1,0 +1,136 @@
+#pragma once
+// Durable and atomic binary-file writes through directory-relative system calls.
+//
+// Durable: the data and the directory entry are flushed to the device (fsync of the file,
+// then of its directory) before the call returns. Atomic: the new bytes go into a temporary
+// file in the target's directory, placed with one linkat or renameat, so the target names
+// either the whole old file or the whole new one. The temporary file is unnamed (O_TMPFILE)
+// where the file system allows, else visible ("." + name + unique part + ".tmp", the name part
+// shortened so the whole stays within NAME_MAX).
+//
+// What this layer guarantees beyond the bare sequence of calls:
+//   - the caller's action runs once: only a failure to create the unnamed file (unsupported,
+//     or refused by an old kernel with EISDIR) selects the visible route; an error raised by
+//     the action or by placing the file propagates;
+//   - a new file gets 0o666 less the file-creation mask on both routes, read without changing
+//     the mask; an existing target's permission bits are kept; modes are set on the descriptor;
+//   - placing over an existing target links to a fresh name that nothing else owns and renames
+//     it over the target, so no file another process made is ever removed; without /proc the
+//     unnamed file's bytes are copied to a visible one instead of failing after the write;
+//   - every descriptor is opened close-on-exec, and opening a directory never blocks (a FIFO
+//     given as the directory opens without waiting for a writer).
+#include "System/IO.hpp"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace qz::Ravelo::IO::File::Posix {
+
+using System::IO::Handle;
+using System::IO::IOMode;
+
+// An open directory descriptor, owned by the withDirectory that opened it.
+struct DirFd {
+    int unDirFd;
+};
+
+// The open(2) flag word and the *at special values, shown in their record forms.
+struct CFlag {
+    std::int32_t value;
+    friend bool operator==(CFlag, CFlag) = default;
+};
+struct CAt {
+    std::int32_t unCAt;
+    friend bool operator==(CAt, CAt) = default;
+};
+// "CFlag 5", "CFlag (-1)", "(CFlag 5)" at precedence 11 or more.
+std::string showsPrecCFlag(int d, CFlag f);
+// "CAt {unCAt = -100}", parenthesised at precedence 11 or more.
+std::string showsPrecCAt(int d, CAt a);
+
+CFlag ravelo_o_tmpfile();
+CAt ravelo_at_fdcwd();
+CAt ravelo_at_symlink_follow();
+// Whether unnamed temporary files are unknown to the platform (or forced off, for tests).
+bool tmpfileUnsupported();
+namespace detail {
+// Forces the visible-file route (true) or restores the platform's answer (false).
+void forceTmpfileUnsupported(bool on);
+} // namespace detail
+
+// The process's file-creation mask, read without changing it.
+unsigned fileCreationMask();
+
+int openDir(const std::string& path);
+void closeDirectory(DirFd d);
+Handle openFileFromDir(DirFd d, const std::string& path, IOMode mode);
+Handle openAnonymousTempFileFromDir(std::optional<DirFd> d, const std::string& path, IOMode mode);
+// Runs f(descriptor) with the handle's lock held; "withHandleFd: not a file handle" for a
+// handle without one.
+void withHandleFd(const Handle& h, const std::function<void(int)>& f);
+void syncHandleToDisk(const std::string& label, const Handle& h);
+void syncDirectoryToDisk(const std::string& label, DirFd d);
+
+// withDirectory(path, f): f of the directory's descriptor, closed however f ends.
+template <class F>
+auto withDirectory(const std::string& path, F&& f) -> std::invoke_result_t<F&, DirFd> {
+    DirFd d{openDir(path)};
+    struct Close {
+        DirFd d;
+        bool armed = true;
+        ~Close() noexcept(false) {
+            if (!armed) return;
+            if (std::uncaught_exceptions()) {
+                try {
+                    closeDirectory(d);
+                } catch (...) {
+                }
+            } else {
+                closeDirectory(d);
+            }
+        }
+    } close{d};
+    return f(d);
+}
+template <class F>
+auto withFileInDirectory(DirFd d, const std::string& path, IOMode mode, F&& f) {
+    return System::IO::detail::withHandle(openFileFromDir(d, path, mode), f);
+}
+
+// The operations, over an action on the handle; results travel through the erased core.
+using HandleAction = std::function<void(const Handle&)>;
+void ensureFileDurable(const std::string& path);
+void withBinaryFileDurable_(const std::string& path, IOMode mode, const HandleAction& act);
+void withBinaryFileDurableAtomic_(const std::string& path, IOMode mode, const HandleAction& act);
+void withBinaryFileAtomic_(const std::string& path, IOMode mode, const HandleAction& act);
+
+namespace detail {
+template <class Core, class F>
+auto withResult(Core core, const std::string& path, IOMode mode, F& f) {
+    using R = std::invoke_result_t<F&, const Handle&>;
+    if constexpr (std::is_void_v<R>) {
+        core(path, mode, HandleAction([&](const Handle& h) { f(h); }));
+    } else {
+        std::optional<R> r;
+        core(path, mode, HandleAction([&](const Handle& h) { r.emplace(f(h)); }));
+        return std::move(*r);
+    }
+}
+} // namespace detail
+
+template <class F>
+auto withBinaryFileDurable(const std::string& path, IOMode mode, F&& f) {
+    return detail::withResult(&withBinaryFileDurable_, path, mode, f);
+}
+template <class F>
+auto withBinaryFileDurableAtomic(const std::string& path, IOMode mode, F&& f) {
+    return detail::withResult(&withBinaryFileDurableAtomic_, path, mode, f);
+}
+template <class F>
+auto withBinaryFileAtomic(const std::string& path, IOMode mode, F&& f) {
+    return detail::withResult(&withBinaryFileAtomic_, path, mode, f);
+}
+
+} // namespace qz::Ravelo::IO::File::Posix

@@ -1,0 +1,448 @@
+#pragma once
+// Tasks, races, concurrent pairs, the Concurrently applicative, concurrent traversals and
+// worker pools, for code in any unliftable monad. Direct forms take callables and perform now;
+// monadic forms take the tag first (async<M>(act), race<M>(a, b), pooledMapConcurrentlyN<M>).
+//
+// Threads are started only here and are all accounted for before a call returns: tasks by the
+// task library's brackets, traversals and pools by runFlat (Flat.hpp). Waits that the runtime
+// declares blocked for ever (BlockedIndefinitelyOnSTM) are tried once more before the
+// exception reaches the caller.
+#include "Control/Concurrent/Async.hpp"
+#include "Control/Monad/IO/Unlift.hpp"
+#include "Ravelo/Internals/Conc.hpp"
+#include "Ravelo/Internals/Flat.hpp"
+#include "Ravelo/Exception.hpp"
+#include "qz/STM.hpp"
+#include "qz/Thread.hpp"
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
+
+namespace qz::Ravelo::Internals::Async {
+
+namespace L = qz::Control::Concurrent::Async;
+using Control::Monad::IO_::Unlift::lifted;
+using Control::Monad::IO_::Unlift::unlifted;
+using L::Async;
+using L::AsyncCancelled;
+using L::Outcome;
+
+// ---- tasks (direct) ------------------------------------------------------------------------------
+
+using L::async;
+using L::asyncBound;
+using L::asyncOn;
+using L::asyncOnWithUnmask;
+using L::asyncWithUnmask;
+using L::link;
+using L::link2;
+using L::poll;
+using L::waitAny;
+using L::waitAnyCancel;
+using L::waitAnyCatch;
+using L::waitAnyCatchCancel;
+using L::waitEither;
+using L::waitEither_;
+using L::waitEitherCancel;
+using L::waitEitherCatchCancel;
+using L::withAsync;
+using L::withAsyncBound;
+using L::withAsyncOn;
+using L::withAsyncOnWithUnmask;
+using L::withAsyncWithUnmask;
+
+// wait, waitCatch, waitEitherCatch, waitBoth and cancel are the library's: their waits are
+// tried once more when the runtime declares them blocked for ever.
+using L::cancel;
+using L::uninterruptibleCancel;
+using L::wait;
+using L::waitBoth;
+using L::waitCatch;
+using L::waitEitherCatch;
+// cancelWith a e: e travels as an asynchronous exception.
+template <class A, class E>
+    requires(!std::is_same_v<E, SomeExceptionValue>)
+void cancelWith(const Async<A>& a, E e) {
+    L::cancelWith(a, toAsyncException(std::move(e)));
+}
+
+// ---- tasks (monadic) -----------------------------------------------------------------------------
+
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto async(MA act) {
+    return unlifted<M>([act = std::move(act)](const RunnerOf<M>& run) { return L::async(run(act)); });
+}
+template <class M, class MA, class Inner>
+    requires MonadRavelo<M>
+auto withAsync(MA act, Inner inner) {
+    return unlifted<M>([act = std::move(act), inner = std::move(inner)](const RunnerOf<M>& run) {
+        return L::withAsync(run(act), [&](const auto& a) { return run(inner(a))(); });
+    });
+}
+
+// ---- races and pairs -----------------------------------------------------------------------------
+
+using L::concurrently;
+using L::concurrently_;
+using L::race;
+using L::race_;
+
+template <class M, class MA, class MB>
+    requires MonadRavelo<M>
+auto race(MA a, MB b) {
+    return unlifted<M>([a = std::move(a), b = std::move(b)](const RunnerOf<M>& run) { return L::race(run(a), run(b)); });
+}
+template <class M, class MA, class MB>
+    requires MonadRavelo<M>
+auto race_(MA a, MB b) {
+    return unlifted<M>([a = std::move(a), b = std::move(b)](const RunnerOf<M>& run) {
+        L::race(run(a), run(b));
+        return Unit{};
+    });
+}
+template <class M, class MA, class MB>
+    requires MonadRavelo<M>
+auto concurrently(MA a, MB b) {
+    return unlifted<M>([a = std::move(a), b = std::move(b)](const RunnerOf<M>& run) { return L::concurrently(run(a), run(b)); });
+}
+template <class M, class MA, class MB>
+    requires MonadRavelo<M>
+auto concurrently_(MA a, MB b) {
+    return unlifted<M>([a = std::move(a), b = std::move(b)](const RunnerOf<M>& run) {
+        L::concurrently(run(a), run(b));
+        return Unit{};
+    });
+}
+
+// Concurrently: <*> runs both operands concurrently, <|> races them; each combination of two
+// operands is one call of the task library.
+template <class M, class A>
+struct Concurrently {
+    App<M, A> runConcurrently;
+};
+template <class M, class A>
+Concurrently<M, A> concurrentlyPure(A x) {
+    return {M::pure(std::move(x))};
+}
+template <class M, class F, class A>
+auto concurrentlyFmap(F f, Concurrently<M, A> x) {
+    using B = std::invoke_result_t<F&, A>;
+    return Concurrently<M, B>{M::bind(std::move(x.runConcurrently), [f = std::move(f)](A a) { return M::pure(f(std::move(a))); })};
+}
+template <class M, class F, class A>
+auto concurrentlyAp(Concurrently<M, F> f, Concurrently<M, A> x) {
+    auto both = concurrently<M>(std::move(f.runConcurrently), std::move(x.runConcurrently));
+    using B = std::invoke_result_t<F&, A>;
+    return Concurrently<M, B>{M::bind(std::move(both), [](std::pair<F, A> p) { return M::pure(B(p.first(std::move(p.second)))); })};
+}
+template <class M, class G, class X, class Y>
+auto concurrentlyLiftA2(G g, Concurrently<M, X> x, Concurrently<M, Y> y) {
+    auto both = concurrently<M>(std::move(x.runConcurrently), std::move(y.runConcurrently));
+    using C = std::invoke_result_t<G&, X, Y>;
+    return Concurrently<M, C>{M::bind(std::move(both), [g = std::move(g)](std::pair<X, Y> p) {
+        return M::pure(C(g(std::move(p.first), std::move(p.second))));
+    })};
+}
+template <class M, class A>
+Concurrently<M, A> concurrentlyAlt(Concurrently<M, A> a, Concurrently<M, A> b) {
+    auto r = race<M>(std::move(a.runConcurrently), std::move(b.runConcurrently));
+    return {M::bind(std::move(r), [](Either<A, A> e) { return M::pure(e.isLeft() ? e.left() : e.right()); })};
+}
+// empty: never finishes (ends only by an asynchronous exception).
+template <class M, class A>
+Concurrently<M, A> concurrentlyEmpty() {
+    return {lifted<M>([]() -> A {
+        for (;;) threadDelay(INT64_MAX);
+    })};
+}
+template <class M, class A, class Append>
+Concurrently<M, A> concurrentlyAppend(Concurrently<M, A> a, Concurrently<M, A> b, Append append) {
+    return concurrentlyLiftA2(std::move(append), std::move(a), std::move(b));
+}
+template <class M, class A, class Append>
+Concurrently<M, A> concurrentlyMconcat(const std::vector<Concurrently<M, A>>& xs, A mempty, Append append) {
+    if (xs.empty()) return concurrentlyPure<M>(std::move(mempty));
+    Concurrently<M, A> acc = concurrentlyPure<M>(std::move(mempty));
+    for (auto it = xs.rbegin(); it != xs.rend(); ++it) acc = concurrentlyAppend(*it, acc, append);
+    return acc;
+}
+template <class M, class A, class Append>
+Concurrently<M, A> concurrentlyStimes(Int n, Concurrently<M, A> x, Append append) {
+    return stimesWith(n, std::move(x), [append](const Concurrently<M, A>& p, const Concurrently<M, A>& q) {
+        return concurrentlyAppend(p, q, append);
+    });
+}
+
+// ---- concurrent traversals -----------------------------------------------------------------------
+
+namespace detail {
+template <class R>
+using UnitFor = std::conditional_t<std::is_void_v<R>, Unit, R>;
+// A balanced tree of the actions for xs[lo, hi): the results come back in element order and
+// the runner's walks stay shallow however many elements there are.
+template <class B, class Leaf>
+Flat<std::vector<B>> collect(std::size_t lo, std::size_t hi, const Leaf& leaf) {
+    if (hi - lo == 1)
+        return fmapFlat([](const B& b) { return std::vector<B>{b}; }, leaf(lo));
+    std::size_t mid = lo + (hi - lo) / 2;
+    return flatLiftA2Of(
+        [](const std::vector<B>& l, const std::vector<B>& r) {
+            std::vector<B> out;
+            out.reserve(l.size() + r.size());
+            out.insert(out.end(), l.begin(), l.end());
+            out.insert(out.end(), r.begin(), r.end());
+            return out;
+        },
+        collect<B>(lo, mid, leaf), collect<B>(mid, hi, leaf));
+}
+template <class Leaf>
+Flat<Unit> collect_(std::size_t lo, std::size_t hi, const Leaf& leaf) {
+    if (hi - lo == 1) return flatThen(leaf(lo), flatPureOf(Unit{}));
+    std::size_t mid = lo + (hi - lo) / 2;
+    return flatThen(collect_(lo, mid, leaf), collect_(mid, hi, leaf));
+}
+} // namespace detail
+
+// mapConcurrently(f, xs): one thread per element, results in element order.
+template <class F, class T>
+auto mapConcurrently(F f, const std::vector<T>& xs) {
+    using B = detail::UnitFor<std::invoke_result_t<F&, const T&>>;
+    if (xs.empty()) return std::vector<B>{};
+    return runFlat(detail::collect<B>(0, xs.size(), [&](std::size_t i) { return flatActionOf([f, x = xs[i]] { return f(x); }); }));
+}
+template <class T, class F>
+auto forConcurrently(const std::vector<T>& xs, F f) {
+    return mapConcurrently(std::move(f), xs);
+}
+template <class F, class T>
+void mapConcurrently_(F f, const std::vector<T>& xs) {
+    if (xs.empty()) return;
+    runFlat(detail::collect_(0, xs.size(), [&](std::size_t i) { return flatActionOf([f, x = xs[i]] { f(x); }); }));
+}
+template <class T, class F>
+void forConcurrently_(const std::vector<T>& xs, F f) {
+    mapConcurrently_(std::move(f), xs);
+}
+template <class F>
+auto replicateConcurrently(Int n, F f) {
+    using B = L::ResultOf<F>;
+    if (n <= 0) return std::vector<B>{};
+    if (n == 1) return std::vector<B>{L::detail::runAction(f)};
+    return runFlat(detail::collect<B>(0, std::size_t(n), [&](std::size_t) { return flatActionOf(f); }));
+}
+template <class F>
+void replicateConcurrently_(Int n, F f) {
+    if (n <= 0) return;
+    if (n == 1) {
+        f();
+        return;
+    }
+    runFlat(detail::collect_(0, std::size_t(n), [&](std::size_t) { return flatActionOf(f); }));
+}
+
+template <class M, class F, class T>
+    requires MonadRavelo<M>
+auto mapConcurrently(F f, std::vector<T> xs) {
+    return unlifted<M>([f = std::move(f), xs = std::move(xs)](const RunnerOf<M>& run) {
+        return mapConcurrently([&](const T& x) { return run(f(x))(); }, xs);
+    });
+}
+template <class M, class F, class T>
+    requires MonadRavelo<M>
+auto mapConcurrently_(F f, std::vector<T> xs) {
+    return unlifted<M>([f = std::move(f), xs = std::move(xs)](const RunnerOf<M>& run) {
+        mapConcurrently_([&](const T& x) { run(f(x))(); }, xs);
+        return Unit{};
+    });
+}
+
+template <class M, class T, class F>
+    requires MonadRavelo<M>
+auto forConcurrently(std::vector<T> xs, F f) {
+    return mapConcurrently<M>(std::move(f), std::move(xs));
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto replicateConcurrently(Int n, MA act) {
+    return unlifted<M>([n, act = std::move(act)](const RunnerOf<M>& run) { return replicateConcurrently(n, run(act)); });
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto replicateConcurrently_(Int n, MA act) {
+    return unlifted<M>([n, act = std::move(act)](const RunnerOf<M>& run) {
+        replicateConcurrently_(n, run(act));
+        return Unit{};
+    });
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto asyncBound(MA act) {
+    return unlifted<M>([act = std::move(act)](const RunnerOf<M>& run) { return L::asyncBound(run(act)); });
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto asyncOn(Int cap, MA act) {
+    return unlifted<M>([cap, act = std::move(act)](const RunnerOf<M>& run) { return L::asyncOn(cap, run(act)); });
+}
+
+// ---- worker pools --------------------------------------------------------------------------------
+
+// The jobs not yet taken: each is taken by exactly one worker, in order.
+template <class T>
+class JobList {
+public:
+    explicit JobList(std::vector<T> jobs) : jobs_(std::move(jobs)) {}
+    const T* take() {
+        std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
+        return i < jobs_.size() ? &jobs_[i] : nullptr;
+    }
+
+private:
+    std::vector<T> jobs_;
+    std::atomic<std::size_t> next_{0};
+};
+
+[[noreturn]] void poolCountError(const char* name);
+
+// pooledConcurrently(w, jobs, f): w workers (none when w < 1, the caller itself when w = 1)
+// take jobs one at a time until none are left.
+template <class T, class F>
+void pooledConcurrently(Int w, JobList<T>& jobs, F f) {
+    if (w <= 0) return;
+    auto loop = [&jobs, f] {
+        while (const T* j = jobs.take()) f(*j);
+    };
+    if (w == 1) return loop();
+    Flat<Unit> tree = flatPureOf(Unit{});
+    for (Int i = 0; i < w; ++i) tree = flatThen(flatActionOf(loop), tree);
+    runFlat(tree);
+}
+// pooledMapConcurrentlyIO_(w, f, xs): no check of w; results in order. A worker count below 1
+// runs no job, so the result cells stay empty and reading one raises
+// "pooledMapConcurrentlyIO': empty IORef".
+template <class F, class T>
+auto pooledMapConcurrentlyIO_(Int w, F f, const std::vector<T>& xs) {
+    using B = detail::UnitFor<std::invoke_result_t<F&, const T&>>;
+    std::vector<std::optional<B>> cells(xs.size());
+    std::vector<std::size_t> idx(xs.size());
+    for (std::size_t i = 0; i < idx.size(); ++i) idx[i] = i;
+    JobList<std::size_t> jobs(std::move(idx));
+    pooledConcurrently(w, jobs, [&](std::size_t i) {
+        auto one = [&] { return f(xs[i]); };
+        cells[i].emplace(L::detail::runAction(one));
+    });
+    std::vector<B> out;
+    out.reserve(cells.size());
+    for (auto& c : cells) {
+        if (!c) error("pooledMapConcurrentlyIO': empty IORef", CallStack::at("error"));
+        out.push_back(std::move(*c));
+    }
+    return out;
+}
+template <class F, class T>
+auto pooledMapConcurrentlyN(Int w, F f, const std::vector<T>& xs) {
+    if (w < 1) poolCountError("pooledMapconcurrentlyIO");
+    return pooledMapConcurrentlyIO_(w, std::move(f), xs);
+}
+template <class F, class T>
+auto pooledMapConcurrentlyIO(Int w, F f, const std::vector<T>& xs) {
+    return pooledMapConcurrentlyN(w, std::move(f), xs);
+}
+// pooledMapConcurrentlyIO_' : the pool over the elements, no check of w.
+template <class F, class T>
+void pooledMapConcurrentlyIO___(Int w, F f, const std::vector<T>& xs) {
+    JobList<const T*> jobs([&] {
+        std::vector<const T*> v;
+        v.reserve(xs.size());
+        for (const T& x : xs) v.push_back(&x);
+        return v;
+    }());
+    pooledConcurrently(w, jobs, [&f](const T* x) { f(*x); });
+}
+template <class T, class F>
+auto pooledForConcurrentlyN(Int w, const std::vector<T>& xs, F f) {
+    return pooledMapConcurrentlyN(w, std::move(f), xs);
+}
+template <class F, class T>
+auto pooledMapConcurrently(F f, const std::vector<T>& xs) {
+    return pooledMapConcurrentlyN(getNumCapabilities(), std::move(f), xs);
+}
+template <class T, class F>
+auto pooledForConcurrently(const std::vector<T>& xs, F f) {
+    return pooledMapConcurrently(std::move(f), xs);
+}
+template <class F, class T>
+void pooledMapConcurrentlyN_(Int w, F f, const std::vector<T>& xs) {
+    if (w < 1) poolCountError("pooledMapconcurrentlyIO_");
+    pooledMapConcurrentlyIO___(w, std::move(f), xs);
+}
+template <class F, class T>
+void pooledMapConcurrentlyIO__(Int w, F f, const std::vector<T>& xs) {
+    pooledMapConcurrentlyN_(w, std::move(f), xs);
+}
+template <class T, class F>
+void pooledForConcurrentlyN_(Int w, const std::vector<T>& xs, F f) {
+    pooledMapConcurrentlyN_(w, std::move(f), xs);
+}
+template <class F, class T>
+void pooledMapConcurrently_(F f, const std::vector<T>& xs) {
+    pooledMapConcurrentlyN_(getNumCapabilities(), std::move(f), xs);
+}
+template <class T, class F>
+void pooledForConcurrently_(const std::vector<T>& xs, F f) {
+    pooledMapConcurrently_(std::move(f), xs);
+}
+template <class F>
+auto pooledReplicateConcurrentlyN(Int w, Int c, F f) {
+    using B = L::ResultOf<F>;
+    if (c <= 0) return std::vector<B>{};
+    std::vector<Int> jobs(static_cast<std::size_t>(c));
+    return pooledMapConcurrentlyN(w, [&f](Int) { return L::detail::runAction(f); }, jobs);
+}
+template <class F>
+auto pooledReplicateConcurrently(Int c, F f) {
+    return pooledReplicateConcurrentlyN(getNumCapabilities(), c, std::move(f));
+}
+template <class F>
+void pooledReplicateConcurrentlyN_(Int w, Int c, F f) {
+    if (c <= 0) return;
+    std::vector<Int> jobs(static_cast<std::size_t>(c));
+    pooledMapConcurrentlyN_(w, [&f](Int) { f(); }, jobs);
+}
+template <class F>
+void pooledReplicateConcurrently_(Int c, F f) {
+    pooledReplicateConcurrentlyN_(getNumCapabilities(), c, std::move(f));
+}
+
+template <class M, class F, class T>
+    requires MonadRavelo<M>
+auto pooledMapConcurrentlyN(Int w, F f, std::vector<T> xs) {
+    return unlifted<M>([w, f = std::move(f), xs = std::move(xs)](const RunnerOf<M>& run) {
+        return pooledMapConcurrentlyN(w, [&](const T& x) { return run(f(x))(); }, xs);
+    });
+}
+template <class M, class F, class T>
+    requires MonadRavelo<M>
+auto pooledMapConcurrentlyN_(Int w, F f, std::vector<T> xs) {
+    return unlifted<M>([w, f = std::move(f), xs = std::move(xs)](const RunnerOf<M>& run) {
+        pooledMapConcurrentlyN_(w, [&](const T& x) { run(f(x))(); }, xs);
+        return Unit{};
+    });
+}
+
+template <class M, class T, class F>
+    requires MonadRavelo<M>
+auto pooledForConcurrentlyN(Int w, std::vector<T> xs, F f) {
+    return pooledMapConcurrentlyN<M>(w, std::move(f), std::move(xs));
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto pooledReplicateConcurrentlyN(Int w, Int c, MA act) {
+    return unlifted<M>([w, c, act = std::move(act)](const RunnerOf<M>& run) { return pooledReplicateConcurrentlyN(w, c, run(act)); });
+}
+
+} // namespace qz::Ravelo::Internals::Async

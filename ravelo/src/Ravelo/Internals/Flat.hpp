@@ -1,0 +1,137 @@
+#pragma once
+// The flattened concurrent tree that runFlat runs, type erased: every node yields a Box (a
+// shared, immutable value of the node's type), so the runner is compiled once, in Flat.cpp.
+//
+// Node kinds: Pure (a value), Action (an IO action, run in a thread of its own unless it is
+// the whole tree), LiftA2 (a two-argument function over two subtrees; apply is LiftA2 of
+// application), and Alt (a group of at least two alternatives, the first to finish wins).
+//
+// runFlat starts one thread per Action and one watcher per group, all up front, waits for the
+// result (the top-level exception slot first), and before it returns or raises kills what is
+// still running and waits until every thread it started has counted itself done. Results are
+// combined outside the transactions that wait for them, so a caller's function runs once.
+#include "qz/Exception.hpp"
+#include "qz/Types.hpp"
+
+#include <compare>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qz::Ravelo::Internals::Async {
+
+using Box = std::shared_ptr<const void>;
+
+template <class A>
+Box box(A x) {
+    return std::make_shared<const A>(std::move(x));
+}
+template <class A>
+const A& unbox(const Box& b) {
+    return *static_cast<const A*>(b.get());
+}
+
+struct FNode;
+using FNodeP = std::shared_ptr<const FNode>;
+struct FNode {
+    enum Kind { Pure, Action, LiftA2, Alt } kind;
+    Box value;                               // Pure
+    std::function<Box()> action;             // Action
+    std::function<Box(const Box&, const Box&)> combine; // LiftA2
+    FNodeP x, y;                             // LiftA2
+    std::vector<FNodeP> alts;                // Alt, two or more, in order
+};
+
+FNodeP flatPure(Box v);
+FNodeP flatAction(std::function<Box()> io);
+FNodeP flatLiftA2(std::function<Box(const Box&, const Box&)> g, FNodeP x, FNodeP y);
+FNodeP flatAlt(std::vector<FNodeP> alts);
+
+// Runs the tree.
+Box runFlatErased(const FNodeP& f);
+
+// Flat<A>: a tree with result A.
+template <class A>
+struct Flat {
+    FNodeP node;
+};
+template <class A>
+A runFlat(const Flat<A>& f) {
+    return unbox<A>(runFlatErased(f.node));
+}
+template <class A>
+Flat<A> flatPureOf(A x) {
+    return {flatPure(box(std::move(x)))};
+}
+template <class F>
+auto flatActionOf(F io) {
+    using A = std::invoke_result_t<F&>;
+    if constexpr (std::is_void_v<A>) {
+        return Flat<Unit>{flatAction([io = std::move(io)]() mutable -> Box {
+            io();
+            return box(Unit{});
+        })};
+    } else {
+        return Flat<A>{flatAction([io = std::move(io)]() mutable -> Box { return box(io()); })};
+    }
+}
+template <class G, class X, class Y>
+auto flatLiftA2Of(G g, const Flat<X>& x, const Flat<Y>& y) {
+    using C = std::invoke_result_t<G&, const X&, const Y&>;
+    return Flat<C>{flatLiftA2([g = std::move(g)](const Box& a, const Box& b) { return box(g(unbox<X>(a), unbox<Y>(b))); },
+                              x.node, y.node)};
+}
+template <class X, class Y>
+Flat<Unit> flatThen(const Flat<X>& x, const Flat<Y>& y) {
+    return {flatLiftA2([](const Box&, const Box&) { return box(Unit{}); }, x.node, y.node)};
+}
+template <class F, class A>
+auto fmapFlat(F f, const Flat<A>& x) {
+    return flatLiftA2Of([f = std::move(f)](const A& a, const Unit&) { return f(a); }, x, flatPureOf(Unit{}));
+}
+
+// The difference lists the runner's bookkeeping is written with: a function that prepends.
+template <class T>
+using Trevik = std::function<std::vector<T>(std::vector<T>)>;
+template <class T>
+Trevik<T> trevikEmpty() {
+    return [](std::vector<T> xs) { return xs; };
+}
+template <class T>
+Trevik<T> trevikSingleton(T x) {
+    return [x = std::move(x)](std::vector<T> xs) {
+        xs.insert(xs.begin(), x);
+        return xs;
+    };
+}
+template <class T>
+Trevik<T> trevikConcat(Trevik<T> d, Trevik<T> e) {
+    return [d = std::move(d), e = std::move(e)](std::vector<T> xs) { return d(e(std::move(xs))); };
+}
+template <class T>
+Trevik<T> trevikCons(T x, Trevik<T> d) {
+    return trevikConcat(trevikSingleton(std::move(x)), std::move(d));
+}
+template <class T>
+Trevik<T> trevikConcatAll(const std::vector<Trevik<T>>& ds) {
+    Trevik<T> out = trevikEmpty<T>();
+    for (auto it = ds.rbegin(); it != ds.rend(); ++it) out = trevikConcat(*it, out);
+    return out;
+}
+template <class T>
+std::vector<T> trevikToList(const Trevik<T>& d) {
+    return d({});
+}
+
+// Raised when a tree offers no alternative at all; shown "EmptyWithNoAlternative".
+class ConcException : public SomeException {
+public:
+    ConcException() : SomeException("EmptyWithNoAlternative") {}
+    friend bool operator==(const ConcException&, const ConcException&) noexcept { return true; }
+    friend std::strong_ordering operator<=>(const ConcException&, const ConcException&) noexcept {
+        return std::strong_ordering::equal;
+    }
+};
+
+} // namespace qz::Ravelo::Internals::Async

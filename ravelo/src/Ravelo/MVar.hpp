@@ -1,0 +1,156 @@
+#pragma once
+// Blocking variables, quantity semaphores and transactional entry points for code in any
+// unliftable monad. The take-use-put operations mask while they hold the variable, run the
+// caller's function in the caller's masking state (or masked, for the *Masked forms), and
+// put the old value back when the function raises, so the variable is never left empty.
+#include "Control/Monad/IO/Unlift.hpp"
+#include "qz/MVar.hpp"
+#include "qz/QSem.hpp"
+#include "qz/STM.hpp"
+#include "qz/Thread.hpp"
+
+#include <utility>
+
+namespace qz::Ravelo::MVar {
+
+using qz::MVar;
+
+template <class A>
+A swapMVar(const qz::MVar<A>& v, A x) {
+    return mask_([&] {
+        A old = v.take();
+        v.put(std::move(x));
+        return old;
+    });
+}
+
+namespace detail {
+// take, run use(value) in the state `inner` gives, put back `next(value, result)`; on an
+// exception the old value goes back.
+template <class A, class Use, class Next>
+auto takeUsePut(const qz::MVar<A>& v, bool masked, Use&& use, Next&& next) {
+    return mask([&](const Restore& restore) {
+        A x = v.take();
+        try {
+            auto r = masked ? use(x) : restore([&] { return use(x); });
+            v.put(next(x, r));
+            return r;
+        } catch (...) {
+            v.put(std::move(x));
+            throw;
+        }
+    });
+}
+} // namespace detail
+
+// withMVar v f: f(value), the same value put back.
+template <class A, class F>
+auto withMVar(const qz::MVar<A>& v, F&& f) {
+    return detail::takeUsePut(v, false, [&](const A& x) { return f(x); }, [](const A& x, const auto&) { return x; });
+}
+template <class A, class F>
+auto withMVarMasked(const qz::MVar<A>& v, F&& f) {
+    return detail::takeUsePut(v, true, [&](const A& x) { return f(x); }, [](const A& x, const auto&) { return x; });
+}
+// modifyMVar_ v f: f(value) is the new value.
+template <class A, class F>
+void modifyMVar_(const qz::MVar<A>& v, F&& f) {
+    detail::takeUsePut(v, false, [&](const A& x) { return A(f(x)); }, [](const A&, const A& n) { return n; });
+}
+template <class A, class F>
+void modifyMVarMasked_(const qz::MVar<A>& v, F&& f) {
+    detail::takeUsePut(v, true, [&](const A& x) { return A(f(x)); }, [](const A&, const A& n) { return n; });
+}
+// modifyMVar v f: f(value) gives (new value, result).
+template <class A, class F>
+auto modifyMVar(const qz::MVar<A>& v, F&& f) {
+    auto p = detail::takeUsePut(v, false, [&](const A& x) { return f(x); }, [](const A&, const auto& pr) { return pr.first; });
+    return p.second;
+}
+template <class A, class F>
+auto modifyMVarMasked(const qz::MVar<A>& v, F&& f) {
+    auto p = detail::takeUsePut(v, true, [&](const A& x) { return f(x); }, [](const A&, const auto& pr) { return pr.first; });
+    return p.second;
+}
+
+template <class M, class A, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withMVar(qz::MVar<A> v, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>(
+        [v, f = std::move(f)](const auto& run) { return withMVar(v, [&](const A& x) { return run(f(x))(); }); });
+}
+template <class M, class A, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto modifyMVar(qz::MVar<A> v, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>(
+        [v, f = std::move(f)](const auto& run) { return modifyMVar(v, [&](const A& x) { return run(f(x))(); }); });
+}
+template <class M, class A, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto modifyMVar_(qz::MVar<A> v, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([v, f = std::move(f)](const auto& run) {
+        modifyMVar_(v, [&](const A& x) { return run(f(x))(); });
+        return Unit{};
+    });
+}
+
+template <class M, class A, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withMVarMasked(qz::MVar<A> v, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>(
+        [v, f = std::move(f)](const auto& run) { return withMVarMasked(v, [&](const A& x) { return run(f(x))(); }); });
+}
+template <class M, class A, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto modifyMVarMasked(qz::MVar<A> v, F f) {
+    return Control::Monad::IO_::Unlift::unlifted<M>(
+        [v, f = std::move(f)](const auto& run) { return modifyMVarMasked(v, [&](const A& x) { return run(f(x))(); }); });
+}
+
+// withQSem s act, withQSemN s n act: the units are held while act runs and given back
+// however it ends.
+template <class F>
+auto withQSem(const QSem& s, F&& f) {
+    return mask([&](const Restore& restore) {
+        s.wait();
+        struct Give {
+            const QSem& s;
+            ~Give() { s.signal(); }
+        } give{s};
+        return restore(f);
+    });
+}
+template <class F>
+auto withQSemN(const QSemN& s, Int n, F&& f) {
+    return mask([&](const Restore& restore) {
+        s.wait(n);
+        struct Give {
+            const QSemN& s;
+            Int n;
+            ~Give() { s.signal(n); }
+        } give{s, n};
+        return restore(f);
+    });
+}
+
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withQSem(QSem s, MA act) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([s, act = std::move(act)](const auto& run) { return withQSem(s, run(act)); });
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withQSemN(QSemN s, Int n, MA act) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([s, n, act = std::move(act)](const auto& run) { return withQSemN(s, n, run(act)); });
+}
+
+// Transactions: the runtime's.
+using qz::atomically;
+using qz::newTVarIO;
+using qz::readTVarIO;
+inline void retrySTM() { retry(); }
+inline void checkSTM(bool ok) {
+    if (!ok) retry();
+}
+
+} // namespace qz::Ravelo::MVar

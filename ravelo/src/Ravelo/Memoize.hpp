@@ -1,0 +1,85 @@
+#pragma once
+// Memoised actions: the underlying action runs at most once and later runs give back its
+// result, or raise again the synchronous exception it raised. An asynchronous exception is
+// never remembered: the next run starts the action again. memoizeRef does not serialise
+// concurrent first runs (each may run the action; the last outcome stays); memoizeMVar does,
+// holding its variable while the first run is under way.
+#include "Control/Monad/IO/Unlift.hpp"
+#include "Ravelo/Exception.hpp"
+#include "qz/IORef.hpp"
+#include "qz/MVar.hpp"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qz::Ravelo::Memoize {
+
+template <class A>
+struct Memoized {
+    std::function<A()> action;
+};
+// "<<Memoized>>" at any precedence.
+inline std::string showMemoized() { return "<<Memoized>>"; }
+
+template <class A>
+A runMemoized(const Memoized<A>& m) {
+    return m.action();
+}
+
+namespace detail {
+template <class A>
+using Outcome = Either<SomeExceptionValue, A>;
+template <class A>
+A give(const Outcome<A>& o) {
+    if (o.isLeft()) Exception::throwIO(o.left());
+    return o.right();
+}
+} // namespace detail
+
+// memoizeRef(f): the cell is made now, not at the first run.
+template <class F>
+auto memoizeRef(F f) {
+    using A = std::invoke_result_t<F&>;
+    qz::IORef<std::optional<detail::Outcome<A>>> cell{std::nullopt};
+    return Memoized<A>{[cell, f = std::move(f)]() mutable -> A {
+        if (auto o = cell.read()) return detail::give(*o);
+        detail::Outcome<A> o = Exception::tryAny(f);
+        cell.write(o);
+        return detail::give(o);
+    }};
+}
+// memoizeMVar(f): first runs are serialised; the action runs at most once.
+template <class F>
+auto memoizeMVar(F f) {
+    using A = std::invoke_result_t<F&>;
+    qz::MVar<std::optional<detail::Outcome<A>>> var{std::optional<detail::Outcome<A>>()};
+    return Memoized<A>{[var, f = std::move(f)]() mutable -> A {
+        detail::Outcome<A> o = mask([&](const Restore& restore) {
+            std::optional<detail::Outcome<A>> cur = var.take();
+            try {
+                if (!cur) cur = restore([&] { return Exception::tryAny(f); });
+            } catch (...) {
+                var.put(std::nullopt);
+                throw;
+            }
+            var.put(cur);
+            return *cur;
+        });
+        return detail::give(o);
+    }};
+}
+
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto memoizeMVar(MA act) {
+    return Control::Monad::IO_::Unlift::unlifted<M>(
+        [act = std::move(act)](const auto& run) { return memoizeMVar(run(act)); });
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto memoizeRef(MA act) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([act = std::move(act)](const auto& run) { return memoizeRef(run(act)); });
+}
+
+} // namespace qz::Ravelo::Memoize

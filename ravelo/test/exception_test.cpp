@@ -1,0 +1,139 @@
+// The exception interface: direct and monadic forms, wrappers, folds, masking per step.
+#include "Ravelo/Exception.hpp"
+#include "fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace exception_test_cpp {
+
+using namespace qz;
+using namespace qz::Ravelo::Exception;
+using qz::Control::Monad::Trans::Reader::ask;
+using qz::Control::Monad::Trans::Reader::ReaderT;
+using qz::Control::Monad::Trans::Reader::ReaderTm;
+using qz::Control::Monad::Trans::Reader::runReaderT;
+using ravelo_fixtures::blockForever;
+
+IOException ioErr() { return IOException(IOErrorType::NoSuchThing, "loc", "missing"); }
+
+TEST(Exception, ThrowIOWrapsAsynchronousTypes) {
+    bool wrapped = false;
+    catchAny([] { Ravelo::Exception::throwIO(ThreadKilled()); }, [&](const SomeExceptionValue& e) {
+        wrapped = e.fromException<SyncExceptionWrapper>() != nullptr;
+        EXPECT_NE(fromExceptionUnwrap<ThreadKilled>(e), nullptr);
+    });
+    EXPECT_TRUE(wrapped);
+    SomeExceptionValue a = toAsyncException(ioErr());
+    EXPECT_EQ(fromExceptionUnwrap<std::runtime_error>(a), nullptr);
+    EXPECT_NE(fromExceptionUnwrap<IOException>(a), nullptr);
+}
+
+TEST(Exception, StringExceptionTextAndEquality) {
+    CallStack cs = CallStack().push("throwString", SrcLoc{"p", "M", "M.hs", 1, 2, 1, 3});
+    std::string t = ravelo_fixtures::raisedText<StringException>([&] { throwString("msg", cs); });
+    EXPECT_EQ(t, "Ravelo.Exception.throwString called with:\n\nmsg\nCalled from:\n  throwString (" +
+                     prettySrcLoc(SrcLoc{"p", "M", "M.hs", 1, 2, 1, 3}) + ")\n");
+    EXPECT_TRUE(stringException("a", cs) == stringException("a", {}));
+    EXPECT_FALSE(stringException("a", cs) == stringException("b", cs));
+}
+
+TEST(Exception, CatchingSkipsAsynchronousOnesUnlessAsked) {
+    auto killed = [] { throw ThreadKilled(); };
+    EXPECT_THROW(catchAny(killed, [](const SomeExceptionValue&) { ADD_FAILURE(); }), ThreadKilled);
+    bool ran = false;
+    catchSyncOrAsync<SomeExceptionValue>(killed, [&](const SomeExceptionValue&) { ran = true; });
+    EXPECT_TRUE(ran);
+    // Caught at a base type, the kill leaves as the derived object.
+    EXPECT_THROW(catch_<SomeException>(killed, [](const SomeException&) {}), ThreadKilled);
+    EXPECT_EQ(catchIO([]() -> int { throw ioErr(); }, [](const IOException&) { return 3; }), 3);
+    EXPECT_THROW(try_<IOException>([] { throw std::runtime_error("x"); }), std::runtime_error);
+    EXPECT_TRUE(tryAny([] { throw std::runtime_error("x"); }).isLeft());
+    // mapExceptionM maps synchronous ones only.
+    EXPECT_THROW(mapExceptionM<IOException>([](const IOException&) { return std::runtime_error("m"); }, [] { throw ioErr(); }),
+                 std::runtime_error);
+    EXPECT_THROW(mapExceptionM<ThreadKilled>([](const ThreadKilled&) { return std::runtime_error("m"); }, killed), ThreadKilled);
+}
+
+TEST(Exception, CatchJustAndFolds) {
+    auto eof = [](const SomeExceptionValue& e) -> std::optional<int> {
+        if (const IOException* io = e.fromException<IOException>(); io && io->type() == IOErrorType::EOF_) return 1;
+        return std::nullopt;
+    };
+    EXPECT_EQ(catching(eof, []() -> int { throw IOException(IOErrorType::EOF_, "l", "d"); }, [](int t) { return t + 1; }), 2);
+    EXPECT_THROW(catching(eof, []() -> int { throw ioErr(); }, [](int t) { return t; }), IOException);
+    EXPECT_EQ(trying_(eof, []() -> int { throw IOException(IOErrorType::EOF_, "l", "d"); }), std::nullopt);
+    EXPECT_THROW(trying_(eof, []() -> int { throw ioErr(); }), IOException);
+    EXPECT_EQ(trying_(eof, [] { return 5; }), std::optional<int>(5));
+    std::vector<Handler<int>> hs{Handler<int>::of<IOException>([](const IOException&) { return 1; }),
+                                 Handler<int>::of<IOException>([](const IOException&) { return 2; })};
+    EXPECT_EQ(catches([]() -> int { throw ioErr(); }, hs), 1);
+    EXPECT_THROW(catchesHandler(std::vector<Handler<int>>{}, SomeExceptionValue::of(ioErr())), IOException);
+}
+
+TEST(Exception, BracketStepsAndPrecedence) {
+    struct E : std::runtime_error { E() : std::runtime_error("E") {} };
+    struct F : std::runtime_error { F() : std::runtime_error("F") {} };
+    std::vector<MaskingState> seen;
+    auto note = [&] { seen.push_back(getMaskingState()); };
+    EXPECT_THROW(bracket([&] { note(); return 1; }, [&](int) { note(); throw F(); }, [&](int) { note(); throw E(); }), E);
+    EXPECT_EQ(seen, (std::vector<MaskingState>{MaskingState::MaskedInterruptible, MaskingState::Unmasked,
+                                               MaskingState::MaskedUninterruptible}));
+    EXPECT_THROW(bracket([] { return 1; }, [](int) { throw F(); }, [](int x) { return x; }), F);
+    int released = 0;
+    EXPECT_EQ(bracketOnError([] { return 2; }, [&](int) { ++released; }, [](int x) { return x; }), 2);
+    EXPECT_EQ(released, 0);
+    EXPECT_THROW(bracketOnError([] { return 2; }, [&](int) { ++released; }, [](int) -> int { throw E(); }), E);
+    EXPECT_EQ(released, 1);
+    // Called uninterruptibly masked, mask keeps that state for the body and the restore.
+    uninterruptibleMask_([] {
+        mask([](const Restore& r) {
+            EXPECT_EQ(getMaskingState(), MaskingState::MaskedUninterruptible);
+            r([] { EXPECT_EQ(getMaskingState(), MaskingState::MaskedUninterruptible); });
+        });
+    });
+    bool reacted = false;
+    EXPECT_THROW(withException<IOException>([] { throw std::runtime_error("x"); }, [&](const IOException&) { reacted = true; }),
+                 std::runtime_error);
+    EXPECT_FALSE(reacted);
+    MaskingState fin = MaskingState::Unmasked;
+    EXPECT_EQ(finally([] { return 1; }, [&] { fin = getMaskingState(); }), 1);
+    EXPECT_EQ(fin, MaskingState::MaskedUninterruptible);
+}
+
+TEST(Exception, ReleaseRunsWhenUseIsKilled) {
+    MVar<Unit> started, released;
+    ThreadId t = forkIO([&] {
+        try {
+            bracket([] { return 0; }, [&](int) { released.put(Unit{}); }, [&](int) {
+                started.put(Unit{});
+                blockForever();
+            });
+        } catch (const ThreadKilled&) {
+        }
+    });
+    started.take();
+    killThread(t);
+    released.take();
+}
+
+TEST(Exception, MonadicFormsRunInTheCallersMonad) {
+    using RIO = ReaderTm<int, IOm>;
+    ReaderT<int, IOm, int> failing{[](const int& r) { return qz::IO<int>{[r]() -> int { throw IOException(IOErrorType::EOF_, "l", std::to_string(r)); }}; }};
+    auto handled = catch_<RIO, IOException>(failing, [](const IOException& e) {
+        return ReaderT<int, IOm, int>{[n = std::stoi(e.description())](const int& r) { return IOm::pure(n + r); }};
+    });
+    EXPECT_EQ(runReaderT(handled, 20)(), 40);
+    auto tried = try_<RIO, IOException>(failing);
+    EXPECT_TRUE(runReaderT(tried, 1)().isLeft());
+    int released = 0;
+    auto br = bracket<RIO>(ask<int, IOm>(), [&](const int&) { return ReaderT<int, IOm, Unit>{[&](const int&) { return qz::IO<Unit>{[&] { ++released; return Unit{}; }}; }}; },
+                           [](const int& x) { return ReaderT<int, IOm, int>{[x](const int&) { return IOm::pure(x * 2); }}; });
+    EXPECT_EQ(runReaderT(br, 21)(), 42);
+    EXPECT_EQ(released, 1);
+    auto masked = mask<RIO>([](auto restore) { return restore(ReaderT<int, IOm, MaskingState>{[](const int&) { return qz::IO<MaskingState>{[] { return getMaskingState(); }}; }}); });
+    EXPECT_EQ(runReaderT(masked, 0)(), MaskingState::Unmasked);
+}
+
+} // namespace exception_test_cpp

@@ -1,0 +1,244 @@
+// Durable and atomic writers on the real file system, both routes (unnamed and visible
+// temporary files), with the descriptor layer under them.
+#include "Ravelo/IO/File.hpp"
+#include "fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace file_test_cpp {
+
+using namespace qz;
+using namespace qz::Ravelo::IO::File;
+using namespace qz::Ravelo::IO::File::Posix;
+using System::IO::Handle;
+using System::IO::IOMode;
+
+struct TempDir {
+    std::string path;
+    TempDir() {
+        char tmpl[] = "/tmp/ravelo-file-XXXXXX";
+        path = ::mkdtemp(tmpl);
+    }
+    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::string at(const std::string& name) const { return path + "/" + name; }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> out;
+        DIR* d = ::opendir(path.c_str());
+        while (dirent* e = ::readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+        ::closedir(d);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+std::string contents(const std::string& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+void put(const std::string& p, const std::string& s, mode_t mode = 0644) {
+    std::ofstream(p, std::ios::binary) << s;
+    ::chmod(p.c_str(), mode);
+}
+mode_t modeOf(const std::string& p) {
+    struct stat st;
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+Data::ByteString::ByteString bytes(const std::string& s) { return Data::ByteString::ByteString(std::string_view(s)); }
+void write(const Handle& h, const std::string& s) { System::IO::hPutBuf(h, s.data(), Int(s.size())); }
+
+// Every writer test runs on both routes.
+class Writers : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { Posix::detail::forceTmpfileUnsupported(GetParam()); }
+    void TearDown() override { Posix::detail::forceTmpfileUnsupported(false); }
+    TempDir dir;
+};
+
+TEST_P(Writers, NewFileGetsExactBytesAndTheMaskedDefaultMode) {
+    std::string p = dir.at("new.bin");
+    writeBinaryFileDurableAtomic(p, bytes("hello"));
+    EXPECT_EQ(contents(p), "hello");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"new.bin"});
+    EXPECT_EQ(modeOf(p), mode_t(0666 & ~fileCreationMask()));
+    writeBinaryFileAtomic(dir.at("b"), bytes(""));
+    EXPECT_EQ(contents(dir.at("b")), "");
+}
+
+TEST_P(Writers, ExistingTargetKeepsItsModeAndIsReplacedWhole) {
+    std::string p = dir.at("old.bin");
+    put(p, "previous contents", 0640);
+    writeBinaryFileDurableAtomic(p, bytes("hello"));
+    EXPECT_EQ(contents(p), "hello");
+    EXPECT_EQ(modeOf(p), mode_t(0640));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"old.bin"});
+    writeBinaryFileAtomic(p, bytes("again"));
+    EXPECT_EQ(contents(p), "again");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"old.bin"});
+}
+
+TEST_P(Writers, AppendAndReadWriteStartFromTheOldBytes) {
+    struct Case {
+        IOMode mode;
+        const char* before; // null: no file
+        const char* write;
+        const char* after;
+    } cases[] = {
+        {IOMode::AppendMode, "abc", "d", "abcd"},
+        {IOMode::ReadWriteMode, "abc", "X", "Xbc"},
+        {IOMode::WriteMode, "abc", "X", "X"},
+        {IOMode::AppendMode, nullptr, "d", "d"},
+        {IOMode::ReadWriteMode, nullptr, "X", "X"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(i);
+        std::string p = dir.at("f" + std::to_string(i++));
+        if (c.before) put(p, c.before);
+        withBinaryFileDurableAtomic(p, c.mode, [&](const Handle& h) { write(h, c.write); });
+        EXPECT_EQ(contents(p), c.after);
+        std::string q = p + "-plain";
+        if (c.before) put(q, c.before);
+        withBinaryFileAtomic(q, c.mode, [&](const Handle& h) { write(h, c.write); });
+        EXPECT_EQ(contents(q), c.after);
+    }
+}
+
+TEST_P(Writers, ActionRaisingLeavesTargetAndDirectoryUnchanged) {
+    std::string p = dir.at("keep");
+    put(p, "old");
+    EXPECT_THROW(withBinaryFileDurableAtomic(p, IOMode::WriteMode, [](const Handle& h) {
+                     write(h, "partial");
+                     throw std::runtime_error("stop");
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(contents(p), "old");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"keep"});
+    EXPECT_THROW(withBinaryFileAtomic(dir.at("none"), IOMode::WriteMode, [](const Handle&) { throw std::runtime_error("s"); }),
+                 std::runtime_error);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"keep"});
+}
+
+TEST_P(Writers, AnUnsupportedErrorOfTheActionIsNotARetry) {
+    int runs = 0;
+    EXPECT_THROW(withBinaryFileDurableAtomic(dir.at("u"), IOMode::WriteMode, [&](const Handle&) {
+                     ++runs;
+                     throw IOException(IOErrorType::UnsupportedOperation, "mine", "unsupported");
+                 }),
+                 IOException);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+TEST_P(Writers, ASymbolicLinkTargetIsReplacedByAFile) {
+    put(dir.at("real"), "abc");
+    ASSERT_EQ(::symlink("real", dir.at("link").c_str()), 0);
+    withBinaryFileAtomic(dir.at("link"), IOMode::AppendMode, [](const Handle& h) { write(h, "d"); });
+    struct stat st;
+    ASSERT_EQ(::lstat(dir.at("link").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(contents(dir.at("link")), "abcd");
+    EXPECT_EQ(contents(dir.at("real")), "abc");
+}
+
+TEST_P(Writers, TheLongestNameStillFitsItsTemporaryName) {
+    std::string name(NAME_MAX, 'n');
+    writeBinaryFileDurableAtomic(dir.at(name), bytes("long"));
+    EXPECT_EQ(contents(dir.at(name)), "long");
+    writeBinaryFileDurableAtomic(dir.at(name), bytes("longer"));
+    EXPECT_EQ(contents(dir.at(name)), "longer");
+    EXPECT_EQ(dir.entries().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, Writers, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Visible" : "Unnamed"; });
+
+TEST(Files, ReadModeAndDurableInPlace) {
+    TempDir dir;
+    std::string p = dir.at("r");
+    put(p, "bytes");
+    std::string seen;
+    withBinaryFileDurableAtomic(p, IOMode::ReadMode, [&](const Handle& h) {
+        char buf[16];
+        seen.assign(buf, std::size_t(System::IO::hGetBuf(h, buf, 16)));
+    });
+    EXPECT_EQ(seen, "bytes");
+    EXPECT_THROW(withBinaryFileAtomic(dir.at("missing"), IOMode::ReadMode, [](const Handle&) {}), IOException);
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"r"});
+    writeBinaryFileDurable(p, bytes("in place"));
+    EXPECT_EQ(contents(p), "in place");
+    writeBinaryFile(dir.at("plain"), bytes("p"));
+    EXPECT_EQ(contents(dir.at("plain")), "p");
+    EXPECT_NO_THROW(ensureFileDurable(p));
+}
+
+TEST(Files, ErrorLocations) {
+    TempDir dir;
+    struct Case {
+        std::function<void()> f;
+        const char* location;
+        IOErrorType type;
+    } cases[] = {
+        {[&] { ensureFileDurable(dir.at("missing")); }, "openFileFromDir", IOErrorType::NoSuchThing},
+        {[&] { ensureFileDurable(dir.at("no/such")); }, "openDir", IOErrorType::NoSuchThing},
+        {[&] { withDirectory(dir.path, [&](DirFd d) { openFileFromDir(d, dir.path + "/", IOMode::WriteMode); }); }, "openFileFromDir",
+         IOErrorType::NoSuchThing},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(i++);
+        try {
+            c.f();
+            ADD_FAILURE();
+        } catch (const IOException& e) {
+            EXPECT_EQ(e.location(), c.location);
+            EXPECT_EQ(e.type(), c.type);
+            EXPECT_FALSE(e.path().has_value());
+        }
+    }
+}
+
+TEST(Files, DescriptorsAreCloseOnExecAndDirectoriesNeverBlock) {
+    TempDir dir;
+    put(dir.at("reg"), "0123456789");
+    ASSERT_EQ(::mkfifo(dir.at("fifo").c_str(), 0600), 0);
+    // A FIFO in place of the directory opens at once (the relative open then fails).
+    EXPECT_THROW(withDirectory(dir.at("fifo"), [&](DirFd d) { openFileFromDir(d, "x", IOMode::ReadMode); }), IOException);
+    // A regular file opens as a "directory"; a relative open through it fails.
+    EXPECT_THROW(withDirectory(dir.at("reg"), [&](DirFd d) { openFileFromDir(d, "x", IOMode::ReadMode); }), IOException);
+    withDirectory(dir.path, [&](DirFd d) {
+        EXPECT_NE(::fcntl(d.unDirFd, F_GETFD) & FD_CLOEXEC, 0);
+        Handle h = openFileFromDir(d, dir.at("reg"), IOMode::WriteMode);
+        withHandleFd(h, [](int fd) { EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0); });
+        System::IO::hClose(h);
+    });
+    EXPECT_EQ(contents(dir.at("reg")), ""); // write mode truncated it
+    withDirectory(dir.path, [&](DirFd d) {
+        Handle h = openFileFromDir(d, "/dev/null", IOMode::WriteMode);
+        System::IO::hClose(h);
+    });
+}
+
+TEST(Files, Renderings) {
+    EXPECT_EQ(showsPrecCAt(0, CAt{-100}), "CAt {unCAt = -100}");
+    EXPECT_EQ(showsPrecCAt(11, CAt{-100}), "(CAt {unCAt = -100})");
+    EXPECT_EQ(showsPrecCFlag(0, CFlag{-1}), "CFlag (-1)");
+    EXPECT_EQ(showsPrecCFlag(11, CFlag{5}), "(CFlag 5)");
+    EXPECT_EQ(ravelo_at_fdcwd().unCAt, -100);
+    EXPECT_EQ(ravelo_at_symlink_follow().unCAt, 0x400);
+    EXPECT_EQ(ravelo_o_tmpfile().value, 020200000);
+}
+
+} // namespace file_test_cpp

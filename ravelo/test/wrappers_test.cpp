@@ -1,0 +1,245 @@
+// Memoisation, temporary files and directories, time-outs, threads and blocking variables.
+#include "Ravelo/Concurrent.hpp"
+#include "Ravelo/Directory.hpp"
+#include "Ravelo/Foreign.hpp"
+#include "Ravelo/IO.hpp"
+#include "Ravelo/IORef.hpp"
+#include "Ravelo/Internals/Async.hpp"
+#include "Ravelo/MVar.hpp"
+#include "Ravelo/Memoize.hpp"
+#include "Ravelo/Temporary.hpp"
+#include "System/IO/Descriptor.hpp"
+#include "fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace wrappers_test_cpp {
+
+using namespace qz;
+using ravelo_fixtures::blockForever;
+namespace Mem = qz::Ravelo::Memoize;
+namespace Tmp = qz::Ravelo::Temporary;
+namespace Con = qz::Ravelo::Concurrent;
+namespace MV = qz::Ravelo::MVar;
+
+bool exists(const std::string& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+TEST(Memoize, RunsOnceAcrossThreadsAndRemembersExceptions) {
+    std::atomic<int> counter{0};
+    auto m = Mem::memoizeMVar([&] {
+        threadDelay(1000);
+        return ++counter;
+    });
+    std::vector<ThreadId> ts;
+    MVar<int> out;
+    for (int i = 0; i < 3; ++i) ts.push_back(forkIO([&] { out.put(Mem::runMemoized(m)); }));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(out.take(), 1);
+    EXPECT_EQ(Mem::runMemoized(m), 1);
+    EXPECT_EQ(counter.load(), 1);
+    int runs = 0;
+    auto bad = Mem::memoizeRef([&]() -> int {
+        ++runs;
+        throw std::runtime_error("once");
+    });
+    EXPECT_THROW(Mem::runMemoized(bad), std::runtime_error);
+    EXPECT_THROW(Mem::runMemoized(bad), std::runtime_error);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Mem::showMemoized(), "<<Memoized>>");
+}
+
+TEST(Memoize, AnAsynchronousExceptionIsNotRemembered) {
+    int runs = 0;
+    auto m = Mem::memoizeMVar([&]() -> int {
+        if (++runs == 1) throw ThreadKilled();
+        return 7;
+    });
+    EXPECT_THROW(Mem::runMemoized(m), ThreadKilled);
+    EXPECT_EQ(Mem::runMemoized(m), 7);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(Temporary, NumberedDirectoriesAndCleanUp) {
+    std::string parent = Tmp::makeNumberedDirectory("/tmp", "ravelo-parent-");
+    std::string first = Tmp::makeNumberedDirectory(parent, "work");
+    EXPECT_EQ(first, parent + "/work" + std::to_string(::getpid()));
+    std::string second = Tmp::makeNumberedDirectory(parent, "work");
+    EXPECT_EQ(second, parent + "/work" + std::to_string(::getpid() + 1));
+    EXPECT_THROW(Tmp::makeNumberedDirectory(parent + "/missing", "x"), IOException);
+    std::string seen;
+    EXPECT_THROW(Tmp::withTempDirectory(parent, "t", [&](const std::string& p) {
+                     seen = p;
+                     ::mkdir((p + "/inner").c_str(), 0700);
+                     throw std::runtime_error("body");
+                 }),
+                 std::runtime_error);
+    EXPECT_FALSE(exists(seen));
+    std::string file;
+    Tmp::withTempFile(parent, "f.txt", [&](const std::string& p, const System::IO::Handle&) {
+        file = p;
+        EXPECT_TRUE(exists(p));
+        ::unlink(p.c_str()); // removing it ourselves is no error
+    });
+    EXPECT_FALSE(exists(file));
+    int got = Tmp::withSystemTempFile("s.bin", [&](const std::string& p, const System::IO::Handle& h) {
+        file = p;
+        System::IO::hPutBuf(h, "x", 1);
+        return 3;
+    });
+    EXPECT_EQ(got, 3);
+    EXPECT_FALSE(exists(file));
+    Tmp::releaseTempDirectory(parent);
+    EXPECT_FALSE(exists(parent));
+}
+
+TEST(Temporary, AFailingCloseStillRemovesTheFile) {
+    std::string path = "/tmp/ravelo-close-" + std::to_string(::getpid());
+    { std::ofstream(path) << "x"; }
+    // Output buffered for /dev/full fails when the close flushes it (no space left).
+    System::IO::Handle h = System::IO::openBinaryFile("/dev/full", System::IO::IOMode::WriteMode);
+    System::IO::hSetBuffering(h, System::IO::BlockBuffering());
+    System::IO::hPutBuf(h, "data", 4);
+    EXPECT_THROW(Tmp::releaseTempFile(path, h), IOException);
+    EXPECT_FALSE(exists(path));
+}
+
+TEST(Temporary, TimeoutReachesABlockedAction) {
+    EXPECT_EQ(Tmp::timeout(10'000, [] {
+                  blockForever();
+                  return 1;
+              }),
+              std::nullopt);
+    EXPECT_EQ(Tmp::timeout<IOm>(1'000'000, qz::IO<int>([] { return 2; }))(), std::optional<int>(2));
+}
+
+TEST(Concurrent, ForkFinallySeesResultOrKill) {
+    MVar<std::string> seen;
+    Con::forkFinally([] { return 5; }, [&](const Either<SomeExceptionValue, int>& r) {
+        seen.put(r.isLeft() ? "left" : std::to_string(r.right()));
+    });
+    EXPECT_EQ(seen.take(), "5");
+    MVar<Unit> started;
+    ThreadId t = Con::forkFinally([&] {
+        started.put(Unit{});
+        blockForever();
+        return 0;
+    }, [&](const Either<SomeExceptionValue, int>& r) {
+        seen.put(r.isLeft() && r.left().fromException<ThreadKilled>() ? "killed" : "other");
+    });
+    started.take();
+    killThread(t);
+    EXPECT_EQ(seen.take(), "killed");
+    // The monadic fork with an unmasking function opens a window a kill can use.
+    MVar<MaskingState> st;
+    mask_([&] {
+        Con::forkIOWithUnmask<IOm>([st](auto unmask) {
+            return unmask(qz::IO<Unit>([st] {
+                st.put(getMaskingState());
+                return Unit{};
+            }));
+        })();
+    });
+    EXPECT_EQ(st.take(), MaskingState::Unmasked);
+}
+
+TEST(MVarWrappers, TakeUsePutRestoresOnException) {
+    MVar<int> v(1);
+    EXPECT_THROW(MV::modifyMVar_(v, [](int) -> int { throw std::runtime_error("x"); }), std::runtime_error);
+    EXPECT_EQ(v.read(), 1);
+    MV::modifyMVar_(v, [](int x) { return x + 1; });
+    EXPECT_EQ(v.read(), 2);
+    EXPECT_EQ(MV::modifyMVar(v, [](int x) { return std::pair<int, std::string>(x * 10, "r"); }), "r");
+    EXPECT_EQ(v.read(), 20);
+    EXPECT_EQ(MV::withMVar(v, [](int x) { return getMaskingState() == MaskingState::Unmasked ? x : -1; }), 20);
+    EXPECT_EQ(MV::withMVarMasked(v, [](int) { return getMaskingState(); }), MaskingState::MaskedInterruptible);
+    EXPECT_EQ(MV::swapMVar(v, 3), 20);
+    QSem s(1);
+    EXPECT_EQ(MV::withQSem(s, [] { return 4; }), 4);
+    EXPECT_THROW(MV::withQSem(s, [] { throw std::runtime_error("q"); }), std::runtime_error);
+    s.wait(); // the unit came back both times
+}
+
+TEST(ForeignWrappers, ScopedFormsRunTheCallersActions) {
+    auto len = qz::Ravelo::Foreign::withCString<qz::IOm>(U"abc", [](char* p) { return qz::IO<std::size_t>([p] { return std::strlen(p); }); });
+    EXPECT_EQ(len(), 3u);
+}
+TEST(SystemWrappers, ScopedStateAndTheClock) {
+    namespace RD = qz::Ravelo::Directory;
+    namespace Env = qz::System::Environment;
+    std::string before = Env::getProgName();
+    auto named = RD::withProgName<qz::IOm>("other", qz::IO<std::string>([] { return Env::getProgName(); }));
+    EXPECT_EQ(named(), "other");
+    EXPECT_EQ(Env::getProgName(), before);
+    auto here = RD::withCurrentDirectory<qz::IOm>(U"/", qz::IO<qz::System::Directory::Pathwen>([] {
+        return qz::System::Directory::getCurrentDirectory();
+    }));
+    EXPECT_EQ(here(), U"/");
+    EXPECT_NE(qz::System::Directory::getCurrentDirectory(), U"/");
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    System::IO::Handle r = System::IO::registerDescriptor(fds[0], System::IO::IOMode::ReadMode, "pipe");
+    EXPECT_FALSE(qz::Ravelo::IO::hReady(r)); // nothing pending: false at once
+    System::IO::hClose(r);
+    ::close(fds[1]);
+    double a = qz::Ravelo::IO::getMonotonicTime();
+    double b = qz::Ravelo::IO::getMonotonicTime();
+    EXPECT_LE(a, b);
+    auto out = RD::withCreateProcess<qz::IOm>(qz::System::Process::proc(U"true", {}), [](const auto&, const auto&, const auto&, const auto& ph) {
+        return qz::IO<int>([ph] { return std::holds_alternative<qz::System::Exit::ExitSuccess>(qz::System::Process::waitForProcess(ph)) ? 0 : 1; });
+    });
+    EXPECT_EQ(out(), 0);
+}
+TEST(IORefWrappers, AtomicModificationFromManyThreads) {
+    namespace R = qz::Ravelo::IORef;
+    auto r = R::newIORef<qz::Int>(0);
+    std::vector<qz::Ravelo::Internals::Async::Async<qz::Unit>> ts;
+    for (int i = 0; i < 4; ++i)
+        ts.push_back(qz::Ravelo::Internals::Async::async([r] {
+            for (int k = 0; k < 1000; ++k) R::atomicModifyIORef(r, [](qz::Int x) { return std::pair<qz::Int, qz::Unit>(x + 1, qz::Unit{}); });
+        }));
+    for (auto& t : ts) qz::Ravelo::Internals::Async::wait(t);
+    EXPECT_EQ(R::readIORef(r), 4000);
+    R::atomicWriteIORef<qz::Int>(r, 5);
+    R::modifyIORef(r, [](qz::Int x) { return x * 2; });
+    EXPECT_EQ(R::readIORef(r), 10);
+}
+TEST(MonadicForms, ReaderTActionsReachThePrimitives) {
+    using namespace qz::Control::Monad::Trans::Reader;
+    using RIO = ReaderTm<int, qz::IOm>;
+    auto env = ask<int, qz::IOm>();
+    namespace RA = qz::Ravelo::Internals::Async;
+    EXPECT_EQ(runReaderT(RA::replicateConcurrently<RIO>(3, env), 7)(), (std::vector<int>{7, 7, 7}));
+    EXPECT_EQ(runReaderT(RA::forConcurrently<RIO>(std::vector<int>{1, 2}, [](int x) {
+                             return ReaderT<int, qz::IOm, int>{[x](const int& r) { return qz::IOm::pure(x + r); }};
+                         }),
+                         10)(),
+              (std::vector<int>{11, 12}));
+    EXPECT_EQ(runReaderT(RA::pooledReplicateConcurrentlyN<RIO>(2, 2, env), 3)(), (std::vector<int>{3, 3}));
+    qz::QSem s(1);
+    EXPECT_EQ(runReaderT(MV::withQSem<RIO>(s, env), 4)(), 4);
+    qz::MVar<int> v(1);
+    EXPECT_EQ(runReaderT(MV::withMVarMasked<RIO>(v, [](int x) { return ReaderT<int, qz::IOm, int>{[x](const int& r) { return qz::IOm::pure(x + r); }}; }), 1)(), 2);
+    auto sel = [](const IOException& e) -> std::optional<std::string> { return e.location(); };
+    ReaderT<int, qz::IOm, std::string> failing{[](const int&) { return qz::IO<std::string>([]() -> std::string { throw IOException(IOErrorType::EOF_, "here", "d"); }); }};
+    auto caught = qz::Ravelo::Exception::catchJust<RIO, IOException>(sel, failing, [](std::string loc) {
+        return ReaderT<int, qz::IOm, std::string>{[loc](const int&) { return qz::IOm::pure(loc); }};
+    });
+    EXPECT_EQ(runReaderT(caught, 0)(), "here");
+    std::string seen;
+    auto inDir = Tmp::withTempDirectory<RIO>("/tmp", "ravelo-m-", [&](const std::string& p) {
+        seen = p;
+        return env;
+    });
+    EXPECT_EQ(runReaderT(inDir, 9)(), 9);
+    EXPECT_FALSE(exists(seen));
+}
+} // namespace wrappers_test_cpp
