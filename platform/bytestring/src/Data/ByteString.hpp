@@ -336,6 +336,8 @@ std::string show(const ByteString& bs);
 ByteString hGetContents(const System::IO::Handle& h);
 // Writes the bytes through the handle's buffer.
 void hPut(const System::IO::Handle& h, const ByteString& bs);
+// The whole file, read at once in binary mode.
+ByteString readFile(const std::string& path);
 
 } // namespace qz::Data::ByteString
 

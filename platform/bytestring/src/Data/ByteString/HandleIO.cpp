@@ -64,6 +64,8 @@ void hPut(const Handle& h, const ByteString& bs) {
     System::IO::hPutBuf(h, bs.data(), static_cast<Int>(bs.size()));
 }
 
+ByteString readFile(const std::string& path) { return hGetContents(System::IO::openBinaryFile(path, System::IO::IOMode::ReadMode)); }
+
 } // namespace qz::Data::ByteString
 
 namespace qz::Data::ByteString::Lazy {
@@ -93,5 +95,7 @@ ByteString hGetContents(const System::IO::Handle& h) {
 void hPut(const System::IO::Handle& h, const ByteString& lbs) {
     forChunks(lbs, [&](const StrictByteString& c) { Data::ByteString::hPut(h, c); });
 }
+
+ByteString readFile(const std::string& path) { return hGetContents(System::IO::openBinaryFile(path, System::IO::IOMode::ReadMode)); }
 
 } // namespace qz::Data::ByteString::Lazy

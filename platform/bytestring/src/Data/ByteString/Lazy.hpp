@@ -118,6 +118,8 @@ std::string show(const ByteString& lbs);
 ByteString hGetContents(const System::IO::Handle& h);
 // Writes every chunk through the handle's buffer.
 void hPut(const System::IO::Handle& h, const ByteString& lbs);
+// The file opened in binary mode and read chunk by chunk as the result is consumed.
+ByteString readFile(const std::string& path);
 
 } // namespace qz::Data::ByteString::Lazy
 

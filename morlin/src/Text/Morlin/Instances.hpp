@@ -1,0 +1,174 @@
+#pragma once
+// The parser as a monad transformer: lifting actions of the underlying monad, input/output,
+// and the state, reader and error classes of that monad (not the parser's user state, which
+// getState and putState reach); and parsers of semigroup and monoid values combined by running
+// them in sequence. A lifted action never consumes input and ends empty-ok with an unknown
+// error; when the monad aborts, no continuation runs and the abort reaches the run's caller.
+#include "Control/Monad/Error/Class.hpp"
+#include "Control/Monad/Reader/Class.hpp"
+#include "Control/Monad/State/Class.hpp"
+#include "Control/Monad/Trans/Class.hpp"
+#include "Text/Morlin/Prim.hpp"
+#include "qz/Monoid.hpp"
+#include "qz/NonEmpty.hpp"
+#include "qz/Semigroup.hpp"
+
+#include <vector>
+
+namespace qz::Text::Morlin::Prim {
+
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> lift(App<M, A> act) {
+    using St = State<S, U>;
+    return MorlinT<S, U, M, A>([act = std::move(act)](const St& st, const Conts<S, U, M, A>& k) {
+        return bindM<M>(act, [st, k](A v) { return call<M>(k.eok, std::move(v), st, unknownError(st)); });
+    });
+}
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> liftIO(IO<A> io) {
+    return lift<S, U, M, A>(Control::Monad::Trans::liftIO<M>(std::move(io)));
+}
+
+// local f p: p run to its end under the changed environment.
+template <class S, class U, class M, class F, class A>
+MorlinT<S, U, M, A> local(F f, MorlinT<S, U, M, A> p) {
+    return mkPT<S, U, M, A>([f = std::move(f), p = std::move(p)](const State<S, U>& st) {
+        return Control::Monad::Reader::Class::local<M>(f, runMorlinT(p, st));
+    });
+}
+
+// catchError p h: an error of M raised while p runs is handled by h's parser, from the state
+// where p started. Parse errors are outcomes, not errors of M, and are not caught.
+template <class S, class U, class M, class A, class H>
+MorlinT<S, U, M, A> catchError(MorlinT<S, U, M, A> p, H h) {
+    using E = typename Control::Monad::Error::Class::MonadErrorInstance<M>::ErrorType;
+    return mkPT<S, U, M, A>([p = std::move(p), h = std::move(h)](const State<S, U>& st) {
+        return Control::Monad::Error::Class::catchError<M>(runMorlinT(p, st), [h, st](const E& e) { return runMorlinT(h(e), st); });
+    });
+}
+
+// ---- Semigroup and monoid results ----
+
+// The parsers in sequence, their values in a list (through <*>).
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, std::vector<A>> sequence(std::vector<MorlinT<S, U, M, A>> ps) {
+    MorlinT<S, U, M, std::vector<A>> r = parserReturn<S, U, M>(std::vector<A>());
+    for (std::size_t i = ps.size(); i-- > 0;)
+        r = Prim::liftA2([](A x, std::vector<A> xs) {
+                xs.insert(xs.begin(), std::move(x));
+                return xs;
+            }, std::move(ps[i]), std::move(r));
+    return r;
+}
+// p <> q
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> append(MorlinT<S, U, M, A> p, MorlinT<S, U, M, A> q) {
+    return Prim::liftA2([](A a, A b) { return SemigroupInstance<A>::append(a, b); }, std::move(p), std::move(q));
+}
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> sconcat(MorlinT<S, U, M, A> p, std::vector<MorlinT<S, U, M, A>> ps) {
+    ps.insert(ps.begin(), std::move(p));
+    return morlinMap([](std::vector<A> xs) {
+        NonEmpty<A> ne{xs.front(), std::vector<A>(xs.begin() + 1, xs.end())};
+        return SemigroupInstance<A>::sconcat(ne);
+    }, sequence(std::move(ps)));
+}
+// stimes n p: n copies of p in sequence. A count below 1 raises the empty-list error of the
+// non-empty list it would make; a count beyond what a machine integer holds raises instead of
+// wrapping; the copies are run one by one, so a huge count costs only what the input bears out.
+template <class N, class S, class U, class M, class A>
+MorlinT<S, U, M, A> stimes(const N& n, MorlinT<S, U, M, A> p);
+
+void stimesEmptyError();
+void stimesRangeError();
+
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> stimesInt(Int n, MorlinT<S, U, M, A> p) {
+    if (n < 1) stimesEmptyError();
+    struct Loop {
+        MorlinT<S, U, M, A> p;
+        Int n;
+        static MorlinT<S, U, M, std::vector<A>> from(std::shared_ptr<const Loop> self, Int i, detail::Accum<A> acc) {
+            return parserBind(self->p, [self, i, acc](A x) {
+                auto next = acc.push(std::move(x));
+                if (i + 1 == self->n) return parserReturn<S, U, M>(next.take());
+                return from(self, i + 1, std::move(next));
+            });
+        }
+    };
+    auto loop = std::make_shared<const Loop>(Loop{std::move(p), n});
+    MorlinT<S, U, M, std::vector<A>> all([loop](const State<S, U>& st, const Conts<S, U, M, std::vector<A>>& k) { return Loop::from(loop, 0, {})(st, k); });
+    return morlinMap([](std::vector<A> xs) {
+        NonEmpty<A> ne{xs.front(), std::vector<A>(xs.begin() + 1, xs.end())};
+        return SemigroupInstance<A>::sconcat(ne);
+    }, std::move(all));
+}
+template <class N, class S, class U, class M, class A>
+MorlinT<S, U, M, A> stimes(const N& n, MorlinT<S, U, M, A> p) {
+    static_assert(std::is_integral_v<N>, "stimes takes a machine integer count");
+    if constexpr (std::is_unsigned_v<N>) {
+        if (n > static_cast<std::make_unsigned_t<Int>>(INT64_MAX)) stimesRangeError();
+    }
+    return stimesInt(static_cast<Int>(n), std::move(p));
+}
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> mempty() {
+    return parserReturn<S, U, M>(MonoidInstance<A>::mempty());
+}
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> mappend(MorlinT<S, U, M, A> p, MorlinT<S, U, M, A> q) {
+    return append(std::move(p), std::move(q));
+}
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> mconcat(std::vector<MorlinT<S, U, M, A>> ps) {
+    return morlinMap([](std::vector<A> xs) { return qz::mconcat(xs); }, sequence(std::move(ps)));
+}
+
+} // namespace qz::Text::Morlin::Prim
+
+// The class tables over the parser's tag, from the underlying monad's.
+template <class S, class U, class M>
+    requires qz::Control::Monad::State::Class::MonadState<M>
+struct qz::Control::Monad::State::Class::MonadStateInstance<qz::Text::Morlin::Prim::MorlinTm<S, U, M>> {
+    using Inner = MonadStateInstance<M>;
+    using StateType = typename Inner::StateType;
+    static auto get() { return qz::Text::Morlin::Prim::lift<S, U, M, StateType>(Inner::get()); }
+    static auto put(StateType s) { return qz::Text::Morlin::Prim::lift<S, U, M, qz::Unit>(Inner::put(std::move(s))); }
+    // get, then put the new state and return the result.
+    template <class F>
+    static auto state(F f) {
+        using R = std::decay_t<decltype(f(std::declval<StateType>()).first)>;
+        return qz::Text::Morlin::Prim::parserBind(get(), [f = std::move(f)](StateType s) {
+            auto pr = f(std::move(s));
+            return qz::Text::Morlin::Prim::then_(put(std::move(pr.second)), qz::Text::Morlin::Prim::parserReturn<S, U, M>(R(std::move(pr.first))));
+        });
+    }
+};
+template <class S, class U, class M>
+    requires qz::Control::Monad::Reader::Class::MonadReader<M>
+struct qz::Control::Monad::Reader::Class::MonadReaderInstance<qz::Text::Morlin::Prim::MorlinTm<S, U, M>> {
+    using Inner = MonadReaderInstance<M>;
+    using EnvType = typename Inner::EnvType;
+    static auto ask() { return qz::Text::Morlin::Prim::lift<S, U, M, EnvType>(Inner::ask()); }
+    template <class F, class A>
+    static auto local(F f, qz::Text::Morlin::Prim::MorlinT<S, U, M, A> p) {
+        return qz::Text::Morlin::Prim::local(std::move(f), std::move(p));
+    }
+    template <class G>
+    static auto reader(G g) {
+        return qz::Text::Morlin::Prim::morlinMap(std::move(g), ask());
+    }
+};
+template <class S, class U, class M>
+    requires qz::Control::Monad::Error::Class::MonadError<M>
+struct qz::Control::Monad::Error::Class::MonadErrorInstance<qz::Text::Morlin::Prim::MorlinTm<S, U, M>> {
+    using ErrorType = typename MonadErrorInstance<M>::ErrorType;
+    template <class A>
+    static auto throwError(ErrorType e) {
+        return qz::Text::Morlin::Prim::lift<S, U, M, A>(MonadErrorInstance<M>::template throwError<A>(std::move(e)));
+    }
+    template <class A, class H>
+    static auto catchError(qz::Text::Morlin::Prim::MorlinT<S, U, M, A> p, H h) {
+        return qz::Text::Morlin::Prim::catchError(std::move(p), std::move(h));
+    }
+};

@@ -1,0 +1,949 @@
+#pragma once
+// The parser type MorlinT<S, U, M, A>: a parser over stream S with user state U in monad M
+// (a monad tag) producing A, written in continuation-passing style with four continuations:
+// consumed-ok, consumed-error, empty-ok, empty-error.
+//
+// Answers. Every continuation returns a Step<M>: either a finished answer, an action of M over
+// an erased value (runMorlinT and the runners put their typed result in it and take it out
+// again), or a call still to be made. A parser's last act is a call of one continuation, and
+// those calls go through `call`, which makes them directly only while the run has fuel left;
+// when it runs out the call is handed back as a Step and the driver loop (`drive`) makes it
+// from the bottom of the C++ stack. So the stack stays bounded whatever the input: a many
+// over ten million tokens, a chain of a million operators or a million nested brackets run in
+// constant stack, and each branch's closures (a choice's start state among them) are freed
+// as soon as nothing can return to them.
+//
+// That holds over every monad for the built-in streams, whose `uncons` acts in no monad, and
+// over monads that bind at once and can hand their value back (Identity, Maybe: `valueOf`).
+// Over any other monad, an action of that monad (a lifted action, a monadic `uncons`) is
+// bound with the monad's own bind, and the rest of the parse runs inside that bind's
+// continuation: the stack then grows with each such action, as the monad's bind decides.
+//
+// Errors are ParseError values whose messages are pending until read (Error.hpp); the ok
+// continuations receive the error that a following empty outcome merges with, an unknown
+// error (no messages, no allocation) when there is nothing to report. bind hands the outer
+// continuations on unchanged after an unknown error, so the common path builds no merging
+// closure.
+#include "Text/Morlin/Error.hpp"
+#include "Text/Morlin/Pos.hpp"
+#include "Text/Morlin/Stream.hpp"
+#include "qz/Closure.hpp"
+#include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Monad.hpp"
+#include "qz/Show.hpp"
+#include "qz/Types.hpp"
+#include "qz/Utf8.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace qz::Text::Morlin::Prim {
+
+using qz::Char;
+using qz::String;
+
+using Error::Message;
+using Error::MessageKind;
+using Error::ParseError;
+using Error::PendingText;
+using Pos::SourcePos;
+
+template <class S, class U>
+struct State {
+    S stateInput;
+    SourcePos statePos;
+    U stateUser;
+};
+
+using Erased = std::shared_ptr<void>;
+
+template <class M>
+struct Step {
+    Closure<Step()> next;
+    std::optional<App<M, Erased>> done;
+    static Step finish(App<M, Erased> a) {
+        Step s;
+        s.done.emplace(std::move(a));
+        return s;
+    }
+};
+
+namespace detail {
+inline constexpr int runFuel = 100;
+inline thread_local int fuel __attribute__((tls_model("initial-exec"))) = runFuel;
+[[noreturn]] void manyErr();
+[[noreturn]] void ruleUndefined();
+[[noreturn]] void accumTaken();
+} // namespace detail
+
+// Runs steps until one is finished.
+template <class M>
+App<M, Erased> drive(Step<M> s) {
+    while (!s.done) s = s.next();
+    return std::move(*s.done);
+}
+
+// k(a...), made now while fuel lasts, else handed to the driver.
+template <class M, class K, class... A>
+Step<M> call(const K& k, A&&... a) {
+    if (--detail::fuel > 0) return k(std::forward<A>(a)...);
+    detail::fuel = detail::runFuel;
+    return Step<M>{Closure<Step<M>()>([k, ... a = std::decay_t<A>(std::forward<A>(a))] { return k(a...); }), std::nullopt};
+}
+
+template <class S, class U, class M, class A>
+struct Conts {
+    using Ok = Closure<Step<M>(A, State<S, U>, ParseError)>;
+    using Err = Closure<Step<M>(ParseError)>;
+    Ok cok;
+    Err cerr;
+    Ok eok;
+    Err eerr;
+};
+
+template <class S, class U, class M, class A>
+class MorlinT {
+public:
+    using value_type = A;
+    using StreamType = S;
+    using UserState = U;
+    using Monad = M;
+    using St = State<S, U>;
+    using K = Conts<S, U, M, A>;
+    using Fn = Closure<Step<M>(const St&, const K&)>;
+
+    MorlinT() = default;
+    template <class F>
+        requires(!std::is_same_v<std::decay_t<F>, MorlinT> && std::is_invocable_r_v<Step<M>, const F&, const St&, const K&>)
+    explicit MorlinT(F f) : f_(std::move(f)) {}
+
+    // Runs at st with the four continuations (the parser's function itself).
+    Step<M> operator()(const St& st, const K& k) const {
+        if (--detail::fuel > 0) return f_(st, k);
+        detail::fuel = detail::runFuel;
+        return Step<M>{Closure<Step<M>()>([f = f_, st, k] { return f(st, k); }), std::nullopt};
+    }
+    const Fn& unParser() const noexcept { return f_; }
+
+private:
+    Fn f_;
+};
+
+template <class P>
+using ValueOf = typename P::value_type;
+template <class P, class B>
+using Rebind = MorlinT<typename P::StreamType, typename P::UserState, typename P::Monad, B>;
+
+template <class S, class U>
+ParseError unknownError(const State<S, U>& st) {
+    return ParseError(st.statePos);
+}
+
+// ---- Replies ----
+
+template <class A>
+struct Consumed {
+    bool consumed; // true: the constructor Consumed; false: Empty
+    A value;
+};
+template <class A>
+Consumed<std::decay_t<A>> ConsumedC(A&& a) {
+    return {true, std::forward<A>(a)};
+}
+template <class A>
+Consumed<std::decay_t<A>> EmptyC(A&& a) {
+    return {false, std::forward<A>(a)};
+}
+
+template <class S, class U, class A>
+struct Reply {
+    bool ok;
+    std::optional<A> value; // Ok only
+    std::optional<State<S, U>> state;
+    ParseError error;
+    static Reply Ok(A x, State<S, U> st, ParseError e) { return Reply{true, std::move(x), std::move(st), std::move(e)}; }
+    static Reply Error(ParseError e) { return Reply{false, std::nullopt, std::nullopt, std::move(e)}; }
+};
+
+template <class F, class A>
+auto fmapConsumed(F&& f, const Consumed<A>& c) {
+    return Consumed<std::decay_t<std::invoke_result_t<F&, const A&>>>{c.consumed, f(c.value)};
+}
+template <class F, class S, class U, class A>
+auto fmapReply(F&& f, const Reply<S, U, A>& r) {
+    using B = std::decay_t<std::invoke_result_t<F&, const A&>>;
+    if (!r.ok) return Reply<S, U, B>::Error(r.error);
+    return Reply<S, U, B>::Ok(f(*r.value), *r.state, r.error);
+}
+template <class S, class U, class A>
+Reply<S, U, A> mergeErrorReply(const ParseError& e1, const Reply<S, U, A>& r) {
+    Reply<S, U, A> out = r;
+    out.error = Error::mergeError(e1, r.error);
+    return out;
+}
+
+// ---- Actions of M, bound without nesting where M allows ----
+
+// f(value of act), where f gives a Step.
+template <class M, class Act, class F>
+Step<M> bindM(Act&& act, F&& f) {
+    if constexpr (BindsAtOnce<M> && requires(std::decay_t<Act>& a) { M::valueOf(a); }) {
+        std::decay_t<Act> a = std::forward<Act>(act);
+        if (auto* v = M::valueOf(a)) return f(std::move(*v));
+        // The monad ended without a value (an absent optional): so does the parse.
+        return Step<M>::finish(M::bind(std::move(a), [](auto&&) -> App<M, Erased> { __builtin_unreachable(); }));
+    } else {
+        return Step<M>::finish(M::bind(std::forward<Act>(act), [f = std::forward<F>(f)](auto x) { return drive<M>(f(std::move(x))); }));
+    }
+}
+
+// ---- Return, bind, fail, zero ----
+
+template <class S, class U, class M, class X>
+MorlinT<S, U, M, std::decay_t<X>> parserReturn(X&& x) {
+    using A = std::decay_t<X>;
+    return MorlinT<S, U, M, A>([x = A(std::forward<X>(x))](const State<S, U>& st, const Conts<S, U, M, A>& k) {
+        return call<M>(k.eok, x, st, unknownError(st));
+    });
+}
+
+template <class S, class U, class M, class A, class F>
+auto parserBind(MorlinT<S, U, M, A> m, F f) {
+    using Q = std::invoke_result_t<const F&, A>;
+    using B = ValueOf<Q>;
+    using KB = Conts<S, U, M, B>;
+    using St = State<S, U>;
+    return MorlinT<S, U, M, B>([m = std::move(m), f = std::move(f)](const St& st, const KB& k) {
+        using KA = Conts<S, U, M, A>;
+        KA mk{
+            [f, k](A x, St st1, ParseError e1) -> Step<M> {
+                Q q = f(std::move(x));
+                if (e1.isUnknown()) return q(st1, KB{k.cok, k.cerr, k.cok, k.cerr});
+                return q(st1, KB{k.cok, k.cerr,
+                                 [cok = k.cok, e1](B y, St st2, ParseError e2) { return call<M>(cok, std::move(y), std::move(st2), Error::mergeError(e1, e2)); },
+                                 [cerr = k.cerr, e1](ParseError e2) { return call<M>(cerr, Error::mergeError(e1, e2)); }});
+            },
+            k.cerr,
+            [f, k](A x, St st1, ParseError e1) -> Step<M> {
+                Q q = f(std::move(x));
+                if (e1.isUnknown()) return q(st1, k);
+                return q(st1, KB{k.cok, k.cerr,
+                                 [eok = k.eok, e1](B y, St st2, ParseError e2) { return call<M>(eok, std::move(y), std::move(st2), Error::mergeError(e1, e2)); },
+                                 [eerr = k.eerr, e1](ParseError e2) { return call<M>(eerr, Error::mergeError(e1, e2)); }});
+            },
+            k.eerr};
+        return m(st, mk);
+    });
+}
+
+namespace detail {
+// m then n, the value f(x, y): the outcomes and errors of m >>= \x -> n >>= \y -> return (f x y)
+// (Trailing = true) or of m >>= \_ -> n with n's value (Trailing = false), run without
+// building those parsers on every run. The trailing return turns an unknown error of n into
+// an unknown error at n's final state; bind's rules merge m's error in front of n's empty
+// outcomes when m's error is known.
+template <bool Trailing, class S, class U, class M, class A, class B, class F>
+auto seqWith(MorlinT<S, U, M, A> m, MorlinT<S, U, M, B> n, F f) {
+    using C = std::decay_t<std::invoke_result_t<const F&, A, B>>;
+    using St = State<S, U>;
+    using KC = Conts<S, U, M, C>;
+    using KA = Conts<S, U, M, A>;
+    using KB = Conts<S, U, M, B>;
+    using OkC = typename KC::Ok;
+    using ErrC = typename KC::Err;
+    // n run after m ended ok with x and error e1; ok and err are where n's ok and failing
+    // outcomes go when n consumes, eok and eerr when it does not.
+    struct Then {
+        static ParseError fix(ParseError e2, const St& s2) {
+            if constexpr (Trailing) {
+                if (e2.isUnknown()) return unknownError(s2);
+            }
+            return e2;
+        }
+        static typename KB::Ok okTo(const F& f, const OkC& to, const A& x) {
+            return [f, to, x](B y, St s2, ParseError e2) { return call<M>(to, f(x, std::move(y)), s2, fix(std::move(e2), s2)); };
+        }
+        static typename KB::Ok okMerged(const F& f, const OkC& to, const A& x, const ParseError& e1) {
+            return [f, to, x, e1](B y, St s2, ParseError e2) {
+                return call<M>(to, f(x, std::move(y)), s2, Error::mergeError(e1, fix(std::move(e2), s2)));
+            };
+        }
+        static Step<M> run(const MorlinT<S, U, M, B>& n, const F& f, const OkC& cok, const ErrC& cerr, const OkC& eok, const ErrC& eerr, A x,
+                           const St& st1, const ParseError& e1) {
+            if (e1.isUnknown()) return n(st1, KB{okTo(f, cok, x), cerr, okTo(f, eok, x), eerr});
+            return n(st1, KB{okTo(f, cok, x), cerr, okMerged(f, eok, x, e1),
+                             [eerr, e1](ParseError e2) { return call<M>(eerr, Error::mergeError(e1, e2)); }});
+        }
+    };
+    return MorlinT<S, U, M, C>([m = std::move(m), n = std::move(n), f = std::move(f)](const St& st, const KC& k) {
+        return m(st, KA{[n, f, k](A x, St st1, ParseError e1) { return Then::run(n, f, k.cok, k.cerr, k.cok, k.cerr, std::move(x), st1, e1); },
+                        k.cerr,
+                        [n, f, k](A x, St st1, ParseError e1) { return Then::run(n, f, k.cok, k.cerr, k.eok, k.eerr, std::move(x), st1, e1); },
+                        k.eerr});
+    });
+}
+template <class A>
+struct Second {
+    template <class X>
+    A operator()(const X&, A y) const {
+        return y;
+    }
+};
+template <class A>
+struct First {
+    template <class Y>
+    A operator()(A x, const Y&) const {
+        return x;
+    }
+};
+} // namespace detail
+
+// p then q, q's value (`*>`, `>>`): bind with a function that ignores its argument.
+template <class S, class U, class M, class A, class B>
+MorlinT<S, U, M, B> then_(MorlinT<S, U, M, A> p, MorlinT<S, U, M, B> q) {
+    return detail::seqWith<false>(std::move(p), std::move(q), detail::Second<B>{});
+}
+
+template <class S, class U, class M, class A, class F>
+auto morlinMap(F f, MorlinT<S, U, M, A> p) {
+    using B = std::decay_t<std::invoke_result_t<const F&, A>>;
+    using St = State<S, U>;
+    using KB = Conts<S, U, M, B>;
+    return MorlinT<S, U, M, B>([p = std::move(p), f = std::move(f)](const St& st, const KB& k) {
+        return p(st, Conts<S, U, M, A>{[f, cok = k.cok](A x, St s, ParseError e) { return call<M>(cok, f(std::move(x)), std::move(s), std::move(e)); },
+                                       k.cerr,
+                                       [f, eok = k.eok](A x, St s, ParseError e) { return call<M>(eok, f(std::move(x)), std::move(s), std::move(e)); },
+                                       k.eerr});
+    });
+}
+
+// x <$ p
+template <class S, class U, class M, class A, class X>
+auto replace(X x, MorlinT<S, U, M, A> p) {
+    return morlinMap([x = std::move(x)](const A&) { return x; }, std::move(p));
+}
+
+// pf <*> px: bind, bind, return.
+template <class S, class U, class M, class F, class A>
+auto ap(MorlinT<S, U, M, F> pf, MorlinT<S, U, M, A> px) {
+    return detail::seqWith<true>(std::move(pf), std::move(px), [](const F& f, A v) { return f(std::move(v)); });
+}
+
+template <class S, class U, class M, class F, class A, class B>
+auto liftA2(F f, MorlinT<S, U, M, A> pa, MorlinT<S, U, M, B> pb) {
+    return detail::seqWith<true>(std::move(pa), std::move(pb), [f = std::move(f)](A a, B b) { return f(std::move(a), std::move(b)); });
+}
+
+// p1 <* p2: p1 bound to a function running p2 with its value replaced by unit, then return.
+template <class S, class U, class M, class A, class B>
+MorlinT<S, U, M, A> before(MorlinT<S, U, M, A> p1, MorlinT<S, U, M, B> p2) {
+    return detail::seqWith<true>(std::move(p1), std::move(p2), detail::First<A>{});
+}
+
+template <class S, class U, class M, class A = Unit>
+MorlinT<S, U, M, A> parserFail(String msg) {
+    // Made once: each failure shares it.
+    PendingText text([t = std::make_shared<const String>(std::move(msg))] { return *t; });
+    return MorlinT<S, U, M, A>([text](const State<S, U>& st, const Conts<S, U, M, A>& k) {
+        return call<M>(k.eerr, ParseError::pending(st.statePos, MessageKind::Message, text));
+    });
+}
+
+template <class S, class U, class M, class A = Unit>
+MorlinT<S, U, M, A> parserZero() {
+    return MorlinT<S, U, M, A>([](const State<S, U>& st, const Conts<S, U, M, A>& k) { return call<M>(k.eerr, unknownError(st)); });
+}
+
+// ---- Choice, labels, try, look-ahead ----
+
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> parserPlus(MorlinT<S, U, M, A> m, MorlinT<S, U, M, A> n) {
+    using St = State<S, U>;
+    using K = Conts<S, U, M, A>;
+    return MorlinT<S, U, M, A>([m = std::move(m), n = std::move(n)](const St& st, const K& k) {
+        return m(st, K{k.cok, k.cerr, k.eok, [n, k, st](ParseError e1) {
+                           return n(st, K{k.cok, k.cerr,
+                                          [eok = k.eok, e1](A y, St s2, ParseError e2) {
+                                              return call<M>(eok, std::move(y), std::move(s2), Error::mergeError(e1, e2));
+                                          },
+                                          [eerr = k.eerr, e1](ParseError e2) { return call<M>(eerr, Error::mergeError(e1, e2)); }});
+                       }});
+    });
+}
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> alt(MorlinT<S, U, M, A> m, MorlinT<S, U, M, A> n) {
+    return parserPlus(std::move(m), std::move(n));
+}
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> operator|(MorlinT<S, U, M, A> m, MorlinT<S, U, M, A> n) {
+    return parserPlus(std::move(m), std::move(n));
+}
+
+// Labels given once and shared by every failure they relabel.
+using Labels = std::shared_ptr<const std::vector<PendingText>>;
+Labels makeLabels(const std::vector<String>& ls);
+
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> labelsWith(MorlinT<S, U, M, A> p, Labels ls) {
+    using St = State<S, U>;
+    using K = Conts<S, U, M, A>;
+    return MorlinT<S, U, M, A>([p = std::move(p), ls = std::move(ls)](const St& st, const K& k) {
+        return p(st, K{k.cok, k.cerr,
+                       [eok = k.eok, ls](A x, St s, ParseError e) {
+                           if (e.isUnknown()) return call<M>(eok, std::move(x), std::move(s), std::move(e));
+                           return call<M>(eok, std::move(x), std::move(s), Error::setExpectErrors(e, *ls));
+                       },
+                       [eerr = k.eerr, ls](ParseError e) { return call<M>(eerr, Error::setExpectErrors(e, *ls)); }});
+    });
+}
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> labels(MorlinT<S, U, M, A> p, const std::vector<String>& ls) {
+    return labelsWith(std::move(p), makeLabels(ls));
+}
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> label(MorlinT<S, U, M, A> p, String l) {
+    return labelsWith(std::move(p), makeLabels({std::move(l)}));
+}
+
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> try_(MorlinT<S, U, M, A> p) {
+    using K = Conts<S, U, M, A>;
+    return MorlinT<S, U, M, A>([p = std::move(p)](const State<S, U>& st, const K& k) { return p(st, K{k.cok, k.eerr, k.eok, k.eerr}); });
+}
+
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, A> lookAhead(MorlinT<S, U, M, A> p) {
+    using St = State<S, U>;
+    using K = Conts<S, U, M, A>;
+    return MorlinT<S, U, M, A>([p = std::move(p)](const St& st, const K& k) {
+        typename K::Ok back = [eok = k.eok, st](A x, St, ParseError) { return call<M>(eok, std::move(x), st, unknownError(st)); };
+        return p(st, K{back, k.cerr, back, k.eerr});
+    });
+}
+
+template <class S, class U, class M, class A = Unit>
+MorlinT<S, U, M, A> unexpected(String msg) {
+    PendingText text([t = std::make_shared<const String>(std::move(msg))] { return *t; });
+    return MorlinT<S, U, M, A>([text](const State<S, U>& st, const Conts<S, U, M, A>& k) {
+        return call<M>(k.eerr, ParseError::pending(st.statePos, MessageKind::UnExpect, text));
+    });
+}
+
+template <class S, class U, class A>
+Reply<S, U, A> sysUnExpectError(String msg, SourcePos pos) {
+    return Reply<S, U, A>::Error(Error::newErrorMessage(Error::SysUnExpect(std::move(msg)), std::move(pos)));
+}
+
+// ---- Token primitives ----
+
+// One token: render names a rejected token, advance gives the position after it, test accepts
+// it (an optional value), userUpdate (or nullptr) gives the new user state.
+template <class S, class U, class M, class Render, class Advance, class Test, class UserUpdate = std::nullptr_t>
+auto tokenPrimEx(Render render, Advance advance, UserUpdate userUpdate, Test test) {
+    using T = TokenOf<S, M>;
+    using A = typename std::invoke_result_t<const Test&, const T&>::value_type;
+    using St = State<S, U>;
+    using K = Conts<S, U, M, A>;
+    struct Fns {
+        Render render;
+        Advance advance;
+        UserUpdate userUpdate;
+        Test test;
+        Step<M> operator()(const St& st, const K& k, std::optional<std::pair<T, S>> r) const {
+            if (!r) return call<M>(k.eerr, ParseError::pending(st.statePos, MessageKind::SysUnExpect, {}));
+            std::optional<A> x = test(r->first);
+            if (!x) {
+                return call<M>(k.eerr, ParseError::pending(st.statePos, MessageKind::SysUnExpect,
+                                                           PendingText([render = render, c = r->first] { return String(render(c)); })));
+            }
+            SourcePos np = advance(st.statePos, r->first, r->second);
+            ParseError e(np);
+            if constexpr (std::is_same_v<UserUpdate, std::nullptr_t>) {
+                return call<M>(k.cok, std::move(*x), St{std::move(r->second), std::move(np), st.stateUser}, std::move(e));
+            } else {
+                U u = userUpdate(st.statePos, r->first, r->second, st.stateUser);
+                return call<M>(k.cok, std::move(*x), St{std::move(r->second), std::move(np), std::move(u)}, std::move(e));
+            }
+        }
+    };
+    return MorlinT<S, U, M, A>([fns = Fns{std::move(render), std::move(advance), std::move(userUpdate), std::move(test)}](const St& st, const K& k) {
+        if constexpr (StreamInstance<S, M>::pureUncons) {
+            return fns(st, k, StreamInstance<S, M>::uncons(st.stateInput));
+        } else {
+            return bindM<M>(StreamInstance<S, M>::uncons(st.stateInput), [fns, st, k](std::optional<std::pair<T, S>> r) { return fns(st, k, std::move(r)); });
+        }
+    });
+}
+template <class S, class U, class M, class Render, class Advance, class Test>
+auto tokenPrim(Render render, Advance advance, Test test) {
+    return tokenPrimEx<S, U, M>(std::move(render), std::move(advance), nullptr, std::move(test));
+}
+// Over the identity monad; the position after a token is that of the next token (or of the
+// token itself when it is the last).
+template <class S, class U, class Render, class Locate, class Test>
+auto token(Render render, Locate locate, Test test) {
+    using M = IdentityM;
+    using T = TokenOf<S, M>;
+    return tokenPrim<S, U, M>(
+        std::move(render),
+        [locate](const SourcePos&, const T& tok, const S& rest) {
+            auto next = StreamInstance<S, M>::uncons(rest);
+            return next ? locate(next->first) : locate(tok);
+        },
+        std::move(test));
+}
+
+// tokens renderList advanceList expected: renderList names a list of tokens (also the one
+// offending token, as a one-element list), advanceList gives the position after the list.
+template <class S, class U, class M, class C, class RenderList, class AdvanceList>
+MorlinT<S, U, M, C> tokensWith(RenderList renderList, AdvanceList advanceList, C expected, bool consumedErr) {
+    using St = State<S, U>;
+    using K = Conts<S, U, M, C>;
+    using T = typename C::value_type;
+    auto exp = std::make_shared<const C>(std::move(expected));
+    // The expectation, made once and shared by every failure.
+    PendingText expectText([rl = renderList, exp] { return String(rl(*exp)); });
+    return MorlinT<S, U, M, C>([renderList, advanceList, exp, expectText, consumedErr](const St& st, const K& k) -> Step<M> {
+        if (exp->empty()) return call<M>(k.eok, C(), st, unknownError(st));
+        auto fail = [&](std::size_t i, PendingText unexpected) {
+            ParseError e = ParseError::pending(st.statePos, MessageKind::SysUnExpect, std::move(unexpected))
+                               .cons(MessageKind::Expect, expectText);
+            return call<M>(i > 0 && consumedErr ? k.cerr : k.eerr, std::move(e));
+        };
+        auto succeed = [&](S rest) {
+            SourcePos np = advanceList(st.statePos, *exp);
+            ParseError e(np);
+            return call<M>(k.cok, C(*exp), St{std::move(rest), std::move(np), st.stateUser}, std::move(e));
+        };
+        if constexpr (StreamInstance<S, M>::pureUncons) {
+            S in = st.stateInput;
+            for (std::size_t i = 0;; ++i) {
+                auto r = StreamInstance<S, M>::uncons(in);
+                if (!r) return fail(i, {});
+                if (!(r->first == (*exp)[i])) return fail(i, PendingText([rl = renderList, t = r->first] { return String(rl(C(1, t))); }));
+                if (i + 1 == exp->size()) return succeed(std::move(r->second));
+                in = std::move(r->second);
+            }
+        } else {
+            // Each token through the monad's bind; the walk owns what it needs.
+            struct Walk : std::enable_shared_from_this<Walk> {
+                RenderList renderList;
+                AdvanceList advanceList;
+                std::shared_ptr<const C> exp;
+                PendingText expectText;
+                St st0;
+                K k;
+                bool consumedErr;
+                Step<M> go(std::size_t i, const S& in) const {
+                    auto self = this->shared_from_this();
+                    return bindM<M>(StreamInstance<S, M>::uncons(in), [self, i](std::optional<std::pair<T, S>> r) -> Step<M> {
+                        const Walk& w = *self;
+                        auto fail = [&](PendingText unexpected) {
+                            ParseError e = ParseError::pending(w.st0.statePos, MessageKind::SysUnExpect, std::move(unexpected))
+                                               .cons(MessageKind::Expect, w.expectText);
+                            return call<M>(i > 0 && w.consumedErr ? w.k.cerr : w.k.eerr, std::move(e));
+                        };
+                        if (!r) return fail({});
+                        if (!(r->first == (*w.exp)[i])) return fail(PendingText([rl = w.renderList, t = r->first] { return String(rl(C(1, t))); }));
+                        if (i + 1 == w.exp->size()) {
+                            SourcePos np = w.advanceList(w.st0.statePos, *w.exp);
+                            ParseError e(np);
+                            return call<M>(w.k.cok, C(*w.exp), St{std::move(r->second), std::move(np), w.st0.stateUser}, std::move(e));
+                        }
+                        return w.go(i + 1, r->second);
+                    });
+                }
+            };
+            auto w = std::make_shared<Walk>();
+            w->renderList = renderList;
+            w->advanceList = advanceList;
+            w->exp = exp;
+            w->expectText = expectText;
+            w->st0 = st;
+            w->k = k;
+            w->consumedErr = consumedErr;
+            return w->go(0, st.stateInput);
+        }
+    });
+}
+template <class S, class U, class M, class C, class RenderList, class AdvanceList>
+MorlinT<S, U, M, C> tokens(RenderList renderList, AdvanceList advanceList, C expected) {
+    return tokensWith<S, U, M>(std::move(renderList), std::move(advanceList), std::move(expected), true);
+}
+template <class S, class U, class M, class C, class RenderList, class AdvanceList>
+MorlinT<S, U, M, C> tokens_(RenderList renderList, AdvanceList advanceList, C expected) {
+    return tokensWith<S, U, M>(std::move(renderList), std::move(advanceList), std::move(expected), false);
+}
+
+// ---- Repetition ----
+
+namespace detail {
+// The values collected so far: a vector shared by the steps of one loop, with the count this
+// step owns. A step appends in place when it is the vector's latest owner; a continuation
+// called a second time (a monad that resumes) finds it longer and copies its own prefix.
+template <class A>
+struct Accum {
+    std::shared_ptr<std::vector<A>> v;
+    std::size_t n = 0;
+    Accum push(A x) const {
+        if (!v) {
+            auto nv = std::make_shared<std::vector<A>>();
+            nv->push_back(std::move(x));
+            return {std::move(nv), 1};
+        }
+        if (v->size() == n) {
+            v->push_back(std::move(x));
+            return {v, n + 1};
+        }
+        auto nv = std::make_shared<std::vector<A>>(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(n));
+        nv->push_back(std::move(x));
+        return {std::move(nv), n + 1};
+    }
+    std::vector<A> take() const {
+        if (!v) return {};
+        if (v->size() < n) accumTaken();
+        if (v.use_count() == 1 && v->size() == n) return std::move(*v);
+        return std::vector<A>(v->begin(), v->begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    // The values, moved out when this step is the latest: for the end of a loop whose
+    // continuations run at most once (a monad that binds at once), where the earlier steps
+    // still holding the vector are never resumed. A step resumed anyway finds the vector
+    // shorter than its count and raises instead of reading past it.
+    std::vector<A> takeLast() const {
+        if (!v) return {};
+        if (v->size() == n) return std::move(*v);
+        return take();
+    }
+};
+
+// return of the collected values, taken out when the parser runs.
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, std::vector<A>> returnAccum(Accum<A> acc) {
+    return MorlinT<S, U, M, std::vector<A>>([acc](const State<S, U>& st, const Conts<S, U, M, std::vector<A>>& k) {
+        return call<M>(k.eok, acc.take(), st, unknownError(st));
+    });
+}
+
+// The loop of many and skipMany; Keep says whether values are collected. The loop never
+// calls eerr; it raises manyErr when p succeeds without consuming.
+template <bool Keep, class S, class U, class M, class A>
+struct ManyLoop {
+    using St = State<S, U>;
+    using R = std::conditional_t<Keep, std::vector<A>, Unit>;
+    using KR = Conts<S, U, M, R>;
+    using KA = Conts<S, U, M, A>;
+    MorlinT<S, U, M, A> p;
+
+    // One run of the loop: the parser and the outer continuations, shared by every step's
+    // closures so that a step captures one handle instead of four continuations.
+    struct Run {
+        std::shared_ptr<const ManyLoop> self;
+        KR k;
+    };
+    static Step<M> finish(const Run& run, bool consumed, const Accum<A>& acc, St s, ParseError e) {
+        R r{};
+        if constexpr (Keep) {
+            if constexpr (BindsAtOnce<M>) r = acc.takeLast();
+            else r = acc.take();
+        }
+        if (e.isUnknown()) e = unknownError(s);
+        return call<M>(consumed ? run.k.cok : run.k.eok, std::move(r), std::move(s), std::move(e));
+    }
+    // One more attempt at s, after `acc` (consumed says whether anything was).
+    static Step<M> step(std::shared_ptr<const Run> run, bool consumed, Accum<A> acc, const St& s) {
+        const MorlinT<S, U, M, A>& p = run->self->p;
+        return p(s, KA{[run, acc](A x, St s1, ParseError) {
+                           Accum<A> next = acc;
+                           if constexpr (Keep) next = acc.push(std::move(x));
+                           return step(run, true, std::move(next), s1);
+                       },
+                       run->k.cerr, [](A, St, ParseError) -> Step<M> { manyErr(); },
+                       [run, consumed, acc, s](ParseError e) { return finish(*run, consumed, acc, s, std::move(e)); }});
+    }
+    static Step<M> start(std::shared_ptr<const ManyLoop> self, const St& st, const KR& k) {
+        return step(std::make_shared<const Run>(Run{std::move(self), k}), false, {}, st);
+    }
+};
+} // namespace detail
+
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, std::vector<A>> many(MorlinT<S, U, M, A> p) {
+    using L = detail::ManyLoop<true, S, U, M, A>;
+    auto self = std::make_shared<const L>(L{std::move(p)});
+    return MorlinT<S, U, M, std::vector<A>>(
+        [self](const State<S, U>& st, const typename L::KR& k) { return L::start(self, st, k); });
+}
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, Unit> skipMany(MorlinT<S, U, M, A> p) {
+    using L = detail::ManyLoop<false, S, U, M, A>;
+    auto self = std::make_shared<const L>(L{std::move(p)});
+    return MorlinT<S, U, M, Unit>([self](const State<S, U>& st, const typename L::KR& k) { return L::start(self, st, k); });
+}
+template <class S, class U, class M, class A>
+MorlinT<S, U, M, std::vector<A>> many1(MorlinT<S, U, M, A> p) {
+    auto rest = many(p);
+    return parserBind(std::move(p), [rest](A x) {
+        return parserBind(rest, [x = std::move(x)](std::vector<A> xs) {
+            xs.insert(xs.begin(), x);
+            return parserReturn<S, U, M>(std::move(xs));
+        });
+    });
+}
+// manyAccum acc p: acc(x, xs) with the accumulation most recent first.
+template <class S, class U, class M, class A, class Acc>
+MorlinT<S, U, M, std::vector<A>> manyAccum(Acc acc, MorlinT<S, U, M, A> p) {
+    return morlinMap(
+        [acc = std::move(acc)](std::vector<A> xs) {
+            std::vector<A> out;
+            for (A& x : xs) out = acc(std::move(x), std::move(out));
+            return out;
+        },
+        many(std::move(p)));
+}
+
+// The message of manyErr.
+inline constexpr const char* manyErrMessage =
+    "Text.ParserCombinators.Morlin.Prim.many: combinator 'many' is applied to a parser that accepts an empty string.";
+
+// ---- Parser state ----
+
+template <class S, class U, class M>
+MorlinT<S, U, M, SourcePos> getPosition() {
+    return MorlinT<S, U, M, SourcePos>([](const State<S, U>& st, const Conts<S, U, M, SourcePos>& k) {
+        return call<M>(k.eok, st.statePos, st, unknownError(st));
+    });
+}
+template <class S, class U, class M>
+MorlinT<S, U, M, S> getInput() {
+    return MorlinT<S, U, M, S>([](const State<S, U>& st, const Conts<S, U, M, S>& k) { return call<M>(k.eok, st.stateInput, st, unknownError(st)); });
+}
+template <class S, class U, class M>
+MorlinT<S, U, M, U> getState() {
+    return MorlinT<S, U, M, U>([](const State<S, U>& st, const Conts<S, U, M, U>& k) { return call<M>(k.eok, st.stateUser, st, unknownError(st)); });
+}
+template <class S, class U, class M>
+MorlinT<S, U, M, State<S, U>> getParserState() {
+    using St = State<S, U>;
+    return MorlinT<S, U, M, St>([](const St& st, const Conts<S, U, M, St>& k) { return call<M>(k.eok, st, st, unknownError(st)); });
+}
+template <class S, class U, class M>
+MorlinT<S, U, M, Unit> setPosition(SourcePos p) {
+    using St = State<S, U>;
+    return MorlinT<S, U, M, Unit>([p](const St& st, const Conts<S, U, M, Unit>& k) {
+        return call<M>(k.eok, Unit{}, St{st.stateInput, p, st.stateUser}, ParseError(p));
+    });
+}
+template <class S, class U, class M>
+MorlinT<S, U, M, Unit> setInput(S in) {
+    using St = State<S, U>;
+    return MorlinT<S, U, M, Unit>([in](const St& st, const Conts<S, U, M, Unit>& k) {
+        return call<M>(k.eok, Unit{}, St{in, st.statePos, st.stateUser}, unknownError(st));
+    });
+}
+template <class S, class U, class M>
+MorlinT<S, U, M, Unit> putState(U u) {
+    using St = State<S, U>;
+    return MorlinT<S, U, M, Unit>([u](const St& st, const Conts<S, U, M, Unit>& k) {
+        return call<M>(k.eok, Unit{}, St{st.stateInput, st.statePos, u}, unknownError(st));
+    });
+}
+template <class S, class U, class M>
+MorlinT<S, U, M, Unit> setState(U u) {
+    return putState<S, U, M>(std::move(u));
+}
+template <class S, class U, class M, class F>
+MorlinT<S, U, M, Unit> modifyState(F f) {
+    using St = State<S, U>;
+    return MorlinT<S, U, M, Unit>([f](const St& st, const Conts<S, U, M, Unit>& k) {
+        U u = f(st.stateUser);
+        return call<M>(k.eok, Unit{}, St{st.stateInput, st.statePos, std::move(u)}, unknownError(st));
+    });
+}
+template <class S, class U, class M, class F>
+MorlinT<S, U, M, Unit> updateState(F f) {
+    return modifyState<S, U, M>(std::move(f));
+}
+template <class S, class U, class M>
+MorlinT<S, U, M, State<S, U>> setParserState(State<S, U> s) {
+    using St = State<S, U>;
+    return MorlinT<S, U, M, St>([s](const St&, const Conts<S, U, M, St>& k) { return call<M>(k.eok, s, s, unknownError(s)); });
+}
+template <class S, class U, class M, class F>
+MorlinT<S, U, M, State<S, U>> updateParserState(F f) {
+    using St = State<S, U>;
+    return MorlinT<S, U, M, St>([f](const St& st, const Conts<S, U, M, St>& k) {
+        St s = f(st);
+        return call<M>(k.eok, s, s, unknownError(s));
+    });
+}
+
+// ---- Running ----
+
+template <class S, class U, class M, class A>
+auto runMorlinT(const MorlinT<S, U, M, A>& p, const State<S, U>& st) {
+    using R = Reply<S, U, A>;
+    using C = Consumed<App<M, R>>;
+    using St = State<S, U>;
+    auto box = [](bool consumed, R r) { return Step<M>::finish(M::pure(Erased(std::make_shared<C>(C{consumed, M::pure(std::move(r))})))); };
+    App<M, Erased> a = drive<M>(p(st, Conts<S, U, M, A>{[box](A x, St s, ParseError e) { return box(true, R::Ok(std::move(x), std::move(s), std::move(e))); },
+                                                     [box](ParseError e) { return box(true, R::Error(std::move(e))); },
+                                                     [box](A x, St s, ParseError e) { return box(false, R::Ok(std::move(x), std::move(s), std::move(e))); },
+                                                     [box](ParseError e) { return box(false, R::Error(std::move(e))); }}));
+    return M::bind(std::move(a), [](Erased e) { return M::pure(std::move(*static_cast<C*>(e.get()))); });
+}
+
+// mkPT k: the parser whose run is the action k(st), an App<M, Consumed<App<M, Reply<S, U, A>>>>.
+template <class S, class U, class M, class A, class F>
+MorlinT<S, U, M, A> mkPT(F k) {
+    using St = State<S, U>;
+    using R = Reply<S, U, A>;
+    using C = Consumed<App<M, R>>;
+    using K = Conts<S, U, M, A>;
+    return MorlinT<S, U, M, A>([k](const St& st, const K& ks) {
+        return bindM<M>(k(st), [ks](C c) {
+            return bindM<M>(std::move(c.value), [ks, consumed = c.consumed](R r) {
+                if (r.ok) return call<M>(consumed ? ks.cok : ks.eok, std::move(*r.value), std::move(*r.state), std::move(r.error));
+                return call<M>(consumed ? ks.cerr : ks.eerr, std::move(r.error));
+            });
+        });
+    });
+}
+
+// The result of a run over M: the value, or the error.
+template <class S, class U, class M, class A>
+App<M, Either<ParseError, A>> runPT(const MorlinT<S, U, M, A>& p, U u, String name, S input) {
+    using E = Either<ParseError, A>;
+    using St = State<S, U>;
+    auto done = [](E r) { return Step<M>::finish(M::pure(Erased(std::make_shared<E>(std::move(r))))); };
+    auto ok = [done](A x, St, ParseError) { return done(E(Right<A>{std::move(x)})); };
+    auto err = [done](ParseError e) { return done(E(Left<ParseError>{std::move(e)})); };
+    detail::fuel = detail::runFuel;
+    // The first step owns the start state, and is dropped at the driver's first bounce, so a
+    // lazy input is not held from its head for the whole run.
+    Step<M> first{Closure<Step<M>()>([p, st = St{std::move(input), Pos::initialPos(std::move(name)), std::move(u)},
+                                      k = Conts<S, U, M, A>{ok, err, ok, err}] { return p(st, k); }),
+                  std::nullopt};
+    App<M, Erased> a = drive<M>(std::move(first));
+    return M::bind(std::move(a), [](Erased e) { return M::pure(std::move(*static_cast<E*>(e.get()))); });
+}
+template <class S, class U, class M, class A>
+App<M, Either<ParseError, A>> runParserT(const MorlinT<S, U, M, A>& p, U u, String name, S input) {
+    return runPT(p, std::move(u), std::move(name), std::move(input));
+}
+template <class S, class U, class A>
+Either<ParseError, A> runP(const MorlinT<S, U, IdentityM, A>& p, U u, String name, S input) {
+    return runPT(p, std::move(u), std::move(name), std::move(input)).runIdentity;
+}
+template <class S, class U, class A>
+Either<ParseError, A> runParser(const MorlinT<S, U, IdentityM, A>& p, U u, String name, S input) {
+    return runP(p, std::move(u), std::move(name), std::move(input));
+}
+template <class S, class A>
+Either<ParseError, A> parse(const MorlinT<S, Unit, IdentityM, A>& p, String name, S input) {
+    return runP(p, Unit{}, std::move(name), std::move(input));
+}
+
+void writeParseTestError(const ParseError& e);
+void writeParseTestValue(const String& shown);
+// Writes "parse error at " and the error, or the shown value, to standard output.
+template <class S, class A>
+void parseTest(const MorlinT<S, Unit, IdentityM, A>& p, S input) {
+    Either<ParseError, A> r = parse(p, String(), std::move(input));
+    if (r.isLeft()) writeParseTestError(r.left());
+    else writeParseTestValue(qz::show(r.right()));
+}
+
+// ---- Recursive grammars ----
+
+// A rule that parsers may refer to before it is defined, and that may refer to itself. The
+// Rule owns its definition; the parsers made by `ref` point to it weakly, so a grammar whose
+// rules refer to each other holds no cycle and is freed with its rules. Keep the Rule alive
+// while its parsers run (running one after the Rule is gone raises an error call).
+template <class S, class U, class M, class A>
+class Rule {
+public:
+    Rule() : def_(std::make_shared<MorlinT<S, U, M, A>>()) {}
+    void define(MorlinT<S, U, M, A> p) { *def_ = std::move(p); }
+    Rule& operator=(MorlinT<S, U, M, A> p) {
+        define(std::move(p));
+        return *this;
+    }
+    MorlinT<S, U, M, A> ref() const {
+        std::weak_ptr<MorlinT<S, U, M, A>> w = def_;
+        return MorlinT<S, U, M, A>([w](const State<S, U>& st, const Conts<S, U, M, A>& k) {
+            auto d = w.lock();
+            if (!d || !d->unParser()) detail::ruleUndefined();
+            return (*d)(st, k);
+        });
+    }
+    operator MorlinT<S, U, M, A>() const { return ref(); }
+
+private:
+    std::shared_ptr<MorlinT<S, U, M, A>> def_;
+};
+
+// ---- Class instances: the parser type as a monad tag ----
+
+template <class S, class U, class M>
+struct MorlinTm {
+    template <class A>
+    using apply = MorlinT<S, U, M, A>;
+    template <class X>
+    static auto pure(X&& x) {
+        return parserReturn<S, U, M>(std::forward<X>(x));
+    }
+    template <class A, class F>
+    static auto bind(MorlinT<S, U, M, A> m, F f) {
+        return parserBind(std::move(m), std::move(f));
+    }
+    template <class F, class A>
+    static auto fmap(F f, MorlinT<S, U, M, A> p) {
+        return morlinMap(std::move(f), std::move(p));
+    }
+    template <class F, class A>
+    static auto ap(MorlinT<S, U, M, F> pf, MorlinT<S, U, M, A> px) {
+        return Prim::ap(std::move(pf), std::move(px));
+    }
+    template <class F, class A, class B>
+    static auto liftA2(F f, MorlinT<S, U, M, A> a, MorlinT<S, U, M, B> b) {
+        return Prim::liftA2(std::move(f), std::move(a), std::move(b));
+    }
+    template <class A>
+    static auto fail(String msg) {
+        return parserFail<S, U, M, A>(std::move(msg));
+    }
+    // The message in UTF-8, as the class's generic callers give it.
+    template <class A>
+    static auto fail(const std::string& msg) {
+        return parserFail<S, U, M, A>(fromUtf8(msg));
+    }
+    template <class A>
+    static auto empty() {
+        return parserZero<S, U, M, A>();
+    }
+    template <class A>
+    static auto alt(MorlinT<S, U, M, A> x, MorlinT<S, U, M, A> y) {
+        return parserPlus(std::move(x), std::move(y));
+    }
+    // Checked like `many`: an argument that succeeds without consuming raises manyErr.
+    template <class A>
+    static auto some(MorlinT<S, U, M, A> x) {
+        return many1(std::move(x));
+    }
+    template <class A>
+    static auto many(MorlinT<S, U, M, A> x) {
+        return Prim::many(std::move(x));
+    }
+};
+
+} // namespace qz::Text::Morlin::Prim
+
+template <class S, class U, class M, class A>
+struct qz::TagOfTrait<qz::Text::Morlin::Prim::MorlinT<S, U, M, A>> {
+    using type = qz::Text::Morlin::Prim::MorlinTm<S, U, M>;
+};

@@ -1,0 +1,112 @@
+#pragma once
+// The input streams a parser reads: anything that splits into a first token and the rest.
+//
+// StreamInstance<S, M> is the class table of stream S under monad M: `Token`, and `uncons`.
+// The five instances here act in no monad, so they hold for every M and give their answer as a
+// plain optional pair (`pureUncons`): the token primitives then take the next token without
+// going through M at all. A user instance that does act in M sets `pureUncons = false` and
+// returns App<M, std::optional<std::pair<Token, S>>>.
+//
+// No instance copies input: a list is read through a shared view (ListView), byte strings and
+// texts are sliced, lazy forms pass their remaining chunks on unchanged.
+#include "Data/ByteString.hpp"
+#include "Data/ByteString/Lazy.hpp"
+#include "Data/Text.hpp"
+#include "Data/Text/Lazy.hpp"
+#include "Data/Text/Unsafe.hpp"
+#include "qz/Types.hpp"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qz::Text::Morlin::Prim {
+
+using qz::Char;
+using qz::String;
+
+template <class S, class M>
+struct StreamInstance;
+
+template <class S, class M>
+concept Stream = requires { typename StreamInstance<S, M>::Token; };
+
+template <class S, class M>
+using TokenOf = typename StreamInstance<S, M>::Token;
+
+// A list of tokens as a stream: the list shared, and an offset into it. C is the list's
+// container (std::vector<T>, or std::u32string for a string).
+template <class T, class C = std::vector<T>>
+class ListView {
+public:
+    ListView() : list_(std::make_shared<const C>()) {}
+    ListView(C xs) : list_(std::make_shared<const C>(std::move(xs))) {}
+    ListView(std::shared_ptr<const C> xs, std::size_t off = 0) noexcept : list_(std::move(xs)), off_(off) {}
+
+    bool empty() const noexcept { return off_ >= list_->size(); }
+    std::size_t size() const noexcept { return list_->size() - off_; }
+    const T& front() const noexcept { return (*list_)[off_]; }
+    ListView tail() const noexcept { return ListView(list_, off_ + 1); }
+    ListView drop(std::size_t n) const noexcept { return ListView(list_, off_ + n); }
+    const T* data() const noexcept { return list_->data() + off_; }
+    // The remaining tokens, copied.
+    C toList() const { return C(list_->begin() + static_cast<std::ptrdiff_t>(off_), list_->end()); }
+
+private:
+    std::shared_ptr<const C> list_;
+    std::size_t off_ = 0;
+};
+
+// The string stream.
+using StringView = ListView<Char, String>;
+
+template <class T, class C, class M>
+struct StreamInstance<ListView<T, C>, M> {
+    using Token = T;
+    static constexpr bool pureUncons = true;
+    static std::optional<std::pair<T, ListView<T, C>>> uncons(const ListView<T, C>& s) {
+        if (s.empty()) return std::nullopt;
+        return std::pair<T, ListView<T, C>>(s.front(), s.tail());
+    }
+};
+
+// Bytes are characters U+0000 to U+00FF, never decoded.
+template <class M>
+struct StreamInstance<Data::ByteString::ByteString, M> {
+    using Token = Char;
+    static constexpr bool pureUncons = true;
+    static std::optional<std::pair<Char, Data::ByteString::ByteString>> uncons(const Data::ByteString::ByteString& s) {
+        if (s.empty()) return std::nullopt;
+        return std::pair<Char, Data::ByteString::ByteString>(static_cast<Char>(s.data()[0]), Data::ByteString::unsafeTail(s));
+    }
+};
+
+std::optional<std::pair<Char, Data::ByteString::Lazy::ByteString>> unconsLazyBytes(const Data::ByteString::Lazy::ByteString& s);
+inline std::optional<std::pair<Char, Data::Text::Text>> unconsText(const Data::Text::Text& s) {
+    if (s.len <= 0) return std::nullopt;
+    return std::pair<Char, Data::Text::Text>(Data::Text::Unsafe::unsafeHead(s), Data::Text::Unsafe::unsafeTail(s));
+}
+std::optional<std::pair<Char, Data::Text::Lazy::Text>> unconsLazyText(const Data::Text::Lazy::Text& s);
+
+template <class M>
+struct StreamInstance<Data::ByteString::Lazy::ByteString, M> {
+    using Token = Char;
+    static constexpr bool pureUncons = true;
+    static auto uncons(const Data::ByteString::Lazy::ByteString& s) { return unconsLazyBytes(s); }
+};
+template <class M>
+struct StreamInstance<Data::Text::Text, M> {
+    using Token = Char;
+    static constexpr bool pureUncons = true;
+    static auto uncons(const Data::Text::Text& s) { return unconsText(s); }
+};
+template <class M>
+struct StreamInstance<Data::Text::Lazy::Text, M> {
+    using Token = Char;
+    static constexpr bool pureUncons = true;
+    static auto uncons(const Data::Text::Lazy::Text& s) { return unconsLazyText(s); }
+};
+
+} // namespace qz::Text::Morlin::Prim
