@@ -86,30 +86,7 @@ AlphaColour<B> alphaColourConvert(const AlphaColour<A>& ac) {
     return RGBA(colourConvert<B>(ac.colour), qz::realToFrac<B>(ac.alpha.value));
 }
 
-// x combined with itself n times by repeated doubling, op the combination; n of 0 or less
-// raises "stimes: positive multiplier expected". Three copies are (x <> x) <> x.
-template <std::integral N, class X, class Op>
-X stimesDoubling(N n, X x, Op op) {
-    if (n <= 0) Data::Semigroup::stimesError();
-    while (n % 2 == 0) {
-        x = op(x, x);
-        n /= 2;
-    }
-    if (n == 1) return x;
-    X z = x;
-    x = op(x, x);
-    n /= 2;
-    for (;;) {
-        while (n % 2 == 0) {
-            x = op(x, x);
-            n /= 2;
-        }
-        if (n == 1) return op(x, z);
-        z = op(x, z);
-        x = op(x, x);
-        n /= 2;
-    }
-}
+using qz::stimesDoubling;
 // x0 <> (x1 <> (... <> xn)).
 template <class X, class Op>
 X foldRight1(const NonEmpty<X>& xs, Op op) {

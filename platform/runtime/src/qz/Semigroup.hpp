@@ -30,6 +30,32 @@ concept Semigroup = requires(const A& a, const A& b) {
     { SemigroupInstance<A>::append(a, b) } -> std::convertible_to<A>;
 };
 
+// x combined with itself n times by the standard doubling steps, op the combination: while n
+// is even, square and halve; an odd remainder is carried in z and joined as op(x, z). Three
+// copies are (x <> x) <> x. n of 0 or less raises "stimes: positive multiplier expected".
+template <std::integral N, class X, class Op>
+X stimesDoubling(N n, X x, Op op) {
+    if (n <= 0) Data::Semigroup::stimesError();
+    while (n % 2 == 0) {
+        x = op(x, x);
+        n /= 2;
+    }
+    if (n == 1) return x;
+    X z = x;
+    x = op(x, x);
+    n /= 2;
+    for (;;) {
+        while (n % 2 == 0) {
+            x = op(x, x);
+            n /= 2;
+        }
+        if (n == 1) return op(x, z);
+        z = op(x, z);
+        x = op(x, x);
+        n /= 2;
+    }
+}
+
 template <class A>
 struct SemigroupDefaults {
     static void appendTo(A& acc, const A& y) { acc = SemigroupInstance<A>::append(acc, y); }

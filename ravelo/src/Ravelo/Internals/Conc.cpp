@@ -6,8 +6,6 @@ namespace qz::Ravelo::Internals::Async {
 
 CNodeP concNode(CNode n) { return std::make_shared<const CNode>(std::move(n)); }
 
-void stimesNonPositive() { errorWithoutStackTrace("stimes: positive multiplier expected"); }
-
 namespace {
 [[noreturn]] void noAlternative() { qz::throwIO(ConcException()); }
 [[noreturn]] void unbounded() {

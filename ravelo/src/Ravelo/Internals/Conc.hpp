@@ -6,6 +6,7 @@
 // an ErrorCall before anything runs.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Ravelo/Internals/Flat.hpp"
+#include "qz/Semigroup.hpp"
 
 #include <functional>
 #include <memory>
@@ -104,29 +105,9 @@ Conc<M, A> concAppend(Conc<M, A> a, Conc<M, A> b, Append append) {
 }
 
 // stimes n x with the standard doubling, for any semigroup operation `op` on X.
-[[noreturn]] void stimesNonPositive();
 template <class X, class Op>
 X stimesWith(Int n, X x, Op op) {
-    if (n <= 0) stimesNonPositive();
-    // f: while even, square and halve; at 1 done; odd > 1 continues as g.
-    while (n % 2 == 0) {
-        x = op(x, x);
-        n /= 2;
-    }
-    if (n == 1) return x;
-    X z = x;
-    x = op(x, x);
-    n /= 2;
-    for (;;) {
-        while (n % 2 == 0) {
-            x = op(x, x);
-            n /= 2;
-        }
-        if (n == 1) return op(x, z);
-        z = op(x, z);
-        x = op(x, x);
-        n /= 2;
-    }
+    return qz::stimesDoubling(n, std::move(x), std::move(op));
 }
 
 // mconcat: Pure of mempty for none, else the head joined to the mconcat of the rest.
