@@ -16,6 +16,8 @@ using Rational = colour_fixtures::Rational;
 using C = Colour<double>;
 using AC = AlphaColour<double>;
 using CIE::Chromaticity::Chromaticity;
+// The module's namespace, apart from its type of the same name.
+namespace RGBm = qz::Data::Colour::RGB;
 
 C rgb(double r, double g, double b) { return Internal::RGB(r, g, b); }
 
@@ -69,7 +71,7 @@ TEST(ColourText, ReadsAlphaColours) {
 }
 
 TEST(ColourText, RgbRecords) {
-    using RGB::RGB;
+    using RGBm::RGB;
     const RGB<double> v{0.5, 1, 0};
     EXPECT_EQ(showAt(0, v), "RGB {channelRed = 0.5, channelGreen = 1.0, channelBlue = 0.0}");
     EXPECT_EQ(showAt(11, v), "(RGB {channelRed = 0.5, channelGreen = 1.0, channelBlue = 0.0})");
@@ -79,11 +81,11 @@ TEST(ColourText, RgbRecords) {
     EXPECT_TRUE(qz::readsPrec<RGB<int>>(12, U"RGB {channelRed = 1, channelGreen = 2, channelBlue = 3}").empty());
     EXPECT_TRUE(qz::reads<RGB<int>>(U"RGB {channelGreen = 2, channelRed = 1, channelBlue = 3}").empty());
     EXPECT_EQ(qz::read<RGB<int>>(U"RGB {channelRed = -1, channelGreen = 2, channelBlue = 3}"), (RGB<int>{-1, 2, 3}));
-    EXPECT_EQ(RGB::fmap([](int x) { return x + 1; }, RGB<int>{1, 2, 3}), (RGB<int>{2, 3, 4}));
-    EXPECT_EQ(RGB::pure(7), (RGB<int>{7, 7, 7}));
-    EXPECT_EQ(RGB::liftA2([](int x, int y) { return x + y; }, RGB<int>{1, 2, 3}, RGB<int>{10, 20, 30}), (RGB<int>{11, 22, 33}));
-    EXPECT_EQ(RGB::uncurryRGB([](int, int g, int) { return g; }, RGB<int>{1, 2, 3}), 2);
-    EXPECT_EQ(RGB::curryRGB([](const RGB<int>& c) { return c.channelBlue; }, 1, 2, 3), 3);
+    EXPECT_EQ(RGBm::fmap([](int x) { return x + 1; }, RGB<int>{1, 2, 3}), (RGB<int>{2, 3, 4}));
+    EXPECT_EQ(RGBm::pure(7), (RGB<int>{7, 7, 7}));
+    EXPECT_EQ(RGBm::liftA2([](int x, int y) { return x + y; }, RGB<int>{1, 2, 3}, RGB<int>{10, 20, 30}), (RGB<int>{11, 22, 33}));
+    EXPECT_EQ(RGBm::uncurryRGB([](int, int g, int) { return g; }, RGB<int>{1, 2, 3}), 2);
+    EXPECT_EQ(RGBm::curryRGB([](const RGB<int>& c) { return c.channelBlue; }, 1, 2, 3), 3);
 }
 
 TEST(ColourText, Chromaticities) {
@@ -125,15 +127,15 @@ TEST(ColourText, Gamuts) {
 
 
 TEST(ColourText, RgbTables) {
-    using RGB::RGB;
+    using RGBm::RGB;
     const RGB<int> v{1, 2, 3};
     EXPECT_EQ(qz::fmap([](int x) { return x * 2; }, v), (RGB<int>{2, 4, 6}));
-    EXPECT_EQ(qz::FunctorInstance<RGB::RGBF>::replace(9, v), (RGB<int>{9, 9, 9}));
-    EXPECT_EQ(qz::pure<RGB::RGBF>(7), (RGB<int>{7, 7, 7}));
+    EXPECT_EQ(qz::FunctorInstance<RGBm::RGBF>::replace(9, v), (RGB<int>{9, 9, 9}));
+    EXPECT_EQ(qz::pure<RGBm::RGBF>(7), (RGB<int>{7, 7, 7}));
     const RGB<std::function<int(int)>> fs{[](int x) { return x + 1; }, [](int x) { return x * 10; }, [](int) { return 0; }};
-    EXPECT_EQ(qz::ApplicativeInstance<RGB::RGBF>::ap(fs, v), (RGB<int>{2, 20, 0}));
-    EXPECT_EQ(qz::ApplicativeInstance<RGB::RGBF>::then_(v, RGB<int>{4, 5, 6}), (RGB<int>{4, 5, 6}));
-    EXPECT_EQ(qz::ApplicativeInstance<RGB::RGBF>::before(v, RGB<int>{4, 5, 6}), v);
+    EXPECT_EQ(qz::ApplicativeInstance<RGBm::RGBF>::ap(fs, v), (RGB<int>{2, 20, 0}));
+    EXPECT_EQ(qz::ApplicativeInstance<RGBm::RGBF>::then_(v, RGB<int>{4, 5, 6}), (RGB<int>{4, 5, 6}));
+    EXPECT_EQ(qz::ApplicativeInstance<RGBm::RGBF>::before(v, RGB<int>{4, 5, 6}), v);
     static_assert(Internal::ColourOps<Colour<double>> && Internal::ColourOps<AlphaColour<double>>);
     EXPECT_EQ(Internal::ColourOpsInstance<Colour<double>>::darken(0.5, rgb(1, 1, 1)), rgb(0.5, 0.5, 0.5));
 }

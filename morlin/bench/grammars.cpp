@@ -347,7 +347,6 @@ BENCHMARK(BM_JsonX3)->Name("json/spirit_x3")->Unit(benchmark::kMillisecond);
 namespace xarith {
 x3::rule<class expr_tag, Int> const expr = "expr";
 x3::rule<class term_tag, Int> const term = "term";
-x3::rule<class factor_tag, Int> const factor = "factor";
 x3::rule<class power_tag, Int> const power = "power";
 x3::rule<class unary_tag, Int> const unary = "unary";
 x3::rule<class atom_tag, Int> const atom = "atom";
@@ -363,7 +362,6 @@ auto const unary_def = ('-' >> atom)[negA] | atom[set];
 auto const power_def = unary[set] >> -('^' >> power)[powA];
 auto const term_def = power[set] >> *(('*' >> power)[mulA] | ('/' >> power)[divA]);
 auto const expr_def = term[set] >> *(('+' >> term)[addA] | ('-' >> term)[subA]);
-auto const factor_def = expr;
 BOOST_SPIRIT_DEFINE(expr, term, power, unary, atom)
 } // namespace xarith
 

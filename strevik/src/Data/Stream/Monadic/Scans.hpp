@@ -24,8 +24,12 @@ auto scanMachine(Fn f, W w, Str str) {
             if (st.isYield()) {
                 auto act = held(f)(held(x), std::move(st.x()));
                 return M::bind(std::move(act), [x, s = std::move(st.s())](Acc z) QZ_STREVIK_INLINE {
-                    if constexpr (emitPrior) return M::pure(St2::yield(held(x), S2{s, std::move(z)}));
-                    else return M::pure(St2::yield(z, S2{s, z}));
+                    if constexpr (emitPrior) {
+                        return M::pure(St2::yield(held(x), S2{s, std::move(z)}));
+                    } else {
+                        (void)x; // the prior accumulator is emitted by the prefix scan only
+                        return M::pure(St2::yield(z, S2{s, z}));
+                    }
                 });
             }
             if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), held(x)}));

@@ -14,7 +14,6 @@ namespace qz::System::Console::ANSI {
 
 using Codes::String;
 using IO::Handle;
-namespace Types = System::Console::ANSI::Types;
 
 void hCursorUp(const Handle& h, Int n);
 void cursorUp(Int n);
