@@ -245,22 +245,21 @@ Status inflateSetDictionary(State& s, const StrictByteString& dict) {
     return statusFromCode(s, qz_zlib_inflate_set_dictionary(record(s), dict.data(), n));
 }
 
-Status deflate(State& s, Flush flush) {
+namespace {
+// One zlib step; the output room it used is added to what the state has available.
+template <class Step>
+Status runStep(State& s, Flush flush, Step step) {
     CUInt before = qz_zlib_avail_out(record(s));
-    CInt rc = qz_zlib_deflate(record(s), static_cast<int>(flush));
+    CInt rc = step(record(s), static_cast<int>(flush));
     CUInt after = qz_zlib_avail_out(record(s));
     Status st = statusFromCode(s, rc);
     s.outAvailable += cuint2int(before - after);
     return st;
 }
-Status inflate(State& s, Flush flush) {
-    CUInt before = qz_zlib_avail_out(record(s));
-    CInt rc = qz_zlib_inflate(record(s), static_cast<int>(flush));
-    CUInt after = qz_zlib_avail_out(record(s));
-    Status st = statusFromCode(s, rc);
-    s.outAvailable += cuint2int(before - after);
-    return st;
-}
+} // namespace
+
+Status deflate(State& s, Flush flush) { return runStep(s, flush, qz_zlib_deflate); }
+Status inflate(State& s, Flush flush) { return runStep(s, flush, qz_zlib_inflate); }
 
 } // namespace qz::Codec::Compression::Zlib::Stream
 
