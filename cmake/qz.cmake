@@ -209,6 +209,8 @@ function(qz_library name)
       set(bt ${target}-bench-${stem})
       add_executable(${bt} ${bench})
       target_precompile_headers(${bt} REUSE_FROM qz-bench-pch)
+      # Helpers every benchmark program may include (the counting allocator).
+      target_include_directories(${bt} PRIVATE ${PROJECT_SOURCE_DIR}/bench-support)
       target_link_libraries(${bt} PRIVATE ${target} benchmark::benchmark benchmark::benchmark_main ${extra})
       set_property(GLOBAL APPEND PROPERTY QZ_BENCHMARK_TARGETS ${bt})
     endforeach()

@@ -3,6 +3,7 @@
 // each run reports the peak of heap bytes live during one decoding (`peak_heap`), counted by the
 // allocator below, so that memory growth can be read off the same run.
 #include "Data/Binary.hpp"
+#include "qz_bench/HeapCount.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -12,45 +13,6 @@
 #include <new>
 #include <vector>
 
-namespace {
-// Counting is switched on for one untimed run per benchmark, so that it does not weigh on the
-// timed ones; the benchmark runs on one thread.
-bool counting = false;
-std::size_t live = 0;
-std::size_t peak = 0;
-std::size_t allocs = 0;
-
-void* counted(std::size_t n, std::size_t align) {
-    void* p = align <= alignof(std::max_align_t) ? std::malloc(n ? n : 1)
-                                                  : std::aligned_alloc(align, (n + align - 1) / align * align);
-    if (!p) throw std::bad_alloc();
-    if (counting) {
-        ++allocs;
-        live += malloc_usable_size(p);
-        peak = std::max(peak, live);
-    }
-    return p;
-}
-void uncounted(void* p) noexcept {
-    if (!p) return;
-    // A block from before the counted run, freed during it, is not taken off the count.
-    if (counting) live -= std::min(live, malloc_usable_size(p));
-    std::free(p);
-}
-} // namespace
-
-void* operator new(std::size_t n) { return counted(n, 0); }
-void* operator new[](std::size_t n) { return counted(n, 0); }
-void* operator new(std::size_t n, std::align_val_t a) { return counted(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return counted(n, static_cast<std::size_t>(a)); }
-void operator delete(void* p) noexcept { uncounted(p); }
-void operator delete[](void* p) noexcept { uncounted(p); }
-void operator delete(void* p, std::size_t) noexcept { uncounted(p); }
-void operator delete[](void* p, std::size_t) noexcept { uncounted(p); }
-void operator delete(void* p, std::align_val_t) noexcept { uncounted(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { uncounted(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
 
 namespace {
 
@@ -95,15 +57,14 @@ void feedBench(benchmark::State& st, const SBS& in, std::size_t piece, bool move
         if (!d.isDone()) st.SkipWithError("not decoded");
         benchmark::DoNotOptimize(d);
     }
-    live = peak = allocs = 0;
-    counting = true;
+    qz_bench::heap::start();
     {
         G::Decoder<T> d = feed<T>(in, piece, moved);
         benchmark::DoNotOptimize(d);
     }
-    counting = false;
-    st.counters["peak_heap"] = static_cast<double>(peak);
-    st.counters["allocs"] = static_cast<double>(allocs);
+    qz_bench::heap::stop();
+    st.counters["peak_heap"] = static_cast<double>(qz_bench::heap::peak);
+    st.counters["allocs"] = static_cast<double>(qz_bench::heap::allocs);
     st.counters["input"] = static_cast<double>(in.size());
     st.counters["steady_heap"] = steadyHeap ? 1 : 0;
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * in.size()));

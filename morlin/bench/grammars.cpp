@@ -13,6 +13,8 @@
 #include "Data/Text.hpp"
 #include "Data/Text/Lazy.hpp"
 
+#include "qz_bench/HeapCount.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,39 +28,6 @@
 #include <boost/spirit/home/x3.hpp>
 #endif
 
-namespace {
-bool counting = false;
-std::size_t allocated = 0, live = 0, peak = 0;
-void* counted(std::size_t n, std::size_t align) {
-    void* p = align <= alignof(std::max_align_t) ? std::malloc(n ? n : 1) : std::aligned_alloc(align, (n + align - 1) / align * align);
-    if (!p) throw std::bad_alloc();
-    if (counting) {
-        std::size_t u = malloc_usable_size(p);
-        allocated += u;
-        live += u;
-        peak = std::max(peak, live);
-    }
-    return p;
-}
-void uncounted(void* p) noexcept {
-    if (!p) return;
-    if (counting) live -= std::min(live, malloc_usable_size(p));
-    std::free(p);
-}
-} // namespace
-
-void* operator new(std::size_t n) { return counted(n, 0); }
-void* operator new[](std::size_t n) { return counted(n, 0); }
-void* operator new(std::size_t n, std::align_val_t a) { return counted(n, static_cast<std::size_t>(a)); }
-void* operator new[](std::size_t n, std::align_val_t a) { return counted(n, static_cast<std::size_t>(a)); }
-void operator delete(void* p) noexcept { uncounted(p); }
-void operator delete[](void* p) noexcept { uncounted(p); }
-void operator delete(void* p, std::size_t) noexcept { uncounted(p); }
-void operator delete[](void* p, std::size_t) noexcept { uncounted(p); }
-void operator delete(void* p, std::align_val_t) noexcept { uncounted(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { uncounted(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { uncounted(p); }
 
 namespace {
 
@@ -135,12 +104,11 @@ LT::Text makeInput(const std::string& s) {
 template <class F>
 void measure(benchmark::State& state, std::size_t chars, F run) {
     for (auto _ : state) run();
-    allocated = live = peak = 0;
-    counting = true;
+    qz_bench::heap::start();
     run();
-    counting = false;
-    state.counters["bytes_per_char"] = double(allocated) / double(chars);
-    state.counters["peak_live"] = double(peak);
+    qz_bench::heap::stop();
+    state.counters["bytes_per_char"] = double(qz_bench::heap::allocated) / double(chars);
+    state.counters["peak_live"] = double(qz_bench::heap::peak);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(chars));
 }
 
@@ -414,13 +382,12 @@ void BM_ManyDigits(benchmark::State& state) {
     // at one and a half times its final capacity too).
     std::size_t vectorPeak = 0;
     {
-        allocated = live = peak = 0;
-        counting = true;
+        qz_bench::heap::start();
         std::vector<char32_t> v;
         for (std::size_t i = 0; i < count; ++i) v.push_back(U'5');
         benchmark::DoNotOptimize(v.data());
-        counting = false;
-        vectorPeak = peak;
+        qz_bench::heap::stop();
+        vectorPeak = qz_bench::heap::peak;
     }
     state.counters["vector_peak"] = double(vectorPeak);
     state.counters["peak_over_vector"] = state.counters["peak_live"] / double(vectorPeak);
