@@ -5,7 +5,6 @@
 #include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <string>
 

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 
 namespace effects_test_cpp {
 

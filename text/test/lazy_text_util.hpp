@@ -6,7 +6,6 @@
 #include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <initializer_list>

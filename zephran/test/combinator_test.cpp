@@ -4,7 +4,6 @@
 #include "qz/Exception.hpp"
 #include "qz_test/Support.hpp"
 
-#include <pthread.h>
 #include <random>
 
 namespace combinator_test_cpp {

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 
 #include <optional>
 #include <string>

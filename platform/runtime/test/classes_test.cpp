@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 
 #include <cstdint>
 #include <functional>
