@@ -1,6 +1,7 @@
 #include "Text/Printf.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz/FormatFloat.hpp"
 #include "qz/Utf8.hpp"
 
 #include <algorithm>
@@ -246,8 +247,6 @@ std::optional<Wrap> fixupMods(const FieldFormat& f, std::optional<Wrap> m) {
 
 // ---------------------------------------------------------------------------------------------
 // Floating point
-
-enum class FFFormat { Exponent, Fixed, Generic };
 
 // roundTo: the digits rounded to n places, halves to an even last digit; the carry (0 or 1)
 // and the digits (one more, a leading 1, on a carry).
@@ -576,3 +575,28 @@ std::string runUtf8(std::string_view fmt, std::span<const UPrintf> args) {
 } // namespace detail
 
 } // namespace qz::Text::Printf
+
+namespace qz {
+
+namespace {
+template <class F>
+std::u32string formatRealFloatAltOf(FFFormat fmt, std::optional<Int> decs, bool alt, F x) {
+    if (std::isnan(x)) return U"NaN";
+    const bool neg = std::signbit(x);
+    std::u32string out = neg ? U"-" : U"";
+    if (std::isinf(x)) return out + U"Infinity";
+    const FloatDigits fd = floatToDigits(neg ? -x : x);
+    std::vector<int> is;
+    for (char d : fd.digits) is.push_back(d - '0');
+    return out + Text::Printf::doFmt(fmt, decs, alt, is, fd.exponent);
+}
+} // namespace
+
+std::u32string formatRealFloatAlt(FFFormat fmt, std::optional<Int> decs, bool alt, Double x) {
+    return formatRealFloatAltOf(fmt, decs, alt, x);
+}
+std::u32string formatRealFloatAlt(FFFormat fmt, std::optional<Int> decs, bool alt, Float x) {
+    return formatRealFloatAltOf(fmt, decs, alt, x);
+}
+
+} // namespace qz
