@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qz::Statistics::Matrix {
 
 namespace {
@@ -25,6 +29,27 @@ inline Double dot(const Double* x, Int xs, const Double* y, Int ys, Int n) noexc
 
 Matrix fresh(Int rows, Int cols, const MVector& v) { return Matrix(rows, cols, Vector::basicUnsafeFreeze(v)); }
 
+#if defined(__SSE2__)
+// Two independent compensated sums, one per lane. Each lane performs the operations of
+// KBNSum's add in its order, the larger magnitude chosen by a mask instead of a branch
+// (false on a NaN, as the comparison is), so each lane's result has the bits of the sum taken
+// alone. Two output elements then share the latency of the running sum.
+struct KBNPair {
+    __m128d s = _mm_setzero_pd(), c = _mm_setzero_pd();
+
+    void add(__m128d x) noexcept {
+        const __m128d t = _mm_add_pd(s, x);
+        const __m128d sign = _mm_set1_pd(-0.0);
+        const __m128d sLarger = _mm_cmpge_pd(_mm_andnot_pd(sign, s), _mm_andnot_pd(sign, x));
+        const __m128d hi = _mm_or_pd(_mm_and_pd(sLarger, s), _mm_andnot_pd(sLarger, x));
+        const __m128d lo = _mm_xor_pd(_mm_xor_pd(s, x), hi);
+        c = _mm_add_pd(c, _mm_add_pd(_mm_sub_pd(hi, t), lo));
+        s = t;
+    }
+    void store(Double* out) const noexcept { _mm_storeu_pd(out, _mm_add_pd(s, c)); }
+};
+#endif
+
 } // namespace
 
 namespace detail {
@@ -42,8 +67,19 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
     const Double* x = a._vector().data();
     const Double* y = b._vector().data();
     Double* z = out.data();
-    for (Int i = 0; i < r1; ++i)
-        for (Int j = 0; j < c2; ++j) *z++ = dot(x + i * c1, 1, y + j, c2, inner);
+    for (Int i = 0; i < r1; ++i) {
+        const Double* ai = x + i * c1;
+        Int j = 0;
+#if defined(__SSE2__)
+        // Elements (i, j) and (i, j + 1): one load of b's row k serves both.
+        for (; j + 1 < c2; j += 2) {
+            KBNPair st;
+            for (Int k = 0; k < inner; ++k) st.add(_mm_mul_pd(_mm_set1_pd(ai[k]), _mm_loadu_pd(y + k * c2 + j)));
+            st.store(z + i * c2 + j);
+        }
+#endif
+        for (; j < c2; ++j) z[i * c2 + j] = dot(ai, 1, y + j, c2, inner);
+    }
     return fresh(r1, c2, out);
 }
 
@@ -55,7 +91,33 @@ Vector multiplyV(const Matrix& m, const Vector& v) {
     MVector out = MVector::basicUnsafeNew(r);
     const Double* x = m._vector().data();
     Double* z = out.data();
-    for (Int i = 0; i < r; ++i) z[i] = dot(v.data(), 1, x + i * c, 1, c);
+    const Double* w = v.data();
+    Int i = 0;
+#if defined(__SSE2__)
+    // Rows i to i + 3 side by side, in two pairs.
+    for (; i + 3 < r; i += 4) {
+        const Double* m0 = x + i * c;
+        const Double* m1 = m0 + c;
+        const Double* m2 = m1 + c;
+        const Double* m3 = m2 + c;
+        KBNPair lo, hi;
+        for (Int j = 0; j < c; ++j) {
+            const __m128d wj = _mm_set1_pd(w[j]);
+            lo.add(_mm_mul_pd(wj, _mm_set_pd(m1[j], m0[j])));
+            hi.add(_mm_mul_pd(wj, _mm_set_pd(m3[j], m2[j])));
+        }
+        lo.store(z + i);
+        hi.store(z + i + 2);
+    }
+    for (; i + 1 < r; i += 2) {
+        const Double* m0 = x + i * c;
+        const Double* m1 = m0 + c;
+        KBNPair st;
+        for (Int j = 0; j < c; ++j) st.add(_mm_mul_pd(_mm_set1_pd(w[j]), _mm_set_pd(m1[j], m0[j])));
+        st.store(z + i);
+    }
+#endif
+    for (; i < r; ++i) z[i] = dot(w, 1, x + i * c, 1, c);
     return Vector::basicUnsafeFreeze(out);
 }
 
