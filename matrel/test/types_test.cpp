@@ -95,4 +95,22 @@ TEST(MatrixTypes, ShowIsDebugThenTheRest) {
     EXPECT_EQ(qz::toUtf8(qz::show(m)), render(m));
 }
 
+TEST(MatrixTypes, TypeRepresentations) {
+    namespace Ty = qz::Data::Typeable;
+    struct Case {
+        Ty::SomeTypeRep rep;
+        const char* name;
+    } cases[] = {
+        {Ty::someTypeRep<Matrix>(), "Matrix"},
+        {Ty::someTypeRep<T::MMatrix>(), "MMatrix"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Ty::TyCon con = Ty::typeRepTyCon(c.rep);
+        EXPECT_EQ(qz::toUtf8(Ty::tyConName(con)), c.name);
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(con)), "Statistics.Matrix.Types");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(con)), "matrel");
+    }
+}
+
 } // namespace types_test_cpp

@@ -7,6 +7,7 @@
 // Every constructor refuses a negative row or column count and counts whose exact product is
 // not the vector's length ("input size mismatch"), so no operation on a matrix can index
 // outside its vector.
+#include "Data/Typeable.hpp"
 #include "Data/Vector/Unboxed.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
@@ -81,3 +82,7 @@ struct qz::ShowInstance<qz::Statistics::Matrix::Types::Matrix>
         out += qz::Statistics::Matrix::Types::debug(m);
     }
 };
+
+QZ_TYPEABLE(qz::Statistics::Matrix::Types::Matrix, "matrel", "Statistics.Matrix.Types", "Matrix")
+// The state thread is no type parameter here: one representation serves every MMatrix.
+QZ_TYPEABLE(qz::Statistics::Matrix::Types::MMatrix, "matrel", "Statistics.Matrix.Types", "MMatrix")
