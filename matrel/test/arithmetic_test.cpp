@@ -238,8 +238,38 @@ TEST(MatrixFunction, ForAndSquare) {
         F::for_(c.from, c.to, [&](Int i) { direct.push_back(i); });
         EXPECT_EQ(direct, c.want);
     }
+    // A long count under IO runs in one loop, not one nested call per step.
+    Int count = 0;
+    F::for_<qz::IOm>(0, 1000000, [&](Int) {
+        return qz::IO<qz::Unit>([&count] {
+            ++count;
+            return qz::Unit{};
+        });
+    })();
+    EXPECT_EQ(count, 1000000);
     EXPECT_EQ(F::square(-3.0), 9.0);
     EXPECT_EQ(bits(F::square(0.1)), bits(0.1 * 0.1));
+}
+
+// A monad whose actions are logs of indices (a writer): for_ through pure and bind alone.
+struct LogM {
+    template <class A>
+    using apply = std::vector<Int>;
+    static std::vector<Int> pure(qz::Unit) { return {}; }
+    template <class K>
+    static std::vector<Int> bind(std::vector<Int> m, K k) {
+        const std::vector<Int> rest = k(qz::Unit{});
+        m.insert(m.end(), rest.begin(), rest.end());
+        return m;
+    }
+};
+
+TEST(MatrixFunction, ForInAnyMonad) {
+    namespace F = qz::Statistics::Matrix::Function;
+    const auto step = [](Int i) { return std::vector<Int>{i * i}; };
+    EXPECT_EQ(F::for_<LogM>(1, 4, step), (std::vector<Int>{1, 4, 9}));
+    EXPECT_EQ(F::for_<LogM>(4, 4, step), (std::vector<Int>{}));
+    EXPECT_EQ(F::for_<LogM>(5, 4, step), (std::vector<Int>{}));
 }
 
 } // namespace arithmetic_test_cpp
