@@ -22,10 +22,11 @@ void print(const char* name, const M::Matrix& m) {
 
 int main() {
     // Height in metres at t = 0, 0.1, ..., 1.1 s.
-    const std::vector<double> heights = {1.01, 2.38, 3.72, 4.91, 6.01, 7.04,
+    const std::vector<double> heights = {1.01, 2.38, 3.72, 4.91,  6.01,  7.04,
                                          7.92, 8.75, 9.47, 10.06, 10.59, 11.03};
     const Int n = static_cast<Int>(heights.size());
-    const M::Matrix a = M::generate(n, 3, [](Int i, Int j) { return std::pow(0.1 * static_cast<double>(i), j); });
+    const M::Matrix a =
+        M::generate(n, 3, [](Int i, Int j) { return std::pow(0.1 * static_cast<double>(i), j); });
     const M::Vector y = M::Vector::fromList(heights);
 
     const auto [q, r] = M::Algorithms::qr(a);
@@ -36,11 +37,12 @@ int main() {
     std::vector<double> beta(3);
     for (Int i = 2; i >= 0; --i) {
         double s = qty.index(i);
-        for (Int k = i + 1; k < 3; ++k) s -= M::unsafeIndex(r, i, k) * beta[static_cast<std::size_t>(k)];
+        for (Int k = i + 1; k < 3; ++k)
+            s -= M::unsafeIndex(r, i, k) * beta[static_cast<std::size_t>(k)];
         beta[static_cast<std::size_t>(i)] = s / M::unsafeIndex(r, i, i);
     }
-    std::printf("fit: y = %.4f + %.4f t %+.4f t^2   (g estimate %.3f m/s^2)\n", beta[0], beta[1], beta[2],
-                -2 * beta[2]);
+    std::printf("fit: y = %.4f + %.4f t %+.4f t^2   (g estimate %.3f m/s^2)\n", beta[0], beta[1],
+                beta[2], -2 * beta[2]);
 
     const M::Vector fitted = M::multiplyV(a, M::Vector::fromList(beta));
     std::vector<double> residuals;
@@ -50,7 +52,8 @@ int main() {
     const M::Matrix qtq = M::multiply(M::transpose(q), q);
     double worst = 0;
     for (Int i = 0; i < 3; ++i)
-        for (Int j = 0; j < 3; ++j) worst = std::max(worst, std::fabs(M::unsafeIndex(qtq, i, j) - (i == j ? 1.0 : 0.0)));
+        for (Int j = 0; j < 3; ++j)
+            worst = std::max(worst, std::fabs(M::unsafeIndex(qtq, i, j) - (i == j ? 1.0 : 0.0)));
     std::printf("max |Q^T Q - I|: %.3g\n", worst);
     print("Q^T Q", qtq);
     return 0;

@@ -42,7 +42,8 @@ std::string errorOf(F&& f) {
 
 void exercise(const M::Matrix& m) {
     const Int r = m.rows(), c = m.cols();
-    require(r >= 0 && c >= 0 && r * c == m._vector().basicLength(), "a matrix whose sizes disagree");
+    require(r >= 0 && c >= 0 && r * c == m._vector().basicLength(),
+            "a matrix whose sizes disagree");
     (void)M::debug(m);
     const M::Matrix t = M::transpose(m);
     require(t.rows() == c && t.cols() == r, "transpose dimensions");
@@ -56,19 +57,24 @@ void exercise(const M::Matrix& m) {
         (void)M::bounds([](const M::Vector& v, Int k) { return v.index(k); }, m, r - 1, c - 1);
     }
     require(errorOf([&] { M::row(m, r); }).empty() == (c == 0), "row past the end");
-    require(!errorOf([&] { M::bounds([](const M::Vector&, Int k) { return k; }, m, r, 0); }).empty(),
-            "bounds past the last row");
+    require(
+        !errorOf([&] { M::bounds([](const M::Vector&, Int k) { return k; }, m, r, 0); }).empty(),
+        "bounds past the last row");
     if (r <= 64 && c <= 64) {
         const M::Matrix p = M::multiply(m, t);
         require(p.rows() == r && p.cols() == r, "product dimensions");
-        require(M::multiplyV(m, M::Vector::fromList(std::vector<double>(std::size_t(c), 1.0))).basicLength() == r,
+        require(M::multiplyV(m, M::Vector::fromList(std::vector<double>(std::size_t(c), 1.0)))
+                        .basicLength() == r,
                 "product with a vector");
         (void)M::norm(m._vector());
         if (r == c && r > 0) (void)M::power(m, 3);
         const auto [q, rr] = qz::Statistics::Matrix::Algorithms::qr(m);
-        require(q.rows() == r && q.cols() == c && rr.rows() == c && rr.cols() == c, "qr dimensions");
+        require(q.rows() == r && q.cols() == c && rr.rows() == c && rr.cols() == c,
+                "qr dimensions");
     }
-    require(!errorOf([&] { M::multiplyV(m, M::Vector::fromList(std::vector<double>(std::size_t(c) + 1))); }).empty(),
+    require(!errorOf([&] {
+                 M::multiplyV(m, M::Vector::fromList(std::vector<double>(std::size_t(c) + 1)));
+             }).empty(),
             "an unconformable vector accepted");
 }
 
@@ -79,7 +85,8 @@ void allocate(Int r, Int c) {
                                 static_cast<unsigned __int128>(c < 0 ? -(__int128)c : c);
     const bool refused = r < 0 || c < 0 || n > (static_cast<unsigned __int128>(1) << 60) - 1;
     if (!refused && n > 4096) return;
-    const std::string e = errorOf([&] { exercise(M::generate(r, c, [](Int i, Int j) { return double(i - j); })); });
+    const std::string e =
+        errorOf([&] { exercise(M::generate(r, c, [](Int i, Int j) { return double(i - j); })); });
     require(refused ? startsWith(e, "Primitive.basicUnsafeNew: ") : e.empty(), "generate " + e);
     const std::string u = errorOf([&] { qz::Statistics::Matrix::Mutable::unsafeNew(r, c); });
     require(refused ? !u.empty() : u.empty(), "unsafeNew " + u);

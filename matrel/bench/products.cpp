@@ -128,7 +128,8 @@ BENCHMARK(BM_NormPlain)->Unit(benchmark::kMicrosecond);
 #if QZ_HAVE_CBLAS
 void BM_NormBlas(benchmark::State& st) {
     const std::vector<double>& v = million();
-    for (auto _ : st) benchmark::DoNotOptimize(cblas_dnrm2(static_cast<int>(v.size()), v.data(), 1));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(cblas_dnrm2(static_cast<int>(v.size()), v.data(), 1));
 }
 BENCHMARK(BM_NormBlas)->Unit(benchmark::kMicrosecond);
 #endif

@@ -35,7 +35,8 @@ std::vector<double> productReference(const Matrix& a, const Matrix& b) {
 
 void expectSameBits(const std::vector<double>& got, const std::vector<double>& want) {
     ASSERT_EQ(got.size(), want.size());
-    for (std::size_t k = 0; k < got.size(); ++k) EXPECT_EQ(bits(got[k]), bits(want[k])) << "element " << k;
+    for (std::size_t k = 0; k < got.size(); ++k)
+        EXPECT_EQ(bits(got[k]), bits(want[k])) << "element " << k;
 }
 
 TEST(MatrixArithmetic, Norm) {
@@ -71,8 +72,10 @@ TEST(MatrixArithmetic, Norm) {
 }
 
 TEST(MatrixArithmetic, MultiplyV) {
-    expectSameBits(elements(M::multiplyV(mat(1, 3, {1.0, 1.0e-16, -1.0}), vec({1, 1, 1}))), {1.0e-16});
-    expectSameBits(elements(M::multiplyV(mat(3, 2, {1, 2, 3, 4, 5, 6}), vec({1, -1}))), {-1, -1, -1});
+    expectSameBits(elements(M::multiplyV(mat(1, 3, {1.0, 1.0e-16, -1.0}), vec({1, 1, 1}))),
+                   {1.0e-16});
+    expectSameBits(elements(M::multiplyV(mat(3, 2, {1, 2, 3, 4, 5, 6}), vec({1, -1}))),
+                   {-1, -1, -1});
     expectSameBits(elements(M::multiplyV(mat(0, 2, {}), vec({1, 2}))), {});
     expectSameBits(elements(M::multiplyV(mat(2, 0, {}), vec({}))), {0, 0});
 
@@ -112,12 +115,17 @@ TEST(MatrixArithmetic, Multiply) {
     } cases[] = {
         {"square", randomMatrix(4, 4, 1), randomMatrix(4, 4, 2), 4, 4},
         {"rectangular", randomMatrix(7, 5, 3), randomMatrix(5, 6, 4), 7, 6},
-        {"inner sizes differ: the shorter wins", mat(2, 3, {1, 2, 3, 4, 5, 6}), mat(2, 2, {1, 2, 3, 4}), 2, 2},
+        {"inner sizes differ: the shorter wins", mat(2, 3, {1, 2, 3, 4, 5, 6}),
+         mat(2, 2, {1, 2, 3, 4}), 2, 2},
         {"b taller than a is wide", randomMatrix(2, 2, 5), randomMatrix(4, 3, 6), 2, 3},
         {"no rows", mat(0, 3, {}), randomMatrix(3, 2, 7), 0, 2},
         {"no columns", randomMatrix(2, 3, 8), mat(3, 0, {}), 2, 0},
         {"empty inner", mat(2, 0, {}), mat(0, 3, {}), 2, 3},
         {"a slice", Matrix(2, 2, vec({9, 1, 2, 3, 4}).slice(1, 4)), mat(2, 1, {1, 1}), 2, 1},
+        {"infinities and NaNs", mat(2, 2, {1, inf, -inf, 2}), mat(2, 3, {nan, 1, -0.0, 1, -inf, 3}),
+         2, 3},
+        {"overflowing products", mat(1, 2, {1e300, 1e300}), mat(2, 2, {1e10, -1e10, 1e10, 1e10}), 1,
+         2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,8 +134,9 @@ TEST(MatrixArithmetic, Multiply) {
         EXPECT_EQ(p.cols(), c.cols);
         expectSameBits(elements(p._vector()), productReference(c.a, c.b));
     }
-    expectSameBits(elements(M::multiply(mat(2, 3, {1, 2, 3, 4, 5, 6}), mat(2, 2, {1, 2, 3, 4}))._vector()),
-                   {7, 10, 19, 28});
+    expectSameBits(
+        elements(M::multiply(mat(2, 3, {1, 2, 3, 4, 5, 6}), mat(2, 2, {1, 2, 3, 4}))._vector()),
+        {7, 10, 19, 28});
 }
 
 // Sizes whose product leaves the machine range must not wrap to a small allocation.
@@ -135,7 +144,9 @@ TEST(MatrixArithmetic, MultiplyHostileSizes) {
     const Int big = Int(1) << 32;
     EXPECT_EQ(messageOf([&] { M::multiply(Matrix(big, 0, vec({})), Matrix(0, big, vec({}))); }),
               "Primitive.basicUnsafeNew: length too large: 18446744073709551616");
-    EXPECT_EQ(messageOf([&] { M::multiply(Matrix(Int(1) << 31, 0, vec({})), Matrix(0, Int(1) << 30, vec({}))); }),
+    EXPECT_EQ(messageOf([&] {
+                  M::multiply(Matrix(Int(1) << 31, 0, vec({})), Matrix(0, Int(1) << 30, vec({})));
+              }),
               "Primitive.basicUnsafeNew: length too large: 2305843009213693952");
 }
 
@@ -161,7 +172,8 @@ TEST(MatrixArithmetic, Power) {
     EXPECT_NE(elements(M::multiply(p2, m)._vector()), elements(M::multiply(m, p2)._vector()));
     for (const Int n : {Int(0), Int(-1), Int(-8)}) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(messageOf([&] { M::power(m, n); }), "Statistics.Matrix.power: exponent must be at least 1");
+        EXPECT_EQ(messageOf([&] { M::power(m, n); }),
+                  "Statistics.Matrix.power: exponent must be at least 1");
     }
 }
 
@@ -173,7 +185,8 @@ TEST(MatrixArithmetic, Transpose) {
     EXPECT_EQ(M::dimension(t), (std::pair<Int, Int>{3, 0}));
     const Matrix r = randomMatrix(5, 7, 31);
     for (Int i = 0; i < 5; ++i)
-        for (Int j = 0; j < 7; ++j) EXPECT_EQ(M::unsafeIndex(M::transpose(r), j, i), M::unsafeIndex(r, i, j));
+        for (Int j = 0; j < 7; ++j)
+            EXPECT_EQ(M::unsafeIndex(M::transpose(r), j, i), M::unsafeIndex(r, i, j));
 }
 
 TEST(MatrixArithmetic, MapCallsInIndexOrder) {
@@ -186,7 +199,8 @@ TEST(MatrixArithmetic, MapCallsInIndexOrder) {
         mat(2, 2, {1, 2, 3, 4}));
     EXPECT_EQ(seen, (std::vector<double>{1, 2, 3, 4}));
     EXPECT_EQ(got, mat(2, 2, {10, 20, 30, 40}));
-    EXPECT_EQ(M::dimension(M::map([](double x) { return x; }, mat(3, 0, {}))), (std::pair<Int, Int>{3, 0}));
+    EXPECT_EQ(M::dimension(M::map([](double x) { return x; }, mat(3, 0, {}))),
+              (std::pair<Int, Int>{3, 0}));
 }
 
 TEST(MatrixArithmetic, Center) {
@@ -208,7 +222,8 @@ TEST(MatrixArithmetic, HasNaN) {
         std::vector<double> xs;
         bool want;
     } cases[] = {
-        {{}, false}, {{inf, -inf}, false}, {{1, nan}, true}, {{nan, 1}, true}, {{0, -0.0, 1e308}, false},
+        {{}, false},      {{inf, -inf}, false},      {{1, nan}, true},
+        {{nan, 1}, true}, {{0, -0.0, 1e308}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xs.size());

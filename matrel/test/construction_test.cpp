@@ -20,14 +20,15 @@ TEST(MatrixConstruction, FromVectorSharesAndChecks) {
         Int r, c, n;
     } cases[] = {
         {2, 3, 5},
-        {-1, -1, 1},  // wraps to 1
-        {-2, -3, 6},  // wraps to 6
+        {-1, -1, 1},                     // wraps to 1
+        {-2, -3, 6},                     // wraps to 6
         {Int(1) << 32, Int(1) << 32, 0}, // wraps to 0
         {-1, 0, 0},
         {Int(1) << 62, 4, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.r) + "x" + std::to_string(c.c) + " over " + std::to_string(c.n));
+        SCOPED_TRACE(std::to_string(c.r) + "x" + std::to_string(c.c) + " over " +
+                     std::to_string(c.n));
         const std::vector<double> xs(static_cast<std::size_t>(c.n), 1.0);
         EXPECT_EQ(raised([&] { M::fromVector(c.r, c.c, vec(xs)); }), mismatch);
         EXPECT_EQ(raised([&] { M::fromList(c.r, c.c, xs); }), mismatch);
@@ -71,7 +72,8 @@ TEST(MatrixConstruction, Generate) {
         calls.emplace_back(i, j);
         return double(10 * i + j);
     });
-    EXPECT_EQ(calls, (std::vector<std::pair<Int, Int>>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
+    EXPECT_EQ(calls,
+              (std::vector<std::pair<Int, Int>>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}}));
     EXPECT_EQ(M::unsafeIndex(m, 1, 2), 12.0);
     int none = 0;
     const Matrix empty = M::generate(3, 0, [&](Int, Int) { return double(++none); });
@@ -82,8 +84,9 @@ TEST(MatrixConstruction, Generate) {
               "Primitive.basicUnsafeNew: negative length: -1");
     EXPECT_EQ(messageOf([] { M::generate(2, -1, [](Int, Int) { return 0.0; }); }),
               "Primitive.basicUnsafeNew: negative length: -1");
-    EXPECT_EQ(messageOf([] { M::generate(Int(1) << 40, Int(1) << 40, [](Int, Int) { return 0.0; }); }),
-              "Primitive.basicUnsafeNew: length too large: 1208925819614629174706176");
+    EXPECT_EQ(
+        messageOf([] { M::generate(Int(1) << 40, Int(1) << 40, [](Int, Int) { return 0.0; }); }),
+        "Primitive.basicUnsafeNew: length too large: 1208925819614629174706176");
 }
 
 TEST(MatrixConstruction, GenerateSym) {
@@ -92,10 +95,12 @@ TEST(MatrixConstruction, GenerateSym) {
         calls.emplace_back(i, j);
         return double(10 * i + j);
     });
-    EXPECT_EQ(calls, (std::vector<std::pair<Int, Int>>{{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 2}}));
+    EXPECT_EQ(calls,
+              (std::vector<std::pair<Int, Int>>{{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}, {2, 2}}));
     EXPECT_EQ(m, M::transpose(m));
     EXPECT_EQ(m, mat(3, 3, {0, 1, 2, 1, 11, 12, 2, 12, 22}));
-    EXPECT_EQ(M::dimension(M::generateSym(0, [](Int, Int) { return 1.0; })), (std::pair<Int, Int>{0, 0}));
+    EXPECT_EQ(M::dimension(M::generateSym(0, [](Int, Int) { return 1.0; })),
+              (std::pair<Int, Int>{0, 0}));
     EXPECT_EQ(raised([] { M::generateSym(-1, [](Int, Int) { return 1.0; }); }),
               (Raised{"Statistics.Matrix.Mutable.unsafeNew: negative number of rows",
                       "error src/Statistics/Matrix/Mutable:46:17 Statistics.Matrix.Mutable"}));
@@ -104,7 +109,8 @@ TEST(MatrixConstruction, GenerateSym) {
 TEST(MatrixConstruction, IdentAndDiag) {
     const Matrix i3 = M::ident(3);
     for (Int i = 0; i < 3; ++i)
-        for (Int j = 0; j < 3; ++j) EXPECT_EQ(bits(M::unsafeIndex(i3, i, j)), bits(i == j ? 1.0 : 0.0));
+        for (Int j = 0; j < 3; ++j)
+            EXPECT_EQ(bits(M::unsafeIndex(i3, i, j)), bits(i == j ? 1.0 : 0.0));
     EXPECT_EQ(M::dimension(M::ident(0)), (std::pair<Int, Int>{0, 0}));
     EXPECT_EQ(M::dimension(M::ident(-2)), (std::pair<Int, Int>{0, 0}));
     EXPECT_EQ(M::diag(vec({1, 2})), mat(2, 2, {1, 0, 0, 2}));
@@ -113,7 +119,9 @@ TEST(MatrixConstruction, IdentAndDiag) {
 
 TEST(MatrixConstruction, Bounds) {
     const Matrix m = mat(2, 3, {0, 1, 2, 3, 4, 5});
-    const auto index = [&](Int i, Int j) { return M::bounds([](const Vector& v, Int k) { return v.index(k); }, m, i, j); };
+    const auto index = [&](Int i, Int j) {
+        return M::bounds([](const Vector& v, Int k) { return v.index(k); }, m, i, j);
+    };
     EXPECT_EQ(index(1, 2), 5.0);
     const Raised row = at("row out of bounds", "251:24");
     const Raised col = at("column out of bounds", "252:24");
@@ -133,9 +141,12 @@ TEST(MatrixConstruction, RowsAndColumns) {
     const Matrix m32 = mat(3, 2, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(elements(M::row(m32, 1)), (std::vector<double>{3, 4}));
     EXPECT_EQ(M::row(m32, 2).data(), m32._vector().data() + 4); // shared
-    EXPECT_EQ(messageOf([&] { M::row(m32, 3); }), "Data.Vector.Generic.slice: invalid slice (6,2,6)");
-    EXPECT_EQ(messageOf([&] { M::row(m32, -1); }), "Data.Vector.Generic.slice: invalid slice (-2,2,6)");
-    EXPECT_EQ(messageOf([&] { M::row(m32, Int(1) << 62); }), "Data.Vector.Generic.slice: invalid slice (-1,2,6)");
+    EXPECT_EQ(messageOf([&] { M::row(m32, 3); }),
+              "Data.Vector.Generic.slice: invalid slice (6,2,6)");
+    EXPECT_EQ(messageOf([&] { M::row(m32, -1); }),
+              "Data.Vector.Generic.slice: invalid slice (-2,2,6)");
+    EXPECT_EQ(messageOf([&] { M::row(m32, Int(1) << 62); }),
+              "Data.Vector.Generic.slice: invalid slice (-1,2,6)");
     EXPECT_EQ(M::row(mat(3, 0, {}), 7).basicLength(), 0);
 
     const Matrix m23 = mat(2, 3, {1, 2, 3, 4, 5, 6});
@@ -153,7 +164,8 @@ TEST(MatrixConstruction, ToLists) {
     EXPECT_EQ(elements(rows[1]), (std::vector<double>{4, 5, 6}));
     EXPECT_EQ(rows[1].data(), m._vector().data() + 3);
     EXPECT_TRUE(M::toRows(mat(3, 0, {})).empty());
-    EXPECT_EQ(M::toRowLists(mat(2, 2, {1, 2, 3, 4})), (std::vector<std::vector<double>>{{1, 2}, {3, 4}}));
+    EXPECT_EQ(M::toRowLists(mat(2, 2, {1, 2, 3, 4})),
+              (std::vector<std::vector<double>>{{1, 2}, {3, 4}}));
     EXPECT_TRUE(M::toRowLists(mat(0, 2, {})).empty());
     const auto cols = M::toColumns(m);
     ASSERT_EQ(cols.size(), 3u);

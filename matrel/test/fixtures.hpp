@@ -29,7 +29,9 @@ struct Raised {
     std::string frame;
     friend bool operator==(const Raised&, const Raised&) = default;
 };
-inline std::ostream& operator<<(std::ostream& o, const Raised& r) { return o << r.message << " @ " << r.frame; }
+inline std::ostream& operator<<(std::ostream& o, const Raised& r) {
+    return o << r.message << " @ " << r.frame;
+}
 
 template <class F>
 std::optional<Raised> raised(F&& f) {

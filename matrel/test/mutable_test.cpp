@@ -16,7 +16,9 @@ using qz::Statistics::Matrix::Algorithms::qr;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
-std::vector<double> contents(const M::MMatrix& mm) { return elements(MM::unsafeFreeze(mm)._vector()); }
+std::vector<double> contents(const M::MMatrix& mm) {
+    return elements(MM::unsafeFreeze(mm)._vector());
+}
 
 TEST(MatrixMutable, UnsafeNew) {
     const std::string frame = " src/Statistics/Matrix/Mutable:";
@@ -37,8 +39,10 @@ TEST(MatrixMutable, UnsafeNew) {
          Raised{"Statistics.Matrix.Mutable.unsafeNew: negative number of columns",
                 "error src/Statistics/Matrix/Mutable:47:17 Statistics.Matrix.Mutable"}},
         // The product overflows: it must not wrap to a small allocation.
-        {Int(1) << 33, Int(1) << 31, Raised{"Primitive.basicUnsafeNew: length too large: 18446744073709551616", ""}},
-        {Int(1) << 30, Int(1) << 30, Raised{"Primitive.basicUnsafeNew: length too large: 1152921504606846976", ""}},
+        {Int(1) << 33, Int(1) << 31,
+         Raised{"Primitive.basicUnsafeNew: length too large: 18446744073709551616", ""}},
+        {Int(1) << 30, Int(1) << 30,
+         Raised{"Primitive.basicUnsafeNew: length too large: 1152921504606846976", ""}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.r) + "x" + std::to_string(c.c));
@@ -58,19 +62,25 @@ TEST(MatrixMutable, Replicate) {
     for (double x : contents(MM::replicate(2, 3, -0.0))) EXPECT_EQ(bits(x), bits(-0.0));
     EXPECT_EQ(contents(MM::replicate(0, 3, 1.0)).size(), 0u);
     // Negative counts would be stored and later index outside the storage.
-    EXPECT_EQ(messageOf([] { MM::replicate(-1, 3, 1.0); }), "Primitive.basicUnsafeNew: negative length: -1");
-    EXPECT_EQ(messageOf([] { MM::replicate(-1, -1, 1.0); }), "Primitive.basicUnsafeNew: negative length: -1");
+    EXPECT_EQ(messageOf([] { MM::replicate(-1, 3, 1.0); }),
+              "Primitive.basicUnsafeNew: negative length: -1");
+    EXPECT_EQ(messageOf([] { MM::replicate(-1, -1, 1.0); }),
+              "Primitive.basicUnsafeNew: negative length: -1");
     EXPECT_EQ(messageOf([] { MM::replicate(Int(1) << 32, Int(1) << 32, 1.0); }),
               "Primitive.basicUnsafeNew: length too large: 18446744073709551616");
 }
 
 TEST(MatrixMutable, Bounds) {
     const M::MMatrix mm = MM::unsafeNew(2, 3);
-    const auto index = [&](Int i, Int j) { return MM::bounds(mm, i, j, [](const M::Types::MVector&, Int k) { return k; }); };
+    const auto index = [&](Int i, Int j) {
+        return MM::bounds(mm, i, j, [](const M::Types::MVector&, Int k) { return k; });
+    };
     EXPECT_EQ(index(1, 2), 5);
     EXPECT_EQ(index(0, 0), 0);
-    const Raised row{"row out of bounds", "error src/Statistics/Matrix/Mutable:71:24 Statistics.Matrix.Mutable"};
-    const Raised col{"column out of bounds", "error src/Statistics/Matrix/Mutable:72:24 Statistics.Matrix.Mutable"};
+    const Raised row{"row out of bounds",
+                     "error src/Statistics/Matrix/Mutable:71:24 Statistics.Matrix.Mutable"};
+    const Raised col{"column out of bounds",
+                     "error src/Statistics/Matrix/Mutable:72:24 Statistics.Matrix.Mutable"};
     struct Case {
         Int i, j;
         Raised want;
@@ -117,7 +127,10 @@ struct QrCase {
 
 TEST(MatrixQr, Values) {
     const QrCase cases[] = {
-        {"2x2", mat(2, 2, {3, 1, 4, 2}), {0.6, -0.8000000000000004, 0.8, 0.5999999999999995}, {5.0, 2.2, 0.0, 0.3999999999999999}},
+        {"2x2",
+         mat(2, 2, {3, 1, 4, 2}),
+         {0.6, -0.8000000000000004, 0.8, 0.5999999999999995},
+         {5.0, 2.2, 0.0, 0.3999999999999999}},
         {"no columns", mat(3, 0, {}), {}, {}},
         {"no rows", mat(0, 2, {}), {}, {0, 0, 0, 0}},
     };
@@ -154,7 +167,8 @@ TEST(MatrixQr, ZeroFirstColumnPoisonsEverythingAfter) {
 }
 
 // The transcription of modified Gram-Schmidt, on plain arrays.
-std::pair<std::vector<double>, std::vector<double>> qrReference(Int r, Int c, std::vector<double> a) {
+std::pair<std::vector<double>, std::vector<double>> qrReference(Int r, Int c,
+                                                                std::vector<double> a) {
     std::vector<double> rr(static_cast<std::size_t>(c * c), 0.0);
     const auto at = [&](Int i, Int j) -> double& { return a[static_cast<std::size_t>(i * c + j)]; };
     for (Int j = 0; j < c; ++j) {
@@ -185,8 +199,10 @@ TEST(MatrixQr, MatchesTranscriptionAndReproducesInput) {
         const auto [q, r] = qr(a);
         const auto [qw, rw] = qrReference(c.r, c.c, xs);
         const auto qg = elements(q._vector()), rg = elements(r._vector());
-        for (std::size_t k = 0; k < qw.size(); ++k) EXPECT_EQ(bits(qg[k]), bits(qw[k])) << "Q " << k;
-        for (std::size_t k = 0; k < rw.size(); ++k) EXPECT_EQ(bits(rg[k]), bits(rw[k])) << "R " << k;
+        for (std::size_t k = 0; k < qw.size(); ++k)
+            EXPECT_EQ(bits(qg[k]), bits(qw[k])) << "Q " << k;
+        for (std::size_t k = 0; k < rw.size(); ++k)
+            EXPECT_EQ(bits(rg[k]), bits(rw[k])) << "R " << k;
         if (c.r >= c.c) {
             const auto qrProduct = elements(M::multiply(q, r)._vector());
             for (std::size_t k = 0; k < xs.size(); ++k) EXPECT_NEAR(qrProduct[k], xs[k], 1e-13);

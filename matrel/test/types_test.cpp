@@ -49,10 +49,12 @@ TEST(MatrixTypes, ConstructorRefusesDisagreeingSizes) {
         {2, 2, 5}, {-1, -1, 1}, {Int(1) << 32, Int(1) << 32, 0}, {-2, 0, 0}, {0, -2, 0}, {3, 2, 5},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.r) + "x" + std::to_string(c.c) + " over " + std::to_string(c.n));
+        SCOPED_TRACE(std::to_string(c.r) + "x" + std::to_string(c.c) + " over " +
+                     std::to_string(c.n));
         const Vector v = vec(std::vector<double>(static_cast<std::size_t>(c.n), 1.0));
         EXPECT_EQ(raised([&] { Matrix(c.r, c.c, v); }), (Raised{"input size mismatch", ""}));
-        EXPECT_EQ(messageOf([&] { T::MMatrix(c.r, c.c, v.basicUnsafeThaw()); }), "input size mismatch");
+        EXPECT_EQ(messageOf([&] { T::MMatrix(c.r, c.c, v.basicUnsafeThaw()); }),
+                  "input size mismatch");
     }
 }
 
@@ -66,14 +68,18 @@ TEST(MatrixTypes, Debug) {
         {"half", mat(1, 1, {0.5}), "(1,1) 0.5\n"},
         {"zero", mat(1, 1, {0}), "(1,1) 0\n"},
         {"negative zero", mat(1, 1, {-0.0}), "(1,1) -0\n"},
-        {"whole numbers", mat(2, 3, {1, 20, 300, -4, 5, 6}), "(2,3)   1  20 300\n       -4   5   6\n"},
-        {"four decimals", mat(1, 3, {0.12345, 2.00004, 123.45678}), "(1,3)   0.1234   2      123.4568\n"},
+        {"whole numbers", mat(2, 3, {1, 20, 300, -4, 5, 6}),
+         "(2,3)   1  20 300\n       -4   5   6\n"},
+        {"four decimals", mat(1, 3, {0.12345, 2.00004, 123.45678}),
+         "(1,3)   0.1234   2      123.4568\n"},
         {"halves to even on the shortest digits", mat(1, 3, {0.00005, 0.00015, 1.00005}),
          "(1,3) 0      0.0002 1\n"},
-        {"ragged fractions", mat(3, 1, {1.5, -22.25, 0.125}), "(3,1)   1.5\n      -22.25\n        0.125\n"},
+        {"ragged fractions", mat(3, 1, {1.5, -22.25, 0.125}),
+         "(3,1)   1.5\n      -22.25\n        0.125\n"},
         {"special values", mat(1, 3, {nan, inf, -inf}), "(1,3)       NaN  Infinity -Infinity\n"},
         {"wide header", mat(10, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}),
-         "(10,1)  1\n        2\n        3\n        4\n        5\n        6\n        7\n        8\n        9\n"
+         "(10,1)  1\n        2\n        3\n        4\n        5\n        6\n        7\n        8\n "
+         "       9\n"
          "       10\n"},
         {"no rows", mat(0, 3, {}), ""},
         {"no columns", mat(3, 0, {}), ""},

@@ -17,17 +17,21 @@ using Numeric::Sum::KBNSum;
 using Types::MVector;
 
 [[noreturn]] void raiseMatrix(std::string message, int line, int col) {
-    Types::detail::raiseAt("Statistics.Matrix", "src/Statistics/Matrix", line, col, std::move(message));
+    Types::detail::raiseAt("Statistics.Matrix", "src/Statistics/Matrix", line, col,
+                           std::move(message));
 }
 
 // The compensated sum of x[k*xs] * y[k*ys], k = 0 ... n-1, in order.
 inline Double dot(const Double* x, Int xs, const Double* y, Int ys, Int n) noexcept {
     KBNSum st;
-    for (Int k = 0; k < n; ++k) st = Numeric::Sum::SummationInstance<KBNSum>::add(st, x[k * xs] * y[k * ys]);
+    for (Int k = 0; k < n; ++k)
+        st = Numeric::Sum::SummationInstance<KBNSum>::add(st, x[k * xs] * y[k * ys]);
     return Numeric::Sum::kbn(st);
 }
 
-Matrix fresh(Int rows, Int cols, const MVector& v) { return Matrix(rows, cols, Vector::basicUnsafeFreeze(v)); }
+Matrix fresh(Int rows, Int cols, const MVector& v) {
+    return Matrix(rows, cols, Vector::basicUnsafeFreeze(v));
+}
 
 #if defined(__SSE2__)
 // Two independent compensated sums, one per lane. Each lane performs the operations of
@@ -74,7 +78,8 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
         // Elements (i, j) and (i, j + 1): one load of b's row k serves both.
         for (; j + 1 < c2; j += 2) {
             KBNPair st;
-            for (Int k = 0; k < inner; ++k) st.add(_mm_mul_pd(_mm_set1_pd(ai[k]), _mm_loadu_pd(y + k * c2 + j)));
+            for (Int k = 0; k < inner; ++k)
+                st.add(_mm_mul_pd(_mm_set1_pd(ai[k]), _mm_loadu_pd(y + k * c2 + j)));
             st.store(z + i * c2 + j);
         }
 #endif
@@ -86,8 +91,9 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
 Vector multiplyV(const Matrix& m, const Vector& v) {
     const Int r = m.rows(), c = m.cols();
     if (v.basicLength() != c)
-        raiseMatrix("matrix/vector unconformable (" + std::to_string(c) + "," + std::to_string(v.basicLength()) + ")", 201,
-              19);
+        raiseMatrix("matrix/vector unconformable (" + std::to_string(c) + "," +
+                        std::to_string(v.basicLength()) + ")",
+                    201, 19);
     MVector out = MVector::basicUnsafeNew(r);
     const Double* x = m._vector().data();
     Double* z = out.data();
@@ -144,7 +150,9 @@ Double norm(const Vector& v) {
     return std::sqrt(dot(x, 1, x, 1, v.basicLength()));
 }
 
-Double center(const Matrix& m) { return m._vector().index(m.cols() * (m.rows() / 2) + m.cols() / 2); }
+Double center(const Matrix& m) {
+    return m._vector().index(m.cols() * (m.rows() / 2) + m.cols() / 2);
+}
 
 bool hasNaN(const Matrix& m) {
     const Double* x = m._vector().data();
@@ -158,7 +166,8 @@ bool hasNaN(const Matrix& m) {
 // Construction
 
 Matrix fromVector(Int rows, Int cols, Vector v) {
-    if (!Types::detail::sizesAgree(rows, cols, v.basicLength())) raiseMatrix("input size mismatch", 84, 18);
+    if (!Types::detail::sizesAgree(rows, cols, v.basicLength()))
+        raiseMatrix("input size mismatch", 84, 18);
     return Matrix(rows, cols, std::move(v));
 }
 
@@ -173,19 +182,22 @@ Matrix fromRowsOf(std::size_t count, Len len, Data data) {
     if (count == 0) raiseMatrix("Statistics.Matrix.fromRows: empty list of rows!", 91, 23);
     const Int nCol = len(0);
     for (std::size_t k = 1; k < count; ++k)
-        if (len(k) != nCol) raiseMatrix("Statistics.Matrix.fromRows: row sizes do not match", 92, 23);
+        if (len(k) != nCol)
+            raiseMatrix("Statistics.Matrix.fromRows: row sizes do not match", 92, 23);
     if (nCol == 0) raiseMatrix("Statistics.Matrix.fromRows: zero columns in matrix", 93, 23);
     const Int nRow = static_cast<Int>(count);
     MVector out = MVector::basicUnsafeNew(Types::detail::elementCount(nRow, nCol));
     for (std::size_t k = 0; k < count; ++k)
-        std::memcpy(out.data() + static_cast<Int>(k) * nCol, data(k), static_cast<std::size_t>(nCol) * sizeof(Double));
+        std::memcpy(out.data() + static_cast<Int>(k) * nCol, data(k),
+                    static_cast<std::size_t>(nCol) * sizeof(Double));
     return fresh(nRow, nCol, out);
 }
 } // namespace
 
 Matrix fromRows(const std::vector<Vector>& rows) {
     return fromRowsOf(
-        rows.size(), [&](std::size_t k) { return rows[k].basicLength(); }, [&](std::size_t k) { return rows[k].data(); });
+        rows.size(), [&](std::size_t k) { return rows[k].basicLength(); },
+        [&](std::size_t k) { return rows[k].data(); });
 }
 
 Matrix fromRowLists(const std::vector<std::vector<Double>>& rows) {
@@ -215,7 +227,8 @@ Matrix ident(Int n) {
 
 Vector row(const Matrix& m, Int i) {
     Int start;
-    if (__builtin_mul_overflow(i, m.cols(), &start)) start = -1; // below 0: the slice test refuses it
+    if (__builtin_mul_overflow(i, m.cols(), &start))
+        start = -1; // below 0: the slice test refuses it
     return m._vector().slice(start, m.cols());
 }
 
@@ -233,7 +246,8 @@ std::vector<Vector> toRows(const Matrix& m) {
     const Int c = m.cols(), n = m._vector().basicLength();
     if (n == 0) return rows;
     rows.reserve(static_cast<std::size_t>(m.rows()));
-    for (Int start = 0; start < n; start += c) rows.push_back(m._vector().basicUnsafeSlice(start, c));
+    for (Int start = 0; start < n; start += c)
+        rows.push_back(m._vector().basicUnsafeSlice(start, c));
     return rows;
 }
 

@@ -122,7 +122,9 @@ template <class K>
 decltype(auto) unsafeBounds(K&& k, const Matrix& m, Int i, Int j) {
     return std::forward<K>(k)(m._vector(), i * m.cols() + j);
 }
-inline Double unsafeIndex(const Matrix& m, Int i, Int j) noexcept { return m._vector().data()[i * m.cols() + j]; }
+inline Double unsafeIndex(const Matrix& m, Int i, Int j) noexcept {
+    return m._vector().data()[i * m.cols() + j];
+}
 
 // A slice of the matrix's storage; the vector library's slice error outside the matrix.
 Vector row(const Matrix& m, Int i);

@@ -28,7 +28,7 @@ TEST(FormatFloat, Layouts) {
         {FFFormat::Fixed, 4, false, 1.0, "1.0000"},
         {FFFormat::Fixed, 4, false, -2.5, "-2.5000"},
         {FFFormat::Fixed, 4, false, -0.0, "-0.0000"},
-        {FFFormat::Fixed, 4, false, 0.12345, "0.1234"},   // shortest digits 12345: half to even
+        {FFFormat::Fixed, 4, false, 0.12345, "0.1234"}, // shortest digits 12345: half to even
         {FFFormat::Fixed, 4, false, 0.00015, "0.0002"},
         {FFFormat::Fixed, 4, false, 0.00005, "0.0000"},
         {FFFormat::Fixed, 4, false, 9.99996, "10.0000"},

@@ -13,7 +13,8 @@ using Numeric::Sum::KBNSum;
 // The compensated sum of x[i*stride] * y[i*stride], i = 0 ... n-1, in order.
 Double columnDot(const Double* x, const Double* y, Int stride, Int n) noexcept {
     KBNSum st;
-    for (Int i = 0; i < n; ++i) st = Numeric::Sum::SummationInstance<KBNSum>::add(st, x[i * stride] * y[i * stride]);
+    for (Int i = 0; i < n; ++i)
+        st = Numeric::Sum::SummationInstance<KBNSum>::add(st, x[i * stride] * y[i * stride]);
     return Numeric::Sum::kbn(st);
 }
 } // namespace

@@ -6,7 +6,8 @@ namespace qz::Statistics::Matrix::Mutable {
 
 namespace {
 [[noreturn]] void raiseMutable(const char* message, int line, int col) {
-    Types::detail::raiseAt("Statistics.Matrix.Mutable", "src/Statistics/Matrix/Mutable", line, col, message);
+    Types::detail::raiseAt("Statistics.Matrix.Mutable", "src/Statistics/Matrix/Mutable", line, col,
+                           message);
 }
 } // namespace
 
@@ -16,8 +17,10 @@ void columnOutOfBounds() { raiseMutable("column out of bounds", 72, 24); }
 } // namespace detail
 
 MMatrix unsafeNew(Int rows, Int cols) {
-    if (rows < 0) raiseMutable("Statistics.Matrix.Mutable.unsafeNew: negative number of rows", 46, 17);
-    if (cols < 0) raiseMutable("Statistics.Matrix.Mutable.unsafeNew: negative number of columns", 47, 17);
+    if (rows < 0)
+        raiseMutable("Statistics.Matrix.Mutable.unsafeNew: negative number of rows", 46, 17);
+    if (cols < 0)
+        raiseMutable("Statistics.Matrix.Mutable.unsafeNew: negative number of columns", 47, 17);
     MVector v = MVector::basicUnsafeNew(Types::detail::elementCount(rows, cols));
     v.basicInitialize();
     return MMatrix(rows, cols, std::move(v));

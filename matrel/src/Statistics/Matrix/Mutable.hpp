@@ -53,7 +53,9 @@ decltype(auto) unsafeBounds(const MMatrix& mm, Int i, Int j, K&& k) {
     return std::forward<K>(k)(mm.vector(), i * mm.cols() + j);
 }
 
-inline Double unsafeRead(const MMatrix& mm, Int i, Int j) noexcept { return mm.vector().data()[i * mm.cols() + j]; }
+inline Double unsafeRead(const MMatrix& mm, Int i, Int j) noexcept {
+    return mm.vector().data()[i * mm.cols() + j];
+}
 inline void unsafeWrite(const MMatrix& mm, Int i, Int j, Double x) noexcept {
     mm.vector().data()[i * mm.cols() + j] = x;
 }

@@ -26,14 +26,18 @@ void lengthTooLarge(unsigned __int128 n) {
     error("Primitive.basicUnsafeNew: length too large: " + digits);
 }
 
-void negativeLength(Int n) { error("Primitive.basicUnsafeNew: negative length: " + std::to_string(n)); }
+void negativeLength(Int n) {
+    error("Primitive.basicUnsafeNew: negative length: " + std::to_string(n));
+}
 
 Int elementCount(Int rows, Int cols) {
     if (rows < 0) negativeLength(rows);
     if (cols < 0) negativeLength(cols);
-    const unsigned __int128 n = static_cast<unsigned __int128>(rows) * static_cast<unsigned __int128>(cols);
+    const unsigned __int128 n =
+        static_cast<unsigned __int128>(rows) * static_cast<unsigned __int128>(cols);
     // The vector library's limit for doubles: the byte count must fit a machine integer.
-    if (n > static_cast<unsigned __int128>(std::numeric_limits<Int>::max() / Int(sizeof(Double)))) lengthTooLarge(n);
+    if (n > static_cast<unsigned __int128>(std::numeric_limits<Int>::max() / Int(sizeof(Double))))
+        lengthTooLarge(n);
     return static_cast<Int>(n);
 }
 
@@ -44,16 +48,20 @@ bool sizesAgree(Int rows, Int cols, Int length) noexcept {
 
 } // namespace detail
 
-Matrix::Matrix(Int rows, Int cols, Vector vector) : rows_(rows), cols_(cols), vector_(std::move(vector)) {
+Matrix::Matrix(Int rows, Int cols, Vector vector)
+    : rows_(rows), cols_(cols), vector_(std::move(vector)) {
     if (!detail::sizesAgree(rows_, cols_, vector_.basicLength())) error("input size mismatch");
 }
 
-MMatrix::MMatrix(Int rows, Int cols, MVector vector) : rows_(rows), cols_(cols), vector_(std::move(vector)) {
+MMatrix::MMatrix(Int rows, Int cols, MVector vector)
+    : rows_(rows), cols_(cols), vector_(std::move(vector)) {
     if (!detail::sizesAgree(rows_, cols_, vector_.basicLength())) error("input size mismatch");
 }
 
 bool operator==(const Matrix& a, const Matrix& b) noexcept {
-    if (a.rows_ != b.rows_ || a.cols_ != b.cols_ || a.vector_.basicLength() != b.vector_.basicLength()) return false;
+    if (a.rows_ != b.rows_ || a.cols_ != b.cols_ ||
+        a.vector_.basicLength() != b.vector_.basicLength())
+        return false;
     const Double* x = a.vector_.data();
     const Double* y = b.vector_.data();
     const Int n = a.vector_.basicLength();
@@ -81,7 +89,8 @@ String debug(const Matrix& m) {
         fracWidth = std::max(fracWidth, t.size() - p);
         cells.push_back({std::move(t), p});
     }
-    const std::string header = "(" + std::to_string(m.rows()) + "," + std::to_string(m.cols()) + ") ";
+    const std::string header =
+        "(" + std::to_string(m.rows()) + "," + std::to_string(m.cols()) + ") ";
     String out;
     const std::size_t c = static_cast<std::size_t>(std::max<Int>(m.cols(), 1));
     for (std::size_t start = 0; start < cells.size(); start += c) {

@@ -20,7 +20,7 @@ using Vector = qz::Data::Vector::Unboxed::Vector<Double>;
 using MVector = qz::Data::Vector::Unboxed::MVector<Double>;
 
 class Matrix {
-public:
+  public:
     Matrix(Int rows, Int cols, Vector vector);
 
     Int rows() const noexcept { return rows_; }
@@ -31,7 +31,7 @@ public:
     // order: +0.0 equals -0.0, and a matrix holding a NaN equals nothing, itself included.
     friend bool operator==(const Matrix& a, const Matrix& b) noexcept;
 
-private:
+  private:
     Int rows_, cols_;
     Vector vector_;
 };
@@ -39,14 +39,14 @@ private:
 // The mutable matrix. Its fields have no selectors in the original interface; the accessors
 // serve the module's own operations.
 class MMatrix {
-public:
+  public:
     MMatrix(Int rows, Int cols, MVector vector);
 
     Int rows() const noexcept { return rows_; }
     Int cols() const noexcept { return cols_; }
     const MVector& vector() const noexcept { return vector_; }
 
-private:
+  private:
     Int rows_, cols_;
     MVector vector_;
 };
@@ -59,7 +59,8 @@ String debug(const Matrix& m);
 
 namespace detail {
 // The error the runtime raises from `function` called at line:col of "src/<file>" in `module`.
-[[noreturn]] void raiseAt(const char* module, const char* file, int line, int col, std::string message);
+[[noreturn]] void raiseAt(const char* module, const char* file, int line, int col,
+                          std::string message);
 // The vector library's allocation errors, for counts it never sees because they overflow or
 // are negative: "Primitive.basicUnsafeNew: length too large: " with the exact count, or
 // "Primitive.basicUnsafeNew: negative length: " with the negative count.
