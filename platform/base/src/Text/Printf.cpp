@@ -352,6 +352,22 @@ String doFmt(FFFormat format, std::optional<Int> decs, bool alt, const std::vect
     return r;
 }
 
+// The layout of x without its sign, which goes to neg: "NaN" (never negative), "Infinity", or
+// the digits in the format.
+template <class F>
+String floatBody(FFFormat format, std::optional<Int> decs, bool alt, F x, bool& neg) {
+    if (std::isnan(x)) {
+        neg = false;
+        return U"NaN";
+    }
+    neg = std::signbit(x);
+    if (std::isinf(x)) return U"Infinity";
+    const FloatDigits fd = floatToDigits(neg ? -x : x);
+    std::vector<int> is;
+    for (char d : fd.digits) is.push_back(d - '0');
+    return doFmt(format, decs, alt, is, fd.exponent);
+}
+
 template <class F>
 void formatFloating(F x, const FieldFormat& ufmt, String& out) {
     const Char c = vFmt(U'g', ufmt).fmtChar;
@@ -367,20 +383,8 @@ void formatFloating(F x, const FieldFormat& ufmt, String& out) {
     }
     // The exponent form ignores the alternate flag.
     const bool alt = ufmt.fmtAlternate && format != FFFormat::Exponent;
-    String body;
     bool neg = false;
-    if (std::isnan(x)) {
-        body = U"NaN";
-    } else if (std::isinf(x)) {
-        neg = x < 0;
-        body = U"Infinity";
-    } else {
-        neg = std::signbit(x);
-        const FloatDigits fd = floatToDigits(neg ? -x : x);
-        std::vector<int> is;
-        for (char d : fd.digits) is.push_back(d - '0');
-        body = doFmt(format, ufmt.fmtPrecision, alt, is, fd.exponent);
-    }
+    String body = floatBody(format, ufmt.fmtPrecision, alt, x, neg);
     if (c == U'E' || c == U'F' || c == U'G')
         for (Char& ch : body)
             if (ch >= U'a' && ch <= U'z') ch = ch - U'a' + U'A';
@@ -581,14 +585,9 @@ namespace qz {
 namespace {
 template <class F>
 std::u32string formatRealFloatAltOf(FFFormat fmt, std::optional<Int> decs, bool alt, F x) {
-    if (std::isnan(x)) return U"NaN";
-    const bool neg = std::signbit(x);
-    std::u32string out = neg ? U"-" : U"";
-    if (std::isinf(x)) return out + U"Infinity";
-    const FloatDigits fd = floatToDigits(neg ? -x : x);
-    std::vector<int> is;
-    for (char d : fd.digits) is.push_back(d - '0');
-    return out + Text::Printf::doFmt(fmt, decs, alt, is, fd.exponent);
+    bool neg = false;
+    String body = Text::Printf::floatBody(fmt, decs, alt, x, neg);
+    return neg ? U"-" + body : body;
 }
 } // namespace
 
