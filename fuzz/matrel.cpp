@@ -73,7 +73,7 @@ void exercise(const M::Matrix& m) {
                 "qr dimensions");
     }
     require(!errorOf([&] {
-                 M::multiplyV(m, M::Vector::fromList(std::vector<double>(std::size_t(c) + 1)));
+                 M::multiplyV(m, M::Vector::fromList(std::vector<double>(c == 0 ? 1 : 0)));
              }).empty(),
             "an unconformable vector accepted");
 }

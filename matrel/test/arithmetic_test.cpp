@@ -142,6 +142,12 @@ TEST(MatrixArithmetic, Multiply) {
 // Sizes whose product leaves the machine range must not wrap to a small allocation.
 TEST(MatrixArithmetic, MultiplyHostileSizes) {
     const Int big = Int(1) << 32;
+    // Without elements there is no work, however many rows or columns: these finish at once.
+    const Matrix tall(Int(1) << 62, 0, vec({})), wide(0, Int(1) << 62, vec({}));
+    EXPECT_EQ(M::dimension(M::multiply(tall, mat(0, 0, {}))),
+              (std::pair<Int, Int>{Int(1) << 62, 0}));
+    EXPECT_EQ(M::dimension(M::transpose(wide)), (std::pair<Int, Int>{Int(1) << 62, 0}));
+    EXPECT_EQ(M::transpose(M::transpose(tall)), tall);
     EXPECT_EQ(messageOf([&] { M::multiply(Matrix(big, 0, vec({})), Matrix(0, big, vec({}))); }),
               "Primitive.basicUnsafeNew: length too large: 18446744073709551616");
     EXPECT_EQ(messageOf([&] {

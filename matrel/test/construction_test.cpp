@@ -79,6 +79,9 @@ TEST(MatrixConstruction, Generate) {
     const Matrix empty = M::generate(3, 0, [&](Int, Int) { return double(++none); });
     EXPECT_EQ(none, 0);
     EXPECT_EQ(M::dimension(empty), (std::pair<Int, Int>{3, 0}));
+    EXPECT_EQ(M::dimension(M::generate(Int(1) << 62, 0, [&](Int, Int) { return double(++none); })),
+              (std::pair<Int, Int>{Int(1) << 62, 0}));
+    EXPECT_EQ(none, 0);
     // Negative counts would be stored and hand out indices outside the storage.
     EXPECT_EQ(messageOf([] { M::generate(-1, 3, [](Int, Int) { return 0.0; }); }),
               "Primitive.basicUnsafeNew: negative length: -1");

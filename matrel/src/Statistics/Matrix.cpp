@@ -71,7 +71,8 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
     const Double* x = a._vector().data();
     const Double* y = b._vector().data();
     Double* z = out.data();
-    for (Int i = 0; i < r1; ++i) {
+    // A product without elements does no work, however many rows or columns it has.
+    for (Int i = 0; i < r1 && c2 > 0; ++i) {
         const Double* ai = x + i * c1;
         Int j = 0;
 #if defined(__SSE2__)
@@ -140,7 +141,7 @@ Matrix transpose(const Matrix& m) {
     MVector out = MVector::basicUnsafeNew(r * c);
     const Double* x = m._vector().data();
     Double* z = out.data();
-    for (Int j = 0; j < c; ++j)
+    for (Int j = 0; j < c && r > 0; ++j)
         for (Int i = 0; i < r; ++i) *z++ = x[i * c + j];
     return fresh(c, r, out);
 }

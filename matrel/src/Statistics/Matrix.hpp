@@ -76,7 +76,7 @@ template <class F>
 Matrix generate(Int rows, Int cols, F&& f) {
     Types::MVector out = Types::MVector::basicUnsafeNew(Types::detail::elementCount(rows, cols));
     Double* y = out.data();
-    for (Int i = 0; i < rows; ++i)
+    for (Int i = 0; i < rows && cols > 0; ++i)
         for (Int j = 0; j < cols; ++j) *y++ = f(i, j);
     return Matrix(rows, cols, Vector::basicUnsafeFreeze(out));
 }
