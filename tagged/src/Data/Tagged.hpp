@@ -37,6 +37,12 @@ struct Tagged {
     B unTagged;
     friend bool operator==(const Tagged&, const Tagged&) = default;
     friend auto operator<=>(const Tagged&, const Tagged&) = default;
+    // B's own comparisons, so that an ordering of B that is cheaper than its three-way form
+    // (a double's) stays as cheap under the wrapper.
+    friend bool operator<(const Tagged& x, const Tagged& y) requires requires(const B& a) { a < a; } { return x.unTagged < y.unTagged; }
+    friend bool operator<=(const Tagged& x, const Tagged& y) requires requires(const B& a) { a <= a; } { return x.unTagged <= y.unTagged; }
+    friend bool operator>(const Tagged& x, const Tagged& y) requires requires(const B& a) { a > a; } { return x.unTagged > y.unTagged; }
+    friend bool operator>=(const Tagged& x, const Tagged& y) requires requires(const B& a) { a >= a; } { return x.unTagged >= y.unTagged; }
 };
 
 struct TaggedF {
