@@ -194,4 +194,48 @@ TEST(Tagged, LiftedClassesUseTheValueFunctionOnly) {
     EXPECT_EQ(tagCalls, 0);
 }
 
+struct IdT {
+    template <class A>
+    using apply = A;
+};
+
+TEST(Tagged, DataDescription) {
+    namespace DD = qz::Data::Data_;
+    using TI = Tagged<Int, qz::Char>;
+    TI x{U'q'};
+    EXPECT_EQ(DD::showConstr(DD::toConstr(x)), U"Tagged");
+    EXPECT_TRUE(DD::constrFields(DD::toConstr(x)).empty());
+    EXPECT_EQ(DD::constrIndex(DD::toConstr(x)), 1);
+    EXPECT_EQ(DD::dataTypeName(DD::dataTypeOf(x)), U"Data.Tagged.Tagged");
+    EXPECT_EQ(qz::show(qz::Data::Typeable::someTypeRep<TI>()), U"Tagged Int Char");
+    auto built = DD::gunfold<IdT, TI>(
+        [](auto type, auto cf) { return cf(typename decltype(type)::type{U'z'}); }, [](auto g) { return g; }, DD::toConstr(x));
+    EXPECT_EQ(built.unTagged, U'z');
+    int queries = 0;
+    EXPECT_EQ(DD::gmapQi<int>(0, [&queries](const auto&) { return ++queries; }, x), 1);
+    EXPECT_EQ(queries, 1);
+    EXPECT_ANY_THROW(DD::gmapQi<int>(1, [&queries](const auto&) { return ++queries; }, x));
+    EXPECT_EQ(DD::gmapQ<int>([](const auto&) { return 5; }, x), (std::vector<int>{5}));
+}
+
+TEST(Tagged, GunfoldAtAnotherIndexRaises) {
+    namespace DD = qz::Data::Data_;
+    using TI = Tagged<Int, qz::Char>;
+    static const DD::DataType two = DD::mkDataType(U"Two", [] {
+        return std::vector<DD::Constr>{DD::mkConstr(two, U"A", {}, DD::Fixity::Prefix), DD::mkConstr(two, U"B", {}, DD::Fixity::Prefix)};
+    });
+    DD::Constr b = DD::indexConstr(two, 2);
+    ASSERT_EQ(DD::constrIndex(b), 2);
+    try {
+        DD::gunfold<IdT, TI>([](auto type, auto cf) { return cf(typename decltype(type)::type{}); }, [](auto g) { return g; }, b);
+        FAIL() << "no error";
+    } catch (const qz::ErrorCall& e) {
+        EXPECT_EQ(e.message(), "gunfold");
+        auto frames = e.callStack().getCallStack();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].first, "error");
+        EXPECT_EQ(frames[0].second.srcLocFile, "src/Data/Tagged");
+    }
+}
+
 } // namespace tagged_test_cpp

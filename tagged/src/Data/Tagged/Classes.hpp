@@ -361,3 +361,4 @@ struct IsStringInstance<Tagged::Tagged<S, B>> {
     static Tagged::Tagged<S, B> fromString(std::u32string_view s) { return {IsStringInstance<B>::fromString(s)}; }
 };
 } // namespace qz::Data::String_
+#include "Data/Tagged/Data.hpp"
