@@ -192,4 +192,53 @@ TEST(Capabilities, ReachedThroughStacks) {
     EXPECT_EQ(TC::trace(L{1, 1, 1}, f), 3);
 }
 
+struct IdT {
+    template <class A>
+    using apply = A;
+};
+
+TEST(EnvT, DataDescription) {
+    namespace DD = qz::Data::Data_;
+    using E = Env::EnvT<Int, qz::ListF, Int>;
+    E x{7, L{1, 2}};
+    EXPECT_EQ(DD::showConstr(DD::toConstr(x)), U"EnvT");
+    EXPECT_TRUE(DD::constrFields(DD::toConstr(x)).empty());
+    EXPECT_EQ(DD::dataTypeName(DD::dataTypeOf(x)), U"Control.Comonad.Trans.Env.EnvT");
+    EXPECT_EQ(qz::show(qz::Data::Typeable::someTypeRep<E>()), U"EnvT Int [] Int");
+    EXPECT_EQ(DD::gmapQ<Int>([](const auto& f) {
+                  if constexpr (std::is_same_v<std::decay_t<decltype(f)>, Int>) return f;
+                  else return Int(f.size());
+              }, x),
+              (std::vector<Int>{7, 2})); // the environment first
+    EXPECT_ANY_THROW(DD::gmapQi<Int>(2, [](const auto&) { return Int{0}; }, x));
+    auto built = DD::gunfold<IdT, E>(
+        [](auto type, auto cf) {
+            using B = typename decltype(type)::type;
+            if constexpr (std::is_same_v<B, Int>) return cf(Int{3});
+            else return cf(L{9});
+        },
+        [](auto g) { return g; }, DD::toConstr(x));
+    EXPECT_EQ(built.environment, 3);
+    EXPECT_EQ(built.lowerValue, (L{9}));
+    static const DD::DataType two = DD::mkDataType(U"Two", [] {
+        return std::vector<DD::Constr>{DD::mkConstr(two, U"A", {}, DD::Fixity::Prefix), DD::mkConstr(two, U"B", {}, DD::Fixity::Prefix)};
+    });
+    try {
+        DD::gunfold<IdT, E>([](auto type, auto cf) { return cf(typename decltype(type)::type{}); }, [](auto g) { return g; },
+                            DD::indexConstr(two, 2));
+        FAIL() << "no error";
+    } catch (const qz::ErrorCall& e) {
+        EXPECT_EQ(e.message(), "gunfold");
+        auto frames = e.callStack().getCallStack();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].first, "error");
+        const qz::SrcLoc& at = frames[0].second;
+        EXPECT_EQ(at.srcLocModule, "Control.Comonad.Trans.Env");
+        EXPECT_EQ(at.srcLocFile, "src/Control/Comonad/Trans/Env");
+        EXPECT_EQ(at.srcLocStartLine, 85);
+        EXPECT_EQ(at.srcLocStartCol, 14);
+        EXPECT_EQ(at.srcLocEndCol, 19);
+    }
+}
+
 } // namespace transformers_test_cpp

@@ -5,3 +5,4 @@
 #include "Control/Comonad/Env/Class.hpp"
 #include "Control/Comonad/Trans/Env.hpp"
 #include "Control/Comonad/Trans/Class.hpp"
+#include "Control/Comonad/Trans/EnvData.hpp"
