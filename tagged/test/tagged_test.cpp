@@ -171,6 +171,17 @@ TEST(Tagged, BitsEnumBoundedMonoid) {
     EXPECT_EQ(qz::mempty<T<String>>().unTagged, U"");
 }
 
+TEST(Tagged, IndexesAsItsValue) {
+    using I = qz::Data::Ix::IxInstance<T<Int>>;
+    std::pair<T<Int>, T<Int>> b{T<Int>{3}, T<Int>{6}};
+    EXPECT_EQ(I::range(b), (std::vector<T<Int>>{T<Int>{3}, T<Int>{4}, T<Int>{5}, T<Int>{6}}));
+    EXPECT_EQ(I::index(b, T<Int>{5}), 2);
+    EXPECT_FALSE(I::inRange(b, T<Int>{7}));
+    EXPECT_EQ(I::rangeSize(b), 4);
+    EXPECT_ANY_THROW(I::index(b, T<Int>{9}));
+    qz::Control::Vesk::NFDataInstance<T<std::vector<Int>>>::rnf(T<std::vector<Int>>{{1, 2}});
+}
+
 TEST(Tagged, StoredAtTheValuesLayout) {
     using S = qz::Foreign::Storable::StorableInstance<T<qz::Int32>>;
     EXPECT_EQ(S::sizeOf(), 4);

@@ -11,7 +11,9 @@
 //   - Storable stores the value at B's size, alignment, address and offset.
 // Lifted classes (Eq1 … Read1 over Tagged<S, _>, Eq2 … Read2 over Tagged) use the value's
 // function only; the tag's is never called.
+#include "Control/Vesk.hpp"
 #include "Data/Functor/Classes.hpp"
+#include "Data/Ix.hpp"
 #include "Data/String.hpp"
 #include "Foreign/Storable.hpp"
 #include "qz/Bits.hpp"
@@ -354,6 +356,35 @@ struct Read2Instance<qz::Data::Tagged::TaggedF> : Read2Defaults<qz::Data::Tagged
 };
 
 } // namespace qz::Data::Functor::Classes
+
+namespace qz::Data::Ix {
+// B's indexing: bounds and ranges of Tagged values are those of B, wrapped.
+template <class S, Ix B>
+struct IxInstance<Tagged::Tagged<S, B>> {
+    using T = Tagged::Tagged<S, B>;
+    static Bounds<B> inner(const Bounds<T>& b) { return {b.first.unTagged, b.second.unTagged}; }
+    static std::vector<T> range(const Bounds<T>& b) {
+        std::vector<T> out;
+        for (B& x : IxInstance<B>::range(inner(b))) out.push_back(T{std::move(x)});
+        return out;
+    }
+    static Int index(const Bounds<T>& b, const T& i) { return IxInstance<B>::index(inner(b), i.unTagged); }
+    static Int unsafeIndex(const Bounds<T>& b, const T& i) { return IxInstance<B>::unsafeIndex(inner(b), i.unTagged); }
+    static bool inRange(const Bounds<T>& b, const T& i) { return IxInstance<B>::inRange(inner(b), i.unTagged); }
+    static Int rangeSize(const Bounds<T>& b) { return IxInstance<B>::rangeSize(inner(b)); }
+    static Int unsafeRangeSize(const Bounds<T>& b) {
+        if constexpr (requires { IxInstance<B>::unsafeRangeSize(inner(b)); }) return IxInstance<B>::unsafeRangeSize(inner(b));
+        else return IxInstance<B>::rangeSize(inner(b));
+    }
+};
+} // namespace qz::Data::Ix
+
+namespace qz::Control::Vesk {
+template <class S, NFData B>
+struct NFDataInstance<Data::Tagged::Tagged<S, B>> {
+    static void rnf(const Data::Tagged::Tagged<S, B>& t) { NFDataInstance<B>::rnf(t.unTagged); }
+};
+} // namespace qz::Control::Vesk
 
 namespace qz::Data::String_ {
 template <class S, IsString B>
