@@ -126,11 +126,17 @@ TEST(Comonad, FixedPoints) {
     EXPECT_EQ(c.runIdentity, 42);
     // A knot that demands itself.
     EXPECT_THROW((C::cfix<IdentityF, Int>([](const Lazy<Identity<Int>>& self) { return self->runIdentity + 1; })), qz::NonTermination);
-    // Over functions from a monoid, each position reads the others: x m = f (reads at m <> n).
+    // Over functions from a monoid each position reads the others: here every position is 1
+    // followed, lazily, by what is read one step further on, an endless list of ones.
     using L = std::vector<Int>;
     using FL = qz::Partial<qz::FunctionF, L>;
-    auto depth = C::cfix<FL, Int>([](const Lazy<Closure<Int(const L&)>>& self) -> Int { (void)self; return 3; });
-    EXPECT_EQ(depth(L{1, 2}), 3);
+    using Ones = qz::List<Int>;
+    auto ones = C::cfix<FL, Ones>([](const Lazy<Closure<Ones(const L&)>>& here) {
+        return Ones::cons(1, Ones::defer([here] { return (*here)(L{1}); }));
+    });
+    EXPECT_EQ(ones(L{}).take(4), (std::vector<Int>{1, 1, 1, 1}));
+    auto steps = C::cfix<FL, Int>([](const Lazy<Closure<Int(const L&)>>&) -> Int { return 3; });
+    EXPECT_EQ(steps(L{1, 2}), 3);
     // wfix: the extracted function ignoring its argument never forces the rest.
     using WF = Closure<Int(const Lazy<Identity<Int>>&)>;
     EXPECT_EQ((C::wfix<Int>(Identity<WF>{WF([](const Lazy<Identity<Int>>&) { return Int{5}; })})), 5);
@@ -162,6 +168,29 @@ TEST(Cokleisli, Arrows) {
     auto app = qz::ArrowApplyInstance<KF>::app<Int, Int>();
     NonEmpty<std::pair<K, Int>> arrows{{total, 4}, {{headOf, 5}}};
     EXPECT_EQ(app.runCokleisli(arrows), 9);
+}
+
+TEST(Cokleisli, LoopFeedsBackTheSecondOutput) {
+    using P = std::pair<Int, Lazy<Int>>;
+    using KF = C::CokleisliF<IdentityF>;
+    // c = d + b, deferred, with d = 10: the fed-back d is the one the arrow returns.
+    C::Cokleisli<IdentityF, P, std::pair<Lazy<Int>, Lazy<Int>>> f{[](const Identity<P>& w) {
+        const P& p = w.runIdentity;
+        Lazy<Int> fed = p.second;
+        Int b = p.first;
+        return std::pair<Lazy<Int>, Lazy<Int>>(Lazy<Int>([fed, b] { return *fed + b; }), Lazy<Int>::ready(10));
+    }};
+    auto looped = qz::ArrowLoopInstance<KF>::loop<Int, Lazy<Int>, Int>(f);
+    EXPECT_EQ(*looped.runCokleisli(Identity<Int>{5}), 15);
+    C::Cokleisli<IdentityF, P, std::pair<Int, Lazy<Int>>> uses{[](const Identity<P>& w) {
+        Lazy<Int> fed = w.runIdentity.second;
+        return std::pair<Int, Lazy<Int>>(w.runIdentity.first, Lazy<Int>([fed] { return *fed + 1; }));
+    }};
+    EXPECT_EQ((qz::ArrowLoopInstance<KF>::loop<Int, Int, Int>(uses).runCokleisli(Identity<Int>{3})), 3);
+    C::Cokleisli<IdentityF, P, std::pair<Int, Lazy<Int>>> demands{[](const Identity<P>& w) {
+        return std::pair<Int, Lazy<Int>>(*w.runIdentity.second, Lazy<Int>::ready(0));
+    }};
+    EXPECT_THROW((qz::ArrowLoopInstance<KF>::loop<Int, Int, Int>(demands).runCokleisli(Identity<Int>{3})), qz::NonTermination);
 }
 
 TEST(Composition, RoundTrips) {

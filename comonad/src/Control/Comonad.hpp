@@ -19,9 +19,10 @@
 // structure they consume deferred (`const Lazy<W a>&`), and a knot forced while it is being
 // computed raises NonTermination ("<<loop>>"). Over a comonad whose shape is built eagerly
 // (NonEmpty, Tree, pairs) the shape of cfix's and kfix's result is itself part of the knot, so
-// there only a function that ignores its argument finishes; Identity, Tagged and functions from
-// a monoid defer the structure (extendDeferred, apDeferred), so any function that does not
-// demand its own position's result does.
+// there only a function that ignores its argument finishes; Identity and Tagged defer the
+// structure (extendDeferred, apDeferred), and functions from a monoid rebuild the fixed point
+// at every read (cfixOf, kfixOf), so there any function that does not demand its own
+// position's result finishes.
 //
 // Instances here: Identity, NonEmpty (duplicate copies every suffix: O(n^2) elements for n),
 // Tree (subtrees shared), pairs (the first component the environment), Arg, functions from a
@@ -99,8 +100,9 @@ struct ComonadApplyDefaults {
     }
 };
 
+// By value: the focus of a temporary structure outlives it.
 template <class X>
-decltype(auto) extract(const X& w) {
+auto extract(const X& w) {
     return ComonadInstance<TagOf<X>>::extract(w);
 }
 template <class X>
@@ -191,13 +193,18 @@ A wfix(const X& w) {
 template <class W, class A, class Fn>
 App<W, A> cfix(Fn f) {
     using WA = App<W, A>;
-    auto cell = std::make_shared<std::optional<Lazy<WA>>>();
-    Lazy<WA> knot([cell, f = std::move(f)]() -> WA {
-        if (!*cell) throw NonTermination();
-        return ComonadInstance<W>::extendDeferred(f, **cell);
-    });
-    *cell = knot;
-    return *knot;
+    // A comonad of functions rebuilds itself at each read instead of keeping a knot.
+    if constexpr (requires { ComonadInstance<W>::template cfixOf<A>(f); }) {
+        return ComonadInstance<W>::template cfixOf<A>(std::move(f));
+    } else {
+        auto cell = std::make_shared<std::optional<Lazy<WA>>>();
+        Lazy<WA> knot([cell, f = std::move(f)]() -> WA {
+            if (!*cell) throw NonTermination();
+            return ComonadInstance<W>::extendDeferred(f, **cell);
+        });
+        *cell = knot;
+        return *knot;
+    }
 }
 // kfix w: the structure u with u = w <@> duplicate u; the functions in w take the structure
 // they see deferred.
@@ -205,14 +212,18 @@ template <class A, class X>
 auto kfix(const X& w) {
     using W = TagOf<X>;
     using WA = App<W, A>;
-    auto cell = std::make_shared<std::optional<Lazy<WA>>>();
-    Lazy<App<W, WA>> dup([cell]() -> App<W, WA> {
-        if (!*cell) throw NonTermination();
-        return ComonadInstance<W>::duplicate(***cell);
-    });
-    Lazy<WA> knot([w, dup]() -> WA { return ComonadApplyInstance<W>::apDeferred(w, dup); });
-    *cell = knot;
-    return WA(*knot);
+    if constexpr (requires { ComonadApplyInstance<W>::template kfixOf<A>(w); }) {
+        return WA(ComonadApplyInstance<W>::template kfixOf<A>(w));
+    } else {
+        auto cell = std::make_shared<std::optional<Lazy<WA>>>();
+        Lazy<App<W, WA>> dup([cell]() -> App<W, WA> {
+            if (!*cell) throw NonTermination();
+            return ComonadInstance<W>::duplicate(***cell);
+        });
+        Lazy<WA> knot([w, dup]() -> WA { return ComonadApplyInstance<W>::apDeferred(w, dup); });
+        *cell = knot;
+        return WA(*knot);
+    }
 }
 
 // coproduct p q s: p of an InL, q of an InR.
@@ -437,14 +448,19 @@ struct ComonadInstance<Partial<FunctionF, M>> : ComonadDefaults<Partial<Function
             return g(Closure<A(const M&)>([f, m](const M& n) { return f(qz::mappend(m, n)); }));
         });
     }
-    // The structure is a function: nothing of it is needed until a position is read.
-    template <class Fn, class A>
-    static auto extendDeferred(Fn g, const Lazy<Closure<A(const M&)>>& f) {
+    // cfix g: x m = g (the sub-structure at m, deferred), rebuilt at every read rather than
+    // kept as a knot, so the result holds no reference to itself.
+    template <class A, class Fn>
+    static Closure<A(const M&)> cfixOf(Fn g) {
         using F = Closure<A(const M&)>;
-        using B = std::decay_t<std::invoke_result_t<Fn&, const Lazy<F>&>>;
-        return Closure<B(const M&)>([g = std::move(g), f](const M& m) {
-            return g(Lazy<F>([f, m] { return F([f, m](const M& n) { return (*f)(qz::mappend(m, n)); }); }));
-        });
+        struct Fix {
+            Fn g;
+            A operator()(const M& m) const {
+                Fix self = *this;
+                return g(Lazy<F>([self, m] { return F([self, m](const M& n) { return self(qz::mappend(m, n)); }); }));
+            }
+        };
+        return F(Fix{std::move(g)});
     }
 };
 template <Monoid M>
@@ -462,10 +478,18 @@ struct ComonadApplyInstance<Partial<FunctionF, M>> {
     static Closure<A(const M&)> before(Closure<A(const M&)> f, const Closure<B(const M&)>&) {
         return f;
     }
-    template <class Fn, class B>
-    static auto apDeferred(const Closure<Fn(const M&)>& f, const Lazy<Closure<B(const M&)>>& g) {
-        using R = std::decay_t<std::invoke_result_t<const Fn&, const Lazy<B>&>>;
-        return Closure<R(const M&)>([f, g](const M& m) { return f(m)(Lazy<B>([g, m] { return (*g)(m); })); });
+    // kfix w: u m = w m (u read from m on, deferred), rebuilt at every read.
+    template <class A, class Fn>
+    static Closure<A(const M&)> kfixOf(const Closure<Fn(const M&)>& w) {
+        using F = Closure<A(const M&)>;
+        struct Fix {
+            Closure<Fn(const M&)> w;
+            A operator()(const M& m) const {
+                Fix self = *this;
+                return w(m)(Lazy<F>([self, m] { return F([self, m](const M& n) { return self(qz::mappend(m, n)); }); }));
+            }
+        };
+        return F(Fix{w});
     }
 };
 

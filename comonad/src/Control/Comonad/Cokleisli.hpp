@@ -4,10 +4,14 @@
 // (every operand reads the same structure); Category (id is extract, f . g reads the structure
 // extended by g), Arrow (arr f reads the focus; f *** g reads the two halves of a structure of
 // pairs), ArrowApply (the arrow at the focus applied to the second halves) and ArrowChoice
-// (left through app) for a comonad W.
+// (left through app) for a comonad W; ArrowLoop for a comonad of one position (Identity,
+// Tagged), where the value fed back is the one the arrow returns at the focus, as a Lazy knot:
+// demanding it before the arrow has returned raises NonTermination ("<<loop>>").
 #include "Control/Comonad.hpp"
 #include "qz/Arrow.hpp"
 
+#include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -23,6 +27,14 @@ struct CokleisliF {
     template <class A, class B>
     using apply2 = Cokleisli<W, A, B>;
 };
+
+// Comonads whose structure holds exactly one position.
+template <class W>
+inline constexpr bool onePosition = false;
+template <>
+inline constexpr bool onePosition<Data::Functor::Identity::IdentityF> = true;
+template <class S>
+inline constexpr bool onePosition<Data::Tagged::TaggedS<S>> = true;
 
 } // namespace qz::Control::Comonad
 
@@ -138,6 +150,24 @@ struct ArrowApplyInstance<Control::Comonad::CokleisliF<W>> {
         return Control::Comonad::Cokleisli<W, P, C>{[](const App<W, P>& w) {
             const P& focus = Control::Comonad::ComonadInstance<W>::extract(w);
             return focus.first.runCokleisli(FunctorInstance<W>::fmap([](const P& p) { return p.second; }, w));
+        }};
+    }
+};
+template <Control::Comonad::Comonad W>
+    requires Control::Comonad::onePosition<W>
+struct ArrowLoopInstance<Control::Comonad::CokleisliF<W>> {
+    template <class B, class C, class X>
+    static Control::Comonad::Cokleisli<W, B, C> loop(Control::Comonad::Cokleisli<W, std::pair<B, Lazy<X>>, std::pair<C, Lazy<X>>> f) {
+        return {[f = std::move(f)](const App<W, B>& w) {
+            auto knot = std::make_shared<std::optional<Lazy<X>>>();
+            Lazy<X> fed([knot]() -> X {
+                if (!*knot) throw NonTermination();
+                return (**knot).force();
+            });
+            std::pair<C, Lazy<X>> out =
+                f.runCokleisli(FunctorInstance<W>::fmap([fed](const B& b) { return std::pair<B, Lazy<X>>(b, fed); }, w));
+            *knot = std::move(out.second);
+            return std::move(out.first);
         }};
     }
 };
