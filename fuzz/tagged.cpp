@@ -20,10 +20,6 @@ namespace Z = qz::Language::Lomen::Zyntax::Syntax;
 using qz::Data::Tagged::Tagged;
 struct Tag {};
 
-bool isSuffix(std::u32string_view rest, std::u32string_view s) {
-    return rest.size() <= s.size() && rest.data() + rest.size() == s.data() + s.size();
-}
-
 template <class B>
 void checkRead(std::u32string_view s, Int prec) {
     using T = Tagged<Tag, B>;
@@ -34,7 +30,7 @@ void checkRead(std::u32string_view s, Int prec) {
         return;
     }
     for (const auto& [x, rest] : rs) {
-        qz_fuzz::require(isSuffix(rest, s), "Tagged: the rest is not a suffix of the input");
+        qz_fuzz::require(qz_fuzz::isSuffix(rest, s), "Tagged: the rest is not a suffix of the input");
         const String shown = show(x);
         qz_fuzz::require(shown.rfind(U"Tagged ", 0) == 0, "Tagged: shown without its constructor: " + toUtf8(shown));
         std::optional<T> back = readMaybe<T>(shown);

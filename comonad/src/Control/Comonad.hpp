@@ -135,11 +135,11 @@ auto cokleisliAfter(F f, G g) {
 }
 template <class Fn>
 auto liftW(Fn f) {
-    return [f = std::move(f)](const auto& w) { return extend([&f](const auto& sub) { return f(extract(sub)); }, w); };
+    return [f = std::move(f)](const auto& w) { return extend([f](const auto& sub) { return f(extract(sub)); }, w); };
 }
 template <class Fn, class X>
 auto liftW(Fn&& f, const X& w) {
-    return extend([&f](const X& sub) { return f(extract(sub)); }, w);
+    return extend([f](const X& sub) { return f(extract(sub)); }, w);
 }
 
 template <class X, class Y>
@@ -505,7 +505,7 @@ struct ComonadInstance<Control::Monad::Trans::Identity::IdentityTm<W>> {
     }
     template <class Fn, class A>
     static auto extend(Fn&& f, const T<A>& x) {
-        auto inner = ComonadInstance<W>::extend([&f](const App<W, A>& y) { return f(T<A>{y}); }, x.runIdentityT);
+        auto inner = ComonadInstance<W>::extend([f](const App<W, A>& y) { return f(T<A>{y}); }, x.runIdentityT);
         return T<ElemOf<decltype(inner)>>{std::move(inner)};
     }
     template <class A>
@@ -545,8 +545,8 @@ struct ComonadInstance<Data::Functor::Sum::SumF<F, G>> : ComonadDefaults<Data::F
     template <class Fn, class A>
     static auto extend(Fn&& h, const S<A>& s) {
         using B = std::decay_t<std::invoke_result_t<Fn&, const S<A>&>>;
-        if (s.isInL()) return S<B>::InL(ComonadInstance<F>::extend([&h](const App<F, A>& x) { return h(S<A>::InL(x)); }, s.inL()));
-        return S<B>::InR(ComonadInstance<G>::extend([&h](const App<G, A>& y) { return h(S<A>::InR(y)); }, s.inR()));
+        if (s.isInL()) return S<B>::InL(ComonadInstance<F>::extend([h](const App<F, A>& x) { return h(S<A>::InL(x)); }, s.inL()));
+        return S<B>::InR(ComonadInstance<G>::extend([h](const App<G, A>& y) { return h(S<A>::InR(y)); }, s.inR()));
     }
 };
 

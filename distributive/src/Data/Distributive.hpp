@@ -133,7 +133,7 @@ struct SingleValue : DistributiveDefaults<G> {
     }
     template <class F, class K, class X>
     static auto collect(K&& k, const X& x) {
-        return Wrap{}(FunctorInstance<F>::fmap([&k](const auto& a) { return Unwrap{}(k(a)); }, x));
+        return Wrap{}(FunctorInstance<F>::fmap([k](const auto& a) { return Unwrap{}(k(a)); }, x));
     }
 };
 
@@ -185,20 +185,20 @@ template <class S>
 struct DistributiveInstance<Tagged::TaggedS<S>> : SingleValue<Tagged::TaggedS<S>, detail::UnTagged, detail::WrapTagged<S>> {};
 
 // Proxy and U1: nothing to gather; x is never looked at and k never called.
-template <>
-struct DistributiveInstance<Proxy::ProxyF> : DistributiveDefaults<Proxy::ProxyF> {
+template <class Tag, template <class> class Empty>
+struct NothingToGather : DistributiveDefaults<Tag> {
     template <class Fn, class A>
-    static auto fmap(Fn&&, const Proxy::Proxy<A>&) {
-        return Proxy::Proxy<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{};
+    static auto fmap(Fn&&, const Empty<A>&) {
+        return Empty<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{};
     }
     template <class F, class X>
     static auto distribute(const X&) {
-        return Proxy::Proxy<App<F, ElemIn<Proxy::ProxyF, ElemIn<F, X>>>>{};
+        return Empty<App<F, ElemIn<Tag, ElemIn<F, X>>>>{};
     }
     template <class F, class K, class X>
     static auto collect(K&&, const X&) {
         using GB = std::decay_t<std::invoke_result_t<K&, const ElemIn<F, X>&>>;
-        return Proxy::Proxy<App<F, ElemIn<Proxy::ProxyF, GB>>>{};
+        return Empty<App<F, ElemIn<Tag, GB>>>{};
     }
     template <class M, class X>
     static auto distributeM(const X& x) {
@@ -210,29 +210,9 @@ struct DistributiveInstance<Proxy::ProxyF> : DistributiveDefaults<Proxy::ProxyF>
     }
 };
 template <>
-struct DistributiveInstance<Generics::U1F> : DistributiveDefaults<Generics::U1F> {
-    template <class Fn, class A>
-    static auto fmap(Fn&&, const Generics::U1<A>&) {
-        return Generics::U1<std::decay_t<std::invoke_result_t<Fn&, const A&>>>{};
-    }
-    template <class F, class X>
-    static auto distribute(const X&) {
-        return Generics::U1<App<F, ElemIn<Generics::U1F, ElemIn<F, X>>>>{};
-    }
-    template <class F, class K, class X>
-    static auto collect(K&&, const X&) {
-        using GB = std::decay_t<std::invoke_result_t<K&, const ElemIn<F, X>&>>;
-        return Generics::U1<App<F, ElemIn<Generics::U1F, GB>>>{};
-    }
-    template <class M, class X>
-    static auto distributeM(const X& x) {
-        return distribute<M>(x);
-    }
-    template <class M, class K, class X>
-    static auto collectM(K&& k, const X& x) {
-        return collect<M>(std::forward<K>(k), x);
-    }
-};
+struct DistributiveInstance<Proxy::ProxyF> : NothingToGather<Proxy::ProxyF, Proxy::Proxy> {};
+template <>
+struct DistributiveInstance<Generics::U1F> : NothingToGather<Generics::U1F, Generics::U1> {};
 
 // Functions from E: every function of x applied to the environment.
 template <class E>
@@ -242,14 +222,14 @@ struct DistributiveInstance<Partial<FunctionF, E>> : DistributiveDefaults<Partia
     static auto distribute(const X& x) {
         using A = ElemIn<Partial<FunctionF, E>, ElemIn<F, X>>;
         return Closure<App<F, A>(const E&)>(
-            [x](const E& e) { return FunctorInstance<F>::fmap([&e](const Closure<A(const E&)>& g) { return g(e); }, x); });
+            [x](const E& e) { return FunctorInstance<F>::fmap([e](const Closure<A(const E&)>& g) { return g(e); }, x); });
     }
     template <class F, class K, class X>
     static auto collect(K k, const X& x) {
         using V = ElemIn<F, X>;
         using B = ElemIn<Partial<FunctionF, E>, std::decay_t<std::invoke_result_t<K&, const V&>>>;
         return Closure<App<F, B>(const E&)>(
-            [k = std::move(k), x](const E& e) { return FunctorInstance<F>::fmap([&k, &e](const V& v) { return k(v)(e); }, x); });
+            [k = std::move(k), x](const E& e) { return FunctorInstance<F>::fmap([k, e](const V& v) { return k(v)(e); }, x); });
     }
 };
 
@@ -267,7 +247,7 @@ struct DistributiveInstance<Control::Monad::Trans::Reader::ReaderTm<R, G>> : Dis
     static auto distribute(const X& x) {
         using A = ElemIn<Control::Monad::Trans::Reader::ReaderTm<R, G>, ElemIn<F, X>>;
         return T<App<F, A>>{[x](const R& r) {
-            return App<G, App<F, A>>(DistributiveInstance<G>::template collect<F>([&r](const T<A>& m) { return m.runReaderT(r); }, x));
+            return App<G, App<F, A>>(DistributiveInstance<G>::template collect<F>([r](const T<A>& m) { return m.runReaderT(r); }, x));
         }};
     }
     template <class F, class K, class X>
@@ -275,7 +255,7 @@ struct DistributiveInstance<Control::Monad::Trans::Reader::ReaderTm<R, G>> : Dis
         using V = ElemIn<F, X>;
         using B = ElemIn<Control::Monad::Trans::Reader::ReaderTm<R, G>, std::decay_t<std::invoke_result_t<K&, const V&>>>;
         return T<App<F, B>>{[k = std::move(k), x](const R& r) {
-            return App<G, App<F, B>>(DistributiveInstance<G>::template collect<F>([&k, &r](const V& v) { return k(v).runReaderT(r); }, x));
+            return App<G, App<F, B>>(DistributiveInstance<G>::template collect<F>([k, r](const V& v) { return k(v).runReaderT(r); }, x));
         }};
     }
 };
@@ -289,7 +269,7 @@ struct WrapperOf : DistributiveDefaults<Tag> {
     }
     template <class F, class K, class X>
     static auto collect(K&& k, const X& x) {
-        return Wrap{}(DistributiveInstance<G>::template collect<F>([&k](const auto& v) { return Unwrap{}(k(v)); }, x));
+        return Wrap{}(DistributiveInstance<G>::template collect<F>([k](const auto& v) { return Unwrap{}(k(v)); }, x));
     }
 };
 namespace detail {
@@ -409,13 +389,13 @@ template <class Tag, class G, class H, template <class, class, class> class C, c
 struct CompositionOf : DistributiveDefaults<Tag> {
     template <class Fn, class A>
     static auto fmap(Fn f, const C<G, H, A>& x) {
-        auto y = DistributiveInstance<G>::fmap([&f](const App<H, A>& h) { return DistributiveInstance<H>::fmap(f, h); }, Unwrap{}(x));
+        auto y = DistributiveInstance<G>::fmap([f](const App<H, A>& h) { return DistributiveInstance<H>::fmap(f, h); }, Unwrap{}(x));
         using HB = ElemIn<G, decltype(y)>;
         return C<G, H, ElemIn<H, HB>>{std::move(y)};
     }
     template <class F, class K, class X>
     static auto collect(K&& k, const X& x) {
-        auto outer = DistributiveInstance<G>::template collect<F>([&k](const auto& v) { return Unwrap{}(k(v)); }, x);
+        auto outer = DistributiveInstance<G>::template collect<F>([k](const auto& v) { return Unwrap{}(k(v)); }, x);
         auto y = DistributiveInstance<G>::fmap([](const auto& wh) { return DistributiveInstance<H>::template distribute<F>(wh); }, outer);
         using HWB = ElemIn<G, decltype(y)>;
         using B = ElemIn<F, ElemIn<H, HWB>>;

@@ -34,7 +34,7 @@ template <>
 struct GDistributiveInstance<Generics::Par1F> {
     template <class F, class K, class X>
     static auto gcollect(K&& k, const X& x) {
-        auto y = FunctorInstance<F>::fmap([&k](const auto& a) { return k(a).unPar1; }, x);
+        auto y = FunctorInstance<F>::fmap([k](const auto& a) { return k(a).unPar1; }, x);
         return Generics::Par1<decltype(y)>{std::move(y)};
     }
 };
@@ -42,7 +42,7 @@ template <Distributive G>
 struct GDistributiveInstance<Generics::Rec1F<G>> {
     template <class F, class K, class X>
     static auto gcollect(K&& k, const X& x) {
-        auto y = DistributiveInstance<G>::template collect<F>([&k](const auto& a) { return k(a).unRec1; }, x);
+        auto y = DistributiveInstance<G>::template collect<F>([k](const auto& a) { return k(a).unRec1; }, x);
         return Generics::Rec1<G, ElemIn<G, decltype(y)>>{std::move(y)};
     }
 };
@@ -50,7 +50,7 @@ template <class I, class Meta, class R>
 struct GDistributiveInstance<Generics::M1F<I, Meta, R>> {
     template <class F, class K, class X>
     static auto gcollect(K&& k, const X& x) {
-        auto y = GDistributiveInstance<R>::template gcollect<F>([&k](const auto& a) { return k(a).unM1; }, x);
+        auto y = GDistributiveInstance<R>::template gcollect<F>([k](const auto& a) { return k(a).unM1; }, x);
         return Generics::M1<I, Meta, R, ElemIn<R, decltype(y)>>{std::move(y)};
     }
 };
@@ -69,7 +69,7 @@ template <Distributive G, class R>
 struct GDistributiveInstance<Generics::Comp1F<G, R>> {
     template <class F, class K, class X>
     static auto gcollect(K&& k, const X& x) {
-        auto outer = DistributiveInstance<G>::template collect<F>([&k](const auto& a) { return k(a).unComp1; }, x);
+        auto outer = DistributiveInstance<G>::template collect<F>([k](const auto& a) { return k(a).unComp1; }, x);
         auto y = DistributiveInstance<G>::fmap(
             [](const auto& wr) { return GDistributiveInstance<R>::template gcollect<F>(qz::Data::Distributive::detail::Id{}, wr); }, outer);
         using RW = ElemIn<G, decltype(y)>;
@@ -81,7 +81,7 @@ template <class F, class G, class K, class X>
 auto genericCollect(K&& k, const X& x) {
     using Rep = typename Generics::Rep1Instance<G>::Rep1;
     return Generics::Rep1Instance<G>::to1(
-        GDistributiveInstance<Rep>::template gcollect<F>([&k](const auto& a) { return Generics::Rep1Instance<G>::from1(k(a)); }, x));
+        GDistributiveInstance<Rep>::template gcollect<F>([k](const auto& a) { return Generics::Rep1Instance<G>::from1(k(a)); }, x));
 }
 template <class F, class G, class X>
 auto genericDistribute(const X& x) {

@@ -38,7 +38,7 @@ struct ComonadStoreDefaults {
     }
     template <class Fn, class X>
     static auto experiment(Fn&& f, const X& w) {
-        return qz::fmap([&w](const auto& s) { return I::peek(s, w); }, f(I::pos(w)));
+        return qz::fmap([w](const auto& s) { return I::peek(s, w); }, f(I::pos(w)));
     }
 };
 

@@ -169,7 +169,7 @@ struct ComonadInstance<Trans::Env::EnvTF<E, W>> {
     // Every position gets its sub-structure under the same environment.
     template <class Fn, class A>
     static auto extend(Fn&& f, const T<A>& x) {
-        auto y = ComonadInstance<W>::extend([&f, &x](const App<W, A>& sub) { return f(T<A>{x.environment, sub}); }, x.lowerValue);
+        auto y = ComonadInstance<W>::extend([f, e = x.environment](const App<W, A>& sub) { return f(T<A>{e, sub}); }, x.lowerValue);
         return T<ElemIn<W, decltype(y)>>{x.environment, std::move(y)};
     }
     template <class A>

@@ -9,6 +9,7 @@
 #include "Control/Comonad.hpp"
 #include "Control/Comonad/Hoist/Class.hpp"
 #include "Control/Comonad/Trans/Class.hpp"
+#include "Control/Comonad/Trans/Pointwise.hpp"
 #include "Data/Functor/Identity.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
@@ -77,22 +78,9 @@ A peeks(Fn&& f, const StoreT<S, W, A>& x) {
 template <class K, class S, class W, class A>
 auto experiment(K&& k, const StoreT<S, W, A>& x) {
     const Closure<A(const S&)>& at = ComonadInstance<W>::extract(x.accessors);
-    return qz::fmap([&at](const S& s) { return at(s); }, k(x.position));
+    return qz::fmap([at](const S& s) { return at(s); }, k(x.position));
 }
 
-namespace detail {
-// The left accessors mapped to functions of the right ones, read pointwise by step(h x, k x).
-template <class W, class S, class A, class B, class Step>
-auto pointwise(const App<W, Closure<A(const S&)>>& left, Step step) {
-    using C = std::decay_t<std::invoke_result_t<Step&, const A&, const B&>>;
-    using H = Closure<A(const S&)>;
-    using K = Closure<B(const S&)>;
-    using R = Closure<C(const S&)>;
-    return FunctorInstance<W>::fmap(
-        [step](const H& h) { return Closure<R(const K&)>([step, h](const K& k) { return R([step, h, k](const S& x) { return step(h(x), k(x)); }); }); },
-        left);
-}
-} // namespace detail
 
 } // namespace qz::Control::Comonad::Trans::Store
 
@@ -139,13 +127,13 @@ struct ApplicativeInstance<Control::Comonad::Trans::Store::StoreTF<S, W>> {
     static auto ap(const T<Fn>& f, const T<A>& x) {
         auto step = [](const Fn& g, const A& a) { return g(a); };
         using B = std::decay_t<std::invoke_result_t<decltype(step)&, const Fn&, const A&>>;
-        return T<B>{ApplicativeInstance<W>::ap(Control::Comonad::Trans::Store::detail::pointwise<W, S, Fn, A>(f.accessors, step), x.accessors),
+        return T<B>{ApplicativeInstance<W>::ap(Control::Comonad::Trans::detail::pointwise<W, S, Fn, A>(f.accessors, step), x.accessors),
                     qz::mappend(f.position, x.position)};
     }
     template <class Fn, class A, class B>
     static auto liftA2(Fn f, const T<A>& a, const T<B>& b) {
         using C = std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>;
-        return T<C>{ApplicativeInstance<W>::ap(Control::Comonad::Trans::Store::detail::pointwise<W, S, A, B>(a.accessors, f), b.accessors),
+        return T<C>{ApplicativeInstance<W>::ap(Control::Comonad::Trans::detail::pointwise<W, S, A, B>(a.accessors, f), b.accessors),
                     qz::mappend(a.position, b.position)};
     }
     template <class A, class B>
@@ -194,17 +182,17 @@ struct ComonadApplyInstance<Trans::Store::StoreTF<S, W>> {
     static auto ap(const T<Fn>& f, const T<A>& x) {
         auto step = [](const Fn& g, const A& a) { return g(a); };
         using B = std::decay_t<std::invoke_result_t<decltype(step)&, const Fn&, const A&>>;
-        return T<B>{ComonadApplyInstance<W>::ap(Trans::Store::detail::pointwise<W, S, Fn, A>(f.accessors, step), x.accessors),
+        return T<B>{ComonadApplyInstance<W>::ap(Trans::detail::pointwise<W, S, Fn, A>(f.accessors, step), x.accessors),
                     qz::append(f.position, x.position)};
     }
     template <class A, class B>
     static T<B> then_(const T<A>& a, const T<B>& b) {
-        return {ComonadApplyInstance<W>::ap(Trans::Store::detail::pointwise<W, S, A, B>(a.accessors, [](const A&, const B& y) { return y; }), b.accessors),
+        return {ComonadApplyInstance<W>::ap(Trans::detail::pointwise<W, S, A, B>(a.accessors, [](const A&, const B& y) { return y; }), b.accessors),
                 qz::append(a.position, b.position)};
     }
     template <class A, class B>
     static T<A> before(const T<A>& a, const T<B>& b) {
-        return {ComonadApplyInstance<W>::ap(Trans::Store::detail::pointwise<W, S, A, B>(a.accessors, [](const A& x, const B&) { return x; }), b.accessors),
+        return {ComonadApplyInstance<W>::ap(Trans::detail::pointwise<W, S, A, B>(a.accessors, [](const A& x, const B&) { return x; }), b.accessors),
                 qz::append(a.position, b.position)};
     }
 };

@@ -10,6 +10,7 @@
 #include "Control/Comonad.hpp"
 #include "Control/Comonad/Hoist/Class.hpp"
 #include "Control/Comonad/Trans/Class.hpp"
+#include "Control/Comonad/Trans/Pointwise.hpp"
 #include "Data/Distributive.hpp"
 #include "Data/Functor/Identity.hpp"
 #include "WithIndex/Classes.hpp"
@@ -73,19 +74,6 @@ TracedT<M, W, A> censor(H h, const TracedT<M, W, A>& t) {
     return {FunctorInstance<W>::fmap([h = std::move(h)](const F& f) { return F([h, f](const M& m) { return f(h(m)); }); }, t.runTracedT)};
 }
 
-namespace detail {
-// The left functions mapped to functions of the right ones, both read at one offset.
-template <class W, class M, class A, class B, class Step>
-auto atSameOffset(const App<W, Closure<A(const M&)>>& left, Step step) {
-    using C = std::decay_t<std::invoke_result_t<Step&, const A&, const B&>>;
-    using F = Closure<A(const M&)>;
-    using K = Closure<B(const M&)>;
-    using R = Closure<C(const M&)>;
-    return FunctorInstance<W>::fmap(
-        [step](const F& f) { return Closure<R(const K&)>([step, f](const K& k) { return R([step, f, k](const M& m) { return step(f(m), k(m)); }); }); },
-        left);
-}
-} // namespace detail
 
 } // namespace qz::Control::Comonad::Trans::Traced
 
@@ -130,12 +118,12 @@ struct ApplicativeInstance<Control::Comonad::Trans::Traced::TracedTF<M, W>> {
     static auto ap(const T<Fn>& f, const T<A>& x) {
         auto step = [](const Fn& g, const A& a) { return g(a); };
         using B = std::decay_t<std::invoke_result_t<decltype(step)&, const Fn&, const A&>>;
-        return T<B>{ApplicativeInstance<W>::ap(Control::Comonad::Trans::Traced::detail::atSameOffset<W, M, Fn, A>(f.runTracedT, step), x.runTracedT)};
+        return T<B>{ApplicativeInstance<W>::ap(Control::Comonad::Trans::detail::pointwise<W, M, Fn, A>(f.runTracedT, step), x.runTracedT)};
     }
     template <class Fn, class A, class B>
     static auto liftA2(Fn h, const T<A>& a, const T<B>& b) {
         using C = std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>;
-        return T<C>{ApplicativeInstance<W>::ap(Control::Comonad::Trans::Traced::detail::atSameOffset<W, M, A, B>(a.runTracedT, h), b.runTracedT)};
+        return T<C>{ApplicativeInstance<W>::ap(Control::Comonad::Trans::detail::pointwise<W, M, A, B>(a.runTracedT, h), b.runTracedT)};
     }
     template <class A, class B>
     static T<B> then_(const T<A>& a, const T<B>& b) {
@@ -188,15 +176,15 @@ struct ComonadApplyInstance<Trans::Traced::TracedTF<M, W>> {
     static auto ap(const T<Fn>& f, const T<A>& x) {
         auto step = [](const Fn& g, const A& a) { return g(a); };
         using B = std::decay_t<std::invoke_result_t<decltype(step)&, const Fn&, const A&>>;
-        return T<B>{ComonadApplyInstance<W>::ap(Trans::Traced::detail::atSameOffset<W, M, Fn, A>(f.runTracedT, step), x.runTracedT)};
+        return T<B>{ComonadApplyInstance<W>::ap(Trans::detail::pointwise<W, M, Fn, A>(f.runTracedT, step), x.runTracedT)};
     }
     template <class A, class B>
     static T<B> then_(const T<A>& a, const T<B>& b) {
-        return {ComonadApplyInstance<W>::ap(Trans::Traced::detail::atSameOffset<W, M, A, B>(a.runTracedT, [](const A&, const B& y) { return y; }), b.runTracedT)};
+        return {ComonadApplyInstance<W>::ap(Trans::detail::pointwise<W, M, A, B>(a.runTracedT, [](const A&, const B& y) { return y; }), b.runTracedT)};
     }
     template <class A, class B>
     static T<A> before(const T<A>& a, const T<B>& b) {
-        return {ComonadApplyInstance<W>::ap(Trans::Traced::detail::atSameOffset<W, M, A, B>(a.runTracedT, [](const A& x, const B&) { return x; }), b.runTracedT)};
+        return {ComonadApplyInstance<W>::ap(Trans::detail::pointwise<W, M, A, B>(a.runTracedT, [](const A& x, const B&) { return x; }), b.runTracedT)};
     }
 };
 
@@ -240,7 +228,7 @@ struct qz::Data::Distributive::DistributiveInstance<qz::Control::Comonad::Trans:
         auto gathered = DistributiveInstance<W>::template collect<F>([](const T<A>& t) { return t.runTracedT; }, x);
         return T<App<F, A>>{DistributiveInstance<W>::fmap(
             [](const App<F, Fn>& c) {
-                return Closure<App<F, A>(const M&)>([c](const M& m) { return FunctorInstance<F>::fmap([&m](const Fn& k) { return k(m); }, c); });
+                return Closure<App<F, A>(const M&)>([c](const M& m) { return FunctorInstance<F>::fmap([m](const Fn& k) { return k(m); }, c); });
             },
             gathered)};
     }
