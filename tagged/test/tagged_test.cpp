@@ -182,6 +182,20 @@ TEST(Tagged, IndexesAsItsValue) {
     qz::Control::Vesk::NFDataInstance<T<std::vector<Int>>>::rnf(T<std::vector<Int>>{{1, 2}});
 }
 
+TEST(Tagged, GenericRepresentations) {
+    T<Int> x{12};
+    auto r = qz::Generics::from(x);
+    EXPECT_EQ(r.unM1.unM1.unM1.unK1, 12);
+    EXPECT_EQ(qz::Generics::to<T<Int>>(r), x);
+    using Meta = qz::Data::Tagged::detail::TaggedMeta;
+    EXPECT_EQ(Meta::datatypeName, "Tagged");
+    EXPECT_TRUE(Meta::isNewtype);
+    EXPECT_EQ(qz::Data::Tagged::detail::TaggedSel::selName, "unTagged");
+    auto r1 = qz::Generics::from1(x);
+    EXPECT_EQ(r1.unM1.unM1.unM1.unPar1, 12);
+    EXPECT_EQ((qz::Generics::to1<qz::Data::Tagged::TaggedS<Phantom>>(r1)), x);
+}
+
 TEST(Tagged, StoredAtTheValuesLayout) {
     using S = qz::Foreign::Storable::StorableInstance<T<qz::Int32>>;
     EXPECT_EQ(S::sizeOf(), 4);

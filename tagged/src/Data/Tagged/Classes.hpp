@@ -14,6 +14,7 @@
 #include "Control/Vesk.hpp"
 #include "Data/Functor/Classes.hpp"
 #include "Data/Ix.hpp"
+#include "qz/GenericRep.hpp"
 #include "Data/String.hpp"
 #include "Foreign/Storable.hpp"
 #include "qz/Bits.hpp"
@@ -393,3 +394,37 @@ struct IsStringInstance<Tagged::Tagged<S, B>> {
 };
 } // namespace qz::Data::String_
 #include "Data/Tagged/Data.hpp"
+
+// The generic representation of the declared type: one constructor `Tagged`, a newtype, whose
+// one field `unTagged` is the value (K1 for Generic, the parameter itself for Generic1).
+namespace qz::Data::Tagged::detail {
+using TaggedMeta = Generics::MetaData<"Tagged", "Data.Tagged", true>;
+using TaggedCons = Generics::MetaCons<"Tagged", true>;
+using TaggedSel = Generics::MetaSel<"unTagged">;
+} // namespace qz::Data::Tagged::detail
+
+template <class S, class B>
+struct qz::Generics::RepInstance<qz::Data::Tagged::Tagged<S, B>> {
+    using Rep = D1F<qz::Data::Tagged::detail::TaggedMeta, C1F<qz::Data::Tagged::detail::TaggedCons, S1F<qz::Data::Tagged::detail::TaggedSel, Rec0F<B>>>>;
+    template <class P>
+    static App<Rep, P> from(const qz::Data::Tagged::Tagged<S, B>& t) {
+        return {{{{t.unTagged}}}};
+    }
+    template <class X>
+    static qz::Data::Tagged::Tagged<S, B> to(const X& r) {
+        return {r.unM1.unM1.unM1.unK1};
+    }
+};
+template <class S>
+struct qz::Generics::Rep1Instance<qz::Data::Tagged::TaggedS<S>> {
+    using Rep1 = D1F<qz::Data::Tagged::detail::TaggedMeta, C1F<qz::Data::Tagged::detail::TaggedCons, S1F<qz::Data::Tagged::detail::TaggedSel, Par1F>>>;
+    template <class A>
+    static App<Rep1, A> from1(const qz::Data::Tagged::Tagged<S, A>& t) {
+        return {{{{t.unTagged}}}};
+    }
+    template <class X>
+    static auto to1(const X& r) {
+        using A = std::decay_t<decltype(r.unM1.unM1.unM1.unPar1)>;
+        return qz::Data::Tagged::Tagged<S, A>{r.unM1.unM1.unM1.unPar1};
+    }
+};
