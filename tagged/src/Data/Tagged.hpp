@@ -79,8 +79,9 @@ template <class A, class B>
 B witness(Tagged<A, B> t, const A&) {
     return std::move(t.unTagged);
 }
-template <class S, class A, template <class> class P>
-A proxy(Tagged<S, A> t, const P<S>&) {
+// P: any template whose first argument is the tag (a Proxy, or any other proxy-like value).
+template <class S, class A, template <class...> class P, class... Rest>
+A proxy(Tagged<S, A> t, const P<S, Rest...>&) {
     return std::move(t.unTagged);
 }
 // f applied to the proxy of S, under the tag S.
@@ -88,12 +89,12 @@ template <class S, class F>
 auto unproxy(F&& f) -> Tagged<S, std::decay_t<std::invoke_result_t<F&, Proxy<S>>>> {
     return {f(Proxy<S>{})};
 }
-template <template <class> class P, class S, class A>
-Tagged<S, std::decay_t<A>> tagWith(const P<S>&, A&& x) {
+template <template <class...> class P, class S, class... Rest, class A>
+Tagged<S, std::decay_t<A>> tagWith(const P<S, Rest...>&, A&& x) {
     return {std::forward<A>(x)};
 }
-template <class B, template <class> class P, class A>
-Proxy<B> reproxy(const P<A>&) {
+template <class B, template <class...> class P, class... A>
+Proxy<B> reproxy(const P<A...>&) {
     return {};
 }
 

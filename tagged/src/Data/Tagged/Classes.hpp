@@ -403,28 +403,28 @@ using TaggedCons = Generics::MetaCons<"Tagged", true>;
 using TaggedSel = Generics::MetaSel<"unTagged">;
 } // namespace qz::Data::Tagged::detail
 
-template <class S, class B>
-struct qz::Generics::RepInstance<qz::Data::Tagged::Tagged<S, B>> {
+template <class Tag, class B>
+struct qz::Generics::RepInstance<qz::Data::Tagged::Tagged<Tag, B>> {
     using Rep = D1F<qz::Data::Tagged::detail::TaggedMeta, C1F<qz::Data::Tagged::detail::TaggedCons, S1F<qz::Data::Tagged::detail::TaggedSel, Rec0F<B>>>>;
     template <class P>
-    static App<Rep, P> from(const qz::Data::Tagged::Tagged<S, B>& t) {
+    static App<Rep, P> from(const qz::Data::Tagged::Tagged<Tag, B>& t) {
         return {{{{t.unTagged}}}};
     }
     template <class X>
-    static qz::Data::Tagged::Tagged<S, B> to(const X& r) {
+    static qz::Data::Tagged::Tagged<Tag, B> to(const X& r) {
         return {r.unM1.unM1.unM1.unK1};
     }
 };
-template <class S>
-struct qz::Generics::Rep1Instance<qz::Data::Tagged::TaggedS<S>> {
+template <class Tag>
+struct qz::Generics::Rep1Instance<qz::Data::Tagged::TaggedS<Tag>> {
     using Rep1 = D1F<qz::Data::Tagged::detail::TaggedMeta, C1F<qz::Data::Tagged::detail::TaggedCons, S1F<qz::Data::Tagged::detail::TaggedSel, Par1F>>>;
     template <class A>
-    static App<Rep1, A> from1(const qz::Data::Tagged::Tagged<S, A>& t) {
+    static App<Rep1, A> from1(const qz::Data::Tagged::Tagged<Tag, A>& t) {
         return {{{{t.unTagged}}}};
     }
     template <class X>
     static auto to1(const X& r) {
         using A = std::decay_t<decltype(r.unM1.unM1.unM1.unPar1)>;
-        return qz::Data::Tagged::Tagged<S, A>{r.unM1.unM1.unM1.unPar1};
+        return qz::Data::Tagged::Tagged<Tag, A>{r.unM1.unM1.unM1.unPar1};
     }
 };
