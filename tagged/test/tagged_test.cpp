@@ -208,6 +208,31 @@ TEST(Tagged, StoredAtTheValuesLayout) {
     EXPECT_EQ(S::peekByteOff(buf, 8).unTagged, 0x01020304);
 }
 
+TEST(Tagged, LiftedRenderingAndReading) {
+    namespace FC = qz::Data::Functor::Classes;
+    int tagCalls = 0;
+    auto sp1 = [&tagCalls](Int, const Int&, String&) { ++tagCalls; };
+    auto sl1 = [&tagCalls](const std::vector<Int>&, String&) { ++tagCalls; };
+    auto sp2 = [](Int d, const Int& v, String& o) { qz::showsPrec(d, v, o); };
+    auto sl2 = [](const std::vector<Int>&, String&) {};
+    String out;
+    FC::Show2Instance<qz::Data::Tagged::TaggedF>::liftShowsPrec2(sp1, sl1, sp2, sl2, 11, T<Int>{-4}, out);
+    EXPECT_EQ(out, U"(Tagged (-4))");
+    auto rp = [](Int d, std::u32string_view in) { return qz::readsPrec<Int>(d, in); };
+    auto rl = [](std::u32string_view in) { return qz::readList<Int>(in); };
+    auto r1 = FC::Read1Instance<qz::Data::Tagged::TaggedS<Phantom>>::liftReadsPrec(rp, rl, 0, U"(Tagged 8)");
+    ASSERT_EQ(r1.size(), 1u);
+    EXPECT_EQ(r1[0].first.unTagged, 8);
+    auto rpTag = [&tagCalls](Int, std::u32string_view) { ++tagCalls; return qz::ReadS<Phantom>{}; };
+    auto rlTag = [&tagCalls](std::u32string_view) { ++tagCalls; return qz::ReadS<std::vector<Phantom>>{}; };
+    auto r2 = FC::Read2Instance<qz::Data::Tagged::TaggedF>::liftReadsPrec2(rpTag, rlTag, rp, rl, 11, U"Tagged 8");
+    EXPECT_TRUE(r2.empty()); // precedence 11 needs the parentheses
+    auto r3 = FC::Read2Instance<qz::Data::Tagged::TaggedF>::liftReadsPrec2(rpTag, rlTag, rp, rl, 11, U"(Tagged 9)");
+    ASSERT_EQ(r3.size(), 1u);
+    EXPECT_EQ(r3[0].first.unTagged, 9);
+    EXPECT_EQ(tagCalls, 0);
+}
+
 TEST(Tagged, LiftedClassesUseTheValueFunctionOnly) {
     int tagCalls = 0;
     auto tagEq = [&tagCalls](const auto&, const auto&) { ++tagCalls; return false; };
