@@ -56,6 +56,11 @@ TEST(Comonad, LawsOverSmallStructures) {
     EXPECT_EQ(qz::Data::Tree::flatten(sizes), (std::vector<Int>{4, 2, 1, 1}));
     EXPECT_EQ(C::extract(C::duplicate(t)).rootLabel(), 1);
     EXPECT_TRUE(C::duplicate(t).subForest()[0].rootLabel().sameNode(t.subForest()[0])); // subtrees shared
+    // A chain 100,000 deep extends without deepening the stack.
+    Tree<Int> chain(0);
+    for (Int i = 1; i < 100000; ++i) chain = Tree<Int>(i, {chain});
+    auto depths = C::extend([](const Tree<Int>& s) { return s.rootLabel() + 1; }, chain);
+    EXPECT_EQ(depths.rootLabel(), 100000);
 }
 
 TEST(Comonad, PairsArgFunctionsTagged) {

@@ -352,12 +352,29 @@ struct ComonadInstance<Data::Tree::TreeF> : ComonadDefaults<Data::Tree::TreeF> {
     static const A& extract(const Data::Tree::Tree<A>& t) {
         return t.rootLabel();
     }
+    // Built bottom up with an explicit stack, so a deep tree does not deepen the C++ stack.
     template <class Fn, class A, class B = std::decay_t<std::invoke_result_t<Fn&, const Data::Tree::Tree<A>&>>>
     static Data::Tree::Tree<B> extend(Fn&& f, const Data::Tree::Tree<A>& t) {
-        std::vector<Data::Tree::Tree<B>> kids;
-        kids.reserve(t.subForest().size());
-        for (const auto& c : t.subForest()) kids.push_back(extend(f, c));
-        return Data::Tree::Tree<B>(f(t), std::move(kids));
+        struct Frame {
+            const Data::Tree::Tree<A>* node;
+            std::size_t next;
+            std::vector<Data::Tree::Tree<B>> kids;
+        };
+        std::vector<Frame> work;
+        work.push_back(Frame{&t, 0, {}});
+        for (;;) {
+            Frame& top = work.back();
+            const auto& forest = top.node->subForest();
+            if (top.next < forest.size()) {
+                const Data::Tree::Tree<A>* child = &forest[top.next++];
+                work.push_back(Frame{child, 0, {}});
+                continue;
+            }
+            Data::Tree::Tree<B> done(f(*top.node), std::move(top.kids));
+            work.pop_back();
+            if (work.empty()) return done;
+            work.back().kids.push_back(std::move(done));
+        }
     }
     template <class A>
     static Data::Tree::Tree<Data::Tree::Tree<A>> duplicate(const Data::Tree::Tree<A>& t) {
