@@ -135,6 +135,19 @@ TEST(ComonadApply, PointwiseCombinations) {
     std::pair<std::string, Closure<Int(const Int&)>> pf{"m", [](const Int& v) { return v + 1; }};
     auto pr = C::apW(pf, std::pair<std::string, Int>{"n", 4});
     EXPECT_EQ(pr, (std::pair<std::string, Int>{"mn", 5}));
+    // Trees: each function with the value tree below it, then the subtrees of functions.
+    // (Tree compares its labels, so the functions here are comparable objects.)
+    struct Affine {
+        Int mul, add;
+        Int operator()(const Int& v) const { return v * mul + add; }
+        auto operator<=>(const Affine&) const = default;
+    };
+    Tree<Affine> tf(Affine{1, 1}, {Tree<Affine>(Affine{10, 0})});
+    Tree<Int> tx(1, {Tree<Int>(2)});
+    auto ta = C::apW(tf, tx);
+    EXPECT_EQ(qz::Data::Tree::flatten(ta), (std::vector<Int>{2, 3, 10, 20}));
+    EXPECT_EQ(ta.subForest().size(), 2u);
+    EXPECT_EQ(ta.subForest()[1].subForest().size(), 1u);
     auto l2 = C::liftW2([](Int a, Int b) { return a * b; }, Identity<Int>{3}, Identity<Int>{4});
     EXPECT_EQ(l2.runIdentity, 12);
     auto flipped = C::apFlipped(Identity<Int>{3}, Identity<Closure<Int(const Int&)>>{[](const Int& v) { return -v; }});

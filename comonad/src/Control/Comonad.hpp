@@ -383,16 +383,37 @@ struct ComonadInstance<Data::Tree::TreeF> : ComonadDefaults<Data::Tree::TreeF> {
 };
 template <>
 struct ComonadApplyInstance<Data::Tree::TreeF> : ComonadApplyDefaults<Data::Tree::TreeF> {
-    // Node f fs <@> tx@(Node x xs) = Node (f x) (map (fmap f) xs ++ map (<@> tx) fs)
+    // Node f fs <@> tx@(Node x xs) = Node (f x) (map (fmap f) xs ++ map (<@> tx) fs), built
+    // bottom up over the tree of functions with an explicit stack.
     template <class Fn, class A>
     static auto ap(const Data::Tree::Tree<Fn>& tf, const Data::Tree::Tree<A>& tx) {
         using B = std::decay_t<std::invoke_result_t<const Fn&, const A&>>;
-        const Fn& f = tf.rootLabel();
-        std::vector<Data::Tree::Tree<B>> kids;
-        kids.reserve(tx.subForest().size() + tf.subForest().size());
-        for (const auto& c : tx.subForest()) kids.push_back(FunctorInstance<Data::Tree::TreeF>::fmap(f, c));
-        for (const auto& c : tf.subForest()) kids.push_back(ap(c, tx));
-        return Data::Tree::Tree<B>(f(tx.rootLabel()), std::move(kids));
+        struct Frame {
+            const Data::Tree::Tree<Fn>* node;
+            std::size_t next;
+            std::vector<Data::Tree::Tree<B>> kids;
+        };
+        auto open = [&tx](const Data::Tree::Tree<Fn>* n) {
+            Frame fr{n, 0, {}};
+            fr.kids.reserve(tx.subForest().size() + n->subForest().size());
+            for (const auto& c : tx.subForest()) fr.kids.push_back(FunctorInstance<Data::Tree::TreeF>::fmap(n->rootLabel(), c));
+            return fr;
+        };
+        std::vector<Frame> work;
+        work.push_back(open(&tf));
+        for (;;) {
+            Frame& top = work.back();
+            const auto& forest = top.node->subForest();
+            if (top.next < forest.size()) {
+                const Data::Tree::Tree<Fn>* child = &forest[top.next++];
+                work.push_back(open(child));
+                continue;
+            }
+            Data::Tree::Tree<B> done(top.node->rootLabel()(tx.rootLabel()), std::move(top.kids));
+            work.pop_back();
+            if (work.empty()) return done;
+            work.back().kids.push_back(std::move(done));
+        }
     }
 };
 
