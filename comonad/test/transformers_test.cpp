@@ -177,6 +177,17 @@ TEST(Capabilities, ReachedThroughStacks) {
     EXPECT_EQ(moved.environment, "env");
     EXPECT_EQ(C::extract(moved), 109);
     EXPECT_EQ(SC::experiment([](const Int& p) { return L{p - 1, p + 1}; }, es), (L{100, 102}));
+    EXPECT_EQ(SC::lowerPos(es), 1);
+    EXPECT_EQ(SC::lowerPeek(Int{2}, es), 102);
+    // cohoist with the identity transformation changes nothing; with a lowering it swaps the
+    // comonad under the environment.
+    auto same = qz::Control::Comonad::Hoist::Class::cohoist([](const auto& w) { return w; }, es);
+    EXPECT_EQ(same.environment, "env");
+    EXPECT_EQ(C::extract(same), 101);
+    auto flat = qz::Control::Comonad::Hoist::Class::cohoist(
+        [](const auto& w) { return qz::Control::Comonad::Trans::Class::lower(w); }, es);
+    static_assert(std::is_same_v<decltype(flat), Env::EnvT<std::string, IdentityF, Int>>);
+    EXPECT_EQ(C::extract(flat), 101);
     // ask through a TracedT over an EnvT; trace through an EnvT.
     using TE = Traced::TracedT<L, Env::EnvTF<std::string, IdentityF>, Int>;
     TE te{Env::EnvT<std::string, IdentityF, Closure<Int(const L&)>>{"deep", Identity<Closure<Int(const L&)>>{[](const L& m) { return Int(m.size()); }}}};
