@@ -1,0 +1,7 @@
+#pragma once
+// Filtering and withering: the classes, their defaults and free functions
+// (Sorvane/Classes.hpp), the instances (Sorvane/Instances.hpp) and duplicate removal
+// (Sorvane/Nub.hpp).
+#include "Sorvane/Classes.hpp"
+#include "Sorvane/Instances.hpp"
+#include "Sorvane/Nub.hpp"
