@@ -1,7 +1,7 @@
 #pragma once
 // Alignment and zipping: the classes, their defaults and free functions (Internal/Classes.hpp)
-// and every instance: the small containers (Internal/Basic.hpp), sequences and the ordered
-// maps (Internal/Containers.hpp), boxed vectors (Internal/Vector.hpp) and hash maps
-// (Internal/HashMap.hpp).
+// and every instance: the small containers (Internal/Basic.hpp), sequences, boxed vectors,
+// the ordered maps and hash maps (Internal/Containers.hpp).
 #include "Data/Tessil/Internal/Basic.hpp"
 #include "Data/Tessil/Internal/Classes.hpp"
+#include "Data/Tessil/Internal/Containers.hpp"
