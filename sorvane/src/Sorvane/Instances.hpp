@@ -8,7 +8,8 @@
 // caller's function once per element in order and then combines the actions without a C++
 // frame per element: a loop for applicatives that bind at once (Identity, Maybe, Either), one
 // action for those run by a call (IO), an iteratively built liftA2 chain otherwise. The kept
-// values are gathered first and the container is built once from them. Over lazy lists the
+// values are gathered first and the container is built once from them; at the identity effect
+// a wither is the one pass of mapMaybe into one input-sized array. Over lazy lists the
 // pure filters, and withers in Identity, produce on demand, so endless lists filter.
 #include "Control/Applicative.hpp"
 #include "Data/Containers/Foldable.hpp"
@@ -98,6 +99,16 @@ struct ArrayLike {
     }
     template <class G, class Fn, class T>
     static auto wither(Fn&& g, const T& t) {
+        if constexpr (std::is_same_v<G, Data::Functor::Identity::IdentityF>) {
+            // No effect to order: the one pass of mapMaybe, each result read at once.
+            auto r = mapMaybe([&g](const auto& a) { return g(a).runIdentity; }, t);
+            return Data::Functor::Identity::Identity<decltype(r)>{std::move(r)};
+        } else {
+            return witherThrough<G>(g, t);
+        }
+    }
+    template <class G, class Fn, class T>
+    static auto witherThrough(Fn& g, const T& t) {
         return qz::traverseWith<G, F>(g, t, [](auto&& rs) {
             auto kept = keepJust(std::forward<decltype(rs)>(rs));
             return Ops::template build<typename decltype(kept)::value_type>(std::move(kept));
