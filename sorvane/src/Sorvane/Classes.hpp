@@ -78,7 +78,8 @@ struct FilterableDefaults {
     template <class P, class X>
     static X filter(P&& p, const X& x) {
         using A = ElemOf<X>;
-        return FilterableInstance<F>::mapMaybe([&p](const A& a) { return p(a) ? std::optional<A>(a) : std::optional<A>(); }, x);
+        // p is kept by value: over lazy lists the filter runs after this call returns.
+        return FilterableInstance<F>::mapMaybe([p = std::forward<P>(p)](const A& a) { return p(a) ? std::optional<A>(a) : std::optional<A>(); }, x);
     }
     template <class X>
     static X drain(const X& x) {
@@ -102,7 +103,7 @@ struct SorvaneDefaults {
     static auto filterA(P&& p, const T& t) {
         using A = ElemOf<T>;
         return SorvaneInstance<F>::template wither<G>(
-            [&p](const A& a) { return FunctorInstance<G>::fmap([a](bool keep) { return keep ? std::optional<A>(a) : std::optional<A>(); }, p(a)); }, t);
+            [p = std::forward<P>(p)](const A& a) { return FunctorInstance<G>::fmap([a](bool keep) { return keep ? std::optional<A>(a) : std::optional<A>(); }, p(a)); }, t);
     }
     template <class G, class R, class Fn, class T>
     static auto witherMap(R&& r, Fn&& g, const T& t) {
@@ -120,7 +121,7 @@ struct FilterableWithIndexDefaults {
     static X ifilter(P&& p, const X& x) {
         using A = ElemOf<X>;
         return FilterableWithIndexInstance<F>::imapMaybe(
-            [&p](const auto& i, const A& a) { return p(i, a) ? std::optional<A>(a) : std::optional<A>(); }, x);
+            [p = std::forward<P>(p)](const auto& i, const A& a) { return p(i, a) ? std::optional<A>(a) : std::optional<A>(); }, x);
     }
 };
 
@@ -139,7 +140,7 @@ struct SorvaneWithIndexDefaults {
     static auto ifilterA(P&& p, const T& t) {
         using A = ElemOf<T>;
         return SorvaneWithIndexInstance<F>::template iwither<G>(
-            [&p](const auto& i, const A& a) {
+            [p = std::forward<P>(p)](const auto& i, const A& a) {
                 return FunctorInstance<G>::fmap([a](bool keep) { return keep ? std::optional<A>(a) : std::optional<A>(); }, p(i, a));
             },
             t);

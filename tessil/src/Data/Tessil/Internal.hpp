@@ -1,7 +1,9 @@
 #pragma once
 // Alignment and zipping: the classes, their defaults and free functions (Internal/Classes.hpp)
 // and every instance: the small containers (Internal/Basic.hpp), sequences, boxed vectors,
-// the ordered maps and hash maps (Internal/Containers.hpp).
+// the ordered maps and hash maps (Internal/Containers.hpp), functor products and compositions
+// (Internal/Combinators.hpp).
 #include "Data/Tessil/Internal/Basic.hpp"
 #include "Data/Tessil/Internal/Classes.hpp"
+#include "Data/Tessil/Internal/Combinators.hpp"
 #include "Data/Tessil/Internal/Containers.hpp"

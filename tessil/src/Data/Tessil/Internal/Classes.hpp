@@ -167,8 +167,9 @@ template <class F>
 struct ZipWithIndexDefaults {
     template <class Fn, class X, class Y>
     static auto izipWith(Fn&& f, const X& a, const Y& b) {
-        return WithIndex::FunctorWithIndexInstance<F>::imap([&f](const auto& i, const auto& p) { return f(i, p.first, p.second); },
-                                                            ZipInstance<F>::zip(a, b));
+        // f is kept by value: over lazy lists the mapping runs after this call returns.
+        return WithIndex::FunctorWithIndexInstance<F>::imap(
+            [f = std::forward<Fn>(f)](const auto& i, const auto& p) { return f(i, p.first, p.second); }, ZipInstance<F>::zip(a, b));
     }
 };
 template <class F>
