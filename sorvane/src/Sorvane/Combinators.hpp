@@ -1,0 +1,340 @@
+#pragma once
+// The filtering instances of the functor combinators, routed to their components: Compose<F,
+// G> filters every inner structure through F's fmap (withers traverse the outer structure,
+// withering each inner one; indices (i, j), outer first); Product<F, G> filters both
+// components and withers them in order, the first component's effects first (indices Left i
+// and Right j); Sum<F, G> filters whichever component it holds (indices Left i under InL,
+// Right j under InR). The caller's function is copied into every lazy step.
+#include "Data/Functor/Compose.hpp"
+#include "Data/Functor/Product.hpp"
+#include "Data/Functor/Sum.hpp"
+#include "Sorvane/Classes.hpp"
+#include "WithIndex/Combinators.hpp"
+
+#include <utility>
+
+namespace qz::Sorvane {
+
+namespace detail {
+template <class F, class G, class X>
+auto composeOf(X x) {
+    using GA = ElemIn<F, X>;
+    return Data::Functor::Compose::Compose<F, G, ElemIn<G, GA>>{std::move(x)};
+}
+template <class F, class G, class X, class Y>
+auto productOf(X x, Y y) {
+    return Data::Functor::Product::Product<F, G, ElemIn<F, X>>{std::move(x), std::move(y)};
+}
+} // namespace detail
+
+// ---------------------------------------------------------------------------------------------
+// Compose
+
+template <class F, class G>
+struct ComposeFilter {
+    using C = Data::Functor::Compose::ComposeF<F, G>;
+    template <class Fn, class X>
+    static auto mapMaybe(Fn h, const X& x) {
+        return detail::composeOf<F, G>(FunctorInstance<F>::fmap([h](const auto& g) { return FilterableInstance<G>::mapMaybe(h, g); }, x.getCompose));
+    }
+    template <class X>
+    static auto catMaybes(const X& x) {
+        return detail::composeOf<F, G>(FunctorInstance<F>::fmap([](const auto& g) { return FilterableInstance<G>::catMaybes(g); }, x.getCompose));
+    }
+    template <class P, class X>
+    static X filter(P p, const X& x) {
+        return detail::composeOf<F, G>(FunctorInstance<F>::fmap([p](const auto& g) { return FilterableInstance<G>::filter(p, g); }, x.getCompose));
+    }
+    template <class X>
+    static X drain(const X& x) {
+        return detail::composeOf<F, G>(FunctorInstance<F>::fmap([](const auto& g) { return FilterableInstance<G>::drain(g); }, x.getCompose));
+    }
+    template <class M, class Fn, class X>
+    static auto rewrap(X&& action) {
+        return FunctorInstance<M>::fmap([](const auto& r) { return detail::composeOf<F, G>(r); }, std::forward<X>(action));
+    }
+    template <class M, class Fn, class T>
+    static auto wither(Fn h, const T& t) {
+        return rewrap<M, Fn>(TraversableInstance<F>::template traverse<M>(
+            [h](const auto& g) { return SorvaneInstance<G>::template wither<M>(h, g); }, t.getCompose));
+    }
+    template <class M, class Fn, class T>
+    static auto witherM(Fn h, const T& t) {
+        return rewrap<M, Fn>(TraversableInstance<F>::template mapM<M>(
+            [h](const auto& g) { return SorvaneInstance<G>::template witherM<M>(h, g); }, t.getCompose));
+    }
+    template <class M, class P, class T>
+    static auto filterA(P p, const T& t) {
+        return rewrap<M, P>(TraversableInstance<F>::template traverse<M>(
+            [p](const auto& g) { return SorvaneInstance<G>::template filterA<M>(p, g); }, t.getCompose));
+    }
+    template <class M, class R, class Fn, class T>
+    static auto witherMap(R&& r, Fn h, const T& t) {
+        return FunctorInstance<M>::fmap(std::forward<R>(r), wither<M>(std::move(h), t));
+    }
+    using I = WithIndex::IndexOf<F>;
+    using J = WithIndex::IndexOf<G>;
+    template <class Fn, class X>
+    static auto imapMaybe(Fn h, const X& x) {
+        return detail::composeOf<F, G>(WithIndex::FunctorWithIndexInstance<F>::imap(
+            [h](const I& i, const auto& g) {
+                return FilterableWithIndexInstance<G>::imapMaybe([h, i](const J& j, const auto& a) { return h(std::pair<I, J>(i, j), a); }, g);
+            },
+            x.getCompose));
+    }
+    template <class P, class X>
+    static X ifilter(P p, const X& x) {
+        return detail::composeOf<F, G>(WithIndex::FunctorWithIndexInstance<F>::imap(
+            [p](const I& i, const auto& g) {
+                return FilterableWithIndexInstance<G>::ifilter([p, i](const J& j, const auto& a) { return p(std::pair<I, J>(i, j), a); }, g);
+            },
+            x.getCompose));
+    }
+    template <class M, class Fn, class T>
+    static auto iwither(Fn h, const T& t) {
+        return rewrap<M, Fn>(WithIndex::TraversableWithIndexInstance<F>::template itraverse<M>(
+            [h](const I& i, const auto& g) {
+                return SorvaneWithIndexInstance<G>::template iwither<M>([h, i](const J& j, const auto& a) { return h(std::pair<I, J>(i, j), a); }, g);
+            },
+            t.getCompose));
+    }
+    template <class M, class Fn, class T>
+    static auto iwitherM(Fn h, const T& t) {
+        return rewrap<M, Fn>(WithIndex::TraversableWithIndexInstance<F>::template itraverse<M>(
+            [h](const I& i, const auto& g) {
+                return SorvaneWithIndexInstance<G>::template iwitherM<M>([h, i](const J& j, const auto& a) { return h(std::pair<I, J>(i, j), a); }, g);
+            },
+            t.getCompose));
+    }
+    template <class M, class P, class T>
+    static auto ifilterA(P p, const T& t) {
+        return rewrap<M, P>(WithIndex::TraversableWithIndexInstance<F>::template itraverse<M>(
+            [p](const I& i, const auto& g) {
+                return SorvaneWithIndexInstance<G>::template ifilterA<M>([p, i](const J& j, const auto& a) { return p(std::pair<I, J>(i, j), a); }, g);
+            },
+            t.getCompose));
+    }
+};
+
+template <qz::Functor F, Filterable G>
+struct FilterableInstance<Data::Functor::Compose::ComposeF<F, G>> : ComposeFilter<F, G> {};
+template <qz::Traversable F, Sorvane G>
+struct SorvaneInstance<Data::Functor::Compose::ComposeF<F, G>> : ComposeFilter<F, G> {};
+template <WithIndex::FunctorWithIndex F, FilterableWithIndex G>
+struct FilterableWithIndexInstance<Data::Functor::Compose::ComposeF<F, G>> : ComposeFilter<F, G> {};
+template <WithIndex::TraversableWithIndex F, SorvaneWithIndex G>
+struct SorvaneWithIndexInstance<Data::Functor::Compose::ComposeF<F, G>> : ComposeFilter<F, G> {};
+
+// ---------------------------------------------------------------------------------------------
+// Product and Sum
+
+namespace detail {
+template <class I, class J>
+struct Sides {
+    template <class Fn>
+    static auto left(const Fn& h) {
+        return [h](const I& i, const auto&... xs) { return h(Either<I, J>(Left<I>{i}), xs...); };
+    }
+    template <class Fn>
+    static auto right(const Fn& h) {
+        return [h](const J& j, const auto&... xs) { return h(Either<I, J>(Right<J>{j}), xs...); };
+    }
+};
+} // namespace detail
+
+template <class F, class G>
+struct ProductFilter {
+    // Each side computed in turn, the first first: the caller's function meets the first
+    // component's elements first.
+    template <class L, class R>
+    static auto pairOf(L&& l, R&& r) {
+        auto x = l();
+        auto y = r();
+        return detail::productOf<F, G>(std::move(x), std::move(y));
+    }
+    template <class M, class L, class R>
+    static auto liftPair(L&& l, R&& r) {
+        auto x = l();
+        auto y = r();
+        return ApplicativeInstance<M>::liftA2([](const auto& a, const auto& b) { return detail::productOf<F, G>(a, b); }, std::move(x), std::move(y));
+    }
+    template <class Fn, class X>
+    static auto mapMaybe(Fn h, const X& x) {
+        return pairOf([&] { return FilterableInstance<F>::mapMaybe(h, x.first); }, [&] { return FilterableInstance<G>::mapMaybe(h, x.second); });
+    }
+    template <class X>
+    static auto catMaybes(const X& x) {
+        return pairOf([&] { return FilterableInstance<F>::catMaybes(x.first); }, [&] { return FilterableInstance<G>::catMaybes(x.second); });
+    }
+    template <class P, class X>
+    static X filter(P p, const X& x) {
+        return pairOf([&] { return FilterableInstance<F>::filter(p, x.first); }, [&] { return FilterableInstance<G>::filter(p, x.second); });
+    }
+    template <class X>
+    static X drain(const X& x) {
+        return pairOf([&] { return FilterableInstance<F>::drain(x.first); }, [&] { return FilterableInstance<G>::drain(x.second); });
+    }
+    template <class M, class Fn, class T>
+    static auto wither(Fn h, const T& t) {
+        return liftPair<M>([&] { return SorvaneInstance<F>::template wither<M>(h, t.first); },
+                           [&] { return SorvaneInstance<G>::template wither<M>(h, t.second); });
+    }
+    template <class M, class Fn, class T>
+    static auto witherM(Fn h, const T& t) {
+        return liftPair<M>([&] { return SorvaneInstance<F>::template witherM<M>(h, t.first); },
+                           [&] { return SorvaneInstance<G>::template witherM<M>(h, t.second); });
+    }
+    template <class M, class P, class T>
+    static auto filterA(P p, const T& t) {
+        return liftPair<M>([&] { return SorvaneInstance<F>::template filterA<M>(p, t.first); },
+                           [&] { return SorvaneInstance<G>::template filterA<M>(p, t.second); });
+    }
+    template <class M, class R, class Fn, class T>
+    static auto witherMap(R&& r, Fn h, const T& t) {
+        return FunctorInstance<M>::fmap(std::forward<R>(r), wither<M>(std::move(h), t));
+    }
+    using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
+    template <class Fn, class X>
+    static auto imapMaybe(Fn h, const X& x) {
+        return pairOf([&] { return FilterableWithIndexInstance<F>::imapMaybe(S::left(h), x.first); },
+                      [&] { return FilterableWithIndexInstance<G>::imapMaybe(S::right(h), x.second); });
+    }
+    template <class P, class X>
+    static X ifilter(P p, const X& x) {
+        return pairOf([&] { return FilterableWithIndexInstance<F>::ifilter(S::left(p), x.first); },
+                      [&] { return FilterableWithIndexInstance<G>::ifilter(S::right(p), x.second); });
+    }
+    template <class M, class Fn, class T>
+    static auto iwither(Fn h, const T& t) {
+        return liftPair<M>([&] { return SorvaneWithIndexInstance<F>::template iwither<M>(S::left(h), t.first); },
+                           [&] { return SorvaneWithIndexInstance<G>::template iwither<M>(S::right(h), t.second); });
+    }
+    template <class M, class Fn, class T>
+    static auto iwitherM(Fn h, const T& t) {
+        return liftPair<M>([&] { return SorvaneWithIndexInstance<F>::template iwitherM<M>(S::left(h), t.first); },
+                           [&] { return SorvaneWithIndexInstance<G>::template iwitherM<M>(S::right(h), t.second); });
+    }
+    template <class M, class P, class T>
+    static auto ifilterA(P p, const T& t) {
+        return liftPair<M>([&] { return SorvaneWithIndexInstance<F>::template ifilterA<M>(S::left(p), t.first); },
+                           [&] { return SorvaneWithIndexInstance<G>::template ifilterA<M>(S::right(p), t.second); });
+    }
+};
+
+template <Filterable F, Filterable G>
+struct FilterableInstance<Data::Functor::Product::ProductF<F, G>> : ProductFilter<F, G> {};
+template <Sorvane F, Sorvane G>
+struct SorvaneInstance<Data::Functor::Product::ProductF<F, G>> : ProductFilter<F, G> {};
+template <FilterableWithIndex F, FilterableWithIndex G>
+struct FilterableWithIndexInstance<Data::Functor::Product::ProductF<F, G>> : ProductFilter<F, G> {};
+template <SorvaneWithIndex F, SorvaneWithIndex G>
+struct SorvaneWithIndexInstance<Data::Functor::Product::ProductF<F, G>> : ProductFilter<F, G> {};
+
+template <class F, class G>
+struct SumFilter {
+    // l on InL's structure, r on InR's, both giving a result of one type.
+    template <class X, class L, class R>
+    static auto either(const X& x, L&& l, R&& r) {
+        return x.isInL() ? l(x.inL()) : r(x.inR());
+    }
+    template <class Fn, class X>
+    static auto mapMaybe(Fn h, const X& x) {
+        using C = typename std::decay_t<std::invoke_result_t<Fn&, const ElemOf<X>&>>::value_type;
+        using R = Data::Functor::Sum::Sum<F, G, C>;
+        return either(x, [&](const auto& a) { return R::InL(FilterableInstance<F>::mapMaybe(h, a)); },
+                      [&](const auto& b) { return R::InR(FilterableInstance<G>::mapMaybe(h, b)); });
+    }
+    template <class X>
+    static auto catMaybes(const X& x) {
+        using R = Data::Functor::Sum::Sum<F, G, typename ElemOf<X>::value_type>;
+        return either(x, [](const auto& a) { return R::InL(FilterableInstance<F>::catMaybes(a)); },
+                      [](const auto& b) { return R::InR(FilterableInstance<G>::catMaybes(b)); });
+    }
+    template <class P, class X>
+    static X filter(P p, const X& x) {
+        return either(x, [&](const auto& a) { return X::InL(FilterableInstance<F>::filter(p, a)); },
+                      [&](const auto& b) { return X::InR(FilterableInstance<G>::filter(p, b)); });
+    }
+    template <class X>
+    static X drain(const X& x) {
+        return either(x, [](const auto& a) { return X::InL(FilterableInstance<F>::drain(a)); },
+                      [](const auto& b) { return X::InR(FilterableInstance<G>::drain(b)); });
+    }
+    // The component's action re-wrapped by the applicative's fmap.
+    template <class M, class X, class L, class R>
+    static auto withered(const X& x, L&& l, R&& r) {
+        auto onL = [&](const auto& a) {
+            auto act = l(a);
+            using FC = ElemIn<M, decltype(act)>;
+            using S = Data::Functor::Sum::Sum<F, G, ElemIn<F, FC>>;
+            return FunctorInstance<M>::fmap([](const FC& c) { return S::InL(c); }, std::move(act));
+        };
+        auto onR = [&](const auto& b) {
+            auto act = r(b);
+            using GC = ElemIn<M, decltype(act)>;
+            using S = Data::Functor::Sum::Sum<F, G, ElemIn<G, GC>>;
+            return FunctorInstance<M>::fmap([](const GC& c) { return S::InR(c); }, std::move(act));
+        };
+        using Out = decltype(onL(x.inL()));
+        return x.isInL() ? onL(x.inL()) : Out(onR(x.inR()));
+    }
+    template <class M, class Fn, class T>
+    static auto wither(Fn h, const T& t) {
+        return withered<M>(t, [&](const auto& a) { return SorvaneInstance<F>::template wither<M>(h, a); },
+                           [&](const auto& b) { return SorvaneInstance<G>::template wither<M>(h, b); });
+    }
+    template <class M, class Fn, class T>
+    static auto witherM(Fn h, const T& t) {
+        return withered<M>(t, [&](const auto& a) { return SorvaneInstance<F>::template witherM<M>(h, a); },
+                           [&](const auto& b) { return SorvaneInstance<G>::template witherM<M>(h, b); });
+    }
+    template <class M, class P, class T>
+    static auto filterA(P p, const T& t) {
+        return withered<M>(t, [&](const auto& a) { return SorvaneInstance<F>::template filterA<M>(p, a); },
+                           [&](const auto& b) { return SorvaneInstance<G>::template filterA<M>(p, b); });
+    }
+    template <class M, class R, class Fn, class T>
+    static auto witherMap(R&& r, Fn h, const T& t) {
+        return FunctorInstance<M>::fmap(std::forward<R>(r), wither<M>(std::move(h), t));
+    }
+    using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
+    template <class Fn, class X>
+    static auto imapMaybe(Fn h, const X& x) {
+        using C = typename std::decay_t<std::invoke_result_t<Fn&, const Either<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>&,
+                                                             const ElemOf<X>&>>::value_type;
+        using R = Data::Functor::Sum::Sum<F, G, C>;
+        return either(x, [&](const auto& a) { return R::InL(FilterableWithIndexInstance<F>::imapMaybe(S::left(h), a)); },
+                      [&](const auto& b) { return R::InR(FilterableWithIndexInstance<G>::imapMaybe(S::right(h), b)); });
+    }
+    template <class P, class X>
+    static X ifilter(P p, const X& x) {
+        return either(x, [&](const auto& a) { return X::InL(FilterableWithIndexInstance<F>::ifilter(S::left(p), a)); },
+                      [&](const auto& b) { return X::InR(FilterableWithIndexInstance<G>::ifilter(S::right(p), b)); });
+    }
+    template <class M, class Fn, class T>
+    static auto iwither(Fn h, const T& t) {
+        return withered<M>(t, [&](const auto& a) { return SorvaneWithIndexInstance<F>::template iwither<M>(S::left(h), a); },
+                           [&](const auto& b) { return SorvaneWithIndexInstance<G>::template iwither<M>(S::right(h), b); });
+    }
+    template <class M, class Fn, class T>
+    static auto iwitherM(Fn h, const T& t) {
+        return withered<M>(t, [&](const auto& a) { return SorvaneWithIndexInstance<F>::template iwitherM<M>(S::left(h), a); },
+                           [&](const auto& b) { return SorvaneWithIndexInstance<G>::template iwitherM<M>(S::right(h), b); });
+    }
+    template <class M, class P, class T>
+    static auto ifilterA(P p, const T& t) {
+        return withered<M>(t, [&](const auto& a) { return SorvaneWithIndexInstance<F>::template ifilterA<M>(S::left(p), a); },
+                           [&](const auto& b) { return SorvaneWithIndexInstance<G>::template ifilterA<M>(S::right(p), b); });
+    }
+};
+
+template <Filterable F, Filterable G>
+struct FilterableInstance<Data::Functor::Sum::SumF<F, G>> : SumFilter<F, G> {};
+template <Sorvane F, Sorvane G>
+struct SorvaneInstance<Data::Functor::Sum::SumF<F, G>> : SumFilter<F, G> {};
+template <FilterableWithIndex F, FilterableWithIndex G>
+struct FilterableWithIndexInstance<Data::Functor::Sum::SumF<F, G>> : SumFilter<F, G> {};
+template <SorvaneWithIndex F, SorvaneWithIndex G>
+struct SorvaneWithIndexInstance<Data::Functor::Sum::SumF<F, G>> : SumFilter<F, G> {};
+
+} // namespace qz::Sorvane

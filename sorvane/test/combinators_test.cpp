@@ -1,0 +1,78 @@
+// Filtering and withering through Compose, Product and Sum: every inner structure filtered,
+// the first component's effects first, and the combined indices.
+#include "Sorvane.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace combinators_test_cpp {
+
+namespace S = qz::Sorvane;
+using qz::Int;
+using std::nullopt;
+using std::optional;
+using std::vector;
+using Log = vector<Int>;
+template <class A>
+using CVV = qz::Data::Functor::Compose::Compose<qz::ListF, qz::ListF, A>;
+template <class A>
+using PVM = qz::Data::Functor::Product::Product<qz::ListF, qz::MaybeF, A>;
+template <class A>
+using SVM = qz::Data::Functor::Sum::Sum<qz::ListF, qz::MaybeF, A>;
+
+optional<Int> keepOdd(Int x) { return x % 2 ? optional<Int>(x) : nullopt; }
+std::pair<Log, optional<Int>> recordOdd(Int x) { return {Log{x}, keepOdd(x)}; }
+
+TEST(Compose, EveryInnerStructureWithOuterThenInnerIndices) {
+    CVV<Int> c{{{1, 2, 3}, {4}, {5, 7}}};
+    EXPECT_EQ(S::mapMaybe(keepOdd, c).getCompose, (vector<vector<Int>>{{1, 3}, {}, {5, 7}}));
+    EXPECT_EQ(S::drain(c).getCompose, (vector<vector<Int>>{{}, {}, {}}));
+    auto [log, kept] = S::wither(recordOdd, c);
+    EXPECT_EQ(log, (Log{1, 2, 3, 4, 5, 7}));
+    EXPECT_EQ(kept.getCompose, (vector<vector<Int>>{{1, 3}, {}, {5, 7}}));
+    vector<std::pair<Int, Int>> idx;
+    auto kept2 = S::imapMaybe(
+        [&](const std::pair<Int, Int>& i, Int x) {
+            idx.push_back(i);
+            return i.second == 0 ? optional<Int>(x) : nullopt;
+        },
+        c);
+    EXPECT_EQ(idx, (vector<std::pair<Int, Int>>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}, {2, 1}}));
+    EXPECT_EQ(kept2.getCompose, (vector<vector<Int>>{{1}, {4}, {5}}));
+    auto [log3, kept3] = S::iwither([](const std::pair<Int, Int>& i, Int x) { return std::pair(Log{i.first}, optional<Int>(x)); }, c);
+    EXPECT_EQ(log3, (Log{0, 0, 0, 1, 2, 2}));
+    EXPECT_EQ(kept3, c);
+}
+
+TEST(ProductAndSum, ComponentsInOrder) {
+    PVM<Int> p{{1, 2, 3}, optional<Int>(5)};
+    auto [log, kept] = S::wither(recordOdd, p);
+    EXPECT_EQ(log, (Log{1, 2, 3, 5}));
+    EXPECT_EQ(kept.first, (vector<Int>{1, 3}));
+    EXPECT_EQ(kept.second, optional<Int>(5));
+    using EI = qz::Either<Int, qz::Unit>;
+    vector<EI> seen;
+    auto f = S::ifilter(
+        [&](const EI& i, Int) {
+            seen.push_back(i);
+            return i.isRight();
+        },
+        p);
+    EXPECT_EQ(seen, (vector<EI>{qz::Left<Int>{0}, qz::Left<Int>{1}, qz::Left<Int>{2}, qz::Right<qz::Unit>{{}}}));
+    EXPECT_TRUE(f.first.empty());
+    EXPECT_EQ(f.second, optional<Int>(5));
+    auto l = SVM<Int>::InL({1, 2, 3});
+    auto r = SVM<Int>::InR(optional<Int>(4));
+    EXPECT_EQ(S::filter([](Int x) { return x > 1; }, l), SVM<Int>::InL({2, 3}));
+    EXPECT_EQ(S::mapMaybe(keepOdd, r), SVM<Int>::InR(nullopt));
+    auto [lg, w] = S::wither(recordOdd, l);
+    EXPECT_EQ(lg, (Log{1, 2, 3}));
+    EXPECT_EQ(w, SVM<Int>::InL({1, 3}));
+    auto iw = S::iwither([](const EI& i, Int x) { return optional<optional<Int>>(i.isLeft() ? optional<Int>(x + i.left()) : nullopt); }, l);
+    EXPECT_EQ(iw, optional<SVM<Int>>(SVM<Int>::InL({1, 3, 5})));
+}
+
+} // namespace combinators_test_cpp
