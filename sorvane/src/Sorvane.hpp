@@ -1,8 +1,9 @@
 #pragma once
 // Filtering and withering: the classes, their defaults and free functions
-// (Sorvane/Classes.hpp), the instances (Sorvane/Instances.hpp, Sorvane/Combinators.hpp) and
-// duplicate removal (Sorvane/Nub.hpp).
+// (Sorvane/Classes.hpp), the instances (Sorvane/Instances.hpp, Sorvane/Combinators.hpp,
+// Sorvane/Transformers.hpp) and duplicate removal (Sorvane/Nub.hpp).
 #include "Sorvane/Classes.hpp"
 #include "Sorvane/Combinators.hpp"
 #include "Sorvane/Instances.hpp"
 #include "Sorvane/Nub.hpp"
+#include "Sorvane/Transformers.hpp"

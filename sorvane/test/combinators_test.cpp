@@ -76,3 +76,32 @@ TEST(ProductAndSum, ComponentsInOrder) {
 }
 
 } // namespace combinators_test_cpp
+
+namespace transformers_test_cpp {
+
+namespace S = qz::Sorvane;
+using qz::Int;
+using std::optional;
+using std::vector;
+using Log = vector<Int>;
+using qz::Control::Applicative::Backwards::Backwards;
+using qz::Data::Functor::Reverse::Reverse;
+
+TEST(Wrappers, BackwardsKeepsTheOrderAndReverseReversesTheEffects) {
+    auto rec = [](Int i, Int x) { return std::pair(Log{i * 10 + x}, x > 1 ? optional<Int>(x) : std::nullopt); };
+    Backwards<qz::ListF, Int> b{{1, 2, 3}};
+    auto [lb, kb] = S::iwither(rec, b);
+    EXPECT_EQ(lb, (Log{1, 12, 23}));
+    EXPECT_EQ(kb.forwards, (vector<Int>{2, 3}));
+    Reverse<qz::ListF, Int> r{{1, 2, 3}};
+    auto [lr, kr] = S::iwither(rec, r);
+    EXPECT_EQ(lr, (Log{23, 12, 1})); // effects last to first, indices kept
+    EXPECT_EQ(kr.getReverse, (vector<Int>{2, 3}));
+    auto [lw, kw] = S::witherM([](Int x) { return std::pair(Log{x}, optional<Int>(x)); }, r);
+    EXPECT_EQ(lw, (Log{3, 2, 1}));
+    EXPECT_EQ(kw.getReverse, (vector<Int>{1, 2, 3}));
+    EXPECT_EQ(S::filter([](Int x) { return x != 2; }, r).getReverse, (vector<Int>{1, 3}));
+    EXPECT_EQ(S::mapMaybe([](Int x) { return optional<Int>(x * 2); }, b).forwards, (vector<Int>{2, 4, 6}));
+}
+
+} // namespace transformers_test_cpp
