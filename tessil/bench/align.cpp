@@ -3,8 +3,9 @@
 //     reserved std::unordered_map<Int, These<Int, Int>> from two std::unordered_maps; kolvar's
 //     strict unionWith of the same two maps beside it (align is two wrapping copies and that
 //     union, so the copies are the difference);
-//   - salign of two boxed Vector<Sum<Int>> of 10^6 and 5 * 10^5 against a push_back loop into a
-//     reserved std::vector.
+//   - salign of two boxed Vector<Sum<Int>> of 10^6 and 5 * 10^5 (the vector's one-pass align)
+//     and alignVectorWith of the same (the stream machine over their bundles) against a
+//     push_back loop into a reserved std::vector.
 #include "Data/HashMap/Strict.hpp"
 #include "Data/Monoid.hpp"
 #include "Data/Tessil.hpp"
@@ -96,6 +97,13 @@ void VectorSalign(benchmark::State& st) {
     const auto &a = sums(N), &b = sums(N / 2);
     for (auto _ : st) benchmark::DoNotOptimize(T::salign(a, b));
 }
+void VectorAlignVectorWith(benchmark::State& st) {
+    const auto &a = sums(N), &b = sums(N / 2);
+    auto merge = [](const These<Sum<Int>, Sum<Int>>& t) {
+        return t.these([](Sum<Int> x) { return x; }, [](Sum<Int> y) { return y; }, [](Sum<Int> x, Sum<Int> y) { return Sum<Int>{x.getSum + y.getSum}; });
+    };
+    for (auto _ : st) benchmark::DoNotOptimize(qz::Data::Tessil::Internal::alignVectorWith(merge, a, b));
+}
 void VectorPushBackLoop(benchmark::State& st) {
     const auto &a = sums(N), &b = sums(N / 2);
     for (auto _ : st) {
@@ -110,6 +118,7 @@ BENCHMARK(HashMapAlign)->Unit(benchmark::kMillisecond);
 BENCHMARK(HashMapStrictUnionWith)->Unit(benchmark::kMillisecond);
 BENCHMARK(UnorderedMapAlignLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(VectorSalign)->Unit(benchmark::kMillisecond);
+BENCHMARK(VectorAlignVectorWith)->Unit(benchmark::kMillisecond);
 BENCHMARK(VectorPushBackLoop)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -34,7 +34,7 @@ TEST(Positional, SequencesAndVectorsAlignByPosition) {
     auto [l, r] = T::unzip(qz::Data::Vector::Vector<std::pair<Int, char>>::fromList({{1, 'a'}, {2, 'b'}}));
     EXPECT_EQ(vector<char>(r.begin(), r.end()), (vector<char>{'a', 'b'}));
     EXPECT_EQ(l.size(), 2u);
-    auto w = T::alignVectorWith([](const TI& t) { return Int(t.isThese()); }, qz::Data::Vector::Vector<Int>::fromList({1}), std::vector<Int>{1, 2});
+    auto w = T::alignVectorWith([](const TI& t) { return Int(t.isThese()); }, qz::Data::Vector::Vector<Int>::fromList({1}), qz::Data::Vector::Vector<Int>::fromList({1, 2}));
     EXPECT_EQ(vector<Int>(w.begin(), w.end()), (vector<Int>{1, 0}));
 }
 

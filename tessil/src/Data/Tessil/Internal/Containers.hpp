@@ -4,7 +4,10 @@
 //
 // Sequences and vectors hold one array: align is one pass writing min(n, m) These values
 // and then the longer side's rest, each result slot written once into an array reserved at
-// max(n, m). Maps are sorted arrays, so align is one linear merge in key order (negative
+// max(n, m). The boxed vector's instance gives the same elements as alignVectorWith
+// (Internal/Stream.hpp), which runs the stream machine over the two vectors' bundles; the
+// direct pass is the one a vector's own align takes, as the machine's steps do not fuse into
+// a loop of the same speed. Maps are sorted arrays, so align is one linear merge in key order (negative
 // integer keys first), zip one linear intersection, unalign and unzip one pass building both
 // halves.
 //
@@ -21,6 +24,7 @@
 #include "Data/Map.hpp"
 #include "Data/Sequence.hpp"
 #include "Data/Tessil/Internal/Classes.hpp"
+#include "Data/Tessil/Internal/Stream.hpp"
 #include "Data/Vector.hpp"
 #include "Data/Vector/Foldable.hpp"
 #include "Data/Containers/Foldable.hpp"
@@ -138,14 +142,9 @@ struct VectorBuild {
     template <>                                                                                                        \
     struct ZipWithIndexInstance<TAG> : detail::Positional<OPS> {};
 QZ_TESSIL_POSITIONAL(Data::Sequence::SeqF, detail::SeqBuild)
+
 QZ_TESSIL_POSITIONAL(Data::Vector::VectorF, detail::VectorBuild)
 #undef QZ_TESSIL_POSITIONAL
-
-// Any two vectors aligned into a boxed vector.
-template <class Fn, class X, class Y>
-auto alignVectorWith(Fn&& f, const X& xs, const Y& ys) {
-    return detail::Positional<detail::VectorBuild>::alignWith(std::forward<Fn>(f), xs, ys);
-}
 
 // ---------------------------------------------------------------------------------------------
 // Ordered maps and integer maps
