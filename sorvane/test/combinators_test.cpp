@@ -105,3 +105,28 @@ TEST(Wrappers, BackwardsKeepsTheOrderAndReverseReversesTheEffects) {
 }
 
 } // namespace transformers_test_cpp
+
+namespace wrapped_test_cpp {
+
+namespace S = qz::Sorvane;
+using qz::Int;
+using std::optional;
+using std::vector;
+using Log = vector<Int>;
+using S::WrappedFoldable;
+
+TEST(WrappedFoldable, RebuildsFromPureAndAlternative) {
+    WrappedFoldable<qz::ListF, Int> w{{1, 2, 3, 4}};
+    EXPECT_EQ(S::filter([](Int x) { return x % 2 == 0; }, w).unwrapFoldable, (vector<Int>{2, 4}));
+    EXPECT_TRUE(S::drain(w).unwrapFoldable.empty());
+    EXPECT_TRUE(S::mapMaybe([](Int x) { return optional<Int>(x); }, WrappedFoldable<qz::ListF, Int>{{}}).unwrapFoldable.empty());
+    auto [log, kept] = S::wither([](Int x) { return std::pair(Log{x}, x > 2 ? optional<Int>(x * 10) : std::nullopt); }, w);
+    EXPECT_EQ(log, (Log{1, 2, 3, 4}));
+    EXPECT_EQ(kept.unwrapFoldable, (vector<Int>{30, 40}));
+    EXPECT_EQ(S::imapMaybe([](Int i, Int x) { return i == 1 ? optional<Int>(x) : std::nullopt; }, w).unwrapFoldable, (vector<Int>{2}));
+    WrappedFoldable<qz::MaybeF, Int> m{optional<Int>(5)};
+    EXPECT_EQ(S::filter([](Int) { return false; }, m).unwrapFoldable, std::nullopt);
+    EXPECT_EQ(S::filter([](Int) { return true; }, m).unwrapFoldable, optional<Int>(5));
+}
+
+} // namespace wrapped_test_cpp
