@@ -130,3 +130,38 @@ TEST(WrappedFoldable, RebuildsFromPureAndAlternative) {
 }
 
 } // namespace wrapped_test_cpp
+
+namespace generic_test_cpp {
+
+namespace S = qz::Sorvane;
+namespace G = qz::Generics;
+using qz::Int;
+using std::optional;
+using std::vector;
+using Log = vector<Int>;
+
+TEST(GenericNodes, LeavesKeepTheirShapeAndWrappersPassThrough) {
+    using Rec = G::Rec1<qz::ListF, Int>;
+    Rec r{{1, 2, 3}};
+    EXPECT_EQ(S::filter([](Int x) { return x != 2; }, r).unRec1, (vector<Int>{1, 3}));
+    using M = G::M1<G::S, void, G::Rec1F<qz::ListF>, Int>;
+    EXPECT_EQ(S::mapMaybe([](Int x) { return x > 1 ? optional<Int>(x) : std::nullopt; }, M{r}).unM1.unRec1, (vector<Int>{2, 3}));
+    int calls = 0;
+    auto none = [&](Int) {
+        ++calls;
+        return optional<optional<Int>>(optional<Int>());
+    };
+    using K = G::K1<G::R, char, Int>;
+    K k{'c'};
+    EXPECT_EQ(S::wither(none, k), optional<K>(k));
+    EXPECT_EQ(S::mapMaybe([](Int) { return optional<Int>(); }, G::U1<Int>{}), G::U1<Int>{});
+    EXPECT_EQ(calls, 0);
+    using P = G::Product<G::Rec1F<qz::ListF>, G::Rec1F<qz::MaybeF>, Int>;
+    P p{Rec{{1, 2}}, G::Rec1<qz::MaybeF, Int>{optional<Int>(3)}};
+    auto [log, kept] = S::wither([](Int x) { return std::pair(Log{x}, x != 2 ? optional<Int>(x) : std::nullopt); }, p);
+    EXPECT_EQ(log, (Log{1, 2, 3}));
+    EXPECT_EQ(kept.first.unRec1, (vector<Int>{1}));
+    EXPECT_EQ(kept.second.unRec1, optional<Int>(3));
+}
+
+} // namespace generic_test_cpp

@@ -21,9 +21,9 @@ auto composeOf(X x) {
     using GA = ElemIn<F, X>;
     return Data::Functor::Compose::Compose<F, G, ElemIn<G, GA>>{std::move(x)};
 }
-template <class F, class G, class X, class Y>
+template <class F, class G, template <class, class, class> class Prod, class X, class Y>
 auto productOf(X x, Y y) {
-    return Data::Functor::Product::Product<F, G, ElemIn<F, X>>{std::move(x), std::move(y)};
+    return Prod<F, G, ElemIn<F, X>>{std::move(x), std::move(y)};
 }
 } // namespace detail
 
@@ -142,7 +142,9 @@ struct Sides {
 };
 } // namespace detail
 
-template <class F, class G>
+// Prod is the product type (the functor product, or the generic representation's :*:); both
+// hold their sides in first and second.
+template <class F, class G, template <class, class, class> class Prod = Data::Functor::Product::Product>
 struct ProductFilter {
     // Each side computed in turn, the first first: the caller's function meets the first
     // component's elements first.
@@ -150,13 +152,13 @@ struct ProductFilter {
     static auto pairOf(L&& l, R&& r) {
         auto x = l();
         auto y = r();
-        return detail::productOf<F, G>(std::move(x), std::move(y));
+        return detail::productOf<F, G, Prod>(std::move(x), std::move(y));
     }
     template <class M, class L, class R>
     static auto liftPair(L&& l, R&& r) {
         auto x = l();
         auto y = r();
-        return ApplicativeInstance<M>::liftA2([](const auto& a, const auto& b) { return detail::productOf<F, G>(a, b); }, std::move(x), std::move(y));
+        return ApplicativeInstance<M>::liftA2([](const auto& a, const auto& b) { return detail::productOf<F, G, Prod>(a, b); }, std::move(x), std::move(y));
     }
     template <class Fn, class X>
     static auto mapMaybe(Fn h, const X& x) {
