@@ -32,7 +32,9 @@ void VectorMapMaybe(benchmark::State& st) {
 }
 void VectorWitherIdentity(benchmark::State& st) {
     const auto& v = input();
-    for (auto _ : st) benchmark::DoNotOptimize(S::wither([](Int x) { return Identity<std::optional<Int>>{halfOdd(x)}; }, v));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(
+            S::wither([](Int x) { return Identity<std::optional<Int>>{halfOdd(x)}; }, v));
 }
 void ReservedPushBackLoop(benchmark::State& st) {
     const auto& v = input();

@@ -42,7 +42,9 @@ TEST(Compose, EveryInnerStructureWithOuterThenInnerIndices) {
         c);
     EXPECT_EQ(idx, (vector<std::pair<Int, Int>>{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}, {2, 1}}));
     EXPECT_EQ(kept2.getCompose, (vector<vector<Int>>{{1}, {4}, {5}}));
-    auto [log3, kept3] = S::iwither([](const std::pair<Int, Int>& i, Int x) { return std::pair(Log{i.first}, optional<Int>(x)); }, c);
+    auto [log3, kept3] = S::iwither([](const std::pair<Int, Int>& i,
+                                       Int x) { return std::pair(Log{i.first}, optional<Int>(x)); },
+                                    c);
     EXPECT_EQ(log3, (Log{0, 0, 0, 1, 2, 2}));
     EXPECT_EQ(kept3, c);
 }
@@ -61,7 +63,8 @@ TEST(ProductAndSum, ComponentsInOrder) {
             return i.isRight();
         },
         p);
-    EXPECT_EQ(seen, (vector<EI>{qz::Left<Int>{0}, qz::Left<Int>{1}, qz::Left<Int>{2}, qz::Right<qz::Unit>{{}}}));
+    EXPECT_EQ(seen, (vector<EI>{qz::Left<Int>{0}, qz::Left<Int>{1}, qz::Left<Int>{2},
+                                qz::Right<qz::Unit>{{}}}));
     EXPECT_TRUE(f.first.empty());
     EXPECT_EQ(f.second, optional<Int>(5));
     auto l = SVM<Int>::InL({1, 2, 3});
@@ -71,7 +74,11 @@ TEST(ProductAndSum, ComponentsInOrder) {
     auto [lg, w] = S::wither(recordOdd, l);
     EXPECT_EQ(lg, (Log{1, 2, 3}));
     EXPECT_EQ(w, SVM<Int>::InL({1, 3}));
-    auto iw = S::iwither([](const EI& i, Int x) { return optional<optional<Int>>(i.isLeft() ? optional<Int>(x + i.left()) : nullopt); }, l);
+    auto iw = S::iwither(
+        [](const EI& i, Int x) {
+            return optional<optional<Int>>(i.isLeft() ? optional<Int>(x + i.left()) : nullopt);
+        },
+        l);
     EXPECT_EQ(iw, optional<SVM<Int>>(SVM<Int>::InL({1, 3, 5})));
 }
 
@@ -88,7 +95,9 @@ using qz::Control::Applicative::Backwards::Backwards;
 using qz::Data::Functor::Reverse::Reverse;
 
 TEST(Wrappers, BackwardsKeepsTheOrderAndReverseReversesTheEffects) {
-    auto rec = [](Int i, Int x) { return std::pair(Log{i * 10 + x}, x > 1 ? optional<Int>(x) : std::nullopt); };
+    auto rec = [](Int i, Int x) {
+        return std::pair(Log{i * 10 + x}, x > 1 ? optional<Int>(x) : std::nullopt);
+    };
     Backwards<qz::ListF, Int> b{{1, 2, 3}};
     auto [lb, kb] = S::iwither(rec, b);
     EXPECT_EQ(lb, (Log{1, 12, 23}));
@@ -101,7 +110,8 @@ TEST(Wrappers, BackwardsKeepsTheOrderAndReverseReversesTheEffects) {
     EXPECT_EQ(lw, (Log{3, 2, 1}));
     EXPECT_EQ(kw.getReverse, (vector<Int>{1, 2, 3}));
     EXPECT_EQ(S::filter([](Int x) { return x != 2; }, r).getReverse, (vector<Int>{1, 3}));
-    EXPECT_EQ(S::mapMaybe([](Int x) { return optional<Int>(x * 2); }, b).forwards, (vector<Int>{2, 4, 6}));
+    EXPECT_EQ(S::mapMaybe([](Int x) { return optional<Int>(x * 2); }, b).forwards,
+              (vector<Int>{2, 4, 6}));
 }
 
 } // namespace transformers_test_cpp
@@ -119,11 +129,16 @@ TEST(WrappedFoldable, RebuildsFromPureAndAlternative) {
     WrappedFoldable<qz::ListF, Int> w{{1, 2, 3, 4}};
     EXPECT_EQ(S::filter([](Int x) { return x % 2 == 0; }, w).unwrapFoldable, (vector<Int>{2, 4}));
     EXPECT_TRUE(S::drain(w).unwrapFoldable.empty());
-    EXPECT_TRUE(S::mapMaybe([](Int x) { return optional<Int>(x); }, WrappedFoldable<qz::ListF, Int>{{}}).unwrapFoldable.empty());
-    auto [log, kept] = S::wither([](Int x) { return std::pair(Log{x}, x > 2 ? optional<Int>(x * 10) : std::nullopt); }, w);
+    EXPECT_TRUE(
+        S::mapMaybe([](Int x) { return optional<Int>(x); }, WrappedFoldable<qz::ListF, Int>{{}})
+            .unwrapFoldable.empty());
+    auto [log, kept] = S::wither(
+        [](Int x) { return std::pair(Log{x}, x > 2 ? optional<Int>(x * 10) : std::nullopt); }, w);
     EXPECT_EQ(log, (Log{1, 2, 3, 4}));
     EXPECT_EQ(kept.unwrapFoldable, (vector<Int>{30, 40}));
-    EXPECT_EQ(S::imapMaybe([](Int i, Int x) { return i == 1 ? optional<Int>(x) : std::nullopt; }, w).unwrapFoldable, (vector<Int>{2}));
+    EXPECT_EQ(S::imapMaybe([](Int i, Int x) { return i == 1 ? optional<Int>(x) : std::nullopt; }, w)
+                  .unwrapFoldable,
+              (vector<Int>{2}));
     WrappedFoldable<qz::MaybeF, Int> m{optional<Int>(5)};
     EXPECT_EQ(S::filter([](Int) { return false; }, m).unwrapFoldable, std::nullopt);
     EXPECT_EQ(S::filter([](Int) { return true; }, m).unwrapFoldable, optional<Int>(5));
@@ -145,7 +160,9 @@ TEST(GenericNodes, LeavesKeepTheirShapeAndWrappersPassThrough) {
     Rec r{{1, 2, 3}};
     EXPECT_EQ(S::filter([](Int x) { return x != 2; }, r).unRec1, (vector<Int>{1, 3}));
     using M = G::M1<G::S, void, G::Rec1F<qz::ListF>, Int>;
-    EXPECT_EQ(S::mapMaybe([](Int x) { return x > 1 ? optional<Int>(x) : std::nullopt; }, M{r}).unM1.unRec1, (vector<Int>{2, 3}));
+    EXPECT_EQ(S::mapMaybe([](Int x) { return x > 1 ? optional<Int>(x) : std::nullopt; }, M{r})
+                  .unM1.unRec1,
+              (vector<Int>{2, 3}));
     int calls = 0;
     auto none = [&](Int) {
         ++calls;
@@ -158,7 +175,8 @@ TEST(GenericNodes, LeavesKeepTheirShapeAndWrappersPassThrough) {
     EXPECT_EQ(calls, 0);
     using P = G::Product<G::Rec1F<qz::ListF>, G::Rec1F<qz::MaybeF>, Int>;
     P p{Rec{{1, 2}}, G::Rec1<qz::MaybeF, Int>{optional<Int>(3)}};
-    auto [log, kept] = S::wither([](Int x) { return std::pair(Log{x}, x != 2 ? optional<Int>(x) : std::nullopt); }, p);
+    auto [log, kept] = S::wither(
+        [](Int x) { return std::pair(Log{x}, x != 2 ? optional<Int>(x) : std::nullopt); }, p);
     EXPECT_EQ(log, (Log{1, 2, 3}));
     EXPECT_EQ(kept.first.unRec1, (vector<Int>{1}));
     EXPECT_EQ(kept.second.unRec1, optional<Int>(3));

@@ -1,8 +1,8 @@
 // Filtering, withering and duplicate removal over every instance: kept order, effect order
 // (recorded through the writer applicative of pairs), indices, shapes that hold no element,
 // endless lazy lists and hash-map node shapes after filtering.
-#include "Sorvane.hpp"
 #include "Data/HashMap/Internal/Debug.hpp"
+#include "Sorvane.hpp"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +24,8 @@ using Rec = std::pair<Log, optional<Int>>;
 namespace HM = qz::Data::HashMap::Internal;
 
 // Records x, keeps the even elements halved.
-Rec recordHalfEven(Int x) {
-    return {Log{x}, x % 2 == 0 ? optional<Int>(x / 2) : nullopt};
-}
-optional<Int> halfEven(Int x) {
-    return x % 2 == 0 ? optional<Int>(x / 2) : nullopt;
-}
+Rec recordHalfEven(Int x) { return {Log{x}, x % 2 == 0 ? optional<Int>(x / 2) : nullopt}; }
+optional<Int> halfEven(Int x) { return x % 2 == 0 ? optional<Int>(x / 2) : nullopt; }
 
 TEST(Lists, PureFiltersKeepOrder) {
     vector<Int> xs{1, 2, 3, 4, 6};
@@ -39,7 +35,8 @@ TEST(Lists, PureFiltersKeepOrder) {
     EXPECT_TRUE(S::drain(xs).empty());
     EXPECT_EQ(S::catMaybes(vector<optional<Int>>{1, nullopt, 3}), (vector<Int>{1, 3}));
     // Positions count the removed elements too.
-    EXPECT_EQ(S::imapMaybe([](Int i, Int x) { return i % 2 == 0 ? optional<Int>(x) : nullopt; }, vector<Int>{10, 11, 12, 13, 14}),
+    EXPECT_EQ(S::imapMaybe([](Int i, Int x) { return i % 2 == 0 ? optional<Int>(x) : nullopt; },
+                           vector<Int>{10, 11, 12, 13, 14}),
               (vector<Int>{10, 12, 14}));
     EXPECT_EQ(S::ifilter([](Int i, Int) { return i > 0; }, vector<Int>{7, 8}), (vector<Int>{8}));
 }
@@ -56,13 +53,16 @@ TEST(Withers, EffectsRunOncePerElementInTraversalOrder) {
     auto [log3, kept3] = S::filterA([](Int x) { return std::pair<Log, bool>(Log{x}, x > 2); }, xs);
     EXPECT_EQ(log3, (Log{5, 2, 8, 1}));
     EXPECT_EQ(kept3, (vector<Int>{5, 8}));
-    auto [log4, kept4] = S::iwither([](Int i, Int x) { return Rec(Log{i}, optional<Int>(x + i)); }, xs);
+    auto [log4, kept4] =
+        S::iwither([](Int i, Int x) { return Rec(Log{i}, optional<Int>(x + i)); }, xs);
     EXPECT_EQ(log4, (Log{0, 1, 2, 3}));
     EXPECT_EQ(kept4, (vector<Int>{5, 3, 10, 4}));
     // Maybe stops at the first failure.
-    auto m = S::wither([](Int x) { return x < 3 ? optional<optional<Int>>(optional<Int>(x)) : nullopt; }, xs);
+    auto m = S::wither(
+        [](Int x) { return x < 3 ? optional<optional<Int>>(optional<Int>(x)) : nullopt; }, xs);
     EXPECT_EQ(m, nullopt);
-    auto n = S::witherMap([](const vector<Int>& v) { return v.size(); }, [](Int x) { return optional<optional<Int>>(halfEven(x)); }, xs);
+    auto n = S::witherMap([](const vector<Int>& v) { return v.size(); },
+                          [](Int x) { return optional<optional<Int>>(halfEven(x)); }, xs);
     EXPECT_EQ(n, optional<std::size_t>(2));
 }
 
@@ -132,13 +132,20 @@ TEST(Maybe, EitherConstAndProxy) {
 
 TEST(Maps, KeysAreIndicesAndNegativeKeysComeFirst) {
     auto im = qz::Data::IntMap::fromList<Int>({{3, 30}, {-2, 20}, {0, 5}, {-7, 8}});
-    auto [log, kept] = S::iwither([](Int k, Int v) { return Rec(Log{k}, v > 6 ? optional<Int>(v) : nullopt); }, im);
+    auto [log, kept] = S::iwither(
+        [](Int k, Int v) { return Rec(Log{k}, v > 6 ? optional<Int>(v) : nullopt); }, im);
     EXPECT_EQ(log, (Log{-7, -2, 0, 3}));
-    EXPECT_EQ(qz::Data::IntMap::toList(kept), (vector<std::pair<Int, Int>>{{-7, 8}, {-2, 20}, {3, 30}}));
+    EXPECT_EQ(qz::Data::IntMap::toList(kept),
+              (vector<std::pair<Int, Int>>{{-7, 8}, {-2, 20}, {3, 30}}));
     auto m = qz::Data::Map::fromList<std::string, Int>({{"b", 2}, {"a", 1}, {"c", 3}});
     auto odd = S::filter([](Int v) { return v % 2 == 1; }, m);
-    EXPECT_EQ(qz::Data::Map::toList(odd), (vector<std::pair<std::string, Int>>{{"a", 1}, {"c", 3}}));
-    auto named = S::imapMaybe([](const std::string& k, Int v) { return k == "b" ? nullopt : optional<std::string>(k + std::to_string(v)); }, m);
+    EXPECT_EQ(qz::Data::Map::toList(odd),
+              (vector<std::pair<std::string, Int>>{{"a", 1}, {"c", 3}}));
+    auto named = S::imapMaybe(
+        [](const std::string& k, Int v) {
+            return k == "b" ? nullopt : optional<std::string>(k + std::to_string(v));
+        },
+        m);
     EXPECT_EQ(qz::Data::Map::elems(named), (vector<std::string>{"a1", "c3"}));
     EXPECT_TRUE(S::drain(m).null());
 }

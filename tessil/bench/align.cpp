@@ -19,9 +19,9 @@ namespace {
 
 using qz::Int;
 using qz::Data::Monoid::Sum;
+using qz::Data::These::That;
 using qz::Data::These::These;
 using qz::Data::These::These_;
-using qz::Data::These::That;
 using qz::Data::These::This;
 using qz::Data::Vector::Vector;
 namespace HM = qz::Data::HashMap::Internal;
@@ -66,7 +66,8 @@ void HashMapAlign(benchmark::State& st) {
 }
 void HashMapStrictUnionWith(benchmark::State& st) {
     const auto &a = left(), &b = right();
-    for (auto _ : st) benchmark::DoNotOptimize(HM::Strict::unionWith([](Int x, Int y) { return x + y; }, a, b));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(HM::Strict::unionWith([](Int x, Int y) { return x + y; }, a, b));
 }
 void UnorderedMapAlignLoop(benchmark::State& st) {
     const auto &a = uleft(), &b = uright();
@@ -75,8 +76,10 @@ void UnorderedMapAlignLoop(benchmark::State& st) {
         out.reserve(a.size() + b.size());
         for (const auto& [k, x] : a) {
             auto it = b.find(k);
-            if (it == b.end()) out.emplace(k, This<Int>{x});
-            else out.emplace(k, These_<Int, Int>{x, it->second});
+            if (it == b.end())
+                out.emplace(k, This<Int>{x});
+            else
+                out.emplace(k, These_<Int, Int>{x, it->second});
         }
         for (const auto& [k, y] : b)
             if (!a.count(k)) out.emplace(k, That<Int>{y});
@@ -100,16 +103,19 @@ void VectorSalign(benchmark::State& st) {
 void VectorAlignVectorWith(benchmark::State& st) {
     const auto &a = sums(N), &b = sums(N / 2);
     auto merge = [](const These<Sum<Int>, Sum<Int>>& t) {
-        return t.these([](Sum<Int> x) { return x; }, [](Sum<Int> y) { return y; }, [](Sum<Int> x, Sum<Int> y) { return Sum<Int>{x.getSum + y.getSum}; });
+        return t.these([](Sum<Int> x) { return x; }, [](Sum<Int> y) { return y; },
+                       [](Sum<Int> x, Sum<Int> y) { return Sum<Int>{x.getSum + y.getSum}; });
     };
-    for (auto _ : st) benchmark::DoNotOptimize(qz::Data::Tessil::Internal::alignVectorWith(merge, a, b));
+    for (auto _ : st)
+        benchmark::DoNotOptimize(qz::Data::Tessil::Internal::alignVectorWith(merge, a, b));
 }
 void VectorPushBackLoop(benchmark::State& st) {
     const auto &a = sums(N), &b = sums(N / 2);
     for (auto _ : st) {
         std::vector<Sum<Int>> out;
         out.reserve(a.size());
-        for (std::size_t k = 0; k < a.size(); ++k) out.push_back(k < b.size() ? Sum<Int>{a[k].getSum + b[k].getSum} : a[k]);
+        for (std::size_t k = 0; k < a.size(); ++k)
+            out.push_back(k < b.size() ? Sum<Int>{a[k].getSum + b[k].getSum} : a[k]);
         benchmark::DoNotOptimize(out);
     }
 }

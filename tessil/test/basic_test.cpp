@@ -33,7 +33,9 @@ TEST(Lists, AlignKeepsEveryPositionOfEitherSide) {
         vector<char> ys;
         vector<TI> want;
     } cases[] = {
-        {{1, 2, 3}, {'a', 'b'}, {These_<Int, char>{1, 'a'}, These_<Int, char>{2, 'b'}, This<Int>{3}}},
+        {{1, 2, 3},
+         {'a', 'b'},
+         {These_<Int, char>{1, 'a'}, These_<Int, char>{2, 'b'}, This<Int>{3}}},
         {{1}, {'a', 'b'}, {These_<Int, char>{1, 'a'}, That<char>{'b'}}},
         {{}, {'a'}, {That<char>{'a'}}},
         {{}, {}, {}},
@@ -42,7 +44,8 @@ TEST(Lists, AlignKeepsEveryPositionOfEitherSide) {
         SCOPED_TRACE(c.xs.size() * 10 + c.ys.size());
         EXPECT_EQ(T::align(c.xs, c.ys), c.want);
         // The lazy list gives the same elements.
-        EXPECT_EQ(T::align(List<Int>::fromVector(c.xs), List<char>::fromVector(c.ys)).toVector(), c.want);
+        EXPECT_EQ(T::align(List<Int>::fromVector(c.xs), List<char>::fromVector(c.ys)).toVector(),
+                  c.want);
         // unalign is the mirror image for Maybe-free lists only through the padded form.
         auto p = T::padZip(c.xs, c.ys);
         EXPECT_EQ(p.size(), std::max(c.xs.size(), c.ys.size()));
@@ -78,7 +81,8 @@ TEST(Lists, ZipStopsAtTheShorterAndIndexedFormsCount) {
     vector<Int> ys{10, 20};
     EXPECT_EQ(T::zip(xs, ys), (vector<std::pair<Int, Int>>{{1, 10}, {2, 20}}));
     EXPECT_EQ(T::zipWith([](Int a, Int b) { return a + b; }, xs, ys), (vector<Int>{11, 22}));
-    EXPECT_EQ(T::izipWith([](Int i, Int a, Int b) { return i * 100 + a + b; }, xs, ys), (vector<Int>{11, 122}));
+    EXPECT_EQ(T::izipWith([](Int i, Int a, Int b) { return i * 100 + a + b; }, xs, ys),
+              (vector<Int>{11, 122}));
     std::vector<Int> idx;
     auto r = T::ialignWith(
         [&](Int i, const These<Int, Int>&) {
@@ -88,7 +92,8 @@ TEST(Lists, ZipStopsAtTheShorterAndIndexedFormsCount) {
         vector<Int>{1, 2}, vector<Int>{1, 2, 3});
     EXPECT_EQ(idx, (vector<Int>{0, 1, 2}));
     EXPECT_EQ(r, (vector<Int>{0, 1, 2}));
-    auto lz = T::izipWith([](Int i, Int a, Int b) { return i + a + b; }, List<Int>::fromVector(xs), List<Int>::fromVector(ys));
+    auto lz = T::izipWith([](Int i, Int a, Int b) { return i + a + b; }, List<Int>::fromVector(xs),
+                          List<Int>::fromVector(ys));
     EXPECT_EQ(lz.toVector(), (vector<Int>{11, 23}));
 }
 
@@ -130,9 +135,12 @@ TEST(PaddedZips, FollowTheNamedSide) {
     EXPECT_EQ(T::rpadZip(vector<Int>{1, 2}, vector<Int>{10}), (vector<R>{{1, 10}, {2, nullopt}}));
     EXPECT_EQ(T::rpadZip(vector<Int>{1}, vector<Int>{10, 20}), (vector<R>{{1, 10}}));
     // An endless right list gives an endless result, read from the front.
-    auto e = T::lpadZip(List<Int>::fromVector({1}), qz::iterate<Int>([](Int n) { return n + 1; }, 10));
+    auto e =
+        T::lpadZip(List<Int>::fromVector({1}), qz::iterate<Int>([](Int n) { return n + 1; }, 10));
     EXPECT_EQ(e.take(3), (vector<L>{{1, 10}, {nullopt, 11}, {nullopt, 12}}));
-    EXPECT_EQ(T::padZipWith([](optional<Int> a, optional<Int> b) { return a.value_or(0) - b.value_or(0); }, vector<Int>{5}, vector<Int>{1, 2}),
+    EXPECT_EQ(T::padZipWith(
+                  [](optional<Int> a, optional<Int> b) { return a.value_or(0) - b.value_or(0); },
+                  vector<Int>{5}, vector<Int>{1, 2}),
               (vector<Int>{4, -2}));
 }
 
@@ -159,20 +167,28 @@ TEST(Maybe, EveryMethod) {
     auto u = T::unalign(optional<These<Int, Int>>(That<Int>{7}));
     EXPECT_EQ(u, (std::pair<optional<Int>, optional<Int>>(nullopt, 7)));
     EXPECT_EQ(T::unalign(optional<These<Int, Int>>()), (std::pair<optional<Int>, optional<Int>>()));
-    EXPECT_EQ(T::unzip(optional<std::pair<Int, char>>({2, 'z'})), (std::pair<optional<Int>, optional<char>>(2, 'z')));
-    EXPECT_EQ(T::ialignWith([](Unit, const TI& t) { return t.isThese(); }, j1, jc), optional<bool>(true));
+    EXPECT_EQ(T::unzip(optional<std::pair<Int, char>>({2, 'z'})),
+              (std::pair<optional<Int>, optional<char>>(2, 'z')));
+    EXPECT_EQ(T::ialignWith([](Unit, const TI& t) { return t.isThese(); }, j1, jc),
+              optional<bool>(true));
 }
 
 TEST(SmallFunctors, IdentityTaggedProxyNonEmptyAndFunctions) {
     using qz::Data::Functor::Identity::Identity;
-    EXPECT_EQ(T::align(Identity<Int>{1}, Identity<char>{'a'}).runIdentity, TI(These_<Int, char>{1, 'a'}));
-    EXPECT_EQ(T::zipWith([](Int a, Int b) { return a * b; }, Identity<Int>{3}, Identity<Int>{4}).runIdentity, 12);
+    EXPECT_EQ(T::align(Identity<Int>{1}, Identity<char>{'a'}).runIdentity,
+              TI(These_<Int, char>{1, 'a'}));
+    EXPECT_EQ(T::zipWith([](Int a, Int b) { return a * b; }, Identity<Int>{3}, Identity<Int>{4})
+                  .runIdentity,
+              12);
     auto [ia, ib] = T::unzip(Identity<std::pair<Int, char>>{{1, 'q'}});
     EXPECT_EQ(ia.runIdentity, 1);
     EXPECT_EQ(ib.runIdentity, 'q');
     using Tg = qz::Data::Tagged::Tagged<struct Tag, Int>;
     EXPECT_EQ(T::zipWith([](Int a, Int b) { return a - b; }, Tg{9}, Tg{2}).unTagged, 7);
-    EXPECT_EQ((T::irepeat<qz::Partial<qz::Data::Tagged::TaggedF, struct Tag>>([](Unit) { return 3; }).unTagged), 3);
+    EXPECT_EQ((T::irepeat<qz::Partial<qz::Data::Tagged::TaggedF, struct Tag>>([](Unit) {
+                   return 3;
+               }).unTagged),
+              3);
 
     int calls = 0;
     auto counted = [&](const auto&) {
@@ -181,7 +197,9 @@ TEST(SmallFunctors, IdentityTaggedProxyNonEmptyAndFunctions) {
     };
     using qz::Data::Proxy::Proxy;
     (void)T::alignWith(counted, Proxy<Int>{}, Proxy<Int>{});
-    (void)T::ialignWith([&](const qz::Data::Void::Void&, const These<Int, Int>&) { return ++calls; }, Proxy<Int>{}, Proxy<Int>{});
+    (void)T::ialignWith(
+        [&](const qz::Data::Void::Void&, const These<Int, Int>&) { return ++calls; }, Proxy<Int>{},
+        Proxy<Int>{});
     (void)T::unalign(Proxy<These<Int, Int>>{});
     EXPECT_EQ(calls, 0);
 
@@ -203,7 +221,8 @@ TEST(SmallFunctors, IdentityTaggedProxyNonEmptyAndFunctions) {
 
     qz::Closure<Int(const Int&)> dbl([](const Int& x) { return 2 * x; });
     qz::Closure<Int(const Int&)> sq([](const Int& x) { return x * x; });
-    auto h = T::ialignWith([](const Int& i, const These<Int, Int>& t) { return i + *t.here() + *t.there(); }, dbl, sq);
+    auto h = T::ialignWith(
+        [](const Int& i, const These<Int, Int>& t) { return i + *t.here() + *t.there(); }, dbl, sq);
     EXPECT_EQ(h(3), 3 + 6 + 9);
     EXPECT_EQ((T::repeat<qz::Partial<qz::FunctionF, Int>>(Int(8))(100)), 8);
 }

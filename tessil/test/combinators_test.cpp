@@ -41,7 +41,8 @@ TEST(Product, ComponentByComponent) {
     EXPECT_EQ(z.first, (vector<std::pair<Int, Int>>{{1, 2}}));
     EXPECT_EQ(z.second, (optional<std::pair<Int, Int>>({5, 6})));
     using PM = qz::Data::Functor::Product::Product<qz::MaybeF, qz::MaybeF, These<Int, char>>;
-    auto [l, r] = T::unalign(PM{optional<These<Int, char>>(These_<Int, char>{1, 'x'}), optional<These<Int, char>>(That<char>{'y'})});
+    auto [l, r] = T::unalign(PM{optional<These<Int, char>>(These_<Int, char>{1, 'x'}),
+                                optional<These<Int, char>>(That<char>{'y'})});
     EXPECT_EQ(l.first, optional<Int>(1));
     EXPECT_EQ(l.second, nullopt);
     EXPECT_EQ(r.first, optional<char>('x'));
@@ -55,7 +56,8 @@ TEST(Product, ComponentByComponent) {
         a, b);
     EXPECT_EQ(seen, (vector<EI>{qz::Left<Int>{0}, qz::Left<Int>{1}, qz::Right<qz::Unit>{{}}}));
     using PL = qz::Data::Functor::Product::ProductF<qz::LazyListF, qz::LazyListF>;
-    auto rep = T::irepeat<PL>([](const qz::Either<Int, Int>& i) { return i.isLeft() ? i.left() : 100 + i.right(); });
+    auto rep = T::irepeat<PL>(
+        [](const qz::Either<Int, Int>& i) { return i.isLeft() ? i.left() : 100 + i.right(); });
     EXPECT_EQ(rep.first.take(3), (vector<Int>{0, 1, 2}));
     EXPECT_EQ(rep.second.take(2), (vector<Int>{100, 101}));
 }
@@ -64,7 +66,8 @@ TEST(Compose, OuterThenInner) {
     auto al = T::align(CVM<Int>{{optional<Int>(1), nullopt}}, CVM<Int>{{nullopt}});
     EXPECT_EQ(al.getCompose, (vector<optional<TI>>{optional<TI>(This<Int>{1}), nullopt}));
     auto nested = T::align(CVV<Int>{{{1, 2}}}, CVV<Int>{{{3}, {4}}});
-    EXPECT_EQ(nested.getCompose, (vector<vector<TI>>{{These_<Int, Int>{1, 3}, This<Int>{2}}, {That<Int>{4}}}));
+    EXPECT_EQ(nested.getCompose,
+              (vector<vector<TI>>{{These_<Int, Int>{1, 3}, This<Int>{2}}, {That<Int>{4}}}));
     std::vector<std::pair<Int, Int>> idx;
     (void)T::ialignWith(
         [&](const std::pair<Int, Int>& i, const TI&) {
@@ -75,14 +78,18 @@ TEST(Compose, OuterThenInner) {
     EXPECT_EQ(idx, (vector<std::pair<Int, Int>>{{0, 0}, {0, 1}}));
     auto z = T::zip(CVV<Int>{{{1, 2}, {3}}}, CVV<Int>{{{4}}});
     EXPECT_EQ(z.getCompose, (vector<vector<std::pair<Int, Int>>>{{{1, 4}}}));
-    auto n = T::nil<qz::Data::Functor::Compose::ComposeF<qz::ListF, qz::Data::Functor::Identity::IdentityF>, Int>();
+    auto n = T::nil<
+        qz::Data::Functor::Compose::ComposeF<qz::ListF, qz::Data::Functor::Identity::IdentityF>,
+        Int>();
     EXPECT_TRUE(n.getCompose.empty());
-    auto [u1, u2] = T::unzip(CVM<std::pair<Int, char>>{{optional<std::pair<Int, char>>({1, 'a'}), nullopt}});
+    auto [u1, u2] =
+        T::unzip(CVM<std::pair<Int, char>>{{optional<std::pair<Int, char>>({1, 'a'}), nullopt}});
     EXPECT_EQ(u1.getCompose, (vector<optional<Int>>{1, nullopt}));
     EXPECT_EQ(u2.getCompose, (vector<optional<char>>{'a', nullopt}));
     // A lazy composition calls the function after align returns.
     using CL = qz::Data::Functor::Compose::Compose<qz::LazyListF, qz::LazyListF, Int>;
-    auto lz = T::alignWith([](const TI& t) { return t.isThese() ? 1 : 0; }, CL{List<List<Int>>::fromVector({List<Int>::fromVector({1, 2})})},
+    auto lz = T::alignWith([](const TI& t) { return t.isThese() ? 1 : 0; },
+                           CL{List<List<Int>>::fromVector({List<Int>::fromVector({1, 2})})},
                            CL{List<List<Int>>::fromVector({List<Int>::fromVector({5})})});
     EXPECT_EQ(lz.getCompose.head().toVector(), (vector<int>{1, 0}));
 }

@@ -23,18 +23,25 @@ using std::vector;
 using TI = These<Int, Int>;
 
 TEST(Positional, SequencesAndVectorsAlignByPosition) {
-    auto s = T::align(qz::Data::Sequence::Seq<Int>::fromVector({1, 2, 3}), qz::Data::Sequence::Seq<Int>::fromVector({9}));
-    EXPECT_EQ(vector<TI>(s.begin(), s.end()), (vector<TI>{These_<Int, Int>{1, 9}, This<Int>{2}, This<Int>{3}}));
+    auto s = T::align(qz::Data::Sequence::Seq<Int>::fromVector({1, 2, 3}),
+                      qz::Data::Sequence::Seq<Int>::fromVector({9}));
+    EXPECT_EQ(vector<TI>(s.begin(), s.end()),
+              (vector<TI>{These_<Int, Int>{1, 9}, This<Int>{2}, This<Int>{3}}));
     using Str = std::string;
-    auto v = T::salign(qz::Data::Vector::Vector<Str>::fromList({"a", "b"}), qz::Data::Vector::Vector<Str>::fromList({"x", "y", "z"}));
+    auto v = T::salign(qz::Data::Vector::Vector<Str>::fromList({"a", "b"}),
+                       qz::Data::Vector::Vector<Str>::fromList({"x", "y", "z"}));
     EXPECT_EQ(vector<Str>(v.begin(), v.end()), (vector<Str>{"ax", "by", "z"}));
-    auto z = T::izipWith([](Int i, Int a, Int b) { return i * 1000 + a * b; }, qz::Data::Vector::Vector<Int>::fromList({2, 3, 4}),
+    auto z = T::izipWith([](Int i, Int a, Int b) { return i * 1000 + a * b; },
+                         qz::Data::Vector::Vector<Int>::fromList({2, 3, 4}),
                          qz::Data::Vector::Vector<Int>::fromList({5, 6}));
     EXPECT_EQ(vector<Int>(z.begin(), z.end()), (vector<Int>{10, 1018}));
-    auto [l, r] = T::unzip(qz::Data::Vector::Vector<std::pair<Int, char>>::fromList({{1, 'a'}, {2, 'b'}}));
+    auto [l, r] =
+        T::unzip(qz::Data::Vector::Vector<std::pair<Int, char>>::fromList({{1, 'a'}, {2, 'b'}}));
     EXPECT_EQ(vector<char>(r.begin(), r.end()), (vector<char>{'a', 'b'}));
     EXPECT_EQ(l.size(), 2u);
-    auto w = T::alignVectorWith([](const TI& t) { return Int(t.isThese()); }, qz::Data::Vector::Vector<Int>::fromList({1}), qz::Data::Vector::Vector<Int>::fromList({1, 2}));
+    auto w = T::alignVectorWith([](const TI& t) { return Int(t.isThese()); },
+                                qz::Data::Vector::Vector<Int>::fromList({1}),
+                                qz::Data::Vector::Vector<Int>::fromList({1, 2}));
     EXPECT_EQ(vector<Int>(w.begin(), w.end()), (vector<Int>{1, 0}));
 }
 
@@ -42,11 +49,12 @@ TEST(Keyed, MapsMergeInKeyOrderAndRoundTrip) {
     auto a = qz::Data::IntMap::fromList<Int>({{-5, 1}, {0, 2}, {7, 3}});
     auto b = qz::Data::IntMap::fromList<Int>({{0, 20}, {3, 30}, {-9, 40}});
     auto al = T::align(a, b);
-    EXPECT_EQ(qz::Data::IntMap::toList(al), (vector<std::pair<Int, TI>>{{-9, That<Int>{40}},
-                                                                         {-5, This<Int>{1}},
-                                                                         {0, These_<Int, Int>{2, 20}},
-                                                                         {3, That<Int>{30}},
-                                                                         {7, This<Int>{3}}}));
+    EXPECT_EQ(qz::Data::IntMap::toList(al),
+              (vector<std::pair<Int, TI>>{{-9, That<Int>{40}},
+                                          {-5, This<Int>{1}},
+                                          {0, These_<Int, Int>{2, 20}},
+                                          {3, That<Int>{30}},
+                                          {7, This<Int>{3}}}));
     auto [ua, ub] = T::unalign(al);
     EXPECT_EQ(ua, a);
     EXPECT_EQ(ub, b);
@@ -62,7 +70,8 @@ TEST(Keyed, MapsMergeInKeyOrderAndRoundTrip) {
     EXPECT_EQ(qz::Data::IntMap::toList(z), (vector<std::pair<Int, Int>>{{0, 22}}));
     auto m1 = qz::Data::Map::fromList<std::string, Int>({{"a", 1}, {"b", 2}});
     auto m2 = qz::Data::Map::fromList<std::string, Int>({{"b", 5}, {"c", 6}});
-    auto iz = T::izipWith([](const std::string& k, Int x, Int y) { return k + std::to_string(x * y); }, m1, m2);
+    auto iz = T::izipWith(
+        [](const std::string& k, Int x, Int y) { return k + std::to_string(x * y); }, m1, m2);
     EXPECT_EQ(qz::Data::Map::elems(iz), (vector<std::string>{"b10"}));
     auto [p, q] = T::unzip(T::zip(m1, m2));
     EXPECT_EQ(qz::Data::Map::toList(q), (vector<std::pair<std::string, Int>>{{"b", 5}}));

@@ -35,7 +35,8 @@ TEST(Crosswalk, SequenceLTransposesKeepingEveryElement) {
         EXPECT_EQ(C::sequenceL(c.in), c.want);
         auto seqs = C::sequenceL<qz::ListF>(qz::Data::Sequence::Seq<vector<Int>>::fromVector(c.in));
         ASSERT_EQ(seqs.size(), c.want.size());
-        for (std::size_t k = 0; k < seqs.size(); ++k) EXPECT_EQ(qz::Data::Sequence::toList(seqs[k]), c.want[k]);
+        for (std::size_t k = 0; k < seqs.size(); ++k)
+            EXPECT_EQ(qz::Data::Sequence::toList(seqs[k]), c.want[k]);
     }
 }
 
@@ -52,7 +53,8 @@ TEST(Crosswalk, EmptyShapesGiveNilWithoutCallingTheFunction) {
     auto pairs = C::crosswalk(f, std::pair<char, Int>('k', 4));
     EXPECT_EQ(pairs, (vector<std::pair<char, Int>>{{'k', 4}, {'k', 4}}));
     EXPECT_EQ(C::crosswalk(f, optional<Int>(2)), (vector<optional<Int>>{2, 2}));
-    auto v = C::crosswalk([](Int x) { return vector<Int>{x}; }, qz::Data::Vector::Vector<Int>::fromList({1, 2, 3}));
+    auto v = C::crosswalk([](Int x) { return vector<Int>{x}; },
+                          qz::Data::Vector::Vector<Int>::fromList({1, 2, 3}));
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(vector<Int>(v[0].begin(), v[0].end()), (vector<Int>{1, 2, 3}));
     // f runs once per element, first to last.

@@ -75,16 +75,24 @@ TEST(Bundles, SizeHintsAndVectors) {
     }
     auto xs = Vector<Int>::fromList({1, 2, 3});
     auto ys = Vector<Int>::fromList({10, 20, 30, 40, 50});
-    auto b = T::alignBundleWith([](const TI& t) { return t.isThese(); }, VB::stream(xs), VB::stream(ys));
+    auto b =
+        T::alignBundleWith([](const TI& t) { return t.isThese(); }, VB::stream(xs), VB::stream(ys));
     EXPECT_EQ(b.sSize, VB::Exact(5));
     EXPECT_FALSE(b.sVector.has_value());
     EXPECT_EQ(T::zipBundle(VB::stream(xs), VB::stream(ys)).sSize, VB::Exact(3));
     auto n = T::nilBundle<SM::BoxM, Int>();
     EXPECT_EQ(n.sSize, VB::Exact(0));
     EXPECT_EQ(VB::fromBundle<Int>(n).basicLength(), 0);
-    auto v = T::alignVectorWith([](const TI& t) { return t.isThese() ? *t.here() + *t.there() : t.isThis() ? *t.here() : -*t.there(); }, xs, ys);
+    auto v = T::alignVectorWith(
+        [](const TI& t) {
+            return t.isThese() ? *t.here() + *t.there() : t.isThis() ? *t.here() : -*t.there();
+        },
+        xs, ys);
     EXPECT_EQ(vector<Int>(v.begin(), v.end()), (vector<Int>{11, 22, 33, -40, -50}));
-    EXPECT_EQ(T::alignVectorWith([](const TI&) { return 0; }, Vector<Int>::fromList({}), Vector<Int>::fromList({})).basicLength(), 0);
+    EXPECT_EQ(T::alignVectorWith([](const TI&) { return 0; }, Vector<Int>::fromList({}),
+                                 Vector<Int>::fromList({}))
+                  .basicLength(),
+              0);
     std::vector<Int> idx;
     (void)T::ialignWith(
         [&](Int i, const TI&) {

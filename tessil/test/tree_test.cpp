@@ -23,10 +23,12 @@ TEST(Tree, AlignPairsChildrenByPositionAndKeepsTheSurplus) {
     Tree<Int> a = Node<Int>(1, {Node<Int>(2, {Node<Int>(4)}), Node<Int>(3, {Node<Int>(5)})});
     Tree<Int> b = Node<Int>(10, {Node<Int>(20)});
     Tree<TI> want = Node<TI>(These_<Int, Int>{1, 10},
-                             {Node<TI>(These_<Int, Int>{2, 20}, {Node<TI>(This<Int>{4})}), Node<TI>(This<Int>{3}, {Node<TI>(This<Int>{5})})});
+                             {Node<TI>(These_<Int, Int>{2, 20}, {Node<TI>(This<Int>{4})}),
+                              Node<TI>(This<Int>{3}, {Node<TI>(This<Int>{5})})});
     EXPECT_EQ(T::align(a, b), want);
     Tree<TI> mirrored = Node<TI>(These_<Int, Int>{10, 1},
-                                 {Node<TI>(These_<Int, Int>{20, 2}, {Node<TI>(That<Int>{4})}), Node<TI>(That<Int>{3}, {Node<TI>(That<Int>{5})})});
+                                 {Node<TI>(These_<Int, Int>{20, 2}, {Node<TI>(That<Int>{4})}),
+                                  Node<TI>(That<Int>{3}, {Node<TI>(That<Int>{5})})});
     EXPECT_EQ(T::align(b, a), mirrored);
     auto z = T::zipWith([](Int x, Int y) { return x + y; }, a, b);
     EXPECT_EQ(z, Node<Int>(11, {Node<Int>(22)}));

@@ -30,8 +30,10 @@ struct Counted {
 } // namespace zippy_test_cpp
 
 template <>
-struct qz::SemigroupInstance<zippy_test_cpp::Counted> : qz::SemigroupDefaults<zippy_test_cpp::Counted> {
-    static zippy_test_cpp::Counted append(const zippy_test_cpp::Counted& a, const zippy_test_cpp::Counted& b) {
+struct qz::SemigroupInstance<zippy_test_cpp::Counted>
+    : qz::SemigroupDefaults<zippy_test_cpp::Counted> {
+    static zippy_test_cpp::Counted append(const zippy_test_cpp::Counted& a,
+                                          const zippy_test_cpp::Counted& b) {
         ++zippy_test_cpp::combinations();
         return {a.s + b.s};
     }
@@ -42,7 +44,8 @@ namespace zippy_test_cpp {
 TEST(Zippy, SemigroupStopsAtTheShorterList) {
     EXPECT_EQ(qz::append(ZS{{"a", "b"}}, ZS{{"c"}}), ZS{{"ac"}});
     EXPECT_EQ(qz::sconcat(qz::NonEmpty<ZS>{ZS{{"x"}}, {}}), ZS{{"x"}});
-    EXPECT_EQ(qz::sconcat(qz::NonEmpty<ZS>{ZS{{"a", "b"}}, {ZS{{"c", "d"}}, ZS{{"e", "f"}}}}), (ZS{{"ace", "bdf"}}));
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<ZS>{ZS{{"a", "b"}}, {ZS{{"c", "d"}}, ZS{{"e", "f"}}}}),
+              (ZS{{"ace", "bdf"}}));
 }
 
 TEST(Zippy, StimesDoublesAndRejectsNonPositiveMultipliers) {
@@ -51,7 +54,8 @@ TEST(Zippy, StimesDoublesAndRejectsNonPositiveMultipliers) {
         Int n;
         string want;
         int combos;
-    } cases[] = {{1, "a", 0}, {2, "aa", 1}, {3, "aaa", 2}, {4, "aaaa", 2}, {5, "aaaaa", 3}, {6, "aaaaaa", 3}, {7, "aaaaaaa", 4}};
+    } cases[] = {{1, "a", 0},     {2, "aa", 1},     {3, "aaa", 2},    {4, "aaaa", 2},
+                 {5, "aaaaa", 3}, {6, "aaaaaa", 3}, {7, "aaaaaaa", 4}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
         combinations() = 0;
@@ -81,11 +85,14 @@ TEST(Zippy, MonoidAndApplicativeRepeatWithoutEnd) {
     auto one = qz::pure<qz::Data::Zip::ZippyF<qz::LazyListF>>(Int(1));
     EXPECT_EQ(one.getZippy.take(4), (vector<Int>{1, 1, 1, 1}));
     using Fn = qz::Closure<Int(const Int&)>;
-    Zippy<qz::ListF, Fn> fs{{Fn([](const Int& x) { return x + 1; }), Fn([](const Int& x) { return x * 2; })}};
+    Zippy<qz::ListF, Fn> fs{
+        {Fn([](const Int& x) { return x + 1; }), Fn([](const Int& x) { return x * 2; })}};
     EXPECT_EQ(qz::Data::Functor::Apply::apply(fs, ZI{{10, 20, 30}}), (ZI{{11, 40}}));
     EXPECT_EQ(qz::Data::Functor::Apply::applyRight(ZI{{1, 2, 3}}, ZI{{7, 8}}), (ZI{{7, 8}}));
     EXPECT_EQ(qz::Data::Functor::Apply::applyLeft(ZI{{1, 2, 3}}, ZI{{7, 8}}), (ZI{{1, 2}}));
-    EXPECT_EQ(qz::Data::Functor::Apply::liftF2([](Int a, Int b) { return a - b; }, ZI{{9, 9}}, ZI{{1, 2, 3}}), (ZI{{8, 7}}));
+    EXPECT_EQ(qz::Data::Functor::Apply::liftF2([](Int a, Int b) { return a - b; }, ZI{{9, 9}},
+                                               ZI{{1, 2, 3}}),
+              (ZI{{8, 7}}));
     EXPECT_EQ(qz::fmap([](Int x) { return x * 3; }, ZI{{1, 2}}), (ZI{{3, 6}}));
     EXPECT_LT((ZI{{1, 2}}), (ZI{{1, 3}}));
 }

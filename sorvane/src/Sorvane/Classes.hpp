@@ -40,14 +40,22 @@ template <class F>
 struct SorvaneWithIndexInstance;
 
 template <class F>
-concept Filterable = qz::Functor<F> && requires { sizeof(FilterableInstance<F>); };
+concept Filterable = qz::Functor<F> && requires {
+    sizeof(FilterableInstance<F>);
+};
 template <class F>
-concept Sorvane = qz::Traversable<F> && Filterable<F> && requires { sizeof(SorvaneInstance<F>); };
+concept Sorvane = qz::Traversable<F> && Filterable<F> && requires {
+    sizeof(SorvaneInstance<F>);
+};
 template <class F>
-concept FilterableWithIndex = WithIndex::FunctorWithIndex<F> && Filterable<F> && requires { sizeof(FilterableWithIndexInstance<F>); };
+concept FilterableWithIndex = WithIndex::FunctorWithIndex<F> && Filterable<F> && requires {
+    sizeof(FilterableWithIndexInstance<F>);
+};
 template <class F>
 concept SorvaneWithIndex =
-    WithIndex::TraversableWithIndex<F> && FilterableWithIndex<F> && Sorvane<F> && requires { sizeof(SorvaneWithIndexInstance<F>); };
+    WithIndex::TraversableWithIndex<F> && FilterableWithIndex<F> && Sorvane<F> && requires {
+    sizeof(SorvaneWithIndexInstance<F>);
+};
 
 namespace detail {
 struct Id {
@@ -59,7 +67,9 @@ struct Id {
 // The applicative of g's actions when the caller names none.
 struct DeduceG {};
 template <class G, class Fn, class... Args>
-using EffectOf = std::conditional_t<std::is_same_v<G, DeduceG>, TagOf<std::decay_t<std::invoke_result_t<Fn&, const Args&...>>>, G>;
+using EffectOf =
+    std::conditional_t<std::is_same_v<G, DeduceG>,
+                       TagOf<std::decay_t<std::invoke_result_t<Fn&, const Args&...>>>, G>;
 // The element type C of an action G (Maybe C).
 template <class G, class MB>
 using KeptOf = typename ElemIn<G, std::decay_t<MB>>::value_type;
@@ -79,7 +89,11 @@ struct FilterableDefaults {
     static X filter(P&& p, const X& x) {
         using A = ElemOf<X>;
         // p is kept by value: over lazy lists the filter runs after this call returns.
-        return FilterableInstance<F>::mapMaybe([p = std::forward<P>(p)](const A& a) { return p(a) ? std::optional<A>(a) : std::optional<A>(); }, x);
+        return FilterableInstance<F>::mapMaybe(
+            [p = std::forward<P>(p)](const A& a) {
+                return p(a) ? std::optional<A>(a) : std::optional<A>();
+            },
+            x);
     }
     template <class X>
     static X drain(const X& x) {
@@ -92,8 +106,9 @@ template <class F>
 struct SorvaneDefaults {
     template <class G, class Fn, class T>
     static auto wither(Fn&& g, const T& t) {
-        return FunctorInstance<G>::fmap([](const auto& r) { return FilterableInstance<F>::catMaybes(r); },
-                                        TraversableInstance<F>::template traverse<G>(std::forward<Fn>(g), t));
+        return FunctorInstance<G>::fmap(
+            [](const auto& r) { return FilterableInstance<F>::catMaybes(r); },
+            TraversableInstance<F>::template traverse<G>(std::forward<Fn>(g), t));
     }
     template <class M, class Fn, class T>
     static auto witherM(Fn&& g, const T& t) {
@@ -103,11 +118,17 @@ struct SorvaneDefaults {
     static auto filterA(P&& p, const T& t) {
         using A = ElemOf<T>;
         return SorvaneInstance<F>::template wither<G>(
-            [p = std::forward<P>(p)](const A& a) { return FunctorInstance<G>::fmap([a](bool keep) { return keep ? std::optional<A>(a) : std::optional<A>(); }, p(a)); }, t);
+            [p = std::forward<P>(p)](const A& a) {
+                return FunctorInstance<G>::fmap(
+                    [a](bool keep) { return keep ? std::optional<A>(a) : std::optional<A>(); },
+                    p(a));
+            },
+            t);
     }
     template <class G, class R, class Fn, class T>
     static auto witherMap(R&& r, Fn&& g, const T& t) {
-        return FunctorInstance<G>::fmap(std::forward<R>(r), SorvaneInstance<F>::template wither<G>(std::forward<Fn>(g), t));
+        return FunctorInstance<G>::fmap(
+            std::forward<R>(r), SorvaneInstance<F>::template wither<G>(std::forward<Fn>(g), t));
     }
 };
 
@@ -115,13 +136,17 @@ template <class F>
 struct FilterableWithIndexDefaults {
     template <class Fn, class X>
     static auto imapMaybe(Fn&& g, const X& x) {
-        return FilterableInstance<F>::catMaybes(WithIndex::FunctorWithIndexInstance<F>::imap(std::forward<Fn>(g), x));
+        return FilterableInstance<F>::catMaybes(
+            WithIndex::FunctorWithIndexInstance<F>::imap(std::forward<Fn>(g), x));
     }
     template <class P, class X>
     static X ifilter(P&& p, const X& x) {
         using A = ElemOf<X>;
         return FilterableWithIndexInstance<F>::imapMaybe(
-            [p = std::forward<P>(p)](const auto& i, const A& a) { return p(i, a) ? std::optional<A>(a) : std::optional<A>(); }, x);
+            [p = std::forward<P>(p)](const auto& i, const A& a) {
+                return p(i, a) ? std::optional<A>(a) : std::optional<A>();
+            },
+            x);
     }
 };
 
@@ -129,8 +154,10 @@ template <class F>
 struct SorvaneWithIndexDefaults {
     template <class G, class Fn, class T>
     static auto iwither(Fn&& g, const T& t) {
-        return FunctorInstance<G>::fmap([](const auto& r) { return FilterableInstance<F>::catMaybes(r); },
-                                        WithIndex::TraversableWithIndexInstance<F>::template itraverse<G>(std::forward<Fn>(g), t));
+        return FunctorInstance<G>::fmap(
+            [](const auto& r) { return FilterableInstance<F>::catMaybes(r); },
+            WithIndex::TraversableWithIndexInstance<F>::template itraverse<G>(std::forward<Fn>(g),
+                                                                              t));
     }
     template <class M, class Fn, class T>
     static auto iwitherM(Fn&& g, const T& t) {
@@ -141,7 +168,9 @@ struct SorvaneWithIndexDefaults {
         using A = ElemOf<T>;
         return SorvaneWithIndexInstance<F>::template iwither<G>(
             [p = std::forward<P>(p)](const auto& i, const A& a) {
-                return FunctorInstance<G>::fmap([a](bool keep) { return keep ? std::optional<A>(a) : std::optional<A>(); }, p(i, a));
+                return FunctorInstance<G>::fmap(
+                    [a](bool keep) { return keep ? std::optional<A>(a) : std::optional<A>(); },
+                    p(i, a));
             },
             t);
     }
@@ -151,91 +180,92 @@ struct SorvaneWithIndexDefaults {
 // Methods as free functions
 
 template <class Fn, class X>
-    requires Filterable<TagOf<X>>
+requires Filterable<TagOf<X>>
 auto mapMaybe(Fn&& g, const X& x) {
     return FilterableInstance<TagOf<X>>::mapMaybe(std::forward<Fn>(g), x);
 }
 template <class X>
-    requires Filterable<TagOf<X>>
-auto catMaybes(const X& x) {
-    return FilterableInstance<TagOf<X>>::catMaybes(x);
-}
+requires Filterable<TagOf<X>>
+auto catMaybes(const X& x) { return FilterableInstance<TagOf<X>>::catMaybes(x); }
 template <class P, class X>
-    requires Filterable<TagOf<X>>
-X filter(P&& p, const X& x) {
+requires Filterable<TagOf<X>> X filter(P&& p, const X& x) {
     return FilterableInstance<TagOf<X>>::filter(std::forward<P>(p), x);
 }
 template <class X>
-    requires Filterable<TagOf<X>>
-X drain(const X& x) {
-    return FilterableInstance<TagOf<X>>::drain(x);
-}
+requires Filterable<TagOf<X>> X drain(const X& x) { return FilterableInstance<TagOf<X>>::drain(x); }
 // `<$?>`
 template <class Fn, class X>
-    requires Filterable<TagOf<X>>
+requires Filterable<TagOf<X>>
 auto fmapMaybe(Fn&& g, const X& x) {
     return FilterableInstance<TagOf<X>>::mapMaybe(std::forward<Fn>(g), x);
 }
 // `<&?>`
 template <class X, class Fn>
-    requires Filterable<TagOf<X>>
+requires Filterable<TagOf<X>>
 auto fmapMaybeFlipped(const X& x, Fn&& g) {
     return FilterableInstance<TagOf<X>>::mapMaybe(std::forward<Fn>(g), x);
 }
 
 template <class G = detail::DeduceG, class Fn, class T>
-    requires Sorvane<TagOf<T>>
+requires Sorvane<TagOf<T>>
 auto wither(Fn&& g, const T& t) {
-    return SorvaneInstance<TagOf<T>>::template wither<detail::EffectOf<G, Fn, ElemOf<T>>>(std::forward<Fn>(g), t);
+    return SorvaneInstance<TagOf<T>>::template wither<detail::EffectOf<G, Fn, ElemOf<T>>>(
+        std::forward<Fn>(g), t);
 }
 template <class M = detail::DeduceG, class Fn, class T>
-    requires Sorvane<TagOf<T>>
+requires Sorvane<TagOf<T>>
 auto witherM(Fn&& g, const T& t) {
-    return SorvaneInstance<TagOf<T>>::template witherM<detail::EffectOf<M, Fn, ElemOf<T>>>(std::forward<Fn>(g), t);
+    return SorvaneInstance<TagOf<T>>::template witherM<detail::EffectOf<M, Fn, ElemOf<T>>>(
+        std::forward<Fn>(g), t);
 }
 template <class G = detail::DeduceG, class P, class T>
-    requires Sorvane<TagOf<T>>
+requires Sorvane<TagOf<T>>
 auto filterA(P&& p, const T& t) {
-    return SorvaneInstance<TagOf<T>>::template filterA<detail::EffectOf<G, P, ElemOf<T>>>(std::forward<P>(p), t);
+    return SorvaneInstance<TagOf<T>>::template filterA<detail::EffectOf<G, P, ElemOf<T>>>(
+        std::forward<P>(p), t);
 }
 template <class G = detail::DeduceG, class R, class Fn, class T>
-    requires Sorvane<TagOf<T>>
+requires Sorvane<TagOf<T>>
 auto witherMap(R&& r, Fn&& g, const T& t) {
-    return SorvaneInstance<TagOf<T>>::template witherMap<detail::EffectOf<G, Fn, ElemOf<T>>>(std::forward<R>(r), std::forward<Fn>(g), t);
+    return SorvaneInstance<TagOf<T>>::template witherMap<detail::EffectOf<G, Fn, ElemOf<T>>>(
+        std::forward<R>(r), std::forward<Fn>(g), t);
 }
 template <class G = detail::DeduceG, class T, class Fn>
-    requires Sorvane<TagOf<T>>
+requires Sorvane<TagOf<T>>
 auto forMaybe(const T& t, Fn&& g) {
-    return SorvaneInstance<TagOf<T>>::template wither<detail::EffectOf<G, Fn, ElemOf<T>>>(std::forward<Fn>(g), t);
+    return SorvaneInstance<TagOf<T>>::template wither<detail::EffectOf<G, Fn, ElemOf<T>>>(
+        std::forward<Fn>(g), t);
 }
 
 template <class Fn, class X>
-    requires FilterableWithIndex<TagOf<X>>
+requires FilterableWithIndex<TagOf<X>>
 auto imapMaybe(Fn&& g, const X& x) {
     return FilterableWithIndexInstance<TagOf<X>>::imapMaybe(std::forward<Fn>(g), x);
 }
 template <class P, class X>
-    requires FilterableWithIndex<TagOf<X>>
-X ifilter(P&& p, const X& x) {
+requires FilterableWithIndex<TagOf<X>> X ifilter(P&& p, const X& x) {
     return FilterableWithIndexInstance<TagOf<X>>::ifilter(std::forward<P>(p), x);
 }
 template <class G = detail::DeduceG, class Fn, class T>
-    requires SorvaneWithIndex<TagOf<T>>
+requires SorvaneWithIndex<TagOf<T>>
 auto iwither(Fn&& g, const T& t) {
     using I = WithIndex::IndexOf<TagOf<T>>;
-    return SorvaneWithIndexInstance<TagOf<T>>::template iwither<detail::EffectOf<G, Fn, I, ElemOf<T>>>(std::forward<Fn>(g), t);
+    return SorvaneWithIndexInstance<TagOf<T>>::template iwither<
+        detail::EffectOf<G, Fn, I, ElemOf<T>>>(std::forward<Fn>(g), t);
 }
 template <class M = detail::DeduceG, class Fn, class T>
-    requires SorvaneWithIndex<TagOf<T>>
+requires SorvaneWithIndex<TagOf<T>>
 auto iwitherM(Fn&& g, const T& t) {
     using I = WithIndex::IndexOf<TagOf<T>>;
-    return SorvaneWithIndexInstance<TagOf<T>>::template iwitherM<detail::EffectOf<M, Fn, I, ElemOf<T>>>(std::forward<Fn>(g), t);
+    return SorvaneWithIndexInstance<TagOf<T>>::template iwitherM<
+        detail::EffectOf<M, Fn, I, ElemOf<T>>>(std::forward<Fn>(g), t);
 }
 template <class G = detail::DeduceG, class P, class T>
-    requires SorvaneWithIndex<TagOf<T>>
+requires SorvaneWithIndex<TagOf<T>>
 auto ifilterA(P&& p, const T& t) {
     using I = WithIndex::IndexOf<TagOf<T>>;
-    return SorvaneWithIndexInstance<TagOf<T>>::template ifilterA<detail::EffectOf<G, P, I, ElemOf<T>>>(std::forward<P>(p), t);
+    return SorvaneWithIndexInstance<TagOf<T>>::template ifilterA<
+        detail::EffectOf<G, P, I, ElemOf<T>>>(std::forward<P>(p), t);
 }
 
 // ---------------------------------------------------------------------------------------------

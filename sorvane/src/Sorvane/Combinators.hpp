@@ -35,38 +35,46 @@ struct ComposeFilter {
     using C = Data::Functor::Compose::ComposeF<F, G>;
     template <class Fn, class X>
     static auto mapMaybe(Fn h, const X& x) {
-        return detail::composeOf<F, G>(FunctorInstance<F>::fmap([h](const auto& g) { return FilterableInstance<G>::mapMaybe(h, g); }, x.getCompose));
+        return detail::composeOf<F, G>(FunctorInstance<F>::fmap(
+            [h](const auto& g) { return FilterableInstance<G>::mapMaybe(h, g); }, x.getCompose));
     }
     template <class X>
     static auto catMaybes(const X& x) {
-        return detail::composeOf<F, G>(FunctorInstance<F>::fmap([](const auto& g) { return FilterableInstance<G>::catMaybes(g); }, x.getCompose));
+        return detail::composeOf<F, G>(FunctorInstance<F>::fmap(
+            [](const auto& g) { return FilterableInstance<G>::catMaybes(g); }, x.getCompose));
     }
     template <class P, class X>
     static X filter(P p, const X& x) {
-        return detail::composeOf<F, G>(FunctorInstance<F>::fmap([p](const auto& g) { return FilterableInstance<G>::filter(p, g); }, x.getCompose));
+        return detail::composeOf<F, G>(FunctorInstance<F>::fmap(
+            [p](const auto& g) { return FilterableInstance<G>::filter(p, g); }, x.getCompose));
     }
     template <class X>
     static X drain(const X& x) {
-        return detail::composeOf<F, G>(FunctorInstance<F>::fmap([](const auto& g) { return FilterableInstance<G>::drain(g); }, x.getCompose));
+        return detail::composeOf<F, G>(FunctorInstance<F>::fmap(
+            [](const auto& g) { return FilterableInstance<G>::drain(g); }, x.getCompose));
     }
     template <class M, class Fn, class X>
     static auto rewrap(X&& action) {
-        return FunctorInstance<M>::fmap([](const auto& r) { return detail::composeOf<F, G>(r); }, std::forward<X>(action));
+        return FunctorInstance<M>::fmap([](const auto& r) { return detail::composeOf<F, G>(r); },
+                                        std::forward<X>(action));
     }
     template <class M, class Fn, class T>
     static auto wither(Fn h, const T& t) {
         return rewrap<M, Fn>(TraversableInstance<F>::template traverse<M>(
-            [h](const auto& g) { return SorvaneInstance<G>::template wither<M>(h, g); }, t.getCompose));
+            [h](const auto& g) { return SorvaneInstance<G>::template wither<M>(h, g); },
+            t.getCompose));
     }
     template <class M, class Fn, class T>
     static auto witherM(Fn h, const T& t) {
         return rewrap<M, Fn>(TraversableInstance<F>::template mapM<M>(
-            [h](const auto& g) { return SorvaneInstance<G>::template witherM<M>(h, g); }, t.getCompose));
+            [h](const auto& g) { return SorvaneInstance<G>::template witherM<M>(h, g); },
+            t.getCompose));
     }
     template <class M, class P, class T>
     static auto filterA(P p, const T& t) {
         return rewrap<M, P>(TraversableInstance<F>::template traverse<M>(
-            [p](const auto& g) { return SorvaneInstance<G>::template filterA<M>(p, g); }, t.getCompose));
+            [p](const auto& g) { return SorvaneInstance<G>::template filterA<M>(p, g); },
+            t.getCompose));
     }
     template <class M, class R, class Fn, class T>
     static auto witherMap(R&& r, Fn h, const T& t) {
@@ -78,7 +86,8 @@ struct ComposeFilter {
     static auto imapMaybe(Fn h, const X& x) {
         return detail::composeOf<F, G>(WithIndex::FunctorWithIndexInstance<F>::imap(
             [h](const I& i, const auto& g) {
-                return FilterableWithIndexInstance<G>::imapMaybe([h, i](const J& j, const auto& a) { return h(std::pair<I, J>(i, j), a); }, g);
+                return FilterableWithIndexInstance<G>::imapMaybe(
+                    [h, i](const J& j, const auto& a) { return h(std::pair<I, J>(i, j), a); }, g);
             },
             x.getCompose));
     }
@@ -86,33 +95,39 @@ struct ComposeFilter {
     static X ifilter(P p, const X& x) {
         return detail::composeOf<F, G>(WithIndex::FunctorWithIndexInstance<F>::imap(
             [p](const I& i, const auto& g) {
-                return FilterableWithIndexInstance<G>::ifilter([p, i](const J& j, const auto& a) { return p(std::pair<I, J>(i, j), a); }, g);
+                return FilterableWithIndexInstance<G>::ifilter(
+                    [p, i](const J& j, const auto& a) { return p(std::pair<I, J>(i, j), a); }, g);
             },
             x.getCompose));
     }
-    template <class M, class Fn, class T>
-    static auto iwither(Fn h, const T& t) {
+    // The outer indexed traversal, running inner (one of g's indexed withers) on every inner
+    // structure with the function that pairs the outer index with the inner one.
+    template <class M, class Fn, class T, class Inner>
+    static auto iwalk(Fn h, const T& t, Inner inner) {
         return rewrap<M, Fn>(WithIndex::TraversableWithIndexInstance<F>::template itraverse<M>(
-            [h](const I& i, const auto& g) {
-                return SorvaneWithIndexInstance<G>::template iwither<M>([h, i](const J& j, const auto& a) { return h(std::pair<I, J>(i, j), a); }, g);
+            [h, inner](const I& i, const auto& g) {
+                return inner(
+                    [h, i](const J& j, const auto& a) { return h(std::pair<I, J>(i, j), a); }, g);
             },
             t.getCompose));
+    }
+    template <class M, class Fn, class T>
+    static auto iwither(Fn h, const T& t) {
+        return iwalk<M>(std::move(h), t, [](const auto& k, const auto& g) {
+            return SorvaneWithIndexInstance<G>::template iwither<M>(k, g);
+        });
     }
     template <class M, class Fn, class T>
     static auto iwitherM(Fn h, const T& t) {
-        return rewrap<M, Fn>(WithIndex::TraversableWithIndexInstance<F>::template itraverse<M>(
-            [h](const I& i, const auto& g) {
-                return SorvaneWithIndexInstance<G>::template iwitherM<M>([h, i](const J& j, const auto& a) { return h(std::pair<I, J>(i, j), a); }, g);
-            },
-            t.getCompose));
+        return iwalk<M>(std::move(h), t, [](const auto& k, const auto& g) {
+            return SorvaneWithIndexInstance<G>::template iwitherM<M>(k, g);
+        });
     }
     template <class M, class P, class T>
     static auto ifilterA(P p, const T& t) {
-        return rewrap<M, P>(WithIndex::TraversableWithIndexInstance<F>::template itraverse<M>(
-            [p](const I& i, const auto& g) {
-                return SorvaneWithIndexInstance<G>::template ifilterA<M>([p, i](const J& j, const auto& a) { return p(std::pair<I, J>(i, j), a); }, g);
-            },
-            t.getCompose));
+        return iwalk<M>(std::move(p), t, [](const auto& k, const auto& g) {
+            return SorvaneWithIndexInstance<G>::template ifilterA<M>(k, g);
+        });
     }
 };
 
@@ -144,7 +159,8 @@ struct Sides {
 
 // Prod is the product type (the functor product, or the generic representation's :*:); both
 // hold their sides in first and second.
-template <class F, class G, template <class, class, class> class Prod = Data::Functor::Product::Product>
+template <class F, class G,
+          template <class, class, class> class Prod = Data::Functor::Product::Product>
 struct ProductFilter {
     // Each side computed in turn, the first first: the caller's function meets the first
     // component's elements first.
@@ -158,23 +174,29 @@ struct ProductFilter {
     static auto liftPair(L&& l, R&& r) {
         auto x = l();
         auto y = r();
-        return ApplicativeInstance<M>::liftA2([](const auto& a, const auto& b) { return detail::productOf<F, G, Prod>(a, b); }, std::move(x), std::move(y));
+        return ApplicativeInstance<M>::liftA2(
+            [](const auto& a, const auto& b) { return detail::productOf<F, G, Prod>(a, b); },
+            std::move(x), std::move(y));
     }
     template <class Fn, class X>
     static auto mapMaybe(Fn h, const X& x) {
-        return pairOf([&] { return FilterableInstance<F>::mapMaybe(h, x.first); }, [&] { return FilterableInstance<G>::mapMaybe(h, x.second); });
+        return pairOf([&] { return FilterableInstance<F>::mapMaybe(h, x.first); },
+                      [&] { return FilterableInstance<G>::mapMaybe(h, x.second); });
     }
     template <class X>
     static auto catMaybes(const X& x) {
-        return pairOf([&] { return FilterableInstance<F>::catMaybes(x.first); }, [&] { return FilterableInstance<G>::catMaybes(x.second); });
+        return pairOf([&] { return FilterableInstance<F>::catMaybes(x.first); },
+                      [&] { return FilterableInstance<G>::catMaybes(x.second); });
     }
     template <class P, class X>
     static X filter(P p, const X& x) {
-        return pairOf([&] { return FilterableInstance<F>::filter(p, x.first); }, [&] { return FilterableInstance<G>::filter(p, x.second); });
+        return pairOf([&] { return FilterableInstance<F>::filter(p, x.first); },
+                      [&] { return FilterableInstance<G>::filter(p, x.second); });
     }
     template <class X>
     static X drain(const X& x) {
-        return pairOf([&] { return FilterableInstance<F>::drain(x.first); }, [&] { return FilterableInstance<G>::drain(x.second); });
+        return pairOf([&] { return FilterableInstance<F>::drain(x.first); },
+                      [&] { return FilterableInstance<G>::drain(x.second); });
     }
     template <class M, class Fn, class T>
     static auto wither(Fn h, const T& t) {
@@ -198,28 +220,39 @@ struct ProductFilter {
     using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
     template <class Fn, class X>
     static auto imapMaybe(Fn h, const X& x) {
-        return pairOf([&] { return FilterableWithIndexInstance<F>::imapMaybe(S::left(h), x.first); },
-                      [&] { return FilterableWithIndexInstance<G>::imapMaybe(S::right(h), x.second); });
+        return pairOf(
+            [&] { return FilterableWithIndexInstance<F>::imapMaybe(S::left(h), x.first); },
+            [&] { return FilterableWithIndexInstance<G>::imapMaybe(S::right(h), x.second); });
     }
     template <class P, class X>
     static X ifilter(P p, const X& x) {
-        return pairOf([&] { return FilterableWithIndexInstance<F>::ifilter(S::left(p), x.first); },
-                      [&] { return FilterableWithIndexInstance<G>::ifilter(S::right(p), x.second); });
+        return pairOf(
+            [&] { return FilterableWithIndexInstance<F>::ifilter(S::left(p), x.first); },
+            [&] { return FilterableWithIndexInstance<G>::ifilter(S::right(p), x.second); });
     }
     template <class M, class Fn, class T>
     static auto iwither(Fn h, const T& t) {
-        return liftPair<M>([&] { return SorvaneWithIndexInstance<F>::template iwither<M>(S::left(h), t.first); },
-                           [&] { return SorvaneWithIndexInstance<G>::template iwither<M>(S::right(h), t.second); });
+        return liftPair<M>(
+            [&] { return SorvaneWithIndexInstance<F>::template iwither<M>(S::left(h), t.first); },
+            [&] {
+                return SorvaneWithIndexInstance<G>::template iwither<M>(S::right(h), t.second);
+            });
     }
     template <class M, class Fn, class T>
     static auto iwitherM(Fn h, const T& t) {
-        return liftPair<M>([&] { return SorvaneWithIndexInstance<F>::template iwitherM<M>(S::left(h), t.first); },
-                           [&] { return SorvaneWithIndexInstance<G>::template iwitherM<M>(S::right(h), t.second); });
+        return liftPair<M>(
+            [&] { return SorvaneWithIndexInstance<F>::template iwitherM<M>(S::left(h), t.first); },
+            [&] {
+                return SorvaneWithIndexInstance<G>::template iwitherM<M>(S::right(h), t.second);
+            });
     }
     template <class M, class P, class T>
     static auto ifilterA(P p, const T& t) {
-        return liftPair<M>([&] { return SorvaneWithIndexInstance<F>::template ifilterA<M>(S::left(p), t.first); },
-                           [&] { return SorvaneWithIndexInstance<G>::template ifilterA<M>(S::right(p), t.second); });
+        return liftPair<M>(
+            [&] { return SorvaneWithIndexInstance<F>::template ifilterA<M>(S::left(p), t.first); },
+            [&] {
+                return SorvaneWithIndexInstance<G>::template ifilterA<M>(S::right(p), t.second);
+            });
     }
 };
 
@@ -243,24 +276,28 @@ struct SumFilter {
     static auto mapMaybe(Fn h, const X& x) {
         using C = typename std::decay_t<std::invoke_result_t<Fn&, const ElemOf<X>&>>::value_type;
         using R = Data::Functor::Sum::Sum<F, G, C>;
-        return either(x, [&](const auto& a) { return R::InL(FilterableInstance<F>::mapMaybe(h, a)); },
-                      [&](const auto& b) { return R::InR(FilterableInstance<G>::mapMaybe(h, b)); });
+        return either(
+            x, [&](const auto& a) { return R::InL(FilterableInstance<F>::mapMaybe(h, a)); },
+            [&](const auto& b) { return R::InR(FilterableInstance<G>::mapMaybe(h, b)); });
     }
     template <class X>
     static auto catMaybes(const X& x) {
         using R = Data::Functor::Sum::Sum<F, G, typename ElemOf<X>::value_type>;
-        return either(x, [](const auto& a) { return R::InL(FilterableInstance<F>::catMaybes(a)); },
-                      [](const auto& b) { return R::InR(FilterableInstance<G>::catMaybes(b)); });
+        return either(
+            x, [](const auto& a) { return R::InL(FilterableInstance<F>::catMaybes(a)); },
+            [](const auto& b) { return R::InR(FilterableInstance<G>::catMaybes(b)); });
     }
     template <class P, class X>
     static X filter(P p, const X& x) {
-        return either(x, [&](const auto& a) { return X::InL(FilterableInstance<F>::filter(p, a)); },
-                      [&](const auto& b) { return X::InR(FilterableInstance<G>::filter(p, b)); });
+        return either(
+            x, [&](const auto& a) { return X::InL(FilterableInstance<F>::filter(p, a)); },
+            [&](const auto& b) { return X::InR(FilterableInstance<G>::filter(p, b)); });
     }
     template <class X>
     static X drain(const X& x) {
-        return either(x, [](const auto& a) { return X::InL(FilterableInstance<F>::drain(a)); },
-                      [](const auto& b) { return X::InR(FilterableInstance<G>::drain(b)); });
+        return either(
+            x, [](const auto& a) { return X::InL(FilterableInstance<F>::drain(a)); },
+            [](const auto& b) { return X::InR(FilterableInstance<G>::drain(b)); });
     }
     // The component's action re-wrapped by the applicative's fmap.
     template <class M, class X, class L, class R>
@@ -282,18 +319,21 @@ struct SumFilter {
     }
     template <class M, class Fn, class T>
     static auto wither(Fn h, const T& t) {
-        return withered<M>(t, [&](const auto& a) { return SorvaneInstance<F>::template wither<M>(h, a); },
-                           [&](const auto& b) { return SorvaneInstance<G>::template wither<M>(h, b); });
+        return withered<M>(
+            t, [&](const auto& a) { return SorvaneInstance<F>::template wither<M>(h, a); },
+            [&](const auto& b) { return SorvaneInstance<G>::template wither<M>(h, b); });
     }
     template <class M, class Fn, class T>
     static auto witherM(Fn h, const T& t) {
-        return withered<M>(t, [&](const auto& a) { return SorvaneInstance<F>::template witherM<M>(h, a); },
-                           [&](const auto& b) { return SorvaneInstance<G>::template witherM<M>(h, b); });
+        return withered<M>(
+            t, [&](const auto& a) { return SorvaneInstance<F>::template witherM<M>(h, a); },
+            [&](const auto& b) { return SorvaneInstance<G>::template witherM<M>(h, b); });
     }
     template <class M, class P, class T>
     static auto filterA(P p, const T& t) {
-        return withered<M>(t, [&](const auto& a) { return SorvaneInstance<F>::template filterA<M>(p, a); },
-                           [&](const auto& b) { return SorvaneInstance<G>::template filterA<M>(p, b); });
+        return withered<M>(
+            t, [&](const auto& a) { return SorvaneInstance<F>::template filterA<M>(p, a); },
+            [&](const auto& b) { return SorvaneInstance<G>::template filterA<M>(p, b); });
     }
     template <class M, class R, class Fn, class T>
     static auto witherMap(R&& r, Fn h, const T& t) {
@@ -302,31 +342,62 @@ struct SumFilter {
     using S = detail::Sides<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>;
     template <class Fn, class X>
     static auto imapMaybe(Fn h, const X& x) {
-        using C = typename std::decay_t<std::invoke_result_t<Fn&, const Either<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>&,
-                                                             const ElemOf<X>&>>::value_type;
+        using C = typename std::decay_t<
+            std::invoke_result_t<Fn&, const Either<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>&,
+                                 const ElemOf<X>&>>::value_type;
         using R = Data::Functor::Sum::Sum<F, G, C>;
-        return either(x, [&](const auto& a) { return R::InL(FilterableWithIndexInstance<F>::imapMaybe(S::left(h), a)); },
-                      [&](const auto& b) { return R::InR(FilterableWithIndexInstance<G>::imapMaybe(S::right(h), b)); });
+        return either(
+            x,
+            [&](const auto& a) {
+                return R::InL(FilterableWithIndexInstance<F>::imapMaybe(S::left(h), a));
+            },
+            [&](const auto& b) {
+                return R::InR(FilterableWithIndexInstance<G>::imapMaybe(S::right(h), b));
+            });
     }
     template <class P, class X>
     static X ifilter(P p, const X& x) {
-        return either(x, [&](const auto& a) { return X::InL(FilterableWithIndexInstance<F>::ifilter(S::left(p), a)); },
-                      [&](const auto& b) { return X::InR(FilterableWithIndexInstance<G>::ifilter(S::right(p), b)); });
+        return either(
+            x,
+            [&](const auto& a) {
+                return X::InL(FilterableWithIndexInstance<F>::ifilter(S::left(p), a));
+            },
+            [&](const auto& b) {
+                return X::InR(FilterableWithIndexInstance<G>::ifilter(S::right(p), b));
+            });
     }
     template <class M, class Fn, class T>
     static auto iwither(Fn h, const T& t) {
-        return withered<M>(t, [&](const auto& a) { return SorvaneWithIndexInstance<F>::template iwither<M>(S::left(h), a); },
-                           [&](const auto& b) { return SorvaneWithIndexInstance<G>::template iwither<M>(S::right(h), b); });
+        return withered<M>(
+            t,
+            [&](const auto& a) {
+                return SorvaneWithIndexInstance<F>::template iwither<M>(S::left(h), a);
+            },
+            [&](const auto& b) {
+                return SorvaneWithIndexInstance<G>::template iwither<M>(S::right(h), b);
+            });
     }
     template <class M, class Fn, class T>
     static auto iwitherM(Fn h, const T& t) {
-        return withered<M>(t, [&](const auto& a) { return SorvaneWithIndexInstance<F>::template iwitherM<M>(S::left(h), a); },
-                           [&](const auto& b) { return SorvaneWithIndexInstance<G>::template iwitherM<M>(S::right(h), b); });
+        return withered<M>(
+            t,
+            [&](const auto& a) {
+                return SorvaneWithIndexInstance<F>::template iwitherM<M>(S::left(h), a);
+            },
+            [&](const auto& b) {
+                return SorvaneWithIndexInstance<G>::template iwitherM<M>(S::right(h), b);
+            });
     }
     template <class M, class P, class T>
     static auto ifilterA(P p, const T& t) {
-        return withered<M>(t, [&](const auto& a) { return SorvaneWithIndexInstance<F>::template ifilterA<M>(S::left(p), a); },
-                           [&](const auto& b) { return SorvaneWithIndexInstance<G>::template ifilterA<M>(S::right(p), b); });
+        return withered<M>(
+            t,
+            [&](const auto& a) {
+                return SorvaneWithIndexInstance<F>::template ifilterA<M>(S::left(p), a);
+            },
+            [&](const auto& b) {
+                return SorvaneWithIndexInstance<G>::template ifilterA<M>(S::right(p), b);
+            });
     }
 };
 

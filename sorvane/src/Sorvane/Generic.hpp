@@ -87,15 +87,21 @@ template <>
 struct SorvaneInstance<Generics::V1F> : detail::NoElements {};
 
 template <Filterable F>
-struct FilterableInstance<Generics::Rec1F<F>> : detail::WitherThrough<F, detail::PassThroughWith<F, detail::GetRec1, detail::Rec1Of<F>::template T>> {};
+struct FilterableInstance<Generics::Rec1F<F>>
+    : detail::WitherThrough<
+          F, detail::PassThroughWith<F, detail::GetRec1, detail::Rec1Of<F>::template T>> {};
 template <Sorvane F>
-struct SorvaneInstance<Generics::Rec1F<F>> : detail::WitherThrough<F, detail::PassThroughWith<F, detail::GetRec1, detail::Rec1Of<F>::template T>> {};
+struct SorvaneInstance<Generics::Rec1F<F>>
+    : detail::WitherThrough<
+          F, detail::PassThroughWith<F, detail::GetRec1, detail::Rec1Of<F>::template T>> {};
 template <class I, class Meta, Filterable F>
 struct FilterableInstance<Generics::M1F<I, Meta, F>>
-    : detail::WitherThrough<F, detail::PassThroughWith<F, detail::GetM1, detail::M1Of<I, Meta, F>::template T>> {};
+    : detail::WitherThrough<
+          F, detail::PassThroughWith<F, detail::GetM1, detail::M1Of<I, Meta, F>::template T>> {};
 template <class I, class Meta, Sorvane F>
 struct SorvaneInstance<Generics::M1F<I, Meta, F>>
-    : detail::WitherThrough<F, detail::PassThroughWith<F, detail::GetM1, detail::M1Of<I, Meta, F>::template T>> {};
+    : detail::WitherThrough<
+          F, detail::PassThroughWith<F, detail::GetM1, detail::M1Of<I, Meta, F>::template T>> {};
 
 template <Filterable F, Filterable G>
 struct FilterableInstance<Generics::ProductF<F, G>> : ProductFilter<F, G, Generics::Product> {};

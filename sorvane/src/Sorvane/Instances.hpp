@@ -172,14 +172,14 @@ struct BoxedVectorOps {
 };
 } // namespace detail
 
-#define QZ_SORVANE_ARRAY_LIKE(TAG, OPS)                                                                                \
-    template <>                                                                                                        \
-    struct FilterableInstance<TAG> : detail::ArrayLike<TAG, OPS> {};                                                   \
-    template <>                                                                                                        \
-    struct SorvaneInstance<TAG> : detail::ArrayLike<TAG, OPS> {};                                                      \
-    template <>                                                                                                        \
-    struct FilterableWithIndexInstance<TAG> : detail::ArrayLike<TAG, OPS> {};                                          \
-    template <>                                                                                                        \
+#define QZ_SORVANE_ARRAY_LIKE(TAG, OPS)                                                            \
+    template <>                                                                                    \
+    struct FilterableInstance<TAG> : detail::ArrayLike<TAG, OPS> {};                               \
+    template <>                                                                                    \
+    struct SorvaneInstance<TAG> : detail::ArrayLike<TAG, OPS> {};                                  \
+    template <>                                                                                    \
+    struct FilterableWithIndexInstance<TAG> : detail::ArrayLike<TAG, OPS> {};                      \
+    template <>                                                                                    \
     struct SorvaneWithIndexInstance<TAG> : detail::ArrayLike<TAG, OPS> {};
 QZ_SORVANE_ARRAY_LIKE(ListF, detail::VectorListOps)
 QZ_SORVANE_ARRAY_LIKE(Data::Sequence::SeqF, detail::SeqOps)
@@ -224,9 +224,11 @@ struct SorvaneInstance<MaybeF> : SorvaneDefaults<MaybeF> {
     }
     template <class G, class P, class A>
     static auto filterA(P&& p, const std::optional<A>& x) {
-        using R = decltype(FunctorInstance<G>::fmap([](bool) { return std::optional<A>(); }, p(*x)));
+        using R =
+            decltype(FunctorInstance<G>::fmap([](bool) { return std::optional<A>(); }, p(*x)));
         if (!x) return R(ApplicativeInstance<G>::pure(std::optional<A>()));
-        return R(FunctorInstance<G>::fmap([x](bool keep) { return keep ? x : std::optional<A>(); }, p(*x)));
+        return R(FunctorInstance<G>::fmap([x](bool keep) { return keep ? x : std::optional<A>(); },
+                                          p(*x)));
     }
 };
 template <>
@@ -255,7 +257,8 @@ List<C> mapMaybeLazy(std::shared_ptr<Fn> g, List<A> xs) {
         for (;;) {
             const auto& s = xs.uncons();
             if (!s) return List<C>();
-            if (auto r = (*g)(s->first)) return List<C>::cons(std::move(*r), mapMaybeLazy<C>(g, s->second));
+            if (auto r = (*g)(s->first))
+                return List<C>::cons(std::move(*r), mapMaybeLazy<C>(g, s->second));
             xs.advance();
         }
     });
@@ -289,7 +292,8 @@ struct SorvaneInstance<LazyListF> : SorvaneDefaults<LazyListF> {
         if constexpr (std::is_same_v<G, Data::Functor::Identity::IdentityF>) {
             // At the identity effect the result is the lazy filter itself, so endless lists
             // wither.
-            auto r = detail::mapMaybeList([g = std::forward<Fn>(g)](const A& a) { return g(a).runIdentity; }, xs);
+            auto r = detail::mapMaybeList(
+                [g = std::forward<Fn>(g)](const A& a) { return g(a).runIdentity; }, xs);
             return Data::Functor::Identity::Identity<decltype(r)>{std::move(r)};
         } else {
             return qz::traverseWith<G, LazyListF>(g, xs, [](auto&& rs) {
@@ -309,7 +313,8 @@ template <>
 struct SorvaneWithIndexInstance<LazyListF> : SorvaneWithIndexDefaults<LazyListF> {};
 
 template <>
-struct FilterableInstance<Control::Applicative::ZipListF> : FilterableDefaults<Control::Applicative::ZipListF> {
+struct FilterableInstance<Control::Applicative::ZipListF>
+    : FilterableDefaults<Control::Applicative::ZipListF> {
     template <class Fn, class A>
     static auto mapMaybe(Fn&& g, const Control::Applicative::ZipList<A>& xs) {
         auto r = detail::mapMaybeList(std::forward<Fn>(g), xs.getZipList);
@@ -321,18 +326,23 @@ struct FilterableInstance<Control::Applicative::ZipListF> : FilterableDefaults<C
     }
 };
 template <>
-struct SorvaneInstance<Control::Applicative::ZipListF> : SorvaneDefaults<Control::Applicative::ZipListF> {
+struct SorvaneInstance<Control::Applicative::ZipListF>
+    : SorvaneDefaults<Control::Applicative::ZipListF> {
     template <class G, class Fn, class A>
     static auto wither(Fn&& g, const Control::Applicative::ZipList<A>& xs) {
         return FunctorInstance<G>::fmap(
-            [](const auto& l) { return Control::Applicative::ZipList<ElemOf<std::decay_t<decltype(l)>>>{l}; },
+            [](const auto& l) {
+                return Control::Applicative::ZipList<ElemOf<std::decay_t<decltype(l)>>>{l};
+            },
             SorvaneInstance<LazyListF>::template wither<G>(std::forward<Fn>(g), xs.getZipList));
     }
 };
 template <>
-struct FilterableWithIndexInstance<Control::Applicative::ZipListF> : FilterableWithIndexDefaults<Control::Applicative::ZipListF> {};
+struct FilterableWithIndexInstance<Control::Applicative::ZipListF>
+    : FilterableWithIndexDefaults<Control::Applicative::ZipListF> {};
 template <>
-struct SorvaneWithIndexInstance<Control::Applicative::ZipListF> : SorvaneWithIndexDefaults<Control::Applicative::ZipListF> {};
+struct SorvaneWithIndexInstance<Control::Applicative::ZipListF>
+    : SorvaneWithIndexDefaults<Control::Applicative::ZipListF> {};
 
 // ---------------------------------------------------------------------------------------------
 // Proxy, Either e, Const r
@@ -341,7 +351,8 @@ template <>
 struct FilterableInstance<Data::Proxy::ProxyF> : FilterableDefaults<Data::Proxy::ProxyF> {
     template <class Fn, class A>
     static auto mapMaybe(Fn&&, const Data::Proxy::Proxy<A>&) {
-        return Data::Proxy::Proxy<typename std::decay_t<std::invoke_result_t<Fn&, const A&>>::value_type>{};
+        return Data::Proxy::Proxy<
+            typename std::decay_t<std::invoke_result_t<Fn&, const A&>>::value_type>{};
     }
     template <class A>
     static Data::Proxy::Proxy<A> catMaybes(const Data::Proxy::Proxy<std::optional<A>>&) {
@@ -370,18 +381,20 @@ struct SorvaneInstance<Data::Proxy::ProxyF> : SorvaneDefaults<Data::Proxy::Proxy
     }
 };
 template <>
-struct FilterableWithIndexInstance<Data::Proxy::ProxyF> : FilterableWithIndexDefaults<Data::Proxy::ProxyF> {
+struct FilterableWithIndexInstance<Data::Proxy::ProxyF>
+    : FilterableWithIndexDefaults<Data::Proxy::ProxyF> {
     template <class P, class A>
     static Data::Proxy::Proxy<A> ifilter(P&&, const Data::Proxy::Proxy<A>& x) {
         return x;
     }
 };
 template <>
-struct SorvaneWithIndexInstance<Data::Proxy::ProxyF> : SorvaneWithIndexDefaults<Data::Proxy::ProxyF> {};
+struct SorvaneWithIndexInstance<Data::Proxy::ProxyF>
+    : SorvaneWithIndexDefaults<Data::Proxy::ProxyF> {};
 
 // A Right is the one element; a removed one leaves Left of mempty.
 template <class E>
-    requires Monoid<E>
+requires Monoid<E>
 struct FilterableInstance<Partial<EitherF, E>> : FilterableDefaults<Partial<EitherF, E>> {
     template <class Fn, class A>
     static auto mapMaybe(Fn&& g, const Either<E, A>& x) {
@@ -400,16 +413,21 @@ struct FilterableInstance<Partial<EitherF, E>> : FilterableDefaults<Partial<Eith
     }
 };
 template <class E>
-    requires Monoid<E>
+requires Monoid<E>
 struct SorvaneInstance<Partial<EitherF, E>> : SorvaneDefaults<Partial<EitherF, E>> {
     template <class G, class Fn, class A>
     static auto wither(Fn&& g, const Either<E, A>& x) {
         using MB = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
         using C = typename ElemIn<G, MB>::value_type;
-        using R = decltype(FunctorInstance<G>::fmap([](const std::optional<C>&) { return Either<E, C>(Left<E>{mempty<E>()}); }, g(x.right())));
+        using R = decltype(FunctorInstance<G>::fmap(
+            [](const std::optional<C>&) { return Either<E, C>(Left<E>{mempty<E>()}); },
+            g(x.right())));
         if (x.isLeft()) return R(ApplicativeInstance<G>::pure(Either<E, C>(Left<E>{x.left()})));
         return R(FunctorInstance<G>::fmap(
-            [](const std::optional<C>& r) { return r ? Either<E, C>(Right<C>{*r}) : Either<E, C>(Left<E>{mempty<E>()}); }, g(x.right())));
+            [](const std::optional<C>& r) {
+                return r ? Either<E, C>(Right<C>{*r}) : Either<E, C>(Left<E>{mempty<E>()});
+            },
+            g(x.right())));
     }
     template <class M, class Fn, class A>
     static auto witherM(Fn&& g, const Either<E, A>& x) {
@@ -418,17 +436,21 @@ struct SorvaneInstance<Partial<EitherF, E>> : SorvaneDefaults<Partial<EitherF, E
 };
 
 template <class R>
-struct FilterableInstance<Partial<Data::Functor::Const::ConstF, R>> : FilterableDefaults<Partial<Data::Functor::Const::ConstF, R>> {
+struct FilterableInstance<Partial<Data::Functor::Const::ConstF, R>>
+    : FilterableDefaults<Partial<Data::Functor::Const::ConstF, R>> {
     template <class Fn, class A>
     static auto mapMaybe(Fn&&, const Data::Functor::Const::Const<R, A>& x) {
-        return Data::Functor::Const::Const<R, typename std::decay_t<std::invoke_result_t<Fn&, const A&>>::value_type>{x.getConst};
+        return Data::Functor::Const::Const<
+            R, typename std::decay_t<std::invoke_result_t<Fn&, const A&>>::value_type>{x.getConst};
     }
     template <class A>
-    static Data::Functor::Const::Const<R, A> catMaybes(const Data::Functor::Const::Const<R, std::optional<A>>& x) {
+    static Data::Functor::Const::Const<R, A>
+    catMaybes(const Data::Functor::Const::Const<R, std::optional<A>>& x) {
         return {x.getConst};
     }
     template <class P, class A>
-    static Data::Functor::Const::Const<R, A> filter(P&&, const Data::Functor::Const::Const<R, A>& x) {
+    static Data::Functor::Const::Const<R, A> filter(P&&,
+                                                    const Data::Functor::Const::Const<R, A>& x) {
         return x;
     }
     template <class A>
@@ -437,7 +459,8 @@ struct FilterableInstance<Partial<Data::Functor::Const::ConstF, R>> : Filterable
     }
 };
 template <class R>
-struct SorvaneInstance<Partial<Data::Functor::Const::ConstF, R>> : SorvaneDefaults<Partial<Data::Functor::Const::ConstF, R>> {
+struct SorvaneInstance<Partial<Data::Functor::Const::ConstF, R>>
+    : SorvaneDefaults<Partial<Data::Functor::Const::ConstF, R>> {
     template <class G, class Fn, class A>
     static auto wither(Fn&&, const Data::Functor::Const::Const<R, A>& x) {
         using MB = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
@@ -466,8 +489,10 @@ struct KeyedOps {
     using Pairs = std::vector<std::pair<K, V>>;
     template <class V>
     static auto build(Pairs<V> ps) {
-        if constexpr (std::is_same_v<M, void>) return Data::Map::Map<K, V>::fromSortedUnique(std::move(ps));
-        else return Data::IntMap::IntMap<V>(Data::Map::Map<Int, V>::fromSortedUnique(std::move(ps)));
+        if constexpr (std::is_same_v<M, void>)
+            return Data::Map::Map<K, V>::fromSortedUnique(std::move(ps));
+        else
+            return Data::IntMap::IntMap<V>(Data::Map::Map<Int, V>::fromSortedUnique(std::move(ps)));
     }
 };
 template <class F, class K, class Ops>
@@ -493,7 +518,11 @@ struct Keyed {
     template <class P, class X>
     static X ifilter(P&& p, const X& x) {
         using V = ElemOf<X>;
-        return imapMaybe([&p](const K& k, const V& v) { return p(k, v) ? std::optional<V>(v) : std::optional<V>(); }, x);
+        return imapMaybe(
+            [&p](const K& k, const V& v) {
+                return p(k, v) ? std::optional<V>(v) : std::optional<V>();
+            },
+            x);
     }
     template <class P, class X>
     static X filter(P&& p, const X& x) {
@@ -506,18 +535,20 @@ struct Keyed {
     template <class G, class Fn, class T>
     static auto iwither(Fn&& g, const T& t) {
         const auto* base = t.begin();
-        return qz::traverseWith<G, F>([&g, base, k = std::size_t(0)](const auto& v) mutable { return g(base[k++].first, v); }, t,
-                                      [t](auto&& rs) {
-                                          using C = typename std::decay_t<decltype(rs)>::value_type::value_type;
-                                          typename Ops::template Pairs<C> out;
-                                          out.reserve(rs.size());
-                                          const auto* e = t.begin();
-                                          for (auto& r : rs) {
-                                              if (r) out.emplace_back(e->first, std::move(*r));
-                                              ++e;
-                                          }
-                                          return Ops::template build<C>(std::move(out));
-                                      });
+        return qz::traverseWith<G, F>(
+            [&g, base, k = std::size_t(0)](const auto& v) mutable { return g(base[k++].first, v); },
+            t,
+            [t](auto&& rs) {
+                using C = typename std::decay_t<decltype(rs)>::value_type::value_type;
+                typename Ops::template Pairs<C> out;
+                out.reserve(rs.size());
+                const auto* e = t.begin();
+                for (auto& r : rs) {
+                    if (r) out.emplace_back(e->first, std::move(*r));
+                    ++e;
+                }
+                return Ops::template build<C>(std::move(out));
+            });
     }
     template <class G, class Fn, class T>
     static auto wither(Fn&& g, const T& t) {
@@ -570,7 +601,8 @@ struct SorvaneWithIndexInstance<Data::IntMap::IntMapF> : detail::IntMapOps {};
 // Hash maps: the map's own mapMaybe, filter and traversals; drain is the empty map.
 
 template <class K>
-struct FilterableInstance<Data::HashMap::Internal::HashMapF<K>> : FilterableDefaults<Data::HashMap::Internal::HashMapF<K>> {
+struct FilterableInstance<Data::HashMap::Internal::HashMapF<K>>
+    : FilterableDefaults<Data::HashMap::Internal::HashMapF<K>> {
     template <class Fn, class V>
     static auto mapMaybe(Fn&& g, const Data::HashMap::Internal::HashMap<K, V>& m) {
         return Data::HashMap::Internal::mapMaybe(std::forward<Fn>(g), m);
@@ -584,12 +616,14 @@ struct FilterableInstance<Data::HashMap::Internal::HashMapF<K>> : FilterableDefa
         return Data::HashMap::Internal::filter(std::forward<P>(p), m);
     }
     template <class V>
-    static Data::HashMap::Internal::HashMap<K, V> drain(const Data::HashMap::Internal::HashMap<K, V>&) {
+    static Data::HashMap::Internal::HashMap<K, V>
+    drain(const Data::HashMap::Internal::HashMap<K, V>&) {
         return {};
     }
 };
 template <class K>
-struct SorvaneInstance<Data::HashMap::Internal::HashMapF<K>> : SorvaneDefaults<Data::HashMap::Internal::HashMapF<K>> {};
+struct SorvaneInstance<Data::HashMap::Internal::HashMapF<K>>
+    : SorvaneDefaults<Data::HashMap::Internal::HashMapF<K>> {};
 template <class K>
 struct FilterableWithIndexInstance<Data::HashMap::Internal::HashMapF<K>>
     : FilterableWithIndexDefaults<Data::HashMap::Internal::HashMapF<K>> {
@@ -603,6 +637,7 @@ struct FilterableWithIndexInstance<Data::HashMap::Internal::HashMapF<K>>
     }
 };
 template <class K>
-struct SorvaneWithIndexInstance<Data::HashMap::Internal::HashMapF<K>> : SorvaneWithIndexDefaults<Data::HashMap::Internal::HashMapF<K>> {};
+struct SorvaneWithIndexInstance<Data::HashMap::Internal::HashMapF<K>>
+    : SorvaneWithIndexDefaults<Data::HashMap::Internal::HashMapF<K>> {};
 
 } // namespace qz::Sorvane

@@ -25,7 +25,11 @@ auto nubWith(const T& t, Seen seen) {
     using IdF = Data::Functor::Identity::IdentityF;
     auto state = std::make_shared<Seen>(std::move(seen));
     return SorvaneInstance<TagOf<T>>::template witherM<IdF>(
-               [state](const A& a) { return Data::Functor::Identity::Identity<std::optional<A>>{state->fresh(a) ? std::optional<A>(a) : std::nullopt}; }, t)
+               [state](const A& a) {
+                   return Data::Functor::Identity::Identity<std::optional<A>>{
+                       state->fresh(a) ? std::optional<A>(a) : std::nullopt};
+               },
+               t)
         .runIdentity;
 }
 template <class Key, class On>
@@ -44,7 +48,10 @@ struct HashSeen {
     template <class A>
     bool fresh(const A& a) {
         auto r = Data::HashMap::Internal::alterFEager<BoolPairF>(
-            [](const std::optional<Unit>& old) { return BoolPair<std::optional<Unit>>{old.has_value(), Unit{}}; }, on(a), keys);
+            [](const std::optional<Unit>& old) {
+                return BoolPair<std::optional<Unit>>{old.has_value(), Unit{}};
+            },
+            on(a), keys);
         if (r.present) return false;
         keys = std::move(r.value);
         return true;
@@ -59,26 +66,18 @@ struct Self {
 } // namespace detail
 
 template <class On, class T>
-    requires Sorvane<TagOf<T>>
-T ordNubOn(On on, const T& t) {
+requires Sorvane<TagOf<T>> T ordNubOn(On on, const T& t) {
     using Key = std::decay_t<std::invoke_result_t<On&, const ElemOf<T>&>>;
     return detail::nubWith(t, detail::OrdSeen<Key, On>{std::move(on), {}});
 }
 template <class T>
-    requires Sorvane<TagOf<T>>
-T ordNub(const T& t) {
-    return ordNubOn(detail::Self{}, t);
-}
+requires Sorvane<TagOf<T>> T ordNub(const T& t) { return ordNubOn(detail::Self{}, t); }
 template <class On, class T>
-    requires Sorvane<TagOf<T>>
-T hashNubOn(On on, const T& t) {
+requires Sorvane<TagOf<T>> T hashNubOn(On on, const T& t) {
     using Key = std::decay_t<std::invoke_result_t<On&, const ElemOf<T>&>>;
     return detail::nubWith(t, detail::HashSeen<Key, On>{std::move(on), {}});
 }
 template <class T>
-    requires Sorvane<TagOf<T>>
-T hashNub(const T& t) {
-    return hashNubOn(detail::Self{}, t);
-}
+requires Sorvane<TagOf<T>> T hashNub(const T& t) { return hashNubOn(detail::Self{}, t); }
 
 } // namespace qz::Sorvane

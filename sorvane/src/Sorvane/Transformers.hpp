@@ -25,7 +25,8 @@ struct PassThrough {
     }
     template <class M, class X>
     static auto rewrap(X&& action) {
-        return FunctorInstance<M>::fmap([](const auto& r) { return wrap(r); }, std::forward<X>(action));
+        return FunctorInstance<M>::fmap([](const auto& r) { return wrap(r); },
+                                        std::forward<X>(action));
     }
     template <class Fn, class X>
     static auto mapMaybe(Fn&& h, const X& x) {
@@ -80,15 +81,18 @@ template <class F, class Base>
 struct WitherThrough : Base {
     template <class M, class Fn, class T>
     static auto wither(Fn&& h, const T& t) {
-        return Base::template rewrap<M>(SorvaneInstance<F>::template wither<M>(std::forward<Fn>(h), typename Base::Get{}(t)));
+        return Base::template rewrap<M>(
+            SorvaneInstance<F>::template wither<M>(std::forward<Fn>(h), typename Base::Get{}(t)));
     }
     template <class M, class Fn, class T>
     static auto witherM(Fn&& h, const T& t) {
-        return Base::template rewrap<M>(SorvaneInstance<F>::template witherM<M>(std::forward<Fn>(h), typename Base::Get{}(t)));
+        return Base::template rewrap<M>(
+            SorvaneInstance<F>::template witherM<M>(std::forward<Fn>(h), typename Base::Get{}(t)));
     }
     template <class M, class P, class T>
     static auto filterA(P&& p, const T& t) {
-        return Base::template rewrap<M>(SorvaneInstance<F>::template filterA<M>(std::forward<P>(p), typename Base::Get{}(t)));
+        return Base::template rewrap<M>(
+            SorvaneInstance<F>::template filterA<M>(std::forward<P>(p), typename Base::Get{}(t)));
     }
     template <class M, class R, class Fn, class T>
     static auto witherMap(R&& r, Fn&& h, const T& t) {
@@ -96,15 +100,18 @@ struct WitherThrough : Base {
     }
     template <class M, class Fn, class T>
     static auto iwither(Fn&& h, const T& t) {
-        return Base::template rewrap<M>(SorvaneWithIndexInstance<F>::template iwither<M>(std::forward<Fn>(h), typename Base::Get{}(t)));
+        return Base::template rewrap<M>(SorvaneWithIndexInstance<F>::template iwither<M>(
+            std::forward<Fn>(h), typename Base::Get{}(t)));
     }
     template <class M, class Fn, class T>
     static auto iwitherM(Fn&& h, const T& t) {
-        return Base::template rewrap<M>(SorvaneWithIndexInstance<F>::template iwitherM<M>(std::forward<Fn>(h), typename Base::Get{}(t)));
+        return Base::template rewrap<M>(SorvaneWithIndexInstance<F>::template iwitherM<M>(
+            std::forward<Fn>(h), typename Base::Get{}(t)));
     }
     template <class M, class P, class T>
     static auto ifilterA(P&& p, const T& t) {
-        return Base::template rewrap<M>(SorvaneWithIndexInstance<F>::template ifilterA<M>(std::forward<P>(p), typename Base::Get{}(t)));
+        return Base::template rewrap<M>(SorvaneWithIndexInstance<F>::template ifilterA<M>(
+            std::forward<P>(p), typename Base::Get{}(t)));
     }
 };
 template <class F, class Get_, template <class> class Wrap>
@@ -126,7 +133,8 @@ struct ReverseOps : PassThroughWith<F, GetReverse, ReverseOf<F>::template T> {
     }
     template <class M, class Fn, class T>
     static auto wither(Fn h, const T& t) {
-        auto r = SorvaneInstance<F>::template wither<BW<M>>([h](const auto& a) { return backwards<M>(h(a)); }, t.getReverse);
+        auto r = SorvaneInstance<F>::template wither<BW<M>>(
+            [h](const auto& a) { return backwards<M>(h(a)); }, t.getReverse);
         return Base::template rewrap<M>(std::move(r.forwards));
     }
     template <class M, class Fn, class T>
@@ -135,7 +143,8 @@ struct ReverseOps : PassThroughWith<F, GetReverse, ReverseOf<F>::template T> {
     }
     template <class M, class P, class T>
     static auto filterA(P p, const T& t) {
-        auto r = SorvaneInstance<F>::template filterA<BW<M>>([p](const auto& a) { return backwards<M>(p(a)); }, t.getReverse);
+        auto r = SorvaneInstance<F>::template filterA<BW<M>>(
+            [p](const auto& a) { return backwards<M>(p(a)); }, t.getReverse);
         return Base::template rewrap<M>(std::move(r.forwards));
     }
     template <class M, class R, class Fn, class T>
@@ -144,8 +153,8 @@ struct ReverseOps : PassThroughWith<F, GetReverse, ReverseOf<F>::template T> {
     }
     template <class M, class Fn, class T>
     static auto iwither(Fn h, const T& t) {
-        auto r = SorvaneWithIndexInstance<F>::template iwither<BW<M>>([h](const auto& i, const auto& a) { return backwards<M>(h(i, a)); },
-                                                                      t.getReverse);
+        auto r = SorvaneWithIndexInstance<F>::template iwither<BW<M>>(
+            [h](const auto& i, const auto& a) { return backwards<M>(h(i, a)); }, t.getReverse);
         return Base::template rewrap<M>(std::move(r.forwards));
     }
     template <class M, class Fn, class T>
@@ -154,21 +163,24 @@ struct ReverseOps : PassThroughWith<F, GetReverse, ReverseOf<F>::template T> {
     }
     template <class M, class P, class T>
     static auto ifilterA(P p, const T& t) {
-        auto r = SorvaneWithIndexInstance<F>::template ifilterA<BW<M>>([p](const auto& i, const auto& a) { return backwards<M>(p(i, a)); },
-                                                                       t.getReverse);
+        auto r = SorvaneWithIndexInstance<F>::template ifilterA<BW<M>>(
+            [p](const auto& i, const auto& a) { return backwards<M>(p(i, a)); }, t.getReverse);
         return Base::template rewrap<M>(std::move(r.forwards));
     }
 };
 } // namespace detail
 
 template <Filterable F>
-struct FilterableInstance<Control::Applicative::Backwards::BackwardsF<F>> : detail::BackwardsOps<F> {};
+struct FilterableInstance<Control::Applicative::Backwards::BackwardsF<F>>
+    : detail::BackwardsOps<F> {};
 template <Sorvane F>
 struct SorvaneInstance<Control::Applicative::Backwards::BackwardsF<F>> : detail::BackwardsOps<F> {};
 template <FilterableWithIndex F>
-struct FilterableWithIndexInstance<Control::Applicative::Backwards::BackwardsF<F>> : detail::BackwardsOps<F> {};
+struct FilterableWithIndexInstance<Control::Applicative::Backwards::BackwardsF<F>>
+    : detail::BackwardsOps<F> {};
 template <SorvaneWithIndex F>
-struct SorvaneWithIndexInstance<Control::Applicative::Backwards::BackwardsF<F>> : detail::BackwardsOps<F> {};
+struct SorvaneWithIndexInstance<Control::Applicative::Backwards::BackwardsF<F>>
+    : detail::BackwardsOps<F> {};
 
 template <Filterable F>
 struct FilterableInstance<Data::Functor::Reverse::ReverseF<F>> : detail::ReverseOps<F> {};

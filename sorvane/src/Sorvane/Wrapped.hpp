@@ -36,7 +36,9 @@ namespace detail {
 template <class F, class A>
 App<F, A> rebuildAlt(std::vector<A>&& ys) {
     App<F, A> acc = AlternativeInstance<F>::template empty<A>();
-    for (std::size_t k = ys.size(); k-- > 0;) acc = AlternativeInstance<F>::alt(App<F, A>(ApplicativeInstance<F>::pure(std::move(ys[k]))), acc);
+    for (std::size_t k = ys.size(); k-- > 0;)
+        acc = AlternativeInstance<F>::alt(App<F, A>(ApplicativeInstance<F>::pure(std::move(ys[k]))),
+                                          acc);
     return acc;
 }
 template <class F>
@@ -72,16 +74,20 @@ struct WrappedOps {
         using I = WithIndex::IndexOf<F>;
         using C = typename std::decay_t<std::invoke_result_t<Fn&, const I&, const A&>>::value_type;
         std::vector<C> ys;
-        WithIndex::FoldableWithIndexInstance<F>::ieach(x.unwrapFoldable, [&](const I& i, const A& a) {
-            if (auto r = g(i, a)) ys.push_back(std::move(*r));
-            return true;
-        });
+        WithIndex::FoldableWithIndexInstance<F>::ieach(x.unwrapFoldable,
+                                                       [&](const I& i, const A& a) {
+                                                           if (auto r = g(i, a))
+                                                               ys.push_back(std::move(*r));
+                                                           return true;
+                                                       });
         return WrappedFoldable<F, C>{rebuildAlt<F>(std::move(ys))};
     }
     template <class P, class X>
     static X ifilter(P&& p, const X& x) {
         using A = ElemOf<X>;
-        return imapMaybe([&p](const auto& i, const A& a) { return p(i, a) ? std::optional<A>(a) : std::nullopt; }, x);
+        return imapMaybe([&p](const auto& i,
+                              const A& a) { return p(i, a) ? std::optional<A>(a) : std::nullopt; },
+                         x);
     }
 };
 } // namespace detail
@@ -94,26 +100,32 @@ struct qz::TagOfTrait<qz::Sorvane::WrappedFoldable<F, A>> {
 };
 
 template <qz::Functor F>
-struct qz::FunctorInstance<qz::Sorvane::WrappedFoldableF<F>> : qz::FunctorDefaults<qz::Sorvane::WrappedFoldableF<F>> {
+struct qz::FunctorInstance<qz::Sorvane::WrappedFoldableF<F>>
+    : qz::FunctorDefaults<qz::Sorvane::WrappedFoldableF<F>> {
     template <class Fn, class A>
     static auto fmap(Fn&& f, const qz::Sorvane::WrappedFoldable<F, A>& x) {
-        return qz::Sorvane::WrapFilterable<F>(qz::App<F, std::decay_t<std::invoke_result_t<Fn&, const A&>>>(
-            qz::FunctorInstance<F>::fmap(std::forward<Fn>(f), x.unwrapFoldable)));
+        return qz::Sorvane::WrapFilterable<F>(
+            qz::App<F, std::decay_t<std::invoke_result_t<Fn&, const A&>>>(
+                qz::FunctorInstance<F>::fmap(std::forward<Fn>(f), x.unwrapFoldable)));
     }
 };
 template <qz::Foldable F>
-struct qz::FoldableInstance<qz::Sorvane::WrappedFoldableF<F>> : qz::FoldableDefaults<qz::Sorvane::WrappedFoldableF<F>> {
+struct qz::FoldableInstance<qz::Sorvane::WrappedFoldableF<F>>
+    : qz::FoldableDefaults<qz::Sorvane::WrappedFoldableF<F>> {
     template <class A, class Fn>
     static bool each(const qz::Sorvane::WrappedFoldable<F, A>& x, Fn&& f) {
         return qz::FoldableInstance<F>::each(x.unwrapFoldable, std::forward<Fn>(f));
     }
 };
 template <qz::Traversable F>
-struct qz::TraversableInstance<qz::Sorvane::WrappedFoldableF<F>> : qz::TraversableDefaults<qz::Sorvane::WrappedFoldableF<F>> {
+struct qz::TraversableInstance<qz::Sorvane::WrappedFoldableF<F>>
+    : qz::TraversableDefaults<qz::Sorvane::WrappedFoldableF<F>> {
     template <class G, class Fn, class A>
     static auto traverse(Fn&& f, const qz::Sorvane::WrappedFoldable<F, A>& x) {
-        return qz::FunctorInstance<G>::fmap([](const auto& r) { return qz::Sorvane::WrapFilterable<F>(r); },
-                                            qz::TraversableInstance<F>::template traverse<G>(std::forward<Fn>(f), x.unwrapFoldable));
+        return qz::FunctorInstance<G>::fmap(
+            [](const auto& r) { return qz::Sorvane::WrapFilterable<F>(r); },
+            qz::TraversableInstance<F>::template traverse<G>(std::forward<Fn>(f),
+                                                             x.unwrapFoldable));
     }
 };
 template <qz::WithIndex::FunctorWithIndex F>
@@ -121,7 +133,8 @@ struct qz::WithIndex::FunctorWithIndexInstance<qz::Sorvane::WrappedFoldableF<F>>
     using Index = typename FunctorWithIndexInstance<F>::Index;
     template <class Fn, class A>
     static auto imap(Fn&& f, const qz::Sorvane::WrappedFoldable<F, A>& x) {
-        return qz::Sorvane::WrapFilterable<F>(FunctorWithIndexInstance<F>::imap(std::forward<Fn>(f), x.unwrapFoldable));
+        return qz::Sorvane::WrapFilterable<F>(
+            FunctorWithIndexInstance<F>::imap(std::forward<Fn>(f), x.unwrapFoldable));
     }
 };
 template <qz::WithIndex::FoldableWithIndex F>
@@ -136,12 +149,15 @@ struct qz::WithIndex::FoldableWithIndexInstance<qz::Sorvane::WrappedFoldableF<F>
 
 namespace qz::Sorvane {
 template <qz::Foldable F>
-    requires qz::Alternative<F>
-struct FilterableInstance<WrappedFoldableF<F>> : detail::WrappedOps<F> {};
+requires qz::Alternative<F>
+struct FilterableInstance<WrappedFoldableF<F>> : detail::WrappedOps<F> {
+};
 template <qz::Traversable F>
-    requires qz::Alternative<F>
-struct SorvaneInstance<WrappedFoldableF<F>> : SorvaneDefaults<WrappedFoldableF<F>> {};
+requires qz::Alternative<F>
+struct SorvaneInstance<WrappedFoldableF<F>> : SorvaneDefaults<WrappedFoldableF<F>> {
+};
 template <WithIndex::FoldableWithIndex F>
-    requires qz::Alternative<F> && WithIndex::FunctorWithIndex<F>
-struct FilterableWithIndexInstance<WrappedFoldableF<F>> : detail::WrappedOps<F> {};
+requires qz::Alternative<F> && WithIndex::FunctorWithIndex<F>
+struct FilterableWithIndexInstance<WrappedFoldableF<F>> : detail::WrappedOps<F> {
+};
 } // namespace qz::Sorvane

@@ -34,9 +34,13 @@ struct CrosswalkInstance;
 template <class P>
 struct BicrosswalkInstance;
 template <class T>
-concept Crosswalk = qz::Functor<T> && requires { sizeof(CrosswalkInstance<T>); };
+concept Crosswalk = qz::Functor<T> && requires {
+    sizeof(CrosswalkInstance<T>);
+};
 template <class P>
-concept Bicrosswalk = requires { sizeof(BicrosswalkInstance<P>); };
+concept Bicrosswalk = requires {
+    sizeof(BicrosswalkInstance<P>);
+};
 
 namespace detail {
 namespace TI = Tessil::Internal;
@@ -59,7 +63,8 @@ struct LeftOf<Data::These::These<L, R>> {
     using type = L;
 };
 template <class A, class Fn, class X>
-using AlignTag = std::conditional_t<std::is_same_v<A, DeduceA>, TagOf<std::decay_t<std::invoke_result_t<Fn&, const X&>>>, A>;
+using AlignTag = std::conditional_t<std::is_same_v<A, DeduceA>,
+                                    TagOf<std::decay_t<std::invoke_result_t<Fn&, const X&>>>, A>;
 
 // The results f(x0) ... f(xn-1), computed in order, joined from the right: nil, then each
 // result aligned in front of the rest with merge (This b: [b]; That bs: bs; These b bs: b
@@ -74,7 +79,9 @@ auto alignRight(Fn& f, It first, It last, Cons cons) {
     for (std::size_t k = results.size(); k-- > 0;)
         acc = TI::TessilInstance<A>::alignWith(
             [cons](const These<B, S>& t) {
-                return t.these([&](const B& b) { return cons(b, S()); }, [](const S& s) { return s; }, [&](const B& b, const S& s) { return cons(b, s); });
+                return t.these([&](const B& b) { return cons(b, S()); },
+                               [](const S& s) { return s; },
+                               [&](const B& b, const S& s) { return cons(b, s); });
             },
             results[k], acc);
     return acc;
@@ -98,7 +105,8 @@ template <class T>
 struct CrosswalkDefaults {
     template <class A, class Fn, class X>
     static auto crosswalk(Fn&& f, const X& t) {
-        return CrosswalkInstance<T>::template sequenceL<A>(FunctorInstance<T>::fmap(std::forward<Fn>(f), t));
+        return CrosswalkInstance<T>::template sequenceL<A>(
+            FunctorInstance<T>::fmap(std::forward<Fn>(f), t));
     }
     template <class A, class X>
     static auto sequenceL(const X& t) {
@@ -109,7 +117,8 @@ template <class P>
 struct BicrosswalkDefaults {
     template <class A, class Fn, class Gn, class X>
     static auto bicrosswalk(Fn&& f, Gn&& g, const X& t) {
-        return BicrosswalkInstance<P>::template bisequenceL<A>(qz::bimap(std::forward<Fn>(f), std::forward<Gn>(g), t));
+        return BicrosswalkInstance<P>::template bisequenceL<A>(
+            qz::bimap(std::forward<Fn>(f), std::forward<Gn>(g), t));
     }
     template <class A, class X>
     static auto bisequenceL(const X& t) {
@@ -118,32 +127,38 @@ struct BicrosswalkDefaults {
 };
 
 template <class A = detail::DeduceA, class Fn, class X>
-    requires Crosswalk<TagOf<X>>
+requires Crosswalk<TagOf<X>>
 auto crosswalk(Fn&& f, const X& t) {
-    return CrosswalkInstance<TagOf<X>>::template crosswalk<detail::AlignTag<A, Fn, ElemOf<X>>>(std::forward<Fn>(f), t);
+    return CrosswalkInstance<TagOf<X>>::template crosswalk<detail::AlignTag<A, Fn, ElemOf<X>>>(
+        std::forward<Fn>(f), t);
 }
 template <class A = detail::DeduceA, class X>
-    requires Crosswalk<TagOf<X>>
+requires Crosswalk<TagOf<X>>
 auto sequenceL(const X& t) {
     using AT = std::conditional_t<std::is_same_v<A, detail::DeduceA>, TagOf<ElemOf<X>>, A>;
     return CrosswalkInstance<TagOf<X>>::template sequenceL<AT>(t);
 }
 template <class A = detail::DeduceA, class Fn, class Gn, class X>
-    requires Bicrosswalk<Tag2Of<X>>
+requires Bicrosswalk<Tag2Of<X>>
 auto bicrosswalk(Fn&& f, Gn&& g, const X& t) {
     using L = typename detail::LeftOf<X>::type;
-    return BicrosswalkInstance<Tag2Of<X>>::template bicrosswalk<detail::AlignTag<A, Fn, L>>(std::forward<Fn>(f), std::forward<Gn>(g), t);
+    return BicrosswalkInstance<Tag2Of<X>>::template bicrosswalk<detail::AlignTag<A, Fn, L>>(
+        std::forward<Fn>(f), std::forward<Gn>(g), t);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Instances
 
 template <>
-struct CrosswalkInstance<Data::Functor::Identity::IdentityF> : CrosswalkDefaults<Data::Functor::Identity::IdentityF> {
+struct CrosswalkInstance<Data::Functor::Identity::IdentityF>
+    : CrosswalkDefaults<Data::Functor::Identity::IdentityF> {
     template <class A, class Fn, class X>
     static auto crosswalk(Fn&& f, const Data::Functor::Identity::Identity<X>& t) {
-        return FunctorInstance<A>::fmap([](const auto& b) { return Data::Functor::Identity::Identity<std::decay_t<decltype(b)>>{b}; },
-                                        f(t.runIdentity));
+        return FunctorInstance<A>::fmap(
+            [](const auto& b) {
+                return Data::Functor::Identity::Identity<std::decay_t<decltype(b)>>{b};
+            },
+            f(t.runIdentity));
     }
 };
 template <>
@@ -169,7 +184,8 @@ struct CrosswalkInstance<Data::Sequence::SeqF> : CrosswalkDefaults<Data::Sequenc
     template <class A, class Fn, class X>
     static auto crosswalk(Fn&& f, const Data::Sequence::Seq<X>& t) {
         using B = ElemIn<A, std::decay_t<decltype(f(std::declval<const X&>()))>>;
-        return detail::alignRight<A, Data::Sequence::Seq<B>>(f, t.begin(), t.end(), detail::SeqCons{});
+        return detail::alignRight<A, Data::Sequence::Seq<B>>(f, t.begin(), t.end(),
+                                                             detail::SeqCons{});
     }
 };
 template <>
@@ -177,34 +193,46 @@ struct CrosswalkInstance<Data::Vector::VectorF> : CrosswalkDefaults<Data::Vector
     template <class A, class Fn, class X>
     static auto crosswalk(Fn&& f, const Data::Vector::Vector<X>& t) {
         using B = ElemIn<A, std::decay_t<decltype(f(std::declval<const X&>()))>>;
-        return FunctorInstance<A>::fmap([](const std::vector<B>& xs) { return Data::Vector::Vector<B>::fromList(xs); },
-                                        detail::alignRight<A, std::vector<B>>(f, t.begin(), t.end(), detail::ListCons{}));
+        return FunctorInstance<A>::fmap(
+            [](const std::vector<B>& xs) { return Data::Vector::Vector<B>::fromList(xs); },
+            detail::alignRight<A, std::vector<B>>(f, t.begin(), t.end(), detail::ListCons{}));
     }
 };
 template <class L>
-struct CrosswalkInstance<Partial<Data::These::TheseF, L>> : CrosswalkDefaults<Partial<Data::These::TheseF, L>> {
+struct CrosswalkInstance<Partial<Data::These::TheseF, L>>
+    : CrosswalkDefaults<Partial<Data::These::TheseF, L>> {
     template <class A, class Fn, class X>
     static auto crosswalk(Fn&& f, const These<L, X>& t) {
         using B = ElemIn<A, std::decay_t<decltype(f(std::declval<const X&>()))>>;
         using R = These<L, B>;
         if (t.isThis()) return Tessil::Internal::AlignInstance<A>::template nil<R>();
-        if (t.isThat()) return FunctorInstance<A>::fmap([](const B& b) { return R(Data::These::That<B>{b}); }, f(*t.there()));
-        return FunctorInstance<A>::fmap([a = *t.here()](const B& b) { return R(Data::These::These_<L, B>{a, b}); }, f(*t.there()));
+        if (t.isThat())
+            return FunctorInstance<A>::fmap([](const B& b) { return R(Data::These::That<B>{b}); },
+                                            f(*t.there()));
+        return FunctorInstance<A>::fmap(
+            [a = *t.here()](const B& b) {
+                return R(Data::These::These_<L, B>{a, b});
+            },
+            f(*t.there()));
     }
 };
 template <class W>
 struct CrosswalkInstance<Partial<PairF, W>> : CrosswalkDefaults<Partial<PairF, W>> {
     template <class A, class Fn, class X>
     static auto crosswalk(Fn&& f, const std::pair<W, X>& t) {
-        return FunctorInstance<A>::fmap([a = t.first](const auto& b) { return std::pair<W, std::decay_t<decltype(b)>>(a, b); }, f(t.second));
+        return FunctorInstance<A>::fmap(
+            [a = t.first](const auto& b) { return std::pair<W, std::decay_t<decltype(b)>>(a, b); },
+            f(t.second));
     }
 };
 template <Crosswalk F, Crosswalk G>
-struct CrosswalkInstance<Data::Functor::Compose::ComposeF<F, G>> : CrosswalkDefaults<Data::Functor::Compose::ComposeF<F, G>> {
+struct CrosswalkInstance<Data::Functor::Compose::ComposeF<F, G>>
+    : CrosswalkDefaults<Data::Functor::Compose::ComposeF<F, G>> {
     template <class A, class Fn, class X>
     static auto crosswalk(Fn&& f, const Data::Functor::Compose::Compose<F, G, X>& t) {
-        auto outer = CrosswalkInstance<F>::template crosswalk<A>([&f](const App<G, X>& g) { return CrosswalkInstance<G>::template crosswalk<A>(f, g); },
-                                                                  t.getCompose);
+        auto outer = CrosswalkInstance<F>::template crosswalk<A>(
+            [&f](const App<G, X>& g) { return CrosswalkInstance<G>::template crosswalk<A>(f, g); },
+            t.getCompose);
         return FunctorInstance<A>::fmap(
             [](const auto& fg) {
                 using GB = ElemIn<F, std::decay_t<decltype(fg)>>;
@@ -221,7 +249,8 @@ struct BicrosswalkInstance<EitherF> : BicrosswalkDefaults<EitherF> {
         using C = ElemIn<A, std::decay_t<decltype(f(std::declval<const X&>()))>>;
         using D = ElemIn<A, std::decay_t<decltype(g(std::declval<const Y&>()))>>;
         using R = Either<C, D>;
-        if (t.isLeft()) return FunctorInstance<A>::fmap([](const C& c) { return R(Left<C>{c}); }, f(t.left()));
+        if (t.isLeft())
+            return FunctorInstance<A>::fmap([](const C& c) { return R(Left<C>{c}); }, f(t.left()));
         return FunctorInstance<A>::fmap([](const D& d) { return R(Right<D>{d}); }, g(t.right()));
     }
 };
@@ -232,8 +261,12 @@ struct BicrosswalkInstance<Data::These::TheseF> : BicrosswalkDefaults<Data::Thes
         using C = ElemIn<A, std::decay_t<decltype(f(std::declval<const X&>()))>>;
         using D = ElemIn<A, std::decay_t<decltype(g(std::declval<const Y&>()))>>;
         using R = These<C, D>;
-        if (t.isThis()) return FunctorInstance<A>::fmap([](const C& c) { return R(Data::These::This<C>{c}); }, f(*t.here()));
-        if (t.isThat()) return FunctorInstance<A>::fmap([](const D& d) { return R(Data::These::That<D>{d}); }, g(*t.there()));
+        if (t.isThis())
+            return FunctorInstance<A>::fmap([](const C& c) { return R(Data::These::This<C>{c}); },
+                                            f(*t.here()));
+        if (t.isThat())
+            return FunctorInstance<A>::fmap([](const D& d) { return R(Data::These::That<D>{d}); },
+                                            g(*t.there()));
         auto fx = f(*t.here());
         auto gy = g(*t.there());
         return Tessil::Internal::TessilInstance<A>::align(fx, gy);

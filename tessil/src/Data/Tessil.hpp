@@ -6,8 +6,8 @@
 namespace qz::Data::Tessil {
 using Internal::Align;
 using Internal::align;
-using Internal::alignWith;
 using Internal::AlignInstance;
+using Internal::alignWith;
 using Internal::lpadZip;
 using Internal::lpadZipWith;
 using Internal::nil;

@@ -25,9 +25,8 @@ template <class F, class A>
 struct Zippy {
     App<F, A> getZippy;
     friend bool operator==(const Zippy&, const Zippy&) = default;
-    friend auto operator<=>(const Zippy& a, const Zippy& b)
-        requires std::three_way_comparable<App<F, A>>
-    {
+    friend auto operator<=>(const Zippy& a,
+                            const Zippy& b) requires std::three_way_comparable<App<F, A>> {
         return a.getZippy <=> b.getZippy;
     }
 };
@@ -53,9 +52,10 @@ struct Apply1 {
 
 // The position-wise semigroup's combination.
 template <class F, class A>
-    requires Tessil::Internal::Zip<F> && qz::Semigroup<A>
-Zippy<F, A> append(const Zippy<F, A>& x, const Zippy<F, A>& y) {
-    return {Tessil::Internal::ZipInstance<F>::zipWith([](const A& a, const A& b) { return qz::append(a, b); }, x.getZippy, y.getZippy)};
+requires Tessil::Internal::Zip<F> && qz::Semigroup<A> Zippy<F, A> append(const Zippy<F, A>& x,
+                                                                         const Zippy<F, A>& y) {
+    return {Tessil::Internal::ZipInstance<F>::zipWith(
+        [](const A& a, const A& b) { return qz::append(a, b); }, x.getZippy, y.getZippy)};
 }
 
 } // namespace qz::Data::Zip
@@ -66,43 +66,50 @@ struct qz::TagOfTrait<qz::Data::Zip::Zippy<F, A>> {
 };
 
 template <class F>
-    requires qz::Functor<F>
-struct qz::FunctorInstance<qz::Data::Zip::ZippyF<F>> : qz::FunctorDefaults<qz::Data::Zip::ZippyF<F>> {
+requires qz::Functor<F>
+struct qz::FunctorInstance<qz::Data::Zip::ZippyF<F>>
+    : qz::FunctorDefaults<qz::Data::Zip::ZippyF<F>> {
     template <class Fn, class A>
     static auto fmap(Fn&& f, const qz::Data::Zip::Zippy<F, A>& x) {
-        return qz::Data::Zip::detail::wrap<F>(qz::FunctorInstance<F>::fmap(std::forward<Fn>(f), x.getZippy));
+        return qz::Data::Zip::detail::wrap<F>(
+            qz::FunctorInstance<F>::fmap(std::forward<Fn>(f), x.getZippy));
     }
 };
 
 template <class F>
-    requires qz::Data::Tessil::Internal::Zip<F>
-struct qz::Data::Functor::Apply::ApplyInstance<qz::Data::Zip::ZippyF<F>> : ApplyDefaults<qz::Data::Zip::ZippyF<F>> {
+requires qz::Data::Tessil::Internal::Zip<F>
+struct qz::Data::Functor::Apply::ApplyInstance<qz::Data::Zip::ZippyF<F>>
+    : ApplyDefaults<qz::Data::Zip::ZippyF<F>> {
     template <class FF, class A>
     static auto apply(const qz::Data::Zip::Zippy<F, FF>& fs, const qz::Data::Zip::Zippy<F, A>& xs) {
-        return qz::Data::Zip::detail::wrap<F>(
-            qz::Data::Tessil::Internal::ZipInstance<F>::zipWith(qz::Data::Zip::detail::Apply1{}, fs.getZippy, xs.getZippy));
+        return qz::Data::Zip::detail::wrap<F>(qz::Data::Tessil::Internal::ZipInstance<F>::zipWith(
+            qz::Data::Zip::detail::Apply1{}, fs.getZippy, xs.getZippy));
     }
 };
 
 template <class F>
-    requires qz::Data::Tessil::Internal::Repeat<F>
-struct qz::ApplicativeInstance<qz::Data::Zip::ZippyF<F>> : qz::ApplicativeDefaults<qz::Data::Zip::ZippyF<F>> {
+requires qz::Data::Tessil::Internal::Repeat<F>
+struct qz::ApplicativeInstance<qz::Data::Zip::ZippyF<F>>
+    : qz::ApplicativeDefaults<qz::Data::Zip::ZippyF<F>> {
     template <class A>
     static auto pure(A&& a) {
-        return qz::Data::Zip::detail::wrap<F>(qz::Data::Tessil::Internal::RepeatInstance<F>::repeat(std::forward<A>(a)));
+        return qz::Data::Zip::detail::wrap<F>(
+            qz::Data::Tessil::Internal::RepeatInstance<F>::repeat(std::forward<A>(a)));
     }
     template <class FF, class A>
     static auto ap(const qz::Data::Zip::Zippy<F, FF>& fs, const qz::Data::Zip::Zippy<F, A>& xs) {
         return qz::Data::Functor::Apply::ApplyInstance<qz::Data::Zip::ZippyF<F>>::apply(fs, xs);
     }
     template <class Fn, class A, class B>
-    static auto liftA2(Fn f, const qz::Data::Zip::Zippy<F, A>& a, const qz::Data::Zip::Zippy<F, B>& b) {
-        return qz::Data::Zip::detail::wrap<F>(qz::Data::Tessil::Internal::ZipInstance<F>::zipWith(std::move(f), a.getZippy, b.getZippy));
+    static auto liftA2(Fn f, const qz::Data::Zip::Zippy<F, A>& a,
+                       const qz::Data::Zip::Zippy<F, B>& b) {
+        return qz::Data::Zip::detail::wrap<F>(qz::Data::Tessil::Internal::ZipInstance<F>::zipWith(
+            std::move(f), a.getZippy, b.getZippy));
     }
 };
 
 template <class F, class A>
-    requires qz::Data::Tessil::Internal::Zip<F> && qz::Semigroup<A>
+requires qz::Data::Tessil::Internal::Zip<F> && qz::Semigroup<A>
 struct qz::SemigroupInstance<qz::Data::Zip::Zippy<F, A>> {
     using Z = qz::Data::Zip::Zippy<F, A>;
     static Z append(const Z& x, const Z& y) { return qz::Data::Zip::append(x, y); }
@@ -111,23 +118,27 @@ struct qz::SemigroupInstance<qz::Data::Zip::Zippy<F, A>> {
     static Z sconcat(const qz::NonEmpty<Z>& xs) {
         if (xs.tail.empty()) return xs.head;
         Z acc = xs.tail.back();
-        for (std::size_t i = xs.tail.size() - 1; i-- > 0;) acc = qz::Data::Zip::append(xs.tail[i], acc);
+        for (std::size_t i = xs.tail.size() - 1; i-- > 0;)
+            acc = qz::Data::Zip::append(xs.tail[i], acc);
         return qz::Data::Zip::append(xs.head, acc);
     }
     template <std::integral N>
     static Z stimes(N n, const Z& x) {
-        return qz::stimesDoubling(n, x, [](const Z& a, const Z& b) { return qz::Data::Zip::append(a, b); });
+        return qz::stimesDoubling(
+            n, x, [](const Z& a, const Z& b) { return qz::Data::Zip::append(a, b); });
     }
 };
 
 template <class F, class A>
-    requires qz::Data::Tessil::Internal::Repeat<F> && qz::Monoid<A>
+requires qz::Data::Tessil::Internal::Repeat<F> && qz::Monoid<A>
 struct qz::MonoidInstance<qz::Data::Zip::Zippy<F, A>> {
     using Z = qz::Data::Zip::Zippy<F, A>;
-    static Z mempty() { return {qz::Data::Tessil::Internal::RepeatInstance<F>::repeat(qz::mempty<A>())}; }
+    static Z mempty() {
+        return {qz::Data::Tessil::Internal::RepeatInstance<F>::repeat(qz::mempty<A>())};
+    }
     static Z mappend(const Z& x, const Z& y) {
-        return {qz::Data::Tessil::Internal::ZipInstance<F>::zipWith([](const A& a, const A& b) { return qz::mappend(a, b); }, x.getZippy,
-                                                                   y.getZippy)};
+        return {qz::Data::Tessil::Internal::ZipInstance<F>::zipWith(
+            [](const A& a, const A& b) { return qz::mappend(a, b); }, x.getZippy, y.getZippy)};
     }
     // A right fold: mempty for no element, else x1 `mappend` (x2 `mappend` ...).
     static Z mconcat(const std::vector<Z>& xs) {
@@ -139,7 +150,7 @@ struct qz::MonoidInstance<qz::Data::Zip::Zippy<F, A>> {
 
 // "Zippy {getZippy = ...}", in parentheses from precedence 11.
 template <class F, class A>
-    requires qz::Show<qz::App<F, A>>
+requires qz::Show<qz::App<F, A>>
 struct qz::ShowInstance<qz::Data::Zip::Zippy<F, A>> : qz::ShowDefaults<qz::Data::Zip::Zippy<F, A>> {
     static void showsPrec(qz::Int d, const qz::Data::Zip::Zippy<F, A>& x, qz::String& out) {
         if (d >= 11) out.push_back(U'(');
@@ -151,7 +162,7 @@ struct qz::ShowInstance<qz::Data::Zip::Zippy<F, A>> : qz::ShowDefaults<qz::Data:
 };
 
 template <class F, class A>
-    requires qz::Read<qz::App<F, A>>
+requires qz::Read<qz::App<F, A>>
 struct qz::ReadInstance<qz::Data::Zip::Zippy<F, A>> : qz::ReadDefaults<qz::Data::Zip::Zippy<F, A>> {
     using Z = qz::Data::Zip::Zippy<F, A>;
     static qz::ReadS<Z> readsPrec(qz::Int d, std::u32string_view s) {
@@ -165,7 +176,8 @@ struct qz::ReadInstance<qz::Data::Zip::Zippy<F, A>> : qz::ReadDefaults<qz::Data:
                 if (r) r = qz::expectP(qz::Lexeme::Kind::Punc, U"=", *r);
                 if (!r) return out;
                 for (auto& [x, rest] : qz::ReadInstance<qz::App<F, A>>::readsPrec(0, *r))
-                    if (auto end = qz::expectP(qz::Lexeme::Kind::Punc, U"}", rest)) out.emplace_back(Z{std::move(x)}, *end);
+                    if (auto end = qz::expectP(qz::Lexeme::Kind::Punc, U"}", rest))
+                        out.emplace_back(Z{std::move(x)}, *end);
                 return out;
             },
             d, s);

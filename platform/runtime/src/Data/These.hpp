@@ -46,7 +46,7 @@ These_(A, B) -> These_<A, B>;
 
 template <class A, class B>
 class These {
-public:
+  public:
     using here_type = A;
     using there_type = B;
 
@@ -54,11 +54,11 @@ public:
     These(That<B> y) : v_(std::in_place_index<1>, std::move(y)) {}
     These(These_<A, B> xy) : v_(std::in_place_index<2>, std::move(xy)) {}
     template <class A2>
-        requires(!std::is_same_v<A2, A> && std::is_constructible_v<A, A2 &&>)
-    These(This<A2> x) : v_(std::in_place_index<0>, This<A>{A(std::move(x.value))}) {}
+    requires(!std::is_same_v<A2, A> && std::is_constructible_v<A, A2&&>) These(This<A2> x)
+        : v_(std::in_place_index<0>, This<A>{A(std::move(x.value))}) {}
     template <class B2>
-        requires(!std::is_same_v<B2, B> && std::is_constructible_v<B, B2 &&>)
-    These(That<B2> y) : v_(std::in_place_index<1>, That<B>{B(std::move(y.value))}) {}
+    requires(!std::is_same_v<B2, B> && std::is_constructible_v<B, B2&&>) These(That<B2> y)
+        : v_(std::in_place_index<1>, That<B>{B(std::move(y.value))}) {}
 
     bool isThis() const noexcept { return v_.index() == 0; }
     bool isThat() const noexcept { return v_.index() == 1; }
@@ -79,20 +79,22 @@ public:
     template <class F, class G, class H>
     decltype(auto) these(F&& f, G&& g, H&& h) const {
         switch (v_.index()) {
-        case 0: return std::forward<F>(f)(std::get<0>(v_).value);
-        case 1: return std::forward<G>(g)(std::get<1>(v_).value);
-        default: return std::forward<H>(h)(std::get<2>(v_).here, std::get<2>(v_).there);
+        case 0:
+            return std::forward<F>(f)(std::get<0>(v_).value);
+        case 1:
+            return std::forward<G>(g)(std::get<1>(v_).value);
+        default:
+            return std::forward<H>(h)(std::get<2>(v_).here, std::get<2>(v_).there);
         }
     }
 
     friend bool operator==(const These&, const These&) = default;
-    friend auto operator<=>(const These& a, const These& b)
-        requires std::three_way_comparable<std::variant<This<A>, That<B>, These_<A, B>>>
-    {
+    friend auto operator<=>(const These& a, const These& b) requires
+        std::three_way_comparable<std::variant<This<A>, That<B>, These_<A, B>>> {
         return a.v_ <=> b.v_;
     }
 
-private:
+  private:
     std::variant<This<A>, That<B>, These_<A, B>> v_;
 };
 
@@ -126,18 +128,22 @@ struct qz::Tag2OfTrait<qz::Data::These::These<A, B>> {
 namespace qz {
 
 template <class A>
-struct FunctorInstance<Partial<Data::These::TheseF, A>> : FunctorDefaults<Partial<Data::These::TheseF, A>> {
+struct FunctorInstance<Partial<Data::These::TheseF, A>>
+    : FunctorDefaults<Partial<Data::These::TheseF, A>> {
     template <class Fn, class B>
     static auto fmap(Fn&& f, const Data::These::These<A, B>& t) {
         using C = std::decay_t<std::invoke_result_t<Fn&, const B&>>;
         using R = Data::These::These<A, C>;
         return t.these([](const A& a) -> R { return Data::These::This<A>{a}; },
                        [&f](const B& b) -> R { return Data::These::That<C>{f(b)}; },
-                       [&f](const A& a, const B& b) -> R { return Data::These::These_<A, C>{a, f(b)}; });
+                       [&f](const A& a, const B& b) -> R {
+                           return Data::These::These_<A, C>{a, f(b)};
+                       });
     }
 };
 template <class A>
-struct FoldableInstance<Partial<Data::These::TheseF, A>> : FoldableDefaults<Partial<Data::These::TheseF, A>> {
+struct FoldableInstance<Partial<Data::These::TheseF, A>>
+    : FoldableDefaults<Partial<Data::These::TheseF, A>> {
     template <class B, class Fn>
     static bool each(const Data::These::These<A, B>& t, Fn&& f) {
         const B* b = t.there();
@@ -154,7 +160,9 @@ struct BifunctorInstance<Data::These::TheseF> : BifunctorDefaults<Data::These::T
         using R = Data::These::These<C, D>;
         return t.these([&](const A& a) -> R { return Data::These::This<C>{f(a)}; },
                        [&](const B& b) -> R { return Data::These::That<D>{g(b)}; },
-                       [&](const A& a, const B& b) -> R { return Data::These::These_<C, D>{f(a), g(b)}; });
+                       [&](const A& a, const B& b) -> R {
+                           return Data::These::These_<C, D>{f(a), g(b)};
+                       });
     }
 };
 template <>
@@ -166,12 +174,14 @@ struct BifoldableInstance<Data::These::TheseF> : BifoldableDefaults<Data::These:
     }
     template <class F, class G, class C, class A, class B>
     static C bifoldr(F f, G g, C z, const Data::These::These<A, B>& t) {
-        return t.these([&](const A& a) -> C { return f(a, std::move(z)); }, [&](const B& b) -> C { return g(b, std::move(z)); },
+        return t.these([&](const A& a) -> C { return f(a, std::move(z)); },
+                       [&](const B& b) -> C { return g(b, std::move(z)); },
                        [&](const A& a, const B& b) -> C { return f(a, g(b, std::move(z))); });
     }
     template <class F, class G, class C, class A, class B>
     static C bifoldl(F f, G g, C z, const Data::These::These<A, B>& t) {
-        return t.these([&](const A& a) -> C { return f(std::move(z), a); }, [&](const B& b) -> C { return g(std::move(z), b); },
+        return t.these([&](const A& a) -> C { return f(std::move(z), a); },
+                       [&](const B& b) -> C { return g(std::move(z), b); },
                        [&](const A& a, const B& b) -> C { return g(f(std::move(z), a), b); });
     }
 };

@@ -8,7 +8,8 @@ namespace qz::Data::Tessil::Internal {
 void oops(const std::string& text) {
     // The one frame is the error call in this module.
     error("Data.Align: internal error: " + text,
-          CallStack().push("error", SrcLoc{"tessil", "Data.Tessil.Internal", "src/Data/Tessil/Internal", 0, 0, 0, 0}));
+          CallStack().push("error", SrcLoc{"tessil", "Data.Tessil.Internal",
+                                           "src/Data/Tessil/Internal", 0, 0, 0, 0}));
 }
 
 } // namespace qz::Data::Tessil::Internal

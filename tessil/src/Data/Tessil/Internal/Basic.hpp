@@ -8,18 +8,18 @@
 // never free); align examines the right list first at each step. A shared mapping (unzipWith's
 // f) is computed once per element for both halves. std::vector and NonEmpty (a vector tail)
 // hold finite values only, so they have no Repeat instance.
+#include "Control/Applicative.hpp"
+#include "Data/Containers/Foldable.hpp"
 #include "Data/Functor/Identity.hpp"
+#include "Data/Functor/WithIndex/Instances.hpp"
 #include "Data/Proxy.hpp"
 #include "Data/Tagged.hpp"
 #include "Data/Tessil/Internal/Classes.hpp"
-#include "Data/Containers/Foldable.hpp"
-#include "Control/Applicative.hpp"
+#include "WithIndex/Containers.hpp"
+#include "WithIndex/Instances.hpp"
 #include "qz/Category.hpp"
 #include "qz/List.hpp"
 #include "qz/NonEmpty.hpp"
-#include "WithIndex/Containers.hpp"
-#include "WithIndex/Instances.hpp"
-#include "Data/Functor/WithIndex/Instances.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -53,7 +53,8 @@ struct AlignInstance<MaybeF> {
 template <>
 struct UnalignInstance<MaybeF> : UnalignDefaults<MaybeF> {
     template <class A, class B>
-    static std::pair<std::optional<A>, std::optional<B>> unalign(const std::optional<These<A, B>>& x) {
+    static std::pair<std::optional<A>, std::optional<B>>
+    unalign(const std::optional<These<A, B>>& x) {
         if (!x) return {};
         return {Data::These::justHere(*x), Data::These::justThere(*x)};
     }
@@ -86,7 +87,8 @@ struct UnzipInstance<MaybeF> : UnzipDefaults<MaybeF> {
     template <class Fn, class C>
     static auto unzipWith(Fn&& f, const std::optional<C>& x) {
         using P = std::decay_t<std::invoke_result_t<Fn&, const C&>>;
-        using R = std::pair<std::optional<typename P::first_type>, std::optional<typename P::second_type>>;
+        using R = std::pair<std::optional<typename P::first_type>,
+                            std::optional<typename P::second_type>>;
         if (!x) return R();
         P p = f(*x);
         return R(std::move(p.first), std::move(p.second));
@@ -96,14 +98,16 @@ template <>
 struct TessilWithIndexInstance<MaybeF> {
     template <class Fn, class X, class Y>
     static auto ialignWith(Fn&& f, const X& a, const Y& b) {
-        return TessilInstance<MaybeF>::alignWith([&f](const auto& t) { return f(Unit{}, t); }, a, b);
+        return TessilInstance<MaybeF>::alignWith([&f](const auto& t) { return f(Unit{}, t); }, a,
+                                                 b);
     }
 };
 template <>
 struct ZipWithIndexInstance<MaybeF> {
     template <class Fn, class X, class Y>
     static auto izipWith(Fn&& f, const X& a, const Y& b) {
-        return ZipInstance<MaybeF>::zipWith([&f](const auto& x, const auto& y) { return f(Unit{}, x, y); }, a, b);
+        return ZipInstance<MaybeF>::zipWith(
+            [&f](const auto& x, const auto& y) { return f(Unit{}, x, y); }, a, b);
     }
 };
 template <>
@@ -125,7 +129,8 @@ struct TessilInstance<ListF> : TessilDefaults<ListF> {
         const std::size_t n = std::min(xs.size(), ys.size());
         std::vector<C> out;
         out.reserve(std::max(xs.size(), ys.size()));
-        for (std::size_t k = 0; k < n; ++k) out.push_back(f(These<A, B>(These_<A, B>{xs[k], ys[k]})));
+        for (std::size_t k = 0; k < n; ++k)
+            out.push_back(f(These<A, B>(These_<A, B>{xs[k], ys[k]})));
         for (std::size_t k = n; k < xs.size(); ++k) out.push_back(f(These<A, B>(This<A>{xs[k]})));
         for (std::size_t k = n; k < ys.size(); ++k) out.push_back(f(These<A, B>(That<B>{ys[k]})));
         return out;
@@ -173,7 +178,8 @@ struct ZipWithIndexInstance<ListF> {
     template <class Fn, class A, class B>
     static auto izipWith(Fn&& f, const std::vector<A>& xs, const std::vector<B>& ys) {
         Int i = 0;
-        return ZipInstance<ListF>::zipWith([&](const A& x, const B& y) { return f(i++, x, y); }, xs, ys);
+        return ZipInstance<ListF>::zipWith([&](const A& x, const B& y) { return f(i++, x, y); }, xs,
+                                           ys);
     }
 };
 
@@ -188,7 +194,8 @@ List<C> alignLazy(std::shared_ptr<Fn> f, List<A> xs, List<B> ys) {
         if (!t) return qz::map<A>([f](const A& x) { return (*f)(These<A, B>(This<A>{x})); }, xs);
         const auto& s = xs.uncons();
         if (!s) return qz::map<B>([f](const B& y) { return (*f)(These<A, B>(That<B>{y})); }, ys);
-        return List<C>::cons((*f)(These<A, B>(These_<A, B>{s->first, t->first})), alignLazy<C>(f, s->second, t->second));
+        return List<C>::cons((*f)(These<A, B>(These_<A, B>{s->first, t->first})),
+                             alignLazy<C>(f, s->second, t->second));
     });
 }
 // f(off, x0), f(off + 1, x1), ... one cell at a time.
@@ -202,14 +209,16 @@ List<C> numberLazy(std::shared_ptr<Fn> f, List<A> xs, Int off) {
 }
 template <class C, class Fn>
 List<C> countFrom(std::shared_ptr<Fn> f, Int off) {
-    return List<C>::defer([f = std::move(f), off]() { return List<C>::cons((*f)(off), countFrom<C>(f, off + 1)); });
+    return List<C>::defer(
+        [f = std::move(f), off]() { return List<C>::cons((*f)(off), countFrom<C>(f, off + 1)); });
 }
 template <class Fn, class C>
 auto unzipLazy(Fn&& f, const List<C>& xs) {
     using P = std::decay_t<std::invoke_result_t<Fn&, const C&>>;
     // One memoised list of f's results serves both halves.
     List<P> ps = qz::map<C>(std::forward<Fn>(f), xs);
-    return std::pair(qz::map<P>([](const P& p) { return p.first; }, ps), qz::map<P>([](const P& p) { return p.second; }, ps));
+    return std::pair(qz::map<P>([](const P& p) { return p.first; }, ps),
+                     qz::map<P>([](const P& p) { return p.second; }, ps));
 }
 } // namespace detail
 
@@ -218,7 +227,8 @@ struct TessilInstance<LazyListF> : TessilDefaults<LazyListF> {
     template <class Fn, class A, class B>
     static auto alignWith(Fn&& f, const List<A>& xs, const List<B>& ys) {
         using C = std::decay_t<std::invoke_result_t<Fn&, These<A, B>>>;
-        return detail::alignLazy<C>(std::make_shared<std::decay_t<Fn>>(std::forward<Fn>(f)), xs, ys);
+        return detail::alignLazy<C>(std::make_shared<std::decay_t<Fn>>(std::forward<Fn>(f)), xs,
+                                    ys);
     }
 };
 template <>
@@ -268,10 +278,13 @@ struct RepeatWithIndexInstance<LazyListF> {
 // before looking at the argument (the halves are deferred walks).
 
 template <>
-struct TessilInstance<Control::Applicative::ZipListF> : TessilDefaults<Control::Applicative::ZipListF> {
+struct TessilInstance<Control::Applicative::ZipListF>
+    : TessilDefaults<Control::Applicative::ZipListF> {
     template <class Fn, class A, class B>
-    static auto alignWith(Fn&& f, const Control::Applicative::ZipList<A>& xs, const Control::Applicative::ZipList<B>& ys) {
-        auto r = TessilInstance<LazyListF>::alignWith(std::forward<Fn>(f), xs.getZipList, ys.getZipList);
+    static auto alignWith(Fn&& f, const Control::Applicative::ZipList<A>& xs,
+                          const Control::Applicative::ZipList<B>& ys) {
+        auto r =
+            TessilInstance<LazyListF>::alignWith(std::forward<Fn>(f), xs.getZipList, ys.getZipList);
         return Control::Applicative::ZipList<ElemOf<decltype(r)>>{std::move(r)};
     }
 };
@@ -285,7 +298,8 @@ struct AlignInstance<Control::Applicative::ZipListF> {
 template <>
 struct ZipInstance<Control::Applicative::ZipListF> : ZipDefaults<Control::Applicative::ZipListF> {
     template <class Fn, class A, class B>
-    static auto zipWith(Fn&& f, const Control::Applicative::ZipList<A>& xs, const Control::Applicative::ZipList<B>& ys) {
+    static auto zipWith(Fn&& f, const Control::Applicative::ZipList<A>& xs,
+                        const Control::Applicative::ZipList<B>& ys) {
         auto r = ZipInstance<LazyListF>::zipWith(std::forward<Fn>(f), xs.getZipList, ys.getZipList);
         return Control::Applicative::ZipList<ElemOf<decltype(r)>>{std::move(r)};
     }
@@ -298,7 +312,8 @@ struct RepeatInstance<Control::Applicative::ZipListF> {
     }
 };
 template <>
-struct UnzipInstance<Control::Applicative::ZipListF> : UnzipDefaults<Control::Applicative::ZipListF> {
+struct UnzipInstance<Control::Applicative::ZipListF>
+    : UnzipDefaults<Control::Applicative::ZipListF> {
     template <class Fn, class C>
     static auto unzipWith(Fn&& f, const Control::Applicative::ZipList<C>& xs) {
         auto [l, r] = detail::unzipLazy(std::forward<Fn>(f), xs.getZipList);
@@ -307,9 +322,11 @@ struct UnzipInstance<Control::Applicative::ZipListF> : UnzipDefaults<Control::Ap
     }
 };
 template <>
-struct TessilWithIndexInstance<Control::Applicative::ZipListF> : TessilWithIndexDefaults<Control::Applicative::ZipListF> {};
+struct TessilWithIndexInstance<Control::Applicative::ZipListF>
+    : TessilWithIndexDefaults<Control::Applicative::ZipListF> {};
 template <>
-struct ZipWithIndexInstance<Control::Applicative::ZipListF> : ZipWithIndexDefaults<Control::Applicative::ZipListF> {};
+struct ZipWithIndexInstance<Control::Applicative::ZipListF>
+    : ZipWithIndexDefaults<Control::Applicative::ZipListF> {};
 template <>
 struct RepeatWithIndexInstance<Control::Applicative::ZipListF> {
     template <class Fn>
@@ -482,7 +499,8 @@ struct ProxyOps {
     }
     template <class Fn, class X, class Y>
     static auto alignWith(Fn&&, const X&, const Y&) {
-        return Data::Proxy::Proxy<std::decay_t<std::invoke_result_t<Fn&, These<ElemOf<X>, ElemOf<Y>>>>>{};
+        return Data::Proxy::Proxy<
+            std::decay_t<std::invoke_result_t<Fn&, These<ElemOf<X>, ElemOf<Y>>>>>{};
     }
     template <class X, class Y>
     static auto zip(const X&, const Y&) {
@@ -490,7 +508,8 @@ struct ProxyOps {
     }
     template <class Fn, class X, class Y>
     static auto zipWith(Fn&&, const X&, const Y&) {
-        return Data::Proxy::Proxy<std::decay_t<std::invoke_result_t<Fn&, const ElemOf<X>&, const ElemOf<Y>&>>>{};
+        return Data::Proxy::Proxy<
+            std::decay_t<std::invoke_result_t<Fn&, const ElemOf<X>&, const ElemOf<Y>&>>>{};
     }
     template <class A>
     static auto repeat(A&&) {
@@ -503,7 +522,8 @@ struct ProxyOps {
     template <class Fn, class C>
     static auto unalignWith(Fn&&, const Data::Proxy::Proxy<C>&) {
         using T = std::decay_t<std::invoke_result_t<Fn&, const C&>>;
-        return std::pair(Data::Proxy::Proxy<typename T::here_type>{}, Data::Proxy::Proxy<typename T::there_type>{});
+        return std::pair(Data::Proxy::Proxy<typename T::here_type>{},
+                         Data::Proxy::Proxy<typename T::there_type>{});
     }
     template <class A, class B>
     static auto unzip(const Data::Proxy::Proxy<std::pair<A, B>>&) {
@@ -512,21 +532,25 @@ struct ProxyOps {
     template <class Fn, class C>
     static auto unzipWith(Fn&&, const Data::Proxy::Proxy<C>&) {
         using P = std::decay_t<std::invoke_result_t<Fn&, const C&>>;
-        return std::pair(Data::Proxy::Proxy<typename P::first_type>{}, Data::Proxy::Proxy<typename P::second_type>{});
+        return std::pair(Data::Proxy::Proxy<typename P::first_type>{},
+                         Data::Proxy::Proxy<typename P::second_type>{});
     }
     template <class Fn, class X, class Y>
     static auto ialignWith(Fn&&, const X&, const Y&) {
-        using R = std::decay_t<std::invoke_result_t<Fn&, const Data::Void::Void&, These<ElemOf<X>, ElemOf<Y>>>>;
+        using R = std::decay_t<
+            std::invoke_result_t<Fn&, const Data::Void::Void&, These<ElemOf<X>, ElemOf<Y>>>>;
         return Data::Proxy::Proxy<R>{};
     }
     template <class Fn, class X, class Y>
     static auto izipWith(Fn&&, const X&, const Y&) {
-        using R = std::decay_t<std::invoke_result_t<Fn&, const Data::Void::Void&, const ElemOf<X>&, const ElemOf<Y>&>>;
+        using R = std::decay_t<
+            std::invoke_result_t<Fn&, const Data::Void::Void&, const ElemOf<X>&, const ElemOf<Y>&>>;
         return Data::Proxy::Proxy<R>{};
     }
     template <class Fn>
     static auto irepeat(Fn&&) {
-        return Data::Proxy::Proxy<std::decay_t<std::invoke_result_t<Fn&, const Data::Void::Void&>>>{};
+        return Data::Proxy::Proxy<
+            std::decay_t<std::invoke_result_t<Fn&, const Data::Void::Void&>>>{};
     }
 };
 } // namespace detail
@@ -558,7 +582,9 @@ struct TessilInstance<Partial<FunctionF, E>> : TessilDefaults<Partial<FunctionF,
     template <class Fn, class A, class B>
     static auto alignWith(Fn h, const Closure<A(const E&)>& f, const Closure<B(const E&)>& g) {
         using C = std::decay_t<std::invoke_result_t<Fn&, These<A, B>>>;
-        return Closure<C(const E&)>([h = std::move(h), f, g](const E& x) { return h(These<A, B>(These_<A, B>{f(x), g(x)})); });
+        return Closure<C(const E&)>([h = std::move(h), f, g](const E& x) {
+            return h(These<A, B>(These_<A, B>{f(x), g(x)}));
+        });
     }
 };
 template <class E>
@@ -581,7 +607,9 @@ struct TessilWithIndexInstance<Partial<FunctionF, E>> {
     template <class Fn, class A, class B>
     static auto ialignWith(Fn h, const Closure<A(const E&)>& f, const Closure<B(const E&)>& g) {
         using C = std::decay_t<std::invoke_result_t<Fn&, const E&, These<A, B>>>;
-        return Closure<C(const E&)>([h = std::move(h), f, g](const E& x) { return h(x, These<A, B>(These_<A, B>{f(x), g(x)})); });
+        return Closure<C(const E&)>([h = std::move(h), f, g](const E& x) {
+            return h(x, These<A, B>(These_<A, B>{f(x), g(x)}));
+        });
     }
 };
 template <class E>
@@ -589,7 +617,8 @@ struct ZipWithIndexInstance<Partial<FunctionF, E>> {
     template <class Fn, class A, class B>
     static auto izipWith(Fn h, const Closure<A(const E&)>& f, const Closure<B(const E&)>& g) {
         using C = std::decay_t<std::invoke_result_t<Fn&, const E&, A, B>>;
-        return Closure<C(const E&)>([h = std::move(h), f, g](const E& x) { return h(x, f(x), g(x)); });
+        return Closure<C(const E&)>(
+            [h = std::move(h), f, g](const E& x) { return h(x, f(x), g(x)); });
     }
 };
 template <class E>

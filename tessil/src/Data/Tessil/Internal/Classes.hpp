@@ -59,23 +59,41 @@ template <class F>
 struct RepeatWithIndexInstance;
 
 template <class F>
-concept Tessil = qz::Functor<F> && requires { sizeof(TessilInstance<F>); };
+concept Tessil = qz::Functor<F> && requires {
+    sizeof(TessilInstance<F>);
+};
 template <class F>
-concept Align = Tessil<F> && requires { sizeof(AlignInstance<F>); };
+concept Align = Tessil<F> && requires {
+    sizeof(AlignInstance<F>);
+};
 template <class F>
-concept Unalign = Tessil<F> && requires { sizeof(UnalignInstance<F>); };
+concept Unalign = Tessil<F> && requires {
+    sizeof(UnalignInstance<F>);
+};
 template <class F>
-concept Zip = Tessil<F> && requires { sizeof(ZipInstance<F>); };
+concept Zip = Tessil<F> && requires {
+    sizeof(ZipInstance<F>);
+};
 template <class F>
-concept Repeat = Zip<F> && requires { sizeof(RepeatInstance<F>); };
+concept Repeat = Zip<F> && requires {
+    sizeof(RepeatInstance<F>);
+};
 template <class F>
-concept Unzip = Zip<F> && requires { sizeof(UnzipInstance<F>); };
+concept Unzip = Zip<F> && requires {
+    sizeof(UnzipInstance<F>);
+};
 template <class F>
-concept TessilWithIndex = WithIndex::FunctorWithIndex<F> && Tessil<F> && requires { sizeof(TessilWithIndexInstance<F>); };
+concept TessilWithIndex = WithIndex::FunctorWithIndex<F> && Tessil<F> && requires {
+    sizeof(TessilWithIndexInstance<F>);
+};
 template <class F>
-concept ZipWithIndex = TessilWithIndex<F> && Zip<F> && requires { sizeof(ZipWithIndexInstance<F>); };
+concept ZipWithIndex = TessilWithIndex<F> && Zip<F> && requires {
+    sizeof(ZipWithIndexInstance<F>);
+};
 template <class F>
-concept RepeatWithIndex = ZipWithIndex<F> && Repeat<F> && requires { sizeof(RepeatWithIndexInstance<F>); };
+concept RepeatWithIndex = ZipWithIndex<F> && Repeat<F> && requires {
+    sizeof(RepeatWithIndexInstance<F>);
+};
 
 // The internal error: "Data.Align: internal error: " and the text, with the one frame of the
 // error call in this module.
@@ -142,7 +160,8 @@ struct ZipDefaults {
     }
     template <class Fn, class X, class Y>
     static auto zipWith(Fn&& f, const X& a, const Y& b) {
-        return FunctorInstance<F>::fmap(detail::uncurried(std::forward<Fn>(f)), ZipInstance<F>::zip(a, b));
+        return FunctorInstance<F>::fmap(detail::uncurried(std::forward<Fn>(f)),
+                                        ZipInstance<F>::zip(a, b));
     }
 };
 template <class F>
@@ -160,7 +179,8 @@ template <class F>
 struct TessilWithIndexDefaults {
     template <class Fn, class X, class Y>
     static auto ialignWith(Fn&& f, const X& a, const Y& b) {
-        return WithIndex::FunctorWithIndexInstance<F>::imap(std::forward<Fn>(f), TessilInstance<F>::align(a, b));
+        return WithIndex::FunctorWithIndexInstance<F>::imap(std::forward<Fn>(f),
+                                                            TessilInstance<F>::align(a, b));
     }
 };
 template <class F>
@@ -169,15 +189,19 @@ struct ZipWithIndexDefaults {
     static auto izipWith(Fn&& f, const X& a, const Y& b) {
         // f is kept by value: over lazy lists the mapping runs after this call returns.
         return WithIndex::FunctorWithIndexInstance<F>::imap(
-            [f = std::forward<Fn>(f)](const auto& i, const auto& p) { return f(i, p.first, p.second); }, ZipInstance<F>::zip(a, b));
+            [f = std::forward<Fn>(f)](const auto& i, const auto& p) {
+                return f(i, p.first, p.second);
+            },
+            ZipInstance<F>::zip(a, b));
     }
 };
 template <class F>
 struct RepeatWithIndexDefaults {
     template <class Fn>
     static auto irepeat(Fn f) {
-        return WithIndex::FunctorWithIndexInstance<F>::imap([](const auto& i, const Fn& g) { return g(i); },
-                                                            RepeatInstance<F>::repeat(std::move(f)));
+        return WithIndex::FunctorWithIndexInstance<F>::imap(
+            [](const auto& i, const Fn& g) { return g(i); },
+            RepeatInstance<F>::repeat(std::move(f)));
     }
 };
 
@@ -185,81 +209,69 @@ struct RepeatWithIndexDefaults {
 // Methods as free functions, dispatched by the tag of the first container
 
 template <class X, class Y>
-    requires Tessil<TagOf<X>>
-auto align(const X& a, const Y& b) {
-    return TessilInstance<TagOf<X>>::align(a, b);
-}
+requires Tessil<TagOf<X>>
+auto align(const X& a, const Y& b) { return TessilInstance<TagOf<X>>::align(a, b); }
 template <class Fn, class X, class Y>
-    requires Tessil<TagOf<X>>
+requires Tessil<TagOf<X>>
 auto alignWith(Fn&& f, const X& a, const Y& b) {
     return TessilInstance<TagOf<X>>::alignWith(std::forward<Fn>(f), a, b);
 }
 template <class F, class A>
-    requires Align<F>
-auto nil() {
-    return AlignInstance<F>::template nil<A>();
-}
+requires Align<F>
+auto nil() { return AlignInstance<F>::template nil<A>(); }
 template <class X>
-    requires Unalign<TagOf<X>>
-auto unalign(const X& x) {
-    return UnalignInstance<TagOf<X>>::unalign(x);
-}
+requires Unalign<TagOf<X>>
+auto unalign(const X& x) { return UnalignInstance<TagOf<X>>::unalign(x); }
 template <class Fn, class X>
-    requires Unalign<TagOf<X>>
+requires Unalign<TagOf<X>>
 auto unalignWith(Fn&& f, const X& x) {
     return UnalignInstance<TagOf<X>>::unalignWith(std::forward<Fn>(f), x);
 }
 template <class X, class Y>
-    requires Zip<TagOf<X>>
-auto zip(const X& a, const Y& b) {
-    return ZipInstance<TagOf<X>>::zip(a, b);
-}
+requires Zip<TagOf<X>>
+auto zip(const X& a, const Y& b) { return ZipInstance<TagOf<X>>::zip(a, b); }
 template <class Fn, class X, class Y>
-    requires Zip<TagOf<X>>
+requires Zip<TagOf<X>>
 auto zipWith(Fn&& f, const X& a, const Y& b) {
     return ZipInstance<TagOf<X>>::zipWith(std::forward<Fn>(f), a, b);
 }
 template <class F, class A>
-    requires Repeat<F>
-auto repeat(A&& x) {
-    return RepeatInstance<F>::repeat(std::forward<A>(x));
-}
+requires Repeat<F>
+auto repeat(A&& x) { return RepeatInstance<F>::repeat(std::forward<A>(x)); }
 template <class X>
-    requires Unzip<TagOf<X>>
-auto unzip(const X& x) {
-    return UnzipInstance<TagOf<X>>::unzip(x);
-}
+requires Unzip<TagOf<X>>
+auto unzip(const X& x) { return UnzipInstance<TagOf<X>>::unzip(x); }
 template <class Fn, class X>
-    requires Unzip<TagOf<X>>
+requires Unzip<TagOf<X>>
 auto unzipWith(Fn&& f, const X& x) {
     return UnzipInstance<TagOf<X>>::unzipWith(std::forward<Fn>(f), x);
 }
 template <class Fn, class X, class Y>
-    requires TessilWithIndex<TagOf<X>>
+requires TessilWithIndex<TagOf<X>>
 auto ialignWith(Fn&& f, const X& a, const Y& b) {
     return TessilWithIndexInstance<TagOf<X>>::ialignWith(std::forward<Fn>(f), a, b);
 }
 template <class Fn, class X, class Y>
-    requires ZipWithIndex<TagOf<X>>
+requires ZipWithIndex<TagOf<X>>
 auto izipWith(Fn&& f, const X& a, const Y& b) {
     return ZipWithIndexInstance<TagOf<X>>::izipWith(std::forward<Fn>(f), a, b);
 }
 template <class F, class Fn>
-    requires RepeatWithIndex<F>
-auto irepeat(Fn&& f) {
-    return RepeatWithIndexInstance<F>::irepeat(std::forward<Fn>(f));
-}
+requires RepeatWithIndex<F>
+auto irepeat(Fn&& f) { return RepeatWithIndexInstance<F>::irepeat(std::forward<Fn>(f)); }
 
 // ---------------------------------------------------------------------------------------------
 // Free functions over the classes
 
 // Both values combined with the semigroup, left first; a one-sided position keeps its value.
 template <class X>
-    requires Tessil<TagOf<X>>
-X salign(const X& a, const X& b) {
+requires Tessil<TagOf<X>> X salign(const X& a, const X& b) {
     using A = ElemOf<X>;
     return TessilInstance<TagOf<X>>::alignWith(
-        [](const These<A, A>& t) -> A { return t.these([](const A& x) { return x; }, [](const A& y) { return y; }, [](const A& x, const A& y) { return qz::append(x, y); }); },
+        [](const These<A, A>& t) -> A {
+            return t.these([](const A& x) { return x; }, [](const A& y) { return y; },
+                           [](const A& x, const A& y) { return qz::append(x, y); });
+        },
         a, b);
 }
 
@@ -273,12 +285,12 @@ struct ToPadPair {
 } // namespace detail
 
 template <class X, class Y>
-    requires Tessil<TagOf<X>>
+requires Tessil<TagOf<X>>
 auto padZip(const X& a, const Y& b) {
     return TessilInstance<TagOf<X>>::alignWith(detail::ToPadPair{}, a, b);
 }
 template <class Fn, class X, class Y>
-    requires Tessil<TagOf<X>>
+requires Tessil<TagOf<X>>
 auto padZipWith(Fn&& f, const X& a, const Y& b) {
     return FunctorInstance<TagOf<X>>::fmap(detail::uncurried(std::forward<Fn>(f)), padZip(a, b));
 }
@@ -301,8 +313,11 @@ List<C> lpadZipList(std::shared_ptr<Fn> f, List<A> xs, List<B> ys) {
         const auto& t = ys.uncons();
         if (!t) return List<C>();
         const auto& s = xs.uncons();
-        if (!s) return List<C>::cons((*f)(std::optional<A>(), t->first), lpadZipList<C>(f, List<A>(), t->second));
-        return List<C>::cons((*f)(std::optional<A>(s->first), t->first), lpadZipList<C>(f, s->second, t->second));
+        if (!s)
+            return List<C>::cons((*f)(std::optional<A>(), t->first),
+                                 lpadZipList<C>(f, List<A>(), t->second));
+        return List<C>::cons((*f)(std::optional<A>(s->first), t->first),
+                             lpadZipList<C>(f, s->second, t->second));
     });
 }
 } // namespace detail
@@ -318,7 +333,8 @@ auto lpadZip(const Xs& xs, const Ys& ys) {
 // The mirror image: one result per element of xs.
 template <class Fn, class Xs, class Ys>
 auto rpadZipWith(Fn&& f, const Xs& xs, const Ys& ys) {
-    return lpadZipWith([f = std::forward<Fn>(f)](auto my, const auto& x) { return f(x, std::move(my)); }, ys, xs);
+    return lpadZipWith(
+        [f = std::forward<Fn>(f)](auto my, const auto& x) { return f(x, std::move(my)); }, ys, xs);
 }
 template <class Xs, class Ys>
 auto rpadZip(const Xs& xs, const Ys& ys) {
@@ -327,10 +343,11 @@ auto rpadZip(const Xs& xs, const Ys& ys) {
 
 // Both halves with fmap alone.
 template <class X>
-    requires qz::Functor<TagOf<X>>
+requires qz::Functor<TagOf<X>>
 auto unzipDefault(const X& x) {
     using FI = FunctorInstance<TagOf<X>>;
-    return std::pair(FI::fmap([](const auto& p) { return p.first; }, x), FI::fmap([](const auto& p) { return p.second; }, x));
+    return std::pair(FI::fmap([](const auto& p) { return p.first; }, x),
+                     FI::fmap([](const auto& p) { return p.second; }, x));
 }
 
 } // namespace qz::Data::Tessil::Internal

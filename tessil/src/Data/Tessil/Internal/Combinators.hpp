@@ -54,15 +54,20 @@ struct ProductOps {
     using P = Data::Functor::Product::ProductF<F, G>;
     template <class Fn, class X, class Y>
     static auto alignWith(Fn&& h, const X& a, const Y& b) {
-        return detail::productInOrder<F, G>([&] { return TessilInstance<F>::alignWith(h, a.first, b.first); }, [&] { return TessilInstance<G>::alignWith(h, a.second, b.second); });
+        return detail::productInOrder<F, G>(
+            [&] { return TessilInstance<F>::alignWith(h, a.first, b.first); },
+            [&] { return TessilInstance<G>::alignWith(h, a.second, b.second); });
     }
     template <class X, class Y>
     static auto align(const X& a, const Y& b) {
-        return detail::productInOrder<F, G>([&] { return TessilInstance<F>::align(a.first, b.first); }, [&] { return TessilInstance<G>::align(a.second, b.second); });
+        return detail::productInOrder<F, G>(
+            [&] { return TessilInstance<F>::align(a.first, b.first); },
+            [&] { return TessilInstance<G>::align(a.second, b.second); });
     }
     template <class A>
     static auto nil() {
-        return Data::Functor::Product::Product<F, G, A>{AlignInstance<F>::template nil<A>(), AlignInstance<G>::template nil<A>()};
+        return Data::Functor::Product::Product<F, G, A>{AlignInstance<F>::template nil<A>(),
+                                                        AlignInstance<G>::template nil<A>()};
     }
     template <class X>
     static auto unalign(const X& x) {
@@ -73,19 +78,25 @@ struct ProductOps {
     }
     template <class Fn, class X>
     static auto unalignWith(Fn&& h, const X& x) {
-        return unalign(detail::productOf<F, G>(FunctorInstance<F>::fmap(h, x.first), FunctorInstance<G>::fmap(h, x.second)));
+        return unalign(detail::productOf<F, G>(FunctorInstance<F>::fmap(h, x.first),
+                                               FunctorInstance<G>::fmap(h, x.second)));
     }
     template <class Fn, class X, class Y>
     static auto zipWith(Fn&& h, const X& a, const Y& b) {
-        return detail::productInOrder<F, G>([&] { return ZipInstance<F>::zipWith(h, a.first, b.first); }, [&] { return ZipInstance<G>::zipWith(h, a.second, b.second); });
+        return detail::productInOrder<F, G>(
+            [&] { return ZipInstance<F>::zipWith(h, a.first, b.first); },
+            [&] { return ZipInstance<G>::zipWith(h, a.second, b.second); });
     }
     template <class X, class Y>
     static auto zip(const X& a, const Y& b) {
-        return detail::productInOrder<F, G>([&] { return ZipInstance<F>::zip(a.first, b.first); }, [&] { return ZipInstance<G>::zip(a.second, b.second); });
+        return detail::productInOrder<F, G>(
+            [&] { return ZipInstance<F>::zip(a.first, b.first); },
+            [&] { return ZipInstance<G>::zip(a.second, b.second); });
     }
     template <class A>
     static auto repeat(const A& x) {
-        return detail::productInOrder<F, G>([&] { return RepeatInstance<F>::repeat(x); }, [&] { return RepeatInstance<G>::repeat(x); });
+        return detail::productInOrder<F, G>([&] { return RepeatInstance<F>::repeat(x); },
+                                            [&] { return RepeatInstance<G>::repeat(x); });
     }
     template <class X>
     static auto unzip(const X& x) {
@@ -96,22 +107,47 @@ struct ProductOps {
     }
     template <class Fn, class X>
     static auto unzipWith(Fn&& h, const X& x) {
-        return unzip(detail::productOf<F, G>(FunctorInstance<F>::fmap(h, x.first), FunctorInstance<G>::fmap(h, x.second)));
+        return unzip(detail::productOf<F, G>(FunctorInstance<F>::fmap(h, x.first),
+                                             FunctorInstance<G>::fmap(h, x.second)));
     }
     using I = WithIndex::IndexOf<F>;
     using J = WithIndex::IndexOf<G>;
     template <class Fn, class X, class Y>
     static auto ialignWith(Fn&& h, const X& a, const Y& b) {
-        return detail::productInOrder<F, G>([&] { return TessilWithIndexInstance<F>::ialignWith(detail::Lefts<I, J>::with(h), a.first, b.first); }, [&] { return TessilWithIndexInstance<G>::ialignWith(detail::Rights<I, J>::with(h), a.second, b.second); });
+        return detail::productInOrder<F, G>(
+            [&] {
+                return TessilWithIndexInstance<F>::ialignWith(detail::Lefts<I, J>::with(h), a.first,
+                                                              b.first);
+            },
+            [&] {
+                return TessilWithIndexInstance<G>::ialignWith(detail::Rights<I, J>::with(h),
+                                                              a.second, b.second);
+            });
     }
     template <class Fn, class X, class Y>
     static auto izipWith(Fn&& h, const X& a, const Y& b) {
-        return detail::productInOrder<F, G>([&] { return ZipWithIndexInstance<F>::izipWith(detail::Lefts<I, J>::with(h), a.first, b.first); }, [&] { return ZipWithIndexInstance<G>::izipWith(detail::Rights<I, J>::with(h), a.second, b.second); });
+        return detail::productInOrder<F, G>(
+            [&] {
+                return ZipWithIndexInstance<F>::izipWith(detail::Lefts<I, J>::with(h), a.first,
+                                                         b.first);
+            },
+            [&] {
+                return ZipWithIndexInstance<G>::izipWith(detail::Rights<I, J>::with(h), a.second,
+                                                         b.second);
+            });
     }
     template <class Fn>
     static auto irepeat(Fn h) {
         // Each side keeps its own copy: the endless repeats outlive this call.
-        return detail::productInOrder<F, G>([&] { return RepeatWithIndexInstance<F>::irepeat([h](const I& i) { return h(Either<I, J>(Left<I>{i})); }); }, [&] { return RepeatWithIndexInstance<G>::irepeat([h](const J& j) { return h(Either<I, J>(Right<J>{j})); }); });
+        return detail::productInOrder<F, G>(
+            [&] {
+                return RepeatWithIndexInstance<F>::irepeat(
+                    [h](const I& i) { return h(Either<I, J>(Left<I>{i})); });
+            },
+            [&] {
+                return RepeatWithIndexInstance<G>::irepeat(
+                    [h](const J& j) { return h(Either<I, J>(Right<J>{j})); });
+            });
     }
 };
 
@@ -153,9 +189,18 @@ struct ComposeOps {
         // h is copied into every step: lazy outer or inner structures call it later.
         return wrap(TessilInstance<F>::alignWith(
             [h](const These<GA, GB>& t) {
-                return t.these([&h](const GA& ga) { return FunctorInstance<G>::fmap([h](const A& a) { return h(These<A, B>(This<A>{a})); }, ga); },
-                               [&h](const GB& gb) { return FunctorInstance<G>::fmap([h](const B& b) { return h(These<A, B>(That<B>{b})); }, gb); },
-                               [&h](const GA& ga, const GB& gb) { return TessilInstance<G>::alignWith(h, ga, gb); });
+                return t.these(
+                    [&h](const GA& ga) {
+                        return FunctorInstance<G>::fmap(
+                            [h](const A& a) { return h(These<A, B>(This<A>{a})); }, ga);
+                    },
+                    [&h](const GB& gb) {
+                        return FunctorInstance<G>::fmap(
+                            [h](const B& b) { return h(These<A, B>(That<B>{b})); }, gb);
+                    },
+                    [&h](const GA& ga, const GB& gb) {
+                        return TessilInstance<G>::alignWith(h, ga, gb);
+                    });
             },
             x.getCompose, y.getCompose));
     }
@@ -165,12 +210,14 @@ struct ComposeOps {
     }
     template <class A>
     static auto nil() {
-        return Data::Functor::Compose::Compose<F, G, A>{AlignInstance<F>::template nil<App<G, A>>()};
+        return Data::Functor::Compose::Compose<F, G, A>{
+            AlignInstance<F>::template nil<App<G, A>>()};
     }
     template <class Fn, class X, class Y>
     static auto zipWith(Fn&& h, const X& x, const Y& y) {
-        return wrap(ZipInstance<F>::zipWith([h](const auto& ga, const auto& gb) { return ZipInstance<G>::zipWith(h, ga, gb); }, x.getCompose,
-                                            y.getCompose));
+        return wrap(ZipInstance<F>::zipWith(
+            [h](const auto& ga, const auto& gb) { return ZipInstance<G>::zipWith(h, ga, gb); },
+            x.getCompose, y.getCompose));
     }
     template <class X, class Y>
     static auto zip(const X& x, const Y& y) {
@@ -182,7 +229,8 @@ struct ComposeOps {
     }
     template <class Fn, class X>
     static auto unzipWith(Fn&& h, const X& x) {
-        auto t = UnzipInstance<F>::unzipWith([h](const auto& ga) { return UnzipInstance<G>::unzipWith(h, ga); }, x.getCompose);
+        auto t = UnzipInstance<F>::unzipWith(
+            [h](const auto& ga) { return UnzipInstance<G>::unzipWith(h, ga); }, x.getCompose);
         return std::pair(wrap(std::move(t.first)), wrap(std::move(t.second)));
     }
     template <class X>
@@ -200,10 +248,23 @@ struct ComposeOps {
         using GI = WithIndex::FunctorWithIndexInstance<G>;
         return wrap(TessilWithIndexInstance<F>::ialignWith(
             [h](const I& i, const These<GA, GB>& t) {
-                auto at = [h, i](const J& j, auto v) { return h(std::pair<I, J>(i, j), std::move(v)); };
-                return t.these([&](const GA& ga) { return GI::imap([at](const J& j, const A& a) { return at(j, These<A, B>(This<A>{a})); }, ga); },
-                               [&](const GB& gb) { return GI::imap([at](const J& j, const B& b) { return at(j, These<A, B>(That<B>{b})); }, gb); },
-                               [&](const GA& ga, const GB& gb) { return TessilWithIndexInstance<G>::ialignWith(at, ga, gb); });
+                auto at = [h, i](const J& j, auto v) {
+                    return h(std::pair<I, J>(i, j), std::move(v));
+                };
+                return t.these(
+                    [&](const GA& ga) {
+                        return GI::imap(
+                            [at](const J& j, const A& a) { return at(j, These<A, B>(This<A>{a})); },
+                            ga);
+                    },
+                    [&](const GB& gb) {
+                        return GI::imap(
+                            [at](const J& j, const B& b) { return at(j, These<A, B>(That<B>{b})); },
+                            gb);
+                    },
+                    [&](const GA& ga, const GB& gb) {
+                        return TessilWithIndexInstance<G>::ialignWith(at, ga, gb);
+                    });
             },
             x.getCompose, y.getCompose));
     }
@@ -211,15 +272,20 @@ struct ComposeOps {
     static auto izipWith(Fn&& h, const X& x, const Y& y) {
         return wrap(ZipWithIndexInstance<F>::izipWith(
             [h](const I& i, const auto& ga, const auto& gb) {
-                return ZipWithIndexInstance<G>::izipWith([h, i](const J& j, const auto& a, const auto& b) { return h(std::pair<I, J>(i, j), a, b); },
-                                                         ga, gb);
+                return ZipWithIndexInstance<G>::izipWith(
+                    [h, i](const J& j, const auto& a, const auto& b) {
+                        return h(std::pair<I, J>(i, j), a, b);
+                    },
+                    ga, gb);
             },
             x.getCompose, y.getCompose));
     }
     template <class Fn>
     static auto irepeat(Fn h) {
-        return wrap(RepeatWithIndexInstance<F>::irepeat(
-            [h](const I& i) { return RepeatWithIndexInstance<G>::irepeat([h, i](const J& j) { return h(std::pair<I, J>(i, j)); }); }));
+        return wrap(RepeatWithIndexInstance<F>::irepeat([h](const I& i) {
+            return RepeatWithIndexInstance<G>::irepeat(
+                [h, i](const J& j) { return h(std::pair<I, J>(i, j)); });
+        }));
     }
 };
 

@@ -7,9 +7,9 @@
 // max(n, m). The boxed vector's instance gives the same elements as alignVectorWith
 // (Internal/Stream.hpp), which runs the stream machine over the two vectors' bundles; the
 // direct pass is the one a vector's own align takes, as the machine's steps do not fuse into
-// a loop of the same speed. Maps are sorted arrays, so align is one linear merge in key order (negative
-// integer keys first), zip one linear intersection, unalign and unzip one pass building both
-// halves.
+// a loop of the same speed. Maps are sorted arrays, so align is one linear merge in key order
+// (negative integer keys first), zip one linear intersection, unalign and unzip one pass building
+// both halves.
 //
 // Hash maps: align wraps both sides with the strict map (every value This x or That y) and
 // joins them with the strict unionWith, whose merge meets both wrappings at a common key; any
@@ -17,6 +17,8 @@
 // shapes and collision orders are unionWith's: the left map's pair first. Zips are the strict
 // intersections; unalign is two strict mapMaybes (so a node left with one child collapses as
 // mapMaybe collapses it); unzip maps each side's component lazily through fmap.
+#include "Data/Containers/Foldable.hpp"
+#include "Data/Functor/WithIndex/Instances.hpp"
 #include "Data/HashMap/Foldable.hpp"
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Strict.hpp"
@@ -27,8 +29,6 @@
 #include "Data/Tessil/Internal/Stream.hpp"
 #include "Data/Vector.hpp"
 #include "Data/Vector/Foldable.hpp"
-#include "Data/Containers/Foldable.hpp"
-#include "Data/Functor/WithIndex/Instances.hpp"
 #include "WithIndex/Containers.hpp"
 
 #include <algorithm>
@@ -57,7 +57,8 @@ struct Positional {
         auto b = ys.begin();
         std::vector<C> out;
         out.reserve(std::max(n, m));
-        for (std::size_t i = 0; i < k; ++i) out.push_back(f(Int(i), These<A, B>(These_<A, B>{a[i], b[i]})));
+        for (std::size_t i = 0; i < k; ++i)
+            out.push_back(f(Int(i), These<A, B>(These_<A, B>{a[i], b[i]})));
         for (std::size_t i = k; i < n; ++i) out.push_back(f(Int(i), These<A, B>(This<A>{a[i]})));
         for (std::size_t i = k; i < m; ++i) out.push_back(f(Int(i), These<A, B>(That<B>{b[i]})));
         return Ops::build(std::move(out));
@@ -128,18 +129,18 @@ struct VectorBuild {
 };
 } // namespace detail
 
-#define QZ_TESSIL_POSITIONAL(TAG, OPS)                                                                                 \
-    template <>                                                                                                        \
-    struct TessilInstance<TAG> : detail::Positional<OPS> {};                                                           \
-    template <>                                                                                                        \
-    struct AlignInstance<TAG> : detail::Positional<OPS> {};                                                            \
-    template <>                                                                                                        \
-    struct ZipInstance<TAG> : detail::Positional<OPS> {};                                                              \
-    template <>                                                                                                        \
-    struct UnzipInstance<TAG> : detail::Positional<OPS> {};                                                            \
-    template <>                                                                                                        \
-    struct TessilWithIndexInstance<TAG> : detail::Positional<OPS> {};                                                  \
-    template <>                                                                                                        \
+#define QZ_TESSIL_POSITIONAL(TAG, OPS)                                                             \
+    template <>                                                                                    \
+    struct TessilInstance<TAG> : detail::Positional<OPS> {};                                       \
+    template <>                                                                                    \
+    struct AlignInstance<TAG> : detail::Positional<OPS> {};                                        \
+    template <>                                                                                    \
+    struct ZipInstance<TAG> : detail::Positional<OPS> {};                                          \
+    template <>                                                                                    \
+    struct UnzipInstance<TAG> : detail::Positional<OPS> {};                                        \
+    template <>                                                                                    \
+    struct TessilWithIndexInstance<TAG> : detail::Positional<OPS> {};                              \
+    template <>                                                                                    \
     struct ZipWithIndexInstance<TAG> : detail::Positional<OPS> {};
 QZ_TESSIL_POSITIONAL(Data::Sequence::SeqF, detail::SeqBuild)
 
@@ -169,7 +170,8 @@ struct Keyed {
                 out.emplace_back(b->first, f(b->first, These<A, B>(That<B>{b->second})));
                 ++b;
             } else {
-                out.emplace_back(a->first, f(a->first, These<A, B>(These_<A, B>{a->second, b->second})));
+                out.emplace_back(a->first,
+                                 f(a->first, These<A, B>(These_<A, B>{a->second, b->second})));
                 ++a;
                 ++b;
             }
@@ -197,8 +199,10 @@ struct Keyed {
         auto a = xs.begin(), ae = xs.end();
         auto b = ys.begin(), be = ys.end();
         while (a != ae && b != be) {
-            if (a->first < b->first) ++a;
-            else if (b->first < a->first) ++b;
+            if (a->first < b->first)
+                ++a;
+            else if (b->first < a->first)
+                ++b;
             else {
                 out.emplace_back(a->first, f(a->first, a->second, b->second));
                 ++a;
@@ -264,16 +268,17 @@ struct IntMapBuild {
 };
 } // namespace detail
 
-#define QZ_TESSIL_KEYED(TPL, TAG, OPS)                                                                                 \
-    TPL struct TessilInstance<TAG> : OPS {};                                                                           \
-    TPL struct AlignInstance<TAG> : OPS {};                                                                            \
-    TPL struct UnalignInstance<TAG> : OPS {};                                                                          \
-    TPL struct ZipInstance<TAG> : OPS {};                                                                              \
-    TPL struct UnzipInstance<TAG> : OPS {};                                                                            \
-    TPL struct TessilWithIndexInstance<TAG> : OPS {};                                                                  \
+#define QZ_TESSIL_KEYED(TPL, TAG, OPS)                                                             \
+    TPL struct TessilInstance<TAG> : OPS {};                                                       \
+    TPL struct AlignInstance<TAG> : OPS {};                                                        \
+    TPL struct UnalignInstance<TAG> : OPS {};                                                      \
+    TPL struct ZipInstance<TAG> : OPS {};                                                          \
+    TPL struct UnzipInstance<TAG> : OPS {};                                                        \
+    TPL struct TessilWithIndexInstance<TAG> : OPS {};                                              \
     TPL struct ZipWithIndexInstance<TAG> : OPS {};
 #define QZ_COMMA ,
-QZ_TESSIL_KEYED(template <class K>, Partial<Data::Map::MapF QZ_COMMA K>, detail::Keyed<K QZ_COMMA detail::MapBuild>)
+QZ_TESSIL_KEYED(template <class K>, Partial<Data::Map::MapF QZ_COMMA K>,
+                detail::Keyed<K QZ_COMMA detail::MapBuild>)
 QZ_TESSIL_KEYED(template <>, Data::IntMap::IntMapF, detail::Keyed<Int QZ_COMMA detail::IntMapBuild>)
 #undef QZ_COMMA
 #undef QZ_TESSIL_KEYED
@@ -296,7 +301,8 @@ struct HashMapOps {
                 if (x.isThis() && y.isThat()) return These_<A, B>{*x.here(), *y.there()};
                 oops("Align HashMap: merge");
             },
-            St::map([](const A& x) { return T(This<A>{x}); }, a), St::map([](const B& y) { return T(That<B>{y}); }, b));
+            St::map([](const A& x) { return T(This<A>{x}); }, a),
+            St::map([](const B& y) { return T(That<B>{y}); }, b));
     }
     template <class Fn, class A, class B>
     static auto alignWith(Fn&& f, const HM<A>& a, const HM<B>& b) {
@@ -325,8 +331,9 @@ struct HashMapOps {
     template <class A, class B>
     static auto unalign(const HM<These<A, B>>& m) {
         namespace St = Data::HashMap::Internal::Strict;
-        return std::pair(St::mapMaybe([](const These<A, B>& t) { return Data::These::justHere(t); }, m),
-                         St::mapMaybe([](const These<A, B>& t) { return Data::These::justThere(t); }, m));
+        return std::pair(
+            St::mapMaybe([](const These<A, B>& t) { return Data::These::justHere(t); }, m),
+            St::mapMaybe([](const These<A, B>& t) { return Data::These::justThere(t); }, m));
     }
     template <class Fn, class C>
     static auto unalignWith(Fn&& f, const HM<C>& m) {
@@ -334,8 +341,9 @@ struct HashMapOps {
     }
     template <class A, class B>
     static auto unzip(const HM<std::pair<A, B>>& m) {
-        return std::pair(Data::HashMap::Internal::map([](const std::pair<A, B>& p) { return p.first; }, m),
-                         Data::HashMap::Internal::map([](const std::pair<A, B>& p) { return p.second; }, m));
+        return std::pair(
+            Data::HashMap::Internal::map([](const std::pair<A, B>& p) { return p.first; }, m),
+            Data::HashMap::Internal::map([](const std::pair<A, B>& p) { return p.second; }, m));
     }
     template <class Fn, class C>
     static auto unzipWith(Fn&& f, const HM<C>& m) {

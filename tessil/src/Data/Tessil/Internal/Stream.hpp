@@ -53,27 +53,45 @@ auto alignStreamWith(Fn f, SA a, SB b) {
     using C = std::decay_t<std::invoke_result_t<Fn&, T>>;
     using S = AlignState<typename SA::state_type, typename SB::state_type, X>;
     using St = SM::Step<S, C>;
-    auto step = [sa = std::move(a.step), sb = std::move(b.step), f = std::move(f)](S s) -> App<M, St> {
+    auto step = [sa = std::move(a.step), sb = std::move(b.step),
+                 f = std::move(f)](S s) -> App<M, St> {
         if (!s.pending && !s.leftDone) {
-            return M::bind(sa(s.left), [l = SM::detail::hold<M>(s.left), r = SM::detail::hold<M>(s.right)](StA st) -> App<M, St> {
-                if (st.isYield()) return M::pure(St::skip(S{std::move(st.s()), SM::detail::held(r), std::move(st.x()), false}));
-                if (st.isSkip()) return M::pure(St::skip(S{std::move(st.s()), SM::detail::held(r), std::nullopt, false}));
-                return M::pure(St::skip(S{SM::detail::held(l), SM::detail::held(r), std::nullopt, true}));
-            });
+            return M::bind(sa(s.left),
+                           [l = SM::detail::hold<M>(s.left),
+                            r = SM::detail::hold<M>(s.right)](StA st) -> App<M, St> {
+                               if (st.isYield())
+                                   return M::pure(St::skip(S{std::move(st.s()), SM::detail::held(r),
+                                                             std::move(st.x()), false}));
+                               if (st.isSkip())
+                                   return M::pure(St::skip(S{std::move(st.s()), SM::detail::held(r),
+                                                             std::nullopt, false}));
+                               return M::pure(St::skip(S{SM::detail::held(l), SM::detail::held(r),
+                                                         std::nullopt, true}));
+                           });
         }
-        return M::bind(sb(s.right), [l = SM::detail::hold<M>(s.left), r = SM::detail::hold<M>(s.right), x = SM::detail::hold<M>(s.pending),
-                                      done = s.leftDone, f = SM::detail::hold<M>(f)](StB st) -> App<M, St> {
-            const std::optional<X>& px = SM::detail::held(x);
-            if (st.isYield()) {
-                C v = px ? SM::detail::held(f)(T(These_<X, Y>{*px, std::move(st.x())})) : SM::detail::held(f)(T(That<Y>{std::move(st.x())}));
-                return M::pure(St::yield(std::move(v), S{SM::detail::held(l), std::move(st.s()), std::nullopt, done}));
-            }
-            if (st.isSkip()) return M::pure(St::skip(S{SM::detail::held(l), std::move(st.s()), px, done}));
-            if (px) return M::pure(St::yield(SM::detail::held(f)(T(This<X>{*px})), S{SM::detail::held(l), SM::detail::held(r), std::nullopt, false}));
-            return M::pure(St::done());
-        });
+        return M::bind(
+            sb(s.right),
+            [l = SM::detail::hold<M>(s.left), r = SM::detail::hold<M>(s.right),
+             x = SM::detail::hold<M>(s.pending), done = s.leftDone,
+             f = SM::detail::hold<M>(f)](StB st) -> App<M, St> {
+                const std::optional<X>& px = SM::detail::held(x);
+                if (st.isYield()) {
+                    C v = px ? SM::detail::held(f)(T(These_<X, Y>{*px, std::move(st.x())}))
+                             : SM::detail::held(f)(T(That<Y>{std::move(st.x())}));
+                    return M::pure(St::yield(std::move(v), S{SM::detail::held(l), std::move(st.s()),
+                                                             std::nullopt, done}));
+                }
+                if (st.isSkip())
+                    return M::pure(St::skip(S{SM::detail::held(l), std::move(st.s()), px, done}));
+                if (px)
+                    return M::pure(St::yield(
+                        SM::detail::held(f)(T(This<X>{*px})),
+                        S{SM::detail::held(l), SM::detail::held(r), std::nullopt, false}));
+                return M::pure(St::done());
+            });
     };
-    return SM::Stream<M, S, decltype(step)>{std::move(step), S{std::move(a.s0), std::move(b.s0), std::nullopt, false}};
+    return SM::Stream<M, S, decltype(step)>{
+        std::move(step), S{std::move(a.s0), std::move(b.s0), std::nullopt, false}};
 }
 template <SM::AStream SA, SM::AStream SB>
 auto alignStream(SA a, SB b) {

@@ -19,7 +19,8 @@ namespace detail {
 // together: the children of a and b up to the shorter forest are paired recursively, and
 // extra(a, b, kids) appends whatever the surplus children give.
 template <class C, class A, class B, class Node, class Extra>
-Data::Tree::Tree<C> pairTrees(const Data::Tree::Tree<A>& a, const Data::Tree::Tree<B>& b, Node node, Extra extra) {
+Data::Tree::Tree<C> pairTrees(const Data::Tree::Tree<A>& a, const Data::Tree::Tree<B>& b, Node node,
+                              Extra extra) {
     struct Frame {
         const Data::Tree::Tree<A>* a;
         const Data::Tree::Tree<B>* b;
@@ -39,7 +40,8 @@ Data::Tree::Tree<C> pairTrees(const Data::Tree::Tree<A>& a, const Data::Tree::Tr
             continue;
         }
         extra(*top.a, *top.b, n, top.kids);
-        Data::Tree::Tree<C> built(node(top.a->rootLabel(), top.b->rootLabel()), std::move(top.kids));
+        Data::Tree::Tree<C> built(node(top.a->rootLabel(), top.b->rootLabel()),
+                                  std::move(top.kids));
         stack.pop_back();
         if (stack.empty()) return built;
         stack.back().kids.push_back(std::move(built));
@@ -54,12 +56,18 @@ struct TreeOps {
         using C = std::decay_t<std::invoke_result_t<Fn&, T>>;
         using TF = FunctorInstance<Data::Tree::TreeF>;
         return detail::pairTrees<C>(
-            a, b, [&f](const A& x, const B& y) { return f(T(These_<A, B>{x, y})); },
-            [&f](const Data::Tree::Tree<A>& ta, const Data::Tree::Tree<B>& tb, std::size_t n, std::vector<Data::Tree::Tree<C>>& kids) {
+            a, b,
+            [&f](const A& x, const B& y) {
+                return f(T(These_<A, B>{x, y}));
+            },
+            [&f](const Data::Tree::Tree<A>& ta, const Data::Tree::Tree<B>& tb, std::size_t n,
+                 std::vector<Data::Tree::Tree<C>>& kids) {
                 for (std::size_t k = n; k < ta.subForest().size(); ++k)
-                    kids.push_back(TF::fmap([&f](const A& x) { return f(T(This<A>{x})); }, ta.subForest()[k]));
+                    kids.push_back(
+                        TF::fmap([&f](const A& x) { return f(T(This<A>{x})); }, ta.subForest()[k]));
                 for (std::size_t k = n; k < tb.subForest().size(); ++k)
-                    kids.push_back(TF::fmap([&f](const B& y) { return f(T(That<B>{y})); }, tb.subForest()[k]));
+                    kids.push_back(
+                        TF::fmap([&f](const B& y) { return f(T(That<B>{y})); }, tb.subForest()[k]));
             });
     }
     template <class A, class B>
@@ -69,7 +77,9 @@ struct TreeOps {
     template <class Fn, class A, class B>
     static auto zipWith(Fn&& f, const Data::Tree::Tree<A>& a, const Data::Tree::Tree<B>& b) {
         using C = std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>;
-        return detail::pairTrees<C>(a, b, [&f](const A& x, const B& y) { return f(x, y); }, [](const auto&, const auto&, std::size_t, auto&) {});
+        return detail::pairTrees<C>(
+            a, b, [&f](const A& x, const B& y) { return f(x, y); },
+            [](const auto&, const auto&, std::size_t, auto&) {});
     }
     template <class A, class B>
     static auto zip(const Data::Tree::Tree<A>& a, const Data::Tree::Tree<B>& b) {

@@ -81,12 +81,16 @@ auto chunksOf(Str str) {
     using M = SM::MonadT<Str>;
     using S = typename Str::state_type;
     using StIn = SM::StepOf<Str>;
-    auto writer = [](T x) { return [x = std::move(x)](const MVector<T>& slice) { slice.basicUnsafeWrite(0, x); }; };
+    auto writer = [](T x) {
+        return [x = std::move(x)](const MVector<T>& slice) { slice.basicUnsafeWrite(0, x); };
+    };
     using W = decltype(writer(std::declval<T>()));
     using St = SM::Step<S, Chunk<W>>;
     auto step = [f = std::move(str.step), writer](S s) -> App<M, St> {
         return M::bind(f(std::move(s)), [writer](StIn st) -> App<M, St> {
-            if (st.isYield()) return M::pure(St::yield(Chunk<W>{1, writer(std::move(st.x()))}, std::move(st.s())));
+            if (st.isYield())
+                return M::pure(
+                    St::yield(Chunk<W>{1, writer(std::move(st.x()))}, std::move(st.s())));
             if (st.isSkip()) return M::pure(St::skip(std::move(st.s())));
             return M::pure(St::done());
         });
@@ -98,7 +102,8 @@ auto chunksOf(Str str) {
 template <class T, SM::AStream Str>
 auto fromStream(Str str, Size size) {
     auto chunks = chunksOf<T>(str);
-    return Bundle<Str, decltype(chunks), Vector<T>>{std::move(str), std::move(chunks), std::nullopt, size};
+    return Bundle<Str, decltype(chunks), Vector<T>>{std::move(str), std::move(chunks), std::nullopt,
+                                                    size};
 }
 
 // The elements of a boxed vector as a stream in the identity box, element i at step i.
@@ -131,7 +136,8 @@ inline Int addChecked(Int a, Int b) {
 template <class T, class B>
 Vector<T> fromBundle(const B& b) {
     using M = SM::MonadT<decltype(b.sChunks)>;
-    static_assert(SM::StepsAtOnce<M>, "fromBundle runs a bundle whose steps give their value at once");
+    static_assert(SM::StepsAtOnce<M>,
+                  "fromBundle runs a bundle whose steps give their value at once");
     const std::optional<Int> bound = upperBound(b.sSize);
     Int cap = bound ? *bound : 0;
     MVector<T> mv = MVector<T>::basicUnsafeNew(cap);
@@ -146,7 +152,8 @@ Vector<T> fromBundle(const B& b) {
             const Int need = detail::addChecked(p, k);
             if (need > cap) {
                 // The hint was short or unknown: grow before writing, never past the end.
-                const Int grown = detail::addChecked(cap, std::max(std::max(cap, Int(1)), need - cap));
+                const Int grown =
+                    detail::addChecked(cap, std::max(std::max(cap, Int(1)), need - cap));
                 MVector<T> bigger = MVector<T>::basicUnsafeNew(grown);
                 for (Int i = 0; i < p; ++i) bigger.basicUnsafeWrite(i, mv.basicUnsafeRead(i));
                 mv = std::move(bigger);
