@@ -183,3 +183,50 @@ TEST(GenericNodes, LeavesKeepTheirShapeAndWrappersPassThrough) {
 }
 
 } // namespace generic_test_cpp
+
+namespace generic_sum_test_cpp {
+
+namespace S = qz::Sorvane;
+namespace G = qz::Generics;
+using qz::Int;
+using std::optional;
+using std::vector;
+
+TEST(GenericNodes, SumsFilterTheSideTheyHold) {
+    using L = G::Rec1F<qz::ListF>;
+    using Mb = G::Rec1F<qz::MaybeF>;
+    using Sm = G::Sum<L, Mb, Int>;
+    Sm l = Sm::L1(G::Rec1<qz::ListF, Int>{{1, 2, 3}});
+    Sm r = Sm::R1(G::Rec1<qz::MaybeF, Int>{optional<Int>(4)});
+    EXPECT_EQ(S::filter([](Int x) { return x != 2; }, l), Sm::L1(G::Rec1<qz::ListF, Int>{{1, 3}}));
+    EXPECT_EQ(S::filter([](Int x) { return x != 4; }, r),
+              Sm::R1(G::Rec1<qz::MaybeF, Int>{std::nullopt}));
+    auto w = S::wither([](Int x) { return optional<optional<Int>>(optional<Int>(x + 1)); }, l);
+    EXPECT_EQ(w, optional<Sm>(Sm::L1(G::Rec1<qz::ListF, Int>{{2, 3, 4}})));
+}
+
+} // namespace generic_sum_test_cpp
+
+namespace generic_comp_test_cpp {
+
+namespace S = qz::Sorvane;
+namespace G = qz::Generics;
+using qz::Int;
+using std::optional;
+using std::vector;
+
+TEST(GenericNodes, CompositionsFilterEveryInnerStructure) {
+    using C = G::Comp1<qz::ListF, G::Rec1F<qz::ListF>, Int>;
+    using In = G::Rec1<qz::ListF, Int>;
+    C c{{In{{1, 2}}, In{{3}}}};
+    auto f = S::filter([](Int x) { return x != 2; }, c);
+    ASSERT_EQ(f.unComp1.size(), 2u);
+    EXPECT_EQ(f.unComp1[0].unRec1, (vector<Int>{1}));
+    EXPECT_EQ(f.unComp1[1].unRec1, (vector<Int>{3}));
+    auto w = S::witherM(
+        [](Int x) { return optional<optional<Int>>(x > 1 ? optional<Int>(x) : std::nullopt); }, c);
+    ASSERT_TRUE(w.has_value());
+    EXPECT_EQ(w->unComp1[0].unRec1, (vector<Int>{2}));
+}
+
+} // namespace generic_comp_test_cpp

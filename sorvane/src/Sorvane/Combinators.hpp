@@ -25,56 +25,68 @@ template <class F, class G, template <class, class, class> class Prod, class X, 
 auto productOf(X x, Y y) {
     return Prod<F, G, ElemIn<F, X>>{std::move(x), std::move(y)};
 }
+struct FunctorCompose {
+    template <class X>
+    static const auto& get(const X& x) {
+        return x.getCompose;
+    }
+    template <class F, class G, class X>
+    static auto wrap(X x) {
+        return composeOf<F, G>(std::move(x));
+    }
+};
 } // namespace detail
 
 // ---------------------------------------------------------------------------------------------
 // Compose
 
-template <class F, class G>
+// Shape unwraps and wraps one kind of composition: the functor composition (getCompose) or the
+// generic representation's :.: (unComp1).
+template <class F, class G, class Shape = detail::FunctorCompose>
 struct ComposeFilter {
     using C = Data::Functor::Compose::ComposeF<F, G>;
     template <class Fn, class X>
     static auto mapMaybe(Fn h, const X& x) {
-        return detail::composeOf<F, G>(FunctorInstance<F>::fmap(
-            [h](const auto& g) { return FilterableInstance<G>::mapMaybe(h, g); }, x.getCompose));
+        return Shape::template wrap<F, G>(FunctorInstance<F>::fmap(
+            [h](const auto& g) { return FilterableInstance<G>::mapMaybe(h, g); }, Shape::get(x)));
     }
     template <class X>
     static auto catMaybes(const X& x) {
-        return detail::composeOf<F, G>(FunctorInstance<F>::fmap(
-            [](const auto& g) { return FilterableInstance<G>::catMaybes(g); }, x.getCompose));
+        return Shape::template wrap<F, G>(FunctorInstance<F>::fmap(
+            [](const auto& g) { return FilterableInstance<G>::catMaybes(g); }, Shape::get(x)));
     }
     template <class P, class X>
     static X filter(P p, const X& x) {
-        return detail::composeOf<F, G>(FunctorInstance<F>::fmap(
-            [p](const auto& g) { return FilterableInstance<G>::filter(p, g); }, x.getCompose));
+        return Shape::template wrap<F, G>(FunctorInstance<F>::fmap(
+            [p](const auto& g) { return FilterableInstance<G>::filter(p, g); }, Shape::get(x)));
     }
     template <class X>
     static X drain(const X& x) {
-        return detail::composeOf<F, G>(FunctorInstance<F>::fmap(
-            [](const auto& g) { return FilterableInstance<G>::drain(g); }, x.getCompose));
+        return Shape::template wrap<F, G>(FunctorInstance<F>::fmap(
+            [](const auto& g) { return FilterableInstance<G>::drain(g); }, Shape::get(x)));
     }
     template <class M, class Fn, class X>
     static auto rewrap(X&& action) {
-        return FunctorInstance<M>::fmap([](const auto& r) { return detail::composeOf<F, G>(r); },
+        return FunctorInstance<M>::fmap([](const auto& r) { return Shape::template wrap<F, G>(r); },
                                         std::forward<X>(action));
     }
     template <class M, class Fn, class T>
     static auto wither(Fn h, const T& t) {
         return rewrap<M, Fn>(TraversableInstance<F>::template traverse<M>(
             [h](const auto& g) { return SorvaneInstance<G>::template wither<M>(h, g); },
-            t.getCompose));
+            Shape::get(t)));
     }
     template <class M, class Fn, class T>
     static auto witherM(Fn h, const T& t) {
         return rewrap<M, Fn>(TraversableInstance<F>::template mapM<M>(
             [h](const auto& g) { return SorvaneInstance<G>::template witherM<M>(h, g); },
-            t.getCompose));
+            Shape::get(t)));
     }
     template <class M, class P, class T>
     static auto filterA(P p, const T& t) {
         return rewrap<M, P>(TraversableInstance<F>::template traverse<M>(
             [p](const auto& g) { return SorvaneInstance<G>::template filterA<M>(p, g); },
-            t.getCompose));
+            Shape::get(t)));
     }
     template <class M, class R, class Fn, class T>
     static auto witherMap(R&& r, Fn h, const T& t) {
@@ -84,21 +96,21 @@ struct ComposeFilter {
     using J = WithIndex::IndexOf<G>;
     template <class Fn, class X>
     static auto imapMaybe(Fn h, const X& x) {
-        return detail::composeOf<F, G>(WithIndex::FunctorWithIndexInstance<F>::imap(
+        return Shape::template wrap<F, G>(WithIndex::FunctorWithIndexInstance<F>::imap(
             [h](const I& i, const auto& g) {
                 return FilterableWithIndexInstance<G>::imapMaybe(
                     [h, i](const J& j, const auto& a) { return h(std::pair<I, J>(i, j), a); }, g);
             },
-            x.getCompose));
+            Shape::get(x)));
     }
     template <class P, class X>
     static X ifilter(P p, const X& x) {
-        return detail::composeOf<F, G>(WithIndex::FunctorWithIndexInstance<F>::imap(
+        return Shape::template wrap<F, G>(WithIndex::FunctorWithIndexInstance<F>::imap(
             [p](const I& i, const auto& g) {
                 return FilterableWithIndexInstance<G>::ifilter(
                     [p, i](const J& j, const auto& a) { return p(std::pair<I, J>(i, j), a); }, g);
             },
-            x.getCompose));
+            Shape::get(x)));
     }
     // The outer indexed traversal, running inner (one of g's indexed withers) on every inner
     // structure with the function that pairs the outer index with the inner one.
@@ -109,7 +121,7 @@ struct ComposeFilter {
                 return inner(
                     [h, i](const J& j, const auto& a) { return h(std::pair<I, J>(i, j), a); }, g);
             },
-            t.getCompose));
+            Shape::get(t)));
     }
     template <class M, class Fn, class T>
     static auto iwither(Fn h, const T& t) {
@@ -144,6 +156,30 @@ struct SorvaneWithIndexInstance<Data::Functor::Compose::ComposeF<F, G>> : Compos
 // Product and Sum
 
 namespace detail {
+struct FunctorSum {
+    template <class F, class G, class A>
+    using Type = Data::Functor::Sum::Sum<F, G, A>;
+    template <class X>
+    static bool isLeft(const X& x) {
+        return x.isInL();
+    }
+    template <class X>
+    static const auto& left(const X& x) {
+        return x.inL();
+    }
+    template <class X>
+    static const auto& right(const X& x) {
+        return x.inR();
+    }
+    template <class R, class V>
+    static R inL(V v) {
+        return R::InL(std::move(v));
+    }
+    template <class R, class V>
+    static R inR(V v) {
+        return R::InR(std::move(v));
+    }
+};
 template <class I, class J>
 struct Sides {
     template <class Fn>
@@ -265,39 +301,57 @@ struct FilterableWithIndexInstance<Data::Functor::Product::ProductF<F, G>> : Pro
 template <SorvaneWithIndex F, SorvaneWithIndex G>
 struct SorvaneWithIndexInstance<Data::Functor::Product::ProductF<F, G>> : ProductFilter<F, G> {};
 
-template <class F, class G>
+// Shape reads and builds one kind of sum: the functor sum (InL, InR) or the generic
+// representation's :+: (L1, R1).
+template <class F, class G, class Shape = detail::FunctorSum>
 struct SumFilter {
     // l on InL's structure, r on InR's, both giving a result of one type.
     template <class X, class L, class R>
     static auto either(const X& x, L&& l, R&& r) {
-        return x.isInL() ? l(x.inL()) : r(x.inR());
+        return Shape::isLeft(x) ? l(Shape::left(x)) : r(Shape::right(x));
     }
     template <class Fn, class X>
     static auto mapMaybe(Fn h, const X& x) {
         using C = typename std::decay_t<std::invoke_result_t<Fn&, const ElemOf<X>&>>::value_type;
-        using R = Data::Functor::Sum::Sum<F, G, C>;
+        using R = typename Shape::template Type<F, G, C>;
         return either(
-            x, [&](const auto& a) { return R::InL(FilterableInstance<F>::mapMaybe(h, a)); },
-            [&](const auto& b) { return R::InR(FilterableInstance<G>::mapMaybe(h, b)); });
+            x,
+            [&](const auto& a) {
+                return Shape::template inL<R>(FilterableInstance<F>::mapMaybe(h, a));
+            },
+            [&](const auto& b) {
+                return Shape::template inR<R>(FilterableInstance<G>::mapMaybe(h, b));
+            });
     }
     template <class X>
     static auto catMaybes(const X& x) {
-        using R = Data::Functor::Sum::Sum<F, G, typename ElemOf<X>::value_type>;
+        using R = typename Shape::template Type<F, G, typename ElemOf<X>::value_type>;
         return either(
-            x, [](const auto& a) { return R::InL(FilterableInstance<F>::catMaybes(a)); },
-            [](const auto& b) { return R::InR(FilterableInstance<G>::catMaybes(b)); });
+            x,
+            [](const auto& a) {
+                return Shape::template inL<R>(FilterableInstance<F>::catMaybes(a));
+            },
+            [](const auto& b) {
+                return Shape::template inR<R>(FilterableInstance<G>::catMaybes(b));
+            });
     }
     template <class P, class X>
     static X filter(P p, const X& x) {
         return either(
-            x, [&](const auto& a) { return X::InL(FilterableInstance<F>::filter(p, a)); },
-            [&](const auto& b) { return X::InR(FilterableInstance<G>::filter(p, b)); });
+            x,
+            [&](const auto& a) {
+                return Shape::template inL<X>(FilterableInstance<F>::filter(p, a));
+            },
+            [&](const auto& b) {
+                return Shape::template inR<X>(FilterableInstance<G>::filter(p, b));
+            });
     }
     template <class X>
     static X drain(const X& x) {
         return either(
-            x, [](const auto& a) { return X::InL(FilterableInstance<F>::drain(a)); },
-            [](const auto& b) { return X::InR(FilterableInstance<G>::drain(b)); });
+            x,
+            [](const auto& a) { return Shape::template inL<X>(FilterableInstance<F>::drain(a)); },
+            [](const auto& b) { return Shape::template inR<X>(FilterableInstance<G>::drain(b)); });
     }
     // The component's action re-wrapped by the applicative's fmap.
     template <class M, class X, class L, class R>
@@ -305,17 +359,19 @@ struct SumFilter {
         auto onL = [&](const auto& a) {
             auto act = l(a);
             using FC = ElemIn<M, decltype(act)>;
-            using S = Data::Functor::Sum::Sum<F, G, ElemIn<F, FC>>;
-            return FunctorInstance<M>::fmap([](const FC& c) { return S::InL(c); }, std::move(act));
+            using S = typename Shape::template Type<F, G, ElemIn<F, FC>>;
+            return FunctorInstance<M>::fmap([](const FC& c) { return Shape::template inL<S>(c); },
+                                            std::move(act));
         };
         auto onR = [&](const auto& b) {
             auto act = r(b);
             using GC = ElemIn<M, decltype(act)>;
-            using S = Data::Functor::Sum::Sum<F, G, ElemIn<G, GC>>;
-            return FunctorInstance<M>::fmap([](const GC& c) { return S::InR(c); }, std::move(act));
+            using S = typename Shape::template Type<F, G, ElemIn<G, GC>>;
+            return FunctorInstance<M>::fmap([](const GC& c) { return Shape::template inR<S>(c); },
+                                            std::move(act));
         };
-        using Out = decltype(onL(x.inL()));
-        return x.isInL() ? onL(x.inL()) : Out(onR(x.inR()));
+        using Out = decltype(onL(Shape::left(x)));
+        return Shape::isLeft(x) ? onL(Shape::left(x)) : Out(onR(Shape::right(x)));
     }
     template <class M, class Fn, class T>
     static auto wither(Fn h, const T& t) {
@@ -345,14 +401,16 @@ struct SumFilter {
         using C = typename std::decay_t<
             std::invoke_result_t<Fn&, const Either<WithIndex::IndexOf<F>, WithIndex::IndexOf<G>>&,
                                  const ElemOf<X>&>>::value_type;
-        using R = Data::Functor::Sum::Sum<F, G, C>;
+        using R = typename Shape::template Type<F, G, C>;
         return either(
             x,
             [&](const auto& a) {
-                return R::InL(FilterableWithIndexInstance<F>::imapMaybe(S::left(h), a));
+                return Shape::template inL<R>(
+                    FilterableWithIndexInstance<F>::imapMaybe(S::left(h), a));
             },
             [&](const auto& b) {
-                return R::InR(FilterableWithIndexInstance<G>::imapMaybe(S::right(h), b));
+                return Shape::template inR<R>(
+                    FilterableWithIndexInstance<G>::imapMaybe(S::right(h), b));
             });
     }
     template <class P, class X>
@@ -360,10 +418,12 @@ struct SumFilter {
         return either(
             x,
             [&](const auto& a) {
-                return X::InL(FilterableWithIndexInstance<F>::ifilter(S::left(p), a));
+                return Shape::template inL<X>(
+                    FilterableWithIndexInstance<F>::ifilter(S::left(p), a));
             },
             [&](const auto& b) {
-                return X::InR(FilterableWithIndexInstance<G>::ifilter(S::right(p), b));
+                return Shape::template inR<X>(
+                    FilterableWithIndexInstance<G>::ifilter(S::right(p), b));
             });
     }
     template <class M, class Fn, class T>

@@ -2,7 +2,8 @@
 // The filtering instances of the generic representation nodes (qz/GenericRep.hpp): V1, U1 and
 // K1 hold no element, so filters give them back and withers give pure of them without calling
 // the caller's function; M1 and Rec1 pass through to the wrapped structure (witherM to its
-// witherM); :*: filters both sides and withers them in order, left first. No indexed
+// witherM); :*: filters both sides and withers them in order, left first; :+: filters the
+// side it holds; :.: filters every inner structure. No indexed
 // instances, and none for Par1.
 #include "Sorvane/Combinators.hpp"
 #include "Sorvane/Transformers.hpp"
@@ -70,6 +71,41 @@ struct M1Of {
     template <class A>
     using T = Generics::M1<I, Meta, F, A>;
 };
+struct GenericCompose {
+    template <class X>
+    static const auto& get(const X& x) {
+        return x.unComp1;
+    }
+    template <class F, class G, class X>
+    static auto wrap(X x) {
+        using GA = ElemIn<F, X>;
+        return Generics::Comp1<F, G, ElemIn<G, GA>>{std::move(x)};
+    }
+};
+struct GenericSum {
+    template <class F, class G, class A>
+    using Type = Generics::Sum<F, G, A>;
+    template <class X>
+    static bool isLeft(const X& x) {
+        return x.isL1();
+    }
+    template <class X>
+    static const auto& left(const X& x) {
+        return x.l1();
+    }
+    template <class X>
+    static const auto& right(const X& x) {
+        return x.r1();
+    }
+    template <class R, class V>
+    static R inL(V v) {
+        return R::L1(std::move(v));
+    }
+    template <class R, class V>
+    static R inR(V v) {
+        return R::R1(std::move(v));
+    }
+};
 } // namespace detail
 
 // U1 and K1 keep their one shape; V1 has no value, so its filters are never run on one.
@@ -107,5 +143,14 @@ template <Filterable F, Filterable G>
 struct FilterableInstance<Generics::ProductF<F, G>> : ProductFilter<F, G, Generics::Product> {};
 template <Sorvane F, Sorvane G>
 struct SorvaneInstance<Generics::ProductF<F, G>> : ProductFilter<F, G, Generics::Product> {};
+
+template <qz::Functor F, Filterable G>
+struct FilterableInstance<Generics::Comp1F<F, G>> : ComposeFilter<F, G, detail::GenericCompose> {};
+template <qz::Traversable F, Sorvane G>
+struct SorvaneInstance<Generics::Comp1F<F, G>> : ComposeFilter<F, G, detail::GenericCompose> {};
+template <Filterable F, Filterable G>
+struct FilterableInstance<Generics::SumF<F, G>> : SumFilter<F, G, detail::GenericSum> {};
+template <Sorvane F, Sorvane G>
+struct SorvaneInstance<Generics::SumF<F, G>> : SumFilter<F, G, detail::GenericSum> {};
 
 } // namespace qz::Sorvane
