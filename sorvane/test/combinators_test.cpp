@@ -230,3 +230,40 @@ TEST(GenericNodes, CompositionsFilterEveryInnerStructure) {
 }
 
 } // namespace generic_comp_test_cpp
+
+namespace monad_wrappers_test_cpp {
+
+namespace S = qz::Sorvane;
+using qz::Int;
+using std::optional;
+using std::vector;
+using Log = vector<Int>;
+
+TEST(Wrappers, IdentityTPassesThroughAndMaybeTFiltersInPlace) {
+    using qz::Control::Monad::Trans::Identity::IdentityT;
+    using qz::Control::Monad::Trans::Maybe::MaybeT;
+    IdentityT<qz::MaybeM, Int> i{optional<Int>(3)};
+    EXPECT_EQ(S::filter([](Int x) { return x > 5; }, i).runIdentityT, std::nullopt);
+    auto [log, kept] = S::wither([](Int x) { return std::pair(Log{x}, optional<Int>(x * 2)); }, i);
+    EXPECT_EQ(log, (Log{3}));
+    EXPECT_EQ(kept.runIdentityT, optional<Int>(6));
+    // A MaybeT over Maybe: the outer optional is the position, the inner one the element.
+    MaybeT<qz::MaybeM, Int> m{optional<optional<Int>>(optional<Int>(4))};
+    EXPECT_EQ(S::filter([](Int x) { return x > 5; }, m).runMaybeT,
+              optional<optional<Int>>(optional<Int>()));
+    EXPECT_EQ(S::mapMaybe([](Int x) { return optional<Int>(x + 1); }, m).runMaybeT,
+              optional<optional<Int>>(optional<Int>(5)));
+    MaybeT<qz::MaybeM, Int> empty{optional<optional<Int>>(optional<Int>())};
+    int calls = 0;
+    auto [l2, k2] = S::wither(
+        [&](Int x) {
+            ++calls;
+            return std::pair(Log{x}, optional<Int>(x));
+        },
+        empty);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(l2.empty());
+    EXPECT_EQ(k2.runMaybeT, optional<optional<Int>>(optional<Int>()));
+}
+
+} // namespace monad_wrappers_test_cpp

@@ -1,10 +1,15 @@
 #pragma once
-// The filtering instances of the wrappers Backwards and Reverse over a container F: Backwards
-// passes every operation through to F and re-wraps (it runs F's effects in F's order; its
-// applicative's reversal concerns combining actions, not traversing); Reverse filters as F
-// does but runs F's withers in the Backwards applicative of the caller's applicative, so the
-// effects come in the reverse of F's order while indices and positions stay F's.
+// The filtering instances of the transformer wrappers over a container F: IdentityT and
+// Backwards pass every operation through to F and re-wrap (Backwards runs F's effects in F's
+// order; its applicative's reversal concerns combining actions, not traversing); Reverse
+// filters as F does but runs F's withers in the Backwards applicative of the caller's
+// applicative, so the effects come in the reverse of F's order while indices and positions
+// stay F's; MaybeT filters inside its optional values and never removes a position of F.
+// IdentityT and MaybeT wrap the actions of a monad tag M; F is the constructor of M's
+// actions (std::optional for MaybeM).
 #include "Control/Applicative/Backwards.hpp"
+#include "Control/Monad/Trans/Identity.hpp"
+#include "Control/Monad/Trans/Maybe.hpp"
 #include "Data/Functor/Reverse.hpp"
 #include "Sorvane/Classes.hpp"
 #include "Sorvane/Instances.hpp"
@@ -70,6 +75,73 @@ struct BackwardsOf {
     template <class A>
     using T = Control::Applicative::Backwards::Backwards<F, A>;
 };
+struct GetIdentityT {
+    template <class X>
+    const auto& operator()(const X& x) const {
+        return x.runIdentityT;
+    }
+};
+template <class M>
+struct IdentityTOf {
+    template <class A>
+    using T = Control::Monad::Trans::Identity::IdentityT<M, A>;
+};
+template <class M>
+using ActionsOf = TagOf<App<M, int>>;
+
+// MaybeT: each position's optional value filtered in place.
+template <class M>
+struct MaybeTOps {
+    using F = ActionsOf<M>;
+    template <class X>
+    static auto wrap(X x) {
+        using A = typename ElemIn<F, X>::value_type;
+        return Control::Monad::Trans::Maybe::MaybeT<M, A>{std::move(x)};
+    }
+    template <class Fn, class X>
+    static auto mapMaybe(Fn h, const X& x) {
+        return wrap(FunctorInstance<F>::fmap(
+            [h](const auto& m) { return FilterableInstance<MaybeF>::mapMaybe(h, m); },
+            x.runMaybeT));
+    }
+    template <class X>
+    static auto catMaybes(const X& x) {
+        return wrap(FunctorInstance<F>::fmap(
+            [](const auto& m) { return FilterableInstance<MaybeF>::catMaybes(m); }, x.runMaybeT));
+    }
+    template <class P, class X>
+    static X filter(P p, const X& x) {
+        return wrap(FunctorInstance<F>::fmap(
+            [p](const auto& m) { return FilterableInstance<MaybeF>::filter(p, m); }, x.runMaybeT));
+    }
+    template <class X>
+    static X drain(const X& x) {
+        return wrap(FunctorInstance<F>::fmap(
+            [](const auto& m) { return FilterableInstance<MaybeF>::drain(m); }, x.runMaybeT));
+    }
+    template <class G, class Fn, class T>
+    static auto wither(Fn h, const T& t) {
+        return FunctorInstance<G>::fmap(
+            [](const auto& r) { return wrap(r); },
+            TraversableInstance<F>::template traverse<G>(
+                [h](const auto& m) { return SorvaneInstance<MaybeF>::template wither<G>(h, m); },
+                t.runMaybeT));
+    }
+    template <class G, class Fn, class T>
+    static auto witherM(Fn h, const T& t) {
+        return wither<G>(std::move(h), t);
+    }
+    template <class G, class P, class T>
+    static auto filterA(P p, const T& t) {
+        return SorvaneDefaults<Control::Monad::Trans::Maybe::MaybeTm<M>>::template filterA<G>(
+            std::move(p), t);
+    }
+    template <class G, class R, class Fn, class T>
+    static auto witherMap(R&& r, Fn h, const T& t) {
+        return FunctorInstance<G>::fmap(std::forward<R>(r), wither<G>(std::move(h), t));
+    }
+};
+
 template <class F>
 struct ReverseOf {
     template <class A>
@@ -120,6 +192,10 @@ struct PassThroughWith : PassThrough<F, Get_, Wrap> {
 };
 template <class F>
 using BackwardsOps = WitherThrough<F, PassThroughWith<F, GetForwards, BackwardsOf<F>::template T>>;
+template <class M>
+using IdentityTOps =
+    WitherThrough<ActionsOf<M>,
+                  PassThroughWith<ActionsOf<M>, GetIdentityT, IdentityTOf<M>::template T>>;
 
 // Reverse: F's withers in the Backwards applicative of M, so M sees the effects last to first.
 template <class F>
@@ -190,5 +266,24 @@ template <FilterableWithIndex F>
 struct FilterableWithIndexInstance<Data::Functor::Reverse::ReverseF<F>> : detail::ReverseOps<F> {};
 template <SorvaneWithIndex F>
 struct SorvaneWithIndexInstance<Data::Functor::Reverse::ReverseF<F>> : detail::ReverseOps<F> {};
+
+template <class M>
+requires Filterable<detail::ActionsOf<M>>
+struct FilterableInstance<Control::Monad::Trans::Identity::IdentityTm<M>>
+    : detail::IdentityTOps<M> {
+};
+template <class M>
+requires Sorvane<detail::ActionsOf<M>>
+struct SorvaneInstance<Control::Monad::Trans::Identity::IdentityTm<M>> : detail::IdentityTOps<M> {
+};
+
+template <class M>
+requires qz::Functor<detail::ActionsOf<M>>
+struct FilterableInstance<Control::Monad::Trans::Maybe::MaybeTm<M>> : detail::MaybeTOps<M> {
+};
+template <class M>
+requires qz::Traversable<detail::ActionsOf<M>>
+struct SorvaneInstance<Control::Monad::Trans::Maybe::MaybeTm<M>> : detail::MaybeTOps<M> {
+};
 
 } // namespace qz::Sorvane
