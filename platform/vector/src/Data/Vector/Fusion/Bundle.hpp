@@ -64,6 +64,15 @@ struct Chunk {
     W write;
 };
 
+// The writer of a one-element chunk: x stored at index 0 of the slice. A plain record rather
+// than a closure, so that a chunk step of plain elements stays a plain record that the fused
+// loop keeps in registers.
+template <class T>
+struct StoreFirst {
+    T x;
+    void operator()(const MVector<T>& slice) const { slice.basicUnsafeWrite(0, x); }
+};
+
 template <class ES, class CS, class V>
 struct Bundle {
     ES sElems;
@@ -81,16 +90,12 @@ auto chunksOf(Str str) {
     using M = SM::MonadT<Str>;
     using S = typename Str::state_type;
     using StIn = SM::StepOf<Str>;
-    auto writer = [](T x) {
-        return [x = std::move(x)](const MVector<T>& slice) { slice.basicUnsafeWrite(0, x); };
-    };
-    using W = decltype(writer(std::declval<T>()));
+    using W = StoreFirst<T>;
     using St = SM::Step<S, Chunk<W>>;
-    auto step = [f = std::move(str.step), writer](S s) -> App<M, St> {
-        return M::bind(f(std::move(s)), [writer](StIn st) -> App<M, St> {
+    auto step = [f = std::move(str.step)](S s) -> App<M, St> {
+        return M::bind(f(std::move(s)), [](StIn st) -> App<M, St> {
             if (st.isYield())
-                return M::pure(
-                    St::yield(Chunk<W>{1, writer(std::move(st.x()))}, std::move(st.s())));
+                return M::pure(St::yield(Chunk<W>{1, W{std::move(st.x())}}, std::move(st.s())));
             if (st.isSkip()) return M::pure(St::skip(std::move(st.s())));
             return M::pure(St::done());
         });
