@@ -332,6 +332,39 @@ TEST(Token, FloatLiterals) {
     check(Prim::then_(t.float_, next), {{"1.5?", "consumed error (line 1, column 4):\nunexpected \"?\"\nexpecting digit, exponent or \"x\""}, {"1e5?", "consumed error (line 1, column 4):\nunexpected \"?\"\nexpecting digit or \"x\""}});
 }
 
+// The digit runs read in one loop end exactly as many1 of the digit parser does: outcome,
+// value, state and error (compared whole, stored messages included).
+TEST(Token, DigitLoopsMatchTheComposedForm) {
+    using B = Token::detail::Build<S, Unit, M>;
+    struct Base {
+        int base;
+        P<Char> digit;
+    } bases[] = {{10, MChar::digit<S>()}, {8, MChar::octDigit<S>()}, {16, MChar::hexDigit<S>()}};
+    std::mt19937 gen(5);
+    const std::string alphabet = "0178aAfFgx \n.";
+    for (const Base& b : bases) {
+        P<Integer> loop = B::numberInBase(b.base, b.digit);
+        P<Integer> composed = B::digitsComposed<Integer>(b.base, b.digit, &Token::detail::digitsValue);
+        for (int i = 0; i < 400; ++i) {
+            std::string in;
+            for (unsigned len = gen() % 12; len > 0; --len) in.push_back(alphabet[gen() % alphabet.size()]);
+            SCOPED_TRACE(std::to_string(b.base) + " " + in);
+            auto x = runOn(Prim::then_(ch(U'#'), loop), ("#" + in).c_str());
+            auto y = runOn(Prim::then_(ch(U'#'), composed), ("#" + in).c_str());
+            EXPECT_EQ(x.consumed, y.consumed);
+            ASSERT_EQ(x.ok, y.ok);
+            EXPECT_TRUE(x.error == y.error);
+            EXPECT_EQ(x.error.storedMessages().size(), y.error.storedMessages().size());
+            EXPECT_EQ(x.rendered(), y.rendered());
+            if (x.ok) {
+                EXPECT_EQ(*x.value, *y.value);
+                EXPECT_EQ(x.rest(), y.rest());
+                EXPECT_EQ(x.state->statePos, y.state->statePos);
+            }
+        }
+    }
+}
+
 // Literals of every form against the C library's reading of the same text.
 TEST(Token, FloatsAgreeWithStrtod) {
     std::mt19937_64 gen(51);

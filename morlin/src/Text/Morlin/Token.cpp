@@ -34,18 +34,16 @@ std::vector<String> sortedTable(std::vector<String> names, bool lowerCase) {
     return names;
 }
 
-Integer digitsValue(const std::vector<Char>& digits, int base) {
-    std::string text(digits.size(), '0');
-    for (std::size_t i = 0; i < digits.size(); ++i) text[i] = static_cast<char>(digits[i]);
+Integer digitsValue(const std::string& digits, int base) {
     // The digit parsers deliver only digits of the base, so the reading cannot fail.
-    return Orvik::Num::Integer::integerFromBigNat(*Orvik::Num::Decimal::bigNatFromDigits(text, base));
+    return Orvik::Num::Integer::integerFromBigNat(*Orvik::Num::Decimal::bigNatFromDigits(digits, base));
 }
 
-Int boundedDigitsValue(const std::vector<Char>& digits, int base) {
+Int boundedDigitsValue(const std::string& digits, int base) {
     constexpr Int past = 0x110000;
     Int v = 0;
-    for (Char c : digits) {
-        Int d = c <= U'9' ? Int(c - U'0') : c <= U'F' ? Int(c - U'A' + 10) : Int(c - U'a' + 10);
+    for (char c : digits) {
+        Int d = c <= '9' ? Int(c - '0') : c <= 'F' ? Int(c - 'A' + 10) : Int(c - 'a' + 10);
         v = v * base + d;
         if (v >= past) return past;
     }

@@ -230,7 +230,7 @@ bool sortedTableContains(const std::vector<String>& table, const String& key);
 std::vector<String> sortedTable(std::vector<String> names, bool lowerCase);
 String lowerCased(String s);
 // The value of a run of digits of the base (8, 10 or 16), however long.
-Integer digitsValue(const std::vector<Char>& digits, int base);
+Integer digitsValue(const std::string& digits, int base);
 // The decimal digits of a non-negative value ("0" for zero).
 String decimalText(const Integer& n);
 // The one complete reading of a floating literal's text, if any.
@@ -240,7 +240,7 @@ String commentMarkerChars(const String& start, const String& end);
 Integer negateInteger(const Integer& n);
 Integer sameInteger(const Integer& n);
 // The value of a numeric escape's digits, or 1114112 when it is larger.
-Int boundedDigitsValue(const std::vector<Char>& digits, int base);
+Int boundedDigitsValue(const std::string& digits, int base);
 struct AsciiName {
     String name;
     Char code;
@@ -374,9 +374,54 @@ struct Build {
 
     // ---- Numbers ----
 
-    static P<Integer> numberInBase(int base, P<qz::Char> digitP) {
-        return Prim::parserBind(Prim::many1(std::move(digitP)), [base](std::vector<qz::Char> ds) { return ret(digitsValue(ds, base)); });
+    // many1 of the digit parser, then the value of the digits, as composed.
+    template <class A, class Value>
+    static P<A> digitsComposed(int base, P<qz::Char> digitP, Value value) {
+        return Prim::parserBind(Prim::many1(std::move(digitP)), [base, value](const std::vector<qz::Char>& ds) {
+            return ret(value(std::string(ds.begin(), ds.end()), base));
+        });
     }
+    // The same outcome, value, state and error, with the run read in one loop over a stream
+    // that needs no monad to split: the digit parser runs once more, where the run stops, for
+    // the error the repetition would end with (and wholly when no digit is there).
+    template <class A, class Value>
+    static P<A> digitRun(int base, P<qz::Char> digitP, bool (*isDigit)(qz::Char), Value value) {
+        P<A> composed = digitsComposed<A>(base, digitP, value);
+        if constexpr (!Prim::StreamInstance<S, M>::pureUncons) {
+            return composed;
+        } else {
+            return P<A>([base, digitP = std::move(digitP), isDigit, value, composed](const St& st, const Prim::Conts<S, U, M, A>& k) -> Prim::Step<M> {
+                S in = st.stateInput;
+                Pos::SourcePos pos = st.statePos;
+                std::string ds;
+                while (auto r = Prim::StreamInstance<S, M>::uncons(in)) {
+                    if (!isDigit(r->first)) break;
+                    ds.push_back(static_cast<char>(r->first));
+                    pos = Pos::updatePosChar(pos, r->first);
+                    in = std::move(r->second);
+                }
+                if (ds.empty()) return composed(st, k);
+                St end{std::move(in), std::move(pos), st.stateUser};
+                return Prim::call<M>(k.cok, value(ds, base), end, failureAt(digitP, end));
+            });
+        }
+    }
+    // The error p fails with at st (a parser that fails without consuming there).
+    static Error::ParseError failureAt(const P<qz::Char>& p, const St& st) {
+        Error::ParseError out;
+        auto done = [](auto&&...) { return Prim::Step<M>::finish(M::pure(Prim::Erased())); };
+        Prim::drive<M>(p(st, Prim::Conts<S, U, M, qz::Char>{done, done, done, [&out](Error::ParseError e) {
+                                                                 out = std::move(e);
+                                                                 return Prim::Step<M>::finish(M::pure(Prim::Erased()));
+                                                             }}));
+        return out;
+    }
+    static bool isDecimal(qz::Char c) { return c >= U'0' && c <= U'9'; }
+    static bool isOctal(qz::Char c) { return c >= U'0' && c <= U'7'; }
+    static bool isHex(qz::Char c) { return isDecimal(c) || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F'); }
+    static bool (*digitTest(int base))(qz::Char) { return base == 10 ? &isDecimal : base == 8 ? &isOctal : &isHex; }
+
+    static P<Integer> numberInBase(int base, P<qz::Char> digitP) { return digitRun<Integer>(base, std::move(digitP), digitTest(base), &digitsValue); }
 
     struct Numbers {
         P<qz::Char> digit;
@@ -454,9 +499,7 @@ struct Build {
     // ---- Escape codes and literals ----
 
     // A numeric escape's digits, the value capped just past the largest code point.
-    static P<Int> boundedNumber(int base, P<qz::Char> digitP) {
-        return Prim::parserBind(Prim::many1(std::move(digitP)), [base](std::vector<qz::Char> ds) { return ret(boundedDigitsValue(ds, base)); });
-    }
+    static P<Int> boundedNumber(int base, P<qz::Char> digitP) { return digitRun<Int>(base, std::move(digitP), digitTest(base), &boundedDigitsValue); }
 
     static P<qz::Char> escapeCode(const Numbers& n) {
         static constexpr char32_t singleFrom[] = U"abfnrtv\\\"'";
