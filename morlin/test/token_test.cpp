@@ -365,6 +365,39 @@ TEST(Token, DigitLoopsMatchTheComposedForm) {
     }
 }
 
+// The white-space loop ends exactly as the composed repetition of its alternatives does, for
+// each form of definition.
+TEST(Token, WhiteSpaceLoopMatchesTheComposedForm) {
+    using B = Token::detail::Build<S, Unit, M>;
+    Def defs[] = {withComments("{-", "-}", "--", true), withComments("{-", "-}", "--", false), withComments("", "", "", true),
+                  withComments("", "", "--", true),     withComments("(*", "*)", "", true),    withComments("{", "}", "{-", false),
+                  withComments("--", "!", "--", false), withComments("#", "", "", false)};
+    std::mt19937 gen(9);
+    const std::string alphabet = "{-}(*)#!a \n\t";
+    for (const Def& d : defs) {
+        P<Unit> loop = Prim::then_(ch(U'@'), B::whiteSpaceLoop(d));
+        P<Unit> composed = Prim::then_(ch(U'@'), B::whiteSpaceFor(d));
+        for (int i = 0; i < 400; ++i) {
+            std::string in = "@";
+            for (unsigned len = gen() % 14; len > 0; --len) in.push_back(alphabet[gen() % alphabet.size()]);
+            SCOPED_TRACE(n(d.commentStart) + " " + n(d.commentLine) + " " + in);
+            auto x = runOn(loop, in.c_str());
+            auto y = runOn(composed, in.c_str());
+            EXPECT_EQ(x.consumed, y.consumed);
+            ASSERT_EQ(x.ok, y.ok);
+            EXPECT_TRUE(x.error == y.error);
+            EXPECT_EQ(x.error.storedMessages().size(), y.error.storedMessages().size());
+            EXPECT_EQ(x.rendered(), y.rendered());
+            if (x.ok) {
+                EXPECT_EQ(x.rest(), y.rest());
+                EXPECT_EQ(x.state->statePos, y.state->statePos);
+            }
+            // And so does a token that fails where the white space stops.
+            EXPECT_EQ(outcome(Prim::then_(loop, ch(U'z')), in.c_str()), outcome(Prim::then_(composed, ch(U'z')), in.c_str()));
+        }
+    }
+}
+
 // Literals of every form against the C library's reading of the same text.
 TEST(Token, FloatsAgreeWithStrtod) {
     std::mt19937_64 gen(51);

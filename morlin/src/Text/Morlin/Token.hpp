@@ -331,6 +331,97 @@ struct Build {
         return Prim::skipMany(Prim::label(std::move(step), String()));
     }
 
+    // whiteSpaceFor's outcome, state and error, read in a loop over a stream that needs no
+    // monad to split: runs of white space and line comments are skipped in place, a block
+    // comment runs the composed comment parser, and where nothing more is skipped the error is
+    // built as the three failed alternatives, merged and relabelled, would build it.
+    struct SpaceLoop {
+        String line, start;
+        P<Unit> block;
+        Error::PendingText lineExpect, blockExpect;
+        std::vector<Error::PendingText> label;
+
+        // i characters of in, advanced over.
+        static void advance(S& in, Pos::SourcePos& pos, std::size_t i) {
+            for (; i > 0; --i) {
+                auto r = Prim::StreamInstance<S, M>::uncons(in);
+                pos = Pos::updatePosChar(pos, r->first);
+                in = std::move(r->second);
+            }
+        }
+        // The failure of string(marker) at in: its error, or nothing when the marker is there.
+        static std::optional<Error::ParseError> markerFailure(const String& marker, const S& in, const Pos::SourcePos& pos,
+                                                              const Error::PendingText& expect) {
+            S at = in;
+            for (qz::Char m : marker) {
+                auto r = Prim::StreamInstance<S, M>::uncons(at);
+                if (!r) return Error::ParseError::pending(pos, Kind::SysUnExpect, {}).cons(Kind::Expect, expect);
+                if (r->first != m) {
+                    return Error::ParseError::pending(pos, Kind::SysUnExpect, Error::PendingText([c = r->first] { return MChar::showString(String(1, c)); }))
+                        .cons(Kind::Expect, expect);
+                }
+                at = std::move(r->second);
+            }
+            return std::nullopt;
+        }
+        static Prim::Step<M> go(const std::shared_ptr<const SpaceLoop>& self, St s, bool consumed, const Prim::Conts<S, U, M, Unit>& k) {
+            for (;;) {
+                auto r = Prim::StreamInstance<S, M>::uncons(s.stateInput);
+                if (r && Data::Char::isSpace(r->first)) {
+                    do {
+                        s.statePos = Pos::updatePosChar(s.statePos, r->first);
+                        s.stateInput = std::move(r->second);
+                        r = Prim::StreamInstance<S, M>::uncons(s.stateInput);
+                    } while (r && Data::Char::isSpace(r->first));
+                    consumed = true;
+                    continue;
+                }
+                Error::ParseError err =
+                    r ? Error::ParseError::pending(s.statePos, Kind::SysUnExpect, Error::PendingText([c = r->first] { return MChar::showCharString(c); }))
+                      : Error::ParseError::pending(s.statePos, Kind::SysUnExpect, {});
+                if (!self->line.empty()) {
+                    std::optional<Error::ParseError> miss = markerFailure(self->line, s.stateInput, s.statePos, self->lineExpect);
+                    if (!miss) {
+                        advance(s.stateInput, s.statePos, self->line.size());
+                        while ((r = Prim::StreamInstance<S, M>::uncons(s.stateInput)) && r->first != U'\n') {
+                            s.statePos = Pos::updatePosChar(s.statePos, r->first);
+                            s.stateInput = std::move(r->second);
+                        }
+                        consumed = true;
+                        continue;
+                    }
+                    err = Error::mergeError(err, *miss);
+                }
+                if (!self->start.empty()) {
+                    std::optional<Error::ParseError> miss = markerFailure(self->start, s.stateInput, s.statePos, self->blockExpect);
+                    if (!miss) {
+                        auto again = [self, k](Unit, St s2, Error::ParseError) { return go(self, std::move(s2), true, k); };
+                        return self->block(s, Prim::Conts<S, U, M, Unit>{again, k.cerr, again, k.cerr});
+                    }
+                    err = Error::mergeError(err, *miss);
+                }
+                err = Error::setExpectErrors(err, self->label);
+                return Prim::call<M>(consumed ? k.cok : k.eok, Unit{}, std::move(s), std::move(err));
+            }
+        }
+    };
+
+    static P<Unit> whiteSpaceLoop(const GenLanguageDef<S, U, M>& d) {
+        if constexpr (!Prim::StreamInstance<S, M>::pureUncons) {
+            return whiteSpaceFor(d);
+        } else {
+            auto self = std::make_shared<SpaceLoop>();
+            self->line = d.commentLine;
+            self->start = d.commentStart;
+            if (!d.commentStart.empty()) self->block = blockComment(d);
+            self->lineExpect = Error::PendingText([m = d.commentLine] { return MChar::showString(m); });
+            self->blockExpect = Error::PendingText([m = d.commentStart] { return MChar::showString(m); });
+            self->label = {Error::PendingText()};
+            std::shared_ptr<const SpaceLoop> loop = std::move(self);
+            return P<Unit>([loop](const St& st, const Prim::Conts<S, U, M, Unit>& k) { return SpaceLoop::go(loop, st, false, k); });
+        }
+    }
+
     // ---- Identifiers and operators ----
 
     static String cons(qz::Char c, const std::vector<qz::Char>& cs) {
@@ -457,7 +548,8 @@ struct Build {
 
     struct Floats {
         P<String> fraction, exponent;
-        P<qz::Char> eE, sign;
+        // What follows the integer part: a fraction and an optional exponent, or an exponent.
+        P<String> suffix;
     };
     static Floats floats(const Numbers& n) {
         Floats f;
@@ -469,21 +561,21 @@ struct Build {
         P<String> signAndDigits =
             Prim::liftA2([](const String& s, const Integer& e) { return U"e" + s + decimalText(e); }, std::move(sign), Prim::label(n.decimal, U"exponent"));
         f.exponent = Prim::label(Prim::then_(MChar::oneOf<S, U, M>(U"eE"), std::move(signAndDigits)), U"exponent");
+        P<String> optExponent = Prim::parserPlus(f.exponent, ret(String()));
+        f.suffix = Prim::parserPlus(Prim::liftA2([](const String& fr, const String& x) { return fr + x; }, f.fraction, std::move(optExponent)), f.exponent);
         return f;
     }
-    // A fraction and an optional exponent, or an exponent, after the integer part n.
+    // A fraction and an optional exponent, or an exponent, after the integer part n: the
+    // bind of each branch's texts to the reading is the same bind after their choice, so the
+    // parser is built once and n is written out only for a floating literal.
     static P<Double> fractionOrExponent(const std::shared_ptr<const Floats>& f, const Integer& n) {
-        String whole = decimalText(n);
-        P<String> optExponent = Prim::parserPlus(f->exponent, ret(String()));
-        P<Double> withFraction = Prim::parserBind(f->fraction, [whole, optExponent](String fr) {
-            return Prim::parserBind(optExponent, [whole, fr = std::move(fr)](String x) { return literalToDouble(whole + fr + x); });
-        });
-        P<Double> exponentOnly = Prim::parserBind(f->exponent, [whole](String x) { return literalToDouble(whole + x); });
-        return Prim::parserPlus(std::move(withFraction), std::move(exponentOnly));
+        return Prim::parserBind(f->suffix, [n](const String& t) { return literalToDouble(decimalText(n) + t); });
     }
     using NatOrFloat = Either<Integer, Double>;
     static P<NatOrFloat> floatAfterNatural(const std::shared_ptr<const Floats>& f, const Integer& n) {
-        return Prim::parserBind(fractionOrExponent(f, n), [](Double d) { return ret(NatOrFloat(Right<Double>{d})); });
+        return Prim::parserBind(f->suffix, [n](const String& t) {
+            return Prim::parserBind(literalToDouble(decimalText(n) + t), [](Double d) { return ret(NatOrFloat(Right<Double>{d})); });
+        });
     }
     static P<NatOrFloat> decimalNaturalOrFloat(const std::shared_ptr<const Floats>& f, const Numbers& n) {
         return Prim::parserBind(n.decimal, [f](Integer v) { return Prim::parserPlus(floatAfterNatural(f, v), ret(NatOrFloat(Left<Integer>{v}))); });
@@ -557,7 +649,7 @@ struct Build {
     static GenTokenParser<S, U, M> make(const GenLanguageDef<S, U, M>& languageDef) {
         DefP d = std::make_shared<const GenLanguageDef<S, U, M>>(languageDef);
         GenTokenParser<S, U, M> t;
-        t.whiteSpace = deferred<Unit, S, U, M>(d, [d] { return whiteSpaceFor(*d); });
+        t.whiteSpace = deferred<Unit, S, U, M>(d, [d] { return whiteSpaceLoop(*d); });
         Lexeme<S, U, M> lexeme{t.whiteSpace};
         t.lexeme = lexeme;
 
