@@ -1,0 +1,77 @@
+// Morlin's token parsers over untrusted input, with a language definition taken from the
+// input too: the first byte holds the flags (bit 0 nested comments, bit 1 case sensitive),
+// the next three the lengths (0 to 3) of the block start, block end and line markers, then
+// the markers' bytes; the rest is the text. It runs the white space and a loop over the token
+// fields, then each literal parser alone. Every run must end (the harness's time limit
+// catches one that does not) with a value or with a ParseError whose text begins with its
+// position; nothing else may be raised.
+#include "common.hpp"
+
+#include "Text/Morlin/Language.hpp"
+#include "Text/Morlin/Token.hpp"
+#include "qz/Utf8.hpp"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace Prim = qz::Text::Morlin::Prim;
+namespace Token = qz::Text::Morlin::Token;
+namespace Language = qz::Text::Morlin::Language;
+using qz::String;
+using qz::Unit;
+using S = Prim::StringView;
+template <class A>
+using P = Prim::MorlinT<S, Unit, qz::IdentityM, A>;
+
+template <class A>
+void run(const P<A>& p, const String& in) {
+    auto r = Prim::parse(p, String(), S(in));
+    if (r.isRight()) return;
+    std::string e = qz::toUtf8(qz::show(r.left()));
+    qz_fuzz::require(e.rfind("(line ", 0) == 0, "an error text that does not begin with its position: " + e);
+}
+
+template <class A>
+P<String> named(const P<A>& p) {
+    return Prim::then_(p, Prim::parserReturn<S, Unit, qz::IdentityM>(String()));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 4) return 0;
+    std::size_t at = 4;
+    auto marker = [&](std::uint8_t len) {
+        String m;
+        for (std::size_t i = 0; i < len % 4 && at < size; ++i, ++at) m.push_back(static_cast<char32_t>(data[at] & 0x7F));
+        return m;
+    };
+    Token::GenLanguageDef<S, Unit, qz::IdentityM> def = Language::lomenDef();
+    def.nestedComments = (data[0] & 1) != 0;
+    def.caseSensitive = (data[0] & 2) != 0;
+    def.commentStart = marker(data[1]);
+    def.commentEnd = marker(data[2]);
+    def.commentLine = marker(data[3]);
+    String in = qz::fromUtf8(std::string_view(reinterpret_cast<const char*>(data) + at, size - at));
+
+    auto t = Token::makeTokenParser(def);
+    P<String> token = t.identifier;
+    for (const P<String>& p : std::initializer_list<P<String>>{t.operator_, t.stringLiteral, named(t.charLiteral), named(t.naturalOrFloat), named(t.reserved(U"let")),
+                               named(t.reservedOp(U"=")), t.parens(t.symbol(U"x")), named(t.brackets(t.commaSep(t.identifier))), t.semi, t.dot})
+        token = Prim::parserPlus(std::move(token), p);
+    try {
+        run(Prim::then_(t.whiteSpace, Prim::many(std::move(token))), in);
+        run(t.natural, in);
+        run(t.integer, in);
+        run(t.float_, in);
+        run(t.naturalOrFloat, in);
+        run(t.charLiteral, in);
+        run(t.stringLiteral, in);
+        run(t.whiteSpace, in);
+    } catch (const std::exception& e) {
+        qz_fuzz::fault(std::string("raised: ") + e.what());
+    }
+    return 0;
+}
