@@ -128,6 +128,9 @@ std::vector<Type> substituteAll(const Subst& s, const std::vector<Type>& ts) {
     return out;
 }
 
+bool same(const Type& a, const Type& b) noexcept { return &a.node() == &b.node(); }
+
+// Subtrees the substitution leaves unchanged are shared, not rebuilt.
 Type substitute(const Subst& s, const Type& t) {
     if (s.null()) return t;
     return deep([&]() -> Type {
@@ -137,14 +140,26 @@ Type substitute(const Subst& s, const Type& t) {
                 if constexpr (std::is_same_v<N, VarT>) {
                     if (const auto* e = s.find(n.name)) return e->second;
                     return t;
-                } else if constexpr (std::is_same_v<N, AppT>) return AppT{substitute(s, n.fun), substitute(s, n.arg)};
-                else if constexpr (std::is_same_v<N, AppKindT> || std::is_same_v<N, SigT>) return N{substitute(s, n.type), substitute(s, n.kind)};
-                else if constexpr (std::is_same_v<N, InfixT> || std::is_same_v<N, UInfixT> || std::is_same_v<N, PromotedInfixT> ||
-                                   std::is_same_v<N, PromotedUInfixT>)
-                    return N{substitute(s, n.left), n.op, substitute(s, n.right)};
-                else if constexpr (std::is_same_v<N, ParensT>) return ParensT{substitute(s, n.type)};
-                else if constexpr (std::is_same_v<N, ImplicitParamT>) return ImplicitParamT{n.param, substitute(s, n.type)};
-                else if constexpr (std::is_same_v<N, ForallT>) {
+                } else if constexpr (std::is_same_v<N, AppT>) {
+                    Type f = substitute(s, n.fun), x = substitute(s, n.arg);
+                    if (same(f, n.fun) && same(x, n.arg)) return t;
+                    return AppT{std::move(f), std::move(x)};
+                } else if constexpr (std::is_same_v<N, AppKindT> || std::is_same_v<N, SigT>) {
+                    Type x = substitute(s, n.type), k = substitute(s, n.kind);
+                    if (same(x, n.type) && same(k, n.kind)) return t;
+                    return N{std::move(x), std::move(k)};
+                } else if constexpr (std::is_same_v<N, InfixT> || std::is_same_v<N, UInfixT> || std::is_same_v<N, PromotedInfixT> ||
+                                     std::is_same_v<N, PromotedUInfixT>) {
+                    Type l = substitute(s, n.left), r = substitute(s, n.right);
+                    if (same(l, n.left) && same(r, n.right)) return t;
+                    return N{std::move(l), n.op, std::move(r)};
+                } else if constexpr (std::is_same_v<N, ParensT>) {
+                    Type x = substitute(s, n.type);
+                    return same(x, n.type) ? t : Type(ParensT{std::move(x)});
+                } else if constexpr (std::is_same_v<N, ImplicitParamT>) {
+                    Type x = substitute(s, n.type);
+                    return same(x, n.type) ? t : Type(ImplicitParamT{n.param, std::move(x)});
+                } else if constexpr (std::is_same_v<N, ForallT>) {
                     auto [bs, inner] = substituteBinders(s, n.binders, forallScope(n.binders, &n.context, n.body));
                     return ForallT{std::move(bs), substituteAll(inner, n.context), substitute(inner, n.body)};
                 } else if constexpr (std::is_same_v<N, ForallVisT>) {

@@ -24,11 +24,9 @@ std::string shown(const Name& n) { return toUtf8(qz::show(n)); }
     throw ErrorCall(std::move(message), CallStack().push("error", std::move(loc)));
 }
 
-std::optional<Info> reifyOrNothing(Quasi& env, const Name& n) {
-    std::optional<Info> out;
-    env.qRecover([&] { out.reset(); }, [&] { out = env.qReify(n); });
-    return out;
-}
+// The environment's failure-tolerant lookup: a name it cannot reify is absent, and a miss
+// raises nothing (synonym heads miss often).
+std::optional<Info> reifyOrNothing(Quasi& env, const Name& n) { return env.qLookupInfo(n); }
 std::optional<Fixity> reifyFixityOrNothing(Quasi& env, const Name& n) {
     std::optional<Fixity> out;
     env.qRecover([&] { out.reset(); }, [&] { out = env.qReifyFixity(n); });
@@ -95,12 +93,46 @@ Type rebuild(Quasi& env, Type head, const std::vector<TypeArg>& args) {
     }
     return head;
 }
+// The rebuild of t's own head: t itself when no argument changed and the spine had no
+// parentheses to drop, so unchanged trees are shared rather than copied.
+Type rebuildSame(Quasi& env, const Type& t, const Type& head, const std::vector<TypeArg>& args) {
+    std::vector<Type> resolved;
+    resolved.reserve(args.size());
+    bool changed = false;
+    for (const TypeArg& a : args) {
+        const Type& x = std::holds_alternative<TANormal>(a) ? std::get<TANormal>(a).type : std::get<TyArg>(a).kind;
+        resolved.push_back(resolveSynonyms(env, x));
+        changed = changed || &resolved.back().node() != &x.node();
+    }
+    if (!changed) {
+        // Same arguments: t is the rebuild unless its spine holds parentheses.
+        const Type* cur = &t;
+        bool parens = false;
+        for (;;) {
+            if (const auto* ap = as<AppT>(*cur)) cur = &ap->fun;
+            else if (const auto* ak = as<AppKindT>(*cur)) cur = &ak->type;
+            else if (as<ParensT>(*cur)) {
+                parens = true;
+                break;
+            } else
+                break;
+        }
+        if (!parens) return t;
+    }
+    Type out = head;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (std::holds_alternative<TANormal>(args[i])) out = AppT{std::move(out), std::move(resolved[i])};
+        else out = AppKindT{std::move(out), std::move(resolved[i])};
+    }
+    return out;
+}
 
 // The expansion of n applied to the visible arguments vis; the rebuild of fallback when n is
 // no synonym (or cannot be reified) or has more required binders than vis has entries.
 // Invisible binders of the synonym are skipped, as kind arguments are.
-Type expand(Quasi& env, const Name& n, const std::vector<Type>& vis, Type fallback, const std::vector<TypeArg>& args) {
-    if (std::optional<Info> i = reifyOrNothing(env, n)) {
+Type expand(Quasi& env, const Name& n, const std::vector<Type>& vis, Type fallback, const std::vector<TypeArg>& args,
+            std::optional<std::optional<Info>> known = std::nullopt) {
+    if (std::optional<Info> i = known ? std::move(*known) : reifyOrNothing(env, n)) {
         if (const auto* tc = std::get_if<TyConI>(&*i)) {
             if (const auto* syn = std::get_if<TySynD>(&tc->dec.node().v)) {
                 std::vector<Name> ps;
@@ -117,6 +149,13 @@ Type expand(Quasi& env, const Name& n, const std::vector<Type>& vis, Type fallba
         }
     }
     return rebuild(env, std::move(fallback), args);
+}
+Type expandHead(Quasi& env, const Type& t, const Name& n, const std::vector<Type>& vis, const Type& head, const std::vector<TypeArg>& args) {
+    if (std::optional<Info> i = reifyOrNothing(env, n)) {
+        if (const auto* tc = std::get_if<TyConI>(&*i); tc && std::holds_alternative<TySynD>(tc->dec.node().v))
+            return expand(env, n, vis, head, args, std::move(i));
+    }
+    return rebuildSame(env, t, head, args);
 }
 
 } // namespace
@@ -142,7 +181,7 @@ Type resolveSynonyms(Quasi& env, const Type& t) {
                     Type ki = resolveSynonyms(env, n.kind);
                     return rebuild(env, SigT{std::move(ty), std::move(ki)}, args);
                 } else if constexpr (std::is_same_v<N, ConT>) {
-                    return expand(env, n.name, ordinaryTypeArgs(args), h, args);
+                    return expandHead(env, t, n.name, ordinaryTypeArgs(args), h, args);
                 } else if constexpr (std::is_same_v<N, InfixT> || std::is_same_v<N, UInfixT>) {
                     // The operands are the synonym's first two visible arguments.
                     Type l = resolveSynonyms(env, n.left);
@@ -157,7 +196,7 @@ Type resolveSynonyms(Quasi& env, const Type& t) {
                 } else if constexpr (std::is_same_v<N, ImplicitParamT>) {
                     return rebuild(env, ImplicitParamT{n.param, resolveSynonyms(env, n.type)}, args);
                 } else {
-                    return rebuild(env, h, args);
+                    return rebuildSame(env, t, h, args);
                 }
             },
             h.node().v);
