@@ -1,6 +1,8 @@
 // The information model: datatypeType, the two lookups with their messages and fixed frame,
 // the renderings byte for byte, reading DatatypeVariant, equality and ordering.
 #include "fixtures.hpp"
+// After the environment's headers: qz/Generic.hpp's Fixity would make theirs ambiguous.
+#include "Language/Lomen/Zyntax/Datatype/Generic.hpp"
 #include "qz/Read.hpp"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,34 @@ TEST(Model, EqualityAndOrdering) {
     DatatypeInfo b = dt({}, {con(U"B")});
     EXPECT_NE(a, b);
     EXPECT_EQ(a, dt({}, {con(U"A")}));
+}
+
+TEST(Model, GenericRoundTripsAndMetadata) {
+    const FieldStrictness fs{Unpackedness::Unpack, Strictness::Lazy};
+    const ConstructorInfo ci{nm(U"MkT"), {pv(U"a")}, {eq(V(U"a"), C(U"Int"))}, {V(U"a")}, {fs}, RecordConstructor{{nm(U"f")}}};
+    const DatatypeInfo di{{C(U"C")}, nm(U"T"), {pv(U"a")}, {V(U"a")}, DatatypeVariant::DataInstance, star(), {ci}};
+    using qz::GenericInstance;
+    EXPECT_EQ(GenericInstance<DatatypeInfo>::to(GenericInstance<DatatypeInfo>::from(di)), di);
+    EXPECT_EQ(GenericInstance<ConstructorInfo>::to(GenericInstance<ConstructorInfo>::from(ci)), ci);
+    EXPECT_EQ(GenericInstance<FieldStrictness>::to(GenericInstance<FieldStrictness>::from(fs)), fs);
+    for (const ConstructorVariant& v : {ConstructorVariant(NormalConstructor{}), ConstructorVariant(InfixConstructor{}), ci.constructorVariant})
+        EXPECT_EQ(GenericInstance<ConstructorVariant>::to(GenericInstance<ConstructorVariant>::from(v)), v);
+    for (int i = 0; i < 5; ++i) {
+        auto v = static_cast<DatatypeVariant>(i);
+        EXPECT_EQ(GenericInstance<DatatypeVariant>::from(v).index(), std::size_t(i));
+        EXPECT_EQ(GenericInstance<DatatypeVariant>::to(GenericInstance<DatatypeVariant>::from(v)), v);
+    }
+    EXPECT_EQ(GenericInstance<Strictness>::to(GenericInstance<Strictness>::from(Strictness::Strict)), Strictness::Strict);
+    EXPECT_EQ(GenericInstance<Unpackedness>::to(GenericInstance<Unpackedness>::from(Unpackedness::NoUnpack)), Unpackedness::NoUnpack);
+    const auto& meta = GenericInstance<DatatypeInfo>::constructors[0];
+    EXPECT_EQ(meta.name, "DatatypeInfo");
+    EXPECT_TRUE(meta.isRecord);
+    ASSERT_EQ(meta.fields.size(), 7u);
+    EXPECT_EQ(meta.fields[6].name, "datatypeCons");
+    EXPECT_FALSE(meta.fields[6].strict);
+    EXPECT_FALSE(GenericInstance<ConstructorVariant>::constructors[2].isRecord);
+    EXPECT_EQ(GenericInstance<ConstructorVariant>::constructors[2].fields[0].name, "");
+    EXPECT_EQ(GenericInstance<DatatypeVariant>::constructors[4].name, "TypeData");
 }
 
 } // namespace model_test_cpp

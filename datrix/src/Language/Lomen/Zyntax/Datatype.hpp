@@ -17,6 +17,9 @@
 //     QuasiEnv env;
 //     env.addDec(myDataDeclaration);
 //     DatatypeInfo di = runQ(env, reifyDatatype(myTypeName));
+//
+// The generic descriptions of the seven model types are in Datatype/Generic.hpp, their data
+// descriptions in Datatype/Data.hpp.
 #include "Data/Map.hpp"
 #include "Language/Lomen/Zyntax/Datatype/TyVarBndr.hpp"
 #include "Language/Lomen/Zyntax/Quasi.hpp"
@@ -343,3 +346,4 @@ struct ReadInstance<Language::Lomen::Zyntax::Datatype::DatatypeVariant> : ReadDe
     static ReadS<Language::Lomen::Zyntax::Datatype::DatatypeVariant> readsPrec(Int d, std::u32string_view s);
 };
 } // namespace qz
+
