@@ -223,6 +223,36 @@ TEST(Reify, DataFamilyInstances) {
     EXPECT_EQ(runQ(env, reifyDatatype(nm(U"FInt"))).datatypeVariant, DatatypeVariant::DataInstance);
 }
 
+TEST(Reify, GadtFamilyInstanceTreeForTree) {
+    Recorder env;
+    env.addDec(Dec(DataFamilyD{nm(U"G"), {rv(U"a")}, std::nullopt}));
+    env.addDec(Dec(KiSigD{nm(U"G"), fn(star(), star())}));
+    const Type listOf = ap(ListT{}, V(U"b"));
+    env.addDec(Dec(DataInstD{{}, std::nullopt, ap(C(U"G"), listOf), std::nullopt,
+                             {gadt({nm(U"MkG")}, {V(U"c")}, ap(C(U"G"), ap(ListT{}, V(U"c"))))}, {}}));
+    env.log.clear();
+    DatatypeInfo di = runQ(env, reifyDatatype(nm(U"MkG")));
+    EXPECT_EQ(di, (DatatypeInfo{{}, nm(U"G"), {kv(U"b", star())}, {listOf}, DatatypeVariant::DataInstance, star(),
+                                {ConstructorInfo{nm(U"MkG"), {}, {}, {V(U"b")}, {plain}, NormalConstructor{}}}}));
+    EXPECT_EQ(env.log, (std::vector<std::string>{"reify MkG", "reify G", "reifyType G", "newName c", "reify G", "fixity MkG"}));
+}
+
+TEST(Normalise, FamilyKindsExpressedThroughTheParameters) {
+    // F :: forall k. k -> k -> Type, instance F (a :: j): the kind left is j -> Type.
+    Recorder env;
+    env.addDec(Dec(DataFamilyD{nm(U"F"), {}, Type(ForallT{{sv(U"k")}, {}, fn(V(U"k"), fn(V(U"k"), star()))})}));
+    DatatypeInfo di = runQ(env, normalizeDec(Dec(DataInstD{{}, std::nullopt, ap(C(U"F"), sig(V(U"a"), V(U"j"))), std::nullopt, {}, {}})));
+    const Name x = fresh(U"x", 0);
+    EXPECT_EQ(di.datatypeInstTypes, (std::vector<Type>{sig(V(U"a"), V(U"j")), sig(VarT{x}, V(U"j"))}));
+    EXPECT_EQ(di.datatypeVars, (std::vector<TyVarBndrUnit>{pv(U"j"), kv(U"a", V(U"j")), KindedTV<Unit>{x, Unit{}, V(U"j")}}));
+    EXPECT_EQ(di.datatypeReturnKind, star());
+    EXPECT_EQ(runQ(env, declaredResultKind(nm(U"F"), {sig(V(U"a"), V(U"j"))}, std::nullopt)), std::optional<Kind>(fn(V(U"j"), star())));
+    // More instance types than the kind has arguments.
+    auto e = errorOf([&] { runQ(env, normalizeDec(Dec(DataInstD{{}, std::nullopt, ap(ap(C(U"F"), C(U"A"), C(U"B")), C(U"C")), std::nullopt, {}, {}}))); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->message(), "filterVisFunArgsUpTo.go_fun_args: Too few FunArgs");
+}
+
 TEST(Reify, StrayConstructorVariables) {
     const Name a1 = mkNameU(U"a", 100), a2 = mkNameU(U"a", 200), a3 = mkNameU(U"a", 300);
     const auto with = [&](std::vector<TyVarBndrUnit> vars, Name fieldVar) {
