@@ -34,7 +34,8 @@ template <class... F>
 struct Fields {};
 
 // A constructor struct's name and members: conName and members() where the struct declares
-// them; the name structs declare neither, so they are listed here.
+// them; the name structs declare neither, so they are listed here (as other libraries list
+// their own record structs, with QZ_SYNTAX_DATA_CON inside this namespace).
 template <class C>
 struct Con {
     static std::string name() { return C::conName; }
@@ -55,7 +56,6 @@ QZ_SYNTAX_DATA_CON(NameU, "NameU", c.unique)
 QZ_SYNTAX_DATA_CON(NameL, "NameL", c.unique)
 QZ_SYNTAX_DATA_CON(NameG, "NameG", c.nameSpace, c.package, c.module)
 QZ_SYNTAX_DATA_CON(Name, "Name", c.occ, c.flavour)
-#undef QZ_SYNTAX_DATA_CON
 
 template <class C>
 struct FieldsOf {
@@ -229,7 +229,9 @@ struct DataInstance<qz::Orvik::Num::Integer::Integer> : DataDefaults<qz::Orvik::
 };
 
 namespace detail {
-// Enumerations of the trees: constructors without fields, numbered as declared.
+// Enumerations: constructors without fields, numbered as declared; gunfold builds the last one
+// for an index the type does not list. Other libraries declare theirs with QZ_SYNTAX_ENUM_DATA
+// inside qz::Data::Data_.
 template <class E, std::size_t N>
 struct EnumData : DataDefaults<E> {
     static const DataType& type(const char32_t* name, std::array<const char32_t*, N> names) {
@@ -253,7 +255,8 @@ struct EnumData : DataDefaults<E> {
         }                                                                                                            \
         template <class C, class K, class Z>                                                                         \
         static App<C, E> gunfold(K&&, Z&& z, const Constr& c) {                                                      \
-            return z(static_cast<E>(constrIndex(c) - 1));                                                            \
+            const Int i = constrIndex(c);                                                                            \
+            return z(static_cast<E>(i >= 1 && i <= N ? i - 1 : N - 1));                                              \
         }                                                                                                            \
         static Constr toConstr(E x) { return indexConstr(type(), static_cast<Int>(x) + 1); }                         \
         static DataType dataTypeOf(E) { return type(); }                                                             \
@@ -263,7 +266,6 @@ QZ_SYNTAX_ENUM_DATA(qz::Orvik::Internal::Zyntax::Syntax::NameSpace, U"Orvik.Inte
 QZ_SYNTAX_ENUM_DATA(qz::Orvik::Internal::Zyntax::Syntax::Specificity, U"Orvik.Internal.Zyntax.Syntax.Specificity", 2, U"SpecifiedSpec",
                     U"InferredSpec")
 QZ_SYNTAX_ENUM_DATA(qz::Orvik::Internal::Zyntax::Syntax::BndrVis, U"Orvik.Internal.Zyntax.Syntax.BndrVis", 2, U"BndrReq", U"BndrInvis")
-#undef QZ_SYNTAX_ENUM_DATA
 
 namespace detail {
 // A value whose constructors are the alternatives of the variant View gives for it.

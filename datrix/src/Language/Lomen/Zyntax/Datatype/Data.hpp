@@ -11,21 +11,14 @@
 namespace qz::Orvik::Internal::Zyntax::Syntax::DataOf {
 
 namespace Dt = qz::Language::Lomen::Zyntax::Datatype;
-#define QZ_DATRIX_DATA_CON(C, NAME, ...)                                                                             \
-    template <>                                                                                                      \
-    struct Con<C> {                                                                                                  \
-        static std::string name() { return NAME; }                                                                   \
-        static auto members([[maybe_unused]] const C& c) { return std::tie(__VA_ARGS__); }                           \
-    };
-QZ_DATRIX_DATA_CON(Dt::DatatypeInfo, "DatatypeInfo", c.datatypeContext, c.datatypeName, c.datatypeVars, c.datatypeInstTypes,
+QZ_SYNTAX_DATA_CON(Dt::DatatypeInfo, "DatatypeInfo", c.datatypeContext, c.datatypeName, c.datatypeVars, c.datatypeInstTypes,
                    c.datatypeVariant, c.datatypeReturnKind, c.datatypeCons)
-QZ_DATRIX_DATA_CON(Dt::ConstructorInfo, "ConstructorInfo", c.constructorName, c.constructorVars, c.constructorContext,
+QZ_SYNTAX_DATA_CON(Dt::ConstructorInfo, "ConstructorInfo", c.constructorName, c.constructorVars, c.constructorContext,
                    c.constructorFields, c.constructorStrictness, c.constructorVariant)
-QZ_DATRIX_DATA_CON(Dt::FieldStrictness, "FieldStrictness", c.fieldUnpackedness, c.fieldStrictness)
-QZ_DATRIX_DATA_CON(Dt::NormalConstructor, "NormalConstructor", )
-QZ_DATRIX_DATA_CON(Dt::InfixConstructor, "InfixConstructor", )
-QZ_DATRIX_DATA_CON(Dt::RecordConstructor, "RecordConstructor", c.fields)
-#undef QZ_DATRIX_DATA_CON
+QZ_SYNTAX_DATA_CON(Dt::FieldStrictness, "FieldStrictness", c.fieldUnpackedness, c.fieldStrictness)
+QZ_SYNTAX_DATA_CON(Dt::NormalConstructor, "NormalConstructor", )
+QZ_SYNTAX_DATA_CON(Dt::InfixConstructor, "InfixConstructor", )
+QZ_SYNTAX_DATA_CON(Dt::RecordConstructor, "RecordConstructor", c.fields)
 
 } // namespace qz::Orvik::Internal::Zyntax::Syntax::DataOf
 
@@ -72,26 +65,6 @@ struct ModelRecordData : DataDefaults<T> {
     static DataType dataTypeOf(const T&) { return Type(); }
 };
 
-// An enumeration of N constructors: the last one takes every index not listed.
-template <class E, std::size_t N, const DataType& (*Type)()>
-struct ModelEnumData : DataDefaults<E> {
-    template <class C, class K, class Z>
-    static App<C, E> gfoldl(K&&, Z&& z, E x) {
-        return z(x);
-    }
-    template <class C, class K, class Z>
-    static App<C, E> gunfold(K&&, Z&& z, const Constr& c) {
-        Int i = constrIndex(c);
-        return z(static_cast<E>(i >= 1 && i <= Int(N) ? i - 1 : Int(N) - 1));
-    }
-    static const Constr& constr(E x) {
-        static const std::vector<Constr> cs = dataTypeConstrs(Type());
-        return cs[static_cast<std::size_t>(x)];
-    }
-    static Constr toConstr(E x) { return constr(x); }
-    static DataType dataTypeOf(E) { return Type(); }
-};
-
 #define QZ_DATRIX_DATA_TYPE(FN, ...)                                                                                 \
     inline const DataType& FN() {                                                                                    \
         static const ModelType m{__VA_ARGS__};                                                                       \
@@ -108,12 +81,6 @@ QZ_DATRIX_DATA_TYPE(constructorInfoType, U"Language.Lomen.Zyntax.Datatype.Constr
                        U"constructorVariant"}}})
 QZ_DATRIX_DATA_TYPE(fieldStrictnessType, U"Language.Lomen.Zyntax.Datatype.FieldStrictness",
                     {{U"FieldStrictness", {U"fieldUnpackedness", U"fieldStrictness"}}})
-QZ_DATRIX_DATA_TYPE(strictnessType, U"Language.Lomen.Zyntax.Datatype.Strictness",
-                    {{U"UnspecifiedStrictness", {}}, {U"Lazy", {}}, {U"Strict", {}}})
-QZ_DATRIX_DATA_TYPE(unpackednessType, U"Language.Lomen.Zyntax.Datatype.Unpackedness",
-                    {{U"UnspecifiedUnpackedness", {}}, {U"NoUnpack", {}}, {U"Unpack", {}}})
-QZ_DATRIX_DATA_TYPE(datatypeVariantType, U"Language.Lomen.Zyntax.Datatype.DatatypeVariant",
-                    {{U"Datatype", {}}, {U"Newtype", {}}, {U"DataInstance", {}}, {U"NewtypeInstance", {}}, {U"TypeData", {}}})
 QZ_DATRIX_DATA_TYPE(constructorVariantType, U"Language.Lomen.Zyntax.Datatype.ConstructorVariant",
                     {{U"NormalConstructor", {}}, {U"InfixConstructor", {}}, {U"RecordConstructor", {}}})
 #undef QZ_DATRIX_DATA_TYPE
@@ -129,15 +96,12 @@ struct DataInstance<Language::Lomen::Zyntax::Datatype::ConstructorInfo>
 template <>
 struct DataInstance<Language::Lomen::Zyntax::Datatype::FieldStrictness>
     : detail::ModelRecordData<Language::Lomen::Zyntax::Datatype::FieldStrictness, &detail::fieldStrictnessType> {};
-template <>
-struct DataInstance<Language::Lomen::Zyntax::Datatype::Strictness>
-    : detail::ModelEnumData<Language::Lomen::Zyntax::Datatype::Strictness, 3, &detail::strictnessType> {};
-template <>
-struct DataInstance<Language::Lomen::Zyntax::Datatype::Unpackedness>
-    : detail::ModelEnumData<Language::Lomen::Zyntax::Datatype::Unpackedness, 3, &detail::unpackednessType> {};
-template <>
-struct DataInstance<Language::Lomen::Zyntax::Datatype::DatatypeVariant>
-    : detail::ModelEnumData<Language::Lomen::Zyntax::Datatype::DatatypeVariant, 5, &detail::datatypeVariantType> {};
+QZ_SYNTAX_ENUM_DATA(Language::Lomen::Zyntax::Datatype::Strictness, U"Language.Lomen.Zyntax.Datatype.Strictness", 3, U"UnspecifiedStrictness",
+                    U"Lazy", U"Strict")
+QZ_SYNTAX_ENUM_DATA(Language::Lomen::Zyntax::Datatype::Unpackedness, U"Language.Lomen.Zyntax.Datatype.Unpackedness", 3,
+                    U"UnspecifiedUnpackedness", U"NoUnpack", U"Unpack")
+QZ_SYNTAX_ENUM_DATA(Language::Lomen::Zyntax::Datatype::DatatypeVariant, U"Language.Lomen.Zyntax.Datatype.DatatypeVariant", 5, U"Datatype",
+                    U"Newtype", U"DataInstance", U"NewtypeInstance", U"TypeData")
 
 template <>
 struct DataInstance<Language::Lomen::Zyntax::Datatype::ConstructorVariant> : DataDefaults<Language::Lomen::Zyntax::Datatype::ConstructorVariant> {
