@@ -178,10 +178,15 @@ TEST(Unify, UnifyTypesAndItsMessage) {
               "Unable to unify types (VarT a) and (AppT (ConT L) (VarT a))");
 }
 
-TEST(Deep, ArrowChainsOfAHundredThousand) {
-    constexpr int depth = 100000;
+constexpr int depth = 100000;
+Type arrowChain() {
     Type t = V(U"a");
     for (int i = 0; i < depth; ++i) t = fn(V(U"a"), t);
+    return t;
+}
+
+TEST(Deep, ArrowChainsOfAHundredThousand) {
+    const Type t = arrowChain();
     Type s = applySubstitution(subst({{nm(U"a"), C(U"X")}}), t);
     EXPECT_EQ(freeVariables(t), std::vector<Name>{nm(U"a")});
     EXPECT_TRUE(freeVariables(s).empty());
@@ -192,6 +197,22 @@ TEST(Deep, ArrowChainsOfAHundredThousand) {
     EXPECT_EQ(runQ(env, resolveTypeSynonyms(s)), s);
     EXPECT_EQ(splitFunArgs(s).first.size(), std::size_t(depth));
     EXPECT_EQ(joinFunArgs(splitFunArgs(s).first, C(U"X")), s);
+}
+
+TEST(Deep, GadtFieldsAndInfixChainsOfAHundredThousand) {
+    const Type t = arrowChain();
+    QuasiEnv env;
+    // A GADT constructor whose field is the chain: its variables found, renamed, substituted.
+    auto cons = runQ(env, normalizeCon(nm(U"T"), {pv(U"b")}, {V(U"b")}, star(),
+                                       GadtC{{nm(U"MkT")}, {bt(t)}, ap(C(U"T"), V(U"a"))}));
+    ASSERT_EQ(cons.size(), 1u);
+    EXPECT_TRUE(cons[0].constructorVars.empty());
+    EXPECT_EQ(freeVariables(cons[0].constructorFields), std::vector<Name>{nm(U"b")});
+    // An unresolved operator chain as long.
+    Type chain = V(U"x");
+    for (int i = 0; i < depth; ++i) chain = UInfixT{chain, nm(U"+"), V(U"x")};
+    Type resolved = runQ(env, resolveInfixT(chain));
+    EXPECT_EQ(freeVariables(resolved), std::vector<Name>{nm(U"x")});
 }
 
 } // namespace subst_test_cpp

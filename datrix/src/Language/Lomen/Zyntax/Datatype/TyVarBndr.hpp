@@ -164,7 +164,7 @@ auto mapMTV(FN fn, FF ff, FK fk, const S::TyVarBndr<Flag>& b) {
         });
     }
     const auto& p = std::get<PlainTV<Flag>>(b);
-    return M::bind(fn(p.name), [ff, fk, flag = p.flag](Name n) {
+    return M::bind(fn(p.name), [ff, flag = p.flag](Name n) {
         return M::bind(ff(flag), [n = std::move(n)](NewFlag f) { return M::pure(R(PlainTV<NewFlag>{n, std::move(f)})); });
     });
 }
