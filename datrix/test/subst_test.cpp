@@ -82,6 +82,16 @@ TEST(Subst, WellScopedOrderAndQuantify) {
     EXPECT_EQ(combineSubstitutions(subst({{nm(U"a"), C(U"X")}}), subst({{nm(U"a"), C(U"Y")}})), subst({{nm(U"a"), C(U"X")}}));
 }
 
+TEST(Subst, FreshenDrawsNamesInKeyOrder) {
+    Recorder env;
+    EXPECT_EQ(runQ(env, freshenFreeVariables(ap(V(U"b"), V(U"a"), V(U"b")))), ap(VarT{fresh(U"b", 1)}, VarT{fresh(U"a", 0)}, VarT{fresh(U"b", 1)}));
+    EXPECT_EQ(env.log, (std::vector<std::string>{"newName a", "newName b"}));
+    env.log.clear();
+    const Type closed = ForallT{{sv(U"a")}, {}, V(U"a")};
+    EXPECT_EQ(runQ(env, freshenFreeVariables(closed)), closed);
+    EXPECT_TRUE(env.log.empty());
+}
+
 // Random types over a few variables: applications and arrows, and (when binders is set)
 // signatures and foralls.
 Type randomType(std::mt19937& g, int depth, bool binders) {
