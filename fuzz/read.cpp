@@ -5,6 +5,7 @@
 #include "common.hpp"
 
 #include "Data/Array/Base.hpp"
+#include "Language/Lomen/Zyntax/Datatype.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Read.hpp"
@@ -98,6 +99,8 @@ const Type types[] = {
     {"[Maybe [Char]]", check<std::vector<std::optional<String>>>},
     {"UArray Int Int", check<AB::UArray<Int, Int>>},
     {"Array (Int, Int) String", check<AB::Array<std::pair<Int, Int>, String>>},
+    {"DatatypeVariant", check<qz::Language::Lomen::Zyntax::Datatype::DatatypeVariant>},
+    {"[DatatypeVariant]", check<std::vector<qz::Language::Lomen::Zyntax::Datatype::DatatypeVariant>>},
 };
 
 } // namespace

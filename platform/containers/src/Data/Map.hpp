@@ -205,3 +205,91 @@ struct qz::ShowInstance<qz::Data::Map::Map<K, V>> : qz::ShowDefaults<qz::Data::M
         if (d > 10) out.push_back(U')');
     }
 };
+
+// ---- deletion, defaults, mapping, left-biased union, traversal of the values ----
+
+namespace qz {
+template <class F>
+struct FunctorInstance;
+template <class F>
+struct ApplicativeInstance;
+} // namespace qz
+
+namespace qz::Data::Map {
+
+namespace detail {
+// The result type of an action: the first argument of its template.
+template <class T>
+struct ActionResult;
+template <template <class...> class C, class W, class... R>
+struct ActionResult<C<W, R...>> {
+    using type = W;
+};
+} // namespace detail
+
+// delete k m: m without the key k (m itself when k is absent).
+template <class K, class V>
+Map<K, V> delete_(const std::type_identity_t<K>& k, const Map<K, V>& m) {
+    const auto* e = m.find(k);
+    if (!e) return m;
+    std::vector<std::pair<K, V>> xs;
+    xs.reserve(static_cast<std::size_t>(m.size()) - 1);
+    xs.insert(xs.end(), m.begin(), e);
+    xs.insert(xs.end(), e + 1, m.end());
+    return Map<K, V>::fromSortedUnique(std::move(xs));
+}
+// findWithDefault d k m: the value at k, or d when k is absent.
+template <class K, class V>
+V findWithDefault(std::type_identity_t<V> d, const std::type_identity_t<K>& k, const Map<K, V>& m) {
+    if (const auto* e = m.find(k)) return e->second;
+    return d;
+}
+// map f m: every value replaced by f of it, in ascending key order; the keys stay.
+template <class F, class K, class V>
+auto map(F f, const Map<K, V>& m) -> Map<K, std::decay_t<std::invoke_result_t<F&, const V&>>> {
+    using W = std::decay_t<std::invoke_result_t<F&, const V&>>;
+    std::vector<std::pair<K, W>> xs;
+    xs.reserve(static_cast<std::size_t>(m.size()));
+    for (const auto& e : m) xs.emplace_back(e.first, f(e.second));
+    return Map<K, W>::fromSortedUnique(std::move(xs));
+}
+// union a b: the keys of both; a key of both keeps a's value (left-biased). One merge pass.
+template <class K, class V>
+Map<K, V> union_(const Map<K, V>& a, const Map<K, V>& b) {
+    if (b.null()) return a;
+    if (a.null()) return b;
+    std::vector<std::pair<K, V>> xs;
+    xs.reserve(static_cast<std::size_t>(a.size() + b.size()));
+    auto i = a.begin();
+    auto j = b.begin();
+    while (i != a.end() && j != b.end()) {
+        if (i->first < j->first) xs.push_back(*i++);
+        else if (j->first < i->first) xs.push_back(*j++);
+        else {
+            xs.push_back(*i++);
+            ++j;
+        }
+    }
+    xs.insert(xs.end(), i, a.end());
+    xs.insert(xs.end(), j, b.end());
+    return Map<K, V>::fromSortedUnique(std::move(xs));
+}
+// traverseValues<G>(f, m): the actions f gives for the values, run in ascending key order
+// (G an applicative tag), yielding the map of their results under the same keys.
+template <class G, class F, class K, class V>
+auto traverseValues(F f, const Map<K, V>& m) {
+    using W = typename detail::ActionResult<std::decay_t<std::invoke_result_t<F&, const V&>>>::type;
+    using Pairs = std::vector<std::pair<K, W>>;
+    auto acc = ApplicativeInstance<G>::pure(Pairs{});
+    for (const auto& e : m) {
+        acc = ApplicativeInstance<G>::liftA2(
+            [k = e.first](Pairs xs, W w) {
+                xs.emplace_back(k, std::move(w));
+                return xs;
+            },
+            std::move(acc), f(e.second));
+    }
+    return FunctorInstance<G>::fmap([](Pairs xs) { return Map<K, W>::fromSortedUnique(std::move(xs)); }, std::move(acc));
+}
+
+} // namespace qz::Data::Map

@@ -166,3 +166,31 @@ struct qz::ShowInstance<qz::Data::Set::Set<T>> : qz::ShowDefaults<qz::Data::Set:
         if (d > 10) out.push_back(U')');
     }
 };
+
+// ---- union ----
+
+namespace qz::Data::Set {
+
+// union a b: the elements of both, in one merge pass; an element of both is taken from a.
+template <class T>
+Set<T> union_(const Set<T>& a, const Set<T>& b) {
+    if (b.null()) return a;
+    if (a.null()) return b;
+    std::vector<T> xs;
+    xs.reserve(static_cast<std::size_t>(a.size() + b.size()));
+    auto i = a.begin();
+    auto j = b.begin();
+    while (i != a.end() && j != b.end()) {
+        if (*i < *j) xs.push_back(*i++);
+        else if (*j < *i) xs.push_back(*j++);
+        else {
+            xs.push_back(*i++);
+            ++j;
+        }
+    }
+    xs.insert(xs.end(), i, a.end());
+    xs.insert(xs.end(), j, b.end());
+    return Set<T>::fromSortedUnique(std::move(xs));
+}
+
+} // namespace qz::Data::Set

@@ -1,64 +1,8 @@
 #pragma once
-// Recursion whose depth the input decides (a printed tree nested 100,000 levels deep, the
-// documents made from it) runs on the thread's own stack while there is room; when the stack
-// runs low, the rest of the computation continues on a fresh thread with a large stack while
-// the caller waits. Nothing else changes: the same code, the same order of effects, the same
-// result or exception.
-#include <cstddef>
-#include <exception>
-#include <optional>
-#include <type_traits>
-#include <utility>
+// The document library's deep recursions run under the runtime's stack guard (qz/Stack.hpp);
+// this name for it stays for the printer and its users.
+#include "qz/Stack.hpp"
 
-namespace qz::Text::PrettyPrint::Stack {
-
-// The stack of a fresh thread.
-inline constexpr std::size_t freshSize = std::size_t{64} << 20;
-
-// Fewer bytes than one step of such a recursion may need are left on this thread's stack.
-bool low() noexcept;
-
-// Runs f(arg) on a new thread with a stack of the given size and waits for it.
-void onFreshStack(std::size_t bytes, void (*f)(void*), void* arg);
-
-// f() on a new thread with a stack of the given size; its result or exception is the caller's.
-template <class F>
-decltype(auto) onStack(std::size_t bytes, F&& f) {
-    using R = std::invoke_result_t<F&>;
-    using Stored = std::conditional_t<std::is_reference_v<R>, std::remove_reference_t<R>*, R>;
-    struct Call {
-        std::remove_reference_t<F>* f;
-        std::exception_ptr error;
-        std::conditional_t<std::is_void_v<R>, int, std::optional<Stored>> result;
-    } call{&f, nullptr, {}};
-    onFreshStack(
-        bytes,
-        [](void* p) {
-            Call& c = *static_cast<Call*>(p);
-            try {
-                if constexpr (std::is_void_v<R>)
-                    (*c.f)();
-                else if constexpr (std::is_reference_v<R>)
-                    c.result.emplace(&(*c.f)());
-                else
-                    c.result.emplace((*c.f)());
-            } catch (...) {
-                c.error = std::current_exception();
-            }
-        },
-        &call);
-    if (call.error) std::rethrow_exception(call.error);
-    if constexpr (std::is_reference_v<R>)
-        return static_cast<R>(**call.result);
-    else if constexpr (!std::is_void_v<R>)
-        return R(std::move(*call.result));
-}
-
-// f() here, or on a fresh stack when this one runs low.
-template <class F>
-decltype(auto) deep(F&& f) {
-    if (!low()) return std::forward<F>(f)();
-    return onStack(freshSize, f);
-}
-
-} // namespace qz::Text::PrettyPrint::Stack
+namespace qz::Text::PrettyPrint {
+namespace Stack = qz::Stack;
+} // namespace qz::Text::PrettyPrint

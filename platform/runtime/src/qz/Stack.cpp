@@ -1,11 +1,11 @@
-#include "Text/PrettyPrint/Stack.hpp"
+#include "qz/Stack.hpp"
 
 #include <pthread.h>
 
 #include <cstdint>
 #include <system_error>
 
-namespace qz::Text::PrettyPrint::Stack {
+namespace qz::Stack {
 
 namespace {
 
@@ -57,4 +57,4 @@ void onFreshStack(std::size_t bytes, void (*f)(void*), void* arg) {
     pthread_join(t, nullptr);
 }
 
-} // namespace qz::Text::PrettyPrint::Stack
+} // namespace qz::Stack

@@ -1,0 +1,254 @@
+// Argument telescopes of function types and kinds, and the matching of type arguments into a
+// renaming and equality constraints.
+#include "Language/Lomen/Zyntax/Datatype/Internal.hpp"
+
+#include <algorithm>
+
+namespace qz::Language::Lomen::Zyntax::Datatype {
+
+using namespace detail;
+using TyVarBndr_::tvKind;
+using TyVarBndr_::tvName;
+
+std::pair<FunArgs, Type> splitFunArgs(const Type& t) {
+    FunArgs out;
+    const Type* cur = &t;
+    for (;;) {
+        if (const auto* f = as<ForallT>(*cur)) {
+            out.push_back(FAForalls{ForallInvis{f->binders}});
+            out.push_back(FACxt{f->context});
+            cur = &f->body;
+        } else if (const auto* v = as<ForallVisT>(*cur)) {
+            out.push_back(FAForalls{ForallVis{v->binders}});
+            cur = &v->body;
+        } else if (const auto* a = as<AppT>(*cur); a && as<AppT>(a->fun) && as<ArrowT>(as<AppT>(a->fun)->fun)) {
+            out.push_back(FAAnon{as<AppT>(a->fun)->arg});
+            cur = &a->arg;
+        } else {
+            return {std::move(out), *cur};
+        }
+    }
+}
+
+Type joinFunArgs(const FunArgs& a, Type r) {
+    for (std::size_t i = a.size(); i-- > 0;) {
+        const FunArg& layer = a[i];
+        if (const auto* c = std::get_if<FACxt>(&layer)) {
+            if (i > 0) {
+                if (const auto* f = std::get_if<FAForalls>(&a[i - 1])) {
+                    if (const auto* inv = std::get_if<ForallInvis>(&f->telescope)) {
+                        r = ForallT{inv->binders, c->context, std::move(r)};
+                        --i;
+                        continue;
+                    }
+                }
+            }
+            r = ForallT{{}, c->context, std::move(r)};
+        } else if (const auto* f = std::get_if<FAForalls>(&layer)) {
+            if (const auto* vis = std::get_if<ForallVis>(&f->telescope)) r = ForallVisT{vis->binders, std::move(r)};
+            else r = ForallT{std::get<ForallInvis>(f->telescope).binders, {}, std::move(r)};
+        } else {
+            r = arrowT(std::get<FAAnon>(layer).kind, std::move(r));
+        }
+    }
+    return r;
+}
+
+std::vector<Type> funArgTypes(const FunArgs& a) {
+    std::vector<Type> out;
+    for (const FunArg& layer : a) {
+        if (const auto* f = std::get_if<FAForalls>(&layer)) {
+            std::visit([&](const auto& tele) {
+                for (const auto& b : tele.binders) out.push_back(binderAsType(b));
+            }, f->telescope);
+        } else if (const auto* c = std::get_if<FACxt>(&layer)) {
+            out.insert(out.end(), c->context.begin(), c->context.end());
+        } else {
+            out.push_back(std::get<FAAnon>(layer).kind);
+        }
+    }
+    return out;
+}
+
+std::pair<std::vector<std::pair<Type, VisFunArg>>, FunArgs> filterVisFunArgsUpTo(const FunArgs& a, const std::vector<Type>& xs) {
+    std::vector<std::pair<Type, VisFunArg>> pairs;
+    std::size_t x = 0, i = 0;
+    while (x < xs.size()) {
+        if (i == a.size()) errorAt("filterVisFunArgsUpTo.go_fun_args: Too few FunArgs", 1588, 7, 12);
+        const FunArg& layer = a[i];
+        if (const auto* anon = std::get_if<FAAnon>(&layer)) {
+            pairs.emplace_back(xs[x++], VisFAAnon{anon->kind});
+            ++i;
+        } else if (const auto* f = std::get_if<FAForalls>(&layer); f && std::holds_alternative<ForallVis>(f->telescope)) {
+            const auto& bs = std::get<ForallVis>(f->telescope).binders;
+            std::size_t b = 0;
+            while (b < bs.size() && x < xs.size()) pairs.emplace_back(xs[x++], VisFADep{bs[b++]});
+            ++i;
+            if (b < bs.size()) {
+                FunArgs rest{FAForalls{ForallVis{std::vector<TyVarBndrUnit>(bs.begin() + static_cast<std::ptrdiff_t>(b), bs.end())}}};
+                rest.insert(rest.end(), a.begin() + static_cast<std::ptrdiff_t>(i), a.end());
+                return {std::move(pairs), std::move(rest)};
+            }
+        } else {
+            ++i; // contexts and invisible foralls are skipped
+        }
+    }
+    return {std::move(pairs), FunArgs(a.begin() + static_cast<std::ptrdiff_t>(i), a.end())};
+}
+
+namespace detail {
+std::pair<std::vector<TyVarBndrUnit>, FunArgs> bindAnonymous(Quasi& env, const FunArgs& a) {
+    std::vector<TyVarBndrUnit> bs;
+    FunArgs out;
+    out.reserve(a.size());
+    for (const FunArg& layer : a) {
+        if (const auto* anon = std::get_if<FAAnon>(&layer)) {
+            TyVarBndrUnit b = KindedTV<Unit>{env.qNewName(U"x"), Unit{}, anon->kind};
+            bs.push_back(b);
+            out.push_back(FAForalls{ForallVis{{std::move(b)}}});
+        } else {
+            if (const auto* f = std::get_if<FAForalls>(&layer))
+                if (const auto* vis = std::get_if<ForallVis>(&f->telescope)) bs.insert(bs.end(), vis->binders.begin(), vis->binders.end());
+            out.push_back(layer);
+        }
+    }
+    return {std::move(bs), std::move(out)};
+}
+} // namespace detail
+
+Q<std::pair<std::vector<TyVarBndrUnit>, FunArgs>> bindAnonymousKindArguments(FunArgs a) {
+    return Q<std::pair<std::vector<TyVarBndrUnit>, FunArgs>>::action([a = std::move(a)](Quasi& env) { return bindAnonymous(env, a); });
+}
+
+FunctionType splitFunctionType(const Type& t) {
+    FunctionType out{{}, {}, {}, t};
+    const Type* cur = &t;
+    for (;;) {
+        if (const auto* f = as<ForallT>(*cur)) {
+            out.binders.insert(out.binders.end(), f->binders.begin(), f->binders.end());
+            out.context.insert(out.context.end(), f->context.begin(), f->context.end());
+            cur = &f->body;
+        } else if (const auto* a = as<AppT>(*cur); a && as<AppT>(a->fun) && as<ArrowT>(as<AppT>(a->fun)->fun)) {
+            out.arguments.push_back(as<AppT>(a->fun)->arg);
+            cur = &a->arg;
+        } else {
+            out.result = *cur;
+            return out;
+        }
+    }
+}
+
+// ---- matching ----
+
+namespace {
+
+void matchStep(const Type& o, const Type& i, Renaming& m, Cxt& cs) {
+    deep([&] {
+        if (const auto* oa = as<AppT>(o)) {
+            if (const auto* ia = as<AppT>(i)) {
+                matchStep(oa->fun, ia->fun, m, cs);
+                matchStep(oa->arg, ia->arg, m, cs);
+            } else if (const auto* is = as<SigT>(i)) {
+                matchStep(o, is->type, m, cs);
+            }
+        } else if (const auto* os = as<SigT>(o)) {
+            matchStep(os->type, i, m, cs);
+        } else if (const auto* ov = as<VarT>(o)) {
+            if (const auto* iv = as<VarT>(i)) {
+                if (iv->name == ov->name) return;
+                if (const auto* e = m.find(iv->name)) {
+                    if (e->second != ov->name) cs.insert(cs.begin(), equalPred(o, i));
+                    return;
+                }
+                m = DM::insert(iv->name, ov->name, m);
+            } else {
+                cs.insert(cs.begin(), equalPred(o, i));
+            }
+        } else if (const auto* is = as<SigT>(i)) {
+            matchStep(o, is->type, m, cs);
+        }
+    });
+}
+
+void addConstraints(Cxt& into, const Cxt& cs) {
+    for (const Type& c : cs)
+        if (std::find(into.begin(), into.end(), c) == into.end()) into.push_back(c);
+}
+
+} // namespace
+
+std::pair<Renaming, Cxt> matchTypeArguments(const std::vector<Type>& outer, const std::vector<Type>& inner) {
+    // Folded from the right; each constraint goes in front of those found before it.
+    Renaming m;
+    Cxt cs;
+    for (std::size_t k = std::min(outer.size(), inner.size()); k-- > 0;) matchStep(outer[k], inner[k], m, cs);
+    return {std::move(m), std::move(cs)};
+}
+
+std::pair<Renaming, Cxt> closeMatchOverKinds(const KindMap& innerKinds, const KindMap& outerKinds, std::pair<Renaming, Cxt> match) {
+    Renaming total = std::move(match.first);
+    Cxt constraints;
+    addConstraints(constraints, match.second);
+    Renaming current = total;
+    // A round matches the kinds of the pairs the round before added. Hand-written kinds may be
+    // cyclic (a :: a): stop when a round adds no pair that is not already known.
+    for (;;) {
+        std::vector<Type> kns, kps;
+        for (const auto& [p, n] : current) {
+            const auto* kp = innerKinds.find(p);
+            const auto* kn = outerKinds.find(n);
+            if (kp && kn) {
+                kps.push_back(kp->second);
+                kns.push_back(kn->second);
+            }
+        }
+        auto [m2, cs2] = matchTypeArguments(kns, kps);
+        if (m2.null()) break;
+        addConstraints(constraints, cs2);
+        bool added = false;
+        for (const auto& e : m2) {
+            const auto* known = total.find(e.first);
+            if (!known || known->second != e.second) added = true;
+        }
+        total = DM::union_(total, m2);
+        if (!added) break;
+        current = std::move(m2);
+    }
+    return {std::move(total), std::move(constraints)};
+}
+
+namespace {
+KindMap annotatedKinds(const Type& t) {
+    return deep([&]() -> KindMap {
+        if (const auto* a = as<AppT>(t)) return DM::union_(annotatedKinds(a->fun), annotatedKinds(a->arg));
+        if (const auto* s = as<SigT>(t)) {
+            if (const auto* v = as<VarT>(s->type)) return DM::insert(v->name, s->kind, annotatedKinds(s->kind));
+            return DM::union_(annotatedKinds(s->type), annotatedKinds(s->kind));
+        }
+        if (as<ForallT>(t) || as<ForallVisT>(t)) errorAt("`forall` type used in data family pattern", 1238, 19, 24);
+        return KindMap{};
+    });
+}
+} // namespace
+
+KindMap binderKindMap(const std::vector<TyVarBndrUnit>& bs) {
+    KindMap out;
+    for (const auto& b : bs) {
+        KindMap one;
+        if (const auto* k = std::get_if<KindedTV<Unit>>(&b)) one = DM::insert(k->name, k->kind, annotatedKinds(k->kind));
+        else one = DM::singleton(tvName(b), Type(StarT{}));
+        out = DM::union_(out, one);
+    }
+    return out;
+}
+
+std::vector<Type> annotateVariableKinds(const std::vector<TyVarBndrUnit>& bs, const std::vector<Type>& ts) {
+    std::vector<Type> out;
+    for (std::size_t k = 0; k < std::min(bs.size(), ts.size()); ++k) {
+        if (as<VarT>(ts[k])) out.push_back(SigT{ts[k], tvKind(bs[k])});
+        else out.push_back(ts[k]);
+    }
+    return out;
+}
+
+} // namespace qz::Language::Lomen::Zyntax::Datatype
