@@ -70,6 +70,10 @@ template <class A>
 struct Endo {
     std::function<A(A)> appEndo;
 };
+struct EndoF {
+    template <class A>
+    using apply = Endo<A>;
+};
 
 template <class A>
 Dual(A) -> Dual<A>;
@@ -130,4 +134,8 @@ struct qz::TagOfTrait<qz::Data::Monoid::Last<A>> {
 template <class F, class A>
 struct qz::TagOfTrait<qz::Data::Monoid::Alt<F, A>> {
     using type = qz::Data::Monoid::AltF<F>;
+};
+template <class A>
+struct qz::TagOfTrait<qz::Data::Monoid::Endo<A>> {
+    using type = qz::Data::Monoid::EndoF;
 };

@@ -67,6 +67,11 @@ struct OpF {
     template <class A>
     using apply = Op<R, A>;
 };
+// Op as a constructor of two arguments, the result type first.
+struct OpF2 {
+    template <class R, class A>
+    using apply2 = Op<R, A>;
+};
 
 // The comparison and equivalence of the type's own ordering and equality.
 template <class A>
@@ -97,6 +102,10 @@ struct TagOfTrait<Data::Functor::Contravariant::Comparison<A>> {
 template <class R, class A>
 struct TagOfTrait<Data::Functor::Contravariant::Op<R, A>> {
     using type = Data::Functor::Contravariant::OpF<R>;
+};
+template <class R, class A>
+struct Tag2OfTrait<Data::Functor::Contravariant::Op<R, A>> {
+    using type = Data::Functor::Contravariant::OpF2;
 };
 
 // >$ b x, through the instance's contramap with the constant function.
