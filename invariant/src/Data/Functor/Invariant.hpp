@@ -202,7 +202,7 @@ struct InvariantInstance<Generics::V1F> {
 template <>
 struct InvariantInstance<Generics::U1F> {
     template <class Fn, class Gn, class P>
-    static auto invmap(Fn&& f, Gn&&, const Generics::U1<P>&) {
+    static auto invmap(Fn&&, Gn&&, const Generics::U1<P>&) {
         return Generics::U1<std::decay_t<std::invoke_result_t<Fn&, const P&>>>{};
     }
 };
