@@ -105,7 +105,7 @@ struct Invariant2Instance<K1F2<I>> {
 template <>
 struct Invariant2Instance<Contravariant::OpF2> {
     template <class F1, class F2, class G1, class G2, class R, class A>
-    static auto invmap2(F1 f, F2&&, G1&& g, G2 g_, const Contravariant::Op<R, A>& x) {
+    static auto invmap2(F1 f, F2&&, G1&&, G2 g_, const Contravariant::Op<R, A>& x) {
         using C = detail::Res2<F1, R>;
         using D = detail::Res2<G1, A>;
         return Contravariant::Op<C, D>{[f = std::move(f), g_ = std::move(g_), x = x.getOp](const D& d) { return C(f(x(A(g_(d))))); }};
@@ -116,7 +116,7 @@ struct Invariant2Instance<Contravariant::OpF2> {
 template <Invariant M>
 struct Invariant2Instance<Control::Arrow::KleisliF<M>> {
     template <class F1, class F2, class G1, class G2, class A, class B>
-    static auto invmap2(F1&& f, F2 f_, G1 g, G2 g_, const Control::Arrow::Kleisli<M, A, B>& x) {
+    static auto invmap2(F1&&, F2 f_, G1 g, G2 g_, const Control::Arrow::Kleisli<M, A, B>& x) {
         using C = detail::Res2<F1, A>;
         using D = detail::Res2<G1, B>;
         return Control::Arrow::Kleisli<M, C, D>{[f_ = std::move(f_), g = std::move(g), g_ = std::move(g_), x = x.runKleisli](const C& c) {
@@ -127,7 +127,7 @@ struct Invariant2Instance<Control::Arrow::KleisliF<M>> {
 template <Invariant H>
 struct Invariant2Instance<Profunctor::StarF<H>> {
     template <class F1, class F2, class G1, class G2, class A, class B>
-    static auto invmap2(F1&& f, F2 f_, G1 g, G2 g_, const Profunctor::Star<H, A, B>& x) {
+    static auto invmap2(F1&&, F2 f_, G1 g, G2 g_, const Profunctor::Star<H, A, B>& x) {
         using C = detail::Res2<F1, A>;
         using D = detail::Res2<G1, B>;
         return Profunctor::Star<H, C, D>{[f_ = std::move(f_), g = std::move(g), g_ = std::move(g_), x = x.runStar](const C& c) {
