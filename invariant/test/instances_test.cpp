@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Data/IntMap.hpp"
+#include "Data/Map.hpp"
+#include "Data/Sequence.hpp"
+
 #include <complex>
 #include <functional>
 #include <optional>
@@ -242,6 +246,13 @@ TEST(InvariantInstances, EveryRow) {
              m.setter("9")();
              EXPECT_EQ(cell, 9);
          }},
+        {"Map",
+         [] {
+             auto m = I::invmap(show, nv, qz::Data::Map::fromList<char, Int>({{'a', 1}, {'b', 2}}));
+             EXPECT_EQ(qz::Data::Map::toList(m), (std::vector<std::pair<char, S>>{{'a', "1"}, {'b', "2"}}));
+         }},
+        {"IntMap", [] { EXPECT_EQ(qz::Data::IntMap::toList(I::invmap(show, nv, qz::Data::IntMap::fromList<Int>({{3, 4}}))), (std::vector<std::pair<Int, S>>{{3, "4"}})); }},
+        {"Seq", [] { EXPECT_EQ(qz::Data::Sequence::toList(I::invmap(show, nv, qz::Data::Sequence::fromList<Int>({5, 6}))), (std::vector<S>{"5", "6"})); }},
         {"lazy StateT",
          [] {
              using St = T::State::StateTF<T::LazyForm, Int, qz::MaybeF, Int>;

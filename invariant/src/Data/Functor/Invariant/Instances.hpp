@@ -4,7 +4,7 @@
 //
 //   covariant      fmap f (g never used): pairs, functions, Either, Maybe, lists, lazy lists,
 //                  NonEmpty, Identity, Proxy, IO, ST, lazy ST, ContT, ArrowMonad, Constant,
-//                  Tagged, WrappedFunctor; f applied to the one field: Dual, the monoid Sum
+//                  Tagged, Map, IntMap, Seq, Tree, WrappedFunctor; f applied to the one field: Dual, the monoid Sum
 //                  and Product, the semigroup Min, Max, First and Last; First, Last over Maybe
 //   contravariant  contramap g (f never used): Predicate, Comparison, Equivalence, Op,
 //                  SettableKeldra, WrappedContravariant
@@ -27,6 +27,7 @@
 #include "Control/Monad/Trans/Writer/Internal.hpp"
 #include "Control/Arrow.hpp"
 #include "Data/Bifunctor/Types.hpp"
+#include "Data/Containers/Foldable.hpp"
 #include "Data/Functor/Compose.hpp"
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/Constant.hpp"
@@ -109,6 +110,14 @@ template <qz::Functor F>
 struct InvariantInstance<WrappedFunctorF<F>> : InvariantByFunctor<WrappedFunctorF<F>> {};
 template <class S>
 struct InvariantInstance<Partial<Tagged::TaggedF, S>> : InvariantByFunctor<Partial<Tagged::TaggedF, S>> {};
+template <class K>
+struct InvariantInstance<Partial<Map::MapF, K>> : InvariantByFunctor<Partial<Map::MapF, K>> {};
+template <>
+struct InvariantInstance<IntMap::IntMapF> : InvariantByFunctor<IntMap::IntMapF> {};
+template <>
+struct InvariantInstance<Sequence::SeqF> : InvariantByFunctor<Sequence::SeqF> {};
+template <>
+struct InvariantInstance<Tree::TreeF> : InvariantByFunctor<Tree::TreeF> {};
 
 // Types that only carry a type: Proxy and Constant retype.
 template <>
