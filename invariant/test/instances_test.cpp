@@ -75,6 +75,25 @@ TEST(InvariantInstances, EveryRow) {
              EXPECT_EQ(m(), "9");
              EXPECT_EQ(runs, 1);
          }},
+        {"STM", [] { EXPECT_EQ(qz::atomically(I::invmap(show, nv, qz::STM<Int>([] { return Int(3); }))), "3"); }},
+        {"ZipList",
+         [] {
+             auto z = I::invmap(show, nv, qz::Control::Applicative::ZipList<Int>{qz::List<Int>::fromVector({1, 2})});
+             EXPECT_EQ(z.getZipList.toVector(), (std::vector<S>{"1", "2"}));
+         }},
+        {"WrappedMonad",
+         [] {
+             auto w = I::invmap(show, nv, qz::Control::Applicative::WrappedMonad<qz::MaybeF, Int>{std::optional<Int>(4)});
+             EXPECT_EQ(w.unwrapMonad, std::optional<S>("4"));
+         }},
+        {"ReadP",
+         [] {
+             namespace RP = qz::Text::ParserCombinators::ReadP;
+             auto p = I::invmap(show, nv, RP::fmap([](const qz::String& d) { return Int(d.size()); }, RP::munch1([](qz::Char c) { return c == U'7'; })));
+             auto rs = RP::readP_to_S(p, U"777x");
+             ASSERT_FALSE(rs.empty());
+             EXPECT_EQ(rs.back().first, "3");
+         }},
         {"Dual", [] { EXPECT_EQ(I::invmap(show, nv, qz::Data::Monoid::Dual<Int>{1}).getDual, "1"); }},
         {"Sum", [] { EXPECT_EQ(I::invmap(show, nv, qz::Data::Monoid::Sum<Int>{2}).getSum, "2"); }},
         {"Product", [] { EXPECT_EQ(I::invmap(show, nv, qz::Data::Monoid::Product<Int>{3}).getProduct, "3"); }},

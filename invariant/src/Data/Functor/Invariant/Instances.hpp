@@ -3,7 +3,8 @@
 // (Data/Functor/Invariant.hpp) or written out where the type's rule is its own:
 //
 //   covariant      fmap f (g never used): pairs, functions, Either, Maybe, lists, lazy lists,
-//                  NonEmpty, Identity, Proxy, IO, ST, lazy ST, ContT, ArrowMonad, Constant,
+//                  NonEmpty, ZipList, Identity, Proxy, IO, ST, lazy ST, STM, ReadP, ReadPrec,
+//                  ContT, ArrowMonad, WrappedMonad, Constant,
 //                  Tagged, Map, IntMap, Seq, Tree, WrappedFunctor; f applied to the one field: Dual, the monoid Sum
 //                  and Product, the semigroup Min, Max, First and Last; First, Last over Maybe
 //   contravariant  contramap g (f never used): Predicate, Comparison, Equivalence, Op,
@@ -25,6 +26,7 @@
 #include "Control/Monad/Trans/Reader.hpp"
 #include "Control/Monad/Trans/State/Internal.hpp"
 #include "Control/Monad/Trans/Writer/Internal.hpp"
+#include "Control/Applicative.hpp"
 #include "Control/Arrow.hpp"
 #include "Data/Bifunctor/Types.hpp"
 #include "Data/Containers/Foldable.hpp"
@@ -45,6 +47,9 @@
 #include "qz/Functor.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/NonEmpty.hpp"
+#include "qz/STM.hpp"
+#include "Text/ParserCombinators/ReadP.hpp"
+#include "Text/ParserCombinators/ReadPrec.hpp"
 
 #include <complex>
 #include <optional>
@@ -110,6 +115,16 @@ template <qz::Functor F>
 struct InvariantInstance<WrappedFunctorF<F>> : InvariantByFunctor<WrappedFunctorF<F>> {};
 template <class S>
 struct InvariantInstance<Partial<Tagged::TaggedF, S>> : InvariantByFunctor<Partial<Tagged::TaggedF, S>> {};
+template <>
+struct InvariantInstance<STMm> : InvariantByFunctor<STMm> {};
+template <>
+struct InvariantInstance<Control::Applicative::ZipListF> : InvariantByFunctor<Control::Applicative::ZipListF> {};
+template <qz::Monad M>
+struct InvariantInstance<Control::Applicative::WrappedMonadF<M>> : InvariantByFunctor<Control::Applicative::WrappedMonadF<M>> {};
+template <>
+struct InvariantInstance<Text::ParserCombinators::ReadP::ReadPm> : InvariantByFunctor<Text::ParserCombinators::ReadP::ReadPm> {};
+template <>
+struct InvariantInstance<Text::ParserCombinators::ReadPrec::ReadPrecm> : InvariantByFunctor<Text::ParserCombinators::ReadPrec::ReadPrecm> {};
 template <class K>
 struct InvariantInstance<Partial<Map::MapF, K>> : InvariantByFunctor<Partial<Map::MapF, K>> {};
 template <>
