@@ -265,6 +265,34 @@ TEST(InvariantInstances, EveryRow) {
              m.setter("9")();
              EXPECT_EQ(cell, 9);
          }},
+        {"Lift",
+         [] {
+             using L = qz::Control::Applicative::Lift::Lift<qz::ListF, Int>;
+             EXPECT_EQ(I::invmap(show, nv, L::Pure(1)).pure(), "1");
+             EXPECT_EQ(I::invmap(show, nv, L::Other({2, 3})).other(), (std::vector<S>{"2", "3"}));
+         }},
+        {"WrappedArrow",
+         [] {
+             qz::Control::Applicative::WrappedArrow<qz::FunctionF, char, Int> w{[](const char& c) { return Int(c - '0'); }};
+             EXPECT_EQ(I::invmap(show, nv, w).unwrapArrow('4'), "4");
+         }},
+        {"ArgDescr and OptDescr",
+         [] {
+             namespace G = qz::System::Console::GetOpt;
+             G::ArgDescr<Int> req{typename G::ArgDescr<Int>::ReqArg{[](const qz::String& s) { return Int(s.size()); }, U"N"}};
+             auto m = I::invmap(show, nv, req);
+             const auto& r = std::get<typename G::ArgDescr<S>::ReqArg>(m.v);
+             EXPECT_EQ(r.parse(U"abc"), "3");
+             EXPECT_EQ(r.name, U"N");
+             G::OptDescr<Int> o{{U'v'}, {U"verbose"}, {typename G::ArgDescr<Int>::NoArg{1}}, U"more output"};
+             auto om = I::invmap(show, nv, o);
+             EXPECT_EQ(std::get<typename G::ArgDescr<S>::NoArg>(om.argDescr.v).value, "1");
+             EXPECT_EQ(om.longNames, std::vector<qz::String>{U"verbose"});
+             G::ArgOrder<Int> order{typename G::ArgOrder<Int>::ReturnInOrder{[](const qz::String& s) { return Int(s.size()); }}};
+             EXPECT_EQ(std::get<typename G::ArgOrder<S>::ReturnInOrder>(I::invmap(show, nv, order).v).wrap(U"xy"), "2");
+             G::ArgOrder<Int> permute{typename G::ArgOrder<Int>::Permute{}};
+             EXPECT_TRUE(std::holds_alternative<typename G::ArgOrder<S>::Permute>(I::invmap(show, nv, permute).v));
+         }},
         {"Map",
          [] {
              auto m = I::invmap(show, nv, qz::Data::Map::fromList<char, Int>({{'a', 1}, {'b', 2}}));
@@ -320,6 +348,28 @@ TEST(InvariantInstances, LazyTransformersLeaveTheValueDeferred) {
     auto out = I::invmap(show, unshow, s).runStateT(T::Cell<Int>(1)).runIdentity;
     EXPECT_EQ(out.second.force(), 1);
     EXPECT_THROW(out.first.force(), std::runtime_error);
+}
+
+// Fix (,) a: an unending chain of pairs whose second components count up; mapping it maps
+// only the levels that are demanded.
+using Chain = B::Fix<qz::PairF, Int>;
+Chain chainFrom(Int n, int& built) {
+    return Chain{qz::Lazy<std::pair<Chain, Int>>([n, &built] {
+        ++built;
+        return std::pair<Chain, Int>(chainFrom(n + 1, built), n);
+    })};
+}
+
+TEST(InvariantInstances, FixMapsLevelByLevelOnDemand) {
+    int built = 0;
+    Chain c = chainFrom(0, built);
+    auto m = I::invmap(show, unshow, c);
+    EXPECT_EQ(built, 0);
+    const auto& level0 = m.out.force();
+    EXPECT_EQ(level0.second, "0");
+    const auto& level2 = level0.first.out.force().first.out.force();
+    EXPECT_EQ(level2.second, "2");
+    EXPECT_EQ(built, 3);
 }
 
 TEST(Invariant2Instances, EveryRow) {
@@ -412,6 +462,11 @@ TEST(Invariant2Instances, EveryRow) {
          }},
         {"WrappedBifunctor",
          [&] { EXPECT_EQ((I::invmap2(show, nv, len, nv, B::WrappedBifunctor<qz::PairF, Int, S>{{9, "z"}}).unwrapBifunctor), (std::pair<S, Int>("9", 1))); }},
+        {"WrappedArrow",
+         [&] {
+             qz::Control::Applicative::WrappedArrow<qz::FunctionF, Int, S> w{[](const Int& x) { return S(std::size_t(x), 'a'); }};
+             EXPECT_EQ(I::invmap2(ns, unshow, len, Never<Int>{}, w).unwrapArrow("3"), 3);
+         }},
         {"WrappedProfunctor",
          [&] {
              I::WrappedProfunctor<qz::FunctionF, Int, S> w{[](const Int& x) { return S(std::size_t(x), 'w'); }};

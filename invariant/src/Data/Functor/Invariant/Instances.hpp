@@ -14,7 +14,8 @@
 //   second argument  rmap f or second f: Costar, Forget, WrappedProfunctor, WrappedBifunctor
 //   invariant2     invmap2 id id f g: Tannen
 //   own rules      3- to 5-tuples, Endo, Complex, Const, Clown, the compositions, the state,
-//                  writer and reader-writer-state transformers, Biff, Flip, Join, Keldra
+//                  writer and reader-writer-state transformers, Lift, WrappedArrow, ArgDescr,
+//                  ArgOrder, OptDescr, Biff, Flip, Join, Fix, Keldra
 //
 // Only Data/Functor/Invariant.hpp includes this.
 #include "Control/Applicative/Backwards.hpp"
@@ -27,6 +28,8 @@
 #include "Control/Monad/Trans/State/Internal.hpp"
 #include "Control/Monad/Trans/Writer/Internal.hpp"
 #include "Control/Applicative.hpp"
+#include "Control/Applicative/Lift.hpp"
+#include "Control/Applicative/WrappedArrow.hpp"
 #include "Control/Arrow.hpp"
 #include "Data/Bifunctor/Types.hpp"
 #include "Data/Containers/Foldable.hpp"
@@ -48,6 +51,7 @@
 #include "qz/Lazy.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/STM.hpp"
+#include "System/Console/GetOpt.hpp"
 #include "Text/ParserCombinators/ReadP.hpp"
 #include "Text/ParserCombinators/ReadPrec.hpp"
 
@@ -475,6 +479,79 @@ struct InvariantInstance<Bifunctor::JoinF<P>> {
     static auto invmap(const Fn& f, const Gn& g, const Bifunctor::Join<P, A>& x) {
         using B = detail::Res<Fn, A>;
         return Bifunctor::Join<P, B>{App2<P, B, B>(Invariant2Instance<P>::invmap2(f, g, f, g, x.runJoin))};
+    }
+};
+
+// Lift h: Pure a gives Pure (f a); Other y gives Other (invmap f g y) with h's invmap.
+template <Invariant H>
+struct InvariantInstance<Control::Applicative::Lift::LiftF<H>> {
+    template <class Fn, class Gn, class A>
+    static auto invmap(Fn&& f, Gn&& g, const Control::Applicative::Lift::Lift<H, A>& x) {
+        using L = Control::Applicative::Lift::Lift<H, detail::Res<Fn, A>>;
+        if (x.isPure()) return L::Pure(f(x.pure()));
+        return L::Other(App<H, detail::Res<Fn, A>>(InvariantInstance<H>::invmap(std::forward<Fn>(f), std::forward<Gn>(g), x.other())));
+    }
+};
+// WrappedArrow arr a: arr f composed after x.
+template <class P, class D>
+    requires Arrow<P>
+struct InvariantInstance<Partial<Control::Applicative::WrappedArrowF<P>, D>> {
+    template <class Fn, class Gn, class A>
+    static auto invmap(Fn f, Gn&&, const Control::Applicative::WrappedArrow<P, D, A>& x) {
+        auto y = CategoryInstance<P>::compose(ArrowInstance<P>::template arr<A>(std::move(f)), x.unwrapArrow);
+        return Control::Applicative::WrappedArrow<P, D, detail::Res<Fn, A>>{std::move(y)};
+    }
+};
+
+// The option descriptions: f composed after each stored function, f applied to NoArg's value.
+template <>
+struct InvariantInstance<System::Console::GetOpt::ArgDescrF> {
+    template <class Fn, class Gn, class A>
+    static auto invmap(Fn f, Gn&&, const System::Console::GetOpt::ArgDescr<A>& x) {
+        using B = detail::Res<Fn, A>;
+        using D = System::Console::GetOpt::ArgDescr<B>;
+        if (auto* n = std::get_if<typename System::Console::GetOpt::ArgDescr<A>::NoArg>(&x.v)) return D{typename D::NoArg{f(n->value)}};
+        if (auto* r = std::get_if<typename System::Console::GetOpt::ArgDescr<A>::ReqArg>(&x.v))
+            return D{typename D::ReqArg{[f, h = r->parse](const String& s) { return B(f(h(s))); }, r->name}};
+        const auto& o = std::get<typename System::Console::GetOpt::ArgDescr<A>::OptArg>(x.v);
+        return D{typename D::OptArg{[f, h = o.parse](const std::optional<String>& s) { return B(f(h(s))); }, o.name}};
+    }
+};
+template <>
+struct InvariantInstance<System::Console::GetOpt::ArgOrderF> {
+    template <class Fn, class Gn, class A>
+    static auto invmap(Fn f, Gn&&, const System::Console::GetOpt::ArgOrder<A>& x) {
+        using B = detail::Res<Fn, A>;
+        using O = System::Console::GetOpt::ArgOrder<B>;
+        if (std::holds_alternative<typename System::Console::GetOpt::ArgOrder<A>::RequireOrder>(x.v)) return O{typename O::RequireOrder{}};
+        if (std::holds_alternative<typename System::Console::GetOpt::ArgOrder<A>::Permute>(x.v)) return O{typename O::Permute{}};
+        const auto& r = std::get<typename System::Console::GetOpt::ArgOrder<A>::ReturnInOrder>(x.v);
+        return O{typename O::ReturnInOrder{[f, h = r.wrap](const String& s) { return B(f(h(s))); }}};
+    }
+};
+template <>
+struct InvariantInstance<System::Console::GetOpt::OptDescrF> {
+    template <class Fn, class Gn, class A>
+    static auto invmap(Fn&& f, Gn&& g, const System::Console::GetOpt::OptDescr<A>& x) {
+        using B = detail::Res<Fn, A>;
+        return System::Console::GetOpt::OptDescr<B>{
+            x.shortNames, x.longNames, InvariantInstance<System::Console::GetOpt::ArgDescrF>::invmap(std::forward<Fn>(f), std::forward<Gn>(g), x.argDescr),
+            x.description};
+    }
+};
+
+// Fix p: invmap2 of p with this same mapping on the recursive argument (forward invmap f g,
+// backward invmap g f) and f, g on the other; each level is mapped when it is first demanded.
+template <Invariant2 P>
+struct InvariantInstance<Bifunctor::FixF<P>> {
+    template <class Fn, class Gn, class A>
+    static Bifunctor::Fix<P, detail::Res<Fn, A>> invmap(const Fn& f, const Gn& g, const Bifunctor::Fix<P, A>& x) {
+        using B = detail::Res<Fn, A>;
+        return Bifunctor::Fix<P, B>{Lazy<App2<P, Bifunctor::Fix<P, B>, B>>([f, g, out = x.out] {
+            auto fwd = [f, g](const Bifunctor::Fix<P, A>& y) -> Bifunctor::Fix<P, B> { return invmap(f, g, y); };
+            auto bwd = [f, g](const Bifunctor::Fix<P, B>& y) -> Bifunctor::Fix<P, A> { return InvariantInstance<Bifunctor::FixF<P>>::invmap(g, f, y); };
+            return App2<P, Bifunctor::Fix<P, B>, B>(Invariant2Instance<P>::invmap2(fwd, bwd, f, g, out.force()));
+        })};
     }
 };
 

@@ -8,9 +8,10 @@
 //   component      each part through its own invmap: Kleisli, Star, Costar, Clown, Joker,
 //                  Biff, Tannen
 //   invariant2     the inner bifunctors' own invmap2: Flip, the bifunctor Product and Sum
-//   own rules      pairs and 3- to 5-tuples, Op, WrappedBifunctor
+//   own rules      pairs and 3- to 5-tuples, Op, WrappedArrow, WrappedBifunctor
 //
 // Only Data/Functor/Invariant.hpp includes this.
+#include "Control/Applicative/WrappedArrow.hpp"
 #include "Control/Arrow.hpp"
 #include "Data/Bifunctor/Types.hpp"
 #include "Data/Functor/Const.hpp"
@@ -109,6 +110,18 @@ struct Invariant2Instance<Contravariant::OpF2> {
         using C = detail::Res2<F1, R>;
         using D = detail::Res2<G1, A>;
         return Contravariant::Op<C, D>{[f = std::move(f), g_ = std::move(g_), x = x.getOp](const D& d) { return C(f(x(A(g_(d))))); }};
+    }
+};
+
+// WrappedArrow arr: arr g . (x . arr f_), the inner composite first.
+template <Arrow P>
+struct Invariant2Instance<Control::Applicative::WrappedArrowF<P>> {
+    template <class F1, class F2, class G1, class G2, class A, class B>
+    static auto invmap2(F1&&, F2 f_, G1 g, G2&&, const Control::Applicative::WrappedArrow<P, A, B>& x) {
+        using C = detail::Res2<F1, A>;
+        auto inner = CategoryInstance<P>::compose(x.unwrapArrow, ArrowInstance<P>::template arr<C>(std::move(f_)));
+        auto y = CategoryInstance<P>::compose(ArrowInstance<P>::template arr<B>(std::move(g)), std::move(inner));
+        return Control::Applicative::WrappedArrow<P, C, detail::Res2<G1, B>>{std::move(y)};
     }
 };
 

@@ -10,8 +10,10 @@
 //   WrappedBifunctor p a b a p a b                        unwrapBifunctor
 //   Product p q a b        a p a b and a q a b (Pair)     first, second
 //   Sum p q a b            a p a b (L2) or a q a b (R2)
+//   Fix p a                p (Fix p a) a, deferred        out
 //
 // Their mappings are in the libraries that need them (the invariant classes).
+#include "qz/Lazy.hpp"
 #include "qz/Tag.hpp"
 
 #include <utility>
@@ -186,3 +188,22 @@ struct TagOfTrait<Data::Bifunctor::Sum<P, Q, A, B>> {
     using type = Partial<Data::Bifunctor::SumF<P, Q>, A>;
 };
 } // namespace qz
+
+// Fix p a: the fixed point of p in its first argument, In { out :: p (Fix p a) a }. out is
+// computed when first demanded, so a structure can be mapped level by level.
+
+namespace qz::Data::Bifunctor {
+template <class P, class A>
+struct Fix {
+    Lazy<App2<P, Fix<P, A>, A>> out;
+};
+template <class P>
+struct FixF {
+    template <class A>
+    using apply = Fix<P, A>;
+};
+} // namespace qz::Data::Bifunctor
+template <class P, class A>
+struct qz::TagOfTrait<qz::Data::Bifunctor::Fix<P, A>> {
+    using type = qz::Data::Bifunctor::FixF<P>;
+};
