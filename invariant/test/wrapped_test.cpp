@@ -18,6 +18,7 @@ using namespace invariant_fixtures;
 using qz::Closure;
 using qz::Int;
 using qz::String;
+using S = std::string;
 
 using WF = I::WrappedFunctor<qz::ListF, Int>;
 using WC = I::WrappedContravariant<qz::ListF, Int>;
@@ -199,6 +200,48 @@ TEST(WrappedProfunctor, ArrowsAndMappingsForward) {
     // invmap maps the output only; invmap2 maps the input back and the output forward.
     EXPECT_EQ(I::invmap(show, Never<Int>{}, inc).unwrapProfunctor(1), "2");
     EXPECT_EQ(I::invmap2(Never<std::string>{}, unshow, show, Never<Int>{}, dbl).unwrapProfunctor("21"), "42");
+}
+
+TEST(WrappedProfunctor, ProfunctorClassesForward) {
+    namespace Pf = qz::Data::Profunctor;
+    using WF2 = I::WrappedProfunctorF<qz::FunctionF>;
+    using W = I::WrappedProfunctor<qz::FunctionF, Int, Int>;
+    W inc{[](const Int& x) { return x + 1; }};
+    EXPECT_EQ((Pf::StrongInstance<WF2>::first_<char>(inc).unwrapProfunctor(std::pair<Int, char>(1, 'c'))), (std::pair<Int, char>(2, 'c')));
+    EXPECT_EQ((Pf::StrongInstance<WF2>::second_<char>(inc).unwrapProfunctor(std::pair<char, Int>('c', 1))), (std::pair<char, Int>('c', 2)));
+    auto l = Pf::ChoiceInstance<WF2>::left_<char>(inc).unwrapProfunctor;
+    EXPECT_EQ(l(qz::Either<Int, char>(qz::Left<Int>{4})).left(), 5);
+    EXPECT_EQ(l(qz::Either<Int, char>(qz::Right<char>{'r'})).right(), 'r');
+    auto c = Pf::ClosedInstance<WF2>::closed<char>(inc).unwrapProfunctor;
+    EXPECT_EQ(c(Closure<Int(const char&)>([](const char& ch) { return Int(ch); }))('A'), 66);
+    // unleft feeds each Right back in until a Left comes out: count down to zero.
+    I::WrappedProfunctor<qz::FunctionF, qz::Either<Int, Int>, qz::Either<S, Int>> step{[](const qz::Either<Int, Int>& e) {
+        Int n = e.isLeft() ? e.left() : e.right();
+        return n == 0 ? qz::Either<S, Int>(qz::Left<S>{"done"}) : qz::Either<S, Int>(qz::Right<Int>{n - 1});
+    }};
+    EXPECT_EQ(Pf::CochoiceInstance<WF2>::unleft(step).unwrapProfunctor(100000), "done");
+    auto t = Pf::TraversingInstance<WF2>::traverse_<qz::ListF>(inc).unwrapProfunctor;
+    EXPECT_EQ(t({1, 2}), (std::vector<Int>{2, 3}));
+    auto m = Pf::MappingInstance<WF2>::map_<qz::MaybeF>(inc).unwrapProfunctor;
+    EXPECT_EQ(m(std::optional<Int>(9)), std::optional<Int>(10));
+    // roam f p: the default over map_, equal to f p for functions.
+    auto overPair = [](const Closure<Int(const Int&)>& k, const std::pair<Int, Int>& s) { return std::pair<Int, Int>(k(s.first), k(s.second)); };
+    auto r = Pf::MappingInstance<WF2>::roam<std::pair<Int, Int>, Int, Int>(overPair, inc);
+    EXPECT_EQ(r.unwrapProfunctor(std::pair<Int, Int>(1, 5)), (std::pair<Int, Int>(2, 6)));
+}
+
+TEST(WrappedProfunctor, TransformerLayersRoundTrip) {
+    namespace Pf = qz::Data::Profunctor;
+    using T = I::WrappedProfunctorT;
+    Closure<Int(const Int&)> dbl = [](const Int& x) { return 2 * x; };
+    auto once = Pf::ProfunctorMonadInstance<T>::proreturn<qz::FunctionF>(dbl);
+    auto twice = Pf::ProfunctorComonadInstance<T>::produplicate(once);
+    EXPECT_EQ(Pf::ProfunctorMonadInstance<T>::projoin(twice).unwrapProfunctor(4), 8);
+    EXPECT_EQ(Pf::ProfunctorComonadInstance<T>::proextract(once)(5), 10);
+    // promap applies a transformation under the wrapper.
+    auto toStar = [](const Closure<Int(const Int&)>& f) { return Pf::Star<qz::MaybeF, Int, Int>{[f](const Int& x) { return std::optional<Int>(f(x)); }}; };
+    auto star = Pf::ProfunctorFunctorInstance<T>::promap(toStar, once);
+    EXPECT_EQ(star.unwrapProfunctor.runStar(3), std::optional<Int>(6));
 }
 
 } // namespace wrapped_test_cpp

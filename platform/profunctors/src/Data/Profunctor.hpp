@@ -84,4 +84,5 @@ struct ProfunctorInstance<FunctionF> : ProfunctorDefaults<FunctionF> {
 
 } // namespace qz::Data::Profunctor
 
+#include "Data/Profunctor/Classes.hpp"
 #include "Data/Profunctor/Types.hpp"

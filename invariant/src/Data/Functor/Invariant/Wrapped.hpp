@@ -63,6 +63,8 @@ struct WrappedProfunctorF {
     template <class A, class B>
     using apply2 = WrappedProfunctor<P, A, B>;
 };
+// WrappedProfunctor itself, as a transformer of profunctors.
+struct WrappedProfunctorT {};
 
 namespace detail {
 // The record form of a one-field record: "Con {field = " value "}".
@@ -522,7 +524,118 @@ struct ProfunctorInstance<Functor::Invariant::WrappedProfunctorF<P>> {
     }
     template <class A, class F, class X>
     static auto lmap(F&& f, const X& x) {
-        return qz::detail::wrapP<P>(Profunctor::lmap<P, A>(std::forward<F>(f), x.unwrapProfunctor));
+        return qz::detail::wrapP<P>(::qz::Data::Profunctor::lmap<P, A>(std::forward<F>(f), x.unwrapProfunctor));
+    }
+};
+
+namespace detail {
+using ::qz::Data::Functor::Invariant::WrappedProfunctor;
+using ::qz::Data::Functor::Invariant::WrappedProfunctorF;
+} // namespace detail
+
+template <Strong P>
+struct StrongInstance<detail::WrappedProfunctorF<P>> {
+    template <class C, class X>
+    static auto first_(const X& p) {
+        return qz::detail::wrapP<P>(StrongInstance<P>::template first_<C>(p.unwrapProfunctor));
+    }
+    template <class C, class X>
+    static auto second_(const X& p) {
+        return qz::detail::wrapP<P>(StrongInstance<P>::template second_<C>(p.unwrapProfunctor));
+    }
+};
+template <Choice P>
+struct ChoiceInstance<detail::WrappedProfunctorF<P>> {
+    template <class C, class X>
+    static auto left_(const X& p) {
+        return qz::detail::wrapP<P>(ChoiceInstance<P>::template left_<C>(p.unwrapProfunctor));
+    }
+    template <class C, class X>
+    static auto right_(const X& p) {
+        return qz::detail::wrapP<P>(ChoiceInstance<P>::template right_<C>(p.unwrapProfunctor));
+    }
+};
+template <Closed P>
+struct ClosedInstance<detail::WrappedProfunctorF<P>> {
+    template <class Y, class X>
+    static auto closed(const X& p) {
+        return qz::detail::wrapP<P>(ClosedInstance<P>::template closed<Y>(p.unwrapProfunctor));
+    }
+};
+template <Costrong P>
+struct CostrongInstance<detail::WrappedProfunctorF<P>> {
+    template <class X>
+    static auto unfirst(const X& p) {
+        return qz::detail::wrapP<P>(CostrongInstance<P>::unfirst(p.unwrapProfunctor));
+    }
+    template <class X>
+    static auto unsecond(const X& p) {
+        return qz::detail::wrapP<P>(CostrongInstance<P>::unsecond(p.unwrapProfunctor));
+    }
+};
+template <Cochoice P>
+struct CochoiceInstance<detail::WrappedProfunctorF<P>> {
+    template <class X>
+    static auto unleft(const X& p) {
+        return qz::detail::wrapP<P>(CochoiceInstance<P>::unleft(p.unwrapProfunctor));
+    }
+    template <class X>
+    static auto unright(const X& p) {
+        return qz::detail::wrapP<P>(CochoiceInstance<P>::unright(p.unwrapProfunctor));
+    }
+};
+template <Traversing P>
+struct TraversingInstance<detail::WrappedProfunctorF<P>> {
+    template <class F, class X>
+    static auto traverse_(const X& p) {
+        return qz::detail::wrapP<P>(TraversingInstance<P>::template traverse_<F>(p.unwrapProfunctor));
+    }
+};
+// map_ is forwarded; roam is the class default over the wrapper, never the wrapped roam.
+template <Mapping P>
+struct MappingInstance<detail::WrappedProfunctorF<P>> {
+    template <class F, class X>
+    static auto map_(const X& p) {
+        return qz::detail::wrapP<P>(MappingInstance<P>::template map_<F>(p.unwrapProfunctor));
+    }
+    template <class S, class A, class B, class Fn, class X>
+    static auto roam(Fn&& f, const X& p) {
+        return roamDefault<detail::WrappedProfunctorF<P>, S, A, B>(std::forward<Fn>(f), p);
+    }
+};
+
+// The wrapper as a profunctor transformer: promap applies a transformation under it;
+// proreturn wraps once, projoin removes the outer of two layers; proextract unwraps,
+// produplicate adds a layer. Each does nothing else.
+template <>
+struct ProfunctorFunctorInstance<::qz::Data::Functor::Invariant::WrappedProfunctorT> {
+    template <class Nat, class X>
+    static auto promap(Nat&& n, const X& w) {
+        auto q = n(w.unwrapProfunctor);
+        using Q = Tag2Of<decltype(q)>;
+        return qz::detail::wrapP<Q>(std::move(q));
+    }
+};
+template <>
+struct ProfunctorMonadInstance<::qz::Data::Functor::Invariant::WrappedProfunctorT> {
+    template <class P, class X>
+    static auto proreturn(X&& p) {
+        return qz::detail::wrapP<P>(std::forward<X>(p));
+    }
+    template <class P, class A, class B>
+    static auto projoin(const detail::WrappedProfunctor<detail::WrappedProfunctorF<P>, A, B>& w) {
+        return w.unwrapProfunctor;
+    }
+};
+template <>
+struct ProfunctorComonadInstance<::qz::Data::Functor::Invariant::WrappedProfunctorT> {
+    template <class P, class A, class B>
+    static const App2<P, A, B>& proextract(const detail::WrappedProfunctor<P, A, B>& w) {
+        return w.unwrapProfunctor;
+    }
+    template <class P, class A, class B>
+    static auto produplicate(const detail::WrappedProfunctor<P, A, B>& w) {
+        return detail::WrappedProfunctor<detail::WrappedProfunctorF<P>, A, B>{w};
     }
 };
 } // namespace qz::Data::Profunctor
