@@ -300,6 +300,18 @@ TEST(InvariantInstances, EveryRow) {
          }},
         {"IntMap", [] { EXPECT_EQ(qz::Data::IntMap::toList(I::invmap(show, nv, qz::Data::IntMap::fromList<Int>({{3, 4}}))), (std::vector<std::pair<Int, S>>{{3, "4"}})); }},
         {"Seq", [] { EXPECT_EQ(qz::Data::Sequence::toList(I::invmap(show, nv, qz::Data::Sequence::fromList<Int>({5, 6}))), (std::vector<S>{"5", "6"})); }},
+        {"ViewL and ViewR",
+         [] {
+             auto s = qz::Data::Sequence::fromList<Int>({1, 2, 3});
+             auto l = I::invmap(show, nv, qz::Data::Sequence::viewl(s));
+             ASSERT_TRUE(l.cons);
+             EXPECT_EQ(l.cons->first, "1");
+             EXPECT_EQ(qz::Data::Sequence::toList(l.cons->second), (std::vector<S>{"2", "3"}));
+             auto r = I::invmap(show, nv, qz::Data::Sequence::viewr(s));
+             ASSERT_TRUE(r.snoc);
+             EXPECT_EQ(r.snoc->second, "3");
+             EXPECT_FALSE(I::invmap(show, nv, qz::Data::Sequence::viewl(qz::Data::Sequence::empty<Int>())).cons);
+         }},
         {"lazy StateT",
          [] {
              using St = T::State::StateTF<T::LazyForm, Int, qz::MaybeF, Int>;

@@ -5,7 +5,7 @@
 //   covariant      fmap f (g never used): pairs, functions, Either, Maybe, lists, lazy lists,
 //                  NonEmpty, ZipList, Identity, Proxy, IO, ST, lazy ST, STM, ReadP, ReadPrec,
 //                  ContT, ArrowMonad, WrappedMonad, Constant,
-//                  Tagged, Map, IntMap, Seq, Tree, WrappedFunctor; f applied to the one field: Dual, the monoid Sum
+//                  Tagged, Map, IntMap, Seq, ViewL, ViewR, Tree, WrappedFunctor; f applied to the one field: Dual, the monoid Sum
 //                  and Product, the semigroup Min, Max, First and Last; First, Last over Maybe
 //   contravariant  contramap g (f never used): Predicate, Comparison, Equivalence, Op,
 //                  SettableKeldra, WrappedContravariant
@@ -33,6 +33,7 @@
 #include "Control/Arrow.hpp"
 #include "Data/Bifunctor/Types.hpp"
 #include "Data/Containers/Foldable.hpp"
+#include "Data/Sequence/View.hpp"
 #include "Data/Functor/Compose.hpp"
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/Constant.hpp"
@@ -137,6 +138,10 @@ template <>
 struct InvariantInstance<Sequence::SeqF> : InvariantByFunctor<Sequence::SeqF> {};
 template <>
 struct InvariantInstance<Tree::TreeF> : InvariantByFunctor<Tree::TreeF> {};
+template <>
+struct InvariantInstance<Sequence::ViewLF> : InvariantByFunctor<Sequence::ViewLF> {};
+template <>
+struct InvariantInstance<Sequence::ViewRF> : InvariantByFunctor<Sequence::ViewRF> {};
 
 // Types that only carry a type: Proxy and Constant retype.
 template <>
