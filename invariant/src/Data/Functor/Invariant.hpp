@@ -321,3 +321,4 @@ struct qz::TagOfTrait<qz::Data::Functor::Invariant::InvariantArrow<P, A>> {
 #include "Data/Functor/Invariant/Wrapped.hpp"
 #include "Data/Functor/Invariant/Instances.hpp"
 #include "Data/Functor/Invariant/Instances2.hpp"
+#include "Data/Functor/Invariant/Profunctors.hpp"

@@ -86,3 +86,4 @@ struct ProfunctorInstance<FunctionF> : ProfunctorDefaults<FunctionF> {
 
 #include "Data/Profunctor/Classes.hpp"
 #include "Data/Profunctor/Types.hpp"
+#include "Data/Profunctor/Constructions.hpp"

@@ -1,0 +1,166 @@
+#pragma once
+// Invariant and Invariant2 instances of the profunctors built from others
+// (Data/Profunctor/Constructions.hpp):
+//
+//   Invariant, last argument   Procompose, Prep (p mapped inside), Rift, Coprep (the input
+//                              mapped back into p), Ran (q mapped outside), Codensity (through
+//                              its invmap2); Coyoneda, Environment, Pastro by dimap id f
+//   Invariant2                 Procompose (p the output side, q the input side), Rift, Ran,
+//                              Codensity (outer and inner invmap2 formed once), Cayley (as
+//                              Tannen); Coyoneda, Environment, Pastro by dimap f_ g
+//
+// Only Data/Functor/Invariant.hpp includes this.
+#include "Data/Profunctor.hpp"
+
+#include <type_traits>
+#include <utility>
+
+namespace qz::Data::Functor::Invariant {
+
+namespace detail {
+template <class Fn, class A>
+using Out = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Invariant
+
+template <class P, class Q, class X, class D>
+    requires Invariant2<P>
+struct InvariantInstance<Partial<Profunctor::ProcomposeF<P, Q, X>, D>> {
+    template <class Fn, class Gn, class C>
+    static auto invmap(Fn&& f, Gn&& g, const Profunctor::Procompose<P, Q, X, D, C>& x) {
+        using C2 = detail::Out<Fn, C>;
+        return Profunctor::Procompose<P, Q, X, D, C2>{
+            App2<P, X, C2>(Invariant2Instance<P>::invmap2(detail::Id{}, detail::Id{}, std::forward<Fn>(f), std::forward<Gn>(g), x.first)), x.second};
+    }
+};
+template <class P, class X>
+    requires Invariant2<P>
+struct InvariantInstance<Profunctor::PrepF<P, X>> {
+    template <class Fn, class Gn, class A>
+    static auto invmap(Fn&& f, Gn&& g, const Profunctor::Prep<P, X, A>& x) {
+        using B = detail::Out<Fn, A>;
+        return Profunctor::Prep<P, X, B>{x.point,
+                                         App2<P, X, B>(Invariant2Instance<P>::invmap2(detail::Id{}, detail::Id{}, std::forward<Fn>(f), std::forward<Gn>(g), x.value))};
+    }
+};
+// Rift p q a b: u -> x (invmap2 g f id id u), p's mapping formed once.
+template <class P, class Q, class A, class Fn0>
+    requires Invariant2<P>
+struct InvariantInstance<Profunctor::RiftTag<P, Q, A, Fn0>> {
+    template <class Fn, class Gn, class B>
+    static auto invmap(Fn f, Gn g, const Profunctor::Rift<P, Q, A, B, Fn0>& x) {
+        using B2 = detail::Out<Fn, B>;
+        auto h = [f = std::move(f), g = std::move(g), run = x.runRift](const auto& u) {
+            return run(Invariant2Instance<P>::invmap2(g, f, detail::Id{}, detail::Id{}, u));
+        };
+        return Profunctor::Rift<P, Q, A, B2, decltype(h)>{std::move(h)};
+    }
+};
+// Coprep p a: u -> x (invmap2 g f id id u).
+template <class P, class Fn0>
+    requires Invariant2<P>
+struct InvariantInstance<Profunctor::CoprepTag<P, Fn0>> {
+    template <class Fn, class Gn, class A>
+    static auto invmap(Fn f, Gn g, const Profunctor::Coprep<P, A, Fn0>& x) {
+        using B = detail::Out<Fn, A>;
+        auto h = [f = std::move(f), g = std::move(g), run = x.runCoprep](const auto& u) {
+            return run(Invariant2Instance<P>::invmap2(g, f, detail::Id{}, detail::Id{}, u));
+        };
+        return Profunctor::Coprep<P, B, decltype(h)>{std::move(h)};
+    }
+};
+// Ran p q a b: u -> invmap2 id id f g (x u), q's mapping formed once.
+template <class P, class Q, class A, class Fn0>
+    requires Invariant2<Q>
+struct InvariantInstance<Profunctor::RanTag<P, Q, A, Fn0>> {
+    template <class Fn, class Gn, class B>
+    static auto invmap(Fn f, Gn g, const Profunctor::Ran<P, Q, A, B, Fn0>& x) {
+        using B2 = detail::Out<Fn, B>;
+        auto h = [f = std::move(f), g = std::move(g), run = x.runRan](const auto& u) {
+            return Invariant2Instance<Q>::invmap2(detail::Id{}, detail::Id{}, f, g, run(u));
+        };
+        return Profunctor::Ran<P, Q, A, B2, decltype(h)>{std::move(h)};
+    }
+};
+template <class P, class A, class Fn0>
+    requires Invariant2<P>
+struct InvariantInstance<Profunctor::CodensityTag<P, A, Fn0>> : InvariantByInvariant2<Profunctor::CodensityTag2<P, Fn0>> {};
+template <class P, class X, class Y, class A>
+struct InvariantInstance<Partial<Profunctor::CoyonedaF<P, X, Y>, A>> : InvariantByProfunctorSecond<Profunctor::CoyonedaF<P, X, Y>> {};
+template <class P, class X, class Y, class A>
+struct InvariantInstance<Partial<Profunctor::EnvironmentF<P, X, Y>, A>> : InvariantByProfunctorSecond<Profunctor::EnvironmentF<P, X, Y>> {};
+template <class P, class X, class Y, class Z, class A>
+struct InvariantInstance<Partial<Profunctor::PastroF<P, X, Y, Z>, A>> : InvariantByProfunctorSecond<Profunctor::PastroF<P, X, Y, Z>> {};
+
+// ---------------------------------------------------------------------------------------------
+// Invariant2
+
+template <Invariant2 P, Invariant2 Q, class X>
+struct Invariant2Instance<Profunctor::ProcomposeF<P, Q, X>> {
+    template <class F1, class F2, class G1, class G2, class D, class C>
+    static auto invmap2(F1&& f, F2&& f_, G1&& g, G2&& g_, const Profunctor::Procompose<P, Q, X, D, C>& x) {
+        using D2 = detail::Out<F1, D>;
+        using C2 = detail::Out<G1, C>;
+        return Profunctor::Procompose<P, Q, X, D2, C2>{
+            App2<P, X, C2>(Invariant2Instance<P>::invmap2(detail::Id{}, detail::Id{}, std::forward<G1>(g), std::forward<G2>(g_), x.first)),
+            App2<Q, D2, X>(Invariant2Instance<Q>::invmap2(std::forward<F1>(f), std::forward<F2>(f_), detail::Id{}, detail::Id{}, x.second))};
+    }
+};
+// Rift p q: u -> invmap2 f f_ id id (x (invmap2 g_ g id id u)).
+template <Invariant2 P, Invariant2 Q, class Fn0>
+struct Invariant2Instance<Profunctor::RiftTag2<P, Q, Fn0>> {
+    template <class F1, class F2, class G1, class G2, class A, class B>
+    static auto invmap2(F1 f, F2 f_, G1 g, G2 g_, const Profunctor::Rift<P, Q, A, B, Fn0>& x) {
+        using A2 = detail::Out<F1, A>;
+        using B2 = detail::Out<G1, B>;
+        auto h = [f, f_, g, g_, run = x.runRift](const auto& u) {
+            return Invariant2Instance<Q>::invmap2(f, f_, detail::Id{}, detail::Id{}, run(Invariant2Instance<P>::invmap2(g_, g, detail::Id{}, detail::Id{}, u)));
+        };
+        return Profunctor::Rift<P, Q, A2, B2, decltype(h)>{std::move(h)};
+    }
+};
+// Ran p q and Codensity p: u -> invmap2 id id g g_ (x (invmap2 id id f_ f u)).
+template <class Inner, class Outer, class Run, class F1, class F2, class G1, class G2>
+auto ranMapping(F1 f, F2 f_, G1 g, G2 g_, Run run) {
+    return [f, f_, g, g_, run = std::move(run)](const auto& u) {
+        return Invariant2Instance<Outer>::invmap2(detail::Id{}, detail::Id{}, g, g_, run(Invariant2Instance<Inner>::invmap2(detail::Id{}, detail::Id{}, f_, f, u)));
+    };
+}
+template <Invariant2 P, Invariant2 Q, class Fn0>
+struct Invariant2Instance<Profunctor::RanTag2<P, Q, Fn0>> {
+    template <class F1, class F2, class G1, class G2, class A, class B>
+    static auto invmap2(F1 f, F2 f_, G1 g, G2 g_, const Profunctor::Ran<P, Q, A, B, Fn0>& x) {
+        auto h = ranMapping<P, Q>(std::move(f), std::move(f_), std::move(g), std::move(g_), x.runRan);
+        return Profunctor::Ran<P, Q, detail::Out<F1, A>, detail::Out<G1, B>, decltype(h)>{std::move(h)};
+    }
+};
+template <Invariant2 P, class Fn0>
+struct Invariant2Instance<Profunctor::CodensityTag2<P, Fn0>> {
+    template <class F1, class F2, class G1, class G2, class A, class B>
+    static auto invmap2(F1 f, F2 f_, G1 g, G2 g_, const Profunctor::Codensity<P, A, B, Fn0>& x) {
+        auto h = ranMapping<P, P>(std::move(f), std::move(f_), std::move(g), std::move(g_), x.runCodensity);
+        return Profunctor::Codensity<P, detail::Out<F1, A>, detail::Out<G1, B>, decltype(h)>{std::move(h)};
+    }
+};
+// Cayley h p: h's invmap with p's invmap2 forward and backward.
+template <Invariant H, Invariant2 P>
+struct Invariant2Instance<Profunctor::CayleyF<H, P>> {
+    template <class F1, class F2, class G1, class G2, class A, class B>
+    static auto invmap2(const F1& f, const F2& f_, const G1& g, const G2& g_, const Profunctor::Cayley<H, P, A, B>& x) {
+        using C = detail::Out<F1, A>;
+        using D = detail::Out<G1, B>;
+        auto fwd = [f, f_, g, g_](const App2<P, A, B>& y) { return App2<P, C, D>(Invariant2Instance<P>::invmap2(f, f_, g, g_, y)); };
+        auto bwd = [f, f_, g, g_](const App2<P, C, D>& y) { return App2<P, A, B>(Invariant2Instance<P>::invmap2(f_, f, g_, g, y)); };
+        return Profunctor::Cayley<H, P, C, D>{App<H, App2<P, C, D>>(InvariantInstance<H>::invmap(fwd, bwd, x.runCayley))};
+    }
+};
+template <class P, class X, class Y>
+struct Invariant2Instance<Profunctor::CoyonedaF<P, X, Y>> : Invariant2ByProfunctor<Profunctor::CoyonedaF<P, X, Y>> {};
+template <class P, class X, class Y>
+struct Invariant2Instance<Profunctor::EnvironmentF<P, X, Y>> : Invariant2ByProfunctor<Profunctor::EnvironmentF<P, X, Y>> {};
+template <class P, class X, class Y, class Z>
+struct Invariant2Instance<Profunctor::PastroF<P, X, Y, Z>> : Invariant2ByProfunctor<Profunctor::PastroF<P, X, Y, Z>> {};
+
+} // namespace qz::Data::Functor::Invariant

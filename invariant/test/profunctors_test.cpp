@@ -1,0 +1,185 @@
+// The Invariant and Invariant2 rows of the profunctors built from others, over the function
+// profunctor: what each mapped value computes, with the functions it must not call failing.
+#include "Data/Functor/Invariant.hpp"
+#include "fixtures.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace profunctors_test_cpp {
+
+namespace I = qz::Data::Functor::Invariant;
+namespace P = qz::Data::Profunctor;
+using namespace invariant_fixtures;
+using qz::Closure;
+using qz::FunctionF;
+using qz::Int;
+using S = std::string;
+
+struct Row {
+    const char* name;
+    std::function<void()> check;
+};
+
+// For every x, the function from x plus one: the polymorphic field of Ran and Codensity.
+struct AddOne {
+    template <class X>
+    Closure<Int(const X&)> operator()(const Closure<Int(const X&)>& u) const {
+        return [u](const X& x) { return u(x) + 1; };
+    }
+};
+// For every x, the function from x precomposed with doubling: Rift's field.
+struct Doubling {
+    template <class X>
+    Closure<X(const Int&)> operator()(const Closure<X(const Int&)>& u) const {
+        return [u](const Int& a) { return u(a * 2); };
+    }
+};
+// For every r, the function applied to 7: Coprep's field.
+struct AtSeven {
+    template <class R>
+    R operator()(const Closure<R(const Int&)>& u) const {
+        return u(7);
+    }
+};
+
+const auto nv = Never<Int>{};
+const auto len = [](const S& s) { return Int(s.size()); };
+const Closure<Int(const char&)> digit = [](const char& c) { return Int(c - '0'); };
+const Closure<Int(const Int&)> inc = [](const Int& x) { return x + 1; };
+
+TEST(InvariantProfunctors, EveryRow) {
+    const Row rows[] = {
+        {"Procompose",
+         [] {
+             P::Procompose<FunctionF, FunctionF, Int, char, Int> pc{inc, digit};
+             auto m = I::invmap(show, nv, pc);
+             EXPECT_EQ(m.first(m.second('4')), "5");
+         }},
+        {"Prep",
+         [] {
+             P::Prep<FunctionF, char, Int> p{'8', digit};
+             auto m = I::invmap(show, nv, p);
+             EXPECT_EQ(m.value(m.point), "8");
+         }},
+        {"Rift",
+         [] {
+             P::Rift<FunctionF, FunctionF, Int, Int, Doubling> r{{}};
+             auto m = I::invmap(show, unshow, r);
+             // The input reaches u through the forward function: u receives show (2 * 21).
+             EXPECT_EQ(m.runRift(Closure<Int(const S&)>(len))(21), 2);
+         }},
+        {"Coprep",
+         [] {
+             P::Coprep<FunctionF, Int, AtSeven> c{{}};
+             auto m = I::invmap(show, unshow, c);
+             EXPECT_EQ(m.runCoprep(Closure<S(const S&)>([](const S& s) { return s + "!"; })), "7!");
+         }},
+        {"Ran",
+         [] {
+             P::Ran<FunctionF, FunctionF, Int, Int, AddOne> r{{}};
+             auto m = I::invmap(show, nv, r);
+             EXPECT_EQ(m.runRan(digit)('5'), "6");
+         }},
+        {"Codensity",
+         [] {
+             P::Codensity<FunctionF, Int, Int, AddOne> c{{}};
+             auto m = I::invmap(show, nv, c);
+             EXPECT_EQ(m.runCodensity(digit)('2'), "3");
+         }},
+        {"Coyoneda",
+         [] {
+             P::Coyoneda<FunctionF, Int, Int, char, Int> c{digit, inc, inc};
+             auto m = I::invmap(show, nv, c);
+             EXPECT_EQ(m.out(m.value(m.in('3'))), "5");
+         }},
+        {"Environment",
+         [] {
+             P::Environment<FunctionF, Int, Int, char, Int> e{inc, inc, digit};
+             auto m = I::invmap(show, nv, e);
+             EXPECT_EQ(m.out(m.value(m.in('1'))), "3");
+         }},
+        {"Pastro",
+         [] {
+             P::Pastro<FunctionF, Int, Int, Int, char, Int> p{[](const std::pair<Int, Int>& yz) { return yz.first * yz.second; }, inc,
+                                                             [](const char& c) { return std::pair<Int, Int>(c - '0', 10); }};
+             auto m = I::invmap(show, nv, p);
+             auto xz = m.in('4');
+             EXPECT_EQ(m.out(std::pair<Int, Int>(m.value(xz.first), xz.second)), "50");
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.check();
+    }
+}
+
+TEST(Invariant2Profunctors, EveryRow) {
+    const Row rows[] = {
+        {"Procompose",
+         [] {
+             // p carries the output side (mapped with g), q the input side (mapped back with f_).
+             P::Procompose<FunctionF, FunctionF, Int, Int, Int> pc{inc, inc};
+             auto m = I::invmap2(Never<S>{}, unshow, show, nv, pc);
+             EXPECT_EQ(m.first(m.second("40")), "42");
+         }},
+        {"Rift",
+         [] {
+             P::Rift<FunctionF, FunctionF, Int, Int, Doubling> r{{}};
+             // The input side is the second argument (back with g_), the output the first.
+             auto m = I::invmap2(show, unshow, show, unshow, r);
+             auto k = m.runRift(Closure<Int(const S&)>(len));
+             EXPECT_EQ(k("21"), 2);
+         }},
+        {"Ran",
+         [] {
+             P::Ran<FunctionF, FunctionF, Int, Int, AddOne> r{{}};
+             auto m = I::invmap2(show, unshow, show, unshow, r);
+             EXPECT_EQ(m.runRan(Closure<S(const char&)>([](const char& c) { return S(1, c); }))('4'), "5");
+         }},
+        {"Codensity",
+         [] {
+             P::Codensity<FunctionF, Int, Int, AddOne> c{{}};
+             auto m = I::invmap2(show, unshow, show, unshow, c);
+             EXPECT_EQ(m.runCodensity(Closure<S(const char&)>([](const char& c) { return S(1, c); }))('8'), "9");
+         }},
+        {"Cayley",
+         [] {
+             P::Cayley<qz::ListF, FunctionF, Int, Int> c{{inc}};
+             auto m = I::invmap2(Never<S>{}, unshow, show, nv, c);
+             ASSERT_EQ(m.runCayley.size(), 1u);
+             EXPECT_EQ(m.runCayley[0]("1"), "2");
+         }},
+        {"Coyoneda",
+         [] {
+             P::Coyoneda<FunctionF, Int, Int, Int, Int> c{inc, inc, inc};
+             auto m = I::invmap2(Never<S>{}, unshow, show, nv, c);
+             EXPECT_EQ(m.out(m.value(m.in("0"))), "3");
+         }},
+        {"Environment",
+         [] {
+             P::Environment<FunctionF, Int, Int, Int, Int> e{inc, inc, inc};
+             auto m = I::invmap2(Never<S>{}, unshow, show, nv, e);
+             EXPECT_EQ(m.out(m.value(m.in("1"))), "4");
+         }},
+        {"Pastro",
+         [] {
+             P::Pastro<FunctionF, Int, Int, Int, Int, Int> p{[](const std::pair<Int, Int>& yz) { return yz.first + yz.second; }, inc,
+                                                            [](const Int& a) { return std::pair<Int, Int>(a, 100); }};
+             auto m = I::invmap2(Never<S>{}, unshow, show, nv, p);
+             auto xz = m.in("5");
+             EXPECT_EQ(m.out(std::pair<Int, Int>(m.value(xz.first), xz.second)), "106");
+         }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        r.check();
+    }
+}
+
+} // namespace profunctors_test_cpp
