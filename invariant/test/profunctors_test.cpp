@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,42 @@ struct AtSeven {
     template <class R>
     R operator()(const Closure<R(const Int&)>& u) const {
         return u(7);
+    }
+};
+
+// For every c, inc on the first component: Tambara's field.
+struct FirstInc {
+    template <class C>
+    Closure<std::pair<Int, C>(const std::pair<Int, C>&)> operator()(std::type_identity<C>) const {
+        return [](const std::pair<Int, C>& p) { return std::pair<Int, C>(p.first + 1, p.second); };
+    }
+};
+// For every c, inc on a Left: TambaraSum's field.
+struct LeftInc {
+    template <class C>
+    Closure<qz::Either<Int, C>(const qz::Either<Int, C>&)> operator()(std::type_identity<C>) const {
+        return [](const qz::Either<Int, C>& e) { return e.isLeft() ? qz::Either<Int, C>(qz::Left<Int>{e.left() + 1}) : e; };
+    }
+};
+// For every x, inc after a function from x: Closure's field.
+struct AfterInc {
+    template <class X>
+    Closure<Closure<Int(const X&)>(const Closure<Int(const X&)>&)> operator()(std::type_identity<X>) const {
+        return [](const Closure<Int(const X&)>& k) { return Closure<Int(const X&)>([k](const X& x) { return k(x) + 1; }); };
+    }
+};
+// For every functor f, fmap inc: CofreeMapping's field.
+struct MapInc {
+    template <class F>
+    Closure<qz::App<F, Int>(const qz::App<F, Int>&)> operator()(std::type_identity<F>) const {
+        return [](const qz::App<F, Int>& xs) { return qz::App<F, Int>(qz::FunctorInstance<F>::fmap([](const Int& x) { return x + 1; }, xs)); };
+    }
+};
+// For every x and y, r . inc . l: Yoneda's field.
+struct YonedaInc {
+    template <class X, class Y>
+    Closure<Y(const X&)> operator()(const Closure<Int(const X&)>& l, const Closure<Y(const Int&)>& r) const {
+        return [l, r](const X& x) { return r(l(x) + 1); };
     }
 };
 
@@ -91,6 +128,24 @@ TEST(InvariantProfunctors, EveryRow) {
              P::Codensity<FunctionF, Int, Int, AddOne> c{{}};
              auto m = I::invmap(show, nv, c);
              EXPECT_EQ(m.runCodensity(digit)('2'), "3");
+         }},
+        {"Yoneda",
+         [] {
+             P::Yoneda<FunctionF, Int, Int, YonedaInc> y{{}};
+             auto m = I::invmap(show, unshow, y);
+             auto k = m.runYoneda(Closure<Int(const char&)>(digit), Closure<S(const S&)>([](const S& s) { return s + "?"; }));
+             EXPECT_EQ(k('1'), "2?");
+         }},
+        {"Tambara",
+         [] {
+             P::Tambara<FunctionF, Int, Int, FirstInc> t{{}};
+             EXPECT_EQ(I::invmap(show, unshow, t).runTambara(std::type_identity<char>{})(std::pair<Int, char>(1, 'a')), (std::pair<S, char>("2", 'a')));
+         }},
+        {"Closure",
+         [] {
+             P::ClosureP<FunctionF, Int, Int, AfterInc> c{{}};
+             auto k = I::invmap(show, unshow, c).runClosure(std::type_identity<char>{})(digit);
+             EXPECT_EQ(k('3'), "4");
          }},
         {"Coyoneda",
          [] {
@@ -147,6 +202,48 @@ TEST(Invariant2Profunctors, EveryRow) {
              P::Codensity<FunctionF, Int, Int, AddOne> c{{}};
              auto m = I::invmap2(show, unshow, show, unshow, c);
              EXPECT_EQ(m.runCodensity(Closure<S(const char&)>([](const char& c) { return S(1, c); }))('8'), "9");
+         }},
+        {"PastroSum",
+         [] {
+             P::PastroSum<FunctionF, Int, Int, Int, Int, Int> p{[](const qz::Either<Int, Int>& e) { return e.isLeft() ? e.left() : -e.right(); }, inc,
+                                                               [](const Int& a) { return qz::Either<Int, Int>(qz::Left<Int>{a}); }};
+             auto m = I::invmap2(Never<S>{}, unshow, show, nv, p);
+             auto x = m.in("5");
+             EXPECT_EQ(m.out(qz::Either<Int, Int>(qz::Left<Int>{m.value(x.left())})), "6");
+         }},
+        {"Yoneda",
+         [] {
+             P::Yoneda<FunctionF, Int, Int, YonedaInc> y{{}};
+             auto m = I::invmap2(Never<S>{}, unshow, show, nv, y);
+             auto k = m.runYoneda(Closure<S(const char&)>([](const char& c) { return S(1, c); }), Closure<Int(const S&)>(unshow));
+             EXPECT_EQ(k('5'), 6);
+         }},
+        {"Tambara",
+         [] {
+             P::Tambara<FunctionF, Int, Int, FirstInc> t{{}};
+             auto m = I::invmap2(show, unshow, show, unshow, t);
+             EXPECT_EQ(m.runTambara(std::type_identity<char>{})(std::pair<S, char>("41", 'z')), (std::pair<S, char>("42", 'z')));
+         }},
+        {"TambaraSum",
+         [] {
+             P::TambaraSum<FunctionF, Int, Int, LeftInc> t{{}};
+             auto m = I::invmap2(show, unshow, show, unshow, t);
+             auto k = m.runTambaraSum(std::type_identity<char>{});
+             EXPECT_EQ(k(qz::Either<S, char>(qz::Left<S>{"9"})).left(), "10");
+             EXPECT_EQ(k(qz::Either<S, char>(qz::Right<char>{'r'})).right(), 'r');
+         }},
+        {"Closure",
+         [] {
+             P::ClosureP<FunctionF, Int, Int, AfterInc> c{{}};
+             auto m = I::invmap2(show, unshow, show, unshow, c);
+             auto k = m.runClosure(std::type_identity<char>{})(Closure<S(const char&)>([](const char& ch) { return S(1, ch); }));
+             EXPECT_EQ(k('4'), "5");
+         }},
+        {"CofreeMapping",
+         [] {
+             P::CofreeMapping<FunctionF, Int, Int, MapInc> c{{}};
+             auto m = I::invmap2(show, unshow, show, unshow, c);
+             EXPECT_EQ(m.runCofreeMapping(std::type_identity<qz::MaybeF>{})(std::optional<S>("1")), std::optional<S>("2"));
          }},
         {"Cayley",
          [] {

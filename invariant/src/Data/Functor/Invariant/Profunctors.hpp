@@ -4,13 +4,23 @@
 //
 //   Invariant, last argument   Procompose, Prep (p mapped inside), Rift, Coprep (the input
 //                              mapped back into p), Ran (q mapped outside), Codensity (through
-//                              its invmap2); Coyoneda, Environment, Pastro by dimap id f
+//                              its invmap2); Coyoneda, Environment, Pastro, PastroSum by
+//                              dimap id f;
+//                              Yoneda by its fmap; Tambara, TambaraSum, Closure and
+//                              CofreeMapping through their invmap2
 //   Invariant2                 Procompose (p the output side, q the input side), Rift, Ran,
 //                              Codensity (outer and inner invmap2 formed once), Cayley (as
-//                              Tannen); Coyoneda, Environment, Pastro by dimap f_ g
+//                              Tannen); Coyoneda, Environment, Pastro, PastroSum and Yoneda by
+//                              dimap f_ g; Tambara and TambaraSum with first (left) of each
+//                              function, Closure with each composed after the arguments'
+//                              functions, CofreeMapping with the functor's fmap of each
 //
 // Only Data/Functor/Invariant.hpp includes this.
 #include "Data/Profunctor.hpp"
+
+#include "qz/Closure.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Types.hpp"
 
 #include <type_traits>
 #include <utility>
@@ -162,5 +172,80 @@ template <class P, class X, class Y>
 struct Invariant2Instance<Profunctor::EnvironmentF<P, X, Y>> : Invariant2ByProfunctor<Profunctor::EnvironmentF<P, X, Y>> {};
 template <class P, class X, class Y, class Z>
 struct Invariant2Instance<Profunctor::PastroF<P, X, Y, Z>> : Invariant2ByProfunctor<Profunctor::PastroF<P, X, Y, Z>> {};
+
+template <class P, class X, class Y, class Z, class A>
+struct InvariantInstance<Partial<Profunctor::PastroSumF<P, X, Y, Z>, A>> : InvariantByProfunctorSecond<Profunctor::PastroSumF<P, X, Y, Z>> {};
+template <class P, class X, class Y, class Z>
+struct Invariant2Instance<Profunctor::PastroSumF<P, X, Y, Z>> : Invariant2ByProfunctor<Profunctor::PastroSumF<P, X, Y, Z>> {};
+
+// Yoneda p a b: dimap l r (Yoneda k) = Yoneda (\x y -> k (l . x) (y . r)).
+template <class P, class Fn0>
+struct Invariant2Instance<Profunctor::FieldTag2<Profunctor::Yoneda, P, Fn0>> {
+    template <class F1, class F2, class G1, class G2, class A, class B>
+    static auto invmap2(F1&&, F2 f_, G1 g, G2&&, const Profunctor::Yoneda<P, A, B, Fn0>& x) {
+        using C = detail::Out<F1, A>;
+        using D = detail::Out<G1, B>;
+        auto h = [f_ = std::move(f_), g = std::move(g), run = x.runYoneda]<class X, class Y>(const Closure<C(const X&)>& l,
+                                                                                           const Closure<Y(const D&)>& r) {
+            return run(Closure<A(const X&)>([f_, l](const X& v) { return A(f_(l(v))); }),
+                       Closure<Y(const B&)>([g, r](const B& b) { return r(D(g(b))); }));
+        };
+        return Profunctor::Yoneda<P, C, D, decltype(h)>{std::move(h)};
+    }
+};
+template <class P, class A, class Fn0>
+struct InvariantInstance<Profunctor::FieldTag<Profunctor::Yoneda, P, A, Fn0>> : InvariantByInvariant2<Profunctor::FieldTag2<Profunctor::Yoneda, P, Fn0>> {};
+
+namespace detail {
+// A function on the first component of a pair, on the Left of an Either, after a function, and
+// under a functor's fmap.
+template <class Fn>
+auto onFirst(Fn f) {
+    return [f = std::move(f)]<class A, class C>(const std::pair<A, C>& p) { return std::pair<Out<Fn, A>, C>(f(p.first), p.second); };
+}
+template <class Fn>
+auto onLeft(Fn f) {
+    return [f = std::move(f)]<class A, class C>(const Either<A, C>& e) {
+        using R = Either<Out<Fn, A>, C>;
+        return e.isLeft() ? R(Left<Out<Fn, A>>{f(e.left())}) : R(Right<C>{e.right()});
+    };
+}
+template <class Fn>
+auto after(Fn f) {
+    return [f = std::move(f)]<class X, class A>(const Closure<A(const X&)>& k) {
+        return Closure<Out<Fn, A>(const X&)>([f, k](const X& x) { return f(k(x)); });
+    };
+}
+template <class F, class Fn>
+auto under(Fn f) {
+    return [f = std::move(f)](const auto& fa) { return FunctorInstance<F>::fmap(f, fa); };
+}
+// The callable of a type whose field answers a p for every type it is given: the same p
+// mapped by invmap2 with the four functions lifted by Lift.
+template <class P, class Run, class F1, class F2, class G1, class G2, class Lift>
+auto liftedField(Run run, F1 f, F2 f_, G1 g, G2 g_, Lift lift) {
+    return [run = std::move(run), f, f_, g, g_, lift]<class T>(std::type_identity<T> t) {
+        return Invariant2Instance<P>::invmap2(lift(t, f), lift(t, f_), lift(t, g), lift(t, g_), run(t));
+    };
+}
+} // namespace detail
+
+#define QZ_INVARIANT_LIFTED_FIELD(T, field, LIFT)                                                                                  \
+    template <Invariant2 P, class Fn0>                                                                                             \
+    struct Invariant2Instance<Profunctor::FieldTag2<Profunctor::T, P, Fn0>> {                                                    \
+        template <class F1, class F2, class G1, class G2, class A, class B>                                                        \
+        static auto invmap2(F1 f, F2 f_, G1 g, G2 g_, const Profunctor::T<P, A, B, Fn0>& x) {                                     \
+            auto h = detail::liftedField<P>(x.field, std::move(f), std::move(f_), std::move(g), std::move(g_), LIFT);              \
+            return Profunctor::T<P, detail::Out<F1, A>, detail::Out<G1, B>, decltype(h)>{std::move(h)};                            \
+        }                                                                                                                          \
+    };                                                                                                                             \
+    template <Invariant2 P, class A, class Fn0>                                                                                    \
+    struct InvariantInstance<Profunctor::FieldTag<Profunctor::T, P, A, Fn0>> : InvariantByInvariant2<Profunctor::FieldTag2<Profunctor::T, P, Fn0>> {};
+QZ_INVARIANT_LIFTED_FIELD(Tambara, runTambara, [](auto, const auto& fn) { return detail::onFirst(fn); })
+QZ_INVARIANT_LIFTED_FIELD(TambaraSum, runTambaraSum, [](auto, const auto& fn) { return detail::onLeft(fn); })
+QZ_INVARIANT_LIFTED_FIELD(ClosureP, runClosure, [](auto, const auto& fn) { return detail::after(fn); })
+QZ_INVARIANT_LIFTED_FIELD(CofreeMapping, runCofreeMapping,
+                          []<class F>(std::type_identity<F>, const auto& fn) { return detail::under<F>(fn); })
+#undef QZ_INVARIANT_LIFTED_FIELD
 
 } // namespace qz::Data::Functor::Invariant

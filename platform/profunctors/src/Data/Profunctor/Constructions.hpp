@@ -14,6 +14,12 @@
 //   Coyoneda p X Y a b      a -> X, Y -> b and p X Y                   (X, Y hidden)
 //   Environment p X Y a b   Y -> b, p X Y and a -> X (the closure of p) (X, Y hidden)
 //   Pastro p X Y Z a b      (Y, Z) -> b, p X Y and a -> (X, Z)         (X, Y, Z hidden)
+//   PastroSum p X Y Z a b   Either Y Z -> b, p X Y, a -> Either X Z    (X, Y, Z hidden)
+//   Yoneda p a b Fn         Fn takes x -> a and b -> y to a p x y, for every x and y
+//   Tambara p a b Fn        Fn, given the type c, answers p (a, c) (b, c), for every c
+//   TambaraSum p a b Fn     the same with Either a c and Either b c
+//   ClosureP p a b Fn       (Closure) Fn, given the type x, answers p (x -> a) (x -> b), for every x
+//   CofreeMapping p a b Fn  Fn, given a functor tag f, answers p (f a) (f b), for every f
 //
 // Coyoneda, Environment and Pastro are Profunctors (their dimap composes onto the outer
 // functions).
@@ -107,6 +113,38 @@ struct PastroF {
     using apply2 = Pastro<P, X, Y, Z, A, B>;
 };
 
+template <class P, class X, class Y, class Z, class A, class B>
+struct PastroSum {
+    Closure<B(const Either<Y, Z>&)> out;
+    App2<P, X, Y> value;
+    Closure<Either<X, Z>(const A&)> in;
+};
+template <class P, class X, class Y, class Z>
+struct PastroSumF {
+    template <class A, class B>
+    using apply2 = PastroSum<P, X, Y, Z, A, B>;
+};
+template <class P, class A, class B, class Fn>
+struct Yoneda {
+    Fn runYoneda;
+};
+template <class P, class A, class B, class Fn>
+struct Tambara {
+    Fn runTambara;
+};
+template <class P, class A, class B, class Fn>
+struct TambaraSum {
+    Fn runTambaraSum;
+};
+template <class P, class A, class B, class Fn>
+struct ClosureP {
+    Fn runClosure;
+};
+template <class P, class A, class B, class Fn>
+struct CofreeMapping {
+    Fn runCofreeMapping;
+};
+
 namespace detail {
 template <class G, class A>
 using ResultOf = std::decay_t<std::invoke_result_t<G&, const A&>>;
@@ -140,7 +178,26 @@ struct ProfunctorInstance<PastroF<P, X, Y, Z>> : ProfunctorDefaults<PastroF<P, X
     }
 };
 
+template <class P, class X, class Y, class Z>
+struct ProfunctorInstance<PastroSumF<P, X, Y, Z>> : ProfunctorDefaults<PastroSumF<P, X, Y, Z>> {
+    template <class A, class F, class G, class B, class C>
+    static auto dimap(F f, G g, const PastroSum<P, X, Y, Z, B, C>& x) {
+        using D = detail::ResultOf<G, C>;
+        return PastroSum<P, X, Y, Z, A, D>{[g = std::move(g), o = x.out](const Either<Y, Z>& yz) { return D(g(o(yz))); }, x.value,
+                                           [f = std::move(f), i = x.in](const A& a) { return i(f(a)); }};
+    }
+};
+
 } // namespace qz::Data::Profunctor
+
+template <class P, class X, class Y, class Z, class A, class B>
+struct qz::Tag2OfTrait<qz::Data::Profunctor::PastroSum<P, X, Y, Z, A, B>> {
+    using type = qz::Data::Profunctor::PastroSumF<P, X, Y, Z>;
+};
+template <class P, class X, class Y, class Z, class A, class B>
+struct qz::TagOfTrait<qz::Data::Profunctor::PastroSum<P, X, Y, Z, A, B>> {
+    using type = qz::Partial<qz::Data::Profunctor::PastroSumF<P, X, Y, Z>, A>;
+};
 
 template <class P, class Q, class X, class D, class C>
 struct qz::Tag2OfTrait<qz::Data::Profunctor::Procompose<P, Q, X, D, C>> {
@@ -216,6 +273,17 @@ struct CodensityTag2 {
     template <class A, class B>
     using apply2 = Codensity<P, A, B, Fn>;
 };
+// One pair of tags per type with a callable field of the form T<P, A, B, Fn>.
+template <template <class, class, class, class> class T, class P, class A, class Fn>
+struct FieldTag {
+    template <class B>
+    using apply = T<P, A, B, Fn>;
+};
+template <template <class, class, class, class> class T, class P, class Fn>
+struct FieldTag2 {
+    template <class A, class B>
+    using apply2 = T<P, A, B, Fn>;
+};
 template <class P, class Fn>
 struct CoprepTag {
     template <class A>
@@ -251,3 +319,19 @@ template <class P, class A, class Fn>
 struct qz::TagOfTrait<qz::Data::Profunctor::Coprep<P, A, Fn>> {
     using type = qz::Data::Profunctor::CoprepTag<P, Fn>;
 };
+
+#define QZ_PROFUNCTOR_FIELD_TAGS(T)                                                                                             \
+    template <class P, class A, class B, class Fn>                                                                              \
+    struct qz::TagOfTrait<qz::Data::Profunctor::T<P, A, B, Fn>> {                                                               \
+        using type = qz::Data::Profunctor::FieldTag<qz::Data::Profunctor::T, P, A, Fn>;                                          \
+    };                                                                                                                          \
+    template <class P, class A, class B, class Fn>                                                                              \
+    struct qz::Tag2OfTrait<qz::Data::Profunctor::T<P, A, B, Fn>> {                                                              \
+        using type = qz::Data::Profunctor::FieldTag2<qz::Data::Profunctor::T, P, Fn>;                                             \
+    };
+QZ_PROFUNCTOR_FIELD_TAGS(Yoneda)
+QZ_PROFUNCTOR_FIELD_TAGS(Tambara)
+QZ_PROFUNCTOR_FIELD_TAGS(TambaraSum)
+QZ_PROFUNCTOR_FIELD_TAGS(ClosureP)
+QZ_PROFUNCTOR_FIELD_TAGS(CofreeMapping)
+#undef QZ_PROFUNCTOR_FIELD_TAGS
