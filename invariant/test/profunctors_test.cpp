@@ -245,6 +245,33 @@ TEST(Invariant2Profunctors, EveryRow) {
              auto m = I::invmap2(show, unshow, show, unshow, c);
              EXPECT_EQ(m.runCofreeMapping(std::type_identity<qz::MaybeF>{})(std::optional<S>("1")), std::optional<S>("2"));
          }},
+        {"CofreeTraversing",
+         [] {
+             P::CofreeTraversing<FunctionF, Int, Int, MapInc> c{{}};
+             auto m = I::invmap2(show, unshow, show, unshow, c);
+             EXPECT_EQ(m.runCofreeTraversing(std::type_identity<qz::ListF>{})(std::vector<S>{"1", "5"}), (std::vector<S>{"2", "6"}));
+         }},
+        {"FreeMapping and FreeTraversing",
+         [] {
+             auto in = Closure<std::optional<Int>(const Int&)>([](const Int& a) { return std::optional<Int>(a); });
+             auto out = Closure<Int(const std::optional<Int>&)>([](const std::optional<Int>& y) { return y.value_or(0) * 10; });
+             P::FreeMapping<FunctionF, qz::MaybeF, Int, Int, Int, Int> fm{out, inc, in};
+             auto m = I::invmap2(Never<S>{}, unshow, show, nv, fm);
+             EXPECT_EQ(m.out(qz::fmap(m.value, m.in("4"))), "50");
+             P::FreeTraversing<FunctionF, qz::MaybeF, Int, Int, Int, Int> ft{out, inc, in};
+             auto t = I::invmap(show, nv, ft);
+             EXPECT_EQ(t.out(qz::fmap(t.value, t.in(1))), "20");
+         }},
+        {"Cotambara",
+         [] {
+             // The transformation is kept; the value is mapped with its own profunctor's dimap.
+             auto nat = [](const auto& p) { return p; };
+             P::Cotambara<FunctionF, FunctionF, decltype(nat), Int, Int> c{nat, inc};
+             auto m = I::invmap2(Never<S>{}, unshow, show, nv, c);
+             EXPECT_EQ(m.nat(m.value)("1"), "2");
+             P::CotambaraSum<FunctionF, FunctionF, decltype(nat), Int, Int> cs{nat, inc};
+             EXPECT_EQ(I::invmap(show, nv, cs).value(2), "3");
+         }},
         {"Cayley",
          [] {
              P::Cayley<qz::ListF, FunctionF, Int, Int> c{{inc}};

@@ -3,17 +3,19 @@
 // (Data/Profunctor/Constructions.hpp):
 //
 //   Invariant, last argument   Procompose, Prep (p mapped inside), Rift, Coprep (the input
-//                              mapped back into p), Ran (q mapped outside), Codensity (through
-//                              its invmap2); Coyoneda, Environment, Pastro, PastroSum by
-//                              dimap id f;
-//                              Yoneda by its fmap; Tambara, TambaraSum, Closure and
-//                              CofreeMapping through their invmap2
+//                              mapped back into p), Ran (q mapped outside); Coyoneda,
+//                              Environment, Pastro, PastroSum, FreeMapping, FreeTraversing,
+//                              Cotambara, CotambaraSum by dimap id f; Codensity, Yoneda,
+//                              Tambara, TambaraSum, Closure, CofreeMapping and
+//                              CofreeTraversing through their invmap2
 //   Invariant2                 Procompose (p the output side, q the input side), Rift, Ran,
 //                              Codensity (outer and inner invmap2 formed once), Cayley (as
-//                              Tannen); Coyoneda, Environment, Pastro, PastroSum and Yoneda by
-//                              dimap f_ g; Tambara and TambaraSum with first (left) of each
-//                              function, Closure with each composed after the arguments'
-//                              functions, CofreeMapping with the functor's fmap of each
+//                              Tannen); Coyoneda, Environment, Pastro, PastroSum, FreeMapping,
+//                              FreeTraversing, Cotambara, CotambaraSum and Yoneda by dimap f_ g;
+//                              Tambara and TambaraSum with first (left) of each function,
+//                              Closure with each composed after the arguments' functions,
+//                              CofreeMapping and CofreeTraversing with the functor's fmap of
+//                              each
 //
 // Only Data/Functor/Invariant.hpp includes this.
 #include "Data/Profunctor.hpp"
@@ -173,6 +175,24 @@ struct Invariant2Instance<Profunctor::EnvironmentF<P, X, Y>> : Invariant2ByProfu
 template <class P, class X, class Y, class Z>
 struct Invariant2Instance<Profunctor::PastroF<P, X, Y, Z>> : Invariant2ByProfunctor<Profunctor::PastroF<P, X, Y, Z>> {};
 
+template <class P, class F, class X, class Y, class A>
+struct InvariantInstance<Partial<Profunctor::FreeMappingF<P, F, X, Y>, A>> : InvariantByProfunctorSecond<Profunctor::FreeMappingF<P, F, X, Y>> {};
+template <class P, class F, class X, class Y>
+struct Invariant2Instance<Profunctor::FreeMappingF<P, F, X, Y>> : Invariant2ByProfunctor<Profunctor::FreeMappingF<P, F, X, Y>> {};
+template <class P, class F, class X, class Y, class A>
+struct InvariantInstance<Partial<Profunctor::FreeTraversingF<P, F, X, Y>, A>> : InvariantByProfunctorSecond<Profunctor::FreeTraversingF<P, F, X, Y>> {};
+template <class P, class F, class X, class Y>
+struct Invariant2Instance<Profunctor::FreeTraversingF<P, F, X, Y>> : Invariant2ByProfunctor<Profunctor::FreeTraversingF<P, F, X, Y>> {};
+template <class P, class R, class Nat, class A>
+    requires Profunctor::Profunctor<R>
+struct InvariantInstance<Partial<Profunctor::CotambaraF<P, R, Nat>, A>> : InvariantByProfunctorSecond<Profunctor::CotambaraF<P, R, Nat>> {};
+template <class P, Profunctor::Profunctor R, class Nat>
+struct Invariant2Instance<Profunctor::CotambaraF<P, R, Nat>> : Invariant2ByProfunctor<Profunctor::CotambaraF<P, R, Nat>> {};
+template <class P, class R, class Nat, class A>
+    requires Profunctor::Profunctor<R>
+struct InvariantInstance<Partial<Profunctor::CotambaraSumF<P, R, Nat>, A>> : InvariantByProfunctorSecond<Profunctor::CotambaraSumF<P, R, Nat>> {};
+template <class P, Profunctor::Profunctor R, class Nat>
+struct Invariant2Instance<Profunctor::CotambaraSumF<P, R, Nat>> : Invariant2ByProfunctor<Profunctor::CotambaraSumF<P, R, Nat>> {};
 template <class P, class X, class Y, class Z, class A>
 struct InvariantInstance<Partial<Profunctor::PastroSumF<P, X, Y, Z>, A>> : InvariantByProfunctorSecond<Profunctor::PastroSumF<P, X, Y, Z>> {};
 template <class P, class X, class Y, class Z>
@@ -245,6 +265,8 @@ QZ_INVARIANT_LIFTED_FIELD(Tambara, runTambara, [](auto, const auto& fn) { return
 QZ_INVARIANT_LIFTED_FIELD(TambaraSum, runTambaraSum, [](auto, const auto& fn) { return detail::onLeft(fn); })
 QZ_INVARIANT_LIFTED_FIELD(ClosureP, runClosure, [](auto, const auto& fn) { return detail::after(fn); })
 QZ_INVARIANT_LIFTED_FIELD(CofreeMapping, runCofreeMapping,
+                          []<class F>(std::type_identity<F>, const auto& fn) { return detail::under<F>(fn); })
+QZ_INVARIANT_LIFTED_FIELD(CofreeTraversing, runCofreeTraversing,
                           []<class F>(std::type_identity<F>, const auto& fn) { return detail::under<F>(fn); })
 #undef QZ_INVARIANT_LIFTED_FIELD
 

@@ -20,6 +20,11 @@
 //   TambaraSum p a b Fn     the same with Either a c and Either b c
 //   ClosureP p a b Fn       (Closure) Fn, given the type x, answers p (x -> a) (x -> b), for every x
 //   CofreeMapping p a b Fn  Fn, given a functor tag f, answers p (f a) (f b), for every f
+//   CofreeTraversing p a b Fn   the same for every traversable f
+//   FreeMapping p F X Y a b     F Y -> b, p X Y and a -> F X (F a Functor; F, X, Y hidden)
+//   FreeTraversing p F X Y a b  the same with a Traversable F
+//   Cotambara p R Nat a b   a transformation Nat from R to p beside R a b (R a Costrong
+//                           profunctor, hidden); CotambaraSum the same with a Cochoice R
 //
 // Coyoneda, Environment and Pastro are Profunctors (their dimap composes onto the outer
 // functions).
@@ -145,6 +150,53 @@ struct CofreeMapping {
     Fn runCofreeMapping;
 };
 
+template <class P, class A, class B, class Fn>
+struct CofreeTraversing {
+    Fn runCofreeTraversing;
+};
+template <class P, class F, class X, class Y, class A, class B>
+struct FreeMapping {
+    Closure<B(const App<F, Y>&)> out;
+    App2<P, X, Y> value;
+    Closure<App<F, X>(const A&)> in;
+};
+template <class P, class F, class X, class Y, class A, class B>
+struct FreeTraversing {
+    Closure<B(const App<F, Y>&)> out;
+    App2<P, X, Y> value;
+    Closure<App<F, X>(const A&)> in;
+};
+template <class P, class F, class X, class Y>
+struct FreeMappingF {
+    template <class A, class B>
+    using apply2 = FreeMapping<P, F, X, Y, A, B>;
+};
+template <class P, class F, class X, class Y>
+struct FreeTraversingF {
+    template <class A, class B>
+    using apply2 = FreeTraversing<P, F, X, Y, A, B>;
+};
+template <class P, class R, class Nat, class A, class B>
+struct Cotambara {
+    Nat nat;
+    App2<R, A, B> value;
+};
+template <class P, class R, class Nat, class A, class B>
+struct CotambaraSum {
+    Nat nat;
+    App2<R, A, B> value;
+};
+template <class P, class R, class Nat>
+struct CotambaraF {
+    template <class A, class B>
+    using apply2 = Cotambara<P, R, Nat, A, B>;
+};
+template <class P, class R, class Nat>
+struct CotambaraSumF {
+    template <class A, class B>
+    using apply2 = CotambaraSum<P, R, Nat, A, B>;
+};
+
 namespace detail {
 template <class G, class A>
 using ResultOf = std::decay_t<std::invoke_result_t<G&, const A&>>;
@@ -188,7 +240,62 @@ struct ProfunctorInstance<PastroSumF<P, X, Y, Z>> : ProfunctorDefaults<PastroSum
     }
 };
 
+#define QZ_FREE_PROFUNCTOR(T)                                                                                                  \
+    template <class P, class F, class X, class Y>                                                                              \
+    struct ProfunctorInstance<T##F<P, F, X, Y>> : ProfunctorDefaults<T##F<P, F, X, Y>> {                                       \
+        template <class A, class Fn, class G, class B, class C>                                                                \
+        static auto dimap(Fn f, G g, const T<P, F, X, Y, B, C>& x) {                                                           \
+            using D = detail::ResultOf<G, C>;                                                                                  \
+            return T<P, F, X, Y, A, D>{[g = std::move(g), o = x.out](const App<F, Y>& y) { return D(g(o(y))); }, x.value,       \
+                                       [f = std::move(f), i = x.in](const A& a) { return i(f(a)); }};                         \
+        }                                                                                                                      \
+    };
+QZ_FREE_PROFUNCTOR(FreeMapping)
+QZ_FREE_PROFUNCTOR(FreeTraversing)
+#undef QZ_FREE_PROFUNCTOR
+// Cotambara's dimap is R's, under the transformation.
+#define QZ_COTAMBARA_PROFUNCTOR(T)                                                                                             \
+    template <class P, Profunctor R, class Nat>                                                                                \
+    struct ProfunctorInstance<T##F<P, R, Nat>> : ProfunctorDefaults<T##F<P, R, Nat>> {                                         \
+        template <class A, class Fn, class G, class B, class C>                                                                \
+        static auto dimap(Fn&& f, G&& g, const T<P, R, Nat, B, C>& x) {                                                        \
+            auto v = ProfunctorInstance<R>::template dimap<A>(std::forward<Fn>(f), std::forward<G>(g), x.value);               \
+            return T<P, R, Nat, A, OutputOf<R, decltype(v)>>{x.nat, std::move(v)};                                             \
+        }                                                                                                                      \
+    };
+QZ_COTAMBARA_PROFUNCTOR(Cotambara)
+QZ_COTAMBARA_PROFUNCTOR(CotambaraSum)
+#undef QZ_COTAMBARA_PROFUNCTOR
+
 } // namespace qz::Data::Profunctor
+
+#define QZ_PROFUNCTOR_TAGS(T, Params, Args, Tag)                                                                              \
+    template <QZ_UNPAREN Params>                                                                                               \
+    struct qz::Tag2OfTrait<qz::Data::Profunctor::T<QZ_UNPAREN Args>> {                                                         \
+        using type = qz::Data::Profunctor::QZ_UNPAREN Tag;                                                                     \
+    };
+#define QZ_UNPAREN(...) __VA_ARGS__
+QZ_PROFUNCTOR_TAGS(FreeMapping, (class P, class F, class X, class Y, class A, class B), (P, F, X, Y, A, B), (FreeMappingF<P, F, X, Y>))
+QZ_PROFUNCTOR_TAGS(FreeTraversing, (class P, class F, class X, class Y, class A, class B), (P, F, X, Y, A, B), (FreeTraversingF<P, F, X, Y>))
+QZ_PROFUNCTOR_TAGS(Cotambara, (class P, class R, class Nat, class A, class B), (P, R, Nat, A, B), (CotambaraF<P, R, Nat>))
+QZ_PROFUNCTOR_TAGS(CotambaraSum, (class P, class R, class Nat, class A, class B), (P, R, Nat, A, B), (CotambaraSumF<P, R, Nat>))
+#undef QZ_PROFUNCTOR_TAGS
+template <class P, class F, class X, class Y, class A, class B>
+struct qz::TagOfTrait<qz::Data::Profunctor::FreeMapping<P, F, X, Y, A, B>> {
+    using type = qz::Partial<qz::Data::Profunctor::FreeMappingF<P, F, X, Y>, A>;
+};
+template <class P, class F, class X, class Y, class A, class B>
+struct qz::TagOfTrait<qz::Data::Profunctor::FreeTraversing<P, F, X, Y, A, B>> {
+    using type = qz::Partial<qz::Data::Profunctor::FreeTraversingF<P, F, X, Y>, A>;
+};
+template <class P, class R, class Nat, class A, class B>
+struct qz::TagOfTrait<qz::Data::Profunctor::Cotambara<P, R, Nat, A, B>> {
+    using type = qz::Partial<qz::Data::Profunctor::CotambaraF<P, R, Nat>, A>;
+};
+template <class P, class R, class Nat, class A, class B>
+struct qz::TagOfTrait<qz::Data::Profunctor::CotambaraSum<P, R, Nat, A, B>> {
+    using type = qz::Partial<qz::Data::Profunctor::CotambaraSumF<P, R, Nat>, A>;
+};
 
 template <class P, class X, class Y, class Z, class A, class B>
 struct qz::Tag2OfTrait<qz::Data::Profunctor::PastroSum<P, X, Y, Z, A, B>> {
@@ -334,4 +441,6 @@ QZ_PROFUNCTOR_FIELD_TAGS(Tambara)
 QZ_PROFUNCTOR_FIELD_TAGS(TambaraSum)
 QZ_PROFUNCTOR_FIELD_TAGS(ClosureP)
 QZ_PROFUNCTOR_FIELD_TAGS(CofreeMapping)
+QZ_PROFUNCTOR_FIELD_TAGS(CofreeTraversing)
 #undef QZ_PROFUNCTOR_FIELD_TAGS
+#undef QZ_UNPAREN
