@@ -272,6 +272,17 @@ TEST(Invariant2Profunctors, EveryRow) {
              P::CotambaraSum<FunctionF, FunctionF, decltype(nat), Int, Int> cs{nat, inc};
              EXPECT_EQ(I::invmap(show, nv, cs).value(2), "3");
          }},
+        {"Copastro and CopastroSum",
+         [] {
+             // At r = functions and the identity transformation, the old value is inc.
+             auto run = []<class R, class Nat>(std::type_identity<R>, const Nat& n) { return n(inc); };
+             P::Copastro<FunctionF, Int, Int, decltype(run)> c{run};
+             auto id = [](const auto& p) { return p; };
+             auto m = I::invmap2(Never<S>{}, unshow, show, nv, c);
+             EXPECT_EQ(m.runCopastro(std::type_identity<FunctionF>{}, id)("6"), "7");
+             P::CopastroSum<FunctionF, Int, Int, decltype(run)> cs{run};
+             EXPECT_EQ(I::invmap(show, nv, cs).runCopastroSum(std::type_identity<FunctionF>{}, id)(8), "9");
+         }},
         {"Cayley",
          [] {
              P::Cayley<qz::ListF, FunctionF, Int, Int> c{{inc}};

@@ -5,13 +5,15 @@
 //   Invariant, last argument   Procompose, Prep (p mapped inside), Rift, Coprep (the input
 //                              mapped back into p), Ran (q mapped outside); Coyoneda,
 //                              Environment, Pastro, PastroSum, FreeMapping, FreeTraversing,
-//                              Cotambara, CotambaraSum by dimap id f; Codensity, Yoneda,
+//                              Cotambara, CotambaraSum, Copastro, CopastroSum by dimap id f;
+//                              Codensity, Yoneda,
 //                              Tambara, TambaraSum, Closure, CofreeMapping and
 //                              CofreeTraversing through their invmap2
 //   Invariant2                 Procompose (p the output side, q the input side), Rift, Ran,
 //                              Codensity (outer and inner invmap2 formed once), Cayley (as
 //                              Tannen); Coyoneda, Environment, Pastro, PastroSum, FreeMapping,
-//                              FreeTraversing, Cotambara, CotambaraSum and Yoneda by dimap f_ g;
+//                              FreeTraversing, Cotambara, CotambaraSum, Copastro, CopastroSum
+//                              and Yoneda by dimap f_ g;
 //                              Tambara and TambaraSum with first (left) of each function,
 //                              Closure with each composed after the arguments' functions,
 //                              CofreeMapping and CofreeTraversing with the functor's fmap of
@@ -269,5 +271,25 @@ QZ_INVARIANT_LIFTED_FIELD(CofreeMapping, runCofreeMapping,
 QZ_INVARIANT_LIFTED_FIELD(CofreeTraversing, runCofreeTraversing,
                           []<class F>(std::type_identity<F>, const auto& fn) { return detail::under<F>(fn); })
 #undef QZ_INVARIANT_LIFTED_FIELD
+
+// Copastro and CopastroSum: given r's tag and the transformation n, r's dimap f_ g over the
+// old value at r and n.
+#define QZ_INVARIANT_COPASTRO(T, field)                                                                                          \
+    template <class P, class Fn0>                                                                                                \
+    struct Invariant2Instance<Profunctor::FieldTag2<Profunctor::T, P, Fn0>> {                                                    \
+        template <class F1, class F2, class G1, class G2, class A, class B>                                                      \
+        static auto invmap2(F1&&, F2 f_, G1 g, G2&&, const Profunctor::T<P, A, B, Fn0>& x) {                                      \
+            using C = detail::Out<F1, A>;                                                                                        \
+            auto h = [f_ = std::move(f_), g = std::move(g), run = x.field]<class R, class Nat>(std::type_identity<R> r, const Nat& n) { \
+                return Profunctor::ProfunctorInstance<R>::template dimap<C>(f_, g, run(r, n));                                   \
+            };                                                                                                                   \
+            return Profunctor::T<P, C, detail::Out<G1, B>, decltype(h)>{std::move(h)};                                           \
+        }                                                                                                                        \
+    };                                                                                                                           \
+    template <class P, class A, class Fn0>                                                                                       \
+    struct InvariantInstance<Profunctor::FieldTag<Profunctor::T, P, A, Fn0>> : InvariantByInvariant2<Profunctor::FieldTag2<Profunctor::T, P, Fn0>> {};
+QZ_INVARIANT_COPASTRO(Copastro, runCopastro)
+QZ_INVARIANT_COPASTRO(CopastroSum, runCopastroSum)
+#undef QZ_INVARIANT_COPASTRO
 
 } // namespace qz::Data::Functor::Invariant

@@ -25,6 +25,9 @@
 //   FreeTraversing p F X Y a b  the same with a Traversable F
 //   Cotambara p R Nat a b   a transformation Nat from R to p beside R a b (R a Costrong
 //                           profunctor, hidden); CotambaraSum the same with a Cochoice R
+//   Copastro p a b Fn       Fn, given a Costrong profunctor's tag r and a transformation
+//                           from p to r, answers r a b, for every such r; CopastroSum the
+//                           same for every Cochoice r
 //
 // Coyoneda, Environment and Pastro are Profunctors (their dimap composes onto the outer
 // functions).
@@ -175,6 +178,14 @@ template <class P, class F, class X, class Y>
 struct FreeTraversingF {
     template <class A, class B>
     using apply2 = FreeTraversing<P, F, X, Y, A, B>;
+};
+template <class P, class A, class B, class Fn>
+struct Copastro {
+    Fn runCopastro;
+};
+template <class P, class A, class B, class Fn>
+struct CopastroSum {
+    Fn runCopastroSum;
 };
 template <class P, class R, class Nat, class A, class B>
 struct Cotambara {
@@ -442,5 +453,7 @@ QZ_PROFUNCTOR_FIELD_TAGS(TambaraSum)
 QZ_PROFUNCTOR_FIELD_TAGS(ClosureP)
 QZ_PROFUNCTOR_FIELD_TAGS(CofreeMapping)
 QZ_PROFUNCTOR_FIELD_TAGS(CofreeTraversing)
+QZ_PROFUNCTOR_FIELD_TAGS(Copastro)
+QZ_PROFUNCTOR_FIELD_TAGS(CopastroSum)
 #undef QZ_PROFUNCTOR_FIELD_TAGS
 #undef QZ_UNPAREN
