@@ -1,3 +1,4 @@
+#include "Data/Functor/Contravariant.hpp"
 #include "Data/Keldra.hpp"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(Keldra, EveryHolder) {
     // contramap over a setter.
     std::string last;
     K::SettableKeldra<std::string> sink = K::makeSettableKeldra<std::string>([&](std::string s) { return IO<Unit>([&, s] { last = s; return Unit{}; }); });
-    auto ints = contramap<SettableKeldraF>(std::function<std::string(int)>([](int x) { return std::to_string(x); }), sink);
+    auto ints = contramap<int>([](int x) { return std::to_string(x); }, sink);
     K::set(ints, 42)();
     EXPECT_EQ(last, "42");
 }

@@ -236,12 +236,21 @@ struct SettableKeldraF {
     template <class A>
     using apply = Data::Keldra::SettableKeldra<A>;
 };
-// contramap f s: the setter that writes f of its argument through s.
+template <class A>
+struct TagOfTrait<Data::Keldra::SettableKeldra<A>> {
+    using type = SettableKeldraF;
+};
+// contramap f s: the setter that writes f of its argument through s; f runs when the action
+// is made. contraReplace b s writes b whatever it is given.
 template <>
 struct ContravariantInstance<SettableKeldraF> {
-    template <class A, class B>
-    static Data::Keldra::SettableKeldra<A> contramap(std::function<B(A)> f, Data::Keldra::SettableKeldra<B> s) {
+    template <class A, class G, class B>
+    static Data::Keldra::SettableKeldra<A> contramap(G f, Data::Keldra::SettableKeldra<B> s) {
         return {[f = std::move(f), set = std::move(s.setter)](A x) { return set(f(std::move(x))); }};
+    }
+    template <class A, class B>
+    static Data::Keldra::SettableKeldra<A> contraReplace(B b, Data::Keldra::SettableKeldra<B> s) {
+        return {[b = std::move(b), set = std::move(s.setter)](const A&) { return set(b); }};
     }
 };
 } // namespace qz

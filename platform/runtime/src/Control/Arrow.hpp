@@ -56,6 +56,10 @@ template <class M, class A, class B>
 struct Tag2OfTrait<Control::Arrow::Kleisli<M, A, B>> {
     using type = Control::Arrow::KleisliF<M>;
 };
+template <class M, class A, class B>
+struct TagOfTrait<Control::Arrow::Kleisli<M, A, B>> {
+    using type = Partial<Control::Arrow::KleisliF<M>, A>;
+};
 template <class P, class B>
 struct TagOfTrait<Control::Arrow::ArrowMonad<P, B>> {
     using type = Control::Arrow::ArrowMonadF<P>;

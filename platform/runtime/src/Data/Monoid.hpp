@@ -49,6 +49,11 @@ struct Alt {
     friend bool operator==(const Alt&, const Alt&) = default;
     friend auto operator<=>(const Alt&, const Alt&) = default;
 };
+template <class F>
+struct AltF {
+    template <class A>
+    using apply = Alt<F, A>;
+};
 struct Any {
     bool getAny;
     friend bool operator==(const Any&, const Any&) = default;
@@ -64,6 +69,10 @@ struct All {
 template <class A>
 struct Endo {
     std::function<A(A)> appEndo;
+};
+struct EndoF {
+    template <class A>
+    using apply = Endo<A>;
 };
 
 template <class A>
@@ -120,4 +129,13 @@ struct qz::TagOfTrait<qz::Data::Monoid::First<A>> {
 template <class A>
 struct qz::TagOfTrait<qz::Data::Monoid::Last<A>> {
     using type = qz::Data::Monoid::LastF;
+};
+
+template <class F, class A>
+struct qz::TagOfTrait<qz::Data::Monoid::Alt<F, A>> {
+    using type = qz::Data::Monoid::AltF<F>;
+};
+template <class A>
+struct qz::TagOfTrait<qz::Data::Monoid::Endo<A>> {
+    using type = qz::Data::Monoid::EndoF;
 };

@@ -8,8 +8,10 @@
 // over a monoid (Nothing is the unit), and the wrappers of Data/Monoid.hpp. Every monoid is a
 // semigroup through qz/Semigroup.hpp.
 //
-// The Contravariant class over constructor tags: `ContravariantInstance<F>::contramap(f, x)`
-// maps the input side of x (F applied to b) with f from a to b, giving F applied to a.
+// The Contravariant class over constructor tags: `ContravariantInstance<F>::contramap<A>(f, x)`
+// maps the input side of x (F applied to b) with f from a to b, giving F applied to a; the
+// free functions contramap<A>(f, x) and contraReplace<A>(b, x) (`>$`) are in
+// Data/Functor/Contravariant.hpp, beside the standard consumer types.
 #include "Data/Monoid.hpp"
 #include "qz/Types.hpp"
 
@@ -174,9 +176,5 @@ template <class F>
 struct ContravariantInstance;
 template <class F>
 concept Contravariant = requires { sizeof(ContravariantInstance<F>); };
-template <class F, class G, class X>
-auto contramap(G&& f, X&& x) {
-    return ContravariantInstance<F>::contramap(std::forward<G>(f), std::forward<X>(x));
-}
 
 } // namespace qz

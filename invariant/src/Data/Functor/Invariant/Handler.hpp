@@ -1,0 +1,38 @@
+#pragma once
+// The Invariant instance of an exception handler (exceptions' Handler over a monad tag M):
+// the new handler runs the old one and maps its result with the forward function; the
+// exception type it handles is kept. In its own header, so that only its users parse the
+// exception classes.
+#include "Control/Monad/Catch.hpp"
+#include "Data/Functor/Invariant.hpp"
+
+#include <type_traits>
+#include <utility>
+
+namespace qz::Control::Monad::Catch {
+// Handler over M with actions giving A.
+template <class M>
+struct HandlerF {
+    template <class A>
+    using apply = Handler<M, App<M, A>>;
+};
+} // namespace qz::Control::Monad::Catch
+
+template <class M, class MA>
+struct qz::TagOfTrait<qz::Control::Monad::Catch::Handler<M, MA>> {
+    using type = qz::Control::Monad::Catch::HandlerF<M>;
+};
+
+namespace qz::Data::Functor::Invariant {
+
+template <class M>
+struct InvariantInstance<Control::Monad::Catch::HandlerF<M>> {
+    template <class Fn, class Gn, class MA>
+    static auto invmap(Fn f, Gn&&, const Control::Monad::Catch::Handler<M, MA>& h) {
+        using A = ElemIn<M, MA>;
+        using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+        return h.template fmap<App<M, B>>(std::move(f));
+    }
+};
+
+} // namespace qz::Data::Functor::Invariant

@@ -1,0 +1,96 @@
+#pragma once
+// The named profunctors: Star f d c (d to an f c), Costar f d c (an f d to c) and Forget r a b
+// (a to r, b ignored), each with its constructor field and dimap. Only Data/Profunctor.hpp
+// includes this.
+#include "qz/Closure.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Tag.hpp"
+
+#include <type_traits>
+#include <utility>
+
+namespace qz::Data::Profunctor {
+
+template <class F, class D, class C>
+struct Star {
+    Closure<App<F, C>(const D&)> runStar;
+};
+template <class F, class D, class C>
+struct Costar {
+    Closure<C(const App<F, D>&)> runCostar;
+};
+template <class R, class A, class B>
+struct Forget {
+    Closure<R(const A&)> runForget;
+};
+template <class F>
+struct StarF {
+    template <class D, class C>
+    using apply2 = Star<F, D, C>;
+};
+template <class F>
+struct CostarF {
+    template <class D, class C>
+    using apply2 = Costar<F, D, C>;
+};
+template <class R>
+struct ForgetF {
+    template <class A, class B>
+    using apply2 = Forget<R, A, B>;
+};
+
+template <qz::Functor F>
+struct ProfunctorInstance<StarF<F>> : ProfunctorDefaults<StarF<F>> {
+    template <class A, class Fn, class G, class D, class C>
+    static auto dimap(Fn f, G g, Star<F, D, C> x) {
+        using E = std::decay_t<std::invoke_result_t<G&, const C&>>;
+        return Star<F, A, E>{[f = std::move(f), g = std::move(g), x = std::move(x.runStar)](const A& a) {
+            return App<F, E>(FunctorInstance<F>::fmap(g, x(f(a))));
+        }};
+    }
+};
+template <qz::Functor F>
+struct ProfunctorInstance<CostarF<F>> : ProfunctorDefaults<CostarF<F>> {
+    template <class A, class Fn, class G, class D, class C>
+    static auto dimap(Fn f, G g, Costar<F, D, C> x) {
+        using E = std::decay_t<std::invoke_result_t<G&, const C&>>;
+        return Costar<F, A, E>{[f = std::move(f), g = std::move(g), x = std::move(x.runCostar)](const App<F, A>& w) {
+            return g(x(App<F, D>(FunctorInstance<F>::fmap(f, w))));
+        }};
+    }
+};
+template <class R>
+struct ProfunctorInstance<ForgetF<R>> : ProfunctorDefaults<ForgetF<R>> {
+    template <class A, class Fn, class G, class B, class C>
+    static auto dimap(Fn f, G&&, Forget<R, B, C> x) {
+        using E = std::decay_t<std::invoke_result_t<G&, const C&>>;
+        return Forget<R, A, E>{[f = std::move(f), x = std::move(x.runForget)](const A& a) { return x(f(a)); }};
+    }
+};
+
+} // namespace qz::Data::Profunctor
+
+template <class F, class D, class C>
+struct qz::Tag2OfTrait<qz::Data::Profunctor::Star<F, D, C>> {
+    using type = qz::Data::Profunctor::StarF<F>;
+};
+template <class F, class D, class C>
+struct qz::TagOfTrait<qz::Data::Profunctor::Star<F, D, C>> {
+    using type = qz::Partial<qz::Data::Profunctor::StarF<F>, D>;
+};
+template <class F, class D, class C>
+struct qz::Tag2OfTrait<qz::Data::Profunctor::Costar<F, D, C>> {
+    using type = qz::Data::Profunctor::CostarF<F>;
+};
+template <class F, class D, class C>
+struct qz::TagOfTrait<qz::Data::Profunctor::Costar<F, D, C>> {
+    using type = qz::Partial<qz::Data::Profunctor::CostarF<F>, D>;
+};
+template <class R, class A, class B>
+struct qz::Tag2OfTrait<qz::Data::Profunctor::Forget<R, A, B>> {
+    using type = qz::Data::Profunctor::ForgetF<R>;
+};
+template <class R, class A, class B>
+struct qz::TagOfTrait<qz::Data::Profunctor::Forget<R, A, B>> {
+    using type = qz::Partial<qz::Data::Profunctor::ForgetF<R>, A>;
+};
