@@ -8,6 +8,8 @@
 // does not match), the bits of the value for scalars. Every operation is atomic on the
 // reference; atomicModify computes the new value first and then swaps it in, retrying on
 // interference, so a function that throws leaves the reference untouched.
+#include "qz/Weak.hpp"
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -137,11 +139,19 @@ public:
 
     friend bool operator==(const IORef& a, const IORef& b) noexcept { return a.cell_ == b.cell_; }
 
+    // mkWeakIORef r fin: a weak pointer to the reference, fin run when it dies.
+    friend Weak<IORef> mkWeakIORef(const IORef& r, std::function<void()> finaliser) {
+        return detail::weak::keyedOn<IORef>(r.cell_, r.cell_->hooks, [](std::shared_ptr<Cell> c) { return IORef(std::move(c)); },
+                                            std::move(finaliser));
+    }
+
 private:
     struct Cell {
         explicit Cell(Object o) : v(std::move(o)) {}
         std::conditional_t<unboxedRefObject<A>, std::atomic<Object>, detail::LockedBox<Object>> v;
+        detail::weak::Hooks hooks;
     };
+    explicit IORef(std::shared_ptr<Cell> c) noexcept : cell_(std::move(c)) {}
     std::shared_ptr<Cell> cell_;
 };
 

@@ -3,6 +3,7 @@
 // while it is full. Copies of a handle share one variable; `==` is identity. Both waits are
 // interruption points (qz/Thread.hpp).
 #include "qz/Thread.hpp"
+#include "qz/Weak.hpp"
 
 #include <condition_variable>
 #include <memory>
@@ -69,7 +70,15 @@ public:
 
     friend bool operator==(const MVar& a, const MVar& b) noexcept { return a.c_ == b.c_; }
 
+    // mkWeakMVar v fin: a weak pointer to the variable, fin run when it dies.
+    friend Weak<MVar> mkWeakMVar(const MVar& v, std::function<void()> finaliser) {
+        return detail::weak::keyedOn<MVar>(v.c_, v.c_->hooks, [](std::shared_ptr<Cell> c) { return MVar(std::move(c)); },
+                                           std::move(finaliser));
+    }
+
 private:
+    struct Cell;
+    explicit MVar(std::shared_ptr<Cell> c) noexcept : c_(std::move(c)) {}
     // Waits on `cv` until `ready`, giving way to an asynchronous exception. The wait is
     // registered with the thread outside the cell's lock: throwTo wakes it holding the
     // thread's lock and then the cell's, so the cell's lock is never held while taking the
@@ -100,6 +109,7 @@ private:
         std::mutex m;
         std::condition_variable full, empty;
         std::optional<A> v;
+        detail::weak::Hooks hooks;
     };
     std::shared_ptr<Cell> c_;
 };
