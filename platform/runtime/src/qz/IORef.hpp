@@ -139,11 +139,8 @@ public:
 
     friend bool operator==(const IORef& a, const IORef& b) noexcept { return a.cell_ == b.cell_; }
 
-    // mkWeakIORef r fin: a weak pointer to the reference, fin run when it dies.
-    friend Weak<IORef> mkWeakIORef(const IORef& r, std::function<void()> finaliser) {
-        return detail::weak::keyedOn<IORef>(r.cell_, r.cell_->hooks, [](std::shared_ptr<Cell> c) { return IORef(std::move(c)); },
-                                            std::move(finaliser));
-    }
+    template <class B>
+    friend Weak<IORef<B>> mkWeakIORef(const IORef<B>& r, std::function<void()> finaliser);
 
 private:
     struct Cell {
@@ -154,6 +151,14 @@ private:
     explicit IORef(std::shared_ptr<Cell> c) noexcept : cell_(std::move(c)) {}
     std::shared_ptr<Cell> cell_;
 };
+
+// mkWeakIORef r fin: a weak pointer to the reference, fin run when it dies.
+template <class A>
+Weak<IORef<A>> mkWeakIORef(const IORef<A>& r, std::function<void()> finaliser) {
+    using Cell = typename IORef<A>::Cell;
+    return detail::weak::keyedOn<IORef<A>>(r.cell_, r.cell_->hooks, [](std::shared_ptr<Cell> c) { return IORef<A>(std::move(c)); },
+                                           std::move(finaliser));
+}
 
 template <class A>
 using STRef = IORef<A>;

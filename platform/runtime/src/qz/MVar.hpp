@@ -70,11 +70,8 @@ public:
 
     friend bool operator==(const MVar& a, const MVar& b) noexcept { return a.c_ == b.c_; }
 
-    // mkWeakMVar v fin: a weak pointer to the variable, fin run when it dies.
-    friend Weak<MVar> mkWeakMVar(const MVar& v, std::function<void()> finaliser) {
-        return detail::weak::keyedOn<MVar>(v.c_, v.c_->hooks, [](std::shared_ptr<Cell> c) { return MVar(std::move(c)); },
-                                           std::move(finaliser));
-    }
+    template <class B>
+    friend Weak<MVar<B>> mkWeakMVar(const MVar<B>& v, std::function<void()> finaliser);
 
 private:
     struct Cell;
@@ -113,5 +110,13 @@ private:
     };
     std::shared_ptr<Cell> c_;
 };
+
+// mkWeakMVar v fin: a weak pointer to the variable, fin run when it dies.
+template <class A>
+Weak<MVar<A>> mkWeakMVar(const MVar<A>& v, std::function<void()> finaliser) {
+    using Cell = typename MVar<A>::Cell;
+    return detail::weak::keyedOn<MVar<A>>(v.c_, v.c_->hooks, [](std::shared_ptr<Cell> c) { return MVar<A>(std::move(c)); },
+                                          std::move(finaliser));
+}
 
 } // namespace qz
