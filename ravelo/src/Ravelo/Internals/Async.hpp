@@ -84,6 +84,55 @@ auto withAsync(MA act, Inner inner) {
     });
 }
 
+template <class M, class MA, class Inner>
+    requires MonadRavelo<M>
+auto withAsyncBound(MA act, Inner inner) {
+    return unlifted<M>([act = std::move(act), inner = std::move(inner)](const RunnerOf<M>& run) {
+        return L::withAsyncBound(run(act), [&](const auto& a) { return run(inner(a))(); });
+    });
+}
+template <class M, class MA, class Inner>
+    requires MonadRavelo<M>
+auto withAsyncOn(Int cap, MA act, Inner inner) {
+    return unlifted<M>([cap, act = std::move(act), inner = std::move(inner)](const RunnerOf<M>& run) {
+        return L::withAsyncOn(cap, run(act), [&](const auto& a) { return run(inner(a))(); });
+    });
+}
+namespace detail {
+// The unmasking function handed to a task body of M: an action of M run unmasked.
+template <class M, class Run>
+auto unmaskOf(const Run& run) {
+    return [run](auto m) {
+        using A = Control::Monad::IO_::Unlift::IOResult<decltype(run(m))>;
+        return lifted<M>([io = run(m)]() -> A { return unsafeUnmask(io); });
+    };
+}
+} // namespace detail
+template <class M, class F>
+    requires MonadRavelo<M>
+auto asyncWithUnmask(F f) {
+    return unlifted<M>([f = std::move(f)](const RunnerOf<M>& run) { return L::async(run(f(detail::unmaskOf<M>(run)))); });
+}
+template <class M, class F>
+    requires MonadRavelo<M>
+auto asyncOnWithUnmask(Int cap, F f) {
+    return unlifted<M>([cap, f = std::move(f)](const RunnerOf<M>& run) { return L::asyncOn(cap, run(f(detail::unmaskOf<M>(run)))); });
+}
+template <class M, class F, class Inner>
+    requires MonadRavelo<M>
+auto withAsyncWithUnmask(F f, Inner inner) {
+    return unlifted<M>([f = std::move(f), inner = std::move(inner)](const RunnerOf<M>& run) {
+        return L::withAsync(run(f(detail::unmaskOf<M>(run))), [&](const auto& a) { return run(inner(a))(); });
+    });
+}
+template <class M, class F, class Inner>
+    requires MonadRavelo<M>
+auto withAsyncOnWithUnmask(Int cap, F f, Inner inner) {
+    return unlifted<M>([cap, f = std::move(f), inner = std::move(inner)](const RunnerOf<M>& run) {
+        return L::withAsyncOn(cap, run(f(detail::unmaskOf<M>(run))), [&](const auto& a) { return run(inner(a))(); });
+    });
+}
+
 // ---- races and pairs -----------------------------------------------------------------------------
 
 using L::concurrently;
