@@ -2,9 +2,12 @@
 // starters with a capability, a bound thread or an unmasking function.
 #include "Ravelo/Exception.hpp"
 #include "Ravelo/Internals/Async.hpp"
+#include "qz/List.hpp"
+#include "qz/NonEmpty.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -120,3 +123,39 @@ TEST(MonadicForms, TaskStartersRunTheCallersActionInItsContext) {
 }
 
 } // namespace monadic_forms_test_cpp
+
+namespace monadic_forms_test_cpp::containers {
+
+using namespace qz;
+namespace RA = qz::Ravelo::Internals::Async;
+
+TEST(ConcurrentTraversals, OtherContainersKeepTheirShape) {
+    NonEmpty<int> ne{1, {2, 3}};
+    NonEmpty<int> doubled = RA::mapConcurrently([](int x) { return x * 2; }, ne);
+    EXPECT_EQ(doubled.head, 2);
+    EXPECT_EQ(doubled.tail, (std::vector<int>{4, 6}));
+    List<int> xs = List<int>::fromVector({5, 6, 7, 8});
+    for (Int w : {1, 2, 8}) {
+        SCOPED_TRACE(w);
+        List<std::string> ys = RA::pooledMapConcurrentlyN(w, [](int x) { return std::to_string(x); }, xs);
+        EXPECT_EQ(ys.toVector(), (std::vector<std::string>{"5", "6", "7", "8"}));
+    }
+    std::atomic<int> sum{0};
+    RA::pooledMapConcurrentlyN_(3, [&](int x) { sum += x; }, xs);
+    RA::mapConcurrently_([&](int x) { sum += x; }, ne);
+    EXPECT_EQ(sum.load(), 26 + 6);
+    std::optional<int> none;
+    auto stillNone = RA::mapConcurrently([](int x) { return x; }, none);
+    EXPECT_FALSE(stillNone.has_value());
+    using namespace qz::Control::Monad::Trans::Reader;
+    using RIO = ReaderTm<int, qz::IOm>;
+    auto plusEnv = [](int x) { return ReaderT<int, qz::IOm, int>{[x](const int& r) { return qz::IOm::pure(x + r); }}; };
+    NonEmpty<int> viaReader = runReaderT(RA::forConcurrently<RIO>(ne, plusEnv), 10)();
+    EXPECT_EQ(viaReader.head, 11);
+    EXPECT_EQ(viaReader.tail, (std::vector<int>{12, 13}));
+    List<int> pooled = runReaderT(RA::pooledMapConcurrentlyN<RIO>(2, plusEnv, xs), 100)();
+    EXPECT_EQ(pooled.toVector(), (std::vector<int>{105, 106, 107, 108}));
+    EXPECT_THROW(RA::pooledMapConcurrentlyN(0, [](int x) { return x; }, xs), ErrorCall);
+}
+
+} // namespace monadic_forms_test_cpp::containers
