@@ -380,19 +380,23 @@ auto asyncOn(Int cap, MA act) {
 
 // ---- worker pools --------------------------------------------------------------------------------
 
-// The jobs not yet taken: each is taken by exactly one worker, in order.
+// The jobs not yet taken: each is taken by exactly one worker, in order. The counter every
+// take bumps has a cache line of its own: beside the jobs' address and count, which every
+// take reads, each bump would evict those from every other worker.
 template <class T>
 class JobList {
 public:
-    explicit JobList(std::vector<T> jobs) : jobs_(std::move(jobs)) {}
+    explicit JobList(std::vector<T> jobs) : jobs_(std::move(jobs)), data_(jobs_.data()), size_(jobs_.size()) {}
     const T* take() {
         std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
-        return i < jobs_.size() ? &jobs_[i] : nullptr;
+        return i < size_ ? data_ + i : nullptr;
     }
 
 private:
     std::vector<T> jobs_;
-    std::atomic<std::size_t> next_{0};
+    const T* data_;
+    std::size_t size_;
+    alignas(64) std::atomic<std::size_t> next_{0};
 };
 
 [[noreturn]] void poolCountError(const char* name);
