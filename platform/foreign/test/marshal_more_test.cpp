@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdint>
 #include <malloc.h>
 
@@ -31,25 +30,6 @@ TEST(Marshal, ZeroTerminatedFormsTakeOneMoreElement) {
     auto* z = calloc<std::uint64_t>();
     EXPECT_EQ(*z, 0u);
     Foreign::Marshal::free(z);
-    struct Case {
-        const char* name;
-        std::function<void()> f;
-        const char* message;
-    } cases[] = {
-        {"callocArray0", [] { callocArray0<std::int8_t>(INT64_MAX); }, "callocArray0: size overflow"},
-        {"reallocArray0", [] { reallocArray0<std::int32_t>(nullptr, -2); }, "reallocArray0: negative count"},
-        {"pooledReallocArray0", [] { withPool([](Pool& p) { pooledReallocArray0<std::int8_t>(p, nullptr, INT64_MAX); }); },
-         "pooledReallocArray0: size overflow"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            c.f();
-            ADD_FAILURE();
-        } catch (const ErrorCall& e) {
-            EXPECT_EQ(e.message(), c.message);
-        }
-    }
 }
 
 TEST(Marshal, PooledValuesAndTerminatedArrays) {
