@@ -19,6 +19,11 @@ inline void require(bool ok, const std::string& what) {
     if (!ok) fault(what);
 }
 
+// A reader's rest is a view into the end of its input.
+inline bool isSuffix(std::u32string_view rest, std::u32string_view s) {
+    return rest.size() <= s.size() && rest.data() + rest.size() == s.data() + s.size();
+}
+
 // The UTF-8 sequence at p[i], by the encoding's table of well-formed byte sequences: its
 // length when it is whole and well formed, 0 when p[i] starts none, and minus the bytes present
 // when the input ends inside one that is well formed so far.

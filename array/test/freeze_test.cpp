@@ -3,6 +3,7 @@
 #include "Data/Array/MArray.hpp"
 #include "Data/Array/ST.hpp"
 #include "Data/Array/Unsafe.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,7 @@ using qz::Data::Array::ST::runSTArray;
 using qz::Data::Array::ST::runSTUArray;
 
 namespace {
-template <class F>
-std::string errorText(F&& f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.message();
-    }
-    return "<no error>";
-}
+using qz_test::errorOf;
 } // namespace
 
 TEST(Freeze, GenericFormsCopy) {
@@ -93,7 +86,7 @@ TEST(Freeze, BoxedConversions) {
     // The unwritten element travels unforced through a thaw.
     IOArray<Int, std::string> th = thawIOArray(copy);
     EXPECT_EQ(readArray(th, 1), "b");
-    EXPECT_EQ(errorText([&] { readArray(th, 2); }), "MArray: undefined array element");
+    EXPECT_EQ(errorOf([&] { readArray(th, 2); }), "MArray: undefined array element");
     writeArray(th, 1, std::string("q"));
     EXPECT_EQ(copy[1], "b");
     IOArray<Int, std::string> uth = unsafeThawIOArray(copy);

@@ -1,5 +1,6 @@
 // The immutable interface over UArray and the boxed Array, and the unboxed storage layout.
 #include "Data/Array/Base.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,7 @@ using namespace qz::Data::Array::Base;
 
 namespace {
 
-template <class F>
-std::string errorText(F&& f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.message();
-    }
-    return "<no error>";
-}
+using qz_test::errorOf;
 
 template <class I, class E>
 std::vector<unsigned char> storageOf(const UArray<I, E>& a) {
@@ -47,7 +40,7 @@ TEST(Immutable, ListArrayPairsOffsetsWithElementsUntilEitherEnds) {
     // Boxed: an offset no element reaches stays unwritten.
     auto boxed = listArray<Array<Int, std::string>>({0, 2}, {"a", "b"});
     EXPECT_EQ(boxed[1], "b");
-    EXPECT_EQ(errorText([&] { (void)boxed[2]; }), "MArray: undefined array element");
+    EXPECT_EQ(errorOf([&] { (void)boxed[2]; }), "MArray: undefined array element");
 }
 
 TEST(Immutable, ArrayLaterPairWinsAndBadIndicesFail) {
@@ -55,8 +48,8 @@ TEST(Immutable, ArrayLaterPairWinsAndBadIndicesFail) {
     EXPECT_EQ(elems(a), (std::vector<Int>{0, 6, 0}));
     auto b = array<Array<Int, std::string>>({0, 1}, {{0, "x"}, {0, "y"}, {1, "z"}});
     EXPECT_EQ(elems(b), (std::vector<std::string>{"y", "z"}));
-    EXPECT_EQ(errorText([] { array<IntArr>({0, 2}, {{3, 1}}); }), "Ix{Int}.index: Index (3) out of range ((0,2))");
-    EXPECT_EQ(errorText([] { array<Array<Int, Int>>({0, 2}, {{-1, 1}}); }),
+    EXPECT_EQ(errorOf([] { array<IntArr>({0, 2}, {{3, 1}}); }), "Ix{Int}.index: Index (3) out of range ((0,2))");
+    EXPECT_EQ(errorOf([] { array<Array<Int, Int>>({0, 2}, {{-1, 1}}); }),
               "Ix{Int}.index: Index (-1) out of range ((0,2))");
 }
 
@@ -77,13 +70,13 @@ TEST(Immutable, IndexingWithAndWithoutFailure) {
     IntArr a = listArray<IntArr>({10, 12}, {1, 2, 3});
     EXPECT_EQ(index(a, 11), 2);
     EXPECT_EQ(a[12], 3);
-    EXPECT_EQ(errorText([&] { (void)a[13]; }), "Ix{Int}.index: Index (13) out of range ((10,12))");
+    EXPECT_EQ(errorOf([&] { (void)a[13]; }), "Ix{Int}.index: Index (13) out of range ((10,12))");
     EXPECT_EQ(indexMaybe(a, 7), std::nullopt);
     EXPECT_EQ(indexMaybe(a, 10), std::optional<Int>(1));
     // A stored count below the bounds' size (as a decoder may build): the index class accepts
     // 12, the array holds only two elements; `!` fails, `!?` answers nothing.
     IntArr shortCount(10, 12, 2, a.storage());
-    EXPECT_EQ(errorText([&] { (void)shortCount[12]; }), "Error in array index; 2 not in range [0..2)");
+    EXPECT_EQ(errorOf([&] { (void)shortCount[12]; }), "Error in array index; 2 not in range [0..2)");
     EXPECT_EQ(indexMaybe(shortCount, 12), std::nullopt);
     EXPECT_EQ(indexMaybe(shortCount, 11), std::optional<Int>(2));
 }
@@ -107,7 +100,7 @@ TEST(Immutable, UpdateAndAccumLeaveTheSourceAlone) {
     EXPECT_NE(a.storage().get(), update(a, PairList{}).storage().get());
     IntArr c = accum([](Int old, Int v) { return old * 10 + v; }, a, PairList{{2, 5}, {2, 6}});
     EXPECT_EQ(elems(c), (std::vector<Int>{1, 2, 356, 4}));
-    EXPECT_EQ(errorText([&] { update(a, {{4, 0}}); }), "Ix{Int}.index: Index (4) out of range ((0,3))");
+    EXPECT_EQ(errorOf([&] { update(a, {{4, 0}}); }), "Ix{Int}.index: Index (4) out of range ((0,3))");
     auto s = listArray<Array<Int, std::string>>({0, 1}, {"a", "b"});
     auto t = accum([](const std::string& o, const std::string& v) { return o + v; }, s,
                    std::vector<std::pair<Int, std::string>>{{1, "y"}, {1, "z"}});
@@ -123,7 +116,7 @@ TEST(Immutable, AccumArrayCombinesLeftToRight) {
     auto boxed = accumArray<Array<Int, std::string>>([](std::string o, char c) { return o + c; }, std::string("_"), {0, 1},
                                                      std::vector<std::pair<Int, char>>{{1, 'a'}, {0, 'b'}, {1, 'c'}});
     EXPECT_EQ(elems(boxed), (std::vector<std::string>{"_b", "_ac"}));
-    EXPECT_EQ(errorText([] { accumArray<IntArr>(std::plus<>{}, 0, {0, 2}, PairList{{5, 1}}); }),
+    EXPECT_EQ(errorOf([] { accumArray<IntArr>(std::plus<>{}, 0, {0, 2}, PairList{{5, 1}}); }),
               "Ix{Int}.index: Index (5) out of range ((0,2))");
 }
 
@@ -139,7 +132,7 @@ TEST(Immutable, AmapAndIxmap) {
     auto m = listArray<UArray<P, Int>>({{0, 0}, {1, 2}}, {1, 2, 3, 4, 5, 6});
     auto t = ixmap(Bounds<P>{{0, 0}, {2, 1}}, [](const P& p) { return P(p.second, p.first); }, m);
     EXPECT_EQ(elems(t), (std::vector<Int>{1, 4, 2, 5, 3, 6}));
-    EXPECT_EQ(errorText([&] { ixmap(Bounds<Int>{0, 1}, [](Int i) { return i + 3; }, a); }),
+    EXPECT_EQ(errorOf([&] { ixmap(Bounds<Int>{0, 1}, [](Int i) { return i + 3; }, a); }),
               "Ix{Int}.index: Index (4) out of range ((1,3))");
 }
 
@@ -235,11 +228,11 @@ TEST(Unboxed, BoolAccumArrayFillsWholeWords) {
 }
 
 TEST(Unboxed, ByteSizeOverflowFailsBeforeAllocation) {
-    EXPECT_EQ(errorText([] { array<UArray<Int, Word32>>({0, 2305843009213693951}, {}); }),
+    EXPECT_EQ(errorOf([] { array<UArray<Int, Word32>>({0, 2305843009213693951}, {}); }),
               "Data.Array.Base.safe_scale: Overflow; scale: 4, n: 2305843009213693952");
-    EXPECT_EQ(errorText([] { accumArray<UArray<Int, double>>(std::plus<>{}, 0.0, {1, 1152921504606846976}, PairList{}); }),
+    EXPECT_EQ(errorOf([] { accumArray<UArray<Int, double>>(std::plus<>{}, 0.0, {1, 1152921504606846976}, PairList{}); }),
               "Data.Array.Base.safe_scale: Overflow; scale: 8, n: 1152921504606846976");
-    EXPECT_EQ(errorText([] { listArray<UArray<Int, Word16>>({1, 4611686018427387904}, std::vector<Word16>{}); }),
+    EXPECT_EQ(errorOf([] { listArray<UArray<Int, Word16>>({1, 4611686018427387904}, std::vector<Word16>{}); }),
               "Data.Array.Base.safe_scale: Overflow; scale: 2, n: 4611686018427387904");
     // The largest counts pass the size test.
     EXPECT_EQ(safe_scale(2, 4611686018427387903), 9223372036854775806);

@@ -1,6 +1,7 @@
 // Equality, ordering, rendering and reading of immutable arrays.
 #include "Data/Array/Base.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,7 @@ namespace {
 using IA = UArray<Int, Int>;
 IA mk(Int l, std::vector<Int> es) { return listArray<IA>({l, l + static_cast<Int>(es.size()) - 1}, es); }
 
-template <class F>
-std::string errorText(F&& f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.message();
-    }
-    return "<no error>";
-}
+using qz_test::errorOf;
 } // namespace
 
 TEST(Instances, Equality) {
@@ -101,7 +94,7 @@ TEST(Instances, ReadingRoundTripsAndPrecedence) {
     EXPECT_EQ(read<IA>(U" ( ( array ( -1 , 0 ) [ ( -1 , 5 ) , ( 0 , -6 ) ] ) ) "), mk(-1, {5, -6}));
     EXPECT_EQ(readMaybe<IA>(U"arr (0,0) []"), std::nullopt);
     EXPECT_EQ(readMaybe<IA>(U"array (0,0) [(0,1)"), std::nullopt);
-    EXPECT_EQ(errorText([] { read<IA>(U"array (0,1) [(5,1)]"); }), "Ix{Int}.index: Index (5) out of range ((0,1))");
+    EXPECT_EQ(errorOf([] { read<IA>(U"array (0,1) [(5,1)]"); }), "Ix{Int}.index: Index (5) out of range ((0,1))");
     auto rest = readsPrec<IA>(0, U"array (1,0) [] tail");
     ASSERT_EQ(rest.size(), 1u);
     EXPECT_EQ(rest[0].second, U" tail");

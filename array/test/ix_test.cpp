@@ -1,5 +1,6 @@
 // The index class: offsets, counts, ranges in row-major order, and its own failures.
 #include "Data/Ix.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,7 @@ using Orvik::Num::Integer::Integer;
 
 namespace {
 
-template <class F>
-std::string errorText(F&& f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.message();
-    }
-    return "<no error>";
-}
+using qz_test::errorOf;
 
 } // namespace
 
@@ -56,15 +49,15 @@ TEST(Ix, CountsBeyondTheMachineIntegerOverflowInsteadOfWrapping) {
 }
 
 TEST(Ix, StandardIndexErrorsNameTypeIndexAndBounds) {
-    EXPECT_EQ(errorText([] { index<Int>({0, 2}, 7); }), "Ix{Int}.index: Index (7) out of range ((0,2))");
-    EXPECT_EQ(errorText([] { index<Int>({-1, 2}, -5); }), "Ix{Int}.index: Index (-5) out of range ((-1,2))");
-    EXPECT_EQ(errorText([] { index<Word8>({1, 2}, 0); }), "Ix{Word8}.index: Index (0) out of range ((1,2))");
-    EXPECT_EQ(errorText([] { index<Char>({U'a', U'b'}, U'c'); }), "Ix{Char}.index: Index ('c') out of range (('a','b'))");
-    EXPECT_EQ(errorText([] { index<Integer>({Integer(0), Integer(2)}, Integer(3)); }),
+    EXPECT_EQ(errorOf([] { index<Int>({0, 2}, 7); }), "Ix{Int}.index: Index (7) out of range ((0,2))");
+    EXPECT_EQ(errorOf([] { index<Int>({-1, 2}, -5); }), "Ix{Int}.index: Index (-5) out of range ((-1,2))");
+    EXPECT_EQ(errorOf([] { index<Word8>({1, 2}, 0); }), "Ix{Word8}.index: Index (0) out of range ((1,2))");
+    EXPECT_EQ(errorOf([] { index<Char>({U'a', U'b'}, U'c'); }), "Ix{Char}.index: Index ('c') out of range (('a','b'))");
+    EXPECT_EQ(errorOf([] { index<Integer>({Integer(0), Integer(2)}, Integer(3)); }),
               "Ix{Integer}.index: Index (3) out of range ((0,2))");
     // A tuple index fails through the component that is out of range.
     using P = std::pair<Int, Int>;
-    EXPECT_EQ(errorText([] { index<P>({{0, 0}, {1, 1}}, {0, 2}); }), "Ix{Int}.index: Index (2) out of range ((0,1))");
+    EXPECT_EQ(errorOf([] { index<P>({{0, 0}, {1, 1}}, {0, 2}); }), "Ix{Int}.index: Index (2) out of range ((0,1))");
 }
 
 TEST(Ix, TuplesAreRowMajor) {

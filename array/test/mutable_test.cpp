@@ -1,5 +1,6 @@
 // Unboxed mutable arrays and the checked mutable interface.
 #include "Data/Array/Base.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +15,7 @@ using namespace qz::Data::Array::Base;
 
 namespace {
 
-template <class F>
-std::string errorText(F&& f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.message();
-    }
-    return "<no error>";
-}
+using qz_test::errorOf;
 
 using IntST = STUArray<Int, Int>;
 
@@ -69,23 +62,23 @@ TEST(Mutable, CreationFillsZeroesOrRefuses) {
     auto f = newArray_<STUArray<Int, bool>>({0, 9});
     EXPECT_EQ(std::vector<unsigned char>(f.bytes(), f.bytes() + f.byteSize()), std::vector<unsigned char>(8, 0));
 
-    EXPECT_EQ(errorText([] { newArray<STUArray<Int, Word16>>({0, 4611686018427387903}, 0); }),
+    EXPECT_EQ(errorOf([] { newArray<STUArray<Int, Word16>>({0, 4611686018427387903}, 0); }),
               "Data.Array.Base.safe_scale: Overflow; scale: 2, n: 4611686018427387904");
-    EXPECT_EQ(errorText([] { newArray_<STUArray<Int, Int>>({1, 1152921504606846976}); }),
+    EXPECT_EQ(errorOf([] { newArray_<STUArray<Int, Int>>({1, 1152921504606846976}); }),
               "Data.Array.Base.safe_scale: Overflow; scale: 8, n: 1152921504606846976");
 }
 
 TEST(Mutable, NegativeCountsNeverReachTheAllocator) {
     Bounds<Neg> b{Neg{0}, Neg{1}};
-    EXPECT_EQ(errorText([&] { newArray<STUArray<Neg, Int>>(b, 1); }), "Negative range size");
-    EXPECT_EQ(errorText([&] { newArray_<STUArray<Neg, bool>>(b); }), "Negative range size");
-    EXPECT_EQ(errorText([&] { unsafeNewArray_<STUArray<Neg, Int>>(b); }), "Negative range size");
-    EXPECT_EQ(errorText([&] { unsafeNewArraySTUArray_<Word8>(b, [](Int n) { return n; }); }), "Negative range size");
-    EXPECT_EQ(errorText([&] { newListArray<STUArray<Neg, Int>>(b, {1}); }), "Negative range size");
-    EXPECT_EQ(errorText([&] { newGenArray<STUArray<Neg, Int>>(b, [](const Neg&) { return Int{0}; }); }),
+    EXPECT_EQ(errorOf([&] { newArray<STUArray<Neg, Int>>(b, 1); }), "Negative range size");
+    EXPECT_EQ(errorOf([&] { newArray_<STUArray<Neg, bool>>(b); }), "Negative range size");
+    EXPECT_EQ(errorOf([&] { unsafeNewArray_<STUArray<Neg, Int>>(b); }), "Negative range size");
+    EXPECT_EQ(errorOf([&] { unsafeNewArraySTUArray_<Word8>(b, [](Int n) { return n; }); }), "Negative range size");
+    EXPECT_EQ(errorOf([&] { newListArray<STUArray<Neg, Int>>(b, {1}); }), "Negative range size");
+    EXPECT_EQ(errorOf([&] { newGenArray<STUArray<Neg, Int>>(b, [](const Neg&) { return Int{0}; }); }),
               "Negative range size");
-    EXPECT_EQ(errorText([&] { listArray<UArray<Neg, Int>>(b, {1}); }), "Negative range size");
-    EXPECT_EQ(errorText([&] { array<UArray<Neg, bool>>(b, {}); }), "Negative range size");
+    EXPECT_EQ(errorOf([&] { listArray<UArray<Neg, Int>>(b, {1}); }), "Negative range size");
+    EXPECT_EQ(errorOf([&] { array<UArray<Neg, bool>>(b, {}); }), "Negative range size");
 }
 
 TEST(Mutable, BooleanWritesTouchOneBit) {
@@ -113,8 +106,8 @@ TEST(Mutable, CastSharesStorageAndStaysInsideIt) {
     EXPECT_EQ(getBounds(wide), (Bounds<Int>{0, 7}));
     // Only one 64-bit element fits in the eight bytes: checked access stops there.
     EXPECT_EQ(getNumElements(wide), 1);
-    EXPECT_EQ(errorText([&] { readArray(wide, 1); }), "Error in array index; 1 not in range [0..1)");
-    EXPECT_EQ(errorText([&] { writeArray(wide, 7, Word64{0}); }), "Error in array index; 7 not in range [0..1)");
+    EXPECT_EQ(errorOf([&] { readArray(wide, 1); }), "Error in array index; 1 not in range [0..1)");
+    EXPECT_EQ(errorOf([&] { writeArray(wide, 7, Word64{0}); }), "Error in array index; 7 not in range [0..1)");
     writeArray(wide, 0, Word64{0xFF});
     auto back = castSTUArray<Word8>(wide);
     EXPECT_TRUE(back == bytes);
@@ -148,7 +141,7 @@ TEST(Mutable, NewListArrayAndNewGenArray) {
     EXPECT_EQ(getElems(g), (std::vector<Int>{25, 36, 49, 64}));
     auto boxed = newListArray<STArray<Int, std::string>>({1, 3}, {"a", "b"});
     EXPECT_EQ(readArray(boxed, 2), "b");
-    EXPECT_EQ(errorText([&] { readArray(boxed, 3); }), "MArray: undefined array element");
+    EXPECT_EQ(errorOf([&] { readArray(boxed, 3); }), "MArray: undefined array element");
 }
 
 TEST(Mutable, CheckedReadWriteModify) {
@@ -157,8 +150,8 @@ TEST(Mutable, CheckedReadWriteModify) {
     writeArray(m, P{2, 1}, Int{5});
     EXPECT_EQ(readArray(m, P{2, 1}), 5);
     EXPECT_EQ(unsafeRead(m, 3), 5);
-    EXPECT_EQ(errorText([&] { readArray(m, P{3, 1}); }), "Ix{Int}.index: Index (3) out of range ((1,2))");
-    EXPECT_EQ(errorText([&] { writeArray(m, P{1, 0}, Int{1}); }), "Ix{Int}.index: Index (0) out of range ((1,3))");
+    EXPECT_EQ(errorOf([&] { readArray(m, P{3, 1}); }), "Ix{Int}.index: Index (3) out of range ((1,2))");
+    EXPECT_EQ(errorOf([&] { writeArray(m, P{1, 0}, Int{1}); }), "Ix{Int}.index: Index (0) out of range ((1,3))");
     modifyArray(m, P{2, 1}, [](Int x) { return x * 3; });
     modifyArray_(m, P{2, 1}, [](Int x) { return x + 1; });
     EXPECT_EQ(readArray(m, P{2, 1}), 16);
@@ -185,7 +178,7 @@ TEST(Mutable, MapArrayAndMapIndices) {
     EXPECT_EQ(getElems(d), (std::vector<double>{0.5, 1.0, 1.5}));
     auto r = mapIndices(Bounds<Int>{0, 2}, [](Int i) { return 3 - i; }, a);
     EXPECT_EQ(getElems(r), (std::vector<Int>{3, 2, 1}));
-    EXPECT_EQ(errorText([&] { mapIndices(Bounds<Int>{0, 2}, [](Int i) { return i + 2; }, a); }),
+    EXPECT_EQ(errorOf([&] { mapIndices(Bounds<Int>{0, 2}, [](Int i) { return i + 2; }, a); }),
               "Ix{Int}.index: Index (4) out of range ((1,3))");
 }
 

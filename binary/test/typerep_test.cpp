@@ -2,6 +2,7 @@
 
 #include "qz/Exception.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
 #include <functional>
 #include <optional>
@@ -46,14 +47,7 @@ Bytes app(const Bytes& f, const Bytes& x) { return cat({{2}, f, x}); }
 std::string shown(const SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); }
 SomeTypeRep con(const TyCon& c) { return Ty::mkTrCon(c, {}); }
 
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 
 // ---- runtime representations and literal sorts ------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "Data/Text/Short.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <string>
 #include <string_view>
@@ -15,15 +16,6 @@ inline qz::Data::Text::Short::ShortText st(std::string_view utf8) {
     return qz::Data::Text::Short::fromShortByteStringUnsafe(qz::Data::ByteString::Short::ShortByteString(utf8));
 }
 inline Bytes bytesOf(const qz::Data::Text::Short::ShortText& t) { return Bytes(t.data(), t.data() + t.size()); }
-// The message of the error f raises, or "no error".
-template <class F>
-std::string errorOf(F f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 
 } // namespace brevin_fixtures

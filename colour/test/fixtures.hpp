@@ -5,6 +5,7 @@
 #include "qz/PatternMatchFail.hpp"
 #include "qz/Show.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
 #include <string>
 
@@ -22,16 +23,7 @@ std::string showAt(Int d, const T& x) {
     qz::showsPrec(d, x, out);
     return utf8(out);
 }
-// The message of the ErrorCall f raises, or "" when it raises none.
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "";
-}
+using qz_test::errorOf;
 template <class F>
 std::string patternFailureOf(F&& f) {
     try {

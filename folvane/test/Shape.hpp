@@ -2,9 +2,9 @@
 // Test helpers: a document's node structure as text (lazy fields forced), and layouts.
 #include "Folvane/Internal.hpp"
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <string>
 
@@ -101,30 +101,8 @@ std::string renderSmart(const Doc<A>& d, Int width = 80, double ribbon = 1.0) {
     return utf8(renderString(layoutSmart(LayoutOptions{PageWidth::AvailablePerLine(width, ribbon)}, d)));
 }
 
-// The message of the error call f raises, or "no error".
-std::string errorOf(auto f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 
-// Runs f on a thread with a stack of 256 KiB: deep recursion would overflow it.
-template <class F>
-void onSmallStack(F f) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t th;
-    auto body = [](void* arg) -> void* {
-        (*static_cast<F*>(arg))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&th, &attr, body, &f), 0);
-    pthread_join(th, nullptr);
-    pthread_attr_destroy(&attr);
-}
+using qz_test::onSmallStack;
 
 } // namespace folvane_test

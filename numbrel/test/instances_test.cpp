@@ -8,6 +8,7 @@
 #include "qz/Generic.hpp"
 #include "qz/Read.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
 #include <cmath>
 #include <functional>
@@ -43,15 +44,7 @@ std::size_t parsesAt(Int d, const std::string& s) {
     return n;
 }
 
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "<no error>";
-}
+using qz_test::errorOf;
 
 struct Plain {
     template <class A>

@@ -2,6 +2,7 @@
 #include "Data/Primitive/Array.hpp"
 #include "Data/Primitive/SmallArray.hpp"
 #include "qz/List.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,7 @@ namespace B = qz::Data::Primitive::Internal::Boxed;
 
 namespace {
 
-std::string messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 
 // The list applicative: liftA2 combines every pair, effects (the choices) left to right.
 struct VecF {
@@ -135,14 +129,14 @@ TYPED_TEST(BoxedArrays, FromListNChecksTheLengthAndReportsWhere) {
     const std::string greater = std::string(M::prefix) + M::fromListN + ": list length greater than specified size";
     const std::string less = std::string(M::prefix) + M::fromListN + ": list length less than specified size";
     using V = std::vector<Int>;
-    EXPECT_EQ(messageOf([] { M::template fromListNOf<Int>(2, V{1, 2, 3}); }), greater);
-    EXPECT_EQ(messageOf([] { M::template fromListNOf<Int>(2, V{1}); }), less);
-    EXPECT_EQ(messageOf([] { M::template fromListNOf<Int>(-1, V{1}); }), greater);
-    EXPECT_EQ(messageOf([] { M::template fromListNOf<Int>(-1, V{}); }), less);
+    EXPECT_EQ(errorOf([] { M::template fromListNOf<Int>(2, V{1, 2, 3}); }), greater);
+    EXPECT_EQ(errorOf([] { M::template fromListNOf<Int>(2, V{1}); }), less);
+    EXPECT_EQ(errorOf([] { M::template fromListNOf<Int>(-1, V{1}); }), greater);
+    EXPECT_EQ(errorOf([] { M::template fromListNOf<Int>(-1, V{}); }), less);
     // A count of 0 rejects a longer list like every other count.
-    EXPECT_EQ(messageOf([] { M::template fromListNOf<Int>(0, V{5}); }), greater);
+    EXPECT_EQ(errorOf([] { M::template fromListNOf<Int>(0, V{5}); }), greater);
     // An endless list fails as soon as it passes the count.
-    EXPECT_EQ(messageOf([] { M::template fromListNOf<Int>(2, qz::repeat<Int>(1)); }), greater);
+    EXPECT_EQ(errorOf([] { M::template fromListNOf<Int>(2, qz::repeat<Int>(1)); }), greater);
     EXPECT_EQ(M::template fromListNOf<Int>(0, V{}).rep(), M::template empty<Int>().rep());
     EXPECT_EQ(elems<Int>(M::template fromListNOf<Int>(3, V{4, 5, 6})), (V{4, 5, 6}));
     try {
@@ -230,7 +224,7 @@ TYPED_TEST(BoxedArrays, ReadingAcceptsTheListAndTaggedForms) {
         EXPECT_TRUE(qz::read<Arr>(in) == want) << std::string(in.begin(), in.end());
     EXPECT_TRUE(qz::read<Arr>(U"fromList []") == M::template empty<Int>());
     // A count that does not match its list raises the list-conversion message.
-    EXPECT_EQ(messageOf([] { qz::read<Arr>(U"fromListN 2 [1,2,3]"); }),
+    EXPECT_EQ(errorOf([] { qz::read<Arr>(U"fromListN 2 [1,2,3]"); }),
               std::string(M::prefix) + M::fromListN + ": list length greater than specified size");
     // At precedence 11 only the list form and parenthesised tagged forms are accepted.
     EXPECT_TRUE(qz::readsPrec<Arr>(11, U"fromList [1]").empty());
@@ -262,8 +256,8 @@ TYPED_TEST(BoxedArrays, FunctorApplicativeAndAlternative) {
     auto m = many(M::template empty<Int>());
     ASSERT_EQ(m.size(), 1);
     EXPECT_TRUE(m[0].empty());
-    EXPECT_EQ(messageOf([&] { some(xs); }), std::string(M::prefix) + "some: infinite arrays are not well defined");
-    EXPECT_EQ(messageOf([&] { many(xs); }), std::string(M::prefix) + "many: infinite arrays are not well defined");
+    EXPECT_EQ(errorOf([&] { some(xs); }), std::string(M::prefix) + "some: infinite arrays are not well defined");
+    EXPECT_EQ(errorOf([&] { many(xs); }), std::string(M::prefix) + "many: infinite arrays are not well defined");
 }
 
 TYPED_TEST(BoxedArrays, BindAppliesFromTheLastElementAndConcatenatesInOrder) {
@@ -279,7 +273,7 @@ TYPED_TEST(BoxedArrays, BindAppliesFromTheLastElementAndConcatenatesInOrder) {
     auto none = bind(xs, [](Int) { return M::template empty<Int>(); });
     EXPECT_EQ(none.rep(), M::template empty<Int>().rep());
     // A failure on the last element is the one seen.
-    EXPECT_EQ(messageOf([&] {
+    EXPECT_EQ(errorOf([&] {
                   bind(xs, [](Int x) -> typename M::template Arr<Int> { error("at " + std::to_string(x)); });
               }),
               "at 3");
@@ -307,17 +301,17 @@ TYPED_TEST(BoxedArrays, RepetitionConcatenationAndSizeOverflow) {
     auto ab = M::template fromList<Int>({1, 2});
     EXPECT_EQ(elems<Int>(stimes(3, ab)), (std::vector<Int>{1, 2, 1, 2, 1, 2}));
     EXPECT_EQ(stimes(0, ab).rep(), M::template empty<Int>().rep());
-    EXPECT_EQ(messageOf([&] { stimes(-2, ab); }), std::string(M::prefix) + "stimes: negative multiplier");
+    EXPECT_EQ(errorOf([&] { stimes(-2, ab); }), std::string(M::prefix) + "stimes: negative multiplier");
     // Result sizes are checked before anything is allocated.
-    EXPECT_EQ(messageOf([&] { stimes(std::numeric_limits<Int>::max(), ab); }), std::string(M::prefix) + "stimes: size overflow");
-    EXPECT_EQ(messageOf([&] { stimes(std::numeric_limits<Word>::max(), ab); }), std::string(M::prefix) + "stimes: size overflow");
+    EXPECT_EQ(errorOf([&] { stimes(std::numeric_limits<Int>::max(), ab); }), std::string(M::prefix) + "stimes: size overflow");
+    EXPECT_EQ(errorOf([&] { stimes(std::numeric_limits<Word>::max(), ab); }), std::string(M::prefix) + "stimes: size overflow");
     EXPECT_EQ(stimes(std::numeric_limits<Word>::max(), M::template empty<Int>()).size(), 0);
     EXPECT_EQ(elems<Int>(mconcat(std::vector{ab, M::template empty<Int>(), ab})), (std::vector<Int>{1, 2, 1, 2}));
     EXPECT_EQ(mconcat(std::vector<typename M::template Arr<Int>>{}).rep(), M::template empty<Int>().rep());
     EXPECT_EQ(elems<Int>(sconcat(std::vector{ab})), (std::vector<Int>{1, 2}));
-    EXPECT_EQ(messageOf([] { B::checkedMul<B::ArrayFlavor>(Int{1} << 40, Int{1} << 40, "<*>"); }),
+    EXPECT_EQ(errorOf([] { B::checkedMul<B::ArrayFlavor>(Int{1} << 40, Int{1} << 40, "<*>"); }),
               "Data.Primitive.Array.<*>: size overflow");
-    EXPECT_EQ(messageOf([] { B::checkedAdd<B::SmallFlavor>(std::numeric_limits<Int>::max(), 1, "<|>"); }),
+    EXPECT_EQ(errorOf([] { B::checkedAdd<B::SmallFlavor>(std::numeric_limits<Int>::max(), 1, "<|>"); }),
               "Data.Primitive.SmallArray.<|>: size overflow");
 }
 
@@ -342,10 +336,10 @@ TYPED_TEST(BoxedArrays, Folds) {
     EXPECT_EQ(length(xs), 4);
     EXPECT_EQ(toList(xs), (std::vector<Int>{1, 2, 3, 4}));
     const std::string p = M::prefix, t = M::emptyText;
-    EXPECT_EQ(messageOf([&] { foldr1([](Int a, Int) { return a; }, e); }), p + "foldr1: " + t);
-    EXPECT_EQ(messageOf([&] { foldl1([](Int a, Int) { return a; }, e); }), p + "foldl1: " + t);
-    EXPECT_EQ(messageOf([&] { maximum(e); }), p + "maximum: " + t);
-    EXPECT_EQ(messageOf([&] { minimum(e); }), p + "minimum: " + t);
+    EXPECT_EQ(errorOf([&] { foldr1([](Int a, Int) { return a; }, e); }), p + "foldr1: " + t);
+    EXPECT_EQ(errorOf([&] { foldl1([](Int a, Int) { return a; }, e); }), p + "foldl1: " + t);
+    EXPECT_EQ(errorOf([&] { maximum(e); }), p + "maximum: " + t);
+    EXPECT_EQ(errorOf([&] { minimum(e); }), p + "minimum: " + t);
 }
 
 TYPED_TEST(BoxedArrays, Traversals) {

@@ -1,6 +1,7 @@
 // Byte arrays: allocation, copies, comparison, list construction and folds.
 #include "Data/Primitive/ByteArray.hpp"
 #include "qz/List.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,25 +22,18 @@ std::vector<unsigned char> bytes(const ByteArray& a) {
     return {p, p + a.size()};
 }
 std::vector<unsigned char> bytes(const MutableByteArray& a) { return bytes(unsafeFreezeByteArray(a)); }
-std::string messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 } // namespace
 
 TEST(ByteArray, FromListNChecksTheLengthExactly) {
     const std::string greater = "Data.Primitive.ByteArray.byteArrayFromListN: list length greater than specified size";
     const std::string less = "Data.Primitive.ByteArray.byteArrayFromListN: list length less than specified size";
-    EXPECT_EQ(messageOf([] { byteArrayFromListN<Word16>(2, std::vector<Word16>{1, 2, 3}); }), greater);
-    EXPECT_EQ(messageOf([] { byteArrayFromListN<Word16>(3, std::vector<Word16>{1, 2}); }), less);
+    EXPECT_EQ(errorOf([] { byteArrayFromListN<Word16>(2, std::vector<Word16>{1, 2, 3}); }), greater);
+    EXPECT_EQ(errorOf([] { byteArrayFromListN<Word16>(3, std::vector<Word16>{1, 2}); }), less);
     // A count of 0 is held to the same rule as every other count.
-    EXPECT_EQ(messageOf([] { byteArrayFromListN<Word16>(0, std::vector<Word16>{1}); }), greater);
-    EXPECT_EQ(messageOf([] { byteArrayFromListN<Word16>(-1, std::vector<Word16>{}); }), less);
-    EXPECT_EQ(messageOf([] { byteArrayFromListN<Word8>(2, qz::repeat<Word8>(7)); }), greater);
+    EXPECT_EQ(errorOf([] { byteArrayFromListN<Word16>(0, std::vector<Word16>{1}); }), greater);
+    EXPECT_EQ(errorOf([] { byteArrayFromListN<Word16>(-1, std::vector<Word16>{}); }), less);
+    EXPECT_EQ(errorOf([] { byteArrayFromListN<Word8>(2, qz::repeat<Word8>(7)); }), greater);
 
     ByteArray e = byteArrayFromListN<Word16>(0, std::vector<Word16>{});
     EXPECT_EQ(e.object(), emptyByteArray().object());
@@ -192,8 +186,8 @@ TEST(ByteArray, MonoidOfTheRuntimeBoxes) {
     EXPECT_EQ(bytes(concat({a, b, a})), (std::vector<unsigned char>{1, 2, 3, 1, 2}));
     EXPECT_EQ(bytes(stimes(3, b)), (std::vector<unsigned char>{3, 3, 3}));
     EXPECT_EQ(stimes(0, a).object(), emptyByteArray().object());
-    EXPECT_EQ(messageOf([&] { stimes(-1, a); }), "Data.Array.Byte.stimes: negative multiplier");
-    EXPECT_EQ(messageOf([&] { stimes(Int{1} << 62, a); }), "Data.Array.Byte.stimes: size overflow");
+    EXPECT_EQ(errorOf([&] { stimes(-1, a); }), "Data.Array.Byte.stimes: negative multiplier");
+    EXPECT_EQ(errorOf([&] { stimes(Int{1} << 62, a); }), "Data.Array.Byte.stimes: size overflow");
     EXPECT_TRUE(a == byteArrayFromList<Word8>({1, 2}));
     EXPECT_FALSE(a == b);
 }

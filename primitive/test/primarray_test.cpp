@@ -1,6 +1,7 @@
 // Primitive arrays: representation, traversals and instances.
 #include "Data/Primitive/PrimArray.hpp"
 #include "qz/List.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,7 @@ using namespace qz::Data::Primitive::PrimArray;
 namespace BA = qz::Data::Primitive::ByteArray;
 
 namespace {
-std::string messageOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 struct VecF {
     template <class A>
     using apply = std::vector<A>;
@@ -97,11 +91,11 @@ TEST(PrimArray, CopiesWithinOneArrayMove) {
 TEST(PrimArray, FromListNChecksTheLength) {
     const std::string greater = "Data.Primitive.PrimArray.fromListN: list length greater than specified size";
     const std::string less = "Data.Primitive.PrimArray.fromListN: list length less than specified size";
-    EXPECT_EQ(messageOf([] { primArrayFromListN<Int>(2, std::vector<Int>{1}); }), less);
-    EXPECT_EQ(messageOf([] { primArrayFromListN<Int>(2, std::vector<Int>{1, 2, 3}); }), greater);
-    EXPECT_EQ(messageOf([] { primArrayFromListN<Int>(2, qz::repeat<Int>(4)); }), greater);
-    EXPECT_EQ(messageOf([] { primArrayFromListN<Int>(0, std::vector<Int>{1}); }), greater);
-    EXPECT_EQ(messageOf([] { fromListN<Int>(-2, std::vector<Int>{}); }), less);
+    EXPECT_EQ(errorOf([] { primArrayFromListN<Int>(2, std::vector<Int>{1}); }), less);
+    EXPECT_EQ(errorOf([] { primArrayFromListN<Int>(2, std::vector<Int>{1, 2, 3}); }), greater);
+    EXPECT_EQ(errorOf([] { primArrayFromListN<Int>(2, qz::repeat<Int>(4)); }), greater);
+    EXPECT_EQ(errorOf([] { primArrayFromListN<Int>(0, std::vector<Int>{1}); }), greater);
+    EXPECT_EQ(errorOf([] { fromListN<Int>(-2, std::vector<Int>{}); }), less);
     auto five = primArrayFromList<Int>(std::vector<Int>{5, 4, 3, 2, 1});
     EXPECT_EQ(primArrayToList(five), (std::vector<Int>{5, 4, 3, 2, 1}));
     EXPECT_EQ(toList(fromList<Double>(qz::List<Double>::fromVector({1.5}))), (std::vector<Double>{1.5}));

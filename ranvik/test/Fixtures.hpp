@@ -4,6 +4,7 @@
 #include "Numeric/SpecFunctions/Internal.hpp"
 #include "System/Random/MWC.hpp"
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <cstdint>
 #include <deque>
@@ -46,16 +47,7 @@ struct SplitMix {
     }
 };
 
-// The message of the error call f raises; "" when it returns.
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "";
-}
+using qz_test::errorOf;
 
 // A stateful generator that yields scripted words first (64- and 32-bit ones each from their
 // own queue) and then words of a SplitMix stream, counting every draw.

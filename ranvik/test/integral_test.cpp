@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <deque>
+#include <vector>
 #include <tuple>
 #include <limits>
 #include <type_traits>
@@ -86,13 +86,12 @@ TEST(Integral, RangesFromTheExampleState) {
 // A scripted candidate source: each call takes the next word and counts.
 template <class U>
 struct Script {
-    std::deque<U> xs;
+    std::vector<U> xs;
+    std::size_t next = 0;
     int calls = 0;
     U operator()() {
         ++calls;
-        U x = xs.front();
-        xs.pop_front();
-        return x;
+        return xs.at(next++);
     }
 };
 
@@ -107,9 +106,12 @@ void checkAllEightBitRanges() {
             int n = hi - lo + 1;
             int perValue[256] = {};
             int rejected = 0, last = lo;
+            Script<U> s; // reused: an allocation per draw would be most of these 33 million draws' cost
             for (int x = 0; x < 256; ++x) {
                 // A rejected candidate is followed by the smallest one, which always yields lo.
-                Script<U> s{{static_cast<U>(x), 0}};
+                s.xs.assign({static_cast<U>(x), 0});
+                s.next = 0;
+                s.calls = 0;
                 T r = D::uniformRWith<T>({static_cast<T>(a), static_cast<T>(b)}, s);
                 ASSERT_GE(r, lo);
                 ASSERT_LE(r, hi);

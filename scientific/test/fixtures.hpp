@@ -1,6 +1,7 @@
 #pragma once
 // Values written as text, and the message of an expected error, for the scientific tests.
 #include "Data/Scientific.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,7 @@ inline Rational ratio(Int n, Int d) { return qz::Lomen::Real::makeRatio(Integer:
 // 10^k as decimal text.
 inline std::string tenTo(std::size_t k) { return "1" + std::string(k, '0'); }
 
-// The message of the ErrorCall f raises; "" when it returns.
-inline std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "";
-}
+using qz_test::errorOf;
 // The kind of ArithException f raises, if any.
 inline std::optional<qz::ArithException::Kind> arithOf(const std::function<void()>& f) {
     try {

@@ -4,8 +4,8 @@
 
 #include "qz/Exception.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
-#include <pthread.h>
 
 #include <gtest/gtest.h>
 
@@ -282,37 +282,23 @@ TEST(Split, LongInputsOnSmallStack) {
     String many;
     for (int i = 0; i < 100000; ++i) many += U"ab,";
     std::size_t lazyLen = 0, lazyFields = 0, eagerFields = 0;
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    struct Job {
-        String* big;
-        String* many;
-        std::size_t *lazyLen, *lazyFields, *eagerFields;
-    } job{&big, &many, &lazyLen, &lazyFields, &eagerFields};
-    pthread_t th;
-    auto body = [](void* p) -> void* {
-        auto* j = static_cast<Job*>(p);
+    qz_test::onSmallStack([&] {
         {
-            auto fs = splitOn(v(U","), lazyOf(*j->big));
+            auto fs = splitOn(v(U","), lazyOf(big));
             for (Char c : fs.head()) {
                 (void)c;
-                ++*j->lazyLen;
+                ++lazyLen;
             }
         }
         {
-            auto fs = splitOn(v(U","), lazyOf(*j->many));
+            auto fs = splitOn(v(U","), lazyOf(many));
             for (const auto& x : fs) {
                 (void)x;
-                ++*j->lazyFields;
+                ++lazyFields;
             }
         }
-        *j->eagerFields = splitOn(v(U","), *j->many).size();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&th, &attr, body, &job), 0);
-    pthread_join(th, nullptr);
-    pthread_attr_destroy(&attr);
+        eagerFields = splitOn(v(U","), many).size();
+    });
     EXPECT_EQ(lazyLen, 1000000u);
     EXPECT_EQ(lazyFields, 100001u);
     EXPECT_EQ(eagerFields, 100001u);

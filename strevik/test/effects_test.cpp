@@ -1,10 +1,10 @@
 // Order of effects through a recording monad (the nesting path), through IO (one action that
 // loops) and through Box with effectful callables (direct style); deep streams in small stacks.
 #include "fixtures.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 
 namespace effects_test_cpp {
 
@@ -133,20 +133,7 @@ TEST(Effects, BoxCallablesRunInStepOrder) {
 
 // ---- deep streams -------------------------------------------------------------------------------
 
-// Runs f on a thread with a 256 KB stack.
-void onSmallStack(std::function<void()> f) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t t;
-    auto body = [](void* p) -> void* {
-        (*static_cast<std::function<void()>*>(p))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&t, &attr, body, &f), 0);
-    pthread_join(t, nullptr);
-    pthread_attr_destroy(&attr);
-}
+using qz_test::onSmallStack;
 
 TEST(Effects, MillionElementRightFoldsInConstantStack) {
     constexpr Int n = 1000000;

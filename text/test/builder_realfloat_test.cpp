@@ -6,6 +6,7 @@
 #include "qz/Num.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -58,15 +59,7 @@ std::vector<std::string> chunksOf(const Builder& b, Int first) {
 Builder prefix(Int n) {
     return B::writeN(n, [n](qz::Data::Text::Array::MArray& a, Int o) { std::fill_n(a.data() + o, n, 'x'); });
 }
-template <class F>
-std::string messageOf(F f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 constexpr std::optional<Int> none = std::nullopt;
 
 // ---- the format type ------------------------------------------------------------------------------
@@ -131,10 +124,10 @@ TEST(FPFormat, EnumerationAndBounds) {
     EXPECT_EQ(RF::fromEnum(G), 2);
     EXPECT_EQ(RF::succ(E), F);
     EXPECT_EQ(RF::pred(G), F);
-    EXPECT_EQ(messageOf([] { RF::toEnum(3); }), "Enum.toEnum{FPFormat}: tag (3) is outside of bounds (0,2)");
-    EXPECT_EQ(messageOf([] { RF::toEnum(-1); }), "Enum.toEnum{FPFormat}: tag (-1) is outside of bounds (0,2)");
-    EXPECT_EQ(messageOf([] { RF::succ(FPFormat::Generic); }), "Enum.succ{FPFormat}: tried to take `succ' of maxBound");
-    EXPECT_EQ(messageOf([] { RF::pred(FPFormat::Exponent); }), "Enum.pred{FPFormat}: tried to take `pred' of minBound");
+    EXPECT_EQ(errorOf([] { RF::toEnum(3); }), "Enum.toEnum{FPFormat}: tag (3) is outside of bounds (0,2)");
+    EXPECT_EQ(errorOf([] { RF::toEnum(-1); }), "Enum.toEnum{FPFormat}: tag (-1) is outside of bounds (0,2)");
+    EXPECT_EQ(errorOf([] { RF::succ(FPFormat::Generic); }), "Enum.succ{FPFormat}: tried to take `succ' of maxBound");
+    EXPECT_EQ(errorOf([] { RF::pred(FPFormat::Exponent); }), "Enum.pred{FPFormat}: tried to take `pred' of minBound");
 }
 
 // ---- powers and digits ----------------------------------------------------------------------------
@@ -146,7 +139,7 @@ TEST(CachedPower, TablesAndBeyond) {
     EXPECT_EQ(RF::cachedPower(Integer::IS(10), 325), I::integerMul(RF::cachedPower(Integer::IS(10), 324), Integer::IS(10)));
     EXPECT_EQ(RF::cachedPower(Integer::IS(3), 0), Integer::IS(1));
     EXPECT_EQ(RF::cachedPower(Integer::IS(3), 5), Integer::IS(243));
-    EXPECT_EQ(messageOf([] { RF::cachedPower(Integer::IS(10), -1); }), "Negative exponent");
+    EXPECT_EQ(errorOf([] { RF::cachedPower(Integer::IS(10), -1); }), "Negative exponent");
 }
 
 Digits dg(std::vector<Int> ds, Int e) { return Digits{std::move(ds), e}; }
@@ -325,9 +318,9 @@ TEST(FixedLayout, EveryRow) {
 TEST(Layouts, HugeDecimalCounts) {
     const Int top = std::numeric_limits<Int>::max();
     const std::string tooLarge = "Data.Text.Lazy.Builder.RealFloat.formatRealFloat: decimal count too large";
-    EXPECT_EQ(messageOf([&] { RF::formatRealFloat(FPFormat::Exponent, top, 1.5); }), tooLarge);
-    EXPECT_EQ(messageOf([&] { RF::formatRealFloat(FPFormat::Fixed, top, 1.5); }), tooLarge);
-    EXPECT_EQ(messageOf([&] { RF::formatRealFloat(FPFormat::Fixed, top - 1, 15.5); }), tooLarge);
+    EXPECT_EQ(errorOf([&] { RF::formatRealFloat(FPFormat::Exponent, top, 1.5); }), tooLarge);
+    EXPECT_EQ(errorOf([&] { RF::formatRealFloat(FPFormat::Fixed, top, 1.5); }), tooLarge);
+    EXPECT_EQ(errorOf([&] { RF::formatRealFloat(FPFormat::Fixed, top - 1, 15.5); }), tooLarge);
     // A million decimals: the digits, then zeros to the count.
     const std::string fixed = render(RF::formatRealFloat(FPFormat::Fixed, 1000000, 2.5));
     EXPECT_EQ(fixed.size(), 1000002u);

@@ -2,6 +2,7 @@
 #include "Orvik/Num/Integer.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,16 +18,7 @@ using qz::Int;
 
 constexpr Int MAXI = INT64_MAX;
 
-// Runs f and returns the message of the error call it raises ("" when none).
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "";
-}
+using qz_test::errorOf;
 
 TEST(FusionSize, Constructors) {
     EXPECT_EQ(exactSize(7), Size(Between{7, 7}));

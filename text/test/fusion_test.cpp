@@ -3,6 +3,7 @@
 #include "fusion_test_util.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,7 @@ using Strict = qz::Data::Text::Internal::Text;
 
 constexpr Int MAXI = INT64_MAX;
 
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "";
-}
+using qz_test::errorOf;
 
 bool isSharedEmpty(const Strict& t) {
     return t.len == 0 && t.arr.sameArray(qz::Data::Text::Internal::empty().arr);

@@ -6,6 +6,7 @@
 #include "text_core_helpers.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,7 @@ namespace {
 
 bool isShared(const Text& t) { return t.arr.sameArray(I::empty().arr) && t.off == 0 && t.len == 0; }
 
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "<no error>";
-}
+using qz_test::errorOf;
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "fusion_test_util.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,7 @@ using qz::Int;
 using qz::Int64;
 using Strict = qz::Data::Text::Internal::Text;
 
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "";
-}
+using qz_test::errorOf;
 
 std::vector<Int> chunkLengths(const Text& t) {
     std::vector<Int> out;

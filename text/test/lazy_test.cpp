@@ -2,6 +2,7 @@
 #include "fusion_test_util.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +18,7 @@ using Lz::Text;
 using qz::Int;
 using Strict = qz::Data::Text::Internal::Text;
 
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "";
-}
+using qz_test::errorOf;
 
 // A rest that fails when demanded.
 qz::Lazy<Text> failing() {

@@ -3,9 +3,9 @@
 // fails when demanded, and the chunk structure of a result.
 #include "Data/Text/Lazy.hpp"
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <functional>
 #include <initializer_list>
@@ -81,36 +81,9 @@ inline Text repeatedChunks(Int n, std::string_view piece) {
     return t;
 }
 
-// Runs f on a thread with a 256 KiB stack.
-inline void onSmallStack(std::function<void()> f) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t th;
-    auto* arg = new std::function<void()>(std::move(f));
-    ASSERT_EQ(pthread_create(
-                  &th, &attr,
-                  [](void* p) -> void* {
-                      auto* fn = static_cast<std::function<void()>*>(p);
-                      (*fn)();
-                      delete fn;
-                      return nullptr;
-                  },
-                  arg),
-              0);
-    pthread_join(th, nullptr);
-    pthread_attr_destroy(&attr);
-}
+using qz_test::onSmallStack;
 
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "";
-}
+using qz_test::errorOf;
 
 template <class F>
 std::vector<std::string> errorFrames(F&& f) {

@@ -2,6 +2,7 @@
 // Inputs shared by the tests of the strict and the lazy number readers.
 #include "qz/Exception.hpp"
 #include "qz/Types.hpp"
+#include "qz_test/Support.hpp"
 
 #include <bit>
 #include <cmath>
@@ -96,14 +97,6 @@ inline std::vector<std::string> integralInputs() {
             "+0x1f", "300", "-128", "-129", "9223372036854775808", "18446744073709551616", "-18446744073709551617"};
 }
 
-// The message of the ErrorCall that f raises, or "no error".
-std::string errorOf(auto f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 
 } // namespace number_read_cases

@@ -3,6 +3,7 @@
 
 #include "Data/Array/MArray.hpp"
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,7 @@ struct Odd {
     [[maybe_unused]] friend auto operator<=>(const Odd&, const Odd&) = default;
 };
 
-template <class F>
-std::string errorMessage(F f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 
 } // namespace
 
@@ -75,11 +68,11 @@ TEST(TArray, TransactionalAccess) {
                  std::runtime_error);
     EXPECT_EQ(atomically([&] { return MA::readArray(a, 3); }), "init");
     // Indices are checked by the mutable array interface.
-    EXPECT_EQ(errorMessage([&] { atomically([&] { return MA::readArray(a, 5); }); }).rfind("Ix{", 0), 0u);
+    EXPECT_EQ(errorOf([&] { atomically([&] { return MA::readArray(a, 5); }); }).rfind("Ix{", 0), 0u);
 
     // Unwritten elements raise when read; a write fills them.
     A b = atomically([] { return MA::newArray_<A>({0, 1}); });
-    EXPECT_EQ(errorMessage([&] { atomically([&] { return MA::readArray(b, 0); }); }), "MArray: undefined array element");
+    EXPECT_EQ(errorOf([&] { atomically([&] { return MA::readArray(b, 0); }); }), "MArray: undefined array element");
     atomically([&] { MA::writeArray(b, 0, std::string("x")); });
     EXPECT_EQ(atomically([&] { return MA::readArray(b, 0); }), "x");
 
@@ -120,7 +113,7 @@ TEST(TArray, EqualityAndBounds) {
     EXPECT_FALSE(empty1 == x);
 
     using O = TArray<Odd, int>;
-    EXPECT_EQ(errorMessage([] { MA::newArray<O, IOm>({Odd{0}, Odd{1}}, 0); }), "Negative range size");
+    EXPECT_EQ(errorOf([] { MA::newArray<O, IOm>({Odd{0}, Odd{1}}, 0); }), "Negative range size");
 }
 
 TEST(TArray, DisjointElementsCommitConcurrently) {

@@ -2,6 +2,7 @@
 #include "Threads.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,7 @@ template <class A>
 void write(const TChan<A>& c, std::initializer_list<A> xs) {
     for (const A& x : xs) atomically([&] { writeTChan(c, x); });
 }
-template <class F>
-std::string errorMessage(F f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 
 } // namespace
 
@@ -101,13 +94,13 @@ TEST(TChan, BroadcastChannels) {
         TChan<int> b = k.make();
         auto listener = atomically([&] { return dupTChan(b); });
         write(b, {7}); // writing never fails
-        EXPECT_EQ(errorMessage([&] { atomically([&] { return readTChan(b); }); }), k.message);
-        EXPECT_EQ(errorMessage([&] { atomically([&] { return tryReadTChan(b); }); }), k.message);
-        EXPECT_EQ(errorMessage([&] { atomically([&] { return peekTChan(b); }); }), k.message);
-        EXPECT_EQ(errorMessage([&] { atomically([&] { return tryPeekTChan(b); }); }), k.message);
-        EXPECT_EQ(errorMessage([&] { atomically([&] { return isEmptyTChan(b); }); }), k.message);
+        EXPECT_EQ(errorOf([&] { atomically([&] { return readTChan(b); }); }), k.message);
+        EXPECT_EQ(errorOf([&] { atomically([&] { return tryReadTChan(b); }); }), k.message);
+        EXPECT_EQ(errorOf([&] { atomically([&] { return peekTChan(b); }); }), k.message);
+        EXPECT_EQ(errorOf([&] { atomically([&] { return tryPeekTChan(b); }); }), k.message);
+        EXPECT_EQ(errorOf([&] { atomically([&] { return isEmptyTChan(b); }); }), k.message);
         auto clone = atomically([&] { return cloneTChan(b); });
-        EXPECT_EQ(errorMessage([&] { atomically([&] { return readTChan(clone); }); }), k.message);
+        EXPECT_EQ(errorOf([&] { atomically([&] { return readTChan(clone); }); }), k.message);
         EXPECT_EQ(drain(listener), (std::vector<int>{7}));
 
         // A value pushed back onto the broadcast read end is read back, not lost; after it the
@@ -116,7 +109,7 @@ TEST(TChan, BroadcastChannels) {
         EXPECT_FALSE(atomically([&] { return isEmptyTChan(b); }));
         EXPECT_EQ(atomically([&] { return peekTChan(b); }), 5);
         EXPECT_EQ(atomically([&] { return readTChan(b); }), 5);
-        EXPECT_EQ(errorMessage([&] { atomically([&] { return readTChan(b); }); }), k.message);
+        EXPECT_EQ(errorOf([&] { atomically([&] { return readTChan(b); }); }), k.message);
         // The error aborts the transaction: nothing it wrote stays.
         TVar<int> touched = newTVarIO(0);
         EXPECT_THROW(atomically([&] {

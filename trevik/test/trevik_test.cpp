@@ -4,10 +4,10 @@
 #include "qz/Exception.hpp"
 
 #include "fixtures.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 
 #include <string>
 #include <vector>
@@ -145,16 +145,11 @@ TEST(Trevik, DeepNestingOnSmallStack) {
     struct Out {
         Int snocs = 0, appends = 0, right = 0;
     } out;
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t th;
-    auto body = [](void* p) -> void* {
-        auto* o = static_cast<Out*>(p);
+    qz_test::onSmallStack([&out] {
         {
             Trevik<int> d;
             for (int i = 0; i < 1000000; ++i) d = snoc(d, i);
-            o->snocs = length(d);
+            out.snocs = length(d);
         }
         {
             Trevik<int> d;
@@ -162,18 +157,14 @@ TEST(Trevik, DeepNestingOnSmallStack) {
             Int k = 0, expect = 0;
             bool ordered = true;
             for (qz::List<int> l = toList(d); !l.null(); l.advance(), ++k) ordered = ordered && l.head() == expect++;
-            o->appends = ordered ? k : -1;
+            out.appends = ordered ? k : -1;
         }
         {
             Trevik<int> d;
             for (int i = 0; i < 1000000; ++i) d = cons(i, d);
-            o->right = length(d);
+            out.right = length(d);
         }
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&th, &attr, body, &out), 0);
-    pthread_join(th, nullptr);
-    pthread_attr_destroy(&attr);
+    });
     EXPECT_EQ(out.snocs, 1000000);
     EXPECT_EQ(out.appends, 1000000);
     EXPECT_EQ(out.right, 1000000);

@@ -2,8 +2,8 @@
 #include "util.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
-#include <pthread.h>
 #include <random>
 
 namespace combinator_test_cpp {
@@ -559,17 +559,7 @@ void onSmallStack(F f) {
 #else
     constexpr std::size_t stackBytes = 256 * 1024;
 #endif
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, stackBytes);
-    pthread_t th;
-    auto body = [](void* arg) -> void* {
-        (*static_cast<F*>(arg))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&th, &attr, body, &f), 0);
-    pthread_join(th, nullptr);
-    pthread_attr_destroy(&attr);
+    qz_test::onSmallStack(f, stackBytes);
 }
 
 T::Parser<BS, Int> deep(Int n) {

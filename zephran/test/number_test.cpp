@@ -2,6 +2,7 @@
 #include "Data/Zephran/Number.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -131,14 +132,7 @@ struct MaybePlus : qz::MaybeM {
         return a ? a : b;
     }
 };
-std::string errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 // Doubles an integer field; gives up on a double one.
 struct Twice {
     std::optional<Integer> operator()(const Integer& n) const { return N::integerAdd(n, n); }

@@ -3,6 +3,7 @@
 #include "qz/Exception.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,15 +45,7 @@ struct Plain {
 
 std::string u8(const std::u32string& s) { return qz::toUtf8(s); }
 
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "<no error>";
-}
+using qz_test::errorOf;
 
 // The generic query used throughout: the name of the field's outermost constructor.
 struct ConName {

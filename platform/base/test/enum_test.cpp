@@ -1,6 +1,7 @@
 #include "qz/Enum.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,7 @@ namespace enum_test_cpp {
 using qz::Int;
 using qz::Word;
 
-template <class F>
-std::string messageOf(F f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 
 template <class T>
 std::vector<T> first(const qz::List<T>& xs, std::size_t n = 1000) {
@@ -31,17 +24,17 @@ std::vector<T> first(const qz::List<T>& xs, std::size_t n = 1000) {
 }
 
 TEST(EnumErrors, NameTheTypeTheTagAndTheBounds) {
-    EXPECT_EQ(messageOf([] {
+    EXPECT_EQ(errorOf([] {
                   qz::toEnumError("FPFormat", 3, {0, 2});
               }),
               "Enum.toEnum{FPFormat}: tag (3) is outside of bounds (0,2)");
-    EXPECT_EQ(messageOf([] {
+    EXPECT_EQ(errorOf([] {
                   qz::toEnumError("T", -1, {-5, 7});
               }),
               "Enum.toEnum{T}: tag (-1) is outside of bounds (-5,7)");
-    EXPECT_EQ(messageOf([] { qz::succError("FPFormat"); }),
+    EXPECT_EQ(errorOf([] { qz::succError("FPFormat"); }),
               "Enum.succ{FPFormat}: tried to take `succ' of maxBound");
-    EXPECT_EQ(messageOf([] { qz::predError("FPFormat"); }),
+    EXPECT_EQ(errorOf([] { qz::predError("FPFormat"); }),
               "Enum.pred{FPFormat}: tried to take `pred' of minBound");
 }
 
@@ -52,52 +45,52 @@ TEST(EnumErrors, OfTheBuiltInInstances) {
         std::string expected;
     };
     const Case cases[] = {
-        {"succ Int8", messageOf([] { qz::succ<qz::Int8>(127); }),
+        {"succ Int8", errorOf([] { qz::succ<qz::Int8>(127); }),
          "Enum.succ{Int8}: tried to take `succ' of maxBound"},
-        {"pred Int16", messageOf([] { qz::pred<qz::Int16>(-32768); }),
+        {"pred Int16", errorOf([] { qz::pred<qz::Int16>(-32768); }),
          "Enum.pred{Int16}: tried to take `pred' of minBound"},
-        {"succ Word32", messageOf([] { qz::succ<qz::Word32>(4294967295u); }),
+        {"succ Word32", errorOf([] { qz::succ<qz::Word32>(4294967295u); }),
          "Enum.succ{Word32}: tried to take `succ' of maxBound"},
-        {"pred Word8", messageOf([] { qz::pred<qz::Word8>(0); }),
+        {"pred Word8", errorOf([] { qz::pred<qz::Word8>(0); }),
          "Enum.pred{Word8}: tried to take `pred' of minBound"},
-        {"succ Int", messageOf([] { qz::succ<Int>(std::numeric_limits<Int>::max()); }),
+        {"succ Int", errorOf([] { qz::succ<Int>(std::numeric_limits<Int>::max()); }),
          "Prelude.Enum.succ{Int}: tried to take `succ' of maxBound"},
-        {"pred Int", messageOf([] { qz::pred<Int>(std::numeric_limits<Int>::min()); }),
+        {"pred Int", errorOf([] { qz::pred<Int>(std::numeric_limits<Int>::min()); }),
          "Prelude.Enum.pred{Int}: tried to take `pred' of minBound"},
-        {"succ Word", messageOf([] { qz::succ<Word>(std::numeric_limits<Word>::max()); }),
+        {"succ Word", errorOf([] { qz::succ<Word>(std::numeric_limits<Word>::max()); }),
          "Enum.succ{Word}: tried to take `succ' of maxBound"},
-        {"toEnum Int8", messageOf([] { qz::toEnum<qz::Int8>(128); }),
+        {"toEnum Int8", errorOf([] { qz::toEnum<qz::Int8>(128); }),
          "Enum.toEnum{Int8}: tag (128) is outside of bounds (-128,127)"},
-        {"toEnum Int32", messageOf([] { qz::toEnum<qz::Int32>(-2147483649); }),
+        {"toEnum Int32", errorOf([] { qz::toEnum<qz::Int32>(-2147483649); }),
          "Enum.toEnum{Int32}: tag (-2147483649) is outside of bounds (-2147483648,2147483647)"},
-        {"toEnum Word16", messageOf([] { qz::toEnum<qz::Word16>(-1); }),
+        {"toEnum Word16", errorOf([] { qz::toEnum<qz::Word16>(-1); }),
          "Enum.toEnum{Word16}: tag (-1) is outside of bounds (0,65535)"},
-        {"toEnum Word", messageOf([] { qz::toEnum<Word>(-1); }),
+        {"toEnum Word", errorOf([] { qz::toEnum<Word>(-1); }),
          "Enum.toEnum{Word}: tag (-1) is outside of bounds (0,18446744073709551615)"},
-        {"fromEnum Word", messageOf([] { qz::fromEnum<Word>(9223372036854775808u); }),
+        {"fromEnum Word", errorOf([] { qz::fromEnum<Word>(9223372036854775808u); }),
          "Enum.fromEnum{Word}: value (9223372036854775808) is outside of Int's bounds "
          "(-9223372036854775808,9223372036854775807)"},
-        {"succ Char", messageOf([] { qz::succ<qz::Char>(0x10FFFF); }),
+        {"succ Char", errorOf([] { qz::succ<qz::Char>(0x10FFFF); }),
          "Prelude.Enum.Char.succ: bad argument"},
-        {"pred Char", messageOf([] { qz::pred<qz::Char>(0); }),
+        {"pred Char", errorOf([] { qz::pred<qz::Char>(0); }),
          "Prelude.Enum.Char.pred: bad argument"},
-        {"toEnum Char high", messageOf([] { qz::toEnum<qz::Char>(0x110000); }),
+        {"toEnum Char high", errorOf([] { qz::toEnum<qz::Char>(0x110000); }),
          "Prelude.chr: bad argument: 1114112"},
-        {"toEnum Char negative", messageOf([] { qz::toEnum<qz::Char>(-1); }),
+        {"toEnum Char negative", errorOf([] { qz::toEnum<qz::Char>(-1); }),
          "Prelude.chr: bad argument: (-1)"},
-        {"succ Bool", messageOf([] { qz::succ(true); }), "Prelude.Enum.Bool.succ: bad argument"},
-        {"pred Bool", messageOf([] { qz::pred(false); }), "Prelude.Enum.Bool.pred: bad argument"},
-        {"toEnum Bool", messageOf([] { qz::toEnum<bool>(2); }),
+        {"succ Bool", errorOf([] { qz::succ(true); }), "Prelude.Enum.Bool.succ: bad argument"},
+        {"pred Bool", errorOf([] { qz::pred(false); }), "Prelude.Enum.Bool.pred: bad argument"},
+        {"toEnum Bool", errorOf([] { qz::toEnum<bool>(2); }),
          "Prelude.Enum.Bool.toEnum: bad argument"},
-        {"succ Ordering", messageOf([] { qz::succ(qz::GT); }),
+        {"succ Ordering", errorOf([] { qz::succ(qz::GT); }),
          "Prelude.Enum.Ordering.succ: bad argument"},
-        {"pred Ordering", messageOf([] { qz::pred(qz::LT); }),
+        {"pred Ordering", errorOf([] { qz::pred(qz::LT); }),
          "Prelude.Enum.Ordering.pred: bad argument"},
-        {"toEnum Ordering", messageOf([] { qz::toEnum<qz::Ordering>(-1); }),
+        {"toEnum Ordering", errorOf([] { qz::toEnum<qz::Ordering>(-1); }),
          "Prelude.Enum.Ordering.toEnum: bad argument"},
-        {"succ Unit", messageOf([] { qz::succ(qz::unit); }), "Prelude.Enum.().succ: bad argument"},
-        {"pred Unit", messageOf([] { qz::pred(qz::unit); }), "Prelude.Enum.().pred: bad argument"},
-        {"toEnum Unit", messageOf([] { qz::toEnum<qz::Unit>(1); }),
+        {"succ Unit", errorOf([] { qz::succ(qz::unit); }), "Prelude.Enum.().succ: bad argument"},
+        {"pred Unit", errorOf([] { qz::pred(qz::unit); }), "Prelude.Enum.().pred: bad argument"},
+        {"toEnum Unit", errorOf([] { qz::toEnum<qz::Unit>(1); }),
          "Prelude.Enum.().toEnum: bad argument"},
     };
     for (const Case& c : cases) {
@@ -278,15 +271,15 @@ namespace enum_test_cpp {
 TEST(EnumDefaults, GoThroughToEnumOneElementAtATime) {
     using A = std::vector<Arity>;
     EXPECT_EQ(qz::succ(Arity{1}), Arity{2});
-    EXPECT_EQ(messageOf([] { qz::succ(Arity{2}); }), "no arity 3");
-    EXPECT_EQ(messageOf([] { qz::pred(Arity{1}); }), "no arity 0");
+    EXPECT_EQ(errorOf([] { qz::succ(Arity{2}); }), "no arity 3");
+    EXPECT_EQ(errorOf([] { qz::pred(Arity{1}); }), "no arity 0");
     auto from = qz::enumFrom(Arity{1});
     EXPECT_EQ(from.take(2), (A{{1}, {2}}));                    // the refused third is never formed
-    EXPECT_EQ(messageOf([&] { from.take(3); }), "no arity 3"); // until it is read
+    EXPECT_EQ(errorOf([&] { from.take(3); }), "no arity 3"); // until it is read
     EXPECT_EQ(first(qz::enumFromTo(Arity{1}, Arity{2})), (A{{1}, {2}}));
     EXPECT_EQ(first(qz::enumFromThenTo(Arity{2}, Arity{1}, Arity{1})), (A{{2}, {1}}));
     EXPECT_EQ(qz::enumFromThen(Arity{2}, Arity{1}).take(2), (A{{2}, {1}}));
-    EXPECT_EQ(messageOf([] { qz::enumFromThen(Arity{2}, Arity{1}).take(3); }), "no arity 0");
+    EXPECT_EQ(errorOf([] { qz::enumFromThen(Arity{2}, Arity{1}).take(3); }), "no arity 0");
 }
 
 TEST(EnumConstructors, NumberTheConstructorsAndNameTheTypeInErrors) {
@@ -301,16 +294,16 @@ TEST(EnumConstructors, NumberTheConstructorsAndNameTheTypeInErrors) {
     EXPECT_EQ(first(qz::enumFromThenTo(Spades, Diamonds, Clubs)), (S{Spades, Diamonds}));
     EXPECT_EQ(qz::fromEnum(Hearts), 2);
     EXPECT_EQ(qz::toEnum<Suit>(3), Spades);
-    EXPECT_EQ(messageOf([] { qz::toEnum<Suit>(4); }),
+    EXPECT_EQ(errorOf([] { qz::toEnum<Suit>(4); }),
               "Enum.toEnum{Suit}: tag (4) is outside of bounds (0,3)");
-    EXPECT_EQ(messageOf([] { qz::succ(Spades); }),
+    EXPECT_EQ(errorOf([] { qz::succ(Spades); }),
               "Enum.succ{Suit}: tried to take `succ' of maxBound");
-    EXPECT_EQ(messageOf([] { qz::pred(Clubs); }),
+    EXPECT_EQ(errorOf([] { qz::pred(Clubs); }),
               "Enum.pred{Suit}: tried to take `pred' of minBound");
 
     EXPECT_EQ(first(qz::enumFromThen(Colour{Colour::Blue}, Colour{Colour::Green})),
               (std::vector<Colour>{{Colour::Blue}, {Colour::Green}, {Colour::Red}}));
-    EXPECT_EQ(messageOf([] { qz::succ(Colour{Colour::Blue}); }),
+    EXPECT_EQ(errorOf([] { qz::succ(Colour{Colour::Blue}); }),
               "Enum.succ{Colour}: tried to take `succ' of maxBound");
 }
 

@@ -1,6 +1,7 @@
 #include "Data/ByteString/Lazy.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,7 @@ std::vector<std::string> chunkTexts(const L::ByteString& l) {
     return out;
 }
 
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "<no error>";
-}
+using qz_test::errorOf;
 
 using Texts = std::vector<std::string>;
 

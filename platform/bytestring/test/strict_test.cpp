@@ -2,6 +2,7 @@
 #include "Data/ByteString/Short.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,16 +21,7 @@ namespace {
 
 ByteString bs(std::string_view s) { return ByteString(s); }
 
-// The message of the ErrorCall that f raises.
-template <class F>
-std::string errorOf(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "<no error>";
-}
+using qz_test::errorOf;
 
 // True when `part` is a view into the same buffer as `whole`, `off` bytes from its start.
 ::testing::AssertionResult viewAt(const ByteString& part, const ByteString& whole, std::size_t off) {

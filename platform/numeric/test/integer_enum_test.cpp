@@ -1,6 +1,7 @@
 #include "qz/IntegerEnum.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -18,15 +19,7 @@ Integer big(Int x) { return Integer::IS(x); }
 Natural nat(qz::Word w) { return Natural::NS(w); }
 const Integer two64 = I::integerShiftL(big(1), 64);
 
-template <class F>
-std::string messageOf(F f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 
 TEST(IntegerEnum, RunsWithoutBoundsEitherWay) {
     using V = std::vector<Integer>;
@@ -68,8 +61,8 @@ TEST(NaturalEnum, StopsAtZeroGoingDownAndRefusesNegatives) {
               I::integerToNatural(I::integerAdd(I::integerFromNatural(maxW), big(1))));
     EXPECT_EQ(qz::enumFromThen(nat(2), nat(2)).take(3), (V{nat(2), nat(2), nat(2)}));
 
-    EXPECT_EQ(messageOf([] { qz::toEnum<Natural>(-1); }), "toEnum: unexpected negative Int");
-    EXPECT_EQ(messageOf([] { qz::fromEnum(nat(qz::Word(1) << 63)); }),
+    EXPECT_EQ(errorOf([] { qz::toEnum<Natural>(-1); }), "toEnum: unexpected negative Int");
+    EXPECT_EQ(errorOf([] { qz::fromEnum(nat(qz::Word(1) << 63)); }),
               "fromEnum: out of Int range");
     EXPECT_EQ(qz::fromEnum(nat(12)), 12);
     EXPECT_EQ(qz::toEnum<Natural>(12), nat(12));

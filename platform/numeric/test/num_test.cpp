@@ -1,6 +1,7 @@
 #include "qz/Num.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,7 @@ namespace I = Orvik::Num::Integer;
 Integer big(Int x) { return Integer::IS(x); }
 Integer pow2(Word k) { return I::integerShiftL(big(1), k); }
 
-template <class F>
-std::string messageOf(F f) {
-    try {
-        f();
-    } catch (const ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 template <class F>
 ArithException::Kind arithOf(F f) {
     try {
@@ -91,7 +84,7 @@ TEST(Powers, RepeatedSquaringAndNegativeExponents) {
     EXPECT_EQ(power<Int>(3, Int(13)), 1594323);
     EXPECT_EQ(power(big(10), Int(40)), I::integerMul(power(big(10), Int(20)), power(big(10), Int(20))));
     EXPECT_EQ(power<Word8>(2, Int(8)), 0);
-    EXPECT_EQ(messageOf([] { power<Int>(2, Int(-1)); }), "Negative exponent");
+    EXPECT_EQ(errorOf([] { power<Int>(2, Int(-1)); }), "Negative exponent");
     Rational half = Lomen::Real::makeRatio(big(1), big(2));
     EXPECT_EQ(powerFractional(half, Int(-3)), Rational(big(8)));
     EXPECT_EQ(powerFractional(half, Int(2)), Lomen::Real::makeRatio(big(1), big(4)));

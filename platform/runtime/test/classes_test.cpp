@@ -14,10 +14,10 @@
 #include "qz/Monad.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Traversable.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
-#include <pthread.h>
 
 #include <cstdint>
 #include <functional>
@@ -530,20 +530,7 @@ TEST(Classes, Foldable1) {
 // ---------------------------------------------------------------------------------------------
 // A million elements on a thread with a 256 KB stack: folds and traversals are loops.
 
-template <class F>
-void onSmallStack(F f) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t th;
-    auto run = [](void* p) -> void* {
-        (*static_cast<F*>(p))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&th, &attr, run, &f), 0);
-    pthread_join(th, nullptr);
-    pthread_attr_destroy(&attr);
-}
+using qz_test::onSmallStack;
 
 TEST(Classes, MillionElementsOnASmallStack) {
     constexpr int n = 1000000;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "unicode_expected.inc"
+#include "qz_test/Support.hpp"
 
 namespace char_test_cpp {
 
@@ -28,14 +29,7 @@ std::uint64_t fnvWord(std::uint64_t h, std::uint32_t w) {
 }
 constexpr std::uint64_t kFnvOffset = 0xCBF29CE484222325ULL;
 
-std::string errorOf(auto&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "<no error>";
-}
+using qz_test::errorOf;
 
 struct Classified {
     std::uint32_t cp;

@@ -1,6 +1,7 @@
 #include "Text/Printf.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz/FormatFloat.hpp"
 #include "qz/Utf8.hpp"
 
 #include <algorithm>
@@ -247,8 +248,6 @@ std::optional<Wrap> fixupMods(const FieldFormat& f, std::optional<Wrap> m) {
 // ---------------------------------------------------------------------------------------------
 // Floating point
 
-enum class FFFormat { Exponent, Fixed, Generic };
-
 // roundTo: the digits rounded to n places, halves to an even last digit; the carry (0 or 1)
 // and the digits (one more, a leading 1, on a carry).
 std::pair<int, std::vector<int>> roundTo(Int n, const std::vector<int>& is) {
@@ -353,6 +352,22 @@ String doFmt(FFFormat format, std::optional<Int> decs, bool alt, const std::vect
     return r;
 }
 
+// The layout of x without its sign, which goes to neg: "NaN" (never negative), "Infinity", or
+// the digits in the format.
+template <class F>
+String floatBody(FFFormat format, std::optional<Int> decs, bool alt, F x, bool& neg) {
+    if (std::isnan(x)) {
+        neg = false;
+        return U"NaN";
+    }
+    neg = std::signbit(x);
+    if (std::isinf(x)) return U"Infinity";
+    const FloatDigits fd = floatToDigits(neg ? -x : x);
+    std::vector<int> is;
+    for (char d : fd.digits) is.push_back(d - '0');
+    return doFmt(format, decs, alt, is, fd.exponent);
+}
+
 template <class F>
 void formatFloating(F x, const FieldFormat& ufmt, String& out) {
     const Char c = vFmt(U'g', ufmt).fmtChar;
@@ -368,20 +383,8 @@ void formatFloating(F x, const FieldFormat& ufmt, String& out) {
     }
     // The exponent form ignores the alternate flag.
     const bool alt = ufmt.fmtAlternate && format != FFFormat::Exponent;
-    String body;
     bool neg = false;
-    if (std::isnan(x)) {
-        body = U"NaN";
-    } else if (std::isinf(x)) {
-        neg = x < 0;
-        body = U"Infinity";
-    } else {
-        neg = std::signbit(x);
-        const FloatDigits fd = floatToDigits(neg ? -x : x);
-        std::vector<int> is;
-        for (char d : fd.digits) is.push_back(d - '0');
-        body = doFmt(format, ufmt.fmtPrecision, alt, is, fd.exponent);
-    }
+    String body = floatBody(format, ufmt.fmtPrecision, alt, x, neg);
     if (c == U'E' || c == U'F' || c == U'G')
         for (Char& ch : body)
             if (ch >= U'a' && ch <= U'z') ch = ch - U'a' + U'A';
@@ -576,3 +579,23 @@ std::string runUtf8(std::string_view fmt, std::span<const UPrintf> args) {
 } // namespace detail
 
 } // namespace qz::Text::Printf
+
+namespace qz {
+
+namespace {
+template <class F>
+std::u32string formatRealFloatAltOf(FFFormat fmt, std::optional<Int> decs, bool alt, F x) {
+    bool neg = false;
+    String body = Text::Printf::floatBody(fmt, decs, alt, x, neg);
+    return neg ? U"-" + body : body;
+}
+} // namespace
+
+std::u32string formatRealFloatAlt(FFFormat fmt, std::optional<Int> decs, bool alt, Double x) {
+    return formatRealFloatAltOf(fmt, decs, alt, x);
+}
+std::u32string formatRealFloatAlt(FFFormat fmt, std::optional<Int> decs, bool alt, Float x) {
+    return formatRealFloatAltOf(fmt, decs, alt, x);
+}
+
+} // namespace qz

@@ -1,0 +1,182 @@
+#pragma once
+// Co-Kleisli arrows: functions from a comonad's structure to a value, `Cokleisli<W, A, B>`
+// wrapping a function from W a to B at no cost. Functor, Applicative and Monad over the result
+// (every operand reads the same structure); Category (id is extract, f . g reads the structure
+// extended by g), Arrow (arr f reads the focus; f *** g reads the two halves of a structure of
+// pairs), ArrowApply (the arrow at the focus applied to the second halves) and ArrowChoice
+// (left through app) for a comonad W; ArrowLoop for a comonad of one position (Identity,
+// Tagged), where the value fed back is the one the arrow returns at the focus, as a Lazy knot:
+// demanding it before the arrow has returned raises NonTermination ("<<loop>>").
+#include "Control/Comonad.hpp"
+#include "qz/Arrow.hpp"
+
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace qz::Control::Comonad {
+
+template <class W, class A, class B>
+struct Cokleisli {
+    Closure<B(const App<W, A>&)> runCokleisli;
+};
+
+template <class W>
+struct CokleisliF {
+    template <class A, class B>
+    using apply2 = Cokleisli<W, A, B>;
+};
+
+// Comonads whose structure holds exactly one position.
+template <class W>
+inline constexpr bool onePosition = false;
+template <>
+inline constexpr bool onePosition<Data::Functor::Identity::IdentityF> = true;
+template <class S>
+inline constexpr bool onePosition<Data::Tagged::TaggedS<S>> = true;
+
+} // namespace qz::Control::Comonad
+
+template <class W, class A, class B>
+struct qz::TagOfTrait<qz::Control::Comonad::Cokleisli<W, A, B>> {
+    using type = qz::Partial<qz::Control::Comonad::CokleisliF<W>, A>;
+};
+template <class W, class A, class B>
+struct qz::Tag2OfTrait<qz::Control::Comonad::Cokleisli<W, A, B>> {
+    using type = qz::Control::Comonad::CokleisliF<W>;
+};
+
+namespace qz {
+
+template <class W, class A>
+struct FunctorInstance<Partial<Control::Comonad::CokleisliF<W>, A>> {
+    template <class B>
+    using K = Control::Comonad::Cokleisli<W, A, B>;
+    template <class Fn, class B>
+    static auto fmap(Fn f, const K<B>& g) {
+        using C = std::decay_t<std::invoke_result_t<Fn&, const B&>>;
+        return K<C>{[f = std::move(f), g](const App<W, A>& w) { return f(g.runCokleisli(w)); }};
+    }
+    template <class C, class B>
+    static K<C> replace(C x, const K<B>&) {
+        return {[x = std::move(x)](const App<W, A>&) { return x; }};
+    }
+};
+template <class W, class A>
+struct ApplicativeInstance<Partial<Control::Comonad::CokleisliF<W>, A>> {
+    template <class B>
+    using K = Control::Comonad::Cokleisli<W, A, B>;
+    template <class X>
+    static K<std::decay_t<X>> pure(X&& x) {
+        return {[x = std::decay_t<X>(std::forward<X>(x))](const App<W, A>&) { return x; }};
+    }
+    template <class Fn, class B>
+    static auto ap(const K<Fn>& f, const K<B>& g) {
+        using C = std::decay_t<std::invoke_result_t<const Fn&, const B&>>;
+        return K<C>{[f, g](const App<W, A>& w) { return f.runCokleisli(w)(g.runCokleisli(w)); }};
+    }
+    template <class Fn, class B, class C>
+    static auto liftA2(Fn h, const K<B>& f, const K<C>& g) {
+        using D = std::decay_t<std::invoke_result_t<Fn&, const B&, const C&>>;
+        return K<D>{[h = std::move(h), f, g](const App<W, A>& w) { return h(f.runCokleisli(w), g.runCokleisli(w)); }};
+    }
+    template <class B, class C>
+    static K<C> then_(const K<B>&, K<C> g) {
+        return g;
+    }
+    template <class B, class C>
+    static K<B> before(K<B> f, const K<C>&) {
+        return f;
+    }
+};
+template <class W, class A>
+struct MonadInstance<Partial<Control::Comonad::CokleisliF<W>, A>> {
+    template <class B, class Fn>
+    static auto bind(const Control::Comonad::Cokleisli<W, A, B>& k, Fn f) {
+        using R = std::decay_t<std::invoke_result_t<Fn&, const B&>>;
+        using C = typename detail::ArrowOut<Control::Comonad::CokleisliF<W>, R>;
+        return Control::Comonad::Cokleisli<W, A, C>{
+            [k, f = std::move(f)](const App<W, A>& w) { return f(k.runCokleisli(w)).runCokleisli(w); }};
+    }
+};
+
+template <Control::Comonad::Comonad W>
+struct CategoryInstance<Control::Comonad::CokleisliF<W>> {
+    template <class A>
+    static Control::Comonad::Cokleisli<W, A, A> id() {
+        return {[](const App<W, A>& w) { return A(Control::Comonad::ComonadInstance<W>::extract(w)); }};
+    }
+    // f . g: g at every position, then f over the results.
+    template <class A, class B, class C>
+    static Control::Comonad::Cokleisli<W, A, C> compose(Control::Comonad::Cokleisli<W, B, C> f, Control::Comonad::Cokleisli<W, A, B> g) {
+        return {[f = std::move(f), g = std::move(g)](const App<W, A>& w) {
+            return f.runCokleisli(Control::Comonad::ComonadInstance<W>::extend(g.runCokleisli, w));
+        }};
+    }
+};
+template <Control::Comonad::Comonad W>
+struct ArrowInstance<Control::Comonad::CokleisliF<W>> : ArrowDefaults<Control::Comonad::CokleisliF<W>> {
+    template <class A, class Fn>
+    static auto arr(Fn f) {
+        using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+        return Control::Comonad::Cokleisli<W, A, B>{
+            [f = std::move(f)](const App<W, A>& w) { return f(Control::Comonad::ComonadInstance<W>::extract(w)); }};
+    }
+    template <class D, class A, class B>
+    static Control::Comonad::Cokleisli<W, std::pair<A, D>, std::pair<B, D>> first(Control::Comonad::Cokleisli<W, A, B> f) {
+        return split(std::move(f), CategoryInstance<Control::Comonad::CokleisliF<W>>::template id<D>());
+    }
+    template <class D, class A, class B>
+    static Control::Comonad::Cokleisli<W, std::pair<D, A>, std::pair<D, B>> second(Control::Comonad::Cokleisli<W, A, B> f) {
+        return split(CategoryInstance<Control::Comonad::CokleisliF<W>>::template id<D>(), std::move(f));
+    }
+    // f on the first halves, g on the second halves of the same structure of pairs.
+    template <class A, class B, class C, class D>
+    static Control::Comonad::Cokleisli<W, std::pair<A, C>, std::pair<B, D>> split(Control::Comonad::Cokleisli<W, A, B> f,
+                                                                                    Control::Comonad::Cokleisli<W, C, D> g) {
+        return {[f = std::move(f), g = std::move(g)](const App<W, std::pair<A, C>>& w) {
+            return std::pair<B, D>(f.runCokleisli(FunctorInstance<W>::fmap([](const std::pair<A, C>& p) { return p.first; }, w)),
+                                   g.runCokleisli(FunctorInstance<W>::fmap([](const std::pair<A, C>& p) { return p.second; }, w)));
+        }};
+    }
+};
+template <Control::Comonad::Comonad W>
+struct ArrowApplyInstance<Control::Comonad::CokleisliF<W>> {
+    // The arrow at the focus, applied to the structure of second halves.
+    template <class B, class C>
+    static auto app() {
+        using P = std::pair<Control::Comonad::Cokleisli<W, B, C>, B>;
+        return Control::Comonad::Cokleisli<W, P, C>{[](const App<W, P>& w) {
+            const P& focus = Control::Comonad::ComonadInstance<W>::extract(w);
+            return focus.first.runCokleisli(FunctorInstance<W>::fmap([](const P& p) { return p.second; }, w));
+        }};
+    }
+};
+template <Control::Comonad::Comonad W>
+    requires Control::Comonad::onePosition<W>
+struct ArrowLoopInstance<Control::Comonad::CokleisliF<W>> {
+    template <class B, class C, class X>
+    static Control::Comonad::Cokleisli<W, B, C> loop(Control::Comonad::Cokleisli<W, std::pair<B, Lazy<X>>, std::pair<C, Lazy<X>>> f) {
+        return {[f = std::move(f)](const App<W, B>& w) {
+            auto knot = std::make_shared<std::optional<Lazy<X>>>();
+            Lazy<X> fed([knot]() -> X {
+                if (!*knot) throw NonTermination();
+                return (**knot).force();
+            });
+            std::pair<C, Lazy<X>> out =
+                f.runCokleisli(FunctorInstance<W>::fmap([fed](const B& b) { return std::pair<B, Lazy<X>>(b, fed); }, w));
+            *knot = std::move(out.second);
+            return std::move(out.first);
+        }};
+    }
+};
+template <Control::Comonad::Comonad W>
+struct ArrowChoiceInstance<Control::Comonad::CokleisliF<W>> : ArrowChoiceDefaults<Control::Comonad::CokleisliF<W>> {
+    template <class D, class X>
+    static auto left(X f) {
+        return leftApp<D>(std::move(f));
+    }
+};
+
+} // namespace qz

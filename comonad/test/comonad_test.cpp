@@ -1,0 +1,234 @@
+// Comonads: the instances' extract/duplicate/extend and their laws over small tables, the
+// derived operators, the fixed points (a knot that demands itself raises "<<loop>>"), the
+// pointwise combinations and co-Kleisli arrows.
+#include "Control/Comonad.hpp"
+#include "Control/Comonad/Cokleisli.hpp"
+#include "Control/Comonad/Identity.hpp"
+#include "Data/Functor/Composition.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace comonad_test_cpp {
+
+using qz::Closure;
+using qz::Int;
+using qz::Lazy;
+using qz::NonEmpty;
+namespace C = qz::Control::Comonad;
+using qz::Data::Functor::Identity::Identity;
+using qz::Data::Functor::Identity::IdentityF;
+using qz::Data::Tree::Tree;
+
+Int sumNE(const NonEmpty<Int>& xs) {
+    Int s = xs.head;
+    for (Int x : xs.tail) s += x;
+    return s;
+}
+
+TEST(Comonad, NonEmptySuffixes) {
+    NonEmpty<Int> xs{1, {2, 3}};
+    auto d = C::duplicate(xs);
+    EXPECT_EQ(d, (NonEmpty<NonEmpty<Int>>{{1, {2, 3}}, {{2, {3}}, {3, {}}}}));
+    EXPECT_EQ(C::duplicate(NonEmpty<Int>{7, {}}), (NonEmpty<NonEmpty<Int>>{{7, {}}, {}}));
+    EXPECT_EQ(C::extend(sumNE, xs), (NonEmpty<Int>{6, {5, 3}}));
+    EXPECT_EQ(C::cobind(xs, sumNE), C::extend(sumNE, xs));
+    EXPECT_EQ(C::coextend(sumNE, xs), C::extend(sumNE, xs));
+    EXPECT_EQ(C::extract(xs), 1);
+}
+
+// extend extract = id; extract . extend f = f; extend f . extend g = extend (f . extend g).
+TEST(Comonad, LawsOverSmallStructures) {
+    std::vector<NonEmpty<Int>> cases{{1, {}}, {1, {2}}, {4, {-1, 0, 9}}};
+    auto first2 = [](const NonEmpty<Int>& w) { return w.head * 10 + Int(w.tail.size()); };
+    for (const auto& w : cases) {
+        SCOPED_TRACE(w.size());
+        EXPECT_EQ(C::extend([](const NonEmpty<Int>& s) { return C::extract(s); }, w), w);
+        EXPECT_EQ(C::extract(C::extend(sumNE, w)), sumNE(w));
+        EXPECT_EQ(C::extend(first2, C::extend(sumNE, w)), C::extend([&](const NonEmpty<Int>& s) { return first2(C::extend(sumNE, s)); }, w));
+        EXPECT_EQ(C::extend([](const NonEmpty<NonEmpty<Int>>& s) { return C::extract(s); }, C::duplicate(w)), C::duplicate(w));
+    }
+    Tree<Int> t(1, {Tree<Int>(2, {Tree<Int>(4)}), Tree<Int>(3)});
+    auto size = [](const Tree<Int>& s) { return Int(qz::Data::Tree::flatten(s).size()); };
+    auto sizes = C::extend(size, t);
+    EXPECT_EQ(qz::Data::Tree::flatten(sizes), (std::vector<Int>{4, 2, 1, 1}));
+    EXPECT_EQ(C::extract(C::duplicate(t)).rootLabel(), 1);
+    EXPECT_TRUE(C::duplicate(t).subForest()[0].rootLabel().sameNode(t.subForest()[0])); // subtrees shared
+    // A chain 100,000 deep extends without deepening the stack.
+    Tree<Int> chain(0);
+    for (Int i = 1; i < 100000; ++i) chain = Tree<Int>(i, {chain});
+    auto depths = C::extend([](const Tree<Int>& s) { return s.rootLabel() + 1; }, chain);
+    EXPECT_EQ(depths.rootLabel(), 100000);
+}
+
+TEST(Comonad, PairsArgFunctionsTagged) {
+    std::pair<std::string, Int> p{"env", 5};
+    EXPECT_EQ(C::extract(p), 5);
+    EXPECT_EQ(C::duplicate(p), (std::pair<std::string, std::pair<std::string, Int>>{"env", p}));
+    EXPECT_EQ(C::extend([](const std::pair<std::string, Int>& q) { return q.first.size() + q.second; }, p).second, 8u);
+    qz::Data::Semigroup::Arg<char, Int> a{'k', 3};
+    EXPECT_EQ(C::extract(a), 3);
+    EXPECT_EQ(C::duplicate(a).first, 'k');
+    // Functions over lists: duplicate f [1] [2] = f [1, 2]; extract f = f [].
+    using L = std::vector<Int>;
+    Closure<std::string(const L&)> f = [](const L& xs) {
+        std::string s;
+        for (Int x : xs) s += std::to_string(x);
+        return "<" + s + ">";
+    };
+    EXPECT_EQ(C::extract(f), "<>");
+    EXPECT_EQ(C::duplicate(f)(L{1})(L{2}), "<12>");
+    using T = qz::Data::Tagged::Tagged<char, Int>;
+    EXPECT_EQ(C::extract(T{9}), 9);
+    EXPECT_EQ(C::extend([](const T& t) { return t.unTagged * 2; }, T{9}).unTagged, 18);
+    EXPECT_EQ(C::liftW([](Int v) { return v + 1; }, NonEmpty<Int>{1, {2}}), (NonEmpty<Int>{2, {3}}));
+}
+
+TEST(Comonad, IdentityTAndSum) {
+    using IT = qz::Control::Monad::Trans::Identity::IdentityT<qz::NonEmptyF, Int>;
+    IT x{NonEmpty<Int>{1, {2, 3}}};
+    EXPECT_EQ(C::extract(x), 1);
+    auto e = C::extend([](const IT& y) { return sumNE(y.runIdentityT); }, x);
+    EXPECT_EQ(e.runIdentityT, (NonEmpty<Int>{6, {5, 3}}));
+    EXPECT_EQ(qz::Control::Comonad::Trans::Class::lower(x), x.runIdentityT);
+    auto same = qz::Control::Comonad::Hoist::Class::cohoist([](const auto& w) { return w; }, x);
+    EXPECT_EQ(same.runIdentityT, x.runIdentityT);
+    using S = qz::Data::Functor::Sum::Sum<IdentityF, qz::NonEmptyF, Int>;
+    S r = S::InR(NonEmpty<Int>{4, {5}});
+    EXPECT_EQ(C::extract(r), 4);
+    auto er = C::extend([](const S& s) { return C::extract(s) * 10; }, r);
+    ASSERT_TRUE(er.isInR());
+    EXPECT_EQ(er.inR(), (NonEmpty<Int>{40, {50}}));
+    S l = S::InL(Identity<Int>{8});
+    EXPECT_EQ(C::coproduct([](const Identity<Int>& i) { return i.runIdentity; }, [](const NonEmpty<Int>& n) { return n.head; }, l), 8);
+}
+
+// Over a comonad of functions the extension runs when a position is read, long after the
+// call that built it returned: nothing it needs may live in that call's frame.
+TEST(Comonad, ExtensionsOverFunctionsOutliveTheirCall) {
+    using L = std::vector<Int>;
+    using FL = qz::Partial<qz::FunctionF, L>;
+    using IT = qz::Control::Monad::Trans::Identity::IdentityT<FL, Int>;
+    auto build = [] {
+        IT x{Closure<Int(const L&)>([](const L& m) { return Int(m.size()); })};
+        auto plusOne = [](const IT& y) { return y.runIdentityT(L{7}) + 1; };
+        return C::extend(plusOne, x);
+    };
+    IT e = build();
+    EXPECT_EQ(e.runIdentityT(L{1, 2}), 4); // reads at [1, 2] then [7]
+    auto lifted = C::liftW([](Int v) { return v * 10; });
+    auto l = lifted(Closure<Int(const L&)>([](const L& m) { return Int(m.size()); }));
+    EXPECT_EQ(l(L{1}), 10);
+}
+
+TEST(ComonadApply, PointwiseCombinations) {
+    using F = Closure<std::string(const std::string&)>;
+    NonEmpty<F> fs{[](const std::string& x) { return "f1" + x; }, {[](const std::string& x) { return "f2" + x; }}};
+    NonEmpty<std::string> xs{"a", {"b"}};
+    EXPECT_EQ(C::apW(fs, xs), (NonEmpty<std::string>{"f1a", {"f1b", "f2a", "f2b"}}));
+    NonEmpty<Int> ys{1, {2}};
+    EXPECT_EQ(C::beforeW(xs, ys), (NonEmpty<std::string>{"a", {"a", "b", "b"}}));
+    EXPECT_EQ(C::thenW(xs, ys), (NonEmpty<Int>{1, {2, 1, 2}}));
+    // Pairs combine their environments, the first on the left.
+    std::pair<std::string, Closure<Int(const Int&)>> pf{"m", [](const Int& v) { return v + 1; }};
+    auto pr = C::apW(pf, std::pair<std::string, Int>{"n", 4});
+    EXPECT_EQ(pr, (std::pair<std::string, Int>{"mn", 5}));
+    // Trees: each function with the value tree below it, then the subtrees of functions.
+    // (Tree compares its labels, so the functions here are comparable objects.)
+    struct Affine {
+        Int mul, add;
+        Int operator()(const Int& v) const { return v * mul + add; }
+        auto operator<=>(const Affine&) const = default;
+    };
+    Tree<Affine> tf(Affine{1, 1}, {Tree<Affine>(Affine{10, 0})});
+    Tree<Int> tx(1, {Tree<Int>(2)});
+    auto ta = C::apW(tf, tx);
+    EXPECT_EQ(qz::Data::Tree::flatten(ta), (std::vector<Int>{2, 3, 10, 20}));
+    EXPECT_EQ(ta.subForest().size(), 2u);
+    EXPECT_EQ(ta.subForest()[1].subForest().size(), 1u);
+    auto l2 = C::liftW2([](Int a, Int b) { return a * b; }, Identity<Int>{3}, Identity<Int>{4});
+    EXPECT_EQ(l2.runIdentity, 12);
+    auto flipped = C::apFlipped(Identity<Int>{3}, Identity<Closure<Int(const Int&)>>{[](const Int& v) { return -v; }});
+    EXPECT_EQ(flipped.runIdentity, -3);
+    auto l3 = C::liftW3([](Int a, Int b, Int c) { return a - b - c; }, Identity<Int>{10}, Identity<Int>{3}, Identity<Int>{2});
+    EXPECT_EQ(l3.runIdentity, 5);
+}
+
+TEST(Comonad, FixedPoints) {
+    // cfix over Identity with a function that ignores its argument gives its value, wrapped.
+    auto c = C::cfix<IdentityF, Int>([](const Lazy<Identity<Int>>&) { return Int{42}; });
+    EXPECT_EQ(c.runIdentity, 42);
+    // A knot that demands itself.
+    EXPECT_THROW((C::cfix<IdentityF, Int>([](const Lazy<Identity<Int>>& self) { return self->runIdentity + 1; })), qz::NonTermination);
+    // Over functions from a monoid each position reads the others: here every position is 1
+    // followed, lazily, by what is read one step further on, an endless list of ones.
+    using L = std::vector<Int>;
+    using FL = qz::Partial<qz::FunctionF, L>;
+    using Ones = qz::List<Int>;
+    auto ones = C::cfix<FL, Ones>([](const Lazy<Closure<Ones(const L&)>>& here) {
+        return Ones::cons(1, Ones::defer([here] { return (*here)(L{1}); }));
+    });
+    EXPECT_EQ(ones(L{}).take(4), (std::vector<Int>{1, 1, 1, 1}));
+    auto steps = C::cfix<FL, Int>([](const Lazy<Closure<Int(const L&)>>&) -> Int { return 3; });
+    EXPECT_EQ(steps(L{1, 2}), 3);
+    // wfix: the extracted function ignoring its argument never forces the rest.
+    using WF = Closure<Int(const Lazy<Identity<Int>>&)>;
+    EXPECT_EQ((C::wfix<Int>(Identity<WF>{WF([](const Lazy<Identity<Int>>&) { return Int{5}; })})), 5);
+    // kfix over Identity.
+    auto k = C::kfix<Int>(Identity<WF>{WF([](const Lazy<Identity<Int>>&) { return Int{11}; })});
+    EXPECT_EQ(k.runIdentity, 11);
+    EXPECT_THROW((C::kfix<Int>(Identity<WF>{WF([](const Lazy<Identity<Int>>& u) { return u->runIdentity; })})), qz::NonTermination);
+}
+
+TEST(Cokleisli, Arrows) {
+    using K = C::Cokleisli<qz::NonEmptyF, Int, Int>;
+    using KF = C::CokleisliF<qz::NonEmptyF>;
+    K total{[](const NonEmpty<Int>& w) { return sumNE(w); }};
+    K headOf{[](const NonEmpty<Int>& w) { return w.head; }};
+    NonEmpty<Int> xs{1, {2, 3}};
+    EXPECT_EQ(qz::CategoryInstance<KF>::id<Int>().runCokleisli(xs), 1);
+    // total . total: sums of the suffix sums.
+    EXPECT_EQ(qz::compose(total, total).runCokleisli(xs), 6 + 5 + 3);
+    EXPECT_EQ(qz::compose(headOf, total).runCokleisli(xs), 6);
+    auto doubled = qz::ArrowInstance<KF>::arr<Int>([](Int v) { return v * 2; });
+    EXPECT_EQ(doubled.runCokleisli(xs), 2);
+    auto both = qz::ArrowInstance<KF>::split(total, headOf);
+    NonEmpty<std::pair<Int, Int>> ps{{1, 10}, {{2, 20}}};
+    EXPECT_EQ(both.runCokleisli(ps), (std::pair<Int, Int>(3, 10)));
+    EXPECT_EQ(qz::fmap([](Int v) { return v + 100; }, total).runCokleisli(xs), 106);
+    // k >>= f hands the same structure to k and to the arrow f returns.
+    auto bound = qz::bind(total, [](Int s) { return C::Cokleisli<qz::NonEmptyF, Int, Int>{[s](const NonEmpty<Int>& w) { return s * 100 + w.head; }}; });
+    EXPECT_EQ(bound.runCokleisli(xs), 601);
+    auto app = qz::ArrowApplyInstance<KF>::app<Int, Int>();
+    NonEmpty<std::pair<K, Int>> arrows{{total, 4}, {{headOf, 5}}};
+    EXPECT_EQ(app.runCokleisli(arrows), 9);
+}
+
+TEST(Cokleisli, LoopFeedsBackTheSecondOutput) {
+    using P = std::pair<Int, Lazy<Int>>;
+    using KF = C::CokleisliF<IdentityF>;
+    // c = d + b, deferred, with d = 10: the fed-back d is the one the arrow returns.
+    C::Cokleisli<IdentityF, P, std::pair<Lazy<Int>, Lazy<Int>>> f{[](const Identity<P>& w) {
+        const P& p = w.runIdentity;
+        Lazy<Int> fed = p.second;
+        Int b = p.first;
+        return std::pair<Lazy<Int>, Lazy<Int>>(Lazy<Int>([fed, b] { return *fed + b; }), Lazy<Int>::ready(10));
+    }};
+    auto looped = qz::ArrowLoopInstance<KF>::loop<Int, Lazy<Int>, Int>(f);
+    EXPECT_EQ(*looped.runCokleisli(Identity<Int>{5}), 15);
+    C::Cokleisli<IdentityF, P, std::pair<Int, Lazy<Int>>> demands{[](const Identity<P>& w) {
+        return std::pair<Int, Lazy<Int>>(*w.runIdentity.second, Lazy<Int>::ready(0));
+    }};
+    EXPECT_THROW((qz::ArrowLoopInstance<KF>::loop<Int, Int, Int>(demands).runCokleisli(Identity<Int>{3})), qz::NonTermination);
+}
+
+TEST(Composition, RoundTrips) {
+    using CC = qz::Data::Functor::Compose::Compose<qz::ListF, qz::MaybeF, Int>;
+    std::vector<std::optional<Int>> nested{1, std::nullopt};
+    CC c = qz::Data::Functor::Composition::compose<qz::Data::Functor::Compose::Compose, qz::ListF, qz::MaybeF, Int>(nested);
+    EXPECT_EQ(qz::Data::Functor::Composition::decompose(c), nested);
+}
+
+} // namespace comonad_test_cpp

@@ -1,0 +1,146 @@
+#pragma once
+// Alignment of monadic streams and of bundles, and alignVectorWith on top of them.
+//
+// The aligned stream's state is the left state, the right state, a pending left element and a
+// flag that the left stream has finished. Every aligned step runs exactly one step of one
+// input:
+//
+//   nothing pending, left not finished:  step the left stream
+//       Yield x  -> Skip, x pending         Skip -> Skip         Done -> Skip, left finished
+//   x pending, or left finished:         step the right stream
+//       Yield y  -> Yield f(These x y), or f(That y) with nothing pending
+//       Skip     -> Skip
+//       Done     -> x pending: Yield f(This x), the right state kept as it was, so the
+//                   finished right stream is stepped again for every later left element;
+//                   nothing pending: Done
+//
+// So element k of the left stream meets element k of the right one whatever Skips either side
+// makes, and the left stream is never stepped after its Done. Streams zip with strevik's zip.
+// Bundles align into a bundle whose chunk stream runs the same machine, one element a chunk,
+// with no source vector and the larger size hint (zips: the smaller hint). The whole pipeline
+// is one stream type, so a vector built from it is one loop.
+#include "Data/Stream/Monadic.hpp"
+#include "Data/Tessil/Internal/Classes.hpp"
+#include "Data/Vector.hpp"
+#include "Data/Vector/Fusion/Bundle.hpp"
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace qz::Data::Tessil::Internal {
+
+namespace SM = Data::Stream::Monadic;
+namespace VB = Data::Vector::Fusion::Bundle;
+
+template <class SL, class SR, class X>
+struct AlignState {
+    SL left;
+    SR right;
+    std::optional<X> pending;
+    bool leftDone;
+    friend bool operator==(const AlignState&, const AlignState&) = default;
+};
+
+template <class Fn, SM::AStream SA, SM::AStream SB>
+auto alignStreamWith(Fn f, SA a, SB b) {
+    using M = SM::MonadT<SA>;
+    using X = SM::ElemT<SA>;
+    using Y = SM::ElemT<SB>;
+    using StA = SM::StepOf<SA>;
+    using StB = SM::StepOf<SB>;
+    using T = These<X, Y>;
+    using C = std::decay_t<std::invoke_result_t<Fn&, T>>;
+    using S = AlignState<typename SA::state_type, typename SB::state_type, X>;
+    using St = SM::Step<S, C>;
+    auto step = [sa = std::move(a.step), sb = std::move(b.step),
+                 f = std::move(f)](S s) -> App<M, St> {
+        if (!s.pending && !s.leftDone) {
+            return M::bind(sa(s.left),
+                           [l = SM::detail::hold<M>(s.left),
+                            r = SM::detail::hold<M>(s.right)](StA st) -> App<M, St> {
+                               if (st.isYield())
+                                   return M::pure(St::skip(S{std::move(st.s()), SM::detail::held(r),
+                                                             std::move(st.x()), false}));
+                               if (st.isSkip())
+                                   return M::pure(St::skip(S{std::move(st.s()), SM::detail::held(r),
+                                                             std::nullopt, false}));
+                               return M::pure(St::skip(S{SM::detail::held(l), SM::detail::held(r),
+                                                         std::nullopt, true}));
+                           });
+        }
+        return M::bind(
+            sb(s.right),
+            [l = SM::detail::hold<M>(s.left), r = SM::detail::hold<M>(s.right),
+             x = SM::detail::hold<M>(s.pending), done = s.leftDone,
+             f = SM::detail::hold<M>(f)](StB st) -> App<M, St> {
+                const std::optional<X>& px = SM::detail::held(x);
+                if (st.isYield()) {
+                    C v = px ? SM::detail::held(f)(T(These_<X, Y>{*px, std::move(st.x())}))
+                             : SM::detail::held(f)(T(That<Y>{std::move(st.x())}));
+                    return M::pure(St::yield(std::move(v), S{SM::detail::held(l), std::move(st.s()),
+                                                             std::nullopt, done}));
+                }
+                if (st.isSkip())
+                    return M::pure(St::skip(S{SM::detail::held(l), std::move(st.s()), px, done}));
+                if (px)
+                    return M::pure(St::yield(
+                        SM::detail::held(f)(T(This<X>{*px})),
+                        S{SM::detail::held(l), SM::detail::held(r), std::nullopt, false}));
+                return M::pure(St::done());
+            });
+    };
+    return SM::Stream<M, S, decltype(step)>{
+        std::move(step), S{std::move(a.s0), std::move(b.s0), std::nullopt, false}};
+}
+template <SM::AStream SA, SM::AStream SB>
+auto alignStream(SA a, SB b) {
+    return alignStreamWith(detail::Id{}, std::move(a), std::move(b));
+}
+// The stream without elements: every step is Done.
+template <class M, class A>
+auto nilStream() {
+    auto step = [](Unit) { return M::pure(SM::Step<Unit, A>::done()); };
+    return SM::Stream<M, Unit, decltype(step)>{step, Unit{}};
+}
+template <class Fn, SM::AStream SA, SM::AStream SB>
+auto zipStreamWith(Fn f, SA a, SB b) {
+    return SM::zipWith(std::move(f), std::move(a), std::move(b));
+}
+template <SM::AStream SA, SM::AStream SB>
+auto zipStream(SA a, SB b) {
+    return SM::zip(std::move(a), std::move(b));
+}
+
+// Bundles: the element stream aligned, its chunks one element each.
+template <class Fn, class BA, class BB>
+auto alignBundleWith(Fn f, const BA& a, const BB& b) {
+    auto elems = alignStreamWith(std::move(f), a.sElems, b.sElems);
+    using C = SM::ElemT<decltype(elems)>;
+    return VB::fromStream<C>(std::move(elems), VB::larger(a.sSize, b.sSize));
+}
+template <class Fn, class BA, class BB>
+auto zipBundleWith(Fn f, const BA& a, const BB& b) {
+    auto elems = SM::zipWith(std::move(f), a.sElems, b.sElems);
+    using C = SM::ElemT<decltype(elems)>;
+    return VB::fromStream<C>(std::move(elems), VB::smaller(a.sSize, b.sSize));
+}
+template <class BA, class BB>
+auto zipBundle(const BA& a, const BB& b) {
+    return zipBundleWith(detail::MakePair{}, a, b);
+}
+template <class M, class A>
+auto nilBundle() {
+    return VB::fromStream<A>(nilStream<M, A>(), VB::Exact(0));
+}
+
+// Two vectors aligned into a boxed vector through their bundles: the result allocated once at
+// max(m, n) elements and written in one loop.
+template <class Fn, class X, class Y>
+auto alignVectorWith(Fn f, const Data::Vector::Vector<X>& xs, const Data::Vector::Vector<Y>& ys) {
+    auto b = alignBundleWith(std::move(f), VB::stream(xs), VB::stream(ys));
+    using C = SM::ElemT<decltype(b.sElems)>;
+    return VB::fromBundle<C>(b);
+}
+
+} // namespace qz::Data::Tessil::Internal

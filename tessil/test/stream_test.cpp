@@ -1,0 +1,116 @@
+// The stream alignment machine step by step (Skips never break a pair, the finished right
+// stream stepped once more per remaining left element), zips, bundles' size hints and a
+// vector built from a bundle whose stream yields more than its hint.
+#include "Data/Tessil.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace stream_test_cpp {
+
+namespace T = qz::Data::Tessil::Internal;
+namespace SM = qz::Data::Stream::Monadic;
+namespace VB = qz::Data::Vector::Fusion::Bundle;
+using qz::Int;
+using qz::Data::These::That;
+using qz::Data::These::These;
+using qz::Data::These::These_;
+using qz::Data::These::This;
+using std::string;
+using std::vector;
+using TI = These<Int, Int>;
+
+// A stream over script: a negative entry is a Skip, others Yield; every step is logged with
+// the stream's name and the position it was stepped from.
+auto scripted(vector<Int> script, string name, vector<string>& log) {
+    auto step = [script, name, &log](Int i) {
+        using St = SM::Step<Int, Int>;
+        log.push_back(name + std::to_string(i));
+        if (i >= static_cast<Int>(script.size())) return SM::Box<St>{St::done()};
+        if (script[i] < 0) return SM::Box<St>{St::skip(i + 1)};
+        return SM::Box<St>{St::yield(script[i], i + 1)};
+    };
+    return SM::Stream<SM::BoxM, Int, decltype(step)>{step, 0};
+}
+template <class Str>
+auto drain(Str s) {
+    return SM::unBox(SM::toList(std::move(s)));
+}
+
+TEST(Streams, AlignPairsAcrossSkipsAndStepsTheFinishedRightAgain) {
+    vector<string> log;
+    auto r = drain(T::alignStream(scripted({1, 2, 3}, "L", log), scripted({-1, 10}, "R", log)));
+    EXPECT_EQ(r, (vector<TI>{These_<Int, Int>{1, 10}, This<Int>{2}, This<Int>{3}}));
+    // After R reports Done at 2, each later left element steps R from 2 once more, and so does
+    // the end once L has finished.
+    EXPECT_EQ(log, (vector<string>{"L0", "R0", "R1", "L1", "R2", "L2", "R2", "L3", "R2"}));
+    log.clear();
+    auto e = drain(T::alignStream(scripted({}, "L", log), scripted({4, 5}, "R", log)));
+    EXPECT_EQ(e, (vector<TI>{That<Int>{4}, That<Int>{5}}));
+    EXPECT_EQ(log, (vector<string>{"L0", "R0", "R1", "R2"}));
+    log.clear();
+    auto z = drain(T::zipStream(scripted({1, 2, 3}, "L", log), scripted({7, 8}, "R", log)));
+    EXPECT_EQ(z, (vector<std::pair<Int, Int>>{{1, 7}, {2, 8}}));
+    EXPECT_EQ(log.back(), "R2"); // the third left element was taken, then dropped
+    EXPECT_TRUE(drain(T::nilStream<SM::BoxM, Int>()).empty());
+}
+
+TEST(Bundles, SizeHintsAndVectors) {
+    using qz::Data::Vector::Vector;
+    struct Case {
+        VB::Size a, b, larger, smaller;
+    } cases[] = {
+        {VB::Exact(3), VB::Exact(5), VB::Exact(5), VB::Exact(3)},
+        {VB::Exact(3), VB::Max(5), VB::Max(5), VB::Max(3)},
+        {VB::Exact(7), VB::Max(5), VB::Exact(7), VB::Max(5)},
+        {VB::Max(2), VB::Unknown(), VB::Unknown(), VB::Max(2)},
+        {VB::Unknown(), VB::Unknown(), VB::Unknown(), VB::Unknown()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.a.kind) * 10 + static_cast<int>(c.b.kind));
+        EXPECT_EQ(VB::larger(c.a, c.b), c.larger);
+        EXPECT_EQ(VB::smaller(c.a, c.b), c.smaller);
+    }
+    auto xs = Vector<Int>::fromList({1, 2, 3});
+    auto ys = Vector<Int>::fromList({10, 20, 30, 40, 50});
+    auto b =
+        T::alignBundleWith([](const TI& t) { return t.isThese(); }, VB::stream(xs), VB::stream(ys));
+    EXPECT_EQ(b.sSize, VB::Exact(5));
+    EXPECT_FALSE(b.sVector.has_value());
+    EXPECT_EQ(T::zipBundle(VB::stream(xs), VB::stream(ys)).sSize, VB::Exact(3));
+    auto n = T::nilBundle<SM::BoxM, Int>();
+    EXPECT_EQ(n.sSize, VB::Exact(0));
+    EXPECT_EQ(VB::fromBundle<Int>(n).basicLength(), 0);
+    auto v = T::alignVectorWith(
+        [](const TI& t) {
+            return t.isThese() ? *t.here() + *t.there() : t.isThis() ? *t.here() : -*t.there();
+        },
+        xs, ys);
+    EXPECT_EQ(vector<Int>(v.begin(), v.end()), (vector<Int>{11, 22, 33, -40, -50}));
+    EXPECT_EQ(T::alignVectorWith([](const TI&) { return 0; }, Vector<Int>::fromList({}),
+                                 Vector<Int>::fromList({}))
+                  .basicLength(),
+              0);
+    std::vector<Int> idx;
+    (void)T::ialignWith(
+        [&](Int i, const TI&) {
+            idx.push_back(i);
+            return i;
+        },
+        xs, ys);
+    EXPECT_EQ(idx, (vector<Int>{0, 1, 2, 3, 4}));
+}
+
+TEST(Bundles, AStreamLongerThanItsHintIsWrittenInsideTheArray) {
+    vector<string> log;
+    for (VB::Size hint : {VB::Exact(2), VB::Max(0), VB::Unknown()}) {
+        SCOPED_TRACE(static_cast<int>(hint.kind));
+        auto b = VB::fromStream<Int>(scripted({1, -1, 2, 3, 4, 5}, "S", log), hint);
+        auto v = VB::fromBundle<Int>(b);
+        EXPECT_EQ(vector<Int>(v.begin(), v.end()), (vector<Int>{1, 2, 3, 4, 5}));
+    }
+}
+
+} // namespace stream_test_cpp
