@@ -74,6 +74,32 @@ TEST(Combinators, BackwardsKeepsReverseTurns) {
     EXPECT_EQ(ifoldl([](Int, std::string acc, const std::string& x) { return acc + x; }, std::string(), r), "cba");
 }
 
+TEST(Combinators, IdentityTKeepsTheInnerIndicesAndOrder) {
+    qz::Control::Monad::Trans::Identity::IdentityT<qz::ListF, std::string> t{V{"a", "b", "c"}};
+    V forward{"0:a", "1:b", "2:c"};
+    EXPECT_EQ(orders(t), (std::vector<V>{forward, forward, forward}));
+    EXPECT_EQ(imap([](Int i, const std::string& x) { return x + show(i); }, t).runIdentityT, (V{"a0", "b1", "c2"}));
+    auto tr = itraverse<qz::MaybeM>([](Int i, const std::string& x) { return std::optional<std::string>(x + show(i)); }, t);
+    ASSERT_TRUE(tr);
+    EXPECT_EQ(tr->runIdentityT, (V{"a0", "b1", "c2"}));
+    EXPECT_EQ(ifoldl([](Int, std::string acc, const std::string& x) { return acc + x; }, std::string(), t), "abc");
+}
+
+TEST(Combinators, ReaderTPairsEachIndexWithTheEnvironmentOfEachRun) {
+    using namespace qz::Control::Monad::Trans::Reader;
+    int runs = 0;
+    ReaderT<std::string, qz::ListF, std::string> r{[&runs](const std::string& k) {
+        ++runs;
+        return V{k + "a", k + "b"};
+    }};
+    auto m = imap([](const std::pair<std::string, Int>& ix, const std::string& x) { return ix.first + "/" + show(ix.second) + "=" + x; }, r);
+    EXPECT_EQ(runs, 0); // nothing runs until the result is run
+    EXPECT_EQ(m.runReaderT("p"), (V{"p/0=pa", "p/1=pb"}));
+    EXPECT_EQ(m.runReaderT("q"), (V{"q/0=qa", "q/1=qb"}));
+    EXPECT_EQ(runs, 2);
+    static_assert(!FoldableWithIndex<qz::TagOf<decltype(r)>>);
+}
+
 TEST(Combinators, Constant) {
     qz::Data::Functor::Constant::Constant<std::string, Int> k{"kept"};
     EXPECT_EQ(imap([](const Void&, Int x) { return x; }, k).getConstant, "kept");

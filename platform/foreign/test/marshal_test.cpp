@@ -27,6 +27,10 @@ TEST(Marshal, HostileCountsRaiseInsteadOfShortBlocks) {
         {"scoped", [] { allocaArray<std::int32_t>(-5, [](std::int32_t*) {}); }, "allocaArray: negative count"},
         {"pooled", [] { withPool([](Pool& p) { pooledMallocArray<std::int64_t>(p, INT64_MAX / 2); }); }, "pooledMallocArray: size overflow"},
         {"copy", [] { std::int32_t a = 0, b = 0; copyArray(&a, &b, -1); }, "copyArray: negative count"},
+        {"callocArray0", [] { callocArray0<std::int8_t>(INT64_MAX); }, "callocArray0: size overflow"},
+        {"reallocArray0", [] { reallocArray0<std::int32_t>(nullptr, -2); }, "reallocArray0: negative count"},
+        {"pooledReallocArray0", [] { withPool([](Pool& p) { pooledReallocArray0<std::int8_t>(p, nullptr, INT64_MAX); }); },
+         "pooledReallocArray0: size overflow"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

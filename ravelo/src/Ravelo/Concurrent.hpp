@@ -20,6 +20,7 @@ using qz::forkOS;
 using qz::getNumCapabilities;
 using qz::isCurrentThreadBound;
 using qz::killThread;
+using qz::mkWeakThreadId;
 using qz::myThreadId;
 using qz::setNumCapabilities;
 using qz::threadCapability;
@@ -81,6 +82,7 @@ auto forkFinally(MA body, Fin fin) {
 // Channels: the runtime's.
 using qz::Chan;
 using qz::dupChan;
+using qz::getChanContents;
 using qz::newChan;
 using qz::readChan;
 using qz::writeChan;

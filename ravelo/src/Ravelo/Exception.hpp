@@ -594,6 +594,122 @@ template <class M, class MA, class MC>
 auto onException(MA act, MC r) {
     return unlifted<M>([act = std::move(act), r = std::move(r)](const RunnerOf<M>& run) { return onException(run(act), run(r)); });
 }
+template <class M, class H, class MA>
+    requires MonadRavelo<M>
+auto handleIO(H h, MA act) {
+    return catch_<M, IOException>(std::move(act), std::move(h));
+}
+template <class M, class E, class Sel, class H, class MA>
+    requires MonadRavelo<M>
+auto handleJust(Sel sel, H h, MA act) {
+    return catchJust<M, E>(std::move(sel), std::move(act), std::move(h));
+}
+template <class M, class E, class H, class MA>
+    requires MonadRavelo<M>
+auto handleSyncOrAsync(H h, MA act) {
+    return catchSyncOrAsync<M, E>(std::move(act), std::move(h));
+}
+template <class M, class E1, class G, class MA>
+    requires MonadRavelo<M>
+auto mapExceptionM(G g, MA act) {
+    return unlifted<M>([g = std::move(g), act = std::move(act)](const RunnerOf<M>& run) { return mapExceptionM<E1>(g, run(act)); });
+}
+template <class M, class MX, class MC, class MB>
+    requires MonadRavelo<M>
+auto bracketOnError_(MX acquire, MC release, MB use) {
+    return unlifted<M>([acquire = std::move(acquire), release = std::move(release), use = std::move(use)](const RunnerOf<M>& run) {
+        return bracketOnError_(run(acquire), run(release), run(use));
+    });
+}
+
+// The deep forms: the action's result is forced fully inside the handler's scope.
+template <class M, class A>
+    requires MonadRavelo<M>
+auto evaluateDeep(A x) {
+    return lifted<M>([x = std::move(x)]() mutable { return evaluateDeep(std::move(x)); });
+}
+template <class M, class E, class MA, class H>
+    requires MonadRavelo<M>
+auto catchDeep(MA act, H h) {
+    return unlifted<M>([act = std::move(act), h = std::move(h)](const RunnerOf<M>& run) {
+        return catchDeep<E>(run(act), [&](const E& e) { return run(h(e))(); });
+    });
+}
+template <class M, class MA, class H>
+    requires MonadRavelo<M>
+auto catchAnyDeep(MA act, H h) {
+    return catchDeep<M, SomeExceptionValue>(std::move(act), std::move(h));
+}
+template <class M, class E, class H, class MA>
+    requires MonadRavelo<M>
+auto handleDeep(H h, MA act) {
+    return catchDeep<M, E>(std::move(act), std::move(h));
+}
+template <class M, class H, class MA>
+    requires MonadRavelo<M>
+auto handleAnyDeep(H h, MA act) {
+    return catchDeep<M, SomeExceptionValue>(std::move(act), std::move(h));
+}
+template <class M, class E, class MA>
+    requires MonadRavelo<M>
+auto tryDeep(MA act) {
+    return unlifted<M>([act = std::move(act)](const RunnerOf<M>& run) { return tryDeep<E>(run(act)); });
+}
+template <class M, class MA>
+    requires MonadRavelo<M>
+auto tryAnyDeep(MA act) {
+    return tryDeep<M, SomeExceptionValue>(std::move(act));
+}
+
+// catches<M>(act, hs): the handlers give actions of M; the first whose type matches runs.
+template <class M, class MA, class MB>
+    requires MonadRavelo<M>
+auto catches(MA act, std::vector<Handler<MB>> hs) {
+    return unlifted<M>([act = std::move(act), hs = std::move(hs)](const RunnerOf<M>& run) {
+        return catch_<SomeExceptionValue>(run(act), [&](const SomeExceptionValue& s) { return run(catchesHandler(hs, s))(); });
+    });
+}
+template <class M, class MA, class MB>
+    requires MonadRavelo<M>
+auto catchesDeep(MA act, std::vector<Handler<MB>> hs) {
+    return unlifted<M>([act = std::move(act), hs = std::move(hs)](const RunnerOf<M>& run) {
+        return catch_<SomeExceptionValue>([io = run(act)] { return evaluateDeep(io()); },
+                                          [&](const SomeExceptionValue& s) { return run(catchesHandler(hs, s))(); });
+    });
+}
+
+// The fold-based forms: the fold previews an exception; h gets what it found.
+template <class M, class Fold, class MA, class H>
+    requires MonadRavelo<M>
+auto catching(Fold fold, MA act, H h) {
+    return catchJust<M, SomeExceptionValue>(std::move(fold), std::move(act), std::move(h));
+}
+template <class M, class Fold, class MA, class MB>
+    requires MonadRavelo<M>
+auto catching_(Fold fold, MA act, MB other) {
+    return catchJust<M, SomeExceptionValue>(std::move(fold), std::move(act), [other = std::move(other)](auto&&) { return other; });
+}
+template <class M, class Fold, class H, class MA>
+    requires MonadRavelo<M>
+auto handling(Fold fold, H h, MA act) {
+    return catching<M>(std::move(fold), std::move(act), std::move(h));
+}
+template <class M, class Fold, class MB, class MA>
+    requires MonadRavelo<M>
+auto handling_(Fold fold, MB other, MA act) {
+    return catching_<M>(std::move(fold), std::move(act), std::move(other));
+}
+template <class M, class Fold, class MA>
+    requires MonadRavelo<M>
+auto trying(Fold fold, MA act) {
+    return tryJust<M, SomeExceptionValue>(std::move(fold), std::move(act));
+}
+template <class M, class Fold, class MA>
+    requires MonadRavelo<M>
+auto trying_(Fold fold, MA act) {
+    return unlifted<M>([fold = std::move(fold), act = std::move(act)](const RunnerOf<M>& run) { return trying_(fold, run(act)); });
+}
+
 namespace detail {
 // The monadic mask forms: body(restore) gives an action of M, and restore maps an action of M
 // to one that runs in the masking state the caller had.

@@ -1,12 +1,15 @@
 #pragma once
 // Foreign memory for code in any unliftable monad: the runtime's C strings, errno checks,
-// pointers, allocation, arrays and pools (platform/foreign). The direct forms are those; the
-// scoped ones get their monadic forms here, the rest from lifted<M>.
+// pointers, allocation, arrays and pools (platform/foreign). The direct forms are those,
+// brought in here; the operations that run a caller's action get their monadic forms here
+// (an action of M, or a function giving one, converted by the runner), the rest come from
+// lifted<M>.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Foreign/C/Error.hpp"
 #include "Foreign/C/String.hpp"
 #include "Foreign/ForeignPtr.hpp"
 #include "Foreign/Marshal.hpp"
+#include "Foreign/Ptr.hpp"
 #include "Foreign/Storable.hpp"
 
 namespace qz::Ravelo::Foreign {
@@ -16,24 +19,231 @@ namespace CString = qz::Foreign::C::String;
 namespace CError = qz::Foreign::C::Error;
 namespace ForeignPtr = qz::Foreign::ForeignPtr;
 
-// withCString<M>(s, f): f gives an action of M for the temporary copy.
-template <class M, class F>
-    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
-auto withCString(std::u32string s, F f) {
-    return Control::Monad::IO_::Unlift::unlifted<M>(
-        [s = std::move(s), f = std::move(f)](const auto& run) { return CString::withCString(s, [&](char* p) { return run(f(p))(); }); });
+// Pointers.
+using qz::Foreign::ForeignPtr::addForeignPtrFinalizer;
+using qz::Foreign::ForeignPtr::addForeignPtrFinalizerEnv;
+using qz::Foreign::ForeignPtr::addOrvikForeignPtrFinalizer;
+using qz::Foreign::ForeignPtr::finalizeForeignPtr;
+using qz::Foreign::ForeignPtr::mallocForeignPtr;
+using qz::Foreign::ForeignPtr::mallocForeignPtrArray;
+using qz::Foreign::ForeignPtr::mallocForeignPtrArray0;
+using qz::Foreign::ForeignPtr::mallocForeignPtrBytes;
+using qz::Foreign::ForeignPtr::newForeignPtr;
+using qz::Foreign::ForeignPtr::newForeignPtr_;
+using qz::Foreign::ForeignPtr::newForeignPtrEnv;
+using qz::Foreign::ForeignPtr::newOrvikForeignPtr;
+using qz::Foreign::ForeignPtr::touchForeignPtr;
+using qz::Foreign::ForeignPtr::withForeignPtr;
+using qz::Foreign::Ptr::deRefStablePtr;
+using qz::Foreign::Ptr::freeLomenFunPtr;
+using qz::Foreign::Ptr::freeStablePtr;
+using qz::Foreign::Ptr::newStablePtr;
+
+namespace detail {
+namespace U = Control::Monad::IO_::Unlift;
+// The monadic form of a scoped operation: op(k) calls k with the scoped resources, f gives an
+// action of M for them, performed through the runner while they are held.
+template <class M, class Op, class F>
+auto scoped(Op op, F f) {
+    return U::unlifted<M>([op = std::move(op), f = std::move(f)](const auto& run) {
+        return op([&](auto&&... xs) { return run(f(std::forward<decltype(xs)>(xs)...))(); });
+    });
 }
+// The monadic form of a check over one action: op(io) performs the converted action (maybe
+// more than once) and checks its result.
+template <class M, class Op, class MA>
+auto checked(Op op, MA act) {
+    return U::unlifted<M>([op = std::move(op), act = std::move(act)](const auto& run) { return op(run(act)); });
+}
+} // namespace detail
+
+// C strings: f gives an action of M for the temporary copy (and its length).
+#define QZ_RAVELO_WITH_STRING(name)                                                                                   \
+    template <class M, class F>                                                                                       \
+        requires Control::Monad::IO_::Unlift::MonadRavelo<M>                                                          \
+    auto name(std::u32string s, F f) {                                                                                \
+        return detail::scoped<M>([s = std::move(s)](auto k) { return CString::name(s, k); }, std::move(f));            \
+    }
+QZ_RAVELO_WITH_STRING(withCString)
+QZ_RAVELO_WITH_STRING(withCStringLen)
+QZ_RAVELO_WITH_STRING(withCAString)
+QZ_RAVELO_WITH_STRING(withCAStringLen)
+QZ_RAVELO_WITH_STRING(withCWString)
+QZ_RAVELO_WITH_STRING(withCWStringLen)
+#undef QZ_RAVELO_WITH_STRING
+
+// Scoped allocation.
 template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto allocaBytes(Int n, F f) {
-    return Control::Monad::IO_::Unlift::unlifted<M>(
-        [n, f = std::move(f)](const auto& run) { return Marshal::allocaBytes(n, [&](void* p) { return run(f(p))(); }); });
+    return detail::scoped<M>([n](auto k) { return Marshal::allocaBytes(n, k); }, std::move(f));
 }
 template <class M, class F>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto allocaBytesAligned(Int n, Int align, F f) {
+    return detail::scoped<M>([n, align](auto k) { return Marshal::allocaBytesAligned(n, align, k); }, std::move(f));
+}
+template <class T, class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto alloca(F f) {
+    return detail::scoped<M>([](auto k) { return (Marshal::alloca<T>)(k); }, std::move(f));
+}
+template <class T, class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto allocaArray(Int n, F f) {
+    return detail::scoped<M>([n](auto k) { return Marshal::allocaArray<T>(n, k); }, std::move(f));
+}
+template <class T, class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto allocaArray0(Int n, F f) {
+    return detail::scoped<M>([n](auto k) { return Marshal::allocaArray0<T>(n, k); }, std::move(f));
+}
+template <class M, class T, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto with(T x, F f) {
+    return detail::scoped<M>([x = std::move(x)](auto k) { return Marshal::with<T>(x, k); }, std::move(f));
+}
+
+// Arrays held while f's action runs.
+template <class M, class T, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withArray(std::vector<T> xs, F f) {
+    return detail::scoped<M>([xs = std::move(xs)](auto k) { return Marshal::withArray(xs, k); }, std::move(f));
+}
+template <class M, class T, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withArray0(T marker, std::vector<T> xs, F f) {
+    return detail::scoped<M>([marker = std::move(marker), xs = std::move(xs)](auto k) { return Marshal::withArray0(marker, xs, k); },
+                             std::move(f));
+}
+template <class M, class T, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withArrayLen(std::vector<T> xs, F f) {
+    return detail::scoped<M>([xs = std::move(xs)](auto k) { return Marshal::withArrayLen(xs, k); }, std::move(f));
+}
+template <class M, class T, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withArrayLen0(T marker, std::vector<T> xs, F f) {
+    return detail::scoped<M>(
+        [marker = std::move(marker), xs = std::move(xs)](auto k) { return Marshal::withArrayLen0(marker, xs, k); }, std::move(f));
+}
+
+// Pools and foreign pointers.
+template <class M, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
 auto withPool(F f) {
+    return detail::scoped<M>([](auto k) { return Marshal::withPool([&](Marshal::Pool& p) { return k(p); }); }, std::move(f));
+}
+template <class M, class A, class F>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto withForeignPtr(ForeignPtr::ForeignPtr<A> fp, F f) {
+    return detail::scoped<M>([fp = std::move(fp)](auto k) { return ForeignPtr::withForeignPtr(fp, k); }, std::move(f));
+}
+// newOrvikForeignPtr<M>(p, fin): fin, an action of M, runs through the runner as the pointer's
+// finaliser.
+template <class M, class A, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto newOrvikForeignPtr(A* p, MA fin) {
     return Control::Monad::IO_::Unlift::unlifted<M>(
-        [f = std::move(f)](const auto& run) { return Marshal::withPool([&](Marshal::Pool& p) { return run(f(p))(); }); });
+        [p, fin = std::move(fin)](const auto& run) { return ForeignPtr::newOrvikForeignPtr(p, run(fin)); });
+}
+template <class M, class A, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto addOrvikForeignPtrFinalizer(ForeignPtr::ForeignPtr<A> fp, MA fin) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([fp = std::move(fp), fin = std::move(fin)](const auto& run) {
+        ForeignPtr::addOrvikForeignPtrFinalizer(fp, run(fin));
+        return Unit{};
+    });
+}
+// maybePeek<M>(f, p): nothing for the null pointer (f not called), else f(p)'s action's result.
+template <class M, class F, class T>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto maybePeek(F f, T* p) {
+    return Control::Monad::IO_::Unlift::unlifted<M>(
+        [f = std::move(f), p](const auto& run) { return Marshal::maybePeek([&](T* q) { return run(f(q))(); }, p); });
+}
+
+// Checks of an action's result: the action, converted, is performed (and repeated) as the
+// direct form says.
+template <class M, class P, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIf(P pred, std::string loc, MA act) {
+    return detail::checked<M>([pred, loc](auto io) { return CError::throwErrnoIf(pred, loc, io); }, std::move(act));
+}
+template <class M, class P, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfRetry(P pred, std::string loc, MA act) {
+    return detail::checked<M>([pred, loc](auto io) { return CError::throwErrnoIfRetry(pred, loc, io); }, std::move(act));
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfMinus1(std::string loc, MA act) {
+    return detail::checked<M>([loc](auto io) { return CError::throwErrnoIfMinus1(loc, io); }, std::move(act));
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfMinus1Retry(std::string loc, MA act) {
+    return detail::checked<M>([loc](auto io) { return CError::throwErrnoIfMinus1Retry(loc, io); }, std::move(act));
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfNull(std::string loc, MA act) {
+    return detail::checked<M>([loc](auto io) { return CError::throwErrnoIfNull(loc, io); }, std::move(act));
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfNullRetry(std::string loc, MA act) {
+    return detail::checked<M>([loc](auto io) { return CError::throwErrnoIfNullRetry(loc, io); }, std::move(act));
+}
+// The may-block forms: the on-block action, converted too, runs before each repetition that a
+// would-block failure causes.
+template <class M, class P, class MA, class MB>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfRetryMayBlock(P pred, std::string loc, MA act, MB onBlock) {
+    return Control::Monad::IO_::Unlift::unlifted<M>([pred, loc, act = std::move(act), onBlock = std::move(onBlock)](const auto& run) {
+        return CError::throwErrnoIfRetryMayBlock(pred, loc, run(act), run(onBlock));
+    });
+}
+template <class M, class MA, class MB>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfMinus1RetryMayBlock(std::string loc, MA act, MB onBlock) {
+    return throwErrnoIfRetryMayBlock<M>([](const auto& r) { return r == -1; }, std::move(loc), std::move(act), std::move(onBlock));
+}
+template <class M, class MA, class MB>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoIfNullRetryMayBlock(std::string loc, MA act, MB onBlock) {
+    return throwErrnoIfRetryMayBlock<M>([](const auto& r) { return r == nullptr; }, std::move(loc), std::move(act), std::move(onBlock));
+}
+template <class M, class P, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoPathIf(P pred, std::string loc, std::string path, MA act) {
+    return detail::checked<M>([pred, loc, path](auto io) { return CError::throwErrnoPathIf(pred, loc, path, io); }, std::move(act));
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoPathIfMinus1(std::string loc, std::string path, MA act) {
+    return detail::checked<M>([loc, path](auto io) { return CError::throwErrnoPathIfMinus1(loc, path, io); }, std::move(act));
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwErrnoPathIfNull(std::string loc, std::string path, MA act) {
+    return detail::checked<M>([loc, path](auto io) { return CError::throwErrnoPathIfNull(loc, path, io); }, std::move(act));
+}
+// User-error checks.
+template <class M, class P, class Msg, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwIf(P pred, Msg msg, MA act) {
+    return detail::checked<M>([pred, msg](auto io) { return Marshal::throwIf(pred, msg, io); }, std::move(act));
+}
+template <class M, class Msg, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwIfNeg(Msg msg, MA act) {
+    return detail::checked<M>([msg](auto io) { return Marshal::throwIfNeg(msg, io); }, std::move(act));
+}
+template <class M, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto throwIfNull(std::string msg, MA act) {
+    return detail::checked<M>([msg](auto io) { return Marshal::throwIfNull(msg, io); }, std::move(act));
 }
 
 } // namespace qz::Ravelo::Foreign

@@ -2,6 +2,7 @@
 // References for code in any unliftable monad: the runtime's IORef. The plain reads, writes
 // and modifications are not atomic; atomicModifyIORef and atomicWriteIORef are. Monadic forms
 // come from lifted<M>.
+#include "Control/Monad/IO/Unlift.hpp"
 #include "qz/IORef.hpp"
 
 #include <utility>
@@ -40,6 +41,16 @@ auto atomicModifyIORef_(const qz::IORef<A>& r, F&& f) {
 template <class A>
 void atomicWriteIORef(const qz::IORef<A>& r, A x) {
     r.atomicModify([&](const A&) { return std::pair<A, Unit>(std::move(x), Unit{}); });
+}
+
+// mkWeakIORef r fin; in the monadic form fin is an action of M, run through the runner when
+// the reference dies.
+using qz::mkWeakIORef;
+template <class M, class A, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto mkWeakIORef(qz::IORef<A> r, MA fin) {
+    return Control::Monad::IO_::Unlift::unlifted<M>(
+        [r, fin = std::move(fin)](const auto& run) { return mkWeakIORef(r, [io = run(fin)] { io(); }); });
 }
 
 } // namespace qz::Ravelo::IORef

@@ -144,6 +144,15 @@ auto withQSemN(QSemN s, Int n, MA act) {
     return Control::Monad::IO_::Unlift::unlifted<M>([s, n, act = std::move(act)](const auto& run) { return withQSemN(s, n, run(act)); });
 }
 
+// mkWeakMVar<M>(v, fin): fin is an action of M, run through the runner when the variable dies.
+using qz::mkWeakMVar;
+template <class M, class A, class MA>
+    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
+auto mkWeakMVar(qz::MVar<A> v, MA fin) {
+    return Control::Monad::IO_::Unlift::unlifted<M>(
+        [v, fin = std::move(fin)](const auto& run) { return mkWeakMVar(v, [io = run(fin)] { io(); }); });
+}
+
 // Transactions: the runtime's.
 using qz::atomically;
 using qz::newTVarIO;

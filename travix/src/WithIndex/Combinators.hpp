@@ -2,8 +2,11 @@
 // The indexed instances of the functor combinators and wrappers: a product or sum indexes its
 // parts with Either (Left for the first), a composition with the pair (outer, inner); Backwards
 // and Reverse keep the inner indices, Reverse folding and running effects last to first;
-// Constant holds no element.
+// Constant holds no element. The identity transformer keeps the inner container's indices; the
+// reader transformer (imap only) pairs each with the environment it is run with.
 #include "Control/Applicative/Backwards.hpp"
+#include "Control/Monad/Trans/Identity.hpp"
+#include "Control/Monad/Trans/Reader.hpp"
 #include "Data/Functor/Constant.hpp"
 #include "Data/Functor/Reverse.hpp"
 #include "WithIndex/Classes.hpp"
@@ -307,6 +310,56 @@ struct TraversableWithIndexInstance<Control::Applicative::Backwards::BackwardsF<
         return App<H, Control::Applicative::Backwards::Backwards<F, B>>(FunctorInstance<H>::fmap(
             [](App<F, B> y) { return Control::Applicative::Backwards::Backwards<F, B>{std::move(y)}; },
             TraversableWithIndexInstance<F>::template itraverse<H>(std::forward<Fn>(f), x.forwards)));
+    }
+};
+
+// IdentityT m: m's indices, order and effects.
+template <FunctorWithIndex M>
+struct FunctorWithIndexInstance<Control::Monad::Trans::Identity::IdentityTm<M>> {
+    using Index = detail::FunctorIx<M>;
+    template <class Fn, class A>
+    static auto imap(Fn&& f, const Control::Monad::Trans::Identity::IdentityT<M, A>& x) {
+        auto y = FunctorWithIndexInstance<M>::imap(std::forward<Fn>(f), x.runIdentityT);
+        return Control::Monad::Trans::Identity::IdentityT<M, ElemOf<decltype(y)>>{std::move(y)};
+    }
+};
+template <FoldableWithIndex M>
+struct FoldableWithIndexInstance<Control::Monad::Trans::Identity::IdentityTm<M>>
+    : FoldableWithIndexDefaults<Control::Monad::Trans::Identity::IdentityTm<M>> {
+    using Index = detail::FoldableIx<M>;
+    template <class A, class Fn>
+    static bool ieach(const Control::Monad::Trans::Identity::IdentityT<M, A>& x, Fn&& f) {
+        return FoldableWithIndexInstance<M>::ieach(x.runIdentityT, std::forward<Fn>(f));
+    }
+    template <class Mo, class Fn, class A>
+    static Mo ifoldMap(Fn&& f, const Control::Monad::Trans::Identity::IdentityT<M, A>& x) {
+        return FoldableWithIndexInstance<M>::template ifoldMap<Mo>(std::forward<Fn>(f), x.runIdentityT);
+    }
+};
+template <TraversableWithIndex M>
+struct TraversableWithIndexInstance<Control::Monad::Trans::Identity::IdentityTm<M>> {
+    using Index = detail::FoldableIx<M>;
+    template <class H, class Fn, class A>
+    static auto itraverse(Fn&& f, const Control::Monad::Trans::Identity::IdentityT<M, A>& x) {
+        using B = ElemIn<H, std::decay_t<std::invoke_result_t<Fn&, const Index&, const A&>>>;
+        using T = Control::Monad::Trans::Identity::IdentityT<M, B>;
+        return App<H, T>(FunctorInstance<H>::fmap([](App<M, B> y) { return T{std::move(y)}; },
+                                                  TraversableWithIndexInstance<M>::template itraverse<H>(std::forward<Fn>(f), x.runIdentityT)));
+    }
+};
+
+// ReaderT e m, imap only: a reader that, run with environment k, runs the given one with k and
+// maps m's container with the index (k, i). Each run with an environment runs the reader afresh.
+template <class R, FunctorWithIndex M>
+struct FunctorWithIndexInstance<Control::Monad::Trans::Reader::ReaderTm<R, M>> {
+    using Index = std::pair<R, detail::FunctorIx<M>>;
+    template <class Fn, class A>
+    static auto imap(Fn f, const Control::Monad::Trans::Reader::ReaderT<R, M, A>& x) {
+        using I = detail::FunctorIx<M>;
+        using B = std::decay_t<std::invoke_result_t<Fn&, const Index&, const A&>>;
+        return Control::Monad::Trans::Reader::ReaderT<R, M, B>{[f = std::move(f), x](const R& k) {
+            return FunctorWithIndexInstance<M>::imap([&f, &k](const I& i, const A& a) { return f(Index(k, i), a); }, x.runReaderT(k));
+        }};
     }
 };
 

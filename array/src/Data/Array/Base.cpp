@@ -19,9 +19,17 @@ void negRangeError() {
 
 void negRange() { errorWithoutStackTrace("Negative range size"); }
 
+namespace {
+std::string indexErrorText(Int i, Int n) {
+    return "Error in array index; " + std::to_string(i) + " not in range [0.." + std::to_string(n) + ")";
+}
+} // namespace
+
+void badSafeIndex(Int i, Int n) { errorWithoutStackTrace(indexErrorText(i, n)); }
+
 void indexError(Int i, Int n) {
     static const CallStack cs = errorStack(__LINE__);
-    throw ErrorCall("Error in array index; " + std::to_string(i) + " not in range [0.." + std::to_string(n) + ")", cs);
+    throw ErrorCall(indexErrorText(i, n), cs);
 }
 
 void arrEleBottomError() {

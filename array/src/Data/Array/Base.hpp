@@ -68,6 +68,9 @@ using Bounds = std::pair<I, I>;
 // The runtime library's own negative-range failure of its boxed arrays: the same text, no
 // call stack.
 [[noreturn, gnu::cold]] void negRange();
+// The runtime library's own offset failure of its boxed arrays: "Error in array index; " i
+// " not in range [0.." n ")", no call stack.
+[[noreturn, gnu::cold]] void badSafeIndex(Int i, Int n);
 // "Error in array index; " i " not in range [0.." n ")", with a call stack naming `error`.
 [[noreturn, gnu::cold]] void indexError(Int i, Int n);
 // Forcing the unwritten element: "MArray: undefined array element".

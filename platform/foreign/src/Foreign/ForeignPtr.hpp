@@ -4,10 +4,18 @@
 // runs once, after the last copy is dropped. `withForeignPtr` keeps the contents alive for the
 // whole of the access it runs, so no finaliser of that pointer runs while the access is under way.
 //
-// A pointer made by `mallocForeignPtrBytes` or `newForeignPtr_` carries a list of C finalisers
-// that can grow after creation (`addForeignPtrFinalizer`, newest first) and can be run early
-// (`finalizeForeignPtr`); each finaliser runs at most once, early or when the last copy dies.
+// A pointer made by `mallocForeignPtr*`, `newForeignPtr_`, `newForeignPtrEnv`,
+// `newOrvikForeignPtr` or `newForeignPtr` with a C finaliser carries a list of finalisers that
+// can grow after creation (`addForeignPtrFinalizer`, `addForeignPtrFinalizerEnv`,
+// `addOrvikForeignPtrFinalizer`; newest first) and can be run early (`finalizeForeignPtr`);
+// each finaliser runs at most once, early or when the last copy dies. The list holds C
+// finalisers (of the address), C finalisers with an environment, and actions of the runtime
+// (run in the thread that drops the last copy; an exception one raises is dropped).
+#include "Foreign/Marshal.hpp"
+#include "Foreign/Storable.hpp"
+
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -28,6 +36,8 @@ ForeignPtr<A> newForeignPtr(Fin finaliser, A* p) {
 }
 // A C finaliser: called with the pointer's address.
 using FinalizerPtr = void (*)(void*);
+// A C finaliser with an environment: called with the environment and the address.
+using FinalizerEnvPtr = void (*)(void*, void*);
 
 namespace detail {
 // The deleter of pointers with a finaliser list: runs the list (once), then releases the memory
@@ -35,17 +45,16 @@ namespace detail {
 class FinalizerList {
 public:
     explicit FinalizerList(void (*release)(void*)) : s_(std::make_unique<Shared>()) { s_->release = release; }
-    void add(FinalizerPtr f) {
-        std::lock_guard<std::mutex> lock(s_->m);
-        s_->fins.push_back(f);
-    }
+    void add(FinalizerPtr f) { push(Entry{f, nullptr, nullptr, {}}); }
+    void add(FinalizerEnvPtr f, void* env) { push(Entry{nullptr, f, env, {}}); }
+    void add(std::function<void()> f) { push(Entry{nullptr, nullptr, nullptr, std::move(f)}); }
     void run(void* p) {
-        std::vector<FinalizerPtr> fins;
+        std::vector<Entry> fins;
         {
             std::lock_guard<std::mutex> lock(s_->m);
             fins.swap(s_->fins);
         }
-        for (auto it = fins.rbegin(); it != fins.rend(); ++it) (*it)(p);
+        for (auto it = fins.rbegin(); it != fins.rend(); ++it) it->run(p);
     }
     template <class A>
     void operator()(A* p) {
@@ -54,9 +63,27 @@ public:
     }
 
 private:
+    struct Entry {
+        FinalizerPtr plain;
+        FinalizerEnvPtr withEnv;
+        void* env;
+        std::function<void()> action;
+        void run(void* p) {
+            if (plain) plain(p);
+            else if (withEnv) withEnv(env, p);
+            else try {
+                    action();
+                } catch (...) {
+                }
+        }
+    };
+    void push(Entry e) {
+        std::lock_guard<std::mutex> lock(s_->m);
+        s_->fins.push_back(std::move(e));
+    }
     struct Shared {
         std::mutex m;
-        std::vector<FinalizerPtr> fins;
+        std::vector<Entry> fins;
         void (*release)(void*) = nullptr;
     };
     std::unique_ptr<Shared> s_;
@@ -73,6 +100,27 @@ FinalizerList& finalizers(const ForeignPtr<A>& fp) {
 }
 } // namespace detail
 
+// newForeignPtr fin p with a C finaliser: p with fin as the first entry of its list.
+template <class A>
+ForeignPtr<A> newForeignPtr(FinalizerPtr finaliser, A* p) {
+    detail::FinalizerList fins(nullptr);
+    fins.add(finaliser);
+    return ForeignPtr<A>(p, std::move(fins));
+}
+// newForeignPtrEnv fin env p: p with fin(env, p) as the first entry of its list.
+template <class A>
+ForeignPtr<A> newForeignPtrEnv(FinalizerEnvPtr finaliser, void* env, A* p) {
+    detail::FinalizerList fins(nullptr);
+    fins.add(finaliser, env);
+    return ForeignPtr<A>(p, std::move(fins));
+}
+// newOrvikForeignPtr p fin: p with the action fin as the first entry of its list.
+template <class A, class Fin>
+ForeignPtr<A> newOrvikForeignPtr(A* p, Fin finaliser) {
+    detail::FinalizerList fins(nullptr);
+    fins.add(std::function<void()>(std::move(finaliser)));
+    return ForeignPtr<A>(p, std::move(fins));
+}
 // A pointer to memory that needs no finaliser (owned elsewhere for as long as it is used); C
 // finalisers may be added later.
 template <class A>
@@ -86,10 +134,38 @@ ForeignPtr<A> mallocForeignPtrBytes(std::size_t n) {
     void* mem = ::operator new(n ? n : 1, std::align_val_t{alignof(std::max_align_t)});
     return ForeignPtr<A>(static_cast<A*>(mem), detail::FinalizerList(&detail::releaseBytes));
 }
+// mallocForeignPtr, mallocForeignPtrArray n, mallocForeignPtrArray0 n: fresh memory for one
+// element, n elements, n elements and a terminator (sizes checked as Marshal's are).
+template <Storable::Storable A>
+ForeignPtr<A> mallocForeignPtr() {
+    return mallocForeignPtrBytes<A>(static_cast<std::size_t>(Storable::sizeOf<A>()));
+}
+template <Storable::Storable A>
+ForeignPtr<A> mallocForeignPtrArray(Int n) {
+    return mallocForeignPtrBytes<A>(Marshal::checkedBytes("mallocForeignPtrArray", n, Storable::sizeOf<A>()));
+}
+template <Storable::Storable A>
+ForeignPtr<A> mallocForeignPtrArray0(Int n) {
+    return mallocForeignPtrBytes<A>(Marshal::checkedBytes("mallocForeignPtrArray0", n, Storable::sizeOf<A>(), 1));
+}
 // Adds f to the finalisers of fp; it runs before those added earlier.
 template <class A>
 void addForeignPtrFinalizer(FinalizerPtr f, const ForeignPtr<A>& fp) {
     detail::finalizers(fp).add(f);
+}
+template <class A>
+void addForeignPtrFinalizerEnv(FinalizerEnvPtr f, void* env, const ForeignPtr<A>& fp) {
+    detail::finalizers(fp).add(f, env);
+}
+// addOrvikForeignPtrFinalizer fp fin: the action fin joins fp's list.
+template <class A, class Fin>
+void addOrvikForeignPtrFinalizer(const ForeignPtr<A>& fp, Fin finaliser) {
+    detail::finalizers(fp).add(std::function<void()>(std::move(finaliser)));
+}
+// touchForeignPtr fp: fp is alive here; a held copy keeps it so already, so nothing is left to do.
+template <class A>
+void touchForeignPtr(const ForeignPtr<A>& fp) noexcept {
+    asm volatile("" : : "g"(fp.get()) : "memory");
 }
 // Runs fp's finalisers now; they do not run again when the last copy dies.
 template <class A>

@@ -50,6 +50,29 @@ template <Storable::Storable T>
 T* reallocArray(T* p, Int n) {
     return static_cast<T*>(reallocBytes(p, Int(checkedBytes("reallocArray", n, sizeOf<T>()))));
 }
+template <Storable::Storable T>
+T* calloc() {
+    return static_cast<T*>(callocBytes(sizeOf<T>()));
+}
+template <Storable::Storable T>
+T* realloc(T* p) {
+    return static_cast<T*>(reallocBytes(p, sizeOf<T>()));
+}
+template <Storable::Storable T>
+T* callocArray0(Int n) {
+    return static_cast<T*>(callocBytes(Int(checkedBytes("callocArray0", n, sizeOf<T>(), 1))));
+}
+template <Storable::Storable T>
+T* reallocArray0(T* p, Int n) {
+    return static_cast<T*>(reallocBytes(p, Int(checkedBytes("reallocArray0", n, sizeOf<T>(), 1))));
+}
+// new x: a heap block holding x, freed with `free`.
+template <Storable::Storable T>
+T* new_(const T& x) {
+    T* p = malloc<T>();
+    Storable::poke<T>(p, x);
+    return p;
+}
 
 // ---- scoped --------------------------------------------------------------------------------------
 
@@ -231,6 +254,26 @@ T* pooledNewArray(Pool& pool, const std::vector<T>& xs) {
     pokeArray(p, xs);
     return p;
 }
+template <Storable::Storable T>
+T* pooledRealloc(Pool& pool, T* p) {
+    return static_cast<T*>(pool.realloc("pooledRealloc", p, std::size_t(sizeOf<T>())));
+}
+template <Storable::Storable T>
+T* pooledReallocArray0(Pool& pool, T* p, Int n) {
+    return static_cast<T*>(pool.realloc("pooledReallocArray0", p, checkedBytes("pooledReallocArray0", n, sizeOf<T>(), 1)));
+}
+template <Storable::Storable T>
+T* pooledNew(Pool& pool, const T& x) {
+    T* p = pooledMalloc<T>(pool);
+    Storable::poke<T>(p, x);
+    return p;
+}
+template <Storable::Storable T>
+T* pooledNewArray0(Pool& pool, const T& marker, const std::vector<T>& xs) {
+    T* p = pooledMallocArray0<T>(pool, Int(xs.size()));
+    pokeArray0(marker, p, xs);
+    return p;
+}
 
 // ---- checks raising user errors ------------------------------------------------------------------
 
@@ -240,15 +283,48 @@ auto throwIf(P&& pred, Msg&& msg, F&& f) {
     if (pred(r)) throw userError(msg(r));
     return r;
 }
+template <class P, class Msg, class F>
+void throwIf_(P&& pred, Msg&& msg, F&& f) {
+    throwIf(pred, msg, f);
+}
 template <class Msg, class F>
 auto throwIfNeg(Msg&& msg, F&& f) {
     return throwIf([](const auto& r) { return r < 0; }, msg, f);
+}
+template <class Msg, class F>
+void throwIfNeg_(Msg&& msg, F&& f) {
+    throwIfNeg(msg, f);
 }
 template <class F>
 auto throwIfNull(const std::string& msg, F&& f) {
     auto r = f();
     if (r == nullptr) throw userError(msg);
     return r;
+}
+
+// ---- optional values -----------------------------------------------------------------------------
+
+// maybeNew f: for no value the null pointer, else f(value).
+template <class F>
+auto maybeNew(F f) {
+    return [f = std::move(f)]<class T>(const std::optional<T>& x) -> std::invoke_result_t<F&, const T&> {
+        if (!x) return nullptr;
+        return f(*x);
+    };
+}
+// maybeWith f: for no value the continuation gets the null pointer, else f(value, k).
+template <class F>
+auto maybeWith(F f) {
+    return [f = std::move(f)]<class T, class K>(const std::optional<T>& x, K&& k) -> decltype(k(nullptr)) {
+        if (!x) return k(nullptr);
+        return f(*x, k);
+    };
+}
+// maybePeek f p: nothing for the null pointer (f not called), else f(p).
+template <class F, class T>
+auto maybePeek(F&& f, T* p) -> std::optional<std::decay_t<std::invoke_result_t<F&, T*>>> {
+    if (!p) return std::nullopt;
+    return f(p);
 }
 
 } // namespace qz::Foreign::Marshal

@@ -3,6 +3,7 @@
 // dupChan can give a second reader that sees everything written from then on. Reading and
 // writing are interruption points (the MVar waits) and leave the channel whole when an
 // asynchronous exception arrives mid-step.
+#include "qz/List.hpp"
 #include "qz/MVar.hpp"
 
 #include <memory>
@@ -100,6 +101,15 @@ A readChan(const Chan<A>& c) {
 template <class A>
 Chan<A> dupChan(const Chan<A>& c) {
     return c.dup();
+}
+// getChanContents c: every value read from c from now on, as a lazy list; each cell reads
+// (and waits for) its value when it is first demanded.
+template <class A>
+List<A> getChanContents(const Chan<A>& c) {
+    return List<A>::defer([c] {
+        A x = c.read();
+        return List<A>::cons(std::move(x), getChanContents(c));
+    });
 }
 template <class A>
 void writeList2Chan(const Chan<A>& c, const std::vector<A>& xs) {

@@ -8,6 +8,8 @@
 // does not match), the bits of the value for scalars. Every operation is atomic on the
 // reference; atomicModify computes the new value first and then swaps it in, retrying on
 // interference, so a function that throws leaves the reference untouched.
+#include "qz/Weak.hpp"
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -137,13 +139,26 @@ public:
 
     friend bool operator==(const IORef& a, const IORef& b) noexcept { return a.cell_ == b.cell_; }
 
+    template <class B>
+    friend Weak<IORef<B>> mkWeakIORef(const IORef<B>& r, std::function<void()> finaliser);
+
 private:
     struct Cell {
         explicit Cell(Object o) : v(std::move(o)) {}
         std::conditional_t<unboxedRefObject<A>, std::atomic<Object>, detail::LockedBox<Object>> v;
+        detail::weak::Hooks hooks;
     };
+    explicit IORef(std::shared_ptr<Cell> c) noexcept : cell_(std::move(c)) {}
     std::shared_ptr<Cell> cell_;
 };
+
+// mkWeakIORef r fin: a weak pointer to the reference, fin run when it dies.
+template <class A>
+Weak<IORef<A>> mkWeakIORef(const IORef<A>& r, std::function<void()> finaliser) {
+    using Cell = typename IORef<A>::Cell;
+    return detail::weak::keyedOn<IORef<A>>(r.cell_, r.cell_->hooks, [](std::shared_ptr<Cell> c) { return IORef<A>(std::move(c)); },
+                                           std::move(finaliser));
+}
 
 template <class A>
 using STRef = IORef<A>;

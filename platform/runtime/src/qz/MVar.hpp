@@ -3,6 +3,7 @@
 // while it is full. Copies of a handle share one variable; `==` is identity. Both waits are
 // interruption points (qz/Thread.hpp).
 #include "qz/Thread.hpp"
+#include "qz/Weak.hpp"
 
 #include <condition_variable>
 #include <memory>
@@ -69,7 +70,12 @@ public:
 
     friend bool operator==(const MVar& a, const MVar& b) noexcept { return a.c_ == b.c_; }
 
+    template <class B>
+    friend Weak<MVar<B>> mkWeakMVar(const MVar<B>& v, std::function<void()> finaliser);
+
 private:
+    struct Cell;
+    explicit MVar(std::shared_ptr<Cell> c) noexcept : c_(std::move(c)) {}
     // Waits on `cv` until `ready`, giving way to an asynchronous exception. The wait is
     // registered with the thread outside the cell's lock: throwTo wakes it holding the
     // thread's lock and then the cell's, so the cell's lock is never held while taking the
@@ -100,8 +106,17 @@ private:
         std::mutex m;
         std::condition_variable full, empty;
         std::optional<A> v;
+        detail::weak::Hooks hooks;
     };
     std::shared_ptr<Cell> c_;
 };
+
+// mkWeakMVar v fin: a weak pointer to the variable, fin run when it dies.
+template <class A>
+Weak<MVar<A>> mkWeakMVar(const MVar<A>& v, std::function<void()> finaliser) {
+    using Cell = typename MVar<A>::Cell;
+    return detail::weak::keyedOn<MVar<A>>(v.c_, v.c_->hooks, [](std::shared_ptr<Cell> c) { return MVar<A>(std::move(c)); },
+                                          std::move(finaliser));
+}
 
 } // namespace qz

@@ -860,21 +860,6 @@ std::shared_ptr<WeakControl> weakControl(TVarCell& cell) {
     return cell.weak;
 }
 
-void FinaliserSlot::run() noexcept {
-    std::function<void()> f;
-    {
-        std::lock_guard<std::mutex> lk(m);
-        f = std::move(action);
-        action = nullptr;
-    }
-    if (f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    }
-}
-
 void attachFinaliser(TVarCell& cell, std::shared_ptr<FinaliserSlot> slot) {
     std::lock_guard<std::mutex> lk(waitLock);
     if (!cell.finalisers) cell.finalisers = new std::vector<std::shared_ptr<FinaliserSlot>>();

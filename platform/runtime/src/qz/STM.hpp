@@ -36,6 +36,7 @@
 #include "qz/IO.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Rc.hpp"
+#include "qz/Weak.hpp"
 
 #include <atomic>
 #include <cstddef>
@@ -129,7 +130,7 @@ struct Box final : BoxBase {
 };
 
 struct Waiter;
-struct FinaliserSlot;
+using detail::weak::FinaliserSlot;
 struct WeakControl;
 
 // The shared part of a variable. `word` is (version << 2) | sleepers | committing: a committer
@@ -256,11 +257,6 @@ void rollback(Mark m) noexcept;
 void requireTransaction(const char* operation);
 
 // Finalisers attached to variables (weak pointers).
-struct FinaliserSlot {
-    std::mutex m;
-    std::function<void()> action; // empty once run
-    void run() noexcept;
-};
 void attachFinaliser(TVarCell& cell, std::shared_ptr<FinaliserSlot> slot);
 
 template <class F>
@@ -461,34 +457,22 @@ template <class A>
 using STM = std::function<A()>;
 struct STMm : detail::CallableMonad<STM> {};
 
-// A weak pointer to a transactional variable (or a structure built on one): it does not keep
-// the variable alive. deRefWeak gives the value while the variable lives; the finaliser runs
-// once, when the variable dies or when finalize is called, whichever comes first. A finaliser
-// due while the dying thread is inside a transaction runs when that transaction has finished.
+// A weak pointer to a transactional variable (or a structure built on one) does not keep the
+// variable alive. A finaliser due while the dying thread is inside a transaction runs when that
+// transaction has finished.
 template <class V>
-class Weak {
-public:
-    using Rebuild = V (*)(detail::stm::CellRef);
-    Weak(const detail::stm::CellRef& key, Rebuild rebuild, std::function<void()> finaliser)
-        : key_(detail::stm::weakControl(*key)), rebuild_(rebuild), slot_(std::make_shared<detail::stm::FinaliserSlot>()) {
-        if (finaliser) {
-            slot_->action = std::move(finaliser);
-            detail::stm::attachFinaliser(*key, slot_);
-        }
+Weak<V>::Weak(const detail::stm::CellRef& key, V (*rebuild)(detail::stm::CellRef), std::function<void()> finaliser)
+    : deref_([control = detail::stm::weakControl(*key), rebuild]() -> std::optional<V> {
+          std::lock_guard<std::mutex> lk(control->m);
+          if (control->target && detail::stm::tryRetain(control->target))
+              return rebuild(detail::stm::CellRef::adopt(control->target));
+          return std::nullopt;
+      }) {
+    if (finaliser) {
+        slot_ = std::make_shared<detail::stm::FinaliserSlot>();
+        slot_->action = std::move(finaliser);
+        detail::stm::attachFinaliser(*key, slot_);
     }
-
-    std::optional<V> deRefWeak() const {
-        std::lock_guard<std::mutex> lk(key_->m);
-        if (key_->target && detail::stm::tryRetain(key_->target))
-            return rebuild_(detail::stm::CellRef::adopt(key_->target));
-        return std::nullopt;
-    }
-    void finalize() const { slot_->run(); }
-
-private:
-    std::shared_ptr<detail::stm::WeakControl> key_;
-    Rebuild rebuild_;
-    std::shared_ptr<detail::stm::FinaliserSlot> slot_;
-};
+}
 
 } // namespace qz

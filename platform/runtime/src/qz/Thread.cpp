@@ -35,6 +35,7 @@ struct State : Core {
     Int number = 0;
     // The wake-up descriptor of this thread's descriptor waits, made on first use.
     int wakeFd = -1;
+    weak::Hooks hooks;
     ~State() {
         if (wakeFd >= 0) ::close(wakeFd);
     }
@@ -180,6 +181,11 @@ Int ThreadId::number() const noexcept { return s_->number; }
 ThreadId myThreadId() {
     detail::thread::self();
     return ThreadId(detail::thread::holder.s);
+}
+
+Weak<ThreadId> mkWeakThreadId(const ThreadId& t, std::function<void()> finaliser) {
+    return detail::weak::keyedOn<ThreadId>(t.s_, t.s_->hooks, [](std::shared_ptr<State> s) { return ThreadId(std::move(s)); },
+                                           std::move(finaliser));
 }
 
 void throwTo(const ThreadId& t, SomeExceptionValue e) {

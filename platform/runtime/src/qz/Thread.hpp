@@ -14,6 +14,7 @@
 // after the call returns; the descriptor and child waits below are interruption points.
 #include "qz/SomeExceptionValue.hpp"
 #include "qz/Types.hpp"
+#include "qz/Weak.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -116,6 +117,7 @@ public:
 
 private:
     friend ThreadId myThreadId();
+    friend Weak<ThreadId> mkWeakThreadId(const ThreadId&, std::function<void()>);
     friend ThreadStatus threadStatus(const ThreadId&);
     friend void throwTo(const ThreadId&, SomeExceptionValue);
     friend ThreadId detail::thread::forkTask(std::unique_ptr<detail::thread::Task>);
@@ -124,6 +126,10 @@ private:
 };
 
 ThreadId myThreadId();
+// mkWeakThreadId t: a weak pointer to the thread's identity, which does not keep it alive; the
+// finaliser, if any, runs once the thread has ended and no ThreadId of it is left.
+Weak<ThreadId> mkWeakThreadId(const ThreadId& t, std::function<void()> finaliser);
+inline Weak<ThreadId> mkWeakThreadId(const ThreadId& t) { return mkWeakThreadId(t, {}); }
 
 // throwTo t e: raises e in thread t at its next interruption point, and returns once t has
 // received it (or has ended). Raising in the calling thread itself throws at once.

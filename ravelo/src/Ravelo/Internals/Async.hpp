@@ -12,7 +12,11 @@
 #include "Ravelo/Internals/Conc.hpp"
 #include "Ravelo/Internals/Flat.hpp"
 #include "Ravelo/Exception.hpp"
+#include "Data/Functor/Identity.hpp"
+#include "qz/Foldable.hpp"
+#include "qz/Monad.hpp"
 #include "qz/STM.hpp"
+#include "qz/Traversable.hpp"
 #include "qz/Thread.hpp"
 
 #include <atomic>
@@ -81,6 +85,55 @@ template <class M, class MA, class Inner>
 auto withAsync(MA act, Inner inner) {
     return unlifted<M>([act = std::move(act), inner = std::move(inner)](const RunnerOf<M>& run) {
         return L::withAsync(run(act), [&](const auto& a) { return run(inner(a))(); });
+    });
+}
+
+template <class M, class MA, class Inner>
+    requires MonadRavelo<M>
+auto withAsyncBound(MA act, Inner inner) {
+    return unlifted<M>([act = std::move(act), inner = std::move(inner)](const RunnerOf<M>& run) {
+        return L::withAsyncBound(run(act), [&](const auto& a) { return run(inner(a))(); });
+    });
+}
+template <class M, class MA, class Inner>
+    requires MonadRavelo<M>
+auto withAsyncOn(Int cap, MA act, Inner inner) {
+    return unlifted<M>([cap, act = std::move(act), inner = std::move(inner)](const RunnerOf<M>& run) {
+        return L::withAsyncOn(cap, run(act), [&](const auto& a) { return run(inner(a))(); });
+    });
+}
+namespace detail {
+// The unmasking function handed to a task body of M: an action of M run unmasked.
+template <class M, class Run>
+auto unmaskOf(const Run& run) {
+    return [run](auto m) {
+        using A = Control::Monad::IO_::Unlift::IOResult<decltype(run(m))>;
+        return lifted<M>([io = run(m)]() -> A { return unsafeUnmask(io); });
+    };
+}
+} // namespace detail
+template <class M, class F>
+    requires MonadRavelo<M>
+auto asyncWithUnmask(F f) {
+    return unlifted<M>([f = std::move(f)](const RunnerOf<M>& run) { return L::async(run(f(detail::unmaskOf<M>(run)))); });
+}
+template <class M, class F>
+    requires MonadRavelo<M>
+auto asyncOnWithUnmask(Int cap, F f) {
+    return unlifted<M>([cap, f = std::move(f)](const RunnerOf<M>& run) { return L::asyncOn(cap, run(f(detail::unmaskOf<M>(run)))); });
+}
+template <class M, class F, class Inner>
+    requires MonadRavelo<M>
+auto withAsyncWithUnmask(F f, Inner inner) {
+    return unlifted<M>([f = std::move(f), inner = std::move(inner)](const RunnerOf<M>& run) {
+        return L::withAsync(run(f(detail::unmaskOf<M>(run))), [&](const auto& a) { return run(inner(a))(); });
+    });
+}
+template <class M, class F, class Inner>
+    requires MonadRavelo<M>
+auto withAsyncOnWithUnmask(Int cap, F f, Inner inner) {
+    return unlifted<M>([cap, f = std::move(f), inner = std::move(inner)](const RunnerOf<M>& run) {
+        return L::withAsyncOn(cap, run(f(detail::unmaskOf<M>(run))), [&](const auto& a) { return run(inner(a))(); });
     });
 }
 
@@ -207,15 +260,46 @@ Flat<Unit> collect_(std::size_t lo, std::size_t hi, const Leaf& leaf) {
 }
 } // namespace detail
 
-// mapConcurrently(f, xs): one thread per element, results in element order.
+namespace detail {
+template <class C>
+inline constexpr bool isVector = false;
+template <class T, class A>
+inline constexpr bool isVector<std::vector<T, A>> = true;
+// The elements of a foldable container, by address, in its order.
+template <class C>
+std::vector<const ElemOf<C>*> elementsOf(const C& c) {
+    std::vector<const ElemOf<C>*> ps;
+    qz::each(c, [&ps](const ElemOf<C>& x) {
+        ps.push_back(&x);
+        return true;
+    });
+    return ps;
+}
+// c's shape holding rs, position by position (a traversal in element order).
+template <class C, class B>
+auto refill(const C& c, std::vector<B> rs) {
+    std::size_t k = 0;
+    return TraversableInstance<TagOf<C>>::template traverse<IdentityM>(
+               [&](const ElemOf<C>&) { return Data::Functor::Identity::Identity<B>{std::move(rs[k++])}; }, c)
+        .runIdentity;
+}
+} // namespace detail
+
+// mapConcurrently(f, xs): one thread per element, results in element order (any traversable
+// container: the results come back in its shape).
 template <class F, class T>
 auto mapConcurrently(F f, const std::vector<T>& xs) {
     using B = detail::UnitFor<std::invoke_result_t<F&, const T&>>;
     if (xs.empty()) return std::vector<B>{};
     return runFlat(detail::collect<B>(0, xs.size(), [&](std::size_t i) { return flatActionOf([f, x = xs[i]] { return f(x); }); }));
 }
-template <class T, class F>
-auto forConcurrently(const std::vector<T>& xs, F f) {
+template <class F, class C>
+    requires(!detail::isVector<C> && Traversable<TagOf<C>>)
+auto mapConcurrently(F f, const C& xs) {
+    return detail::refill(xs, mapConcurrently([&f](const ElemOf<C>* x) { return f(*x); }, detail::elementsOf(xs)));
+}
+template <class C, class F>
+auto forConcurrently(const C& xs, F f) {
     return mapConcurrently(std::move(f), xs);
 }
 template <class F, class T>
@@ -223,8 +307,13 @@ void mapConcurrently_(F f, const std::vector<T>& xs) {
     if (xs.empty()) return;
     runFlat(detail::collect_(0, xs.size(), [&](std::size_t i) { return flatActionOf([f, x = xs[i]] { f(x); }); }));
 }
-template <class T, class F>
-void forConcurrently_(const std::vector<T>& xs, F f) {
+template <class F, class C>
+    requires(!detail::isVector<C> && Foldable<TagOf<C>>)
+void mapConcurrently_(F f, const C& xs) {
+    mapConcurrently_([&f](const ElemOf<C>* x) { f(*x); }, detail::elementsOf(xs));
+}
+template <class C, class F>
+void forConcurrently_(const C& xs, F f) {
     mapConcurrently_(std::move(f), xs);
 }
 template <class F>
@@ -244,25 +333,25 @@ void replicateConcurrently_(Int n, F f) {
     runFlat(detail::collect_(0, std::size_t(n), [&](std::size_t) { return flatActionOf(f); }));
 }
 
-template <class M, class F, class T>
+template <class M, class F, class C>
     requires MonadRavelo<M>
-auto mapConcurrently(F f, std::vector<T> xs) {
+auto mapConcurrently(F f, C xs) {
     return unlifted<M>([f = std::move(f), xs = std::move(xs)](const RunnerOf<M>& run) {
-        return mapConcurrently([&](const T& x) { return run(f(x))(); }, xs);
+        return mapConcurrently([&](const ElemOf<C>& x) { return run(f(x))(); }, xs);
     });
 }
-template <class M, class F, class T>
+template <class M, class F, class C>
     requires MonadRavelo<M>
-auto mapConcurrently_(F f, std::vector<T> xs) {
+auto mapConcurrently_(F f, C xs) {
     return unlifted<M>([f = std::move(f), xs = std::move(xs)](const RunnerOf<M>& run) {
-        mapConcurrently_([&](const T& x) { run(f(x))(); }, xs);
+        mapConcurrently_([&](const ElemOf<C>& x) { run(f(x))(); }, xs);
         return Unit{};
     });
 }
 
-template <class M, class T, class F>
+template <class M, class C, class F>
     requires MonadRavelo<M>
-auto forConcurrently(std::vector<T> xs, F f) {
+auto forConcurrently(C xs, F f) {
     return mapConcurrently<M>(std::move(f), std::move(xs));
 }
 template <class M, class MA>
@@ -291,19 +380,23 @@ auto asyncOn(Int cap, MA act) {
 
 // ---- worker pools --------------------------------------------------------------------------------
 
-// The jobs not yet taken: each is taken by exactly one worker, in order.
+// The jobs not yet taken: each is taken by exactly one worker, in order. The counter every
+// take bumps has a cache line of its own: beside the jobs' address and count, which every
+// take reads, each bump would evict those from every other worker.
 template <class T>
 class JobList {
 public:
-    explicit JobList(std::vector<T> jobs) : jobs_(std::move(jobs)) {}
+    explicit JobList(std::vector<T> jobs) : jobs_(std::move(jobs)), data_(jobs_.data()), size_(jobs_.size()) {}
     const T* take() {
         std::size_t i = next_.fetch_add(1, std::memory_order_relaxed);
-        return i < jobs_.size() ? &jobs_[i] : nullptr;
+        return i < size_ ? data_ + i : nullptr;
     }
 
 private:
     std::vector<T> jobs_;
-    std::atomic<std::size_t> next_{0};
+    const T* data_;
+    std::size_t size_;
+    alignas(64) std::atomic<std::size_t> next_{0};
 };
 
 [[noreturn]] void poolCountError(const char* name);
@@ -343,57 +436,57 @@ auto pooledMapConcurrentlyIO_(Int w, F f, const std::vector<T>& xs) {
     }
     return out;
 }
-template <class F, class T>
-auto pooledMapConcurrentlyN(Int w, F f, const std::vector<T>& xs) {
+template <class F, class C>
+    requires(!detail::isVector<C> && Traversable<TagOf<C>>)
+auto pooledMapConcurrentlyIO_(Int w, F f, const C& xs) {
+    return detail::refill(xs, pooledMapConcurrentlyIO_(w, [&f](const ElemOf<C>* x) { return f(*x); }, detail::elementsOf(xs)));
+}
+template <class F, class C>
+auto pooledMapConcurrentlyN(Int w, F f, const C& xs) {
     if (w < 1) poolCountError("pooledMapconcurrentlyIO");
     return pooledMapConcurrentlyIO_(w, std::move(f), xs);
 }
-template <class F, class T>
-auto pooledMapConcurrentlyIO(Int w, F f, const std::vector<T>& xs) {
+template <class F, class C>
+auto pooledMapConcurrentlyIO(Int w, F f, const C& xs) {
     return pooledMapConcurrentlyN(w, std::move(f), xs);
 }
 // pooledMapConcurrentlyIO_' : the pool over the elements, no check of w.
-template <class F, class T>
-void pooledMapConcurrentlyIO___(Int w, F f, const std::vector<T>& xs) {
-    JobList<const T*> jobs([&] {
-        std::vector<const T*> v;
-        v.reserve(xs.size());
-        for (const T& x : xs) v.push_back(&x);
-        return v;
-    }());
-    pooledConcurrently(w, jobs, [&f](const T* x) { f(*x); });
+template <class F, class C>
+void pooledMapConcurrentlyIO___(Int w, F f, const C& xs) {
+    JobList<const ElemOf<C>*> jobs(detail::elementsOf(xs));
+    pooledConcurrently(w, jobs, [&f](const ElemOf<C>* x) { f(*x); });
 }
-template <class T, class F>
-auto pooledForConcurrentlyN(Int w, const std::vector<T>& xs, F f) {
+template <class C, class F>
+auto pooledForConcurrentlyN(Int w, const C& xs, F f) {
     return pooledMapConcurrentlyN(w, std::move(f), xs);
 }
-template <class F, class T>
-auto pooledMapConcurrently(F f, const std::vector<T>& xs) {
+template <class F, class C>
+auto pooledMapConcurrently(F f, const C& xs) {
     return pooledMapConcurrentlyN(getNumCapabilities(), std::move(f), xs);
 }
-template <class T, class F>
-auto pooledForConcurrently(const std::vector<T>& xs, F f) {
+template <class C, class F>
+auto pooledForConcurrently(const C& xs, F f) {
     return pooledMapConcurrently(std::move(f), xs);
 }
-template <class F, class T>
-void pooledMapConcurrentlyN_(Int w, F f, const std::vector<T>& xs) {
+template <class F, class C>
+void pooledMapConcurrentlyN_(Int w, F f, const C& xs) {
     if (w < 1) poolCountError("pooledMapconcurrentlyIO_");
     pooledMapConcurrentlyIO___(w, std::move(f), xs);
 }
-template <class F, class T>
-void pooledMapConcurrentlyIO__(Int w, F f, const std::vector<T>& xs) {
+template <class F, class C>
+void pooledMapConcurrentlyIO__(Int w, F f, const C& xs) {
     pooledMapConcurrentlyN_(w, std::move(f), xs);
 }
-template <class T, class F>
-void pooledForConcurrentlyN_(Int w, const std::vector<T>& xs, F f) {
+template <class C, class F>
+void pooledForConcurrentlyN_(Int w, const C& xs, F f) {
     pooledMapConcurrentlyN_(w, std::move(f), xs);
 }
-template <class F, class T>
-void pooledMapConcurrently_(F f, const std::vector<T>& xs) {
+template <class F, class C>
+void pooledMapConcurrently_(F f, const C& xs) {
     pooledMapConcurrentlyN_(getNumCapabilities(), std::move(f), xs);
 }
-template <class T, class F>
-void pooledForConcurrently_(const std::vector<T>& xs, F f) {
+template <class C, class F>
+void pooledForConcurrently_(const C& xs, F f) {
     pooledMapConcurrently_(std::move(f), xs);
 }
 template <class F>
@@ -418,25 +511,25 @@ void pooledReplicateConcurrently_(Int c, F f) {
     pooledReplicateConcurrentlyN_(getNumCapabilities(), c, std::move(f));
 }
 
-template <class M, class F, class T>
+template <class M, class F, class C>
     requires MonadRavelo<M>
-auto pooledMapConcurrentlyN(Int w, F f, std::vector<T> xs) {
+auto pooledMapConcurrentlyN(Int w, F f, C xs) {
     return unlifted<M>([w, f = std::move(f), xs = std::move(xs)](const RunnerOf<M>& run) {
-        return pooledMapConcurrentlyN(w, [&](const T& x) { return run(f(x))(); }, xs);
+        return pooledMapConcurrentlyN(w, [&](const ElemOf<C>& x) { return run(f(x))(); }, xs);
     });
 }
-template <class M, class F, class T>
+template <class M, class F, class C>
     requires MonadRavelo<M>
-auto pooledMapConcurrentlyN_(Int w, F f, std::vector<T> xs) {
+auto pooledMapConcurrentlyN_(Int w, F f, C xs) {
     return unlifted<M>([w, f = std::move(f), xs = std::move(xs)](const RunnerOf<M>& run) {
-        pooledMapConcurrentlyN_(w, [&](const T& x) { run(f(x))(); }, xs);
+        pooledMapConcurrentlyN_(w, [&](const ElemOf<C>& x) { run(f(x))(); }, xs);
         return Unit{};
     });
 }
 
-template <class M, class T, class F>
+template <class M, class C, class F>
     requires MonadRavelo<M>
-auto pooledForConcurrentlyN(Int w, std::vector<T> xs, F f) {
+auto pooledForConcurrentlyN(Int w, C xs, F f) {
     return pooledMapConcurrentlyN<M>(w, std::move(f), std::move(xs));
 }
 template <class M, class MA>

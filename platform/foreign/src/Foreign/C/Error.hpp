@@ -77,4 +77,43 @@ auto throwErrnoPathIfNull(const std::string& loc, const std::string& path, F&& f
     return throwErrnoPathIf([](const auto& r) { return r == nullptr; }, loc, path, f);
 }
 
+template <class F, class B>
+auto throwErrnoIfNullRetryMayBlock(const std::string& loc, F&& f, B&& onBlock) {
+    return throwErrnoIfRetryMayBlock([](const auto& r) { return r == nullptr; }, loc, f, onBlock);
+}
+
+// The forms that give unit.
+template <class P, class F>
+void throwErrnoIf_(P&& pred, const std::string& loc, F&& f) {
+    throwErrnoIf(pred, loc, f);
+}
+template <class P, class F>
+void throwErrnoIfRetry_(P&& pred, const std::string& loc, F&& f) {
+    throwErrnoIfRetry(pred, loc, f);
+}
+template <class P, class F, class B>
+void throwErrnoIfRetryMayBlock_(P&& pred, const std::string& loc, F&& f, B&& onBlock) {
+    throwErrnoIfRetryMayBlock(pred, loc, f, onBlock);
+}
+template <class F>
+void throwErrnoIfMinus1_(const std::string& loc, F&& f) {
+    throwErrnoIfMinus1(loc, f);
+}
+template <class F>
+void throwErrnoIfMinus1Retry_(const std::string& loc, F&& f) {
+    throwErrnoIfMinus1Retry(loc, f);
+}
+template <class F, class B>
+void throwErrnoIfMinus1RetryMayBlock_(const std::string& loc, F&& f, B&& onBlock) {
+    throwErrnoIfMinus1RetryMayBlock(loc, f, onBlock);
+}
+template <class P, class F>
+void throwErrnoPathIf_(P&& pred, const std::string& loc, const std::string& path, F&& f) {
+    throwErrnoPathIf(pred, loc, path, f);
+}
+template <class F>
+void throwErrnoPathIfMinus1_(const std::string& loc, const std::string& path, F&& f) {
+    throwErrnoPathIfMinus1(loc, path, f);
+}
+
 } // namespace qz::Foreign::C::Error
