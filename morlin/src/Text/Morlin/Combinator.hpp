@@ -43,14 +43,13 @@ MorlinT<S, U, M, Unit> optional(MorlinT<S, U, M, A> p) {
 }
 template <class S, class U, class M, class O, class C, class A>
 MorlinT<S, U, M, A> between(MorlinT<S, U, M, O> open, MorlinT<S, U, M, C> close, MorlinT<S, U, M, A> p) {
-    return parserBind(std::move(open), [close = std::move(close), p = std::move(p)](const O&) {
-        return parserBind(p, [close](A v) { return parserBind(close, [v = std::move(v)](const C&) { return parserReturn<S, U, M>(v); }); });
-    });
+    // open >>= \_ -> p >>= \v -> close >>= \_ -> return v
+    return Prim::then_(std::move(open), Prim::before(std::move(p), std::move(close)));
 }
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, Unit> skipMany1(MorlinT<S, U, M, A> p) {
     auto rest = Prim::skipMany(p);
-    return parserBind(std::move(p), [rest](const A&) { return rest; });
+    return Prim::then_(std::move(p), std::move(rest));
 }
 
 namespace detail {
@@ -64,9 +63,8 @@ std::vector<A> prepend(A x, std::vector<A> xs) {
 template <class S, class U, class M, class A, class B>
 MorlinT<S, U, M, std::vector<A>> sepBy1(MorlinT<S, U, M, A> p, MorlinT<S, U, M, B> sep) {
     auto rest = Prim::many(Prim::then_(std::move(sep), p));
-    return parserBind(std::move(p), [rest](A v) {
-        return parserBind(rest, [v = std::move(v)](std::vector<A> vs) { return parserReturn<S, U, M>(detail::prepend(v, std::move(vs))); });
-    });
+    // p >>= \v -> rest >>= \vs -> return (v:vs)
+    return Prim::liftA2([](A v, std::vector<A> vs) { return detail::prepend(std::move(v), std::move(vs)); }, std::move(p), std::move(rest));
 }
 template <class S, class U, class M, class A, class B>
 MorlinT<S, U, M, std::vector<A>> sepBy(MorlinT<S, U, M, A> p, MorlinT<S, U, M, B> sep) {
@@ -108,15 +106,11 @@ MorlinT<S, U, M, std::vector<A>> sepEndBy(MorlinT<S, U, M, A> p, MorlinT<S, U, M
 }
 template <class S, class U, class M, class A, class B>
 MorlinT<S, U, M, std::vector<A>> endBy1(MorlinT<S, U, M, A> p, MorlinT<S, U, M, B> sep) {
-    return Prim::many1(parserBind(std::move(p), [sep = std::move(sep)](A v) {
-        return parserBind(sep, [v = std::move(v)](const B&) { return parserReturn<S, U, M>(v); });
-    }));
+    return Prim::many1(Prim::before(std::move(p), std::move(sep)));
 }
 template <class S, class U, class M, class A, class B>
 MorlinT<S, U, M, std::vector<A>> endBy(MorlinT<S, U, M, A> p, MorlinT<S, U, M, B> sep) {
-    return Prim::many(parserBind(std::move(p), [sep = std::move(sep)](A v) {
-        return parserBind(sep, [v = std::move(v)](const B&) { return parserReturn<S, U, M>(v); });
-    }));
+    return Prim::many(Prim::before(std::move(p), std::move(sep)));
 }
 
 // count n p: the copies are run one after another and the values kept as they succeed, so a
