@@ -239,6 +239,29 @@ struct Chain {
         return consumed ? Outcome::ConsumedOk : Outcome::EmptyOk;
     }
 };
+
+// Where a direct loop stands: the state it started from, or the latest one it holds.
+template <class S, class U>
+class Cursor {
+public:
+    explicit Cursor(const State<S, U>& st) noexcept : at_(&st) {}
+    Cursor(const Cursor&) = delete;
+    const State<S, U>& operator*() const noexcept { return *at_; }
+    // Moves on to the state a part left in its reply slot.
+    void advance(std::optional<State<S, U>>& s) {
+        cur_ = std::move(s);
+        at_ = &*cur_;
+    }
+    // The state, put into a reply slot.
+    void putInto(std::optional<State<S, U>>& out) {
+        if (cur_) out = std::move(cur_);
+        else out.emplace(*at_);
+    }
+
+private:
+    const State<S, U>* at_;
+    std::optional<State<S, U>> cur_;
+};
 } // namespace detail
 
 // p at st into o: directly while the stack has room, else in the continuation form under a
