@@ -385,7 +385,10 @@ MorlinT<S, U, M, Unit> parserTrace(String label) {
         traceLine(*lbl + U": " + shown);
         return Prim::then_(Prim::try_(eof<S, U, M>()), Prim::parserFail<S, U, M, Unit>(shown));
     });
-    return parserPlus(Prim::try_(std::move(attempt)), parserReturn<S, U, M>(Unit{}));
+    auto p = parserPlus(Prim::try_(std::move(attempt)), parserReturn<S, U, M>(Unit{}));
+    // Only the continuation form: a direct run may run again to read a failure's messages,
+    // and the trace is written once.
+    return MorlinT<S, U, M, Unit>([p](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, Unit>& k) { return p(st, k); });
 }
 
 // parserTrace, then p; when p fails without consuming, the notice "<label> backtracked",

@@ -20,9 +20,9 @@ struct Node {
     NodeRef a, b; // Cons: tail in a; Cat: both; Without: the list in a
 };
 
-NodeRef::NodeRef(const NodeRef& o) noexcept : p(o.p) {
-    if (p) p->count.fetch_add(1, std::memory_order_relaxed);
-}
+void retainNode(Node* n) noexcept { n->count.fetch_add(1, std::memory_order_relaxed); }
+
+Node shapeNode{{1}, Node::Without, MessageKind::Message, {}, {}, {}};
 
 namespace {
 bool dropRef(Node* n) noexcept {
@@ -50,7 +50,10 @@ using detail::Node;
 using detail::NodeRef;
 
 namespace {
+[[gnu::tls_model("initial-exec")]] thread_local bool shapesOnly = false;
+
 NodeRef makeNode(Node::Shape s, MessageKind k, PendingText t, NodeRef a, NodeRef b) {
+    if (shapesOnly) return NodeRef(&detail::shapeNode);
     Node* n = new Node;
     n->shape = s;
     n->kind = k;
@@ -65,6 +68,8 @@ PendingText known(String s) {
     return PendingText([s = std::move(s)] { return s; });
 }
 } // namespace
+
+bool keepErrorShapesOnly(bool on) noexcept { return std::exchange(shapesOnly, on); }
 
 ParseError ParseError::pending(SourcePos pos, MessageKind k, PendingText text) {
     ParseError e(std::move(pos));
@@ -146,6 +151,7 @@ ParseError mergeError(const ParseError& first, const ParseError& second) {
 }
 
 ParseError setExpectErrors(const ParseError& e, const std::vector<PendingText>& labels) {
+    if (shapesOnly) return e.cons(MessageKind::Expect, {});
     ParseError r = e.without(MessageKind::Expect);
     if (labels.empty()) return r.cons(MessageKind::Expect, {});
     r = r.cons(MessageKind::Expect, labels.front());

@@ -64,22 +64,43 @@ using PendingText = Closure<String()>;
 namespace detail {
 struct Node;
 void releaseNode(Node* n) noexcept;
+void retainNode(Node* n) noexcept;
+// The body of every error made while only shapes are kept: shared, never counted or freed,
+// and it holds no messages.
+extern Node shapeNode;
 struct NodeRef {
     Node* p = nullptr;
     NodeRef() noexcept = default;
     explicit NodeRef(Node* n) noexcept : p(n) {}
-    NodeRef(const NodeRef& o) noexcept;
+    NodeRef(const NodeRef& o) noexcept : p(o.p) {
+        if (p && p != &shapeNode) retainNode(p);
+    }
     NodeRef(NodeRef&& o) noexcept : p(std::exchange(o.p, nullptr)) {}
     NodeRef& operator=(NodeRef o) noexcept {
         std::swap(p, o.p);
         return *this;
     }
     ~NodeRef() {
-        if (p) releaseNode(p);
+        if (p && p != &shapeNode) releaseNode(p);
     }
     explicit operator bool() const noexcept { return p != nullptr; }
 };
 } // namespace detail
+
+// While on (on this thread), errors keep only their shape: the position and whether they hold
+// any message, which is all that merging and labelling look at; their messages are neither
+// made nor kept. A run whose errors are not read on success uses it, and runs again with
+// messages if it fails. Returns the setting before.
+bool keepErrorShapesOnly(bool on) noexcept;
+class ErrorShapesOnly {
+public:
+    explicit ErrorShapesOnly(bool on) noexcept : before_(keepErrorShapesOnly(on)) {}
+    ErrorShapesOnly(const ErrorShapesOnly&) = delete;
+    ~ErrorShapesOnly() { keepErrorShapesOnly(before_); }
+
+private:
+    bool before_;
+};
 
 class ParseError {
 public:

@@ -1139,6 +1139,7 @@ auto runMorlinT(const MorlinT<S, U, M, A>& p, const State<S, U>& st) {
     using C = Consumed<App<M, R>>;
     using St = State<S, U>;
     if (p.direct()) {
+        Error::ErrorShapesOnly messages(false);
         Out<S, U, A> o;
         Outcome r = p.run(st, o);
         R reply = isOk(r) ? R::Ok(std::move(*o.value), std::move(*o.state), std::move(o.error)) : R::Error(std::move(o.error));
@@ -1186,9 +1187,19 @@ App<M, Either<ParseError, A>> runPT(const MorlinT<S, U, M, A>& p, U u, String na
     detail::fuel = detail::runFuel;
     if constexpr (!holdsInputLazily<S>) {
         if (p.direct()) {
+            // A success reads no error, so the run keeps only the errors' shapes; a failure
+            // runs again for the messages (a direct run acts in no monad: it gives the same
+            // outcome again).
+            St st{std::move(input), Pos::initialPos(std::move(name)), std::move(u)};
             Out<S, U, A> o;
-            Outcome r = p.run(St{std::move(input), Pos::initialPos(std::move(name)), std::move(u)}, o);
+            Outcome r;
+            {
+                Error::ErrorShapesOnly shapes(true);
+                r = p.run(st, o);
+            }
             if (isOk(r)) return M::pure(E(Right<A>{std::move(*o.value)}));
+            Error::ErrorShapesOnly messages(false);
+            p.run(st, o);
             return M::pure(E(Left<ParseError>{std::move(o.error)}));
         }
     }
