@@ -50,10 +50,8 @@ using detail::Node;
 using detail::NodeRef;
 
 namespace {
-[[gnu::tls_model("initial-exec")]] thread_local bool shapesOnly = false;
-
 NodeRef makeNode(Node::Shape s, MessageKind k, PendingText t, NodeRef a, NodeRef b) {
-    if (shapesOnly) return NodeRef(&detail::shapeNode);
+    if (detail::shapesOnly) return NodeRef(&detail::shapeNode);
     Node* n = new Node;
     n->shape = s;
     n->kind = k;
@@ -69,7 +67,7 @@ PendingText known(String s) {
 }
 } // namespace
 
-bool keepErrorShapesOnly(bool on) noexcept { return std::exchange(shapesOnly, on); }
+bool keepErrorShapesOnly(bool on) noexcept { return std::exchange(detail::shapesOnly, on); }
 
 ParseError ParseError::pending(SourcePos pos, MessageKind k, PendingText text) {
     ParseError e(std::move(pos));
@@ -151,7 +149,7 @@ ParseError mergeError(const ParseError& first, const ParseError& second) {
 }
 
 ParseError setExpectErrors(const ParseError& e, const std::vector<PendingText>& labels) {
-    if (shapesOnly) return e.cons(MessageKind::Expect, {});
+    if (detail::shapesOnly) return e.cons(MessageKind::Expect, {});
     ParseError r = e.without(MessageKind::Expect);
     if (labels.empty()) return r.cons(MessageKind::Expect, {});
     r = r.cons(MessageKind::Expect, labels.front());

@@ -76,8 +76,15 @@ struct NodeRef {
         if (p && p != &shapeNode) retainNode(p);
     }
     NodeRef(NodeRef&& o) noexcept : p(std::exchange(o.p, nullptr)) {}
-    NodeRef& operator=(NodeRef o) noexcept {
-        std::swap(p, o.p);
+    NodeRef& operator=(NodeRef&& o) noexcept {
+        Node* old = std::exchange(p, std::exchange(o.p, nullptr));
+        if (old && old != &shapeNode) releaseNode(old);
+        return *this;
+    }
+    NodeRef& operator=(const NodeRef& o) noexcept {
+        if (o.p && o.p != &shapeNode) retainNode(o.p);
+        Node* old = std::exchange(p, o.p);
+        if (old && old != &shapeNode) releaseNode(old);
         return *this;
     }
     ~NodeRef() {
@@ -92,6 +99,11 @@ struct NodeRef {
 // made nor kept. A run whose errors are not read on success uses it, and runs again with
 // messages if it fails. Returns the setting before.
 bool keepErrorShapesOnly(bool on) noexcept;
+namespace detail {
+inline thread_local bool shapesOnly __attribute__((tls_model("initial-exec"))) = false;
+}
+// Whether only shapes are kept now: a part whose only effect is an error may then be skipped.
+inline bool errorShapesOnly() noexcept { return detail::shapesOnly; }
 class ErrorShapesOnly {
 public:
     explicit ErrorShapesOnly(bool on) noexcept : before_(keepErrorShapesOnly(on)) {}

@@ -103,6 +103,8 @@ struct Level {
     P<A> ambLeftNon, ambRightNon, ambAll;
 
     static ParseError emptyFailure(const P<A>& p, const St& st) {
+        // Its outcome is known, and a run that reads no error need not run it.
+        if (Error::errorShapesOnly()) return ParseError(st.statePos);
         O o;
         p.run(st, o);
         return std::move(o.error);
