@@ -962,8 +962,28 @@ struct ManyLoop {
         return call<M>(consumed ? run.k.cok : run.k.eok, std::move(r), std::move(s), std::move(e));
     }
     // One more attempt at s, after `acc` (consumed says whether anything was).
+    // Items read directly by one step of the continuation form before it hands on to the
+    // driver (which frees the states behind it).
+    static constexpr int directBurst = 1024;
     static Step<M> step(std::shared_ptr<const Run> run, bool consumed, Accum<A> acc, const St& s) {
         const MorlinT<S, U, M, A>& p = run->self->p;
+        if (p.direct() && !stackLow()) {
+            Out<S, U, A> oa;
+            Cursor<S, U> at(s);
+            for (int i = 0; i < directBurst; ++i) {
+                switch (p.run(*at, oa)) {
+                case Outcome::ConsumedOk:
+                    if constexpr (Keep) acc = acc.push(std::move(*oa.value));
+                    at.advance(oa.state);
+                    consumed = true;
+                    continue;
+                case Outcome::ConsumedError: return call<M>(run->k.cerr, std::move(oa.error));
+                case Outcome::EmptyOk: manyErr();
+                case Outcome::EmptyError: return finish(*run, consumed, acc, *at, std::move(oa.error));
+                }
+            }
+            return Step<M>{Closure<Step<M>()>([run, consumed, acc, st = *at] { return step(run, consumed, acc, st); }), std::nullopt};
+        }
         return p(s, KA{[run, acc](A x, St s1, ParseError) {
                            Accum<A> next = acc;
                            if constexpr (Keep) next = acc.push(std::move(x));
