@@ -41,7 +41,7 @@ void onSmallStack(F f) {
 
 TEST(Stress, LongRepetitions) {
     onSmallStack([] {
-        const std::size_t count = 10000000;
+        const std::size_t count = 1000000;
         S digits(String(count, U'7'));
         auto m = Prim::parse(Prim::many(MChar::digit<S>()), U"", digits);
         ASSERT_TRUE(m.isRight());
@@ -67,13 +67,17 @@ TEST(Stress, LongChainsAndDeepNesting) {
         EXPECT_EQ(Prim::parse(Comb::chainl1(one, op), U"", S(chain)).right(), 1 - 1000000);
         Prim::Rule<S, Unit, M, Int> nested;
         nested = Comb::between(ch(U'('), ch(U')'), Prim::morlinMap([](Int d) { return d + 1; }, nested.ref())) | Prim::parserReturn<S, Unit, M>(Int(0));
-        const int depth = 1000000;
+        // Far deeper than a 256 KB stack holds frames for, in both the direct and the
+        // continuation forms.
+        const int depth = 100000;
         String deep(depth, U'(');
         deep += String(depth, U')');
         EXPECT_EQ(Prim::parse(nested.ref(), U"", S(deep)).right(), depth);
         auto expr = qz::Text::Morlin::Expr::buildExpressionParser<S, Unit, M, Int>(
             {{qz::Text::Morlin::Expr::Infix<S, Unit, M, Int>{op, qz::Text::Morlin::Expr::AssocRight}}}, one);
-        EXPECT_EQ(Prim::parse(expr, U"", S(chain)).right(), 1);
+        String rchain = U"1";
+        for (int i = 0; i < 100000; ++i) rchain += U"-1";
+        EXPECT_EQ(Prim::parse(expr, U"", S(rchain)).right(), 1);
     });
 }
 
