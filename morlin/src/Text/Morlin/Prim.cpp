@@ -16,7 +16,7 @@ void ruleUndefined() { error("Text.Morlin.Prim.Rule: the rule is not defined, or
 namespace {
 // Kept free below the point where direct runs stop: room for the continuation form's calls
 // between two returns to its driver, sanitizer builds included.
-constexpr std::uintptr_t reserve = std::uintptr_t{128} << 10;
+constexpr std::uintptr_t reserve = std::uintptr_t{256} << 10;
 
 std::uintptr_t lowestDirect() noexcept {
     pthread_attr_t attr;
@@ -26,8 +26,8 @@ std::uintptr_t lowestDirect() noexcept {
     pthread_attr_getstack(&attr, &base, &size);
     pthread_attr_destroy(&attr);
     std::uintptr_t b = reinterpret_cast<std::uintptr_t>(base);
-    // A small stack is shared half and half.
-    return size <= 2 * reserve ? b + size / 2 : b + reserve;
+    // A small stack leaves three quarters to the continuation form.
+    return size <= 4 * reserve ? b + size / 4 * 3 : b + reserve;
 }
 
 [[gnu::tls_model("initial-exec")]] thread_local std::uintptr_t directLimit = 0;
