@@ -94,10 +94,10 @@ struct NodeRef {
 };
 } // namespace detail
 
-// While on (on this thread), errors keep only their shape: the position and whether they hold
-// any message, which is all that merging and labelling look at; their messages are neither
-// made nor kept. A run whose errors are not read on success uses it, and runs again with
-// messages if it fails. Returns the setting before.
+// While on (on this thread), no error is read: errors keep at most their shape (the position
+// and whether they hold any message), their messages are neither made nor kept, and the hot
+// parts skip making and merging them at all (no outcome ever depends on an error). A run to a
+// value uses it, and runs again with messages if it fails. Returns the setting before.
 bool keepErrorShapesOnly(bool on) noexcept;
 namespace detail {
 inline thread_local bool shapesOnly __attribute__((tls_model("initial-exec"))) = false;

@@ -225,7 +225,7 @@ struct Chain {
         if (isConsumed(r)) {
             consumed = true;
             e = std::move(er);
-        } else {
+        } else if (!Error::errorShapesOnly()) {
             e = mergeAfter(e, std::move(er));
         }
     }
@@ -603,6 +603,7 @@ MorlinT<S, U, M, A> parserPlus(MorlinT<S, U, M, A> m, MorlinT<S, U, M, A> n) {
     return MorlinT<S, U, M, A>(std::move(cps), [m = std::move(m), n = std::move(n)](const St& st, Out<S, U, A>& o) {
         Outcome r = m.run(st, o);
         if (r != Outcome::EmptyError) return r;
+        if (Error::errorShapesOnly()) return n.run(st, o);
         ParseError e1 = std::move(o.error);
         r = n.run(st, o);
         if (!isConsumed(r)) o.error = Error::mergeError(e1, o.error);
@@ -637,6 +638,7 @@ MorlinT<S, U, M, A> labelsWith(MorlinT<S, U, M, A> p, Labels ls) {
     if (!p.direct()) return MorlinT<S, U, M, A>(std::move(cps));
     return MorlinT<S, U, M, A>(std::move(cps), [p = std::move(p), ls = std::move(ls)](const St& st, Out<S, U, A>& o) {
         Outcome r = p.run(st, o);
+        if (Error::errorShapesOnly()) return r;
         if (r == Outcome::EmptyError || (r == Outcome::EmptyOk && !o.error.isUnknown())) o.error = Error::setExpectErrors(o.error, *ls);
         return r;
     });
@@ -736,6 +738,7 @@ auto tokenPrimEx(Render render, Advance advance, UserUpdate userUpdate, Test tes
                                        }
                                        std::optional<A> x = fns.test(r->first);
                                        if (!x) {
+                                           if (Error::errorShapesOnly()) return Outcome::EmptyError;
                                            o.error = ParseError::pending(st.statePos, MessageKind::SysUnExpect,
                                                                          PendingText([render = fns.render, c = r->first] { return String(render(c)); }));
                                            return Outcome::EmptyError;
