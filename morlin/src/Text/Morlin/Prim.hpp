@@ -221,21 +221,19 @@ inline ParseError mergeAfter(const ParseError& e1, ParseError e2) { return e1.is
 struct Chain {
     bool consumed = false;
     ParseError e;
-    void step(Outcome r, ParseError er) {
-        if (isConsumed(r)) {
-            consumed = true;
-            e = std::move(er);
-        } else if (!Error::errorShapesOnly()) {
-            e = mergeAfter(e, std::move(er));
-        }
+    void step(Outcome r, ParseError&& er) {
+        if (isConsumed(r)) consumed = true;
+        if (Error::errorShapesOnly()) return;
+        if (isConsumed(r)) e = std::move(er);
+        else e = mergeAfter(e, std::move(er));
     }
-    Outcome fail(Outcome r, ParseError er, ParseError& out) {
+    Outcome fail(Outcome r, ParseError&& er, ParseError& out) {
         step(r, std::move(er));
-        out = std::move(e);
+        if (!Error::errorShapesOnly()) out = std::move(e);
         return consumed ? Outcome::ConsumedError : Outcome::EmptyError;
     }
     Outcome ok(ParseError& out) {
-        out = std::move(e);
+        if (!Error::errorShapesOnly()) out = std::move(e);
         return consumed ? Outcome::ConsumedOk : Outcome::EmptyOk;
     }
 };
@@ -744,7 +742,7 @@ auto tokenPrimEx(Render render, Advance advance, UserUpdate userUpdate, Test tes
                                            return Outcome::EmptyError;
                                        }
                                        SourcePos np = fns.advance(st.statePos, r->first, r->second);
-                                       o.error = ParseError(np);
+                                       if (!Error::errorShapesOnly()) o.error = ParseError(np);
                                        o.value = std::move(x);
                                        if constexpr (std::is_same_v<UserUpdate, std::nullptr_t>) {
                                            o.state.emplace(St{std::move(r->second), std::move(np), st.stateUser});
