@@ -485,6 +485,7 @@ auto seqWith(MorlinT<S, U, M, A> m, MorlinT<S, U, M, B> n, F f) {
         c.step(r1, std::move(o1.error));
         Outcome r2;
         if constexpr (std::is_same_v<B, C> && std::is_same_v<F, Second<B>>) {
+            (void)f; // the value is n's own
             r2 = n.run(*o1.state, o);
             if (!isOk(r2)) return c.fail(r2, std::move(o.error), o.error);
         } else {
