@@ -112,6 +112,19 @@ void measure(benchmark::State& state, std::size_t chars, F run) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(chars));
 }
 
+// For the single-iteration memory rows: the one run is both timed and counted.
+template <class F>
+void measureOnce(benchmark::State& state, std::size_t chars, F run) {
+    for (auto _ : state) {
+        qz_bench::heap::start();
+        run();
+        qz_bench::heap::stop();
+    }
+    state.counters["bytes_per_char"] = double(qz_bench::heap::allocated) / double(chars);
+    state.counters["peak_live"] = double(qz_bench::heap::peak);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(chars));
+}
+
 std::size_t countNodes(const JValue& v) {
     std::size_t n = 1;
     if (auto* a = std::get_if<std::shared_ptr<const JArray>>(&v.v))
@@ -355,7 +368,7 @@ void BM_SkipLazyText(benchmark::State& state) {
     const std::size_t mb = static_cast<std::size_t>(state.range(0));
     std::string chunk(16000, 'x');
     auto p = Prim::skipMany(MChar::anyChar<LT::Text>());
-    measure(state, mb << 20, [&] {
+    measureOnce(state, mb << 20, [&] {
         // Chunks made as they are demanded, so the input is never held whole.
         std::size_t left = (mb << 20) / chunk.size();
         std::function<LT::Text()> gen = [&]() -> LT::Text {
@@ -374,7 +387,7 @@ void BM_ManyDigits(benchmark::State& state) {
     const std::size_t count = 10000000;
     T::Text in = T::Text(std::string(count, '5'));
     auto p = Prim::many(MChar::digit<T::Text>());
-    measure(state, count, [&] {
+    measureOnce(state, count, [&] {
         auto r = Prim::parse(p, String(), in);
         benchmark::DoNotOptimize(r.isRight());
     });

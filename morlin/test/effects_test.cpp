@@ -2,6 +2,7 @@
 // monoid results.
 #include "fixtures.hpp"
 
+#include "Control/Monad/Trans/Cont.hpp"
 #include "Control/Monad/Trans/Except.hpp"
 #include "Control/Monad/Trans/Reader.hpp"
 #include "Control/Monad/Trans/State/Strict.hpp"
@@ -60,6 +61,49 @@ TEST(Effects, StateOfTheMonadBesideTheUserState) {
     auto st = runState(SC::state<PS>([](Int s) { return std::pair<Int, Int>(s * 2, s + 1); }), "", 5);
     EXPECT_EQ(st.first.right(), 10);
     EXPECT_EQ(st.second, 6);
+}
+
+TEST(Effects, CallCCEndsEmptyWhereTheEscapeRuns) {
+    namespace Ct = qz::Control::Monad::Trans::Cont;
+    using CM = Ct::ContTm<std::string, I>;
+    using PC = Prim::MorlinT<S, Unit, CM, Int>;
+    auto describe = [](const PC& p, const char* in) {
+        auto m = Prim::runMorlinT(p, St{S(u(in)), Pos::initialPos(U""), Unit{}});
+        return Ct::runContT(m, [](auto c) {
+                   bool consumed = c.consumed;
+                   return Ct::runContT(c.value, [consumed](auto r) {
+                       std::string s = consumed ? "consumed " : "empty ";
+                       if (!r.ok) return I::pure(s + n(Error::showParseError(r.error)));
+                       return I::pure(s + std::to_string(*r.value) + " at column " + std::to_string(r.state->statePos.column()) +
+                                      (r.error.isUnknown() ? ", unknown error" : ", known error"));
+                   });
+               })
+            .runIdentity;
+    };
+    auto a = MChar::char_<S, Unit, CM>(U'a');
+    auto escapes = Prim::callCC<S, Unit, CM, Int>([a](auto escape) { return Prim::then_(a, escape(Int(5))); });
+    auto normal = Prim::callCC<S, Unit, CM, Int>([a](auto) { return Prim::replace(Int(7), a); });
+    // An escape of another value type, with parsers after it that never run.
+    auto typed = Prim::callCC<S, Unit, CM, Int>([a](auto escape) {
+        return Prim::replace(Int(0), Prim::then_(a, Prim::then_(escape.template operator()<Char>(Int(9)), MChar::char_<S, Unit, CM>(U'z'))));
+    });
+    struct Case {
+        const PC* p;
+        const char* in;
+        std::string want;
+    } cases[] = {
+        {&escapes, "ab", "empty 5 at column 2, unknown error"},
+        {&escapes, "b", "empty (line 1, column 1):\nunexpected \"b\"\nexpecting \"a\""},
+        {&normal, "ab", "consumed 7 at column 2, unknown error"},
+        {&typed, "a", "empty 9 at column 2, unknown error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.want);
+        EXPECT_EQ(describe(*c.p, c.in), c.want);
+    }
+    // Through the class table of the parser's tag.
+    auto viaClass = qz::Control::Monad::Cont::Class::callCC<Prim::MorlinTm<S, Unit, CM>, Int>([](auto escape) { return escape(Int(3)); });
+    EXPECT_EQ(describe(viaClass, "x"), "empty 3 at column 1, unknown error");
 }
 
 TEST(Effects, StreamActingInTheMonad) {

@@ -43,14 +43,13 @@ MorlinT<S, U, M, Unit> optional(MorlinT<S, U, M, A> p) {
 }
 template <class S, class U, class M, class O, class C, class A>
 MorlinT<S, U, M, A> between(MorlinT<S, U, M, O> open, MorlinT<S, U, M, C> close, MorlinT<S, U, M, A> p) {
-    return parserBind(std::move(open), [close = std::move(close), p = std::move(p)](const O&) {
-        return parserBind(p, [close](A v) { return parserBind(close, [v = std::move(v)](const C&) { return parserReturn<S, U, M>(v); }); });
-    });
+    // open >>= \_ -> p >>= \v -> close >>= \_ -> return v
+    return Prim::then_(std::move(open), Prim::before(std::move(p), std::move(close)));
 }
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, Unit> skipMany1(MorlinT<S, U, M, A> p) {
     auto rest = Prim::skipMany(p);
-    return parserBind(std::move(p), [rest](const A&) { return rest; });
+    return Prim::then_(std::move(p), std::move(rest));
 }
 
 namespace detail {
@@ -64,9 +63,8 @@ std::vector<A> prepend(A x, std::vector<A> xs) {
 template <class S, class U, class M, class A, class B>
 MorlinT<S, U, M, std::vector<A>> sepBy1(MorlinT<S, U, M, A> p, MorlinT<S, U, M, B> sep) {
     auto rest = Prim::many(Prim::then_(std::move(sep), p));
-    return parserBind(std::move(p), [rest](A v) {
-        return parserBind(rest, [v = std::move(v)](std::vector<A> vs) { return parserReturn<S, U, M>(detail::prepend(v, std::move(vs))); });
-    });
+    // p >>= \v -> rest >>= \vs -> return (v:vs)
+    return Prim::liftA2([](A v, std::vector<A> vs) { return detail::prepend(std::move(v), std::move(vs)); }, std::move(p), std::move(rest));
 }
 template <class S, class U, class M, class A, class B>
 MorlinT<S, U, M, std::vector<A>> sepBy(MorlinT<S, U, M, A> p, MorlinT<S, U, M, B> sep) {
@@ -97,9 +95,44 @@ struct SepEndBy {
 template <class S, class U, class M, class A, class B>
 MorlinT<S, U, M, std::vector<A>> sepEndBy1(MorlinT<S, U, M, A> p, MorlinT<S, U, M, B> sep) {
     using L = detail::SepEndBy<S, U, M, A, B>;
+    using St = Prim::State<S, U>;
+    using R = std::vector<A>;
     auto self = std::make_shared<const L>(L{std::move(p), std::move(sep)});
-    return MorlinT<S, U, M, std::vector<A>>([self](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, std::vector<A>>& k) {
-        return L::from(self, {})(st, k);
+    auto cps = [self](const St& st, const Prim::Conts<S, U, M, R>& k) { return L::from(self, {})(st, k); };
+    if (!self->p.direct() || !self->sep.direct()) return MorlinT<S, U, M, R>(std::move(cps));
+    return MorlinT<S, U, M, R>(std::move(cps), [self](const St& st, Prim::Out<S, U, R>& o) {
+        using Prim::Outcome;
+        Prim::Out<S, U, A> oa;
+        Prim::Out<S, U, B> ob;
+        Prim::detail::Chain c;
+        Prim::detail::Cursor<S, U> at(st);
+        R acc;
+        Outcome r = self->p.run(st, oa);
+        if (!isOk(r)) return c.fail(r, std::move(oa.error), o.error);
+        for (;;) {
+            c.step(r, std::move(oa.error));
+            acc.push_back(std::move(*oa.value));
+            at.advance(oa.state);
+            Outcome rs = self->sep.run(*at, ob);
+            if (rs == Outcome::ConsumedError) return c.fail(rs, std::move(ob.error), o.error);
+            if (rs == Outcome::EmptyError) {
+                // Ends after the element, without a separator.
+                c.step(Outcome::EmptyOk, Error::mergeError(ob.error, Prim::unknownError(*at)));
+                break;
+            }
+            c.step(rs, std::move(ob.error));
+            at.advance(ob.state);
+            r = self->p.run(*at, oa);
+            if (r == Outcome::ConsumedError) return c.fail(r, std::move(oa.error), o.error);
+            if (r == Outcome::EmptyError) {
+                // Ends after a separator.
+                c.step(Outcome::EmptyOk, Error::mergeError(oa.error, Prim::unknownError(*at)));
+                break;
+            }
+        }
+        o.value.emplace(std::move(acc));
+        at.putInto(o.state);
+        return c.ok(o.error);
     });
 }
 template <class S, class U, class M, class A, class B>
@@ -108,15 +141,11 @@ MorlinT<S, U, M, std::vector<A>> sepEndBy(MorlinT<S, U, M, A> p, MorlinT<S, U, M
 }
 template <class S, class U, class M, class A, class B>
 MorlinT<S, U, M, std::vector<A>> endBy1(MorlinT<S, U, M, A> p, MorlinT<S, U, M, B> sep) {
-    return Prim::many1(parserBind(std::move(p), [sep = std::move(sep)](A v) {
-        return parserBind(sep, [v = std::move(v)](const B&) { return parserReturn<S, U, M>(v); });
-    }));
+    return Prim::many1(Prim::before(std::move(p), std::move(sep)));
 }
 template <class S, class U, class M, class A, class B>
 MorlinT<S, U, M, std::vector<A>> endBy(MorlinT<S, U, M, A> p, MorlinT<S, U, M, B> sep) {
-    return Prim::many(parserBind(std::move(p), [sep = std::move(sep)](A v) {
-        return parserBind(sep, [v = std::move(v)](const B&) { return parserReturn<S, U, M>(v); });
-    }));
+    return Prim::many(Prim::before(std::move(p), std::move(sep)));
 }
 
 // count n p: the copies are run one after another and the values kept as they succeed, so a
@@ -137,11 +166,93 @@ MorlinT<S, U, M, std::vector<A>> count(Int n, MorlinT<S, U, M, A> p) {
             });
         }
     };
+    using St = Prim::State<S, U>;
+    using R = std::vector<A>;
     auto loop = std::make_shared<const Loop>(Loop{std::move(p), n});
-    return MorlinT<S, U, M, std::vector<A>>([loop](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, std::vector<A>>& k) {
-        return Loop::from(loop, 0, {})(st, k);
+    auto cps = [loop](const St& st, const Prim::Conts<S, U, M, R>& k) { return Loop::from(loop, 0, {})(st, k); };
+    if (!loop->p.direct()) return MorlinT<S, U, M, R>(std::move(cps));
+    return MorlinT<S, U, M, R>(std::move(cps), [loop](const St& st, Prim::Out<S, U, R>& o) {
+        Prim::Out<S, U, A> oa;
+        Prim::detail::Chain c;
+        Prim::detail::Cursor<S, U> at(st);
+        R acc;
+        for (Int i = 0; i < loop->n; ++i) {
+            Prim::Outcome r = loop->p.run(*at, oa);
+            if (!isOk(r)) return c.fail(r, std::move(oa.error), o.error);
+            c.step(r, std::move(oa.error));
+            acc.push_back(std::move(*oa.value));
+            at.advance(oa.state);
+        }
+        o.value.emplace(std::move(acc));
+        at.putInto(o.state);
+        Prim::Outcome r = c.ok(o.error);
+        if (o.error.isUnknown()) o.error = Prim::unknownError(*o.state);
+        return r;
     });
 }
+
+namespace detail {
+// The chains run directly: p, then op and p again while op succeeds. A left chain folds the
+// values as they come; a right one keeps them and folds from the end, and its trailing
+// returns turn an unknown error into one at the final state.
+template <bool Right, class S, class U, class M, class A, class F, class Apply>
+Prim::Outcome chainRun(const MorlinT<S, U, M, A>& p, const MorlinT<S, U, M, F>& op, const Prim::State<S, U>& st, Prim::Out<S, U, A>& o,
+                       const Apply& apply) {
+    using Prim::Outcome;
+    Prim::Out<S, U, A> oa;
+    Prim::Out<S, U, F> of;
+    Outcome r = p.run(st, oa);
+    if (!isOk(r)) {
+        o.error = std::move(oa.error);
+        return r;
+    }
+    Prim::detail::Chain c;
+    c.step(r, std::move(oa.error));
+    Prim::detail::Cursor<S, U> at(st);
+    at.advance(oa.state);
+    A a = std::move(*oa.value);
+    std::vector<std::pair<F, A>> rights;
+    for (;;) {
+        Outcome rop = op.run(*at, of);
+        if (rop == Outcome::ConsumedError) return c.fail(rop, std::move(of.error), o.error);
+        if (rop == Outcome::EmptyError) {
+            c.step(Outcome::EmptyOk, Error::mergeError(of.error, Prim::unknownError(*at)));
+            break;
+        }
+        Outcome ry = p.run(*of.state, oa);
+        if (!isOk(ry)) {
+            if (isConsumed(rop) || isConsumed(ry)) {
+                c.step(rop, std::move(of.error));
+                return c.fail(ry, std::move(oa.error), o.error);
+            }
+            c.step(Outcome::EmptyOk, Error::mergeError(Prim::detail::mergeAfter(of.error, std::move(oa.error)), Prim::unknownError(*at)));
+            break;
+        }
+        c.step(rop, std::move(of.error));
+        c.step(ry, std::move(oa.error));
+        if constexpr (Right) rights.emplace_back(std::move(*of.value), std::move(*oa.value));
+        else a = apply(std::move(*of.value), std::move(a), std::move(*oa.value));
+        at.advance(oa.state);
+    }
+    if constexpr (Right) {
+        if (!rights.empty()) {
+            A v = std::move(rights.back().second);
+            for (std::size_t i = rights.size(); i-- > 0;) {
+                A left = i == 0 ? std::move(a) : std::move(rights[i - 1].second);
+                v = apply(std::move(rights[i].first), std::move(left), std::move(v));
+            }
+            a = std::move(v);
+        }
+    }
+    o.value.emplace(std::move(a));
+    at.putInto(o.state);
+    Outcome res = c.ok(o.error);
+    if constexpr (Right) {
+        if (!rights.empty() && o.error.isUnknown()) o.error = Prim::unknownError(*o.state);
+    }
+    return res;
+}
+} // namespace detail
 
 template <class S, class U, class M, class A, class F>
 MorlinT<S, U, M, A> chainl1(MorlinT<S, U, M, A> p, MorlinT<S, U, M, F> op) {
@@ -156,7 +267,12 @@ MorlinT<S, U, M, A> chainl1(MorlinT<S, U, M, A> p, MorlinT<S, U, M, F> op) {
         }
     };
     auto self = std::make_shared<const Rest>(Rest{p, std::move(op)});
-    return parserBind(std::move(p), [self](A a) { return Rest::rest(self, std::move(a)); });
+    auto cps = parserBind(std::move(p), [self](A a) { return Rest::rest(self, std::move(a)); });
+    if (!self->p.direct() || !self->op.direct()) return cps;
+    return MorlinT<S, U, M, A>([cps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return cps(st, k); },
+                               [self](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
+                                   return detail::chainRun<false>(self->p, self->op, st, o, [](F f, A a, A y) { return f(std::move(a), std::move(y)); });
+                               });
 }
 template <class S, class U, class M, class A, class F>
 MorlinT<S, U, M, A> chainl(MorlinT<S, U, M, A> p, MorlinT<S, U, M, F> op, A x) {
@@ -179,7 +295,13 @@ MorlinT<S, U, M, A> chainr1(MorlinT<S, U, M, A> p, MorlinT<S, U, M, F> op) {
             });
         }
     };
-    return Parts::scan(std::make_shared<const Parts>(Parts{std::move(p), std::move(op)}));
+    auto self = std::make_shared<const Parts>(Parts{std::move(p), std::move(op)});
+    auto cps = Parts::scan(self);
+    if (!self->p.direct() || !self->op.direct()) return cps;
+    return MorlinT<S, U, M, A>([cps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return cps(st, k); },
+                               [self](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
+                                   return detail::chainRun<true>(self->p, self->op, st, o, [](F f, A a, A y) { return f(std::move(a), std::move(y)); });
+                               });
 }
 template <class S, class U, class M, class A, class F>
 MorlinT<S, U, M, A> chainr(MorlinT<S, U, M, A> p, MorlinT<S, U, M, F> op, A x) {
@@ -217,9 +339,37 @@ MorlinT<S, U, M, std::vector<A>> manyTill(MorlinT<S, U, M, A> p, MorlinT<S, U, M
                               parserBind(self->p, [self, acc](A x) { return from(self, acc.push(std::move(x))); }));
         }
     };
+    using St = Prim::State<S, U>;
+    using R = std::vector<A>;
     auto self = std::make_shared<const Scan>(Scan{std::move(p), std::move(end)});
-    return MorlinT<S, U, M, std::vector<A>>([self](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, std::vector<A>>& k) {
-        return Scan::from(self, {})(st, k);
+    auto cps = [self](const St& st, const Prim::Conts<S, U, M, R>& k) { return Scan::from(self, {})(st, k); };
+    if (!self->p.direct() || !self->end.direct()) return MorlinT<S, U, M, R>(std::move(cps));
+    return MorlinT<S, U, M, R>(std::move(cps), [self](const St& st, Prim::Out<S, U, R>& o) {
+        using Prim::Outcome;
+        Prim::Out<S, U, A> oa;
+        Prim::Out<S, U, E> oe;
+        Prim::detail::Chain c;
+        Prim::detail::Cursor<S, U> at(st);
+        R acc;
+        for (;;) {
+            Outcome re = self->end.run(*at, oe);
+            if (isOk(re)) {
+                at.advance(oe.state);
+                if (oe.error.isUnknown()) oe.error = Prim::unknownError(*at);
+                c.step(re, std::move(oe.error));
+                break;
+            }
+            if (re == Outcome::ConsumedError) return c.fail(re, std::move(oe.error), o.error);
+            Outcome r = self->p.run(*at, oa);
+            if (r == Outcome::ConsumedError) return c.fail(r, std::move(oa.error), o.error);
+            if (r == Outcome::EmptyError) return c.fail(r, Error::mergeError(oe.error, oa.error), o.error);
+            c.step(r, r == Outcome::EmptyOk ? Error::mergeError(oe.error, oa.error) : std::move(oa.error));
+            acc.push_back(std::move(*oa.value));
+            at.advance(oa.state);
+        }
+        o.value.emplace(std::move(acc));
+        at.putInto(o.state);
+        return c.ok(o.error);
     });
 }
 
@@ -235,7 +385,10 @@ MorlinT<S, U, M, Unit> parserTrace(String label) {
         traceLine(*lbl + U": " + shown);
         return Prim::then_(Prim::try_(eof<S, U, M>()), Prim::parserFail<S, U, M, Unit>(shown));
     });
-    return parserPlus(Prim::try_(std::move(attempt)), parserReturn<S, U, M>(Unit{}));
+    auto p = parserPlus(Prim::try_(std::move(attempt)), parserReturn<S, U, M>(Unit{}));
+    // Only the continuation form: a direct run may run again to read a failure's messages,
+    // and the trace is written once.
+    return MorlinT<S, U, M, Unit>([p](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, Unit>& k) { return p(st, k); });
 }
 
 // parserTrace, then p; when p fails without consuming, the notice "<label> backtracked",

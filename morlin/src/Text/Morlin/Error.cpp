@@ -20,9 +20,9 @@ struct Node {
     NodeRef a, b; // Cons: tail in a; Cat: both; Without: the list in a
 };
 
-NodeRef::NodeRef(const NodeRef& o) noexcept : p(o.p) {
-    if (p) p->count.fetch_add(1, std::memory_order_relaxed);
-}
+void retainNode(Node* n) noexcept { n->count.fetch_add(1, std::memory_order_relaxed); }
+
+Node shapeNode{{1}, Node::Without, MessageKind::Message, {}, {}, {}};
 
 namespace {
 bool dropRef(Node* n) noexcept {
@@ -51,6 +51,7 @@ using detail::NodeRef;
 
 namespace {
 NodeRef makeNode(Node::Shape s, MessageKind k, PendingText t, NodeRef a, NodeRef b) {
+    if (detail::shapesOnly) return NodeRef(&detail::shapeNode);
     Node* n = new Node;
     n->shape = s;
     n->kind = k;
@@ -65,6 +66,8 @@ PendingText known(String s) {
     return PendingText([s = std::move(s)] { return s; });
 }
 } // namespace
+
+bool keepErrorShapesOnly(bool on) noexcept { return std::exchange(detail::shapesOnly, on); }
 
 ParseError ParseError::pending(SourcePos pos, MessageKind k, PendingText text) {
     ParseError e(std::move(pos));
@@ -146,6 +149,7 @@ ParseError mergeError(const ParseError& first, const ParseError& second) {
 }
 
 ParseError setExpectErrors(const ParseError& e, const std::vector<PendingText>& labels) {
+    if (detail::shapesOnly) return e.cons(MessageKind::Expect, {});
     ParseError r = e.without(MessageKind::Expect);
     if (labels.empty()) return r.cons(MessageKind::Expect, {});
     r = r.cons(MessageKind::Expect, labels.front());

@@ -64,22 +64,55 @@ using PendingText = Closure<String()>;
 namespace detail {
 struct Node;
 void releaseNode(Node* n) noexcept;
+void retainNode(Node* n) noexcept;
+// The body of every error made while only shapes are kept: shared, never counted or freed,
+// and it holds no messages.
+extern Node shapeNode;
 struct NodeRef {
     Node* p = nullptr;
     NodeRef() noexcept = default;
     explicit NodeRef(Node* n) noexcept : p(n) {}
-    NodeRef(const NodeRef& o) noexcept;
+    NodeRef(const NodeRef& o) noexcept : p(o.p) {
+        if (p && p != &shapeNode) retainNode(p);
+    }
     NodeRef(NodeRef&& o) noexcept : p(std::exchange(o.p, nullptr)) {}
-    NodeRef& operator=(NodeRef o) noexcept {
-        std::swap(p, o.p);
+    NodeRef& operator=(NodeRef&& o) noexcept {
+        Node* old = std::exchange(p, std::exchange(o.p, nullptr));
+        if (old && old != &shapeNode) releaseNode(old);
+        return *this;
+    }
+    NodeRef& operator=(const NodeRef& o) noexcept {
+        if (o.p && o.p != &shapeNode) retainNode(o.p);
+        Node* old = std::exchange(p, o.p);
+        if (old && old != &shapeNode) releaseNode(old);
         return *this;
     }
     ~NodeRef() {
-        if (p) releaseNode(p);
+        if (p && p != &shapeNode) releaseNode(p);
     }
     explicit operator bool() const noexcept { return p != nullptr; }
 };
 } // namespace detail
+
+// While on (on this thread), no error is read: errors keep at most their shape (the position
+// and whether they hold any message), their messages are neither made nor kept, and the hot
+// parts skip making and merging them at all (no outcome ever depends on an error). A run to a
+// value uses it, and runs again with messages if it fails. Returns the setting before.
+bool keepErrorShapesOnly(bool on) noexcept;
+namespace detail {
+inline thread_local bool shapesOnly __attribute__((tls_model("initial-exec"))) = false;
+}
+// Whether only shapes are kept now: a part whose only effect is an error may then be skipped.
+inline bool errorShapesOnly() noexcept { return detail::shapesOnly; }
+class ErrorShapesOnly {
+public:
+    explicit ErrorShapesOnly(bool on) noexcept : before_(keepErrorShapesOnly(on)) {}
+    ErrorShapesOnly(const ErrorShapesOnly&) = delete;
+    ~ErrorShapesOnly() { keepErrorShapesOnly(before_); }
+
+private:
+    bool before_;
+};
 
 class ParseError {
 public:

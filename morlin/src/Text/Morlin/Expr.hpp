@@ -22,6 +22,7 @@ using qz::Char;
 using qz::String;
 
 using Prim::MorlinT;
+using Error::ParseError;
 
 enum class Assoc { AssocNone, AssocLeft, AssocRight };
 inline constexpr Assoc AssocNone = Assoc::AssocNone;
@@ -91,6 +92,161 @@ struct Level {
             return Prim::parserPlus(lassocP(L, x), Prim::parserReturn<S, U, M>(x))(st, k);
         });
     }
+    // ---- Direct runs: the same outcomes and errors, with no parser built per operand ----
+    using St = Prim::State<S, U>;
+    using O = Prim::Out<S, U, A>;
+    using Outcome = Prim::Outcome;
+    using Chain = Prim::detail::Chain;
+    Prim::Labels opLabel;
+    // ambiguousLeft <|> ambiguousNon and the like, made once; each always fails without
+    // consuming, so only its error is read.
+    P<A> ambLeftNon, ambRightNon, ambAll;
+
+    static ParseError emptyFailure(const P<A>& p, const St& st) {
+        // Its outcome is known, and a run that reads no error need not run it.
+        if (Error::errorShapesOnly()) return ParseError(st.statePos);
+        O o;
+        p.run(st, o);
+        return std::move(o.error);
+    }
+    // plus(failure with error e, return x) at st
+    static Outcome returnAfter(ParseError e, A x, const St& st, O& o) {
+        o.error = Error::mergeError(e, Prim::unknownError(st));
+        o.value.emplace(std::move(x));
+        o.state.emplace(st);
+        return Outcome::EmptyOk;
+    }
+    // rassocP x
+    static Outcome rassocRun(const std::shared_ptr<const Level>& L, const A& x, const St& st, O& o) {
+        Prim::Out<S, U, BinaryFn<A>> of;
+        Outcome rop = L->rassocOp.run(st, of);
+        if (rop == Outcome::ConsumedError) {
+            o.error = std::move(of.error);
+            return rop;
+        }
+        if (rop == Outcome::EmptyError) {
+            o.error = Error::mergeError(of.error, emptyFailure(L->ambLeftNon, st));
+            return Outcome::EmptyError;
+        }
+        Chain c;
+        O oz;
+        Outcome rz = L->termP.run(*of.state, oz);
+        if (!isOk(rz)) {
+            if (!isConsumed(rop) && !isConsumed(rz)) {
+                o.error = Error::mergeError(Prim::detail::mergeAfter(of.error, std::move(oz.error)), emptyFailure(L->ambLeftNon, st));
+                return Outcome::EmptyError;
+            }
+            c.step(rop, std::move(of.error));
+            return c.fail(rz, std::move(oz.error), o.error);
+        }
+        c.step(rop, std::move(of.error));
+        c.step(rz, std::move(oz.error));
+        // rassocP1 z: the rest of a right chain recurses; deep chains go on in the
+        // continuation form, where the recursion lives on the heap.
+        O oy;
+        Outcome ry;
+        if (Prim::detail::stackLow()) ry = Prim::runNested(rassocP1(L, std::move(*oz.value)), *oz.state, oy);
+        else {
+            ry = rassocRun(L, *oz.value, *oz.state, oy);
+            if (ry == Outcome::EmptyError) ry = returnAfter(std::move(oy.error), std::move(*oz.value), *oz.state, oy);
+        }
+        if (!isOk(ry)) return c.fail(ry, std::move(oy.error), o.error);
+        c.step(ry, std::move(oy.error));
+        o.value.emplace((*of.value)(x, std::move(*oy.value)));
+        o.state = std::move(oy.state);
+        Outcome r = c.ok(o.error);
+        if (o.error.isUnknown()) o.error = Prim::unknownError(*o.state);
+        return r;
+    }
+    // lassocP x: the chain runs as a loop, each step's errors folded as binds fold them.
+    static Outcome lassocRun(const std::shared_ptr<const Level>& L, const A& x, const St& st, O& o) {
+        Prim::Out<S, U, BinaryFn<A>> of;
+        O ot;
+        Chain c;
+        Prim::detail::Cursor<S, U> at(st);
+        std::optional<A> v;
+        for (bool first = true;; first = false) {
+            Outcome rop = L->lassocOp.run(*at, of);
+            ParseError ef;
+            if (rop == Outcome::ConsumedError) return c.fail(rop, std::move(of.error), o.error);
+            if (rop == Outcome::EmptyError) {
+                ef = std::move(of.error);
+            } else {
+                Outcome rt = L->termP.run(*of.state, ot);
+                if (isOk(rt)) {
+                    c.step(rop, std::move(of.error));
+                    c.step(rt, std::move(ot.error));
+                    v.emplace((*of.value)(first ? x : std::move(*v), std::move(*ot.value)));
+                    at.advance(ot.state);
+                    continue;
+                }
+                if (isConsumed(rop) || isConsumed(rt)) {
+                    c.step(rop, std::move(of.error));
+                    return c.fail(rt, std::move(ot.error), o.error);
+                }
+                ef = Prim::detail::mergeAfter(of.error, std::move(ot.error));
+            }
+            ParseError e = Error::mergeError(ef, emptyFailure(L->ambRightNon, *at));
+            if (first) {
+                o.error = std::move(e);
+                return Outcome::EmptyError;
+            }
+            c.step(Outcome::EmptyOk, Error::mergeError(e, Prim::unknownError(*at)));
+            o.value = std::move(v);
+            at.putInto(o.state);
+            return c.ok(o.error);
+        }
+    }
+    // nassocP x
+    static Outcome nassocRun(const std::shared_ptr<const Level>& L, const A& x, const St& st, O& o) {
+        Prim::Out<S, U, BinaryFn<A>> of;
+        Outcome rop = L->nassocOp.run(st, of);
+        if (!isOk(rop)) {
+            o.error = std::move(of.error);
+            return rop;
+        }
+        Chain c;
+        c.step(rop, std::move(of.error));
+        O oy;
+        Outcome ry = L->termP.run(*of.state, oy);
+        if (!isOk(ry)) return c.fail(ry, std::move(oy.error), o.error);
+        c.step(ry, std::move(oy.error));
+        const St& s2 = *oy.state;
+        c.step(Outcome::EmptyOk, Error::mergeError(emptyFailure(L->ambAll, s2), Prim::unknownError(s2)));
+        o.value.emplace((*of.value)(x, std::move(*oy.value)));
+        o.state = std::move(oy.state);
+        return c.ok(o.error);
+    }
+    // termP >>= \x -> labelsWith (rassocP x <|> lassocP x <|> nassocP x <|> return x) ["operator"]
+    static Outcome levelRun(const std::shared_ptr<const Level>& L, const St& st, O& o) {
+        O ox;
+        Outcome rx = L->termP.run(st, ox);
+        if (!isOk(rx)) {
+            o.error = std::move(ox.error);
+            return rx;
+        }
+        Chain c;
+        c.step(rx, std::move(ox.error));
+        const St& s1 = *ox.state;
+        const A& x = *ox.value;
+        Outcome r = rassocRun(L, x, s1, o);
+        if (r == Outcome::EmptyError) {
+            ParseError e = std::move(o.error);
+            r = lassocRun(L, x, s1, o);
+            if (!isConsumed(r)) o.error = Error::mergeError(e, o.error);
+        }
+        if (r == Outcome::EmptyError) {
+            ParseError e = std::move(o.error);
+            r = nassocRun(L, x, s1, o);
+            if (!isConsumed(r)) o.error = Error::mergeError(e, o.error);
+        }
+        if (r == Outcome::EmptyError) r = returnAfter(std::move(o.error), std::move(*ox.value), s1, o);
+        if (r == Outcome::EmptyError || (r == Outcome::EmptyOk && !o.error.isUnknown())) o.error = Error::setExpectErrors(o.error, *L->opLabel);
+        if (!isOk(r)) return c.fail(r, std::move(o.error), o.error);
+        c.step(r, std::move(o.error));
+        return c.ok(o.error);
+    }
+
     static P<A> nassocP(std::shared_ptr<const Level> L, A x) {
         return Prim::parserBind(L->nassocOp, [L, x](BinaryFn<A> f) {
             return Prim::parserBind(L->termP, [L, x, f](A y) {
@@ -127,16 +283,52 @@ MorlinT<S, U, M, A> makeLevel(MorlinT<S, U, M, A> term, const std::vector<Operat
     UnaryFn<A> id = [](A x) { return x; };
     auto prefixP = Prim::parserPlus(lvl->prefixOp, Prim::parserReturn<S, U, M>(id));
     auto postfixP = Prim::parserPlus(lvl->postfixOp, Prim::parserReturn<S, U, M>(id));
-    lvl->termP = Prim::parserBind(prefixP, [term = std::move(term), postfixP](UnaryFn<A> pre) {
+    auto termCps = Prim::parserBind(prefixP, [term, postfixP](UnaryFn<A> pre) {
         return Prim::parserBind(term, [pre, postfixP](A x) {
             return Prim::parserBind(postfixP, [pre, x](UnaryFn<A> post) { return Prim::parserReturn<S, U, M>(post(pre(x))); });
         });
     });
+    bool direct = Prim::nestable<M> && term.direct() && prefixP.direct() && postfixP.direct() && lvl->rassocOp.direct() &&
+                  lvl->lassocOp.direct() && lvl->nassocOp.direct() && lvl->ambiguousRight.direct() && lvl->ambiguousLeft.direct() &&
+                  lvl->ambiguousNon.direct();
+    if (!direct) {
+        lvl->termP = std::move(termCps);
+    } else {
+        // prefixP >>= \pre -> term >>= \x -> postfixP >>= \post -> return (post (pre x))
+        lvl->termP = MorlinT<S, U, M, A>([termCps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return termCps(st, k); },
+                                         [prefixP, term, postfixP](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
+                                             using Prim::Outcome;
+                                             Prim::Out<S, U, UnaryFn<A>> opre, opost;
+                                             Prim::detail::Chain c;
+                                             Outcome r = prefixP.run(st, opre);
+                                             if (!isOk(r)) return c.fail(r, std::move(opre.error), o.error);
+                                             c.step(r, std::move(opre.error));
+                                             Prim::Out<S, U, A> ox;
+                                             r = term.run(*opre.state, ox);
+                                             if (!isOk(r)) return c.fail(r, std::move(ox.error), o.error);
+                                             c.step(r, std::move(ox.error));
+                                             r = postfixP.run(*ox.state, opost);
+                                             if (!isOk(r)) return c.fail(r, std::move(opost.error), o.error);
+                                             c.step(r, std::move(opost.error));
+                                             o.value.emplace((*opost.value)((*opre.value)(std::move(*ox.value))));
+                                             o.state = std::move(opost.state);
+                                             r = c.ok(o.error);
+                                             if (o.error.isUnknown()) o.error = Prim::unknownError(*o.state);
+                                             return r;
+                                         });
+        lvl->ambLeftNon = Prim::parserPlus(lvl->ambiguousLeft, lvl->ambiguousNon);
+        lvl->ambRightNon = Prim::parserPlus(lvl->ambiguousRight, lvl->ambiguousNon);
+        lvl->ambAll = Prim::parserPlus(lvl->ambiguousRight, lvl->ambLeftNon);
+    }
+    lvl->opLabel = Prim::makeLabels({U"operator"});
     std::shared_ptr<const L> L_ = lvl;
-    return Prim::parserBind(L_->termP, [L_, opLabel = Prim::makeLabels({U"operator"})](A x) {
+    auto cps = Prim::parserBind(L_->termP, [L_](A x) {
         return Prim::labelsWith(Prim::parserPlus(L::rassocP(L_, x), Prim::parserPlus(L::lassocP(L_, x), Prim::parserPlus(L::nassocP(L_, x), Prim::parserReturn<S, U, M>(x)))),
-                                opLabel);
+                                L_->opLabel);
     });
+    if (!direct) return cps;
+    return MorlinT<S, U, M, A>([cps](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return cps(st, k); },
+                               [L_](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) { return L::levelRun(L_, st, o); });
 }
 
 } // namespace detail

@@ -4,6 +4,7 @@
 // getState and putState reach); and parsers of semigroup and monoid values combined by running
 // them in sequence. A lifted action never consumes input and ends empty-ok with an unknown
 // error; when the monad aborts, no continuation runs and the abort reaches the run's caller.
+#include "Control/Monad/Cont/Class.hpp"
 #include "Control/Monad/Error/Class.hpp"
 #include "Control/Monad/Reader/Class.hpp"
 #include "Control/Monad/State/Class.hpp"
@@ -44,6 +45,27 @@ MorlinT<S, U, M, A> catchError(MorlinT<S, U, M, A> p, H h) {
     using E = typename Control::Monad::Error::Class::MonadErrorInstance<M>::ErrorType;
     return mkPT<S, U, M, A>([p = std::move(p), h = std::move(h)](const State<S, U>& st) {
         return Control::Monad::Error::Class::catchError<M>(runMorlinT(p, st), [h, st](const E& e) { return runMorlinT(h(e), st); });
+    });
+}
+
+// callCC f: f receives the escape, a callable from a value to a parser of any value type
+// (escape(v), or escape.template operator()<B>(v)). Used, it ends the whole callCC parser
+// empty-ok with v at the state where the escape ran and an unknown error, even after input
+// was consumed; when f's parser ends by itself, its outcome is the result.
+template <class S, class U, class M, class A, class F>
+MorlinT<S, U, M, A> callCC(F f) {
+    using St = State<S, U>;
+    using C = Consumed<App<M, Reply<S, U, A>>>;
+    return mkPT<S, U, M, A>([f = std::move(f)](const St& st) {
+        return Control::Monad::Cont::Class::callCC<M, C>([f, st](auto c) {
+            auto escape = [c]<class B = A>(A v) {
+                return mkPT<S, U, M, B>([c, v](const St& at) {
+                    return c.template operator()<Consumed<App<M, Reply<S, U, B>>>>(
+                        C{false, M::pure(Reply<S, U, A>::Ok(v, at, unknownError(at)))});
+                });
+            };
+            return runMorlinT(f(escape), st);
+        });
     });
 }
 
@@ -170,5 +192,13 @@ struct qz::Control::Monad::Error::Class::MonadErrorInstance<qz::Text::Morlin::Pr
     template <class A, class H>
     static auto catchError(qz::Text::Morlin::Prim::MorlinT<S, U, M, A> p, H h) {
         return qz::Text::Morlin::Prim::catchError(std::move(p), std::move(h));
+    }
+};
+template <class S, class U, class M>
+    requires qz::Control::Monad::Cont::Class::MonadCont<M>
+struct qz::Control::Monad::Cont::Class::MonadContInstance<qz::Text::Morlin::Prim::MorlinTm<S, U, M>> {
+    template <class A, class F>
+    static auto callCC(F f) {
+        return qz::Text::Morlin::Prim::callCC<S, U, M, A>(std::move(f));
     }
 };

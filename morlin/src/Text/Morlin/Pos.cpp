@@ -2,6 +2,11 @@
 
 namespace qz::Text::Morlin::Pos {
 
+const String& SourcePos::emptyName() noexcept {
+    static const String empty;
+    return empty;
+}
+
 SourcePos updatePosString(const SourcePos& p, std::u32string_view s) noexcept {
     LineColumn lc{p.line(), p.column()};
     for (Char c : s) lc = advanceChar(lc, c);

@@ -21,31 +21,33 @@ using Column = Int;
 
 class SourcePos {
 public:
-    SourcePos() : SourcePos(String(), 1, 1) {}
+    // No name: a default position (every unknown error has one) allocates nothing.
+    SourcePos() noexcept : line_(1), column_(1) {}
     SourcePos(SourceName name, Line line, Column column)
-        : name_(std::make_shared<const String>(std::move(name))), line_(line), column_(column) {}
+        : name_(name.empty() ? nullptr : std::make_shared<const String>(std::move(name))), line_(line), column_(column) {}
 
-    const SourceName& name() const noexcept { return *name_; }
+    const SourceName& name() const noexcept { return name_ ? *name_ : emptyName(); }
     Line line() const noexcept { return line_; }
     Column column() const noexcept { return column_; }
 
-    SourcePos withName(SourceName n) const { return SourcePos(std::make_shared<const String>(std::move(n)), line_, column_); }
+    SourcePos withName(SourceName n) const { return SourcePos(std::move(n), line_, column_); }
     SourcePos withLine(Line l) const noexcept { return SourcePos(name_, l, column_); }
     SourcePos withColumn(Column c) const noexcept { return SourcePos(name_, line_, c); }
 
     friend bool operator==(const SourcePos& a, const SourcePos& b) noexcept {
-        return a.line_ == b.line_ && a.column_ == b.column_ && (a.name_ == b.name_ || *a.name_ == *b.name_);
+        return a.line_ == b.line_ && a.column_ == b.column_ && (a.name_ == b.name_ || a.name() == b.name());
     }
     // By name (code point by code point, a prefix first), then line, then column.
     friend std::strong_ordering operator<=>(const SourcePos& a, const SourcePos& b) noexcept {
         if (a.name_ != b.name_) {
-            if (auto c = a.name_->compare(*b.name_); c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+            if (auto c = a.name().compare(b.name()); c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
         }
         if (auto c = a.line_ <=> b.line_; c != 0) return c;
         return a.column_ <=> b.column_;
     }
 
 private:
+    static const String& emptyName() noexcept;
     SourcePos(std::shared_ptr<const String> n, Line l, Column c) noexcept : name_(std::move(n)), line_(l), column_(c) {}
     std::shared_ptr<const String> name_;
     Line line_;

@@ -2,12 +2,41 @@
 
 #include "System/IO.hpp"
 
+#include <pthread.h>
+
+#include <cstdint>
+
 namespace qz::Text::Morlin::Prim {
 
 namespace detail {
 void manyErr() { error(manyErrMessage, CallStack::at("many")); }
 void accumTaken() { error("Text.Morlin.Prim: a repetition was resumed after its values were taken"); }
 void ruleUndefined() { error("Text.Morlin.Prim.Rule: the rule is not defined, or no longer exists"); }
+
+namespace {
+// Kept free below the point where direct runs stop: room for the continuation form's calls
+// between two returns to its driver, sanitizer builds included.
+constexpr std::uintptr_t reserve = std::uintptr_t{256} << 10;
+
+std::uintptr_t lowestDirect() noexcept {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return ~std::uintptr_t{0};
+    void* base = nullptr;
+    std::size_t size = 0;
+    pthread_attr_getstack(&attr, &base, &size);
+    pthread_attr_destroy(&attr);
+    std::uintptr_t b = reinterpret_cast<std::uintptr_t>(base);
+    // A small stack leaves three quarters to the continuation form.
+    return size <= 4 * reserve ? b + size / 4 * 3 : b + reserve;
+}
+
+[[gnu::tls_model("initial-exec")]] thread_local std::uintptr_t directLimit = 0;
+} // namespace
+
+bool stackLow() noexcept {
+    if (directLimit == 0) directLimit = lowestDirect();
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < directLimit;
+}
 } // namespace detail
 
 Labels makeLabels(const std::vector<String>& ls) {

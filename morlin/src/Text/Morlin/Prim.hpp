@@ -19,6 +19,15 @@
 // bound with the monad's own bind, and the rest of the parse runs inside that bind's
 // continuation: the stack then grows with each such action, as the monad's bind decides.
 //
+// Direct runs. A parser whose parts need no continuation (tokens over the built-in streams,
+// choice, sequence, map, labels, repetition, and, over the identity monad, bind and rules) also
+// carries a direct form: it returns its outcome and fills a reply slot (Out) in place, with no
+// closure built on the way. The runners use it when the parser has one. A direct run recurses
+// on the C++ stack only through rules and binds, and those check the room left: when the stack
+// runs low they run the rest in the continuation form under a driver of their own, so the depth
+// of a grammar's nesting never decides the stack used. The continuation form of a composed
+// parser never calls the direct form of its parts, only a token's or a return's.
+//
 // Errors are ParseError values whose messages are pending until read (Error.hpp); the ok
 // continuations receive the error that a following empty outcome merges with, an unknown
 // error (no messages, no allocation) when there is nothing to report. bind hands the outer
@@ -38,6 +47,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -79,6 +89,9 @@ inline thread_local int fuel __attribute__((tls_model("initial-exec"))) = runFue
 [[noreturn]] void manyErr();
 [[noreturn]] void ruleUndefined();
 [[noreturn]] void accumTaken();
+// Less room is left on this thread's stack than a direct run may take before it hands the
+// rest to the continuation form.
+bool stackLow() noexcept;
 } // namespace detail
 
 // Runs steps until one is finished.
@@ -106,6 +119,20 @@ struct Conts {
     Err eerr;
 };
 
+// How a run ended: the four outcomes of the continuation form.
+enum class Outcome : unsigned char { ConsumedOk, ConsumedError, EmptyOk, EmptyError };
+constexpr bool isOk(Outcome r) noexcept { return r == Outcome::ConsumedOk || r == Outcome::EmptyOk; }
+constexpr bool isConsumed(Outcome r) noexcept { return r == Outcome::ConsumedOk || r == Outcome::ConsumedError; }
+
+// The reply slot of a direct run: the value and state after an ok outcome, and the error of
+// every outcome (on ok, the one a following empty outcome merges with).
+template <class S, class U, class A>
+struct Out {
+    std::optional<A> value;
+    std::optional<State<S, U>> state;
+    ParseError error;
+};
+
 template <class S, class U, class M, class A>
 class MorlinT {
 public:
@@ -116,11 +143,16 @@ public:
     using St = State<S, U>;
     using K = Conts<S, U, M, A>;
     using Fn = Closure<Step<M>(const St&, const K&)>;
+    using O = Out<S, U, A>;
+    using DirectFn = Closure<Outcome(const St&, O&)>;
 
     MorlinT() = default;
     template <class F>
         requires(!std::is_same_v<std::decay_t<F>, MorlinT> && std::is_invocable_r_v<Step<M>, const F&, const St&, const K&>)
     explicit MorlinT(F f) : f_(std::move(f)) {}
+    // Both forms, which must agree.
+    template <class F, class D>
+    MorlinT(F f, D d) : f_(std::move(f)), d_(std::move(d)) {}
 
     // Runs at st with the four continuations (the parser's function itself).
     Step<M> operator()(const St& st, const K& k) const {
@@ -130,9 +162,38 @@ public:
     }
     const Fn& unParser() const noexcept { return f_; }
 
+    bool direct() const noexcept { return static_cast<bool>(d_); }
+    // The direct run (only when direct()).
+    Outcome run(const St& st, O& o) const { return d_(st, o); }
+
 private:
     Fn f_;
+    DirectFn d_;
 };
+
+// The continuation called for a direct outcome.
+template <class S, class U, class M, class A>
+Step<M> dispatch(const Conts<S, U, M, A>& k, Outcome r, Out<S, U, A>& o) {
+    switch (r) {
+    case Outcome::ConsumedOk: return call<M>(k.cok, std::move(*o.value), std::move(*o.state), std::move(o.error));
+    case Outcome::ConsumedError: return call<M>(k.cerr, std::move(o.error));
+    case Outcome::EmptyOk: return call<M>(k.eok, std::move(*o.value), std::move(*o.state), std::move(o.error));
+    default: return call<M>(k.eerr, std::move(o.error));
+    }
+}
+
+// A parser given by its direct form alone, for parts that call nothing else: the continuation
+// form runs it and calls the continuation its outcome names.
+template <class S, class U, class M, class A, class D>
+MorlinT<S, U, M, A> fromDirect(D d) {
+    return MorlinT<S, U, M, A>(
+        [d](const State<S, U>& st, const Conts<S, U, M, A>& k) {
+            Out<S, U, A> o;
+            Outcome r = d(st, o);
+            return dispatch(k, r, o);
+        },
+        d);
+}
 
 template <class P>
 using ValueOf = typename P::value_type;
@@ -142,6 +203,95 @@ using Rebind = MorlinT<typename P::StreamType, typename P::UserState, typename P
 template <class S, class U>
 ParseError unknownError(const State<S, U>& st) {
     return ParseError(st.statePos);
+}
+
+// ---- Direct runs of parts ----
+
+// Monads under which a direct run may run a part in the continuation form and read its
+// outcome at once: the run then needs no action of the monad.
+template <class M>
+inline constexpr bool nestable = std::is_same_v<M, IdentityM>;
+
+namespace detail {
+// e2 after e1 in a sequence whose later part consumed nothing: merged when e1 says anything.
+inline ParseError mergeAfter(const ParseError& e1, ParseError e2) { return e1.isUnknown() ? e2 : Error::mergeError(e1, e2); }
+
+// The outcome and error of parts run in sequence, each bound to the next: a consuming part's
+// error replaces what came before, an empty part's error is merged after it.
+struct Chain {
+    bool consumed = false;
+    ParseError e;
+    void step(Outcome r, ParseError&& er) {
+        if (isConsumed(r)) consumed = true;
+        if (Error::errorShapesOnly()) return;
+        if (isConsumed(r)) e = std::move(er);
+        else e = mergeAfter(e, std::move(er));
+    }
+    Outcome fail(Outcome r, ParseError&& er, ParseError& out) {
+        step(r, std::move(er));
+        if (!Error::errorShapesOnly()) out = std::move(e);
+        return consumed ? Outcome::ConsumedError : Outcome::EmptyError;
+    }
+    Outcome ok(ParseError& out) {
+        if (!Error::errorShapesOnly()) out = std::move(e);
+        return consumed ? Outcome::ConsumedOk : Outcome::EmptyOk;
+    }
+};
+
+// Where a direct loop stands: the state it started from, or the latest one it holds.
+template <class S, class U>
+class Cursor {
+public:
+    explicit Cursor(const State<S, U>& st) noexcept : at_(&st) {}
+    Cursor(const Cursor&) = delete;
+    const State<S, U>& operator*() const noexcept { return *at_; }
+    // Moves on to the state a part left in its reply slot.
+    void advance(std::optional<State<S, U>>& s) {
+        cur_ = std::move(s);
+        at_ = &*cur_;
+    }
+    // The state, put into a reply slot.
+    void putInto(std::optional<State<S, U>>& out) {
+        if (cur_) out = std::move(cur_);
+        else out.emplace(*at_);
+    }
+
+private:
+    const State<S, U>* at_;
+    std::optional<State<S, U>> cur_;
+};
+} // namespace detail
+
+// p at st into o: directly while the stack has room, else in the continuation form under a
+// driver of its own (only for a nestable monad).
+template <class S, class U, class M, class A>
+Outcome runNested(const MorlinT<S, U, M, A>& p, const State<S, U>& st, Out<S, U, A>& o) {
+    static_assert(nestable<M>);
+    if (p.direct() && !detail::stackLow()) return p.run(st, o);
+    using St = State<S, U>;
+    Outcome r = Outcome::EmptyError;
+    struct Slot {
+        Out<S, U, A>* o;
+        Outcome* r;
+        Step<M> ok(Outcome kind, A x, St s, ParseError e) const {
+            o->value.emplace(std::move(x));
+            o->state.emplace(std::move(s));
+            o->error = std::move(e);
+            *r = kind;
+            return Step<M>::finish(M::pure(Erased()));
+        }
+        Step<M> err(Outcome kind, ParseError e) const {
+            o->error = std::move(e);
+            *r = kind;
+            return Step<M>::finish(M::pure(Erased()));
+        }
+    };
+    Slot sl{&o, &r};
+    drive<M>(p(st, Conts<S, U, M, A>{[sl](A x, St s, ParseError e) { return sl.ok(Outcome::ConsumedOk, std::move(x), std::move(s), std::move(e)); },
+                                     [sl](ParseError e) { return sl.err(Outcome::ConsumedError, std::move(e)); },
+                                     [sl](A x, St s, ParseError e) { return sl.ok(Outcome::EmptyOk, std::move(x), std::move(s), std::move(e)); },
+                                     [sl](ParseError e) { return sl.err(Outcome::EmptyError, std::move(e)); }}));
+    return r;
 }
 
 // ---- Replies ----
@@ -207,8 +357,11 @@ Step<M> bindM(Act&& act, F&& f) {
 template <class S, class U, class M, class X>
 MorlinT<S, U, M, std::decay_t<X>> parserReturn(X&& x) {
     using A = std::decay_t<X>;
-    return MorlinT<S, U, M, A>([x = A(std::forward<X>(x))](const State<S, U>& st, const Conts<S, U, M, A>& k) {
-        return call<M>(k.eok, x, st, unknownError(st));
+    return fromDirect<S, U, M, A>([x = A(std::forward<X>(x))](const State<S, U>& st, Out<S, U, A>& o) {
+        o.value.emplace(x);
+        o.state.emplace(st);
+        o.error = unknownError(st);
+        return Outcome::EmptyOk;
     });
 }
 
@@ -218,7 +371,7 @@ auto parserBind(MorlinT<S, U, M, A> m, F f) {
     using B = ValueOf<Q>;
     using KB = Conts<S, U, M, B>;
     using St = State<S, U>;
-    return MorlinT<S, U, M, B>([m = std::move(m), f = std::move(f)](const St& st, const KB& k) {
+    auto cps = [m, f](const St& st, const KB& k) {
         using KA = Conts<S, U, M, A>;
         KA mk{
             [f, k](A x, St st1, ParseError e1) -> Step<M> {
@@ -238,10 +391,44 @@ auto parserBind(MorlinT<S, U, M, A> m, F f) {
             },
             k.eerr};
         return m(st, mk);
-    });
+    };
+    if constexpr (nestable<M>) {
+        if (m.direct()) {
+            return MorlinT<S, U, M, B>(std::move(cps), [m = std::move(m), f = std::move(f)](const St& st, Out<S, U, B>& o) {
+                Out<S, U, A> o1;
+                Outcome r1 = m.run(st, o1);
+                if (!isOk(r1)) {
+                    o.error = std::move(o1.error);
+                    return r1;
+                }
+                Q q = f(std::move(*o1.value));
+                detail::Chain c;
+                c.step(r1, std::move(o1.error));
+                Outcome r2 = runNested(q, *o1.state, o);
+                if (!isOk(r2)) return c.fail(r2, std::move(o.error), o.error);
+                c.step(r2, std::move(o.error));
+                return c.ok(o.error);
+            });
+        }
+    }
+    return MorlinT<S, U, M, B>(std::move(cps));
 }
 
 namespace detail {
+template <class A>
+struct Second {
+    template <class X>
+    A operator()(const X&, A y) const {
+        return y;
+    }
+};
+template <class A>
+struct First {
+    template <class Y>
+    A operator()(A x, const Y&) const {
+        return x;
+    }
+};
 // m then n, the value f(x, y): the outcomes and errors of m >>= \x -> n >>= \y -> return (f x y)
 // (Trailing = true) or of m >>= \_ -> n with n's value (Trailing = false), run without
 // building those parsers on every run. The trailing return turns an unknown error of n into
@@ -280,27 +467,43 @@ auto seqWith(MorlinT<S, U, M, A> m, MorlinT<S, U, M, B> n, F f) {
                              [eerr, e1](ParseError e2) { return call<M>(eerr, Error::mergeError(e1, e2)); }});
         }
     };
-    return MorlinT<S, U, M, C>([m = std::move(m), n = std::move(n), f = std::move(f)](const St& st, const KC& k) {
+    auto cps = [m, n, f](const St& st, const KC& k) {
         return m(st, KA{[n, f, k](A x, St st1, ParseError e1) { return Then::run(n, f, k.cok, k.cerr, k.cok, k.cerr, std::move(x), st1, e1); },
                         k.cerr,
                         [n, f, k](A x, St st1, ParseError e1) { return Then::run(n, f, k.cok, k.cerr, k.eok, k.eerr, std::move(x), st1, e1); },
                         k.eerr});
+    };
+    if (!m.direct() || !n.direct()) return MorlinT<S, U, M, C>(std::move(cps));
+    return MorlinT<S, U, M, C>(std::move(cps), [m = std::move(m), n = std::move(n), f = std::move(f)](const St& st, Out<S, U, C>& o) {
+        Out<S, U, A> o1;
+        Outcome r1 = m.run(st, o1);
+        if (!isOk(r1)) {
+            o.error = std::move(o1.error);
+            return r1;
+        }
+        Chain c;
+        c.step(r1, std::move(o1.error));
+        Outcome r2;
+        if constexpr (std::is_same_v<B, C> && std::is_same_v<F, Second<B>>) {
+            (void)f; // the value is n's own
+            r2 = n.run(*o1.state, o);
+            if (!isOk(r2)) return c.fail(r2, std::move(o.error), o.error);
+        } else {
+            Out<S, U, B> o2;
+            r2 = n.run(*o1.state, o2);
+            if (!isOk(r2)) return c.fail(r2, std::move(o2.error), o.error);
+            o.value.emplace(f(std::move(*o1.value), std::move(*o2.value)));
+            o.state = std::move(o2.state);
+            o.error = std::move(o2.error);
+        }
+        c.step(r2, std::move(o.error));
+        Outcome r = c.ok(o.error);
+        if constexpr (Trailing) {
+            if (o.error.isUnknown()) o.error = unknownError(*o.state);
+        }
+        return r;
     });
 }
-template <class A>
-struct Second {
-    template <class X>
-    A operator()(const X&, A y) const {
-        return y;
-    }
-};
-template <class A>
-struct First {
-    template <class Y>
-    A operator()(A x, const Y&) const {
-        return x;
-    }
-};
 } // namespace detail
 
 // p then q, q's value (`*>`, `>>`): bind with a function that ignores its argument.
@@ -314,11 +517,28 @@ auto morlinMap(F f, MorlinT<S, U, M, A> p) {
     using B = std::decay_t<std::invoke_result_t<const F&, A>>;
     using St = State<S, U>;
     using KB = Conts<S, U, M, B>;
-    return MorlinT<S, U, M, B>([p = std::move(p), f = std::move(f)](const St& st, const KB& k) {
+    auto cps = [p, f](const St& st, const KB& k) {
         return p(st, Conts<S, U, M, A>{[f, cok = k.cok](A x, St s, ParseError e) { return call<M>(cok, f(std::move(x)), std::move(s), std::move(e)); },
                                        k.cerr,
                                        [f, eok = k.eok](A x, St s, ParseError e) { return call<M>(eok, f(std::move(x)), std::move(s), std::move(e)); },
                                        k.eerr});
+    };
+    if (!p.direct()) return MorlinT<S, U, M, B>(std::move(cps));
+    return MorlinT<S, U, M, B>(std::move(cps), [p = std::move(p), f = std::move(f)](const St& st, Out<S, U, B>& o) {
+        if constexpr (std::is_same_v<A, B>) {
+            Outcome r = p.run(st, o);
+            if (isOk(r)) *o.value = f(std::move(*o.value));
+            return r;
+        } else {
+            Out<S, U, A> o1;
+            Outcome r = p.run(st, o1);
+            if (isOk(r)) {
+                o.value.emplace(f(std::move(*o1.value)));
+                o.state = std::move(o1.state);
+            }
+            o.error = std::move(o1.error);
+            return r;
+        }
     });
 }
 
@@ -349,14 +569,18 @@ template <class S, class U, class M, class A = Unit>
 MorlinT<S, U, M, A> parserFail(String msg) {
     // Made once: each failure shares it.
     PendingText text([t = std::make_shared<const String>(std::move(msg))] { return *t; });
-    return MorlinT<S, U, M, A>([text](const State<S, U>& st, const Conts<S, U, M, A>& k) {
-        return call<M>(k.eerr, ParseError::pending(st.statePos, MessageKind::Message, text));
+    return fromDirect<S, U, M, A>([text](const State<S, U>& st, Out<S, U, A>& o) {
+        o.error = ParseError::pending(st.statePos, MessageKind::Message, text);
+        return Outcome::EmptyError;
     });
 }
 
 template <class S, class U, class M, class A = Unit>
 MorlinT<S, U, M, A> parserZero() {
-    return MorlinT<S, U, M, A>([](const State<S, U>& st, const Conts<S, U, M, A>& k) { return call<M>(k.eerr, unknownError(st)); });
+    return fromDirect<S, U, M, A>([](const State<S, U>& st, Out<S, U, A>& o) {
+        o.error = unknownError(st);
+        return Outcome::EmptyError;
+    });
 }
 
 // ---- Choice, labels, try, look-ahead ----
@@ -365,7 +589,7 @@ template <class S, class U, class M, class A>
 MorlinT<S, U, M, A> parserPlus(MorlinT<S, U, M, A> m, MorlinT<S, U, M, A> n) {
     using St = State<S, U>;
     using K = Conts<S, U, M, A>;
-    return MorlinT<S, U, M, A>([m = std::move(m), n = std::move(n)](const St& st, const K& k) {
+    auto cps = [m, n](const St& st, const K& k) {
         return m(st, K{k.cok, k.cerr, k.eok, [n, k, st](ParseError e1) {
                            return n(st, K{k.cok, k.cerr,
                                           [eok = k.eok, e1](A y, St s2, ParseError e2) {
@@ -373,6 +597,16 @@ MorlinT<S, U, M, A> parserPlus(MorlinT<S, U, M, A> m, MorlinT<S, U, M, A> n) {
                                           },
                                           [eerr = k.eerr, e1](ParseError e2) { return call<M>(eerr, Error::mergeError(e1, e2)); }});
                        }});
+    };
+    if (!m.direct() || !n.direct()) return MorlinT<S, U, M, A>(std::move(cps));
+    return MorlinT<S, U, M, A>(std::move(cps), [m = std::move(m), n = std::move(n)](const St& st, Out<S, U, A>& o) {
+        Outcome r = m.run(st, o);
+        if (r != Outcome::EmptyError) return r;
+        if (Error::errorShapesOnly()) return n.run(st, o);
+        ParseError e1 = std::move(o.error);
+        r = n.run(st, o);
+        if (!isConsumed(r)) o.error = Error::mergeError(e1, o.error);
+        return r;
     });
 }
 template <class S, class U, class M, class A>
@@ -392,13 +626,20 @@ template <class S, class U, class M, class A>
 MorlinT<S, U, M, A> labelsWith(MorlinT<S, U, M, A> p, Labels ls) {
     using St = State<S, U>;
     using K = Conts<S, U, M, A>;
-    return MorlinT<S, U, M, A>([p = std::move(p), ls = std::move(ls)](const St& st, const K& k) {
+    auto cps = [p, ls](const St& st, const K& k) {
         return p(st, K{k.cok, k.cerr,
                        [eok = k.eok, ls](A x, St s, ParseError e) {
                            if (e.isUnknown()) return call<M>(eok, std::move(x), std::move(s), std::move(e));
                            return call<M>(eok, std::move(x), std::move(s), Error::setExpectErrors(e, *ls));
                        },
                        [eerr = k.eerr, ls](ParseError e) { return call<M>(eerr, Error::setExpectErrors(e, *ls)); }});
+    };
+    if (!p.direct()) return MorlinT<S, U, M, A>(std::move(cps));
+    return MorlinT<S, U, M, A>(std::move(cps), [p = std::move(p), ls = std::move(ls)](const St& st, Out<S, U, A>& o) {
+        Outcome r = p.run(st, o);
+        if (Error::errorShapesOnly()) return r;
+        if (r == Outcome::EmptyError || (r == Outcome::EmptyOk && !o.error.isUnknown())) o.error = Error::setExpectErrors(o.error, *ls);
+        return r;
     });
 }
 template <class S, class U, class M, class A>
@@ -413,24 +654,38 @@ MorlinT<S, U, M, A> label(MorlinT<S, U, M, A> p, String l) {
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, A> try_(MorlinT<S, U, M, A> p) {
     using K = Conts<S, U, M, A>;
-    return MorlinT<S, U, M, A>([p = std::move(p)](const State<S, U>& st, const K& k) { return p(st, K{k.cok, k.eerr, k.eok, k.eerr}); });
+    auto cps = [p](const State<S, U>& st, const K& k) { return p(st, K{k.cok, k.eerr, k.eok, k.eerr}); };
+    if (!p.direct()) return MorlinT<S, U, M, A>(std::move(cps));
+    return MorlinT<S, U, M, A>(std::move(cps), [p = std::move(p)](const State<S, U>& st, Out<S, U, A>& o) {
+        Outcome r = p.run(st, o);
+        return r == Outcome::ConsumedError ? Outcome::EmptyError : r;
+    });
 }
 
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, A> lookAhead(MorlinT<S, U, M, A> p) {
     using St = State<S, U>;
     using K = Conts<S, U, M, A>;
-    return MorlinT<S, U, M, A>([p = std::move(p)](const St& st, const K& k) {
+    auto cps = [p](const St& st, const K& k) {
         typename K::Ok back = [eok = k.eok, st](A x, St, ParseError) { return call<M>(eok, std::move(x), st, unknownError(st)); };
         return p(st, K{back, k.cerr, back, k.eerr});
+    };
+    if (!p.direct()) return MorlinT<S, U, M, A>(std::move(cps));
+    return MorlinT<S, U, M, A>(std::move(cps), [p = std::move(p)](const St& st, Out<S, U, A>& o) {
+        Outcome r = p.run(st, o);
+        if (!isOk(r)) return r;
+        o.state.emplace(st);
+        o.error = unknownError(st);
+        return Outcome::EmptyOk;
     });
 }
 
 template <class S, class U, class M, class A = Unit>
 MorlinT<S, U, M, A> unexpected(String msg) {
     PendingText text([t = std::make_shared<const String>(std::move(msg))] { return *t; });
-    return MorlinT<S, U, M, A>([text](const State<S, U>& st, const Conts<S, U, M, A>& k) {
-        return call<M>(k.eerr, ParseError::pending(st.statePos, MessageKind::UnExpect, text));
+    return fromDirect<S, U, M, A>([text](const State<S, U>& st, Out<S, U, A>& o) {
+        o.error = ParseError::pending(st.statePos, MessageKind::UnExpect, text);
+        return Outcome::EmptyError;
     });
 }
 
@@ -471,13 +726,38 @@ auto tokenPrimEx(Render render, Advance advance, UserUpdate userUpdate, Test tes
             }
         }
     };
-    return MorlinT<S, U, M, A>([fns = Fns{std::move(render), std::move(advance), std::move(userUpdate), std::move(test)}](const St& st, const K& k) {
-        if constexpr (StreamInstance<S, M>::pureUncons) {
-            return fns(st, k, StreamInstance<S, M>::uncons(st.stateInput));
-        } else {
+    Fns fns{std::move(render), std::move(advance), std::move(userUpdate), std::move(test)};
+    if constexpr (StreamInstance<S, M>::pureUncons) {
+        return MorlinT<S, U, M, A>([fns](const St& st, const K& k) { return fns(st, k, StreamInstance<S, M>::uncons(st.stateInput)); },
+                                   [fns](const St& st, Out<S, U, A>& o) {
+                                       auto r = StreamInstance<S, M>::uncons(st.stateInput);
+                                       if (!r) {
+                                           o.error = ParseError::pending(st.statePos, MessageKind::SysUnExpect, {});
+                                           return Outcome::EmptyError;
+                                       }
+                                       std::optional<A> x = fns.test(r->first);
+                                       if (!x) {
+                                           if (Error::errorShapesOnly()) return Outcome::EmptyError;
+                                           o.error = ParseError::pending(st.statePos, MessageKind::SysUnExpect,
+                                                                         PendingText([render = fns.render, c = r->first] { return String(render(c)); }));
+                                           return Outcome::EmptyError;
+                                       }
+                                       SourcePos np = fns.advance(st.statePos, r->first, r->second);
+                                       if (!Error::errorShapesOnly()) o.error = ParseError(np);
+                                       o.value = std::move(x);
+                                       if constexpr (std::is_same_v<UserUpdate, std::nullptr_t>) {
+                                           o.state.emplace(St{std::move(r->second), std::move(np), st.stateUser});
+                                       } else {
+                                           U u = fns.userUpdate(st.statePos, r->first, r->second, st.stateUser);
+                                           o.state.emplace(St{std::move(r->second), std::move(np), std::move(u)});
+                                       }
+                                       return Outcome::ConsumedOk;
+                                   });
+    } else {
+        return MorlinT<S, U, M, A>([fns](const St& st, const K& k) {
             return bindM<M>(StreamInstance<S, M>::uncons(st.stateInput), [fns, st, k](std::optional<std::pair<T, S>> r) { return fns(st, k, std::move(r)); });
-        }
-    });
+        });
+    }
 }
 template <class S, class U, class M, class Render, class Advance, class Test>
 auto tokenPrim(Render render, Advance advance, Test test) {
@@ -508,6 +788,35 @@ MorlinT<S, U, M, C> tokensWith(RenderList renderList, AdvanceList advanceList, C
     auto exp = std::make_shared<const C>(std::move(expected));
     // The expectation, made once and shared by every failure.
     PendingText expectText([rl = renderList, exp] { return String(rl(*exp)); });
+    if constexpr (StreamInstance<S, M>::pureUncons) {
+        // Only a walk over tokens: the continuation form is the direct one.
+        return fromDirect<S, U, M, C>([renderList, advanceList, exp, expectText, consumedErr](const St& st, Out<S, U, C>& o) {
+            if (exp->empty()) {
+                o.value.emplace();
+                o.state.emplace(st);
+                o.error = unknownError(st);
+                return Outcome::EmptyOk;
+            }
+            auto fail = [&](std::size_t i, PendingText unexpected) {
+                o.error = ParseError::pending(st.statePos, MessageKind::SysUnExpect, std::move(unexpected)).cons(MessageKind::Expect, expectText);
+                return i > 0 && consumedErr ? Outcome::ConsumedError : Outcome::EmptyError;
+            };
+            S in = st.stateInput;
+            for (std::size_t i = 0;; ++i) {
+                auto r = StreamInstance<S, M>::uncons(in);
+                if (!r) return fail(i, {});
+                if (!(r->first == (*exp)[i])) return fail(i, PendingText([rl = renderList, t = r->first] { return String(rl(C(1, t))); }));
+                if (i + 1 == exp->size()) {
+                    SourcePos np = advanceList(st.statePos, *exp);
+                    o.error = ParseError(np);
+                    o.value.emplace(*exp);
+                    o.state.emplace(St{std::move(r->second), std::move(np), st.stateUser});
+                    return Outcome::ConsumedOk;
+                }
+                in = std::move(r->second);
+            }
+        });
+    }
     return MorlinT<S, U, M, C>([renderList, advanceList, exp, expectText, consumedErr](const St& st, const K& k) -> Step<M> {
         if (exp->empty()) return call<M>(k.eok, C(), st, unknownError(st));
         auto fail = [&](std::size_t i, PendingText unexpected) {
@@ -655,8 +964,28 @@ struct ManyLoop {
         return call<M>(consumed ? run.k.cok : run.k.eok, std::move(r), std::move(s), std::move(e));
     }
     // One more attempt at s, after `acc` (consumed says whether anything was).
+    // Items read directly by one step of the continuation form before it hands on to the
+    // driver (which frees the states behind it).
+    static constexpr int directBurst = 1024;
     static Step<M> step(std::shared_ptr<const Run> run, bool consumed, Accum<A> acc, const St& s) {
         const MorlinT<S, U, M, A>& p = run->self->p;
+        if (p.direct() && !stackLow()) {
+            Out<S, U, A> oa;
+            Cursor<S, U> at(s);
+            for (int i = 0; i < directBurst; ++i) {
+                switch (p.run(*at, oa)) {
+                case Outcome::ConsumedOk:
+                    if constexpr (Keep) acc = acc.push(std::move(*oa.value));
+                    at.advance(oa.state);
+                    consumed = true;
+                    continue;
+                case Outcome::ConsumedError: return call<M>(run->k.cerr, std::move(oa.error));
+                case Outcome::EmptyOk: manyErr();
+                case Outcome::EmptyError: return finish(*run, consumed, acc, *at, std::move(oa.error));
+                }
+            }
+            return Step<M>{Closure<Step<M>()>([run, consumed, acc, st = *at] { return step(run, consumed, acc, st); }), std::nullopt};
+        }
         return p(s, KA{[run, acc](A x, St s1, ParseError) {
                            Accum<A> next = acc;
                            if constexpr (Keep) next = acc.push(std::move(x));
@@ -668,30 +997,60 @@ struct ManyLoop {
     static Step<M> start(std::shared_ptr<const ManyLoop> self, const St& st, const KR& k) {
         return step(std::make_shared<const Run>(Run{std::move(self), k}), false, {}, st);
     }
+    // The loop run directly: the state and the values held here, one reply slot for every
+    // attempt.
+    Outcome run(const St& st, Out<S, U, R>& o) const {
+        Out<S, U, A> oa;
+        std::optional<St> cur;
+        R acc{};
+        bool consumed = false;
+        for (;;) {
+            const St& at = cur ? *cur : st;
+            Outcome r = p.run(at, oa);
+            switch (r) {
+            case Outcome::ConsumedOk:
+                if constexpr (Keep) acc.push_back(std::move(*oa.value));
+                cur = std::move(oa.state);
+                consumed = true;
+                continue;
+            case Outcome::ConsumedError: o.error = std::move(oa.error); return r;
+            case Outcome::EmptyOk: manyErr();
+            case Outcome::EmptyError: break;
+            }
+            o.error = oa.error.isUnknown() ? unknownError(at) : std::move(oa.error);
+            o.value.emplace(std::move(acc));
+            if (cur) o.state = std::move(cur);
+            else o.state.emplace(st);
+            return consumed ? Outcome::ConsumedOk : Outcome::EmptyOk;
+        }
+    }
 };
+template <bool Keep, class S, class U, class M, class A>
+auto manyLoop(MorlinT<S, U, M, A> p) {
+    using L = ManyLoop<Keep, S, U, M, A>;
+    using R = typename L::R;
+    auto self = std::make_shared<const L>(L{std::move(p)});
+    auto cps = [self](const State<S, U>& st, const typename L::KR& k) { return L::start(self, st, k); };
+    if (!self->p.direct()) return MorlinT<S, U, M, R>(std::move(cps));
+    return MorlinT<S, U, M, R>(std::move(cps), [self](const State<S, U>& st, Out<S, U, R>& o) { return self->run(st, o); });
+}
 } // namespace detail
 
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, std::vector<A>> many(MorlinT<S, U, M, A> p) {
-    using L = detail::ManyLoop<true, S, U, M, A>;
-    auto self = std::make_shared<const L>(L{std::move(p)});
-    return MorlinT<S, U, M, std::vector<A>>(
-        [self](const State<S, U>& st, const typename L::KR& k) { return L::start(self, st, k); });
+    return detail::manyLoop<true>(std::move(p));
 }
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, Unit> skipMany(MorlinT<S, U, M, A> p) {
-    using L = detail::ManyLoop<false, S, U, M, A>;
-    auto self = std::make_shared<const L>(L{std::move(p)});
-    return MorlinT<S, U, M, Unit>([self](const State<S, U>& st, const typename L::KR& k) { return L::start(self, st, k); });
+    return detail::manyLoop<false>(std::move(p));
 }
+// p >>= \x -> many p >>= \xs -> return (x:xs)
 template <class S, class U, class M, class A>
 MorlinT<S, U, M, std::vector<A>> many1(MorlinT<S, U, M, A> p) {
     auto rest = many(p);
-    return parserBind(std::move(p), [rest](A x) {
-        return parserBind(rest, [x = std::move(x)](std::vector<A> xs) {
-            xs.insert(xs.begin(), x);
-            return parserReturn<S, U, M>(std::move(xs));
-        });
+    return detail::seqWith<true>(std::move(p), std::move(rest), [](A x, std::vector<A> xs) {
+        xs.insert(xs.begin(), std::move(x));
+        return xs;
     });
 }
 // manyAccum acc p: acc(x, xs) with the accumulation most recent first.
@@ -712,45 +1071,57 @@ inline constexpr const char* manyErrMessage =
 
 // ---- Parser state ----
 
+namespace detail {
+// A parser that consumes nothing and always succeeds: g(st) gives the value, the new state and
+// the error handed on.
+template <class S, class U, class M, class A, class G>
+MorlinT<S, U, M, A> stateOp(G g) {
+    using St = State<S, U>;
+    return MorlinT<S, U, M, A>(
+        [g](const St& st, const Conts<S, U, M, A>& k) {
+            auto [x, s, e] = g(st);
+            return call<M>(k.eok, std::move(x), std::move(s), std::move(e));
+        },
+        [g](const St& st, Out<S, U, A>& o) {
+            auto [x, s, e] = g(st);
+            o.value.emplace(std::move(x));
+            o.state.emplace(std::move(s));
+            o.error = std::move(e);
+            return Outcome::EmptyOk;
+        });
+}
+} // namespace detail
+
 template <class S, class U, class M>
 MorlinT<S, U, M, SourcePos> getPosition() {
-    return MorlinT<S, U, M, SourcePos>([](const State<S, U>& st, const Conts<S, U, M, SourcePos>& k) {
-        return call<M>(k.eok, st.statePos, st, unknownError(st));
-    });
+    return detail::stateOp<S, U, M, SourcePos>([](const State<S, U>& st) { return std::tuple(st.statePos, st, unknownError(st)); });
 }
 template <class S, class U, class M>
 MorlinT<S, U, M, S> getInput() {
-    return MorlinT<S, U, M, S>([](const State<S, U>& st, const Conts<S, U, M, S>& k) { return call<M>(k.eok, st.stateInput, st, unknownError(st)); });
+    return detail::stateOp<S, U, M, S>([](const State<S, U>& st) { return std::tuple(st.stateInput, st, unknownError(st)); });
 }
 template <class S, class U, class M>
 MorlinT<S, U, M, U> getState() {
-    return MorlinT<S, U, M, U>([](const State<S, U>& st, const Conts<S, U, M, U>& k) { return call<M>(k.eok, st.stateUser, st, unknownError(st)); });
+    return detail::stateOp<S, U, M, U>([](const State<S, U>& st) { return std::tuple(st.stateUser, st, unknownError(st)); });
 }
 template <class S, class U, class M>
 MorlinT<S, U, M, State<S, U>> getParserState() {
-    using St = State<S, U>;
-    return MorlinT<S, U, M, St>([](const St& st, const Conts<S, U, M, St>& k) { return call<M>(k.eok, st, st, unknownError(st)); });
+    return detail::stateOp<S, U, M, State<S, U>>([](const State<S, U>& st) { return std::tuple(st, st, unknownError(st)); });
 }
 template <class S, class U, class M>
 MorlinT<S, U, M, Unit> setPosition(SourcePos p) {
     using St = State<S, U>;
-    return MorlinT<S, U, M, Unit>([p](const St& st, const Conts<S, U, M, Unit>& k) {
-        return call<M>(k.eok, Unit{}, St{st.stateInput, p, st.stateUser}, ParseError(p));
-    });
+    return detail::stateOp<S, U, M, Unit>([p](const St& st) { return std::tuple(Unit{}, St{st.stateInput, p, st.stateUser}, ParseError(p)); });
 }
 template <class S, class U, class M>
 MorlinT<S, U, M, Unit> setInput(S in) {
     using St = State<S, U>;
-    return MorlinT<S, U, M, Unit>([in](const St& st, const Conts<S, U, M, Unit>& k) {
-        return call<M>(k.eok, Unit{}, St{in, st.statePos, st.stateUser}, unknownError(st));
-    });
+    return detail::stateOp<S, U, M, Unit>([in](const St& st) { return std::tuple(Unit{}, St{in, st.statePos, st.stateUser}, unknownError(st)); });
 }
 template <class S, class U, class M>
 MorlinT<S, U, M, Unit> putState(U u) {
     using St = State<S, U>;
-    return MorlinT<S, U, M, Unit>([u](const St& st, const Conts<S, U, M, Unit>& k) {
-        return call<M>(k.eok, Unit{}, St{st.stateInput, st.statePos, u}, unknownError(st));
-    });
+    return detail::stateOp<S, U, M, Unit>([u](const St& st) { return std::tuple(Unit{}, St{st.stateInput, st.statePos, u}, unknownError(st)); });
 }
 template <class S, class U, class M>
 MorlinT<S, U, M, Unit> setState(U u) {
@@ -759,9 +1130,9 @@ MorlinT<S, U, M, Unit> setState(U u) {
 template <class S, class U, class M, class F>
 MorlinT<S, U, M, Unit> modifyState(F f) {
     using St = State<S, U>;
-    return MorlinT<S, U, M, Unit>([f](const St& st, const Conts<S, U, M, Unit>& k) {
+    return detail::stateOp<S, U, M, Unit>([f](const St& st) {
         U u = f(st.stateUser);
-        return call<M>(k.eok, Unit{}, St{st.stateInput, st.statePos, std::move(u)}, unknownError(st));
+        return std::tuple(Unit{}, St{st.stateInput, st.statePos, std::move(u)}, unknownError(st));
     });
 }
 template <class S, class U, class M, class F>
@@ -771,14 +1142,14 @@ MorlinT<S, U, M, Unit> updateState(F f) {
 template <class S, class U, class M>
 MorlinT<S, U, M, State<S, U>> setParserState(State<S, U> s) {
     using St = State<S, U>;
-    return MorlinT<S, U, M, St>([s](const St&, const Conts<S, U, M, St>& k) { return call<M>(k.eok, s, s, unknownError(s)); });
+    return detail::stateOp<S, U, M, St>([s](const St&) { return std::tuple(s, s, unknownError(s)); });
 }
 template <class S, class U, class M, class F>
 MorlinT<S, U, M, State<S, U>> updateParserState(F f) {
     using St = State<S, U>;
-    return MorlinT<S, U, M, St>([f](const St& st, const Conts<S, U, M, St>& k) {
+    return detail::stateOp<S, U, M, St>([f](const St& st) {
         St s = f(st);
-        return call<M>(k.eok, s, s, unknownError(s));
+        return std::tuple(s, s, unknownError(s));
     });
 }
 
@@ -789,6 +1160,13 @@ auto runMorlinT(const MorlinT<S, U, M, A>& p, const State<S, U>& st) {
     using R = Reply<S, U, A>;
     using C = Consumed<App<M, R>>;
     using St = State<S, U>;
+    if (p.direct()) {
+        Error::ErrorShapesOnly messages(false);
+        Out<S, U, A> o;
+        Outcome r = p.run(st, o);
+        R reply = isOk(r) ? R::Ok(std::move(*o.value), std::move(*o.state), std::move(o.error)) : R::Error(std::move(o.error));
+        return M::pure(C{isConsumed(r), M::pure(std::move(reply))});
+    }
     auto box = [](bool consumed, R r) { return Step<M>::finish(M::pure(Erased(std::make_shared<C>(C{consumed, M::pure(std::move(r))})))); };
     App<M, Erased> a = drive<M>(p(st, Conts<S, U, M, A>{[box](A x, St s, ParseError e) { return box(true, R::Ok(std::move(x), std::move(s), std::move(e))); },
                                                      [box](ParseError e) { return box(true, R::Error(std::move(e))); },
@@ -814,6 +1192,12 @@ MorlinT<S, U, M, A> mkPT(F k) {
     });
 }
 
+// Lazy inputs are run in the continuation form, which holds no state once a step has left it:
+// a direct run's callers keep the state they started from, and with it the input read so far.
+template <class S>
+inline constexpr bool holdsInputLazily =
+    std::is_same_v<S, Data::Text::Lazy::Text> || std::is_same_v<S, Data::ByteString::Lazy::ByteString>;
+
 // The result of a run over M: the value, or the error.
 template <class S, class U, class M, class A>
 App<M, Either<ParseError, A>> runPT(const MorlinT<S, U, M, A>& p, U u, String name, S input) {
@@ -823,6 +1207,24 @@ App<M, Either<ParseError, A>> runPT(const MorlinT<S, U, M, A>& p, U u, String na
     auto ok = [done](A x, St, ParseError) { return done(E(Right<A>{std::move(x)})); };
     auto err = [done](ParseError e) { return done(E(Left<ParseError>{std::move(e)})); };
     detail::fuel = detail::runFuel;
+    if constexpr (!holdsInputLazily<S>) {
+        if (p.direct()) {
+            // A success reads no error, so the run keeps only the errors' shapes; a failure
+            // runs again for the messages (a direct run acts in no monad: it gives the same
+            // outcome again).
+            St st{std::move(input), Pos::initialPos(std::move(name)), std::move(u)};
+            Out<S, U, A> o;
+            Outcome r;
+            {
+                Error::ErrorShapesOnly shapes(true);
+                r = p.run(st, o);
+            }
+            if (isOk(r)) return M::pure(E(Right<A>{std::move(*o.value)}));
+            Error::ErrorShapesOnly messages(false);
+            p.run(st, o);
+            return M::pure(E(Left<ParseError>{std::move(o.error)}));
+        }
+    }
     // The first step owns the start state, and is dropped at the driver's first bounce, so a
     // lazy input is not held from its head for the whole run.
     Step<M> first{Closure<Step<M>()>([p, st = St{std::move(input), Pos::initialPos(std::move(name)), std::move(u)},
@@ -875,11 +1277,21 @@ public:
     }
     MorlinT<S, U, M, A> ref() const {
         std::weak_ptr<MorlinT<S, U, M, A>> w = def_;
-        return MorlinT<S, U, M, A>([w](const State<S, U>& st, const Conts<S, U, M, A>& k) {
+        auto cps = [w](const State<S, U>& st, const Conts<S, U, M, A>& k) {
             auto d = w.lock();
             if (!d || !d->unParser()) detail::ruleUndefined();
             return (*d)(st, k);
-        });
+        };
+        if constexpr (nestable<M>) {
+            // The definition may come later: a direct run takes its direct form when it has one.
+            return MorlinT<S, U, M, A>(std::move(cps), [w](const State<S, U>& st, Out<S, U, A>& o) {
+                auto d = w.lock();
+                if (!d || !d->unParser()) detail::ruleUndefined();
+                return runNested(*d, st, o);
+            });
+        } else {
+            return MorlinT<S, U, M, A>(std::move(cps));
+        }
     }
     operator MorlinT<S, U, M, A>() const { return ref(); }
 
