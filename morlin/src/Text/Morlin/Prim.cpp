@@ -1,8 +1,7 @@
 #include "Text/Morlin/Prim.hpp"
 
 #include "System/IO.hpp"
-
-#include <pthread.h>
+#include "qz/Stack.hpp"
 
 #include <cstdint>
 
@@ -19,15 +18,10 @@ namespace {
 constexpr std::uintptr_t reserve = std::uintptr_t{256} << 10;
 
 std::uintptr_t lowestDirect() noexcept {
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return ~std::uintptr_t{0};
-    void* base = nullptr;
-    std::size_t size = 0;
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-    std::uintptr_t b = reinterpret_cast<std::uintptr_t>(base);
+    const qz::Stack::Extent e = qz::Stack::extent();
+    if (e.size == 0) return ~std::uintptr_t{0};
     // A small stack leaves three quarters to the continuation form.
-    return size <= 4 * reserve ? b + size / 4 * 3 : b + reserve;
+    return e.size <= 4 * reserve ? e.lowest + e.size / 4 * 3 : e.lowest + reserve;
 }
 
 [[gnu::tls_model("initial-exec")]] thread_local std::uintptr_t directLimit = 0;

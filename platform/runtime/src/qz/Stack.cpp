@@ -14,14 +14,8 @@ namespace {
 constexpr std::size_t reserve = std::size_t{96} << 10;
 
 std::uintptr_t lowestSafe() noexcept {
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0) return 0;
-    void* base = nullptr;
-    std::size_t size = 0;
-    pthread_attr_getstack(&attr, &base, &size);
-    pthread_attr_destroy(&attr);
-    std::uintptr_t b = reinterpret_cast<std::uintptr_t>(base);
-    return size <= reserve ? b + size : b + reserve;
+    const Extent e = extent();
+    return e.size <= reserve ? e.lowest + e.size : e.lowest + reserve;
 }
 
 // Read on every step of a deep recursion: the fast thread-local model, not a lookup per read.
@@ -39,6 +33,16 @@ void* trampoline(void* p) {
 }
 
 } // namespace
+
+Extent extent() noexcept {
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return {};
+    void* base = nullptr;
+    std::size_t size = 0;
+    pthread_attr_getstack(&attr, &base, &size);
+    pthread_attr_destroy(&attr);
+    return {reinterpret_cast<std::uintptr_t>(base), size};
+}
 
 bool low() noexcept {
     if (limit == 0) limit = lowestSafe();

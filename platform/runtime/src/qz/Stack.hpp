@@ -5,6 +5,7 @@
 // thread with a large stack while the caller waits. Nothing else changes: the same code, the same order of effects, the same
 // result or exception.
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -17,6 +18,14 @@ inline constexpr std::size_t freshSize = std::size_t{64} << 20;
 
 // Fewer bytes than one step of such a recursion may need are left on this thread's stack.
 bool low() noexcept;
+
+// This thread's stack: its lowest address and its size (both 0 when the system cannot tell),
+// for a caller that keeps its own limit with its own reserve.
+struct Extent {
+    std::uintptr_t lowest = 0;
+    std::size_t size = 0;
+};
+Extent extent() noexcept;
 
 // Runs f(arg) on a new thread with a stack of the given size and waits for it.
 void onFreshStack(std::size_t bytes, void (*f)(void*), void* arg);
