@@ -6,6 +6,7 @@
 #include "Control/Comonad/Traced.hpp"
 #include "WithIndex/Instances.hpp"
 #include "qz/Exception.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,14 +26,7 @@ using qz::Data::Functor::Identity::Identity;
 using qz::Data::Functor::Identity::IdentityF;
 using L = std::vector<Int>;
 
-std::string messageOf(auto&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e.message();
-    }
-    return "no error";
-}
+using qz_test::errorOf;
 
 TEST(EnvT, EnvironmentRidesAlong) {
     auto e = Env::env(std::string("cfg"), Int{4});
@@ -83,10 +77,10 @@ TEST(EnvT, FoldsSeeTheLowerStructure) {
         std::string (*run)(const E&);
         const char* message;
     } cases[] = {
-        {"maximum", [](const E& v) { return messageOf([&] { qz::maximum(v); }); }, "maximum: empty structure"},
-        {"minimum", [](const E& v) { return messageOf([&] { qz::minimum(v); }); }, "minimum: empty structure"},
-        {"foldr1", [](const E& v) { return messageOf([&] { qz::foldr1([](Int a, Int b) { return a + b; }, v); }); }, "foldr1: empty structure"},
-        {"foldl1", [](const E& v) { return messageOf([&] { qz::foldl1([](Int a, Int b) { return a + b; }, v); }); }, "foldl1: empty structure"},
+        {"maximum", [](const E& v) { return errorOf([&] { qz::maximum(v); }); }, "maximum: empty structure"},
+        {"minimum", [](const E& v) { return errorOf([&] { qz::minimum(v); }); }, "minimum: empty structure"},
+        {"foldr1", [](const E& v) { return errorOf([&] { qz::foldr1([](Int a, Int b) { return a + b; }, v); }); }, "foldr1: empty structure"},
+        {"foldl1", [](const E& v) { return errorOf([&] { qz::foldl1([](Int a, Int b) { return a + b; }, v); }); }, "foldl1: empty structure"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);

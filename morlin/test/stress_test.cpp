@@ -3,41 +3,13 @@
 #include "fixtures.hpp"
 
 #include "Text/Morlin/Expr.hpp"
-
-#include <pthread.h>
+#include "qz_test/Support.hpp"
 
 namespace stress_test_cpp {
 using namespace morlin_fixtures;
 using M = qz::IdentityM;
 
-// Runs f on a thread whose stack is 256 KB.
-template <class F>
-void onSmallStack(F f) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    struct Box {
-        F* f;
-        std::exception_ptr err;
-    } box{&f, nullptr};
-    pthread_t t;
-    ASSERT_EQ(pthread_create(
-                  &t, &attr,
-                  [](void* p) -> void* {
-                      auto* b = static_cast<Box*>(p);
-                      try {
-                          (*b->f)();
-                      } catch (...) {
-                          b->err = std::current_exception();
-                      }
-                      return nullptr;
-                  },
-                  &box),
-              0);
-    pthread_join(t, nullptr);
-    pthread_attr_destroy(&attr);
-    if (box.err) std::rethrow_exception(box.err);
-}
+using qz_test::onSmallStack;
 
 TEST(Stress, LongRepetitions) {
     onSmallStack([] {
