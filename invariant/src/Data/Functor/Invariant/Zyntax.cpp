@@ -80,7 +80,10 @@ FFoldType<Mapper> invmapCases(Quasi& env, const MapperTable& table, const Name& 
                     const auto& [cov, contra] = table.at(*n);
                     e = app(app(std::move(e), var(co ? contra : cov)), var(co ? cov : contra));
                 } else {
-                    e = app(app(std::move(e), simpleLambdaIn(env, r)), simpleLambdaIn(env, r_));
+                    // Sequenced: the forward lambda's fresh name comes first.
+                    Exp forward = simpleLambdaIn(env, r);
+                    Exp backward = simpleLambdaIn(env, r_);
+                    e = app(app(std::move(e), std::move(forward)), std::move(backward));
                 }
             }
             return app(std::move(e), x);
@@ -214,7 +217,6 @@ std::pair<Cxt, Type> instanceHeadForIn(Quasi& env, InvariantClass c, const Name&
     return {std::move(context), instanceType};
 }
 
-D::DatatypeInfo reified(Quasi& env, const Name& n) { return runQ(env, D::reifyDatatype(n)); }
 
 } // namespace
 
@@ -238,7 +240,7 @@ Q<std::pair<Cxt, Type>> instanceHeadFor(InvariantClass c, Name parent, Cxt dataC
 
 Q<std::vector<Dec>> deriveInstanceFor(InvariantClass c, Options opts, Name n) {
     return Q<std::vector<Dec>>::action([=](Quasi& env) {
-        const D::DatatypeInfo di = reified(env, n);
+        const D::DatatypeInfo di = D::reifyDatatype(n).run(env);
         auto [cxt, type] = instanceHeadForIn(env, c, di.datatypeName, di.datatypeContext, di.datatypeInstTypes, di.datatypeVariant);
         Exp body = makeInvmapForConsIn(env, c, opts, di.datatypeName, di.datatypeInstTypes, di.datatypeCons);
         Dec method = FunD{invmapName(c), {Clause{{}, NormalB{std::move(body)}, {}}}};
@@ -247,7 +249,7 @@ Q<std::vector<Dec>> deriveInstanceFor(InvariantClass c, Options opts, Name n) {
 }
 Q<Exp> makeInvmapFor(InvariantClass c, Options opts, Name n) {
     return Q<Exp>::action([=](Quasi& env) {
-        const D::DatatypeInfo di = reified(env, n);
+        const D::DatatypeInfo di = D::reifyDatatype(n).run(env);
         instanceHeadForIn(env, c, di.datatypeName, di.datatypeContext, di.datatypeInstTypes, di.datatypeVariant);
         return makeInvmapForConsIn(env, c, opts, di.datatypeName, di.datatypeInstTypes, di.datatypeCons);
     });
