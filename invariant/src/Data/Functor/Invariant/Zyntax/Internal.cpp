@@ -41,7 +41,8 @@ std::vector<InvariantClass> enumFromThenTo(InvariantClass a, InvariantClass next
     const Int x = fromEnum(a), y = fromEnum(next), z = fromEnum(b), step = y - x;
     std::vector<InvariantClass> out;
     if (step >= 0) {
-        if (step == 0 && x <= z) noClass(x); // an endless list of one class is not representable
+        // A step of 0 gives an endless list of one class, which a vector cannot hold.
+        if (step == 0 && x <= z) qz::error("enumFromThenTo: a step of 0 never ends");
         for (Int i = x; i <= z; i += step) out.push_back(toEnum(i));
     } else {
         for (Int i = x; i >= z; i += step) out.push_back(toEnum(i));
