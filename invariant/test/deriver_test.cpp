@@ -92,6 +92,7 @@ TEST(DeriverClass, EnumerationAndNames) {
         {[] { succ(I2); }, "No Invariant class for number 3"},
         {[] { pred(I1); }, "No Invariant class for number 0"},
         {[] { enumFromTo(I1, toEnum(3)); }, "No Invariant class for number 3"},
+        {[] { enumFromThenTo(I1, I1, I2); }, "enumFromThenTo: a step of 0 never ends"},
     };
     for (const auto& e : errors) {
         SCOPED_TRACE(e.message);
