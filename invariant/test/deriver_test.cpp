@@ -421,6 +421,15 @@ TEST(DeriverDeclarations, FamilyInstanceHeads) {
     const auto& i = std::get<InstanceD>(ds.at(0).node().v);
     EXPECT_EQ(i.type, ap(ConT{invariantTypeName()}, ap(C(U"D"), sig(ap(C(U"Id"), C(U"Int")), star()))));
     EXPECT_EQ(pp(i.type), "Data.Functor.Invariant.Invariant (D (Id Int :: *))");
+    // A remaining argument of kind k -> * is constrained, and k becomes * in its kept signature.
+    QuasiEnv env2;
+    addPrelude(env2);
+    env2.addDec(DataFamilyD{nm(U"D"), {rv(U"x"), rv(U"y")}, std::nullopt});
+    env2.addDec(DataInstD{{}, std::nullopt, ap(C(U"D"), sig(V(U"f"), fn(V(U"k"), star())), V(U"b")), std::nullopt, {con(U"MkE", {V(U"b")})}, {}});
+    const auto es = runQ(env2, deriveInvariant(nm(U"MkE")));
+    const auto& j = std::get<InstanceD>(es.at(0).node().v);
+    EXPECT_EQ(j.context, (Cxt{ap(ConT{invariantTypeName()}, V(U"f"))}));
+    EXPECT_EQ(pp(j.type), "Data.Functor.Invariant.Invariant (D (f :: * -> *))");
 }
 
 // ---- failures ----
