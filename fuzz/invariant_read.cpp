@@ -1,8 +1,11 @@
-// Reading the invariant wrappers' record forms from untrusted text: every parse leaves a rest
+// Reading the invariant wrappers' and the deriver options' record forms from untrusted text: every parse leaves a rest
 // that is a suffix of the input; a value read renders as exactly the record form around its
 // field's own rendering, and that text reads back to the same value.
 #include "common.hpp"
 
+// The deriver's header comes first: the syntax trees must be declared before the runtime's
+// own Fixity is in scope.
+#include "Data/Functor/Invariant/Zyntax.hpp"
 #include "Data/Functor/Invariant.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Read.hpp"
@@ -27,6 +30,8 @@ String fieldOf(const T& x) {
     if constexpr (requires { x.unwrapFunctor; }) return U"WrapFunctor {unwrapFunctor = " + show(x.unwrapFunctor) + U"}";
     else if constexpr (requires { x.unwrapContravariant; })
         return U"WrapContravariant {unwrapContravariant = " + show(x.unwrapContravariant) + U"}";
+    else if constexpr (requires { x.emptyCaseBehavior; })
+        return U"Options {emptyCaseBehavior = " + show(x.emptyCaseBehavior) + U"}";
     else return U"WrapProfunctor {unwrapProfunctor = " + show(x.unwrapProfunctor) + U"}";
 }
 
@@ -61,6 +66,8 @@ const Type types[] = {
     {"WrappedContravariant [] Bool", check<I::WrappedContravariant<ListF, bool>>},
     {"WrappedProfunctor (,) Int String", check<I::WrappedProfunctor<PairF, Int, String>>},
     {"[WrappedFunctor Maybe Int]", check<std::vector<I::WrappedFunctor<MaybeF, Int>>>},
+    {"Options", check<I::Zyntax::Options>},
+    {"[Options]", check<std::vector<I::Zyntax::Options>>},
 };
 
 } // namespace

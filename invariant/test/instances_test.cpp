@@ -216,6 +216,11 @@ TEST(InvariantInstances, EveryRow) {
              EXPECT_EQ((I::invmap(show, nv, B::WrappedBifunctor<qz::PairF, char, Int>{{'w', 5}}).unwrapBifunctor), (std::pair<char, S>('w', "5")));
          }},
         {"Tagged", [] { EXPECT_EQ((I::invmap(show, nv, qz::Data::Tagged::Tagged<char, Int>{6}).unTagged), "6"); }},
+        {"Cokleisli",
+         [] {
+             qz::Control::Comonad::Cokleisli<qz::Data::Functor::Identity::IdentityF, char, Int> k{[](const auto& w) { return Int(w.runIdentity - '0'); }};
+             EXPECT_EQ(I::invmap(show, nv, k).runCokleisli({'7'}), "7");
+         }},
         {"contravariant Compose",
          [] {
              // Predicates over predicates: the inner layer is mapped both ways.
@@ -433,6 +438,13 @@ TEST(Invariant2Instances, EveryRow) {
              P::Costar<qz::ListF, Int, Int> c{[](const std::vector<Int>& xs) { return Int(xs.size()); }};
              EXPECT_EQ(I::invmap2(show, unshow, show, nv, c).runCostar({"1", "2", "3"}), "3");
          }},
+        {"Cokleisli",
+         [&] {
+             // The structure is mapped back with its own invmap (unshow), the result forward.
+             qz::Control::Comonad::Cokleisli<qz::ListF, Int, Int> k{[](const std::vector<Int>& xs) { return xs.empty() ? 0 : xs[0] * 10; }};
+             EXPECT_EQ(I::invmap2(show, unshow, show, nv, k).runCokleisli({"4", "5"}), "40");
+         }},
+        {"Tagged", [&] { EXPECT_EQ((I::invmap2(Never<S>{}, nv, show, nv, qz::Data::Tagged::Tagged<char, Int>{8}).unTagged), "8"); }},
         {"Forget",
          [&] {
              P::Forget<bool, Int, S> f{[](const Int& x) { return x > 0; }};

@@ -5,7 +5,7 @@
 //   covariant      fmap f (g never used): pairs, functions, Either, Maybe, lists, lazy lists,
 //                  NonEmpty, ZipList, Identity, Proxy, IO, ST, lazy ST, STM, ReadP, ReadPrec,
 //                  ContT, ArrowMonad, WrappedMonad, Constant,
-//                  Tagged, Map, IntMap, Seq, ViewL, ViewR, Tree, WrappedFunctor; f applied to the one field: Dual, the monoid Sum
+//                  Tagged, Cokleisli, Map, IntMap, Seq, ViewL, ViewR, Tree, WrappedFunctor; f applied to the one field: Dual, the monoid Sum
 //                  and Product, the semigroup Min, Max, First and Last; First, Last over Maybe
 //   contravariant  contramap g (f never used): Predicate, Comparison, Equivalence, Op,
 //                  SettableKeldra, WrappedContravariant
@@ -37,6 +37,7 @@
 #include "Data/Functor/Compose.hpp"
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/Constant.hpp"
+#include "Control/Comonad/Cokleisli.hpp"
 #include "Data/Functor/Contravariant.hpp"
 #include "Data/Functor/Contravariant/Compose.hpp"
 #include "Data/Functor/Identity.hpp"
@@ -120,6 +121,8 @@ template <qz::Functor F>
 struct InvariantInstance<WrappedFunctorF<F>> : InvariantByFunctor<WrappedFunctorF<F>> {};
 template <class S>
 struct InvariantInstance<Partial<Tagged::TaggedF, S>> : InvariantByFunctor<Partial<Tagged::TaggedF, S>> {};
+template <class W, class A>
+struct InvariantInstance<Partial<Control::Comonad::CokleisliF<W>, A>> : InvariantByFunctor<Partial<Control::Comonad::CokleisliF<W>, A>> {};
 template <>
 struct InvariantInstance<STMm> : InvariantByFunctor<STMm> {};
 template <>

@@ -1,11 +1,11 @@
 #pragma once
 // Invariant2 instances, one specialisation per type:
 //
-//   bifunctor      bimap f g: Either, Arg (pairs and tuples map their last two components
+//   bifunctor      bimap f g: Either, Arg, Tagged (pairs and tuples map their last two components
 //                  by their own rule below)
 //   profunctor     dimap f_ g: functions, Forget, WrappedProfunctor
 //   constant       f on the stored first argument: Const, Constant, K1
-//   component      each part through its own invmap: Kleisli, Star, Costar, Clown, Joker,
+//   component      each part through its own invmap: Kleisli, Star, Costar, Cokleisli, Clown, Joker,
 //                  Biff, Tannen
 //   invariant2     the inner bifunctors' own invmap2: Flip, the bifunctor Product and Sum
 //   own rules      pairs and 3- to 5-tuples, Op, WrappedArrow, WrappedBifunctor
@@ -13,6 +13,7 @@
 // Only Data/Functor/Invariant.hpp includes this.
 #include "Control/Applicative/WrappedArrow.hpp"
 #include "Control/Arrow.hpp"
+#include "Control/Comonad/Cokleisli.hpp"
 #include "Data/Bifunctor/Types.hpp"
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/Constant.hpp"
@@ -32,12 +33,22 @@ namespace qz::Data::Functor::Invariant {
 namespace detail {
 template <class Fn, class A>
 using Res2 = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+// The reader of an H c that maps the structure back with H's own invmap, reads it with x and
+// maps the result forward: the body Costar and Cokleisli share.
+template <class H, class A, class C, class D, class F1, class F2, class G1, class X>
+auto costarBody(F1 f, F2 f_, G1 g, X x) {
+    return [f = std::move(f), f_ = std::move(f_), g = std::move(g), x = std::move(x)](const App<H, C>& w) {
+        return D(g(x(App<H, A>(InvariantInstance<H>::invmap(f_, f, w)))));
+    };
+}
 }
 
 template <>
 struct Invariant2Instance<EitherF> : Invariant2ByBifunctor<EitherF> {};
 template <>
 struct Invariant2Instance<Semigroup::ArgF> : Invariant2ByBifunctor<Semigroup::ArgF> {};
+template <>
+struct Invariant2Instance<Tagged::TaggedF> : Invariant2ByBifunctor<Tagged::TaggedF> {};
 template <>
 struct Invariant2Instance<FunctionF> : Invariant2ByProfunctor<FunctionF> {};
 template <class R>
@@ -155,9 +166,17 @@ struct Invariant2Instance<Profunctor::CostarF<H>> {
     static auto invmap2(F1 f, F2 f_, G1 g, G2&&, const Profunctor::Costar<H, A, B>& x) {
         using C = detail::Res2<F1, A>;
         using D = detail::Res2<G1, B>;
-        return Profunctor::Costar<H, C, D>{[f = std::move(f), f_ = std::move(f_), g = std::move(g), x = x.runCostar](const App<H, C>& w) {
-            return D(g(x(App<H, A>(InvariantInstance<H>::invmap(f_, f, w)))));
-        }};
+        return Profunctor::Costar<H, C, D>{detail::costarBody<H, A, C, D>(std::move(f), std::move(f_), std::move(g), x.runCostar)};
+    }
+};
+// Cokleisli w, as Costar: w -> g (x (invmap f_ f w)).
+template <Invariant W>
+struct Invariant2Instance<Control::Comonad::CokleisliF<W>> {
+    template <class F1, class F2, class G1, class G2, class A, class B>
+    static auto invmap2(F1 f, F2 f_, G1 g, G2&&, const Control::Comonad::Cokleisli<W, A, B>& x) {
+        using C = detail::Res2<F1, A>;
+        using D = detail::Res2<G1, B>;
+        return Control::Comonad::Cokleisli<W, C, D>{detail::costarBody<W, A, C, D>(std::move(f), std::move(f_), std::move(g), x.runCokleisli)};
     }
 };
 template <Invariant H>
