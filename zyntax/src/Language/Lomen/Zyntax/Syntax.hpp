@@ -20,6 +20,10 @@
 
 namespace qz::Language::Lomen::Zyntax::Syntax {
 
+// Declared here, so that unqualified uses of the trees' Fixity inside this namespace never meet
+// qz::Fixity (generic representations) in a file that includes both.
+using qz::Orvik::Internal::Zyntax::Syntax::Fixity;
+
 // An expression known to have the type T.
 template <class T>
 struct TExp {
