@@ -310,7 +310,23 @@ struct Build {
     static P<A> ret(A x) {
         return Prim::parserReturn<S, U, M>(std::move(x));
     }
-    static P<String> str(String s) { return MChar::string<S, U, M>(std::move(s)); }
+    // string(s). Where no error is read, a first character that differs fails at once, with
+    // no error made: most tries of a reserved word, operator or symbol end so.
+    static P<String> str(String s) {
+        P<String> full = MChar::string<S, U, M>(s);
+        if constexpr (Prim::StreamInstance<S, M>::pureUncons) {
+            if (!s.empty() && full.direct()) {
+                return P<String>(full.unParser(), [full, first = s[0]](const St& st, Prim::Out<S, U, String>& o) {
+                    if (Error::errorShapesOnly()) {
+                        auto r = Prim::StreamInstance<S, M>::uncons(st.stateInput);
+                        if (!r || r->first != first) return Prim::Outcome::EmptyError;
+                    }
+                    return full.run(st, o);
+                });
+            }
+        }
+        return full;
+    }
     static P<Char> chr(qz::Char c) { return MChar::char_<S, U, M>(c); }
 
     // ---- White space and comments ----
