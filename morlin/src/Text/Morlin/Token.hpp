@@ -21,6 +21,9 @@
 // separated lists) are function objects whose types are template parameters of
 // GenTokenParser; makeTokenParser's are the defaults.
 //
+// Over the built-in streams and the identity monad every field has a direct form (its loops
+// and deferred parts included), so a lexer composed of them runs with no continuation built.
+//
 // Literal digits are collected and converted whole (Orvik's subquadratic digit reader), so a
 // number of a million digits costs about what its conversion costs; a numeric escape stops
 // accumulating once its value is past the largest code point and still reads every digit.
