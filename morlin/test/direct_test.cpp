@@ -10,56 +10,6 @@ namespace direct_test_cpp {
 using namespace morlin_fixtures;
 using M = qz::IdentityM;
 
-// The run through the continuation form only.
-template <class A>
-Outcome<A> runCps(const P<A>& p, const char* input) {
-    Outcome<A> o;
-    St st{S(u(input)), Pos::initialPos(U""), Unit{}};
-    using K = Prim::Conts<S, Unit, M, A>;
-    auto done = [] { return Prim::Step<M>::finish(M::pure(Prim::Erased())); };
-    auto ok = [&o, done](bool c) {
-        return [&o, done, c](A x, St s, Error::ParseError e) {
-            o.consumed = c;
-            o.ok = true;
-            o.value = std::move(x);
-            o.state = std::move(s);
-            o.error = std::move(e);
-            return done();
-        };
-    };
-    auto err = [&o, done](bool c) {
-        return [&o, done, c](Error::ParseError e) {
-            o.consumed = c;
-            o.error = std::move(e);
-            return done();
-        };
-    };
-    Prim::drive<M>(p.unParser()(st, K{ok(true), err(true), ok(false), err(false)}));
-    return o;
-}
-
-template <class A>
-void agree(const P<A>& p, const std::vector<const char*>& inputs) {
-    ASSERT_TRUE(p.direct());
-    for (const char* in : inputs) {
-        SCOPED_TRACE(in);
-        Outcome<A> d = runOn(p, in);
-        Outcome<A> c = runCps(p, in);
-        EXPECT_EQ(d.consumed, c.consumed);
-        EXPECT_EQ(d.ok, c.ok);
-        EXPECT_EQ(d.value, c.value);
-        EXPECT_EQ(d.stateColumn(), c.stateColumn());
-        EXPECT_EQ(d.rendered(), c.rendered());
-        EXPECT_EQ(d.error.isUnknown(), c.error.isUnknown());
-        // parse runs without messages first, and again for them when it fails.
-        auto r = Prim::parse(p, U"", S(u(in)));
-        EXPECT_EQ(r.isRight(), d.ok);
-        if (r.isLeft()) {
-            EXPECT_EQ(n(Error::showParseError(r.left())), d.rendered());
-        }
-    }
-}
-
 TEST(Direct, SequencesChoicesAndLabels) {
     auto ab = Prim::then_(ch(U'a'), ch(U'b'));
     auto word = MChar::string<S>(U"let");

@@ -59,6 +59,64 @@ Outcome<A> runOn(const P<A>& p, const char* input, const char* name = "") {
     return o;
 }
 
+// The run through the continuation form only.
+template <class A>
+Outcome<A> runCps(const P<A>& p, const char* input) {
+    Outcome<A> o;
+    St st{S(u(input)), Pos::initialPos(U""), Unit{}};
+    using M = qz::IdentityM;
+    using K = Prim::Conts<S, Unit, M, A>;
+    auto done = [] { return Prim::Step<M>::finish(M::pure(Prim::Erased())); };
+    auto ok = [&o, done](bool c) {
+        return [&o, done, c](A x, St s, Error::ParseError e) {
+            o.consumed = c;
+            o.ok = true;
+            o.value = std::move(x);
+            o.state = std::move(s);
+            o.error = std::move(e);
+            return done();
+        };
+    };
+    auto err = [&o, done](bool c) {
+        return [&o, done, c](Error::ParseError e) {
+            o.consumed = c;
+            o.error = std::move(e);
+            return done();
+        };
+    };
+    Prim::drive<M>(p.unParser()(st, K{ok(true), err(true), ok(false), err(false)}));
+    return o;
+}
+
+// The direct and the continuation form of p give the same outcome, value, state and error on
+// each input, and so does parse (which runs without messages first).
+template <class A>
+void agree(const P<A>& p, const std::vector<const char*>& inputs) {
+    ASSERT_TRUE(p.direct());
+    for (const char* in : inputs) {
+        SCOPED_TRACE(in);
+        Outcome<A> d = runOn(p, in);
+        Outcome<A> c = runCps(p, in);
+        EXPECT_EQ(d.consumed, c.consumed);
+        EXPECT_EQ(d.ok, c.ok);
+        EXPECT_EQ(d.value, c.value);
+        EXPECT_EQ(d.stateColumn(), c.stateColumn());
+        EXPECT_EQ(d.rest(), c.rest());
+        if (d.state && c.state) {
+            EXPECT_EQ(d.state->statePos, c.state->statePos);
+        }
+        EXPECT_TRUE(d.error == c.error);
+        EXPECT_EQ(d.rendered(), c.rendered());
+        EXPECT_EQ(d.error.isUnknown(), c.error.isUnknown());
+        // parse runs without messages first, and again for them when it fails.
+        auto r = Prim::parse(p, U"", S(u(in)));
+        EXPECT_EQ(r.isRight(), d.ok);
+        if (r.isLeft()) {
+            EXPECT_EQ(n(Error::showParseError(r.left())), d.rendered());
+        }
+    }
+}
+
 // The rendered error of a failed parse, or "ok" and the shown value.
 template <class A>
 std::string parsed(const P<A>& p, const char* input) {

@@ -559,7 +559,7 @@ TEST(Token, DroppedParsersLeakNothing) {
 }
 
 // Sizes far past any recursion a 256 KB stack could hold, small enough for a quick run.
-constexpr std::size_t deep = 50000, big = 200000;
+constexpr std::size_t deep = 50000, big = 1000000;
 
 TEST(Token, DeepCommentsOnASmallStack) {
     onSmallStack([] {

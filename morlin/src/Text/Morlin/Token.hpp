@@ -21,6 +21,9 @@
 // separated lists) are function objects whose types are template parameters of
 // GenTokenParser; makeTokenParser's are the defaults.
 //
+// Over the built-in streams and the identity monad every field has a direct form (its loops
+// and deferred parts included), so a lexer composed of them runs with no continuation built.
+//
 // Literal digits are collected and converted whole (Orvik's subquadratic digit reader), so a
 // number of a million digits costs about what its conversion costs; a numeric escape stops
 // accumulating once its value is past the largest code point and still reads every digit.
@@ -249,26 +252,38 @@ struct AsciiName {
 const std::vector<AsciiName>& asciiNames();
 
 // A parser built from the definition on its first run, then shared by every later run; it
-// keeps the definition alive as long as it lives.
+// keeps the definition alive as long as it lives. Whether the built parser has a direct form
+// is known only once it is built, so the direct form here takes the built one's when it has
+// one and runs its continuation form otherwise.
 template <class A, class S, class U, class M, class Build>
 MorlinT<S, U, M, A> deferred(std::shared_ptr<const GenLanguageDef<S, U, M>> def, Build build) {
     Lazy<MorlinT<S, U, M, A>> p(std::move(build));
-    return MorlinT<S, U, M, A>([p, def = std::move(def)](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return (*p)(st, k); });
+    auto cps = [p, def](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return (*p)(st, k); };
+    if constexpr (Prim::nestable<M>) {
+        return MorlinT<S, U, M, A>(std::move(cps), [p, def = std::move(def)](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
+            return Prim::runNested(*p, st, o);
+        });
+    } else {
+        return MorlinT<S, U, M, A>(std::move(cps));
+    }
 }
 
 // p, holding owner alive while p lives.
 template <class S, class U, class M, class A, class O>
 MorlinT<S, U, M, A> holding(MorlinT<S, U, M, A> p, O owner) {
-    return MorlinT<S, U, M, A>([p = std::move(p), owner = std::move(owner)](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) {
-        return p(st, k);
+    auto cps = [p, owner](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) { return p(st, k); };
+    if (!p.direct()) return MorlinT<S, U, M, A>(std::move(cps));
+    return MorlinT<S, U, M, A>(std::move(cps), [p = std::move(p), owner = std::move(owner)](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
+        return p.run(st, o);
     });
 }
 
 // A failure without consumed input holding one pending message; text is rendered when read.
 template <class A, class S, class U, class M>
 MorlinT<S, U, M, A> failWith(Error::MessageKind kind, Error::PendingText text) {
-    return MorlinT<S, U, M, A>([kind, text = std::move(text)](const Prim::State<S, U>& st, const Prim::Conts<S, U, M, A>& k) {
-        return Prim::call<M>(k.eerr, Error::ParseError::pending(st.statePos, kind, text));
+    return Prim::fromDirect<S, U, M, A>([kind, text = std::move(text)](const Prim::State<S, U>& st, Prim::Out<S, U, A>& o) {
+        o.error = Error::ParseError::pending(st.statePos, kind, text);
+        return Prim::Outcome::EmptyError;
     });
 }
 
@@ -298,7 +313,23 @@ struct Build {
     static P<A> ret(A x) {
         return Prim::parserReturn<S, U, M>(std::move(x));
     }
-    static P<String> str(String s) { return MChar::string<S, U, M>(std::move(s)); }
+    // string(s). Where no error is read, a first character that differs fails at once, with
+    // no error made: most tries of a reserved word, operator or symbol end so.
+    static P<String> str(String s) {
+        P<String> full = MChar::string<S, U, M>(s);
+        if constexpr (Prim::StreamInstance<S, M>::pureUncons) {
+            if (!s.empty() && full.direct()) {
+                return P<String>(full.unParser(), [full, first = s[0]](const St& st, Prim::Out<S, U, String>& o) {
+                    if (Error::errorShapesOnly()) {
+                        auto r = Prim::StreamInstance<S, M>::uncons(st.stateInput);
+                        if (!r || r->first != first) return Prim::Outcome::EmptyError;
+                    }
+                    return full.run(st, o);
+                });
+            }
+        }
+        return full;
+    }
     static P<Char> chr(qz::Char c) { return MChar::char_<S, U, M>(c); }
 
     // ---- White space and comments ----
@@ -349,22 +380,34 @@ struct Build {
                 in = std::move(r->second);
             }
         }
-        // The failure of string(marker) at in: its error, or nothing when the marker is there.
-        static std::optional<Error::ParseError> markerFailure(const String& marker, const S& in, const Pos::SourcePos& pos,
-                                                              const Error::PendingText& expect) {
+        // Whether in starts with marker.
+        static bool markerAt(const String& marker, const S& in) {
             S at = in;
             for (qz::Char m : marker) {
                 auto r = Prim::StreamInstance<S, M>::uncons(at);
-                if (!r) return Error::ParseError::pending(pos, Kind::SysUnExpect, {}).cons(Kind::Expect, expect);
+                if (!r || r->first != m) return false;
+                at = std::move(r->second);
+            }
+            return true;
+        }
+        // The failure of string(marker) at in, where the marker is not.
+        static Error::ParseError markerFailure(const String& marker, const S& in, const Pos::SourcePos& pos, const Error::PendingText& expect) {
+            S at = in;
+            for (qz::Char m : marker) {
+                auto r = Prim::StreamInstance<S, M>::uncons(at);
+                if (!r) break;
                 if (r->first != m) {
                     return Error::ParseError::pending(pos, Kind::SysUnExpect, Error::PendingText([c = r->first] { return MChar::showString(String(1, c)); }))
                         .cons(Kind::Expect, expect);
                 }
                 at = std::move(r->second);
             }
-            return std::nullopt;
+            return Error::ParseError::pending(pos, Kind::SysUnExpect, {}).cons(Kind::Expect, expect);
         }
-        static Prim::Step<M> go(const std::shared_ptr<const SpaceLoop>& self, St s, bool consumed, const Prim::Conts<S, U, M, Unit>& k) {
+        // Skips white space and line comments in s (consumed set when any is): true where a
+        // block comment starts, false where nothing more is skipped, with the error there in
+        // *err unless err is null.
+        bool skip(St& s, bool& consumed, Error::ParseError* err) const {
             for (;;) {
                 auto r = Prim::StreamInstance<S, M>::uncons(s.stateInput);
                 if (r && Data::Char::isSpace(r->first)) {
@@ -376,32 +419,51 @@ struct Build {
                     consumed = true;
                     continue;
                 }
-                Error::ParseError err =
+                if (!line.empty() && markerAt(line, s.stateInput)) {
+                    advance(s.stateInput, s.statePos, line.size());
+                    while ((r = Prim::StreamInstance<S, M>::uncons(s.stateInput)) && r->first != U'\n') {
+                        s.statePos = Pos::updatePosChar(s.statePos, r->first);
+                        s.stateInput = std::move(r->second);
+                    }
+                    consumed = true;
+                    continue;
+                }
+                bool blockHere = !start.empty() && markerAt(start, s.stateInput);
+                if (blockHere || !err) return blockHere;
+                Error::ParseError e =
                     r ? Error::ParseError::pending(s.statePos, Kind::SysUnExpect, Error::PendingText([c = r->first] { return MChar::showCharString(c); }))
                       : Error::ParseError::pending(s.statePos, Kind::SysUnExpect, {});
-                if (!self->line.empty()) {
-                    std::optional<Error::ParseError> miss = markerFailure(self->line, s.stateInput, s.statePos, self->lineExpect);
-                    if (!miss) {
-                        advance(s.stateInput, s.statePos, self->line.size());
-                        while ((r = Prim::StreamInstance<S, M>::uncons(s.stateInput)) && r->first != U'\n') {
-                            s.statePos = Pos::updatePosChar(s.statePos, r->first);
-                            s.stateInput = std::move(r->second);
-                        }
-                        consumed = true;
-                        continue;
-                    }
-                    err = Error::mergeError(err, *miss);
-                }
-                if (!self->start.empty()) {
-                    std::optional<Error::ParseError> miss = markerFailure(self->start, s.stateInput, s.statePos, self->blockExpect);
-                    if (!miss) {
-                        auto again = [self, k](Unit, St s2, Error::ParseError) { return go(self, std::move(s2), true, k); };
-                        return self->block(s, Prim::Conts<S, U, M, Unit>{again, k.cerr, again, k.cerr});
-                    }
-                    err = Error::mergeError(err, *miss);
-                }
-                err = Error::setExpectErrors(err, self->label);
+                if (!line.empty()) e = Error::mergeError(e, markerFailure(line, s.stateInput, s.statePos, lineExpect));
+                if (!start.empty()) e = Error::mergeError(e, markerFailure(start, s.stateInput, s.statePos, blockExpect));
+                *err = Error::setExpectErrors(e, label);
+                return false;
+            }
+        }
+        static Prim::Step<M> go(const std::shared_ptr<const SpaceLoop>& self, St s, bool consumed, const Prim::Conts<S, U, M, Unit>& k) {
+            Error::ParseError err;
+            if (!self->skip(s, consumed, Error::errorShapesOnly() ? nullptr : &err))
                 return Prim::call<M>(consumed ? k.cok : k.eok, Unit{}, std::move(s), std::move(err));
+            auto again = [self, k](Unit, St s2, Error::ParseError) { return go(self, std::move(s2), true, k); };
+            return self->block(s, Prim::Conts<S, U, M, Unit>{again, k.cerr, again, k.cerr});
+        }
+        // The loop run directly: a block comment's failure is a consumed one, as in go.
+        Prim::Outcome run(const St& st, Prim::Out<S, U, Unit>& o) const {
+            St s = st;
+            bool consumed = false;
+            for (;;) {
+                if (!skip(s, consumed, Error::errorShapesOnly() ? nullptr : &o.error)) {
+                    if (Error::errorShapesOnly()) o.error = Prim::unknownError(s);
+                    o.value.emplace();
+                    o.state.emplace(std::move(s));
+                    return consumed ? Prim::Outcome::ConsumedOk : Prim::Outcome::EmptyOk;
+                }
+                Prim::Out<S, U, Unit> ob;
+                if (!Prim::isOk(block.run(s, ob))) {
+                    o.error = std::move(ob.error);
+                    return Prim::Outcome::ConsumedError;
+                }
+                s = std::move(*ob.state);
+                consumed = true;
             }
         }
     };
@@ -418,7 +480,9 @@ struct Build {
             self->blockExpect = Error::PendingText([m = d.commentStart] { return MChar::showString(m); });
             self->label = {Error::PendingText()};
             std::shared_ptr<const SpaceLoop> loop = std::move(self);
-            return P<Unit>([loop](const St& st, const Prim::Conts<S, U, M, Unit>& k) { return SpaceLoop::go(loop, st, false, k); });
+            auto cps = [loop](const St& st, const Prim::Conts<S, U, M, Unit>& k) { return SpaceLoop::go(loop, st, false, k); };
+            if (!loop->start.empty() && !loop->block.direct()) return P<Unit>(std::move(cps));
+            return P<Unit>(std::move(cps), [loop](const St& st, Prim::Out<S, U, Unit>& o) { return loop->run(st, o); });
         }
     }
 
@@ -481,19 +545,47 @@ struct Build {
         if constexpr (!Prim::StreamInstance<S, M>::pureUncons) {
             return composed;
         } else {
-            return P<A>([base, digitP = std::move(digitP), isDigit, value, composed](const St& st, const Prim::Conts<S, U, M, A>& k) -> Prim::Step<M> {
-                S in = st.stateInput;
-                Pos::SourcePos pos = st.statePos;
-                std::string ds;
-                while (auto r = Prim::StreamInstance<S, M>::uncons(in)) {
-                    if (!isDigit(r->first)) break;
-                    ds.push_back(static_cast<char>(r->first));
-                    pos = Pos::updatePosChar(pos, r->first);
-                    in = std::move(r->second);
+            struct Loop {
+                int base;
+                P<qz::Char> digitP;
+                bool (*isDigit)(qz::Char);
+                Value value;
+                P<A> composed;
+                // The digits at st and the state after them.
+                St read(const St& st, std::string& ds) const {
+                    S in = st.stateInput;
+                    Pos::SourcePos pos = st.statePos;
+                    while (auto r = Prim::StreamInstance<S, M>::uncons(in)) {
+                        if (!isDigit(r->first)) break;
+                        ds.push_back(static_cast<char>(r->first));
+                        pos = Pos::updatePosChar(pos, r->first);
+                        in = std::move(r->second);
+                    }
+                    return St{std::move(in), std::move(pos), st.stateUser};
                 }
-                if (ds.empty()) return composed(st, k);
-                St end{std::move(in), std::move(pos), st.stateUser};
-                return Prim::call<M>(k.cok, value(ds, base), end, failureAt(digitP, end));
+            };
+            auto loop = std::make_shared<const Loop>(Loop{base, std::move(digitP), isDigit, std::move(value), std::move(composed)});
+            auto cps = [loop](const St& st, const Prim::Conts<S, U, M, A>& k) -> Prim::Step<M> {
+                std::string ds;
+                St end = loop->read(st, ds);
+                if (ds.empty()) return loop->composed(st, k);
+                return Prim::call<M>(k.cok, loop->value(ds, loop->base), end, failureAt(loop->digitP, end));
+            };
+            if (!loop->composed.direct() || !loop->digitP.direct()) return P<A>(std::move(cps));
+            return P<A>(std::move(cps), [loop](const St& st, Prim::Out<S, U, A>& o) {
+                std::string ds;
+                St end = loop->read(st, ds);
+                if (ds.empty()) return loop->composed.run(st, o);
+                o.value.emplace(loop->value(ds, loop->base));
+                if (Error::errorShapesOnly()) {
+                    o.error = Prim::unknownError(end);
+                } else {
+                    Prim::Out<S, U, qz::Char> od;
+                    loop->digitP.run(end, od);
+                    o.error = std::move(od.error);
+                }
+                o.state.emplace(std::move(end));
+                return Prim::Outcome::ConsumedOk;
             });
         }
     }
@@ -540,9 +632,14 @@ struct Build {
     // ---- Floating literals ----
 
     static P<Double> literalToDouble(String text) {
-        return P<Double>([text = std::move(text)](const St& st, const Prim::Conts<S, U, M, Double>& k) {
-            if (std::optional<Double> v = readDouble(text)) return Prim::call<M>(k.eok, *v, st, Prim::unknownError(st));
-            return Prim::call<M>(k.eerr, Prim::unknownError(st));
+        return Prim::fromDirect<S, U, M, Double>([text = std::move(text)](const St& st, Prim::Out<S, U, Double>& o) {
+            o.error = Prim::unknownError(st);
+            if (std::optional<Double> v = readDouble(text)) {
+                o.value = v;
+                o.state.emplace(st);
+                return Prim::Outcome::EmptyOk;
+            }
+            return Prim::Outcome::EmptyError;
         });
     }
 
