@@ -5,8 +5,7 @@
 
 #include "Text/Morlin/Language.hpp"
 #include "Text/Morlin/Token.hpp"
-
-#include <pthread.h>
+#include "qz_test/Support.hpp"
 
 #include <exception>
 #include <string>
@@ -31,34 +30,7 @@ std::string outcome(const P<A>& p, const char* input) {
     return kind + "error " + o.rendered();
 }
 
-// Runs f on a thread whose stack is 256 KB.
-template <class F>
-void onSmallStack(F f) {
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    struct Box {
-        F* f;
-        std::exception_ptr err;
-    } box{&f, nullptr};
-    pthread_t t;
-    ASSERT_EQ(pthread_create(
-                  &t, &attr,
-                  [](void* p) -> void* {
-                      auto* b = static_cast<Box*>(p);
-                      try {
-                          (*b->f)();
-                      } catch (...) {
-                          b->err = std::current_exception();
-                      }
-                      return nullptr;
-                  },
-                  &box),
-              0);
-    pthread_join(t, nullptr);
-    pthread_attr_destroy(&attr);
-    if (box.err) std::rethrow_exception(box.err);
-}
+using qz_test::onSmallStack;
 
 // lomenStyle with other comment markers.
 inline Def withComments(const char* start, const char* end, const char* line, bool nested) {
