@@ -22,9 +22,7 @@ using namespace qz;
 namespace DC = qz::Data::Colour;
 using Rational = qz::Lomen::Real::Rational;
 
-bool isSuffix(std::u32string_view rest, std::u32string_view s) {
-    return rest.size() <= s.size() && rest.data() + rest.size() == s.data() + s.size();
-}
+using qz_fuzz::isSuffix;
 
 template <class T>
 void roundTrip(std::u32string_view s, Int prec, const char* name, bool exact) {

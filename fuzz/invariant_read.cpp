@@ -21,9 +21,7 @@ namespace {
 using namespace qz;
 namespace I = qz::Data::Functor::Invariant;
 
-bool isSuffix(std::u32string_view rest, std::u32string_view s) {
-    return rest.size() <= s.size() && rest.data() + rest.size() == s.data() + s.size();
-}
+using qz_fuzz::isSuffix;
 
 template <class T>
 String fieldOf(const T& x) {

@@ -25,9 +25,7 @@ namespace {
 using namespace qz;
 namespace CT = qz::System::Random::MWC::CondensedTable;
 
-bool isSuffix(std::u32string_view rest, std::u32string_view s) {
-    return rest.size() <= s.size() && rest.data() + rest.size() == s.data() + s.size();
-}
+using qz_fuzz::isSuffix;
 
 template <class G>
 void checkReader(std::u32string_view s, Int prec) {

@@ -23,9 +23,7 @@ using namespace qz;
 using Integer = qz::Orvik::Num::Integer::Integer;
 namespace AB = qz::Data::Array::Base;
 
-bool isSuffix(std::u32string_view rest, std::u32string_view s) {
-    return rest.size() <= s.size() && rest.data() + rest.size() == s.data() + s.size();
-}
+using qz_fuzz::isSuffix;
 
 template <class T>
 void check(std::u32string_view s, Int prec, const char* name) {

@@ -14,9 +14,7 @@ using namespace qz;
 namespace ANSI = qz::System::Console::ANSI;
 namespace R = qz::Text::ParserCombinators::ReadP;
 
-bool isSuffix(std::u32string_view rest, std::u32string_view s) {
-    return rest.size() <= s.size() && rest.data() + rest.size() == s.data() + s.size();
-}
+using qz_fuzz::isSuffix;
 
 template <class A>
 void atMostOne(const ANSI::ReadP<A>& p, std::u32string_view s, const char* name) {

@@ -16,9 +16,7 @@ namespace {
 using namespace qz;
 using qz::Data::Zip::Zippy;
 
-bool isSuffix(std::u32string_view rest, std::u32string_view s) {
-    return rest.size() <= s.size() && rest.data() + rest.size() == s.data() + s.size();
-}
+using qz_fuzz::isSuffix;
 
 template <class A>
 void check(std::u32string_view s, Int prec, const char* name) {
