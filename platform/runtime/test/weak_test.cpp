@@ -80,8 +80,10 @@ TEST(Weak, AThreadIdDoesNotKeepTheThreadsRecord) {
     go.put(Unit{});
     done.take();
     t.reset();
-    // The thread's own hold on its record goes when it ends, just after `done`.
-    while (w.deRefWeak().has_value()) yield();
+    // The thread's own hold on its record goes when it ends, just after `done`; its finaliser
+    // runs on that thread as the record is destroyed, a moment after the key stops answering.
+    while (w.deRefWeak().has_value() || runs.load() == 0) yield();
+    EXPECT_FALSE(w.deRefWeak().has_value());
     EXPECT_EQ(runs.load(), 1);
     // Without a finaliser: only the reference.
     auto plain = mkWeakThreadId(myThreadId());
