@@ -31,15 +31,6 @@ const ShortText& replacementText() {
     return t;
 }
 
-std::strong_ordering operator<=>(const ShortText& a, const ShortText& b) noexcept {
-    const std::size_t m = std::min(a.size(), b.size());
-    if (m != 0 && !a.sameArray(b)) {
-        int c = std::memcmp(a.data(), b.data(), m);
-        if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
-    }
-    return a.size() <=> b.size();
-}
-
 qz::Ordering compare(const ShortText& a, const ShortText& b) noexcept {
     auto o = a <=> b;
     return o < 0 ? qz::Ordering::LT : o > 0 ? qz::Ordering::GT : qz::Ordering::EQ;
@@ -258,12 +249,6 @@ std::pair<ShortText, ShortText> splitAtEnd(Int n, const ShortText& t) {
     std::size_t ofs = qz_text_short_index_ofs_rev(t.data(), t.size(), static_cast<Word64>(n - 1));
     if (ofs > 0 && ofs < t.size()) return detail::cutAt(t, ofs);
     return {ShortText(), t};
-}
-
-bool isPrefixOf(const ShortText& a, const ShortText& b) noexcept {
-    if (a.size() > b.size()) return false;
-    if (a.empty() || a.sameArray(b)) return true;
-    return std::memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 bool isSuffixOf(const ShortText& a, const ShortText& b) noexcept {

@@ -59,11 +59,9 @@ public:
     std::string_view view() const noexcept { return b_.view(); }
     bool sameArray(const ShortText& o) const noexcept { return b_.sameArray(o.b_); }
 
-    friend bool operator==(const ShortText& a, const ShortText& b) noexcept {
-        return a.size() == b.size() &&
-               (a.size() == 0 || a.sameArray(b) || std::memcmp(a.data(), b.data(), a.size()) == 0);
-    }
-    friend std::strong_ordering operator<=>(const ShortText& a, const ShortText& b) noexcept;
+    // Byte order is code point order for well-formed UTF-8.
+    friend bool operator==(const ShortText& a, const ShortText& b) noexcept { return a.b_ == b.b_; }
+    friend std::strong_ordering operator<=>(const ShortText& a, const ShortText& b) noexcept { return a.b_ <=> b.b_; }
 
 private:
     ShortByteString b_;
@@ -125,7 +123,9 @@ std::optional<std::pair<Char, ShortText>> uncons(const ShortText& t);
 std::optional<std::pair<ShortText, Char>> unsnoc(const ShortText& t);
 std::pair<ShortText, ShortText> splitAt(Int n, const ShortText& t);
 std::pair<ShortText, ShortText> splitAtEnd(Int n, const ShortText& t);
-bool isPrefixOf(const ShortText& a, const ShortText& b) noexcept;
+inline bool isPrefixOf(const ShortText& a, const ShortText& b) noexcept {
+    return a.size() <= b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
 bool isSuffixOf(const ShortText& a, const ShortText& b) noexcept;
 std::optional<ShortText> stripPrefix(const ShortText& p, const ShortText& t);
 std::optional<ShortText> stripSuffix(const ShortText& s, const ShortText& t);
