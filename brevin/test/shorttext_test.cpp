@@ -322,6 +322,36 @@ TEST(ShortText, Transformations) {
     EXPECT_TRUE(isShared(concat(std::vector<ShortText>{ShortText(), ShortText()})));
 }
 
+// Each text's array holds exactly its bytes, so under the address sanitizer any read past them
+// (a whole-word load of the last bytes, say) faults; sizes around the 8-byte word.
+TEST(ShortText, OperationsReadOnlyTheTextsBytes) {
+    for (std::size_t n = 0; n <= 17; ++n)
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(n * 2 + wide);
+            std::string s(n, 'k');
+            if (wide && n >= 2) s.replace(n - 2, 2, "\u00e9"); // ends in a two-byte character
+            const ShortText t = st(s);
+            const bool ascii = !(wide && n >= 2);
+            const Int chars = static_cast<Int>(ascii ? n : n - 1);
+            EXPECT_EQ(isAscii(t), ascii);
+            EXPECT_EQ(length(t), chars);
+            EXPECT_TRUE(isValidUtf8(t));
+            EXPECT_TRUE(fromByteString(toByteString(t)).has_value());
+            EXPECT_EQ(indexEndMaybe(t, 0), n == 0 ? std::nullopt : std::optional<Char>(ascii ? U'k' : U'\u00e9'));
+            EXPECT_EQ(indexMaybe(t, chars), std::nullopt);
+            EXPECT_EQ(takeEnd(1, t), n == 0 ? ShortText() : st(ascii ? "k" : "\u00e9"));
+            EXPECT_EQ(reverse(reverse(t)), t);
+            EXPECT_TRUE(isPrefixOf(t, t) && isSuffixOf(t, t));
+            const ShortText longer = snoc(t, U'k');
+            EXPECT_TRUE(isPrefixOf(t, longer));
+            EXPECT_FALSE(isPrefixOf(longer, t));
+            EXPECT_EQ(compare(t, longer), qz::Ordering::LT);
+            EXPECT_EQ(compare(longer, t), qz::Ordering::GT);
+            EXPECT_EQ(t, st(s));
+            EXPECT_NE(t, longer);
+        }
+}
+
 TEST(ShortText, Partial) {
     namespace P = qz::Data::Text::Short::Partial;
     EXPECT_EQ(P::head(st("éa")), U'é');

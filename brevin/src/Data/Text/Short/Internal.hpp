@@ -1,6 +1,6 @@
 #pragma once
 // Short text: UTF-8 held in one short byte string, the whole array being the text (no offset,
-// no length field). Invariant: the bytes are well-formed UTF-8 without surrogates, as
+// so a slice is a copy). Invariant: the bytes are well-formed UTF-8 without surrogates, as
 // qz_text_short_is_valid_utf8 checks; every way in either checks them, encodes them itself
 // (surrogates becoming U+FFFD) or is an unchecked constructor whose caller vouches for them.
 // Every empty result is the one shared empty value; a proper piece is a fresh copy; a piece
