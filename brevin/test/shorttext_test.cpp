@@ -147,11 +147,16 @@ TEST(ShortText, SplitAtBothEnds) {
         auto [l, r] = splitAt(c.n, t);
         EXPECT_EQ(l, st(c.left));
         EXPECT_EQ(r, st(c.right));
+        const ShortText tk = take(c.n, t), dr = drop(c.n, t);
+        EXPECT_EQ(tk, l);
+        EXPECT_EQ(dr, r);
         if (c.left.empty()) {
             EXPECT_TRUE(isShared(l) && r.sameArray(t));
+            EXPECT_TRUE(isShared(tk) && dr.sameArray(t));
         }
         if (c.right.empty()) {
             EXPECT_TRUE(isShared(r) && l.sameArray(t));
+            EXPECT_TRUE(isShared(dr) && tk.sameArray(t));
         }
     }
     const CutCase back[] = {{-1, "aé€", ""}, {0, "aé€", ""}, {1, "aé", "€"}, {2, "a", "é€"}, {3, "", "aé€"}, {5, "", "aé€"}};
@@ -160,6 +165,17 @@ TEST(ShortText, SplitAtBothEnds) {
         auto [l, r] = splitAtEnd(c.n, t);
         EXPECT_EQ(l, st(c.left));
         EXPECT_EQ(r, st(c.right));
+        const ShortText de = dropEnd(c.n, t), te = takeEnd(c.n, t);
+        EXPECT_EQ(de, l);
+        EXPECT_EQ(te, r);
+        if (c.left.empty()) {
+            EXPECT_TRUE(isShared(l) && r.sameArray(t));
+            EXPECT_TRUE(isShared(de) && te.sameArray(t));
+        }
+        if (c.right.empty()) {
+            EXPECT_TRUE(isShared(r) && l.sameArray(t));
+            EXPECT_TRUE(isShared(te) && de.sameArray(t));
+        }
     }
     EXPECT_EQ(splitAtEnd(1, st("aé")).second, st("é"));
     EXPECT_TRUE(isShared(take(-3, t)));
@@ -168,6 +184,10 @@ TEST(ShortText, SplitAtBothEnds) {
     EXPECT_EQ(dropEnd(1, t), st("aé"));
     auto e = splitAt(3, ShortText());
     EXPECT_TRUE(isShared(e.first) && isShared(e.second));
+    auto ee = splitAtEnd(3, ShortText());
+    EXPECT_TRUE(isShared(ee.first) && isShared(ee.second));
+    EXPECT_TRUE(isShared(take(2, ShortText())) && isShared(drop(2, ShortText())));
+    EXPECT_TRUE(isShared(takeEnd(2, ShortText())) && isShared(dropEnd(2, ShortText())));
 }
 
 TEST(ShortText, Affixes) {

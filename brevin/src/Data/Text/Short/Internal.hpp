@@ -136,8 +136,14 @@ ShortText slice(const ShortText& t, Int ofs, Int len);
 
 namespace detail {
 inline std::size_t cpLength(Word32 c) noexcept { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-// Two texts from a cut at byte offset i (0 < i < n, or the ends, which share).
+// Two texts from a cut at byte offset i (0 < i < n, or the ends, which share), and each side
+// alone, for the callers that keep one and need not copy the other.
 std::pair<ShortText, ShortText> cutAt(const ShortText& t, std::size_t i);
+ShortText before(const ShortText& t, std::size_t i);
+ShortText after(const ShortText& t, std::size_t i);
+// Where splitAt n and splitAtEnd n cut.
+std::size_t frontCut(Int n, const ShortText& t) noexcept;
+std::size_t endCut(Int n, const ShortText& t) noexcept;
 // The first offset at or after i where p fails (n when it holds throughout).
 template <class P>
 std::size_t walkWhile(const ShortText& t, std::size_t i, P& p) {
