@@ -139,44 +139,29 @@ struct CutCase {
     std::string left, right;
 };
 
+// A cut of t, given as the pair and as its two sides computed alone: both match the case, and
+// a side that is all of t is t itself, the other the shared empty text.
+void expectCut(const ShortText& t, const CutCase& c, const std::pair<ShortText, ShortText>& cut,
+               const ShortText& left, const ShortText& right) {
+    SCOPED_TRACE(c.n);
+    for (const auto& [l, r] : {cut, std::pair{left, right}}) {
+        EXPECT_EQ(l, st(c.left));
+        EXPECT_EQ(r, st(c.right));
+        if (c.left.empty()) {
+            EXPECT_TRUE(isShared(l) && r.sameArray(t));
+        }
+        if (c.right.empty()) {
+            EXPECT_TRUE(isShared(r) && l.sameArray(t));
+        }
+    }
+}
+
 TEST(ShortText, SplitAtBothEnds) {
     ShortText t = st("aé€");
     const CutCase fwd[] = {{-3, "", "aé€"}, {0, "", "aé€"}, {1, "a", "é€"}, {2, "aé", "€"}, {3, "aé€", ""}, {10, "aé€", ""}};
-    for (const auto& c : fwd) {
-        SCOPED_TRACE(c.n);
-        auto [l, r] = splitAt(c.n, t);
-        EXPECT_EQ(l, st(c.left));
-        EXPECT_EQ(r, st(c.right));
-        const ShortText tk = take(c.n, t), dr = drop(c.n, t);
-        EXPECT_EQ(tk, l);
-        EXPECT_EQ(dr, r);
-        if (c.left.empty()) {
-            EXPECT_TRUE(isShared(l) && r.sameArray(t));
-            EXPECT_TRUE(isShared(tk) && dr.sameArray(t));
-        }
-        if (c.right.empty()) {
-            EXPECT_TRUE(isShared(r) && l.sameArray(t));
-            EXPECT_TRUE(isShared(dr) && tk.sameArray(t));
-        }
-    }
+    for (const auto& c : fwd) expectCut(t, c, splitAt(c.n, t), take(c.n, t), drop(c.n, t));
     const CutCase back[] = {{-1, "aé€", ""}, {0, "aé€", ""}, {1, "aé", "€"}, {2, "a", "é€"}, {3, "", "aé€"}, {5, "", "aé€"}};
-    for (const auto& c : back) {
-        SCOPED_TRACE(c.n);
-        auto [l, r] = splitAtEnd(c.n, t);
-        EXPECT_EQ(l, st(c.left));
-        EXPECT_EQ(r, st(c.right));
-        const ShortText de = dropEnd(c.n, t), te = takeEnd(c.n, t);
-        EXPECT_EQ(de, l);
-        EXPECT_EQ(te, r);
-        if (c.left.empty()) {
-            EXPECT_TRUE(isShared(l) && r.sameArray(t));
-            EXPECT_TRUE(isShared(de) && te.sameArray(t));
-        }
-        if (c.right.empty()) {
-            EXPECT_TRUE(isShared(r) && l.sameArray(t));
-            EXPECT_TRUE(isShared(te) && de.sameArray(t));
-        }
-    }
+    for (const auto& c : back) expectCut(t, c, splitAtEnd(c.n, t), dropEnd(c.n, t), takeEnd(c.n, t));
     EXPECT_EQ(splitAtEnd(1, st("aé")).second, st("é"));
     EXPECT_TRUE(isShared(take(-3, t)));
     EXPECT_TRUE(drop(-3, t).sameArray(t));
