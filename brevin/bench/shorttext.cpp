@@ -20,6 +20,9 @@ struct Keys {
     std::vector<std::string> s;
     std::vector<ST::ShortText> t;
     std::vector<qz::Data::ByteString::ByteString> b;
+    // Each key's first two characters, cut before timing so that isPrefixOf is timed alone.
+    std::vector<std::string> sp;
+    std::vector<ST::ShortText> tp;
 };
 const Keys& keys() {
     static const Keys k = [] {
@@ -33,20 +36,27 @@ const Keys& keys() {
             k.s.push_back(s);
             k.t.push_back(*ST::fromByteString(qz::Data::ByteString::ByteString(s)));
             k.b.emplace_back(s);
+            k.sp.push_back(s.substr(0, 2));
+            k.tp.push_back(ST::take(2, k.t.back()));
         }
         return k;
     }();
     return k;
 }
 
-template <class V, class F>
-void pairwise(benchmark::State& st, const V& v, F f) {
+// f over each element of u and the element of v after it.
+template <class U, class V, class F>
+void pairwise(benchmark::State& st, const U& u, const V& v, F f) {
     for (auto _ : st) {
         std::size_t acc = 0;
-        for (std::size_t i = 1; i < v.size(); ++i) acc += f(v[i - 1], v[i]);
+        for (std::size_t i = 1; i < v.size(); ++i) acc += f(u[i - 1], v[i]);
         benchmark::DoNotOptimize(acc);
     }
     st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * v.size()));
+}
+template <class V, class F>
+void pairwise(benchmark::State& st, const V& v, F f) {
+    pairwise(st, v, v, std::move(f));
 }
 
 void BM_Eq_ShortText(benchmark::State& st) { pairwise(st, keys().t, [](const auto& a, const auto& b) { return a == b; }); }
@@ -56,10 +66,10 @@ void BM_Compare_ShortText(benchmark::State& st) {
 }
 void BM_Compare_StdString(benchmark::State& st) { pairwise(st, keys().s, [](const auto& a, const auto& b) { return a.compare(b) < 0; }); }
 void BM_IsPrefixOf_ShortText(benchmark::State& st) {
-    pairwise(st, keys().t, [](const auto& a, const auto& b) { return ST::isPrefixOf(ST::take(2, a), b); });
+    pairwise(st, keys().tp, keys().t, [](const auto& p, const auto& b) { return ST::isPrefixOf(p, b); });
 }
 void BM_IsPrefixOf_StdString(benchmark::State& st) {
-    pairwise(st, keys().s, [](const auto& a, const auto& b) { return b.starts_with(a.substr(0, 2)); });
+    pairwise(st, keys().sp, keys().s, [](const auto& p, const auto& b) { return b.starts_with(p); });
 }
 void BM_Hash_ShortText(benchmark::State& st) {
     pairwise(st, keys().t, [](const auto&, const auto& b) {

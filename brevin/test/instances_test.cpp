@@ -16,6 +16,7 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,25 @@ TEST(Instances, EqualityAndOrder) {
     EXPECT_EQ(compare(st("b"), st("abc")), qz::Ordering::GT);
     EXPECT_NE(st("a"), st("b"));
     EXPECT_TRUE(st("a") < st("b"));
+
+    // Sorting orders by code point (bytes compared unsigned), a prefix first; copies of one
+    // text and equal texts in different arrays compare equal.
+    const ShortText x = st("x\u00e9");
+    std::vector<ShortText> v = {st("\U0001F600"), x, st("ab"), ShortText(), st("x"), st("\u00ff"), x,
+                                st("x\u00e9"), st("a"), st("\u07ff"), st("ab\x7f")};
+    std::sort(v.begin(), v.end());
+    const std::vector<std::string_view> want = {"", "a", "ab", "ab\x7f", "x", "x\u00e9", "x\u00e9", "x\u00e9",
+                                                "\u00ff", "\u07ff", "\U0001F600"};
+    ASSERT_EQ(v.size(), want.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(v[i].view(), want[i]);
+        if (i > 0) {
+            EXPECT_TRUE(v[i - 1] <= v[i]);
+        }
+    }
+    EXPECT_EQ(v[5], v[7]);
+    EXPECT_EQ(compare(x, st("x\u00e9")), qz::Ordering::EQ);
 }
 
 TEST(Instances, ShowAndRead) {

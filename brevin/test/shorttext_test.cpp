@@ -139,12 +139,12 @@ struct CutCase {
     std::string left, right;
 };
 
-TEST(ShortText, SplitAtBothEnds) {
-    ShortText t = st("aé€");
-    const CutCase fwd[] = {{-3, "", "aé€"}, {0, "", "aé€"}, {1, "a", "é€"}, {2, "aé", "€"}, {3, "aé€", ""}, {10, "aé€", ""}};
-    for (const auto& c : fwd) {
-        SCOPED_TRACE(c.n);
-        auto [l, r] = splitAt(c.n, t);
+// A cut of t, given as the pair and as its two sides computed alone: both match the case, and
+// a side that is all of t is t itself, the other the shared empty text.
+void expectCut(const ShortText& t, const CutCase& c, const std::pair<ShortText, ShortText>& cut,
+               const ShortText& left, const ShortText& right) {
+    SCOPED_TRACE(c.n);
+    for (const auto& [l, r] : {cut, std::pair{left, right}}) {
         EXPECT_EQ(l, st(c.left));
         EXPECT_EQ(r, st(c.right));
         if (c.left.empty()) {
@@ -154,13 +154,14 @@ TEST(ShortText, SplitAtBothEnds) {
             EXPECT_TRUE(isShared(r) && l.sameArray(t));
         }
     }
+}
+
+TEST(ShortText, SplitAtBothEnds) {
+    ShortText t = st("aé€");
+    const CutCase fwd[] = {{-3, "", "aé€"}, {0, "", "aé€"}, {1, "a", "é€"}, {2, "aé", "€"}, {3, "aé€", ""}, {10, "aé€", ""}};
+    for (const auto& c : fwd) expectCut(t, c, splitAt(c.n, t), take(c.n, t), drop(c.n, t));
     const CutCase back[] = {{-1, "aé€", ""}, {0, "aé€", ""}, {1, "aé", "€"}, {2, "a", "é€"}, {3, "", "aé€"}, {5, "", "aé€"}};
-    for (const auto& c : back) {
-        SCOPED_TRACE(c.n);
-        auto [l, r] = splitAtEnd(c.n, t);
-        EXPECT_EQ(l, st(c.left));
-        EXPECT_EQ(r, st(c.right));
-    }
+    for (const auto& c : back) expectCut(t, c, splitAtEnd(c.n, t), dropEnd(c.n, t), takeEnd(c.n, t));
     EXPECT_EQ(splitAtEnd(1, st("aé")).second, st("é"));
     EXPECT_TRUE(isShared(take(-3, t)));
     EXPECT_TRUE(drop(-3, t).sameArray(t));
@@ -168,6 +169,10 @@ TEST(ShortText, SplitAtBothEnds) {
     EXPECT_EQ(dropEnd(1, t), st("aé"));
     auto e = splitAt(3, ShortText());
     EXPECT_TRUE(isShared(e.first) && isShared(e.second));
+    auto ee = splitAtEnd(3, ShortText());
+    EXPECT_TRUE(isShared(ee.first) && isShared(ee.second));
+    EXPECT_TRUE(isShared(take(2, ShortText())) && isShared(drop(2, ShortText())));
+    EXPECT_TRUE(isShared(takeEnd(2, ShortText())) && isShared(dropEnd(2, ShortText())));
 }
 
 TEST(ShortText, Affixes) {
@@ -320,6 +325,36 @@ TEST(ShortText, Transformations) {
     EXPECT_TRUE(append(x, ShortText()).sameArray(x));
     EXPECT_EQ(concat(abc), st("abc"));
     EXPECT_TRUE(isShared(concat(std::vector<ShortText>{ShortText(), ShortText()})));
+}
+
+// Each text's array holds exactly its bytes, so under the address sanitizer any read past them
+// (a whole-word load of the last bytes, say) faults; sizes around the 8-byte word.
+TEST(ShortText, OperationsReadOnlyTheTextsBytes) {
+    for (std::size_t n = 0; n <= 17; ++n)
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(n * 2 + wide);
+            std::string s(n, 'k');
+            if (wide && n >= 2) s.replace(n - 2, 2, "\u00e9"); // ends in a two-byte character
+            const ShortText t = st(s);
+            const bool ascii = !(wide && n >= 2);
+            const Int chars = static_cast<Int>(ascii ? n : n - 1);
+            EXPECT_EQ(isAscii(t), ascii);
+            EXPECT_EQ(length(t), chars);
+            EXPECT_TRUE(isValidUtf8(t));
+            EXPECT_TRUE(fromByteString(toByteString(t)).has_value());
+            EXPECT_EQ(indexEndMaybe(t, 0), n == 0 ? std::nullopt : std::optional<Char>(ascii ? U'k' : U'\u00e9'));
+            EXPECT_EQ(indexMaybe(t, chars), std::nullopt);
+            EXPECT_EQ(takeEnd(1, t), n == 0 ? ShortText() : st(ascii ? "k" : "\u00e9"));
+            EXPECT_EQ(reverse(reverse(t)), t);
+            EXPECT_TRUE(isPrefixOf(t, t) && isSuffixOf(t, t));
+            const ShortText longer = snoc(t, U'k');
+            EXPECT_TRUE(isPrefixOf(t, longer));
+            EXPECT_FALSE(isPrefixOf(longer, t));
+            EXPECT_EQ(compare(t, longer), qz::Ordering::LT);
+            EXPECT_EQ(compare(longer, t), qz::Ordering::GT);
+            EXPECT_EQ(t, st(s));
+            EXPECT_NE(t, longer);
+        }
 }
 
 TEST(ShortText, Partial) {

@@ -11,10 +11,11 @@ template <class P>
 bool any(P p, const ShortText& t) {
     return Internal::find(std::move(p), t).has_value();
 }
-inline ShortText take(Int n, const ShortText& t) { return splitAt(n, t).first; }
-inline ShortText drop(Int n, const ShortText& t) { return splitAt(n, t).second; }
-inline ShortText takeEnd(Int n, const ShortText& t) { return splitAtEnd(n, t).second; }
-inline ShortText dropEnd(Int n, const ShortText& t) { return splitAtEnd(n, t).first; }
+// One side of splitAt or splitAtEnd, without copying the other.
+inline ShortText take(Int n, const ShortText& t) { return Internal::detail::before(t, Internal::detail::frontCut(n, t)); }
+inline ShortText drop(Int n, const ShortText& t) { return Internal::detail::after(t, Internal::detail::frontCut(n, t)); }
+inline ShortText takeEnd(Int n, const ShortText& t) { return Internal::detail::after(t, Internal::detail::endCut(n, t)); }
+inline ShortText dropEnd(Int n, const ShortText& t) { return Internal::detail::before(t, Internal::detail::endCut(n, t)); }
 template <class P>
 ShortText takeWhile(P p, const ShortText& t) {
     return span(std::move(p), t).first;

@@ -31,15 +31,6 @@ const ShortText& replacementText() {
     return t;
 }
 
-std::strong_ordering operator<=>(const ShortText& a, const ShortText& b) noexcept {
-    const std::size_t m = std::min(a.size(), b.size());
-    if (m != 0 && !a.sameArray(b)) {
-        int c = std::memcmp(a.data(), b.data(), m);
-        if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
-    }
-    return a.size() <=> b.size();
-}
-
 qz::Ordering compare(const ShortText& a, const ShortText& b) noexcept {
     auto o = a <=> b;
     return o < 0 ? qz::Ordering::LT : o > 0 ? qz::Ordering::GT : qz::Ordering::EQ;
@@ -52,10 +43,27 @@ void dropAroundImpossible() { raise("dropAround: the impossible happened", 260);
 
 ShortText copyBytes(const Word8* p, std::size_t n) { return n == 0 ? ShortText() : ShortText(ShortByteString(p, n)); }
 
-std::pair<ShortText, ShortText> cutAt(const ShortText& t, std::size_t i) {
-    if (i == 0) return {ShortText(), t};
-    if (i >= t.size()) return {t, ShortText()};
-    return {copyBytes(t.data(), i), copyBytes(t.data() + i, t.size() - i)};
+ShortText before(const ShortText& t, std::size_t i) {
+    if (i >= t.size()) return t;
+    return copyBytes(t.data(), i);
+}
+ShortText after(const ShortText& t, std::size_t i) {
+    if (i == 0) return t;
+    if (i >= t.size()) return ShortText();
+    return copyBytes(t.data() + i, t.size() - i);
+}
+std::pair<ShortText, ShortText> cutAt(const ShortText& t, std::size_t i) { return {before(t, i), after(t, i)}; }
+
+std::size_t frontCut(Int n, const ShortText& t) noexcept {
+    if (n <= 0) return 0;
+    return qz_text_short_index_ofs(t.data(), t.size(), static_cast<Word64>(n));
+}
+// The kernel answers the byte count both when nothing is to be cut off the end and when the
+// whole text is; a count of at least the text's length cuts at the start.
+std::size_t endCut(Int n, const ShortText& t) noexcept {
+    if (n <= 0) return t.size();
+    std::size_t ofs = qz_text_short_index_ofs_rev(t.data(), t.size(), static_cast<Word64>(n - 1));
+    return ofs < t.size() ? ofs : 0;
 }
 } // namespace detail
 
@@ -247,24 +255,9 @@ std::optional<std::pair<ShortText, Char>> unsnoc(const ShortText& t) {
     return std::pair{detail::copyBytes(t.data(), t.size() - d), static_cast<Char>(c)};
 }
 
-std::pair<ShortText, ShortText> splitAt(Int n, const ShortText& t) {
-    if (n <= 0) return {ShortText(), t};
-    std::size_t ofs = qz_text_short_index_ofs(t.data(), t.size(), static_cast<Word64>(n));
-    return detail::cutAt(t, ofs);
-}
+std::pair<ShortText, ShortText> splitAt(Int n, const ShortText& t) { return detail::cutAt(t, detail::frontCut(n, t)); }
 
-std::pair<ShortText, ShortText> splitAtEnd(Int n, const ShortText& t) {
-    if (n <= 0) return {t, ShortText()};
-    std::size_t ofs = qz_text_short_index_ofs_rev(t.data(), t.size(), static_cast<Word64>(n - 1));
-    if (ofs > 0 && ofs < t.size()) return detail::cutAt(t, ofs);
-    return {ShortText(), t};
-}
-
-bool isPrefixOf(const ShortText& a, const ShortText& b) noexcept {
-    if (a.size() > b.size()) return false;
-    if (a.empty() || a.sameArray(b)) return true;
-    return std::memcmp(a.data(), b.data(), a.size()) == 0;
-}
+std::pair<ShortText, ShortText> splitAtEnd(Int n, const ShortText& t) { return detail::cutAt(t, detail::endCut(n, t)); }
 
 bool isSuffixOf(const ShortText& a, const ShortText& b) noexcept {
     if (a.size() > b.size()) return false;

@@ -1,6 +1,6 @@
 #pragma once
 // Short text: UTF-8 held in one short byte string, the whole array being the text (no offset,
-// no length field). Invariant: the bytes are well-formed UTF-8 without surrogates, as
+// so a slice is a copy). Invariant: the bytes are well-formed UTF-8 without surrogates, as
 // qz_text_short_is_valid_utf8 checks; every way in either checks them, encodes them itself
 // (surrogates becoming U+FFFD) or is an unchecked constructor whose caller vouches for them.
 // Every empty result is the one shared empty value; a proper piece is a fresh copy; a piece
@@ -59,11 +59,9 @@ public:
     std::string_view view() const noexcept { return b_.view(); }
     bool sameArray(const ShortText& o) const noexcept { return b_.sameArray(o.b_); }
 
-    friend bool operator==(const ShortText& a, const ShortText& b) noexcept {
-        return a.size() == b.size() &&
-               (a.size() == 0 || a.sameArray(b) || std::memcmp(a.data(), b.data(), a.size()) == 0);
-    }
-    friend std::strong_ordering operator<=>(const ShortText& a, const ShortText& b) noexcept;
+    // Byte order is code point order for well-formed UTF-8.
+    friend bool operator==(const ShortText& a, const ShortText& b) noexcept { return a.b_ == b.b_; }
+    friend std::strong_ordering operator<=>(const ShortText& a, const ShortText& b) noexcept { return a.b_ <=> b.b_; }
 
 private:
     ShortByteString b_;
@@ -125,7 +123,9 @@ std::optional<std::pair<Char, ShortText>> uncons(const ShortText& t);
 std::optional<std::pair<ShortText, Char>> unsnoc(const ShortText& t);
 std::pair<ShortText, ShortText> splitAt(Int n, const ShortText& t);
 std::pair<ShortText, ShortText> splitAtEnd(Int n, const ShortText& t);
-bool isPrefixOf(const ShortText& a, const ShortText& b) noexcept;
+inline bool isPrefixOf(const ShortText& a, const ShortText& b) noexcept {
+    return a.size() <= b.size() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
 bool isSuffixOf(const ShortText& a, const ShortText& b) noexcept;
 std::optional<ShortText> stripPrefix(const ShortText& p, const ShortText& t);
 std::optional<ShortText> stripSuffix(const ShortText& s, const ShortText& t);
@@ -136,8 +136,14 @@ ShortText slice(const ShortText& t, Int ofs, Int len);
 
 namespace detail {
 inline std::size_t cpLength(Word32 c) noexcept { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-// Two texts from a cut at byte offset i (0 < i < n, or the ends, which share).
+// Two texts from a cut at byte offset i (0 < i < n, or the ends, which share), and each side
+// alone, for the callers that keep one and need not copy the other.
 std::pair<ShortText, ShortText> cutAt(const ShortText& t, std::size_t i);
+ShortText before(const ShortText& t, std::size_t i);
+ShortText after(const ShortText& t, std::size_t i);
+// Where splitAt n and splitAtEnd n cut.
+std::size_t frontCut(Int n, const ShortText& t) noexcept;
+std::size_t endCut(Int n, const ShortText& t) noexcept;
 // The first offset at or after i where p fails (n when it holds throughout).
 template <class P>
 std::size_t walkWhile(const ShortText& t, std::size_t i, P& p) {

@@ -3,27 +3,33 @@
 #include "qz/Exception.hpp"
 
 #include <algorithm>
+#include <new>
 
 namespace qz::Data::ByteString::Short {
 
+const Word8 ShortByteString::emptyByte_[1] = {};
+
+Word8* ShortByteString::allocate(std::size_t n) {
+    std::size_t total;
+    if (__builtin_add_overflow(n, headerSize, &total)) error("Data.ByteString.Short.create: size overflow");
+    // Exactly the header and the bytes: nothing past the last byte is ever read.
+    auto* block = static_cast<Word8*>(::operator new(total));
+    new (block) Header();
+    return block + headerSize;
+}
+
+void ShortByteString::destroy(const Word8* p) noexcept {
+    Word8* block = const_cast<Word8*>(p) - headerSize;
+    std::launder(reinterpret_cast<Header*>(block))->~Header();
+    ::operator delete(block);
+}
+
 ShortByteString::ShortByteString(const Word8* p, std::size_t n) {
     if (n == 0) return;
-    st_ = Storage::allocate(n);
-    std::memcpy(st_->bytes(), p, n);
-}
-
-const Word8* ShortByteString::data() const noexcept {
-    static const Word8 zero[1] = {};
-    return st_ ? st_->bytes() : zero;
-}
-
-std::strong_ordering operator<=>(const ShortByteString& a, const ShortByteString& b) noexcept {
-    std::size_t n = std::min(a.size(), b.size());
-    if (n) {
-        int c = std::memcmp(a.data(), b.data(), n);
-        if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
-    }
-    return a.size() <=> b.size();
+    Word8* d = allocate(n);
+    std::memcpy(d, p, n);
+    p_ = d;
+    n_ = n;
 }
 
 ShortByteString pack(const std::vector<Word8>& bytes) { return ShortByteString(bytes.data(), bytes.size()); }

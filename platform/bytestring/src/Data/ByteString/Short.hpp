@@ -9,10 +9,14 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qz::Data::ByteString::Short {
 
+// The handle carries the size and a pointer to the first byte, so that a size test, data()
+// and a comparison read nothing but the handle and the bytes. The bytes follow a reference
+// count in one heap block sized exactly to them; the empty value owns no block.
 class ShortByteString {
 public:
     ShortByteString() noexcept = default; // the shared empty value
@@ -21,44 +25,85 @@ public:
         : ShortByteString(reinterpret_cast<const Word8*>(s.data()), s.size()) {}
     ShortByteString(std::initializer_list<Word8> bytes) : ShortByteString(bytes.begin(), bytes.size()) {}
 
-    const Word8* data() const noexcept;
-    std::size_t size() const noexcept { return st_ ? st_->capacity() : 0; }
-    bool empty() const noexcept { return !st_; }
-    const Word8* begin() const noexcept { return data(); }
-    const Word8* end() const noexcept { return data() + size(); }
-    std::string_view view() const noexcept { return {reinterpret_cast<const char*>(data()), size()}; }
+    ShortByteString(const ShortByteString& o) noexcept : p_(o.p_), n_(o.n_) {
+        if (n_) header()->rcRetain();
+    }
+    ShortByteString(ShortByteString&& o) noexcept : p_(std::exchange(o.p_, emptyBytes())), n_(std::exchange(o.n_, 0)) {}
+    ShortByteString& operator=(const ShortByteString& o) noexcept {
+        ShortByteString(o).swap(*this);
+        return *this;
+    }
+    ShortByteString& operator=(ShortByteString&& o) noexcept {
+        ShortByteString(std::move(o)).swap(*this);
+        return *this;
+    }
+    ~ShortByteString() {
+        if (n_ && header()->rcRelease()) destroy(p_);
+    }
+    void swap(ShortByteString& o) noexcept {
+        std::swap(p_, o.p_);
+        std::swap(n_, o.n_);
+    }
+
+    const Word8* data() const noexcept { return p_; }
+    std::size_t size() const noexcept { return n_; }
+    bool empty() const noexcept { return n_ == 0; }
+    const Word8* begin() const noexcept { return p_; }
+    const Word8* end() const noexcept { return p_ + n_; }
+    std::string_view view() const noexcept { return {reinterpret_cast<const char*>(p_), n_}; }
 
     friend bool operator==(const ShortByteString& a, const ShortByteString& b) noexcept {
-        return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), a.size()) == 0);
+        return a.n_ == b.n_ && (a.p_ == b.p_ || std::memcmp(a.p_, b.p_, a.n_) == 0);
     }
-    friend std::strong_ordering operator<=>(const ShortByteString& a, const ShortByteString& b) noexcept;
+    friend std::strong_ordering operator<=>(const ShortByteString& a, const ShortByteString& b) noexcept {
+        int c = std::memcmp(a.p_, b.p_, a.n_ < b.n_ ? a.n_ : b.n_);
+        if (c != 0) return c < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
+        return a.n_ <=> b.n_;
+    }
 
     // A new value of n bytes written once by fill(p) into fresh memory (the empty value for 0).
     template <class F>
     static ShortByteString create(std::size_t n, F&& fill) {
         ShortByteString r;
         if (n == 0) return r;
-        r.st_ = Storage::allocate(n);
-        std::forward<F>(fill)(r.st_->bytes());
+        r.p_ = allocate(n);
+        r.n_ = n;
+        std::forward<F>(fill)(const_cast<Word8*>(r.p_));
         return r;
     }
-    // Like create, but fill returns how many bytes (at most n) it wrote; the buffer is shrunk
-    // to them in place.
+    // Like create, but fill returns how many bytes (at most n) it wrote; the value keeps just
+    // those (the block is not reallocated).
     template <class F>
     static ShortByteString createUptoN(std::size_t n, F&& fill) {
         ShortByteString r;
         if (n == 0) return r;
-        r.st_ = Storage::allocate(n);
-        std::size_t used = static_cast<std::size_t>(std::forward<F>(fill)(r.st_->bytes()));
-        if (used == 0) r.st_.reset();
-        else r.st_->shrink(used);
+        r.p_ = allocate(n);
+        r.n_ = n;
+        std::size_t used = static_cast<std::size_t>(std::forward<F>(fill)(const_cast<Word8*>(r.p_)));
+        if (used == 0) r = ShortByteString();
+        else r.n_ = used;
         return r;
     }
     // Whether both values hold one array (a comparison of them may be skipped).
-    bool sameArray(const ShortByteString& o) const noexcept { return st_.get() == o.st_.get(); }
+    bool sameArray(const ShortByteString& o) const noexcept { return p_ == o.p_; }
 
 private:
-    Rc<Storage> st_; // null for the empty value; otherwise exactly size() bytes
+    // The block's header: the reference count, the bytes starting headerSize bytes in.
+    struct Header : RcObject {};
+    static constexpr std::size_t headerSize = 8;
+    static_assert(sizeof(Header) <= headerSize);
+
+    // What every empty value points at: one definition for the whole program, so that empty
+    // values share one array.
+    static const Word8 emptyByte_[1];
+    static const Word8* emptyBytes() noexcept { return emptyByte_; }
+    Header* header() const noexcept { return reinterpret_cast<Header*>(const_cast<Word8*>(p_) - headerSize); }
+    // A fresh block for n > 0 bytes, its count at 1.
+    static Word8* allocate(std::size_t n);
+    static void destroy(const Word8* p) noexcept;
+
+    const Word8* p_ = emptyBytes(); // emptyBytes() exactly when n_ is 0
+    std::size_t n_ = 0;
 };
 
 inline ShortByteString empty() noexcept { return ShortByteString(); }
