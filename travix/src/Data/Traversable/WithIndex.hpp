@@ -5,23 +5,9 @@
 
 namespace qz::Data::Traversable::WithIndex {
 
-// The indexed classes' names are this module's too.
-using qz::WithIndex::Foldable1WithIndex, qz::WithIndex::Foldable1WithIndexDefaults,
-      qz::WithIndex::Foldable1WithIndexInstance, qz::WithIndex::FoldableWithIndex,
-      qz::WithIndex::FoldableWithIndexDefaults, qz::WithIndex::FoldableWithIndexInstance,
-      qz::WithIndex::FromMaybe, qz::WithIndex::FunctorWithIndex,
-      qz::WithIndex::FunctorWithIndexDefaults, qz::WithIndex::FunctorWithIndexInstance,
-      qz::WithIndex::IndexOf, qz::WithIndex::SMaybe, qz::WithIndex::Sequenced,
-      qz::WithIndex::TraversableWithIndex, qz::WithIndex::TraversableWithIndexDefaults,
-      qz::WithIndex::TraversableWithIndexInstance, qz::WithIndex::Traversed, qz::WithIndex::Void,
-      qz::WithIndex::ieach, qz::WithIndex::ifoldMap, qz::WithIndex::ifoldMap1,
-      qz::WithIndex::ifoldMap1_, qz::WithIndex::ifoldMapDefault, qz::WithIndex::ifoldMapListOff,
-      qz::WithIndex::ifoldMap_, qz::WithIndex::ifoldl, qz::WithIndex::ifoldlMap1,
-      qz::WithIndex::ifoldlMap1_, qz::WithIndex::ifoldl_, qz::WithIndex::ifoldl_ListOff,
-      qz::WithIndex::ifoldr, qz::WithIndex::ifoldrListOff, qz::WithIndex::ifoldrMap1,
-      qz::WithIndex::ifoldrMap1_, qz::WithIndex::ifoldr_, qz::WithIndex::imap,
-      qz::WithIndex::imapDefault, qz::WithIndex::imapListOff, qz::WithIndex::itraverse,
-      qz::WithIndex::itraverseListOff, qz::WithIndex::skip, qz::WithIndex::uncurry_;
+// The class's face (as Data/Functor/WithIndex.hpp gives FunctorWithIndex's) and the index type.
+using qz::WithIndex::IndexOf, qz::WithIndex::TraversableWithIndex,
+      qz::WithIndex::TraversableWithIndexInstance, qz::WithIndex::itraverse;
 
 template <class G = qz::WithIndex::detail::DeduceG, class T, class Fn>
 auto ifor(const T& t, Fn&& f) {
