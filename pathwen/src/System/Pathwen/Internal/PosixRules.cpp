@@ -24,12 +24,6 @@ std::size_t PosixRules<U>::extensionStart(View p) noexcept {
 }
 
 template <class U>
-auto PosixRules<U>::splitDrive(View p) -> Pair {
-    std::size_t d = driveLength(p);
-    return {Path(p.substr(0, d)), Path(p.substr(d))};
-}
-
-template <class U>
 auto PosixRules<U>::joinDrive(View a, View b) -> Path {
     if (a.empty()) return Path(b);
     if (b.empty()) return Path(a);
@@ -39,11 +33,6 @@ auto PosixRules<U>::joinDrive(View a, View b) -> Path {
     if (a.back() != pathSeparator) r.push_back(pathSeparator);
     r.append(b);
     return r;
-}
-
-template <class U>
-bool PosixRules<U>::isDrive(View p) noexcept {
-    return !p.empty() && driveLength(p) == p.size();
 }
 
 template <class U>
@@ -91,7 +80,7 @@ auto PosixRules<U>::joinPath(const std::vector<Path>& ps) -> Path {
 
 template <class U>
 auto PosixRules<U>::dropTrailingPathSeparator(View p) -> Path {
-    if (!hasTrailingPathSeparator(p) || isDrive(p)) return Path(p);
+    if (!hasTrailingPathSeparator(p) || Shared::isDrive(p)) return Path(p);
     std::size_t n = p.size();
     while (n > 0 && p[n - 1] == pathSeparator) --n;
     return Path(p.substr(0, n));

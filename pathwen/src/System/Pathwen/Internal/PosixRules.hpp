@@ -15,7 +15,7 @@ namespace qz::System::Pathwen::Internal {
 
 template <class U>
 struct PosixRules : SharedRules<PosixRules<U>, U> {
-    // The operations on extensions, file names and directories are SharedRules's.
+    // The operations on drives, extensions, file names and directories are SharedRules's.
     using Shared = SharedRules<PosixRules<U>, U>;
     using Path = std::basic_string<U>;
     using View = std::basic_string_view<U>;
@@ -35,12 +35,8 @@ struct PosixRules : SharedRules<PosixRules<U>, U> {
     static std::vector<Path> splitSearchPath(View v);
 
     // Drives, file names, joining.
-    static Pair splitDrive(View p);
     static Path joinDrive(View a, View b);
-    static Path takeDrive(View p) { return splitDrive(p).first; }
-    static Path dropDrive(View p) { return splitDrive(p).second; }
     static bool hasDrive(View p) noexcept { return !p.empty() && p.front() == pathSeparator; }
-    static bool isDrive(View p) noexcept;
     static Pair splitFileName_(View p);
     static Path combine(View a, View b);
     static std::vector<Path> splitPath(View p);

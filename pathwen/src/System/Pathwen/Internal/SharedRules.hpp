@@ -1,6 +1,6 @@
 #pragma once
 // What the POSIX and Windows rules share, over the unit type of the path: the operations on
-// extensions, file names and directories, written once over where a rules type R says a
+// drives, extensions, file names and directories, written once over where a rules type R says a
 // path's drive ends (driveLength, joinDrive), its file name begins (fileStart) and its
 // extension begins (extensionStart).
 #include <cstddef>
@@ -36,6 +36,15 @@ struct SharedRules {
     using View = std::basic_string_view<U>;
     using Pair = std::pair<Path, Path>;
 
+    // Drives.
+    static Pair splitDrive(View p) {
+        const std::size_t d = R::driveLength(p);
+        return {Path(p.substr(0, d)), Path(p.substr(d))};
+    }
+    static Path takeDrive(View p) { return Path(p.substr(0, R::driveLength(p))); }
+    static Path dropDrive(View p) { return Path(p.substr(R::driveLength(p))); }
+    static bool isDrive(View p) noexcept { return !p.empty() && R::driveLength(p) == p.size(); }
+
     // Extensions.
     static Pair splitExtension(View p) {
         const std::size_t dot = R::extensionStart(p);
@@ -45,7 +54,9 @@ struct SharedRules {
     static Path dropExtension(View p) { return Path(p.substr(0, R::extensionStart(p))); }
     static Path addExtension(View p, View e);
     static Path replaceExtension(View p, View e) { return addExtension(dropExtension(p), e); }
-    static bool hasExtension(View p) noexcept { return p.substr(R::fileStart(p)).find(U('.')) != View::npos; }
+    static bool hasExtension(View p) noexcept {
+        return p.substr(R::fileStart(p)).find(U('.')) != View::npos;
+    }
     static bool isExtensionOf(View e, View p) {
         Path x = takeExtensions(p);
         return View(x).ends_with(View(dotted(e)));
@@ -61,10 +72,14 @@ struct SharedRules {
     static Path takeFileName(View p) { return Path(p.substr(R::fileStart(p))); }
     static Path dropFileName(View p) { return splitFileName(p).first; }
     static Path takeBaseName(View p) { return dropExtension(p.substr(R::fileStart(p))); }
-    static Path replaceFileName(View p, View n) { return R::combine(p.substr(0, R::fileStart(p)), n); }
+    static Path replaceFileName(View p, View n) {
+        return R::combine(p.substr(0, R::fileStart(p)), n);
+    }
     static Path replaceBaseName(View p, View n);
     static Path takeDirectory(View p);
-    static Path replaceDirectory(View p, View d) { return R::joinDrive(d, p.substr(R::fileStart(p))); }
+    static Path replaceDirectory(View p, View d) {
+        return R::joinDrive(d, p.substr(R::fileStart(p)));
+    }
     static Path addTrailingPathSeparator(View p);
 };
 

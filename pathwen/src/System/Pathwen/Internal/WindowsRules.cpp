@@ -141,12 +141,6 @@ std::size_t WindowsRules<U>::driveLength(View p) noexcept {
 }
 
 template <class U>
-auto WindowsRules<U>::splitDrive(View p) -> Pair {
-    std::size_t n = driveLength(p);
-    return {Path(p.substr(0, n)), Path(p.substr(n))};
-}
-
-template <class U>
 auto WindowsRules<U>::joinDrive(View a, View b) -> Path {
     if (a.empty()) return Path(b);
     if (b.empty()) return Path(a);
@@ -289,7 +283,7 @@ template <class U>
 
 template <class U>
 auto WindowsRules<U>::dropTrailingPathSeparator(View p) -> Path {
-    if (!hasTrailingPathSeparator(p) || isDrive(p)) return Path(p);
+    if (!hasTrailingPathSeparator(p) || Shared::isDrive(p)) return Path(p);
     std::size_t n = p.size();
     while (n > 0 && isSep(p[n - 1])) --n;
     if (n == 0) return Path(1, p.back());

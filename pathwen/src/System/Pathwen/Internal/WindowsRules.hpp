@@ -14,7 +14,7 @@ namespace qz::System::Pathwen::Internal {
 
 template <class U>
 struct WindowsRules : SharedRules<WindowsRules<U>, U> {
-    // The operations on extensions, file names and directories are SharedRules's.
+    // The operations on drives, extensions, file names and directories are SharedRules's.
     using Shared = SharedRules<WindowsRules<U>, U>;
     using Path = std::basic_string<U>;
     using View = std::basic_string_view<U>;
@@ -39,11 +39,7 @@ struct WindowsRules : SharedRules<WindowsRules<U>, U> {
     static std::optional<Pair> readDriveUNC(View p);
     static Pair readDriveShareName(View n);
 
-    static Pair splitDrive(View p);
-    static Path takeDrive(View p) { return Path(p.substr(0, driveLength(p))); }
-    static Path dropDrive(View p) { return Path(p.substr(driveLength(p))); }
     static bool hasDrive(View p) noexcept { return driveLength(p) > 0; }
-    static bool isDrive(View p) noexcept { return !p.empty() && driveLength(p) == p.size(); }
     static Path joinDrive(View a, View b);
     static Pair splitFileName_(View p);
 
