@@ -1,11 +1,15 @@
 #pragma once
-// Small streams with a fixed script of steps, and helpers that drive streams, for the tests of
-// the stream framework and lazy text.
+// Small streams with a fixed script of steps, helpers that drive streams, and the error call a
+// stream raises, for the tests of the stream framework and lazy text.
 #include "Data/Text/Internal/Fusion/Size.hpp"
 #include "Data/Text/Internal/Fusion/Types.hpp"
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/Lazy.hpp"
+#include "qz/Exception.hpp"
 
+#include <gtest/gtest.h>
+
+#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +24,28 @@ namespace Ty = qz::Data::Text::Internal::Fusion::Types;
 using Sz::Between;
 using Sz::Unknown;
 using Hint = Sz::Size;
+
+constexpr Int MAXI = INT64_MAX;
+
+struct Raised {
+    std::string message;
+    std::vector<std::string> frames; // innermost first
+};
+using Frames = std::vector<std::string>;
+
+// The error call that f raises.
+template <class F>
+Raised raised(F&& f) {
+    try {
+        f();
+    } catch (const qz::ErrorCall& e) {
+        Raised r{e.message(), {}};
+        for (const auto& fr : e.callStack().getCallStack()) r.frames.push_back(fr.first);
+        return r;
+    }
+    ADD_FAILURE() << "no error raised";
+    return {};
+}
 
 // One step of a script: a character to yield, or nothing for a Skip.
 using Ev = std::optional<Char>;
