@@ -5,9 +5,7 @@
 #include "Data/Text/Internal/Fusion/Types.hpp"
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/Lazy.hpp"
-#include "qz/Exception.hpp"
-
-#include <gtest/gtest.h>
+#include "text_core_helpers.hpp"
 
 #include <climits>
 #include <memory>
@@ -27,25 +25,9 @@ using Hint = Sz::Size;
 
 constexpr Int MAXI = INT64_MAX;
 
-struct Raised {
-    std::string message;
-    std::vector<std::string> frames; // innermost first
-};
-using Frames = std::vector<std::string>;
-
-// The error call that f raises.
-template <class F>
-Raised raised(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        Raised r{e.message(), {}};
-        for (const auto& fr : e.callStack().getCallStack()) r.frames.push_back(fr.first);
-        return r;
-    }
-    ADD_FAILURE() << "no error raised";
-    return {};
-}
+using textcore::Frames;
+using textcore::Raised;
+using textcore::raised;
 
 // One step of a script: a character to yield, or nothing for a Skip.
 using Ev = std::optional<Char>;

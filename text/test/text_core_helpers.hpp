@@ -94,5 +94,24 @@ qz::ErrorCall caught(F&& f) {
     ADD_FAILURE() << "no ErrorCall";
     return qz::ErrorCall("");
 }
+// The message and frames of the ErrorCall f raises.
+struct Raised {
+    std::string message;
+    std::vector<std::string> frames; // innermost first
+};
+using Frames = std::vector<std::string>;
+
+template <class F>
+Raised raised(F&& f) {
+    try {
+        f();
+    } catch (const qz::ErrorCall& e) {
+        Raised r{e.message(), {}};
+        for (const auto& fr : e.callStack().getCallStack()) r.frames.push_back(fr.first);
+        return r;
+    }
+    ADD_FAILURE() << "no error raised";
+    return {};
+}
 
 } // namespace textcore
