@@ -78,64 +78,68 @@ const std::unordered_map<K, Int, H>& builtStd(const std::vector<K>& ks) {
 
 void perItem(benchmark::State& st) { st.SetItemsProcessed(st.iterations() * N); }
 
-// ---- Int keys -----------------------------------------------------------------------------
-
-void BM_Int_Lookup_HashMap(benchmark::State& st) {
-    const auto& m = builtMap(intKeys());
-    const auto ks = shuffled(intKeys());
+// Each row over keys ks: the persistent map, and std::unordered_map beside it.
+template <class K>
+void lookupHashMap(benchmark::State& st, const std::vector<K>& keys) {
+    const auto& m = builtMap(keys);
+    const auto ks = shuffled(keys);
     for (auto _ : st) {
         Int sum = 0;
-        for (Int k : ks) sum += *HM::lookup_u(k, m);
+        for (const K& k : ks) sum += *HM::lookup_u(k, m);
         benchmark::DoNotOptimize(sum);
     }
     perItem(st);
 }
-void BM_Int_Lookup_Unordered(benchmark::State& st) {
-    const auto& m = builtStd(intKeys());
-    const auto ks = shuffled(intKeys());
+template <class K>
+void lookupUnordered(benchmark::State& st, const std::vector<K>& keys) {
+    const auto& m = builtStd(keys);
+    const auto ks = shuffled(keys);
     for (auto _ : st) {
         Int sum = 0;
-        for (Int k : ks) sum += m.find(k)->second;
+        for (const K& k : ks) sum += m.find(k)->second;
         benchmark::DoNotOptimize(sum);
     }
     perItem(st);
 }
-void BM_Int_Insert_HashMap(benchmark::State& st) {
-    const auto& ks = intKeys();
+template <class K>
+void insertHashMap(benchmark::State& st, const std::vector<K>& ks) {
     for (auto _ : st) {
-        HM::HashMap<Int, Int> m;
+        HM::HashMap<K, Int> m;
         for (Int i = 0; i < N; ++i) m = HM::insert(ks[static_cast<std::size_t>(i)], i, m);
         benchmark::DoNotOptimize(m.node());
     }
     perItem(st);
 }
-void BM_Int_Insert_Unordered(benchmark::State& st) {
-    const auto& ks = intKeys();
+template <class K>
+void insertUnordered(benchmark::State& st, const std::vector<K>& ks) {
     for (auto _ : st) {
-        std::unordered_map<Int, Int> m;
+        std::unordered_map<K, Int> m;
         for (Int i = 0; i < N; ++i) m.insert({ks[static_cast<std::size_t>(i)], i});
         benchmark::DoNotOptimize(m.size());
     }
     perItem(st);
 }
-void BM_Int_FromList_HashMap(benchmark::State& st) {
-    const auto ps = pairsOf(intKeys());
+template <class K>
+void fromListHashMap(benchmark::State& st, const std::vector<K>& ks) {
+    const auto ps = pairsOf(ks);
     for (auto _ : st) {
         auto m = HM::fromList(ps);
         benchmark::DoNotOptimize(m.node());
     }
     perItem(st);
 }
-void BM_Int_FromList_Unordered(benchmark::State& st) {
-    const auto ps = pairsOf(intKeys());
+template <class K>
+void fromListUnordered(benchmark::State& st, const std::vector<K>& ks) {
+    const auto ps = pairsOf(ks);
     for (auto _ : st) {
-        std::unordered_map<Int, Int> m(ps.begin(), ps.end());
+        std::unordered_map<K, Int> m(ps.begin(), ps.end());
         benchmark::DoNotOptimize(m.size());
     }
     perItem(st);
 }
-void BM_Int_Iterate_HashMap(benchmark::State& st) {
-    const auto& m = builtMap(intKeys());
+template <class K>
+void iterateHashMap(benchmark::State& st, const std::vector<K>& ks) {
+    const auto& m = builtMap(ks);
     for (auto _ : st) {
         Int sum = 0;
         for (const auto& p : m) sum += p.value;
@@ -143,105 +147,9 @@ void BM_Int_Iterate_HashMap(benchmark::State& st) {
     }
     perItem(st);
 }
-void BM_Int_Iterate_Unordered(benchmark::State& st) {
-    const auto& m = builtStd(intKeys());
-    for (auto _ : st) {
-        Int sum = 0;
-        for (const auto& p : m) sum += p.second;
-        benchmark::DoNotOptimize(sum);
-    }
-    perItem(st);
-}
-void BM_Int_Memory_HashMap(benchmark::State& st) {
-    const auto ps = pairsOf(intKeys());
-    long long bytes = 0;
-    for (auto _ : st) {
-        long long before = liveBytes();
-        auto m = HM::fromList(ps);
-        bytes = liveBytes() - before;
-        benchmark::DoNotOptimize(m.node());
-    }
-    st.counters["bytes_per_entry"] = static_cast<double>(bytes) / N;
-}
-void BM_Int_Memory_Unordered(benchmark::State& st) {
-    const auto ps = pairsOf(intKeys());
-    long long bytes = 0;
-    for (auto _ : st) {
-        long long before = liveBytes();
-        std::unordered_map<Int, Int> m(ps.begin(), ps.end());
-        bytes = liveBytes() - before;
-        benchmark::DoNotOptimize(m.size());
-    }
-    st.counters["bytes_per_entry"] = static_cast<double>(bytes) / N;
-}
-
-// ---- Text keys (std::string for the standard map) -------------------------------------------
-
-void BM_Text_Lookup_HashMap(benchmark::State& st) {
-    const auto& m = builtMap(textKeys());
-    const auto ks = shuffled(textKeys());
-    for (auto _ : st) {
-        Int sum = 0;
-        for (const Text& k : ks) sum += *HM::lookup_u(k, m);
-        benchmark::DoNotOptimize(sum);
-    }
-    perItem(st);
-}
-void BM_Text_Lookup_Unordered(benchmark::State& st) {
-    const auto& m = builtStd(stringKeys());
-    const auto ks = shuffled(stringKeys());
-    for (auto _ : st) {
-        Int sum = 0;
-        for (const std::string& k : ks) sum += m.find(k)->second;
-        benchmark::DoNotOptimize(sum);
-    }
-    perItem(st);
-}
-void BM_Text_Insert_HashMap(benchmark::State& st) {
-    const auto& ks = textKeys();
-    for (auto _ : st) {
-        HM::HashMap<Text, Int> m;
-        for (Int i = 0; i < N; ++i) m = HM::insert(ks[static_cast<std::size_t>(i)], i, m);
-        benchmark::DoNotOptimize(m.node());
-    }
-    perItem(st);
-}
-void BM_Text_Insert_Unordered(benchmark::State& st) {
-    const auto& ks = stringKeys();
-    for (auto _ : st) {
-        std::unordered_map<std::string, Int> m;
-        for (Int i = 0; i < N; ++i) m.insert({ks[static_cast<std::size_t>(i)], i});
-        benchmark::DoNotOptimize(m.size());
-    }
-    perItem(st);
-}
-void BM_Text_FromList_HashMap(benchmark::State& st) {
-    const auto ps = pairsOf(textKeys());
-    for (auto _ : st) {
-        auto m = HM::fromList(ps);
-        benchmark::DoNotOptimize(m.node());
-    }
-    perItem(st);
-}
-void BM_Text_FromList_Unordered(benchmark::State& st) {
-    const auto ps = pairsOf(stringKeys());
-    for (auto _ : st) {
-        std::unordered_map<std::string, Int> m(ps.begin(), ps.end());
-        benchmark::DoNotOptimize(m.size());
-    }
-    perItem(st);
-}
-void BM_Text_Iterate_HashMap(benchmark::State& st) {
-    const auto& m = builtMap(textKeys());
-    for (auto _ : st) {
-        Int sum = 0;
-        for (const auto& p : m) sum += p.value;
-        benchmark::DoNotOptimize(sum);
-    }
-    perItem(st);
-}
-void BM_Text_Iterate_Unordered(benchmark::State& st) {
-    const auto& m = builtStd(stringKeys());
+template <class K>
+void iterateUnordered(benchmark::State& st, const std::vector<K>& ks) {
+    const auto& m = builtStd(ks);
     for (auto _ : st) {
         Int sum = 0;
         for (const auto& p : m) sum += p.second;
@@ -251,8 +159,9 @@ void BM_Text_Iterate_Unordered(benchmark::State& st) {
 }
 // The keys' own storage is counted too: the texts' byte arrays are shared with the key list,
 // so the map holds only handles to them, while std::string keys are copied into the map.
-void BM_Text_Memory_HashMap(benchmark::State& st) {
-    const auto ps = pairsOf(textKeys());
+template <class K>
+void memoryHashMap(benchmark::State& st, const std::vector<K>& ks) {
+    const auto ps = pairsOf(ks);
     long long bytes = 0;
     for (auto _ : st) {
         long long before = liveBytes();
@@ -262,17 +171,40 @@ void BM_Text_Memory_HashMap(benchmark::State& st) {
     }
     st.counters["bytes_per_entry"] = static_cast<double>(bytes) / N;
 }
-void BM_Text_Memory_Unordered(benchmark::State& st) {
-    const auto ps = pairsOf(stringKeys());
+template <class K>
+void memoryUnordered(benchmark::State& st, const std::vector<K>& ks) {
+    const auto ps = pairsOf(ks);
     long long bytes = 0;
     for (auto _ : st) {
         long long before = liveBytes();
-        std::unordered_map<std::string, Int> m(ps.begin(), ps.end());
+        std::unordered_map<K, Int> m(ps.begin(), ps.end());
         bytes = liveBytes() - before;
         benchmark::DoNotOptimize(m.size());
     }
     st.counters["bytes_per_entry"] = static_cast<double>(bytes) / N;
 }
+
+// Int keys; Text keys, std::string for the standard map.
+void BM_Int_Lookup_HashMap(benchmark::State& st) { lookupHashMap(st, intKeys()); }
+void BM_Int_Lookup_Unordered(benchmark::State& st) { lookupUnordered(st, intKeys()); }
+void BM_Int_Insert_HashMap(benchmark::State& st) { insertHashMap(st, intKeys()); }
+void BM_Int_Insert_Unordered(benchmark::State& st) { insertUnordered(st, intKeys()); }
+void BM_Int_FromList_HashMap(benchmark::State& st) { fromListHashMap(st, intKeys()); }
+void BM_Int_FromList_Unordered(benchmark::State& st) { fromListUnordered(st, intKeys()); }
+void BM_Int_Iterate_HashMap(benchmark::State& st) { iterateHashMap(st, intKeys()); }
+void BM_Int_Iterate_Unordered(benchmark::State& st) { iterateUnordered(st, intKeys()); }
+void BM_Int_Memory_HashMap(benchmark::State& st) { memoryHashMap(st, intKeys()); }
+void BM_Int_Memory_Unordered(benchmark::State& st) { memoryUnordered(st, intKeys()); }
+void BM_Text_Lookup_HashMap(benchmark::State& st) { lookupHashMap(st, textKeys()); }
+void BM_Text_Lookup_Unordered(benchmark::State& st) { lookupUnordered(st, stringKeys()); }
+void BM_Text_Insert_HashMap(benchmark::State& st) { insertHashMap(st, textKeys()); }
+void BM_Text_Insert_Unordered(benchmark::State& st) { insertUnordered(st, stringKeys()); }
+void BM_Text_FromList_HashMap(benchmark::State& st) { fromListHashMap(st, textKeys()); }
+void BM_Text_FromList_Unordered(benchmark::State& st) { fromListUnordered(st, stringKeys()); }
+void BM_Text_Iterate_HashMap(benchmark::State& st) { iterateHashMap(st, textKeys()); }
+void BM_Text_Iterate_Unordered(benchmark::State& st) { iterateUnordered(st, stringKeys()); }
+void BM_Text_Memory_HashMap(benchmark::State& st) { memoryHashMap(st, textKeys()); }
+void BM_Text_Memory_Unordered(benchmark::State& st) { memoryUnordered(st, stringKeys()); }
 
 } // namespace
 

@@ -8,13 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace integer_arith_test_cpp {
 
 using namespace bignum_test;
 using namespace qz::Orvik::Num::Integer;
-using qz::ArithException;
 using qz::EQ;
 using qz::GT;
 using qz::LT;
@@ -25,17 +23,6 @@ Integer ip(const Limbs& v) { return Integer::IP(bn(v)); }
 Integer in(const Limbs& v) { return Integer::IN(bn(v)); }
 Integer z(const char* decimal) { return intOf(Z::ofStr(decimal)); }
 
-ArithException::Kind arithKind(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ArithException& e) {
-        return e.kind();
-    }
-    ADD_FAILURE() << "no arithmetic exception";
-    return ArithException::Kind::Denormal;
-}
-constexpr auto kDivZero = ArithException::Kind::DivideByZero;
-constexpr auto kOverflow = ArithException::Kind::Overflow;
 
 } // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 // Shared helpers for the BigNat, Natural and Integer tests: building values from limb lists,
 // GMP integers as the oracle, and random operands that favour the edges (zero, one, the
-// machine-int and word boundaries, all-ones and sparse limbs).
+// machine-int and word boundaries, all-ones and sparse limbs), and the kind of arithmetic
+// exception an operation raises.
 #include "Orvik/Num/BigNat.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
@@ -9,6 +10,7 @@
 #include <gmp.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +25,20 @@ using qz::Orvik::Num::BigNat::BigNat_u;
 using qz::Orvik::Num::Integer::Integer;
 using qz::Orvik::Num::Natural::Natural;
 namespace WA = qz::Orvik::Num::WordArray;
+
+// The kind of the ArithException f raises; a test failure when it raises none.
+inline qz::ArithException::Kind arithKind(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const qz::ArithException& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no arithmetic exception";
+    return qz::ArithException::Kind::Denormal;
+}
+constexpr auto kDivZero = qz::ArithException::Kind::DivideByZero;
+constexpr auto kOverflow = qz::ArithException::Kind::Overflow;
+constexpr auto kUnderflow = qz::ArithException::Kind::Underflow;
 
 inline constexpr Word kMaxW = ~Word(0);
 inline constexpr Word k2p63 = Word(1) << 63;

@@ -9,31 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
 namespace natural_test_cpp {
 
 using namespace bignum_test;
 using namespace qz::Orvik::Num::Natural;
-using qz::ArithException;
 using qz::EQ;
 using qz::GT;
 using qz::LT;
 
 namespace {
 
-ArithException::Kind arithKind(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const ArithException& e) {
-        return e.kind();
-    }
-    ADD_FAILURE() << "no arithmetic exception";
-    return ArithException::Kind::Denormal;
-}
-constexpr auto kDivZero = ArithException::Kind::DivideByZero;
-constexpr auto kOverflow = ArithException::Kind::Overflow;
-constexpr auto kUnderflow = ArithException::Kind::Underflow;
 
 Natural nb(const Limbs& v) { return Natural::NB(bn(v)); }
 

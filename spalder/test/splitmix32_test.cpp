@@ -1,5 +1,6 @@
 // The 32-bit generator: its mixers, two-step draws, masks and errors, text form.
 #include "System/Random/SplitMix32.hpp"
+#include "steps.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@ using namespace qz::System::Random::SplitMix32;
 using qz::Word32;
 using qz::Word64;
 
-// The steps from a to b along one odd gamma: the seed difference times the gamma's inverse
-// modulo 2^w (Newton's iteration doubles the correct low bits each round).
-Word32 stepsBetween(SMGen a, SMGen b) {
-    Word32 inv = a.gamma;
-    for (int i = 0; i < 6; ++i) inv *= static_cast<Word32>(2 - a.gamma * inv);
-    return static_cast<Word32>((b.seed - a.seed) * inv);
-}
+using spalder_test::stepsBetween;
 
 TEST(SplitMix32, MakersAndDraws) {
     EXPECT_EQ(mkSMGen(0), (SMGen{0, 0x7452d6d9U}));

@@ -1,5 +1,6 @@
 // The 64-bit generator: mixers, steps, splits, every draw, the bounded draws and their errors.
 #include "System/Random/SplitMix.hpp"
+#include "steps.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@ using namespace qz::System::Random::SplitMix;
 using qz::Word32;
 using qz::Word64;
 
-// The steps from a to b along one odd gamma: the seed difference times the gamma's inverse
-// modulo 2^w (Newton's iteration doubles the correct low bits each round).
-Word64 stepsBetween(SMGen a, SMGen b) {
-    Word64 inv = a.gamma;
-    for (int i = 0; i < 6; ++i) inv *= static_cast<Word64>(2 - a.gamma * inv);
-    return static_cast<Word64>((b.seed - a.seed) * inv);
-}
+using spalder_test::stepsBetween;
 
 TEST(SplitMix, MakersAndFixUp) {
     EXPECT_EQ(mkSMGen(0), (SMGen{0, 0xe220a8397b1dcdafULL}));

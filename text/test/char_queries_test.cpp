@@ -18,26 +18,6 @@ namespace {
 
 Text t(std::u32string_view s) { return Text(s); }
 
-struct Raised {
-    std::string message;
-    std::vector<std::string> frames;
-};
-
-template <class F>
-Raised raised(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        Raised r{e.message(), {}};
-        for (auto& fr : e.callStack().getCallStack()) r.frames.push_back(fr.first);
-        return r;
-    }
-    ADD_FAILURE() << "nothing raised";
-    return {};
-}
-
-using Frames = std::vector<std::string>;
-
 } // namespace
 
 TEST(TextErrors, EmptyAndOverflowMessages) {

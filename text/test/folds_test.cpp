@@ -19,27 +19,6 @@ using qz::CallStack;
 
 namespace {
 
-Text tx(std::string_view s) { return Text(s); }
-bool isShared(const Text& x) { return x.arr.sameArray(T::empty().arr) && x.off == 0 && x.len == 0; }
-bool same(const Text& a, const Text& b) { return a.arr.sameArray(b.arr) && a.off == b.off && a.len == b.len; }
-Text padded(std::string_view s) { return sliceOf(bytesOf(s), 3, 'x'); }
-
-std::vector<std::string> frames(const CallStack& cs) {
-    std::vector<std::string> out;
-    for (auto& [f, loc] : cs.getCallStack()) out.push_back(f);
-    return out;
-}
-
-template <class F>
-qz::ErrorCall caught(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no ErrorCall";
-    return qz::ErrorCall("");
-}
 
 // A text array exactly as long as the text, at offset 0: a fresh, trimmed result.
 void expectFresh(const Text& r, const Text& in) {

@@ -22,29 +22,6 @@ using qz::Int;
 using qz::Int64;
 using qz::List;
 
-constexpr Int MAXI = INT64_MAX;
-
-struct Raised {
-    std::string message;
-    std::vector<std::string> frames; // innermost first
-};
-
-// The error call that f raises.
-template <class F>
-Raised raised(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        Raised r{e.message(), {}};
-        for (const auto& fr : e.callStack().getCallStack()) r.frames.push_back(fr.first);
-        return r;
-    }
-    ADD_FAILURE() << "no error raised";
-    return {};
-}
-
-using Frames = std::vector<std::string>;
-
 // ---------------------------------------------------------------------------------------
 // Transformations and case conversion.
 

@@ -1,11 +1,13 @@
 #pragma once
-// Small streams with a fixed script of steps, and helpers that drive streams, for the tests of
-// the stream framework and lazy text.
+// Small streams with a fixed script of steps, helpers that drive streams, and the error call a
+// stream raises, for the tests of the stream framework and lazy text.
 #include "Data/Text/Internal/Fusion/Size.hpp"
 #include "Data/Text/Internal/Fusion/Types.hpp"
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/Lazy.hpp"
+#include "text_core_helpers.hpp"
 
+#include <climits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,12 @@ namespace Ty = qz::Data::Text::Internal::Fusion::Types;
 using Sz::Between;
 using Sz::Unknown;
 using Hint = Sz::Size;
+
+constexpr Int MAXI = INT64_MAX;
+
+using textcore::Frames;
+using textcore::Raised;
+using textcore::raised;
 
 // One step of a script: a character to yield, or nothing for a Skip.
 using Ev = std::optional<Char>;

@@ -27,8 +27,6 @@ namespace {
 
 using Split = std::pair<Text, Text>;
 
-bool same(const Text& a, const Text& b) { return a.arr.sameArray(b.arr) && a.off == b.off && a.len == b.len; }
-bool isShared(const Text& x) { return same(x, T::empty()); }
 std::string str(const Text& t) { return std::string(t.view()); }
 
 // Nondeterminism: every continuation result, in order. Its bind calls the continuation once

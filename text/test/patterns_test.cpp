@@ -15,8 +15,6 @@ using qz::Char;
 
 namespace {
 
-bool same(const Text& a, const Text& b) { return a.arr.sameArray(b.arr) && a.off == b.off && a.len == b.len; }
-bool isShared(const Text& x) { return same(x, T::empty()); }
 
 struct Got {
     bool matched = false;

@@ -11,7 +11,6 @@ namespace I = qz::Data::Text::Internal;
 using qz::Char;
 
 namespace {
-bool isShared(const Text& x) { return x.arr.sameArray(I::empty().arr) && x.off == 0 && x.len == 0; }
 bool isDigit(Char c) { return c >= U'0' && c <= U'9'; }
 } // namespace
 

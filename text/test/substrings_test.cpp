@@ -23,11 +23,7 @@ using qz::CallStack;
 
 namespace {
 
-Text tx(std::string_view s) { return Text(s); }
-bool isShared(const Text& x) { return x.arr.sameArray(T::empty().arr) && x.off == 0 && x.len == 0; }
-bool same(const Text& a, const Text& b) { return a.arr.sameArray(b.arr) && a.off == b.off && a.len == b.len; }
 // A slice of a larger array whose neighbouring bytes would change every answer if read.
-Text padded(std::string_view s) { return sliceOf(bytesOf(s), 3, 'x'); }
 
 std::vector<std::string> strs(const std::vector<Text>& ts) {
     std::vector<std::string> out;
@@ -47,23 +43,6 @@ void expectSlicesOf(const std::vector<Text>& pieces, const Text& in) {
         EXPECT_GE(p.off, in.off);
         EXPECT_LE(p.off + p.len, in.off + in.len);
     }
-}
-
-std::vector<std::string> frames(const CallStack& cs) {
-    std::vector<std::string> out;
-    for (auto& [f, loc] : cs.getCallStack()) out.push_back(f);
-    return out;
-}
-
-template <class F>
-qz::ErrorCall caught(F&& f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no ErrorCall";
-    return qz::ErrorCall("");
 }
 
 } // namespace

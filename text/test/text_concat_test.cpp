@@ -16,8 +16,6 @@ using qz::Char;
 namespace {
 
 Text t(std::u32string_view s) { return Text(s); }
-bool isShared(const Text& x) { return x.arr.sameArray(T::empty().arr) && x.off == 0 && x.len == 0; }
-bool same(const Text& a, const Text& b) { return a.arr.sameArray(b.arr) && a.off == b.off && a.len == b.len; }
 
 } // namespace
 

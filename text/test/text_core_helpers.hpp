@@ -1,7 +1,10 @@
 #pragma once
-// Small builders shared by the text core tests.
+// Small builders and checks shared by the text core tests.
 #include "Data/Text/Array.hpp"
 #include "Data/Text/Internal.hpp"
+#include "qz/Exception.hpp"
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <initializer_list>
@@ -61,6 +64,54 @@ inline std::string utf8(std::u32string_view s) {
         }
     }
     return out;
+}
+
+inline Text tx(std::string_view s) { return Text(s); }
+// The same slice of the same array.
+inline bool same(const Text& a, const Text& b) {
+    return a.arr.sameArray(b.arr) && a.off == b.off && a.len == b.len;
+}
+// The one shared empty text.
+inline bool isShared(const Text& x) {
+    return x.arr.sameArray(qz::Data::Text::Internal::empty().arr) && x.off == 0 && x.len == 0;
+}
+// s at offset 3 of a larger array.
+inline Text padded(std::string_view s) { return sliceOf(bytesOf(s), 3, 'x'); }
+
+inline std::vector<std::string> frames(const qz::CallStack& cs) {
+    std::vector<std::string> out;
+    for (auto& [f, loc] : cs.getCallStack()) out.push_back(f);
+    return out;
+}
+// The ErrorCall f raises.
+template <class F>
+qz::ErrorCall caught(F&& f) {
+    try {
+        f();
+    } catch (const qz::ErrorCall& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no ErrorCall";
+    return qz::ErrorCall("");
+}
+// The message and frames of the ErrorCall f raises.
+struct Raised {
+    std::string message;
+    std::vector<std::string> frames; // innermost first
+};
+using Frames = std::vector<std::string>;
+
+template <class F>
+Raised raised(F&& f) {
+    try {
+        f();
+    } catch (const qz::ErrorCall& e) {
+        Raised r{e.message(), {}};
+        for (const auto& fr : e.callStack().getCallStack()) r.frames.push_back(fr.first);
+        return r;
+    }
+    ADD_FAILURE() << "no error raised";
+    return {};
 }
 
 } // namespace textcore

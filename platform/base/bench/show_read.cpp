@@ -43,8 +43,9 @@ std::vector<std::string> charsOf(const std::vector<T>& xs) {
     return r;
 }
 
-void ShowInt(benchmark::State& st) {
-    auto xs = someInts();
+// Each row renders or reads the same values, through qz or through the standard library.
+template <class T>
+void showEach(benchmark::State& st, const std::vector<T>& xs) {
     qz::String out;
     for (auto _ : st) {
         for (auto x : xs) {
@@ -55,33 +56,8 @@ void ShowInt(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
 }
-void ToCharsInt(benchmark::State& st) {
-    auto xs = someInts();
-    std::string out;
-    for (auto _ : st) {
-        for (auto x : xs) {
-            char buf[24];
-            auto r = std::to_chars(buf, buf + sizeof buf, x);
-            out.assign(buf, r.ptr);
-            benchmark::DoNotOptimize(out.data());
-        }
-    }
-    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
-}
-void ShowDouble(benchmark::State& st) {
-    auto xs = someDoubles();
-    qz::String out;
-    for (auto _ : st) {
-        for (auto x : xs) {
-            out.clear();
-            qz::showsPrec(0, x, out);
-            benchmark::DoNotOptimize(out.data());
-        }
-    }
-    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
-}
-void ToCharsDouble(benchmark::State& st) {
-    auto xs = someDoubles();
+template <class T>
+void toCharsEach(benchmark::State& st, const std::vector<T>& xs) {
     std::string out;
     for (auto _ : st) {
         for (auto x : xs) {
@@ -93,8 +69,37 @@ void ToCharsDouble(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
 }
-// Digit generation alone, on ordinary values and on values with a short decimal exactly on an
-// edge of the rounding interval (which the exclusive interval must pass over).
+template <class T>
+void readEach(benchmark::State& st, const std::vector<qz::String>& ss) {
+    for (auto _ : st)
+        for (const auto& s : ss) benchmark::DoNotOptimize(qz::readMaybe<T>(s));
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(ss.size()));
+}
+template <class T>
+void fromCharsEach(benchmark::State& st, const std::vector<std::string>& ss) {
+    for (auto _ : st)
+        for (const auto& s : ss) {
+            T v = 0;
+            benchmark::DoNotOptimize(std::from_chars(s.data(), s.data() + s.size(), v));
+            benchmark::DoNotOptimize(v);
+        }
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(ss.size()));
+}
+// Values with a short decimal exactly on an edge of the rounding interval (which the exclusive
+// interval must pass over): 2f-1 = 7 * 5^22 puts the lower edge (2f-1) * 2^(e-1) on a decimal
+// of a few digits.
+std::vector<qz::Double> onEdges() {
+    const std::uint64_t f = (7 * 2384185791015625ull + 1) / 2;
+    std::vector<qz::Double> xs;
+    for (int e = 23; e < 23 + 40; ++e) xs.push_back(std::ldexp(static_cast<double>(f), e));
+    return xs;
+}
+
+void ShowInt(benchmark::State& st) { showEach(st, someInts()); }
+void ToCharsInt(benchmark::State& st) { toCharsEach(st, someInts()); }
+void ShowDouble(benchmark::State& st) { showEach(st, someDoubles()); }
+void ToCharsDouble(benchmark::State& st) { toCharsEach(st, someDoubles()); }
+// Digit generation alone, on ordinary values and on values on an edge of the rounding interval.
 void FloatToDigits(benchmark::State& st) {
     auto xs = someDoubles();
     for (auto _ : st)
@@ -102,18 +107,13 @@ void FloatToDigits(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
 }
 void FloatToDigitsOnEdges(benchmark::State& st) {
-    // 2f-1 = 7 * 5^22 puts the lower edge (2f-1) * 2^(e-1) on a decimal of a few digits.
-    const std::uint64_t f = (7 * 2384185791015625ull + 1) / 2;
-    std::vector<qz::Double> xs;
-    for (int e = 23; e < 23 + 40; ++e) xs.push_back(std::ldexp(static_cast<double>(f), e));
+    const auto xs = onEdges();
     for (auto _ : st)
         for (auto x : xs) benchmark::DoNotOptimize(qz::floatToDigits(x));
     st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
 }
 void ToCharsDoubleOnEdges(benchmark::State& st) {
-    const std::uint64_t f = (7 * 2384185791015625ull + 1) / 2;
-    std::vector<qz::Double> xs;
-    for (int e = 23; e < 23 + 40; ++e) xs.push_back(std::ldexp(static_cast<double>(f), e));
+    const auto xs = onEdges();
     for (auto _ : st)
         for (auto x : xs) {
             char buf[64];
@@ -121,38 +121,10 @@ void ToCharsDoubleOnEdges(benchmark::State& st) {
         }
     st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(xs.size()));
 }
-void ReadInt(benchmark::State& st) {
-    auto ss = shown(someInts());
-    for (auto _ : st)
-        for (const auto& s : ss) benchmark::DoNotOptimize(qz::readMaybe<qz::Int>(s));
-    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(ss.size()));
-}
-void FromCharsInt(benchmark::State& st) {
-    auto ss = charsOf(someInts());
-    for (auto _ : st)
-        for (const auto& s : ss) {
-            qz::Int v = 0;
-            benchmark::DoNotOptimize(std::from_chars(s.data(), s.data() + s.size(), v));
-            benchmark::DoNotOptimize(v);
-        }
-    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(ss.size()));
-}
-void ReadDouble(benchmark::State& st) {
-    auto ss = shown(someDoubles());
-    for (auto _ : st)
-        for (const auto& s : ss) benchmark::DoNotOptimize(qz::readMaybe<qz::Double>(s));
-    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(ss.size()));
-}
-void FromCharsDouble(benchmark::State& st) {
-    auto ss = charsOf(someDoubles());
-    for (auto _ : st)
-        for (const auto& s : ss) {
-            double v = 0;
-            benchmark::DoNotOptimize(std::from_chars(s.data(), s.data() + s.size(), v));
-            benchmark::DoNotOptimize(v);
-        }
-    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(ss.size()));
-}
+void ReadInt(benchmark::State& st) { readEach<qz::Int>(st, shown(someInts())); }
+void FromCharsInt(benchmark::State& st) { fromCharsEach<qz::Int>(st, charsOf(someInts())); }
+void ReadDouble(benchmark::State& st) { readEach<qz::Double>(st, shown(someDoubles())); }
+void FromCharsDouble(benchmark::State& st) { fromCharsEach<double>(st, charsOf(someDoubles())); }
 void ShowString(benchmark::State& st) {
     qz::String s;
     for (int i = 0; i < 4096; ++i) s.push_back(static_cast<qz::Char>(i % 7 == 0 ? 0xE9 : U'a' + i % 26));

@@ -18,7 +18,22 @@
 
 namespace qz::System::Process {
 
-using namespace Common;
+// The vocabulary of process creation is this module's too.
+using Common::CGid, Common::CPid, Common::CUid, Common::ClosedHandle, Common::CmdSpec,
+      Common::CreatePipe, Common::CreateProcess, Common::ExitCode, Common::FD, Common::Handle,
+      Common::IOMode, Common::Inherit, Common::NoStream, Common::OpenExtHandle, Common::OpenHandle,
+      Common::Pathwen, Common::ProcRetHandles, Common::ProcessHandle, Common::ProcessHandle__,
+      Common::RawCommand, Common::ShellCommand, Common::StdStream, Common::UseHandle,
+      Common::closedHandleConTyCon, Common::cmdSpecTyCon, Common::createPipeConTyCon,
+      Common::createProcessConTyCon, Common::createProcessTyCon, Common::fd_stderr,
+      Common::fd_stdin, Common::fd_stdout, Common::fromString, Common::inheritConTyCon,
+      Common::mbFd, Common::mbPipe, Common::modifyProcessHandle, Common::noStreamConTyCon,
+      Common::openExtHandleConTyCon, Common::openHandleConTyCon, Common::pfdToHandle,
+      Common::phdlJobHandle, Common::phdlProcessHandle, Common::procRetHandlesConTyCon,
+      Common::procRetHandlesTyCon, Common::processHandleConTyCon, Common::processHandleTyCon,
+      Common::processHandle__TyCon, Common::rawCommandConTyCon, Common::rawFdToHandle,
+      Common::rethrowWithPath, Common::shellCommandConTyCon, Common::stdStreamTyCon,
+      Common::useHandleConTyCon, Common::withPathwenException, Common::withProcessHandle;
 using Internals::createPipe;
 using Internals::createPipeFd;
 using Internals::interruptProcessGroupOf;

@@ -5,7 +5,28 @@
 #include "Data/Text/Short/Internal.hpp"
 
 namespace qz::Data::Text::Short {
-using namespace Internal; // the public names are the internal module's
+// The public names are the internal module's.
+using Internal::B, Internal::ByteString, Internal::CP, Internal::ShortByteString,
+      Internal::ShortText, Internal::all, Internal::append, Internal::compare, Internal::concat,
+      Internal::cons, Internal::cp2ch, Internal::decodeStringShort_, Internal::dropAround,
+      Internal::empty, Internal::encodeStringShort, Internal::filter, Internal::find,
+      Internal::findIndex, Internal::foldl, Internal::foldl1, Internal::foldl1_, Internal::foldl_,
+      Internal::foldr, Internal::foldr1, Internal::fromByteString, Internal::fromByteStringUnsafe,
+      Internal::fromList, Internal::fromListN, Internal::fromLitAsciiAddr,
+      Internal::fromLitMUtf8Addr, Internal::fromShortByteString,
+      Internal::fromShortByteStringUnsafe, Internal::fromString, Internal::fromStringConstr,
+      Internal::fromStringLit, Internal::fromText, Internal::indexEndMaybe, Internal::indexMaybe,
+      Internal::intercalate, Internal::intersperse, Internal::invalidUtf8StreamMessage,
+      Internal::isAscii, Internal::isPrefixOf, Internal::isSuffixOf, Internal::isSurrogate,
+      Internal::isValidUtf8, Internal::length, Internal::mappend, Internal::mconcat,
+      Internal::mempty, Internal::null, Internal::operator+, Internal::pack, Internal::readsPrec,
+      Internal::replaceSurrogate, Internal::replacementText, Internal::replicate, Internal::reverse,
+      Internal::sconcat, Internal::shortTextDataType, Internal::show, Internal::showsPrec,
+      Internal::singleton, Internal::singleton_, Internal::slice, Internal::snoc, Internal::span,
+      Internal::spanEnd, Internal::split, Internal::splitAt, Internal::splitAtEnd, Internal::stimes,
+      Internal::stimesInt, Internal::stripPrefix, Internal::stripSuffix, Internal::toBuilder,
+      Internal::toByteString, Internal::toList, Internal::toShortByteString, Internal::toString,
+      Internal::toText, Internal::uncons, Internal::unpack, Internal::unsnoc, Internal::utf8Length;
 
 template <class P>
 bool any(P p, const ShortText& t) {

@@ -15,7 +15,8 @@
 
 namespace qz::System::Process::Internals {
 
-using namespace Common;
+using Common::CreateProcess, Common::FD, Common::Handle, Common::ProcRetHandles,
+      Common::ProcessHandle;
 using Posix::createProcess_Internal;
 using Posix::interruptProcessGroupOfInternal;
 

@@ -11,7 +11,11 @@
 
 namespace qz::System::Process::Posix {
 
-using namespace Common;
+using Common::CPid, Common::CreateProcess, Common::ExitCode, Common::FD, Common::Handle,
+      Common::IOMode, Common::OpenHandle, Common::Pathwen, Common::ProcRetHandles,
+      Common::ProcessHandle, Common::ProcessHandle__, Common::RawCommand, Common::ShellCommand,
+      Common::fd_stderr, Common::fd_stdin, Common::fd_stdout, Common::mbFd, Common::mbPipe,
+      Common::withPathwenException, Common::withProcessHandle;
 
 // Starts the process; errors name `fun` and carry the program's path (/bin/sh for a shell
 // command). An argument, program, directory or environment entry holding a NUL character is

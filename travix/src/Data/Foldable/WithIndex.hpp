@@ -6,7 +6,10 @@
 
 namespace qz::Data::Foldable::WithIndex {
 
-using namespace qz::WithIndex;
+// The class's face (as Data/Functor/WithIndex.hpp gives FunctorWithIndex's) and the index type.
+using qz::WithIndex::FoldableWithIndex, qz::WithIndex::FoldableWithIndexInstance,
+      qz::WithIndex::IndexOf, qz::WithIndex::ifoldMap, qz::WithIndex::ifoldMap_,
+      qz::WithIndex::ifoldl, qz::WithIndex::ifoldl_, qz::WithIndex::ifoldr, qz::WithIndex::ifoldr_;
 
 template <class P, class T>
 bool iany(P&& p, const T& t) {

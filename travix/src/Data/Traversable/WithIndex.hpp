@@ -5,7 +5,9 @@
 
 namespace qz::Data::Traversable::WithIndex {
 
-using namespace qz::WithIndex;
+// The class's face (as Data/Functor/WithIndex.hpp gives FunctorWithIndex's) and the index type.
+using qz::WithIndex::IndexOf, qz::WithIndex::TraversableWithIndex,
+      qz::WithIndex::TraversableWithIndexInstance, qz::WithIndex::itraverse;
 
 template <class G = qz::WithIndex::detail::DeduceG, class T, class Fn>
 auto ifor(const T& t, Fn&& f) {

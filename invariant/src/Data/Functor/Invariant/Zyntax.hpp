@@ -25,7 +25,26 @@
 
 namespace qz::Data::Functor::Invariant::Zyntax {
 
-using namespace Internal;
+// The helpers of the internal module are this module's too.
+using Internal::Cxt, Internal::Exp, Internal::InvariantClass, Internal::IsKindVar, Internal::Kind,
+      Internal::KindStar, Internal::Name, Internal::NotKindStar, Internal::Pred, Internal::Q,
+      Internal::Quasi, Internal::StarKindStatus, Internal::Type, Internal::allDistinct,
+      Internal::applyClass, Internal::applySubstitutionKind, Internal::applyTy,
+      Internal::applyTyCon, Internal::canEtaReduce, Internal::canRealizeKindStar,
+      Internal::catKindVarNames, Internal::coerceValName, Internal::createKindChain,
+      Internal::enumFromThenTo, Internal::enumFromTo, Internal::errorValName, Internal::fromEnum,
+      Internal::fst3, Internal::hasKindStar, Internal::hasKindVarChain,
+      Internal::invariant2TypeName, Internal::invariantClassName, Internal::invariantTypeName,
+      Internal::invmap2Const, Internal::invmap2ConstValName, Internal::invmap2ValName,
+      Internal::invmapConst, Internal::invmapConstName, Internal::invmapConstValName,
+      Internal::invmapName, Internal::invmapValName, Internal::isInTypeFamilyApp,
+      Internal::isInTypeFamilyAppIn, Internal::isStarOrVar, Internal::isTyVar, Internal::lookup2,
+      Internal::mentionsName, Internal::newNameList, Internal::pred, Internal::predMentionsName,
+      Internal::seqValName, Internal::starKindStatusToName, Internal::substNameWithKind,
+      Internal::substNamesWithKindStar, Internal::succ, Internal::thd3, Internal::toEnum,
+      Internal::tyKind, Internal::unSigT, Internal::unapplyTy, Internal::uncurryKind,
+      Internal::uncurryTy, Internal::varTToName, Internal::varTToName_maybe;
+namespace Syn = Internal::Syn;
 namespace D = qz::Language::Lomen::Zyntax::Datatype;
 using D::ConstructorInfo;
 using D::DatatypeVariant;

@@ -3,5 +3,9 @@
 #include "Text/Morlin/Perm.hpp"
 
 namespace qz::Text::ParserCombinators::Morlin::Perm {
-using namespace qz::Text::Morlin::Perm;
+using qz::Text::Morlin::Perm::Char, qz::Text::Morlin::Perm::Erased, qz::Text::Morlin::Perm::MorlinT,
+      qz::Text::Morlin::Perm::StreamPermParser, qz::Text::Morlin::Perm::String,
+      qz::Text::Morlin::Perm::addOpt, qz::Text::Morlin::Perm::addReq,
+      qz::Text::Morlin::Perm::addopt, qz::Text::Morlin::Perm::permOpt,
+      qz::Text::Morlin::Perm::permReq, qz::Text::Morlin::Perm::permute;
 } // namespace qz::Text::ParserCombinators::Morlin::Perm

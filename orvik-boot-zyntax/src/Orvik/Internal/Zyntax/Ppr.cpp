@@ -11,6 +11,7 @@
 namespace qz::Orvik::Internal::Zyntax::Ppr {
 
 using namespace PprLib;
+using namespace Syntax;
 namespace I = Orvik::Num::Integer;
 // The printers of expressions, patterns, types and declarations recurse once per level of the
 // tree; where the stack runs low they go on on a fresh one.

@@ -11,7 +11,17 @@
 
 namespace qz::Orvik::Internal::Zyntax::Ppr {
 
-using namespace Syntax;
+using Syntax::Bang, Syntax::BangType, Syntax::BndrVis, Syntax::Body, Syntax::Clause, Syntax::Con,
+      Syntax::Cxt, Syntax::Dec, Syntax::DecidedStrictness, Syntax::DerivClause,
+      Syntax::DerivStrategy, Syntax::Exp, Syntax::FamilyResultSig, Syntax::FieldExp, Syntax::Fixity,
+      Syntax::Foreign, Syntax::FunDep, Syntax::Guard, Syntax::Info, Syntax::InjectivityAnn,
+      Syntax::Inline, Syntax::Kind, Syntax::Lit, Syntax::Loc, Syntax::Match, Syntax::Module,
+      Syntax::ModuleInfo, Syntax::Name, Syntax::NamespaceSpecifier, Syntax::Overlap, Syntax::Pat,
+      Syntax::PatSynArgs, Syntax::PatSynDir, Syntax::PatSynType, Syntax::Phases, Syntax::Pragma,
+      Syntax::Range, Syntax::Role, Syntax::RuleBndr, Syntax::RuleMatch, Syntax::SourceStrictness,
+      Syntax::SourceUnpackedness, Syntax::Specificity, Syntax::Stmt, Syntax::TyLit,
+      Syntax::TySynEqn, Syntax::TyVarBndr, Syntax::Type, Syntax::TypeFamilyHead,
+      Syntax::VarBangType;
 using PprLib::Doc;
 using String = std::u32string;
 

@@ -1,7 +1,5 @@
 #include "System/Pathwen/Internal/PosixRules.hpp"
 
-#include "System/Pathwen/Internal/Extension.hpp"
-
 namespace qz::System::Pathwen::Internal {
 
 template <class U>
@@ -26,52 +24,6 @@ std::size_t PosixRules<U>::extensionStart(View p) noexcept {
 }
 
 template <class U>
-auto PosixRules<U>::splitExtension(View p) -> Pair {
-    const std::size_t dot = extensionStart(p);
-    return {Path(p.substr(0, dot)), Path(p.substr(dot))};
-}
-
-template <class U>
-auto PosixRules<U>::addExtension(View p, View e) -> Path {
-    if (e.empty()) return Path(p);
-    std::size_t d = driveLength(p);
-    Path rest(p.substr(d));
-    rest += dotted(e);
-    return joinDrive(p.substr(0, d), rest);
-}
-
-template <class U>
-bool PosixRules<U>::hasExtension(View p) noexcept {
-    return p.substr(lastSep(p)).find(extSeparator) != View::npos;
-}
-
-template <class U>
-bool PosixRules<U>::isExtensionOf(View e, View p) {
-    Path x = takeExtensions(p);
-    Path d = dotted(e);
-    return View(x).ends_with(View(d));
-}
-
-template <class U>
-auto PosixRules<U>::stripExtension(View e, View p) -> std::optional<Path> {
-    return stripDotted(e, p);
-}
-
-template <class U>
-auto PosixRules<U>::splitExtensions(View p) -> Pair {
-    std::size_t f = lastSep(p);
-    std::size_t dot = p.find(extSeparator, f);
-    if (dot == View::npos) return {Path(p), Path()};
-    return {Path(p.substr(0, dot)), Path(p.substr(dot))};
-}
-
-template <class U>
-auto PosixRules<U>::splitDrive(View p) -> Pair {
-    std::size_t d = driveLength(p);
-    return {Path(p.substr(0, d)), Path(p.substr(d))};
-}
-
-template <class U>
 auto PosixRules<U>::joinDrive(View a, View b) -> Path {
     if (a.empty()) return Path(b);
     if (b.empty()) return Path(a);
@@ -84,35 +36,9 @@ auto PosixRules<U>::joinDrive(View a, View b) -> Path {
 }
 
 template <class U>
-bool PosixRules<U>::isDrive(View p) noexcept {
-    return !p.empty() && driveLength(p) == p.size();
-}
-
-template <class U>
 auto PosixRules<U>::splitFileName_(View p) -> Pair {
     std::size_t i = lastSep(p);
     return {Path(p.substr(0, i)), Path(p.substr(i))};
-}
-
-template <class U>
-auto PosixRules<U>::splitFileName(View p) -> Pair {
-    std::size_t i = lastSep(p);
-    Path d = i == 0 ? Path{U('.'), pathSeparator} : Path(p.substr(0, i));
-    return {std::move(d), Path(p.substr(i))};
-}
-
-template <class U>
-auto PosixRules<U>::replaceBaseName(View p, View n) -> Path {
-    std::size_t i = lastSep(p);
-    Path e = takeExtension(p.substr(i));
-    return joinDrive(p.substr(0, i), addExtension(n, e));
-}
-
-template <class U>
-auto PosixRules<U>::takeDirectory(View p) -> Path {
-    std::size_t i = lastSep(p);
-    if (i == 0) return Path(1, U('.'));
-    return dropTrailingPathSeparator(p.substr(0, i));
 }
 
 template <class U>
@@ -153,15 +79,8 @@ auto PosixRules<U>::joinPath(const std::vector<Path>& ps) -> Path {
 }
 
 template <class U>
-auto PosixRules<U>::addTrailingPathSeparator(View p) -> Path {
-    Path r(p);
-    if (!hasTrailingPathSeparator(p)) r.push_back(pathSeparator);
-    return r;
-}
-
-template <class U>
 auto PosixRules<U>::dropTrailingPathSeparator(View p) -> Path {
-    if (!hasTrailingPathSeparator(p) || isDrive(p)) return Path(p);
+    if (!hasTrailingPathSeparator(p) || Shared::isDrive(p)) return Path(p);
     std::size_t n = p.size();
     while (n > 0 && p[n - 1] == pathSeparator) --n;
     return Path(p.substr(0, n));
@@ -252,5 +171,7 @@ auto PosixRules<U>::makeValid(View p) -> Path {
 
 template struct PosixRules<char32_t>;
 template struct PosixRules<char8_t>;
+template struct SharedRules<PosixRules<char32_t>, char32_t>;
+template struct SharedRules<PosixRules<char8_t>, char8_t>;
 
 } // namespace qz::System::Pathwen::Internal

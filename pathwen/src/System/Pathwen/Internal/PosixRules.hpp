@@ -3,6 +3,7 @@
 // for character-list paths, bytes (char8_t) for native byte paths. Every operation is pure
 // and total; separators and ".." components are kept as they stand except in normalise.
 #include "System/Pathwen/Internal/Scan.hpp"
+#include "System/Pathwen/Internal/SharedRules.hpp"
 
 #include <optional>
 #include <string>
@@ -13,7 +14,9 @@
 namespace qz::System::Pathwen::Internal {
 
 template <class U>
-struct PosixRules {
+struct PosixRules : SharedRules<PosixRules<U>, U> {
+    // The operations on drives, extensions, file names and directories are SharedRules's.
+    using Shared = SharedRules<PosixRules<U>, U>;
     using Path = std::basic_string<U>;
     using View = std::basic_string_view<U>;
     using Pair = std::pair<Path, Path>;
@@ -31,42 +34,15 @@ struct PosixRules {
 
     static std::vector<Path> splitSearchPath(View v);
 
-    // Extensions.
-    static Pair splitExtension(View p);
-    static Path takeExtension(View p) { return Path(p.substr(extensionStart(p))); }
-    static Path dropExtension(View p) { return Path(p.substr(0, extensionStart(p))); }
-    static Path addExtension(View p, View e);
-    static Path replaceExtension(View p, View e) { return addExtension(dropExtension(p), e); }
-    static bool hasExtension(View p) noexcept;
-    static bool isExtensionOf(View e, View p);
-    static std::optional<Path> stripExtension(View e, View p);
-    static Pair splitExtensions(View p);
-    static Path takeExtensions(View p) { return splitExtensions(p).second; }
-    static Path dropExtensions(View p) { return splitExtensions(p).first; }
-    static Path replaceExtensions(View p, View e) { return addExtension(dropExtensions(p), e); }
-
     // Drives, file names, joining.
-    static Pair splitDrive(View p);
     static Path joinDrive(View a, View b);
-    static Path takeDrive(View p) { return splitDrive(p).first; }
-    static Path dropDrive(View p) { return splitDrive(p).second; }
     static bool hasDrive(View p) noexcept { return !p.empty() && p.front() == pathSeparator; }
-    static bool isDrive(View p) noexcept;
     static Pair splitFileName_(View p);
-    static Pair splitFileName(View p);
-    static Path takeFileName(View p) { return Path(p.substr(lastSep(p))); }
-    static Path replaceFileName(View p, View y) { return combine(p.substr(0, lastSep(p)), y); }
-    static Path dropFileName(View p) { return splitFileName(p).first; }
-    static Path takeBaseName(View p) { return dropExtension(p.substr(lastSep(p))); }
-    static Path replaceBaseName(View p, View n);
-    static Path takeDirectory(View p);
-    static Path replaceDirectory(View p, View d) { return joinDrive(d, p.substr(lastSep(p))); }
     static Path combine(View a, View b);
     static std::vector<Path> splitPath(View p);
     static std::vector<Path> splitDirectories(View p);
     static Path joinPath(const std::vector<Path>& ps);
     static bool hasTrailingPathSeparator(View p) noexcept { return !p.empty() && p.back() == pathSeparator; }
-    static Path addTrailingPathSeparator(View p);
     static Path dropTrailingPathSeparator(View p);
 
     // Judging and rewriting whole paths.
@@ -82,6 +58,7 @@ struct PosixRules {
     using Seps = UnitScan<U, U('/')>;
     // Index just behind the last separator (0 when there is none).
     static std::size_t lastSep(View p) noexcept { return Seps::last(p.data(), p.size()); }
+    static std::size_t fileStart(View p) noexcept { return lastSep(p); }
     // Where the extension of p begins: its dot, or p.size() when there is none.
     static std::size_t extensionStart(View p) noexcept;
     static std::size_t driveLength(View p) noexcept {
@@ -113,5 +90,7 @@ struct PosixRules {
 
 extern template struct PosixRules<char32_t>;
 extern template struct PosixRules<char8_t>;
+extern template struct SharedRules<PosixRules<char32_t>, char32_t>;
+extern template struct SharedRules<PosixRules<char8_t>, char8_t>;
 
 } // namespace qz::System::Pathwen::Internal

@@ -1,7 +1,6 @@
 #include "System/Pathwen/Internal/WindowsRules.hpp"
 
 #include "Data/Char.hpp"
-#include "System/Pathwen/Internal/Extension.hpp"
 #include "System/Pathwen/Internal/Scan.hpp"
 
 #include <algorithm>
@@ -142,12 +141,6 @@ std::size_t WindowsRules<U>::driveLength(View p) noexcept {
 }
 
 template <class U>
-auto WindowsRules<U>::splitDrive(View p) -> Pair {
-    std::size_t n = driveLength(p);
-    return {Path(p.substr(0, n)), Path(p.substr(n))};
-}
-
-template <class U>
 auto WindowsRules<U>::joinDrive(View a, View b) -> Path {
     if (a.empty()) return Path(b);
     if (b.empty()) return Path(a);
@@ -199,12 +192,6 @@ auto WindowsRules<U>::splitSearchPath(View v) -> std::vector<Path> {
 }
 
 template <class U>
-auto WindowsRules<U>::splitExtension(View p) -> Pair {
-    const std::size_t dot = extensionStart(p);
-    return {Path(p.substr(0, dot)), Path(p.substr(dot))};
-}
-
-template <class U>
 std::size_t WindowsRules<U>::extensionStart(View p) noexcept {
     // The last dot behind the last separator, unless it lies inside the drive.
     const std::size_t f = Seps<U>::last(p.data(), p.size());
@@ -214,59 +201,6 @@ std::size_t WindowsRules<U>::extensionStart(View p) noexcept {
     // Only the drives that begin with two separators (shares, long paths) can hold a dot.
     const bool twoSeps = p.size() >= 2 && isSep(p[0]) && isSep(p[1]);
     return twoSeps && driveLength(p.substr(0, dot + 1)) == dot + 1 ? p.size() : dot;
-}
-
-template <class U>
-auto WindowsRules<U>::addExtension(View p, View e) -> Path {
-    if (e.empty()) return Path(p);
-    std::size_t n = driveLength(p);
-    Path rest(p.substr(n));
-    rest += dotted(e);
-    return joinDrive(p.substr(0, n), rest);
-}
-
-template <class U>
-bool WindowsRules<U>::hasExtension(View p) noexcept {
-    return p.substr(fileStart(p)).find(extSeparator) != View::npos;
-}
-
-template <class U>
-bool WindowsRules<U>::isExtensionOf(View e, View p) {
-    Path x = takeExtensions(p);
-    return View(x).ends_with(View(dotted(e)));
-}
-
-template <class U>
-auto WindowsRules<U>::stripExtension(View e, View p) -> std::optional<Path> {
-    return stripDotted(e, p);
-}
-
-template <class U>
-auto WindowsRules<U>::splitExtensions(View p) -> Pair {
-    std::size_t k = fileStart(p);
-    std::size_t dot = p.find(extSeparator, k);
-    if (dot == View::npos) return {Path(p), Path()};
-    return {Path(p.substr(0, dot)), Path(p.substr(dot))};
-}
-
-template <class U>
-auto WindowsRules<U>::splitFileName(View p) -> Pair {
-    std::size_t k = fileStart(p);
-    Path d = k == 0 ? Path{U('.'), U('/')} : Path(p.substr(0, k));
-    return {std::move(d), Path(p.substr(k))};
-}
-
-template <class U>
-auto WindowsRules<U>::takeDirectory(View p) -> Path {
-    std::size_t k = fileStart(p);
-    if (k == 0) return Path(1, U('.'));
-    return dropTrailingPathSeparator(p.substr(0, k));
-}
-
-template <class U>
-auto WindowsRules<U>::replaceBaseName(View p, View n) -> Path {
-    std::size_t k = fileStart(p);
-    return joinDrive(p.substr(0, k), addExtension(n, takeExtension(p.substr(k))));
 }
 
 template <class U>
@@ -348,15 +282,8 @@ template <class U>
 }
 
 template <class U>
-auto WindowsRules<U>::addTrailingPathSeparator(View p) -> Path {
-    Path r(p);
-    if (!hasTrailingPathSeparator(p)) r.push_back(pathSeparator);
-    return r;
-}
-
-template <class U>
 auto WindowsRules<U>::dropTrailingPathSeparator(View p) -> Path {
-    if (!hasTrailingPathSeparator(p) || isDrive(p)) return Path(p);
+    if (!hasTrailingPathSeparator(p) || Shared::isDrive(p)) return Path(p);
     std::size_t n = p.size();
     while (n > 0 && isSep(p[n - 1])) --n;
     if (n == 0) return Path(1, p.back());
@@ -487,7 +414,7 @@ bool WindowsRules<U>::isValid(View p) {
     View d = p.substr(0, n), r = p.substr(n);
     if (std::any_of(r.begin(), r.end(), [](U c) { return isBadCharacter(c); })) return false;
     for (const Path& x : splitPath(r)) {
-        Path base = splitExtensions(dropTrailingPathSeparator(x)).first;
+        Path base = Shared::splitExtensions(dropTrailingPathSeparator(x)).first;
         if (isBadBase(View(base))) return false;
     }
     if (n > 0 && std::all_of(d.begin(), d.end(), [](U c) { return isSep(c); })) return false; // a share with no name
@@ -523,10 +450,10 @@ auto WindowsRules<U>::makeValid(View p) -> Path {
         std::size_t k = 0;
         while (k < x.size() && !isSep(x[k])) ++k;
         View a = View(x).substr(0, k), b = View(x).substr(k);
-        auto [base, exts] = splitExtensions(a);
+        auto [base, exts] = Shared::splitExtensions(a);
         if (isBadBase(View(base))) {
             base.push_back(U('_'));
-            Path repaired = addExtension(base, exts);
+            Path repaired = Shared::addExtension(base, exts);
             repaired.append(b);
             x = std::move(repaired);
         }
@@ -545,5 +472,7 @@ U WindowsRules<U>::toUpper(U c) noexcept {
 
 template struct WindowsRules<char32_t>;
 template struct WindowsRules<char16_t>;
+template struct SharedRules<WindowsRules<char32_t>, char32_t>;
+template struct SharedRules<WindowsRules<char16_t>, char16_t>;
 
 } // namespace qz::System::Pathwen::Internal

@@ -2,6 +2,8 @@
 // The Windows path rules, written once over the unit type of the path: characters (char32_t)
 // for character-list paths, 16-bit units (char16_t) for native Windows paths. Both '\' and
 // '/' separate; drives are letter drives, shares and long-path ("\\?\") prefixes.
+#include "System/Pathwen/Internal/SharedRules.hpp"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +13,9 @@
 namespace qz::System::Pathwen::Internal {
 
 template <class U>
-struct WindowsRules {
+struct WindowsRules : SharedRules<WindowsRules<U>, U> {
+    // The operations on drives, extensions, file names and directories are SharedRules's.
+    using Shared = SharedRules<WindowsRules<U>, U>;
     using Path = std::basic_string<U>;
     using View = std::basic_string_view<U>;
     using Pair = std::pair<Path, Path>;
@@ -35,45 +39,18 @@ struct WindowsRules {
     static std::optional<Pair> readDriveUNC(View p);
     static Pair readDriveShareName(View n);
 
-    static Pair splitDrive(View p);
-    static Path takeDrive(View p) { return Path(p.substr(0, driveLength(p))); }
-    static Path dropDrive(View p) { return Path(p.substr(driveLength(p))); }
     static bool hasDrive(View p) noexcept { return driveLength(p) > 0; }
-    static bool isDrive(View p) noexcept { return !p.empty() && driveLength(p) == p.size(); }
     static Path joinDrive(View a, View b);
     static Pair splitFileName_(View p);
 
     static std::vector<Path> splitSearchPath(View v);
 
-    // Extensions.
-    static Pair splitExtension(View p);
-    static Path takeExtension(View p) { return Path(p.substr(extensionStart(p))); }
-    static Path dropExtension(View p) { return Path(p.substr(0, extensionStart(p))); }
-    static Path addExtension(View p, View e);
-    static Path replaceExtension(View p, View e) { return addExtension(dropExtension(p), e); }
-    static bool hasExtension(View p) noexcept;
-    static bool isExtensionOf(View e, View p);
-    static std::optional<Path> stripExtension(View e, View p);
-    static Pair splitExtensions(View p);
-    static Path takeExtensions(View p) { return splitExtensions(p).second; }
-    static Path dropExtensions(View p) { return splitExtensions(p).first; }
-    static Path replaceExtensions(View p, View e) { return addExtension(dropExtensions(p), e); }
-
     // File names, directories, combining and splitting.
-    static Pair splitFileName(View p);
-    static Path takeFileName(View p) { return Path(p.substr(fileStart(p))); }
-    static Path dropFileName(View p) { return splitFileName(p).first; }
-    static Path takeDirectory(View p);
-    static Path takeBaseName(View p) { return dropExtension(p.substr(fileStart(p))); }
-    static Path replaceFileName(View p, View n) { return combine(p.substr(0, fileStart(p)), n); }
-    static Path replaceDirectory(View p, View n) { return joinDrive(n, p.substr(fileStart(p))); }
-    static Path replaceBaseName(View p, View n);
     static Path combine(View a, View b);
     static Path joinPath(const std::vector<Path>& ps);
     static std::vector<Path> splitPath(View p);
     static std::vector<Path> splitDirectories(View p);
     static bool hasTrailingPathSeparator(View p) noexcept { return !p.empty() && isPathSeparator(p.back()); }
-    static Path addTrailingPathSeparator(View p);
     static Path dropTrailingPathSeparator(View p);
 
     // Judging and repairing whole paths.
@@ -103,5 +80,7 @@ struct WindowsRules {
 
 extern template struct WindowsRules<char32_t>;
 extern template struct WindowsRules<char16_t>;
+extern template struct SharedRules<WindowsRules<char32_t>, char32_t>;
+extern template struct SharedRules<WindowsRules<char16_t>, char16_t>;
 
 } // namespace qz::System::Pathwen::Internal

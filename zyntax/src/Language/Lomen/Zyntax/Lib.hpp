@@ -11,7 +11,19 @@
 
 namespace qz::Language::Lomen::Zyntax::Lib {
 
-using namespace qz::Language::Lomen::Zyntax::Syntax;
+// The trees built here, and the facility's own builders (those this module does not redefine).
+using Syntax::BndrVis, Syntax::ClassD, Syntax::ClosedTypeFamilyD, Syntax::Con, Syntax::Cxt,
+      Syntax::DataD, Syntax::DataFamilyD, Syntax::DataInstD, Syntax::Dec, Syntax::DerivClause,
+      Syntax::DerivStrategy, Syntax::Exp, Syntax::FamilyResultSig, Syntax::ForallC, Syntax::ForallT,
+      Syntax::FunDep, Syntax::InjectivityAnn, Syntax::Kind, Syntax::KindSig, Syntax::KindedTV,
+      Syntax::Name, Syntax::NewtypeD, Syntax::NewtypeInstD, Syntax::OpenTypeFamilyD, Syntax::Pat,
+      Syntax::Phases, Syntax::PlainTV, Syntax::PragmaD, Syntax::Pred, Syntax::QM, Syntax::RuleBndr,
+      Syntax::RuleP, Syntax::SigT, Syntax::Specificity, Syntax::StandaloneDerivD, Syntax::Stmt,
+      Syntax::String, Syntax::TupE, Syntax::TySynD, Syntax::TySynEqn, Syntax::TyVarBndr,
+      Syntax::TyVarSig, Syntax::Type, Syntax::TypeDataD, Syntax::TypeFamilyHead,
+      Syntax::UnboxedTupE;
+using Syntax::Act, Syntax::appKindT, Syntax::appT, Syntax::bind2, Syntax::conT, Syntax::cxt,
+      Syntax::sequenceActs;
 
 // ---- the flag of a binder built without one ----
 

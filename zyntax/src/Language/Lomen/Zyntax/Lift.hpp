@@ -20,7 +20,7 @@ class Exp;
 
 namespace qz::Language::Lomen::Zyntax::Syntax {
 
-using namespace qz::Orvik::Internal::Zyntax::Syntax;
+using qz::Orvik::Internal::Zyntax::Syntax::Exp;
 
 // An expression known to have the type T (defined with the trees, in Syntax.hpp).
 template <class T>

@@ -12,7 +12,33 @@
 
 namespace qz::Language::Lomen::Zyntax::Datatype::detail {
 
-using namespace qz::Orvik::Internal::Zyntax::Syntax;
+using Orvik::Internal::Zyntax::Syntax::AppKindT, Orvik::Internal::Zyntax::Syntax::AppT,
+      Orvik::Internal::Zyntax::Syntax::ArrowT, Orvik::Internal::Zyntax::Syntax::Bang,
+      Orvik::Internal::Zyntax::Syntax::BangType, Orvik::Internal::Zyntax::Syntax::ClassI,
+      Orvik::Internal::Zyntax::Syntax::ClassOpI, Orvik::Internal::Zyntax::Syntax::ConT,
+      Orvik::Internal::Zyntax::Syntax::DataConI, Orvik::Internal::Zyntax::Syntax::DataD,
+      Orvik::Internal::Zyntax::Syntax::DataFamilyD, Orvik::Internal::Zyntax::Syntax::DataInstD,
+      Orvik::Internal::Zyntax::Syntax::DerivClause, Orvik::Internal::Zyntax::Syntax::EqualityT,
+      Orvik::Internal::Zyntax::Syntax::FamilyI, Orvik::Internal::Zyntax::Syntax::ForallC,
+      Orvik::Internal::Zyntax::Syntax::ForallT, Orvik::Internal::Zyntax::Syntax::ForallVisT,
+      Orvik::Internal::Zyntax::Syntax::GadtC, Orvik::Internal::Zyntax::Syntax::ImplicitParamT,
+      Orvik::Internal::Zyntax::Syntax::InfixC, Orvik::Internal::Zyntax::Syntax::InfixT,
+      Orvik::Internal::Zyntax::Syntax::KindedTV, Orvik::Internal::Zyntax::Syntax::LineP,
+      Orvik::Internal::Zyntax::Syntax::NewtypeD, Orvik::Internal::Zyntax::Syntax::NewtypeInstD,
+      Orvik::Internal::Zyntax::Syntax::NormalC, Orvik::Internal::Zyntax::Syntax::ParensT,
+      Orvik::Internal::Zyntax::Syntax::PatSynI, Orvik::Internal::Zyntax::Syntax::PlainTV,
+      Orvik::Internal::Zyntax::Syntax::Pragma, Orvik::Internal::Zyntax::Syntax::PragmaD,
+      Orvik::Internal::Zyntax::Syntax::PrimTyConI, Orvik::Internal::Zyntax::Syntax::PromotedInfixT,
+      Orvik::Internal::Zyntax::Syntax::PromotedT, Orvik::Internal::Zyntax::Syntax::PromotedUInfixT,
+      Orvik::Internal::Zyntax::Syntax::RecC, Orvik::Internal::Zyntax::Syntax::SigT,
+      Orvik::Internal::Zyntax::Syntax::SourceStrictness,
+      Orvik::Internal::Zyntax::Syntax::SourceUnpackedness, Orvik::Internal::Zyntax::Syntax::StarT,
+      Orvik::Internal::Zyntax::Syntax::TyConI, Orvik::Internal::Zyntax::Syntax::TySynD,
+      Orvik::Internal::Zyntax::Syntax::TySynEqn, Orvik::Internal::Zyntax::Syntax::TySynInstD,
+      Orvik::Internal::Zyntax::Syntax::TyVarI, Orvik::Internal::Zyntax::Syntax::TypeDataD,
+      Orvik::Internal::Zyntax::Syntax::UInfixT, Orvik::Internal::Zyntax::Syntax::VarBangType,
+      Orvik::Internal::Zyntax::Syntax::VarT, Orvik::Internal::Zyntax::Syntax::mkName,
+      Orvik::Internal::Zyntax::Syntax::mkNameG_tc, Orvik::Internal::Zyntax::Syntax::nameBase;
 using qz::Language::Lomen::Zyntax::Syntax::throwQuoteFailure;
 using qz::Orvik::Internal::Zyntax::Ppr::defaultFixity;
 using qz::Orvik::Internal::Zyntax::Ppr::pprint;
