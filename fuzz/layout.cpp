@@ -5,9 +5,9 @@
 // page; the compact layout keeps no indentation and no annotation; a stream opens and closes
 // annotations in pairs and renders as its elements say; fusion keeps the text. Every layout
 // finishes within a bound on work: the functions of the document run a number of times
-// linear in its functions, groups and width for each level of functions nested in functions
-// (deciding a choice anew in every branch of the choices before it would take exponentially
-// many in the number of choices).
+// linear in its functions, groups, copies and width for each level of functions nested in
+// functions (deciding a choice anew in every branch of the choices before it would take
+// exponentially many in the number of choices).
 #include "common.hpp"
 
 #include "Folvane/Internal.hpp"
@@ -34,7 +34,10 @@ std::size_t calls = 0;
 // The document and what bounds its work: its function nodes (counting every alternative a
 // function can give), its groups (each may copy what it holds, flattened), its text width and
 // its nesting, each summed over the whole tree, and how deeply functions nest (what a function
-// gives is laid out afresh for each column it is called at).
+// gives is laid out afresh for each column it is called at). A group of a choice made here
+// copies the choice's first alternative as it stands, groups in it and all, so groups around
+// such choices multiply the copies: `copies` bounds how many times any part appears, and
+// `choices` says whether the document holds such a choice.
 struct Built {
     DI d;
     std::size_t functions = 0;
@@ -42,11 +45,14 @@ struct Built {
     std::size_t width = 0;
     std::size_t nesting = 0;
     std::size_t depth = 0;
+    std::size_t copies = 1;
+    bool choices = false;
 };
 
 Built leaf(DI d, std::size_t width) { return {std::move(d), 0, 0, width, 0, 0}; }
 Built both(DI d, const Built& x, const Built& y) {
-    return {std::move(d), x.functions + y.functions, x.groups + y.groups, x.width + y.width, x.nesting + y.nesting, std::max(x.depth, y.depth)};
+    return {std::move(d), x.functions + y.functions, x.groups + y.groups, x.width + y.width, x.nesting + y.nesting,
+            std::max(x.depth, y.depth), std::max(x.copies, y.copies), x.choices || y.choices};
 }
 Built choice(DI d, const Built& x, const Built& y) {
     Built b = both(std::move(d), x, y);
@@ -65,6 +71,9 @@ StrictText letters(std::size_t n, std::uint8_t arg) {
 // every way there, so deeper nests grow as the column count to their depth (a limit of the
 // layouts, not news).
 constexpr std::size_t deepestFunctions = 2;
+// Groups around choices double the copies at most, up to this many (more multiply the work of
+// every layout that looks at both alternatives, a limit of the layouts, not news).
+constexpr std::size_t mostCopies = 32;
 
 // One byte, one step: a leaf pushed, or the top one or two documents combined.
 Built build(qz_fuzz::Input& in) {
@@ -96,6 +105,13 @@ Built build(qz_fuzz::Input& in) {
         }
         case 7: {
             Built x = pop();
+            if (x.choices) {
+                if (x.copies >= mostCopies) {
+                    stack.push_back(std::move(x));
+                    break;
+                }
+                x.copies *= 2;
+            }
             x.d = group(x.d);
             ++x.groups;
             stack.push_back(std::move(x));
@@ -103,7 +119,9 @@ Built build(qz_fuzz::Input& in) {
         }
         case 8: {
             Built y = pop(), x = pop();
-            stack.push_back(both(arg & 1 ? D<int>::Union(x.d, y.d) : D<int>::FlatAlt(x.d, y.d), x, y));
+            Built u = both(arg & 1 ? D<int>::Union(x.d, y.d) : D<int>::FlatAlt(x.d, y.d), x, y);
+            u.choices = u.choices || (arg & 1);
+            stack.push_back(std::move(u));
             break;
         }
         case 9: {
@@ -183,13 +201,14 @@ FittingPredicate<int> prettyPredicate(const PageWidth& pw) {
     }};
 }
 
-// A function of the document runs once for each copy of it and each column that reaches that
-// copy (the line indentation is fixed by the copy); the columns are bounded by the width of
-// all text and all nesting, and each function around it makes a copy for each column.
+// A function of the document runs once for each copy of it (a flattened one for each group
+// around it, times the copies that groups around choices make) and each column that reaches
+// that copy (the line indentation is fixed by the copy); the columns are bounded by the width
+// of all text and all nesting, and each function around it makes a copy for each column.
 std::size_t workBound(const Built& b) {
     constexpr std::size_t most = std::size_t(1) << 60;
     const std::size_t columns = b.width + b.nesting + 2;
-    std::size_t bound = 4 * (b.functions + 1) * (b.groups + 1) * columns;
+    std::size_t bound = 4 * (b.functions + 1) * (b.groups + 1) * b.copies * columns;
     for (std::size_t k = 0; k < b.depth && bound < most; ++k) bound *= columns;
     return 1000 + std::min(bound, most);
 }

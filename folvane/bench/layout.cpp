@@ -202,6 +202,15 @@ void BM_JsonLayoutPrettyOnly(benchmark::State& st) {
 }
 BENCHMARK(BM_JsonLayoutPrettyOnly)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// The smart layout's look-ahead reads on across the lines nested deeper than a choice.
+void BM_JsonLayoutSmartOnly(benchmark::State& st) {
+    int records = static_cast<int>(st.range(0));
+    const Dc& d = warmJson(records);
+    for (auto _ : st) benchmark::DoNotOptimize(consume(layoutSmart(width40, d)));
+    st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_JsonLayoutSmartOnly)->Arg(50000)->Unit(benchmark::kMillisecond);
+
 void BM_JsonLayoutCompactOnly(benchmark::State& st) {
     int records = static_cast<int>(st.range(0));
     const Dc& d = warmJson(records);

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace layout_test_cpp {
@@ -502,6 +504,45 @@ TEST(BestFit, SmartDecidesEachLaterChoiceOnce) {
     for (int k = 0; k < 35; ++k) want += "\n" + std::string(30, ' ');
     want += "\n" + std::string(29, ' ') + "\n\n    " + std::string(40, 'x');
     EXPECT_EQ(renderSmart(nested, 30), want);
+}
+
+// An annotation that counts its copies alive at once: every annotated element a layout holds,
+// and every annotated node a flattening makes, keeps one.
+struct Held {
+    static inline long live = 0;
+    static inline long most = 0;
+    int v;
+    Held(int x) : v(x) { more(); } // NOLINT: annotate takes the value
+    Held(const Held& o) : v(o.v) { more(); }
+    Held& operator=(const Held&) = default;
+    ~Held() { --live; }
+    static void more() { most = std::max(most, ++live); }
+    bool operator==(const Held& o) const { return v == o.v; }
+};
+
+// A group of a choice copies the choice's first alternative as it stands, groups and all, so
+// groups around choices around groups multiply the alternatives (three for each level here)
+// and the decisions with them, each with a look-ahead read to the document's last line. A
+// decision keeps which alternative it took, not the layout it read: what the layout holds at
+// once stays a few annotations for each in the document, however many decisions it takes.
+TEST(BestFit, SmartHoldsNoLayoutPerDecision) {
+    using Dh = Doc<Held>;
+    int annotations = 0;
+    auto ann = [&](int n, Dh d) {
+        for (int k = 0; k < n; ++k, ++annotations) d = annotate(Held(k), d);
+        return d;
+    };
+    auto text = [](const char* t) { return D<Held>::Text(Int(std::string_view(t).size()), StrictText(std::string_view(t))); };
+    Dh line = softline<Held>();
+    Dh run = line + line + line + line + line + line + line + line + column<Held>([line](Int) { return line; }) + line;
+    Dh d = D<Held>::Union(column<Held>([run](Int) { return run; }) + nest(4, line), text("abcde"));
+    for (int level = 0; level < 4; ++level) d = D<Held>::Union(ann(3, group(ann(1, group(ann(1, d))))), text("abcde"));
+    d = text("aa") + group(ann(1, group(ann(5, group(ann(1, group(ann(4, d))))))));
+    Held::most = Held::live;
+    const long before = Held::live;
+    EXPECT_EQ(utf8(renderString(layoutSmart(LayoutOptions{PageWidth::AvailablePerLine(12, 1.0)}, d))), "aa" + std::string(10, ' ') + "\n    ");
+    EXPECT_LT(Held::most - before, 10 * annotations);
+    EXPECT_EQ(Held::live, before);
 }
 
 TEST(BestFit, ColumnFunctionInChosenAlternativeRunsOnce) {

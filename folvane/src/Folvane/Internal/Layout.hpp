@@ -65,7 +65,7 @@ namespace detail {
 // the later.
 template <class Key, class V>
 class GrowingMap {
-    struct Entry {
+    struct Entry : qz::SmallBlocks::Allocated {
         Key key;
         V value;
         Entry* next;
@@ -85,7 +85,7 @@ public:
         return nullptr;
     }
     const V& add(Key k, V v) {
-        Entry* e = new Entry{std::move(k), std::move(v), head_.load(std::memory_order_acquire)};
+        Entry* e = new Entry{{}, std::move(k), std::move(v), head_.load(std::memory_order_acquire)};
         while (!head_.compare_exchange_weak(e->next, e, std::memory_order_acq_rel, std::memory_order_acquire)) {
         }
         return e->value;
@@ -97,59 +97,59 @@ public:
 // alternative, and per column where the head reads the column), so the predicate's reading of
 // a candidate and the output that follows it meet the very same cells: functions of the
 // document run once for a column, and a choice is decided once for a state.
+//
+// A cell stays as long as the cell before it, so every cell a long decision makes stays until
+// the decision ends: a cell is kept to 64 bytes, and a decision remembers only which
+// alternative it took, never the layout it made (that is made again from the same cells, the
+// choices in it already decided, if it is asked for again).
 template <class A>
 struct Pipe : RcObject, qz::SmallBlocks::Allocated {
     bool undoAnn;
+    // Of next[k]: 0 empty, 1 being written, 2 ready (then next[k], and column for k = 0, are fixed).
+    mutable std::atomic<unsigned char> state[2] = {0, 0};
     Int i;
     DocField<A> doc;
     Rc<Pipe> rest;
+    mutable Int column = 0;                // the column next[0] was made for
+    mutable Pipe* next[2] = {nullptr, nullptr}; // each owns one reference once ready
+    // Beyond next: for a Column head, the work lists after it for the columns after the first,
+    // keyed (column, 0); for a Union head, the alternative taken from each state (column, line
+    // indentation) that reached it.
+    mutable GrowingMap<std::pair<Int, Int>, Rc<Pipe>> more;
 
     Pipe(bool u, Int ind, DocField<A> d, Rc<Pipe> r) : undoAnn(u), i(ind), doc(std::move(d)), rest(std::move(r)) {}
     ~Pipe() {
-        for (auto& m : next)
-            if (m.state.load(std::memory_order_acquire) == 2) Rc<Pipe>::adopt(m.cell).reset();
+        for (int k = 0; k < 2; ++k)
+            if (state[k].load(std::memory_order_acquire) == 2) Rc<Pipe>::adopt(next[k]).reset();
     }
     static void rcDestroy(Pipe* p) noexcept {
         detail::destroyLater(p, [](void* q) { delete static_cast<Pipe*>(q); });
     }
 
-    // state: 0 empty, 1 being written, 2 ready (then the other fields are fixed).
-    struct Next {
-        std::atomic<unsigned char> state{0};
-        Int column = 0;
-        Pipe* cell = nullptr; // owns one reference
-    };
-    mutable Next next[2];
-    // The work lists after a Column head for the columns after the first: (k, column) to cell.
-    mutable GrowingMap<std::pair<int, Int>, Rc<Pipe>> moreColumns;
-    // The layouts from a Union head, one for each state (column, line indentation) that
-    // reached it, shared by all who reach it so.
-    mutable GrowingMap<std::pair<Int, Int>, SimpleDocStream<A>> decided;
-
     template <class F>
-    Rc<Pipe> following(int k, Int column, F compute) const {
-        Next& m = next[k];
-        const bool ready = m.state.load(std::memory_order_acquire) == 2;
-        if (ready && m.column == column) {
-            if (m.cell) m.cell->rcRetain();
-            return Rc<Pipe>::adopt(m.cell);
+    Rc<Pipe> following(int k, Int col, F compute) const {
+        const bool ready = state[k].load(std::memory_order_acquire) == 2;
+        if (ready && (k == 1 || column == col)) {
+            if (next[k]) next[k]->rcRetain();
+            return Rc<Pipe>::adopt(next[k]);
         }
         if (ready) {
-            if (const Rc<Pipe>* r = moreColumns.find({k, column})) return *r;
+            if (const Rc<Pipe>* r = more.find({col, 0})) return *r;
         }
         Rc<Pipe> r = compute();
         unsigned char empty = 0;
-        if (m.state.compare_exchange_strong(empty, 1, std::memory_order_acq_rel)) {
-            m.column = column;
-            m.cell = r.get();
+        if (state[k].compare_exchange_strong(empty, 1, std::memory_order_acq_rel)) {
+            if (k == 0) column = col;
+            next[k] = r.get();
             if (r) r->rcRetain();
-            m.state.store(2, std::memory_order_release);
+            state[k].store(2, std::memory_order_release);
         } else if (empty == 2) {
-            moreColumns.add({k, column}, r);
+            more.add({col, 0}, r);
         }
         return r;
     }
 };
+static_assert(sizeof(Pipe<int>) <= 64);
 template <class A>
 Rc<Pipe<A>> cons(Int i, DocField<A> d, Rc<Pipe<A>> r) { return Rc<Pipe<A>>::make(false, i, std::move(d), std::move(r)); }
 
@@ -263,7 +263,10 @@ SimpleDocStream<A> best(const EngineP<A>& e, Int c, Int l, Rc<Pipe<A>> p) {
             return S::SAnnPushL(d.node().template as<typename N::Annotated>().ann,
                                 [e, c, l, q = alternative(p, 0)] { return best(e, c, l, q); });
         case C::Union: {
-            if (const S* known = p->decided.find({c, l})) return *known;
+            if (const Rc<Pipe<A>>* taken = p->more.find({c, l})) {
+                p = *taken;
+                continue;
+            }
             S a = best(e, c, l, alternative(p, 0));
             std::optional<S> b;
             auto getB = [&]() -> const S& {
@@ -271,8 +274,9 @@ SimpleDocStream<A> best(const EngineP<A>& e, Int c, Int l, Rc<Pipe<A>> p) {
                 return *b;
             };
             std::function<std::optional<Int>()> k = [&] { return firstLineBreakIndent(getB()); };
-            if (e->pred.f(l, c, k, a)) return p->decided.add({c, l}, std::move(a));
-            return p->decided.add({c, l}, getB());
+            const bool first = e->pred.f(l, c, k, a);
+            p->more.add({c, l}, alternative(p, first ? 0 : 1));
+            return first ? a : getB();
         }
         default: return S::SFail();
         }
