@@ -130,10 +130,12 @@ TEST(Language, OtherUserStates) {
 }
 
 TEST(Language, FirstUseFromManyThreads) {
-    // Each thread's first use of a user state's records races the others.
+    // Each thread's first use of a record races the others: a record no other test builds, of
+    // the user state OtherUserStates uses (each further user state compiles every token parser
+    // again).
     std::vector<const void*> seen(8);
     std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = &Language::mondrian<qz::Word>(); });
+    for (std::size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = &Language::mondrian<Int>(); });
     for (auto& t : threads) t.join();
     for (const void* p : seen) EXPECT_EQ(p, seen[0]);
 }

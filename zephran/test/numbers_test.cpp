@@ -59,9 +59,13 @@ struct Runners {
     Runner whole;
     std::function<std::string(const std::vector<std::string>&, bool)> split;
 };
+template <class I, class A>
+Runners bothPlain(T::Parser<I, A> p) {
+    return {runner(p), [p](const std::vector<std::string>& pieces, bool cont) { return splitOutcome(p, pieces, cont); }};
+}
 template <class P>
 Runners both(P p) {
-    return {runner(p), [p](const std::vector<std::string>& pieces, bool cont) { return splitOutcome(p, pieces, cont); }};
+    return bothPlain(T::Parser<typename P::Input, typename P::Value>(std::move(p)));
 }
 
 template <class I>

@@ -89,9 +89,15 @@ std::string outcome(const P& p, const std::vector<std::string>& pieces, T::More 
 }
 
 using Runner = std::function<std::string(const std::vector<std::string>&, T::More, bool)>;
+template <class I, class A>
+Runner plainRunner(T::Parser<I, A> p) {
+    return [p](const std::vector<std::string>& pieces, T::More more, bool cont) { return outcome(p, pieces, more, cont); };
+}
+// p as a plain parser first (as outcome takes it), so that the run and its handle are compiled
+// once per input and value type rather than once per typed parser.
 template <class P>
 Runner runner(P p) {
-    return [p](const std::vector<std::string>& pieces, T::More more, bool cont) { return outcome(p, pieces, more, cont); };
+    return plainRunner(T::Parser<typename P::Input, typename P::Value>(std::move(p)));
 }
 
 // A primitive over pieces of input under a flag, and its rendered outcome.

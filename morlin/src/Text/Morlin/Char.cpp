@@ -16,4 +16,8 @@ String showString(const String& s) {
     return out;
 }
 
+#define QZ_MORLIN_INSTANCE template
+#include "Text/Morlin/Internal/CharInstances.inc"
+#undef QZ_MORLIN_INSTANCE
+
 } // namespace qz::Text::Morlin::Char

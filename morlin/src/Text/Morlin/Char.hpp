@@ -110,4 +110,8 @@ MorlinT<S, U, M, String> string_(String s) {
     return Prim::tokens_<S, U, M>(&detail::renderString, &detail::advanceString, std::move(s));
 }
 
+#define QZ_MORLIN_INSTANCE extern template
+#include "Text/Morlin/Internal/CharInstances.inc"
+#undef QZ_MORLIN_INSTANCE
+
 } // namespace qz::Text::Morlin::Char

@@ -6,4 +6,8 @@ namespace qz::Text::Morlin::Combinator {
 
 void traceLine(const String& line) { Debug::Trace::trace(line); }
 
+#define QZ_MORLIN_INSTANCE template
+#include "Text/Morlin/Internal/CombinatorInstances.inc"
+#undef QZ_MORLIN_INSTANCE
+
 } // namespace qz::Text::Morlin::Combinator

@@ -405,4 +405,8 @@ MorlinT<S, U, M, A> parserTraced(String label, MorlinT<S, U, M, A> p) {
     return Prim::then_(parserTrace<S, U, M>(std::move(label)), parserPlus(std::move(p), std::move(f)));
 }
 
+#define QZ_MORLIN_INSTANCE extern template
+#include "Text/Morlin/Internal/CombinatorInstances.inc"
+#undef QZ_MORLIN_INSTANCE
+
 } // namespace qz::Text::Morlin::Combinator

@@ -51,4 +51,8 @@ void writeParseTestError(const ParseError& e) {
 
 void writeParseTestValue(const String& shown) { System::IO::Strings::hPutStr(System::IO::stdout(), shown + U"\n"); }
 
+#define QZ_MORLIN_INSTANCE template
+#include "Text/Morlin/Internal/PrimInstances.inc"
+#undef QZ_MORLIN_INSTANCE
+
 } // namespace qz::Text::Morlin::Prim

@@ -1353,6 +1353,10 @@ struct MorlinTm {
     }
 };
 
+#define QZ_MORLIN_INSTANCE extern template
+#include "Text/Morlin/Internal/PrimInstances.inc"
+#undef QZ_MORLIN_INSTANCE
+
 } // namespace qz::Text::Morlin::Prim
 
 template <class S, class U, class M, class A>

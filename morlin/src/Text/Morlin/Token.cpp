@@ -9,7 +9,6 @@
 namespace qz::Text::Morlin::Token {
 
 template GenTokenParser<Prim::StringView, Unit, IdentityM> makeTokenParser(const GenLanguageDef<Prim::StringView, Unit, IdentityM>&);
-template GenTokenParser<Data::Text::Text, Unit, IdentityM> makeTokenParser(const GenLanguageDef<Data::Text::Text, Unit, IdentityM>&);
 
 namespace detail {
 

@@ -808,8 +808,7 @@ GenTokenParser<S, U, M> makeTokenParser(const GenLanguageDef<S, U, M>& languageD
     return detail::Build<S, U, M>::make(languageDef);
 }
 
-// Built once in Token.cpp for the string and text streams.
+// Built once in Token.cpp for the string stream, which the ready languages use.
 extern template GenTokenParser<Prim::StringView, Unit, IdentityM> makeTokenParser(const GenLanguageDef<Prim::StringView, Unit, IdentityM>&);
-extern template GenTokenParser<Data::Text::Text, Unit, IdentityM> makeTokenParser(const GenLanguageDef<Data::Text::Text, Unit, IdentityM>&);
 
 } // namespace qz::Text::Morlin::Token
