@@ -12,7 +12,42 @@
 
 namespace qz::Data::Zephran::Combinator {
 
-using namespace Internal::Types;
+using Internal::Types::Acc;
+using Internal::Types::altP;
+using Internal::Types::atBufferEnd;
+using Internal::Types::bounce;
+using Internal::Types::bounceCall;
+using Internal::Types::Buffer;
+using Internal::Types::Chunk;
+using Internal::Types::ChunkInstance;
+using Internal::Types::Complete;
+using Internal::Types::Contexts;
+using Internal::Types::DCtx;
+using Internal::Types::DDepth;
+using Internal::Types::DirectOf;
+using Internal::Types::directOf;
+using Internal::Types::Done;
+using Internal::Types::Elem;
+using Internal::Types::ErasedD;
+using Internal::Types::Fail;
+using Internal::Types::FailK;
+using Internal::Types::failWith;
+using Internal::Types::Held;
+using Internal::Types::IResult;
+using Internal::Types::makeParser;
+using Internal::Types::More;
+using Internal::Types::Out;
+using Internal::Types::Parser;
+using Internal::Types::Partial;
+using Internal::Types::plain;
+using Internal::Types::Pos;
+using Internal::Types::pureP;
+using Internal::Types::refill;
+using Internal::Types::SomeTyped;
+using Internal::Types::Step;
+using Internal::Types::SuccK;
+using Internal::Types::Typed;
+using Internal::Types::typed;
 
 // try: the parser itself (every choice backtracks).
 template <class P>
