@@ -1,24 +1,47 @@
 #pragma once
-// Closure<R(A...)>: a shared, immutable function handle, for closures that hold other
-// closures (a monad transformer's step holds the steps before it, and every bind copies them).
-// Copies share one counted box, so a copy is a count update instead of a copy of the whole
-// chain. A small callable that copies as plain bytes (an int, a pointer, nothing captured) is
-// kept inside the handle instead, as std::function keeps it. Each callable type adds one call
-// entry (and one release entry when boxed); copying, moving and releasing are the same code
-// for every callable (std::function adds a manager, an invoker and their layers per callable).
+// Closure<R(A...)>: a shared function handle, for closures that hold other closures (a monad
+// transformer's step holds the steps before it, a parser's continuation the continuations
+// after it, and every bind copies them). Copies share one counted box, so a copy is a count
+// update instead of a copy of the whole chain. A small callable that copies as plain bytes (an
+// int, a pointer, nothing captured) is kept inside the handle instead, as std::function keeps
+// it. Each callable type adds one call entry (and one release entry when boxed); copying,
+// moving and releasing are the same code for every callable (std::function adds a manager, an
+// invoker and their layers per callable). Boxes come from the small-block stores: a suspended
+// computation fed piece by piece makes one per piece.
 //
-// The callable is called as const: its box is shared by every copy, so a call must not
-// change it. Calling an empty Closure (default-made or moved from) throws
-// std::bad_function_call, as std::function does.
+// A plain callable is called as const: its box is shared by every copy, so a call must not
+// change it. A callable that takes an Ownership first learns whether it is called through the
+// only handle, given up (see consume()): then nobody can call it again, and it may hand its
+// captures on by move (Ownership::take) instead of copying them. One that takes, after the
+// Ownership, `Closure& self` gets that handle when owned (else an empty one): it may update its
+// captures in place and hand `self` back in its result, so that a loop paused at every piece of
+// input keeps one closure rather than making a new one per piece. Both are called non-const
+// and must change nothing unless owned.
+//
+// Calling an empty Closure (default-made or moved from) throws std::bad_function_call, as
+// std::function does.
+#include "qz/SmallBlocks.hpp"
+
 #include <atomic>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <new>
 #include <type_traits>
 #include <utility>
 
 namespace qz {
+
+// How a closure is being called: `owned` when through the only handle, given up.
+struct Ownership {
+    bool owned = false;
+    explicit operator bool() const noexcept { return owned; }
+    // x moved out when owned, else a copy.
+    template <class X>
+    X take(X& x) const {
+        if (owned) return std::move(x);
+        return x;
+    }
+};
 
 namespace detail {
 
@@ -26,6 +49,8 @@ struct ClosureBox {
     std::atomic<std::uint32_t> count{1};
     void (*release)(ClosureBox*) noexcept;
 };
+
+[[noreturn]] void throwEmptyClosure();
 
 // What every Closure holds: the box (null for a callable kept inside), the bytes of a callable
 // kept inside, and the call entry, kept as a plain function pointer that Closure<Sig> casts back
@@ -64,6 +89,8 @@ public:
         std::memcpy(o.local_, t, inlineSize);
     }
     explicit operator bool() const noexcept { return call_ != nullptr; }
+    // No other handle shares this one's callable (a callable kept inside is never shared).
+    bool unique() const noexcept { return call_ && (!box_ || box_->count.load(std::memory_order_acquire) == 1); }
 
 protected:
     ClosureBox* box_ = nullptr;
@@ -76,6 +103,10 @@ template <class F>
 inline constexpr bool closureInline =
     std::is_trivially_copyable_v<F> && sizeof(F) <= ClosureBase::inlineSize && alignof(F) <= alignof(void*);
 
+// How the call entry receives an argument: scalars in registers, everything else by reference.
+template <class T>
+using ClosureArg = std::conditional_t<std::is_scalar_v<T>, T, T&&>;
+
 } // namespace detail
 
 template <class Sig>
@@ -83,54 +114,112 @@ class Closure;
 
 template <class R, class... A>
 class Closure<R(A...)> : public detail::ClosureBase {
-    using Call = R (*)(const Closure*, A&&...);
+    // `owner` is the handle called through when the call owns the callable, else null.
+    using Call = R (*)(const Closure* self, Closure* owner, detail::ClosureArg<A>...);
+
+    template <class F>
+    static constexpr bool plain = std::is_invocable_r_v<R, const F&, A...>;
+    template <class F>
+    static constexpr bool aware = std::is_invocable_r_v<R, F&, Ownership, A...>;
+
+    template <class F>
+    static R invoke(F& f, [[maybe_unused]] Closure* owner, detail::ClosureArg<A>... a) {
+        if constexpr (plain<F>) {
+            return static_cast<R>(static_cast<const F&>(f)(std::forward<A>(a)...));
+        } else if constexpr (aware<F>) {
+            return static_cast<R>(f(Ownership{owner != nullptr}, std::forward<A>(a)...));
+        } else if (owner) {
+            return static_cast<R>(f(Ownership{true}, *owner, std::forward<A>(a)...));
+        } else {
+            Closure none;
+            return static_cast<R>(f(Ownership{false}, none, std::forward<A>(a)...));
+        }
+    }
 
     // Made by aggregate initialisation and torn down by hand, so that a callable type adds no
     // constructor or destructor of its box besides its own.
     template <class F>
     struct Boxed : detail::ClosureBox {
-        F f;
+        mutable F f;
+        static constexpr bool pooled = alignof(Boxed) <= SmallBlocks::grain;
+        static void* allocate() {
+            if constexpr (pooled) return SmallBlocks::allocate(sizeof(Boxed));
+            else return ::operator new(sizeof(Boxed), std::align_val_t(alignof(Boxed)));
+        }
+        static void deallocate(void* p) noexcept {
+            if constexpr (pooled) SmallBlocks::release(p, sizeof(Boxed));
+            else ::operator delete(p, sizeof(Boxed), std::align_val_t(alignof(Boxed)));
+        }
         static void drop(detail::ClosureBox* b) noexcept {
             Boxed* p = static_cast<Boxed*>(b);
             p->f.~F();
-            if constexpr (alignof(Boxed) > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-                ::operator delete(static_cast<void*>(p), sizeof(Boxed), std::align_val_t(alignof(Boxed)));
-            else
-                ::operator delete(static_cast<void*>(p), sizeof(Boxed));
+            deallocate(p);
         }
-        static R call(const Closure* self, A&&... a) {
-            if constexpr (std::is_void_v<R>) static_cast<const Boxed*>(self->box_)->f(std::forward<A>(a)...);
-            else return static_cast<const Boxed*>(self->box_)->f(std::forward<A>(a)...);
+        static R call(const Closure* self, Closure* owner, detail::ClosureArg<A>... a) {
+            return invoke(static_cast<const Boxed*>(self->box_)->f, owner, std::forward<A>(a)...);
+        }
+        // f is made from make() in place: a callable that cannot move is boxed as it is.
+        template <class Make>
+        static detail::ClosureBox* box(Make&& make) {
+            void* m = allocate();
+            try {
+                return ::new (m) Boxed{{{1}, &drop}, make()};
+            } catch (...) {
+                deallocate(m);
+                throw;
+            }
         }
     };
     template <class F>
-    static R callInline(const Closure* self, A&&... a) {
-        const F& f = *std::launder(reinterpret_cast<const F*>(self->local_));
-        if constexpr (std::is_void_v<R>) f(std::forward<A>(a)...);
-        else return f(std::forward<A>(a)...);
+    static R callInline(const Closure* self, Closure* owner, detail::ClosureArg<A>... a) {
+        F& f = *std::launder(reinterpret_cast<F*>(const_cast<unsigned char*>(self->local_)));
+        return invoke(f, owner, std::forward<A>(a)...);
+    }
+
+    template <class F, class Make>
+    void init(Make&& make) {
+        if constexpr (detail::closureInline<F>) {
+            ::new (static_cast<void*>(local_)) F(make());
+            call_ = reinterpret_cast<Entry>(static_cast<Call>(&callInline<F>));
+        } else {
+            box_ = Boxed<F>::box(make);
+            call_ = reinterpret_cast<Entry>(static_cast<Call>(&Boxed<F>::call));
+        }
     }
 
 public:
     using result_type = R;
 
     Closure() noexcept = default;
+    Closure(std::nullptr_t) noexcept {} // NOLINT: converts like std::function
     // Taken by value, so that a callable type instantiates one constructor whether it comes as
     // an lvalue or an rvalue.
     template <class F>
-        requires(!std::is_base_of_v<detail::ClosureBase, F> && std::is_invocable_r_v<R, const F&, A...>)
-    Closure(F f) {
-        if constexpr (detail::closureInline<F>) {
-            ::new (static_cast<void*>(local_)) F(std::move(f));
-            call_ = reinterpret_cast<Entry>(static_cast<Call>(&callInline<F>));
-        } else {
-            box_ = new Boxed<F>{{{1}, &Boxed<F>::drop}, std::move(f)};
-            call_ = reinterpret_cast<Entry>(static_cast<Call>(&Boxed<F>::call));
-        }
+        requires(!std::is_base_of_v<detail::ClosureBase, F> &&
+                 (plain<F> || aware<F> || std::is_invocable_r_v<R, F&, Ownership, Closure&, A...>))
+    Closure(F f) { // NOLINT: converts like std::function
+        init<F>([&]() -> F&& { return std::move(f); });
+    }
+    // A callable of type F built in place from args (for one whose state cannot move).
+    template <class F, class... X>
+    static Closure emplace(X&&... x) {
+        Closure c;
+        c.init<F>([&] { return F(std::forward<X>(x)...); });
+        return c;
     }
 
     R operator()(A... a) const {
-        if (!call_) throw std::bad_function_call();
-        return reinterpret_cast<Call>(call_)(this, std::forward<A>(a)...);
+        if (!call_) detail::throwEmptyClosure();
+        return reinterpret_cast<Call>(call_)(this, nullptr, std::forward<A>(a)...);
+    }
+    // Calls through this handle and gives it up (it is left empty). When no other handle shares
+    // the callable, the call owns it: a callable that takes an Ownership is told so, and one
+    // that takes the handle gets it, to keep or to drop. Otherwise the same as operator().
+    R consume(A... a) && {
+        if (!call_) detail::throwEmptyClosure();
+        Closure self = std::move(*this);
+        Call c = reinterpret_cast<Call>(self.call_);
+        return c(&self, self.unique() ? &self : nullptr, std::forward<A>(a)...);
     }
 };
 

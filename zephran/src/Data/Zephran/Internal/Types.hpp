@@ -13,8 +13,8 @@
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Show.hpp"
 #include "Data/Zephran/ByteString/Buffer.hpp"
-#include "Data/Zephran/Internal/Fn.hpp"
 #include "Data/Zephran/Text/Buffer.hpp"
+#include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
@@ -28,6 +28,13 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+namespace qz::Data::Zephran::Internal {
+// The continuations' handle: copying one is a count update, not a copy of the chain of
+// continuations it captures.
+template <class Sig>
+using Fn = qz::Closure<Sig>;
+} // namespace qz::Data::Zephran::Internal
 
 namespace qz::Data::Zephran::Internal::Types {
 
