@@ -205,8 +205,8 @@ TEST(ClosureConsume, TakeMovesOnlyWhenOwned) {
     EXPECT_EQ(*copies, 2); // the one capture; calls copy nothing
 }
 
-TEST(ClosureConsume, ACallableKeptInsideIsOwnedByEachCopy) {
-    // Plain bytes: every copy has its own, so a copy never sees another's change.
+TEST(ClosureConsume, ASmallCallableThatTakesAnOwnershipIsStillShared) {
+    // Plain bytes, but its owned call may change it: it is boxed, and copies share it.
     struct Count {
         int n;
         int operator()(Ownership o, int x) {
@@ -217,11 +217,10 @@ TEST(ClosureConsume, ACallableKeptInsideIsOwnedByEachCopy) {
     static_assert(std::is_trivially_copyable_v<Count>);
     Closure<int(int)> a(Count{10});
     Closure<int(int)> b = a;
-    EXPECT_TRUE(a.unique());
+    EXPECT_FALSE(a.unique());
+    EXPECT_EQ(std::move(a).consume(5), 10);
     EXPECT_TRUE(b.unique());
-    EXPECT_EQ(a(5), 10);
-    EXPECT_EQ(std::move(a).consume(5), 15);
-    EXPECT_EQ(b(0), 10);
+    EXPECT_EQ(b(5), 10);
     EXPECT_EQ(std::move(b).consume(1), 11);
 }
 

@@ -4,10 +4,11 @@
 // after it, and every bind copies them). Copies share one counted box, so a copy is a count
 // update instead of a copy of the whole chain. A small callable that copies as plain bytes (an
 // int, a pointer, nothing captured) is kept inside the handle instead, as std::function keeps
-// it. Each callable type adds one call entry (and one release entry when boxed); copying,
-// moving and releasing are the same code for every callable (std::function adds a manager, an
-// invoker and their layers per callable). Boxes come from the small-block stores: a suspended
-// computation fed piece by piece makes one per piece.
+// it. Each callable type adds one call entry (and, when boxed, one release entry, and one for
+// the owned call below when it takes an Ownership); copying, moving and releasing are the same
+// code for every callable (std::function adds a manager, an invoker and their layers per
+// callable). Boxes come from the small-block stores: a suspended computation fed piece by
+// piece makes one per piece.
 //
 // A plain callable is called as const: its box is shared by every copy, so a call must not
 // change it. A callable that takes an Ownership first learns whether it is called through the
@@ -45,9 +46,15 @@ struct Ownership {
 
 namespace detail {
 
+struct ClosureBox;
+// What a box's callable type adds besides its call entry: its release and (in the Closure<Sig>
+// that made it) the entry of the call that owns it.
+struct ClosureOps {
+    void (*release)(ClosureBox*) noexcept;
+};
 struct ClosureBox {
     std::atomic<std::uint32_t> count{1};
-    void (*release)(ClosureBox*) noexcept;
+    const ClosureOps* ops;
 };
 
 [[noreturn]] void throwEmptyClosure();
@@ -78,7 +85,7 @@ public:
     }
     ~ClosureBase() {
         if (box_ && (box_->count.load(std::memory_order_acquire) == 1 || box_->count.fetch_sub(1, std::memory_order_acq_rel) == 1))
-            box_->release(box_);
+            box_->ops->release(box_);
     }
     void swap(ClosureBase& o) noexcept {
         std::swap(box_, o.box_);
@@ -98,14 +105,12 @@ protected:
     alignas(void*) unsigned char local_[inlineSize] = {};
 };
 
-// Kept inside the handle: copied and dropped as bytes.
-template <class F>
-inline constexpr bool closureInline =
-    std::is_trivially_copyable_v<F> && sizeof(F) <= ClosureBase::inlineSize && alignof(F) <= alignof(void*);
-
-// How the call entry receives an argument: scalars in registers, everything else by reference.
+// How the call entry receives an argument: scalars and small plain structs in registers,
+// everything else by reference.
 template <class T>
-using ClosureArg = std::conditional_t<std::is_scalar_v<T>, T, T&&>;
+using ClosureArg = std::conditional_t<std::is_scalar_v<T> || (std::is_class_v<T> && std::is_trivially_copyable_v<T> &&
+                                                              sizeof(T) <= 2 * sizeof(void*)),
+                                      T, T&&>;
 
 } // namespace detail
 
@@ -114,14 +119,25 @@ class Closure;
 
 template <class R, class... A>
 class Closure<R(A...)> : public detail::ClosureBase {
-    // `owner` is the handle called through when the call owns the callable, else null.
-    using Call = R (*)(const Closure* self, Closure* owner, detail::ClosureArg<A>...);
+    using Call = R (*)(const Closure* self, detail::ClosureArg<A>...);
+    // The call owning the callable: `self` is the handle called through, given up. Null for a
+    // plain callable, which is called the same either way.
+    using Owned = R (*)(Closure* self, detail::ClosureArg<A>...);
+    struct Ops : detail::ClosureOps {
+        Owned owned;
+    };
 
     template <class F>
     static constexpr bool plain = std::is_invocable_r_v<R, const F&, A...>;
     template <class F>
     static constexpr bool aware = std::is_invocable_r_v<R, F&, Ownership, A...>;
+    // Kept inside the handle: copied and dropped as bytes. A callable that takes an Ownership
+    // is boxed, where the owned call has its entry.
+    template <class F>
+    static constexpr bool inlined = plain<F> && std::is_trivially_copyable_v<F> && sizeof(F) <= inlineSize &&
+                                    alignof(F) <= alignof(void*);
 
+    // owner: the handle called through when the call owns f, else null.
     template <class F>
     static R invoke(F& f, [[maybe_unused]] Closure* owner, detail::ClosureArg<A>... a) {
         if constexpr (plain<F>) {
@@ -155,15 +171,19 @@ class Closure<R(A...)> : public detail::ClosureBase {
             p->f.~F();
             deallocate(p);
         }
-        static R call(const Closure* self, Closure* owner, detail::ClosureArg<A>... a) {
-            return invoke(static_cast<const Boxed*>(self->box_)->f, owner, std::forward<A>(a)...);
+        static R call(const Closure* self, detail::ClosureArg<A>... a) {
+            return invoke(static_cast<const Boxed*>(self->box_)->f, nullptr, std::forward<A>(a)...);
         }
+        static R callOwned(Closure* self, detail::ClosureArg<A>... a) {
+            return invoke(static_cast<const Boxed*>(self->box_)->f, self, std::forward<A>(a)...);
+        }
+        static constexpr Ops ops{{&drop}, plain<F> ? nullptr : &callOwned};
         // f is made from make() in place: a callable that cannot move is boxed as it is.
         template <class Make>
         static detail::ClosureBox* box(Make&& make) {
             void* m = allocate();
             try {
-                return ::new (m) Boxed{{{1}, &drop}, make()};
+                return ::new (m) Boxed{{{1}, &ops}, make()};
             } catch (...) {
                 deallocate(m);
                 throw;
@@ -171,14 +191,14 @@ class Closure<R(A...)> : public detail::ClosureBase {
         }
     };
     template <class F>
-    static R callInline(const Closure* self, Closure* owner, detail::ClosureArg<A>... a) {
-        F& f = *std::launder(reinterpret_cast<F*>(const_cast<unsigned char*>(self->local_)));
-        return invoke(f, owner, std::forward<A>(a)...);
+    static R callInline(const Closure* self, detail::ClosureArg<A>... a) {
+        const F& f = *std::launder(reinterpret_cast<const F*>(self->local_));
+        return static_cast<R>(f(std::forward<A>(a)...));
     }
 
     template <class F, class Make>
     void init(Make&& make) {
-        if constexpr (detail::closureInline<F>) {
+        if constexpr (inlined<F>) {
             ::new (static_cast<void*>(local_)) F(make());
             call_ = reinterpret_cast<Entry>(static_cast<Call>(&callInline<F>));
         } else {
@@ -210,16 +230,19 @@ public:
 
     R operator()(A... a) const {
         if (!call_) detail::throwEmptyClosure();
-        return reinterpret_cast<Call>(call_)(this, nullptr, std::forward<A>(a)...);
+        return reinterpret_cast<Call>(call_)(this, std::forward<A>(a)...);
     }
     // Calls through this handle and gives it up (it is left empty). When no other handle shares
     // the callable, the call owns it: a callable that takes an Ownership is told so, and one
     // that takes the handle gets it, to keep or to drop. Otherwise the same as operator().
     R consume(A... a) && {
-        if (!call_) detail::throwEmptyClosure();
         Closure self = std::move(*this);
-        Call c = reinterpret_cast<Call>(self.call_);
-        return c(&self, self.unique() ? &self : nullptr, std::forward<A>(a)...);
+        if (self.box_) {
+            Owned owned = static_cast<const Ops*>(self.box_->ops)->owned;
+            if (owned && self.box_->count.load(std::memory_order_acquire) == 1) return owned(&self, std::forward<A>(a)...);
+        }
+        if (!self.call_) detail::throwEmptyClosure();
+        return reinterpret_cast<Call>(self.call_)(&self, std::forward<A>(a)...);
     }
 };
 
