@@ -296,4 +296,36 @@ TEST(ClosureConsume, ACallableThatCannotMoveIsBuiltInItsBox) {
     EXPECT_EQ(s(), 5u);
 }
 
+// ---- where the callable is kept -------------------------------------------------------------
+
+TEST(ClosureStorage, AOneWordCallableIsKeptInsideAndALargerOneIsBoxedOnceForAllCopies) {
+    static_assert(sizeof(Closure<int(int)>) == 2 * sizeof(void*));
+    const std::ptrdiff_t start = SmallBlocks::threadNetBytes();
+    const bool counted = SmallBlocks::pooled; // blocks from the C library are not counted
+    int k = 7;
+    {
+        Closure<int(int)> one([p = &k](int x) { return x + *p; });
+        std::vector<Closure<int(int)>> copies(10, one);
+        EXPECT_EQ(SmallBlocks::threadNetBytes(), start); // nothing boxed
+        k = 8;
+        EXPECT_EQ(copies[9](1), 9); // the copy holds the same pointer
+    }
+    std::ptrdiff_t held = 0;
+    {
+        Closure<int(int)> two([p = &k, q = 2](int x) { return x * q + *p; });
+        held = SmallBlocks::threadNetBytes() - start;
+        if (counted) {
+            EXPECT_GT(held, 0);
+        }
+        std::vector<Closure<int(int)>> copies(10, two);
+        EXPECT_EQ(SmallBlocks::threadNetBytes() - start, held); // one box for all
+        two = Closure<int(int)>();
+        EXPECT_EQ(copies[0](1), 10);
+        copies.resize(1);
+        EXPECT_EQ(SmallBlocks::threadNetBytes() - start, held);
+        EXPECT_TRUE(copies[0].unique());
+    }
+    EXPECT_EQ(SmallBlocks::threadNetBytes(), start); // released with the last copy
+}
+
 } // namespace closure_test_cpp

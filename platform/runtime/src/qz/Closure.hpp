@@ -2,13 +2,13 @@
 // Closure<R(A...)>: a shared function handle, for closures that hold other closures (a monad
 // transformer's step holds the steps before it, a parser's continuation the continuations
 // after it, and every bind copies them). Copies share one counted box, so a copy is a count
-// update instead of a copy of the whole chain. A small callable that copies as plain bytes (an
-// int, a pointer, nothing captured) is kept inside the handle instead, as std::function keeps
-// it. Each callable type adds one call entry (and, when boxed, one release entry, and one for
-// the owned call below when it takes an Ownership); copying, moving and releasing are the same
-// code for every callable (std::function adds a manager, an invoker and their layers per
-// callable). Boxes come from the small-block stores: a suspended computation fed piece by
-// piece makes one per piece.
+// update instead of a copy of the whole chain. A callable of one word that copies as plain
+// bytes (an int, a pointer, nothing captured) is kept inside the handle instead, as
+// std::function keeps it. The handle is two words. Each callable type adds a small table and
+// one call entry (and, when boxed, one release entry, and one for the owned call below when it
+// takes an Ownership); copying, moving and releasing are the same code for every callable
+// (std::function adds a manager, an invoker and their layers per callable). Boxes come from
+// the small-block stores: a suspended computation fed piece by piece makes one per piece.
 //
 // A plain callable is called as const: its box is shared by every copy, so a call must not
 // change it. A callable that takes an Ownership first learns whether it is called through the
@@ -46,35 +46,29 @@ struct Ownership {
 
 namespace detail {
 
-struct ClosureBox;
-// What a box's callable type adds besides its call entry: its release and (in the Closure<Sig>
-// that made it) the entry of the call that owns it.
-struct ClosureOps {
-    void (*release)(ClosureBox*) noexcept;
-};
 struct ClosureBox {
     std::atomic<std::uint32_t> count{1};
-    const ClosureOps* ops;
+};
+// What a callable type adds: the release of its box (null when kept inside the handle) and,
+// in the Closure<Sig> that made it, its call entries.
+struct ClosureOps {
+    void (*release)(ClosureBox*) noexcept;
 };
 
 [[noreturn]] void throwEmptyClosure();
 
-// What every Closure holds: the box (null for a callable kept inside), the bytes of a callable
-// kept inside, and the call entry, kept as a plain function pointer that Closure<Sig> casts back
-// to its own signature.
+// What every Closure holds, two words: the callable type's table (null when empty), its low bit
+// set when the callable is boxed, and either the callable's own bytes or its box.
 class ClosureBase {
 public:
-    using Entry = void (*)();
-    static constexpr std::size_t inlineSize = 2 * sizeof(void*);
+    static constexpr std::size_t inlineSize = sizeof(void*);
 
     ClosureBase() noexcept = default;
-    ClosureBase(const ClosureBase& o) noexcept : box_(o.box_), call_(o.call_) {
+    ClosureBase(const ClosureBase& o) noexcept : ops_(o.ops_) {
         std::memcpy(local_, o.local_, inlineSize);
-        if (box_) box_->count.fetch_add(1, std::memory_order_relaxed);
+        if (boxed()) box()->count.fetch_add(1, std::memory_order_relaxed);
     }
-    ClosureBase(ClosureBase&& o) noexcept : box_(std::exchange(o.box_, nullptr)), call_(std::exchange(o.call_, nullptr)) {
-        std::memcpy(local_, o.local_, inlineSize);
-    }
+    ClosureBase(ClosureBase&& o) noexcept : ops_(std::exchange(o.ops_, 0)) { std::memcpy(local_, o.local_, inlineSize); }
     ClosureBase& operator=(const ClosureBase& o) noexcept {
         ClosureBase(o).swap(*this);
         return *this;
@@ -84,24 +78,40 @@ public:
         return *this;
     }
     ~ClosureBase() {
-        if (box_ && (box_->count.load(std::memory_order_acquire) == 1 || box_->count.fetch_sub(1, std::memory_order_acq_rel) == 1))
-            box_->ops->release(box_);
+        if (!boxed()) return;
+        ClosureBox* b = box();
+        if (b->count.load(std::memory_order_acquire) == 1 || b->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            ops<ClosureOps>()->release(b);
     }
     void swap(ClosureBase& o) noexcept {
-        std::swap(box_, o.box_);
-        std::swap(call_, o.call_);
+        std::swap(ops_, o.ops_);
         unsigned char t[inlineSize];
         std::memcpy(t, local_, inlineSize);
         std::memcpy(local_, o.local_, inlineSize);
         std::memcpy(o.local_, t, inlineSize);
     }
-    explicit operator bool() const noexcept { return call_ != nullptr; }
+    explicit operator bool() const noexcept { return ops_ != 0; }
     // No other handle shares this one's callable (a callable kept inside is never shared).
-    bool unique() const noexcept { return call_ && (!box_ || box_->count.load(std::memory_order_acquire) == 1); }
+    bool unique() const noexcept { return ops_ && (!boxed() || box()->count.load(std::memory_order_acquire) == 1); }
 
 protected:
-    ClosureBox* box_ = nullptr;
-    Entry call_ = nullptr;
+    bool boxed() const noexcept { return ops_ & 1; }
+    ClosureBox* box() const noexcept {
+        ClosureBox* b;
+        std::memcpy(&b, local_, sizeof b);
+        return b;
+    }
+    template <class Ops>
+    const Ops* ops() const noexcept {
+        return reinterpret_cast<const Ops*>(ops_ & ~std::uintptr_t{1});
+    }
+    template <class Ops>
+    void set(const Ops* t, ClosureBox* b) noexcept {
+        ops_ = reinterpret_cast<std::uintptr_t>(t) | (b ? 1 : 0);
+        if (b) std::memcpy(local_, &b, sizeof b);
+    }
+
+    std::uintptr_t ops_ = 0;
     alignas(void*) unsigned char local_[inlineSize] = {};
 };
 
@@ -124,6 +134,7 @@ class Closure<R(A...)> : public detail::ClosureBase {
     // plain callable, which is called the same either way.
     using Owned = R (*)(Closure* self, detail::ClosureArg<A>...);
     struct Ops : detail::ClosureOps {
+        Call call;
         Owned owned;
     };
 
@@ -132,7 +143,7 @@ class Closure<R(A...)> : public detail::ClosureBase {
     template <class F>
     static constexpr bool aware = std::is_invocable_r_v<R, F&, Ownership, A...>;
     // Kept inside the handle: copied and dropped as bytes. A callable that takes an Ownership
-    // is boxed, where the owned call has its entry.
+    // is boxed, where its owned call finds it.
     template <class F>
     static constexpr bool inlined = plain<F> && std::is_trivially_copyable_v<F> && sizeof(F) <= inlineSize &&
                                     alignof(F) <= alignof(void*);
@@ -172,18 +183,18 @@ class Closure<R(A...)> : public detail::ClosureBase {
             deallocate(p);
         }
         static R call(const Closure* self, detail::ClosureArg<A>... a) {
-            return invoke(static_cast<const Boxed*>(self->box_)->f, nullptr, std::forward<A>(a)...);
+            return invoke(static_cast<const Boxed*>(self->box())->f, nullptr, std::forward<A>(a)...);
         }
         static R callOwned(Closure* self, detail::ClosureArg<A>... a) {
-            return invoke(static_cast<const Boxed*>(self->box_)->f, self, std::forward<A>(a)...);
+            return invoke(static_cast<const Boxed*>(self->box())->f, self, std::forward<A>(a)...);
         }
-        static constexpr Ops ops{{&drop}, plain<F> ? nullptr : &callOwned};
+        static constexpr Ops ops{{&drop}, &call, plain<F> ? nullptr : &callOwned};
         // f is made from make() in place: a callable that cannot move is boxed as it is.
         template <class Make>
         static detail::ClosureBox* box(Make&& make) {
             void* m = allocate();
             try {
-                return ::new (m) Boxed{{{1}, &ops}, make()};
+                return ::new (m) Boxed{{{1}}, make()};
             } catch (...) {
                 deallocate(m);
                 throw;
@@ -191,20 +202,27 @@ class Closure<R(A...)> : public detail::ClosureBase {
         }
     };
     template <class F>
-    static R callInline(const Closure* self, detail::ClosureArg<A>... a) {
-        const F& f = *std::launder(reinterpret_cast<const F*>(self->local_));
-        return static_cast<R>(f(std::forward<A>(a)...));
-    }
+    struct Inline {
+        static R call(const Closure* self, detail::ClosureArg<A>... a) {
+            const F& f = *std::launder(reinterpret_cast<const F*>(self->local_));
+            return static_cast<R>(f(std::forward<A>(a)...));
+        }
+        static constexpr Ops ops{{nullptr}, &call, nullptr};
+    };
 
     template <class F, class Make>
     void init(Make&& make) {
         if constexpr (inlined<F>) {
             ::new (static_cast<void*>(local_)) F(make());
-            call_ = reinterpret_cast<Entry>(static_cast<Call>(&callInline<F>));
+            set(&Inline<F>::ops, nullptr);
         } else {
-            box_ = Boxed<F>::box(make);
-            call_ = reinterpret_cast<Entry>(static_cast<Call>(&Boxed<F>::call));
+            set(&Boxed<F>::ops, Boxed<F>::box(make));
         }
+    }
+    const Ops* table() const {
+        const Ops* t = ops<Ops>();
+        if (!t) detail::throwEmptyClosure();
+        return t;
     }
 
 public:
@@ -228,21 +246,15 @@ public:
         return c;
     }
 
-    R operator()(A... a) const {
-        if (!call_) detail::throwEmptyClosure();
-        return reinterpret_cast<Call>(call_)(this, std::forward<A>(a)...);
-    }
+    R operator()(A... a) const { return table()->call(this, std::forward<A>(a)...); }
     // Calls through this handle and gives it up (it is left empty). When no other handle shares
     // the callable, the call owns it: a callable that takes an Ownership is told so, and one
     // that takes the handle gets it, to keep or to drop. Otherwise the same as operator().
     R consume(A... a) && {
         Closure self = std::move(*this);
-        if (self.box_) {
-            Owned owned = static_cast<const Ops*>(self.box_->ops)->owned;
-            if (owned && self.box_->count.load(std::memory_order_acquire) == 1) return owned(&self, std::forward<A>(a)...);
-        }
-        if (!self.call_) detail::throwEmptyClosure();
-        return reinterpret_cast<Call>(self.call_)(&self, std::forward<A>(a)...);
+        const Ops* t = self.table();
+        if (t->owned && self.box()->count.load(std::memory_order_acquire) == 1) return t->owned(&self, std::forward<A>(a)...);
+        return t->call(&self, std::forward<A>(a)...);
     }
 };
 
