@@ -57,8 +57,8 @@ struct ClosureOps {
 
 [[noreturn]] void throwEmptyClosure();
 
-// What every Closure holds, two words: the callable type's table (null when empty), its low bit
-// set when the callable is boxed, and either the callable's own bytes or its box.
+// What every Closure holds, two words: the callable type's table (null when empty) and either
+// the callable's own bytes or its box. A call entry is handed that second word.
 class ClosureBase {
 public:
     static constexpr std::size_t inlineSize = sizeof(void*);
@@ -66,9 +66,9 @@ public:
     ClosureBase() noexcept = default;
     ClosureBase(const ClosureBase& o) noexcept : ops_(o.ops_) {
         std::memcpy(local_, o.local_, inlineSize);
-        if (boxed()) box()->count.fetch_add(1, std::memory_order_relaxed);
+        if (ops_ && ops_->release) box()->count.fetch_add(1, std::memory_order_relaxed);
     }
-    ClosureBase(ClosureBase&& o) noexcept : ops_(std::exchange(o.ops_, 0)) { std::memcpy(local_, o.local_, inlineSize); }
+    ClosureBase(ClosureBase&& o) noexcept : ops_(std::exchange(o.ops_, nullptr)) { std::memcpy(local_, o.local_, inlineSize); }
     ClosureBase& operator=(const ClosureBase& o) noexcept {
         ClosureBase(o).swap(*this);
         return *this;
@@ -78,10 +78,10 @@ public:
         return *this;
     }
     ~ClosureBase() {
-        if (!boxed()) return;
+        if (!ops_ || !ops_->release) return;
         ClosureBox* b = box();
         if (b->count.load(std::memory_order_acquire) == 1 || b->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            ops<ClosureOps>()->release(b);
+            ops_->release(b);
     }
     void swap(ClosureBase& o) noexcept {
         std::swap(ops_, o.ops_);
@@ -90,28 +90,20 @@ public:
         std::memcpy(local_, o.local_, inlineSize);
         std::memcpy(o.local_, t, inlineSize);
     }
-    explicit operator bool() const noexcept { return ops_ != 0; }
+    explicit operator bool() const noexcept { return ops_ != nullptr; }
     // No other handle shares this one's callable (a callable kept inside is never shared).
-    bool unique() const noexcept { return ops_ && (!boxed() || box()->count.load(std::memory_order_acquire) == 1); }
+    bool unique() const noexcept { return ops_ && (!ops_->release || box()->count.load(std::memory_order_acquire) == 1); }
 
 protected:
-    bool boxed() const noexcept { return ops_ & 1; }
-    ClosureBox* box() const noexcept {
-        ClosureBox* b;
-        std::memcpy(&b, local_, sizeof b);
-        return b;
+    std::uintptr_t word() const noexcept {
+        std::uintptr_t w;
+        std::memcpy(&w, local_, sizeof w);
+        return w;
     }
-    template <class Ops>
-    const Ops* ops() const noexcept {
-        return reinterpret_cast<const Ops*>(ops_ & ~std::uintptr_t{1});
-    }
-    template <class Ops>
-    void set(const Ops* t, ClosureBox* b) noexcept {
-        ops_ = reinterpret_cast<std::uintptr_t>(t) | (b ? 1 : 0);
-        if (b) std::memcpy(local_, &b, sizeof b);
-    }
+    ClosureBox* box() const noexcept { return reinterpret_cast<ClosureBox*>(word()); }
+    void setBox(ClosureBox* b) noexcept { std::memcpy(local_, &b, sizeof b); }
 
-    std::uintptr_t ops_ = 0;
+    const ClosureOps* ops_ = nullptr;
     alignas(void*) unsigned char local_[inlineSize] = {};
 };
 
@@ -129,7 +121,8 @@ class Closure;
 
 template <class R, class... A>
 class Closure<R(A...)> : public detail::ClosureBase {
-    using Call = R (*)(const Closure* self, detail::ClosureArg<A>...);
+    // word: the handle's second word, the callable's bytes or its box.
+    using Call = R (*)(std::uintptr_t word, detail::ClosureArg<A>...);
     // The call owning the callable: `self` is the handle called through, given up. Null for a
     // plain callable, which is called the same either way.
     using Owned = R (*)(Closure* self, detail::ClosureArg<A>...);
@@ -182,8 +175,8 @@ class Closure<R(A...)> : public detail::ClosureBase {
             p->f.~F();
             deallocate(p);
         }
-        static R call(const Closure* self, detail::ClosureArg<A>... a) {
-            return invoke(static_cast<const Boxed*>(self->box())->f, nullptr, std::forward<A>(a)...);
+        static R call(std::uintptr_t word, detail::ClosureArg<A>... a) {
+            return invoke(reinterpret_cast<const Boxed*>(word)->f, nullptr, std::forward<A>(a)...);
         }
         static R callOwned(Closure* self, detail::ClosureArg<A>... a) {
             return invoke(static_cast<const Boxed*>(self->box())->f, self, std::forward<A>(a)...);
@@ -203,8 +196,10 @@ class Closure<R(A...)> : public detail::ClosureBase {
     };
     template <class F>
     struct Inline {
-        static R call(const Closure* self, detail::ClosureArg<A>... a) {
-            const F& f = *std::launder(reinterpret_cast<const F*>(self->local_));
+        static R call(std::uintptr_t word, detail::ClosureArg<A>... a) {
+            alignas(F) unsigned char bytes[sizeof(F)];
+            std::memcpy(bytes, &word, sizeof(F));
+            const F& f = *std::launder(reinterpret_cast<const F*>(bytes));
             return static_cast<R>(f(std::forward<A>(a)...));
         }
         static constexpr Ops ops{{nullptr}, &call, nullptr};
@@ -214,15 +209,15 @@ class Closure<R(A...)> : public detail::ClosureBase {
     void init(Make&& make) {
         if constexpr (inlined<F>) {
             ::new (static_cast<void*>(local_)) F(make());
-            set(&Inline<F>::ops, nullptr);
+            ops_ = &Inline<F>::ops;
         } else {
-            set(&Boxed<F>::ops, Boxed<F>::box(make));
+            setBox(Boxed<F>::box(make));
+            ops_ = &Boxed<F>::ops;
         }
     }
     const Ops* table() const {
-        const Ops* t = ops<Ops>();
-        if (!t) detail::throwEmptyClosure();
-        return t;
+        if (!ops_) detail::throwEmptyClosure();
+        return static_cast<const Ops*>(ops_);
     }
 
 public:
@@ -246,7 +241,7 @@ public:
         return c;
     }
 
-    R operator()(A... a) const { return table()->call(this, std::forward<A>(a)...); }
+    R operator()(A... a) const { return table()->call(word(), std::forward<A>(a)...); }
     // Calls through this handle and gives it up (it is left empty). When no other handle shares
     // the callable, the call owns it: a callable that takes an Ownership is told so, and one
     // that takes the handle gets it, to keep or to drop. Otherwise the same as operator().
@@ -254,7 +249,7 @@ public:
         Closure self = std::move(*this);
         const Ops* t = self.table();
         if (t->owned && self.box()->count.load(std::memory_order_acquire) == 1) return t->owned(&self, std::forward<A>(a)...);
-        return t->call(&self, std::forward<A>(a)...);
+        return t->call(self.word(), std::forward<A>(a)...);
     }
 };
 
