@@ -617,4 +617,55 @@ TEST(Runs, LongRunsOnASmallStack) {
     });
 }
 
+// ---- values handed on to the final continuation ----------------------------------------------
+
+namespace {
+// A value that counts the copies made of it.
+inline int copiesMade = 0;
+struct Counted {
+    Word8 w;
+    explicit Counted(Word8 x) : w(x) {}
+    Counted(const Counted& o) : w(o.w) { ++copiesMade; }
+    Counted(Counted&&) noexcept = default;
+    Counted& operator=(const Counted& o) {
+        w = o.w;
+        ++copiesMade;
+        return *this;
+    }
+    Counted& operator=(Counted&&) noexcept = default;
+};
+std::string digitsOf(const T::IResult<BS, std::vector<Counted>>& r) {
+    if (!r.isDone()) return "not done";
+    std::string s;
+    for (const Counted& c : std::get<2>(r).value) s += static_cast<char>(c.w);
+    return s;
+}
+} // namespace
+
+TEST(HandedOn, TheListEndedByTheLastPieceIsCopiedOnceAndAResumedRunStillHasIt) {
+    auto p = qz::many(T::fmapP([](Word8 w) { return Counted(w); }, digit()));
+    std::string in(500, '7');
+    in[0] = '1';
+    in[499] = '9';
+    for (auto start : {&run<BS, std::vector<Counted>>, +[](const T::Parser<BS, std::vector<Counted>>& q, const BS& s) {
+             NoDirect off;
+             return runCont(q, s, T::Incomplete);
+         }}) {
+        auto r = start(p, bs(in));
+        ASSERT_TRUE(r.isPartial());
+        // The input ends: the values collected so far are the list, copied out of what the
+        // suspended run keeps once, then handed on as they are.
+        copiesMade = 0;
+        auto a = feedAll(r, {bs("")});
+        EXPECT_LE(copiesMade, 500);
+        EXPECT_EQ(digitsOf(a), in);
+        // The same suspended run, resumed again, still has every value.
+        auto b = feedAll(r, {bs("")});
+        EXPECT_EQ(digitsOf(b), in);
+        auto c = feedAll(r, {bs("42"), bs("")});
+        EXPECT_EQ(digitsOf(c), in + "42");
+        EXPECT_EQ(digitsOf(a), in);
+    }
+}
+
 } // namespace combinator_test_cpp

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -148,6 +150,182 @@ TEST(Closure, CopiesReleasedOnManyThreadsReleaseTheCallableOnce) {
     EXPECT_EQ(sum.load(), 8000);
     EXPECT_EQ(*live, 0);
     EXPECT_EQ(*copies, 0);
+}
+
+// ---- calls that own the callable -------------------------------------------------------------
+
+// Records how it was called; boxed (it holds a string).
+struct Aware {
+    std::string name;
+    std::shared_ptr<std::vector<bool>> seen;
+    int operator()(Ownership o, int x) {
+        seen->push_back(static_cast<bool>(o));
+        if (o) name += "!"; // allowed: nobody else can see it
+        return x + static_cast<int>(name.size());
+    }
+};
+
+TEST(ClosureConsume, OwnedOnlyThroughTheOnlyHandleGivenUp) {
+    auto seen = std::make_shared<std::vector<bool>>();
+    Closure<int(int)> a(Aware{"ab", seen});
+    EXPECT_TRUE(a.unique());
+    EXPECT_EQ(a(1), 3); // an ordinary call never owns
+    Closure<int(int)> b = a;
+    EXPECT_FALSE(a.unique());
+    EXPECT_FALSE(b.unique());
+    EXPECT_EQ(std::move(b).consume(1), 3); // shared with a: not owned, nothing changed
+    EXPECT_FALSE(b);
+    EXPECT_TRUE(a.unique());
+    EXPECT_EQ(a(1), 3);
+    EXPECT_EQ(std::move(a).consume(1), 4); // the last handle: owned, the change seen by the call itself
+    EXPECT_FALSE(a);
+    EXPECT_EQ(*seen, (std::vector<bool>{false, false, false, true}));
+    EXPECT_THROW(std::move(a).consume(1), std::bad_function_call);
+    Closure<int(int)> none;
+    EXPECT_FALSE(none.unique());
+    EXPECT_THROW(std::move(none).consume(1), std::bad_function_call);
+}
+
+TEST(ClosureConsume, TakeMovesOnlyWhenOwned) {
+    auto live = std::make_shared<int>(0);
+    auto copies = std::make_shared<int>(0);
+    Tracked t(live, copies);
+    Tracked& r = t;
+    Tracked a = Ownership{false}.take(r);
+    EXPECT_EQ(*copies, 1);
+    Tracked b = Ownership{true}.take(r);
+    EXPECT_EQ(*copies, 1);
+    EXPECT_EQ(*live, 3);
+
+    // A plain callable is called the same way either way.
+    Closure<int(int)> plain([t](int x) { return x + *t.live; });
+    Closure<int(int)> copy = plain;
+    EXPECT_EQ(std::move(copy).consume(1), 1 + *live);
+    EXPECT_EQ(std::move(plain).consume(2), 2 + *live);
+    EXPECT_EQ(*copies, 2); // the one capture; calls copy nothing
+}
+
+TEST(ClosureConsume, ASmallCallableThatTakesAnOwnershipIsStillShared) {
+    // Plain bytes, but its owned call may change it: it is boxed, and copies share it.
+    struct Count {
+        int n;
+        int operator()(Ownership o, int x) {
+            if (o) n += x;
+            return n;
+        }
+    };
+    static_assert(std::is_trivially_copyable_v<Count>);
+    Closure<int(int)> a(Count{10});
+    Closure<int(int)> b = a;
+    EXPECT_FALSE(a.unique());
+    EXPECT_EQ(std::move(a).consume(5), 10);
+    EXPECT_TRUE(b.unique());
+    EXPECT_EQ(b(5), 10);
+    EXPECT_EQ(std::move(b).consume(1), 11);
+}
+
+// A running total that, when owned, adds in place and hands its own handle back: a loop fed
+// value by value keeps one box. When shared, it leaves the shared box as it was and makes a
+// new one, so an earlier handle resumed again gives the same totals.
+struct Step;
+using StepK = Closure<Step(int)>;
+struct Step {
+    long total;
+    StepK next;
+};
+struct Total {
+    long sum;
+    std::string label; // boxed
+    static inline int made = 0;
+    Total(long s, std::string l) : sum(s), label(std::move(l)) { ++made; }
+    Total(const Total& o) : sum(o.sum), label(o.label) { ++made; }
+    Total(Total&& o) noexcept : sum(o.sum), label(std::move(o.label)) {}
+    Step operator()(Ownership o, StepK& self, int x) {
+        if (o) {
+            EXPECT_TRUE(self);
+            sum += x;
+            return Step{sum, std::move(self)};
+        }
+        EXPECT_FALSE(self);
+        return Step{sum + x, StepK(Total(sum + x, label))};
+    }
+};
+
+TEST(ClosureConsume, AnOwnedCallUpdatesInPlaceAndHandsItselfBack) {
+    Total::made = 0;
+    StepK k(Total(0, "sum"));
+    const int madeAtStart = Total::made;
+    for (int i = 1; i <= 100; ++i) {
+        Step s = std::move(k).consume(i);
+        EXPECT_EQ(s.total, i * (i + 1) / 2);
+        k = std::move(s.next);
+    }
+    EXPECT_EQ(Total::made, madeAtStart); // one box all along
+
+    // Kept, then resumed twice: each resumption starts from the kept total.
+    StepK kept = k;
+    Step x = std::move(k).consume(1);
+    Step y = StepK(kept).consume(2);
+    EXPECT_EQ(x.total, 5051);
+    EXPECT_EQ(y.total, 5052);
+    EXPECT_EQ(Total::made, madeAtStart + 2); // the shared calls made new boxes
+    EXPECT_EQ(kept(0).total, 5050);
+    EXPECT_EQ(std::move(kept).consume(3).total, 5053); // the last holder again
+    // An ordinary call is never owned, so it never hands its own handle on.
+    EXPECT_EQ(y.next(7).total, 5059);
+    EXPECT_EQ(y.next(7).total, 5059);
+}
+
+TEST(ClosureConsume, ACallableThatCannotMoveIsBuiltInItsBox) {
+    struct Once {
+        std::once_flag once;
+        int runs = 0;
+        int operator()(Ownership, int x) {
+            std::call_once(once, [&] { ++runs; });
+            return x * 10 + runs;
+        }
+    };
+    static_assert(!std::is_move_constructible_v<Once>);
+    Closure<int(int)> c = Closure<int(int)>::emplace<Once>();
+    Closure<int(int)> d = c;
+    EXPECT_EQ(c(1), 11);
+    EXPECT_EQ(d(2), 21); // one object, one run
+    EXPECT_EQ(std::move(d).consume(3), 31);
+    // Built in place from arguments.
+    auto s = Closure<std::size_t()>::emplace<std::function<std::size_t()>>([n = std::string(5, 'x')] { return n.size(); });
+    EXPECT_EQ(s(), 5u);
+}
+
+// ---- where the callable is kept -------------------------------------------------------------
+
+TEST(ClosureStorage, AOneWordCallableIsKeptInsideAndALargerOneIsBoxedOnceForAllCopies) {
+    static_assert(sizeof(Closure<int(int)>) == 2 * sizeof(void*));
+    const std::ptrdiff_t start = SmallBlocks::threadNetBytes();
+    const bool counted = SmallBlocks::pooled; // blocks from the C library are not counted
+    int k = 7;
+    {
+        Closure<int(int)> one([p = &k](int x) { return x + *p; });
+        std::vector<Closure<int(int)>> copies(10, one);
+        EXPECT_EQ(SmallBlocks::threadNetBytes(), start); // nothing boxed
+        k = 8;
+        EXPECT_EQ(copies[9](1), 9); // the copy holds the same pointer
+    }
+    std::ptrdiff_t held = 0;
+    {
+        Closure<int(int)> two([p = &k, q = 2](int x) { return x * q + *p; });
+        held = SmallBlocks::threadNetBytes() - start;
+        if (counted) {
+            EXPECT_GT(held, 0);
+        }
+        std::vector<Closure<int(int)>> copies(10, two);
+        EXPECT_EQ(SmallBlocks::threadNetBytes() - start, held); // one box for all
+        two = Closure<int(int)>();
+        EXPECT_EQ(copies[0](1), 10);
+        copies.resize(1);
+        EXPECT_EQ(SmallBlocks::threadNetBytes() - start, held);
+        EXPECT_TRUE(copies[0].unique());
+    }
+    EXPECT_EQ(SmallBlocks::threadNetBytes(), start); // released with the last copy
 }
 
 } // namespace closure_test_cpp

@@ -172,7 +172,7 @@ G::Internal::Decoder FixedMore::chunk(G::Internal::PartialK& self, ByteString i)
     if (k > 0) kept.push(i.unsafeSlice(0, used));
     return G::Internal::takeNSlow(w, i.unsafeSlice(used, i.size() - used),
                                   [s = std::move(*this)](G::Internal::Ownership o, ByteString bytes, ByteString rest2) mutable {
-                                      FixedMore next = G::Internal::take(o, s);
+                                      FixedMore next = o.take(s);
                                       next.kept.push(std::move(bytes));
                                       --next.r;
                                       G::Internal::PartialK none;

@@ -406,7 +406,7 @@ struct ListRunOf final : ListRun {
     bool needsSlow(const ByteString& i) const override { return needsSlowForm(elem, own, i); }
     G::Internal::Decoder slowFrom(ListMore&& st, ByteString i) const override {
         return elem.node()->slow(std::move(i), [s = std::move(st)](G::Internal::Ownership o, ByteString i2, T x) mutable {
-            ListMore next = G::Internal::take(o, s);
+            ListMore next = o.take(s);
             std::optional<T> first(std::move(x));
             next.r = Count::after(next.r, *first);
             G::Internal::PartialK none;
@@ -699,7 +699,7 @@ G::Internal::Decoder tupleSlow(const Gs& gs, std::shared_ptr<const Parts> parts,
     constexpr std::size_t N = std::tuple_size_v<Tup>;
     if constexpr (I == N) {
         return [&]<std::size_t... J>(std::index_sequence<J...>) {
-            return std::move(k)(std::move(i), Tup(*std::get<J>(*parts)...));
+            return std::move(k).consume(std::move(i), Tup(*std::get<J>(*parts)...));
         }(std::make_index_sequence<N>{});
     } else {
         using E = std::tuple_element_t<I, Tup>;
@@ -707,7 +707,7 @@ G::Internal::Decoder tupleSlow(const Gs& gs, std::shared_ptr<const Parts> parts,
             auto next = std::make_shared<Parts>(*parts);
             std::get<I>(*next).emplace(std::move(x));
             return tupleSlow<I + 1, Tup, Gs>(gs, std::shared_ptr<const Parts>(std::move(next)), std::move(i2),
-                                             G::Internal::take(o, k));
+                                             o.take(k));
         });
     }
 }
@@ -1059,7 +1059,7 @@ Get<TreeHeader<A>> treeHeader(const Get<A>& ga) {
                          [seq](ByteString i, G::Internal::Cont<H> k) {
                              return seq.run(std::move(i), [k](G::Internal::Ownership o, ByteString i2, H h) mutable -> G::Internal::Decoder {
                                  if (h.second < 0) return G::Internal::Fail{std::move(i2), negativeCountMessage(h.second)};
-                                 return G::Internal::take(o, k)(std::move(i2), std::move(h));
+                                 return o.take(k).consume(std::move(i2), std::move(h));
                              });
                          });
 }
@@ -1109,7 +1109,7 @@ Get<qz::Data::Tree::Tree<A>> BinaryInstance<qz::Data::Tree::Tree<A>>::get() {
     return G::makeGet<T>([ga](Cursor& c, std::optional<T>& out) { return detail::treeFast(ga, c, out); },
                          [hdr](ByteString i, G::Internal::Cont<T> k) {
                              G::Internal::Cont<std::vector<H>> build = [k](G::Internal::Ownership o, ByteString rest, std::vector<H> hs) mutable {
-                                 return G::Internal::take(o, k)(std::move(rest), detail::treeFromHeaders<A>(std::move(hs)));
+                                 return o.take(k).consume(std::move(rest), detail::treeFromHeaders<A>(std::move(hs)));
                              };
                              return detail::countedSlow<H, detail::TreeCount>(hdr, false, 1, std::move(i), std::move(build));
                          });

@@ -23,12 +23,12 @@ Internal::Decoder settle(Internal::Decoder d, Int64 fed, bool ended) {
         if (d.isBytesRead()) {
             Internal::BytesReadK q = d.bytesRead().k;
             Int64 u = d.bytesRead().count;
-            d = std::move(q)(fed - u);
+            d = std::move(q).consume(fed - u);
             continue;
         }
         if (ended && d.isPartial()) {
             Internal::PartialK q = std::get<Internal::Partial>(std::move(d.v)).k;
-            d = std::move(q)(std::nullopt);
+            d = std::move(q).consume(std::nullopt);
             continue;
         }
         return d;
@@ -45,12 +45,12 @@ WholeRun feedWhole(Internal::Decoder start, const LazyByteString& l) {
         std::optional<ByteString> c = takeHeadChunk(rest);
         if (!c) {
             ended = true;
-            d = settle(std::move(q)(std::nullopt), fed, ended);
+            d = settle(std::move(q).consume(std::nullopt), fed, ended);
             continue;
         }
         rest = rest.rest();
         fed += static_cast<Int64>(c->size());
-        d = settle(std::move(q)(std::move(c)), fed, ended);
+        d = settle(std::move(q).consume(std::move(c)), fed, ended);
     }
     const ByteString& in = d.isDone() ? d.done().input : d.fail().input;
     Int64 offset = fed - static_cast<Int64>(in.size());

@@ -173,7 +173,7 @@ Decoder<T> pushChunk(Decoder<T>&& d, const ByteString& c) {
         Int64 f2 = r.fed + static_cast<Int64>(c.size());
         Internal::Decoder n = [&]() -> Internal::Decoder {
             try {
-                return std::move(q)(c);
+                return std::move(q).consume(c);
             } catch (...) {
                 // d no longer has a state to resume.
                 d = Fail{};

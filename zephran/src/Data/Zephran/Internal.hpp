@@ -211,9 +211,9 @@ Out<I> finalFail(const Buffer<I>& t, Pos pos, More, const Contexts& cs, const St
     return Fail<I>{ChunkInstance<I>::drop(pos, t), cs, msg};
 }
 template <class I, class A>
-Out<I> finalSuccess(const Buffer<I>& t, Pos pos, More, const A& a) {
+Out<I> finalSuccess(const Buffer<I>& t, Pos pos, More, Given<A> a) {
     // Not const: the driver that is its only holder moves it out.
-    return ODone<I>{ChunkInstance<I>::drop(pos, t), std::make_shared<A>(a)};
+    return ODone<I>{ChunkInstance<I>::drop(pos, t), std::make_shared<A>(a.take())};
 }
 
 // The error text of contexts and a message: "c1 > c2: msg", or msg alone.

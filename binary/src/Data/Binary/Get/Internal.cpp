@@ -34,12 +34,12 @@ Decoder failedAt(const ByteString& i, Cursor& c) {
 Decoder feedEnd(Decoder d) {
     if (d.isPartial()) {
         PartialK q = std::get<Partial>(std::move(d.v)).k;
-        return std::move(q)(std::nullopt);
+        return std::move(q).consume(std::nullopt);
     }
     if (d.isBytesRead()) {
         Int64 count = d.bytesRead().count;
         BytesReadK q = std::get<BytesRead>(std::move(d.v)).k;
-        return BytesRead{count, [q](Ownership o, Int64 x) mutable { return feedEnd(take(o, q)(x)); }};
+        return BytesRead{count, [q](Ownership o, Int64 x) mutable { return feedEnd(o.take(q).consume(x)); }};
     }
     return d;
 }
@@ -48,7 +48,7 @@ Decoder requestInput(Fn<Decoder()> onEnd, Fn<Decoder(ByteString)> onChunk) {
     return Partial{[onEnd, onChunk](Ownership o, std::optional<ByteString> c) mutable -> Decoder {
         if (!c) return onEnd();
         if (c->empty()) return requestInput(onEnd, onChunk);
-        return take(o, onChunk)(std::move(*c));
+        return o.take(onChunk).consume(std::move(*c));
     }};
 }
 
@@ -64,8 +64,8 @@ Decoder gather(Int need, Pieces acc, Fn<Decoder(ByteString)> k) {
                         [need, acc, k](Ownership o, ByteString c) mutable -> Decoder {
                             Int len = static_cast<Int>(c.size());
                             Pieces next = acc.add(std::move(c));
-                            if (len >= need) return take(o, k)(concatPieces(next));
-                            return gather(need - len, std::move(next), take(o, k));
+                            if (len >= need) return o.take(k).consume(concatPieces(next));
+                            return gather(need - len, std::move(next), o.take(k));
                         });
 }
 
@@ -83,11 +83,11 @@ struct TakeMore {
         std::size_t m = static_cast<std::size_t>(need);
         if (static_cast<Int>(c->size()) < need) {
             Int have2 = have + static_cast<Int>(c->size());
-            return Partial{TakeMore{n, have2, acc.add(std::move(*c)), take(o, k)}};
+            return Partial{TakeMore{n, have2, acc.add(std::move(*c)), o.take(k)}};
         }
-        if (have == 0) return take(o, k)(c->unsafeSlice(0, m), c->unsafeSlice(m, c->size() - m));
+        if (have == 0) return o.take(k).consume(c->unsafeSlice(0, m), c->unsafeSlice(m, c->size() - m));
         const ByteString head = c->unsafeSlice(0, m);
-        return take(o, k)(concatPieces(acc, &head), c->unsafeSlice(m, c->size() - m));
+        return o.take(k).consume(concatPieces(acc, &head), c->unsafeSlice(m, c->size() - m));
     }
 };
 } // namespace
@@ -96,14 +96,14 @@ Decoder takeNSlow(Int n, ByteString i, Fn<Decoder(ByteString, ByteString)> k) {
     std::size_t have = i.size();
     if (static_cast<Int>(have) >= n) {
         std::size_t m = static_cast<std::size_t>(n);
-        return std::move(k)(i.unsafeSlice(0, m), i.unsafeSlice(m, have - m));
+        return std::move(k).consume(i.unsafeSlice(0, m), i.unsafeSlice(m, have - m));
     }
     if (have == 0) return Partial{TakeMore{n, 0, Pieces{}, std::move(k)}};
     return Partial{TakeMore{n, static_cast<Int>(have), Pieces{}.add(std::move(i)), std::move(k)}};
 }
 
 Decoder ensureNSlow(Int n, ByteString i, Fn<Decoder(ByteString)> k) {
-    if (static_cast<Int>(i.size()) >= n) return std::move(k)(std::move(i));
+    if (static_cast<Int>(i.size()) >= n) return std::move(k).consume(std::move(i));
     Int need = n - static_cast<Int>(i.size());
     return gather(need, Pieces{}.add(std::move(i)), std::move(k));
 }
@@ -140,7 +140,7 @@ struct Wrapped {
             std::call_once(once, [&] { value.emplace(drain(q(std::nullopt))); });
             return *value;
         }
-        Decoder r = take(o, q)(std::move(c));
+        Decoder r = o.take(q).consume(std::move(c));
         // Owned and never given the end of input (nothing cached): this wrapper wraps the next
         // suspension too.
         if (self && !value && r.isPartial()) {
@@ -209,7 +209,7 @@ Get<ByteString> getByteString(Int n) {
         [n](ByteString i, Cont<ByteString> k) -> Decoder {
             if (n <= 0) return k(std::move(i), ByteString());
             return takeNSlow(n, std::move(i), [k = std::move(k)](Ownership o, ByteString bytes, ByteString rest) mutable {
-                return take(o, k)(std::move(rest), std::move(bytes));
+                return o.take(k).consume(std::move(rest), std::move(bytes));
             });
         });
 }
@@ -250,9 +250,9 @@ Decoder remainingLoop(Pieces acc, Cont<Int64> k) {
         if (!c) {
             ByteString all = concatPieces(acc);
             Int64 n = static_cast<Int64>(all.size());
-            return take(o, k)(std::move(all), n);
+            return o.take(k).consume(std::move(all), n);
         }
-        return remainingLoop(acc.add(std::move(*c)), take(o, k));
+        return remainingLoop(acc.add(std::move(*c)), o.take(k));
     }};
 }
 } // namespace
@@ -277,17 +277,17 @@ Decoder trackPieces(Decoder first, Fn<Decoder(Decoder, std::vector<ByteString>)>
         PartialK q = std::get<Partial>(std::move(first.v)).k;
         return Partial{[q, fin, saved](Ownership o, std::optional<ByteString> c) mutable {
             Pieces s2 = c ? saved.add(*c) : saved;
-            return trackPieces(take(o, q)(std::move(c)), take(o, fin), std::move(s2));
+            return trackPieces(o.take(q).consume(std::move(c)), o.take(fin), std::move(s2));
         }};
     }
     if (first.isBytesRead()) {
         Int64 count = first.bytesRead().count;
         BytesReadK q = std::get<BytesRead>(std::move(first.v)).k;
         return BytesRead{count, [q, fin, saved](Ownership o, Int64 x) mutable {
-                             return trackPieces(take(o, q)(x), take(o, fin), saved);
+                             return trackPieces(o.take(q).consume(x), o.take(fin), saved);
                          }};
     }
-    return std::move(fin)(std::move(first), saved.items());
+    return std::move(fin).consume(std::move(first), saved.items());
 }
 } // namespace
 

@@ -14,8 +14,8 @@
 // at a chunk boundary, so neither form grows the C++ stack with the length of the input.
 #include "Data/ByteString.hpp"
 #include "Data/ByteString/Lazy.hpp"
+#include "qz/Closure.hpp"
 #include "qz/Rc.hpp"
-#include "qz/SmallBlocks.hpp"
 #include "qz/Types.hpp"
 
 #include <algorithm>
@@ -38,95 +38,15 @@ using LazyByteString = qz::Data::ByteString::Lazy::ByteString;
 
 // ---- the internal result ----------------------------------------------------------------
 
-// How a continuation is being called. A paused decoder may be resumed more than once, so a
-// closure normally treats what it captured as shared and copies it on. When the caller gave up
-// its handle and that handle was the only one (`owned`), nobody can call this closure again and
-// it may hand its captures on by move instead.
-struct Ownership {
-    bool owned = false;
-    explicit operator bool() const noexcept { return owned; }
-};
-// x moved out when the closure holding it is owned, else a copy.
-template <class X>
-X take(Ownership o, X& x) {
-    if (o.owned) return std::move(x);
-    return x;
-}
-
-// The closure of a continuation of any signature: the handles of every signature are counted
-// through this one type, compiled once rather than once per signature.
-struct FnClosure : qz::RcObject {
-    virtual ~FnClosure() = default;
-};
-
-// A continuation: a callable whose copies share one immutable closure, so that handing a
+// A continuation: a closure handle whose copies share one immutable closure, so that handing a
 // continuation on (which the decoder does at every step and chunk) costs a count update, not a
-// copy of everything it captured. A closure that also accepts a leading Ownership learns
-// whether it is called through the only handle, given up (see operator() &&).
-//
-// A closure may further accept, after the Ownership, `Fn& self`: when owned, the handle it is
-// being called through (else an empty one). It may then update its captures in place and hand
-// `self` back in its result, so that a loop paused at every chunk keeps one closure rather than
-// making a new one per chunk.
+// copy of everything it captured. A paused decoder may be resumed more than once, so a closure
+// normally treats what it captured as shared and copies it on; one called by consume() through
+// the only handle is told it owns its captures (qz::Ownership) and may move them on, or update
+// them in place and hand itself back (see qz/Closure.hpp).
+using qz::Ownership;
 template <class Sig>
-class Fn;
-template <class R, class... A>
-class Fn<R(A...)> {
-    // One entry for both ways of calling: `self` is the handle called through when o is owned,
-    // else an empty one. A single entry keeps each closure type to one compiled call.
-    struct Base : FnClosure {
-        virtual R call(Ownership o, Fn& self, A&&... a) const = 0;
-    };
-    // A paused decoder fed by copy makes one of these per piece: they come from the small-block
-    // stores rather than the C library.
-    template <class F>
-    struct Impl final : Base, qz::SmallBlocks::Allocated {
-        mutable F f;
-        explicit Impl(F x) : f(std::move(x)) {}
-        template <class... Args>
-        explicit Impl(std::in_place_t, Args&&... args) : f(std::forward<Args>(args)...) {}
-        static constexpr bool reusing = std::is_invocable_v<F&, Ownership, Fn&, A...>;
-        static constexpr bool aware = std::is_invocable_v<F&, Ownership, A...>;
-        R call([[maybe_unused]] Ownership o, [[maybe_unused]] Fn& self, A&&... a) const override {
-            if constexpr (reusing) return f(o, self, std::forward<A>(a)...);
-            else if constexpr (aware) return f(o, std::forward<A>(a)...);
-            else return f(std::forward<A>(a)...);
-        }
-    };
-    qz::Rc<const FnClosure> p_;
-    static const Base* base(const qz::Rc<const FnClosure>& p) noexcept { return static_cast<const Base*>(p.get()); }
-
-public:
-    Fn() noexcept = default;
-    Fn(std::nullptr_t) noexcept {} // NOLINT
-    template <class F>
-        requires(!std::is_same_v<std::decay_t<F>, Fn> && (std::is_invocable_r_v<R, std::decay_t<F>&, A...> ||
-                                                           std::is_invocable_r_v<R, std::decay_t<F>&, Ownership, A...> ||
-                                                           std::is_invocable_r_v<R, std::decay_t<F>&, Ownership, Fn&, A...>))
-    Fn(F&& f) // NOLINT: converts like std::function
-        : p_(qz::Rc<const FnClosure>::adopt(new Impl<std::decay_t<F>>(std::forward<F>(f)))) {}
-    // A callable built in place (for closures that hold state that cannot move).
-    template <class F, class... Args>
-    static Fn emplace(Args&&... args) {
-        Fn r;
-        r.p_ = qz::Rc<const FnClosure>::adopt(new Impl<F>(std::in_place, std::forward<Args>(args)...));
-        return r;
-    }
-    R operator()(A... a) const& {
-        Fn none;
-        return base(p_)->call(Ownership{false}, none, std::forward<A>(a)...);
-    }
-    // Calls through this handle and gives it up; when it was the only one, the closure is told
-    // it owns its captures (and may keep itself alive by handing the handle on).
-    R operator()(A... a) && {
-        Fn self = std::move(*this);
-        const Base* b = base(self.p_);
-        if (self.p_.unique()) return b->call(Ownership{true}, self, std::forward<A>(a)...);
-        Fn none;
-        return b->call(Ownership{false}, none, std::forward<A>(a)...);
-    }
-    explicit operator bool() const noexcept { return static_cast<bool>(p_); }
-};
+using Fn = qz::Closure<Sig>;
 
 struct Decoder;
 using PartialK = Fn<Decoder(std::optional<ByteString>)>;
@@ -278,7 +198,7 @@ public:
         std::optional<T> v;
         switch (node()->fast(c, v)) {
         case Status::Ok:
-            return std::move(k)(unreadAfter(i, c), std::move(*v));
+            return std::move(k).consume(unreadAfter(i, c), std::move(*v));
         case Status::Fail:
             return failedAt(i, c);
         case Status::More:
@@ -503,14 +423,14 @@ Decoder readN2Loop(S s, ChunkStep<S> step, Fn<B(std::vector<ByteString>)> onSucc
         auto& pr = std::get<1>(r);
         std::vector<ByteString> all = acc.items();
         all.push_back(std::move(pr.first));
-        return std::move(k)(std::move(pr.second), onSucc(std::move(all)));
+        return std::move(k).consume(std::move(pr.second), onSucc(std::move(all)));
     }
     S s2 = std::move(std::get<0>(r));
     Pieces acc2 = acc.add(std::move(i));
     return requestInput(
         [onFail, acc2, k]() { return onFail(acc2.items()).run(ByteString(), k); },
         [s2 = std::move(s2), step, onSucc, onFail, acc2, k](Ownership o, ByteString c) mutable {
-            return readN2Loop<S, B>(take(o, s2), step, onSucc, onFail, std::move(c), take(o, k), acc2);
+            return readN2Loop<S, B>(o.take(s2), step, onSucc, onFail, std::move(c), o.take(k), acc2);
         });
 }
 } // namespace detail
@@ -540,7 +460,7 @@ struct PureNode final : GetNode<T> {
         out = x;
         return Status::Ok;
     }
-    Decoder slow(ByteString i, Cont<T> k) const override { return std::move(k)(std::move(i), x); }
+    Decoder slow(ByteString i, Cont<T> k) const override { return std::move(k).consume(std::move(i), x); }
 };
 
 // m, then f of its value: the decoder f gives (Bind) or the value f gives.
@@ -562,8 +482,8 @@ struct MapNode final : GetNode<B> {
     }
     Decoder slow(ByteString i, Cont<B> k) const override {
         return m.run(std::move(i), [f = f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
-            if constexpr (Bind) return f(std::move(a)).run(std::move(i2), take(o, k));
-            else return take(o, k)(std::move(i2), f(std::move(a)));
+            if constexpr (Bind) return f(std::move(a)).run(std::move(i2), o.take(k));
+            else return o.take(k).consume(std::move(i2), f(std::move(a)));
         });
     }
 };
@@ -585,8 +505,8 @@ struct LiftA2Node final : GetNode<C> {
     }
     Decoder slow(ByteString i, Cont<C> k) const override {
         return ma.run(std::move(i), [mb = mb, f = f, k = std::move(k)](Ownership o, ByteString i2, A a) mutable {
-            return mb.run(std::move(i2), [a = std::move(a), f, k = take(o, k)](Ownership o2, ByteString i3, B b) mutable {
-                return take(o2, k)(std::move(i3), f(take(o2, a), std::move(b)));
+            return mb.run(std::move(i2), [a = std::move(a), f, k = o.take(k)](Ownership o2, ByteString i3, B b) mutable {
+                return o2.take(k).consume(std::move(i3), f(o2.take(a), std::move(b)));
             });
         });
     }
@@ -666,11 +586,11 @@ struct ReadNNode final : GetNode<A> {
         if (n < 0) return Fail{std::move(i), negativeReadMessage(n)};
         if (n == 0) {
             A v = f(i.data());
-            return std::move(k)(std::move(i), std::move(v));
+            return std::move(k).consume(std::move(i), std::move(v));
         }
         return takeNSlow(n, std::move(i), [f = f, k = std::move(k)](Ownership o, ByteString bytes, ByteString rest) mutable {
             A v = f(bytes.data());
-            return take(o, k)(std::move(rest), std::move(v));
+            return o.take(k).consume(std::move(rest), std::move(v));
         });
     }
 };

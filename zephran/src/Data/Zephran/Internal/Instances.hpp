@@ -6,6 +6,7 @@
 #include "Data/Zephran/Internal/Types.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Monoid.hpp"
+#include "qz/Rc.hpp"
 
 #include <atomic>
 #include <concepts>

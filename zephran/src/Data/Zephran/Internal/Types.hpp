@@ -13,8 +13,8 @@
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Show.hpp"
 #include "Data/Zephran/ByteString/Buffer.hpp"
-#include "Data/Zephran/Internal/Fn.hpp"
 #include "Data/Zephran/Text/Buffer.hpp"
+#include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
@@ -28,6 +28,13 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+namespace qz::Data::Zephran::Internal {
+// The continuations' handle: copying one is a count update, not a copy of the chain of
+// continuations it captures.
+template <class Sig>
+using Fn = qz::Closure<Sig>;
+} // namespace qz::Data::Zephran::Internal
 
 namespace qz::Data::Zephran::Internal::Types {
 
@@ -262,10 +269,31 @@ Char chunkElemToChar(Elem<I> e) {
 
 // ---- the parser ----------------------------------------------------------------------------
 
+// The value a success continuation is given: read as a const A&, and handed over when the
+// caller passed a value it holds alone (an rvalue: a list just collected, a function's result),
+// so that the final continuation keeps it without a copy. A value any suspended run still holds
+// is passed as an lvalue and only ever copied, as a Partial may be resumed again.
+template <class A>
+class Given {
+public:
+    Given(const A& a) noexcept : p_(&a) {} // NOLINT: every caller passes a value
+    Given(A&& a) noexcept : p_(&a), handed_(true) {} // NOLINT
+    operator const A&() const noexcept { return *p_; } // NOLINT: continuations take const A&
+    // The value, moved out when handed over, else copied.
+    A take() const {
+        if (handed_) return std::move(*const_cast<A*>(p_));
+        return *p_;
+    }
+
+private:
+    const A* p_;
+    bool handed_ = false;
+};
+
 template <class I>
 using FailK = Fn<Out<I>(const Buffer<I>&, Pos, More, const Contexts&, const String&)>;
 template <class I, class A>
-using SuccK = Fn<Out<I>(const Buffer<I>&, Pos, More, const A&)>;
+using SuccK = Fn<Out<I>(const Buffer<I>&, Pos, More, Given<A>)>;
 
 // ---- direct runs ---------------------------------------------------------------------------
 //
