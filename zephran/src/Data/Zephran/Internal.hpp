@@ -13,7 +13,37 @@
 
 namespace qz::Data::Zephran::Internal {
 
-using namespace Types;
+using Types::atBufferEnd;
+using Types::Buffer;
+using Types::bufferElemAt;
+using Types::ChunkInstance;
+using Types::Complete;
+using Types::Contexts;
+using Types::DCtx;
+using Types::Done;
+using Types::Elem;
+using Types::Fail;
+using Types::FailK;
+using Types::Given;
+using Types::Incomplete;
+using Types::IResult;
+using Types::makeParser;
+using Types::mconcat;
+using Types::More;
+using Types::nullChunk;
+using Types::ODone;
+using Types::OPartial;
+using Types::Out;
+using Types::pappendChunk;
+using Types::Parser;
+using Types::Partial;
+using Types::Pos;
+using Types::retype;
+using Types::showContexts;
+using Types::Step;
+using Types::SuccK;
+using Types::Typed;
+using Types::typed;
 
 // The primitives' failure messages.
 const String& satisfyMessage();

@@ -15,7 +15,26 @@ namespace qz::Data::Zephran::Internal::Prims {
 // The character type, not the namespace Data::Char of the character tests.
 using Char = qz::Char;
 
-using namespace Types;
+using Types::append;
+using Types::Buffer;
+using Types::ChunkInstance;
+using Types::Complete;
+using Types::Contexts;
+using Types::DCtx;
+using Types::directOf;
+using Types::FailK;
+using Types::Incomplete;
+using Types::makeParser;
+using Types::More;
+using Types::nullChunk;
+using Types::OPartial;
+using Types::Out;
+using Types::Parser;
+using Types::Pos;
+using Types::Step;
+using Types::SuccK;
+using Types::Typed;
+using Types::typed;
 
 // The n units of the buffer from position p (both checked by the caller).
 template <class I>
