@@ -5,6 +5,7 @@
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Num.hpp"
+#include "text_core_helpers.hpp"
 
 #include <gmp.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <vector>
 
 namespace builder_int_test_cpp {
+
+using textcore::caught;
 
 namespace B = qz::Data::Text::Internal::Builder;
 namespace BI = qz::Data::Text::Lazy::Builder::Int;
@@ -70,16 +73,6 @@ Integer pow10(int k) {
     return r;
 }
 
-template <class F>
-qz::ErrorCall errorOf(F f) {
-    try {
-        f();
-    } catch (const qz::ErrorCall& e) {
-        return e;
-    }
-    ADD_FAILURE() << "no error";
-    return qz::ErrorCall("");
-}
 void expectHexError(const qz::ErrorCall& e, int line) {
     EXPECT_EQ(e.message(), "Data.Text.Lazy.Builder.Int.hexadecimal: applied to negative number");
     auto frames = e.callStack().getCallStack();
@@ -260,13 +253,13 @@ TEST(HexadecimalBuilder, DigitsOfEveryTypeMatchToChars) {
 }
 
 TEST(HexadecimalBuilder, NegativeSignedValuesRaiseTheSharedError) {
-    expectHexError(errorOf([] { BI::hexadecimal(Int(-1)); }), 158);
-    expectHexError(errorOf([] { BI::hexadecimal(INT64_MIN); }), 158);
-    expectHexError(errorOf([] { BI::hexadecimal(qz::Int8(-128)); }), 158);
-    expectHexError(errorOf([] { BI::hexadecimal(qz::Int32(-5)); }), 158);
-    expectHexError(errorOf([] { BI::integer(16, Integer::IS(-1)); }), 158);
-    expectHexError(errorOf([] { BI::hexInteger(Integer::IS(-1)); }), 167);
-    expectHexError(errorOf([] { BI::hexInteger(I::integerNegate(pow2(70))); }), 167);
+    expectHexError(caught([] { BI::hexadecimal(Int(-1)); }), 158);
+    expectHexError(caught([] { BI::hexadecimal(INT64_MIN); }), 158);
+    expectHexError(caught([] { BI::hexadecimal(qz::Int8(-128)); }), 158);
+    expectHexError(caught([] { BI::hexadecimal(qz::Int32(-5)); }), 158);
+    expectHexError(caught([] { BI::integer(16, Integer::IS(-1)); }), 158);
+    expectHexError(caught([] { BI::hexInteger(Integer::IS(-1)); }), 167);
+    expectHexError(caught([] { BI::hexInteger(I::integerNegate(pow2(70))); }), 167);
 }
 
 // Every digit needs 4 free bytes although it writes one, so a number may straddle chunks.
@@ -416,7 +409,7 @@ TEST(IntegerBuilder, LeadingBlockIsOneReservationAndTheRestAreCharacterSteps) {
 
 TEST(IntegerBuilder, OtherBasesAreRefused) {
     for (Int base : {Int(0), Int(2), Int(8), Int(-10), Int(36)}) {
-        EXPECT_EQ(errorOf([base] { BI::integer(base, pow2(70)); }).message(),
+        EXPECT_EQ(caught([base] { BI::integer(base, pow2(70)); }).message(),
                   "Data.Text.Lazy.Builder.Int.integer: unsupported base " + std::to_string(base) + " (only 10 and 16)");
         EXPECT_THROW(BI::integer(base, Integer::IS(5)), qz::ErrorCall);
     }
@@ -532,8 +525,8 @@ TEST(GenericHexadecimal, DigitsErrorsAndCharacterSteps) {
     for (Int v : {Int(0), Int(9), Int(10), Int(15), Int(16), Int(255), Int(4096), Int(43981), INT64_MAX})
         EXPECT_EQ(render(hex(Wrapped<Int>{v})), toChars(v, 16));
     EXPECT_EQ(render(BI::hexadecimal(Wrapped<Integer>{pow2(100)})), "1" + std::string(25, '0'));
-    expectHexError(errorOf([&] { hex(Wrapped<Int>{-1}); }), 158);
-    expectHexError(errorOf([] { BI::hexadecimal(Wrapped<Integer>{I::integerNegate(pow2(100))}); }), 158);
+    expectHexError(caught([&] { hex(Wrapped<Int>{-1}); }), 158);
+    expectHexError(caught([] { BI::hexadecimal(Wrapped<Integer>{I::integerNegate(pow2(100))}); }), 158);
     EXPECT_EQ(chunksOf(B::append(prefix(3), hex(Wrapped<Int>{2748})), 8), (std::vector<std::string>{"xxxab", "c"}));
     for (int v = 0; v <= 63; ++v) { EXPECT_EQ(render(BI::hexadecimal(Int7{qz::Int8(v)})), toChars(v, 16)); }
 }
