@@ -62,9 +62,13 @@ TEST(Conc, LiftA2CombinesInTreeOrderAndAnExceptionKillsTheRest) {
                                     return 2;
                                 })))();
     EXPECT_EQ(r, 12);
+    // The thrower waits until the other action is inside its handler: a kill that
+    // lands before an action starts ends it without running any of it.
     std::atomic<bool> killed{false};
+    MVar<Unit> blocking;
     EXPECT_THROW(runConc(concLiftA2([](int a, int b) { return a + b; }, act([&]() -> int {
                                         try {
+                                            blocking.put(Unit{});
                                             blockForever();
                                         } catch (const ThreadKilled&) {
                                             killed = true;
@@ -72,7 +76,10 @@ TEST(Conc, LiftA2CombinesInTreeOrderAndAnExceptionKillsTheRest) {
                                         }
                                         return 0;
                                     }),
-                                    act([]() -> int { throw std::runtime_error("first"); })))(),
+                                    act([blocking]() -> int {
+                                        blocking.read();
+                                        throw std::runtime_error("first");
+                                    })))(),
                  std::runtime_error);
     // runConc returned only after the blocked action had recorded its end.
     EXPECT_TRUE(killed.load());
