@@ -55,33 +55,55 @@ struct ClosureOps {
     void (*release)(ClosureBox*) noexcept;
 };
 
+// Every table is 32-byte aligned; a boxed callable's starts 8 bytes past the boundary and an
+// empty handle's 16. The handle tells the three apart from its table's address, so copying and
+// dropping one loads nothing from the table, and a call checks nothing: the empty handle's
+// entry throws.
+inline constexpr std::uintptr_t closureBoxed = 8;
+inline constexpr std::uintptr_t closureEmpty = 16;
+template <class T, std::size_t At>
+struct alignas(32) ClosurePlaced {
+    unsigned char skip[At];
+    T t;
+};
+template <class T>
+struct alignas(32) ClosurePlaced<T, 0> {
+    T t;
+};
+
 [[noreturn]] void throwEmptyClosure();
 
-// What every Closure holds, two words: the callable type's table (null when empty) and either
-// the callable's own bytes or its box. A call entry is handed that second word.
+// What every Closure holds, two words: the callable type's table and either the callable's own
+// bytes or its box. A call entry is handed that second word.
 class ClosureBase {
 public:
     static constexpr std::size_t inlineSize = sizeof(void*);
 
-    ClosureBase() noexcept = default;
     ClosureBase(const ClosureBase& o) noexcept : ops_(o.ops_) {
         std::memcpy(local_, o.local_, inlineSize);
-        if (ops_ && ops_->release) box()->count.fetch_add(1, std::memory_order_relaxed);
+        if (boxed()) box()->count.fetch_add(1, std::memory_order_relaxed);
     }
-    ClosureBase(ClosureBase&& o) noexcept : ops_(std::exchange(o.ops_, nullptr)) { std::memcpy(local_, o.local_, inlineSize); }
     ClosureBase& operator=(const ClosureBase& o) noexcept {
         ClosureBase(o).swap(*this);
         return *this;
     }
-    ClosureBase& operator=(ClosureBase&& o) noexcept {
-        ClosureBase(std::move(o)).swap(*this);
-        return *this;
-    }
     ~ClosureBase() {
-        if (!ops_ || !ops_->release) return;
+        if (!boxed()) return;
         ClosureBox* b = box();
         if (b->count.load(std::memory_order_acquire) == 1 || b->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
             ops_->release(b);
+    }
+    explicit operator bool() const noexcept { return !(bits() & closureEmpty); }
+    // No other handle shares this one's callable (a callable kept inside is never shared).
+    bool unique() const noexcept {
+        return !(bits() & closureEmpty) && (!boxed() || box()->count.load(std::memory_order_acquire) == 1);
+    }
+
+protected:
+    // empty: the table of the signature's empty handle.
+    constexpr explicit ClosureBase(const ClosureOps* empty) noexcept : ops_(empty) {}
+    ClosureBase(ClosureBase&& o, const ClosureOps* empty) noexcept : ops_(std::exchange(o.ops_, empty)) {
+        std::memcpy(local_, o.local_, inlineSize);
     }
     void swap(ClosureBase& o) noexcept {
         std::swap(ops_, o.ops_);
@@ -90,11 +112,8 @@ public:
         std::memcpy(local_, o.local_, inlineSize);
         std::memcpy(o.local_, t, inlineSize);
     }
-    explicit operator bool() const noexcept { return ops_ != nullptr; }
-    // No other handle shares this one's callable (a callable kept inside is never shared).
-    bool unique() const noexcept { return ops_ && (!ops_->release || box()->count.load(std::memory_order_acquire) == 1); }
-
-protected:
+    std::uintptr_t bits() const noexcept { return reinterpret_cast<std::uintptr_t>(ops_); }
+    bool boxed() const noexcept { return bits() & closureBoxed; }
     std::uintptr_t word() const noexcept {
         std::uintptr_t w;
         std::memcpy(&w, local_, sizeof w);
@@ -103,7 +122,7 @@ protected:
     ClosureBox* box() const noexcept { return reinterpret_cast<ClosureBox*>(word()); }
     void setBox(ClosureBox* b) noexcept { std::memcpy(local_, &b, sizeof b); }
 
-    const ClosureOps* ops_ = nullptr;
+    const ClosureOps* ops_;
     alignas(void*) unsigned char local_[inlineSize] = {};
 };
 
@@ -156,11 +175,15 @@ class Closure<R(A...)> : public detail::ClosureBase {
         }
     }
 
-    // Made by aggregate initialisation and torn down by hand, so that a callable type adds no
-    // constructor or destructor of its box besides its own.
+    // Built in place from make() and torn down by hand, so that a callable type adds no
+    // destructor of its box besides its own.
     template <class F>
     struct Boxed : detail::ClosureBox {
         mutable F f;
+        // f is made from make() in place: a callable that cannot move is boxed as it is.
+        template <class Make>
+        explicit Boxed(Make& make) : f(make()) {}
+
         static constexpr bool pooled = alignof(Boxed) <= SmallBlocks::grain;
         static void* allocate() {
             if constexpr (pooled) return SmallBlocks::allocate(sizeof(Boxed));
@@ -181,13 +204,13 @@ class Closure<R(A...)> : public detail::ClosureBase {
         static R callOwned(Closure* self, detail::ClosureArg<A>... a) {
             return invoke(static_cast<const Boxed*>(self->box())->f, self, std::forward<A>(a)...);
         }
-        static constexpr Ops ops{{&drop}, &call, plain<F> ? nullptr : &callOwned};
-        // f is made from make() in place: a callable that cannot move is boxed as it is.
+        static constexpr detail::ClosurePlaced<Ops, detail::closureBoxed> ops{
+            {}, {{&drop}, &call, plain<F> ? nullptr : &callOwned}};
         template <class Make>
-        static detail::ClosureBox* box(Make&& make) {
+        static detail::ClosureBox* box(Make& make) {
             void* m = allocate();
             try {
-                return ::new (m) Boxed{{{1}}, make()};
+                return ::new (m) Boxed(make);
             } catch (...) {
                 deallocate(m);
                 throw;
@@ -202,37 +225,45 @@ class Closure<R(A...)> : public detail::ClosureBase {
             const F& f = *std::launder(reinterpret_cast<const F*>(bytes));
             return static_cast<R>(f(std::forward<A>(a)...));
         }
-        static constexpr Ops ops{{nullptr}, &call, nullptr};
+        static constexpr detail::ClosurePlaced<Ops, 0> ops{{{nullptr}, &call, nullptr}};
     };
+    static R callEmpty(std::uintptr_t, detail::ClosureArg<A>...) { detail::throwEmptyClosure(); }
+    static constexpr detail::ClosurePlaced<Ops, detail::closureEmpty> empty{{}, {{nullptr}, &callEmpty, nullptr}};
 
     template <class F, class Make>
     void init(Make&& make) {
         if constexpr (inlined<F>) {
             ::new (static_cast<void*>(local_)) F(make());
-            ops_ = &Inline<F>::ops;
+            ops_ = &Inline<F>::ops.t;
         } else {
             setBox(Boxed<F>::box(make));
-            ops_ = &Boxed<F>::ops;
+            ops_ = &Boxed<F>::ops.t;
         }
     }
-    const Ops* table() const {
-        if (!ops_) detail::throwEmptyClosure();
-        return static_cast<const Ops*>(ops_);
-    }
+    const Ops* table() const noexcept { return static_cast<const Ops*>(ops_); }
 
 public:
     using result_type = R;
 
-    Closure() noexcept = default;
-    Closure(std::nullptr_t) noexcept {} // NOLINT: converts like std::function
-    // Taken by value, so that a callable type instantiates one constructor whether it comes as
-    // an lvalue or an rvalue.
+    constexpr Closure() noexcept : ClosureBase(&empty.t) {}
+    constexpr Closure(std::nullptr_t) noexcept : ClosureBase(&empty.t) {} // NOLINT: converts like std::function
     template <class F>
-        requires(!std::is_base_of_v<detail::ClosureBase, F> &&
-                 (plain<F> || aware<F> || std::is_invocable_r_v<R, F&, Ownership, Closure&, A...>))
-    Closure(F f) { // NOLINT: converts like std::function
-        init<F>([&]() -> F&& { return std::move(f); });
+        requires(!std::is_base_of_v<detail::ClosureBase, std::decay_t<F>> &&
+                 (plain<std::decay_t<F>> || aware<std::decay_t<F>> ||
+                  std::is_invocable_r_v<R, std::decay_t<F>&, Ownership, Closure&, A...>))
+    Closure(F&& f) : ClosureBase(&empty.t) { // NOLINT: converts like std::function
+        init<std::decay_t<F>>([&]() -> F&& { return std::forward<F>(f); });
     }
+    Closure(const Closure&) noexcept = default;
+    Closure(Closure&& o) noexcept : ClosureBase(std::move(o), &empty.t) {}
+    Closure& operator=(const Closure&) noexcept = default;
+    Closure& operator=(Closure&& o) noexcept {
+        Closure(std::move(o)).swap(*this);
+        return *this;
+    }
+    ~Closure() = default;
+    void swap(Closure& o) noexcept { ClosureBase::swap(o); }
+
     // A callable of type F built in place from args (for one whose state cannot move).
     template <class F, class... X>
     static Closure emplace(X&&... x) {
@@ -241,7 +272,8 @@ public:
         return c;
     }
 
-    R operator()(A... a) const { return table()->call(word(), std::forward<A>(a)...); }
+    // Inlined wherever it is called: the call is a load of the entry and a jump to it.
+    [[gnu::always_inline]] R operator()(A... a) const { return table()->call(word(), std::forward<A>(a)...); }
     // Calls through this handle and gives it up (it is left empty). When no other handle shares
     // the callable, the call owns it: a callable that takes an Ownership is told so, and one
     // that takes the handle gets it, to keep or to drop. Otherwise the same as operator().
