@@ -160,9 +160,10 @@ class Closure<R(A...)> : public detail::ClosureBase {
     static constexpr bool inlined = plain<F> && std::is_trivially_copyable_v<F> && sizeof(F) <= inlineSize &&
                                     alignof(F) <= alignof(void*);
 
-    // owner: the handle called through when the call owns f, else null.
+    // owner: the handle called through when the call owns f, else null. Inlined into the entries,
+    // so that an entry is the callable's own call and nothing around it.
     template <class F>
-    static R invoke(F& f, [[maybe_unused]] Closure* owner, detail::ClosureArg<A>... a) {
+    [[gnu::always_inline]] static R invoke(F& f, [[maybe_unused]] Closure* owner, detail::ClosureArg<A>... a) {
         if constexpr (plain<F>) {
             return static_cast<R>(static_cast<const F&>(f)(std::forward<A>(a)...));
         } else if constexpr (aware<F>) {

@@ -575,7 +575,9 @@ struct ReadNNode final : GetNode<A> {
     Int n;
     F f;
     ReadNNode(Int n_, F f_) : n(n_), f(std::move(f_)) {}
-    Status fast(Cursor& c, std::optional<A>& out) const override {
+    // Inlined wherever the compiler finds the call leads here (a fixed-width field read by an
+    // element loop), whatever else the unit has inlined already.
+    [[gnu::always_inline]] Status fast(Cursor& c, std::optional<A>& out) const override {
         if (n < 0) return c.failHere(negativeReadMessage(n));
         if (c.avail() < n) return c.shortRead();
         out.emplace(f(c.p));
