@@ -59,7 +59,7 @@ TEST(Closure, CopiesShareOneCallableReleasedWithTheLastCopy) {
 }
 
 TEST(Closure, SmallCallablesKeptInsideTheHandleCopyWithIt) {
-    // Two words of plain bytes are kept inside; three are boxed. Either way a copy, and a copy
+    // One word of plain bytes is kept inside; more is boxed. Either way a copy, and a copy
     // assigned over another, calls the same function after the original is gone.
     std::uintptr_t a = 3, b = 4, c = 5;
     std::optional<Closure<std::uintptr_t(std::uintptr_t)>> two(std::in_place, [a, b](std::uintptr_t x) { return a * x + b; });
@@ -78,7 +78,39 @@ TEST(Closure, SmallCallablesKeptInsideTheHandleCopyWithIt) {
     EXPECT_EQ(threeCopy(1), 7u);
 }
 
+TEST(Closure, ACallableIsCopiedOrMovedIntoItsBoxOnce) {
+    struct Counted {
+        std::shared_ptr<int> copies, moves;
+        std::string pad; // boxed
+        Counted(std::shared_ptr<int> c, std::shared_ptr<int> m) : copies(std::move(c)), moves(std::move(m)) {}
+        Counted(const Counted& o) : copies(o.copies), moves(o.moves) { ++*copies; }
+        Counted(Counted&& o) noexcept : copies(o.copies), moves(o.moves) { ++*moves; }
+        int operator()() const { return 1; }
+    };
+    auto copies = std::make_shared<int>(0), moves = std::make_shared<int>(0);
+    Counted f(copies, moves);
+    Closure<int()> fromLvalue(f);
+    EXPECT_EQ(*copies, 1);
+    EXPECT_EQ(*moves, 0);
+    Closure<int()> fromRvalue(std::move(f));
+    EXPECT_EQ(*copies, 1);
+    EXPECT_EQ(*moves, 1);
+    const Counted& g = f;
+    Closure<int()> fromConst(g);
+    EXPECT_EQ(*copies, 2);
+    EXPECT_EQ(*moves, 1);
+    EXPECT_EQ(fromLvalue() + fromRvalue() + fromConst(), 3);
+}
+
+// A handle with static storage is empty from the start, before any code runs (constinit: made
+// when compiled).
+constinit Closure<int()> staticEmpty;
+
 TEST(Closure, EmptyAndMovedFromClosuresThrowWhenCalled) {
+    EXPECT_FALSE(staticEmpty);
+    EXPECT_FALSE(staticEmpty.unique());
+    EXPECT_THROW(staticEmpty(), std::bad_function_call);
+
     Closure<int()> empty;
     EXPECT_FALSE(empty);
     EXPECT_THROW(empty(), std::bad_function_call);
