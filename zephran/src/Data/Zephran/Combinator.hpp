@@ -262,7 +262,7 @@ template <class I, class A, class S, bool AllowEmpty, class DP, class DS>
             st = s(t, q, more, c, *sv);
             if (st == Step::Ok) st = p(t, q, more, c, x);
             if (st == Step::Suspend) {
-                LoopStops::keep<I, A>(key, t, more, from, pos, std::move(vs));
+                LoopStops::keep<I, A>(c, key, t, more, from, pos, std::move(vs));
                 return st;
             }
             if (st == Step::Fail) break;

@@ -264,6 +264,7 @@ IResult<I, A> continued(const Parser<I, A>& p, const Buffer<I>& b, More more) {
 template <class I, class A>
 IResult<I, A> runContinued(const Parser<I, A>& p, const Buffer<I>& b, More more = Incomplete) {
     Types::LoopStops stops; // elements a loop's direct tries decided inside a suspended element
+    stops.open();
     return detail::continued(p, b, more);
 }
 
@@ -276,6 +277,7 @@ IResult<I, A> runBuffer(const Parser<I, A>& p, const Buffer<I>& b, More more = I
     Types::LoopStops stops;
     if (p.direct) {
         DCtx c;
+        c.stops = &stops;
         std::optional<A> x;
         Pos q{0};
         switch (tryDirect(p, b, q, more, c, x)) {
@@ -284,6 +286,7 @@ IResult<I, A> runBuffer(const Parser<I, A>& p, const Buffer<I>& b, More more = I
         case Step::Suspend: break;
         }
     }
+    stops.open();
     return detail::continued(p, b, more);
 }
 

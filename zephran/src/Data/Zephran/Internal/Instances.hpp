@@ -161,11 +161,18 @@ std::vector<A> joinAcc(const Acc<A>& acc, std::vector<A>&& run) {
 // the loop reaches by itself; a stop nobody takes is dropped when the driver's run ends.
 class LoopStops {
 public:
-    // Open while a driver runs a parser over its first buffer: loops record into the newest.
-    LoopStops() noexcept : saved_(std::exchange(current_, this)) {}
+    // Held by a driver's direct run (DCtx::stops): loops record here without a lookup.
+    LoopStops() noexcept = default;
     LoopStops(const LoopStops&) = delete;
     LoopStops& operator=(const LoopStops&) = delete;
-    ~LoopStops() { current_ = saved_; }
+    ~LoopStops() {
+        if (open_) current_ = saved_;
+    }
+    // From now until it ends, the loops this thread runs record here and take from here.
+    void open() noexcept {
+        saved_ = std::exchange(current_, this);
+        open_ = true;
+    }
 
     // A loop's stop (its values a std::vector of its elements, or none): where a buffer's
     // storage and length are the same, so are its contents, as buffers only grow.
@@ -179,8 +186,8 @@ public:
     };
 
     template <class I, class A>
-    static void keep(const void* loop, const Buffer<I>& t, More more, Pos from, Pos to, std::vector<A>&& vs) {
-        LoopStops* s = current_;
+    static void keep(DCtx& c, const void* loop, const Buffer<I>& t, More more, Pos from, Pos to, std::vector<A>&& vs) {
+        LoopStops* s = c.stops ? c.stops : current_;
         // A stop is an optimisation: past a few (deep nesting stopped for depth) none is kept.
         if (!s || s->stops_.size() >= maxStops) return;
         s->put({loop, t.units(), t.length(), more, from, to, std::make_shared<std::vector<A>>(std::move(vs))});
@@ -204,7 +211,8 @@ private:
     void put(Stop k);
     std::optional<Stop> pull(const void* loop, const Word8* units, Int length, More more, Pos from);
 
-    LoopStops* saved_;
+    LoopStops* saved_ = nullptr;
+    bool open_ = false;
     std::vector<Stop> stops_;
 };
 
@@ -604,7 +612,7 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
             pos = q;
             continue;
         }
-        if (s == Step::Suspend && key && !vs.empty()) LoopStops::keep<I, A>(key, t, more, from, pos, std::move(vs));
+        if (s == Step::Suspend && key && !vs.empty()) LoopStops::keep<I, A>(c, key, t, more, from, pos, std::move(vs));
         if (s == Step::Suspend || (AtLeastOne && vs.empty())) return s;
         c.discard(mark);
         break;
