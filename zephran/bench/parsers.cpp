@@ -412,7 +412,8 @@ const ZB::Parser<Line>& line() {
         ZB::Parser<BS> name = qz::before(C8::takeTill([](qz::Char c) { return c == U':'; }),
                                         qz::then_(C8::char8(U':'), B::skipWhile(C8::isHorizontalSpace)));
         ZB::Parser<BS> value = qz::before(B::takeTill(C8::isEndOfLine), B::endOfLine());
-        return T::liftA2P([](const BS& n, const BS& v) { return Line(n, v); }, name, value);
+        // The slices taken by value: the direct run hands them over, so each keeps one count.
+        return T::liftA2P([](BS n, BS v) { return Line(std::move(n), std::move(v)); }, name, value);
     }();
     return p;
 }

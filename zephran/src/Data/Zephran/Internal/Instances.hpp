@@ -282,6 +282,15 @@ Parser<I, B> fmapRun(const F& f, const Parser<I, A>& p) {
 }
 } // namespace detail
 
+// A value a direct run made for a function of it, handed over: moved, so that a function
+// taking it by value keeps it without a copy (a slice's count is not taken and given back),
+// unless it is a list whose room the run's next list of its type reuses (see Held).
+template <class A>
+[[gnu::always_inline]] inline decltype(auto) handOver(std::optional<A>& v) noexcept {
+    if constexpr (detail::isList<A>) return std::as_const(*v);
+    else return std::move(*v);
+}
+
 template <class I, class A, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
 Parser<I, B> fmapP(F f, Parser<I, A> p) {
     Parser<I, B> r = detail::fmapRun<I, A, F, B>(f, p);
@@ -303,7 +312,7 @@ Parser<I, B> fmapP(F f, Parser<I, A> p) {
         if (!d.ok || !p.direct) return Step::Suspend;
         Held<A> a(c);
         Step s = p.direct(t, pos, more, c, *a);
-        if (s == Step::Ok) out.emplace(f(**a));
+        if (s == Step::Ok) out.emplace(f(handOver(*a)));
         return s;
     };
     return r;
@@ -328,7 +337,7 @@ Parser<I, C> liftA2P(F f, Parser<I, A> pa, Parser<I, B> pb) {
             if (s != Step::Ok) return s;
             Held<B> b(c);
             s = pb.direct(t, pos, more, c, *b);
-            if (s == Step::Ok) out.emplace(f(**a, **b));
+            if (s == Step::Ok) out.emplace(f(handOver(*a), handOver(*b)));
             return s;
         });
 }
@@ -794,7 +803,7 @@ struct FmapD {
             if (!d.ok || !p.ready()) return Step::Suspend;
             Held<A> a(c);
             Step s = p(t, pos, more, c, *a);
-            if (s == Step::Ok) out.emplace(f(**a));
+            if (s == Step::Ok) out.emplace(f(handOver(*a)));
             return s;
         }
     }
