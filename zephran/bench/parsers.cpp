@@ -409,11 +409,12 @@ const BS& input() {
 
 const ZB::Parser<Line>& line() {
     static const ZB::Parser<Line> p = [] {
-        ZB::Parser<BS> name = qz::before(C8::takeTill([](qz::Char c) { return c == U':'; }),
-                                        qz::then_(C8::char8(U':'), B::skipWhile(C8::isHorizontalSpace)));
-        ZB::Parser<BS> value = qz::before(B::takeTill(C8::isEndOfLine), B::endOfLine());
-        // The slices taken by value: the direct run hands them over, so each keeps one count.
-        return T::liftA2P([](BS n, BS v) { return Line(std::move(n), std::move(v)); }, name, value);
+        // The parts keep their types, so the line's direct run inlines them; the slices are
+        // taken by value: the direct run hands them over, so each keeps one count.
+        auto name = qz::before(C8::takeTill([](qz::Char c) { return c == U':'; }),
+                               qz::then_(C8::char8(U':'), B::skipWhile(C8::isHorizontalSpace)));
+        auto value = qz::before(B::takeTill(C8::isEndOfLine), B::endOfLine());
+        return ZB::Parser<Line>(T::liftA2P([](BS n, BS v) { return Line(std::move(n), std::move(v)); }, name, value));
     }();
     return p;
 }

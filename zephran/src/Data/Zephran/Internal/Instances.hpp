@@ -318,28 +318,44 @@ Parser<I, B> fmapP(F f, Parser<I, A> p) {
     return r;
 }
 
+namespace detail {
+template <class I, class A, class B, class F, class C>
+Parser<I, C> liftA2Run(const F& f, const Parser<I, A>& pa, const Parser<I, B>& pb) {
+    return makeParser<C, I>([f, pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, C>& succ) {
+        return pa(t, pos, more, lose, SuccK<I, A>([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                      return bounceCall<I>(pb, t1, p1, m1, lose,
+                                           SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
+                                               return succ(t2, p2, m2, f(a, b));
+                                           }));
+                  }));
+    });
+}
+// f of pa's value and then pb's, run directly (pa and pb direct forms: ready(), then the run).
+template <class I, class A, class B, class C, class F, class DA, class DB>
+struct LiftA2D {
+    F f;
+    DA pa;
+    DB pb;
+    static constexpr bool ready() noexcept { return true; }
+    Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<C>& out) const {
+        DDepth d(c);
+        if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
+        Held<A> a(c);
+        Step s = pa(t, pos, more, c, *a);
+        if (s != Step::Ok) return s;
+        Held<B> b(c);
+        s = pb(t, pos, more, c, *b);
+        if (s == Step::Ok) out.emplace(f(handOver(*a), handOver(*b)));
+        return s;
+    }
+};
+} // namespace detail
+
 template <class I, class A, class B, class F, class C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>>
 Parser<I, C> liftA2P(F f, Parser<I, A> pa, Parser<I, B> pb) {
-    return makeParser<C, I>(
-        [f, pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, C>& succ) {
-            return pa(t, pos, more, lose, SuccK<I, A>([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                          return bounceCall<I>(pb, t1, p1, m1, lose,
-                                               SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
-                                                   return succ(t2, p2, m2, f(a, b));
-                                               }));
-                      }));
-        },
-        [f, pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<C>& out) {
-            DDepth d(c);
-            if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
-            Held<A> a(c);
-            Step s = pa.direct(t, pos, more, c, *a);
-            if (s != Step::Ok) return s;
-            Held<B> b(c);
-            s = pb.direct(t, pos, more, c, *b);
-            if (s == Step::Ok) out.emplace(f(handOver(*a), handOver(*b)));
-            return s;
-        });
+    Parser<I, C> r = detail::liftA2Run<I, A, B, F, C>(f, pa, pb);
+    r.direct = detail::LiftA2D<I, A, B, C, F, ErasedD<I, A>, ErasedD<I, B>>{std::move(f), {pa.direct}, {pb.direct}};
+    return r;
 }
 
 template <class I, class A, class K, class B = typename std::decay_t<std::invoke_result_t<const K&, const A&>>::Value>
@@ -875,6 +891,18 @@ template <class I, class A, class D, class F, class B = std::decay_t<std::invoke
 Typed<I, B, detail::FmapD<I, A, B, F, D>> fmapP(F f, Typed<I, A, D> p) {
     Parser<I, B> base = detail::fmapRun<I, A, F, B>(f, plain(p));
     return typed(std::move(base), detail::FmapD<I, A, B, F, D>{std::move(f), std::move(p.d)});
+}
+
+template <class F, class PA, class PB>
+    requires SomeTyped<PA, PB>
+auto liftA2P(F f, PA pa, PB pb) {
+    using I = typename PA::Input;
+    using A = typename PA::Value;
+    using B = typename PB::Value;
+    using C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>;
+    using D = detail::LiftA2D<I, A, B, C, F, DirectOf<PA>, DirectOf<PB>>;
+    Parser<I, C> base = detail::liftA2Run<I, A, B, F, C>(f, plain(pa), plain(pb));
+    return typed(std::move(base), D{std::move(f), directOf(pa), directOf(pb)});
 }
 
 template <class PA, class PB>
