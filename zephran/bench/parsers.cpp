@@ -407,14 +407,19 @@ const BS& input() {
     return b;
 }
 
-const ZB::Parser<std::vector<Line>>& lines() {
-    static const ZB::Parser<std::vector<Line>> p = [] {
-        ZB::Parser<BS> name = qz::before(C8::takeTill([](qz::Char c) { return c == U':'; }),
-                                        qz::then_(C8::char8(U':'), B::skipWhile(C8::isHorizontalSpace)));
-        ZB::Parser<BS> value = qz::before(B::takeTill(C8::isEndOfLine), B::endOfLine());
-        ZB::Parser<Line> line = T::liftA2P([](const BS& n, const BS& v) { return Line(n, v); }, name, value);
-        return ZB::Parser<std::vector<Line>>(qz::many(line));
+const ZB::Parser<Line>& line() {
+    static const ZB::Parser<Line> p = [] {
+        // The parts keep their types, so the line's direct run inlines them; the slices are
+        // taken by value: the direct run hands them over, so each keeps one count.
+        auto name = qz::before(C8::takeTill([](qz::Char c) { return c == U':'; }),
+                               qz::then_(C8::char8(U':'), B::skipWhile(C8::isHorizontalSpace)));
+        auto value = qz::before(B::takeTill(C8::isEndOfLine), B::endOfLine());
+        return ZB::Parser<Line>(T::liftA2P([](BS n, BS v) { return Line(std::move(n), std::move(v)); }, name, value));
     }();
+    return p;
+}
+const ZB::Parser<std::vector<Line>>& lines() {
+    static const ZB::Parser<std::vector<Line>> p = qz::many(line());
     return p;
 }
 
@@ -459,9 +464,24 @@ void Zephran_linesPieces4K(benchmark::State& st) {
     zephranLines(st, [](const BS& in) { (void)in;
         return ZB::maybeResult(parsePieces(lines(), keptLines())); });
 }
+// Small parses as parse runs them: one line decided directly, and three lines whose list stops
+// for input at the buffer's end and is then given the end of input (the continuations take the
+// lines the direct run decided).
+void Zephran_smallLine(benchmark::State& st) {
+    const ZB::Parser<Line>& p = line();
+    BS in("Host: example.org\r\n");
+    for (auto _ : st) benchmark::DoNotOptimize(B::parse(p, in));
+}
+void Zephran_smallLinesEnded(benchmark::State& st) {
+    const ZB::Parser<std::vector<Line>>& p = lines();
+    BS in("Host: example.org\r\nAccept: */*\r\nX: 1\r\n");
+    for (auto _ : st) benchmark::DoNotOptimize(qz::Data::Zephran::Combinator::feed(B::parse(p, in), BS()));
+}
 BENCHMARK(Zephran_linesWhole);
 BENCHMARK(Zephran_linesWholeIncomplete);
 BENCHMARK(Zephran_linesPieces4K);
+BENCHMARK(Zephran_smallLine);
+BENCHMARK(Zephran_smallLinesEnded);
 
 template <class Run>
 void peerLines(benchmark::State& st, Run run) {

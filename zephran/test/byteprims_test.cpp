@@ -177,6 +177,8 @@ TEST(BytePrims, Literals) {
         {"endOfLine x", runner(B::endOfLine()), {"x"}, Inc, R"(Fail "x" [] "string")"},
         {"endOfLine waits, ends", runner(B::endOfLine()), {"", ""}, Inc, R"(Fail "" [] "not enough input")"},
         {"endOfLine waits", runner(B::endOfLine()), {"", "\r", "\n"}, Inc, R"(Done "" ())"},
+        {"endOfLine CR, then LF", runner(B::endOfLine()), {"\r", "\nx"}, Inc, R"(Done "x" ())"},
+        {"endOfLine CR, then x", runner(B::endOfLine()), {"\r", "x"}, Inc, R"(Fail "\rx" [] "string")"},
         {"endOfLine nothing, Complete", runner(B::endOfLine()), {""}, Com, R"(Fail "" [] "not enough input")"},
     });
     EXPECT_EQ(B::toLower(0x41), 0x61);

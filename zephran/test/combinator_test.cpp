@@ -445,6 +445,42 @@ TEST(Runs, TypedAndPlainPartsAgree) {
     }
 }
 
+// liftA2 over typed parts runs them inline; over plain parts, a mix, or a part with no direct
+// form it gives the same outcomes, and a function taking the values by value gets them whole.
+TEST(Runs, LiftA2OverTypedAndPlainPartsAgrees) {
+    auto digits = T::someP(digit());
+    auto letters = T::someP(I::satisfyElem<BS>([](Word8 w) { return w >= 'a' && w <= 'z'; }));
+    auto join = [](std::vector<Word8> a, std::vector<Word8> b) {
+        a.push_back('/');
+        a.insert(a.end(), b.begin(), b.end());
+        return String(a.begin(), a.end());
+    };
+    struct Case {
+        const char* name;
+        T::Parser<BS, String> p;
+    };
+    const Case cases[] = {
+        {"typed", T::liftA2P(join, digits, letters)},
+        {"plain", T::liftA2P(join, erased(digits), erased(letters))},
+        {"mixed", T::liftA2P(join, digits, erased(letters))},
+        {"second without direct form", T::liftA2P(join, digits, contOnly(letters))},
+        {"first without direct form", T::liftA2P(join, contOnly(digits), letters)},
+    };
+    const std::pair<const char*, const char*> expected[] = {
+        {"12ab;", R"(Done ";" "12/ab")"},
+        {"1a", R"(Done "" "1/a")"},
+        {"12;", R"(Fail ";" [] "satisfyElem")"},
+        {"ab", R"(Fail "ab" [] "satisfyElem")"},
+        {"12", R"(Fail "" [] "not enough input")"},
+    };
+    for (const auto& [in, text] : expected)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " over " + in);
+            EXPECT_EQ(render(runWith(c.p, bs(in), T::Complete)), text);
+            sameBothWays(c.p, in);
+        }
+}
+
 TEST(Runs, SplitsMatchWholeInput) {
     std::string in = "[1,[2,33,[]],[[4]],5]tail";
     auto p = list();

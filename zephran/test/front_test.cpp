@@ -1,6 +1,7 @@
 // The strict byte-string front and the lazy drivers.
 #include "util.hpp"
 
+#include "Data/Zephran/ByteString/Char8.hpp"
 #include "Data/Zephran/ByteString/Lazy.hpp"
 #include "Data/Zephran/Text/Lazy.hpp"
 #include "qz/Monad.hpp"
@@ -229,6 +230,162 @@ TEST(Lazy, SplitsMatchWholeText) {
     for (auto& c : cuts) {
         std::vector<std::string> parts{in.substr(0, c[0]), in.substr(c[0], c[1] - c[0]), in.substr(c[1], c[2] - c[1]), in.substr(c[2])};
         EXPECT_EQ(shown(ZTL::parse(p, lt(parts))), whole);
+    }
+}
+
+// ---- parse, then the end of input --------------------------------------------------------
+
+namespace {
+namespace B = qz::Data::Zephran::ByteString::Internal;
+namespace C8 = qz::Data::Zephran::ByteString::Char8;
+using Line = std::pair<BS, BS>;
+
+// Calls of the functions below: an element decided directly before a run stopped for input is
+// not parsed again on the continuations.
+inline int calls = 0;
+
+// "Name: value\r\n" lines, each a pair of slices.
+T::Parser<BS, Line> line() {
+    ZB::Parser<BS> name = qz::before(C8::takeTill([](Char c) { return c == U':'; }),
+                                    qz::then_(C8::char8(U':'), B::skipWhile(C8::isHorizontalSpace)));
+    ZB::Parser<BS> value = qz::before(B::takeTill(C8::isEndOfLine), B::endOfLine());
+    return C::label(T::liftA2P([](const BS& n, const BS& v) { return ++calls, Line(n, v); }, name, value), U"line");
+}
+T::Parser<BS, Int> number() {
+    return T::fmapP([](const std::vector<Word8>& ds) {
+        ++calls;
+        Int n = 0;
+        for (Word8 d : ds) n = n * 10 + (d - '0');
+        return n;
+    }, qz::some(digit()));
+}
+// "[1,2]" lists of numbers.
+T::Parser<BS, std::vector<Int>> bracketed() {
+    return qz::before(T::thenP(byteIs('['), C::sepBy(number(), byteIs(','))), byteIs(']'));
+}
+template <class A>
+T::Parser<BS, A> ended(T::Parser<BS, A> p) {
+    return qz::before(std::move(p), I::endOfInput<BS>());
+}
+
+// The outcome once the Partials are given an empty piece.
+template <class A>
+T::IResult<BS, A> ending(T::IResult<BS, A> r) {
+    while (r.isPartial()) r = std::get<1>(r).continuation(bs(""));
+    return r;
+}
+
+struct Grammar {
+    const char* name;
+    std::function<std::string(const std::string& in, std::vector<std::string>& outcomes)> run;
+};
+// The outcome of parseOnly over in, then, for the same input, of parse followed by the end of
+// input, whole and cut in two at every place, with the continuations alone, and of parse's
+// Partial resumed a second time. Each is rendered; parseOnly's text is its Left or its value.
+template <class A>
+Grammar grammar(const char* name, T::Parser<BS, A> p) {
+    return {name, [p](const std::string& in, std::vector<std::string>& outcomes) {
+                auto only = B::parseOnly(p, bs(in));
+                auto complete = runWith(p, bs(in), T::Complete);
+                std::string want = render(complete);
+                // parseOnly says what the complete run does.
+                if (auto* f = std::get_if<T::Fail<BS>>(&complete)) {
+                    EXPECT_TRUE(only.isLeft() && only.left() == I::joinError(f->contexts, f->message)) << in;
+                } else {
+                    EXPECT_TRUE(only.isRight() && only.right() == std::get<2>(complete).value) << in;
+                }
+                auto r = ZB::parse(p, bs(in));
+                outcomes.push_back(render(ending(r)));
+                if (r.isPartial()) {
+                    // Resumed again, and once more with input after the end: still every value.
+                    outcomes.push_back(render(ending(r)));
+                    auto more = ending(std::get<1>(r).continuation(bs("~")));
+                    EXPECT_FALSE(more.isPartial());
+                    outcomes.push_back(render(ending(r)));
+                }
+                for (std::size_t cut = 0; cut <= in.size(); ++cut) {
+                    auto q = ZB::parse(p, bs(in.substr(0, cut)));
+                    if (!q.isPartial()) continue; // decided before the rest: a shorter leftover
+                    q = std::get<1>(q).continuation(bs(in.substr(cut)));
+                    outcomes.push_back(render(ending(q)));
+                }
+                {
+                    NoDirect off;
+                    outcomes.push_back(render(ending(runCont(p, bs(in), T::Incomplete))));
+                }
+                return want;
+            }};
+}
+} // namespace
+
+// A run that stops for input inside a repetition goes on from where its loops stopped; given
+// the end of input it reaches what parseOnly reaches over the same input: value, leftover,
+// contexts and message, however the input is cut and however often the Partial is resumed.
+TEST(Ending, ParseThenEndMatchesParseOnly) {
+    const Grammar grammars[] = {
+        grammar("many lines", qz::many(line())),
+        grammar("some lines", qz::some(line())),
+        grammar("many lines, then the end", ended(qz::many(line()))),
+        grammar("sepBy", C::sepBy(number(), byteIs(','))),
+        grammar("sepBy1, then the end", ended(C::sepBy1(number(), byteIs(',')))),
+        grammar("nested", qz::many(bracketed())),
+        grammar("nested, then the end", ended(qz::many(C::label(bracketed(), U"list")))),
+        grammar("many of many", qz::many(qz::before(qz::many(number()), byteIs(';')))),
+    };
+    const char* inputs[] = {
+        "",
+        "A: 1\r\nBb: two\r\n",
+        "A: 1\r\nBb: two\r\nC",
+        "A: 1\r\nBb: two\r\nC: 3",
+        "A: 1\r\nBb two\r\n",
+        "1,22,333",
+        "1,22,",
+        "1,22,x",
+        "[1,2][3,44]",
+        "[1,2][3,44",
+        "[1,2][3,]",
+        "[1,2][][7,",
+        "[1,2]x",
+        "12;3;;",
+    };
+    for (const Grammar& g : grammars)
+        for (const char* in : inputs) {
+            SCOPED_TRACE(std::string(g.name) + " over " + testing::PrintToString(std::string(in)));
+            std::vector<std::string> outcomes;
+            std::string want = g.run(in, outcomes);
+            for (std::size_t i = 0; i < outcomes.size(); ++i) EXPECT_EQ(outcomes[i], want) << "outcome " << i;
+        }
+}
+
+// parse then the end of input parses each element once, at the top, nested and in a list
+// stopped inside its last element; the values are all there.
+TEST(Ending, ElementsDecidedBeforeTheStopAreNotParsedAgain) {
+    struct Case {
+        const char* name;
+        std::function<std::string()> run;
+        int calls;
+    };
+    std::string lines;
+    for (int i = 0; i < 40; ++i) lines += "N" + std::to_string(i) + ": v\r\n";
+    const Case cases[] = {
+        {"many lines", [&] { return render(ending(ZB::parse(qz::many(line()), bs(lines)))).substr(0, 12); }, 40},
+        {"sepBy", [] { return render(ending(ZB::parse(C::sepBy(number(), byteIs(',')), bs("1,2,3,4,5")))); }, 5},
+        {"nested, stopped inside a list",
+         [] { return render(ending(ZB::parse(qz::many(bracketed()), bs("[1,2][3,4][5,6")))); }, 6},
+        {"nested, fed the rest",
+         [] {
+             auto r = ZB::parse(qz::many(bracketed()), bs("[1,2][3,4][5,6"));
+             return render(ending(std::get<1>(r).continuation(bs("]"))));
+         },
+         6},
+    };
+    const char* want[] = {R"(Done "" [("N)", R"(Done "" [1,2,3,4,5])", R"(Done "[5,6" [[1,2],[3,4]])",
+                          R"(Done "" [[1,2],[3,4],[5,6]])"};
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        calls = 0;
+        EXPECT_EQ(cases[i].run(), want[i]);
+        EXPECT_EQ(calls, cases[i].calls);
     }
 }
 

@@ -34,8 +34,11 @@ using Internal::Types::FailK;
 using Internal::Types::failWith;
 using Internal::Types::Held;
 using Internal::Types::IResult;
+using Internal::Types::LoopKey;
+using Internal::Types::LoopStops;
 using Internal::Types::makeParser;
 using Internal::Types::More;
+using Internal::Types::newLoopKey;
 using Internal::Types::Out;
 using Internal::Types::Parser;
 using Internal::Types::Partial;
@@ -223,6 +226,10 @@ struct SepLoop {
             acc = acc.pushRange(std::move(run));
         }
         if (first) acc = acc.push(*first);
+        return onward(self, t, q, more, std::move(acc));
+    }
+    // The next separator and element at q on the continuations.
+    static Out<I> onward(const std::shared_ptr<const SepLoop>& self, const Buffer<I>& t, Pos q, More more, Acc<A> acc) {
         FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
             return self->succ(tf, q, mf, acc.toVector());
         });
@@ -232,15 +239,18 @@ struct SepLoop {
     }
 };
 
+// Stopped for input after an element, the elements so far are left for the continuations'
+// loop under key (see LoopStops).
 template <class I, class A, class S, bool AllowEmpty, class DP, class DS>
 [[gnu::always_inline]] inline Step directSepByWith(const DP& p, const DS& s, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
-                                                   std::optional<std::vector<A>>& out) {
+                                                   std::optional<std::vector<A>>& out, const void* key) {
     DDepth d(c);
     if (!d.ok || !p.ready() || !s.ready()) return Step::Suspend;
     std::vector<A>& vs = refill(out);
     std::optional<A> x;
     Held<S> sv(c);
     std::size_t mark = c.cs.size();
+    const Pos from = pos;
     Pos q = pos;
     Step st = p(t, q, more, c, x);
     if (st == Step::Suspend || (st == Step::Fail && !AllowEmpty)) return st;
@@ -251,7 +261,10 @@ template <class I, class A, class S, bool AllowEmpty, class DP, class DS>
         for (;;) {
             st = s(t, q, more, c, *sv);
             if (st == Step::Ok) st = p(t, q, more, c, x);
-            if (st == Step::Suspend) return st;
+            if (st == Step::Suspend) {
+                LoopStops::keep<I, A>(c, key, t, more, from, pos, std::move(vs));
+                return st;
+            }
             if (st == Step::Fail) break;
             vs.push_back(std::move(*x));
             pos = q;
@@ -265,9 +278,10 @@ template <class I, class A, class S, bool AllowEmpty, class DP, class DS>
 struct SepByD {
     DP p;
     DS s;
+    LoopKey key; // shared with the run (see LoopStops)
     static constexpr bool ready() noexcept { return true; }
     Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) const {
-        return directSepByWith<I, A, S, AllowEmpty>(p, s, t, pos, more, c, out);
+        return directSepByWith<I, A, S, AllowEmpty>(p, s, t, pos, more, c, out, key.get());
     }
 };
 
@@ -282,12 +296,19 @@ typename SepLoop<I, A, S>::Pairs pairsOf(DP dp, DS ds) {
 
 // The run of sepBy (AllowEmpty) or sepBy1 of p and s, whose pairs run directly as pairs does.
 template <class I, class A, class S, bool AllowEmpty>
-Parser<I, std::vector<A>> sepByRun(Parser<I, A> p, Parser<I, S> s, typename SepLoop<I, A, S>::Pairs pairs) {
+Parser<I, std::vector<A>> sepByRun(Parser<I, A> p, Parser<I, S> s, typename SepLoop<I, A, S>::Pairs pairs, LoopKey key) {
     using Loop = SepLoop<I, A, S>;
-    return makeParser<std::vector<A>, I>([p = std::move(p), s = std::move(s), pairs](const Buffer<I>& t, Pos pos, More more,
-                                                                                     const FailK<I>& lose,
-                                                                                     const SuccK<I, std::vector<A>>& succ) {
+    return makeParser<std::vector<A>, I>([p = std::move(p), s = std::move(s), pairs, key = std::move(key)](
+                                             const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                             const SuccK<I, std::vector<A>>& succ) {
         auto self = std::make_shared<const Loop>(Loop{p, s, succ, pairs});
+        {
+            // Taken up where a direct run stopped: the pair after the elements it decided is
+            // run on the continuations at once.
+            std::vector<A> vs;
+            if (auto to = LoopStops::take<I, A>(key.get(), t, more, pos, vs))
+                return Loop::onward(self, t, *to, more, Acc<A>{}.pushRange(std::move(vs)));
+        }
         if (p.direct) {
             DCtx c;
             std::optional<A> x;
@@ -315,8 +336,9 @@ template <class I, class A, class S, bool AllowEmpty>
 Parser<I, std::vector<A>> sepBy(Parser<I, A> p, Parser<I, S> s) {
     ErasedD<I, A> dp{p.direct};
     ErasedD<I, S> ds{s.direct};
-    Parser<I, std::vector<A>> r = sepByRun<I, A, S, AllowEmpty>(std::move(p), std::move(s), pairsOf<I, A, S>(dp, ds));
-    r.direct = SepByD<I, A, S, AllowEmpty, ErasedD<I, A>, ErasedD<I, S>>{std::move(dp), std::move(ds)};
+    LoopKey key = newLoopKey();
+    Parser<I, std::vector<A>> r = sepByRun<I, A, S, AllowEmpty>(std::move(p), std::move(s), pairsOf<I, A, S>(dp, ds), key);
+    r.direct = SepByD<I, A, S, AllowEmpty, ErasedD<I, A>, ErasedD<I, S>>{std::move(dp), std::move(ds), std::move(key)};
     return r;
 }
 
@@ -338,8 +360,10 @@ auto typedSepBy(const P& p, const S& s) {
     using A = typename P::Value;
     using V = typename S::Value;
     using D = SepByD<I, A, V, AllowEmpty, DirectOf<P>, DirectOf<S>>;
-    Parser<I, std::vector<A>> base = sepByRun<I, A, V, AllowEmpty>(plain(p), plain(s), pairsOf<I, A, V>(directOf(p), directOf(s)));
-    return typed(std::move(base), D{directOf(p), directOf(s)});
+    LoopKey key = newLoopKey();
+    Parser<I, std::vector<A>> base =
+        sepByRun<I, A, V, AllowEmpty>(plain(p), plain(s), pairsOf<I, A, V>(directOf(p), directOf(s)), key);
+    return typed(std::move(base), D{directOf(p), directOf(s), std::move(key)});
 }
 } // namespace detail
 

@@ -254,18 +254,30 @@ String joinError(const Contexts& cs, const String& msg);
 // parser cannot keep what it parsed when it stops for input at the end of the first piece, so
 // that piece would be parsed twice, once directly and once again by the continuations. Their
 // loops still take the elements decided on the buffered input directly, and keep them.
+namespace detail {
+template <class I, class A>
+IResult<I, A> continued(const Parser<I, A>& p, const Buffer<I>& b, More more) {
+    return retype<A>(p(b, Pos{0}, more, FailK<I>(&finalFail<I>), SuccK<I, A>(&finalSuccess<I, A>)));
+}
+} // namespace detail
+
 template <class I, class A>
 IResult<I, A> runContinued(const Parser<I, A>& p, const Buffer<I>& b, More more = Incomplete) {
-    return retype<A>(p(b, Pos{0}, more, FailK<I>(&finalFail<I>), SuccK<I, A>(&finalSuccess<I, A>)));
+    Types::LoopStops stops; // elements a loop's direct tries decided inside a suspended element
+    stops.open();
+    return detail::continued(p, b, more);
 }
 
 // Runs p over a buffer from position 0 with the flag (Incomplete unless said) and the final
 // continuations: first directly, which decides most runs over input held whole without any
-// continuation, then, if that stopped for input or depth, by runContinued.
+// continuation, then, if that stopped for input or depth, by the continuations, whose loops
+// take up what the direct run's loops decided before it stopped (see LoopStops).
 template <class I, class A>
 IResult<I, A> runBuffer(const Parser<I, A>& p, const Buffer<I>& b, More more = Incomplete) {
+    Types::LoopStops stops;
     if (p.direct) {
         DCtx c;
+        c.stops = &stops;
         std::optional<A> x;
         Pos q{0};
         switch (tryDirect(p, b, q, more, c, x)) {
@@ -274,7 +286,8 @@ IResult<I, A> runBuffer(const Parser<I, A>& p, const Buffer<I>& b, More more = I
         case Step::Suspend: break;
         }
     }
-    return runContinued(p, b, more);
+    stops.open();
+    return detail::continued(p, b, more);
 }
 
 [[noreturn]] void parseOnlyImpossible();

@@ -158,11 +158,17 @@ Parser<Unit> endOfLine() {
                 }));
         },
         [](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<Unit>& out) {
-            if (pos.fromPos < t.length() && t.units()[pos.fromPos] == 0x0A) {
-                ++pos.fromPos;
-                out.emplace();
-                return Step::Ok;
+            if (pos.fromPos >= 0 && pos.fromPos < t.length()) {
+                const Word8* u = t.units() + pos.fromPos;
+                // The line ends seen here are decided without the literal's slice of them.
+                Int n = u[0] == 0x0A ? 1 : u[0] == 0x0D && t.length() - pos.fromPos >= 2 && u[1] == 0x0A ? 2 : 0;
+                if (n) {
+                    pos.fromPos += n;
+                    out.emplace();
+                    return Step::Ok;
+                }
             }
+            // Anything else fails or waits for input as "\r\n" does.
             std::optional<ByteString> m;
             Step s = crlf().direct(t, pos, more, c, m);
             if (s == Step::Ok) out.emplace();

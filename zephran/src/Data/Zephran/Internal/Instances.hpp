@@ -149,6 +149,79 @@ std::vector<A> joinAcc(const Acc<A>& acc, std::vector<A>&& run) {
     return v;
 }
 
+// ---- loops taken up where their direct run stopped ---------------------------------------
+//
+// A driver runs the whole parser directly first; when that stops for input (a top-level
+// repetition over input held whole with more to come always does, at the buffer's end), the
+// continuations run it again from the start. A direct loop that stops so leaves here what it
+// decided: the elements it took from where it started and where the one it could not decide
+// starts. The continuations' loop of the same repetition, from the same position over the same
+// buffer and flag, takes them and goes on from there without trying that element directly
+// again. Both forms are pure functions of buffer, position and flag, so the outcome is the one
+// the loop reaches by itself; a stop nobody takes is dropped when the driver's run ends.
+class LoopStops {
+public:
+    // Held by a driver's direct run (DCtx::stops): loops record here without a lookup.
+    LoopStops() noexcept = default;
+    LoopStops(const LoopStops&) = delete;
+    LoopStops& operator=(const LoopStops&) = delete;
+    ~LoopStops() {
+        if (open_) current_ = saved_;
+    }
+    // From now until it ends, the loops this thread runs record here and take from here.
+    void open() noexcept {
+        saved_ = std::exchange(current_, this);
+        open_ = true;
+    }
+
+    // A loop's stop (its values a std::vector of its elements, or none): where a buffer's
+    // storage and length are the same, so are its contents, as buffers only grow.
+    struct Stop {
+        const void* loop;
+        const Word8* units;
+        Int length;
+        More more;
+        Pos from, to;
+        std::shared_ptr<void> values;
+    };
+
+    template <class I, class A>
+    static void keep(DCtx& c, const void* loop, const Buffer<I>& t, More more, Pos from, Pos to, std::vector<A>&& vs) {
+        LoopStops* s = c.stops ? c.stops : current_;
+        // A stop is an optimisation: past a few (deep nesting stopped for depth) none is kept.
+        if (!s || s->stops_.size() >= maxStops) return;
+        s->put({loop, t.units(), t.length(), more, from, to, std::make_shared<std::vector<A>>(std::move(vs))});
+    }
+    // The stop of loop from `from` over t and more, taken out: where the loop goes on, with
+    // its values moved into vs.
+    template <class I, class A>
+    static std::optional<Pos> take(const void* loop, const Buffer<I>& t, More more, Pos from, std::vector<A>& vs) {
+        LoopStops* s = current_;
+        if (!s || s->stops_.empty()) [[likely]]
+            return std::nullopt;
+        std::optional<Stop> k = s->pull(loop, t.units(), t.length(), more, from);
+        if (!k) return std::nullopt;
+        vs = std::move(*static_cast<std::vector<A>*>(k->values.get()));
+        return k->to;
+    }
+
+private:
+    static constexpr std::size_t maxStops = 256;
+    static inline thread_local LoopStops* current_ = nullptr;
+    void put(Stop k);
+    std::optional<Stop> pull(const void* loop, const Word8* units, Int length, More more, Pos from);
+
+    LoopStops* saved_ = nullptr;
+    bool open_ = false;
+    std::vector<Stop> stops_;
+};
+
+// The key a repetition's direct and continuation forms share (see LoopStops).
+using LoopKey = std::shared_ptr<const char>;
+inline LoopKey newLoopKey() {
+    return std::make_shared<const char>('\0');
+}
+
 // acc with the elements of the buffer in [from, to) pushed.
 template <class I>
 Acc<Elem<I>> pushElems(Acc<Elem<I>> acc, const Buffer<I>& t, Int from, Int to) {
@@ -209,6 +282,15 @@ Parser<I, B> fmapRun(const F& f, const Parser<I, A>& p) {
 }
 } // namespace detail
 
+// A value a direct run made for a function of it, handed over: moved, so that a function
+// taking it by value keeps it without a copy (a slice's count is not taken and given back),
+// unless it is a list whose room the run's next list of its type reuses (see Held).
+template <class A>
+[[gnu::always_inline]] inline decltype(auto) handOver(std::optional<A>& v) noexcept {
+    if constexpr (detail::isList<A>) return std::as_const(*v);
+    else return std::move(*v);
+}
+
 template <class I, class A, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
 Parser<I, B> fmapP(F f, Parser<I, A> p) {
     Parser<I, B> r = detail::fmapRun<I, A, F, B>(f, p);
@@ -230,34 +312,50 @@ Parser<I, B> fmapP(F f, Parser<I, A> p) {
         if (!d.ok || !p.direct) return Step::Suspend;
         Held<A> a(c);
         Step s = p.direct(t, pos, more, c, *a);
-        if (s == Step::Ok) out.emplace(f(**a));
+        if (s == Step::Ok) out.emplace(f(handOver(*a)));
         return s;
     };
     return r;
 }
 
+namespace detail {
+template <class I, class A, class B, class F, class C>
+Parser<I, C> liftA2Run(const F& f, const Parser<I, A>& pa, const Parser<I, B>& pb) {
+    return makeParser<C, I>([f, pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, C>& succ) {
+        return pa(t, pos, more, lose, SuccK<I, A>([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                      return bounceCall<I>(pb, t1, p1, m1, lose,
+                                           SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
+                                               return succ(t2, p2, m2, f(a, b));
+                                           }));
+                  }));
+    });
+}
+// f of pa's value and then pb's, run directly (pa and pb direct forms: ready(), then the run).
+template <class I, class A, class B, class C, class F, class DA, class DB>
+struct LiftA2D {
+    F f;
+    DA pa;
+    DB pb;
+    static constexpr bool ready() noexcept { return true; }
+    Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<C>& out) const {
+        DDepth d(c);
+        if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
+        Held<A> a(c);
+        Step s = pa(t, pos, more, c, *a);
+        if (s != Step::Ok) return s;
+        Held<B> b(c);
+        s = pb(t, pos, more, c, *b);
+        if (s == Step::Ok) out.emplace(f(handOver(*a), handOver(*b)));
+        return s;
+    }
+};
+} // namespace detail
+
 template <class I, class A, class B, class F, class C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>>
 Parser<I, C> liftA2P(F f, Parser<I, A> pa, Parser<I, B> pb) {
-    return makeParser<C, I>(
-        [f, pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, C>& succ) {
-            return pa(t, pos, more, lose, SuccK<I, A>([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                          return bounceCall<I>(pb, t1, p1, m1, lose,
-                                               SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
-                                                   return succ(t2, p2, m2, f(a, b));
-                                               }));
-                      }));
-        },
-        [f, pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<C>& out) {
-            DDepth d(c);
-            if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
-            Held<A> a(c);
-            Step s = pa.direct(t, pos, more, c, *a);
-            if (s != Step::Ok) return s;
-            Held<B> b(c);
-            s = pb.direct(t, pos, more, c, *b);
-            if (s == Step::Ok) out.emplace(f(**a, **b));
-            return s;
-        });
+    Parser<I, C> r = detail::liftA2Run<I, A, B, F, C>(f, pa, pb);
+    r.direct = detail::LiftA2D<I, A, B, C, F, ErasedD<I, A>, ErasedD<I, B>>{std::move(f), {pa.direct}, {pb.direct}};
+    return r;
 }
 
 template <class I, class A, class K, class B = typename std::decay_t<std::invoke_result_t<const K&, const A&>>::Value>
@@ -400,6 +498,10 @@ struct ManyLoop {
             }
             acc = acc.pushRange(std::move(run));
         }
+        return onward(self, t, pos, more, std::move(acc));
+    }
+    // The next element at pos on the continuations.
+    static Out<I> onward(const std::shared_ptr<const ManyLoop>& self, const Buffer<I>& t, Pos pos, More more, Acc<A> acc) {
         return self->v(t, pos, more,
                        FailK<I>([self, pos, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
                            return self->succ(tf, pos, mf, acc.toVector());
@@ -513,15 +615,18 @@ Step spanElems(const Parser<I, Elem<I>>& v, bool atLeastOne, const Buffer<I>& t,
     return spanElemsBy<I>(ErasedSpan<I>{v}, atLeastOne, t, pos, more, c, out);
 }
 
-// The direct form of many (AtLeastOne: some): elements until one fails.
+// The direct form of many (AtLeastOne: some): elements until one fails. Stopped for input
+// after some, it leaves them for the continuations' loop under key (see LoopStops).
 template <class I, class A, bool AtLeastOne>
-Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
+Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out,
+                const void* key = nullptr) {
     DDepth d(c);
     if (!d.ok || !v.direct) return Step::Suspend;
     if constexpr (std::is_same_v<A, Elem<I>>)
         if (v.elemSpan && pos.fromPos >= 0) return spanElems(v, AtLeastOne, t, pos, more, c, out);
     std::vector<A>& vs = refill(out);
     std::optional<A> x;
+    const Pos from = pos;
     for (;;) {
         Pos q = pos;
         std::size_t mark = c.cs.size();
@@ -532,6 +637,7 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
             pos = q;
             continue;
         }
+        if (s == Step::Suspend && key && !vs.empty()) LoopStops::keep<I, A>(c, key, t, more, from, pos, std::move(vs));
         if (s == Step::Suspend || (AtLeastOne && vs.empty())) return s;
         c.discard(mark);
         break;
@@ -549,17 +655,34 @@ void markElemList(Parser<I, std::vector<A>>& r, const Parser<I, A>& v, bool atLe
 }
 } // namespace detail
 
+namespace detail {
+// The loop of many or some over v from pos on the continuations, taken up where a direct run
+// of it stopped over this buffer, if one did (see LoopStops): the element there is run on the
+// continuations at once, as it was undecided directly.
+template <class I, class A>
+std::optional<Out<I>> resumeMany(const LoopKey& key, const Parser<I, A>& v, const Buffer<I>& t, Pos pos, More more,
+                                 const SuccK<I, std::vector<A>>& succ) {
+    std::vector<A> vs;
+    std::optional<Pos> to = LoopStops::take<I, A>(key.get(), t, more, pos, vs);
+    if (!to) return std::nullopt;
+    auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
+    return ManyLoop<I, A>::onward(self, t, *to, more, Acc<A>{}.pushRange(std::move(vs)));
+}
+} // namespace detail
+
 template <class I, class A>
 Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
+    LoopKey key = newLoopKey();
     auto r = makeParser<std::vector<A>, I>(
-        [v](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, std::vector<A>>& succ) {
+        [v, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, std::vector<A>>& succ) {
             if constexpr (std::is_same_v<A, Elem<I>>)
                 if (auto end = detail::spanInBuffer(v, t, pos)) return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
+            if (auto o = detail::resumeMany(key, v, t, pos, more, succ)) return std::move(*o);
             auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
             return ManyLoop<I, A>::step(self, t, pos, more, {});
         },
-        [v](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
-            return detail::directMany<I, A, false>(v, t, pos, more, c, out);
+        [v, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
+            return detail::directMany<I, A, false>(v, t, pos, more, c, out, key.get());
         });
     detail::markElemList(r, v, false);
     return r;
@@ -567,18 +690,20 @@ Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
 
 template <class I, class A>
 Parser<I, std::vector<A>> someP(Parser<I, A> v) {
+    LoopKey key = newLoopKey();
     auto r = makeParser<std::vector<A>, I>(
-        [v](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, std::vector<A>>& succ) {
+        [v, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, std::vector<A>>& succ) {
             if constexpr (std::is_same_v<A, Elem<I>>)
                 if (auto end = detail::spanInBuffer(v, t, pos); end && *end > pos)
                     return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
+            if (auto o = detail::resumeMany(key, v, t, pos, more, succ)) return std::move(*o);
             auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
             return v(t, pos, more, lose, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                          return bounceCall<I>(&ManyLoop<I, A>::step, self, t1, p1, m1, Acc<A>{}.push(a));
                      }));
         },
-        [v](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
-            return detail::directMany<I, A, true>(v, t, pos, more, c, out);
+        [v, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
+            return detail::directMany<I, A, true>(v, t, pos, more, c, out, key.get());
         });
     detail::markElemList(r, v, true);
     return r;
@@ -694,7 +819,7 @@ struct FmapD {
             if (!d.ok || !p.ready()) return Step::Suspend;
             Held<A> a(c);
             Step s = p(t, pos, more, c, *a);
-            if (s == Step::Ok) out.emplace(f(**a));
+            if (s == Step::Ok) out.emplace(f(handOver(*a)));
             return s;
         }
     }
@@ -766,6 +891,18 @@ template <class I, class A, class D, class F, class B = std::decay_t<std::invoke
 Typed<I, B, detail::FmapD<I, A, B, F, D>> fmapP(F f, Typed<I, A, D> p) {
     Parser<I, B> base = detail::fmapRun<I, A, F, B>(f, plain(p));
     return typed(std::move(base), detail::FmapD<I, A, B, F, D>{std::move(f), std::move(p.d)});
+}
+
+template <class F, class PA, class PB>
+    requires SomeTyped<PA, PB>
+auto liftA2P(F f, PA pa, PB pb) {
+    using I = typename PA::Input;
+    using A = typename PA::Value;
+    using B = typename PB::Value;
+    using C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>;
+    using D = detail::LiftA2D<I, A, B, C, F, DirectOf<PA>, DirectOf<PB>>;
+    Parser<I, C> base = detail::liftA2Run<I, A, B, F, C>(f, plain(pa), plain(pb));
+    return typed(std::move(base), D{std::move(f), directOf(pa), directOf(pb)});
 }
 
 template <class PA, class PB>

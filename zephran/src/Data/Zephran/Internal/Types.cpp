@@ -1,4 +1,5 @@
 #include "Data/Zephran/Internal/Types.hpp"
+#include "Data/Zephran/Internal/Instances.hpp"
 
 #include "Data/ByteString.hpp"
 #include "Data/Semigroup.hpp"
@@ -18,6 +19,28 @@ More mconcat(const std::vector<More>& xs) { return sconcat(xs); }
 More stimes(Int n, More x) {
     if (n <= 0) qz::Data::Semigroup::stimesError();
     return x;
+}
+
+void LoopStops::put(Stop k) {
+    // The same loop stopped again at the same place decided the same: the newer one stands.
+    for (Stop& s : stops_)
+        if (s.loop == k.loop && s.units == k.units && s.length == k.length && s.more == k.more && s.from == k.from) {
+            s = std::move(k);
+            return;
+        }
+    stops_.push_back(std::move(k));
+}
+std::optional<LoopStops::Stop> LoopStops::pull(const void* loop, const Word8* units, Int length, More more, Pos from) {
+    for (std::size_t i = 0; i < stops_.size(); ++i) {
+        Stop& s = stops_[i];
+        if (s.loop == loop && s.units == units && s.length == length && s.more == more && s.from == from) {
+            std::optional<Stop> k(std::move(s));
+            if (i + 1 != stops_.size()) s = std::move(stops_.back());
+            stops_.pop_back();
+            return k;
+        }
+    }
+    return std::nullopt;
 }
 
 namespace {

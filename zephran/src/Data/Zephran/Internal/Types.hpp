@@ -306,6 +306,8 @@ using SuccK = Fn<Out<I>(const Buffer<I>&, Pos, More, Given<A>)>;
 
 enum class Step : Word8 { Ok, Fail, Suspend };
 
+class LoopStops;
+
 // The failure of a direct run, built while it propagates: labels add their names innermost
 // first; whoever discards the failure (a choice, the end of a repetition) cuts them back.
 // Names and messages are pointers into the parsers, which outlive the direct run; a parser
@@ -335,6 +337,9 @@ struct DCtx {
 
     int depth = 0;
     bool tooDeep = false;
+    // Where a driver's direct run leaves what its loops decided when it stops (none: the
+    // thread's open LoopStops, if any).
+    LoopStops* stops = nullptr;
     Pos failPos{};
     const String* msg = nullptr;
     std::vector<const String*> cs;
