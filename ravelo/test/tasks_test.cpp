@@ -1,5 +1,5 @@
-// Tasks: cancelWith's conversion of the exception it raises, the waits over lists of tasks,
-// and link2's raising of one task's failure in the other.
+// Tasks: cancelWith's conversion of the exception it raises, the waits over lists and pairs
+// of tasks, and link's and link2's raising of one task's failure in another thread.
 #include "Ravelo/Internals/Async.hpp"
 #include "fixtures.hpp"
 
@@ -110,6 +110,56 @@ TEST(Tasks, WaitAnyCancelEndsEveryTaskOfTheList) {
     std::vector<RA::Async<int>> as{stuck, raising("boom")};
     EXPECT_THROW(RA::waitAnyCancel(as), ErrorCall);
     ASSERT_TRUE(RA::poll(stuck).has_value());
+}
+
+// Ended by cancellation, by the time the call that cancelled it returned.
+void expectCancelled(const RA::Async<int>& t) {
+    auto o = RA::poll(t);
+    ASSERT_TRUE(o.has_value());
+    ASSERT_TRUE(o->isLeft());
+    EXPECT_NE(o->left().fromException<RA::AsyncCancelled>(), nullptr);
+}
+
+TEST(Tasks, WaitsOnPairs) {
+    RA::Async<int> stuck = blocked();
+    RA::Async<int> five = RA::async([] { return 5; });
+    RA::Async<int> bad = raising("pair");
+    EXPECT_EQ(RA::waitEither(stuck, five).right(), 5);
+    EXPECT_EQ(RA::waitEither(five, stuck).left(), 5);
+    EXPECT_THROW(RA::waitEither(stuck, bad), ErrorCall);
+    RA::waitEither_(stuck, five);
+    auto c = RA::waitEitherCatch(stuck, bad);
+    ASSERT_TRUE(c.isRight());
+    EXPECT_NE(c.right().left().fromException<ErrorCall>(), nullptr);
+    EXPECT_EQ(RA::waitBoth(five, RA::async([] { return 6; })), (std::pair<int, int>(5, 6)));
+    // An exception of either side is raised at once, without waiting for the other.
+    EXPECT_THROW(RA::waitBoth(stuck, bad), ErrorCall);
+    EXPECT_FALSE(RA::poll(stuck).has_value());
+
+    EXPECT_EQ(RA::waitEitherCancel(stuck, five).right(), 5);
+    expectCancelled(stuck);
+    RA::Async<int> stuck2 = blocked();
+    auto cc = RA::waitEitherCatchCancel(bad, stuck2);
+    ASSERT_TRUE(cc.isLeft());
+    EXPECT_TRUE(cc.left().isLeft());
+    expectCancelled(stuck2);
+    RA::Async<int> stuck3 = blocked();
+    RA::uninterruptibleCancel(stuck3);
+    expectCancelled(stuck3);
+}
+
+TEST(Tasks, LinkRaisesATasksFailureInTheLinkingThread) {
+    RA::Async<int> linker = RA::async([] {
+        RA::link(raising("linked"));
+        blockForever();
+        return 0;
+    });
+    auto o = RA::waitCatch(linker);
+    ASSERT_TRUE(o.isLeft());
+    const auto* e = o.left().fromException<ExceptionInLinkedThread>();
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->exception().fromException<ErrorCall>(), nullptr);
+    EXPECT_EQ(e->exception().fromException<ErrorCall>()->message(), "linked");
 }
 
 TEST(Tasks, Link2RaisesEitherTasksFailureInTheOther) {
