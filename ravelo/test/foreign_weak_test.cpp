@@ -1,6 +1,7 @@
 // The monadic forms that hand the runtime an action of the caller's monad to run later: foreign
 // finalisers, weak-pointer finalisers, the foreign scoped operations and checks; and the lazy
 // channel contents and transactional constructors.
+#include "Ravelo/Chan.hpp"
 #include "Ravelo/Concurrent.hpp"
 #include "Ravelo/Foreign.hpp"
 #include "Ravelo/IORef.hpp"
@@ -137,9 +138,9 @@ TEST(WeakForms, FinalisersOfTheCallersMonadRunWhenTheKeyDies) {
 }
 
 TEST(Wrappers, ChannelContentsAndTransactionalConstructors) {
-    auto c = qz::Ravelo::Concurrent::newChan<int>();
-    qz::Ravelo::Concurrent::writeList2Chan(c, std::vector<int>{4, 5, 6});
-    EXPECT_EQ(qz::Ravelo::Concurrent::getChanContents(c).take(3), (std::vector<int>{4, 5, 6}));
+    auto c = qz::Ravelo::Chan::newChan<int>();
+    qz::Ravelo::Chan::writeList2Chan(c, std::vector<int>{4, 5, 6});
+    EXPECT_EQ(qz::Ravelo::Chan::getChanContents(c).take(3), (std::vector<int>{4, 5, 6}));
     auto q = STM::newTBQueueIO<int>(Orvik::Num::Natural::Natural(1));
     atomically([&] { Control::Concurrent::STM::TBQueue::writeTBQueue(q, 8); });
     EXPECT_EQ(atomically([&] { return Control::Concurrent::STM::TBQueue::readTBQueue(q); }), 8);

@@ -1,13 +1,17 @@
 // Memoisation, temporary files and directories, time-outs, threads and blocking variables.
 #include "Ravelo/Concurrent.hpp"
 #include "Ravelo/Directory.hpp"
+#include "Ravelo/Environment.hpp"
 #include "Ravelo/Foreign.hpp"
 #include "Ravelo/IO.hpp"
 #include "Ravelo/IORef.hpp"
 #include "Ravelo/Internals/Async.hpp"
 #include "Ravelo/MVar.hpp"
 #include "Ravelo/Memoize.hpp"
+#include "Ravelo/Process.hpp"
+#include "Ravelo/QSem.hpp"
 #include "Ravelo/Temporary.hpp"
+#include "Ravelo/Timeout.hpp"
 #include "System/IO/Descriptor.hpp"
 #include "fixtures.hpp"
 
@@ -113,12 +117,12 @@ TEST(Temporary, AFailingCloseStillRemovesTheFile) {
 }
 
 TEST(Temporary, TimeoutReachesABlockedAction) {
-    EXPECT_EQ(Tmp::timeout(10'000, [] {
+    EXPECT_EQ(qz::Ravelo::Timeout::timeout(10'000, [] {
                   blockForever();
                   return 1;
               }),
               std::nullopt);
-    EXPECT_EQ(Tmp::timeout<IOm>(1'000'000, qz::IO<int>([] { return 2; }))(), std::optional<int>(2));
+    EXPECT_EQ(qz::Ravelo::Timeout::timeout<IOm>(1'000'000, qz::IO<int>([] { return 2; }))(), std::optional<int>(2));
 }
 
 TEST(Concurrent, ForkFinallySeesResultOrKill) {
@@ -163,8 +167,8 @@ TEST(MVarWrappers, TakeUsePutRestoresOnException) {
     EXPECT_EQ(MV::withMVarMasked(v, [](int) { return getMaskingState(); }), MaskingState::MaskedInterruptible);
     EXPECT_EQ(MV::swapMVar(v, 3), 20);
     QSem s(1);
-    EXPECT_EQ(MV::withQSem(s, [] { return 4; }), 4);
-    EXPECT_THROW(MV::withQSem(s, [] { throw std::runtime_error("q"); }), std::runtime_error);
+    EXPECT_EQ(qz::Ravelo::QSem::withQSem(s, [] { return 4; }), 4);
+    EXPECT_THROW(qz::Ravelo::QSem::withQSem(s, [] { throw std::runtime_error("q"); }), std::runtime_error);
     s.wait(); // the unit came back both times
 }
 
@@ -176,7 +180,7 @@ TEST(SystemWrappers, ScopedStateAndTheClock) {
     namespace RD = qz::Ravelo::Directory;
     namespace Env = qz::System::Environment;
     std::string before = Env::getProgName();
-    auto named = RD::withProgName<qz::IOm>("other", qz::IO<std::string>([] { return Env::getProgName(); }));
+    auto named = qz::Ravelo::Environment::withProgName<qz::IOm>("other", qz::IO<std::string>([] { return Env::getProgName(); }));
     EXPECT_EQ(named(), "other");
     EXPECT_EQ(Env::getProgName(), before);
     auto here = RD::withCurrentDirectory<qz::IOm>(U"/", qz::IO<qz::System::Directory::Pathwen>([] {
@@ -193,7 +197,7 @@ TEST(SystemWrappers, ScopedStateAndTheClock) {
     double a = qz::Ravelo::IO::getMonotonicTime();
     double b = qz::Ravelo::IO::getMonotonicTime();
     EXPECT_LE(a, b);
-    auto out = RD::withCreateProcess<qz::IOm>(qz::System::Process::proc(U"true", {}), [](const auto&, const auto&, const auto&, const auto& ph) {
+    auto out = qz::Ravelo::Process::withCreateProcess<qz::IOm>(qz::System::Process::proc(U"true", {}), [](const auto&, const auto&, const auto&, const auto& ph) {
         return qz::IO<int>([ph] { return std::holds_alternative<qz::System::Exit::ExitSuccess>(qz::System::Process::waitForProcess(ph)) ? 0 : 1; });
     });
     EXPECT_EQ(out(), 0);
@@ -225,7 +229,7 @@ TEST(MonadicForms, ReaderTActionsReachThePrimitives) {
               (std::vector<int>{11, 12}));
     EXPECT_EQ(runReaderT(RA::pooledReplicateConcurrentlyN<RIO>(2, 2, env), 3)(), (std::vector<int>{3, 3}));
     qz::QSem s(1);
-    EXPECT_EQ(runReaderT(MV::withQSem<RIO>(s, env), 4)(), 4);
+    EXPECT_EQ(runReaderT(qz::Ravelo::QSem::withQSem<RIO>(s, env), 4)(), 4);
     qz::MVar<int> v(1);
     EXPECT_EQ(runReaderT(MV::withMVarMasked<RIO>(v, [](int x) { return ReaderT<int, qz::IOm, int>{[x](const int& r) { return qz::IOm::pure(x + r); }}; }), 1)(), 2);
     auto sel = [](const IOException& e) -> std::optional<std::string> { return e.location(); };

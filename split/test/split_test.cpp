@@ -219,7 +219,12 @@ TEST(Split, CountingSplitters) {
         SCOPED_TRACE(::testing::PrintToString(counts));
         EXPECT_EQ(pieces(splitPlaces(counts, v(in))), want);
         EXPECT_EQ(pieces(splitPlacesBlanks(counts, v(in))), wantBlanks);
+        EXPECT_EQ(fieldsOf(splitPlaces(qz::List<Int>::fromVector(counts), lazyOf(in))), want);
+        EXPECT_EQ(fieldsOf(splitPlacesBlanks(counts, lazyOf(in))), wantBlanks);
     }
+    EXPECT_EQ(fieldsOf(splitPlaces(std::vector<std::int16_t>{1, 2}, lazyOf(U"abc"))), (Fields{U"a", U"bc"}));
+    EXPECT_EQ(fieldsOf(splitPlaces(std::vector<unsigned __int128>{(static_cast<unsigned __int128>(1) << 64) + 2, 1}, lazyOf(U"abcd"))),
+              Fields{U"abcd"});
     // Counts compared in their own type: 2^64 + 2 is not 2.
     EXPECT_EQ(pieces(splitPlaces(std::vector<unsigned __int128>{(static_cast<unsigned __int128>(1) << 64) + 2, 1}, v(U"abcd"))),
               Fields{U"abcd"});
@@ -274,6 +279,26 @@ TEST(Split, Laziness) {
     // Under KeepRight too, the field comes before its delimiter is looked for.
     auto h = split(keepDelimsR(onSublist(v(U","))), bs);
     EXPECT_EQ(h.head().head(), U'b');
+}
+
+TEST(Split, PlacesOverUnendingLists) {
+    // An unending input: one piece per count, however many counts.
+    qz::List<Char> letters = qz::iterate<Char>([](Char c) { return c == U'z' ? U'a' : Char(c + 1); }, U'a');
+    EXPECT_EQ(fieldsOf(splitPlaces(std::vector<Int>{2, 0, 3}, letters)), (Fields{U"ab", U"", U"cde"}));
+    EXPECT_EQ(fieldsOf(splitPlacesBlanks(std::vector<Int>{1, 4}, letters)), (Fields{U"a", U"bcde"}));
+    // Unending counts: pieces as far as they are demanded; splitPlaces ends with the input,
+    // splitPlacesBlanks goes on with empty pieces.
+    qz::List<Int> ones = qz::repeat<Int>(1);
+    EXPECT_EQ(fieldsOf(splitPlaces(ones, lazyOf(U"xyz"))), (Fields{U"x", U"y", U"z"}));
+    auto blanks = splitPlacesBlanks(ones, lazyOf(U"xy"));
+    Fields first;
+    for (int i = 0; i < 5; ++i, blanks.advance()) first.push_back(strOf(blanks.head()));
+    EXPECT_EQ(first, (Fields{U"x", U"y", U"", U"", U""}));
+    // Both unending: the counts 1, 2, 3, ... over the letters.
+    auto growing = splitPlaces(qz::iterate<Int>([](Int n) { return n + 1; }, 1), letters);
+    Fields got;
+    for (int i = 0; i < 4; ++i, growing.advance()) got.push_back(strOf(growing.head()));
+    EXPECT_EQ(got, (Fields{U"a", U"bc", U"def", U"ghij"}));
 }
 
 TEST(Split, LongInputsOnSmallStack) {

@@ -5,7 +5,6 @@
 // reaching std::terminate). forkFinally and the monadic forms are added here.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Ravelo/Exception.hpp"
-#include "qz/Chan.hpp"
 #include "qz/Thread.hpp"
 
 #include <type_traits>
@@ -78,14 +77,5 @@ auto forkFinally(MA body, Fin fin) {
         return forkFinally(run(body), [run, fin](const auto& outcome) { run(fin(outcome))(); });
     });
 }
-
-// Channels: the runtime's.
-using qz::Chan;
-using qz::dupChan;
-using qz::getChanContents;
-using qz::newChan;
-using qz::readChan;
-using qz::writeChan;
-using qz::writeList2Chan;
 
 } // namespace qz::Ravelo::Concurrent

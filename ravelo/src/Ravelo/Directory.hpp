@@ -1,19 +1,70 @@
 #pragma once
-// Directory, environment and process operations for code in any unliftable monad. The direct
-// forms are the libraries' own (System::Directory, System::Environment, System::Process); the
-// operations that run an action of the caller's monad get their monadic forms here, the rest
-// come from lifted<M>. withCurrentDirectory, withArgs and withProgName change process-wide
-// state for as long as the action runs and put it back however the action ends.
+// File-system operations for code in any unliftable monad: the directory library's (paths
+// as String), and the monadic forms of the three that run the caller's code:
+// withCurrentDirectory, and findFileWith and findFilesWith, whose predicate is an action of the
+// caller's monad, run once per candidate. withCurrentDirectory changes the process-wide
+// working directory for as long as the action runs and puts it back however the action ends.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "System/Directory.hpp"
-#include "System/Environment.hpp"
-#include "System/Process.hpp"
+
+#include <utility>
+#include <vector>
 
 namespace qz::Ravelo::Directory {
 
 namespace Dir = qz::System::Directory;
-namespace Env = qz::System::Environment;
-namespace Proc = qz::System::Process;
+
+using Dir::canonicalizePath;
+using Dir::copyFile;
+using Dir::copyFileWithMetadata;
+using Dir::copyPermissions;
+using Dir::createDirectory;
+using Dir::createDirectoryIfMissing;
+using Dir::doesDirectoryExist;
+using Dir::doesFileExist;
+using Dir::doesPathExist;
+using Dir::findExecutable;
+using Dir::findExecutables;
+using Dir::findExecutablesInDirectories;
+using Dir::findFile;
+using Dir::findFiles;
+using Dir::findFilesWith;
+using Dir::findFileWith;
+using Dir::getAccessTime;
+using Dir::getAppUserDataDirectory;
+using Dir::getCurrentDirectory;
+using Dir::getDirectoryContents;
+using Dir::getFileSize;
+using Dir::getHomeDirectory;
+using Dir::getModificationTime;
+using Dir::getPermissions;
+using Dir::getSymbolicLinkTarget;
+using Dir::getTemporaryDirectory;
+using Dir::getUserDocumentsDirectory;
+using Dir::getXdgDirectory;
+using Dir::getXdgDirectoryList;
+using Dir::listDirectory;
+using Dir::makeAbsolute;
+using Dir::makeRelativeToCurrentDirectory;
+using Dir::pathIsSymbolicLink;
+using Dir::removeDirectory;
+using Dir::removeDirectoryRecursive;
+using Dir::removeFile;
+using Dir::removePathForcibly;
+using Dir::renameDirectory;
+using Dir::renameFile;
+using Dir::renamePath;
+using Dir::setAccessTime;
+using Dir::setCurrentDirectory;
+using Dir::setModificationTime;
+using Dir::setPermissions;
+using Dir::withCurrentDirectory;
+
+// The links, over String paths: both paths are encoded, target first, before anything is
+// created.
+void createFileLink(const Dir::Pathwen& target, const Dir::Pathwen& link);
+void createDirectoryLink(const Dir::Pathwen& target, const Dir::Pathwen& link);
+void removeDirectoryLink(const Dir::Pathwen& link);
 
 template <class M, class MA>
     requires Control::Monad::IO_::Unlift::MonadRavelo<M>
@@ -34,27 +85,6 @@ template <class M, class P>
 auto findFilesWith(P p, std::vector<Dir::Pathwen> dirs, Dir::Pathwen name) {
     return Control::Monad::IO_::Unlift::unlifted<M>([p = std::move(p), dirs = std::move(dirs), name = std::move(name)](const auto& run) {
         return Dir::findFilesWith([&](const Dir::Pathwen& c) { return run(p(c))(); }, dirs, name);
-    });
-}
-template <class M, class MA>
-    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
-auto withArgs(std::vector<std::string> args, MA act) {
-    return Control::Monad::IO_::Unlift::unlifted<M>(
-        [args = std::move(args), act = std::move(act)](const auto& run) { return Env::withArgs(args, run(act)); });
-}
-template <class M, class MA>
-    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
-auto withProgName(std::string name, MA act) {
-    return Control::Monad::IO_::Unlift::unlifted<M>(
-        [name = std::move(name), act = std::move(act)](const auto& run) { return Env::withProgName(name, run(act)); });
-}
-// withCreateProcess<M>(c, f): f of the three optional handles and the process handle gives an
-// action of M; the process is cleaned up however it ends.
-template <class M, class F>
-    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
-auto withCreateProcess(Proc::CreateProcess c, F f) {
-    return Control::Monad::IO_::Unlift::unlifted<M>([c = std::move(c), f = std::move(f)](const auto& run) {
-        return Proc::withCreateProcess(c, [&](const auto&... xs) { return run(f(xs...))(); });
     });
 }
 

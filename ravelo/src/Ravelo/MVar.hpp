@@ -1,11 +1,10 @@
 #pragma once
-// Blocking variables, quantity semaphores and transactional entry points for code in any
-// unliftable monad. The take-use-put operations mask while they hold the variable, run the
-// caller's function in the caller's masking state (or masked, for the *Masked forms), and
-// put the old value back when the function raises, so the variable is never left empty.
+// Blocking variables and transactional entry points for code in any unliftable monad. The
+// take-use-put operations mask while they hold the variable, run the caller's function in the
+// caller's masking state (or masked, for the *Masked forms), and put the old value back when
+// the function raises, so the variable is never left empty.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "qz/MVar.hpp"
-#include "qz/QSem.hpp"
 #include "qz/STM.hpp"
 #include "qz/Thread.hpp"
 
@@ -105,43 +104,6 @@ template <class M, class A, class F>
 auto modifyMVarMasked(qz::MVar<A> v, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>(
         [v, f = std::move(f)](const auto& run) { return modifyMVarMasked(v, [&](const A& x) { return run(f(x))(); }); });
-}
-
-// withQSem s act, withQSemN s n act: the units are held while act runs and given back
-// however it ends.
-template <class F>
-auto withQSem(const QSem& s, F&& f) {
-    return mask([&](const Restore& restore) {
-        s.wait();
-        struct Give {
-            const QSem& s;
-            ~Give() { s.signal(); }
-        } give{s};
-        return restore(f);
-    });
-}
-template <class F>
-auto withQSemN(const QSemN& s, Int n, F&& f) {
-    return mask([&](const Restore& restore) {
-        s.wait(n);
-        struct Give {
-            const QSemN& s;
-            Int n;
-            ~Give() { s.signal(n); }
-        } give{s, n};
-        return restore(f);
-    });
-}
-
-template <class M, class MA>
-    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
-auto withQSem(QSem s, MA act) {
-    return Control::Monad::IO_::Unlift::unlifted<M>([s, act = std::move(act)](const auto& run) { return withQSem(s, run(act)); });
-}
-template <class M, class MA>
-    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
-auto withQSemN(QSemN s, Int n, MA act) {
-    return Control::Monad::IO_::Unlift::unlifted<M>([s, n, act = std::move(act)](const auto& run) { return withQSemN(s, n, run(act)); });
 }
 
 // mkWeakMVar<M>(v, fin): fin is an action of M, run through the runner when the variable dies.

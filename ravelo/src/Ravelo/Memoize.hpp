@@ -4,8 +4,14 @@
 // never remembered: the next run starts the action again. memoizeRef does not serialise
 // concurrent first runs (each may run the action; the last outcome stays); memoizeMVar does,
 // holding its variable while the first run is under way.
+//
+// Memoized maps, applies and binds as input/output actions do (MemoizedF is its monad tag,
+// so qz::fmap, traverse and monad-generic code take it): a combination runs its parts each
+// time it runs, and only what memoizeRef or memoizeMVar made is remembered.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Ravelo/Exception.hpp"
+#include "qz/Functor.hpp"
+#include "qz/IO.hpp"
 #include "qz/IORef.hpp"
 #include "qz/MVar.hpp"
 
@@ -19,6 +25,29 @@ template <class A>
 struct Memoized {
     std::function<A()> action;
 };
+struct MemoizedF {
+    template <class A>
+    using apply = Memoized<A>;
+    template <class A>
+    static Memoized<std::decay_t<A>> pure(A&& x) {
+        return {IOm::pure(std::forward<A>(x))};
+    }
+    template <class A, class K>
+    static auto bind(Memoized<A> m, K k) -> std::invoke_result_t<K&, A> {
+        return {[m = std::move(m), k = std::move(k)]() mutable { return k(m.action()).action(); }};
+    }
+    template <class F, class A>
+    static auto fmap(F f, Memoized<A> m) {
+        using B = std::decay_t<std::invoke_result_t<F&, A>>;
+        return Memoized<B>{IOm::fmap(std::move(f), std::move(m.action))};
+    }
+    template <class F, class A, class B>
+    static auto liftA2(F f, Memoized<A> a, Memoized<B> b) {
+        using C = std::decay_t<std::invoke_result_t<F&, A, B>>;
+        return Memoized<C>{IOm::liftA2(std::move(f), std::move(a.action), std::move(b.action))};
+    }
+};
+
 // "<<Memoized>>" at any precedence.
 inline std::string showMemoized() { return "<<Memoized>>"; }
 
@@ -83,3 +112,8 @@ auto memoizeRef(MA act) {
 }
 
 } // namespace qz::Ravelo::Memoize
+
+template <class A>
+struct qz::TagOfTrait<qz::Ravelo::Memoize::Memoized<A>> {
+    using type = qz::Ravelo::Memoize::MemoizedF;
+};

@@ -1,12 +1,10 @@
 #pragma once
-// Temporary files and directories that exist while the caller's function runs, and time-outs
-// of the caller's actions. Clean-up runs masked and ignores a file or directory the function
-// already removed. A temporary file is removed even when closing it fails (a full disk), and
-// that close error is then raised.
+// Temporary files and directories that exist while the caller's function runs. Clean-up runs
+// masked and ignores a file or directory the function already removed. A temporary file is
+// removed even when closing it fails (a full disk), and that close error is then raised.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Ravelo/Exception.hpp"
 #include "System/IO.hpp"
-#include "qz/Timeout.hpp"
 
 #include <string>
 #include <utility>
@@ -73,14 +71,6 @@ auto withTempDirectory(std::string parent, std::string tmpl, F f) {
     return Control::Monad::IO_::Unlift::unlifted<M>([parent = std::move(parent), tmpl = std::move(tmpl), f = std::move(f)](const auto& run) {
         return withTempDirectory(parent, tmpl, [&](const std::string& p) { return run(f(p))(); });
     });
-}
-
-// timeout(us, f): the runtime's time-out.
-using qz::timeout;
-template <class M, class MA>
-    requires Control::Monad::IO_::Unlift::MonadRavelo<M>
-auto timeout(Int us, MA act) {
-    return Control::Monad::IO_::Unlift::unlifted<M>([us, act = std::move(act)](const auto& run) { return qz::timeout(us, run(act)); });
 }
 
 } // namespace qz::Ravelo::Temporary

@@ -66,11 +66,11 @@ using L::wait;
 using L::waitBoth;
 using L::waitCatch;
 using L::waitEitherCatch;
-// cancelWith a e: e travels as an asynchronous exception.
+// cancelWith a e: e travels as an asynchronous exception (a synchronous one wrapped, an
+// asynchronous one, or a SomeExceptionValue holding one, as it is).
 template <class A, class E>
-    requires(!std::is_same_v<E, SomeExceptionValue>)
 void cancelWith(const Async<A>& a, E e) {
-    L::cancelWith(a, toAsyncException(std::move(e)));
+    L::cancelWith(a, Exception::toAsyncException(std::move(e)));
 }
 
 // ---- tasks (monadic) -----------------------------------------------------------------------------
@@ -186,6 +186,11 @@ auto concurrentlyFmap(F f, Concurrently<M, A> x) {
     using B = std::invoke_result_t<F&, A>;
     return Concurrently<M, B>{M::bind(std::move(x.runConcurrently), [f = std::move(f)](A a) { return M::pure(f(std::move(a))); })};
 }
+// b <$ x: runs x and gives b.
+template <class M, class B, class A>
+Concurrently<M, B> concurrentlyReplace(B b, Concurrently<M, A> x) {
+    return {M::bind(std::move(x.runConcurrently), [b = std::move(b)](A) { return M::pure(b); })};
+}
 template <class M, class F, class A>
 auto concurrentlyAp(Concurrently<M, F> f, Concurrently<M, A> x) {
     auto both = concurrently<M>(std::move(f.runConcurrently), std::move(x.runConcurrently));
@@ -200,6 +205,15 @@ auto concurrentlyLiftA2(G g, Concurrently<M, X> x, Concurrently<M, Y> y) {
         return M::pure(C(g(std::move(p.first), std::move(p.second))));
     })};
 }
+// a *> b, a <* b: both run concurrently; the result is one side's.
+template <class M, class X, class Y>
+Concurrently<M, Y> concurrentlyThen(Concurrently<M, X> a, Concurrently<M, Y> b) {
+    return concurrentlyAp(concurrentlyReplace(std::function<Y(Y)>([](Y y) { return y; }), std::move(a)), std::move(b));
+}
+template <class M, class X, class Y>
+Concurrently<M, X> concurrentlyBefore(Concurrently<M, X> a, Concurrently<M, Y> b) {
+    return concurrentlyLiftA2([](X x, Y) { return x; }, std::move(a), std::move(b));
+}
 template <class M, class A>
 Concurrently<M, A> concurrentlyAlt(Concurrently<M, A> a, Concurrently<M, A> b) {
     auto r = race<M>(std::move(a.runConcurrently), std::move(b.runConcurrently));
@@ -212,6 +226,26 @@ Concurrently<M, A> concurrentlyEmpty() {
         for (;;) threadDelay(INT64_MAX);
     })};
 }
+// some v: v's result before many v's, the two run concurrently; many v: some v raced against
+// the empty list. Each level is built only when the level above runs, as the two refer to
+// each other; a level that loses its race is cancelled with everything it started.
+template <class M, class A>
+Concurrently<M, std::vector<A>> concurrentlyMany(Concurrently<M, A> v);
+template <class M, class A>
+Concurrently<M, std::vector<A>> concurrentlySome(Concurrently<M, A> v) {
+    auto rest = M::bind(M::pure(Unit{}), [v](Unit) { return concurrentlyMany(v).runConcurrently; });
+    return concurrentlyLiftA2(
+        [](A x, std::vector<A> xs) {
+            xs.insert(xs.begin(), std::move(x));
+            return xs;
+        },
+        std::move(v), Concurrently<M, std::vector<A>>{std::move(rest)});
+}
+template <class M, class A>
+Concurrently<M, std::vector<A>> concurrentlyMany(Concurrently<M, A> v) {
+    auto some = M::bind(M::pure(Unit{}), [v](Unit) { return concurrentlySome(v).runConcurrently; });
+    return concurrentlyAlt(Concurrently<M, std::vector<A>>{std::move(some)}, concurrentlyPure<M>(std::vector<A>{}));
+}
 template <class M, class A, class Append>
 Concurrently<M, A> concurrentlyAppend(Concurrently<M, A> a, Concurrently<M, A> b, Append append) {
     return concurrentlyLiftA2(std::move(append), std::move(a), std::move(b));
@@ -223,12 +257,27 @@ Concurrently<M, A> concurrentlyMconcat(const std::vector<Concurrently<M, A>>& xs
     for (auto it = xs.rbegin(); it != xs.rend(); ++it) acc = concurrentlyAppend(*it, acc, append);
     return acc;
 }
+// sconcat: x alone, or x joined to the sconcat of the rest, nested to the right.
+template <class M, class A, class Append>
+Concurrently<M, A> concurrentlySconcat(const NonEmpty<Concurrently<M, A>>& xs, Append append) {
+    if (xs.tail.empty()) return xs.head;
+    Concurrently<M, A> acc = xs.tail.back();
+    for (std::size_t i = xs.tail.size() - 1; i-- > 0;) acc = concurrentlyAppend(xs.tail[i], acc, append);
+    return concurrentlyAppend(xs.head, acc, append);
+}
 template <class M, class A, class Append>
 Concurrently<M, A> concurrentlyStimes(Int n, Concurrently<M, A> x, Append append) {
     return stimesWith(n, std::move(x), [append](const Concurrently<M, A>& p, const Concurrently<M, A>& q) {
         return concurrentlyAppend(p, q, append);
     });
 }
+
+// The constructor tag of Concurrently over M; its tables follow the namespace.
+template <class M>
+struct ConcurrentlyF {
+    template <class A>
+    using apply = Concurrently<M, A>;
+};
 
 // ---- concurrent traversals -----------------------------------------------------------------------
 
@@ -539,3 +588,81 @@ auto pooledReplicateConcurrentlyN(Int w, Int c, MA act) {
 }
 
 } // namespace qz::Ravelo::Internals::Async
+
+// Concurrently's tables: fmap and `<$` for any monad M, the applicative and alternative ones
+// when M can be unlifted, `<>` over a semigroup result.
+template <class M, class A>
+struct qz::TagOfTrait<qz::Ravelo::Internals::Async::Concurrently<M, A>> {
+    using type = qz::Ravelo::Internals::Async::ConcurrentlyF<M>;
+};
+template <qz::MonadTag M>
+struct qz::FunctorInstance<qz::Ravelo::Internals::Async::ConcurrentlyF<M>> {
+    template <class Fn, class A>
+    static auto fmap(Fn f, qz::Ravelo::Internals::Async::Concurrently<M, A> x) {
+        return qz::Ravelo::Internals::Async::concurrentlyFmap(std::move(f), std::move(x));
+    }
+    template <class B, class A>
+    static auto replace(B b, qz::Ravelo::Internals::Async::Concurrently<M, A> x) {
+        return qz::Ravelo::Internals::Async::concurrentlyReplace(std::move(b), std::move(x));
+    }
+};
+template <class M>
+    requires qz::Control::Monad::IO_::Unlift::MonadRavelo<M>
+struct qz::ApplicativeInstance<qz::Ravelo::Internals::Async::ConcurrentlyF<M>> {
+    template <class A>
+    static auto pure(A&& a) {
+        return qz::Ravelo::Internals::Async::concurrentlyPure<M>(std::decay_t<A>(std::forward<A>(a)));
+    }
+    template <class F, class X>
+    static auto ap(qz::Ravelo::Internals::Async::Concurrently<M, F> f, qz::Ravelo::Internals::Async::Concurrently<M, X> x) {
+        return qz::Ravelo::Internals::Async::concurrentlyAp(std::move(f), std::move(x));
+    }
+    template <class G, class X, class Y>
+    static auto liftA2(G g, qz::Ravelo::Internals::Async::Concurrently<M, X> x, qz::Ravelo::Internals::Async::Concurrently<M, Y> y) {
+        return qz::Ravelo::Internals::Async::concurrentlyLiftA2(std::move(g), std::move(x), std::move(y));
+    }
+    template <class X, class Y>
+    static auto then_(qz::Ravelo::Internals::Async::Concurrently<M, X> x, qz::Ravelo::Internals::Async::Concurrently<M, Y> y) {
+        return qz::Ravelo::Internals::Async::concurrentlyThen(std::move(x), std::move(y));
+    }
+    template <class X, class Y>
+    static auto before(qz::Ravelo::Internals::Async::Concurrently<M, X> x, qz::Ravelo::Internals::Async::Concurrently<M, Y> y) {
+        return qz::Ravelo::Internals::Async::concurrentlyBefore(std::move(x), std::move(y));
+    }
+};
+template <class M>
+    requires qz::Control::Monad::IO_::Unlift::MonadRavelo<M>
+struct qz::AlternativeInstance<qz::Ravelo::Internals::Async::ConcurrentlyF<M>> {
+    template <class A>
+    static auto empty() {
+        return qz::Ravelo::Internals::Async::concurrentlyEmpty<M, A>();
+    }
+    template <class A>
+    static auto alt(qz::Ravelo::Internals::Async::Concurrently<M, A> x, qz::Ravelo::Internals::Async::Concurrently<M, A> y) {
+        return qz::Ravelo::Internals::Async::concurrentlyAlt(std::move(x), std::move(y));
+    }
+    template <class A>
+    static auto some(qz::Ravelo::Internals::Async::Concurrently<M, A> x) {
+        return qz::Ravelo::Internals::Async::concurrentlySome(std::move(x));
+    }
+    template <class A>
+    static auto many(qz::Ravelo::Internals::Async::Concurrently<M, A> x) {
+        return qz::Ravelo::Internals::Async::concurrentlyMany(std::move(x));
+    }
+};
+template <class M, qz::Semigroup A>
+    requires qz::Control::Monad::IO_::Unlift::MonadRavelo<M>
+struct qz::SemigroupInstance<qz::Ravelo::Internals::Async::Concurrently<M, A>>
+    : qz::SemigroupDefaults<qz::Ravelo::Internals::Async::Concurrently<M, A>> {
+    using C = qz::Ravelo::Internals::Async::Concurrently<M, A>;
+    static C append(const C& x, const C& y) {
+        return qz::Ravelo::Internals::Async::concurrentlyAppend(x, y, [](const A& a, const A& b) { return qz::append(a, b); });
+    }
+    static C sconcat(const qz::NonEmpty<C>& xs) {
+        return qz::Ravelo::Internals::Async::concurrentlySconcat(xs, [](const A& a, const A& b) { return qz::append(a, b); });
+    }
+    template <std::integral N>
+    static C stimes(N n, const C& x) {
+        return qz::stimesDoubling(n, x, [](const C& p, const C& q) { return append(p, q); });
+    }
+};

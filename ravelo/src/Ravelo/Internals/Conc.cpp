@@ -6,6 +6,24 @@ namespace qz::Ravelo::Internals::Async {
 
 CNodeP concNode(CNode n) { return std::make_shared<const CNode>(std::move(n)); }
 
+CNodeP mapErased(const CNodeP& c, std::function<Box(const Box&)> f) {
+    switch (c->kind) {
+    case CNode::Action:
+        return concNode({CNode::Action, [act = c->action, f = std::move(f)]() -> Box { return f(act()); }, {}, {}, {}, {}});
+    case CNode::LiftA2:
+        return concNode({CNode::LiftA2, {}, [comb = c->combine, f = std::move(f)](const Box& a, const Box& b) -> Box { return f(comb(a, b)); },
+                         {}, c->x, c->y});
+    case CNode::Pure:
+        return concNode({CNode::Pure, {}, {}, f(c->value), {}, {}});
+    case CNode::Alt:
+        return concNode({CNode::Alt, {}, {}, {}, mapErased(c->x, f), mapErased(c->y, f)});
+    case CNode::Empty:
+    case CNode::Unbounded:
+        break;
+    }
+    return c;
+}
+
 namespace {
 [[noreturn]] void noAlternative() { qz::throwIO(ConcException()); }
 [[noreturn]] void unbounded() {

@@ -4,8 +4,15 @@
 // each node knows how to build its IO form once the runner of the caller's monad is known.
 // some and many would build infinite trees; here they build a node that runConc rejects with
 // an ErrorCall before anything runs.
+//
+// Mapping keeps the tree's shape (an action stays one action, so a mapped single action still
+// runs in the calling thread). ConcF<M> is the constructor tag: the Functor, Applicative and
+// Alternative tables at the end give qz::fmap, liftA2, traverse and the rest the operations
+// below, and a Conc over a semigroup is a semigroup.
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Ravelo/Internals/Flat.hpp"
+#include "qz/Functor.hpp"
+#include "qz/NonEmpty.hpp"
 #include "qz/Semigroup.hpp"
 
 #include <functional>
@@ -28,6 +35,9 @@ struct CNode {
     CNodeP x, y;
 };
 CNodeP concNode(CNode n);
+// Every result of the tree passed through f: an action's, a combination's, a pure value's, each
+// alternative's; Empty and the some/many node stay as they are.
+CNodeP mapErased(const CNodeP& c, std::function<Box(const Box&)> f);
 // flatten of an erased tree: raises ConcException for an Empty that cannot drop out, and an
 // ErrorCall for some/many.
 FNodeP flattenErased(const CNodeP& c);
@@ -67,7 +77,16 @@ auto concAp(Conc<M, F> f, Conc<M, X> x) {
 }
 template <class M, class F, class A>
 auto concFmap(F f, Conc<M, A> x) {
-    return concLiftA2([f = std::move(f)](const A& a, const Unit&) { return f(a); }, std::move(x), concPure<M>(Unit{}));
+    using B = std::decay_t<std::invoke_result_t<F&, const A&>>;
+    std::function<Box(const Box&)> g = [f = std::move(f)](const Box& a) { return box(B(f(unbox<A>(a)))); };
+    return Conc<M, B>{[g = std::move(g), x = std::move(x)](const RunnerOf<M>& run) { return mapErased(x.build(run), g); }};
+}
+// b <$ x
+template <class M, class B, class A>
+Conc<M, B> concReplace(B b, Conc<M, A> x) {
+    Box v = box(std::move(b));
+    std::function<Box(const Box&)> g = [v](const Box&) { return v; };
+    return {[g = std::move(g), x = std::move(x)](const RunnerOf<M>& run) { return mapErased(x.build(run), g); }};
 }
 // a *> b, a <* b
 template <class M, class X, class Y>
@@ -104,6 +123,15 @@ Conc<M, A> concAppend(Conc<M, A> a, Conc<M, A> b, Append append) {
     return concLiftA2(std::move(append), std::move(a), std::move(b));
 }
 
+// sconcat: x alone, or x joined to the sconcat of the rest, nested to the right.
+template <class M, class A, class Append>
+Conc<M, A> concSconcat(const NonEmpty<Conc<M, A>>& xs, Append append) {
+    if (xs.tail.empty()) return xs.head;
+    Conc<M, A> acc = xs.tail.back();
+    for (std::size_t i = xs.tail.size() - 1; i-- > 0;) acc = concAppend(xs.tail[i], acc, append);
+    return concAppend(xs.head, acc, append);
+}
+
 // stimes n x with the standard doubling, for any semigroup operation `op` on X.
 template <class X, class Op>
 X stimesWith(Int n, X x, Op op) {
@@ -133,4 +161,86 @@ auto runConc(Conc<M, A> c) {
     });
 }
 
+template <class M>
+struct ConcF {
+    template <class A>
+    using apply = Conc<M, A>;
+};
+
 } // namespace qz::Ravelo::Internals::Async
+
+template <class M, class A>
+struct qz::TagOfTrait<qz::Ravelo::Internals::Async::Conc<M, A>> {
+    using type = qz::Ravelo::Internals::Async::ConcF<M>;
+};
+template <class M>
+struct qz::FunctorInstance<qz::Ravelo::Internals::Async::ConcF<M>> {
+    template <class Fn, class A>
+    static auto fmap(Fn f, qz::Ravelo::Internals::Async::Conc<M, A> x) {
+        return qz::Ravelo::Internals::Async::concFmap(std::move(f), std::move(x));
+    }
+    template <class B, class A>
+    static auto replace(B b, qz::Ravelo::Internals::Async::Conc<M, A> x) {
+        return qz::Ravelo::Internals::Async::concReplace(std::move(b), std::move(x));
+    }
+};
+template <class M>
+    requires qz::Control::Monad::IO_::Unlift::MonadRavelo<M>
+struct qz::ApplicativeInstance<qz::Ravelo::Internals::Async::ConcF<M>> {
+    template <class A>
+    static auto pure(A&& a) {
+        return qz::Ravelo::Internals::Async::concPure<M>(std::decay_t<A>(std::forward<A>(a)));
+    }
+    template <class F, class X>
+    static auto ap(qz::Ravelo::Internals::Async::Conc<M, F> f, qz::Ravelo::Internals::Async::Conc<M, X> x) {
+        return qz::Ravelo::Internals::Async::concAp(std::move(f), std::move(x));
+    }
+    template <class G, class X, class Y>
+    static auto liftA2(G g, qz::Ravelo::Internals::Async::Conc<M, X> x, qz::Ravelo::Internals::Async::Conc<M, Y> y) {
+        return qz::Ravelo::Internals::Async::concLiftA2(std::move(g), std::move(x), std::move(y));
+    }
+    template <class X, class Y>
+    static auto then_(qz::Ravelo::Internals::Async::Conc<M, X> x, qz::Ravelo::Internals::Async::Conc<M, Y> y) {
+        return qz::Ravelo::Internals::Async::concThen(std::move(x), std::move(y));
+    }
+    template <class X, class Y>
+    static auto before(qz::Ravelo::Internals::Async::Conc<M, X> x, qz::Ravelo::Internals::Async::Conc<M, Y> y) {
+        return qz::Ravelo::Internals::Async::concBefore(std::move(x), std::move(y));
+    }
+};
+template <class M>
+    requires qz::Control::Monad::IO_::Unlift::MonadRavelo<M>
+struct qz::AlternativeInstance<qz::Ravelo::Internals::Async::ConcF<M>> {
+    template <class A>
+    static auto empty() {
+        return qz::Ravelo::Internals::Async::concEmpty<M, A>();
+    }
+    template <class A>
+    static auto alt(qz::Ravelo::Internals::Async::Conc<M, A> x, qz::Ravelo::Internals::Async::Conc<M, A> y) {
+        return qz::Ravelo::Internals::Async::concAlt(std::move(x), std::move(y));
+    }
+    template <class A>
+    static auto some(const qz::Ravelo::Internals::Async::Conc<M, A>& x) {
+        return qz::Ravelo::Internals::Async::concSome(x);
+    }
+    template <class A>
+    static auto many(const qz::Ravelo::Internals::Async::Conc<M, A>& x) {
+        return qz::Ravelo::Internals::Async::concMany(x);
+    }
+};
+template <class M, qz::Semigroup A>
+    requires qz::Control::Monad::IO_::Unlift::MonadRavelo<M>
+struct qz::SemigroupInstance<qz::Ravelo::Internals::Async::Conc<M, A>>
+    : qz::SemigroupDefaults<qz::Ravelo::Internals::Async::Conc<M, A>> {
+    using C = qz::Ravelo::Internals::Async::Conc<M, A>;
+    static C append(const C& x, const C& y) {
+        return qz::Ravelo::Internals::Async::concAppend(x, y, [](const A& a, const A& b) { return qz::append(a, b); });
+    }
+    static C sconcat(const qz::NonEmpty<C>& xs) {
+        return qz::Ravelo::Internals::Async::concSconcat(xs, [](const A& a, const A& b) { return qz::append(a, b); });
+    }
+    template <std::integral N>
+    static C stimes(N n, const C& x) {
+        return qz::stimesDoubling(n, x, [](const C& p, const C& q) { return append(p, q); });
+    }
+};

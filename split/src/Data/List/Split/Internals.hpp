@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <concepts>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -669,6 +670,50 @@ std::vector<std::vector<A>> splitPlaces(const std::vector<N>& counts, const std:
 template <class N, class A>
 std::vector<std::vector<A>> splitPlacesBlanks(const std::vector<N>& counts, const std::vector<A>& xs) {
     return splitPlacesBlanks(counts, std::span<const A>(xs));
+}
+
+namespace detail {
+// A count as a number of elements to take: none for c <= 0, and never more than a machine
+// integer holds (no list reaches that many elements).
+template <class N>
+Int placeCount(const N& c) {
+    if (!(N(0) < c)) return 0;
+    using Lim = std::numeric_limits<N>;
+    if constexpr (!(Lim::is_specialized && Lim::is_bounded && Lim::digits <= 63))
+        if (N(INT64_MAX) < c) return INT64_MAX;
+    return static_cast<Int>(c);
+}
+// The pieces of both lazy forms: one per count; blanks says whether an exhausted list still
+// gives (empty) pieces. The counts are looked at before the list.
+template <class N, class A>
+qz::List<qz::List<A>> splitPlacer(bool blanks, qz::List<N> counts, qz::List<A> xs) {
+    return qz::List<qz::List<A>>::defer([blanks, counts = std::move(counts), xs = std::move(xs)] {
+        if (counts.null()) return qz::List<qz::List<A>>();
+        if (!blanks && xs.null()) return qz::List<qz::List<A>>();
+        Int k = placeCount(counts.head());
+        return qz::List<qz::List<A>>::cons(takeL(k, xs),
+                                           splitPlacer(blanks, counts.tail(), qz::List<A>::defer([k, xs] { return dropL(k, xs); })));
+    });
+}
+} // namespace detail
+
+// Lazily, in counts and elements alike: on an unending input one piece per count, and with
+// unending counts as many pieces as are demanded.
+template <class N, class A>
+qz::List<qz::List<A>> splitPlaces(qz::List<N> counts, qz::List<A> xs) {
+    return detail::splitPlacer(false, std::move(counts), std::move(xs));
+}
+template <class N, class A>
+qz::List<qz::List<A>> splitPlacesBlanks(qz::List<N> counts, qz::List<A> xs) {
+    return detail::splitPlacer(true, std::move(counts), std::move(xs));
+}
+template <class N, class A>
+qz::List<qz::List<A>> splitPlaces(const std::vector<N>& counts, qz::List<A> xs) {
+    return splitPlaces(qz::List<N>::fromVector(counts), std::move(xs));
+}
+template <class N, class A>
+qz::List<qz::List<A>> splitPlacesBlanks(const std::vector<N>& counts, qz::List<A> xs) {
+    return splitPlacesBlanks(qz::List<N>::fromVector(counts), std::move(xs));
 }
 
 // chop f xs: f gives a piece and the rest, applied only as pieces are demanded.
