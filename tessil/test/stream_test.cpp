@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -137,6 +138,28 @@ TEST(Bundles, ElementsWithoutADefaultConstructorAreBuiltInPlace) {
         auto w = VB::fromBundle<Tally>(VB::fromStream<Tally>(std::move(elems), hint));
         EXPECT_EQ(vector<Tally>(w.begin(), w.end()), (vector<Tally>{Tally(1), Tally(2), Tally(3), Tally(4), Tally(5)}));
     }
+}
+
+// A writer that fills its whole slice: the path for chunks of more than one element.
+struct FillPair {
+    Int first;
+    void operator()(const qz::Data::Vector::MVector<Int>& slice) const {
+        slice.basicUnsafeWrite(0, first);
+        slice.basicUnsafeWrite(1, first + 1);
+    }
+};
+
+TEST(Bundles, ChunksOfSeveralElementsFillTheirSlices) {
+    // Three chunks of two elements each, under a hint too short for them.
+    auto step = [](Int i) {
+        using St = SM::Step<Int, VB::Chunk<FillPair>>;
+        if (i == 3) return SM::Box<St>{St::done()};
+        return SM::Box<St>{St::yield(VB::Chunk<FillPair>{2, FillPair{10 * i}}, i + 1)};
+    };
+    auto chunks = SM::Stream<SM::BoxM, Int, decltype(step)>{step, 0};
+    VB::Bundle b{T::nilStream<SM::BoxM, Int>(), chunks, std::optional<qz::Data::Vector::Vector<Int>>(), VB::Exact(3)};
+    auto v = VB::fromBundle<Int>(b);
+    EXPECT_EQ(vector<Int>(v.begin(), v.end()), (vector<Int>{0, 1, 10, 11, 20, 21}));
 }
 
 } // namespace stream_test_cpp

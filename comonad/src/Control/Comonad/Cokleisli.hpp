@@ -9,9 +9,9 @@
 // loop f: the second outputs fed back as second inputs, position by position. f receives the
 // structure `<@>` combines from the input and the structure of the fed-back values (fmap pair w
 // <@> fmap snd fed, the fixed point wfix takes over the extended arrow), each fed-back value a
-// Lazy<X> computed when demanded from the result of f at that position. Demanding, at a position, the
-// value f is defining there raises NonTermination ("<<loop>>"): the position's own view of
-// the structure holds, at its focus, the very computation being run. Over a comonad of one
+// Lazy<X> computed when demanded from the result of f at that position. Demanding, at a
+// position, the value f is defining there raises NonTermination ("<<loop>>"): the position's
+// own view of the structure holds, at its focus, the very computation being run. Over a comonad of one
 // position (Identity, Tagged) that view is the knot itself. Over functions from a monoid, which
 // build a fresh structure at every read, such a demand does not end. A fed-back value that
 // f's second output holds of itself (a knot like x = 1 : x) is a reference cycle, which lives

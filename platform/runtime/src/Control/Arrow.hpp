@@ -19,8 +19,8 @@
 #include "qz/Category.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
-#include "qz/Tag.hpp"
 #include "qz/Lazy.hpp"
+#include "qz/Tag.hpp"
 #include "qz/Types.hpp"
 
 #include <type_traits>
