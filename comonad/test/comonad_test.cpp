@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,51 @@ TEST(Cokleisli, LoopFeedsBackTheSecondOutput) {
         return std::pair<Int, Lazy<Int>>(*w.runIdentity.second, Lazy<Int>::ready(0));
     }};
     EXPECT_THROW((qz::ArrowLoopInstance<KF>::loop<Int, Int, Int>(demands).runCokleisli(Identity<Int>{3})), qz::NonTermination);
+}
+
+TEST(Cokleisli, LoopOverEveryComonadApply) {
+    using P = std::pair<Int, Lazy<Int>>;
+    using KF = C::CokleisliF<qz::NonEmptyF>;
+    NonEmpty<Int> xs{1, {2, 3}};
+    // Every position returns ten times its input as the value fed back. Over non-empty lists
+    // `<@>` pairs each input with every fed-back value, so the first row holds the focus's input
+    // with the values of all the positions it sees, its own first.
+    auto row = [](const NonEmpty<P>& ps) {
+        const std::size_t k = static_cast<std::size_t>(std::sqrt(double(ps.size())) + 0.5);
+        std::vector<Lazy<Int>> fed{ps.head.second};
+        for (std::size_t j = 1; j < k; ++j) fed.push_back(ps.tail[j - 1].second);
+        return fed;
+    };
+    C::Cokleisli<qz::NonEmptyF, P, std::pair<Lazy<Int>, Lazy<Int>>> later{[row](const NonEmpty<P>& ps) {
+        auto fed = row(ps);
+        return std::pair<Lazy<Int>, Lazy<Int>>(Lazy<Int>([fed] {
+                                                    Int s = 0;
+                                                    for (const auto& d : fed) s += *d;
+                                                    return s;
+                                                }),
+                                                Lazy<Int>::ready(ps.head.first * 10));
+    }};
+    EXPECT_EQ((*qz::ArrowLoopInstance<KF>::loop<Int, Lazy<Int>, Int>(later).runCokleisli(xs)), 10 + 20 + 30);
+    // The other positions' values may be demanded at once; each is computed from its own view.
+    C::Cokleisli<qz::NonEmptyF, P, P> others{[row](const NonEmpty<P>& ps) {
+        auto fed = row(ps);
+        Int s = 0;
+        for (std::size_t j = 1; j < fed.size(); ++j) s += *fed[j];
+        return P(s, Lazy<Int>::ready(ps.head.first * 10));
+    }};
+    EXPECT_EQ((qz::ArrowLoopInstance<KF>::loop<Int, Int, Int>(others).runCokleisli(xs)), 20 + 30);
+    // Its own value, demanded while it is being defined, is a loop.
+    C::Cokleisli<qz::NonEmptyF, P, P> own{[](const NonEmpty<P>& ps) { return P(*ps.head.second, Lazy<Int>::ready(0)); }};
+    EXPECT_THROW((qz::ArrowLoopInstance<KF>::loop<Int, Int, Int>(own).runCokleisli(xs)), qz::NonTermination);
+    // Pairs over a semigroup: the environment combined by `<@>`, then read with the fed value.
+    using E = std::pair<std::string, P>;
+    using PF = C::CokleisliF<qz::Partial<qz::PairF, std::string>>;
+    C::Cokleisli<qz::Partial<qz::PairF, std::string>, P, std::pair<Lazy<Int>, Lazy<Int>>> env{[](const E& e) {
+        Lazy<Int> d = e.second.second;
+        const Int n = Int(e.first.size());
+        return std::pair<Lazy<Int>, Lazy<Int>>(Lazy<Int>([d, n] { return n + *d; }), Lazy<Int>::ready(e.second.first * 100));
+    }};
+    EXPECT_EQ((*qz::ArrowLoopInstance<PF>::loop<Int, Lazy<Int>, Int>(env).runCokleisli(std::pair<std::string, Int>("ab", 4))), 404);
 }
 
 TEST(Composition, RoundTrips) {

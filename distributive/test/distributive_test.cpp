@@ -91,6 +91,30 @@ TEST(Distributive, CompositionsAndReaders) {
     EXPECT_EQ((D::distribute<ITF, ListF>(its)).runIdentityT(8), (std::vector<Int>{7, -8}));
 }
 
+TEST(Distributive, ComplexGathersTheRealPartsThenTheImaginaryOnes) {
+    using qz::Data::Complex::Complex;
+    using CF = qz::Data::Complex::ComplexF;
+    std::vector<Complex<Int>> zs{{1, 2}, {3, 4}};
+    EXPECT_EQ((D::distribute<CF, ListF>(zs)), (Complex<std::vector<Int>>{{1, 3}, {2, 4}}));
+    EXPECT_EQ((D::distributeM<CF, ListF>(zs)), (Complex<std::vector<Int>>{{1, 3}, {2, 4}}));
+    EXPECT_EQ((D::distribute<CF, qz::MaybeF>(std::optional<Complex<Int>>())), (Complex<std::optional<Int>>{std::nullopt, std::nullopt}));
+    // Parts of any type: here functions, the environment applied to each.
+    Complex<Fn> fz{[](const Int& e) { return e + 1; }, [](const Int& e) { return e * 2; }};
+    auto d = D::distribute<FnF, CF>(fz)(5);
+    EXPECT_EQ(d, (Complex<Int>{6, 10}));
+    // collect maps each element once for both halves, real part first.
+    std::vector<Int> seen;
+    auto c = D::collect<CF, ListF>(
+        [&seen](Int v) {
+            seen.push_back(v);
+            return Complex<Int>{v, -v};
+        },
+        std::vector<Int>{1, 2, 3});
+    EXPECT_EQ(seen, (std::vector<Int>{1, 2, 3}));
+    EXPECT_EQ(c, (Complex<std::vector<Int>>{{1, 2, 3}, {-1, -2, -3}}));
+    EXPECT_EQ((D::cotraverse<CF, ListF>([](const std::vector<Int>& xs) { return Int(xs.size()); }, zs)), (Complex<Int>{2, 2}));
+}
+
 TEST(Distributive, DistributeOfDistributeIsTheIdentity) {
     using IFn = Closure<Identity<Int>(const Int&)>;
     IFn f = [](const Int& e) { return Identity<Int>{e * e - 1}; };

@@ -83,6 +83,12 @@ TEST(DeriverClass, EnumerationAndNames) {
     EXPECT_LT(I1, I2);
     EXPECT_EQ(enumFromTo(I1, I2), (std::vector<InvariantClass>{I1, I2}));
     EXPECT_EQ(enumFromThenTo(I2, I1, I1), (std::vector<InvariantClass>{I2, I1}));
+    EXPECT_EQ(enumFrom(I1).take(2), (std::vector<InvariantClass>{I1, I2}));
+    EXPECT_EQ(enumFrom(I2).take(1), (std::vector<InvariantClass>{I2}));
+    EXPECT_EQ(enumFromThen(I2, I1).take(2), (std::vector<InvariantClass>{I2, I1}));
+    EXPECT_EQ(enumFromThen(I1, I2).take(2), (std::vector<InvariantClass>{I1, I2}));
+    // A step of 0 repeats one class without end.
+    EXPECT_EQ(enumFromThen(I2, I2).take(4), (std::vector<InvariantClass>(4, I2)));
     const struct {
         std::function<void()> f;
         const char* message;
@@ -93,6 +99,10 @@ TEST(DeriverClass, EnumerationAndNames) {
         {[] { pred(I1); }, "No Invariant class for number 0"},
         {[] { enumFromTo(I1, toEnum(3)); }, "No Invariant class for number 3"},
         {[] { enumFromThenTo(I1, I1, I2); }, "enumFromThenTo: a step of 0 never ends"},
+        // The unbounded forms raise at the first cell past the classes, when it is demanded.
+        {[] { (void)enumFrom(I1).take(3); }, "No Invariant class for number 3"},
+        {[] { (void)enumFrom(I2).take(2); }, "No Invariant class for number 3"},
+        {[] { (void)enumFromThen(I2, I1).take(3); }, "No Invariant class for number 0"},
     };
     for (const auto& e : errors) {
         SCOPED_TRACE(e.message);

@@ -114,6 +114,27 @@ TEST(InvariantInstances, EveryRow) {
              auto z = I::invmap([](const double& x) { return float(x * 2); }, Never<double>{}, std::complex<double>(1.5, -2));
              EXPECT_EQ(z, std::complex<float>(3, -4));
          }},
+        {"Complex of any part type",
+         [] {
+             using qz::Data::Complex::Complex;
+             EXPECT_EQ(I::invmap(show, nv, Complex<Int>{3, -4}), (Complex<S>{"3", "-4"}));
+             // The real part is mapped first: its failure is the one raised.
+             auto fails = [](const Int& x) -> S { throw std::runtime_error(x > 0 ? "re" : "im"); };
+             try {
+                 (void)I::invmap(fails, nv, Complex<Int>{1, -1});
+                 ADD_FAILURE() << "no failure";
+             } catch (const std::runtime_error& e) {
+                 EXPECT_STREQ(e.what(), "re");
+             }
+         }},
+        {"Array",
+         [] {
+             namespace A = qz::Data::Array::Base;
+             auto a = A::listArray<A::Array<Int, Int>>({1, 3}, {7, 8, 9});
+             auto b = I::invmap(show, nv, a);
+             EXPECT_EQ(A::bounds(b), (std::pair<Int, Int>(1, 3)));
+             EXPECT_EQ(A::elems(b), (std::vector<S>{"7", "8", "9"}));
+         }},
         {"Kleisli",
          [] {
              qz::Control::Arrow::Kleisli<qz::MaybeF, char, Int> k{[](const char& c) { return std::optional<Int>(c - '0'); }};

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,6 +108,28 @@ TEST(InvariantGeneric, CompositionMapsTheInnerLayerBothWays) {
     EXPECT_TRUE(s.unRec1("5"));
     EXPECT_EQ((I::invmap(show, Never<Int>{}, U1<Int>{})), U1<std::string>{});
     EXPECT_EQ((I::invmap(show, Never<Int>{}, K1<R, char, Int>{'c'}).unK1), 'c');
+}
+
+TEST(InvariantGeneric, UnboxedFieldsKeepTheirBits) {
+    using qz::Word;
+    // A NaN with a payload of its own comes back bit for bit, at the new parameter.
+    const auto nan = std::bit_cast<qz::Double>(Word(0x7ff8deadbeef0001));
+    auto d = I::invmap(show, Never<std::string>{}, UDouble<Int>{nan});
+    static_assert(std::is_same_v<decltype(d), UDouble<std::string>>);
+    EXPECT_EQ(std::bit_cast<Word>(d.uDouble), Word(0x7ff8deadbeef0001));
+    const auto fnan = std::bit_cast<qz::Float>(std::uint32_t(0x7fc01234));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(I::invmap(show, Never<std::string>{}, UFloat<Int>{fnan}).uFloat), 0x7fc01234u);
+    const int cell = 0;
+    EXPECT_EQ(I::invmap(show, Never<std::string>{}, UAddr<Int>{&cell}).uAddr, &cell);
+    EXPECT_EQ(I::invmap(show, Never<std::string>{}, UChar<Int>{U'\x10ffff'}), UChar<std::string>{U'\x10ffff'});
+    EXPECT_EQ(I::invmap(show, Never<std::string>{}, UInt<Int>{-5}), UInt<std::string>{-5});
+    EXPECT_EQ(I::invmap(show, Never<std::string>{}, UWord<Int>{~Word(0)}), UWord<std::string>{~Word(0)});
+    // Beside the parameter in a product: the parameter mapped, the unboxed field kept.
+    Product<Par1F, UIntF, Int> p{{7}, {9}};
+    auto q = I::invmap(show, Never<std::string>{}, p);
+    EXPECT_EQ(q.first.unPar1, "7");
+    EXPECT_EQ(q.second.uInt, 9);
+    EXPECT_EQ(qz::fmap(show, UWord<Int>{3}).uWord, 3u);
 }
 
 } // namespace invariant_test_cpp

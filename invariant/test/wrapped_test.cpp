@@ -230,6 +230,28 @@ TEST(WrappedProfunctor, ProfunctorClassesForward) {
     EXPECT_EQ(r.unwrapProfunctor(std::pair<Int, Int>(1, 5)), (std::pair<Int, Int>(2, 6)));
 }
 
+TEST(WrappedProfunctor, CostrongForwardsTheKnotOfFunctions) {
+    namespace Pf = qz::Data::Profunctor;
+    using WF2 = I::WrappedProfunctorF<qz::FunctionF>;
+    using L = qz::Lazy<Int>;
+    // The output reads the fed-back value only when demanded: (a + 1) * 2.
+    I::WrappedProfunctor<qz::FunctionF, std::pair<Int, L>, std::pair<L, L>> later{[](const std::pair<Int, L>& p) {
+        L fed = p.second;
+        return std::pair<L, L>(L([fed] { return fed.force() * 2; }), L::ready(p.first + 1));
+    }};
+    EXPECT_EQ(Pf::CostrongInstance<WF2>::unfirst(later).unwrapProfunctor(20).force(), 42);
+    I::WrappedProfunctor<qz::FunctionF, std::pair<L, Int>, std::pair<L, L>> mirrored{[](const std::pair<L, Int>& p) {
+        L fed = p.first;
+        return std::pair<L, L>(L::ready(p.second - 1), L([fed] { return fed.force() * 3; }));
+    }};
+    EXPECT_EQ(Pf::CostrongInstance<WF2>::unsecond(mirrored).unwrapProfunctor(5).force(), 12);
+    // Demanding the fed-back value before the function has returned is a loop.
+    I::WrappedProfunctor<qz::FunctionF, std::pair<Int, L>, std::pair<Int, L>> strict{[](const std::pair<Int, L>& p) {
+        return std::pair<Int, L>(p.second.force(), L::ready(p.first));
+    }};
+    EXPECT_THROW(Pf::CostrongInstance<WF2>::unfirst(strict).unwrapProfunctor(1), qz::NonTermination);
+}
+
 TEST(WrappedProfunctor, TransformerLayersRoundTrip) {
     namespace Pf = qz::Data::Profunctor;
     using T = I::WrappedProfunctorT;

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace stream_test_cpp {
@@ -111,6 +113,53 @@ TEST(Bundles, AStreamLongerThanItsHintIsWrittenInsideTheArray) {
         auto v = VB::fromBundle<Int>(b);
         EXPECT_EQ(vector<Int>(v.begin(), v.end()), (vector<Int>{1, 2, 3, 4, 5}));
     }
+}
+
+// An element type with no default constructor, counting its copies.
+struct Tally {
+    explicit Tally(Int v) : v(v) {}
+    Int v;
+    friend bool operator==(const Tally&, const Tally&) = default;
+};
+
+TEST(Bundles, ElementsWithoutADefaultConstructorAreBuiltInPlace) {
+    using qz::Data::Vector::Vector;
+    static_assert(!std::is_default_constructible_v<TI> && !std::is_default_constructible_v<Tally>);
+    auto xs = Vector<Int>::fromList({1, 2, 3});
+    auto ys = Vector<Int>::fromList({10});
+    // align is alignVectorWith with the identity: a vector of These.
+    auto v = T::alignVectorWith([](const TI& t) { return t; }, xs, ys);
+    EXPECT_EQ(vector<TI>(v.begin(), v.end()), (vector<TI>{These_<Int, Int>{1, 10}, This<Int>{2}, This<Int>{3}}));
+    // Every hint, including one too short and none at all, through the growing path.
+    vector<string> log;
+    for (VB::Size hint : {VB::Exact(5), VB::Exact(2), VB::Max(0), VB::Unknown()}) {
+        SCOPED_TRACE(static_cast<int>(hint.kind) * 10 + hint.n);
+        auto elems = SM::map([](const Int& x) { return Tally(x); }, scripted({1, -1, 2, 3, 4, 5}, "S", log));
+        auto w = VB::fromBundle<Tally>(VB::fromStream<Tally>(std::move(elems), hint));
+        EXPECT_EQ(vector<Tally>(w.begin(), w.end()), (vector<Tally>{Tally(1), Tally(2), Tally(3), Tally(4), Tally(5)}));
+    }
+}
+
+// A writer that fills its whole slice: the path for chunks of more than one element.
+struct FillPair {
+    Int first;
+    void operator()(const qz::Data::Vector::MVector<Int>& slice) const {
+        slice.basicUnsafeWrite(0, first);
+        slice.basicUnsafeWrite(1, first + 1);
+    }
+};
+
+TEST(Bundles, ChunksOfSeveralElementsFillTheirSlices) {
+    // Three chunks of two elements each, under a hint too short for them.
+    auto step = [](Int i) {
+        using St = SM::Step<Int, VB::Chunk<FillPair>>;
+        if (i == 3) return SM::Box<St>{St::done()};
+        return SM::Box<St>{St::yield(VB::Chunk<FillPair>{2, FillPair{10 * i}}, i + 1)};
+    };
+    auto chunks = SM::Stream<SM::BoxM, Int, decltype(step)>{step, 0};
+    VB::Bundle b{T::nilStream<SM::BoxM, Int>(), chunks, std::optional<qz::Data::Vector::Vector<Int>>(), VB::Exact(3)};
+    auto v = VB::fromBundle<Int>(b);
+    EXPECT_EQ(vector<Int>(v.begin(), v.end()), (vector<Int>{0, 1, 10, 11, 20, 21}));
 }
 
 } // namespace stream_test_cpp

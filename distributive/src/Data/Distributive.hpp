@@ -18,13 +18,15 @@
 //
 // Instances: Identity, Proxy, Tagged, functions from an environment (Closure<B(const E&)>),
 // ReaderT, IdentityT, Compose, Product, Backwards, Reverse, Dual, the monoid Sum and Product,
-// the semigroup Min, Max, First and Last, WrappedMonad, and the generic nodes U1, Par1, Rec1,
-// M1, `:*:` and `:.:`. Over a lazy qz::List of functions the result is lazy too, so endless
-// lists distribute. (std::complex holds only arithmetic parts, so Complex has no instance.)
+// the semigroup Min, Max, First and Last, WrappedMonad, Complex (Data/Complex.hpp: the real
+// parts gathered first, then the imaginary ones), and the generic nodes U1, Par1, Rec1, M1,
+// `:*:` and `:.:`. Over a lazy qz::List of functions the result is lazy too, so endless lists
+// distribute. (std::complex holds only arithmetic parts, so it has no instance.)
 #include "Control/Applicative.hpp"
 #include "Control/Applicative/Backwards.hpp"
 #include "Control/Monad/Trans/Identity.hpp"
 #include "Control/Monad/Trans/Reader.hpp"
+#include "Data/Complex.hpp"
 #include "Data/Functor/Compose.hpp"
 #include "Data/Functor/Identity.hpp"
 #include "Data/Functor/Product.hpp"
@@ -383,6 +385,25 @@ template <Distributive G, Distributive H>
 struct DistributiveInstance<Functor::Product::ProductF<G, H>> : ProductOf<Functor::Product::ProductF<G, H>, G, H, Functor::Product::Product> {};
 template <Distributive G, Distributive H>
 struct DistributiveInstance<Generics::ProductF<G, H>> : ProductOf<Generics::ProductF<G, H>, G, H, Generics::Product> {};
+
+// Family 8: complex numbers, w's fmap of each part's projection over the same (mapped) x, the
+// real half first.
+template <>
+struct DistributiveInstance<Complex::ComplexF> : DistributiveDefaults<Complex::ComplexF>, FunctorSuper<Complex::ComplexF> {
+    template <class F, class X>
+    static auto distribute(const X& x) {
+        using A = ElemIn<Complex::ComplexF, ElemIn<F, X>>;
+        using CA = Complex::Complex<A>;
+        auto re = FunctorInstance<F>::fmap([](const CA& z) { return z.realPart; }, x);
+        auto im = FunctorInstance<F>::fmap([](const CA& z) { return z.imagPart; }, x);
+        return Complex::Complex<App<F, A>>{std::move(re), std::move(im)};
+    }
+    // The mapped structure is built once and shared by both halves.
+    template <class F, class K, class X>
+    static auto collect(K&& k, const X& x) {
+        return distribute<F>(FunctorInstance<F>::fmap(std::forward<K>(k), x));
+    }
+};
 
 // Family 7: compositions, the outer functor pulled out first, then each inner one.
 template <class Tag, class G, class H, template <class, class, class> class C, class Unwrap>

@@ -312,6 +312,71 @@ TEST(Arrow, LoopFeedsTheSecondOutputBack) {
     EXPECT_THROW(loop(eager)(1), NonTermination);
 }
 
+TEST(Arrow, KleisliOfAFixedInputIsAFunctorApplicativeAndMonad) {
+    auto half = kleisli<MaybeF, Int>([](Int n) { return n % 2 == 0 ? std::optional<Int>(n / 2) : std::nullopt; });
+    auto shown = fmap([](Int n) { return std::to_string(n); }, half);
+    EXPECT_EQ(shown.runKleisli(8), std::optional<std::string>("4"));
+    EXPECT_EQ(shown.runKleisli(7), std::nullopt);
+    using KF = Partial<KleisliF<MaybeF>, Int>;
+    EXPECT_EQ(ApplicativeInstance<KF>::pure(std::string("p")).runKleisli(3), std::optional<std::string>("p"));
+    auto neg = kleisli<MaybeF, Int>([](Int n) { return std::optional<Int>(-n); });
+    EXPECT_EQ(liftA2([](Int a, Int b) { return IP(a, b); }, half, neg).runKleisli(6), std::optional<IP>(IP(3, -6)));
+    EXPECT_EQ(liftA2([](Int a, Int b) { return IP(a, b); }, half, neg).runKleisli(5), std::nullopt);
+    // bind hands the same input to the arrow that the function returns.
+    auto then = bind(half, [](Int h) { return kleisli<MaybeF, Int>([h](Int n) { return std::optional<IP>(IP(h, n)); }); });
+    EXPECT_EQ(then.runKleisli(10), std::optional<IP>(IP(5, 10)));
+    EXPECT_EQ(then.runKleisli(9), std::nullopt);
+    // Over IO the operands' effects run left to right, when the action runs.
+    std::vector<std::string> log;
+    auto say = [&log](std::string tag) {
+        return kleisli<IOm, Int>([&log, tag](Int n) {
+            return IO<Int>([&log, tag, n] {
+                log.push_back(tag + std::to_string(n));
+                return n;
+            });
+        });
+    };
+    auto ab = ApplicativeInstance<Partial<KleisliF<IOm>, Int>>::ap(fmap([](Int a) { return Closure<Int(const Int&)>([a](const Int& b) { return a * 10 + b; }); }, say("a")), say("b"));
+    IO<Int> act = ab.runKleisli(2);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(act(), 22);
+    EXPECT_EQ(bind(say("c"), [&](Int) { return say("d"); }).runKleisli(4)(), 4);
+    EXPECT_EQ(log, (std::vector<std::string>{"a2", "b2", "c4", "d4"}));
+}
+
+TEST(Arrow, KleisliLoopTakesTheFixedPointOfTheAction) {
+    using Fed = std::pair<Lazy<Int>, Lazy<Int>>;
+    using In = std::pair<Int, Lazy<Int>>;
+    // The action gives its second output at once and reads the fed-back value only later.
+    std::vector<Int> ran;
+    Kleisli<IOm, In, Fed> io{[&ran](const In& in) {
+        return IO<Fed>([&ran, in] {
+            ran.push_back(in.first);
+            Lazy<Int> d = in.second;
+            return Fed(Lazy<Int>([d] { return d.force() * 2; }), Lazy<Int>::ready(in.first + 1));
+        });
+    }};
+    auto looped = loop(io);
+    IO<Lazy<Int>> act = looped.runKleisli(3);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_EQ(act().force(), 8);
+    EXPECT_EQ(act().force(), 8);
+    EXPECT_EQ(ran, (std::vector<Int>{3, 3})); // once per run
+    Kleisli<Data::Functor::Identity::IdentityF, In, Fed> pure{[](const In& in) {
+        Lazy<Int> d = in.second;
+        return Data::Functor::Identity::Identity<Fed>{Fed(Lazy<Int>([d] { return d.force() + 100; }), Lazy<Int>::ready(in.first * 3))};
+    }};
+    EXPECT_EQ(loop(pure).runKleisli(5).runIdentity.force(), 115);
+    // A failing action fails the loop; demanding the value before the action has given it is a
+    // loop of its own.
+    Kleisli<MaybeF, In, std::pair<Int, Lazy<Int>>> none{[](const In&) { return std::optional<std::pair<Int, Lazy<Int>>>(); }};
+    EXPECT_EQ(loop(none).runKleisli(1), std::nullopt);
+    Kleisli<MaybeF, In, std::pair<Int, Lazy<Int>>> eager{
+        [](const In& in) { return std::optional<std::pair<Int, Lazy<Int>>>(std::pair<Int, Lazy<Int>>(in.second.force(), Lazy<Int>::ready(1))); }};
+    EXPECT_THROW(loop(eager).runKleisli(1), NonTermination);
+    static_assert(!ArrowLoop<KleisliF<ListF>>); // lists have no fixed point here
+}
+
 TEST(Category, FunctionsFromOneTypeAreAFunctorApplicativeAndMonad) {
     using Reader = Partial<FunctionF, std::string>;
     Closure<Int(const std::string&)> size = [](const std::string& s) { return Int(s.size()); };

@@ -4,13 +4,23 @@
 // (every operand reads the same structure); Category (id is extract, f . g reads the structure
 // extended by g), Arrow (arr f reads the focus; f *** g reads the two halves of a structure of
 // pairs), ArrowApply (the arrow at the focus applied to the second halves) and ArrowChoice
-// (left through app) for a comonad W; ArrowLoop for a comonad of one position (Identity,
-// Tagged), where the value fed back is the one the arrow returns at the focus, as a Lazy knot:
-// demanding it before the arrow has returned raises NonTermination ("<<loop>>").
+// (left through app) for a comonad W; ArrowLoop for every ComonadApply W, and for Tagged.
+//
+// loop f: the second outputs fed back as second inputs, position by position. f receives the
+// structure `<@>` combines from the input and the structure of the fed-back values (fmap pair w
+// <@> fmap snd fed, the fixed point wfix takes over the extended arrow), each fed-back value a
+// Lazy<X> computed when demanded from the result of f at that position. Demanding, at a
+// position, the value f is defining there raises NonTermination ("<<loop>>"): the position's
+// own view of the structure holds, at its focus, the very computation being run. Over a comonad of one
+// position (Identity, Tagged) that view is the knot itself. Over functions from a monoid, which
+// build a fresh structure at every read, such a demand does not end. A fed-back value that
+// f's second output holds of itself (a knot like x = 1 : x) is a reference cycle, which lives
+// as long as the program.
 #include "Control/Comonad.hpp"
 #include "qz/Arrow.hpp"
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -171,6 +181,105 @@ struct ArrowLoopInstance<Control::Comonad::CokleisliF<W>> {
         }};
     }
 };
+namespace detail {
+// One position of a looped arrow's fixed point: the structure of functions seen from it (sub),
+// and, while it is about to run, that structure's positions seen from it (view), whose focus is
+// itself. value is its result: f at this position, given the fed-back values of view.
+template <class W, class Fn, class Out, class X>
+struct CokleisliLoopSlot {
+    using Ptr = std::shared_ptr<CokleisliLoopSlot>;
+    // The fed-back value of a position: its slot until the slot's result is known, then only
+    // that result's second component, so that a result holding the value it was fed does not
+    // keep its own slot alive through it.
+    struct Fed {
+        std::mutex m;
+        Ptr slot;
+        std::optional<Lazy<X>> known;
+    };
+
+    explicit CokleisliLoopSlot(App<W, Fn> s) : sub(std::move(s)) {}
+    App<W, Fn> sub;
+    std::optional<App<W, Ptr>> view;
+    std::optional<Lazy<Out>> value;
+    std::weak_ptr<Fed> fed;
+
+    static Lazy<X> fedValue(const Ptr& t) {
+        auto c = std::make_shared<Fed>();
+        c->slot = t;
+        t->fed = c;
+        return Lazy<X>([c]() -> X {
+            Ptr s;
+            {
+                std::lock_guard<std::mutex> g(c->m);
+                s = c->slot;
+            }
+            if (s) (void)s->value->force(); // its end fills in known
+            std::optional<Lazy<X>> k;
+            {
+                std::lock_guard<std::mutex> g(c->m);
+                k = c->known;
+            }
+            return k->force();
+        });
+    }
+
+    static Ptr make(const App<W, Fn>& sub) {
+        using CW = Control::Comonad::ComonadInstance<W>;
+        auto slot = std::make_shared<CokleisliLoopSlot>(sub);
+        // Weak: whoever forces a value holds its slot.
+        slot->value.emplace([weak = std::weak_ptr<CokleisliLoopSlot>(slot)]() -> Out {
+            const Ptr self = weak.lock();
+            Out out = [&]() -> Out {
+                if (!self->view) {
+                    // Seen from here: a fresh structure of positions, whose focus stands for
+                    // this one and runs with that structure as its view.
+                    App<W, Ptr> v = CW::extend([](const App<W, Fn>& s) { return make(s); }, self->sub);
+                    const Ptr focus = CW::extract(v);
+                    focus->view = std::move(v);
+                    return focus->value->force();
+                }
+                const App<W, Ptr> v = std::move(*self->view);
+                self->view.reset();
+                return CW::extract(self->sub)(FunctorInstance<W>::fmap([](const Ptr& t) { return fedValue(t); }, v));
+            }();
+            if (auto c = self->fed.lock()) {
+                std::lock_guard<std::mutex> g(c->m);
+                c->known = out.second;
+                c->slot.reset();
+            }
+            return out;
+        });
+        return slot;
+    }
+};
+} // namespace detail
+
+template <Control::Comonad::ComonadApply W>
+    requires(!Control::Comonad::onePosition<W>)
+struct ArrowLoopInstance<Control::Comonad::CokleisliF<W>> {
+    template <class B, class C, class X>
+    static Control::Comonad::Cokleisli<W, B, C> loop(Control::Comonad::Cokleisli<W, std::pair<B, Lazy<X>>, std::pair<C, Lazy<X>>> f) {
+        using Out = std::pair<C, Lazy<X>>;
+        using Fed = App<W, Lazy<X>>;
+        using Fn = Closure<Out(const Fed&)>;
+        using Slot = detail::CokleisliLoopSlot<W, Fn, Out, X>;
+        using Pairing = Closure<std::pair<B, Lazy<X>>(const Lazy<X>&)>;
+        return {[f = std::move(f)](const App<W, B>& w) {
+            // f' wa: f over the input at wa's positions paired, through <@>, with the fed-back values.
+            auto ww = Control::Comonad::ComonadInstance<W>::extend(
+                [f](const App<W, B>& wa) {
+                    return Fn([f, wa](const Fed& fed) {
+                        auto pairs = FunctorInstance<W>::fmap([](const B& b) { return Pairing([b](const Lazy<X>& d) { return std::pair<B, Lazy<X>>(b, d); }); }, wa);
+                        return f.runCokleisli(Control::Comonad::ComonadApplyInstance<W>::ap(pairs, fed));
+                    });
+                },
+                w);
+            const typename Slot::Ptr top = Slot::make(ww);
+            return C(top->value->force().first);
+        }};
+    }
+};
+
 template <Control::Comonad::Comonad W>
 struct ArrowChoiceInstance<Control::Comonad::CokleisliF<W>> : ArrowChoiceDefaults<Control::Comonad::CokleisliF<W>> {
     template <class D, class X>

@@ -256,6 +256,14 @@ struct InvariantInstance<Generics::ProductF<G, H>> {
                                           App<H, B>(InvariantInstance<H>::invmap(f, g, x.second))};
     }
 };
+// An unboxed field is not the parameter: the same bits at the new parameter.
+template <class U>
+struct InvariantInstance<Generics::URecF<U>> {
+    template <class Fn, class Gn, class P>
+    static auto invmap(Fn&&, Gn&&, const Generics::URec<U, P>& x) {
+        return Generics::retagURec<std::decay_t<std::invoke_result_t<Fn&, const P&>>>(x);
+    }
+};
 // h (k a): h's invmap with k's invmap f g forward and k's invmap g f backward.
 template <Invariant H, Invariant K>
 struct InvariantInstance<Generics::Comp1F<H, K>> {

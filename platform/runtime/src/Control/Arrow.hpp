@@ -6,13 +6,20 @@
 //
 // Kleisli arrows are a Category, Arrow, ArrowChoice and ArrowApply, and ArrowZero and ArrowPlus
 // where M is a MonadPlus. Their effects run in the order of the composed arrows, f's before
-// g's in split, fanout and their defaults. ArrowMonad is a Functor and Applicative over an
+// g's in split, fanout and their defaults. With the input fixed, Kleisli M A is a Functor,
+// Applicative and Monad over its result (every operand reads the same input; effects left to
+// right). Where M has a monadic fixed point (Control/Monad/Fix.hpp) they are an ArrowLoop: the
+// fed-back value, of type Lazy<X>, is the second output of the very action that receives it,
+// taken from the fixed point of that action; demanding it before the action has given its
+// result raises NonTermination ("<<loop>>"). ArrowMonad is a Functor and Applicative over an
 // Arrow (liftA2 runs the first arrow's effects first), a Monad over an ArrowApply and an
 // Alternative over an ArrowPlus.
+#include "Control/Monad/Fix.hpp"
 #include "qz/Arrow.hpp"
 #include "qz/Category.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/Tag.hpp"
 #include "qz/Types.hpp"
 
@@ -164,6 +171,66 @@ struct ArrowPlusInstance<Control::Arrow::KleisliF<M>> {
     template <class A, class B>
     static Control::Arrow::Kleisli<M, A, B> plusArrow(Control::Arrow::Kleisli<M, A, B> f, Control::Arrow::Kleisli<M, A, B> g) {
         return {[f = std::move(f), g = std::move(g)](const A& a) { return MonadPlusInstance<M>::mplus(f.runKleisli(a), g.runKleisli(a)); }};
+    }
+};
+
+// loop f b: the second component of f's result fed back into f, through M's fixed point.
+template <Control::Monad::Fix::MonadFix M>
+struct ArrowLoopInstance<Control::Arrow::KleisliF<M>> {
+    template <class B, class C, class X>
+    static Control::Arrow::Kleisli<M, B, C> loop(Control::Arrow::Kleisli<M, std::pair<B, Lazy<X>>, std::pair<C, Lazy<X>>> f) {
+        using Out = std::pair<C, Lazy<X>>;
+        return {[f = std::move(f)](const B& b) {
+            auto fixed = Control::Monad::Fix::MonadFixInstance<M>::template mfix<Out>([f, b](const Lazy<Out>& y) {
+                Lazy<X> fed([y] { return y.force().second.force(); });
+                return f.runKleisli(std::pair<B, Lazy<X>>(b, std::move(fed)));
+            });
+            return App<M, C>(FunctorInstance<M>::fmap([](const Out& o) { return o.first; }, std::move(fixed)));
+        }};
+    }
+};
+
+// Kleisli M A over its result.
+template <Functor M, class A>
+struct FunctorInstance<Partial<Control::Arrow::KleisliF<M>, A>> : FunctorDefaults<Partial<Control::Arrow::KleisliF<M>, A>> {
+    template <class Fn, class B>
+    static auto fmap(Fn f, const Control::Arrow::Kleisli<M, A, B>& k) {
+        using C = std::decay_t<std::invoke_result_t<Fn&, const B&>>;
+        return Control::Arrow::Kleisli<M, A, C>{
+            [f = std::move(f), g = k.runKleisli](const A& a) { return App<M, C>(FunctorInstance<M>::fmap(f, g(a))); }};
+    }
+};
+template <Applicative M, class A>
+struct ApplicativeInstance<Partial<Control::Arrow::KleisliF<M>, A>> : ApplicativeDefaults<Partial<Control::Arrow::KleisliF<M>, A>> {
+    template <class X>
+    static auto pure(X&& x) {
+        using V = std::decay_t<X>;
+        return Control::Arrow::Kleisli<M, A, V>{[x = V(std::forward<X>(x))](const A&) { return App<M, V>(ApplicativeInstance<M>::pure(x)); }};
+    }
+    template <class Fn, class B>
+    static auto ap(const Control::Arrow::Kleisli<M, A, Fn>& ff, const Control::Arrow::Kleisli<M, A, B>& k) {
+        using C = std::decay_t<std::invoke_result_t<const Fn&, const B&>>;
+        return Control::Arrow::Kleisli<M, A, C>{
+            [ff, k](const A& a) { return App<M, C>(ApplicativeInstance<M>::ap(ff.runKleisli(a), k.runKleisli(a))); }};
+    }
+    template <class Fn, class B, class C>
+    static auto liftA2(Fn h, const Control::Arrow::Kleisli<M, A, B>& f, const Control::Arrow::Kleisli<M, A, C>& g) {
+        using D = std::decay_t<std::invoke_result_t<Fn&, const B&, const C&>>;
+        return Control::Arrow::Kleisli<M, A, D>{[h = std::move(h), f, g](const A& a) {
+            return App<M, D>(ApplicativeInstance<M>::liftA2(h, f.runKleisli(a), g.runKleisli(a)));
+        }};
+    }
+};
+// k >>= f: k's action at the input, then the action of f's arrow at the same input.
+template <Monad M, class A>
+struct MonadInstance<Partial<Control::Arrow::KleisliF<M>, A>> {
+    template <class B, class Fn>
+    static auto bind(const Control::Arrow::Kleisli<M, A, B>& k, Fn f) {
+        using R = std::decay_t<std::invoke_result_t<Fn&, const B&>>;
+        using C = detail::ArrowOut<Control::Arrow::KleisliF<M>, R>;
+        return Control::Arrow::Kleisli<M, A, C>{[k, f = std::move(f)](const A& a) {
+            return App<M, C>(MonadInstance<M>::bind(k.runKleisli(a), [f, a](const B& b) { return App<M, C>(f(b).runKleisli(a)); }));
+        }};
     }
 };
 

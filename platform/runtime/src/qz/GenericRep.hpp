@@ -13,12 +13,16 @@
 //   Sum<F, G, P>              `:+:`, one of the two              L1(x), R1(y)
 //   Product<F, G, P>          `:*:`, both side by side          first, second
 //   Comp1<F, G, P>            `:.:`, F of G of the parameter    unComp1
+//   URec<U, P>                a field of an unboxed kind U      uAddr, uChar, uDouble, uFloat,
+//                             (const void*, Char, Double,       uInt, uWord (UAddr<P> ...
+//                             Float, Int, Word)                 UWord<P> name the six)
 //
 // The tags are the names with F appended (V1F, Rec1F<F>, K1F<I, C>, M1F<I, Meta, F>, SumF<F, G>,
 // ...), with D1F, C1F, S1F and Rec0F as the usual abbreviations. Every node is a Functor,
 // Foldable and Traversable in P (the composite ones when their parts are): the elements are
 // those of Par1 and Rec1 leaves, left part before right, outer position by outer position
-// through Comp1, none under V1, U1 and K1; traversing a K1 or U1 gives pure of it unchanged.
+// through Comp1, none under V1, U1, K1 and URec; traversing a K1, URec or U1 gives pure of it
+// unchanged, and re-typing a URec (retagURec) keeps its field's bits, a NaN's payload too.
 // MetaData, MetaCons and MetaSel are ready-made metadata types.
 //
 // A type opts in with RepInstance<T>: `using Rep = <node tag>;` and `from<P>(const T&)`,
@@ -30,6 +34,7 @@
 #include "qz/Tag.hpp"
 #include "qz/Traversable.hpp"
 
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <string_view>
@@ -113,6 +118,57 @@ struct Comp1 {
     friend auto operator<=>(const Comp1&, const Comp1&) = default;
 };
 
+// The unboxed field kinds, each with the field name of its constructor.
+template <class U, class P>
+struct URec;
+template <class P>
+struct URec<const void*, P> {
+    const void* uAddr;
+    friend bool operator==(const URec&, const URec&) = default;
+};
+template <class P>
+struct URec<Char, P> {
+    Char uChar;
+    friend bool operator==(const URec&, const URec&) = default;
+};
+template <class P>
+struct URec<Double, P> {
+    Double uDouble;
+    friend bool operator==(const URec&, const URec&) = default;
+};
+template <class P>
+struct URec<Float, P> {
+    Float uFloat;
+    friend bool operator==(const URec&, const URec&) = default;
+};
+template <class P>
+struct URec<Int, P> {
+    Int uInt;
+    friend bool operator==(const URec&, const URec&) = default;
+};
+template <class P>
+struct URec<Word, P> {
+    Word uWord;
+    friend bool operator==(const URec&, const URec&) = default;
+};
+template <class P>
+using UAddr = URec<const void*, P>;
+template <class P>
+using UChar = URec<Char, P>;
+template <class P>
+using UDouble = URec<Double, P>;
+template <class P>
+using UFloat = URec<Float, P>;
+template <class P>
+using UInt = URec<Int, P>;
+template <class P>
+using UWord = URec<Word, P>;
+// The same field at another parameter: a copy of its bits, so no conversion can touch a NaN.
+template <class B, class U, class P>
+URec<U, B> retagURec(const URec<U, P>& x) noexcept {
+    return std::bit_cast<URec<U, B>>(x);
+}
+
 struct V1F {
     template <class P>
     using apply = V1<P>;
@@ -155,6 +211,17 @@ struct Comp1F {
     template <class P>
     using apply = Comp1<F, G, P>;
 };
+template <class U>
+struct URecF {
+    template <class P>
+    using apply = URec<U, P>;
+};
+using UAddrF = URecF<const void*>;
+using UCharF = URecF<Char>;
+using UDoubleF = URecF<Double>;
+using UFloatF = URecF<Float>;
+using UIntF = URecF<Int>;
+using UWordF = URecF<Word>;
 template <class Meta, class F>
 using D1F = M1F<D, Meta, F>;
 template <class Meta, class F>
@@ -251,6 +318,10 @@ template <class I, class Meta, class F, class P>
 struct TagOfTrait<Generics::M1<I, Meta, F, P>> {
     using type = Generics::M1F<I, Meta, F>;
 };
+template <class U, class P>
+struct TagOfTrait<Generics::URec<U, P>> {
+    using type = Generics::URecF<U>;
+};
 template <class F, class G, class P>
 struct TagOfTrait<Generics::Sum<F, G, P>> {
     using type = Generics::SumF<F, G>;
@@ -330,6 +401,24 @@ struct TraversableInstance<Generics::K1F<I, Cn>> : TraversableDefaults<Generics:
     static auto traverse(Fn&&, const Generics::K1<I, Cn, A>& x) {
         using B = detail::GenTraversed<H, Fn, A>;
         return App<H, Generics::K1<I, Cn, B>>(ApplicativeInstance<H>::pure(Generics::K1<I, Cn, B>{x.unK1}));
+    }
+};
+
+template <class U>
+struct FunctorInstance<Generics::URecF<U>> : FunctorDefaults<Generics::URecF<U>> {
+    template <class Fn, class A>
+    static Generics::URec<U, detail::GenMapped<Fn, A>> fmap(Fn&&, const Generics::URec<U, A>& x) {
+        return Generics::retagURec<detail::GenMapped<Fn, A>>(x);
+    }
+};
+template <class U>
+struct FoldableInstance<Generics::URecF<U>> : detail::GenNoElements<Generics::URecF<U>> {};
+template <class U>
+struct TraversableInstance<Generics::URecF<U>> : TraversableDefaults<Generics::URecF<U>> {
+    template <class H, class Fn, class A>
+    static auto traverse(Fn&&, const Generics::URec<U, A>& x) {
+        using B = detail::GenTraversed<H, Fn, A>;
+        return App<H, Generics::URec<U, B>>(ApplicativeInstance<H>::pure(Generics::retagURec<B>(x)));
     }
 };
 

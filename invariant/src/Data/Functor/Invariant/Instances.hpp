@@ -5,7 +5,8 @@
 //   covariant      fmap f (g never used): pairs, functions, Either, Maybe, lists, lazy lists,
 //                  NonEmpty, ZipList, Identity, Proxy, IO, ST, lazy ST, STM, ReadP, ReadPrec,
 //                  ContT, ArrowMonad, WrappedMonad, Constant,
-//                  Tagged, Cokleisli, Map, IntMap, Seq, ViewL, ViewR, Tree, WrappedFunctor; f applied to the one field: Dual, the monoid Sum
+//                  Tagged, Cokleisli, Map, IntMap, Seq, ViewL, ViewR, Tree, Array, WrappedFunctor,
+//                  Complex (f re, then f im); f applied to the one field: Dual, the monoid Sum
 //                  and Product, the semigroup Min, Max, First and Last; First, Last over Maybe
 //   contravariant  contramap g (f never used): Predicate, Comparison, Equivalence, Op,
 //                  SettableKeldra, WrappedContravariant
@@ -13,7 +14,7 @@
 //                  Backwards, Reverse, Kleisli, Star, Joker, the functor Product and Sum
 //   second argument  rmap f or second f: Costar, Forget, WrappedProfunctor, WrappedBifunctor
 //   invariant2     invmap2 id id f g: Tannen
-//   own rules      3- to 5-tuples, Endo, Complex, Const, Clown, the compositions, the state,
+//   own rules      3- to 5-tuples, Endo, std::complex, Const, Clown, the compositions, the state,
 //                  writer and reader-writer-state transformers, Lift, WrappedArrow, ArgDescr,
 //                  ArgOrder, OptDescr, Biff, Flip, Join, Fix, Keldra
 //
@@ -31,7 +32,9 @@
 #include "Control/Applicative/Lift.hpp"
 #include "Control/Applicative/WrappedArrow.hpp"
 #include "Control/Arrow.hpp"
+#include "Data/Array/Foldable.hpp"
 #include "Data/Bifunctor/Types.hpp"
+#include "Data/Complex.hpp"
 #include "Data/Containers/Foldable.hpp"
 #include "Data/Sequence/View.hpp"
 #include "Data/Functor/Compose.hpp"
@@ -145,6 +148,10 @@ template <>
 struct InvariantInstance<Sequence::ViewLF> : InvariantByFunctor<Sequence::ViewLF> {};
 template <>
 struct InvariantInstance<Sequence::ViewRF> : InvariantByFunctor<Sequence::ViewRF> {};
+template <class Ix>
+struct InvariantInstance<Partial<Array::Base::ArrayF, Ix>> : InvariantByFunctor<Partial<Array::Base::ArrayF, Ix>> {};
+template <>
+struct InvariantInstance<Complex::ComplexF> : InvariantByFunctor<Complex::ComplexF> {};
 
 // Types that only carry a type: Proxy and Constant retype.
 template <>
@@ -368,7 +375,7 @@ struct InvariantInstance<Monoid::EndoF> {
         return {[f = std::move(f), g = std::move(g), x = x.appEndo](B y) { return B(f(x(A(g(std::move(y)))))); }};
     }
 };
-// Complex: f re, then f im.
+// std::complex: f re, then f im.
 template <>
 struct InvariantInstance<ComplexF> {
     template <class Fn, class Gn, class A>

@@ -16,8 +16,10 @@
 // roam f p, the Mapping default: map_ over the carrier Bar, then dimap with the function that
 // builds the carrier from f and an input and `lent`, which reads the result back out.
 //
-// Instances here: the function arrow, of Strong, Choice, Closed, Cochoice, Traversing and
-// Mapping.
+// Instances here: the function arrow, of Strong, Choice, Closed, Costrong, Cochoice, Traversing
+// and Mapping. Its unfirst and unsecond tie the knot of its ArrowLoop (qz/Arrow.hpp): the
+// fed-back value has type Lazy<X>, and demanding it before f has returned raises NonTermination.
+#include "qz/Arrow.hpp"
 #include "qz/Category.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
@@ -139,6 +141,24 @@ struct ClosedInstance<FunctionF> {
     template <class X, class A, class B>
     static Closure<Closure<B(const X&)>(const Closure<A(const X&)>&)> closed(Closure<B(const A&)> f) {
         return [f = std::move(f)](const Closure<A(const X&)>& g) { return Closure<B(const X&)>([f, g](const X& x) { return f(g(x)); }); };
+    }
+};
+// unfirst f: f's second output fed back as its second input, the loop of the function arrow;
+// unsecond the same on the first components.
+template <>
+struct CostrongInstance<FunctionF> {
+    template <class A, class B, class X>
+    static Closure<B(const A&)> unfirst(Closure<std::pair<B, Lazy<X>>(const std::pair<A, Lazy<X>>&)> f) {
+        return ArrowLoopInstance<FunctionF>::loop<A, B, X>(std::move(f));
+    }
+    template <class A, class B, class X>
+    static Closure<B(const A&)> unsecond(Closure<std::pair<Lazy<X>, B>(const std::pair<Lazy<X>, A>&)> f) {
+        using In = std::pair<A, Lazy<X>>;
+        using Out = std::pair<B, Lazy<X>>;
+        return unfirst<A, B, X>(Closure<Out(const In&)>([f = std::move(f)](const In& p) {
+            std::pair<Lazy<X>, B> r = f(std::pair<Lazy<X>, A>(p.second, p.first));
+            return Out(std::move(r.second), std::move(r.first));
+        }));
     }
 };
 // unleft f: feeds every Right back into f until a Left comes out (a loop, not a recursion).

@@ -22,6 +22,11 @@ const Type& stripSigs(const Type& t) {
     return *p;
 }
 bool isStar(const Type& t) { return as<StarT>(t) != nullptr; }
+// The classes of the arities n, n + step, ...; step is -1, 0 or 1, and toEnum stops the walk
+// before n could leave 1 and 2.
+qz::List<InvariantClass> enumArities(Int n, Int step) {
+    return qz::List<InvariantClass>::defer([n, step] { return qz::List<InvariantClass>::cons(toEnum(n), enumArities(n + step, step)); });
+}
 } // namespace
 
 Int fromEnum(InvariantClass c) { return c == InvariantClass::Invariant ? 1 : 2; }
@@ -32,6 +37,10 @@ InvariantClass toEnum(Int n) {
 }
 InvariantClass succ(InvariantClass c) { return toEnum(fromEnum(c) + 1); }
 InvariantClass pred(InvariantClass c) { return toEnum(fromEnum(c) - 1); }
+qz::List<InvariantClass> enumFrom(InvariantClass a) { return enumArities(fromEnum(a), 1); }
+qz::List<InvariantClass> enumFromThen(InvariantClass a, InvariantClass next) {
+    return enumArities(fromEnum(a), fromEnum(next) - fromEnum(a));
+}
 std::vector<InvariantClass> enumFromTo(InvariantClass a, InvariantClass b) {
     std::vector<InvariantClass> out;
     for (Int i = fromEnum(a); i <= fromEnum(b); ++i) out.push_back(toEnum(i));

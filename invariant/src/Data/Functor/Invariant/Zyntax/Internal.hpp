@@ -6,6 +6,7 @@
 // fresh name lists. Everything is pure over the syntax trees except isInTypeFamilyApp and
 // newNameList, which ask the quotation environment.
 #include "Language/Lomen/Zyntax/Datatype.hpp"
+#include "qz/List.hpp"
 
 #include <optional>
 #include <set>
@@ -38,6 +39,10 @@ Int fromEnum(InvariantClass c);
 InvariantClass toEnum(Int n);
 InvariantClass succ(InvariantClass c);
 InvariantClass pred(InvariantClass c);
+// Unbounded and lazy: each cell is made when demanded, so a cell past the two classes raises
+// toEnum's error then, and the ones before it stay usable.
+qz::List<InvariantClass> enumFrom(InvariantClass a);
+qz::List<InvariantClass> enumFromThen(InvariantClass a, InvariantClass next);
 std::vector<InvariantClass> enumFromTo(InvariantClass a, InvariantClass b);
 std::vector<InvariantClass> enumFromThenTo(InvariantClass a, InvariantClass next, InvariantClass b);
 

@@ -5,19 +5,23 @@
 // hint: Exact n, at most n (Max), or Unknown. larger bounds the longer of two bundles, smaller
 // the shorter.
 //
-// fromBundle builds a boxed vector from the chunk stream. With a bound N it allocates N
+// fromBundle builds a boxed vector from the chunk stream. With a bound N it reserves room for N
 // elements at once; before every chunk it checks that the chunk fits at the write position and
-// grows the array when it does not (by max(max(L, 1), p + k - L) for capacity L, position p
-// and count k), so a bundle whose stream yields more than its hint promises is still written
-// inside the array. Every size computed from counts is checked against overflow.
+// grows the room when it does not (by max(max(L, 1), p + k - L) for capacity L, position p and
+// count k), so a bundle whose stream yields more than its hint promises is still written
+// inside the array. Elements are constructed as they are written, never default-constructed
+// first. Every size computed from counts is checked against overflow.
 #include "Data/Stream/Monadic.hpp"
 #include "Data/Vector.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Types.hpp"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace qz::Data::Vector::Fusion::Bundle {
 
@@ -136,8 +140,18 @@ inline Int addChecked(Int a, Int b) {
 }
 } // namespace detail
 
+namespace detail {
+template <class W>
+inline constexpr bool storesOne = false;
+template <class T>
+inline constexpr bool storesOne<StoreFirst<T>> = true;
+} // namespace detail
+
 // The boxed vector of a bundle whose monad steps at once (the identity box, Identity, Maybe
-// never failing), written chunk by chunk.
+// never failing), written chunk by chunk into storage reserved for the bound. A one-element
+// chunk (StoreFirst, the chunks of every element stream) constructs its element in place, so
+// an element type without a default constructor builds too; a chunk of another writer is
+// handed a slice of default-constructed elements to fill.
 template <class T, class B>
 Vector<T> fromBundle(const B& b) {
     using M = SM::MonadT<decltype(b.sChunks)>;
@@ -145,7 +159,9 @@ Vector<T> fromBundle(const B& b) {
                   "fromBundle runs a bundle whose steps give their value at once");
     const std::optional<Int> bound = upperBound(b.sSize);
     Int cap = bound ? *bound : 0;
-    MVector<T> mv = MVector<T>::basicUnsafeNew(cap);
+    Generic::Mutable::checkNewLength(cap, static_cast<Int>(sizeof(T)));
+    auto arr = std::make_shared<std::vector<T>>();
+    arr->reserve(static_cast<std::size_t>(cap));
     Int p = 0;
     auto s = b.sChunks.s0;
     for (;;) {
@@ -153,23 +169,30 @@ Vector<T> fromBundle(const B& b) {
         auto& st = *M::valueOf(act);
         if (st.isDone()) break;
         if (st.isYield()) {
-            const Int k = st.x().count;
+            auto& chunk = st.x();
+            const Int k = chunk.count;
             const Int need = detail::addChecked(p, k);
             if (need > cap) {
                 // The hint was short or unknown: grow before writing, never past the end.
                 const Int grown =
                     detail::addChecked(cap, std::max(std::max(cap, Int(1)), need - cap));
-                MVector<T> bigger = MVector<T>::basicUnsafeNew(grown);
-                for (Int i = 0; i < p; ++i) bigger.basicUnsafeWrite(i, mv.basicUnsafeRead(i));
-                mv = std::move(bigger);
+                Generic::Mutable::checkNewLength(grown, static_cast<Int>(sizeof(T)));
+                arr->reserve(static_cast<std::size_t>(grown));
                 cap = grown;
             }
-            st.x().write(mv.basicUnsafeSlice(p, k));
+            if constexpr (detail::storesOne<std::decay_t<decltype(chunk.write)>>) {
+                arr->push_back(std::move(chunk.write.x));
+            } else {
+                static_assert(std::is_default_constructible_v<T>,
+                              "a chunk writer other than StoreFirst fills default-constructed elements");
+                arr->resize(static_cast<std::size_t>(need));
+                chunk.write(MVector<T>(arr, p, k));
+            }
             p = need;
         }
         s = std::move(st.s());
     }
-    return Vector<T>::basicUnsafeFreeze(mv.basicUnsafeSlice(0, p));
+    return Vector<T>::basicUnsafeFreeze(MVector<T>(std::move(arr), 0, p));
 }
 
 } // namespace qz::Data::Vector::Fusion::Bundle
