@@ -133,7 +133,7 @@ TEST_F(Paths, ListingsKeepOrDropTheDotEntries) {
     put("f", "");
     auto e = ioErrorOf([&] { D::listDirectory(path("f")); });
     ASSERT_TRUE(e);
-    EXPECT_STREQ(e->what(), (at("f") + ": getDirectoryContents:openDirStream: does not exist (Not a directory)").c_str());
+    EXPECT_STREQ(e->what(), (at("f") + ": getDirectoryContents:openDirStream: inappropriate type (Not a directory)").c_str());
 }
 
 } // namespace paths_test_cpp

@@ -38,11 +38,16 @@ TEST_F(Removal, CreateDirectoryIfMissingForgivesExistingDirectories) {
     struct stat st {};
     EXPECT_EQ(::stat(at("a/b/c").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
-    // A file among the parents: its creation attempt's error, naming it.
-    e = ioErrorOf([&] { D::createDirectoryIfMissing(true, path("file/x/y")); });
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->type(), IOErrorType::AlreadyExists);
-    EXPECT_EQ(e->path(), at("file"));
+    // A file among the parents: nothing is missing, the path goes through a file, so the first
+    // attempt's error stands, with either flag; nothing is created.
+    for (bool parents : {true, false}) {
+        SCOPED_TRACE(parents);
+        e = ioErrorOf([&] { D::createDirectoryIfMissing(parents, path("file/x/y")); });
+        ASSERT_TRUE(e);
+        EXPECT_EQ(e->type(), IOErrorType::InappropriateType);
+        EXPECT_STREQ(e->what(), (at("file/x/y") + ": createDirectory: inappropriate type (Not a directory)").c_str());
+    }
+    EXPECT_EQ(get("file"), "");
 }
 
 TEST_F(Removal, CreateDirectoryIfMissingForgivesAnUnwritableParentOfADirectory) {
@@ -106,6 +111,13 @@ TEST_F(Removal, TreeRemovalsNeverFollowLinks) {
 TEST_F(Removal, ForcibleRemovalTakesWhateverIsThere) {
     EXPECT_NO_THROW(D::removePathForcibly(path("missing")));
     EXPECT_NO_THROW(D::removePathForcibly(path("missing/below")));
+    // A path through a regular file is not a missing entry: the file stays and the error says so.
+    put("plain", "1");
+    auto e = ioErrorOf([&] { D::removePathForcibly(path("plain/x")); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->type(), IOErrorType::InappropriateType);
+    EXPECT_STREQ(e->what(), (at("plain/x") + ": removePathForcibly:fstatat: inappropriate type (Not a directory)").c_str());
+    EXPECT_EQ(get("plain"), "1");
     put("f", "");
     ::chmod(at("f").c_str(), 0);
     D::removePathForcibly(path("f"));
@@ -277,6 +289,13 @@ TEST_F(Removal, LinksAreCreatedAlikeWhateverTheTarget) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->location(), "removeDirectoryLink:removeLink");
     mkdir("e");
+    put("e/f", "");
+    e = ioErrorOf([&] { D::removeDirectory(path("e")); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->type(), IOErrorType::UnsatisfiedConstraints);
+    EXPECT_STREQ(e->what(), (at("e") + ": removeDirectory: unsatisfied constraints (Directory not empty)").c_str());
+    EXPECT_EQ(get("e/f"), "");
+    D::removeFile(path("e/f"));
     D::removeDirectory(path("e"));
     EXPECT_FALSE(exists("e"));
     D::removeFile(path("fl"));

@@ -118,6 +118,33 @@ TEST(VectorBinary, EmptyAndZeroWidthElements) {
     auto u = whole(C::get<B::Vector<qz::Unit>>(), units);
     ASSERT_TRUE(u.ok);
     EXPECT_EQ(u.value->size(), 3u);
+    // Binary's limit on counts of elements that occupy no input holds for the whole count, which
+    // the failure names: 2^20 pass, one more does not. Fed byte by byte as well, with the input
+    // after the count left unread.
+    const Int limit = Int(1) << 20;
+    struct Case {
+        Int n;
+        std::string message;
+    } cases[] = {
+        {limit, ""},
+        {limit + 1, "count of elements that occupy no input too large: 1048577"},
+        {Int(1) << 40, "count of elements that occupy no input too large: 1099511627776"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        const Bytes in = cat({be64(c.n), {7}});
+        auto w = whole(C::get<B::Vector<qz::Unit>>(), in);
+        auto p = pieces(C::get<B::Vector<qz::Unit>>(), in, 1);
+        for (const auto* o : {&w, &p}) {
+            EXPECT_EQ(o->ok, c.message.empty());
+            EXPECT_EQ(o->message, c.message);
+            EXPECT_EQ(o->offset, 8);
+            EXPECT_EQ(o->rest, Bytes{7});
+        }
+        if (w.ok) {
+            EXPECT_EQ(Int(w.value->size()), c.n);
+        }
+    }
 }
 
 TEST(VectorBinary, CountErrorsAtTheFirstStore) {

@@ -2,6 +2,7 @@
 // exact fractions) and decimal digits.
 #include "Data/Binary.hpp"
 #include "Data/Scientific/Instances.hpp"
+#include "Data/Tagged.hpp"
 #include "fixtures.hpp"
 
 #include <bit>
@@ -119,8 +120,63 @@ TEST(Floating, ZeroUlpAgainstExactFractions) {
         const Scientific s = sci(k.c, k.e);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(S::toRealFloat<qz::Double>(s)), k.d);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(S::toRealFloat<qz::Float>(s)), k.f);
-        // the copies and the generic route (exact fractions) agree
+        // the exact fraction rounds to the same value
         EXPECT_EQ(std::bit_cast<std::uint64_t>(qz::fromRational<qz::Double>(S::toRational(s))), k.d);
+    }
+}
+
+// A type that is neither Double, Float nor a machine integer takes the generic templates, which
+// work through its class operations only.
+struct Phantom {};
+template <class B>
+using Wrapped = qz::Data::Tagged::Tagged<Phantom, B>;
+
+TEST(Floating, GenericTemplatesAtAnotherType) {
+    for (const auto& k : floatTable) {
+        SCOPED_TRACE(std::string(k.c) + "e" + std::to_string(k.e));
+        const Scientific s = sci(k.c, k.e);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(S::toRealFloat<Wrapped<qz::Double>>(s).unTagged), k.d);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(S::toRealFloat<Wrapped<qz::Float>>(s).unTagged), k.f);
+    }
+    // the guards answer as the copies do, Left included
+    for (const Scientific& s : {sci(1, 39), sci(1, 325), sci(-1, -325), sci(1, -50), sci(5, -324)}) {
+        SCOPED_TRACE(txt(s));
+        const auto w = S::toBoundedRealFloat<Wrapped<qz::Float>>(s);
+        const auto f = S::toBoundedRealFloat<qz::Float>(s);
+        EXPECT_EQ(w.isLeft(), f.isLeft());
+        EXPECT_EQ(std::bit_cast<std::uint32_t>((w.isLeft() ? w.left() : w.right()).unTagged),
+                  std::bit_cast<std::uint32_t>(f.isLeft() ? f.left() : f.right()));
+    }
+    // shortest digits of the value's own type: 0.1f is one tenth, not the digits of its double
+    for (qz::Float x : {0.1f, -2.5f, 1.0f / 3, 1e-45f, 3.4028235e38f, 0.0f, -0.0f, 16777216.0f}) {
+        SCOPED_TRACE(x);
+        const Scientific w = S::fromFloatDigits(Wrapped<qz::Float>{x}), f = S::fromFloatDigits(x);
+        expectRep(w, f.coefficient, f.base10Exponent);
+    }
+    expectRep(S::fromFloatDigits(Wrapped<qz::Float>{0.1f}), 1, -1);
+    for (qz::Double x : {0.1, -2.5, 1.0 / 3, 5e-324, 1.7976931348623157e308, 1.0e300, 0.0}) {
+        SCOPED_TRACE(x);
+        const Scientific w = S::fromFloatDigits(Wrapped<qz::Double>{x}), d = S::fromFloatDigits(x);
+        expectRep(w, d.coefficient, d.base10Exponent);
+    }
+    EXPECT_EQ(errorOf([] { S::fromFloatDigits(Wrapped<qz::Float>{std::numeric_limits<qz::Float>::infinity()}); }),
+              "fromFloatDigits: the argument is not a finite number");
+    EXPECT_EQ(errorOf([] { S::fromFloatDigits(Wrapped<qz::Double>{std::nan("")}); }),
+              "fromFloatDigits: the argument is not a finite number");
+    // bounded integers through the type's own bounds
+    struct Case { Scientific s; std::optional<qz::Int8> v; } cases[] = {
+        {sci(127, 0), 127}, {sci(128, 0), std::nullopt}, {sci(-128, 0), -128}, {sci(-129, 0), std::nullopt},
+        {sci(1, 2), 100},   {sci(1, 3), std::nullopt},   {sci(15, -1), std::nullopt}, {sci(0, 99), 0},
+        {sci(1200, -1), 120},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(txt(k.s));
+        const auto w = S::toBoundedInteger<Wrapped<qz::Int8>>(k.s);
+        ASSERT_EQ(w.has_value(), k.v.has_value());
+        if (w) {
+            EXPECT_EQ(w->unTagged, *k.v);
+        }
+        EXPECT_EQ(S::toBoundedInteger<qz::Int8>(k.s), k.v);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "Data/Zephran/ByteString/Char8.hpp"
 #include "Data/Zephran/ByteString/Lazy.hpp"
+#include "Data/Zephran/Text.hpp"
 #include "Data/Zephran/Text/Lazy.hpp"
 #include "qz/Monad.hpp"
 
@@ -386,6 +387,83 @@ TEST(Ending, ElementsDecidedBeforeTheStopAreNotParsedAgain) {
         calls = 0;
         EXPECT_EQ(cases[i].run(), want[i]);
         EXPECT_EQ(calls, cases[i].calls);
+    }
+}
+
+// ---- a caller's function under parse -----------------------------------------------------
+
+namespace {
+namespace TI = qz::Data::Zephran::Text::Internal;
+
+// The elements a caller's test or scan step was handed, in order, as UTF-8.
+inline std::string seen;
+void see(Char c) { seen += toUtf8(String(1, c)); }
+// Passes elements up to ';' or ',' (both handed to it), seeing each.
+bool runOn(Word8 b) { return see(b), b != ';' && b != ','; }
+bool runOnC(Char c) { return see(c), c != U';' && c != U','; }
+bool stopAt(Word8 b) { return !runOn(b); }
+bool stopAtC(Char c) { return !runOnC(c); }
+std::optional<Int> countOn(Int n, Word8 b) { return runOn(b) ? std::optional<Int>(n + 1) : std::nullopt; }
+std::optional<Int> countOnC(Int n, Char c) { return runOnC(c) ? std::optional<Int>(n + 1) : std::nullopt; }
+
+// The outcome of parse over the first piece, each later piece given to its Partial, as a user
+// of either flavour's front runs it.
+template <class P>
+std::string parsedInPieces(const P& p, const std::vector<std::string>& pieces) {
+    using In = typename P::Input;
+    T::Parser<In, typename P::Value> q = p;
+    auto r = [&] {
+        if constexpr (std::is_same_v<In, BS>) return ZB::parse(q, bs(pieces[0]));
+        else return qz::Data::Zephran::Text::parse(q, tx(pieces[0]));
+    }();
+    for (std::size_t i = 1; i < pieces.size() && r.isPartial(); ++i) r = std::get<1>(r).continuation(chunk<In>(pieces[i]));
+    return render(r);
+}
+} // namespace
+
+// Under parse each element of a run, and the one that ends it, is handed to the caller's
+// test or scan step once, in input order: the direct run over the first piece does not leave
+// its stretch to be tested again, at the top, after a literal, or in a repetition resumed
+// with later pieces.
+TEST(CallerFunctions, SeeEachElementOnceUnderParse) {
+    struct Case {
+        const char* name;
+        std::function<std::string(const std::vector<std::string>&)> run;
+        std::vector<std::string> pieces;
+        std::string want, sees;
+    };
+    auto of = [](auto p) { return [p](const std::vector<std::string>& pieces) { return parsedInPieces(p, pieces); }; };
+    const std::vector<std::string> bytes{"ab", "cd;e"}, chars{"a\u00e9", "\u20ac;z"};
+    const Case cases[] = {
+        {"takeWhile", of(B::takeWhile(&runOn)), bytes, R"(Done ";e" "abcd")", "abcd;"},
+        {"takeWhile, the end", of(B::takeWhile(&runOn)), {"ab", "cd", ""}, R"(Done "" "abcd")", "abcd"},
+        {"takeTill", of(B::takeTill(&stopAt)), bytes, R"(Done ";e" "abcd")", "abcd;"},
+        {"skipWhile", of(B::skipWhile(&runOn)), bytes, R"(Done ";e" ())", "abcd;"},
+        {"takeWhile1", of(B::takeWhile1(&runOn)), bytes, R"(Done ";e" "abcd")", "abcd;"},
+        {"scan", of(B::scan(Int{0}, &countOn)), bytes, R"(Done ";e" "abcd")", "abcd;"},
+        {"runScanner", of(B::runScanner(Int{0}, &countOn)), bytes, R"(Done ";e" ("abcd",4))", "abcd;"},
+        {"takeWhileIncluding", of(B::takeWhileIncluding(&runOn)), bytes, R"(Done "e" "abcd;")", "abcd;"},
+        {"Char8 takeWhile", of(C8::takeWhile(&runOnC)), bytes, R"(Done ";e" "abcd")", "abcd;"},
+        {"Char8 scan", of(C8::scan(Int{0}, &countOnC)), bytes, R"(Done ";e" "abcd")", "abcd;"},
+        {"after a literal", of(qz::then_(B::string(bs("x")), B::takeWhile(&runOn))), {"xab", "cd;"},
+         R"(Done ";" "abcd")", "abcd;"},
+        {"in a repetition", of(qz::many(qz::before(B::takeWhile1(&runOn), byteIs(',')))), {"ab,c", "d,e", "f,", ""},
+         R"(Done "" ["ab","cd","ef"])", "ab,cd,ef,"},
+        {"text takeWhile", of(TI::takeWhile(&runOnC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
+        {"text takeTill", of(TI::takeTill(&stopAtC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
+        {"text skipWhile", of(TI::skipWhile(&runOnC)), chars, R"(Done ";z" ())", "a\u00e9\u20ac;"},
+        {"text takeWhile1", of(TI::takeWhile1(&runOnC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
+        {"text scan", of(TI::scan(Int{0}, &countOnC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
+        {"text runScanner", of(TI::runScanner(Int{0}, &countOnC)), chars, R"(Done ";z" ("a\233\8364",3))",
+         "a\u00e9\u20ac;"},
+        {"text in a repetition", of(qz::many(qz::before(TI::takeWhile1(&runOnC), TI::char_(U',')))),
+         {"\u00e9b,c", "d,e", "f,", ""}, R"(Done "" ["\233b","cd","ef"])", "\u00e9b,cd,ef,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        seen.clear();
+        EXPECT_EQ(c.run(c.pieces), c.want);
+        EXPECT_EQ(seen, c.sees);
     }
 }
 

@@ -416,6 +416,20 @@ TEST(Exceptions, Texts) {
     EXPECT_STREQ(userError("boom").what(), "user error (boom)");
     EXPECT_STREQ(e.withLocation("withFile").what(),
                  "/no/such: withFile: does not exist (No such file or directory)");
+    // Errors are classed by what went wrong: a path through a file is the wrong type of object,
+    // a directory with entries an unmet condition of its removal.
+    struct ErrnoCase { int errnum; IOErrorType type; const char* text; };
+    const ErrnoCase errnos[] = {
+        {ENOTDIR, IOErrorType::InappropriateType, "f/x: rmdir: inappropriate type (Not a directory)"},
+        {ENOTEMPTY, IOErrorType::UnsatisfiedConstraints, "f/x: rmdir: unsatisfied constraints (Directory not empty)"},
+        {EEXIST, IOErrorType::AlreadyExists, "f/x: rmdir: already exists (File exists)"},
+        {EISDIR, IOErrorType::InappropriateType, "f/x: rmdir: inappropriate type (Is a directory)"},
+    };
+    for (auto [n, type, text] : errnos) {
+        auto x = IOException::fromErrno("rmdir", n, "f/x");
+        EXPECT_EQ(x.type(), type) << n;
+        EXPECT_STREQ(x.what(), text);
+    }
 }
 
 TEST(Exceptions, ErrorCallKeepsMessageAndStack) {

@@ -430,11 +430,19 @@ std::pair<std::vector<Int>, Int> toDecimalDigits_(const Integer& c, Int e) {
     return {std::move(ds), Int(x)};
 }
 
+namespace detail {
+void fromFloatDigitsNotFinite() { error("fromFloatDigits: the argument is not a finite number"); }
+Scientific fromDigits(const std::vector<Int>& ds, Int e, bool negative) {
+    Integer c = Integer::IS(0);
+    for (Int d : ds) c = I::integerAdd(I::integerMul(c, Integer::IS(10)), Integer::IS(d));
+    return Scientific{negative ? I::integerNegate(c) : std::move(c), e - Int(ds.size())};
+}
+} // namespace detail
+
 namespace {
-[[noreturn]] void notFinite() { error("fromFloatDigits: the argument is not a finite number"); }
 template <class T>
 Scientific fromFloat(T x) {
-    if (!std::isfinite(x)) notFinite();
+    if (!std::isfinite(x)) detail::fromFloatDigitsNotFinite();
     if (x == 0) return Scientific{Integer::IS(0), 0};
     const FloatDecimal d = floatToDecimal(x);
     const Int f = Int(d.f);

@@ -231,9 +231,21 @@ inline std::pair<std::vector<Int>, Int> toDecimalDigits(const Scientific& s) {
 // raise an error.
 Scientific fromFloatDigits(Double x);
 Scientific fromFloatDigits(Float x);
+namespace detail {
+[[noreturn]] void fromFloatDigitsNotFinite();
+// The digits d1..dn read as the coefficient, the exponent placing the point before d1 at e.
+Scientific fromDigits(const std::vector<Int>& ds, Int e, bool negative);
+} // namespace detail
+// Any other type: the shortest digits among the values of x's own type, found through its class
+// operations, so a single-precision type gives what Float gives.
 template <RealFloat T>
 Scientific fromFloatDigits(const T& x) {
-    return fromFloatDigits(realToFrac<Double>(x));
+    if (qz::isNaN(x) || qz::isInfinite(x)) detail::fromFloatDigitsNotFinite();
+    const T zero = NumInstance<T>::fromInteger(Integer::IS(0));
+    if (x == zero) return Scientific{Integer::IS(0), 0};
+    const bool negative = x < zero;
+    const auto d = Text::Lazy::Builder::RealFloat::shortestDigitsGeneric(negative ? NumInstance<T>::negate(x) : x);
+    return detail::fromDigits(d.digits, d.exponent, negative);
 }
 
 // Rendering.

@@ -14,7 +14,8 @@
 // go through binary's counted reader, so storage grows with the input actually seen rather than
 // with what the count claims, and runs of fixed-width elements are read as blocks; the decoded
 // elements then move into the kind's storage once. Zero-width elements (whose encoding is
-// empty) are subject to binary's limit on such counts.
+// empty) are subject to binary's limit on such counts (2^20): a larger count is the decoder's
+// failure "count of elements that occupy no input too large: N", N the count read.
 #include "Data/Binary/Class.hpp"
 #include "Data/Vector.hpp"
 #include "Data/Vector/Primitive.hpp"
@@ -122,15 +123,28 @@ Get<V> getRest(T first, Get<T> elem, bool own, Int n) {
     return counted;
 }
 
-// The count, then (when there is one) the first element, the allocation test, the rest.
+// The count, then (when there is one) the first element, the allocation test, the rest. A
+// first element that occupied no input is held to binary's limit on such counts here, against
+// the whole count: the counted reader of the rest sees one element fewer.
 template <class V, class T>
 Get<V> getVector(Get<Int> count, Get<T> elem, bool own) {
     return G::bindG(std::move(count), [elem = std::move(elem), own](Int n) -> Get<V> {
         if (n == 0) return G::pure(build<V, T>(std::nullopt, {}));
-        return G::bindG(elem, [elem, own, n](T first) -> Get<V> {
-            LengthCheck<V>::check(n);
-            if (n == 1) return G::pure(build<V, T>(std::move(first), {}));
-            return getRest<V, T>(std::move(first), elem, own, n);
+        if (n <= BC::maxZeroWidthElements) {
+            return G::bindG(elem, [elem, own, n](T first) -> Get<V> {
+                LengthCheck<V>::check(n);
+                if (n == 1) return G::pure(build<V, T>(std::move(first), {}));
+                return getRest<V, T>(std::move(first), elem, own, n);
+            });
+        }
+        return G::bindG(G::bytesRead(), [elem, own, n](Int64 before) {
+            return G::bindG(elem, [elem, own, n, before](T first) {
+                LengthCheck<V>::check(n);
+                return G::bindG(G::bytesRead(), [elem, own, n, before, first = std::move(first)](Int64 after) -> Get<V> {
+                    if (after == before) return G::fail<V>(BC::zeroWidthCountMessage(n));
+                    return getRest<V, T>(first, elem, own, n);
+                });
+            });
         });
     });
 }

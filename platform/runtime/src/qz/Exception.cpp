@@ -81,8 +81,8 @@ void IOException::render() {
 
 static IOErrorType errnoType(int e) {
     switch (e) {
-    case EEXIST: case ENOTEMPTY: return IOErrorType::AlreadyExists;
-    case ENOENT: case ENXIO: case ESRCH: case ENOTDIR: case ECHILD: case EADDRNOTAVAIL:
+    case EEXIST: return IOErrorType::AlreadyExists;
+    case ENOENT: case ENXIO: case ESRCH: case ECHILD: case EADDRNOTAVAIL:
     case EDESTADDRREQ: case ENETUNREACH: case EHOSTUNREACH: case ENOTCONN:
         return IOErrorType::NoSuchThing;
     case EBUSY: case ETXTBSY: case EADDRINUSE: case EDEADLK: return IOErrorType::ResourceBusy;
@@ -91,7 +91,10 @@ static IOErrorType errnoType(int e) {
     case EPERM: case EACCES: case EROFS: return IOErrorType::PermissionDenied;
     case EINVAL: case EBADF: case ENAMETOOLONG: case ELOOP: case EDOM: case ERANGE:
     case ENOTSOCK: case EFAULT: return IOErrorType::InvalidArgument;
-    case EISDIR: case ESPIPE: case ENOTTY: return IOErrorType::InappropriateType;
+    // A path through a file names nothing that could exist: it is the wrong kind of object, so
+    // walks that forgive a missing entry do not forgive it.
+    case EISDIR: case ENOTDIR: case ESPIPE: case ENOTTY: return IOErrorType::InappropriateType;
+    case ENOTEMPTY: return IOErrorType::UnsatisfiedConstraints;
     case EIO: return IOErrorType::HardwareFault;
     case ENOSYS: case EOPNOTSUPP: case EAFNOSUPPORT: case EPROTONOSUPPORT: case ENODEV:
     case EXDEV: return IOErrorType::UnsupportedOperation;

@@ -315,18 +315,19 @@ const String& takeWhileIncAccEnd();
 ByteString snocPieces(const PieceList& l, Word8 b);
 
 namespace detail {
-// Bytes passing p and the first that fails it; acc: a piece has arrived since the start.
-template <class P>
-Out<ByteString> includingFrom(const P& p, PieceList l, bool acc, const Buf& t, Pos pos, More more, const Lose& lose,
-                              const Succ<ByteString>& succ) {
-    Int e = runEnd<false>(t, pos.fromPos, p);
+// Bytes of the run (end: its end from a position) and the first byte after it; acc: a piece
+// has arrived since the start; e: the end of the run from pos, found already.
+template <class E>
+Out<ByteString> includingTo(const E& end, PieceList l, bool acc, const Buf& t, Pos pos, Int e, More more, const Lose& lose,
+                            const Succ<ByteString>& succ) {
     l = cons(slice(t, pos.fromPos, e - pos.fromPos), std::move(l));
     if (e < t.length()) return succ(t, Pos{e + 1}, more, snocPieces(l, t.units()[e]));
     const String& msg = acc ? takeWhileIncAccEnd() : takeWhileIncludingEnd();
     if (more == Complete) return lose(t, Pos{e}, Complete, {}, msg);
-    return OPartial<ByteString>{Fn<Out<ByteString>(const ByteString&)>([p, l, t, e, lose, succ, &msg](const ByteString& c) {
+    return OPartial<ByteString>{Fn<Out<ByteString>(const ByteString&)>([end, l, t, e, lose, succ, &msg](const ByteString& c) {
         if (c.empty()) return lose(t, Pos{e}, Complete, {}, msg);
-        return includingFrom(p, l, true, t.append(c), Pos{e}, Incomplete, lose, succ);
+        const Buf t1 = t.append(c);
+        return includingTo(end, l, true, t1, Pos{e}, end(t1, e), Incomplete, lose, succ);
     })};
 }
 } // namespace detail
@@ -334,13 +335,16 @@ Out<ByteString> includingFrom(const P& p, PieceList l, bool acc, const Buf& t, P
 // The run of bytes passing p and the byte that ends it, as one new byte string.
 template <class P>
 auto takeWhileIncluding(P p) {
-    auto run = [p](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<ByteString>& succ) {
-        return detail::includingFrom(p, nullptr, false, t, pos, more, lose, succ);
+    Prims::LoopKey key = Prims::newLoopKey();
+    detail::RunEnd<false, P> end{std::move(p)};
+    auto run = [end, key](const Buf& t, Pos pos, More more, const Lose& lose, const Succ<ByteString>& succ) {
+        return detail::includingTo(end, nullptr, false, t, pos, Prims::runEndAt<ByteString>(key, end, t, pos, more), more, lose, succ);
     };
-    auto direct = [p](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<ByteString>& out) {
-        Int e = detail::runEnd<false>(t, pos.fromPos, p);
+    auto direct = [end, key](const Buf& t, Pos& pos, More more, DCtx& c, std::optional<ByteString>& out) {
+        if (!Prims::mayRunDirectly(more, c)) return Step::Suspend;
+        Int e = end(t, pos.fromPos);
         if (e == t.length()) {
-            if (more == Incomplete) return Step::Suspend;
+            if (more == Incomplete) return Prims::stopRun<ByteString>(key, t, pos, e, more, c);
             return c.fail(Pos{e}, takeWhileIncludingEnd());
         }
         out = snocPieces(cons(slice(t, pos.fromPos, e - pos.fromPos), nullptr), t.units()[e]);

@@ -24,8 +24,11 @@ using Types::DCtx;
 using Types::directOf;
 using Types::FailK;
 using Types::Incomplete;
+using Types::LoopKey;
+using Types::LoopStops;
 using Types::makeParser;
 using Types::More;
+using Types::newLoopKey;
 using Types::nullChunk;
 using Types::OPartial;
 using Types::Out;
@@ -162,7 +165,29 @@ Parser<I, A> takeRestBy(Join join) {
 
 // ---- runs of elements ----------------------------------------------------------------------
 //
-// E: end(buffer, i), the end of the run of passing elements from i, each tested once.
+// E: end(buffer, i), the end of the run of passing elements from i, each tested once. The
+// test is the caller's: a direct run calls it only where, should the run reach the buffer's
+// end with more input to come, it can leave where it got to for the continuations (see
+// LoopStops), which then go on from there instead of testing those elements again.
+
+// Whether a direct run of a caller's function may start: under Incomplete only if its stop
+// at the buffer's end would be kept.
+inline bool mayRunDirectly(More more, DCtx& c) noexcept { return more == Complete || LoopStops::canKeep(c); }
+
+// The end of the run from pos: where a direct run of the parser under key over this buffer
+// and flag stopped for input, if one did, else found now.
+template <class I, class E>
+Int runEndAt(const LoopKey& key, const E& end, const Buffer<I>& t, Pos pos, More more) {
+    if (auto k = LoopStops::takeRun<I>(key.get(), t, more, pos)) return k->to.fromPos;
+    return end(t, pos.fromPos);
+}
+// The direct run's end e from pos reached the buffer's end under Incomplete: its stop left
+// for the continuations (none when it tested nothing), and the run undecided.
+template <class I>
+Step stopRun(const LoopKey& key, const Buffer<I>& t, Pos pos, Int e, More more, DCtx& c, std::shared_ptr<void> state = nullptr) {
+    if (e > pos.fromPos) LoopStops::keepRun<I>(c, key.get(), t, more, pos, Pos{e}, std::move(state));
+    return Step::Suspend;
+}
 template <class I, bool Take>
 using RunValue = std::conditional_t<Take, I, Unit>;
 template <class I, bool Take>
@@ -205,12 +230,14 @@ Out<I> runFrom(const E& end, const Buffer<I>& t, Pos pos, Int e, More more, cons
 template <class I, bool Take, class E>
 auto runWhile(E end) {
     using V = RunValue<I, Take>;
-    auto run = [end](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, V>& succ) {
-        return runFrom<I, Take>(end, t, pos, end(t, pos.fromPos), more, succ);
+    LoopKey key = newLoopKey();
+    auto run = [end, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, V>& succ) {
+        return runFrom<I, Take>(end, t, pos, runEndAt<I>(key, end, t, pos, more), more, succ);
     };
-    auto direct = [end](const Buffer<I>& t, Pos& pos, More more, DCtx&, std::optional<V>& out) {
+    auto direct = [end, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<V>& out) {
+        if (!mayRunDirectly(more, c)) return Step::Suspend;
         Int e = end(t, pos.fromPos);
-        if (e == t.length() && more == Incomplete) return Step::Suspend;
+        if (e == t.length() && more == Incomplete) return stopRun<I>(key, t, pos, e, more, c);
         if constexpr (Take) out = sliceOf<I>(t, pos.fromPos, e - pos.fromPos);
         else out.emplace();
         pos.fromPos = e;
@@ -220,8 +247,9 @@ auto runWhile(E end) {
 }
 
 template <class I, class E>
-Out<I> takeWhile1From(const E& end, const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, I>& succ) {
-    Int e = end(t, pos.fromPos);
+Out<I> takeWhile1From(const LoopKey& key, const E& end, const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                      const SuccK<I, I>& succ) {
+    Int e = runEndAt<I>(key, end, t, pos, more);
     if (e == pos.fromPos) return lose(t, pos, more, {}, takeWhile1Message());
     return runFrom<I, true>(end, t, pos, e, more, succ);
 }
@@ -229,17 +257,20 @@ Out<I> takeWhile1From(const E& end, const Buffer<I>& t, Pos pos, More more, cons
 // As the taking run, but the run holds an element: "Failed reading: takeWhile1" otherwise.
 template <class I, class E>
 auto takeWhile1By(E end) {
-    auto run = [end](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, I>& succ) {
-        if (pos.fromPos < t.length()) return takeWhile1From<I>(end, t, pos, more, lose, succ);
-        return demand<I, false>(t, pos, more, lose, SuccK<I, Unit>([end, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const Unit&) {
-                                    return takeWhile1From<I>(end, t1, p1, m1, lose, succ);
+    LoopKey key = newLoopKey();
+    auto run = [end, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, I>& succ) {
+        if (pos.fromPos < t.length()) return takeWhile1From<I>(key, end, t, pos, more, lose, succ);
+        return demand<I, false>(t, pos, more, lose,
+                                SuccK<I, Unit>([key, end, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const Unit&) {
+                                    return takeWhile1From<I>(key, end, t1, p1, m1, lose, succ);
                                 }));
     };
-    auto direct = [end](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<I>& out) {
+    auto direct = [end, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<I>& out) {
         if (pos.fromPos >= t.length()) return lackInput(pos, more, c);
+        if (!mayRunDirectly(more, c)) return Step::Suspend;
         Int e = end(t, pos.fromPos);
         if (e == pos.fromPos) return c.fail(pos, takeWhile1Message());
-        if (e == t.length() && more == Incomplete) return Step::Suspend;
+        if (e == t.length() && more == Incomplete) return stopRun<I>(key, t, pos, e, more, c);
         out = sliceOf<I>(t, pos.fromPos, e - pos.fromPos);
         pos.fromPos = e;
         return Step::Ok;
@@ -253,14 +284,22 @@ auto takeWhile1By(E end) {
 // state after them; the scan ends where a pass stops before the end of the buffer.
 
 template <class I, class S, class Pass, class K>
-Out<I> scanFrom(const Pass& pass, S s, PieceList<I> l, const Buffer<I>& t, Pos pos, More more, const K& k) {
-    auto [e, st] = pass(t, pos.fromPos, std::move(s));
+Out<I> scanFrom(const Pass& pass, S s, PieceList<I> l, const Buffer<I>& t, Pos pos, More more, const K& k);
+
+// After a pass from pos that accepted up to e and left the state st.
+template <class I, class S, class Pass, class K>
+Out<I> scanPassed(const Pass& pass, Int e, S st, PieceList<I> l, const Buffer<I>& t, Pos pos, More more, const K& k) {
     l = cons(sliceOf<I>(t, pos.fromPos, e - pos.fromPos), std::move(l));
     if (e < t.length() || more == Complete) return k(st, l, t, Pos{e}, more);
-    return OPartial<I>{Fn<Out<I>(const I&)>([pass, st = st, l, t, e = e, k](const I& c) {
+    return OPartial<I>{Fn<Out<I>(const I&)>([pass, st, l, t, e, k](const I& c) {
         if (nullChunk<I>(c)) return k(st, l, t, Pos{e}, Complete);
         return scanFrom<I>(pass, st, l, t.append(c), Pos{e}, Incomplete, k);
     })};
+}
+template <class I, class S, class Pass, class K>
+Out<I> scanFrom(const Pass& pass, S s, PieceList<I> l, const Buffer<I>& t, Pos pos, More more, const K& k) {
+    auto [e, st] = pass(t, pos.fromPos, std::move(s));
+    return scanPassed<I>(pass, e, std::move(st), std::move(l), t, pos, more, k);
 }
 
 // Hands the final state and the pieces (newest first, one per pass, empty ones included) to
@@ -284,14 +323,20 @@ auto scanner(S s0, Pass pass) {
         if constexpr (WithState) return V(std::move(b), std::move(s));
         else return b;
     };
-    auto run = [s0, pass, value](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, V>& succ) {
-        return scanFrom<I>(pass, s0, nullptr, t, pos, more, [succ, value](const S& s, const PieceList<I>& l, const Buffer<I>& t1, Pos p1, More m1) {
+    LoopKey key = newLoopKey();
+    auto run = [s0, pass, value, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, V>& succ) {
+        auto k = [succ, value](const S& s, const PieceList<I>& l, const Buffer<I>& t1, Pos p1, More m1) {
             return succ(t1, p1, m1, value(joinPieces(l), s));
-        });
+        };
+        // The first pass a direct run made before it stopped for input, if it did.
+        if (auto stop = LoopStops::takeRun<I>(key.get(), t, more, pos))
+            return scanPassed<I>(pass, stop->to.fromPos, std::move(*static_cast<S*>(stop->values.get())), nullptr, t, pos, more, k);
+        return scanFrom<I>(pass, s0, nullptr, t, pos, more, k);
     };
-    auto direct = [s0, pass, value](const Buffer<I>& t, Pos& pos, More more, DCtx&, std::optional<V>& out) {
+    auto direct = [s0, pass, value, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<V>& out) {
+        if (!mayRunDirectly(more, c)) return Step::Suspend;
         auto [e, st] = pass(t, pos.fromPos, s0);
-        if (e == t.length() && more == Incomplete) return Step::Suspend;
+        if (e == t.length() && more == Incomplete) return stopRun<I>(key, t, pos, e, more, c, std::make_shared<S>(std::move(st)));
         out = value(sliceOf<I>(t, pos.fromPos, e - pos.fromPos), std::move(st));
         pos.fromPos = e;
         return Step::Ok;

@@ -165,6 +165,11 @@ Out<I> trampoline(Out<I> o) {
     return o;
 }
 
+// A Partial's continuation called by whoever holds it: the run it resumes has its own place
+// for the stops of its loops and runs (see LoopStops).
+template <class R, class I>
+IResult<I, R> resumed(const Fn<Out<I>(const I&)>& k, const I& s);
+
 // The outcome with its value type given back (after the trampoline has run).
 template <class R, class I>
 IResult<I, R> retype(Out<I> o) {
@@ -173,7 +178,7 @@ IResult<I, R> retype(Out<I> o) {
     case 0: return std::move(std::get<0>(o));
     case 1: {
         Fn<Out<I>(const I&)> k = std::move(std::get<1>(o).k);
-        return Partial<I, R>{[k](const I& s) { return retype<R>(k(s)); }};
+        return Partial<I, R>{[k](const I& s) { return resumed<R>(k, s); }};
     }
     default: {
         auto& d = std::get<2>(o);
@@ -474,6 +479,110 @@ struct DDepth {
     }
     ~DDepth() { --c.depth; }
 };
+
+// ---- loops and runs taken up where their direct run stopped ------------------------------
+//
+// A driver runs the whole parser directly first; when that stops for input (a top-level
+// repetition over input held whole with more to come always does, at the buffer's end), the
+// continuations run it again from the start. A direct loop that stops so leaves here what it
+// decided: the elements it took from where it started and where the one it could not decide
+// starts. The continuations' loop of the same repetition, from the same position over the same
+// buffer and flag, takes them and goes on from there without trying that element directly
+// again. A run of a caller's test or scan step that reaches the buffer's end leaves where it
+// got to (and the scan's state), so that the continuations' run goes on from there and the
+// caller's function sees each element once; a run with no place to leave that stops for input
+// before it calls the function. Both forms are pure functions of buffer, position and flag, so
+// the outcome is the one the loop reaches by itself; a stop nobody takes is dropped when the
+// driver's run, or the resumed run of a Partial, ends.
+class LoopStops {
+public:
+    // Held by a driver's direct run (DCtx::stops): loops record here without a lookup.
+    LoopStops() noexcept = default;
+    LoopStops(const LoopStops&) = delete;
+    LoopStops& operator=(const LoopStops&) = delete;
+    ~LoopStops() {
+        if (open_) current_ = saved_;
+    }
+    // From now until it ends, the loops this thread runs record here and take from here.
+    void open() noexcept {
+        saved_ = std::exchange(current_, this);
+        open_ = true;
+    }
+
+    // A loop's stop (its values a std::vector of its elements, a run's state, or none): where
+    // a buffer's storage and length are the same, so are its contents, as buffers only grow.
+    struct Stop {
+        const void* loop;
+        const Word8* units;
+        Int length;
+        More more;
+        Pos from, to;
+        std::shared_ptr<void> values;
+    };
+
+    template <class I, class A>
+    static void keep(DCtx& c, const void* loop, const Buffer<I>& t, More more, Pos from, Pos to, std::vector<A>&& vs) {
+        LoopStops* s = c.stops ? c.stops : current_;
+        // A stop is an optimisation: past a few (deep nesting stopped for depth) none is kept.
+        if (!s || s->stops_.size() >= maxStops) return;
+        s->put({loop, t.units(), t.length(), more, from, to, std::make_shared<std::vector<A>>(std::move(vs))});
+    }
+    // The stop of loop from `from` over t and more, taken out: where the loop goes on, with
+    // its values moved into vs.
+    template <class I, class A>
+    static std::optional<Pos> take(const void* loop, const Buffer<I>& t, More more, Pos from, std::vector<A>& vs) {
+        std::optional<Stop> k = takeRun<I>(loop, t, more, from);
+        if (!k) return std::nullopt;
+        vs = std::move(*static_cast<std::vector<A>*>(k->values.get()));
+        return k->to;
+    }
+
+    // Whether a run's stop made now would be kept (keepRun after it always keeps it).
+    static bool canKeep(const DCtx& c) noexcept {
+        const LoopStops* s = c.stops ? c.stops : current_;
+        return s && s->stops_.size() < maxStops;
+    }
+    // A run from `from` over t and more that reached `to`, the buffer's end, with the state
+    // it had there (none for a test's run).
+    template <class I>
+    static void keepRun(DCtx& c, const void* run, const Buffer<I>& t, More more, Pos from, Pos to,
+                        std::shared_ptr<void> state = nullptr) {
+        LoopStops* s = c.stops ? c.stops : current_;
+        if (!s || s->stops_.size() >= maxStops) return;
+        s->put({run, t.units(), t.length(), more, from, to, std::move(state)});
+    }
+    // The stop of run from `from` over t and more, taken out.
+    template <class I>
+    static std::optional<Stop> takeRun(const void* run, const Buffer<I>& t, More more, Pos from) {
+        LoopStops* s = current_;
+        if (!s || s->stops_.empty()) [[likely]]
+            return std::nullopt;
+        return s->pull(run, t.units(), t.length(), more, from);
+    }
+
+private:
+    static constexpr std::size_t maxStops = 256;
+    static inline thread_local LoopStops* current_ = nullptr;
+    void put(Stop k);
+    std::optional<Stop> pull(const void* loop, const Word8* units, Int length, More more, Pos from);
+
+    LoopStops* saved_ = nullptr;
+    bool open_ = false;
+    std::vector<Stop> stops_;
+};
+
+// The key a repetition's or run's direct and continuation forms share (see LoopStops).
+using LoopKey = std::shared_ptr<const char>;
+inline LoopKey newLoopKey() {
+    return std::make_shared<const char>('\0');
+}
+
+template <class R, class I>
+IResult<I, R> resumed(const Fn<Out<I>(const I&)>& k, const I& s) {
+    LoopStops stops;
+    stops.open();
+    return retype<R>(k(s));
+}
 
 template <class I, class A>
 using Direct = Fn<Step(const Buffer<I>&, Pos&, More, DCtx&, std::optional<A>&)>;
