@@ -4,11 +4,14 @@
 #include "Data/Primitive/Array.hpp"
 #include "Data/Primitive/PrimArray.hpp"
 #include "Data/Primitive/SmallArray.hpp"
+#include "qz/Utf8.hpp"
 #include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -20,9 +23,23 @@ namespace PS = qz::Data::Primitive::SmallArray;
 namespace V = qz::Control::Vesk;
 using qz_test::errorOf;
 
+namespace DD = qz::Data::Data_;
+namespace TR = qz::Data::Typeable;
+
 struct BoxedMod {
     template <class A>
     using Arr = PA::Array<A>;
+    template <class A>
+    using Mut = PA::MutableArray<A>;
+    static constexpr const char* arrayType = "Array Int";
+    static constexpr const char* dataName = "Data.Primitive.Array.Array";
+    static constexpr const char* mutableDataName = "Data.Primitive.Array.MutableArray";
+    static constexpr const char* mutableType = "MutableArray RealWorld Int";
+    static constexpr const char* gunfoldMessage = "gunfold";
+    static constexpr const char* toConstrMessage = "toConstr";
+    static constexpr const char* mutableGunfoldMessage = "gunfold";
+    template <class A>
+    static Mut<A> newA(Int n, const A& x) { return PA::newArray<A>(n, x); }
     using Tag = PA::ArrayF;
     static constexpr const char* module = "Data.Primitive.Array";
     static constexpr const char* file = "./Data/Primitive/Array";
@@ -35,6 +52,17 @@ struct BoxedMod {
 struct SmallMod {
     template <class A>
     using Arr = PS::SmallArray<A>;
+    template <class A>
+    using Mut = PS::SmallMutableArray<A>;
+    static constexpr const char* arrayType = "SmallArray Int";
+    static constexpr const char* dataName = "Data.Primitive.SmallArray.SmallArray";
+    static constexpr const char* mutableDataName = "Data.Primitive.SmallArray.SmallMutableArray";
+    static constexpr const char* mutableType = "SmallMutableArray RealWorld Int";
+    static constexpr const char* gunfoldMessage = "Data.Primitive.SmallArray.gunfold: SmallArray";
+    static constexpr const char* toConstrMessage = "Data.Primitive.SmallArray.toConstr: SmallMutableArray";
+    static constexpr const char* mutableGunfoldMessage = "Data.Primitive.SmallArray.gunfold: SmallMutableArray";
+    template <class A>
+    static Mut<A> newA(Int n, const A& x) { return PS::newSmallArray<A>(n, x); }
     using Tag = PS::SmallArrayF;
     static constexpr const char* module = "Data.Primitive.SmallArray";
     static constexpr const char* file = "./Data/Primitive/SmallArray";
@@ -161,6 +189,72 @@ TYPED_TEST(BoxedInstances, DeepEvaluationVisitsEveryElementInIndexOrder) {
     log.order.clear();
     V::rnf1(M::template fromList<Lazy<int>>({log.ok(3), log.ok(4)}));
     EXPECT_EQ(log.order, (std::vector<int>{3, 4}));
+}
+
+TYPED_TEST(BoxedInstances, TypeRepresentations) {
+    using M = TypeParam;
+    EXPECT_EQ(qz::toUtf8(TR::showTypeRep(TR::someTypeRep<typename M::template Arr<Int>>())), M::arrayType);
+    EXPECT_EQ(qz::toUtf8(TR::showTypeRep(TR::someTypeRep<typename M::template Mut<Int>>())), M::mutableType);
+    const TR::TyCon c = TR::typeRepTyCon(TR::someTypeRep<typename M::template Arr<Int>>());
+    EXPECT_EQ(qz::toUtf8(TR::tyConPackage(c)), "primitive");
+    EXPECT_EQ(qz::toUtf8(TR::tyConModule(c)), M::module);
+}
+
+// An array is "fromList" applied to one child, the list of its elements.
+TYPED_TEST(BoxedInstances, DataDescribesTheElementList) {
+    using M = TypeParam;
+    using A = typename M::template Arr<Int>;
+    const A xs = M::template fromList<Int>({3, 4, 5});
+    static_assert(DD::Data<A> && DD::Data<typename M::template Mut<Int>>);
+    EXPECT_EQ(qz::toUtf8(DD::showConstr(DD::toConstr(xs))), "fromList");
+    EXPECT_EQ(qz::toUtf8(DD::dataTypeName(DD::dataTypeOf(xs))), M::dataName);
+    EXPECT_EQ(DD::constrIndex(DD::toConstr(xs)), 1);
+    EXPECT_TRUE(DD::constrFields(DD::toConstr(xs)).empty());
+    EXPECT_EQ(DD::constrFixity(DD::toConstr(xs)), DD::Fixity::Prefix);
+
+    auto count = [](const auto& d) -> Int {
+        if constexpr (std::is_same_v<std::decay_t<decltype(d)>, std::vector<Int>>) return static_cast<Int>(d.size());
+        else return -1;
+    };
+    EXPECT_EQ((DD::gmapQ<Int>(count, xs)), (std::vector<Int>{3}));
+    EXPECT_EQ((DD::gmapQi<Int>(0, count, xs)), 3);
+    EXPECT_EQ(errorOf([&] { (void)DD::gmapQi<Int>(1, count, xs); }), "Maybe.fromJust: Nothing");
+    auto reversed = DD::gmapT(
+        [](const auto& d) {
+            auto r = d;
+            std::reverse(r.begin(), r.end());
+            return r;
+        },
+        xs);
+    EXPECT_EQ(std::vector<Int>(reversed.begin(), reversed.end()), (std::vector<Int>{5, 4, 3}));
+
+    // Rebuilt from its constructor; the constructor of another type's second place is refused.
+    auto built = DD::gunfold<DD::detail::IdT, A>([](auto, auto cf) { return cf(std::vector<Int>{7, 8}); },
+                                                  [](auto g) { return g; }, DD::toConstr(xs));
+    EXPECT_EQ(std::vector<Int>(built.begin(), built.end()), (std::vector<Int>{7, 8}));
+    const DD::Constr second = DD::toConstr(std::vector<Int>{1}); // (:) is the list's second constructor
+    EXPECT_EQ(errorOf([&] {
+                  (void)DD::gunfold<DD::detail::IdT, A>([](auto, auto cf) { return cf(std::vector<Int>{}); },
+                                                       [](auto g) { return g; }, second);
+              }),
+              M::gunfoldMessage);
+}
+
+TYPED_TEST(BoxedInstances, DataOfAMutableArrayIsOpaque) {
+    using M = TypeParam;
+    auto m = M::template newA<Int>(2, 0);
+    EXPECT_EQ(errorOf([&] { (void)DD::toConstr(m); }), M::toConstrMessage);
+    EXPECT_EQ(errorOf([&] {
+                  (void)DD::gunfold<DD::detail::IdT, typename M::template Mut<Int>>([](auto, auto cf) { return cf(0); },
+                                                                                  [](auto g) { return g; },
+                                                                                  DD::toConstr(Int(1)));
+              }),
+              M::mutableGunfoldMessage);
+    EXPECT_EQ(qz::toUtf8(DD::dataTypeName(DD::dataTypeOf(m))), M::mutableDataName);
+    EXPECT_EQ(DD::dataTypeRep(DD::dataTypeOf(m)), DD::DataRep::NoRep);
+    EXPECT_TRUE((DD::gmapQ<Int>([](const auto&) { return Int{1}; }, m)).empty());
+    EXPECT_EQ(errorOf([&] { (void)DD::gmapQi<Int>(0, [](const auto&) { return Int{1}; }, m); }), "Maybe.fromJust: Nothing");
+    EXPECT_TRUE(DD::gmapT([](const auto& d) { return d; }, m) == m);
 }
 
 TEST(PrimArrayInstances, DeepEvaluationIsTheValueItself) {

@@ -4,6 +4,7 @@
 // behaves as a list in the functor, applicative and monad operations; results are allocated
 // once at their final length, and empty results share one empty array.
 #include "Data/Primitive/Internal/Boxed.hpp"
+#include "Data/Primitive/Internal/BoxedData.hpp"
 
 namespace qz::Data::Primitive::Array {
 

@@ -3,6 +3,7 @@
 // messages; a mutable small array can also be shrunk and resized in place. `==` of two
 // mutable small arrays is identity.
 #include "Data/Primitive/Internal/Boxed.hpp"
+#include "Data/Primitive/Internal/BoxedData.hpp"
 
 namespace qz::Data::Primitive::SmallArray {
 
