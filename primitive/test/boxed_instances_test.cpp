@@ -4,6 +4,7 @@
 #include "Data/Primitive/Array.hpp"
 #include "Data/Primitive/PrimArray.hpp"
 #include "Data/Primitive/SmallArray.hpp"
+#include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "qz/Utf8.hpp"
 #include "qz_test/Support.hpp"
 
@@ -31,6 +32,9 @@ struct BoxedMod {
     using Arr = PA::Array<A>;
     template <class A>
     using Mut = PA::MutableArray<A>;
+    static constexpr const char32_t* conName = U"Array";
+    static constexpr const char32_t* emptyName = U"emptyArray#";
+    static constexpr const char32_t* fromListNName = U"unsafeArrayFromListN'";
     static constexpr const char* arrayType = "Array Int";
     static constexpr const char* dataName = "Data.Primitive.Array.Array";
     static constexpr const char* mutableDataName = "Data.Primitive.Array.MutableArray";
@@ -54,6 +58,9 @@ struct SmallMod {
     using Arr = PS::SmallArray<A>;
     template <class A>
     using Mut = PS::SmallMutableArray<A>;
+    static constexpr const char32_t* conName = U"SmallArray";
+    static constexpr const char32_t* emptyName = U"emptySmallArray#";
+    static constexpr const char32_t* fromListNName = U"unsafeSmallArrayFromListN'";
     static constexpr const char* arrayType = "SmallArray Int";
     static constexpr const char* dataName = "Data.Primitive.SmallArray.SmallArray";
     static constexpr const char* mutableDataName = "Data.Primitive.SmallArray.SmallMutableArray";
@@ -255,6 +262,29 @@ TYPED_TEST(BoxedInstances, DataOfAMutableArrayIsOpaque) {
     EXPECT_TRUE((DD::gmapQ<Int>([](const auto&) { return Int{1}; }, m)).empty());
     EXPECT_EQ(errorOf([&] { (void)DD::gmapQi<Int>(0, [](const auto&) { return Int{1}; }, m); }), "Maybe.fromJust: Nothing");
     EXPECT_TRUE(DD::gmapT([](const auto& d) { return d; }, m) == m);
+}
+
+// The three shapes of a lifted array, by the names of the module and of the runtime.
+TYPED_TEST(BoxedInstances, LiftingGivesTheThreeShapes) {
+    using M = TypeParam;
+    namespace S = qz::Language::Lomen::Zyntax::Syntax;
+    const std::u32string module(M::module, M::module + std::char_traits<char>::length(M::module));
+    auto lifted = [](const auto& xs) { return S::runQ(S::lift(xs)); };
+    auto integer = [](Int n) { return S::integerLitE(S::Integer(n)); };
+
+    const S::Exp empty = S::AppE{S::ConE{S::mkNameG_d(U"primitive", module, M::conName)},
+                                 S::AppE{S::VarE{S::mkNameG_v(U"primitive", module, M::emptyName)},
+                                         S::ConE{S::mkNameG_d(U"orvik-prim", U"Orvik.Types", U"(##)")}}};
+    EXPECT_TRUE(lifted(M::template fromList<Int>({})) == empty);
+
+    const S::Exp one = S::InfixE{S::Exp(S::VarE{S::mkNameG_v(U"orvik-internal", U"Orvik.Internal.Base", U"pure")}),
+                                 S::VarE{S::mkNameG_v(U"orvik-internal", U"Orvik.Internal.Base", U"$!")}, integer(9)};
+    EXPECT_TRUE(lifted(M::template fromList<Int>({9})) == one);
+
+    const S::Exp three = S::AppE{S::AppE{S::AppE{S::VarE{S::mkNameG_v(U"primitive", module, M::fromListNName)}, integer(3)}, integer(1)},
+                                 S::ListE{{integer(2), integer(3)}}};
+    EXPECT_TRUE(lifted(M::template fromList<Int>({1, 2, 3})) == three);
+    EXPECT_TRUE(S::runQ(S::liftTyped(M::template fromList<Int>({1, 2, 3}))).unType == three);
 }
 
 TEST(PrimArrayInstances, DeepEvaluationIsTheValueItself) {

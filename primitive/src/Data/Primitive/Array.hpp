@@ -5,6 +5,7 @@
 // once at their final length, and empty results share one empty array.
 #include "Data/Primitive/Internal/Boxed.hpp"
 #include "Data/Primitive/Internal/BoxedData.hpp"
+#include "Data/Primitive/Internal/BoxedLift.hpp"
 
 namespace qz::Data::Primitive::Array {
 

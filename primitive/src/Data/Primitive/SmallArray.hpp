@@ -4,6 +4,7 @@
 // mutable small arrays is identity.
 #include "Data/Primitive/Internal/Boxed.hpp"
 #include "Data/Primitive/Internal/BoxedData.hpp"
+#include "Data/Primitive/Internal/BoxedLift.hpp"
 
 namespace qz::Data::Primitive::SmallArray {
 
