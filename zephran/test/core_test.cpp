@@ -2,6 +2,7 @@
 #include "util.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Utf8.hpp"
 
 namespace core_test_cpp {
@@ -250,6 +251,11 @@ TEST(Internal, ConcatReverseAtEveryInputType) {
     // The unit of the strict byte string's monoid is empty, and its append is concatenation.
     EXPECT_TRUE(qz::mempty<BS>().empty());
     EXPECT_EQ(qz::mappend(bs("ab"), bs("cd")), bs("abcd"));
+    EXPECT_EQ(qz::mconcat(std::vector<BS>{bs("a"), bs(""), bs("bc")}), bs("abc"));
+    // Its semigroup comes with it.
+    EXPECT_EQ(qz::append(bs("x"), bs("y")), bs("xy"));
+    EXPECT_EQ(qz::stimes(3, bs("ab")), bs("ababab"));
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<BS>{bs("p"), {bs("q"), bs("r")}}), bs("pqr"));
 }
 
 } // namespace core_test_cpp
