@@ -2,6 +2,7 @@
 #include "Data/Hashable.hpp"
 #include "Data/Hashable/XXH3.hpp"
 #include "Data/Primitive/ByteArray.hpp"
+#include "System/OsString/Internal.hpp"
 #include "test_util.hpp"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,9 @@ using ByteString = qz::Data::ByteString::ByteString;
 using LazyBytes = qz::Data::ByteString::Lazy::ByteString;
 using Short = qz::Data::ByteString::Short::ShortByteString;
 using ByteArray = qz::Data::Array::Byte::ByteArray;
+using PosixString = qz::System::OsString::Internal::Types::PosixString;
+using WindowsString = qz::System::OsString::Internal::Types::WindowsString;
+using OsString = qz::System::OsString::Internal::Types::OsString;
 
 namespace {
 
@@ -97,6 +101,39 @@ TEST(Bytes, EmptyStrictValuesHashTheSaltAlone) {
     }
     EXPECT_EQ(hash(ByteString()), W(0x2d06800538d394c2ULL));
     EXPECT_EQ(hash(ByteArray()), W(0x2d06800538d394c2ULL));
+}
+
+// Rule S over the raw bytes, whatever they encode; the expected values are XXH3-64 of the
+// bytes, seeded with 0 and with mixHash(salt, byte count), computed with libxxhash itself.
+TEST(Bytes, NativeStringsHashTheirRawBytes) {
+    struct Case {
+        const char* what;
+        Short bytes;
+        std::uint64_t hash, withD, with0;
+    } cases[] = {
+        {"empty", Short(), 0x2d06800538d394c2ULL, 0xe6d62b524162cb92ULL, 0x2d06800538d394c2ULL},
+        {"/usr/bin", Short("/usr/bin"), 0x4c23b517b8305f9cULL, 0x733aba737b4d9de5ULL, 0x5ce6116845b715daULL},
+        {"not UTF-8", Short{0xff, 0x00, 0x80}, 0x2a8aedc0894ed6eeULL, 0x4cb5d0ced0783e82ULL, 0xd929631adb0ccf4aULL},
+        // C:\€ as 16-bit units, low byte first
+        {"UTF-16LE", Short{0x43, 0x00, 0x3a, 0x00, 0x5c, 0x00, 0xac, 0x20}, 0xcd74cb9896a1226eULL, 0xea4dbc47a284b52eULL,
+         0x72ef0a02bcdd9367ULL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PosixString p{c.bytes};
+        const WindowsString w{c.bytes};
+        const OsString o{c.bytes};
+        EXPECT_EQ(hash(p), W(c.hash));
+        EXPECT_EQ(hash(w), W(c.hash));
+        EXPECT_EQ(hash(o), W(c.hash));
+        EXPECT_EQ(hashWithSalt(D, p), W(c.withD));
+        EXPECT_EQ(hashWithSalt(D, w), W(c.withD));
+        EXPECT_EQ(hashWithSalt(D, o), W(c.withD));
+        EXPECT_EQ(hashWithSalt(0, p), W(c.with0));
+        EXPECT_EQ(hashWithSalt(0, w), W(c.with0));
+        for (Int s : {D, Int(0), Int(-5)}) EXPECT_EQ(hashWithSalt(s, p), hashWithSalt(s, c.bytes));
+    }
+    EXPECT_EQ(hash(WindowsString::fromUnits(u"C:\\\u20ac")), W(0xcd74cb9896a1226eULL));
 }
 
 TEST(Bytes, SlicesHashOnlyTheirOwnBytes) {

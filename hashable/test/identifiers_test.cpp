@@ -1,13 +1,14 @@
 // Hashes of the runtime's identifiers: threads, unique values, stable names and type
 // representations.
 #include "Data/Hashable.hpp"
+#include "qz/MVar.hpp"
+#include "qz/Thread.hpp"
 #include "test_util.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
-#include <thread>
 
 namespace identifiers_test_cpp {
 
@@ -16,18 +17,19 @@ using namespace qz::Data::Hashable::Class;
 using hashable_test::D;
 
 TEST(Identifiers, ThreadIdsHashByTheirNumber) {
-    const std::thread::id self = std::this_thread::get_id();
-    std::thread::id other;
-    std::thread t([&other] { other = std::this_thread::get_id(); });
-    t.join();
+    const qz::ThreadId self = qz::myThreadId();
+    qz::MVar<qz::ThreadId> otherVar;
+    qz::forkIO([otherVar] { otherVar.put(qz::myThreadId()); });
+    const qz::ThreadId other = otherVar.take();
     ASSERT_NE(self, other);
+    ASSERT_NE(self.number(), other.number());
 
-    const Int word = static_cast<Int>(std::hash<std::thread::id>{}(self));
-    EXPECT_EQ(hash(self), word);
+    EXPECT_EQ(hash(self), self.number());
+    EXPECT_EQ(hash(other), other.number());
     // The family rule: the salt first, the number second.
-    for (Int s : {Int(0), D, Int(-1)}) EXPECT_EQ(hashWithSalt(s, self), hashInt(s, word));
+    for (Int s : {Int(0), D, Int(-1)}) EXPECT_EQ(hashWithSalt(s, self), hashInt(s, self.number()));
     // Fixed for the thread's life; equal identifiers hash alike.
-    EXPECT_EQ(hash(std::this_thread::get_id()), hash(self));
+    EXPECT_EQ(hash(qz::myThreadId()), hash(self));
     EXPECT_NE(hash(other), hash(self));
 }
 

@@ -1,10 +1,15 @@
 // Kessa cells: allocation, access, the Storable adapter, modification, atomics and views.
+#include "Control/Vesk.hpp"
 #include "Data/Primitive/ByteArray.hpp"
 #include "Data/Primitive/Kessa/Unsafe.hpp"
+#include "Data/Proxy.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
+#include <string>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -35,6 +40,29 @@ TEST(KessaCells, AllocationForms) {
     EXPECT_EQ(alignmentKessa(w), 2);
     EXPECT_EQ(sizeOfKessa_u(w), 2);
     EXPECT_EQ(alignmentKessa_u(d), 8);
+}
+
+TEST(KessaCells, DeepEvaluationStopsAtTheCell) {
+    static_assert(qz::Control::Vesk::NFData<Kessa<Int>> && qz::Control::Vesk::NFData<Kessa<Double>>);
+    auto c = newKessa<Int>(7);
+    qz::Control::Vesk::rnf(c);
+    EXPECT_EQ(readKessa(qz::Control::Vesk::force(c)), 7);
+}
+
+// The rendering of the proxied type at precedence 0, before the rest of the text.
+TEST(KessaViews, ShowsTypeRendersTheProxiedType) {
+    using qz::Data::Proxy::Proxy;
+    struct Case {
+        std::function<String(String)> shows;
+        const char* text;
+    } cases[] = {
+        {U::showsType(Proxy<Int>{}), "Int!"},
+        {U::showsType(Proxy<std::optional<Int>>{}), "Maybe Int!"},
+        {U::showsType(Proxy<std::u32string>{}), "[Char]!"},
+        {U::showsType(Proxy<std::function<Bool(Int)>>{}), "Int -> Bool!"},
+        {U::showsType(Proxy<std::optional<std::optional<Word8>>>{}), "Maybe (Maybe Word8)!"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(qz::toUtf8(c.shows(U"!")), c.text);
 }
 
 TEST(KessaCells, ConstructorRefusesAByteArrayShorterThanOneElement) {

@@ -1,5 +1,20 @@
 // Primitive state monads: lifting effects into actions and back.
 #include "Control/Monad/Primitive.hpp"
+#include "Control/Monad/Trans/Accum.hpp"
+#include "Control/Monad/Trans/Cont.hpp"
+#include "Control/Monad/Trans/Except.hpp"
+#include "Control/Monad/Trans/Identity.hpp"
+#include "Control/Monad/Trans/Maybe.hpp"
+#include "Control/Monad/Trans/RWS/CPS.hpp"
+#include "Control/Monad/Trans/RWS/Lazy.hpp"
+#include "Control/Monad/Trans/RWS/Strict.hpp"
+#include "Control/Monad/Trans/Reader.hpp"
+#include "Control/Monad/Trans/Select.hpp"
+#include "Control/Monad/Trans/State/Lazy.hpp"
+#include "Control/Monad/Trans/State/Strict.hpp"
+#include "Control/Monad/Trans/Writer/CPS.hpp"
+#include "Control/Monad/Trans/Writer/Lazy.hpp"
+#include "Control/Monad/Trans/Writer/Strict.hpp"
 #include "Data/Primitive/ByteArray.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +23,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace monad_test_cpp {
@@ -21,6 +38,63 @@ TEST(PrimMonad, StateTypes) {
     static_assert(MonadPrimBase<STState, LazySTm>);
     static_assert(!MonadPrim<RealWorld, STm>);
     static_assert(PrimBase<IOm>);
+}
+
+namespace T = qz::Control::Monad::Trans;
+using Str = std::string;
+
+TEST(PrimMonad, TransformersOverAPrimitiveMonadAreOnes) {
+    static_assert(MonadPrim<RealWorld, T::Reader::ReaderTm<int, IOm>>);
+    static_assert(MonadPrim<STState, T::State::Strict::StateTm<int, STm>>);
+    static_assert(MonadPrim<STState, T::Writer::Lazy::WriterTm<Str, LazySTm>>);
+    // Stacks of them: the state is the base's.
+    static_assert(MonadPrim<RealWorld, T::State::Lazy::StateTm<int, T::Maybe::MaybeTm<T::Reader::ReaderTm<int, IOm>>>>);
+    static_assert(MonadPrim<RealWorld, T::Cont::ContTm<int, IOm>> && MonadPrim<RealWorld, T::Select::SelectTm<int, IOm>>);
+    static_assert(MonadPrim<RealWorld, T::Accum::AccumTm<Str, IOm>> && MonadPrim<RealWorld, T::RWS::CPS::RWSTm<int, Str, int, IOm>>);
+    // Only IdentityT can be taken apart again.
+    static_assert(MonadPrimBase<RealWorld, T::Identity::IdentityTm<IOm>> && !PrimBase<T::Reader::ReaderTm<int, IOm>>);
+    static_assert(!PrimMonad<T::Reader::ReaderTm<int, IdentityM>> && !PrimMonad<T::EitherM<Str>>);
+}
+
+// primitive in each transformer runs the effect once per run and lifts it as the transformer's
+// lift does: state and accumulated output unchanged, mempty added to a writer's output.
+TEST(PrimMonad, TransformerPrimitiveRunsOnceAndLiftsTheResult) {
+    int runs = 0;
+    auto effect = [&runs] { return ++runs * 10; };
+
+    auto id = primitive<T::Identity::IdentityTm<IOm>>(effect);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(T::Identity::runIdentityT(id)(), 10);
+    EXPECT_EQ((primToIO<T::Identity::IdentityTm<IOm>, int>(id)()), 20);
+    EXPECT_EQ((primToPrim<T::Identity::IdentityTm<IOm>, T::Reader::ReaderTm<int, IOm>, int>(id).runReaderT(0)()), 30);
+
+    EXPECT_EQ(T::Reader::runReaderT(primitive<T::Reader::ReaderTm<int, IOm>>(effect), 7)(), 40);
+    EXPECT_EQ(T::Maybe::runMaybeT(primitive<T::Maybe::MaybeTm<IOm>>(effect))(), std::optional<int>(50));
+    EXPECT_EQ(T::Except::runExceptT(primitive<T::Except::ExceptTm<Str, IOm>>(effect))().right(), 60);
+    EXPECT_EQ(T::Select::runSelectT(primitive<T::Select::SelectTm<bool, IOm>>(effect), [](int) { return IO<bool>([] { return true; }); })(), 70);
+    EXPECT_EQ(T::Cont::evalContT(primitive<T::Cont::ContTm<int, IOm>>(effect))(), 80);
+    EXPECT_EQ(T::forced(T::State::Strict::runStateT(primitive<T::State::Strict::StateTm<int, IOm>>(effect), 5)()), std::pair(90, 5));
+    EXPECT_EQ(T::forced(T::State::Lazy::runStateT(primitive<T::State::Lazy::StateTm<int, IOm>>(effect), 5)()), std::pair(100, 5));
+    EXPECT_EQ(T::forced(T::Writer::Strict::runWriterT(primitive<T::Writer::Strict::WriterTm<Str, IOm>>(effect))()), std::pair(110, Str()));
+    EXPECT_EQ(T::forced(T::Writer::Lazy::runWriterT(primitive<T::Writer::Lazy::WriterTm<Str, IOm>>(effect))()), std::pair(120, Str()));
+    EXPECT_EQ(T::forced(T::RWS::Strict::runRWST(primitive<T::RWS::Strict::RWSTm<int, Str, int, IOm>>(effect), 1, 5)()),
+              std::tuple(130, 5, Str()));
+    EXPECT_EQ(T::forced(T::RWS::Lazy::runRWST(primitive<T::RWS::Lazy::RWSTm<int, Str, int, IOm>>(effect), 1, 5)()),
+              std::tuple(140, 5, Str()));
+    // AccumT adds mempty whatever was accumulated before.
+    EXPECT_EQ(T::Accum::runAccumT(primitive<T::Accum::AccumTm<Str, IOm>>(effect), Str("before"))(), std::pair(150, Str()));
+    EXPECT_EQ(runs, 15);
+
+    // The continuation-passing writers leave the output written so far as it is.
+    using W = T::Writer::CPS::WriterTm<Str, IOm>;
+    auto written = W::bind(T::Writer::CPS::tell<IOm, Str>(Str("ab")), [p = primitive<W>(effect)](Unit) { return p; });
+    EXPECT_EQ(T::Writer::CPS::runWriterT(written)(), std::pair(160, Str("ab")));
+    using R = T::RWS::CPS::RWSTm<int, Str, int, IOm>;
+    auto out = T::RWS::CPS::runRWST(R::bind(T::RWS::CPS::tell<int, Str, int, IOm>(Str("cd")), [p = primitive<R>(effect)](Unit) { return p; }), 1, 5)();
+    EXPECT_EQ(std::get<0>(out).force(), 170);
+    EXPECT_EQ(std::get<1>(out).force(), 5);
+    EXPECT_EQ(std::get<2>(out), Str("cd"));
+    EXPECT_EQ(runs, 17);
 }
 
 TEST(PrimMonad, PrimitiveRunsTheEffectOncePerRun) {

@@ -134,6 +134,80 @@ TEST(Prim, ElementsAreNativeBytesAtIndexTimesSize) {
     EXPECT_EQ(indexByteArray<Wrapped>(unsafeFreezeByteArray(a), 2), Wrapped{-7});
 }
 
+// Each standard wrapper over Int32 (Const over its first type) is exactly an Int32: same
+// size and alignment, the same bytes written, read and filled.
+template <class W>
+void behavesAsItsContents(W (*wrap)(Int32), Int32 (*un)(const W&)) {
+    EXPECT_EQ(sizeOfType<W>(), 4);
+    EXPECT_EQ(alignmentOfType<W>(), 4);
+    EXPECT_EQ(sizeOf(wrap(0)), 4);
+    auto a = newByteArray(24);
+    std::memset(a.contents(), 0, 24);
+    writeByteArray<W>(a, 1, wrap(-7));
+    EXPECT_EQ(readByteArray<Int32>(a, 1), -7);
+    writeByteArray<Int32>(a, 2, 12345);
+    EXPECT_EQ(un(readByteArray<W>(a, 2)), 12345);
+    EXPECT_EQ(un(indexByteArray<W>(unsafeFreezeByteArray(a), 1)), -7);
+    setByteArray<W>(a, 3, 2, wrap(0x01020304));
+    EXPECT_EQ(readByteArray<Int32>(a, 3), 0x01020304);
+    EXPECT_EQ(readByteArray<Int32>(a, 4), 0x01020304);
+    EXPECT_EQ(readByteArray<Int32>(a, 5), 0);
+    Int32 raw[3] = {0, 0, 0};
+    PrimInstance<W>::writeOffAddr(raw, 2, wrap(9));
+    PrimInstance<W>::setOffAddr(raw, 0, 2, wrap(4));
+    EXPECT_EQ(raw[0], 4);
+    EXPECT_EQ(raw[1], 4);
+    EXPECT_EQ(raw[2], 9);
+    EXPECT_EQ(un(PrimInstance<W>::readOffAddr(raw, 2)), 9);
+    EXPECT_EQ(un(PrimInstance<W>::indexOffAddr(raw, 0)), 4);
+}
+
+TEST(Prim, StandardWrappersAreStoredAsTheirContents) {
+    namespace Mo = qz::Data::Monoid;
+    namespace Sg = qz::Data::Semigroup;
+    using qz::Data::Functor::Const::Const;
+    using qz::Data::Functor::Identity::Identity;
+    using qz::Data::Ord::Down;
+    behavesAsItsContents<Down<Int32>>(+[](Int32 x) { return Down<Int32>{x}; }, +[](const Down<Int32>& w) { return w.getDown; });
+    behavesAsItsContents<Identity<Int32>>(+[](Int32 x) { return Identity<Int32>{x}; },
+                                          +[](const Identity<Int32>& w) { return w.runIdentity; });
+    behavesAsItsContents<Mo::Dual<Int32>>(+[](Int32 x) { return Mo::Dual<Int32>{x}; }, +[](const Mo::Dual<Int32>& w) { return w.getDual; });
+    behavesAsItsContents<Mo::Sum<Int32>>(+[](Int32 x) { return Mo::Sum<Int32>{x}; }, +[](const Mo::Sum<Int32>& w) { return w.getSum; });
+    behavesAsItsContents<Mo::Product<Int32>>(+[](Int32 x) { return Mo::Product<Int32>{x}; },
+                                             +[](const Mo::Product<Int32>& w) { return w.getProduct; });
+    behavesAsItsContents<Sg::Min<Int32>>(+[](Int32 x) { return Sg::Min<Int32>{x}; }, +[](const Sg::Min<Int32>& w) { return w.getMin; });
+    behavesAsItsContents<Sg::Max<Int32>>(+[](Int32 x) { return Sg::Max<Int32>{x}; }, +[](const Sg::Max<Int32>& w) { return w.getMax; });
+    behavesAsItsContents<Sg::First<Int32>>(+[](Int32 x) { return Sg::First<Int32>{x}; },
+                                           +[](const Sg::First<Int32>& w) { return w.getFirst; });
+    behavesAsItsContents<Sg::Last<Int32>>(+[](Int32 x) { return Sg::Last<Int32>{x}; }, +[](const Sg::Last<Int32>& w) { return w.getLast; });
+    behavesAsItsContents<Const<Int32, Double>>(+[](Int32 x) { return Const<Int32, Double>{x}; },
+                                               +[](const Const<Int32, Double>& w) { return w.getConst; });
+    // Over another element type the wrapper takes that type's size and alignment.
+    EXPECT_EQ(sizeOfType<Down<std::complex<Double>>>(), 16);
+    EXPECT_EQ(alignmentOfType<Down<std::complex<Double>>>(), 8);
+    EXPECT_EQ((sizeOfType<Const<Word8, Double>>()), 1);
+    // The monoid First and Last hold an optional value: not Prim.
+    static_assert(!Prim<Mo::First<Int32>> && !Prim<Mo::Last<Int32>> && !Prim<Const<std::string, Int32>>);
+}
+
+TEST(Prim, StablePointersAreTheirRawWord) {
+    EXPECT_EQ(sizeOfType<qz::StablePtr<std::string>>(), 8);
+    EXPECT_EQ(alignmentOfType<qz::StablePtr<std::string>>(), 8);
+    const qz::StablePtr<std::string> p = qz::newStablePtr(std::string("kept"));
+    auto a = newByteArray(24);
+    std::memset(a.contents(), 0, 24);
+    writeByteArray(a, 1, p);
+    void* word = nullptr;
+    std::memcpy(&word, a.contents() + 8, 8);
+    EXPECT_EQ(word, qz::castStablePtrToPtr(p));
+    const qz::StablePtr<std::string> q = readByteArray<qz::StablePtr<std::string>>(a, 1);
+    EXPECT_EQ(q, p);
+    EXPECT_EQ(qz::deRefStablePtr(q), "kept");
+    setByteArray(a, 0, 3, p);
+    EXPECT_EQ(indexByteArray<qz::StablePtr<std::string>>(unsafeFreezeByteArray(a), 2), p);
+    qz::freeStablePtr(p);
+}
+
 TEST(Prim, ScalarFillsWriteTheirRangeOnly) {
     auto a = newByteArray(16);
     std::memset(a.contents(), 0, 16);

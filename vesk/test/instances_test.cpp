@@ -1,4 +1,5 @@
 // Instances for the standard wrappers, functor combinators, ratios, versions and opaque values.
+#include "Control/Applicative.hpp"
 #include "Control/Vesk.hpp"
 #include "helpers.hpp"
 
@@ -22,6 +23,7 @@ using qz::Data::Functor::Compose::ComposeF;
 using qz::Data::Functor::Const::Const;
 using qz::Data::Functor::Identity::Identity;
 using qz::Data::Functor::Identity::IdentityF;
+using qz::Control::Applicative::ZipList;
 using qz::Data::Ratio::Ratio;
 using FProduct = qz::Data::Functor::Product::Product<ListF, MaybeF, Lazy<int>>;
 using FSum = qz::Data::Functor::Sum::Sum<ListF, MaybeF, Lazy<int>>;
@@ -62,6 +64,9 @@ static_assert(NFData<qz::System::Mem::StableName::StableName<NoInstance>> &&
 static_assert(NFData<Data::Fixed::Pico> && NFData1<Data::Fixed::FixedF>);
 static_assert(NFData<Data::Typeable::SomeTypeRep> && NFData<Data::Typeable::TypeRep<Int>> && NFData<Data::Typeable::TyCon>);
 static_assert(NFData<Mo::First<int>> && !NFData<Mo::First<NoInstance>> && NFData<Mo::All>);
+static_assert(NFData<ZipList<int>> && !NFData<ZipList<NoInstance>> && NFData1<qz::Control::Applicative::ZipListF>);
+static_assert(NFData<qz::System::Exit::ExitCode> && NFData<qz::ThreadId>);
+static_assert(NFData<qz::Data::Array::Byte::ByteArray> && NFData<qz::Data::Array::Byte::MutableByteArray>);
 
 TEST(Instances, PayloadsAndFieldsInOrder) {
     struct Case {
@@ -97,6 +102,22 @@ TEST(Instances, PayloadsAndFieldsInOrder) {
         {"functor Product, left then right", [](Log& l) { rnf(FProduct::Pair({l.ok(1), l.ok(2)}, l.bad(3))); }, {1, 2, 3}, "component 3"},
         {"Ratio, numerator fails first", [](Log& l) { rnf(Ratio<Lazy<int>>{l.bad(1), l.ok(2)}); }, {1}, "component 1"},
         {"Ratio, denominator after numerator", [](Log& l) { rnf(Ratio<Lazy<int>>{l.ok(1), l.bad(2)}); }, {1, 2}, "component 2"},
+        {"ZipList, every element in order",
+         [](Log& l) { rnf(ZipList<Lazy<int>>{List<Lazy<int>>::fromVector({l.ok(1), l.bad(2), l.ok(3)})}); },
+         {1, 2},
+         "component 2"},
+        // The spine cell after a head is computed only once that head is reduced.
+        {"ZipList, head before the rest of the spine",
+         [](Log& l) {
+             auto rest = List<Lazy<int>>::defer([&l] {
+                 l.order.push_back(10);
+                 return List<Lazy<int>>::cons(l.ok(2), List<Lazy<int>>());
+             });
+             rnf(ZipList<Lazy<int>>{List<Lazy<int>>::cons(l.ok(1), rest)});
+         },
+         {1, 10, 2},
+         "no failure"},
+        {"ZipList, empty", [](Log&) { rnf(ZipList<Lazy<int>>{}); }, {}, "no failure"},
         {"Proxy is not looked into", [](Log&) { rnf(Data::Proxy::Proxy<Lazy<int>>{}); }, {}, "no failure"},
         {"Version", [](Log&) { rnf(Data::Version::Version{{1, 2}, {U"x"}}); }, {}, "no failure"},
     };
@@ -132,6 +153,7 @@ TEST(Instances, LiftedReductionsGetTheRightElements) {
          [](const Recorder& r) { liftRnf(r, qz::Data::Functor::Product::Product<ListF, MaybeF, int>::Pair({1, 2}, 3)); },
          {1, 2, 3}},
         {"Ratio", [](const Recorder& r) { liftRnf(r, Ratio<int>{1, 2}); }, {1, 2}},
+        {"ZipList", [](const Recorder& r) { liftRnf(r, ZipList<int>{List<int>::fromVector({4, 5, 6})}); }, {4, 5, 6}},
         {"Arg: the value only", [](const Recorder& r) { liftRnf(r, Sg::Arg<int, int>{1, 2}); }, {2}},
         {"Arg, both", [](const Recorder& r) { liftRnf2(r, r, Sg::Arg<int, int>{1, 2}); }, {1, 2}},
         {"Const: the first function", [](const Recorder& r) { liftRnf2(r, mustNotRun, Const<int, int>{9}); }, {9}},
@@ -154,6 +176,18 @@ TEST(Instances, IgnoredReductionsAreNeverCalled) {
     // Functor Sum: only the side present is walked.
     liftRnf(Recorder{nullptr}, qz::Data::Functor::Sum::Sum<ListF, MaybeF, int>::InR(std::nullopt));
     EXPECT_EQ(log.order, (std::vector<int>{1, 2}));
+}
+
+// Exit codes, byte arrays and thread identities: nothing past the value itself to reduce.
+TEST(Instances, ExitCodesByteArraysAndThreadsAreWhnfOnly) {
+    namespace B = qz::Data::Array::Byte;
+    rnf(qz::System::Exit::ExitCode(qz::System::Exit::ExitSuccess{}));
+    rnf(qz::System::Exit::exitCodeOf(3));
+    const qz::System::Exit::ExitCode c = force(qz::System::Exit::exitCodeOf(-9));
+    EXPECT_EQ(std::get<qz::System::Exit::ExitFailure>(c).code, -9);
+    const B::ByteArray empty;
+    EXPECT_EQ(force(empty).size(), 0);
+    rnf(qz::myThreadId());
 }
 
 TEST(Instances, OneAndTwoParameterShortcuts) {

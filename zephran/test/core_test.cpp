@@ -2,6 +2,7 @@
 #include "util.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Utf8.hpp"
 
 namespace core_test_cpp {
@@ -219,6 +220,42 @@ TEST(Demand, PromptAndCompare) {
     EXPECT_EQ(I::compareResults(r, r), std::nullopt);
     EXPECT_EQ(I::concatReverse(std::vector<String>{U"a", U"b", U"c"}), U"cba");
     EXPECT_EQ(I::concatReverse(std::vector<String>{}), U"");
+}
+
+// Both chunk types and a plain string: nothing, one piece (handed back as it is, sharing its
+// bytes), and several pieces joined last first, empty ones among them.
+template <class M>
+void concatReverseAt(M (*mk)(const std::string&), std::string (*out)(const M&)) {
+    struct Case {
+        std::vector<std::string> pieces;
+        std::string joined;
+    } cases[] = {
+        {{}, ""}, {{"abc"}, "abc"}, {{"ab", "c"}, "cab"}, {{"a", "", "bc", "d"}, "dbca"}, {{"", ""}, ""}, {{"", "x"}, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.pieces));
+        std::vector<M> xs;
+        for (const std::string& s : c.pieces) xs.push_back(mk(s));
+        EXPECT_EQ(out(I::concatReverse(xs)), c.joined);
+    }
+}
+
+TEST(Internal, ConcatReverseAtEveryInputType) {
+    concatReverseAt<BS>(+[](const std::string& s) { return bs(s); }, +[](const BS& b) { return b.toStdString(); });
+    concatReverseAt<Txt>(+[](const std::string& s) { return tx(s); },
+                         +[](const Txt& t) { return u8(qz::Data::Text::unpack(t)); });
+    concatReverseAt<String>(+[](const std::string& s) { return fromUtf8(s); }, +[](const String& s) { return u8(s); });
+
+    BS one = bs("shared");
+    EXPECT_EQ(I::concatReverse(std::vector<BS>{one}).data(), one.data());
+    // The unit of the strict byte string's monoid is empty, and its append is concatenation.
+    EXPECT_TRUE(qz::mempty<BS>().empty());
+    EXPECT_EQ(qz::mappend(bs("ab"), bs("cd")), bs("abcd"));
+    EXPECT_EQ(qz::mconcat(std::vector<BS>{bs("a"), bs(""), bs("bc")}), bs("abc"));
+    // Its semigroup comes with it.
+    EXPECT_EQ(qz::append(bs("x"), bs("y")), bs("xy"));
+    EXPECT_EQ(qz::stimes(3, bs("ab")), bs("ababab"));
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<BS>{bs("p"), {bs("q"), bs("r")}}), bs("pqr"));
 }
 
 } // namespace core_test_cpp

@@ -30,6 +30,7 @@
 #include "Data/Ord.hpp"
 #include "Data/Proxy.hpp"
 #include "Data/Unique.hpp"
+#include "System/Exit.hpp"
 #include "System/Mem/StableName.hpp"
 #include "Data/Ratio.hpp"
 #include "Data/Semigroup.hpp"
@@ -39,6 +40,7 @@
 #include "Data/Void.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
+#include "qz/ByteArray.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Fingerprint.hpp"
 #include "qz/Generic.hpp"
@@ -61,6 +63,13 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+// Declared, not included: the applicative wrappers' header brings the traversal classes.
+namespace qz::Control::Applicative {
+template <class A>
+struct ZipList;
+struct ZipListF;
+} // namespace qz::Control::Applicative
 
 namespace qz::Control::Vesk {
 
@@ -211,6 +220,16 @@ struct NFDataInstance<qz::Fingerprint> : WhnfOnly<qz::Fingerprint> {};
 template <>
 struct NFDataInstance<std::thread::id> : WhnfOnly<std::thread::id> {};
 template <>
+struct NFDataInstance<qz::ThreadId> : WhnfOnly<qz::ThreadId> {};
+// Byte arrays hold bytes and nothing deferred; a mutable one's contents are not its to reduce.
+template <>
+struct NFDataInstance<Data::Array::Byte::ByteArray> : WhnfOnly<Data::Array::Byte::ByteArray> {};
+template <>
+struct NFDataInstance<Data::Array::Byte::MutableByteArray> : WhnfOnly<Data::Array::Byte::MutableByteArray> {};
+// ExitFailure's code is a machine integer: nothing past the constructor to reduce.
+template <>
+struct NFDataInstance<System::Exit::ExitCode> : WhnfOnly<System::Exit::ExitCode> {};
+template <>
 struct NFDataInstance<Data::Unique::Unique> : WhnfOnly<Data::Unique::Unique> {};
 template <class A>
 struct NFDataInstance<System::Mem::StableName::StableName<A>> : WhnfOnly<System::Mem::StableName::StableName<A>> {};
@@ -273,6 +292,21 @@ struct NFData1Instance<LazyListF> {
 template <NFData A>
 struct NFDataInstance<List<A>> {
     static void rnf(const List<A>& xs) { NFData1Instance<LazyListF>::liftRnf(rnfFn, xs); }
+};
+
+// A zip list is its list: the same walk.
+template <>
+struct NFData1Instance<Control::Applicative::ZipListF> {
+    template <class R, class A>
+    static void liftRnf(const R& r, const Control::Applicative::ZipList<A>& xs) {
+        NFData1Instance<LazyListF>::liftRnf(r, xs.getZipList);
+    }
+};
+template <NFData A>
+struct NFDataInstance<Control::Applicative::ZipList<A>> {
+    static void rnf(const Control::Applicative::ZipList<A>& xs) {
+        NFData1Instance<Control::Applicative::ZipListF>::liftRnf(rnfFn, xs);
+    }
 };
 
 // Finite lists: every element, first to last.

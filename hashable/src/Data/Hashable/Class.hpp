@@ -48,6 +48,7 @@
 #include "Data/Tuple.hpp"
 #include "Data/Unique.hpp"
 #include "System/Mem/StableName.hpp"
+#include "System/OsString/Internal/Types.hpp"
 #include "Data/Typeable.hpp"
 #include "Data/Version.hpp"
 #include "Data/Void.hpp"
@@ -60,6 +61,7 @@
 #include "qz/NonEmpty.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
+#include "qz/Thread.hpp"
 #include "qz/Types.hpp"
 
 #include <bit>
@@ -70,7 +72,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -314,8 +315,8 @@ constexpr Int unitWord(qz::Unit) noexcept { return 0; }
 constexpr Int floatWord(Float x) noexcept { return x == 0.0f ? 0 : static_cast<Int>(std::bit_cast<Word32>(x)); }
 constexpr Int doubleWord(Double x) noexcept { return x == 0.0 ? 0 : std::bit_cast<Int>(x); }
 constexpr Int fingerprintWord(qz::Fingerprint f) noexcept { return static_cast<Int>(f.first); }
-// The thread's number: fixed while the thread lives, not across processes.
-inline Int threadIdWord(std::thread::id t) noexcept { return static_cast<Int>(std::hash<std::thread::id>{}(t)); }
+// The runtime's 64-bit thread number: fixed while the thread lives, not across processes.
+inline Int threadIdWord(const qz::ThreadId& t) noexcept { return t.number(); }
 inline Int uniqueWord(Data::Unique::Unique u) noexcept { return Data::Unique::hashUnique(u); }
 } // namespace detail
 
@@ -333,8 +334,9 @@ struct HashableInstance<Double> : detail::FamilyRule<Double, &detail::doubleWord
 // Only the first word of a fingerprint counts.
 template <>
 struct HashableInstance<qz::Fingerprint> : detail::FamilyRule<qz::Fingerprint, &detail::fingerprintWord> {};
+// By reference: a copy would count one more holder of the thread's state.
 template <>
-struct HashableInstance<std::thread::id> : detail::FamilyRule<std::thread::id, &detail::threadIdWord> {};
+struct HashableInstance<qz::ThreadId> : detail::FamilyRule<const qz::ThreadId&, &detail::threadIdWord> {};
 template <>
 struct HashableInstance<Data::Unique::Unique> : detail::FamilyRule<Data::Unique::Unique, &detail::uniqueWord> {};
 // Stable names: the runtime's number for the name (taken by reference: a copy would count
@@ -467,6 +469,26 @@ template <>
 struct HashableInstance<Data::Array::Byte::ByteArray> {
     static Int hashWithSalt(Int salt, const Data::Array::Byte::ByteArray& ba) noexcept;
     static Int hash(const Data::Array::Byte::ByteArray& ba) noexcept;
+};
+// The native strings are their raw bytes, whatever encoding they carry, hashed as the short
+// byte string that holds them. OsString is PosixString on this platform.
+template <>
+struct HashableInstance<System::OsString::Internal::Types::PosixString> {
+    static Int hashWithSalt(Int salt, const System::OsString::Internal::Types::PosixString& s) noexcept {
+        return HashableInstance<Data::ByteString::Short::ShortByteString>::hashWithSalt(salt, s.getPosixString);
+    }
+    static Int hash(const System::OsString::Internal::Types::PosixString& s) noexcept {
+        return HashableInstance<Data::ByteString::Short::ShortByteString>::hash(s.getPosixString);
+    }
+};
+template <>
+struct HashableInstance<System::OsString::Internal::Types::WindowsString> {
+    static Int hashWithSalt(Int salt, const System::OsString::Internal::Types::WindowsString& s) noexcept {
+        return HashableInstance<Data::ByteString::Short::ShortByteString>::hashWithSalt(salt, s.getWindowsString);
+    }
+    static Int hash(const System::OsString::Internal::Types::WindowsString& s) noexcept {
+        return HashableInstance<Data::ByteString::Short::ShortByteString>::hash(s.getWindowsString);
+    }
 };
 
 // ---------------------------------------------------------------------------------------------

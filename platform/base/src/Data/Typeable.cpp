@@ -259,7 +259,6 @@ QZ_TYCON(tcVecCount, pkgPrim, modTypes, U"VecCount", 0, KindRep())
 QZ_TYCON(tcVecElem, pkgPrim, modTypes, U"VecElem", 0, KindRep())
 QZ_TYCON(tcMultiplicity, pkgPrim, modTypes, U"Multiplicity", 0, KindRep())
 QZ_TYCON(tcSymbol, pkgPrim, modTypes, U"Symbol", 0, KindRep())
-QZ_TYCON(tcNatural, U"orvik-bignum", U"Orvik.Num.Natural", U"Natural", 0, KindRep())
 QZ_TYCON(tcUnlifted, pkgPrim, modTypes, U"'Unlifted", 0, conKind(tcLevity()))
 QZ_TYCON(tcVecRep, pkgPrim, modTypes, U"'VecRep", 0,
          arrow(conKind(tcVecCount()), arrow(conKind(tcVecElem()), conKind(tcRuntimeRep()))))
@@ -340,6 +339,8 @@ QZ_TYCON(Tuple3, pkgPrim, modTuple, U"(,,)", 0, typeArrowsKindRep(3))
 QZ_TYCON(Constraint, pkgPrim, modTypes, U"Constraint", 0, KindRep())
 QZ_TYCON(RealWorld, pkgPrim, modPrim, U"RealWorld", 0, KindRep())
 QZ_TYCON(ByteArrayPrim, pkgPrim, modPrim, U"ByteArray#", 0, KindRepTYPE{RuntimeRep::BoxedRep(Levity::Unlifted)})
+QZ_TYCON(WordPrim, pkgPrim, modPrim, U"Word#", 0, KindRepTYPE{RuntimeRep::WordRep()})
+QZ_TYCON(Natural, U"orvik-bignum", U"Orvik.Num.Natural", U"Natural", 0, KindRep())
 QZ_TYCON(MutableByteArrayPrim, pkgPrim, modPrim, U"MutableByteArray#", 0,
          arrow(KindRep(), KindRepTYPE{RuntimeRep::BoxedRep(Levity::Unlifted)}))
 QZ_TYCON(ForeignPtr, pkgBase, U"Lomen.ForeignPtr", U"ForeignPtr", 0, typeArrowsKindRep(1))
@@ -543,7 +544,7 @@ SomeTypeRep typeLitRep(TypeLitSort sort, const String& text) {
     case TypeLitSort::TypeLitSymbol:
         return mkTrCon(mkTyCon(pkgBase, U"Lomen.TypeLits", U"\"" + text + U"\"", 0, conKind(tcSymbol())), {});
     case TypeLitSort::TypeLitNat:
-        return mkTrCon(mkTyCon(pkgBase, U"Lomen.TypeLits", text, 0, conKind(tcNatural())), {});
+        return mkTrCon(mkTyCon(pkgBase, U"Lomen.TypeLits", text, 0, conKind(TyCons::Natural())), {});
     case TypeLitSort::TypeLitChar:
         break;
     }

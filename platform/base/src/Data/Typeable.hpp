@@ -392,6 +392,8 @@ const TyCon& Tuple3();
 const TyCon& Constraint();           // the kind of class constraints
 const TyCon& RealWorld();            // the state token of input/output
 const TyCon& ByteArrayPrim();        // ByteArray# :: TYPE ('BoxedRep 'Unlifted)
+const TyCon& WordPrim();             // Word# :: TYPE 'WordRep
+const TyCon& Natural();              // orvik-bignum's Natural, also the kind of type-level numbers
 const TyCon& MutableByteArrayPrim(); // MutableByteArray# :: Type -> TYPE ('BoxedRep 'Unlifted)
 const TyCon& ForeignPtr();           // ForeignPtr :: Type -> Type
 const TyCon& TVar();                 // the runtime's transactional variable, Type -> Type

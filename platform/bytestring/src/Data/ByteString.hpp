@@ -346,4 +346,21 @@ template <>
 struct ShowInstance<Data::ByteString::ByteString> : ShowDefaults<Data::ByteString::ByteString> {
     static void showsPrec(Int d, const Data::ByteString::ByteString& bs, String& out);
 };
+
+// Declared here rather than included: every includer of byte strings would otherwise parse
+// the whole monoid header. Concatenation, the empty string its unit; mconcat measures first
+// and copies once, and a single non-empty part is shared, not copied.
+template <class W>
+struct MonoidInstance;
+template <>
+struct MonoidInstance<Data::ByteString::ByteString> {
+    static Data::ByteString::ByteString mempty() noexcept { return {}; }
+    static Data::ByteString::ByteString mappend(const Data::ByteString::ByteString& a,
+                                                const Data::ByteString::ByteString& b) {
+        return Data::ByteString::append(a, b);
+    }
+    static Data::ByteString::ByteString mconcat(const std::vector<Data::ByteString::ByteString>& xs) {
+        return Data::ByteString::concat(xs);
+    }
+};
 } // namespace qz

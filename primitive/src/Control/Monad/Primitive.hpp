@@ -81,6 +81,45 @@ struct PrimBaseInstance<LazySTm> {
     }
 };
 
+// Every transformer of the monad-transformer library (IdentityT, ReaderT, StateT, WriterT,
+// RWST in all their forms, AccumT, SelectT, ExceptT, MaybeT, ContT) over a primitive monad is
+// one: its state is the inner one, and `primitive` lifts the inner action with the
+// transformer's own lift, which leaves a state or accumulated output unchanged, adds mempty
+// to a lazy or strict writer's output and wraps the result in Just or Right. Recognised by
+// the transformer tag's `Inner` and `lift`, so this header need not include the library.
+template <class T>
+concept PrimTransformer = requires { typename T::Inner; } && PrimMonad<typename T::Inner> &&
+                          requires(App<typename T::Inner, Unit> m) { T::lift(std::move(m)); };
+
+template <PrimTransformer T>
+struct PrimMonadInstance<T> {
+    using State = PrimStateOf<typename T::Inner>;
+    template <class F>
+    static auto primitive(F f) {
+        return T::lift(PrimMonadInstance<typename T::Inner>::primitive(std::move(f)));
+    }
+};
+
+} // namespace qz::Control::Monad::Primitive
+
+namespace qz::Control::Monad::Trans::Identity {
+template <class M, class A>
+struct IdentityT;
+template <class M>
+struct IdentityTm;
+} // namespace qz::Control::Monad::Trans::Identity
+
+namespace qz::Control::Monad::Primitive {
+
+// IdentityT adds nothing to take apart: its action is the inner one.
+template <PrimBase M>
+struct PrimBaseInstance<Trans::Identity::IdentityTm<M>> {
+    template <class A>
+    static auto internal(Trans::Identity::IdentityT<M, A> m) {
+        return PrimBaseInstance<M>::template internal<A>(std::move(m.runIdentityT));
+    }
+};
+
 template <PrimMonad M, class F>
 auto primitive(F f) {
     return PrimMonadInstance<M>::primitive(std::move(f));

@@ -4,6 +4,8 @@
 // behaves as a list in the functor, applicative and monad operations; results are allocated
 // once at their final length, and empty results share one empty array.
 #include "Data/Primitive/Internal/Boxed.hpp"
+#include "Data/Primitive/Internal/BoxedData.hpp"
+#include "Data/Primitive/Internal/BoxedLift.hpp"
 
 namespace qz::Data::Primitive::Array {
 
@@ -199,9 +201,12 @@ using B::bind;
 using B::compare;
 using B::elem;
 using B::fmap;
+using B::fold;
 using B::foldl;
 using B::foldl1;
 using B::foldl_;
+using B::foldMap;
+using B::foldMap_;
 using B::foldr;
 using B::foldr1;
 using B::foldr_;
@@ -226,4 +231,20 @@ using B::sum;
 using B::toList;
 using B::traverse;
 
+// mfix f: slot i is element i of f applied to slot i itself, a deferred value; f must not need
+// its argument to decide the length ("mfix for Data.Primitive.Array applied to strict
+// function." otherwise).
+template <class T, class F>
+Array<Lazy<T>> mfix(F f) {
+    return B::mfix<T, B::ArrayFlavor>(std::move(f));
+}
+
 } // namespace qz::Data::Primitive::Array
+
+template <>
+struct qz::Control::Vesk::NFData1Instance<qz::Data::Primitive::Array::ArrayF> : qz::Data::Primitive::Internal::Boxed::LiftRnfBoxed {};
+// Deduces the tag where a class function takes an array (liftRnf, rnf1).
+template <class A>
+struct qz::TagOfTrait<qz::Data::Primitive::Internal::Boxed::Boxed<A, qz::Data::Primitive::Internal::Boxed::ArrayFlavor>> {
+    using type = qz::Data::Primitive::Array::ArrayF;
+};

@@ -665,3 +665,18 @@ struct ShowInstance<Data::Primitive::PrimArray::PrimArray<A>> : ShowDefaults<Dat
 };
 
 } // namespace qz
+
+// Deep evaluation: the contents are raw bytes, so an array value is already in normal form.
+// Declared rather than included, as for the boxed arrays.
+namespace qz::Control::Vesk {
+template <class T>
+struct NFDataInstance;
+} // namespace qz::Control::Vesk
+template <class A>
+struct qz::Control::Vesk::NFDataInstance<qz::Data::Primitive::PrimArray::PrimArray<A>> {
+    static void rnf(const qz::Data::Primitive::PrimArray::PrimArray<A>&) noexcept {}
+};
+template <class A>
+struct qz::Control::Vesk::NFDataInstance<qz::Data::Primitive::PrimArray::MutablePrimArray<A>> {
+    static void rnf(const qz::Data::Primitive::PrimArray::MutablePrimArray<A>&) noexcept {}
+};

@@ -3,6 +3,8 @@
 // messages; a mutable small array can also be shrunk and resized in place. `==` of two
 // mutable small arrays is identity.
 #include "Data/Primitive/Internal/Boxed.hpp"
+#include "Data/Primitive/Internal/BoxedData.hpp"
+#include "Data/Primitive/Internal/BoxedLift.hpp"
 
 namespace qz::Data::Primitive::SmallArray {
 
@@ -221,9 +223,12 @@ using B::bind;
 using B::compare;
 using B::elem;
 using B::fmap;
+using B::fold;
 using B::foldl;
 using B::foldl1;
 using B::foldl_;
+using B::foldMap;
+using B::foldMap_;
 using B::foldr;
 using B::foldr1;
 using B::foldr_;
@@ -248,4 +253,20 @@ using B::sum;
 using B::toList;
 using B::traverse;
 
+// mfix f: slot i is element i of f applied to slot i itself, a deferred value; f must not need
+// its argument to decide the length ("mfix for Data.Primitive.SmallArray applied to strict
+// function." otherwise).
+template <class T, class F>
+SmallArray<Lazy<T>> mfix(F f) {
+    return B::mfix<T, B::SmallFlavor>(std::move(f));
+}
+
 } // namespace qz::Data::Primitive::SmallArray
+
+template <>
+struct qz::Control::Vesk::NFData1Instance<qz::Data::Primitive::SmallArray::SmallArrayF> : qz::Data::Primitive::Internal::Boxed::LiftRnfBoxed {};
+// Deduces the tag where a class function takes an array (liftRnf, rnf1).
+template <class A>
+struct qz::TagOfTrait<qz::Data::Primitive::Internal::Boxed::Boxed<A, qz::Data::Primitive::Internal::Boxed::SmallFlavor>> {
+    using type = qz::Data::Primitive::SmallArray::SmallArrayF;
+};

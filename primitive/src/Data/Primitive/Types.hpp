@@ -18,7 +18,13 @@
 // value forms); PrimDefaults supplies the value forms and the two default fill loops.
 // A fill with a count of zero or less writes nothing.
 #include "Data/Array/Byte.hpp"
+#include "Data/Functor/Const.hpp"
+#include "Data/Functor/Identity.hpp"
+#include "Data/Monoid.hpp"
+#include "Data/Ord.hpp"
+#include "Data/Semigroup.hpp"
 #include "Foreign/Storable.hpp"
+#include "qz/StablePtr.hpp"
 #include "primitive_memops.h"
 
 #include <bit>
@@ -220,6 +226,32 @@ struct PrimViaWrapper {
     static void writeOffAddr(void* p, Int i, const W& x) { I::writeOffAddr(p, i, un(x)); }
     static void setOffAddr(void* p, Int i, Int n, const W& x) { I::setOffAddr(p, i, n, un(x)); }
 };
+
+// The standard single-value wrappers are stored as their contents; Const as its first type.
+// Semigroup's First and Last hold one value each (the monoid ones hold an optional one).
+template <Prim A>
+struct PrimInstance<Data::Ord::Down<A>> : PrimViaWrapper<Data::Ord::Down<A>, A> {};
+template <Prim A>
+struct PrimInstance<Data::Functor::Identity::Identity<A>> : PrimViaWrapper<Data::Functor::Identity::Identity<A>, A> {};
+template <Prim A>
+struct PrimInstance<Data::Monoid::Dual<A>> : PrimViaWrapper<Data::Monoid::Dual<A>, A> {};
+template <Prim A>
+struct PrimInstance<Data::Monoid::Sum<A>> : PrimViaWrapper<Data::Monoid::Sum<A>, A> {};
+template <Prim A>
+struct PrimInstance<Data::Monoid::Product<A>> : PrimViaWrapper<Data::Monoid::Product<A>, A> {};
+template <Prim A>
+struct PrimInstance<Data::Semigroup::Min<A>> : PrimViaWrapper<Data::Semigroup::Min<A>, A> {};
+template <Prim A>
+struct PrimInstance<Data::Semigroup::Max<A>> : PrimViaWrapper<Data::Semigroup::Max<A>, A> {};
+template <Prim A>
+struct PrimInstance<Data::Semigroup::First<A>> : PrimViaWrapper<Data::Semigroup::First<A>, A> {};
+template <Prim A>
+struct PrimInstance<Data::Semigroup::Last<A>> : PrimViaWrapper<Data::Semigroup::Last<A>, A> {};
+template <Prim A, class B>
+struct PrimInstance<Data::Functor::Const::Const<A, B>> : PrimViaWrapper<Data::Functor::Const::Const<A, B>, A> {};
+// A stable pointer is its raw word.
+template <class A>
+struct PrimInstance<qz::StablePtr<A>> : PrimViaWrapper<qz::StablePtr<A>, void*> {};
 
 // sizeOf, alignment: of a value's type; the value is not looked at.
 template <Prim T>

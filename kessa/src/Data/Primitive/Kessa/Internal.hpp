@@ -202,3 +202,14 @@ struct StorableInstance<qz::Data::Primitive::Kessa::Internal::Kessa<A>> {
 };
 
 } // namespace qz::Foreign::Storable
+
+// Deep evaluation: the element is unboxed bytes, so nothing past the cell is evaluated and the
+// element is not read. Declared rather than included, as for primitive's arrays.
+namespace qz::Control::Vesk {
+template <class T>
+struct NFDataInstance;
+} // namespace qz::Control::Vesk
+template <class A>
+struct qz::Control::Vesk::NFDataInstance<qz::Data::Primitive::Kessa::Internal::Kessa<A>> {
+    static void rnf(const qz::Data::Primitive::Kessa::Internal::Kessa<A>&) noexcept {}
+};

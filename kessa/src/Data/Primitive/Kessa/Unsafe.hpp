@@ -2,8 +2,10 @@
 // Views of a cell without the pinnedness test, byte fills, and copies between a cell and byte
 // arrays. Offsets into byte arrays count elements of the cell's type; nothing is checked.
 #include "Data/Primitive/Kessa.hpp"
+#include "Data/Typeable.hpp"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +53,17 @@ void copyFromMutableByteArrayKessa(const MutableByteArray& a, Int i, const Kessa
     if (a.object() == c.byteArray().object()) std::memmove(c.contents(), a.contents() + i * S, S);
     else std::memcpy(c.contents(), a.contents() + i * S, S);
 }
+// showsType p: prepends the rendering of the type p stands for ("Maybe Int"); p itself is
+// never looked at.
+template <template <class> class P, qz::Data::Typeable::Typeable T>
+std::function<String(String)> showsType(const P<T>&) {
+    return [](String rest) {
+        String out;
+        qz::Data::Typeable::showTypeable(0, qz::Data::Typeable::someTypeRep<T>(), out);
+        return out + rest;
+    };
+}
+
 inline bool isByteArrayPinned(const ByteArray& a) noexcept { return a.pinned(); }
 inline bool isMutableByteArrayPinned(const MutableByteArray& a) noexcept { return a.pinned(); }
 

@@ -11,9 +11,12 @@
 #include "Data/Primitive/Internal/Applicative.hpp"
 #include "Data/Primitive/Internal/Read.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/Monoid.hpp"
 #include "qz/Read.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
+#include "qz/Tag.hpp"
 #include "qz/Types.hpp"
 
 #include <algorithm>
@@ -23,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <optional>
 #include <ranges>
 #include <span>
 #include <type_traits>
@@ -38,10 +42,14 @@ struct FlavorInfo {
     int dieLine;                // line of the error call in die
     const char* fromListN;      // function named by the list-conversion messages
     const char* emptyProblem;   // "empty array" / "Empty SmallArray"
+    int mfixLine;               // line of the error call of mfix's placeholder
 };
 
 // die fn problem: raises "<module>.<fn>: <problem>" with the call stack of die's error call.
 [[noreturn]] void die(const FlavorInfo& fl, const char* fn, const char* problem);
+// "mfix for <module> applied to strict function.", raised by the placeholder that mfix hands
+// its function to learn the length.
+[[noreturn]] void mfixStrict(const FlavorInfo& fl);
 
 struct ArrayFlavor {
     static const FlavorInfo& info() noexcept;
@@ -548,6 +556,56 @@ A product(const Boxed<A, Fl>& xs) {
     return acc;
 }
 
+// The monoid folds. foldMap and fold give f(x0) <> (f(x1) <> ... <> mempty), which the
+// monoid's laws let one concatenation compute; f is applied in index order. foldMap_ keeps
+// one accumulator, appending f(x_i) to it from index 0.
+template <class A, class Fl, class F, class M = std::decay_t<std::invoke_result_t<F&, const A&>>>
+    requires qz::Monoid<M>
+M foldMap(F&& f, const Boxed<A, Fl>& xs) {
+    std::vector<M> parts;
+    parts.reserve(static_cast<std::size_t>(xs.size()));
+    for (const A& x : xs) parts.push_back(f(x));
+    return qz::mconcat(parts);
+}
+template <class A, class Fl>
+    requires qz::Monoid<A>
+A fold(const Boxed<A, Fl>& xs) {
+    return qz::mconcat(std::vector<A>(xs.begin(), xs.end()));
+}
+template <class A, class Fl, class F, class M = std::decay_t<std::invoke_result_t<F&, const A&>>>
+    requires qz::Monoid<M>
+M foldMap_(F&& f, const Boxed<A, Fl>& xs) {
+    M acc = qz::mempty<M>();
+    for (const A& x : xs) qz::mappendInto(acc, f(x));
+    return acc;
+}
+
+// Monad fix ---------------------------------------------------------------------------------
+
+// mfix f: slot i is the deferred value v_i = element i of f(v_i). f is first applied to a
+// placeholder that raises the mfix message, to learn the length, so f must not need its
+// argument to decide how many elements it gives. A slot refers to itself until it has been
+// evaluated (its computation is dropped then); one never demanded lives as long as the
+// program.
+template <class T, class Fl, class F>
+Boxed<Lazy<T>, Fl> mfix(F f) {
+    const Boxed<Lazy<T>, Fl> probe = f(Lazy<T>([]() -> T { mfixStrict(Fl::info()); }));
+    const Int n = probe.size();
+    if (n == 0) return Boxed<Lazy<T>, Fl>();
+    Builder<Lazy<T>> b(n);
+    for (Int i = 0; i < n; ++i) {
+        auto knot = std::make_shared<std::optional<Lazy<T>>>();
+        Lazy<T> v([f, knot, i]() -> T {
+            Lazy<T> self = **knot;
+            knot->reset();
+            return f(self)[i].force();
+        });
+        *knot = v;
+        b.emplace(std::move(v));
+    }
+    return std::move(b).template frozen<Fl>();
+}
+
 // Traversals -------------------------------------------------------------------------------
 
 // traverse in an applicative G: f is applied to the elements in index order and the effects
@@ -648,3 +706,30 @@ struct ReadInstance<Data::Primitive::Internal::Boxed::Boxed<A, Fl>>
 };
 
 } // namespace qz
+
+// Deep evaluation: every element in index order. Declared rather than included, so that the
+// arrays do not bring the deep-evaluation library to every includer; the instance exists
+// wherever both are seen.
+namespace qz::Control::Vesk {
+template <class T>
+struct NFDataInstance;
+template <class F>
+struct NFData1Instance;
+} // namespace qz::Control::Vesk
+
+template <class A, class Fl>
+    requires requires(const A& x) { qz::Control::Vesk::NFDataInstance<A>::rnf(x); }
+struct qz::Control::Vesk::NFDataInstance<qz::Data::Primitive::Internal::Boxed::Boxed<A, Fl>> {
+    static void rnf(const qz::Data::Primitive::Internal::Boxed::Boxed<A, Fl>& xs) {
+        for (const A& x : xs) NFDataInstance<A>::rnf(x);
+    }
+};
+namespace qz::Data::Primitive::Internal::Boxed {
+// liftRnf of both array tags.
+struct LiftRnfBoxed {
+    template <class R, class A, class Fl>
+    static void liftRnf(const R& r, const Boxed<A, Fl>& xs) {
+        for (const A& x : xs) r(x);
+    }
+};
+} // namespace qz::Data::Primitive::Internal::Boxed
