@@ -208,6 +208,20 @@ TEST(LazyTextInstances, LiteralsAndReading) {
     EXPECT_EQ(chunkSizes(qz::Data::String_::fromString<Text>(s)), (std::vector<Int>{16365, 3635}));
     EXPECT_EQ(utf8(L::fromListN(3, U"abcdef")), "abcdef");
     EXPECT_EQ(L::toList(chunks({"a", "b"})), U"ab");
+    // The list-literal table: pack's chunking, the count ignored, unpack back.
+    using LT = qz::IsListInstance<Text>;
+    static_assert(qz::IsList<Text>);
+    const std::vector<Char> cs(s.begin(), s.end());
+    EXPECT_EQ(chunkSizes(LT::fromList(cs)), (std::vector<Int>{16365, 3635}));
+    EXPECT_EQ(chunkSizes(LT::fromListN(1, cs)), (std::vector<Int>{16365, 3635}));
+    EXPECT_EQ(LT::toList(chunks({"a", "\xC3\xA9"})), (std::vector<Char>{U'a', U'\u00e9'}));
+    EXPECT_EQ(utf8(LT::fromList({U'x', Char(0xD800)})), "x\xEF\xBF\xBD");
+    using ST = qz::IsListInstance<qz::Data::Text::Text>;
+    static_assert(qz::IsList<qz::Data::Text::Text>);
+    EXPECT_EQ(qz::Data::Text::unpack(ST::fromList({U'a', Char(0xDFFF), U'b'})), U"a\uFFFDb");
+    EXPECT_EQ(qz::Data::Text::unpack(ST::fromListN(99, {U'z'})), U"z");
+    EXPECT_EQ(ST::toList(qz::Data::Text::pack(U"h\u20ac")), (std::vector<Char>{U'h', U'\u20ac'}));
+    EXPECT_TRUE(ST::toList(qz::Data::Text::Text()).empty());
 
     auto r = L::readsPrec(0, U" \"a\\nb\" rest");
     ASSERT_EQ(r.size(), 1u);

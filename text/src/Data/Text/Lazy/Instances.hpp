@@ -10,6 +10,7 @@
 #include "Data/Typeable.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
 #include "Text/Printf.hpp"
+#include "qz/IsList.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
 
@@ -100,6 +101,19 @@ template <>
 struct qz::Data::String_::IsStringInstance<qz::Data::Text::Internal::Lazy::Text> {
     static qz::Data::Text::Internal::Lazy::Text fromString(std::u32string_view s) {
         return qz::Data::Text::Lazy::pack(s);
+    }
+};
+
+// List literals go through pack and unpack, with their chunking; the count is ignored.
+template <>
+struct qz::IsListInstance<qz::Data::Text::Internal::Lazy::Text> {
+    using Item = Char;
+    using T = qz::Data::Text::Internal::Lazy::Text;
+    static T fromList(const std::vector<Char>& xs) { return qz::Data::Text::Lazy::pack(std::u32string_view(xs.data(), xs.size())); }
+    static T fromListN(Int, const std::vector<Char>& xs) { return fromList(xs); }
+    static std::vector<Char> toList(const T& t) {
+        const std::u32string s = qz::Data::Text::Lazy::unpack(t);
+        return std::vector<Char>(s.begin(), s.end());
     }
 };
 
