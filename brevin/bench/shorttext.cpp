@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -97,6 +98,18 @@ void BM_FromByteString_StdString(benchmark::State& st) {
     for (auto _ : st)
         for (const auto& b : keys().b) benchmark::DoNotOptimize(std::string(b.view()));
 }
+// One heap block per key, filled and released, and nothing else: what a ShortText, whose bytes
+// always live in a counted block of their own, must cost at least; std::string keeps keys of
+// up to 15 bytes inline.
+void BM_FromByteString_BlockPerKey(benchmark::State& st) {
+    for (auto _ : st)
+        for (const auto& b : keys().b) {
+            auto* p = static_cast<char*>(::operator new(b.size() + 16));
+            std::memcpy(p + 16, b.data(), b.size());
+            benchmark::DoNotOptimize(p);
+            ::operator delete(p);
+        }
+}
 void BM_TakeDrop_ShortText(benchmark::State& st) {
     for (auto _ : st)
         for (const auto& t : keys().t) {
@@ -132,6 +145,7 @@ BENCHMARK(BM_Sort_ShortText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sort_StdString)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FromByteString_ShortText);
 BENCHMARK(BM_FromByteString_StdString);
+BENCHMARK(BM_FromByteString_BlockPerKey);
 BENCHMARK(BM_TakeDrop_ShortText);
 BENCHMARK(BM_TakeDrop_StdString);
 BENCHMARK(BM_Cons_ShortText);

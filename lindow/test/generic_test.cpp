@@ -133,15 +133,56 @@ TEST(GenericEqOrd, SumsProductsAndUnboxed) {
     Raw w1{-1, ~Word(0), 0, 0, 0}, w2{0, 0, 0, 0, 0};
     EXPECT_EQ(compareDefault(w1, w2), Ordering::LT); // -1 below 0 as a machine integer
 
-    // The wrapper: a NaN pair is unordered, never both < and >.
+    // The wrapper's operators are one compareDefault each, in a fixed argument order: a NaN
+    // pair ranks each above the other, so both < and > hold, and <=> calls it unordered.
     FunctorClassesDefault<Raw> x{a}, y{b};
-    EXPECT_FALSE(x < y);
-    EXPECT_FALSE(x > y);
+    EXPECT_TRUE(x < y);
+    EXPECT_TRUE(x > y);
+    EXPECT_FALSE(x <= y);
+    EXPECT_FALSE(x >= y);
+    EXPECT_EQ(x <=> y, std::partial_ordering::unordered);
     EXPECT_FALSE(x == x);
     FunctorClassesDefault<Shape> s1{Circle{1}}, s2{None{}};
     EXPECT_TRUE(s1 < s2);
     EXPECT_TRUE(s1 <= s2);
     EXPECT_FALSE(s1 >= s2);
+    EXPECT_FALSE(s1 > s2);
+}
+
+TEST(GenericEqOrd, WrapperMaxAndMinOnTiesAndNaN) {
+    // +0.0 and -0.0 compare EQ: max gives its second argument, min its first.
+    FunctorClassesDefault<Raw> pz{Raw{0, 0, 0, 0.0, 0}}, nz{Raw{0, 0, 0, -0.0, 0}};
+    EXPECT_EQ(&max(pz, nz), &nz);
+    EXPECT_EQ(&max(nz, pz), &pz);
+    EXPECT_EQ(&min(pz, nz), &pz);
+    EXPECT_EQ(&min(nz, pz), &nz);
+    FunctorClassesDefault<Shape> lo{Circle{1}}, hi{None{}};
+    EXPECT_EQ(&max(lo, hi), &hi);
+    EXPECT_EQ(&max(hi, lo), &hi);
+    EXPECT_EQ(&min(lo, hi), &lo);
+    EXPECT_EQ(&min(hi, lo), &lo);
+    // A NaN pair ranks each above the other: max and min give the first and the second.
+    double nan = std::numeric_limits<double>::quiet_NaN();
+    FunctorClassesDefault<Raw> n1{Raw{0, 0, 0, nan, 0}}, one{Raw{0, 0, 0, 1.0, 0}};
+    EXPECT_EQ(&max(n1, one), &n1);
+    EXPECT_EQ(&min(n1, one), &one);
+}
+
+TEST(GenericNullary, FieldPartsAndDataTypes) {
+    namespace G = qz::Data::Functor::Classes::Generic::Internal;
+    static_assert(G::isNullaryCon(std::tuple<>{}));
+    static_assert(!G::isNullaryCon(std::tuple<Int>{}));
+    static_assert(!G::isNullaryCon(std::tuple<Int, Int>{}));
+    static_assert(!G::isNullaryCon(UChar{}) && !G::isNullaryCon(UDouble{}) && !G::isNullaryCon(UFloat{}));
+    static_assert(!G::isNullaryCon(UInt{}) && !G::isNullaryCon(UWord{}));
+    static_assert(!G::IsNullaryCon<UAddr>);
+    static_assert(G::isNullaryDataType(V1{}));
+    static_assert(!G::isNullaryDataType(std::tuple<>{}));
+    static_assert(!G::isNullaryDataType(std::variant<std::tuple<>, std::tuple<Int>>{}));
+    // Field views over a value: never nullary, whatever they view.
+    Int v = 1;
+    EXPECT_FALSE(G::isNullaryCon(Par1<Int>{v}));
+    EXPECT_FALSE(G::isNullaryCon(K1<Int>{v}));
 }
 
 namespace {
@@ -192,6 +233,28 @@ TEST(GenericLifted, ElementOperationsReachEveryUse) {
     auto sl = [](const std::vector<int>&, String& o) { o.append(U"[..]"); };
     liftShowsPrecDefault<BoxF>(sp, sl, 11, Box<int>{-1, 2, 3}, out);
     EXPECT_EQ(toUtf8(out), "(Box (-1) (Just 2) 3)");
+}
+
+TEST(GenericLifted, WrapperEq1AndOrd1AreTheLiftedDefaults) {
+    namespace C = qz::Data::Functor::Classes;
+    using W = FunctorClassesDefaultF<BoxF>;
+    FunctorClassesDefault<Box<int>> a{{1, 2, 3}};
+    FunctorClassesDefault<Box<std::string>> b{{"1", "2", 3}}, c{{"1", std::nullopt, 3}};
+    int calls = 0;
+    auto eq = [&](int x, const std::string& s) {
+        ++calls;
+        return std::to_string(x) == s;
+    };
+    EXPECT_TRUE(C::liftEq<W>(eq, a, b));
+    EXPECT_EQ(calls, 2);
+    EXPECT_FALSE(C::liftEq<W>(eq, a, c));
+    EXPECT_EQ(calls, 3); // the Maybe field differs in shape: no element call for it
+    auto cmp = [](int x, int y) { return qz::compare(x, y); };
+    FunctorClassesDefault<Box<int>> d{{1, 2, 4}}, e{{0, 9, 9}};
+    EXPECT_EQ(C::liftCompare<W>(cmp, a, d), Ordering::LT);
+    EXPECT_EQ(C::liftCompare<W>(cmp, a, e), Ordering::GT);
+    EXPECT_EQ(C::liftCompare<W>(cmp, a, a), Ordering::EQ);
+    static_assert(C::Eq1<W> && C::Ord1<W>);
 }
 
 namespace {

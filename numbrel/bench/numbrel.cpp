@@ -57,6 +57,21 @@ void over(benchmark::State& st, const std::vector<double>& in, F f) {
 
 void BM_logGamma(benchmark::State& st) { over(st, xs(), SF::logGamma); }
 void BM_glibc_lgamma(benchmark::State& st) { over(st, xs(), [](double x) { return std::lgamma(x); }); }
+// The logarithms logGamma's method must take, and nothing else: one below 1, one for each
+// unit step down to [2, 3) from below 15, two (the Lanczos sum's and its base's) from 15 on.
+// What logGamma costs beyond glibc's lgamma is mostly these.
+void BM_logGamma_logs_alone(benchmark::State& st) {
+    over(st, xs(), [](double x) {
+        if (x < 1) return std::log(x);
+        if (x >= 15) return std::log(x + 5.5) + std::log(x);
+        double acc = 0;
+        for (double z = x; z >= 3;) {
+            z = z - 1;
+            acc = acc + std::log(z);
+        }
+        return acc;
+    });
+}
 void BM_digamma(benchmark::State& st) { over(st, xs(), SF::digamma); }
 void BM_invErf(benchmark::State& st) { over(st, probs(), [](double p) { return SF::invErf(2 * p - 1); }); }
 // What invErf costs in libm alone: one log, one sqrt, two erf and two exp.
@@ -238,6 +253,7 @@ void BM_two_vectors_kbn_add(benchmark::State& st) {
 
 BENCHMARK(BM_logGamma);
 BENCHMARK(BM_glibc_lgamma);
+BENCHMARK(BM_logGamma_logs_alone);
 BENCHMARK(BM_digamma);
 BENCHMARK(BM_invErf);
 BENCHMARK(BM_invErf_libm_calls);

@@ -3,7 +3,9 @@
 #include "qz/Utf8.hpp"
 #include "test_util.hpp"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <list>
 
@@ -111,6 +113,31 @@ TEST(Sum, PairwiseSplits) {
         double operator[](std::size_t i) const { return (*v)[i]; }
     };
     EXPECT_BITS(pairwiseSum(Indexed{&v}), expected);
+}
+
+TEST(Sum, PairwiseContiguousPathMatchesTheSplitRuleAtEveryLength) {
+    // Terms of mixed signs and scales, so that any change in the order of additions shows in
+    // the last bits; the reference is the halving rule written out directly.
+    std::vector<double> v(5000);
+    std::uint64_t x = 0x9E3779B97F4A7C15u;
+    for (double& d : v) {
+        x ^= x << 13, x ^= x >> 7, x ^= x << 17;
+        d = std::ldexp(static_cast<double>(x >> 11) - 4.5e15, static_cast<int>(x % 40) - 20);
+    }
+    const auto rule = [](auto& self, const double* p, std::size_t n) -> double {
+        if (n <= 256) {
+            double s = 0.0;
+            for (std::size_t i = 0; i < n; ++i) s = s + p[i];
+            return s;
+        }
+        const std::size_t h = n >> 1;
+        const double a = self(self, p, h);
+        return a + self(self, p + h, n - h);
+    };
+    for (std::size_t n = 0; n <= v.size(); n += n < 2100 ? 1 : 97)
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(pairwiseSum(std::span<const double>(v.data(), n))),
+                  std::bit_cast<std::uint64_t>(rule(rule, v.data(), n)))
+            << n;
 }
 
 TEST(Sum, ShowAndEq) {

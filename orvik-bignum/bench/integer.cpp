@@ -101,6 +101,94 @@ BENCHMARK(Small_Compare_MpzClass);
 #endif
 
 // ---------------------------------------------------------------------------------------
+// One-limb values beyond the inline form: magnitudes in [2^63, 2^64), signs mixed, each
+// result a new value. mpz_class assigns into a result that keeps its limbs from the last
+// round; an Integer is immutable, so each result is an array of its own, which the "fresh"
+// rows give mpz_t as well (initialised, computed, cleared per result).
+
+std::vector<std::pair<bool, Word>> oneLimbValues(std::uint64_t seed) {
+    std::mt19937_64 rng(seed);
+    std::vector<std::pair<bool, Word>> v(kSmall);
+    for (auto& [neg, w] : v) {
+        w = rng() | Word(1) << 63;
+        neg = rng() & 1;
+    }
+    return v;
+}
+template <class T, class Make, class Op>
+void oneLimb(benchmark::State& st, Make make, Op op) {
+    const auto a = oneLimbValues(7), b = oneLimbValues(8);
+    std::vector<T> x, y, r(kSmall);
+    for (std::size_t k = 0; k < kSmall; ++k) {
+        x.push_back(make(a[k]));
+        y.push_back(make(b[k]));
+    }
+    for (auto _ : st) {
+        for (std::size_t i = 0; i < kSmall; ++i) op(r[i], x[i], y[i]);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * kSmall));
+}
+Integer oneLimbInteger(std::pair<bool, Word> v) { return v.first ? I::integerFromWordNeg(v.second) : I::integerFromWord(v.second); }
+void OneLimb_Add_Integer(benchmark::State& st) {
+    oneLimb<Integer>(st, oneLimbInteger, [](Integer& r, const Integer& x, const Integer& y) { r = x + y; });
+}
+void OneLimb_Mul_Integer(benchmark::State& st) {
+    oneLimb<Integer>(st, oneLimbInteger, [](Integer& r, const Integer& x, const Integer& y) { r = x * y; });
+}
+void OneLimb_DivMod_Integer(benchmark::State& st) {
+    oneLimb<Integer>(st, oneLimbInteger, [](Integer& r, const Integer& x, const Integer& y) {
+        auto qr = I::integerDivMod(x * x, y);
+        r = std::move(qr.first);
+        benchmark::DoNotOptimize(qr.second);
+    });
+}
+BENCHMARK(OneLimb_Add_Integer);
+BENCHMARK(OneLimb_Mul_Integer);
+BENCHMARK(OneLimb_DivMod_Integer);
+#ifdef QZ_HAVE_GMPXX
+mpz_class oneLimbMpz(std::pair<bool, Word> v) {
+    mpz_class z;
+    mpz_set_ui(z.get_mpz_t(), v.second);
+    if (v.first) mpz_neg(z.get_mpz_t(), z.get_mpz_t());
+    return z;
+}
+void OneLimb_Add_MpzClass(benchmark::State& st) {
+    oneLimb<mpz_class>(st, oneLimbMpz, [](mpz_class& r, const mpz_class& x, const mpz_class& y) { r = x + y; });
+}
+void OneLimb_Mul_MpzClass(benchmark::State& st) {
+    oneLimb<mpz_class>(st, oneLimbMpz, [](mpz_class& r, const mpz_class& x, const mpz_class& y) { r = x * y; });
+}
+void OneLimb_DivMod_MpzClass(benchmark::State& st) {
+    oneLimb<mpz_class>(st, oneLimbMpz, [](mpz_class& r, const mpz_class& x, const mpz_class& y) {
+        mpz_class sq = x * x, m;
+        mpz_fdiv_qr(r.get_mpz_t(), m.get_mpz_t(), sq.get_mpz_t(), y.get_mpz_t());
+        benchmark::DoNotOptimize(m);
+    });
+}
+// Each result fresh, as an immutable value must be.
+void OneLimb_Add_MpzFresh(benchmark::State& st) {
+    oneLimb<mpz_class>(st, oneLimbMpz, [](mpz_class& r, const mpz_class& x, const mpz_class& y) {
+        mpz_class t;
+        mpz_add(t.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+        r.swap(t);
+    });
+}
+void OneLimb_Mul_MpzFresh(benchmark::State& st) {
+    oneLimb<mpz_class>(st, oneLimbMpz, [](mpz_class& r, const mpz_class& x, const mpz_class& y) {
+        mpz_class t;
+        mpz_mul(t.get_mpz_t(), x.get_mpz_t(), y.get_mpz_t());
+        r.swap(t);
+    });
+}
+BENCHMARK(OneLimb_Add_MpzClass);
+BENCHMARK(OneLimb_Mul_MpzClass);
+BENCHMARK(OneLimb_DivMod_MpzClass);
+BENCHMARK(OneLimb_Add_MpzFresh);
+BENCHMARK(OneLimb_Mul_MpzFresh);
+#endif
+
+// ---------------------------------------------------------------------------------------
 // Large operands: the same random values as Integer and as mpz_t.
 
 struct Mpz {
@@ -169,6 +257,24 @@ void Big_QuotRem_Mpz(benchmark::State& st) {
         benchmark::DoNotOptimize(r.z);
     }
 }
+void Big_Quot_Integer(benchmark::State& st) {
+    Mpz a, b;
+    randomLimbs(a, 2 * st.range(0), 13);
+    randomLimbs(b, st.range(0), 14);
+    Integer x = toInteger(a), y = toInteger(b);
+    for (auto _ : st) benchmark::DoNotOptimize(I::integerQuot(x, y));
+}
+void Big_Quot_Mpz(benchmark::State& st) {
+    Mpz a, b, q;
+    randomLimbs(a, 2 * st.range(0), 13);
+    randomLimbs(b, st.range(0), 14);
+    for (auto _ : st) {
+        mpz_tdiv_q(q.z, a.z, b.z);
+        benchmark::DoNotOptimize(q.z);
+    }
+}
+BENCHMARK(Big_Quot_Integer)->Arg(10)->Arg(100);
+BENCHMARK(Big_Quot_Mpz)->Arg(10)->Arg(100);
 BENCHMARK(Big_QuotRem_Integer)->Arg(10)->Arg(100)->Arg(10000);
 BENCHMARK(Big_QuotRem_Mpz)->Arg(10)->Arg(100)->Arg(10000);
 

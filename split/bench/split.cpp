@@ -1,12 +1,15 @@
 // Splitting 64 MiB of bytes (fixed seed, a comma about every 16 bytes) into
 // std::vector<std::vector<char>>, in one run: eager splitOn of a one-byte sublist and chunksOf 64
 // against hand loops building the same vectors, wordsBy with a lambda against a hand loop; and
-// the lazy splitOn over qz::List at 1/10 and the whole input, fields dropped as read.
+// the lazy splitOn over qz::List at 1/10 and the whole input, fields dropped as read; and splitOn
+// of a two-character delimiter over 1 MiB against a string_view::find loop (level with it: the
+// first element is found by memchr, the rest compared where it is).
 #include "Data/List/Split.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -44,6 +47,44 @@ void BM_SplitOn_HandLoop(benchmark::State& st) {
         benchmark::DoNotOptimize(out);
     }
     st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * big));
+}
+// A two-character delimiter over 1 MiB ("; " about every 16 bytes) against a string_view::find
+// loop building the same vectors.
+const std::vector<char>& twoCharInput() {
+    static const std::vector<char> v = [] {
+        std::mt19937_64 rng(61);
+        std::vector<char> out;
+        while (out.size() < (1u << 20)) {
+            if (rng() % 16 == 0) {
+                out.push_back(';');
+                out.push_back(' ');
+            } else {
+                // Lone semicolons and spaces too, so that the first element alone does not decide.
+                const unsigned r = static_cast<unsigned>(rng() % 28);
+                out.push_back(r == 26 ? ';' : r == 27 ? ' ' : static_cast<char>('a' + r));
+            }
+        }
+        return out;
+    }();
+    return v;
+}
+void BM_SplitOnTwo_Eager(benchmark::State& st) {
+    const auto& in = twoCharInput();
+    for (auto _ : st) benchmark::DoNotOptimize(S::splitOn(std::vector<char>{';', ' '}, in));
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * in.size()));
+}
+void BM_SplitOnTwo_StringViewFind(benchmark::State& st) {
+    const auto& in = twoCharInput();
+    const std::string_view all(in.data(), in.size());
+    for (auto _ : st) {
+        std::vector<std::vector<char>> out;
+        std::size_t start = 0;
+        for (std::size_t at; (at = all.find("; ", start)) != std::string_view::npos; start = at + 2)
+            out.emplace_back(in.begin() + start, in.begin() + at);
+        out.emplace_back(in.begin() + start, in.end());
+        benchmark::DoNotOptimize(out);
+    }
+    st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * in.size()));
 }
 void BM_ChunksOf64_Eager(benchmark::State& st) {
     const auto& in = input(big);
@@ -98,6 +139,8 @@ void BM_SplitOn_Lazy(benchmark::State& st) {
 
 BENCHMARK(BM_SplitOn_Eager)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SplitOn_HandLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitOnTwo_Eager)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SplitOnTwo_StringViewFind)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChunksOf64_Eager)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChunksOf64_HandLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordsBy_Eager)->Unit(benchmark::kMillisecond);

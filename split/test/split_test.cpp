@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,6 +179,30 @@ TEST(Split, Convenience) {
     }
 }
 #undef QZ_BOTH
+
+TEST(Split, SublistSearchFindsWhatTestingEveryPositionFinds) {
+    // Random inputs over a small alphabet against sublists with repeats, through each eager
+    // element kind (bytes, searched by memchr, and characters) and each delimiter policy; the
+    // lazy driver tests every position and is the reference.
+    std::uint64_t x = 88172645463325252u;
+    auto next = [&x] { return x ^= x << 13, x ^= x >> 7, x ^= x << 17; };
+    const String subs[] = {U"a", U"aa", U"ab", U"aba", U"bab", U"aab"};
+    for (int round = 0; round < 200; ++round) {
+        String in;
+        for (std::uint64_t n = next() % 40; n > 0; --n) in.push_back(Char(U'a' + next() % 3));
+        const String& sub = subs[round % 6];
+        for (const Splitter<Char>& sp : {dropDelims(onSublist(sub)), onSublist(sub), condense(dropDelims(onSublist(sub)))}) {
+            SCOPED_TRACE(qz::toUtf8(in) + " / " + qz::toUtf8(sub));
+            const Fields want = both(sp, in);
+            Splitter<char> bytes = sp.delimPolicy == DelimPolicy::Drop ? dropDelims(onSublist(std::vector<char>(sub.begin(), sub.end())))
+                                                                         : onSublist(std::vector<char>(sub.begin(), sub.end()));
+            bytes.condensePolicy = sp.condensePolicy;
+            Fields got;
+            for (const auto& f : split(bytes, std::vector<char>(in.begin(), in.end()))) got.emplace_back(f.begin(), f.end());
+            EXPECT_EQ(got, want);
+        }
+    }
+}
 
 TEST(Split, MapSplitter) {
     auto lower = [](Char c) { return c >= U'A' && c <= U'Z' ? Char(c + 32) : c; };

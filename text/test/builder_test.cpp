@@ -3,7 +3,9 @@
 #include "Data/Text/Internal/Builder/Functions.hpp"
 #include "Data/Text/Internal/StrictBuilder.hpp"
 #include "Data/Text/Lazy/Builder.hpp"
+#include "Data/String.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Show.hpp"
 
 #include <gtest/gtest.h>
 
@@ -293,6 +295,49 @@ TEST(LazyBuilder, Instances) {
     EXPECT_EQ(all(B::Functions::op_append(B::singleton(U'1'), B::singleton(U'2'))), "12");
     EXPECT_EQ(B::i2d(7), U'7');
     EXPECT_EQ(B::i2d(10), Char(58));
+}
+
+TEST(LazyBuilder, ShowAndStringTables) {
+    // The class tables serve generic code: qz::show, the list rendering and string literals.
+    EXPECT_EQ(qz::show(B::fromString(U"a\"\n") + B::flush() + B::fromString(U"\u00e9")), U"\"a\\\"\\n\\233\"");
+    String out = U"<";
+    qz::showsPrec(11, B::fromString(U"x"), out);
+    EXPECT_EQ(out, U"<\"x\"");
+    std::vector<Builder> bs{B::fromString(U"a"), Builder(), B::singleton(U'\t')};
+    EXPECT_EQ(qz::show(bs), U"[\"a\",\"\",\"\\t\"]");
+    EXPECT_EQ(qz::show(std::vector<Builder>{}), U"[]");
+    EXPECT_TRUE(qz::Data::String_::fromString<Builder>(U"lit\u20ac") == B::fromString(U"lit\u20ac"));
+}
+
+TEST(LazyBuilder, RawFunctionsTakeTheBufferAndTheRestOfTheRun) {
+    // A raw step writes into the buffer it is given and passes it on; the steps after it run in
+    // the same buffer, and the chunk boundaries are the ones its writes make.
+    auto bang = Builder([](B::Continuation k, B::Buffer buf) {
+        if (buf.free < 1) return k(buf); // no room: pass the buffer on unwritten
+        buf.array.data()[buf.offset + buf.used] = '!';
+        ++buf.used;
+        --buf.free;
+        return k(std::move(buf));
+    });
+    EXPECT_EQ(all(B::fromString(U"ab") + bang + B::fromString(U"cd")), "ab!cd");
+    EXPECT_EQ(sizes(B::fromString(U"ab") + bang + B::fromString(U"cd")), (std::vector<Int>{5}));
+    // A raw step may hand out a chunk itself: its list, then what the continuation returns.
+    auto cut = Builder([](B::Continuation k, B::Buffer buf) {
+        Text piece = Text(Data::Text::Array::unsafeFreeze(buf.array), buf.offset, buf.used);
+        B::Buffer next{buf.array, buf.offset + buf.used, 0, buf.free};
+        return LZ::Text(LZ::Chunk(piece, k(std::move(next))));
+    });
+    EXPECT_EQ(sizes(B::fromString(U"xyz") + cut + B::fromString(U"w")), (std::vector<Int>{3, 1}));
+    // Run again and again: the same text each time, each run in arrays of its own.
+    Builder twice = bang + B::fromString(U"-") + bang;
+    EXPECT_EQ(all(twice), "!-!");
+    EXPECT_EQ(all(twice), "!-!");
+    // One that never calls its continuation ends the run there.
+    auto stop = Builder([](B::Continuation, B::Buffer buf) { return B::lastChunk(std::move(buf)); });
+    EXPECT_EQ(all(B::fromString(U"ab") + stop + B::fromString(U"lost")), "ab");
+    // A raw step after a long text runs in the buffer the splice leaves.
+    const std::string longText(200, 'q');
+    EXPECT_EQ(all(B::fromText(textOf(longText)) + bang), longText + "!");
 }
 
 TEST(LazyBuilder, CustomContinuation) {

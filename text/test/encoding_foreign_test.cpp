@@ -1,6 +1,7 @@
 #include "Data/Text/Foreign.hpp"
 #include "Data/Text/Internal/Builder/RealFloat/Functions.hpp"
 #include "encoding_test_util.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,52 @@ TEST(TextForeign, I8Instances) {
     EXPECT_EQ(qz::readMaybe<std::optional<I8>>(U"Just I8 1"), std::nullopt);
     EXPECT_EQ(I8{INT64_MAX} + I8{1}, I8{INT64_MIN});
     EXPECT_LT(I8{-1}, I8{0});
+}
+
+TEST(TextForeign, I8NumberClassesAreTheMachineIntegers) {
+    using qz_test::errorOf;
+    using qz::NumDetail::Integer;
+    // Num: wrapping modulo 2^64, conversion from Integer keeps the low 64 bits.
+    EXPECT_EQ(qz::plus(I8{INT64_MAX}, I8{1}), I8{INT64_MIN});
+    EXPECT_EQ(qz::times(I8{INT64_MIN}, I8{-1}), I8{INT64_MIN});
+    EXPECT_EQ(qz::negate(I8{INT64_MIN}), I8{INT64_MIN});
+    EXPECT_EQ(qz::abs(I8{-7}), I8{7});
+    EXPECT_EQ(qz::signum(I8{-7}), I8{-1});
+    EXPECT_EQ(qz::signum(I8{0}), I8{0});
+    EXPECT_EQ(qz::fromInteger<I8>((Integer(1) << 64) + Integer(5)), I8{5});
+    EXPECT_EQ(qz::fromInteger<I8>(Integer(-3)), I8{-3});
+    // Integral: truncating and flooring division, the runtime's division errors.
+    EXPECT_EQ(qz::quot(I8{-7}, I8{2}), I8{-3});
+    EXPECT_EQ(qz::rem(I8{-7}, I8{2}), I8{-1});
+    EXPECT_EQ(qz::div(I8{-7}, I8{2}), I8{-4});
+    EXPECT_EQ(qz::mod(I8{-7}, I8{2}), I8{1});
+    EXPECT_EQ(qz::divMod(I8{7}, I8{-2}), std::make_pair(I8{-4}, I8{-1}));
+    EXPECT_EQ(qz::quotRem(I8{7}, I8{-2}), std::make_pair(I8{-3}, I8{1}));
+    EXPECT_EQ(qz::rem(I8{INT64_MIN}, I8{-1}), I8{0});
+    EXPECT_EQ(qz::toInteger(I8{INT64_MIN}), -(Integer(1) << 63));
+    EXPECT_THROW(qz::quot(I8{1}, I8{0}), qz::ArithException);
+    EXPECT_THROW(qz::divMod(I8{INT64_MIN}, I8{-1}), qz::ArithException);
+    // Real: the exact ratio.
+    EXPECT_EQ(qz::toRational(I8{-12}), qz::NumDetail::Rational(Integer(-12)));
+    // Bounded and Enum, with the machine integer's errors at the bounds.
+    EXPECT_EQ(qz::minBound<I8>(), I8{INT64_MIN});
+    EXPECT_EQ(qz::maxBound<I8>(), I8{INT64_MAX});
+    EXPECT_EQ(qz::succ(I8{4}), I8{5});
+    EXPECT_EQ(qz::pred(I8{4}), I8{3});
+    EXPECT_EQ(qz::toEnum<I8>(9), I8{9});
+    EXPECT_EQ(qz::fromEnum(I8{-9}), -9);
+    EXPECT_EQ(errorOf([] { qz::succ(I8{INT64_MAX}); }), "Prelude.Enum.succ{Int}: tried to take `succ' of maxBound");
+    EXPECT_EQ(errorOf([] { qz::pred(I8{INT64_MIN}); }), "Prelude.Enum.pred{Int}: tried to take `pred' of minBound");
+    EXPECT_EQ(qz::enumFromThenTo(I8{1}, I8{3}, I8{8}).toVector(), (std::vector<I8>{I8{1}, I8{3}, I8{5}, I8{7}}));
+    EXPECT_EQ(qz::enumFromTo(I8{INT64_MAX - 1}, I8{INT64_MAX}).toVector(), (std::vector<I8>{I8{INT64_MAX - 1}, I8{INT64_MAX}}));
+    EXPECT_EQ(qz::enumFrom(I8{INT64_MAX}).toVector(), (std::vector<I8>{I8{INT64_MAX}}));
+    EXPECT_EQ(qz::enumFromThen(I8{0}, I8{-1}).take(3), (std::vector<I8>{I8{0}, I8{-1}, I8{-2}}));
+    // Typeable: "I8" of module Data.Text.Foreign.
+    namespace T = qz::Data::Typeable;
+    const auto rep = T::someTypeRep<I8>();
+    EXPECT_EQ(T::showTypeRep(rep), U"I8");
+    EXPECT_EQ(T::tyConModule(T::typeRepTyCon(rep)), U"Data.Text.Foreign");
+    EXPECT_EQ(T::tyConPackage(T::typeRepTyCon(rep)), U"text");
 }
 
 TEST(TextRoundTo, Rounding) {

@@ -208,6 +208,20 @@ TEST(LazyTextInstances, LiteralsAndReading) {
     EXPECT_EQ(chunkSizes(qz::Data::String_::fromString<Text>(s)), (std::vector<Int>{16365, 3635}));
     EXPECT_EQ(utf8(L::fromListN(3, U"abcdef")), "abcdef");
     EXPECT_EQ(L::toList(chunks({"a", "b"})), U"ab");
+    // The list-literal table: pack's chunking, the count ignored, unpack back.
+    using LT = qz::IsListInstance<Text>;
+    static_assert(qz::IsList<Text>);
+    const std::vector<Char> cs(s.begin(), s.end());
+    EXPECT_EQ(chunkSizes(LT::fromList(cs)), (std::vector<Int>{16365, 3635}));
+    EXPECT_EQ(chunkSizes(LT::fromListN(1, cs)), (std::vector<Int>{16365, 3635}));
+    EXPECT_EQ(LT::toList(chunks({"a", "\xC3\xA9"})), (std::vector<Char>{U'a', U'\u00e9'}));
+    EXPECT_EQ(utf8(LT::fromList({U'x', Char(0xD800)})), "x\xEF\xBF\xBD");
+    using ST = qz::IsListInstance<qz::Data::Text::Text>;
+    static_assert(qz::IsList<qz::Data::Text::Text>);
+    EXPECT_EQ(qz::Data::Text::unpack(ST::fromList({U'a', Char(0xDFFF), U'b'})), U"a\uFFFDb");
+    EXPECT_EQ(qz::Data::Text::unpack(ST::fromListN(99, {U'z'})), U"z");
+    EXPECT_EQ(ST::toList(qz::Data::Text::pack(U"h\u20ac")), (std::vector<Char>{U'h', U'\u20ac'}));
+    EXPECT_TRUE(ST::toList(qz::Data::Text::Text()).empty());
 
     auto r = L::readsPrec(0, U" \"a\\nb\" rest");
     ASSERT_EQ(r.size(), 1u);
@@ -322,21 +336,103 @@ TEST(LazyTextInstances, GenericDescription) {
               "Data.Text.Lazy.Text.gunfold");
 }
 
-TEST(LazyTextInstances, Lift) {
-    namespace S = qz::Language::Lomen::Zyntax::Syntax;
-    // fromStrict (pack ['a', 'b', 'c']): one strict text of all the chunks.
-    S::Exp e = S::runQ(S::lift(chunks({"ab", "c"})));
+namespace S = qz::Language::Lomen::Zyntax::Syntax;
+// The byte literal of a lifted non-empty strict text.
+const S::Bytes& embedded(const S::Exp& e) {
     const S::AppE& outer = std::get<S::AppE>(e.node().v);
-    EXPECT_EQ(std::get<S::VarE>(outer.fun.node().v).name,
-              S::mkNameG_v(U"text", U"Data.Text.Lazy", U"fromStrict"));
-    const S::AppE& inner = std::get<S::AppE>(outer.arg.node().v);
-    EXPECT_EQ(std::get<S::VarE>(inner.fun.node().v).name,
-              S::mkNameG_v(U"text", U"Data.Text", U"pack"));
-    std::u32string chars;
-    for (const S::Exp& item : std::get<S::ListE>(inner.arg.node().v).items)
-        chars.push_back(std::get<S::CharL>(std::get<S::LitE>(item.node().v).lit).value);
-    EXPECT_EQ(chars, U"abc");
-    EXPECT_TRUE(S::runQ(S::liftTyped(chunks({"x"}))).unType == S::runQ(S::lift(chunks({"x"}))));
+    const S::AppE& inner = std::get<S::AppE>(outer.fun.node().v);
+    return std::get<S::BytesPrimL>(std::get<S::LitE>(inner.arg.node().v).lit).value;
+}
+// Checks that e rebuilds a strict text of exactly these UTF-8 bytes. Byte literals compare by
+// the buffer they point at, so the expected tree is built over e's own buffer once its
+// contents are checked.
+void expectStrictTree(const S::Exp& e, std::string_view utf8Bytes) {
+    if (utf8Bytes.empty()) {
+        EXPECT_EQ(e, S::Exp(S::VarE{S::mkNameG_v(U"text", U"Data.Text.Internal", U"empty")}));
+        return;
+    }
+    const S::Bytes& b = embedded(e);
+    ASSERT_TRUE(b.bytesPtr);
+    EXPECT_EQ(std::string(b.bytesPtr->begin(), b.bytesPtr->end()), utf8Bytes);
+    EXPECT_EQ(b.bytesOffset, 0u);
+    EXPECT_EQ(b.bytesSize, utf8Bytes.size());
+    const qz::Word n = utf8Bytes.size();
+    EXPECT_EQ(e, S::Exp(S::AppE{
+                     S::Exp(S::AppE{S::Exp(S::VarE{S::mkNameG_v(U"text", U"Data.Text", U"unpackCStringLen#")}),
+                                    S::Exp(S::LitE{S::BytesPrimL{b}})}),
+                     S::Exp(S::AppE{S::Exp(S::ConE{S::mkNameG_d(U"orvik-prim", U"Orvik.Types", U"I#")}),
+                                    S::Exp(S::LitE{S::IntPrimL{qz::Orvik::Num::Integer::Integer(qz::Int(n))}})})}));
+}
+// fromStrict applied to a lifted strict text.
+const S::Exp& fromStrictArgument(const S::Exp& e) {
+    const S::AppE& a = std::get<S::AppE>(e.node().v);
+    EXPECT_EQ(a.fun, S::Exp(S::VarE{S::mkNameG_v(U"text", U"Data.Text.Lazy", U"fromStrict")}));
+    return a.arg;
+}
+
+TEST(LazyTextInstances, Lift) {
+    // fromStrict of the lifted strict text of all the chunks.
+    expectStrictTree(fromStrictArgument(S::runQ(S::lift(chunks({"ab", "\xc3\xa9"})))), "ab\xc3\xa9");
+    expectStrictTree(fromStrictArgument(S::runQ(S::lift(Text()))), "");
+    S::Exp typed = S::runQ(S::liftTyped(chunks({"x"}))).unType;
+    expectStrictTree(fromStrictArgument(typed), "x");
+}
+
+TEST(StrictTextInstances, LiftEmbedsTheBytesOfTheSlice) {
+    namespace T = qz::Data::Text;
+    // A slice of a larger array embeds only its own bytes, in a buffer of their exact size.
+    T::Text whole = T::pack(U"xh\u00e9llo\u20ac");
+    T::Text slice = T::drop(1, whole);
+    S::Exp e = S::runQ(S::lift(slice));
+    expectStrictTree(e, "h\xc3\xa9llo\xe2\x82\xac");
+    EXPECT_EQ(embedded(e).bytesPtr->size(), 9u);
+    expectStrictTree(S::runQ(S::lift(T::Text())), "");
+    expectStrictTree(S::runQ(S::lift(T::take(0, whole))), "");
+    expectStrictTree(S::runQ(S::liftTyped(slice)).unType, "h\xc3\xa9llo\xe2\x82\xac");
+}
+
+TEST(StrictTextInstances, GenericDescription) {
+    namespace T = qz::Data::Text;
+    using ST = T::Text;
+    EXPECT_EQ(DD::dataTypeName(T::textDataType()), U"Data.Text.Text");
+    EXPECT_EQ(DD::showConstr(T::packConstr()), U"pack");
+    EXPECT_EQ(DD::constrIndex(T::packConstr()), 1);
+    EXPECT_TRUE(DD::constrFields(T::packConstr()).empty());
+    EXPECT_EQ(DD::constrFixity(T::packConstr()), DD::Fixity::Prefix);
+    EXPECT_EQ(DD::dataTypeConstrs(T::textDataType()).size(), 1u);
+    EXPECT_TRUE(DD::toConstr(ST()) == T::packConstr());
+    EXPECT_EQ(DD::dataTypeName(DD::dataTypeOf(ST())), U"Data.Text.Text");
+    EXPECT_EQ(qz::Data::Typeable::showTypeRep(qz::Data::Typeable::someTypeRep<ST>()), U"Text");
+
+    ST t = T::pack(U"abc");
+    auto rev = [](const auto& d) {
+        using D = std::decay_t<decltype(d)>;
+        if constexpr (std::is_same_v<D, std::u32string>)
+            return D(d.rbegin(), d.rend());
+        else
+            return d;
+    };
+    EXPECT_EQ(T::unpack(DD::gmapT(rev, t)), U"cba");
+    // The field goes back through pack: a surrogate becomes U+FFFD.
+    EXPECT_EQ(T::unpack(DD::gmapT([](const auto&) { return std::u32string(1, Char(0xD800)); }, t)), U"\uFFFD");
+    auto size = [](const auto& d) { return Int(d.size()); };
+    EXPECT_EQ(DD::gmapQ<Int>(size, ST()), (std::vector<Int>{0}));
+    EXPECT_EQ(DD::gmapQi<Int>(0, size, t), 3);
+    EXPECT_EQ(errorOf([&] { DD::gmapQi<Int>(1, size, t); }), "Maybe.fromJust: Nothing");
+    auto dropFirst = [](const auto& d) {
+        using D = std::decay_t<decltype(d)>;
+        if (d.empty()) return std::optional<D>();
+        return std::optional<D>(D(d.begin() + 1, d.end()));
+    };
+    EXPECT_EQ(T::unpack(*DD::gmapM<qz::MaybeM>(dropFirst, t)), U"bc");
+    EXPECT_EQ(T::unpack(*DD::gmapMp<MaybePlus>(dropFirst, t)), U"bc");
+    EXPECT_EQ(T::unpack(*DD::gmapMo<MaybePlus>(dropFirst, t)), U"bc");
+    EXPECT_FALSE(DD::gmapMo<MaybePlus>(dropFirst, ST()).has_value());
+
+    auto id = [](auto g) { return g; };
+    EXPECT_EQ(T::unpack(DD::gunfold<Plain, ST>(Supply{}, id, T::packConstr())), U"built");
+    EXPECT_EQ(T::unpack(DD::gunfold<Plain, ST>(Supply{}, id, DD::nilConstr())), U"built");
+    EXPECT_EQ(errorOf([&] { DD::gunfold<Plain, ST>(Supply{}, id, DD::consConstr()); }), "gunfold");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Data/Semigroup.hpp"
 #include "Data/String.hpp"
 #include "qz/CallStack.hpp"
+#include "qz/IsList.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Read.hpp"
 #include "qz/Tag.hpp"
@@ -507,6 +508,20 @@ struct qz::Text::Printf::PrintfArgInstance<qz::Data::Text::Internal::Text>
     : PrintfArgDefaults<qz::Data::Text::Internal::Text> {
     static void formatArg(const qz::Data::Text::Internal::Text& t, const FieldFormat& f, String& out);
     static FormatParse parseFormat(const qz::Data::Text::Internal::Text&, std::u32string_view cs);
+};
+
+// List literals: a text is built from and turned into the list of its characters.
+template <>
+struct qz::IsListInstance<qz::Data::Text::Internal::Text> {
+    using Item = Char;
+    using T = qz::Data::Text::Internal::Text;
+    static T fromList(const std::vector<Char>& xs) { return qz::Data::Text::pack(std::u32string_view(xs.data(), xs.size())); }
+    // The count is only a hint; the characters decide.
+    static T fromListN(Int, const std::vector<Char>& xs) { return fromList(xs); }
+    static std::vector<Char> toList(const T& t) {
+        const std::u32string s = qz::Data::Text::unpack(t);
+        return std::vector<Char>(s.begin(), s.end());
+    }
 };
 
 namespace qz {

@@ -3,6 +3,9 @@
 // pointers. Offsets and lengths here count UTF-8 code units (bytes), as I8. Everything handed
 // to foreign code is a fresh copy; the text's own array is never exposed.
 #include "Data/Text/Internal.hpp"
+#include "Data/Typeable.hpp"
+#include "qz/Enum.hpp"
+#include "qz/Num.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
@@ -93,4 +96,63 @@ struct ReadInstance<Data::Text::Foreign::I8> {
         return Data::Text::Foreign::readsPrec(d, s);
     }
 };
+
+// The number classes are the machine integer's, its wrap-around and its errors included.
+template <>
+struct NumInstance<Data::Text::Foreign::I8> {
+    using T = Data::Text::Foreign::I8;
+    using N = NumInstance<Int64>;
+    static T plus(T a, T b) noexcept { return {N::plus(a.value, b.value)}; }
+    static T minus(T a, T b) noexcept { return {N::minus(a.value, b.value)}; }
+    static T times(T a, T b) noexcept { return {N::times(a.value, b.value)}; }
+    static T negate(T a) noexcept { return {N::negate(a.value)}; }
+    static T abs(T a) noexcept { return {N::abs(a.value)}; }
+    static T signum(T a) noexcept { return {N::signum(a.value)}; }
+    static T fromInteger(const NumDetail::Integer& i) noexcept { return {N::fromInteger(i)}; }
+};
+template <>
+struct RealInstance<Data::Text::Foreign::I8> {
+    static NumDetail::Rational toRational(Data::Text::Foreign::I8 a) { return RealInstance<Int64>::toRational(a.value); }
+};
+template <>
+struct IntegralInstance<Data::Text::Foreign::I8> {
+    using T = Data::Text::Foreign::I8;
+    using I = IntegralInstance<Int64>;
+    static T quot(T a, T b) { return {I::quot(a.value, b.value)}; }
+    static T rem(T a, T b) { return {I::rem(a.value, b.value)}; }
+    static T div(T a, T b) { return {I::div(a.value, b.value)}; }
+    static T mod(T a, T b) { return {I::mod(a.value, b.value)}; }
+    static std::pair<T, T> quotRem(T a, T b) {
+        auto [q, r] = I::quotRem(a.value, b.value);
+        return {T{q}, T{r}};
+    }
+    static std::pair<T, T> divMod(T a, T b) {
+        auto [q, r] = I::divMod(a.value, b.value);
+        return {T{q}, T{r}};
+    }
+    static NumDetail::Integer toInteger(T a) { return I::toInteger(a.value); }
+};
+template <>
+struct BoundedInstance<Data::Text::Foreign::I8> {
+    static constexpr Data::Text::Foreign::I8 minBound() noexcept { return {BoundedInstance<Int64>::minBound()}; }
+    static constexpr Data::Text::Foreign::I8 maxBound() noexcept { return {BoundedInstance<Int64>::maxBound()}; }
+};
+template <>
+struct EnumInstance<Data::Text::Foreign::I8> {
+    using T = Data::Text::Foreign::I8;
+    using E = EnumInstance<Int64>;
+    static T succ(T x) { return {E::succ(x.value)}; }
+    static T pred(T x) { return {E::pred(x.value)}; }
+    static T toEnum(Int n) { return {E::toEnum(n)}; }
+    static Int fromEnum(T x) { return E::fromEnum(x.value); }
+    static List<T> enumFrom(T x) { return wrap(E::enumFrom(x.value)); }
+    static List<T> enumFromThen(T x, T y) { return wrap(E::enumFromThen(x.value, y.value)); }
+    static List<T> enumFromTo(T x, T y) { return wrap(E::enumFromTo(x.value, y.value)); }
+    static List<T> enumFromThenTo(T x, T y, T z) { return wrap(E::enumFromThenTo(x.value, y.value, z.value)); }
+
+  private:
+    static List<T> wrap(List<Int64> xs) { return qz::map([](Int64 n) { return T{n}; }, std::move(xs)); }
+};
 } // namespace qz
+
+QZ_TYPEABLE(qz::Data::Text::Foreign::I8, "text", "Data.Text.Foreign", "I8")

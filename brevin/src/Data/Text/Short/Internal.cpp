@@ -7,6 +7,8 @@
 #include "qz/Utf8.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace qz::Data::Text::Short::Internal {
 
@@ -29,11 +31,6 @@ ShortText encodeOne(Char c) {
 const ShortText& replacementText() {
     static const ShortText t = encodeOne(0xFFFD);
     return t;
-}
-
-qz::Ordering compare(const ShortText& a, const ShortText& b) noexcept {
-    auto o = a <=> b;
-    return o < 0 ? qz::Ordering::LT : o > 0 ? qz::Ordering::GT : qz::Ordering::EQ;
 }
 
 namespace detail {
@@ -142,7 +139,24 @@ qz::Data::Text::Internal::Text toText(const ShortText& t) {
     return qz::Data::Text::Internal::Text(qz::Data::Text::Array::unsafeFreeze(std::move(m)), 0, n);
 }
 
-bool isValidUtf8(const ShortText& t) noexcept { return qz_text_short_is_valid_utf8(t.data(), t.size()) == 0; }
+bool isValidUtf8(const ShortText& t) noexcept {
+    // Short ASCII text, the common key, is valid by a look at each word: the kernel's dispatch
+    // and set-up cost more than the whole check below 64 bytes.
+    const Word8* p = t.data();
+    const std::size_t n = t.size();
+    if (n <= 64) {
+        std::uint64_t high = 0;
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            high |= w;
+        }
+        for (; i < n; ++i) high |= p[i];
+        if ((high & 0x8080808080808080u) == 0) return true;
+    }
+    return qz_text_short_is_valid_utf8(p, n) == 0;
+}
 
 std::optional<ShortText> fromShortByteString(const ShortByteString& b) {
     if (qz_text_short_is_valid_utf8(b.data(), b.size()) != 0) return std::nullopt;

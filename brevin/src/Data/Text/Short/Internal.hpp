@@ -374,7 +374,11 @@ inline ShortText operator+(const ShortText& a, const ShortText& b) { return appe
 
 // ---- instances ----------------------------------------------------------------------------------
 
-qz::Ordering compare(const ShortText& a, const ShortText& b) noexcept;
+// Inline, so that a comparison is the one memcmp with no call around it.
+inline qz::Ordering compare(const ShortText& a, const ShortText& b) noexcept {
+    const auto o = a <=> b;
+    return o < 0 ? qz::Ordering::LT : o > 0 ? qz::Ordering::GT : qz::Ordering::EQ;
+}
 inline ShortText mempty() noexcept { return ShortText(); }
 inline ShortText mappend(const ShortText& a, const ShortText& b) { return append(a, b); }
 inline ShortText mconcat(std::span<const ShortText> ts) { return concat(ts); }

@@ -17,12 +17,15 @@
 
 #include <algorithm>
 #include <concepts>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -358,15 +361,35 @@ struct RChunk {
     std::size_t b, e;
 };
 
+// The first position from i on holding x, or the end. Bytes are found by memchr.
+template <class A>
+std::size_t findFrom(std::span<const A> xs, std::size_t i, const A& x) {
+    if constexpr (sizeof(A) == 1 && (std::is_integral_v<A> || std::is_enum_v<A>)) {
+        const void* at = i < xs.size() ? std::memchr(xs.data() + i, static_cast<unsigned char>(x), xs.size() - i) : nullptr;
+        return at ? static_cast<std::size_t>(static_cast<const A*>(at) - xs.data()) : xs.size();
+    } else {
+        return static_cast<std::size_t>(std::find(xs.begin() + static_cast<std::ptrdiff_t>(std::min(i, xs.size())), xs.end(), x) -
+                                        xs.begin());
+    }
+}
+
 // Calls onMatch(at, len) for each match of a non-empty delimiter, left to right, the search
-// resuming after each; oneOf and one-element sublists compare directly.
+// resuming after each; oneOf and sublists compare directly. A sublist is found by its first
+// element and then checked whole, which finds the same matches as testing every position.
 template <class A, class M>
 void scanMatches(const Delimiter<A>& d, std::span<const A> xs, M&& onMatch) {
     const std::size_t n = xs.size(), k = d.size();
-    if (d.form() == Delimiter<A>::Form::Sublist && k == 1) {
-        const A& x0 = d.elems()[0];
-        for (std::size_t i = 0; i < n; ++i)
-            if (x0 == xs[i]) onMatch(i, std::size_t(1));
+    if (d.form() == Delimiter<A>::Form::Sublist) {
+        const std::vector<A>& es = d.elems();
+        const A& x0 = es[0];
+        for (std::size_t i = findFrom(xs, 0, x0); n - i >= k; i = findFrom(xs, i, x0)) {
+            if (std::equal(es.begin() + 1, es.end(), xs.begin() + static_cast<std::ptrdiff_t>(i + 1))) {
+                onMatch(i, k);
+                i += k;
+            } else {
+                ++i;
+            }
+        }
     } else if (d.form() == Delimiter<A>::Form::OneOf) {
         const std::vector<A>& es = d.elems();
         for (std::size_t i = 0; i < n; ++i)

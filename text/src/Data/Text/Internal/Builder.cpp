@@ -50,6 +50,10 @@ struct SourceBlock : Heavy {
     explicit SourceBlock(SourceOpener o) : Heavy(Kind::Source), open(std::move(o)) {}
     SourceOpener open;
 };
+struct RawBlock : Heavy {
+    explicit RawBlock(RunBuilder g) : Heavy(Kind::Raw), f(std::move(g)) {}
+    RunBuilder f;
+};
 void deleteOne(Heavy* h) noexcept {
     switch (h->kind) {
     case Heavy::Kind::Chars: delete static_cast<CharsBlock*>(h); break;
@@ -59,6 +63,7 @@ void deleteOne(Heavy* h) noexcept {
     case Heavy::Kind::WriteAtMost: delete static_cast<WriteAtMostBlock*>(h); break;
     case Heavy::Kind::Seq: delete static_cast<SeqBlock*>(h); break;
     case Heavy::Kind::Source: delete static_cast<SourceBlock*>(h); break;
+    case Heavy::Kind::Raw: delete static_cast<RawBlock*>(h); break;
     }
 }
 
@@ -689,6 +694,21 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
                 m.stack.push_back(Cursor{p.piece.tag, p.piece.tag + sizeof(RootRecord), nullptr, nullptr, nullptr}); // c is not used after this
                 continue;
             }
+            case Heavy::Kind::Raw: {
+                // The raw function takes the buffer and the rest of the run over: the run goes
+                // on only when the function passes a buffer to its continuation.
+                if (ahead) return Stretch::Stop;
+                const RunBuilder f = static_cast<const detail::RawBlock*>(s.heavy)->f;
+                advance(c);
+                Buffer handed = std::move(buf);
+                final = f(
+                    [mp](Buffer next) {
+                        mp->buf = std::move(next);
+                        return run(mp);
+                    },
+                    std::move(handed));
+                return Stretch::Final;
+            }
             case Heavy::Kind::WriteN: {
                 if (ahead) return Stretch::Stop;
                 const auto* b = static_cast<const detail::WriteNBlock*>(s.heavy);
@@ -795,6 +815,8 @@ LazyText toLazyText(Builder&& b) {
 }
 
 Builder fromSource(SourceOpener open) { return heavyBuilder(new detail::SourceBlock(std::move(open))); }
+
+Builder::Builder(RunBuilder f) : Builder(heavyBuilder(new detail::RawBlock(std::move(f)))) {}
 
 void detail::setWideChar(Step& s, Char c) noexcept {
     s.kind = StepKind::Chars;
@@ -921,6 +943,10 @@ std::u32string show(const Builder& b) {
     std::u32string out;
     showsPrec(0, b, out);
     return out;
+}
+
+void showList(std::span<const Builder> bs, std::u32string& out) {
+    qz::showListWith([](const Builder& b, std::u32string& o) { showsPrec(0, b, o); }, bs, out);
 }
 
 } // namespace qz::Data::Text::Internal::Builder

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,7 +71,7 @@ namespace detail {
 
 // What lives outside a step: shared, counted, immutable once shared.
 struct Heavy : RcObject {
-    enum class Kind : std::uint8_t { Chars, List, Lazy, WriteN, WriteAtMost, Seq, Source };
+    enum class Kind : std::uint8_t { Chars, List, Lazy, WriteN, WriteAtMost, Seq, Source, Raw };
     explicit Heavy(Kind k) noexcept : kind(k) {}
     const Kind kind;
 };
@@ -248,10 +249,20 @@ struct SeqBlock : Heavy {
 void pushCharsStep(Tape& t, const Step& s);
 } // namespace detail
 
+// A builder in its raw form: given the rest of the run and the current buffer, it writes its
+// content, hands out what chunks it must and passes exactly one buffer on to the continuation,
+// returning its chunks followed by the continuation's.
+using RunBuilder = std::function<LazyText(Continuation, Buffer)>;
+
 class Builder {
 public:
     // The empty builder (`mempty`).
     Builder() noexcept = default;
+    // The raw constructor: a builder that runs f. f is trusted with the buffer's invariants.
+    // Each raw step that calls its continuation before returning nests one run inside it, so
+    // a long chain of raw steps needs C++ stack in proportion; the library's own builders
+    // are never raw.
+    explicit Builder(RunBuilder f);
     explicit Builder(detail::Step s) noexcept : s_(std::move(s)) {}
     Builder(detail::Step::WordsTag t, std::uint64_t head, std::uint64_t first) noexcept : s_(t, head, first) {}
     Builder(detail::Step::ListTag t, detail::Heavy* list) noexcept : s_(t, list) {}
@@ -472,11 +483,37 @@ Ordering compare(const Builder& a, const Builder& b);
 std::u32string show(const Builder& b);
 // `showsPrec`: the precedence plays no part.
 void showsPrec(Int d, const Builder& b, std::u32string& out);
+// The list rendering over showsPrec 0: "[" the builders' renderings separated by "," "]".
+void showList(std::span<const Builder> bs, std::u32string& out);
 
 // The digit character of i: code point 48 + i.
 inline Char i2d(Int i) noexcept { return Char(48 + i); }
 
 } // namespace qz::Data::Text::Internal::Builder
+
+namespace qz {
+template <class T>
+struct ShowInstance;
+template <>
+struct ShowInstance<Data::Text::Internal::Builder::Builder> {
+    using B = Data::Text::Internal::Builder::Builder;
+    static void showsPrec(Int d, const B& b, String& out) { Data::Text::Internal::Builder::showsPrec(d, b, out); }
+    static String show(const B& b) { return Data::Text::Internal::Builder::show(b); }
+    static void showList(std::span<const B> bs, String& out) { Data::Text::Internal::Builder::showList(bs, out); }
+};
+} // namespace qz
+
+namespace qz::Data::String_ {
+template <class T>
+struct IsStringInstance;
+// A string literal is the builder of its characters.
+template <>
+struct IsStringInstance<Data::Text::Internal::Builder::Builder> {
+    static Data::Text::Internal::Builder::Builder fromString(std::u32string_view s) {
+        return Data::Text::Internal::Builder::fromString(std::u32string(s));
+    }
+};
+} // namespace qz::Data::String_
 
 namespace qz {
 template <class W>

@@ -64,6 +64,31 @@ void gunfoldError() {
     error("Data.Text.Lazy.Text.gunfold", site);
 }
 } // namespace detail
+} // namespace qz::Data::Text::Lazy
+
+namespace qz::Data::Text {
+
+const Data_::DataType& textDataType() {
+    static const Data_::DataType t =
+        Data_::mkDataType(U"Data.Text.Text", [] { return std::vector<Data_::Constr>{packConstr()}; });
+    return t;
+}
+
+const Data_::Constr& packConstr() {
+    static const Data_::Constr c = Data_::mkConstr(textDataType(), U"pack", {}, Data_::Fixity::Prefix);
+    return c;
+}
+
+namespace detail {
+void strictGunfoldError() {
+    static const CallStack site = CallStack::at("error");
+    error("gunfold", site);
+}
+} // namespace detail
+
+} // namespace qz::Data::Text
+
+namespace qz::Data::Text::Lazy {
 
 // ---- binary decoding ----
 
@@ -197,9 +222,15 @@ Get<LText> BinaryInstance<LText>::get() {
 namespace qz::Language::Lomen::Zyntax::Syntax {
 
 Q<Exp> LiftInstance<qz::Data::Text::Internal::Text>::lift(const qz::Data::Text::Internal::Text& t) {
-    const std::u32string s = qz::Data::Text::unpack(t);
-    std::vector<Char> chars(s.begin(), s.end());
-    return {Exp(AppE{VarE{mkNameG_v(U"text", U"Data.Text", U"pack")}, runQ(Syntax::lift(chars))})};
+    if (t.len == 0) return {Exp(VarE{mkNameG_v(U"text", U"Data.Text.Internal", U"empty")})};
+    const auto* first = t.arr.data() + t.off;
+    auto bytes = std::make_shared<const std::vector<Word8>>(first, first + t.len);
+    const Word len = static_cast<Word>(t.len);
+    Exp unpackAt{VarE{mkNameG_v(U"text", U"Data.Text", U"unpackCStringLen#")}};
+    Exp literal{LitE{BytesPrimL{mkBytes(std::move(bytes), 0, len)}}};
+    Exp count{AppE{Exp(ConE{mkNameG_d(U"orvik-prim", U"Orvik.Types", U"I#")}),
+                   Exp(LitE{IntPrimL{Integer(static_cast<Int>(t.len))}})}};
+    return {Exp(AppE{Exp(AppE{std::move(unpackAt), std::move(literal)}), std::move(count)})};
 }
 
 Q<Exp> LiftInstance<qz::Data::Text::Internal::Lazy::Text>::lift(

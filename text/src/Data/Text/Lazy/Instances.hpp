@@ -10,6 +10,7 @@
 #include "Data/Typeable.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
 #include "Text/Printf.hpp"
+#include "qz/IsList.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
 
@@ -29,6 +30,41 @@ inline std::function<Text(std::u32string)> packFunction() {
 }
 } // namespace detail
 } // namespace qz::Data::Text::Lazy
+
+// The strict text's generic description lives here beside the lazy one, so that including
+// Data/Text.hpp alone does not pull in the data-description machinery: "Data.Text.Text", one
+// constructor "pack" (index 1, no fields, prefix) over the String of the characters.
+namespace qz::Data::Text {
+const Data_::DataType& textDataType();
+const Data_::Constr& packConstr();
+namespace detail {
+[[noreturn]] void strictGunfoldError();
+inline std::function<Internal::Text(std::u32string)> strictPackFunction() {
+    return [](std::u32string s) { return pack(s); };
+}
+} // namespace detail
+} // namespace qz::Data::Text
+
+QZ_TYPEABLE(qz::Data::Text::Internal::Text, "text", "Data.Text.Internal", "Text")
+
+template <>
+struct qz::Data::Data_::DataInstance<qz::Data::Text::Internal::Text>
+    : qz::Data::Data_::DataDefaults<qz::Data::Text::Internal::Text> {
+    using T = qz::Data::Text::Internal::Text;
+    template <class C, class K, class Z>
+    static App<C, T> gfoldl(K&& k, Z&& z, const T& t) {
+        return k(z(qz::Data::Text::detail::strictPackFunction()), qz::Data::Text::unpack(t));
+    }
+    template <class C, class K, class Z>
+    static App<C, T> gunfold(K&& k, Z&& z, const Constr& c) {
+        // Only the index is examined: the first constructor of any algebraic type is accepted.
+        if (constrIndex(c) == 1)
+            return k(std::type_identity<std::u32string>{}, z(qz::Data::Text::detail::strictPackFunction()));
+        qz::Data::Text::detail::strictGunfoldError();
+    }
+    static Constr toConstr(const T&) { return qz::Data::Text::packConstr(); }
+    static DataType dataTypeOf(const T&) { return qz::Data::Text::textDataType(); }
+};
 
 // Every chunk evaluated: the chunks themselves are plain values.
 template <>
@@ -65,6 +101,19 @@ template <>
 struct qz::Data::String_::IsStringInstance<qz::Data::Text::Internal::Lazy::Text> {
     static qz::Data::Text::Internal::Lazy::Text fromString(std::u32string_view s) {
         return qz::Data::Text::Lazy::pack(s);
+    }
+};
+
+// List literals go through pack and unpack, with their chunking; the count is ignored.
+template <>
+struct qz::IsListInstance<qz::Data::Text::Internal::Lazy::Text> {
+    using Item = Char;
+    using T = qz::Data::Text::Internal::Lazy::Text;
+    static T fromList(const std::vector<Char>& xs) { return qz::Data::Text::Lazy::pack(std::u32string_view(xs.data(), xs.size())); }
+    static T fromListN(Int, const std::vector<Char>& xs) { return fromList(xs); }
+    static std::vector<Char> toList(const T& t) {
+        const std::u32string s = qz::Data::Text::Lazy::unpack(t);
+        return std::vector<Char>(s.begin(), s.end());
     }
 };
 
@@ -110,9 +159,10 @@ struct qz::Data::Data_::DataInstance<qz::Data::Text::Internal::Lazy::Text>
     static DataType dataTypeOf(const T&) { return qz::Data::Text::Lazy::textDataType(); }
 };
 
-// Lifting into syntax: a strict text is rebuilt by `Data.Text.pack` applied to the list of its
-// characters; a lazy text by `Data.Text.Lazy.fromStrict` applied to the lifted strict text of
-// all its characters (one chunk). Lifting needs Language/Lomen/Zyntax/Syntax.hpp, which
+// Lifting into syntax: a strict text is rebuilt from its UTF-8 bytes, embedded as a byte
+// literal, by `Data.Text.unpackCStringLen#` with the boxed byte count (the empty text is
+// `Data.Text.Internal.empty`, the shared value); a lazy text by `Data.Text.Lazy.fromStrict`
+// applied to the lifted strict text of all its characters (one chunk). Lifting needs Language/Lomen/Zyntax/Syntax.hpp, which
 // declares lift; only the instances are declared here.
 template <>
 struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::Text::Internal::Text>

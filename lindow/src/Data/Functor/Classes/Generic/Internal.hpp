@@ -29,6 +29,85 @@ struct Options {
 inline constexpr Options defaultOptions{true};
 inline constexpr Options latestOrvikOptions{true};
 
+// Version tags of the argument records: a V4 record stands for the element type's own class
+// instance, a NonV4 record carries explicit element operations. Every entry point builds the
+// NonV4 form; the V4 forms exist so that code written against both can name them.
+struct V4 {};
+struct NonV4 {};
+template <class A>
+struct V4Eq1Args {
+    using tag = V4;
+};
+template <class Eq>
+struct NonV4Eq1Args {
+    using tag = NonV4;
+    Eq eq;
+};
+template <class A>
+struct V4Ord1Args {
+    using tag = V4;
+};
+template <class Cmp>
+struct NonV4Ord1Args {
+    using tag = NonV4;
+    Cmp cmp;
+};
+template <class A>
+struct V4Show1Args {
+    using tag = V4;
+};
+// sp(d, a, out) renders an element at precedence d, sl(as, out) a list of them.
+template <class SP, class SL>
+struct NonV4Show1Args {
+    using tag = NonV4;
+    SP sp;
+    SL sl;
+};
+template <class A>
+struct V4Read1Args {
+    using tag = V4;
+};
+// rp(d, s) reads an element at precedence d, rl(s) a list of them.
+template <class RP, class RL>
+struct NonV4Read1Args {
+    using tag = NonV4;
+    RP rp;
+    RL rl;
+};
+
+// The nullary tests over a representation: does a constructor's field part have no fields
+// (IsNullaryCon), does a data type have no constructors (IsNullaryDataType). Both answer from
+// the type alone; the argument is never read. Unboxed addresses have no IsNullaryCon answer.
+template <class R>
+struct IsNullaryConInstance {
+    static constexpr bool isNullaryCon(const R&) noexcept { return false; }
+};
+template <class... Fs>
+struct IsNullaryConInstance<std::tuple<Fs...>> {
+    static constexpr bool isNullaryCon(const std::tuple<Fs...>&) noexcept { return sizeof...(Fs) == 0; }
+};
+template <>
+struct IsNullaryConInstance<UAddr>;
+template <class R>
+concept IsNullaryCon = requires(const R& r) { IsNullaryConInstance<R>::isNullaryCon(r); };
+template <IsNullaryCon R>
+constexpr bool isNullaryCon(const R& r) noexcept {
+    return IsNullaryConInstance<R>::isNullaryCon(r);
+}
+template <class R>
+struct IsNullaryDataTypeInstance {
+    // One constructor (a product of fields) or several (a sum).
+    static constexpr bool isNullaryDataType(const R&) noexcept { return false; }
+};
+template <>
+struct IsNullaryDataTypeInstance<V1> {
+    static constexpr bool isNullaryDataType(const V1&) noexcept { return true; }
+};
+template <class R>
+constexpr bool isNullaryDataType(const R& r) noexcept {
+    return IsNullaryDataTypeInstance<R>::isNullaryDataType(r);
+}
+
 namespace detail {
 template <class T>
 struct IsVariant : std::false_type {};
@@ -193,12 +272,8 @@ void showUnboxed(const Options& o, Int p, UFloat x, String& out);
 void showUnboxed(const Options& o, Int p, UInt x, String& out);
 void showUnboxed(const Options& o, Int p, UWord x, String& out);
 
-// The element renderers of the lifted form (nothing for the plain form).
-template <class SP, class SL>
-struct Show1Args {
-    SP& sp;
-    SL& sl;
-};
+// The element renderers of the lifted form are a NonV4Show1Args over references to the
+// caller's functions (nothing for the plain form).
 struct NoShow1 {};
 
 template <class Args, class A>
@@ -345,11 +420,6 @@ struct PlainFields {
 // The lifted form reads a field by how it uses the parameter: the caller's element reader
 // rp(p, s) (list reader rl(s)) for the parameter itself, the inner constructor's lifted reader
 // for G a and G (H a), the field type's own reader otherwise.
-template <class RP, class RL>
-struct Read1Args {
-    RP& rp;
-    RL& rl;
-};
 // The owned value a field view stands for.
 template <class V>
 struct OwnedField;
@@ -545,7 +615,8 @@ Ordering compareDefault(const T& x, const T& y) {
 // liftEqDefault<F>(eq, x, y)
 template <class F, class E, class X, class Y>
 bool liftEqDefault(E eq, const X& x, const Y& y) {
-    return detail::geq(eq, Generic1Instance<F>::from1(x), Generic1Instance<F>::from1(y));
+    NonV4Eq1Args<E&> args{eq};
+    return detail::geq(args.eq, Generic1Instance<F>::from1(x), Generic1Instance<F>::from1(y));
 }
 template <class F, class E, class X, class Y>
 bool liftEqOptions(const Options&, E eq, const X& x, const Y& y) {
@@ -553,7 +624,8 @@ bool liftEqOptions(const Options&, E eq, const X& x, const Y& y) {
 }
 template <class F, class C, class X, class Y>
 Ordering liftCompareDefault(C cmp, const X& x, const Y& y) {
-    return detail::gcompare(cmp, Generic1Instance<F>::from1(x), Generic1Instance<F>::from1(y));
+    NonV4Ord1Args<C&> args{cmp};
+    return detail::gcompare(args.cmp, Generic1Instance<F>::from1(x), Generic1Instance<F>::from1(y));
 }
 template <class F, class C, class X, class Y>
 Ordering liftCompareOptions(const Options&, C cmp, const X& x, const Y& y) {
@@ -572,7 +644,7 @@ void showsPrecDefault(Int d, const T& x, String& out) {
 // a list of them.
 template <class F, class SP, class SL, class X>
 void liftShowsPrecOptions(const Options& o, SP sp, SL sl, Int d, const X& x, String& out) {
-    detail::Show1Args<SP, SL> args{sp, sl};
+    NonV4Show1Args<SP&, SL&> args{sp, sl};
     detail::gshowsPrec(o, args, Generic1Instance<F>::constructors, d, Generic1Instance<F>::from1(x), out);
 }
 template <class F, class SP, class SL, class X>
@@ -600,7 +672,7 @@ auto liftReadsPrecDefault(RP rp, RL rl, Int d, std::u32string_view s) {
     using G = Generic1Instance<F>;
     using VRep = decltype(G::from1(std::declval<const App<F, A>&>()));
     using Rep = typename detail::OwnedRep<VRep>::type;
-    using Args = detail::Read1Args<RP, RL>;
+    using Args = NonV4Read1Args<RP&, RL&>;
     Args args{rp, rl};
     ReadS<App<F, A>> out;
     for (auto& [r, rest] : detail::readRep<Rep>(G::constructors, detail::LiftedFieldsFor<VRep, Args>{args}, d, s))
@@ -616,9 +688,12 @@ auto liftReadsPrecOptions(const Options&, RP rp, RL rl, Int d, std::u32string_vi
 #pragma GCC diagnostic pop
 #endif
 
-// The wrapper whose operators are the generic defaults. `<=>` is a partial order: a pair that
-// compareDefault ranks above each other (a NaN field) is unordered, so neither `<` nor `>`
-// holds for it.
+// The wrapper whose operators are the generic defaults. Each relational operator, max and min
+// is one compareDefault, with its arguments in a fixed order: x < y when y compares GT to x,
+// x <= y when x does not compare GT to y, and so on; max x y is x only when x compares GT to y
+// (on a tie it is y), min x y is y only then. So where compareDefault ranks each of a pair
+// above the other (a NaN field), both x < y and x > y hold. `<=>`, for code that wants one
+// three-way answer, is a partial order that calls such a pair unordered.
 template <class T>
 struct FunctorClassesDefault {
     T getFunctorClassesDefault;
@@ -627,6 +702,16 @@ struct FunctorClassesDefault {
     }
     friend Ordering compare(const FunctorClassesDefault& a, const FunctorClassesDefault& b) {
         return compareDefault(a.getFunctorClassesDefault, b.getFunctorClassesDefault);
+    }
+    friend bool operator<(const FunctorClassesDefault& a, const FunctorClassesDefault& b) { return compare(b, a) == Ordering::GT; }
+    friend bool operator<=(const FunctorClassesDefault& a, const FunctorClassesDefault& b) { return compare(a, b) != Ordering::GT; }
+    friend bool operator>(const FunctorClassesDefault& a, const FunctorClassesDefault& b) { return compare(a, b) == Ordering::GT; }
+    friend bool operator>=(const FunctorClassesDefault& a, const FunctorClassesDefault& b) { return compare(b, a) != Ordering::GT; }
+    friend const FunctorClassesDefault& max(const FunctorClassesDefault& a, const FunctorClassesDefault& b) {
+        return compare(a, b) == Ordering::GT ? a : b;
+    }
+    friend const FunctorClassesDefault& min(const FunctorClassesDefault& a, const FunctorClassesDefault& b) {
+        return compare(a, b) == Ordering::GT ? b : a;
     }
     friend std::partial_ordering operator<=>(const FunctorClassesDefault& a, const FunctorClassesDefault& b) {
         Ordering o = compare(a, b);
@@ -648,6 +733,20 @@ struct FunctorClassesDefaultF {
 } // namespace qz::Data::Functor::Classes::Generic::Internal
 
 namespace qz::Data::Functor::Classes {
+template <class F>
+struct Eq1Instance<Generic::Internal::FunctorClassesDefaultF<F>> {
+    template <class E, class X, class Y>
+    static bool liftEq(E& eq, const Generic::Internal::FunctorClassesDefault<X>& x, const Generic::Internal::FunctorClassesDefault<Y>& y) {
+        return Generic::Internal::liftEqDefault<F>(eq, x.getFunctorClassesDefault, y.getFunctorClassesDefault);
+    }
+};
+template <class F>
+struct Ord1Instance<Generic::Internal::FunctorClassesDefaultF<F>> {
+    template <class C, class X, class Y>
+    static Ordering liftCompare(C& cmp, const Generic::Internal::FunctorClassesDefault<X>& x, const Generic::Internal::FunctorClassesDefault<Y>& y) {
+        return Generic::Internal::liftCompareDefault<F>(cmp, x.getFunctorClassesDefault, y.getFunctorClassesDefault);
+    }
+};
 template <class F>
 struct Show1Instance<Generic::Internal::FunctorClassesDefaultF<F>> {
     template <class SP, class SL, class X>
