@@ -19,6 +19,10 @@ Con gadt(std::vector<Name> names, std::vector<Type> fields, Type result) {
     return GadtC{std::move(names), std::move(fs), std::move(result)};
 }
 DatatypeInfo normalised(QuasiEnv& env, const Dec& d) { return runQ(env, normalizeDec(d)); }
+namespace {
+// A failure must leave through a helper's own frame as it leaves inline.
+DatatypeInfo reified(QuasiEnv& env, const Name& n) { return runQ(env, reifyDatatype(n)); }
+} // namespace
 
 TEST(Normalise, PlainDeclarationTrees) {
     QuasiEnv env;
@@ -189,6 +193,7 @@ TEST(Reify, Failures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         EXPECT_EQ(failureOf([&] { runQ(env, reifyDatatype(nm(c.name))); }), c.message);
+        EXPECT_EQ(failureOf([&] { reified(env, nm(c.name)); }), c.message);
     }
     Info cls = *env.qLookupInfo(nm(U"K"));
     EXPECT_EQ(failureOf([&] { runQ(env, normalizeInfo(cls)); }), "normalizeInfo: Class not supported");

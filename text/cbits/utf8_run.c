@@ -31,6 +31,7 @@ static uint8_t run_scalar(uint8_t state, const uint8_t *p, const uint8_t *end)
 
 uint8_t _qz_text_utf8_run(uint8_t state, const uint8_t *p, size_t len)
 {
+    if (len == 0) return state; /* p may be null then, and null plus 0 is undefined in C */
     const uint8_t *end = p + len;
     if (state != 0 || len < 16) return run_scalar(state, p, end);
     /* q is the start of the last character. A character left unfinished before q is a real

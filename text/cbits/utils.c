@@ -19,6 +19,7 @@ ptrdiff_t _qz_text_memchr(const uint8_t *arr, size_t off, size_t len, uint8_t b)
 
 void _qz_text_reverse(uint8_t *dest, const uint8_t *src, size_t off, size_t len)
 {
+    if (len == 0) return; /* the arrays may be null then, and null plus 0 is undefined in C */
     const uint8_t *s = src + off;
     const uint8_t *e = s + len;
     uint8_t *d = dest + len; /* one past the next byte to write */

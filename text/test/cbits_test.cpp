@@ -155,6 +155,13 @@ TEST(TextKernels, ReverseOfATruncatedTailStaysInsideBothRanges) {
     EXPECT_EQ(out, bytes({0xF0, 0x9F, 'a'}));
 }
 
+TEST(TextKernels, EmptyRangesMayBeNull) {
+    // An empty array's data may be null: the kernels must not form an end from it.
+    _qz_text_reverse(nullptr, nullptr, 0, 0);
+    EXPECT_EQ(_qz_text_utf8_run(0, nullptr, 0), 0);
+    EXPECT_EQ(_qz_text_utf8_run(12, nullptr, 0), 12); // and a rejecting state stays so
+}
+
 TEST(TextKernels, MemchrAndMemcmp2) {
     auto s = bytesOf("..hello");
     EXPECT_EQ(_qz_text_memchr(s.data(), 2, 5, 'h'), 0);

@@ -42,9 +42,9 @@ static inline int cont(uint8_t b) { return (b & 0xC0) == 0x80; }
 /* The length of the longest prefix of whole, well-formed characters: n when all n bytes are
  * valid, else the offset of the first byte that does not begin a whole, well-formed character. */
 static size_t prefixScalar(const uint8_t* const start, size_t n) {
+    if (n == 0) return 0; /* start may be null then, and null plus 0 is undefined in C */
     const uint8_t* p = start;
     const uint8_t* const end = p + n;
-    if (n == 0) return 0;
     while (p < end) {
         uint8_t b0 = *p;
         if (b0 < 0x80) {

@@ -232,8 +232,11 @@ TEST(ClosureConsume, TakeMovesOnlyWhenOwned) {
     // A plain callable is called the same way either way.
     Closure<int(int)> plain([t](int x) { return x + *t.live; });
     Closure<int(int)> copy = plain;
-    EXPECT_EQ(std::move(copy).consume(1), 1 + *live);
-    EXPECT_EQ(std::move(plain).consume(2), 2 + *live);
+    // Read before the calls: the last owner's call destroys the capture, and the order in which
+    // a comparison's operands are evaluated is the compiler's choice.
+    const int during = *live;
+    EXPECT_EQ(std::move(copy).consume(1), 1 + during);
+    EXPECT_EQ(std::move(plain).consume(2), 2 + during);
     EXPECT_EQ(*copies, 2); // the one capture; calls copy nothing
 }
 

@@ -284,6 +284,13 @@ struct RootRecord {
 };
 static_assert(offsetof(RootRecord, step) == 8);
 
+// A walk over r's one record. The bounds are taken from the record as a whole: taken from its
+// tag array, the end would lie past that array, which pointer arithmetic may not reach.
+Cursor overRecord(const RootRecord& r) noexcept {
+    const auto* begin = reinterpret_cast<const Word8*>(&r);
+    return Cursor{begin, reinterpret_cast<const Word8*>(&r + 1), nullptr, nullptr, nullptr};
+}
+
 // Buffers of the common size cut from one array: as many as fit in a 4 KiB allocation.
 constexpr qz::Int blockSize = (4096 - qz::Int(Array::detail::Payload::headerSize)) / smallChunk * smallChunk;
 
@@ -691,7 +698,7 @@ Stretch stretch(const std::shared_ptr<Machine>& mp, bool ahead, std::optional<Te
                     break;
                 }
                 p.piece.step = std::move(piece.step());
-                m.stack.push_back(Cursor{p.piece.tag, p.piece.tag + sizeof(RootRecord), nullptr, nullptr, nullptr}); // c is not used after this
+                m.stack.push_back(overRecord(p.piece)); // c is not used after this
                 continue;
             }
             case Heavy::Kind::Raw: {
@@ -786,7 +793,7 @@ LazyText lastChunk(Buffer buf) {
 LazyText runBuilder(const Builder& b, Continuation k, Buffer buf) {
     auto m = std::make_shared<Machine>();
     m->root.step = b.step();
-    m->stack.push_back(Cursor{m->root.tag, m->root.tag + sizeof(RootRecord), nullptr, nullptr, nullptr});
+    m->stack.push_back(overRecord(m->root));
     m->kIsLast = [&] {
         auto* f = k.target<LazyText (*)(Buffer)>();
         return f && *f == &lastChunk;
@@ -807,7 +814,7 @@ LazyText toLazyText(Builder&& b) {
     if (b.isEmpty()) return LazyText();
     auto m = std::make_shared<Machine>();
     m->root.step = std::move(b.step());
-    m->stack.push_back(Cursor{m->root.tag, m->root.tag + sizeof(RootRecord), nullptr, nullptr, nullptr});
+    m->stack.push_back(overRecord(m->root));
     m->kIsLast = true;
     m->k = lastChunk;
     m->buf = newBuffer(smallChunk);
