@@ -1,5 +1,5 @@
 // The binary decoder: untrusted bytes decoded as one of two dozen types, fed whole and in
-// pieces (by copy and by move). Every way must end alike: the same success or failure, offset,
+// pieces (by copy or by move). Every way must end alike: the same success or failure, offset,
 // message and unread rest, and values that encode to the same bytes. A decoded value must
 // encode to bytes that decode again, completely, to a value encoding the same way.
 #include "common.hpp"
@@ -69,12 +69,13 @@ Outcome pieces(const G::Get<Bytes>& g, const Bytes& input, std::size_t piece, bo
     return guarded([&] { return BT::pieces(g, input, piece, moved); });
 }
 
-void check(const G::Get<Bytes>& g, const Bytes& input, std::size_t piece, const char* name) {
+// One way of feeding an input (by copy or by move, in pieces of 1 to 64 bytes), as the input
+// says: all three ways on each input made a run cost three fed runs, bytewise among them.
+void check(const G::Get<Bytes>& g, const Bytes& input, std::size_t piece, bool moved, const char* name) {
     const Outcome w = whole(g, input);
     const std::string what = std::string(name) + ", piece " + std::to_string(piece);
-    qz_fuzz::require(pieces(g, input, piece, false) == w, what + ": fed in pieces, the outcome differs");
-    qz_fuzz::require(pieces(g, input, piece, true) == w, what + ": fed in pieces by move, the outcome differs");
-    if (piece != 1) qz_fuzz::require(pieces(g, input, 1, true) == w, what + ": fed bytewise, the outcome differs");
+    if (!(pieces(g, input, piece, moved) == w))
+        qz_fuzz::fault(what + (moved ? ": fed in pieces by move, the outcome differs" : ": fed in pieces, the outcome differs"));
     if (!w.ok) return;
     qz_fuzz::require(w.offset + static_cast<Int64>(w.rest.size()) == static_cast<Int64>(input.size()),
                      what + ": offset and rest do not add up to the input");
@@ -127,8 +128,9 @@ const Type types[] = {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     qz_fuzz::Input in{data, size};
     const Type& t = types[in.byte() % std::size(types)];
-    const std::size_t piece = 1 + in.byte() % 64;
+    const std::uint8_t feed = in.byte();
+    const std::size_t piece = 1 + feed % 64;
     const std::string_view rest = in.rest();
-    check(t.get(), Bytes(rest.begin(), rest.end()), piece, t.name);
+    check(t.get(), Bytes(rest.begin(), rest.end()), piece, feed / 64 % 2 != 0, t.name);
     return 0;
 }

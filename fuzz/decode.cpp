@@ -8,6 +8,7 @@
 
 #include "Data/ByteString.hpp"
 #include "Data/Text/Encoding.hpp"
+#include "qz/Utf8.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -38,37 +39,41 @@ std::optional<Char> answer(Answer a, std::size_t k, Byte b) {
     return std::nullopt;
 }
 
-// A handler that records its calls.
+// A handler that records its calls. Every call of one decoder names the same fault, so the
+// description is checked as the call is made and only the bytes are kept: a copy of it for
+// each call was most of the time of a run over long invalid input.
 struct Recorder {
     Answer a;
-    std::vector<std::pair<std::u32string, Byte>> calls;
+    const std::u32string& desc;
+    std::vector<Byte> calls;
     E::DecodeHandler handler() {
-        return [this](const qz::String& desc, Byte b) {
+        return [this](const qz::String& d, Byte b) {
+            if (d != desc) qz_fuzz::fault("a handler call describes another fault: " + qz::toUtf8(d));
             const std::optional<Char> r = answer(a, calls.size(), b);
-            calls.emplace_back(desc, b);
+            calls.push_back(b);
             return r;
         };
     }
 };
 
-// What a reference decoding gives: the text's bytes and the handler calls.
+// What a reference decoding gives: the text's bytes and the bytes of the handler calls.
 struct Decoded {
     std::string text;
-    std::vector<std::pair<std::u32string, Byte>> calls;
+    std::vector<Byte> calls;
     bool operator==(const Decoded&) const = default;
 };
 
 std::u32string u32(std::string_view s) { return std::u32string(s.begin(), s.end()); }
 
-void requireThrowsLike(const Decoded& ref, const std::string& text, bool threw, const E::UnicodeException* e,
-                       const std::string& what) {
+void requireThrowsLike(const Decoded& ref, const std::u32string& desc, const std::string& text, bool threw,
+                       const E::UnicodeException* e, const std::string& what) {
     qz_fuzz::require(threw == !ref.calls.empty(), what + ": throws exactly for invalid input");
     if (!threw) {
         qz_fuzz::require(text == ref.text, what + ": the text of valid input");
         return;
     }
     const auto* d = std::get_if<E::Error::DecodeError>(&e->value());
-    qz_fuzz::require(d && d->description == ref.calls[0].first && d->input == ref.calls[0].second,
+    qz_fuzz::require(d && d->description == desc && d->input == ref.calls[0],
                      what + ": the error names the first fault");
 }
 
@@ -97,14 +102,17 @@ char32_t unitAt(const Wide& w, const Word8* p, std::size_t i) {
     return u;
 }
 
+// The description a wide decoder gives its handler.
+std::u32string wideDesc(const Wide& w) {
+    return u32(std::string("Data.Text.Internal.Encoding.Fusion.stream") + w.name + ": Invalid " +
+               (w.width == 2 ? "UTF-16" : "UTF-32") + (w.little ? "LE" : "BE") + " stream");
+}
+
 // Each unit that is no character (a surrogate not in a pair, a value above U+10FFFF, the bytes
 // of a unit or pair cut off by the end) costs one call, and decoding goes on at the next unit,
 // so that no character is made of bytes from two units.
 Decoded referenceWide(const Wide& w, Answer a, const Word8* p, std::size_t n) {
     Decoded r;
-    const std::u32string desc = u32(std::string("Data.Text.Internal.Encoding.Fusion.stream") + w.name +
-                                    ": Invalid " + (w.width == 2 ? "UTF-16" : "UTF-32") +
-                                    (w.little ? "LE" : "BE") + " stream");
     const std::size_t width = static_cast<std::size_t>(w.width);
     std::size_t i = 0;
     while (i < n) {
@@ -127,7 +135,7 @@ Decoded referenceWide(const Wide& w, Answer a, const Word8* p, std::size_t n) {
             }
         }
         appendAnswer(r.text, answer(a, r.calls.size(), std::nullopt));
-        r.calls.emplace_back(desc, std::nullopt);
+        r.calls.emplace_back(std::nullopt);
         i = next;
     }
     return r;
@@ -136,8 +144,9 @@ Decoded referenceWide(const Wide& w, Answer a, const Word8* p, std::size_t n) {
 void checkWide(const Wide& w, Answer a, const Word8* p, std::size_t n) {
     const std::string what = std::string("UTF ") + w.name;
     const Decoded ref = referenceWide(w, a, p, n);
+    const std::u32string desc = wideDesc(w);
     const BS::ByteString bs(p, n);
-    Recorder rec{a, {}};
+    Recorder rec{a, desc, {}};
     const E::Text t = w.with(rec.handler(), bs);
     qz_fuzz::require(Decoded{std::string(t.view()), rec.calls} == ref, what + ": with a handler");
     std::string text;
@@ -149,7 +158,7 @@ void checkWide(const Wide& w, Answer a, const Word8* p, std::size_t n) {
         threw = true;
         e = x;
     }
-    requireThrowsLike(ref, text, threw, e ? &*e : nullptr, what + " (strict)");
+    requireThrowsLike(ref, desc, text, threw, e ? &*e : nullptr, what + " (strict)");
 }
 
 // ---- UTF-8 ------------------------------------------------------------------------------------
@@ -171,7 +180,7 @@ Decoded referenceUtf8(Answer a, const Word8* p, std::size_t n, std::size_t& tail
             i += static_cast<std::size_t>(len);
         } else if (len == 0) {
             appendAnswer(r.text, answer(a, r.calls.size(), p[i]));
-            r.calls.emplace_back(utf8Desc, p[i]);
+            r.calls.emplace_back(p[i]);
             ++i;
         } else {
             tail = i;
@@ -182,7 +191,7 @@ Decoded referenceUtf8(Answer a, const Word8* p, std::size_t n, std::size_t& tail
         std::vector<std::optional<Char>> answers(n - tail);
         for (std::size_t j = n; j-- > tail;) {
             answers[j - tail] = answer(a, r.calls.size(), p[j]);
-            r.calls.emplace_back(utf8Desc, p[j]);
+            r.calls.emplace_back(p[j]);
         }
         for (const auto& c : answers) appendAnswer(r.text, c);
     }
@@ -194,7 +203,7 @@ void checkUtf8(qz_fuzz::Input& in, Answer a, const Word8* p, std::size_t n) {
     const Decoded whole = referenceUtf8(a, p, n, tail, true);
     const BS::ByteString bs(p, n);
     {
-        Recorder rec{a, {}};
+        Recorder rec{a, utf8Desc, {}};
         const E::Text t = E::decodeUtf8With(rec.handler(), bs);
         qz_fuzz::require(Decoded{std::string(t.view()), rec.calls} == whole, "decodeUtf8With");
         qz_fuzz::require(E::decodeUtf8Lenient(bs).view() == referenceUtf8(Answer::fffd, p, n, tail, true).text,
@@ -208,7 +217,7 @@ void checkUtf8(qz_fuzz::Input& in, Answer a, const Word8* p, std::size_t n) {
             threw = true;
             e = x;
         }
-        requireThrowsLike(whole, text, threw, e ? &*e : nullptr, "decodeUtf8");
+        requireThrowsLike(whole, utf8Desc, text, threw, e ? &*e : nullptr, "decodeUtf8");
         const auto either = E::decodeUtf8_(bs);
         qz_fuzz::require(either.isLeft() == threw, "decodeUtf8' agrees with decodeUtf8");
     }
@@ -218,7 +227,7 @@ void checkUtf8(qz_fuzz::Input& in, Answer a, const Word8* p, std::size_t n) {
     // here the answers depend on the byte alone and the calls are compared as a set.
     const Answer byte = a == Answer::byPlace ? Answer::byByte : a;
     const Decoded ref = referenceUtf8(byte, p, n, tail, false);
-    Recorder rec{byte, {}};
+    Recorder rec{byte, utf8Desc, {}};
     const E::DecodeHandler h = rec.handler();
     std::string text;
     std::size_t at = 0;
@@ -233,7 +242,7 @@ void checkUtf8(qz_fuzz::Input& in, Answer a, const Word8* p, std::size_t n) {
         at += piece;
     }
     qz_fuzz::require(text == ref.text, "streamDecodeUtf8With: the texts of the pieces");
-    auto sorted = [](std::vector<std::pair<std::u32string, Byte>> v) {
+    auto sorted = [](std::vector<Byte> v) {
         std::sort(v.begin(), v.end());
         return v;
     };
@@ -284,10 +293,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.p += n;
     in.n -= n;
     const Word8* p = bytes.empty() ? nullptr : bytes.data();
+    // One wide decoder an input, picked by the control byte, rather than all four on each.
     switch (control / 4 % 3) {
-    case 0:
-        for (const Wide& w : wides) checkWide(w, a, p, n);
-        break;
+    case 0: checkWide(wides[control / 12 % std::size(wides)], a, p, n); break;
     case 1: checkUtf8(in, a, p, n); break;
     default: checkSingleBytes(p, n); break;
     }

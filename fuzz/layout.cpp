@@ -17,7 +17,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -258,6 +257,15 @@ std::string withoutLineEnds(const std::string& s) {
     }
 }
 
+// A layout renders as its elements say, and with trailing white space removed as they say
+// without it.
+void checkRendering(const SI& s, const std::optional<std::string>& t, const char* name, const std::string& at) {
+    if (!t) return;
+    qz_fuzz::require(toUtf8(renderString(s)) == *t, std::string(name) + at + ": renders otherwise than its elements say");
+    qz_fuzz::require(toUtf8(renderString(removeTrailingWhitespace(unAnnotateS<int>(s)))) == withoutLineEnds(*t),
+                     std::string(name) + at + ": trailing whitespace is not what was removed");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -279,26 +287,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return std::pair{s, text};
     };
 
-    const auto [pretty, text] = bounded([&] { return layoutPretty(o, b.d); }, "layoutPretty");
-    const auto [engine, engineText] = bounded([&] { return layoutBestFit(prettyPredicate(pw), pw, b.d); }, "layoutBestFit");
-    qz_fuzz::require(engine == pretty, "layoutPretty" + at + ": differs from the best-fit engine under its predicate");
-    const auto [smart, smartText] = bounded([&] { return layoutSmart(o, b.d); }, "layoutSmart");
-    if (pw.isUnbounded()) qz_fuzz::require(smart == pretty, "layoutSmart on an unbounded page differs from layoutPretty");
-    calls = 0;
-    const SI compactStream = layoutCompact<int>(b.d);
-    const std::optional<std::string> compact = walk(compactStream, false, false, "layoutCompact");
-    qz_fuzz::require(calls <= b.functions + 1000, "layoutCompact: " + std::to_string(calls) + " calls of the document's functions");
-
-    for (const auto& [s, t, name] : {std::tuple{&pretty, &text, "layoutPretty"}, std::tuple{&smart, &smartText, "layoutSmart"}}) {
-        if (!*t) continue;
-        qz_fuzz::require(toUtf8(renderString(*s)) == **t, std::string(name) + at + ": renders otherwise than its elements say");
-        qz_fuzz::require(toUtf8(renderString(removeTrailingWhitespace(unAnnotateS<int>(*s)))) == withoutLineEnds(**t),
-                         std::string(name) + at + ": trailing whitespace is not what was removed");
+    // The checks come in three groups, one an input, picked by the ribbon byte: all on each
+    // input made a run cost five layouts and their renderings.
+    switch (r / 10 % 3) {
+    case 0: {
+        const auto [pretty, text] = bounded([&] { return layoutPretty(o, b.d); }, "layoutPretty");
+        const auto [engine, engineText] = bounded([&] { return layoutBestFit(prettyPredicate(pw), pw, b.d); }, "layoutBestFit");
+        qz_fuzz::require(engine == pretty, "layoutPretty" + at + ": differs from the best-fit engine under its predicate");
+        checkRendering(pretty, text, "layoutPretty", at);
+        if (text) {
+            const std::string fused = toUtf8(renderString(layoutPretty(o, fuse(FusionDepth::Deep, b.d))));
+            qz_fuzz::require(fused == *text, "layoutPretty" + at + ": the fused document renders otherwise");
+        }
+        break;
     }
-    if (text) {
-        const std::string fused = toUtf8(renderString(layoutPretty(o, fuse(FusionDepth::Deep, b.d))));
-        qz_fuzz::require(fused == *text, "layoutPretty" + at + ": the fused document renders otherwise");
+    case 1: {
+        const auto [smart, smartText] = bounded([&] { return layoutSmart(o, b.d); }, "layoutSmart");
+        if (pw.isUnbounded()) {
+            const auto [pretty, text] = bounded([&] { return layoutPretty(o, b.d); }, "layoutPretty");
+            qz_fuzz::require(smart == pretty, "layoutSmart on an unbounded page differs from layoutPretty");
+        }
+        checkRendering(smart, smartText, "layoutSmart", at);
+        break;
     }
-    if (compact) qz_fuzz::require(toUtf8(renderString(compactStream)) == *compact, "layoutCompact renders otherwise than its elements say");
+    default: {
+        calls = 0;
+        const SI compactStream = layoutCompact<int>(b.d);
+        const std::optional<std::string> compact = walk(compactStream, false, false, "layoutCompact");
+        qz_fuzz::require(calls <= b.functions + 1000, "layoutCompact: " + std::to_string(calls) + " calls of the document's functions");
+        if (compact) qz_fuzz::require(toUtf8(renderString(compactStream)) == *compact, "layoutCompact renders otherwise than its elements say");
+        break;
+    }
+    }
     return 0;
 }

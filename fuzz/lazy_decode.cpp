@@ -85,8 +85,12 @@ Result run(F&& f) {
 
 } // namespace
 
+// No chunk is longer than 255 bytes, so an input of two of the longest shows every seam; past
+// that one a byte a chunk makes each byte cost a chunk of each decoding.
+constexpr std::size_t longest = 512;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qz_fuzz::Input in{data, size};
+    qz_fuzz::Input in{data, std::min(size, longest)};
     const Word8 pick = in.byte();
     const Codec& c = codecs[pick % 5];
     const int kind = (pick / 5) % 4;

@@ -1,16 +1,17 @@
 // Morlin's token parsers over untrusted input, with a language definition taken from the
-// input too: the first byte holds the flags (bit 0 nested comments, bit 1 case sensitive),
-// the next three the lengths (0 to 3) of the block start, block end and line markers, then
-// the markers' bytes; the rest is the text. It runs the white space and a loop over the token
-// fields, then each literal parser alone. Every run must end (the harness's time limit
-// catches one that does not) with a value or with a ParseError whose text begins with its
-// position; nothing else may be raised.
+// input too: the first byte holds the flags (bit 0 nested comments, bit 1 case sensitive,
+// bits 2 to 4 the run), the next three the lengths (0 to 3) of the block start, block end and
+// line markers, then the markers' bytes; the rest is the text. It runs the white space and a
+// loop over the token fields, or one literal parser alone. Every run must end (the harness's
+// time limit catches one that does not) with a value or with a ParseError whose text begins
+// with its position; nothing else may be raised.
 #include "common.hpp"
 
 #include "Text/Morlin/Language.hpp"
 #include "Text/Morlin/Token.hpp"
 #include "qz/Utf8.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,13 @@ P<String> named(const P<A>& p) {
 
 } // namespace
 
+// Past this many bytes an input shows the parsers nothing new (their loops and markers are all
+// met in shorter ones), and each byte costs a step of every run.
+constexpr std::size_t longest = 512;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;
+    size = std::min(size, longest);
     std::size_t at = 4;
     auto marker = [&](std::uint8_t len) {
         String m;
@@ -62,14 +68,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                named(t.reservedOp(U"=")), t.parens(t.symbol(U"x")), named(t.brackets(t.commaSep(t.identifier))), t.semi, t.dot})
         token = Prim::parserPlus(std::move(token), p);
     try {
-        run(Prim::then_(t.whiteSpace, Prim::many(std::move(token))), in);
-        run(t.natural, in);
-        run(t.integer, in);
-        run(t.float_, in);
-        run(t.naturalOrFloat, in);
-        run(t.charLiteral, in);
-        run(t.stringLiteral, in);
-        run(t.whiteSpace, in);
+        // Bits 2 to 4 of the flags pick the run: one an input, rather than all eight on each.
+        switch (data[0] >> 2 & 7) {
+        case 0: run(Prim::then_(t.whiteSpace, Prim::many(std::move(token))), in); break;
+        case 1: run(t.natural, in); break;
+        case 2: run(t.integer, in); break;
+        case 3: run(t.float_, in); break;
+        case 4: run(t.naturalOrFloat, in); break;
+        case 5: run(t.charLiteral, in); break;
+        case 6: run(t.stringLiteral, in); break;
+        default: run(t.whiteSpace, in); break;
+        }
     } catch (const std::exception& e) {
         qz_fuzz::fault(std::string("raised: ") + e.what());
     }

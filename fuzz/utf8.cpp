@@ -12,6 +12,7 @@
 #include "Data/Text/Internal/Validate.hpp"
 #include "qz_bytes_utf8.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -35,25 +36,37 @@ std::size_t referencePrefix(const Word8* p, std::size_t n) {
     return n;
 }
 
+// Which vector kernels the processor runs, asked once: the question costs a CPUID (a trap to
+// the hypervisor on a virtual machine), and asking it for each kernel at each alignment was
+// most of a run's time.
+bool canRun(int kernel) {
+    static const bool runs[] = {true, qz_bytes_utf8_can_run(1) != 0, qz_bytes_utf8_can_run(2) != 0,
+                                qz_bytes_utf8_can_run(3) != 0};
+    return runs[kernel];
+}
+
+// The message is made only for a fault: a passing check costs no string.
+void requireAt(bool ok, const char* name, std::size_t align, const char* what = "") {
+    if (!ok) qz_fuzz::fault(std::string(name) + what + " (alignment " + std::to_string(align) + ")");
+}
+
+// The portable walk aligns nothing (its loads are unaligned copies), so its answers cannot
+// depend on where the input lies: it runs at the first alignment only, as it was most of the
+// time of a run on long inputs.
 void checkAt(const Word8* p, std::size_t n, std::size_t align, std::size_t prefix) {
     const bool valid = prefix == n;
-    const std::string at = " (alignment " + std::to_string(align) + ")";
-    qz_fuzz::require((qz_bytes_is_valid_utf8(p, n) != 0) == valid, "qz_bytes_is_valid_utf8" + at);
-    qz_fuzz::require((qz_bytes_is_valid_utf8_portable(p, n) != 0) == valid, "qz_bytes_is_valid_utf8_portable" + at);
-    if (qz_bytes_utf8_can_run(1))
-        qz_fuzz::require((qz_bytes_is_valid_utf8_ssse3(p, n) != 0) == valid, "qz_bytes_is_valid_utf8_ssse3" + at);
-    if (qz_bytes_utf8_can_run(2))
-        qz_fuzz::require((qz_bytes_is_valid_utf8_avx2(p, n) != 0) == valid, "qz_bytes_is_valid_utf8_avx2" + at);
-    if (qz_bytes_utf8_can_run(3))
-        qz_fuzz::require((qz_bytes_is_valid_utf8_avx512(p, n) != 0) == valid, "qz_bytes_is_valid_utf8_avx512" + at);
-    qz_fuzz::require(qz_bytes_utf8_valid_prefix(p, n) == prefix, "qz_bytes_utf8_valid_prefix" + at);
-    qz_fuzz::require(qz_bytes_utf8_valid_prefix_portable(p, n) == prefix, "qz_bytes_utf8_valid_prefix_portable" + at);
-    if (qz_bytes_utf8_can_run(1))
-        qz_fuzz::require(qz_bytes_utf8_valid_prefix_ssse3(p, n) == prefix, "qz_bytes_utf8_valid_prefix_ssse3" + at);
-    if (qz_bytes_utf8_can_run(2))
-        qz_fuzz::require(qz_bytes_utf8_valid_prefix_avx2(p, n) == prefix, "qz_bytes_utf8_valid_prefix_avx2" + at);
-    if (qz_bytes_utf8_can_run(3))
-        qz_fuzz::require(qz_bytes_utf8_valid_prefix_avx512(p, n) == prefix, "qz_bytes_utf8_valid_prefix_avx512" + at);
+    requireAt((qz_bytes_is_valid_utf8(p, n) != 0) == valid, "qz_bytes_is_valid_utf8", align);
+    if (align == 0)
+        requireAt((qz_bytes_is_valid_utf8_portable(p, n) != 0) == valid, "qz_bytes_is_valid_utf8_portable", align);
+    if (canRun(1)) requireAt((qz_bytes_is_valid_utf8_ssse3(p, n) != 0) == valid, "qz_bytes_is_valid_utf8_ssse3", align);
+    if (canRun(2)) requireAt((qz_bytes_is_valid_utf8_avx2(p, n) != 0) == valid, "qz_bytes_is_valid_utf8_avx2", align);
+    if (canRun(3)) requireAt((qz_bytes_is_valid_utf8_avx512(p, n) != 0) == valid, "qz_bytes_is_valid_utf8_avx512", align);
+    requireAt(qz_bytes_utf8_valid_prefix(p, n) == prefix, "qz_bytes_utf8_valid_prefix", align);
+    if (align == 0)
+        requireAt(qz_bytes_utf8_valid_prefix_portable(p, n) == prefix, "qz_bytes_utf8_valid_prefix_portable", align);
+    if (canRun(1)) requireAt(qz_bytes_utf8_valid_prefix_ssse3(p, n) == prefix, "qz_bytes_utf8_valid_prefix_ssse3", align);
+    if (canRun(2)) requireAt(qz_bytes_utf8_valid_prefix_avx2(p, n) == prefix, "qz_bytes_utf8_valid_prefix_avx2", align);
+    if (canRun(3)) requireAt(qz_bytes_utf8_valid_prefix_avx512(p, n) == prefix, "qz_bytes_utf8_valid_prefix_avx512", align);
 }
 
 using CopyKernel = std::size_t (*)(Word8*, const Word8*, std::size_t);
@@ -62,33 +75,37 @@ using CopyKernel = std::size_t (*)(Word8*, const Word8*, std::size_t);
 // write past it is caught), whatever alignment the destination has.
 void checkCopyAt(const Word8* p, std::size_t n, std::size_t align, std::size_t prefix) {
     struct Kernel {
-        int needs; // 0: always runs
+        int needs; // 0: always runs; -1: the portable walk, at the first alignment only
         CopyKernel fn;
         const char* name;
     };
     static const Kernel kernels[] = {
         {0, qz_bytes_utf8_copy_valid_prefix, "qz_bytes_utf8_copy_valid_prefix"},
-        {0, qz_bytes_utf8_copy_valid_prefix_portable, "qz_bytes_utf8_copy_valid_prefix_portable"},
+        {-1, qz_bytes_utf8_copy_valid_prefix_portable, "qz_bytes_utf8_copy_valid_prefix_portable"},
         {1, qz_bytes_utf8_copy_valid_prefix_ssse3, "qz_bytes_utf8_copy_valid_prefix_ssse3"},
         {2, qz_bytes_utf8_copy_valid_prefix_avx2, "qz_bytes_utf8_copy_valid_prefix_avx2"},
         {3, qz_bytes_utf8_copy_valid_prefix_avx512, "qz_bytes_utf8_copy_valid_prefix_avx512"},
     };
-    const std::string at = " (alignment " + std::to_string(align) + ")";
     const std::size_t lead = align % 7; // the destination's own misalignment
     std::unique_ptr<Word8[]> dst(new Word8[lead + n]);
     for (const Kernel& k : kernels) {
-        if (k.needs != 0 && !qz_bytes_utf8_can_run(k.needs)) continue;
+        if (k.needs < 0 ? align != 0 : !canRun(k.needs)) continue;
         if (n) std::memset(dst.get(), 0xAA, lead + n);
         const std::size_t got = k.fn(dst.get() + lead, p, n);
-        qz_fuzz::require(got == prefix, k.name + at);
-        qz_fuzz::require(prefix == 0 || std::memcmp(dst.get() + lead, p, prefix) == 0,
-                         k.name + std::string(": copied bytes") + at);
+        requireAt(got == prefix, k.name, align);
+        requireAt(prefix == 0 || std::memcmp(dst.get() + lead, p, prefix) == 0, k.name, align, ": copied bytes");
     }
 }
 
 } // namespace
 
+// The vector kernels repeat their work every 64 to 256 bytes (blocks, rounds, the SSSE3 check
+// of errors every 256), so four of their longest periods show every path; past that an input
+// only costs more, at 64 alignments.
+constexpr std::size_t longest = 1024;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    size = std::min(size, longest);
     const std::size_t prefix = referencePrefix(data, size);
     for (std::size_t align = 0; align < 64; ++align) {
         // Bytes before the input that would change the answer if they were looked at (0xFF is

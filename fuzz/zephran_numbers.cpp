@@ -1,5 +1,5 @@
 // The number parsers of both flavours over arbitrary input: parsed whole and fed in pieces
-// cut where the control byte says, down to one byte a piece, every parser's outcome must be
+// cut where the control byte says, down to one byte a piece, a parser's outcome must be
 // the same (value, leftover, contexts and message, or the same error raised), and the double
 // that double_ reads must be the one std::from_chars makes of the bytes it consumed.
 #include "common.hpp"
@@ -68,20 +68,25 @@ void compare(const P& p0, const std::string& s, const std::vector<std::size_t>& 
     qz_fuzz::require(once == fed, "whole and fed outcomes differ: " + once + " / " + fed);
 }
 
+// The parser of number `which`; one an input, picked by its control byte, as running all eleven
+// on each (in both flavours, at two piece widths) made a run cost as much as 88 of these.
 template <class I>
-void allParsers(const std::string& s, const std::vector<std::size_t>& cuts) {
-    compare(N::decimal<I, Int>(), s, cuts);
-    compare(N::decimal<I, N::Integer>(), s, cuts);
-    compare(N::hexadecimal<I, qz::Word64>(), s, cuts);
-    compare(N::signed_(N::decimal<I, qz::Int8>()), s, cuts);
-    compare(N::signed_(N::hexadecimal<I, N::Integer>()), s, cuts);
-    compare(N::scientific<I>(), s, cuts);
-    compare(N::double_<I>(), s, cuts);
-    compare(N::rational<I, qz::Float>(), s, cuts);
-    compare(N::rational<I, N::Rational>(), s, cuts);
-    compare(N::rational<I, N::Scientific>(), s, cuts);
-    compare(N::number<I>(), s, cuts);
+void oneParser(std::size_t which, const std::string& s, const std::vector<std::size_t>& cuts) {
+    switch (which) {
+    case 0: compare(N::decimal<I, Int>(), s, cuts); break;
+    case 1: compare(N::decimal<I, N::Integer>(), s, cuts); break;
+    case 2: compare(N::hexadecimal<I, qz::Word64>(), s, cuts); break;
+    case 3: compare(N::signed_(N::decimal<I, qz::Int8>()), s, cuts); break;
+    case 4: compare(N::signed_(N::hexadecimal<I, N::Integer>()), s, cuts); break;
+    case 5: compare(N::scientific<I>(), s, cuts); break;
+    case 6: compare(N::double_<I>(), s, cuts); break;
+    case 7: compare(N::rational<I, qz::Float>(), s, cuts); break;
+    case 8: compare(N::rational<I, N::Rational>(), s, cuts); break;
+    case 9: compare(N::rational<I, N::Scientific>(), s, cuts); break;
+    default: compare(N::number<I>(), s, cuts); break;
+    }
 }
+constexpr std::size_t parsers = 11;
 
 // double_ against from_chars on the consumed bytes.
 void againstFromChars(const std::string& s) {
@@ -134,10 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             text += alphabet[b % 16];
         }
     }
-    std::size_t w = 1 + cutByte % 7;
-    for (std::size_t width : {w, std::size_t{1}}) {
+    // The control byte picks the piece width (one byte a piece among them), the parser and
+    // the flavour.
+    const std::size_t width = 1 + cutByte % 7;
+    const std::size_t which = cutByte / 7 % parsers;
+    if (cutByte / (7 * parsers) % 2 == 0) {
         std::vector<std::size_t> cuts(bytes.size() / width + 1, width);
-        allParsers<BS>(bytes, cuts);
+        oneParser<BS>(which, bytes, cuts);
+    } else {
         // For text a cut inside 'é' moves to its end.
         std::vector<std::size_t> tcuts;
         for (std::size_t o = 0; o < text.size();) {
@@ -146,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             tcuts.push_back(n);
             o += n;
         }
-        allParsers<Txt>(text, tcuts);
+        oneParser<Txt>(which, text, tcuts);
     }
     againstFromChars(bytes);
     return 0;

@@ -100,13 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qz_fuzz::Input in{data, size};
     std::uint8_t cutByte = in.byte();
     std::string bytes(reinterpret_cast<const char*>(in.p), in.n);
-    // Byte grammar: pieces of 1 + (cutByte % 7) bytes, and one byte a piece.
-    BS b{std::string_view(bytes)};
-    static const auto bg = byteGrammar();
-    for (Int w : {Int{1 + cutByte % 7}, Int{1}}) {
+    // One grammar an input, picked by the control byte: the byte grammar in pieces of
+    // 1 + (cutByte % 7) bytes (one byte a piece among them), or the text grammar.
+    if (cutByte / 7 % 2 == 0) {
+        BS b{std::string_view(bytes)};
+        static const auto bg = byteGrammar();
+        const Int w = 1 + cutByte % 7;
         std::vector<Int> cuts;
         for (Int o = 0; o < static_cast<Int>(bytes.size()); o += w) cuts.push_back(std::min<Int>(w, static_cast<Int>(bytes.size()) - o));
         compare(bg, b, cuts);
+        return 0;
     }
     // Text grammar over the bytes read as characters (each byte pair a code point, surrogates
     // and values past U+10FFFF folded into range), cut between characters.

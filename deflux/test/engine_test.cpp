@@ -246,6 +246,21 @@ TEST(DecompressEngine, ErrorsAsValues) {
     EXPECT_EQ(right.leftover, "");
 }
 
+// Data that name a dictionary decode alike however they are cut, a first chunk that ends with
+// the dictionary's identifier (the header's last byte) among the cuts.
+TEST(DecompressEngine, ADictionaryAskedForAtTheEndOfAChunk) {
+    std::string dict = "a dictionary with words";
+    std::string text = "words with a dictionary, and words again";
+    std::string zd = zlibCompress({text}, Format::Zlib, 6, 8, Z_DEFAULT_STRATEGY, &dict);
+    for (std::size_t cut = 1; cut < zd.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        Drained d = drainIO(decompressIO(Format::Zlib, decompressWith(dict)), {zd.substr(0, cut), zd.substr(cut)});
+        EXPECT_FALSE(d.error);
+        EXPECT_EQ(d.output, text);
+        EXPECT_EQ(d.leftover, "");
+    }
+}
+
 TEST(DecompressEngine, RawDataWithADictionary) {
     std::string dict = "raw deflate with a preset dictionary";
     std::string text = "a preset dictionary with raw deflate";

@@ -372,8 +372,10 @@ TEST(NumberRead, LongDigitRunsRoundToNearest) {
         EXPECT_PRED2(sameDouble, R::double_(Text(ip)).right().first, strtodOf(ip)) << ip;
         EXPECT_PRED2(sameDouble, R::rational<Double>(Text(ip)).right().first, strtodOf(ip)) << ip;
         const std::string fp = digits(20 + rng() % 40);
-        const std::string in = ip.substr(0, 1 + rng() % 30) + "." + fp;
-        const std::string whole = in.substr(0, in.find('.'));
+        // The whole part is kept, not found again in `in`: GCC 12 at -O2 warns falsely
+        // (-Wstringop-overread) on that find.
+        const std::string whole = ip.substr(0, 1 + rng() % 30);
+        const std::string in = whole + "." + fp;
         const Double parts = strtodOf(whole) + strtodOf(fp) / strtodOf("1e" + std::to_string(fp.size()));
         EXPECT_PRED2(sameDouble, R::rational<Double>(Text(in)).right().first, strtodOf(in)) << in;
         EXPECT_PRED2(sameDouble, R::double_(Text(in)).right().first, parts) << in;

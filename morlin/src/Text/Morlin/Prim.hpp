@@ -1172,7 +1172,17 @@ auto runMorlinT(const MorlinT<S, U, M, A>& p, const State<S, U>& st) {
                                                      [box](ParseError e) { return box(true, R::Error(std::move(e))); },
                                                      [box](A x, St s, ParseError e) { return box(false, R::Ok(std::move(x), std::move(s), std::move(e))); },
                                                      [box](ParseError e) { return box(false, R::Error(std::move(e))); }}));
+    // The reply moved out here was made whole by box; GCC 12 at -O2 takes the move of the
+    // variant an error-carrying M keeps it in for a read of a Reply never made
+    // (-Wmaybe-uninitialized).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     return M::bind(std::move(a), [](Erased e) { return M::pure(std::move(*static_cast<C*>(e.get()))); });
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 }
 
 // mkPT k: the parser whose run is the action k(st), an App<M, Consumed<App<M, Reply<S, U, A>>>>.

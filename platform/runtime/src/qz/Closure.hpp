@@ -101,7 +101,18 @@ public:
 
 protected:
     // empty: the table of the signature's empty handle.
+    //
+    // GCC 12 at -O2 sees std::vector::resize's growing path, not taken when it shrinks, make
+    // handles in storage of no size, and warns on this constructor's zeroing of local_
+    // (-Wstringop-overflow).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
     constexpr explicit ClosureBase(const ClosureOps* empty) noexcept : ops_(empty) {}
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     ClosureBase(ClosureBase&& o, const ClosureOps* empty) noexcept : ops_(std::exchange(o.ops_, empty)) {
         std::memcpy(local_, o.local_, inlineSize);
     }

@@ -70,7 +70,16 @@ auto traverseElems(Fn& f, Each&& each, Rebuild&& rebuild) {
             failed.emplace(failAs<G, R>(std::move(m)));
             return false;
         });
+        // failed is read only once set; GCC 12 at -O2 takes the move of a failure that holds
+        // an empty optional (G = MaybeF) for a read of its unset payload (-Wmaybe-uninitialized).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
         if (failed) return std::move(*failed);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         return App<G, R>(ApplicativeInstance<G>::pure(rebuild(std::move(out))));
     } else {
         std::vector<MB> acts;

@@ -289,7 +289,16 @@ App<MonadT<Str>, R> search(Str str, Test test, Found found, R notFound) {
                 });
             }
             if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), i}}));
+            // notFound is often an empty optional, whose unset payload a copy carries along
+            // unread; GCC 12 at -O2 takes that copy for a use (-Wmaybe-uninitialized).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
             return M::pure(Nx(Finish<R>{held(notFound)}));
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
         });
     });
 }

@@ -297,6 +297,9 @@ private:
             if (std::holds_alternative<ErrorCodes::NeedDict>(e.code)) {
                 if (!params_.decompressDictionary) return failWith(DictionaryRequired{});
                 if (!setDictionary()) return failWith(DictionaryMismatch{});
+                // A chunk that ends with the header leaves zlib nothing to read: inflate now
+                // would report no progress, which means truncated input, so ask for more.
+                if (inputBufferEmpty(st_)) return inputRequired();
                 continue;
             }
             if (std::holds_alternative<ErrorCodes::DataError>(e.code)) return failWith(DataFormatError{e.message});
