@@ -662,7 +662,7 @@ B foldrWithKey(F&& f, B z, const HashMap<K, V>& m) {
     if constexpr (std::is_invocable_v<F&, const K&, const V&, B>)
         return foldrWithKey_(std::forward<F>(f), std::move(z), m);
     else
-        return foldrWithKey(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
+        return Internal::foldrWithKey(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
 }
 template <class K, class V, class F, class B>
 B foldr_(F&& f, B z, const HashMap<K, V>& m) {
@@ -681,7 +681,7 @@ B foldr(F&& f, B z, const HashMap<K, V>& m) {
     if constexpr (std::is_invocable_v<F&, const V&, B>)
         return foldr_(std::forward<F>(f), std::move(z), m);
     else
-        return foldr(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
+        return Internal::foldr(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
 }
 // foldMapWithKey f m in the monoid M.
 template <class M, class K, class V, class F>
