@@ -1,11 +1,13 @@
 // The immutable interface over UArray and the boxed Array, and the unboxed storage layout.
 #include "Data/Array/Base.hpp"
+#include "qz/Lazy.hpp"
 #include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -152,6 +154,32 @@ TEST(Immutable, FoldsVisitElementsInTheirOrder) {
     forArray_(a, [&](Int e) { seen.push_back(-e); });
     EXPECT_EQ(seen, (L{1, 2, 3, 1, 2, 3, -1, -2, -3}));
     EXPECT_EQ(foldrArray(std::plus<>{}, Int{42}, listArray<IntArr>({1, 0}, L{})), 42);
+}
+
+TEST(Immutable, FoldrArrayStopsWhereTheRestIsNotForced) {
+    using L = std::vector<Int>;
+    L big(1000);
+    for (Int i = 0; i < 1000; ++i) big[std::size_t(i)] = i + 1;
+    const auto check = [&](const auto& a) {
+        Int calls = 0;
+        auto firstOnly = [&calls](Int e, Lazy<Int>) {
+            ++calls;
+            if (e != 1) throw std::runtime_error("visited past the first element");
+            return e;
+        };
+        EXPECT_EQ(foldrArray(firstOnly, Int{0}, a), 1);
+        EXPECT_EQ(foldrArray(firstOnly, Lazy<Int>::ready(0), a), 1);
+        EXPECT_EQ(calls, 2);
+        calls = 0;
+        EXPECT_EQ(foldrArray([&](Int e, Lazy<Int> r) { return ++calls, e > 3 ? 0 : 1 + *r; }, Int{-1}, a), 3);
+        EXPECT_EQ(calls, 4);
+        // Forced throughout: the strict fold's value, seed last.
+        EXPECT_EQ(foldrArray([](Int e, Lazy<Int> r) { return (*r * 7 + e) % 1000003; }, Int{5}, a),
+                  foldrArray([](Int e, Int z) { return (z * 7 + e) % 1000003; }, Int{5}, a));
+    };
+    check(listArray<IntArr>({0, 999}, big));
+    check(listArray<Array<Int, Int>>({0, 999}, big));
+    EXPECT_EQ(foldrArray([](Int e, Lazy<Int> r) { return e + *r; }, Int{42}, listArray<IntArr>({1, 0}, L{})), 42);
 }
 
 // ---------------------------------------------------------------------------------------------

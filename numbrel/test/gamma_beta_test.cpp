@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace gamma_beta_test_cpp {
 
@@ -218,6 +219,48 @@ TEST(Factorial, LogFactorialOfUnboundedIntegers) {
     const double x = 18446744073709555712.0 + 1;
     const double L = std::log(x), y = 1 / x;
     EXPECT_BITS(logFactorial(big), ((((x - 0.5) * L) - x) + 0.9189385332046728) + y * 0.08333333333333333);
+    // Beyond the doubles, and so is ln n!.
+    EXPECT_BITS(logFactorial(*I::fromString("1" + std::string(400, '0'))), inf);
+    EXPECT_BITS(logFactorial(*I::fromString("1" + std::string(309, '0'))), inf);
+    EXPECT_BITS(logFactorial(*I::fromString("1" + std::string(307, '0'))), inf);
+}
+
+TEST(IncompleteBeta, HugeShapesStayProbabilities) {
+    // Symmetric shapes: I_1/2(a, a) = 1/2, and below the mean the normal law with the beta's
+    // variance 1/(4 (2a + 1)), whose error (the kurtosis term, ~1/a) is nil at these sizes.
+    const auto normal = [](double x, double sd) { return 0.5 * std::erfc(-((x - 0.5) / sd) / std::sqrt(2.0)); };
+    for (double a : {2e6, 1e12, 1e14, 1e17, 1e18, 1e20, 1e100, 1e300, 1e308}) {
+        SCOPED_TRACE(a);
+        EXPECT_NEAR(incompleteBeta(a, a, 0.5), 0.5, 1e-13);
+        if (a < 1e12 || a > 1e30) continue; // the law is not yet normal; the spread is below a step of x
+        const double sd = 0.5 / std::sqrt(2 * a + 1);
+        for (double z : {-5.0, -2.0, -1.0, -0.25}) {
+            // x - 1/2 is exact for x within a factor of two of 1/2, so the normal law is
+            // evaluated at the x that was passed.
+            const double x = 0.5 + z * sd, up = 1 - x;
+            EXPECT_NEAR(incompleteBeta(a, a, x), normal(x, sd), 1e-12 * normal(x, sd) + 1e-15) << z;
+            EXPECT_NEAR(incompleteBeta(a, a, up), normal(up, sd), 1e-12) << z;
+        }
+    }
+    // Unequal shapes, against the density integrated at 80 digits (mpmath's quad).
+    struct Case {
+        double p, q, x, expected;
+    } const cases[] = {
+        {2e6, 5e6, 0.2857, 0.46670817918563575498},
+        {1e8, 1e8, 0.49999, 0.38864870551932785026},
+        {1e14, 3e14, 0.25 - 2e-8, 0.1778055314091789688},
+        {1e18, 2e18, 1.0 / 3, 0.49999997293140123777},
+        {5e17, 5e17, 0.5 - 1e-9, 0.022750129007915581911},
+        {3e19, 1e20, 0.2307692307, 0.030499717094190080147},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p);
+        EXPECT_NEAR(incompleteBeta(c.p, c.q, c.x), c.expected, 2e-13 * c.expected);
+    }
+    // Far from the mean, the ends.
+    EXPECT_EQ(incompleteBeta(1e18, 1e18, 0.4), 0);
+    EXPECT_EQ(incompleteBeta(1e18, 1e18, 0.6), 1);
+    EXPECT_EQ(incompleteBeta(1e300, 1e300, 0.4999999999999999), 0);
 }
 
 }  // namespace gamma_beta_test_cpp

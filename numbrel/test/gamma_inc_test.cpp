@@ -75,6 +75,23 @@ TEST(InvIncompleteGamma, EndsAndErrors) {
                 "Numeric.SpecFunctions.invIncompleteGamma: p must be in [0,1] range. a=1.0 p=1.5");
 }
 
+TEST(InvIncompleteGamma, HugeShapes) {
+    // The median of the gamma law is a - 1/3 + O(1/a); its 0.001 quantile is
+    // a + z sqrt(a) + (z^2 - 1)/3 + O(1/sqrt(a)) with z the normal quantile (Cornish-Fisher).
+    const double z = -3.090232306167813;
+    for (double a : {1e10, 2e10, 1e12, 1e15, 1e16, 1e17, 1e18, 1e20, 1e300}) {
+        SCOPED_TRACE(a);
+        const double median = invIncompleteGamma(a, 0.5);
+        EXPECT_NEAR(median, a - 1.0 / 3, 1e-8 * a);
+        EXPECT_NEAR(incompleteGamma(a, median), 0.5, 1e-6);
+        // Beyond 1e30 the spread is below a step of x: the quantile is a.
+        if (a > 1e30) continue;
+        const double low = invIncompleteGamma(a, 0.001);
+        EXPECT_NEAR(low, a + z * std::sqrt(a) + (z * z - 1) / 3, 1e-8 * a);
+        EXPECT_NEAR(incompleteGamma(a, low), 0.001, 1e-6);
+    }
+}
+
 TEST(InvIncompleteGamma, RoundTrips) {
     for (double a : {0.05, 0.5, 1.0, 2.5, 10.0, 150.0})
         for (double p : {1e-10, 0.01, 0.3, 0.5, 0.9, 0.999999}) {

@@ -1,6 +1,7 @@
 // Boxed arrays and small arrays: one set of tests run over both modules.
 #include "Data/Primitive/Array.hpp"
 #include "Data/Primitive/SmallArray.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz_test/Support.hpp"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -340,6 +342,45 @@ TYPED_TEST(BoxedArrays, Folds) {
     EXPECT_EQ(errorOf([&] { foldl1([](Int a, Int) { return a; }, e); }), p + "foldl1: " + t);
     EXPECT_EQ(errorOf([&] { maximum(e); }), p + "maximum: " + t);
     EXPECT_EQ(errorOf([&] { minimum(e); }), p + "minimum: " + t);
+}
+
+TYPED_TEST(BoxedArrays, RightFoldsStopWhereTheRestIsNotForced) {
+    using M = TypeParam;
+    std::vector<Int> big(1000);
+    for (Int i = 0; i < 1000; ++i) big[std::size_t(i)] = i + 1;
+    auto xs = M::template fromListNOf<Int>(Int(big.size()), big);
+    Int calls = 0;
+    auto firstOnly = [&calls](Int x, Lazy<Int>) {
+        ++calls;
+        if (x != 1) throw std::runtime_error("visited past the first element");
+        return x;
+    };
+    EXPECT_EQ(foldr(firstOnly, Int{0}, xs), 1);
+    EXPECT_EQ(foldr(firstOnly, Lazy<Int>::ready(0), xs), 1);
+    EXPECT_EQ(foldr1(firstOnly, xs), 1);
+    EXPECT_EQ(calls, 3);
+    // Up to the first element above 3: four steps, the rest never reached.
+    calls = 0;
+    EXPECT_EQ(foldr([&](Int x, Lazy<Int> r) { return ++calls, x > 3 ? 0 : 1 + *r; }, Int{-1}, xs), 3);
+    EXPECT_EQ(calls, 4);
+    // Forced throughout, the strict forms' results; foldr1's last element is not passed to f.
+    auto small = M::template fromList<Int>({1, 2, 3, 4});
+    EXPECT_EQ(foldr([](Int x, Lazy<Int> r) { return x - *r; }, Int{10}, small), 8);
+    EXPECT_EQ(foldr1([](Int x, Lazy<Int> r) { return x - *r; }, small), -2);
+    calls = 0;
+    EXPECT_EQ(foldr1([&](Int x, Lazy<Int>) { return ++calls, x; }, M::template fromList<Int>({7})), 7);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(foldr([](Int x, Lazy<Int> r) { return x + *r; }, Int{5}, M::template empty<Int>()), 5);
+    const std::string p = M::prefix, t = M::emptyText;
+    EXPECT_EQ(errorOf([&] { foldr1([](Int a, Lazy<Int>) { return a; }, M::template empty<Int>()); }), p + "foldr1: " + t);
+    // The deferred rest keeps the array it walks.
+    qz::List<Int> l;
+    {
+        auto tmp = M::template fromList<Int>({5, 6, 7});
+        l = foldr([](Int x, Lazy<qz::List<Int>> r) { return qz::List<Int>::cons(x, qz::List<Int>::defer([r] { return *r; })); },
+                  qz::List<Int>(), tmp);
+    }
+    EXPECT_EQ(l.toVector(), (std::vector<Int>{5, 6, 7}));
 }
 
 TYPED_TEST(BoxedArrays, Traversals) {

@@ -407,6 +407,40 @@ TEST(IntegerBuilder, LeadingBlockIsOneReservationAndTheRestAreCharacterSteps) {
               (std::vector<std::string>{"xxx-", hex}));
 }
 
+// A huge value's digits are made as the chunks are demanded: the first chunk costs a small
+// part of the conversion, and the whole text, made piece by piece, is the exact rendering.
+TEST(IntegerBuilder, DigitsAreMadeAsTheChunksAreConsumed) {
+    Integer x = Integer::IS(3);
+    for (int i = 0; i < 18; ++i) x = I::integerMul(x, x); // 3^(2^18): 125,080 digits
+    x = I::integerAdd(x, Integer::IS(7));
+    for (const Integer& v : {x, I::integerNegate(x)}) {
+        for (int base : {10, 16}) {
+            SCOPED_TRACE(base);
+            const std::string expected = gmpString(v, base);
+            const std::uint64_t before = BI::detail::bigIntegerDigitsRendered();
+            LZ::Text t = B::toLazyText(BI::integer(base, v));
+            ASSERT_TRUE(t.isChunk());
+            const std::uint64_t first = BI::detail::bigIntegerDigitsRendered() - before;
+            EXPECT_GT(first, 0u);
+            EXPECT_LT(first, expected.size() / 20);
+            std::string got;
+            for (; t.isChunk();) {
+                const auto& c = t.chunk();
+                got.append(reinterpret_cast<const char*>(c.arr.data() + c.off), std::size_t(c.len));
+                LZ::Text n = t.rest();
+                t = std::move(n);
+            }
+            EXPECT_EQ(got, expected);
+            const std::size_t digits = expected.size() - (expected[0] == '-' ? 1 : 0);
+            EXPECT_EQ(BI::detail::bigIntegerDigitsRendered() - before, digits);
+        }
+    }
+    // Zero-padded parts: a power of ten, and a value whose lower half is all zeros.
+    for (int k : {18 * 128, 18 * 129, 18 * 1024 + 5}) EXPECT_EQ(render(BI::integer(10, pow10(k))), "1" + std::string(std::size_t(k), '0'));
+    const Integer halves = I::integerAdd(I::integerMul(pow10(18 * 512), Integer::IS(42)), Integer::IS(1));
+    EXPECT_EQ(render(BI::integer(10, halves)), "42" + std::string(18 * 512 - 1, '0') + "1");
+}
+
 TEST(IntegerBuilder, OtherBasesAreRefused) {
     for (Int base : {Int(0), Int(2), Int(8), Int(-10), Int(36)}) {
         EXPECT_EQ(caught([base] { BI::integer(base, pow2(70)); }).message(),

@@ -475,6 +475,73 @@ TEST(TextIO, Encodings) {
     EXPECT_EQ(message([] { mkTextEncoding("EBCDIC"); }), "mkTextEncoding: invalid argument (unknown encoding:EBCDIC)");
 }
 
+// After a line has been read, the handle's position is just past it in every encoding:
+// characters decoded ahead of the reader are given back to writes, positions and byte reads.
+TEST(TextIO, PositionAfterALineIsTheLinesEnd) {
+    struct Case {
+        const char* name;
+        TextEncodingRef enc; // null: binary mode
+        std::string first, rest;
+    };
+    const Case cases[] = {
+        {"UTF-8", utf8(), "h\xc3\xa9llo", "w\xc3\xb6rld \xe2\x82\xac\xf0\x9f\x98\x80\n"},
+        {"UTF-8, not the fast path's object", mkTextEncoding("UTF-8"), "h\xc3\xa9llo", "w\xc3\xb6rld \xe2\x82\xac\n"},
+        {"Latin-1", latin1(), "h\xe9llo", "w\xf6rld\xff\n"},
+        {"ASCII", ascii(), "hello", "world\n"},
+        {"UTF-8//ROUNDTRIP", mkTextEncoding("UTF-8//ROUNDTRIP"), "h\xffllo", "w\xc3\xb6r\xfe\xc3ld\n"},
+        {"binary", nullptr, "h\xe9llo", "w\xf6rld\x80\n"},
+    };
+    for (const Case& c : cases) {
+        for (const NewlineMode nl : {noNewlineTranslation, universalNewlineMode}) {
+            SCOPED_TRACE(std::string(c.name) + (nl == universalNewlineMode ? ", CRLF input" : ""));
+            TempFile f;
+            const std::string eol = nl == universalNewlineMode ? "\r\n" : "\n";
+            const std::string head = c.first + eol;
+            Text line;
+            auto open = [&] {
+                f.write(head + c.rest);
+                Handle h = openFile(f.path, IOMode::ReadWriteMode);
+                if (c.enc) hSetEncoding(h, c.enc);
+                else hSetBinaryMode(h, true);
+                hSetNewlineMode(h, nl);
+                line = TIO::hGetLine(h);
+                return h;
+            };
+            // A write overwrites what follows the line.
+            Handle h = open();
+            TIO::hPutStr(h, T8("W"));
+            hClose(h);
+            EXPECT_EQ(f.contents(), head + "W" + c.rest.substr(1));
+            // The position, and byte reads, start there.
+            h = open();
+            EXPECT_EQ(hTell(h), Int(head.size()));
+            std::string got(c.rest.size() + 1, '\0');
+            EXPECT_EQ(hGetBuf(h, got.data(), Int(got.size())), Int(c.rest.size()));
+            EXPECT_EQ(got.substr(0, c.rest.size()), c.rest);
+            hClose(h);
+            // A relative seek counts from there; an absolute one reads nothing decoded before.
+            h = open();
+            hSeek(h, SeekMode::RelativeSeek, -1);
+            EXPECT_EQ(hGetChar(h), U'\n');
+            hSeek(h, SeekMode::AbsoluteSeek, 0);
+            EXPECT_TRUE(TIO::hGetLine(h) == line);
+            hClose(h);
+        }
+    }
+    // After single characters too, and with pending output written where reading stopped.
+    TempFile f;
+    f.write("ab\xc3\xa9" "cd");
+    Handle h = openFile(f.path, IOMode::ReadWriteMode);
+    EXPECT_EQ(hGetChar(h), U'a');
+    EXPECT_EQ(hTell(h), 1);
+    hPutChar(h, U'B');
+    EXPECT_EQ(hTell(h), 2);
+    EXPECT_EQ(hGetChar(h), U'\u00e9');
+    TIO::hPutStr(h, T8("C"));
+    hClose(h);
+    EXPECT_EQ(f.contents(), "aB\xc3\xa9" "Cd");
+}
+
 TEST(TextIO, ClosedAndSemiClosedHandles) {
     TempFile f;
     f.write("x\n");

@@ -248,18 +248,47 @@ TEST(Instances, ArrayWalkBoundsThenElementsInStorageOrder) {
 }
 
 TEST(Instances, OpaqueValuesOnlyToWeakHeadNormalForm) {
-    rnf(qz::Fingerprint{1, 2});
-    rnf(std::this_thread::get_id());
-    rnf(std::thread::id{});
-    rnf(qz::Data::Unique::newUnique());
-    rnf(qz::System::Mem::StableName::makeStableName(mustNotRun));
-    rnf(Data::Proxy::Proxy<std::string>{});
-    rnf(Data::Fixed::Milli{Orvik::Num::Integer::Integer(1500)});
-    liftRnf(mustNotRun, Data::Fixed::Centi{Orvik::Num::Integer::Integer(-3)});
-    rnf(Data::Typeable::typeRep<Int>());
-    rnf(Data::Typeable::someTypeRep<std::vector<Bool>>());
-    rnf(Data::Typeable::typeRepTyCon(Data::Typeable::someTypeRep<Int>()));
-    SUCCEED();
+    // What refers to a deferred value leaves it deferred: a stable name made from a failing
+    // one, a proxy of its type; the lifted forms ignore an element reduction that would force
+    // it, and Fixed's ignores one that throws.
+    Log log;
+    const Lazy<int> target = log.bad(1);
+    const auto name = qz::System::Mem::StableName::makeStableName(target);
+    const auto forcing = [](const Lazy<int>& x) { (void)x.force(); };
+    const Data::Proxy::Proxy<Lazy<int>> proxy{};
+    EXPECT_EQ(failure([&] {
+                  rnf(name);
+                  liftRnf(forcing, name);
+                  rnf(proxy);
+                  liftRnf(forcing, proxy);
+                  liftRnf(mustNotRun, Data::Fixed::Centi{Orvik::Num::Integer::Integer(-3)});
+              }),
+              "no failure");
+    EXPECT_TRUE(log.order.empty());
+    EXPECT_FALSE(target.isEvaluated());
+    // Values with nothing deferred inside: deep evaluation returns, leaves each as it was, and
+    // vesk goes on to its second argument (each logs its number once it is reached).
+    const qz::Fingerprint fp{1, 2};
+    const auto unique = qz::Data::Unique::newUnique();
+    const Data::Fixed::Milli milli{Orvik::Num::Integer::Integer(1500)};
+    const auto rep = Data::Typeable::typeRep<Int>();
+    const auto some = Data::Typeable::someTypeRep<std::vector<Bool>>();
+    const auto con = Data::Typeable::typeRepTyCon(Data::Typeable::someTypeRep<Int>());
+    EXPECT_EQ(*vesk(fp, log.ok(2)), 2);
+    EXPECT_EQ(*vesk(std::this_thread::get_id(), log.ok(3)), 3);
+    EXPECT_EQ(*vesk(std::thread::id{}, log.ok(4)), 4);
+    EXPECT_EQ(*vesk(unique, log.ok(5)), 5);
+    EXPECT_EQ(*vesk(milli, log.ok(6)), 6);
+    EXPECT_EQ(*vesk(rep, log.ok(7)), 7);
+    EXPECT_EQ(*vesk(some, log.ok(8)), 8);
+    EXPECT_EQ(*vesk(con, log.ok(9)), 9);
+    EXPECT_EQ(log.order, (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(force(fp), (qz::Fingerprint{1, 2}));
+    EXPECT_TRUE(force(unique) == unique);
+    EXPECT_TRUE(force(milli) == (Data::Fixed::Milli{Orvik::Num::Integer::Integer(1500)}));
+    EXPECT_TRUE(force(rep) == Data::Typeable::typeRep<Int>());
+    EXPECT_TRUE(force(some) == Data::Typeable::someTypeRep<std::vector<Bool>>());
+    EXPECT_TRUE(force(con) == Data::Typeable::typeRepTyCon(Data::Typeable::someTypeRep<Int>()));
 }
 
 }  // namespace instances_test_cpp

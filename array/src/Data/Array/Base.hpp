@@ -31,7 +31,9 @@
 #include "Data/Typeable.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/IO.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
@@ -1050,10 +1052,22 @@ auto ixmap(const Bounds<I2>& nb, H&& h, const A& a) {
 }
 
 // Folds. f(element, accumulator) for the right folds, f(accumulator, element) for the left.
+// foldrArray is lazy in the accumulator when z is a Lazy or f takes its second argument as a
+// Lazy<Z>: a step that does not force the rest ends the fold. An f that takes the
+// accumulator's value needs it first, so that form runs from the last element.
+template <IArray A, class F, class Z>
+Z foldrArray(F&& f, Lazy<Z> z, const A& a) {
+    return lazyFoldrAt<Z>([a](Int k) { return IArrayInstance<A>::unsafeAt(a, k); }, IArrayInstance<A>::numElements(a),
+                          std::forward<F>(f), std::move(z));
+}
 template <IArray A, class F, class Z>
 Z foldrArray(F&& f, Z z, const A& a) {
-    for (Int k = IArrayInstance<A>::numElements(a) - 1; k >= 0; --k) z = f(IArrayInstance<A>::unsafeAt(a, k), std::move(z));
-    return z;
+    if constexpr (std::is_invocable_v<F&, const ElemOf<A>&, Z>) {
+        for (Int k = IArrayInstance<A>::numElements(a) - 1; k >= 0; --k) z = f(IArrayInstance<A>::unsafeAt(a, k), std::move(z));
+        return z;
+    } else {
+        return Base::foldrArray(std::forward<F>(f), Lazy<Z>::ready(std::move(z)), a);
+    }
 }
 template <IArray A, class F, class Z>
 Z foldlArray(F&& f, Z z, const A& a) {

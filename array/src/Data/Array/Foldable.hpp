@@ -40,6 +40,10 @@ struct qz::FoldableInstance<qz::Partial<qz::Data::Array::Base::ArrayF, I>>
         return qz::Data::Array::Base::foldrArray(std::forward<Fn>(f), std::move(z), a);
     }
     template <class Fn, class B, class E>
+    static B foldrLazy(Fn&& f, qz::Lazy<B> z, const qz::Data::Array::Base::Array<I, E>& a) {
+        return qz::Data::Array::Base::foldrArray(std::forward<Fn>(f), std::move(z), a);
+    }
+    template <class Fn, class B, class E>
     static B foldl_(Fn&& f, B z, const qz::Data::Array::Base::Array<I, E>& a) {
         return qz::Data::Array::Base::foldlArray_(std::forward<Fn>(f), std::move(z), a);
     }

@@ -55,6 +55,10 @@ struct qz::FoldableInstance<qz::Data::HashMap::Internal::HashMapF<K>>
         return qz::Data::HashMap::Internal::foldr(std::forward<Fn>(f), std::move(z), m);
     }
     template <class Fn, class B, class V>
+    static B foldrLazy(Fn&& f, qz::Lazy<B> z, const Map<V>& m) {
+        return qz::Data::HashMap::Internal::foldr(std::forward<Fn>(f), std::move(z), m);
+    }
+    template <class Fn, class B, class V>
     static B foldr_(Fn&& f, B z, const Map<V>& m) {
         return qz::Data::HashMap::Internal::foldr_(std::forward<Fn>(f), std::move(z), m);
     }

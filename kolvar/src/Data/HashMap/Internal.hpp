@@ -608,17 +608,80 @@ B foldrWithKey_(F&& f, B z, const HashMap<K, V>& m) {
     detail::Ops<K, V>::forEachRev(m.node(), g);
     return z;
 }
+
+namespace detail {
+[[noreturn]] void emptyStructure(const char* what);
+// What the thunks of a lazy right fold share: the map they walk and the step.
+template <class K, class V, class Step>
+struct LazyFold {
+    HashMap<K, V> keep;
+    Step step;
+};
+// The lazy right fold in traversal order: step(pair, Lazy<B> rest) for the first pair, the
+// rest deferred (Ops::foldrLazyFrom).
+template <class B, class K, class V, class Step>
+B foldrLazy(const HashMap<K, V>& m, Step step, Lazy<B> z) {
+    auto c = std::make_shared<LazyFold<K, V, Step>>(LazyFold<K, V, Step>{m, std::move(step)});
+    return Ops<K, V>::template foldrLazyFrom<B>(c, m.node(), 0, std::move(z));
+}
+// foldr1 over the elements get(pair) with f taking the rest as a Lazy<E>: f x1 (f x2 (... xn)),
+// where a step only asks whether another element follows (without applying f there) and
+// f sees the rest's value only if it forces it; one element is returned without calling f.
+template <class E, class K, class V, class F, class Get>
+E foldr1Lazy(F&& f, const HashMap<K, V>& m, Get get) {
+    using R = std::optional<Lazy<E>>;
+    auto g = std::make_shared<std::decay_t<F>>(std::forward<F>(f));
+    R r = foldrLazy<R>(
+        m,
+        [g, get](const L<K, V>& p, Lazy<R> rest) -> R {
+            return R(Lazy<E>([g, x = E(get(p)), rest] {
+                const R& next = *rest;
+                return next ? E((*g)(x, *next)) : x;
+            }));
+        },
+        Lazy<R>::ready(std::nullopt));
+    if (!r) emptyStructure("foldr1");
+    return **r;
+}
+} // namespace detail
+
+// foldrWithKey f z m, lazy in the accumulator: with z given as a Lazy, or f taking its third
+// argument as a Lazy<B>, f receives the rest of the fold deferred, and a step that does not
+// force it ends the fold there (the rest of the trie is not visited). Forcing the rest
+// recurses one level per pair forced. An f that takes the accumulator's value needs it before
+// it can run, so that form is the strict walk from the last pair.
+template <class K, class V, class F, class B>
+B foldrWithKey(F&& f, Lazy<B> z, const HashMap<K, V>& m) {
+    auto step = [f = std::decay_t<F>(std::forward<F>(f))](const L<K, V>& p, Lazy<B> rest) -> B {
+        return f(p.key, p.value, std::move(rest));
+    };
+    return detail::foldrLazy<B>(m, std::move(step), std::move(z));
+}
 template <class K, class V, class F, class B>
 B foldrWithKey(F&& f, B z, const HashMap<K, V>& m) {
-    return foldrWithKey_(std::forward<F>(f), std::move(z), m);
+    if constexpr (std::is_invocable_v<F&, const K&, const V&, B>)
+        return foldrWithKey_(std::forward<F>(f), std::move(z), m);
+    else
+        return Internal::foldrWithKey(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
 }
 template <class K, class V, class F, class B>
 B foldr_(F&& f, B z, const HashMap<K, V>& m) {
     return foldrWithKey_([&f](const K&, const V& v, B acc) { return f(v, std::move(acc)); }, std::move(z), m);
 }
+// foldr f z m: foldrWithKey with f ignoring the key, lazy in the same cases.
+template <class K, class V, class F, class B>
+B foldr(F&& f, Lazy<B> z, const HashMap<K, V>& m) {
+    auto step = [f = std::decay_t<F>(std::forward<F>(f))](const L<K, V>& p, Lazy<B> rest) -> B {
+        return f(p.value, std::move(rest));
+    };
+    return detail::foldrLazy<B>(m, std::move(step), std::move(z));
+}
 template <class K, class V, class F, class B>
 B foldr(F&& f, B z, const HashMap<K, V>& m) {
-    return foldr_(std::forward<F>(f), std::move(z), m);
+    if constexpr (std::is_invocable_v<F&, const V&, B>)
+        return foldr_(std::forward<F>(f), std::move(z), m);
+    else
+        return Internal::foldr(std::forward<F>(f), Lazy<B>::ready(std::move(z)), m);
 }
 // foldMapWithKey f m in the monoid M.
 template <class M, class K, class V, class F>

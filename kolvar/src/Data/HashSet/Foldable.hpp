@@ -33,6 +33,10 @@ struct qz::FoldableInstance<qz::Data::HashSet::Internal::HashSetF> : qz::Foldabl
         return qz::Data::HashSet::Internal::foldr(std::forward<Fn>(f), std::move(z), s);
     }
     template <class Fn, class B, class T>
+    static B foldrLazy(Fn&& f, qz::Lazy<B> z, const Set<T>& s) {
+        return qz::Data::HashSet::Internal::foldr(std::forward<Fn>(f), std::move(z), s);
+    }
+    template <class Fn, class B, class T>
     static B foldr_(Fn&& f, B z, const Set<T>& s) {
         return qz::Data::HashSet::Internal::foldr_(std::forward<Fn>(f), std::move(z), s);
     }

@@ -216,9 +216,23 @@ B foldl_(F&& f, B z, const HashSet<T>& s) {
     detail::Ops<T>::forEach(s.asMap.node(), g);
     return z;
 }
+// foldr f z s, lazy in the accumulator: with z given as a Lazy, or f taking its second
+// argument as a Lazy<B>, f receives the rest of the fold deferred, and a step that does not
+// force it ends the fold there (the rest of the trie is not visited). An f that takes the
+// accumulator's value needs it first, so that form is the strict walk from the last element.
+template <class T, class F, class B>
+B foldr(F&& f, Lazy<B> z, const HashSet<T>& s) {
+    auto step = [f = std::decay_t<F>(std::forward<F>(f))](const HM::L<T, Unit>& p, Lazy<B> rest) -> B {
+        return f(p.key, std::move(rest));
+    };
+    return HM::detail::foldrLazy<B>(s.asMap, std::move(step), std::move(z));
+}
 template <class T, class F, class B>
 B foldr(F&& f, B z, const HashSet<T>& s) {
-    return Internal::foldr_(std::forward<F>(f), std::move(z), s);
+    if constexpr (std::is_invocable_v<F&, const T&, B>)
+        return Internal::foldr_(std::forward<F>(f), std::move(z), s);
+    else
+        return Internal::foldr(std::forward<F>(f), Lazy<B>::ready(std::move(z)), s);
 }
 template <class T, class F, class B>
 B foldl(F&& f, B z, const HashSet<T>& s) {
@@ -242,13 +256,18 @@ M foldMap_(F&& f, const HashSet<T>& s) {
     detail::Ops<T>::forEach(s.asMap.node(), g);
     return acc;
 }
+// foldr1 f s: lazy as foldr when f takes its second argument as a Lazy<T>.
 template <class T, class F>
 T foldr1(F&& f, const HashSet<T>& s) {
-    std::optional<T> acc;
-    auto g = [&](const HM::L<T, Unit>& p) { acc = acc ? f(p.key, std::move(*acc)) : p.key; };
-    detail::Ops<T>::forEachRev(s.asMap.node(), g);
-    if (!acc) HM::detail::emptyStructure("foldr1");
-    return std::move(*acc);
+    if constexpr (!std::is_invocable_v<F&, const T&, T>)
+        return HM::detail::foldr1Lazy<T>(std::forward<F>(f), s.asMap, [](const HM::L<T, Unit>& p) -> const T& { return p.key; });
+    else {
+        std::optional<T> acc;
+        auto g = [&](const HM::L<T, Unit>& p) { acc = acc ? f(p.key, std::move(*acc)) : p.key; };
+        detail::Ops<T>::forEachRev(s.asMap.node(), g);
+        if (!acc) HM::detail::emptyStructure("foldr1");
+        return std::move(*acc);
+    }
 }
 template <class T, class F>
 T foldl1(F&& f, const HashSet<T>& s) {

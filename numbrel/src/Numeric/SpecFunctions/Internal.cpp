@@ -380,8 +380,9 @@ double incompleteBeta_(double beta, double p, double q, double x) {
     if (p <= 0 || q <= 0) modErr(printf("incompleteBeta_: p <= 0 || q <= 0. p=%g q=%g x=%g", p, q, x));
     if (x < 0 || x > 1 || x != x) modErr(printf("incompleteBeta_: x out of [0,1] range. p=%g q=%g x=%g", p, q, x));
     if (x == 0 || x == 1) return x;
-    if (p >= (p + q) * x) return incompleteBetaWorker(beta, p, q, x);
-    return 1 - incompleteBetaWorker(beta, q, p, 1 - x);
+    // A probability: what rounding puts a hair outside [0, 1] is the nearest end.
+    const double r = p >= (p + q) * x ? incompleteBetaWorker(beta, p, q, x) : 1 - incompleteBetaWorker(beta, q, p, 1 - x);
+    return r < 0 ? 0 : r > 1 ? 1 : r;
 }
 
 IncompleteBeta::IncompleteBeta(double p, double q) : p_(p), q_(q), beta_([p, q] { return logBeta(p, q); }) {}
@@ -428,8 +429,53 @@ double incompleteBetaWorker(double beta, double p, double q, double x) noexcept 
     }
 }
 
+namespace {
+
+// The quadrature of incompleteBetaApprox for huge p + q. There the exponent of the density,
+// (p - 1)(ln t - ln mu) + (q - 1)(ln(1 - t) - ln(1 - mu)), is a difference of terms of the
+// size of p and q, and exp((p - 1) ln mu + (q - 1) ln(1 - mu) - beta) one of terms of the size
+// of p + q: each loses a digit per decade of p + q (6e-3 at 1e14, no digit at all by 1e17,
+// where results leave [0, 1]). The same sum, written in D = t (p + q) - p (the distance from
+// the mean, scaled), has the exponent (p - 1) log1pmx(D/p) + (q - 1) log1pmx(-D/q)
+// + D (1/q - 1/p) and the density at the mean from Stirling's series,
+// (p + q)^(3/2) / sqrt(2 pi p q) exp(c(p + q) - c(p) - c(q)): no term larger than the result.
+// The nodes, weights and interval are the same; the interval's ends are placed in D too, as
+// the spread can be far below the resolution of t.
+double incompleteBetaScaled(double p, double q, double x) noexcept {
+    const double s = p + q;
+    // Shapes so large that p + q overflows spread the density over far less than one step of
+    // x; a quarter of each has the same mean and still does.
+    if (s == m_pos_inf) return incompleteBetaScaled(p * 0.25, q * 0.25, x);
+    // What rounding dropped from p + q, so that D is measured from the exact mean.
+    const double sp = s - p;
+    const double sLow = (p - (s - sp)) + (q - sp);
+    // The standard deviation in D: s sqrt(p q / (s^2 (s + 1))), without overflow.
+    const double sd = std::sqrt(p / s) * std::sqrt(q / s) / std::sqrt(s + 1) * s;
+    const double dx = std::fma(x, s, -p) + x * sLow;
+    const double lo = -10 * sd, hi = dx - 5 * sd;
+    double du = -p;
+    if (lo == lo && hi == hi) du = std::max(-p, std::min(lo, hi));
+    const double width = dx - du;
+    const double linear = 1 / q - 1 / p;
+    double S = 0;
+    for (std::size_t j = 0; j < quadY.size(); ++j) {
+        const double d = dx - width * quadY[j];
+        const double e = (p - 1) * log1pmx(std::max(d / p, -1.0)) + (q - 1) * log1pmx(std::max(-d / q, -1.0)) + d * linear;
+        S = S + quadW[j] * std::exp(e);
+    }
+    const double atMean = 1.5 * std::log(s) - 0.5 * std::log(p) - 0.5 * std::log(q) - m_ln_sqrt_2_pi - logGammaCorrection(p) -
+                          logGammaCorrection(q) + logGammaCorrection(s);
+    return S * (width / s) * std::exp(atMean);
+}
+
+// Where incompleteBetaScaled takes over: the plain quadrature is within 1e-10 below it.
+constexpr double scaledQuadratureFrom = 1e6;
+
+} // namespace
+
 double incompleteBetaApprox(double beta, double p, double q, double x) noexcept {
     const double s = p + q;
+    if (s > scaledQuadratureFrom) return incompleteBetaScaled(p, q, x);
     const double err = std::sqrt(p * q / (s * s * (s + 1)));
     const double mu = p / s;
     const double lo = mu - 10 * err, hi = x - 5 * err;
@@ -546,7 +592,15 @@ double invIncompleteGamma(double a, double p) {
     const double a1 = a - 1;
     const bool big = a > 1;
     const double lna1 = big ? std::log(a1) : 0;
-    const double afac = big ? std::exp(a1 * (lna1 - 1) - gln) : 0;
+    // Beyond 1e10 the density's two forms below lose a digit per decade of a: afac is exp of
+    // a difference of terms near a ln a (it under- or overflows by 1e16, and the result is NaN
+    // or 0), and its exponent one of terms near a. There ln afac comes from Stirling's series,
+    // a1 ln a1 - a1 - ln Gamma(a) = a1 log1p(-1/a) + 1 - ln sqrt(2 pi a) - c(a), and the
+    // exponent is a1 log1pmx((x - a1)/a1).
+    const bool huge = a > 1e10;
+    const double lnAfac =
+        huge ? a1 * std::log1p(-1 / a) + 1 - 0.5 * std::log(a) - m_ln_sqrt_2_pi - logGammaCorrection(a) : 0;
+    const double afac = big && !huge ? std::exp(a1 * (lna1 - 1) - gln) : 0;
     double x;
     if (big) {
         const double pp = p < 0.5 ? p : 1 - p;
@@ -560,8 +614,9 @@ double invIncompleteGamma(double a, double p) {
         x = p < t ? std::pow(p / t, 1 / a) : 1 - std::log(1 - (p - t) / (1 - t));
     }
     for (int k = 1;; ++k) {
-        const double g = big ? afac * std::exp(-(x - a1) + a1 * (std::log(x) - lna1))
-                             : std::exp(-x + a1 * std::log(x) - gln);
+        const double g = huge  ? std::exp(lnAfac + a1 * log1pmx((x - a1) / a1))
+                         : big ? afac * std::exp(-(x - a1) + a1 * (std::log(x) - lna1))
+                               : std::exp(-x + a1 * std::log(x) - gln);
         if (k < 13 && g == m_pos_inf) return 0;
         const double u = (incompleteGamma(a, x) - p) / g;
         const double v = u * (a1 / x - 1);
@@ -759,6 +814,8 @@ double logFactorial(const Orvik::Num::Integer::Integer& n) {
     // The decimal digits read by strtod give the correctly rounded double (the encoding from
     // mantissa and exponent would truncate).
     const double dn = std::strtod(I::toString(n).c_str(), nullptr);
+    // Beyond the doubles ln n! is beyond them too; the formula below would give inf - inf.
+    if (dn == m_pos_inf) return m_pos_inf;
     const double x = dn + 1;
     const double L = std::log(x);
     const double y = 1 / x;

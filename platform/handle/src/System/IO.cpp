@@ -238,6 +238,7 @@ Int hGetBuf(const Handle& h, void* buf, Int count) {
     if (count < 0) illegalBufferSize(s, "hGetBuf", count);
     s.requireReadable("hGetBuf");
     s.toRead("hGetBuf");
+    s.giveBackChars();
     auto* out = static_cast<unsigned char*>(buf);
     std::size_t want = static_cast<std::size_t>(count), got = 0;
     // What the buffer already holds.
@@ -276,6 +277,7 @@ Int hGetBufSome(const Handle& h, void* buf, Int count) {
     if (count < 0) illegalBufferSize(s, "hGetBufSome", count);
     s.requireReadable("hGetBufSome");
     s.toRead("hGetBufSome");
+    s.giveBackChars();
     auto* out = static_cast<unsigned char*>(buf);
     const std::size_t want = static_cast<std::size_t>(count);
     if (s.rend == s.rpos) {
@@ -315,14 +317,16 @@ void hSeek(const Handle& h, SeekMode mode, Int offset) {
     if (s.bufState == BufferState::Write) {
         s.flushWrite("hSeek");
     } else if (mode == SeekMode::RelativeSeek) {
-        // The descriptor is ahead of the caller by the unread read-ahead.
-        Int ahead = static_cast<Int>(s.rend - s.rpos);
+        // The descriptor is ahead of the caller by the unread read-ahead, decoded or not.
+        Int ahead = static_cast<Int>(s.rend - s.rpos + s.pendingCharBytes());
         if (__builtin_sub_overflow(offset, ahead, &offset))
             s.fail("hSeek", IOErrorType::InvalidArgument, "Invalid argument");
         s.rpos = s.rend = 0;
     } else {
         s.rpos = s.rend = 0;
     }
+    // Characters decoded from before the new position must not be read after it.
+    s.cr = s.cw = 0;
     int whence = mode == SeekMode::AbsoluteSeek ? SEEK_SET : mode == SeekMode::RelativeSeek ? SEEK_CUR : SEEK_END;
     if (::lseek(s.fd, static_cast<off_t>(offset), whence) < 0) s.failErrno("hSeek", errno);
 }
@@ -344,7 +348,7 @@ Int hTell(const Handle& h) {
         }
         return static_cast<Int>(pos) + static_cast<Int>(s.wlen);
     }
-    return static_cast<Int>(pos) - static_cast<Int>(s.rend - s.rpos);
+    return static_cast<Int>(pos) - static_cast<Int>(s.rend - s.rpos + s.pendingCharBytes());
 }
 
 Int hFileSize(const Handle& h) {
@@ -834,6 +838,55 @@ CharBuffer HandleState::takeCharBuffer() {
 void HandleState::releaseCharBuffer(CharBuffer b) {
     // A few spares serve every writer; more would only hold memory.
     if (b.size == charBufferSize && spareBuffers.size() < 2) spareBuffers.push_back(std::move(b));
+}
+
+namespace {
+
+// The bytes the decoder of `codec` turned into c, written at out; answers their count. Binary
+// mode reads each byte as the character of its value, as Latin-1 does.
+std::size_t bytesOfChar(TextEncoding::Codec codec, char32_t c, unsigned char* out) {
+    if (c < 0x80 || codec == TextEncoding::Codec::Latin1 || codec == TextEncoding::Codec::Ascii) {
+        out[0] = static_cast<unsigned char>(c);
+        return 1;
+    }
+    if (codec == TextEncoding::Codec::Utf8Roundtrip && c >= 0xDC80 && c < 0xDD00) {
+        out[0] = static_cast<unsigned char>(c - 0xDC00);
+        return 1;
+    }
+    return static_cast<std::size_t>(putUtf8(c, out) - out);
+}
+
+} // namespace
+
+std::size_t HandleState::pendingCharBytes() const {
+    const TextEncoding::Codec codec = encoding ? encoding->codec() : TextEncoding::Codec::Latin1;
+    std::size_t n = 0;
+    unsigned char scratch[4];
+    for (std::size_t i = cr; i < cw; ++i) n += bytesOfChar(codec, cbuf[i], scratch);
+    return n;
+}
+
+void HandleState::giveBackChars() {
+    if (cr == cw) {
+        cr = cw = 0;
+        return;
+    }
+    const TextEncoding::Codec codec = encoding ? encoding->codec() : TextEncoding::Codec::Latin1;
+    const std::size_t n = pendingCharBytes();
+    const std::size_t ahead = rend - rpos;
+    if (n > rpos) {
+        // The characters came from bytes no longer in the buffer (a long line decoded across
+        // refills): make room in front of the read-ahead, keeping space to read behind it.
+        std::vector<unsigned char> grown(std::max(kBufferSize, n + ahead + kBufferSize / 2));
+        if (ahead) std::memcpy(grown.data() + n, buf.data() + rpos, ahead);
+        buf = std::move(grown);
+        rpos = n;
+        rend = n + ahead;
+    }
+    rpos -= n;
+    unsigned char* out = buf.data() + rpos;
+    for (std::size_t i = cr; i < cw; ++i) out += bytesOfChar(codec, cbuf[i], out);
+    cr = cw = 0;
 }
 
 void Strings::hPutStr(const Handle& h, std::u32string_view str) {

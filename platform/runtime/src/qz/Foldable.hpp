@@ -65,7 +65,31 @@ struct LazyRight : std::enable_shared_from_this<LazyRight<E, B, Fn>> {
         return f(*xs[i], Lazy<B>([self = this->shared_from_this(), i] { return self->at(i + 1); }));
     }
 };
+
+// The lazy right fold over at(0) .. at(n - 1), for containers reached by index: at owns what
+// it reads (a copy of the container's handle), so thunks that outlive the call stay valid.
+template <class B, class At, class Fn>
+struct LazyRightAt : std::enable_shared_from_this<LazyRightAt<B, At, Fn>> {
+    At get;
+    Int n;
+    Fn f;
+    Lazy<B> z;
+    LazyRightAt(At a, Int k, Fn g, Lazy<B> zz) : get(std::move(a)), n(k), f(std::move(g)), z(std::move(zz)) {}
+    B from(Int i) {
+        if (i >= n) return *z;
+        return f(get(i), Lazy<B>([self = this->shared_from_this(), i] { return self->from(i + 1); }));
+    }
+};
 } // namespace detail
+
+// f(at(0), rest) with rest the deferred fold of at(1) .. at(n - 1) and then z: a step that does
+// not force its rest ends the fold there.
+template <class B, class At, class Fn>
+B lazyFoldrAt(At at, Int n, Fn&& f, Lazy<B> z) {
+    if (n <= 0) return *z;
+    auto run = std::make_shared<detail::LazyRightAt<B, At, std::decay_t<Fn>>>(std::move(at), n, std::forward<Fn>(f), std::move(z));
+    return run->from(0);
+}
 
 template <class F>
 struct FoldableDefaults {

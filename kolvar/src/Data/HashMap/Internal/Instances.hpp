@@ -371,13 +371,19 @@ M foldMap_(F&& f, const HashMap<K, V>& m) {
 namespace detail {
 [[noreturn]] void emptyStructure(const char* what);
 }
+// foldr1 f m: with f taking its second argument as a Lazy<V>, the lazy fold, stopping where f
+// does not force the rest; otherwise from the last value, as f needs each value to run.
 template <class K, class V, class F>
 V foldr1(F&& f, const HashMap<K, V>& m) {
-    std::optional<V> acc;
-    auto g = [&](const L<K, V>& p) { acc = acc ? f(p.value, std::move(*acc)) : p.value; };
-    detail::Ops<K, V>::forEachRev(m.node(), g);
-    if (!acc) detail::emptyStructure("foldr1");
-    return std::move(*acc);
+    if constexpr (!std::is_invocable_v<F&, const V&, V>)
+        return detail::foldr1Lazy<V>(std::forward<F>(f), m, [](const L<K, V>& p) -> const V& { return p.value; });
+    else {
+        std::optional<V> acc;
+        auto g = [&](const L<K, V>& p) { acc = acc ? f(p.value, std::move(*acc)) : p.value; };
+        detail::Ops<K, V>::forEachRev(m.node(), g);
+        if (!acc) detail::emptyStructure("foldr1");
+        return std::move(*acc);
+    }
 }
 template <class K, class V, class F>
 V foldl1(F&& f, const HashMap<K, V>& m) {

@@ -1,6 +1,9 @@
 #pragma once
 // The map handle and the engine of node operations that every map function runs on.
 #include "Data/HashMap/Internal/Node.hpp"
+#include "qz/Lazy.hpp"
+
+#include <memory>
 
 namespace qz::Data::HashMap::Internal {
 
@@ -819,6 +822,30 @@ struct Ops {
         }
         }
     }
+    // The lazy right fold's walk: the fold of node t's pairs from position i on, followed by
+    // `after`. Only the first pair's step runs now, given the rest as a deferred value; a step
+    // that never forces it ends the walk there. c->step(pair, Lazy<B>) is the step; c also
+    // holds the map, so the node pointers the thunks keep stay valid as long as they do.
+    template <class B, class Ctx>
+    static B foldrLazyFrom(const std::shared_ptr<Ctx>& c, const Node* t, Int i, Lazy<B> after) {
+        if (!t) return *after;
+        switch (t->tag) {
+        case Tag::Leaf: return c->step(asLeaf(t)->pair, std::move(after));
+        case Tag::Collision: {
+            const Pairs& ps = asColl(t)->pairs;
+            if (i == ps.size()) return *after;
+            return c->step(ps[i], Lazy<B>([c, t, i, after] { return foldrLazyFrom<B>(c, t, i + 1, after); }));
+        }
+        default: {
+            const Branch* b = asBranch(t);
+            if (i == b->width) return *after;
+            if (i + 1 == b->width) return foldrLazyFrom<B>(c, b->kids()[i], 0, std::move(after));
+            return foldrLazyFrom<B>(c, b->kids()[i], 0,
+                                    Lazy<B>([c, t, i, after] { return foldrLazyFrom<B>(c, t, i + 1, after); }));
+        }
+        }
+    }
+
     // Like forEach, stopping as soon as f gives true; true when it did.
     template <class F>
     static bool anyOf(const Node* t, F& f) {

@@ -94,11 +94,21 @@ struct HandleState {
         writeAll(op, buf.data(), n);
     }
 
-    // Drops read-ahead, moving the descriptor back over the bytes not yet consumed so that
-    // the file position stays where the caller believes it is.
+    // The bytes that decoded characters not yet delivered were read from: each pending
+    // character encoded again in the handle's encoding. Every codec here decodes one byte
+    // sequence to one character and back, so this is exactly what the decoder consumed.
+    std::size_t pendingCharBytes() const;
+    // Puts the pending characters back into the read-ahead as the bytes they came from, so
+    // that byte reads and positions see the input where text reads left it.
+    void giveBackChars();
+
+    // Drops read-ahead, decoded characters included, moving the descriptor back over the
+    // bytes not yet consumed so that the file position stays where the caller believes it
+    // is (and a write lands there).
     void dropReadAhead(const char* op) {
         if (bufState != BufferState::Read) return;
-        std::size_t ahead = rend - rpos;
+        std::size_t ahead = rend - rpos + pendingCharBytes();
+        cr = cw = 0;
         rpos = rend = 0;
         if (ahead && seekable && ::lseek(fd, -static_cast<off_t>(ahead), SEEK_CUR) < 0) failErrno(op, errno);
     }

@@ -11,6 +11,7 @@
 #include "Data/Primitive/Internal/Applicative.hpp"
 #include "Data/Primitive/Internal/Read.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/Read.hpp"
@@ -478,11 +479,21 @@ Boxed<A, Fl> stimes(K k, const Boxed<A, Fl>& xs) {
 
 // Folds (every one walks by index) ----------------------------------------------------------
 
-// f(x0, f(x1, ... f(x(n-1), z))), computed from the last element.
+// f(x0, f(x1, ... f(x(n-1), z))). Lazy in the accumulator when z is a Lazy or f takes its
+// second argument as a Lazy<B>: a step that does not force the rest ends the fold. An f that
+// takes the accumulator's value needs it first: computed from the last element.
+template <class A, class Fl, class F, class B>
+B foldr(F&& f, Lazy<B> z, const Boxed<A, Fl>& xs) {
+    return lazyFoldrAt<B>([xs](Int i) -> const A& { return xs[i]; }, xs.size(), std::forward<F>(f), std::move(z));
+}
 template <class A, class Fl, class F, class B>
 B foldr(F&& f, B z, const Boxed<A, Fl>& xs) {
-    for (Int i = xs.size() - 1; i >= 0; --i) z = f(xs[i], std::move(z));
-    return z;
+    if constexpr (std::is_invocable_v<F&, const A&, B>) {
+        for (Int i = xs.size() - 1; i >= 0; --i) z = f(xs[i], std::move(z));
+        return z;
+    } else {
+        return Internal::Boxed::foldr(std::forward<F>(f), Lazy<B>::ready(std::move(z)), xs);
+    }
 }
 template <class A, class Fl, class F, class B>
 B foldr_(F&& f, B z, const Boxed<A, Fl>& xs) {
@@ -497,12 +508,19 @@ template <class A, class Fl, class F, class B>
 B foldl_(F&& f, B z, const Boxed<A, Fl>& xs) {
     return foldl(std::forward<F>(f), std::move(z), xs);
 }
+// foldr1: the last element stands for f x(n-1) z; lazy as foldr when f takes a Lazy<A>.
 template <class A, class Fl, class F>
 A foldr1(F&& f, const Boxed<A, Fl>& xs) {
     if (xs.size() == 0) die(Fl::info(), "foldr1", Fl::info().emptyProblem);
-    A acc = xs[xs.size() - 1];
-    for (Int i = xs.size() - 2; i >= 0; --i) acc = f(xs[i], std::move(acc));
-    return acc;
+    if constexpr (std::is_invocable_v<F&, const A&, A>) {
+        A acc = xs[xs.size() - 1];
+        for (Int i = xs.size() - 2; i >= 0; --i) acc = f(xs[i], std::move(acc));
+        return acc;
+    } else {
+        const Int n = xs.size();
+        return lazyFoldrAt<A>([xs](Int i) -> const A& { return xs[i]; }, n - 1, std::forward<F>(f),
+                              Lazy<A>([xs, n] { return xs[n - 1]; }));
+    }
 }
 template <class A, class Fl, class F>
 A foldl1(F&& f, const Boxed<A, Fl>& xs) {

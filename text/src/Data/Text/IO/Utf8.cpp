@@ -24,6 +24,8 @@ Text decode(const std::string& bytes) {
 std::string readAll(const char* op, const Handle& h) {
     return Internals::wantReadableHandle(op, h, [&](HandleState& s) {
         s.toRead(op);
+        // Characters an earlier text read decoded are input still to come.
+        s.giveBackChars();
         std::string out;
         if (s.rend > s.rpos) out.assign(reinterpret_cast<const char*>(s.buf.data() + s.rpos), s.rend - s.rpos);
         s.rpos = s.rend = 0;

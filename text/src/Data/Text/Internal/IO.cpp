@@ -488,6 +488,7 @@ Text hGetChunkWith(const char* op, const Handle& h) {
 
 std::pair<const unsigned char*, std::size_t> lineBytes(HandleState& s, std::string& acc) {
     s.toRead("hGetLine");
+    s.giveBackChars();
     s.ensureBuffer();
     bool any = false;
     for (;;) {

@@ -144,8 +144,8 @@ const ErrorCall& hexNegativeError();
 
 // The digits of x in base 10 or 16 ('-' first when negative). A value that fits qz::Int goes to
 // the machine renderers (so base 16 refuses a negative one with hexNegativeError); a larger
-// magnitude writes its leading block in one reservation (base 10) and every later digit as a
-// character step. Any other base is refused with an error.
+// magnitude's digits are made piece by piece as the run reaches them, so that the first chunks
+// come out before the rest is converted. Any other base is refused with an error.
 Builder integer(qz::Int base, const Integer& x);
 // The hexadecimal digits of x >= 0; a negative x raises the hexadecimal error with the call
 // stack entry of line 167.
@@ -155,6 +155,9 @@ const ErrorCall& hexIntegerNegativeError();
 // ---- generic forms ------------------------------------------------------------------------------
 
 namespace detail {
+// The digits of magnitudes beyond qz::Int that runs on this thread have made so far: what a
+// consumer has made `integer` do.
+std::uint64_t bigIntegerDigitsRendered() noexcept;
 Builder writeN(qz::Int n, Internal::Builder::WriterN f);
 Builder digitString(std::u32string s);
 [[noreturn]] void throwError(const ErrorCall& e);
