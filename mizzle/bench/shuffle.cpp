@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -41,7 +42,30 @@ void BM_Shuffle_StdMt19937_64(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * static_cast<long>(kLen));
 }
+// The words the shuffle must draw and nothing else: one SplitMix step per try, masked to the
+// distance's width and drawn again above it (about 1.4 tries a position), summed so that none
+// is left out. The order of draws and the rejection are the shuffle's definition.
+void BM_Shuffle_DrawsAlone(benchmark::State& st) {
+    S::StdGen g{qz::System::Random::SplitMix::mkSMGen(1)};
+    for (auto _ : st) {
+        qz::Word64 seed = g.unStdGen.seed, acc = 0;
+        const qz::Word64 gamma = g.unStdGen.gamma;
+        for (std::size_t i = 0; i + 1 < kLen; ++i) {
+            const qz::Word64 width = kLen - 1 - i, mask = ~qz::Word64{0} >> std::countl_zero(width | 1);
+            qz::Word64 v;
+            do {
+                seed += gamma;
+                v = qz::System::Random::SplitMix::mix64(seed) & mask;
+            } while (v > width);
+            acc += v;
+        }
+        g = S::StdGen{qz::System::Random::SplitMix::SMGen{seed, gamma}};
+        benchmark::DoNotOptimize(acc);
+    }
+    st.SetItemsProcessed(st.iterations() * static_cast<long>(kLen));
+}
 BENCHMARK(BM_Shuffle_Mizzle);
+BENCHMARK(BM_Shuffle_DrawsAlone);
 BENCHMARK(BM_Shuffle_StdMt19937_64);
 
 } // namespace
