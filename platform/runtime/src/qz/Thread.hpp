@@ -77,7 +77,8 @@ private:
 
 // Waits until fd reports one of `events` (poll(2) flags) or `timeoutMs` milliseconds pass
 // (negative: no limit); answers the events seen, 0 on timeout. An interruption point: the wait
-// polls the thread's wake-up descriptor beside fd, which throwTo signals.
+// polls a wake-up descriptor of its own beside fd, which throwTo signals; it is closed before
+// the wait returns or raises, so a thread holds no descriptor of the runtime's between waits.
 short waitFd(int fd, short events, int timeoutMs);
 } // namespace detail::thread
 
