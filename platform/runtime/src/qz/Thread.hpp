@@ -76,9 +76,8 @@ private:
 };
 
 // Waits until fd reports one of `events` (poll(2) flags) or `timeoutMs` milliseconds pass
-// (negative: no limit); answers the events seen, 0 on timeout. An interruption point: the wait
-// polls a wake-up descriptor of its own beside fd, which throwTo signals; it is closed before
-// the wait returns or raises, so a thread holds no descriptor of the runtime's between waits.
+// (negative: no limit); answers the events seen, 0 on timeout. An interruption point: throwTo
+// signals a wake-up descriptor polled beside fd, the wait's own, closed before it returns.
 short waitFd(int fd, short events, int timeoutMs);
 } // namespace detail::thread
 
