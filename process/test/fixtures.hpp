@@ -3,11 +3,11 @@
 // descriptors and children of this process.
 #include "System/Process.hpp"
 #include "qz/Utf8.hpp"
+#include "qz_test/Descriptors.hpp"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <set>
@@ -50,17 +50,6 @@ inline bool unreaped(pid_t pid) {
     return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
 }
 
-// This process's open descriptors.
-inline std::set<int> openFds() {
-    std::set<int> fds;
-    DIR* d = ::opendir("/proc/self/fd");
-    while (dirent* e = ::readdir(d)) {
-        if (e->d_name[0] == '.') continue;
-        fds.insert(std::stoi(e->d_name));
-    }
-    fds.erase(::dirfd(d));
-    ::closedir(d);
-    return fds;
-}
+using qz_test::openFds;
 
 } // namespace pt

@@ -174,7 +174,7 @@ TEST(Launch, NoDescriptorLeaksIntoChildren) {
 }
 
 TEST(Launch, ParentsPipeEndsCloseOnExecAndChildEndsAreClosed) {
-    // The thread's wake-up descriptor, made by its first wait, stays; make it first.
+    // What a reader's threads opened is closed when it returns, not a moment later.
     EXPECT_EQ(showU(readProcess(U"cat", {}, U"x")), "x");
     const std::set<int> before = openFds();
     CreateProcess c = proc(U"cat", {});

@@ -3,6 +3,7 @@
 #include "fixtures.hpp"
 
 #include "System/Process/CommunicationHandle.hpp"
+#include "qz/MVar.hpp"
 
 namespace run_test_cpp {
 
@@ -80,6 +81,40 @@ TEST(Run, ReadProcessBasics) {
     auto e = raised<IOException>([] { readProcessWithExitCode(U"/no/such", {}, U""); });
     ASSERT_TRUE(e);
     EXPECT_EQ(e->location(), "readCreateProcessWithExitCode: posix_spawnp");
+}
+
+TEST(Run, ReadersLeaveNoDescriptorOpenWhenTheyReturn) {
+    // Each call runs on a fresh thread, so nothing that thread's earlier waits made is counted
+    // as already there; the readers' own threads must hold none either once the call returned.
+    CreateProcess piped = shell(U"echo out; echo err >&2");
+    piped.std_err = CreatePipe{};
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    } cases[] = {
+        {"readProcess", [] { readProcess(U"cat", {}, U"x"); }},
+        {"readProcess failing", [] { raised<IOException>([] { readProcess(U"sh", {U"-c", U"cat; exit 1"}, U"x"); }); }},
+        {"readCreateProcess, stderr piped", [&] { readCreateProcess(piped, U"x"); }},
+        {"readProcessWithExitCode", [] { readProcessWithExitCode(U"sh", {U"-c", U"cat; echo e >&2"}, U"x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 20; ++i) {
+            MVar<std::pair<std::set<int>, std::set<int>>> seen;
+            forkIO([&c, seen] {
+                const std::set<int> before = openFds();
+                std::set<int> after{-1}; // stays when the call raised
+                try {
+                    c.run();
+                    after = openFds();
+                } catch (...) {
+                }
+                seen.put({before, after});
+            });
+            auto [before, after] = seen.take();
+            ASSERT_EQ(after, before) << "run " << i;
+        }
+    }
 }
 
 TEST(Run, NoDeadlockWhateverTheChildDoes) {

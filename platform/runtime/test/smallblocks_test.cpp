@@ -82,7 +82,9 @@ TEST(SmallBlocks, FreshBlocksAreContiguous) {
     int adjacent = 0;
     for (std::size_t i = 1; i < ps.size(); ++i) adjacent += addr(ps[i]) == addr(ps[i - 1]) + n;
     EXPECT_GE(adjacent, 6); // a new chunk may start once
-    for (void* p : ps) SB::release(p, n);
+    // Last first: the class's list then gives them out again in address order, so that a
+    // repeat of this test in this process finds them side by side too.
+    for (auto p = ps.rbegin(); p != ps.rend(); ++p) SB::release(*p, n);
 }
 
 // Blocks of 32 and 64 bytes never straddle two cache lines, even when blocks of other sizes
@@ -119,15 +121,19 @@ TEST(SmallBlocks, BlocksCrossThreads) {
         for (void* p : made) SB::release(p, n);
     });
     releaser.join();
-    // Both threads have ended: what they kept is in the depot, for this thread.
+    // Both threads have ended: what they kept is in the depot, for a thread that holds no
+    // blocks of this class of its own (this one may, from earlier tests or a repeat of this).
     std::set<void*> before(made.begin(), made.end());
     std::vector<void*> again;
     int reused = 0;
-    for (int i = 0; i < count; ++i) {
-        void* p = SB::allocate(n);
-        reused += before.count(p) != 0;
-        again.push_back(p);
-    }
+    std::thread taker([&] {
+        for (int i = 0; i < count; ++i) {
+            void* p = SB::allocate(n);
+            reused += before.count(p) != 0;
+            again.push_back(p);
+        }
+    });
+    taker.join();
     if (SB::pooled) {
         EXPECT_GE(reused, count - 100);
     }

@@ -38,7 +38,7 @@ std::tuple<Handle, Handle, Handle, ProcessHandle> interactive(const std::string&
     return {*in, *out, *err, p};
 }
 
-// The wait that becomes an interruption point: the child's pidfd is polled beside the thread's
+// The wait that becomes an interruption point: the child's pidfd is polled beside the wait's
 // wake-up descriptor. The child is not reaped here; that happens under the state cell.
 void awaitExit(CPid pid) {
     int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));

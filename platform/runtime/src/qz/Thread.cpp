@@ -33,12 +33,7 @@ struct State : Core {
     void* wakeCtx = nullptr;
     bool finished = false; // guarded by m
     Int number = 0;
-    // The wake-up descriptor of this thread's descriptor waits, made on first use.
-    int wakeFd = -1;
     weak::Hooks hooks;
-    ~State() {
-        if (wakeFd >= 0) ::close(wakeFd);
-    }
 };
 
 namespace {
@@ -104,22 +99,39 @@ void wakeDescriptor(void* p) {
 }
 } // namespace
 
+// The wake-up descriptor lives for one wait only. One kept per thread would be closed with the
+// thread's record, which goes when the thread has ended and its last ThreadId is dropped: after
+// whoever waited for the thread went on, and perhaps moved a descriptor of its own onto that
+// number, which the late close would then take.
 short waitFd(int fd, short events, int timeoutMs) {
     State& s = selfState();
-    if (s.wakeFd < 0) {
-        int w = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        if (w < 0) throwErrno("waitFd");
-        s.wakeFd = w;
+    if (timeoutMs == 0 || maskingOf(s) == MaskingState::MaskedUninterruptible) {
+        // A poll that does not block has nothing to wake, and one that must not be interrupted
+        // is not woken.
+        deliver(s, true);
+        pollfd p{fd, events, 0};
+        for (;;) {
+            int r = ::poll(&p, 1, timeoutMs);
+            if (r >= 0) return r == 0 ? 0 : p.revents;
+            if (errno != EINTR) throwErrno("waitFd");
+        }
     }
-    InterruptibleWait w(&wakeDescriptor, &s.wakeFd);
-    pollfd p[2] = {{fd, events, 0}, {s.wakeFd, POLLIN, 0}};
-    const nfds_t n = maskingOf(s) == MaskingState::MaskedUninterruptible ? 1 : 2;
+    struct WakeFd {
+        int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        ~WakeFd() {
+            if (fd >= 0) ::close(fd);
+        }
+    } wake;
+    if (wake.fd < 0) throwErrno("waitFd");
+    // Withdrawn before the descriptor closes, so throwTo never writes to a number reused since.
+    InterruptibleWait w(&wakeDescriptor, &wake.fd);
+    pollfd p[2] = {{fd, events, 0}, {wake.fd, POLLIN, 0}};
     for (;;) {
         std::uint64_t drained;
-        while (::read(s.wakeFd, &drained, sizeof drained) > 0) {
+        while (::read(wake.fd, &drained, sizeof drained) > 0) {
         }
         if (w.interrupted()) w.deliver();
-        int r = ::poll(p, n, timeoutMs);
+        int r = ::poll(p, 2, timeoutMs);
         if (r < 0) {
             if (errno == EINTR) continue;
             throwErrno("waitFd");

@@ -76,8 +76,8 @@ private:
 };
 
 // Waits until fd reports one of `events` (poll(2) flags) or `timeoutMs` milliseconds pass
-// (negative: no limit); answers the events seen, 0 on timeout. An interruption point: the wait
-// polls the thread's wake-up descriptor beside fd, which throwTo signals.
+// (negative: no limit); answers the events seen, 0 on timeout. An interruption point: throwTo
+// signals a wake-up descriptor polled beside fd, the wait's own, closed before it returns.
 short waitFd(int fd, short events, int timeoutMs);
 } // namespace detail::thread
 
