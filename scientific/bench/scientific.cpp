@@ -5,7 +5,10 @@
 //   - scientificBuilder of 1M values (1 to 19 digits, exponents -20..20) into one lazy byte
 //     string, against a hand loop writing the same characters into a std::string with
 //     std::to_chars for the digits, against the text builder, and against the shared layout
-//     writing into one std::string (what the builders cost beyond their characters).
+//     writing into one std::string (what the builders cost beyond their characters);
+//   - readScientific of 1M decimals (everyday values with up to 6 decimals, and 17-digit values
+//     with an exponent) then toRealFloat<Double>, against std::from_chars on the same
+//     characters; and the reading alone, to the exact decimal.
 #include "Data/ByteString/Builder/Scientific.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/Scientific.hpp"
@@ -16,6 +19,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -173,5 +177,79 @@ void HandLoop(benchmark::State& st) {
     st.SetItemsProcessed(Int(st.iterations() * xs.size()));
 }
 BENCHMARK(HandLoop)->Unit(benchmark::kMillisecond);
+
+// Decimal text: argument 0 for everyday values (-1000..1000, up to 6 decimals), 1 for
+// 17 significant digits with an exponent in -30..30.
+struct Decimals {
+    std::vector<std::string> narrow;
+    std::vector<std::u32string> wide;
+};
+const Decimals& decimals(int kind) {
+    static const Decimals sets[2] = {[] {
+                                         std::mt19937_64 g(7);
+                                         Decimals d;
+                                         for (std::size_t i = 0; i < count; ++i) {
+                                             const Int v = Int(g() % 2000000001) - 1000000000;
+                                             char buf[32];
+                                             const int n = std::snprintf(buf, sizeof buf, "%.*f", int(g() % 7),
+                                                                         double(v) / 1000000.0);
+                                             d.narrow.emplace_back(buf, std::size_t(n));
+                                             d.wide.emplace_back(buf, buf + n);
+                                         }
+                                         return d;
+                                     }(),
+                                     [] {
+                                         std::mt19937_64 g(8);
+                                         Decimals d;
+                                         for (std::size_t i = 0; i < count; ++i) {
+                                             char buf[48];
+                                             const int n = std::snprintf(buf, sizeof buf, "%s%llu.%016llue%d",
+                                                                         g() % 2 ? "-" : "", (unsigned long long)(1 + g() % 9),
+                                                                         (unsigned long long)(g() % 10000000000000000ull),
+                                                                         int(g() % 61) - 30);
+                                             d.narrow.emplace_back(buf, std::size_t(n));
+                                             d.wide.emplace_back(buf, buf + n);
+                                         }
+                                         return d;
+                                     }()};
+    return sets[kind];
+}
+
+void ReadToDouble(benchmark::State& st) {
+    const auto& xs = decimals(int(st.range(0))).wide;
+    for (auto _ : st) {
+        double acc = 0;
+        for (const auto& x : xs) acc += S::toRealFloat<double>(S::readScientific(x).back().first);
+        benchmark::DoNotOptimize(acc);
+    }
+    st.SetItemsProcessed(Int(st.iterations() * xs.size()));
+}
+BENCHMARK(ReadToDouble)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void ReadExact(benchmark::State& st) {
+    const auto& xs = decimals(int(st.range(0))).wide;
+    for (auto _ : st) {
+        Int acc = 0;
+        for (const auto& x : xs) acc += S::readScientific(x).back().first.base10Exponent;
+        benchmark::DoNotOptimize(acc);
+    }
+    st.SetItemsProcessed(Int(st.iterations() * xs.size()));
+}
+BENCHMARK(ReadExact)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void ReadCharconv(benchmark::State& st) {
+    const auto& xs = decimals(int(st.range(0))).narrow;
+    for (auto _ : st) {
+        double acc = 0;
+        for (const auto& x : xs) {
+            double y;
+            std::from_chars(x.data(), x.data() + x.size(), y);
+            acc += y;
+        }
+        benchmark::DoNotOptimize(acc);
+    }
+    st.SetItemsProcessed(Int(st.iterations() * xs.size()));
+}
+BENCHMARK(ReadCharconv)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

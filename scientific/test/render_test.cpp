@@ -5,6 +5,8 @@
 #include "Data/Text/Lazy/Builder/Scientific.hpp"
 #include "fixtures.hpp"
 
+#include <bit>
+#include <charconv>
 #include <random>
 
 namespace render_test_cpp {
@@ -151,6 +153,38 @@ std::vector<std::pair<std::string, std::string>> parses(const char* in) {
     std::vector<std::pair<std::string, std::string>> out;
     for (auto& [v, rest] : S::readScientific(s)) out.emplace_back(txt(v), narrow(qz::String(rest)));
     return out;
+}
+
+// Coefficients of up to 19 digits are read where they stand, longer ones through the big
+// reader: both against the decimal text's own Integer, across the 19/20-digit border, with
+// leading zeros, signs and exponents; and the double of the result against std::from_chars.
+TEST(Read, DigitRunsAgainstTheBigReader) {
+    std::mt19937_64 g(74);
+    for (int i = 0; i < 20000; ++i) {
+        auto digits = [&](std::size_t n) {
+            std::string d;
+            for (std::size_t k = 0; k < n; ++k) d += char('0' + g() % 10);
+            if (g() % 4 == 0 && n > 0) d[0] = '9';
+            return d;
+        };
+        const std::string a = digits(1 + g() % 22);
+        const std::string b = g() % 3 ? digits(g() % 22) : "";
+        const std::string sign = g() % 3 == 0 ? "-" : g() % 5 == 0 ? "+" : "";
+        const Int ex = Int(g() % 81) - 40;
+        const std::string in = sign + a + (b.empty() ? "" : "." + b) + "e" + std::to_string(ex);
+        SCOPED_TRACE(in);
+        const auto r = S::readScientific(qz::String(in.begin(), in.end()));
+        ASSERT_EQ(r.size(), 2u);
+        const Integer whole = big(((sign == "-" ? "-" : "") + a + b).c_str());
+        expectRep(r[0].first, whole, -Int(b.size()));
+        expectRep(r[1].first, whole, ex - Int(b.size()));
+        EXPECT_TRUE(r[1].second.empty());
+        double want;
+        std::from_chars(in.data() + (sign == "+"), in.data() + in.size(), want);
+        if (want == 0) want = 0; // a zero coefficient has no sign
+        const double got = S::toRealFloat<double>(r[1].first);
+        EXPECT_EQ(std::bit_cast<Word>(got), std::bit_cast<Word>(want));
+    }
 }
 
 TEST(Read, Grammar) {

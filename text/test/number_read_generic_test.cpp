@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <compare>
 #include <limits>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -198,6 +201,81 @@ TEST(NumberReadGeneric, RationalAtSinglePrecision) {
     EXPECT_EQ(SR::rational<Float>(SText("16777217.0")).right().first, 16777216.0f);
     EXPECT_EQ(SR::rational<Float>(SText("1.0e39")).right().first, std::numeric_limits<Float>::infinity());
     EXPECT_TRUE(std::signbit(SR::rational<Float>(SText("-0.0")).right().first));
+}
+
+// The decimal-to-binary step's word paths against std::from_chars of the same digits: 1 to 19
+// digits (17-digit values, past 2^53, up to 2^64 - 1), leading zeros, exponents over the
+// subnormal range, the overflow edge and beyond.
+template <class T>
+T fromCharsOf(const std::string& digits, Int e) {
+    const std::string s = digits + "e" + std::to_string(e);
+    T v = 0;
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc()) return std::numeric_limits<T>::quiet_NaN();
+    return v;
+}
+template <class T>
+bool sameBits(T a, T b) {
+    if (std::isnan(a)) return true; // out of range for from_chars: the reader's own rule decides
+    if constexpr (sizeof(T) == 8) return std::bit_cast<qz::Word64>(a) == std::bit_cast<qz::Word64>(b);
+    else return std::bit_cast<qz::Word32>(a) == std::bit_cast<qz::Word32>(b);
+}
+TEST(NumberReadGeneric, NearestFromWordsMatchesFromChars) {
+    namespace RP = qz::Data::Text::ReadParts;
+    std::mt19937_64 g(74);
+    const qz::Word edges[] = {1,
+                              9,
+                              (qz::Word(1) << 53) - 1,
+                              qz::Word(1) << 53,
+                              (qz::Word(1) << 53) + 1,
+                              (qz::Word(1) << 24) + 1,
+                              9007199254740993ull,
+                              12345678901234567ull,
+                              99999999999999999ull,
+                              qz::Word(1) << 63,
+                              9999999999999999999ull,
+                              ~qz::Word(0)};
+    for (int i = 0; i < 200000; ++i) {
+        qz::Word m;
+        if (i < 2000) m = edges[std::size_t(i) % std::size(edges)];
+        else {
+            m = g();
+            const int digits = 1 + int(g() % 20);
+            if (digits < 20) {
+                qz::Word lim = 1;
+                for (int k = 0; k < digits; ++k) lim *= 10;
+                m %= lim;
+            }
+        }
+        Int e;
+        switch (g() % 4) {
+        case 0: e = Int(g() % 45) - 22; break;
+        case 1: e = Int(g() % 801) - 400; break;
+        case 2: e = Int(g() % 40) - 345; break; // subnormals and underflow
+        default: e = Int(g() % 30) + 290; break; // the overflow edge
+        }
+        const std::string ds = std::to_string(m);
+        SCOPED_TRACE(ds + "e" + std::to_string(e));
+        EXPECT_TRUE(sameBits(fromCharsOf<Double>(ds, e), RP::nearestDoubleOf(m, e)));
+        EXPECT_TRUE(sameBits(fromCharsOf<Float>(ds, e), RP::nearestFloatOf(m, e)));
+        // Split into integer and fraction digits, with leading zeros, as the readers pass them.
+        const std::string padded = std::string(std::size_t(g() % 3), '0') + ds;
+        const std::size_t cut = std::size_t(g() % (padded.size() + 1));
+        const std::string a = cut == 0 ? "0" : padded.substr(0, cut), b = padded.substr(cut);
+        const Int written = e + Int(b.size());
+        EXPECT_TRUE(sameBits(fromCharsOf<Double>(ds, e), RP::nearestDouble(a, b, written)));
+        EXPECT_TRUE(sameBits(fromCharsOf<Float>(ds, e), RP::nearestFloat(a, b, written)));
+    }
+    // Zero, infinity and the far exponents take the general path's rule.
+    EXPECT_EQ(std::bit_cast<qz::Word64>(RP::nearestDoubleOf(0, -5)), 0u);
+    EXPECT_EQ(RP::nearestDoubleOf(1, 309), std::numeric_limits<Double>::infinity());
+    EXPECT_EQ(RP::nearestDoubleOf(~qz::Word(0), 290), std::numeric_limits<Double>::infinity());
+    EXPECT_EQ(std::bit_cast<qz::Word64>(RP::nearestDoubleOf(1, -400)), 0u);
+    EXPECT_EQ(RP::nearestDoubleOf(1, -324), 0.0);
+    EXPECT_EQ(RP::nearestDoubleOf(3, -324), std::numeric_limits<Double>::denorm_min());
+    EXPECT_EQ(RP::nearestDouble("00000000000000000000000001", "", 308), 1e308);
+    EXPECT_EQ(RP::nearestDouble("0", "00000000000000000000000017976931348623157", 333), 1.7976931348623157e308);
+    EXPECT_EQ(RP::nearestFloat("16777217", "", 0), 16777216.0f);
 }
 
 } // namespace number_read_generic_test_cpp

@@ -367,11 +367,8 @@ T nearest(const Integer& c, Int e) {
                 return neg ? -x : x;
             }
         }
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, m).ptr;
-        const std::string_view ds(digits, std::size_t(end - digits));
-        if constexpr (std::same_as<T, Double>) x = Text::ReadParts::nearestDouble(ds, {}, e);
-        else x = Text::ReadParts::nearestFloat(ds, {}, e);
+        if constexpr (std::same_as<T, Double>) x = Text::ReadParts::nearestDoubleOf(m, e);
+        else x = Text::ReadParts::nearestFloatOf(m, e);
         return neg ? -x : x;
     }
     if (e >= 0) return FractionalInstance<T>::fromRational(Rational(I::integerMul(c, U::magnitudeInteger(Word(e)))));

@@ -222,17 +222,29 @@ ReadS<Scientific> readScientific(std::u32string_view s) {
     if (i < s.size() && (s[i] == U'+' || s[i] == U'-')) neg = s[i++] == U'-';
     if (!digitAt(s, i)) return out;
     const std::size_t intEnd = digitRun(s, i);
-    std::string digits(s.begin() + std::ptrdiff_t(i), s.begin() + std::ptrdiff_t(intEnd));
     std::size_t at = intEnd;
+    std::size_t fracStart = intEnd, fracEnd = intEnd;
     Int k = 0;
     if (at < s.size() && s[at] == U'.' && digitAt(s, at + 1)) {
-        const std::size_t fracEnd = digitRun(s, at + 1);
-        digits.append(s.begin() + std::ptrdiff_t(at + 1), s.begin() + std::ptrdiff_t(fracEnd));
-        k = -Int(fracEnd - at - 1);
+        fracStart = at + 1;
+        fracEnd = digitRun(s, fracStart);
+        k = -Int(fracEnd - fracStart);
         at = fracEnd;
     }
-    Integer c = Text::ReadParts::integerFromDecimal(digits);
+    // Up to 19 digits fit one word, read where they stand; longer runs go to the big reader.
+    Integer c;
+    if ((intEnd - i) + (fracEnd - fracStart) <= 19) {
+        Word w = 0;
+        for (std::size_t j = i; j < intEnd; ++j) w = w * 10 + Word(s[j] - U'0');
+        for (std::size_t j = fracStart; j < fracEnd; ++j) w = w * 10 + Word(s[j] - U'0');
+        c = I::integerFromWord(w);
+    } else {
+        std::string digits(s.begin() + std::ptrdiff_t(i), s.begin() + std::ptrdiff_t(intEnd));
+        digits.append(s.begin() + std::ptrdiff_t(fracStart), s.begin() + std::ptrdiff_t(fracEnd));
+        c = Text::ReadParts::integerFromDecimal(digits);
+    }
     if (neg) c = I::integerNegate(c);
+    out.reserve(2); // the plain reading and, after an exponent, the longer one: one allocation
     out.emplace_back(Scientific{c, k}, s.substr(at));
     if (at < s.size() && (s[at] == U'e' || s[at] == U'E')) {
         std::size_t j = at + 1;

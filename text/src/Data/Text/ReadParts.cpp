@@ -5,10 +5,17 @@
 
 #include <array>
 #include <charconv>
+#include <concepts>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
+
+#if __has_include(<fast_float/fast_float.h>)
+#include <fast_float/fast_float.h>
+#define QZ_READPARTS_FAST_FLOAT 1
+#endif
 
 namespace qz::Data::Text::ReadParts {
 
@@ -70,9 +77,52 @@ Double tenPowImpl(Int n) {
     return qz::powImpl(10.0, n);
 }
 
+// The nearest T to m × 10^q where that is cheap and certain: both operands exact (Clinger),
+// or the 128-bit product of fast_float's Eisel-Lemire step when it decides the rounding. The
+// result is then the one the general path gives (both are correctly rounded); zero, infinity
+// and the undecided cases are left to it.
+template <class T>
+std::optional<T> nearestQuick(Word m, Int q) noexcept {
+    if (m == 0) return T(0);
+    constexpr int maxExact = std::same_as<T, Double> ? 22 : 10;
+    constexpr Word maxMantissa = Word(1) << std::numeric_limits<T>::digits;
+    if (m <= maxMantissa && q >= -maxExact && q <= maxExact) {
+        static constexpr Double p10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        const T x = T(m);
+        const T p = T(p10[q < 0 ? -q : q]);
+        return q < 0 ? x / p : x * p;
+    }
+#ifdef QZ_READPARTS_FAST_FLOAT
+    if (q < -400 || q > 400) return std::nullopt;
+    using F = fast_float::binary_format<T>;
+    const fast_float::adjusted_mantissa am = fast_float::compute_float<F>(int64_t(q), m);
+    if (am.power2 <= 0 || am.power2 >= F::infinite_power()) return std::nullopt;
+    T v;
+    fast_float::to_float(false, am, v);
+    return v;
+#else
+    return std::nullopt;
+#endif
+}
+
 template <class T>
 T nearestIn(std::string_view intDigits, std::string_view fracDigits, Int e) {
     const Int k = Int(fracDigits.size());
+    if (e > -(Int(1) << 40) && e < (Int(1) << 40) && k < (Int(1) << 40)) {
+        // At most 19 significant digits accumulate into one word.
+        std::size_t i = 0;
+        while (i < intDigits.size() && intDigits[i] == '0') ++i;
+        std::size_t f = 0;
+        if (i == intDigits.size())
+            while (f < fracDigits.size() && fracDigits[f] == '0') ++f;
+        if ((intDigits.size() - i) + (fracDigits.size() - f) <= 19) {
+            Word m = 0;
+            for (; i < intDigits.size(); ++i) m = m * 10 + Word(intDigits[i] - '0');
+            for (; f < fracDigits.size(); ++f) m = m * 10 + Word(fracDigits[f] - '0');
+            if (const auto v = nearestQuick<T>(m, e - k)) return *v;
+        }
+    }
     char small[96];
     std::string big;
     char* buf = small;
@@ -102,6 +152,19 @@ T nearestIn(std::string_view intDigits, std::string_view fracDigits, Int e) {
 }
 
 } // namespace
+
+Double nearestDoubleOf(Word m, Int e) {
+    if (const auto v = nearestQuick<Double>(m, e)) return *v;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, m).ptr;
+    return nearestIn<Double>(std::string_view(digits, std::size_t(end - digits)), {}, e);
+}
+Float nearestFloatOf(Word m, Int e) {
+    if (const auto v = nearestQuick<Float>(m, e)) return *v;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, m).ptr;
+    return nearestIn<Float>(std::string_view(digits, std::size_t(end - digits)), {}, e);
+}
 
 Double nearestDouble(std::string_view intDigits, std::string_view fracDigits, Int e) {
     return nearestIn<Double>(intDigits, fracDigits, e);

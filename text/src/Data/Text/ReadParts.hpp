@@ -205,6 +205,9 @@ struct Number {
 // std::from_chars. The one decimal-to-binary step of the readers and of Scientific.
 Double nearestDouble(std::string_view intDigits, std::string_view fracDigits, Int e);
 Float nearestFloat(std::string_view intDigits, std::string_view fracDigits, Int e);
+// The same for the value m × 10^e.
+Double nearestDoubleOf(Word m, Int e);
+Float nearestFloatOf(Word m, Int e);
 // The scale 10^e in double precision: powImpl for e > 0, the reciprocal of 10^−e for e < 0.
 Double scaleDouble(Int e);
 
