@@ -1,7 +1,11 @@
 #pragma once
 // Key types whose hashes the tests choose, and small applicatives for the traversals.
+// The class tables come with the fixtures: a test batch that asks whether a map is Foldable
+// before one of its files includes them would otherwise have the answer fixed as no.
+#include "Data/HashMap/Foldable.hpp"
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Debug.hpp"
+#include "Data/HashSet/Foldable.hpp"
 
 #include <gtest/gtest.h>
 
