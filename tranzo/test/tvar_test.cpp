@@ -80,10 +80,12 @@ TEST(TMVarOps, EmptyAndFullStates) {
     int r = atomically([&] { return orElse([&] { return std::stoi(TM::takeTMVar(t)); }, [] { return -1; }); });
     EXPECT_EQ(r, -1);
 
+    // The finaliser runs when `full` goes, at the end of the test: the count it bumps must
+    // outlive it.
+    int fin = 0;
     auto full = TM::newTMVarIO(5);
     EXPECT_TRUE(full == full);
     EXPECT_FALSE(full == TM::newTMVarIO(5));
-    int fin = 0;
     auto weak = TM::mkWeakTMVar(full, [&] { ++fin; });
     EXPECT_TRUE(*weak.deRefWeak() == full);
 }
