@@ -37,9 +37,9 @@ std::vector<Int> smallValues(Int bound, std::uint64_t seed) {
 // Machine-sized values: each iteration combines two arrays of values element by element
 // into a third (items/s counts the single operations).
 
-template <class T, class Make, class Op>
-void elementwise(benchmark::State& st, Int bound, Make make, Op op) {
-    auto a = smallValues(bound, 1), b = smallValues(bound, 2);
+// Two source vectors of kSmall values, each made into a T by make, combined pairwise.
+template <class T, class Src, class Make, class Op>
+void combineAll(benchmark::State& st, const std::vector<Src>& a, const std::vector<Src>& b, Make make, Op op) {
     std::vector<T> x, y, r(kSmall);
     for (std::size_t k = 0; k < kSmall; ++k) {
         x.push_back(make(a[k]));
@@ -50,6 +50,10 @@ void elementwise(benchmark::State& st, Int bound, Make make, Op op) {
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * kSmall));
+}
+template <class T, class Make, class Op>
+void elementwise(benchmark::State& st, Int bound, Make make, Op op) {
+    combineAll<T>(st, smallValues(bound, 1), smallValues(bound, 2), make, op);
 }
 
 template <class T, class Make>
@@ -117,17 +121,7 @@ std::vector<std::pair<bool, Word>> oneLimbValues(std::uint64_t seed) {
 }
 template <class T, class Make, class Op>
 void oneLimb(benchmark::State& st, Make make, Op op) {
-    const auto a = oneLimbValues(7), b = oneLimbValues(8);
-    std::vector<T> x, y, r(kSmall);
-    for (std::size_t k = 0; k < kSmall; ++k) {
-        x.push_back(make(a[k]));
-        y.push_back(make(b[k]));
-    }
-    for (auto _ : st) {
-        for (std::size_t i = 0; i < kSmall; ++i) op(r[i], x[i], y[i]);
-        benchmark::ClobberMemory();
-    }
-    st.SetItemsProcessed(static_cast<std::int64_t>(st.iterations() * kSmall));
+    combineAll<T>(st, oneLimbValues(7), oneLimbValues(8), make, op);
 }
 Integer oneLimbInteger(std::pair<bool, Word> v) { return v.first ? I::integerFromWordNeg(v.second) : I::integerFromWord(v.second); }
 void OneLimb_Add_Integer(benchmark::State& st) {
