@@ -9,12 +9,14 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace seq_test_cpp {
 
 using namespace qz;
 namespace S = qz::Control::Seq;
+namespace PS = qz::Control::Parallel::Strategies;
 
 namespace {
 
@@ -132,6 +134,42 @@ TEST(Seq, Arrays) {
         EXPECT_EQ(e.message(), "MArray: undefined array element");
     }
     EXPECT_EQ(l2.order, (std::vector<int>{0}));
+}
+
+// The strategies' other names: seqPair, seqTriple and seqTraverse evaluate as the tuple and
+// traversal strategies do, and withStrategyIO gives the strategy's action without running it.
+TEST(StrategyAliases, SeqTuplesForceWhatTheirStrategiesSay) {
+    Log log;
+    auto p = std::tuple{log.ok(1), log.ok(2)};
+    PS::using_(p, PS::seqPair(PS::r0, PS::rseq));
+    EXPECT_EQ(log.order, (std::vector<int>{2}));
+
+    Log log3;
+    auto t = std::tuple{log3.ok(1), log3.ok(2), log3.ok(3)};
+    auto r = PS::using_(t, PS::seqTriple(PS::rseq, PS::r0, PS::rseq));
+    EXPECT_EQ(log3.order, (std::vector<int>{1, 3})); // first, then third
+    EXPECT_EQ(std::get<1>(r).force(), 2);
+    EXPECT_EQ(log3.order, (std::vector<int>{1, 3, 2}));
+}
+
+TEST(StrategyAliases, SeqTraverseForcesInTraversalOrder) {
+    Log log;
+    std::map<std::string, Lazy<int>> m{{"b", log.ok(2)}, {"a", log.ok(1)}, {"c", log.ok(3)}};
+    PS::using_(m, PS::seqTraverse(PS::rseq));
+    EXPECT_EQ(log.order, (std::vector<int>{1, 2, 3}));
+    Log log2;
+    std::vector<Lazy<int>> v{log2.ok(5), log2.ok(4)};
+    PS::using_(v, PS::seqTraverse(PS::r0));
+    EXPECT_TRUE(log2.order.empty());
+}
+
+TEST(StrategyAliases, WithStrategyIOForcesOnlyWhenRun) {
+    Log log;
+    Lazy<int> d = log.ok(9);
+    IO<Lazy<int>> act = PS::withStrategyIO(PS::rseq, d);
+    EXPECT_TRUE(log.order.empty());
+    EXPECT_EQ(act().force(), 9);
+    EXPECT_EQ(log.order, (std::vector<int>{9}));
 }
 
 }  // namespace seq_test_cpp
