@@ -8,6 +8,8 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,39 @@ TEST(PrimArray, FoldOrders) {
     EXPECT_EQ(foldlPrimArray([](std::string s, Int x) { return s + std::to_string(x); }, std::string("."), a), ".123");
     EXPECT_EQ(foldlPrimArrayM_([](Int acc, Int x) { return acc * 10 + x; }, Int{0}, a), 123);
     EXPECT_EQ(foldlPrimArray_([](Int acc, Int) { return acc; }, Int{7}, emptyPrimArray<Int>()), 7);
+}
+
+TEST(PrimArray, RightFoldStopsWhereTheRestIsNotForced) {
+    std::vector<Int> big(1000);
+    for (Int i = 0; i < 1000; ++i) big[std::size_t(i)] = i + 1;
+    const auto a = primArrayFromList<Int>(big);
+    Int calls = 0;
+    auto firstOnly = [&calls](Int x, Lazy<Int>) {
+        ++calls;
+        if (x != 1) throw std::runtime_error("visited past the first element");
+        return x;
+    };
+    EXPECT_EQ(foldrPrimArray(firstOnly, Int{0}, a), 1);
+    EXPECT_EQ(foldrPrimArray(firstOnly, Lazy<Int>::ready(0), a), 1);
+    EXPECT_EQ(calls, 2);
+    // Up to the first element above 3: four steps, the rest never reached.
+    calls = 0;
+    EXPECT_EQ(foldrPrimArray([&](Int x, Lazy<Int> r) { return ++calls, x > 3 ? 0 : 1 + *r; }, Int{-1}, a), 3);
+    EXPECT_EQ(calls, 4);
+    // Forced throughout, the strict form's result; the empty array gives the seed.
+    const auto small = primArrayFromList<Int>({1, 2, 3, 4});
+    EXPECT_EQ(foldrPrimArray([](Int x, Lazy<Int> r) { return x - *r; }, Int{10}, small), 8);
+    EXPECT_EQ(foldrPrimArray_([](Int x, Int r) { return x - r; }, Int{10}, small), 8);
+    EXPECT_EQ(foldrPrimArray([](Int x, Lazy<Int> r) { return x + *r; }, Int{5}, emptyPrimArray<Int>()), 5);
+    // A rest forced after the call still reads the array's elements.
+    std::optional<Lazy<Int>> kept;
+    auto keepFirstRest = [&](Int x, Lazy<Int> r) {
+        if (!kept) kept = r;
+        return x * 10 + (x == 1 ? 0 : *r);
+    };
+    EXPECT_EQ(foldrPrimArray(keepFirstRest, Int{0}, primArrayFromList<Int>({1, 2, 3})), 10);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(**kept, 50); // 2 * 10 + (3 * 10 + 0)
 }
 
 TEST(PrimArray, ApplicativeForms) {

@@ -8,6 +8,8 @@
 #include "Data/Primitive/Internal/Applicative.hpp"
 #include "Data/Primitive/Types.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Foldable.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/Show.hpp"
 
 #include <algorithm>
@@ -319,16 +321,25 @@ std::vector<A> toList(const PrimArray<A>& a) {
 
 // Folds ----------------------------------------------------------------------------------------
 
-// f(x0, f(x1, ... f(x(n-1), z))), computed from the last element.
+// f(x0, f(x1, ... f(x(n-1), z))). Lazy in the accumulator when z is a Lazy or f takes its
+// second argument as a Lazy<B>: a step that does not force the rest ends the fold. An f that
+// takes the accumulator's value needs it first: computed from the last element.
 template <Prim A, class F, class B>
-B foldrPrimArray(F&& f, B z, const PrimArray<A>& a) {
+B foldrPrimArray(F&& f, Lazy<B> z, const PrimArray<A>& a) {
+    return lazyFoldrAt<B>([a](Int i) { return indexPrimArray(a, i); }, a.size(), std::forward<F>(f), std::move(z));
+}
+template <Prim A, class F, class B>
+B foldrPrimArray_(F&& f, B z, const PrimArray<A>& a) {
     const std::byte* p = a.byteArray().contents();
     for (Int i = a.size() - 1; i >= 0; --i) z = f(PrimInstance<A>::indexOffAddr(p, i), std::move(z));
     return z;
 }
 template <Prim A, class F, class B>
-B foldrPrimArray_(F&& f, B z, const PrimArray<A>& a) {
-    return foldrPrimArray(std::forward<F>(f), std::move(z), a);
+B foldrPrimArray(F&& f, B z, const PrimArray<A>& a) {
+    if constexpr (std::is_invocable_v<F&, A, B>)
+        return foldrPrimArray_(std::forward<F>(f), std::move(z), a);
+    else
+        return foldrPrimArray(std::forward<F>(f), Lazy<B>::ready(std::move(z)), a);
 }
 template <Prim A, class F, class B>
 B foldlPrimArray(F&& f, B z, const PrimArray<A>& a) {
