@@ -69,11 +69,6 @@ struct HashSetF {
 namespace detail {
 template <class T>
 using Ops = HM::detail::Ops<T, Unit>;
-// The keys of a map, as the set's elements see them: f(element).
-template <class T, class F>
-auto onKey(F& f) {
-    return [&f](const HM::L<T, Unit>& p) { return f(p.key); };
-}
 } // namespace detail
 
 // ---------------------------------------------------------------------------------------------

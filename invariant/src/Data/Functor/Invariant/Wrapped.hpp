@@ -82,10 +82,6 @@ void showRecord1(Int d, std::u32string_view con, std::u32string_view field, cons
         },
         out);
 }
-template <class T>
-void showsPrecOf(Int d, const T& x, String& out) {
-    ShowInstance<T>::showsPrec(d, x, out);
-}
 // Reads the record form at precedence 11 or less, with any number of enclosing parentheses.
 template <class R, class T, class Wrap>
 ReadS<R> readRecord1(Int d, std::u32string_view con, std::u32string_view field, std::u32string_view s, Wrap wrap) {
