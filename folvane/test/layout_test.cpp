@@ -123,6 +123,41 @@ TEST(FusionDepthInstances, EqOrdShow) {
     EXPECT_EQ(out, U"[Shallow,Deep]");
 }
 
+// The work list's constructor functions build the cell their arguments name and nothing more:
+// the indentation is stored as given, the document and the rest as passed in, a deferred
+// document still deferred, and the end of an annotation carries only the rest.
+TEST(LayoutPipeline, ConstructorFunctions) {
+    using P = LayoutPipeline<Unit>;
+    EXPECT_TRUE(Nil<Unit>() == P());
+    EXPECT_TRUE(Nil<Unit>() == Nil<Unit>());
+
+    const Dc a = ch('a');
+    const P tail = Cons<Unit>(-3, a, Nil<Unit>());
+    ASSERT_TRUE(tail);
+    EXPECT_FALSE(tail->undoAnn);
+    EXPECT_EQ(tail->i, -3);
+    EXPECT_TRUE(tail->doc.get().same(a));
+    EXPECT_FALSE(tail->rest);
+
+    const P undo = UndoAnn<Unit>(tail);
+    ASSERT_TRUE(undo);
+    EXPECT_TRUE(undo->undoAnn);
+    EXPECT_TRUE(undo->rest == tail);
+
+    int made = 0;
+    const Dc b = txt("bc");
+    const P head = Cons<Unit>(4, DocField<Unit>::defer([&] { ++made; return b; }), undo);
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(head->undoAnn);
+    EXPECT_EQ(head->i, 4);
+    EXPECT_FALSE(head->doc.isEvaluated());
+    EXPECT_TRUE(head->rest == undo);
+    EXPECT_TRUE(head->doc.get().same(b));
+    EXPECT_TRUE(head->doc.get().same(b));
+    EXPECT_EQ(made, 1);
+    EXPECT_TRUE(undo->rest->rest == Nil<Unit>());
+}
+
 TEST(Fits, OneLineRule) {
     struct Case {
         Int w;

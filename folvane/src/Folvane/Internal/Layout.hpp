@@ -504,13 +504,14 @@ struct WhitespaceStrippingState {
 };
 
 // The best-fit engine's work list: Nil (null), Cons of an indentation, a document and the rest,
-// or UndoAnn, the end of an annotated document.
+// or UndoAnn, the end of an annotated document. Cons keeps the document as it is given, so a
+// deferred one is not computed until the engine reaches it.
 template <class A>
 using LayoutPipeline = Rc<detail::Pipe<A>>;
 template <class A>
 LayoutPipeline<A> Nil() { return nullptr; }
 template <class A>
-LayoutPipeline<A> Cons(Int i, const Doc<A>& d, LayoutPipeline<A> rest) { return detail::cons<A>(i, d, std::move(rest)); }
+LayoutPipeline<A> Cons(Int i, DocField<A> d, LayoutPipeline<A> rest) { return detail::cons<A>(i, std::move(d), std::move(rest)); }
 template <class A>
 LayoutPipeline<A> UndoAnn(LayoutPipeline<A> rest) { return Rc<detail::Pipe<A>>::make(true, 0, DocField<A>(), std::move(rest)); }
 
