@@ -30,6 +30,18 @@ TEST(Async, WaitPollAndWaitCatch) {
     EXPECT_EQ(o.left().displayException(), "boom");
 }
 
+// The handle names the thread the task runs in, one of its own, also after the task ended.
+TEST(Async, HandleNamesTheTasksThread) {
+    Async<ThreadId> a = async([] { return myThreadId(); });
+    const ThreadId inside = wait(a);
+    EXPECT_TRUE(asyncThreadId(a) == inside);
+    EXPECT_TRUE(asyncThreadId(a) == a.threadId());
+    EXPECT_FALSE(asyncThreadId(a) == myThreadId());
+    Async<ThreadId> b = async([] { return myThreadId(); });
+    EXPECT_TRUE(asyncThreadId(b) == wait(b));
+    EXPECT_FALSE(asyncThreadId(a) == asyncThreadId(b));
+}
+
 TEST(Async, CancelReachesABlockedTaskAndEndedTasks) {
     MVar<int> never;
     Async<int> a = async([never] { return never.take(); });
