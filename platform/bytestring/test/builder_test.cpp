@@ -411,6 +411,18 @@ TEST(Builder, Primitives) {
     EXPECT_EQ(run(P::primBounded(P::word64Dec(), qz::Word64{42})), str("42"));
     EXPECT_TRUE(run(P::primBounded(P::emptyB<Word8>(), Word8{1})).empty());
     EXPECT_EQ(run(P::primMapListFixed(P::word8(), Bytes{1, 2})), (Bytes{1, 2}));
+    // A fixed writer of two bytes, most significant first: always its size, alone, in a list
+    // and lifted to a bounded writer of that bound.
+    auto be16 = P::fixedPrim<qz::Word16>(2, [](const qz::Word16& w, Word8* p) {
+        p[0] = static_cast<Word8>(w >> 8);
+        p[1] = static_cast<Word8>(w);
+    });
+    EXPECT_EQ(be16.size, 2);
+    EXPECT_EQ(run(P::primFixed(be16, qz::Word16{0x0102})), (Bytes{0x01, 0x02}));
+    EXPECT_EQ(run(P::primMapListFixed(be16, std::vector<qz::Word16>{0xABCD, 0x0000, 0x00FF})), (Bytes{0xAB, 0xCD, 0x00, 0x00, 0x00, 0xFF}));
+    auto lifted = P::liftFixedToBounded(be16);
+    EXPECT_EQ(lifted.sizeBound, 2);
+    EXPECT_EQ(run(B::word8('<') + P::primBounded(lifted, qz::Word16{0xFFFE}) + B::word8('>')), (Bytes{'<', 0xFF, 0xFE, '>'}));
     // A bounded writer with a large bound that writes less than it.
     auto wide = P::boundedPrim<int>(64, [](const int& n, Word8* p) {
         std::memset(p, 'w', static_cast<std::size_t>(n));
