@@ -60,6 +60,13 @@ TEST(Containers, KeysAndPositions) {
     auto seq = qz::Data::Sequence::Seq<std::string>::fromVector({"a", "b", "c"});
     EXPECT_EQ(indicesAllWays(seq), (std::vector<Int>{0, 1, 2}));
     EXPECT_EQ(ifoldl([](Int i, std::string acc, const std::string& x) { return acc + std::to_string(i) + x; }, std::string("z"), seq), "z0a1b2c");
+    // The sequence's own left fold with position, the accumulator before the index.
+    EXPECT_EQ(qz::Data::Sequence::foldlWithIndex([](std::string acc, Int i, const std::string& x) { return acc + std::to_string(i) + x; },
+                                                 std::string("z"), seq),
+              "z0a1b2c");
+    EXPECT_EQ(qz::Data::Sequence::foldlWithIndex([](std::string acc, Int i, const std::string& x) { return acc + std::to_string(i) + x; },
+                                                 std::string("z"), qz::Data::Sequence::Seq<std::string>()),
+              "z");
     auto im = qz::Data::IntMap::IntMap<std::string>(qz::Data::Map::fromList<Int, std::string>({{7, "d"}, {-1, "b"}, {0, "c"}, {-5, "a"}}));
     EXPECT_EQ(indicesAllWays(im), (std::vector<Int>{-5, -1, 0, 7}));
     auto m = qz::Data::Map::fromList<std::string, Int>({{"y", 2}, {"x", 1}});
