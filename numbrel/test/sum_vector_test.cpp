@@ -14,6 +14,14 @@ TEST(SumVectors, LengthErrors) {
                 "Primitive.basicUnsafeNew: length too large: 1152921504606846976");
     expectError([] { MV_KBNSum::basicUnsafeReplicate(-2, KBNSum{1, 2}); }, "Primitive.basicUnsafeNew: negative length: -2");
     EXPECT_EQ(MV_KBNSum::basicUnsafeNew(0).basicLength(), 0);
+    // The checked allocation of the vector library reaches the same allocation and its errors.
+    expectError([] { U::new_<MV_KahanSum>(-1); }, "Primitive.basicUnsafeNew: negative length: -1");
+    expectError([] { U::new_<MV_KB2Sum>(1152921504606846976); }, "Primitive.basicUnsafeNew: length too large: 1152921504606846976");
+    EXPECT_EQ(U::new_<MV_KBNSum>(0).basicLength(), 0);
+    const auto fresh = U::new_<MV_KB2Sum>(3);
+    EXPECT_EQ(fresh.basicLength(), 3);
+    U::write(fresh, 2, KB2Sum{1, -2, 3});
+    EXPECT_EQ(U::read(fresh, 2), (KB2Sum{1, -2, 3}));
 }
 
 TEST(SumVectors, ReplicateInitializeAndSlices) {
@@ -41,6 +49,11 @@ TEST(SumVectors, MoveFreezeAndIndex) {
     const auto v = V_KBNSum::basicUnsafeFreeze(mv);
     using Table = qz::Data::Vector::Generic::VectorInstance<V_KBNSum>;
     EXPECT_EQ(Table::basicUnsafeIndexM(v, 4).unBox, (KBNSum{3, -3}));
+    // elemseq: the element (already a value) is evaluated, then the other value is the result.
+    EXPECT_EQ(Table::elemseq(v, KBNSum{1, 2}, std::string("after")), "after");
+    EXPECT_EQ(qz::Data::Vector::Generic::VectorInstance<V_KB2Sum>::elemseq(V_KB2Sum::basicUnsafeFreeze(MV_KB2Sum::basicUnsafeNew(0)),
+                                                                           KB2Sum{0, 0, 0}, Int{7}),
+              7);
     const auto grown = mv.basicUnsafeGrow(2);
     EXPECT_EQ(grown.basicLength(), 7);
     EXPECT_EQ(grown.basicUnsafeRead(4), (KBNSum{3, -3}));
