@@ -507,4 +507,89 @@ TEST(FormatRealFloat, MachineInstancesMatchTheExactInstanceAtEveryBoundary) {
     }
 }
 
+// Up to sixteen decimals, a machine number's rounded digits are worked out as one number: the
+// characters where its units fill every place a word holds and where they no longer fit, the
+// exponent form's carry, halves going to the even neighbour, and the step either side of the
+// count that still takes that path.
+TEST(FormatRealFloat, RoundedDigitsAsOneNumber) {
+    struct Case {
+        FPFormat f;
+        Int decs;
+        Double x;
+        std::string want;
+    };
+    for (const Case& c : std::vector<Case>{
+             {FPFormat::Fixed, 6, 12345678901234.5, "12345678901234.500000"},      // 20 places in the word
+             {FPFormat::Fixed, 6, -12345678901234.5, "-12345678901234.500000"},
+             {FPFormat::Fixed, 6, 98765432109876.5, "98765432109876.500000"},      // beyond a word
+             {FPFormat::Fixed, 16, 1.5, "1.5000000000000000"},
+             {FPFormat::Fixed, 17, 1.5, "1.50000000000000000"},
+             {FPFormat::Fixed, 6, -5e-7, "-0.000000"},
+             {FPFormat::Fixed, 6, -1.5e-6, "-0.000002"},
+             {FPFormat::Fixed, 6, 2.5e-6, "0.000002"},
+             {FPFormat::Fixed, 6, 9.9999995, "10.000000"},
+             {FPFormat::Fixed, 0, 2.5, "2"},
+             {FPFormat::Fixed, 0, 3.5, "4"},
+             {FPFormat::Fixed, 0, -0.5, "-0"},
+             {FPFormat::Fixed, 0, 12345.0, "12345"},
+             {FPFormat::Fixed, -4, 0.0, "0"},
+             {FPFormat::Fixed, 3, 1e-30, "0.000"},
+             {FPFormat::Fixed, 2, 1e22, "1" + std::string(22, '0') + ".00"},
+             {FPFormat::Exponent, 6, 9.9999995, "1.000000e1"},
+             {FPFormat::Exponent, 6, 9.9999985, "9.999998e0"},
+             {FPFormat::Exponent, 6, -123.0, "-1.230000e2"},
+             {FPFormat::Exponent, 0, 25.0, "2.5e1"},
+             {FPFormat::Exponent, 1, 0.125, "1.2e-1"},
+             {FPFormat::Exponent, 16, 0.1234567890123456, "1.2345678901234560e-1"},
+             {FPFormat::Exponent, 17, 0.1234567890123456, "1.23456789012345600e-1"},
+             {FPFormat::Exponent, 3, 1.7976931348623157e308, "1.798e308"},
+             {FPFormat::Exponent, 2, 5e-324, "5.00e-324"},
+             {FPFormat::Exponent, 6, -0.0, "-0.000000e0"},
+             {FPFormat::Generic, 3, 1.0005e7, "1.000e7"},
+             {FPFormat::Generic, 3, 9999999.5, "9999999.500"},
+             {FPFormat::Generic, 1, 0.05, "5.0e-2"}}) {
+        EXPECT_EQ(render(RF::formatRealFloat(c.f, c.decs, c.x)), c.want) << c.want;
+        EXPECT_EQ(render(RF::formatRealFloatGeneric(c.f, c.decs, c.x)), c.want) << c.want;
+    }
+    EXPECT_EQ(render(RF::formatRealFloat(FPFormat::Fixed, 10, 0.1f)), "0.1000000000");
+    EXPECT_EQ(render(RF::formatRealFloat(FPFormat::Exponent, 6, -3.4028235e38f)), "-3.402824e38");
+}
+
+// The same against the layouts over the digit text, for numbers whose shortest digits end in a
+// 5 (a half at the last place) or are all 9s (a carry through every digit), of every length,
+// with the point anywhere about them, at every count that rounds them; chunks after a piece at
+// every first-buffer size a number's few characters can cross.
+TEST(FormatRealFloat, RoundedDigitsMatchTheDigitLayoutsAtEveryHalf) {
+    std::mt19937_64 rng(61);
+    auto layout = [](FPFormat fmt, Int decs, auto x) {
+        return std::signbit(x) ? RF::detail::signedFmt(fmt, decs, RF::shortestDigits(-x)) : RF::doFmt(fmt, decs, RF::shortestDigits(x));
+    };
+    auto check = [&](auto x) {
+        for (FPFormat fmt : {FPFormat::Exponent, FPFormat::Fixed, FPFormat::Generic})
+            for (Int decs = -1; decs <= 18; ++decs) {
+                const Builder got = B::append(B::singleton(U'x'), RF::formatRealFloat(fmt, decs, x));
+                const Builder want = B::append(B::singleton(U'x'), layout(fmt, decs, x));
+                for (Int first : {3, 8, 15, 112})
+                    ASSERT_EQ(chunksOf(got, first), chunksOf(want, first))
+                        << static_cast<Double>(x) << " format " << int(fmt) << " decs " << decs << " first " << first;
+            }
+    };
+    for (int digits = 1; digits <= 17; ++digits)
+        for (int point = -20; point <= 22; point += 3)
+            for (bool nines : {false, true}) {
+                std::string text = rng() % 2 ? "-" : "";
+                for (int k = 0; k < digits; ++k) text += nines ? '9' : char('0' + (k == 0 ? 1 + rng() % 9 : rng() % 10));
+                if (!nines) text.back() = '5';
+                text += "e" + std::to_string(point - digits);
+                Double d{};
+                std::from_chars(text.data(), text.data() + text.size(), d);
+                check(d);
+                if (digits <= 9) {
+                    Float f{};
+                    std::from_chars(text.data(), text.data() + text.size(), f);
+                    check(f);
+                }
+            }
+}
+
 } // namespace builder_realfloat_test_cpp

@@ -663,6 +663,87 @@ template <bool Single>
     return IB::asciiWords(total, [&](Word8* q) { IB::Bytes::storeWords(q, reinterpret_cast<const Word8*>(from), total); });
 }
 
+// A count of decimals that the digits as one number settle: their rounding to a place is the
+// division of that number by a power of ten, an exact half going to the even quotient (no kept
+// digit counting as even), as the layouts round the digit list.
+[[gnu::always_inline]] inline Word64 roundedQuotient(Word64 f, unsigned places) {
+    namespace D = Internal::Builder::Int::Digits;
+    const Word64 p = D::powersOfTen[places], q = f / p, r = f - q * p, half = p >> 1;
+    return q + ((r > half) | ((r == half) & q & 1));
+}
+
+// The exponent form of n rounded digits (2 <= n <= 17): the digits as a number of exactly n
+// digits, laid out as the shortest exponent form lays out its own. A carry out of the first
+// digit leaves 1 and zeros, one place up.
+Builder roundedExponent(bool negative, qz::FloatDecimal d, Int digits, Int e, Int n) {
+    namespace D = Internal::Builder::Int::Digits;
+    Word64 f;
+    Int carry = 0;
+    if (digits <= n) {
+        f = d.f * D::powersOfTen[n - digits];
+    } else {
+        f = roundedQuotient(d.f, static_cast<unsigned>(digits - n));
+        if (f == D::powersOfTen[n]) {
+            f = D::powersOfTen[n - 1];
+            carry = 1;
+        }
+    }
+    return shortestExponent<false>(negative, f, n, e + carry);
+}
+
+// For each place k of 24 a point goes in at: the places before it kept, the point, the places
+// from k on moved one up. k = 24 keeps all and adds none.
+struct PointAt {
+    Word64 keep[3], point[3], after[3];
+};
+constexpr std::array<PointAt, 25> makePointAt() {
+    std::array<PointAt, 25> t{};
+    for (unsigned k = 0; k < t.size(); ++k)
+        for (unsigned i = 0; i < 24; ++i) {
+            const Word64 byte = Word64(0xFF) << (8 * (i % 8));
+            if (i < k) t[k].keep[i / 8] |= byte;
+            else if (i == k) t[k].point[i / 8] |= Word64('.') << (8 * (i % 8));
+            else t[k].after[i / 8] |= byte;
+        }
+    return t;
+}
+constexpr std::array<PointAt, 25> pointAt = makePointAt();
+
+// The fixed form with dec <= 19 decimals where the value in units of 10^-dec, rounded, is one
+// word: its places (at least dec + 1 of them, 20 at most) with the point before the last dec,
+// '-' first when negative, as the one character step the layout's run makes. False where the
+// units do not fit a word.
+bool roundedFixed(bool negative, qz::FloatDecimal d, Int dec, Builder& out) {
+    namespace D = Internal::Builder::Int::Digits;
+    Word64 units;
+    const Int t = d.e + dec;
+    if (t >= 0) {
+        if (t > 19 || __builtin_mul_overflow(d.f, D::powersOfTen[t], &units)) return false;
+    } else {
+        // Below 10^17, the digits are less than half of a unit 10^18 times theirs.
+        units = t < -17 ? 0 : roundedQuotient(d.f, static_cast<unsigned>(-t));
+    }
+    const unsigned places = static_cast<unsigned>(std::max<Int>(BI::decimalDigitCount(1, units), dec + 1));
+    const D::Words w = D::decimalWords(units, places);
+    const PointAt& at = pointAt[dec > 0 ? places - static_cast<unsigned>(dec) : 24];
+    // The places moved one byte up: at most 20 of them, so nothing leaves the three words.
+    const Word64 u0 = w.w[0] << 8, u1 = w.w[1] << 8 | w.w[0] >> 56, u2 = w.w[2] << 8 | w.w[1] >> 56;
+    const Word64 w0 = (w.w[0] & at.keep[0]) | at.point[0] | (u0 & at.after[0]);
+    const Word64 w1 = (w.w[1] & at.keep[1]) | at.point[1] | (u1 & at.after[1]);
+    const Word64 w2 = (w.w[2] & at.keep[2]) | at.point[2] | (u2 & at.after[2]);
+    // The sign as a shift of 0 or 8, as in the exponent form.
+    const Word64 sign = Word64(0) - Word64(negative);
+    const unsigned shift = 8u & static_cast<unsigned>(sign);
+    const Word64 o0 = w0 << shift | (Word64('-') & sign), o1 = w1 << shift | (w0 >> (63 - shift)) >> 1,
+                 o2 = w2 << shift | (w1 >> (63 - shift)) >> 1;
+    const std::size_t len = places + (dec > 0 ? 1 : 0) + (negative ? 1 : 0); // at most 22
+    using IB::detail::Step;
+    out = Builder(Step::WordsTag{}, Step::headOf(IB::detail::StepKind::Chars, Step::asciiFlag) | Word64(len) << 8, o0);
+    IB::Bytes::storeWord(out.step().bytes + 8, o1);
+    IB::Bytes::storeWord(out.step().bytes + 16, o2);
+    return true;
+}
+
 template <class T>
 Builder notFinite(T x) {
     if (std::isnan(x)) return detail::nanText();
@@ -675,6 +756,19 @@ Builder formatMachine(FPFormat fmt, std::optional<Int> decs, T x) {
         return notFinite(x);
     const bool negative = std::signbit(x);
     if (fmt == FPFormat::Generic && !decs) return shortestGeneric<std::is_same_v<T, Float>>(negative, qz::floatToDecimal(x));
+    // A count of decimals that keeps the rounded digits within a word is settled there, without
+    // the digit text: the same characters in the same step the layouts make.
+    if (decs && *decs <= 16) {
+        const qz::FloatDecimal fd = qz::floatToDecimal(x);
+        const Int digits = BI::decimalDigitCount(1, fd.f);
+        const Int e = fd.f == 0 ? 0 : fd.e + digits; // value = 0.d1d2... * 10^e
+        if (fmt == FPFormat::Exponent || (fmt == FPFormat::Generic && (e < 0 || e > 7))) {
+            if (fd.f != 0) return roundedExponent(negative, fd, digits, e, std::max<Int>(*decs, 1) + 1);
+        } else {
+            Builder b;
+            if (roundedFixed(negative, fd, std::max<Int>(*decs, 0), b)) return b;
+        }
+    }
     const qz::FloatDigitBuffer d = qz::floatToDigitBuffer(negative ? -x : x);
     Out o;
     if (negative) o.ch('-');
