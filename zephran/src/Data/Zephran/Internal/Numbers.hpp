@@ -189,6 +189,18 @@ struct DigitsD {
     [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<T>& out) const {
         Int n = t.length(), i = pos.fromPos;
         if (i >= n) return Prims::lackInput(pos, more, c);
+        if constexpr (machine<T> && !Hex) {
+            // The run's end and its value in one pass over the digits in place, rather than a
+            // scan for the end and a second one for the value.
+            if (i < 0) return c.fail(pos, takeWhile1Message());
+            std::make_unsigned_t<T> acc = 0;
+            const Int e = i + Data::Text::ReadParts::scanDecimal(acc, t.units() + i, n - i);
+            if (e == i) return c.fail(pos, takeWhile1Message());
+            if (e == n && more == Incomplete) return Step::Suspend;
+            out = static_cast<T>(acc);
+            pos.fromPos = e;
+            return Step::Ok;
+        }
         Int e = runEnd<std::conditional_t<Hex, HexDigit, DecDigit>>(t.units(), n, i);
         if (e == i) return c.fail(pos, takeWhile1Message());
         if (e == n && more == Incomplete) return Step::Suspend;
