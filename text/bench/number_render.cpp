@@ -333,10 +333,28 @@ void ExponentSixToChars(benchmark::State& st) {
     runChars(st, ordinaryDoubles(),
              [](char* p, qz::Double x) { return std::to_chars(p, p + 32, x, std::chars_format::scientific, 6).ptr; });
 }
+auto fixedSixOurs = [](qz::Double x) __attribute__((always_inline)) { return RF::formatRealFloat(RF::FPFormat::Fixed, 6, x); };
+auto fixedSixToChars = [](char* p, qz::Double x) __attribute__((always_inline)) {
+    return std::to_chars(p, p + 32, x, std::chars_format::fixed, 6).ptr;
+};
+auto exponentSixOurs = [](qz::Double x) __attribute__((always_inline)) { return RF::formatRealFloat(RF::FPFormat::Exponent, 6, x); };
+auto exponentSixToChars = [](char* p, qz::Double x) __attribute__((always_inline)) {
+    return std::to_chars(p, p + 32, x, std::chars_format::scientific, 6).ptr;
+};
+void FixedSixAgainstToChars(benchmark::State& st) { runAgainst(st, ordinaryDoubles(), fixedSixOurs, fixedSixToChars); }
+void ExponentSixAgainstToChars(benchmark::State& st) { runAgainst(st, ordinaryDoubles(), exponentSixOurs, exponentSixToChars); }
+void FixedSixPartsAgainstToChars(benchmark::State& st) { runPartsAgainst(st, ordinaryDoubles(), fixedSixOurs, fixedSixToChars); }
+void ExponentSixPartsAgainstToChars(benchmark::State& st) {
+    runPartsAgainst(st, ordinaryDoubles(), exponentSixOurs, exponentSixToChars);
+}
 BENCHMARK(FixedSix)->Unit(benchmark::kMillisecond);
 BENCHMARK(FixedSixToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(FixedSixAgainstToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(FixedSixPartsAgainstToChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExponentSix)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExponentSixToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExponentSixAgainstToChars)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExponentSixPartsAgainstToChars)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
