@@ -592,4 +592,111 @@ TEST(FormatRealFloat, RoundedDigitsMatchTheDigitLayoutsAtEveryHalf) {
             }
 }
 
+// Six decimals at the places where rounding the shortest digits and rounding the stored value
+// part: halves of the last place kept (to even, and a half with no digit kept before it going
+// down), carries that lengthen the integer part or raise the exponent, the units of a fixed
+// form filling a word to its last value and one beyond, the smallest and largest magnitudes.
+// The exponent forms of 5e-324 and the fixed forms of 1234567.0000005 and 2.675 are not what
+// std::to_chars with a precision writes.
+TEST(FormatRealFloat, SixDecimalsAtTheRoundingBoundaries) {
+    struct Case {
+        FPFormat f;
+        Int decs;
+        Double x;
+        std::string want;
+    };
+    const Double nan = std::numeric_limits<Double>::quiet_NaN(), inf = std::numeric_limits<Double>::infinity();
+    for (const Case& c : std::vector<Case>{
+             {FPFormat::Fixed, 6, 5e-7, "0.000000"},
+             {FPFormat::Fixed, 6, -5e-7, "-0.000000"},
+             {FPFormat::Fixed, 6, 5.000000000000001e-7, "0.000001"},
+             {FPFormat::Fixed, 6, 1.5e-6, "0.000002"},
+             {FPFormat::Exponent, 6, 5e-7, "5.000000e-7"},
+             {FPFormat::Fixed, 6, 9.9999995, "10.000000"},
+             {FPFormat::Exponent, 6, 9.9999995, "1.000000e1"},
+             {FPFormat::Fixed, 6, 0.9999995, "1.000000"},
+             {FPFormat::Fixed, 6, 999999.5, "999999.500000"},
+             {FPFormat::Fixed, 0, 999999.5, "1000000"},
+             {FPFormat::Exponent, 6, 999999.5, "9.999995e5"},
+             {FPFormat::Exponent, 5, 999999.5, "1.00000e6"},
+             {FPFormat::Fixed, 6, 9999999.9999995, "10000000.000000"},
+             {FPFormat::Generic, 6, 9999999.9999995, "10000000.000000"},
+             {FPFormat::Generic, 6, 99999999.5, "1.000000e8"},
+             {FPFormat::Generic, 6, 0.09999995, "9.999995e-2"},
+             {FPFormat::Fixed, 6, 1234567.0000005, "1234567.000000"},
+             {FPFormat::Fixed, 6, 2.675, "2.675000"},
+             {FPFormat::Exponent, 2, 2.675, "2.68e0"},
+             {FPFormat::Fixed, 6, 0.1, "0.100000"},
+             {FPFormat::Fixed, 6, 1e-7, "0.000000"},
+             {FPFormat::Exponent, 6, 1e-5, "1.000000e-5"},
+             {FPFormat::Fixed, 6, 1e13, "10000000000000.000000"},
+             {FPFormat::Fixed, 6, 18446744073709.551615, "18446744073709.550000"}, // the last units a word holds
+             {FPFormat::Fixed, 6, 18446744073709.56, "18446744073709.560000"},     // one beyond
+             {FPFormat::Fixed, 6, 99999999999999.99, "99999999999999.980000"},
+             {FPFormat::Fixed, 6, 1e16, "10000000000000000.000000"},
+             {FPFormat::Exponent, 6, 1e22, "1.000000e22"},
+             {FPFormat::Exponent, 6, 9.9999995e22, "1.000000e23"},
+             {FPFormat::Exponent, 6, 5e-324, "5.000000e-324"},
+             {FPFormat::Fixed, 6, 5e-324, "0.000000"},
+             {FPFormat::Exponent, 6, 2.2250738585072014e-308, "2.225074e-308"}, // the least normal
+             {FPFormat::Exponent, 6, -2.225073858507201e-308, "-2.225074e-308"}, // the largest subnormal
+             {FPFormat::Exponent, 16, 1.7976931348623157e308, "1.7976931348623157e308"},
+             {FPFormat::Fixed, 16, 0.1, "0.1000000000000000"},
+             {FPFormat::Fixed, 6, -0.0, "-0.000000"},
+             {FPFormat::Fixed, 0, -0.0, "-0"},
+             {FPFormat::Exponent, 6, -0.0, "-0.000000e0"},
+             {FPFormat::Generic, 2, -0.0, "-0.00"},
+             {FPFormat::Fixed, 6, nan, "NaN"},
+             {FPFormat::Exponent, 6, -inf, "-Infinity"},
+             {FPFormat::Generic, 6, inf, "Infinity"}}) {
+        EXPECT_EQ(render(RF::formatRealFloat(c.f, c.decs, c.x)), c.want) << c.want;
+        EXPECT_EQ(render(RF::formatRealFloatGeneric(c.f, c.decs, c.x)), c.want) << c.want;
+    }
+}
+
+// Numbers of ordinary size (where a fixed form's units fit a word), a few ulps about the powers
+// of ten, and subnormals, at every count the word path takes and one past it, against the
+// layouts over the digit text: the same characters in the same chunks.
+TEST(FormatRealFloat, RoundedDigitsMatchTheDigitLayoutsOverManyNumbers) {
+    std::mt19937_64 rng(62);
+    auto layout = [](FPFormat fmt, Int decs, auto x) {
+        return std::signbit(x) ? RF::detail::signedFmt(fmt, decs, RF::shortestDigits(-x)) : RF::doFmt(fmt, decs, RF::shortestDigits(x));
+    };
+    auto check = [&](auto x) {
+        for (FPFormat fmt : {FPFormat::Exponent, FPFormat::Fixed, FPFormat::Generic})
+            for (Int decs : {Int(-2), Int(0), Int(1), Int(2), Int(5), Int(6), Int(7), Int(12), Int(16), Int(17)}) {
+                const Builder got = B::append(prefix(3), RF::formatRealFloat(fmt, decs, x));
+                const Builder want = B::append(prefix(3), layout(fmt, decs, x));
+                for (Int first : {12, 112})
+                    ASSERT_EQ(chunksOf(got, first), chunksOf(want, first))
+                        << std::hexfloat << static_cast<Double>(x) << " format " << int(fmt) << " decs " << decs;
+            }
+    };
+    std::uniform_real_distribution<Double> ordinary(-1e6, 1e6);
+    for (int i = 0; i < 1500; ++i) {
+        const Double d = ordinary(rng);
+        check(d);
+        check(static_cast<Float>(d));
+        // As many significant digits at other sizes, up to where the units leave a word.
+        check(std::ldexp(d, int(rng() % 60) - 40));
+    }
+    for (int p = -20; p <= 22; ++p) {
+        const Double t = std::pow(10.0, p);
+        Double below = t, above = t;
+        for (int k = 0; k < 3; ++k) {
+            below = std::nextafter(below, 0.0);
+            above = std::nextafter(above, 1e300);
+            check(below);
+            check(-above);
+        }
+        check(t);
+        check(static_cast<Float>(t));
+    }
+    for (int i = 0; i < 300; ++i) {
+        const Double sub = std::bit_cast<Double>(rng() >> (12 + rng() % 52)); // subnormals of every width
+        check(sub);
+        check(-sub);
+    }
+}
+
 } // namespace builder_realfloat_test_cpp
