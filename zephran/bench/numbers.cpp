@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 #include <charconv>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -172,21 +173,59 @@ void Zephran_double_pieces4K(benchmark::State& st) {
 }
 
 void Zephran_signedInt(benchmark::State& st) { sepByRow<BS>(st, N::signed_(N::decimal<BS, Int>()), ints(), count); }
+// One pass of the std::from_chars loop over the integers, each added to a sum or, with a vector,
+// kept in it as sepBy keeps its results.
+Int fromCharsInts(const std::string& in, std::vector<Int>* keep) {
+    const char* p = in.data();
+    const char* end = p + in.size();
+    Int sum = 0;
+    while (p < end) {
+        Int v = 0;
+        p = std::from_chars(p, end, v).ptr;
+        if (keep) keep->push_back(v);
+        else sum += v;
+        if (p < end) ++p;
+    }
+    return sum;
+}
 void FromChars_int64(benchmark::State& st) {
     const std::string& in = ints();
-    for (auto _ : st) {
-        const char* p = in.data();
-        const char* end = p + in.size();
-        Int sum = 0;
-        while (p < end) {
-            Int v = 0;
-            p = std::from_chars(p, end, v).ptr;
-            sum += v;
-            if (p < end) ++p;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
+    for (auto _ : st) benchmark::DoNotOptimize(fromCharsInts(in, nullptr));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations()) * static_cast<int64_t>(in.size()));
+}
+// The CPU time this thread spends in f: both forms of a row timed in one iteration, so that a
+// change in the machine's load falls on both.
+template <class F>
+double threadSeconds(F f) {
+    timespec a, b;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+    f();
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+    return double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) * 1e-9;
+}
+// signed_ decimal at Int and the std::from_chars loop in every iteration: `ratio` is ours over
+// the loop that sums, `ratio_kept` ours over the loop that keeps its numbers in a vector (grown
+// as sepBy's result is, from empty).
+void Zephran_signedIntAgainstFromChars(benchmark::State& st) {
+    const std::string& in = ints();
+    BS s = BS(std::string_view(in));
+    auto p = T::Parser<BS, std::vector<Int>>(C::sepBy(N::signed_(N::decimal<BS, Int>()), comma<BS>()));
+    double mine = 0, summed = 0, kept = 0;
+    for (auto _ : st) {
+        mine += threadSeconds([&] {
+            auto r = Data::Zephran::Internal::runBuffer(p, T::Buffer<BS>(s), T::Complete);
+            if (!r.isDone() || std::get<2>(r).value.size() != std::size_t(count)) st.SkipWithError("wrong count");
+            benchmark::DoNotOptimize(r);
+        });
+        summed += threadSeconds([&] { benchmark::DoNotOptimize(fromCharsInts(in, nullptr)); });
+        kept += threadSeconds([&] {
+            std::vector<Int> v;
+            benchmark::DoNotOptimize(fromCharsInts(in, &v));
+            benchmark::DoNotOptimize(v.data());
+        });
+    }
+    st.counters["ratio"] = mine / summed;
+    st.counters["ratio_kept"] = mine / kept;
 }
 
 #if defined(QZ_HAVE_SPIRIT_X3)
@@ -252,6 +291,7 @@ BENCHMARK(Zephran_double_30digits)->Unit(benchmark::kMillisecond);
 BENCHMARK(FromChars_double_30digits)->Unit(benchmark::kMillisecond);
 BENCHMARK(Zephran_signedInt)->Unit(benchmark::kMillisecond);
 BENCHMARK(FromChars_int64)->Unit(benchmark::kMillisecond);
+BENCHMARK(Zephran_signedIntAgainstFromChars)->Unit(benchmark::kMillisecond);
 BENCHMARK(Zephran_decimalInteger)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Orvik_fromString)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
