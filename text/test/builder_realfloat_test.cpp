@@ -596,8 +596,9 @@ TEST(FormatRealFloat, RoundedDigitsMatchTheDigitLayoutsAtEveryHalf) {
 // part: halves of the last place kept (to even, and a half with no digit kept before it going
 // down), carries that lengthen the integer part or raise the exponent, the units of a fixed
 // form filling a word to its last value and one beyond, the smallest and largest magnitudes.
-// The exponent forms of 5e-324 and the fixed forms of 1234567.0000005 and 2.675 are not what
-// std::to_chars with a precision writes.
+// Both forms of 9.9999995, the exponent form of 5e-324 and 2.675 to two decimals are not what
+// std::to_chars with a precision writes (it rounds the stored value: 9.999999, 4.940656e-324,
+// 2.67).
 TEST(FormatRealFloat, SixDecimalsAtTheRoundingBoundaries) {
     struct Case {
         FPFormat f;
