@@ -72,7 +72,10 @@ StrictText letters(std::size_t n, std::uint8_t arg) {
 constexpr std::size_t deepestFunctions = 2;
 // Groups around choices double the copies at most, up to this many (more multiply the work of
 // every layout that looks at both alternatives, a limit of the layouts, not news).
-constexpr std::size_t mostCopies = 32;
+constexpr std::size_t mostCopies = 16;
+// Documents of more steps than this show the layouts nothing new (every combinator and their
+// nests are met in fewer) and cost each of them work that grows faster than the steps.
+constexpr int mostSteps = 96;
 
 // One byte, one step: a leaf pushed, or the top one or two documents combined.
 Built build(qz_fuzz::Input& in) {
@@ -83,7 +86,7 @@ Built build(qz_fuzz::Input& in) {
         stack.pop_back();
         return b;
     };
-    for (int steps = 0; in.n > 0 && steps < 200; ++steps) {
+    for (int steps = 0; in.n > 0 && steps < mostSteps; ++steps) {
         const std::uint8_t b = in.byte();
         const std::uint8_t arg = b >> 4;
         switch (b & 15) {

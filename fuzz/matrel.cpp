@@ -60,7 +60,10 @@ void exercise(const M::Matrix& m) {
     require(
         !errorOf([&] { M::bounds([](const M::Vector&, Int k) { return k; }, m, r, 0); }).empty(),
         "bounds past the last row");
-    if (r <= 64 && c <= 64) {
+    // The products and the factorisation work two columns at a time with no blocking: sixteen
+    // rows and columns meet every shape of them (odd and even, square or not), and larger ones
+    // cost cubic time for nothing new.
+    if (r <= 16 && c <= 16) {
         const M::Matrix p = M::multiply(m, t);
         require(p.rows() == r && p.cols() == r, "product dimensions");
         require(M::multiplyV(m, M::Vector::fromList(std::vector<double>(std::size_t(c), 1.0)))
@@ -84,7 +87,7 @@ void allocate(Int r, Int c) {
     const unsigned __int128 n = static_cast<unsigned __int128>(r < 0 ? -(__int128)r : r) *
                                 static_cast<unsigned __int128>(c < 0 ? -(__int128)c : c);
     const bool refused = r < 0 || c < 0 || n > (static_cast<unsigned __int128>(1) << 60) - 1;
-    if (!refused && n > 4096) return;
+    if (!refused && n > 256) return;
     const std::string e =
         errorOf([&] { exercise(M::generate(r, c, [](Int i, Int j) { return double(i - j); })); });
     require(refused ? startsWith(e, "Primitive.basicUnsafeNew: ") : e.empty(), "generate " + e);

@@ -12,7 +12,10 @@
 #include "qz/Utf8.hpp"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -62,11 +65,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     def.commentLine = marker(data[3]);
     String in = qz::fromUtf8(std::string_view(reinterpret_cast<const char*>(data) + at, size - at));
 
-    auto t = Token::makeTokenParser(def);
-    P<String> token = t.identifier;
-    for (const P<String>& p : std::initializer_list<P<String>>{t.operator_, t.stringLiteral, named(t.charLiteral), named(t.naturalOrFloat), named(t.reserved(U"let")),
-                               named(t.reservedOp(U"=")), t.parens(t.symbol(U"x")), named(t.brackets(t.commaSep(t.identifier))), t.semi, t.dot})
-        token = Prim::parserPlus(std::move(token), p);
+    // Building the token parsers costs more than most runs of them, and inputs share their
+    // definitions: they are built once for each definition met (the cache is emptied when it
+    // grows, so memory stays bounded).
+    using Parsers = decltype(Token::makeTokenParser(def));
+    struct Built {
+        Parsers t;
+        P<String> token;
+    };
+    static std::map<std::tuple<bool, bool, String, String, String>, std::shared_ptr<const Built>> built;
+    auto key = std::make_tuple(def.nestedComments, def.caseSensitive, def.commentStart, def.commentEnd, def.commentLine);
+    auto found = built.find(key);
+    if (found == built.end()) {
+        if (built.size() >= 256) built.clear();
+        auto t = Token::makeTokenParser(def);
+        P<String> token = t.identifier;
+        for (const P<String>& p : std::initializer_list<P<String>>{t.operator_, t.stringLiteral, named(t.charLiteral), named(t.naturalOrFloat),
+                                   named(t.reserved(U"let")), named(t.reservedOp(U"=")), t.parens(t.symbol(U"x")),
+                                   named(t.brackets(t.commaSep(t.identifier))), t.semi, t.dot})
+            token = Prim::parserPlus(std::move(token), p);
+        found = built.emplace(std::move(key), std::make_shared<const Built>(Built{std::move(t), std::move(token)})).first;
+    }
+    const std::shared_ptr<const Built> parsers = found->second;
+    const Parsers& t = parsers->t;
+    P<String> token = parsers->token;
     try {
         // Bits 2 to 4 of the flags pick the run: one an input, rather than all eight on each.
         switch (data[0] >> 2 & 7) {
