@@ -728,31 +728,41 @@ auto tokenPrimEx(Render render, Advance advance, UserUpdate userUpdate, Test tes
     };
     Fns fns{std::move(render), std::move(advance), std::move(userUpdate), std::move(test)};
     if constexpr (StreamInstance<S, M>::pureUncons) {
-        return MorlinT<S, U, M, A>([fns](const St& st, const K& k) { return fns(st, k, StreamInstance<S, M>::uncons(st.stateInput)); },
-                                   [fns](const St& st, Out<S, U, A>& o) {
-                                       auto r = StreamInstance<S, M>::uncons(st.stateInput);
-                                       if (!r) {
-                                           o.error = ParseError::pending(st.statePos, MessageKind::SysUnExpect, {});
-                                           return Outcome::EmptyError;
-                                       }
-                                       std::optional<A> x = fns.test(r->first);
-                                       if (!x) {
-                                           if (Error::errorShapesOnly()) return Outcome::EmptyError;
-                                           o.error = ParseError::pending(st.statePos, MessageKind::SysUnExpect,
-                                                                         PendingText([render = fns.render, c = r->first] { return String(render(c)); }));
-                                           return Outcome::EmptyError;
-                                       }
-                                       SourcePos np = fns.advance(st.statePos, r->first, r->second);
-                                       if (!Error::errorShapesOnly()) o.error = ParseError(np);
-                                       o.value = std::move(x);
-                                       if constexpr (std::is_same_v<UserUpdate, std::nullptr_t>) {
-                                           o.state.emplace(St{std::move(r->second), std::move(np), st.stateUser});
-                                       } else {
-                                           U u = fns.userUpdate(st.statePos, r->first, r->second, st.stateUser);
-                                           o.state.emplace(St{std::move(r->second), std::move(np), std::move(u)});
-                                       }
-                                       return Outcome::ConsumedOk;
-                                   });
+        // The token taken, with the rest after it.
+        auto accept = [](const Fns& fns, const St& st, Out<S, U, A>& o, std::optional<A>& x, const T& t, S rest) {
+            SourcePos np = fns.advance(st.statePos, t, rest);
+            if (!Error::errorShapesOnly()) o.error = ParseError(np);
+            o.value = std::move(x);
+            if constexpr (std::is_same_v<UserUpdate, std::nullptr_t>) {
+                o.state.emplace(St{std::move(rest), std::move(np), st.stateUser});
+            } else {
+                U u = fns.userUpdate(st.statePos, t, rest, st.stateUser);
+                o.state.emplace(St{std::move(rest), std::move(np), std::move(u)});
+            }
+            return Outcome::ConsumedOk;
+        };
+        auto refuse = [](const Fns& fns, const St& st, Out<S, U, A>& o, const T* t) {
+            if (!t) o.error = ParseError::pending(st.statePos, MessageKind::SysUnExpect, {});
+            else if (!Error::errorShapesOnly())
+                o.error = ParseError::pending(st.statePos, MessageKind::SysUnExpect, PendingText([render = fns.render, c = *t] { return String(render(c)); }));
+            return Outcome::EmptyError;
+        };
+        return fromDirect<S, U, M, A>([fns, accept, refuse](const St& st, Out<S, U, A>& o) {
+            using I = StreamInstance<S, M>;
+            if constexpr (SplitsInTwo<S, M>) {
+                std::optional<T> t = I::front(st.stateInput);
+                if (!t) return refuse(fns, st, o, nullptr);
+                std::optional<A> x = fns.test(*t);
+                if (!x) return refuse(fns, st, o, &*t);
+                return accept(fns, st, o, x, *t, I::afterFront(st.stateInput));
+            } else {
+                auto r = I::uncons(st.stateInput);
+                if (!r) return refuse(fns, st, o, nullptr);
+                std::optional<A> x = fns.test(r->first);
+                if (!x) return refuse(fns, st, o, &r->first);
+                return accept(fns, st, o, x, r->first, std::move(r->second));
+            }
+        });
     } else {
         return MorlinT<S, U, M, A>([fns](const St& st, const K& k) {
             return bindM<M>(StreamInstance<S, M>::uncons(st.stateInput), [fns, st, k](std::optional<std::pair<T, S>> r) { return fns(st, k, std::move(r)); });

@@ -2,23 +2,27 @@
 
 namespace qz::Text::Morlin::Prim {
 
-std::optional<std::pair<Char, Data::ByteString::Lazy::ByteString>> unconsLazyBytes(const Data::ByteString::Lazy::ByteString& s) {
+Data::ByteString::Lazy::ByteString afterFrontLazyBytes(const Data::ByteString::Lazy::ByteString& s) {
     using LBS = Data::ByteString::Lazy::ByteString;
-    if (s.isEmpty()) return std::nullopt;
     const Data::ByteString::ByteString& c = s.chunk();
-    const Char t = static_cast<Char>(c.data()[0]);
-    if (c.size() == 1) return std::pair<Char, LBS>(t, s.rest());
-    return std::pair<Char, LBS>(t, LBS::Chunk(Data::ByteString::unsafeTail(c), s.rest()));
+    if (c.size() == 1) return s.rest();
+    return LBS::Chunk(Data::ByteString::unsafeTail(c), s.rest());
+}
+
+std::optional<std::pair<Char, Data::ByteString::Lazy::ByteString>> unconsLazyBytes(const Data::ByteString::Lazy::ByteString& s) {
+    if (s.isEmpty()) return std::nullopt;
+    return std::pair<Char, Data::ByteString::Lazy::ByteString>(static_cast<Char>(s.chunk().data()[0]), afterFrontLazyBytes(s));
+}
+
+Data::Text::Lazy::Text afterFrontLazyText(const Data::Text::Lazy::Text& s) {
+    Data::Text::Text after = Data::Text::Unsafe::unsafeTail(s.chunk());
+    if (after.len == 0) return s.rest();
+    return Data::Text::Lazy::Chunk(std::move(after), s.restLazy());
 }
 
 std::optional<std::pair<Char, Data::Text::Lazy::Text>> unconsLazyText(const Data::Text::Lazy::Text& s) {
-    using LT = Data::Text::Lazy::Text;
     if (s.isEmpty()) return std::nullopt;
-    const Data::Text::Text& c = s.chunk();
-    const Char t = Data::Text::Unsafe::unsafeHead(c);
-    Data::Text::Text after = Data::Text::Unsafe::unsafeTail(c);
-    if (after.len == 0) return std::pair<Char, LT>(t, s.rest());
-    return std::pair<Char, LT>(t, Data::Text::Lazy::Chunk(std::move(after), s.restLazy()));
+    return std::pair<Char, Data::Text::Lazy::Text>(Data::Text::Unsafe::unsafeHead(s.chunk()), afterFrontLazyText(s));
 }
 
 } // namespace qz::Text::Morlin::Prim

@@ -9,6 +9,11 @@
 //
 // No instance copies input: a list is read through a shared view (ListView), byte strings and
 // texts are sliced, lazy forms pass their remaining chunks on unchanged.
+//
+// The built-in instances also split in two steps: `front` reads the first token alone and
+// `afterFront` makes the rest of a non-empty stream (uncons is the two together). A token
+// primitive tests the token first, so a token it refuses (most tries of a choice) makes no
+// rest: no count taken on the input's buffer, no chunk cell for a lazy input.
 #include "Data/ByteString.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/Text.hpp"
@@ -16,6 +21,7 @@
 #include "Data/Text/Unsafe.hpp"
 #include "qz/Types.hpp"
 
+#include <concepts>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,14 +68,27 @@ private:
 // The string stream.
 using StringView = ListView<Char, String>;
 
+namespace detail {
+// uncons of an instance that splits in two steps.
+template <class I, class S>
+auto unconsByParts(const S& s) {
+    using T = typename I::Token;
+    std::optional<T> t = I::front(s);
+    if (!t) return std::optional<std::pair<T, S>>();
+    return std::optional<std::pair<T, S>>(std::in_place, *t, I::afterFront(s));
+}
+} // namespace detail
+
 template <class T, class C, class M>
 struct StreamInstance<ListView<T, C>, M> {
     using Token = T;
     static constexpr bool pureUncons = true;
-    static std::optional<std::pair<T, ListView<T, C>>> uncons(const ListView<T, C>& s) {
+    static std::optional<T> front(const ListView<T, C>& s) {
         if (s.empty()) return std::nullopt;
-        return std::pair<T, ListView<T, C>>(s.front(), s.tail());
+        return s.front();
     }
+    static ListView<T, C> afterFront(const ListView<T, C>& s) { return s.tail(); }
+    static auto uncons(const ListView<T, C>& s) { return detail::unconsByParts<StreamInstance>(s); }
 };
 
 // Bytes are characters U+0000 to U+00FF, never decoded.
@@ -77,36 +96,63 @@ template <class M>
 struct StreamInstance<Data::ByteString::ByteString, M> {
     using Token = Char;
     static constexpr bool pureUncons = true;
-    static std::optional<std::pair<Char, Data::ByteString::ByteString>> uncons(const Data::ByteString::ByteString& s) {
+    static std::optional<Char> front(const Data::ByteString::ByteString& s) {
         if (s.empty()) return std::nullopt;
-        return std::pair<Char, Data::ByteString::ByteString>(static_cast<Char>(s.data()[0]), Data::ByteString::unsafeTail(s));
+        return static_cast<Char>(s.data()[0]);
     }
+    static Data::ByteString::ByteString afterFront(const Data::ByteString::ByteString& s) { return Data::ByteString::unsafeTail(s); }
+    static auto uncons(const Data::ByteString::ByteString& s) { return detail::unconsByParts<StreamInstance>(s); }
 };
 
+Data::ByteString::Lazy::ByteString afterFrontLazyBytes(const Data::ByteString::Lazy::ByteString& s);
 std::optional<std::pair<Char, Data::ByteString::Lazy::ByteString>> unconsLazyBytes(const Data::ByteString::Lazy::ByteString& s);
+inline std::optional<Char> frontText(const Data::Text::Text& s) noexcept {
+    if (s.len <= 0) return std::nullopt;
+    return Data::Text::Unsafe::unsafeHead(s);
+}
 inline std::optional<std::pair<Char, Data::Text::Text>> unconsText(const Data::Text::Text& s) {
     if (s.len <= 0) return std::nullopt;
     return std::pair<Char, Data::Text::Text>(Data::Text::Unsafe::unsafeHead(s), Data::Text::Unsafe::unsafeTail(s));
 }
+Data::Text::Lazy::Text afterFrontLazyText(const Data::Text::Lazy::Text& s);
 std::optional<std::pair<Char, Data::Text::Lazy::Text>> unconsLazyText(const Data::Text::Lazy::Text& s);
 
 template <class M>
 struct StreamInstance<Data::ByteString::Lazy::ByteString, M> {
     using Token = Char;
     static constexpr bool pureUncons = true;
+    static std::optional<Char> front(const Data::ByteString::Lazy::ByteString& s) {
+        if (s.isEmpty()) return std::nullopt;
+        return static_cast<Char>(s.chunk().data()[0]);
+    }
+    static auto afterFront(const Data::ByteString::Lazy::ByteString& s) { return afterFrontLazyBytes(s); }
     static auto uncons(const Data::ByteString::Lazy::ByteString& s) { return unconsLazyBytes(s); }
 };
 template <class M>
 struct StreamInstance<Data::Text::Text, M> {
     using Token = Char;
     static constexpr bool pureUncons = true;
+    static std::optional<Char> front(const Data::Text::Text& s) noexcept { return frontText(s); }
+    static Data::Text::Text afterFront(const Data::Text::Text& s) noexcept { return Data::Text::Unsafe::unsafeTail(s); }
     static auto uncons(const Data::Text::Text& s) { return unconsText(s); }
 };
 template <class M>
 struct StreamInstance<Data::Text::Lazy::Text, M> {
     using Token = Char;
     static constexpr bool pureUncons = true;
+    static std::optional<Char> front(const Data::Text::Lazy::Text& s) {
+        if (s.isEmpty()) return std::nullopt;
+        return Data::Text::Unsafe::unsafeHead(s.chunk());
+    }
+    static auto afterFront(const Data::Text::Lazy::Text& s) { return afterFrontLazyText(s); }
     static auto uncons(const Data::Text::Lazy::Text& s) { return unconsLazyText(s); }
+};
+
+// Whether the instance reads a first token without making the rest.
+template <class S, class M>
+concept SplitsInTwo = StreamInstance<S, M>::pureUncons && requires(const S& s) {
+    { StreamInstance<S, M>::front(s) } -> std::same_as<std::optional<TokenOf<S, M>>>;
+    { StreamInstance<S, M>::afterFront(s) } -> std::same_as<S>;
 };
 
 } // namespace qz::Text::Morlin::Prim
