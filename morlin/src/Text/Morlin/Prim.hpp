@@ -200,6 +200,21 @@ using ValueOf = typename P::value_type;
 template <class P, class B>
 using Rebind = MorlinT<typename P::StreamType, typename P::UserState, typename P::Monad, B>;
 
+// st put into a reply slot, over the state the slot holds from an earlier run when it holds
+// one: along the same input that costs no count on the input's buffer.
+template <class S, class U>
+void putState(std::optional<State<S, U>>& slot, const State<S, U>& st) {
+    if (!slot) {
+        slot.emplace(st);
+        return;
+    }
+    State<S, U>& d = *slot;
+    if (&d == &st) return;
+    assignInput(d.stateInput, st.stateInput);
+    d.statePos = st.statePos;
+    d.stateUser = st.stateUser;
+}
+
 template <class S, class U>
 ParseError unknownError(const State<S, U>& st) {
     return ParseError(st.statePos);
@@ -213,6 +228,10 @@ template <class M>
 inline constexpr bool nestable = std::is_same_v<M, IdentityM>;
 
 namespace detail {
+// An error handed on into a reply slot, where errors are read (elsewhere none is).
+inline void handOn(ParseError& to, ParseError&& from) {
+    if (!Error::errorShapesOnly()) to = std::move(from);
+}
 // e2 after e1 in a sequence whose later part consumed nothing: merged when e1 says anything.
 inline ParseError mergeAfter(const ParseError& e1, ParseError e2) { return e1.isUnknown() ? e2 : Error::mergeError(e1, e2); }
 
@@ -245,15 +264,17 @@ public:
     explicit Cursor(const State<S, U>& st) noexcept : at_(&st) {}
     Cursor(const Cursor&) = delete;
     const State<S, U>& operator*() const noexcept { return *at_; }
-    // Moves on to the state a part left in its reply slot.
+    // Moves on to the state a part left in its reply slot. The slot gets the state held
+    // before, on which the part's next run writes its own (along the same input, that moves an
+    // offset instead of taking a count).
     void advance(std::optional<State<S, U>>& s) {
-        cur_ = std::move(s);
+        cur_.swap(s);
         at_ = &*cur_;
     }
     // The state, put into a reply slot.
     void putInto(std::optional<State<S, U>>& out) {
-        if (cur_) out = std::move(cur_);
-        else out.emplace(*at_);
+        if (cur_) out.swap(cur_);
+        else putState(out, *at_);
     }
 
 private:
@@ -359,8 +380,8 @@ MorlinT<S, U, M, std::decay_t<X>> parserReturn(X&& x) {
     using A = std::decay_t<X>;
     return fromDirect<S, U, M, A>([x = A(std::forward<X>(x))](const State<S, U>& st, Out<S, U, A>& o) {
         o.value.emplace(x);
-        o.state.emplace(st);
-        o.error = unknownError(st);
+        putState(o.state, st);
+        if (!Error::errorShapesOnly()) o.error = unknownError(st);
         return Outcome::EmptyOk;
     });
 }
@@ -398,7 +419,7 @@ auto parserBind(MorlinT<S, U, M, A> m, F f) {
                 Out<S, U, A> o1;
                 Outcome r1 = m.run(st, o1);
                 if (!isOk(r1)) {
-                    o.error = std::move(o1.error);
+                    detail::handOn(o.error, std::move(o1.error));
                     return r1;
                 }
                 Q q = f(std::move(*o1.value));
@@ -478,7 +499,7 @@ auto seqWith(MorlinT<S, U, M, A> m, MorlinT<S, U, M, B> n, F f) {
         Out<S, U, A> o1;
         Outcome r1 = m.run(st, o1);
         if (!isOk(r1)) {
-            o.error = std::move(o1.error);
+            handOn(o.error, std::move(o1.error));
             return r1;
         }
         Chain c;
@@ -490,16 +511,18 @@ auto seqWith(MorlinT<S, U, M, A> m, MorlinT<S, U, M, B> n, F f) {
             if (!isOk(r2)) return c.fail(r2, std::move(o.error), o.error);
         } else {
             Out<S, U, B> o2;
+            // n writes over the state o's slot held before (see putState).
+            o2.state.swap(o.state);
             r2 = n.run(*o1.state, o2);
             if (!isOk(r2)) return c.fail(r2, std::move(o2.error), o.error);
             o.value.emplace(f(std::move(*o1.value), std::move(*o2.value)));
-            o.state = std::move(o2.state);
-            o.error = std::move(o2.error);
+            o.state.swap(o2.state);
+            handOn(o.error, std::move(o2.error));
         }
         c.step(r2, std::move(o.error));
         Outcome r = c.ok(o.error);
         if constexpr (Trailing) {
-            if (o.error.isUnknown()) o.error = unknownError(*o.state);
+            if (!Error::errorShapesOnly() && o.error.isUnknown()) o.error = unknownError(*o.state);
         }
         return r;
     });
@@ -536,7 +559,7 @@ auto morlinMap(F f, MorlinT<S, U, M, A> p) {
                 o.value.emplace(f(std::move(*o1.value)));
                 o.state = std::move(o1.state);
             }
-            o.error = std::move(o1.error);
+            detail::handOn(o.error, std::move(o1.error));
             return r;
         }
     });
@@ -674,7 +697,7 @@ MorlinT<S, U, M, A> lookAhead(MorlinT<S, U, M, A> p) {
     return MorlinT<S, U, M, A>(std::move(cps), [p = std::move(p)](const St& st, Out<S, U, A>& o) {
         Outcome r = p.run(st, o);
         if (!isOk(r)) return r;
-        o.state.emplace(st);
+        putState(o.state, st);
         o.error = unknownError(st);
         return Outcome::EmptyOk;
     });
@@ -754,7 +777,21 @@ auto tokenPrimEx(Render render, Advance advance, UserUpdate userUpdate, Test tes
                 if (!t) return refuse(fns, st, o, nullptr);
                 std::optional<A> x = fns.test(*t);
                 if (!x) return refuse(fns, st, o, &*t);
-                return accept(fns, st, o, x, *t, I::afterFront(st.stateInput));
+                if (!o.state) return accept(fns, st, o, x, *t, I::afterFront(st.stateInput));
+                // The slot holds a state from an earlier step (a loop's or a choice's): the
+                // rest is written over it, which moves an offset along the buffer it shares.
+                St& d = *o.state;
+                afterFrontInto<I>(st.stateInput, d.stateInput);
+                SourcePos np = fns.advance(st.statePos, *t, d.stateInput);
+                if (!Error::errorShapesOnly()) o.error = ParseError(np);
+                o.value = std::move(x);
+                if constexpr (std::is_same_v<UserUpdate, std::nullptr_t>) {
+                    if (&d != &st) d.stateUser = st.stateUser;
+                } else {
+                    d.stateUser = fns.userUpdate(st.statePos, *t, d.stateInput, st.stateUser);
+                }
+                d.statePos = std::move(np);
+                return Outcome::ConsumedOk;
             } else {
                 auto r = I::uncons(st.stateInput);
                 if (!r) return refuse(fns, st, o, nullptr);
@@ -811,6 +848,31 @@ MorlinT<S, U, M, C> tokensWith(RenderList renderList, AdvanceList advanceList, C
                 o.error = ParseError::pending(st.statePos, MessageKind::SysUnExpect, std::move(unexpected)).cons(MessageKind::Expect, expectText);
                 return i > 0 && consumedErr ? Outcome::ConsumedError : Outcome::EmptyError;
             };
+            if constexpr (SplitsInTwo<S, M>) {
+                using I = StreamInstance<S, M>;
+                // The walk reads tokens before it makes any rest, and makes the rest in the
+                // reply slot's state; a failure read by no one builds no error.
+                auto refuse = [&](std::size_t i, const std::optional<T>& t) {
+                    if (Error::errorShapesOnly()) return i > 0 && consumedErr ? Outcome::ConsumedError : Outcome::EmptyError;
+                    if (!t) return fail(i, {});
+                    return fail(i, PendingText([rl = renderList, t = *t] { return String(rl(C(1, t))); }));
+                };
+                std::optional<T> t = I::front(st.stateInput);
+                if (!t || !(*t == (*exp)[0])) return refuse(0, t);
+                putState(o.state, st);
+                S& in = o.state->stateInput;
+                afterFrontInto<I>(in, in);
+                for (std::size_t i = 1; i < exp->size(); ++i) {
+                    t = I::front(in);
+                    if (!t || !(*t == (*exp)[i])) return refuse(i, t);
+                    afterFrontInto<I>(in, in);
+                }
+                SourcePos np = advanceList(st.statePos, *exp);
+                if (!Error::errorShapesOnly()) o.error = ParseError(np);
+                o.value.emplace(*exp);
+                o.state->statePos = std::move(np);
+                return Outcome::ConsumedOk;
+            }
             S in = st.stateInput;
             for (std::size_t i = 0;; ++i) {
                 auto r = StreamInstance<S, M>::uncons(in);
@@ -1020,17 +1082,18 @@ struct ManyLoop {
             switch (r) {
             case Outcome::ConsumedOk:
                 if constexpr (Keep) acc.push_back(std::move(*oa.value));
-                cur = std::move(oa.state);
+                // The slot keeps the state before, for the next attempt to write over.
+                cur.swap(oa.state);
                 consumed = true;
                 continue;
             case Outcome::ConsumedError: o.error = std::move(oa.error); return r;
             case Outcome::EmptyOk: manyErr();
             case Outcome::EmptyError: break;
             }
-            o.error = oa.error.isUnknown() ? unknownError(at) : std::move(oa.error);
+            if (!Error::errorShapesOnly()) o.error = oa.error.isUnknown() ? unknownError(at) : std::move(oa.error);
             o.value.emplace(std::move(acc));
-            if (cur) o.state = std::move(cur);
-            else o.state.emplace(st);
+            if (cur) o.state.swap(cur);
+            else putState(o.state, st);
             return consumed ? Outcome::ConsumedOk : Outcome::EmptyOk;
         }
     }

@@ -55,6 +55,12 @@ public:
     std::size_t size() const noexcept { return list_->size() - off_; }
     const T& front() const noexcept { return (*list_)[off_]; }
     ListView tail() const noexcept { return ListView(list_, off_ + 1); }
+    // tail() written over dst: when dst views the same list only the offset moves, with no
+    // count taken on the list (dst may be this view itself).
+    void tailInto(ListView& dst) const noexcept {
+        if (dst.list_ == list_) dst.off_ = off_ + 1;
+        else dst = tail();
+    }
     ListView drop(std::size_t n) const noexcept { return ListView(list_, off_ + n); }
     const T* data() const noexcept { return list_->data() + off_; }
     // The remaining tokens, copied.
@@ -88,6 +94,7 @@ struct StreamInstance<ListView<T, C>, M> {
         return s.front();
     }
     static ListView<T, C> afterFront(const ListView<T, C>& s) { return s.tail(); }
+    static void afterFrontInto(const ListView<T, C>& s, ListView<T, C>& dst) noexcept { s.tailInto(dst); }
     static auto uncons(const ListView<T, C>& s) { return detail::unconsByParts<StreamInstance>(s); }
 };
 
@@ -134,6 +141,15 @@ struct StreamInstance<Data::Text::Text, M> {
     static constexpr bool pureUncons = true;
     static std::optional<Char> front(const Data::Text::Text& s) noexcept { return frontText(s); }
     static Data::Text::Text afterFront(const Data::Text::Text& s) noexcept { return Data::Text::Unsafe::unsafeTail(s); }
+    static void afterFrontInto(const Data::Text::Text& s, Data::Text::Text& dst) noexcept {
+        if (!dst.arr.sameArray(s.arr)) {
+            dst = Data::Text::Unsafe::unsafeTail(s);
+            return;
+        }
+        const Int d = Data::Text::Unsafe::iter_(s, 0);
+        dst.off = s.off + d;
+        dst.len = s.len - d;
+    }
     static auto uncons(const Data::Text::Text& s) { return unconsText(s); }
 };
 template <class M>
@@ -147,6 +163,31 @@ struct StreamInstance<Data::Text::Lazy::Text, M> {
     static auto afterFront(const Data::Text::Lazy::Text& s) { return afterFrontLazyText(s); }
     static auto uncons(const Data::Text::Lazy::Text& s) { return unconsLazyText(s); }
 };
+
+// The rest after the first token of a non-empty s, written over dst: the instances that can
+// move dst along a buffer it already shares with s do so without taking a count on it, which
+// is what a loop's reply slot holds from the step before.
+template <class I, class S>
+void afterFrontInto(const S& s, S& dst) {
+    if constexpr (requires { I::afterFrontInto(s, dst); }) I::afterFrontInto(s, dst);
+    else dst = I::afterFront(s);
+}
+
+// src copied over dst. A strict text that shares dst's array moves only its offset and length
+// (the array's count is left as it is); everything else is assigned (a shared list's handle
+// takes no count when it is the same list either).
+template <class S>
+void assignInput(S& dst, const S& src) {
+    dst = src;
+}
+inline void assignInput(Data::Text::Text& dst, const Data::Text::Text& src) noexcept {
+    if (!dst.arr.sameArray(src.arr)) {
+        dst = src;
+        return;
+    }
+    dst.off = src.off;
+    dst.len = src.len;
+}
 
 // Whether the instance reads a first token without making the rest.
 template <class S, class M>

@@ -321,8 +321,8 @@ struct Build {
             if (!s.empty() && full.direct()) {
                 return P<String>(full.unParser(), [full, first = s[0]](const St& st, Prim::Out<S, U, String>& o) {
                     if (Error::errorShapesOnly()) {
-                        auto r = Prim::StreamInstance<S, M>::uncons(st.stateInput);
-                        if (!r || r->first != first) return Prim::Outcome::EmptyError;
+                        std::optional<qz::Char> c = SpaceLoop::peek(st.stateInput);
+                        if (!c || *c != first) return Prim::Outcome::EmptyError;
                     }
                     return full.run(st, o);
                 });
@@ -372,21 +372,43 @@ struct Build {
         Error::PendingText lineExpect, blockExpect;
         std::vector<Error::PendingText> label;
 
+        // The first character of in, read without making the rest where the stream allows.
+        static std::optional<qz::Char> peek(const S& in) {
+            using I = Prim::StreamInstance<S, M>;
+            if constexpr (Prim::SplitsInTwo<S, M>) {
+                return I::front(in);
+            } else {
+                auto r = I::uncons(in);
+                if (!r) return std::nullopt;
+                return r->first;
+            }
+        }
+        // in without its first character, in place (a slice moves along its buffer).
+        static void drop1(S& in) {
+            using I = Prim::StreamInstance<S, M>;
+            if constexpr (Prim::SplitsInTwo<S, M>) Prim::afterFrontInto<I>(in, in);
+            else in = std::move(I::uncons(in)->second);
+        }
         // i characters of in, advanced over.
         static void advance(S& in, Pos::SourcePos& pos, std::size_t i) {
             for (; i > 0; --i) {
-                auto r = Prim::StreamInstance<S, M>::uncons(in);
-                pos = Pos::updatePosChar(pos, r->first);
-                in = std::move(r->second);
+                pos = Pos::updatePosChar(pos, *peek(in));
+                drop1(in);
             }
         }
         // Whether in starts with marker.
         static bool markerAt(const String& marker, const S& in) {
+            if (marker.empty()) return true;
+            // Most places differ at the first character: no copy of the input for those.
+            std::optional<qz::Char> c = peek(in);
+            if (!c || *c != marker[0]) return false;
+            if (marker.size() == 1) return true;
             S at = in;
-            for (qz::Char m : marker) {
-                auto r = Prim::StreamInstance<S, M>::uncons(at);
-                if (!r || r->first != m) return false;
-                at = std::move(r->second);
+            drop1(at);
+            for (std::size_t i = 1; i < marker.size(); ++i) {
+                c = peek(at);
+                if (!c || *c != marker[i]) return false;
+                drop1(at);
             }
             return true;
         }
@@ -409,21 +431,21 @@ struct Build {
         // *err unless err is null.
         bool skip(St& s, bool& consumed, Error::ParseError* err) const {
             for (;;) {
-                auto r = Prim::StreamInstance<S, M>::uncons(s.stateInput);
-                if (r && Data::Char::isSpace(r->first)) {
+                std::optional<qz::Char> r = peek(s.stateInput);
+                if (r && Data::Char::isSpace(*r)) {
                     do {
-                        s.statePos = Pos::updatePosChar(s.statePos, r->first);
-                        s.stateInput = std::move(r->second);
-                        r = Prim::StreamInstance<S, M>::uncons(s.stateInput);
-                    } while (r && Data::Char::isSpace(r->first));
+                        s.statePos = Pos::updatePosChar(s.statePos, *r);
+                        drop1(s.stateInput);
+                        r = peek(s.stateInput);
+                    } while (r && Data::Char::isSpace(*r));
                     consumed = true;
                     continue;
                 }
                 if (!line.empty() && markerAt(line, s.stateInput)) {
                     advance(s.stateInput, s.statePos, line.size());
-                    while ((r = Prim::StreamInstance<S, M>::uncons(s.stateInput)) && r->first != U'\n') {
-                        s.statePos = Pos::updatePosChar(s.statePos, r->first);
-                        s.stateInput = std::move(r->second);
+                    while ((r = peek(s.stateInput)) && *r != U'\n') {
+                        s.statePos = Pos::updatePosChar(s.statePos, *r);
+                        drop1(s.stateInput);
                     }
                     consumed = true;
                     continue;
@@ -431,7 +453,7 @@ struct Build {
                 bool blockHere = !start.empty() && markerAt(start, s.stateInput);
                 if (blockHere || !err) return blockHere;
                 Error::ParseError e =
-                    r ? Error::ParseError::pending(s.statePos, Kind::SysUnExpect, Error::PendingText([c = r->first] { return MChar::showCharString(c); }))
+                    r ? Error::ParseError::pending(s.statePos, Kind::SysUnExpect, Error::PendingText([c = *r] { return MChar::showCharString(c); }))
                       : Error::ParseError::pending(s.statePos, Kind::SysUnExpect, {});
                 if (!line.empty()) e = Error::mergeError(e, markerFailure(line, s.stateInput, s.statePos, lineExpect));
                 if (!start.empty()) e = Error::mergeError(e, markerFailure(start, s.stateInput, s.statePos, blockExpect));
@@ -448,13 +470,15 @@ struct Build {
         }
         // The loop run directly: a block comment's failure is a consumed one, as in go.
         Prim::Outcome run(const St& st, Prim::Out<S, U, Unit>& o) const {
-            St s = st;
+            // Skipped in the reply slot's state: along the input it already holds, no count
+            // is taken on the input's buffer.
+            Prim::putState(o.state, st);
+            St& s = *o.state;
             bool consumed = false;
             for (;;) {
                 if (!skip(s, consumed, Error::errorShapesOnly() ? nullptr : &o.error)) {
                     if (Error::errorShapesOnly()) o.error = Prim::unknownError(s);
                     o.value.emplace();
-                    o.state.emplace(std::move(s));
                     return consumed ? Prim::Outcome::ConsumedOk : Prim::Outcome::EmptyOk;
                 }
                 Prim::Out<S, U, Unit> ob;
@@ -462,7 +486,7 @@ struct Build {
                     o.error = std::move(ob.error);
                     return Prim::Outcome::ConsumedError;
                 }
-                s = std::move(*ob.state);
+                o.state.swap(ob.state);
                 consumed = true;
             }
         }
@@ -503,10 +527,44 @@ struct Build {
                           const char32_t* refusal, Lazy<std::vector<String>> table, Key key) {
         P<String> text = Prim::label(Prim::liftA2(&cons, start, Prim::many(letter)), labelText);
         String prefix = refusal;
-        P<String> checked = Prim::parserBind(std::move(text), [table = std::move(table), key = std::move(key), prefix](String n) -> P<String> {
-            if (sortedTableContains(*table, key(n))) return failWith<String, S, U, M>(Kind::UnExpect, shownNameText(prefix, std::move(n)));
-            return ret(std::move(n));
-        });
+        struct Check {
+            Lazy<std::vector<String>> table;
+            Key key;
+            String prefix;
+            bool isReserved(const String& n) const { return sortedTableContains(*table, key(n)); }
+            P<String> operator()(String n) const {
+                if (isReserved(n)) return failWith<String, S, U, M>(Kind::UnExpect, shownNameText(prefix, std::move(n)));
+                return ret(std::move(n));
+            }
+        };
+        Check check{std::move(table), std::move(key), std::move(prefix)};
+        P<String> checked = Prim::parserBind(text, check);
+        if constexpr (Prim::nestable<M>) {
+            if (text.direct()) {
+                // The bind run in place: a name that is not reserved is handed on as the
+                // return would hand it on (an empty success at the state after the name, with
+                // an unknown error there), without a return parser built for each name.
+                checked = P<String>(checked.unParser(), [text, check](const St& st, Prim::Out<S, U, String>& o) {
+                    using Prim::Outcome;
+                    Outcome r1 = text.run(st, o);
+                    if (!Prim::isOk(r1)) return r1;
+                    Prim::detail::Chain c;
+                    c.step(r1, std::move(o.error));
+                    if (!check.isReserved(*o.value)) {
+                        c.step(Outcome::EmptyOk, Prim::unknownError(*o.state));
+                        return c.ok(o.error);
+                    }
+                    P<String> q = check(std::move(*o.value));
+                    Prim::Out<S, U, String> o2;
+                    Outcome r2 = Prim::runNested(q, *o.state, o2);
+                    if (!Prim::isOk(r2)) return c.fail(r2, std::move(o2.error), o.error);
+                    c.step(r2, std::move(o2.error));
+                    o.value = std::move(o2.value);
+                    o.state.swap(o2.state);
+                    return c.ok(o.error);
+                });
+            }
+        }
         return lexeme(Prim::try_(std::move(checked)));
     }
 
@@ -553,15 +611,18 @@ struct Build {
                 P<A> composed;
                 // The digits at st and the state after them.
                 St read(const St& st, std::string& ds) const {
-                    S in = st.stateInput;
-                    Pos::SourcePos pos = st.statePos;
-                    while (auto r = Prim::StreamInstance<S, M>::uncons(in)) {
-                        if (!isDigit(r->first)) break;
-                        ds.push_back(static_cast<char>(r->first));
-                        pos = Pos::updatePosChar(pos, r->first);
-                        in = std::move(r->second);
+                    St s = st;
+                    readInto(s, ds);
+                    return s;
+                }
+                // The same, moving s along.
+                void readInto(St& s, std::string& ds) const {
+                    while (std::optional<qz::Char> c = SpaceLoop::peek(s.stateInput)) {
+                        if (!isDigit(*c)) break;
+                        ds.push_back(static_cast<char>(*c));
+                        s.statePos = Pos::updatePosChar(s.statePos, *c);
+                        SpaceLoop::drop1(s.stateInput);
                     }
-                    return St{std::move(in), std::move(pos), st.stateUser};
                 }
             };
             auto loop = std::make_shared<const Loop>(Loop{base, std::move(digitP), isDigit, std::move(value), std::move(composed)});
@@ -574,17 +635,18 @@ struct Build {
             if (!loop->composed.direct() || !loop->digitP.direct()) return P<A>(std::move(cps));
             return P<A>(std::move(cps), [loop](const St& st, Prim::Out<S, U, A>& o) {
                 std::string ds;
-                St end = loop->read(st, ds);
+                // Read in the reply slot's state, which moves along the input it shares.
+                Prim::putState(o.state, st);
+                loop->readInto(*o.state, ds);
                 if (ds.empty()) return loop->composed.run(st, o);
                 o.value.emplace(loop->value(ds, loop->base));
                 if (Error::errorShapesOnly()) {
-                    o.error = Prim::unknownError(end);
+                    o.error = Prim::unknownError(*o.state);
                 } else {
                     Prim::Out<S, U, qz::Char> od;
-                    loop->digitP.run(end, od);
+                    loop->digitP.run(*o.state, od);
                     o.error = std::move(od.error);
                 }
-                o.state.emplace(std::move(end));
                 return Prim::Outcome::ConsumedOk;
             });
         }
