@@ -1069,30 +1069,32 @@ struct ManyLoop {
     static Step<M> start(std::shared_ptr<const ManyLoop> self, const St& st, const KR& k) {
         return step(std::make_shared<const Run>(Run{std::move(self), k}), false, {}, st);
     }
-    // The loop run directly: the state and the values held here, one reply slot for every
-    // attempt.
+    // The loop run directly: the values held here, and two reply slots taken in turn, so that
+    // each attempt reads the state the one before left in the other slot and writes over the
+    // state its own slot holds from two attempts back (along the same input, an offset moves).
     Outcome run(const St& st, Out<S, U, R>& o) const {
-        Out<S, U, A> oa;
-        std::optional<St> cur;
+        Out<S, U, A> slots[2];
+        const St* at = &st;
+        int k = 0;
         R acc{};
         bool consumed = false;
         for (;;) {
-            const St& at = cur ? *cur : st;
-            Outcome r = p.run(at, oa);
+            Out<S, U, A>& oa = slots[k];
+            Outcome r = p.run(*at, oa);
             switch (r) {
             case Outcome::ConsumedOk:
                 if constexpr (Keep) acc.push_back(std::move(*oa.value));
-                // The slot keeps the state before, for the next attempt to write over.
-                cur.swap(oa.state);
+                at = &*oa.state;
+                k ^= 1;
                 consumed = true;
                 continue;
             case Outcome::ConsumedError: o.error = std::move(oa.error); return r;
             case Outcome::EmptyOk: manyErr();
             case Outcome::EmptyError: break;
             }
-            if (!Error::errorShapesOnly()) o.error = oa.error.isUnknown() ? unknownError(at) : std::move(oa.error);
+            if (!Error::errorShapesOnly()) o.error = oa.error.isUnknown() ? unknownError(*at) : std::move(oa.error);
             o.value.emplace(std::move(acc));
-            if (cur) o.state.swap(cur);
+            if (consumed) o.state.swap(slots[k ^ 1].state);
             else putState(o.state, st);
             return consumed ? Outcome::ConsumedOk : Outcome::EmptyOk;
         }
