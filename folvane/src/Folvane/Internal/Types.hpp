@@ -12,6 +12,7 @@
 #include "qz/Utf8.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -225,6 +226,9 @@ public:
     static DocField defer(F f);
     const Doc<A>& get() const;
     bool isEvaluated() const noexcept;
+    // The node get() would give, or null while a deferred field is still to be computed (or
+    // for the null handle): a look at the field that runs nothing.
+    const DocNode<A>* peek() const noexcept;
     // Asks the processor to fetch what get() reads first (a walk does this for the nodes it
     // will visit soon, so their loads overlap instead of waiting one after another).
     void prefetch() const noexcept { __builtin_prefetch(v_.get()); }
@@ -255,6 +259,13 @@ struct DocNode : RcObject {
     // The constructor (a Doc::Con), or lazyTag for the cell of a deferred field.
     unsigned char tag;
     static constexpr unsigned char lazyTag = 13;
+    // The columns this document takes when it is text alone (no line break, choice, failure or
+    // function of the layout anywhere inside it), for the fits test to pass over it in one step:
+    // found the first time a look-ahead asks and kept (the node never changes), flatDynamic
+    // when it is not text alone, flatUnknown while nobody has asked. It sits in the count's
+    // word, so nodes take no more room.
+    static constexpr std::uint16_t flatUnknown = 0xFFFF, flatDynamic = 0xFFFE, flatMax = 0xFFFD;
+    mutable std::atomic<std::uint16_t> flatCols{flatUnknown};
 
     template <class T>
     static constexpr unsigned char tagOf() noexcept {
@@ -362,6 +373,16 @@ template <class A>
 inline bool DocField<A>::isEvaluated() const noexcept {
     const DocNode<A>* n = v_.get();
     return !n || n->tag != DocNode<A>::lazyTag || static_cast<const LazyDocCell<A>*>(n)->isEvaluated();
+}
+
+template <class A>
+inline const DocNode<A>* DocField<A>::peek() const noexcept {
+    const DocNode<A>* n = v_.get();
+    if (n && n->tag == DocNode<A>::lazyTag) {
+        const Doc<A>* v = const_cast<LazyDocCell<A>*>(static_cast<const LazyDocCell<A>*>(n))->evaluatedOrNull();
+        return v ? v->get() : nullptr;
+    }
+    return n;
 }
 
 template <class A>
