@@ -164,11 +164,21 @@ private:
         [[gnu::always_inline]] Frame pop() {
             Frame f = w.st_.back();
             w.st_.pop_back();
-            std::size_t k = w.st_.size();
-            while (!w.owned_.empty() && w.owned_.back().second > k) w.owned_.pop_back();
+            if (w.ownedTop_ > w.st_.size()) [[unlikely]]
+                w.release();
             return f;
         }
         [[gnu::always_inline]] void push(Frame f) { w.st_.push_back(f); }
+        // Puts f in the top frame's place: a pop and a push.
+        [[gnu::always_inline]] void replace(Frame f) {
+            if (w.ownedTop_ > w.st_.size() - 1) [[unlikely]] {
+                w.st_.pop_back();
+                w.release();
+                w.st_.push_back(f);
+                return;
+            }
+            w.st_.back() = f;
+        }
         template <class F>
         const DocField<A>* made(F compute) {
             std::size_t k = w.st_.size();
@@ -178,6 +188,7 @@ private:
             } else {
                 w.owned_.emplace_back(compute(), k);
             }
+            w.ownedTop_ = k;
             return &w.owned_.back().first;
         }
     };
@@ -208,6 +219,10 @@ private:
             local.push_back(f);
             log.push_back({0, {}});
         }
+        [[gnu::always_inline]] void replace(Frame f) {
+            pop();
+            push(f);
+        }
         void undoTo(std::size_t mark) {
             while (log.size() > mark) {
                 Undo u = log.back();
@@ -223,6 +238,13 @@ private:
             return &w.queue_.back().doc;
         }
     };
+
+    // Lets go of the documents made for frames above the stack's height.
+    [[gnu::noinline]] void release() {
+        std::size_t k = st_.size();
+        while (!owned_.empty() && owned_.back().second > k) owned_.pop_back();
+        ownedTop_ = owned_.empty() ? 0 : owned_.back().second;
+    }
 
     Int nestingOf(Int i, Int j) const noexcept { return mode_ == Mode::Compact ? 0 : wadd(i, j); }
 
@@ -254,20 +276,18 @@ private:
             Int i = t->i;
             switch (d.con()) {
             case C::Empty: s.pop(); break;
-            case C::FlatAlt: s.pop(); s.push({i, &d.node().template as<typename N::FlatAlt>().x}); break;
+            case C::FlatAlt: s.replace({i, &d.node().template as<typename N::FlatAlt>().x}); break;
             case C::Cat: {
-                s.pop();
                 const auto& n = d.node().template as<typename N::Cat>();
                 n.x.prefetch();
                 n.y.prefetch();
-                s.push({i, &n.y});
+                s.replace({i, &n.y});
                 s.push({i, &n.x});
                 break;
             }
             case C::Nest: {
-                s.pop();
                 const auto& n = d.node().template as<typename N::Nest>();
-                s.push({nestingOf(i, n.i), &n.x});
+                s.replace({nestingOf(i, n.i), &n.x});
                 break;
             }
             case C::Column: {
@@ -527,6 +547,7 @@ private:
     Int waitingIndent_ = 0;
     FlatStack<Frame> st_;
     std::deque<std::pair<DocField<A>, std::size_t>> owned_;
+    std::size_t ownedTop_ = 0; // the height of owned_'s newest document, 0 when none
     std::deque<Decided> queue_;
     // The look-ahead's buffers, kept from one decision to the next.
     FlatStack<Frame> lookLocal_;
