@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -484,6 +485,31 @@ TEST(BestFit, TextAloneAlternativeDecidedByItsColumns) {
             Dc near = nest(big - room, hardline<Unit>() + D<Unit>::Union(xs(2) + ch('y') + xs(2), txt("b")) + ch('z'));
             EXPECT_EQ(qz::show(layoutPretty(LayoutOptions{pw}, near)), qz::show(layoutBestFit(one, pw, near))) << room << " " << width;
         }
+    }
+}
+
+// align, hang and indent start their document's lines at the column they stand at, in the walk
+// and in the look-ahead that passes them on the way to a line's end; compact layouts do not.
+TEST(BestFit, AlignedLinesStartAtTheColumn) {
+    const Dc hl = hardline<Unit>();
+    const struct {
+        Dc d;
+        Int width;
+        const char* pretty;
+        const char* compact;
+    } cases[] = {
+        {txt("ab") + align(txt("c") + hl + txt("d")), 80, "abc\n  d", "abc\nd"},
+        {nest(4, txt("x") + hl + txt("yy") + align(txt("1") + hl + txt("2"))), 80, "x\n    yy1\n      2", "x\nyy1\n2"},
+        {txt("ab") + hang(2, txt("c") + hl + txt("d")), 80, "abc\n    d", "abc\nd"},
+        {txt("ab") + indent(1, txt("c") + hl + txt("d")), 80, "ab c\n   d", "ab c\nd"},
+        {txt("ab") + group(align(txt("c") + line<Unit>() + txt("d"))), 80, "abc d", "abc\nd"},
+        {txt("ab") + group(align(txt("c") + line<Unit>() + txt("d"))), 4, "abc\n  d", "abc\nd"},
+        {group(txt("a") + line<Unit>() + txt("b")) + align(txt("cd") + hl + txt("e")), 5, "a bcd\n   e", "a\nbcd\ne"},
+        {group(txt("a") + line<Unit>() + txt("b")) + align(txt("cd") + hl + txt("e")), 4, "a\nbcd\n e", "a\nbcd\ne"},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        EXPECT_EQ(render(cases[k].d, cases[k].width), cases[k].pretty) << k;
+        EXPECT_EQ(utf8(renderString(layoutCompact<Unit>(cases[k].d))), cases[k].compact) << k;
     }
 }
 

@@ -259,6 +259,10 @@ struct DocNode : RcObject {
     // The constructor (a Doc::Con), or lazyTag for the cell of a deferred field.
     unsigned char tag;
     static constexpr unsigned char lazyTag = 13;
+    // alignHint on the Column that `align` makes (its function a detail::AlignColumn), which a
+    // layout walk reads as the frame it leads to without running the functions; 0 otherwise.
+    unsigned char hint = 0;
+    static constexpr unsigned char alignHint = 1;
     // The columns this document takes when it is text alone (no line break, choice, failure or
     // function of the layout anywhere inside it), for the fits test to pass over it in one step:
     // found the first time a look-ahead asks and kept (the node never changes), flatDynamic
@@ -396,6 +400,12 @@ struct D {
     using N = DocNode<A>;
     template <class T>
     static Doc<A> make(T t) { return Doc<A>(Rc<N>(Rc<DocNodeOf<A, T>>::make(std::move(t)))); }
+    template <class T>
+    static Doc<A> make(T t, unsigned char hint) {
+        auto p = Rc<DocNodeOf<A, T>>::make(std::move(t));
+        p->hint = hint;
+        return Doc<A>(Rc<N>(std::move(p)));
+    }
 
     static const Doc<A>& Fail() { static const Doc<A> d = make(typename N::Fail{}); return d; }
     static const Doc<A>& Empty() { static const Doc<A> d = make(typename N::Empty{}); return d; }
@@ -411,6 +421,22 @@ struct D {
     static Doc<A> Nesting(std::function<Doc<A>(Int)> f) { return make(typename N::Nesting{std::move(f)}); }
     static Doc<A> Annotated(A a, DocField<A> x) { return make(typename N::Annotated{std::move(a), std::move(x)}); }
 };
+
+namespace detail {
+// The function of align's Column: at column k, the document at the nesting i, nested by k - i
+// (so that its lines start at column k).
+template <class A>
+struct AlignColumn {
+    DocField<A> d;
+    Doc<A> operator()(Int k) const {
+        return D<A>::Nesting([d = d, k](Int i) { return k == i ? d.get() : D<A>::Nest(wsub(k, i), d); });
+    }
+};
+template <class A>
+Doc<A> alignColumn(DocField<A> d) {
+    return D<A>::make(typename DocNode<A>::Column{AlignColumn<A>{std::move(d)}}, DocNode<A>::alignHint);
+}
+} // namespace detail
 
 // ---------------------------------------------------------------------------------------------
 // The laid-out stream

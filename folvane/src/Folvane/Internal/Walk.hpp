@@ -291,8 +291,17 @@ private:
                 break;
             }
             case C::Column: {
-                s.pop();
                 const auto& f = d.node().template as<typename N::Column>().f;
+                // align's functions lead to its document at the column (nested from the frame's
+                // nesting to the column): taken without running them or making their documents,
+                // alike in the look-ahead and the walk, so neither queues their results.
+                if (d.node().hint == N::alignHint) {
+                    if (const auto* a = f.template target<AlignColumn<A>>()) {
+                        s.replace({nestingOf(c, 0), &a->d});
+                        break;
+                    }
+                }
+                s.pop();
                 s.push({i, s.made([&] { return f(c); })});
                 break;
             }
