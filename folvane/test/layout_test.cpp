@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <stdexcept>
 #include <string_view>
@@ -450,6 +453,64 @@ TEST(BestFit, Choices) {
     EXPECT_EQ(render(D<Unit>::Union(xs(10), xs(12)), 5), std::string(12, 'x'));
     // Fail on the chosen path ends the stream with SFail.
     EXPECT_EQ(qz::show(layoutPretty(defaultLayoutOptions(), ch('a') + D<Unit>::Fail() + ch('b'))), U"SChar 'a' SFail");
+}
+
+// A first alternative that is text alone (under annotations, nests and flat alternatives too)
+// is decided by its columns counted at once: the same as walking it, at its last column and
+// one past, and again when the same document is laid out anew.
+TEST(BestFit, TextAloneAlternativeDecidedByItsColumns) {
+    Dc flat = txt("(") + annotate(Unit{}, nest(3, txt("\u00e9") + ch(','))) + D<Unit>::FlatAlt(ch(' '), hardline<Unit>()) + ch('x') + txt(")");
+    Dc d = txt("ab") + D<Unit>::Union(flat, txt("[broken]")) + txt("!!");
+    const struct {
+        Int width;
+        double ribbon;
+        const char* want;
+    } cases[] = {
+        {10, 1.0, "ab(\u00e9, x)!!"}, {9, 1.0, "ab[broken]!!"}, {10, 1.0, "ab(\u00e9, x)!!"}, {40, 0.2, "ab[broken]!!"},
+        {40, 0.25, "ab(\u00e9, x)!!"}, {0, 1.0, "ab[broken]!!"},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) EXPECT_EQ(render(d, c.width, c.ribbon), c.want) << c.width << " " << c.ribbon << " round " << round;
+    EXPECT_EQ(utf8(renderString(layoutPretty(LayoutOptions{PageWidth::Unbounded()}, d))), "ab(\u00e9, x)!!");
+
+    // Columns near the largest Int, where the bound's arithmetic wraps: the one-line
+    // predicate of the best-fit engine decides the same.
+    constexpr Int big = std::numeric_limits<Int>::max();
+    for (Int room : {2, 3, 4, 6}) {
+        for (Int width : {big, big - 1}) {
+            const PageWidth pw = PageWidth::AvailablePerLine(width, 1.0);
+            FittingPredicate<Unit> one{[pw](Int l, Int c, const std::function<std::optional<Int>()>&, const St& s) {
+                return fits(remainingWidth(pw.lineLength, pw.ribbonFraction, l, c), s);
+            }};
+            Dc near = nest(big - room, hardline<Unit>() + D<Unit>::Union(xs(2) + ch('y') + xs(2), txt("b")) + ch('z'));
+            EXPECT_EQ(qz::show(layoutPretty(LayoutOptions{pw}, near)), qz::show(layoutBestFit(one, pw, near))) << room << " " << width;
+        }
+    }
+}
+
+// align, hang and indent start their document's lines at the column they stand at, in the walk
+// and in the look-ahead that passes them on the way to a line's end; compact layouts do not.
+TEST(BestFit, AlignedLinesStartAtTheColumn) {
+    const Dc hl = hardline<Unit>();
+    const struct {
+        Dc d;
+        Int width;
+        const char* pretty;
+        const char* compact;
+    } cases[] = {
+        {txt("ab") + align(txt("c") + hl + txt("d")), 80, "abc\n  d", "abc\nd"},
+        {nest(4, txt("x") + hl + txt("yy") + align(txt("1") + hl + txt("2"))), 80, "x\n    yy1\n      2", "x\nyy1\n2"},
+        {txt("ab") + hang(2, txt("c") + hl + txt("d")), 80, "abc\n    d", "abc\nd"},
+        {txt("ab") + indent(1, txt("c") + hl + txt("d")), 80, "ab c\n   d", "ab c\nd"},
+        {txt("ab") + group(align(txt("c") + line<Unit>() + txt("d"))), 80, "abc d", "abc\nd"},
+        {txt("ab") + group(align(txt("c") + line<Unit>() + txt("d"))), 4, "abc\n  d", "abc\nd"},
+        {group(txt("a") + line<Unit>() + txt("b")) + align(txt("cd") + hl + txt("e")), 5, "a bcd\n   e", "a\nbcd\ne"},
+        {group(txt("a") + line<Unit>() + txt("b")) + align(txt("cd") + hl + txt("e")), 4, "a\nbcd\n e", "a\nbcd\ne"},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        EXPECT_EQ(render(cases[k].d, cases[k].width), cases[k].pretty) << k;
+        EXPECT_EQ(utf8(renderString(layoutCompact<Unit>(cases[k].d))), cases[k].compact) << k;
+    }
 }
 
 TEST(BestFit, LinesAndNesting) {

@@ -384,9 +384,7 @@ Doc<A> width(const Doc<A>& d, F f) {
 namespace detail {
 template <class A>
 Doc<A> alignField(DocField<A> d) {
-    return D<A>::Column([d](Int k) {
-        return D<A>::Nesting([d, k](Int i) { return k == i ? d.get() : D<A>::Nest(detail::wsub(k, i), d); });
-    });
+    return alignColumn<A>(std::move(d));
 }
 // Empty, the one space, or a Text of n spaces.
 template <class A>

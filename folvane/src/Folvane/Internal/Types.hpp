@@ -12,6 +12,7 @@
 #include "qz/Utf8.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -225,6 +226,9 @@ public:
     static DocField defer(F f);
     const Doc<A>& get() const;
     bool isEvaluated() const noexcept;
+    // The node get() would give, or null while a deferred field is still to be computed (or
+    // for the null handle): a look at the field that runs nothing.
+    const DocNode<A>* peek() const noexcept;
     // Asks the processor to fetch what get() reads first (a walk does this for the nodes it
     // will visit soon, so their loads overlap instead of waiting one after another).
     void prefetch() const noexcept { __builtin_prefetch(v_.get()); }
@@ -255,6 +259,17 @@ struct DocNode : RcObject {
     // The constructor (a Doc::Con), or lazyTag for the cell of a deferred field.
     unsigned char tag;
     static constexpr unsigned char lazyTag = 13;
+    // alignHint on the Column that `align` makes (its function a detail::AlignColumn), which a
+    // layout walk reads as the frame it leads to without running the functions; 0 otherwise.
+    unsigned char hint = 0;
+    static constexpr unsigned char alignHint = 1;
+    // The columns this document takes when it is text alone (no line break, choice, failure or
+    // function of the layout anywhere inside it), for the fits test to pass over it in one step:
+    // found the first time a look-ahead asks and kept (the node never changes), flatDynamic
+    // when it is not text alone, flatUnknown while nobody has asked. It sits in the count's
+    // word, so nodes take no more room.
+    static constexpr std::uint16_t flatUnknown = 0xFFFF, flatDynamic = 0xFFFE, flatMax = 0xFFFD;
+    mutable std::atomic<std::uint16_t> flatCols{flatUnknown};
 
     template <class T>
     static constexpr unsigned char tagOf() noexcept {
@@ -365,6 +380,16 @@ inline bool DocField<A>::isEvaluated() const noexcept {
 }
 
 template <class A>
+inline const DocNode<A>* DocField<A>::peek() const noexcept {
+    const DocNode<A>* n = v_.get();
+    if (n && n->tag == DocNode<A>::lazyTag) {
+        const Doc<A>* v = const_cast<LazyDocCell<A>*>(static_cast<const LazyDocCell<A>*>(n))->evaluatedOrNull();
+        return v ? v->get() : nullptr;
+    }
+    return n;
+}
+
+template <class A>
 inline typename Doc<A>::Con Doc<A>::con() const noexcept {
     return static_cast<Con>(n_->tag);
 }
@@ -375,6 +400,12 @@ struct D {
     using N = DocNode<A>;
     template <class T>
     static Doc<A> make(T t) { return Doc<A>(Rc<N>(Rc<DocNodeOf<A, T>>::make(std::move(t)))); }
+    template <class T>
+    static Doc<A> make(T t, unsigned char hint) {
+        auto p = Rc<DocNodeOf<A, T>>::make(std::move(t));
+        p->hint = hint;
+        return Doc<A>(Rc<N>(std::move(p)));
+    }
 
     static const Doc<A>& Fail() { static const Doc<A> d = make(typename N::Fail{}); return d; }
     static const Doc<A>& Empty() { static const Doc<A> d = make(typename N::Empty{}); return d; }
@@ -390,6 +421,22 @@ struct D {
     static Doc<A> Nesting(std::function<Doc<A>(Int)> f) { return make(typename N::Nesting{std::move(f)}); }
     static Doc<A> Annotated(A a, DocField<A> x) { return make(typename N::Annotated{std::move(a), std::move(x)}); }
 };
+
+namespace detail {
+// The function of align's Column: at column k, the document at the nesting i, nested by k - i
+// (so that its lines start at column k).
+template <class A>
+struct AlignColumn {
+    DocField<A> d;
+    Doc<A> operator()(Int k) const {
+        return D<A>::Nesting([d = d, k](Int i) { return k == i ? d.get() : D<A>::Nest(wsub(k, i), d); });
+    }
+};
+template <class A>
+Doc<A> alignColumn(DocField<A> d) {
+    return D<A>::make(typename DocNode<A>::Column{AlignColumn<A>{std::move(d)}}, DocNode<A>::alignHint);
+}
+} // namespace detail
 
 // ---------------------------------------------------------------------------------------------
 // The laid-out stream

@@ -63,6 +63,48 @@ inline bool beyond(Int lineLength, Int lineIndent, Int ribbon, Int col) noexcept
     return std::min(wsub(lineLength, col), wsub(wadd(lineIndent, ribbon), col)) < 0;
 }
 
+// The columns the look-ahead would count through the document n, or flatDynamic when it would
+// meet more than text there (see DocNode::flatCols); flatUnknown when that cannot be told
+// without computing a deferred field or reading more than budget nodes. The answer for each
+// node read to its end is kept, so the next look-ahead to meet the part reads it in one step.
+template <class A>
+std::uint16_t textCols(const DocNode<A>* n, int& budget) noexcept {
+    using N = DocNode<A>;
+    using C = typename Doc<A>::Con;
+    std::uint16_t k = n->flatCols.load(std::memory_order_relaxed);
+    if (k != N::flatUnknown) return k;
+    if (--budget < 0) return N::flatUnknown;
+    auto inner = [&](const DocField<A>& f) -> std::uint16_t {
+        const N* m = f.peek();
+        return m ? textCols(m, budget) : N::flatUnknown;
+    };
+    std::uint16_t r = N::flatDynamic;
+    switch (static_cast<C>(n->tag)) {
+    case C::Empty: r = 0; break;
+    case C::Char: r = 1; break;
+    case C::Text: {
+        Int len = n->template as<typename N::Text>().len;
+        if (len >= 0 && len <= N::flatMax) r = static_cast<std::uint16_t>(len);
+        break;
+    }
+    case C::FlatAlt: r = inner(n->template as<typename N::FlatAlt>().x); break;
+    case C::Nest: r = inner(n->template as<typename N::Nest>().x); break;
+    case C::Annotated: r = inner(n->template as<typename N::Annotated>().x); break;
+    case C::Cat: {
+        const auto& c = n->template as<typename N::Cat>();
+        r = inner(c.x);
+        if (r >= N::flatDynamic) break;
+        std::uint16_t b = inner(c.y);
+        if (b >= N::flatDynamic) r = b;
+        else r = std::uint32_t(r) + b <= N::flatMax ? static_cast<std::uint16_t>(r + b) : N::flatDynamic;
+        break;
+    }
+    default: break; // a line break, choice, failure or function of the layout
+    }
+    if (r != N::flatUnknown) n->flatCols.store(r, std::memory_order_relaxed);
+    return r;
+}
+
 template <class A, class B>
 class Walk {
 public:
@@ -122,11 +164,21 @@ private:
         [[gnu::always_inline]] Frame pop() {
             Frame f = w.st_.back();
             w.st_.pop_back();
-            std::size_t k = w.st_.size();
-            while (!w.owned_.empty() && w.owned_.back().second > k) w.owned_.pop_back();
+            if (w.ownedTop_ > w.st_.size()) [[unlikely]]
+                w.release();
             return f;
         }
         [[gnu::always_inline]] void push(Frame f) { w.st_.push_back(f); }
+        // Puts f in the top frame's place: a pop and a push.
+        [[gnu::always_inline]] void replace(Frame f) {
+            if (w.ownedTop_ > w.st_.size() - 1) [[unlikely]] {
+                w.st_.pop_back();
+                w.release();
+                w.st_.push_back(f);
+                return;
+            }
+            w.st_.back() = f;
+        }
         template <class F>
         const DocField<A>* made(F compute) {
             std::size_t k = w.st_.size();
@@ -136,6 +188,7 @@ private:
             } else {
                 w.owned_.emplace_back(compute(), k);
             }
+            w.ownedTop_ = k;
             return &w.owned_.back().first;
         }
     };
@@ -166,6 +219,10 @@ private:
             local.push_back(f);
             log.push_back({0, {}});
         }
+        [[gnu::always_inline]] void replace(Frame f) {
+            pop();
+            push(f);
+        }
         void undoTo(std::size_t mark) {
             while (log.size() > mark) {
                 Undo u = log.back();
@@ -181,6 +238,13 @@ private:
             return &w.queue_.back().doc;
         }
     };
+
+    // Lets go of the documents made for frames above the stack's height.
+    [[gnu::noinline]] void release() {
+        std::size_t k = st_.size();
+        while (!owned_.empty() && owned_.back().second > k) owned_.pop_back();
+        ownedTop_ = owned_.empty() ? 0 : owned_.back().second;
+    }
 
     Int nestingOf(Int i, Int j) const noexcept { return mode_ == Mode::Compact ? 0 : wadd(i, j); }
 
@@ -205,29 +269,39 @@ private:
             const Frame* t = s.top();
             if (!t || !t->d) return;
             const Doc<A>& d = t->d->get();
+            if constexpr (std::is_same_v<Stack, LookStack>) {
+                if (passable(d.get(), c)) return;
+            }
             prefetchAhead(d.get());
             Int i = t->i;
             switch (d.con()) {
             case C::Empty: s.pop(); break;
-            case C::FlatAlt: s.pop(); s.push({i, &d.node().template as<typename N::FlatAlt>().x}); break;
+            case C::FlatAlt: s.replace({i, &d.node().template as<typename N::FlatAlt>().x}); break;
             case C::Cat: {
-                s.pop();
                 const auto& n = d.node().template as<typename N::Cat>();
                 n.x.prefetch();
                 n.y.prefetch();
-                s.push({i, &n.y});
+                s.replace({i, &n.y});
                 s.push({i, &n.x});
                 break;
             }
             case C::Nest: {
-                s.pop();
                 const auto& n = d.node().template as<typename N::Nest>();
-                s.push({nestingOf(i, n.i), &n.x});
+                s.replace({nestingOf(i, n.i), &n.x});
                 break;
             }
             case C::Column: {
-                s.pop();
                 const auto& f = d.node().template as<typename N::Column>().f;
+                // align's functions lead to its document at the column (nested from the frame's
+                // nesting to the column): taken without running them or making their documents,
+                // alike in the look-ahead and the walk, so neither queues their results.
+                if (d.node().hint == N::alignHint) {
+                    if (const auto* a = f.template target<AlignColumn<A>>()) {
+                        s.replace({nestingOf(c, 0), &a->d});
+                        break;
+                    }
+                }
+                s.pop();
                 s.push({i, s.made([&] { return f(c); })});
                 break;
             }
@@ -248,6 +322,21 @@ private:
         }
     }
 
+    // Whether the look-ahead at column col can count the columns of n at once instead of
+    // walking it: n is text alone (known already), and on a bounded page no column from col
+    // to its end wraps in the bound's arithmetic, so the bound fails within n exactly when it
+    // fails at its end.
+    bool passable(const N* n, Int col) const noexcept {
+        std::uint16_t k = n->flatCols.load(std::memory_order_relaxed);
+        if (k >= N::flatDynamic) return false;
+        if (mode_ != Mode::Bounded) return true;
+        Int end, x;
+        const Int room = wadd(l_, ribbon_);
+        return !__builtin_add_overflow(col, Int(k), &end) && !__builtin_sub_overflow(pw_.lineLength, col, &x) &&
+               !__builtin_sub_overflow(pw_.lineLength, end, &x) && !__builtin_sub_overflow(room, col, &x) &&
+               !__builtin_sub_overflow(room, end, &x);
+    }
+
     // Decides the choice on top of the main stack, and every choice met on the way, by one walk
     // with an explicit stack of pending choices. All pending choices on a line fail at the same
     // point (the same column bound, or a Fail), so the innermost takes its second alternative
@@ -262,7 +351,15 @@ private:
             Frame f = s.pop();
             queue_.push_back({DocField<A>(), true});
             pending.push_back({queue_.size() - 1, s.log.size(), col, f});
-            s.push({f.i, &f.d->get().node().template as<typename N::Union>().x});
+            const DocField<A>& x = f.d->get().node().template as<typename N::Union>().x;
+            // The first alternative is mostly the flattened form, text alone: learn its columns
+            // (within a bound on the nodes read) so that this and later look-aheads pass it
+            // in one step.
+            if (const N* n = x.peek(); n && n->flatCols.load(std::memory_order_relaxed) == N::flatUnknown) {
+                int budget = 128;
+                textCols(n, budget);
+            }
+            s.push({f.i, &x});
         };
         choose();
         for (;;) {
@@ -277,6 +374,11 @@ private:
                     continue;
                 } else {
                     const Doc<A>& d = t->d->get();
+                    if (passable(d.get(), col)) {
+                        col = wadd(col, d.get()->flatCols.load(std::memory_order_relaxed));
+                        s.pop();
+                        continue;
+                    }
                     switch (d.con()) {
                     case C::Fail: failed = true; break;
                     case C::Line: accepted = true; break;
@@ -454,6 +556,7 @@ private:
     Int waitingIndent_ = 0;
     FlatStack<Frame> st_;
     std::deque<std::pair<DocField<A>, std::size_t>> owned_;
+    std::size_t ownedTop_ = 0; // the height of owned_'s newest document, 0 when none
     std::deque<Decided> queue_;
     // The look-ahead's buffers, kept from one decision to the next.
     FlatStack<Frame> lookLocal_;
