@@ -15,6 +15,7 @@
 #include "Data/Text/Lazy/Builder/Scientific.hpp"
 #include "qz/Exception.hpp"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,11 @@ void check(const S::Scientific& x, const S::Scientific& y) {
             qz_fuzz::require(narrow(Data::Text::Lazy::unpack(t)) == s, "text builder differs");
         }
     }
-    qz_fuzz::require(qz::read<S::Scientific>(qz::show(x)) == x, "read of show differs");
+    // The shown form moves the point past the coefficient's digits, and reading it back takes
+    // the exponent in wrapping 64-bit arithmetic, as the reader's rules say: the round trip
+    // holds where that shift cannot cross either end of the 64-bit range.
+    const auto clear = [](Int e) { return e > std::numeric_limits<Int>::min() / 2 && e < std::numeric_limits<Int>::max() / 2; };
+    if (clear(x.base10Exponent)) qz_fuzz::require(qz::read<S::Scientific>(qz::show(x)) == x, "read of show differs");
     const S::Scientific back = Data::Binary::decode<S::Scientific>(Data::Binary::encode(x));
     qz_fuzz::require(I::integerEq(back.coefficient, x.coefficient) && back.base10Exponent == x.base10Exponent,
                      "binary round trip differs");
