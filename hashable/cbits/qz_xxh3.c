@@ -1,4 +1,8 @@
-#define XXH_STATIC_LINKING_ONLY /* the state record's layout and XXH3_INITSTATE */
+/* xxHash's functions are compiled into these helpers rather than called in the shared
+   library: most keys hashed are a few bytes long, and the call through the library's entry
+   cost as much as hashing them. The algorithm and the state record's layout (the advanced
+   API, with XXH3_INITSTATE) are the header's, the same as the library's. */
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include "qz_xxh3.h"
