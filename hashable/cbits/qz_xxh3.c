@@ -1,7 +1,7 @@
 /* xxHash's functions are compiled into these helpers rather than called in the shared
-   library: most keys hashed are a few bytes long, and the call through the library's entry
-   cost as much as hashing them. The algorithm and the state record's layout (the advanced
-   API, with XXH3_INITSTATE) are the header's, the same as the library's. */
+   library: the keys hashed are mostly a few bytes long, and for them the call through the
+   library's entry is a fair part of the work. The algorithm and the state record's layout
+   (the advanced API, with XXH3_INITSTATE) are the header's, the same as the library's. */
 #define XXH_INLINE_ALL
 #include <xxhash.h>
 
