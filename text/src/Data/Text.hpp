@@ -485,9 +485,6 @@ Text center(Int k, Char c, const Text& t);
 } // namespace qz::Data::Text
 
 namespace qz::Data::Text::Internal {
-// Equality and order by the UTF-8 bytes (the order of the code points), and `<>` as `+`.
-// Equality is inline: maps and sets compare short keys by the million, and a call (with
-// memcmp's behind it) costs more than the comparison of a few words.
 // The n bytes at p and q are the same, n > 0. From 4 to 16 bytes, two loads from each end
 // cover them (overlapping in the middle).
 inline bool equalBytes(const Word8* p, const Word8* q, std::size_t n) noexcept {
@@ -503,6 +500,9 @@ inline bool equalBytes(const Word8* p, const Word8* q, std::size_t n) noexcept {
     if (n - 4 <= 3) return eq(std::uint32_t{});
     return std::memcmp(p, q, n) == 0;
 }
+// Equality and order by the UTF-8 bytes (the order of the code points), and `<>` as `+`.
+// Equality is inline: maps and sets compare short keys by the million, and a call (with
+// memcmp's behind it) costs more than the comparison of a few words.
 inline bool operator==(const Text& a, const Text& b) noexcept {
     if (a.len != b.len) return false;
     if (a.len == 0 || a.bytes() == b.bytes()) return true;
