@@ -1,4 +1,8 @@
-#define XXH_STATIC_LINKING_ONLY /* the state record's layout and XXH3_INITSTATE */
+/* xxHash's functions are compiled into these helpers rather than called in the shared
+   library: the keys hashed are mostly a few bytes long, and for them the call through the
+   library's entry is a fair part of the work. The algorithm and the state record's layout
+   (the advanced API, with XXH3_INITSTATE) are the header's, the same as the library's. */
+#define XXH_INLINE_ALL
 #include <xxhash.h>
 
 #include "qz_xxh3.h"

@@ -1,6 +1,8 @@
 // The persistent hash map beside std::unordered_map, with 1,000,000 Int keys and 1,000,000
 // short text keys: lookup, persistent insertion, building from a list, iteration, and the heap
-// bytes each structure holds per entry (counter "bytes_per_entry").
+// bytes each structure holds per entry (counter "bytes_per_entry"). Lookup and iteration also
+// run on maps of the first 1,000 and 100,000 keys, where the trie is shallower and fits in the
+// caches (the argument of those rows is the number of keys).
 //
 // The comparison is kept even: both structures get the same keys, are looked up in the same
 // shuffled order, and hash an Int the same way (std::hash<int64_t> and this library's `hash`
@@ -14,6 +16,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -63,43 +66,54 @@ std::vector<std::pair<K, Int>> pairsOf(const std::vector<K>& ks) {
 }
 
 template <class K>
-const HM::HashMap<K, Int>& builtMap(const std::vector<K>& ks) {
-    static const HM::HashMap<K, Int> m = HM::fromList(pairsOf(ks));
-    return m;
-}
-template <class K, class H = std::hash<K>>
-const std::unordered_map<K, Int, H>& builtStd(const std::vector<K>& ks) {
-    static const std::unordered_map<K, Int, H> m = [&] {
-        auto ps = pairsOf(ks);
-        return std::unordered_map<K, Int, H>(ps.begin(), ps.end());
-    }();
-    return m;
+std::vector<K> prefix(const std::vector<K>& ks, std::size_t n) {
+    return std::vector<K>(ks.begin(), ks.begin() + static_cast<std::ptrdiff_t>(std::min(n, ks.size())));
 }
 
-void perItem(benchmark::State& st) { st.SetItemsProcessed(st.iterations() * N); }
+// The maps of the first n keys, built once per size.
+template <class K>
+const HM::HashMap<K, Int>& builtMap(const std::vector<K>& ks, std::size_t n) {
+    static std::map<std::size_t, HM::HashMap<K, Int>> ms;
+    auto it = ms.find(n);
+    if (it == ms.end()) it = ms.emplace(n, HM::fromList(pairsOf(prefix(ks, n)))).first;
+    return it->second;
+}
+template <class K>
+const std::unordered_map<K, Int>& builtStd(const std::vector<K>& ks, std::size_t n) {
+    static std::map<std::size_t, std::unordered_map<K, Int>> ms;
+    auto it = ms.find(n);
+    if (it == ms.end()) {
+        auto ps = pairsOf(prefix(ks, n));
+        it = ms.emplace(n, std::unordered_map<K, Int>(ps.begin(), ps.end())).first;
+    }
+    return it->second;
+}
+
+void perItem(benchmark::State& st, Int n = N) { st.SetItemsProcessed(st.iterations() * n); }
+std::size_t sizeArg(const benchmark::State& st) { return static_cast<std::size_t>(st.range(0)); }
 
 // Each row over keys ks: the persistent map, and std::unordered_map beside it.
 template <class K>
 void lookupHashMap(benchmark::State& st, const std::vector<K>& keys) {
-    const auto& m = builtMap(keys);
-    const auto ks = shuffled(keys);
+    const auto& m = builtMap(keys, sizeArg(st));
+    const auto ks = shuffled(prefix(keys, sizeArg(st)));
     for (auto _ : st) {
         Int sum = 0;
         for (const K& k : ks) sum += *HM::lookup_u(k, m);
         benchmark::DoNotOptimize(sum);
     }
-    perItem(st);
+    perItem(st, st.range(0));
 }
 template <class K>
 void lookupUnordered(benchmark::State& st, const std::vector<K>& keys) {
-    const auto& m = builtStd(keys);
-    const auto ks = shuffled(keys);
+    const auto& m = builtStd(keys, sizeArg(st));
+    const auto ks = shuffled(prefix(keys, sizeArg(st)));
     for (auto _ : st) {
         Int sum = 0;
         for (const K& k : ks) sum += m.find(k)->second;
         benchmark::DoNotOptimize(sum);
     }
-    perItem(st);
+    perItem(st, st.range(0));
 }
 template <class K>
 void insertHashMap(benchmark::State& st, const std::vector<K>& ks) {
@@ -139,23 +153,23 @@ void fromListUnordered(benchmark::State& st, const std::vector<K>& ks) {
 }
 template <class K>
 void iterateHashMap(benchmark::State& st, const std::vector<K>& ks) {
-    const auto& m = builtMap(ks);
+    const auto& m = builtMap(ks, sizeArg(st));
     for (auto _ : st) {
         Int sum = 0;
         for (const auto& p : m) sum += p.value;
         benchmark::DoNotOptimize(sum);
     }
-    perItem(st);
+    perItem(st, st.range(0));
 }
 template <class K>
 void iterateUnordered(benchmark::State& st, const std::vector<K>& ks) {
-    const auto& m = builtStd(ks);
+    const auto& m = builtStd(ks, sizeArg(st));
     for (auto _ : st) {
         Int sum = 0;
         for (const auto& p : m) sum += p.second;
         benchmark::DoNotOptimize(sum);
     }
-    perItem(st);
+    perItem(st, st.range(0));
 }
 // The keys' own storage is counted too: the texts' byte arrays are shared with the key list,
 // so the map holds only handles to them, while std::string keys are copied into the map.
@@ -209,23 +223,24 @@ void BM_Text_Memory_Unordered(benchmark::State& st) { memoryUnordered(st, string
 } // namespace
 
 #define QZ_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)
-QZ_BENCH(BM_Int_Lookup_HashMap);
-QZ_BENCH(BM_Int_Lookup_Unordered);
+#define QZ_BENCH_SIZES(name) BENCHMARK(name)->Arg(1000)->Arg(100000)->Arg(N)->Unit(benchmark::kMicrosecond)
+QZ_BENCH_SIZES(BM_Int_Lookup_HashMap);
+QZ_BENCH_SIZES(BM_Int_Lookup_Unordered);
 QZ_BENCH(BM_Int_Insert_HashMap);
 QZ_BENCH(BM_Int_Insert_Unordered);
 QZ_BENCH(BM_Int_FromList_HashMap);
 QZ_BENCH(BM_Int_FromList_Unordered);
-QZ_BENCH(BM_Int_Iterate_HashMap);
-QZ_BENCH(BM_Int_Iterate_Unordered);
+QZ_BENCH_SIZES(BM_Int_Iterate_HashMap);
+QZ_BENCH_SIZES(BM_Int_Iterate_Unordered);
 BENCHMARK(BM_Int_Memory_HashMap)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Int_Memory_Unordered)->Iterations(1)->Unit(benchmark::kMillisecond);
-QZ_BENCH(BM_Text_Lookup_HashMap);
-QZ_BENCH(BM_Text_Lookup_Unordered);
+QZ_BENCH_SIZES(BM_Text_Lookup_HashMap);
+QZ_BENCH_SIZES(BM_Text_Lookup_Unordered);
 QZ_BENCH(BM_Text_Insert_HashMap);
 QZ_BENCH(BM_Text_Insert_Unordered);
 QZ_BENCH(BM_Text_FromList_HashMap);
 QZ_BENCH(BM_Text_FromList_Unordered);
-QZ_BENCH(BM_Text_Iterate_HashMap);
-QZ_BENCH(BM_Text_Iterate_Unordered);
+QZ_BENCH_SIZES(BM_Text_Iterate_HashMap);
+QZ_BENCH_SIZES(BM_Text_Iterate_Unordered);
 BENCHMARK(BM_Text_Memory_HashMap)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Text_Memory_Unordered)->Iterations(1)->Unit(benchmark::kMillisecond);

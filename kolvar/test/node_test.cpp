@@ -212,6 +212,48 @@ TEST(Nodes, WalksCopeWithChainsDeeperThanTheHash) {
     EXPECT_TRUE(kt::isValid(chain));
 }
 
+TEST(Nodes, WalksSkipEmptyChildrenAndChildlessBranches) {
+    // Built node by node, so that the walks meet what the operations never leave: Empty
+    // children, branches without children, and ends of branches several levels up at once.
+    using P = L<CKey, Int>;
+    M coll = M::Collision(7, Arr::pair(P{CKey{4, 7}, 0}, P{CKey{5, 7}, 0}));
+    M childless = M::BitmapIndexed(0, Arr::MArray<M>(0).freeze());
+    M topFull = M::Full([&] {
+        Arr::MArray<M> ks(32);
+        for (Int i = 0; i < 32; ++i) ks.set(i, i == 31 ? coll : M());
+        return ks.freeze();
+    }());
+    M nested = M::BitmapIndexed(
+        0x3, Arr::pair(M::BitmapIndexed(0x3, Arr::pair(leafOf(1, 0), M::BitmapIndexed(0x1, Arr::singleton(leafOf(2, 0x20))))),
+                       leafOf(3, 1)));
+    struct Case {
+        const char* what;
+        M map;
+        std::vector<Int> ids;
+    };
+    const Case cases[] = {
+        {"a Leaf at the root", leafOf(1, 0), {1}},
+        {"a Collision at the root", coll, {4, 5}},
+        {"an Empty first child", M::BitmapIndexed(0x3, Arr::pair(M(), leafOf(2, 1))), {2}},
+        {"only Empty children", M::BitmapIndexed(0x1, Arr::singleton(M())), {}},
+        {"a branch without children between leaves",
+         M::BitmapIndexed(0x7, Arr::fromList(3, std::vector<M>{leafOf(1, 0), childless, leafOf(3, 2)})), {1, 3}},
+        {"a branch without children at the root", childless, {}},
+        {"a Full branch with one Collision, last", topFull, {4, 5}},
+        {"two levels ending together before a leaf", nested, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Int> viaIter;
+        for (const auto& p : c.map) viaIter.push_back(p.key.id);
+        EXPECT_EQ(viaIter, c.ids) << c.what;
+        std::vector<Int> viaFold;
+        for (const CKey& key : keys(c.map)) viaFold.push_back(key.id);
+        EXPECT_EQ(viaFold, c.ids) << c.what;
+        EXPECT_TRUE(c.map == c.map) << c.what;
+        EXPECT_EQ(c.map.begin() == c.map.end(), c.ids.empty()) << c.what;
+    }
+}
+
 TEST(Nodes, LookupsPassEmptyChildrenOfBuiltBranches) {
     // The building forms accept Empty children; a lookup that meets one finds nothing, and the
     // branches below a branch holding one are walked as usual.

@@ -35,6 +35,24 @@ TEST(TextInstances, Equality) {
     EXPECT_FALSE(a == b);
 }
 
+TEST(TextInstances, EqualityLooksAtEveryByte) {
+    // Each length from 1 to 40 (the short lengths compare words from both ends, overlapping),
+    // in arrays of their own at different offsets, padded with bytes that differ: a copy is
+    // equal, and a difference at any one position, first, middle or last, makes the texts
+    // unequal.
+    for (int n = 1; n <= 40; ++n) {
+        std::string base;
+        for (int i = 0; i < n; ++i) base.push_back(static_cast<char>('a' + i % 26));
+        const Text t = sliceOf(bytesOf(base), 1, '#');
+        EXPECT_TRUE(t == sliceOf(bytesOf(base), 3, '@')) << n;
+        for (int i = 0; i < n; ++i) {
+            std::string other = base;
+            other[static_cast<std::size_t>(i)] = 'Z';
+            EXPECT_FALSE(t == sliceOf(bytesOf(other), 2, '%')) << n << " at " << i;
+        }
+    }
+}
+
 TEST(TextInstances, OrderingByBytes) {
     struct Case {
         const char* a;

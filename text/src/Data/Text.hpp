@@ -20,6 +20,7 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -484,8 +485,29 @@ Text center(Int k, Char c, const Text& t);
 } // namespace qz::Data::Text
 
 namespace qz::Data::Text::Internal {
+// The n bytes at p and q are the same, n > 0. From 4 to 16 bytes, two loads from each end
+// cover them (overlapping in the middle).
+inline bool equalBytes(const Word8* p, const Word8* q, std::size_t n) noexcept {
+    const auto eq = [&]<class W>(W) {
+        W x0, x1, y0, y1;
+        std::memcpy(&x0, p, sizeof(W));
+        std::memcpy(&y0, q, sizeof(W));
+        std::memcpy(&x1, p + n - sizeof(W), sizeof(W));
+        std::memcpy(&y1, q + n - sizeof(W), sizeof(W));
+        return ((x0 ^ y0) | (x1 ^ y1)) == 0;
+    };
+    if (n - 8 <= 8) return eq(std::uint64_t{});
+    if (n - 4 <= 3) return eq(std::uint32_t{});
+    return std::memcmp(p, q, n) == 0;
+}
 // Equality and order by the UTF-8 bytes (the order of the code points), and `<>` as `+`.
-bool operator==(const Text& a, const Text& b) noexcept;
+// Equality is inline: maps and sets compare short keys by the million, and a call (with
+// memcmp's behind it) costs more than the comparison of a few words.
+inline bool operator==(const Text& a, const Text& b) noexcept {
+    if (a.len != b.len) return false;
+    if (a.len == 0 || a.bytes() == b.bytes()) return true;
+    return equalBytes(a.bytes(), b.bytes(), static_cast<std::size_t>(a.len));
+}
 std::strong_ordering operator<=>(const Text& a, const Text& b) noexcept;
 inline Text operator+(const Text& a, const Text& b) { return append(a, b); }
 } // namespace qz::Data::Text::Internal

@@ -72,9 +72,6 @@ using StrictText = Data::Text::Internal::Text;
 Int HashableInstance<StrictText>::hashWithSalt(Int salt, const StrictText& t) noexcept {
     return static_cast<Int>(FFI::unsafe_xxh3_64bit_withSeed_ba(t.arr, t.off, t.len, mixHash(seedOf(salt), static_cast<Word>(t.len))));
 }
-Int HashableInstance<StrictText>::hash(const StrictText& t) noexcept {
-    return static_cast<Int>(FFI::unsafe_xxh3_64bit_withSeed_ba(t.arr, t.off, t.len, 0));
-}
 
 Int HashableInstance<Data::ByteString::ByteString>::hashWithSalt(Int salt, const Data::ByteString::ByteString& bs) noexcept {
     return strictWithSalt(bs.data(), static_cast<Int>(bs.size()), salt);

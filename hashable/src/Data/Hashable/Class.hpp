@@ -63,6 +63,7 @@
 #include "qz/Tag.hpp"
 #include "qz/Thread.hpp"
 #include "qz/Types.hpp"
+#include "qz_xxh3.h"
 
 #include <bit>
 #include <complex>
@@ -443,7 +444,11 @@ struct Hashable1Instance<ComplexF> {
 template <>
 struct HashableInstance<Data::Text::Internal::Text> {
     static Int hashWithSalt(Int salt, const Data::Text::Internal::Text& t) noexcept;
-    static Int hash(const Data::Text::Internal::Text& t) noexcept;
+    // Inline: a map's lookup starts from this hash, and a call less shortens every lookup.
+    static Int hash(const Data::Text::Internal::Text& t) noexcept {
+        return static_cast<Int>(qz_XXH3_64bits_withSeed_offset(t.arr.data(), static_cast<std::size_t>(t.off),
+                                                                static_cast<std::size_t>(t.len), 0));
+    }
 };
 template <>
 struct HashableInstance<Data::Text::Internal::Lazy::Text> {

@@ -151,7 +151,9 @@ NodeWalker::NodeWalker(const Node* root) {
         pending_ = root;
         return;
     }
-    frames_[depth_++] = Frame{static_cast<const Branch*>(root), 0};
+    const auto* b = static_cast<const Branch*>(root);
+    at_ = b->kids();
+    end_ = at_ + b->width;
 }
 
 void NodeWalker::grow() {
@@ -162,21 +164,24 @@ void NodeWalker::grow() {
     cap_ *= 2;
 }
 
-const Node* NodeWalker::next() {
+const Node* NodeWalker::nextSlow() {
     if (pending_) return std::exchange(pending_, nullptr);
-    while (depth_ > 0) {
-        Frame& f = frames_[depth_ - 1];
-        if (f.i >= f.b->width) {
+    for (;;) {
+        while (at_ == end_) {
+            if (depth_ == 0) return nullptr;
             --depth_;
-            continue;
+            at_ = frames_[depth_].at;
+            end_ = frames_[depth_].end;
         }
-        const Node* c = f.b->kids()[f.i++];
+        const Node* c = *at_++;
         if (!c) continue;
         if (c->tag == Tag::Leaf || c->tag == Tag::Collision) return c;
         if (depth_ == cap_) grow();
-        frames_[depth_++] = Frame{static_cast<const Branch*>(c), 0};
+        frames_[depth_++] = Frame{at_, end_};
+        const auto* b = static_cast<const Branch*>(c);
+        at_ = b->kids();
+        end_ = at_ + b->width;
     }
-    return nullptr;
 }
 
 } // namespace detail

@@ -80,12 +80,6 @@ Ordering compareLength(const Text& t, Int n) {
 
 namespace qz::Data::Text::Internal {
 
-bool operator==(const Text& a, const Text& b) noexcept {
-    if (a.len != b.len) return false;
-    if (a.len == 0 || a.bytes() == b.bytes()) return true;
-    return std::memcmp(a.bytes(), b.bytes(), static_cast<std::size_t>(a.len)) == 0;
-}
-
 std::strong_ordering operator<=>(const Text& a, const Text& b) noexcept {
     const int d = commonPrefixOrder(a, b);
     if (d < 0) return std::strong_ordering::less;

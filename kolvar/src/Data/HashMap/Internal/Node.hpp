@@ -246,7 +246,8 @@ class NodeWalker {
 public:
     NodeWalker() = default;
     explicit NodeWalker(const Node* root) noexcept(false);
-    NodeWalker(const NodeWalker& o) : depth_(o.depth_), cap_(o.cap_), more_(o.more_), pending_(o.pending_) {
+    NodeWalker(const NodeWalker& o)
+        : at_(o.at_), end_(o.end_), depth_(o.depth_), cap_(o.cap_), more_(o.more_), pending_(o.pending_) {
         std::copy(o.st_, o.st_ + kInline, st_);
         frames_ = more_.empty() ? st_ : more_.data();
     }
@@ -254,6 +255,8 @@ public:
         if (this != &o) {
             NodeWalker t(o);
             std::copy(t.st_, t.st_ + kInline, st_);
+            at_ = t.at_;
+            end_ = t.end_;
             depth_ = t.depth_;
             cap_ = t.cap_;
             more_ = std::move(t.more_);
@@ -262,18 +265,35 @@ public:
         }
         return *this;
     }
-    // The next Leaf or Collision node, or nullptr at the end.
-    const Node* next();
+    // The next Leaf or Collision node, or nullptr at the end. Most steps take the next child
+    // of the branch being walked; that step stays inline, on two pointers held apart from the
+    // stack of the branches above, so that a walk over a wide branch costs a few instructions
+    // per node.
+    const Node* next() {
+        if (at_ != end_) {
+            const Node* c = *at_;
+            if (c && (c->tag == Tag::Leaf || c->tag == Tag::Collision)) {
+                ++at_;
+                return c;
+            }
+        }
+        return nextSlow();
+    }
 
 private:
+    // The children of a branch not yet visited.
     struct Frame {
-        const Branch* b;
-        Int i;
+        const Node* const* at;
+        const Node* const* end;
     };
     // A valid trie has at most 13 branch levels; deeper ones (built node by node) move the
     // frames to the heap.
     static constexpr int kInline = 16;
+    const Node* nextSlow();
     void grow();
+    // The branch being walked; the frames hold the branches above it.
+    const Node* const* at_ = nullptr;
+    const Node* const* end_ = nullptr;
     Frame st_[kInline];
     Frame* frames_ = st_;
     int depth_ = 0;
