@@ -247,6 +247,66 @@ TEST(GetPublic, FixedWidthReaders) {
     EXPECT_EQ(bits, 0x7FF000000000002Aull);
 }
 
+// The host-order readers on this little-endian machine, checked as bit patterns.
+TEST(GetPublic, HostOrderAndOtherFixedWidthReaders) {
+    struct Case {
+        const char* name;
+        std::function<qz::Word64(const LBS&)> read;
+        Bytes input;
+        qz::Word64 bits;
+    };
+    auto as = [](auto g) {
+        return [g](const LBS& in) {
+            auto v = G::runGet(g, in);
+            qz::Word64 b = 0;
+            std::memcpy(&b, &v, sizeof v);
+            return b;
+        };
+    };
+    const Bytes eight = {0xF8, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xBF};
+    const Case cases[] = {
+        {"word16 host", as(G::getWord16host()), {0x01, 0x02}, 0x0201},
+        {"word64 host", as(G::getWord64host()), {1, 2, 3, 4, 5, 6, 7, 8}, 0x0807060504030201ull},
+        {"word host", as(G::getWordhost()), {1, 0, 0, 0, 0, 0, 0, 0x80}, 0x8000000000000001ull},
+        {"int16 le", as(G::getInt16le()), {0xFE, 0xFF}, 0xFFFE},
+        {"int16 host", as(G::getInt16host()), {0x00, 0x80}, 0x8000},
+        {"int32 host", as(G::getInt32host()), {0xFF, 0xFF, 0xFF, 0x7F}, 0x7FFFFFFF},
+        {"int64 le", as(G::getInt64le()), eight, 0xBFFFFFFFFFFFFFF8ull},
+        {"int64 host", as(G::getInt64host()), eight, 0xBFFFFFFFFFFFFFF8ull},
+        {"int host", as(G::getInthost()), eight, 0xBFFFFFFFFFFFFFF8ull},
+        {"float le", as(G::getFloatle()), {0, 0, 0xC0, 0x3F}, 0x3FC00000},
+        {"float host", as(G::getFloathost()), {1, 0, 0x80, 0x7F}, 0x7F800001},
+        {"double host", as(G::getDoublehost()), {0, 0, 0, 0, 0, 0, 0xF8, 0x7F}, 0x7FF8000000000000ull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.read(lazy(c.input)), c.bits);
+        Bytes extra = c.input;
+        extra.push_back(0xAA);
+        EXPECT_EQ(c.read(lazyChunks({Bytes(extra.begin(), extra.begin() + 1), Bytes(extra.begin() + 1, extra.end())})), c.bits);
+        EXPECT_THROW(c.read(lazy(Bytes(c.input.begin(), c.input.end() - 1))), qz::ErrorCall);
+    }
+    EXPECT_EQ(G::runGet(G::getInt16le(), lazy({0x00, 0x80})), -32768);
+    EXPECT_EQ(G::runGet(G::getInt64host(), lazy(eight)), -0x4000000000000008ll);
+    EXPECT_EQ(G::runGet(G::getFloatle(), lazy({0, 0, 0xC0, 0x3F})), 1.5f);
+}
+
+// get hands over the rest of the current chunk without consuming it; put replaces the input.
+TEST(GetInternal, GetAndPutTheCurrentInput) {
+    auto g = G::thenG(G::getWord8(), G::liftA2<ByteString, Word8>([](ByteString b, Word8 w) {
+        return std::pair<ByteString, Word8>(b, w);
+    }, I::get(), G::getWord8()));
+    const auto [rest, next] = G::runGet(g, lazy({1, 2, 3}));
+    EXPECT_EQ(rest, bs({2, 3}));
+    EXPECT_EQ(next, 2);
+    // The unread rest of the chunk, 2, gives way to 9 8 7.
+    auto replaced = G::thenG(G::getWord8(), G::thenG(I::put(bs({9, 8, 7})), G::liftA2<qz::Word16, Word8>([](qz::Word16 a, Word8 b) {
+        return std::pair<qz::Word16, Word8>(a, b);
+    }, G::getWord16be(), G::getWord8())));
+    EXPECT_EQ(G::runGet(replaced, lazy({1, 2})), (std::pair<qz::Word16, Word8>(0x0908, 7)));
+    EXPECT_THROW(G::runGet(G::thenG(G::getWord8(), G::thenG(I::put(bs({})), G::getWord8())), lazy({1, 2})), qz::ErrorCall);
+}
+
 TEST(GetPublic, RunnersReportOffsets) {
     try {
         G::runGet(G::getWord16be(), lazy({1}));

@@ -77,6 +77,18 @@ TEST(Put, CompositionAndRunners) {
     EXPECT_EQ(run(P::sconcat({P::putWord8(9)})), Bytes({9}));
 }
 
+// flush ends the chunk: the bytes are the same, split where it stands.
+TEST(Put, FlushEndsTheChunk) {
+    namespace L = qz::Data::ByteString::Lazy;
+    const LBS out = P::runPut(P::mconcat({P::putWord8(1), P::putWord8(2), P::flush(), P::putWord8(3)}));
+    EXPECT_EQ(toBytes(out), Bytes({1, 2, 3}));
+    const auto chunks = L::toChunks(out);
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(chunks[0], bs({1, 2}));
+    EXPECT_EQ(chunks[1], bs({3}));
+    EXPECT_TRUE(run(P::flush()).empty());
+}
+
 TEST(Put, Stimes) {
     EXPECT_EQ(run(P::stimes(5, P::putWord8(7))), Bytes(5, 7));
     EXPECT_EQ(run(P::stimes(1, P::putWord16be(0x0102))), Bytes({1, 2}));

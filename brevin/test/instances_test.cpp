@@ -72,6 +72,10 @@ TEST(Instances, ShowAndRead) {
     EXPECT_EQ(qz::show(t), U"\"a\\\"b\\nc\"");
     EXPECT_EQ(qz::read<ShortText>(qz::show(t)), t);
     EXPECT_EQ(qz::show(st("é")), U"\"\\233\"");
+    for (const auto& [text, shown] : std::vector<std::pair<ShortText, qz::String>>{
+             {st(""), U"\"\""}, {t, U"\"a\\\"b\\nc\""}, {st("\x01" "1"), U"\"\\SOH1\""}, {st("\x0e" "H"), U"\"\\SO\\&H\""},
+             {fromString(U"λ9"), U"\"\\955\\&9\""}})
+        EXPECT_EQ(qz::Data::Text::Short::Internal::show(text), shown);
     std::vector<ShortText> ts = {st("a"), st("bc")};
     EXPECT_EQ(qz::show(ts), U"[\"a\",\"bc\"]");
     EXPECT_EQ(qz::read<std::vector<ShortText>>(U"[\"a\", \"bc\"]"), ts);

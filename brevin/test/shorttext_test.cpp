@@ -39,6 +39,18 @@ TEST(ShortText, Singletons) {
     EXPECT_TRUE(isShared(fromString(U"")));
     EXPECT_EQ(bytesOf(fromString(U"a\xD800" "b")), (Bytes{0x61, 0xEF, 0xBF, 0xBD, 0x62}));
     EXPECT_TRUE(fromString(std::u32string(1, 0xD800)).sameArray(replacementText()));
+    // singleton_ is the bare encoder: the same bytes for every non-surrogate, each its own array.
+    struct Case {
+        Char c;
+        Bytes bytes;
+    };
+    for (const Case& c : {Case{0x00, {0x00}}, Case{0x7F, {0x7F}}, Case{0x80, {0xC2, 0x80}}, Case{0x7FF, {0xDF, 0xBF}},
+                          Case{0x800, {0xE0, 0xA0, 0x80}}, Case{0xFFFD, {0xEF, 0xBF, 0xBD}}, Case{0xFFFF, {0xEF, 0xBF, 0xBF}},
+                          Case{0x10000, {0xF0, 0x90, 0x80, 0x80}}, Case{0x10FFFF, {0xF4, 0x8F, 0xBF, 0xBF}}}) {
+        EXPECT_EQ(bytesOf(singleton_(c.c)), c.bytes) << static_cast<unsigned>(c.c);
+        EXPECT_EQ(singleton_(c.c), singleton(c.c)) << static_cast<unsigned>(c.c);
+    }
+    EXPECT_FALSE(singleton_(0xFFFD).sameArray(replacementText()));
 }
 
 TEST(ShortText, StringRoundTripAndLaziness) {
@@ -64,6 +76,13 @@ TEST(ShortText, ByteWays) {
     EXPECT_TRUE(fromShortByteString(b)->bytes().sameArray(b)); // no copy
     EXPECT_FALSE(fromByteString(qz::Data::ByteString::ByteString({0xED, 0xA0, 0x80})));
     EXPECT_EQ(*fromByteString(qz::Data::ByteString::ByteString("hi")), st("hi"));
+    // The unchecked conversion copies whatever bytes it is given, valid or not.
+    for (const Bytes& b : {Bytes{}, Bytes{0x68, 0x69}, Bytes{0xE2, 0x82, 0xAC}, Bytes{0xC3}, Bytes{0xED, 0xA0, 0x80}}) {
+        const qz::Data::ByteString::ByteString in(b);
+        const ShortText t = fromByteStringUnsafe(in);
+        EXPECT_EQ(bytesOf(t), b);
+        EXPECT_EQ(toByteString(t), in);
+    }
     EXPECT_EQ(toByteString(st("hi")).view(), "hi");
     EXPECT_TRUE(isValidUtf8(st("é")));
     EXPECT_FALSE(isValidUtf8(st("\xC3")));

@@ -46,6 +46,9 @@ TEST(Synonyms, Expansion) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(str(runQ(env, resolveTypeSynonyms(c.in))), str(c.out));
+        // Kinds and predicates are types: the same expansion.
+        EXPECT_EQ(str(runQ(env, resolveKindSynonyms(c.in))), str(c.out));
+        EXPECT_EQ(str(runQ(env, resolvePredSynonyms(c.in))), str(c.out));
     }
     // One request per head met, no cache.
     env.log.clear();

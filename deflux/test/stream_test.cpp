@@ -78,6 +78,46 @@ TEST(Stream, StreamActionsThreadTheState) {
     EXPECT_EQ(runStream(chained, st3).first, 6);
 }
 
+// The action forms of the buffer queries and of finalise act on the threaded state as the
+// plain forms do.
+TEST(Stream, BufferActionsAndFinaliseThroughTheMonad) {
+    State s = mkState();
+    auto out = Storage::allocate(16);
+    pushOutputBuffer(s, out, 4, 12);
+    zs(s).next_out += 5;
+    zs(s).avail_out -= 5;
+    s.outAvailable += 5;
+    auto [avail, s1] = runStream(outputBufferBytesAvailable(), s);
+    EXPECT_EQ(avail, 5);
+    auto [popped, s2] = runStream(popOutputBuffer(), s1);
+    EXPECT_EQ(std::get<0>(popped).get(), out.get());
+    EXPECT_EQ(std::get<1>(popped), 4);
+    EXPECT_EQ(std::get<2>(popped), 5);
+    EXPECT_EQ(s2.outOffset, 9);
+    EXPECT_EQ(runStream(outputBufferBytesAvailable(), s2).first, 0);
+
+    auto in = Storage::allocate(10);
+    auto [empty0, s3] = runStream(inputBufferEmpty(), s2);
+    EXPECT_TRUE(empty0);
+    auto [u, s4] = runStream(pushInputBuffer(in, 3, 7), s3);
+    (void)u;
+    EXPECT_FALSE(runStream(inputBufferEmpty(), s4).first);
+    zs(s4).next_in += 2;
+    zs(s4).avail_in -= 2;
+    auto [rest, s5] = runStream(popRemainingInputBuffer(), s4);
+    EXPECT_EQ(std::get<0>(rest).get(), in.get());
+    EXPECT_EQ(std::get<1>(rest), 5);
+    EXPECT_EQ(std::get<2>(rest), 5);
+    EXPECT_TRUE(runStream(inputBufferEmpty(), s5).first);
+
+    inflateInit(s5, Format::Zlib, defaultWindowBits);
+    EXPECT_NE(zs(s5).state, nullptr);
+    auto [done, s6] = runStream(finalise(), s5);
+    (void)done;
+    EXPECT_EQ(zs(s6).state, nullptr); // inflateEnd ran
+    runStream(finalise(), s6);        // and runs once only
+}
+
 TEST(Stream, Conversions) {
     EXPECT_EQ(int2cuint(0), 0u);
     EXPECT_EQ(int2cuint(4294967295), 4294967295u);

@@ -100,6 +100,18 @@ TEST(PageWidth, EqualityOrderingShow) {
     EXPECT_EQ(compare(apl(80, 0.5), apl(80, 0.25)), qz::GT);
     EXPECT_EQ(compare(PageWidth::Unbounded(), PageWidth::Unbounded()), qz::EQ);
     EXPECT_TRUE(apl(79, 2.0) < apl(80, 0.5));
+    // Options order as their page widths, NaN ribbons compare GT as doubles do.
+    struct Order {
+        PageWidth a, b;
+        qz::Ordering o;
+    };
+    for (const Order& c : {Order{apl(80, 1.0), apl(80, 1.0), qz::EQ}, Order{apl(80, 1.0), PageWidth::Unbounded(), qz::LT},
+                           Order{PageWidth::Unbounded(), apl(0, 0.0), qz::GT}, Order{apl(81, 0.1), apl(80, 1.0), qz::GT},
+                           Order{apl(80, 0.5), apl(80, 1.0), qz::LT}, Order{apl(80, nan), apl(80, 1.0), qz::GT},
+                           Order{apl(80, 1.0), apl(80, nan), qz::GT}, Order{PageWidth::Unbounded(), PageWidth::Unbounded(), qz::EQ}}) {
+        EXPECT_EQ(compare(LayoutOptions{c.a}, LayoutOptions{c.b}), c.o);
+        EXPECT_EQ(compare(c.a, c.b), c.o);
+    }
     String out;
     qz::showsPrec(11, defaultPageWidth(), out);
     EXPECT_EQ(out, U"(AvailablePerLine 80 1.0)");

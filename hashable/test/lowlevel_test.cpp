@@ -4,6 +4,7 @@
 #include "Data/Hashable/Mix.hpp"
 #include "Data/Hashable/XXH3.hpp"
 #include "Data/Primitive/ByteArray.hpp"
+#include "Data/Text/Array.hpp"
 #include "qz/Exception.hpp"
 #include "test_util.hpp"
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
@@ -138,6 +140,30 @@ TEST(XXH3, RangesOutsideTheArrayRaise) {
         EXPECT_STREQ(e.message().c_str(),
                      "Data.Hashable.XXH3.xxh3_64bit_withSeed_ba: range [3, +2) outside an array of 4 bytes");
     }
+}
+
+// The text library's arrays feed the stream exactly as the primitive ones do, range checks included.
+TEST(XXH3, TextArraysFeedTheStreamLikeByteArrays) {
+    const std::vector<Word8> bytes{'x', 'a', 'b', 'c', 'y'};
+    auto m = Data::Text::Array::new_(static_cast<Int>(bytes.size()));
+    std::memcpy(m.data(), bytes.data(), bytes.size());
+    const Data::Text::Array::ByteArray ta = Data::Text::Array::unsafeFreeze(std::move(m));
+    auto st = XXH3::xxh3_64bit_createState();
+    XXH3::xxh3_64bit_reset_withSeed(st, 0);
+    XXH3::xxh3_64bit_update_ba(st, ta, 1, 2);
+    XXH3::xxh3_64bit_update_ba(st, ta, 3, 1);
+    XXH3::xxh3_64bit_update_ba(st, ta, 5, 0);
+    EXPECT_EQ(XXH3::xxh3_64bit_digest(st), 0x78af5f94892f3950ULL); // "abc"
+    for (auto [off, len] : std::vector<std::pair<Int, Int>>{{-1, 1}, {0, -1}, {3, 3}, {6, 0}}) {
+        try {
+            XXH3::xxh3_64bit_update_ba(st, ta, off, len);
+            ADD_FAILURE() << off << "+" << len;
+        } catch (const ErrorCall& e) {
+            EXPECT_EQ(e.message(), "Data.Hashable.XXH3.xxh3_64bit_update_ba: range [" + std::to_string(off) + ", +" +
+                                       std::to_string(len) + ") outside an array of 5 bytes");
+        }
+    }
+    EXPECT_EQ(XXH3::xxh3_64bit_digest(st), 0x78af5f94892f3950ULL); // a refused range adds nothing
 }
 
 TEST(XXH3, StateRecord) {

@@ -384,6 +384,24 @@ TEST(DeriverDeclarations, Bodies) {
         addPrelude(env);
         env.addDecs(b.decs);
         EXPECT_EQ(innerOf(runQ(env, makeInvmapFor(b.cls, b.opts, nm(b.name)))), b.inner);
+        // Each named entry point is the general one at its class and options, drawing the same
+        // names in the same order.
+        const auto run = [&](const auto& q) {
+            QuasiEnv e;
+            addPrelude(e);
+            e.addDecs(b.decs);
+            return runQ(e, q);
+        };
+        const Name n = nm(b.name);
+        const bool one = b.cls == I1;
+        const Exp general = run(makeInvmapFor(b.cls, b.opts, n));
+        const std::vector<Dec> derived = run(deriveInstanceFor(b.cls, b.opts, n));
+        EXPECT_EQ(run(one ? makeInvmapOptions(b.opts, n) : makeInvmap2Options(b.opts, n)), general);
+        EXPECT_EQ(run(one ? deriveInvariantOptions(b.opts, n) : deriveInvariant2Options(b.opts, n)), derived);
+        if (b.opts == defaultOptions) {
+            EXPECT_EQ(run(one ? makeInvmap(n) : makeInvmap2(n)), general);
+            EXPECT_EQ(run(one ? deriveInvariant(n) : deriveInvariant2(n)), derived);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace gamma_beta_test_cpp {
 
@@ -57,6 +58,40 @@ TEST(LogGamma, EvalRatio) {
     const std::pair<double, double> one[] = {{3, 2}};
     for (double x : {-7.0, 0.5, 2.0, 1e300, inf}) EXPECT_EQ(evalRatio(one, 1, x), 1.5) << x;
     EXPECT_EQ(tableLanczos().size(), 13u);
+}
+
+// The rational fits' coefficient tables, each entry exactly as published, lowest power first.
+TEST(LogGamma, FitTables) {
+    auto vec = [](const auto& a) { return std::vector<double>(a.begin(), a.end()); };
+    struct Case {
+        const char* name;
+        std::vector<double> got, want;
+    };
+    const Case cases[] = {
+        {"1-1.5 P", vec(tableLogGamma_1_15P()),
+         {0.04906224540690395, -0.09691175301595212, -0.4149833583594954, -0.4065671242119384, -0.1584135863906922,
+          -0.024014982064857155, -0.0010034668769627955}},
+        {"1-1.5 Q", vec(tableLogGamma_1_15Q()),
+         {1.0, 3.0234982984646304, 3.4873958536072385, 1.9141558827442668, 0.5071377386143635, 0.05770397226904519,
+          0.001957681026011072}},
+        {"1.5-2 P", vec(tableLogGamma_15_2P()),
+         {-0.029232972183027003, 0.14421626775719232, -0.14244039073863127, 0.05428096940550536, -0.008505359768683364,
+          0.0004311713426792973}},
+        {"1.5-2 Q", vec(tableLogGamma_15_2Q()),
+         {1.0, -1.5016935605448505, 0.846973248876495, -0.22009515181499575, 0.02558279715597587, -0.0010066679553914337,
+          -8.271935218912905e-07}},
+        {"2-3 P", vec(tableLogGamma_2_3P()),
+         {-0.01803556856784494, 0.02512664961998968, 0.049410315156753225, 0.0172491608709614, -0.0002594535632054381,
+          -0.0005410098692152044, -3.245886498259485e-05}},
+        {"2-3 Q", vec(tableLogGamma_2_3Q()),
+         {1.0, 1.962029871977952, 1.4801966942423133, 0.5413914320717209, 0.09885042511280101, 0.008213096746488934,
+          0.00022493629192211576, -2.2335276320861708e-07}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(c.got.size(), c.want.size());
+        for (std::size_t k = 0; k < c.want.size(); ++k) EXPECT_BITS(c.got[k], c.want[k]);
+    }
 }
 
 TEST(LogGamma, Correction) {

@@ -48,6 +48,10 @@ TEST(Sum, CompensationExamples) {
     EXPECT_EQ(sumVector(kbn, tenths), 1.0);
     EXPECT_EQ(sumVector(kb2, tenths), 1.0);
     EXPECT_EQ(sumVector(identity, tenths), 0.9999999999999999);
+    // The plain state's finaliser, which the folds over doubles do not need to call, gives its
+    // argument bit for bit.
+    for (double x : {0.0, -0.0, 1.5, -1e308, std::numeric_limits<double>::infinity()}) EXPECT_BITS(identity(x), x);
+    EXPECT_TRUE(std::isnan(identity(std::numeric_limits<double>::quiet_NaN())));
 }
 
 TEST(Sum, NonFiniteTerms) {

@@ -41,6 +41,11 @@ TEST(BigNatRepresentation, SmallTestsAndConstants) {
     // The shared constants are computed once.
     EXPECT_EQ(bigNatOne_u().identity(), bigNatOne_u().identity());
     EXPECT_EQ(unBigNat(bigNatOne()).identity(), bigNatOne_u().identity());
+    EXPECT_EQ(unBigNat(bigNatZero()).identity(), bigNatZero_u().identity());
+    EXPECT_EQ(&bigNatZero(), &bigNatZero());
+    EXPECT_TRUE(bigNatIsZero(unBigNat(bigNatZero())));
+    EXPECT_EQ(bigNatSize(unBigNat(bigNatZero())), 0u);
+    EXPECT_TRUE(limbs(unBigNat(bigNatZero())).empty());
 }
 
 TEST(BigNatConstruction, FromWords) {

@@ -50,6 +50,17 @@ TEST(Names, TupleAndMultiplicityNames) {
     EXPECT_EQ(mk_tup_name(3, NameSpace::DataName, false), mkNameG_d(U"lomen-prim", U"Lomen.Prim", U"(#,,#)"));
     EXPECT_EQ(qz::toUtf8(showName(mk_tup_name(1, NameSpace::DataName, true))), "Lomen.Tuple.MkSolo");
     EXPECT_EQ(qz::toUtf8(showName(oneName())), "Lomen.Types.One");
+    struct Tuple {
+        Name got, want;
+    } tuples[] = {
+        {unboxedTupleTypeName(2), mkNameG_tc(U"lomen-prim", U"Lomen.Prim", U"(#,#)")},
+        {unboxedTupleDataName(3), mkNameG_d(U"lomen-prim", U"Lomen.Prim", U"(#,,#)")},
+        {unboxedTupleTypeName(1), mkNameG_tc(U"lomen-prim", U"Lomen.Prim", U"Solo#")},
+        {unboxedTupleDataName(1), mkNameG_d(U"lomen-prim", U"Lomen.Prim", U"MkSolo#")},
+        {unboxedTupleTypeName(0), mkNameG_tc(U"lomen-prim", U"Lomen.Prim", U"(##)")},
+        {tupleTypeName(2), mkNameG_tc(U"lomen-prim", U"Lomen.Tuple", U"(,)")},
+    };
+    for (const Tuple& t : tuples) EXPECT_EQ(t.got, t.want) << qz::toUtf8(showName(t.got));
     EXPECT_TRUE(isVarSymChar(U'+'));
     EXPECT_FALSE(isVarSymChar(U':'));
     EXPECT_TRUE(okSymChar(U':'));
@@ -63,6 +74,10 @@ TEST(Names, PrefixOccurrencesAndFixities) {
     EXPECT_EQ(render(P::pprPrefixOcc(n(U":|"))), "(:|)");
     EXPECT_EQ(render(P::pprPrefixOcc(n(U"map"))), "map");
     EXPECT_EQ(render(P::pprPrefixOcc(n(U""))), "()");
+    // In infix position a word is backquoted and an operator stands as it is.
+    for (const auto& [name, text] : std::vector<std::pair<Name, const char*>>{
+             {n(U"div"), "`div`"}, {n(U"+"), "+"}, {n(U":|"), ":|"}, {mkNameG_v(U"p", U"M", U"f"), "`M.f`"}, {mkNameG_v(U"p", U"M", U"<>"), "M.<>"}})
+        EXPECT_EQ(render(P::pprInfixName(name)), text);
     EXPECT_TRUE(P::isSymOcc(n(U"")));
     EXPECT_FALSE(P::isSymOcc(n(U"map")));
     using NS = NamespaceSpecifier;

@@ -93,6 +93,12 @@ TEST(PprExp, Table) {
         {ConstrainedE{{var(U"c"), var(U"d")}, x}, P::noPrec, "(c, d) => x"},
         {LitE{IntegerL{Integer::IS(-1)}}, P::appPrec, "(-1)"},
         {app(f, LitE{IntegerL{Integer::IS(-1)}}), P::noPrec, "f (-1)"},
+        {LamCasesE{{clause({pvar(U"x"), pvar(U"y")}, x), clause({WildP{}, WildP{}}, y)}}, P::noPrec, "\\cases\n{x y -> x; _ _ -> y}"},
+        {LamCasesE{{clause({pvar(U"x")}, x)}}, P::appPrec, "(\\cases\n {x -> x})"},
+        {ForallE{{PlainTV<Specificity>{n(U"a"), Specificity::SpecifiedSpec}}, x}, P::noPrec, "forall a . x"},
+        {ForallE{{PlainTV<Specificity>{n(U"a"), Specificity::SpecifiedSpec}}, x}, P::funPrec, "(forall a . x)"},
+        {ForallVisE{{PlainTV<qz::Unit>{n(U"a"), {}}}, x}, P::noPrec, "forall a -> x"},
+        {ForallVisE{{PlainTV<qz::Unit>{n(U"a"), {}}}, x}, P::appPrec, "(forall a -> x)"},
     };
     for (const Case& c : cases) EXPECT_EQ(render(P::pprExp(c.prec, c.e)), c.text) << qz::toUtf8(qz::show(c.e));
 }
@@ -126,6 +132,10 @@ TEST(PprPat, Table) {
         {UnboxedTupP{{x}}, P::noPrec, "(# x #)"},
         {UInfixP{UInfixP{x, n(U":"), x}, n(U":"), x}, P::noPrec, "x : x : x"},
         {LitP{IntegerL{Integer::IS(-2)}}, P::appPrec, "(-2)"},
+        {UnboxedSumP{x, 2, 3}, P::noPrec, "(# |x| #)"},
+        {UnboxedSumP{x, 1, 2}, P::appPrec, "(# x| #)"},
+        {ParensP{x}, P::noPrec, "(x)"},
+        {ParensP{Pat(ParensP{pcon(U"Just", {x})})}, P::appPrec, "((Just x))"},
     };
     for (const Case& c : cases) EXPECT_EQ(render(P::pprPat(c.prec, c.q)), c.text) << qz::toUtf8(qz::show(c.q));
     EXPECT_EQ(pp(Match{SigP{x, tcon(U"Int")}, NormalB{var(U"x")}, {}}), "(x :: Int) -> x");
@@ -220,6 +230,10 @@ TEST(PprDec, Table) {
         {PragmaD{RuleP{U"r", std::vector<TyVarBndr<qz::Unit>>{PlainTV<qz::Unit>{n(U"a"), {}}}, {}, var(U"a"), var(U"b"), AllPhases{}}},
          "{-# RULES \"r\" forall a . forall . a = b #-}"},
         {PragmaD{SpecialiseP{n(U"f"), tcon(U"Int"), std::nullopt, AllPhases{}}}, "{-# SPECIALISE f :: Int #-}"},
+        {DefaultSigD{n(U"f"), fun(a, a)}, "default f :: a -> a"},
+        {DefaultSigD{n(U"<+>"), tcon(U"Int")}, "default (<+>) :: Int"},
+        {PatSynSigD{n(U"P"), fun(tcon(U"Int"), tcon(U"T"))}, "pattern P :: Int -> T"},
+        {PatSynSigD{n(U":<"), tcon(U"T")}, "pattern (:<) :: T"},
     };
     for (const Case& c : cases) EXPECT_EQ(pp(c.d), c.text) << qz::toUtf8(qz::show(c.d));
     // Nested (in a where clause): clauses joined by semicolons, families without "family".
@@ -234,6 +248,7 @@ TEST(PprDec, Table) {
     std::vector<TyVarBndr<Specificity>> sa = {PlainTV<Specificity>{n(U"a"), Specificity::SpecifiedSpec}};
     std::vector<TyVarBndr<Specificity>> sb = {PlainTV<Specificity>{n(U"b"), Specificity::SpecifiedSpec}};
     EXPECT_EQ(render(P::pprPatSynType(Type(ForallT{sa, {}, Type(ForallT{{}, {}, tvar(U"t")})}))), "forall a . t");
+    EXPECT_EQ(render(P::pprPatSynSig(n(U"P"), Type(ForallT{sa, {}, Type(ForallT{{}, {}, tvar(U"t")})}))), "pattern P :: forall a . t");
     EXPECT_EQ(render(P::pprPatSynType(Type(ForallT{sa, {}, Type(ForallT{sb, {tapp(tcon(U"Eq"), tvar(U"b"))}, tvar(U"t")})}))),
               "forall a . () => forall b . Eq b => t");
 }

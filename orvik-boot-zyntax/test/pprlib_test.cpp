@@ -22,6 +22,30 @@ TEST(PprLib, CombinatorsAndEmpty) {
     EXPECT_EQ(render(L::integer(Integer::IS(-12))), "-12");
 }
 
+// The constants, numbers and enclosures render as the pretty-printing library's own.
+TEST(PprLib, ConstantsNumbersAndEnclosures) {
+    namespace HPJ = qz::Text::PrettyPrint;
+    namespace R = qz::Lomen::Real;
+    const struct {
+        L::Doc d;
+        const char* text;
+    } cases[] = {
+        {L::lparen(), "("}, {L::rparen(), ")"}, {L::lbrack(), "["}, {L::rbrack(), "]"}, {L::lbrace(), "{"}, {L::rbrace(), "}"},
+        {L::hcat({L::lparen(), L::lbrack(), L::lbrace(), L::rbrace(), L::rbrack(), L::rparen()}), "([{}])"},
+        {L::double_(1.5), "1.5"}, {L::double_(0.1), "0.1"}, {L::double_(-1e-3), "-1.0e-3"}, {L::double_(1e22), "1.0e22"},
+        {L::float_(0.1f), "0.1"}, {L::float_(-2.5f), "-2.5"}, {L::float_(1e7f), "1.0e7"},
+        {L::rational(R::makeRatio(Integer::IS(6), Integer::IS(8))), "3 % 4"},
+        {L::rational(R::makeRatio(Integer::IS(-3), Integer::IS(1))), "(-3) % 1"},
+        {L::lift(HPJ::text(U"lifted")), "lifted"}, {L::lift(HPJ::empty()), ""},
+        {L::doubleQuotes(L::text(U"a b")), "\"a b\""}, {L::doubleQuotes(L::empty()), "\"\""},
+        {L::aboveNoOverlap(L::text(U"a"), L::nest(2, L::text(U"b"))), "a\n  b"},
+        {L::above(L::text(U"a"), L::nest(2, L::text(U"b"))), "a b"},
+        {L::aboveNoOverlap(L::empty(), L::text(U"b")), "b"},
+        {L::aboveNoOverlap(L::pprName(mkNameU(U"x", Integer::IS(9))), L::pprName(mkNameU(U"y", Integer::IS(3)))), "x_0\ny_1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(render(c.d), c.text);
+}
+
 TEST(PprLib, IntegersAtTheEdgesOfTheMachineRange) {
     namespace I = qz::Orvik::Num::Integer;
     const Integer two64 = I::integerShiftL(Integer::IS(1), 64);

@@ -118,6 +118,29 @@ TEST_F(OskanOpen, ExistingOnlyNeverCreates) {
     }
     IOException c = ioErrorOf([&] { F::openExistingFileWithCloseOnExec(path("missing"), IOMode::ReadMode); });
     EXPECT_EQ(c.location(), "openExistingFileWithCloseOnExec");
+    // The platform level neither creates nor re-labels: the error is the descriptor layer's.
+    for (auto open : {P::openExistingFile, P::openExistingFileWithCloseOnExec}) {
+        IOException p = ioErrorOf([&] { open(path("missing"), IOMode::WriteMode); });
+        EXPECT_EQ(p.type(), IOErrorType::NoSuchThing);
+        EXPECT_EQ(p.location(), "openFd");
+        EXPECT_EQ(p.errnum(), ENOENT);
+        EXPECT_FALSE(exists("missing"));
+    }
+    // Its plain opens create, truncate and keep as the front ends do.
+    for (auto open : {P::openFile, P::openFileWithCloseOnExec}) {
+        put("t", "old");
+        qz::System::IO::hClose(open(path("t"), IOMode::WriteMode));
+        EXPECT_EQ(get("t"), "");
+        Handle rw = open(path("created"), IOMode::ReadWriteMode);
+        qz::System::IO::hPutBuf(rw, "ab", 2);
+        qz::System::IO::hClose(rw);
+        EXPECT_EQ(get("created"), "ab");
+        Handle r = open(path("created"), IOMode::ReadMode);
+        EXPECT_EQ(readAll(r), "ab");
+        EXPECT_EQ(r.name(), at("created"));
+        qz::System::IO::hClose(r);
+        std::remove(at("created").c_str());
+    }
     // The error of the failing call itself is kept inside the re-labelled one.
     try {
         F::openFile(path("no/such"), IOMode::ReadMode);
@@ -198,7 +221,11 @@ TEST_F(OskanOpen, CloseOnExecSeenByAnExecdChild) {
                  {"openBinaryFile", F::openBinaryFile, true},
                  {"openExistingFile", F::openExistingFile, true},
                  {"openFileWithCloseOnExec", F::openFileWithCloseOnExec, false},
-                 {"openExistingFileWithCloseOnExec", F::openExistingFileWithCloseOnExec, false}};
+                 {"openExistingFileWithCloseOnExec", F::openExistingFileWithCloseOnExec, false},
+                 {"Platform openFile", P::openFile, true},
+                 {"Platform openExistingFile", P::openExistingFile, true},
+                 {"Platform openFileWithCloseOnExec", P::openFileWithCloseOnExec, false},
+                 {"Platform openExistingFileWithCloseOnExec", P::openExistingFileWithCloseOnExec, false}};
     for (const Case& c : cases) {
         Handle h = c.open(path("f"), IOMode::ReadMode);
         EXPECT_EQ(childSees(h.state().fd), c.inherited) << c.name;

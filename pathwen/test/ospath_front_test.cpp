@@ -5,6 +5,8 @@
 #include "System/OsPath/Posix.hpp"
 #include "System/Environment.hpp"
 #include "System/OsPath/Windows.hpp"
+#include "System/OsPath/Windows/Internal.hpp"
+#include "System/Pathwen/Internal/WindowsRules.hpp"
 #include "System/Pathwen/Posix.hpp"
 #include "qz/Utf8.hpp"
 
@@ -123,6 +125,8 @@ TEST(OsPathFront, FileSystemEncodingRoundTripsEveryByteString) {
     EXPECT_EQ(chars, (qz::String{0xDCFF, 0xDCFE, U'/', U'a', 0xE9, 0xDCC3}));
     EXPECT_EQ(str(OP::encodeFS(chars)), raw);
     EXPECT_EQ(str(PX::encodeFS(U"a\u00e9")), "a\xc3\xa9");
+    EXPECT_EQ(PX::decodeFS(os(raw)), chars);
+    EXPECT_EQ(PX::decodeFS(os("")), U"");
     EXPECT_EQ(str(OP::encodeFS(qz::String(1, 0xDC80))), "\x80");
     for (char32_t c : {char32_t(0xD800), char32_t(0xDC7F), char32_t(0xDD00), char32_t(0x110000)}) {
         try {
@@ -286,6 +290,87 @@ TEST(OsPathWindows, UnitLayerChecksEvennessAndMapsUnits) {
     EXPECT_EQ(WI::_slash, 0x2F);
     EXPECT_EQ(WI::_colon, 0x3A);
     EXPECT_EQ(W::searchPathSeparator, 0x3B);
+}
+
+// The 16-bit unit layer gives, unit for unit, what the rules give (whose tables run in
+// windows_test.cpp) on a corpus of drives, shares, dots, lone surrogates and case-folding letters.
+TEST(OsPathWindows, UnitLayerMatchesTheRulesOnEveryOperation) {
+    using R = qz::System::Pathwen::Internal::WindowsRules<char16_t>;
+    const std::vector<std::u16string> cs{u"", u"\\", u"C:", u"c:foo", u"C:\\x.y", u"\\server\\share\\f.txt",
+                                         u"\\\\?\\UNC\\srv\\shr\\a", u"\\\\?\\c:\\x", u"//srv/shr", u"a/b\\c/",
+                                         u"archive.tar.gz", u".profile", u"dir.d\\name", u"name.", u"1:x", std::u16string{0x212A, u'.', 0xD800},
+                                         u"x\\..\\.\\y\\\\"};
+    auto uns = [](const WindowsString& w) { return w.units(); };
+    auto pair = [&](const auto& p) { return uns(p.first) + u"|" + uns(p.second); };
+    auto rpair = [](const auto& p) { return p.first + u"|" + p.second; };
+    auto list = [&](const std::vector<WindowsString>& v) {
+        std::u16string r;
+        for (const auto& x : v) r += uns(x) + u"|";
+        return r;
+    };
+    auto rlist = [](const std::vector<std::u16string>& v) {
+        std::u16string r;
+        for (const auto& x : v) r += x + u"|";
+        return r;
+    };
+    auto opt = [&](const std::optional<WI::Pair>& o) { return o ? u"just " + pair(*o) : u"absent"; };
+    auto ropt = [&](const auto& o) { return o ? u"just " + rpair(*o) : u"absent"; };
+    for (qz::Word16 c = 0; c < 0x200; ++c) {
+        EXPECT_EQ(WI::isPathSeparator(c), R::isPathSeparator(c)) << c;
+        EXPECT_EQ(WI::isSearchPathSeparator(c), c == 0x3B) << c;
+        EXPECT_EQ(WI::isExtSeparator(c), c == 0x2E) << c;
+    }
+    EXPECT_TRUE(WI::isPathSeparator(0x5C));
+    EXPECT_TRUE(WI::isPathSeparator(0x2F));
+    for (const std::u16string& a : cs) {
+        const WindowsString wa = ws(a);
+        SCOPED_TRACE(qz::toUtf8(std::u32string(a.begin(), a.end())));
+        EXPECT_EQ(opt(WI::readDriveLetter(wa)), ropt(R::readDriveLetter(a)));
+        EXPECT_EQ(opt(WI::readDriveShare(wa)), ropt(R::readDriveShare(a)));
+        EXPECT_EQ(opt(WI::readDriveUNC(wa)), ropt(R::readDriveUNC(a)));
+        EXPECT_EQ(pair(WI::readDriveShareName(wa)), rpair(R::readDriveShareName(a)));
+        EXPECT_EQ(pair(WI::splitExtension(wa)), rpair(R::splitExtension(a)));
+        EXPECT_EQ(pair(WI::splitExtensions(wa)), rpair(R::splitExtensions(a)));
+        EXPECT_EQ(pair(WI::splitFileName_(wa)), rpair(R::splitFileName_(a)));
+        for (auto [n, r] : std::vector<std::pair<WindowsString (*)(const WindowsString&), std::u16string (*)(std::u16string_view)>>{
+                 {WI::takeDrive, R::takeDrive}, {WI::dropDrive, R::dropDrive}, {WI::takeExtension, R::takeExtension},
+                 {WI::dropExtension, R::dropExtension}, {WI::takeExtensions, R::takeExtensions},
+                 {WI::dropExtensions, R::dropExtensions}, {WI::dropFileName, R::dropFileName},
+                 {WI::takeBaseName, R::takeBaseName}, {WI::takeDirectory, R::takeDirectory},
+                 {WI::addTrailingPathSeparator, R::addTrailingPathSeparator},
+                 {WI::dropTrailingPathSeparator, R::dropTrailingPathSeparator}})
+            EXPECT_EQ(uns(n(wa)), r(a));
+        for (auto [n, r] : std::vector<std::pair<bool (*)(const WindowsString&), bool (*)(std::u16string_view)>>{
+                 {WI::hasDrive, R::hasDrive}, {WI::isDrive, R::isDrive}, {WI::isRelative, R::isRelative},
+                 {WI::isAbsolute, R::isAbsolute}, {WI::hasExtension, R::hasExtension},
+                 {WI::hasTrailingPathSeparator, R::hasTrailingPathSeparator}})
+            EXPECT_EQ(n(wa), r(a));
+        EXPECT_EQ(list(WI::splitPath(wa)), rlist(R::splitPath(a)));
+        EXPECT_EQ(list(WI::splitDirectories(wa)), rlist(R::splitDirectories(a)));
+        for (const std::u16string& b : cs) {
+            const WindowsString wb = ws(b);
+            for (auto [n, r] : std::vector<std::pair<WindowsString (*)(const WindowsString&, const WindowsString&),
+                                                     std::u16string (*)(std::u16string_view, std::u16string_view)>>{
+                     {WI::addExtension, R::addExtension}, {WI::replaceExtension, R::replaceExtension},
+                     {WI::replaceExtensions, R::replaceExtensions}, {WI::replaceFileName, R::replaceFileName},
+                     {WI::replaceBaseName, R::replaceBaseName}, {WI::replaceDirectory, R::replaceDirectory}})
+                EXPECT_EQ(uns(n(wa, wb)), r(a, b));
+            EXPECT_EQ(WI::isExtensionOf(wa, wb), R::isExtensionOf(a, b));
+            const auto st = WI::stripExtension(wa, wb);
+            const auto rt = R::stripExtension(a, b);
+            EXPECT_EQ(st ? u"just " + uns(*st) : u"absent", rt ? u"just " + *rt : u"absent");
+        }
+    }
+    // A few results spelled out, so that the layer and the rules cannot agree on a wrong answer.
+    EXPECT_EQ(WI::takeDrive(ws(u"\\\\?\\UNC\\srv\\shr")), ws(u"\\\\?\\UNC\\srv\\"));
+    EXPECT_EQ(WI::dropDrive(ws(u"C:\\x")), ws(u"x"));
+    EXPECT_TRUE(WI::isRelative(ws(u"C:x")));
+    EXPECT_TRUE(WI::isAbsolute(ws(u"C:\\x")));
+    EXPECT_EQ(WI::replaceExtension(ws(u"dir\\f.txt"), ws(u".bak")), ws(u"dir\\f.bak"));
+    EXPECT_EQ(WI::stripExtension(ws(u"gz"), ws(u"a.tar.gz")), ws(u"a.tar"));
+    EXPECT_EQ(WI::takeBaseName(ws(u"C:\\d\\x.tar.gz")), ws(u"x.tar"));
+    EXPECT_EQ(WI::splitDirectories(ws(u"C:\\a/b")), (std::vector<WindowsString>{ws(u"C:\\"), ws(u"a"), ws(u"b")}));
+    EXPECT_EQ(WI::dropTrailingPathSeparator(ws(u"C:\\")), ws(u"C:\\"));
 }
 
 TEST(OsPathWindows, FrontEndForwardsEveryRule) {

@@ -143,7 +143,13 @@ TEST(Render, BuildersMatchForEveryBufferSize) {
                         BB::Scientific::scientificBuilder(s);
         const auto bytes = qz::Data::ByteString::Lazy::toStrict(BB::toLazyByteString(b));
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()), "x=" + fmt(F::Generic, {}, s));
+        const auto text = qz::Data::Text::Internal::Builder::toLazyText(TB::scientificBuilder(s));
+        EXPECT_EQ(narrow(qz::Data::Text::Lazy::unpack(text)), fmt(F::Generic, {}, s));
     }
+    // The text builder's generic form, spelled out on both sides of its thresholds.
+    for (const auto& [x, shown] : std::vector<std::pair<Scientific, std::string>>{
+             {sci(15, -1), "1.5"}, {sci(-1, 7), "-1.0e7"}, {sci(1, 6), "1000000.0"}, {sci(1, -1), "0.1"}, {sci(1, -2), "1.0e-2"}, {sci(0, 5), "0.0"}})
+        EXPECT_EQ(narrow(qz::Data::Text::Lazy::unpack(qz::Data::Text::Internal::Builder::toLazyText(TB::scientificBuilder(x)))), shown);
 }
 
 // ---------------------------------------------------------------------------------------------

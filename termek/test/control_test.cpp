@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -104,24 +105,55 @@ TEST(TermekControl, NoFlushAndClosedHandles) {
 }
 
 TEST(TermekControl, TwinsWriteToStandardOutput) {
-    const std::string path = testing::TempDir() + "termek_stdout_" + std::to_string(::getpid());
-    IO::hFlush(IO::stdout());
-    const int saved = ::dup(1);
-    std::FILE* f = std::fopen(path.c_str(), "w");
-    ::dup2(::fileno(f), 1);
-    ANSI::cursorUp(2);
-    ANSI::setCursorPosition(0, 0);
-    ANSI::hyperlinkWithId(U"i", U"u", U"t");
-    ANSI::clearLine();
-    ANSI::scrollPageDown(1);
-    IO::hFlush(IO::stdout());
-    ::dup2(saved, 1);
-    ::close(saved);
-    std::fclose(f);
-    EXPECT_EQ(readAll(path), bytes(Codes::cursorUpCode(2) + Codes::setCursorPositionCode(0, 0) +
-                                   Codes::hyperlinkWithParamsCode({{U"id", U"i"}}, U"u", U"t") + Codes::clearLineCode() +
-                                   Codes::scrollPageDownCode(1)));
-    std::remove(path.c_str());
+    struct Case {
+        const char* name;
+        std::function<void()> op;
+        std::string code;
+    };
+    const Case cases[] = {
+        {"up", [] { ANSI::cursorUp(2); }, "\x1b[2A"},
+        {"down", [] { ANSI::cursorDown(3); }, "\x1b[3B"},
+        {"forward", [] { ANSI::cursorForward(4); }, "\x1b[4C"},
+        {"backward", [] { ANSI::cursorBackward(5); }, "\x1b[5D"},
+        {"down line", [] { ANSI::cursorDownLine(6); }, "\x1b[6E"},
+        {"up line", [] { ANSI::cursorUpLine(7); }, "\x1b[7F"},
+        {"column", [] { ANSI::setCursorColumn(0); }, "\x1b[1G"},
+        {"position", [] { ANSI::setCursorPosition(0, 0); }, "\x1b[1;1H"},
+        {"save", [] { ANSI::saveCursor(); }, "\x1b" "7"},
+        {"restore", [] { ANSI::restoreCursor(); }, "\x1b" "8"},
+        {"report", [] { ANSI::reportCursorPosition(); }, "\x1b[6n"},
+        {"hide", [] { ANSI::hideCursor(); }, "\x1b[?25l"},
+        {"show", [] { ANSI::showCursor(); }, "\x1b[?25h"},
+        {"alternate", [] { ANSI::useAlternateScreenBuffer(); }, "\x1b[?1049h"},
+        {"normal", [] { ANSI::useNormalScreenBuffer(); }, "\x1b[?1049l"},
+        {"link with id", [] { ANSI::hyperlinkWithId(U"i", U"u", U"t"); }, bytes(Codes::hyperlinkWithParamsCode({{U"id", U"i"}}, U"u", U"t"))},
+        {"report foreground", [] { ANSI::reportLayerColor(ANSI::Types::TerminalLayer::Foreground); }, "\x1b]10;?\x1b\\"},
+        {"to screen end", [] { ANSI::clearFromCursorToScreenEnd(); }, "\x1b[0J"},
+        {"to screen beginning", [] { ANSI::clearFromCursorToScreenBeginning(); }, "\x1b[1J"},
+        {"screen", [] { ANSI::clearScreen(); }, "\x1b[2J"},
+        {"to line end", [] { ANSI::clearFromCursorToLineEnd(); }, "\x1b[0K"},
+        {"to line beginning", [] { ANSI::clearFromCursorToLineBeginning(); }, "\x1b[1K"},
+        {"line", [] { ANSI::clearLine(); }, "\x1b[2K"},
+        {"wrap on", [] { ANSI::enableLineWrap(); }, "\x1b[?7h"},
+        {"wrap off", [] { ANSI::disableLineWrap(); }, "\x1b[?7l"},
+        {"scroll up", [] { ANSI::scrollPageUp(2); }, "\x1b[2S"},
+        {"scroll down", [] { ANSI::scrollPageDown(1); }, "\x1b[1T"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = testing::TempDir() + "termek_stdout_" + std::to_string(::getpid());
+        IO::hFlush(IO::stdout());
+        const int saved = ::dup(1);
+        std::FILE* f = std::fopen(path.c_str(), "w");
+        ::dup2(::fileno(f), 1);
+        c.op();
+        IO::hFlush(IO::stdout());
+        ::dup2(saved, 1);
+        ::close(saved);
+        std::fclose(f);
+        EXPECT_EQ(readAll(path), c.code);
+        std::remove(path.c_str());
+    }
 }
 
 } // namespace control_test_cpp

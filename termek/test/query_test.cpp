@@ -253,4 +253,31 @@ TEST(TermekQuery, CapabilitiesFollowTheEnvironment) {
     }
 }
 
+// The twins that query standard output, with it and standard input on one terminal; in a child,
+// so that the test's own output is left alone.
+TEST(TermekQuery, StandardOutputTwins) {
+    const int status = inChild([] {
+        ::setenv("TERM", "xterm", 1);
+        ::unsetenv("INSIDE_EMACS");
+        Pty t;
+        ::dup2(0, 1); // standard input is the terminal's slave side
+        t.answer(dsr, {"\x1b[5;6R"});
+        if (ANSI::getCursorPosition() != std::optional<std::pair<qz::Int, qz::Int>>({4, 5})) return 1;
+        t.join();
+        if (t.received != dsr) return 2;
+        t.answer(dsr, {"\x1b[24;80R"});
+        if (ANSI::getTerminalSize() != std::optional<std::pair<qz::Int, qz::Int>>({24, 80})) return 3;
+        t.join();
+        if (t.received != "\x1b" "7\x1b[10000;10000H" + dsr) return 4;
+        if (t.drain() != "\x1b" "8") return 5;
+        t.answer(bgQuery, {"\x1b]11;rgb:00/80/ff\x07"});
+        if (ANSI::getLayerColor(TerminalLayer::Background) != std::optional<LayerColor>(LayerColor{0, 32768, 65280})) return 6;
+        t.join();
+        if (!ANSI::supportsANSI() || !ANSI::supportsANSIColor() || !ANSI::hNowSupportsANSI(t.handle())) return 7;
+        if (ANSI::hNowSupportsANSI(IO::stdin()) != ANSI::hSupportsANSI(IO::stdin())) return 8;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
 } // namespace query_test_cpp

@@ -14,15 +14,16 @@ TEST(EncodingError, ShowTexts) {
     struct Case {
         UnicodeException e;
         String text;
+        String description;
     } cases[] = {
-        {DecodeError{d, Word8(0xC3)}, U"Cannot decode byte '\\xc3': " + d},
-        {DecodeError{d, Word8(0x00)}, U"Cannot decode byte '\\x0': " + d},
-        {DecodeError{d, Word8(0xFF)}, U"Cannot decode byte '\\xff': " + d},
-        {DecodeError{d, std::nullopt}, U"Cannot decode input: " + d},
-        {DecodeError{U"", std::nullopt}, U"Cannot decode input: "},
-        {EncodeError{d, Char(0x10FFFF)}, U"Cannot encode character '\\x10ffff': " + d},
-        {EncodeError{U"x", Char(0x41)}, U"Cannot encode character '\\x41': x"},
-        {EncodeError{U"", std::nullopt}, U"Cannot encode input: "},
+        {DecodeError{d, Word8(0xC3)}, U"Cannot decode byte '\\xc3': " + d, d},
+        {DecodeError{d, Word8(0x00)}, U"Cannot decode byte '\\x0': " + d, d},
+        {DecodeError{d, Word8(0xFF)}, U"Cannot decode byte '\\xff': " + d, d},
+        {DecodeError{d, std::nullopt}, U"Cannot decode input: " + d, d},
+        {DecodeError{U"", std::nullopt}, U"Cannot decode input: ", U""},
+        {EncodeError{d, Char(0x10FFFF)}, U"Cannot encode character '\\x10ffff': " + d, d},
+        {EncodeError{U"x", Char(0x41)}, U"Cannot encode character '\\x41': x", U"x"},
+        {EncodeError{U"", std::nullopt}, U"Cannot encode input: ", U""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(show(c.e), c.text);
@@ -30,6 +31,7 @@ TEST(EncodingError, ShowTexts) {
         showsPrec(11, c.e, s11);
         EXPECT_EQ(s11, c.text); // never parenthesised
         EXPECT_EQ(std::string(c.e.what()), qz::toUtf8(c.text));
+        EXPECT_EQ(c.e.description(), c.description);
     }
     std::vector<UnicodeException> two{DecodeError{U"a", std::nullopt}, EncodeError{U"b", std::nullopt}};
     String list;

@@ -581,6 +581,12 @@ TEST(TextIO, Utf8Module) {
     EXPECT_TRUE(U8::hGetLine(h) == T(U"\u20ac"));
     EXPECT_THROW(U8::hGetLine(h), IOException);
     hClose(h);
+    // hGetContents reads the bytes as UTF-8 whatever the handle's encoding, and closes it.
+    f.write("a\r\n\xe2\x82\xac");
+    h = openFile(f.path, IOMode::ReadMode);
+    hSetEncoding(h, latin1());
+    EXPECT_TRUE(U8::hGetContents(h) == T(U"a\r\n\u20ac"));
+    EXPECT_TRUE(hIsClosed(h));
     f.write("\xff rest");
     try {
         U8::readFile(f.path);
@@ -611,6 +617,25 @@ TEST(TextIO, StandardStreams) {
         U8::interact([](const Text& t) { return t; });
     }), 0);
     EXPECT_EQ(out.contents(), "first line|\nsecond\nthird\n");
+    // The whole of standard input, read by each module's getContents after a line of the other's.
+    struct Case {
+        const char* name;
+        std::function<void()> body;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"text", [] { TIO::putStr(TIO::getLine()); TIO::putStr(T8("|")); TIO::putStr(TIO::getContents()); }, "first line|second\nthird\n"},
+        {"utf8", [] { U8::putStrLn(U8::getContents()); }, "first line\nsecond\nthird\n\n"},
+        {"utf8 then text", [] { TIO::putStrLn(U8::getLine()); TIO::putStr(U8::getContents()); }, "first line\nsecond\nthird\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::lseek(ifd, 0, SEEK_SET);
+        ::ftruncate(ofd, 0);
+        ::lseek(ofd, 0, SEEK_SET);
+        EXPECT_EQ(inChild(ifd, ofd, c.body), 0);
+        EXPECT_EQ(out.contents(), c.out);
+    }
     ::close(ifd);
     ::close(ofd);
 }

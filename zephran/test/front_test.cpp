@@ -204,6 +204,25 @@ TEST(Lazy, ByteStrings) {
     T::IResult<BS, Int> part = T::Partial<BS, Int>{[](const BS&) -> T::IResult<BS, Int> { throw 1; }};
     qz::Control::Vesk::rnf(part);
     qz::Control::Vesk::rnf(T::IResult<BS, Int>(T::Done<BS, Int>{bs(""), 3}));
+    // rnfBS walks the whole chunk list, once.
+    int calls = 0;
+    const LBS gen = qz::Data::ByteString::Lazy::fromGenerator([&]() -> std::optional<BS> {
+        ++calls;
+        if (calls > 3) return std::nullopt;
+        return bs("ab");
+    });
+    EXPECT_EQ(calls, 0);
+    ZBL::rnfBS(gen);
+    EXPECT_EQ(calls, 4);
+    ZBL::rnfBS(gen);
+    EXPECT_EQ(calls, 4);
+    ZBL::rnfBS(LBS());
+    // A Complete run never suspends, so parseOnly's error for one is only reached directly.
+    try {
+        I::parseOnlyImpossible();
+    } catch (const qz::ErrorCall& e) {
+        EXPECT_EQ(e.message(), "parseOnly: impossible error!");
+    }
 }
 
 TEST(Lazy, Text) {

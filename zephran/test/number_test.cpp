@@ -54,6 +54,25 @@ TEST(Number, MixedArithmeticAndComparison) {
     EXPECT_EQ(sh(signum(huge)), "-1");
     EXPECT_TRUE((huge < d(-1e59)));
     EXPECT_EQ(sh(i(-5), 11), "-5");
+    // Each ordering operator over integers, doubles, mixed pairs and NaN, which is unordered.
+    struct Order {
+        Number a, b;
+        bool lt, le, gt, ge;
+    };
+    const Order orders[] = {
+        {i(1), i(2), true, true, false, false},     {i(2), i(2), false, true, false, true},
+        {i(3), i(2), false, false, true, true},     {d(1.5), i(1), false, false, true, true},
+        {i(1), d(1.0), false, true, false, true},   {d(-0.0), d(0.0), false, true, false, true},
+        {d(qnan), i(1), false, false, false, false}, {i(1), d(qnan), false, false, false, false},
+        {huge, i(0), true, true, false, false},     {i(0), huge, false, false, true, true},
+    };
+    for (const Order& o : orders) {
+        SCOPED_TRACE(sh(o.a) + " vs " + sh(o.b));
+        EXPECT_EQ(o.a < o.b, o.lt);
+        EXPECT_EQ(o.a <= o.b, o.le);
+        EXPECT_EQ(o.a > o.b, o.gt);
+        EXPECT_EQ(o.a >= o.b, o.ge);
+    }
 }
 
 // An integer meets a double as the nearest double: 18446744073709555711 is 2^64 + 4095, nearer

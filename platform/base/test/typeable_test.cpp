@@ -114,6 +114,40 @@ TEST(Typeable, PrecedenceAndShowInstances) {
     EXPECT_EQ(shown(T::mkTrApp(T::mkTrApp(con(plus), T::someTypeRep<Int>()), T::someTypeRep<Bool>())), "(+++) Int Bool");
 }
 
+// The sized integers are constructors of the base package, each named after its own type.
+TEST(Typeable, SizedIntegersAndTheDefaultConstructor) {
+    struct Case {
+        SomeTypeRep rep;
+        const T::TyCon& tyCon;
+        const char* module;
+        const char* name;
+    };
+    const Case cases[] = {
+        {T::someTypeRep<qz::Int8>(), T::TyCons::Int8(), "Lomen.Int", "Int8"},
+        {T::someTypeRep<qz::Int16>(), T::TyCons::Int16(), "Lomen.Int", "Int16"},
+        {T::someTypeRep<qz::Int32>(), T::TyCons::Int32(), "Lomen.Int", "Int32"},
+        {T::someTypeRep<qz::Word8>(), T::TyCons::Word8(), "Lomen.Word", "Word8"},
+        {T::someTypeRep<qz::Word16>(), T::TyCons::Word16(), "Lomen.Word", "Word16"},
+        {T::someTypeRep<qz::Word32>(), T::TyCons::Word32(), "Lomen.Word", "Word32"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shown(c.rep), c.name);
+        EXPECT_TRUE(T::typeRepTyCon(c.rep) == c.tyCon);
+        EXPECT_EQ(qz::toUtf8(T::tyConPackage(c.tyCon)), "base");
+        EXPECT_EQ(qz::toUtf8(T::tyConModule(c.tyCon)), c.module);
+        EXPECT_EQ(qz::toUtf8(T::tyConName(c.tyCon)), c.name);
+        for (const Case& d : cases)
+            EXPECT_EQ(T::sameTypeRep(c.rep, d.rep), &c == &d) << d.name;
+    }
+    EXPECT_EQ(shown(T::mkTrApp(con(T::TyCons::Maybe()), T::someTypeRep<qz::Word16>())), "Maybe Word16");
+    // A constructor made without arguments is the unit type's.
+    const T::TyCon unit;
+    EXPECT_TRUE(unit == T::TyCons::Unit());
+    EXPECT_EQ(qz::toUtf8(T::tyConName(unit)), "()");
+    EXPECT_TRUE(con(unit) == T::someTypeRep<qz::Unit>());
+}
+
 TEST(Typeable, RepresentationsAreComputedOnceAndShared) {
     const auto& a = T::typeRep<std::optional<Int>>();
     const auto& b = T::typeRep<std::optional<Int>>();

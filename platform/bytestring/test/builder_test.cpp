@@ -187,6 +187,15 @@ TEST(Builder, CompositionKeepsOrderAndSharedValuesUnchanged) {
         EXPECT_EQ(run(copy), bang) << len;
         bang.back() = '?';
         EXPECT_EQ(run(other), bang) << len;
+        // The same through assignment over a builder that held a value of its own.
+        Builder assigned = B::word8('x') + B::word8('y');
+        assigned = base;
+        assigned += B::word8('=');
+        bang.back() = '=';
+        EXPECT_EQ(run(assigned), bang) << len;
+        EXPECT_EQ(run(base), Bytes(len, 'q')) << len;
+        base += B::word8('#');
+        EXPECT_EQ(run(assigned), bang) << len;
     }
     // Output not yet produced still sees the builder as it was when it was run.
     Builder growing = Builder::literal(Bytes(100, 'g').data(), 100);

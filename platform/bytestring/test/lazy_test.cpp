@@ -63,6 +63,12 @@ TEST(Lazy, ChunksAreKeptInOrderAndNeverEmpty) {
     EXPECT_EQ(u->first.view(), "ab");
     EXPECT_EQ(chunkTexts(u->second), (Texts{"c", "def"}));
     EXPECT_EQ(L::empty().unconsChunk(), std::nullopt);
+    for (int w : {0, 0x41, 0xFF}) {
+        const L::ByteString one = L::singleton(static_cast<Word8>(w));
+        EXPECT_EQ(L::toChunks(one).size(), 1u);
+        EXPECT_EQ(L::unpack(one), std::vector<Word8>{static_cast<Word8>(w)});
+        EXPECT_EQ(L::length(one), 1);
+    }
 }
 
 TEST(Lazy, EqualityAndOrderingIgnoreChunkBoundaries) {

@@ -29,6 +29,7 @@ TEST(Marshal, HostileCountsRaiseInsteadOfShortBlocks) {
         {"copy", [] { std::int32_t a = 0, b = 0; copyArray(&a, &b, -1); }, "copyArray: negative count"},
         {"callocArray0", [] { callocArray0<std::int8_t>(INT64_MAX); }, "callocArray0: size overflow"},
         {"reallocArray0", [] { reallocArray0<std::int32_t>(nullptr, -2); }, "reallocArray0: negative count"},
+        {"peekCStringLen", [] { peekCStringLen("x", -1); }, "peekCStringLen: negative count"},
         {"pooledReallocArray0", [] { withPool([](Pool& p) { pooledReallocArray0<std::int8_t>(p, nullptr, INT64_MAX); }); },
          "pooledReallocArray0: size overflow"},
     };
@@ -81,6 +82,15 @@ TEST(CString, ConventionsRoundTripAndOneByteStringsDoNotWrap) {
     Foreign::Marshal::free(a);
     EXPECT_EQ(withCWStringLen(s, [](CWStringLen w) { return peekCWStringLen(w.first, w.second); }), s);
     EXPECT_EQ(withCStringLen(U"abc", [](CStringLen l) { return l.second; }), 3);
+    // With a length: exactly that many bytes, NULs included; without: up to the terminator.
+    const char bytes[] = "a\0\xc3\xa9z";
+    EXPECT_EQ(peekCStringLen(bytes, 4), std::u32string(U"a\0\u00e9", 3));
+    EXPECT_EQ(peekCStringLen(bytes, 0), U"");
+    EXPECT_EQ(withCStringLen(s, [](CStringLen l) { return peekCStringLen(l.first, l.second); }), s);
+    const wchar_t wide[] = {L'a', 0xE9, 0x1F600, 0, L'b', 0};
+    EXPECT_EQ(peekCWString(wide), U"a\u00e9\U0001F600");
+    EXPECT_EQ(peekCWString(wide + 3), U"");
+    EXPECT_EQ(withCWString(s, [](const wchar_t* w) { return peekCWString(w); }), s);
 }
 
 TEST(CError, ChecksAndRetries) {

@@ -1,3 +1,4 @@
+#include "Lomen/Real.hpp"
 #include "qz/Floating.hpp"
 #include "qz/RealFrac.hpp"
 
@@ -104,6 +105,7 @@ TEST(RealFracRational, RoundsExactly) {
         EXPECT_EQ(qz::round<Int>(c.x), c.round);
         EXPECT_EQ(qz::ceiling<Int>(c.x), c.ceiling);
         EXPECT_EQ(qz::floor<Int>(c.x), c.floor);
+        EXPECT_EQ(qz::Lomen::Real::truncate(c.x), big(c.truncate)); // towards zero, as an Integer
     }
     auto [n, r] = qz::properFraction<Integer>(ratio(-22, 7));
     EXPECT_EQ(n, big(-3));
@@ -116,6 +118,8 @@ TEST(RealFracRational, RoundsExactly) {
     EXPECT_EQ(qz::round<Integer>(huge),
               I::integerShiftL(big(1), 199)); // 2^199 + 1/2: the even side
     EXPECT_EQ(qz::ceiling<Integer>(huge), I::integerAdd(I::integerShiftL(big(1), 199), big(1)));
+    EXPECT_EQ(qz::Lomen::Real::truncate(huge), I::integerShiftL(big(1), 199));
+    EXPECT_EQ(qz::Lomen::Real::truncate(qz::Lomen::Real::negate(huge)), I::integerNegate(I::integerShiftL(big(1), 199)));
 }
 
 TEST(FloatingDouble, TheCLibraryAndTheStableForms) {

@@ -71,6 +71,26 @@ TEST(Pretty, RowsOfShortTextsLayOutAsTheirParts) {
     EXPECT_EQ(r(hsep({t(U"a"), vcat({t(U"b"), t(U"c")})})), "a b\n  c");
 }
 
+// Numbers render as the runtime shows them; enclosures put their characters around the document.
+TEST(Pretty, NumbersAndEnclosures) {
+    struct Case {
+        Doc d;
+        const char* out;
+    };
+    const Case cases[] = {
+        {double_(1.5), "1.5"},       {double_(0.1), "0.1"},        {double_(-0.0), "-0.0"},
+        {double_(1e-2), "1.0e-2"},   {double_(1e7), "1.0e7"},      {double_(123456.0), "123456.0"},
+        {float_(0.1f), "0.1"},       {float_(-2.5f), "-2.5"},      {float_(1e7f), "1.0e7"},
+        {float_(3.4028235e38f), "3.4028235e38"},                   {int_(-12), "-12"},
+        {doubleQuotes(t(U"ab")), "\"ab\""},                        {doubleQuotes(empty()), "\"\""},
+        {quotes(t(U"x")), "'x'"},    {brackets(t(U"y")), "[y]"},   {doubleQuotes(vcat({t(U"a"), t(U"b")})), "\"a\n b\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(r(c.d), c.out);
+    // The quotes count towards the width.
+    EXPECT_EQ(r(6, sep({doubleQuotes(t(U"ab")), t(U"c")})), "\"ab\" c");
+    EXPECT_EQ(r(5, sep({doubleQuotes(t(U"ab")), t(U"c")})), "\"ab\"\nc");
+}
+
 TEST(Pretty, AboveOverlapsOnlyWhenAllowed) {
     // The upper line ends before the lower one starts: one line.
     EXPECT_EQ(r(above(t(U"a"), nest(4, t(U"b")))), "a   b");

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace concurrent_test_cpp {
 
@@ -81,6 +82,18 @@ TEST(QSem, WaitsUntilSignalledAndRejectsNegativeQuantities) {
     QSem one(0);
     one.signal();
     one.wait();
+    // The free forms act on the same quantity.
+    const QSemN q = newQSemN(0);
+    MVar<Unit> got;
+    forkIO([&] {
+        waitQSemN(q, 5);
+        got.put(Unit{});
+    });
+    signalQSemN(q, 2);
+    signalQSemN(q, 3);
+    got.take();
+    signalQSemN(q, 0);
+    waitQSemN(q, 0);
 }
 
 TEST(Timeout, GivesUpOnABlockedActionAndKeepsFastResults) {
@@ -135,6 +148,33 @@ TEST(Fork, WithUnmaskAndCapabilities) {
     done.take();
     EXPECT_EQ(t.show().rfind("ThreadId ", 0), 0u);
     EXPECT_TRUE(myThreadId() < t || t < myThreadId());
+    // Capabilities are not modelled: the count stays the machine's, every thread is on the first.
+    const Int caps = getNumCapabilities();
+    setNumCapabilities(caps + 3);
+    EXPECT_EQ(getNumCapabilities(), caps);
+    EXPECT_EQ(threadCapability(t), (std::pair<Int, bool>(0, false)));
+    EXPECT_EQ(threadCapability(myThreadId()), (std::pair<Int, bool>(0, false)));
+}
+
+TEST(Fork, ThreadStatusFollowsTheThread) {
+    EXPECT_EQ(threadStatus(myThreadId()), ThreadStatus::ThreadRunning);
+    MVar<Unit> release, started;
+    ThreadId t = forkIO([release, started] {
+        started.put(Unit{});
+        release.read();
+    });
+    started.take();
+    for (int i = 0; i < 100000 && threadStatus(t) != ThreadStatus::ThreadBlocked; ++i) yield();
+    EXPECT_EQ(threadStatus(t), ThreadStatus::ThreadBlocked);
+    release.put(Unit{});
+    for (int i = 0; i < 100000 && threadStatus(t) != ThreadStatus::ThreadFinished; ++i) threadDelay(10);
+    EXPECT_EQ(threadStatus(t), ThreadStatus::ThreadFinished);
+    // A descriptor ready for writing returns at once.
+    int p[2];
+    ASSERT_EQ(::pipe(p), 0);
+    threadWaitWrite(p[1]);
+    ::close(p[0]);
+    ::close(p[1]);
 }
 
 TEST(Fork, AnEscapingExceptionNeverTerminatesTheProcess) {
