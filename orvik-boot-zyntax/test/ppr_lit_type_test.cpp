@@ -142,8 +142,12 @@ TEST(PprType, Table) {
     for (const Case& c : cases) EXPECT_EQ(render(P::pprType(c.prec, c.t)), c.text) << qz::toUtf8(qz::show(c.t));
     // The argument side of an arrow and the argument of an application.
     for (const Case& c : cases) {
-        if (c.prec == P::funPrec) EXPECT_EQ(render(P::pprFunArgType(c.t)), c.text) << qz::toUtf8(qz::show(c.t));
-        if (c.prec == P::appPrec) EXPECT_EQ(render(P::pprParendType(c.t)), c.text) << qz::toUtf8(qz::show(c.t));
+        if (c.prec == P::funPrec) {
+            EXPECT_EQ(render(P::pprFunArgType(c.t)), c.text) << qz::toUtf8(qz::show(c.t));
+        }
+        if (c.prec == P::appPrec) {
+            EXPECT_EQ(render(P::pprParendType(c.t)), c.text) << qz::toUtf8(qz::show(c.t));
+        }
     }
     EXPECT_EQ(render(P::pprFunArgType(tapp(tcon(U"Maybe"), a))), "Maybe a");
     EXPECT_EQ(render(P::pprFunArgType(a)), "a");
