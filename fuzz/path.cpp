@@ -9,6 +9,7 @@
 #include "System/Pathwen/Internal/PosixRules.hpp"
 #include "System/Pathwen/Internal/WindowsRules.hpp"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -125,13 +126,17 @@ void checkWindows(const std::basic_string<U>& p) {
     const auto n = R::normalise(p);
     qz_fuzz::require(R::normalise(n) == n, at + "normalise twice gives " + show(R::normalise(n)));
     qz_fuzz::require(R::equalPathwen(p, n), at + "equal to its normal form");
-    for (U c : n) qz_fuzz::require(c != U('/'), at + "a slash in the normal form " + show(n));
+    qz_fuzz::require(n.find(U('/')) == std::basic_string<U>::npos, at + "a slash in the normal form " + show(n));
 }
 
 } // namespace
 
+// Past this many bytes a path shows the rules nothing new (drives, separators, extensions and
+// their runs are all met in shorter ones), and several rules cost the square of its length.
+constexpr std::size_t longest = 512;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    qz_fuzz::Input in{data, size};
+    qz_fuzz::Input in{data, std::min(size, longest)};
     switch (in.byte() % 4) {
     case 0: checkPosix(unitsOf<char8_t>(in.rest())); break;
     case 1: checkPosix(unitsOf<char32_t>(in.rest())); break;
