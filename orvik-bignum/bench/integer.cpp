@@ -267,8 +267,8 @@ void Big_Quot_Mpz(benchmark::State& st) {
         benchmark::DoNotOptimize(q.z);
     }
 }
-BENCHMARK(Big_Quot_Integer)->Arg(10)->Arg(100);
-BENCHMARK(Big_Quot_Mpz)->Arg(10)->Arg(100);
+BENCHMARK(Big_Quot_Integer)->Arg(10)->Arg(30)->Arg(100);
+BENCHMARK(Big_Quot_Mpz)->Arg(10)->Arg(30)->Arg(100);
 BENCHMARK(Big_QuotRem_Integer)->Arg(10)->Arg(100)->Arg(10000);
 BENCHMARK(Big_QuotRem_Mpz)->Arg(10)->Arg(100)->Arg(10000);
 
