@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
+#include <string>
 
 namespace integer_differential_test_cpp {
 
@@ -62,6 +64,79 @@ TEST(IntegerDifferential, ArithmeticAndComparison) {
         mpz_gcd(want.z, za.z, zb.z);
         EXPECT_TRUE(matches(gg, want));
         EXPECT_TRUE(sameInteger(a * gx + b * gy, gg));
+    }
+}
+
+// Operands of ten to a hundred limbs, where the quotient-only division serves `quot`, `div`
+// of like signs and the naturals' quotient: each dividend form in all four sign pairs.
+TEST(IntegerDifferential, QuotientsOfTenToAHundredLimbs) {
+    namespace NT = qz::Orvik::Num::Natural;
+    enum class Form { Random, Exact, ExactMinusOne, ShortTop };
+    struct Case {
+        int nl, dl;
+        Form form;
+    };
+    const Case cases[] = {
+        {20, 10, Form::Random},       {60, 30, Form::Random},   {200, 100, Form::Random},
+        {11, 10, Form::Random},       {100, 99, Form::Random},  {130, 100, Form::Random},
+        {20, 10, Form::Exact},        {200, 100, Form::Exact},  {20, 10, Form::ExactMinusOne},
+        {200, 100, Form::ExactMinusOne},
+        // The dividend's top limb below the divisor's: the quotient is a limb shorter than
+        // the nl - dl + 1 the division is given.
+        {20, 10, Form::ShortTop},     {60, 30, Form::ShortTop}, {200, 100, Form::ShortTop},
+    };
+    std::mt19937_64 rng(2024);
+    auto draw = [&](int n) {
+        Limbs v(static_cast<std::size_t>(n));
+        for (auto& w : v) w = rng();
+        if (v.back() == 0) v.back() = 1;
+        return v;
+    };
+    for (const Case& c : cases) {
+        Z d = Z::ofLimbs(draw(c.dl)), n;
+        if (c.form == Form::Random || c.form == Form::ShortTop) {
+            Limbs v = draw(c.nl);
+            if (c.form == Form::ShortTop) {
+                Limbs dv = d.magnitude();
+                v.back() = dv.back() > 1 ? dv.back() / 2 : 1;
+            }
+            n = Z::ofLimbs(v);
+        } else {
+            Z q = Z::ofLimbs(draw(c.nl - c.dl));
+            mpz_mul(n.z, q.z, d.z);
+            if (c.form == Form::ExactMinusOne) mpz_sub_ui(n.z, n.z, 1);
+        }
+        for (int signs = 0; signs < 4; ++signs) {
+            Z sn = n, sd = d;
+            if (signs & 1) mpz_neg(sn.z, sn.z);
+            if (signs & 2) mpz_neg(sd.z, sd.z);
+            Integer a = intOf(sn), b = intOf(sd);
+            SCOPED_TRACE(std::to_string(c.nl) + "/" + std::to_string(c.dl) + " form " +
+                         std::to_string(int(c.form)) + " signs " + std::to_string(signs));
+            Z q, r;
+            mpz_tdiv_q(q.z, sn.z, sd.z);
+            EXPECT_TRUE(matches(integerQuot(a, b), q));
+            EXPECT_TRUE(matches(a / b, q));
+            mpz_tdiv_qr(q.z, r.z, sn.z, sd.z);
+            auto [tq, tr] = integerQuotRem(a, b);
+            EXPECT_TRUE(matches(tq, q));
+            EXPECT_TRUE(matches(tr, r));
+            EXPECT_TRUE(matches(integerRem(a, b), r));
+            mpz_fdiv_q(q.z, sn.z, sd.z);
+            EXPECT_TRUE(matches(integerDiv(a, b), q));
+            mpz_fdiv_qr(q.z, r.z, sn.z, sd.z);
+            auto [fq, fr] = integerDivMod(a, b);
+            EXPECT_TRUE(matches(fq, q));
+            EXPECT_TRUE(matches(fr, r));
+            EXPECT_TRUE(matches(integerMod(a, b), r));
+        }
+        Z q;
+        mpz_tdiv_q(q.z, n.z, d.z);
+        EXPECT_TRUE(matches(NT::naturalQuot(natOf(n), natOf(d)), q));
+        // The lcm divides the product by the gcd exactly.
+        Z l;
+        mpz_lcm(l.z, n.z, d.z);
+        EXPECT_TRUE(matches(NT::naturalLcm(natOf(n), natOf(d)), l));
     }
 }
 
