@@ -270,6 +270,43 @@ TEST(Cokleisli, LoopOverEveryComonadApply) {
     EXPECT_EQ((*qz::ArrowLoopInstance<PF>::loop<Int, Lazy<Int>, Int>(env).runCokleisli(std::pair<std::string, Int>("ab", 4))), 404);
 }
 
+TEST(Cokleisli, LoopOverTrees) {
+    using P = std::pair<Int, Lazy<Int>>;
+    using T = Tree<P>;
+    // Every position feeds back ten times its label. Over trees `<@>` is the applicative of
+    // trees: the focus's input paired with its own subtree of fed-back values, then each child's
+    // input paired with that whole subtree again, so over Node 1 [Node 2 [], Node 3 []] the root
+    // sees (1,10) [(1,20), (1,30), (2,10) [(2,20), (2,30)], (3,10) [(3,20), (3,30)]].
+    auto weighted = [](const T& t) {
+        Int s = 0;
+        for (const P& p : qz::Data::Tree::flatten(t)) s += p.first * *p.second;
+        return s;
+    };
+    C::Cokleisli<qz::Data::Tree::TreeF, P, std::pair<Lazy<Int>, Lazy<Int>>> later{[weighted](const T& t) {
+        return std::pair<Lazy<Int>, Lazy<Int>>(Lazy<Int>([t, weighted] { return weighted(t); }), Lazy<Int>::ready(t.rootLabel().first * 10));
+    }};
+    const Tree<Int> w(1, {Tree<Int>(2), Tree<Int>(3)});
+    auto looped = qz::loop(later);
+    EXPECT_EQ(*looped.runCokleisli(w), 1 * 60 + 2 * 60 + 3 * 60);
+    // At every position: a leaf sees only its own input and value.
+    auto all = C::extend([&looped](const Tree<Int>& s) { return *looped.runCokleisli(s); }, w);
+    EXPECT_EQ(qz::Data::Tree::flatten(all), (std::vector<Int>{360, 40, 90}));
+    // The children's values (the first half of the forest) may be demanded at once; the focus's
+    // own, which the second half holds at its roots, is a loop.
+    C::Cokleisli<qz::Data::Tree::TreeF, P, P> children{[](const T& t) {
+        Int s = 0;
+        for (std::size_t i = 0; i < t.subForest().size() / 2; ++i) s += *t.subForest()[i].rootLabel().second;
+        return P(s, Lazy<Int>::ready(t.rootLabel().first * 10));
+    }};
+    EXPECT_EQ(qz::loop(children).runCokleisli(w), 20 + 30);
+    C::Cokleisli<qz::Data::Tree::TreeF, P, P> nephew{[](const T& t) {
+        return P(t.subForest().empty() ? 0 : *t.subForest().back().rootLabel().second, Lazy<Int>::ready(1));
+    }};
+    EXPECT_THROW(qz::loop(nephew).runCokleisli(w), qz::NonTermination);
+    C::Cokleisli<qz::Data::Tree::TreeF, P, P> own{[](const T& t) { return P(*t.rootLabel().second, Lazy<Int>::ready(0)); }};
+    EXPECT_THROW(qz::loop(own).runCokleisli(w), qz::NonTermination);
+}
+
 TEST(Composition, RoundTrips) {
     using CC = qz::Data::Functor::Compose::Compose<qz::ListF, qz::MaybeF, Int>;
     std::vector<std::optional<Int>> nested{1, std::nullopt};

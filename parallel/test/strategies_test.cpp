@@ -1,3 +1,5 @@
+#include "Control/Arrow.hpp"
+#include "Control/Monad/Fix.hpp"
 #include "Control/Parallel.hpp"
 #include "Control/Parallel/Strategies.hpp"
 
@@ -203,6 +205,37 @@ TEST(Strategies, MfixTiesTheKnot) {
     // Demanding the result before the computation has finished is a loop.
     EXPECT_THROW(runEval(mfix<int>([](const Lazy<int>& self) { return EvalM::pure(self.force() + 1); })),
                  NonTermination);
+}
+
+TEST(Strategies, MfixAsTheMonadFixOfEval) {
+    namespace Fix = qz::Control::Monad::Fix;
+    static_assert(Fix::MonadFix<EvalM>);
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler noLeakCheck; // an endless list is a cycle that is never freed
+#endif
+        List<int> ones = runEval(Fix::mfix<EvalM, List<int>>([](const Lazy<List<int>>& self) {
+            return EvalM::pure(List<int>::cons(1, List<int>::defer([self] { return self.force(); })));
+        }));
+        EXPECT_EQ(ones.take(3), (std::vector<int>(3, 1)));
+    }
+    EXPECT_THROW(runEval(Fix::mfix<EvalM, int>([](const Lazy<int>& self) { return EvalM::pure(self.force() + 1); })), NonTermination);
+    // loop over a Kleisli arrow: the computation runs once per run, each with a knot of its own.
+    using In = std::pair<int, Lazy<int>>;
+    using Fed = std::pair<Lazy<int>, Lazy<int>>;
+    std::atomic<int> runs{0};
+    qz::Control::Arrow::Kleisli<EvalM, In, Fed> step{[&runs](const In& in) {
+        return Eval<Fed>{[&runs, in] {
+            ++runs;
+            Lazy<int> d = in.second;
+            return Fed(Lazy<int>([d] { return *d + 1; }), Lazy<int>::ready(in.first * 10));
+        }};
+    }};
+    Eval<Lazy<int>> m = loop(step).runKleisli(4);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(*runEval(m), 41);
+    EXPECT_EQ(*runEval(m), 41);
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(Strategies, ListCombinatorsSparkInOrder) {

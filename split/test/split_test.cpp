@@ -2,6 +2,7 @@
 // qz::List and eagerly over String.
 #include "Data/List/Split.hpp"
 
+#include "Orvik/Num/Integer.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Utf8.hpp"
 #include "qz_test/Support.hpp"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -20,6 +22,8 @@ using namespace qz::Data::ListSplit;
 using qz::Char;
 using qz::Int;
 using qz::String;
+using Integer = qz::Orvik::Num::Integer::Integer;
+using Natural = qz::Orvik::Num::Natural::Natural;
 using Fields = std::vector<String>;
 
 qz::List<Char> lazyOf(const String& s) { return qz::List<Char>::fromVector(std::vector<Char>(s.begin(), s.end())); }
@@ -240,13 +244,38 @@ TEST(Split, CountingSplitters) {
         {{2}, U"", {}, {U""}},
         {{2, 3}, U"", {}, {U"", U""}},
     };
-    for (const auto& [counts, in, want, wantBlanks] : places) {
-        SCOPED_TRACE(::testing::PrintToString(counts));
+    // Both forms, eager and lazy, over counts of type N.
+    auto placed = [&pieces](const auto& counts, const String& in, const Fields& want, const Fields& wantBlanks) {
+        using N = typename std::decay_t<decltype(counts)>::value_type;
         EXPECT_EQ(pieces(splitPlaces(counts, v(in))), want);
         EXPECT_EQ(pieces(splitPlacesBlanks(counts, v(in))), wantBlanks);
-        EXPECT_EQ(fieldsOf(splitPlaces(qz::List<Int>::fromVector(counts), lazyOf(in))), want);
+        EXPECT_EQ(fieldsOf(splitPlaces(qz::List<N>::fromVector(counts), lazyOf(in))), want);
         EXPECT_EQ(fieldsOf(splitPlacesBlanks(counts, lazyOf(in))), wantBlanks);
+    };
+    for (const auto& [counts, in, want, wantBlanks] : places) {
+        SCOPED_TRACE(::testing::PrintToString(counts));
+        placed(counts, in, want, wantBlanks);
+        placed(std::vector<Integer>(counts.begin(), counts.end()), in, want, wantBlanks);
+        if (std::all_of(counts.begin(), counts.end(), [](Int c) { return c >= 0; }))
+            placed(std::vector<Natural>(counts.begin(), counts.end()), in, want, wantBlanks);
     }
+    // Arbitrary-precision counts beyond a machine integer: a larger one takes the rest, a
+    // smaller one takes nothing.
+    const Integer huge("1267650600228229401496703205376"); // 2^100
+    const Integer below("-1267650600228229401496703205376");
+    const Integer pastInt("9223372036854775808"); // 2^63
+    placed(std::vector<Integer>{2, huge, 1}, U"abcdef", {U"ab", U"cdef"}, {U"ab", U"cdef", U""});
+    placed(std::vector<Integer>{below, 2, pastInt}, U"abcdef", {U"", U"ab", U"cdef"}, {U"", U"ab", U"cdef"});
+    placed(std::vector<Integer>{Integer(INT64_MIN), 1}, U"ab", {U"", U"a"}, {U"", U"a"});
+    placed(std::vector<Natural>{Natural("1267650600228229401496703205376"), 1}, U"abc", {U"abc"}, {U"abc", U""});
+    placed(std::vector<Natural>{1, Natural("9223372036854775808"), Natural(UINT64_MAX)}, U"abc", {U"a", U"bc"}, {U"a", U"bc", U""});
+    // Lazily over an unending input, a huge count's piece is only as long as what is read of it.
+    qz::List<Char> as = qz::repeat<Char>(U'a');
+    auto hugePiece = splitPlaces(std::vector<Integer>{1, huge}, as);
+    EXPECT_EQ(strOf(hugePiece.head()), U"a");
+    std::size_t n = 0;
+    for (qz::List<Char> rest = hugePiece.tail().head(); n < 1000 && !rest.null(); rest.advance()) ++n;
+    EXPECT_EQ(n, 1000u);
     EXPECT_EQ(fieldsOf(splitPlaces(std::vector<std::int16_t>{1, 2}, lazyOf(U"abc"))), (Fields{U"a", U"bc"}));
     EXPECT_EQ(fieldsOf(splitPlaces(std::vector<unsigned __int128>{(static_cast<unsigned __int128>(1) << 64) + 2, 1}, lazyOf(U"abcd"))),
               Fields{U"abcd"});

@@ -1,9 +1,11 @@
+#include "Control/Arrow.hpp"
 #include "Control/Concurrent/STM/TMVar.hpp"
 #include "Control/Concurrent/STM/TSem.hpp"
 #include "Control/Concurrent/STM/TVar.hpp"
 #include "Control/Monad/STM.hpp"
 #include "Threads.hpp"
 
+#include "Control/Monad/Fix.hpp"
 #include "qz/Exception.hpp"
 #include "qz/List.hpp"
 
@@ -188,6 +190,48 @@ TEST(MonadSTM, CheckAndMfix) {
     // Demanding the result before the action has returned cannot give a value.
     EXPECT_THROW(atomically([] { return MS::mfix<int>([](const Lazy<int>& self) { return self.force() + 1; }); }),
                  NonTermination);
+}
+
+TEST(MonadSTM, FixedPointOfTheMonadsTag) {
+    namespace Fix = qz::Control::Monad::Fix;
+    static_assert(Fix::MonadFix<STMm>);
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        __lsan::ScopedDisabler noLeakCheck; // an endless list is a cycle that is never freed
+#endif
+        STM<List<int>> ones = Fix::mfix<STMm, List<int>>([](const Lazy<List<int>>& self) {
+            return STMm::pure(List<int>::cons(1, List<int>::defer([self] { return self.force(); })));
+        });
+        EXPECT_EQ(atomically(ones).take(4), (std::vector<int>(4, 1)));
+    }
+    EXPECT_THROW(atomically(Fix::mfix<STMm, int>([](const Lazy<int>& self) { return STMm::pure(self.force() + 1); })), NonTermination);
+
+    // loop over a Kleisli arrow: the action runs once per transaction, its writes with it.
+    using In = std::pair<int, Lazy<int>>;
+    using Fed = std::pair<Lazy<int>, Lazy<int>>;
+    TVar<int> runs = newTVarIO(0);
+    qz::Control::Arrow::Kleisli<STMm, In, Fed> step{[runs](const In& in) {
+        return STM<Fed>([runs, in] {
+            writeTVar(runs, readTVar(runs) + 1);
+            Lazy<int> d = in.second;
+            return Fed(Lazy<int>([d] { return *d * 2; }), Lazy<int>::ready(in.first + 1));
+        });
+    }};
+    STM<Lazy<int>> act = loop(step).runKleisli(3);
+    EXPECT_EQ(readTVarIO(runs), 0);
+    EXPECT_EQ(*atomically(act), 8);
+    EXPECT_EQ(*atomically(act), 8);
+    EXPECT_EQ(readTVarIO(runs), 2);
+    // An action that retries leaves its transaction to the alternative, writes undone.
+    qz::Control::Arrow::Kleisli<STMm, In, Fed> blocked{[runs](const In&) {
+        return STM<Fed>([runs]() -> Fed {
+            writeTVar(runs, 100);
+            retry();
+        });
+    }};
+    STM<Lazy<int>> tried = loop(blocked).runKleisli(1);
+    EXPECT_EQ(*atomically([&] { return orElse(tried, [] { return Lazy<int>::ready(-1); }); }), -1);
+    EXPECT_EQ(readTVarIO(runs), 2);
 }
 
 }  // namespace tvar_test_cpp

@@ -6,9 +6,14 @@
 #include "Data/Set.hpp"
 #include "Data/Tree.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Lazy.hpp"
 
 #include <gtest/gtest.h>
 
+#include <compare>
+#include <concepts>
+#include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +138,29 @@ TEST(Tree, RecordRenderingAndComparison) {
     EXPECT_TRUE(T::Node<Int>(1, {T::Node<Int>(2)}) < t);                   // shorter forest first
     EXPECT_TRUE(T::Node<Int>(1, {T::Node<Int>(2), T::Node<Int>(-4)}) < t); // then by labels
     EXPECT_TRUE(t < T::Node<Int>(2));                                      // the root label first
+}
+
+TEST(Tree, LabelsWithoutComparisons) {
+    // Deferred values and functions have neither equality nor an order; a tree of them is still
+    // a tree, it only has no comparisons of its own.
+    static_assert(!std::equality_comparable<T::Tree<Lazy<Int>>> && !std::three_way_comparable<T::Tree<Lazy<Int>>>);
+    static_assert(!std::equality_comparable<T::Tree<std::function<Int(Int)>>>);
+    static_assert(std::three_way_comparable<T::Tree<Int>, std::strong_ordering>);
+    static_assert(std::three_way_comparable<T::Tree<double>, std::partial_ordering>);
+    const T::Tree<Lazy<Int>> deferred = T::Node(Lazy<Int>([] { return Int(1); }), {T::Node(Lazy<Int>::ready(2))});
+    T::Tree<Lazy<Int>> copy = deferred;
+    EXPECT_TRUE(copy.sameNode(deferred));
+    Int sum = 0;
+    for (const Lazy<Int>& x : T::flatten(copy)) sum += *x;
+    EXPECT_EQ(sum, 3);
+    const T::Tree<std::function<Int(Int)>> fs(
+        [](Int x) { return x + 1; }, {T::Tree<std::function<Int(Int)>>([](Int x) { return x * 10; })});
+    EXPECT_EQ(fs.rootLabel()(4), 5);
+    EXPECT_EQ(fs.subForest()[0].rootLabel()(4), 40);
+    // NaN labels stay unordered.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(T::Node(nan) <=> T::Node(1.0), std::partial_ordering::unordered);
+    EXPECT_EQ(T::Node(1.0, {T::Node(nan)}) <=> T::Node(1.0, {T::Node(2.0)}), std::partial_ordering::unordered);
 }
 
 TEST(Tree, DeepTreesWithoutDeepRecursion) {

@@ -375,6 +375,15 @@ TEST(Arrow, KleisliLoopTakesTheFixedPointOfTheAction) {
         [](const In& in) { return std::optional<std::pair<Int, Lazy<Int>>>(std::pair<Int, Lazy<Int>>(in.second.force(), Lazy<Int>::ready(1))); }};
     EXPECT_THROW(loop(eager).runKleisli(1), NonTermination);
     static_assert(!ArrowLoop<KleisliF<ListF>>); // lists have no fixed point here
+    // The monad tags of Maybe and Identity are the same monads, with the same fixed points.
+    Kleisli<MaybeM, In, Fed> just{[](const In& in) {
+        Lazy<Int> d = in.second;
+        return std::optional<Fed>(Fed(Lazy<Int>([d] { return d.force() - 1; }), Lazy<Int>::ready(in.first + 7)));
+    }};
+    EXPECT_EQ(loop(just).runKleisli(2)->force(), 8);
+    EXPECT_EQ(loop(Kleisli<MaybeM, In, Fed>{[](const In&) { return std::optional<Fed>(); }}).runKleisli(2), std::nullopt);
+    Kleisli<IdentityM, In, Fed> same{[&pure](const In& in) { return IdentityM::pure(pure.runKleisli(in).runIdentity); }};
+    EXPECT_EQ(loop(same).runKleisli(5).runIdentity.force(), 115);
 }
 
 TEST(Category, FunctionsFromOneTypeAreAFunctorApplicativeAndMonad) {

@@ -8,14 +8,23 @@ void appendShownException(const SomeExceptionValue& e, String& out) { out.append
 
 namespace Control::Monad::Catch {
 
+namespace {
+SrcLoc catchModuleLoc(const char* module, std::source_location where) {
+    return SrcLoc{"exceptions", module, where.file_name(), int(where.line()), int(where.column()), int(where.line()), int(where.column())};
+}
+} // namespace
+
 CallStack pushCallStack(const CallStack& cs, const char* name, std::source_location where) {
-    return cs.push(name, SrcLoc{"exceptions", "Control.Monad.Catch", where.file_name(), int(where.line()),
-                                int(where.column()), int(where.line()), int(where.column())});
+    return cs.push(name, catchModuleLoc("Control.Monad.Catch", where));
 }
 
 const SomeExceptionValue& Pure::emptyException() {
     static const SomeExceptionValue e = toException(userError(""));
     return e;
+}
+
+void Pure::emptyMfixArgument() {
+    error("empty mfix argument", CallStack().push("error", catchModuleLoc("Control.Monad.Catch.Pure", std::source_location::current())));
 }
 
 } // namespace Control::Monad::Catch

@@ -30,6 +30,7 @@
 // Strategy<A> is the type-erased form. Failures raised while a strategy evaluates a value
 // propagate from the step that evaluates it; a failure inside a spark stays with the value and
 // is raised again when the value is demanded.
+#include "Control/Monad/Fix.hpp"
 #include "Control/Parallel.hpp"
 #include "Control/Vesk.hpp"
 #include "qz/IO.hpp"
@@ -830,3 +831,12 @@ A demanding(A a, const B& b) {
 }
 
 } // namespace qz::Control::Parallel::Strategies
+
+// The MonadFix entry of Eval's tag: mfix above.
+template <>
+struct qz::Control::Monad::Fix::MonadFixInstance<qz::Control::Parallel::Strategies::EvalM> {
+    template <class A, class F>
+    static qz::Control::Parallel::Strategies::Eval<A> mfix(F f) {
+        return qz::Control::Parallel::Strategies::mfix<A>(std::move(f));
+    }
+};

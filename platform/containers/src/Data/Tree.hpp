@@ -8,6 +8,7 @@
 #include "qz/Types.hpp"
 
 #include <compare>
+#include <concepts>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -59,7 +60,13 @@ public:
     // Two handles on one node.
     bool sameNode(const Tree& o) const noexcept { return n_ == o.n_; }
 
-    friend bool operator==(const Tree& a, const Tree& b) {
+    // Comparisons exist where the labels have them: a tree of functions or of deferred values
+    // is still a tree.
+    friend bool operator==(const Tree& a, const Tree& b)
+        requires requires(const T& x) {
+            { x == x } -> std::convertible_to<bool>;
+        }
+    {
         std::vector<std::pair<const Tree*, const Tree*>> work{{&a, &b}};
         while (!work.empty()) {
             auto [x, y] = work.back();
@@ -72,15 +79,17 @@ public:
         return true;
     }
     // Label first, then the forests lexicographically.
-    friend auto operator<=>(const Tree& a, const Tree& b) -> std::compare_three_way_result_t<T> {
+    friend auto operator<=>(const Tree& a, const Tree& b)
+        requires requires(const T& x) { x <=> x; }
+    {
         using R = std::compare_three_way_result_t<T>;
         struct Frame {
             const Tree* x;
             const Tree* y;
             std::size_t i;
         };
-        if (a.n_ == b.n_) return R::equivalent;
-        if (auto c = a.rootLabel() <=> b.rootLabel(); c != 0) return c;
+        if (a.n_ == b.n_) return R(R::equivalent);
+        if (R c = a.rootLabel() <=> b.rootLabel(); c != 0) return c;
         std::vector<Frame> work{{&a, &b, 0}};
         while (!work.empty()) {
             Frame& f = work.back();
@@ -91,14 +100,14 @@ public:
                 const Tree* cy = &ys[f.i];
                 ++f.i;
                 if (cx->n_ == cy->n_) continue;
-                if (auto c = cx->rootLabel() <=> cy->rootLabel(); c != 0) return c;
+                if (R c = cx->rootLabel() <=> cy->rootLabel(); c != 0) return c;
                 work.push_back({cx, cy, 0});
             } else {
-                if (xs.size() != ys.size()) return xs.size() <=> ys.size();
+                if (xs.size() != ys.size()) return R(xs.size() <=> ys.size());
                 work.pop_back();
             }
         }
-        return R::equivalent;
+        return R(R::equivalent);
     }
 
 private:

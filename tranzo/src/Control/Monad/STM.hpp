@@ -1,11 +1,10 @@
 #pragma once
 // The transactional monad: the runtime's transactions (qz/STM.hpp), the guard `check`, and the
-// fixed point of a transactional action.
+// fixed point of a transactional action, also as the MonadFix entry of the monad's tag.
+#include "Control/Monad/Fix.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/STM.hpp"
 
-#include <memory>
-#include <optional>
 #include <utility>
 
 namespace qz::Control::Monad::STM {
@@ -28,14 +27,20 @@ inline void check(bool b) {
 // cycle, which lives as long as the program.
 template <class A, class F>
 A mfix(F f) {
-    auto knot = std::make_shared<std::optional<A>>();
-    Lazy<A> self([knot]() -> A {
-        if (!*knot) throw NonTermination();
-        return **knot;
-    });
-    A result = f(self);
-    *knot = result;
+    Fix::detail::Knot<A> k;
+    A result = f(k.self);
+    k.tie(result);
     return result;
 }
 
 } // namespace qz::Control::Monad::STM
+
+// The MonadFix entry of STM's tag: the action, when run inside a transaction, is the fixed point
+// above over f's action, run once per run.
+template <>
+struct qz::Control::Monad::Fix::MonadFixInstance<qz::STMm> {
+    template <class A, class F>
+    static qz::STM<A> mfix(F f) {
+        return qz::STM<A>{[f = std::move(f)] { return qz::Control::Monad::STM::mfix<A>([&f](const Lazy<A>& self) { return f(self)(); }); }};
+    }
+};

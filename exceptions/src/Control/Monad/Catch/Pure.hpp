@@ -7,6 +7,7 @@
 // Runtime exceptions raised by the inner monad itself pass through untouched: a CatchT over
 // IO neither catches them nor masks or releases anything for them.
 #include "Control/Monad/Catch.hpp"
+#include "Control/Monad/Fix.hpp"
 #include "Control/Monad/Reader/Class.hpp"
 #include "Control/Monad/State/Class.hpp"
 #include "Control/Monad/Writer/Class.hpp"
@@ -65,6 +66,8 @@ CatchT<M, A> fail(const std::string& message) {
 }
 // The user error with an empty description, made once.
 const SomeExceptionValue& emptyException();
+// mfix's value demanded from an outcome that is Left: "empty mfix argument".
+[[noreturn]] void emptyMfixArgument();
 // empty / mzero
 template <class M, class A>
 CatchT<M, A> empty() {
@@ -195,6 +198,26 @@ struct MonadMaskInstance<Pure::CatchTm<M>> : MaskNothing {
 };
 
 } // namespace qz::Control::Monad::Catch
+
+// mfix f: the inner monad's fixed point over outcomes; f receives the value taken from the
+// outcome, which is raised as "empty mfix argument" when f demands the value of a Left.
+namespace qz::Control::Monad::Fix {
+template <MonadFix M>
+struct MonadFixInstance<Catch::Pure::CatchTm<M>> {
+    template <class A, class F>
+    static Catch::Pure::CatchT<M, A> mfix(F f) {
+        using O = Either<SomeExceptionValue, A>;
+        return {MonadFixInstance<M>::template mfix<O>([f = std::move(f)](const Lazy<O>& o) {
+            Lazy<A> a([o]() -> A {
+                const O& r = o.force();
+                if (r.isLeft()) Catch::Pure::emptyMfixArgument();
+                return r.right();
+            });
+            return f(a).runCatchT;
+        })};
+    }
+};
+} // namespace qz::Control::Monad::Fix
 
 // The state, reader and writer classes through CatchT: every method reaches the monad beneath;
 // listen and pass carry a Left through unchanged.

@@ -6,7 +6,9 @@
 // a reference cycle, which lives as long as the program.
 //
 // Instances here: Identity, Maybe (a Nothing leaves the value undefined: demanding it raises
-// NonTermination) and IO (fixIO: f's action runs once per run of the result).
+// NonTermination), each under its constructor tag and its monad tag, and IO (fixIO: f's action
+// runs once per run of the result). The libraries of other monads add theirs: STM (tranzo's
+// Control/Monad/STM.hpp), Eval (parallel's strategies) and CatchT over a MonadFix (exceptions).
 #include "Data/Functor/Identity.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
@@ -68,6 +70,10 @@ struct MonadFixInstance<MaybeF> {
         return r;
     }
 };
+template <>
+struct MonadFixInstance<IdentityM> : MonadFixInstance<Data::Functor::Identity::IdentityF> {};
+template <>
+struct MonadFixInstance<MaybeM> : MonadFixInstance<MaybeF> {};
 template <>
 struct MonadFixInstance<IOm> {
     template <class A, class F>

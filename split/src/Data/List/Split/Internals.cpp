@@ -1,10 +1,23 @@
 #include "Data/List/Split/Internals.hpp"
 
+#include "Orvik/Num/Integer.hpp"
 #include "qz/Exception.hpp"
+
+#include <algorithm>
 
 namespace qz::Data::ListSplit::Internals {
 
 namespace detail {
+
+// An Integer of the small constructor holds every machine integer; the others lie beyond.
+Int placeCount(const Orvik::Num::Integer::Integer& c) {
+    if (!c.isIS()) return c.isIP() ? INT64_MAX : 0;
+    return std::max<Int>(c.smallInt(), 0);
+}
+Int placeCount(const Orvik::Num::Natural::Natural& c) {
+    if (!c.isNS() || c.word() > static_cast<Word>(INT64_MAX)) return INT64_MAX;
+    return static_cast<Int>(c.word());
+}
 
 void unendingError(const char* op) {
     error(std::string(op) + ": a step of 0 or less gives an unending result, which a vector cannot hold");

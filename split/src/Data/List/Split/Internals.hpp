@@ -11,6 +11,7 @@
 //     nothing is copied before the fields themselves.
 // Neither recurses per element or per chunk. (The module is `Data.List.Split.Internals`; a
 // namespace qz::Data::List would hide qz::List from later qz::Data code, hence ListSplit.)
+#include "Orvik/Num/Backend/Types.hpp"
 #include "qz/List.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
@@ -653,13 +654,24 @@ auto splitEvery(Int n, A&& xs) {
 }
 
 namespace detail {
-// How many of `avail` elements a count c takes, compared in the count's own type, so that a
+// A count as a number of elements to take: none for c <= 0, and never more than a machine
+// integer holds (no list reaches that many elements). It is compared in its own type, so a
 // count too large for a machine integer is never narrowed.
 template <class N>
-std::size_t takeCount(const N& c, std::size_t avail) {
+Int placeCount(const N& c) {
     if (!(N(0) < c)) return 0;
-    if (N(static_cast<Int>(avail)) <= c) return avail;
-    return static_cast<std::size_t>(static_cast<Int>(c));
+    using Lim = std::numeric_limits<N>;
+    if constexpr (!(Lim::is_specialized && Lim::is_bounded && Lim::digits <= 63))
+        if (N(INT64_MAX) < c) return INT64_MAX;
+    return static_cast<Int>(c);
+}
+// Arbitrary-precision counts, by their representation.
+Int placeCount(const Orvik::Num::Integer::Integer& c);
+Int placeCount(const Orvik::Num::Natural::Natural& c);
+// How many of `avail` elements a count c takes.
+template <class N>
+std::size_t takeCount(const N& c, std::size_t avail) {
+    return std::min(static_cast<std::size_t>(placeCount(c)), avail);
 }
 } // namespace detail
 
@@ -696,16 +708,6 @@ std::vector<std::vector<A>> splitPlacesBlanks(const std::vector<N>& counts, cons
 }
 
 namespace detail {
-// A count as a number of elements to take: none for c <= 0, and never more than a machine
-// integer holds (no list reaches that many elements).
-template <class N>
-Int placeCount(const N& c) {
-    if (!(N(0) < c)) return 0;
-    using Lim = std::numeric_limits<N>;
-    if constexpr (!(Lim::is_specialized && Lim::is_bounded && Lim::digits <= 63))
-        if (N(INT64_MAX) < c) return INT64_MAX;
-    return static_cast<Int>(c);
-}
 // The pieces of both lazy forms: one per count; blanks says whether an exhausted list still
 // gives (empty) pieces. The counts are looked at before the list.
 template <class N, class A>
