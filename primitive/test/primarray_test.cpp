@@ -1,5 +1,9 @@
 // Primitive arrays: representation, traversals and instances.
 #include "Data/Primitive/PrimArray.hpp"
+#include "qz/IsList.hpp"
+#include "qz/Monoid.hpp"
+#include "qz/NonEmpty.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/List.hpp"
 #include "qz_test/Support.hpp"
 
@@ -11,6 +15,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace primarray_test_cpp {
@@ -327,6 +332,46 @@ TEST(PrimArray, OrderingRenderingAndConcatenation) {
     EXPECT_EQ(primArrayToList(mconcat(std::vector{l({1}), l({}), l({2})})), (std::vector<Int>{1, 2}));
     EXPECT_EQ(primArrayToList(sconcat(std::vector{l({5})})), (std::vector<Int>{5}));
     EXPECT_EQ(primArrayToList(stimes(2, l({7, 8}))), (std::vector<Int>{7, 8, 7, 8}));
+}
+
+// The generic monoid and list-literal operations reach the module's concatenation and
+// conversions; repetition follows the byte-array monoid.
+TEST(PrimArray, MonoidAndListConversionThroughTheirTables) {
+    using A = PrimArray<Int>;
+    using L = IsListInstance<A>;
+    static_assert(qz::Monoid<A> && qz::Semigroup<A> && qz::IsList<A> && std::is_same_v<L::Item, Int>);
+    const A xs = L::fromList({1, 2});
+    EXPECT_EQ(qz::mempty<A>().byteArray().object(), emptyPrimArray<Int>().byteArray().object());
+    EXPECT_EQ(L::toList(qz::mappend(xs, L::fromList({3}))), (std::vector<Int>{1, 2, 3}));
+    EXPECT_EQ(L::toList(qz::append(L::fromList({3}), xs)), (std::vector<Int>{3, 1, 2}));
+    EXPECT_EQ(L::toList(qz::mconcat(std::vector<A>{xs, A(), L::fromList({9})})), (std::vector<Int>{1, 2, 9}));
+    EXPECT_EQ(sizeofPrimArray(qz::mconcat(std::vector<A>{})), 0);
+    EXPECT_EQ(L::toList(qz::sconcat(NonEmpty<A>{xs, {L::fromList({5}), xs}})), (std::vector<Int>{1, 2, 5, 1, 2}));
+    EXPECT_EQ(L::toList(qz::foldMap([](Int x) { return L::fromList({x, -x}); }, std::vector<Int>{4, 5})),
+              (std::vector<Int>{4, -4, 5, -5}));
+    struct Case {
+        const char* name;
+        std::function<A()> run;
+        std::vector<Int> want;
+        std::string error;
+    } cases[] = {
+        {"three", [&] { return qz::stimes(3, xs); }, {1, 2, 1, 2, 1, 2}, ""},
+        {"zero", [&] { return qz::stimes(0, xs); }, {}, ""},
+        {"negative", [&] { return qz::stimes(-1, xs); }, {}, "Data.Array.Byte.stimes: negative multiplier"},
+        {"beyond a machine integer", [&] { return qz::stimes(std::numeric_limits<Word>::max(), xs); }, {},
+         "Data.Array.Byte.stimes: size overflow"},
+        {"empty, beyond a machine integer", [] { return qz::stimes(std::numeric_limits<Word>::max(), A()); }, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.error.empty()) EXPECT_EQ(L::toList(c.run()), c.want);
+        else EXPECT_EQ(errorOf([&] { (void)c.run(); }), c.error);
+    }
+
+    EXPECT_EQ(L::toList(L::fromListN(3, {7, 8, 9})), (std::vector<Int>{7, 8, 9}));
+    EXPECT_EQ(errorOf([] { (void)L::fromListN(2, {7, 8, 9}); }),
+              "Data.Primitive.PrimArray.fromListN: list length greater than specified size");
+    EXPECT_EQ(errorOf([] { (void)L::fromListN(4, {7}); }), "Data.Primitive.PrimArray.fromListN: list length less than specified size");
 }
 
 } // namespace primarray_test_cpp

@@ -2,12 +2,14 @@
 // thread accounted for, and the exact texts of the runner's errors.
 #include "Ravelo/Internals/Async.hpp"
 #include "fixtures.hpp"
+#include "qz/Monoid.hpp"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace conc_test_cpp {
 
@@ -148,6 +150,32 @@ TEST(Conc, StimesAndMconcat) {
                                             conc<IOm>(qz::IO<std::string>([] { return std::string("b"); }))},
                              std::string(), plus);
     EXPECT_EQ(runConc(abc)(), "ab");
+}
+
+// The monoid tables: mempty and the mconcat of no operand give the result's unit without
+// running anything; mconcat joins the results in list order.
+TEST(Conc, MonoidTablesOfConcAndConcurrently) {
+    using S = Conc<IOm, std::string>;
+    using CS = Concurrently<IOm, std::string>;
+    static_assert(qz::Monoid<S> && qz::Monoid<CS>);
+    static_assert(!qz::Monoid<Conc<IOm, int>> && !qz::Monoid<Concurrently<IOm, int>>);
+    std::atomic<int> ran{0};
+    auto say = [&ran](std::string s) {
+        return qz::IO<std::string>([&ran, s] {
+            ++ran;
+            return s;
+        });
+    };
+    EXPECT_EQ(runConc(qz::mempty<S>())(), "");
+    EXPECT_EQ(qz::mempty<CS>().runConcurrently(), "");
+    EXPECT_EQ(runConc(qz::mconcat(std::vector<S>{}))(), "");
+    EXPECT_EQ(qz::mconcat(std::vector<CS>{}).runConcurrently(), "");
+    EXPECT_EQ(ran.load(), 0);
+    EXPECT_EQ(runConc(qz::mconcat(std::vector<S>{conc<IOm>(say("a")), conc<IOm>(say("b")), conc<IOm>(say("c"))}))(), "abc");
+    EXPECT_EQ(qz::mconcat(std::vector<CS>{CS{say("a")}, CS{say("b")}, CS{say("c")}}).runConcurrently(), "abc");
+    EXPECT_EQ(ran.load(), 6);
+    EXPECT_EQ(runConc(qz::mappend(conc<IOm>(say("x")), qz::mempty<S>()))(), "x");
+    EXPECT_EQ(qz::mappend(qz::mempty<CS>(), CS{say("y")}).runConcurrently(), "y");
 }
 
 TEST(Traversals, ResultsInOrderAndEdgeCounts) {

@@ -9,7 +9,11 @@
 // inside one bucket, on the order they arrived in.
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Combine.hpp"
+#include "qz/IsList.hpp"
+#include "qz/NonEmpty.hpp"
+#include "qz/Semigroup.hpp"
 
+#include <concepts>
 #include <functional>
 #include <optional>
 #include <ranges>
@@ -565,4 +569,33 @@ struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashSet::Inte
     static Q<TExp<Set>> liftTyped(const Set& s) {
         return {TExp<Set>{qz::Data::HashSet::Internal::detail::liftedSet(runQ(Syntax::liftTyped(s.asMap)).unType)}};
     }
+};
+
+// The semigroup and monoid of union and the list-literal table, each method the set's own
+// function of that name.
+template <qz::Data::HashMap::Internal::Key T>
+struct qz::SemigroupInstance<qz::Data::HashSet::Internal::HashSet<T>>
+    : qz::SemigroupDefaults<qz::Data::HashSet::Internal::HashSet<T>> {
+    using Set = qz::Data::HashSet::Internal::HashSet<T>;
+    static Set append(const Set& s, const Set& t) { return qz::Data::HashSet::Internal::append(s, t); }
+    static Set sconcat(const qz::NonEmpty<Set>& ss) { return qz::Data::HashSet::Internal::sconcat(ss); }
+    template <std::integral N>
+    static Set stimes(N n, const Set& s) {
+        return qz::Data::HashSet::Internal::stimes(n, s);
+    }
+};
+template <qz::Data::HashMap::Internal::Key T>
+struct qz::MonoidInstance<qz::Data::HashSet::Internal::HashSet<T>> {
+    using Set = qz::Data::HashSet::Internal::HashSet<T>;
+    static Set mempty() noexcept { return qz::Data::HashSet::Internal::mempty<T>(); }
+    static Set mappend(const Set& s, const Set& t) { return qz::Data::HashSet::Internal::mappend(s, t); }
+    static Set mconcat(const std::vector<Set>& ss) { return qz::Data::HashSet::Internal::mconcat(ss); }
+};
+template <qz::Data::HashMap::Internal::Key T>
+struct qz::IsListInstance<qz::Data::HashSet::Internal::HashSet<T>> {
+    using Item = T;
+    using Set = qz::Data::HashSet::Internal::HashSet<T>;
+    static Set fromList(const std::vector<T>& xs) { return qz::Data::HashSet::Internal::fromList(xs); }
+    static Set fromListN(Int n, const std::vector<T>& xs) { return qz::Data::HashSet::Internal::fromListN(n, xs); }
+    static std::vector<T> toList(const Set& s) { return qz::Data::HashSet::Internal::toList(s); }
 };

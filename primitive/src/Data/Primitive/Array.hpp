@@ -4,6 +4,7 @@
 // behaves as a list in the functor, applicative and monad operations; results are allocated
 // once at their final length, and empty results share one empty array.
 #include "Data/Primitive/Internal/Boxed.hpp"
+#include "Data/Primitive/Internal/BoxedClasses.hpp"
 #include "Data/Primitive/Internal/BoxedData.hpp"
 #include "Data/Primitive/Internal/BoxedLift.hpp"
 
@@ -16,10 +17,12 @@ using Array = B::Boxed<A, B::ArrayFlavor>;
 template <class A>
 using MutableArray = B::MutableBoxed<A, B::ArrayFlavor>;
 
-// The constructor tag of Array.
+// The constructor tag of Array; its flavour gives it the class tables of
+// Internal/BoxedClasses.hpp.
 struct ArrayF {
     template <class A>
     using apply = Array<A>;
+    using flavor = B::ArrayFlavor;
 };
 
 template <class A>
@@ -142,18 +145,19 @@ auto traverseArray(F&& f, const Array<A>& a) {
     return B::traverse<G>(std::forward<F>(f), a);
 }
 
-template <class A, class Eq>
-bool arrayLiftEq(Eq&& eq, const Array<A>& a, const Array<A>& b) {
+template <class A, class C, class Eq>
+bool arrayLiftEq(Eq&& eq, const Array<A>& a, const Array<C>& b) {
     return B::liftEqImpl(std::forward<Eq>(eq), a, b);
 }
-template <class A, class Cmp>
-Ordering arrayLiftCompare(Cmp&& cmp, const Array<A>& a, const Array<A>& b) {
+template <class A, class C, class Cmp>
+Ordering arrayLiftCompare(Cmp&& cmp, const Array<A>& a, const Array<C>& b) {
     return B::liftCompareImpl(std::forward<Cmp>(cmp), a, b);
 }
-// The rendering by a list renderer sl of the elements; the precedence is not used.
+// The rendering by a list renderer sl of the elements (a span of them, or a std::vector where
+// sl takes that); the precedence is not used.
 template <class A, class SL>
 void arrayLiftShowsPrec(SL&& sl, Int, const Array<A>& a, String& out) {
-    sl(a.span(), out);
+    B::liftShowsPrecImpl(std::forward<SL>(sl), a, out);
 }
 // Reading with a reader of element lists rl.
 template <class A, class RL>
@@ -163,9 +167,7 @@ ReadS<Array<A>> arrayLiftReadsPrec(RL&& rl, Int d, std::u32string_view s) {
 
 template <class A>
 Array<A> pure(A x) {
-    B::Builder<A> b(1);
-    b.emplace(std::move(x));
-    return std::move(b).template frozen<B::ArrayFlavor>();
+    return B::pureOf<A, B::ArrayFlavor>(std::move(x));
 }
 template <class A>
 Array<A> empty() {

@@ -9,12 +9,16 @@
 #include "Data/Primitive/Types.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Foldable.hpp"
+#include "qz/IsList.hpp"
 #include "qz/Lazy.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Show.hpp"
 
 #include <algorithm>
 #include <compare>
+#include <concepts>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <ranges>
 #include <type_traits>
@@ -673,6 +677,37 @@ struct ShowInstance<Data::Primitive::PrimArray::PrimArray<A>> : ShowDefaults<Dat
     static void showsPrec(Int, const Data::Primitive::PrimArray::PrimArray<A>& a, String& out) {
         qz::showList(Data::Primitive::PrimArray::primArrayToList(a), out);
     }
+};
+
+// The monoid of byte concatenation (the element type is not consulted) and list conversion,
+// each method the module's function of that name.
+template <class A>
+struct SemigroupInstance<Data::Primitive::PrimArray::PrimArray<A>> : SemigroupDefaults<Data::Primitive::PrimArray::PrimArray<A>> {
+    using Arr = Data::Primitive::PrimArray::PrimArray<A>;
+    static Arr append(const Arr& x, const Arr& y) { return Data::Primitive::PrimArray::append(x, y); }
+    static Arr sconcat(const NonEmpty<Arr>& xs) { return Data::Primitive::PrimArray::sconcat(xs.toList()); }
+    // A count beyond a machine integer repeats as often as the largest one, which no non-empty
+    // array survives.
+    template <std::integral N>
+    static Arr stimes(N n, const Arr& x) {
+        const Int c = std::in_range<Int>(n) ? static_cast<Int>(n) : n < N(0) ? Int{-1} : std::numeric_limits<Int>::max();
+        return Data::Primitive::PrimArray::stimes(c, x);
+    }
+};
+template <class A>
+struct MonoidInstance<Data::Primitive::PrimArray::PrimArray<A>> {
+    using Arr = Data::Primitive::PrimArray::PrimArray<A>;
+    static Arr mempty() noexcept { return Data::Primitive::PrimArray::mempty<A>(); }
+    static Arr mappend(const Arr& x, const Arr& y) { return Data::Primitive::PrimArray::append(x, y); }
+    static Arr mconcat(const std::vector<Arr>& xs) { return Data::Primitive::PrimArray::mconcat(xs); }
+};
+template <Data::Primitive::Types::Prim A>
+struct IsListInstance<Data::Primitive::PrimArray::PrimArray<A>> {
+    using Item = A;
+    using Arr = Data::Primitive::PrimArray::PrimArray<A>;
+    static Arr fromList(const std::vector<A>& xs) { return Data::Primitive::PrimArray::primArrayFromList<A>(xs); }
+    static Arr fromListN(Int n, const std::vector<A>& xs) { return Data::Primitive::PrimArray::primArrayFromListN<A>(n, xs); }
+    static std::vector<A> toList(const Arr& a) { return Data::Primitive::PrimArray::primArrayToList(a); }
 };
 
 } // namespace qz

@@ -3,6 +3,7 @@
 // messages; a mutable small array can also be shrunk and resized in place. `==` of two
 // mutable small arrays is identity.
 #include "Data/Primitive/Internal/Boxed.hpp"
+#include "Data/Primitive/Internal/BoxedClasses.hpp"
 #include "Data/Primitive/Internal/BoxedData.hpp"
 #include "Data/Primitive/Internal/BoxedLift.hpp"
 
@@ -15,10 +16,12 @@ using SmallArray = B::Boxed<A, B::SmallFlavor>;
 template <class A>
 using SmallMutableArray = B::MutableBoxed<A, B::SmallFlavor>;
 
-// The constructor tag of SmallArray.
+// The constructor tag of SmallArray; its flavour gives it the class tables of
+// Internal/BoxedClasses.hpp.
 struct SmallArrayF {
     template <class A>
     using apply = SmallArray<A>;
+    using flavor = B::SmallFlavor;
 };
 
 template <class A>
@@ -164,18 +167,19 @@ auto traverseSmallArray(F&& f, const SmallArray<A>& a) {
     return B::traverse<G>(std::forward<F>(f), a);
 }
 
-template <class A, class Eq>
-bool smallArrayLiftEq(Eq&& eq, const SmallArray<A>& a, const SmallArray<A>& b) {
+template <class A, class C, class Eq>
+bool smallArrayLiftEq(Eq&& eq, const SmallArray<A>& a, const SmallArray<C>& b) {
     return B::liftEqImpl(std::forward<Eq>(eq), a, b);
 }
-template <class A, class Cmp>
-Ordering smallArrayLiftCompare(Cmp&& cmp, const SmallArray<A>& a, const SmallArray<A>& b) {
+template <class A, class C, class Cmp>
+Ordering smallArrayLiftCompare(Cmp&& cmp, const SmallArray<A>& a, const SmallArray<C>& b) {
     return B::liftCompareImpl(std::forward<Cmp>(cmp), a, b);
 }
-// The rendering by a list renderer sl of the elements; the precedence is not used.
+// The rendering by a list renderer sl of the elements (a span of them, or a std::vector where
+// sl takes that); the precedence is not used.
 template <class A, class SL>
 void smallArrayLiftShowsPrec(SL&& sl, Int, const SmallArray<A>& a, String& out) {
-    sl(a.span(), out);
+    B::liftShowsPrecImpl(std::forward<SL>(sl), a, out);
 }
 // Reading with a reader of element lists rl.
 template <class A, class RL>
@@ -185,9 +189,7 @@ ReadS<SmallArray<A>> smallArrayLiftReadsPrec(RL&& rl, Int d, std::u32string_view
 
 template <class A>
 SmallArray<A> pure(A x) {
-    B::Builder<A> b(1);
-    b.emplace(std::move(x));
-    return std::move(b).template frozen<B::SmallFlavor>();
+    return B::pureOf<A, B::SmallFlavor>(std::move(x));
 }
 template <class A>
 SmallArray<A> empty() {

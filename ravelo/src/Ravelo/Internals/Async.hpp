@@ -666,3 +666,14 @@ struct qz::SemigroupInstance<qz::Ravelo::Internals::Async::Concurrently<M, A>>
         return qz::stimesDoubling(n, x, [](const C& p, const C& q) { return append(p, q); });
     }
 };
+// mempty runs nothing: the result's unit at once; mconcat is right-nested, ending in mempty.
+template <class M, qz::Monoid A>
+    requires qz::Control::Monad::IO_::Unlift::MonadRavelo<M>
+struct qz::MonoidInstance<qz::Ravelo::Internals::Async::Concurrently<M, A>> {
+    using C = qz::Ravelo::Internals::Async::Concurrently<M, A>;
+    static C mempty() { return qz::Ravelo::Internals::Async::concurrentlyPure<M>(qz::mempty<A>()); }
+    static C mappend(const C& x, const C& y) { return qz::SemigroupInstance<C>::append(x, y); }
+    static C mconcat(const std::vector<C>& xs) {
+        return qz::Ravelo::Internals::Async::concurrentlyMconcat(xs, qz::mempty<A>(), [](const A& a, const A& b) { return qz::append(a, b); });
+    }
+};

@@ -6,7 +6,14 @@
 
 #include "Data/Data.hpp"
 #include "Data/Typeable.hpp"
+#include "qz/IsList.hpp"
+#include "qz/NonEmpty.hpp"
 #include "qz/Read.hpp"
+#include "qz/Semigroup.hpp"
+
+#include <concepts>
+#include <utility>
+#include <vector>
 
 namespace qz::Data::HashMap::Internal {
 
@@ -719,4 +726,33 @@ struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::HashMap::Inte
         }
         return {I::liftedEmpty<E>()};
     }
+};
+
+// The semigroup and monoid of union and the list-literal table, each method the map's own
+// function of that name, so qz::mconcat, qz::mempty, qz::stimes and the rest reach them.
+template <qz::Data::HashMap::Internal::Key K, class V>
+struct qz::SemigroupInstance<qz::Data::HashMap::Internal::HashMap<K, V>>
+    : qz::SemigroupDefaults<qz::Data::HashMap::Internal::HashMap<K, V>> {
+    using Map = qz::Data::HashMap::Internal::HashMap<K, V>;
+    static Map append(const Map& a, const Map& b) { return qz::Data::HashMap::Internal::append(a, b); }
+    static Map sconcat(const qz::NonEmpty<Map>& ms) { return qz::Data::HashMap::Internal::sconcat(ms); }
+    template <std::integral N>
+    static Map stimes(N n, const Map& m) {
+        return qz::Data::HashMap::Internal::stimes(n, m);
+    }
+};
+template <qz::Data::HashMap::Internal::Key K, class V>
+struct qz::MonoidInstance<qz::Data::HashMap::Internal::HashMap<K, V>> {
+    using Map = qz::Data::HashMap::Internal::HashMap<K, V>;
+    static Map mempty() noexcept { return qz::Data::HashMap::Internal::mempty<K, V>(); }
+    static Map mappend(const Map& a, const Map& b) { return qz::Data::HashMap::Internal::mappend(a, b); }
+    static Map mconcat(const std::vector<Map>& ms) { return qz::Data::HashMap::Internal::mconcat(ms); }
+};
+template <qz::Data::HashMap::Internal::Key K, class V>
+struct qz::IsListInstance<qz::Data::HashMap::Internal::HashMap<K, V>> {
+    using Item = std::pair<K, V>;
+    using Map = qz::Data::HashMap::Internal::HashMap<K, V>;
+    static Map fromList(const std::vector<Item>& xs) { return qz::Data::HashMap::Internal::fromList(xs); }
+    static Map fromListN(Int n, const std::vector<Item>& xs) { return qz::Data::HashMap::Internal::fromListN(n, xs); }
+    static std::vector<Item> toList(const Map& m) { return qz::Data::HashMap::Internal::toList(m); }
 };

@@ -8,10 +8,10 @@
 // counts of zero or less copy nothing; every allocation size is checked, and sizes computed
 // from other sizes (products, sums) raise "<module>.<function>: size overflow" instead of
 // wrapping.
-#include "Data/Primitive/Internal/Applicative.hpp"
 #include "Data/Primitive/Internal/Read.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Foldable.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/Read.hpp"
@@ -253,8 +253,8 @@ Boxed<A, Fl> unsafeFromListNImpl(Int n, const A& x, R&& xs) {
 // Equality and ordering --------------------------------------------------------------------
 
 // Lengths first, then the elements from the last index down.
-template <class A, class Fl, class Eq>
-bool liftEqImpl(Eq&& eq, const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
+template <class A, class C, class Fl, class Eq>
+bool liftEqImpl(Eq&& eq, const Boxed<A, Fl>& a, const Boxed<C, Fl>& b) {
     if (a.size() != b.size()) return false;
     for (Int i = a.size() - 1; i >= 0; --i)
         if (!eq(a[i], b[i])) return false;
@@ -267,8 +267,8 @@ bool operator==(const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
 }
 
 // The elements from index 0 while both have them; then the shorter array is less.
-template <class A, class Fl, class Cmp>
-Ordering liftCompareImpl(Cmp&& cmp, const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
+template <class A, class C, class Fl, class Cmp>
+Ordering liftCompareImpl(Cmp&& cmp, const Boxed<A, Fl>& a, const Boxed<C, Fl>& b) {
     Int n = std::min(a.size(), b.size());
     for (Int i = 0; i < n; ++i) {
         Ordering o = cmp(a[i], b[i]);
@@ -293,7 +293,22 @@ Ordering compare(const Boxed<A, Fl>& a, const Boxed<A, Fl>& b) {
     return o < 0 ? LT : o > 0 ? GT : EQ;
 }
 
+// The elements rendered by a list renderer sl, which takes them as a span or a std::vector.
+template <class A, class Fl, class SL>
+void liftShowsPrecImpl(SL&& sl, const Boxed<A, Fl>& a, String& out) {
+    if constexpr (std::is_invocable_v<SL&, std::span<const A>, String&>) sl(a.span(), out);
+    else sl(std::vector<A>(a.begin(), a.end()), out);
+}
+
 // Functor, applicative, alternative ---------------------------------------------------------
+
+// pure x: one slot holding x.
+template <class A, class Fl>
+Boxed<A, Fl> pureOf(A x) {
+    Builder<A> b(1);
+    b.emplace(std::move(x));
+    return std::move(b).template frozen<Fl>();
+}
 
 template <class A, class Fl, class F, class B = std::decay_t<std::invoke_result_t<F&, const A&>>>
 Boxed<B, Fl> fmap(F&& f, const Boxed<A, Fl>& xs) {
@@ -602,12 +617,15 @@ M foldMap_(F&& f, const Boxed<A, Fl>& xs) {
 
 // mfix f: slot i is the deferred value v_i = element i of f(v_i). f is first applied to a
 // placeholder that raises the mfix message, to learn the length, so f must not need its
-// argument to decide how many elements it gives. A slot refers to itself until it has been
-// evaluated (its computation is dropped then); one never demanded lives as long as the
-// program.
+// argument to decide how many elements it gives. f's array holds deferred elements
+// (Lazy<T>) or the values themselves. A slot refers to itself until it has been evaluated
+// (its computation is dropped then); one never demanded lives as long as the program.
 template <class T, class Fl, class F>
 Boxed<Lazy<T>, Fl> mfix(F f) {
-    const Boxed<Lazy<T>, Fl> probe = f(Lazy<T>([]() -> T { mfixStrict(Fl::info()); }));
+    const auto probe = f(Lazy<T>([]() -> T { mfixStrict(Fl::info()); }));
+    static_assert(std::is_same_v<std::decay_t<decltype(probe)>, Boxed<Lazy<T>, Fl>> ||
+                      std::is_same_v<std::decay_t<decltype(probe)>, Boxed<T, Fl>>,
+                  "mfix: f gives an array of T or of Lazy<T>");
     const Int n = probe.size();
     if (n == 0) return Boxed<Lazy<T>, Fl>();
     Builder<Lazy<T>> b(n);
@@ -616,7 +634,9 @@ Boxed<Lazy<T>, Fl> mfix(F f) {
         Lazy<T> v([f, knot, i]() -> T {
             Lazy<T> self = **knot;
             knot->reset();
-            return f(self)[i].force();
+            const auto r = f(self);
+            if constexpr (std::is_same_v<std::decay_t<decltype(r)>, Boxed<T, Fl>>) return r[i];
+            else return r[i].force();
         });
         *knot = v;
         b.emplace(std::move(v));
@@ -631,7 +651,7 @@ Boxed<Lazy<T>, Fl> mfix(F f) {
 template <class G, class A, class Fl, class F>
 auto traverse(F&& f, const Boxed<A, Fl>& xs) {
     using GB = std::decay_t<std::invoke_result_t<F&, const A&>>;
-    using B = typename AppArg<GB>::type;
+    using B = qz::ElemIn<G, GB>;
     using Out = Boxed<B, Fl>;
     if (xs.size() == 0) return G::pure(Out());
     std::vector<GB> acts;
