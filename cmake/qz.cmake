@@ -42,14 +42,18 @@ if(QZ_TEST_OG)
     list(APPEND qz_test_options -Wno-maybe-uninitialized)
   endif()
 endif()
-# Sanitizer builds with GCC inline only what costs no more than a call (see CMakeLists.txt);
-# with another compiler the test binaries, whose library templates would otherwise be
-# instrumented once per inlined copy, compile without inlining. AddressSanitizer's checks of
-# test code are calls rather than inline sequences, for the same reason: every access is still
-# checked. (In the libraries, calls would slow the sanitized test run by a sixth.)
+# Sanitizer builds with GCC inline only what costs no more than a call (see CMakeLists.txt),
+# and AddressSanitizer's checks of test code are calls rather than inline sequences: every
+# access is still checked. (In the libraries, calls would slow the sanitized test run by a
+# sixth.) With another compiler the test binaries and harnesses are compiled at -O0, while the
+# libraries they call keep -O1: most of an instrumented test file's cost is the optimiser's and
+# the code generator's work on its template instances (Clang spends four fifths of such a file
+# there at -O1, even without inlining), and at -O0 the tests compile in under half the time. The
+# checks are the same; the run grows by a third (the tests' template instances run unoptimised),
+# much less than the build saves.
 if(QZ_SANITIZE)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    list(APPEND qz_test_options -fno-inline)
+    list(APPEND qz_test_options -O0)
   elseif(QZ_SANITIZE MATCHES "address")
     list(APPEND qz_test_options --param=asan-instrumentation-with-call-threshold=0)
   endif()
