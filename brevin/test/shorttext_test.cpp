@@ -4,7 +4,10 @@
 
 #include "Data/ByteString/Builder.hpp"
 #include "Data/ByteString/Lazy.hpp"
+#include "Data/String.hpp"
 #include "Data/Text.hpp"
+#include "Data/Text/Lazy.hpp"
+#include "Data/Text/Lazy/Instances.hpp"
 #include "System/OsString/Encoding.hpp"
 #include "qz/Exception.hpp"
 
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +55,61 @@ TEST(ShortText, Singletons) {
         EXPECT_EQ(singleton_(c.c), singleton(c.c)) << static_cast<unsigned>(c.c);
     }
     EXPECT_FALSE(singleton_(0xFFFD).sameArray(replacementText()));
+}
+
+// A code point with no UTF-8 form (a surrogate, or a value above U+10FFFF that only C++ can
+// hand in) becomes U+FFFD in every constructor of one character, of short, strict and lazy
+// texts alike, on its own or beside another character.
+TEST(ShortText, OneCharacterConstructorsReplaceWhatHasNoUtf8Form) {
+    namespace T = qz::Data::Text;
+    namespace L = qz::Data::Text::Lazy;
+    using Strict = qz::Data::Text::Internal::Text;
+    using LazyText = qz::Data::Text::Internal::Lazy::Text;
+    auto of = [](const ShortText& t) { return std::string(t.data(), t.data() + t.size()); };
+    auto ofStrict = [](const Strict& t) { return std::string(t.view()); };
+    auto ofLazy = [ofStrict](const LazyText& t) { return ofStrict(L::toStrict(t)); };
+    auto one = [](Char c) { return String(1, c); };
+    struct Ctor {
+        const char* name;
+        std::function<std::string(Char)> make;
+        std::string before, after; // around the replacement's bytes
+    };
+    const Ctor ctors[] = {
+        {"singleton", [&](Char c) { return of(singleton(c)); }, "", ""},
+        {"cons", [&](Char c) { return of(cons(c, st("a"))); }, "", "a"},
+        {"cons onto empty", [&](Char c) { return of(cons(c, ShortText())); }, "", ""},
+        {"snoc", [&](Char c) { return of(snoc(st("a"), c)); }, "a", ""},
+        {"snoc onto empty", [&](Char c) { return of(snoc(ShortText(), c)); }, "", ""},
+        {"fromString", [&](Char c) { return of(fromString(one(c))); }, "", ""},
+        {"pack", [&](Char c) { return of(pack(one(c))); }, "", ""},
+        {"string literal", [&](Char c) { return of(qz::Data::String_::fromString<ShortText>(one(c))); }, "", ""},
+        {"fromString of two", [&](Char c) { return of(fromString(U"a" + one(c))); }, "a", ""},
+        {"intersperse", [&](Char c) { return of(intersperse(c, st("ab"))); }, "a", "b"},
+        {"strict singleton", [&](Char c) { return ofStrict(T::singleton(c)); }, "", ""},
+        {"strict cons", [&](Char c) { return ofStrict(T::cons(c, T::pack(U"a"))); }, "", "a"},
+        {"strict snoc", [&](Char c) { return ofStrict(T::snoc(T::pack(U"a"), c)); }, "a", ""},
+        {"strict pack", [&](Char c) { return ofStrict(T::pack(one(c))); }, "", ""},
+        {"strict fromString", [&](Char c) { return ofStrict(qz::Data::String_::fromString<Strict>(one(c))); }, "", ""},
+        {"lazy singleton", [&](Char c) { return ofLazy(L::singleton(c)); }, "", ""},
+        {"lazy cons", [&](Char c) { return ofLazy(L::cons(c, L::pack(U"a"))); }, "", "a"},
+        {"lazy snoc", [&](Char c) { return ofLazy(L::snoc(L::pack(U"a"), c)); }, "a", ""},
+        {"lazy pack", [&](Char c) { return ofLazy(L::pack(one(c))); }, "", ""},
+        {"lazy fromString", [&](Char c) { return ofLazy(qz::Data::String_::fromString<LazyText>(one(c))); }, "", ""},
+    };
+    const Char replaced[] = {0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0x110000, 0x11D800, 0x1FFFFF, 0x7FFFFFFF, 0xFFFFFFFF};
+    for (const Ctor& k : ctors)
+        for (Char c : replaced)
+            EXPECT_EQ(k.make(c), k.before + "\xEF\xBF\xBD" + k.after) << k.name << " " << std::hex << unsigned(c);
+    // The last scalar values on either side are written as they are.
+    for (const Ctor& k : ctors) {
+        EXPECT_EQ(k.make(0x10FFFF), k.before + "\xF4\x8F\xBF\xBF" + k.after) << k.name;
+        EXPECT_EQ(k.make(0xD7FF), k.before + "\xED\x9F\xBF" + k.after) << k.name;
+        EXPECT_EQ(k.make(0xE000), k.before + "\xEE\x80\x80" + k.after) << k.name;
+    }
+    // A short text of one replaced character is the shared one.
+    EXPECT_TRUE(singleton(0x110000).sameArray(replacementText()));
+    EXPECT_TRUE(cons(0x110000, ShortText()).sameArray(replacementText()));
+    EXPECT_TRUE(fromString(one(0xFFFFFFFF)).sameArray(replacementText()));
 }
 
 TEST(ShortText, StringRoundTripAndLaziness) {

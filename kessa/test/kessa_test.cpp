@@ -65,6 +65,43 @@ TEST(KessaViews, ShowsTypeRendersTheProxiedType) {
     for (const Case& c : cases) EXPECT_EQ(qz::toUtf8(c.shows(U"!")), c.text);
 }
 
+// The cell's type names the package, the module and "Kessa", applied to the element and to
+// RealWorld (C++ cells are the input/output ones); its constructor is "'Kessa", of the kind
+// of a function from the byte array to the cell.
+TEST(KessaCells, TypeRepresentations) {
+    namespace T = qz::Data::Typeable;
+    namespace KI = qz::Data::Primitive::Kessa::Internal;
+    auto shown = [](const T::SomeTypeRep& r) { return qz::toUtf8(T::showTypeRep(r)); };
+    const T::SomeTypeRep& r = T::typeOf(newKessa<Int>(1)).some();
+    EXPECT_EQ(shown(r), "Kessa Int RealWorld");
+    EXPECT_EQ(shown(T::someTypeRep<std::optional<Kessa<Word8>>>()), "Maybe (Kessa Word8 RealWorld)");
+    const auto [con, args] = T::splitApps(r);
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[0], T::someTypeRep<Int>());
+    EXPECT_EQ(shown(args[1]), "RealWorld");
+    EXPECT_FALSE(T::sameTypeRep(r, T::someTypeRep<Kessa<Word>>()));
+    struct Case {
+        const T::TyCon& con;
+        std::vector<T::SomeTypeRep> kindArgs;
+        const char* name;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {con, {}, "Kessa", "Type -> Type -> Type"},
+        {KI::kessaConTyCon(), {T::someTypeRep<Double>(), args[1]}, "'Kessa",
+         "MutableByteArray# RealWorld -> Kessa Double RealWorld"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qz::toUtf8(T::tyConPackage(c.con)), "kessa") << c.name;
+        EXPECT_EQ(qz::toUtf8(T::tyConModule(c.con)), "Data.Primitive.Kessa.Internal") << c.name;
+        EXPECT_EQ(qz::toUtf8(T::tyConName(c.con)), c.name);
+        EXPECT_EQ(T::tyConKindArgs(c.con), static_cast<Int>(c.kindArgs.size())) << c.name;
+        EXPECT_EQ(shown(T::mkTrCon(c.con, {})), c.name);
+        EXPECT_EQ(shown(T::typeRepKind(T::mkTrCon(c.con, c.kindArgs))), c.kind) << c.name;
+    }
+    EXPECT_TRUE(con == KI::kessaTyCon());
+}
+
 TEST(KessaCells, ConstructorRefusesAByteArrayShorterThanOneElement) {
     EXPECT_NO_THROW(Kessa<Int32>(BA::newByteArray(4)));
     EXPECT_NO_THROW(Kessa<Int32>(BA::newByteArray(6)));

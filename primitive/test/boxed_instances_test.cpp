@@ -5,6 +5,8 @@
 #include "Data/Primitive/PrimArray.hpp"
 #include "Data/Primitive/SmallArray.hpp"
 #include "Language/Lomen/Zyntax/Syntax.hpp"
+#include "Language/Lomen/Zyntax/Syntax/ByteArray.hpp"
+#include "Orvik/Internal/Zyntax/Ppr.hpp"
 #include "qz/Utf8.hpp"
 #include "qz_test/Support.hpp"
 
@@ -285,6 +287,54 @@ TYPED_TEST(BoxedInstances, LiftingGivesTheThreeShapes) {
                                  S::ListE{{integer(2), integer(3)}}};
     EXPECT_TRUE(lifted(M::template fromList<Int>({1, 2, 3})) == three);
     EXPECT_TRUE(S::runQ(S::liftTyped(M::template fromList<Int>({1, 2, 3}))).unType == three);
+}
+
+// A primitive array lifts to byteArrayToPrimArray applied to its lifted byte array:
+// addrToByteArray applied to the byte count and to a byte literal of exactly its bytes.
+TEST(PrimArrayInstances, LiftingRebuildsTheArrayFromItsBytes) {
+    namespace PP = qz::Data::Primitive::PrimArray;
+    namespace S = qz::Language::Lomen::Zyntax::Syntax;
+    // The byte literal of a lifted array; byte literals compare by the buffer they point at,
+    // so the expected tree is built over the tree's own buffer once its bytes are checked.
+    auto literal = [](const S::Exp& e) {
+        const S::AppE& outer = std::get<S::AppE>(e.node().v);
+        const S::AppE& arg = std::get<S::AppE>(outer.arg.node().v);
+        return std::get<S::BytesPrimL>(std::get<S::LitE>(arg.arg.node().v).lit).value;
+    };
+    auto expected = [](const S::Bytes& b, Int n) {
+        return S::Exp(S::AppE{S::Exp(S::VarE{S::mkNameG_v(U"primitive", U"Data.Primitive.PrimArray", U"byteArrayToPrimArray")}),
+                              S::Exp(S::AppE{S::Exp(S::AppE{S::Exp(S::VarE{S::addrToByteArrayName()}),
+                                                            S::integerLitE(S::Integer(n))}),
+                                             S::Exp(S::LitE{S::BytesPrimL{b}})})});
+    };
+    struct Case {
+        const char* name;
+        S::Exp tree;
+        std::vector<Word8> bytes;
+    };
+    const Case cases[] = {
+        {"Word16", S::runQ(S::lift(PP::primArrayFromList<Word16>({1, 0x0203}))), {0x01, 0x00, 0x03, 0x02}},
+        {"Int8", S::runQ(S::lift(PP::primArrayFromList<Int8>({-1, 0, 127}))), {0xFF, 0x00, 0x7F}},
+        {"empty", S::runQ(S::lift(PP::emptyPrimArray<Double>())), {}},
+        {"typed", S::runQ(S::liftTyped(PP::primArrayFromList<Word32>({0x0A0B0C0D}))).unType, {0x0D, 0x0C, 0x0B, 0x0A}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const S::Bytes b = literal(c.tree);
+        ASSERT_TRUE(b.bytesPtr);
+        EXPECT_EQ(*b.bytesPtr, c.bytes);
+        EXPECT_EQ(b.bytesOffset, 0u);
+        EXPECT_EQ(b.bytesSize, c.bytes.size());
+        EXPECT_TRUE(c.tree == expected(b, Int(c.bytes.size())));
+    }
+    EXPECT_EQ(toUtf8(qz::Orvik::Internal::Zyntax::Ppr::pprint(cases[0].tree)),
+              "Data.Primitive.PrimArray.byteArrayToPrimArray (Language.Lomen.Zyntax.Syntax.addrToByteArray 4 \"<binary data>\")");
+    // The tree holds a copy: the array's later contents do not reach it.
+    auto m = PP::newPrimArray<Word8>(2);
+    PP::setPrimArray(m, 0, 2, Word8(7));
+    const S::Exp e = S::runQ(S::lift(PP::unsafeFreezePrimArray(m)));
+    PP::writePrimArray(m, 0, Word8(9));
+    EXPECT_EQ(*literal(e).bytesPtr, (std::vector<Word8>{7, 7}));
 }
 
 TEST(PrimArrayInstances, DeepEvaluationIsTheValueItself) {

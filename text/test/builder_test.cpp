@@ -6,6 +6,7 @@
 #include "Data/String.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Show.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +308,39 @@ TEST(LazyBuilder, ShowAndStringTables) {
     EXPECT_EQ(qz::show(bs), U"[\"a\",\"\",\"\\t\"]");
     EXPECT_EQ(qz::show(std::vector<Builder>{}), U"[]");
     EXPECT_TRUE(qz::Data::String_::fromString<Builder>(U"lit\u20ac") == B::fromString(U"lit\u20ac"));
+}
+
+// Builder is a type of its own; Buffer, whose state thread C++ does not name, is represented by
+// its type constructor and by its constructor as a type, with the kind of its four fields.
+TEST(LazyBuilder, TypeRepresentations) {
+    namespace T = qz::Data::Typeable;
+    auto shown = [](const T::SomeTypeRep& r) { return qz::toUtf8(T::showTypeRep(r)); };
+    const T::SomeTypeRep& b = T::typeOf(B::fromString(U"x")).some();
+    EXPECT_EQ(shown(b), "Builder");
+    EXPECT_EQ(shown(T::someTypeRep<std::vector<Builder>>()), "[Builder]");
+    EXPECT_EQ(shown(T::someTypeRep<std::function<Builder(Builder, Builder)>>()), "Builder -> Builder -> Builder");
+    EXPECT_FALSE(T::sameTypeRep(b, T::someTypeRep<std::u32string>()));
+    const T::SomeTypeRep world = T::mkTrCon(T::TyCons::RealWorld(), {});
+    struct Case {
+        T::TyCon con;
+        std::vector<T::SomeTypeRep> kindArgs;
+        const char* name;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {T::typeRepTyCon(b), {}, "Builder", "Type"},
+        {B::bufferTyCon(), {}, "Buffer", "Type -> Type"},
+        {B::bufferConTyCon(), {world}, "'Buffer", "MArray RealWorld -> Int -> Int -> Int -> Buffer RealWorld"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(qz::toUtf8(T::tyConPackage(c.con)), "text") << c.name;
+        EXPECT_EQ(qz::toUtf8(T::tyConModule(c.con)), "Data.Text.Internal.Builder") << c.name;
+        EXPECT_EQ(qz::toUtf8(T::tyConName(c.con)), c.name);
+        EXPECT_EQ(T::tyConKindArgs(c.con), static_cast<Int>(c.kindArgs.size())) << c.name;
+        EXPECT_EQ(shown(T::mkTrCon(c.con, {})), c.name);
+        EXPECT_EQ(shown(T::typeRepKind(T::mkTrCon(c.con, c.kindArgs))), c.kind) << c.name;
+    }
+    EXPECT_TRUE(T::typeRepTyCon(b) == B::builderTyCon());
 }
 
 TEST(LazyBuilder, RawFunctionsTakeTheBufferAndTheRestOfTheRun) {

@@ -1,13 +1,18 @@
-// hGetLineWith: each line reaches the caller's function once, whole, in reading order; the end
-// of input fails without calling it.
+// hGetLineWith: each line reaches the caller's function once, in one piece per fill of the
+// handle's character buffer (the characters pending when the read began first), in reading
+// order; the end of input fails without calling it.
 #include "Data/Text.hpp"
+#include "Data/Text/IO.hpp"
 #include "Data/Text/Internal/IO.hpp"
+#include "Data/Text/Lazy/IO.hpp"
 #include "System/IO.hpp"
 #include "io_test_util.hpp"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace line_pieces_test_cpp {
@@ -16,25 +21,129 @@ using namespace qz;
 using namespace qz::System::IO;
 using qz::Data::Text::Internal::Text;
 namespace TI = qz::Data::Text::Internal::IO;
+using Pieces = std::vector<std::string>;
 
 std::string bytes(const Text& t) { return std::string(reinterpret_cast<const char*>(t.arr.data() + t.off), std::size_t(t.len)); }
 
-TEST(LinePieces, HGetLineWithHandsEachLineToTheFunctionOnce) {
-    iotest::TempFile f;
-    // the long line spans refills of the handle's buffer
-    const std::string longLine = std::string(70000, 'x') + "\xc3\xa9" + "z";
-    f.write("ab\n" + longLine + "\n\xe2\x82\xac");
-    Handle h = openFile(f.path, IOMode::ReadMode);
+// The pieces of the next line, as their bytes, counting the calls of the caller's function.
+struct Reader {
     std::size_t calls = 0;
-    auto joined = std::function<std::string(std::vector<Text>)>([&](std::vector<Text> ps) {
-        ++calls;
-        return bytes(qz::Data::Text::concat(ps));
-    });
-    EXPECT_EQ(TI::hGetLineWith(joined, h), "ab");
-    EXPECT_EQ(TI::hGetLineWith(joined, h), longLine);
-    EXPECT_EQ(TI::hGetLineWith(joined, h), "\xe2\x82\xac");
-    EXPECT_EQ(iotest::message([&] { TI::hGetLineWith(joined, h); }), f.path + ": hGetLine: end of file");
-    EXPECT_EQ(calls, 3u); // the failing read does not call f
+    Pieces operator()(const Handle& h) {
+        return TI::hGetLineWith(std::function<Pieces(std::vector<Text>)>([this](std::vector<Text> ts) {
+                                    ++calls;
+                                    Pieces out;
+                                    for (const Text& t : ts) out.push_back(bytes(t));
+                                    return out;
+                                }),
+                                h);
+    }
+};
+
+// A character buffer of four characters: every fill brings at most four, and a CR held back
+// for its pair counts as one of the four of the fill that follows it.
+TEST(LinePieces, OnePiecePerFillOfTheCharacterBuffer) {
+    struct Case {
+        const char* name;
+        bool crlf;
+        std::string input;
+        std::vector<Pieces> lines; // then the end of input
+    };
+    const Case cases[] = {
+        // Nothing is pending at the first read: its first piece is empty.
+        {"lines across fills", false, "ab\ncdefghij\n", {{"", "ab"}, {"c", "defg", "hij"}}},
+        {"a newline pending alone", false, "a\n\n", {{"", "a"}, {""}}},
+        {"the newline alone", false, "\n", {{"", ""}}},
+        {"characters of every length", false, "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80" "ab\n",
+         {{"", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80" "a", "b"}}},
+        {"no newline at the end", false, "xy", {{"xy"}}},
+        {"CR is data without translation", false, "ab\r\n", {{"", "ab\r"}}},
+        {"a newline that starts a fill", false, "abcd\n", {{"", "abcd", ""}}},
+        // The CR ending the first fill waits for its LF: the next piece is what it leaves.
+        {"a pair cut by a fill", true, "abc\r\nde\r\n", {{"", "abc", ""}, {"de", ""}}},
+        {"a pair inside a fill", true, "a\r\nbcdefg\r\n", {{"", "a"}, {"b", "cdef", "g"}}},
+        {"a CR at the end of input", true, "abcd\r", {{"abcd", "\r"}}},
+        {"a lone CR at the end of input", true, "\r", {{"\r"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        iotest::TempFile f;
+        f.write(c.input);
+        Handle h = openFile(f.path, IOMode::ReadMode);
+        hSetBuffering(h, BlockBuffering(4));
+        if (c.crlf) hSetNewlineMode(h, universalNewlineMode);
+        Reader read;
+        for (const Pieces& want : c.lines) EXPECT_EQ(read(h), want);
+        EXPECT_EQ(iotest::message([&] { read(h); }), f.path + ": hGetLine: end of file");
+        EXPECT_EQ(read.calls, c.lines.size()); // the failing read does not call f
+        hClose(h);
+    }
+}
+
+// A fill that fails leaves the line's characters pending: the line read fails, and what was
+// decoded before the bad byte is still there for the next read.
+TEST(LinePieces, AFailingFillConsumesNothing) {
+    iotest::TempFile f;
+    f.write("abcdef\xffg\n");
+    Handle h = openFile(f.path, IOMode::ReadMode);
+    hSetBuffering(h, BlockBuffering(4));
+    Reader read;
+    EXPECT_EQ(iotest::message([&] { read(h); }), f.path + ": hGetLine: invalid argument (invalid byte sequence)");
+    EXPECT_EQ(read.calls, 0u);
+    EXPECT_EQ(bytes(qz::Data::Text::IO::hGetChunk(h)), "abcdef");
+    hClose(h);
+}
+
+// A line far longer than the character buffer of 2048 characters comes in pieces of 2048,
+// the first being what was left of the fill that ended the line before; the lazy reader's
+// chunks are those pieces.
+TEST(LinePieces, ALongLineComesInPiecesOfTheBuffer) {
+    iotest::TempFile f;
+    f.write("ab\n" + std::string(70000, 'x') + "\xc3\xa9z\n\xe2\x82\xac");
+    Pieces longLine{std::string(2045, 'x')};
+    for (int i = 0; i < 33; ++i) longLine.push_back(std::string(2048, 'x'));
+    longLine.push_back(std::string(371, 'x') + "\xc3\xa9z");
+    Handle h = openFile(f.path, IOMode::ReadMode);
+    Reader read;
+    EXPECT_EQ(read(h), (Pieces{"", "ab"}));
+    EXPECT_EQ(read(h), longLine);
+    EXPECT_EQ(read(h), (Pieces{"\xe2\x82\xac"}));
+    EXPECT_EQ(iotest::message([&] { read(h); }), f.path + ": hGetLine: end of file");
+    EXPECT_EQ(read.calls, 3u);
+    hClose(h);
+
+    h = openFile(f.path, IOMode::ReadMode);
+    namespace LIO = qz::Data::Text::Lazy::IO;
+    auto chunks = [](const qz::Data::Text::Internal::Lazy::Text& t) {
+        Pieces out;
+        for (const auto* cur = &t; cur->isChunk(); cur = &cur->rest()) out.push_back(bytes(cur->chunk()));
+        return out;
+    };
+    EXPECT_EQ(chunks(LIO::hGetLine(h)), Pieces{"ab"});
+    EXPECT_EQ(chunks(LIO::hGetLine(h)), longLine);
+    hClose(h);
+}
+
+// CRLF mode: the buffer holds a, b, c, CR and the next device read delivers LF, d, e, f, LF.
+// The line is a, b, c followed by the empty piece that the CR left, and the buffer goes on at
+// d, e, f, LF; a line that the end of input cuts after a CR keeps the CR as its last piece.
+TEST(LinePieces, CrlfPairSplitBetweenDeviceReads) {
+    iotest::Pipe p;
+    ::fcntl(p.fds[0], F_SETFL, 0);
+    const std::string name = "/dev/fd/" + std::to_string(p.fds[0]);
+    Handle h = openFile(name, IOMode::ReadMode);
+    hSetNewlineMode(h, universalNewlineMode);
+    ASSERT_EQ(::write(p.fds[1], "zabc\r", 5), 5);
+    EXPECT_EQ(hGetChar(h), U'z'); // one device read: a, b, c, CR stay in the buffer
+    ASSERT_EQ(::write(p.fds[1], "\ndef\n", 5), 5);
+    Reader read;
+    EXPECT_EQ(read(h), (Pieces{"abc", ""}));
+    EXPECT_EQ(read(h), Pieces{"def"}); // pending whole: no device read, one piece
+    ASSERT_EQ(::write(p.fds[1], "x\r", 2), 2);
+    ::close(p.fds[1]);
+    p.fds[1] = -1;
+    EXPECT_EQ(read(h), (Pieces{"x", "\r"}));
+    EXPECT_EQ(iotest::message([&] { read(h); }), name + ": hGetLine: end of file");
+    EXPECT_EQ(read.calls, 3u);
     hClose(h);
 }
 

@@ -7,6 +7,7 @@
 #include "Data/Primitive/ByteArray.hpp"
 #include "Data/Primitive/Internal/Applicative.hpp"
 #include "Data/Primitive/Types.hpp"
+#include "Language/Lomen/Zyntax/Lift.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Foldable.hpp"
 #include "qz/IsList.hpp"
@@ -711,6 +712,23 @@ struct IsListInstance<Data::Primitive::PrimArray::PrimArray<A>> {
 };
 
 } // namespace qz
+
+// Lifting into syntax: `byteArrayToPrimArray` applied to the lifted byte array, whatever the
+// element type. The tree is built in PrimArray.cpp; code that lifts includes
+// Language/Lomen/Zyntax/Syntax.hpp.
+namespace qz::Data::Primitive::PrimArray::detail {
+// Instantiated for Syntax::Exp only.
+template <class E>
+E liftedPrimArray(const ByteArray& bytes);
+} // namespace qz::Data::Primitive::PrimArray::detail
+template <class A>
+struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::Primitive::PrimArray::PrimArray<A>>
+    : LiftDefaults<qz::Data::Primitive::PrimArray::PrimArray<A>> {
+    using E = typename LiftedExp<qz::Data::Primitive::PrimArray::PrimArray<A>>::type;
+    static Q<E> lift(const qz::Data::Primitive::PrimArray::PrimArray<A>& a) {
+        return {qz::Data::Primitive::PrimArray::detail::liftedPrimArray<E>(a.byteArray())};
+    }
+};
 
 // Deep evaluation: the contents are raw bytes, so an array value is already in normal form.
 // Declared rather than included, as for the boxed arrays.

@@ -66,7 +66,7 @@ std::size_t endCut(Int n, const ShortText& t) noexcept {
 
 // ---- construction and conversion -----------------------------------------------------------
 
-ShortText singleton(Char c) { return isSurrogate(c) ? replacementText() : encodeOne(c); }
+ShortText singleton(Char c) { return replaceSurrogate(c) != c ? replacementText() : encodeOne(c); }
 ShortText singleton_(Char c) { return encodeOne(c); }
 
 ShortText cons(Char c, const ShortText& t) {
@@ -92,10 +92,8 @@ ShortText snoc(const ShortText& t, Char c) {
 ShortText fromString(std::u32string_view s) {
     if (s.empty()) return ShortText();
     if (s.size() == 1) return singleton(s[0]);
-    // Surrogates and values past U+10FFFF both become U+FFFD here; the latter are not
-    // characters at all and only a C++ caller can hand them in.
     std::size_t n = 0;
-    for (Char c : s) n += c > 0x10FFFF ? 3 : utf8Length(c);
+    for (Char c : s) n += utf8Length(replaceSurrogate(c));
     return ShortText(ShortByteString::create(n, [&](Word8* p) {
         for (Char c : s) p = qz::putUtf8<true>(c, p);
     }));

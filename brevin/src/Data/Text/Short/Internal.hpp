@@ -2,7 +2,8 @@
 // Short text: UTF-8 held in one short byte string, the whole array being the text (no offset,
 // so a slice is a copy). Invariant: the bytes are well-formed UTF-8 without surrogates, as
 // qz_text_short_is_valid_utf8 checks; every way in either checks them, encodes them itself
-// (surrogates becoming U+FFFD) or is an unchecked constructor whose caller vouches for them.
+// (surrogates and values above U+10FFFF becoming U+FFFD) or is an unchecked constructor whose
+// caller vouches for them.
 // Every empty result is the one shared empty value; a proper piece is a fresh copy; a piece
 // equal to the whole input is the input itself.
 #include "Data/ByteString.hpp"
@@ -70,11 +71,13 @@ private:
 // ---- construction and conversion -----------------------------------------------------------
 
 inline ShortText empty() noexcept { return ShortText(); }
-// The shared text of U+FFFD, which the surrogate paths return.
+// The shared text of U+FFFD, which the replacing paths return.
 const ShortText& replacementText();
 
 inline bool isSurrogate(Char c) noexcept { return (c & 0xFFF800u) == 0xD800u; }
-inline Char replaceSurrogate(Char c) noexcept { return isSurrogate(c) ? Char(0xFFFD) : c; }
+// U+FFFD for a surrogate, and for a value above U+10FFFF, which only a C++ caller can hand in:
+// neither has a UTF-8 form. Every other character is unchanged.
+inline Char replaceSurrogate(Char c) noexcept { return isSurrogate(c) || c > 0x10FFFF ? Char(0xFFFD) : c; }
 inline std::size_t utf8Length(Char c) noexcept { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
 ShortText singleton(Char c);

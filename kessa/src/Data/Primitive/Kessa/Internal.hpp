@@ -5,6 +5,7 @@
 // of Int have atomic operations (Data.Primitive.Kessa).
 #include "Data/Array/Byte.hpp"
 #include "Data/Primitive/Types.hpp"
+#include "Data/Typeable.hpp"
 #include "Foreign/Storable.hpp"
 #include "qz/Exception.hpp"
 
@@ -179,7 +180,21 @@ void atomicModifyIntKessa_(const Kessa<Int>& c, F&& f) {
     atomicModifyIntArray_(c.byteArray(), 0, std::forward<F>(f));
 }
 
+// Type representations, package "kessa", module "Data.Primitive.Kessa.Internal". The cell's
+// constructor is also represented as a type ('Kessa), with its field's kind.
+const Typeable::TyCon& kessaTyCon();    // Kessa :: Type -> Type -> Type (a s)
+const Typeable::TyCon& kessaConTyCon(); // 'Kessa :: MutableByteArray# s -> Kessa a s
+
 } // namespace qz::Data::Primitive::Kessa::Internal
+
+// A cell is the input/output one (its Storable instance is that of Kessa a RealWorld): C++
+// cells carry no state type, so the representation names RealWorld for it.
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Primitive::Kessa::Internal::Kessa<A>> {
+    static SomeTypeRep typeRep() {
+        return mkTrApp(applyTyCon<A>(qz::Data::Primitive::Kessa::Internal::kessaTyCon()), mkTrCon(TyCons::RealWorld(), {}));
+    }
+};
 
 namespace qz::Foreign::Storable {
 

@@ -503,12 +503,7 @@ Unit liftRnfArray(const R& r, const Array<T>& a) {
 }
 
 namespace detail {
-// Syntax::Exp, named through T: an instance's member returning Q<Exp> is then defined without
-// the trees, which are needed only where the instance is used.
-template <class T>
-struct LiftedExp {
-    using type = Language::Lomen::Zyntax::Syntax::Exp;
-};
+using Language::Lomen::Zyntax::Syntax::LiftedExp;
 // The tree a lifted array is rebuilt with: fromList' applied to the array's length and to the
 // list of its lifted elements (Array.cpp). The expression type, always Syntax::Exp, is a
 // parameter only so that the Lift instance names the trees where an array is lifted, by code

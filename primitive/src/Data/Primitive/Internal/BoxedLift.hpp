@@ -12,10 +12,7 @@
 
 namespace qz::Data::Primitive::Internal::Boxed {
 namespace detail {
-template <class T>
-struct LiftedExp {
-    using type = Language::Lomen::Zyntax::Syntax::Exp;
-};
+using Language::Lomen::Zyntax::Syntax::LiftedExp;
 // The tree of an array of n elements from its lifted parts: none for n = 0, the element for
 // n = 1, the first element and the lifted list of the rest otherwise.
 template <class E>

@@ -956,4 +956,35 @@ void showList(std::span<const Builder> bs, std::u32string& out) {
     qz::showListWith([](const Builder& b, std::u32string& o) { showsPrec(0, b, o); }, bs, out);
 }
 
+namespace Ty = qz::Data::Typeable;
+
+namespace {
+// The array of the buffer's first field, named for the constructor's kind.
+const Ty::TyCon& marrayTyCon() {
+    static const Ty::TyCon c = Ty::mkTyCon(U"text", U"Data.Text.Array", U"MArray", 0, Ty::typeArrowsKindRep(1));
+    return c;
+}
+} // namespace
+
+const Ty::TyCon& builderTyCon() {
+    static const Ty::TyCon c = Ty::mkTyCon(U"text", U"Data.Text.Internal.Builder", U"Builder", 0, Ty::KindRep());
+    return c;
+}
+const Ty::TyCon& bufferTyCon() {
+    static const Ty::TyCon c = Ty::mkTyCon(U"text", U"Data.Text.Internal.Builder", U"Buffer", 0, Ty::typeArrowsKindRep(1));
+    return c;
+}
+// forall s. MArray s -> Int -> Int -> Int -> Buffer s
+const Ty::TyCon& bufferConTyCon() {
+    static const Ty::TyCon c = [] {
+        const Ty::KindRep s = Ty::KindRepVar{0};
+        const Ty::KindRep i = Ty::KindRepTyConApp{Ty::TyCons::Int(), {}};
+        Ty::KindRep k = Ty::KindRepTyConApp{bufferTyCon(), {s}};
+        for (const Ty::KindRep& field : {i, i, i, Ty::KindRep(Ty::KindRepTyConApp{marrayTyCon(), {s}})})
+            k = Ty::KindRepFun{field, k};
+        return Ty::mkTyCon(U"text", U"Data.Text.Internal.Builder", U"'Buffer", 1, std::move(k));
+    }();
+    return c;
+}
+
 } // namespace qz::Data::Text::Internal::Builder

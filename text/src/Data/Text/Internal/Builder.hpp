@@ -23,6 +23,7 @@
 #include "Data/Text/Internal/Builder/Tape.hpp"
 #include "Data/Text/Internal/Lazy.hpp"
 #include "Data/Text/Internal/Stimes.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/List.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Types.hpp"
@@ -489,7 +490,19 @@ void showList(std::span<const Builder> bs, std::u32string& out);
 // The digit character of i: code point 48 + i.
 inline Char i2d(Int i) noexcept { return Char(48 + i); }
 
+// Type representations, package "text", module "Data.Text.Internal.Builder". A buffer belongs
+// to a run's own state thread, which C++ does not name, so Buffer has no representation of its
+// own: its type constructor and its constructor, as a type ('Buffer), are named.
+const Typeable::TyCon& builderTyCon();   // Builder :: Type
+const Typeable::TyCon& bufferTyCon();    // Buffer :: Type -> Type (s)
+const Typeable::TyCon& bufferConTyCon(); // 'Buffer :: MArray s -> Int -> Int -> Int -> Buffer s
+
 } // namespace qz::Data::Text::Internal::Builder
+
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Text::Internal::Builder::Builder> {
+    static SomeTypeRep typeRep() { return mkTrCon(qz::Data::Text::Internal::Builder::builderTyCon(), {}); }
+};
 
 namespace qz {
 template <class T>

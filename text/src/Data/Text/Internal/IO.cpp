@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -561,36 +562,90 @@ const unsigned char* scanLine(const unsigned char* p, const unsigned char* end, 
     return p < end ? p : nullptr;
 }
 
-// The line of the locked handle through its decoded characters, for encodings and newline
-// modes that the byte path does not serve.
-Text lineFromChars(HandleState& s) {
+// The line at the front of the locked handle's decoded characters, for encodings and newline
+// modes that the byte path does not serve, in one piece per fill of the character buffer: the
+// characters pending when the read began, then those of each fill, as taking each piece before
+// the next fill would give them. A CR that ends a fill in CRLF mode starts the next piece, as
+// the first half of a pair that the fill may complete. With `whole` the line is one piece
+// (the pieces joined), converted at once.
+//
+// The characters stay pending until the line is whole, so a fill that fails loses and repeats
+// nothing: the next read starts where this one did. Each fill is given the room of one
+// character buffer past the start of the piece it begins, so pieces have the size a buffer
+// refilled after each piece would give.
+//
+// At the end of input the pieces left empty are dropped and a held-back CR is data: it ends
+// the line as a piece of its own. With nothing pending there raises "hGetLine: end of file".
+std::vector<Text> lineFromChars(HandleState& s, bool whole) {
     const bool crlf = s.encoding && s.newlineMode.inputNL == Newline::CRLF;
-    // Characters stay pending until the whole line is there, so a failing refill loses and
-    // repeats nothing: the next read starts where this one did.
-    std::size_t scanned = 0; // pending characters known to hold no newline
+    const std::size_t room = static_cast<std::size_t>(s.charBufferSize);
+    if (s.cr == s.cw) s.cr = s.cw = 0;
+    std::vector<std::size_t> cuts; // where each fill began, from the line's start
+    std::size_t scanned = 0;       // pending characters known to hold no newline
+    std::size_t n;                 // the line's characters, without its '\n'
+    bool newline;
     for (;;) {
-        const char32_t* p = s.cbuf.data();
-        for (std::size_t i = s.cr + scanned; i < s.cw; ++i) {
-            if (p[i] != U'\n') continue;
-            std::size_t e = i;
-            if (crlf && e > s.cr && p[e - 1] == U'\r') --e;
-            Text t = crlf ? unpack_nl(p, s.cr, e).first : unpack(p, s.cr, e);
-            // unpack_nl keeps a final CR pending; here it is data, not half a pair.
-            if (crlf && e > s.cr && p[e - 1] == U'\r') t = Internal::append(t, Internal::pack(U"\r"));
-            s.cr = i + 1;
-            if (s.cr == s.cw) s.cr = s.cw = 0;
-            return t;
+        const char32_t* p = s.cbuf.data() + s.cr;
+        const std::size_t pending = s.cw - s.cr;
+        const char32_t* nl = std::find(p + scanned, p + pending, U'\n');
+        if (nl != p + pending) {
+            n = std::size_t(nl - p);
+            newline = true;
+            break;
         }
-        scanned = s.cw - s.cr;
+        scanned = pending;
+        if (!whole) cuts.push_back(pending);
+        if (s.cr > 0) {
+            std::memmove(s.cbuf.data(), p, pending * sizeof(char32_t));
+            s.cr = 0;
+            s.cw = pending;
+        }
+        const bool held = crlf && pending > 0 && s.cbuf[pending - 1] == U'\r';
+        s.cbuf.resize(pending - (held ? 1 : 0) + room);
         if (!s.fillChars("hGetLine")) {
-            if (s.cr == s.cw) s.failEOF("hGetLine");
-            p = s.cbuf.data();
-            Text t = crlf ? unpack_nl(p, s.cr, s.cw).first : unpack(p, s.cr, s.cw);
-            if (crlf && p[s.cw - 1] == U'\r') t = Internal::append(t, Internal::pack(U"\r"));
-            s.cr = s.cw = 0;
-            return t;
+            if (pending == 0) {
+                s.cr = s.cw = 0;
+                s.failEOF("hGetLine");
+            }
+            n = pending;
+            newline = false;
+            break;
         }
     }
+    const char32_t* p = s.cbuf.data() + s.cr;
+    std::vector<Text> ts;
+    ts.reserve(cuts.size() + 2);
+    std::size_t at = 0; // where the next piece starts: a CR that unpack_nl held back belongs to it
+    auto piece = [&](std::size_t end) {
+        if (!crlf) {
+            ts.push_back(unpack(p, at, end));
+            at = end;
+        } else if (at >= end) {
+            ts.push_back(empty());
+        } else {
+            auto [t, q] = unpack_nl(p, at, end);
+            ts.push_back(std::move(t));
+            at = q;
+        }
+    };
+    for (std::size_t c : cuts) piece(c);
+    if (newline || cuts.empty()) piece(n);
+    if (newline) {
+        s.cr += n + 1;
+        if (s.cr == s.cw) s.cr = s.cw = 0;
+        return ts;
+    }
+    s.cr = s.cw = 0;
+    if (at < n) ts.push_back(Internal::pack(U"\r"));
+    std::erase_if(ts, [](const Text& t) { return t.len == 0; });
+    return ts;
+}
+
+// A line's pieces as one text (at most two pieces: the line and a held-back CR).
+Text joined(const std::vector<Text>& ts) {
+    Text t = ts.empty() ? empty() : ts[0];
+    for (std::size_t i = 1; i < ts.size(); ++i) t = Internal::append(t, ts[i]);
+    return t;
 }
 
 } // namespace
@@ -602,7 +657,7 @@ Text hGetLineText(const Handle& h) {
         // buffer does, so that everything else (an error, a last line without a newline)
         // meets the character path exactly as before.
         if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 || s.cr != s.cw)
-            return lineFromChars(s);
+            return joined(lineFromChars(s, true));
         if (s.newlineMode.inputNL == Newline::CRLF) {
             s.toRead("hGetLine");
             s.ensureBuffer();
@@ -626,7 +681,7 @@ Text hGetLineText(const Handle& h) {
                 if (r == 0) break; // the last line, without a newline
                 s.rend += r;
             }
-            return lineFromChars(s);
+            return joined(lineFromChars(s, true));
         }
         if (s.bufState == System::IO::BufferState::Read && s.rpos < s.rend) {
             const unsigned char* b = s.buf.data() + s.rpos;
@@ -643,6 +698,8 @@ Text hGetLineText(const Handle& h) {
     });
 }
 
-std::vector<Text> hGetLinePieces(const Handle& h) { return {hGetLineText(h)}; }
+std::vector<Text> hGetLinePieces(const Handle& h) {
+    return Internals::wantReadableHandle("hGetLine", h, [](HandleState& s) { return lineFromChars(s, false); });
+}
 
 } // namespace qz::Data::Text::Internal::IO

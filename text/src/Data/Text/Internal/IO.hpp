@@ -25,8 +25,13 @@ void hPutStrLn(const Handle& h, const Text& t);
 // the end), in the handle's encoding, newline mode and buffering; no direct byte path.
 void hPutStream(const Handle& h, const std::function<bool(Char&)>& next);
 
-// One line without its terminator; the pieces read go to f in reading order. End of input
-// before any character raises "hGetLine: end of file".
+// One line without its terminator, in pieces that go to f in reading order (f runs after the
+// handle is released): the characters pending in the handle's character buffer when the read
+// began (an empty piece when none were), then one piece per fill of that buffer, each as
+// large as a fill of a buffer emptied before it (a CR held back for a CRLF pair starts the
+// next piece). A piece left empty stays in the list, except at the end of input, where the
+// empty pieces are dropped and a held-back CR is the last piece. End of input before any
+// character raises "hGetLine: end of file"; a fill that fails consumes nothing.
 template <class R>
 R hGetLineWith(const std::function<R(std::vector<Text>)>& f, const Handle& h);
 std::vector<Text> hGetLinePieces(const Handle& h);

@@ -31,8 +31,9 @@ Text readFile(const std::string& path);
 // Standard input read lazily, through f, to standard output.
 void interact(const std::function<Text(const Text&)>& f);
 
-// One line, read at once, without its line feed; end of input before any character raises
-// "hGetLine: end of file".
+// One line, read at once, without its line feed, as a chunk per fill of the handle's character
+// buffer (the pieces of Internal::IO::hGetLineWith that hold characters); end of input before
+// any character raises "hGetLine: end of file".
 Text hGetLine(const Handle& h);
 Text getLine();
 

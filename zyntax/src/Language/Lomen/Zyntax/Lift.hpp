@@ -123,6 +123,13 @@ struct QM {
 template <class T>
 struct LiftInstance;
 
+// Exp, named through T: an instance template's lift, defined in its header, returns
+// Q<typename LiftedExp<T>::type>, so that the trees are needed only where a value is lifted.
+template <class T>
+struct LiftedExp {
+    using type = Exp;
+};
+
 // liftTyped as the same tree, typed.
 template <class T>
 struct LiftDefaults {

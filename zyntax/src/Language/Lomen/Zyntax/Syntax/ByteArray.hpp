@@ -1,6 +1,6 @@
 #pragma once
-// Bytes at an address copied into a fresh byte array, and that function's name for generated
-// code.
+// Bytes at an address copied into a fresh byte array, that function's name for generated
+// code, and the lifting of a byte array that calls it.
 #include "Language/Lomen/Zyntax/Syntax.hpp"
 #include "qz/ByteArray.hpp"
 
@@ -11,5 +11,12 @@ namespace qz::Language::Lomen::Zyntax::Syntax {
 Data::Array::Byte::ByteArray addrToByteArray(Int n, const void* addr);
 // The global variable addrToByteArray of Language.Lomen.Zyntax.Syntax in zyntax's unit.
 const Name& addrToByteArrayName();
+
+// A byte array lifts to addrToByteArray applied to its byte count (an integer literal) and to
+// its bytes (a byte literal over a copy of them): the tree rebuilds an array of the same bytes.
+template <>
+struct LiftInstance<Data::Array::Byte::ByteArray> : LiftDefaults<Data::Array::Byte::ByteArray> {
+    static Q<Exp> lift(const Data::Array::Byte::ByteArray& b);
+};
 
 } // namespace qz::Language::Lomen::Zyntax::Syntax
