@@ -18,7 +18,8 @@
 //                  writer and reader-writer-state transformers, Lift, WrappedArrow, ArgDescr,
 //                  ArgOrder, OptDescr, Biff, Flip, Join, Fix, Keldra
 //
-// Only Data/Functor/Invariant.hpp includes this.
+// Included at the end of Data/Functor/Invariant.hpp, and includes it, so that either comes with the
+// other.
 #include "Control/Applicative/Backwards.hpp"
 #include "Control/Monad/Trans/Cont.hpp"
 #include "Control/Monad/Trans/Except.hpp"
@@ -36,6 +37,7 @@
 #include "Data/Bifunctor/Types.hpp"
 #include "Data/Complex.hpp"
 #include "Data/Containers/Foldable.hpp"
+#include "Data/Functor/Invariant.hpp"
 #include "Data/Sequence/View.hpp"
 #include "Data/Functor/Compose.hpp"
 #include "Data/Functor/Const.hpp"
