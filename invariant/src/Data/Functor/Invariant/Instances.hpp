@@ -134,10 +134,11 @@ template <>
 struct InvariantInstance<Control::Applicative::ZipListF> : InvariantByFunctor<Control::Applicative::ZipListF> {};
 template <qz::Monad M>
 struct InvariantInstance<Control::Applicative::WrappedMonadF<M>> : InvariantByFunctor<Control::Applicative::WrappedMonadF<M>> {};
+// qz::Text in full, as the namespace qz::Data::Text, where declared, would hide it here.
 template <>
-struct InvariantInstance<Text::ParserCombinators::ReadP::ReadPm> : InvariantByFunctor<Text::ParserCombinators::ReadP::ReadPm> {};
+struct InvariantInstance<qz::Text::ParserCombinators::ReadP::ReadPm> : InvariantByFunctor<qz::Text::ParserCombinators::ReadP::ReadPm> {};
 template <>
-struct InvariantInstance<Text::ParserCombinators::ReadPrec::ReadPrecm> : InvariantByFunctor<Text::ParserCombinators::ReadPrec::ReadPrecm> {};
+struct InvariantInstance<qz::Text::ParserCombinators::ReadPrec::ReadPrecm> : InvariantByFunctor<qz::Text::ParserCombinators::ReadPrec::ReadPrecm> {};
 template <class K>
 struct InvariantInstance<Partial<Map::MapF, K>> : InvariantByFunctor<Partial<Map::MapF, K>> {};
 template <>
