@@ -12,7 +12,8 @@
 
 namespace qz::Data::CallStack {
 
-using Frame = std::pair<std::string, SrcLoc>;
+// qz::SrcLoc in full, as the namespace qz::Data::SrcLoc, where declared, would hide it here.
+using Frame = std::pair<std::string, qz::SrcLoc>;
 
 // The caller's frames, innermost first.
 std::vector<Frame> callStack(const qz::CallStack& caller = {}, std::source_location where = std::source_location::current());

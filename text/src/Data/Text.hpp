@@ -32,6 +32,7 @@
 #include <vector>
 
 namespace qz::Data::Text {
+using qz::CallStack;
 using qz::Char;
 
 using Internal::Text;

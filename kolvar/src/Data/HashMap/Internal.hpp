@@ -25,6 +25,9 @@
 
 namespace qz::Data::HashMap::Internal {
 
+// By name, so that the namespace qz::Data::CallStack, where declared, does not hide qz::CallStack.
+using qz::CallStack;
+
 // ---------------------------------------------------------------------------------------------
 // Small builders and tests on nodes
 

@@ -11,11 +11,13 @@
 //   - Storable stores the value at B's size, alignment, address and offset.
 // Lifted classes (Eq1 … Read1 over Tagged<S, _>, Eq2 … Read2 over Tagged) use the value's
 // function only; the tag's is never called.
+// Included at the end of Data/Tagged.hpp, and includes it, so that either comes with the other.
 #include "Control/Vesk.hpp"
 #include "Data/Functor/Classes.hpp"
 #include "Data/Ix.hpp"
 #include "qz/GenericRep.hpp"
 #include "Data/String.hpp"
+#include "Data/Tagged.hpp"
 #include "Foreign/Storable.hpp"
 #include "qz/Bits.hpp"
 #include "qz/Enum.hpp"

@@ -170,16 +170,17 @@ struct FoldableInstance<Data::Trevik::DNonEmpty::Internal::DNonEmptyF>
 };
 
 // Literals: a Trevik or DNonEmpty of characters from a string (an empty one is an error for
-// DNonEmpty), and the list-literal tables.
+// DNonEmpty), and the list-literal tables. qz::Char in full, as inside Data::String_ the
+// namespace qz::Data::Char, where declared, would hide it.
 template <>
-struct Data::String_::IsStringInstance<Data::Trevik::Internal::Trevik<Char>> {
-    static Data::Trevik::Internal::Trevik<Char> fromString(std::u32string_view s) {
-        return Data::Trevik::Internal::fromList(std::vector<Char>(s.begin(), s.end()));
+struct Data::String_::IsStringInstance<Data::Trevik::Internal::Trevik<qz::Char>> {
+    static Data::Trevik::Internal::Trevik<qz::Char> fromString(std::u32string_view s) {
+        return Data::Trevik::Internal::fromList(std::vector<qz::Char>(s.begin(), s.end()));
     }
 };
 template <>
-struct Data::String_::IsStringInstance<Data::Trevik::DNonEmpty::Internal::DNonEmpty<Char>> {
-    static Data::Trevik::DNonEmpty::Internal::DNonEmpty<Char> fromString(std::u32string_view s) {
+struct Data::String_::IsStringInstance<Data::Trevik::DNonEmpty::Internal::DNonEmpty<qz::Char>> {
+    static Data::Trevik::DNonEmpty::Internal::DNonEmpty<qz::Char> fromString(std::u32string_view s) {
         return Data::Trevik::DNonEmpty::Internal::fromString(s);
     }
 };

@@ -31,6 +31,11 @@
 #include <utility>
 #include <vector>
 
+namespace qz::Data::Text::Short {
+// By name, so that the namespace qz::Data::Char, where declared, does not hide qz::Char here.
+using qz::Char;
+} // namespace qz::Data::Text::Short
+
 namespace qz::Data::Text::Short::Internal {
 
 using ShortByteString = qz::Data::ByteString::Short::ShortByteString;

@@ -18,7 +18,8 @@
 //                  writer and reader-writer-state transformers, Lift, WrappedArrow, ArgDescr,
 //                  ArgOrder, OptDescr, Biff, Flip, Join, Fix, Keldra
 //
-// Only Data/Functor/Invariant.hpp includes this.
+// Included at the end of Data/Functor/Invariant.hpp, and includes it, so that either comes with the
+// other.
 #include "Control/Applicative/Backwards.hpp"
 #include "Control/Monad/Trans/Cont.hpp"
 #include "Control/Monad/Trans/Except.hpp"
@@ -36,6 +37,7 @@
 #include "Data/Bifunctor/Types.hpp"
 #include "Data/Complex.hpp"
 #include "Data/Containers/Foldable.hpp"
+#include "Data/Functor/Invariant.hpp"
 #include "Data/Sequence/View.hpp"
 #include "Data/Functor/Compose.hpp"
 #include "Data/Functor/Const.hpp"
@@ -132,10 +134,11 @@ template <>
 struct InvariantInstance<Control::Applicative::ZipListF> : InvariantByFunctor<Control::Applicative::ZipListF> {};
 template <qz::Monad M>
 struct InvariantInstance<Control::Applicative::WrappedMonadF<M>> : InvariantByFunctor<Control::Applicative::WrappedMonadF<M>> {};
+// qz::Text in full, as the namespace qz::Data::Text, where declared, would hide it here.
 template <>
-struct InvariantInstance<Text::ParserCombinators::ReadP::ReadPm> : InvariantByFunctor<Text::ParserCombinators::ReadP::ReadPm> {};
+struct InvariantInstance<qz::Text::ParserCombinators::ReadP::ReadPm> : InvariantByFunctor<qz::Text::ParserCombinators::ReadP::ReadPm> {};
 template <>
-struct InvariantInstance<Text::ParserCombinators::ReadPrec::ReadPrecm> : InvariantByFunctor<Text::ParserCombinators::ReadPrec::ReadPrecm> {};
+struct InvariantInstance<qz::Text::ParserCombinators::ReadPrec::ReadPrecm> : InvariantByFunctor<qz::Text::ParserCombinators::ReadPrec::ReadPrecm> {};
 template <class K>
 struct InvariantInstance<Partial<Map::MapF, K>> : InvariantByFunctor<Partial<Map::MapF, K>> {};
 template <>

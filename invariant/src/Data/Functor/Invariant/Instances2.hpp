@@ -10,7 +10,8 @@
 //   invariant2     the inner bifunctors' own invmap2: Flip, the bifunctor Product and Sum
 //   own rules      pairs and 3- to 5-tuples, Op, WrappedArrow, WrappedBifunctor
 //
-// Only Data/Functor/Invariant.hpp includes this.
+// Included at the end of Data/Functor/Invariant.hpp, and includes it, so that either comes with the
+// other.
 #include "Control/Applicative/WrappedArrow.hpp"
 #include "Control/Arrow.hpp"
 #include "Control/Comonad/Cokleisli.hpp"
@@ -18,6 +19,7 @@
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/Constant.hpp"
 #include "Data/Functor/Contravariant.hpp"
+#include "Data/Functor/Invariant.hpp"
 #include "Data/Profunctor.hpp"
 #include "Data/Semigroup.hpp"
 #include "qz/Bifunctor.hpp"

@@ -19,7 +19,9 @@
 //                              CofreeMapping and CofreeTraversing with the functor's fmap of
 //                              each
 //
-// Only Data/Functor/Invariant.hpp includes this.
+// Included at the end of Data/Functor/Invariant.hpp, and includes it, so that either comes with the
+// other.
+#include "Data/Functor/Invariant.hpp"
 #include "Data/Profunctor.hpp"
 
 #include "qz/Closure.hpp"

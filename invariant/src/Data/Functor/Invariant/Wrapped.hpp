@@ -8,7 +8,8 @@
 // at precedence 11 and above; reading takes any number of enclosing parentheses and refuses
 // the positional form.
 //
-// Only Data/Functor/Invariant.hpp includes this.
+// Included at the end of Data/Functor/Invariant.hpp, ahead of the instances that use it, and
+// includes it at its own end, so that either comes with the other.
 #include "Data/Functor/Contravariant.hpp"
 #include "Data/Functor/Contravariant/Divisible.hpp"
 #include "Data/Profunctor.hpp"
@@ -635,3 +636,5 @@ struct ProfunctorComonadInstance<::qz::Data::Functor::Invariant::WrappedProfunct
     }
 };
 } // namespace qz::Data::Profunctor
+
+#include "Data/Functor/Invariant.hpp"

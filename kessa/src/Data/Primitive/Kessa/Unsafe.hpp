@@ -56,9 +56,9 @@ void copyFromMutableByteArrayKessa(const MutableByteArray& a, Int i, const Kessa
 // showsType p: prepends the rendering of the type p stands for ("Maybe Int"); p itself is
 // never looked at.
 template <template <class> class P, qz::Data::Typeable::Typeable T>
-std::function<String(String)> showsType(const P<T>&) {
-    return [](String rest) {
-        String out;
+std::function<qz::Data::Typeable::String(qz::Data::Typeable::String)> showsType(const P<T>&) {
+    return [](qz::Data::Typeable::String rest) {
+        qz::Data::Typeable::String out;
         qz::Data::Typeable::showTypeable(0, qz::Data::Typeable::someTypeRep<T>(), out);
         return out + rest;
     };

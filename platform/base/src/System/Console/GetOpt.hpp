@@ -5,6 +5,7 @@
 //   ArgOrder a   RequireOrder | Permute | ReturnInOrder (String -> a)
 //   OptDescr a   Option short-names long-names (ArgDescr a) description
 #include "qz/Show.hpp"
+#include "qz/Tag.hpp"
 
 #include <functional>
 #include <optional>

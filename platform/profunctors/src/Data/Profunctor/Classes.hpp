@@ -19,6 +19,9 @@
 // Instances here: the function arrow, of Strong, Choice, Closed, Costrong, Cochoice, Traversing
 // and Mapping. Its unfirst and unsecond tie the knot of its ArrowLoop (qz/Arrow.hpp): the
 // fed-back value has type Lazy<X>, and demanding it before f has returned raises NonTermination.
+//
+// Included at the end of Data/Profunctor.hpp, and includes it, so that either comes with the other.
+#include "Data/Profunctor.hpp"
 #include "qz/Arrow.hpp"
 #include "qz/Category.hpp"
 #include "qz/Closure.hpp"

@@ -1,7 +1,8 @@
 #pragma once
 // The named profunctors: Star f d c (d to an f c), Costar f d c (an f d to c) and Forget r a b
-// (a to r, b ignored), each with its constructor field and dimap. Only Data/Profunctor.hpp
-// includes this.
+// (a to r, b ignored), each with its constructor field and dimap. Included at the end of
+// Data/Profunctor.hpp, and includes it, so that either comes with the other.
+#include "Data/Profunctor.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Tag.hpp"

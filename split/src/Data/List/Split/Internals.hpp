@@ -30,6 +30,11 @@
 #include <utility>
 #include <vector>
 
+namespace qz::Data::ListSplit {
+// By name, so that the namespace qz::Data::Char, where declared, does not hide qz::Char here.
+using qz::Char;
+} // namespace qz::Data::ListSplit
+
 namespace qz::Data::ListSplit::Internals {
 
 enum class DelimPolicy { Drop, Keep, KeepLeft, KeepRight };

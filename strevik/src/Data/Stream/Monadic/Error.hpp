@@ -11,6 +11,11 @@
 
 namespace qz::Data::Stream::Monadic {
 
+// By name, so that the namespaces qz::Data::CallStack and qz::Data::SrcLoc, where declared, do
+// not hide these here.
+using qz::CallStack;
+using qz::SrcLoc;
+
 // "empty stream"
 const std::string& emptyStream();
 

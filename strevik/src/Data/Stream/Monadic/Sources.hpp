@@ -13,6 +13,11 @@
 #include <optional>
 #include <vector>
 
+namespace qz::Data::Stream {
+// By name, so that the namespace qz::Data::Char, where declared, does not hide qz::Char here.
+using qz::Char;
+} // namespace qz::Data::Stream
+
 namespace qz::Data::Stream::Monadic {
 
 namespace detail {

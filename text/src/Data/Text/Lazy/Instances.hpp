@@ -2,11 +2,12 @@
 // The class instances of lazy text: deep evaluation, rendering, formatted printing, string
 // literals, reading, binary serialisation and the generic description (a text is described as
 // the one constructor `pack` applied to the String of its characters; chunks are never shown).
-// Included at the end of Data/Text/Lazy.hpp.
+// Included at the end of Data/Text/Lazy.hpp, and includes it, so that either comes with the other.
 #include "Control/Vesk.hpp"
 #include "Data/Binary/Class.hpp"
 #include "Data/Data.hpp"
 #include "Data/String.hpp"
+#include "Data/Text/Lazy.hpp"
 #include "Data/Typeable.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
 #include "Text/Printf.hpp"

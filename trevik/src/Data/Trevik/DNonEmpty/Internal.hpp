@@ -11,6 +11,11 @@
 #include <utility>
 #include <vector>
 
+namespace qz::Data::Trevik {
+// By name, so that the namespace qz::Data::Char, where declared, does not hide qz::Char here.
+using qz::Char;
+} // namespace qz::Data::Trevik
+
 namespace qz::Data::Trevik::DNonEmpty::Internal {
 
 namespace T = qz::Data::Trevik::Internal;

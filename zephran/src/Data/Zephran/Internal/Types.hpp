@@ -29,6 +29,11 @@
 #include <variant>
 #include <vector>
 
+namespace qz::Data::Zephran {
+// By name, so that the namespace qz::Data::Char, where declared, does not hide qz::Char here.
+using qz::Char;
+} // namespace qz::Data::Zephran
+
 namespace qz::Data::Zephran::Internal {
 // The continuations' handle: copying one is a count update, not a copy of the chain of
 // continuations it captures.

@@ -13,13 +13,17 @@
 // Wrappers (Alt, Rec1, M1, Backwards, Reverse, IdentityT) use the inner functor's methods
 // with the consumers in their order; products divide each factor with the same function;
 // compositions apply the inner method under the outer applicative, mapped x on the left.
-// Const and Constant are not Decidable. Only Divisible.hpp includes this.
+// Const and Constant are not Decidable.
+//
+// Included at the end of Data/Functor/Contravariant/Divisible.hpp, and includes it, so that either
+// comes with the other.
 #include "Control/Applicative/Backwards.hpp"
 #include "Control/Monad/Trans/Contravariant.hpp"
 #include "Control/Monad/Trans/Identity.hpp"
 #include "Data/Functor/Compose.hpp"
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/Constant.hpp"
+#include "Data/Functor/Contravariant/Divisible.hpp"
 #include "Data/Functor/Product.hpp"
 #include "Data/Functor/Reverse.hpp"
 #include "Data/Keldra.hpp"

@@ -13,8 +13,10 @@
 //                    Decidable needs only a Divisible m, and lose is m's conquer
 //   ExceptT e m      a Left error reaches both consumers unchanged (Divisible only)
 //
-// Only Divisible.hpp includes this.
+// Included at the end of Data/Functor/Contravariant/Divisible.hpp, and includes it, so that either
+// comes with the other.
 #include "Control/Monad/Trans/Contravariant.hpp"
+#include "Data/Functor/Contravariant/Divisible.hpp"
 
 #include <optional>
 #include <tuple>

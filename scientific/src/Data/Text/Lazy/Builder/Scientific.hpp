@@ -11,7 +11,9 @@ namespace qz::Data::Text::Lazy::Builder::Scientific {
 using Data::Scientific::FPFormat;
 using TextBuilder = Internal::Builder::Builder;
 
-TextBuilder formatScientificBuilder(FPFormat fmt, std::optional<Int> decs, const Data::Scientific::Scientific& x);
+// qz::Int in full, as the namespace of Data/Text/Lazy/Builder/Int.hpp, where included, would
+// hide it here.
+TextBuilder formatScientificBuilder(FPFormat fmt, std::optional<qz::Int> decs, const Data::Scientific::Scientific& x);
 TextBuilder scientificBuilder(const Data::Scientific::Scientific& x);
 
 } // namespace qz::Data::Text::Lazy::Builder::Scientific

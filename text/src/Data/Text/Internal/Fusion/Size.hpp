@@ -21,6 +21,9 @@ class Integer;
 } // namespace qz::Orvik::Num::Integer
 
 namespace qz::Data::Text::Internal::Fusion {
+// By name, so that the namespace qz::Data::CallStack, where declared, does not hide qz::CallStack.
+using qz::CallStack;
+
 namespace detail {
 // cs with a frame for `function` called at `where` pushed on top (a frozen stack stays as is).
 inline CallStack pushFrame(const CallStack& cs, const char* function,

@@ -19,6 +19,7 @@
 
 namespace qz::Data::Text::Internal::Lazy::Fusion {
 
+using qz::CallStack;
 using qz::Char;
 namespace F = Internal::Fusion;
 using F::Types::PairS;
