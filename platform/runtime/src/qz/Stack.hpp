@@ -3,7 +3,8 @@
 // documents made from it, a walk over a type as deep) runs on the thread's own stack while
 // there is room; when the stack runs low, the rest of the computation continues on a fresh
 // thread with a large stack while the caller waits. Nothing else changes: the same code, the same order of effects, the same
-// result or exception.
+// result or exception. The fresh thread acts as the one that waits for it: it carries that
+// thread's record (masking state, mailbox of asynchronous exceptions, identity) and its origin.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -11,12 +12,28 @@
 #include <type_traits>
 #include <utility>
 
+// Under the address sanitizer a frame's locals may live on a side stack of fixed size per
+// thread (kept to find uses of them after the frame returned): once a recursion fills it, every
+// further call searches all of it. There a thread also takes at most a bounded number of nested
+// deep() steps, and the rest moves to a fresh thread as when the stack runs low.
+#if defined(__SANITIZE_ADDRESS__)
+#define QZ_STACK_BOUNDS_NESTING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_STACK_BOUNDS_NESTING 1
+#endif
+#endif
+#ifndef QZ_STACK_BOUNDS_NESTING
+#define QZ_STACK_BOUNDS_NESTING 0
+#endif
+
 namespace qz::Stack {
 
 // The stack of a fresh thread.
 inline constexpr std::size_t freshSize = std::size_t{64} << 20;
 
-// Fewer bytes than one step of such a recursion may need are left on this thread's stack.
+// Fewer bytes than one step of such a recursion may need are left on this thread's stack (or,
+// under the address sanitizer, its side stack is nearly full).
 bool low() noexcept;
 
 // This thread's stack: its lowest address and its size (both 0 when the system cannot tell),
@@ -26,6 +43,11 @@ struct Extent {
     std::size_t size = 0;
 };
 Extent extent() noexcept;
+
+// The thread this one computes for: the thread itself, or, on a fresh stack, the thread whose
+// stack ran low (the first of a chain of them). Tells a computation that waits for itself from
+// one that waits for another thread.
+const void* origin() noexcept;
 
 // Runs f(arg) on a new thread with a stack of the given size and waits for it.
 void onFreshStack(std::size_t bytes, void (*f)(void*), void* arg);
@@ -63,10 +85,28 @@ decltype(auto) onStack(std::size_t bytes, F&& f) {
         return R(std::move(*call.result));
 }
 
+#if QZ_STACK_BOUNDS_NESTING
+namespace detail {
+// The deep() steps running on this thread.
+extern constinit thread_local unsigned nesting __attribute__((tls_model("initial-exec")));
+struct Nested {
+    Nested() noexcept { ++nesting; }
+    ~Nested() { --nesting; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+};
+} // namespace detail
+#endif
+
 // f() here, or on a fresh stack when this one runs low.
 template <class F>
 decltype(auto) deep(F&& f) {
-    if (!low()) return std::forward<F>(f)();
+    if (!low()) {
+#if QZ_STACK_BOUNDS_NESTING
+        detail::Nested here;
+#endif
+        return std::forward<F>(f)();
+    }
     return onStack(freshSize, f);
 }
 
