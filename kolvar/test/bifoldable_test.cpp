@@ -26,7 +26,14 @@ TEST(HashMapClasses, BifoldsThroughTheTableMatchTheMapsOwn) {
     auto l = [](Int acc, Int x) { return (acc * 5 - x) % 1000003; };
     EXPECT_EQ(qz::bifoldr(r, r, Int{1}, m), HM::bifoldr(r, r, Int{1}, m));
     EXPECT_EQ(qz::bifoldl(l, l, Int{1}, m), HM::bifoldl(l, l, Int{1}, m));
-    EXPECT_EQ(qz::bifold(m), HM::bifold(m));
+    auto text = [](const std::string& s) { return qz::String(s.begin(), s.end()); };
+    std::vector<std::pair<qz::String, qz::String>> named;
+    for (Int i = 0; i < 50; ++i) named.emplace_back(text(key(i)), text(val(i)));
+    const auto sm = HM::fromList(named);
+    qz::String joined;
+    for (const auto& [k, v] : HM::toList(sm)) joined += k + v;
+    EXPECT_EQ(qz::bifold(sm), joined);
+    EXPECT_EQ(HM::bifold(sm), joined);
     // Keys and values alternate in traversal order.
     std::vector<Int> expected;
     for (const auto& [k, v] : HM::toList(m)) {

@@ -6,6 +6,7 @@
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Debug.hpp"
 #include "Data/HashSet/Foldable.hpp"
+#include "qz/Monoid.hpp"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,18 @@ struct LogA {
     }
 };
 
+// A monoid that shows how its values were grouped: "(a,b)" for a <> b, "E" for the unit.
+struct Tree {
+    std::string s;
+};
+
 } // namespace kt
+
+template <>
+struct qz::MonoidInstance<kt::Tree> {
+    static kt::Tree mempty() { return {"E"}; }
+    static kt::Tree mappend(const kt::Tree& a, const kt::Tree& b) { return {"(" + a.s + "," + b.s + ")"}; }
+};
 
 template <>
 struct qz::Data::Hashable::Class::HashableInstance<kt::CKey> {

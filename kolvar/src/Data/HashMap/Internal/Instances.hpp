@@ -6,6 +6,7 @@
 
 #include "Data/Data.hpp"
 #include "Data/Typeable.hpp"
+#include "qz/Monoid.hpp"
 #include "qz/Read.hpp"
 
 namespace qz::Data::HashMap::Internal {
@@ -363,8 +364,8 @@ V fold(const HashMap<K, V>& m) {
 // foldMap' f m: acc := acc <> f(v) from mempty, left to right.
 template <class M, class K, class V, class F>
 M foldMap_(F&& f, const HashMap<K, V>& m) {
-    M acc = A::detail::monoidEmpty<M>();
-    auto g = [&](const L<K, V>& p) { acc = A::detail::monoidAppend<M>(acc, f(p.value)); };
+    M acc = qz::mempty<M>();
+    auto g = [&](const L<K, V>& p) { qz::mappendInto(acc, M(f(p.value))); };
     detail::Ops<K, V>::forEach(m.node(), g);
     return acc;
 }
@@ -437,7 +438,7 @@ V product(const HashMap<K, V>& m) {
 // bifoldMap f g m: f(k) <> g(v) for each pair, combined like foldMap.
 template <class M, class K, class V, class F, class G>
 M bifoldMap(F&& f, G&& g, const HashMap<K, V>& m) {
-    return foldMapWithKey<M>([&](const K& k, const V& v) -> M { return A::detail::monoidAppend<M>(f(k), g(v)); }, m);
+    return foldMapWithKey<M>([&](const K& k, const V& v) -> M { return qz::mappend<M>(f(k), g(v)); }, m);
 }
 template <class K, class V>
     requires std::is_same_v<K, V>
