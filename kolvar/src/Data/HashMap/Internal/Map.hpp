@@ -869,7 +869,9 @@ struct Ops {
     }
 
     // The fold of a monoid over the pairs: each node's parts combined from the right,
-    // r(c0) <> (r(c1) <> (... <> r(cn-1))), the last part used as it is.
+    // r(c0) <> (r(c1) <> (... <> r(cn-1))), the last part used as it is. The parts are made
+    // from the left, and a part that absorbs what follows it (qz::absorbs) is the last one
+    // made: the rest of the trie is not visited.
     template <class M, class F>
     static M foldMapNode(const Node* t, F& f) {
         if (!t) return qz::mempty<M>();
@@ -881,7 +883,7 @@ struct Ops {
             if (n == 0) return qz::mempty<M>();
             std::vector<M> parts;
             parts.reserve(static_cast<std::size_t>(n));
-            for (Int i = 0; i < n; ++i) parts.push_back(f(ps[i]));
+            for (Int i = 0; i < n && (i == 0 || !qz::absorbs(parts.back())); ++i) parts.push_back(f(ps[i]));
             return combineRight<M>(parts);
         }
         default: {
@@ -889,7 +891,7 @@ struct Ops {
             if (b->width == 0) return qz::mempty<M>();
             std::vector<M> parts;
             parts.reserve(b->width);
-            for (Int i = 0; i < b->width; ++i) parts.push_back(foldMapNode<M>(b->kids()[i], f));
+            for (Int i = 0; i < b->width && (i == 0 || !qz::absorbs(parts.back())); ++i) parts.push_back(foldMapNode<M>(b->kids()[i], f));
             return combineRight<M>(parts);
         }
         }
