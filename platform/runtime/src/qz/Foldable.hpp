@@ -18,9 +18,10 @@
 // too). Forcing rest nests one call per element forced, continued on a fresh stack when the
 // thread's runs low (qz/Lazy.hpp), so a fold that forces all of a long structure is a plain
 // right fold. The rest holds what it reads (the default holds its own copy of the structure,
-// or the structure moved in), so it may be forced after the structure is gone. An empty structure makes foldr1, foldl1, maximum and
-// minimum raise "<name>: empty structure" without a call stack. maximum keeps the earlier of
-// equal elements (the accumulator stays when it is >= the element), minimum likewise with <=.
+// or the structure moved in), so it may be forced after the structure is gone. An empty
+// structure makes foldr1, foldl1, maximum and minimum raise "<name>: empty structure" without
+// a call stack. maximum keeps the earlier of equal elements (the accumulator stays when it is
+// >= the element), minimum likewise with <=.
 //
 // Free functions dispatch by the tag of the structure: the methods, and traverse_, for_,
 // sequenceA_, mapM_, forM_, sequence_, foldrM, foldlM, concatMap, concat, and_, or_, any,

@@ -23,17 +23,6 @@ std::uintptr_t lowestSafe() noexcept {
     return e.size <= reserve ? e.lowest + e.size : e.lowest + reserve;
 }
 
-// Read on every step of a deep recursion: the fast thread-local model, not a lookup per read.
-[[gnu::tls_model("initial-exec")]] thread_local std::uintptr_t limit = 0;
-#if QZ_STACK_BOUNDS_NESTING
-// Nested deep() steps one thread takes while the sanitizer keeps frames on its side stack: a
-// few frames each, well within the room it has for every size of frame.
-constexpr unsigned maxNesting = 1024;
-[[gnu::tls_model("initial-exec")]] constinit thread_local bool sideStack = false;
-#endif
-// Set on a fresh stack only: the origin of the thread that waits for it.
-[[gnu::tls_model("initial-exec")]] constinit thread_local const void* inheritedOrigin = nullptr;
-
 struct Start {
     void (*f)(void*);
     void* arg;
@@ -43,7 +32,7 @@ struct Start {
 
 void* trampoline(void* p) {
     Start* s = static_cast<Start*>(p);
-    inheritedOrigin = s->origin;
+    detail::inheritedOrigin = s->origin;
     qz::detail::thread::borrow(s->self);
     s->f(s->arg);
     qz::detail::thread::borrow(nullptr);
@@ -62,24 +51,19 @@ Extent extent() noexcept {
     return {reinterpret_cast<std::uintptr_t>(base), size};
 }
 
+constinit thread_local std::uintptr_t detail::limit __attribute__((tls_model("initial-exec"))) = 0;
+constinit thread_local const void* detail::inheritedOrigin __attribute__((tls_model("initial-exec"))) = nullptr;
 #if QZ_STACK_BOUNDS_NESTING
 constinit thread_local unsigned detail::nesting __attribute__((tls_model("initial-exec"))) = 0;
+constinit thread_local bool detail::sideStack __attribute__((tls_model("initial-exec"))) = false;
 #endif
 
-bool low() noexcept {
-    if (limit == 0) {
-        limit = lowestSafe();
+std::uintptr_t detail::firstLimit() noexcept {
 #if QZ_STACK_BOUNDS_NESTING
-        sideStack = __asan_get_current_fake_stack() != nullptr;
+    sideStack = __asan_get_current_fake_stack() != nullptr;
 #endif
-    }
-#if QZ_STACK_BOUNDS_NESTING
-    if (sideStack && detail::nesting >= maxNesting) return true;
-#endif
-    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < limit;
+    return limit = lowestSafe();
 }
-
-const void* origin() noexcept { return inheritedOrigin ? inheritedOrigin : &limit; }
 
 void onFreshStack(std::size_t bytes, void (*f)(void*), void* arg) {
     Start s{f, arg, origin(), qz::detail::thread::lend()};
