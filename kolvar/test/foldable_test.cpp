@@ -120,6 +120,13 @@ TEST(HashClasses, FoldMapAndFoldCombineThroughTheMonoidTable) {
     EXPECT_FALSE(qz::foldMap([](Int v) { return Any{v < 0}; }, m).getAny);
     EXPECT_TRUE(qz::foldMap([&](Int x) { return Any{x == so.back()}; }, s).getAny);
     EXPECT_FALSE(qz::foldMap([](Int x) { return Any{x == 1}; }, noSet).getAny);
+    // A part that absorbs the rest ends the walk: the function is not called past it.
+    Int calls = 0;
+    EXPECT_EQ(qz::foldMap([&](Int v) { return ++calls, First<Int>{v}; }, m).getFirst, std::optional<Int>(mo[0]));
+    EXPECT_EQ(calls, 1);
+    calls = 0;
+    EXPECT_TRUE(qz::foldMap([&](Int x) { return ++calls, Any{x == so[40]}; }, s).getAny);
+    EXPECT_EQ(calls, 41);
     // fold: the values are the monoid's own.
     const auto sums = qz::fmap([](Int v) { return Sum<Int>{v}; }, m);
     const auto firsts = qz::fmap([](Int v) { return First<Int>{v}; }, m);
