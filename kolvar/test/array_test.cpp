@@ -10,16 +10,11 @@ namespace Arr = qz::Data::HashMap::Internal::Array;
 namespace Lst = qz::Data::HashMap::Internal::List;
 using Arr::Array;
 using Arr::MArray;
+using kt::Tree;
 
 namespace {
 std::vector<Int> v(const Array<Int>& a) { return Arr::toList(a); }
 Array<Int> arr(std::vector<Int> xs) { return Arr::fromList(static_cast<Int>(xs.size()), xs); }
-
-struct Tree {
-    std::string s;
-    static Tree mempty() { return {"E"}; }
-};
-Tree append(const Tree& a, const Tree& b) { return {"(" + a.s + "," + b.s + ")"}; }
 } // namespace
 
 TEST(Array, ConstructionAndPlaceholders) {

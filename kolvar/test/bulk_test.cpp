@@ -13,18 +13,12 @@ using namespace qz;
 using namespace qz::Data::HashMap::Internal;
 using kt::CKey;
 using kt::LogKey;
+using kt::Tree;
 using M = HashMap<CKey, Int>;
 using SM = HashMap<CKey, std::string>;
 
 namespace {
 CKey k(Int id, Word h) { return CKey{id, h}; }
-
-// A monoid that shows how its values were grouped.
-struct Tree {
-    std::string s;
-    static Tree mempty() { return {"E"}; }
-};
-Tree append(const Tree& a, const Tree& b) { return {"(" + a.s + "," + b.s + ")"}; }
 
 std::vector<Int> ids(const M& m) {
     std::vector<Int> out;

@@ -6,6 +6,7 @@
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Debug.hpp"
 #include "Data/HashSet/Foldable.hpp"
+#include "qz/Monoid.hpp"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,46 @@ struct LogA {
     }
 };
 
+// A monoid that shows how its values were grouped: "(a,b)" for a <> b, "E" for the unit.
+struct Tree {
+    std::string s;
+};
+
+// A key that is also a monoid, of the first value that is set (as First is): a set Pick
+// absorbs whatever follows it. pickAppends() counts the combinations made.
+struct Pick {
+    Int id = 0;
+    bool set = false;
+    friend bool operator==(const Pick&, const Pick&) = default;
+};
+inline Int& pickAppends() {
+    static Int n = 0;
+    return n;
+}
+
 } // namespace kt
+
+template <>
+struct qz::MonoidInstance<kt::Pick> {
+    static kt::Pick mempty() { return {}; }
+    static kt::Pick mappend(const kt::Pick& a, const kt::Pick& b) {
+        ++kt::pickAppends();
+        return a.set ? a : b;
+    }
+    static bool absorbs(const kt::Pick& a) { return a.set; }
+};
+template <>
+struct qz::Data::Hashable::Class::HashableInstance<kt::Pick> {
+    static qz::Int hash(const kt::Pick& p) { return p.id; }
+    static qz::Int hashWithSalt(qz::Int s, const kt::Pick& p) {
+        return static_cast<qz::Int>(qz::Data::Hashable::Mix::mixHash(static_cast<qz::Word>(s), static_cast<qz::Word>(p.id)));
+    }
+};
+template <>
+struct qz::MonoidInstance<kt::Tree> {
+    static kt::Tree mempty() { return {"E"}; }
+    static kt::Tree mappend(const kt::Tree& a, const kt::Tree& b) { return {"(" + a.s + "," + b.s + ")"}; }
+};
 
 template <>
 struct qz::Data::Hashable::Class::HashableInstance<kt::CKey> {

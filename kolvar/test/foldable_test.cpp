@@ -2,7 +2,9 @@
 #include "Data/HashMap/Foldable.hpp"
 #include "Data/HashSet/Foldable.hpp"
 #include "Data/Functor/Const.hpp"
+#include "Data/Monoid.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Monoid.hpp"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,53 @@ TEST(HashSetClasses, FoldsThroughTheTablesMatchTheSetsOwn) {
     EXPECT_TRUE(qz::elem(Int{9}, s));
     EXPECT_EQ(qz::minimum(s), 3);
     EXPECT_TRUE(qz::all([](Int x) { return x % 2 == 1; }, s));
+}
+
+TEST(HashClasses, FoldMapAndFoldCombineThroughTheMonoidTable) {
+    using qz::Data::Monoid::Any;
+    using qz::Data::Monoid::First;
+    using qz::Data::Monoid::Sum;
+    std::vector<std::pair<Int, Int>> kvs;
+    std::vector<Int> xs;
+    for (Int i = 0; i < 300; ++i) {
+        kvs.emplace_back(i * 7919, i + 1);
+        xs.push_back(i * 7919);
+    }
+    const auto m = HM::fromList(kvs);
+    const auto s = HS::fromList(xs);
+    const HM::HashMap<Int, Int> noMap;
+    const HS::HashSet<Int> noSet;
+    const std::vector<Int> mo = HM::elems(m), so = HS::toList(s);
+    // Each fold over the map's values and over the set's elements, and what it should give.
+    EXPECT_EQ(qz::foldMap<Sum<Int>>([](Int v) { return Sum<Int>{v}; }, m).getSum, 300 * 301 / 2);
+    EXPECT_EQ(qz::foldMap([](Int x) { return Sum<Int>{x}; }, s).getSum, 7919 * 299 * 300 / 2);
+    EXPECT_EQ(qz::foldMap([](Int v) { return Sum<Int>{v}; }, noMap).getSum, 0);
+    EXPECT_EQ(qz::foldMap([](Int v) { return First<Int>{v}; }, m).getFirst, std::optional<Int>(mo[0]));
+    EXPECT_EQ(qz::foldMap([](Int x) { return First<Int>{x}; }, s).getFirst, std::optional<Int>(so[0]));
+    EXPECT_EQ(qz::foldMap([](Int x) { return First<Int>{x}; }, noSet).getFirst, std::nullopt);
+    EXPECT_TRUE(qz::foldMap([&](Int v) { return Any{v == mo[120]}; }, m).getAny);
+    EXPECT_FALSE(qz::foldMap([](Int v) { return Any{v < 0}; }, m).getAny);
+    EXPECT_TRUE(qz::foldMap([&](Int x) { return Any{x == so.back()}; }, s).getAny);
+    EXPECT_FALSE(qz::foldMap([](Int x) { return Any{x == 1}; }, noSet).getAny);
+    // A part that absorbs the rest ends the walk: the function is not called past it.
+    Int calls = 0;
+    EXPECT_EQ(qz::foldMap([&](Int v) { return ++calls, First<Int>{v}; }, m).getFirst, std::optional<Int>(mo[0]));
+    EXPECT_EQ(calls, 1);
+    calls = 0;
+    EXPECT_TRUE(qz::foldMap([&](Int x) { return ++calls, Any{x == so[40]}; }, s).getAny);
+    EXPECT_EQ(calls, 41);
+    // fold: the values are the monoid's own.
+    const auto sums = qz::fmap([](Int v) { return Sum<Int>{v}; }, m);
+    const auto firsts = qz::fmap([](Int v) { return First<Int>{v}; }, m);
+    const auto anys = qz::fmap([&](Int v) { return Any{v == mo[7]}; }, m);
+    EXPECT_EQ(qz::fold(sums).getSum, 300 * 301 / 2);
+    EXPECT_EQ(qz::fold(firsts).getFirst, std::optional<Int>(mo[0]));
+    EXPECT_TRUE(qz::fold(anys).getAny);
+    EXPECT_EQ(qz::fold(HM::HashMap<Int, First<Int>>()).getFirst, std::nullopt);
+    const auto words = HS::fromList(std::vector<qz::String>{U"ab", U"c", U"de"});
+    qz::String joined;
+    for (const qz::String& w : HS::toList(words)) joined += w;
+    EXPECT_EQ(qz::fold(words), joined);
 }
 
 } // namespace foldable_test_cpp

@@ -98,6 +98,21 @@ TEST(LazyRightFolds, StopWhereTheStepDoesNotForceTheRest) {
     }
 }
 
+TEST(LazyRightFolds, ForcedToTheEndOfAMillionElements) {
+    // Every step forces the rest before it adds: a million nested steps, over the values of a
+    // map and the elements of a set.
+    constexpr Int n = 1000000;
+    std::vector<Int> xs(static_cast<std::size_t>(n));
+    std::vector<std::pair<Int, Int>> kvs(static_cast<std::size_t>(n));
+    for (Int i = 0; i < n; ++i) {
+        xs[static_cast<std::size_t>(i)] = i;
+        kvs[static_cast<std::size_t>(i)] = {i, i};
+    }
+    auto add = [](Int x, Lazy<Int> r) { return x + *r; };
+    EXPECT_EQ(qz::foldr(add, Lazy<Int>::ready(7), HM::fromList(kvs)), n * (n - 1) / 2 + 7);
+    EXPECT_EQ(qz::foldr(add, Lazy<Int>::ready(7), HS::fromList(xs)), n * (n - 1) / 2 + 7);
+}
+
 TEST(LazyRightFolds, PlainStepsKeepTheStrictWalk) {
     // A step that takes the accumulator's value runs from the last element, as before.
     const auto s = bigSet();

@@ -383,6 +383,16 @@ TYPED_TEST(BoxedArrays, RightFoldsStopWhereTheRestIsNotForced) {
     EXPECT_EQ(l.toVector(), (std::vector<Int>{5, 6, 7}));
 }
 
+TYPED_TEST(BoxedArrays, RightFoldForcedToTheEndOfAMillionElements) {
+    // Every step forces the rest before it adds: a million nested steps.
+    using M = TypeParam;
+    constexpr Int n = 1000000;
+    std::vector<Int> xs(static_cast<std::size_t>(n));
+    for (Int i = 0; i < n; ++i) xs[static_cast<std::size_t>(i)] = i;
+    const auto a = M::template fromListNOf<Int>(n, xs);
+    EXPECT_EQ(foldr([](Int x, Lazy<Int> r) { return x + *r; }, Lazy<Int>::ready(7), a), n * (n - 1) / 2 + 7);
+}
+
 TYPED_TEST(BoxedArrays, Traversals) {
     using M = TypeParam;
     auto xs = M::template fromList<Int>({1, 2});

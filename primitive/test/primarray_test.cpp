@@ -263,6 +263,15 @@ TEST(PrimArray, RightFoldStopsWhereTheRestIsNotForced) {
     EXPECT_EQ(**kept, 50); // 2 * 10 + (3 * 10 + 0)
 }
 
+TEST(PrimArray, RightFoldForcedToTheEndOfAMillionElements) {
+    // Every step forces the rest before it adds: a million nested steps.
+    constexpr Int n = 1000000;
+    std::vector<Int> xs(static_cast<std::size_t>(n));
+    for (Int i = 0; i < n; ++i) xs[static_cast<std::size_t>(i)] = i;
+    const auto a = primArrayFromList<Int>(xs);
+    EXPECT_EQ(foldrPrimArray([](Int x, Lazy<Int> r) { return x + *r; }, Lazy<Int>::ready(7), a), n * (n - 1) / 2 + 7);
+}
+
 TEST(PrimArray, ApplicativeForms) {
     auto a = primArrayFromList<Int>({1, 2, 3});
     auto all = traversePrimArray<VecF>([](Int x) { return std::vector<Int>{x, -x}; }, a);

@@ -160,4 +160,26 @@ TEST(Classes, InfiniteLazyLists) {
     auto cm = FW::iconcatMap([](Int i, Int) { return List<Int>::fromVector({i, i}); }, nats);
     EXPECT_EQ(cm.take(5), (std::vector<Int>{0, 0, 1, 1, 2}));
 }
+
+TEST(Classes, LazyIndexedRightFoldsOutliveTheirContainer) {
+    // The lazy list of "index:element" the fold builds is walked after the container is gone.
+    auto build = [](const auto& t) {
+        return ifoldr(
+            [](const auto& i, const std::string& x, Lazy<List<std::string>> r) {
+                return List<std::string>::cons(ix(i) + ":" + x, List<std::string>::defer([r] { return *r; }));
+            },
+            Lazy<List<std::string>>::ready(List<std::string>()), t);
+    };
+    const std::string a(40, 'a'), b(40, 'b');
+    List<std::string> fromVector, fromNonEmpty;
+    {
+        const std::vector<std::string> xs{a, b};
+        const NonEmpty<std::string> ne{a, {b}};
+        fromVector = build(xs);
+        fromNonEmpty = build(ne);
+    }
+    const std::vector<std::string> want{"0:" + a, "1:" + b};
+    EXPECT_EQ(fromVector.toVector(), want);
+    EXPECT_EQ(fromNonEmpty.toVector(), want);
+}
 } // namespace classes_test_cpp

@@ -15,8 +15,9 @@
 // The *Defaults tables give every method but the one named above from it. Right folds take
 // their start value either as a plain B, computed from the right in a loop, or as a qz::Lazy<B>,
 // the lazy right fold: the step receives the rest of the fold deferred, so a step that does not
-// force it ends the fold there (each forced step nests one call; the rest reads the container,
-// so it is forced, if at all, while the container lives). Indices are Int positions for
+// force it ends the fold there (each forced step nests one call, continued on a fresh stack when
+// the thread's runs low; the rest reads the fold's own copy of the container, so it may be
+// forced after the container is gone). Indices are Int positions for
 // positional containers, Unit for one element, Void for none, keys for maps.
 //
 // The list functions with an offset (itraverseListOff, imapListOff, ifoldrListOff,
@@ -267,17 +268,6 @@ private:
         });
         return ps;
     }
-    template <class B, class Fn, class Ps>
-    struct LazyRight : std::enable_shared_from_this<LazyRight<B, Fn, Ps>> {
-        Ps ps;
-        Fn f;
-        Lazy<B> z;
-        LazyRight(Ps p, Fn g, Lazy<B> zz) : ps(std::move(p)), f(std::move(g)), z(std::move(zz)) {}
-        B at(std::size_t k) {
-            if (k == ps.size()) return *z;
-            return f(ps[k].first, *ps[k].second, Lazy<B>([self = this->shared_from_this(), k] { return self->at(k + 1); }));
-        }
-    };
 
 public:
     // Combined first to last, in place where the monoid allows.
@@ -301,13 +291,14 @@ public:
         for (std::size_t k = ps.size(); k-- > 0;) z = f(ps[k].first, *ps[k].second, std::move(z));
         return z;
     }
+    // The deferred parts read the elements of the fold's own copy of t.
     template <class Fn, class B, class T>
     static B ifoldr(Fn&& f, Lazy<B> z, const T& t) {
-        auto ps = collect(t);
-        if (ps.empty()) return *z;
-        using Ps = decltype(ps);
-        auto run = std::make_shared<LazyRight<B, std::decay_t<Fn>, Ps>>(std::move(ps), std::forward<Fn>(f), std::move(z));
-        return run->at(0);
+        using Entry = std::pair<typename I::Index, const ElemOf<T>*>;
+        if (I::ieach(t, [](const auto&, const auto&) { return false; })) return *z;
+        return qz::detail::lazyFoldrHeld<Entry>(
+            t, [g = std::decay_t<Fn>(std::forward<Fn>(f))](const Entry& e, Lazy<B> rest) mutable { return g(e.first, *e.second, std::move(rest)); },
+            std::move(z), [](const T& held, std::vector<Entry>& out) { out = collect(held); });
     }
     template <class Fn, class B, class T>
     static B ifoldr_(Fn&& f, B z, const T& t) {

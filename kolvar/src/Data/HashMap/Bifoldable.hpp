@@ -1,7 +1,8 @@
 #pragma once
 // The hash map's Bifoldable table over its keys and values, in traversal order: each method is
 // the hash map's own function of that name (Data/HashMap/Internal.hpp), so qz::bifoldMap,
-// qz::bifoldr, qz::biList and the rest reach the one copy of each fold.
+// qz::bifoldr (lazy in its accumulator as the map's own is), qz::biList and the rest reach the
+// one copy of each fold.
 #include "Data/HashMap/Internal.hpp"
 #include "qz/Bifoldable.hpp"
 
@@ -20,6 +21,10 @@ struct qz::BifoldableInstance<qz::Data::HashMap::Internal::HashMapF2> : qz::Bifo
     }
     template <class F, class G, class C, class K, class V>
     static C bifoldr(F&& f, G&& g, C z, const qz::Data::HashMap::Internal::HashMap<K, V>& m) {
+        return qz::Data::HashMap::Internal::bifoldr(std::forward<F>(f), std::forward<G>(g), std::move(z), m);
+    }
+    template <class F, class G, class B, class K, class V>
+    static B bifoldrLazy(F&& f, G&& g, qz::Lazy<B> z, const qz::Data::HashMap::Internal::HashMap<K, V>& m) {
         return qz::Data::HashMap::Internal::bifoldr(std::forward<F>(f), std::forward<G>(g), std::move(z), m);
     }
     template <class F, class G, class C, class K, class V>

@@ -10,6 +10,7 @@
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Combine.hpp"
 #include "qz/IsList.hpp"
+#include "qz/Monoid.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Semigroup.hpp"
 
@@ -250,8 +251,8 @@ T fold(const HashSet<T>& s) {
 // foldMap' f s: acc := acc <> f(x) from mempty, in trie order.
 template <class M, class T, class F>
 M foldMap_(F&& f, const HashSet<T>& s) {
-    M acc = HM::A::detail::monoidEmpty<M>();
-    auto g = [&](const HM::L<T, Unit>& p) { acc = HM::A::detail::monoidAppend<M>(acc, f(p.key)); };
+    M acc = qz::mempty<M>();
+    auto g = [&](const HM::L<T, Unit>& p) { qz::mappendInto(acc, M(f(p.key))); };
     detail::Ops<T>::forEach(s.asMap.node(), g);
     return acc;
 }

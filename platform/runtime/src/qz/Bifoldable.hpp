@@ -2,7 +2,7 @@
 // The Bifoldable class over two-parameter constructor tags (apply2, see Tag.hpp):
 //
 //   BifoldableInstance<P>: bifold<M>(x), bifoldMap<M>(f, g, x), bifoldr(f, g, z, x),
-//                          bifoldl(f, g, z, x)
+//                          bifoldl(f, g, z, x), and optionally bifoldrLazy(f, g, Lazy z, x)
 //
 // f folds the values of the first parameter, g those of the second, in the structure's own
 // order. bifoldr's steps are f(a, acc) and g(b, acc), applied from the last value back to the
@@ -25,6 +25,7 @@
 #include "Data/Semigroup.hpp"
 #include "qz/Bifunctor.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/Tag.hpp"
 
@@ -123,6 +124,14 @@ template <class F, class G, class C, class X>
     requires detail::HasTag2<std::decay_t<X>>
 C bifoldr(F&& f, G&& g, C z, const X& x) {
     return BifoldableInstance<Tag2Of<std::decay_t<X>>>::bifoldr(std::forward<F>(f), std::forward<G>(g), std::move(z), x);
+}
+// With z a qz::Lazy, the lazy right fold of an instance that has one (bifoldrLazy): f and g
+// receive the rest of the fold deferred, so a step that does not force it ends the fold there.
+template <class F, class G, class B, class X>
+    requires detail::HasTag2<std::decay_t<X>> &&
+             requires(F& f, G& g, Lazy<B> z, const X& x) { BifoldableInstance<Tag2Of<std::decay_t<X>>>::bifoldrLazy(f, g, z, x); }
+B bifoldr(F&& f, G&& g, Lazy<B> z, const X& x) {
+    return BifoldableInstance<Tag2Of<std::decay_t<X>>>::bifoldrLazy(std::forward<F>(f), std::forward<G>(g), std::move(z), x);
 }
 template <class F, class G, class C, class X>
     requires detail::HasTag2<std::decay_t<X>>

@@ -15,10 +15,13 @@
 // loops: nothing recurses to a depth that grows with the structure. A right fold whose start
 // value is a qz::Lazy is the lazy right fold: f(x, rest) receives the rest of the fold as a
 // qz::Lazy, so a step that does not force it ends the fold there (on an infinite qz::List
-// too). Forcing rest recurses one level per element forced, so a fold that forces all of a
-// long structure is a plain right fold. An empty structure makes foldr1, foldl1, maximum and
-// minimum raise "<name>: empty structure" without a call stack. maximum keeps the earlier of
-// equal elements (the accumulator stays when it is >= the element), minimum likewise with <=.
+// too). Forcing rest nests one call per element forced, continued on a fresh stack when the
+// thread's runs low (qz/Lazy.hpp), so a fold that forces all of a long structure is a plain
+// right fold. The rest holds what it reads (the default holds its own copy of the structure,
+// or the structure moved in), so it may be forced after the structure is gone. An empty
+// structure makes foldr1, foldl1, maximum and minimum raise "<name>: empty structure" without
+// a call stack. maximum keeps the earlier of equal elements (the accumulator stays when it is
+// >= the element), minimum likewise with <=.
 //
 // Free functions dispatch by the tag of the structure: the methods, and traverse_, for_,
 // sequenceA_, mapM_, forM_, sequence_, foldrM, foldlM, concatMap, concat, and_, or_, any,
@@ -52,19 +55,31 @@ namespace detail {
 // "<method>: empty structure", without a call stack.
 [[noreturn]] void emptyStructure(const char* method);
 
-// The lazy right fold over elements reached through pointers: step i applies f to element i
-// and the deferred fold from i + 1.
-template <class E, class B, class Fn>
-struct LazyRight : std::enable_shared_from_this<LazyRight<E, B, Fn>> {
-    std::vector<const E*> xs;
+// The lazy right fold over the entries of a structure it holds itself (a copy of the caller's,
+// or the caller's moved in): step i applies f to entry i and the deferred fold from i + 1. The
+// entries point into that structure, so deferred parts that outlive the call stay valid.
+template <class T, class Entry, class B, class Fn>
+struct LazyRight : std::enable_shared_from_this<LazyRight<T, Entry, B, Fn>> {
+    T held;
+    std::vector<Entry> entries;
     Fn f;
     Lazy<B> z;
-    LazyRight(std::vector<const E*> ps, Fn g, Lazy<B> zz) : xs(std::move(ps)), f(std::move(g)), z(std::move(zz)) {}
+    template <class U>
+    LazyRight(U&& t, Fn g, Lazy<B> zz) : held(std::forward<U>(t)), f(std::move(g)), z(std::move(zz)) {}
     B at(std::size_t i) {
-        if (i == xs.size()) return *z;
-        return f(*xs[i], Lazy<B>([self = this->shared_from_this(), i] { return self->at(i + 1); }));
+        if (i == entries.size()) return *z;
+        return f(entries[i], Lazy<B>([self = this->shared_from_this(), i] { return self->at(i + 1); }));
     }
 };
+// f(entry 0, rest) over the structure t, held by the fold; collect(held, entries) lists the
+// entries. An empty list gives z.
+template <class Entry, class B, class T, class Fn, class Collect>
+B lazyFoldrHeld(T&& t, Fn&& f, Lazy<B> z, Collect&& collect) {
+    using Run = LazyRight<std::remove_cvref_t<T>, Entry, B, std::decay_t<Fn>>;
+    auto run = std::make_shared<Run>(std::forward<T>(t), std::forward<Fn>(f), std::move(z));
+    collect(std::as_const(run->held), run->entries);
+    return run->at(0);
+}
 
 // The lazy right fold over at(0) .. at(n - 1), for containers reached by index: at owns what
 // it reads (a copy of the container's handle), so thunks that outlive the call stay valid.
@@ -135,17 +150,19 @@ public:
     static B foldr_(Fn&& f, B z, const T& t) {
         return I::foldr(std::forward<Fn>(f), std::move(z), t);
     }
+    // The deferred parts read the elements of the fold's own copy of t (t itself when moved in).
     template <class Fn, class B, class T>
-    static B foldrLazy(Fn&& f, Lazy<B> z, const T& t) {
-        using E = ElemOf<T>;
-        std::vector<const E*> ps;
-        I::each(t, [&ps](const E& x) {
-            ps.push_back(&x);
-            return true;
-        });
-        if (ps.empty()) return *z;
-        auto run = std::make_shared<detail::LazyRight<E, B, std::decay_t<Fn>>>(std::move(ps), std::forward<Fn>(f), std::move(z));
-        return run->at(0);
+    static B foldrLazy(Fn&& f, Lazy<B> z, T&& t) {
+        using E = ElemOf<std::remove_cvref_t<T>>;
+        if (I::null(t)) return *z;
+        return detail::lazyFoldrHeld<const E*>(
+            std::forward<T>(t), [g = std::decay_t<Fn>(std::forward<Fn>(f))](const E* x, Lazy<B> rest) mutable { return g(*x, std::move(rest)); },
+            std::move(z), [](const std::remove_cvref_t<T>& held, std::vector<const E*>& out) {
+                I::each(held, [&out](const E& x) {
+                    out.push_back(&x);
+                    return true;
+                });
+            });
     }
     // Accumulated from the left, in place where the monoid allows.
     template <class M, class Fn, class T>
@@ -296,6 +313,12 @@ template <class Fn, class B, class T>
     requires Foldable<TagOf<T>>
 B foldr(Fn&& f, Lazy<B> z, const T& t) {
     return FoldableOf<T>::foldrLazy(std::forward<Fn>(f), std::move(z), t);
+}
+// A structure passed as an rvalue is moved into the lazy fold that reads it, not copied.
+template <class Fn, class B, class T>
+    requires(!std::is_reference_v<T> && Foldable<TagOf<T>>)
+B foldr(Fn&& f, Lazy<B> z, T&& t) {
+    return FoldableOf<T>::foldrLazy(std::forward<Fn>(f), std::move(z), std::move(t));
 }
 template <class Fn, class B, class T>
     requires Foldable<TagOf<T>>

@@ -3,8 +3,12 @@
 // asking meanwhile wait. An exception thrown by the computation is kept and rethrown on every
 // demand, except an asynchronous one (a kill, a timeout): that interrupts this demand only, and
 // the value stays pending for the next. A thread that demands a value it is itself computing gets NonTermination ("<<loop>>")
-// instead of a deadlock. Copies share the one computation.
+// instead of a deadlock. Copies share the one computation. A computation that starts when the
+// thread's stack runs low (the last of a long chain of values, each forced by the one before)
+// continues on a fresh stack (qz/Stack.hpp), so forcing such a chain to its end needs no more of
+// the caller's stack than one link does.
 #include "qz/Exception.hpp"
+#include "qz/Stack.hpp"
 
 #include <atomic>
 #include <exception>
@@ -52,10 +56,10 @@ private:
             if (cur == Failed) std::rethrow_exception(err_);
             if (cur == Pending) {
                 if (!st_.compare_exchange_strong(cur, Running, std::memory_order_acq_rel)) continue;
-                owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
+                owner_.store(Stack::origin(), std::memory_order_relaxed);
                 unsigned char next = Done;
                 try {
-                    value_.emplace(run());
+                    value_.emplace(Stack::deep(run));
                 } catch (const SomeAsyncException&) {
                     // Interrupted, not failed: the computation is kept and the next demand,
                     // here or on a waiting thread, runs it again.
@@ -71,14 +75,14 @@ private:
                 return *value_;
             }
             // Running: on this thread it can never finish; elsewhere, wait for it.
-            if (owner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) throw NonTermination();
+            if (owner_.load(std::memory_order_relaxed) == Stack::origin()) throw NonTermination();
             if (cur == Running && !st_.compare_exchange_strong(cur, Watched, std::memory_order_acq_rel)) continue;
             st_.wait(Watched, std::memory_order_acquire);
         }
     }
 
     std::atomic<unsigned char> st_{Pending};
-    std::atomic<std::thread::id> owner_{};
+    std::atomic<const void*> owner_{nullptr}; // Stack::origin() of the computing thread
     std::optional<T> value_;
     std::exception_ptr err_;
 };

@@ -1,9 +1,10 @@
 #pragma once
 // The Monoid class as an instance table: `MonoidInstance<W>` with `mempty()` and
 // `mappend(a, b)` (associative, mempty its unit), and optionally `appendTo(acc, b)`, which
-// makes acc `acc <> b` in place, `appendInto(acc, b)`, the same with b moved in, and
-// `mconcat(xs)`. Free functions dispatch: mempty<W>(), mappend(a, b), mappendTo(acc, b) (in
-// place where the instance can, else acc = mappend(acc, b)), mappendInto(acc, b), mconcat(xs).
+// makes acc `acc <> b` in place, `appendInto(acc, b)`, the same with b moved in,
+// `mconcat(xs)`, and `absorbs(a)`, true when a <> b is a for every b. Free functions dispatch:
+// mempty<W>(), mappend(a, b), mappendTo(acc, b) (in place where the instance can, else
+// acc = mappend(acc, b)), mappendInto(acc, b), mconcat(xs), absorbs(a).
 // Instances: strings, vectors, the unit value, pairs and triples of monoids, optional values
 // over a monoid (Nothing is the unit), and the wrappers of Data/Monoid.hpp. Every monoid is a
 // semigroup through qz/Semigroup.hpp.
@@ -62,6 +63,17 @@ void mappendInto(W& acc, W w) {
         MonoidInstance<W>::appendTo(acc, w);
     else
         acc = MonoidInstance<W>::mappend(std::move(acc), std::move(w));
+}
+// Whether a <> b is a whatever b is (a First that holds a value, Any true, All false): a fold
+// that combines its parts from the left may stop at such a part without computing the rest.
+// An instance says so with absorbs(a); for one without, no value does.
+template <class W>
+    requires Monoid<W>
+bool absorbs(const W& a) {
+    if constexpr (requires { MonoidInstance<W>::absorbs(a); })
+        return MonoidInstance<W>::absorbs(a);
+    else
+        return false;
 }
 // The instance's own mconcat where it has one, else the values appended from the left.
 template <class W>
@@ -143,6 +155,7 @@ struct MonoidInstance<Data::Monoid::First<A>> {
     static Data::Monoid::First<A> mappend(const Data::Monoid::First<A>& a, const Data::Monoid::First<A>& b) {
         return a.getFirst ? a : b;
     }
+    static bool absorbs(const Data::Monoid::First<A>& a) noexcept { return a.getFirst.has_value(); }
 };
 template <class A>
 struct MonoidInstance<Data::Monoid::Last<A>> {
@@ -155,11 +168,13 @@ template <>
 struct MonoidInstance<Data::Monoid::Any> {
     static Data::Monoid::Any mempty() { return {false}; }
     static Data::Monoid::Any mappend(Data::Monoid::Any a, Data::Monoid::Any b) { return {a.getAny || b.getAny}; }
+    static bool absorbs(Data::Monoid::Any a) noexcept { return a.getAny; }
 };
 template <>
 struct MonoidInstance<Data::Monoid::All> {
     static Data::Monoid::All mempty() { return {true}; }
     static Data::Monoid::All mappend(Data::Monoid::All a, Data::Monoid::All b) { return {a.getAll && b.getAll}; }
+    static bool absorbs(Data::Monoid::All a) noexcept { return !a.getAll; }
 };
 
 template <class A>

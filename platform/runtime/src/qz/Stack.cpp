@@ -1,8 +1,13 @@
 #include "qz/Stack.hpp"
+#include "qz/Thread.hpp"
 
 #include <pthread.h>
+#if QZ_STACK_BOUNDS_NESTING
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include <cstdint>
+#include <memory>
 #include <system_error>
 
 namespace qz::Stack {
@@ -18,17 +23,19 @@ std::uintptr_t lowestSafe() noexcept {
     return e.size <= reserve ? e.lowest + e.size : e.lowest + reserve;
 }
 
-// Read on every step of a deep recursion: the fast thread-local model, not a lookup per read.
-[[gnu::tls_model("initial-exec")]] thread_local std::uintptr_t limit = 0;
-
 struct Start {
     void (*f)(void*);
     void* arg;
+    const void* origin;
+    std::shared_ptr<qz::detail::thread::State> self;
 };
 
 void* trampoline(void* p) {
     Start* s = static_cast<Start*>(p);
+    detail::inheritedOrigin = s->origin;
+    qz::detail::thread::borrow(s->self);
     s->f(s->arg);
+    qz::detail::thread::borrow(nullptr);
     return nullptr;
 }
 
@@ -44,13 +51,22 @@ Extent extent() noexcept {
     return {reinterpret_cast<std::uintptr_t>(base), size};
 }
 
-bool low() noexcept {
-    if (limit == 0) limit = lowestSafe();
-    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < limit;
+constinit thread_local std::uintptr_t detail::limit __attribute__((tls_model("initial-exec"))) = 0;
+constinit thread_local const void* detail::inheritedOrigin __attribute__((tls_model("initial-exec"))) = nullptr;
+#if QZ_STACK_BOUNDS_NESTING
+constinit thread_local unsigned detail::nesting __attribute__((tls_model("initial-exec"))) = 0;
+constinit thread_local bool detail::sideStack __attribute__((tls_model("initial-exec"))) = false;
+#endif
+
+std::uintptr_t detail::firstLimit() noexcept {
+#if QZ_STACK_BOUNDS_NESTING
+    sideStack = __asan_get_current_fake_stack() != nullptr;
+#endif
+    return limit = lowestSafe();
 }
 
 void onFreshStack(std::size_t bytes, void (*f)(void*), void* arg) {
-    Start s{f, arg};
+    Start s{f, arg, origin(), qz::detail::thread::lend()};
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     pthread_attr_setstacksize(&attr, bytes);

@@ -3,7 +3,8 @@
 // documents made from it, a walk over a type as deep) runs on the thread's own stack while
 // there is room; when the stack runs low, the rest of the computation continues on a fresh
 // thread with a large stack while the caller waits. Nothing else changes: the same code, the same order of effects, the same
-// result or exception.
+// result or exception. The fresh thread acts as the one that waits for it: it carries that
+// thread's record (masking state, mailbox of asynchronous exceptions, identity) and its origin.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -11,13 +12,53 @@
 #include <type_traits>
 #include <utility>
 
+// Under the address sanitizer a frame's locals may live on a side stack of fixed size per
+// thread (kept to find uses of them after the frame returned): once a recursion fills it, every
+// further call searches all of it. There a thread also takes at most a bounded number of nested
+// deep() steps, and the rest moves to a fresh thread as when the stack runs low.
+#if defined(__SANITIZE_ADDRESS__)
+#define QZ_STACK_BOUNDS_NESTING 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QZ_STACK_BOUNDS_NESTING 1
+#endif
+#endif
+#ifndef QZ_STACK_BOUNDS_NESTING
+#define QZ_STACK_BOUNDS_NESTING 0
+#endif
+
 namespace qz::Stack {
 
 // The stack of a fresh thread.
 inline constexpr std::size_t freshSize = std::size_t{64} << 20;
 
-// Fewer bytes than one step of such a recursion may need are left on this thread's stack.
-bool low() noexcept;
+namespace detail {
+// Read on every step of a deep recursion: the fast thread-local model, not a lookup per read.
+// This thread's switch point (0 until first asked for), and on a fresh stack the origin of the
+// thread that waits for it.
+extern constinit thread_local std::uintptr_t limit __attribute__((tls_model("initial-exec")));
+extern constinit thread_local const void* inheritedOrigin __attribute__((tls_model("initial-exec")));
+std::uintptr_t firstLimit() noexcept;
+#if QZ_STACK_BOUNDS_NESTING
+inline constexpr unsigned maxNesting = 1024;
+// The deep() steps running on this thread, and whether the sanitizer keeps a side stack here.
+extern constinit thread_local unsigned nesting __attribute__((tls_model("initial-exec")));
+extern constinit thread_local bool sideStack __attribute__((tls_model("initial-exec")));
+#endif
+} // namespace detail
+
+// Fewer bytes than one step of such a recursion may need are left on this thread's stack (or,
+// under the address sanitizer, its side stack is nearly full: a few frames for each of
+// maxNesting steps are well within the room it has for every size of frame).
+inline bool low() noexcept {
+    std::uintptr_t l = detail::limit;
+    if (l == 0) [[unlikely]]
+        l = detail::firstLimit();
+#if QZ_STACK_BOUNDS_NESTING
+    if (detail::sideStack && detail::nesting >= detail::maxNesting) return true;
+#endif
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < l;
+}
 
 // This thread's stack: its lowest address and its size (both 0 when the system cannot tell),
 // for a caller that keeps its own limit with its own reserve.
@@ -26,6 +67,14 @@ struct Extent {
     std::size_t size = 0;
 };
 Extent extent() noexcept;
+
+// The thread this one computes for: the thread itself, or, on a fresh stack, the thread whose
+// stack ran low (the first of a chain of them). Tells a computation that waits for itself from
+// one that waits for another thread.
+inline const void* origin() noexcept {
+    const void* o = detail::inheritedOrigin;
+    return o ? o : &detail::limit;
+}
 
 // Runs f(arg) on a new thread with a stack of the given size and waits for it.
 void onFreshStack(std::size_t bytes, void (*f)(void*), void* arg);
@@ -63,11 +112,34 @@ decltype(auto) onStack(std::size_t bytes, F&& f) {
         return R(std::move(*call.result));
 }
 
+#if QZ_STACK_BOUNDS_NESTING
+namespace detail {
+struct Nested {
+    Nested() noexcept { ++nesting; }
+    ~Nested() { --nesting; }
+    Nested(const Nested&) = delete;
+    Nested& operator=(const Nested&) = delete;
+};
+} // namespace detail
+#endif
+
+namespace detail {
+// Kept out of the caller, which then stays as small as the plain call.
+template <class F>
+[[gnu::noinline, gnu::cold]] decltype(auto) onFreshStackOf(F& f) {
+    return onStack(freshSize, f);
+}
+} // namespace detail
+
 // f() here, or on a fresh stack when this one runs low.
 template <class F>
 decltype(auto) deep(F&& f) {
-    if (!low()) return std::forward<F>(f)();
-    return onStack(freshSize, f);
+    if (low()) [[unlikely]]
+        return detail::onFreshStackOf(f);
+#if QZ_STACK_BOUNDS_NESTING
+    detail::Nested here;
+#endif
+    return std::forward<F>(f)();
 }
 
 } // namespace qz::Stack

@@ -40,11 +40,13 @@ namespace {
 std::atomic<Int> nextNumber{1};
 
 
-// Keeps the calling thread's record; its end lets throwTo callers waiting on it go.
+// Keeps the calling thread's record; its end lets throwTo callers waiting on it go, unless
+// the record is borrowed from a waiting thread.
 struct Holder {
     std::shared_ptr<State> s;
+    bool borrowed = false;
     ~Holder() {
-        if (!s) return;
+        if (!s || borrowed) return;
         std::lock_guard<std::mutex> lk(s->m);
         s->finished = true;
         s->mailbox.clear();
@@ -69,6 +71,16 @@ Core& makeSelf() {
     return *current;
 }
 State& selfState() { return static_cast<State&>(self()); }
+
+std::shared_ptr<State> lend() {
+    self();
+    return holder.s;
+}
+void borrow(std::shared_ptr<State> s) noexcept {
+    holder.borrowed = s != nullptr;
+    current = s.get();
+    holder.s = std::move(s);
+}
 
 ThreadId forkTask(std::unique_ptr<Task> body) {
     auto s = std::make_shared<State>();

@@ -45,6 +45,11 @@ inline Core& self() {
         return *c;
     return makeSelf();
 }
+// For a thread that computes on behalf of another while that one waits for it (the fresh
+// stacks of qz/Stack.hpp): lend() gives the waiting thread's record, borrow(it) makes it the
+// calling thread's own until borrow(nullptr), and the borrower's end leaves it open.
+std::shared_ptr<State> lend();
+void borrow(std::shared_ptr<State> s) noexcept;
 inline MaskingState maskingOf(const Core& c) noexcept { return c.masking.load(std::memory_order_relaxed); }
 inline void setMasking(Core& c, MaskingState ms) noexcept { c.masking.store(ms, std::memory_order_relaxed); }
 inline bool pending(const Core& c) noexcept { return c.hasPending.load(std::memory_order_acquire); }

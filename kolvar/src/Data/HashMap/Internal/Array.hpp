@@ -17,6 +17,7 @@
 #include "Control/Vesk.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Monoid.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
@@ -59,18 +60,6 @@ struct AppArg<G, T<A0, As...>> {
     using Last = typename decltype((std::type_identity<A0>{}, ..., std::type_identity<As>{}))::type;
     using type = std::conditional_t<std::is_same_v<App<G, A0>, T<A0, As...>>, A0, Last>;
 };
-
-// The monoid of a result type: M::mempty() or a value-initialised M; append(a, b) or a + b.
-template <class M>
-M monoidEmpty() {
-    if constexpr (requires { M::mempty(); }) return M::mempty();
-    else return M{};
-}
-template <class M>
-M monoidAppend(const M& a, const M& b) {
-    if constexpr (requires { append(a, b); }) return append(a, b);
-    else return a + b;
-}
 } // namespace detail
 
 template <class T>
@@ -454,12 +443,12 @@ B foldr_(F&& f, B z, const Array<T>& a) {
 template <class M, class T, class F>
 M foldMap(F&& f, const Array<T>& a) {
     Int n = a.size();
-    if (n == 0) return detail::monoidEmpty<M>();
+    if (n == 0) return qz::mempty<M>();
     std::vector<M> parts;
     parts.reserve(static_cast<std::size_t>(n));
     for (Int i = 0; i < n; ++i) parts.push_back(f(a[i]));
     M acc = std::move(parts.back());
-    for (Int i = n - 2; i >= 0; --i) acc = detail::monoidAppend<M>(parts[static_cast<std::size_t>(i)], acc);
+    for (Int i = n - 2; i >= 0; --i) acc = qz::mappend<M>(parts[static_cast<std::size_t>(i)], acc);
     return acc;
 }
 template <class T, class P>

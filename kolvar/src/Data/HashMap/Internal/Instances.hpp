@@ -7,11 +7,15 @@
 #include "Data/Data.hpp"
 #include "Data/Typeable.hpp"
 #include "qz/IsList.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/Monoid.hpp"
 #include "qz/NonEmpty.hpp"
 #include "qz/Read.hpp"
 #include "qz/Semigroup.hpp"
 
 #include <concepts>
+#include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -370,8 +374,8 @@ V fold(const HashMap<K, V>& m) {
 // foldMap' f m: acc := acc <> f(v) from mempty, left to right.
 template <class M, class K, class V, class F>
 M foldMap_(F&& f, const HashMap<K, V>& m) {
-    M acc = A::detail::monoidEmpty<M>();
-    auto g = [&](const L<K, V>& p) { acc = A::detail::monoidAppend<M>(acc, f(p.value)); };
+    M acc = qz::mempty<M>();
+    auto g = [&](const L<K, V>& p) { qz::mappendInto(acc, M(f(p.value))); };
     detail::Ops<K, V>::forEach(m.node(), g);
     return acc;
 }
@@ -441,22 +445,58 @@ V product(const HashMap<K, V>& m) {
     return foldl_([](V acc, const V& v) { return acc * v; }, V(1), m);
 }
 
-// bifoldMap f g m: f(k) <> g(v) for each pair, combined like foldMap.
+// bifoldMap f g m: f(k) <> g(v) for each pair, combined like foldMap (and like it, stopping at
+// a part that absorbs the rest: g(v) is not computed after an absorbing f(k)).
 template <class M, class K, class V, class F, class G>
 M bifoldMap(F&& f, G&& g, const HashMap<K, V>& m) {
-    return foldMapWithKey<M>([&](const K& k, const V& v) -> M { return A::detail::monoidAppend<M>(f(k), g(v)); }, m);
+    return foldMapWithKey<M>(
+        [&](const K& k, const V& v) -> M {
+            M key = f(k);
+            if (qz::absorbs(key)) return key;
+            return qz::mappend<M>(key, g(v));
+        },
+        m);
 }
 template <class K, class V>
     requires std::is_same_v<K, V>
 V bifold(const HashMap<K, V>& m) {
     return bifoldMap<V>([](const K& k) { return k; }, [](const V& v) { return v; }, m);
 }
-// bifoldr f g z m = f k0 (g x0 (f k1 (g x1 (... (f kn-1 (g xn-1 z))))))
+// bifoldr f g z m = f k0 (g x0 (f k1 (g x1 (... (f kn-1 (g xn-1 z)))))), lazy in the
+// accumulator as foldr is: with z given as a Lazy, or f and g taking the accumulator as a
+// Lazy<B>, each receives the rest deferred (f the deferred g part of its pair), and a step that
+// does not force it ends the fold there. Steps that take the accumulator's value need it
+// first, so that form is the strict walk from the last pair.
+template <class K, class V, class F, class G, class B>
+B bifoldr(F&& f, G&& g, Lazy<B> z, const HashMap<K, V>& m) {
+    // What the value parts share: the steps, and the map their pairs live in.
+    struct Steps {
+        std::decay_t<F> f;
+        std::decay_t<G> g;
+        HashMap<K, V> keep;
+    };
+    auto s = std::make_shared<Steps>(Steps{std::forward<F>(f), std::forward<G>(g), m});
+    // A step that takes the accumulator's value gets it forced.
+    auto apply = [](auto& h, const auto& x, Lazy<B> r) -> B {
+        if constexpr (std::is_invocable_v<decltype(h), decltype(x), Lazy<B>>)
+            return h(x, std::move(r));
+        else
+            return h(x, *r);
+    };
+    auto step = [s, apply](const L<K, V>& p, Lazy<B> rest) -> B {
+        return apply(s->f, p.key, Lazy<B>([s, apply, v = &p.value, rest = std::move(rest)] { return apply(s->g, *v, rest); }));
+    };
+    return detail::foldrLazy<B>(m, std::move(step), std::move(z));
+}
 template <class K, class V, class F, class G, class B>
 B bifoldr(F&& f, G&& g, B z, const HashMap<K, V>& m) {
-    auto step = [&](const L<K, V>& p) { z = f(p.key, g(p.value, std::move(z))); };
-    detail::Ops<K, V>::forEachRev(m.node(), step);
-    return z;
+    if constexpr (std::is_invocable_v<F&, const K&, B> && std::is_invocable_v<G&, const V&, B>) {
+        auto step = [&](const L<K, V>& p) { z = f(p.key, g(p.value, std::move(z))); };
+        detail::Ops<K, V>::forEachRev(m.node(), step);
+        return z;
+    } else {
+        return Internal::bifoldr(std::forward<F>(f), std::forward<G>(g), Lazy<B>::ready(std::move(z)), m);
+    }
 }
 // bifoldl f g z m = g (f (... (g (f z k0) x0) ...) kn-1) xn-1
 template <class K, class V, class F, class G, class B>

@@ -2,6 +2,7 @@
 // The map handle and the engine of node operations that every map function runs on.
 #include "Data/HashMap/Internal/Node.hpp"
 #include "qz/Lazy.hpp"
+#include "qz/Monoid.hpp"
 
 #include <memory>
 
@@ -868,27 +869,29 @@ struct Ops {
     }
 
     // The fold of a monoid over the pairs: each node's parts combined from the right,
-    // r(c0) <> (r(c1) <> (... <> r(cn-1))), the last part used as it is.
+    // r(c0) <> (r(c1) <> (... <> r(cn-1))), the last part used as it is. The parts are made
+    // from the left, and a part that absorbs what follows it (qz::absorbs) is the last one
+    // made: the rest of the trie is not visited.
     template <class M, class F>
     static M foldMapNode(const Node* t, F& f) {
-        if (!t) return A::detail::monoidEmpty<M>();
+        if (!t) return qz::mempty<M>();
         switch (t->tag) {
         case Tag::Leaf: return f(asLeaf(t)->pair);
         case Tag::Collision: {
             const Pairs& ps = asColl(t)->pairs;
             Int n = ps.size();
-            if (n == 0) return A::detail::monoidEmpty<M>();
+            if (n == 0) return qz::mempty<M>();
             std::vector<M> parts;
             parts.reserve(static_cast<std::size_t>(n));
-            for (Int i = 0; i < n; ++i) parts.push_back(f(ps[i]));
+            for (Int i = 0; i < n && (i == 0 || !qz::absorbs(parts.back())); ++i) parts.push_back(f(ps[i]));
             return combineRight<M>(parts);
         }
         default: {
             const Branch* b = asBranch(t);
-            if (b->width == 0) return A::detail::monoidEmpty<M>();
+            if (b->width == 0) return qz::mempty<M>();
             std::vector<M> parts;
             parts.reserve(b->width);
-            for (Int i = 0; i < b->width; ++i) parts.push_back(foldMapNode<M>(b->kids()[i], f));
+            for (Int i = 0; i < b->width && (i == 0 || !qz::absorbs(parts.back())); ++i) parts.push_back(foldMapNode<M>(b->kids()[i], f));
             return combineRight<M>(parts);
         }
         }
@@ -896,7 +899,7 @@ struct Ops {
     template <class M>
     static M combineRight(std::vector<M>& parts) {
         M acc = std::move(parts.back());
-        for (std::size_t i = parts.size() - 1; i-- > 0;) acc = A::detail::monoidAppend<M>(parts[i], acc);
+        for (std::size_t i = parts.size() - 1; i-- > 0;) acc = qz::mappend<M>(parts[i], acc);
         return acc;
     }
 
