@@ -542,8 +542,9 @@ Step spanElems(const Parser<I, Elem<I>>& v, bool atLeastOne, const Buffer<I>& t,
     return spanElemsBy<I>(ErasedSpan<I>{v}, atLeastOne, t, pos, more, c, out);
 }
 
-// The direct form of many (AtLeastOne: some): elements until one fails. Stopped for input
-// after some, it leaves them for the continuations' loop under key (see LoopStops).
+// The direct form of many (AtLeastOne: some): elements until one fails. Stopped for input,
+// it leaves the elements it took for the continuations' loop under key (see LoopStops); some
+// leaves none before its first, which its continuations never try directly.
 template <class I, class A, bool AtLeastOne>
 Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out,
                 const void* key = nullptr) {
@@ -564,7 +565,8 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
             pos = q;
             continue;
         }
-        if (s == Step::Suspend && key && !vs.empty()) LoopStops::keep<I, A>(c, key, t, more, from, pos, std::move(vs));
+        if (s == Step::Suspend && key && (!AtLeastOne || !vs.empty()))
+            LoopStops::keep<I, A>(c, key, t, more, from, pos, std::move(vs));
         if (s == Step::Suspend || (AtLeastOne && vs.empty())) return s;
         c.discard(mark);
         break;

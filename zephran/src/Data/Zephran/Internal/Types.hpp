@@ -486,14 +486,17 @@ struct DDepth {
 // repetition over input held whole with more to come always does, at the buffer's end), the
 // continuations run it again from the start. A direct loop that stops so leaves here what it
 // decided: the elements it took from where it started and where the one it could not decide
-// starts. The continuations' loop of the same repetition, from the same position over the same
-// buffer and flag, takes them and goes on from there without trying that element directly
-// again. A run of a caller's test or scan step that reaches the buffer's end leaves where it
-// got to (and the scan's state), so that the continuations' run goes on from there and the
-// caller's function sees each element once; a run with no place to leave that stops for input
-// before it calls the function. Both forms are pure functions of buffer, position and flag, so
-// the outcome is the one the loop reaches by itself; a stop nobody takes is dropped when the
-// driver's run, or the resumed run of a Partial, ends.
+// starts (for a loop of rounds, separator or terminator then element, also where that element
+// starts if the round's first part was decided). The continuations' loop of the same
+// repetition, from the same position over the same buffer and flag, takes them and goes on
+// from there without trying that element directly again. A loop that decided none leaves its
+// stop all the same: a direct try of the element again would hand the tests inside it the
+// same input twice. A run of a caller's test or scan step that reaches the buffer's end leaves
+// where it got to (and the scan's state), so that the continuations' run goes on from there
+// and the caller's function sees each element once; a run with no place to leave that stops
+// for input before it calls the function. Both forms are pure functions of buffer, position
+// and flag, so the outcome is the one the loop reaches by itself; a stop nobody takes is
+// dropped when the driver's run, or the resumed run of a Partial, ends.
 class LoopStops {
 public:
     // Held by a driver's direct run (DCtx::stops): loops record here without a lookup.
@@ -522,10 +525,7 @@ public:
 
     template <class I, class A>
     static void keep(DCtx& c, const void* loop, const Buffer<I>& t, More more, Pos from, Pos to, std::vector<A>&& vs) {
-        LoopStops* s = c.stops ? c.stops : current_;
-        // A stop is an optimisation: past a few (deep nesting stopped for depth) none is kept.
-        if (!s || s->stops_.size() >= maxStops) return;
-        s->put({loop, t.units(), t.length(), more, from, to, std::make_shared<std::vector<A>>(std::move(vs))});
+        keepRun<I>(c, loop, t, more, from, to, vs.empty() ? nullptr : std::make_shared<std::vector<A>>(std::move(vs)));
     }
     // The stop of loop from `from` over t and more, taken out: where the loop goes on, with
     // its values moved into vs.
@@ -533,7 +533,7 @@ public:
     static std::optional<Pos> take(const void* loop, const Buffer<I>& t, More more, Pos from, std::vector<A>& vs) {
         std::optional<Stop> k = takeRun<I>(loop, t, more, from);
         if (!k) return std::nullopt;
-        vs = std::move(*static_cast<std::vector<A>*>(k->values.get()));
+        if (k->values) vs = std::move(*static_cast<std::vector<A>*>(k->values.get()));
         return k->to;
     }
 
@@ -548,6 +548,8 @@ public:
     static void keepRun(DCtx& c, const void* run, const Buffer<I>& t, More more, Pos from, Pos to,
                         std::shared_ptr<void> state = nullptr) {
         LoopStops* s = c.stops ? c.stops : current_;
+        // Past a few (deep nesting stopped for depth) none is kept: a run then does not start
+        // (see canKeep), and a loop's continuations try its elements directly again.
         if (!s || s->stops_.size() >= maxStops) return;
         s->put({run, t.units(), t.length(), more, from, to, std::move(state)});
     }
