@@ -478,6 +478,12 @@ TEST(CallerFunctions, SeeEachElementOnceUnderParse) {
     auto testsC = TI::satisfy(&runOnC);
     auto comma = byteIs(',');
     auto commaC = TI::char_(U',');
+    auto pairOf = [](Word8 a, Word8 b) { return std::vector<Word8>{a, b}; };
+    auto one = [](Word8 a) { return std::vector<Word8>{a}; };
+    auto oneC = [](Char a) { return std::vector<Char>{a}; };
+    // Alternatives whose first parts fail after a test, then a count.
+    const std::vector<T::Parser<BS, std::vector<Word8>>> alternatives{
+        T::fmapP(one, qz::before(tests, byteIs('!'))), T::fmapP(one, qz::before(tests, byteIs('?'))), C::count(3, tests)};
     const Case cases[] = {
         {"takeWhile", of(B::takeWhile(&runOn)), bytes, R"(Done ";e" "abcd")", "abcd;"},
         {"takeWhile, the end", of(B::takeWhile(&runOn)), "abcd", R"(Done "" "abcd")", "abcd"},
@@ -523,6 +529,17 @@ TEST(CallerFunctions, SeeEachElementOnceUnderParse) {
          R"(Done "e" [[97,98],[99,100]])", "aabccd;"},
         {"manyTill of skipMany1", of(C::manyTill(qz::before(C::skipMany1(tests), comma), byteIs(';'))), "ab,c,;",
          R"(Done "" [(),()])", "ab,c,"},
+        {"then", of(qz::then_(tests, tests)), "ab", R"(Done "" 98)", "ab"},
+        {"a pair", of(T::liftA2P(pairOf, tests, tests)), "abc", R"(Done "c" [97,98])", "ab"},
+        {"bind", of(T::bindP(tests, [tests](Word8) { return tests; })), "ab;", R"(Done ";" 98)", "ab"},
+        {"many of a sequence", of(qz::many(qz::before(tests, comma))), "a,b,;", R"(Done ";" [97,98])", "ab;"},
+        {"count of pairs", of(C::count(2, T::liftA2P(pairOf, tests, tests))), "abcde", R"(Done "e" [[97,98],[99,100]])",
+         "abcd"},
+        {"many of count, then a comma", of(qz::many(qz::before(C::count(2, tests), comma))), "ab,cd,e",
+         R"(Done "e" [[97,98],[99,100]])", "abcde"},
+        {"a choice", of(T::altP(T::fmapP(one, qz::before(tests, byteIs('!'))), C::count(3, tests))), "abc",
+         R"(Done "" [97,98,99])", "aabc"},
+        {"a choice of plain parsers", of(C::choice(alternatives)), "abc", R"(Done "" [97,98,99])", "aaabc"},
         {"text takeWhile", of(TI::takeWhile(&runOnC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
         {"text takeTill", of(TI::takeTill(&stopAtC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
         {"text skipWhile", of(TI::skipWhile(&runOnC)), chars, R"(Done ";z" ())", "a\u00e9\u20ac;"},
@@ -549,6 +566,10 @@ TEST(CallerFunctions, SeeEachElementOnceUnderParse) {
          R"(Done "d" [(),()])", "\u00e9b,\u20ac,"},
         {"text sepBy of count", of(C::sepBy(C::count(2, testsC), TI::char_(U';'))), "\u00e9b;c\u20ac;e",
          R"(Done ";e" ["\233b","c\8364"])", "\u00e9bc\u20ace"},
+        {"text many of a sequence", of(qz::many(qz::before(testsC, commaC))), "\u00e9,\u20ac,;",
+         R"(Done ";" "\233\8364")", "\u00e9\u20ac;"},
+        {"text a choice", of(T::altP(T::fmapP(oneC, qz::before(testsC, TI::char_(U'!'))), C::count(2, testsC))),
+         "\u00e9\u20ac", R"(Done "" "\233\8364")", "\u00e9\u00e9\u20ac"},
     };
     for (const Case& c : cases)
         for (const std::vector<std::string>& pieces : splits(c.in)) {

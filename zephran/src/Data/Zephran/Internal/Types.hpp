@@ -650,10 +650,15 @@ Step DirectRun<I, A>::failed(Pos start, std::size_t mark, const Buffer<I>& t, Po
     if (orElse) {
         // A choice nests as deep as its list of alternatives is long.
         DDepth d(c);
-        if (!d.ok || !orElse->direct) return Step::Suspend;
-        c.discard(mark);
-        pos = start;
-        s = orElse->direct(t, pos, more, c, out);
+        if (!d.ok || !orElse->direct) {
+            s = Step::Suspend;
+        } else {
+            c.discard(mark);
+            pos = start;
+            s = orElse->direct(t, pos, more, c, out);
+        }
+        // The run failed here already: the choice's continuations go on with the alternatives.
+        if (s == Step::Suspend) LoopStops::keepRun<I>(c, orElse.get(), t, more, start, start);
         if (s != Step::Fail) return s;
     }
     if (labels)
