@@ -476,11 +476,22 @@ TEST(CallerFunctions, SeeEachElementOnceUnderParse) {
     const std::string bytes = "abcd;e", chars = "a\u00e9\u20ac;z";
     auto tests = B::satisfy(&runOn);
     auto testsC = TI::satisfy(&runOnC);
+    auto elemsC = I::satisfyElem<Txt>(&runOnC); // its runs are found in one pass
+    auto sizeOf = [](const std::vector<Char>& cs) { return Int(cs.size()); };
     auto comma = byteIs(',');
     auto commaC = TI::char_(U',');
     auto pairOf = [](Word8 a, Word8 b) { return std::vector<Word8>{a, b}; };
     auto one = [](Word8 a) { return std::vector<Word8>{a}; };
     auto oneC = [](Char a) { return std::vector<Char>{a}; };
+    // Parsers a bind's function makes anew for each value, all kept, so that none is made where
+    // one made before was.
+    struct Made {
+        std::vector<T::Parser<BS, BS>> runs;
+        std::vector<T::Parser<BS, std::vector<Word8>>> loops;
+        T::Parser<BS, BS> run() { return runs.emplace_back(B::takeWhile(&runOn)); }
+        T::Parser<BS, std::vector<Word8>> loop() { return loops.emplace_back(C::count(2, B::satisfy(&runOn))); }
+    };
+    auto made = std::make_shared<Made>();
     // Alternatives whose first parts fail after a test, then a count.
     const std::vector<T::Parser<BS, std::vector<Word8>>> alternatives{
         T::fmapP(one, qz::before(tests, byteIs('!'))), T::fmapP(one, qz::before(tests, byteIs('?'))), C::count(3, tests)};
@@ -532,6 +543,10 @@ TEST(CallerFunctions, SeeEachElementOnceUnderParse) {
         {"then", of(qz::then_(tests, tests)), "ab", R"(Done "" 98)", "ab"},
         {"a pair", of(T::liftA2P(pairOf, tests, tests)), "abc", R"(Done "c" [97,98])", "ab"},
         {"bind", of(T::bindP(tests, [tests](Word8) { return tests; })), "ab;", R"(Done ";" 98)", "ab"},
+        {"bind, a parser made for the value", of(T::bindP(tests, [made](Word8) { return made->run(); })), "ab;c",
+         R"(Done ";c" "b")", "ab;"},
+        {"bind, a loop made for the value", of(T::bindP(tests, [made](Word8) { return made->loop(); })), "abc;",
+         R"(Done ";" [98,99])", "abc"},
         {"many of a sequence", of(qz::many(qz::before(tests, comma))), "a,b,;", R"(Done ";" [97,98])", "ab;"},
         {"count of pairs", of(C::count(2, T::liftA2P(pairOf, tests, tests))), "abcde", R"(Done "e" [[97,98],[99,100]])",
          "abcd"},
@@ -568,6 +583,16 @@ TEST(CallerFunctions, SeeEachElementOnceUnderParse) {
          R"(Done ";e" ["\233b","c\8364"])", "\u00e9bc\u20ace"},
         {"text many of a sequence", of(qz::many(qz::before(testsC, commaC))), "\u00e9,\u20ac,;",
          R"(Done ";" "\233\8364")", "\u00e9\u20ac;"},
+        {"text many of satisfyElem", of(qz::many(elemsC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
+        {"text some of satisfyElem", of(qz::some(elemsC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
+        {"text skipMany of satisfyElem", of(C::skipMany(elemsC)), chars, R"(Done ";z" ())", "a\u00e9\u20ac;"},
+        {"text a function of many satisfyElem", of(T::fmapP(sizeOf, qz::many(elemsC))), chars, R"(Done ";z" 3)",
+         "a\u00e9\u20ac;"},
+        {"text a function of plain many satisfyElem",
+         of(T::fmapP(sizeOf, T::Parser<Txt, std::vector<Char>>(qz::many(elemsC)))), chars, R"(Done ";z" 3)",
+         "a\u00e9\u20ac;"},
+        {"text many of many satisfyElem", of(qz::many(qz::before(qz::some(elemsC), commaC))), "\u00e9b,\u20ac,;",
+         R"(Done ";" ["\233b","\8364"])", "\u00e9b,\u20ac,;"},
         {"text a choice", of(T::altP(T::fmapP(oneC, qz::before(testsC, TI::char_(U'!'))), C::count(2, testsC))),
          "\u00e9\u20ac", R"(Done "" "\233\8364")", "\u00e9\u00e9\u20ac"},
     };

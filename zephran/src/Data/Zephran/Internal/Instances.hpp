@@ -14,6 +14,14 @@
 #include <new>
 #include <vector>
 
+namespace qz::Data::Zephran::Internal {
+// satisfyElem's failure, which repetitions over its runs give without testing the element again.
+inline const String& satisfyElemMessage() {
+    static const String s = U"satisfyElem";
+    return s;
+}
+} // namespace qz::Data::Zephran::Internal
+
 namespace qz::Data::Zephran::Internal::Types {
 
 // Values collected by a loop, shared by every suspended run that holds them: chunks of
@@ -194,7 +202,8 @@ Parser<I, A> pureP(A x) {
 
 namespace detail {
 template <class I>
-Step spanElems(const Parser<I, Elem<I>>&, bool, const Buffer<I>&, Pos&, More, DCtx&, std::optional<std::vector<Elem<I>>>&);
+Step spanElems(const Parser<I, Elem<I>>&, bool, const Buffer<I>&, Pos&, More, DCtx&, std::optional<std::vector<Elem<I>>>&,
+               const void*);
 }
 
 // The typed combinators give their results direct forms of their own: the plain parsers they
@@ -227,7 +236,7 @@ Parser<I, B> fmapP(F f, Parser<I, A> p) {
             r.direct = [f, e = p.elemList](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
                 if (pos.fromPos < 0) return Step::Suspend;
                 Held<A> a(c);
-                Step s = detail::spanElems(e->first, e->second, t, pos, more, c, *a);
+                Step s = detail::spanElems(e->elem, e->atLeastOne, t, pos, more, c, *a, e->key.get());
                 if (s == Step::Ok) out.emplace(f(**a));
                 return s;
             };
@@ -260,6 +269,12 @@ template <class I, class A>
 [[gnu::cold, gnu::noinline]] void keepFirst(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more, Pos from, Pos to,
                                             A& a) {
     LoopStops::keepRun<I>(c, key.get(), t, more, from, to, std::make_shared<A>(std::move(a)));
+}
+// The parser a bind made, whose own stops name its keys: kept alive with them (see keepRun).
+template <class I, class B>
+[[gnu::cold, gnu::noinline]] void keepMade(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more, Pos from, Pos to,
+                                           Parser<I, B>&& q) {
+    LoopStops::keepRun<I>(c, key.get(), t, more, from, to, std::make_shared<Parser<I, B>>(std::move(q)), true);
 }
 // second, the continuation after the first part, given the value a direct run of the sequence
 // under key from pos left, if it left one.
@@ -321,14 +336,18 @@ Parser<I, C> liftA2P(F f, Parser<I, A> pa, Parser<I, B> pb) {
 
 template <class I, class A, class K, class B = typename std::decay_t<std::invoke_result_t<const K&, const A&>>::Value>
 Parser<I, B> bindP(Parser<I, A> p, K k) {
+    // A direct run stopped for input in the parser k made leaves that parser, which its
+    // continuations run on: one made again would have loops and runs of its own, which would
+    // not find the stops the first left (and k is called once for a value).
     LoopKey key = newLoopKey();
     return makeParser<B, I>(
         [p, k, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
-            SuccK<I, A> second([k, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                return bounceCall<I>(k(a), t1, p1, m1, lose, succ);
-            });
-            if (auto o = detail::takeFirst<I, A>(key, t, pos, more, second)) return std::move(*o);
-            return bounceCall<I>(p, t, pos, more, lose, second);
+            if (auto stop = LoopStops::takeRun<I>(key.get(), t, more, pos))
+                return bounceCall<I>(*static_cast<const Parser<I, B>*>(stop->values.get()), t, stop->to, more, lose, succ);
+            return bounceCall<I>(p, t, pos, more, lose,
+                                 SuccK<I, A>([k, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                                     return bounceCall<I>(k(a), t1, p1, m1, lose, succ);
+                                 }));
         },
         [p, k, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
             DDepth d(c);
@@ -342,7 +361,7 @@ Parser<I, B> bindP(Parser<I, A> p, K k) {
             const Pos mid = pos;
             s = q.direct ? q.direct(t, pos, more, c, out) : Step::Suspend;
             if (s == Step::Fail) c.own(mark); // q's texts die with q
-            else if (s == Step::Suspend) detail::keepFirst<I>(c, key, t, more, from, mid, **a);
+            else if (s == Step::Suspend) detail::keepMade<I>(c, key, t, more, from, mid, std::move(q));
             return s;
         });
 }
@@ -531,17 +550,28 @@ std::vector<A> elemsBetween(const Buffer<I>& t, Pos from, Pos to) {
 } // namespace detail
 
 namespace detail {
+// The run of tested elements from pos to end, the buffer's end, left for the continuations'
+// loop under key (see LoopStops): the elements are the buffer's, so the stop holds no values.
+template <class I>
+[[gnu::cold, gnu::noinline]] Step keepSpan(DCtx& c, const void* key, const Buffer<I>& t, More more, Pos pos, Pos end) {
+    if (key && end > pos) LoopStops::keepRun<I>(c, key, t, more, pos, end);
+    return Step::Suspend;
+}
+
 // many (atLeastOne: some) over an element test v, run directly from pos (0 or more): v gives
 // the end of the run of passing elements (span) and its own direct run. spanEnd finds that end
 // unless it decides the outcome without a list; takeRun then copies the run out.
 template <class I, class V>
 [[gnu::always_inline]] inline std::optional<Step> spanEnd(const V& v, bool atLeastOne, const Buffer<I>& t, Pos& pos,
-                                                          More more, DCtx& c, Pos& end) {
+                                                          More more, DCtx& c, Pos& end, const void* key) {
     // At the buffer's end with more input to come the list may go on: undecided.
     end = Pos{v.span(t, pos.fromPos, t.length())};
-    if (end == atBufferEnd<I>(t) && more != Complete) return Step::Suspend;
+    if (end == atBufferEnd<I>(t) && more != Complete) return keepSpan<I>(c, key, t, more, pos, end);
     if (atLeastOne && end == pos) {
-        std::optional<Elem<I>> x; // the first element fails: its failure is the outcome
+        // The first element fails (the span tested it; only satisfyElem finds runs so) or the
+        // input ends: that failure is the outcome.
+        if (pos < atBufferEnd<I>(t)) return c.fail(pos, satisfyElemMessage());
+        std::optional<Elem<I>> x;
         return v(t, pos, more, c, x);
     }
     return std::nullopt;
@@ -576,9 +606,9 @@ template <class I>
 }
 template <class I, class V>
 [[gnu::always_inline]] inline Step spanElemsBy(const V& v, bool atLeastOne, const Buffer<I>& t, Pos& pos, More more,
-                                               DCtx& c, std::optional<std::vector<Elem<I>>>& out) {
+                                               DCtx& c, std::optional<std::vector<Elem<I>>>& out, const void* key) {
     Pos end;
-    if (auto s = spanEnd<I>(v, atLeastOne, t, pos, more, c, end)) return *s;
+    if (auto s = spanEnd<I>(v, atLeastOne, t, pos, more, c, end, key)) return *s;
     takeRun<I>(t, pos, end, out);
     return Step::Ok;
 }
@@ -594,8 +624,8 @@ struct ErasedSpan {
 
 template <class I>
 Step spanElems(const Parser<I, Elem<I>>& v, bool atLeastOne, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
-               std::optional<std::vector<Elem<I>>>& out) {
-    return spanElemsBy<I>(ErasedSpan<I>{v}, atLeastOne, t, pos, more, c, out);
+               std::optional<std::vector<Elem<I>>>& out, const void* key) {
+    return spanElemsBy<I>(ErasedSpan<I>{v}, atLeastOne, t, pos, more, c, out, key);
 }
 
 // The direct form of many (AtLeastOne: some): elements until one fails. Stopped for input,
@@ -607,7 +637,7 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
     DDepth d(c);
     if (!d.ok || !v.direct) return Step::Suspend;
     if constexpr (std::is_same_v<A, Elem<I>>)
-        if (v.elemSpan && pos.fromPos >= 0) return spanElems(v, AtLeastOne, t, pos, more, c, out);
+        if (v.elemSpan && pos.fromPos >= 0) return spanElems(v, AtLeastOne, t, pos, more, c, out, key);
     std::vector<A>& vs = refill(out);
     std::optional<A> x;
     const Pos from = pos;
@@ -633,10 +663,10 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
 
 namespace detail {
 template <class I, class A>
-void markElemList(Parser<I, std::vector<A>>& r, const Parser<I, A>& v, bool atLeastOne) {
+void markElemList(Parser<I, std::vector<A>>& r, const Parser<I, A>& v, bool atLeastOne, const LoopKey& key) {
     if constexpr (std::is_same_v<A, Elem<I>>)
         if (v.elemSpan && v.direct && !v.direct.labels && !v.direct.orElse)
-            r.elemList = std::make_shared<const std::pair<Parser<I, A>, bool>>(v, atLeastOne);
+            r.elemList = std::make_shared<const ElemRepeat<I>>(ElemRepeat<I>{v, atLeastOne, key});
 }
 } // namespace detail
 
@@ -650,38 +680,41 @@ std::optional<Out<I>> resumeMany(const LoopKey& key, const Parser<I, A>& v, cons
     std::vector<A> vs;
     std::optional<Pos> to = LoopStops::take<I, A>(key.get(), t, more, pos, vs);
     if (!to) return std::nullopt;
+    Acc<A> acc = Acc<A>{}.pushRange(std::move(vs));
+    // A run of tested elements (see keepSpan) leaves them in the buffer.
+    if constexpr (std::is_same_v<A, Elem<I>>)
+        if (acc.size == 0 && *to > pos) acc = pushElems<I>(std::move(acc), t, pos.fromPos, to->fromPos);
     auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
-    return ManyLoop<I, A>::onward(self, t, *to, more, Acc<A>{}.pushRange(std::move(vs)));
+    return ManyLoop<I, A>::onward(self, t, *to, more, std::move(acc));
 }
 } // namespace detail
 
+// key: the repetition's (see LoopStops), given by a typed form built over this one.
 template <class I, class A>
-Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
-    LoopKey key = newLoopKey();
+Parser<I, std::vector<A>> manyP(Parser<I, A> v, LoopKey key = newLoopKey()) {
     auto r = makeParser<std::vector<A>, I>(
         [v, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, std::vector<A>>& succ) {
+            if (auto o = detail::resumeMany(key, v, t, pos, more, succ)) return std::move(*o);
             if constexpr (std::is_same_v<A, Elem<I>>)
                 if (auto end = detail::spanInBuffer(v, t, pos)) return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
-            if (auto o = detail::resumeMany(key, v, t, pos, more, succ)) return std::move(*o);
             auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
             return ManyLoop<I, A>::step(self, t, pos, more, {});
         },
         [v, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
             return detail::directMany<I, A, false>(v, t, pos, more, c, out, key.get());
         });
-    detail::markElemList(r, v, false);
+    detail::markElemList(r, v, false, key);
     return r;
 }
 
 template <class I, class A>
-Parser<I, std::vector<A>> someP(Parser<I, A> v) {
-    LoopKey key = newLoopKey();
+Parser<I, std::vector<A>> someP(Parser<I, A> v, LoopKey key = newLoopKey()) {
     auto r = makeParser<std::vector<A>, I>(
         [v, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, std::vector<A>>& succ) {
+            if (auto o = detail::resumeMany(key, v, t, pos, more, succ)) return std::move(*o);
             if constexpr (std::is_same_v<A, Elem<I>>)
                 if (auto end = detail::spanInBuffer(v, t, pos); end && *end > pos)
                     return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
-            if (auto o = detail::resumeMany(key, v, t, pos, more, succ)) return std::move(*o);
             auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
             return v(t, pos, more, lose, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                          return bounceCall<I>(&ManyLoop<I, A>::step, self, t1, p1, m1, Acc<A>{}.push(a));
@@ -690,7 +723,7 @@ Parser<I, std::vector<A>> someP(Parser<I, A> v) {
         [v, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
             return detail::directMany<I, A, true>(v, t, pos, more, c, out, key.get());
         });
-    detail::markElemList(r, v, true);
+    detail::markElemList(r, v, true, key);
     return r;
 }
 
@@ -760,17 +793,18 @@ template <class I, class SD, bool AtLeastOne>
 struct ManySpanD {
     SD v;
     Parser<I, Elem<I>> erased; // before the buffer's start: the element loop
+    LoopKey key;               // shared with the run (see LoopStops)
     static constexpr bool ready() noexcept { return true; }
     [[gnu::always_inline]] Step spanned(const Buffer<I>& t, Pos& pos, More more, DCtx& c,
                                         std::optional<std::vector<Elem<I>>>& out) const {
-        return spanElemsBy<I>(v, AtLeastOne, t, pos, more, c, out);
+        return spanElemsBy<I>(v, AtLeastOne, t, pos, more, c, out, key.get());
     }
     // The list's end, unless that decides the outcome (see spanEnd).
     [[gnu::always_inline]] std::optional<Step> end(const Buffer<I>& t, Pos& pos, More more, DCtx& c, Pos& e) const {
-        return spanEnd<I>(v, AtLeastOne, t, pos, more, c, e);
+        return spanEnd<I>(v, AtLeastOne, t, pos, more, c, e, key.get());
     }
     Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<Elem<I>>>& out) const {
-        if (pos.fromPos < 0) return directMany<I, Elem<I>, AtLeastOne>(erased, t, pos, more, c, out);
+        if (pos.fromPos < 0) return directMany<I, Elem<I>, AtLeastOne>(erased, t, pos, more, c, out, key.get());
         DDepth d(c);
         if (!d.ok) return Step::Suspend;
         return spanned(t, pos, more, c, out);
@@ -877,13 +911,15 @@ template <class I, class D>
     requires detail::SpansElems<I, D>
 Typed<I, std::vector<Elem<I>>, detail::ManySpanD<I, D, false>> manyP(Typed<I, Elem<I>, D> v) {
     Parser<I, Elem<I>> e = v;
-    return typed(manyP(e), detail::ManySpanD<I, D, false>{std::move(v.d), e});
+    LoopKey key = newLoopKey();
+    return typed(manyP(e, key), detail::ManySpanD<I, D, false>{std::move(v.d), e, key});
 }
 template <class I, class D>
     requires detail::SpansElems<I, D>
 Typed<I, std::vector<Elem<I>>, detail::ManySpanD<I, D, true>> someP(Typed<I, Elem<I>, D> v) {
     Parser<I, Elem<I>> e = v;
-    return typed(someP(e), detail::ManySpanD<I, D, true>{std::move(v.d), e});
+    LoopKey key = newLoopKey();
+    return typed(someP(e, key), detail::ManySpanD<I, D, true>{std::move(v.d), e, key});
 }
 
 template <class I, class A, class D, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>

@@ -491,12 +491,15 @@ struct DDepth {
 // repetition, from the same position over the same buffer and flag, takes them and goes on
 // from there without trying that element directly again. A loop that decided none leaves its
 // stop all the same: a direct try of the element again would hand the tests inside it the
-// same input twice. A run of a caller's test or scan step that reaches the buffer's end leaves
-// where it got to (and the scan's state), so that the continuations' run goes on from there
-// and the caller's function sees each element once; a run with no place to leave that stops
-// for input before it calls the function. Both forms are pure functions of buffer, position
-// and flag, so the outcome is the one the loop reaches by itself; a stop nobody takes is
-// dropped when the driver's run, or the resumed run of a Partial, ends.
+// same input twice. So does a parser that decides one part before another: a sequence whose
+// second part stopped leaves its first part's value, a bind the parser its function made, a
+// choice the failure of its first alternative. A run of a caller's test or scan step that
+// reaches the buffer's end leaves where it got to (and the scan's state), so that the
+// continuations' run goes on from there and the caller's function sees each element once; a
+// run with no place to leave that stops for input before it calls the function. Both forms
+// are pure functions of buffer, position and flag, so the outcome is the one the loop reaches
+// by itself; a stop nobody takes is dropped when the driver's run, or the resumed run of a
+// Partial, ends.
 class LoopStops {
 public:
     // Held by a driver's direct run (DCtx::stops): loops record here without a lookup.
@@ -542,15 +545,17 @@ public:
         const LoopStops* s = c.stops ? c.stops : current_;
         return s && s->stops_.size() < maxStops;
     }
-    // A run from `from` over t and more that reached `to`, the buffer's end, with the state
-    // it had there (none for a test's run).
+    // The stop of run (a run, loop or part of a parser, by its key) from `from` over t and
+    // more, going on at `to` (for a run of a test, the buffer's end), with its state: values,
+    // a scan's state, or none. pastCap: kept however many there are, as the state keeps alive
+    // a parser made during the run, whose own stops name its keys.
     template <class I>
     static void keepRun(DCtx& c, const void* run, const Buffer<I>& t, More more, Pos from, Pos to,
-                        std::shared_ptr<void> state = nullptr) {
+                        std::shared_ptr<void> state = nullptr, bool pastCap = false) {
         LoopStops* s = c.stops ? c.stops : current_;
         // Past a few (deep nesting stopped for depth) none is kept: a run then does not start
         // (see canKeep), and a loop's continuations try its elements directly again.
-        if (!s || s->stops_.size() >= maxStops) return;
+        if (!s || (s->stops_.size() >= maxStops && !pastCap)) return;
         s->put({run, t.units(), t.length(), more, from, to, std::move(state)});
     }
     // The stop of run from `from` over t and more, taken out.
@@ -591,6 +596,8 @@ using Direct = Fn<Step(const Buffer<I>&, Pos&, More, DCtx&, std::optional<A>&)>;
 
 template <Chunk I, class A>
 struct Parser;
+template <class I>
+struct ElemRepeat;
 
 // A parser's direct form: its own run, the names its failures are labelled with (innermost
 // first) and, for a choice, the parser tried from the same position when the run fails.
@@ -634,13 +641,22 @@ struct Parser {
     // limit (at most the buffer's length) that pass its test, so that repetitions step over
     // buffered elements in one call.
     Fn<Int(const Buffer<I>&, Int, Int)> elemSpan;
-    // Set by many and some over such a parser: that parser, so that a function of the list
-    // runs the repetition inline (see fmapP), and whether the list needs one element.
-    std::shared_ptr<const std::pair<Parser<I, Elem<I>>, bool>> elemList;
+    // Set by many and some over such a parser (see ElemRepeat), so that a function of the list
+    // runs the repetition inline (see fmapP).
+    std::shared_ptr<const ElemRepeat<I>> elemList;
 
     Out<I> operator()(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) const {
         return runParser(t, pos, more, lose, succ);
     }
+};
+
+// many or some over an element test: the test, whether the list needs one element, and the
+// repetition's key (see LoopStops).
+template <class I>
+struct ElemRepeat {
+    Parser<I, Elem<I>> elem;
+    bool atLeastOne;
+    LoopKey key;
 };
 
 template <class I, class A>
