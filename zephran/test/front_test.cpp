@@ -422,11 +422,17 @@ bool runOn(Word8 b) { return see(b), b != ';' && b != ','; }
 bool runOnC(Char c) { return see(c), c != U';' && c != U','; }
 bool stopAt(Word8 b) { return !runOn(b); }
 bool stopAtC(Char c) { return !runOnC(c); }
+// Pass ',' or ';' alone, seeing each element.
+bool commaOn(Word8 b) { return see(b), b == ','; }
+bool commaOnC(Char c) { return see(c), c == U','; }
+bool semiOn(Word8 b) { return see(b), b == ';'; }
+bool semiOnC(Char c) { return see(c), c == U';'; }
 std::optional<Int> countOn(Int n, Word8 b) { return runOn(b) ? std::optional<Int>(n + 1) : std::nullopt; }
 std::optional<Int> countOnC(Int n, Char c) { return runOnC(c) ? std::optional<Int>(n + 1) : std::nullopt; }
 
-// The outcome of parse over the first piece, each later piece given to its Partial, as a user
-// of either flavour's front runs it.
+// The outcome of parse over the first piece, each later piece fed to it (given to a Partial,
+// appended to a Done's or Fail's leftover) and then the end of input, as a user of either
+// flavour's front runs it: the same however the input is split.
 template <class P>
 std::string parsedInPieces(const P& p, const std::vector<std::string>& pieces) {
     using In = typename P::Input;
@@ -435,27 +441,63 @@ std::string parsedInPieces(const P& p, const std::vector<std::string>& pieces) {
         if constexpr (std::is_same_v<In, BS>) return ZB::parse(q, bs(pieces[0]));
         else return qz::Data::Zephran::Text::parse(q, tx(pieces[0]));
     }();
-    for (std::size_t i = 1; i < pieces.size() && r.isPartial(); ++i) r = std::get<1>(r).continuation(chunk<In>(pieces[i]));
-    return render(r);
+    for (std::size_t i = 1; i < pieces.size(); ++i) r = C::feed(r, chunk<In>(pieces[i]));
+    return render(C::feed(r, chunk<In>("")));
+}
+
+// in whole, cut in two at every character boundary (the first piece empty too), and one
+// character a piece.
+std::vector<std::vector<std::string>> splits(const std::string& in) {
+    std::vector<std::vector<std::string>> r{{in}, {"", in}};
+    std::vector<std::string> each;
+    std::size_t from = 0;
+    for (std::size_t i = 1; i <= in.size(); ++i) {
+        if (i < in.size() && (static_cast<unsigned char>(in[i]) & 0xC0) == 0x80) continue;
+        if (i < in.size()) r.push_back({in.substr(0, i), in.substr(i)});
+        each.push_back(in.substr(from, i - from));
+        from = i;
+    }
+    if (each.size() > 1) r.push_back(each);
+    return r;
 }
 } // namespace
 
-// Under parse each element of a run, and the one that ends it, is handed to the caller's
-// test or scan step once, in input order: the direct run over the first piece does not leave
-// its stretch to be tested again, at the top, after a literal, or in a repetition resumed
-// with later pieces.
+// Under parse each element a caller's test or scan step decides, and the one that ends its
+// run, is handed to it once, in input order, however the input is split: the direct run over
+// the first piece does not leave its stretch to be tested again, at the top, after a literal,
+// or in a repetition (counted, skipping, nested) resumed with later pieces.
 TEST(CallerFunctions, SeeEachElementOnceUnderParse) {
     struct Case {
         const char* name;
         std::function<std::string(const std::vector<std::string>&)> run;
-        std::vector<std::string> pieces;
-        std::string want, sees;
+        std::string in, want, sees;
     };
     auto of = [](auto p) { return [p](const std::vector<std::string>& pieces) { return parsedInPieces(p, pieces); }; };
-    const std::vector<std::string> bytes{"ab", "cd;e"}, chars{"a\u00e9", "\u20ac;z"};
+    const std::string bytes = "abcd;e", chars = "a\u00e9\u20ac;z";
+    auto tests = B::satisfy(&runOn);
+    auto testsC = TI::satisfy(&runOnC);
+    auto elemsC = I::satisfyElem<Txt>(&runOnC); // its runs are found in one pass
+    auto sizeOf = [](const std::vector<Char>& cs) { return Int(cs.size()); };
+    auto comma = byteIs(',');
+    auto commaC = TI::char_(U',');
+    auto pairOf = [](Word8 a, Word8 b) { return std::vector<Word8>{a, b}; };
+    auto one = [](Word8 a) { return std::vector<Word8>{a}; };
+    auto oneC = [](Char a) { return std::vector<Char>{a}; };
+    // Parsers a bind's function makes anew for each value, all kept, so that none is made where
+    // one made before was.
+    struct Made {
+        std::vector<T::Parser<BS, BS>> runs;
+        std::vector<T::Parser<BS, std::vector<Word8>>> loops;
+        T::Parser<BS, BS> run() { return runs.emplace_back(B::takeWhile(&runOn)); }
+        T::Parser<BS, std::vector<Word8>> loop() { return loops.emplace_back(C::count(2, B::satisfy(&runOn))); }
+    };
+    auto made = std::make_shared<Made>();
+    // Alternatives whose first parts fail after a test, then a count.
+    const std::vector<T::Parser<BS, std::vector<Word8>>> alternatives{
+        T::fmapP(one, qz::before(tests, byteIs('!'))), T::fmapP(one, qz::before(tests, byteIs('?'))), C::count(3, tests)};
     const Case cases[] = {
         {"takeWhile", of(B::takeWhile(&runOn)), bytes, R"(Done ";e" "abcd")", "abcd;"},
-        {"takeWhile, the end", of(B::takeWhile(&runOn)), {"ab", "cd", ""}, R"(Done "" "abcd")", "abcd"},
+        {"takeWhile, the end", of(B::takeWhile(&runOn)), "abcd", R"(Done "" "abcd")", "abcd"},
         {"takeTill", of(B::takeTill(&stopAt)), bytes, R"(Done ";e" "abcd")", "abcd;"},
         {"skipWhile", of(B::skipWhile(&runOn)), bytes, R"(Done ";e" ())", "abcd;"},
         {"takeWhile1", of(B::takeWhile1(&runOn)), bytes, R"(Done ";e" "abcd")", "abcd;"},
@@ -464,10 +506,55 @@ TEST(CallerFunctions, SeeEachElementOnceUnderParse) {
         {"takeWhileIncluding", of(B::takeWhileIncluding(&runOn)), bytes, R"(Done "e" "abcd;")", "abcd;"},
         {"Char8 takeWhile", of(C8::takeWhile(&runOnC)), bytes, R"(Done ";e" "abcd")", "abcd;"},
         {"Char8 scan", of(C8::scan(Int{0}, &countOnC)), bytes, R"(Done ";e" "abcd")", "abcd;"},
-        {"after a literal", of(qz::then_(B::string(bs("x")), B::takeWhile(&runOn))), {"xab", "cd;"},
-         R"(Done ";" "abcd")", "abcd;"},
-        {"in a repetition", of(qz::many(qz::before(B::takeWhile1(&runOn), byteIs(',')))), {"ab,c", "d,e", "f,", ""},
+        {"after a literal", of(qz::then_(B::string(bs("x")), B::takeWhile(&runOn))), "xabcd;", R"(Done ";" "abcd")",
+         "abcd;"},
+        {"in a repetition", of(qz::many(qz::before(B::takeWhile1(&runOn), comma))), "ab,cd,ef,",
          R"(Done "" ["ab","cd","ef"])", "ab,cd,ef,"},
+        {"many", of(qz::many(tests)), "abc;d", R"(Done ";d" [97,98,99])", "abc;"},
+        {"sepBy", of(C::sepBy(tests, byteIs('+'))), "a+b+c;", R"(Done ";" [97,98,99])", "abc"},
+        {"many1", of(C::many1(tests)), "abc;d", R"(Done ";d" [97,98,99])", "abc;"},
+        {"sepBy, a tested separator", of(C::sepBy(tests, B::satisfy(&commaOn))), "a,b,c;", R"(Done ";" [97,98,99])",
+         "a,b,c;"},
+        {"skipMany", of(C::skipMany(tests)), "abc;d", R"(Done ";d" ())", "abc;"},
+        {"skipMany, the end", of(C::skipMany(tests)), "abc", R"(Done "" ())", "abc"},
+        {"skipMany1", of(C::skipMany1(tests)), "abc;d", R"(Done ";d" ())", "abc;"},
+        {"skipMany1, none", of(C::skipMany1(tests)), ";d", R"(Fail ";d" [] "Failed reading: satisfy")", ";"},
+        {"count", of(C::count(3, tests)), "abcd", R"(Done "d" [97,98,99])", "abc"},
+        {"count, short", of(C::count(3, tests)), "ab;", R"(Fail ";" [] "Failed reading: satisfy")", "ab;"},
+        {"count, the end", of(C::count(3, tests)), "ab", R"(Fail "" [] "not enough input")", "ab"},
+        {"manyTill", of(C::manyTill(tests, byteIs(';'))), "abc;d", R"(Done "d" [97,98,99])", "abc"},
+        {"manyTill, a tested end", of(C::manyTill(tests, B::satisfy(&semiOn))), "abc;d", R"(Done "d" [97,98,99])",
+         "aabbcc;"},
+        {"many of many1", of(qz::many(qz::before(C::many1(tests), comma))), "ab,c,;", R"(Done ";" [[97,98],[99]])",
+         "ab,c,;"},
+        {"skipMany of many1", of(C::skipMany(qz::before(C::many1(tests), comma))), "ab,c,;", R"(Done ";" ())",
+         "ab,c,;"},
+        {"count of skipMany", of(C::count(2, qz::before(C::skipMany(tests), comma))), "ab,c,d", R"(Done "d" [(),()])",
+         "ab,c,"},
+        {"sepBy of count", of(C::sepBy(C::count(2, tests), byteIs(';'))), "ab;cd;e", R"(Done ";e" [[97,98],[99,100]])",
+         "abcde"},
+        {"sepBy1 of count, none", of(C::sepBy1(C::count(2, tests), byteIs(';'))), "a;b",
+         R"(Fail ";b" [] "Failed reading: satisfy")", "a;"},
+        {"many of count", of(qz::many(C::count(2, tests))), "abcde", R"(Done "e" [[97,98],[99,100]])", "abcde"},
+        {"manyTill of count, a tested end", of(C::manyTill(C::count(2, tests), B::satisfy(&semiOn))), "abcd;e",
+         R"(Done "e" [[97,98],[99,100]])", "aabccd;"},
+        {"manyTill of skipMany1", of(C::manyTill(qz::before(C::skipMany1(tests), comma), byteIs(';'))), "ab,c,;",
+         R"(Done "" [(),()])", "ab,c,"},
+        {"then", of(qz::then_(tests, tests)), "ab", R"(Done "" 98)", "ab"},
+        {"a pair", of(T::liftA2P(pairOf, tests, tests)), "abc", R"(Done "c" [97,98])", "ab"},
+        {"bind", of(T::bindP(tests, [tests](Word8) { return tests; })), "ab;", R"(Done ";" 98)", "ab"},
+        {"bind, a parser made for the value", of(T::bindP(tests, [made](Word8) { return made->run(); })), "ab;c",
+         R"(Done ";c" "b")", "ab;"},
+        {"bind, a loop made for the value", of(T::bindP(tests, [made](Word8) { return made->loop(); })), "abc;",
+         R"(Done ";" [98,99])", "abc"},
+        {"many of a sequence", of(qz::many(qz::before(tests, comma))), "a,b,;", R"(Done ";" [97,98])", "ab;"},
+        {"count of pairs", of(C::count(2, T::liftA2P(pairOf, tests, tests))), "abcde", R"(Done "e" [[97,98],[99,100]])",
+         "abcd"},
+        {"many of count, then a comma", of(qz::many(qz::before(C::count(2, tests), comma))), "ab,cd,e",
+         R"(Done "e" [[97,98],[99,100]])", "abcde"},
+        {"a choice", of(T::altP(T::fmapP(one, qz::before(tests, byteIs('!'))), C::count(3, tests))), "abc",
+         R"(Done "" [97,98,99])", "aabc"},
+        {"a choice of plain parsers", of(C::choice(alternatives)), "abc", R"(Done "" [97,98,99])", "aaabc"},
         {"text takeWhile", of(TI::takeWhile(&runOnC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
         {"text takeTill", of(TI::takeTill(&stopAtC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
         {"text skipWhile", of(TI::skipWhile(&runOnC)), chars, R"(Done ";z" ())", "a\u00e9\u20ac;"},
@@ -475,15 +562,47 @@ TEST(CallerFunctions, SeeEachElementOnceUnderParse) {
         {"text scan", of(TI::scan(Int{0}, &countOnC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
         {"text runScanner", of(TI::runScanner(Int{0}, &countOnC)), chars, R"(Done ";z" ("a\233\8364",3))",
          "a\u00e9\u20ac;"},
-        {"text in a repetition", of(qz::many(qz::before(TI::takeWhile1(&runOnC), TI::char_(U',')))),
-         {"\u00e9b,c", "d,e", "f,", ""}, R"(Done "" ["\233b","cd","ef"])", "\u00e9b,cd,ef,"},
+        {"text in a repetition", of(qz::many(qz::before(TI::takeWhile1(&runOnC), commaC))), "\u00e9b,cd,ef,",
+         R"(Done "" ["\233b","cd","ef"])", "\u00e9b,cd,ef,"},
+        {"text many", of(qz::many(testsC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
+        {"text skipMany", of(C::skipMany(testsC)), chars, R"(Done ";z" ())", "a\u00e9\u20ac;"},
+        {"text skipMany1", of(C::skipMany1(testsC)), chars, R"(Done ";z" ())", "a\u00e9\u20ac;"},
+        {"text count", of(C::count(2, testsC)), chars, R"(Done "\8364;z" "a\233")", "a\u00e9"},
+        {"text count, short", of(C::count(4, testsC)), chars, R"(Fail ";z" [] "Failed reading: satisfy")",
+         "a\u00e9\u20ac;"},
+        {"text manyTill", of(C::manyTill(testsC, TI::char_(U';'))), chars, R"(Done "z" "a\233\8364")", "a\u00e9\u20ac"},
+        {"text manyTill, a tested end", of(C::manyTill(testsC, TI::satisfy(&semiOnC))), chars,
+         R"(Done "z" "a\233\8364")", "aa\u00e9\u00e9\u20ac\u20ac;"},
+        {"text sepBy, a tested separator", of(C::sepBy(testsC, TI::satisfy(&commaOnC))), "\u00e9,b,\u20ac;",
+         R"(Done ";" "\233b\8364")", "\u00e9,b,\u20ac;"},
+        {"text many of many1", of(qz::many(qz::before(C::many1(testsC), commaC))), "\u00e9b,\u20ac,;",
+         R"(Done ";" ["\233b","\8364"])", "\u00e9b,\u20ac,;"},
+        {"text count of skipMany", of(C::count(2, qz::before(C::skipMany(testsC), commaC))), "\u00e9b,\u20ac,d",
+         R"(Done "d" [(),()])", "\u00e9b,\u20ac,"},
+        {"text sepBy of count", of(C::sepBy(C::count(2, testsC), TI::char_(U';'))), "\u00e9b;c\u20ac;e",
+         R"(Done ";e" ["\233b","c\8364"])", "\u00e9bc\u20ace"},
+        {"text many of a sequence", of(qz::many(qz::before(testsC, commaC))), "\u00e9,\u20ac,;",
+         R"(Done ";" "\233\8364")", "\u00e9\u20ac;"},
+        {"text many of satisfyElem", of(qz::many(elemsC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
+        {"text some of satisfyElem", of(qz::some(elemsC)), chars, R"(Done ";z" "a\233\8364")", "a\u00e9\u20ac;"},
+        {"text skipMany of satisfyElem", of(C::skipMany(elemsC)), chars, R"(Done ";z" ())", "a\u00e9\u20ac;"},
+        {"text a function of many satisfyElem", of(T::fmapP(sizeOf, qz::many(elemsC))), chars, R"(Done ";z" 3)",
+         "a\u00e9\u20ac;"},
+        {"text a function of plain many satisfyElem",
+         of(T::fmapP(sizeOf, T::Parser<Txt, std::vector<Char>>(qz::many(elemsC)))), chars, R"(Done ";z" 3)",
+         "a\u00e9\u20ac;"},
+        {"text many of many satisfyElem", of(qz::many(qz::before(qz::some(elemsC), commaC))), "\u00e9b,\u20ac,;",
+         R"(Done ";" ["\233b","\8364"])", "\u00e9b,\u20ac,;"},
+        {"text a choice", of(T::altP(T::fmapP(oneC, qz::before(testsC, TI::char_(U'!'))), C::count(2, testsC))),
+         "\u00e9\u20ac", R"(Done "" "\233\8364")", "\u00e9\u00e9\u20ac"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        seen.clear();
-        EXPECT_EQ(c.run(c.pieces), c.want);
-        EXPECT_EQ(seen, c.sees);
-    }
+    for (const Case& c : cases)
+        for (const std::vector<std::string>& pieces : splits(c.in)) {
+            SCOPED_TRACE(std::string(c.name) + " over " + testing::PrintToString(pieces));
+            seen.clear();
+            EXPECT_EQ(c.run(pieces), c.want);
+            EXPECT_EQ(seen, c.sees);
+        }
 }
 
 } // namespace front_test_cpp

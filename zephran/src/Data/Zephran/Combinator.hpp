@@ -136,6 +136,30 @@ Parser<I, std::vector<A>> many1_(Parser<I, A> p) {
 
 namespace detail {
 
+// Where the direct run of a loop of two-part rounds (a separator or terminator, then an
+// element) stopped for input, left for its continuations (see LoopStops): the values it took
+// and, where the round's first part was decided, where its element starts, so that neither
+// part is run twice.
+template <class A>
+struct RoundStop {
+    std::vector<A> values;
+    std::optional<Pos> element;
+};
+template <class I, class A>
+[[gnu::cold, gnu::noinline]] Step keepRound(DCtx& c, const void* key, const Buffer<I>& t, More more, Pos from, Pos to,
+                                            std::vector<A>&& vs, std::optional<Pos> element = std::nullopt) {
+    LoopStops::keepRun<I>(c, key, t, more, from, to, std::make_shared<RoundStop<A>>(RoundStop<A>{std::move(vs), element}));
+    return Step::Suspend;
+}
+// The stop of the loop under key from pos, taken out: where the next round starts and its
+// values and element.
+template <class I, class A>
+std::optional<std::pair<Pos, RoundStop<A>>> takeRound(const LoopKey& key, const Buffer<I>& t, More more, Pos pos) {
+    auto k = LoopStops::takeRun<I>(key.get(), t, more, pos);
+    if (!k) return std::nullopt;
+    return std::pair<Pos, RoundStop<A>>(k->to, std::move(*static_cast<RoundStop<A>*>(k->values.get())));
+}
+
 // Separator-element pairs from q, run directly while both are decided on the buffered input:
 // each pair taken appends its element to run and moves q past it. Fail: a pair failed and the
 // list ends at q. Suspend: the separator is undecided at q or, with atElem, the element after
@@ -216,17 +240,20 @@ struct SepLoop {
             bool atElem;
             if (self->pairs(t, q, r, atElem, more, c, run) == Step::Fail)
                 return self->succ(t, q, more, joinAcc(acc, std::move(run)));
-            if (atElem) {
-                acc = acc.pushRange(std::move(run));
-                FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
-                    return self->succ(tf, q, mf, acc.toVector());
-                });
-                return self->p(t, r, more, end, grown(self, acc));
-            }
+            if (atElem) return element(self, t, q, r, more, acc.pushRange(std::move(run)));
             acc = acc.pushRange(std::move(run));
         }
         if (first) acc = acc.push(*first);
         return onward(self, t, q, more, std::move(acc));
+    }
+    // The element at r on the continuations, after the separator from q: the list ends at q
+    // if it fails.
+    static Out<I> element(const std::shared_ptr<const SepLoop>& self, const Buffer<I>& t, Pos q, Pos r, More more,
+                          const Acc<A>& acc) {
+        FailK<I> end([self, q, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
+            return self->succ(tf, q, mf, acc.toVector());
+        });
+        return self->p(t, r, more, end, grown(self, acc));
     }
     // The next separator and element at q on the continuations.
     static Out<I> onward(const std::shared_ptr<const SepLoop>& self, const Buffer<I>& t, Pos q, More more, Acc<A> acc) {
@@ -239,8 +266,8 @@ struct SepLoop {
     }
 };
 
-// Stopped for input after an element, the elements so far are left for the continuations'
-// loop under key (see LoopStops).
+// Stopped for input, the elements so far and where the undecided part starts are left for the
+// continuations' loop under key (see LoopStops).
 template <class I, class A, class S, bool AllowEmpty, class DP, class DS>
 [[gnu::always_inline]] inline Step directSepByWith(const DP& p, const DS& s, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
                                                    std::optional<std::vector<A>>& out, const void* key) {
@@ -253,17 +280,22 @@ template <class I, class A, class S, bool AllowEmpty, class DP, class DS>
     const Pos from = pos;
     Pos q = pos;
     Step st = p(t, q, more, c, x);
-    if (st == Step::Suspend || (st == Step::Fail && !AllowEmpty)) return st;
+    if (st == Step::Suspend) return keepRound<I, A>(c, key, t, more, from, from, std::move(vs));
+    if (st == Step::Fail && !AllowEmpty) return st;
     if (st == Step::Ok) {
         if (vs.capacity() == 0) vs.reserve(8); // most lists are short: one allocation instead of growing from one
         vs.push_back(std::move(*x));
         pos = q;
         for (;;) {
             st = s(t, q, more, c, *sv);
-            if (st == Step::Ok) st = p(t, q, more, c, x);
+            Pos r{-1}; // where the element starts, once the separator is decided
+            if (st == Step::Ok) {
+                r = q;
+                st = p(t, q, more, c, x);
+            }
             if (st == Step::Suspend) {
-                LoopStops::keep<I, A>(c, key, t, more, from, pos, std::move(vs));
-                return st;
+                std::optional<Pos> element = r.fromPos < 0 ? std::nullopt : std::optional<Pos>(r);
+                return keepRound<I, A>(c, key, t, more, from, pos, std::move(vs), element);
             }
             if (st == Step::Fail) break;
             vs.push_back(std::move(*x));
@@ -302,14 +334,15 @@ Parser<I, std::vector<A>> sepByRun(Parser<I, A> p, Parser<I, S> s, typename SepL
                                              const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
                                              const SuccK<I, std::vector<A>>& succ) {
         auto self = std::make_shared<const Loop>(Loop{p, s, succ, pairs});
-        {
-            // Taken up where a direct run stopped: the pair after the elements it decided is
-            // run on the continuations at once.
-            std::vector<A> vs;
-            if (auto to = LoopStops::take<I, A>(key.get(), t, more, pos, vs))
-                return Loop::onward(self, t, *to, more, Acc<A>{}.pushRange(std::move(vs)));
+        // Taken up where a direct run stopped: the part it left undecided is run on the
+        // continuations at once.
+        auto stop = takeRound<I, A>(key, t, more, pos);
+        if (stop && !stop->second.values.empty()) {
+            Acc<A> acc = Acc<A>{}.pushRange(std::move(stop->second.values));
+            if (stop->second.element) return Loop::element(self, t, stop->first, *stop->second.element, more, acc);
+            return Loop::onward(self, t, stop->first, more, std::move(acc));
         }
-        if (p.direct) {
+        if (p.direct && !stop) {
             DCtx c;
             std::optional<A> x;
             Pos q = pos;
@@ -409,49 +442,58 @@ struct TillLoop {
                 q = pos;
                 st = tryDirect(self->p, t, q, more, c, x);
                 if (st == Step::Fail) return self->lose(t, c.failPos, more, c.contexts(), *c.msg);
-                if (st == Step::Suspend) {
-                    // The terminator failed here already; only the element is left to run.
-                    acc = acc.pushRange(std::move(run));
-                    return self->p(t, pos, more, self->lose,
-                                   SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                                       return bounceCall<I>(&step, self, t1, p1, m1, acc.push(a));
-                                   }));
-                }
+                // The terminator failed here already; only the element is left to run.
+                if (st == Step::Suspend) return element(self, t, pos, more, acc.pushRange(std::move(run)));
                 run.push_back(std::move(*x));
                 pos = q;
             }
             acc = acc.pushRange(std::move(run));
         }
+        return round(self, t, pos, more, std::move(acc));
+    }
+    // The terminator at pos on the continuations, then, if it fails, the element.
+    static Out<I> round(const std::shared_ptr<const TillLoop>& self, const Buffer<I>& t, Pos pos, More more, const Acc<A>& acc) {
         return self->e(t, pos, more,
                        FailK<I>([self, pos, acc](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
-                           return bounce<I>([=] {
-                               return self->p(tf, pos, mf, self->lose,
-                                              SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                                                  return bounceCall<I>(&step, self, t1, p1, m1, acc.push(a));
-                                              }));
-                           });
+                           return bounceCall<I>(&element, self, tf, pos, mf, acc);
                        }),
                        SuccK<I, E>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const E&) {
                            return self->succ(t1, p1, m1, acc.toVector());
                        }));
     }
+    // The element at pos on the continuations, the terminator having failed there.
+    static Out<I> element(const std::shared_ptr<const TillLoop>& self, const Buffer<I>& t, Pos pos, More more,
+                          const Acc<A>& acc) {
+        return self->p(t, pos, more, self->lose, SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+                           return bounceCall<I>(&step, self, t1, p1, m1, acc.push(a));
+                       }));
+    }
 };
 } // namespace detail
 
-// p until e succeeds (e tried first at every position); a failing p fails the whole.
+// p until e succeeds (e tried first at every position); a failing p fails the whole. Stopped
+// for input, the direct run leaves its elements, and whether the terminator failed where it
+// stopped, for the continuations' loop (see RoundStop).
 template <class I, class A, class E>
 Parser<I, std::vector<A>> manyTill(Parser<I, A> p, Parser<I, E> e) {
-    return makeParser<std::vector<A>, I>([p = std::move(p), e = std::move(e)](const Buffer<I>& t, Pos pos, More more,
-                                                                              const FailK<I>& lose,
-                                                                              const SuccK<I, std::vector<A>>& succ) {
-        auto self = std::make_shared<const detail::TillLoop<I, A, E>>(detail::TillLoop<I, A, E>{p, e, lose, succ});
-        return detail::TillLoop<I, A, E>::step(self, t, pos, more, {});
-    }, [p, e](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
+    using Loop = detail::TillLoop<I, A, E>;
+    LoopKey key = newLoopKey();
+    return makeParser<std::vector<A>, I>([p, e, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                                     const SuccK<I, std::vector<A>>& succ) {
+        auto self = std::make_shared<const Loop>(Loop{p, e, lose, succ});
+        if (auto stop = detail::takeRound<I, A>(key, t, more, pos)) {
+            Acc<A> acc = Acc<A>{}.pushRange(std::move(stop->second.values));
+            if (stop->second.element) return Loop::element(self, t, *stop->second.element, more, acc);
+            return Loop::round(self, t, stop->first, more, acc);
+        }
+        return Loop::step(self, t, pos, more, {});
+    }, [p, e, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
         DDepth d(c);
         if (!d.ok || !p.direct || !e.direct) return Step::Suspend;
         std::vector<A>& vs = refill(out);
         Held<E> ev(c);
         std::optional<A> x;
+        const Pos from = pos;
         for (;;) {
             Pos q = pos;
             std::size_t mark = c.cs.size();
@@ -460,11 +502,14 @@ Parser<I, std::vector<A>> manyTill(Parser<I, A> p, Parser<I, E> e) {
                 pos = q;
                 return st;
             }
-            if (st == Step::Suspend) return st;
+            if (st == Step::Suspend) return detail::keepRound<I, A>(c, key.get(), t, more, from, pos, std::move(vs));
             c.discard(mark);
-            st = p.direct(t, pos, more, c, x);
+            q = pos;
+            st = p.direct(t, q, more, c, x);
+            if (st == Step::Suspend) return detail::keepRound<I, A>(c, key.get(), t, more, from, pos, std::move(vs), pos);
             if (st != Step::Ok) return st;
             vs.push_back(std::move(*x));
+            pos = q;
         }
     });
 }
@@ -500,6 +545,10 @@ struct SkipLoop {
                 break;
             }
         }
+        return onward(self, t, pos, more);
+    }
+    // The next element at pos on the continuations.
+    static Out<I> onward(const std::shared_ptr<const SkipLoop>& self, const Buffer<I>& t, Pos pos, More more) {
         return self->p(t, pos, more,
                        FailK<I>([self, pos](const Buffer<I>& tf, Pos, More mf, const Contexts&, const String&) {
                            return self->succ(tf, pos, mf, Unit{});
@@ -509,24 +558,41 @@ struct SkipLoop {
                        }));
     }
 };
-} // namespace detail
 
-template <class I, class A>
-Parser<I, Unit> skipMany(Parser<I, A> p) {
-    return makeParser<Unit, I>([p = std::move(p)](const Buffer<I>& t, Pos pos, More more, const FailK<I>&,
-                                                  const SuccK<I, Unit>& succ) {
-        auto self = std::make_shared<const detail::SkipLoop<I, A>>(detail::SkipLoop<I, A>{p, succ});
-        return detail::SkipLoop<I, A>::step(self, t, pos, more);
-    }, [p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<Unit>& out) {
+// skipMany (AtLeastOne: skipMany1). Stopped for input, the direct run leaves where it got to
+// for the continuations' loop (see LoopStops); skipMany1 leaves nothing before its first
+// element, which its continuations never try directly.
+template <bool AtLeastOne, class I, class A>
+Parser<I, Unit> skipLoop(Parser<I, A> p) {
+    using Loop = SkipLoop<I, A>;
+    LoopKey key = newLoopKey();
+    return makeParser<Unit, I>([p, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                        const SuccK<I, Unit>& succ) {
+        auto self = std::make_shared<const Loop>(Loop{p, succ});
+        if (auto stop = LoopStops::takeRun<I>(key.get(), t, more, pos)) return Loop::onward(self, t, stop->to, more);
+        if constexpr (AtLeastOne)
+            return p(t, pos, more, lose, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A&) {
+                         return bounceCall<I>(&Loop::step, self, t1, p1, m1);
+                     }));
+        else return Loop::step(self, t, pos, more);
+    }, [p, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<Unit>& out) {
         DDepth d(c);
         if (!d.ok || !p.direct) return Step::Suspend;
+        const Pos from = pos;
+        // Stopped for input having taken an element (any, for skipMany).
+        auto stopped = [&] {
+            if (!AtLeastOne || pos > from) LoopStops::keepRun<I>(c, key.get(), t, more, from, pos);
+            return Step::Suspend;
+        };
         if constexpr (std::is_same_v<A, Elem<I>>) {
             if (p.elemSpan && pos.fromPos >= 0) {
                 Pos end{p.elemSpan(t, pos.fromPos, t.length())};
-                if (end == atBufferEnd<I>(t) && more != Complete) return Step::Suspend;
-                pos = end;
-                out.emplace();
-                return Step::Ok;
+                if (!AtLeastOne || end > pos) {
+                    pos = end;
+                    if (end == atBufferEnd<I>(t) && more != Complete) return stopped();
+                    out.emplace();
+                    return Step::Ok;
+                }
             }
         }
         Held<A> x(c);
@@ -534,8 +600,9 @@ Parser<I, Unit> skipMany(Parser<I, A> p) {
             Pos q = pos;
             std::size_t mark = c.cs.size();
             Step st = p.direct(t, q, more, c, *x);
-            if (st == Step::Suspend) return st;
+            if (st == Step::Suspend) return stopped();
             if (st == Step::Fail) {
+                if (AtLeastOne && pos == from) return st;
                 c.discard(mark);
                 break;
             }
@@ -545,9 +612,15 @@ Parser<I, Unit> skipMany(Parser<I, A> p) {
         return Step::Ok;
     });
 }
+} // namespace detail
+
+template <class I, class A>
+Parser<I, Unit> skipMany(Parser<I, A> p) {
+    return detail::skipLoop<false>(std::move(p));
+}
 template <class I, class A>
 Parser<I, Unit> skipMany1(Parser<I, A> p) {
-    return thenP(p, skipMany(p));
+    return detail::skipLoop<true>(std::move(p));
 }
 
 namespace detail {
@@ -574,6 +647,11 @@ struct CountLoop {
             if (acc.size + static_cast<Int>(run.size()) == self->n) return self->succ(t, pos, more, joinAcc(acc, std::move(run)));
             acc = acc.pushRange(std::move(run));
         }
+        return onward(self, t, pos, more, std::move(acc));
+    }
+    // The next element at pos on the continuations, unless there are n.
+    static Out<I> onward(const std::shared_ptr<const CountLoop>& self, const Buffer<I>& t, Pos pos, More more,
+                         const Acc<A>& acc) {
         if (acc.size == self->n) return self->succ(t, pos, more, acc.toVector());
         return self->p(t, pos, more, self->lose, SuccK<I, A>([self, acc](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                            return bounceCall<I>(&step, self, t1, p1, m1, acc.push(a));
@@ -583,23 +661,33 @@ struct CountLoop {
 } // namespace detail
 
 // p n times in sequence; n <= 0 gives the empty list. Nothing is reserved for n, which often
-// comes from the input.
+// comes from the input. Stopped for input, the direct run leaves the elements it took for the
+// continuations' loop (see LoopStops).
 template <class I, class A>
 Parser<I, std::vector<A>> count(Int n, Parser<I, A> p) {
-    return makeParser<std::vector<A>, I>([n, p = std::move(p)](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
-                                                               const SuccK<I, std::vector<A>>& succ) {
+    using Loop = detail::CountLoop<I, A>;
+    LoopKey key = newLoopKey();
+    return makeParser<std::vector<A>, I>([n, p, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                                     const SuccK<I, std::vector<A>>& succ) {
         if (n <= 0) return succ(t, pos, more, std::vector<A>{});
-        auto self = std::make_shared<const detail::CountLoop<I, A>>(detail::CountLoop<I, A>{p, n, lose, succ});
-        return detail::CountLoop<I, A>::step(self, t, pos, more, {});
-    }, [n, p](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
+        auto self = std::make_shared<const Loop>(Loop{p, n, lose, succ});
+        std::vector<A> vs;
+        if (auto to = LoopStops::take<I, A>(key.get(), t, more, pos, vs))
+            return Loop::onward(self, t, *to, more, Acc<A>{}.pushRange(std::move(vs)));
+        return Loop::step(self, t, pos, more, {});
+    }, [n, p, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
         DDepth d(c);
         if (!d.ok || (n > 0 && !p.direct)) return Step::Suspend;
         std::vector<A>& vs = refill(out);
         std::optional<A> x;
+        const Pos from = pos;
         for (Int i = 0; i < n; ++i) {
-            Step st = p.direct(t, pos, more, c, x);
+            Pos q = pos;
+            Step st = p.direct(t, q, more, c, x);
+            if (st == Step::Suspend) LoopStops::keep<I, A>(c, key.get(), t, more, from, pos, std::move(vs));
             if (st != Step::Ok) return st;
             vs.push_back(std::move(*x));
+            pos = q;
         }
         return Step::Ok;
     });

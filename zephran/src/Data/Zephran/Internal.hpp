@@ -144,11 +144,6 @@ Parser<I, Unit> endOfInput() {
     return makeParser<Unit, I>(&endOfInputRun<I>, &endOfInputDirect<I>);
 }
 
-inline const String& satisfyElemMessage() {
-    static const String s = U"satisfyElem";
-    return s;
-}
-
 // Asks for input until an element is there, then tests it.
 template <class I, class P>
 Out<I> satisfySuspended(P p, const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, Elem<I>>& succ) {

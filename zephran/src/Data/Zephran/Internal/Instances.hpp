@@ -14,6 +14,14 @@
 #include <new>
 #include <vector>
 
+namespace qz::Data::Zephran::Internal {
+// satisfyElem's failure, which repetitions over its runs give without testing the element again.
+inline const String& satisfyElemMessage() {
+    static const String s = U"satisfyElem";
+    return s;
+}
+} // namespace qz::Data::Zephran::Internal
+
 namespace qz::Data::Zephran::Internal::Types {
 
 // Values collected by a loop, shared by every suspended run that holds them: chunks of
@@ -194,7 +202,8 @@ Parser<I, A> pureP(A x) {
 
 namespace detail {
 template <class I>
-Step spanElems(const Parser<I, Elem<I>>&, bool, const Buffer<I>&, Pos&, More, DCtx&, std::optional<std::vector<Elem<I>>>&);
+Step spanElems(const Parser<I, Elem<I>>&, bool, const Buffer<I>&, Pos&, More, DCtx&, std::optional<std::vector<Elem<I>>>&,
+               const void*);
 }
 
 // The typed combinators give their results direct forms of their own: the plain parsers they
@@ -227,7 +236,7 @@ Parser<I, B> fmapP(F f, Parser<I, A> p) {
             r.direct = [f, e = p.elemList](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
                 if (pos.fromPos < 0) return Step::Suspend;
                 Held<A> a(c);
-                Step s = detail::spanElems(e->first, e->second, t, pos, more, c, *a);
+                Step s = detail::spanElems(e->elem, e->atLeastOne, t, pos, more, c, *a, e->key.get());
                 if (s == Step::Ok) out.emplace(f(**a));
                 return s;
             };
@@ -245,16 +254,51 @@ Parser<I, B> fmapP(F f, Parser<I, A> p) {
     return r;
 }
 
+// ---- sequences taken up where their direct run stopped ------------------------------------
+//
+// A sequence whose first part was decided directly and whose second stopped for input leaves
+// the first's value and where the second starts (see LoopStops), so that its continuations run
+// the second from there rather than the first again.
+namespace detail {
+template <class I>
+[[gnu::cold, gnu::noinline]] void keepFirst(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more, Pos from,
+                                            Pos to) {
+    LoopStops::keepRun<I>(c, key.get(), t, more, from, to);
+}
+template <class I, class A>
+[[gnu::cold, gnu::noinline]] void keepFirst(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more, Pos from, Pos to,
+                                            A& a) {
+    LoopStops::keepRun<I>(c, key.get(), t, more, from, to, std::make_shared<A>(std::move(a)));
+}
+// The parser a bind made, whose own stops name its keys: kept alive with them (see keepRun).
+template <class I, class B>
+[[gnu::cold, gnu::noinline]] void keepMade(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more, Pos from, Pos to,
+                                           Parser<I, B>&& q) {
+    LoopStops::keepRun<I>(c, key.get(), t, more, from, to, std::make_shared<Parser<I, B>>(std::move(q)), true);
+}
+// second, the continuation after the first part, given the value a direct run of the sequence
+// under key from pos left, if it left one.
+template <class I, class A>
+std::optional<Out<I>> takeFirst(const LoopKey& key, const Buffer<I>& t, Pos pos, More more, const SuccK<I, A>& second) {
+    auto k = LoopStops::takeRun<I>(key.get(), t, more, pos);
+    if (!k) return std::nullopt;
+    return second(t, k->to, more, *static_cast<const A*>(k->values.get()));
+}
+} // namespace detail
+
 namespace detail {
 template <class I, class A, class B, class F, class C>
-Parser<I, C> liftA2Run(const F& f, const Parser<I, A>& pa, const Parser<I, B>& pb) {
-    return makeParser<C, I>([f, pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, C>& succ) {
-        return pa(t, pos, more, lose, SuccK<I, A>([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                      return bounceCall<I>(pb, t1, p1, m1, lose,
-                                           SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
-                                               return succ(t2, p2, m2, f(a, b));
-                                           }));
-                  }));
+Parser<I, C> liftA2Run(const F& f, const Parser<I, A>& pa, const Parser<I, B>& pb, LoopKey key) {
+    return makeParser<C, I>([f, pa, pb, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                             const SuccK<I, C>& succ) {
+        SuccK<I, A> second([f, pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+            return bounceCall<I>(pb, t1, p1, m1, lose,
+                                 SuccK<I, B>([f, succ, a](const Buffer<I>& t2, Pos p2, More m2, const B& b) {
+                                     return succ(t2, p2, m2, f(a, b));
+                                 }));
+        });
+        if (auto o = takeFirst<I, A>(key, t, pos, more, second)) return std::move(*o);
+        return pa(t, pos, more, lose, second);
     });
 }
 // f of pa's value and then pb's, run directly (pa and pb direct forms: ready(), then the run).
@@ -263,16 +307,20 @@ struct LiftA2D {
     F f;
     DA pa;
     DB pb;
+    LoopKey key; // shared with the run (see keepFirst)
     static constexpr bool ready() noexcept { return true; }
     Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<C>& out) const {
         DDepth d(c);
         if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
         Held<A> a(c);
+        const Pos from = pos;
         Step s = pa(t, pos, more, c, *a);
         if (s != Step::Ok) return s;
         Held<B> b(c);
+        const Pos mid = pos;
         s = pb(t, pos, more, c, *b);
         if (s == Step::Ok) out.emplace(f(handOver(*a), handOver(*b)));
+        else if (s == Step::Suspend) keepFirst<I>(c, key, t, more, from, mid, **a);
         return s;
     }
 };
@@ -280,102 +328,129 @@ struct LiftA2D {
 
 template <class I, class A, class B, class F, class C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>>
 Parser<I, C> liftA2P(F f, Parser<I, A> pa, Parser<I, B> pb) {
-    Parser<I, C> r = detail::liftA2Run<I, A, B, F, C>(f, pa, pb);
-    r.direct = detail::LiftA2D<I, A, B, C, F, ErasedD<I, A>, ErasedD<I, B>>{std::move(f), {pa.direct}, {pb.direct}};
+    LoopKey key = newLoopKey();
+    Parser<I, C> r = detail::liftA2Run<I, A, B, F, C>(f, pa, pb, key);
+    r.direct = detail::LiftA2D<I, A, B, C, F, ErasedD<I, A>, ErasedD<I, B>>{std::move(f), {pa.direct}, {pb.direct}, key};
     return r;
 }
 
 template <class I, class A, class K, class B = typename std::decay_t<std::invoke_result_t<const K&, const A&>>::Value>
 Parser<I, B> bindP(Parser<I, A> p, K k) {
+    // A direct run stopped for input in the parser k made leaves that parser, which its
+    // continuations run on: one made again would have loops and runs of its own, which would
+    // not find the stops the first left (and k is called once for a value).
+    LoopKey key = newLoopKey();
     return makeParser<B, I>(
-        [p, k](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
+        [p, k, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
+            if (auto stop = LoopStops::takeRun<I>(key.get(), t, more, pos))
+                return bounceCall<I>(*static_cast<const Parser<I, B>*>(stop->values.get()), t, stop->to, more, lose, succ);
             return bounceCall<I>(p, t, pos, more, lose,
                                  SuccK<I, A>([k, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                                      return bounceCall<I>(k(a), t1, p1, m1, lose, succ);
                                  }));
         },
-        [p, k](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
+        [p, k, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
             DDepth d(c);
             if (!d.ok || !p.direct) return Step::Suspend;
             Held<A> a(c);
+            const Pos from = pos;
             Step s = p.direct(t, pos, more, c, *a);
             if (s != Step::Ok) return s;
             std::size_t mark = c.cs.size();
             Parser<I, B> q = k(**a);
-            if (!q.direct) return Step::Suspend;
-            s = q.direct(t, pos, more, c, out);
+            const Pos mid = pos;
+            s = q.direct ? q.direct(t, pos, more, c, out) : Step::Suspend;
             if (s == Step::Fail) c.own(mark); // q's texts die with q
+            else if (s == Step::Suspend) detail::keepMade<I>(c, key, t, more, from, mid, std::move(q));
             return s;
         });
 }
 
 namespace detail {
 template <class I, class A, class B>
-Parser<I, B> thenRun(const Parser<I, A>& pa, const Parser<I, B>& pb) {
-    return makeParser<B, I>([pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, B>& succ) {
+Parser<I, B> thenRun(const Parser<I, A>& pa, const Parser<I, B>& pb, LoopKey key) {
+    return makeParser<B, I>([pa, pb, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                          const SuccK<I, B>& succ) {
+        if (auto k = LoopStops::takeRun<I>(key.get(), t, more, pos)) return pb(t, k->to, more, lose, succ);
         return pa(t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A&) {
                       return bounceCall<I>(pb, t1, p1, m1, lose, succ);
                   }));
     });
 }
 template <class I, class A, class B>
-Parser<I, A> beforeRun(const Parser<I, A>& pa, const Parser<I, B>& pb) {
-    return makeParser<A, I>([pa, pb](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
-        return pa(t, pos, more, lose, SuccK<I, A>([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
-                      return bounceCall<I>(pb, t1, p1, m1, lose,
-                                           SuccK<I, B>([succ, a](const Buffer<I>& t2, Pos p2, More m2, const B&) {
-                                               return succ(t2, p2, m2, a);
-                                           }));
-                  }));
+Parser<I, A> beforeRun(const Parser<I, A>& pa, const Parser<I, B>& pb, LoopKey key) {
+    return makeParser<A, I>([pa, pb, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                          const SuccK<I, A>& succ) {
+        SuccK<I, A> second([pb, lose, succ](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
+            return bounceCall<I>(pb, t1, p1, m1, lose,
+                                 SuccK<I, B>([succ, a](const Buffer<I>& t2, Pos p2, More m2, const B&) {
+                                     return succ(t2, p2, m2, a);
+                                 }));
+        });
+        if (auto o = takeFirst<I, A>(key, t, pos, more, second)) return std::move(*o);
+        return pa(t, pos, more, lose, second);
     });
 }
 } // namespace detail
 
+namespace detail {
+template <class I, class A, class B, class DA, class DB, int Keep>
+struct SeqD;
+} // namespace detail
+
 template <class I, class A, class B>
 Parser<I, B> thenP(Parser<I, A> pa, Parser<I, B> pb) {
-    Parser<I, B> r = detail::thenRun(pa, pb);
-    r.direct = [pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<B>& out) {
-        DDepth d(c);
-        if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
-        Held<A> a(c);
-        Step s = pa.direct(t, pos, more, c, *a);
-        if (s != Step::Ok) return s;
-        return pb.direct(t, pos, more, c, out);
-    };
+    using D = detail::SeqD<I, A, B, ErasedD<I, A>, ErasedD<I, B>, 1>;
+    LoopKey key = newLoopKey();
+    Parser<I, B> r = detail::thenRun(pa, pb, key);
+    r.direct = D{{pa.direct}, {pb.direct}, std::move(key)};
     return r;
 }
 
 // pa <* pb: pa's value, from where pb ended. The direct form leaves pa's value in place.
 template <class I, class A, class B>
 Parser<I, A> beforeP(Parser<I, A> pa, Parser<I, B> pb) {
-    Parser<I, A> r = detail::beforeRun(pa, pb);
-    r.direct = [pa, pb](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) {
-        DDepth d(c);
-        if (!d.ok || !pa.direct || !pb.direct) return Step::Suspend;
-        Step s = pa.direct(t, pos, more, c, out);
-        if (s != Step::Ok) return s;
-        Held<B> b(c);
-        return pb.direct(t, pos, more, c, *b);
-    };
+    using D = detail::SeqD<I, A, B, ErasedD<I, A>, ErasedD<I, B>, 0>;
+    LoopKey key = newLoopKey();
+    Parser<I, A> r = detail::beforeRun(pa, pb, key);
+    r.direct = D{{pa.direct}, {pb.direct}, std::move(key)};
     return r;
 }
+
+namespace detail {
+// The run of p <|> q. A direct run of the choice whose first part failed and whose rest (what
+// it runs after that part: q, or the alternatives after it) stopped for input leaves a stop
+// under rest: the run then goes on with rest at once rather than run p again.
+template <class I, class A>
+Parser<I, A> altRun(Parser<I, A> p, Parser<I, A> q, std::shared_ptr<const Parser<I, A>> rest) {
+    return makeParser<A, I>([p, q, rest](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose,
+                                         const SuccK<I, A>& succ) {
+        if (rest && LoopStops::takeRun<I>(rest.get(), t, more, pos)) return (*rest)(t, pos, more, lose, succ);
+        return p(t, pos, more,
+                 FailK<I>([q, pos, lose, succ](const Buffer<I>& t1, Pos, More m1, const Contexts&, const String&) {
+                     return bounceCall<I>(q, t1, pos, m1, lose, succ);
+                 }),
+                 succ);
+    });
+}
+// The first part of the choice under rest failed from pos and its rest stopped for input.
+template <class I, class A>
+[[gnu::cold, gnu::noinline]] void keepRest(DCtx& c, const Parser<I, A>* rest, const Buffer<I>& t, More more, Pos pos) {
+    LoopStops::keepRun<I>(c, rest, t, more, pos, pos);
+}
+} // namespace detail
 
 // p <|> q: q runs from the start with the buffer and flag p's failure left. Run directly, the
 // choice is p's own run followed by its alternatives and then q; p's labels go, as a failure
 // of p is never seen.
 template <class I, class A>
 Parser<I, A> altP(Parser<I, A> p, Parser<I, A> q) {
-    Parser<I, A> r = makeParser<A, I>(
-        [p, q](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) {
-            return p(t, pos, more,
-                     FailK<I>([q, pos, lose, succ](const Buffer<I>& t1, Pos, More m1, const Contexts&, const String&) {
-                         return bounceCall<I>(q, t1, pos, m1, lose, succ);
-                     }),
-                     succ);
-        });
+    std::shared_ptr<const Parser<I, A>> rest;
+    if (p.direct) rest = std::make_shared<const Parser<I, A>>(p.direct.orElse ? altP(*p.direct.orElse, q) : q);
+    Parser<I, A> r = detail::altRun(p, std::move(q), rest);
     if (p.direct) {
         r.direct.run = p.direct.run;
-        r.direct.orElse = std::make_shared<const Parser<I, A>>(p.direct.orElse ? altP(*p.direct.orElse, std::move(q)) : std::move(q));
+        r.direct.orElse = std::move(rest);
     }
     return r;
 }
@@ -475,17 +550,28 @@ std::vector<A> elemsBetween(const Buffer<I>& t, Pos from, Pos to) {
 } // namespace detail
 
 namespace detail {
+// The run of tested elements from pos to end, the buffer's end, left for the continuations'
+// loop under key (see LoopStops): the elements are the buffer's, so the stop holds no values.
+template <class I>
+[[gnu::cold, gnu::noinline]] Step keepSpan(DCtx& c, const void* key, const Buffer<I>& t, More more, Pos pos, Pos end) {
+    if (key && end > pos) LoopStops::keepRun<I>(c, key, t, more, pos, end);
+    return Step::Suspend;
+}
+
 // many (atLeastOne: some) over an element test v, run directly from pos (0 or more): v gives
 // the end of the run of passing elements (span) and its own direct run. spanEnd finds that end
 // unless it decides the outcome without a list; takeRun then copies the run out.
 template <class I, class V>
 [[gnu::always_inline]] inline std::optional<Step> spanEnd(const V& v, bool atLeastOne, const Buffer<I>& t, Pos& pos,
-                                                          More more, DCtx& c, Pos& end) {
+                                                          More more, DCtx& c, Pos& end, const void* key) {
     // At the buffer's end with more input to come the list may go on: undecided.
     end = Pos{v.span(t, pos.fromPos, t.length())};
-    if (end == atBufferEnd<I>(t) && more != Complete) return Step::Suspend;
+    if (end == atBufferEnd<I>(t) && more != Complete) return keepSpan<I>(c, key, t, more, pos, end);
     if (atLeastOne && end == pos) {
-        std::optional<Elem<I>> x; // the first element fails: its failure is the outcome
+        // The first element fails (the span tested it; only satisfyElem finds runs so) or the
+        // input ends: that failure is the outcome.
+        if (pos < atBufferEnd<I>(t)) return c.fail(pos, satisfyElemMessage());
+        std::optional<Elem<I>> x;
         return v(t, pos, more, c, x);
     }
     return std::nullopt;
@@ -520,9 +606,9 @@ template <class I>
 }
 template <class I, class V>
 [[gnu::always_inline]] inline Step spanElemsBy(const V& v, bool atLeastOne, const Buffer<I>& t, Pos& pos, More more,
-                                               DCtx& c, std::optional<std::vector<Elem<I>>>& out) {
+                                               DCtx& c, std::optional<std::vector<Elem<I>>>& out, const void* key) {
     Pos end;
-    if (auto s = spanEnd<I>(v, atLeastOne, t, pos, more, c, end)) return *s;
+    if (auto s = spanEnd<I>(v, atLeastOne, t, pos, more, c, end, key)) return *s;
     takeRun<I>(t, pos, end, out);
     return Step::Ok;
 }
@@ -538,19 +624,20 @@ struct ErasedSpan {
 
 template <class I>
 Step spanElems(const Parser<I, Elem<I>>& v, bool atLeastOne, const Buffer<I>& t, Pos& pos, More more, DCtx& c,
-               std::optional<std::vector<Elem<I>>>& out) {
-    return spanElemsBy<I>(ErasedSpan<I>{v}, atLeastOne, t, pos, more, c, out);
+               std::optional<std::vector<Elem<I>>>& out, const void* key) {
+    return spanElemsBy<I>(ErasedSpan<I>{v}, atLeastOne, t, pos, more, c, out, key);
 }
 
-// The direct form of many (AtLeastOne: some): elements until one fails. Stopped for input
-// after some, it leaves them for the continuations' loop under key (see LoopStops).
+// The direct form of many (AtLeastOne: some): elements until one fails. Stopped for input,
+// it leaves the elements it took for the continuations' loop under key (see LoopStops); some
+// leaves none before its first, which its continuations never try directly.
 template <class I, class A, bool AtLeastOne>
 Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out,
                 const void* key = nullptr) {
     DDepth d(c);
     if (!d.ok || !v.direct) return Step::Suspend;
     if constexpr (std::is_same_v<A, Elem<I>>)
-        if (v.elemSpan && pos.fromPos >= 0) return spanElems(v, AtLeastOne, t, pos, more, c, out);
+        if (v.elemSpan && pos.fromPos >= 0) return spanElems(v, AtLeastOne, t, pos, more, c, out, key);
     std::vector<A>& vs = refill(out);
     std::optional<A> x;
     const Pos from = pos;
@@ -564,7 +651,8 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
             pos = q;
             continue;
         }
-        if (s == Step::Suspend && key && !vs.empty()) LoopStops::keep<I, A>(c, key, t, more, from, pos, std::move(vs));
+        if (s == Step::Suspend && key && (!AtLeastOne || !vs.empty()))
+            LoopStops::keep<I, A>(c, key, t, more, from, pos, std::move(vs));
         if (s == Step::Suspend || (AtLeastOne && vs.empty())) return s;
         c.discard(mark);
         break;
@@ -575,10 +663,10 @@ Step directMany(const Parser<I, A>& v, const Buffer<I>& t, Pos& pos, More more, 
 
 namespace detail {
 template <class I, class A>
-void markElemList(Parser<I, std::vector<A>>& r, const Parser<I, A>& v, bool atLeastOne) {
+void markElemList(Parser<I, std::vector<A>>& r, const Parser<I, A>& v, bool atLeastOne, const LoopKey& key) {
     if constexpr (std::is_same_v<A, Elem<I>>)
         if (v.elemSpan && v.direct && !v.direct.labels && !v.direct.orElse)
-            r.elemList = std::make_shared<const std::pair<Parser<I, A>, bool>>(v, atLeastOne);
+            r.elemList = std::make_shared<const ElemRepeat<I>>(ElemRepeat<I>{v, atLeastOne, key});
 }
 } // namespace detail
 
@@ -592,38 +680,41 @@ std::optional<Out<I>> resumeMany(const LoopKey& key, const Parser<I, A>& v, cons
     std::vector<A> vs;
     std::optional<Pos> to = LoopStops::take<I, A>(key.get(), t, more, pos, vs);
     if (!to) return std::nullopt;
+    Acc<A> acc = Acc<A>{}.pushRange(std::move(vs));
+    // A run of tested elements (see keepSpan) leaves them in the buffer.
+    if constexpr (std::is_same_v<A, Elem<I>>)
+        if (acc.size == 0 && *to > pos) acc = pushElems<I>(std::move(acc), t, pos.fromPos, to->fromPos);
     auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
-    return ManyLoop<I, A>::onward(self, t, *to, more, Acc<A>{}.pushRange(std::move(vs)));
+    return ManyLoop<I, A>::onward(self, t, *to, more, std::move(acc));
 }
 } // namespace detail
 
+// key: the repetition's (see LoopStops), given by a typed form built over this one.
 template <class I, class A>
-Parser<I, std::vector<A>> manyP(Parser<I, A> v) {
-    LoopKey key = newLoopKey();
+Parser<I, std::vector<A>> manyP(Parser<I, A> v, LoopKey key = newLoopKey()) {
     auto r = makeParser<std::vector<A>, I>(
         [v, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>&, const SuccK<I, std::vector<A>>& succ) {
+            if (auto o = detail::resumeMany(key, v, t, pos, more, succ)) return std::move(*o);
             if constexpr (std::is_same_v<A, Elem<I>>)
                 if (auto end = detail::spanInBuffer(v, t, pos)) return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
-            if (auto o = detail::resumeMany(key, v, t, pos, more, succ)) return std::move(*o);
             auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
             return ManyLoop<I, A>::step(self, t, pos, more, {});
         },
         [v, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
             return detail::directMany<I, A, false>(v, t, pos, more, c, out, key.get());
         });
-    detail::markElemList(r, v, false);
+    detail::markElemList(r, v, false, key);
     return r;
 }
 
 template <class I, class A>
-Parser<I, std::vector<A>> someP(Parser<I, A> v) {
-    LoopKey key = newLoopKey();
+Parser<I, std::vector<A>> someP(Parser<I, A> v, LoopKey key = newLoopKey()) {
     auto r = makeParser<std::vector<A>, I>(
         [v, key](const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, std::vector<A>>& succ) {
+            if (auto o = detail::resumeMany(key, v, t, pos, more, succ)) return std::move(*o);
             if constexpr (std::is_same_v<A, Elem<I>>)
                 if (auto end = detail::spanInBuffer(v, t, pos); end && *end > pos)
                     return succ(t, *end, more, detail::elemsBetween<I, A>(t, pos, *end));
-            if (auto o = detail::resumeMany(key, v, t, pos, more, succ)) return std::move(*o);
             auto self = std::make_shared<const ManyLoop<I, A>>(ManyLoop<I, A>{v, succ});
             return v(t, pos, more, lose, SuccK<I, A>([self](const Buffer<I>& t1, Pos p1, More m1, const A& a) {
                          return bounceCall<I>(&ManyLoop<I, A>::step, self, t1, p1, m1, Acc<A>{}.push(a));
@@ -632,7 +723,7 @@ Parser<I, std::vector<A>> someP(Parser<I, A> v) {
         [v, key](const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<A>>& out) {
             return detail::directMany<I, A, true>(v, t, pos, more, c, out, key.get());
         });
-    detail::markElemList(r, v, true);
+    detail::markElemList(r, v, true, key);
     return r;
 }
 
@@ -702,17 +793,18 @@ template <class I, class SD, bool AtLeastOne>
 struct ManySpanD {
     SD v;
     Parser<I, Elem<I>> erased; // before the buffer's start: the element loop
+    LoopKey key;               // shared with the run (see LoopStops)
     static constexpr bool ready() noexcept { return true; }
     [[gnu::always_inline]] Step spanned(const Buffer<I>& t, Pos& pos, More more, DCtx& c,
                                         std::optional<std::vector<Elem<I>>>& out) const {
-        return spanElemsBy<I>(v, AtLeastOne, t, pos, more, c, out);
+        return spanElemsBy<I>(v, AtLeastOne, t, pos, more, c, out, key.get());
     }
     // The list's end, unless that decides the outcome (see spanEnd).
     [[gnu::always_inline]] std::optional<Step> end(const Buffer<I>& t, Pos& pos, More more, DCtx& c, Pos& e) const {
-        return spanEnd<I>(v, AtLeastOne, t, pos, more, c, e);
+        return spanEnd<I>(v, AtLeastOne, t, pos, more, c, e, key.get());
     }
     Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::vector<Elem<I>>>& out) const {
-        if (pos.fromPos < 0) return directMany<I, Elem<I>, AtLeastOne>(erased, t, pos, more, c, out);
+        if (pos.fromPos < 0) return directMany<I, Elem<I>, AtLeastOne>(erased, t, pos, more, c, out, key.get());
         DDepth d(c);
         if (!d.ok) return Step::Suspend;
         return spanned(t, pos, more, c, out);
@@ -757,6 +849,7 @@ template <class I, class A, class B, class DA, class DB, int Keep>
 struct SeqD {
     DA pa;
     DB pb;
+    LoopKey key; // shared with the run (see keepFirst)
     static constexpr bool ready() noexcept { return true; }
     Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::conditional_t<Keep == 1, B, A>>& out) const
         requires(Keep == 1)
@@ -764,19 +857,27 @@ struct SeqD {
         DDepth d(c);
         if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
         Held<A> a(c);
+        const Pos from = pos;
         Step s = pa(t, pos, more, c, *a);
         if (s != Step::Ok) return s;
-        return pb(t, pos, more, c, out);
+        const Pos mid = pos;
+        s = pb(t, pos, more, c, out);
+        if (s == Step::Suspend) keepFirst<I>(c, key, t, more, from, mid);
+        return s;
     }
     Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::conditional_t<Keep == 1, B, A>>& out) const
         requires(Keep == 0)
     {
         DDepth d(c);
         if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
+        const Pos from = pos;
         Step s = pa(t, pos, more, c, out);
         if (s != Step::Ok) return s;
         Held<B> b(c);
-        return pb(t, pos, more, c, *b);
+        const Pos mid = pos;
+        s = pb(t, pos, more, c, *b);
+        if (s == Step::Suspend) keepFirst<I>(c, key, t, more, from, mid, *out);
+        return s;
     }
 };
 
@@ -784,6 +885,7 @@ template <class I, class A, class DP, class DQ>
 struct AltD {
     DP p;
     DQ q;
+    std::shared_ptr<const Parser<I, A>> rest; // q, which the run goes on with (see altRun)
     static constexpr bool ready() noexcept { return true; }
     [[gnu::always_inline]] Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const {
         if (!p.ready()) return Step::Suspend;
@@ -793,10 +895,14 @@ struct AltD {
         if (s != Step::Fail) return s;
         // A choice nests as deep as its list of alternatives is long.
         DDepth d(c);
-        if (!d.ok || !q.ready()) return Step::Suspend;
-        c.discard(mark);
-        pos = start;
-        return q(t, pos, more, c, out);
+        if (!d.ok || !q.ready()) s = Step::Suspend;
+        else {
+            c.discard(mark);
+            pos = start;
+            s = q(t, pos, more, c, out);
+        }
+        if (s == Step::Suspend) keepRest<I>(c, rest.get(), t, more, start);
+        return s;
     }
 };
 } // namespace detail
@@ -805,13 +911,15 @@ template <class I, class D>
     requires detail::SpansElems<I, D>
 Typed<I, std::vector<Elem<I>>, detail::ManySpanD<I, D, false>> manyP(Typed<I, Elem<I>, D> v) {
     Parser<I, Elem<I>> e = v;
-    return typed(manyP(e), detail::ManySpanD<I, D, false>{std::move(v.d), e});
+    LoopKey key = newLoopKey();
+    return typed(manyP(e, key), detail::ManySpanD<I, D, false>{std::move(v.d), e, key});
 }
 template <class I, class D>
     requires detail::SpansElems<I, D>
 Typed<I, std::vector<Elem<I>>, detail::ManySpanD<I, D, true>> someP(Typed<I, Elem<I>, D> v) {
     Parser<I, Elem<I>> e = v;
-    return typed(someP(e), detail::ManySpanD<I, D, true>{std::move(v.d), e});
+    LoopKey key = newLoopKey();
+    return typed(someP(e, key), detail::ManySpanD<I, D, true>{std::move(v.d), e, key});
 }
 
 template <class I, class A, class D, class F, class B = std::decay_t<std::invoke_result_t<const F&, const A&>>>
@@ -828,28 +936,34 @@ auto liftA2P(F f, PA pa, PB pb) {
     using B = typename PB::Value;
     using C = std::decay_t<std::invoke_result_t<const F&, const A&, const B&>>;
     using D = detail::LiftA2D<I, A, B, C, F, DirectOf<PA>, DirectOf<PB>>;
-    Parser<I, C> base = detail::liftA2Run<I, A, B, F, C>(f, plain(pa), plain(pb));
-    return typed(std::move(base), D{std::move(f), directOf(pa), directOf(pb)});
+    LoopKey key = newLoopKey();
+    Parser<I, C> base = detail::liftA2Run<I, A, B, F, C>(f, plain(pa), plain(pb), key);
+    return typed(std::move(base), D{std::move(f), directOf(pa), directOf(pb), std::move(key)});
 }
 
 template <class PA, class PB>
     requires SomeTyped<PA, PB>
 auto thenP(PA pa, PB pb) {
     using D = detail::SeqD<typename PA::Input, typename PA::Value, typename PB::Value, DirectOf<PA>, DirectOf<PB>, 1>;
-    return typed(detail::thenRun(plain(pa), plain(pb)), D{directOf(pa), directOf(pb)});
+    LoopKey key = newLoopKey();
+    return typed(detail::thenRun(plain(pa), plain(pb), key), D{directOf(pa), directOf(pb), key});
 }
 template <class PA, class PB>
     requires SomeTyped<PA, PB>
 auto beforeP(PA pa, PB pb) {
     using D = detail::SeqD<typename PA::Input, typename PA::Value, typename PB::Value, DirectOf<PA>, DirectOf<PB>, 0>;
-    return typed(detail::beforeRun(plain(pa), plain(pb)), D{directOf(pa), directOf(pb)});
+    LoopKey key = newLoopKey();
+    return typed(detail::beforeRun(plain(pa), plain(pb), key), D{directOf(pa), directOf(pb), key});
 }
 
 template <class P, class Q>
     requires SomeTyped<P, Q> && std::is_same_v<typename P::Value, typename Q::Value>
 auto altP(P p, Q q) {
-    using D = detail::AltD<typename P::Input, typename P::Value, DirectOf<P>, DirectOf<Q>>;
-    return typed(altP(plain(p), plain(q)), D{directOf(p), directOf(q)});
+    using I = typename P::Input;
+    using A = typename P::Value;
+    using D = detail::AltD<I, A, DirectOf<P>, DirectOf<Q>>;
+    auto rest = std::make_shared<const Parser<I, A>>(plain(q));
+    return typed(detail::altRun(plain(p), plain(q), rest), D{directOf(p), directOf(q), rest});
 }
 template <class P, class Q>
     requires SomeTyped<P, Q> && std::is_same_v<typename P::Value, typename Q::Value>

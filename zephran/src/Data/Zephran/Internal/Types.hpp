@@ -491,14 +491,20 @@ struct DDepth {
 // repetition over input held whole with more to come always does, at the buffer's end), the
 // continuations run it again from the start. A direct loop that stops so leaves here what it
 // decided: the elements it took from where it started and where the one it could not decide
-// starts. The continuations' loop of the same repetition, from the same position over the same
-// buffer and flag, takes them and goes on from there without trying that element directly
-// again. A run of a caller's test or scan step that reaches the buffer's end leaves where it
-// got to (and the scan's state), so that the continuations' run goes on from there and the
-// caller's function sees each element once; a run with no place to leave that stops for input
-// before it calls the function. Both forms are pure functions of buffer, position and flag, so
-// the outcome is the one the loop reaches by itself; a stop nobody takes is dropped when the
-// driver's run, or the resumed run of a Partial, ends.
+// starts (for a loop of rounds, separator or terminator then element, also where that element
+// starts if the round's first part was decided). The continuations' loop of the same
+// repetition, from the same position over the same buffer and flag, takes them and goes on
+// from there without trying that element directly again. A loop that decided none leaves its
+// stop all the same: a direct try of the element again would hand the tests inside it the
+// same input twice. So does a parser that decides one part before another: a sequence whose
+// second part stopped leaves its first part's value, a bind the parser its function made, a
+// choice the failure of its first alternative. A run of a caller's test or scan step that
+// reaches the buffer's end leaves where it got to (and the scan's state), so that the
+// continuations' run goes on from there and the caller's function sees each element once; a
+// run with no place to leave that stops for input before it calls the function. Both forms
+// are pure functions of buffer, position and flag, so the outcome is the one the loop reaches
+// by itself; a stop nobody takes is dropped when the driver's run, or the resumed run of a
+// Partial, ends.
 class LoopStops {
 public:
     // Held by a driver's direct run (DCtx::stops): loops record here without a lookup.
@@ -527,10 +533,7 @@ public:
 
     template <class I, class A>
     static void keep(DCtx& c, const void* loop, const Buffer<I>& t, More more, Pos from, Pos to, std::vector<A>&& vs) {
-        LoopStops* s = c.stops ? c.stops : current_;
-        // A stop is an optimisation: past a few (deep nesting stopped for depth) none is kept.
-        if (!s || s->stops_.size() >= maxStops) return;
-        s->put({loop, t.units(), t.length(), more, from, to, std::make_shared<std::vector<A>>(std::move(vs))});
+        keepRun<I>(c, loop, t, more, from, to, vs.empty() ? nullptr : std::make_shared<std::vector<A>>(std::move(vs)));
     }
     // The stop of loop from `from` over t and more, taken out: where the loop goes on, with
     // its values moved into vs.
@@ -538,7 +541,7 @@ public:
     static std::optional<Pos> take(const void* loop, const Buffer<I>& t, More more, Pos from, std::vector<A>& vs) {
         std::optional<Stop> k = takeRun<I>(loop, t, more, from);
         if (!k) return std::nullopt;
-        vs = std::move(*static_cast<std::vector<A>*>(k->values.get()));
+        if (k->values) vs = std::move(*static_cast<std::vector<A>*>(k->values.get()));
         return k->to;
     }
 
@@ -547,13 +550,17 @@ public:
         const LoopStops* s = c.stops ? c.stops : current_;
         return s && s->stops_.size() < maxStops;
     }
-    // A run from `from` over t and more that reached `to`, the buffer's end, with the state
-    // it had there (none for a test's run).
+    // The stop of run (a run, loop or part of a parser, by its key) from `from` over t and
+    // more, going on at `to` (for a run of a test, the buffer's end), with its state: values,
+    // a scan's state, or none. pastCap: kept however many there are, as the state keeps alive
+    // a parser made during the run, whose own stops name its keys.
     template <class I>
     static void keepRun(DCtx& c, const void* run, const Buffer<I>& t, More more, Pos from, Pos to,
-                        std::shared_ptr<void> state = nullptr) {
+                        std::shared_ptr<void> state = nullptr, bool pastCap = false) {
         LoopStops* s = c.stops ? c.stops : current_;
-        if (!s || s->stops_.size() >= maxStops) return;
+        // Past a few (deep nesting stopped for depth) none is kept: a run then does not start
+        // (see canKeep), and a loop's continuations try its elements directly again.
+        if (!s || (s->stops_.size() >= maxStops && !pastCap)) return;
         s->put({run, t.units(), t.length(), more, from, to, std::move(state)});
     }
     // The stop of run from `from` over t and more, taken out.
@@ -594,6 +601,8 @@ using Direct = Fn<Step(const Buffer<I>&, Pos&, More, DCtx&, std::optional<A>&)>;
 
 template <Chunk I, class A>
 struct Parser;
+template <class I>
+struct ElemRepeat;
 
 // A parser's direct form: its own run, the names its failures are labelled with (innermost
 // first) and, for a choice, the parser tried from the same position when the run fails.
@@ -637,13 +646,22 @@ struct Parser {
     // limit (at most the buffer's length) that pass its test, so that repetitions step over
     // buffered elements in one call.
     Fn<Int(const Buffer<I>&, Int, Int)> elemSpan;
-    // Set by many and some over such a parser: that parser, so that a function of the list
-    // runs the repetition inline (see fmapP), and whether the list needs one element.
-    std::shared_ptr<const std::pair<Parser<I, Elem<I>>, bool>> elemList;
+    // Set by many and some over such a parser (see ElemRepeat), so that a function of the list
+    // runs the repetition inline (see fmapP).
+    std::shared_ptr<const ElemRepeat<I>> elemList;
 
     Out<I> operator()(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) const {
         return runParser(t, pos, more, lose, succ);
     }
+};
+
+// many or some over an element test: the test, whether the list needs one element, and the
+// repetition's key (see LoopStops).
+template <class I>
+struct ElemRepeat {
+    Parser<I, Elem<I>> elem;
+    bool atLeastOne;
+    LoopKey key;
 };
 
 template <class I, class A>
@@ -653,10 +671,15 @@ Step DirectRun<I, A>::failed(Pos start, std::size_t mark, const Buffer<I>& t, Po
     if (orElse) {
         // A choice nests as deep as its list of alternatives is long.
         DDepth d(c);
-        if (!d.ok || !orElse->direct) return Step::Suspend;
-        c.discard(mark);
-        pos = start;
-        s = orElse->direct(t, pos, more, c, out);
+        if (!d.ok || !orElse->direct) {
+            s = Step::Suspend;
+        } else {
+            c.discard(mark);
+            pos = start;
+            s = orElse->direct(t, pos, more, c, out);
+        }
+        // The run failed here already: the choice's continuations go on with the alternatives.
+        if (s == Step::Suspend) LoopStops::keepRun<I>(c, orElse.get(), t, more, start, start);
         if (s != Step::Fail) return s;
     }
     if (labels)
