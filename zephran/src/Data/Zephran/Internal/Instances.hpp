@@ -260,15 +260,16 @@ Parser<I, B> fmapP(F f, Parser<I, A> p) {
 // the first's value and where the second starts (see LoopStops), so that its continuations run
 // the second from there rather than the first again.
 namespace detail {
+// The sequence at the context's depth noted where it started and where its second part
+// starts in seqFrom and seqMid (see DCtx).
 template <class I>
-[[gnu::cold, gnu::noinline]] void keepFirst(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more, Pos from,
-                                            Pos to) {
-    LoopStops::keepRun<I>(c, key.get(), t, more, from, to);
+[[gnu::cold, gnu::noinline]] void keepFirst(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more) {
+    LoopStops::keepRun<I>(c, key.get(), t, more, Pos{c.seqFrom[c.depth]}, Pos{c.seqMid[c.depth]});
 }
 template <class I, class A>
-[[gnu::cold, gnu::noinline]] void keepFirst(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more, Pos from, Pos to,
-                                            A& a) {
-    LoopStops::keepRun<I>(c, key.get(), t, more, from, to, std::make_shared<A>(std::move(a)));
+[[gnu::cold, gnu::noinline]] void keepFirst(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more, A& a) {
+    LoopStops::keepRun<I>(c, key.get(), t, more, Pos{c.seqFrom[c.depth]}, Pos{c.seqMid[c.depth]},
+                          std::make_shared<A>(std::move(a)));
 }
 // The parser a bind made, whose own stops name its keys: kept alive with them (see keepRun).
 template <class I, class B>
@@ -313,14 +314,14 @@ struct LiftA2D {
         DDepth d(c);
         if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
         Held<A> a(c);
-        const Pos from = pos;
+        c.seqFrom[c.depth] = pos.fromPos;
         Step s = pa(t, pos, more, c, *a);
         if (s != Step::Ok) return s;
         Held<B> b(c);
-        const Pos mid = pos;
+        c.seqMid[c.depth] = pos.fromPos;
         s = pb(t, pos, more, c, *b);
         if (s == Step::Ok) out.emplace(f(handOver(*a), handOver(*b)));
-        else if (s == Step::Suspend) keepFirst<I>(c, key, t, more, from, mid, **a);
+        else if (s == Step::Suspend) keepFirst<I>(c, key, t, more, **a);
         return s;
     }
 };
@@ -857,12 +858,12 @@ struct SeqD {
         DDepth d(c);
         if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
         Held<A> a(c);
-        const Pos from = pos;
+        c.seqFrom[c.depth] = pos.fromPos;
         Step s = pa(t, pos, more, c, *a);
         if (s != Step::Ok) return s;
-        const Pos mid = pos;
+        c.seqMid[c.depth] = pos.fromPos;
         s = pb(t, pos, more, c, out);
-        if (s == Step::Suspend) keepFirst<I>(c, key, t, more, from, mid);
+        if (s == Step::Suspend) keepFirst<I>(c, key, t, more);
         return s;
     }
     Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::conditional_t<Keep == 1, B, A>>& out) const
@@ -870,13 +871,13 @@ struct SeqD {
     {
         DDepth d(c);
         if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
-        const Pos from = pos;
+        c.seqFrom[c.depth] = pos.fromPos;
         Step s = pa(t, pos, more, c, out);
         if (s != Step::Ok) return s;
         Held<B> b(c);
-        const Pos mid = pos;
+        c.seqMid[c.depth] = pos.fromPos;
         s = pb(t, pos, more, c, *b);
-        if (s == Step::Suspend) keepFirst<I>(c, key, t, more, from, mid, *out);
+        if (s == Step::Suspend) keepFirst<I>(c, key, t, more, *out);
         return s;
     }
 };
