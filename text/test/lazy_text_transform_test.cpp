@@ -99,6 +99,17 @@ TEST(LazyTextFolds, LeftAndRight) {
     Char first =
         L::foldr([](Char c, const qz::Lazy<Char>&) { return c; }, U'?', chunks({"x"}, failing()));
     EXPECT_EQ(first, U'x');
+    // What a lazy step leaves deferred keeps its own handle on the text: forced after the text
+    // and its chunks are gone, it still reads them.
+    qz::Lazy<Int> sum = [] {
+        Text t = chunks({"ab", "c\u00e9"});
+        return L::foldr(
+            [](Char c, qz::Lazy<qz::Lazy<Int>> rest) {
+                return qz::Lazy<Int>([c, rest] { return Int(c) + **rest; });
+            },
+            qz::Lazy<Int>::ready(0), t);
+    }();
+    EXPECT_EQ(*sum, Int(U'a' + U'b' + U'c' + 0xE9));
     // foldl walks the whole text before any step; foldl' stops where the step fails.
     int steps = 0;
     EXPECT_THROW(L::foldl([&](int a, Char) { return a + ++steps; }, 0, chunks({"ab"}, failing())),

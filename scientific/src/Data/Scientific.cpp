@@ -26,13 +26,6 @@ Int addExponent(Int a, Int b) {
     return r;
 }
 
-// Word-sized powers of ten, 10^0 .. 10^18.
-constexpr Word wordPow10(int k) {
-    Word p = 1;
-    for (int i = 0; i < k; ++i) p *= 10;
-    return p;
-}
-
 } // namespace
 
 namespace detail {
