@@ -145,9 +145,12 @@ struct RoundStop {
     std::vector<A> values;
     std::optional<Pos> element;
 };
+// from and to come by reference, as a sequence's positions do (see keepFirst): the loop's start
+// then stays in its frame, where this cold call reads it, rather than in a register across its
+// parts' inlined runs.
 template <class I, class A>
-[[gnu::cold, gnu::noinline]] Step keepRound(DCtx& c, const void* key, const Buffer<I>& t, More more, Pos from, Pos to,
-                                            std::vector<A>&& vs, std::optional<Pos> element = std::nullopt) {
+[[gnu::cold, gnu::noinline]] Step keepRound(DCtx& c, const void* key, const Buffer<I>& t, More more, const Pos& from,
+                                            const Pos& to, std::vector<A>&& vs, std::optional<Pos> element = std::nullopt) {
     LoopStops::keepRun<I>(c, key, t, more, from, to, std::make_shared<RoundStop<A>>(RoundStop<A>{std::move(vs), element}));
     return Step::Suspend;
 }

@@ -260,16 +260,18 @@ Parser<I, B> fmapP(F f, Parser<I, A> p) {
 // the first's value and where the second starts (see LoopStops), so that its continuations run
 // the second from there rather than the first again.
 namespace detail {
-// The sequence at the context's depth noted where it started and where its second part
-// starts in seqFrom and seqMid (see DCtx).
+// The sequence started at from and its second part at mid. They come by reference: a
+// sequence's positions then stay in its frame, where this cold call reads them, rather than
+// in registers across its parts' inlined runs.
 template <class I>
-[[gnu::cold, gnu::noinline]] void keepFirst(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more) {
-    LoopStops::keepRun<I>(c, key.get(), t, more, Pos{c.seqFrom[c.depth]}, Pos{c.seqMid[c.depth]});
+[[gnu::cold, gnu::noinline]] void keepFirst(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more, const Pos& from,
+                                            const Pos& mid) {
+    LoopStops::keepRun<I>(c, key.get(), t, more, from, mid);
 }
 template <class I, class A>
-[[gnu::cold, gnu::noinline]] void keepFirst(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more, A& a) {
-    LoopStops::keepRun<I>(c, key.get(), t, more, Pos{c.seqFrom[c.depth]}, Pos{c.seqMid[c.depth]},
-                          std::make_shared<A>(std::move(a)));
+[[gnu::cold, gnu::noinline]] void keepFirst(DCtx& c, const LoopKey& key, const Buffer<I>& t, More more, const Pos& from,
+                                            const Pos& mid, A& a) {
+    LoopStops::keepRun<I>(c, key.get(), t, more, from, mid, std::make_shared<A>(std::move(a)));
 }
 // The parser a bind made, whose own stops name its keys: kept alive with them (see keepRun).
 template <class I, class B>
@@ -314,14 +316,14 @@ struct LiftA2D {
         DDepth d(c);
         if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
         Held<A> a(c);
-        c.seqFrom[c.depth] = pos.fromPos;
+        const Pos from = pos;
         Step s = pa(t, pos, more, c, *a);
         if (s != Step::Ok) return s;
         Held<B> b(c);
-        c.seqMid[c.depth] = pos.fromPos;
+        const Pos mid = pos;
         s = pb(t, pos, more, c, *b);
         if (s == Step::Ok) out.emplace(f(handOver(*a), handOver(*b)));
-        else if (s == Step::Suspend) keepFirst<I>(c, key, t, more, **a);
+        else if (s == Step::Suspend) keepFirst<I>(c, key, t, more, from, mid, **a);
         return s;
     }
 };
@@ -858,12 +860,12 @@ struct SeqD {
         DDepth d(c);
         if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
         Held<A> a(c);
-        c.seqFrom[c.depth] = pos.fromPos;
+        const Pos from = pos;
         Step s = pa(t, pos, more, c, *a);
         if (s != Step::Ok) return s;
-        c.seqMid[c.depth] = pos.fromPos;
+        const Pos mid = pos;
         s = pb(t, pos, more, c, out);
-        if (s == Step::Suspend) keepFirst<I>(c, key, t, more);
+        if (s == Step::Suspend) keepFirst<I>(c, key, t, more, from, mid);
         return s;
     }
     Step operator()(const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<std::conditional_t<Keep == 1, B, A>>& out) const
@@ -871,13 +873,13 @@ struct SeqD {
     {
         DDepth d(c);
         if (!d.ok || !pa.ready() || !pb.ready()) return Step::Suspend;
-        c.seqFrom[c.depth] = pos.fromPos;
+        const Pos from = pos;
         Step s = pa(t, pos, more, c, out);
         if (s != Step::Ok) return s;
         Held<B> b(c);
-        c.seqMid[c.depth] = pos.fromPos;
+        const Pos mid = pos;
         s = pb(t, pos, more, c, *b);
-        if (s == Step::Suspend) keepFirst<I>(c, key, t, more, *out);
+        if (s == Step::Suspend) keepFirst<I>(c, key, t, more, from, mid, *out);
         return s;
     }
 };

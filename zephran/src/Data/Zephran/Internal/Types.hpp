@@ -347,10 +347,6 @@ struct DCtx {
 
     int depth = 0;
     bool tooDeep = false;
-    // Where the sequence at each depth started and where its second part starts, for the stop
-    // it leaves should that part stop for input (see keepFirst): noted here rather than held
-    // across its parts' inlined runs, which need the registers. Left unset until noted.
-    Int seqFrom[maxDepth + 1], seqMid[maxDepth + 1];
     // Where a driver's direct run leaves what its loops decided when it stops (none: the
     // thread's open LoopStops, if any).
     LoopStops* stops = nullptr;
