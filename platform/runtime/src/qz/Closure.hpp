@@ -203,7 +203,7 @@ class Closure<R(A...)> : public detail::ClosureBase {
         }
         static void deallocate(void* p) noexcept {
             if constexpr (pooled) SmallBlocks::release(p, sizeof(Boxed));
-            else ::operator delete(p, sizeof(Boxed), std::align_val_t(alignof(Boxed)));
+            else SmallBlocks::freeSized(p, sizeof(Boxed), std::align_val_t(alignof(Boxed)));
         }
         static void drop(detail::ClosureBox* b) noexcept {
             Boxed* p = static_cast<Boxed*>(b);

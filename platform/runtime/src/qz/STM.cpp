@@ -220,7 +220,7 @@ struct TxOwner {
         for (std::size_t c = 0; c < kBoxPoolClasses; ++c)
             while (void* f = tx->pool.head[c]) {
                 tx->pool.head[c] = *static_cast<void**>(f);
-                ::operator delete(f, (c + 1) * 16);
+                SmallBlocks::freeSized(f, (c + 1) * 16);
             }
         if (tx->record) {
             tx->record->announced.store(0, std::memory_order_release);
@@ -805,9 +805,7 @@ void* newBoxSlow(std::size_t size) {
 }
 
 void deleteBoxSlow(void* ptr, std::size_t size) noexcept {
-    std::size_t c = (size + 15) / 16 - 1;
-    if (c < kBoxPoolClasses) ::operator delete(ptr, (c + 1) * 16);
-    else ::operator delete(ptr, size);
+    SmallBlocks::freeSized(ptr, blockBytes(size));
 }
 
 // A commit signals a waiter while holding the wait lock; taking it once here makes sure no

@@ -36,6 +36,7 @@
 #include "qz/IO.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Rc.hpp"
+#include "qz/SmallBlocks.hpp"
 #include "qz/Weak.hpp"
 
 #include <atomic>
@@ -74,6 +75,11 @@ struct BoxPool {
 extern constinit thread_local BoxPool* boxPool __attribute__((tls_model("initial-exec")));
 void* newBoxSlow(std::size_t size);
 void deleteBoxSlow(void* p, std::size_t size) noexcept;
+// The bytes of the block a box of `size` bytes takes: its whole class when the cache keeps it.
+constexpr std::size_t blockBytes(std::size_t size) noexcept {
+    const std::size_t c = (size + 15) / 16 - 1;
+    return c < kBoxPoolClasses ? (c + 1) * 16 : size;
+}
 
 // Under the address sanitizer boxes come from the ordinary allocator, so that a box used after
 // it was freed is reported instead of being read from the cache.
@@ -116,11 +122,13 @@ struct BoxBase : RcObject {
         deleteBoxSlow(ptr, size);
     }
 #else
-    static void* operator new(std::size_t size) { return ::operator new(size); }
-    static void operator delete(void* ptr, std::size_t size) noexcept { ::operator delete(ptr, size); }
+    // A block of a cached size is taken whole, as the cache takes it, so that a program and
+    // libraries built one with the sanitizer and one without agree on every box's block.
+    static void* operator new(std::size_t size) { return ::operator new(blockBytes(size)); }
+    static void operator delete(void* ptr, std::size_t size) noexcept { SmallBlocks::freeSized(ptr, blockBytes(size)); }
 #endif
     static void* operator new(std::size_t size, std::align_val_t a) { return ::operator new(size, a); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept { ::operator delete(p, size, a); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t a) noexcept { SmallBlocks::freeSized(p, size, a); }
 };
 template <class T>
 struct Box final : BoxBase {

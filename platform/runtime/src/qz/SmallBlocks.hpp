@@ -15,8 +15,27 @@
 // block comes from the C library and goes back to it at once, so that a use after release is
 // still caught.
 #include <cstddef>
+#include <new>
 
 namespace qz::SmallBlocks {
+
+// Gives back memory of n bytes from ::operator new: by the sized form where the compiler declares
+// it, which spares the allocator looking the size up (Clang before 19 declares it only when asked,
+// by -fsized-deallocation, and a user's build need not ask).
+inline void freeSized(void* p, [[maybe_unused]] std::size_t n) noexcept {
+#if defined(__cpp_sized_deallocation)
+    ::operator delete(p, n);
+#else
+    ::operator delete(p);
+#endif
+}
+inline void freeSized(void* p, [[maybe_unused]] std::size_t n, std::align_val_t a) noexcept {
+#if defined(__cpp_sized_deallocation)
+    ::operator delete(p, n, a);
+#else
+    ::operator delete(p, a);
+#endif
+}
 
 inline constexpr std::size_t grain = 16;  // every block is aligned to it
 inline constexpr std::size_t maxBytes = 1024;

@@ -2,13 +2,18 @@
 #include "qz/Thread.hpp"
 
 #include <pthread.h>
-#if QZ_STACK_BOUNDS_NESTING
-#include <sanitizer/asan_interface.h>
-#endif
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <system_error>
+
+// Defined by the sanitizers' runtimes when the program runs under one (whether or not this
+// library was built with it): weak, so that they are null otherwise.
+extern "C" {
+void* __asan_get_current_fake_stack() __attribute__((weak));
+void __tsan_init() __attribute__((weak));
+}
 
 namespace qz::Stack {
 
@@ -53,15 +58,18 @@ Extent extent() noexcept {
 
 constinit thread_local std::uintptr_t detail::limit __attribute__((tls_model("initial-exec"))) = 0;
 constinit thread_local const void* detail::inheritedOrigin __attribute__((tls_model("initial-exec"))) = nullptr;
-#if QZ_STACK_BOUNDS_NESTING
 constinit thread_local unsigned detail::nesting __attribute__((tls_model("initial-exec"))) = 0;
-constinit thread_local bool detail::sideStack __attribute__((tls_model("initial-exec"))) = false;
-#endif
+constinit thread_local unsigned detail::maxNesting __attribute__((tls_model("initial-exec"))) = UINT_MAX;
 
 std::uintptr_t detail::firstLimit() noexcept {
-#if QZ_STACK_BOUNDS_NESTING
-    sideStack = __asan_get_current_fake_stack() != nullptr;
-#endif
+    // A few frames for each of 1,024 steps are well within the room the address sanitizer's side
+    // stack has for every size of frame; a step of a deep recursion (a lazy cell forcing the
+    // next, through its thunk and the fold's step) takes tens of frames, a few hundred at most,
+    // so 128 steps stay far below the thread sanitizer's 65,536.
+    if (__asan_get_current_fake_stack && __asan_get_current_fake_stack() != nullptr)
+        maxNesting = 1024;
+    else if (__tsan_init)
+        maxNesting = 128;
     return limit = lowestSafe();
 }
 

@@ -14,19 +14,12 @@
 
 // Under the address sanitizer a frame's locals may live on a side stack of fixed size per
 // thread (kept to find uses of them after the frame returned): once a recursion fills it, every
-// further call searches all of it. There a thread also takes at most a bounded number of nested
-// deep() steps, and the rest moves to a fresh thread as when the stack runs low.
-#if defined(__SANITIZE_ADDRESS__)
-#define QZ_STACK_BOUNDS_NESTING 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QZ_STACK_BOUNDS_NESTING 1
-#endif
-#endif
-#ifndef QZ_STACK_BOUNDS_NESTING
-#define QZ_STACK_BOUNDS_NESTING 0
-#endif
-
+// further call searches all of it. Under the thread sanitizer every thread keeps its own record
+// of the calls it is in, which cannot hold more than 65,536 frames. In either, a thread takes
+// at most a bounded number of nested deep() steps, and the rest moves to a fresh thread as when
+// the stack runs low. Whether a sanitizer runs is read from the running program, not from the
+// flags a file was compiled with, so that a program built with a sanitizer and the libraries
+// built without one (or the other way round) agree.
 namespace qz::Stack {
 
 // The stack of a fresh thread.
@@ -38,26 +31,20 @@ namespace detail {
 // thread that waits for it.
 extern constinit thread_local std::uintptr_t limit __attribute__((tls_model("initial-exec")));
 extern constinit thread_local const void* inheritedOrigin __attribute__((tls_model("initial-exec")));
-std::uintptr_t firstLimit() noexcept;
-#if QZ_STACK_BOUNDS_NESTING
-inline constexpr unsigned maxNesting = 1024;
-// The deep() steps running on this thread, and whether the sanitizer keeps a side stack here.
+// The deep() steps running on this thread, and how many it may take (no bound unless a
+// sanitizer needs one; set with the switch point).
 extern constinit thread_local unsigned nesting __attribute__((tls_model("initial-exec")));
-extern constinit thread_local bool sideStack __attribute__((tls_model("initial-exec")));
-#endif
+extern constinit thread_local unsigned maxNesting __attribute__((tls_model("initial-exec")));
+std::uintptr_t firstLimit() noexcept;
 } // namespace detail
 
 // Fewer bytes than one step of such a recursion may need are left on this thread's stack (or,
-// under the address sanitizer, its side stack is nearly full: a few frames for each of
-// maxNesting steps are well within the room it has for every size of frame).
+// under a sanitizer, this thread has taken as many nested steps as the sanitizer has room for).
 inline bool low() noexcept {
     std::uintptr_t l = detail::limit;
     if (l == 0) [[unlikely]]
         l = detail::firstLimit();
-#if QZ_STACK_BOUNDS_NESTING
-    if (detail::sideStack && detail::nesting >= detail::maxNesting) return true;
-#endif
-    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < l;
+    return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)) < l || detail::nesting >= detail::maxNesting;
 }
 
 // This thread's stack: its lowest address and its size (both 0 when the system cannot tell),
@@ -112,7 +99,6 @@ decltype(auto) onStack(std::size_t bytes, F&& f) {
         return R(std::move(*call.result));
 }
 
-#if QZ_STACK_BOUNDS_NESTING
 namespace detail {
 struct Nested {
     Nested() noexcept { ++nesting; }
@@ -121,7 +107,6 @@ struct Nested {
     Nested& operator=(const Nested&) = delete;
 };
 } // namespace detail
-#endif
 
 namespace detail {
 // Kept out of the caller, which then stays as small as the plain call.
@@ -136,9 +121,7 @@ template <class F>
 decltype(auto) deep(F&& f) {
     if (low()) [[unlikely]]
         return detail::onFreshStackOf(f);
-#if QZ_STACK_BOUNDS_NESTING
     detail::Nested here;
-#endif
     return std::forward<F>(f)();
 }
 
