@@ -7,6 +7,7 @@
 #include "WithIndex/Instances.hpp"
 #include "qz/Exception.hpp"
 #include "qz_test/Support.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,29 @@ TEST(TracedT, OffsetsAccumulateLeftFirst) {
     EXPECT_EQ(Traced::trace(L{7}, cen), "70");
     auto both = qz::liftA2([](const std::string& a, const std::string& b) { return a + "|" + b; }, t, t);
     EXPECT_EQ(Traced::trace(L{3}, both), "3|3"); // both operands read at one offset
+}
+
+TEST(TracedT, TypeRepresentation) {
+    namespace Ty = qz::Data::Typeable;
+    const auto shown = [](const Ty::SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); };
+    EXPECT_EQ(shown(Ty::someTypeRep<Traced::TracedT<L, qz::MaybeF, bool>>()), "TracedT [Int] Maybe Bool");
+    struct Case {
+        const Ty::TyCon& con;
+        const char* name;
+        std::vector<Ty::SomeTypeRep> kindArgs;
+        const char* kind;
+    } cases[] = {
+        {Traced::tracedTTyCon(), "TracedT", {}, "Type -> (Type -> Type) -> Type -> Type"},
+        {Traced::tracedTConTyCon(), "'TracedT", {Ty::someTypeRep<L>(), Ty::someTypeRep<qz::MaybeF>(), Ty::someTypeRep<bool>()},
+         "Maybe ([Int] -> Bool) -> TracedT [Int] Maybe Bool"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c.con)), "comonad");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.con)), "Control.Comonad.Trans.Traced");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConName(c.con)), c.name);
+        EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(c.con, c.kindArgs))), c.kind);
+    }
 }
 
 TEST(TracedT, DistributesAndIndexes) {
