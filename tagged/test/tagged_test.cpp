@@ -156,6 +156,38 @@ TEST(Tagged, NumbersThroughTheValuesTables) {
     EXPECT_LT(D{1.0}, D{2.0});
 }
 
+// RealFloat's methods are the value's: the scaling ones and atan2 included.
+TEST(Tagged, RealFloatThroughTheValuesTable) {
+    using D = T<double>;
+    static_assert(qz::RealFloat<D>);
+    EXPECT_EQ(qz::exponent(D{8.0}), 4);
+    EXPECT_EQ(qz::exponent(D{0.0}), 0);
+    EXPECT_EQ(qz::significand(D{-3.0}).unTagged, -0.75);
+    EXPECT_EQ(qz::scaleFloat(3, D{1.5}).unTagged, 12.0);
+    EXPECT_TRUE(std::isinf(qz::scaleFloat(1, D{1.7976931348623157e308}).unTagged));
+    EXPECT_EQ(qz::atan2(D{1.0}, D{-1.0}).unTagged, qz::atan2(1.0, -1.0));
+    EXPECT_TRUE(std::signbit(qz::atan2(D{-0.0}, D{-1.0}).unTagged));
+    EXPECT_EQ(qz::decodeFloat(D{0.5}), qz::decodeFloat(0.5));
+}
+
+// sconcat nests from the right and mconcat folds from the right into mempty; over a floating
+// sum the grouping shows: 1e16 + (1 + 1) is 10000000000000002, (1e16 + 1) + 1 is 1e16.
+TEST(Tagged, SemigroupAndMonoidGroupFromTheRight) {
+    using S = qz::Data::Monoid::Sum<double>;
+    using TS = T<S>;
+    static_assert(qz::Semigroup<TS> && qz::Monoid<TS>);
+    const std::vector<TS> xs{TS{S{1e16}}, TS{S{1.0}}, TS{S{1.0}}};
+    EXPECT_EQ(qz::mconcat(xs).unTagged.getSum, 10000000000000002.0);
+    const qz::NonEmpty<TS> ne{xs[0], {xs[1], xs[2]}};
+    EXPECT_EQ(qz::sconcat(ne).unTagged.getSum, 10000000000000002.0);
+    EXPECT_EQ(qz::sconcat(ne).unTagged.getSum, qz::sconcat(qz::NonEmpty<S>{S{1e16}, {S{1.0}, S{1.0}}}).getSum);
+    EXPECT_EQ(qz::mconcat(std::vector<TS>{}).unTagged.getSum, 0.0);
+    EXPECT_EQ(qz::stimes(3, TS{S{0.5}}).unTagged.getSum, 1.5);
+    // A string monoid keeps its order whichever way it groups.
+    EXPECT_EQ(qz::mconcat(std::vector<T<String>>{{U"a"}, {U"b"}, {U"c"}}).unTagged, U"abc");
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<T<String>>{{U"a"}, {{U"b"}, {U"c"}}}).unTagged, U"abc");
+}
+
 TEST(Tagged, BitsEnumBoundedMonoid) {
     using W = T<qz::Word8>;
     EXPECT_EQ(qz::BitsInstance<W>::andBits(W{0b1100}, W{0b1010}).unTagged, 0b1000);
