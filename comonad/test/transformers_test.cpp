@@ -4,6 +4,7 @@
 #include "Control/Comonad/Env.hpp"
 #include "Control/Comonad/Store.hpp"
 #include "Control/Comonad/Traced.hpp"
+#include "Data/Functor/Composition.hpp"
 #include "WithIndex/Instances.hpp"
 #include "qz/Exception.hpp"
 #include "qz_test/Support.hpp"
@@ -141,24 +142,48 @@ TEST(TracedT, OffsetsAccumulateLeftFirst) {
     EXPECT_EQ(Traced::trace(L{3}, both), "3|3"); // both operands read at one offset
 }
 
-TEST(TracedT, TypeRepresentation) {
+// The transformers and the classes as type constructors: name, module, kind, and for the
+// transformers their constructors used as types.
+TEST(Transformers, TypeRepresentations) {
     namespace Ty = qz::Data::Typeable;
     const auto shown = [](const Ty::SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); };
     EXPECT_EQ(shown(Ty::someTypeRep<Traced::TracedT<L, qz::MaybeF, bool>>()), "TracedT [Int] Maybe Bool");
+    EXPECT_EQ(shown(Ty::someTypeRep<Store::StoreT<Int, qz::MaybeF, bool>>()), "StoreT Int Maybe Bool");
+    EXPECT_EQ(shown(Ty::someTypeRep<Env::EnvT<Int, qz::MaybeF, bool>>()), "EnvT Int Maybe Bool");
+    const std::vector<Ty::SomeTypeRep> args{Ty::someTypeRep<L>(), Ty::someTypeRep<qz::MaybeF>(), Ty::someTypeRep<bool>()};
     struct Case {
         const Ty::TyCon& con;
+        const char* module;
         const char* name;
         std::vector<Ty::SomeTypeRep> kindArgs;
         const char* kind;
     } cases[] = {
-        {Traced::tracedTTyCon(), "TracedT", {}, "Type -> (Type -> Type) -> Type -> Type"},
-        {Traced::tracedTConTyCon(), "'TracedT", {Ty::someTypeRep<L>(), Ty::someTypeRep<qz::MaybeF>(), Ty::someTypeRep<bool>()},
-         "Maybe ([Int] -> Bool) -> TracedT [Int] Maybe Bool"},
+        {Traced::tracedTTyCon(), "Control.Comonad.Trans.Traced", "TracedT", {}, "Type -> (Type -> Type) -> Type -> Type"},
+        {Traced::tracedTConTyCon(), "Control.Comonad.Trans.Traced", "'TracedT", args, "Maybe ([Int] -> Bool) -> TracedT [Int] Maybe Bool"},
+        {Store::storeTTyCon(), "Control.Comonad.Trans.Store", "StoreT", {}, "Type -> (Type -> Type) -> Type -> Type"},
+        {Store::storeTConTyCon(), "Control.Comonad.Trans.Store", "'StoreT", args,
+         "Maybe ([Int] -> Bool) -> [Int] -> StoreT [Int] Maybe Bool"},
+        {Env::envTTyCon(), "Control.Comonad.Trans.Env", "EnvT", {}, "Type -> (Type -> Type) -> Type -> Type"},
+        {Env::envTConTyCon(), "Control.Comonad.Trans.Env", "'EnvT", args, "[Int] -> Maybe Bool -> EnvT [Int] Maybe Bool"},
+        {C::comonadTyCon(), "Control.Comonad", "Comonad", {}, "(Type -> Type) -> Constraint"},
+        {C::comonadApplyTyCon(), "Control.Comonad", "ComonadApply", {}, "(Type -> Type) -> Constraint"},
+        {qz::Control::Comonad::Trans::Class::comonadTransTyCon(), "Control.Comonad.Trans.Class", "ComonadTrans", {},
+         "((Type -> Type) -> Type -> Type) -> Constraint"},
+        {qz::Control::Comonad::Hoist::Class::comonadHoistTyCon(), "Control.Comonad.Hoist.Class", "ComonadHoist", {},
+         "((Type -> Type) -> Type -> Type) -> Constraint"},
+        {qz::Control::Comonad::Env::Class::comonadEnvTyCon(), "Control.Comonad.Env.Class", "ComonadEnv", {},
+         "Type -> (Type -> Type) -> Constraint"},
+        {qz::Control::Comonad::Store::Class::comonadStoreTyCon(), "Control.Comonad.Store.Class", "ComonadStore", {},
+         "Type -> (Type -> Type) -> Constraint"},
+        {qz::Control::Comonad::Traced::Class::comonadTracedTyCon(), "Control.Comonad.Traced.Class", "ComonadTraced", {},
+         "Type -> (Type -> Type) -> Constraint"},
+        {qz::Data::Functor::Composition::compositionTyCon(), "Data.Functor.Composition", "Composition", {},
+         "((Type -> Type) -> (Type -> Type) -> Type -> Type) -> Constraint"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c.con)), "comonad");
-        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.con)), "Control.Comonad.Trans.Traced");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.con)), c.module);
         EXPECT_EQ(qz::toUtf8(Ty::tyConName(c.con)), c.name);
         EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(c.con, c.kindArgs))), c.kind);
     }

@@ -1,6 +1,7 @@
 // Tagged values: the operations, the functor and bifunctor tables, and the value classes
 // (rendering and reading byte for byte, numbers, bits, storage).
 #include "Data/Tagged.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,20 @@ TEST(Tagged, DataDescription) {
     EXPECT_EQ(queries, 1);
     EXPECT_ANY_THROW(DD::gmapQi<int>(1, [&queries](const auto&) { return ++queries; }, x));
     EXPECT_EQ(DD::gmapQ<int>([](const auto&) { return 5; }, x), (std::vector<int>{5}));
+}
+
+TEST(Tagged, TypeRepresentation) {
+    namespace Ty = qz::Data::Typeable;
+    const auto shown = [](const Ty::SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); };
+    EXPECT_EQ(shown(Ty::someTypeRep<Tagged<Int, bool>>()), "Tagged Int Bool");
+    const Ty::TyCon& c = qz::Data::Tagged::taggedTyCon();
+    EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c)), "tagged");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c)), "Data.Tagged");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConName(c)), "Tagged");
+    const Ty::TyCon& k = qz::Data::Tagged::taggedConTyCon();
+    EXPECT_EQ(qz::toUtf8(Ty::tyConModule(k)), "Data.Tagged");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConName(k)), "'Tagged");
+    EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(k, {Ty::someTypeRep<Int>(), Ty::someTypeRep<bool>()}))), "Bool -> Tagged Int Bool");
 }
 
 TEST(Tagged, GunfoldAtAnotherIndexRaises) {
