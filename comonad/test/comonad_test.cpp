@@ -288,6 +288,27 @@ TEST(Cokleisli, Arrows) {
     EXPECT_EQ(app.runCokleisli(arrows), 9);
 }
 
+// left goes through app: at a Left focus, the arrow reads a structure of the same shape
+// holding the focus's value everywhere; a Right focus passes through.
+TEST(Cokleisli, ChoiceThroughApp) {
+    using E = qz::Either<Int, Int>;
+    C::Cokleisli<qz::NonEmptyF, Int, Int> total{[](const NonEmpty<Int>& w) { return sumNE(w); }};
+    C::Cokleisli<qz::NonEmptyF, Int, Int> size{[](const NonEmpty<Int>& w) { return Int(w.size()) * 100; }};
+    const NonEmpty<E> atLeft{qz::Left<Int>{4}, {qz::Right<Int>{50}, qz::Left<Int>{7}}};
+    const NonEmpty<E> atRight{qz::Right<Int>{5}, {qz::Left<Int>{1}}};
+    auto l = qz::left<Int>(total);
+    EXPECT_EQ(l.runCokleisli(atLeft), E(qz::Left<Int>{12}));
+    EXPECT_EQ(l.runCokleisli(atRight), E(qz::Right<Int>{5}));
+    auto r = qz::right<Int>(total);
+    EXPECT_EQ(r.runCokleisli(atRight), E(qz::Right<Int>{10}));
+    EXPECT_EQ(r.runCokleisli(atLeft), E(qz::Left<Int>{4}));
+    auto both = qz::splitEither(total, size);
+    EXPECT_EQ(both.runCokleisli(atLeft), E(qz::Left<Int>{12}));
+    EXPECT_EQ(both.runCokleisli(atRight), E(qz::Right<Int>{200}));
+    EXPECT_EQ(qz::fanin(total, size).runCokleisli(atRight), 200);
+    EXPECT_EQ(qz::fanout(total, size).runCokleisli(NonEmpty<Int>{1, {2}}), (std::pair<Int, Int>(3, 200)));
+}
+
 TEST(Cokleisli, LoopFeedsBackTheSecondOutput) {
     using P = std::pair<Int, Lazy<Int>>;
     using KF = C::CokleisliF<IdentityF>;

@@ -189,6 +189,32 @@ TEST(Tagged, SemigroupAndMonoidGroupFromTheRight) {
     EXPECT_EQ(qz::sconcat(qz::NonEmpty<T<String>>{{U"a"}, {{U"b"}, {U"c"}}}).unTagged, U"abc");
 }
 
+// One class-generic call per value class, each reaching the Tagged table with only
+// Data/Tagged.hpp included.
+TEST(Tagged, ValueClassesThroughTheGenericOperations) {
+    using W = T<qz::Word8>;
+    EXPECT_EQ(qz::succ(T<Int>{9}).unTagged, 10);
+    EXPECT_EQ(qz::fromEnum(T<Int>{-4}), -4);
+    EXPECT_EQ(qz::minBound<W>().unTagged, 0);
+    EXPECT_EQ(qz::maxBound<W>().unTagged, 255);
+    EXPECT_EQ(qz::Data::String_::fromString<T<String>>(U"hi").unTagged, U"hi");
+    EXPECT_EQ(qz::popCount(W{0xF0}), 4);
+    EXPECT_TRUE(qz::testBit(W{2}, 1));
+    EXPECT_EQ(qz::finiteBitSize(W{0}), 8);
+    EXPECT_EQ(qz::quotRem(T<Int>{7}, T<Int>{2}).first.unTagged, 3);
+    EXPECT_EQ(qz::toInteger(T<Int>{5}), qz::NumDetail::Integer::IS(5));
+    EXPECT_EQ(qz::truncate<Int>(T<double>{-2.5}), -2);
+    EXPECT_EQ(qz::floor<Int>(T<double>{-2.5}), -3);
+    EXPECT_EQ(qz::toRational(T<double>{0.5}), qz::toRational(0.5));
+    EXPECT_EQ((qz::Data::Ix::range(std::pair<T<Int>, T<Int>>{T<Int>{1}, T<Int>{3}}).size()), 3u);
+    EXPECT_EQ(qz::Data::Ix::index(std::pair<T<Int>, T<Int>>{T<Int>{1}, T<Int>{3}}, T<Int>{3}), 2);
+    EXPECT_EQ(qz::Foreign::Storable::sizeOf<T<double>>(), Int(sizeof(double)));
+    qz::Control::Vesk::rnf(T<String>{U"x"});
+    EXPECT_TRUE(qz::Data::Functor::Classes::liftEq<qz::Data::Tagged::TaggedS<Phantom>>([](int a, int b) { return a == b; }, T<int>{1}, T<int>{1}));
+    EXPECT_EQ(qz::Data::Functor::Classes::liftCompare<qz::Data::Tagged::TaggedS<Phantom>>([](int a, int b) { return qz::compare(a, b); }, T<int>{1}, T<int>{2}),
+              qz::Ordering::LT);
+}
+
 TEST(Tagged, BitsEnumBoundedMonoid) {
     using W = T<qz::Word8>;
     EXPECT_EQ(qz::BitsInstance<W>::andBits(W{0b1100}, W{0b1010}).unTagged, 0b1000);
