@@ -206,6 +206,38 @@ TEST(TracedT, DistributesAndIndexes) {
     EXPECT_EQ(ix.runTracedT[3](L{8}), (std::pair<L, Int>(L{8}, 3)));
 }
 
+// Every capability instance of the tables, reached through the class concepts.
+TEST(Capabilities, EveryInstanceOfTheTables) {
+    namespace EC = qz::Control::Comonad::Env::Class;
+    namespace SC = qz::Control::Comonad::Store::Class;
+    namespace TC = qz::Control::Comonad::Traced::Class;
+    using qz::Partial;
+    using IT = qz::Control::Monad::Trans::Identity::IdentityTm<Partial<qz::PairF, char>>;
+    using PC = Partial<qz::PairF, char>;
+    using ST = Store::StoreTF<Int, IdentityF>;
+    using FL = Partial<qz::FunctionF, L>;
+    static_assert(EC::ComonadEnv<PC> && EC::ComonadEnv<Partial<qz::Data::Semigroup::ArgF, char>>);
+    static_assert(EC::ComonadEnv<Env::EnvTF<char, IdentityF>> && EC::ComonadEnv<IT>);
+    static_assert(EC::ComonadEnv<Store::StoreTF<Int, PC>> && EC::ComonadEnv<Traced::TracedTF<L, PC>>);
+    static_assert(SC::ComonadStore<ST> && SC::ComonadStore<qz::Control::Monad::Trans::Identity::IdentityTm<ST>>);
+    static_assert(SC::ComonadStore<Env::EnvTF<char, ST>> && SC::ComonadStore<Traced::TracedTF<L, ST>>);
+    static_assert(TC::ComonadTraced<Traced::TracedTF<L, IdentityF>> && TC::ComonadTraced<FL>);
+    static_assert(TC::ComonadTraced<qz::Control::Monad::Trans::Identity::IdentityTm<FL>>);
+    static_assert(TC::ComonadTraced<Env::EnvTF<char, FL>> && TC::ComonadTraced<Store::StoreTF<Int, FL>>);
+    EXPECT_EQ(EC::ask(qz::Data::Semigroup::Arg<char, Int>{'k', 1}), 'k');
+    EXPECT_EQ(EC::ask(qz::Control::Monad::Trans::Identity::IdentityT<PC, Int>{{'i', 2}}), 'i');
+    // seek through IdentityT is the class default over IdentityT's own duplicate.
+    using IS = qz::Control::Monad::Trans::Identity::IdentityT<ST, Int>;
+    IS is{Store::store([](const Int& x) { return x * 3; }, Int{1})};
+    EXPECT_EQ(C::extract(SC::seek(Int{5}, is)), 15);
+    EXPECT_EQ(SC::pos(SC::seeks([](const Int& p) { return p + 6; }, is)), 7);
+    // trace through a StoreT over functions reads the lowered structure.
+    Store::StoreT<Int, FL, Int> sf{Closure<Closure<Int(const Int&)>(const L&)>(
+                                       [](const L& m) { return Closure<Int(const Int&)>([n = Int(m.size())](const Int& p) { return n * 10 + p; }); }),
+                                   Int{4}};
+    EXPECT_EQ(TC::trace(L{1, 2}, sf), 24);
+}
+
 TEST(Capabilities, ReachedThroughStacks) {
     namespace EC = qz::Control::Comonad::Env::Class;
     namespace SC = qz::Control::Comonad::Store::Class;
