@@ -28,6 +28,9 @@ TEST(Tagged, OneElement) {
     EXPECT_EQ(qz::length(x), 1);
     EXPECT_FALSE(qz::null(x));
     EXPECT_EQ(qz::sum(T<int>{3}), 3);
+    // sum is 0 + x and product 1 * x: a negative zero sums to a positive one.
+    EXPECT_FALSE(std::signbit(qz::sum(T<double>{-0.0})));
+    EXPECT_TRUE(std::signbit(qz::product(T<double>{-0.0})));
     auto t = qz::traverse<qz::MaybeM>([](int v) { return std::optional<std::string>(std::to_string(v)); }, x);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->unTagged, "20");
