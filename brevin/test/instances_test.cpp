@@ -17,6 +17,7 @@
 #include <xxhash.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,58 @@ TEST(Instances, MonoidAndLists) {
     EXPECT_EQ(fromListN(5, U"ab"), st("ab"));
     EXPECT_EQ(toList(st("é")), U"é");
     EXPECT_EQ(qz::Data::String_::fromString<ShortText>(U"hi"), st("hi"));
+}
+
+// The Semigroup and Monoid tables, reached by the class-generic operations.
+TEST(Instances, SemigroupAndMonoidTables) {
+    static_assert(qz::Semigroup<ShortText>);
+    static_assert(qz::Monoid<ShortText>);
+    EXPECT_EQ(qz::mempty<ShortText>(), ShortText());
+    EXPECT_EQ(qz::mappend(st("a"), st("é")), st("aé"));
+    EXPECT_EQ(qz::append(st("a"), st("b")), st("ab"));
+    EXPECT_EQ(qz::mconcat(std::vector<ShortText>{st("a"), ShortText(), st("bc")}), st("abc"));
+    EXPECT_EQ(qz::mconcat(std::vector<ShortText>{}), ShortText());
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<ShortText>{st("x"), {st("a"), st("b")}}), st("xab"));
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<ShortText>{st("x"), {}}), st("x"));
+}
+
+// A count is taken whole, whatever its type: a huge unsigned count is no negative one.
+TEST(Instances, StimesCounts) {
+    const std::string positive = "stimes: positive multiplier expected";
+    const std::string overflow = "Data.ByteString.Short.replicate: size overflow";
+    const qz::Word big = qz::Word(1) << 63;
+    using Integer = qz::Orvik::Num::Integer::Integer;
+    struct Case {
+        const char* name;
+        std::function<ShortText()> run;
+        std::string want; // the text's UTF-8 bytes, or the error's message
+        bool isError;
+    } cases[] = {
+        {"int 3", [] { return qz::stimes(3, st("ab")); }, "ababab", false},
+        {"int 0", [] { return qz::stimes(0, st("ab")); }, "", false},
+        {"int -1", [] { return qz::stimes(-1, st("ab")); }, positive, true},
+        {"Word8 2", [] { return qz::stimes(qz::Word8(2), st("é")); }, "éé", false},
+        {"Word 2^63", [&] { return qz::stimes(big, st("ab")); }, overflow, true},
+        {"Word max", [] { return qz::stimes(~qz::Word(0), st("a")); }, overflow, true},
+        {"Word 2^63, empty", [&] { return qz::stimes(big, ShortText()); }, "", false},
+        {"Word 1", [] { return qz::stimes(qz::Word(1), st("ab")); }, "ab", false},
+        {"Integer 2", [] { return qz::SemigroupInstance<ShortText>::stimes(Integer(2), st("ab")); }, "abab", false},
+        {"Integer 0", [] { return stimes(Integer(0), st("ab")); }, "", false},
+        {"Integer -1", [] { return stimes(Integer(-1), st("ab")); }, positive, true},
+        {"Integer -2^64", [] { return stimes(Integer("-18446744073709551616"), st("ab")); }, positive, true},
+        {"Integer 2^64", [] { return stimes(Integer("18446744073709551616"), st("ab")); }, overflow, true},
+        {"Integer 2^64, empty", [] { return stimes(Integer("18446744073709551616"), ShortText()); }, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.isError) {
+            EXPECT_EQ(errorOf([&] { c.run(); }), c.want);
+        } else {
+            ShortText r;
+            EXPECT_EQ(errorOf([&] { r = c.run(); }), "no error");
+            EXPECT_EQ(r, st(c.want));
+        }
+    }
 }
 
 TEST(Instances, DataAndLift) {

@@ -5,6 +5,7 @@
 #include "Control/Comonad/Cokleisli.hpp"
 #include "Control/Comonad/Identity.hpp"
 #include "Data/Functor/Composition.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,86 @@ TEST(Comonad, IdentityTAndSum) {
     EXPECT_EQ(C::coproduct([](const Identity<Int>& i) { return i.runIdentity; }, [](const NonEmpty<Int>& n) { return n.head; }, l), 8);
 }
 
+// IdentityT over a comonad that is no monad is a functor through the inner one, so the arrows
+// over it (***, first, app, loop) take it as they take the bare comonad.
+TEST(Comonad, IdentityTOverComonadsIsAFunctor) {
+    namespace I = qz::Control::Monad::Trans::Identity;
+    using qz::Data::Tree::TreeF;
+    static_assert(qz::Functor<I::IdentityTm<TreeF>>);
+    static_assert(qz::Functor<I::IdentityTm<qz::NonEmptyF>>);
+    static_assert(qz::Functor<I::IdentityTm<qz::Partial<qz::PairF, std::string>>>);
+    const Tree<Int> t(1, {Tree<Int>(2), Tree<Int>(3)});
+    auto tt = qz::fmap([](Int v) { return v * 10; }, I::IdentityT<TreeF, Int>{t});
+    EXPECT_EQ(qz::Data::Tree::flatten(tt.runIdentityT), (std::vector<Int>{10, 20, 30}));
+    auto tn = qz::fmap([](Int v) { return std::to_string(v); }, I::IdentityT<qz::NonEmptyF, Int>{NonEmpty<Int>{1, {2}}});
+    EXPECT_EQ(tn.runIdentityT, (NonEmpty<std::string>{"1", {"2"}}));
+    auto tp = qz::fmap([](Int v) { return v + 1; }, I::IdentityT<qz::Partial<qz::PairF, std::string>, Int>{{"e", 4}});
+    EXPECT_EQ(tp.runIdentityT, (std::pair<std::string, Int>("e", 5)));
+    // The monad tags keep their monad.
+    static_assert(qz::Monad<I::IdentityTm<qz::MaybeM>>);
+
+    using W = I::IdentityTm<TreeF>;
+    using IT = I::IdentityT<TreeF, std::pair<Int, Int>>;
+    C::Cokleisli<W, Int, Int> total{[](const I::IdentityT<TreeF, Int>& w) {
+        Int s = 0;
+        for (Int v : qz::Data::Tree::flatten(w.runIdentityT)) s += v;
+        return s;
+    }};
+    C::Cokleisli<W, Int, Int> root{[](const I::IdentityT<TreeF, Int>& w) { return w.runIdentityT.rootLabel(); }};
+    const IT ps{Tree<std::pair<Int, Int>>({1, 10}, {Tree<std::pair<Int, Int>>({2, 20})})};
+    EXPECT_EQ(qz::split(total, root).runCokleisli(ps), (std::pair<Int, Int>(3, 10)));
+    EXPECT_EQ(qz::first<Int>(total).runCokleisli(ps), (std::pair<Int, Int>(3, 10)));
+    EXPECT_EQ(qz::second<Int>(total).runCokleisli(ps), (std::pair<Int, Int>(1, 30)));
+    using K = C::Cokleisli<W, Int, Int>;
+    using PK = std::pair<K, Int>;
+    const I::IdentityT<TreeF, PK> arrows{Tree<PK>({total, 4}, {Tree<PK>({root, 5})})};
+    EXPECT_EQ((qz::app<C::CokleisliF<W>, Int, Int>().runCokleisli(arrows)), 9);
+    // loop over IdentityT of a tree is loop over the tree.
+    using P = std::pair<Int, Lazy<Int>>;
+    C::Cokleisli<W, P, std::pair<Lazy<Int>, Lazy<Int>>> later{[](const I::IdentityT<TreeF, P>& w) {
+        const Tree<P> u = w.runIdentityT;
+        return std::pair<Lazy<Int>, Lazy<Int>>(Lazy<Int>([u] {
+                                                    Int s = 0;
+                                                    for (const P& p : qz::Data::Tree::flatten(u)) s += p.first * *p.second;
+                                                    return s;
+                                                }),
+                                                Lazy<Int>::ready(u.rootLabel().first * 10));
+    }};
+    EXPECT_EQ(*qz::loop(later).runCokleisli(I::IdentityT<TreeF, Int>{t}), 1 * 60 + 2 * 60 + 3 * 60);
+}
+
+// Arg e is a functor in its value; the arrows over it split and map the value, the key kept.
+TEST(Comonad, ArgIsAFunctor) {
+    using qz::Data::Semigroup::Arg;
+    using AF = qz::Partial<qz::Data::Semigroup::ArgF, std::string>;
+    static_assert(qz::Functor<AF>);
+    auto a = qz::fmap([](Int v) { return v * 2; }, Arg<std::string, Int>{"k", 21});
+    EXPECT_EQ(a.first, "k");
+    EXPECT_EQ(a.second, 42);
+    C::Cokleisli<AF, Int, std::string> keyed{[](const Arg<std::string, Int>& w) { return w.first + std::to_string(w.second); }};
+    C::Cokleisli<AF, Int, Int> value{[](const Arg<std::string, Int>& w) { return w.second; }};
+    const Arg<std::string, std::pair<Int, Int>> w{"k", {1, 2}};
+    EXPECT_EQ(qz::split(keyed, value).runCokleisli(w), (std::pair<std::string, Int>("k1", 2)));
+    EXPECT_EQ(qz::fmap([](const std::string& s) { return s + "!"; }, keyed).runCokleisli(Arg<std::string, Int>{"j", 3}), "j3!");
+}
+
+TEST(Cokleisli, TypeRepresentation) {
+    namespace Ty = qz::Data::Typeable;
+    const auto shown = [](const Ty::SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); };
+    const Ty::SomeTypeRep r = Ty::someTypeRep<C::Cokleisli<qz::MaybeF, Int, bool>>();
+    EXPECT_EQ(shown(r), "Cokleisli Maybe Int Bool");
+    const Ty::TyCon k = C::cokleisliTyCon();
+    EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(k)), "comonad");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConModule(k)), "Control.Comonad");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConName(k)), "Cokleisli");
+    EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(k, {}))), "(Type -> Type) -> Type -> Type -> Type");
+    const Ty::TyCon kc = C::cokleisliConTyCon();
+    EXPECT_EQ(qz::toUtf8(Ty::tyConModule(kc)), "Control.Comonad");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConName(kc)), "'Cokleisli");
+    EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(kc, {Ty::someTypeRep<qz::MaybeF>(), Ty::someTypeRep<Int>(), Ty::someTypeRep<bool>()}))),
+              "(Maybe Int -> Bool) -> Cokleisli Maybe Int Bool");
+}
+
 // Over a comonad of functions the extension runs when a position is read, long after the
 // call that built it returned: nothing it needs may live in that call's frame.
 TEST(Comonad, ExtensionsOverFunctionsOutliveTheirCall) {
@@ -205,6 +286,27 @@ TEST(Cokleisli, Arrows) {
     auto app = qz::ArrowApplyInstance<KF>::app<Int, Int>();
     NonEmpty<std::pair<K, Int>> arrows{{total, 4}, {{headOf, 5}}};
     EXPECT_EQ(app.runCokleisli(arrows), 9);
+}
+
+// left goes through app: at a Left focus, the arrow reads a structure of the same shape
+// holding the focus's value everywhere; a Right focus passes through.
+TEST(Cokleisli, ChoiceThroughApp) {
+    using E = qz::Either<Int, Int>;
+    C::Cokleisli<qz::NonEmptyF, Int, Int> total{[](const NonEmpty<Int>& w) { return sumNE(w); }};
+    C::Cokleisli<qz::NonEmptyF, Int, Int> size{[](const NonEmpty<Int>& w) { return Int(w.size()) * 100; }};
+    const NonEmpty<E> atLeft{qz::Left<Int>{4}, {qz::Right<Int>{50}, qz::Left<Int>{7}}};
+    const NonEmpty<E> atRight{qz::Right<Int>{5}, {qz::Left<Int>{1}}};
+    auto l = qz::left<Int>(total);
+    EXPECT_EQ(l.runCokleisli(atLeft), E(qz::Left<Int>{12}));
+    EXPECT_EQ(l.runCokleisli(atRight), E(qz::Right<Int>{5}));
+    auto r = qz::right<Int>(total);
+    EXPECT_EQ(r.runCokleisli(atRight), E(qz::Right<Int>{10}));
+    EXPECT_EQ(r.runCokleisli(atLeft), E(qz::Left<Int>{4}));
+    auto both = qz::splitEither(total, size);
+    EXPECT_EQ(both.runCokleisli(atLeft), E(qz::Left<Int>{12}));
+    EXPECT_EQ(both.runCokleisli(atRight), E(qz::Right<Int>{200}));
+    EXPECT_EQ(qz::fanin(total, size).runCokleisli(atRight), 200);
+    EXPECT_EQ(qz::fanout(total, size).runCokleisli(NonEmpty<Int>{1, {2}}), (std::pair<Int, Int>(3, 200)));
 }
 
 TEST(Cokleisli, LoopFeedsBackTheSecondOutput) {

@@ -4,9 +4,11 @@
 #include "Control/Comonad/Env.hpp"
 #include "Control/Comonad/Store.hpp"
 #include "Control/Comonad/Traced.hpp"
+#include "Data/Functor/Composition.hpp"
 #include "WithIndex/Instances.hpp"
 #include "qz/Exception.hpp"
 #include "qz_test/Support.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -140,6 +142,53 @@ TEST(TracedT, OffsetsAccumulateLeftFirst) {
     EXPECT_EQ(Traced::trace(L{3}, both), "3|3"); // both operands read at one offset
 }
 
+// The transformers and the classes as type constructors: name, module, kind, and for the
+// transformers their constructors used as types.
+TEST(Transformers, TypeRepresentations) {
+    namespace Ty = qz::Data::Typeable;
+    const auto shown = [](const Ty::SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); };
+    EXPECT_EQ(shown(Ty::someTypeRep<Traced::TracedT<L, qz::MaybeF, bool>>()), "TracedT [Int] Maybe Bool");
+    EXPECT_EQ(shown(Ty::someTypeRep<Store::StoreT<Int, qz::MaybeF, bool>>()), "StoreT Int Maybe Bool");
+    EXPECT_EQ(shown(Ty::someTypeRep<Env::EnvT<Int, qz::MaybeF, bool>>()), "EnvT Int Maybe Bool");
+    const std::vector<Ty::SomeTypeRep> args{Ty::someTypeRep<L>(), Ty::someTypeRep<qz::MaybeF>(), Ty::someTypeRep<bool>()};
+    struct Case {
+        const Ty::TyCon& con;
+        const char* module;
+        const char* name;
+        std::vector<Ty::SomeTypeRep> kindArgs;
+        const char* kind;
+    } cases[] = {
+        {Traced::tracedTTyCon(), "Control.Comonad.Trans.Traced", "TracedT", {}, "Type -> (Type -> Type) -> Type -> Type"},
+        {Traced::tracedTConTyCon(), "Control.Comonad.Trans.Traced", "'TracedT", args, "Maybe ([Int] -> Bool) -> TracedT [Int] Maybe Bool"},
+        {Store::storeTTyCon(), "Control.Comonad.Trans.Store", "StoreT", {}, "Type -> (Type -> Type) -> Type -> Type"},
+        {Store::storeTConTyCon(), "Control.Comonad.Trans.Store", "'StoreT", args,
+         "Maybe ([Int] -> Bool) -> [Int] -> StoreT [Int] Maybe Bool"},
+        {Env::envTTyCon(), "Control.Comonad.Trans.Env", "EnvT", {}, "Type -> (Type -> Type) -> Type -> Type"},
+        {Env::envTConTyCon(), "Control.Comonad.Trans.Env", "'EnvT", args, "[Int] -> Maybe Bool -> EnvT [Int] Maybe Bool"},
+        {C::comonadTyCon(), "Control.Comonad", "Comonad", {}, "(Type -> Type) -> Constraint"},
+        {C::comonadApplyTyCon(), "Control.Comonad", "ComonadApply", {}, "(Type -> Type) -> Constraint"},
+        {qz::Control::Comonad::Trans::Class::comonadTransTyCon(), "Control.Comonad.Trans.Class", "ComonadTrans", {},
+         "((Type -> Type) -> Type -> Type) -> Constraint"},
+        {qz::Control::Comonad::Hoist::Class::comonadHoistTyCon(), "Control.Comonad.Hoist.Class", "ComonadHoist", {},
+         "((Type -> Type) -> Type -> Type) -> Constraint"},
+        {qz::Control::Comonad::Env::Class::comonadEnvTyCon(), "Control.Comonad.Env.Class", "ComonadEnv", {},
+         "Type -> (Type -> Type) -> Constraint"},
+        {qz::Control::Comonad::Store::Class::comonadStoreTyCon(), "Control.Comonad.Store.Class", "ComonadStore", {},
+         "Type -> (Type -> Type) -> Constraint"},
+        {qz::Control::Comonad::Traced::Class::comonadTracedTyCon(), "Control.Comonad.Traced.Class", "ComonadTraced", {},
+         "Type -> (Type -> Type) -> Constraint"},
+        {qz::Data::Functor::Composition::compositionTyCon(), "Data.Functor.Composition", "Composition", {},
+         "((Type -> Type) -> (Type -> Type) -> Type -> Type) -> Constraint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c.con)), "comonad");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.con)), c.module);
+        EXPECT_EQ(qz::toUtf8(Ty::tyConName(c.con)), c.name);
+        EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(c.con, c.kindArgs))), c.kind);
+    }
+}
+
 TEST(TracedT, DistributesAndIndexes) {
     using TL = Traced::TracedT<L, qz::Partial<qz::FunctionF, Int>, Int>;
     using TLF = Traced::TracedTF<L, qz::Partial<qz::FunctionF, Int>>;
@@ -155,6 +204,38 @@ TEST(TracedT, DistributesAndIndexes) {
     auto ix = qz::WithIndex::FunctorWithIndexInstance<Traced::TracedTF<L, qz::ListF>>::imap(
         [](const std::pair<L, Int>& i, Int) { return i; }, v);
     EXPECT_EQ(ix.runTracedT[3](L{8}), (std::pair<L, Int>(L{8}, 3)));
+}
+
+// Every capability instance of the tables, reached through the class concepts.
+TEST(Capabilities, EveryInstanceOfTheTables) {
+    namespace EC = qz::Control::Comonad::Env::Class;
+    namespace SC = qz::Control::Comonad::Store::Class;
+    namespace TC = qz::Control::Comonad::Traced::Class;
+    using qz::Partial;
+    using IT = qz::Control::Monad::Trans::Identity::IdentityTm<Partial<qz::PairF, char>>;
+    using PC = Partial<qz::PairF, char>;
+    using ST = Store::StoreTF<Int, IdentityF>;
+    using FL = Partial<qz::FunctionF, L>;
+    static_assert(EC::ComonadEnv<PC> && EC::ComonadEnv<Partial<qz::Data::Semigroup::ArgF, char>>);
+    static_assert(EC::ComonadEnv<Env::EnvTF<char, IdentityF>> && EC::ComonadEnv<IT>);
+    static_assert(EC::ComonadEnv<Store::StoreTF<Int, PC>> && EC::ComonadEnv<Traced::TracedTF<L, PC>>);
+    static_assert(SC::ComonadStore<ST> && SC::ComonadStore<qz::Control::Monad::Trans::Identity::IdentityTm<ST>>);
+    static_assert(SC::ComonadStore<Env::EnvTF<char, ST>> && SC::ComonadStore<Traced::TracedTF<L, ST>>);
+    static_assert(TC::ComonadTraced<Traced::TracedTF<L, IdentityF>> && TC::ComonadTraced<FL>);
+    static_assert(TC::ComonadTraced<qz::Control::Monad::Trans::Identity::IdentityTm<FL>>);
+    static_assert(TC::ComonadTraced<Env::EnvTF<char, FL>> && TC::ComonadTraced<Store::StoreTF<Int, FL>>);
+    EXPECT_EQ(EC::ask(qz::Data::Semigroup::Arg<char, Int>{'k', 1}), 'k');
+    EXPECT_EQ(EC::ask(qz::Control::Monad::Trans::Identity::IdentityT<PC, Int>{{'i', 2}}), 'i');
+    // seek through IdentityT is the class default over IdentityT's own duplicate.
+    using IS = qz::Control::Monad::Trans::Identity::IdentityT<ST, Int>;
+    IS is{Store::store([](const Int& x) { return x * 3; }, Int{1})};
+    EXPECT_EQ(C::extract(SC::seek(Int{5}, is)), 15);
+    EXPECT_EQ(SC::pos(SC::seeks([](const Int& p) { return p + 6; }, is)), 7);
+    // trace through a StoreT over functions reads the lowered structure.
+    Store::StoreT<Int, FL, Int> sf{Closure<Closure<Int(const Int&)>(const L&)>(
+                                       [](const L& m) { return Closure<Int(const Int&)>([n = Int(m.size())](const Int& p) { return n * 10 + p; }); }),
+                                   Int{4}};
+    EXPECT_EQ(TC::trace(L{1, 2}, sf), 24);
 }
 
 TEST(Capabilities, ReachedThroughStacks) {

@@ -2,6 +2,7 @@
 // types assembled through their generic representations.
 #include "Data/Functor/Contravariant/Compose.hpp"
 #include "Data/Functor/Contravariant/Generic.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,37 @@ using C::Predicate;
 
 using P = std::pair<int, int>;
 using Log = std::vector<std::string>;
+
+// The three compositions by name, module and kind, and their constructors used as types.
+TEST(Compose, TypeRepresentations) {
+    namespace Ty = qz::Data::Typeable;
+    const auto shown = [](const Ty::SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); };
+    EXPECT_EQ(shown(Ty::someTypeRep<K::Compose<qz::MaybeF, qz::ListF, Int>>()), "Compose Maybe [] Int");
+    EXPECT_EQ(shown(Ty::someTypeRep<K::ComposeFC<qz::MaybeF, qz::ListF, Int>>()), "ComposeFC Maybe [] Int");
+    EXPECT_EQ(shown(Ty::someTypeRep<K::ComposeCF<qz::ListF, qz::MaybeF, bool>>()), "ComposeCF [] Maybe Bool");
+    const std::vector<Ty::SomeTypeRep> args{Ty::someTypeRep<qz::MaybeF>(), Ty::someTypeRep<qz::ListF>(), Ty::someTypeRep<Int>()};
+    struct Case {
+        const Ty::TyCon& con;
+        const Ty::TyCon& conAsType;
+        const char* name;
+    } cases[] = {
+        {K::composeTyCon(), K::composeConTyCon(), "Compose"},
+        {K::composeFCTyCon(), K::composeFCConTyCon(), "ComposeFC"},
+        {K::composeCFTyCon(), K::composeCFConTyCon(), "ComposeCF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c.con)), "contravariant");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.con)), "Data.Functor.Contravariant.Compose");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConName(c.con)), c.name);
+        EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(c.con, {}))), "(Type -> Type) -> (Type -> Type) -> Type -> Type");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.conAsType)), "Data.Functor.Contravariant.Compose");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConName(c.conAsType)), std::string("'") + c.name);
+        EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(c.conAsType, args))), std::string("Maybe [Int] -> ") + c.name + " Maybe [] Int");
+    }
+    EXPECT_FALSE(Ty::sameTypeRep(Ty::someTypeRep<K::Compose<qz::MaybeF, qz::ListF, Int>>(),
+                                 Ty::someTypeRep<K::ComposeFC<qz::MaybeF, qz::ListF, Int>>()));
+}
 
 TEST(ContravariantCompose, PredicatesTwiceMapCovariantly) {
     // x's outer predicate asks its inner predicate about 10.

@@ -92,6 +92,11 @@ TEST(Match, ClosingOverKinds) {
     auto [m, cs] = closeMatchOverKinds(inner, outer, matchTypeArguments({V(U"a")}, {V(U"b")}));
     EXPECT_EQ(qz::Data::Map::toAscList(m), (R{{nm(U"b"), nm(U"a")}, {nm(U"j"), nm(U"k")}}));
     EXPECT_TRUE(cs.empty());
+    // b :: * against a :: k renames no kind variable, yet equates k with *.
+    auto [mStar, csStar] = closeMatchOverKinds(binderKindMap({kv(U"b", star())}), binderKindMap({kv(U"a", V(U"k"))}),
+                                               matchTypeArguments({V(U"a")}, {V(U"b")}));
+    EXPECT_EQ(qz::Data::Map::toAscList(mStar), (R{{nm(U"b"), nm(U"a")}}));
+    EXPECT_EQ(csStar, (Cxt{eq(V(U"k"), star())}));
     // Cyclic kinds written by hand end: a :: a, and a :: k with k :: a.
     KindMap selfInner = binderKindMap({kv(U"b", V(U"b"))});
     KindMap selfOuter = binderKindMap({kv(U"a", V(U"a"))});

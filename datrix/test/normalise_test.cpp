@@ -119,6 +119,15 @@ TEST(Normalise, GadtConstructors) {
         EXPECT_EQ(runQ(env, normalizeCon(nm(U"T"), {pv(U"a")}, {V(U"a")}, star(), c.c)), c.out);
         EXPECT_EQ(env.log, c.log);
     }
+    {
+        // MkT :: forall (b :: Type). b -> T b, for T (a :: k): the constructor fixes k to Type.
+        Recorder kenv;
+        const Con kinded = ForallC{{skv(U"b", star())}, {}, gadt({nm(U"MkT")}, {V(U"b")}, ap(C(U"T"), V(U"b")))};
+        const auto out = runQ(kenv, normalizeCon(nm(U"T"), {kv(U"a", V(U"k"))}, {sig(V(U"a"), V(U"k"))}, star(), kinded));
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].constructorContext, (Cxt{eq(V(U"k"), star())}));
+        EXPECT_EQ(out[0].constructorFields, (std::vector<Type>{V(U"a")}));
+    }
     Recorder env;
     // Fresh names are drawn in key order, not binder order.
     env.log.clear();

@@ -1,6 +1,7 @@
 // Tagged values: the operations, the functor and bifunctor tables, and the value classes
 // (rendering and reading byte for byte, numbers, bits, storage).
 #include "Data/Tagged.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@ TEST(Tagged, OneElement) {
     EXPECT_EQ(qz::length(x), 1);
     EXPECT_FALSE(qz::null(x));
     EXPECT_EQ(qz::sum(T<int>{3}), 3);
+    // sum is 0 + x and product 1 * x: a negative zero sums to a positive one.
+    EXPECT_FALSE(std::signbit(qz::sum(T<double>{-0.0})));
+    EXPECT_TRUE(std::signbit(qz::product(T<double>{-0.0})));
     auto t = qz::traverse<qz::MaybeM>([](int v) { return std::optional<std::string>(std::to_string(v)); }, x);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->unTagged, "20");
@@ -156,6 +160,64 @@ TEST(Tagged, NumbersThroughTheValuesTables) {
     EXPECT_LT(D{1.0}, D{2.0});
 }
 
+// RealFloat's methods are the value's: the scaling ones and atan2 included.
+TEST(Tagged, RealFloatThroughTheValuesTable) {
+    using D = T<double>;
+    static_assert(qz::RealFloat<D>);
+    EXPECT_EQ(qz::exponent(D{8.0}), 4);
+    EXPECT_EQ(qz::exponent(D{0.0}), 0);
+    EXPECT_EQ(qz::significand(D{-3.0}).unTagged, -0.75);
+    EXPECT_EQ(qz::scaleFloat(3, D{1.5}).unTagged, 12.0);
+    EXPECT_TRUE(std::isinf(qz::scaleFloat(1, D{1.7976931348623157e308}).unTagged));
+    EXPECT_EQ(qz::atan2(D{1.0}, D{-1.0}).unTagged, qz::atan2(1.0, -1.0));
+    EXPECT_TRUE(std::signbit(qz::atan2(D{-0.0}, D{-1.0}).unTagged));
+    EXPECT_EQ(qz::decodeFloat(D{0.5}), qz::decodeFloat(0.5));
+}
+
+// sconcat nests from the right and mconcat folds from the right into mempty; over a floating
+// sum the grouping shows: 1e16 + (1 + 1) is 10000000000000002, (1e16 + 1) + 1 is 1e16.
+TEST(Tagged, SemigroupAndMonoidGroupFromTheRight) {
+    using S = qz::Data::Monoid::Sum<double>;
+    using TS = T<S>;
+    static_assert(qz::Semigroup<TS> && qz::Monoid<TS>);
+    const std::vector<TS> xs{TS{S{1e16}}, TS{S{1.0}}, TS{S{1.0}}};
+    EXPECT_EQ(qz::mconcat(xs).unTagged.getSum, 10000000000000002.0);
+    const qz::NonEmpty<TS> ne{xs[0], {xs[1], xs[2]}};
+    EXPECT_EQ(qz::sconcat(ne).unTagged.getSum, 10000000000000002.0);
+    EXPECT_EQ(qz::sconcat(ne).unTagged.getSum, qz::sconcat(qz::NonEmpty<S>{S{1e16}, {S{1.0}, S{1.0}}}).getSum);
+    EXPECT_EQ(qz::mconcat(std::vector<TS>{}).unTagged.getSum, 0.0);
+    EXPECT_EQ(qz::stimes(3, TS{S{0.5}}).unTagged.getSum, 1.5);
+    // A string monoid keeps its order whichever way it groups.
+    EXPECT_EQ(qz::mconcat(std::vector<T<String>>{{U"a"}, {U"b"}, {U"c"}}).unTagged, U"abc");
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<T<String>>{{U"a"}, {{U"b"}, {U"c"}}}).unTagged, U"abc");
+}
+
+// One class-generic call per value class, each reaching the Tagged table with only
+// Data/Tagged.hpp included.
+TEST(Tagged, ValueClassesThroughTheGenericOperations) {
+    using W = T<qz::Word8>;
+    EXPECT_EQ(qz::succ(T<Int>{9}).unTagged, 10);
+    EXPECT_EQ(qz::fromEnum(T<Int>{-4}), -4);
+    EXPECT_EQ(qz::minBound<W>().unTagged, 0);
+    EXPECT_EQ(qz::maxBound<W>().unTagged, 255);
+    EXPECT_EQ(qz::Data::String_::fromString<T<String>>(U"hi").unTagged, U"hi");
+    EXPECT_EQ(qz::popCount(W{0xF0}), 4);
+    EXPECT_TRUE(qz::testBit(W{2}, 1));
+    EXPECT_EQ(qz::finiteBitSize(W{0}), 8);
+    EXPECT_EQ(qz::quotRem(T<Int>{7}, T<Int>{2}).first.unTagged, 3);
+    EXPECT_EQ(qz::toInteger(T<Int>{5}), qz::NumDetail::Integer::IS(5));
+    EXPECT_EQ(qz::truncate<Int>(T<double>{-2.5}), -2);
+    EXPECT_EQ(qz::floor<Int>(T<double>{-2.5}), -3);
+    EXPECT_EQ(qz::toRational(T<double>{0.5}), qz::toRational(0.5));
+    EXPECT_EQ((qz::Data::Ix::range(std::pair<T<Int>, T<Int>>{T<Int>{1}, T<Int>{3}}).size()), 3u);
+    EXPECT_EQ(qz::Data::Ix::index(std::pair<T<Int>, T<Int>>{T<Int>{1}, T<Int>{3}}, T<Int>{3}), 2);
+    EXPECT_EQ(qz::Foreign::Storable::sizeOf<T<double>>(), Int(sizeof(double)));
+    qz::Control::Vesk::rnf(T<String>{U"x"});
+    EXPECT_TRUE(qz::Data::Functor::Classes::liftEq<qz::Data::Tagged::TaggedS<Phantom>>([](int a, int b) { return a == b; }, T<int>{1}, T<int>{1}));
+    EXPECT_EQ(qz::Data::Functor::Classes::liftCompare<qz::Data::Tagged::TaggedS<Phantom>>([](int a, int b) { return qz::compare(a, b); }, T<int>{1}, T<int>{2}),
+              qz::Ordering::LT);
+}
+
 TEST(Tagged, BitsEnumBoundedMonoid) {
     using W = T<qz::Word8>;
     EXPECT_EQ(qz::BitsInstance<W>::andBits(W{0b1100}, W{0b1010}).unTagged, 0b1000);
@@ -266,6 +328,20 @@ TEST(Tagged, DataDescription) {
     EXPECT_EQ(queries, 1);
     EXPECT_ANY_THROW(DD::gmapQi<int>(1, [&queries](const auto&) { return ++queries; }, x));
     EXPECT_EQ(DD::gmapQ<int>([](const auto&) { return 5; }, x), (std::vector<int>{5}));
+}
+
+TEST(Tagged, TypeRepresentation) {
+    namespace Ty = qz::Data::Typeable;
+    const auto shown = [](const Ty::SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); };
+    EXPECT_EQ(shown(Ty::someTypeRep<Tagged<Int, bool>>()), "Tagged Int Bool");
+    const Ty::TyCon& c = qz::Data::Tagged::taggedTyCon();
+    EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c)), "tagged");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c)), "Data.Tagged");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConName(c)), "Tagged");
+    const Ty::TyCon& k = qz::Data::Tagged::taggedConTyCon();
+    EXPECT_EQ(qz::toUtf8(Ty::tyConModule(k)), "Data.Tagged");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConName(k)), "'Tagged");
+    EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(k, {Ty::someTypeRep<Int>(), Ty::someTypeRep<bool>()}))), "Bool -> Tagged Int Bool");
 }
 
 TEST(Tagged, GunfoldAtAnotherIndexRaises) {

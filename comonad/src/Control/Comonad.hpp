@@ -35,6 +35,7 @@
 #include "Data/Semigroup.hpp"
 #include "Data/Tagged.hpp"
 #include "Data/Tree.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/Category.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
@@ -50,6 +51,11 @@
 #include <vector>
 
 namespace qz::Control::Comonad {
+
+// The classes as type constructors: "Comonad" and "ComonadApply" of Control.Comonad, each of
+// kind (Type -> Type) -> Constraint.
+const Data::Typeable::TyCon& comonadTyCon();
+const Data::Typeable::TyCon& comonadApplyTyCon();
 
 template <class W>
 struct ComonadInstance;

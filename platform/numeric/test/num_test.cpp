@@ -159,6 +159,84 @@ TEST(Floats, DecodeEncodeAndClassify) {
     EXPECT_EQ(fromIntegral<Word8>(big(513)), 1);
 }
 
+// Bit for bit, so that the sign of a zero counts; any NaN matches any NaN.
+template <class T>
+bool sameFloat(T a, T b) {
+    if (a != a) return b != b;
+    return std::bit_cast<std::conditional_t<sizeof(T) == 8, Word64, Word32>>(a) ==
+           std::bit_cast<std::conditional_t<sizeof(T) == 8, Word64, Word32>>(b);
+}
+
+// Qualified: the C library has its own significand and atan2 for double, which an
+// unqualified call would pick.
+TEST(Floats, ExponentSignificandScaleFloat) {
+    constexpr Double inf = std::numeric_limits<Double>::infinity();
+    const Double nan = std::numeric_limits<Double>::quiet_NaN();
+    constexpr Double dmin = std::numeric_limits<Double>::min();
+    constexpr Double dmax = std::numeric_limits<Double>::max();
+    struct Case {
+        Double x;
+        Int exponent;
+        Double significand;
+    } cases[] = {
+        {1.0, 1, 0.5},        {8.0, 4, 0.5},         {0.5, 0, 0.5},          {-3.0, 2, -0.75},
+        {0.0, 0, 0.0},        {-0.0, 0, 0.0},        {5e-324, -1073, 0.5},   {dmin, -1021, 0.5},
+        {dmax, 1024, 0x1.fffffffffffffp-1}, {inf, 1025, 0.5}, {-inf, 1025, -0.5}, {nan, 1025, 0.75},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_EQ(qz::exponent(c.x), c.exponent);
+        EXPECT_TRUE(sameFloat(qz::significand(c.x), c.significand)) << qz::significand(c.x);
+    }
+    EXPECT_EQ(qz::exponent(1.0f), 1);
+    EXPECT_EQ(qz::exponent(1e-45f), -148);
+    EXPECT_EQ(qz::exponent(std::numeric_limits<Float>::infinity()), 129);
+    EXPECT_TRUE(sameFloat(qz::significand(-6.0f), -0.75f));
+
+    struct Scale {
+        Int n;
+        Double x, want;
+    } scales[] = {
+        {1, 1.5, 3.0},          {-1, 1.0, 0.5},          {0, 5e-324, 5e-324},    {1, 5e-324, 1e-323},
+        {-1, 5e-324, 0.0},      {-1, -5e-324, -0.0},     {-1, 1e-323, 5e-324},   {1, dmax, inf},
+        {1074, 5e-324, 1.0},    {10000, 1.0, inf},       {-10000, 1.0, 0.0},     {-10000, -1.0, -0.0},
+        {INT64_MAX, 1.0, inf},  {INT64_MIN, 1.0, 0.0},   {5, inf, inf},          {-5, -inf, -inf},
+        {3, -0.0, -0.0},        {3, 0.0, 0.0},           {3, nan, nan},          {-1022, 1.0, dmin},
+    };
+    for (const Scale& c : scales) {
+        SCOPED_TRACE(testing::Message() << c.n << " " << c.x);
+        EXPECT_TRUE(sameFloat(qz::scaleFloat(c.n, c.x), c.want)) << qz::scaleFloat(c.n, c.x);
+    }
+    EXPECT_TRUE(sameFloat(qz::scaleFloat(2, 1.5f), 6.0f));
+    EXPECT_TRUE(sameFloat(qz::scaleFloat(-149, 1.0f), 1e-45f));
+    EXPECT_TRUE(sameFloat(qz::scaleFloat(1000, 1.0f), std::numeric_limits<Float>::infinity()));
+}
+
+TEST(Floats, Atan2ByQuadrant) {
+    constexpr Double inf = std::numeric_limits<Double>::infinity();
+    const Double nan = std::numeric_limits<Double>::quiet_NaN();
+    constexpr Double pi = 3.141592653589793;
+    struct Case {
+        Double y, x, want;
+    } cases[] = {
+        {1.0, 1.0, 0.7853981633974483},   {1.0, 0.0, pi / 2},   {1.0, -0.0, pi / 2},
+        {1.0, -1.0, 2.356194490192345},   {-1.0, -1.0, -2.356194490192345},
+        {-1.0, 0.0, -(pi / 2)},           {-1.0, 1.0, -0.7853981633974483},
+        {0.0, -1.0, pi},                  {-0.0, -1.0, -pi},    {0.0, 0.0, 0.0},
+        {-0.0, 0.0, -0.0},                {0.0, -0.0, pi},      {-0.0, -0.0, -pi},
+        {0.0, 1.0, 0.0},                  {-0.0, 1.0, -0.0},
+        {inf, 1.0, pi / 2},               {1.0, inf, 0.0},      {1.0, -inf, pi},
+        {-1.0, -inf, -pi},                {inf, inf, nan},      {inf, -inf, nan},
+        {nan, 1.0, nan},                  {1.0, nan, nan},      {nan, nan, nan},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y << " " << c.x);
+        EXPECT_TRUE(sameFloat(qz::atan2(c.y, c.x), c.want)) << qz::atan2(c.y, c.x);
+    }
+    EXPECT_TRUE(sameFloat(qz::atan2(-0.0f, -1.0f), -3.14159274f));
+    EXPECT_TRUE(sameFloat(qz::atan2(1.0f, 0.0f), 1.57079637f));
+}
+
 TEST(Rationals, FieldOperations) {
     Rational a = Lomen::Real::makeRatio(big(-3), big(4));
     EXPECT_EQ(recip(a), Lomen::Real::makeRatio(big(-4), big(3)));

@@ -16,7 +16,11 @@
 // build a fresh structure at every read, such a demand does not end. A fed-back value that
 // f's second output holds of itself (a knot like x = 1 : x) is a reference cycle, which lives
 // as long as the program.
+//
+// The run-time type representation is the constructor "Cokleisli" of Control.Comonad applied
+// to W's, A's and B's; the constructor used as a type is "'Cokleisli".
 #include "Control/Comonad.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/Arrow.hpp"
 
 #include <memory>
@@ -38,6 +42,9 @@ struct CokleisliF {
     using apply2 = Cokleisli<W, A, B>;
 };
 
+const Data::Typeable::TyCon& cokleisliTyCon();
+const Data::Typeable::TyCon& cokleisliConTyCon(); // 'Cokleisli :: (w a -> b) -> Cokleisli w a b
+
 // Comonads whose structure holds exactly one position.
 template <class W>
 inline constexpr bool onePosition = false;
@@ -55,6 +62,11 @@ struct qz::TagOfTrait<qz::Control::Comonad::Cokleisli<W, A, B>> {
 template <class W, class A, class B>
 struct qz::Tag2OfTrait<qz::Control::Comonad::Cokleisli<W, A, B>> {
     using type = qz::Control::Comonad::CokleisliF<W>;
+};
+
+template <qz::Data::Typeable::Typeable W, qz::Data::Typeable::Typeable A, qz::Data::Typeable::Typeable B>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Comonad::Cokleisli<W, A, B>> {
+    static SomeTypeRep typeRep() { return applyTyCon<W, A, B>(qz::Control::Comonad::cokleisliTyCon()); }
 };
 
 namespace qz {

@@ -4,11 +4,16 @@
 //
 //   CompositionInstance<O>: decompose(x), compose<F, G>(x)    O a template of F, G and an element
 #include "Data/Functor/Compose.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/Tag.hpp"
 
 #include <utility>
 
 namespace qz::Data::Functor::Composition {
+
+// "Composition" of Data.Functor.Composition:
+// ((Type -> Type) -> (Type -> Type) -> Type -> Type) -> Constraint.
+const Typeable::TyCon& compositionTyCon();
 
 template <template <class, class, class> class O>
 struct CompositionInstance;

@@ -7,7 +7,8 @@
 //   IntegralInstance<T>:   quot, rem, div, mod, quotRem, divMod, toInteger
 //   FractionalInstance<T>: divide(a, b) (`/`), recip(a), fromRational(r)
 //   RealFloatInstance<T>:  floatRadix, floatDigits, floatRange, decodeFloat, encodeFloat,
-//                          isNaN, isInfinite, isDenormalized, isNegativeZero, isIEEE
+//                          exponent, significand, scaleFloat(n, a), isNaN, isInfinite,
+//                          isDenormalized, isNegativeZero, isIEEE, atan2(y, x)
 //
 // Defaults live in the *Defaults tables, which an instance inherits and overrides: `minus` from
 // plus and negate, `negate` from minus; quot/rem from quotRem, div/mod from divMod, divMod from
@@ -21,10 +22,12 @@
 #include "Orvik/Num/Integer.hpp"
 #include "qz/Types.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <compare>
 #include <concepts>
 #include <limits>
+#include <numbers>
 #include <type_traits>
 #include <utility>
 
@@ -190,6 +193,18 @@ std::pair<NumDetail::Integer, Int> decodeFloat(const T& a) {
 template <RealFloat T>
 T encodeFloat(const NumDetail::Integer& m, Int e) {
     return RealFloatInstance<T>::encodeFloat(m, e);
+}
+// exponent, significand and scaleFloat: the instance's where it has them, else the class's
+// definitions over decodeFloat and encodeFloat (the RealFloatDefaults below).
+template <RealFloat T>
+Int exponent(const T& a);
+template <RealFloat T>
+T significand(const T& a);
+template <RealFloat T>
+T scaleFloat(Int n, const T& a);
+template <RealFloat T>
+T atan2(const T& y, const T& x) {
+    return RealFloatInstance<T>::atan2(y, x);
 }
 template <RealFloat T>
 bool isNaN(const T& a) {
@@ -441,8 +456,48 @@ struct FractionalInstance<T> {
         else return Lomen::Real::fromRationalFloat(r);
     }
 };
+// The class's own definitions of exponent, significand and scaleFloat over the other methods.
+template <class T>
+struct RealFloatDefaults {
+    using R = RealFloatInstance<T>;
+    // 0 for a zero mantissa, else the mantissa's exponent plus floatDigits: the power of two
+    // that scales significand back to the value.
+    static Int exponent(const T& a) {
+        auto [m, e] = R::decodeFloat(a);
+        return m.isIS() && m.smallInt() == 0 ? 0 : e + R::floatDigits(a);
+    }
+    // The mantissa scaled by 2^-floatDigits: in [0.5, 1) in magnitude, 0 for either zero.
+    static T significand(const T& a) { return R::encodeFloat(R::decodeFloat(a).first, -R::floatDigits(a)); }
+    // a * 2^n for a finite non-zero a; zeros, infinities and NaN unchanged. n is clamped to
+    // the width of the whole range (from the largest to the smallest subnormal), beyond which
+    // every result is 0 or infinite anyway.
+    static T scaleFloat(Int n, const T& a) {
+        if (n == 0 || a == T(0) || R::isNaN(a) || R::isInfinite(a)) return a;
+        const auto [lo, hi] = R::floatRange(a);
+        const Int b = hi - lo + 4 * R::floatDigits(a);
+        auto [m, e] = R::decodeFloat(a);
+        return R::encodeFloat(m, e + std::max(-b, std::min(b, n)));
+    }
+};
+
+template <RealFloat T>
+Int exponent(const T& a) {
+    if constexpr (requires { RealFloatInstance<T>::exponent(a); }) return RealFloatInstance<T>::exponent(a);
+    else return RealFloatDefaults<T>::exponent(a);
+}
+template <RealFloat T>
+T significand(const T& a) {
+    if constexpr (requires { RealFloatInstance<T>::significand(a); }) return RealFloatInstance<T>::significand(a);
+    else return RealFloatDefaults<T>::significand(a);
+}
+template <RealFloat T>
+T scaleFloat(Int n, const T& a) {
+    if constexpr (requires { RealFloatInstance<T>::scaleFloat(n, a); }) return RealFloatInstance<T>::scaleFloat(n, a);
+    else return RealFloatDefaults<T>::scaleFloat(n, a);
+}
+
 template <MachineFloat T>
-struct RealFloatInstance<T> {
+struct RealFloatInstance<T> : RealFloatDefaults<T> {
     static constexpr bool isDouble = std::same_as<T, Double>;
     static NumDetail::Integer floatRadix(T) noexcept { return NumDetail::Integer::IS(2); }
     static Int floatDigits(T) noexcept { return isDouble ? 53 : 24; }
@@ -456,6 +511,19 @@ struct RealFloatInstance<T> {
     static bool isDenormalized(T a) noexcept { return a != 0 && a == a && (a < 0 ? -a : a) < std::numeric_limits<T>::min(); }
     static bool isNegativeZero(T a) noexcept { return a == 0 && std::signbit(a); }
     static bool isIEEE(T) noexcept { return true; }
+    // The class's definition case by case, not the C library's: the quadrant from the signs
+    // (zeros' signs included), atan (y / x) within it, and a NaN operand giving NaN (so two
+    // infinities give NaN, not a multiple of pi / 4).
+    static T atan2(T y, T x) noexcept {
+        constexpr T pi = std::numbers::pi_v<T>;
+        if (x > 0) return std::atan(y / x);
+        if (x == 0 && y > 0) return pi / 2;
+        if (x < 0 && y > 0) return pi + std::atan(y / x);
+        if ((x <= 0 && y < 0) || (x < 0 && isNegativeZero(y)) || (isNegativeZero(x) && isNegativeZero(y))) return -atan2(-y, x);
+        if (y == 0 && (x < 0 || isNegativeZero(x))) return pi;
+        if (x == 0 && y == 0) return y;
+        return x + y;
+    }
 };
 
 } // namespace qz

@@ -30,12 +30,13 @@
 //
 // Instances here: optional values and Identity (through MaybeM and IdentityM), finite lists
 // (std::vector), lazy lists (qz::List), non-empty lists, Either, pairs (a writer when the
-// first component is a monoid), Dual, and the combinators Const (applicative over a monoid),
-// Compose, Product and Sum.
+// first component is a monoid), Arg (in its value), Dual, and the combinators Const
+// (applicative over a monoid), Compose, Product and Sum.
 #include "Data/Functor/Compose.hpp"
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/Product.hpp"
 #include "Data/Functor/Sum.hpp"
+#include "Data/Semigroup.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/NonEmpty.hpp"
@@ -685,6 +686,14 @@ struct FunctorInstance<Partial<PairF, W>> : FunctorDefaults<Partial<PairF, W>> {
     template <class Fn, class A>
     static auto fmap(Fn&& f, const std::pair<W, A>& p) {
         return std::pair<W, std::decay_t<std::invoke_result_t<Fn&, const A&>>>(p.first, f(p.second));
+    }
+};
+// Arg k a: a functor in a, the key kept.
+template <class K>
+struct FunctorInstance<Partial<Data::Semigroup::ArgF, K>> : FunctorDefaults<Partial<Data::Semigroup::ArgF, K>> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const Data::Semigroup::Arg<K, A>& w) {
+        return Data::Semigroup::Arg<K, std::decay_t<std::invoke_result_t<Fn&, const A&>>>{w.first, f(w.second)};
     }
 };
 template <Monoid W>

@@ -82,8 +82,11 @@ struct ReadInstance<Data::Tagged::Tagged<S, B>> : ReadDefaults<Data::Tagged::Tag
     }
 };
 
+// Over a monoid too (this table is more specialised than the one every monoid gets): sconcat
+// is the class's, nested from the right, and mconcat folds from the right into mempty, so a
+// combination that is not exactly associative (a floating sum) groups as the class says.
 template <class S, class B>
-    requires Semigroup<B> && (!Monoid<B>)
+    requires Semigroup<B>
 struct SemigroupInstance<Data::Tagged::Tagged<S, B>> : SemigroupDefaults<Data::Tagged::Tagged<S, B>> {
     using T = Data::Tagged::Tagged<S, B>;
     static T append(const T& x, const T& y) { return {qz::append(x.unTagged, y.unTagged)}; }
@@ -98,6 +101,11 @@ struct MonoidInstance<Data::Tagged::Tagged<S, B>> {
     static T mempty() { return {qz::mempty<B>()}; }
     static T mappend(const T& x, const T& y) { return {qz::mappend(x.unTagged, y.unTagged)}; }
     static void appendTo(T& acc, const T& y) { mappendTo(acc.unTagged, y.unTagged); }
+    static T mconcat(const std::vector<T>& xs) {
+        B acc = qz::mempty<B>();
+        for (std::size_t i = xs.size(); i-- > 0;) acc = qz::append(xs[i].unTagged, acc);
+        return {std::move(acc)};
+    }
 };
 
 template <class S, class B>
@@ -242,6 +250,10 @@ struct RealFloatInstance<Data::Tagged::Tagged<S, B>> {
     static bool isDenormalized(const T& x) { return R::isDenormalized(x.unTagged); }
     static bool isNegativeZero(const T& x) { return R::isNegativeZero(x.unTagged); }
     static bool isIEEE(const T& x) { return R::isIEEE(x.unTagged); }
+    static Int exponent(const T& x) { return qz::exponent(x.unTagged); }
+    static T significand(const T& x) { return {qz::significand(x.unTagged)}; }
+    static T scaleFloat(Int n, const T& x) { return {qz::scaleFloat(n, x.unTagged)}; }
+    static T atan2(const T& y, const T& x) { return {qz::atan2(y.unTagged, x.unTagged)}; }
 };
 
 template <class S, class B>

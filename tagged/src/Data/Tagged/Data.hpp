@@ -3,7 +3,8 @@
 // "Tagged" of the data type "Data.Tagged.Tagged", index 1, no field labels, prefix; the value is
 // its one field. gunfold at another index raises "gunfold" (its call stack names the source file
 // "src/Data/Tagged"); gmapQi past index 0 fails as the class default does. The run-time type
-// representation is the constructor "Tagged" of module Data.Tagged applied to S's and B's.
+// representation is the constructor "Tagged" of module Data.Tagged applied to S's and B's; the
+// constructor used as a type is "'Tagged".
 #include "Data/Data.hpp"
 #include "Data/Tagged.hpp"
 #include "Data/Typeable.hpp"
@@ -15,6 +16,7 @@
 namespace qz::Data::Tagged {
 
 const Typeable::TyCon& taggedTyCon();
+const Typeable::TyCon& taggedConTyCon(); // 'Tagged :: b -> Tagged s b
 const Data_::DataType& taggedDataType();
 const Data_::Constr& taggedConstr();
 namespace detail {

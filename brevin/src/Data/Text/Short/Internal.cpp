@@ -388,6 +388,13 @@ ShortText stimesInt(Int n, const ShortText& t) {
     return ShortText(qz::Data::ByteString::Short::replicate(n, t.bytes()));
 }
 
+ShortText stimes(const qz::Orvik::Num::Integer::Integer& n, const ShortText& t) {
+    if (n.isIS()) return stimesInt(n.smallInt(), t);
+    if (n.isIN()) return stimesInt(-1, t);
+    if (t.empty()) return ShortText();
+    error("Data.ByteString.Short.replicate: size overflow");
+}
+
 // ---- rendering and reading ----------------------------------------------------------------------
 
 void showsPrec(Int, const ShortText& t, String& out) { qz::ShowInstance<String>::showsPrec(0, unpack(t), out); }

@@ -11,17 +11,22 @@
 #include "Data/ByteString/Short.hpp"
 #include "Data/String.hpp"
 #include "Data/Text/Internal.hpp"
+#include "Orvik/Num/Integer.hpp"
 #include "System/IO.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/IsList.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
+#include "qz/Monoid.hpp"
+#include "qz/NonEmpty.hpp"
 #include "qz/Read.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 #include "qz_text_short.h"
 
 #include <compare>
+#include <concepts>
 #include <cstring>
 #include <optional>
 #include <span>
@@ -391,12 +396,17 @@ inline ShortText mempty() noexcept { return ShortText(); }
 inline ShortText mappend(const ShortText& a, const ShortText& b) { return append(a, b); }
 inline ShortText mconcat(std::span<const ShortText> ts) { return concat(ts); }
 ShortText sconcat(const ShortText& first, std::span<const ShortText> rest);
-// stimes n t for any integral n: the repetition; n of 0 gives the empty text, a negative n
-// raises "stimes: positive multiplier expected".
+// stimes n t for any integral n, machine or Integer: the repetition; n of 0 gives the empty
+// text, a negative n raises "stimes: positive multiplier expected". A count past the signed
+// 64-bit range gives the empty text for an empty t and otherwise more bytes than a text can
+// hold, "Data.ByteString.Short.replicate: size overflow", as a machine count whose product
+// overflows does.
 ShortText stimesInt(Int n, const ShortText& t);
-template <class N>
+ShortText stimes(const qz::Orvik::Num::Integer::Integer& n, const ShortText& t);
+template <std::integral N>
 ShortText stimes(N n, const ShortText& t) {
-    return stimesInt(static_cast<Int>(n), t);
+    if (std::in_range<Int>(n)) return stimesInt(static_cast<Int>(n), t);
+    return stimes(qz::Orvik::Num::Integer::Integer(n), t);
 }
 
 void showsPrec(Int d, const ShortText& t, String& out);
@@ -429,6 +439,29 @@ struct qz::Data::String_::IsStringInstance<qz::Data::Text::Short::Internal::Shor
     static qz::Data::Text::Short::Internal::ShortText fromString(std::u32string_view s) {
         return qz::Data::Text::Short::Internal::fromString(s);
     }
+};
+
+// The semigroup and monoid of concatenation, each method the module's function of that name.
+template <>
+struct qz::SemigroupInstance<qz::Data::Text::Short::Internal::ShortText>
+    : qz::SemigroupDefaults<qz::Data::Text::Short::Internal::ShortText> {
+    using T = qz::Data::Text::Short::Internal::ShortText;
+    static T append(const T& a, const T& b) { return qz::Data::Text::Short::Internal::append(a, b); }
+    static T sconcat(const qz::NonEmpty<T>& ts) { return qz::Data::Text::Short::Internal::sconcat(ts.head, ts.tail); }
+    template <std::integral N>
+    static T stimes(N n, const T& t) {
+        return qz::Data::Text::Short::Internal::stimes(n, t);
+    }
+    static T stimes(const qz::Orvik::Num::Integer::Integer& n, const T& t) {
+        return qz::Data::Text::Short::Internal::stimes(n, t);
+    }
+};
+template <>
+struct qz::MonoidInstance<qz::Data::Text::Short::Internal::ShortText> {
+    using T = qz::Data::Text::Short::Internal::ShortText;
+    static T mempty() noexcept { return T(); }
+    static T mappend(const T& a, const T& b) { return qz::Data::Text::Short::Internal::append(a, b); }
+    static T mconcat(const std::vector<T>& ts) { return qz::Data::Text::Short::Internal::concat(ts); }
 };
 
 template <>

@@ -12,6 +12,9 @@
 
 namespace qz::Control::Comonad::Env::Class {
 
+// "ComonadEnv" of Control.Comonad.Env.Class: Type -> (Type -> Type) -> Constraint.
+const Data::Typeable::TyCon& comonadEnvTyCon();
+
 template <class W>
 struct ComonadEnvInstance;
 template <class W>

@@ -8,6 +8,9 @@
 
 namespace qz::Control::Comonad::Hoist::Class {
 
+// "ComonadHoist" of Control.Comonad.Hoist.Class: ((Type -> Type) -> Type -> Type) -> Constraint.
+const Data::Typeable::TyCon& comonadHoistTyCon();
+
 using Trans::Class::TransTagOf;
 
 template <class T>

@@ -16,6 +16,9 @@
 
 namespace qz::Control::Comonad::Store::Class {
 
+// "ComonadStore" of Control.Comonad.Store.Class: Type -> (Type -> Type) -> Constraint.
+const Data::Typeable::TyCon& comonadStoreTyCon();
+
 template <class W>
 struct ComonadStoreInstance;
 template <class W>

@@ -11,6 +11,9 @@
 
 namespace qz::Control::Comonad::Traced::Class {
 
+// "ComonadTraced" of Control.Comonad.Traced.Class: Type -> (Type -> Type) -> Constraint.
+const Data::Typeable::TyCon& comonadTracedTyCon();
+
 template <class W>
 struct ComonadTracedInstance;
 template <class W>

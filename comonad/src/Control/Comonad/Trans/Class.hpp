@@ -15,6 +15,9 @@
 
 namespace qz::Control::Comonad::Trans::Class {
 
+// "ComonadTrans" of Control.Comonad.Trans.Class: ((Type -> Type) -> Type -> Type) -> Constraint.
+const Data::Typeable::TyCon& comonadTransTyCon();
+
 template <class T>
 struct ComonadTransInstance;
 template <class X>

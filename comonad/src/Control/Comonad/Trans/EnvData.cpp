@@ -7,7 +7,11 @@ namespace qz::Control::Comonad::Trans::Env {
 
 const Data::Typeable::TyCon& envTTyCon() {
     static const Data::Typeable::TyCon c =
-        Data::Typeable::mkTyCon(U"comonad", U"Control.Comonad.Trans.Env", U"EnvT", 0, Data::Typeable::typeArrowsKindRep(3));
+        // Type -> (Type -> Type) -> Type -> Type
+        Data::Typeable::mkTyCon(U"comonad", U"Control.Comonad.Trans.Env", U"EnvT", 0,
+                                Data::Typeable::KindRepFun{Data::Typeable::KindRep(),
+                                                           Data::Typeable::KindRepFun{Data::Typeable::typeArrowsKindRep(1),
+                                                                                      Data::Typeable::typeArrowsKindRep(1)}});
     return c;
 }
 const Data::Data_::DataType& envTDataType() {

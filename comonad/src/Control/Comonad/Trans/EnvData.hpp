@@ -4,7 +4,8 @@
 // first field and the lower value the second. gunfold at another index raises "gunfold" with a
 // call stack of one frame naming `error` at src/Control/Comonad/Trans/Env, line 85, columns
 // 14 to 19; gmapQi past index 1 fails as the class default does; dataCast2 is never present.
-// The run-time type representation is the constructor "EnvT" applied to E's, W's and A's.
+// The run-time type representation is the constructor "EnvT" applied to E's, W's and A's;
+// the constructor used as a type is "'EnvT".
 #include "Control/Comonad/Trans/Env.hpp"
 #include "Data/Data.hpp"
 #include "Data/Typeable.hpp"
@@ -16,6 +17,7 @@
 namespace qz::Control::Comonad::Trans::Env {
 
 const Data::Typeable::TyCon& envTTyCon();
+const Data::Typeable::TyCon& envTConTyCon(); // 'EnvT :: e -> w a -> EnvT e w a
 const Data::Data_::DataType& envTDataType();
 const Data::Data_::Constr& envTConstr();
 namespace detail {

@@ -11,6 +11,7 @@
 #include "Control/Comonad/Trans/Class.hpp"
 #include "Control/Comonad/Trans/Pointwise.hpp"
 #include "Data/Functor/Identity.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monoid.hpp"
@@ -20,6 +21,11 @@
 #include <utility>
 
 namespace qz::Control::Comonad::Trans::Store {
+
+// The run-time type representation is the constructor "StoreT" of Control.Comonad.Trans.Store
+// applied to S's, W's and A's; the constructor used as a type is "'StoreT".
+const Data::Typeable::TyCon& storeTTyCon();
+const Data::Typeable::TyCon& storeTConTyCon(); // 'StoreT :: w (s -> a) -> s -> StoreT s w a
 
 template <class S, class W, class A>
 struct StoreT {
@@ -83,6 +89,11 @@ auto experiment(K&& k, const StoreT<S, W, A>& x) {
 
 
 } // namespace qz::Control::Comonad::Trans::Store
+
+template <qz::Data::Typeable::Typeable S, qz::Data::Typeable::Typeable W, qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Comonad::Trans::Store::StoreT<S, W, A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<S, W, A>(qz::Control::Comonad::Trans::Store::storeTTyCon()); }
+};
 
 template <class S, class W, class A>
 struct qz::TagOfTrait<qz::Control::Comonad::Trans::Store::StoreT<S, W, A>> {

@@ -7,12 +7,16 @@
 // `<*>` / `<@>` alone. Distributive (W's collect of the lower structures, each function read
 // at the one offset) and FunctorWithIndex (the index of an element is the offset it is read
 // at paired with the lower structure's index) when W is. The pure form is over Identity.
+// The run-time type representation is the constructor "TracedT" of
+// Control.Comonad.Trans.Traced applied to M's, W's and A's; the constructor used as a type is
+// "'TracedT".
 #include "Control/Comonad.hpp"
 #include "Control/Comonad/Hoist/Class.hpp"
 #include "Control/Comonad/Trans/Class.hpp"
 #include "Control/Comonad/Trans/Pointwise.hpp"
 #include "Data/Distributive.hpp"
 #include "Data/Functor/Identity.hpp"
+#include "Data/Typeable.hpp"
 #include "WithIndex/Classes.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
@@ -28,6 +32,9 @@ struct TracedT {
     using value_type = A;
     App<W, Closure<A(const M&)>> runTracedT;
 };
+
+const Data::Typeable::TyCon& tracedTTyCon();
+const Data::Typeable::TyCon& tracedTConTyCon(); // 'TracedT :: w (m -> a) -> TracedT m w a
 
 template <class M, class W>
 struct TracedTF {
@@ -84,6 +91,10 @@ struct qz::TagOfTrait<qz::Control::Comonad::Trans::Traced::TracedT<M, W, A>> {
 template <class M, class W, class A>
 struct qz::Control::Comonad::Trans::Class::TransTagOfTrait<qz::Control::Comonad::Trans::Traced::TracedT<M, W, A>> {
     using type = qz::Control::Comonad::Trans::Traced::TracedTT<M>;
+};
+template <qz::Data::Typeable::Typeable M, qz::Data::Typeable::Typeable W, qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Comonad::Trans::Traced::TracedT<M, W, A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<M, W, A>(qz::Control::Comonad::Trans::Traced::tracedTTyCon()); }
 };
 
 namespace qz {

@@ -9,7 +9,13 @@
 //
 // ComposeFC and ComposeCF are also Functors when both layers are. This Compose is its own
 // type, apart from the runtime's covariant Data/Functor/Compose.hpp.
+//
+// Run-time type representations: the constructors "Compose", "ComposeFC" and "ComposeCF" of
+// Data.Functor.Contravariant.Compose, each of kind (Type -> Type) -> (Type -> Type) -> Type
+// -> Type, applied to F's, G's and A's; the constructors used as types are "'Compose",
+// "'ComposeFC" and "'ComposeCF", each of kind f (g a) -> the composition of f, g and a.
 #include "Data/Functor/Contravariant/Divisible.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Tag.hpp"
 
@@ -46,7 +52,54 @@ struct ComposeCFF {
     using apply = ComposeCF<F, G, A>;
 };
 
+namespace detail {
+namespace Ty = qz::Data::Typeable;
+// (Type -> Type) -> (Type -> Type) -> Type -> Type
+inline Ty::KindRep composeKind() {
+    return Ty::KindRepFun{Ty::typeArrowsKindRep(1), Ty::KindRepFun{Ty::typeArrowsKindRep(1), Ty::typeArrowsKindRep(1)}};
+}
+inline const Ty::TyCon& composeTyConNamed(int which) {
+    static const Ty::TyCon cs[3] = {
+        Ty::mkTyCon(U"contravariant", U"Data.Functor.Contravariant.Compose", U"Compose", 0, composeKind()),
+        Ty::mkTyCon(U"contravariant", U"Data.Functor.Contravariant.Compose", U"ComposeFC", 0, composeKind()),
+        Ty::mkTyCon(U"contravariant", U"Data.Functor.Contravariant.Compose", U"ComposeCF", 0, composeKind()),
+    };
+    return cs[which];
+}
+// forall f g a. f (g a) -> C f g a
+inline const Ty::TyCon& composeConTyConNamed(int which) {
+    static const auto con = [](int i, const char32_t* name) {
+        const Ty::KindRep f = Ty::KindRepVar{0}, g = Ty::KindRepVar{1}, a = Ty::KindRepVar{2};
+        return Ty::mkTyCon(U"contravariant", U"Data.Functor.Contravariant.Compose", name, 3,
+                           Ty::KindRepFun{Ty::KindRepApp{f, Ty::KindRepApp{g, a}},
+                                          Ty::KindRepTyConApp{composeTyConNamed(i), {f, g, a}}});
+    };
+    static const Ty::TyCon cs[3] = {con(0, U"'Compose"), con(1, U"'ComposeFC"), con(2, U"'ComposeCF")};
+    return cs[which];
+}
+} // namespace detail
+
+inline const Data::Typeable::TyCon& composeTyCon() { return detail::composeTyConNamed(0); }
+inline const Data::Typeable::TyCon& composeFCTyCon() { return detail::composeTyConNamed(1); }
+inline const Data::Typeable::TyCon& composeCFTyCon() { return detail::composeTyConNamed(2); }
+inline const Data::Typeable::TyCon& composeConTyCon() { return detail::composeConTyConNamed(0); }
+inline const Data::Typeable::TyCon& composeFCConTyCon() { return detail::composeConTyConNamed(1); }
+inline const Data::Typeable::TyCon& composeCFConTyCon() { return detail::composeConTyConNamed(2); }
+
 } // namespace qz::Data::Functor::Contravariant::Compose
+
+template <qz::Data::Typeable::Typeable F, qz::Data::Typeable::Typeable G, qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Functor::Contravariant::Compose::Compose<F, G, A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<F, G, A>(qz::Data::Functor::Contravariant::Compose::composeTyCon()); }
+};
+template <qz::Data::Typeable::Typeable F, qz::Data::Typeable::Typeable G, qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Functor::Contravariant::Compose::ComposeFC<F, G, A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<F, G, A>(qz::Data::Functor::Contravariant::Compose::composeFCTyCon()); }
+};
+template <qz::Data::Typeable::Typeable F, qz::Data::Typeable::Typeable G, qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Functor::Contravariant::Compose::ComposeCF<F, G, A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<F, G, A>(qz::Data::Functor::Contravariant::Compose::composeCFTyCon()); }
+};
 
 namespace qz {
 

@@ -203,8 +203,9 @@ std::pair<Renaming, Cxt> closeMatchOverKinds(const KindMap& innerKinds, const Ki
             }
         }
         auto [m2, cs2] = matchTypeArguments(kns, kps);
-        if (m2.null()) break;
+        // A round that renames nothing may still equate kinds (b :: * against a :: k).
         addConstraints(constraints, cs2);
+        if (m2.null()) break;
         bool added = false;
         for (const auto& e : m2) {
             const auto* known = total.find(e.first);

@@ -17,11 +17,15 @@ struct IdentityTm {
     using Inner = M;
     template <class A>
     using apply = IdentityT<M, A>;
+    // A monad only over a monad tag: over a comonad (a tree, a non-empty list) IdentityT is a
+    // functor alone, through the table below.
     template <class A>
+        requires requires(A&& x) { M::pure(std::forward<A>(x)); }
     static IdentityT<M, std::decay_t<A>> pure(A&& x) {
         return {M::pure(std::forward<A>(x))};
     }
     template <class A, class K>
+        requires requires(A&& x) { M::pure(std::forward<A>(x)); }
     static auto bind(IdentityT<M, A> m, K k) -> std::invoke_result_t<K&, A> {
         return {M::bind(std::move(m.runIdentityT), [k = std::move(k)](A a) { return k(std::move(a)).runIdentityT; })};
     }
@@ -52,6 +56,19 @@ IdentityT<M, A> liftCatch(Catch c, IdentityT<M, A> m, H h) {
 template <class M, class A>
 struct qz::TagOfTrait<qz::Control::Monad::Trans::Identity::IdentityT<M, A>> {
     using type = qz::Control::Monad::Trans::Identity::IdentityTm<M>;
+};
+
+// Over an inner constructor that is a functor but no monad tag: the inner fmap, wrapped.
+template <class M>
+    requires(!qz::MonadTag<qz::Control::Monad::Trans::Identity::IdentityTm<M>> && qz::Functor<M>)
+struct qz::FunctorInstance<qz::Control::Monad::Trans::Identity::IdentityTm<M>>
+    : qz::FunctorDefaults<qz::Control::Monad::Trans::Identity::IdentityTm<M>> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const qz::Control::Monad::Trans::Identity::IdentityT<M, A>& x) {
+        auto inner = qz::FunctorInstance<M>::fmap(std::forward<Fn>(f), x.runIdentityT);
+        using B = qz::ElemIn<M, decltype(inner)>;
+        return qz::Control::Monad::Trans::Identity::IdentityT<M, B>{std::move(inner)};
+    }
 };
 
 // Foldable and Traversable when the inner monad's actions are: those of the inner action.
