@@ -7,6 +7,7 @@
 // The operations run the walks of Data/HashMap/Internal.hpp and .../Combine.hpp with a policy
 // that evaluates what they store; no walk is copied here.
 #include "Control/Vesk.hpp"
+#include "Data/HashMap/Foldable.hpp"
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Combine.hpp"
 
