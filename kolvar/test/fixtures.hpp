@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,6 +52,17 @@ struct AsymKey {
     Word h = 0;
     bool wild = false;
     bool operator==(const AsymKey& o) const { return wild || (!o.wild && id == o.id); }
+};
+
+// A key whose equality throws when either operand is marked: the failing comparison of a walk.
+struct FailKey {
+    Int id = 0;
+    Word h = 0;
+    bool fail = false;
+    bool operator==(const FailKey& o) const {
+        if (fail || o.fail) throw std::runtime_error("key equality");
+        return id == o.id;
+    }
 };
 
 template <class K, class V>
@@ -165,6 +177,13 @@ template <>
 struct qz::Data::Hashable::Class::HashableInstance<kt::LogKey> {
     static qz::Int hash(const kt::LogKey& k) { return static_cast<qz::Int>(k.h); }
     static qz::Int hashWithSalt(qz::Int s, const kt::LogKey& k) {
+        return static_cast<qz::Int>(qz::Data::Hashable::Mix::mixHash(static_cast<qz::Word>(s), k.h));
+    }
+};
+template <>
+struct qz::Data::Hashable::Class::HashableInstance<kt::FailKey> {
+    static qz::Int hash(const kt::FailKey& k) { return static_cast<qz::Int>(k.h); }
+    static qz::Int hashWithSalt(qz::Int s, const kt::FailKey& k) {
         return static_cast<qz::Int>(qz::Data::Hashable::Mix::mixHash(static_cast<qz::Word>(s), k.h));
     }
 };

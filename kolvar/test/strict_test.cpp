@@ -5,6 +5,8 @@
 
 #include "Data/HashMap/Strict.hpp"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 namespace strict_test_cpp {
@@ -119,6 +121,27 @@ TEST(StrictElem, AdjustAlterUpdate) {
     EXPECT_TRUE(evaluated(u, k(1, 1)));
 }
 
+// The identity tests see a stored qz::Lazy as the very value once it is computed: a copy of the
+// handle is the same object. A stored value still pending is not, so the result is rebuilt.
+TEST(StrictElem, StoredLazyValuesAreTheSameObjectOnceComputed) {
+    LV v = ready(5);
+    LV p = pending(6);
+    EXPECT_TRUE(ptrEq(LV(v), v));
+    EXPECT_FALSE(ptrEq(ready(5), v));
+    EXPECT_FALSE(ptrEq(LV(p), p));
+    ML m = insert(k(2, 2), p, insert(k(1, 1), v, ML()));
+    auto same = [](const std::optional<LV>& old) { return old; };
+    EXPECT_EQ(S::alter(same, k(1, 1), m).node(), m.node());
+    EXPECT_EQ(insert(k(1, 1), LV(v), m).node(), m.node());
+    ML a = S::alter(same, k(2, 2), m);
+    EXPECT_NE(a.node(), m.node());
+    EXPECT_TRUE(evaluated(a, k(2, 2)));
+    auto eager = S::alterFEager<kt::LogA>([](const std::optional<LV>& old) {
+        return kt::Logged<std::optional<LV>>{{"f"}, old};
+    }, k(1, 1), m);
+    EXPECT_EQ(eager.value.node(), m.node());
+}
+
 TEST(StrictElem, AlterFEvaluatesThePayloadWhenMappedOver) {
     ML m = insert(k(1, 1), ready(1), ML());
     auto r = S::alterFEager<kt::LogA>([](const std::optional<LV>&) {
@@ -183,6 +206,70 @@ TEST(StrictElem, UnsafeInsertWithKeyWritesOnlyWhatItOwns) {
     EXPECT_EQ(*lookup(k(3, 15), kept), 103);
     EXPECT_EQ(*lookup(k(3, 15), other), 104);
     EXPECT_TRUE(kt::isValid(other));
+}
+
+// A failing step of the in-place insertion leaves the map under construction as it was: the
+// caller still holds every pair, and the next insertion writes into the same root.
+TEST(StrictElem, UnsafeInsertWithKeyFailingLeavesTheMapUnchanged) {
+    const Int n = 2000;
+    auto spread = [](Int i) { return static_cast<Word>(i) * 0x9E3779B97F4A7C15ULL; };
+    auto keep = [](const CKey&, const LV& nw, const LV&) { return nw; };
+    ML m;
+    for (Int i = 0; i < n; ++i) m = S::unsafeInsertWithKey(keep, k(i, spread(i)), ready(i), std::move(m));
+    ASSERT_EQ(size(m), n);
+    auto contents = [](const ML& x) {
+        std::vector<std::pair<Int, Int>> out;
+        for (const auto& p : x) out.emplace_back(p.key.id, *p.value);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const auto before = contents(m);
+    auto throwing = [](const CKey&, const LV&, const LV&) -> LV { throw std::runtime_error("f"); };
+    auto failingResult = [](const CKey&, const LV&, const LV&) { return failing(); };
+    struct Case {
+        const char* what;
+        std::function<ML(ML&&)> run;
+    } cases[] = {
+        {"f throws on a present key",
+         [&](ML&& x) { return S::unsafeInsertWithKey(throwing, k(7, spread(7)), ready(0), std::move(x)); }},
+        {"f's result fails on a present key",
+         [&](ML&& x) { return S::unsafeInsertWithKey(failingResult, k(1234, spread(1234)), ready(0), std::move(x)); }},
+        {"the new value fails on an absent key",
+         [&](ML&& x) { return S::unsafeInsertWithKey(keep, k(n + 1, spread(n + 1)), failing(), std::move(x)); }},
+        {"the new value fails beside a Leaf of its hash",
+         [&](ML&& x) { return S::unsafeInsertWithKey(keep, k(n + 2, spread(9)), failing(), std::move(x)); }},
+        {"the lazy form's f throws",
+         [&](ML&& x) { return unsafeInsertWithKey(throwing, k(3, spread(3)), ready(0), std::move(x)); }},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(m = c.run(std::move(m)), std::runtime_error);
+        ASSERT_EQ(size(m), n);
+        EXPECT_TRUE(kt::isValid(m));
+        EXPECT_EQ(contents(m), before);
+    }
+    // Still a map under construction: written in place, the same root.
+    const void* root = m.node();
+    m = S::unsafeInsertWithKey(keep, k(7, spread(7)), ready(70), std::move(m));
+    EXPECT_EQ(static_cast<const void*>(m.node()), root);
+    EXPECT_EQ(**lookup(k(7, spread(7)), m), 70);
+
+    // The key equality throwing, in a Leaf and in a bucket, for both in-place insertions.
+    using FM = HashMap<kt::FailKey, Int>;
+    FM f;
+    for (Int i = 0; i < n; ++i) f = unsafeInsert(kt::FailKey{i, spread(i)}, i, std::move(f));
+    f = unsafeInsert(kt::FailKey{n, spread(5)}, n, std::move(f)); // a bucket at 5's hash
+    const auto fbefore = kt::pairs(f);
+    auto sum = [](const kt::FailKey&, Int a, Int b) { return a + b; };
+    for (Int at : {Int{7}, Int{5}}) {
+        SCOPED_TRACE(at);
+        const kt::FailKey bad{at, spread(at), true};
+        EXPECT_THROW(f = unsafeInsert(bad, Int{0}, std::move(f)), std::runtime_error);
+        EXPECT_THROW(f = S::unsafeInsertWithKey(sum, bad, Int{0}, std::move(f)), std::runtime_error);
+        ASSERT_EQ(size(f), n + 1);
+        EXPECT_TRUE(kt::isValid(f));
+        EXPECT_EQ(kt::pairs(f).size(), fbefore.size());
+    }
 }
 
 TEST(StrictElem, ErrorValues) {
@@ -344,6 +431,21 @@ TEST(StrictCombine, DifferenceEvaluatesKeptPayloads) {
     ML kept = S::differenceWith([](const LV& u, const LV&) { return std::optional<LV>(u); }, a, b);
     EXPECT_TRUE(evaluated(kept, k(1, 1)));
     EXPECT_EQ(size(kept), 2);
+    ASSERT_EQ(kept.tag(), Tag::BitmapIndexed);
+    EXPECT_EQ(kept.child(1).node(), a.child(1).node()); // k2's Leaf, its value ready
+    EXPECT_NE(kept.child(0).node(), a.child(0).node()); // k1's value was pending: a new Leaf
+    EXPECT_EQ(**lookup(k(1, 1), kept), 1);
+    // In a bucket: the very evaluated values keep the bucket, and so the whole map; pending ones
+    // give a new bucket of evaluated values.
+    ML bucket = insert(k(4, 9), ready(4), insert(k(3, 9), ready(3), ML()));
+    ML one = insert(k(3, 9), ready(0), ML());
+    auto keepFirst = [](const LV& u, const LV&) { return std::optional<LV>(u); };
+    EXPECT_EQ(S::differenceWith(keepFirst, bucket, one).node(), bucket.node());
+    ML pendingBucket = insert(k(4, 9), pending(4), insert(k(3, 9), pending(3), ML()));
+    ML pb = S::differenceWith(keepFirst, pendingBucket, one);
+    EXPECT_NE(pb.node(), pendingBucket.node());
+    EXPECT_TRUE(evaluated(pb, k(3, 9)));
+    EXPECT_EQ(size(pb), 2);
     EXPECT_THROW(S::differenceWith([](const LV&, const LV&) { return std::optional<LV>(failing()); }, a, b),
                  std::runtime_error);
     EXPECT_NO_THROW(differenceWith([](const LV&, const LV&) { return std::optional<LV>(failing()); }, a, b));

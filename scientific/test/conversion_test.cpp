@@ -109,6 +109,65 @@ TEST(Bounded, ToBoundedInteger) {
     EXPECT_TRUE(S::isInteger(sci(tenTo(400).c_str(), -100)));
 }
 
+// A bounded integral type whose range leaves out zero.
+struct OneToTen {
+    Int v = 1;
+    friend auto operator<=>(const OneToTen&, const OneToTen&) = default;
+};
+
+} // namespace conversion_test_cpp
+
+template <>
+struct qz::NumInstance<conversion_test_cpp::OneToTen> {
+    using T = conversion_test_cpp::OneToTen;
+    static T plus(T a, T b) { return {a.v + b.v}; }
+    static T minus(T a, T b) { return {a.v - b.v}; }
+    static T times(T a, T b) { return {a.v * b.v}; }
+    static T negate(T a) { return {-a.v}; }
+    static T abs(T a) { return {a.v < 0 ? -a.v : a.v}; }
+    static T signum(T a) { return {(a.v > 0) - (a.v < 0)}; }
+    static T fromInteger(const NumDetail::Integer& i) { return {qz::Orvik::Num::Integer::integerToInt(i)}; }
+};
+template <>
+struct qz::RealInstance<conversion_test_cpp::OneToTen> {
+    static NumDetail::Rational toRational(conversion_test_cpp::OneToTen a) {
+        return NumDetail::Rational(NumDetail::Integer::IS(a.v));
+    }
+};
+template <>
+struct qz::IntegralInstance<conversion_test_cpp::OneToTen> : qz::IntegralDefaults<conversion_test_cpp::OneToTen> {
+    using T = conversion_test_cpp::OneToTen;
+    static std::pair<T, T> quotRem(T a, T b) { return {{a.v / b.v}, {a.v % b.v}}; }
+    static NumDetail::Integer toInteger(T a) { return NumDetail::Integer::IS(a.v); }
+};
+template <>
+struct qz::BoundedInstance<conversion_test_cpp::OneToTen> {
+    static conversion_test_cpp::OneToTen minBound() { return {1}; }
+    static conversion_test_cpp::OneToTen maxBound() { return {10}; }
+};
+
+namespace conversion_test_cpp {
+
+TEST(Bounded, ZeroOutsideTheTypesRange) {
+    static_assert(qz::Integral<OneToTen> && qz::Bounded<OneToTen>);
+    struct Case { Scientific s; std::optional<Int> v; } cases[] = {
+        {sci(0, 0), std::nullopt}, {sci(0, 5), std::nullopt}, {sci(0, -3), std::nullopt},
+        {sci(0, 999999), std::nullopt}, {sci(1, 0), 1}, {sci(10, 0), 10}, {sci(1, 1), 10},
+        {sci(100, -1), 10}, {sci(11, 0), std::nullopt}, {sci(-1, 0), std::nullopt}, {sci(15, -1), std::nullopt},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(txt(k.s));
+        const std::optional<OneToTen> r = S::toBoundedInteger<OneToTen>(k.s);
+        ASSERT_EQ(r.has_value(), k.v.has_value());
+        if (r) {
+            EXPECT_EQ(r->v, *k.v);
+        }
+    }
+    // Zero is in every built-in type's range.
+    expectBounded<qz::Word8>(sci(0, 7), 0);
+    expectBounded<qz::Int8>(sci(0, -7), 0);
+}
+
 struct FloatCase { const char* c; Int e; std::uint64_t d; std::uint32_t f; };
 const FloatCase floatTable[] = {
 #include "float_table.inc"

@@ -130,6 +130,47 @@ TEST(FPFormat, EnumerationAndBounds) {
     EXPECT_EQ(errorOf([] { RF::pred(FPFormat::Exponent); }), "Enum.pred{FPFormat}: tried to take `pred' of minBound");
 }
 
+// Generic code reaches the format's Enum and Bounded tables with the module's header alone.
+TEST(FPFormat, EnumAndBoundedTables) {
+    using V = std::vector<FPFormat>;
+    const FPFormat E = FPFormat::Exponent, F = FPFormat::Fixed, G = FPFormat::Generic;
+    static_assert(qz::Enum<FPFormat> && qz::Bounded<FPFormat>);
+    EXPECT_EQ(qz::minBound<FPFormat>(), E);
+    EXPECT_EQ(qz::maxBound<FPFormat>(), G);
+    EXPECT_EQ(qz::succ(E), F);
+    EXPECT_EQ(qz::succ(F), G);
+    EXPECT_EQ(qz::pred(G), F);
+    EXPECT_EQ(qz::pred(F), E);
+    EXPECT_EQ(qz::toEnum<FPFormat>(0), E);
+    EXPECT_EQ(qz::toEnum<FPFormat>(2), G);
+    EXPECT_EQ(qz::fromEnum(F), 1);
+    struct Case {
+        const char* what;
+        qz::List<FPFormat> got;
+        V want;
+    } cases[] = {
+        {"minBound..maxBound", qz::enumFromTo(qz::minBound<FPFormat>(), qz::maxBound<FPFormat>()), {E, F, G}},
+        {"Generic..Exponent", qz::enumFromTo(G, E), {}},
+        {"Fixed..", qz::enumFrom(F), {F, G}},
+        {"Generic, Fixed ..", qz::enumFromThen(G, F), {G, F, E}},
+        {"Exponent, Generic ..", qz::enumFromThen(E, G), {E, G}},
+        {"Exponent, Fixed .. Fixed", qz::enumFromThenTo(E, F, F), {E, F}},
+        {"Generic, Exponent .. Exponent", qz::enumFromThenTo(G, E, E), {G, E}},
+        {"Fixed, Generic .. Exponent", qz::enumFromThenTo(F, G, E), {}},
+        {"Fixed, Exponent .. Generic", qz::enumFromThenTo(F, E, G), {}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.got.toVector(), c.want);
+    }
+    EXPECT_EQ(qz::enumFromThen(F, F).take(4), (V{F, F, F, F})); // a zero step never ends
+    EXPECT_EQ(qz::enumFromThenTo(G, G, G).take(3), (V{G, G, G}));
+    EXPECT_EQ(errorOf([] { qz::toEnum<FPFormat>(3); }), "Enum.toEnum{FPFormat}: tag (3) is outside of bounds (0,2)");
+    EXPECT_EQ(errorOf([] { qz::toEnum<FPFormat>(-1); }), "Enum.toEnum{FPFormat}: tag (-1) is outside of bounds (0,2)");
+    EXPECT_EQ(errorOf([] { qz::succ(FPFormat::Generic); }), "Enum.succ{FPFormat}: tried to take `succ' of maxBound");
+    EXPECT_EQ(errorOf([] { qz::pred(FPFormat::Exponent); }), "Enum.pred{FPFormat}: tried to take `pred' of minBound");
+}
+
 // ---- powers and digits ----------------------------------------------------------------------------
 
 TEST(CachedPower, TablesAndBeyond) {

@@ -147,14 +147,18 @@ template <class I>
     requires Integral<I> && Bounded<I>
 std::optional<I> toBoundedInteger(const Scientific& s) {
     namespace N = Orvik::Num::Integer;
+    auto inRange = [](const Integer& n) -> std::optional<I> {
+        if (N::integerLt(n, toInteger(BoundedInstance<I>::minBound())) ||
+            N::integerGt(n, toInteger(BoundedInstance<I>::maxBound())))
+            return std::nullopt;
+        return NumInstance<I>::fromInteger(n);
+    };
+    // Zero is a whole number of any exponent, but not in every type's range.
+    if (N::integerIsZero(s.coefficient)) return inRange(Integer::IS(0));
     static const Int l = detail::boundLog10<I>();
-    if (N::integerIsZero(s.coefficient)) return NumInstance<I>::fromInteger(Integer::IS(0));
     std::optional<Integer> n = detail::boundedWhole(s, l);
     if (!n) return std::nullopt;
-    if (N::integerLt(*n, toInteger(BoundedInstance<I>::minBound())) ||
-        N::integerGt(*n, toInteger(BoundedInstance<I>::maxBound())))
-        return std::nullopt;
-    return NumInstance<I>::fromInteger(*n);
+    return inRange(*n);
 }
 
 // Floating point. Left: an exponent guard answered (±infinity, ±0); Right: the correctly
@@ -363,3 +367,9 @@ struct ReadInstance<Data::Scientific::Scientific> : ReadDefaults<Data::Scientifi
 };
 
 } // namespace qz
+
+// The tables of the classes whose libraries the number's own operations do not need (hashing,
+// serialisation, deep evaluation, generic description, lifting): in headers of their own, and
+// brought in here, so that wherever a Scientific can be named its instances are visible.
+#include "Data/Scientific/Describe.hpp"
+#include "Data/Scientific/Instances.hpp"

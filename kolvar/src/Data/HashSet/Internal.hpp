@@ -9,6 +9,7 @@
 // inside one bucket, on the order they arrived in.
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Combine.hpp"
+#include "Data/Functor/Classes.hpp"
 #include "qz/IsList.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/NonEmpty.hpp"
@@ -600,3 +601,35 @@ struct qz::IsListInstance<qz::Data::HashSet::Internal::HashSet<T>> {
     static Set fromListN(Int n, const std::vector<T>& xs) { return qz::Data::HashSet::Internal::fromListN(n, xs); }
     static std::vector<T> toList(const Set& s) { return qz::Data::HashSet::Internal::toList(s); }
 };
+
+// The lifted equality, ordering and rendering of HashSet, the set's own functions of those names.
+template <>
+struct qz::Data::Functor::Classes::Eq1Instance<qz::Data::HashSet::Internal::HashSetF> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const qz::Data::HashSet::Internal::HashSet<A>& s,
+                       const qz::Data::HashSet::Internal::HashSet<B>& t) {
+        return qz::Data::HashSet::Internal::liftEq(eq, s, t);
+    }
+};
+template <>
+struct qz::Data::Functor::Classes::Ord1Instance<qz::Data::HashSet::Internal::HashSetF> {
+    template <class C, class A, class B>
+    static qz::Ordering liftCompare(C& cmp, const qz::Data::HashSet::Internal::HashSet<A>& s,
+                                    const qz::Data::HashSet::Internal::HashSet<B>& t) {
+        return qz::Data::HashSet::Internal::liftCompare(cmp, s, t);
+    }
+};
+// sl is given the elements as a list (std::vector), as every lifted renderer gives them.
+template <>
+struct qz::Data::Functor::Classes::Show1Instance<qz::Data::HashSet::Internal::HashSetF> {
+    template <class SP, class SL, class A>
+    static void liftShowsPrec(SP& sp, SL& sl, qz::Int d, const qz::Data::HashSet::Internal::HashSet<A>& s,
+                              qz::String& out) {
+        qz::Data::HashSet::Internal::liftShowsPrec(
+            sp, [&sl](std::span<const A> xs, qz::String& o) { sl(std::vector<A>(xs.begin(), xs.end()), o); }, d, s,
+            out);
+    }
+};
+
+// The Foldable table, in its own header.
+#include "Data/HashSet/Foldable.hpp"

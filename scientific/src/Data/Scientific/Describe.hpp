@@ -2,6 +2,7 @@
 // The descriptive instances of Scientific: run-time type identity, the generic description
 // (one prefix constructor "Scientific" with the fields "coefficient" and "base10Exponent") and
 // lifting into a syntax tree (the constructor applied to two integer literals).
+// Data/Scientific.hpp includes them.
 #include "Data/Data.hpp"
 #include "Data/Scientific.hpp"
 #include "Data/Typeable.hpp"

@@ -1,6 +1,5 @@
 #pragma once
-// The Hashable, Binary and NFData instances of Scientific, apart from the module so that users
-// of the number alone do not parse the hashing and serialisation headers.
+// The Hashable, Binary and NFData instances of Scientific; Data/Scientific.hpp includes them.
 #include "Control/Vesk.hpp"
 #include "Data/Binary/Class.hpp"
 #include "Data/Hashable/Class.hpp"

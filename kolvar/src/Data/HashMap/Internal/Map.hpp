@@ -502,29 +502,33 @@ struct Ops {
 
     // The in-place walk (unsafeInsert, unsafeInsertWithKey): nodes that nothing else holds are
     // written in place; from the first shared node down the walk is the persistent one.
+    // t is taken over only when the walk returns. Whatever throws (the caller's function, the
+    // key equality, evaluating a value, an allocation) leaves t and every node below it as they
+    // were: a slot is written only after the subtree that goes into it is complete, and a node
+    // that is rebuilt is read, not emptied, until its replacement exists.
     template <class Pol>
-    static Map unsafeGen(Map t, Hash h, K& k, Pol& pol, Int s) {
+    static Map unsafeGen(Map&& t, Hash h, K& k, Pol& pol, Int s) {
         Node* n = t.node();
         if (!n) return leaf(h, std::move(k), pol.absent());
-        if (!t.unique()) return insertGen(n, h, k, pol, s);
+        if (!t.unique()) return replacing(t, insertGen(n, h, k, pol, s));
         switch (n->tag) {
         case Tag::Leaf: {
             LeafN* l = asLeaf(n);
             if (l->hash == h) {
                 if (k == l->pair.key) {
                     if constexpr (std::is_same_v<Pol, KeepNew>) {
-                        if (ptrEq(pol.peek(), l->pair.value)) return t;
+                        if (ptrEq(pol.peek(), l->pair.value)) return std::move(t);
                     }
                     V nv = pol.present(k, l->pair.value);
                     l->pair.key = std::move(k);
                     l->pair.value = std::move(nv);
-                    return t;
+                    return std::move(t);
                 }
-                return collisionNode(h, A::pair(P{std::move(l->pair.key), std::move(l->pair.value)},
-                                                P{std::move(k), pol.absent()}));
+                V nx = pol.absent();
+                return replacing(t, collisionNode(h, A::pair(l->pair, P{std::move(k), std::move(nx)})));
             }
-            Hash hy = l->hash;
-            return join(s, h, leaf(h, std::move(k), pol.absent()), hy, std::move(t));
+            Map lf = leaf(h, std::move(k), pol.absent());
+            return replacing(t, join(s, h, std::move(lf), l->hash, share(n)));
         }
         case Tag::BitmapIndexed: {
             Branch* b = asBranch(n);
@@ -537,30 +541,41 @@ struct Ops {
                 r->kids()[i] = lf.release();
                 return Map::adopt(r);
             }
-            Node*& slot = b->kids()[i];
-            Map child = Map::adopt(std::exchange(slot, nullptr));
-            slot = unsafeGen(std::move(child), h, k, pol, s + bitsPerSubkey).release();
-            return t;
+            intoSlot(b->kids()[i], h, k, pol, s + bitsPerSubkey);
+            return std::move(t);
         }
-        case Tag::Full: {
-            Node*& slot = asBranch(n)->kids()[index(h, s)];
-            Map child = Map::adopt(std::exchange(slot, nullptr));
-            slot = unsafeGen(std::move(child), h, k, pol, s + bitsPerSubkey).release();
-            return t;
-        }
+        case Tag::Full:
+            intoSlot(asBranch(n)->kids()[index(h, s)], h, k, pol, s + bitsPerSubkey);
+            return std::move(t);
         case Tag::Collision: {
             const CollN* c = asColl(n);
             if (c->hash == h) {
                 bool same;
                 Pairs ps = updateOrSnoc(pol, k, c->pairs, same);
-                if (same) return t;
-                return collisionNode(h, std::move(ps));
+                if (same) return std::move(t);
+                return replacing(t, collisionNode(h, std::move(ps)));
             }
-            Hash hy = c->hash;
-            return join(s, h, leaf(h, std::move(k), pol.absent()), hy, std::move(t));
+            Map lf = leaf(h, std::move(k), pol.absent());
+            return replacing(t, join(s, h, std::move(lf), c->hash, share(n)));
         }
-        default: return t;
+        default: return std::move(t);
         }
+    }
+    // The slot's child lent to the walk below: the slot keeps its pointer until the new subtree
+    // is complete, and gets it back untouched if the walk throws.
+    template <class Pol>
+    static void intoSlot(Node*& slot, Hash h, K& k, Pol& pol, Int s) {
+        struct Lent {
+            Map child;
+            ~Lent() { (void)child.release(); } // the slot's own reference, not ours to drop
+        } lent{Map::adopt(slot)};
+        Map r = unsafeGen(std::move(lent.child), h, k, pol, s);
+        slot = r.release();
+    }
+    // r takes the place of the node t held, which is let go.
+    static Map replacing(Map& t, Map r) noexcept {
+        t = Map();
+        return r;
     }
 
     // insertNewKey: the key is known to be absent; no key is compared.

@@ -9,6 +9,7 @@
 #include "qz/NonEmpty.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
@@ -90,6 +91,15 @@ struct PtrEqInstance<std::shared_ptr<T>> {
 template <class T>
 struct PtrEqInstance<A::Array<T>> {
     static bool ptrEq(const A::Array<T>& a, const A::Array<T>& b) noexcept { return A::unsafeSameArray(a, b); }
+};
+// A deferred value is one object with its copies (they share the cell) once it is computed: the
+// computed value is then the very same object. A pending one is not yet a value, so it is the
+// same as nothing: a map's identity tests see only values that exist.
+template <class T>
+struct PtrEqInstance<Lazy<T>> {
+    static bool ptrEq(const Lazy<T>& a, const Lazy<T>& b) noexcept {
+        return a.isEvaluated() && b.isEvaluated() && &a.force() == &b.force();
+    }
 };
 // There is one unit value: a set's stored unit is the very unit being inserted.
 template <>

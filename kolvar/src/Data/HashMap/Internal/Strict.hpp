@@ -7,6 +7,7 @@
 // The operations run the walks of Data/HashMap/Internal.hpp and .../Combine.hpp with a policy
 // that evaluates what they store; no walk is copied here.
 #include "Control/Vesk.hpp"
+#include "Data/HashMap/Foldable.hpp"
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Combine.hpp"
 
@@ -41,6 +42,37 @@ template <class T>
 std::optional<T> payloadEvaluated(std::optional<T> x) {
     if (x) evaluate(*x);
     return x;
+}
+
+template <class T>
+inline constexpr bool isLazy = false;
+template <class T>
+inline constexpr bool isLazy<qz::Lazy<T>> = true;
+// A deferred value not computed yet.
+template <class V>
+bool pending(const V& v) noexcept {
+    if constexpr (isLazy<V>) return !v.isEvaluated();
+    else return false;
+}
+// f's payload evaluated, for the place of a stored value `old` that was pending when f was
+// called. A pending stored value never passes the identity tests that follow: what computing it
+// gives is a value beside it, not the stored object. Here both are the one shared cell, so a
+// payload that is that cell gets a cell of its own.
+template <class V>
+std::optional<V> payloadEvaluatedFor(std::optional<V> r, const V& old, bool oldWasPending) {
+    r = payloadEvaluated(std::move(r));
+    if constexpr (isLazy<V>)
+        if (oldWasPending && r && ptrEq(*r, old)) r = V::ready(r->force());
+    return r;
+}
+// g(old) as the operations apply it: the payload evaluated, and detached from a stored value
+// that was pending.
+template <class V, class F>
+std::optional<V> evaluatedResultOf(F& f, const std::optional<V>& old) {
+    const bool wasPending = old && pending(*old);
+    std::optional<V> r = f(old);
+    if (!old) return payloadEvaluated(std::move(r));
+    return payloadEvaluatedFor(std::move(r), *old, wasPending);
 }
 
 // The insertion policy of insertWith and the builders: the new value x evaluated when it is
@@ -91,8 +123,9 @@ struct StrictDecide {
     static constexpr bool plain = false;
     F& f;
     template <class K, class V, class W>
-    auto operator()(const K& k, const V& u, const W& w) {
-        return payloadEvaluated(f(k, u, w));
+    std::optional<V> operator()(const K& k, const V& u, const W& w) {
+        const bool wasPending = pending(u);
+        return payloadEvaluatedFor<V>(f(k, u, w), u, wasPending);
     }
 };
 // The intersection policy: f's result evaluated when the pair is built.
@@ -144,7 +177,7 @@ HashMap<K, V> adjust(F&& f, const K& k, const HashMap<K, V>& m) {
 template <Key K, class V, class F>
 HashMap<K, V> alter(F&& f, K k, const HashMap<K, V>& m) {
     return Internal::alter(
-        [&f](const std::optional<V>& old) -> std::optional<V> { return detail::payloadEvaluated<V>(f(old)); },
+        [&f](const std::optional<V>& old) -> std::optional<V> { return detail::evaluatedResultOf<V>(f, old); },
         std::move(k), m);
 }
 // update f k m: f(old) evaluated, or the key removed.
@@ -156,17 +189,33 @@ HashMap<K, V> update(F&& f, K k, const HashMap<K, V>& m) {
     }, std::move(k), m);
 }
 // alterF, alterFEager, alterFWeird in a functor G: the payload evaluated when G maps over it.
+namespace detail {
+// f(old) in G with its payload evaluated when G maps over it, as evaluatedResultOf does.
+template <class G, class V, class F>
+auto payloadEvaluatedIn(F& f, std::optional<V> old) {
+    if constexpr (isLazy<V>) {
+        const bool wasPending = old && pending(*old);
+        auto act = f(old);
+        return G::fmap(
+            [old = std::move(old), wasPending](std::optional<V> r) {
+                if (!old) return payloadEvaluated<V>(std::move(r));
+                return payloadEvaluatedFor<V>(std::move(r), *old, wasPending);
+            },
+            std::move(act));
+    } else {
+        return G::fmap(&payloadEvaluated<V>, f(std::move(old)));
+    }
+}
+} // namespace detail
 template <class G, Key K, class V, class F>
 auto alterF(F&& f, K k, const HashMap<K, V>& m) {
-    return Internal::alterF<G>(
-        [&f](std::optional<V> old) { return G::fmap(&detail::payloadEvaluated<V>, f(std::move(old))); },
-        std::move(k), m);
+    return Internal::alterF<G>([&f](std::optional<V> old) { return detail::payloadEvaluatedIn<G, V>(f, std::move(old)); },
+                               std::move(k), m);
 }
 template <class G, Key K, class V, class F>
 auto alterFEager(F&& f, K k, const HashMap<K, V>& m) {
     return Internal::alterFEager<G>(
-        [&f](std::optional<V> old) { return G::fmap(&detail::payloadEvaluated<V>, f(std::move(old))); },
-        std::move(k), m);
+        [&f](std::optional<V> old) { return detail::payloadEvaluatedIn<G, V>(f, std::move(old)); }, std::move(k), m);
 }
 template <class G, class X, class Y, Key K, class V, class F>
 auto alterFWeird(const X&, const Y&, F&& f, K k, const HashMap<K, V>& m) {

@@ -26,18 +26,9 @@ using String32 = std::u32string;
 // ---- enumeration --------------------------------------------------------------------------------
 
 Int fromEnum(FPFormat f) noexcept { return static_cast<Int>(f); }
-FPFormat toEnum(Int n) {
-    if (n < 0 || n > 2) toEnumError("FPFormat", n, {0, 2});
-    return static_cast<FPFormat>(n);
-}
-FPFormat succ(FPFormat f) {
-    if (f == FPFormat::Generic) succError("FPFormat");
-    return static_cast<FPFormat>(fromEnum(f) + 1);
-}
-FPFormat pred(FPFormat f) {
-    if (f == FPFormat::Exponent) predError("FPFormat");
-    return static_cast<FPFormat>(fromEnum(f) - 1);
-}
+FPFormat toEnum(Int n) { return EnumInstance<FPFormat>::toEnum(n); }
+FPFormat succ(FPFormat f) { return EnumInstance<FPFormat>::succ(f); }
+FPFormat pred(FPFormat f) { return EnumInstance<FPFormat>::pred(f); }
 std::vector<FPFormat> enumFrom(FPFormat x) { return enumFromTo(x, FPFormat::Generic); }
 std::vector<FPFormat> enumFromTo(FPFormat x, FPFormat y) {
     std::vector<FPFormat> out;

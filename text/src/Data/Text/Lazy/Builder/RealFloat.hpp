@@ -9,6 +9,7 @@
 // value.
 #include "Data/Text/Internal/Builder.hpp"
 #include "Orvik/Num/Integer.hpp"
+#include "qz/Enum.hpp"
 #include "qz/List.hpp"
 #include "qz/Num.hpp"
 #include "qz/Read.hpp"
@@ -28,6 +29,8 @@ using Integer = Orvik::Num::Integer::Integer;
 enum class FPFormat { Exponent, Fixed, Generic };
 
 // ---- enumeration and bounds ---------------------------------------------------------------------
+// The Enum and Bounded instances (qz::succ, qz::minBound<FPFormat>(), ...) are below; these are
+// the same operations under the module's own names.
 
 qz::Int fromEnum(FPFormat f) noexcept;
 // Outside 0..2: the enumeration error naming "FPFormat".
@@ -128,6 +131,22 @@ Builder realFloatGeneric(const T& x) {
 } // namespace qz::Data::Text::Lazy::Builder::RealFloat
 
 namespace qz {
+// Exponent, Fixed, Generic numbered 0, 1, 2; the standard errors name "FPFormat".
+template <>
+struct EnumInstance<Data::Text::Lazy::Builder::RealFloat::FPFormat>
+    : ConstructorEnum<Data::Text::Lazy::Builder::RealFloat::FPFormat> {
+    static constexpr Int size = 3;
+    static constexpr std::string_view typeName = "FPFormat";
+};
+template <>
+struct BoundedInstance<Data::Text::Lazy::Builder::RealFloat::FPFormat> {
+    static constexpr Data::Text::Lazy::Builder::RealFloat::FPFormat minBound() noexcept {
+        return Data::Text::Lazy::Builder::RealFloat::FPFormat::Exponent;
+    }
+    static constexpr Data::Text::Lazy::Builder::RealFloat::FPFormat maxBound() noexcept {
+        return Data::Text::Lazy::Builder::RealFloat::FPFormat::Generic;
+    }
+};
 // The constructor's name; the precedence plays no part.
 template <>
 struct ShowInstance<Data::Text::Lazy::Builder::RealFloat::FPFormat>
