@@ -7,6 +7,8 @@
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -101,7 +103,7 @@ TEST(LazyRightFolds, StopWhereTheStepDoesNotForceTheRest) {
 TEST(LazyRightFolds, ForcedToTheEndOfAMillionElements) {
     // Every step forces the rest before it adds: a million nested steps, over the values of a
     // map and the elements of a set.
-    constexpr Int n = 1000000;
+    constexpr Int n = qz_test::deepSize(1000000, 100000);
     std::vector<Int> xs(static_cast<std::size_t>(n));
     std::vector<std::pair<Int, Int>> kvs(static_cast<std::size_t>(n));
     for (Int i = 0; i < n; ++i) {

@@ -386,7 +386,7 @@ TYPED_TEST(BoxedArrays, RightFoldsStopWhereTheRestIsNotForced) {
 TYPED_TEST(BoxedArrays, RightFoldForcedToTheEndOfAMillionElements) {
     // Every step forces the rest before it adds: a million nested steps.
     using M = TypeParam;
-    constexpr Int n = 1000000;
+    constexpr Int n = qz_test::deepSize(1000000, 100000);
     std::vector<Int> xs(static_cast<std::size_t>(n));
     for (Int i = 0; i < n; ++i) xs[static_cast<std::size_t>(i)] = i;
     const auto a = M::template fromListNOf<Int>(n, xs);

@@ -265,7 +265,7 @@ TEST(PrimArray, RightFoldStopsWhereTheRestIsNotForced) {
 
 TEST(PrimArray, RightFoldForcedToTheEndOfAMillionElements) {
     // Every step forces the rest before it adds: a million nested steps.
-    constexpr Int n = 1000000;
+    constexpr Int n = qz_test::deepSize(1000000, 100000);
     std::vector<Int> xs(static_cast<std::size_t>(n));
     for (Int i = 0; i < n; ++i) xs[static_cast<std::size_t>(i)] = i;
     const auto a = primArrayFromList<Int>(xs);

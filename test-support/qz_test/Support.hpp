@@ -1,16 +1,41 @@
 #pragma once
-// What many test files need: the message of the error a callable raises, and a run on a thread
-// with a small stack, where code that nested a call per element of a deep input would overflow.
+// What many test files need: the message of the error a callable raises, a run on a thread
+// with a small stack, where code that nested a call per element of a deep input would overflow,
+// and the size of a deep or long input under a sanitizer.
 #include "qz/Exception.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <pthread.h>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define QZ_TEST_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define QZ_TEST_SANITIZED 1
+#endif
+#endif
+#ifndef QZ_TEST_SANITIZED
+#define QZ_TEST_SANITIZED 0
+#endif
+
 namespace qz_test {
+
+// A deep or long input's size: `full` in ordinary builds, `sanitized` under the address or
+// thread sanitizer, where every step costs tens of times more. The smaller size is chosen to
+// show the same fault there (a stack that would overflow, a bound that would not be kept: the
+// sanitizers move a recursion to a fresh stack every 1,024 nested steps).
+constexpr std::int64_t deepSize(std::int64_t full, [[maybe_unused]] std::int64_t sanitized) {
+#if QZ_TEST_SANITIZED
+    return sanitized;
+#else
+    return full;
+#endif
+}
 
 // The message of the ErrorCall f raises, or "no error" when it returns; any other exception
 // passes through.

@@ -7,6 +7,8 @@
 #include "qz/NonEmpty.hpp"
 #include "qz/Thread.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -24,7 +26,7 @@ using qz::List;
 using qz::NonEmpty;
 using I64 = std::int64_t;
 
-constexpr I64 n = 1000000;
+constexpr I64 n = qz_test::deepSize(1000000, 100000);
 
 std::vector<I64> upTo(I64 k) {
     std::vector<I64> xs(static_cast<std::size_t>(k));

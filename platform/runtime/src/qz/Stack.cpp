@@ -63,13 +63,11 @@ constinit thread_local unsigned detail::maxNesting __attribute__((tls_model("ini
 
 std::uintptr_t detail::firstLimit() noexcept {
     // A few frames for each of 1,024 steps are well within the room the address sanitizer's side
-    // stack has for every size of frame; a step of a deep recursion (a lazy cell forcing the
-    // next, through its thunk and the fold's step) takes tens of frames, a few hundred at most,
-    // so 128 steps stay far below the thread sanitizer's 65,536.
-    if (__asan_get_current_fake_stack && __asan_get_current_fake_stack() != nullptr)
-        maxNesting = 1024;
-    else if (__tsan_init)
-        maxNesting = 128;
+    // stack has for every size of frame, and a step of such a recursion (a lazy cell forcing
+    // the next through its thunk and the fold's step) takes some tens of frames, so 1,024 of
+    // them stay below the thread sanitizer's 65,536; fewer would start many more threads, all
+    // waiting at once, each with the sanitizer's records.
+    if ((__asan_get_current_fake_stack && __asan_get_current_fake_stack() != nullptr) || __tsan_init) maxNesting = 1024;
     return limit = lowestSafe();
 }
 
