@@ -29,13 +29,7 @@ namespace qz_test {
 // thread sanitizer, where every step costs tens of times more. The smaller size is chosen to
 // show the same fault there (a stack that would overflow, a bound that would not be kept: the
 // sanitizers move a recursion to a fresh stack every 1,024 nested steps).
-constexpr std::int64_t deepSize(std::int64_t full, [[maybe_unused]] std::int64_t sanitized) {
-#if QZ_TEST_SANITIZED
-    return sanitized;
-#else
-    return full;
-#endif
-}
+constexpr std::int64_t deepSize(std::int64_t full, std::int64_t sanitized) { return QZ_TEST_SANITIZED ? sanitized : full; }
 
 // The message of the ErrorCall f raises, or "no error" when it returns; any other exception
 // passes through.
