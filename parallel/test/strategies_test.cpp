@@ -5,6 +5,7 @@
 
 #include "qz/Exception.hpp"
 #include "qz/Spark.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,57 @@ TEST(Strategies, MfixAsTheMonadFixOfEval) {
     EXPECT_EQ(*runEval(m), 41);
     EXPECT_EQ(*runEval(m), 41);
     EXPECT_EQ(runs, 2);
+}
+
+// Eval through the class-generic operations: its tag comes from the type, as for IO.
+TEST(Strategies, EvalTakesTheGenericMonadOperations) {
+    static_assert(qz::Monad<qz::TagOf<Eval<int>>>);
+    std::vector<int> steps;
+    Eval<int> m{[&steps] {
+        steps.push_back(1);
+        return 20;
+    }};
+    Eval<int> twice = qz::fmap([](int x) { return x * 2; }, m);
+    Eval<std::string> bound = qz::bind(twice, [&steps](int x) {
+        return Eval<std::string>{[&steps, x] {
+            steps.push_back(2);
+            return std::to_string(x + 2);
+        }};
+    });
+    EXPECT_TRUE(steps.empty()); // nothing runs until the computation is run
+    EXPECT_EQ(runEval(bound), "42");
+    EXPECT_EQ(steps, (std::vector<int>{1, 2}));
+    EXPECT_EQ(runEval(qz::liftA2([](int a, int b) { return a - b; }, m, qz::pure<EvalM>(5))), 15);
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 1}));
+}
+
+TEST(Strategies, TypesAndConstructorsCarryTheirRepresentations) {
+    namespace Ty = qz::Data::Typeable;
+    auto shown = [](const Ty::SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); };
+    EXPECT_EQ(shown(Ty::someTypeRep<Eval<Int>>()), "Eval Int");
+    EXPECT_EQ(shown(Ty::someTypeRep<Lift<std::optional<Bool>>>()), "Lift (Maybe Bool)");
+    EXPECT_EQ(shown(Ty::someTypeRep<Evret<std::vector<Char>>>()), "Evret [Char]");
+    struct Case {
+        const Ty::TyCon& con;
+        const char* name;
+        const char* kindAtInt; // kind variable 0, where there is one, at Int
+    };
+    const Case cases[] = {
+        {evalTyCon(), "Eval", "Type -> Type"},
+        {liftTyCon(), "Lift", "Type -> Type"},
+        {evretTyCon(), "Evret", "Type -> Type"},
+        {evalConTyCon(), "'Eval", "IO Int -> Eval Int"},
+        {liftConTyCon(), "'Lift", "Int -> Lift Int"},
+        {evretConTyCon(), "'Evret", "State# RealWorld -> Int -> Evret Int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c.con)), "parallel");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.con)), "Control.Parallel.Strategies");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConName(c.con)), c.name);
+        std::vector<Ty::SomeTypeRep> kindArgs(static_cast<std::size_t>(Ty::tyConKindArgs(c.con)), Ty::someTypeRep<Int>());
+        EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(c.con, kindArgs))), c.kindAtInt);
+    }
 }
 
 TEST(Strategies, ListCombinatorsSparkInOrder) {
