@@ -659,20 +659,20 @@ auto traverse(F&& f, const Boxed<A, Fl>& xs) {
     using GB = std::decay_t<std::invoke_result_t<F&, const A&>>;
     using B = qz::ElemIn<G, GB>;
     using Out = Boxed<B, Fl>;
-    if (xs.size() == 0) return G::pure(Out());
+    if (xs.size() == 0) return qz::App<G, Out>(qz::pure<G>(Out()));
     std::vector<GB> acts;
     acts.reserve(static_cast<std::size_t>(xs.size()));
     for (const A& x : xs) acts.push_back(f(x));
     // The results gather in reverse (last element first), so that each step appends.
-    auto acc = G::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
+    auto acc = qz::FunctorInstance<G>::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
     for (std::size_t i = acts.size() - 1; i-- > 0;)
-        acc = G::liftA2(
+        acc = qz::ApplicativeInstance<G>::liftA2(
             [](B b, std::vector<B> v) {
                 v.push_back(std::move(b));
                 return v;
             },
             std::move(acts[i]), std::move(acc));
-    return G::fmap(
+    return qz::FunctorInstance<G>::fmap(
         [](std::vector<B> v) {
             Builder<B> b(static_cast<Int>(v.size()));
             for (auto it = v.rbegin(); it != v.rend(); ++it) b.emplace(std::move(*it));
