@@ -169,7 +169,8 @@ TEST(TextIO, CrlfLinesAcrossTheBuffer) {
     h = openFile(f.path, IOMode::ReadMode);
     hSetNewlineMode(h, universalNewlineMode);
     EXPECT_EQ(bytes(TIO::hGetLine(h)), "ok");
-    EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: invalid argument (invalid byte sequence)");
+    for (int again = 0; again < 2; ++again)
+        EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: invalid argument (invalid byte sequence)");
     hClose(h);
 }
 
