@@ -2,6 +2,9 @@
 #include "Control/Monad/Fix.hpp"
 #include "Control/Parallel.hpp"
 #include "Control/Parallel/Strategies.hpp"
+#include "Data/Containers/Foldable.hpp"
+#include "Data/Map.hpp"
+#include "Data/Tree.hpp"
 
 #include "qz/Exception.hpp"
 #include "qz/Spark.hpp"
@@ -463,6 +466,41 @@ TEST(Strategies, TraversableContainers) {
     EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
     Either<std::string, int> ei = f(Either<std::string, int>(Right{4}));
     EXPECT_EQ(ei.right(), 40);
+}
+
+// The traversable combinators walk any container with a Traversable table, in its traversal
+// order: a map's values by ascending key, a tree's labels in pre-order.
+TEST(Strategies, ContainersThroughTheirTraversableTables) {
+    namespace DM = qz::Data::Map;
+    namespace DT = qz::Data::Tree;
+    Log log;
+    DM::Map<int, Lazy<int>> m = DM::fromList<int, Lazy<int>>({{3, log.ok(3)}, {1, log.ok(1)}, {2, log.ok(2)}});
+    Eval<DM::Map<int, Lazy<int>>> e = evalTraversable(rseq)(m);
+    EXPECT_TRUE(log.seen().empty()); // nothing until the computation runs
+    DM::Map<int, Lazy<int>> same = runEval(e);
+    EXPECT_EQ(log.seen(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(same.size(), 3);
+
+    Log lt;
+    using T = DT::Tree<Lazy<int>>;
+    T t(lt.ok(1), {T(lt.ok(2), {T(lt.ok(3))}), T(lt.ok(4))});
+    using_(t, seqTraverse(rseq));
+    EXPECT_EQ(lt.seen(), (std::vector<int>{1, 2, 3, 4}));
+
+    // One spark per element, in traversal order; the selectors wait for their boxes.
+    Log lp;
+    DM::Map<int, Lazy<int>> pm = DM::fromList<int, Lazy<int>>({{2, lp.ok(20)}, {1, lp.ok(10)}});
+    SparkCapture cap;
+    DM::Map<int, Lazy<int>> sel = using_(pm, parTraversable(rseq));
+    ASSERT_EQ(cap.size(), 2u);
+    cap.run(1);
+    EXPECT_EQ(lp.seen(), (std::vector<int>{20}));
+    EXPECT_EQ(DM::toAscList(sel)[0].second.force(), 10);
+    EXPECT_EQ(lp.seen(), (std::vector<int>{20, 10}));
+
+    // A long vector: one computation running the element strategies in turn, not nested ones.
+    std::vector<int> big(200000, 1);
+    EXPECT_EQ(runEval(evalTraversable(rseq)(big)).size(), big.size());
 }
 
 TEST(Strategies, TuplesAndOperators) {

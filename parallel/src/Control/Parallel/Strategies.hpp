@@ -39,6 +39,7 @@
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/Spark.hpp"
+#include "qz/Traversable.hpp"
 #include "qz/Types.hpp"
 
 #include <array>
@@ -616,12 +617,31 @@ struct Traversal<Either<L, R>> {
     }
 };
 
+namespace detail {
+// A container with a Traversable table (qz/Traversable.hpp), which the strategies walk; other
+// containers need a Traversal above.
+template <class C>
+concept TraversableValue = requires { typename qz::TagOfTrait<C>::type; } && qz::Traversable<qz::TagOf<C>>;
+// The container rebuilt with fn of every element, applied in traversal order.
+template <class C, class Fn>
+auto mapInOrder(const C& c, const Fn& fn) {
+    if constexpr (TraversableValue<C>) return qz::fmap(fn, c);
+    else return Traversal<C>::traverse(c, fn);
+}
+} // namespace detail
+
 template <class S>
 struct EvalTraversable {
     S s;
     template <class C>
     Eval<C> operator()(const C& c) const {
-        return Eval<C>{[s = s, c] { return Traversal<C>::traverse(c, [&](const auto& x) { return detail::runOn(s, x); }); }};
+        if constexpr (detail::TraversableValue<C>) {
+            // The container's traverse in Eval's applicative: one computation running the
+            // element strategies in traversal order, each to its end before the next.
+            return Eval<C>(qz::traverse<EvalM>([s = s](const auto& x) { return s(x); }, c));
+        } else {
+            return Eval<C>{[s = s, c] { return Traversal<C>::traverse(c, [&](const auto& x) { return detail::runOn(s, x); }); }};
+        }
     }
 };
 // evalTraversable s, seqTraverse s: s on every element in traversal order.
@@ -637,8 +657,8 @@ EvalTraversable<S> seqTraverse(S s) {
 namespace detail {
 template <class C, class Sparker>
 auto sparkAllThenSelect(const C& c, const Sparker& sparker) {
-    auto boxes = Traversal<C>::traverse(c, sparker);
-    return Traversal<decltype(boxes)>::traverse(boxes, [](const auto& b) { return select(b); });
+    auto boxes = mapInOrder(c, sparker);
+    return mapInOrder(boxes, [](const auto& b) { return select(b); });
 }
 } // namespace detail
 
@@ -842,6 +862,11 @@ struct qz::Control::Monad::Fix::MonadFixInstance<qz::Control::Parallel::Strategi
         return qz::Control::Parallel::Strategies::mfix<A>(std::move(f));
     }
 };
+
+// Eval's computations run by being called, as IO's do: loops over them (traverse, foldlM) make
+// one computation that runs the steps in turn.
+template <>
+inline constexpr bool qz::runsByCall<qz::Control::Parallel::Strategies::EvalM> = true;
 
 // Eval's tag, so that the class-generic operations (qz::fmap, qz::bind, qz::traverse, ...) take
 // an Eval computation.
