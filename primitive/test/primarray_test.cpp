@@ -7,6 +7,7 @@
 #include "qz/List.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
+#include "qz/Utf8.hpp"
 #include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
@@ -352,6 +353,33 @@ TEST(PrimArray, TraversalsInTheProjectsApplicatives) {
     EXPECT_EQ(seen, (std::vector<Int>{1, 2, 3}));
     auto sums = foldlPrimArrayM_<qz::ListF>([](Int acc, Int x) { return std::vector<Int>{acc + x, acc - x}; }, Int{0}, primArrayFromList<Int>({1, 2}));
     EXPECT_EQ(sums, (std::vector<Int>{3, -1, 1, -3}));
+}
+
+TEST(PrimArray, TypeRepresentations) {
+    namespace Ty = qz::Data::Typeable;
+    auto shown = [](const Ty::SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); };
+    EXPECT_EQ(shown(Ty::someTypeRep<PrimArray<Word8>>()), "PrimArray Word8");
+    EXPECT_EQ(shown(Ty::someTypeRep<MutablePrimArray<Double>>()), "MutablePrimArray RealWorld Double");
+    const Ty::SomeTypeRep realWorld = Ty::mkTrCon(Ty::TyCons::RealWorld(), {});
+    struct Case {
+        const Ty::TyCon& con;
+        const char* name;
+        std::vector<Ty::SomeTypeRep> kindArgs;
+        const char* kind;
+    } cases[] = {
+        {primArrayTyCon(), "PrimArray", {}, "Type -> Type"},
+        {mutablePrimArrayTyCon(), "MutablePrimArray", {}, "Type -> Type -> Type"},
+        {primArrayConTyCon(), "'PrimArray", {Ty::someTypeRep<Int>()}, "ByteArray# -> PrimArray Int"},
+        {mutablePrimArrayConTyCon(), "'MutablePrimArray", {realWorld, Ty::someTypeRep<Int>()},
+         "MutableByteArray# RealWorld -> MutablePrimArray RealWorld Int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c.con)), "primitive");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.con)), "Data.Primitive.PrimArray");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConName(c.con)), c.name);
+        EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(c.con, c.kindArgs))), c.kind);
+    }
 }
 
 TEST(PrimArray, EqualityIsElementEqualityFromTheLastIndex) {

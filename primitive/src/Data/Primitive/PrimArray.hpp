@@ -6,6 +6,7 @@
 #include "Data/Array/Byte.hpp"
 #include "Data/Primitive/ByteArray.hpp"
 #include "Data/Primitive/Types.hpp"
+#include "Data/Typeable.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Foldable.hpp"
@@ -720,7 +721,27 @@ PrimArray<A> mempty() noexcept {
     return PrimArray<A>();
 }
 
+// The type constructors PrimArray (element) and MutablePrimArray (state, element), and their
+// constructors used as types, 'PrimArray over ByteArray# and 'MutablePrimArray over
+// MutableByteArray#. A mutable array's representation names RealWorld for its state.
+const Typeable::TyCon& primArrayTyCon();
+const Typeable::TyCon& mutablePrimArrayTyCon();
+const Typeable::TyCon& primArrayConTyCon();
+const Typeable::TyCon& mutablePrimArrayConTyCon();
+
 } // namespace qz::Data::Primitive::PrimArray
+
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Primitive::PrimArray::PrimArray<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Data::Primitive::PrimArray::primArrayTyCon()); }
+};
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Primitive::PrimArray::MutablePrimArray<A>> {
+    static SomeTypeRep typeRep() {
+        return mkTrApp(mkTrApp(mkTrCon(qz::Data::Primitive::PrimArray::mutablePrimArrayTyCon(), {}), mkTrCon(TyCons::RealWorld(), {})),
+                       someTypeRep<A>());
+    }
+};
 
 namespace qz {
 
