@@ -71,7 +71,14 @@ Outcome pieces(const G::Get<Bytes>& g, const Bytes& input, std::size_t piece, bo
 
 // One way of feeding an input (by copy or by move, in pieces of 1 to 64 bytes), as the input
 // says: all three ways on each input made a run cost three fed runs, bytewise among them.
-void check(const G::Get<Bytes>& g, const Bytes& input, std::size_t piece, bool moved, const char* name) {
+// Whether the value encoded as these bytes encodes the same after another round trip: a fraction
+// over Int with the smallest Int as denominator does not, as the fraction constructor's machine
+// arithmetic keeps a negative denominator there (1 % minBound is -1 % minBound, whose decoding
+// is 1 % minBound again); every other decoded fraction is in lowest terms, positive below.
+using Stable = bool (*)(const Bytes&);
+bool denominatorNotNegative(const Bytes& v) { return v.size() == 16 && v[8] < 0x80; }
+
+void check(const G::Get<Bytes>& g, const Bytes& input, std::size_t piece, bool moved, const char* name, Stable stable) {
     const Outcome w = whole(g, input);
     const std::string what = std::string(name) + ", piece " + std::to_string(piece);
     if (!(pieces(g, input, piece, moved) == w))
@@ -81,6 +88,7 @@ void check(const G::Get<Bytes>& g, const Bytes& input, std::size_t piece, bool m
                      what + ": offset and rest do not add up to the input");
     const Outcome again = whole(g, w.value);
     qz_fuzz::require(again.ok && again.rest.empty(), what + ": an encoded value does not decode");
+    if (stable && !stable(w.value)) return;
     qz_fuzz::require(again.value == w.value, what + ": a value does not encode the same after a round trip");
 }
 
@@ -88,6 +96,7 @@ using Decoder = G::Get<Bytes> (*)();
 struct Type {
     const char* name;
     Decoder get;
+    Stable stable = nullptr; // null: every value is
 };
 
 const Type types[] = {
@@ -121,6 +130,7 @@ const Type types[] = {
     {"UArray Int Word8", encoding<AB::UArray<Int, Word8>>},
     {"UArray (Int, Char) Double", encoding<AB::UArray<std::pair<Int, Char>, Double>>},
     {"Array Word8 Integer", encoding<AB::Array<Word8, Integer>>},
+    {"Ratio Int", encoding<qz::Data::Ratio::Ratio<Int>>, denominatorNotNegative},
 };
 
 } // namespace
@@ -131,6 +141,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t feed = in.byte();
     const std::size_t piece = 1 + feed % 64;
     const std::string_view rest = in.rest();
-    check(t.get(), Bytes(rest.begin(), rest.end()), piece, feed / 64 % 2 != 0, t.name);
+    check(t.get(), Bytes(rest.begin(), rest.end()), piece, feed / 64 % 2 != 0, t.name, t.stable);
     return 0;
 }

@@ -150,6 +150,27 @@ TEST(ClassRatio, NumeratorThenDenominator) {
     EXPECT_EQ(*half.value, (R{1, 2}));
     EXPECT_EQ(*decodeAs<R>(cat({count(2), count(-4)})).value, (R{-1, 2}));
     expectFail<R>(cat({count(1), count(0)}), 16, "Ratio has zero denominator");
+    // The smallest Int wraps when negated, as the fraction constructor's machine arithmetic does.
+    constexpr Int minInt = std::numeric_limits<Int>::min();
+    struct Case {
+        Int num, den;
+        R value;
+    } cases[] = {
+        {minInt, -1, R{minInt, 1}},
+        {minInt, -2, R{minInt / 2, 1}},
+        {minInt, 1, R{minInt, 1}},
+        {1, minInt, R{-1, minInt}},
+        {2, minInt, R{-1, minInt / 2}},
+        {minInt, minInt, R{1, 1}},
+        {-3, minInt, R{3, minInt}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.num) + " % " + std::to_string(c.den));
+        EXPECT_EQ(*decodeAs<R>(cat({count(c.num), count(c.den)})).value, c.value);
+    }
+    using R8 = qz::Data::Ratio::Ratio<qz::Int8>;
+    EXPECT_EQ(*decodeAs<R8>({0x80, 0xFF}).value, (R8{-128, 1}));
+    EXPECT_EQ(*decodeAs<R8>({0x06, 0xF7}).value, (R8{-2, 3}));
     using RI = qz::Data::Ratio::Ratio<Integer>;
     EXPECT_EQ(*decodeAs<RI>(cat({enc(Integer(6)), enc(Integer(9))})).value, (RI{Integer(2), Integer(3)}));
     expectCodec<std::complex<qz::Int8>>(std::complex<qz::Int8>(1, 2), {1, 2});

@@ -1,6 +1,8 @@
 #include "Control/Parallel/Strategies.hpp"
 #include "Control/Seq.hpp"
 #include "Data/Array/Base.hpp"
+#include "Data/Map.hpp"
+#include "Data/Tree.hpp"
 #include "qz/Exception.hpp"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,37 @@ TEST(Seq, MapsTuplesAndUsing) {
     PS::Eval<Lazy<int>> e = PS::evalSeq(S::rseq, y);
     EXPECT_TRUE(y.isEvaluated()); // applied when the computation is formed
     EXPECT_EQ(PS::runEval(e).force(), 2);
+}
+
+// seqFoldable walks the container's Foldable table, so a map's strategy sees its values and a
+// tree its labels in pre-order, and seqMap takes the ordered map.
+TEST(Seq, FoldableContainersThroughTheirTables) {
+    namespace DM = qz::Data::Map;
+    namespace DT = qz::Data::Tree;
+    Log lm;
+    DM::Map<int, Lazy<int>> m = DM::fromList<int, Lazy<int>>({{3, lm.ok(30)}, {1, lm.ok(10)}, {2, lm.ok(20)}});
+    S::seqFoldable(S::rseq)(m);
+    EXPECT_EQ(lm.order, (std::vector<int>{10, 20, 30})); // ascending keys
+
+    Log lt;
+    DT::Tree<Lazy<int>> t(lt.ok(1), {DT::Tree<Lazy<int>>(lt.ok(2), {DT::Tree<Lazy<int>>(lt.ok(3), {})}),
+                                     DT::Tree<Lazy<int>>(lt.ok(4), {})});
+    S::seqFoldable(S::rseq)(t);
+    EXPECT_EQ(lt.order, (std::vector<int>{1, 2, 3, 4}));
+
+    Log le;
+    Either<std::string, Lazy<int>> right(Right<Lazy<int>>{le.ok(5)});
+    Either<std::string, Lazy<int>> left(Left<std::string>{"no"});
+    S::seqFoldable(S::rseq)(left);
+    S::seqFoldable(S::rseq)(right);
+    S::seqFoldable(S::rseq)(std::optional<Lazy<int>>(le.ok(6)));
+    EXPECT_EQ(le.order, (std::vector<int>{5, 6}));
+
+    Log lk;
+    std::vector<int> keys;
+    DM::Map<int, Lazy<int>> m2 = DM::fromList<int, Lazy<int>>({{2, lk.ok(20)}, {1, lk.ok(10)}});
+    S::seqMap([&](const int& k) { keys.push_back(k); lk.order.push_back(-k); return qz::Unit{}; }, S::rseq)(m2);
+    EXPECT_EQ(lk.order, (std::vector<int>{-1, 10, -2, 20})); // key, then value, entry by entry
 }
 
 TEST(Seq, Arrays) {

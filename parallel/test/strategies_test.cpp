@@ -2,9 +2,13 @@
 #include "Control/Monad/Fix.hpp"
 #include "Control/Parallel.hpp"
 #include "Control/Parallel/Strategies.hpp"
+#include "Data/Containers/Foldable.hpp"
+#include "Data/Map.hpp"
+#include "Data/Tree.hpp"
 
 #include "qz/Exception.hpp"
 #include "qz/Spark.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -238,6 +242,57 @@ TEST(Strategies, MfixAsTheMonadFixOfEval) {
     EXPECT_EQ(runs, 2);
 }
 
+// Eval through the class-generic operations: its tag comes from the type, as for IO.
+TEST(Strategies, EvalTakesTheGenericMonadOperations) {
+    static_assert(qz::Monad<qz::TagOf<Eval<int>>>);
+    std::vector<int> steps;
+    Eval<int> m{[&steps] {
+        steps.push_back(1);
+        return 20;
+    }};
+    Eval<int> twice = qz::fmap([](int x) { return x * 2; }, m);
+    Eval<std::string> bound = qz::bind(twice, [&steps](int x) {
+        return Eval<std::string>{[&steps, x] {
+            steps.push_back(2);
+            return std::to_string(x + 2);
+        }};
+    });
+    EXPECT_TRUE(steps.empty()); // nothing runs until the computation is run
+    EXPECT_EQ(runEval(bound), "42");
+    EXPECT_EQ(steps, (std::vector<int>{1, 2}));
+    EXPECT_EQ(runEval(qz::liftA2([](int a, int b) { return a - b; }, m, qz::pure<EvalM>(5))), 15);
+    EXPECT_EQ(steps, (std::vector<int>{1, 2, 1}));
+}
+
+TEST(Strategies, TypesAndConstructorsCarryTheirRepresentations) {
+    namespace Ty = qz::Data::Typeable;
+    auto shown = [](const Ty::SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); };
+    EXPECT_EQ(shown(Ty::someTypeRep<Eval<Int>>()), "Eval Int");
+    EXPECT_EQ(shown(Ty::someTypeRep<Lift<std::optional<Bool>>>()), "Lift (Maybe Bool)");
+    EXPECT_EQ(shown(Ty::someTypeRep<Evret<std::vector<Char>>>()), "Evret [Char]");
+    struct Case {
+        const Ty::TyCon& con;
+        const char* name;
+        const char* kindAtInt; // kind variable 0, where there is one, at Int
+    };
+    const Case cases[] = {
+        {evalTyCon(), "Eval", "Type -> Type"},
+        {liftTyCon(), "Lift", "Type -> Type"},
+        {evretTyCon(), "Evret", "Type -> Type"},
+        {evalConTyCon(), "'Eval", "IO Int -> Eval Int"},
+        {liftConTyCon(), "'Lift", "Int -> Lift Int"},
+        {evretConTyCon(), "'Evret", "State# RealWorld -> Int -> Evret Int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c.con)), "parallel");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.con)), "Control.Parallel.Strategies");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConName(c.con)), c.name);
+        std::vector<Ty::SomeTypeRep> kindArgs(static_cast<std::size_t>(Ty::tyConKindArgs(c.con)), Ty::someTypeRep<Int>());
+        EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(c.con, kindArgs))), c.kindAtInt);
+    }
+}
+
 TEST(Strategies, ListCombinatorsSparkInOrder) {
     Log log;
     std::vector<Lazy<int>> xs{log.ok(0), log.ok(1), log.ok(2)};
@@ -411,6 +466,41 @@ TEST(Strategies, TraversableContainers) {
     EXPECT_EQ(calls, (std::vector<int>{1, 2, 3}));
     Either<std::string, int> ei = f(Either<std::string, int>(Right{4}));
     EXPECT_EQ(ei.right(), 40);
+}
+
+// The traversable combinators walk any container with a Traversable table, in its traversal
+// order: a map's values by ascending key, a tree's labels in pre-order.
+TEST(Strategies, ContainersThroughTheirTraversableTables) {
+    namespace DM = qz::Data::Map;
+    namespace DT = qz::Data::Tree;
+    Log log;
+    DM::Map<int, Lazy<int>> m = DM::fromList<int, Lazy<int>>({{3, log.ok(3)}, {1, log.ok(1)}, {2, log.ok(2)}});
+    Eval<DM::Map<int, Lazy<int>>> e = evalTraversable(rseq)(m);
+    EXPECT_TRUE(log.seen().empty()); // nothing until the computation runs
+    DM::Map<int, Lazy<int>> same = runEval(e);
+    EXPECT_EQ(log.seen(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(same.size(), 3);
+
+    Log lt;
+    using T = DT::Tree<Lazy<int>>;
+    T t(lt.ok(1), {T(lt.ok(2), {T(lt.ok(3))}), T(lt.ok(4))});
+    using_(t, seqTraverse(rseq));
+    EXPECT_EQ(lt.seen(), (std::vector<int>{1, 2, 3, 4}));
+
+    // One spark per element, in traversal order; the selectors wait for their boxes.
+    Log lp;
+    DM::Map<int, Lazy<int>> pm = DM::fromList<int, Lazy<int>>({{2, lp.ok(20)}, {1, lp.ok(10)}});
+    SparkCapture cap;
+    DM::Map<int, Lazy<int>> sel = using_(pm, parTraversable(rseq));
+    ASSERT_EQ(cap.size(), 2u);
+    cap.run(1);
+    EXPECT_EQ(lp.seen(), (std::vector<int>{20}));
+    EXPECT_EQ(DM::toAscList(sel)[0].second.force(), 10);
+    EXPECT_EQ(lp.seen(), (std::vector<int>{20, 10}));
+
+    // A long vector: one computation running the element strategies in turn, not nested ones.
+    std::vector<int> big(200000, 1);
+    EXPECT_EQ(runEval(evalTraversable(rseq)(big)).size(), big.size());
 }
 
 TEST(Strategies, TuplesAndOperators) {

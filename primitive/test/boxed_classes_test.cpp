@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -124,6 +125,49 @@ TYPED_TEST(BoxedClasses, FunctorAndFoldsReachTheArrayOperations) {
     EXPECT_TRUE(qz::any([](Int x) { return x > 2; }, xs));
     EXPECT_FALSE(qz::all([](Int x) { return x > 2; }, xs));
     EXPECT_EQ(qz::find([](Int x) { return x > 1; }, xs), std::optional<Int>(2));
+}
+
+// The monoid folds are built lazily: f is not applied past a part that absorbs the rest, so
+// an element that would raise there is never reached.
+TYPED_TEST(BoxedClasses, MonoidFoldsStopAtAnAbsorbingPart) {
+    using M = TypeParam;
+    namespace DM = qz::Data::Monoid;
+    const auto xs = arr<M, Int>({1, 2, 3, 4});
+    std::vector<Int> calls;
+    auto first = qz::foldMap([&calls](Int x) -> DM::First<Int> {
+        calls.push_back(x);
+        if (x == 4) throw std::runtime_error("reached");
+        return {x >= 2 ? std::optional<Int>(x * 10) : std::nullopt};
+    }, xs);
+    EXPECT_EQ(first.getFirst, std::optional<Int>(20));
+    EXPECT_EQ(calls, (std::vector<Int>{1, 2}));
+    calls.clear();
+    auto any = qz::foldMap([&calls](Int x) {
+        calls.push_back(x);
+        if (x == 4) throw std::runtime_error("reached");
+        return DM::Any{x == 3};
+    }, xs);
+    EXPECT_TRUE(any.getAny);
+    EXPECT_EQ(calls, (std::vector<Int>{1, 2, 3}));
+    // Nothing absorbs: every element, in order.
+    EXPECT_FALSE(qz::foldMap([](Int x) { return DM::Any{x > 9}; }, xs).getAny);
+    EXPECT_EQ(qz::fold(arr<M, DM::All>({DM::All{true}, DM::All{false}, DM::All{true}})).getAll, false);
+    EXPECT_EQ(qz::fold(arr<M, DM::First<Int>>({DM::First<Int>{std::nullopt}, DM::First<Int>{5}, DM::First<Int>{6}})).getFirst,
+              std::optional<Int>(5));
+}
+
+// Of two equal elements maximum keeps the later (the element max), minimum the earlier.
+TYPED_TEST(BoxedClasses, MaximumKeepsTheLaterOfEqualElements) {
+    using M = TypeParam;
+    struct Keyed {
+        Int key;
+        Int tag;
+        bool operator==(const Keyed& o) const { return key == o.key; }
+        auto operator<=>(const Keyed& o) const { return key <=> o.key; }
+    };
+    const auto xs = arr<M, Keyed>({{1, 0}, {3, 1}, {2, 2}, {3, 3}, {1, 4}});
+    EXPECT_EQ(qz::maximum(xs).tag, 3);
+    EXPECT_EQ(qz::minimum(xs).tag, 0);
 }
 
 TYPED_TEST(BoxedClasses, FoldsOfAnEmptyArrayRaiseTheModulesMessages) {

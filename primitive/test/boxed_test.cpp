@@ -3,6 +3,7 @@
 #include "Data/Primitive/SmallArray.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
+#include "qz/Functor.hpp"
 #include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
@@ -25,28 +26,6 @@ namespace {
 
 using qz_test::errorOf;
 
-// The list applicative: liftA2 combines every pair, effects (the choices) left to right.
-struct VecF {
-    template <class A>
-    using apply = std::vector<A>;
-    template <class A>
-    static std::vector<A> pure(A x) {
-        return {std::move(x)};
-    }
-    template <class F, class A>
-    static auto fmap(F f, const std::vector<A>& xs) {
-        std::vector<std::decay_t<std::invoke_result_t<F&, A>>> out;
-        for (const A& x : xs) out.push_back(f(x));
-        return out;
-    }
-    template <class F, class A, class C>
-    static auto liftA2(F f, const std::vector<A>& xs, const std::vector<C>& ys) {
-        std::vector<std::decay_t<std::invoke_result_t<F&, A, C>>> out;
-        for (const A& x : xs)
-            for (const C& y : ys) out.push_back(f(x, y));
-        return out;
-    }
-};
 
 struct BoxedMod {
     template <class A>
@@ -397,14 +376,14 @@ TYPED_TEST(BoxedArrays, Traversals) {
     using M = TypeParam;
     auto xs = M::template fromList<Int>({1, 2});
     // In the list applicative every combination is a separate array.
-    auto all = traverse<VecF>([](Int x) { return std::vector<Int>{x, -x}; }, xs);
+    auto all = traverse<qz::ListF>([](Int x) { return std::vector<Int>{x, -x}; }, xs);
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(elems<Int>(all[0]), (std::vector<Int>{1, 2}));
     EXPECT_EQ(elems<Int>(all[1]), (std::vector<Int>{1, -2}));
     EXPECT_EQ(elems<Int>(all[3]), (std::vector<Int>{-1, -2}));
-    auto none = traverse<VecF>([](Int) { return std::vector<Int>{}; }, xs);
+    auto none = traverse<qz::ListF>([](Int) { return std::vector<Int>{}; }, xs);
     EXPECT_TRUE(none.empty());
-    auto pureEmpty = traverse<VecF>([](Int x) { return std::vector<Int>{x}; }, M::template empty<Int>());
+    auto pureEmpty = traverse<qz::ListF>([](Int x) { return std::vector<Int>{x}; }, M::template empty<Int>());
     ASSERT_EQ(pureEmpty.size(), 1u);
     EXPECT_EQ(pureEmpty[0].rep(), M::template empty<Int>().rep());
 

@@ -16,6 +16,8 @@
 #include "Control/Monad/Trans/Writer/Lazy.hpp"
 #include "Control/Monad/Trans/Writer/Strict.hpp"
 #include "Data/Primitive/ByteArray.hpp"
+#include "Data/Typeable.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +188,34 @@ TEST(PrimMonad, KeepAliveAndTouchHoldTheirValue) {
     t = nullptr;
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(noDuplicate<IOm>()(), unit);
+}
+
+// The classes and the constraint synonyms' dictionary constructors carry their type
+// constructors, named in this module.
+TEST(PrimMonadClasses, TypeRepresentations) {
+    namespace Ty = qz::Data::Typeable;
+    struct Case {
+        const Ty::TyCon& con;
+        const char* name;
+        const char* kind; // kind variables, where there are any, at RealWorld and Maybe
+    } cases[] = {
+        {primMonadTyCon(), "PrimMonad", "(Type -> Type) -> Constraint"},
+        {primBaseTyCon(), "PrimBase", "(Type -> Type) -> Constraint"},
+        {monadPrimTyCon(), "MonadPrim", "Type -> (Type -> Type) -> Constraint"},
+        {monadPrimBaseTyCon(), "MonadPrimBase", "Type -> (Type -> Type) -> Constraint"},
+        {monadPrimConTyCon(), "'C:MonadPrim", "PrimMonad Maybe -> (~) RealWorld (PrimState Maybe) -> MonadPrim RealWorld Maybe"},
+        {monadPrimBaseConTyCon(), "'C:MonadPrimBase",
+         "PrimBase Maybe -> (~) RealWorld (PrimState Maybe) -> MonadPrimBase RealWorld Maybe"},
+    };
+    const std::vector<Ty::SomeTypeRep> args{Ty::mkTrCon(Ty::TyCons::RealWorld(), {}), Ty::mkTrCon(Ty::TyCons::Maybe(), {})};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c.con)), "primitive");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.con)), "Control.Monad.Primitive");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConName(c.con)), c.name);
+        std::vector<Ty::SomeTypeRep> kindArgs(args.begin(), args.begin() + Ty::tyConKindArgs(c.con));
+        EXPECT_EQ(qz::toUtf8(Ty::showTypeRep(Ty::typeRepKind(Ty::mkTrCon(c.con, kindArgs)))), c.kind);
+    }
 }
 
 }  // namespace monad_test_cpp

@@ -5,6 +5,9 @@
 #include "qz/NonEmpty.hpp"
 #include "qz/Semigroup.hpp"
 #include "qz/List.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Monad.hpp"
+#include "qz/Utf8.hpp"
 #include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
@@ -26,25 +29,6 @@ namespace BA = qz::Data::Primitive::ByteArray;
 
 namespace {
 using qz_test::errorOf;
-struct VecF {
-    template <class A>
-    using apply = std::vector<A>;
-    template <class A>
-    static std::vector<A> pure(A x) { return {std::move(x)}; }
-    template <class F, class A>
-    static auto fmap(F f, const std::vector<A>& xs) {
-        std::vector<std::decay_t<std::invoke_result_t<F&, A>>> out;
-        for (const A& x : xs) out.push_back(f(x));
-        return out;
-    }
-    template <class F, class A, class C>
-    static auto liftA2(F f, const std::vector<A>& xs, const std::vector<C>& ys) {
-        std::vector<std::decay_t<std::invoke_result_t<F&, A, C>>> out;
-        for (const A& x : xs)
-            for (const C& y : ys) out.push_back(f(x, y));
-        return out;
-    }
-};
 // An element whose comparisons are watched: equality fails loudly on the value 99.
 struct Watched {
     Int32 v;
@@ -274,20 +258,20 @@ TEST(PrimArray, RightFoldForcedToTheEndOfAMillionElements) {
 
 TEST(PrimArray, ApplicativeForms) {
     auto a = primArrayFromList<Int>({1, 2, 3});
-    auto all = traversePrimArray<VecF>([](Int x) { return std::vector<Int>{x, -x}; }, a);
+    auto all = traversePrimArray<qz::ListF>([](Int x) { return std::vector<Int>{x, -x}; }, a);
     ASSERT_EQ(all.size(), 8u);
     EXPECT_EQ(primArrayToList(all[0]), (std::vector<Int>{1, 2, 3}));
     EXPECT_EQ(primArrayToList(all[5]), (std::vector<Int>{-1, 2, -3}));
     EXPECT_NE(all[0].byteArray().object(), all[1].byteArray().object());
 
-    auto it = itraversePrimArray<VecF>([](Int i, Int x) { return std::vector<Int>{i * x}; }, a);
+    auto it = itraversePrimArray<qz::ListF>([](Int i, Int x) { return std::vector<Int>{i * x}; }, a);
     EXPECT_EQ(primArrayToList(it.at(0)), (std::vector<Int>{0, 2, 6}));
     int calls = 0;
-    auto g0 = generatePrimArrayA<VecF>(0, [&](Int i) { ++calls; return std::vector<Int>{i}; });
+    auto g0 = generatePrimArrayA<qz::ListF>(0, [&](Int i) { ++calls; return std::vector<Int>{i}; });
     EXPECT_EQ(calls, 0);
     ASSERT_EQ(g0.size(), 1u);
     EXPECT_EQ(g0[0].byteArray().object(), emptyPrimArray<Int>().byteArray().object());
-    auto r = replicatePrimArrayA<VecF>(2, std::vector<Word8>{1, 2});
+    auto r = replicatePrimArrayA<qz::ListF>(2, std::vector<Word8>{1, 2});
     ASSERT_EQ(r.size(), 4u);
     EXPECT_EQ(primArrayToList(r[2]), (std::vector<Word8>{2, 1}));
 
@@ -296,15 +280,106 @@ TEST(PrimArray, ApplicativeForms) {
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(u(), unit);
     EXPECT_EQ(log, (std::vector<Int>{1, 2, 3}));
-    EXPECT_EQ(traversePrimArray_<VecF>([](Int) { return std::vector<int>{1}; }, emptyPrimArray<Int>()).size(), 1u);
+    EXPECT_EQ(traversePrimArray_<qz::ListF>([](Int) { return std::vector<int>{1}; }, emptyPrimArray<Int>()).size(), 1u);
 
-    auto fa = filterPrimArrayA<VecF>([](Int x) { return std::vector<bool>{x != 2, true}; }, a);
+    auto fa = filterPrimArrayA<qz::ListF>([](Int x) { return std::vector<bool>{x != 2, true}; }, a);
     ASSERT_EQ(fa.size(), 8u);
     EXPECT_EQ(primArrayToList(fa[0]), (std::vector<Int>{1, 3}));
     EXPECT_EQ(primArrayToList(fa[7]), (std::vector<Int>{1, 2, 3}));
     auto ma = mapMaybePrimArrayA<IOm>(
         [](Int x) { return IO<std::optional<Double>>([x] { return x == 1 ? std::nullopt : std::optional<Double>(x); }); }, a);
     EXPECT_EQ(primArrayToList(ma()), (std::vector<Double>{2.0, 3.0}));
+}
+
+// The applicative and monadic forms take the project's own tags through their class tables,
+// and run (and make) their effects in index order.
+TEST(PrimArray, TraversalsInTheProjectsApplicatives) {
+    const auto a = primArrayFromList<Int>({1, 2, 3});
+    auto halfOf = [](Int x) { return x % 2 == 0 ? std::optional<Int>(x / 2) : std::nullopt; };
+    auto some = [](Int x) { return std::optional<Int>(x * 10); };
+    for (auto got : {traversePrimArray<qz::MaybeF>(some, a), traversePrimArray<qz::MaybeM>(some, a)}) {
+        ASSERT_TRUE(got);
+        EXPECT_EQ(primArrayToList(*got), (std::vector<Int>{10, 20, 30}));
+    }
+    EXPECT_FALSE(traversePrimArray<qz::MaybeF>(halfOf, a));
+    EXPECT_EQ(primArrayToList(*generatePrimArrayA<qz::MaybeM>(3, [](Int i) { return std::optional<Int>(i * i); })),
+              (std::vector<Int>{0, 1, 4}));
+    auto kept = filterPrimArrayA<qz::MaybeF>([](Int x) { return std::optional<bool>(x != 2); }, a);
+    EXPECT_EQ(primArrayToList(*kept), (std::vector<Int>{1, 3}));
+    auto lists = itraversePrimArray<qz::ListF>([](Int i, Int x) { return std::vector<Int>{i, x}; }, primArrayFromList<Int>({7, 8}));
+    ASSERT_EQ(lists.size(), 4u);
+    EXPECT_EQ(primArrayToList(lists[1]), (std::vector<Int>{0, 8})); // element 0 chose its index, element 1 its value
+
+    // traversePrimArray_ makes its effects from index 0 up, in every applicative; in one that
+    // binds at once, an element without a result ends it (the rest is never looked at).
+    std::vector<Int> order;
+    auto logged = [&order](Int x) {
+        order.push_back(x);
+        return std::vector<Int>{x};
+    };
+    EXPECT_EQ(traversePrimArray_<qz::ListF>(logged, a), (std::vector<Unit>{unit}));
+    EXPECT_EQ(order, (std::vector<Int>{1, 2, 3}));
+    order.clear();
+    EXPECT_EQ(itraversePrimArray_<qz::ListF>([&](Int i, Int x) { return logged(i * 100 + x); }, a), (std::vector<Unit>{unit}));
+    EXPECT_EQ(order, (std::vector<Int>{1, 102, 203}));
+    order.clear();
+    auto stopAt2 = [&order](Int x) {
+        order.push_back(x);
+        if (x == 3) throw std::runtime_error("reached past the end of the effects");
+        return x == 2 ? std::nullopt : std::optional<Int>(x);
+    };
+    EXPECT_EQ(traversePrimArray_<qz::MaybeF>(stopAt2, a), std::nullopt);
+    EXPECT_EQ(order, (std::vector<Int>{1, 2}));
+    EXPECT_EQ(traversePrimArray_<qz::MaybeM>(some, a), std::optional<Unit>(unit));
+    EXPECT_EQ(traversePrimArray_<qz::MaybeF>(stopAt2, emptyPrimArray<Int>()), std::optional<Unit>(unit));
+
+    // The monadic left fold in the monad of the step's results.
+    auto step = [](Int acc, Int x) { return x == 0 ? std::nullopt : std::optional<Int>(acc * 10 + x); };
+    EXPECT_EQ(foldlPrimArrayM_(step, Int{0}, a), std::optional<Int>(123));
+    order.clear();
+    auto failing = [&order](Int acc, Int x) {
+        order.push_back(x);
+        return x == 2 ? std::nullopt : std::optional<Int>(acc + x);
+    };
+    EXPECT_EQ(foldlPrimArrayM_(failing, Int{0}, a), std::nullopt);
+    EXPECT_EQ(order, (std::vector<Int>{1, 2})); // nothing after the step without a result
+    using E = Either<std::string, Int>;
+    auto checked = [](Int acc, Int x) { return x > 2 ? E(Left<std::string>{"too big: " + std::to_string(x)}) : E(Right<Int>{acc + x}); };
+    EXPECT_EQ(foldlPrimArrayM_(checked, Int{0}, a).left(), "too big: 3");
+    std::vector<Int> seen;
+    IO<Int> act = foldlPrimArrayM_<IOm>([&seen](Int acc, Int x) { return IO<Int>([&seen, acc, x] { seen.push_back(x); return acc - x; }); }, Int{0}, a);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_EQ(act(), -6);
+    EXPECT_EQ(seen, (std::vector<Int>{1, 2, 3}));
+    auto sums = foldlPrimArrayM_<qz::ListF>([](Int acc, Int x) { return std::vector<Int>{acc + x, acc - x}; }, Int{0}, primArrayFromList<Int>({1, 2}));
+    EXPECT_EQ(sums, (std::vector<Int>{3, -1, 1, -3}));
+}
+
+TEST(PrimArray, TypeRepresentations) {
+    namespace Ty = qz::Data::Typeable;
+    auto shown = [](const Ty::SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); };
+    EXPECT_EQ(shown(Ty::someTypeRep<PrimArray<Word8>>()), "PrimArray Word8");
+    EXPECT_EQ(shown(Ty::someTypeRep<MutablePrimArray<Double>>()), "MutablePrimArray RealWorld Double");
+    const Ty::SomeTypeRep realWorld = Ty::mkTrCon(Ty::TyCons::RealWorld(), {});
+    struct Case {
+        const Ty::TyCon& con;
+        const char* name;
+        std::vector<Ty::SomeTypeRep> kindArgs;
+        const char* kind;
+    } cases[] = {
+        {primArrayTyCon(), "PrimArray", {}, "Type -> Type"},
+        {mutablePrimArrayTyCon(), "MutablePrimArray", {}, "Type -> Type -> Type"},
+        {primArrayConTyCon(), "'PrimArray", {Ty::someTypeRep<Int>()}, "ByteArray# -> PrimArray Int"},
+        {mutablePrimArrayConTyCon(), "'MutablePrimArray", {realWorld, Ty::someTypeRep<Int>()},
+         "MutableByteArray# RealWorld -> MutablePrimArray RealWorld Int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c.con)), "primitive");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.con)), "Data.Primitive.PrimArray");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConName(c.con)), c.name);
+        EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(c.con, c.kindArgs))), c.kind);
+    }
 }
 
 TEST(PrimArray, EqualityIsElementEqualityFromTheLastIndex) {

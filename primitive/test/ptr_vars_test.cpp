@@ -1,6 +1,8 @@
 // Pointer arithmetic, mutable and synchronising variables, primitive variables.
 #include "Data/Primitive/MVar.hpp"
 #include "Data/Primitive/MutVar.hpp"
+#include "Data/Typeable.hpp"
+#include "qz/Utf8.hpp"
 #include "Data/Primitive/PrimVar.hpp"
 #include "Data/Primitive/Ptr.hpp"
 
@@ -47,6 +49,22 @@ TEST(Ptr, AccessCopyMoveAndFill) {
     std::array<Double, 2> d{};
     copyPtr(d.data(), std::array<Double, 2>{1.5, 2.5}.data(), 2);
     EXPECT_EQ(d[1], 2.5);
+}
+
+TEST(MutVar, TypeRepresentation) {
+    namespace Ty = qz::Data::Typeable;
+    namespace MV = qz::Data::Primitive::MutVar;
+    auto shown = [](const Ty::SomeTypeRep& r) { return qz::toUtf8(Ty::showTypeRep(r)); };
+    EXPECT_EQ(shown(Ty::someTypeRep<MV::MutVar<qz::Int>>()), "MutVar RealWorld Int");
+    for (const Ty::TyCon* c : {&MV::mutVarTyCon(), &MV::mutVarConTyCon()}) {
+        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(*c)), "primitive");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(*c)), "Data.Primitive.MutVar");
+    }
+    EXPECT_EQ(qz::toUtf8(Ty::tyConName(MV::mutVarTyCon())), "MutVar");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConName(MV::mutVarConTyCon())), "'MutVar");
+    EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(MV::mutVarTyCon(), {}))), "Type -> Type -> Type");
+    EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(MV::mutVarConTyCon(), {Ty::mkTrCon(Ty::TyCons::RealWorld(), {}), Ty::someTypeRep<qz::Int>()}))),
+              "MutVar# RealWorld Int -> MutVar RealWorld Int");
 }
 
 TEST(MutVar, PlainAndAtomicModification) {

@@ -82,7 +82,7 @@ TEST(LazyIO, NewlineModes) {
         {"lone cr at the end, crlf", "ab\r", universalNewlineMode, {"ab", "\r"}},
         {"lone cr alone, crlf", "\r", universalNewlineMode, {"\r"}},
         {"cr at the end, lf", "ab\r", noNewlineTranslation, {"ab\r"}},
-        {"cr inside, crlf", "a\rb\r\r\n", universalNewlineMode, {"a\rb\r\n"}},
+        {"cr inside, crlf", "a\rb\r\r\n", universalNewlineMode, {"a\nb\n\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -39,6 +39,36 @@ struct Reader {
     }
 };
 
+// The CRLF translation of a range of the character buffer: the text and where consumption
+// ended (a CR ending the range stays pending).
+TEST(LinePieces, CrlfTranslationOfARange) {
+    struct Case {
+        std::u32string chars;
+        std::string text;
+        std::size_t end;
+    } cases[] = {
+        {U"", "", 0},
+        {U"a\r\nb", "a\nb", 4},
+        {U"a\rb", "a\nb", 3},
+        {U"ab\r", "ab", 2},
+        {U"\r\r", "\n", 1},
+        {U"\r", "", 0},
+        {U"\r\r\n\r\nx\r", "\n\n\nx", 6},
+        {U"\n\r\u00e9", "\n\n\xc3\xa9", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto [t, end] = TI::unpack_nl(c.chars.data(), 0, c.chars.size());
+        EXPECT_EQ(bytes(t), c.text);
+        EXPECT_EQ(end, c.end);
+    }
+    // From a start inside the buffer: positions are the buffer's.
+    const std::u32string buf = U"xy\rz\r";
+    auto [t, end] = TI::unpack_nl(buf.data(), 2, buf.size());
+    EXPECT_EQ(bytes(t), "\nz");
+    EXPECT_EQ(end, 4u);
+}
+
 // A character buffer of four characters: every fill brings at most four, and a CR held back
 // for its pair counts as one of the four of the fill that follows it.
 TEST(LinePieces, OnePiecePerFillOfTheCharacterBuffer) {
@@ -63,6 +93,9 @@ TEST(LinePieces, OnePiecePerFillOfTheCharacterBuffer) {
         {"a pair inside a fill", true, "a\r\nbcdefg\r\n", {{"", "a"}, {"b", "cdef", "g"}}},
         {"a CR at the end of input", true, "abcd\r", {{"abcd", "\r"}}},
         {"a lone CR at the end of input", true, "\r", {{"\r"}}},
+        {"a CR before another character", true, "a\rb\n", {{"", "a\nb"}}},
+        // The first CR of CR CR LF is a newline of its own, the second makes the pair.
+        {"CR CR LF cut by a fill", true, "ab\r\r\ncd\n", {{"", "ab\n", ""}, {"cd", ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "Data/Text/IO.hpp"
 #include "Data/Text/IO/Utf8.hpp"
 #include "Data/Text/Internal/IO.hpp"
+#include "Data/Text/Lazy/IO.hpp"
 #include "System/IO.hpp"
 #include "System/IO/Internals.hpp"
 #include "Data/Text/Array.hpp"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -29,6 +31,7 @@ namespace {
 using namespace qz;
 using namespace qz::System::IO;
 namespace TIO = qz::Data::Text::IO;
+namespace TLIO = qz::Data::Text::Lazy::IO;
 namespace U8 = qz::Data::Text::IO::Utf8;
 using qz::Data::Text::Internal::Text;
 
@@ -108,15 +111,17 @@ TEST(TextIO, LinesAcrossAndBeyondTheBuffer) {
     EXPECT_EQ(bytes(TIO::hGetLine(h)), "no newline at the end \xf0\x9f\x98\x80");
     EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: end of file");
     hClose(h);
-    // A bad byte fails its line, wherever it lies; the next line reads on.
+    // A bad byte fails its line, wherever it lies, and consumes nothing: the next read meets
+    // it again, as the lazy reader and the line pieces do.
     for (std::size_t at : {0u, 5u, 15u, 16u, 17u, 40u}) {
         std::string bad(41, 'b');
         bad[at] = '\xff';
         f.write("ok\n" + bad + "\nafter\n");
         h = openFile(f.path, IOMode::ReadMode);
         EXPECT_EQ(bytes(TIO::hGetLine(h)), "ok");
-        EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: invalid argument (invalid byte sequence)") << at;
-        EXPECT_EQ(bytes(TIO::hGetLine(h)), "after");
+        for (int again = 0; again < 2; ++again)
+            EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: invalid argument (invalid byte sequence)") << at;
+        EXPECT_EQ(message([&] { TLIO::hGetLine(h); }), f.path + ": hGetLine: invalid argument (invalid byte sequence)") << at;
         hClose(h);
     }
 }
@@ -131,10 +136,12 @@ TEST(TextIO, CrlfLinesAcrossTheBuffer) {
         std::string l(std::size_t((k * 53) % 211), char('a' + k % 26));
         if (k % 4 == 1 && !l.empty()) l[std::size_t(k) % l.size()] = '\r';
         if (k % 6 == 2) l += "\xc3\xa9";
-        if (k % 9 == 3) l += "\r"; // CR CR LF: the first CR is data
+        if (k % 9 == 3) l += "\r"; // CR CR LF: the first CR is a newline of its own
         all += l + (k % 2 ? "\r\n" : "\n");
-        // A CR just before a bare LF makes the pair itself.
-        want.push_back(k % 2 == 0 && !l.empty() && l.back() == '\r' ? l.substr(0, l.size() - 1) : l);
+        // A CR just before a bare LF makes the pair itself; any other CR reads as LF.
+        std::string w = k % 2 == 0 && !l.empty() && l.back() == '\r' ? l.substr(0, l.size() - 1) : l;
+        std::replace(w.begin(), w.end(), '\r', '\n');
+        want.push_back(w);
     }
     f.write(all);
     Handle h = openFile(f.path, IOMode::ReadMode);
@@ -149,9 +156,11 @@ TEST(TextIO, CrlfLinesAcrossTheBuffer) {
         f.write(cut + "\r\nnext\r\n" + cut + "\r");
         h = openFile(f.path, IOMode::ReadMode);
         hSetNewlineMode(h, universalNewlineMode);
-        EXPECT_EQ(bytes(TIO::hGetLine(h)), cut) << len;
+        std::string cutLf = cut;
+        cutLf[len / 2] = '\n';
+        EXPECT_EQ(bytes(TIO::hGetLine(h)), cutLf) << len;
         EXPECT_EQ(bytes(TIO::hGetLine(h)), "next") << len;
-        EXPECT_EQ(bytes(TIO::hGetLine(h)), cut + "\r") << len;
+        EXPECT_EQ(bytes(TIO::hGetLine(h)), cutLf + "\r") << len; // the last CR, held back, stays
         EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: end of file");
         hClose(h);
     }
@@ -160,7 +169,8 @@ TEST(TextIO, CrlfLinesAcrossTheBuffer) {
     h = openFile(f.path, IOMode::ReadMode);
     hSetNewlineMode(h, universalNewlineMode);
     EXPECT_EQ(bytes(TIO::hGetLine(h)), "ok");
-    EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: invalid argument (invalid byte sequence)");
+    for (int again = 0; again < 2; ++again)
+        EXPECT_EQ(message([&] { TIO::hGetLine(h); }), f.path + ": hGetLine: invalid argument (invalid byte sequence)");
     hClose(h);
 }
 
@@ -169,16 +179,16 @@ TEST(TextIO, CrlfInput) {
     f.write("a\r\nb\rc\r\n\r\nlast\r");
     Handle h = openFile(f.path, IOMode::ReadMode);
     hSetNewlineMode(h, universalNewlineMode);
-    // A CR not followed by LF is data.
+    // A CR not followed by LF reads as LF too (inside the line: only LF ends a line).
     EXPECT_EQ(bytes(TIO::hGetLine(h)), "a");
-    EXPECT_EQ(bytes(TIO::hGetLine(h)), "b\rc");
+    EXPECT_EQ(bytes(TIO::hGetLine(h)), "b\nc");
     EXPECT_EQ(bytes(TIO::hGetLine(h)), "");
     EXPECT_EQ(bytes(TIO::hGetLine(h)), "last\r");
     EXPECT_THROW(TIO::hGetLine(h), IOException);
     hClose(h);
     h = openFile(f.path, IOMode::ReadMode);
     hSetNewlineMode(h, universalNewlineMode);
-    EXPECT_EQ(bytes(TIO::hGetContents(h)), "a\nb\rc\n\nlast\r");
+    EXPECT_EQ(bytes(TIO::hGetContents(h)), "a\nb\nc\n\nlast\r");
     // Without translation CR is an ordinary character.
     h = openFile(f.path, IOMode::ReadMode);
     EXPECT_EQ(bytes(TIO::hGetLine(h)), "a\r");

@@ -5,6 +5,9 @@
 // rseq forces them to their value, rvesk reduces everything inside to normal form.
 #include "Control/Vesk.hpp"
 #include "Data/Array/Base.hpp"
+#include "Data/Containers/Foldable.hpp"
+#include "Data/Map.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/Types.hpp"
@@ -163,15 +166,14 @@ SeqListNth<S> seqListNth(Int n, S s) {
 template <class S>
 struct SeqFoldable {
     S s;
-    // Any container walked by range-for, in its iteration order (its toList).
-    template <class C>
+    // Any structure with a Foldable table, element by element in the order of its toList (a
+    // map's values, not its pairs).
+    template <qz::FoldableValue C>
     qz::Unit operator()(const C& c) const {
-        for (const auto& x : c) s(x);
-        return qz::Unit{};
-    }
-    template <class A>
-    qz::Unit operator()(const std::optional<A>& c) const {
-        if (c) s(*c);
+        qz::FoldableInstance<qz::TagOf<C>>::each(c, [this](const auto& x) {
+            s(x);
+            return true;
+        });
         return qz::Unit{};
     }
     template <class A>
@@ -189,13 +191,22 @@ template <class SK, class SV>
 struct SeqMap {
     SK sk;
     SV sv;
-    template <class K, class V, class Cmp, class Al>
-    qz::Unit operator()(const std::map<K, V, Cmp, Al>& m) const {
+    template <class M>
+    qz::Unit each(const M& m) const {
         for (const auto& [k, v] : m) {
             sk(k);
             sv(v);
         }
         return qz::Unit{};
+    }
+    template <class K, class V, class Cmp, class Al>
+    qz::Unit operator()(const std::map<K, V, Cmp, Al>& m) const {
+        return each(m);
+    }
+    // The ordered map walks its pairs in ascending key order (its toAscList).
+    template <class K, class V>
+    qz::Unit operator()(const Data::Map::Map<K, V>& m) const {
+        return each(m);
     }
 };
 // seqMap sk sv: for each entry in ascending key order, sk on the key, then sv on the value.

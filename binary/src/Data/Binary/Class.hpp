@@ -636,12 +636,38 @@ template <class A>
 bool isZero(const A& x) {
     return x == A(0);
 }
+// num % den as the fraction constructor of A computes it: (num * signum den) and (abs den),
+// each divided by their greatest common divisor. A fixed-width signed type wraps as the
+// runtime's machine integers do, so the smallest value negates to itself: 1 % minBound is
+// -1 % minBound, minBound % -1 is minBound % 1.
 template <class A>
-A gcdOf(const A& a, const A& b) {
+qz::Data::Ratio::Ratio<A> reduceRatio(A num, A den) {
     if constexpr (std::is_same_v<A, Integer>) {
-        return qz::Orvik::Num::Integer::integerGcd(a, b);
+        if (den < A(0)) {
+            num = A(0) - num;
+            den = A(0) - den;
+        }
+        A g = qz::Orvik::Num::Integer::integerGcd(num, den);
+        if (!isZero(g)) {
+            num = num / g;
+            den = den / g;
+        }
+        return {num, den};
+    } else if constexpr (std::is_signed_v<A>) {
+        using U = std::make_unsigned_t<A>;
+        auto negate = [](A x) { return static_cast<A>(static_cast<U>(U(0) - static_cast<U>(x))); };
+        auto magnitude = [](A x) { return x < A(0) ? static_cast<U>(U(0) - static_cast<U>(x)) : static_cast<U>(x); };
+        if (den < A(0)) {
+            num = negate(num);
+            den = negate(den);
+        }
+        // The divisor of the two magnitudes, back in A: 2^(w-1) becomes the smallest value,
+        // which divides both (each is 0 or the smallest value then) without overflow.
+        A g = static_cast<A>(std::gcd(magnitude(num), magnitude(den)));
+        return {static_cast<A>(num / g), static_cast<A>(den / g)};
     } else {
-        return static_cast<A>(std::gcd(a, b));
+        A g = static_cast<A>(std::gcd(num, den));
+        return {static_cast<A>(num / g), static_cast<A>(den / g)};
     }
 }
 } // namespace detail
@@ -654,20 +680,10 @@ struct BinaryInstance<qz::Data::Ratio::Ratio<A>> : BinaryDefaults<qz::Data::Rati
     static Get<R> get() {
         Get<A> ga = Class::get<A>();
         return G::bindG(ga, [ga](A num) {
-            return G::bindG(ga, [num0 = std::move(num)](A den) -> Get<R> {
-                A num = num0;
+            return G::bindG(ga, [num = std::move(num)](A den) -> Get<R> {
                 if (detail::isZero(den)) return G::fail<R>(zeroDenominatorMessage());
-                // In lowest terms with a positive denominator, as the fraction constructor gives.
-                if (den < A(0)) {
-                    num = A(0) - num;
-                    den = A(0) - den;
-                }
-                A g = detail::gcdOf(num, den);
-                if (!detail::isZero(g)) {
-                    num = num / g;
-                    den = den / g;
-                }
-                return G::pure(R{num, den});
+                // In lowest terms, as the fraction constructor gives.
+                return G::pure(detail::reduceRatio(num, den));
             });
         });
     }

@@ -33,10 +33,13 @@
 #include "Control/Monad/Fix.hpp"
 #include "Control/Parallel.hpp"
 #include "Control/Vesk.hpp"
+#include "Data/Typeable.hpp"
+#include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/Spark.hpp"
+#include "qz/Traversable.hpp"
 #include "qz/Types.hpp"
 
 #include <array>
@@ -614,12 +617,31 @@ struct Traversal<Either<L, R>> {
     }
 };
 
+namespace detail {
+// A container with a Traversable table (qz/Traversable.hpp), which the strategies walk; other
+// containers need a Traversal above.
+template <class C>
+concept TraversableValue = requires { typename qz::TagOfTrait<C>::type; } && qz::Traversable<qz::TagOf<C>>;
+// The container rebuilt with fn of every element, applied in traversal order.
+template <class C, class Fn>
+auto mapInOrder(const C& c, const Fn& fn) {
+    if constexpr (TraversableValue<C>) return qz::fmap(fn, c);
+    else return Traversal<C>::traverse(c, fn);
+}
+} // namespace detail
+
 template <class S>
 struct EvalTraversable {
     S s;
     template <class C>
     Eval<C> operator()(const C& c) const {
-        return Eval<C>{[s = s, c] { return Traversal<C>::traverse(c, [&](const auto& x) { return detail::runOn(s, x); }); }};
+        if constexpr (detail::TraversableValue<C>) {
+            // The container's traverse in Eval's applicative: one computation running the
+            // element strategies in traversal order, each to its end before the next.
+            return Eval<C>(qz::traverse<EvalM>([s = s](const auto& x) { return s(x); }, c));
+        } else {
+            return Eval<C>{[s = s, c] { return Traversal<C>::traverse(c, [&](const auto& x) { return detail::runOn(s, x); }); }};
+        }
     }
 };
 // evalTraversable s, seqTraverse s: s on every element in traversal order.
@@ -635,8 +657,8 @@ EvalTraversable<S> seqTraverse(S s) {
 namespace detail {
 template <class C, class Sparker>
 auto sparkAllThenSelect(const C& c, const Sparker& sparker) {
-    auto boxes = Traversal<C>::traverse(c, sparker);
-    return Traversal<decltype(boxes)>::traverse(boxes, [](const auto& b) { return select(b); });
+    auto boxes = mapInOrder(c, sparker);
+    return mapInOrder(boxes, [](const auto& b) { return select(b); });
 }
 } // namespace detail
 
@@ -839,4 +861,66 @@ struct qz::Control::Monad::Fix::MonadFixInstance<qz::Control::Parallel::Strategi
     static qz::Control::Parallel::Strategies::Eval<A> mfix(F f) {
         return qz::Control::Parallel::Strategies::mfix<A>(std::move(f));
     }
+};
+
+// Eval's computations run by being called, as IO's do: loops over them (traverse, foldlM) make
+// one computation that runs the steps in turn.
+template <>
+inline constexpr bool qz::runsByCall<qz::Control::Parallel::Strategies::EvalM> = true;
+
+// Eval's tag, so that the class-generic operations (qz::fmap, qz::bind, qz::traverse, ...) take
+// an Eval computation.
+template <class A>
+struct qz::TagOfTrait<qz::Control::Parallel::Strategies::Eval<A>> {
+    using type = qz::Control::Parallel::Strategies::EvalM;
+};
+
+// The type constructors Eval, Lift and Evret and their constructors 'Eval, 'Lift and 'Evret,
+// as the runtime names them (kind variable 0 of a constructor is the result type).
+namespace qz::Control::Parallel::Strategies {
+namespace detail {
+namespace Ty = qz::Data::Typeable;
+#define QZ_PARALLEL_TYCON(FN, PACKAGE, MODULE, NAME, NKV, KIND)                                  \
+    inline const ::qz::Data::Typeable::TyCon& FN() {                                             \
+        static const ::qz::Data::Typeable::TyCon c =                                             \
+            ::qz::Data::Typeable::mkTyCon(PACKAGE, MODULE, NAME, NKV, KIND);                     \
+        return c;                                                                                \
+    }
+// The runtime's input/output type and its state token, which the constructors' kinds name.
+QZ_PARALLEL_TYCON(ioTyCon, U"lomen-prim", U"Lomen.Types", U"IO", 0, Ty::typeArrowsKindRep(1))
+QZ_PARALLEL_TYCON(statePrimTyCon, U"lomen-prim", U"Lomen.Prim", U"State#", 0,
+                  (Ty::KindRepFun{Ty::KindRep(), Ty::KindRepTYPE{Ty::RuntimeRep::TupleRep({})}}))
+inline Ty::KindRep conOf(const Ty::TyCon& c, std::vector<Ty::KindRep> args) { return Ty::KindRepTyConApp{c, std::move(args)}; }
+inline Ty::KindRep arrowTo(Ty::KindRep a, Ty::KindRep b) { return Ty::KindRepFun{std::move(a), std::move(b)}; }
+} // namespace detail
+
+QZ_PARALLEL_TYCON(evalTyCon, U"parallel", U"Control.Parallel.Strategies", U"Eval", 0, detail::Ty::typeArrowsKindRep(1))
+QZ_PARALLEL_TYCON(liftTyCon, U"parallel", U"Control.Parallel.Strategies", U"Lift", 0, detail::Ty::typeArrowsKindRep(1))
+QZ_PARALLEL_TYCON(evretTyCon, U"parallel", U"Control.Parallel.Strategies", U"Evret", 0, detail::Ty::typeArrowsKindRep(1))
+// 'Eval :: IO a -> Eval a
+QZ_PARALLEL_TYCON(evalConTyCon, U"parallel", U"Control.Parallel.Strategies", U"'Eval", 1,
+                  detail::arrowTo(detail::conOf(detail::ioTyCon(), {detail::Ty::KindRepVar{0}}),
+                                  detail::conOf(evalTyCon(), {detail::Ty::KindRepVar{0}})))
+// 'Lift :: a -> Lift a
+QZ_PARALLEL_TYCON(liftConTyCon, U"parallel", U"Control.Parallel.Strategies", U"'Lift", 1,
+                  detail::arrowTo(detail::Ty::KindRepVar{0}, detail::conOf(liftTyCon(), {detail::Ty::KindRepVar{0}})))
+// 'Evret :: State# RealWorld -> a -> Evret a
+QZ_PARALLEL_TYCON(evretConTyCon, U"parallel", U"Control.Parallel.Strategies", U"'Evret", 1,
+                  detail::arrowTo(detail::conOf(detail::statePrimTyCon(), {detail::conOf(detail::Ty::TyCons::RealWorld(), {})}),
+                                  detail::arrowTo(detail::Ty::KindRepVar{0},
+                                                  detail::conOf(evretTyCon(), {detail::Ty::KindRepVar{0}}))))
+#undef QZ_PARALLEL_TYCON
+} // namespace qz::Control::Parallel::Strategies
+
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Parallel::Strategies::Eval<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Control::Parallel::Strategies::evalTyCon()); }
+};
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Parallel::Strategies::Lift<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Control::Parallel::Strategies::liftTyCon()); }
+};
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Control::Parallel::Strategies::Evret<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Control::Parallel::Strategies::evretTyCon()); }
 };

@@ -7,6 +7,7 @@
 //
 //   PrimMonadInstance<M>: using State; static auto primitive(F f)  -> App<M, result of f>
 //   PrimBaseInstance<M>:  static auto internal(App<M, A> m)        -> callable returning A
+#include "Data/Typeable.hpp"
 #include "qz/IO.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Types.hpp"
@@ -39,6 +40,15 @@ template <class S, class M>
 concept MonadPrim = PrimMonad<M> && std::same_as<S, PrimStateOf<M>>;
 template <class S, class M>
 concept MonadPrimBase = PrimBase<M> && std::same_as<S, PrimStateOf<M>>;
+
+// The classes' type constructors, and those of the dictionary constructors of the two
+// constraint synonyms (kind variables: the state type, then the monad).
+const Data::Typeable::TyCon& primMonadTyCon();     // (Type -> Type) -> Constraint
+const Data::Typeable::TyCon& primBaseTyCon();      // (Type -> Type) -> Constraint
+const Data::Typeable::TyCon& monadPrimTyCon();     // Type -> (Type -> Type) -> Constraint
+const Data::Typeable::TyCon& monadPrimBaseTyCon(); // Type -> (Type -> Type) -> Constraint
+const Data::Typeable::TyCon& monadPrimConTyCon();     // 'C:MonadPrim
+const Data::Typeable::TyCon& monadPrimBaseConTyCon(); // 'C:MonadPrimBase
 
 namespace detail {
 template <template <class> class Act>

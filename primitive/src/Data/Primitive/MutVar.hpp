@@ -2,6 +2,7 @@
 // A mutable variable holding one value, with plain and atomic modification. Copies of a
 // handle share the variable; `==` is identity. It is the runtime's reference: the
 // conversions to and from IORef and STRef rewrap the same object.
+#include "Data/Typeable.hpp"
 #include "qz/IORef.hpp"
 
 #include <utility>
@@ -72,3 +73,30 @@ MutVar<A> mutVarFromSTRef(const STRef<A>& r) {
 }
 
 } // namespace qz::Data::Primitive::MutVar
+
+namespace qz::Data::Primitive::MutVar {
+// The type constructor MutVar (state, element) and its constructor 'MutVar, which wraps the
+// runtime's reference MutVar# of the same two. The state type is not a parameter of the C++
+// type: a variable's representation names RealWorld for it.
+inline const Typeable::TyCon& mutVarTyCon() {
+    static const Typeable::TyCon c = Typeable::mkTyCon(U"primitive", U"Data.Primitive.MutVar", U"MutVar", 0, Typeable::typeArrowsKindRep(2));
+    return c;
+}
+inline const Typeable::TyCon& mutVarConTyCon() {
+    namespace Ty = Typeable;
+    static const Ty::TyCon prim = Ty::mkTyCon(U"lomen-prim", U"Lomen.Prim", U"MutVar#", 0,
+                                              Ty::KindRepFun{Ty::KindRep(), Ty::KindRepFun{Ty::KindRep(), Ty::KindRepTYPE{Ty::RuntimeRep::BoxedRep(Ty::Levity::Unlifted)}}});
+    // forall s a. MutVar# s a -> MutVar s a
+    static const Ty::TyCon c = Ty::mkTyCon(
+        U"primitive", U"Data.Primitive.MutVar", U"'MutVar", 2,
+        Ty::KindRepFun{Ty::KindRepTyConApp{prim, {Ty::KindRepVar{0}, Ty::KindRepVar{1}}}, Ty::KindRepTyConApp{mutVarTyCon(), {Ty::KindRepVar{0}, Ty::KindRepVar{1}}}});
+    return c;
+}
+} // namespace qz::Data::Primitive::MutVar
+
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Primitive::MutVar::MutVar<A>> {
+    static SomeTypeRep typeRep() {
+        return mkTrApp(mkTrApp(mkTrCon(qz::Data::Primitive::MutVar::mutVarTyCon(), {}), mkTrCon(TyCons::RealWorld(), {})), someTypeRep<A>());
+    }
+};

@@ -23,3 +23,35 @@ E liftedPrimArray(const ByteArray& bytes) {
 template S::Exp liftedPrimArray(const ByteArray&);
 
 } // namespace qz::Data::Primitive::PrimArray::detail
+
+namespace qz::Data::Primitive::PrimArray {
+
+namespace {
+namespace Ty = qz::Data::Typeable;
+Ty::KindRep var(Int i) { return Ty::KindRepVar{i}; }
+Ty::KindRep con(const Ty::TyCon& c, std::vector<Ty::KindRep> args = {}) { return Ty::KindRepTyConApp{c, std::move(args)}; }
+} // namespace
+
+const Ty::TyCon& primArrayTyCon() {
+    static const Ty::TyCon c = Ty::mkTyCon(U"primitive", U"Data.Primitive.PrimArray", U"PrimArray", 0, Ty::typeArrowsKindRep(1));
+    return c;
+}
+const Ty::TyCon& mutablePrimArrayTyCon() {
+    static const Ty::TyCon c = Ty::mkTyCon(U"primitive", U"Data.Primitive.PrimArray", U"MutablePrimArray", 0, Ty::typeArrowsKindRep(2));
+    return c;
+}
+// forall a. ByteArray# -> PrimArray a
+const Ty::TyCon& primArrayConTyCon() {
+    static const Ty::TyCon c = Ty::mkTyCon(U"primitive", U"Data.Primitive.PrimArray", U"'PrimArray", 1,
+                                           Ty::KindRepFun{con(Ty::TyCons::ByteArrayPrim()), con(primArrayTyCon(), {var(0)})});
+    return c;
+}
+// forall s a. MutableByteArray# s -> MutablePrimArray s a
+const Ty::TyCon& mutablePrimArrayConTyCon() {
+    static const Ty::TyCon c =
+        Ty::mkTyCon(U"primitive", U"Data.Primitive.PrimArray", U"'MutablePrimArray", 2,
+                    Ty::KindRepFun{con(Ty::TyCons::MutableByteArrayPrim(), {var(0)}), con(mutablePrimArrayTyCon(), {var(0), var(1)})});
+    return c;
+}
+
+} // namespace qz::Data::Primitive::PrimArray

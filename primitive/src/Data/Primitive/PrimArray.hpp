@@ -5,11 +5,12 @@
 // memory is allocated.
 #include "Data/Array/Byte.hpp"
 #include "Data/Primitive/ByteArray.hpp"
-#include "Data/Primitive/Internal/Applicative.hpp"
 #include "Data/Primitive/Types.hpp"
+#include "Data/Typeable.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Foldable.hpp"
+#include "qz/Functor.hpp"
 #include "qz/IsList.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Semigroup.hpp"
@@ -357,28 +358,81 @@ template <Prim A, class F, class B>
 B foldlPrimArray_(F&& f, B z, const PrimArray<A>& a) {
     return foldlPrimArray(std::forward<F>(f), std::move(z), a);
 }
-// The monadic strict left fold, run directly: f's effects happen in index order.
-template <Prim A, class F, class B>
-B foldlPrimArrayM_(F&& f, B z, const PrimArray<A>& a) {
-    return foldlPrimArray(std::forward<F>(f), std::move(z), a);
+// The monadic strict left fold: f(z, x0) bound to f(., x1) ..., in index order, in the monad
+// M of f's results (the tag of its result type unless given). A monad that binds at once stops
+// at the first step without a result; an action monad gives one action that runs the steps in
+// turn. An f that gives the accumulator itself is the fold run directly.
+template <class M = void, Prim A, class F, class B>
+auto foldlPrimArrayM_(F&& f, B z, const PrimArray<A>& a) {
+    using R = std::decay_t<std::invoke_result_t<F&, B, A>>;
+    if constexpr (std::is_void_v<M> && std::is_same_v<R, B>) {
+        return foldlPrimArray(std::forward<F>(f), std::move(z), a);
+    } else {
+        using Tag = std::conditional_t<std::is_void_v<M>, qz::TagOf<R>, M>;
+        Int n = a.size();
+        if constexpr (qz::detail::AtOnce<Tag>::value) {
+            for (Int i = 0; i < n; ++i) {
+                auto m = f(std::move(z), a[i]);
+                auto* p = qz::detail::AtOnce<Tag>::valueOf(m);
+                if (!p) return qz::App<Tag, B>(std::move(m));
+                z = std::move(*p);
+            }
+            return qz::App<Tag, B>(qz::pure<Tag>(std::move(z)));
+        } else if constexpr (qz::runsByCall<Tag>) {
+            return qz::detail::actionOf<Tag, B>([f = std::forward<F>(f), z = std::move(z), a]() mutable {
+                B acc = z;
+                for (Int i = 0, k = a.size(); i < k; ++i) acc = f(std::move(acc), a[i])();
+                return acc;
+            });
+        } else {
+            qz::App<Tag, B> acc = qz::pure<Tag>(std::move(z));
+            for (Int i = 0; i < n; ++i)
+                acc = qz::MonadInstance<Tag>::bind(std::move(acc), [f, x = a[i]](B b) { return f(std::move(b), x); });
+            return acc;
+        }
+    }
 }
+
+namespace detail {
+// g x_0 *> (g x_1 *> ... *> pure unit) in the applicative G, act(i) being g's action for
+// element i: the actions are made in index order, and a G that binds at once makes none after
+// the first without a result (its *> would not look at the rest).
+template <class G, class Act>
+qz::App<G, Unit> effectsInOrder(Int n, Act&& act) {
+    using MB = std::decay_t<std::invoke_result_t<Act&, Int>>;
+    if constexpr (qz::detail::AtOnce<G>::value) {
+        for (Int i = 0; i < n; ++i) {
+            MB m = act(i);
+            if (!qz::detail::AtOnce<G>::valueOf(m)) return qz::detail::failAs<G, Unit>(std::move(m));
+        }
+        return qz::pure<G>(unit);
+    } else {
+        std::vector<MB> acts;
+        acts.reserve(static_cast<std::size_t>(n > 0 ? n : 0));
+        for (Int i = 0; i < n; ++i) acts.push_back(act(i));
+        if constexpr (qz::runsByCall<G>) {
+            return qz::detail::actionOf<G, Unit>([acts = std::move(acts)]() {
+                for (const MB& m : acts) (void)m();
+                return unit;
+            });
+        } else {
+            qz::App<G, Unit> acc = qz::pure<G>(unit);
+            for (std::size_t i = acts.size(); i-- > 0;)
+                acc = qz::ApplicativeInstance<G>::liftA2([](const auto&, Unit u) { return u; }, std::move(acts[i]), std::move(acc));
+            return acc;
+        }
+    }
+}
+} // namespace detail
 
 // Effect-only traversals in an applicative G: g(x0) *> (g(x1) *> ... *> pure unit).
 template <class G, Prim A, class F>
 auto traversePrimArray_(F&& g, const PrimArray<A>& a) {
-    Int n = a.size();
-    auto acc = G::pure(unit);
-    for (Int i = n - 1; i >= 0; --i)
-        acc = G::liftA2([](const auto&, Unit u) { return u; }, g(a[i]), std::move(acc));
-    return acc;
+    return detail::effectsInOrder<G>(a.size(), [&](Int i) { return g(a[i]); });
 }
 template <class G, Prim A, class F>
 auto itraversePrimArray_(F&& g, const PrimArray<A>& a) {
-    Int n = a.size();
-    auto acc = G::pure(unit);
-    for (Int i = n - 1; i >= 0; --i)
-        acc = G::liftA2([](const auto&, Unit u) { return u; }, g(i, a[i]), std::move(acc));
-    return acc;
+    return detail::effectsInOrder<G>(a.size(), [&](Int i) { return g(i, a[i]); });
 }
 
 // Maps and generation ---------------------------------------------------------------------
@@ -449,15 +503,15 @@ namespace detail {
 template <class G, class B, class GB>
 auto collect(std::vector<GB> acts) {
     // The results gather last element first, so that each step appends; one reversal at the end.
-    auto acc = G::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
+    auto acc = qz::FunctorInstance<G>::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
     for (std::size_t i = acts.size() - 1; i-- > 0;)
-        acc = G::liftA2(
+        acc = qz::ApplicativeInstance<G>::liftA2(
             [](B b, std::vector<B> v) {
                 v.push_back(std::move(b));
                 return v;
             },
             std::move(acts[i]), std::move(acc));
-    return G::fmap(
+    return qz::FunctorInstance<G>::fmap(
         [](std::vector<B> v) {
             std::reverse(v.begin(), v.end());
             return v;
@@ -476,9 +530,9 @@ auto gather(Int n, Gen&& gen) {
 template <class G, class Gen>
 auto buildA(Int n, Gen&& gen) {
     using GB = std::decay_t<decltype(gen(Int{0}))>;
-    using B = typename Internal::AppArg<GB>::type;
-    if (n == 0) return G::pure(PrimArray<B>());
-    return G::fmap(
+    using B = qz::ElemIn<G, GB>;
+    if (n == 0) return qz::App<G, PrimArray<B>>(qz::pure<G>(PrimArray<B>()));
+    return qz::FunctorInstance<G>::fmap(
         [](const std::vector<B>& v) {
             return build<B>(static_cast<Int>(v.size()), [&](Int i) { return v[static_cast<std::size_t>(i)]; }, false);
         },
@@ -570,8 +624,8 @@ PrimArray<B> mapMaybePrimArrayP(F&& f, const PrimArray<A>& a) {
 template <class G, Prim A, class P>
 auto filterPrimArrayA(P&& pred, const PrimArray<A>& a) {
     using Out = PrimArray<A>;
-    if (a.size() == 0) return G::pure(Out());
-    return G::fmap(
+    if (a.size() == 0) return qz::App<G, Out>(qz::pure<G>(Out()));
+    return qz::FunctorInstance<G>::fmap(
         [a](const std::vector<bool>& keep) {
             Int i = 0;
             return detail::filterInto<A>(a, [&](const A& x) {
@@ -583,11 +637,11 @@ auto filterPrimArrayA(P&& pred, const PrimArray<A>& a) {
 template <class G, Prim A, class F>
 auto mapMaybePrimArrayA(F&& f, const PrimArray<A>& a) {
     using GMB = std::decay_t<std::invoke_result_t<F&, A>>;
-    using MB = typename Internal::AppArg<GMB>::type;
+    using MB = qz::ElemIn<G, GMB>;
     using B = typename MB::value_type;
     using Out = PrimArray<B>;
-    if (a.size() == 0) return G::pure(Out());
-    return G::fmap(
+    if (a.size() == 0) return qz::App<G, Out>(qz::pure<G>(Out()));
+    return qz::FunctorInstance<G>::fmap(
         [a](const std::vector<MB>& ys) {
             Int i = 0;
             return detail::filterInto<B>(a, [&](const A&) { return ys[static_cast<std::size_t>(i++)]; });
@@ -667,7 +721,27 @@ PrimArray<A> mempty() noexcept {
     return PrimArray<A>();
 }
 
+// The type constructors PrimArray (element) and MutablePrimArray (state, element), and their
+// constructors used as types, 'PrimArray over ByteArray# and 'MutablePrimArray over
+// MutableByteArray#. A mutable array's representation names RealWorld for its state.
+const Typeable::TyCon& primArrayTyCon();
+const Typeable::TyCon& mutablePrimArrayTyCon();
+const Typeable::TyCon& primArrayConTyCon();
+const Typeable::TyCon& mutablePrimArrayConTyCon();
+
 } // namespace qz::Data::Primitive::PrimArray
+
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Primitive::PrimArray::PrimArray<A>> {
+    static SomeTypeRep typeRep() { return applyTyCon<A>(qz::Data::Primitive::PrimArray::primArrayTyCon()); }
+};
+template <qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::Data::Primitive::PrimArray::MutablePrimArray<A>> {
+    static SomeTypeRep typeRep() {
+        return mkTrApp(mkTrApp(mkTrCon(qz::Data::Primitive::PrimArray::mutablePrimArrayTyCon(), {}), mkTrCon(TyCons::RealWorld(), {})),
+                       someTypeRep<A>());
+    }
+};
 
 namespace qz {
 

@@ -565,8 +565,10 @@ bool elem(const A& x, const Boxed<A, Fl>& xs) {
 template <class A, class Fl>
 A maximum(const Boxed<A, Fl>& xs) {
     if (xs.size() == 0) die(Fl::info(), "maximum", Fl::info().emptyProblem);
+    // The element max: of two equal elements, the later one.
     A acc = xs[0];
-    for (Int i = 1; i < xs.size(); ++i) acc = std::max(acc, xs[i]);
+    for (Int i = 1; i < xs.size(); ++i)
+        if (acc <= xs[i]) acc = xs[i];
     return acc;
 }
 template <class A, class Fl>
@@ -590,20 +592,24 @@ A product(const Boxed<A, Fl>& xs) {
 }
 
 // The monoid folds. foldMap and fold give f(x0) <> (f(x1) <> ... <> mempty), which the
-// monoid's laws let one concatenation compute; f is applied in index order. foldMap_ keeps
-// one accumulator, appending f(x_i) to it from index 0.
+// monoid's laws let one concatenation compute; f is applied in index order, and not past a
+// part that absorbs what follows it (qz::absorbs: a First that holds a value, a true Any), as
+// the right-nested fold would never demand the rest there. foldMap_ keeps one accumulator,
+// appending f(x_i) to it from index 0.
 template <class A, class Fl, class F, class M = std::decay_t<std::invoke_result_t<F&, const A&>>>
     requires qz::Monoid<M>
 M foldMap(F&& f, const Boxed<A, Fl>& xs) {
     std::vector<M> parts;
     parts.reserve(static_cast<std::size_t>(xs.size()));
-    for (const A& x : xs) parts.push_back(f(x));
+    for (Int i = 0; i < xs.size() && (i == 0 || !qz::absorbs(parts.back())); ++i) parts.push_back(f(xs[i]));
     return qz::mconcat(parts);
 }
 template <class A, class Fl>
     requires qz::Monoid<A>
 A fold(const Boxed<A, Fl>& xs) {
-    return qz::mconcat(std::vector<A>(xs.begin(), xs.end()));
+    Int n = 0;
+    while (n < xs.size() && (n == 0 || !qz::absorbs(xs[n - 1]))) ++n;
+    return qz::mconcat(std::vector<A>(xs.begin(), xs.begin() + n));
 }
 template <class A, class Fl, class F, class M = std::decay_t<std::invoke_result_t<F&, const A&>>>
     requires qz::Monoid<M>
@@ -653,20 +659,20 @@ auto traverse(F&& f, const Boxed<A, Fl>& xs) {
     using GB = std::decay_t<std::invoke_result_t<F&, const A&>>;
     using B = qz::ElemIn<G, GB>;
     using Out = Boxed<B, Fl>;
-    if (xs.size() == 0) return G::pure(Out());
+    if (xs.size() == 0) return qz::App<G, Out>(qz::pure<G>(Out()));
     std::vector<GB> acts;
     acts.reserve(static_cast<std::size_t>(xs.size()));
     for (const A& x : xs) acts.push_back(f(x));
     // The results gather in reverse (last element first), so that each step appends.
-    auto acc = G::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
+    auto acc = qz::FunctorInstance<G>::fmap([](B b) { return std::vector<B>{std::move(b)}; }, std::move(acts.back()));
     for (std::size_t i = acts.size() - 1; i-- > 0;)
-        acc = G::liftA2(
+        acc = qz::ApplicativeInstance<G>::liftA2(
             [](B b, std::vector<B> v) {
                 v.push_back(std::move(b));
                 return v;
             },
             std::move(acts[i]), std::move(acc));
-    return G::fmap(
+    return qz::FunctorInstance<G>::fmap(
         [](std::vector<B> v) {
             Builder<B> b(static_cast<Int>(v.size()));
             for (auto it = v.rbegin(); it != v.rend(); ++it) b.emplace(std::move(*it));

@@ -439,8 +439,13 @@ std::pair<Text, std::size_t> unpack_nl(const char32_t* raw, std::size_t r, std::
     const std::size_t end = raw[w - 1] == U'\r' ? w - 1 : w;
     Text t = build(w - r, [&](auto& put) {
         for (std::size_t i = r; i < end; ++i) {
-            // Only a CR that starts a CRLF pair is dropped; a CR on its own is data.
-            if (raw[i] == U'\r' && i + 1 < w && raw[i + 1] == U'\n') continue;
+            // A CR is a newline: with the LF after it (the pair gives one LF), or alone. A CR
+            // that ends the range is held back, as the first half of a pair a fill may complete.
+            if (raw[i] == U'\r') {
+                put(U'\n');
+                if (raw[i + 1] == U'\n') ++i;
+                continue;
+            }
             put(raw[i]);
         }
     });
@@ -525,12 +530,15 @@ bool validLine(const unsigned char* p, std::size_t n, bool ascii) noexcept {
     return ascii || qz_bytes_is_valid_utf8(p, n) != 0;
 }
 
-// The text of a line's bytes, checked once unless known to be valid.
-Text lineText(HandleState& s, const unsigned char* p, std::size_t n, bool knownValid) {
-    if (!validLine(p, n, knownValid)) s.fail("hGetLine", IOErrorType::InvalidArgument, "invalid byte sequence");
+// The text of a line's valid bytes; with crToLf every CR in them becomes LF (CRLF input mode,
+// the CR of the line's own CRLF already cut off).
+Text lineText(const unsigned char* p, std::size_t n, bool crToLf) {
     if (n == 0) return empty();
     Array::MArray m = Array::new_(Int(n));
     std::memcpy(m.data(), p, n);
+    if (crToLf)
+        for (void* cr = std::memchr(m.data(), '\r', n); cr; cr = std::memchr(cr, '\r', n - std::size_t(static_cast<Word8*>(cr) - m.data())))
+            *static_cast<Word8*>(cr) = '\n';
     return Text(Array::unsafeFreeze(std::move(m)), 0, Int(n));
 }
 
@@ -653,48 +661,49 @@ Text joined(const std::vector<Text>& ts) {
 Text hGetLineText(const Handle& h) {
     return Internals::wantReadableHandle("hGetLine", h, [&](HandleState& s) {
         // A UTF-8 handle takes its lines from the byte buffer, each checked once, instead of
-        // through the character buffer. In CRLF mode only a valid line no longer than the
-        // buffer does, so that everything else (an error, a last line without a newline)
-        // meets the character path exactly as before.
+        // through the character buffer: a valid line no longer than the buffer does, so that
+        // everything else (a bad byte, a last line without a newline, a longer line) meets the
+        // character path, whose failing fill consumes nothing: the same bad byte fails the
+        // next read again, in either newline mode.
         if (!s.encoding || s.encoding->codec() != System::IO::TextEncoding::Codec::Utf8 || s.cr != s.cw)
             return joined(lineFromChars(s, true));
-        if (s.newlineMode.inputNL == Newline::CRLF) {
-            s.toRead("hGetLine");
-            s.ensureBuffer();
-            // The line is made whole in the buffer, moving its start to the front and reading
-            // behind it; nothing is consumed until it is known to be valid.
-            for (;;) {
-                const unsigned char* b = s.buf.data() + s.rpos;
-                bool ascii;
-                if (const unsigned char* nl = scanLine(b, s.buf.data() + s.rend, s.buf.data() + s.buf.size(), ascii)) {
-                    std::size_t n = std::size_t(nl - b);
-                    if (!validLine(b, n, ascii)) break;
-                    s.rpos += n + 1;
-                    if (n > 0 && b[n - 1] == '\r') --n;
-                    return lineText(s, b, n, true);
-                }
-                if (s.rpos == 0 && s.rend == s.buf.size()) break; // longer than the buffer
-                std::memmove(s.buf.data(), s.buf.data() + s.rpos, s.rend - s.rpos);
-                s.rend -= s.rpos;
-                s.rpos = 0;
-                const std::size_t r = s.readSome("hGetLine", s.buf.data() + s.rend, s.buf.size() - s.rend);
-                if (r == 0) break; // the last line, without a newline
-                s.rend += r;
-            }
-            return joined(lineFromChars(s, true));
-        }
+        const bool crlf = s.newlineMode.inputNL == Newline::CRLF;
         if (s.bufState == System::IO::BufferState::Read && s.rpos < s.rend) {
             const unsigned char* b = s.buf.data() + s.rpos;
             bool ascii;
             if (const unsigned char* nl = scanLine(b, s.buf.data() + s.rend, s.buf.data() + s.buf.size(), ascii)) {
-                const std::size_t n = std::size_t(nl - b);
-                s.rpos += n + 1;
-                return lineText(s, b, n, ascii);
+                std::size_t n = std::size_t(nl - b);
+                if (validLine(b, n, ascii)) {
+                    s.rpos += n + 1;
+                    if (crlf && n > 0 && b[n - 1] == '\r') --n;
+                    return lineText(b, n, crlf);
+                }
+                return joined(lineFromChars(s, true));
             }
         }
-        std::string acc;
-        const auto [lp, ln] = lineBytes(s, acc);
-        return lineText(s, lp, ln, false);
+        s.toRead("hGetLine");
+        s.ensureBuffer();
+        // The line is made whole in the buffer, moving its start to the front and reading
+        // behind it; nothing is consumed until it is known to be valid.
+        for (;;) {
+            const unsigned char* b = s.buf.data() + s.rpos;
+            bool ascii;
+            if (const unsigned char* nl = scanLine(b, s.buf.data() + s.rend, s.buf.data() + s.buf.size(), ascii)) {
+                std::size_t n = std::size_t(nl - b);
+                if (!validLine(b, n, ascii)) break;
+                s.rpos += n + 1;
+                if (crlf && n > 0 && b[n - 1] == '\r') --n;
+                return lineText(b, n, crlf);
+            }
+            if (s.rpos == 0 && s.rend == s.buf.size()) break; // longer than the buffer
+            std::memmove(s.buf.data(), s.buf.data() + s.rpos, s.rend - s.rpos);
+            s.rend -= s.rpos;
+            s.rpos = 0;
+            const std::size_t r = s.readSome("hGetLine", s.buf.data() + s.rend, s.buf.size() - s.rend);
+            if (r == 0) break; // the last line, without a newline
+            s.rend += r;
+        }
+        return joined(lineFromChars(s, true));
     });
 }
 

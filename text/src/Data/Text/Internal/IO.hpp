@@ -53,7 +53,8 @@ std::pair<const unsigned char*, std::size_t> lineBytes(System::IO::HandleState& 
 // The characters [r, w) of a character buffer as a text; a surrogate code point becomes
 // U+FFFD (texts hold no surrogates).
 Text unpack(const char32_t* raw, std::size_t r, std::size_t w);
-// The same with "\r\n" turned into "\n"; a carriage return ending the range is not consumed.
+// The same with "\r\n" turned into "\n" and a carriage return followed by anything else into
+// "\n" too; a carriage return ending the range is not consumed.
 // The second member is where consumption ended.
 std::pair<Text, std::size_t> unpack_nl(const char32_t* raw, std::size_t r, std::size_t w);
 
