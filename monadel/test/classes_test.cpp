@@ -162,6 +162,47 @@ TEST(WriterClass, PairsTransformersAndLifting) {
     static_assert(qz::Control::Monad::RWS::Class::MonadRWS<Ex::ExceptTm<int, Rw::RWSTm<int, std::string, int, IdentityM>>>);
 }
 
+// Monads whose writer instances give only one of writer and tell: the defaults supply the other.
+struct TellsM : Tr::PairWriterM<std::string> {};
+struct WritesM : Tr::PairWriterM<std::string> {};
+} // namespace classes_test_cpp
+
+template <>
+struct qz::Control::Monad::Writer::Class::MonadWriterInstance<classes_test_cpp::TellsM>
+    : MonadWriterDefaults<classes_test_cpp::TellsM, MonadWriterInstance<classes_test_cpp::TellsM>, std::string> {
+    using P = MonadWriterInstance<qz::Control::Monad::Trans::PairWriterM<std::string>>;
+    static std::pair<std::string, qz::Unit> tell(std::string w) { return {"<" + w + ">", qz::Unit{}}; }
+    template <class MA>
+    static auto listen(MA x) { return P::listen(std::move(x)); }
+    template <class MA>
+    static auto pass(MA x) { return P::pass(std::move(x)); }
+};
+template <>
+struct qz::Control::Monad::Writer::Class::MonadWriterInstance<classes_test_cpp::WritesM>
+    : MonadWriterDefaults<classes_test_cpp::WritesM, MonadWriterInstance<classes_test_cpp::WritesM>, std::string> {
+    using P = MonadWriterInstance<qz::Control::Monad::Trans::PairWriterM<std::string>>;
+    template <class A>
+    static std::pair<std::string, A> writer(std::pair<A, std::string> p) { return {"[" + p.second + "]", std::move(p.first)}; }
+    template <class MA>
+    static auto listen(MA x) { return P::listen(std::move(x)); }
+    template <class MA>
+    static auto pass(MA x) { return P::pass(std::move(x)); }
+};
+
+namespace classes_test_cpp {
+
+TEST(WriterClass, DefaultsGiveWriterFromTellAndTellFromWriter) {
+    static_assert(WC::MonadWriter<TellsM> && WC::MonadWriter<WritesM>);
+    // writer (a, w) is tell w then return a: the instance's own tell marks the output.
+    EXPECT_EQ(WC::writer<TellsM>(std::pair<int, std::string>(7, "w")), (std::pair<std::string, int>("<w>", 7)));
+    // tell w is writer ((), w).
+    EXPECT_EQ(WC::tell<WritesM>(std::string("w")), (std::pair<std::string, Unit>("[w]", Unit{})));
+    // Outputs combine in order, the earlier on the left.
+    auto two = TellsM::bind(WC::tell<TellsM>(std::string("a")), [](Unit) { return WC::writer<TellsM>(std::pair<int, std::string>(1, "b")); });
+    EXPECT_EQ(two, (std::pair<std::string, int>("<a><b>", 1)));
+    EXPECT_EQ(WC::listens<WritesM>([](const std::string& w) { return w.size(); }, WC::tell<WritesM>(std::string("xy"))).second.second, 4u);
+}
+
 TEST(ContClass, AMillionLabelJumpsRunInConstantStack) {
     using C = Ct::ContTm<Int, IdentityM>;
     auto loop = C::bind(CC::label<C>(Int(0)), [](CC::Label<C, Int> l) {
