@@ -41,6 +41,46 @@ TEST(StateClass, GetAfterPutThroughAStack) {
     static_assert(SC::MonadState<Ct::ContTm<int, SI>> && !SC::MonadState<IdentityM>);
 }
 
+// Reader monads whose instances give only one of ask and reader: the defaults supply the other.
+struct ReadsM : Tr::FunctionM<int> {};
+struct AsksM : Tr::FunctionM<int> {};
+} // namespace classes_test_cpp
+
+template <>
+struct qz::Control::Monad::Reader::Class::MonadReaderInstance<classes_test_cpp::ReadsM>
+    : MonadReaderDefaults<classes_test_cpp::ReadsM, MonadReaderInstance<classes_test_cpp::ReadsM>, int> {
+    template <class G>
+    static auto reader(G g) {
+        return std::function<std::decay_t<std::invoke_result_t<G&, int>>(int)>([g](int e) { return g(e * 100); });
+    }
+    template <class F, class A>
+    static std::function<A(int)> local(F f, std::function<A(int)> x) {
+        return [f, x](int e) { return x(f(e)); };
+    }
+};
+template <>
+struct qz::Control::Monad::Reader::Class::MonadReaderInstance<classes_test_cpp::AsksM>
+    : MonadReaderDefaults<classes_test_cpp::AsksM, MonadReaderInstance<classes_test_cpp::AsksM>, int> {
+    static std::function<int(int)> ask() {
+        return [](int e) { return e + 1; };
+    }
+    template <class F, class A>
+    static std::function<A(int)> local(F f, std::function<A(int)> x) {
+        return [f, x](int e) { return x(f(e)); };
+    }
+};
+
+namespace classes_test_cpp {
+
+TEST(ReaderClass, DefaultsGiveAskFromReaderAndReaderFromAsk) {
+    static_assert(RC::MonadReader<ReadsM> && RC::MonadReader<AsksM>);
+    // ask is reader of the identity: the instance's reader sees the environment as it does.
+    EXPECT_EQ(RC::ask<ReadsM>()(3), 300);
+    // reader g runs ask and applies g.
+    EXPECT_EQ(RC::reader<AsksM>([](int e) { return e * 2; })(3), 8);
+    EXPECT_EQ(RC::asks<AsksM>([](int e) { return std::to_string(e); })(9), "10");
+}
+
 TEST(ReaderClass, FunctionsTransformersAndContinuations) {
     using F = Tr::FunctionM<int>;
     EXPECT_EQ(RC::ask<F>()(7), 7);
