@@ -124,6 +124,24 @@ TEST(Flatten, ChangesUponFlattening) {
     EXPECT_TRUE(changesUponFlattening(u).value.get().same(u.node().as<Dc::Node::Union>().x.get()));
 }
 
+// The functor table of flattening results maps Flattened's value and leaves the others.
+TEST(Flatten, ResultFunctorTable) {
+    using FR = FlattenResult<Int>;
+    static_assert(std::is_same_v<qz::TagOf<FR>, FlattenResultF>);
+    FR flat{FR::Con::Flattened, 20};
+    auto twice = qz::fmap([](Int x) { return std::to_string(x * 2); }, flat);
+    EXPECT_EQ(twice.con, FlattenResult<std::string>::Con::Flattened);
+    EXPECT_EQ(twice.value, "40");
+    EXPECT_EQ(qz::replace(std::string("v"), flat).value, "v");
+    for (FR::Con c : {FR::Con::AlreadyFlat, FR::Con::NeverFlat}) {
+        int calls = 0;
+        auto r = qz::fmap([&calls](Int x) { ++calls; return x; }, FR{c, 0});
+        EXPECT_EQ(r.con, c);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(qz::replace(Int{7}, FR{c, 0}).con, c);
+    }
+}
+
 TEST(Flatten, Group) {
     EXPECT_TRUE(group(hardline<Unit>()).same(hardline<Unit>()));
     EXPECT_EQ(shape(group(line<Unit>())), "Union(Char ' ', Line)");

@@ -224,6 +224,9 @@ TEST(PprType, FlagTablesAndTheGeneralForall) {
     EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConName(con)), "ForallVisFlag");
     EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConModule(con)), "Orvik.Internal.Zyntax.Ppr");
     EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConPackage(con)), "orvik-boot-zyntax");
+    const qz::Data::Typeable::TyCon arg = qz::Data::Typeable::typeRepTyCon(qz::Data::Typeable::someTypeRep<P::TypeArg>());
+    EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConName(arg)), "TypeArg");
+    EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConModule(arg)), "Orvik.Internal.Zyntax.Ppr");
 }
 
 TEST(PprType, FieldsAndConstructors) {

@@ -664,6 +664,26 @@ template <class A>
 struct qz::TagOfTrait<qz::Folvane::Internal::Doc<A>> {
     using type = qz::Folvane::Internal::DocF;
 };
+namespace qz::Folvane::Internal {
+// The constructor tag of flattening results over the flattened value's type.
+struct FlattenResultF {
+    template <class T>
+    using apply = FlattenResult<T>;
+};
+} // namespace qz::Folvane::Internal
+template <class T>
+struct qz::TagOfTrait<qz::Folvane::Internal::FlattenResult<T>> {
+    using type = qz::Folvane::Internal::FlattenResultF;
+};
+// fmap maps the value of Flattened; <$ (the default) makes it the given value; the other two
+// constructors stay.
+template <>
+struct qz::FunctorInstance<qz::Folvane::Internal::FlattenResultF> : qz::FunctorDefaults<qz::Folvane::Internal::FlattenResultF> {
+    template <class Fn, class T>
+    static auto fmap(Fn&& f, const qz::Folvane::Internal::FlattenResult<T>& r) {
+        return qz::Folvane::Internal::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), r);
+    }
+};
 
 template <>
 struct qz::FunctorInstance<qz::Folvane::Internal::DocF> : qz::FunctorDefaults<qz::Folvane::Internal::DocF> {

@@ -254,8 +254,8 @@ Doc where_clause(const std::vector<Dec>& ds);
 
 } // namespace qz::Orvik::Internal::Zyntax::Ppr
 
-// The rendering of the forall kind is its constructor's name; its type representation names
-// this module.
+// The rendering of the forall kind is its constructor's name; its type representation, and that
+// of a type argument, name this module.
 template <>
 struct qz::ShowInstance<qz::Orvik::Internal::Zyntax::Ppr::ForallVisFlag>
     : qz::ShowDefaults<qz::Orvik::Internal::Zyntax::Ppr::ForallVisFlag> {
@@ -264,3 +264,4 @@ struct qz::ShowInstance<qz::Orvik::Internal::Zyntax::Ppr::ForallVisFlag>
     }
 };
 QZ_TYPEABLE(qz::Orvik::Internal::Zyntax::Ppr::ForallVisFlag, "orvik-boot-zyntax", "Orvik.Internal.Zyntax.Ppr", "ForallVisFlag")
+QZ_TYPEABLE(qz::Orvik::Internal::Zyntax::Ppr::TypeArg, "orvik-boot-zyntax", "Orvik.Internal.Zyntax.Ppr", "TypeArg")
