@@ -1,6 +1,7 @@
 // The exception discipline in IO: classification, wrappers, throwing, catching, bracketing.
 #include "Control/Exception/Safe.hpp"
 #include "qz/MVar.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,15 @@ TEST(Safe, Classification) {
     EXPECT_EQ(a.fromException<StringException>(), nullptr);
     EXPECT_NE(a.fromException<AsyncExceptionWrapper>()->exception().fromException<StringException>(), nullptr);
     EXPECT_EQ(w.displayException(), "thread killed");
+    // The types' representations name this module.
+    namespace Ty = qz::Data::Typeable;
+    auto named = [](const Ty::SomeTypeRep& r) {
+        Ty::TyCon c = Ty::typeRepTyCon(r);
+        return qz::toUtf8(Ty::tyConModule(c) + U"." + Ty::tyConName(c));
+    };
+    EXPECT_EQ(named(Ty::someTypeRep<SyncExceptionWrapper>()), "Control.Exception.Safe.SyncExceptionWrapper");
+    EXPECT_EQ(named(Ty::someTypeRep<AsyncExceptionWrapper>()), "Control.Exception.Safe.AsyncExceptionWrapper");
+    EXPECT_EQ(named(Ty::someTypeRep<StringException>()), "Control.Exception.Safe.StringException");
 }
 
 TEST(Safe, ThrowStringText) {

@@ -14,6 +14,7 @@
 // that is not one of the runtime's counts as synchronous.
 #include "Control/Monad/Catch.hpp"
 #include "Control/Vesk.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
 #include "qz/SomeExceptionValue.hpp"
@@ -427,3 +428,8 @@ MA finally(MA act, MC fin, const CallStack& cs = {}) {
 }
 
 } // namespace qz::Control::Exception::Safe
+
+// The exception types' representations name this module.
+QZ_TYPEABLE(qz::Control::Exception::Safe::SyncExceptionWrapper, "sekura", "Control.Exception.Safe", "SyncExceptionWrapper")
+QZ_TYPEABLE(qz::Control::Exception::Safe::AsyncExceptionWrapper, "sekura", "Control.Exception.Safe", "AsyncExceptionWrapper")
+QZ_TYPEABLE(qz::Control::Exception::Safe::StringException, "sekura", "Control.Exception.Safe", "StringException")
