@@ -254,6 +254,25 @@ TEST(Annotations, AlterAnnotations) {
     EXPECT_EQ(shape(annotate(Unit{}, emptyDoc<Unit>())), "Annotated () (Empty)");
 }
 
+// The functor table is the same rewrite: fmap as reAnnotate, <$ as replace.
+TEST(Annotations, ThroughTheFunctorTable) {
+    using DI = Doc<int>;
+    static_assert(std::is_same_v<qz::TagOf<DI>, DocF>);
+    DI d = D<int>::Cat(annotate(1, D<int>::Char('a')), annotate(2, annotate(3, D<int>::Line())));
+    Doc<Int> m = qz::fmap([](int a) { return Int{a} * 10; }, d);
+    EXPECT_EQ(shape(m), "Cat(Annotated 10 (Char 'a'), Annotated 20 (Annotated 30 (Line)))");
+    EXPECT_EQ(shape(qz::replace(7, d)), "Cat(Annotated 7 (Char 'a'), Annotated 7 (Annotated 7 (Line)))");
+    // The leaves are shared, and a part never demanded is never rewritten.
+    DI same = qz::fmap([](int a) { return a + 1; }, d);
+    EXPECT_TRUE(same.node().as<DI::Node::Cat>().x.get().node().as<DI::Node::Annotated>().x.get().same(
+        d.node().as<DI::Node::Cat>().x.get().node().as<DI::Node::Annotated>().x.get()));
+    int calls = 0;
+    DI u = D<int>::Union(annotate(1, D<int>::Char('x')), annotate(2, D<int>::Char('y')));
+    DI r = qz::fmap([&calls](int a) { ++calls; return a; }, u);
+    EXPECT_EQ(shape(r.node().as<DI::Node::Union>().x.get()), "Annotated 1 (Char 'x')");
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(Annotations, RewriteOnDemandAndAfresh) {
     using DI = Doc<int>;
     int calls = 0;

@@ -66,6 +66,23 @@ TEST(Monoid, Stimes) {
     EXPECT_EQ(shape(stimes(std::uint8_t{2}, ch('z'))), "Text 2 \"zz\"");
 }
 
+// Generic code reaches the document's own semigroup and monoid.
+TEST(Monoid, ThroughTheClassTables) {
+    static_assert(qz::Monoid<Dc> && qz::Semigroup<Dc>);
+    EXPECT_TRUE(qz::mempty<Dc>().same(emptyDoc<Unit>()));
+    EXPECT_EQ(shape(qz::mappend(ch('a'), emptyDoc<Unit>())), "Cat(Char 'a', Empty)");
+    EXPECT_EQ(shape(qz::append(emptyDoc<Unit>(), ch('b'))), "Cat(Empty, Char 'b')");
+    EXPECT_EQ(shape(qz::mconcat(std::vector<Dc>{})), "Empty");
+    // Nested from the right, with no Empty at the end.
+    EXPECT_EQ(shape(qz::mconcat(std::vector<Dc>{ch('a'), ch('b'), ch('c')})), "Cat(Char 'a', Cat(Char 'b', Char 'c'))");
+    EXPECT_EQ(shape(qz::sconcat(qz::NonEmpty<Dc>{ch('a'), {ch('b'), ch('c')}})), "Cat(Char 'a', Cat(Char 'b', Char 'c'))");
+    EXPECT_EQ(shape(qz::sconcat(qz::NonEmpty<Dc>{ch('a'), {}})), "Char 'a'");
+    // The document's own repetition: no error for a count of zero, one leaf for a character.
+    EXPECT_EQ(shape(qz::stimes(0, ch('a'))), "Empty");
+    EXPECT_EQ(shape(qz::stimes(3, ch('a'))), "Text 3 \"aaa\"");
+    EXPECT_EQ(shape(qz::stimes(2, hardline<Unit>())), "Cat(Line, Line)");
+}
+
 TEST(Monoid, StimesOverflowIsAnError) {
     using qz::Orvik::Num::Integer::Integer;
     auto overflow = [](auto f) {
@@ -105,6 +122,24 @@ TEST(Flatten, ChangesUponFlattening) {
     // A Union's first document is taken as it is.
     Dc u = D<Unit>::Union(ch('a'), hardline<Unit>());
     EXPECT_TRUE(changesUponFlattening(u).value.get().same(u.node().as<Dc::Node::Union>().x.get()));
+}
+
+// The functor table of flattening results maps Flattened's value and leaves the others.
+TEST(Flatten, ResultFunctorTable) {
+    using FR = FlattenResult<Int>;
+    static_assert(std::is_same_v<qz::TagOf<FR>, FlattenResultF>);
+    FR flat{FR::Con::Flattened, 20};
+    auto twice = qz::fmap([](Int x) { return std::to_string(x * 2); }, flat);
+    EXPECT_EQ(twice.con, FlattenResult<std::string>::Con::Flattened);
+    EXPECT_EQ(twice.value, "40");
+    EXPECT_EQ(qz::replace(std::string("v"), flat).value, "v");
+    for (FR::Con c : {FR::Con::AlreadyFlat, FR::Con::NeverFlat}) {
+        int calls = 0;
+        auto r = qz::fmap([&calls](Int x) { ++calls; return x; }, FR{c, 0});
+        EXPECT_EQ(r.con, c);
+        EXPECT_EQ(calls, 0);
+        EXPECT_EQ(qz::replace(Int{7}, FR{c, 0}).con, c);
+    }
 }
 
 TEST(Flatten, Group) {
@@ -220,6 +255,11 @@ TEST(TextConversion, ViaShow) {
     EXPECT_EQ(shape(unsafeViaShow<Unit>(TwoLines{})), "Text 5 \"p1\nq2\"");
     EXPECT_EQ(shape(unsafeViaShow<Unit>(Int{7})), "Char '7'");
     EXPECT_EQ(shape(viaShow<Unit>(NoText{})), "Empty");
+    // String literals: the IsString table converts as the text does.
+    static_assert(qz::Data::String_::IsString<Dc> && qz::Data::String_::IsString<Doc<int>>);
+    EXPECT_EQ(shape(qz::Data::String_::fromString<Dc>(U"a\nb")), "Cat(Char 'a', Cat(FlatAlt(Line, Char ' '), Char 'b'))");
+    EXPECT_EQ(shape(qz::Data::String_::fromString<Doc<int>>(U"")), "Empty");
+    EXPECT_EQ(shape(qz::Data::String_::fromString<Dc>(U"ab")), "Text 2 \"ab\"");
     // The class's default pretty is viaShow.
     EXPECT_EQ(shape(pretty<Unit>(TwoLines{})), shape(viaShow<Unit>(TwoLines{})));
 }

@@ -1,7 +1,11 @@
 #include "Shape.hpp"
 
+#include "Data/Text.hpp"
+#include "Data/Text/Show.hpp"
+
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -69,6 +73,58 @@ TEST(Fuse, Table) {
     for (const auto& c : cases) EXPECT_EQ(fused(c.in), c.out) << c.out;
 }
 
+// The rules of fusion written out directly, every part computed at once: each operand is tested
+// in the form the rule reaches it, so the m of the left-chain rule, a fused document, is fused
+// again where the rule fuses the Cat holding it.
+namespace reference {
+bool isPiece(const Dc& d) { return d.con() == Dc::Con::Char || d.con() == Dc::Con::Text; }
+Dc merge(const Dc& a, const Dc& b) {
+    namespace T = qz::Data::Text;
+    auto ch = [](const Dc& d) { return d.node().as<Dc::Node::Char>().c; };
+    auto tx = [](const Dc& d) -> const Dc::Node::Text& { return d.node().as<Dc::Node::Text>(); };
+    bool ca = a.con() == Dc::Con::Char, cb = b.con() == Dc::Con::Char;
+    if (ca && cb) return D<Unit>::Text(2, T::Internal::append(T::Show::singleton(ch(a)), T::Show::singleton(ch(b))));
+    if (ca) return D<Unit>::Text(tx(b).len + 1, T::cons(ch(a), tx(b).text));
+    if (cb) return D<Unit>::Text(tx(a).len + 1, T::snoc(tx(a).text, ch(b)));
+    return D<Unit>::Text(tx(a).len + tx(b).len, T::Internal::append(tx(a).text, tx(b).text));
+}
+Dc fuse(const Dc& d);
+Dc fuseCat(const Dc& x, const Dc& y) {
+    if (x.con() == Dc::Con::Empty) return fuse(y);
+    if (y.con() == Dc::Con::Empty) return fuse(x);
+    if (isPiece(x) && isPiece(y)) return merge(x, y);
+    if (isPiece(x) && y.con() == Dc::Con::Cat && isPiece(y.node().as<Dc::Node::Cat>().x.get()))
+        return fuse(D<Unit>::Cat(merge(x, y.node().as<Dc::Node::Cat>().x.get()), y.node().as<Dc::Node::Cat>().y.get()));
+    if (x.con() == Dc::Con::Cat && isPiece(x.node().as<Dc::Node::Cat>().y.get())) {
+        const auto& c = x.node().as<Dc::Node::Cat>();
+        Dc m = fuse(D<Unit>::Cat(c.y.get(), y));
+        return fuse(D<Unit>::Cat(c.x.get(), m));
+    }
+    return D<Unit>::Cat(fuse(x), fuse(y));
+}
+Dc fuse(const Dc& d) {
+    switch (d.con()) {
+    case Dc::Con::FlatAlt: return D<Unit>::FlatAlt(fuse(d.node().as<Dc::Node::FlatAlt>().x.get()), fuse(d.node().as<Dc::Node::FlatAlt>().y.get()));
+    case Dc::Con::Union: return D<Unit>::Union(fuse(d.node().as<Dc::Node::Union>().x.get()), fuse(d.node().as<Dc::Node::Union>().y.get()));
+    case Dc::Con::Annotated: return D<Unit>::Annotated(Unit{}, fuse(d.node().as<Dc::Node::Annotated>().x.get()));
+    case Dc::Con::Cat: return fuseCat(d.node().as<Dc::Node::Cat>().x.get(), d.node().as<Dc::Node::Cat>().y.get());
+    case Dc::Con::Nest: {
+        Int i = d.node().as<Dc::Node::Nest>().i;
+        Dc x = d.node().as<Dc::Node::Nest>().x.get();
+        while (x.con() == Dc::Con::Nest) {
+            i += x.node().as<Dc::Node::Nest>().i;
+            Dc next = x.node().as<Dc::Node::Nest>().x.get();
+            x = next;
+        }
+        if (isPiece(x) || x.con() == Dc::Con::Empty) return x;
+        if (i == 0) return fuse(x);
+        return D<Unit>::Nest(i, fuse(x));
+    }
+    default: return d;
+    }
+}
+} // namespace reference
+
 // The structure of a document without forcing anything: a field not yet computed shows as "?".
 std::string peek(const Dc& d);
 std::string peek(const DocField<Unit>& f) { return f.isEvaluated() ? peek(f.get()) : "?"; }
@@ -111,10 +167,10 @@ TEST(Fuse, ChainsOfDocumentsEndingInPieces) {
          "Cat(?, ?)",
          "Cat(Text 6 \"abcdef\", Text 2 \"gh\")"},
         {chain({C(C(L(), ch('a')), ch('b')), C(C(L(), ch('c')), ch('d')), C(C(L(), ch('e')), ch('f'))}),
-         "Cat(Line, Cat(Text 2 \"ab\", Cat(Line, Cat(Text 2 \"cd\", Cat(Line, Text 2 \"ef\")))))",
+         "Cat(Line, Cat(Text 2 \"ab\", ?))",
          "Cat(Line, Cat(Text 2 \"ab\", Cat(Line, Cat(Text 2 \"cd\", Cat(Line, Text 2 \"ef\")))))"},
         {chain({C(C(C(L(), ch('a')), ch('b')), ch('c')), C(C(C(L(), ch('d')), ch('e')), ch('f')), C(C(C(L(), ch('g')), ch('h')), ch('i')), L()}),
-         "Cat(Line, Cat(Text 3 \"abc\", Cat(Line, Cat(Text 3 \"def\", Cat(Line, Cat(Text 3 \"ghi\", Line))))))",
+         "Cat(Line, Cat(Text 3 \"abc\", ?))",
          "Cat(Line, Cat(Text 3 \"abc\", Cat(Line, Cat(Text 3 \"def\", Cat(Line, Cat(Text 3 \"ghi\", Line))))))"},
         {chain({C(C(N(1, ch('n')), ch('a')), ch('b')), C(C(C(N(2, ch('m')), ch('c')), ch('d')), ch('e')), C(C(C(N(0, ch('o')), ch('f')), ch('g')), ch('h'))}),
          "Cat(?, Text 10 \"abmcdeofgh\")",
@@ -126,37 +182,38 @@ TEST(Fuse, ChainsOfDocumentsEndingInPieces) {
          "Cat(Text 6 \"abcdef\", Line)",
          "Cat(Text 6 \"abcdef\", Line)"},
         {C(C(ch('a'), ch('b')), N(0, C(C(ch('c'), ch('d')), N(2, N(1, C(C(ch('e'), ch('f')), L())))))),
-         "Cat(Text 4 \"abcd\", Nest 3 (?))",
+         "Cat(Text 4 \"abcd\", ?)",
          "Cat(Text 4 \"abcd\", Nest 3 (Cat(Text 2 \"ef\", Line)))"},
         {chain({C(ch('a'), ch('b')), C(C(L(), ch('c')), ch('d')), C(C(C(L(), ch('d')), ch('e')), ch('f')), C(C(ch('g'), ch('h')), L()), C(C(ch('i'), ch('j')), ch('k'))}),
-         "Cat(Text 2 \"ab\", Cat(Line, Cat(Text 2 \"cd\", Cat(Line, Cat(Text 3 \"def\", Cat(Cat(Text 2 \"gh\", Line), ?))))))",
+         "Cat(Text 2 \"ab\", Cat(Line, Cat(Text 2 \"cd\", Cat(Line, Cat(Text 3 \"def\", ?)))))",
          "Cat(Text 2 \"ab\", Cat(Line, Cat(Text 2 \"cd\", Cat(Line, Cat(Text 3 \"def\", Cat(Cat(Text 2 \"gh\", Line), Text 3 \"ijk\"))))))"},
         {chain({C(C(C(L(), ch('a')), ch('b')), ch('c')), C(ch('d'), ch('e')), C(C(C(L(), ch('f')), ch('g')), ch('h')), E()}),
-         "Cat(Line, Cat(Text 5 \"abcde\", Cat(Line, Text 3 \"fgh\")))",
+         "Cat(Line, Cat(Text 5 \"abcde\", ?))",
          "Cat(Line, Cat(Text 5 \"abcde\", Cat(Line, Text 3 \"fgh\")))"},
         {chain({C(C(ch('a'), ch('b')), ch('c')), C(C(C(C(L(), ch('x')), ch('y')), ch('z')), L()), C(C(E(), ch('p')), ch('q'))}),
-         "Cat(Text 3 \"abc\", Cat(Cat(Line, Cat(Text 3 \"xyz\", Line)), ?))",
+         "Cat(Text 3 \"abc\", ?)",
          "Cat(Text 3 \"abc\", Cat(Cat(Line, Cat(Text 3 \"xyz\", Line)), Text 2 \"pq\"))"},
         {chain({C(C(ch('a'), ch('b')), ch('c')), C(C(C(C(N(3, ch('n')), ch('x')), ch('y')), ch('z')), ch('w')), C(C(E(), ch('p')), ch('q'))}),
          "Text 10 \"abcnxyzwpq\"",
          "Text 10 \"abcnxyzwpq\""},
         {chain({C(C(ch('a'), ch('b')), ch('c')), C(C(C(N(3, ch('n')), ch('x')), ch('y')), C(C(C(N(4, L()), ch('u')), ch('v')), ch('w'))), C(C(E(), ch('p')), ch('q'))}),
-         "Cat(Text 3 \"abc\", Cat(Cat(?, Cat(Text 2 \"xy\", Cat(Nest 4 (Line), Text 3 \"uvw\"))), ?))",
-         "Cat(Text 3 \"abc\", Cat(Cat(Char 'n', Cat(Text 2 \"xy\", Cat(Nest 4 (Line), Text 3 \"uvw\"))), Text 2 \"pq\"))"},
+         "Cat(Text 3 \"abc\", ?)",
+         "Cat(Text 3 \"abc\", Cat(Cat(Text 3 \"nxy\", Cat(Nest 4 (Line), Text 3 \"uvw\")), Text 2 \"pq\"))"},
         {chain({C(C(ch('a'), ch('b')), ch('c')), C(E(), C(C(ch('x'), ch('y')), C(E(), E()))), C(C(C(ch('p'), E()), ch('q')), L()), C(C(L(), ch('r')), ch('s'))}),
-         "Cat(Text 5 \"abcxy\", Cat(Cat(?, Cat(Char 'q', Line)), ?))",
-         "Cat(Text 5 \"abcxy\", Cat(Cat(Char 'p', Cat(Char 'q', Line)), Cat(Line, Text 2 \"rs\")))"},
+         "Cat(Text 5 \"abcxy\", ?)",
+         "Cat(Text 5 \"abcxy\", Cat(Cat(Text 2 \"pq\", Line), Cat(Line, Text 2 \"rs\")))"},
         {chain({C(C(ch('a'), ch('b')), L()), C(C(ch('c'), ch('d')), ch('e')), C(C(ch('f'), ch('g')), ch('h'))}),
          "Cat(?, ?)",
          "Cat(Cat(Text 2 \"ab\", Line), Text 6 \"cdefgh\")"},
         {chain({C(C(ch('a'), ch('b')), ch('c')), C(C(C(L(), ch('d')), ch('e')), ch('f')), C(C(C(L(), ch('g')), ch('h')), ch('i'))}),
-         "Cat(Text 3 \"abc\", Cat(Line, Cat(Text 3 \"def\", Cat(Line, Text 3 \"ghi\"))))",
+         "Cat(Text 3 \"abc\", ?)",
          "Cat(Text 3 \"abc\", Cat(Line, Cat(Text 3 \"def\", Cat(Line, Text 3 \"ghi\"))))"},
     };
     for (const auto& c : cases) {
         Dc f = fuse(FusionDepth::Shallow, c.in);
         EXPECT_EQ(peek(f), c.lazy) << c.full;
         EXPECT_EQ(shape(f), c.full);
+        EXPECT_EQ(c.full, shape(reference::fuse(c.in)));
     }
 }
 
@@ -191,6 +248,14 @@ TEST(Fuse, LongRunsBecomeOneText) {
     Dc l = fuse(FusionDepth::Shallow, left);
     ASSERT_EQ(l.con(), Dc::Con::Text);
     EXPECT_EQ(l.node().as<Dc::Node::Text>().len, 2 * n + 1);
+    // Before a rest that is fused again each time a piece of the chain joins the run, the rest
+    // is still reached without nesting a fusion per piece.
+    Dc rest = C(L(), C(N(0, C(E(), ch('b'))), C(L(), ch('c'))));
+    Dc withRest = fuse(FusionDepth::Shallow, C(left, rest));
+    std::string restShape = shape(withRest);
+    EXPECT_TRUE(restShape.starts_with("Cat(Text 200001 \"axyxy"));
+    EXPECT_TRUE(restShape.ends_with("xy\", Cat(Line, Cat(Char 'b', Cat(Line, Char 'c'))))")) << restShape.substr(restShape.size() - 60);
+    EXPECT_EQ(render(withRest).size(), static_cast<std::size_t>(2 * n + 1 + 4));
 }
 
 TEST(Fuse, ManyPiecesKeepTheirOrderInBothDirections) {
@@ -283,6 +348,55 @@ TEST(Fuse, RunBytesAcrossTheFirstBufferAtEveryOffset) {
             for (std::size_t k : order) len += k == 5 ? 3 : k == 6 ? 17 : 1;
             EXPECT_EQ(f.node().as<Dc::Node::Text>().len, len) << total << " " << shift;
         }
+}
+
+TEST(Fuse, AgreesWithTheRulesOnRandomDocuments) {
+    // The case the left-chain rule reaches with an Empty, a Line or a Fail on its left: the
+    // merged m is itself fused again, so its Empty right operand goes.
+    EXPECT_EQ(fused(C(C(E(), ch('q')), C(E(), E()))), "Char 'q'");
+    EXPECT_EQ(fused(C(C(L(), ch('q')), C(E(), E()))), "Cat(Line, Char 'q')");
+    EXPECT_EQ(fused(C(C(D<Unit>::Fail(), ch('q')), C(E(), E()))), "Cat(Fail, Char 'q')");
+    EXPECT_EQ(fused(C(C(C(L(), ch('p')), ch('q')), C(E(), E()))), "Cat(Line, Text 2 \"pq\")");
+    EXPECT_EQ(fused(C(C(E(), ch('q')), N(0, ch('r')))), "Text 2 \"qr\"");
+
+    std::mt19937 gen(20101);
+    auto pick = [&gen](int n) { return static_cast<int>(gen() % static_cast<unsigned>(n)); };
+    std::function<Dc(int)> doc = [&](int depth) -> Dc {
+        int k = depth <= 0 ? pick(6) : pick(12);
+        switch (k) {
+        case 0: return E();
+        case 1: return ch(static_cast<char32_t>('a' + pick(4)));
+        case 2: return pick(4) ? T(pick(2) ? "xy" : "z\xC3\xA9") : D<Unit>::Text(0, StrictText());
+        case 3: return L();
+        case 4: return pick(3) ? E() : D<Unit>::Fail();
+        case 5: return ch(pick(8) ? U'b' : char32_t(0xD800));
+        case 6:
+        case 7:
+        case 8: return C(doc(depth - 1), doc(depth - 1));
+        case 9: return N(pick(4) - 1, doc(depth - 1));
+        case 10: return annotate(Unit{}, doc(depth - 1));
+        default: return pick(2) ? D<Unit>::FlatAlt(doc(depth - 1), doc(depth - 1)) : D<Unit>::Union(doc(depth - 1), doc(depth - 1));
+        }
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    const int rounds = 4000;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    const int rounds = 4000;
+#else
+    const int rounds = 20000;
+#endif
+#else
+    const int rounds = 20000;
+#endif
+    int differ = 0;
+    for (int round = 0; round < rounds; ++round) {
+        Dc d = doc(1 + pick(5));
+        std::string want = shape(reference::fuse(d));
+        std::string got = shape(fuse(FusionDepth::Shallow, d));
+        if (got != want && ++differ <= 5) ADD_FAILURE() << "round " << round << ": " << shape(d) << "\n got  " << got << "\n want " << want;
+    }
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace fuse_test_cpp

@@ -15,6 +15,46 @@ namespace Ac = qz::Control::Monad::Accum;
 namespace Se = qz::Control::Monad::Select;
 namespace SC = qz::Control::Monad::State::Class;
 
+// Accumulating monads whose instances give accum alone, or look and add: the defaults supply
+// the rest.
+using Acc = Tr::Accum::AccumTm<std::string, IdentityM>;
+struct AccumsM : Acc {};
+struct LooksAddsM : Acc {};
+} // namespace accum_select_test_cpp
+
+template <>
+struct qz::Control::Monad::Accum::MonadAccumInstance<accum_select_test_cpp::AccumsM>
+    : MonadAccumDefaults<accum_select_test_cpp::AccumsM, MonadAccumInstance<accum_select_test_cpp::AccumsM>, std::string> {
+    template <class F>
+    static auto accum(F f) {
+        return qz::Control::Monad::Trans::Accum::accum<std::string, qz::IdentityM>(std::move(f));
+    }
+};
+template <>
+struct qz::Control::Monad::Accum::MonadAccumInstance<accum_select_test_cpp::LooksAddsM>
+    : MonadAccumDefaults<accum_select_test_cpp::LooksAddsM, MonadAccumInstance<accum_select_test_cpp::LooksAddsM>, std::string> {
+    static auto look() { return qz::Control::Monad::Trans::Accum::look<std::string, qz::IdentityM>(); }
+    static auto add(std::string w) { return qz::Control::Monad::Trans::Accum::add<std::string, qz::IdentityM>(std::move(w)); }
+};
+
+namespace accum_select_test_cpp {
+
+TEST(AccumClass, DefaultsDefineEachMethodThroughTheOthers) {
+    static_assert(Ac::MonadAccum<AccumsM> && Ac::MonadAccum<LooksAddsM>);
+    // From accum: add appends, look sees what came before (and adds nothing).
+    auto viaAccum = AccumsM::bind(Ac::add<AccumsM>(std::string("a")), [](Unit) {
+        return AccumsM::bind(Ac::look<AccumsM>(), [](std::string seen) {
+            return AccumsM::bind(Ac::add<AccumsM>(std::string("b")), [seen](Unit) { return AccumsM::pure(seen); });
+        });
+    });
+    EXPECT_EQ(Tr::Accum::runAccumT(viaAccum, std::string("w")).runIdentity, (std::pair<std::string, std::string>("wa", "ab")));
+    // From look and add: accum f sees the accumulation, appends f's second part, yields its first.
+    auto viaLookAdd = LooksAddsM::bind(Ac::add<LooksAddsM>(std::string("x")), [](Unit) {
+        return Ac::accum<LooksAddsM>([](const std::string& w) { return std::pair<std::size_t, std::string>(w.size(), "yz"); });
+    });
+    EXPECT_EQ(Tr::Accum::runAccumT(viaLookAdd, std::string("pq")).runIdentity, (std::pair<std::size_t, std::string>(3, "xyz")));
+}
+
 TEST(AccumClass, LookAddThroughAStack) {
     using A = Tr::Accum::AccumTm<std::string, IdentityM>;
     auto twice = A::bind(Ac::look<A>(), [](std::string a) {

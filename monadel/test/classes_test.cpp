@@ -41,6 +41,46 @@ TEST(StateClass, GetAfterPutThroughAStack) {
     static_assert(SC::MonadState<Ct::ContTm<int, SI>> && !SC::MonadState<IdentityM>);
 }
 
+// Reader monads whose instances give only one of ask and reader: the defaults supply the other.
+struct ReadsM : Tr::FunctionM<int> {};
+struct AsksM : Tr::FunctionM<int> {};
+} // namespace classes_test_cpp
+
+template <>
+struct qz::Control::Monad::Reader::Class::MonadReaderInstance<classes_test_cpp::ReadsM>
+    : MonadReaderDefaults<classes_test_cpp::ReadsM, MonadReaderInstance<classes_test_cpp::ReadsM>, int> {
+    template <class G>
+    static auto reader(G g) {
+        return std::function<std::decay_t<std::invoke_result_t<G&, int>>(int)>([g](int e) { return g(e * 100); });
+    }
+    template <class F, class A>
+    static std::function<A(int)> local(F f, std::function<A(int)> x) {
+        return [f, x](int e) { return x(f(e)); };
+    }
+};
+template <>
+struct qz::Control::Monad::Reader::Class::MonadReaderInstance<classes_test_cpp::AsksM>
+    : MonadReaderDefaults<classes_test_cpp::AsksM, MonadReaderInstance<classes_test_cpp::AsksM>, int> {
+    static std::function<int(int)> ask() {
+        return [](int e) { return e + 1; };
+    }
+    template <class F, class A>
+    static std::function<A(int)> local(F f, std::function<A(int)> x) {
+        return [f, x](int e) { return x(f(e)); };
+    }
+};
+
+namespace classes_test_cpp {
+
+TEST(ReaderClass, DefaultsGiveAskFromReaderAndReaderFromAsk) {
+    static_assert(RC::MonadReader<ReadsM> && RC::MonadReader<AsksM>);
+    // ask is reader of the identity: the instance's reader sees the environment as it does.
+    EXPECT_EQ(RC::ask<ReadsM>()(3), 300);
+    // reader g runs ask and applies g.
+    EXPECT_EQ(RC::reader<AsksM>([](int e) { return e * 2; })(3), 8);
+    EXPECT_EQ(RC::asks<AsksM>([](int e) { return std::to_string(e); })(9), "10");
+}
+
 TEST(ReaderClass, FunctionsTransformersAndContinuations) {
     using F = Tr::FunctionM<int>;
     EXPECT_EQ(RC::ask<F>()(7), 7);
@@ -160,6 +200,47 @@ TEST(WriterClass, PairsTransformersAndLifting) {
     EXPECT_EQ(Wr::runWriterT(Ex::runExceptT(failed)).runIdentity.second.force(), "x");
     static_assert(qz::Control::Monad::RWS::Class::MonadRWS<Rw::RWSTm<int, std::string, int, IdentityM>>);
     static_assert(qz::Control::Monad::RWS::Class::MonadRWS<Ex::ExceptTm<int, Rw::RWSTm<int, std::string, int, IdentityM>>>);
+}
+
+// Monads whose writer instances give only one of writer and tell: the defaults supply the other.
+struct TellsM : Tr::PairWriterM<std::string> {};
+struct WritesM : Tr::PairWriterM<std::string> {};
+} // namespace classes_test_cpp
+
+template <>
+struct qz::Control::Monad::Writer::Class::MonadWriterInstance<classes_test_cpp::TellsM>
+    : MonadWriterDefaults<classes_test_cpp::TellsM, MonadWriterInstance<classes_test_cpp::TellsM>, std::string> {
+    using P = MonadWriterInstance<qz::Control::Monad::Trans::PairWriterM<std::string>>;
+    static std::pair<std::string, qz::Unit> tell(std::string w) { return {"<" + w + ">", qz::Unit{}}; }
+    template <class MA>
+    static auto listen(MA x) { return P::listen(std::move(x)); }
+    template <class MA>
+    static auto pass(MA x) { return P::pass(std::move(x)); }
+};
+template <>
+struct qz::Control::Monad::Writer::Class::MonadWriterInstance<classes_test_cpp::WritesM>
+    : MonadWriterDefaults<classes_test_cpp::WritesM, MonadWriterInstance<classes_test_cpp::WritesM>, std::string> {
+    using P = MonadWriterInstance<qz::Control::Monad::Trans::PairWriterM<std::string>>;
+    template <class A>
+    static std::pair<std::string, A> writer(std::pair<A, std::string> p) { return {"[" + p.second + "]", std::move(p.first)}; }
+    template <class MA>
+    static auto listen(MA x) { return P::listen(std::move(x)); }
+    template <class MA>
+    static auto pass(MA x) { return P::pass(std::move(x)); }
+};
+
+namespace classes_test_cpp {
+
+TEST(WriterClass, DefaultsGiveWriterFromTellAndTellFromWriter) {
+    static_assert(WC::MonadWriter<TellsM> && WC::MonadWriter<WritesM>);
+    // writer (a, w) is tell w then return a: the instance's own tell marks the output.
+    EXPECT_EQ(WC::writer<TellsM>(std::pair<int, std::string>(7, "w")), (std::pair<std::string, int>("<w>", 7)));
+    // tell w is writer ((), w).
+    EXPECT_EQ(WC::tell<WritesM>(std::string("w")), (std::pair<std::string, Unit>("[w]", Unit{})));
+    // Outputs combine in order, the earlier on the left.
+    auto two = TellsM::bind(WC::tell<TellsM>(std::string("a")), [](Unit) { return WC::writer<TellsM>(std::pair<int, std::string>(1, "b")); });
+    EXPECT_EQ(two, (std::pair<std::string, int>("<a><b>", 1)));
+    EXPECT_EQ(WC::listens<WritesM>([](const std::string& w) { return w.size(); }, WC::tell<WritesM>(std::string("xy"))).second.second, 4u);
 }
 
 TEST(ContClass, AMillionLabelJumpsRunInConstantStack) {

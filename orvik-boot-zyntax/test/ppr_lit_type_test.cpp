@@ -195,6 +195,40 @@ TEST(PprType, ContextsDerivingAndBinders) {
     EXPECT_EQ(render(P::pprForallVis({PlainTV<qz::Unit>{n(U"a"), {}}}, {})), "forall a ->");
 }
 
+// Binder flags as a class: each flag's table prints its binders, and the forall printer takes
+// any flag with either kind of forall.
+TEST(PprType, FlagTablesAndTheGeneralForall) {
+    static_assert(P::PprFlag<qz::Unit> && P::PprFlag<Specificity> && P::PprFlag<BndrVis>);
+    EXPECT_EQ(render(P::PprFlagInstance<Specificity>::pprTyVarBndr(PlainTV<Specificity>{n(U"a"), Specificity::InferredSpec})), "{a}");
+    EXPECT_EQ(render(P::PprFlagInstance<BndrVis>::pprTyVarBndr(PlainTV<BndrVis>{n(U"a"), BndrVis::BndrInvis})), "@a");
+    EXPECT_EQ(render(P::PprFlagInstance<qz::Unit>::pprTyVarBndr(KindedTV<qz::Unit>{n(U"k"), {}, StarT{}})), "(k :: *)");
+    EXPECT_EQ(render(P::pprTyVarBndr(TyVarBndr<BndrVis>(KindedTV<BndrVis>{n(U"a"), BndrVis::BndrReq, StarT{}}))), "(a :: *)");
+    std::vector<TyVarBndr<BndrVis>> vis = {PlainTV<BndrVis>{n(U"a"), BndrVis::BndrReq}, PlainTV<BndrVis>{n(U"b"), BndrVis::BndrInvis}};
+    Type showA = tapp(tcon(U"Show"), tvar(U"a"));
+    struct Case {
+        P::ForallVisFlag f;
+        bool withCxt;
+        const char* text;
+    } cases[] = {
+        {P::ForallVisFlag::ForallVis, false, "forall a @b ->"},
+        {P::ForallVisFlag::ForallInvis, false, "forall a @b ."},
+        {P::ForallVisFlag::ForallInvis, true, "forall a @b . Show a =>"},
+        {P::ForallVisFlag::ForallVis, true, "forall a @b -> Show a =>"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(render(P::pprForall_(c.f, vis, c.withCxt ? Cxt{showA} : Cxt{})), c.text);
+    EXPECT_EQ(render(P::pprForall_(P::ForallVisFlag::ForallVis, std::vector<TyVarBndr<qz::Unit>>{}, Cxt{showA})), "Show a =>");
+    // The kind of forall renders as its constructor and names this module.
+    EXPECT_EQ(qz::toUtf8(qz::show(P::ForallVisFlag::ForallVis)), "ForallVis");
+    EXPECT_EQ(qz::toUtf8(qz::show(P::ForallVisFlag::ForallInvis)), "ForallInvis");
+    const qz::Data::Typeable::TyCon con = qz::Data::Typeable::typeRepTyCon(qz::Data::Typeable::someTypeRep<P::ForallVisFlag>());
+    EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConName(con)), "ForallVisFlag");
+    EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConModule(con)), "Orvik.Internal.Zyntax.Ppr");
+    EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConPackage(con)), "orvik-boot-zyntax");
+    const qz::Data::Typeable::TyCon arg = qz::Data::Typeable::typeRepTyCon(qz::Data::Typeable::someTypeRep<P::TypeArg>());
+    EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConName(arg)), "TypeArg");
+    EXPECT_EQ(qz::toUtf8(qz::Data::Typeable::tyConModule(arg)), "Orvik.Internal.Zyntax.Ppr");
+}
+
 TEST(PprType, FieldsAndConstructors) {
     Type a = tvar(U"a");
     Type maybeA = tapp(tcon(U"Maybe"), a);

@@ -1,6 +1,7 @@
 // The exception discipline in IO: classification, wrappers, throwing, catching, bracketing.
 #include "Control/Exception/Safe.hpp"
 #include "qz/MVar.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +38,15 @@ TEST(Safe, Classification) {
     EXPECT_EQ(a.fromException<StringException>(), nullptr);
     EXPECT_NE(a.fromException<AsyncExceptionWrapper>()->exception().fromException<StringException>(), nullptr);
     EXPECT_EQ(w.displayException(), "thread killed");
+    // The types' representations name this module.
+    namespace Ty = qz::Data::Typeable;
+    auto named = [](const Ty::SomeTypeRep& r) {
+        Ty::TyCon c = Ty::typeRepTyCon(r);
+        return qz::toUtf8(Ty::tyConModule(c) + U"." + Ty::tyConName(c));
+    };
+    EXPECT_EQ(named(Ty::someTypeRep<SyncExceptionWrapper>()), "Control.Exception.Safe.SyncExceptionWrapper");
+    EXPECT_EQ(named(Ty::someTypeRep<AsyncExceptionWrapper>()), "Control.Exception.Safe.AsyncExceptionWrapper");
+    EXPECT_EQ(named(Ty::someTypeRep<StringException>()), "Control.Exception.Safe.StringException");
 }
 
 TEST(Safe, ThrowStringText) {
@@ -78,6 +88,38 @@ TEST(Safe, CatchSeesOnlySynchronousExceptions) {
     EXPECT_THROW((S::try_<IOm, IOException>(raising(SomeExceptionValue::of(std::runtime_error("x"))))()), std::runtime_error);
     auto e = S::try_<IOm, IOException>(raising(SomeExceptionValue::of(ioErr())))();
     EXPECT_TRUE(e.isLeft());
+}
+
+// The deep forms reduce the result inside the handler's scope: a failure in a deferred part of
+// it (a list's tail, a lazy value) is caught, where the plain forms return it unreduced.
+TEST(Safe, DeepFormsCatchWhatIsHiddenInTheResult) {
+    auto badList = []() -> qz::List<int> {
+        return qz::List<int>::cons(1, qz::List<int>::defer([]() -> qz::List<int> { throw ErrorCall("hidden tail"); }));
+    };
+    Act<qz::List<int>> act = badList;
+    auto fallback = [](const ErrorCall& e) { return Act<qz::List<int>>([m = e.message()] { return qz::List<int>::cons(m == "hidden tail" ? 2 : 3, {}); }); };
+    // catch returns the list unreduced: its tail fails only later, outside the handler.
+    qz::List<int> plain = S::catch_<IOm, ErrorCall>(act, fallback)();
+    EXPECT_EQ(plain.head(), 1);
+    EXPECT_THROW(plain.toVector(), ErrorCall);
+    EXPECT_EQ((S::catchDeep<IOm, ErrorCall>(act, fallback)().toVector()), std::vector<int>{2});
+    EXPECT_EQ((S::handleDeep<IOm, ErrorCall>(fallback, act)().toVector()), std::vector<int>{2});
+    auto anyFallback = [](const SomeExceptionValue&) { return Act<qz::List<int>>([] { return qz::List<int>::cons(4, {}); }); };
+    EXPECT_EQ(S::catchAnyDeep<IOm>(act, anyFallback)().toVector(), std::vector<int>{4});
+    EXPECT_EQ(S::handleAnyDeep<IOm>(anyFallback, act)().toVector(), std::vector<int>{4});
+    auto t = S::tryDeep<IOm, ErrorCall>(act)();
+    ASSERT_TRUE(t.isLeft());
+    EXPECT_EQ(t.left().message(), "hidden tail");
+    EXPECT_TRUE((S::try_<IOm, ErrorCall>(act)().isRight()));
+    EXPECT_TRUE(S::tryAnyDeep<IOm>(act)().isLeft());
+    std::vector<S::Handler<IOm, Act<qz::List<int>>>> hs{S::Handler<IOm, Act<qz::List<int>>>::of<ErrorCall>(fallback)};
+    EXPECT_EQ(S::catchesDeep<IOm>(act, hs)().toVector(), std::vector<int>{2});
+    // A result reduced without failure comes back whole; evaluateDeep of a failing Lazy raises.
+    Act<qz::List<int>> good = [] { return qz::List<int>::cons(5, qz::List<int>::defer([] { return qz::List<int>::cons(6, {}); })); };
+    EXPECT_EQ((S::catchDeep<IOm, ErrorCall>(good, fallback)().toVector()), (std::vector<int>{5, 6}));
+    Act<qz::Lazy<int>> lazy = [] { return qz::Lazy<int>([]() -> int { throw ErrorCall("lazy"); }); };
+    EXPECT_NO_THROW(lazy());
+    EXPECT_THROW(S::evaluateDeep<IOm>(lazy)(), ErrorCall);
 }
 
 TEST(Safe, CatchOfABaseTypeRethrowsTheDerivedObject) {

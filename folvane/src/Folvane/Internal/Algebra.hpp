@@ -1,7 +1,11 @@
 #pragma once
 // Building documents: leaves, constants, concatenation, flattening and grouping, the
 // layout-sensitive combinators, joins and enclosures, text conversion and annotations.
+#include "Data/String.hpp"
 #include "Folvane/Internal/Types.hpp"
+#include "qz/Functor.hpp"
+#include "qz/NonEmpty.hpp"
+#include "qz/Semigroup.hpp"
 
 #include <concepts>
 #include <iterator>
@@ -644,3 +648,75 @@ Doc<B> replace(B v, const Doc<A>& d) {
 }
 
 } // namespace qz::Folvane::Internal
+
+// The class tables of documents, each method the function of that name above, so that generic
+// code (qz::mconcat, qz::mempty, qz::fmap, string literals through Data.String's fromString)
+// reaches the same operations.
+namespace qz::Folvane::Internal {
+// The constructor tag of documents over their annotation type.
+struct DocF {
+    template <class A>
+    using apply = Doc<A>;
+};
+} // namespace qz::Folvane::Internal
+
+template <class A>
+struct qz::TagOfTrait<qz::Folvane::Internal::Doc<A>> {
+    using type = qz::Folvane::Internal::DocF;
+};
+namespace qz::Folvane::Internal {
+// The constructor tag of flattening results over the flattened value's type.
+struct FlattenResultF {
+    template <class T>
+    using apply = FlattenResult<T>;
+};
+} // namespace qz::Folvane::Internal
+template <class T>
+struct qz::TagOfTrait<qz::Folvane::Internal::FlattenResult<T>> {
+    using type = qz::Folvane::Internal::FlattenResultF;
+};
+// fmap maps the value of Flattened; <$ (the default) makes it the given value; the other two
+// constructors stay.
+template <>
+struct qz::FunctorInstance<qz::Folvane::Internal::FlattenResultF> : qz::FunctorDefaults<qz::Folvane::Internal::FlattenResultF> {
+    template <class Fn, class T>
+    static auto fmap(Fn&& f, const qz::Folvane::Internal::FlattenResult<T>& r) {
+        return qz::Folvane::Internal::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), r);
+    }
+};
+
+template <>
+struct qz::FunctorInstance<qz::Folvane::Internal::DocF> : qz::FunctorDefaults<qz::Folvane::Internal::DocF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const qz::Folvane::Internal::Doc<A>& d) {
+        return qz::Folvane::Internal::fmap(std::decay_t<Fn>(std::forward<Fn>(f)), d);
+    }
+    template <class B, class A>
+    static qz::Folvane::Internal::Doc<B> replace(B v, const qz::Folvane::Internal::Doc<A>& d) {
+        return qz::Folvane::Internal::replace(std::move(v), d);
+    }
+};
+
+template <class A>
+struct qz::SemigroupInstance<qz::Folvane::Internal::Doc<A>> : qz::SemigroupDefaults<qz::Folvane::Internal::Doc<A>> {
+    using Doc = qz::Folvane::Internal::Doc<A>;
+    static Doc append(const Doc& x, const Doc& y) { return qz::Folvane::Internal::append(x, y); }
+    static void appendTo(Doc& acc, const Doc& y) { acc = qz::Folvane::Internal::append(acc, y); }
+    static Doc sconcat(const qz::NonEmpty<Doc>& xs) { return qz::Folvane::Internal::sconcat(xs.toList()); }
+    template <class N>
+    static Doc stimes(const N& n, const Doc& d) {
+        return qz::Folvane::Internal::stimes(n, d);
+    }
+};
+template <class A>
+struct qz::MonoidInstance<qz::Folvane::Internal::Doc<A>> {
+    using Doc = qz::Folvane::Internal::Doc<A>;
+    static Doc mempty() { return qz::Folvane::Internal::mempty<A>(); }
+    static Doc mappend(const Doc& x, const Doc& y) { return qz::Folvane::Internal::mappend(x, y); }
+    static Doc mconcat(const std::vector<Doc>& xs) { return qz::Folvane::Internal::mconcat(xs); }
+};
+
+template <class A>
+struct qz::Data::String_::IsStringInstance<qz::Folvane::Internal::Doc<A>> {
+    static qz::Folvane::Internal::Doc<A> fromString(std::u32string_view s) { return qz::Folvane::Internal::fromString<A>(s); }
+};

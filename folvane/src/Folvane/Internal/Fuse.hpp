@@ -114,6 +114,8 @@ struct Run {
     const Doc<A>* pending = nullptr;
     DocField<A> rest;
     bool hasRest = false;
+    bool restRefused = false; // rest is the fusion, on demand, of a fused document
+    int refusions = 0;
     Word len = 0, frontBytes = 0;
 
     explicit Run(FusionDepth d) noexcept : depth(d) {}
@@ -203,12 +205,15 @@ void extendRun(Run<A>& r, const Doc<A>& y) {
 
 // Continues the run with f, a result of fusion, kept as it is. Every node the walk meets hangs
 // from f (held in `keep`) or from the input, so the walk itself holds no references.
+// Where the run is itself being fused again (refuse), what ends it is a fused document that
+// stands as the right operand of a Cat of the run, and is fused again on demand as such.
 template <class A>
-void extendRunFused(Run<A>& r, Doc<A> f) {
+void extendRunFused(Run<A>& r, Doc<A> f, bool refuse = false) {
     r.keep.push_back(std::move(f));
     if (const Doc<A>* s = walkRun(r, &r.keep.back())) {
         r.hasRest = true;
-        r.rest = DocField<A>(*s);
+        r.rest = refuse ? fuseLater<A>(r.depth, DocField<A>(*s)) : DocField<A>(*s);
+        r.restRefused = refuse;
     }
 }
 
@@ -305,7 +310,7 @@ void fuseInto(Run<A>& first, const Doc<A>* y) {
                 }
             }
         }
-        extendRunFused(*r, fuse(first.depth, *y));
+        extendRunFused(*r, fuse(first.depth, *y), true);
         break;
     }
     if (waiting.empty()) return;
@@ -338,11 +343,35 @@ void fuseInto(Run<A>& first, const Doc<A>* y) {
     }
 }
 
-// After a piece joined the front, what followed the run is met again in its fused form.
+// The run is fused again with a fused rest after it. A rest walked already cannot join, so the
+// Cat of the run and the rest is fused as any such Cat is: the rest fused again, on demand. A
+// rest that is that fusion still to be done is done now, since the run meets what it begins with,
+// and walked. Each time a run is fused again adds one more fusion to the rest; past
+// maxRefusions the rest is left as it is, so that a long left-nested chain of pieces before a
+// rest does not leave the rest behind as many fusions, each waiting on the next, which would
+// nest that deep when demanded.
+inline constexpr int maxRefusions = 16;
+template <class A>
+void refuseRest(Run<A>& r) {
+    if (r.refusions >= maxRefusions) return;
+    ++r.refusions;
+    if (!r.restRefused) {
+        r.rest = fuseLater<A>(r.depth, r.rest);
+        r.restRefused = true;
+        return;
+    }
+    r.hasRest = false;
+    r.restRefused = false;
+    extendRunFused(r, r.rest.get(), true);
+}
+
+// After a piece joined the front, or where the run is itself fused again (a left chain's run
+// stands as a fused operand of the Cat holding the rest of the chain), what followed the run is
+// met again in its fused form.
 template <class A>
 void reextendRun(Run<A>& r) {
-    // A fused rest was walked already: its head cannot join.
     if (const Doc<A>* y = std::exchange(r.pending, nullptr)) fuseInto(r, y);
+    else if (r.hasRest) refuseRest(r);
 }
 
 template <class A>
@@ -367,12 +396,19 @@ Doc<A> fuseCat(FusionDepth depth, const DocField<A>& xf, const DocField<A>& yf) 
             r.addFront(qs[k]);
             reextendRun(r);
         }
-        if (cur->con() == C::Empty) return r.materialize();
+        // The run, fused, is the right operand of a Cat of what the chain starts with: a piece
+        // joins it, an Empty gives way to it, anything else stands beside it; in every case the
+        // run is fused again.
+        if (cur->con() == C::Empty) {
+            reextendRun(r);
+            return r.materialize();
+        }
         if (isPiece(*cur)) {
             r.addFront(&cur->node());
             reextendRun(r);
             return r.materialize();
         }
+        reextendRun(r);
         return D<A>::Cat(fuseLater<A>(depth, DocField<A>(*cur)), r.materialize());
     }
     return D<A>::Cat(fuseLater<A>(depth, xf), fuseLater<A>(depth, yf));

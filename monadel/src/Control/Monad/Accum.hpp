@@ -2,6 +2,9 @@
 // MonadAccum: an append-only accumulation that actions read (look) and extend (add, accum).
 // AccumT over Identity holds it; the other transformers pass every method to the monad
 // beneath and lift the result, so all layers reach one accumulation.
+//
+// An instance table MonadAccumInstance<M> names the accumulation type (`using AccumType`) and
+// defines accum, or look and add; MonadAccumDefaults<M, Self, W> supplies the others.
 #include "Control/Monad/Internal/Transformers.hpp"
 
 namespace qz::Control::Monad::Accum {
@@ -12,6 +15,29 @@ template <class M>
 struct MonadAccumInstance;
 template <class M>
 concept MonadAccum = requires { typename MonadAccumInstance<M>::AccumType; };
+
+// The defaults, for an instance that gives accum, or look and add: each is defined through the
+// others.
+template <class M, class Self, class W>
+struct MonadAccumDefaults {
+    using AccumType = W;
+    // look: accum of w -> (w, mempty).
+    static auto look() {
+        return Self::accum([](W w) { return std::pair<W, W>(std::move(w), mempty<W>()); });
+    }
+    // add w: accum of _ -> ((), w).
+    static auto add(W w) {
+        return Self::accum([w = std::move(w)](const W&) { return std::pair<Unit, W>(Unit{}, w); });
+    }
+    // accum f: look, then add the second part of f w, yielding its first part.
+    template <class F>
+    static auto accum(F f) {
+        return M::bind(Self::look(), [f = std::move(f)](W w) {
+            auto p = f(std::move(w));
+            return M::bind(Self::add(std::move(p.second)), [a = std::move(p.first)](Unit) { return M::pure(a); });
+        });
+    }
+};
 
 template <class M>
 auto look() {

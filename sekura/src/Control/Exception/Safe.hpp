@@ -13,6 +13,8 @@
 // Stored exceptions are SomeExceptionValue (one value over std::exception_ptr); an exception
 // that is not one of the runtime's counts as synchronous.
 #include "Control/Monad/Catch.hpp"
+#include "Control/Vesk.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
 #include "qz/SomeExceptionValue.hpp"
@@ -185,22 +187,26 @@ template <class M, class E, class H, class MA>
 MA handleAsync(H h, MA act, const CallStack& cs = {}) {
     return C::catch_<M, E>(std::move(act), std::move(h), pushSafe(cs, "handle").freeze());
 }
-// Results are computed values in C++: the deep forms are the plain ones.
+// The deep forms first reduce the action's result to normal form (evaluateDeep, below), so an
+// exception hidden in a deferred part of it (a qz::Lazy, a qz::List's tail) is raised inside
+// the handler's scope.
+template <class M, class MA>
+MA evaluateDeep(MA act);
 template <class M, class E, class MA, class H>
 MA catchDeep(MA act, H h, const CallStack& cs = {}) {
-    return catch_<M, E>(std::move(act), std::move(h), cs.freeze());
+    return catch_<M, E>(evaluateDeep<M>(std::move(act)), std::move(h), cs.freeze());
 }
 template <class M, class E, class H, class MA>
 MA handleDeep(H h, MA act, const CallStack& cs = {}) {
-    return catch_<M, E>(std::move(act), std::move(h), cs.freeze());
+    return catch_<M, E>(evaluateDeep<M>(std::move(act)), std::move(h), cs.freeze());
 }
 template <class M, class MA, class H>
 MA catchAnyDeep(MA act, H h, const CallStack& cs = {}) {
-    return catchAny<M>(std::move(act), std::move(h), cs);
+    return catchAny<M>(evaluateDeep<M>(std::move(act)), std::move(h), cs);
 }
 template <class M, class H, class MA>
 MA handleAnyDeep(H h, MA act, const CallStack& cs = {}) {
-    return catchAny<M>(std::move(act), std::move(h), cs);
+    return catchAny<M>(evaluateDeep<M>(std::move(act)), std::move(h), cs);
 }
 // catchJust<M, E>(sel, act, h): h of sel(e) when it is present; else e is raised again.
 template <class M, class E, class Sel, class MA, class H>
@@ -250,11 +256,11 @@ auto tryAsync(MA act, const CallStack& cs = {}) {
 }
 template <class M, class E, class MA>
 auto tryDeep(MA act, const CallStack& cs = {}) {
-    return try_<M, E>(std::move(act), cs);
+    return try_<M, E>(evaluateDeep<M>(std::move(act)), cs);
 }
 template <class M, class MA>
 auto tryAnyDeep(MA act, const CallStack& cs = {}) {
-    return tryAny<M>(std::move(act), cs);
+    return tryAny<M>(evaluateDeep<M>(std::move(act)), cs);
 }
 template <class M, class E, class Sel, class MA>
 auto tryJust(Sel sel, MA act, const CallStack& cs = {}) {
@@ -291,7 +297,7 @@ MA catches(MA act, std::vector<Handler<M, MA>> hs, const CallStack& cs = {}) {
 }
 template <class M, class MA>
 MA catchesDeep(MA act, std::vector<Handler<M, MA>> hs, const CallStack& cs = {}) {
-    return catches<M>(std::move(act), std::move(hs), cs);
+    return Safe::catches<M>(evaluateDeep<M>(std::move(act)), std::move(hs), cs);
 }
 template <class M, class MA>
 MA catchesAsync(MA act, std::vector<Handler<M, MA>> hs, const CallStack& cs = {}) {
@@ -301,10 +307,17 @@ MA catchesAsync(MA act, std::vector<Handler<M, MA>> hs, const CallStack& cs = {}
         pushSafe(pushSafe(cs, "catchAsync"), "catch"));
 }
 
-// evaluateDeep<M>(act): the action (its result is a computed value).
+// evaluateDeep<M>(act): the action, then, through liftIO, its result reduced to normal form
+// (every deferred part computed, a failure raised) before it is returned.
 template <class M, class MA>
 MA evaluateDeep(MA act) {
-    return act;
+    using A = ActionValue<MA>;
+    return M::bind(std::move(act), [](A a) {
+        return Trans::liftIO<M>(qz::IO<A>{[a = std::move(a)] {
+            qz::Control::Vesk::rnf(a);
+            return a;
+        }});
+    });
 }
 
 // ---- clean-up ------------------------------------------------------------------------------------
@@ -415,3 +428,8 @@ MA finally(MA act, MC fin, const CallStack& cs = {}) {
 }
 
 } // namespace qz::Control::Exception::Safe
+
+// The exception types' representations name this module.
+QZ_TYPEABLE(qz::Control::Exception::Safe::SyncExceptionWrapper, "sekura", "Control.Exception.Safe", "SyncExceptionWrapper")
+QZ_TYPEABLE(qz::Control::Exception::Safe::AsyncExceptionWrapper, "sekura", "Control.Exception.Safe", "AsyncExceptionWrapper")
+QZ_TYPEABLE(qz::Control::Exception::Safe::StringException, "sekura", "Control.Exception.Safe", "StringException")

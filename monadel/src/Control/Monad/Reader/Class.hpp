@@ -32,10 +32,14 @@ auto asks(G g) {
     return reader<M>(std::move(g));
 }
 
-// reader from ask.
+// reader from ask, and ask from reader.
 template <class M, class Self, class R>
 struct MonadReaderDefaults {
     using EnvType = R;
+    // ask: reader of the identity.
+    static auto ask() {
+        return Self::reader([](R r) { return r; });
+    }
     template <class G>
     static auto reader(G g) {
         return M::bind(Self::ask(), [g = std::move(g)](R r) { return M::pure(g(r)); });

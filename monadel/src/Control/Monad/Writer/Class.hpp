@@ -3,6 +3,9 @@
 // WriterT and RWST hold the output; IdentityT, ReaderT, StateT, ExceptT and MaybeT pass the
 // writer operations through, listen and pass reaching the inner ones with their own results,
 // state or failure carried along.
+//
+// An instance table MonadWriterInstance<M> names the output type (`using OutputType`) and
+// defines listen, pass and writer or tell; MonadWriterDefaults<M, Self, W> supplies the other.
 #include "Control/Monad/Internal/Transformers.hpp"
 
 namespace qz::Control::Monad::Writer::Class {
@@ -13,6 +16,20 @@ template <class M>
 struct MonadWriterInstance;
 template <class M>
 concept MonadWriter = requires { typename MonadWriterInstance<M>::OutputType; };
+
+// The defaults, for an instance that gives listen, pass and one of writer and tell: each of the
+// two is the other.
+template <class M, class Self, class W>
+struct MonadWriterDefaults {
+    using OutputType = W;
+    // writer (a, w): tell w, then return a.
+    template <class A>
+    static auto writer(std::pair<A, W> p) {
+        return M::bind(Self::tell(std::move(p.second)), [a = std::move(p.first)](Unit) { return M::pure(a); });
+    }
+    // tell w: writer ((), w).
+    static auto tell(W w) { return Self::writer(std::pair<Unit, W>(Unit{}, std::move(w))); }
+};
 
 template <class M, class A, class W>
 auto writer(std::pair<A, W> p) {

@@ -402,15 +402,11 @@ Doc ppr_bndrs(const std::optional<std::vector<TyVarBndr<Unit>>>& bs) {
 
 // ---- types -------------------------------------------------------------------------------------------
 
-namespace {
-template <class Flag>
-Doc pprForall_(ForallVisFlag f, const std::vector<TyVarBndr<Flag>>& tvs, const Cxt& ctx) {
-    if (tvs.empty()) return pprCxt(ctx);
+Doc detail::pprForallDocs(ForallVisFlag f, std::vector<Doc> binders, const Cxt& ctx) {
+    if (binders.empty()) return pprCxt(ctx);
     Doc sepDoc = f == ForallVisFlag::ForallVis ? arrow() : tDot();
-    Doc binders = hsep(mapDocs(tvs, [](const TyVarBndr<Flag>& b) { return pprTyVarBndr(b); }));
-    return bsp(bsp(bsp(tForall(), std::move(binders)), std::move(sepDoc)), pprCxt(ctx));
+    return bsp(bsp(bsp(tForall(), hsep(std::move(binders))), std::move(sepDoc)), pprCxt(ctx));
 }
-} // namespace
 
 Doc pprForall(const std::vector<TyVarBndr<Specificity>>& tvs, const Cxt& ctx) {
     return pprForall_(ForallVisFlag::ForallInvis, tvs, ctx);
@@ -595,21 +591,18 @@ Doc tyVarBndr(const TyVarBndr<Flag>& b, Wrap&& wrap) {
 }
 } // namespace
 
-Doc pprTyVarBndr(const TyVarBndr<Unit>& b) {
+Doc PprFlagInstance<Unit>::pprTyVarBndr(const TyVarBndr<Unit>& b) {
     return tyVarBndr(b, [](Unit, bool kinded, Doc d) { return kinded ? parens(std::move(d)) : d; });
 }
-Doc pprTyVarBndr(const TyVarBndr<Specificity>& b) {
+Doc PprFlagInstance<Specificity>::pprTyVarBndr(const TyVarBndr<Specificity>& b) {
     return tyVarBndr(b, [](Specificity s, bool kinded, Doc d) {
         if (s == Specificity::InferredSpec) return braces(std::move(d));
         return kinded ? parens(std::move(d)) : d;
     });
 }
-Doc pprTyVarBndr(const TyVarBndr<BndrVis>& b) {
+Doc PprFlagInstance<BndrVis>::pprTyVarBndr(const TyVarBndr<BndrVis>& b) {
     return tyVarBndr(b, [](BndrVis v, bool kinded, Doc d) { return pprBndrVis(v, kinded ? parens(std::move(d)) : d); });
 }
-Doc PprInstance<TyVarBndr<Unit>>::ppr(const TyVarBndr<Unit>& b) { return pprTyVarBndr(b); }
-Doc PprInstance<TyVarBndr<Specificity>>::ppr(const TyVarBndr<Specificity>& b) { return pprTyVarBndr(b); }
-Doc PprInstance<TyVarBndr<BndrVis>>::ppr(const TyVarBndr<BndrVis>& b) { return pprTyVarBndr(b); }
 
 Doc pprBangType(const BangType& bt) {
     const Bang& b = bt.first;

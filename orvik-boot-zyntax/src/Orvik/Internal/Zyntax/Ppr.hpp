@@ -2,6 +2,7 @@
 // The printer of syntax trees: every tree renders as Lomen source text, parenthesised by
 // precedence, with blocks in explicit layout (braces and semicolons) and compiler-generated
 // names renumbered from 0 on every rendering.
+#include "Data/Typeable.hpp"
 #include "Orvik/Internal/Zyntax/PprLib.hpp"
 #include "Orvik/Internal/Zyntax/Syntax.hpp"
 
@@ -64,7 +65,38 @@ struct TyArg {
 };
 using TypeArg = std::variant<TANormal, TyArg>;
 
+// A forall's kind: visible (its binders followed by an arrow) or not (followed by a dot).
 enum class ForallVisFlag { ForallVis, ForallInvis };
+
+// The class of binder flags (`PprFlag`): how a binder carrying flag F prints. Instances for the
+// unit flag, Specificity and BndrVis.
+template <class F>
+struct PprFlagInstance;
+template <class F>
+concept PprFlag = requires(const TyVarBndr<F>& b) {
+    { PprFlagInstance<F>::pprTyVarBndr(b) } -> std::convertible_to<Doc>;
+};
+template <>
+struct PprFlagInstance<Unit> {
+    static Doc pprTyVarBndr(const TyVarBndr<Unit>& b);
+};
+template <>
+struct PprFlagInstance<Specificity> {
+    static Doc pprTyVarBndr(const TyVarBndr<Specificity>& b);
+};
+template <>
+struct PprFlagInstance<BndrVis> {
+    static Doc pprTyVarBndr(const TyVarBndr<BndrVis>& b);
+};
+template <PprFlag F>
+Doc pprTyVarBndr(const TyVarBndr<F>& b) {
+    return PprFlagInstance<F>::pprTyVarBndr(b);
+}
+// A binder prints as its flag says.
+template <PprFlag F>
+struct PprInstance<TyVarBndr<F>> : PprDefaults<TyVarBndr<F>> {
+    static Doc ppr(const TyVarBndr<F>& b) { return PprFlagInstance<F>::pprTyVarBndr(b); }
+};
 
 #define QZ_PPR_INSTANCE(T)                                                                                           \
     template <>                                                                                                      \
@@ -110,9 +142,6 @@ QZ_PPR_INSTANCE(SourceUnpackedness)
 QZ_PPR_INSTANCE(SourceStrictness)
 QZ_PPR_INSTANCE(DecidedStrictness)
 QZ_PPR_INSTANCE(TypeArg)
-QZ_PPR_INSTANCE(TyVarBndr<Unit>)
-QZ_PPR_INSTANCE(TyVarBndr<Specificity>)
-QZ_PPR_INSTANCE(TyVarBndr<BndrVis>)
 #undef QZ_PPR_INSTANCE
 #undef QZ_PPR_INSTANCE_LIST
 
@@ -176,9 +205,19 @@ Doc pprTyApp(Precedence p, const Type& head, const std::vector<TypeArg>& args);
 Doc pprParendTypeArg(const TypeArg& a);
 Doc ppr_sig(const Name& n, const Type& t);
 
-Doc pprTyVarBndr(const TyVarBndr<Unit>& b);
-Doc pprTyVarBndr(const TyVarBndr<Specificity>& b);
-Doc pprTyVarBndr(const TyVarBndr<BndrVis>& b);
+namespace detail {
+// The forall prefix of binders already printed.
+Doc pprForallDocs(ForallVisFlag f, std::vector<Doc> binders, const Cxt& ctx);
+} // namespace detail
+// pprForall_(f, tvs, ctx): "forall", the binders, then "->" (visible) or "." (not), then the
+// context; with no binders the context alone.
+template <PprFlag F>
+Doc pprForall_(ForallVisFlag f, const std::vector<TyVarBndr<F>>& tvs, const Cxt& ctx) {
+    // From the last to the first, as the printer composes everything (see Ppr.cpp).
+    std::vector<Doc> ds(tvs.size());
+    for (std::size_t i = tvs.size(); i-- > 0;) ds[i] = PprFlagInstance<F>::pprTyVarBndr(tvs[i]);
+    return detail::pprForallDocs(f, std::move(ds), ctx);
+}
 Doc pprForall(const std::vector<TyVarBndr<Specificity>>& tvs, const Cxt& ctx);
 Doc pprForallVis(const std::vector<TyVarBndr<Unit>>& tvs, const Cxt& ctx);
 Doc pprBangType(const BangType& bt);
@@ -214,3 +253,15 @@ Doc ppr_dec(bool topLevel, const Dec& d);
 Doc where_clause(const std::vector<Dec>& ds);
 
 } // namespace qz::Orvik::Internal::Zyntax::Ppr
+
+// The rendering of the forall kind is its constructor's name; its type representation, and that
+// of a type argument, name this module.
+template <>
+struct qz::ShowInstance<qz::Orvik::Internal::Zyntax::Ppr::ForallVisFlag>
+    : qz::ShowDefaults<qz::Orvik::Internal::Zyntax::Ppr::ForallVisFlag> {
+    static void showsPrec(qz::Int, qz::Orvik::Internal::Zyntax::Ppr::ForallVisFlag f, qz::String& out) {
+        out.append(f == qz::Orvik::Internal::Zyntax::Ppr::ForallVisFlag::ForallVis ? U"ForallVis" : U"ForallInvis");
+    }
+};
+QZ_TYPEABLE(qz::Orvik::Internal::Zyntax::Ppr::ForallVisFlag, "orvik-boot-zyntax", "Orvik.Internal.Zyntax.Ppr", "ForallVisFlag")
+QZ_TYPEABLE(qz::Orvik::Internal::Zyntax::Ppr::TypeArg, "orvik-boot-zyntax", "Orvik.Internal.Zyntax.Ppr", "TypeArg")
