@@ -244,8 +244,9 @@ inline void bignat_quotrem(const MutableWordArray& q, const MutableWordArray& r,
                            const WordArray& a, const WordArray& b) noexcept {
     mpn_tdiv_qr(q.data(), r.data(), 0, a.data(), a.size(), b.data(), b.size());
 }
+// q: sa - sb + 1 limbs, shrunk to the quotient's own. Caller: sa >= sb >= 2, a > b.
 inline void bignat_quot(const MutableWordArray& q, const WordArray& a, const WordArray& b) noexcept {
-    integer_gmp_mpn_tdiv_q(q.data(), a.data(), a.size(), b.data(), b.size());
+    WA::mwaSetSize(q, integer_gmp_mpn_tdiv_q(q.data(), a.data(), a.size(), b.data(), b.size()));
 }
 inline void bignat_rem(const MutableWordArray& r, const WordArray& a, const WordArray& b) noexcept {
     integer_gmp_mpn_tdiv_r(r.data(), a.data(), a.size(), b.data(), b.size());
