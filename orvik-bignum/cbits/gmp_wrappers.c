@@ -254,9 +254,9 @@ static mp_limb_t *scratch_alloc(mp_limb_t *stack, uint64_t n, const char *func, 
  * allocation is short of the result, and the caller's nn - dn + 1 limbs never are, so it
  * writes them in place. Limbs above the normalised quotient are zeroed, so all of them are
  * defined as with the remainder-forming division, which still serves a dividend too long for
- * an integer view. */
-void integer_gmp_mpn_tdiv_q(uint64_t *qp, const uint64_t *np, int64_t nn, const uint64_t *dp,
-                            int64_t dn)
+ * an integer view. The normalised length is returned, which spares callers the trim. */
+int64_t integer_gmp_mpn_tdiv_q(uint64_t *qp, const uint64_t *np, int64_t nn, const uint64_t *dp,
+                               int64_t dn)
 {
     CHECK(nn>=dn);
     if (nn > (int64_t)INT_MAX) {
@@ -264,7 +264,9 @@ void integer_gmp_mpn_tdiv_q(uint64_t *qp, const uint64_t *np, int64_t nn, const 
         mp_limb_t *rp = scratch_alloc(stack, (uint64_t)dn, __func__, __LINE__);
         mpn_tdiv_qr(qp, rp, 0, np, nn, dp, dn);
         if (rp != stack) free(rp);
-        return;
+        int64_t k = nn - dn + 1;
+        while (k > 0 && qp[k - 1] == 0) --k;
+        return k;
     }
     mpz_t n, d, q;
     VIEW(n, np, nn);
@@ -277,7 +279,13 @@ void integer_gmp_mpn_tdiv_q(uint64_t *qp, const uint64_t *np, int64_t nn, const 
     CHECK(q->_mp_d == qp);
     const int64_t got = mp_size_abs(q->_mp_size);
     CHECK(got <= qn);
-    if (got < qn) memset(qp + got, 0, (size_t)(qn - got) * 8);
+    /* A normalised dividend leaves at most the top limb unused: store it rather than
+     * call memset, which costs more than the store on the short divisions. */
+    if (got < qn) {
+        qp[got] = 0;
+        if (qn - got > 1) memset(qp + got + 1, 0, (size_t)(qn - got - 1) * 8);
+    }
+    return got;
 }
 
 void integer_gmp_mpn_tdiv_r(uint64_t *rp, const uint64_t *np, int64_t nn, const uint64_t *dp,

@@ -42,9 +42,9 @@ int64_t integer_gmp_invert(uint64_t *rp, const uint64_t *xp, int64_t xn, const u
 uint64_t integer_gmp_invert_word(uint64_t x0, uint64_t m0);
 
 /* Truncating division keeping only the quotient or only the remainder; the quotient's
- * nn - dn + 1 limbs are all written, those above its normalised length zero. */
-void integer_gmp_mpn_tdiv_q(uint64_t *qp, const uint64_t *np, int64_t nn, const uint64_t *dp,
-                            int64_t dn);
+ * nn - dn + 1 limbs are all written, those above its normalised length (the result) zero. */
+int64_t integer_gmp_mpn_tdiv_q(uint64_t *qp, const uint64_t *np, int64_t nn, const uint64_t *dp,
+                               int64_t dn);
 void integer_gmp_mpn_tdiv_r(uint64_t *rp, const uint64_t *np, int64_t nn, const uint64_t *dp,
                             int64_t dn);
 

@@ -219,9 +219,10 @@ TEST(CWrappers, DivisionScratchOnStackAndHeap) {
         Mpz N(n), D(d), Q, R;
         mpz_tdiv_qr(Q.z, R.z, N.z, D.z);
         Limbs q(static_cast<size_t>(c.nn - c.dn + 1)), r(static_cast<size_t>(c.dn));
-        integer_gmp_mpn_tdiv_q(q.data(), n.data(), c.nn, d.data(), c.dn);
+        const int64_t qn = integer_gmp_mpn_tdiv_q(q.data(), n.data(), c.nn, d.data(), c.dn);
         integer_gmp_mpn_tdiv_r(r.data(), n.data(), c.nn, d.data(), c.dn);
         EXPECT_EQ(trimmed(q), Q.limbs()) << c.nn << "/" << c.dn;
+        EXPECT_EQ(static_cast<size_t>(qn), Q.limbs().size()) << c.nn << "/" << c.dn;
         EXPECT_EQ(trimmed(r), R.limbs()) << c.nn << "/" << c.dn;
     }
 }

@@ -140,6 +140,41 @@ TEST(IntegerDifferential, QuotientsOfTenToAHundredLimbs) {
     }
 }
 
+// A dividend one or two limbs longer than a divisor of two: the quotient lands on either side
+// of the machine int (2^63 - 1, 2^63 whose negative is the least int, 2^63 + 1) and of one
+// limb, and must come back in its canonical form with the sign of the operands.
+TEST(IntegerDifferential, QuotientsAtTheMachineIntBoundary) {
+    const Word k2p63 = Word(1) << 63;
+    struct Case {
+        Limbs q; // the quotient's magnitude
+        Word below; // subtracted from q * d: 0 keeps it exact, 1 makes the quotient q - 1
+    };
+    const Case cases[] = {
+        {{1}, 0},          {{2}, 1},          {{k2p63 - 1}, 0}, {{k2p63}, 0},
+        {{k2p63}, 1},      {{k2p63 + 1}, 0},  {{k2p63 + 1}, 1}, {{~Word(0)}, 0},
+        {{0, 1}, 0},       {{0, 1}, 1},       {{5, 7}, 0},      {{0, k2p63}, 1},
+    };
+    const Z d = Z::ofLimbs({0x9e3779b97f4a7c15u, 0x243f6a8885a308d3u});
+    for (const Case& c : cases) {
+        Z n = Z::ofLimbs(c.q);
+        mpz_mul(n.z, n.z, d.z);
+        mpz_sub_ui(n.z, n.z, c.below);
+        for (int signs = 0; signs < 4; ++signs) {
+            Z sn = n, sd = d;
+            if (signs & 1) mpz_neg(sn.z, sn.z);
+            if (signs & 2) mpz_neg(sd.z, sd.z);
+            SCOPED_TRACE(sn.str() + " / " + sd.str());
+            Integer a = intOf(sn), b = intOf(sd);
+            Z q, r;
+            mpz_tdiv_qr(q.z, r.z, sn.z, sd.z);
+            EXPECT_TRUE(matches(integerQuot(a, b), q));
+            auto [tq, tr] = integerQuotRem(a, b);
+            EXPECT_TRUE(matches(tq, q));
+            EXPECT_TRUE(matches(tr, r));
+        }
+    }
+}
+
 TEST(IntegerDifferential, Bits) {
     Gen g(777);
     for (int iter = 0; iter < 1500; ++iter) {

@@ -499,7 +499,23 @@ Integer detail::integerQuotBig(const Integer& n, const Integer& d) {
         BigNat_u q = BN::bigNatQuotWord(n.bigNat(), absW(b));
         return nNeg != (b < 0) ? neg(std::move(q)) : pos(std::move(q));
     }
-    BigNat_u q = BN::bigNatQuot(n.bigNat(), d.bigNat());
+    const BigNat_u& a = n.bigNat();
+    const BigNat_u& b = d.bigNat();
+    if (b.size() >= 2 && a.size() > b.size()) {
+        // As in integerQuotRem: more limbs settles the comparison, so the division runs
+        // straight into the result's array and the sign goes on as it is frozen.
+        WA::MutableWordArray mq = WA::newWordArray(a.size() - b.size() + 1);
+        BE::bignat_quot(mq, a, b);
+        // A quotient of two or more limbs whose top one is set (the back end may already
+        // have trimmed it) is never a machine int: freeze it as it stands.
+        const Int k = mq.size();
+        if (k >= 2 && mq[k - 1] != 0) {
+            BigNat_u r = WA::unsafeFreeze(std::move(mq));
+            return nNeg != d.isIN() ? Integer::IN(std::move(r)) : Integer::IP(std::move(r));
+        }
+        return fromMagnitude(mq, nNeg != d.isIN());
+    }
+    BigNat_u q = BN::bigNatQuot(a, b);
     return nNeg != d.isIN() ? neg(std::move(q)) : pos(std::move(q));
 }
 

@@ -11,7 +11,10 @@ namespace detail {
 
 void WordArrayBuf::badSize() { throwOverflow(); }
 
-constinit thread_local BlockCache tlBlockCache = {};
+// The model is repeated here: GCC does not carry it over from the declaration to the
+// definition, and this file's reads of the cache (every freed block) would otherwise go
+// through __tls_get_addr.
+constinit thread_local BlockCache tlBlockCache __attribute__((tls_model("initial-exec"))) = {};
 
 namespace {
 

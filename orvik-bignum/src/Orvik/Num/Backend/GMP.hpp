@@ -17,6 +17,8 @@
 
 #include <gmp.h>
 
+#include <climits>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -244,8 +246,25 @@ inline void bignat_quotrem(const MutableWordArray& q, const MutableWordArray& r,
                            const WordArray& a, const WordArray& b) noexcept {
     mpn_tdiv_qr(q.data(), r.data(), 0, a.data(), a.size(), b.data(), b.size());
 }
+// q: sa - sb + 1 limbs, shrunk to the quotient's own. Caller: sa >= sb >= 2, a > b.
+// The views of integer_gmp_mpn_tdiv_q, set up here: at ten limbs the call into the wrapper
+// and its checks were a fifth of what the quotient costs beyond GMP's own division. A
+// dividend too long for an int size still goes to the wrapper.
 inline void bignat_quot(const MutableWordArray& q, const WordArray& a, const WordArray& b) noexcept {
-    integer_gmp_mpn_tdiv_q(q.data(), a.data(), a.size(), b.data(), b.size());
+    const Int sa = a.size(), sb = b.size();
+    if (sa > Int(INT_MAX)) [[unlikely]] {
+        WA::mwaSetSize(q, integer_gmp_mpn_tdiv_q(q.data(), a.data(), sa, b.data(), sb));
+        return;
+    }
+    // Allocation 0 marks the operands read-only; the quotient's sa - sb + 1 limbs are never
+    // short of what mpz_tdiv_q needs, so it writes them in place.
+    __mpz_struct n = {0, static_cast<int>(sa), const_cast<mp_limb_t*>(a.data())};
+    __mpz_struct d = {0, static_cast<int>(sb), const_cast<mp_limb_t*>(b.data())};
+    __mpz_struct r = {static_cast<int>(sa - sb + 1), 0, q.data()};
+    mpz_tdiv_q(&r, &n, &d);
+    if (r._mp_d != q.data()) [[unlikely]]
+        std::abort(); // GMP moved the output: the limbs it freed were ours
+    WA::mwaSetSize(q, r._mp_size);
 }
 inline void bignat_rem(const MutableWordArray& r, const WordArray& a, const WordArray& b) noexcept {
     integer_gmp_mpn_tdiv_r(r.data(), a.data(), a.size(), b.data(), b.size());
