@@ -85,4 +85,11 @@ TEST(ColourNames, UnknownNamesFailWithTheNameQuoted) {
     }
 }
 
+// The lookup runs in the project's own failing contexts: lists give no element on failure.
+TEST(ColourNames, LookupInTheListMonad) {
+    const C red = SRGB::sRGB24<double>(255, 0, 0);
+    EXPECT_EQ((Names::readColourName<qz::ListF, double>(U"red")), std::vector<C>{red});
+    EXPECT_TRUE((Names::readColourName<qz::ListF, double>(U"Red")).empty());
+}
+
 } // namespace names_test_cpp

@@ -81,6 +81,15 @@ TEST(ColourSpaces, TransferFunctions) {
     EXPECT_EQ(e.transfer(0.3), 0.3);
     EXPECT_EQ(e.transferGamma, 1);
     EXPECT_EQ(qz::mempty<RGBSpace::TransferFunction<double>>().transferGamma, 1);
+    // mconcat nests to the right, ending with mempty: the gamma product shows the grouping,
+    // whichever way the monoid's mconcat is reached.
+    using TF = RGBSpace::TransferFunction<double>;
+    const std::vector<TF> ts{powerTransferFunction(0.1), powerTransferFunction(0.2), powerTransferFunction(0.3)};
+    const double right = 0.1 * (0.2 * (0.3 * 1.0));
+    ASSERT_NE(right, ((1.0 * 0.1) * 0.2) * 0.3);
+    EXPECT_EQ(qz::mconcat(ts).transferGamma, right);
+    EXPECT_EQ(qz::mconcat<TF>(ts).transferGamma, right);
+    EXPECT_EQ(qz::MonoidInstance<TF>::mconcat(ts).transferGamma, right);
 }
 
 TEST(ColourSrgb, TransferFunction) {
@@ -194,6 +203,13 @@ TEST(ColourCie, ChromaticitiesAndIlluminants) {
     const auto mid = CIE::affineCombo<double>({{0.5, c1}}, c0);
     EXPECT_EQ(mid.x, 0.5 * 0.2 + 0.5 * 0.6);
     EXPECT_EQ(CIE::affineCombo<double>({{2.0, c1}}, c0).x, -1.0 * 0.2 + 2.0 * 0.6);
+    // Chromaticities are points of the affine-space class, so the class-generic blend takes them.
+    static_assert(Internal::AffineSpace<Chromaticity<double>>);
+    using AS = Internal::AffineSpaceInstance<Chromaticity<double>>;
+    EXPECT_EQ(AS::affineCombo({{0.5, c1}}, c0), mid);
+    const Chromaticity<double> b = blend(0.25, c1, c0);
+    EXPECT_EQ(b.x, (1 - 0.25) * 0.2 + 0.25 * 0.6);
+    EXPECT_EQ(b.y, (1 - 0.25) * 0.4 + 0.25 * 0.2);
 }
 
 TEST(ColourHue, HslsvAndViews) {

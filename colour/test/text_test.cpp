@@ -1,7 +1,6 @@
 // Text forms of colours, triples, chromaticities and gamuts, byte for byte and round trips.
 #include "Data/Colour.hpp"
 #include "Data/Colour/RGB.hpp"
-#include "Data/Colour/RGB/Functor.hpp"
 #include "Data/Colour/SRGB/Linear.hpp"
 #include "fixtures.hpp"
 
@@ -136,6 +135,12 @@ TEST(ColourText, RgbTables) {
     EXPECT_EQ(qz::ApplicativeInstance<RGBm::RGBF>::ap(fs, v), (RGB<int>{2, 20, 0}));
     EXPECT_EQ(qz::ApplicativeInstance<RGBm::RGBF>::then_(v, RGB<int>{4, 5, 6}), (RGB<int>{4, 5, 6}));
     EXPECT_EQ(qz::ApplicativeInstance<RGBm::RGBF>::before(v, RGB<int>{4, 5, 6}), v);
+    // The tables come with the triple's own header, and the tag is recovered from the value.
+    static_assert(qz::Applicative<RGBm::RGBF> && std::same_as<qz::TagOf<RGB<int>>, RGBm::RGBF>);
+    EXPECT_EQ(qz::liftA2([](int x, int y) { return x - y; }, v, RGB<int>{3, 2, 1}), (RGB<int>{-2, 0, 2}));
+    std::vector<int> seen;
+    qz::fmap([&](int x) { seen.push_back(x); return x; }, v);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
     static_assert(Internal::ColourOps<Colour<double>> && Internal::ColourOps<AlphaColour<double>>);
     EXPECT_EQ(Internal::ColourOpsInstance<Colour<double>>::darken(0.5, rgb(1, 1, 1)), rgb(0.5, 0.5, 0.5));
 }

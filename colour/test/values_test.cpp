@@ -95,6 +95,12 @@ TEST(ColourValues, ChannelsAndConversions) {
 
 TEST(ColourValues, AffineCombinations) {
     const C p = rgb(1, 0, 0.5), z = rgb(0.2, 0.4, 1);
+    // Both kinds of colour are points of the affine-space class, reached through its table.
+    static_assert(Internal::AffineSpace<C> && Internal::AffineSpace<AC>);
+    static_assert(!Internal::AffineSpace<double>);
+    EXPECT_EQ(Internal::AffineSpaceInstance<C>::affineCombo({{0.25, p}}, z), Internal::affineCombo<double>({{0.25, p}}, z));
+    EXPECT_EQ(Internal::AffineSpaceInstance<AC>::affineCombo({{0.5, opaque(p)}}, opaque(z)),
+              Internal::affineCombo<double>({{0.5, opaque(p)}}, opaque(z)));
     EXPECT_EQ(Internal::affineCombo<double>({}, z), darken(1.0 - 0.0, z));
     const C m = Internal::affineCombo<double>({{0.25, p}}, z);
     EXPECT_EQ(m.green.value, 0.75 * 0.4 + 0.25 * 0.0);
@@ -129,6 +135,15 @@ TEST(ColourValues, Compositing) {
     const AC t = withOpacity(x, 0.25);
     EXPECT_EQ(qz::mconcat(std::vector<AC>{h, t, h}), over(h, over(t, over(h, transparent<double>()))));
     EXPECT_EQ(qz::sconcat(qz::NonEmpty<AC>{h, {t, h}}), over(h, over(t, h)));
+    // The right-nested mconcat rounds differently from appending from the left; the monoid's
+    // table gives it to every caller, the class-generic mconcat with an explicit type too.
+    const std::vector<AC> layers{withOpacity(rgb(0.1, 0, 0), 0.3), withOpacity(rgb(0.2, 0, 0), 0.7),
+                                 withOpacity(rgb(0.35, 0, 0), 0.6)};
+    const AC nested = over(layers[0], over(layers[1], over(layers[2], transparent<double>())));
+    ASSERT_NE(nested, over(over(over(transparent<double>(), layers[0]), layers[1]), layers[2]));
+    EXPECT_EQ(qz::mconcat(layers), nested);
+    EXPECT_EQ(qz::mconcat<AC>(layers), nested);
+    EXPECT_EQ(qz::MonoidInstance<AC>::mconcat(layers), nested);
 }
 
 TEST(ColourValues, QuantizeClampsThenRoundsToEven) {

@@ -1,5 +1,6 @@
 // List shuffles and samples: the worked examples of the standard generator, the generic path
 // against the in-line one, draw counts, prefixes, and the input/output forms.
+#include "Control/Monad/Trans/Reader.hpp"
 #include "List/Shuffle.hpp"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,23 @@ TEST(Shuffle, InputOutputFormsSplitTheStandardGenerator) {
     std::sort(zs.begin(), zs.end());
     EXPECT_EQ(zs, upTo(5));
     EXPECT_EQ(sampleIO<qz::IOm>(2, upTo(5))().size(), 2u);
+}
+
+// In a transformer stack over input/output the shared generator is split when the action
+// runs, not when it is built, once per run.
+TEST(Shuffle, InputOutputFormsInAStackSplitWhenRun) {
+    namespace R = qz::System::Random;
+    namespace Rd = qz::Control::Monad::Trans::Reader;
+    using M = Rd::ReaderTm<int, qz::IOm>;
+    auto act = shuffleIO<M>(upTo(10));
+    auto some = sampleIO<M>(3, upTo(10));
+    const StdGen before = R::theStdGen().read();
+    auto [keep, give] = R::Internal::RandomGenInstance<StdGen>::split(before);
+    EXPECT_EQ(Rd::runReaderT(act, 0)(), shuffle_(upTo(10), give));
+    EXPECT_EQ(R::theStdGen().read(), keep);
+    auto [keep2, give2] = R::Internal::RandomGenInstance<StdGen>::split(keep);
+    EXPECT_EQ(Rd::runReaderT(some, 0)(), sample_(3, upTo(10), give2));
+    EXPECT_EQ(R::theStdGen().read(), keep2);
 }
 
 } // namespace shuffle_test_cpp

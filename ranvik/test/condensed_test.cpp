@@ -96,6 +96,20 @@ std::vector<Word32> correctStepByStep(std::vector<Word32> w) {
     }
 }
 
+// The type carries the runtime's type representation, its constructor in this module.
+TEST(CondensedTable, TypeRepresentation) {
+    namespace Ty = qz::Data::Typeable;
+    using IntTableOfList = qz::System::Random::MWC::CondensedTable::CondensedTable<qz::ListF, Int>;
+    using DoubleTableOfList = qz::System::Random::MWC::CondensedTable::CondensedTable<qz::ListF, Double>;
+    const Ty::SomeTypeRep rep = Ty::someTypeRep<IntTableOfList>();
+    const Ty::TyCon con = Ty::typeRepTyCon(rep);
+    EXPECT_EQ(Ty::tyConName(con), U"CondensedTable");
+    EXPECT_EQ(Ty::tyConModule(con), U"System.Random.MWC.CondensedTable");
+    EXPECT_EQ(Ty::tyConPackage(con), U"ranvik");
+    EXPECT_EQ(qz::show(rep), U"CondensedTable [] Int");
+    EXPECT_FALSE(rep == Ty::someTypeRep<DoubleTableOfList>());
+}
+
 TEST(CondensedTable, LookupOfTwoHalves) {
     auto t = tableFromIntWeights(boxed<Word32>({{'A', 1u << 31}, {'B', 1u << 31}}));
     EXPECT_EQ(items(t.aa), copies({{'A', 128}, {'B', 128}}));

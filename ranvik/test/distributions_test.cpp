@@ -411,6 +411,15 @@ TEST(Gamma, Dirichlet) {
     Counting d;
     EXPECT_EQ(errorOf([&] { dirichlet(std::vector<Double>{1, 0, 2}, d); }), prefix + "gamma: negative alpha parameter");
     EXPECT_GT(d.n64, 0);
+    // Any traversable structure, through its class tables: an optional shape.
+    Counting e;
+    EXPECT_EQ(dirichlet(std::optional<Double>{}, e), std::nullopt);
+    EXPECT_EQ(e.draws(), 0);
+    EXPECT_EQ(dirichlet(std::optional<Double>{3.0}, e), std::optional<Double>{1.0});
+    EXPECT_GT(e.draws(), 0);
+    Counting f;
+    EXPECT_EQ(errorOf([&] { dirichlet(std::optional<Double>{-1.0}, f); }), prefix + "gamma: negative alpha parameter");
+    EXPECT_EQ(f.draws(), 0);
 }
 
 TEST(Gamma, CdfAndMoments) {

@@ -121,3 +121,15 @@ Chromaticity::Chromaticity<A> affineCombo(const std::vector<std::pair<A, Chromat
 }
 
 } // namespace qz::Data::Colour::CIE
+
+namespace qz::Data::Colour::Internal {
+
+// Chromaticities are points of an affine space over their coordinate type.
+template <qz::Num A>
+struct AffineSpaceInstance<CIE::Chromaticity::Chromaticity<A>> {
+    using Scalar = A;
+    using P = CIE::Chromaticity::Chromaticity<A>;
+    static P affineCombo(const std::vector<std::pair<A, P>>& ws, const P& z) { return CIE::affineCombo(ws, z); }
+};
+
+} // namespace qz::Data::Colour::Internal

@@ -193,10 +193,33 @@ AlphaColour<A> affineCombo(const std::vector<std::pair<A, AlphaColour<A>>>& ws, 
     for (const auto& [w, p] : ws) acc = rgbaAdd(acc, dissolve(w, p));
     return acc;
 }
-// w x1 + (1 - w) x2, the x2 term first.
-template <qz::Num A, class X>
+// The class of points with affine combinations, as a table keyed by the point type: its
+// `Scalar` is the weight type, `affineCombo(ws, z)` the combination above. Chromaticities
+// take part from Data/Colour/CIE.hpp.
+template <class P>
+struct AffineSpaceInstance;
+template <class P>
+concept AffineSpace = requires { sizeof(AffineSpaceInstance<P>); };
+template <qz::Num A>
+struct AffineSpaceInstance<Colour<A>> {
+    using Scalar = A;
+    static Colour<A> affineCombo(const std::vector<std::pair<A, Colour<A>>>& ws, const Colour<A>& z) {
+        return Internal::affineCombo(ws, z);
+    }
+};
+template <qz::Num A>
+struct AffineSpaceInstance<AlphaColour<A>> {
+    using Scalar = A;
+    static AlphaColour<A> affineCombo(const std::vector<std::pair<A, AlphaColour<A>>>& ws, const AlphaColour<A>& z) {
+        return Internal::affineCombo(ws, z);
+    }
+};
+
+// w x1 + (1 - w) x2, the x2 term first, for any point type with an affine combination.
+template <qz::Num A, AffineSpace X>
+    requires std::same_as<typename AffineSpaceInstance<X>::Scalar, A>
 X blend(const A& w, const X& x1, const X& x2) {
-    return affineCombo(std::vector<std::pair<A, X>>{{w, x1}}, x2);
+    return AffineSpaceInstance<X>::affineCombo(std::vector<std::pair<A, X>>{{w, x1}}, x2);
 }
 
 // ---- quantize -----------------------------------------------------------------------------------
@@ -255,13 +278,13 @@ struct MonoidInstance<Data::Colour::Internal::AlphaColour<A>> {
     using C = Data::Colour::Internal::AlphaColour<A>;
     static C mempty() { return Data::Colour::Internal::transparent<A>(); }
     static C mappend(const C& x, const C& y) { return Data::Colour::Internal::over(x, y); }
+    // x1 over (x2 over (... over (xn over transparent))): nested to the right, which rounds
+    // differently from appending from the left.
+    static C mconcat(const std::vector<C>& xs) {
+        auto acc = Data::Colour::Internal::transparent<A>();
+        for (std::size_t i = xs.size(); i-- > 0;) acc = Data::Colour::Internal::over(xs[i], acc);
+        return acc;
+    }
 };
-// x1 over (x2 over (... over (xn over transparent))).
-template <qz::Num A>
-Data::Colour::Internal::AlphaColour<A> mconcat(const std::vector<Data::Colour::Internal::AlphaColour<A>>& xs) {
-    auto acc = Data::Colour::Internal::transparent<A>();
-    for (std::size_t i = xs.size(); i-- > 0;) acc = Data::Colour::Internal::over(xs[i], acc);
-    return acc;
-}
 
 } // namespace qz

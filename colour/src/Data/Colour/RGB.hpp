@@ -193,3 +193,6 @@ struct ReadInstance<Data::Colour::RGB::RGBGamut> : ReadDefaults<Data::Colour::RG
 };
 
 } // namespace qz
+
+// The Functor and Applicative tables come with the type.
+#include "Data/Colour/RGB/Functor.hpp"

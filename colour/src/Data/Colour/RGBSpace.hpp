@@ -138,14 +138,12 @@ struct MonoidInstance<Data::Colour::RGBSpace::TransferFunction<A>> {
     using T = Data::Colour::RGBSpace::TransferFunction<A>;
     static T mempty() { return Data::Colour::RGBSpace::linearTransferFunction<A>(); }
     static T mappend(const T& x, const T& y) { return SemigroupInstance<T>::append(x, y); }
+    // x1 <> (x2 <> (... <> (xn <> mempty))): the gamma product ends with mempty's one.
+    static T mconcat(const std::vector<T>& xs) {
+        auto acc = Data::Colour::RGBSpace::linearTransferFunction<A>();
+        for (std::size_t i = xs.size(); i-- > 0;) acc = SemigroupInstance<T>::append(xs[i], acc);
+        return acc;
+    }
 };
-// x1 <> (x2 <> (... <> (xn <> mempty))).
-template <qz::Num A>
-Data::Colour::RGBSpace::TransferFunction<A> mconcat(const std::vector<Data::Colour::RGBSpace::TransferFunction<A>>& xs) {
-    using S = SemigroupInstance<Data::Colour::RGBSpace::TransferFunction<A>>;
-    auto acc = Data::Colour::RGBSpace::linearTransferFunction<A>();
-    for (std::size_t i = xs.size(); i-- > 0;) acc = S::append(xs[i], acc);
-    return acc;
-}
 
 } // namespace qz

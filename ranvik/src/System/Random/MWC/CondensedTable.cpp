@@ -183,4 +183,11 @@ IntTable tableBinomial(Int n, Double p) {
     return tableFromProbabilitiesInt(ks.data(), ps.data(), count);
 }
 
+const Data::Typeable::TyCon& condensedTableTyCon() {
+    namespace T = Data::Typeable;
+    static const T::TyCon c = T::mkTyCon(U"ranvik", U"System.Random.MWC.CondensedTable", U"CondensedTable", 0,
+                                         T::KindRep(T::KindRepFun{T::typeArrowsKindRep(1), T::typeArrowsKindRep(1)}));
+    return c;
+}
+
 } // namespace qz::System::Random::MWC::CondensedTable

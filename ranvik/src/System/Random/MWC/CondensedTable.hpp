@@ -15,6 +15,7 @@
 // V is a vector type constructor (Data::Vector::VectorF for boxed outcomes,
 // Data::Vector::Unboxed::VectorF for unboxed ones). The builders compute the whole table when
 // called and raise their errors then; outcomes are copied, never inspected.
+#include "Data/Typeable.hpp"
 #include "Data/Vector.hpp"
 #include "Data/Vector/Unboxed.hpp"
 #include "System/Random/Internal.hpp"
@@ -231,4 +232,16 @@ IntTable tablePoisson(Double lambda);
 // Binomial with n trials of probability p: all n + 1 probabilities by the recurrence.
 IntTable tableBinomial(Int n, Double p);
 
+// The type's constructor, of kind (Type -> Type) -> Type -> Type.
+const Data::Typeable::TyCon& condensedTableTyCon();
+
 } // namespace qz::System::Random::MWC::CondensedTable
+
+// The table takes part in no class but the runtime's type representations: the vector
+// constructor and the outcome type applied to the table's constructor.
+template <qz::Data::Typeable::Typeable V, qz::Data::Typeable::Typeable A>
+struct qz::Data::Typeable::TypeableInstance<qz::System::Random::MWC::CondensedTable::CondensedTable<V, A>> {
+    static SomeTypeRep typeRep() {
+        return applyTyCon<V, A>(qz::System::Random::MWC::CondensedTable::condensedTableTyCon());
+    }
+};

@@ -14,6 +14,8 @@
 // "System.Random.MWC.Distributions.<function>: <text>", with the call site.
 #include "Data/Vector/Unboxed.hpp"
 #include "System/Random/Internal.hpp"
+#include "qz/Monad.hpp"
+#include "qz/Traversable.hpp"
 #include "qz/Types.hpp"
 
 #include <bit>
@@ -388,6 +390,20 @@ C dirichlet(C shapes, G& g, std::source_location where = std::source_location::c
     for (const auto& x : shapes) total += x;
     for (auto& x : shapes) x = x / total;
     return shapes;
+}
+// Any other structure of the Traversable class (optional values and the like): the deviates
+// are drawn through its traversal, in its order, the total is its strict left fold, and the
+// quotients keep its shape.
+template <class T, StatefulGen G>
+    requires(!requires(T& c) {
+        { *c.begin() } -> std::convertible_to<Double&>;
+    }) && Traversable<TagOf<T>>
+T dirichlet(const T& shapes, G& g, std::source_location where = std::source_location::current()) {
+    using Data::Functor::Identity::Identity;
+    const T drawn =
+        qz::traverse<IdentityM>([&](Double a) { return Identity<Double>{gamma(a, 1, g, where)}; }, shapes).runIdentity;
+    const Double total = qz::foldl_([](Double acc, Double x) { return acc + x; }, 0.0, drawn);
+    return qz::fmap([total](Double x) { return x / total; }, drawn);
 }
 
 } // namespace qz::System::Random::MWC::Distributions
