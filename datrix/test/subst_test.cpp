@@ -2,6 +2,8 @@
 // unification; random types for the laws; deep types under the stack guard.
 #include "fixtures.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -188,7 +190,9 @@ TEST(Unify, UnifyTypesAndItsMessage) {
               "Unable to unify types (VarT a) and (AppT (ConT L) (VarT a))");
 }
 
-constexpr int depth = 100000;
+// A fifth as deep under a sanitizer, whose frames fill the stack several times over at that depth
+// and whose stack guard moves to a fresh stack every 1,024 nested steps.
+constexpr int depth = static_cast<int>(qz_test::deepSize(100000, 20000));
 Type arrowChain() {
     Type t = V(U"a");
     for (int i = 0; i < depth; ++i) t = fn(V(U"a"), t);

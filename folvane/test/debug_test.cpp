@@ -3,6 +3,8 @@
 
 #include "Folvane/Internal/Debug.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -87,13 +89,14 @@ TEST(Diag, EndlessDocumentsConvertAtOnce) {
 
 TEST(Diag, MillionDeepInSmallStack) {
     onSmallStack([] {
+        const int n = static_cast<int>(qz_test::deepSize(1000000, 100000));
         DI d = B::Empty();
-        for (int i = 0; i < 1000000; ++i) d = B::Cat(B::Char('x'), std::move(d));
+        for (int i = 0; i < n; ++i) d = B::Cat(B::Char('x'), std::move(d));
         {
             Diag<Int> g = diag(d);
             qz::String o;
             qz::showsPrec(0, g, o);
-            EXPECT_EQ(o.size(), std::size_t(1000000) * 17 + 3); // "Cat (Char 'x') (" a level, less the outer parentheses
+            EXPECT_EQ(o.size(), std::size_t(n) * 17 + 3); // "Cat (Char 'x') (" a level, less the outer parentheses
         }
         Diag<Int> kept = diag(d);
         std::vector<Char> start = showLazy(kept).take(12);

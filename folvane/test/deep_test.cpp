@@ -2,6 +2,8 @@
 // several threads at once.
 #include "Shape.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 #include <pthread.h>
 
@@ -10,7 +12,9 @@
 namespace deep_test_cpp {
 using namespace folvane_test;
 
-constexpr int million = 1000000;
+// A tenth as many under a sanitizer: still far past what a recursion per item could take on
+// the small stack.
+constexpr int million = static_cast<int>(qz_test::deepSize(1000000, 100000));
 
 // Counts the stream's elements and rendered characters without keeping it.
 std::pair<Int, Int> walk(St s) {

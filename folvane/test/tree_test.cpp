@@ -9,6 +9,8 @@
 
 #include "Data/Text/Internal/Builder.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -378,7 +380,7 @@ TEST(Tree, UnbalancedRandomStreamsPanic) {
 
 TEST(Tree, MillionDeepAndLongInSmallStack) {
     onSmallStack([] {
-        const int n = 1000000;
+        const int n = static_cast<int>(qz_test::deepSize(1000000, 100000));
         S deep = S::SEmpty();
         for (int i = 0; i < n; ++i) deep = S::SAnnPop(std::move(deep));
         deep = S::SChar('x', std::move(deep));

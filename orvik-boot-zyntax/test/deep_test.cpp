@@ -2,6 +2,8 @@
 
 #include "Text/PrettyPrint/Stack.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,9 +18,9 @@ using namespace zt;
 namespace Stack = qz::Text::PrettyPrint::Stack;
 
 // Every case runs on a thread with a small stack: a step per level of the tree would overflow it
-// long before the deepest level.
+// long before the deepest level (a tenth as deep under a sanitizer still does, many times over).
 constexpr std::size_t smallStack = std::size_t{256} << 10;
-constexpr Int depth = 100000;
+constexpr Int depth = qz_test::deepSize(100000, 10000);
 
 template <class F>
 void onSmallStack(F&& f) {

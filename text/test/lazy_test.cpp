@@ -155,8 +155,8 @@ TEST(LazyText, LazyInvariantChecksChunksWhenReached) {
 
 TEST(LazyText, MillionChunksInConstantStack) {
     // Comparing, folding, checking and destroying walk the chunks in a loop: a million chunks
-    // must not overflow the stack.
-    constexpr Int n = 1000000;
+    // must not overflow the stack (nor a tenth as many under a sanitizer, whose frames are larger).
+    constexpr Int n = qz_test::deepSize(1000000, 100000);
     Text built = builtChunks(n, "x");
     Text checked = Lz::lazyInvariant(built); // every rest deferred
     EXPECT_TRUE(Lz::equal(checked, built));  // forces them all

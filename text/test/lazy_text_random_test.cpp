@@ -190,7 +190,7 @@ TEST(LazyTextRandom, AgreesWithTheJoinedCharacters) {
 
 TEST(LazyTextDeep, ManyChunksInConstantStack) {
     onSmallStack([] {
-        constexpr Int many = 1000000;
+        constexpr Int many = qz_test::deepSize(1000000, 100000);
         {
             Text t = repeatedChunks(many, "ab");
             EXPECT_EQ(L::length(t), 2 * many);

@@ -505,7 +505,7 @@ TEST(LazyTextChunking, ResultsDoNotDependOnChunkBoundaries) {
 }
 
 TEST(LazyTextChunking, OperationsFromTheEndRunInConstantStack) {
-    const Int n = 500000;
+    const Int n = qz_test::deepSize(500000, 50000);
     Text t = repeatedChunks(n, "a");
     EXPECT_EQ(chunkSizes(L::reverse(t)).size(), std::size_t(n));
     EXPECT_EQ(chunkSizes(L::takeWhileEnd([](Char) { return true; }, t)).size(), std::size_t(n));

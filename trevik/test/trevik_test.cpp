@@ -145,15 +145,18 @@ TEST(Trevik, DeepNestingOnSmallStack) {
     struct Out {
         Int snocs = 0, appends = 0, right = 0;
     } out;
+    // A tenth as many under a sanitizer: still far past what a recursion per element could
+    // take on the small stack.
+    static constexpr int n = static_cast<int>(qz_test::deepSize(1000000, 100000));
     qz_test::onSmallStack([&out] {
         {
             Trevik<int> d;
-            for (int i = 0; i < 1000000; ++i) d = snoc(d, i);
+            for (int i = 0; i < n; ++i) d = snoc(d, i);
             out.snocs = length(d);
         }
         {
             Trevik<int> d;
-            for (int i = 0; i < 1000000; ++i) d = append(d, singleton(i));
+            for (int i = 0; i < n; ++i) d = append(d, singleton(i));
             Int k = 0, expect = 0;
             bool ordered = true;
             for (qz::List<int> l = toList(d); !l.null(); l.advance(), ++k) ordered = ordered && l.head() == expect++;
@@ -161,13 +164,13 @@ TEST(Trevik, DeepNestingOnSmallStack) {
         }
         {
             Trevik<int> d;
-            for (int i = 0; i < 1000000; ++i) d = cons(i, d);
+            for (int i = 0; i < n; ++i) d = cons(i, d);
             out.right = length(d);
         }
     });
-    EXPECT_EQ(out.snocs, 1000000);
-    EXPECT_EQ(out.appends, 1000000);
-    EXPECT_EQ(out.right, 1000000);
+    EXPECT_EQ(out.snocs, n);
+    EXPECT_EQ(out.appends, n);
+    EXPECT_EQ(out.right, n);
 }
 
 } // namespace trevik_test_cpp

@@ -87,8 +87,9 @@ TEST(LazyRightFold, DeepForcingKeepsTheThreadsIdentity) {
 TEST(LazyRightFold, AValueThatNeedsItselfIsALoopEvenOnAFreshStack) {
     // The last step asks for the value the whole fold is computing: "<<loop>>", not a wait for
     // a thread that waits for this one. (Deep enough to leave the thread's own stack; the loop
-    // unwinds every level, so not a million.)
-    constexpr I64 k = 100000;
+    // unwinds every level, so not a million; under a sanitizer, which moves to a fresh stack
+    // every 1,024 nested steps, a fifth of that.)
+    constexpr I64 k = qz_test::deepSize(100000, 20000);
     const std::vector<I64> xs = upTo(k);
     auto whole = std::make_shared<std::optional<Lazy<I64>>>();
     whole->emplace([whole, &xs] {
