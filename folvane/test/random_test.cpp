@@ -276,7 +276,9 @@ TEST(Random, RunsOfChoicesAgreeWithTheTables) {
         for (const DI& tail : tails) {
             for (Int indent : {0, 2, 4}) {
                 for (Int prefix : {0, 1, 3}) {
-                    for (int n = 1; n <= 10; ++n) {
+                    // The interpreter's work doubles with each choice: runs of up to 8 under a
+                    // sanitizer, which already meet every state the tables keep.
+                    for (int n = 1; n <= qz_test::deepSize(10, 8); ++n) {
                         DI run = D<int>::Empty();
                         for (int k = 0; k < n; ++k) run = run + choice;
                         const DI d = D<int>::Text(prefix, StrictText(std::string(std::size_t(prefix), 'p'))) + nest(indent, run + tail);
