@@ -39,6 +39,25 @@ TEST(Exception, StringExceptionTextAndEquality) {
                      prettySrcLoc(SrcLoc{"p", "M", "M.hs", 1, 2, 1, 3}) + ")\n");
     EXPECT_TRUE(stringException("a", cs) == stringException("a", {}));
     EXPECT_FALSE(stringException("a", cs) == stringException("b", cs));
+    EXPECT_TRUE(stringException("a", cs) != stringException("b", cs));
+    // Show: the text whatever the precedence, then what follows; lists in the standard layout.
+    StringException e = stringException("m\u00e9", {});
+    const std::string text = "Ravelo.Exception.throwString called with:\n\nm\u00e9\nCalled from:\n";
+    EXPECT_EQ(toUtf8(qz::show(e)), text);
+    String out;
+    qz::showsPrec(11, e, out);
+    out.append(U"rest");
+    EXPECT_EQ(toUtf8(out), text + "rest");
+    String list;
+    const StringException two[] = {e, e};
+    qz::showList(std::span<const StringException>(two), list);
+    EXPECT_EQ(toUtf8(list), "[" + text + "," + text + "]");
+    EXPECT_EQ(SomeExceptionValue::of(e).displayException(), text);
+    // Its representation names this module, apart from sekura's type of the same name.
+    namespace Ty = qz::Data::Typeable;
+    Ty::TyCon c = Ty::typeRepTyCon(Ty::someTypeRep<StringException>());
+    EXPECT_EQ(toUtf8(Ty::tyConModule(c) + U"." + Ty::tyConName(c)), "Ravelo.Exception.StringException");
+    EXPECT_FALSE(Ty::someTypeRep<StringException>() == Ty::someTypeRep<qz::Control::Exception::Safe::StringException>());
 }
 
 TEST(Exception, CatchingSkipsAsynchronousOnesUnlessAsked) {

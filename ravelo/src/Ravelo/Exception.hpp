@@ -21,10 +21,13 @@
 #include "Control/Exception/Safe.hpp"
 #include "Control/Monad/IO/Unlift.hpp"
 #include "Control/Vesk.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Show.hpp"
 #include "qz/SomeExceptionValue.hpp"
 #include "qz/Thread.hpp"
+#include "qz/Utf8.hpp"
 
 #include <optional>
 #include <string>
@@ -754,3 +757,14 @@ auto uninterruptibleMask_(MA act) {
 }
 
 } // namespace qz::Ravelo::Exception
+
+// Its own type, apart from sekura's StringException: the representation names this module.
+QZ_TYPEABLE(qz::Ravelo::Exception::StringException, "ravelo", "Ravelo.Exception", "StringException")
+
+// Shown as its text whatever the precedence, followed by what comes next.
+template <>
+struct qz::ShowInstance<qz::Ravelo::Exception::StringException> : qz::ShowDefaults<qz::Ravelo::Exception::StringException> {
+    static void showsPrec(qz::Int, const qz::Ravelo::Exception::StringException& e, qz::String& out) {
+        out.append(qz::fromUtf8(e.what()));
+    }
+};
