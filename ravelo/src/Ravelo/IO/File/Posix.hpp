@@ -20,6 +20,8 @@
 //   - every descriptor is opened close-on-exec, and opening a directory never blocks (a FIFO
 //     given as the directory opens without waiting for a writer).
 #include "System/IO.hpp"
+#include "qz/Show.hpp"
+#include "qz/Utf8.hpp"
 
 #include <functional>
 #include <optional>
@@ -134,3 +136,17 @@ auto withBinaryFileAtomic(const std::string& path, IOMode mode, F&& f) {
 }
 
 } // namespace qz::Ravelo::IO::File::Posix
+
+// The record forms above, as the Show tables generic code takes.
+template <>
+struct qz::ShowInstance<qz::Ravelo::IO::File::Posix::CFlag> : qz::ShowDefaults<qz::Ravelo::IO::File::Posix::CFlag> {
+    static void showsPrec(qz::Int d, qz::Ravelo::IO::File::Posix::CFlag f, qz::String& out) {
+        out.append(qz::fromUtf8(qz::Ravelo::IO::File::Posix::showsPrecCFlag(static_cast<int>(d), f)));
+    }
+};
+template <>
+struct qz::ShowInstance<qz::Ravelo::IO::File::Posix::CAt> : qz::ShowDefaults<qz::Ravelo::IO::File::Posix::CAt> {
+    static void showsPrec(qz::Int d, qz::Ravelo::IO::File::Posix::CAt a, qz::String& out) {
+        out.append(qz::fromUtf8(qz::Ravelo::IO::File::Posix::showsPrecCAt(static_cast<int>(d), a)));
+    }
+};
