@@ -260,6 +260,21 @@ TEST(Files, Renderings) {
     const CFlag flags[] = {CFlag{1}, CFlag{-2}};
     qz::showList(std::span<const CFlag>(flags), list);
     EXPECT_EQ(toUtf8(list), "[CFlag 1,CFlag (-2)]");
+}
+
+// The flag words combine with the bit operations of their 32-bit integer.
+TEST(Files, FlagBits) {
+    static_assert(qz::FiniteBits<CFlag> && qz::FiniteBits<CAt>);
+    EXPECT_EQ(qz::orBits(CFlag{O_RDWR}, ravelo_o_tmpfile()), (CFlag{O_RDWR | ravelo_o_tmpfile().value}));
+    EXPECT_EQ(qz::andBits(CFlag{6}, CFlag{3}), CFlag{2});
+    EXPECT_EQ(qz::xor_(CAt{6}, CAt{3}), CAt{5});
+    EXPECT_EQ(qz::complement(CFlag{0}), CFlag{-1});
+    EXPECT_TRUE(qz::testBit(ravelo_at_symlink_follow(), 10));
+    EXPECT_EQ(qz::shiftR(CFlag{-8}, 1), CFlag{-4});
+    EXPECT_EQ(qz::zeroBits<CAt>(), CAt{0});
+    EXPECT_EQ(qz::popCount(CFlag{-1}), 32);
+    EXPECT_TRUE(qz::isSigned(CAt{0}));
+    EXPECT_EQ(qz::finiteBitSize(CFlag{0}), 32);
     EXPECT_EQ(ravelo_at_fdcwd().unCAt, -100);
     EXPECT_EQ(ravelo_at_symlink_follow().unCAt, 0x400);
     EXPECT_EQ(ravelo_o_tmpfile().value, 020200000);
