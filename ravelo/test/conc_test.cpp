@@ -3,6 +3,7 @@
 #include "Ravelo/Internals/Async.hpp"
 #include "fixtures.hpp"
 #include "qz/Monoid.hpp"
+#include "qz/Utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,31 @@ TEST(Conc, EmptyFailsBeforeAnythingRuns) {
                  ConcException);
     EXPECT_FALSE(ran);
     EXPECT_THROW(runConc(concSome(act([] { return 1; })))(), ErrorCall);
+}
+
+TEST(Conc, ConcExceptionTables) {
+    const ConcException e;
+    // Rendered as its constructor at every precedence; lists in the standard layout.
+    for (Int d : {Int(0), Int(11)}) {
+        SCOPED_TRACE(d);
+        String out;
+        qz::showsPrec(d, e, out);
+        out.append(U"!");
+        EXPECT_EQ(toUtf8(out), "EmptyWithNoAlternative!");
+    }
+    String list;
+    const ConcException two[2];
+    qz::showList(std::span<const ConcException>(two), list);
+    EXPECT_EQ(toUtf8(list), "[EmptyWithNoAlternative,EmptyWithNoAlternative]");
+    EXPECT_TRUE(e == ConcException());
+    EXPECT_EQ(qz::compare(e, ConcException()), Ordering::EQ);
+    // The generic description: one constructor without fields.
+    static_assert(qz::Generic<ConcException>);
+    static_assert(std::is_same_v<qz::GenericInstance<ConcException>::Rep, std::tuple<>>);
+    EXPECT_EQ(qz::GenericInstance<ConcException>::constructors.size(), 1u);
+    EXPECT_EQ(qz::GenericInstance<ConcException>::constructors[0].name, "EmptyWithNoAlternative");
+    EXPECT_TRUE(qz::GenericInstance<ConcException>::constructors[0].fields.empty());
+    EXPECT_EQ(qz::GenericInstance<ConcException>::to(qz::GenericInstance<ConcException>::from(e)), e);
 }
 
 TEST(Conc, LiftA2CombinesInTreeOrderAndAnExceptionKillsTheRest) {

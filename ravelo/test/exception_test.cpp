@@ -1,6 +1,8 @@
 // The exception interface: direct and monadic forms, wrappers, folds, masking per step.
 #include "Ravelo/Exception.hpp"
 #include "fixtures.hpp"
+#include "qz/Lazy.hpp"
+#include "qz/List.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,25 @@ TEST(Exception, StringExceptionTextAndEquality) {
                      prettySrcLoc(SrcLoc{"p", "M", "M.hs", 1, 2, 1, 3}) + ")\n");
     EXPECT_TRUE(stringException("a", cs) == stringException("a", {}));
     EXPECT_FALSE(stringException("a", cs) == stringException("b", cs));
+    EXPECT_TRUE(stringException("a", cs) != stringException("b", cs));
+    // Show: the text whatever the precedence, then what follows; lists in the standard layout.
+    StringException e = stringException("m\u00e9", {});
+    const std::string text = "Ravelo.Exception.throwString called with:\n\nm\u00e9\nCalled from:\n";
+    EXPECT_EQ(toUtf8(qz::show(e)), text);
+    String out;
+    qz::showsPrec(11, e, out);
+    out.append(U"rest");
+    EXPECT_EQ(toUtf8(out), text + "rest");
+    String list;
+    const StringException two[] = {e, e};
+    qz::showList(std::span<const StringException>(two), list);
+    EXPECT_EQ(toUtf8(list), "[" + text + "," + text + "]");
+    EXPECT_EQ(SomeExceptionValue::of(e).displayException(), text);
+    // Its representation names this module, apart from sekura's type of the same name.
+    namespace Ty = qz::Data::Typeable;
+    Ty::TyCon c = Ty::typeRepTyCon(Ty::someTypeRep<StringException>());
+    EXPECT_EQ(toUtf8(Ty::tyConModule(c) + U"." + Ty::tyConName(c)), "Ravelo.Exception.StringException");
+    EXPECT_FALSE(Ty::someTypeRep<StringException>() == Ty::someTypeRep<qz::Control::Exception::Safe::StringException>());
 }
 
 TEST(Exception, CatchingSkipsAsynchronousOnesUnlessAsked) {
@@ -134,6 +155,61 @@ TEST(Exception, MonadicFormsRunInTheCallersMonad) {
     EXPECT_EQ(released, 1);
     auto masked = mask<RIO>([](auto restore) { return restore(ReaderT<int, IOm, MaskingState>{[](const int&) { return qz::IO<MaskingState>{[] { return getMaskingState(); }}; }}); });
     EXPECT_EQ(runReaderT(masked, 0)(), MaskingState::Unmasked);
+}
+
+// The deep forms reduce the result inside the handler's scope: a failure in a deferred part of
+// it (a list's tail, a lazy value) is caught there, where the plain forms hand it back unreduced.
+qz::List<int> hiddenTail() {
+    return qz::List<int>::cons(1, qz::List<int>::defer([]() -> qz::List<int> { throw ErrorCall("hidden tail"); }));
+}
+qz::Lazy<int> failingLazy() {
+    return qz::Lazy<int>([]() -> int { throw ErrorCall("lazy"); });
+}
+
+TEST(Exception, DeepFormsCatchWhatIsHiddenInTheResult) {
+    using L = qz::List<int>;
+    auto fallback = [](const ErrorCall& e) { return L::cons(e.message() == "hidden tail" ? 2 : 3, {}); };
+    auto anyFallback = [](const SomeExceptionValue&) { return L::cons(4, {}); };
+    // The plain catch misses it: the tail fails only later, outside the handler.
+    L plain = catch_<ErrorCall>(hiddenTail, fallback);
+    EXPECT_EQ(plain.head(), 1);
+    EXPECT_THROW(plain.toVector(), ErrorCall);
+    EXPECT_TRUE(try_<ErrorCall>(hiddenTail).isRight());
+    EXPECT_TRUE(pureTry(hiddenTail).isRight());
+
+    EXPECT_EQ(catchDeep<ErrorCall>(hiddenTail, fallback).toVector(), std::vector<int>{2});
+    EXPECT_EQ(handleDeep<ErrorCall>(fallback, hiddenTail).toVector(), std::vector<int>{2});
+    EXPECT_EQ(catchAnyDeep(hiddenTail, anyFallback).toVector(), std::vector<int>{4});
+    EXPECT_EQ(handleAnyDeep(anyFallback, hiddenTail).toVector(), std::vector<int>{4});
+    auto t = tryDeep<ErrorCall>(hiddenTail);
+    ASSERT_TRUE(t.isLeft());
+    EXPECT_EQ(t.left().message(), "hidden tail");
+    EXPECT_TRUE(tryAnyDeep(hiddenTail).isLeft());
+    EXPECT_TRUE(pureTryDeep(hiddenTail).isLeft());
+    std::vector<Handler<L>> hs{Handler<L>::of<ErrorCall>(fallback)};
+    EXPECT_EQ(catchesDeep(hiddenTail, hs).toVector(), std::vector<int>{2});
+    EXPECT_THROW(evaluateDeep(hiddenTail()), ErrorCall);
+    EXPECT_NO_THROW(evaluate(failingLazy()));
+    EXPECT_THROW(evaluateDeep(failingLazy()), ErrorCall);
+    EXPECT_TRUE(tryDeep<ErrorCall>(failingLazy).isLeft());
+    // A result that reduces without failure comes back whole.
+    auto good = [] { return L::cons(5, L::defer([] { return L::cons(6, {}); })); };
+    EXPECT_EQ(catchDeep<ErrorCall>(good, fallback).toVector(), (std::vector<int>{5, 6}));
+
+    // The monadic forms, in input/output.
+    qz::IO<L> act{hiddenTail};
+    auto io = [](const ErrorCall& e) { return qz::IO<L>([m = e.message()] { return L::cons(m == "hidden tail" ? 2 : 3, {}); }); };
+    EXPECT_EQ((catchDeep<IOm, ErrorCall>(act, io)().toVector()), std::vector<int>{2});
+    EXPECT_EQ((handleDeep<IOm, ErrorCall>(io, act)().toVector()), std::vector<int>{2});
+    EXPECT_EQ(catchAnyDeep<IOm>(act, [](const SomeExceptionValue&) { return IOm::pure(L::cons(4, {})); })().toVector(), std::vector<int>{4});
+    EXPECT_TRUE((tryDeep<IOm, ErrorCall>(act)().isLeft()));
+    EXPECT_TRUE(tryAnyDeep<IOm>(act)().isLeft());
+    EXPECT_TRUE((try_<IOm, ErrorCall>(act)().isRight()));
+    std::vector<Handler<qz::IO<L>>> ios{Handler<qz::IO<L>>::of<ErrorCall>(io)};
+    EXPECT_EQ(catchesDeep<IOm>(act, ios)().toVector(), std::vector<int>{2});
+    // evaluateDeep reduces its value as soon as the action is made, before it is performed.
+    EXPECT_THROW(evaluateDeep<IOm>(failingLazy()), ErrorCall);
+    EXPECT_EQ(evaluateDeep<IOm>(good())().toVector(), (std::vector<int>{5, 6}));
 }
 
 } // namespace exception_test_cpp

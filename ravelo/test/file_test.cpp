@@ -236,6 +236,45 @@ TEST(Files, Renderings) {
     EXPECT_EQ(showsPrecCAt(11, CAt{-100}), "(CAt {unCAt = -100})");
     EXPECT_EQ(showsPrecCFlag(0, CFlag{-1}), "CFlag (-1)");
     EXPECT_EQ(showsPrecCFlag(11, CFlag{5}), "(CFlag 5)");
+    // The same forms through the Show tables; lists in the standard layout.
+    struct Case {
+        Int d;
+        CFlag f;
+        CAt a;
+        const char* flag;
+        const char* at;
+    } cases[] = {
+        {0, CFlag{5}, CAt{3}, "CFlag 5", "CAt {unCAt = 3}"},
+        {0, CFlag{-1}, CAt{-100}, "CFlag (-1)", "CAt {unCAt = -100}"},
+        {11, CFlag{-1}, CAt{-100}, "(CFlag (-1))", "(CAt {unCAt = -100})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        String f, a;
+        qz::showsPrec(c.d, c.f, f);
+        qz::showsPrec(c.d, c.a, a);
+        EXPECT_EQ(toUtf8(f), c.flag);
+        EXPECT_EQ(toUtf8(a), c.at);
+    }
+    String list;
+    const CFlag flags[] = {CFlag{1}, CFlag{-2}};
+    qz::showList(std::span<const CFlag>(flags), list);
+    EXPECT_EQ(toUtf8(list), "[CFlag 1,CFlag (-2)]");
+}
+
+// The flag words combine with the bit operations of their 32-bit integer.
+TEST(Files, FlagBits) {
+    static_assert(qz::FiniteBits<CFlag> && qz::FiniteBits<CAt>);
+    EXPECT_EQ(qz::orBits(CFlag{O_RDWR}, ravelo_o_tmpfile()), (CFlag{O_RDWR | ravelo_o_tmpfile().value}));
+    EXPECT_EQ(qz::andBits(CFlag{6}, CFlag{3}), CFlag{2});
+    EXPECT_EQ(qz::xor_(CAt{6}, CAt{3}), CAt{5});
+    EXPECT_EQ(qz::complement(CFlag{0}), CFlag{-1});
+    EXPECT_TRUE(qz::testBit(ravelo_at_symlink_follow(), 10));
+    EXPECT_EQ(qz::shiftR(CFlag{-8}, 1), CFlag{-4});
+    EXPECT_EQ(qz::zeroBits<CAt>(), CAt{0});
+    EXPECT_EQ(qz::popCount(CFlag{-1}), 32);
+    EXPECT_TRUE(qz::isSigned(CAt{0}));
+    EXPECT_EQ(qz::finiteBitSize(CFlag{0}), 32);
     EXPECT_EQ(ravelo_at_fdcwd().unCAt, -100);
     EXPECT_EQ(ravelo_at_symlink_follow().unCAt, 0x400);
     EXPECT_EQ(ravelo_o_tmpfile().value, 020200000);

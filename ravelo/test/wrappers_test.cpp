@@ -59,6 +59,15 @@ TEST(Memoize, RunsOnceAcrossThreadsAndRemembersExceptions) {
     EXPECT_THROW(Mem::runMemoized(bad), std::runtime_error);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(Mem::showMemoized(), "<<Memoized>>");
+    // Through the Show table: the same text at any precedence, no parentheses.
+    String shown;
+    qz::showsPrec(11, m, shown);
+    EXPECT_EQ(toUtf8(shown), "<<Memoized>>");
+    EXPECT_EQ(toUtf8(qz::show(bad)), "<<Memoized>>");
+    String list;
+    const Mem::Memoized<int> two[] = {m, m};
+    qz::showList(std::span<const Mem::Memoized<int>>(two), list);
+    EXPECT_EQ(toUtf8(list), "[<<Memoized>>,<<Memoized>>]");
 }
 
 TEST(Memoize, AnAsynchronousExceptionIsNotRemembered) {

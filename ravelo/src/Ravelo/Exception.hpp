@@ -20,10 +20,14 @@
 // impureThrow) at this module; only throwString keeps the caller's stack, in the exception.
 #include "Control/Exception/Safe.hpp"
 #include "Control/Monad/IO/Unlift.hpp"
+#include "Control/Vesk.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Show.hpp"
 #include "qz/SomeExceptionValue.hpp"
 #include "qz/Thread.hpp"
+#include "qz/Utf8.hpp"
 
 #include <optional>
 #include <string>
@@ -40,6 +44,7 @@ using Control::Exception::Safe::toAsyncException;
 using Control::Exception::Safe::toSyncException;
 using Control::Monad::IO_::Unlift::MonadRavelo;
 using Control::Monad::IO_::Unlift::RunnerOf;
+using Control::Monad::IO_::Unlift::lifted;
 using Control::Monad::IO_::Unlift::unlifted;
 
 template <class E>
@@ -95,14 +100,15 @@ auto fromEitherIO(F&& f) {
     return fromEither(std::forward<F>(f)());
 }
 // evaluate x, evaluateDeep x: values are computed before they are passed in C++; the deep
-// form forces what an NFData instance can reach through the overload rnf(x), when there is one.
+// form reduces x to normal form with vesk's rnf (named in full: an unqualified call finds no
+// instance for qz::List or qz::Lazy), so a failure in a deferred part of it is raised here.
 template <class A>
 A evaluate(A x) {
     return x;
 }
 template <class A>
 A evaluateDeep(A x) {
-    if constexpr (requires { rnf(x); }) rnf(x);
+    qz::Control::Vesk::rnf(x);
     return x;
 }
 
@@ -623,10 +629,13 @@ auto bracketOnError_(MX acquire, MC release, MB use) {
 }
 
 // The deep forms: the action's result is forced fully inside the handler's scope.
+// evaluateDeep<M>(x) reduces x when the action is made, before it is performed; the action
+// then returns it.
 template <class M, class A>
     requires MonadRavelo<M>
 auto evaluateDeep(A x) {
-    return lifted<M>([x = std::move(x)]() mutable { return evaluateDeep(std::move(x)); });
+    x = evaluateDeep(std::move(x));
+    return lifted<M>([x = std::move(x)]() mutable { return std::move(x); });
 }
 template <class M, class E, class MA, class H>
     requires MonadRavelo<M>
@@ -748,3 +757,14 @@ auto uninterruptibleMask_(MA act) {
 }
 
 } // namespace qz::Ravelo::Exception
+
+// Its own type, apart from sekura's StringException: the representation names this module.
+QZ_TYPEABLE(qz::Ravelo::Exception::StringException, "ravelo", "Ravelo.Exception", "StringException")
+
+// Shown as its text whatever the precedence, followed by what comes next.
+template <>
+struct qz::ShowInstance<qz::Ravelo::Exception::StringException> : qz::ShowDefaults<qz::Ravelo::Exception::StringException> {
+    static void showsPrec(qz::Int, const qz::Ravelo::Exception::StringException& e, qz::String& out) {
+        out.append(qz::fromUtf8(e.what()));
+    }
+};

@@ -14,6 +14,7 @@
 #include "qz/IO.hpp"
 #include "qz/IORef.hpp"
 #include "qz/MVar.hpp"
+#include "qz/Show.hpp"
 
 #include <functional>
 #include <memory>
@@ -116,4 +117,10 @@ auto memoizeRef(MA act) {
 template <class A>
 struct qz::TagOfTrait<qz::Ravelo::Memoize::Memoized<A>> {
     using type = qz::Ravelo::Memoize::MemoizedF;
+};
+
+// Every memoised action shows as "<<Memoized>>", at any precedence.
+template <class A>
+struct qz::ShowInstance<qz::Ravelo::Memoize::Memoized<A>> : qz::ShowDefaults<qz::Ravelo::Memoize::Memoized<A>> {
+    static void showsPrec(qz::Int, const qz::Ravelo::Memoize::Memoized<A>&, qz::String& out) { out.append(U"<<Memoized>>"); }
 };

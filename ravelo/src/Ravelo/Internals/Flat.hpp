@@ -11,9 +11,13 @@
 // still running and waits until every thread it started has counted itself done. Results are
 // combined outside the transactions that wait for them, so a caller's function runs once.
 #include "qz/Exception.hpp"
+#include "qz/Generic.hpp"
+#include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
+#include <array>
 #include <compare>
+#include <tuple>
 
 #include <functional>
 #include <memory>
@@ -135,3 +139,21 @@ public:
 };
 
 } // namespace qz::Ravelo::Internals::Async
+
+// Rendered as its one constructor at every precedence.
+template <>
+struct qz::ShowInstance<qz::Ravelo::Internals::Async::ConcException> : qz::ShowDefaults<qz::Ravelo::Internals::Async::ConcException> {
+    static void showsPrec(qz::Int, const qz::Ravelo::Internals::Async::ConcException&, qz::String& out) {
+        out.append(U"EmptyWithNoAlternative");
+    }
+};
+
+// One constructor without fields.
+template <>
+struct qz::GenericInstance<qz::Ravelo::Internals::Async::ConcException> {
+    using T = qz::Ravelo::Internals::Async::ConcException;
+    using Rep = std::tuple<>;
+    static Rep from(const T&) { return {}; }
+    static T to(Rep) { return T{}; }
+    static constexpr std::array<qz::ConstructorInfo, 1> constructors{{{"EmptyWithNoAlternative", {}}}};
+};

@@ -20,6 +20,9 @@
 //   - every descriptor is opened close-on-exec, and opening a directory never blocks (a FIFO
 //     given as the directory opens without waiting for a writer).
 #include "System/IO.hpp"
+#include "qz/Bits.hpp"
+#include "qz/Show.hpp"
+#include "qz/Utf8.hpp"
 
 #include <functional>
 #include <optional>
@@ -134,3 +137,74 @@ auto withBinaryFileAtomic(const std::string& path, IOMode mode, F&& f) {
 }
 
 } // namespace qz::Ravelo::IO::File::Posix
+
+// The record forms above, as the Show tables generic code takes.
+template <>
+struct qz::ShowInstance<qz::Ravelo::IO::File::Posix::CFlag> : qz::ShowDefaults<qz::Ravelo::IO::File::Posix::CFlag> {
+    static void showsPrec(qz::Int d, qz::Ravelo::IO::File::Posix::CFlag f, qz::String& out) {
+        out.append(qz::fromUtf8(qz::Ravelo::IO::File::Posix::showsPrecCFlag(static_cast<int>(d), f)));
+    }
+};
+template <>
+struct qz::ShowInstance<qz::Ravelo::IO::File::Posix::CAt> : qz::ShowDefaults<qz::Ravelo::IO::File::Posix::CAt> {
+    static void showsPrec(qz::Int d, qz::Ravelo::IO::File::Posix::CAt a, qz::String& out) {
+        out.append(qz::fromUtf8(qz::Ravelo::IO::File::Posix::showsPrecCAt(static_cast<int>(d), a)));
+    }
+};
+
+namespace qz::Ravelo::IO::File::Posix::detail {
+// The bit operations of the wrapped 32-bit integer, for a wrapper whose field is `Field`.
+template <class T, std::int32_t T::*Field>
+struct Int32Bits {
+    using I = qz::BitsInstance<std::int32_t>;
+    static T w(std::int32_t v) {
+        T t{};
+        t.*Field = v;
+        return t;
+    }
+    static std::int32_t u(const T& x) { return x.*Field; }
+    static T andBits(const T& a, const T& b) { return w(I::andBits(u(a), u(b))); }
+    static T orBits(const T& a, const T& b) { return w(I::orBits(u(a), u(b))); }
+    static T xor_(const T& a, const T& b) { return w(I::xor_(u(a), u(b))); }
+    static T complement(const T& a) { return w(I::complement(u(a))); }
+    static T shift(const T& x, qz::Int i) { return w(I::shift(u(x), i)); }
+    static T rotate(const T& x, qz::Int i) { return w(I::rotate(u(x), i)); }
+    static T zeroBits() { return w(I::zeroBits()); }
+    static T bit(qz::Int i) { return w(I::bit(i)); }
+    static T setBit(const T& x, qz::Int i) { return w(I::setBit(u(x), i)); }
+    static T clearBit(const T& x, qz::Int i) { return w(I::clearBit(u(x), i)); }
+    static T complementBit(const T& x, qz::Int i) { return w(I::complementBit(u(x), i)); }
+    static bool testBit(const T& x, qz::Int i) { return I::testBit(u(x), i); }
+    static std::optional<qz::Int> bitSizeMaybe(const T& x) { return I::bitSizeMaybe(u(x)); }
+    static qz::Int bitSize(const T& x) { return I::bitSize(u(x)); }
+    static bool isSigned(const T& x) { return I::isSigned(u(x)); }
+    static T shiftL(const T& x, qz::Int i) { return w(I::shiftL(u(x), i)); }
+    static T unsafeShiftL(const T& x, qz::Int i) { return w(I::unsafeShiftL(u(x), i)); }
+    static T shiftR(const T& x, qz::Int i) { return w(I::shiftR(u(x), i)); }
+    static T unsafeShiftR(const T& x, qz::Int i) { return w(I::unsafeShiftR(u(x), i)); }
+    static T rotateL(const T& x, qz::Int i) { return w(I::rotateL(u(x), i)); }
+    static T rotateR(const T& x, qz::Int i) { return w(I::rotateR(u(x), i)); }
+    static qz::Int popCount(const T& x) { return I::popCount(u(x)); }
+};
+template <class T, std::int32_t T::*Field>
+struct Int32FiniteBits {
+    using I = qz::FiniteBitsInstance<std::int32_t>;
+    static qz::Int finiteBitSize(const T& x) { return I::finiteBitSize(x.*Field); }
+    static qz::Int countLeadingZeros(const T& x) { return I::countLeadingZeros(x.*Field); }
+    static qz::Int countTrailingZeros(const T& x) { return I::countTrailingZeros(x.*Field); }
+};
+} // namespace qz::Ravelo::IO::File::Posix::detail
+
+template <>
+struct qz::BitsInstance<qz::Ravelo::IO::File::Posix::CFlag>
+    : qz::Ravelo::IO::File::Posix::detail::Int32Bits<qz::Ravelo::IO::File::Posix::CFlag, &qz::Ravelo::IO::File::Posix::CFlag::value> {};
+template <>
+struct qz::FiniteBitsInstance<qz::Ravelo::IO::File::Posix::CFlag>
+    : qz::Ravelo::IO::File::Posix::detail::Int32FiniteBits<qz::Ravelo::IO::File::Posix::CFlag,
+                                                         &qz::Ravelo::IO::File::Posix::CFlag::value> {};
+template <>
+struct qz::BitsInstance<qz::Ravelo::IO::File::Posix::CAt>
+    : qz::Ravelo::IO::File::Posix::detail::Int32Bits<qz::Ravelo::IO::File::Posix::CAt, &qz::Ravelo::IO::File::Posix::CAt::unCAt> {};
+template <>
+struct qz::FiniteBitsInstance<qz::Ravelo::IO::File::Posix::CAt>
+    : qz::Ravelo::IO::File::Posix::detail::Int32FiniteBits<qz::Ravelo::IO::File::Posix::CAt, &qz::Ravelo::IO::File::Posix::CAt::unCAt> {};
