@@ -23,12 +23,14 @@ struct AccumTm {
     }
     template <class A, class K>
     static auto bind(AccumT<W, M, A> m, K k) -> std::invoke_result_t<K&, A> {
-        return {[m = std::move(m), k = std::move(k)](const W& w) {
-            return M::bind(m.runAccumT(w), [k, w](std::pair<A, W> p) {
-                W w1 = std::move(p.second);
-                return M::bind(k(std::move(p.first)).runAccumT(mappend(w, w1)), [w1](auto q) {
-                    q.second = mappend(w1, q.second);
-                    return M::pure(std::move(q));
+        return {[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](const W& w) {
+            return Stack::deep([&] {
+                return M::bind(m->runAccumT(w), [k = *k, w](std::pair<A, W> p) {
+                    W w1 = std::move(p.second);
+                    return M::bind(k(std::move(p.first)).runAccumT(mappend(w, w1)), [w1](auto q) {
+                        q.second = mappend(w1, q.second);
+                        return M::pure(std::move(q));
+                    });
                 });
             });
         }};

@@ -6,12 +6,19 @@
 // MonadIO).
 //
 // A transformer tag T over an inner tag M has `using Inner = M` and `static lift(App<M, A>)`.
+//
+// A chain of binds as long as the input (a traversal, a loop that binds its next round) runs
+// each step inside the one before: over a monad that binds at once the continuation runs the
+// rest before bind returns, and a left-nested chain runs its first action inside every bind.
+// So each transformer's bind makes its step under qz::Stack::deep, which goes on on a fresh
+// stack when this one runs low: one compare per step while there is room.
 #include "Control/Monad/Trans/Cell.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Monoid.hpp"
+#include "qz/Stack.hpp"
 #include "qz/Types.hpp"
 
 #include <functional>

@@ -26,10 +26,12 @@ struct ExceptTm {
     static auto bind(ExceptT<E, M, A> m, K k) -> std::invoke_result_t<K&, A> {
         using R = std::invoke_result_t<K&, A>;
         using B = typename R::value_type;
-        return R{M::bind(std::move(m.runExceptT), [k = std::move(k)](Either<E, A> ea) {
-            if (ea.isLeft()) return M::pure(Either<E, B>(Left<E>{std::move(ea.left())}));
-            return k(std::move(ea.right())).runExceptT;
-        })};
+        return Stack::deep([&] {
+            return R{M::bind(std::move(m.runExceptT), [k = std::move(k)](Either<E, A> ea) {
+                if (ea.isLeft()) return M::pure(Either<E, B>(Left<E>{std::move(ea.left())}));
+                return k(std::move(ea.right())).runExceptT;
+            })};
+        });
     }
     template <class A>
     static ExceptT<E, M, A> lift(App<M, A> m) {

@@ -27,10 +27,12 @@ struct MaybeTm {
     static auto bind(MaybeT<M, A> m, K k) -> std::invoke_result_t<K&, A> {
         using R = std::invoke_result_t<K&, A>;
         using B = typename R::value_type;
-        return R{M::bind(std::move(m.runMaybeT), [k = std::move(k)](std::optional<A> ma) {
-            if (!ma) return M::pure(std::optional<B>());
-            return k(std::move(*ma)).runMaybeT;
-        })};
+        return Stack::deep([&] {
+            return R{M::bind(std::move(m.runMaybeT), [k = std::move(k)](std::optional<A> ma) {
+                if (!ma) return M::pure(std::optional<B>());
+                return k(std::move(*ma)).runMaybeT;
+            })};
+        });
     }
     template <class A>
     static MaybeT<M, A> lift(App<M, A> m) {

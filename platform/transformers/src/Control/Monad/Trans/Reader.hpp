@@ -21,8 +21,8 @@ struct ReaderTm {
     }
     template <class A, class K>
     static auto bind(ReaderT<R, M, A> m, K k) -> std::invoke_result_t<K&, A> {
-        return {[m = std::move(m), k = std::move(k)](const R& r) {
-            return M::bind(m.runReaderT(r), [k, r](A a) { return k(std::move(a)).runReaderT(r); });
+        return {[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](const R& r) {
+            return Stack::deep([&] { return M::bind(m->runReaderT(r), [k = *k, r](A a) { return k(std::move(a)).runReaderT(r); }); });
         }};
     }
     template <class A>

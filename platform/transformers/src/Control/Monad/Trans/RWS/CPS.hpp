@@ -32,9 +32,11 @@ struct RWSTm {
     }
     template <class A, class K>
     static auto bind(RWST<R, W, S, M, A> m, K k) -> ApplyCellResult<K, A> {
-        return {[m = std::move(m), k = std::move(k)](const R& r, Cell<S> s, W w) {
-            return M::bind(m.unRWST(r, std::move(s), std::move(w)), [k, r](RWSOut<A, S, W> t) {
-                return applyCell(k, std::move(std::get<0>(t))).unRWST(r, std::move(std::get<1>(t)), std::move(std::get<2>(t)));
+        return {[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](const R& r, Cell<S> s, W w) {
+            return Stack::deep([&] {
+                return M::bind(m->unRWST(r, std::move(s), std::move(w)), [k = *k, r](RWSOut<A, S, W> t) {
+                    return applyCell(k, std::move(std::get<0>(t))).unRWST(r, std::move(std::get<1>(t)), std::move(std::get<2>(t)));
+                });
             });
         }};
     }

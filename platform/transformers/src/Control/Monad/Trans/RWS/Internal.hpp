@@ -37,13 +37,15 @@ struct RWSTmF {
     }
     template <class A, class K>
     static auto bind(RWSTF<Form, R, W, S, M, A> m, K k) -> ApplyCellResult<K, A> {
-        return {[m = std::move(m), k = std::move(k)](const R& r, Cell<S> s) {
-            return M::bind(m.runRWST(r, std::move(s)), [k, r](RWSOut<A, S, W> t) {
-                return M::bind(applyCell(k, std::move(std::get<0>(t))).runRWST(r, std::move(std::get<1>(t))),
-                               [w = std::move(std::get<2>(t))](auto u) {
-                                   std::get<2>(u) = appendCells<Form>(w, std::move(std::get<2>(u)));
-                                   return M::pure(std::move(u));
-                               });
+        return {[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](const R& r, Cell<S> s) {
+            return Stack::deep([&] {
+                return M::bind(m->runRWST(r, std::move(s)), [k = *k, r](RWSOut<A, S, W> t) {
+                    return M::bind(applyCell(k, std::move(std::get<0>(t))).runRWST(r, std::move(std::get<1>(t))),
+                                   [w = std::move(std::get<2>(t))](auto u) {
+                                       std::get<2>(u) = appendCells<Form>(w, std::move(std::get<2>(u)));
+                                       return M::pure(std::move(u));
+                                   });
+                });
             });
         }};
     }

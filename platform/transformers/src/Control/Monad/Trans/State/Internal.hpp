@@ -30,9 +30,39 @@ struct StateTmF {
     }
     template <class A, class K>
     static auto bind(StateTF<Form, S, M, A> m, K k) -> ApplyCellResult<K, A> {
-        return {[m = std::move(m), k = std::move(k)](Cell<S> s) {
-            return M::bind(m.runStateT(std::move(s)),
-                           [k](StateOut<A, S> p) { return applyCell(k, std::move(p.first)).runStateT(std::move(p.second)); });
+        return {[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](Cell<S> s) {
+            return Stack::deep([&] {
+                return M::bind(m->runStateT(std::move(s)),
+                               [k = *k](StateOut<A, S> p) { return applyCell(k, std::move(p.first)).runStateT(std::move(p.second)); });
+            });
+        }};
+    }
+    // Effects of x, then of y, and f of their results. A traversal joins its elements with
+    // this, the results so far on the left: over a monad whose continuations run once (one that
+    // binds at once, or whose actions run by call) they are handed on by move, and the pair is
+    // made by M's fmap rather than bind and pure (IO's pure copies its value at every run), so
+    // the results gathered are not copied at every element.
+    template <class F, class A, class B>
+    static auto liftA2(F f, StateTF<Form, S, M, A> x, StateTF<Form, S, M, B> y) {
+        using C = std::decay_t<std::invoke_result_t<F&, A, B>>;
+        return StateTF<Form, S, M, C>{[f = std::move(f), x = qz::detail::deepOwned(std::move(x)), y = qz::detail::deepOwned(std::move(y))](Cell<S> s) {
+            return Stack::deep([&] {
+                return M::bind(x->runStateT(std::move(s)), [f, y = *y](StateOut<A, S> p) {
+                    if constexpr (BindsAtOnce<M> || runsByCall<M>) {
+                        return FunctorInstance<M>::fmap(
+                            [f, a = std::move(p.first)](StateOut<B, S> q) mutable {
+                                return StateOut<C, S>(Cell<C>(f(std::move(a).take(), std::move(q.first).take())), std::move(q.second));
+                            },
+                            y.runStateT(std::move(p.second)));
+                    } else {
+                        return FunctorInstance<M>::fmap(
+                            [f, a = std::move(p.first)](StateOut<B, S> q) {
+                                return StateOut<C, S>(Cell<C>(f(Cell<A>(a).take(), std::move(q.first).take())), std::move(q.second));
+                            },
+                            y.runStateT(std::move(p.second)));
+                    }
+                });
+            });
         }};
     }
     template <class A>

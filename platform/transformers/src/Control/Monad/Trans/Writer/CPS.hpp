@@ -24,8 +24,10 @@ struct WriterTm {
     }
     template <class A, class K>
     static auto bind(WriterT<W, M, A> m, K k) -> std::invoke_result_t<K&, A> {
-        return {[m = std::move(m), k = std::move(k)](W w) {
-            return M::bind(m.unWriterT(std::move(w)), [k](std::pair<A, W> p) { return k(std::move(p.first)).unWriterT(std::move(p.second)); });
+        return {[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](W w) {
+            return Stack::deep([&] {
+                return M::bind(m->unWriterT(std::move(w)), [k = *k](std::pair<A, W> p) { return k(std::move(p.first)).unWriterT(std::move(p.second)); });
+            });
         }};
     }
     template <class A>

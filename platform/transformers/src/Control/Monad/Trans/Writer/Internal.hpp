@@ -31,12 +31,14 @@ struct WriterTmF {
     template <class A, class K>
     static auto bind(WriterTF<Form, W, M, A> m, K k) -> ApplyCellResult<K, A> {
         using R = ApplyCellResult<K, A>;
-        return R{M::bind(std::move(m.runWriterT), [k = std::move(k)](WriterOut<A, W> p) {
-            return M::bind(applyCell(k, std::move(p.first)).runWriterT, [w = std::move(p.second)](auto q) {
-                q.second = appendCells<Form>(w, std::move(q.second));
-                return M::pure(std::move(q));
-            });
-        })};
+        return Stack::deep([&] {
+            return R{M::bind(std::move(m.runWriterT), [k = std::move(k)](WriterOut<A, W> p) {
+                return M::bind(applyCell(k, std::move(p.first)).runWriterT, [w = std::move(p.second)](auto q) {
+                    q.second = appendCells<Form>(w, std::move(q.second));
+                    return M::pure(std::move(q));
+                });
+            })};
+        });
     }
     template <class A>
     static WriterTF<Form, W, M, A> lift(App<M, A> m) {
