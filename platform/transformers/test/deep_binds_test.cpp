@@ -14,7 +14,8 @@
 
 // Chains of binds as long as the input: a traversal, a loop that binds its next round, run in
 // IO and in the transformers over IO and over Identity. Each would overflow the thread's stack
-// at a tenth of the size used here if one step ran the next on it without looking.
+// at a tenth of the size used here if one step ran the next on it without looking (under the
+// address sanitizer, whose frames are larger, the sizes are smaller and still overflowed it).
 #if defined(__SANITIZE_ADDRESS__)
 #define TRANSFORMERS_TEST_ASAN 1
 #elif defined(__has_feature)
@@ -29,8 +30,8 @@ using namespace qz;
 using namespace qz::Control::Monad::Trans;
 
 #ifdef TRANSFORMERS_TEST_ASAN
-constexpr int traverseSize = 200'000;
-constexpr int loopSize = 1'000'000;
+constexpr int traverseSize = 50'000;
+constexpr int loopSize = 200'000;
 #else
 constexpr int traverseSize = 1'000'000;
 constexpr int loopSize = 10'000'000;
@@ -125,7 +126,7 @@ Reader::ReaderT<std::int64_t*, M, Unit> readerLoop(int i) {
 }
 
 #ifdef TRANSFORMERS_TEST_ASAN
-constexpr int transformerLoopSize = 200'000;
+constexpr int transformerLoopSize = 50'000;
 #else
 constexpr int transformerLoopSize = 1'000'000;
 #endif

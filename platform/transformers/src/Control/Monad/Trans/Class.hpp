@@ -155,12 +155,12 @@ struct IgnoresArgument<Discard<MB>> : std::true_type {};
 // m >> k
 template <class M, class MA, class MB>
 MB then(MA m, MB k) {
-    return M::bind(std::move(m), Discard<MB>{std::move(k)});
+    return qz::MonadInstance<M>::bind(std::move(m), Discard<MB>{std::move(k)});
 }
 // fmap through bind and pure.
 template <class M, class F, class MA>
 auto fmapM(F f, MA m) {
-    return M::bind(std::move(m), [f = std::move(f)](auto a) { return M::pure(f(std::move(a))); });
+    return qz::MonadInstance<M>::bind(std::move(m), [f = std::move(f)](auto a) { return qz::pure<M>(f(std::move(a))); });
 }
 
 } // namespace qz::Control::Monad::Trans
