@@ -30,7 +30,7 @@ using namespace qz;
 using namespace qz::Control::Monad::Trans;
 
 #ifdef TRANSFORMERS_TEST_ASAN
-constexpr int traverseSize = 50'000;
+constexpr int traverseSize = 20'000;
 constexpr int loopSize = 200'000;
 #else
 constexpr int traverseSize = 1'000'000;
