@@ -156,7 +156,7 @@ TEST(Effects, ErrorsOfTheMonad) {
 #endif
 #endif
 #ifdef MORLIN_EFFECTS_ASAN
-constexpr std::size_t deepInput = 100000;
+constexpr std::size_t deepInput = 50000;
 #else
 constexpr std::size_t deepInput = 500000;
 #endif

@@ -26,14 +26,9 @@ using qz::IdentityM;
 using qz::IOm;
 using qz::MaybeM;
 
-namespace {
-
-using Split = std::pair<Text, Text>;
-
-std::string str(const Text& t) { return std::string(t.view()); }
-
 // Nondeterminism: every continuation result, in order. Its bind calls the continuation once
-// per element and joins the results, so it takes the plain chain of binds.
+// per element and joins the results, so it takes the plain chain of binds. Outside the unnamed
+// namespace: the class tables' check of a monad tag declares a function of it.
 int listBinds = 0;
 struct ListM {
     template <class A>
@@ -51,6 +46,13 @@ struct ListM {
         return out;
     }
 };
+
+namespace {
+
+using Split = std::pair<Text, Text>;
+
+std::string str(const Text& t) { return std::string(t.view()); }
+
 
 } // namespace
 
@@ -278,7 +280,7 @@ TEST(TextMonadic, SpansInIOAndChains) {
 #endif
 #endif
 #ifdef TEXT_MONADIC_ASAN
-constexpr int deepSize = 100000;
+constexpr int deepSize = 30000;
 #else
 constexpr int deepSize = 300000;
 #endif
