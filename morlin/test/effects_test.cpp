@@ -147,7 +147,8 @@ TEST(Effects, ErrorsOfTheMonad) {
 
 // Each lifted action, and each step of a stream that acts in the monad, binds the rest of the
 // parse in the monad: a long input nests as many binds, which must not run out of stack. The
-// sizes are ten times those that used to.
+// sizes are ten times those that used to (under the address sanitizer, whose frames are larger,
+// the size that overflowed it plainly).
 #if defined(__SANITIZE_ADDRESS__)
 #define MORLIN_EFFECTS_ASAN 1
 #elif defined(__has_feature)

@@ -271,7 +271,8 @@ TEST(TextMonadic, SpansInIOAndChains) {
 
 // A span in a transformer binds once per character (and, over lazy text, per chunk), each step
 // run from the one before: a long text must not run out of stack. The sizes are ten times
-// those that used to.
+// those that used to (under the address sanitizer, whose frames are larger, a size that
+// overflowed it plainly).
 #if defined(__SANITIZE_ADDRESS__)
 #define TEXT_MONADIC_ASAN 1
 #elif defined(__has_feature)
