@@ -365,4 +365,64 @@ TEST(DecompressEngine, MonadicFoldsWalkEveryEvent) {
     EXPECT_EQ(c(), zlibCompress({}, Format::Raw));
 }
 
+// The folds over IO bind once per event: a stream of many one-byte chunks nests as many binds,
+// which must not run out of stack (ten times the count that used to).
+#if defined(__SANITIZE_ADDRESS__)
+#define DEFLUX_ENGINE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DEFLUX_ENGINE_ASAN 1
+#endif
+#endif
+#ifdef DEFLUX_ENGINE_ASAN
+constexpr std::size_t deepChunks = 200000;
+#else
+constexpr std::size_t deepChunks = 1000000;
+#endif
+#undef DEFLUX_ENGINE_ASAN
+
+TEST(DecompressEngine, MonadicFoldsOverManyOneByteChunks) {
+    // Bytes that do not compress, so the compressed stream is as long as they are.
+    std::string data(deepChunks, '\0');
+    std::uint32_t x = 1;
+    for (char& c : data) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 24);
+    }
+    std::size_t next = 0;
+    std::string compressed;
+    qz::IO<std::size_t> c = foldCompressStream<qz::IOm, std::size_t>(
+        [&](auto k) { return qz::IO<std::size_t>([&, k] { return k(next < data.size() ? bs(data.substr(next++, 1)) : BS())(); }); },
+        [&](const BS& o, qz::IO<std::size_t> rest) {
+            return qz::IO<std::size_t>([&, o, rest] {
+                compressed += str(o);
+                return rest() + 1;
+            });
+        },
+        qz::IO<std::size_t>([] { return std::size_t{0}; }), compressIO(Format::Zlib, defaultCompressParams()));
+    EXPECT_GT(c(), 0u);
+    EXPECT_EQ(next, data.size());
+    ASSERT_EQ(zlibDecompress(compressed, Format::Zlib), data);
+
+    ASSERT_GE(compressed.size(), deepChunks);
+    next = 0;
+    std::string out;
+    qz::IO<std::string> d = foldDecompressStream<qz::IOm, std::string>(
+        [&](auto k) {
+            return qz::IO<std::string>([&, k] { return k(next < compressed.size() ? bs(compressed.substr(next++, 1)) : BS())(); });
+        },
+        [&](const BS& o, qz::IO<std::string> rest) {
+            return qz::IO<std::string>([&, o, rest] {
+                out += str(o);
+                return rest();
+            });
+        },
+        [](const BS& u) { return qz::IO<std::string>([u] { return "end(" + str(u) + ")"; }); },
+        [](const DecompressError& e) { return qz::IO<std::string>([e] { return std::string(e.what()); }); },
+        decompressIO(Format::Zlib, defaultDecompressParams()));
+    EXPECT_EQ(d(), "end()");
+    EXPECT_EQ(next, compressed.size());
+    EXPECT_TRUE(out == data);
+}
+
 } // namespace engine_test_cpp

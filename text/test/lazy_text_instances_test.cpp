@@ -10,16 +10,8 @@
 
 namespace lazy_text_instances_test_cpp {
 
-namespace {
-
-using namespace lazy_text_test;
-namespace DD = qz::Data::Data_;
-namespace BC = qz::Data::Binary::Class;
-using binary_test::Bytes;
-using binary_test::cat;
-using binary_test::count;
-
-// A writer monad that knows no shortcut: every bind nests, as for any monad.
+// A writer monad that knows no shortcut: every bind nests, as for any monad. Outside the
+// unnamed namespace: the class tables' check of a monad tag declares a function of it.
 struct LogM {
     template <class A>
     using apply = std::pair<A, std::u32string>;
@@ -34,6 +26,16 @@ struct LogM {
         return r;
     }
 };
+
+namespace {
+
+using namespace lazy_text_test;
+namespace DD = qz::Data::Data_;
+namespace BC = qz::Data::Binary::Class;
+using binary_test::Bytes;
+using binary_test::cat;
+using binary_test::count;
+
 // A predicate that records the characters it sees.
 auto logging(Char stop) {
     return

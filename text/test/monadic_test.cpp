@@ -3,6 +3,9 @@
 #include "Data/Text.hpp"
 #include "text_core_helpers.hpp"
 
+#include "Control/Monad/Trans/State/Strict.hpp"
+#include "Control/Monad/Trans/Writer/Strict.hpp"
+#include "Data/Text/Lazy.hpp"
 #include "qz/IO.hpp"
 #include "qz/Monad.hpp"
 
@@ -23,14 +26,9 @@ using qz::IdentityM;
 using qz::IOm;
 using qz::MaybeM;
 
-namespace {
-
-using Split = std::pair<Text, Text>;
-
-std::string str(const Text& t) { return std::string(t.view()); }
-
 // Nondeterminism: every continuation result, in order. Its bind calls the continuation once
-// per element and joins the results, so it takes the plain chain of binds.
+// per element and joins the results, so it takes the plain chain of binds. Outside the unnamed
+// namespace: the class tables' check of a monad tag declares a function of it.
 int listBinds = 0;
 struct ListM {
     template <class A>
@@ -48,6 +46,13 @@ struct ListM {
         return out;
     }
 };
+
+namespace {
+
+using Split = std::pair<Text, Text>;
+
+std::string str(const Text& t) { return std::string(t.view()); }
+
 
 } // namespace
 
@@ -262,6 +267,92 @@ TEST(TextMonadic, SpansInIOAndChains) {
     got.clear();
     for (auto& [a, b] : T::spanEndM<ListM>(either, t)) got.emplace_back(str(a), str(b));
     EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"", "abc"}, {"a", "bc"}, {"ab", "c"}, {"abc", ""}}));
+}
+
+// A span in a transformer binds once per character (and, over lazy text, per chunk), each step
+// run from the one before: a long text must not run out of stack. The sizes are ten times
+// those that used to (under the address sanitizer, whose frames are larger, a size that
+// overflowed it plainly).
+#if defined(__SANITIZE_ADDRESS__)
+#define TEXT_MONADIC_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEXT_MONADIC_ASAN 1
+#endif
+#endif
+#ifdef TEXT_MONADIC_ASAN
+constexpr int deepSize = 30000;
+#else
+constexpr int deepSize = 300000;
+#endif
+#undef TEXT_MONADIC_ASAN
+
+namespace Tr = qz::Control::Monad::Trans;
+namespace St = Tr::State::Strict;
+namespace Wr = Tr::Writer::Strict;
+namespace L = qz::Data::Text::Lazy;
+namespace IL = qz::Data::Text::Internal::Lazy;
+using Count = qz::Data::Monoid::Sum<qz::Int>;
+
+// Counts the characters it is asked about in the state; passes all but 'b'.
+template <class M>
+auto countedInState(Char c) {
+    using TM = St::StateTm<qz::Int, M>;
+    return Tr::then<TM>(St::modify_<qz::Int, M>([](qz::Int n) { return n + 1; }), TM::pure(c != U'b'));
+}
+// The same, counting in the output.
+template <class M>
+auto countedInOutput(Char c) {
+    using TM = Wr::WriterTm<Count, M>;
+    return Tr::then<TM>(Wr::tell<M>(Count{1}), TM::pure(c != U'b'));
+}
+
+// n chunks "a", then "b", then "a" again.
+L::Text manyChunks(int n) {
+    L::Text t = IL::Chunk(Text("b"), IL::Chunk(Text("a"), L::Text()));
+    for (int i = 0; i < n; ++i) t = IL::Chunk(Text("a"), std::move(t));
+    return t;
+}
+
+TEST(TextMonadic, LongSpansInTransformers) {
+    const int n = deepSize;
+    const Text t(std::string(static_cast<std::size_t>(n), 'a') + "b" + std::string(static_cast<std::size_t>(n), 'a'));
+    {
+        auto out = St::runStateT(T::spanM<St::StateTm<qz::Int, IdentityM>>(countedInState<IdentityM>, t), qz::Int{0}).runIdentity;
+        EXPECT_EQ(out.first.force().first.len, n);
+        EXPECT_EQ(out.second.force(), n + 1);
+        auto end = St::runStateT(T::spanEndM<St::StateTm<qz::Int, IOm>>(countedInState<IOm>, t), qz::Int{0})();
+        EXPECT_EQ(end.first.force().second.len, n);
+        EXPECT_EQ(end.second.force(), n + 1);
+    }
+    {
+        auto out = Wr::runWriterT(T::spanM<Wr::WriterTm<Count, IdentityM>>(countedInOutput<IdentityM>, t)).runIdentity;
+        EXPECT_EQ(out.first.force().first.len, n);
+        EXPECT_EQ(out.second.force().getSum, n + 1);
+        auto end = Wr::runWriterT(T::spanEndM<Wr::WriterTm<Count, IOm>>(countedInOutput<IOm>, t))();
+        EXPECT_EQ(end.first.force().second.len, n);
+        EXPECT_EQ(end.second.force().getSum, n + 1);
+    }
+    const L::Text lt = manyChunks(n);
+    {
+        auto out = St::runStateT(L::spanM<St::StateTm<qz::Int, IdentityM>>(countedInState<IdentityM>, lt), qz::Int{0}).runIdentity;
+        EXPECT_EQ(L::length(out.first.force().first), n);
+        EXPECT_EQ(out.second.force(), n + 1);
+        auto end = St::runStateT(L::spanEndM<St::StateTm<qz::Int, IOm>>(countedInState<IOm>, lt), qz::Int{0})();
+        EXPECT_EQ(L::length(end.first.force().first), n + 1);
+        EXPECT_EQ(end.second.force(), 2);
+    }
+    {
+        auto out = Wr::runWriterT(L::spanM<Wr::WriterTm<Count, IOm>>(countedInOutput<IOm>, lt))();
+        EXPECT_EQ(L::length(out.first.force().first), n);
+        EXPECT_EQ(out.second.force().getSum, n + 1);
+        // Every character passes from the end back to the first chunk.
+        auto all = Wr::runWriterT(L::spanEndM<Wr::WriterTm<Count, IdentityM>>([](Char) {
+                       return Tr::then<Wr::WriterTm<Count, IdentityM>>(Wr::tell<IdentityM>(Count{1}), Wr::WriterTm<Count, IdentityM>::pure(true));
+                   }, manyChunks(n))).runIdentity;
+        EXPECT_EQ(L::length(all.first.force().second), n + 2);
+        EXPECT_EQ(all.second.force().getSum, n + 2);
+    }
 }
 
 }  // namespace monadic_test_cpp

@@ -147,4 +147,25 @@ TEST(TransformerClasses, FoldableAndTraversableTransformers) {
     EXPECT_TRUE(null(none));
 }
 
+// Over a base given as a functor tag with tables and no static members of its own (MaybeF,
+// ListF): the transformers reach it only through its class tables.
+TEST(TransformerClasses, OverFunctorTagsWithTablesOnly) {
+    namespace St = T::State::Strict;
+    using SM = St::StateTm<int, MaybeF>;
+    auto step = [](int x) {
+        return SM::bind(St::get<int, MaybeF>(), [x](int s) { return then<SM>(St::put<int, MaybeF>(s + x), SM::pure(s * 10)); });
+    };
+    std::optional<T::State::StateOut<int, int>> ok = St::runStateT(SM::bind(step(2), step), 1);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(T::forced(*ok), (std::pair<int, int>(30, 13)));
+    // A failure of the base ends the run.
+    auto failed = St::runStateT(SM::bind(step(2), [](int) { return T::lift<SM>(std::optional<int>()); }), 1);
+    EXPECT_FALSE(failed);
+    // Every result of a list base, each with its own state.
+    namespace Rd = T::Reader;
+    using RL = Rd::ReaderTm<int, ListF>;
+    auto both = RL::bind(T::lift<RL>(std::vector<int>{1, 2}), [](int x) { return Rd::asks<int, ListF>([x](int e) { return x * e; }); });
+    EXPECT_EQ(Rd::runReaderT(both, 5), (std::vector<int>{5, 10}));
+}
+
 } // namespace classes_test_cpp

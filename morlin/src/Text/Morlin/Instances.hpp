@@ -61,7 +61,7 @@ MorlinT<S, U, M, A> callCC(F f) {
             auto escape = [c]<class B = A>(A v) {
                 return mkPT<S, U, M, B>([c, v](const St& at) {
                     return c.template operator()<Consumed<App<M, Reply<S, U, B>>>>(
-                        C{false, M::pure(Reply<S, U, A>::Ok(v, at, unknownError(at)))});
+                        C{false, qz::pure<M>(Reply<S, U, A>::Ok(v, at, unknownError(at)))});
                 });
             };
             return runMorlinT(f(escape), st);

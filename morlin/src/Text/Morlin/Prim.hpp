@@ -299,12 +299,12 @@ Outcome runNested(const MorlinT<S, U, M, A>& p, const State<S, U>& st, Out<S, U,
             o->state.emplace(std::move(s));
             o->error = std::move(e);
             *r = kind;
-            return Step<M>::finish(M::pure(Erased()));
+            return Step<M>::finish(qz::pure<M>(Erased()));
         }
         Step<M> err(Outcome kind, ParseError e) const {
             o->error = std::move(e);
             *r = kind;
-            return Step<M>::finish(M::pure(Erased()));
+            return Step<M>::finish(qz::pure<M>(Erased()));
         }
     };
     Slot sl{&o, &r};
@@ -367,9 +367,9 @@ Step<M> bindM(Act&& act, F&& f) {
         std::decay_t<Act> a = std::forward<Act>(act);
         if (auto* v = M::valueOf(a)) return f(std::move(*v));
         // The monad ended without a value (an absent optional): so does the parse.
-        return Step<M>::finish(M::bind(std::move(a), [](auto&&) -> App<M, Erased> { __builtin_unreachable(); }));
+        return Step<M>::finish(qz::MonadInstance<M>::bind(std::move(a), [](auto&&) -> App<M, Erased> { __builtin_unreachable(); }));
     } else {
-        return Step<M>::finish(M::bind(std::forward<Act>(act), [f = std::forward<F>(f)](auto x) { return drive<M>(f(std::move(x))); }));
+        return Step<M>::finish(qz::MonadInstance<M>::bind(std::forward<Act>(act), [f = std::forward<F>(f)](auto x) { return drive<M>(f(std::move(x))); }));
     }
 }
 
@@ -1240,9 +1240,9 @@ auto runMorlinT(const MorlinT<S, U, M, A>& p, const State<S, U>& st) {
         Out<S, U, A> o;
         Outcome r = p.run(st, o);
         R reply = isOk(r) ? R::Ok(std::move(*o.value), std::move(*o.state), std::move(o.error)) : R::Error(std::move(o.error));
-        return M::pure(C{isConsumed(r), M::pure(std::move(reply))});
+        return qz::pure<M>(C{isConsumed(r), qz::pure<M>(std::move(reply))});
     }
-    auto box = [](bool consumed, R r) { return Step<M>::finish(M::pure(Erased(std::make_shared<C>(C{consumed, M::pure(std::move(r))})))); };
+    auto box = [](bool consumed, R r) { return Step<M>::finish(qz::pure<M>(Erased(std::make_shared<C>(C{consumed, qz::pure<M>(std::move(r))})))); };
     App<M, Erased> a = drive<M>(p(st, Conts<S, U, M, A>{[box](A x, St s, ParseError e) { return box(true, R::Ok(std::move(x), std::move(s), std::move(e))); },
                                                      [box](ParseError e) { return box(true, R::Error(std::move(e))); },
                                                      [box](A x, St s, ParseError e) { return box(false, R::Ok(std::move(x), std::move(s), std::move(e))); },
@@ -1254,7 +1254,7 @@ auto runMorlinT(const MorlinT<S, U, M, A>& p, const State<S, U>& st) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-    return M::bind(std::move(a), [](Erased e) { return M::pure(std::move(*static_cast<C*>(e.get()))); });
+    return qz::MonadInstance<M>::bind(std::move(a), [](Erased e) { return qz::pure<M>(std::move(*static_cast<C*>(e.get()))); });
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -1288,7 +1288,7 @@ template <class S, class U, class M, class A>
 App<M, Either<ParseError, A>> runPT(const MorlinT<S, U, M, A>& p, U u, String name, S input) {
     using E = Either<ParseError, A>;
     using St = State<S, U>;
-    auto done = [](E r) { return Step<M>::finish(M::pure(Erased(std::make_shared<E>(std::move(r))))); };
+    auto done = [](E r) { return Step<M>::finish(qz::pure<M>(Erased(std::make_shared<E>(std::move(r))))); };
     auto ok = [done](A x, St, ParseError) { return done(E(Right<A>{std::move(x)})); };
     auto err = [done](ParseError e) { return done(E(Left<ParseError>{std::move(e)})); };
     detail::fuel = detail::runFuel;
@@ -1304,10 +1304,10 @@ App<M, Either<ParseError, A>> runPT(const MorlinT<S, U, M, A>& p, U u, String na
                 Error::ErrorShapesOnly shapes(true);
                 r = p.run(st, o);
             }
-            if (isOk(r)) return M::pure(E(Right<A>{std::move(*o.value)}));
+            if (isOk(r)) return qz::pure<M>(E(Right<A>{std::move(*o.value)}));
             Error::ErrorShapesOnly messages(false);
             p.run(st, o);
-            return M::pure(E(Left<ParseError>{std::move(o.error)}));
+            return qz::pure<M>(E(Left<ParseError>{std::move(o.error)}));
         }
     }
     // The first step owns the start state, and is dropped at the driver's first bounce, so a
@@ -1316,7 +1316,7 @@ App<M, Either<ParseError, A>> runPT(const MorlinT<S, U, M, A>& p, U u, String na
                                       k = Conts<S, U, M, A>{ok, err, ok, err}] { return p(st, k); }),
                   std::nullopt};
     App<M, Erased> a = drive<M>(std::move(first));
-    return M::bind(std::move(a), [](Erased e) { return M::pure(std::move(*static_cast<E*>(e.get()))); });
+    return qz::MonadInstance<M>::bind(std::move(a), [](Erased e) { return qz::pure<M>(std::move(*static_cast<E*>(e.get()))); });
 }
 template <class S, class U, class M, class A>
 App<M, Either<ParseError, A>> runParserT(const MorlinT<S, U, M, A>& p, U u, String name, S input) {

@@ -654,10 +654,10 @@ struct Build {
     // The error p fails with at st (a parser that fails without consuming there).
     static Error::ParseError failureAt(const P<qz::Char>& p, const St& st) {
         Error::ParseError out;
-        auto done = [](auto&&...) { return Prim::Step<M>::finish(M::pure(Prim::Erased())); };
+        auto done = [](auto&&...) { return Prim::Step<M>::finish(qz::pure<M>(Prim::Erased())); };
         Prim::drive<M>(p(st, Prim::Conts<S, U, M, qz::Char>{done, done, done, [&out](Error::ParseError e) {
                                                                  out = std::move(e);
-                                                                 return Prim::Step<M>::finish(M::pure(Prim::Erased()));
+                                                                 return Prim::Step<M>::finish(qz::pure<M>(Prim::Erased()));
                                                              }}));
         return out;
     }

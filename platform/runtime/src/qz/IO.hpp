@@ -5,9 +5,11 @@
 //   ST<A>      a strict state-thread action; runST runs one (or any callable) on the spot.
 //   LazyST<A>  a lazy state-thread action. C++ runs effects eagerly, so it differs from ST
 //              only in its type; the conversions between the two rewrap without running.
+#include "qz/Stack.hpp"
 #include "qz/Types.hpp"
 
 #include <functional>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -53,6 +55,33 @@ LazyST<A> strictToLazyST(ST<A> m) {
 }
 
 namespace detail {
+// A part of a chain that may be as long as the input (the action a bind runs first, its
+// continuation holding the actions after it): destroying it destroys the chain it heads, one
+// nested destructor per link, so it is destroyed under Stack::deep, as deep runs are.
+template <class T>
+class DeepOwned {
+public:
+    explicit DeepOwned(T v) : v_(std::move(v)) {}
+    DeepOwned(const DeepOwned&) = default;
+    DeepOwned(DeepOwned&&) = default;
+    DeepOwned& operator=(const DeepOwned&) = default;
+    DeepOwned& operator=(DeepOwned&&) = default;
+    ~DeepOwned() {
+        Stack::deep([this] { v_.reset(); });
+    }
+    T& operator*() noexcept { return *v_; }
+    const T& operator*() const noexcept { return *v_; }
+    T* operator->() noexcept { return &*v_; }
+    const T* operator->() const noexcept { return &*v_; }
+
+private:
+    std::optional<T> v_;
+};
+template <class T>
+DeepOwned<std::decay_t<T>> deepOwned(T&& v) {
+    return DeepOwned<std::decay_t<T>>(std::forward<T>(v));
+}
+
 template <template <class> class Act>
 struct CallableMonad {
     template <class A>
@@ -61,24 +90,30 @@ struct CallableMonad {
     static Act<std::decay_t<A>> pure(A&& x) {
         return Act<std::decay_t<A>>{[x = std::forward<A>(x)] { return x; }};
     }
-    // m >>= k: runs m, then the action k gives for its result.
+    // m >>= k: runs m, then the action k gives for its result. Chains of them as long as the
+    // input (a loop that binds its next round, a left-nested fold) run one action inside
+    // another, so each run checks the room left and goes on on a fresh stack when it is low.
     template <class A, class K>
     static auto bind(Act<A> m, K k) -> std::invoke_result_t<K&, A> {
         using R = std::invoke_result_t<K&, A>;
-        return R{[m = std::move(m), k = std::move(k)]() mutable { return k(m())(); }};
+        return R{[m = deepOwned(std::move(m)), k = deepOwned(std::move(k))]() mutable {
+            return Stack::deep([&] { return (*k)((*m)())(); });
+        }};
     }
     template <class F, class A>
     static auto fmap(F f, Act<A> m) {
         using B = std::invoke_result_t<F&, A>;
-        return Act<B>{[f = std::move(f), m = std::move(m)]() mutable { return f(m()); }};
+        return Act<B>{[f = std::move(f), m = deepOwned(std::move(m))]() mutable { return Stack::deep([&] { return f((*m)()); }); }};
     }
     // Effects of ma, then of mb.
     template <class F, class A, class B>
     static auto liftA2(F f, Act<A> ma, Act<B> mb) {
         using C = std::invoke_result_t<F&, A, B>;
-        return Act<C>{[f = std::move(f), ma = std::move(ma), mb = std::move(mb)]() mutable {
-            A a = ma();
-            return f(std::move(a), mb());
+        return Act<C>{[f = std::move(f), ma = deepOwned(std::move(ma)), mb = deepOwned(std::move(mb))]() mutable {
+            return Stack::deep([&] {
+                A a = (*ma)();
+                return f(std::move(a), (*mb)());
+            });
         }};
     }
 };

@@ -24,6 +24,7 @@
 #include "Data/Text/Internal/Lazy/Fusion.hpp"
 #include "Data/Text/Internal/Transformation.hpp"
 #include "qz/CallStack.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/Monad.hpp"
@@ -423,9 +424,9 @@ template <class M, class F, class B>
 struct FoldlMChunks {
     std::shared_ptr<F> f;
     App<M, B> operator()(B z, Text node) const {
-        if (node.isEmpty()) return M::pure(std::move(z));
+        if (node.isEmpty()) return qz::pure<M>(std::move(z));
         FoldlMChunks self = *this;
-        return M::bind(
+        return qz::MonadInstance<M>::bind(
             Data::Text::foldlM_<M>(std::ref(*f), std::move(z), node.chunk()),
             [self = std::move(self), node](B acc) { return self(std::move(acc), node.rest()); });
     }
@@ -446,7 +447,7 @@ App<M, B> foldlM_(F f, B z, const Text& t) {
             Text next = cur.rest();
             cur = std::move(next);
         }
-        return M::pure(std::move(z));
+        return qz::pure<M>(std::move(z));
     } else if constexpr (runsByCall<M>) {
         return App<M, B>{[f = std::move(f), z = std::move(z), t]() mutable -> B {
             B acc = z;
@@ -636,18 +637,18 @@ template <class M, class P>
 struct SpanMChunks {
     std::shared_ptr<P> p;
     App<M, TextPair> operator()(Text node) const {
-        if (node.isEmpty()) return M::pure(TextPair());
+        if (node.isEmpty()) return qz::pure<M>(TextPair());
         SpanMChunks self = *this;
-        return M::bind(
+        return qz::MonadInstance<M>::bind(
             Data::Text::spanM<M>(std::ref(*p), node.chunk()),
             [self = std::move(self), node](std::pair<Strict, Strict> r) -> App<M, TextPair> {
                 if (r.second.len == 0) {
                     Strict c = node.chunk();
-                    return M::bind(self(node.rest()), [c](TextPair q) {
-                        return M::pure(TextPair(Chunk(c, std::move(q.first)), std::move(q.second)));
+                    return qz::MonadInstance<M>::bind(self(node.rest()), [c](TextPair q) {
+                        return qz::pure<M>(TextPair(Chunk(c, std::move(q.first)), std::move(q.second)));
                     });
                 }
-                return M::pure(TextPair(fromStrict(r.first), Chunk(r.second, node.restLazy())));
+                return qz::pure<M>(TextPair(fromStrict(r.first), Chunk(r.second, node.restLazy())));
             });
     }
 };
@@ -658,14 +659,14 @@ struct SpanEndMChunks {
     std::shared_ptr<const std::vector<Text>> nodes;
     // The chunks from index k back to the first; the ones after k all passed.
     App<M, TextPair> operator()(std::size_t k) const {
-        if (k == 0) return M::pure(TextPair(Text(), (*nodes)[0]));
+        if (k == 0) return qz::pure<M>(TextPair(Text(), (*nodes)[0]));
         const Text& node = (*nodes)[k - 1];
         SpanEndMChunks self = *this;
-        return M::bind(
+        return qz::MonadInstance<M>::bind(
             Data::Text::spanEndM<M>(std::ref(*p), node.chunk()),
             [self = std::move(self), k](std::pair<Strict, Strict> r) -> App<M, TextPair> {
                 if (r.first.len == 0) return self(k - 1);
-                return M::pure(self.split(k - 1, r));
+                return qz::pure<M>(self.split(k - 1, r));
             });
     }
     TextPair split(std::size_t k, const std::pair<Strict, Strict>& r) const {
@@ -706,9 +707,9 @@ App<M, std::pair<Text, Text>> spanM(P p, const Text& t) {
                     stopped.emplace(std::move(a));
                     return std::nullopt;
                 });
-            if (r) return M::pure(std::move(*r));
-            return M::bind(std::move(*stopped),
-                           [](std::pair<Strict, Strict>) { return M::pure(R()); });
+            if (r) return qz::pure<M>(std::move(*r));
+            return qz::MonadInstance<M>::bind(std::move(*stopped),
+                           [](std::pair<Strict, Strict>) { return qz::pure<M>(R()); });
         } else {
             return App<M, R>{[p = std::move(p), walk]() mutable -> R {
                 return *walk([&](const Strict& c) -> std::optional<std::pair<Strict, Strict>> {
@@ -728,7 +729,7 @@ template <class M, class P>
 App<M, std::pair<Text, Text>> spanEndM(P p, const Text& t) {
     using R = std::pair<Text, Text>;
     auto nodes = std::make_shared<const std::vector<Text>>(detail::nodesOf(t));
-    if (nodes->empty()) return M::pure(R());
+    if (nodes->empty()) return qz::pure<M>(R());
     detail::SpanEndMChunks<M, P> go{std::make_shared<P>(std::move(p)), nodes};
     if constexpr (BindsAtOnce<M>) {
         for (std::size_t k = nodes->size(); k > 0; --k) {
@@ -736,11 +737,11 @@ App<M, std::pair<Text, Text>> spanEndM(P p, const Text& t) {
                 Data::Text::spanEndM<M>(std::ref(*go.p), (*nodes)[k - 1].chunk());
             auto* v = M::valueOf(a);
             if (!v)
-                return M::bind(std::move(a),
-                               [](std::pair<Strict, Strict>) { return M::pure(R()); });
-            if (v->first.len != 0) return M::pure(go.split(k - 1, *v));
+                return qz::MonadInstance<M>::bind(std::move(a),
+                               [](std::pair<Strict, Strict>) { return qz::pure<M>(R()); });
+            if (v->first.len != 0) return qz::pure<M>(go.split(k - 1, *v));
         }
-        return M::pure(R(Text(), t));
+        return qz::pure<M>(R(Text(), t));
     } else if constexpr (runsByCall<M>) {
         return App<M, R>{[go, t]() -> R {
             for (std::size_t k = go.nodes->size(); k > 0; --k) {

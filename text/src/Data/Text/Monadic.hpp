@@ -1,6 +1,6 @@
 #pragma once
-// Folds and spans of strict text whose function answers in a monad M, given by its tag (static
-// M::pure and M::bind, as qz::IOm, qz::MaybeM, qz::IdentityM).
+// Folds and spans of strict text whose function answers in a monad M, given by its tag (any tag
+// with Monad tables: qz::IOm, qz::MaybeM, qz::IdentityM, qz::MaybeF, a transformer's tag).
 //
 // Each character costs one bind, in text order, and the caller's function is applied to the
 // next character only once the monad continues. How the steps are chained depends on the
@@ -13,6 +13,7 @@
 //   - any other monad gets the plain chain: each continuation binds the next step.
 #include "Data/Text/Internal.hpp"
 #include "Data/Text/Internal/CharSteps.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Tag.hpp"
 
@@ -35,11 +36,11 @@ struct FoldlMChain {
     Text t;
     std::shared_ptr<F> f;
     App<M, B> operator()(B acc, Int i) const {
-        if (i >= t.len) return M::pure(std::move(acc));
+        if (i >= t.len) return qz::pure<M>(std::move(acc));
         Int w;
         const Char c = Internal::CharSteps::decodeFwd(t.bytes() + i, w);
         FoldlMChain self = *this;
-        return M::bind((*f)(std::move(acc), c),
+        return qz::MonadInstance<M>::bind((*f)(std::move(acc), c),
                        [self = std::move(self), next = i + w](B z) { return self(std::move(z), next); });
     }
 };
@@ -71,13 +72,13 @@ struct SpanChain {
     Text t;
     std::shared_ptr<P> p;
     App<M, typename W::R> operator()(Int i) const {
-        if (W::done(t, i)) return M::pure(W::all(t));
+        if (W::done(t, i)) return qz::pure<M>(W::all(t));
         Int w;
         const Char c = W::decode(t, i, w);
         SpanChain self = *this;
-        return M::bind((*p)(c), [self = std::move(self), i, w](bool ok) -> App<M, typename W::R> {
+        return qz::MonadInstance<M>::bind((*p)(c), [self = std::move(self), i, w](bool ok) -> App<M, typename W::R> {
             if (ok) return self(W::next(i, w));
-            return M::pure(W::at(self.t, i));
+            return qz::pure<M>(W::at(self.t, i));
         });
     }
 };
@@ -91,15 +92,15 @@ App<M, std::pair<Text, Text>> spanWith(P p, const Text& t) {
             Int w;
             const Char c = W::decode(t, i, w);
             bool more = false;
-            App<M, R> r = M::bind(p(c), [&](bool ok) -> App<M, R> {
-                if (!ok) return M::pure(W::at(t, i));
+            App<M, R> r = qz::MonadInstance<M>::bind(p(c), [&](bool ok) -> App<M, R> {
+                if (!ok) return qz::pure<M>(W::at(t, i));
                 more = true;
-                return M::pure(R());
+                return qz::pure<M>(R());
             });
             if (!more) return r;
             i = W::next(i, w);
         }
-        return M::pure(W::all(t));
+        return qz::pure<M>(W::all(t));
     } else if constexpr (runsByCall<M>) {
         return App<M, R>{[p = std::move(p), t]() mutable -> R {
             for (Int i = W::start(t); !W::done(t, i);) {
@@ -127,14 +128,14 @@ App<M, B> foldlM_(F f, B z, const Internal::Text& t) {
             const Char c = Internal::CharSteps::decodeFwd(s, w);
             s += w;
             bool more = false;
-            App<M, B> r = M::bind(f(std::move(z), c), [&](B v) {
+            App<M, B> r = qz::MonadInstance<M>::bind(f(std::move(z), c), [&](B v) {
                 more = true;
-                return M::pure(std::move(v));
+                return qz::pure<M>(std::move(v));
             });
             if (!more) return r;
             z = std::move(*M::valueOf(r));
         }
-        return M::pure(std::move(z));
+        return qz::pure<M>(std::move(z));
     } else if constexpr (runsByCall<M>) {
         return App<M, B>{[f = std::move(f), z = std::move(z), t]() mutable -> B {
             B acc = z;

@@ -23,6 +23,7 @@
 #include "Codec/Compression/Zlib/Stream.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Tag.hpp"
@@ -274,8 +275,8 @@ App<M, R> foldCompressStream(In input, Out output, App<M, R> end, const Compress
         auto fold = self.lock();
         auto k = [fold](const CompressStream<M>& next) { return (*fold)(next); };
         if (auto* a = st.inputRequired())
-            return input([f = a->compressSupplyInput, k](const StrictByteString& c) { return M::bind(f(c), k); });
-        if (auto* a = st.outputAvailable()) return output(a->compressOutput, M::bind(a->compressNext, k));
+            return input([f = a->compressSupplyInput, k](const StrictByteString& c) { return qz::MonadInstance<M>::bind(f(c), k); });
+        if (auto* a = st.outputAvailable()) return output(a->compressOutput, qz::MonadInstance<M>::bind(a->compressNext, k));
         return end;
     };
     return (*go)(s); // the continuations inside the result keep the walk alive
@@ -288,8 +289,8 @@ App<M, R> foldDecompressStream(In input, Out output, End end, Err err, const Dec
         auto fold = self.lock();
         auto k = [fold](const DecompressStream<M>& next) { return (*fold)(next); };
         if (auto* a = st.inputRequired())
-            return input([f = a->decompressSupplyInput, k](const StrictByteString& c) { return M::bind(f(c), k); });
-        if (auto* a = st.outputAvailable()) return output(a->decompressOutput, M::bind(a->decompressNext, k));
+            return input([f = a->decompressSupplyInput, k](const StrictByteString& c) { return qz::MonadInstance<M>::bind(f(c), k); });
+        if (auto* a = st.outputAvailable()) return output(a->decompressOutput, qz::MonadInstance<M>::bind(a->decompressNext, k));
         if (auto* a = st.streamEnd()) return end(a->decompressUnconsumedInput);
         return err(st.streamError()->decompressStreamError);
     };

@@ -19,23 +19,25 @@ struct AccumTm {
     template <class A>
     static AccumT<W, M, std::decay_t<A>> pure(A&& x) {
         using B = std::decay_t<A>;
-        return {[x = B(std::forward<A>(x))](const W&) { return M::pure(std::pair<B, W>(x, mempty<W>())); }};
+        return {[x = B(std::forward<A>(x))](const W&) { return qz::pure<M>(std::pair<B, W>(x, mempty<W>())); }};
     }
     template <class A, class K>
     static auto bind(AccumT<W, M, A> m, K k) -> std::invoke_result_t<K&, A> {
-        return {[m = std::move(m), k = std::move(k)](const W& w) {
-            return M::bind(m.runAccumT(w), [k, w](std::pair<A, W> p) {
-                W w1 = std::move(p.second);
-                return M::bind(k(std::move(p.first)).runAccumT(mappend(w, w1)), [w1](auto q) {
-                    q.second = mappend(w1, q.second);
-                    return M::pure(std::move(q));
+        return {[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](const W& w) {
+            return Stack::deep([&] {
+                return qz::MonadInstance<M>::bind(m->runAccumT(w), [k = *k, w](std::pair<A, W> p) {
+                    W w1 = std::move(p.second);
+                    return qz::MonadInstance<M>::bind(k(std::move(p.first)).runAccumT(mappend(w, w1)), [w1](auto q) {
+                        q.second = mappend(w1, q.second);
+                        return qz::pure<M>(std::move(q));
+                    });
                 });
             });
         }};
     }
     template <class A>
     static AccumT<W, M, A> lift(App<M, A> m) {
-        return {[m = std::move(m)](const W&) { return M::bind(m, [](A a) { return M::pure(std::pair<A, W>(std::move(a), mempty<W>())); }); }};
+        return {[m = std::move(m)](const W&) { return qz::MonadInstance<M>::bind(m, [](A a) { return qz::pure<M>(std::pair<A, W>(std::move(a), mempty<W>())); }); }};
     }
 };
 
@@ -46,25 +48,25 @@ App<M, std::pair<A, W>> runAccumT(const AccumT<W, M, A>& m, const W& w) {
 }
 template <class W, class M, class A>
 auto evalAccumT(const AccumT<W, M, A>& m, const W& w) {
-    return M::bind(m.runAccumT(w), [](std::pair<A, W> p) { return M::pure(std::move(p.first)); });
+    return qz::MonadInstance<M>::bind(m.runAccumT(w), [](std::pair<A, W> p) { return qz::pure<M>(std::move(p.first)); });
 }
 template <class W, class M, class A>
 auto execAccumT(const AccumT<W, M, A>& m, const W& w) {
-    return M::bind(m.runAccumT(w), [](std::pair<A, W> p) { return M::pure(std::move(p.second)); });
+    return qz::MonadInstance<M>::bind(m.runAccumT(w), [](std::pair<A, W> p) { return qz::pure<M>(std::move(p.second)); });
 }
 template <class W, class M>
 AccumT<W, M, W> look() {
-    return {[](const W& w) { return M::pure(std::pair<W, W>(w, mempty<W>())); }};
+    return {[](const W& w) { return qz::pure<M>(std::pair<W, W>(w, mempty<W>())); }};
 }
 template <class W, class M>
 AccumT<W, M, Unit> add(W piece) {
-    return {[piece = std::move(piece)](const W&) { return M::pure(std::pair<Unit, W>(Unit{}, piece)); }};
+    return {[piece = std::move(piece)](const W&) { return qz::pure<M>(std::pair<Unit, W>(Unit{}, piece)); }};
 }
 // accum f: f of the accumulation gives (result, piece to append).
 template <class W, class M, class F>
 auto accum(F f) {
     using A = typename std::decay_t<std::invoke_result_t<F&, const W&>>::first_type;
-    return AccumT<W, M, A>{[f = std::move(f)](const W& w) { return M::pure(std::pair<A, W>(f(w))); }};
+    return AccumT<W, M, A>{[f = std::move(f)](const W& w) { return qz::pure<M>(std::pair<A, W>(f(w))); }};
 }
 // liftCatch: the handler runs from the accumulation the failed action started from.
 template <class Catch, class W, class M, class A, class H>

@@ -6,12 +6,19 @@
 // MonadIO).
 //
 // A transformer tag T over an inner tag M has `using Inner = M` and `static lift(App<M, A>)`.
+//
+// A chain of binds as long as the input (a traversal, a loop that binds its next round) runs
+// each step inside the one before: over a monad that binds at once the continuation runs the
+// rest before bind returns, and a left-nested chain runs its first action inside every bind.
+// So each transformer's bind makes its step under qz::Stack::deep, which goes on on a fresh
+// stack when this one runs low: one compare per step while there is room.
 #include "Control/Monad/Trans/Cell.hpp"
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Monoid.hpp"
+#include "qz/Stack.hpp"
 #include "qz/Types.hpp"
 
 #include <functional>
@@ -148,12 +155,12 @@ struct IgnoresArgument<Discard<MB>> : std::true_type {};
 // m >> k
 template <class M, class MA, class MB>
 MB then(MA m, MB k) {
-    return M::bind(std::move(m), Discard<MB>{std::move(k)});
+    return qz::MonadInstance<M>::bind(std::move(m), Discard<MB>{std::move(k)});
 }
 // fmap through bind and pure.
 template <class M, class F, class MA>
 auto fmapM(F f, MA m) {
-    return M::bind(std::move(m), [f = std::move(f)](auto a) { return M::pure(f(std::move(a))); });
+    return qz::MonadInstance<M>::bind(std::move(m), [f = std::move(f)](auto a) { return qz::pure<M>(f(std::move(a))); });
 }
 
 } // namespace qz::Control::Monad::Trans

@@ -59,7 +59,7 @@ struct ContTm {
     template <class A>
     static ContT<R, M, A> lift(App<M, A> m) {
         return {[m = std::move(m)](typename ContT<R, M, A>::K k) {
-            return Step<R, M>::done(M::bind(m, [k](A a) { return runSteps(k(std::move(a))); }));
+            return Step<R, M>::done(qz::MonadInstance<M>::bind(m, [k](A a) { return runSteps(k(std::move(a))); }));
         }};
     }
 };
@@ -71,7 +71,7 @@ App<M, R> runContT(const ContT<R, M, A>& m, K k) {
 }
 template <class M, class A>
 App<M, A> evalContT(const ContT<A, M, A>& m) {
-    return runContT(m, [](A a) { return M::pure(std::move(a)); });
+    return runContT(m, [](A a) { return qz::pure<M>(std::move(a)); });
 }
 // The escape of callCC: jumps to the continuation callCC was given, dropping its own.
 template <class R, class M, class A>

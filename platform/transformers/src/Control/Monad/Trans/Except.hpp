@@ -20,20 +20,31 @@ struct ExceptTm {
     using apply = ExceptT<E, M, A>;
     template <class A>
     static ExceptT<E, M, std::decay_t<A>> pure(A&& x) {
-        return {M::pure(Either<E, std::decay_t<A>>(Right<std::decay_t<A>>{std::forward<A>(x)}))};
+        return {qz::pure<M>(Either<E, std::decay_t<A>>(Right<std::decay_t<A>>{std::forward<A>(x)}))};
     }
+    // GCC 12 at -O2 takes the move of the Either that bind hands to a base that binds at once
+    // (Identity) for a read of an alternative never made (-Wmaybe-uninitialized).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
     template <class A, class K>
     static auto bind(ExceptT<E, M, A> m, K k) -> std::invoke_result_t<K&, A> {
         using R = std::invoke_result_t<K&, A>;
         using B = typename R::value_type;
-        return R{M::bind(std::move(m.runExceptT), [k = std::move(k)](Either<E, A> ea) {
-            if (ea.isLeft()) return M::pure(Either<E, B>(Left<E>{std::move(ea.left())}));
-            return k(std::move(ea.right())).runExceptT;
-        })};
+        return Stack::deep([&] {
+            return R{qz::MonadInstance<M>::bind(std::move(m.runExceptT), [k = std::move(k)](Either<E, A> ea) {
+                if (ea.isLeft()) return qz::pure<M>(Either<E, B>(Left<E>{std::move(ea.left())}));
+                return k(std::move(ea.right())).runExceptT;
+            })};
+        });
     }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     template <class A>
     static ExceptT<E, M, A> lift(App<M, A> m) {
-        return {M::bind(std::move(m), [](A a) { return M::pure(Either<E, A>(Right<A>{std::move(a)})); })};
+        return {qz::MonadInstance<M>::bind(std::move(m), [](A a) { return qz::pure<M>(Either<E, A>(Right<A>{std::move(a)})); })};
     }
 };
 
@@ -44,27 +55,27 @@ App<M, Either<E, A>> runExceptT(ExceptT<E, M, A> m) {
 // except: an Either as an action.
 template <class M, class E, class A>
 ExceptT<E, M, A> except(Either<E, A> e) {
-    return {M::pure(std::move(e))};
+    return {qz::pure<M>(std::move(e))};
 }
 // throwE
 template <class A, class M, class E>
 ExceptT<E, M, A> throwE(E e) {
-    return {M::pure(Either<E, A>(Left<E>{std::move(e)}))};
+    return {qz::pure<M>(Either<E, A>(Left<E>{std::move(e)}))};
 }
 // catchE m h: h runs on a Left of m; a Right passes through.
 template <class E2, class E, class M, class A, class H>
 ExceptT<E2, M, A> catchE(ExceptT<E, M, A> m, H h) {
-    return {M::bind(std::move(m.runExceptT), [h = std::move(h)](Either<E, A> ea) {
+    return {qz::MonadInstance<M>::bind(std::move(m.runExceptT), [h = std::move(h)](Either<E, A> ea) {
         if (ea.isLeft()) return h(std::move(ea.left())).runExceptT;
-        return M::pure(Either<E2, A>(Right<A>{std::move(ea.right())}));
+        return qz::pure<M>(Either<E2, A>(Right<A>{std::move(ea.right())}));
     })};
 }
 // withExceptT f m
 template <class E2, class E, class M, class A, class F>
 ExceptT<E2, M, A> withExceptT(F f, ExceptT<E, M, A> m) {
-    return {M::bind(std::move(m.runExceptT), [f = std::move(f)](Either<E, A> ea) {
-        if (ea.isLeft()) return M::pure(Either<E2, A>(Left<E2>{f(std::move(ea.left()))}));
-        return M::pure(Either<E2, A>(Right<A>{std::move(ea.right())}));
+    return {qz::MonadInstance<M>::bind(std::move(m.runExceptT), [f = std::move(f)](Either<E, A> ea) {
+        if (ea.isLeft()) return qz::pure<M>(Either<E2, A>(Left<E2>{f(std::move(ea.left()))}));
+        return qz::pure<M>(Either<E2, A>(Right<A>{std::move(ea.right())}));
     })};
 }
 // mapExceptT f m: f from App<M, Either<E, A>> to App<M2, Either<E2, B>>.

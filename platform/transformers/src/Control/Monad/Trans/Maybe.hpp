@@ -21,20 +21,22 @@ struct MaybeTm {
     using apply = MaybeT<M, A>;
     template <class A>
     static MaybeT<M, std::decay_t<A>> pure(A&& x) {
-        return {M::pure(std::optional<std::decay_t<A>>(std::forward<A>(x)))};
+        return {qz::pure<M>(std::optional<std::decay_t<A>>(std::forward<A>(x)))};
     }
     template <class A, class K>
     static auto bind(MaybeT<M, A> m, K k) -> std::invoke_result_t<K&, A> {
         using R = std::invoke_result_t<K&, A>;
         using B = typename R::value_type;
-        return R{M::bind(std::move(m.runMaybeT), [k = std::move(k)](std::optional<A> ma) {
-            if (!ma) return M::pure(std::optional<B>());
-            return k(std::move(*ma)).runMaybeT;
-        })};
+        return Stack::deep([&] {
+            return R{qz::MonadInstance<M>::bind(std::move(m.runMaybeT), [k = std::move(k)](std::optional<A> ma) {
+                if (!ma) return qz::pure<M>(std::optional<B>());
+                return k(std::move(*ma)).runMaybeT;
+            })};
+        });
     }
     template <class A>
     static MaybeT<M, A> lift(App<M, A> m) {
-        return {M::bind(std::move(m), [](A a) { return M::pure(std::optional<A>(std::move(a))); })};
+        return {qz::MonadInstance<M>::bind(std::move(m), [](A a) { return qz::pure<M>(std::optional<A>(std::move(a))); })};
     }
 };
 
@@ -45,11 +47,11 @@ App<M, std::optional<A>> runMaybeT(MaybeT<M, A> m) {
 // The early end.
 template <class M, class A>
 MaybeT<M, A> nothing() {
-    return {M::pure(std::optional<A>())};
+    return {qz::pure<M>(std::optional<A>())};
 }
 template <class M, class A>
 MaybeT<M, A> hoistMaybe(std::optional<A> x) {
-    return {M::pure(std::move(x))};
+    return {qz::pure<M>(std::move(x))};
 }
 template <class Catch, class M, class A, class H>
 MaybeT<M, A> liftCatch(Catch c, MaybeT<M, A> m, H h) {

@@ -17,12 +17,12 @@ struct ReaderTm {
     using apply = ReaderT<R, M, A>;
     template <class A>
     static ReaderT<R, M, std::decay_t<A>> pure(A&& x) {
-        return {[x = std::decay_t<A>(std::forward<A>(x))](const R&) { return M::pure(x); }};
+        return {[x = std::decay_t<A>(std::forward<A>(x))](const R&) { return qz::pure<M>(x); }};
     }
     template <class A, class K>
     static auto bind(ReaderT<R, M, A> m, K k) -> std::invoke_result_t<K&, A> {
-        return {[m = std::move(m), k = std::move(k)](const R& r) {
-            return M::bind(m.runReaderT(r), [k, r](A a) { return k(std::move(a)).runReaderT(r); });
+        return {[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](const R& r) {
+            return Stack::deep([&] { return qz::MonadInstance<M>::bind(m->runReaderT(r), [k = *k, r](A a) { return k(std::move(a)).runReaderT(r); }); });
         }};
     }
     template <class A>
@@ -38,13 +38,13 @@ App<M, A> runReaderT(const ReaderT<R, M, A>& m, const R& r) {
 // ask
 template <class R, class M>
 ReaderT<R, M, R> ask() {
-    return {[](const R& r) { return M::pure(r); }};
+    return {[](const R& r) { return qz::pure<M>(r); }};
 }
 // asks f
 template <class R, class M, class F>
 auto asks(F f) {
     using A = std::decay_t<std::invoke_result_t<F&, const R&>>;
-    return ReaderT<R, M, A>{[f = std::move(f)](const R& r) { return M::pure(f(r)); }};
+    return ReaderT<R, M, A>{[f = std::move(f)](const R& r) { return qz::pure<M>(f(r)); }};
 }
 // local f m: m run with the environment changed by f.
 template <class R, class M, class A, class F>

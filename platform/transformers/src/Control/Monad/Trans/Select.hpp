@@ -20,7 +20,7 @@ struct SelectTm {
     template <class A>
     static SelectT<R, M, std::decay_t<A>> pure(A&& x) {
         using B = std::decay_t<A>;
-        return {[x = B(std::forward<A>(x))](typename SelectT<R, M, B>::K) { return M::pure(x); }};
+        return {[x = B(std::forward<A>(x))](typename SelectT<R, M, B>::K) { return qz::pure<M>(x); }};
     }
     // m >>= f: m picks its candidate rating each x by running f x on to the end with k.
     template <class A, class F>
@@ -28,8 +28,8 @@ struct SelectTm {
         using Res = std::invoke_result_t<F&, A>;
         return Res{[m = std::move(m), f = std::move(f)](typename Res::K k) {
             auto ym = [f, k](A x) { return f(std::move(x)).runSelectT(k); };
-            typename SelectT<R, M, A>::K rate = [ym, k](A x) { return M::bind(ym(std::move(x)), k); };
-            return M::bind(m.runSelectT(rate), ym);
+            typename SelectT<R, M, A>::K rate = [ym, k](A x) { return qz::MonadInstance<M>::bind(ym(std::move(x)), k); };
+            return qz::MonadInstance<M>::bind(m.runSelectT(rate), ym);
         }};
     }
     template <class A>

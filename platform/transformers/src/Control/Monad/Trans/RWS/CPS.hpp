@@ -28,20 +28,22 @@ struct RWSTm {
     template <class A>
     static RWST<R, W, S, M, std::decay_t<A>> pure(A&& x) {
         using B = std::decay_t<A>;
-        return {[x = B(std::forward<A>(x))](const R&, Cell<S> s, W w) { return M::pure(RWSOut<B, S, W>(Cell<B>(x), std::move(s), std::move(w))); }};
+        return {[x = B(std::forward<A>(x))](const R&, Cell<S> s, W w) { return qz::pure<M>(RWSOut<B, S, W>(Cell<B>(x), std::move(s), std::move(w))); }};
     }
     template <class A, class K>
     static auto bind(RWST<R, W, S, M, A> m, K k) -> ApplyCellResult<K, A> {
-        return {[m = std::move(m), k = std::move(k)](const R& r, Cell<S> s, W w) {
-            return M::bind(m.unRWST(r, std::move(s), std::move(w)), [k, r](RWSOut<A, S, W> t) {
-                return applyCell(k, std::move(std::get<0>(t))).unRWST(r, std::move(std::get<1>(t)), std::move(std::get<2>(t)));
+        return {[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](const R& r, Cell<S> s, W w) {
+            return Stack::deep([&] {
+                return qz::MonadInstance<M>::bind(m->unRWST(r, std::move(s), std::move(w)), [k = *k, r](RWSOut<A, S, W> t) {
+                    return applyCell(k, std::move(std::get<0>(t))).unRWST(r, std::move(std::get<1>(t)), std::move(std::get<2>(t)));
+                });
             });
         }};
     }
     template <class A>
     static RWST<R, W, S, M, A> lift(App<M, A> m) {
         return {[m = std::move(m)](const R&, Cell<S> s, W w) {
-            return M::bind(m, [s = std::move(s), w = std::move(w)](A a) { return M::pure(RWSOut<A, S, W>(Cell<A>(std::move(a)), s, w)); });
+            return qz::MonadInstance<M>::bind(m, [s = std::move(s), w = std::move(w)](A a) { return qz::pure<M>(RWSOut<A, S, W>(Cell<A>(std::move(a)), s, w)); });
         }};
     }
 };
@@ -52,22 +54,22 @@ App<M, RWSOut<A, S, W>> runRWST(const RWST<R, W, S, M, A>& m, const std::type_id
 }
 template <class R, class W, class S, class M, class A>
 auto evalRWST(const RWST<R, W, S, M, A>& m, const std::type_identity_t<R>& r, std::type_identity_t<S> s) {
-    return M::bind(runRWST(m, r, std::move(s)), [](RWSOut<A, S, W> t) { return M::pure(std::pair<Cell<A>, W>(std::move(std::get<0>(t)), std::move(std::get<2>(t)))); });
+    return qz::MonadInstance<M>::bind(runRWST(m, r, std::move(s)), [](RWSOut<A, S, W> t) { return qz::pure<M>(std::pair<Cell<A>, W>(std::move(std::get<0>(t)), std::move(std::get<2>(t)))); });
 }
 template <class R, class W, class S, class M, class A>
 auto execRWST(const RWST<R, W, S, M, A>& m, const std::type_identity_t<R>& r, std::type_identity_t<S> s) {
-    return M::bind(runRWST(m, r, std::move(s)), [](RWSOut<A, S, W> t) { return M::pure(std::pair<Cell<S>, W>(std::move(std::get<1>(t)), std::move(std::get<2>(t)))); });
+    return qz::MonadInstance<M>::bind(runRWST(m, r, std::move(s)), [](RWSOut<A, S, W> t) { return qz::pure<M>(std::pair<Cell<S>, W>(std::move(std::get<1>(t)), std::move(std::get<2>(t)))); });
 }
 template <class R, class W, class S, class M>
 RWST<R, W, S, M, R> ask() {
-    return {[](const R& r, Cell<S> s, W w) { return M::pure(RWSOut<R, S, W>(Cell<R>(r), std::move(s), std::move(w))); }};
+    return {[](const R& r, Cell<S> s, W w) { return qz::pure<M>(RWSOut<R, S, W>(Cell<R>(r), std::move(s), std::move(w))); }};
 }
 // asks f (reader f): f of the environment, computed when first demanded.
 template <class R, class W, class S, class M, class F>
 auto asks(F f) {
     using A = std::decay_t<std::invoke_result_t<F&, const R&>>;
     return RWST<R, W, S, M, A>{[f = std::move(f)](const R& r, Cell<S> s, W w) {
-        return M::pure(RWSOut<A, S, W>(Cell<A>::defer([f, r] { return A(f(r)); }), std::move(s), std::move(w)));
+        return qz::pure<M>(RWSOut<A, S, W>(Cell<A>::defer([f, r] { return A(f(r)); }), std::move(s), std::move(w)));
     }};
 }
 template <class R, class W, class S, class M, class A, class F>
@@ -81,28 +83,28 @@ auto state(F f) {
     using A = typename P::first_type::value_type;
     return RWST<R, W, S, M, A>{[f = std::move(f)](const R&, Cell<S> s, W w) {
         auto p = runTransition<LazyForm>(f, std::move(s));
-        return M::pure(RWSOut<A, S, W>(std::move(p.first), std::move(p.second), std::move(w)));
+        return qz::pure<M>(RWSOut<A, S, W>(std::move(p.first), std::move(p.second), std::move(w)));
     }};
 }
 template <class R, class W, class S, class M>
 RWST<R, W, S, M, S> get() {
-    return {[](const R&, Cell<S> s, W w) { return M::pure(RWSOut<S, S, W>(s, s, std::move(w))); }};
+    return {[](const R&, Cell<S> s, W w) { return qz::pure<M>(RWSOut<S, S, W>(s, s, std::move(w))); }};
 }
 template <class R, class W, class S, class M>
 RWST<R, W, S, M, Unit> put(S n) {
-    return {[n = std::move(n)](const R&, Cell<S>, W w) { return M::pure(RWSOut<Unit, S, W>(Cell<Unit>(Unit{}), Cell<S>(n), std::move(w))); }};
+    return {[n = std::move(n)](const R&, Cell<S>, W w) { return qz::pure<M>(RWSOut<Unit, S, W>(Cell<Unit>(Unit{}), Cell<S>(n), std::move(w))); }};
 }
 template <class R, class W, class S, class M, class F>
 RWST<R, W, S, M, Unit> modify(F f) {
     return {[f = std::move(f)](const R&, Cell<S> s, W w) {
-        return M::pure(RWSOut<Unit, S, W>(Cell<Unit>(Unit{}), Cell<S>::defer([f, s = std::move(s)] { return S(f(s.force())); }), std::move(w)));
+        return qz::pure<M>(RWSOut<Unit, S, W>(Cell<Unit>(Unit{}), Cell<S>::defer([f, s = std::move(s)] { return S(f(s.force())); }), std::move(w)));
     }};
 }
 template <class R, class W, class S, class M, class F>
 RWST<R, W, S, M, Unit> modify_(F f) {
     return {[f = std::move(f)](const R&, Cell<S> s, W w) {
         S n = f(std::move(s).take());
-        return M::pure(RWSOut<Unit, S, W>(Cell<Unit>(Unit{}), Cell<S>(std::move(n)), std::move(w)));
+        return qz::pure<M>(RWSOut<Unit, S, W>(Cell<Unit>(Unit{}), Cell<S>(std::move(n)), std::move(w)));
     }};
 }
 template <class R, class W, class S, class M, class F>
@@ -110,16 +112,16 @@ auto gets(F f) {
     using A = std::decay_t<std::invoke_result_t<F&, const S&>>;
     return RWST<R, W, S, M, A>{[f = std::move(f)](const R&, Cell<S> s, W w) {
         Cell<A> a = Cell<A>::defer([f, s] { return A(f(s.force())); });
-        return M::pure(RWSOut<A, S, W>(std::move(a), std::move(s), std::move(w)));
+        return qz::pure<M>(RWSOut<A, S, W>(std::move(a), std::move(s), std::move(w)));
     }};
 }
 template <class R, class S, class M, class A, class W>
 RWST<R, W, S, M, A> writer(std::pair<A, W> p) {
-    return {[p = std::move(p)](const R&, Cell<S> s, W w) { return M::pure(RWSOut<A, S, W>(Cell<A>(p.first), std::move(s), mappend(w, p.second))); }};
+    return {[p = std::move(p)](const R&, Cell<S> s, W w) { return qz::pure<M>(RWSOut<A, S, W>(Cell<A>(p.first), std::move(s), mappend(w, p.second))); }};
 }
 template <class R, class W, class S, class M>
 RWST<R, W, S, M, Unit> tell(W t) {
-    return {[t = std::move(t)](const R&, Cell<S> s, W w) { return M::pure(RWSOut<Unit, S, W>(Cell<Unit>(Unit{}), std::move(s), mappend(w, t))); }};
+    return {[t = std::move(t)](const R&, Cell<S> s, W w) { return qz::pure<M>(RWSOut<Unit, S, W>(Cell<Unit>(Unit{}), std::move(s), mappend(w, t))); }};
 }
 // listens f m: m's result with f of m's own output.
 template <class R, class W, class S, class M, class A, class F>
@@ -127,9 +129,9 @@ auto listens(F f, RWST<R, W, S, M, A> m) {
     using B = std::decay_t<std::invoke_result_t<F&, const W&>>;
     using P = std::pair<A, B>;
     return RWST<R, W, S, M, P>{[f = std::move(f), m = std::move(m)](const R& r, Cell<S> s, W w) {
-        return M::bind(m.unRWST(r, std::move(s), mempty<W>()), [f, w = std::move(w)](RWSOut<A, S, W> t) {
+        return qz::MonadInstance<M>::bind(m.unRWST(r, std::move(s), mempty<W>()), [f, w = std::move(w)](RWSOut<A, S, W> t) {
             Cell<P> res(P(std::get<0>(t).force(), f(std::get<2>(t))));
-            return M::pure(RWSOut<P, S, W>(std::move(res), std::move(std::get<1>(t)), mappend(w, std::get<2>(t))));
+            return qz::pure<M>(RWSOut<P, S, W>(std::move(res), std::move(std::get<1>(t)), mappend(w, std::get<2>(t))));
         });
     }};
 }
@@ -141,9 +143,9 @@ auto listen(RWST<R, W, S, M, A> m) {
 template <class R, class W, class S, class M, class A, class F>
 RWST<R, W, S, M, A> censor(F f, RWST<R, W, S, M, A> m) {
     return {[f = std::move(f), m = std::move(m)](const R& r, Cell<S> s, W w) {
-        return M::bind(m.unRWST(r, std::move(s), mempty<W>()), [f, w = std::move(w)](RWSOut<A, S, W> t) {
+        return qz::MonadInstance<M>::bind(m.unRWST(r, std::move(s), mempty<W>()), [f, w = std::move(w)](RWSOut<A, S, W> t) {
             std::get<2>(t) = mappend(w, W(f(std::move(std::get<2>(t)))));
-            return M::pure(std::move(t));
+            return qz::pure<M>(std::move(t));
         });
     }};
 }
@@ -151,9 +153,9 @@ RWST<R, W, S, M, A> censor(F f, RWST<R, W, S, M, A> m) {
 template <class R, class W, class S, class M, class A, class F>
 RWST<R, W, S, M, A> pass(RWST<R, W, S, M, std::pair<A, F>> m) {
     return {[m = std::move(m)](const R& r, Cell<S> s, W w) {
-        return M::bind(m.unRWST(r, std::move(s), mempty<W>()), [w = std::move(w)](RWSOut<std::pair<A, F>, S, W> t) {
+        return qz::MonadInstance<M>::bind(m.unRWST(r, std::move(s), mempty<W>()), [w = std::move(w)](RWSOut<std::pair<A, F>, S, W> t) {
             std::pair<A, F> af = std::move(std::get<0>(t)).take();
-            return M::pure(RWSOut<A, S, W>(Cell<A>(std::move(af.first)), std::move(std::get<1>(t)), mappend(w, W(af.second(std::move(std::get<2>(t)))))));
+            return qz::pure<M>(RWSOut<A, S, W>(Cell<A>(std::move(af.first)), std::move(std::get<1>(t)), mappend(w, W(af.second(std::move(std::get<2>(t)))))));
         });
     }};
 }

@@ -33,24 +33,26 @@ struct RWSTmF {
     template <class A>
     static RWSTF<Form, R, W, S, M, std::decay_t<A>> pure(A&& x) {
         using B = std::decay_t<A>;
-        return {[x = B(std::forward<A>(x))](const R&, Cell<S> s) { return M::pure(rwsOut<B, S, W>(Cell<B>(x), std::move(s))); }};
+        return {[x = B(std::forward<A>(x))](const R&, Cell<S> s) { return qz::pure<M>(rwsOut<B, S, W>(Cell<B>(x), std::move(s))); }};
     }
     template <class A, class K>
     static auto bind(RWSTF<Form, R, W, S, M, A> m, K k) -> ApplyCellResult<K, A> {
-        return {[m = std::move(m), k = std::move(k)](const R& r, Cell<S> s) {
-            return M::bind(m.runRWST(r, std::move(s)), [k, r](RWSOut<A, S, W> t) {
-                return M::bind(applyCell(k, std::move(std::get<0>(t))).runRWST(r, std::move(std::get<1>(t))),
-                               [w = std::move(std::get<2>(t))](auto u) {
-                                   std::get<2>(u) = appendCells<Form>(w, std::move(std::get<2>(u)));
-                                   return M::pure(std::move(u));
-                               });
+        return {[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](const R& r, Cell<S> s) {
+            return Stack::deep([&] {
+                return qz::MonadInstance<M>::bind(m->runRWST(r, std::move(s)), [k = *k, r](RWSOut<A, S, W> t) {
+                    return qz::MonadInstance<M>::bind(applyCell(k, std::move(std::get<0>(t))).runRWST(r, std::move(std::get<1>(t))),
+                                   [w = std::move(std::get<2>(t))](auto u) {
+                                       std::get<2>(u) = appendCells<Form>(w, std::move(std::get<2>(u)));
+                                       return qz::pure<M>(std::move(u));
+                                   });
+                });
             });
         }};
     }
     template <class A>
     static RWSTF<Form, R, W, S, M, A> lift(App<M, A> m) {
         return {[m = std::move(m)](const R&, Cell<S> s) {
-            return M::bind(m, [s = std::move(s)](A a) { return M::pure(rwsOut<A, S, W>(Cell<A>(std::move(a)), s)); });
+            return qz::MonadInstance<M>::bind(m, [s = std::move(s)](A a) { return qz::pure<M>(rwsOut<A, S, W>(Cell<A>(std::move(a)), s)); });
         }};
     }
 };
@@ -65,26 +67,26 @@ auto runRWST(const RWSTF<Form, R, W, S, M, A>& m, const std::type_identity_t<R>&
 }
 template <class Form, class R, class W, class S, class M, class A>
 auto evalRWST(const RWSTF<Form, R, W, S, M, A>& m, const std::type_identity_t<R>& r, std::type_identity_t<S> s) {
-    return M::bind(runRWST(m, r, std::move(s)), [](RWSOut<A, S, W> t) {
-        return M::pure(std::pair<Cell<A>, Cell<W>>(std::move(std::get<0>(t)), std::move(std::get<2>(t))));
+    return qz::MonadInstance<M>::bind(runRWST(m, r, std::move(s)), [](RWSOut<A, S, W> t) {
+        return qz::pure<M>(std::pair<Cell<A>, Cell<W>>(std::move(std::get<0>(t)), std::move(std::get<2>(t))));
     });
 }
 template <class Form, class R, class W, class S, class M, class A>
 auto execRWST(const RWSTF<Form, R, W, S, M, A>& m, const std::type_identity_t<R>& r, std::type_identity_t<S> s) {
-    return M::bind(runRWST(m, r, std::move(s)), [](RWSOut<A, S, W> t) {
-        return M::pure(std::pair<Cell<S>, Cell<W>>(std::move(std::get<1>(t)), std::move(std::get<2>(t))));
+    return qz::MonadInstance<M>::bind(runRWST(m, r, std::move(s)), [](RWSOut<A, S, W> t) {
+        return qz::pure<M>(std::pair<Cell<S>, Cell<W>>(std::move(std::get<1>(t)), std::move(std::get<2>(t))));
     });
 }
 template <class Form, class R, class W, class S, class M>
 RWSTF<Form, R, W, S, M, R> ask() {
-    return {[](const R& r, Cell<S> s) { return M::pure(rwsOut<R, S, W>(Cell<R>(r), std::move(s))); }};
+    return {[](const R& r, Cell<S> s) { return qz::pure<M>(rwsOut<R, S, W>(Cell<R>(r), std::move(s))); }};
 }
 // asks f (reader f): f of the environment, computed when first demanded.
 template <class Form, class R, class W, class S, class M, class F>
 auto asks(F f) {
     using A = std::decay_t<std::invoke_result_t<F&, const R&>>;
     return RWSTF<Form, R, W, S, M, A>{[f = std::move(f)](const R& r, Cell<S> s) {
-        return M::pure(rwsOut<A, S, W>(Cell<A>::defer([f, r] { return A(f(r)); }), std::move(s)));
+        return qz::pure<M>(rwsOut<A, S, W>(Cell<A>::defer([f, r] { return A(f(r)); }), std::move(s)));
     }};
 }
 template <class Form, class R, class W, class S, class M, class A, class F>
@@ -98,22 +100,22 @@ auto state(F f) {
     using A = typename P::first_type::value_type;
     return RWSTF<Form, R, W, S, M, A>{[f = std::move(f)](const R&, Cell<S> s) {
         auto p = runTransition<Form>(f, std::move(s));
-        return M::pure(rwsOut<A, S, W>(std::move(p.first), std::move(p.second)));
+        return qz::pure<M>(rwsOut<A, S, W>(std::move(p.first), std::move(p.second)));
     }};
 }
 template <class Form, class R, class W, class S, class M>
 RWSTF<Form, R, W, S, M, S> get() {
-    return {[](const R&, Cell<S> s) { return M::pure(rwsOut<S, S, W>(s, s)); }};
+    return {[](const R&, Cell<S> s) { return qz::pure<M>(rwsOut<S, S, W>(s, s)); }};
 }
 template <class Form, class R, class W, class S, class M>
 RWSTF<Form, R, W, S, M, Unit> put(S n) {
-    return {[n = std::move(n)](const R&, Cell<S>) { return M::pure(rwsOut<Unit, S, W>(Cell<Unit>(Unit{}), Cell<S>(n))); }};
+    return {[n = std::move(n)](const R&, Cell<S>) { return qz::pure<M>(rwsOut<Unit, S, W>(Cell<Unit>(Unit{}), Cell<S>(n))); }};
 }
 // modify f: the new state is f of the old one, computed when first demanded.
 template <class Form, class R, class W, class S, class M, class F>
 RWSTF<Form, R, W, S, M, Unit> modify(F f) {
     return {[f = std::move(f)](const R&, Cell<S> s) {
-        return M::pure(rwsOut<Unit, S, W>(Cell<Unit>(Unit{}), Cell<S>::defer([f, s = std::move(s)] { return S(f(s.force())); })));
+        return qz::pure<M>(rwsOut<Unit, S, W>(Cell<Unit>(Unit{}), Cell<S>::defer([f, s = std::move(s)] { return S(f(s.force())); })));
     }};
 }
 // modify' f: the new state is computed when the action runs.
@@ -121,7 +123,7 @@ template <class Form, class R, class W, class S, class M, class F>
 RWSTF<Form, R, W, S, M, Unit> modify_(F f) {
     return {[f = std::move(f)](const R&, Cell<S> s) {
         S n = f(std::move(s).take());
-        return M::pure(rwsOut<Unit, S, W>(Cell<Unit>(Unit{}), Cell<S>(std::move(n))));
+        return qz::pure<M>(rwsOut<Unit, S, W>(Cell<Unit>(Unit{}), Cell<S>(std::move(n))));
     }};
 }
 // gets f: f of the state, computed when first demanded.
@@ -130,7 +132,7 @@ auto gets(F f) {
     using A = std::decay_t<std::invoke_result_t<F&, const S&>>;
     return RWSTF<Form, R, W, S, M, A>{[f = std::move(f)](const R&, Cell<S> s) {
         Cell<A> a = Cell<A>::defer([f, s] { return A(f(s.force())); });
-        return M::pure(rwsOut<A, S, W>(std::move(a), std::move(s)));
+        return qz::pure<M>(rwsOut<A, S, W>(std::move(a), std::move(s)));
     }};
 }
 // writer (a, w); either may be a cell.
@@ -141,12 +143,12 @@ auto writer(std::pair<X, Y> p) {
     using A = typename CA::value_type;
     using W = typename CW::value_type;
     return RWSTF<Form, R, W, S, M, A>{[a = toCell(std::move(p.first)), w = toCell(std::move(p.second))](const R&, Cell<S> s) {
-        return M::pure(RWSOut<A, S, W>(a, std::move(s), w));
+        return qz::pure<M>(RWSOut<A, S, W>(a, std::move(s), w));
     }};
 }
 template <class Form, class R, class W, class S, class M>
 RWSTF<Form, R, W, S, M, Unit> tell(W w) {
-    return {[w = std::move(w)](const R&, Cell<S> s) { return M::pure(RWSOut<Unit, S, W>(Cell<Unit>(Unit{}), std::move(s), Cell<W>(w))); }};
+    return {[w = std::move(w)](const R&, Cell<S> s) { return qz::pure<M>(RWSOut<Unit, S, W>(Cell<Unit>(Unit{}), std::move(s), Cell<W>(w))); }};
 }
 // listens f m: m's result with f of the output it wrote.
 template <class Form, class R, class W, class S, class M, class A, class F>
@@ -154,9 +156,9 @@ auto listens(F f, RWSTF<Form, R, W, S, M, A> m) {
     using B = std::decay_t<std::invoke_result_t<F&, const W&>>;
     using P = std::pair<A, B>;
     return RWSTF<Form, R, W, S, M, P>{[f = std::move(f), m = std::move(m)](const R& r, Cell<S> s) {
-        return M::bind(m.runRWST(r, std::move(s)), [f](RWSOut<A, S, W> t) {
+        return qz::MonadInstance<M>::bind(m.runRWST(r, std::move(s)), [f](RWSOut<A, S, W> t) {
             Cell<P> res = stepCell<Form, P>([f, a = std::get<0>(t), w = std::get<2>(t)] { return P(a.force(), f(w.force())); });
-            return M::pure(RWSOut<P, S, W>(std::move(res), std::move(std::get<1>(t)), std::move(std::get<2>(t))));
+            return qz::pure<M>(RWSOut<P, S, W>(std::move(res), std::move(std::get<1>(t)), std::move(std::get<2>(t))));
         });
     }};
 }
@@ -168,9 +170,9 @@ auto listen(RWSTF<Form, R, W, S, M, A> m) {
 template <class Form, class R, class W, class S, class M, class A, class F>
 RWSTF<Form, R, W, S, M, A> censor(F f, RWSTF<Form, R, W, S, M, A> m) {
     return {[f = std::move(f), m = std::move(m)](const R& r, Cell<S> s) {
-        return M::bind(m.runRWST(r, std::move(s)), [f](RWSOut<A, S, W> t) {
+        return qz::MonadInstance<M>::bind(m.runRWST(r, std::move(s)), [f](RWSOut<A, S, W> t) {
             std::get<2>(t) = stepCell<Form, W>([f, w = std::move(std::get<2>(t))] { return W(f(w.force())); });
-            return M::pure(std::move(t));
+            return qz::pure<M>(std::move(t));
         });
     }};
 }
@@ -178,11 +180,11 @@ RWSTF<Form, R, W, S, M, A> censor(F f, RWSTF<Form, R, W, S, M, A> m) {
 template <class Form, class R, class W, class S, class M, class A, class F>
 RWSTF<Form, R, W, S, M, A> pass(RWSTF<Form, R, W, S, M, std::pair<A, F>> m) {
     return {[m = std::move(m)](const R& r, Cell<S> s) {
-        return M::bind(m.runRWST(r, std::move(s)), [](RWSOut<std::pair<A, F>, S, W> t) {
+        return qz::MonadInstance<M>::bind(m.runRWST(r, std::move(s)), [](RWSOut<std::pair<A, F>, S, W> t) {
             auto af = std::make_shared<Cell<std::pair<A, F>>>(std::move(std::get<0>(t)));
             Cell<W> w = stepCell<Form, W>([af, w = std::move(std::get<2>(t))] { return W(af->force().second(w.force())); });
             Cell<A> a = stepCell<Form, A>([af] { return af->force().first; });
-            return M::pure(RWSOut<A, S, W>(std::move(a), std::move(std::get<1>(t)), std::move(w)));
+            return qz::pure<M>(RWSOut<A, S, W>(std::move(a), std::move(std::get<1>(t)), std::move(w)));
         });
     }};
 }

@@ -26,19 +26,49 @@ struct StateTmF {
     template <class A>
     static StateTF<Form, S, M, std::decay_t<A>> pure(A&& x) {
         using B = std::decay_t<A>;
-        return {[x = B(std::forward<A>(x))](Cell<S> s) { return M::pure(StateOut<B, S>(Cell<B>(x), std::move(s))); }};
+        return {[x = B(std::forward<A>(x))](Cell<S> s) { return qz::pure<M>(StateOut<B, S>(Cell<B>(x), std::move(s))); }};
     }
     template <class A, class K>
     static auto bind(StateTF<Form, S, M, A> m, K k) -> ApplyCellResult<K, A> {
-        return {[m = std::move(m), k = std::move(k)](Cell<S> s) {
-            return M::bind(m.runStateT(std::move(s)),
-                           [k](StateOut<A, S> p) { return applyCell(k, std::move(p.first)).runStateT(std::move(p.second)); });
+        return {[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](Cell<S> s) {
+            return Stack::deep([&] {
+                return qz::MonadInstance<M>::bind(m->runStateT(std::move(s)),
+                               [k = *k](StateOut<A, S> p) { return applyCell(k, std::move(p.first)).runStateT(std::move(p.second)); });
+            });
+        }};
+    }
+    // Effects of x, then of y, and f of their results. A traversal joins its elements with
+    // this, the results so far on the left: over a monad whose continuations run once (one that
+    // binds at once, or whose actions run by call) they are handed on by move, and the pair is
+    // made by M's fmap rather than bind and pure (IO's pure copies its value at every run), so
+    // the results gathered are not copied at every element.
+    template <class F, class A, class B>
+    static auto liftA2(F f, StateTF<Form, S, M, A> x, StateTF<Form, S, M, B> y) {
+        using C = std::decay_t<std::invoke_result_t<F&, A, B>>;
+        return StateTF<Form, S, M, C>{[f = std::move(f), x = qz::detail::deepOwned(std::move(x)), y = qz::detail::deepOwned(std::move(y))](Cell<S> s) {
+            return Stack::deep([&] {
+                return qz::MonadInstance<M>::bind(x->runStateT(std::move(s)), [f, y = *y](StateOut<A, S> p) {
+                    if constexpr (BindsAtOnce<M> || runsByCall<M>) {
+                        return FunctorInstance<M>::fmap(
+                            [f, a = std::move(p.first)](StateOut<B, S> q) mutable {
+                                return StateOut<C, S>(Cell<C>(f(std::move(a).take(), std::move(q.first).take())), std::move(q.second));
+                            },
+                            y.runStateT(std::move(p.second)));
+                    } else {
+                        return FunctorInstance<M>::fmap(
+                            [f, a = std::move(p.first)](StateOut<B, S> q) {
+                                return StateOut<C, S>(Cell<C>(f(Cell<A>(a).take(), std::move(q.first).take())), std::move(q.second));
+                            },
+                            y.runStateT(std::move(p.second)));
+                    }
+                });
+            });
         }};
     }
     template <class A>
     static StateTF<Form, S, M, A> lift(App<M, A> m) {
         return {[m = std::move(m)](Cell<S> s) {
-            return M::bind(m, [s = std::move(s)](A a) { return M::pure(StateOut<A, S>(Cell<A>(std::move(a)), s)); });
+            return qz::MonadInstance<M>::bind(m, [s = std::move(s)](A a) { return qz::pure<M>(StateOut<A, S>(Cell<A>(std::move(a)), s)); });
         }};
     }
 };
@@ -53,32 +83,32 @@ App<M, StateOut<A, S>> runStateT(const StateTF<Form, S, M, A>& m, std::type_iden
 }
 template <class Form, class S, class M, class A>
 auto evalStateT(const StateTF<Form, S, M, A>& m, std::type_identity_t<S> s) {
-    return M::bind(runStateT(m, std::move(s)), [](StateOut<A, S> p) { return M::pure(std::move(p.first)); });
+    return qz::MonadInstance<M>::bind(runStateT(m, std::move(s)), [](StateOut<A, S> p) { return qz::pure<M>(std::move(p.first)); });
 }
 template <class Form, class S, class M, class A>
 auto execStateT(const StateTF<Form, S, M, A>& m, std::type_identity_t<S> s) {
-    return M::bind(runStateT(m, std::move(s)), [](StateOut<A, S> p) { return M::pure(std::move(p.second)); });
+    return qz::MonadInstance<M>::bind(runStateT(m, std::move(s)), [](StateOut<A, S> p) { return qz::pure<M>(std::move(p.second)); });
 }
 // state f: f maps the state (or its cell) to (result, new state).
 template <class Form, class S, class M, class F>
 auto state(F f) {
     using P = decltype(runTransition<Form>(f, std::declval<Cell<S>>()));
     using A = typename P::first_type::value_type;
-    return StateTF<Form, S, M, A>{[f = std::move(f)](Cell<S> s) { return M::pure(runTransition<Form>(f, std::move(s))); }};
+    return StateTF<Form, S, M, A>{[f = std::move(f)](Cell<S> s) { return qz::pure<M>(runTransition<Form>(f, std::move(s))); }};
 }
 template <class Form, class S, class M>
 StateTF<Form, S, M, S> get() {
-    return {[](Cell<S> s) { return M::pure(StateOut<S, S>(s, s)); }};
+    return {[](Cell<S> s) { return qz::pure<M>(StateOut<S, S>(s, s)); }};
 }
 template <class Form, class S, class M>
 StateTF<Form, S, M, Unit> put(S n) {
-    return {[n = std::move(n)](Cell<S>) { return M::pure(StateOut<Unit, S>(Cell<Unit>(Unit{}), Cell<S>(n))); }};
+    return {[n = std::move(n)](Cell<S>) { return qz::pure<M>(StateOut<Unit, S>(Cell<Unit>(Unit{}), Cell<S>(n))); }};
 }
 // modify f: the new state is f of the old one, computed when first demanded.
 template <class Form, class S, class M, class F>
 StateTF<Form, S, M, Unit> modify(F f) {
     return {[f = std::move(f)](Cell<S> s) {
-        return M::pure(StateOut<Unit, S>(Cell<Unit>(Unit{}), Cell<S>::defer([f, s = std::move(s)] { return S(f(s.force())); })));
+        return qz::pure<M>(StateOut<Unit, S>(Cell<Unit>(Unit{}), Cell<S>::defer([f, s = std::move(s)] { return S(f(s.force())); })));
     }};
 }
 // modify' f: the new state is computed when the action runs, before it is stored.
@@ -86,7 +116,7 @@ template <class Form, class S, class M, class F>
 StateTF<Form, S, M, Unit> modify_(F f) {
     return {[f = std::move(f)](Cell<S> s) {
         S n = f(std::move(s).take());
-        return M::pure(StateOut<Unit, S>(Cell<Unit>(Unit{}), Cell<S>(std::move(n))));
+        return qz::pure<M>(StateOut<Unit, S>(Cell<Unit>(Unit{}), Cell<S>(std::move(n))));
     }};
 }
 // gets f: f of the state, computed when first demanded.
@@ -95,7 +125,7 @@ auto gets(F f) {
     using A = std::decay_t<std::invoke_result_t<F&, const S&>>;
     return StateTF<Form, S, M, A>{[f = std::move(f)](Cell<S> s) {
         Cell<A> a = Cell<A>::defer([f, s] { return A(f(s.force())); });
-        return M::pure(StateOut<A, S>(std::move(a), std::move(s)));
+        return qz::pure<M>(StateOut<A, S>(std::move(a), std::move(s)));
     }};
 }
 // mapStateT f m: f from App<M, (A, S)> to App<M2, (B, S)>, both with cells.

@@ -20,17 +20,19 @@ struct WriterTm {
     template <class A>
     static WriterT<W, M, std::decay_t<A>> pure(A&& x) {
         using B = std::decay_t<A>;
-        return {[x = B(std::forward<A>(x))](W w) { return M::pure(std::pair<B, W>(x, std::move(w))); }};
+        return {[x = B(std::forward<A>(x))](W w) { return qz::pure<M>(std::pair<B, W>(x, std::move(w))); }};
     }
     template <class A, class K>
     static auto bind(WriterT<W, M, A> m, K k) -> std::invoke_result_t<K&, A> {
-        return {[m = std::move(m), k = std::move(k)](W w) {
-            return M::bind(m.unWriterT(std::move(w)), [k](std::pair<A, W> p) { return k(std::move(p.first)).unWriterT(std::move(p.second)); });
+        return {[m = qz::detail::deepOwned(std::move(m)), k = qz::detail::deepOwned(std::move(k))](W w) {
+            return Stack::deep([&] {
+                return qz::MonadInstance<M>::bind(m->unWriterT(std::move(w)), [k = *k](std::pair<A, W> p) { return k(std::move(p.first)).unWriterT(std::move(p.second)); });
+            });
         }};
     }
     template <class A>
     static WriterT<W, M, A> lift(App<M, A> m) {
-        return {[m = std::move(m)](W w) { return M::bind(m, [w = std::move(w)](A a) { return M::pure(std::pair<A, W>(std::move(a), w)); }); }};
+        return {[m = std::move(m)](W w) { return qz::MonadInstance<M>::bind(m, [w = std::move(w)](A a) { return qz::pure<M>(std::pair<A, W>(std::move(a), w)); }); }};
     }
 };
 
@@ -38,9 +40,9 @@ namespace detail {
 // Appends w, the output before the action, to the front of an inner result's own output.
 template <class M, class W, class A>
 auto appendAfter(W w, App<M, std::pair<A, W>> inner) {
-    return M::bind(std::move(inner), [w = std::move(w)](std::pair<A, W> p) {
+    return qz::MonadInstance<M>::bind(std::move(inner), [w = std::move(w)](std::pair<A, W> p) {
         p.second = mappend(w, p.second);
-        return M::pure(std::move(p));
+        return qz::pure<M>(std::move(p));
     });
 }
 } // namespace detail
@@ -57,15 +59,15 @@ App<M, std::pair<A, W>> runWriterT(const WriterT<W, M, A>& m) {
 }
 template <class W, class M, class A>
 auto execWriterT(const WriterT<W, M, A>& m) {
-    return M::bind(runWriterT(m), [](std::pair<A, W> p) { return M::pure(std::move(p.second)); });
+    return qz::MonadInstance<M>::bind(runWriterT(m), [](std::pair<A, W> p) { return qz::pure<M>(std::move(p.second)); });
 }
 template <class M, class A, class W>
 WriterT<W, M, A> writer(std::pair<A, W> p) {
-    return {[p = std::move(p)](W w) { return M::pure(std::pair<A, W>(p.first, mappend(w, p.second))); }};
+    return {[p = std::move(p)](W w) { return qz::pure<M>(std::pair<A, W>(p.first, mappend(w, p.second))); }};
 }
 template <class M, class W>
 WriterT<W, M, Unit> tell(W t) {
-    return {[t = std::move(t)](W w) { return M::pure(std::pair<Unit, W>(Unit{}, mappend(w, t))); }};
+    return {[t = std::move(t)](W w) { return qz::pure<M>(std::pair<Unit, W>(Unit{}, mappend(w, t))); }};
 }
 // listens f m: m's result with f of the output m wrote (only m's own).
 template <class W, class M, class A, class F>
@@ -73,9 +75,9 @@ auto listens(F f, WriterT<W, M, A> m) {
     using B = std::decay_t<std::invoke_result_t<F&, const W&>>;
     using P = std::pair<A, B>;
     return WriterT<W, M, P>{[f = std::move(f), m = std::move(m)](W w) {
-        return M::bind(runWriterT(m), [f, w = std::move(w)](std::pair<A, W> p) {
+        return qz::MonadInstance<M>::bind(runWriterT(m), [f, w = std::move(w)](std::pair<A, W> p) {
             B b = f(p.second);
-            return M::pure(std::pair<P, W>(P(std::move(p.first), std::move(b)), mappend(w, p.second)));
+            return qz::pure<M>(std::pair<P, W>(P(std::move(p.first), std::move(b)), mappend(w, p.second)));
         });
     }};
 }
@@ -87,8 +89,8 @@ auto listen(WriterT<W, M, A> m) {
 template <class W, class M, class A, class F>
 WriterT<W, M, A> pass(WriterT<W, M, std::pair<A, F>> m) {
     return {[m = std::move(m)](W w) {
-        return M::bind(runWriterT(m), [w = std::move(w)](std::pair<std::pair<A, F>, W> p) {
-            return M::pure(std::pair<A, W>(std::move(p.first.first), mappend(w, p.first.second(std::move(p.second)))));
+        return qz::MonadInstance<M>::bind(runWriterT(m), [w = std::move(w)](std::pair<std::pair<A, F>, W> p) {
+            return qz::pure<M>(std::pair<A, W>(std::move(p.first.first), mappend(w, p.first.second(std::move(p.second)))));
         });
     }};
 }
@@ -96,7 +98,7 @@ WriterT<W, M, A> pass(WriterT<W, M, std::pair<A, F>> m) {
 template <class W, class M, class A, class F>
 WriterT<W, M, A> censor(F f, WriterT<W, M, A> m) {
     return {[f = std::move(f), m = std::move(m)](W w) {
-        return M::bind(runWriterT(m), [f, w = std::move(w)](std::pair<A, W> p) { return M::pure(std::pair<A, W>(std::move(p.first), mappend(w, W(f(std::move(p.second)))))); });
+        return qz::MonadInstance<M>::bind(runWriterT(m), [f, w = std::move(w)](std::pair<A, W> p) { return qz::pure<M>(std::pair<A, W>(std::move(p.first), mappend(w, W(f(std::move(p.second)))))); });
     }};
 }
 // mapWriterT f m: f from App<M, (A, W)> to App<M2, (B, W)>, over m's own output.

@@ -26,21 +26,23 @@ struct WriterTmF {
     template <class A>
     static WriterTF<Form, W, M, std::decay_t<A>> pure(A&& x) {
         using B = std::decay_t<A>;
-        return {M::pure(WriterOut<B, W>(Cell<B>(std::forward<A>(x)), Cell<W>(mempty<W>())))};
+        return {qz::pure<M>(WriterOut<B, W>(Cell<B>(std::forward<A>(x)), Cell<W>(mempty<W>())))};
     }
     template <class A, class K>
     static auto bind(WriterTF<Form, W, M, A> m, K k) -> ApplyCellResult<K, A> {
         using R = ApplyCellResult<K, A>;
-        return R{M::bind(std::move(m.runWriterT), [k = std::move(k)](WriterOut<A, W> p) {
-            return M::bind(applyCell(k, std::move(p.first)).runWriterT, [w = std::move(p.second)](auto q) {
-                q.second = appendCells<Form>(w, std::move(q.second));
-                return M::pure(std::move(q));
-            });
-        })};
+        return Stack::deep([&] {
+            return R{qz::MonadInstance<M>::bind(std::move(m.runWriterT), [k = std::move(k)](WriterOut<A, W> p) {
+                return qz::MonadInstance<M>::bind(applyCell(k, std::move(p.first)).runWriterT, [w = std::move(p.second)](auto q) {
+                    q.second = appendCells<Form>(w, std::move(q.second));
+                    return qz::pure<M>(std::move(q));
+                });
+            })};
+        });
     }
     template <class A>
     static WriterTF<Form, W, M, A> lift(App<M, A> m) {
-        return {M::bind(std::move(m), [](A a) { return M::pure(WriterOut<A, W>(Cell<A>(std::move(a)), Cell<W>(mempty<W>()))); })};
+        return {qz::MonadInstance<M>::bind(std::move(m), [](A a) { return qz::pure<M>(WriterOut<A, W>(Cell<A>(std::move(a)), Cell<W>(mempty<W>()))); })};
     }
 };
 
@@ -50,7 +52,7 @@ App<M, WriterOut<A, W>> runWriterT(WriterTF<Form, W, M, A> m) {
 }
 template <class Form, class W, class M, class A>
 auto execWriterT(WriterTF<Form, W, M, A> m) {
-    return M::bind(std::move(m.runWriterT), [](WriterOut<A, W> p) { return M::pure(std::move(p.second)); });
+    return qz::MonadInstance<M>::bind(std::move(m.runWriterT), [](WriterOut<A, W> p) { return qz::pure<M>(std::move(p.second)); });
 }
 // writer (a, w); either may be a cell.
 template <class Form, class M, class X, class Y>
@@ -59,20 +61,20 @@ auto writer(std::pair<X, Y> p) {
     using CW = CellOf<Y>;
     using A = typename CA::value_type;
     using W = typename CW::value_type;
-    return WriterTF<Form, W, M, A>{M::pure(WriterOut<A, W>(toCell(std::move(p.first)), toCell(std::move(p.second))))};
+    return WriterTF<Form, W, M, A>{qz::pure<M>(WriterOut<A, W>(toCell(std::move(p.first)), toCell(std::move(p.second))))};
 }
 template <class Form, class M, class W>
 WriterTF<Form, W, M, Unit> tell(W w) {
-    return {M::pure(WriterOut<Unit, W>(Cell<Unit>(Unit{}), Cell<W>(std::move(w))))};
+    return {qz::pure<M>(WriterOut<Unit, W>(Cell<Unit>(Unit{}), Cell<W>(std::move(w))))};
 }
 // listens f m: m's result with f of the output it wrote.
 template <class Form, class W, class M, class A, class F>
 auto listens(F f, WriterTF<Form, W, M, A> m) {
     using B = std::decay_t<std::invoke_result_t<F&, const W&>>;
     using P = std::pair<A, B>;
-    return WriterTF<Form, W, M, P>{M::bind(std::move(m.runWriterT), [f = std::move(f)](WriterOut<A, W> p) {
+    return WriterTF<Form, W, M, P>{qz::MonadInstance<M>::bind(std::move(m.runWriterT), [f = std::move(f)](WriterOut<A, W> p) {
         Cell<P> r = stepCell<Form, P>([f, p] { return P(p.first.force(), f(p.second.force())); });
-        return M::pure(WriterOut<P, W>(std::move(r), std::move(p.second)));
+        return qz::pure<M>(WriterOut<P, W>(std::move(r), std::move(p.second)));
     })};
 }
 // listen m: m's result with the output it wrote.
@@ -83,19 +85,19 @@ auto listen(WriterTF<Form, W, M, A> m) {
 // censor f m: m with its output changed by f.
 template <class Form, class W, class M, class A, class F>
 WriterTF<Form, W, M, A> censor(F f, WriterTF<Form, W, M, A> m) {
-    return {M::bind(std::move(m.runWriterT), [f = std::move(f)](WriterOut<A, W> p) {
+    return {qz::MonadInstance<M>::bind(std::move(m.runWriterT), [f = std::move(f)](WriterOut<A, W> p) {
         Cell<W> w = stepCell<Form, W>([f, w = std::move(p.second)] { return W(f(w.force())); });
-        return M::pure(WriterOut<A, W>(std::move(p.first), std::move(w)));
+        return qz::pure<M>(WriterOut<A, W>(std::move(p.first), std::move(w)));
     })};
 }
 // pass m: m yields (a, f); the output is f applied to m's output.
 template <class Form, class W, class M, class A, class F>
 WriterTF<Form, W, M, A> pass(WriterTF<Form, W, M, std::pair<A, F>> m) {
-    return {M::bind(std::move(m.runWriterT), [](WriterOut<std::pair<A, F>, W> p) {
+    return {qz::MonadInstance<M>::bind(std::move(m.runWriterT), [](WriterOut<std::pair<A, F>, W> p) {
         auto af = std::make_shared<Cell<std::pair<A, F>>>(std::move(p.first));
         Cell<W> w = stepCell<Form, W>([af, w = std::move(p.second)] { return W(af->force().second(w.force())); });
         Cell<A> a = stepCell<Form, A>([af] { return af->force().first; });
-        return M::pure(WriterOut<A, W>(std::move(a), std::move(w)));
+        return qz::pure<M>(WriterOut<A, W>(std::move(a), std::move(w)));
     })};
 }
 // mapWriterT f m: f from App<M, (A, W)> to App<M2, (B, W2)>, both with cells.
