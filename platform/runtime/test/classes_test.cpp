@@ -250,6 +250,19 @@ TEST(Classes, MonadTagsAreTheirOwnInstances) {
     static_assert(Monad<Z>);
 }
 
+TEST(Classes, MonadFailOfIOAndMaybe) {
+    static_assert(MonadFail<IOm> && MonadFail<MaybeM> && MonadFail<MaybeF> && MonadFail<ListF>);
+    EXPECT_EQ((fail<MaybeM, int>(std::string("no"))), std::nullopt);
+    // The action raises when it runs, not when it is made.
+    IO<int> io = fail<IOm, int>(std::string("no parse"));
+    try {
+        io();
+        FAIL() << "no error";
+    } catch (const qz::IOException& e) {
+        EXPECT_STREQ(e.what(), "user error (no parse)");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Foldable: foldr f z = appEndo (foldMap (Endo . f)) z = foldr f z . toList; the rest agree
 // with the list of elements.

@@ -5,11 +5,13 @@
 //   ST<A>      a strict state-thread action; runST runs one (or any callable) on the spot.
 //   LazyST<A>  a lazy state-thread action. C++ runs effects eagerly, so it differs from ST
 //              only in its type; the conversions between the two rewrap without running.
+#include "qz/Exception.hpp"
 #include "qz/Stack.hpp"
 #include "qz/Types.hpp"
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <utility>
 
@@ -119,8 +121,14 @@ struct CallableMonad {
 };
 } // namespace detail
 
-// Constructor tags of the three action types.
-struct IOm : detail::CallableMonad<IO> {};
+// Constructor tags of the three action types. IO's fail raises, when the action runs, the
+// user error the message names ("user error (message)").
+struct IOm : detail::CallableMonad<IO> {
+    template <class A, class S>
+    static IO<A> fail(S&& message) {
+        return [m = std::string(std::forward<S>(message))]() -> A { throw userError(m); };
+    }
+};
 struct STm : detail::CallableMonad<ST> {};
 struct LazySTm : detail::CallableMonad<LazyST> {};
 
