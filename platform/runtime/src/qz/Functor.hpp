@@ -266,6 +266,14 @@ struct TagFunctor : FunctorDefaults<M> {
             return M::bind(std::forward<X>(x), [f = std::forward<Fn>(f)](A a) { return M::pure(f(std::move(a))); });
         }
     }
+    template <class B, class X>
+    static auto replace(B&& b, X&& x) {
+        if constexpr (requires { M::replace(std::forward<B>(b), std::forward<X>(x)); }) {
+            return M::replace(std::forward<B>(b), std::forward<X>(x));
+        } else {
+            return FunctorDefaults<M>::replace(std::forward<B>(b), std::forward<X>(x));
+        }
+    }
 };
 template <class M>
 struct TagApplicative : ApplicativeDefaults<M> {
@@ -306,8 +314,20 @@ struct TagApplicative : ApplicativeDefaults<M> {
     }
     template <class X, class Y>
     static auto then_(X&& x, Y&& y) {
-        using A = qz::ElemIn<M, X>;
-        return M::bind(std::forward<X>(x), [y = std::forward<Y>(y)](A) { return y; });
+        if constexpr (requires { M::then_(std::forward<X>(x), std::forward<Y>(y)); }) {
+            return M::then_(std::forward<X>(x), std::forward<Y>(y));
+        } else {
+            using A = qz::ElemIn<M, X>;
+            return M::bind(std::forward<X>(x), [y = std::forward<Y>(y)](A) { return y; });
+        }
+    }
+    template <class X, class Y>
+    static auto before(X&& x, Y&& y) {
+        if constexpr (requires { M::before(std::forward<X>(x), std::forward<Y>(y)); }) {
+            return M::before(std::forward<X>(x), std::forward<Y>(y));
+        } else {
+            return ApplicativeDefaults<M>::before(std::forward<X>(x), std::forward<Y>(y));
+        }
     }
 };
 template <class M>
@@ -447,6 +467,13 @@ struct AlternativeInstance<MaybeF> {
 };
 template <>
 struct MonadPlusInstance<MaybeF> : MonadPlusDefaults<MaybeF> {};
+// MaybeM's own statics are only the monad's; its failure and choice are Maybe's.
+template <>
+struct MonadFailInstance<MaybeM> : MonadFailInstance<MaybeF> {};
+template <>
+struct AlternativeInstance<MaybeM> : AlternativeInstance<MaybeF> {};
+template <>
+struct MonadPlusInstance<MaybeM> : MonadPlusDefaults<MaybeM> {};
 template <>
 struct FunctorInstance<Data::Functor::Identity::IdentityF> : detail::TagFunctor<IdentityM> {};
 template <>
