@@ -387,6 +387,24 @@ template <AlternativeTag M>
 struct AlternativeInstance<M> : detail::TagAlternative<M> {};
 template <AlternativeTag M>
 struct MonadPlusInstance<M> : MonadPlusDefaults<M> {};
+// A monad tag may spell its choice as mzero and mplus instead.
+template <class M>
+concept MonadPlusTag = MonadTag<M> && requires(int x) {
+    M::template mzero<int>();
+    M::mplus(M::pure(x), M::pure(x));
+};
+template <MonadPlusTag M>
+    requires(!AlternativeTag<M>)
+struct MonadPlusInstance<M> {
+    template <class A>
+    static auto mzero() {
+        return M::template mzero<A>();
+    }
+    template <class X, class Y>
+    static auto mplus(X&& x, Y&& y) {
+        return M::mplus(std::forward<X>(x), std::forward<Y>(y));
+    }
+};
 
 // The tables of F as a tag's static members (pure, fmap, ap, liftA2, then_, and bind, fail,
 // empty, alt where F has those classes), for code that takes a monad or applicative as a tag.
@@ -435,6 +453,18 @@ struct AsTag {
         return AlternativeInstance<F>::alt(std::forward<X>(x), std::forward<Y>(y));
     }
 };
+
+// Code that calls the tables with an AsTag gets F's own: an applicative that is no monad (Const,
+// ZipList) has no tables derived from AsTag's statics.
+template <class F>
+    requires(!MonadTag<AsTag<F>>) && Functor<F>
+struct FunctorInstance<AsTag<F>> : FunctorInstance<F> {};
+template <class F>
+    requires(!MonadTag<AsTag<F>>) && Applicative<F>
+struct ApplicativeInstance<AsTag<F>> : ApplicativeInstance<F> {};
+template <class F>
+    requires(!AlternativeTag<AsTag<F>>) && Alternative<F>
+struct AlternativeInstance<AsTag<F>> : AlternativeInstance<F> {};
 
 // ---------------------------------------------------------------------------------------------
 // Instances
