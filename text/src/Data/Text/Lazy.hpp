@@ -24,6 +24,7 @@
 #include "Data/Text/Internal/Lazy/Fusion.hpp"
 #include "Data/Text/Internal/Transformation.hpp"
 #include "qz/CallStack.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/Monad.hpp"
@@ -423,9 +424,9 @@ template <class M, class F, class B>
 struct FoldlMChunks {
     std::shared_ptr<F> f;
     App<M, B> operator()(B z, Text node) const {
-        if (node.isEmpty()) return M::pure(std::move(z));
+        if (node.isEmpty()) return qz::pure<M>(std::move(z));
         FoldlMChunks self = *this;
-        return M::bind(
+        return qz::MonadInstance<M>::bind(
             Data::Text::foldlM_<M>(std::ref(*f), std::move(z), node.chunk()),
             [self = std::move(self), node](B acc) { return self(std::move(acc), node.rest()); });
     }
@@ -446,7 +447,7 @@ App<M, B> foldlM_(F f, B z, const Text& t) {
             Text next = cur.rest();
             cur = std::move(next);
         }
-        return M::pure(std::move(z));
+        return qz::pure<M>(std::move(z));
     } else if constexpr (runsByCall<M>) {
         return App<M, B>{[f = std::move(f), z = std::move(z), t]() mutable -> B {
             B acc = z;
