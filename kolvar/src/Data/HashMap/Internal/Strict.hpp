@@ -9,6 +9,7 @@
 #include "Control/Vesk.hpp"
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Combine.hpp"
+#include "qz/Functor.hpp"
 
 #include <optional>
 #include <type_traits>
@@ -159,13 +160,13 @@ HashMap<K, V> update(F&& f, K k, const HashMap<K, V>& m) {
 template <class G, Key K, class V, class F>
 auto alterF(F&& f, K k, const HashMap<K, V>& m) {
     return Internal::alterF<G>(
-        [&f](std::optional<V> old) { return G::fmap(&detail::payloadEvaluated<V>, f(std::move(old))); },
+        [&f](std::optional<V> old) { return qz::FunctorInstance<G>::fmap(&detail::payloadEvaluated<V>, f(std::move(old))); },
         std::move(k), m);
 }
 template <class G, Key K, class V, class F>
 auto alterFEager(F&& f, K k, const HashMap<K, V>& m) {
     return Internal::alterFEager<G>(
-        [&f](std::optional<V> old) { return G::fmap(&detail::payloadEvaluated<V>, f(std::move(old))); },
+        [&f](std::optional<V> old) { return qz::FunctorInstance<G>::fmap(&detail::payloadEvaluated<V>, f(std::move(old))); },
         std::move(k), m);
 }
 template <class G, class X, class Y, Key K, class V, class F>
@@ -260,7 +261,7 @@ auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
         [&f](const K& k, const V& v) {
             auto act = f(k, v);
             using W = typename A::detail::AppArg<G, decltype(act)>::type;
-            return G::fmap(&detail::evaluated<W>, std::move(act));
+            return qz::FunctorInstance<G>::fmap(&detail::evaluated<W>, std::move(act));
         },
         m);
 }
