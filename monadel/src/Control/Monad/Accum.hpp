@@ -3,6 +3,7 @@
 // AccumT over Identity holds it; the other transformers pass every method to the monad
 // beneath and lift the result, so all layers reach one accumulation.
 #include "Control/Monad/Internal/Transformers.hpp"
+#include "qz/Functor.hpp"
 
 namespace qz::Control::Monad::Accum {
 
@@ -29,7 +30,7 @@ auto accum(F f) {
 template <class M, class G>
 auto looks(G g) {
     using W = typename MonadAccumInstance<M>::AccumType;
-    return M::bind(look<M>(), [g = std::move(g)](W w) { return M::pure(g(w)); });
+    return qz::MonadInstance<M>::bind(look<M>(), [g = std::move(g)](W w) { return qz::pure<M>(g(w)); });
 }
 
 template <class W>
@@ -74,11 +75,11 @@ struct LiftingAccumM {
     using apply = LiftingAccum<TM, A>;
     template <class A>
     static LiftingAccum<TM, std::decay_t<A>> pure(A&& x) {
-        return {TM::pure(std::forward<A>(x))};
+        return {qz::pure<TM>(std::forward<A>(x))};
     }
     template <class A, class K>
     static auto bind(LiftingAccum<TM, A> m, K k) -> std::invoke_result_t<K&, A> {
-        return {TM::bind(std::move(m.unLiftingAccum), [k = std::move(k)](A a) { return k(std::move(a)).unLiftingAccum; })};
+        return {qz::MonadInstance<TM>::bind(std::move(m.unLiftingAccum), [k = std::move(k)](A a) { return k(std::move(a)).unLiftingAccum; })};
     }
 };
 template <class TM>
