@@ -240,10 +240,13 @@ using ElemOf = typename detail::ElemOfTrait<std::decay_t<T>>::type;
 // A monad tag's static members as its instance
 
 namespace detail {
-// A continuation that returns to the monad, for probing bind's signature.
+// A continuation that returns to the monad, for probing bind's signature. Defined, so that a
+// tag with internal linkage (a test's) leaves no undefined internal function behind.
 template <class M>
 struct ProbeK {
-    auto operator()(int x) const -> decltype(M::pure(x));
+    auto operator()(int x) const -> decltype(M::pure(x)) {
+        return M::pure(x);
+    }
 };
 } // namespace detail
 
