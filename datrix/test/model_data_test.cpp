@@ -16,28 +16,8 @@ const FieldStrictness plainFs{Unpackedness::UnspecifiedUnpackedness, Strictness:
 const DatatypeInfo info{{}, nm(U"T"), {pv(U"a")}, {V(U"a")}, DatatypeVariant::Datatype, star(),
                         {ConstructorInfo{nm(U"MkT"), {}, {}, {V(U"a")}, {plainFs}, NormalConstructor{}}}};
 
-// The Maybe-like monad with choice for gmapMp and gmapMo: failure is nullopt.
-struct OptM {
-    template <class A>
-    using apply = std::optional<A>;
-    template <class A>
-    static std::optional<std::decay_t<A>> pure(A&& a) {
-        return std::forward<A>(a);
-    }
-    template <class A, class K>
-    static auto bind(std::optional<A> m, K k) -> decltype(k(std::move(*m))) {
-        if (!m) return std::nullopt;
-        return k(std::move(*m));
-    }
-    template <class A>
-    static std::optional<A> mzero() {
-        return std::nullopt;
-    }
-    template <class A>
-    static std::optional<A> mplus(std::optional<A> a, std::optional<A> b) {
-        return a ? a : b;
-    }
-};
+// Maybe, with choice, for gmapMp and gmapMo: failure is nullopt.
+using OptM = qz::MaybeF;
 
 TEST(ModelData, Descriptions) {
     DD::Constr lazy = DD::toConstr(Strictness::Lazy);

@@ -58,4 +58,21 @@ TEST(TyVarBndr, EffectsRunNameFlagKind) {
               B::plainTVInvis(nm(U"x")));
 }
 
+// The project's functor tags serve through their tables: Maybe's failure stops the rest, the
+// list gives every combination in order.
+TEST(TyVarBndr, EffectsInMaybeAndList) {
+    const auto someName = [](const Name& n) { return std::optional<Name>(n); };
+    const auto noFlag = [](BndrVis) { return std::optional<Specificity>(); };
+    const auto inferred = [](BndrVis) { return std::optional<Specificity>(Specificity::InferredSpec); };
+    const auto kindK = [](const Kind&) { return std::optional<Kind>(C(U"K")); };
+    EXPECT_EQ(B::mapMTV<qz::MaybeF>(someName, inferred, kindK, B::kindedTVReq(nm(U"x"), star())), B::kindedTVInferred(nm(U"x"), C(U"K")));
+    EXPECT_EQ(B::mapMTV<qz::MaybeF>(someName, noFlag, kindK, B::kindedTVReq(nm(U"x"), star())), std::nullopt);
+    EXPECT_EQ(B::mapMTVName<qz::MaybeF>([](const Name&) { return std::optional<Name>(); }, B::plainTVReq(nm(U"x"))), std::nullopt);
+    const auto twoNames = [](const Name&) { return std::vector<Name>{nm(U"p"), nm(U"q")}; };
+    EXPECT_EQ(B::mapMTVName<qz::ListF>(twoNames, B::plainTVReq(nm(U"x"))),
+              (std::vector<TyVarBndr<BndrVis>>{B::plainTVReq(nm(U"p")), B::plainTVReq(nm(U"q"))}));
+    EXPECT_EQ(B::mapMTVKind<qz::ListF>([](const Kind&) { return std::vector<Kind>{}; }, B::kindedTVReq(nm(U"x"), star())),
+              std::vector<TyVarBndr<BndrVis>>{});
+}
+
 } // namespace tyvarbndr_test_cpp

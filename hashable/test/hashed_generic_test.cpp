@@ -30,15 +30,6 @@ struct Loose {
     [[maybe_unused]] friend auto operator<=>(const Loose& a, const Loose& b) { return a.key <=> b.key; }
 };
 
-// The optional functor as a tag with fmap, for traverseHashed.
-struct OptionalFunctor {
-    template <class F, class A>
-    static auto fmap(F f, const std::optional<A>& x) -> std::optional<decltype(f(*x))> {
-        if (!x) return std::nullopt;
-        return f(*x);
-    }
-};
-
 enum class Colour { Red, Green, Blue };
 enum class Five { A, B, C, D, E };
 struct Two { // first constructor or second, each with one Int
@@ -183,9 +174,15 @@ TEST(Hashed, CachesTheHash) {
     }
     const auto m = mapHashed([](const std::u32string& x) { return x + U"c"; }, h);
     EXPECT_EQ(hashedHash(m), hash(std::u32string(U"abc")));
-    const auto t = traverseHashed<OptionalFunctor>([](Int x) { return std::optional<Int>(x + 1); }, hashed(Int(4)));
+    const auto t = traverseHashed<qz::MaybeF>([](Int x) { return std::optional<Int>(x + 1); }, hashed(Int(4)));
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(hashedHash(*t), 5);
+    EXPECT_FALSE(traverseHashed<qz::MaybeF>([](Int) { return std::optional<Int>(); }, hashed(Int(4))).has_value());
+    // Every result of the list functor, each hashed anew.
+    const auto ts = traverseHashed<qz::ListF>([](Int x) { return std::vector<Int>{x, x * 10}; }, hashed(Int(4)));
+    ASSERT_EQ(ts.size(), 2u);
+    EXPECT_EQ(unhashed(ts[1]), 40);
+    EXPECT_EQ(hashedHash(ts[1]), hash(Int(40)));
 }
 
 TEST(Hashed, StringLiteralsAreHashedValues) {

@@ -74,16 +74,6 @@ struct DropFirst {
         }
     }
 };
-struct MaybePlus : qz::MaybeM {
-    template <class A>
-    static std::optional<A> mzero() {
-        return std::nullopt;
-    }
-    template <class A>
-    static std::optional<A> mplus(std::optional<A> a, std::optional<A> b) {
-        return a ? a : b;
-    }
-};
 
 Map sample() { return HM::fromList(Pairs{{1, U'a'}, {2, U'b'}, {33, U'c'}}); }
 
@@ -170,15 +160,15 @@ TEST(MapData, MonadicTransformations) {
     Map m = sample();
     Pairs all = HM::toList(m);
     Pairs rest(all.begin() + 1, all.end());
-    for (auto r : {DD::gmapM<qz::MaybeM>(DropFirst{}, m), DD::gmapMp<MaybePlus>(DropFirst{}, m),
-                   DD::gmapMo<MaybePlus>(DropFirst{}, m)}) {
+    for (auto r : {DD::gmapM<qz::MaybeM>(DropFirst{}, m), DD::gmapMp<qz::MaybeM>(DropFirst{}, m),
+                   DD::gmapMo<qz::MaybeM>(DropFirst{}, m)}) {
         ASSERT_TRUE(r.has_value());
         EXPECT_EQ(HM::toList(*r), rest);
     }
     // When f fails on the one field, the whole action fails; the map is never given back as is.
     EXPECT_FALSE(DD::gmapM<qz::MaybeM>(DropFirst{}, Map()).has_value());
-    EXPECT_FALSE(DD::gmapMp<MaybePlus>(DropFirst{}, Map()).has_value());
-    EXPECT_FALSE(DD::gmapMo<MaybePlus>(DropFirst{}, Map()).has_value());
+    EXPECT_FALSE(DD::gmapMp<qz::MaybeM>(DropFirst{}, Map()).has_value());
+    EXPECT_FALSE(DD::gmapMo<qz::MaybeM>(DropFirst{}, Map()).has_value());
 }
 
 // Supplies the pair list for gunfold: key 5 twice, the later with 'y'.

@@ -76,28 +76,10 @@ bool isValid(const qz::Data::HashMap::Internal::HashMap<K, V>& m) {
         qz::Data::HashMap::Internal::Debug::valid(m));
 }
 
-// The optional-value applicative.
-struct OptA {
-    template <class A>
-    using apply = std::optional<A>;
-    template <class A>
-    static std::optional<std::decay_t<A>> pure(A&& x) {
-        return std::optional<std::decay_t<A>>(std::forward<A>(x));
-    }
-    template <class F, class A>
-    static auto fmap(F f, std::optional<A> x) -> std::optional<std::decay_t<std::invoke_result_t<F&, A>>> {
-        if (!x) return std::nullopt;
-        return f(std::move(*x));
-    }
-    template <class F, class A, class B>
-    static auto liftA2(F f, std::optional<A> x, std::optional<B> y)
-        -> std::optional<std::decay_t<std::invoke_result_t<F&, A, B>>> {
-        if (!x || !y) return std::nullopt;
-        return f(std::move(*x), std::move(*y));
-    }
-};
+// The optional-value applicative: the project's Maybe, through its tables.
+using OptA = qz::MaybeF;
 
-// A writer applicative: a value with the log of the effects that produced it, in order.
+// A writer monad: a value with the log of the effects that produced it, in order.
 template <class A>
 struct Logged {
     std::vector<std::string> log;
@@ -121,6 +103,13 @@ struct LogA {
         std::vector<std::string> log = std::move(x.log);
         log.insert(log.end(), y.log.begin(), y.log.end());
         return Logged<C>{std::move(log), f(std::move(x.value), std::move(y.value))};
+    }
+    template <class A, class K>
+    static auto bind(Logged<A> x, K k) {
+        auto r = k(std::move(x.value));
+        x.log.insert(x.log.end(), r.log.begin(), r.log.end());
+        r.log = std::move(x.log);
+        return r;
     }
 };
 

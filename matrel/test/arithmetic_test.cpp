@@ -3,6 +3,7 @@
 #include "fixtures.hpp"
 
 #include "Statistics/Matrix/Function.hpp"
+#include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 
 #include <limits>
@@ -272,25 +273,24 @@ TEST(MatrixFunction, ForAndSquare) {
     EXPECT_EQ(bits(F::square(0.1)), bits(0.1 * 0.1));
 }
 
-// A monad whose actions are logs of indices (a writer): for_ through pure and bind alone.
-struct LogM {
-    template <class A>
-    using apply = std::vector<Int>;
-    static std::vector<Int> pure(qz::Unit) { return {}; }
-    template <class K>
-    static std::vector<Int> bind(std::vector<Int> m, K k) {
-        const std::vector<Int> rest = k(qz::Unit{});
-        m.insert(m.end(), rest.begin(), rest.end());
-        return m;
-    }
-};
-
 TEST(MatrixFunction, ForInAnyMonad) {
     namespace F = qz::Statistics::Matrix::Function;
-    const auto step = [](Int i) { return std::vector<Int>{i * i}; };
-    EXPECT_EQ(F::for_<LogM>(1, 4, step), (std::vector<Int>{1, 4, 9}));
-    EXPECT_EQ(F::for_<LogM>(4, 4, step), (std::vector<Int>{}));
-    EXPECT_EQ(F::for_<LogM>(5, 4, step), (std::vector<Int>{}));
+    // The writer monad of pairs, through its tables: each step's output in order.
+    using Log = qz::Partial<qz::PairF, std::vector<Int>>;
+    const auto step = [](Int i) { return std::pair<std::vector<Int>, qz::Unit>({i * i}, qz::Unit{}); };
+    EXPECT_EQ(F::for_<Log>(1, 4, step).first, (std::vector<Int>{1, 4, 9}));
+    EXPECT_EQ(F::for_<Log>(4, 4, step).first, (std::vector<Int>{}));
+    EXPECT_EQ(F::for_<Log>(5, 4, step).first, (std::vector<Int>{}));
+    // Maybe stops at the first failing step; the list runs every step once per path.
+    std::vector<Int> seen;
+    const auto upTo2 = [&seen](Int i) {
+        seen.push_back(i);
+        return i <= 2 ? std::optional(qz::Unit{}) : std::nullopt;
+    };
+    EXPECT_EQ(F::for_<qz::MaybeF>(1, 6, upTo2), std::nullopt);
+    EXPECT_EQ(seen, (std::vector<Int>{1, 2, 3}));
+    EXPECT_EQ(F::for_<qz::MaybeF>(1, 3, upTo2), std::optional(qz::Unit{}));
+    EXPECT_EQ(F::for_<qz::ListF>(0, 2, [](Int) { return std::vector<qz::Unit>(2); }).size(), 4u);
 }
 
 } // namespace arithmetic_test_cpp

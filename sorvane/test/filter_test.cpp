@@ -84,6 +84,35 @@ TEST(Withers, EveryContainerAgrees) {
     EXPECT_EQ(vector<Int>(v.begin(), v.end()), (vector<Int>{2, 3}));
 }
 
+// An action type with no TagOf, known only through the tag a caller names.
+template <class A>
+struct Box {
+    A value;
+};
+struct BoxM {
+    template <class A>
+    using apply = Box<A>;
+    template <class A>
+    static Box<std::decay_t<A>> pure(A&& a) {
+        return {std::forward<A>(a)};
+    }
+    template <class A, class K>
+    static auto bind(Box<A> m, K&& k) {
+        return k(std::move(m.value));
+    }
+};
+
+TEST(Withers, NamedApplicativeNeedsNoTagOfTheActions) {
+    const vector<Int> xs{5, 2, 8, 1};
+    auto kept = S::wither<BoxM>([](Int x) { return Box<optional<Int>>{halfEven(x)}; }, xs);
+    EXPECT_EQ(kept.value, (vector<Int>{1, 4}));
+    auto big = S::filterA<BoxM>([](Int x) { return Box<bool>{x > 2}; }, xs);
+    EXPECT_EQ(big.value, (vector<Int>{5, 8}));
+    // And the project's list applicative, named: every choice of kept elements.
+    auto both = S::filterA<qz::ListF>([](Int) { return vector<bool>{true, false}; }, vector<Int>{1, 2});
+    EXPECT_EQ(both, (vector<vector<Int>>{{1, 2}, {1}, {2}, {}}));
+}
+
 TEST(LazyLists, EndlessListsFilterAndWitherFromTheFront) {
     auto nats = qz::iterate<Int>([](Int n) { return n + 1; }, 0);
     EXPECT_EQ(S::mapMaybe(halfEven, nats).take(3), (vector<Int>{0, 1, 2}));

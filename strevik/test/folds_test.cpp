@@ -114,4 +114,23 @@ TEST(Folds, OverMaybeAFailedStepEndsTheFold) {
     EXPECT_EQ(SM::foldrM([](Int x, Int r) { return x == 1 ? std::nullopt : std::optional<Int>(x + r); }, Int(0), SM::take(2, s)), std::nullopt);
 }
 
+// The functor tags have tables and no static members; they drive a stream as a monad tag does.
+TEST(Folds, OverFunctorTagsThroughTheirTables) {
+    using St = SM::Step<Int, Int>;
+    auto step = [](Int i) -> std::optional<St> { return i < 3 ? std::optional(St::yield(i, i + 1)) : std::optional(St::done()); };
+    SM::Stream<qz::MaybeF, Int, decltype(step)> s{step, 0};
+    EXPECT_EQ(SM::foldl(plus, Int(0), s), std::optional<Int>(3));
+    EXPECT_EQ(SM::toList(s), std::optional(std::vector<Int>{0, 1, 2}));
+    EXPECT_EQ(SM::foldrM([](Int x, Int r) { return std::optional<Int>(x + r); }, Int(5), s), std::optional<Int>(8));
+    // Each step of the list monad goes two ways: every path through the stream, in order.
+    auto branch = [](Int i) -> std::vector<St> {
+        if (i >= 2) return {St::done()};
+        return {St::yield(i, i + 1), St::yield(10 + i, i + 1)};
+    };
+    SM::Stream<qz::ListF, Int, decltype(branch)> l{branch, 0};
+    EXPECT_EQ(SM::toList(l), (std::vector<std::vector<Int>>{{0, 1}, {0, 11}, {10, 1}, {10, 11}}));
+    EXPECT_EQ(SM::foldl(plus, Int(0), l), (std::vector<Int>{1, 11, 11, 21}));
+    EXPECT_EQ(SM::toList(SM::take(1, l)), (std::vector<std::vector<Int>>{{0}, {10}}));
+}
+
 } // namespace folds_test_cpp

@@ -196,6 +196,14 @@ TEST(FusionCommon, MonadicLeftFold) {
     auto e = Co::foldlM_<Recorder>(f, Int(7), Ty::empty<Char>());
     EXPECT_EQ(e.first, 7);
     EXPECT_TRUE(e.second.empty());
+    // The project's functor tags, through their tables: every path of the list monad in
+    // order, and Maybe's first failure ending the fold.
+    auto both = [](Int z, Char c) { return std::vector<Int>{z * 10 + (c - U'a'), -z}; };
+    EXPECT_EQ(Co::foldlM_<qz::ListF>(both, Int(1), scripted({U'a', skip, U'b'})), (std::vector<Int>{101, -10, -9, 1}));
+    EXPECT_EQ(Co::foldlM_<qz::ListF>(both, Int(3), Ty::empty<Char>()), std::vector<Int>{3});
+    auto upToB = [](Int z, Char c) { return c == U'b' ? std::nullopt : std::optional<Int>(z + 1); };
+    EXPECT_EQ(Co::foldlM_<qz::MaybeF>(upToB, Int(0), scripted({U'a', skip, U'a'})), std::optional<Int>(2));
+    EXPECT_EQ(Co::foldlM_<qz::MaybeF>(upToB, Int(0), scripted({U'a', U'b', U'a'})), std::nullopt);
 }
 
 TEST(FusionCommon, AnyAllMaximumMinimum) {

@@ -57,16 +57,6 @@ struct Plain {
     template <class A>
     using apply = A;
 };
-struct MaybePlus : qz::MaybeM {
-    template <class A>
-    static std::optional<A> mzero() {
-        return std::nullopt;
-    }
-    template <class A>
-    static std::optional<A> mplus(std::optional<A> a, std::optional<A> b) {
-        return a ? a : b;
-    }
-};
 
 TEST(LazyTextSpans, SpanM) {
     auto [e, elog] = L::spanM<LogM>(logging(U'x'), Text());
@@ -326,9 +316,9 @@ TEST(LazyTextInstances, GenericDescription) {
         return std::optional<D>(D(d.begin() + 1, d.end()));
     };
     EXPECT_EQ(utf8(*DD::gmapM<qz::MaybeM>(dropFirst, t)), "bc");
-    EXPECT_EQ(utf8(*DD::gmapMp<MaybePlus>(dropFirst, t)), "bc");
-    EXPECT_EQ(utf8(*DD::gmapMo<MaybePlus>(dropFirst, t)), "bc");
-    EXPECT_FALSE(DD::gmapMp<MaybePlus>(dropFirst, Text()).has_value());
+    EXPECT_EQ(utf8(*DD::gmapMp<qz::MaybeM>(dropFirst, t)), "bc");
+    EXPECT_EQ(utf8(*DD::gmapMo<qz::MaybeM>(dropFirst, t)), "bc");
+    EXPECT_FALSE(DD::gmapMp<qz::MaybeM>(dropFirst, Text()).has_value());
 
     auto id = [](auto g) { return g; };
     EXPECT_EQ(utf8(DD::gunfold<Plain, Text>(Supply{}, id, L::packConstr())), "built");
@@ -427,9 +417,9 @@ TEST(StrictTextInstances, GenericDescription) {
         return std::optional<D>(D(d.begin() + 1, d.end()));
     };
     EXPECT_EQ(T::unpack(*DD::gmapM<qz::MaybeM>(dropFirst, t)), U"bc");
-    EXPECT_EQ(T::unpack(*DD::gmapMp<MaybePlus>(dropFirst, t)), U"bc");
-    EXPECT_EQ(T::unpack(*DD::gmapMo<MaybePlus>(dropFirst, t)), U"bc");
-    EXPECT_FALSE(DD::gmapMo<MaybePlus>(dropFirst, ST()).has_value());
+    EXPECT_EQ(T::unpack(*DD::gmapMp<qz::MaybeM>(dropFirst, t)), U"bc");
+    EXPECT_EQ(T::unpack(*DD::gmapMo<qz::MaybeM>(dropFirst, t)), U"bc");
+    EXPECT_FALSE(DD::gmapMo<qz::MaybeM>(dropFirst, ST()).has_value());
 
     auto id = [](auto g) { return g; };
     EXPECT_EQ(T::unpack(DD::gunfold<Plain, ST>(Supply{}, id, T::packConstr())), U"built");

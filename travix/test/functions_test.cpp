@@ -45,6 +45,32 @@ TEST(Functions, PredicatesAndSearches) {
               (std::vector<std::string>{"b", "c", "c"}));
 }
 
+// An action type with no TagOf, known only through the tag a caller names.
+template <class A>
+struct Box {
+    A value;
+};
+struct BoxM {
+    template <class A>
+    using apply = Box<A>;
+    template <class A>
+    static Box<std::decay_t<A>> pure(A&& a) {
+        return {std::forward<A>(a)};
+    }
+    template <class A, class K>
+    static auto bind(Box<A> m, K&& k) {
+        return k(std::move(m.value));
+    }
+};
+
+TEST(Functions, NamedApplicativeNeedsNoTagOfTheActions) {
+    const std::vector<std::string> ab{"a", "b"};
+    auto t = itraverse<BoxM>([](Int i, const std::string& x) { return Box<std::string>{x + std::to_string(i)}; }, ab);
+    EXPECT_EQ(t.value, (std::vector<std::string>{"a0", "b1"}));
+    auto l = itraverse<qz::ListF>([](Int i, const std::string& x) { return std::vector<std::string>{x, std::to_string(i)}; }, ab);
+    EXPECT_EQ(l, (std::vector<std::vector<std::string>>{{"a", "b"}, {"a", "1"}, {"0", "b"}, {"0", "1"}}));
+}
+
 TEST(Functions, EffectsInOrder) {
     // The writer monad over a log records the order of effects.
     using W = qz::Partial<qz::PairF, Log>;

@@ -197,6 +197,21 @@ TEST(Rnf, DeepFmapReducesWhenTheActionRuns) {
     EXPECT_TRUE(again.second.isEvaluated());
 }
 
+TEST(Rnf, DeepFmapInTheProjectsFunctorTags) {
+    Log log;
+    auto some = deepFmap<qz::MaybeF>([&](int x) { return std::pair{x, log.ok(x)}; }, std::optional<int>(4));
+    ASSERT_TRUE(some.has_value());
+    EXPECT_TRUE(some->second.isEvaluated());
+    EXPECT_EQ(log.order, (std::vector<int>{4}));
+    EXPECT_FALSE(deepFmap<qz::MaybeF>([&](int x) { return log.ok(x); }, std::optional<int>()).has_value());
+    EXPECT_EQ(log.order, (std::vector<int>{4}));
+    // Each element of the list reduced in turn.
+    auto all = deepFmap<qz::ListF>([&](int x) { return log.ok(x); }, std::vector<int>{1, 2});
+    EXPECT_EQ(all.size(), 2u);
+    EXPECT_EQ(log.order, (std::vector<int>{4, 1, 2}));
+    EXPECT_EQ(failure([&] { deepFmap<qz::ListF>([&](int x) { return x == 3 ? log.bad(3) : log.ok(x); }, std::vector<int>{5, 3}); }), "component 3");
+}
+
 namespace {
 
 // A record with three fields, and a sum whose second constructor has no fields.

@@ -64,24 +64,20 @@ struct BumpInts {
     }
 };
 
-// Maybe with choice: the first success wins.
-struct MaybePlus : qz::MaybeM {
-    template <class A>
-    static std::optional<A> mzero() {
-        return std::nullopt;
-    }
-    template <class A>
-    static std::optional<A> mplus(std::optional<A> a, std::optional<A> b) {
-        return a ? a : b;
-    }
-};
-
 // Succeeds (adding one) on Int fields only.
 struct BumpIntsOrFail {
     template <class D>
     std::optional<D> operator()(const D& d) const {
         if constexpr (std::is_same_v<D, Int>) return d + 1;
         else return std::nullopt;
+    }
+};
+// The same as a list of outcomes: one on Int fields, none elsewhere.
+struct BumpIntsOrNone {
+    template <class D>
+    std::vector<D> operator()(const D& d) const {
+        if constexpr (std::is_same_v<D, Int>) return {d + 1};
+        else return {};
     }
 };
 
@@ -227,13 +223,25 @@ TEST(Data, MonadicTraversals) {
     EXPECT_EQ(gmapM<qz::MaybeM>(BumpIntsOrFail{}, (std::pair<Int, Int>{1, 2})), (std::pair<Int, Int>{2, 3}));
     EXPECT_EQ(gmapM<qz::MaybeM>(BumpIntsOrFail{}, P{1, U'c'}), std::nullopt);
     // gmapMp: every field that succeeds is changed; fails only when none does.
-    EXPECT_EQ(gmapMp<MaybePlus>(BumpIntsOrFail{}, P{1, U'c'}), (P{2, U'c'}));
-    EXPECT_EQ(gmapMp<MaybePlus>(BumpIntsOrFail{}, (std::pair<Int, Int>{1, 2})), (std::pair<Int, Int>{2, 3}));
-    EXPECT_EQ(gmapMp<MaybePlus>(BumpIntsOrFail{}, (std::pair<Char, Char>{U'a', U'b'})), std::nullopt);
+    EXPECT_EQ(gmapMp<qz::MaybeM>(BumpIntsOrFail{}, P{1, U'c'}), (P{2, U'c'}));
+    EXPECT_EQ(gmapMp<qz::MaybeM>(BumpIntsOrFail{}, (std::pair<Int, Int>{1, 2})), (std::pair<Int, Int>{2, 3}));
+    EXPECT_EQ(gmapMp<qz::MaybeM>(BumpIntsOrFail{}, (std::pair<Char, Char>{U'a', U'b'})), std::nullopt);
     // gmapMo: only the first field that succeeds.
-    EXPECT_EQ(gmapMo<MaybePlus>(BumpIntsOrFail{}, (std::pair<Int, Int>{1, 2})), (std::pair<Int, Int>{2, 2}));
-    EXPECT_EQ(gmapMo<MaybePlus>(BumpIntsOrFail{}, (std::pair<Char, Int>{U'a', 7})), (std::pair<Char, Int>{U'a', 8}));
-    EXPECT_EQ(gmapMo<MaybePlus>(BumpIntsOrFail{}, std::vector<Char>{}), std::nullopt);
+    EXPECT_EQ(gmapMo<qz::MaybeM>(BumpIntsOrFail{}, (std::pair<Int, Int>{1, 2})), (std::pair<Int, Int>{2, 2}));
+    EXPECT_EQ(gmapMo<qz::MaybeM>(BumpIntsOrFail{}, (std::pair<Char, Int>{U'a', 7})), (std::pair<Char, Int>{U'a', 8}));
+    EXPECT_EQ(gmapMo<qz::MaybeM>(BumpIntsOrFail{}, std::vector<Char>{}), std::nullopt);
+    // The functor tags serve as well, through their tables: Maybe's and the list's choice.
+    EXPECT_EQ(gmapM<qz::MaybeF>(BumpIntsOrFail{}, (std::pair<Int, Int>{1, 2})), (std::pair<Int, Int>{2, 3}));
+    EXPECT_EQ(gmapMp<qz::MaybeF>(BumpIntsOrFail{}, P{1, U'c'}), (P{2, U'c'}));
+    using II = std::pair<Int, Int>;
+    EXPECT_EQ(gmapM<qz::ListF>(BumpIntsOrNone{}, II{1, 2}), (std::vector<II>{{2, 3}}));
+    EXPECT_EQ(gmapM<qz::ListF>(BumpIntsOrNone{}, P{1, U'c'}), std::vector<P>{});
+    // Every choice of changed fields with at least one changed, the changed ones first.
+    EXPECT_EQ(gmapMp<qz::ListF>(BumpIntsOrNone{}, II{1, 2}), (std::vector<II>{{2, 3}, {2, 2}, {1, 3}}));
+    EXPECT_EQ(gmapMp<qz::ListF>(BumpIntsOrNone{}, (std::pair<Char, Char>{U'a', U'b'})), (std::vector<std::pair<Char, Char>>{}));
+    // Exactly one changed field, each in turn.
+    EXPECT_EQ(gmapMo<qz::ListF>(BumpIntsOrNone{}, II{1, 2}), (std::vector<II>{{2, 2}, {1, 3}}));
+    EXPECT_EQ(gmapMo<qz::ListF>(BumpIntsOrNone{}, P{1, U'c'}), (std::vector<P>{{2, U'c'}}));
 }
 
 // Builds a value of any described type from constructor descriptions: each field is the first

@@ -263,6 +263,43 @@ TEST(Classes, MonadFailOfIOAndMaybe) {
     }
 }
 
+// An action type with no TagOf, known only through the tag a caller names.
+template <class A>
+struct Box {
+    A value;
+    bool operator==(const Box&) const = default;
+};
+struct BoxM {
+    template <class A>
+    using apply = Box<A>;
+    template <class A>
+    static Box<std::decay_t<A>> pure(A&& a) {
+        return {std::forward<A>(a)};
+    }
+    template <class A, class K>
+    static auto bind(Box<A> m, K&& k) {
+        return k(std::move(m.value));
+    }
+};
+
+TEST(Classes, NamedApplicativeNeedsNoTagOfTheActions) {
+    const std::vector<int> xs{1, 2, 3};
+    const auto tenfold = [](int x) { return Box<int>{x * 10}; };
+    EXPECT_EQ(traverse<BoxM>(tenfold, xs).value, (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(mapM<BoxM>(tenfold, xs).value, (std::vector<int>{10, 20, 30}));
+    EXPECT_EQ(forM<BoxM>(std::optional<int>(4), tenfold).value, std::optional<int>(40));
+    EXPECT_EQ(traverse<BoxM>(tenfold, std::vector<int>{}).value, std::vector<int>{});
+    EXPECT_EQ(sequenceA<BoxM>(std::vector<Box<int>>{{1}, {2}}).value, (std::vector<int>{1, 2}));
+    EXPECT_EQ(sequence<BoxM>(std::vector<Box<int>>{{3}}).value, (std::vector<int>{3}));
+    // The project's tags, named: the list applicative takes every combination, Maybe's monad
+    // tag stands for the Maybe functor of the results.
+    EXPECT_EQ(traverse<ListF>([](int x) { return std::vector<int>{x, -x}; }, std::vector<int>{1, 2}),
+              (std::vector<std::vector<int>>{{1, 2}, {1, -2}, {-1, 2}, {-1, -2}}));
+    EXPECT_EQ(traverse<ListF>([](int x) { return std::vector<int>(x % 2, x); }, xs), std::vector<std::vector<int>>{});
+    EXPECT_EQ(traverse<MaybeM>([](int x) { return x < 3 ? std::optional(x) : std::nullopt; }, xs), std::nullopt);
+    EXPECT_EQ(sequenceA<MaybeF>(std::vector<std::optional<int>>{1, 2}), std::optional(std::vector<int>{1, 2}));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Foldable: foldr f z = appEndo (foldMap (Endo . f)) z = foldr f z . toList; the rest agree
 // with the list of elements.

@@ -66,10 +66,17 @@ struct Id {
 };
 // The applicative of g's actions when the caller names none.
 struct DeduceG {};
+// By specialisation, so that a named G never asks for the tag of g's result (it may have none).
 template <class G, class Fn, class... Args>
-using EffectOf =
-    std::conditional_t<std::is_same_v<G, DeduceG>,
-                       TagOf<std::decay_t<std::invoke_result_t<Fn&, const Args&...>>>, G>;
+struct EffectOfTrait {
+    using type = G;
+};
+template <class Fn, class... Args>
+struct EffectOfTrait<DeduceG, Fn, Args...> {
+    using type = TagOf<std::decay_t<std::invoke_result_t<Fn&, const Args&...>>>;
+};
+template <class G, class Fn, class... Args>
+using EffectOf = typename EffectOfTrait<G, Fn, Args...>::type;
 // The element type C of an action G (Maybe C).
 template <class G, class MB>
 using KeptOf = typename ElemIn<G, std::decay_t<MB>>::value_type;

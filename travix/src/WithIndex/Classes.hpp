@@ -236,9 +236,17 @@ M ifoldMapListOff(Int off, Fn&& f, const Xs& xs) {
 namespace detail {
 // The applicative of f's actions when the caller names none.
 struct DeduceG {};
+// By specialisation, so that a named G never asks for the tag of f's result (it may have none).
 template <class G, class Fn, class I, class T>
-using ITraverseTag =
-    std::conditional_t<std::is_same_v<G, DeduceG>, TagOf<std::decay_t<std::invoke_result_t<Fn&, const I&, const ElemOf<T>&>>>, G>;
+struct ITraverseTagTrait {
+    using type = G;
+};
+template <class Fn, class I, class T>
+struct ITraverseTagTrait<DeduceG, Fn, I, T> {
+    using type = TagOf<std::decay_t<std::invoke_result_t<Fn&, const I&, const ElemOf<T>&>>>;
+};
+template <class G, class Fn, class I, class T>
+using ITraverseTag = typename ITraverseTagTrait<G, Fn, I, T>::type;
 } // namespace detail
 
 // The effects of f(off, x0), f(off + 1, x1), ... in order, rebuilt into a list of the results;

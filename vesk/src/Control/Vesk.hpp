@@ -43,6 +43,7 @@
 #include "qz/ByteArray.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Fingerprint.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Generic.hpp"
 #include "qz/IORef.hpp"
 #include "qz/Lazy.hpp"
@@ -167,10 +168,10 @@ decltype(auto) deepApply(F&& f, const A& x) {
 // its result, reduces that to normal form and returns it. Forming the action runs nothing.
 template <class M, class F, class MA>
 auto deepFmap(F f, MA m) {
-    return M::bind(std::move(m), [f = std::move(f)](auto x) {
+    return qz::MonadInstance<M>::bind(std::move(m), [f = std::move(f)](auto x) {
         auto y = f(std::move(x));
         rnf(y);
-        return M::pure(std::move(y));
+        return qz::pure<M>(std::move(y));
     });
 }
 

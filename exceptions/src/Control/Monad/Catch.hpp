@@ -18,6 +18,7 @@
 #include "Control/Monad/Trans/State/Strict.hpp"
 #include "Control/Monad/Trans/Writer/Strict.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
+#include "qz/Functor.hpp"
 #include "qz/STM.hpp"
 #include "qz/Thread.hpp"
 
@@ -520,24 +521,24 @@ auto bracketThreading(Acq acquire, Rel release, Use use, const CallStack& cs) {
         using IA = ActionValue<decltype(L::run(acquire, c0))>; // (a, s1, w1)
         using IB = ActionValue<decltype(L::run(use(std::declval<const A&>()), c0))>;
         auto innerUse = [use, c0](const IA& a1) {
-            return M::bind(L::run(use(Shape::value(a1)), Shape::next(c0, a1)),
-                           [a1](IB b2) { return M::pure(Shape::addOutput(Shape::output(a1), std::move(b2))); });
+            return qz::MonadInstance<M>::bind(L::run(use(Shape::value(a1)), Shape::next(c0, a1)),
+                           [a1](IB b2) { return qz::pure<M>(Shape::addOutput(Shape::output(a1), std::move(b2))); });
         };
         auto innerRelease = [release, c0](const IA& a1, const ExitCase<IB>& ec) {
             const A& a = Shape::value(a1);
             if (auto s = ec.success()) {
                 const IB& b2 = s->value;
                 auto w12 = Shape::output(b2);
-                return M::bind(L::run(release(a, ExitCase<B>(ExitCaseSuccess<B>{Shape::value(b2)})), Shape::next(c0, b2)),
-                               [w12](auto c3) { return M::pure(Shape::addOutput(w12, std::move(c3))); });
+                return qz::MonadInstance<M>::bind(L::run(release(a, ExitCase<B>(ExitCaseSuccess<B>{Shape::value(b2)})), Shape::next(c0, b2)),
+                               [w12](auto c3) { return qz::pure<M>(Shape::addOutput(w12, std::move(c3))); });
             }
             ExitCase<B> ec2 = ec.exception() ? ExitCase<B>(*ec.exception()) : ExitCase<B>(ExitCaseAbort{});
             auto w1 = Shape::output(a1);
-            return M::bind(L::run(release(a, ec2), Shape::next(c0, a1)),
-                           [w1](auto c3) { return M::pure(Shape::addOutput(w1, std::move(c3))); });
+            return qz::MonadInstance<M>::bind(L::run(release(a, ec2), Shape::next(c0, a1)),
+                           [w1](auto c3) { return qz::pure<M>(Shape::addOutput(w1, std::move(c3))); });
         };
-        return M::bind(MonadMaskInstance<M>::generalBracket(L::run(acquire, c0), innerRelease, innerUse, pushed),
-                       [](auto bc) { return M::pure(Shape::combine(std::move(bc.first), std::move(bc.second))); });
+        return qz::MonadInstance<M>::bind(MonadMaskInstance<M>::generalBracket(L::run(acquire, c0), innerRelease, innerUse, pushed),
+                       [](auto bc) { return qz::pure<M>(Shape::combine(std::move(bc.first), std::move(bc.second))); });
     });
 }
 struct NoOutput {};
@@ -638,11 +639,11 @@ struct MonadMaskInstance<T::Except::ExceptTm<E, M>> : MaskThroughLayer<T::Except
         using EB = Either<E, B>;
         using EC = Either<E, C>;
         auto innerUse = [use](const EA& ea) {
-            if (ea.isLeft()) return M::pure(EB(Left<E>{ea.left()}));
+            if (ea.isLeft()) return qz::pure<M>(EB(Left<E>{ea.left()}));
             return use(ea.right()).runExceptT;
         };
         auto innerRelease = [release](const EA& ea, const ExitCase<EB>& ec) {
-            if (ea.isLeft()) return M::pure(EC(Left<E>{ea.left()}));
+            if (ea.isLeft()) return qz::pure<M>(EC(Left<E>{ea.left()}));
             const A& a = ea.right();
             if (auto s = ec.success()) {
                 if (s->value.isRight()) return release(a, ExitCase<B>(ExitCaseSuccess<B>{s->value.right()})).runExceptT;
@@ -652,13 +653,13 @@ struct MonadMaskInstance<T::Except::ExceptTm<E, M>> : MaskThroughLayer<T::Except
             return release(a, ExitCase<B>(ExitCaseAbort{})).runExceptT;
         };
         using R = Either<E, std::pair<B, C>>;
-        return T::Except::ExceptT<E, M, std::pair<B, C>>{M::bind(
+        return T::Except::ExceptT<E, M, std::pair<B, C>>{qz::MonadInstance<M>::bind(
             MonadMaskInstance<M>::generalBracket(std::move(acquire.runExceptT), innerRelease, innerUse,
                                                  pushCallStack(cs, "generalBracket")),
             [](std::pair<EB, EC> bc) {
-                if (bc.second.isLeft()) return M::pure(R(Left<E>{std::move(bc.second.left())}));
-                if (bc.first.isLeft()) return M::pure(R(Left<E>{std::move(bc.first.left())}));
-                return M::pure(R(Right<std::pair<B, C>>{{std::move(bc.first.right()), std::move(bc.second.right())}}));
+                if (bc.second.isLeft()) return qz::pure<M>(R(Left<E>{std::move(bc.second.left())}));
+                if (bc.first.isLeft()) return qz::pure<M>(R(Left<E>{std::move(bc.first.left())}));
+                return qz::pure<M>(R(Right<std::pair<B, C>>{{std::move(bc.first.right()), std::move(bc.second.right())}}));
             })};
     }
 };
@@ -671,11 +672,11 @@ struct MonadMaskInstance<T::Maybe::MaybeTm<M>> : MaskThroughLayer<T::Maybe::Mayb
         using B = typename std::invoke_result_t<Use&, const A&>::value_type;
         using C = typename std::invoke_result_t<Rel&, const A&, ExitCase<B>>::value_type;
         auto innerUse = [use](const std::optional<A>& ma) {
-            if (!ma) return M::pure(std::optional<B>());
+            if (!ma) return qz::pure<M>(std::optional<B>());
             return use(*ma).runMaybeT;
         };
         auto innerRelease = [release](const std::optional<A>& ma, const ExitCase<std::optional<B>>& ec) {
-            if (!ma) return M::pure(std::optional<C>());
+            if (!ma) return qz::pure<M>(std::optional<C>());
             if (auto s = ec.success()) {
                 if (s->value) return release(*ma, ExitCase<B>(ExitCaseSuccess<B>{*s->value})).runMaybeT;
                 return release(*ma, ExitCase<B>(ExitCaseAbort{})).runMaybeT;
@@ -684,12 +685,12 @@ struct MonadMaskInstance<T::Maybe::MaybeTm<M>> : MaskThroughLayer<T::Maybe::Mayb
             return release(*ma, ExitCase<B>(ExitCaseAbort{})).runMaybeT;
         };
         using R = std::optional<std::pair<B, C>>;
-        return T::Maybe::MaybeT<M, std::pair<B, C>>{M::bind(
+        return T::Maybe::MaybeT<M, std::pair<B, C>>{qz::MonadInstance<M>::bind(
             MonadMaskInstance<M>::generalBracket(std::move(acquire.runMaybeT), innerRelease, innerUse,
                                                  pushCallStack(cs, "generalBracket")),
             [](std::pair<std::optional<B>, std::optional<C>> bc) {
-                if (!bc.first || !bc.second) return M::pure(R());
-                return M::pure(R(std::pair<B, C>(std::move(*bc.first), std::move(*bc.second))));
+                if (!bc.first || !bc.second) return qz::pure<M>(R());
+                return qz::pure<M>(R(std::pair<B, C>(std::move(*bc.first), std::move(*bc.second))));
             })};
     }
 };
@@ -767,8 +768,8 @@ auto try_(MA act, const CallStack& cs = {}) {
         });
     }
     else {
-        auto right = M::bind(std::move(act), [](A a) { return M::pure(R(Right<A>{std::move(a)})); });
-        return catch_<M, E>(std::move(right), [](const E& e) { return M::pure(R(Left<E>{e})); }, cs.freeze());
+        auto right = qz::MonadInstance<M>::bind(std::move(act), [](A a) { return qz::pure<M>(R(Right<A>{std::move(a)})); });
+        return catch_<M, E>(std::move(right), [](const E& e) { return qz::pure<M>(R(Left<E>{e})); }, cs.freeze());
     }
 }
 // tryJust sel act
@@ -777,11 +778,11 @@ auto tryJust(Sel sel, MA act, const CallStack& cs = {}) {
     using A = ActionValue<MA>;
     using Bv = typename std::decay_t<std::invoke_result_t<Sel&, const E&>>::value_type;
     using R = Either<Bv, A>;
-    auto right = M::bind(std::move(act), [](A a) { return M::pure(R(Right<A>{std::move(a)})); });
+    auto right = qz::MonadInstance<M>::bind(std::move(act), [](A a) { return qz::pure<M>(R(Right<A>{std::move(a)})); });
     return catch_<M, E>(
         std::move(right),
         [sel = std::move(sel), cs](const E& e) {
-            if (auto y = sel(e)) return M::pure(R(Left<Bv>{std::move(*y)}));
+            if (auto y = sel(e)) return qz::pure<M>(R(Left<Bv>{std::move(*y)}));
             return throwM<M, R>(rethrowable(e), pushCallStack(cs, "throwM"));
         },
         cs.freeze());
@@ -804,7 +805,7 @@ MA onException(MA act, MB what, const CallStack& cs = {}) {
     return catchAll<M>(
         std::move(act),
         [what = std::move(what), cs](const SomeExceptionValue& x) -> MA {
-            return M::bind(what, [x, cs](auto&&) { return throwM<M, ActionValue<MA>>(x, pushCallStack(cs, "throwM")); });
+            return qz::MonadInstance<M>::bind(what, [x, cs](auto&&) { return throwM<M, ActionValue<MA>>(x, pushCallStack(cs, "throwM")); });
         },
         cs.freeze());
 }
@@ -822,7 +823,7 @@ auto bracket(MA acquire, Rel release, Use use, const CallStack& cs = {}) {
     } else {
         auto rel = [release = std::move(release)](const A& a, const ExitCase<B>&) { return release(a); };
         auto both = Catch::generalBracket<M>(std::move(acquire), std::move(rel), std::move(use), cs.freeze());
-        return M::bind(std::move(both), [](auto bc) { return M::pure(std::move(bc.first)); });
+        return qz::MonadInstance<M>::bind(std::move(both), [](auto bc) { return qz::pure<M>(std::move(bc.first)); });
     }
 }
 template <class M, class MA, class MC, class MB>
@@ -834,26 +835,26 @@ MB bracket_(MA before, MC after, MB thing, const CallStack& cs = {}) {
 template <class M, class MA, class MB>
 MA finally(MA act, MB fin, const CallStack& cs = {}) {
     return Catch::bracket<M>(
-        M::pure(Unit{}), [fin = std::move(fin)](const Unit&) { return fin; }, [act = std::move(act)](const Unit&) { return act; },
+        qz::pure<M>(Unit{}), [fin = std::move(fin)](const Unit&) { return fin; }, [act = std::move(act)](const Unit&) { return act; },
         cs.freeze());
 }
 template <class M, class MA, class Rel, class Use>
 auto bracketOnError(MA acquire, Rel release, Use use, const CallStack& cs = {}) {
     using A = ActionValue<MA>;
     using B = ActionValue<std::invoke_result_t<Use&, const A&>>;
-    return M::bind(Catch::generalBracket<M>(
+    return qz::MonadInstance<M>::bind(Catch::generalBracket<M>(
                        std::move(acquire),
                        [release = std::move(release)](const A& a, const ExitCase<B>& ec) {
-                           if (ec.success()) return M::pure(Unit{});
-                           return M::bind(release(a), [](auto&&) { return M::pure(Unit{}); });
+                           if (ec.success()) return qz::pure<M>(Unit{});
+                           return qz::MonadInstance<M>::bind(release(a), [](auto&&) { return qz::pure<M>(Unit{}); });
                        },
                        std::move(use), cs.freeze()),
-                   [](auto bc) { return M::pure(std::move(bc.first)); });
+                   [](auto bc) { return qz::pure<M>(std::move(bc.first)); });
 }
 template <class M, class MA, class MB>
 MA onError(MA act, MB h, const CallStack& cs = {}) {
     return Catch::bracketOnError<M>(
-        M::pure(Unit{}), [h = std::move(h)](const Unit&) { return h; }, [act = std::move(act)](const Unit&) { return act; },
+        qz::pure<M>(Unit{}), [h = std::move(h)](const Unit&) { return h; }, [act = std::move(act)](const Unit&) { return act; },
         cs.freeze());
 }
 

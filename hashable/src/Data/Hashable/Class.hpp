@@ -56,6 +56,7 @@
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
 #include "qz/Fingerprint.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Generic.hpp"
 #include "qz/List.hpp"
 #include "qz/NonEmpty.hpp"
@@ -1006,11 +1007,11 @@ template <class F, class A>
 auto mapHashed(F&& f, const Hashed<A>& x) {
     return hashed(std::forward<F>(f)(x.unhashed()));
 }
-// traverseHashed f x, for the functor given by the tag G (G::fmap): hashed mapped over f's
+// traverseHashed f x, for the functor given by the tag G (its Functor table): hashed mapped over f's
 // result.
 template <class G, class F, class A>
 auto traverseHashed(F&& f, const Hashed<A>& x) {
-    return G::fmap([](auto b) { return hashed(std::move(b)); }, std::forward<F>(f)(x.unhashed()));
+    return qz::FunctorInstance<G>::fmap([](auto b) { return hashed(std::move(b)); }, std::forward<F>(f)(x.unhashed()));
 }
 
 // Lifted equality and order: hashes first, then eq; cmp (giving an Ordering) on the values.

@@ -361,7 +361,7 @@ auto alterFEager(F&& f, K k, const HashMap<K, V>& m) {
     Int pos = r.position;
     bool present = r.value != nullptr;
     auto fr = f(old);
-    return G::fmap(
+    return qz::FunctorInstance<G>::fmap(
         [m, h, k, pos, present, old](std::optional<V> nv) -> HashMap<K, V> {
             if (!present) {
                 if (!nv) return m;
@@ -380,7 +380,7 @@ auto alterF(F&& f, K k, const HashMap<K, V>& m) {
     std::optional<V> old = lookup_(h, k, m);
     bool present = old.has_value();
     auto fr = f(std::move(old));
-    return G::fmap(
+    return qz::FunctorInstance<G>::fmap(
         [m, h, k, present](std::optional<V> nv) -> HashMap<K, V> {
             if (!nv) {
                 if (!present) return m;
@@ -1140,15 +1140,15 @@ auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
     std::vector<GB> acts;
     auto collect = [&](const L<K, V>& p) { acts.push_back(f(p.key, p.value)); };
     detail::Ops<K, V>::forEach(m.node(), collect);
-    auto acc = G::pure(std::vector<W>{});
+    auto acc = qz::pure<G>(std::vector<W>{});
     for (std::size_t i = acts.size(); i-- > 0;)
-        acc = G::liftA2(
+        acc = qz::ApplicativeInstance<G>::liftA2(
             [](W w, std::vector<W> ws) {
                 ws.push_back(std::move(w));
                 return ws;
             },
             std::move(acts[i]), std::move(acc));
-    return G::fmap(
+    return qz::FunctorInstance<G>::fmap(
         [m](std::vector<W> ws) {
             // ws holds the results last first.
             std::size_t next = ws.size();
@@ -1161,3 +1161,4 @@ auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
 
 // The class instances of maps and pairs.
 #include "Data/HashMap/Internal/Instances.hpp"
+#include "qz/Functor.hpp"

@@ -1,5 +1,6 @@
 #pragma once
 // A counted loop in any monad and the square of a double.
+#include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Types.hpp"
 
@@ -14,13 +15,13 @@ namespace detail {
 // The loop as a chain of binds: f(i), then the loop from i + 1.
 template <class M, class F>
 auto forBind(Int n0, Int n, F f) {
-    using Act = decltype(M::pure(Unit{}));
+    using Act = decltype(qz::pure<M>(Unit{}));
     struct Loop {
         Int n;
         F f;
         Act operator()(Int i) const {
-            if (i >= n) return M::pure(Unit{});
-            return M::bind(f(i), [self = *this, i](auto&&) { return self(i + 1); });
+            if (i >= n) return qz::pure<M>(Unit{});
+            return qz::MonadInstance<M>::bind(f(i), [self = *this, i](auto&&) { return self(i + 1); });
         }
     };
     return Loop{n, std::move(f)}(n0);
@@ -31,7 +32,7 @@ auto forBind(Int n0, Int n, F f) {
 // M (a tag with pure and bind), then M's pure unit. A start above the end runs nothing.
 template <class M, class F>
 auto for_(Int n0, Int n, F f) {
-    using Act = decltype(M::pure(Unit{}));
+    using Act = decltype(qz::pure<M>(Unit{}));
     if constexpr (std::is_same_v<M, IOm> || std::is_same_v<M, STm> || std::is_same_v<M, LazySTm>) {
         // Actions that are callables: one action running the steps in a loop, so a long count
         // does not nest a call per step.

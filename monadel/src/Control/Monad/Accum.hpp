@@ -6,6 +6,7 @@
 // An instance table MonadAccumInstance<M> names the accumulation type (`using AccumType`) and
 // defines accum, or look and add; MonadAccumDefaults<M, Self, W> supplies the others.
 #include "Control/Monad/Internal/Transformers.hpp"
+#include "qz/Functor.hpp"
 
 namespace qz::Control::Monad::Accum {
 
@@ -55,7 +56,7 @@ auto accum(F f) {
 template <class M, class G>
 auto looks(G g) {
     using W = typename MonadAccumInstance<M>::AccumType;
-    return M::bind(look<M>(), [g = std::move(g)](W w) { return M::pure(g(w)); });
+    return qz::MonadInstance<M>::bind(look<M>(), [g = std::move(g)](W w) { return qz::pure<M>(g(w)); });
 }
 
 template <class W>
@@ -100,11 +101,11 @@ struct LiftingAccumM {
     using apply = LiftingAccum<TM, A>;
     template <class A>
     static LiftingAccum<TM, std::decay_t<A>> pure(A&& x) {
-        return {TM::pure(std::forward<A>(x))};
+        return {qz::pure<TM>(std::forward<A>(x))};
     }
     template <class A, class K>
     static auto bind(LiftingAccum<TM, A> m, K k) -> std::invoke_result_t<K&, A> {
-        return {TM::bind(std::move(m.unLiftingAccum), [k = std::move(k)](A a) { return k(std::move(a)).unLiftingAccum; })};
+        return {qz::MonadInstance<TM>::bind(std::move(m.unLiftingAccum), [k = std::move(k)](A a) { return k(std::move(a)).unLiftingAccum; })};
     }
 };
 template <class TM>

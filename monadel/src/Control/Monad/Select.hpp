@@ -2,6 +2,7 @@
 // MonadSelect: computations built from selection functions. SelectT over Identity defines
 // select; the other transformers pass it to the monad beneath and lift the result.
 #include "Control/Monad/Internal/Transformers.hpp"
+#include "qz/Functor.hpp"
 
 namespace qz::Control::Monad::Select {
 
@@ -55,11 +56,11 @@ struct LiftingSelectM {
     using apply = LiftingSelect<TM, A>;
     template <class A>
     static LiftingSelect<TM, std::decay_t<A>> pure(A&& x) {
-        return {TM::pure(std::forward<A>(x))};
+        return {qz::pure<TM>(std::forward<A>(x))};
     }
     template <class A, class K>
     static auto bind(LiftingSelect<TM, A> m, K k) -> std::invoke_result_t<K&, A> {
-        return {TM::bind(std::move(m.unLiftingSelect), [k = std::move(k)](A a) { return k(std::move(a)).unLiftingSelect; })};
+        return {qz::MonadInstance<TM>::bind(std::move(m.unLiftingSelect), [k = std::move(k)](A a) { return k(std::move(a)).unLiftingSelect; })};
     }
 };
 template <class TM>

@@ -8,6 +8,7 @@
 #include "Language/Lomen/Zyntax/Quote.hpp"
 #include "System/OsPath/Internal/Literal.hpp"
 #include "System/OsString/Internal.hpp"
+#include "qz/Functor.hpp"
 
 #include <source_location>
 #include <string_view>
@@ -26,13 +27,13 @@ template <class M>
 App<M, OsPath> encodeUtf(std::u32string_view s, const CallStack& cs = {}) {
     auto r = qz::System::OsString::Internal::encodeUtf8(s);
     if (r.isLeft()) return Control::Monad::Catch::throwM<M, OsPath>(r.left(), cs);
-    return M::pure(std::move(r.right()));
+    return qz::pure<M>(std::move(r.right()));
 }
 template <class M>
 App<M, String> decodeUtf(const OsPath& p, const CallStack& cs = {}) {
     auto r = qz::System::OsString::Internal::decodeUtf8(p);
     if (r.isLeft()) return Control::Monad::Catch::throwM<M, String>(r.left(), cs);
-    return M::pure(std::move(r.right()));
+    return qz::pure<M>(std::move(r.right()));
 }
 
 // Strict UTF-8; a failure raises an error call with the exception's text and the caller's

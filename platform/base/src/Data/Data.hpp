@@ -42,6 +42,7 @@
 #include "Data/Typeable.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/Show.hpp"
 #include "qz/Tag.hpp"
@@ -301,11 +302,11 @@ struct DataDefaults {
         return DataInstance<T>::template gfoldl<M>(
             [fn = Fn(f)](auto c, const auto& d) {
                 using D = std::decay_t<decltype(d)>;
-                return M::bind(std::move(c), [fn, d = D(d)](auto h) {
-                    return M::bind(fn(d), [h](D d2) { return M::pure(h(std::move(d2))); });
+                return qz::MonadInstance<M>::bind(std::move(c), [fn, d = D(d)](auto h) {
+                    return qz::MonadInstance<M>::bind(fn(d), [h](D d2) { return qz::pure<M>(h(std::move(d2))); });
                 });
             },
-            [](auto g) { return M::pure(std::move(g)); }, x);
+            [](auto g) { return qz::pure<M>(std::move(g)); }, x);
     }
     // Transforms every field for which f succeeds; fails when it succeeds for none.
     template <class M, class F>
@@ -325,21 +326,21 @@ private:
         return DataInstance<T>::template gfoldl<detail::MpT<M>>(
             [fn = Fn(f)](auto c, const auto& d) {
                 using D = std::decay_t<decltype(d)>;
-                return M::bind(std::move(c), [fn, d = D(d)](auto hb) {
+                return qz::MonadInstance<M>::bind(std::move(c), [fn, d = D(d)](auto hb) {
                     auto h = std::move(hb.first);
                     using B = decltype(h(d));
-                    if (OnlyOne && hb.second) return M::pure(std::pair<B, bool>(h(d), true));
-                    auto tried = M::bind(fn(d), [h](D d2) { return M::pure(std::pair<B, bool>(h(std::move(d2)), true)); });
-                    return M::mplus(std::move(tried), M::pure(std::pair<B, bool>(h(d), hb.second)));
+                    if (OnlyOne && hb.second) return qz::pure<M>(std::pair<B, bool>(h(d), true));
+                    auto tried = qz::MonadInstance<M>::bind(fn(d), [h](D d2) { return qz::pure<M>(std::pair<B, bool>(h(std::move(d2)), true)); });
+                    return qz::MonadPlusInstance<M>::mplus(std::move(tried), qz::pure<M>(std::pair<B, bool>(h(d), hb.second)));
                 });
             },
-            [](auto g) { return M::pure(std::pair<decltype(g), bool>(std::move(g), false)); }, x);
+            [](auto g) { return qz::pure<M>(std::pair<decltype(g), bool>(std::move(g), false)); }, x);
     }
     template <class M>
     static App<M, T> finishMp(App<M, std::pair<T, bool>> r) {
-        return M::bind(std::move(r), [](std::pair<T, bool> xb) -> App<M, T> {
-            if (xb.second) return M::pure(std::move(xb.first));
-            return M::template mzero<T>();
+        return qz::MonadInstance<M>::bind(std::move(r), [](std::pair<T, bool> xb) -> App<M, T> {
+            if (xb.second) return qz::pure<M>(std::move(xb.first));
+            return qz::MonadPlusInstance<M>::template mzero<T>();
         });
     }
 };

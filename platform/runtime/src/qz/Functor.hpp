@@ -241,10 +241,13 @@ using ElemOf = typename detail::ElemOfTrait<std::decay_t<T>>::type;
 // A monad tag's static members as its instance
 
 namespace detail {
-// A continuation that returns to the monad, for probing bind's signature.
+// A continuation that returns to the monad, for probing bind's signature. Defined, so that a
+// tag with internal linkage (a test's) leaves no undefined internal function behind.
 template <class M>
 struct ProbeK {
-    auto operator()(int x) const -> decltype(M::pure(x));
+    auto operator()(int x) const -> decltype(M::pure(x)) {
+        return M::pure(x);
+    }
 };
 } // namespace detail
 
@@ -265,6 +268,14 @@ struct TagFunctor : FunctorDefaults<M> {
         } else {
             using A = qz::ElemIn<M, X>;
             return M::bind(std::forward<X>(x), [f = std::forward<Fn>(f)](A a) { return M::pure(f(std::move(a))); });
+        }
+    }
+    template <class B, class X>
+    static auto replace(B&& b, X&& x) {
+        if constexpr (requires { M::replace(std::forward<B>(b), std::forward<X>(x)); }) {
+            return M::replace(std::forward<B>(b), std::forward<X>(x));
+        } else {
+            return FunctorDefaults<M>::replace(std::forward<B>(b), std::forward<X>(x));
         }
     }
 };
@@ -307,8 +318,20 @@ struct TagApplicative : ApplicativeDefaults<M> {
     }
     template <class X, class Y>
     static auto then_(X&& x, Y&& y) {
-        using A = qz::ElemIn<M, X>;
-        return M::bind(std::forward<X>(x), [y = std::forward<Y>(y)](A) { return y; });
+        if constexpr (requires { M::then_(std::forward<X>(x), std::forward<Y>(y)); }) {
+            return M::then_(std::forward<X>(x), std::forward<Y>(y));
+        } else {
+            using A = qz::ElemIn<M, X>;
+            return M::bind(std::forward<X>(x), [y = std::forward<Y>(y)](A) { return y; });
+        }
+    }
+    template <class X, class Y>
+    static auto before(X&& x, Y&& y) {
+        if constexpr (requires { M::before(std::forward<X>(x), std::forward<Y>(y)); }) {
+            return M::before(std::forward<X>(x), std::forward<Y>(y));
+        } else {
+            return ApplicativeDefaults<M>::before(std::forward<X>(x), std::forward<Y>(y));
+        }
     }
 };
 template <class M>
@@ -368,6 +391,24 @@ template <AlternativeTag M>
 struct AlternativeInstance<M> : detail::TagAlternative<M> {};
 template <AlternativeTag M>
 struct MonadPlusInstance<M> : MonadPlusDefaults<M> {};
+// A monad tag may spell its choice as mzero and mplus instead.
+template <class M>
+concept MonadPlusTag = MonadTag<M> && requires(int x) {
+    M::template mzero<int>();
+    M::mplus(M::pure(x), M::pure(x));
+};
+template <MonadPlusTag M>
+    requires(!AlternativeTag<M>)
+struct MonadPlusInstance<M> {
+    template <class A>
+    static auto mzero() {
+        return M::template mzero<A>();
+    }
+    template <class X, class Y>
+    static auto mplus(X&& x, Y&& y) {
+        return M::mplus(std::forward<X>(x), std::forward<Y>(y));
+    }
+};
 
 // The tables of F as a tag's static members (pure, fmap, ap, liftA2, then_, and bind, fail,
 // empty, alt where F has those classes), for code that takes a monad or applicative as a tag.
@@ -417,6 +458,18 @@ struct AsTag {
     }
 };
 
+// Code that calls the tables with an AsTag gets F's own: an applicative that is no monad (Const,
+// ZipList) has no tables derived from AsTag's statics.
+template <class F>
+    requires(!MonadTag<AsTag<F>>) && Functor<F>
+struct FunctorInstance<AsTag<F>> : FunctorInstance<F> {};
+template <class F>
+    requires(!MonadTag<AsTag<F>>) && Applicative<F>
+struct ApplicativeInstance<AsTag<F>> : ApplicativeInstance<F> {};
+template <class F>
+    requires(!AlternativeTag<AsTag<F>>) && Alternative<F>
+struct AlternativeInstance<AsTag<F>> : AlternativeInstance<F> {};
+
 // ---------------------------------------------------------------------------------------------
 // Instances
 
@@ -448,6 +501,13 @@ struct AlternativeInstance<MaybeF> {
 };
 template <>
 struct MonadPlusInstance<MaybeF> : MonadPlusDefaults<MaybeF> {};
+// MaybeM's own statics are only the monad's; its failure and choice are Maybe's.
+template <>
+struct MonadFailInstance<MaybeM> : MonadFailInstance<MaybeF> {};
+template <>
+struct AlternativeInstance<MaybeM> : AlternativeInstance<MaybeF> {};
+template <>
+struct MonadPlusInstance<MaybeM> : MonadPlusDefaults<MaybeM> {};
 template <>
 struct FunctorInstance<Data::Functor::Identity::IdentityF> : detail::TagFunctor<IdentityM> {};
 template <>

@@ -125,8 +125,28 @@ struct EachOf {
 };
 // The applicative of f's actions when the caller names none.
 struct DeduceG {};
+// Chosen by specialisation, not std::conditional_t, so that a named G never asks for the tag
+// of f's result type (which may have none).
 template <class G, class Fn, class T>
-using TraverseTag = std::conditional_t<std::is_same_v<G, DeduceG>, TagOf<std::decay_t<std::invoke_result_t<Fn&, const ElemOf<T>&>>>, G>;
+struct TraverseTagTrait {
+    using type = G;
+};
+template <class Fn, class T>
+struct TraverseTagTrait<DeduceG, Fn, T> {
+    using type = TagOf<std::decay_t<std::invoke_result_t<Fn&, const ElemOf<T>&>>>;
+};
+template <class G, class Fn, class T>
+using TraverseTag = typename TraverseTagTrait<G, Fn, T>::type;
+template <class G, class T>
+struct SequenceTagTrait {
+    using type = G;
+};
+template <class T>
+struct SequenceTagTrait<void, T> {
+    using type = TagOf<ElemOf<T>>;
+};
+template <class G, class T>
+using SequenceTag = typename SequenceTagTrait<G, T>::type;
 } // namespace detail
 
 // traverse over any structure with a Foldable table, rebuilt by rebuild from the results.
@@ -153,13 +173,13 @@ auto forM(const T& t, Fn&& f) {
 template <class G = void, class T>
     requires Traversable<TagOf<T>>
 auto sequenceA(const T& t) {
-    using G1 = std::conditional_t<std::is_void_v<G>, TagOf<ElemOf<T>>, G>;
+    using G1 = detail::SequenceTag<G, T>;
     return TraversableInstance<TagOf<T>>::template sequenceA<G1>(t);
 }
 template <class G = void, class T>
     requires Traversable<TagOf<T>>
 auto sequence(const T& t) {
-    using G1 = std::conditional_t<std::is_void_v<G>, TagOf<ElemOf<T>>, G>;
+    using G1 = detail::SequenceTag<G, T>;
     return TraversableInstance<TagOf<T>>::template sequence<G1>(t);
 }
 

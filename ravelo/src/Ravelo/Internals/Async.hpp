@@ -14,6 +14,7 @@
 #include "Ravelo/Exception.hpp"
 #include "Data/Functor/Identity.hpp"
 #include "qz/Foldable.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Monad.hpp"
 #include "qz/STM.hpp"
 #include "qz/Traversable.hpp"
@@ -179,30 +180,30 @@ struct Concurrently {
 };
 template <class M, class A>
 Concurrently<M, A> concurrentlyPure(A x) {
-    return {M::pure(std::move(x))};
+    return {qz::pure<M>(std::move(x))};
 }
 template <class M, class F, class A>
 auto concurrentlyFmap(F f, Concurrently<M, A> x) {
     using B = std::invoke_result_t<F&, A>;
-    return Concurrently<M, B>{M::bind(std::move(x.runConcurrently), [f = std::move(f)](A a) { return M::pure(f(std::move(a))); })};
+    return Concurrently<M, B>{qz::MonadInstance<M>::bind(std::move(x.runConcurrently), [f = std::move(f)](A a) { return qz::pure<M>(f(std::move(a))); })};
 }
 // b <$ x: runs x and gives b.
 template <class M, class B, class A>
 Concurrently<M, B> concurrentlyReplace(B b, Concurrently<M, A> x) {
-    return {M::bind(std::move(x.runConcurrently), [b = std::move(b)](A) { return M::pure(b); })};
+    return {qz::MonadInstance<M>::bind(std::move(x.runConcurrently), [b = std::move(b)](A) { return qz::pure<M>(b); })};
 }
 template <class M, class F, class A>
 auto concurrentlyAp(Concurrently<M, F> f, Concurrently<M, A> x) {
     auto both = concurrently<M>(std::move(f.runConcurrently), std::move(x.runConcurrently));
     using B = std::invoke_result_t<F&, A>;
-    return Concurrently<M, B>{M::bind(std::move(both), [](std::pair<F, A> p) { return M::pure(B(p.first(std::move(p.second)))); })};
+    return Concurrently<M, B>{qz::MonadInstance<M>::bind(std::move(both), [](std::pair<F, A> p) { return qz::pure<M>(B(p.first(std::move(p.second)))); })};
 }
 template <class M, class G, class X, class Y>
 auto concurrentlyLiftA2(G g, Concurrently<M, X> x, Concurrently<M, Y> y) {
     auto both = concurrently<M>(std::move(x.runConcurrently), std::move(y.runConcurrently));
     using C = std::invoke_result_t<G&, X, Y>;
-    return Concurrently<M, C>{M::bind(std::move(both), [g = std::move(g)](std::pair<X, Y> p) {
-        return M::pure(C(g(std::move(p.first), std::move(p.second))));
+    return Concurrently<M, C>{qz::MonadInstance<M>::bind(std::move(both), [g = std::move(g)](std::pair<X, Y> p) {
+        return qz::pure<M>(C(g(std::move(p.first), std::move(p.second))));
     })};
 }
 // a *> b, a <* b: both run concurrently; the result is one side's.
@@ -217,7 +218,7 @@ Concurrently<M, X> concurrentlyBefore(Concurrently<M, X> a, Concurrently<M, Y> b
 template <class M, class A>
 Concurrently<M, A> concurrentlyAlt(Concurrently<M, A> a, Concurrently<M, A> b) {
     auto r = race<M>(std::move(a.runConcurrently), std::move(b.runConcurrently));
-    return {M::bind(std::move(r), [](Either<A, A> e) { return M::pure(e.isLeft() ? e.left() : e.right()); })};
+    return {qz::MonadInstance<M>::bind(std::move(r), [](Either<A, A> e) { return qz::pure<M>(e.isLeft() ? e.left() : e.right()); })};
 }
 // empty: never finishes (ends only by an asynchronous exception).
 template <class M, class A>
@@ -233,7 +234,7 @@ template <class M, class A>
 Concurrently<M, std::vector<A>> concurrentlyMany(Concurrently<M, A> v);
 template <class M, class A>
 Concurrently<M, std::vector<A>> concurrentlySome(Concurrently<M, A> v) {
-    auto rest = M::bind(M::pure(Unit{}), [v](Unit) { return concurrentlyMany(v).runConcurrently; });
+    auto rest = qz::MonadInstance<M>::bind(qz::pure<M>(Unit{}), [v](Unit) { return concurrentlyMany(v).runConcurrently; });
     return concurrentlyLiftA2(
         [](A x, std::vector<A> xs) {
             xs.insert(xs.begin(), std::move(x));
@@ -243,7 +244,7 @@ Concurrently<M, std::vector<A>> concurrentlySome(Concurrently<M, A> v) {
 }
 template <class M, class A>
 Concurrently<M, std::vector<A>> concurrentlyMany(Concurrently<M, A> v) {
-    auto some = M::bind(M::pure(Unit{}), [v](Unit) { return concurrentlySome(v).runConcurrently; });
+    auto some = qz::MonadInstance<M>::bind(qz::pure<M>(Unit{}), [v](Unit) { return concurrentlySome(v).runConcurrently; });
     return concurrentlyAlt(Concurrently<M, std::vector<A>>{std::move(some)}, concurrentlyPure<M>(std::vector<A>{}));
 }
 template <class M, class A, class Append>

@@ -17,6 +17,7 @@
 #include "Data/Typeable.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
 #include "qz/SomeExceptionValue.hpp"
 #include "qz/Thread.hpp"
 
@@ -232,8 +233,8 @@ template <class M, class E, class MA>
 auto try_(MA act, const CallStack& cs = {}) {
     using A = ActionValue<MA>;
     using R = Either<E, A>;
-    auto right = M::bind(std::move(act), [](A a) { return M::pure(R(Right<A>{std::move(a)})); });
-    return catch_<M, E>(std::move(right), [](const E& e) { return M::pure(R(Left<E>{e})); }, cs.freeze());
+    auto right = qz::MonadInstance<M>::bind(std::move(act), [](A a) { return qz::pure<M>(R(Right<A>{std::move(a)})); });
+    return catch_<M, E>(std::move(right), [](const E& e) { return qz::pure<M>(R(Left<E>{e})); }, cs.freeze());
 }
 template <class M, class MA>
 auto tryAny(MA act, const CallStack& cs = {}) {
@@ -243,16 +244,16 @@ template <class M, class MA>
 auto tryIO(MA act, const CallStack& cs = {}) {
     using A = ActionValue<MA>;
     using R = Either<IOException, A>;
-    auto right = M::bind(std::move(act), [](A a) { return M::pure(R(Right<A>{std::move(a)})); });
-    return C::catch_<M, IOException>(std::move(right), [](const IOException& e) { return M::pure(R(Left<IOException>{e})); },
+    auto right = qz::MonadInstance<M>::bind(std::move(act), [](A a) { return qz::pure<M>(R(Right<A>{std::move(a)})); });
+    return C::catch_<M, IOException>(std::move(right), [](const IOException& e) { return qz::pure<M>(R(Left<IOException>{e})); },
                                      cs.freeze());
 }
 template <class M, class E, class MA>
 auto tryAsync(MA act, const CallStack& cs = {}) {
     using A = ActionValue<MA>;
     using R = Either<E, A>;
-    auto right = M::bind(std::move(act), [](A a) { return M::pure(R(Right<A>{std::move(a)})); });
-    return C::catch_<M, E>(std::move(right), [](const E& e) { return M::pure(R(Left<E>{e})); }, pushSafe(cs, "try"));
+    auto right = qz::MonadInstance<M>::bind(std::move(act), [](A a) { return qz::pure<M>(R(Right<A>{std::move(a)})); });
+    return C::catch_<M, E>(std::move(right), [](const E& e) { return qz::pure<M>(R(Left<E>{e})); }, pushSafe(cs, "try"));
 }
 template <class M, class E, class MA>
 auto tryDeep(MA act, const CallStack& cs = {}) {
@@ -268,12 +269,12 @@ auto tryJust(Sel sel, MA act, const CallStack& cs = {}) {
     using B = typename std::invoke_result_t<Sel&, const E&>::value_type;
     using R = Either<B, A>;
     CallStack at = pushSafe(cs, "throwM").freeze();
-    auto right = M::bind(std::move(act), [](A a) { return M::pure(R(Right<A>{std::move(a)})); });
+    auto right = qz::MonadInstance<M>::bind(std::move(act), [](A a) { return qz::pure<M>(R(Right<A>{std::move(a)})); });
     return catch_<M, E>(
         std::move(right),
         [sel = std::move(sel), at](const E& e) -> App<M, R> {
             auto b = sel(e);
-            if (b) return M::pure(R(Left<B>{std::move(*b)}));
+            if (b) return qz::pure<M>(R(Left<B>{std::move(*b)}));
             return C::throwM<M, R>(toSyncException(detail::again(e)), at);
         },
         cs);
@@ -326,8 +327,8 @@ MA evaluateDeep(MA act) {
 template <class M, class MA>
 auto ignoreExceptions(MA act) {
     using A = ActionValue<MA>;
-    auto unit = M::bind(std::move(act), [](A) { return M::pure(Unit{}); });
-    return C::catch_<M, SomeExceptionValue>(std::move(unit), [](const SomeExceptionValue&) { return M::pure(Unit{}); },
+    auto unit = qz::MonadInstance<M>::bind(std::move(act), [](A) { return qz::pure<M>(Unit{}); });
+    return C::catch_<M, SomeExceptionValue>(std::move(unit), [](const SomeExceptionValue&) { return qz::pure<M>(Unit{}); },
                                             CallStack().push("catch", SrcLoc{"sekura", "Control.Exception.Safe", "src/Control/Exception/Safe.hpp", 0, 0, 0, 0}));
 }
 
@@ -343,10 +344,10 @@ auto bracketWithError(MX acquire, Rel release, Use use, const CallStack& cs = {}
             return C::uninterruptibleMask<M>([mc = release(std::move(e), x)](const auto&) { return mc; }, at);
         };
         if (const ExitCaseException* ex = ec.exception()) return ignoreExceptions<M>(body(ex->exception));
-        return M::bind(body(std::nullopt), [](auto) { return M::pure(Unit{}); });
+        return qz::MonadInstance<M>::bind(body(std::nullopt), [](auto) { return qz::pure<M>(Unit{}); });
     };
     auto pair = C::generalBracket<M>(std::move(acquire), std::move(rel), std::move(use), cs.freeze());
-    return M::bind(std::move(pair), [](auto bc) { return M::pure(std::move(bc.first)); });
+    return qz::MonadInstance<M>::bind(std::move(pair), [](auto bc) { return qz::pure<M>(std::move(bc.first)); });
 }
 template <class M, class MX, class Rel, class Use>
 auto bracket(MX acquire, Rel release, Use use, const CallStack& cs = {}) {
@@ -371,10 +372,10 @@ auto bracketOnError(MX acquire, Rel release, Use use, const CallStack& cs = {}) 
     auto rel = [release = std::move(release), at](const X& x, const ExitCase<B>& ec) {
         if (ec.exception())
             return ignoreExceptions<M>(C::uninterruptibleMask<M>([mc = release(x)](const auto&) { return mc; }, at));
-        return M::pure(Unit{});
+        return qz::pure<M>(Unit{});
     };
     auto pair = C::generalBracket<M>(std::move(acquire), std::move(rel), std::move(use), cs.freeze());
-    return M::bind(std::move(pair), [](auto bc) { return M::pure(std::move(bc.first)); });
+    return qz::MonadInstance<M>::bind(std::move(pair), [](auto bc) { return qz::pure<M>(std::move(bc.first)); });
 }
 template <class M, class MX, class MC, class MB>
 auto bracketOnError_(MX acquire, MC release, MB use, const CallStack& cs = {}) {
@@ -398,10 +399,10 @@ MA withException(MA act, R reaction, const CallStack& cs = {}) {
                         if (const E* e = ex->exception.template fromException<E>()) return ignoreExceptions<M>(reaction(*e));
                     }
                 }
-                return M::pure(Unit{});
+                return qz::pure<M>(Unit{});
             };
-            auto pair = C::generalBracket<M>(M::pure(Unit{}), rel, [act, restore](const Unit&) { return restore(act); }, gb);
-            return M::bind(std::move(pair), [](auto bc) { return M::pure(std::move(bc.first)); });
+            auto pair = C::generalBracket<M>(qz::pure<M>(Unit{}), rel, [act, restore](const Unit&) { return restore(act); }, gb);
+            return qz::MonadInstance<M>::bind(std::move(pair), [](auto bc) { return qz::pure<M>(std::move(bc.first)); });
         },
         pushSafe(cs, "uninterruptibleMask"));
 }
@@ -419,10 +420,10 @@ MA finally(MA act, MC fin, const CallStack& cs = {}) {
         [act = std::move(act), fin = std::move(fin), gb](const auto& restore) {
             auto rel = [fin](const Unit&, const ExitCase<A>& ec) {
                 if (ec.exception()) return ignoreExceptions<M>(fin);
-                return M::bind(fin, [](auto) { return M::pure(Unit{}); });
+                return qz::MonadInstance<M>::bind(fin, [](auto) { return qz::pure<M>(Unit{}); });
             };
-            auto pair = C::generalBracket<M>(M::pure(Unit{}), rel, [act, restore](const Unit&) { return restore(act); }, gb);
-            return M::bind(std::move(pair), [](auto bc) { return M::pure(std::move(bc.first)); });
+            auto pair = C::generalBracket<M>(qz::pure<M>(Unit{}), rel, [act, restore](const Unit&) { return restore(act); }, gb);
+            return qz::MonadInstance<M>::bind(std::move(pair), [](auto bc) { return qz::pure<M>(std::move(bc.first)); });
         },
         pushSafe(cs, "uninterruptibleMask"));
 }

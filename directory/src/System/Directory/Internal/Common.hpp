@@ -11,6 +11,7 @@
 #include "System/OsString/Internal/Types.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Enum.hpp"
+#include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
@@ -104,12 +105,12 @@ struct ListT {
 
 template <class M, class A>
 ListT<M, A> emptyListT() {
-    return ListT<M, A>{M::pure(ListStep<M, A>{})};
+    return ListT<M, A>{qz::pure<M>(ListStep<M, A>{})};
 }
 
 template <class M, class A>
 ListT<M, A> maybeToListT(typename M::template apply<std::optional<A>> m) {
-    return ListT<M, A>{M::fmap(
+    return ListT<M, A>{qz::FunctorInstance<M>::fmap(
         [](std::optional<A> x) -> ListStep<M, A> {
             if (!x) return std::nullopt;
             return ListStep<M, A>(std::in_place, std::move(*x), emptyListT<M, A>());
@@ -123,8 +124,8 @@ ListT<M, A> listFrom(std::shared_ptr<const std::vector<A>> xs, std::size_t i) {
     if (i == xs->size()) return emptyListT<M, A>();
     // The rest is built only when this step runs.
     using Step = ListStep<M, A>;
-    return ListT<M, A>{M::bind(M::pure(Unit{}), [xs = std::move(xs), i](Unit) {
-        return M::pure(Step(std::in_place, (*xs)[i], listFrom<M, A>(xs, i + 1)));
+    return ListT<M, A>{qz::MonadInstance<M>::bind(qz::pure<M>(Unit{}), [xs = std::move(xs), i](Unit) {
+        return qz::pure<M>(Step(std::in_place, (*xs)[i], listFrom<M, A>(xs, i + 1)));
     })};
 }
 } // namespace detail
@@ -136,12 +137,12 @@ ListT<M, A> listToListT(std::vector<A> xs) {
 
 template <class M, class A>
 ListT<M, A> liftJoinListT(typename M::template apply<ListT<M, A>> m) {
-    return ListT<M, A>{M::bind(std::move(m), [](ListT<M, A> l) { return l.unListT; })};
+    return ListT<M, A>{qz::MonadInstance<M>::bind(std::move(m), [](ListT<M, A> l) { return l.unListT; })};
 }
 
 template <class M, class A>
 auto listTHead(ListT<M, A> l) {
-    return M::fmap([](ListStep<M, A> s) -> std::optional<A> {
+    return qz::FunctorInstance<M>::fmap([](ListStep<M, A> s) -> std::optional<A> {
         if (!s) return std::nullopt;
         return std::move(s->first);
     }, std::move(l.unListT));
@@ -163,9 +164,9 @@ typename M::template apply<std::vector<A>> listTToList(ListT<M, A> l) {
             }
         };
     } else {
-        return M::bind(std::move(l.unListT), [](ListStep<M, A> s) {
-            if (!s) return M::pure(std::vector<A>{});
-            return M::fmap(
+        return qz::MonadInstance<M>::bind(std::move(l.unListT), [](ListStep<M, A> s) {
+            if (!s) return qz::pure<M>(std::vector<A>{});
+            return qz::FunctorInstance<M>::fmap(
                 [x = std::move(s->first)](std::vector<A> xs) {
                     xs.insert(xs.begin(), x);
                     return xs;

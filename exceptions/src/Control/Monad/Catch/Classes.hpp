@@ -12,6 +12,7 @@
 #include "Control/Monad/Trans/Class.hpp"
 #include "qz/CallStack.hpp"
 #include "qz/Closure.hpp"
+#include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Monad.hpp"
 #include "qz/Show.hpp"
@@ -116,7 +117,7 @@ public:
         h.run_ = [run = run_, f = std::move(f)](const SomeExceptionValue& x) -> std::optional<MB> {
             std::optional<MA> a = run(x);
             if (!a) return std::nullopt;
-            return M::bind(std::move(*a), [f](auto v) { return M::pure(f(std::move(v))); });
+            return qz::MonadInstance<M>::bind(std::move(*a), [f](auto v) { return qz::pure<M>(f(std::move(v))); });
         };
         return h;
     }

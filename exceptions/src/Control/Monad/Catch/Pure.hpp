@@ -11,6 +11,7 @@
 #include "Control/Monad/Reader/Class.hpp"
 #include "Control/Monad/State/Class.hpp"
 #include "Control/Monad/Writer/Class.hpp"
+#include "qz/Functor.hpp"
 
 namespace qz::Control::Monad::Catch::Pure {
 
@@ -27,20 +28,20 @@ struct CatchTm {
     using apply = CatchT<M, A>;
     template <class A>
     static CatchT<M, std::decay_t<A>> pure(A&& x) {
-        return {M::pure(Either<SomeExceptionValue, std::decay_t<A>>(Right<std::decay_t<A>>{std::forward<A>(x)}))};
+        return {qz::pure<M>(Either<SomeExceptionValue, std::decay_t<A>>(Right<std::decay_t<A>>{std::forward<A>(x)}))};
     }
     template <class A, class K>
     static auto bind(CatchT<M, A> m, K k) -> std::invoke_result_t<K&, A> {
         using R = std::invoke_result_t<K&, A>;
         using B = typename R::value_type;
-        return R{M::bind(std::move(m.runCatchT), [k = std::move(k)](Either<SomeExceptionValue, A> o) {
-            if (o.isLeft()) return M::pure(Either<SomeExceptionValue, B>(Left<SomeExceptionValue>{std::move(o.left())}));
+        return R{qz::MonadInstance<M>::bind(std::move(m.runCatchT), [k = std::move(k)](Either<SomeExceptionValue, A> o) {
+            if (o.isLeft()) return qz::pure<M>(Either<SomeExceptionValue, B>(Left<SomeExceptionValue>{std::move(o.left())}));
             return k(std::move(o.right())).runCatchT;
         })};
     }
     template <class A>
     static CatchT<M, A> lift(App<M, A> m) {
-        return {M::bind(std::move(m), [](A a) { return M::pure(Either<SomeExceptionValue, A>(Right<A>{std::move(a)})); })};
+        return {qz::MonadInstance<M>::bind(std::move(m), [](A a) { return qz::pure<M>(Either<SomeExceptionValue, A>(Right<A>{std::move(a)})); })};
     }
 };
 
@@ -62,7 +63,7 @@ CatchT<M2, B> mapCatchT(F f, CatchT<M, A> m) {
 // fail msg: Left of a user error with the message.
 template <class M, class A>
 CatchT<M, A> fail(const std::string& message) {
-    return {M::pure(Either<SomeExceptionValue, A>(Left<SomeExceptionValue>{toException(userError(message))}))};
+    return {qz::pure<M>(Either<SomeExceptionValue, A>(Left<SomeExceptionValue>{toException(userError(message))}))};
 }
 // The user error with an empty description, made once.
 const SomeExceptionValue& emptyException();
@@ -71,14 +72,14 @@ const SomeExceptionValue& emptyException();
 // empty / mzero
 template <class M, class A>
 CatchT<M, A> empty() {
-    return {M::pure(Either<SomeExceptionValue, A>(Left<SomeExceptionValue>{emptyException()}))};
+    return {qz::pure<M>(Either<SomeExceptionValue, A>(Left<SomeExceptionValue>{emptyException()}))};
 }
 // x <|> y: y runs only when x fails; x's exception is dropped.
 template <class M, class A>
 CatchT<M, A> alt(CatchT<M, A> x, CatchT<M, A> y) {
-    return {M::bind(std::move(x.runCatchT), [y = std::move(y)](Either<SomeExceptionValue, A> o) {
+    return {qz::MonadInstance<M>::bind(std::move(x.runCatchT), [y = std::move(y)](Either<SomeExceptionValue, A> o) {
         if (o.isLeft()) return y.runCatchT;
-        return M::pure(std::move(o));
+        return qz::pure<M>(std::move(o));
     })};
 }
 // many v: v run until it fails, the values collected; the final exception is dropped.
@@ -89,15 +90,15 @@ CatchT<M, std::vector<A>> many(CatchT<M, A> v) {
     struct Loop {
         CatchT<M, A> v;
         App<M, Either<SomeExceptionValue, L>> operator()(std::shared_ptr<L> acc) const {
-            return M::bind(v.runCatchT, [self = *this, acc](Either<SomeExceptionValue, A> o) {
-                if (o.isLeft()) return M::pure(Either<SomeExceptionValue, L>(Right<L>{std::move(*acc)}));
+            return qz::MonadInstance<M>::bind(v.runCatchT, [self = *this, acc](Either<SomeExceptionValue, A> o) {
+                if (o.isLeft()) return qz::pure<M>(Either<SomeExceptionValue, L>(Right<L>{std::move(*acc)}));
                 acc->push_back(std::move(o.right()));
                 return self(acc);
             });
         }
     };
     // A fresh list for every run of the action.
-    return {M::bind(M::pure(Unit{}), [loop = Loop{std::move(v)}](Unit) { return loop(std::make_shared<L>()); })};
+    return {qz::MonadInstance<M>::bind(qz::pure<M>(Unit{}), [loop = Loop{std::move(v)}](Unit) { return loop(std::make_shared<L>()); })};
 }
 // some v: at least one value; fails with v's first exception when v fails at once.
 template <class M, class A>
@@ -151,19 +152,19 @@ template <class M>
 struct MonadThrowInstance<Pure::CatchTm<M>> {
     template <class A, class E>
     static Pure::CatchT<M, A> throwM(E e, const CallStack&) {
-        return {M::pure(Either<SomeExceptionValue, A>(Left<SomeExceptionValue>{SomeExceptionValue::of(std::move(e))}))};
+        return {qz::pure<M>(Either<SomeExceptionValue, A>(Left<SomeExceptionValue>{SomeExceptionValue::of(std::move(e))}))};
     }
 };
 template <class M>
 struct MonadCatchInstance<Pure::CatchTm<M>> {
     template <class E, class A, class H>
     static Pure::CatchT<M, A> catch_(Pure::CatchT<M, A> act, H h, const CallStack&) {
-        return {M::bind(std::move(act.runCatchT), [h = std::move(h)](Either<SomeExceptionValue, A> o) {
+        return {qz::MonadInstance<M>::bind(std::move(act.runCatchT), [h = std::move(h)](Either<SomeExceptionValue, A> o) {
             if (o.isLeft()) {
                 if constexpr (std::is_same_v<E, SomeExceptionValue>) return h(o.left()).runCatchT;
                 else if (const E* e = o.left().template fromException<E>()) return h(*e).runCatchT;
             }
-            return M::pure(std::move(o));
+            return qz::pure<M>(std::move(o));
         })};
     }
 };
@@ -177,20 +178,20 @@ struct MonadMaskInstance<Pure::CatchTm<M>> : MaskNothing {
         using C = typename std::invoke_result_t<Rel&, const A&, ExitCase<B>>::value_type;
         using X = SomeExceptionValue;
         using R = Either<X, std::pair<B, C>>;
-        return Pure::CatchT<M, std::pair<B, C>>{M::bind(std::move(acquire.runCatchT), [release, use](Either<X, A> oa) {
-            if (oa.isLeft()) return M::pure(R(Left<X>{std::move(oa.left())}));
+        return Pure::CatchT<M, std::pair<B, C>>{qz::MonadInstance<M>::bind(std::move(acquire.runCatchT), [release, use](Either<X, A> oa) {
+            if (oa.isLeft()) return qz::pure<M>(R(Left<X>{std::move(oa.left())}));
             A a = std::move(oa.right());
-            return M::bind(use(a).runCatchT, [release, a](Either<X, B> ob) {
+            return qz::MonadInstance<M>::bind(use(a).runCatchT, [release, a](Either<X, B> ob) {
                 if (ob.isLeft()) {
                     X e = ob.left();
-                    return M::bind(release(a, ExitCase<B>(ExitCaseException{e})).runCatchT, [e](Either<X, C> oc) {
-                        return M::pure(R(Left<X>{oc.isLeft() ? oc.left() : e}));
+                    return qz::MonadInstance<M>::bind(release(a, ExitCase<B>(ExitCaseException{e})).runCatchT, [e](Either<X, C> oc) {
+                        return qz::pure<M>(R(Left<X>{oc.isLeft() ? oc.left() : e}));
                     });
                 }
                 B b = std::move(ob.right());
-                return M::bind(release(a, ExitCase<B>(ExitCaseSuccess<B>{b})).runCatchT, [b](Either<X, C> oc) {
-                    if (oc.isLeft()) return M::pure(R(Left<X>{std::move(oc.left())}));
-                    return M::pure(R(Right<std::pair<B, C>>{{b, std::move(oc.right())}}));
+                return qz::MonadInstance<M>::bind(release(a, ExitCase<B>(ExitCaseSuccess<B>{b})).runCatchT, [b](Either<X, C> oc) {
+                    if (oc.isLeft()) return qz::pure<M>(R(Left<X>{std::move(oc.left())}));
+                    return qz::pure<M>(R(Right<std::pair<B, C>>{{b, std::move(oc.right())}}));
                 });
             });
         })};
@@ -262,18 +263,18 @@ struct MonadWriterInstance<Catch::Pure::CatchTm<M>> {
     template <class A>
     static Catch::Pure::CatchT<M, std::pair<A, OutputType>> listen(Catch::Pure::CatchT<M, A> x) {
         using R = Either<X, std::pair<A, OutputType>>;
-        return {M::bind(Inner::listen(std::move(x.runCatchT)), [](std::pair<Either<X, A>, OutputType> p) {
-            if (p.first.isLeft()) return M::pure(R(Left<X>{std::move(p.first.left())}));
-            return M::pure(R(Right<std::pair<A, OutputType>>{{std::move(p.first.right()), std::move(p.second)}}));
+        return {qz::MonadInstance<M>::bind(Inner::listen(std::move(x.runCatchT)), [](std::pair<Either<X, A>, OutputType> p) {
+            if (p.first.isLeft()) return qz::pure<M>(R(Left<X>{std::move(p.first.left())}));
+            return qz::pure<M>(R(Right<std::pair<A, OutputType>>{{std::move(p.first.right()), std::move(p.second)}}));
         })};
     }
     template <class A, class F>
     static Catch::Pure::CatchT<M, A> pass(Catch::Pure::CatchT<M, std::pair<A, F>> x) {
         using Fn = Closure<OutputType(OutputType)>;
         using P = std::pair<Either<X, A>, Fn>;
-        return {Inner::pass(M::bind(std::move(x.runCatchT), [](Either<X, std::pair<A, F>> o) {
-            if (o.isLeft()) return M::pure(P(Either<X, A>(Left<X>{std::move(o.left())}), Fn([](OutputType w) { return w; })));
-            return M::pure(P(Either<X, A>(Right<A>{std::move(o.right().first)}), Fn(std::move(o.right().second))));
+        return {Inner::pass(qz::MonadInstance<M>::bind(std::move(x.runCatchT), [](Either<X, std::pair<A, F>> o) {
+            if (o.isLeft()) return qz::pure<M>(P(Either<X, A>(Left<X>{std::move(o.left())}), Fn([](OutputType w) { return w; })));
+            return qz::pure<M>(P(Either<X, A>(Right<A>{std::move(o.right().first)}), Fn(std::move(o.right().second))));
         }))};
     }
 };

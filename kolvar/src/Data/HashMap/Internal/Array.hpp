@@ -17,6 +17,7 @@
 #include "Control/Vesk.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Monoid.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Show.hpp"
@@ -385,15 +386,15 @@ auto traverse(F&& f, const Array<T>& a) {
     acts.reserve(static_cast<std::size_t>(n));
     for (Int i = 0; i < n; ++i) acts.push_back(f(a[i]));
     // Results gather last first, so that each step appends.
-    auto acc = G::pure(std::vector<B>{});
+    auto acc = qz::pure<G>(std::vector<B>{});
     for (Int i = n - 1; i >= 0; --i)
-        acc = G::liftA2(
+        acc = qz::ApplicativeInstance<G>::liftA2(
             [](B b, std::vector<B> v) {
                 v.push_back(std::move(b));
                 return v;
             },
             std::move(acts[static_cast<std::size_t>(i)]), std::move(acc));
-    return G::fmap(
+    return qz::FunctorInstance<G>::fmap(
         [](std::vector<B> v) {
             MArray<B> m(static_cast<Int>(v.size()));
             Int j = 0;

@@ -10,6 +10,7 @@
 #include "Data/HashMap/Foldable.hpp"
 #include "Data/HashMap/Internal.hpp"
 #include "Data/HashMap/Internal/Combine.hpp"
+#include "qz/Functor.hpp"
 
 #include <optional>
 #include <type_traits>
@@ -196,14 +197,14 @@ auto payloadEvaluatedIn(F& f, std::optional<V> old) {
     if constexpr (isLazy<V>) {
         const bool wasPending = old && pending(*old);
         auto act = f(old);
-        return G::fmap(
+        return qz::FunctorInstance<G>::fmap(
             [old = std::move(old), wasPending](std::optional<V> r) {
                 if (!old) return payloadEvaluated<V>(std::move(r));
                 return payloadEvaluatedFor<V>(std::move(r), *old, wasPending);
             },
             std::move(act));
     } else {
-        return G::fmap(&payloadEvaluated<V>, f(std::move(old)));
+        return qz::FunctorInstance<G>::fmap(&payloadEvaluated<V>, f(std::move(old)));
     }
 }
 } // namespace detail
@@ -309,7 +310,7 @@ auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
         [&f](const K& k, const V& v) {
             auto act = f(k, v);
             using W = typename A::detail::AppArg<G, decltype(act)>::type;
-            return G::fmap(&detail::evaluated<W>, std::move(act));
+            return qz::FunctorInstance<G>::fmap(&detail::evaluated<W>, std::move(act));
         },
         m);
 }

@@ -7,6 +7,7 @@
 // The escape is a callable from a value to an action of any result type: escape.template
 // operator()<B>(a), or escape(a) for the body's own result type.
 #include "Control/Monad/Internal/Transformers.hpp"
+#include "qz/Functor.hpp"
 
 namespace qz::Control::Monad::Cont::Class {
 
@@ -205,10 +206,10 @@ template <class TM, class A, class CC, class G>
 App<TM, A> liftCallCC(CC cc, G g) {
     using M = typename TM::Inner;
     auto inner = cc([g = std::move(g)](auto e) {
-        auto k = [e]<class B = A>(A a) { return TM::lift(e.template operator()<B>(TM::pure(std::move(a)))); };
-        return M::pure(g(k));
+        auto k = [e]<class B = A>(A a) { return TM::lift(e.template operator()<B>(qz::pure<TM>(std::move(a)))); };
+        return qz::pure<M>(g(k));
     });
-    return TM::bind(TM::lift(std::move(inner)), [](App<TM, A> x) { return x; });
+    return qz::MonadInstance<TM>::bind(TM::lift(std::move(inner)), [](App<TM, A> x) { return x; });
 }
 
 // label a0: yields (jump, a0); running jump(b) later abandons what follows it and makes
@@ -226,7 +227,7 @@ struct LabelJump {
 template <class M, class A>
 App<M, Label<M, A>> label(A a0) {
     return callCC<M, Label<M, A>>([a0 = std::move(a0)](auto k) {
-        return M::pure(Label<M, A>{LabelJump<M, A, decltype(k)>{k}, a0});
+        return qz::pure<M>(Label<M, A>{LabelJump<M, A, decltype(k)>{k}, a0});
     });
 }
 // label_: yields an action that jumps back to the label_ point.
@@ -239,7 +240,7 @@ App<M, std::function<App<M, Unit>()>> label_() {
             KT k;
             App<M, Unit> operator()() const { return k.template operator()<Unit>(J(*this)); }
         };
-        return M::pure(J(Fix{k}));
+        return qz::pure<M>(J(Fix{k}));
     });
 }
 

@@ -5,6 +5,7 @@
 // environment, state and output the failed action started from.
 #include "Control/Monad/Internal/Transformers.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
 
 namespace qz::Control::Monad::Error::Class {
 
@@ -109,7 +110,7 @@ struct MonadErrorInstance<TM> {
 template <class M, class E, class A>
 auto liftEither(Either<E, A> x) {
     if (x.isLeft()) return throwError<M, A>(std::move(x.left()));
-    return M::pure(std::move(x.right()));
+    return qz::pure<M>(std::move(x.right()));
 }
 // tryError x: Right of x's result, or Left of its error; never fails with an error.
 template <class M, class MA>
@@ -117,8 +118,8 @@ auto tryError(MA x) {
     using E = typename MonadErrorInstance<M>::ErrorType;
     using A = T::ActionValue<MA>;
     using R = Either<E, A>;
-    return catchError<M>(M::bind(std::move(x), [](A a) { return M::pure(R(Right<A>{std::move(a)})); }),
-                         [](const E& e) { return M::pure(R(Left<E>{e})); });
+    return catchError<M>(qz::MonadInstance<M>::bind(std::move(x), [](A a) { return qz::pure<M>(R(Right<A>{std::move(a)})); }),
+                         [](const E& e) { return qz::pure<M>(R(Left<E>{e})); });
 }
 // withError f x: an error of x is raised again as f of it.
 template <class M, class F, class MA>
@@ -139,14 +140,14 @@ template <class M, class N, class F, class MA>
 auto mapError(F f, MA x) {
     auto outcome = f(tryError<M>(std::move(x)));
     using R = T::ActionValue<decltype(outcome)>;
-    return N::bind(std::move(outcome), [](R r) { return liftEither<N>(std::move(r)); });
+    return qz::MonadInstance<N>::bind(std::move(outcome), [](R r) { return liftEither<N>(std::move(r)); });
 }
 // modifyError f x: x's ExceptT errors become errors of M, changed by f.
 template <class M, class F, class E, class A>
 auto modifyError(F f, T::Except::ExceptT<E, M, A> x) {
-    return M::bind(std::move(x.runExceptT), [f = std::move(f)](Either<E, A> r) {
+    return qz::MonadInstance<M>::bind(std::move(x.runExceptT), [f = std::move(f)](Either<E, A> r) {
         if (r.isLeft()) return throwError<M, A>(f(std::move(r.left())));
-        return M::pure(std::move(r.right()));
+        return qz::pure<M>(std::move(r.right()));
     });
 }
 

@@ -3,6 +3,7 @@
 // Functions, ReaderT and RWST hold the environment; the other transformers lift ask and
 // reader, and run local's action under the inner local.
 #include "Control/Monad/Internal/Transformers.hpp"
+#include "qz/Functor.hpp"
 
 namespace qz::Control::Monad::Reader::Class {
 
@@ -42,7 +43,7 @@ struct MonadReaderDefaults {
     }
     template <class G>
     static auto reader(G g) {
-        return M::bind(Self::ask(), [g = std::move(g)](R r) { return M::pure(g(r)); });
+        return qz::MonadInstance<M>::bind(Self::ask(), [g = std::move(g)](R r) { return qz::pure<M>(g(r)); });
     }
 };
 
@@ -182,7 +183,7 @@ struct MonadReaderInstance<T::Cont::ContTm<R, M>> {
         using K = typename T::Cont::ContT<R, M, A>::K;
         using Step = T::Cont::Step<R, M>;
         return {[f = std::move(f), x = std::move(x)](K c) {
-            return Step::done(M::bind(Inner::ask(), [f, x, c](EnvType e0) {
+            return Step::done(qz::MonadInstance<M>::bind(Inner::ask(), [f, x, c](EnvType e0) {
                 K c2 = [c, e0](A a) {
                     return Step::done(Inner::local([e0](const EnvType&) { return e0; }, T::Cont::runSteps(c(std::move(a)))));
                 };

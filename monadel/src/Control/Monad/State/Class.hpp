@@ -6,6 +6,7 @@
 // An instance table MonadStateInstance<M> names the state type (`using StateType`) and
 // defines `state`, or `get` and `put`; MonadStateDefaults<M, Self> supplies the others.
 #include "Control/Monad/Internal/Transformers.hpp"
+#include "qz/Functor.hpp"
 
 namespace qz::Control::Monad::State::Class {
 
@@ -25,9 +26,9 @@ struct MonadStateDefaults {
     // leaves them deferred has them computed here.
     template <class F>
     static auto state(F f) {
-        return M::bind(Self::get(), [f = std::move(f)](S s) {
+        return qz::MonadInstance<M>::bind(Self::get(), [f = std::move(f)](S s) {
             auto p = T::applyCell(f, T::Cell<S>(std::move(s)));
-            return M::bind(Self::put(S(T::forceCell(p.second))), [a = T::toCell(std::move(p.first))](Unit) { return M::pure(a.force()); });
+            return qz::MonadInstance<M>::bind(Self::put(S(T::forceCell(p.second))), [a = T::toCell(std::move(p.first))](Unit) { return qz::pure<M>(a.force()); });
         });
     }
     static auto get() {
@@ -62,7 +63,7 @@ auto modify(F f) {
 template <class M, class F>
 auto modify_(F f) {
     using S = typename MonadStateInstance<M>::StateType;
-    return M::bind(get<M>(), [f = std::move(f)](S s) { return put<M>(f(std::move(s))); });
+    return qz::MonadInstance<M>::bind(get<M>(), [f = std::move(f)](S s) { return put<M>(f(std::move(s))); });
 }
 // gets f: f of the state, computed when the result is first demanded.
 template <class M, class F>

@@ -7,6 +7,7 @@
 // An instance table MonadWriterInstance<M> names the output type (`using OutputType`) and
 // defines listen, pass and writer or tell; MonadWriterDefaults<M, Self, W> supplies the other.
 #include "Control/Monad/Internal/Transformers.hpp"
+#include "qz/Functor.hpp"
 
 namespace qz::Control::Monad::Writer::Class {
 
@@ -54,9 +55,9 @@ template <class M, class F, class MA>
 auto listens(F f, MA x) {
     using W = typename MonadWriterInstance<M>::OutputType;
     using A = T::ActionValue<MA>;
-    return M::bind(listen<M>(std::move(x)), [f = std::move(f)](std::pair<A, W> p) {
+    return qz::MonadInstance<M>::bind(listen<M>(std::move(x)), [f = std::move(f)](std::pair<A, W> p) {
         auto b = f(p.second);
-        return M::pure(std::pair<A, decltype(b)>(std::move(p.first), std::move(b)));
+        return qz::pure<M>(std::pair<A, decltype(b)>(std::move(p.first), std::move(b)));
     });
 }
 // censor f x: x with its output changed by f.
@@ -65,7 +66,7 @@ MA censor(F f, MA x) {
     using W = typename MonadWriterInstance<M>::OutputType;
     using A = T::ActionValue<MA>;
     using Fn = Closure<W(W)>;
-    return pass<M>(M::bind(std::move(x), [f = std::move(f)](A a) { return M::pure(std::pair<A, Fn>(std::move(a), Fn(f))); }));
+    return pass<M>(qz::MonadInstance<M>::bind(std::move(x), [f = std::move(f)](A a) { return qz::pure<M>(std::pair<A, Fn>(std::move(a), Fn(f))); }));
 }
 
 template <class W>
@@ -191,19 +192,19 @@ struct WriterLayer<T::State::StateTmF<Form, S, M>> {
         using W = typename I::OutputType;
         using P = std::pair<A, W>;
         return StateT<P>{[x = std::move(x)](T::Cell<S> s) {
-            return M::bind(I::listen(x.runStateT(std::move(s))), [](std::pair<T::State::StateOut<A, S>, W> p) {
+            return qz::MonadInstance<M>::bind(I::listen(x.runStateT(std::move(s))), [](std::pair<T::State::StateOut<A, S>, W> p) {
                 // The strict form examines the outcome when the listened action finishes.
                 T::Cell<P> aw = T::stepCell<Form, P>([a = std::move(p.first.first), w = std::move(p.second)] { return P(a.force(), w); });
-                return M::pure(T::State::StateOut<P, S>(std::move(aw), std::move(p.first.second)));
+                return qz::pure<M>(T::State::StateOut<P, S>(std::move(aw), std::move(p.first.second)));
             });
         }};
     }
     template <class I, class A, class F>
     static StateT<A> pass(StateT<std::pair<A, F>> x) {
         return {[x = std::move(x)](T::Cell<S> s) {
-            return I::pass(M::bind(x.runStateT(std::move(s)), [](T::State::StateOut<std::pair<A, F>, S> p) {
+            return I::pass(qz::MonadInstance<M>::bind(x.runStateT(std::move(s)), [](T::State::StateOut<std::pair<A, F>, S> p) {
                 std::pair<A, F> af = std::move(p.first).take();
-                return M::pure(std::pair<T::State::StateOut<A, S>, F>({T::Cell<A>(std::move(af.first)), std::move(p.second)}, std::move(af.second)));
+                return qz::pure<M>(std::pair<T::State::StateOut<A, S>, F>({T::Cell<A>(std::move(af.first)), std::move(p.second)}, std::move(af.second)));
             }));
         }};
     }
@@ -217,16 +218,16 @@ struct WriterLayer<T::Accum::AccumTm<V, M>> {
         using W = typename I::OutputType;
         using P = std::pair<A, W>;
         return AccumT<P>{[x = std::move(x)](const V& acc) {
-            return M::bind(I::listen(x.runAccumT(acc)), [](std::pair<std::pair<A, V>, W> p) {
-                return M::pure(std::pair<P, V>(P(std::move(p.first.first), std::move(p.second)), std::move(p.first.second)));
+            return qz::MonadInstance<M>::bind(I::listen(x.runAccumT(acc)), [](std::pair<std::pair<A, V>, W> p) {
+                return qz::pure<M>(std::pair<P, V>(P(std::move(p.first.first), std::move(p.second)), std::move(p.first.second)));
             });
         }};
     }
     template <class I, class A, class F>
     static AccumT<A> pass(AccumT<std::pair<A, F>> x) {
         return {[x = std::move(x)](const V& acc) {
-            return I::pass(M::bind(x.runAccumT(acc), [](std::pair<std::pair<A, F>, V> p) {
-                return M::pure(std::pair<std::pair<A, V>, F>({std::move(p.first.first), std::move(p.second)}, std::move(p.first.second)));
+            return I::pass(qz::MonadInstance<M>::bind(x.runAccumT(acc), [](std::pair<std::pair<A, F>, V> p) {
+                return qz::pure<M>(std::pair<std::pair<A, V>, F>({std::move(p.first.first), std::move(p.second)}, std::move(p.first.second)));
             }));
         }};
     }
@@ -237,19 +238,19 @@ struct WriterLayer<T::Except::ExceptTm<E, M>> {
     static auto listen(T::Except::ExceptT<E, M, A> x) {
         using W = typename I::OutputType;
         using R = Either<E, std::pair<A, W>>;
-        return T::Except::ExceptT<E, M, std::pair<A, W>>{M::bind(I::listen(std::move(x.runExceptT)), [](std::pair<Either<E, A>, W> p) {
-            if (p.first.isLeft()) return M::pure(R(Left<E>{std::move(p.first.left())}));
-            return M::pure(R(Right<std::pair<A, W>>{{std::move(p.first.right()), std::move(p.second)}}));
+        return T::Except::ExceptT<E, M, std::pair<A, W>>{qz::MonadInstance<M>::bind(I::listen(std::move(x.runExceptT)), [](std::pair<Either<E, A>, W> p) {
+            if (p.first.isLeft()) return qz::pure<M>(R(Left<E>{std::move(p.first.left())}));
+            return qz::pure<M>(R(Right<std::pair<A, W>>{{std::move(p.first.right()), std::move(p.second)}}));
         })};
     }
     template <class I, class A, class F>
     static T::Except::ExceptT<E, M, A> pass(T::Except::ExceptT<E, M, std::pair<A, F>> x) {
         using W = typename I::OutputType;
         using Fn = Closure<W(W)>;
-        return {I::pass(M::bind(std::move(x.runExceptT), [](Either<E, std::pair<A, F>> o) {
+        return {I::pass(qz::MonadInstance<M>::bind(std::move(x.runExceptT), [](Either<E, std::pair<A, F>> o) {
             using P = std::pair<Either<E, A>, Fn>;
-            if (o.isLeft()) return M::pure(P(Either<E, A>(Left<E>{std::move(o.left())}), Fn([](W w) { return w; })));
-            return M::pure(P(Either<E, A>(Right<A>{std::move(o.right().first)}), Fn(std::move(o.right().second))));
+            if (o.isLeft()) return qz::pure<M>(P(Either<E, A>(Left<E>{std::move(o.left())}), Fn([](W w) { return w; })));
+            return qz::pure<M>(P(Either<E, A>(Right<A>{std::move(o.right().first)}), Fn(std::move(o.right().second))));
         }))};
     }
 };
@@ -259,19 +260,19 @@ struct WriterLayer<T::Maybe::MaybeTm<M>> {
     static auto listen(T::Maybe::MaybeT<M, A> x) {
         using W = typename I::OutputType;
         using R = std::optional<std::pair<A, W>>;
-        return T::Maybe::MaybeT<M, std::pair<A, W>>{M::bind(I::listen(std::move(x.runMaybeT)), [](std::pair<std::optional<A>, W> p) {
-            if (!p.first) return M::pure(R());
-            return M::pure(R(std::pair<A, W>(std::move(*p.first), std::move(p.second))));
+        return T::Maybe::MaybeT<M, std::pair<A, W>>{qz::MonadInstance<M>::bind(I::listen(std::move(x.runMaybeT)), [](std::pair<std::optional<A>, W> p) {
+            if (!p.first) return qz::pure<M>(R());
+            return qz::pure<M>(R(std::pair<A, W>(std::move(*p.first), std::move(p.second))));
         })};
     }
     template <class I, class A, class F>
     static T::Maybe::MaybeT<M, A> pass(T::Maybe::MaybeT<M, std::pair<A, F>> x) {
         using W = typename I::OutputType;
         using Fn = Closure<W(W)>;
-        return {I::pass(M::bind(std::move(x.runMaybeT), [](std::optional<std::pair<A, F>> o) {
+        return {I::pass(qz::MonadInstance<M>::bind(std::move(x.runMaybeT), [](std::optional<std::pair<A, F>> o) {
             using P = std::pair<std::optional<A>, Fn>;
-            if (!o) return M::pure(P(std::nullopt, Fn([](W w) { return w; })));
-            return M::pure(P(std::move(o->first), Fn(std::move(o->second))));
+            if (!o) return qz::pure<M>(P(std::nullopt, Fn([](W w) { return w; })));
+            return qz::pure<M>(P(std::move(o->first), Fn(std::move(o->second))));
         }))};
     }
 };

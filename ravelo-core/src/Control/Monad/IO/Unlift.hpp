@@ -16,6 +16,7 @@
 #include "Control/Monad/Trans/Class.hpp"
 #include "Control/Monad/Trans/Identity.hpp"
 #include "Control/Monad/Trans/Reader.hpp"
+#include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 
 #include <functional>
@@ -130,7 +131,7 @@ auto askRavelo() {
 // withRavelo<M>(f): f of the stored runner, its IO action run with liftIO.
 template <class M, class F>
 auto withRavelo(F f) {
-    return M::bind(askRavelo<M>(), [f = std::move(f)](Ravelo<M> u) { return liftIO<M>(f(std::move(u))); });
+    return qz::MonadInstance<M>::bind(askRavelo<M>(), [f = std::move(f)](Ravelo<M> u) { return liftIO<M>(f(std::move(u))); });
 }
 // askRunInIO<M, A>(): the runner fixed to result type A.
 template <class M, class A>
@@ -149,7 +150,7 @@ auto toIO(App<M, A> m) {
 // liftIOOp<M>(f, m): f applied to m as an IO action, run in M.
 template <class M, class F, class A>
 auto liftIOOp(F f, App<M, A> m) {
-    return M::bind(askRunInIO<M, A>(), [f = std::move(f), m = std::move(m)](std::function<qz::IO<A>(App<M, A>)> run) {
+    return qz::MonadInstance<M>::bind(askRunInIO<M, A>(), [f = std::move(f), m = std::move(m)](std::function<qz::IO<A>(App<M, A>)> run) {
         return liftIO<M>(f(run(m)));
     });
 }

@@ -14,9 +14,9 @@ App<MonadT<Str>, ElemT<Str>> head(Str str, CallStack cs = CallStack::at("head"))
     QZ_STREVIK_TYPES(Str);
     using Nx = Next<S, A>;
     return loop<M, A>(std::move(str.s0), [step = std::move(str.step), cs = std::move(cs)](S s) QZ_STREVIK_INLINE {
-        return M::bind(step(std::move(s)), [cs = detail::hold<M>(cs)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-            if (st.isYield()) return M::pure(Nx(Finish<A>{std::move(st.x())}));
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
+        return qz::MonadInstance<M>::bind(step(std::move(s)), [cs = detail::hold<M>(cs)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
+            if (st.isYield()) return qz::pure<M>(Nx(Finish<A>{std::move(st.x())}));
+            if (st.isSkip()) return qz::pure<M>(Nx(Continue<S>{std::move(st.s())}));
             emptyStreamError(ErrorSite::head, detail::held(cs));
         });
     });
@@ -28,13 +28,13 @@ App<MonadT<Str>, ElemT<Str>> last(Str str, CallStack cs = CallStack::at("last"))
     using L = std::pair<S, detail::Opt<A>>;
     using Nx = Next<L, A>;
     return loop<M, A>(L{std::move(str.s0), std::nullopt}, [step = std::move(str.step), cs = std::move(cs)](L l) QZ_STREVIK_INLINE {
-        return M::bind(step(std::move(l.first)),
+        return qz::MonadInstance<M>::bind(step(std::move(l.first)),
                        [cs = detail::hold<M>(cs), held = detail::hold<M>(l.second)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
                            if (st.isYield())
-                               return M::pure(Nx(Continue<L>{L{std::move(st.s()), std::move(st.x())}}));
-                           if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), detail::held(held)}}));
+                               return qz::pure<M>(Nx(Continue<L>{L{std::move(st.s()), std::move(st.x())}}));
+                           if (st.isSkip()) return qz::pure<M>(Nx(Continue<L>{L{std::move(st.s()), detail::held(held)}}));
                            if (!detail::held(held)) emptyStreamError(ErrorSite::last, detail::held(cs));
-                           return M::pure(Nx(Finish<A>{*detail::held(held)}));
+                           return qz::pure<M>(Nx(Finish<A>{*detail::held(held)}));
                        });
     });
 }
@@ -49,14 +49,14 @@ App<MonadT<Str>, std::optional<ElemT<Str>>> elementAt(Str str, Int i, OnEnd onEn
     using Nx = Next<L, R>;
     return loop<M, R>(L{std::move(str.s0), i}, [step = std::move(str.step), onEnd = std::move(onEnd)](L l) QZ_STREVIK_INLINE {
         const Int k = l.second;
-        return M::bind(step(std::move(l.first)), [k, onEnd = hold<M>(onEnd)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
+        return qz::MonadInstance<M>::bind(step(std::move(l.first)), [k, onEnd = hold<M>(onEnd)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
             if (st.isYield()) {
-                if (k == 0) return M::pure(Nx(Finish<R>{std::move(st.x())}));
-                return M::pure(Nx(Continue<L>{L{std::move(st.s()), k - 1}}));
+                if (k == 0) return qz::pure<M>(Nx(Finish<R>{std::move(st.x())}));
+                return qz::pure<M>(Nx(Continue<L>{L{std::move(st.s()), k - 1}}));
             }
-            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), k}}));
+            if (st.isSkip()) return qz::pure<M>(Nx(Continue<L>{L{std::move(st.s()), k}}));
             held(onEnd)();
-            return M::pure(Nx(Finish<R>{std::nullopt}));
+            return qz::pure<M>(Nx(Finish<R>{std::nullopt}));
         });
     });
 }
@@ -67,8 +67,8 @@ template <AStream Str>
 App<MonadT<Str>, ElemT<Str>> index(Str str, Int i, CallStack cs = CallStack::at("!!")) {
     QZ_STREVIK_TYPES(Str);
     if (i < 0) negativeIndexError(i, cs);
-    return M::bind(detail::elementAt(std::move(str), i, [cs = std::move(cs)] { emptyStreamError(ErrorSite::indexEnd, cs); }),
-                   [](std::optional<A> x) QZ_STREVIK_INLINE { return M::pure(std::move(*x)); });
+    return qz::MonadInstance<M>::bind(detail::elementAt(std::move(str), i, [cs = std::move(cs)] { emptyStreamError(ErrorSite::indexEnd, cs); }),
+                   [](std::optional<A> x) QZ_STREVIK_INLINE { return qz::pure<M>(std::move(*x)); });
 }
 
 // (!?): a negative index never counts down to 0, so it runs the whole stream.
@@ -84,17 +84,17 @@ auto init(Str str, CallStack cs = CallStack::at("init")) {
     using S2 = std::pair<detail::Opt<A>, S>;
     using St2 = Step<S2, A>;
     auto step = [inner = std::move(str.step), cs = std::move(cs)](S2 s) QZ_STREVIK_INLINE {
-        return M::bind(inner(std::move(s.second)),
+        return qz::MonadInstance<M>::bind(inner(std::move(s.second)),
                        [held = detail::hold<M>(s.first), cs = detail::hold<M>(cs)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                            const detail::Opt<A>& h = detail::held(held);
                            if (st.isYield()) {
                                S2 next{std::move(st.x()), std::move(st.s())};
-                               if (!h) return M::pure(St2::skip(std::move(next)));
-                               return M::pure(St2::yield(*h, std::move(next)));
+                               if (!h) return qz::pure<M>(St2::skip(std::move(next)));
+                               return qz::pure<M>(St2::yield(*h, std::move(next)));
                            }
-                           if (st.isSkip()) return M::pure(St2::skip(S2{h, std::move(st.s())}));
+                           if (st.isSkip()) return qz::pure<M>(St2::skip(S2{h, std::move(st.s())}));
                            if (!h) emptyStreamError(ErrorSite::init, detail::held(cs));
-                           return M::pure(St2::done());
+                           return qz::pure<M>(St2::done());
                        });
     };
     return Stream<M, S2, decltype(step)>{std::move(step), S2{std::nullopt, std::move(str.s0)}};
@@ -117,14 +117,14 @@ auto tail(Str str, CallStack cs = CallStack::at("tail")) {
     using St2 = Step<S2, A>;
     auto step = [inner = std::move(str.step), cs = std::move(cs)](S2 s) QZ_STREVIK_INLINE {
         const bool dropped = s.dropped;
-        return M::bind(inner(std::move(s.s)), [dropped, cs = detail::hold<M>(cs)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+        return qz::MonadInstance<M>::bind(inner(std::move(s.s)), [dropped, cs = detail::hold<M>(cs)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
-                if (!dropped) return M::pure(St2::skip(S2{true, std::move(st.s())}));
-                return M::pure(St2::yield(std::move(st.x()), S2{true, std::move(st.s())}));
+                if (!dropped) return qz::pure<M>(St2::skip(S2{true, std::move(st.s())}));
+                return qz::pure<M>(St2::yield(std::move(st.x()), S2{true, std::move(st.s())}));
             }
-            if (st.isSkip()) return M::pure(St2::skip(S2{dropped, std::move(st.s())}));
+            if (st.isSkip()) return qz::pure<M>(St2::skip(S2{dropped, std::move(st.s())}));
             if (!dropped) emptyStreamError(ErrorSite::tail, detail::held(cs));
-            return M::pure(St2::done());
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S2, decltype(step)>{std::move(step), S2{false, std::move(str.s0)}};
@@ -149,17 +149,17 @@ auto drop(Int n, Str str) {
     auto step = [inner = std::move(str.step)](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         if (s.k) {
             const Int k = *s.k;
-            if (k <= 0) return M::pure(St2::skip(S2{std::move(s.s), std::nullopt}));
-            return M::bind(inner(std::move(s.s)), [k](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-                if (st.isYield()) return M::pure(St2::skip(S2{std::move(st.s()), k - 1}));
-                if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), k}));
-                return M::pure(St2::done());
+            if (k <= 0) return qz::pure<M>(St2::skip(S2{std::move(s.s), std::nullopt}));
+            return qz::MonadInstance<M>::bind(inner(std::move(s.s)), [k](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+                if (st.isYield()) return qz::pure<M>(St2::skip(S2{std::move(st.s()), k - 1}));
+                if (st.isSkip()) return qz::pure<M>(St2::skip(S2{std::move(st.s()), k}));
+                return qz::pure<M>(St2::done());
             });
         }
-        return M::bind(inner(std::move(s.s)), [](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), S2{std::move(st.s()), std::nullopt}));
-            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), std::nullopt}));
-            return M::pure(St2::done());
+        return qz::MonadInstance<M>::bind(inner(std::move(s.s)), [](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+            if (st.isYield()) return qz::pure<M>(St2::yield(std::move(st.x()), S2{std::move(st.s()), std::nullopt}));
+            if (st.isSkip()) return qz::pure<M>(St2::skip(S2{std::move(st.s()), std::nullopt}));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S2, decltype(step)>{std::move(step), S2{std::move(str.s0), n}};
@@ -170,10 +170,10 @@ App<MonadT<Str>, bool> null(Str str) {
     QZ_STREVIK_TYPES(Str);
     using Nx = Next<S, bool>;
     return loop<M, bool>(std::move(str.s0), [step = std::move(str.step)](S s) QZ_STREVIK_INLINE {
-        return M::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-            if (st.isYield()) return M::pure(Nx(Finish<bool>{false}));
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
-            return M::pure(Nx(Finish<bool>{true}));
+        return qz::MonadInstance<M>::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
+            if (st.isYield()) return qz::pure<M>(Nx(Finish<bool>{false}));
+            if (st.isSkip()) return qz::pure<M>(Nx(Continue<S>{std::move(st.s())}));
+            return qz::pure<M>(Nx(Finish<bool>{true}));
         });
     });
 }
@@ -183,7 +183,7 @@ template <class M = BoxM, class A>
 auto singleton(A x) {
     using X = std::decay_t<A>;
     using St = Step<bool, X>;
-    auto step = [x = X(std::move(x))](bool pending) QZ_STREVIK_INLINE { return M::pure(pending ? St::yield(x, false) : St::done()); };
+    auto step = [x = X(std::move(x))](bool pending) QZ_STREVIK_INLINE { return qz::pure<M>(pending ? St::yield(x, false) : St::done()); };
     return Stream<M, bool, decltype(step)>{std::move(step), true};
 }
 
@@ -193,10 +193,10 @@ App<MonadT<Str>, Unit> consume(Str str) {
     QZ_STREVIK_TYPES(Str);
     using Nx = Next<S, Unit>;
     return loop<M, Unit>(std::move(str.s0), [step = std::move(str.step)](S s) QZ_STREVIK_INLINE {
-        return M::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-            if (st.isYield()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
-            return M::pure(Nx(Finish<Unit>{unit}));
+        return qz::MonadInstance<M>::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
+            if (st.isYield()) return qz::pure<M>(Nx(Continue<S>{std::move(st.s())}));
+            if (st.isSkip()) return qz::pure<M>(Nx(Continue<S>{std::move(st.s())}));
+            return qz::pure<M>(Nx(Finish<Unit>{unit}));
         });
     });
 }
@@ -221,24 +221,24 @@ App<MonadT<SA>, R> compareBy(Cmp cmp, SA a, SB b, Res res) {
     return loop<M, R>(L{std::move(a.s0), std::move(b.s0), std::nullopt, false},
                       [sa = std::move(a.step), sb = std::move(b.step), cmp = std::move(cmp), res](L l) QZ_STREVIK_INLINE -> App<M, Nx> {
                           if (!l.x && !l.aDone) {
-                              return M::bind(sa(l.a), [l = hold<M>(l)](StA st) QZ_STREVIK_INLINE -> App<M, Nx> {
+                              return qz::MonadInstance<M>::bind(sa(l.a), [l = hold<M>(l)](StA st) QZ_STREVIK_INLINE -> App<M, Nx> {
                                   const L& cur = held(l);
                                   if (st.isYield())
-                                      return M::pure(Nx(Continue<L>{L{std::move(st.s()), cur.b, std::move(st.x()), false}}));
-                                  if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), cur.b, std::nullopt, false}}));
-                                  return M::pure(Nx(Continue<L>{L{cur.a, cur.b, std::nullopt, true}}));
+                                      return qz::pure<M>(Nx(Continue<L>{L{std::move(st.s()), cur.b, std::move(st.x()), false}}));
+                                  if (st.isSkip()) return qz::pure<M>(Nx(Continue<L>{L{std::move(st.s()), cur.b, std::nullopt, false}}));
+                                  return qz::pure<M>(Nx(Continue<L>{L{cur.a, cur.b, std::nullopt, true}}));
                               });
                           }
-                          return M::bind(sb(l.b), [l = hold<M>(l), cmp = hold<M>(cmp), res](StB st) QZ_STREVIK_INLINE -> App<M, Nx> {
+                          return qz::MonadInstance<M>::bind(sb(l.b), [l = hold<M>(l), cmp = hold<M>(cmp), res](StB st) QZ_STREVIK_INLINE -> App<M, Nx> {
                               const L& cur = held(l);
                               if (st.isYield()) {
-                                  if (cur.aDone) return M::pure(Nx(Finish<R>{res.bLonger}));
+                                  if (cur.aDone) return qz::pure<M>(Nx(Finish<R>{res.bLonger}));
                                   std::optional<R> r = held(cmp)(*cur.x, st.x());
-                                  if (r) return M::pure(Nx(Finish<R>{*r}));
-                                  return M::pure(Nx(Continue<L>{L{cur.a, std::move(st.s()), std::nullopt, false}}));
+                                  if (r) return qz::pure<M>(Nx(Finish<R>{*r}));
+                                  return qz::pure<M>(Nx(Continue<L>{L{cur.a, std::move(st.s()), std::nullopt, false}}));
                               }
-                              if (st.isSkip()) return M::pure(Nx(Continue<L>{L{cur.a, std::move(st.s()), cur.x, cur.aDone}}));
-                              return M::pure(Nx(Finish<R>{cur.aDone ? res.same : res.aLonger}));
+                              if (st.isSkip()) return qz::pure<M>(Nx(Continue<L>{L{cur.a, std::move(st.s()), cur.x, cur.aDone}}));
+                              return qz::pure<M>(Nx(Finish<R>{cur.aDone ? res.same : res.aLonger}));
                           });
                       });
 }
@@ -279,23 +279,23 @@ App<MonadT<Str>, R> search(Str str, Test test, Found found, R notFound) {
     return loop<M, R>(L{std::move(str.s0), 0}, [step = std::move(str.step), test = std::move(test), found = std::move(found),
                                                 notFound = std::move(notFound)](L l) QZ_STREVIK_INLINE {
         const Int i = l.second;
-        return M::bind(step(std::move(l.first)), [i, test = hold<M>(test), found = hold<M>(found),
+        return qz::MonadInstance<M>::bind(step(std::move(l.first)), [i, test = hold<M>(test), found = hold<M>(found),
                                                   notFound = hold<M>(notFound)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
             if (st.isYield()) {
                 auto t = held(test)(st.x());
-                return M::bind(std::move(t), [i, found, y = Yield<S, A>{std::move(st.x()), std::move(st.s())}](bool hit) QZ_STREVIK_INLINE -> App<M, Nx> {
-                    if (hit) return M::pure(Nx(Finish<R>{held(found)(y.x, i)}));
-                    return M::pure(Nx(Continue<L>{L{y.s, i + 1}}));
+                return qz::MonadInstance<M>::bind(std::move(t), [i, found, y = Yield<S, A>{std::move(st.x()), std::move(st.s())}](bool hit) QZ_STREVIK_INLINE -> App<M, Nx> {
+                    if (hit) return qz::pure<M>(Nx(Finish<R>{held(found)(y.x, i)}));
+                    return qz::pure<M>(Nx(Continue<L>{L{y.s, i + 1}}));
                 });
             }
-            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), i}}));
+            if (st.isSkip()) return qz::pure<M>(Nx(Continue<L>{L{std::move(st.s()), i}}));
             // notFound is often an empty optional, whose unset payload a copy carries along
             // unread; GCC 12 at -O2 takes that copy for a use (-Wmaybe-uninitialized).
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-            return M::pure(Nx(Finish<R>{held(notFound)}));
+            return qz::pure<M>(Nx(Finish<R>{held(notFound)}));
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
@@ -314,7 +314,7 @@ App<MonadT<Str>, std::optional<ElemT<Str>>> findM(Fn f, Str str) {
 template <class Pred, AStream Str>
 App<MonadT<Str>, std::optional<ElemT<Str>>> find(Pred p, Str str) {
     using M = MonadT<Str>;
-    return findM([p = std::move(p)](const auto& x) QZ_STREVIK_INLINE { return M::pure(static_cast<bool>(p(x))); }, std::move(str));
+    return findM([p = std::move(p)](const auto& x) QZ_STREVIK_INLINE { return qz::pure<M>(static_cast<bool>(p(x))); }, std::move(str));
 }
 
 template <class Fn, AStream Str>
@@ -327,7 +327,7 @@ App<MonadT<Str>, std::optional<Int>> findIndexM(Fn f, Str str) {
 template <class Pred, AStream Str>
 App<MonadT<Str>, std::optional<Int>> findIndex(Pred p, Str str) {
     using M = MonadT<Str>;
-    return findIndexM([p = std::move(p)](const auto& x) QZ_STREVIK_INLINE { return M::pure(static_cast<bool>(p(x))); }, std::move(str));
+    return findIndexM([p = std::move(p)](const auto& x) QZ_STREVIK_INLINE { return qz::pure<M>(static_cast<bool>(p(x))); }, std::move(str));
 }
 
 // The searched element is the left operand of ==.
@@ -336,14 +336,14 @@ App<MonadT<Str>, bool> elem(ElemT<Str> x, Str str) {
     using M = MonadT<Str>;
     using A = ElemT<Str>;
     return detail::search<bool>(
-        std::move(str), [x = std::move(x)](const A& y) QZ_STREVIK_INLINE { return M::pure(static_cast<bool>(x == y)); },
+        std::move(str), [x = std::move(x)](const A& y) QZ_STREVIK_INLINE { return qz::pure<M>(static_cast<bool>(x == y)); },
         [](const A&, Int) QZ_STREVIK_INLINE { return true; }, false);
 }
 
 template <AStream Str>
 App<MonadT<Str>, bool> notElem(ElemT<Str> x, Str str) {
     using M = MonadT<Str>;
-    return M::bind(elem(std::move(x), std::move(str)), [](bool b) QZ_STREVIK_INLINE { return M::pure(!b); });
+    return qz::MonadInstance<M>::bind(elem(std::move(x), std::move(str)), [](bool b) QZ_STREVIK_INLINE { return qz::pure<M>(!b); });
 }
 
 } // namespace qz::Data::Stream::Monadic

@@ -131,10 +131,10 @@ struct AnyTable {
     using AS = AnyState<M, A>;
     using St = Step<AS, A>;
     static App<M, St> step(const void* fn, const AS& s) {
-        return M::bind((*static_cast<const F*>(fn))(s.template get<S>()), [](Step<S, A> st) QZ_STREVIK_INLINE {
-            if (st.isYield()) return M::pure(St::yield(std::move(st.x()), AS(std::move(st.s()), &ops)));
-            if (st.isSkip()) return M::pure(St::skip(AS(std::move(st.s()), &ops)));
-            return M::pure(St::done());
+        return qz::MonadInstance<M>::bind((*static_cast<const F*>(fn))(s.template get<S>()), [](Step<S, A> st) QZ_STREVIK_INLINE {
+            if (st.isYield()) return qz::pure<M>(St::yield(std::move(st.x()), AS(std::move(st.s()), &ops)));
+            if (st.isSkip()) return qz::pure<M>(St::skip(AS(std::move(st.s()), &ops)));
+            return qz::pure<M>(St::done());
         });
     }
     static void copy(void* dst, const void* src) {

@@ -11,7 +11,7 @@ namespace qz::Data::Stream::Monadic {
 template <class M, class A>
 auto empty() {
     using St = Step<Unit, A>;
-    auto step = [](Unit) QZ_STREVIK_INLINE { return M::pure(St::done()); };
+    auto step = [](Unit) QZ_STREVIK_INLINE { return qz::pure<M>(St::done()); };
     return Stream<M, Unit, decltype(step)>{step, unit};
 }
 
@@ -26,16 +26,16 @@ auto append(SA a, SB b) {
     using St = Step<S, A>;
     auto step = [sa = std::move(a.step), sb = std::move(b.step), b0 = std::move(b.s0)](S s) QZ_STREVIK_INLINE -> App<M, St> {
         if (s.index() == 0) {
-            return M::bind(sa(std::move(s.template get<0>())), [b0 = detail::hold<M>(b0)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
-                if (st.isYield()) return M::pure(St::yield(std::move(st.x()), S(std::in_place_index<0>, std::move(st.s()))));
-                if (st.isSkip()) return M::pure(St::skip(S(std::in_place_index<0>, std::move(st.s()))));
-                return M::pure(St::skip(S(std::in_place_index<1>, detail::held(b0))));
+            return qz::MonadInstance<M>::bind(sa(std::move(s.template get<0>())), [b0 = detail::hold<M>(b0)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
+                if (st.isYield()) return qz::pure<M>(St::yield(std::move(st.x()), S(std::in_place_index<0>, std::move(st.s()))));
+                if (st.isSkip()) return qz::pure<M>(St::skip(S(std::in_place_index<0>, std::move(st.s()))));
+                return qz::pure<M>(St::skip(S(std::in_place_index<1>, detail::held(b0))));
             });
         }
-        return M::bind(sb(std::move(s.template get<1>())), [](StB st) QZ_STREVIK_INLINE -> App<M, St> {
-            if (st.isYield()) return M::pure(St::yield(std::move(st.x()), S(std::in_place_index<1>, std::move(st.s()))));
-            if (st.isSkip()) return M::pure(St::skip(S(std::in_place_index<1>, std::move(st.s()))));
-            return M::pure(St::done());
+        return qz::MonadInstance<M>::bind(sb(std::move(s.template get<1>())), [](StB st) QZ_STREVIK_INLINE -> App<M, St> {
+            if (st.isYield()) return qz::pure<M>(St::yield(std::move(st.x()), S(std::in_place_index<1>, std::move(st.s()))));
+            if (st.isSkip()) return qz::pure<M>(St::skip(S(std::in_place_index<1>, std::move(st.s()))));
+            return qz::pure<M>(St::done());
         });
     };
     return Stream<M, S, decltype(step)>{std::move(step), S(std::in_place_index<0>, std::move(a.s0))};
@@ -46,7 +46,7 @@ namespace detail {
 template <class M, class A>
 auto one(A x) {
     using St = Step<bool, A>;
-    auto step = [x = std::move(x)](bool pending) QZ_STREVIK_INLINE { return M::pure(pending ? St::yield(x, false) : St::done()); };
+    auto step = [x = std::move(x)](bool pending) QZ_STREVIK_INLINE { return qz::pure<M>(pending ? St::yield(x, false) : St::done()); };
     return Stream<M, bool, decltype(step)>{std::move(step), true};
 }
 } // namespace detail
@@ -69,8 +69,8 @@ auto generateM(Int n, Fn f) {
     using A = ElemIn<M, std::invoke_result_t<Fn&, Int>>;
     using St = Step<Int, A>;
     auto step = [n, f = std::move(f)](Int i) QZ_STREVIK_INLINE -> App<M, St> {
-        if (i < n) return M::bind(f(i), [i](A y) QZ_STREVIK_INLINE { return M::pure(St::yield(std::move(y), i + 1)); });
-        return M::pure(St::done());
+        if (i < n) return qz::MonadInstance<M>::bind(f(i), [i](A y) QZ_STREVIK_INLINE { return qz::pure<M>(St::yield(std::move(y), i + 1)); });
+        return qz::pure<M>(St::done());
     };
     return Stream<M, Int, decltype(step)>{std::move(step), 0};
 }
@@ -80,8 +80,8 @@ auto generate(Int n, Fn f) {
     using A = std::decay_t<std::invoke_result_t<Fn&, Int>>;
     using St = Step<Int, A>;
     auto step = [n, f = std::move(f)](Int i) QZ_STREVIK_INLINE {
-        if (i < n) return M::pure(St::yield(f(i), i + 1));
-        return M::pure(St::done());
+        if (i < n) return qz::pure<M>(St::yield(f(i), i + 1));
+        return qz::pure<M>(St::done());
     };
     return Stream<M, Int, decltype(step)>{std::move(step), 0};
 }
@@ -92,8 +92,8 @@ auto replicateM(Int n, Act p) {
     using A = ElemIn<M, Act>;
     using St = Step<Int, A>;
     auto step = [p = std::move(p)](Int k) QZ_STREVIK_INLINE -> App<M, St> {
-        if (k <= 0) return M::pure(St::done());
-        return M::bind(p, [k](A y) QZ_STREVIK_INLINE { return M::pure(St::yield(std::move(y), k - 1)); });
+        if (k <= 0) return qz::pure<M>(St::done());
+        return qz::MonadInstance<M>::bind(p, [k](A y) QZ_STREVIK_INLINE { return qz::pure<M>(St::yield(std::move(y), k - 1)); });
     };
     return Stream<M, Int, decltype(step)>{std::move(step), n};
 }
@@ -103,8 +103,8 @@ auto replicate(Int n, A x) {
     using X = std::decay_t<A>;
     using St = Step<Int, X>;
     auto step = [x = X(std::move(x))](Int k) QZ_STREVIK_INLINE {
-        if (k <= 0) return M::pure(St::done());
-        return M::pure(St::yield(x, k - 1));
+        if (k <= 0) return qz::pure<M>(St::done());
+        return qz::pure<M>(St::yield(x, k - 1));
     };
     return Stream<M, Int, decltype(step)>{std::move(step), n};
 }
@@ -133,11 +133,11 @@ auto take(Int n, Str str) {
     using St2 = Step<S2, A>;
     auto step = [inner = std::move(str.step), n](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         const Int c = s.c;
-        if (c >= n) return M::pure(St2::done());
-        return M::bind(inner(std::move(s.s)), [c](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), S2{std::move(st.s()), c + 1}));
-            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), c}));
-            return M::pure(St2::done());
+        if (c >= n) return qz::pure<M>(St2::done());
+        return qz::MonadInstance<M>::bind(inner(std::move(s.s)), [c](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+            if (st.isYield()) return qz::pure<M>(St2::yield(std::move(st.x()), S2{std::move(st.s()), c + 1}));
+            if (st.isSkip()) return qz::pure<M>(St2::skip(S2{std::move(st.s()), c}));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S2, decltype(step)>{std::move(step), S2{std::move(str.s0), 0}};
@@ -151,20 +151,20 @@ auto slice(Int i, Int n, Str str) {
     using St2 = Step<S2, A>;
     auto step = [inner = std::move(str.step), n](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         const Int c = s.c;
-        if (c >= n) return M::pure(St2::done());
+        if (c >= n) return qz::pure<M>(St2::done());
         if (s.d) {
             const Int j = *s.d;
-            if (j <= 0) return M::pure(St2::skip(S2{std::move(s.s), std::nullopt, c}));
-            return M::bind(inner(std::move(s.s)), [j, c](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-                if (st.isYield()) return M::pure(St2::skip(S2{std::move(st.s()), j - 1, c}));
-                if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), j, c}));
-                return M::pure(St2::done());
+            if (j <= 0) return qz::pure<M>(St2::skip(S2{std::move(s.s), std::nullopt, c}));
+            return qz::MonadInstance<M>::bind(inner(std::move(s.s)), [j, c](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+                if (st.isYield()) return qz::pure<M>(St2::skip(S2{std::move(st.s()), j - 1, c}));
+                if (st.isSkip()) return qz::pure<M>(St2::skip(S2{std::move(st.s()), j, c}));
+                return qz::pure<M>(St2::done());
             });
         }
-        return M::bind(inner(std::move(s.s)), [c](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), S2{std::move(st.s()), std::nullopt, c + 1}));
-            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), std::nullopt, c}));
-            return M::pure(St2::done());
+        return qz::MonadInstance<M>::bind(inner(std::move(s.s)), [c](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+            if (st.isYield()) return qz::pure<M>(St2::yield(std::move(st.x()), S2{std::move(st.s()), std::nullopt, c + 1}));
+            if (st.isSkip()) return qz::pure<M>(St2::skip(S2{std::move(st.s()), std::nullopt, c}));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S2, decltype(step)>{std::move(step), S2{std::move(str.s0), i, 0}};

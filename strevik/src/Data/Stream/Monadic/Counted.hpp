@@ -15,16 +15,16 @@ auto iterateNM(Int n, Fn f, A x0) {
     using St = Step<S, X>;
     auto step = [n, f = std::move(f)](S s) QZ_STREVIK_INLINE -> App<M, St> {
         const Int i = s.second;
-        if (i <= 0) return M::pure(St::done());
-        if (i == n) return M::pure(St::yield(s.first, S{s.first, i - 1}));
-        return M::bind(f(s.first), [i](X a) QZ_STREVIK_INLINE { return M::pure(St::yield(a, S{a, i - 1})); });
+        if (i <= 0) return qz::pure<M>(St::done());
+        if (i == n) return qz::pure<M>(St::yield(s.first, S{s.first, i - 1}));
+        return qz::MonadInstance<M>::bind(f(s.first), [i](X a) QZ_STREVIK_INLINE { return qz::pure<M>(St::yield(a, S{a, i - 1})); });
     };
     return Stream<M, S, decltype(step)>{std::move(step), S{std::move(x0), n}};
 }
 template <class M = BoxM, class Fn, class A>
 auto iterateN(Int n, Fn f, A x0) {
     using X = std::decay_t<A>;
-    return iterateNM<M>(n, [f = std::move(f)](const X& x) QZ_STREVIK_INLINE { return M::pure(X(f(x))); }, std::move(x0));
+    return iterateNM<M>(n, [f = std::move(f)](const X& x) QZ_STREVIK_INLINE { return qz::pure<M>(X(f(x))); }, std::move(x0));
 }
 
 // Unfolds until f says Nothing or the count runs out.
@@ -37,10 +37,10 @@ auto unfoldrNM(Int n, Fn f, Seed seed) {
     using St = Step<S, A>;
     auto step = [f = std::move(f)](const S& s) QZ_STREVIK_INLINE -> App<M, St> {
         const Int k = s.second;
-        if (k <= 0) return M::pure(St::done());
-        return M::bind(f(s.first), [k](R r) QZ_STREVIK_INLINE {
-            if (!r) return M::pure(St::done());
-            return M::pure(St::yield(std::move(r->first), S{Sd(std::move(r->second)), k - 1}));
+        if (k <= 0) return qz::pure<M>(St::done());
+        return qz::MonadInstance<M>::bind(f(s.first), [k](R r) QZ_STREVIK_INLINE {
+            if (!r) return qz::pure<M>(St::done());
+            return qz::pure<M>(St::yield(std::move(r->first), S{Sd(std::move(r->second)), k - 1}));
         });
     };
     return Stream<M, S, decltype(step)>{std::move(step), S{std::move(seed), n}};
@@ -48,7 +48,7 @@ auto unfoldrNM(Int n, Fn f, Seed seed) {
 template <class M = BoxM, class Fn, class Seed>
 auto unfoldrN(Int n, Fn f, Seed seed) {
     using Sd = std::decay_t<Seed>;
-    return unfoldrNM<M>(n, [f = std::move(f)](const Sd& s) QZ_STREVIK_INLINE { return M::pure(f(s)); }, std::move(seed));
+    return unfoldrNM<M>(n, [f = std::move(f)](const Sd& s) QZ_STREVIK_INLINE { return qz::pure<M>(f(s)); }, std::move(seed));
 }
 
 // Exactly max(n, 0) elements; f cannot stop the stream early.
@@ -61,15 +61,15 @@ auto unfoldrExactNM(Int n, Fn f, Seed seed) {
     using St = Step<S, A>;
     auto step = [f = std::move(f)](const S& s) QZ_STREVIK_INLINE -> App<M, St> {
         const Int k = s.second;
-        if (k <= 0) return M::pure(St::done());
-        return M::bind(f(s.first), [k](R r) QZ_STREVIK_INLINE { return M::pure(St::yield(std::move(r.first), S{Sd(std::move(r.second)), k - 1})); });
+        if (k <= 0) return qz::pure<M>(St::done());
+        return qz::MonadInstance<M>::bind(f(s.first), [k](R r) QZ_STREVIK_INLINE { return qz::pure<M>(St::yield(std::move(r.first), S{Sd(std::move(r.second)), k - 1})); });
     };
     return Stream<M, S, decltype(step)>{std::move(step), S{std::move(seed), n}};
 }
 template <class M = BoxM, class Fn, class Seed>
 auto unfoldrExactN(Int n, Fn f, Seed seed) {
     using Sd = std::decay_t<Seed>;
-    return unfoldrExactNM<M>(n, [f = std::move(f)](const Sd& s) QZ_STREVIK_INLINE { return M::pure(f(s)); }, std::move(seed));
+    return unfoldrExactNM<M>(n, [f = std::move(f)](const Sd& s) QZ_STREVIK_INLINE { return qz::pure<M>(f(s)); }, std::move(seed));
 }
 
 } // namespace qz::Data::Stream::Monadic

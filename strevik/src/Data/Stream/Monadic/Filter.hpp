@@ -17,20 +17,20 @@ auto keepState(Str str, Test test, Choose choose) {
     using R = ElemIn<M, std::invoke_result_t<Test&, const A&>>;
     using St2 = decltype(choose(std::declval<A>(), std::declval<S>(), std::declval<R>()));
     auto step = [inner = std::move(str.step), test = std::move(test), choose](S s) QZ_STREVIK_INLINE {
-        return M::bind(inner(std::move(s)), [test = hold<M>(test), choose](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+        return qz::MonadInstance<M>::bind(inner(std::move(s)), [test = hold<M>(test), choose](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
                 auto act = held(test)(st.x());
-                return M::bind(std::move(act), [choose, y = Yield<S, A>{std::move(st.x()), std::move(st.s())}](R r) QZ_STREVIK_INLINE { return M::pure(choose(y.x, y.s, std::move(r))); });
+                return qz::MonadInstance<M>::bind(std::move(act), [choose, y = Yield<S, A>{std::move(st.x()), std::move(st.s())}](R r) QZ_STREVIK_INLINE { return qz::pure<M>(choose(y.x, y.s, std::move(r))); });
             }
-            if (st.isSkip()) return M::pure(St2::skip(std::move(st.s())));
-            return M::pure(St2::done());
+            if (st.isSkip()) return qz::pure<M>(St2::skip(std::move(st.s())));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S, decltype(step)>{std::move(step), std::move(str.s0)};
 }
 template <class M, class Pred>
 auto liftPred(Pred p) {
-    return [p = std::move(p)](const auto& x) QZ_STREVIK_INLINE { return M::pure(static_cast<bool>(p(x))); };
+    return [p = std::move(p)](const auto& x) QZ_STREVIK_INLINE { return qz::pure<M>(static_cast<bool>(p(x))); };
 }
 } // namespace detail
 
@@ -43,9 +43,9 @@ template <class Pred, AStream Str>
 auto filter(Pred p, Str str) {
     QZ_STREVIK_TYPES(Str);
     auto step = [inner = std::move(str.step), p = std::move(p)](S s) QZ_STREVIK_INLINE {
-        return M::bind(inner(std::move(s)), [p = detail::hold<M>(p)](St st) QZ_STREVIK_INLINE -> App<M, St> {
-            if (st.isYield() && !detail::held(p)(st.x())) return M::pure(St::skip(std::move(st.s())));
-            return M::pure(std::move(st));
+        return qz::MonadInstance<M>::bind(inner(std::move(s)), [p = detail::hold<M>(p)](St st) QZ_STREVIK_INLINE -> App<M, St> {
+            if (st.isYield() && !detail::held(p)(st.x())) return qz::pure<M>(St::skip(std::move(st.s())));
+            return qz::pure<M>(std::move(st));
         });
     };
     return Stream<M, S, decltype(step)>{std::move(step), std::move(str.s0)};
@@ -91,25 +91,25 @@ auto dropWhileM(Pred p, Str str) {
     auto step = [inner = std::move(str.step), p = std::move(p)](D d) QZ_STREVIK_INLINE -> App<M, St2> {
         if (d.index() == 1) {
             auto& y = std::get<1>(d);
-            return M::pure(St2::yield(std::move(y.x), D(DropWhile_Next<S>{std::move(y.s)})));
+            return qz::pure<M>(St2::yield(std::move(y.x), D(DropWhile_Next<S>{std::move(y.s)})));
         }
         if (d.index() == 0) {
-            return M::bind(inner(std::move(std::get<0>(d).s)), [p = detail::hold<M>(p)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+            return qz::MonadInstance<M>::bind(inner(std::move(std::get<0>(d).s)), [p = detail::hold<M>(p)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) {
                     auto act = detail::held(p)(st.x());
-                    return M::bind(std::move(act), [y = Yield<S, A>{std::move(st.x()), std::move(st.s())}](bool b) QZ_STREVIK_INLINE {
-                        if (b) return M::pure(St2::skip(D(DropWhile_Drop<S>{y.s})));
-                        return M::pure(St2::skip(D(DropWhile_Yield<S, A>{y.x, y.s})));
+                    return qz::MonadInstance<M>::bind(std::move(act), [y = Yield<S, A>{std::move(st.x()), std::move(st.s())}](bool b) QZ_STREVIK_INLINE {
+                        if (b) return qz::pure<M>(St2::skip(D(DropWhile_Drop<S>{y.s})));
+                        return qz::pure<M>(St2::skip(D(DropWhile_Yield<S, A>{y.x, y.s})));
                     });
                 }
-                if (st.isSkip()) return M::pure(St2::skip(D(DropWhile_Drop<S>{std::move(st.s())})));
-                return M::pure(St2::done());
+                if (st.isSkip()) return qz::pure<M>(St2::skip(D(DropWhile_Drop<S>{std::move(st.s())})));
+                return qz::pure<M>(St2::done());
             });
         }
-        return M::bind(inner(std::move(std::get<2>(d).s)), [](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::skip(D(DropWhile_Yield<S, A>{std::move(st.x()), std::move(st.s())})));
-            if (st.isSkip()) return M::pure(St2::skip(D(DropWhile_Next<S>{std::move(st.s())})));
-            return M::pure(St2::done());
+        return qz::MonadInstance<M>::bind(inner(std::move(std::get<2>(d).s)), [](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+            if (st.isYield()) return qz::pure<M>(St2::skip(D(DropWhile_Yield<S, A>{std::move(st.x()), std::move(st.s())})));
+            if (st.isSkip()) return qz::pure<M>(St2::skip(D(DropWhile_Next<S>{std::move(st.s())})));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, D, decltype(step)>{std::move(step), D(DropWhile_Drop<S>{std::move(str.s0)})};
@@ -135,15 +135,15 @@ auto uniq(Str str) {
     using S2 = detail::UniqState<S, A>;
     using St2 = Step<S2, A>;
     auto step = [inner = std::move(str.step)](S2 u) QZ_STREVIK_INLINE {
-        return M::bind(inner(std::move(u.s)), [last = detail::hold<M>(u.last)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+        return qz::MonadInstance<M>::bind(inner(std::move(u.s)), [last = detail::hold<M>(u.last)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             const detail::Opt<A>& l = detail::held(last);
             if (st.isYield()) {
-                if (l && st.x() == *l) return M::pure(St2::skip(S2{l, std::move(st.s())}));
+                if (l && st.x() == *l) return qz::pure<M>(St2::skip(S2{l, std::move(st.s())}));
                 A x = st.x();
-                return M::pure(St2::yield(std::move(x), S2{std::move(st.x()), std::move(st.s())}));
+                return qz::pure<M>(St2::yield(std::move(x), S2{std::move(st.x()), std::move(st.s())}));
             }
-            if (st.isSkip()) return M::pure(St2::skip(S2{l, std::move(st.s())}));
-            return M::pure(St2::done());
+            if (st.isSkip()) return qz::pure<M>(St2::skip(S2{l, std::move(st.s())}));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S2, decltype(step)>{std::move(step), S2{std::nullopt, std::move(str.s0)}};
@@ -167,13 +167,13 @@ auto catMaybes(Str str) {
     using B = typename A::value_type;
     using St2 = Step<S, B>;
     auto step = [inner = std::move(str.step)](S s) QZ_STREVIK_INLINE {
-        return M::bind(inner(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+        return qz::MonadInstance<M>::bind(inner(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
-                if (st.x()) return M::pure(St2::yield(std::move(*st.x()), std::move(st.s())));
-                return M::pure(St2::skip(std::move(st.s())));
+                if (st.x()) return qz::pure<M>(St2::yield(std::move(*st.x()), std::move(st.s())));
+                return qz::pure<M>(St2::skip(std::move(st.s())));
             }
-            if (st.isSkip()) return M::pure(St2::skip(std::move(st.s())));
-            return M::pure(St2::done());
+            if (st.isSkip()) return qz::pure<M>(St2::skip(std::move(st.s())));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S, decltype(step)>{std::move(step), std::move(str.s0)};

@@ -23,7 +23,7 @@ App<MonadT<Str>, Acc> foldlAtOnce(Fn& f, Acc acc, Str& str) {
         auto act = str.step(std::move(s));
         auto* st = M::valueOf(act);
         if (!st) return failAs<M, Acc>(std::move(act));
-        if (st->isDone()) return M::pure(std::move(acc));
+        if (st->isDone()) return qz::pure<M>(std::move(acc));
         if (st->isYield()) {
             if constexpr (monadic) {
                 auto next = f(std::move(acc), std::move(st->x()));
@@ -49,13 +49,13 @@ App<MonadT<Str>, std::decay_t<B>> foldlM(Fn f, B z, Str str) {
         using L = std::pair<S, Acc>;
         using Nx = Next<L, Acc>;
         return loop<M, Acc>(L{std::move(str.s0), std::move(z)}, [step = std::move(str.step), f = std::move(f)](L l) {
-            return M::bind(step(std::move(l.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(l.second)](St st) -> App<M, Nx> {
+            return qz::MonadInstance<M>::bind(step(std::move(l.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(l.second)](St st) -> App<M, Nx> {
                 if (st.isYield()) {
                     auto act = detail::held(f)(detail::held(acc), std::move(st.x()));
-                    return M::bind(std::move(act), [s = std::move(st.s())](Acc a) { return M::pure(Nx(Continue<L>{L{s, std::move(a)}})); });
+                    return qz::MonadInstance<M>::bind(std::move(act), [s = std::move(st.s())](Acc a) { return qz::pure<M>(Nx(Continue<L>{L{s, std::move(a)}})); });
                 }
-                if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), detail::held(acc)}}));
-                return M::pure(Nx(Finish<Acc>{detail::held(acc)}));
+                if (st.isSkip()) return qz::pure<M>(Nx(Continue<L>{L{std::move(st.s()), detail::held(acc)}}));
+                return qz::pure<M>(Nx(Finish<Acc>{detail::held(acc)}));
             });
         });
     }
@@ -68,7 +68,7 @@ App<MonadT<Str>, std::decay_t<B>> foldl(Fn f, B z, Str str) {
     if constexpr (StepsAtOnce<M>) {
         return detail::foldlAtOnce<false>(f, Acc(std::move(z)), str);
     } else {
-        return foldlM([f = std::move(f)](const Acc& a, A x) { return M::pure(Acc(f(a, std::move(x)))); }, std::move(z), std::move(str));
+        return foldlM([f = std::move(f)](const Acc& a, A x) { return qz::pure<M>(Acc(f(a, std::move(x)))); }, std::move(z), std::move(str));
     }
 }
 
@@ -97,22 +97,22 @@ App<MonadT<Str>, ElemT<Str>> foldl1With(Fn f, Str str, OnEmpty onEmpty) {
     using L = std::pair<S, detail::Opt<A>>;
     using Nx = Next<L, A>;
     return loop<M, A>(L{std::move(str.s0), std::nullopt}, [step = std::move(str.step), f = std::move(f), onEmpty = std::move(onEmpty)](L l) QZ_STREVIK_INLINE {
-        return M::bind(step(std::move(l.first)), [f = hold<M>(f), onEmpty = hold<M>(onEmpty), acc = hold<M>(l.second)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
+        return qz::MonadInstance<M>::bind(step(std::move(l.first)), [f = hold<M>(f), onEmpty = hold<M>(onEmpty), acc = hold<M>(l.second)](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
             const Opt<A>& a = held(acc);
             if (st.isYield()) {
-                if (!a) return M::pure(Nx(Continue<L>{L{std::move(st.s()), std::move(st.x())}}));
+                if (!a) return qz::pure<M>(Nx(Continue<L>{L{std::move(st.s()), std::move(st.x())}}));
                 auto act = held(f)(*a, std::move(st.x()));
-                return M::bind(std::move(act), [s = std::move(st.s())](A v) QZ_STREVIK_INLINE { return M::pure(Nx(Continue<L>{L{s, std::move(v)}})); });
+                return qz::MonadInstance<M>::bind(std::move(act), [s = std::move(st.s())](A v) QZ_STREVIK_INLINE { return qz::pure<M>(Nx(Continue<L>{L{s, std::move(v)}})); });
             }
-            if (st.isSkip()) return M::pure(Nx(Continue<L>{L{std::move(st.s()), a}}));
+            if (st.isSkip()) return qz::pure<M>(Nx(Continue<L>{L{std::move(st.s()), a}}));
             if (!a) held(onEmpty)();
-            return M::pure(Nx(Finish<A>{*a}));
+            return qz::pure<M>(Nx(Finish<A>{*a}));
         });
     });
 }
 template <class M, class Fn>
 auto lifted2(Fn f) {
-    return [f = std::move(f)](auto&& a, auto&& b) QZ_STREVIK_INLINE { return M::pure(f(std::forward<decltype(a)>(a), std::forward<decltype(b)>(b))); };
+    return [f = std::move(f)](auto&& a, auto&& b) QZ_STREVIK_INLINE { return qz::pure<M>(f(std::forward<decltype(a)>(a), std::forward<decltype(b)>(b))); };
 }
 } // namespace detail
 
@@ -149,13 +149,13 @@ struct FoldrNest {
     B z;
     App<M, B> operator()(typename Str::state_type s) const {
         using St = StepOf<Str>;
-        return M::bind(env->first.step(std::move(s)), [self = *this](St st) QZ_STREVIK_INLINE -> App<M, B> {
+        return qz::MonadInstance<M>::bind(env->first.step(std::move(s)), [self = *this](St st) QZ_STREVIK_INLINE -> App<M, B> {
             if (st.isYield()) {
                 auto x = std::move(st.x());
-                return M::bind(self(std::move(st.s())), [self, x = std::move(x)](B r) QZ_STREVIK_INLINE { return self.env->second(x, std::move(r)); });
+                return qz::MonadInstance<M>::bind(self(std::move(st.s())), [self, x = std::move(x)](B r) QZ_STREVIK_INLINE { return self.env->second(x, std::move(r)); });
             }
             if (st.isSkip()) return self(std::move(st.s()));
-            return M::pure(self.z);
+            return qz::pure<M>(self.z);
         });
     }
 };
@@ -166,12 +166,12 @@ struct Foldr1Nest {
     std::shared_ptr<const std::pair<Str, Fn>> env;
     App<M, A> operator()(A x, typename Str::state_type s) const {
         using St = StepOf<Str>;
-        return M::bind(env->first.step(std::move(s)), [self = *this, x = std::move(x)](St st) QZ_STREVIK_INLINE -> App<M, A> {
+        return qz::MonadInstance<M>::bind(env->first.step(std::move(s)), [self = *this, x = std::move(x)](St st) QZ_STREVIK_INLINE -> App<M, A> {
             if (st.isYield()) {
-                return M::bind(self(std::move(st.x()), std::move(st.s())), [self, x](A r) QZ_STREVIK_INLINE { return self.env->second(x, std::move(r)); });
+                return qz::MonadInstance<M>::bind(self(std::move(st.x()), std::move(st.s())), [self, x](A r) QZ_STREVIK_INLINE { return self.env->second(x, std::move(r)); });
             }
             if (st.isSkip()) return self(x, std::move(st.s()));
-            return M::pure(x);
+            return qz::pure<M>(x);
         });
     }
 };
@@ -190,7 +190,7 @@ App<MonadT<Str>, std::decay_t<B>> foldrM(Fn f, B z, Str str) {
                 if (!v) return act;
                 acc = std::move(*v);
             }
-            return M::pure(std::move(acc));
+            return qz::pure<M>(std::move(acc));
         });
     } else if constexpr (runsByCall<M>) {
         return collectThen<R>(std::move(str), [f = std::move(f), z = std::move(z)](std::vector<A> xs) QZ_STREVIK_INLINE -> App<M, R> {
@@ -227,7 +227,7 @@ App<MonadT<Str>, ElemT<Str>> foldr1With(Fn f, Str str, OnEmpty onEmpty) {
                 if (!v) return act;
                 acc = std::move(*v);
             }
-            return M::pure(std::move(acc));
+            return qz::pure<M>(std::move(acc));
         });
     } else if constexpr (runsByCall<M>) {
         return collectThen<A>(std::move(str), [f = std::move(f), onEmpty = std::move(onEmpty)](std::vector<A> xs) QZ_STREVIK_INLINE -> App<M, A> {
@@ -244,14 +244,14 @@ App<MonadT<Str>, ElemT<Str>> foldr1With(Fn f, Str str, OnEmpty onEmpty) {
         // Find the first element, then fold the rest holding it.
         auto env = std::make_shared<const std::pair<Str, Fn>>(str, std::move(f));
         auto first = loop<M, std::pair<A, S>>(std::move(str.s0), [step = str.step, onEmpty = std::move(onEmpty)](L s) QZ_STREVIK_INLINE {
-            return M::bind(step(std::move(s)), [onEmpty](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-                if (st.isYield()) return M::pure(Nx(Finish<std::pair<A, S>>{{std::move(st.x()), std::move(st.s())}}));
-                if (st.isSkip()) return M::pure(Nx(Continue<L>{std::move(st.s())}));
+            return qz::MonadInstance<M>::bind(step(std::move(s)), [onEmpty](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
+                if (st.isYield()) return qz::pure<M>(Nx(Finish<std::pair<A, S>>{{std::move(st.x()), std::move(st.s())}}));
+                if (st.isSkip()) return qz::pure<M>(Nx(Continue<L>{std::move(st.s())}));
                 onEmpty();
                 __builtin_unreachable();
             });
         });
-        return M::bind(std::move(first), [rec = Foldr1Nest<M, Str, Fn>{env}](std::pair<A, S> p) QZ_STREVIK_INLINE { return rec(std::move(p.first), std::move(p.second)); });
+        return qz::MonadInstance<M>::bind(std::move(first), [rec = Foldr1Nest<M, Str, Fn>{env}](std::pair<A, S> p) QZ_STREVIK_INLINE { return rec(std::move(p.first), std::move(p.second)); });
     }
 }
 } // namespace detail
@@ -276,13 +276,13 @@ App<MonadT<Str>, std::vector<ElemT<Str>>> toList(Str str) {
     QZ_STREVIK_TYPES(Str);
     using R = std::vector<A>;
     if constexpr (StepsAtOnce<M> || runsByCall<M>) {
-        return collectThen<R>(std::move(str), [](R xs) QZ_STREVIK_INLINE { return M::pure(std::move(xs)); });
+        return collectThen<R>(std::move(str), [](R xs) QZ_STREVIK_INLINE { return qz::pure<M>(std::move(xs)); });
     } else {
         auto cells = foldr([](A x, List<A> rest) QZ_STREVIK_INLINE { return List<A>::cons(std::move(x), std::move(rest)); }, List<A>(), std::move(str));
-        return M::bind(std::move(cells), [](List<A> xs) QZ_STREVIK_INLINE {
+        return qz::MonadInstance<M>::bind(std::move(cells), [](List<A> xs) QZ_STREVIK_INLINE {
             R out;
             for (; !xs.null(); xs.advance()) out.push_back(xs.head());
-            return M::pure(std::move(out));
+            return qz::pure<M>(std::move(out));
         });
     }
 }
@@ -294,13 +294,13 @@ App<MonadT<Str>, bool> untilBool(Str str, bool stopAt) {
     QZ_STREVIK_TYPES(Str);
     using Nx = Next<S, bool>;
     return loop<M, bool>(std::move(str.s0), [step = std::move(str.step), stopAt](S s) QZ_STREVIK_INLINE {
-        return M::bind(step(std::move(s)), [stopAt](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
+        return qz::MonadInstance<M>::bind(step(std::move(s)), [stopAt](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
             if (st.isYield()) {
-                if (static_cast<bool>(st.x()) == stopAt) return M::pure(Nx(Finish<bool>{stopAt}));
-                return M::pure(Nx(Continue<S>{std::move(st.s())}));
+                if (static_cast<bool>(st.x()) == stopAt) return qz::pure<M>(Nx(Finish<bool>{stopAt}));
+                return qz::pure<M>(Nx(Continue<S>{std::move(st.s())}));
             }
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
-            return M::pure(Nx(Finish<bool>{!stopAt}));
+            if (st.isSkip()) return qz::pure<M>(Nx(Continue<S>{std::move(st.s())}));
+            return qz::pure<M>(Nx(Finish<bool>{!stopAt}));
         });
     });
 }

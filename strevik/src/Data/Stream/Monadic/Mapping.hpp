@@ -13,13 +13,13 @@ auto mapM(Fn f, Str str) {
     using B = ElemIn<M, std::invoke_result_t<Fn&, A>>;
     using St2 = Step<S, B>;
     auto step = [inner = std::move(str.step), f = std::move(f)](S s) QZ_STREVIK_INLINE {
-        return M::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+        return qz::MonadInstance<M>::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
                 auto act = detail::held(f)(std::move(st.x()));
-                return M::bind(std::move(act), [s = std::move(st.s())](B y) QZ_STREVIK_INLINE { return M::pure(St2::yield(std::move(y), s)); });
+                return qz::MonadInstance<M>::bind(std::move(act), [s = std::move(st.s())](B y) QZ_STREVIK_INLINE { return qz::pure<M>(St2::yield(std::move(y), s)); });
             }
-            if (st.isSkip()) return M::pure(St2::skip(std::move(st.s())));
-            return M::pure(St2::done());
+            if (st.isSkip()) return qz::pure<M>(St2::skip(std::move(st.s())));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S, decltype(step)>{std::move(step), std::move(str.s0)};
@@ -31,10 +31,10 @@ auto map(Fn f, Str str) {
     using B = std::decay_t<std::invoke_result_t<Fn&, A>>;
     using St2 = Step<S, B>;
     auto step = [inner = std::move(str.step), f = std::move(f)](S s) QZ_STREVIK_INLINE {
-        return M::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::yield(detail::held(f)(std::move(st.x())), std::move(st.s())));
-            if (st.isSkip()) return M::pure(St2::skip(std::move(st.s())));
-            return M::pure(St2::done());
+        return qz::MonadInstance<M>::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+            if (st.isYield()) return qz::pure<M>(St2::yield(detail::held(f)(std::move(st.x())), std::move(st.s())));
+            if (st.isSkip()) return qz::pure<M>(St2::skip(std::move(st.s())));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S, decltype(step)>{std::move(step), std::move(str.s0)};
@@ -56,10 +56,10 @@ App<MonadT<Str>, Unit> mapM_(Fn f, Str str) {
     using St = StepOf<Mapped>;
     using Nx = Next<S, Unit>;
     return loop<M, Unit>(std::move(mapped.s0), [step = std::move(mapped.step)](S s) QZ_STREVIK_INLINE {
-        return M::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-            if (st.isYield()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
-            return M::pure(Nx(Finish<Unit>{unit}));
+        return qz::MonadInstance<M>::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
+            if (st.isYield()) return qz::pure<M>(Nx(Continue<S>{std::move(st.s())}));
+            if (st.isSkip()) return qz::pure<M>(Nx(Continue<S>{std::move(st.s())}));
+            return qz::pure<M>(Nx(Finish<Unit>{unit}));
         });
     });
 }
@@ -79,11 +79,11 @@ auto indexedWith(Str str, Int start, Next next, Label label) {
     using St2 = Step<S2, std::pair<Int, A>>;
     auto step = [inner = std::move(str.step), next, label](S2 s) QZ_STREVIK_INLINE {
         const Int i = s.i;
-        return M::bind(inner(std::move(s.s)), [i, next, label](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+        return qz::MonadInstance<M>::bind(inner(std::move(s.s)), [i, next, label](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield())
-                return M::pure(St2::yield({label(i), std::move(st.x())}, S2{std::move(st.s()), next(i)}));
-            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), i}));
-            return M::pure(St2::done());
+                return qz::pure<M>(St2::yield({label(i), std::move(st.x())}, S2{std::move(st.s()), next(i)}));
+            if (st.isSkip()) return qz::pure<M>(St2::skip(S2{std::move(st.s()), i}));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S2, decltype(step)>{std::move(step), S2{std::move(str.s0), start}};
@@ -119,14 +119,14 @@ auto mapMaybe(Fn f, Str str) {
     using B = typename std::decay_t<std::invoke_result_t<Fn&, A>>::value_type;
     using St2 = Step<S, B>;
     auto step = [inner = std::move(str.step), f = std::move(f)](S s) QZ_STREVIK_INLINE {
-        return M::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+        return qz::MonadInstance<M>::bind(inner(std::move(s)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
                 std::optional<B> r = detail::held(f)(std::move(st.x()));
-                if (r) return M::pure(St2::yield(std::move(*r), std::move(st.s())));
-                return M::pure(St2::skip(std::move(st.s())));
+                if (r) return qz::pure<M>(St2::yield(std::move(*r), std::move(st.s())));
+                return qz::pure<M>(St2::skip(std::move(st.s())));
             }
-            if (st.isSkip()) return M::pure(St2::skip(std::move(st.s())));
-            return M::pure(St2::done());
+            if (st.isSkip()) return qz::pure<M>(St2::skip(std::move(st.s())));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S, decltype(step)>{std::move(step), std::move(str.s0)};

@@ -65,23 +65,23 @@ auto flatten(Mk mk, IStep istep, Str str) {
     using St2 = Step<S2, B>;
     auto step = [outer = std::move(str.step), mk = std::move(mk), istep = std::move(istep)](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         if (s.index() == 0) {
-            return M::bind(outer(std::move(s.template get<0>())), [mk = detail::hold<M>(mk)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+            return qz::MonadInstance<M>::bind(outer(std::move(s.template get<0>())), [mk = detail::hold<M>(mk)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) {
                     auto act = detail::held(mk)(std::move(st.x()));
-                    return M::bind(std::move(act), [t = std::move(st.s())](SI si) QZ_STREVIK_INLINE {
-                        return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(si), t)));
+                    return qz::MonadInstance<M>::bind(std::move(act), [t = std::move(st.s())](SI si) QZ_STREVIK_INLINE {
+                        return qz::pure<M>(St2::skip(S2(std::in_place_index<1>, std::move(si), t)));
                     });
                 }
-                if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<0>, std::move(st.s()))));
-                return M::pure(St2::done());
+                if (st.isSkip()) return qz::pure<M>(St2::skip(S2(std::in_place_index<0>, std::move(st.s()))));
+                return qz::pure<M>(St2::done());
             });
         }
         auto& in = s.template get<1>();
-        return M::bind(istep(in.first), [t = detail::hold<M>(in.second)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
+        return qz::MonadInstance<M>::bind(istep(in.first), [t = detail::hold<M>(in.second)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield())
-                return M::pure(St2::yield(std::move(st.x()), S2(std::in_place_index<1>, std::move(st.s()), detail::held(t))));
-            if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(st.s()), detail::held(t))));
-            return M::pure(St2::skip(S2(std::in_place_index<0>, detail::held(t))));
+                return qz::pure<M>(St2::yield(std::move(st.x()), S2(std::in_place_index<1>, std::move(st.s()), detail::held(t))));
+            if (st.isSkip()) return qz::pure<M>(St2::skip(S2(std::in_place_index<1>, std::move(st.s()), detail::held(t))));
+            return qz::pure<M>(St2::skip(S2(std::in_place_index<0>, detail::held(t))));
         });
     };
     return Stream<M, S2, decltype(step)>{std::move(step), S2(std::in_place_index<0>, std::move(str.s0))};
@@ -104,22 +104,22 @@ auto concatMapM(Fn f, Str str) {
     using St2 = Step<S2, B>;
     auto step = [outer = std::move(str.step), f = std::move(f)](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         if (!s.inner) {
-            return M::bind(outer(std::move(s.t)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+            return qz::MonadInstance<M>::bind(outer(std::move(s.t)), [f = detail::hold<M>(f)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
                 if (st.isYield()) {
                     auto act = detail::held(f)(std::move(st.x()));
-                    return M::bind(std::move(act), [t = std::move(st.s())](Inner b) QZ_STREVIK_INLINE {
-                        return M::pure(St2::skip(S2{Running(detail::Assignable<IF>(std::move(b.step)), std::move(b.s0)), t}));
+                    return qz::MonadInstance<M>::bind(std::move(act), [t = std::move(st.s())](Inner b) QZ_STREVIK_INLINE {
+                        return qz::pure<M>(St2::skip(S2{Running(detail::Assignable<IF>(std::move(b.step)), std::move(b.s0)), t}));
                     });
                 }
-                if (st.isSkip()) return M::pure(St2::skip(S2{std::nullopt, std::move(st.s())}));
-                return M::pure(St2::done());
+                if (st.isSkip()) return qz::pure<M>(St2::skip(S2{std::nullopt, std::move(st.s())}));
+                return qz::pure<M>(St2::done());
             });
         }
         auto act = s.inner->first.get()(std::move(s.inner->second));
-        return M::bind(std::move(act), [f = detail::hold<M>(s.inner->first), t = detail::hold<M>(s.t)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), S2{Running(detail::held(f), std::move(st.s())), detail::held(t)}));
-            if (st.isSkip()) return M::pure(St2::skip(S2{Running(detail::held(f), std::move(st.s())), detail::held(t)}));
-            return M::pure(St2::skip(S2{std::nullopt, detail::held(t)}));
+        return qz::MonadInstance<M>::bind(std::move(act), [f = detail::hold<M>(s.inner->first), t = detail::hold<M>(s.t)](StI st) QZ_STREVIK_INLINE -> App<M, St2> {
+            if (st.isYield()) return qz::pure<M>(St2::yield(std::move(st.x()), S2{Running(detail::held(f), std::move(st.s())), detail::held(t)}));
+            if (st.isSkip()) return qz::pure<M>(St2::skip(S2{Running(detail::held(f), std::move(st.s())), detail::held(t)}));
+            return qz::pure<M>(St2::skip(S2{std::nullopt, detail::held(t)}));
         });
     };
     return Stream<M, S2, decltype(step)>{std::move(step), S2{std::nullopt, std::move(str.s0)}};
@@ -128,7 +128,7 @@ auto concatMapM(Fn f, Str str) {
 template <class Fn, AStream Str>
 auto concatMap(Fn f, Str str) {
     using M = MonadT<Str>;
-    return concatMapM([f = std::move(f)](auto&& x) QZ_STREVIK_INLINE { return M::pure(f(std::forward<decltype(x)>(x))); }, std::move(str));
+    return concatMapM([f = std::move(f)](auto&& x) QZ_STREVIK_INLINE { return qz::pure<M>(f(std::forward<decltype(x)>(x))); }, std::move(str));
 }
 
 } // namespace qz::Data::Stream::Monadic

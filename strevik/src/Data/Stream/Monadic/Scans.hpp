@@ -20,27 +20,27 @@ auto scanMachine(Fn f, W w, Str str) {
     using S2 = std::pair<S, Acc>;
     using St2 = Step<S2, Acc>;
     auto step = [inner = std::move(str.step), f = std::move(f)](S2 s) QZ_STREVIK_INLINE {
-        return M::bind(inner(std::move(s.first)), [f = hold<M>(f), x = hold<M>(s.second)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+        return qz::MonadInstance<M>::bind(inner(std::move(s.first)), [f = hold<M>(f), x = hold<M>(s.second)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             if (st.isYield()) {
                 auto act = held(f)(held(x), std::move(st.x()));
-                return M::bind(std::move(act), [x, s = std::move(st.s())](Acc z) QZ_STREVIK_INLINE {
+                return qz::MonadInstance<M>::bind(std::move(act), [x, s = std::move(st.s())](Acc z) QZ_STREVIK_INLINE {
                     if constexpr (emitPrior) {
-                        return M::pure(St2::yield(held(x), S2{s, std::move(z)}));
+                        return qz::pure<M>(St2::yield(held(x), S2{s, std::move(z)}));
                     } else {
                         (void)x; // the prior accumulator is emitted by the prefix scan only
-                        return M::pure(St2::yield(z, S2{s, z}));
+                        return qz::pure<M>(St2::yield(z, S2{s, z}));
                     }
                 });
             }
-            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), held(x)}));
-            return M::pure(St2::done());
+            if (st.isSkip()) return qz::pure<M>(St2::skip(S2{std::move(st.s()), held(x)}));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S2, decltype(step)>{std::move(step), S2{std::move(str.s0), std::move(w)}};
 }
 template <class M, class Fn>
 auto liftOp(Fn f) {
-    return [f = std::move(f)](const auto& acc, auto&& x) QZ_STREVIK_INLINE { return M::pure(f(acc, std::forward<decltype(x)>(x))); };
+    return [f = std::move(f)](const auto& acc, auto&& x) QZ_STREVIK_INLINE { return qz::pure<M>(f(acc, std::forward<decltype(x)>(x))); };
 }
 } // namespace detail
 
@@ -91,13 +91,13 @@ auto scanlM(Fn f, W z, Str str) {
     using St2 = Step<S2, Acc>;
     auto step = [inner = std::move(post.step), z, p0 = std::move(post.s0)](S2 s) QZ_STREVIK_INLINE -> App<M, St2> {
         if (s.index() == 0) {
-            if (s.template get<0>()) return M::pure(St2::yield(z, S2(std::in_place_index<0>, false)));
-            return M::pure(St2::skip(S2(std::in_place_index<1>, p0)));
+            if (s.template get<0>()) return qz::pure<M>(St2::yield(z, S2(std::in_place_index<0>, false)));
+            return qz::pure<M>(St2::skip(S2(std::in_place_index<1>, p0)));
         }
-        return M::bind(inner(std::move(s.template get<1>())), [](StP st) QZ_STREVIK_INLINE -> App<M, St2> {
-            if (st.isYield()) return M::pure(St2::yield(std::move(st.x()), S2(std::in_place_index<1>, std::move(st.s()))));
-            if (st.isSkip()) return M::pure(St2::skip(S2(std::in_place_index<1>, std::move(st.s()))));
-            return M::pure(St2::done());
+        return qz::MonadInstance<M>::bind(inner(std::move(s.template get<1>())), [](StP st) QZ_STREVIK_INLINE -> App<M, St2> {
+            if (st.isYield()) return qz::pure<M>(St2::yield(std::move(st.x()), S2(std::in_place_index<1>, std::move(st.s()))));
+            if (st.isSkip()) return qz::pure<M>(St2::skip(S2(std::in_place_index<1>, std::move(st.s()))));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S2, decltype(step)>{std::move(step), S2(std::in_place_index<0>, true)};
@@ -122,18 +122,18 @@ auto scanl1M(Fn f, Str str) {
     using S2 = std::pair<S, detail::Opt<A>>;
     using St2 = Step<S2, A>;
     auto step = [inner = std::move(str.step), f = std::move(f)](S2 s) QZ_STREVIK_INLINE {
-        return M::bind(inner(std::move(s.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(s.second)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
+        return qz::MonadInstance<M>::bind(inner(std::move(s.first)), [f = detail::hold<M>(f), acc = detail::hold<M>(s.second)](St st) QZ_STREVIK_INLINE -> App<M, St2> {
             const detail::Opt<A>& a = detail::held(acc);
             if (st.isYield()) {
                 if (!a) {
                     A x = st.x();
-                    return M::pure(St2::yield(std::move(x), S2{std::move(st.s()), std::move(st.x())}));
+                    return qz::pure<M>(St2::yield(std::move(x), S2{std::move(st.s()), std::move(st.x())}));
                 }
                 auto act = detail::held(f)(*a, std::move(st.x()));
-                return M::bind(std::move(act), [s = std::move(st.s())](A z) QZ_STREVIK_INLINE { return M::pure(St2::yield(z, S2{s, z})); });
+                return qz::MonadInstance<M>::bind(std::move(act), [s = std::move(st.s())](A z) QZ_STREVIK_INLINE { return qz::pure<M>(St2::yield(z, S2{s, z})); });
             }
-            if (st.isSkip()) return M::pure(St2::skip(S2{std::move(st.s()), a}));
-            return M::pure(St2::done());
+            if (st.isSkip()) return qz::pure<M>(St2::skip(S2{std::move(st.s()), a}));
+            return qz::pure<M>(St2::done());
         });
     };
     return Stream<M, S2, decltype(step)>{std::move(step), S2{std::move(str.s0), std::nullopt}};

@@ -38,9 +38,9 @@ auto unfoldrM(Fn f, Seed seed) {
     using A = typename detail::OptionalPair<R>::elem;
     using St = Step<Sd, A>;
     auto step = [f = std::move(f)](const Sd& s) QZ_STREVIK_INLINE {
-        return M::bind(f(s), [](R r) QZ_STREVIK_INLINE {
-            if (!r) return M::pure(St::done());
-            return M::pure(St::yield(std::move(r->first), Sd(std::move(r->second))));
+        return qz::MonadInstance<M>::bind(f(s), [](R r) QZ_STREVIK_INLINE {
+            if (!r) return qz::pure<M>(St::done());
+            return qz::pure<M>(St::yield(std::move(r->first), Sd(std::move(r->second))));
         });
     };
     return Stream<M, Sd, decltype(step)>{std::move(step), std::move(seed)};
@@ -54,8 +54,8 @@ auto unfoldr(Fn f, Seed seed) {
     using St = Step<Sd, A>;
     auto step = [f = std::move(f)](const Sd& s) QZ_STREVIK_INLINE {
         R r = f(s);
-        if (!r) return M::pure(St::done());
-        return M::pure(St::yield(std::move(r->first), Sd(std::move(r->second))));
+        if (!r) return qz::pure<M>(St::done());
+        return qz::pure<M>(St::yield(std::move(r->first), Sd(std::move(r->second))));
     };
     return Stream<M, Sd, decltype(step)>{std::move(step), std::move(seed)};
 }
@@ -65,8 +65,8 @@ template <class M = BoxM, class A>
 auto fromList(std::vector<A> xs) {
     using St = Step<std::size_t, A>;
     auto step = [xs = std::make_shared<const std::vector<A>>(std::move(xs))](std::size_t i) QZ_STREVIK_INLINE {
-        if (i >= xs->size()) return M::pure(St::done());
-        return M::pure(St::yield((*xs)[i], i + 1));
+        if (i >= xs->size()) return qz::pure<M>(St::done());
+        return qz::pure<M>(St::yield((*xs)[i], i + 1));
     };
     return Stream<M, std::size_t, decltype(step)>{std::move(step), 0};
 }
@@ -76,8 +76,8 @@ template <class M = BoxM, class A>
 auto fromList(List<A> xs) {
     using St = Step<List<A>, A>;
     auto step = [](const List<A>& l) QZ_STREVIK_INLINE {
-        if (l.null()) return M::pure(St::done());
-        return M::pure(St::yield(l.head(), l.tail()));
+        if (l.null()) return qz::pure<M>(St::done());
+        return qz::pure<M>(St::yield(l.head(), l.tail()));
     };
     return Stream<M, List<A>, decltype(step)>{std::move(step), std::move(xs)};
 }
@@ -88,8 +88,8 @@ auto fromListN(Int n, std::vector<A> xs) {
     using S = std::pair<std::size_t, Int>;
     using St = Step<S, A>;
     auto step = [xs = std::make_shared<const std::vector<A>>(std::move(xs))](const S& s) QZ_STREVIK_INLINE {
-        if (s.second <= 0 || s.first >= xs->size()) return M::pure(St::done());
-        return M::pure(St::yield((*xs)[s.first], S{s.first + 1, s.second - 1}));
+        if (s.second <= 0 || s.first >= xs->size()) return qz::pure<M>(St::done());
+        return qz::pure<M>(St::yield((*xs)[s.first], S{s.first + 1, s.second - 1}));
     };
     return Stream<M, S, decltype(step)>{std::move(step), S{0, n}};
 }
@@ -108,8 +108,8 @@ auto enumFromStepN(T x, T y, Int n) {
     using S = std::pair<T, Int>;
     using St = Step<S, T>;
     auto step = [y = std::move(y)](const S& s) QZ_STREVIK_INLINE {
-        if (s.second <= 0) return M::pure(St::done());
-        return M::pure(St::yield(s.first, S{detail::numPlus(s.first, y), s.second - 1}));
+        if (s.second <= 0) return qz::pure<M>(St::done());
+        return qz::pure<M>(St::yield(s.first, S{detail::numPlus(s.first, y), s.second - 1}));
     };
     return Stream<M, S, decltype(step)>{std::move(step), S{std::move(x), n}};
 }
@@ -130,8 +130,8 @@ auto enumFromTo_char(Char x, Char y) {
     using St = Step<Int, Char>;
     const Int last = static_cast<Int>(y);
     auto step = [last](Int c) QZ_STREVIK_INLINE {
-        if (c > last) return M::pure(St::done());
-        return M::pure(St::yield(static_cast<Char>(c), c + 1));
+        if (c > last) return qz::pure<M>(St::done());
+        return qz::pure<M>(St::yield(static_cast<Char>(c), c + 1));
     };
     return Stream<M, Int, decltype(step)>{std::move(step), static_cast<Int>(x)};
 }
@@ -146,11 +146,11 @@ auto integralRange(T x, T y, Succ succ) {
     using S = RangeState<T>;
     using St = Step<S, T>;
     auto step = [y = std::move(y), succ = std::move(succ)](const S& q) QZ_STREVIK_INLINE {
-        if (!q) return M::pure(St::done());
+        if (!q) return qz::pure<M>(St::done());
         const T& v = *q;
-        if (v == y) return M::pure(St::yield(v, S()));
-        if (v < y) return M::pure(St::yield(v, S(succ(v))));
-        return M::pure(St::done());
+        if (v == y) return qz::pure<M>(St::yield(v, S()));
+        if (v < y) return qz::pure<M>(St::yield(v, S(succ(v))));
+        return qz::pure<M>(St::done());
     };
     return Stream<M, S, decltype(step)>{std::move(step), S(std::move(x))};
 }
@@ -194,8 +194,8 @@ auto enumFromTo_double(T n, T m) {
     using St = Step<T, T>;
     auto step = [n = std::move(n), one, limit](const T& k) QZ_STREVIK_INLINE {
         T candidate = qz::plus(k, n);
-        if (candidate <= limit) return M::pure(St::yield(std::move(candidate), qz::plus(k, one)));
-        return M::pure(St::done());
+        if (candidate <= limit) return qz::pure<M>(St::yield(std::move(candidate), qz::plus(k, one)));
+        return qz::pure<M>(St::done());
     };
     return Stream<M, T, decltype(step)>{std::move(step), qz::fromInteger<T>(Integer::IS(0))};
 }

@@ -198,7 +198,7 @@ const T& held(const T& x) noexcept {
 template <class M, class R, class Act>
 App<M, R> failAs(Act&& m) {
     using X = ElemIn<M, Act>;
-    return M::bind(std::forward<Act>(m), [](X&&) QZ_STREVIK_INLINE -> App<M, R> { __builtin_unreachable(); });
+    return qz::MonadInstance<M>::bind(std::forward<Act>(m), [](X&&) QZ_STREVIK_INLINE -> App<M, R> { __builtin_unreachable(); });
 }
 } // namespace detail
 
@@ -241,9 +241,9 @@ template <class M, class R, class L, class Iter>
 struct Nest {
     std::shared_ptr<const Iter> iter;
     App<M, R> operator()(L l) const {
-        return M::bind((*iter)(std::move(l)), [self = *this](Next<L, R> n) -> App<M, R> {
+        return qz::MonadInstance<M>::bind((*iter)(std::move(l)), [self = *this](Next<L, R> n) -> App<M, R> {
             if (!n.finished()) return self(std::move(n.more()));
-            return M::pure(std::move(n.result()));
+            return qz::pure<M>(std::move(n.result()));
         });
     }
 };
@@ -258,7 +258,7 @@ App<M, R> loop(L l, Iter iter) {
             auto act = iter(std::move(l));
             Nx* n = M::valueOf(act);
             if (!n) return detail::failAs<M, R>(std::move(act));
-            if (n->finished()) return M::pure(std::move(n->result()));
+            if (n->finished()) return qz::pure<M>(std::move(n->result()));
             l = std::move(n->more());
         }
     } else if constexpr (runsByCall<M>) {
@@ -324,7 +324,7 @@ App<MonadT<Str>, R> collectThen(Str str, K k) {
 // The action return x of M, x being the box's content.
 template <class M, class A>
 App<M, A> liftBox(Box<A> b) {
-    return M::pure(std::move(b.unBox));
+    return qz::pure<M>(std::move(b.unBox));
 }
 
 // A stream over M2 with str's state whose step applies f (any action of str's monad to an

@@ -33,17 +33,17 @@ auto zip2With(SA a, SB b, Combine combine) {
     using St = Step<S, C>;
     auto step = [sa = std::move(a.step), sb = std::move(b.step), combine = std::move(combine)](S s) QZ_STREVIK_INLINE -> App<M, St> {
         if (!s.held) {
-            return M::bind(sa(std::move(s.s1)), [s2 = hold<M>(s.s2)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
-                if (st.isYield()) return M::pure(St::skip(S{std::move(st.s()), held(s2), std::move(st.x())}));
-                if (st.isSkip()) return M::pure(St::skip(S{std::move(st.s()), held(s2), std::nullopt}));
-                return M::pure(St::done());
+            return qz::MonadInstance<M>::bind(sa(std::move(s.s1)), [s2 = hold<M>(s.s2)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
+                if (st.isYield()) return qz::pure<M>(St::skip(S{std::move(st.s()), held(s2), std::move(st.x())}));
+                if (st.isSkip()) return qz::pure<M>(St::skip(S{std::move(st.s()), held(s2), std::nullopt}));
+                return qz::pure<M>(St::done());
             });
         }
-        return M::bind(sb(std::move(s.s2)), [s1 = hold<M>(s.s1), x = hold<M>(s.held), combine = hold<M>(combine)](StB st) QZ_STREVIK_INLINE -> App<M, St> {
+        return qz::MonadInstance<M>::bind(sb(std::move(s.s2)), [s1 = hold<M>(s.s1), x = hold<M>(s.held), combine = hold<M>(combine)](StB st) QZ_STREVIK_INLINE -> App<M, St> {
             if (st.isYield())
                 return held(combine)(*held(x), std::move(st.x()), S{held(s1), std::move(st.s()), std::nullopt});
-            if (st.isSkip()) return M::pure(St::skip(S{held(s1), std::move(st.s()), held(x)}));
-            return M::pure(St::done());
+            if (st.isSkip()) return qz::pure<M>(St::skip(S{held(s1), std::move(st.s()), held(x)}));
+            return qz::pure<M>(St::done());
         });
     };
     return Stream<M, S, decltype(step)>{std::move(step), S{std::move(a.s0), std::move(b.s0), std::nullopt}};
@@ -72,36 +72,36 @@ auto zip3With(SA a, SB b, SC c, Combine combine) {
     using St = Step<S, D>;
     auto step = [sa = std::move(a.step), sb = std::move(b.step), sc = std::move(c.step), combine = std::move(combine)](S s) QZ_STREVIK_INLINE -> App<M, St> {
         if (!s.x) {
-            return M::bind(sa(s.s1), [s = hold<M>(s)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
+            return qz::MonadInstance<M>::bind(sa(s.s1), [s = hold<M>(s)](StA st) QZ_STREVIK_INLINE -> App<M, St> {
                 S n = held(s);
                 if (st.isYield()) {
                     n.s1 = std::move(st.s());
                     n.x = std::move(st.x());
-                    return M::pure(St::skip(std::move(n)));
+                    return qz::pure<M>(St::skip(std::move(n)));
                 }
                 if (st.isSkip()) {
                     n.s1 = std::move(st.s());
-                    return M::pure(St::skip(std::move(n)));
+                    return qz::pure<M>(St::skip(std::move(n)));
                 }
-                return M::pure(St::done());
+                return qz::pure<M>(St::done());
             });
         }
         if (!s.y) {
-            return M::bind(sb(s.s2), [s = hold<M>(s)](StB st) QZ_STREVIK_INLINE -> App<M, St> {
+            return qz::MonadInstance<M>::bind(sb(s.s2), [s = hold<M>(s)](StB st) QZ_STREVIK_INLINE -> App<M, St> {
                 S n = held(s);
                 if (st.isYield()) {
                     n.s2 = std::move(st.s());
                     n.y = std::move(st.x());
-                    return M::pure(St::skip(std::move(n)));
+                    return qz::pure<M>(St::skip(std::move(n)));
                 }
                 if (st.isSkip()) {
                     n.s2 = std::move(st.s());
-                    return M::pure(St::skip(std::move(n)));
+                    return qz::pure<M>(St::skip(std::move(n)));
                 }
-                return M::pure(St::done());
+                return qz::pure<M>(St::done());
             });
         }
-        return M::bind(sc(s.s3), [s = hold<M>(s), combine = hold<M>(combine)](StC st) QZ_STREVIK_INLINE -> App<M, St> {
+        return qz::MonadInstance<M>::bind(sc(s.s3), [s = hold<M>(s), combine = hold<M>(combine)](StC st) QZ_STREVIK_INLINE -> App<M, St> {
             const S& cur = held(s);
             if (st.isYield())
                 return held(combine)(*cur.x, *cur.y, std::move(st.x()),
@@ -109,9 +109,9 @@ auto zip3With(SA a, SB b, SC c, Combine combine) {
             if (st.isSkip()) {
                 S n = cur;
                 n.s3 = std::move(st.s());
-                return M::pure(St::skip(std::move(n)));
+                return qz::pure<M>(St::skip(std::move(n)));
             }
-            return M::pure(St::done());
+            return qz::pure<M>(St::done());
         });
     };
     return Stream<M, S, decltype(step)>{std::move(step), S{std::move(a.s0), std::move(b.s0), std::move(c.s0), std::nullopt, std::nullopt}};
@@ -128,7 +128,7 @@ auto monadicCombine(Fn f) {
         };
         auto act = call(std::make_index_sequence<sizeof...(args) - 1>());
         using C = ElemIn<M, decltype(act)>;
-        return M::bind(std::move(act), [k = std::move(k)](C z) QZ_STREVIK_INLINE { return M::pure(Step<K, C>::yield(std::move(z), k)); });
+        return qz::MonadInstance<M>::bind(std::move(act), [k = std::move(k)](C z) QZ_STREVIK_INLINE { return qz::pure<M>(Step<K, C>::yield(std::move(z), k)); });
     };
 }
 // combine for a pure f: yield its result.
@@ -141,7 +141,7 @@ auto pureCombine(Fn f) {
             return f(std::get<I>(std::forward_as_tuple(std::forward<decltype(args)>(args)...))...);
         };
         auto z = call(std::make_index_sequence<sizeof...(args) - 1>());
-        return M::pure(Step<K, decltype(z)>::yield(std::move(z), std::move(k)));
+        return qz::pure<M>(Step<K, decltype(z)>::yield(std::move(z), std::move(k)));
     };
 }
 } // namespace detail
@@ -169,10 +169,10 @@ App<MonadT<SA>, Unit> zipWithM_(Fn f, SA a, SB b) {
     using St = StepOf<Z>;
     using Nx = Next<S, Unit>;
     return loop<M, Unit>(std::move(z.s0), [step = std::move(z.step)](S s) QZ_STREVIK_INLINE {
-        return M::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
-            if (st.isYield()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
-            if (st.isSkip()) return M::pure(Nx(Continue<S>{std::move(st.s())}));
-            return M::pure(Nx(Finish<Unit>{unit}));
+        return qz::MonadInstance<M>::bind(step(std::move(s)), [](St st) QZ_STREVIK_INLINE -> App<M, Nx> {
+            if (st.isYield()) return qz::pure<M>(Nx(Continue<S>{std::move(st.s())}));
+            if (st.isSkip()) return qz::pure<M>(Nx(Continue<S>{std::move(st.s())}));
+            return qz::pure<M>(Nx(Finish<Unit>{unit}));
         });
     });
 }

@@ -23,6 +23,7 @@
 #include "Data/Tessil/Internal/Classes.hpp"
 #include "Data/Vector.hpp"
 #include "Data/Vector/Fusion/Bundle.hpp"
+#include "qz/Functor.hpp"
 
 #include <optional>
 #include <type_traits>
@@ -56,20 +57,20 @@ auto alignStreamWith(Fn f, SA a, SB b) {
     auto step = [sa = std::move(a.step), sb = std::move(b.step),
                  f = std::move(f)](S s) -> App<M, St> {
         if (!s.pending && !s.leftDone) {
-            return M::bind(sa(s.left),
+            return qz::MonadInstance<M>::bind(sa(s.left),
                            [l = SM::detail::hold<M>(s.left),
                             r = SM::detail::hold<M>(s.right)](StA st) -> App<M, St> {
                                if (st.isYield())
-                                   return M::pure(St::skip(S{std::move(st.s()), SM::detail::held(r),
+                                   return qz::pure<M>(St::skip(S{std::move(st.s()), SM::detail::held(r),
                                                              std::move(st.x()), false}));
                                if (st.isSkip())
-                                   return M::pure(St::skip(S{std::move(st.s()), SM::detail::held(r),
+                                   return qz::pure<M>(St::skip(S{std::move(st.s()), SM::detail::held(r),
                                                              std::nullopt, false}));
-                               return M::pure(St::skip(S{SM::detail::held(l), SM::detail::held(r),
+                               return qz::pure<M>(St::skip(S{SM::detail::held(l), SM::detail::held(r),
                                                          std::nullopt, true}));
                            });
         }
-        return M::bind(
+        return qz::MonadInstance<M>::bind(
             sb(s.right),
             [l = SM::detail::hold<M>(s.left), r = SM::detail::hold<M>(s.right),
              x = SM::detail::hold<M>(s.pending), done = s.leftDone,
@@ -78,16 +79,16 @@ auto alignStreamWith(Fn f, SA a, SB b) {
                 if (st.isYield()) {
                     C v = px ? SM::detail::held(f)(T(These_<X, Y>{*px, std::move(st.x())}))
                              : SM::detail::held(f)(T(That<Y>{std::move(st.x())}));
-                    return M::pure(St::yield(std::move(v), S{SM::detail::held(l), std::move(st.s()),
+                    return qz::pure<M>(St::yield(std::move(v), S{SM::detail::held(l), std::move(st.s()),
                                                              std::nullopt, done}));
                 }
                 if (st.isSkip())
-                    return M::pure(St::skip(S{SM::detail::held(l), std::move(st.s()), px, done}));
+                    return qz::pure<M>(St::skip(S{SM::detail::held(l), std::move(st.s()), px, done}));
                 if (px)
-                    return M::pure(St::yield(
+                    return qz::pure<M>(St::yield(
                         SM::detail::held(f)(T(This<X>{*px})),
                         S{SM::detail::held(l), SM::detail::held(r), std::nullopt, false}));
-                return M::pure(St::done());
+                return qz::pure<M>(St::done());
             });
     };
     return SM::Stream<M, S, decltype(step)>{
@@ -100,7 +101,7 @@ auto alignStream(SA a, SB b) {
 // The stream without elements: every step is Done.
 template <class M, class A>
 auto nilStream() {
-    auto step = [](Unit) { return M::pure(SM::Step<Unit, A>::done()); };
+    auto step = [](Unit) { return qz::pure<M>(SM::Step<Unit, A>::done()); };
     return SM::Stream<M, Unit, decltype(step)>{step, Unit{}};
 }
 template <class Fn, SM::AStream SA, SM::AStream SB>

@@ -4,6 +4,7 @@
 // contexts, types, constructors, clauses and expressions are actions of the monad tag M (QM
 // unless given), run in the order each builder documents, with bind and pure only.
 #include "Language/Lomen/Zyntax/Syntax/Builders.hpp"
+#include "qz/Functor.hpp"
 
 #include <optional>
 #include <utility>
@@ -66,15 +67,15 @@ using DataBinders = std::vector<TyVarBndr<BndrVis>>;
 
 template <class M = QM>
 Act<M, Dec> tySynD(Name name, DataBinders binders, Act<M, Type> rhs) {
-    return M::bind(std::move(rhs), [name = std::move(name), binders = std::move(binders)](Type t) {
-        return M::pure(Dec(TySynD{name, binders, std::move(t)}));
+    return qz::MonadInstance<M>::bind(std::move(rhs), [name = std::move(name), binders = std::move(binders)](Type t) {
+        return qz::pure<M>(Dec(TySynD{name, binders, std::move(t)}));
     });
 }
 
 template <class M = QM>
 Act<M, Dec> dataD(Act<M, Cxt> context, Name name, DataBinders binders, std::optional<Kind> kind, std::vector<Act<M, Con>> cons,
                   std::vector<Act<M, DerivClause>> derivs) {
-    return M::bind(std::move(context), [name = std::move(name), binders = std::move(binders), kind = std::move(kind),
+    return qz::MonadInstance<M>::bind(std::move(context), [name = std::move(name), binders = std::move(binders), kind = std::move(kind),
                                         cons = sequenceActs<M, Con>(std::move(cons)),
                                         derivs = sequenceActs<M, DerivClause>(std::move(derivs))](Cxt c) {
         return bind2<M, std::vector<Con>, std::vector<DerivClause>>(cons, derivs, [c = std::move(c), name, binders, kind](auto cs, auto ds) {
@@ -86,7 +87,7 @@ Act<M, Dec> dataD(Act<M, Cxt> context, Name name, DataBinders binders, std::opti
 template <class M = QM>
 Act<M, Dec> newtypeD(Act<M, Cxt> context, Name name, DataBinders binders, std::optional<Kind> kind, Act<M, Con> con,
                      std::vector<Act<M, DerivClause>> derivs) {
-    return M::bind(std::move(context), [name = std::move(name), binders = std::move(binders), kind = std::move(kind),
+    return qz::MonadInstance<M>::bind(std::move(context), [name = std::move(name), binders = std::move(binders), kind = std::move(kind),
                                         con = std::move(con), derivs = sequenceActs<M, DerivClause>(std::move(derivs))](Cxt c) {
         return bind2<M, Con, std::vector<DerivClause>>(con, derivs, [c = std::move(c), name, binders, kind](Con k, auto ds) {
             return Dec(NewtypeD{c, name, binders, kind, std::move(k), std::move(ds)});
@@ -96,8 +97,8 @@ Act<M, Dec> newtypeD(Act<M, Cxt> context, Name name, DataBinders binders, std::o
 
 template <class M = QM>
 Act<M, Dec> typeDataD(Name name, DataBinders binders, std::optional<Kind> kind, std::vector<Act<M, Con>> cons) {
-    return M::bind(sequenceActs<M, Con>(std::move(cons)), [name = std::move(name), binders = std::move(binders), kind = std::move(kind)](auto cs) {
-        return M::pure(Dec(TypeDataD{name, binders, kind, std::move(cs)}));
+    return qz::MonadInstance<M>::bind(sequenceActs<M, Con>(std::move(cons)), [name = std::move(name), binders = std::move(binders), kind = std::move(kind)](auto cs) {
+        return qz::pure<M>(Dec(TypeDataD{name, binders, kind, std::move(cs)}));
     });
 }
 
@@ -124,7 +125,7 @@ Act<M, Type> familyApplied(Name family, std::vector<Act<M, Type>> args) {
 template <class M = QM>
 Act<M, Dec> dataInstD(Act<M, Cxt> context, Name family, std::vector<Act<M, Type>> args, std::optional<Kind> kind,
                       std::vector<Act<M, Con>> cons, std::vector<Act<M, DerivClause>> derivs) {
-    return M::bind(bind2<M, Cxt, Type>(std::move(context), detail::familyApplied<M>(std::move(family), std::move(args)),
+    return qz::MonadInstance<M>::bind(bind2<M, Cxt, Type>(std::move(context), detail::familyApplied<M>(std::move(family), std::move(args)),
                                        [](Cxt c, Type t) { return std::pair<Cxt, Type>{std::move(c), std::move(t)}; }),
                    [kind = std::move(kind), cons = sequenceActs<M, Con>(std::move(cons)),
                     derivs = sequenceActs<M, DerivClause>(std::move(derivs))](std::pair<Cxt, Type> head) {
@@ -137,7 +138,7 @@ Act<M, Dec> dataInstD(Act<M, Cxt> context, Name family, std::vector<Act<M, Type>
 template <class M = QM>
 Act<M, Dec> newtypeInstD(Act<M, Cxt> context, Name family, std::vector<Act<M, Type>> args, std::optional<Kind> kind, Act<M, Con> con,
                          std::vector<Act<M, DerivClause>> derivs) {
-    return M::bind(bind2<M, Cxt, Type>(std::move(context), detail::familyApplied<M>(std::move(family), std::move(args)),
+    return qz::MonadInstance<M>::bind(bind2<M, Cxt, Type>(std::move(context), detail::familyApplied<M>(std::move(family), std::move(args)),
                                        [](Cxt c, Type t) { return std::pair<Cxt, Type>{std::move(c), std::move(t)}; }),
                    [kind = std::move(kind), con = std::move(con), derivs = sequenceActs<M, DerivClause>(std::move(derivs))](std::pair<Cxt, Type> head) {
                        return bind2<M, Con, std::vector<DerivClause>>(con, derivs, [head = std::move(head), kind](Con k, auto ds) {
@@ -148,24 +149,24 @@ Act<M, Dec> newtypeInstD(Act<M, Cxt> context, Name family, std::vector<Act<M, Ty
 
 template <class M = QM>
 Act<M, Dec> dataFamilyD(Name name, DataBinders binders, std::optional<Kind> kind) {
-    return M::pure(Dec(DataFamilyD{std::move(name), std::move(binders), std::move(kind)}));
+    return qz::pure<M>(Dec(DataFamilyD{std::move(name), std::move(binders), std::move(kind)}));
 }
 template <class M = QM>
 Act<M, Dec> openTypeFamilyD(Name name, DataBinders binders, FamilyResultSig result, std::optional<InjectivityAnn> injectivity) {
-    return M::pure(Dec(OpenTypeFamilyD{TypeFamilyHead{std::move(name), std::move(binders), std::move(result), std::move(injectivity)}}));
+    return qz::pure<M>(Dec(OpenTypeFamilyD{TypeFamilyHead{std::move(name), std::move(binders), std::move(result), std::move(injectivity)}}));
 }
 template <class M = QM>
 Act<M, Dec> closedTypeFamilyD(Name name, DataBinders binders, FamilyResultSig result, std::optional<InjectivityAnn> injectivity,
                               std::vector<Act<M, TySynEqn>> equations) {
-    return M::bind(sequenceActs<M, TySynEqn>(std::move(equations)),
+    return qz::MonadInstance<M>::bind(sequenceActs<M, TySynEqn>(std::move(equations)),
                    [head = TypeFamilyHead{std::move(name), std::move(binders), std::move(result), std::move(injectivity)}](auto eqs) {
-                       return M::pure(Dec(ClosedTypeFamilyD{head, std::move(eqs)}));
+                       return qz::pure<M>(Dec(ClosedTypeFamilyD{head, std::move(eqs)}));
                    });
 }
 
 template <class M = QM>
 Act<M, Dec> pragRuleD(String ruleName, std::vector<Act<M, RuleBndr>> binders, Act<M, Exp> lhs, Act<M, Exp> rhs, Phases phases) {
-    return M::bind(sequenceActs<M, RuleBndr>(std::move(binders)),
+    return qz::MonadInstance<M>::bind(sequenceActs<M, RuleBndr>(std::move(binders)),
                    [ruleName = std::move(ruleName), lhs = std::move(lhs), rhs = std::move(rhs), phases = std::move(phases)](auto bs) {
                        return bind2<M, Exp, Exp>(lhs, rhs, [ruleName, phases, bs = std::move(bs)](Exp l, Exp r) {
                            return Dec(PragmaD{RuleP{ruleName, std::nullopt, bs, std::move(l), std::move(r), phases}});
@@ -190,7 +191,7 @@ Act<M, TySynEqn> tySynEqn(std::optional<std::vector<TyVarBndr<Unit>>> binders, A
 }
 template <class M = QM>
 Act<M, DerivClause> derivClause(std::optional<DerivStrategy> strategy, std::vector<Act<M, Pred>> preds) {
-    return M::bind(cxt<M>(std::move(preds)), [strategy = std::move(strategy)](Cxt c) { return M::pure(DerivClause{strategy, std::move(c)}); });
+    return qz::MonadInstance<M>::bind(cxt<M>(std::move(preds)), [strategy = std::move(strategy)](Cxt c) { return qz::pure<M>(DerivClause{strategy, std::move(c)}); });
 }
 template <class M = QM>
 Act<M, Type> forallT(std::vector<TyVarBndr<Specificity>> binders, Act<M, Cxt> context, Act<M, Type> body) {
@@ -206,7 +207,7 @@ Act<M, Con> forallC(std::vector<TyVarBndr<Specificity>> binders, Act<M, Cxt> con
 }
 template <class M = QM>
 Act<M, Type> sigT(Act<M, Type> type, Kind kind) {
-    return M::bind(std::move(type), [kind = std::move(kind)](Type t) { return M::pure(Type(SigT{std::move(t), kind})); });
+    return qz::MonadInstance<M>::bind(std::move(type), [kind = std::move(kind)](Type t) { return qz::pure<M>(Type(SigT{std::move(t), kind})); });
 }
 
 // ---- expressions and patterns ----
@@ -222,12 +223,12 @@ inline std::vector<std::optional<Exp>> present(std::vector<Exp> es) {
 
 template <class M = QM>
 Act<M, Exp> tupE(std::vector<Act<M, Exp>> items) {
-    return M::bind(sequenceActs<M, Exp>(std::move(items)), [](std::vector<Exp> es) { return M::pure(Exp(TupE{detail::present(std::move(es))})); });
+    return qz::MonadInstance<M>::bind(sequenceActs<M, Exp>(std::move(items)), [](std::vector<Exp> es) { return qz::pure<M>(Exp(TupE{detail::present(std::move(es))})); });
 }
 template <class M = QM>
 Act<M, Exp> unboxedTupE(std::vector<Act<M, Exp>> items) {
-    return M::bind(sequenceActs<M, Exp>(std::move(items)),
-                   [](std::vector<Exp> es) { return M::pure(Exp(UnboxedTupE{detail::present(std::move(es))})); });
+    return qz::MonadInstance<M>::bind(sequenceActs<M, Exp>(std::move(items)),
+                   [](std::vector<Exp> es) { return qz::pure<M>(Exp(UnboxedTupE{detail::present(std::move(es))})); });
 }
 template <class M = QM>
 Act<M, Exp> doE(std::vector<Act<M, Stmt>> stmts) {

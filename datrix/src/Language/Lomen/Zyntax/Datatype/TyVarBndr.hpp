@@ -157,32 +157,32 @@ auto mapMTV(FN fn, FF ff, FK fk, const S::TyVarBndr<Flag>& b) {
     using NewFlag = detail::NewFlagOf<FF, Flag>;
     using R = S::TyVarBndr<NewFlag>;
     if (const auto* k = std::get_if<KindedTV<Flag>>(&b)) {
-        return M::bind(fn(k->name), [ff, fk, k = *k](Name n) {
-            return M::bind(ff(k.flag), [fk, k, n = std::move(n)](NewFlag f) {
-                return M::bind(fk(k.kind), [n, f](Kind kk) { return M::pure(R(KindedTV<NewFlag>{n, f, std::move(kk)})); });
+        return qz::MonadInstance<M>::bind(fn(k->name), [ff, fk, k = *k](Name n) {
+            return qz::MonadInstance<M>::bind(ff(k.flag), [fk, k, n = std::move(n)](NewFlag f) {
+                return qz::MonadInstance<M>::bind(fk(k.kind), [n, f](Kind kk) { return qz::pure<M>(R(KindedTV<NewFlag>{n, f, std::move(kk)})); });
             });
         });
     }
     const auto& p = std::get<PlainTV<Flag>>(b);
-    return M::bind(fn(p.name), [ff, flag = p.flag](Name n) {
-        return M::bind(ff(flag), [n = std::move(n)](NewFlag f) { return M::pure(R(PlainTV<NewFlag>{n, std::move(f)})); });
+    return qz::MonadInstance<M>::bind(fn(p.name), [ff, flag = p.flag](Name n) {
+        return qz::MonadInstance<M>::bind(ff(flag), [n = std::move(n)](NewFlag f) { return qz::pure<M>(R(PlainTV<NewFlag>{n, std::move(f)})); });
     });
 }
 template <class M, class FN, class Flag>
 auto mapMTVName(FN fn, const S::TyVarBndr<Flag>& b) {
-    return M::bind(fn(tvName(b)), [b](Name n) { return M::pure(mapTVName([&n](const Name&) { return n; }, b)); });
+    return qz::MonadInstance<M>::bind(fn(tvName(b)), [b](Name n) { return qz::pure<M>(mapTVName([&n](const Name&) { return n; }, b)); });
 }
 template <class M, class FF, class Flag>
 auto mapMTVFlag(FF ff, const S::TyVarBndr<Flag>& b) {
-    return M::bind(ff(tvFlag(b)), [b](Flag f) { return M::pure(mapTVFlag([&f](const Flag&) { return f; }, b)); });
+    return qz::MonadInstance<M>::bind(ff(tvFlag(b)), [b](Flag f) { return qz::pure<M>(mapTVFlag([&f](const Flag&) { return f; }, b)); });
 }
 // A PlainTV comes back as it is, through return; the action is not run.
 template <class M, class FK, class Flag>
-auto mapMTVKind(FK fk, const S::TyVarBndr<Flag>& b) -> decltype(M::pure(b)) {
+auto mapMTVKind(FK fk, const S::TyVarBndr<Flag>& b) -> decltype(qz::pure<M>(b)) {
     if (const auto* k = std::get_if<KindedTV<Flag>>(&b)) {
-        return M::bind(fk(k->kind), [name = k->name, flag = k->flag](Kind kk) { return M::pure(S::TyVarBndr<Flag>(KindedTV<Flag>{name, flag, std::move(kk)})); });
+        return qz::MonadInstance<M>::bind(fk(k->kind), [name = k->name, flag = k->flag](Kind kk) { return qz::pure<M>(S::TyVarBndr<Flag>(KindedTV<Flag>{name, flag, std::move(kk)})); });
     }
-    return M::pure(b);
+    return qz::pure<M>(b);
 }
 
 } // namespace qz::Language::Lomen::Zyntax::Datatype::TyVarBndr_

@@ -14,6 +14,7 @@
 #include "Data/Stream/Monadic.hpp"
 #include "Data/Vector.hpp"
 #include "qz/Exception.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Types.hpp"
 
 #include <algorithm>
@@ -97,11 +98,11 @@ auto chunksOf(Str str) {
     using W = StoreFirst<T>;
     using St = SM::Step<S, Chunk<W>>;
     auto step = [f = std::move(str.step)](S s) -> App<M, St> {
-        return M::bind(f(std::move(s)), [](StIn st) -> App<M, St> {
+        return qz::MonadInstance<M>::bind(f(std::move(s)), [](StIn st) -> App<M, St> {
             if (st.isYield())
-                return M::pure(St::yield(Chunk<W>{1, W{std::move(st.x())}}, std::move(st.s())));
-            if (st.isSkip()) return M::pure(St::skip(std::move(st.s())));
-            return M::pure(St::done());
+                return qz::pure<M>(St::yield(Chunk<W>{1, W{std::move(st.x())}}, std::move(st.s())));
+            if (st.isSkip()) return qz::pure<M>(St::skip(std::move(st.s())));
+            return qz::pure<M>(St::done());
         });
     };
     return SM::Stream<M, S, decltype(step)>{std::move(step), std::move(str.s0)};

@@ -14,6 +14,7 @@
 #include "Data/Text/Internal/Fusion/Size.hpp"
 #include "Data/Text/Internal/Fusion/Types.hpp"
 #include "qz/CallStack.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/List.hpp"
 #include "qz/Types.hpp"
@@ -782,25 +783,25 @@ Char foldl1_(F f, const Str& s, CallStack cs = CallStack::at("foldl1'")) {
     return detail::foldl1With("foldl1'", f, s, cs);
 }
 
-// A monadic left fold for a monad given by its tag M (M::pure, M::bind): the action f z x
+// A monadic left fold for a monad given by its tag M (through its tables): the action f z x
 // is bound to the fold of the rest.
 template <class M, class F, class B, StreamOf<Char> Str>
 auto foldlM_(F f, B z, const Str& s) {
     using S = StateOf<Str>;
-    using Action = decltype(M::pure(std::declval<B>()));
+    using Action = decltype(qz::pure<M>(std::declval<B>()));
     struct Go {
         std::shared_ptr<const std::remove_cvref_t<Str>> str;
         std::shared_ptr<const F> f;
         Action operator()(B acc, S st) const {
             for (;;) {
                 auto r = str->next(std::move(st));
-                if (r.isDone()) return M::pure(std::move(acc));
+                if (r.isDone()) return qz::pure<M>(std::move(acc));
                 if (r.isSkip()) {
                     st = std::move(r.state());
                     continue;
                 }
                 Go self = *this;
-                return M::bind((*f)(std::move(acc), r.elem()),
+                return qz::MonadInstance<M>::bind((*f)(std::move(acc), r.elem()),
                                [self, rest = std::move(r.state())](B z2) { return self(std::move(z2), rest); });
             }
         }
