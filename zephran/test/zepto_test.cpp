@@ -211,6 +211,19 @@ TEST(Zepto, EffectsOverIO) {
     EXPECT_EQ(log.size(), 4u);
 }
 
+// Over a tag known by its class tables alone (Maybe's).
+TEST(Zepto, OverMaybe) {
+    auto two = Zp::parseT(Zp::take<qz::MaybeF>(2), BS("abc"));
+    ASSERT_TRUE(two.has_value());
+    EXPECT_EQ(res(*two), R"(R:"ab")");
+    auto all = Zp::parseT(qz::many(Zp::take<qz::MaybeF>(1)), BS("abc"));
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(res(*all), R"(R:["a","b","c"])");
+    auto none = Zp::parseT(Zp::take<qz::MaybeF>(4), BS("abc"));
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(res(*none).substr(0, 2), "L:");
+}
+
 
 namespace {
 namespace C = qz::Data::Zephran::Combinator;
