@@ -253,8 +253,11 @@ std::string withRest(const Zp::Parser<A>& p, std::string_view in) {
     return toUtf8(o) + " rest " + std::string(reinterpret_cast<const char*>(r.right().second.data()), r.right().second.size());
 }
 
+} // namespace
+
 // A writer monad that binds by nesting, as most monads do: the repetitions take their
-// one-bind-per-round path over it.
+// one-bind-per-round path over it. (Outside the unnamed namespace: the class tables probe its
+// members, which a tag of internal linkage would leave undefined.)
 struct LogM {
     template <class A>
     using apply = std::pair<A, std::string>;
@@ -269,7 +272,6 @@ struct LogM {
         return r;
     }
 };
-} // namespace
 
 TEST(Zepto, Combinators) {
     struct Case {
