@@ -727,15 +727,18 @@ TEST(Runs, ParsersNestedDeepInTheirConstruction) {
     // tries a second element, which descends to the innermost level again: the work grows with
     // the square of the depth, so the largest depths run once, directly, on the whole input.
 #if defined(__SANITIZE_ADDRESS__) || defined(__NO_INLINE__)
-    const std::size_t many1Big = 900, skipBig = 1'500, many1Small = 700, skipSmall = 1'100;
+    // Slow there: the continuations' runs only, just above those depths.
+    const std::size_t many1Big = 650, skipBig = 1'050, many1Small = 650, skipSmall = 1'050;
+    const std::initializer_list<bool> modes = {true};
 #else
     const std::size_t many1Big = 2'400, skipBig = 4'000, many1Small = 1'200, skipSmall = 2'000;
+    const std::initializer_list<bool> modes = {false, true};
 #endif
     EXPECT_EQ(render(runWith(nestedMany1(many1Big), bs("7x"), Com)), "Done \"x\" " + std::to_string(7 + many1Big));
     EXPECT_EQ(render(runWith(nestedSkipMany1(skipBig), bs("77"), Com)), R"(Done "" ())");
     auto m = nestedMany1(many1Small);
     auto s = nestedSkipMany1(skipSmall);
-    for (bool cont : {false, true}) {
+    for (bool cont : modes) {
         SCOPED_TRACE(cont ? "continuations" : "direct");
         std::optional<NoDirect> off;
         if (cont) off.emplace();
