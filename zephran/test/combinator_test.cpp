@@ -704,4 +704,55 @@ TEST(HandedOn, TheListEndedByTheLastPieceIsCopiedOnceAndAResumedRunStillHasIt) {
     }
 }
 
+// ---- parsers nested deep in their construction ------------------------------------------------
+
+namespace {
+// many1 (each list counted, to keep the value's type) and skipMany1 nested n deep over one
+// digit: each level's run calls the next level's from inside its own.
+T::Parser<BS, Int> nestedMany1(std::size_t n) {
+    T::Parser<BS, Int> p = T::fmapP([](Word8 w) { return static_cast<Int>(w - '0'); }, T::Parser<BS, Word8>(digit()));
+    for (std::size_t i = 0; i < n; ++i)
+        p = T::fmapP([](const std::vector<Int>& v) { return v.empty() ? Int(-1) : v[0] + 1; }, C::many1(p));
+    return p;
+}
+T::Parser<BS, Unit> nestedSkipMany1(std::size_t n) {
+    T::Parser<BS, Unit> p = T::fmapP([](Word8) { return Unit{}; }, T::Parser<BS, Word8>(digit()));
+    for (std::size_t i = 0; i < n; ++i) p = C::skipMany1(p);
+    return p;
+}
+} // namespace
+
+TEST(Runs, ParsersNestedDeepInTheirConstruction) {
+    // Above the depths that once overflowed the stack (many1 600, skipMany1 1,000). Each level
+    // tries a second element, which descends to the innermost level again: the work grows with
+    // the square of the depth, so the largest depths run once, directly, on the whole input.
+#if defined(__SANITIZE_ADDRESS__) || defined(__NO_INLINE__)
+    // Slow there: the continuations' runs only, just above those depths.
+    const std::size_t many1Big = 650, skipBig = 1'050, many1Small = 650, skipSmall = 1'050;
+    const std::initializer_list<bool> modes = {true};
+#else
+    const std::size_t many1Big = 2'400, skipBig = 4'000, many1Small = 1'200, skipSmall = 2'000;
+    const std::initializer_list<bool> modes = {false, true};
+#endif
+    EXPECT_EQ(render(runWith(nestedMany1(many1Big), bs("7x"), Com)), "Done \"x\" " + std::to_string(7 + many1Big));
+    EXPECT_EQ(render(runWith(nestedSkipMany1(skipBig), bs("77"), Com)), R"(Done "" ())");
+    auto m = nestedMany1(many1Small);
+    auto s = nestedSkipMany1(skipSmall);
+    for (bool cont : modes) {
+        SCOPED_TRACE(cont ? "continuations" : "direct");
+        std::optional<NoDirect> off;
+        if (cont) off.emplace();
+        auto go = [&](const auto& p, const std::string& in, T::More more) { return cont ? runCont(p, bs(in), more) : runWith(p, bs(in), more); };
+        EXPECT_EQ(render(go(m, "7x", Com)), "Done \"x\" " + std::to_string(7 + many1Small));
+        EXPECT_EQ(render(go(m, "x", Com)), R"(Fail "x" [] "satisfyElem")");
+        EXPECT_EQ(render(go(s, "x7", Com)), R"(Fail "x7" [] "satisfyElem")");
+        // Fed in pieces.
+        auto r = go(s, "7", Inc);
+        ASSERT_TRUE(r.isPartial());
+        EXPECT_EQ(render(feedAll(r, {bs("7;")})), R"(Done ";" ())");
+        auto q = go(m, "", Inc);
+        ASSERT_TRUE(q.isPartial());
+        EXPECT_EQ(render(feedAll(q, {bs("3"), bs("")})), "Done \"\" " + std::to_string(3 + many1Small));
+    }
+}
 } // namespace combinator_test_cpp

@@ -89,6 +89,13 @@ TEST(Front, ParseWith) {
     EXPECT_EQ(ioCalls, 0);
     EXPECT_EQ(render(act()), R"(Done "" [122,122])");
     EXPECT_EQ(ioCalls, 2);
+    // A tag known by its class tables alone: Maybe's, whose Nothing ends the run.
+    auto justRefill = [] { return std::optional<BS>(bs("z")); };
+    auto just = ZB::parseWith<qz::MaybeF>(justRefill, two(), bs(""));
+    ASSERT_TRUE(just.has_value());
+    EXPECT_EQ(render(*just), R"(Done "" [122,122])");
+    EXPECT_FALSE(ZB::parseWith<qz::MaybeF>([] { return std::optional<BS>(); }, two(), bs("a")).has_value());
+    EXPECT_EQ(render(*ZB::parseWith<qz::MaybeF>(justRefill, two(), bs("ab"))), R"(Done "" [97,98])");
 }
 
 // A function of parsed values that runs a parser of its own: a run inside a run on one

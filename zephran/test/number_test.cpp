@@ -98,14 +98,88 @@ TEST(Number, Rounding) {
     auto [k2, f2] = properFractionInteger(d(-2.25));
     EXPECT_EQ(k2, N::integerFromInt(-2));
     EXPECT_EQ(sh(f2), "-0.25");
-    // NaN and infinities round through the exact integer (0), never an undefined cast; a
-    // double beyond the target wraps as the integer's conversion does.
+    // NaN and infinities round through the integer their bits decode to (a multiple of 2^64),
+    // never an undefined cast; a double beyond the target wraps as the target's fromInteger does.
     EXPECT_EQ(truncate<Int>(d(qnan)), 0);
     EXPECT_EQ(round<Int>(d(inf)), 0);
     EXPECT_EQ(floor<Int>(d(-inf)), 0);
     EXPECT_EQ(truncate<Int8>(d(300.0)), 44);
     EXPECT_EQ(truncate<Int>(d(18446744073709551616.0 + 4096.0 * 3)), 12288);
     EXPECT_EQ(truncate<Integer>(d(1e20)), N::integerMul(N::integerFromInt(100000000000LL), N::integerFromInt(1000000000LL)));
+}
+
+// The class tables, through the generic operations, with this module's header alone.
+TEST(Number, ClassTablesTakeMixedNumbers) {
+    using Natural = qz::Orvik::Num::Natural::Natural;
+    namespace R = qz::Lomen::Real;
+    auto big = [](const char* s) { return *N::fromString(s); };
+    auto pow2 = [](Word k) { return N::integerShiftL(N::integerFromInt(1), k); };
+    static_assert(qz::Num<Number> && qz::Real<Number> && qz::Fractional<Number> && qz::RealFrac<Number>);
+    EXPECT_EQ(sh(qz::plus(i(1), d(0.5))), "1.5");
+    EXPECT_EQ(sh(qz::minus(i(7), i(9))), "-2");
+    EXPECT_TRUE(qz::times(i(2), i(3)).isI());
+    EXPECT_EQ(sh(qz::negate(d(0.0))), "-0.0");
+    EXPECT_EQ(sh(qz::abs(i(-4))), "4");
+    EXPECT_EQ(sh(qz::signum(Number(I{N::integerShiftL(N::integerFromInt(-1), 100)}))), "-1");
+    Number fromI = qz::fromInteger<Number>(big("100000000000000000000000000000"));
+    EXPECT_TRUE(fromI.isI());
+    EXPECT_EQ(sh(fromI), "100000000000000000000000000000");
+    EXPECT_EQ(sh(qz::divide(i(1), i(2))), "0.5");
+    EXPECT_EQ(sh(qz::divide(i(1), i(0))), "Infinity");
+    EXPECT_EQ(sh(qz::recip(i(4))), "0.25");
+    EXPECT_EQ(sh(qz::fromRational<Number>(R::makeRatio(N::integerFromInt(3), N::integerFromInt(4)))), "0.75");
+    EXPECT_EQ(qz::toRational(d(0.75)), R::makeRatio(N::integerFromInt(3), N::integerFromInt(4)));
+    EXPECT_EQ(qz::toRational(i(-7)), R::Rational(N::integerFromInt(-7)));
+    EXPECT_EQ(qz::realToFrac<Double>(i(3)), 3.0);
+    // Ordering through compare, NaN greater as the double comparison gives.
+    EXPECT_EQ(qz::compare(i(2), d(1.5)), GT);
+    EXPECT_EQ(qz::compare(i(1), d(1.0)), EQ);
+    EXPECT_EQ(qz::compare(d(-1.0), i(0)), LT);
+    EXPECT_EQ(qz::compare(d(qnan), i(1)), GT);
+    EXPECT_EQ(qz::compare(i(1), d(qnan)), GT);
+
+    // Rounding into any integral type goes through that type's own fromInteger: wide types
+    // get every bit, machine types wrap as their fromInteger wraps.
+    const Number e30 = d(1e30), p80 = I{pow2(80)}, p70 = d(0x1p70);
+    EXPECT_EQ(qz::truncate<Integer>(e30), big("1000000000000000019884624838656"));
+    EXPECT_EQ(qz::floor<Integer>(p80), pow2(80));
+    EXPECT_EQ(qz::round<Natural>(p70), N::integerToNatural(pow2(70)));
+    EXPECT_EQ(qz::ceiling<Natural>(Number(I{pow2(70)})), N::integerToNatural(pow2(70)));
+    EXPECT_EQ(qz::truncate<Int>(e30), 5076964154930102272);
+    EXPECT_EQ(qz::floor<Int>(p80), 0);
+    EXPECT_EQ(qz::truncate<Word8>(i(300)), 44);
+    struct Round {
+        Number x;
+        Int truncated, rounded, floored, ceiled;
+    };
+    const Round rounds[] = {
+        {d(-0.5), 0, 0, -1, 0},   {d(0.5), 0, 0, 0, 1},     {d(-1.5), -1, -2, -2, -1}, {d(2.5), 2, 2, 2, 3},
+        {d(-3.5), -3, -4, -4, -3}, {i(7), 7, 7, 7, 7},       {i(-7), -7, -7, -7, -7},    {d(1e15 + 0.25), 1000000000000000, 1000000000000000, 1000000000000000, 1000000000000001},
+    };
+    for (const Round& r : rounds) {
+        SCOPED_TRACE(sh(r.x));
+        EXPECT_EQ(qz::truncate<Int>(r.x), r.truncated);
+        EXPECT_EQ(qz::round<Int>(r.x), r.rounded);
+        EXPECT_EQ(qz::floor<Int>(r.x), r.floored);
+        EXPECT_EQ(qz::ceiling<Int>(r.x), r.ceiled);
+        EXPECT_EQ(qz::floor<Integer>(r.x), N::integerFromInt(r.floored));
+        EXPECT_EQ(qz::ceiling<Integer>(r.x), N::integerFromInt(r.ceiled));
+    }
+    auto [k, f] = qz::properFraction<Integer>(i(7));
+    EXPECT_EQ(k, N::integerFromInt(7));
+    EXPECT_TRUE(f.isI());
+    EXPECT_EQ(sh(f), "0");
+    auto [k2, f2] = qz::properFraction<Int16>(d(-2.25));
+    EXPECT_EQ(k2, -2);
+    EXPECT_EQ(sh(f2), "-0.25");
+    auto [k3, f3] = qz::properFraction<Natural>(d(0x1p70 + 0x1p18));
+    EXPECT_EQ(k3, N::integerToNatural(N::integerAdd(pow2(70), pow2(18))));
+    EXPECT_EQ(sh(f3), "0.0");
+    // Natural's fromInteger refuses a negative value.
+    try {
+        (void)qz::floor<Natural>(d(-0.5));
+        FAIL();
+    } catch (const qz::ArithException& e) { EXPECT_EQ(std::string(e.what()), "arithmetic underflow"); }
 }
 
 TEST(Number, Rationals) {
@@ -163,6 +237,9 @@ TEST(Number, DescriptionsAndEvaluation) {
     qz::Control::Vesk::rnf(i(3));
     qz::Control::Vesk::rnf(d(qnan));
     EXPECT_EQ(toUtf8(qz::Data::Typeable::showTypeRep(qz::Data::Typeable::someTypeRep<Number>())), "Number");
+    const auto con = qz::Data::Typeable::typeRepTyCon(qz::Data::Typeable::someTypeRep<Number>());
+    EXPECT_EQ(toUtf8(qz::Data::Typeable::tyConModule(con)), "Data.Zephran.Number");
+    EXPECT_EQ(toUtf8(qz::Data::Typeable::tyConName(con)), "Number");
     const DD::DataType& t = numberDataType();
     EXPECT_EQ(toUtf8(DD::dataTypeName(t)), "Data.Zephran.Number.Number");
     EXPECT_EQ(DD::dataTypeRep(t), DD::DataRep::AlgRep);

@@ -626,7 +626,7 @@ void hostile(const char* module) {
     const std::string beyond = ": exponent beyond 1000000 at an exact type";
     EXPECT_EQ(errorOf<I>(N::rational<I, N::Rational>(), big), m + ".rational" + beyond);
     EXPECT_EQ(errorOf<I>(N::rational<I, Sci>(), big), m + ".rational" + beyond);
-    EXPECT_EQ(errorOf<I>(N::number<I>(), big), m + ".number" + beyond);
+    EXPECT_EQ(errorOf<I>(N::number<I>(), big), m + ".number" + beyond); // on demand: when rendered
     EXPECT_EQ(errorOf<I>(N::rational<I, N::Rational>(), "1e-9223372036854775808"), m + ".rational" + beyond);
     EXPECT_EQ(errorOf<I>(N::rational<I, N::Rational>(), "1e1000001"), m + ".rational" + beyond);
     EXPECT_EQ(errorOf<I>(N::double_<I>(), big), R"(Done "" Infinity)");
@@ -694,6 +694,117 @@ void badPositions() {
 TEST(Numbers, BadPositions) {
     badPositions<BS>();
     badPositions<Txt>();
+}
+
+// ---- number: its table, and the conversion deferred until the value is demanded ----
+
+namespace {
+namespace ZN = qz::Data::Zephran::Number;
+using LazyNumber = qz::Lazy<ZN::Number>;
+
+template <class I>
+T::IResult<I, LazyNumber> parseNumber(const std::string& s) {
+    return runWith(T::Parser<I, LazyNumber>(N::number<I>()), chunk<I>(s), Com);
+}
+
+template <class I>
+void numberTable() {
+    const std::string thirty = "123456789012345678901234567890";
+    struct Case {
+        std::string in;
+        bool exact;           // an I, else a D
+        std::string shown;    // the Number as rendered
+        std::string leftover; // rendered as a string
+    };
+    const Case cases[] = {
+        {"42", true, "42", ""},         {"-42", true, "-42", ""},      {"+42", true, "42", ""},
+        {"42.0", false, "42.0", ""},    {"0.1", false, "0.1", ""},     {"4.25e1", false, "42.5", ""},
+        {"4.2e1", true, "42", ""},      {"42.", true, "42", ""},       {"4.e2", true, "400", ""},
+        {"2e2", true, "200", ""},       {"2E2", true, "200", ""},      {"2e+2", true, "200", ""},
+        {"2e-3", false, "2.0e-3", ""},  {"2E-3", false, "2.0e-3", ""}, {"10e-1", false, "1.0", ""},
+        {"1e0", true, "1", ""},         {"-0", true, "0", ""},         {"-0.0", false, "0.0", ""},
+        {"1e-400", false, "0.0", ""},   {"-1e-400", false, "-0.0", ""},
+        {"1e400", true, "1" + std::string(400, '0'), ""},
+        {"1" + std::string(400, '0') + ".0", false, "Infinity", ""},
+        {thirty, true, thirty, ""},     {"1e", true, "1", "e"},        {"1e+", true, "1", "e+"},
+        {"1ex", true, "1", "ex"},       {"1.5e3.2", true, "1500", ".2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in.size() > 40 ? c.in.substr(0, 40) + "..." : c.in);
+        auto r = parseNumber<I>(c.in);
+        ASSERT_TRUE(r.isDone()) << render(r);
+        const auto& d = std::get<2>(r);
+        const ZN::Number& v = d.value.force();
+        EXPECT_EQ(v.isI(), c.exact);
+        String o;
+        qz::showsPrec(0, v, o);
+        EXPECT_EQ(u8(o), c.shown);
+        EXPECT_EQ(std::string(N::view(d.leftover)), c.leftover);
+    }
+    // A zero coefficient has no sign.
+    auto z = parseNumber<I>("-0.0");
+    ASSERT_TRUE(z.isDone());
+    EXPECT_FALSE(std::signbit(std::get<2>(z).value->dbl()));
+    EXPECT_EQ(render(parseNumber<I>(".5")), R"(Fail ".5" [] "Failed reading: takeWhile1")");
+}
+
+template <class I>
+void numberDeferred(const char* module) {
+    // The parse converts nothing: an exponent past what an exact value may take parses, and the
+    // refusal comes with the first demand, and again with every later one.
+    const std::string refused = std::string(module) + ".number: exponent beyond 1000000 at an exact type";
+    for (const char* in : {"1e2000000", "7.5e9223372036854775807"}) {
+        SCOPED_TRACE(in);
+        auto r = parseNumber<I>(in);
+        ASSERT_TRUE(r.isDone());
+        const LazyNumber& v = std::get<2>(r).value;
+        EXPECT_FALSE(v.isEvaluated());
+        for (int demand = 0; demand < 2; ++demand) {
+            try {
+                (void)v.force();
+                ADD_FAILURE() << "no refusal";
+            } catch (const qz::ErrorCall& e) { EXPECT_EQ(std::string(e.what()), refused); }
+        }
+    }
+    // A large exponent within the bound: deferred, then computed once.
+    auto r = parseNumber<I>("3e100000 ");
+    ASSERT_TRUE(r.isDone());
+    const LazyNumber& v = std::get<2>(r).value;
+    EXPECT_EQ(std::string(N::view(std::get<2>(r).leftover)), " ");
+    EXPECT_FALSE(v.isEvaluated());
+    const ZN::Number& n = v.force();
+    EXPECT_TRUE(v.isEvaluated());
+    EXPECT_EQ(&v.force(), &n);
+    ASSERT_TRUE(n.isI());
+    Integer want = Integer::IS(3);
+    for (int k = 0; k < 100000; k += 1000) want = qz::Orvik::Num::Integer::integerMul(want, *qz::Orvik::Num::Integer::fromString("1" + std::string(1000, '0')));
+    EXPECT_EQ(n.integer(), want);
+    // A negative exponent far down: zero with the sign, on demand.
+    auto z = parseNumber<I>("-25e-9223372036854775807");
+    ASSERT_TRUE(z.isDone());
+    EXPECT_FALSE(std::get<2>(z).value.isEvaluated());
+    EXPECT_TRUE(std::signbit(std::get<2>(z).value->dbl()));
+    EXPECT_EQ(std::get<2>(z).value->dbl(), 0.0);
+    // Whatever the exponent, fed in pieces the deferred value is the same.
+    auto p = runWith(T::Parser<I, LazyNumber>(N::number<I>()), chunk<I>("1e20"), Inc);
+    ASSERT_TRUE(p.isPartial());
+    auto q = std::get<1>(p).continuation(chunk<I>("00000,"));
+    ASSERT_TRUE(q.isDone());
+    EXPECT_FALSE(std::get<2>(q).value.isEvaluated());
+    try {
+        (void)std::get<2>(q).value.force();
+        ADD_FAILURE() << "no refusal";
+    } catch (const qz::ErrorCall& e) { EXPECT_EQ(std::string(e.what()), refused); }
+}
+} // namespace
+
+TEST(Numbers, NumberTable) {
+    numberTable<BS>();
+    numberTable<Txt>();
+}
+TEST(Numbers, NumberConvertsOnDemand) {
+    numberDeferred<BS>("Data.Zephran.ByteString.Char8");
+    numberDeferred<Txt>("Data.Zephran.Text");
 }
 
 } // namespace numbers_test_cpp

@@ -211,6 +211,19 @@ TEST(Zepto, EffectsOverIO) {
     EXPECT_EQ(log.size(), 4u);
 }
 
+// Over a tag known by its class tables alone (Maybe's).
+TEST(Zepto, OverMaybe) {
+    auto two = Zp::parseT(Zp::take<qz::MaybeF>(2), BS("abc"));
+    ASSERT_TRUE(two.has_value());
+    EXPECT_EQ(res(*two), R"(R:"ab")");
+    auto all = Zp::parseT(qz::many(Zp::take<qz::MaybeF>(1)), BS("abc"));
+    ASSERT_TRUE(all.has_value());
+    EXPECT_EQ(res(*all), R"(R:["a","b","c"])");
+    auto none = Zp::parseT(Zp::take<qz::MaybeF>(4), BS("abc"));
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(res(*none).substr(0, 2), "L:");
+}
+
 
 namespace {
 namespace C = qz::Data::Zephran::Combinator;
@@ -240,8 +253,11 @@ std::string withRest(const Zp::Parser<A>& p, std::string_view in) {
     return toUtf8(o) + " rest " + std::string(reinterpret_cast<const char*>(r.right().second.data()), r.right().second.size());
 }
 
+} // namespace
+
 // A writer monad that binds by nesting, as most monads do: the repetitions take their
-// one-bind-per-round path over it.
+// one-bind-per-round path over it. (Outside the unnamed namespace: the class tables probe its
+// members, which a tag of internal linkage would leave undefined.)
 struct LogM {
     template <class A>
     using apply = std::pair<A, std::string>;
@@ -256,7 +272,6 @@ struct LogM {
         return r;
     }
 };
-} // namespace
 
 TEST(Zepto, Combinators) {
     struct Case {

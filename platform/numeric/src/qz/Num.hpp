@@ -17,7 +17,8 @@
 //
 // Instances: the eight machine integer types (arithmetic wraps modulo 2^width; quot/rem/div/mod
 // by zero throw ArithException DivideByZero, the smallest value divided by -1 throws Overflow),
-// Integer, Double, Float and Rational.
+// Integer, Natural (a result below zero, a negative fromInteger included, throws ArithException
+// Underflow), Double, Float and Rational.
 #include "Lomen/Real.hpp"
 #include "Orvik/Num/Integer.hpp"
 #include "qz/Types.hpp"
@@ -57,6 +58,7 @@ concept RealFloat = Real<T> && Fractional<T> && requires { sizeof(RealFloatInsta
 
 namespace NumDetail {
 using Integer = Orvik::Num::Integer::Integer;
+using Natural = Orvik::Num::Natural::Natural;
 using Rational = Lomen::Real::Rational;
 } // namespace NumDetail
 
@@ -385,6 +387,41 @@ struct IntegralInstance<NumDetail::Integer> {
     static std::pair<Integer, Integer> quotRem(const Integer& a, const Integer& b);
     static std::pair<Integer, Integer> divMod(const Integer& a, const Integer& b);
     static Integer toInteger(const Integer& a) { return a; }
+};
+
+// ---- Natural ------------------------------------------------------------------------------------
+
+template <>
+struct NumInstance<NumDetail::Natural> {
+    using Natural = NumDetail::Natural;
+    static Natural plus(const Natural& a, const Natural& b) { return Orvik::Num::Natural::naturalAdd(a, b); }
+    static Natural minus(const Natural& a, const Natural& b) { return Orvik::Num::Natural::naturalSubThrow(a, b); }
+    static Natural times(const Natural& a, const Natural& b) { return Orvik::Num::Natural::naturalMul(a, b); }
+    static Natural negate(const Natural& a) { return Orvik::Num::Natural::naturalNegate(a); }
+    static Natural abs(const Natural& a) { return a; }
+    static Natural signum(const Natural& a) { return Orvik::Num::Natural::naturalSignum(a); }
+    static Natural fromInteger(const NumDetail::Integer& i) { return Orvik::Num::Integer::integerToNaturalThrow(i); }
+};
+template <>
+struct RealInstance<NumDetail::Natural> {
+    static NumDetail::Rational toRational(const NumDetail::Natural& a) {
+        return NumDetail::Rational(Orvik::Num::Integer::integerFromNatural(a));
+    }
+};
+// Division by zero throws ArithException DivideByZero; quotients are floored and truncated alike.
+template <>
+struct IntegralInstance<NumDetail::Natural> {
+    using Natural = NumDetail::Natural;
+    static Natural quot(const Natural& a, const Natural& b) { return quotRem(a, b).first; }
+    static Natural rem(const Natural& a, const Natural& b) { return quotRem(a, b).second; }
+    static Natural div(const Natural& a, const Natural& b) { return quotRem(a, b).first; }
+    static Natural mod(const Natural& a, const Natural& b) { return quotRem(a, b).second; }
+    static std::pair<Natural, Natural> quotRem(const Natural& a, const Natural& b) {
+        if (Orvik::Num::Natural::naturalIsZero(b)) NumDetail::divZeroError();
+        return Orvik::Num::Natural::naturalQuotRem(a, b);
+    }
+    static std::pair<Natural, Natural> divMod(const Natural& a, const Natural& b) { return quotRem(a, b); }
+    static NumDetail::Integer toInteger(const Natural& a) { return Orvik::Num::Integer::integerFromNatural(a); }
 };
 
 // ---- Rational -----------------------------------------------------------------------------------

@@ -59,16 +59,16 @@ auto parseWith(Refill refill, const Parser<A>& p, const ByteString& s) {
         while (r.isPartial()) {
             auto m = refill();
             auto* c = M::valueOf(m);
-            if (!c) return M::bind(std::move(m), [](const ByteString&) { return M::pure(R(Zephran::Internal::Types::Fail<ByteString>{})); });
+            if (!c) return qz::MonadInstance<M>::bind(std::move(m), [](const ByteString&) { return qz::pure<M>(R(Zephran::Internal::Types::Fail<ByteString>{})); });
             r = std::get<1>(r).continuation(*c);
         }
-        return M::pure(std::move(r));
+        return qz::pure<M>(std::move(r));
     } else {
         struct Step {
-            static auto go(const Refill& refill, R r) -> decltype(M::pure(r)) {
-                if (!r.isPartial()) return M::pure(std::move(r));
+            static auto go(const Refill& refill, R r) -> decltype(qz::pure<M>(r)) {
+                if (!r.isPartial()) return qz::pure<M>(std::move(r));
                 auto k = std::get<1>(r).continuation;
-                return M::bind(refill(), [refill, k](const ByteString& c) { return go(refill, k(c)); });
+                return qz::MonadInstance<M>::bind(refill(), [refill, k](const ByteString& c) { return go(refill, k(c)); });
             }
         };
         return Step::go(refill, detail::firstPiece(p, s));

@@ -760,7 +760,7 @@ Zepto::ZeptoT<M, std::vector<A>> sepBy1(Zepto::ZeptoT<M, A> p, Zepto::ZeptoT<M, 
     using V = std::vector<A>;
     Zepto::ZeptoT<M, A> next = Zepto::thenZ(std::move(s), p);
     return Zepto::detail::make<M, V>([p = std::move(p), next = std::move(next)](const Zepto::S& st) {
-        return M::bind(p(st), [next = Zepto::detail::hold<M>(next)](Zepto::Result<A> r) -> App<M, Zepto::Result<V>> {
+        return qz::MonadInstance<M>::bind(p(st), [next = Zepto::detail::hold<M>(next)](Zepto::Result<A> r) -> App<M, Zepto::Result<V>> {
             auto* o = std::get_if<Zepto::OK<A>>(&r);
             if (!o) return Zepto::detail::failed<M, V>(std::move(std::get<Zepto::Fail<A>>(r).message));
             V first;

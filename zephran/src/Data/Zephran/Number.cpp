@@ -28,6 +28,10 @@ Ordering compare(const Number& x, const Number& y) {
     return binop([](const Integer& a, const Integer& b) { return N::integerCompare(a, b); },
                  [](Double a, Double b) { return a < b ? LT : a == b ? EQ : GT; }, x, y);
 }
+std::weak_ordering operator<=>(const Number& x, const Number& y) {
+    Ordering o = compare(x, y);
+    return o == LT ? std::weak_ordering::less : o == EQ ? std::weak_ordering::equivalent : std::weak_ordering::greater;
+}
 Number min(const Number& x, const Number& y) { return x <= y ? x : y; }
 Number max(const Number& x, const Number& y) { return x <= y ? y : x; }
 
@@ -63,41 +67,6 @@ Number signum(const Number& x) {
     return x;
 }
 Number recip(const Number& x) { return D{1.0 / (x.isI() ? toDouble(x.integer()) : x.dbl())}; }
-
-namespace {
-// The integer toward zero of a finite double, exactly; NaN and infinities give 0.
-Integer truncD(Double d) {
-    if (!std::isfinite(d)) return N::integerFromInt(0);
-    auto [m, e] = N::integerDecodeDouble(d);
-    if (e >= 0) return N::integerShiftL(m, static_cast<Word>(e));
-    Integer a = N::integerShiftR(N::integerAbs(m), static_cast<Word>(-e));
-    return d < 0 ? N::integerNegate(a) : a;
-}
-} // namespace
-
-std::pair<Integer, Number> properFractionInteger(const Number& x) {
-    if (x.isI()) return {x.integer(), I{N::integerFromInt(0)}};
-    Double d = x.dbl();
-    Integer k = truncD(d);
-    return {k, D{std::isfinite(d) ? d - std::trunc(d) : d}};
-}
-Integer truncateInteger(const Number& x) { return properFractionInteger(x).first; }
-Integer floorInteger(const Number& x) {
-    if (x.isI()) return x.integer();
-    Double d = x.dbl();
-    Integer k = truncD(d);
-    return std::isfinite(d) && d - std::trunc(d) < 0 ? N::integerSub(k, N::integerFromInt(1)) : k;
-}
-Integer ceilingInteger(const Number& x) {
-    if (x.isI()) return x.integer();
-    Double d = x.dbl();
-    Integer k = truncD(d);
-    return std::isfinite(d) && d - std::trunc(d) > 0 ? N::integerAdd(k, N::integerFromInt(1)) : k;
-}
-Integer roundInteger(const Number& x) {
-    if (x.isI()) return x.integer();
-    return truncD(std::nearbyint(x.dbl())); // the default rounding mode: to nearest, ties to even
-}
 
 Number fromRational(const Lomen::Real::Rational& r) { return D{Lomen::Real::fromRationalDouble(r)}; }
 

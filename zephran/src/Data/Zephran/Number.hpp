@@ -7,9 +7,12 @@
 #include "Data/Typeable.hpp"
 #include "Lomen/Real.hpp"
 #include "Orvik/Num/Integer.hpp"
+#include "qz/Num.hpp"
+#include "qz/RealFrac.hpp"
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
+#include <compare>
 #include <functional>
 #include <variant>
 
@@ -50,6 +53,8 @@ bool operator<=(const Number& x, const Number& y);
 bool operator>(const Number& x, const Number& y);
 bool operator>=(const Number& x, const Number& y);
 Ordering compare(const Number& x, const Number& y);
+// compare's answer, for qz::compare and <=>: a NaN on either side gives greater.
+std::weak_ordering operator<=>(const Number& x, const Number& y);
 // x if x <= y, else y; max: y if x <= y, else x. The arguments are returned unchanged.
 Number min(const Number& x, const Number& y);
 Number max(const Number& x, const Number& y);
@@ -68,40 +73,40 @@ Number fromRational(const Lomen::Real::Rational& r);
 // n over 1, or the exact value of the double (an infinity or NaN as its bits decode).
 Lomen::Real::Rational toRational(const Number& x);
 
-// The integral part toward zero, exactly (a NaN or an infinity gives 0), and the fraction.
-std::pair<Integer, Number> properFractionInteger(const Number& x);
-Integer truncateInteger(const Number& x);
-Integer floorInteger(const Number& x);
-Integer ceilingInteger(const Number& x);
-// Halfway cases to the even neighbour.
-Integer roundInteger(const Number& x);
-
-// Into a bounded machine type through the exact integer and the type's wrapping conversion,
-// never an undefined C++ cast of an out-of-range double.
-template <class B>
+// Into any integral type B through B's own operations: an integer goes through B's
+// fromInteger; a double is split as the double's properFraction into B splits it (an infinity
+// or NaN gives the integer its bits decode to), and floor and ceiling step the whole part with
+// B's fromInteger 1.
+template <Integral B>
+std::pair<B, Number> properFraction(const Number& x) {
+    if (x.isI()) return {NumInstance<B>::fromInteger(x.integer()), I{Integer::IS(0)}};
+    auto [k, f] = RealFracInstance<Double>::template properFraction<B>(x.dbl());
+    return {std::move(k), D{f}};
+}
+template <Integral B>
 B truncate(const Number& x) {
-    return static_cast<B>(Orvik::Num::Integer::integerToWord(truncateInteger(x)));
+    if (x.isI()) return NumInstance<B>::fromInteger(x.integer());
+    return RealFracInstance<Double>::template properFraction<B>(x.dbl()).first;
 }
-template <class B>
-B floor(const Number& x) {
-    return static_cast<B>(Orvik::Num::Integer::integerToWord(floorInteger(x)));
-}
-template <class B>
-B ceiling(const Number& x) {
-    return static_cast<B>(Orvik::Num::Integer::integerToWord(ceilingInteger(x)));
-}
-template <class B>
+// Halfway cases to the even neighbour.
+template <Integral B>
 B round(const Number& x) {
-    return static_cast<B>(Orvik::Num::Integer::integerToWord(roundInteger(x)));
+    if (x.isI()) return NumInstance<B>::fromInteger(x.integer());
+    return RealFracInstance<Double>::template round<B>(x.dbl());
 }
-template <>
-inline Integer truncate<Integer>(const Number& x) { return truncateInteger(x); }
-template <>
-inline Integer floor<Integer>(const Number& x) { return floorInteger(x); }
-template <>
-inline Integer ceiling<Integer>(const Number& x) { return ceilingInteger(x); }
-template <>
-inline Integer round<Integer>(const Number& x) { return roundInteger(x); }
+template <Integral B>
+B floor(const Number& x) {
+    if (x.isI()) return NumInstance<B>::fromInteger(x.integer());
+    auto [k, f] = RealFracInstance<Double>::template properFraction<B>(x.dbl());
+    return f < 0 ? NumInstance<B>::minus(k, NumInstance<B>::fromInteger(Integer::IS(1))) : k;
+}
+template <Integral B>
+B ceiling(const Number& x) {
+    if (x.isI()) return NumInstance<B>::fromInteger(x.integer());
+    auto [k, f] = RealFracInstance<Double>::template properFraction<B>(x.dbl());
+    return f > 0 ? NumInstance<B>::plus(k, NumInstance<B>::fromInteger(Integer::IS(1))) : k;
+}
+inline std::pair<Integer, Number> properFractionInteger(const Number& x) { return properFraction<Integer>(x); }
 
 // The generic descriptions: the data type "Data.Zephran.Number.Number" with the prefix
 // constructors I (index 1) and D (index 2), no field names.
@@ -148,6 +153,57 @@ struct qz::Data::Data_::DataInstance<qz::Data::Zephran::Number::Number>
 };
 
 namespace qz {
+// The numeric classes: the promotion of Data.Zephran.Number (two integers stay exact under
+// +, - and *; / is always a double division).
+template <>
+struct NumInstance<Data::Zephran::Number::Number> {
+    using N = Data::Zephran::Number::Number;
+    static N plus(const N& a, const N& b) { return a + b; }
+    static N minus(const N& a, const N& b) { return a - b; }
+    static N times(const N& a, const N& b) { return a * b; }
+    static N negate(const N& a) { return Data::Zephran::Number::negate(a); }
+    static N abs(const N& a) { return Data::Zephran::Number::abs(a); }
+    static N signum(const N& a) { return Data::Zephran::Number::signum(a); }
+    static N fromInteger(const NumDetail::Integer& i) { return Data::Zephran::Number::I{i}; }
+};
+template <>
+struct FractionalInstance<Data::Zephran::Number::Number> {
+    using N = Data::Zephran::Number::Number;
+    static N divide(const N& a, const N& b) { return a / b; }
+    static N recip(const N& a) { return Data::Zephran::Number::recip(a); }
+    static N fromRational(const NumDetail::Rational& r) { return Data::Zephran::Number::fromRational(r); }
+};
+template <>
+struct RealInstance<Data::Zephran::Number::Number> {
+    static NumDetail::Rational toRational(const Data::Zephran::Number::Number& a) {
+        return Data::Zephran::Number::toRational(a);
+    }
+};
+template <>
+struct RealFracInstance<Data::Zephran::Number::Number> : RealFracDefaults<Data::Zephran::Number::Number> {
+    using N = Data::Zephran::Number::Number;
+    template <Integral B>
+    static std::pair<B, N> properFraction(const N& x) {
+        return Data::Zephran::Number::properFraction<B>(x);
+    }
+    template <Integral B>
+    static B truncate(const N& x) {
+        return Data::Zephran::Number::truncate<B>(x);
+    }
+    template <Integral B>
+    static B round(const N& x) {
+        return Data::Zephran::Number::round<B>(x);
+    }
+    template <Integral B>
+    static B ceiling(const N& x) {
+        return Data::Zephran::Number::ceiling<B>(x);
+    }
+    template <Integral B>
+    static B floor(const N& x) {
+        return Data::Zephran::Number::floor<B>(x);
+    }
+};
+
 // The bare number, whatever the precedence.
 template <>
 struct ShowInstance<Data::Zephran::Number::Number> : ShowDefaults<Data::Zephran::Number::Number> {

@@ -312,11 +312,11 @@ auto hold(const T& x) {
 }
 template <class M, class A>
 App<M, Result<A>> failed(String m) {
-    return M::pure(Result<A>(Fail<A>{std::move(m)}));
+    return qz::pure<M>(Result<A>(Fail<A>{std::move(m)}));
 }
 template <class M, class A>
 App<M, Result<A>> ok(A a, S s) {
-    return M::pure(Result<A>(OK<A>{std::move(a), std::move(s)}));
+    return qz::pure<M>(Result<A>(OK<A>{std::move(a), std::move(s)}));
 }
 } // namespace detail
 
@@ -348,7 +348,7 @@ ZeptoT<M, B> bindZ(ZeptoT<M, A> p, K k) {
             return p.step(s, &a, msg) && k(*a).step(s, out, msg);
         });
     else return detail::make<M, B>([p, k](const S& s) {
-        return M::bind(p(s), [k](Result<A> r) -> App<M, Result<B>> {
+        return qz::MonadInstance<M>::bind(p(s), [k](Result<A> r) -> App<M, Result<B>> {
             if (auto* o = std::get_if<OK<A>>(&r)) return k(o->value)(o->state);
             return detail::failed<M, B>(std::move(std::get<Fail<A>>(r).message));
         });
@@ -368,7 +368,7 @@ ZeptoT<M, B> fmapZ(F f, ZeptoT<M, A> p) {
             return true;
         });
     else return detail::make<M, B>([p, f](const S& s) {
-        return M::bind(p(s), [f = detail::hold<M>(f)](Result<A> r) -> App<M, Result<B>> {
+        return qz::MonadInstance<M>::bind(p(s), [f = detail::hold<M>(f)](Result<A> r) -> App<M, Result<B>> {
             if (auto* o = std::get_if<OK<A>>(&r)) return detail::ok<M, B>(f(o->value), std::move(o->state));
             return detail::failed<M, B>(std::move(std::get<Fail<A>>(r).message));
         });
@@ -387,10 +387,10 @@ ZeptoT<M, C> liftA2Z(F f, ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
             return true;
         });
     else return detail::make<M, C>([f, pa, pb](const S& s) {
-        return M::bind(pa(s), [f = detail::hold<M>(f), pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<C>> {
+        return qz::MonadInstance<M>::bind(pa(s), [f = detail::hold<M>(f), pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<C>> {
             auto* oa = std::get_if<OK<A>>(&ra);
             if (!oa) return detail::failed<M, C>(std::move(std::get<Fail<A>>(ra).message));
-            return M::bind(pb(oa->state), [f, a = std::move(oa->value)](Result<B> rb) -> App<M, Result<C>> {
+            return qz::MonadInstance<M>::bind(pb(oa->state), [f, a = std::move(oa->value)](Result<B> rb) -> App<M, Result<C>> {
                 if (auto* ob = std::get_if<OK<B>>(&rb)) return detail::ok<M, C>(f(a, ob->value), std::move(ob->state));
                 return detail::failed<M, C>(std::move(std::get<Fail<B>>(rb).message));
             });
@@ -407,7 +407,7 @@ ZeptoT<M, B> thenZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
         q.before = std::move(before);
         return detail::fromSeq(std::move(q));
     } else return detail::make<M, B>([pa, pb](const S& s) {
-        return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<B>> {
+        return qz::MonadInstance<M>::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<B>> {
             if (auto* oa = std::get_if<OK<A>>(&ra)) return pb(oa->state);
             return detail::failed<M, B>(std::move(std::get<Fail<A>>(ra).message));
         });
@@ -420,10 +420,10 @@ ZeptoT<M, A> beforeZ(ZeptoT<M, A> pa, ZeptoT<M, B> pb) {
         detail::appendDropped(q.after, pb);
         return detail::fromSeq(std::move(q));
     } else return detail::make<M, A>([pa, pb](const S& s) {
-        return M::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<A>> {
+        return qz::MonadInstance<M>::bind(pa(s), [pb = detail::hold<M>(pb)](Result<A> ra) -> App<M, Result<A>> {
             auto* oa = std::get_if<OK<A>>(&ra);
-            if (!oa) return M::pure(std::move(ra));
-            return M::bind(pb(oa->state), [a = std::move(oa->value)](Result<B> rb) mutable -> App<M, Result<A>> {
+            if (!oa) return qz::pure<M>(std::move(ra));
+            return qz::MonadInstance<M>::bind(pb(oa->state), [a = std::move(oa->value)](Result<B> rb) mutable -> App<M, Result<A>> {
                 if (auto* ob = std::get_if<OK<B>>(&rb)) return detail::ok<M, A>(std::move(a), std::move(ob->state));
                 return detail::failed<M, A>(std::move(std::get<Fail<B>>(rb).message));
             });
@@ -443,8 +443,8 @@ ZeptoT<M, A> altZ(ZeptoT<M, A> p, ZeptoT<M, A> q) {
             return q.step(s, out, msg);
         });
     else return detail::make<M, A>([p, q](const S& s) {
-        return M::bind(p(s), [q = detail::hold<M>(q), s](Result<A> r) -> App<M, Result<A>> {
-            if (r.isOK()) return M::pure(std::move(r));
+        return qz::MonadInstance<M>::bind(p(s), [q = detail::hold<M>(q), s](Result<A> r) -> App<M, Result<A>> {
+            if (r.isOK()) return qz::pure<M>(std::move(r));
             return q(s);
         });
     });
@@ -514,7 +514,7 @@ App<M, Result<V>> loopZ(const ZeptoT<M, X>& q, V acc, S s, const Pol& pol) {
         for (;;) {
             auto m = q(s);
             Result<X>* r = M::valueOf(m);
-            if (!r) return M::bind(std::move(m), [](Result<X>) -> App<M, Result<V>> { std::abort(); }); // M's own exit
+            if (!r) return qz::MonadInstance<M>::bind(std::move(m), [](Result<X>) -> App<M, Result<V>> { std::abort(); }); // M's own exit
             if (auto* o = std::get_if<OK<X>>(r)) {
                 bool stop = pol.step(acc, std::move(o->value));
                 s = std::move(o->state);
@@ -539,7 +539,7 @@ App<M, Result<V>> loopZ(const ZeptoT<M, X>& q, V acc, S s, const Pol& pol) {
             }
         }};
     } else {
-        return M::bind(q(s), [q, acc = std::move(acc), s, pol](Result<X> r) mutable -> App<M, Result<V>> {
+        return qz::MonadInstance<M>::bind(q(s), [q, acc = std::move(acc), s, pol](Result<X> r) mutable -> App<M, Result<V>> {
             if (auto* o = std::get_if<OK<X>>(&r)) {
                 if (pol.step(acc, std::move(o->value))) return ok<M, V>(std::move(acc), std::move(o->state));
                 return loopZ<M, V, X, Pol>(q, std::move(acc), std::move(o->state), pol);
@@ -805,17 +805,17 @@ auto string(Bytes t) {
 template <class M, class A>
 auto parseT(const ZeptoT<M, A>& p, const Bytes& input) {
     auto finish = [](Result<A> r) {
-        if (auto* o = std::get_if<OK<A>>(&r)) return M::pure(Either<String, A>(Right<A>{std::move(o->value)}));
-        return M::pure(Either<String, A>(Left<String>{std::move(std::get<Fail<A>>(r).message)}));
+        if (auto* o = std::get_if<OK<A>>(&r)) return qz::pure<M>(Either<String, A>(Right<A>{std::move(o->value)}));
+        return qz::pure<M>(Either<String, A>(Left<String>{std::move(std::get<Fail<A>>(r).message)}));
     };
     // A monad that binds at once has run to the end before this returns; any other may run
     // the action later, so the action holds its own copy of the input.
     if constexpr (BindsAtOnce<M>) {
         SliceCredit credit(input);
-        return M::bind(p(S{&input, 0, &credit}), finish);
+        return qz::MonadInstance<M>::bind(p(S{&input, 0, &credit}), finish);
     } else {
         auto keep = std::make_shared<const Bytes>(input);
-        return M::bind(p(S{keep.get(), 0, nullptr}), [keep, finish](Result<A> r) { return finish(std::move(r)); });
+        return qz::MonadInstance<M>::bind(p(S{keep.get(), 0, nullptr}), [keep, finish](Result<A> r) { return finish(std::move(r)); });
     }
 }
 template <class A>
@@ -827,7 +827,7 @@ Either<String, A> parse(const Parser<A>& p, const Bytes& input) {
 template <class M, class A>
 ZeptoT<M, A> liftIO(IO<A> io) {
     return detail::make<M, A>([io](const S& s) {
-        return M::bind(Control::Monad::Trans::MonadIOInstance<M>::liftIO(io), [s](A a) { return detail::ok<M, A>(std::move(a), s); });
+        return qz::MonadInstance<M>::bind(Control::Monad::Trans::MonadIOInstance<M>::liftIO(io), [s](A a) { return detail::ok<M, A>(std::move(a), s); });
     });
 }
 

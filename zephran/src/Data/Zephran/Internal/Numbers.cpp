@@ -180,6 +180,24 @@ Zephran::Number::Number partsToNumber(const Parts& n, const char* where) {
     return Zephran::Number::I{scaledUp(n, e)};
 }
 
+Lazy<Zephran::Number::Number> partsToDeferredNumber(const Parts& n, const char* where) {
+    // Short digits under a small exponent convert in a few word operations.
+    constexpr std::size_t fewDigits = 40;
+    constexpr Word smallExponent = 40;
+    const Int e = finalExponent(n);
+    if (n.intDigits.size() + n.fracDigits.size() <= fewDigits && static_cast<Word>(e) + smallExponent <= 2 * smallExponent)
+        return Lazy<Zephran::Number::Number>::ready(partsToNumber(n, where));
+    struct Kept {
+        bool negative;
+        std::string intDigits, fracDigits;
+        Int exponent;
+    };
+    auto k = std::make_shared<const Kept>(Kept{n.negative, std::string(n.intDigits), std::string(n.fracDigits), n.exponent});
+    return Lazy<Zephran::Number::Number>([k, where] {
+        return partsToNumber(Parts{k->negative, k->intDigits, k->fracDigits, k->exponent}, where);
+    });
+}
+
 #define QZ_ZEPHRAN_NUMBERS_INSTANCES(I)                                                                                \
     template DigitsP<I, Int8, false> decimal<I, Int8>();                                                               \
     template DigitsP<I, Int16, false> decimal<I, Int16>();                                                             \
@@ -204,7 +222,7 @@ Zephran::Number::Number partsToNumber(const Parts& n, const char* where) {
     template SciP<I, Rational> rational<I, Rational>();                                                                \
     template SciP<I, Scientific> rational<I, Scientific>();                                                            \
     template SciP<I, Scientific> scientific<I>();                                                                      \
-    template SciP<I, Zephran::Number::Number> number<I>();                                                             \
+    template SciP<I, Lazy<Zephran::Number::Number>> number<I>();                                                             \
     template DigitsP<I, I, false> digitText<I>();
 QZ_ZEPHRAN_NUMBERS_INSTANCES(Data::ByteString::ByteString)
 QZ_ZEPHRAN_NUMBERS_INSTANCES(Data::Text::Internal::Text)

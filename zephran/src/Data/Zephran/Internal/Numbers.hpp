@@ -12,7 +12,8 @@
 // a byte outside [0, length), whatever position a hand-written parser passes.
 //
 // Values are computed when the number ends, from the digits as they stand in the buffer (a
-// run across pieces is joined once). No conversion costs more than the input backs: Integer
+// run across pieces is joined once), except number's: it hands on a deferred Number, computed
+// once when first demanded, so that the parse costs the same whatever the exponent. No conversion costs more than the input backs: Integer
 // digits go through the big-number library's subquadratic conversion, floating results round
 // once from the digits, and the exact results refuse a power of ten far beyond the digits
 // (ErrorCall, raised out of the run; the Partials held before stay usable).
@@ -464,6 +465,9 @@ Scientific partsToScientific(const Parts& n);
 Rational partsToRational(const Parts& n, const char* where);
 Scientific partsToExactScientific(const Parts& n, const char* where);
 Zephran::Number::Number partsToNumber(const Parts& n, const char* where);
+// partsToNumber deferred: the digits are kept and converted on first demand (at once when that
+// costs no more than keeping them would), a refusal then raised by every demand.
+Lazy<Zephran::Number::Number> partsToDeferredNumber(const Parts& n, const char* where);
 
 template <class I>
 struct Where;
@@ -487,8 +491,8 @@ T convertRational(const Parts& n) {
     else return FractionalInstance<T>::fromRational(partsToRational(n, Where<I>::rational));
 }
 template <class I>
-Zephran::Number::Number convertNumber(const Parts& n) {
-    return partsToNumber(n, Where<I>::number);
+Lazy<Zephran::Number::Number> convertNumber(const Parts& n) {
+    return partsToDeferredNumber(n, Where<I>::number);
 }
 
 // A number in scientific notation as a fractional type: Double and Float rounded once,
@@ -506,10 +510,11 @@ template <class I>
 SciP<I, Scientific> scientific() {
     return scientificWith<I, Scientific>(&partsToScientific);
 }
-// An Integer when the exponent is not negative, else the nearest Double.
+// An Integer when the exponent is not negative, else the nearest Double; deferred until
+// demanded.
 template <class I>
-SciP<I, Zephran::Number::Number> number() {
-    return scientificWith<I, Zephran::Number::Number>(&convertNumber<I>);
+SciP<I, Lazy<Zephran::Number::Number>> number() {
+    return scientificWith<I, Lazy<Zephran::Number::Number>>(&convertNumber<I>);
 }
 
 // Visits every character; nothing else.
@@ -571,10 +576,20 @@ inline Unit rnfString(const String& s) {
     extern template SciP<I, Rational> rational<I, Rational>();                                                         \
     extern template SciP<I, Scientific> rational<I, Scientific>();                                                     \
     extern template SciP<I, Scientific> scientific<I>();                                                               \
-    extern template SciP<I, Zephran::Number::Number> number<I>();                                                      \
+    extern template SciP<I, Lazy<Zephran::Number::Number>> number<I>();                                                      \
     extern template DigitsP<I, I, false> digitText<I>();
 QZ_ZEPHRAN_NUMBERS_EXTERN(Data::ByteString::ByteString)
 QZ_ZEPHRAN_NUMBERS_EXTERN(Data::Text::Internal::Text)
 #undef QZ_ZEPHRAN_NUMBERS_EXTERN
 
 } // namespace qz::Data::Zephran::Internal::Numbers
+
+namespace qz {
+// A deferred number renders as its value (demanding it).
+template <>
+struct ShowInstance<Lazy<Data::Zephran::Number::Number>> : ShowDefaults<Lazy<Data::Zephran::Number::Number>> {
+    static void showsPrec(Int d, const Lazy<Data::Zephran::Number::Number>& x, String& out) {
+        ShowInstance<Data::Zephran::Number::Number>::showsPrec(d, x.force(), out);
+    }
+};
+} // namespace qz

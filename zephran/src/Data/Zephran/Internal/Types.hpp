@@ -17,6 +17,7 @@
 #include "qz/Closure.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Show.hpp"
+#include "qz/Stack.hpp"
 #include "qz/Types.hpp"
 
 #include <compare>
@@ -572,6 +573,11 @@ public:
         return s->pull(run, t.units(), t.length(), more, from);
     }
 
+    // The loops' place of this thread, for a run that goes on on another thread's stack (see
+    // onFreshStack) while this one waits.
+    static LoopStops* current() noexcept { return current_; }
+    static void setCurrent(LoopStops* s) noexcept { current_ = s; }
+
 private:
     static constexpr std::size_t maxStops = 256;
     static inline thread_local LoopStops* current_ = nullptr;
@@ -635,6 +641,43 @@ private:
     Step failed(Pos start, std::size_t mark, const Buffer<I>& t, Pos& pos, More more, DCtx& c, std::optional<A>& out) const;
 };
 
+namespace detail {
+// After a direct run stopped for depth, repetitions skip direct tries for a while, so that a
+// deeply nested input is not walked again and again down to the limit.
+inline thread_local int directCooldown = 0;
+
+// f() on a fresh stack (qz/Stack.hpp), as the run of this thread: the waiting thread's loop
+// stops, chain depth and cooldown go with it and its cooldown comes back, so that the stops
+// its direct runs left are taken there and no element is tried directly twice.
+template <class F>
+[[gnu::cold, gnu::noinline]] auto runOnFreshStack(const F& f) {
+    LoopStops* stops = LoopStops::current();
+    int chain = depth;
+    int* cooldown = &directCooldown;
+    return Stack::deep([&] {
+        struct Carry {
+            LoopStops* stops;
+            int chain, cooldown;
+            int* home;
+            Carry(LoopStops* s, int d, int* h) noexcept
+                : stops(LoopStops::current()), chain(depth), cooldown(directCooldown), home(h) {
+                LoopStops::setCurrent(s);
+                depth = d;
+                directCooldown = *h;
+            }
+            ~Carry() {
+                int left = directCooldown;
+                LoopStops::setCurrent(stops);
+                depth = chain;
+                directCooldown = cooldown;
+                *home = left;
+            }
+        } carry(stops, chain, cooldown);
+        return f();
+    });
+}
+} // namespace detail
+
 template <Chunk I, class A>
 struct Parser {
     using Input = I;
@@ -651,6 +694,8 @@ struct Parser {
     std::shared_ptr<const ElemRepeat<I>> elemList;
 
     Out<I> operator()(const Buffer<I>& t, Pos pos, More more, const FailK<I>& lose, const SuccK<I, A>& succ) const {
+        if (Stack::low()) [[unlikely]]
+            return detail::runOnFreshStack([&] { return runParser(t, pos, more, lose, succ); });
         return runParser(t, pos, more, lose, succ);
     }
 };
@@ -704,11 +749,6 @@ Parser<I, A> makeParser(F&& f, D&& d) {
     return Parser<I, A>{typename Parser<I, A>::Run(std::forward<F>(f)), Direct<I, A>(std::forward<D>(d)), {}, {}};
 }
 
-namespace detail {
-// After a direct run stopped for depth, repetitions skip direct tries for a while, so that a
-// deeply nested input is not walked again and again down to the limit.
-inline thread_local int directCooldown = 0;
-} // namespace detail
 
 // Runs d (a direct form: ready(), then the run) from pos; on Suspend pos is back at its start.
 // Inlined: loops call it once per element.
