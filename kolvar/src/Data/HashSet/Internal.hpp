@@ -600,3 +600,6 @@ struct qz::IsListInstance<qz::Data::HashSet::Internal::HashSet<T>> {
     static Set fromListN(Int n, const std::vector<T>& xs) { return qz::Data::HashSet::Internal::fromListN(n, xs); }
     static std::vector<T> toList(const Set& s) { return qz::Data::HashSet::Internal::toList(s); }
 };
+
+// The generic folds of sets: wherever a set can be named, so can its tables.
+#include "Data/HashSet/Foldable.hpp"
