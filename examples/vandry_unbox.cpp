@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     using namespace qz::Language::Lomen::Zyntax::Syntax;
     const qz::String suffix = qz::fromUtf8(argc > 1 ? argv[1] : "Point");
     const Type point = ConT{mkNameG_tc(U"main", U"Main", U"Point")};
-    const Type dbl = ConT{mkNameG_tc(U"ghc-prim", U"GHC.Types", U"Double")};
+    const Type dbl = ConT{mkNameG_tc(U"orvik-prim", U"Orvik.Types", U"Double")};
     const Type pair = AppT{AppT{ConT{tupleTypeName(2)}, dbl}, dbl};
     const Type sig = AppT{AppT{ArrowT{}, point}, pair};
     QuasiEnv env;

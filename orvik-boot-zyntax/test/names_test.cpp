@@ -20,7 +20,7 @@ TEST(Names, ShownByPosition) {
         {n(U"map"), "map", "map", "`map`"},
         {n(U"+"), "+", "(+)", "+"},
         {mkNameQ(U"Data.List", U"map"), "Data.List.map", "Data.List.map", "`Data.List.map`"},
-        {mkNameG_v(U"base", U"GHC.Base", U"."), "GHC.Base..", "(GHC.Base..)", "GHC.Base.."},
+        {mkNameG_v(U"orvik-internal", U"Orvik.Internal.Base", U"."), "Orvik.Internal.Base..", "(Orvik.Internal.Base..)", "Orvik.Internal.Base.."},
         {mkNameU(U"x", Integer::IS(12)), "x_12", "x_12", "`x_12`"},
         {mkNameL(U"y", Integer::IS(3)), "y_3", "y_3", "`y_3`"},
         {n(U"_x"), "_x", "_x", "`_x`"},

@@ -31,7 +31,7 @@ struct Turns {
 
 Name tc(const char32_t* s) { return mkNameG_tc(U"main", U"M", s); }
 // Never destroyed: static destruction may have taken down the worklist that releases nodes.
-const Type& intT = *new Type(ConT{mkNameG_tc(U"base", U"GHC.Types", U"Int")});
+const Type& intT = *new Type(ConT{mkNameG_tc(U"orvik-prim", U"Orvik.Types", U"Int")});
 const Con& mk = *new Con(NormalC{mkName(U"Mk"), {}});
 
 TEST(Lib, DefaultFlagsOfBinders) {

@@ -20,34 +20,34 @@ using qz::Word;
 std::string shown(const Exp& e) { return qz::toUtf8(qz::show(e)); }
 
 TEST(Syntax, NamesCompareByEveryPart) {
-    Name just = mkNameG_d(U"base", U"Data.Maybe", U"Just");
-    EXPECT_EQ(just, mkNameG_d(U"base", U"Data.Maybe", U"Just"));
-    EXPECT_FALSE(just == mkNameG_v(U"base", U"Data.Maybe", U"Just"));   // name space
-    EXPECT_FALSE(just == mkNameG_d(U"other", U"Data.Maybe", U"Just"));  // package
-    EXPECT_FALSE(just == mkNameG_d(U"base", U"Data.Option", U"Just"));  // module
+    Name just = mkNameG_d(U"orvik-internal", U"Orvik.Internal.Maybe", U"Just");
+    EXPECT_EQ(just, mkNameG_d(U"orvik-internal", U"Orvik.Internal.Maybe", U"Just"));
+    EXPECT_FALSE(just == mkNameG_v(U"orvik-internal", U"Orvik.Internal.Maybe", U"Just"));   // name space
+    EXPECT_FALSE(just == mkNameG_d(U"other", U"Orvik.Internal.Maybe", U"Just"));  // package
+    EXPECT_FALSE(just == mkNameG_d(U"orvik-internal", U"Orvik.Internal.Option", U"Just"));  // module
     EXPECT_FALSE(just == mkNameS(U"Just"));
     EXPECT_EQ(nameBase(just), U"Just");
-    EXPECT_EQ(nameModule(just), std::optional<std::u32string>(U"Data.Maybe"));
-    EXPECT_EQ(namePackage(just), std::optional<std::u32string>(U"base"));
+    EXPECT_EQ(nameModule(just), std::optional<std::u32string>(U"Orvik.Internal.Maybe"));
+    EXPECT_EQ(namePackage(just), std::optional<std::u32string>(U"orvik-internal"));
     EXPECT_EQ(nameModule(mkNameS(U"x")), std::nullopt);
-    EXPECT_EQ(qz::show(just), U"Data.Maybe.Just");
+    EXPECT_EQ(qz::show(just), U"Orvik.Internal.Maybe.Just");
     EXPECT_EQ(qz::show(mkNameS(U"x")), U"x");
 }
 
 TEST(Syntax, ExpressionsRenderInTheDerivedForm) {
-    Name plus = mkNameG_v(U"base", U"Num", U"+");
+    Name plus = mkNameG_v(U"orvik-internal", U"Orvik.Internal.Num", U"+");
     struct Case {
         Exp e;
         const char* text;
     } cases[] = {
         {LitE{IntegerL{Int(-3)}}, "LitE (IntegerL (-3))"},
         {LitE{CharL{U'q'}}, "LitE (CharL 'q')"},
-        {AppE{ConE{mkNameG_d(U"base", U"Data.Maybe", U"Just")}, LitE{IntegerL{Int(1)}}},
-         "AppE (ConE Data.Maybe.Just) (LitE (IntegerL 1))"},
+        {AppE{ConE{mkNameG_d(U"orvik-internal", U"Orvik.Internal.Maybe", U"Just")}, LitE{IntegerL{Int(1)}}},
+         "AppE (ConE Orvik.Internal.Maybe.Just) (LitE (IntegerL 1))"},
         {InfixE{LitE{IntegerL{Int(1)}}, VarE{plus}, LitE{IntegerL{Int(2)}}},
-         "InfixE (Just (LitE (IntegerL 1))) (VarE Num.+) (Just (LitE (IntegerL 2)))"},
+         "InfixE (Just (LitE (IntegerL 1))) (VarE Orvik.Internal.Num.+) (Just (LitE (IntegerL 2)))"},
         {InfixE{std::nullopt, VarE{plus}, LitE{IntegerL{Int(2)}}},
-         "InfixE Nothing (VarE Num.+) (Just (LitE (IntegerL 2)))"},
+         "InfixE Nothing (VarE Orvik.Internal.Num.+) (Just (LitE (IntegerL 2)))"},
         {ListE{{}}, "ListE []"},
         {TupE{{std::nullopt, Exp(LitE{CharL{U'a'}})}}, "TupE [Nothing,Just (LitE (CharL 'a'))]"},
     };

@@ -247,3 +247,6 @@ struct ShowInstance<Numeric::Sum::KB2Sum> : ShowDefaults<Numeric::Sum::KB2Sum> {
 } // namespace qz
 
 #include "Numeric/Sum/Instances.hpp"
+
+// Unboxed vectors of the summation states: wherever the states can be named, so can their tables.
+#include "Numeric/Sum/Vectors.hpp"

@@ -560,3 +560,5 @@ struct ReadInstance<Data::Text::Internal::Text> : ReadDefaults<Data::Text::Inter
 #include "Data/Text/Patterns.hpp"
 // The Binary instance of strict text (it needs only the text value, so no include cycle).
 #include "Data/Text/Binary.hpp"
+// Run-time type identity, the generic description and lifting of strict text.
+#include "Data/Text/Instances.hpp"

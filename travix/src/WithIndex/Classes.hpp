@@ -576,3 +576,9 @@ struct qz::SemigroupInstance<qz::WithIndex::FromMaybe<B>> : qz::SemigroupDefault
         return {[g, h](std::optional<B> m) { return g.appFromMaybe(std::optional<B>(h.appFromMaybe(std::move(m)))); }};
     }
 };
+
+// The instances for the runtime's types, the containers and the functor combinators: wherever the
+// classes can be named, so can those tables.
+#include "WithIndex/Combinators.hpp"
+#include "WithIndex/Containers.hpp"
+#include "WithIndex/Instances.hpp"

@@ -13,3 +13,6 @@ using Internal::Cons, Internal::Nil, Internal::Trevik, Internal::UnsafeTrevik, I
       Internal::snoc, Internal::some, Internal::stimes, Internal::tail, Internal::then,
       Internal::toList, Internal::toVector, Internal::unfoldr, Internal::unsafeApplyTrevik;
 } // namespace qz::Data::Trevik
+
+// The class tables of both types: wherever the module names them, so can their tables.
+#include "Data/Trevik/Classes.hpp"

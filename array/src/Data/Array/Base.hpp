@@ -1622,3 +1622,7 @@ template <qz::Data::Typeable::Typeable I, qz::Data::Typeable::Typeable E>
 struct qz::Data::Typeable::TypeableInstance<qz::Data::Array::Base::UArray<I, E>> {
     static SomeTypeRep typeRep() { return applyTyCon<I, E>(qz::Data::Array::Base::uArrayTyCon()); }
 };
+
+// The generic maps, folds and traversals of arrays: wherever an array can be named, so can its
+// tables.
+#include "Data/Array/Foldable.hpp"

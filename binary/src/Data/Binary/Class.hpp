@@ -1136,3 +1136,7 @@ Get<qz::Data::Tree::Tree<A>> BinaryInstance<qz::Data::Tree::Tree<A>>::get() {
 #include "Data/Binary/Class/Wrappers.hpp"
 // The list readers of the library's own element types, compiled once in the library.
 #include "Data/Binary/Class/Common.hpp"
+// The instances of arrays and of the run-time type representations: wherever the class can be
+// named, so can those tables.
+#include "Data/Binary/Class/Array.hpp"
+#include "Data/Binary/Class/TypeRep.hpp"

@@ -194,5 +194,5 @@ struct ReadInstance<Data::Colour::RGB::RGBGamut> : ReadDefaults<Data::Colour::RG
 
 } // namespace qz
 
-// The Functor and Applicative tables come with the type.
+// The Functor and Applicative tables of RGB triples: wherever a triple can be named, so can they.
 #include "Data/Colour/RGB/Functor.hpp"

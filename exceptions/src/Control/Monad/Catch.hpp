@@ -205,7 +205,7 @@ struct MonadThrowInstance<STm> {
 template <>
 struct MonadThrowInstance<STMm> {
     template <class A, class E>
-    static STM<A> throwM(E e, const CallStack&) {
+    static qz::STM<A> throwM(E e, const CallStack&) {
         return [e = SomeExceptionValue::of(std::move(e))]() -> A {
             qz::detail::stm::requireTransaction("throwSTM");
             e.rethrow();
@@ -215,7 +215,7 @@ struct MonadThrowInstance<STMm> {
 template <>
 struct MonadCatchInstance<STMm> {
     template <class E, class A, class H>
-    static STM<A> catch_(STM<A> act, H h, const CallStack&) {
+    static qz::STM<A> catch_(qz::STM<A> act, H h, const CallStack&) {
         return [act = std::move(act), h = std::move(h)]() -> A {
             if constexpr (std::is_same_v<E, SomeExceptionValue>)
                 return catchSTM<std::exception>(act, [&](const std::exception&) -> A { return h(SomeExceptionValue::current())(); });

@@ -42,8 +42,9 @@
 #include "Data/String.hpp"
 #include "Data/Sequence.hpp"
 #include "Data/Set.hpp"
-#include "Data/Text/Internal.hpp"
-#include "Data/Text/Internal/Lazy.hpp"
+// The texts' modules, not only their representations: equality (the superclass) lives there.
+#include "Data/Text.hpp"
+#include "Data/Text/Lazy.hpp"
 #include "Data/Tree.hpp"
 #include "Data/Tuple.hpp"
 #include "Data/Unique.hpp"

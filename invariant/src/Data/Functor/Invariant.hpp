@@ -330,3 +330,5 @@ struct qz::TagOfTrait<qz::Data::Functor::Invariant::InvariantArrow<P, A>> {
 #include "Data/Functor/Invariant/Instances.hpp"
 #include "Data/Functor/Invariant/Instances2.hpp"
 #include "Data/Functor/Invariant/Profunctors.hpp"
+// The hash map's: wherever the class and a map can both be named, so can its table.
+#include "Data/Functor/Invariant/HashMap.hpp"

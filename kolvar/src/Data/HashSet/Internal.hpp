@@ -631,5 +631,5 @@ struct qz::Data::Functor::Classes::Show1Instance<qz::Data::HashSet::Internal::Ha
     }
 };
 
-// The Foldable table, in its own header.
+// The generic folds of sets: wherever a set can be named, so can its tables.
 #include "Data/HashSet/Foldable.hpp"

@@ -95,3 +95,6 @@ template <>
 struct qz::ShowInstance<qz::Text::Morlin::Pos::SourcePos> {
     static void showsPrec(Int, const qz::Text::Morlin::Pos::SourcePos& p, String& out) { qz::Text::Morlin::Pos::showSourcePos(p, out); }
 };
+
+// The generic data description of positions: wherever a position can be named, so can its table.
+#include "Text/Morlin/Pos/Data.hpp"

@@ -1448,3 +1448,7 @@ template <class S, class U, class M, class A>
 struct qz::TagOfTrait<qz::Text::Morlin::Prim::MorlinT<S, U, M, A>> {
     using type = qz::Text::Morlin::Prim::MorlinTm<S, U, M>;
 };
+
+// The parser's transformer, monad-class and monoid tables: wherever the parser can be named, so
+// can they.
+#include "Text/Morlin/Instances.hpp"

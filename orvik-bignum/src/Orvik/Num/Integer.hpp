@@ -373,3 +373,6 @@ struct PrintfArgInstance<Orvik::Num::Integer::Integer> {
 };
 
 } // namespace qz::Text::Printf
+
+// The type representation of Integer: wherever an Integer can be named, so can its table.
+#include "Orvik/Num/Integer/Typeable.hpp"

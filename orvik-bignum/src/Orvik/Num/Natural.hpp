@@ -293,3 +293,6 @@ struct PrintfArgInstance<Orvik::Num::Natural::Natural> {
 };
 
 } // namespace qz::Text::Printf
+
+// The type representation of Natural: wherever a Natural can be named, so can its table.
+#include "Orvik/Num/Natural/Typeable.hpp"

@@ -121,3 +121,7 @@ struct qz::ShowInstance<qz::Data::IntMap::IntMap<V>> : qz::ShowDefaults<qz::Data
         qz::showsPrec(d, m.asMap(), out);
     }
 };
+
+// The generic maps, folds and traversals: wherever the container can be named, so can its
+// tables.
+#include "Data/IntMap/Foldable.hpp"

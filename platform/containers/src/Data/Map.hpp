@@ -293,3 +293,7 @@ auto traverseValues(F f, const Map<K, V>& m) {
 }
 
 } // namespace qz::Data::Map
+
+// The generic maps, folds and traversals: wherever the container can be named, so can its
+// tables.
+#include "Data/Map/Foldable.hpp"

@@ -157,3 +157,7 @@ struct qz::ShowInstance<qz::Data::Sequence::Seq<T>> : qz::ShowDefaults<qz::Data:
         if (d > 10) out.push_back(U')');
     }
 };
+
+// The generic maps, folds and traversals: wherever the container can be named, so can its
+// tables.
+#include "Data/Sequence/Foldable.hpp"

@@ -194,3 +194,7 @@ Set<T> union_(const Set<T>& a, const Set<T>& b) {
 }
 
 } // namespace qz::Data::Set
+
+// The generic maps, folds and traversals: wherever the container can be named, so can its
+// tables.
+#include "Data/Set/Foldable.hpp"

@@ -186,3 +186,7 @@ struct qz::ShowInstance<qz::Data::Tree::Tree<T>> : qz::ShowDefaults<qz::Data::Tr
         if (d >= 11) out.push_back(U')');
     }
 };
+
+// The generic maps, folds and traversals: wherever the container can be named, so can its
+// tables.
+#include "Data/Tree/Foldable.hpp"

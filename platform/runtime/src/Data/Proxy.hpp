@@ -23,3 +23,7 @@ template <class A>
 struct qz::TagOfTrait<qz::Data::Proxy::Proxy<A>> {
     using type = qz::Data::Proxy::ProxyF;
 };
+
+// The generic maps, folds and traversals of proxies: wherever a proxy can be named, so can its
+// tables.
+#include "Data/Proxy/Instances.hpp"

@@ -121,3 +121,7 @@ template <class A, class B>
 struct qz::Tag2OfTrait<qz::Data::Semigroup::Arg<A, B>> {
     using type = qz::Data::Semigroup::ArgF;
 };
+
+// The Monoid table of WrappedMonoid, and the semigroup tables of the wrappers: wherever they
+// can be named, so can their tables.
+#include "qz/Semigroup.hpp"

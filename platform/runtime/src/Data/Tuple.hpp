@@ -30,3 +30,6 @@ template <class A>
 struct qz::TagOfTrait<qz::Data::Tuple::Solo<A>> {
     using type = qz::Data::Tuple::SoloF;
 };
+
+// The generic maps, folds and traversals of Solo: wherever it can be named, so can its tables.
+#include "Data/Tuple/Solo.hpp"

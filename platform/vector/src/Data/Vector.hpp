@@ -96,3 +96,8 @@ template <class T>
 struct qz::TagOfTrait<qz::Data::Vector::Vector<T>> {
     using type = qz::Data::Vector::VectorF;
 };
+
+// The generic maps, folds and traversals and the rendering of vectors: wherever a vector can be
+// named, so can its tables.
+#include "Data/Vector/Foldable.hpp"
+#include "Data/Vector/Show.hpp"

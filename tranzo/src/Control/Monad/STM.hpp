@@ -1,6 +1,7 @@
 #pragma once
 // The transactional monad: the runtime's transactions (qz/STM.hpp), the guard `check`, and the
-// fixed point of a transactional action, also as the MonadFix entry of the monad's tag.
+// fixed point of a transactional action. The MonadFix entry of the monad's tag lives with the
+// class (Control/Monad/Fix.hpp), so that every file that can name both sees it.
 #include "Control/Monad/Fix.hpp"
 #include "qz/Lazy.hpp"
 #include "qz/STM.hpp"
@@ -34,13 +35,3 @@ A mfix(F f) {
 }
 
 } // namespace qz::Control::Monad::STM
-
-// The MonadFix entry of STM's tag: the action, when run inside a transaction, is the fixed point
-// above over f's action, run once per run.
-template <>
-struct qz::Control::Monad::Fix::MonadFixInstance<qz::STMm> {
-    template <class A, class F>
-    static qz::STM<A> mfix(F f) {
-        return qz::STM<A>{[f = std::move(f)] { return qz::Control::Monad::STM::mfix<A>([&f](const Lazy<A>& self) { return f(self)(); }); }};
-    }
-};

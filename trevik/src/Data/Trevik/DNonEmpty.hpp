@@ -12,3 +12,6 @@ using Internal::DNonEmpty, Internal::Trevik, Internal::ap, Internal::append, Int
       Internal::singleton, Internal::snoc, Internal::stimes, Internal::sum, Internal::tail,
       Internal::then, Internal::toList, Internal::toNonEmpty, Internal::toTrevik, Internal::unfoldr;
 } // namespace qz::Data::Trevik::DNonEmpty
+
+// The class tables of both types: wherever the module names them, so can their tables.
+#include "Data/Trevik/Classes.hpp"

@@ -7,3 +7,6 @@ using Internal::Trevik;
 using Internal::UnsafeTrevik;
 using Internal::unsafeApplyTrevik;
 } // namespace qz::Data::Trevik::Unsafe
+
+// The class tables of both types: wherever the module names them, so can their tables.
+#include "Data/Trevik/Classes.hpp"

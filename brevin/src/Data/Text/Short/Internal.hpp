@@ -475,3 +475,7 @@ struct qz::IsListInstance<qz::Data::Text::Short::Internal::ShortText> {
         return std::vector<Char>(s.begin(), s.end());
     }
 };
+
+// Hashing, deep evaluation, serialisation, formatting, the generic description and lifting:
+// wherever a short text can be named, so can its tables.
+#include "Data/Text/Short/Instances.hpp"

@@ -216,3 +216,7 @@ struct qz::Control::Comonad::Hoist::Class::ComonadHoistInstance<qz::Control::Com
         return qz::Control::Comonad::Trans::Env::EnvT<E, TagOf<decltype(v)>, A>{x.environment, std::move(v)};
     }
 };
+
+// The generic description and run-time type identity of EnvT: wherever it can be named, so can
+// its tables.
+#include "Control/Comonad/Trans/EnvData.hpp"

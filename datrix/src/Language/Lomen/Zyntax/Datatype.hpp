@@ -347,3 +347,8 @@ struct ReadInstance<Language::Lomen::Zyntax::Datatype::DatatypeVariant> : ReadDe
 };
 } // namespace qz
 
+
+// The generic and data descriptions of the model types: wherever they can be named, so can their
+// tables.
+#include "Language/Lomen/Zyntax/Datatype/Data.hpp"
+#include "Language/Lomen/Zyntax/Datatype/Generic.hpp"

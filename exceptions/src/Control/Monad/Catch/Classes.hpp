@@ -155,3 +155,7 @@ struct ShowInstance<Control::Monad::Catch::ExitCase<B>> {
     }
 };
 } // namespace qz
+
+// The classes' instances for input/output, transactions, the pure monads and the transformers:
+// wherever the classes can be named, so can those tables.
+#include "Control/Monad/Catch.hpp"

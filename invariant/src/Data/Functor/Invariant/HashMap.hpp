@@ -1,7 +1,7 @@
 #pragma once
 // The Invariant instance of the hash map (kolvar): the map's own map with the forward
-// function, keys and trie shape kept. In its own header, so that only its users parse the
-// hash map.
+// function, keys and trie shape kept. Included at the end of Data/Functor/Invariant.hpp, so
+// that every file naming the class sees it.
 #include "Data/Functor/Invariant.hpp"
 #include "Data/HashMap/Internal.hpp"
 

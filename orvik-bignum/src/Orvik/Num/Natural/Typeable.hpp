@@ -2,9 +2,8 @@
 // The type-representation records of `Natural` (package "orvik-bignum", module
 // "Orvik.Num.Natural"): the type's constructor, named "Natural", and its two data
 // constructors as promoted constructors, "'NS" of kind `Word# -> Natural` and "'NB" of kind
-// `ByteArray# -> Natural` (a big natural's field is its limb array itself). Kept apart from
-// Natural.hpp, which most of the system includes, so that only users of type representations
-// parse the Typeable machinery.
+// `ByteArray# -> Natural` (a big natural's field is its limb array itself). Included at the end
+// of Natural.hpp, so that wherever a Natural can be named so can its table.
 #include "Data/Typeable.hpp"
 #include "Orvik/Num/Natural.hpp"
 

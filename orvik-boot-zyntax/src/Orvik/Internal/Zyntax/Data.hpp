@@ -154,7 +154,6 @@ struct Sum {
 
 // ---- Typeable ----
 
-QZ_TYPEABLE(qz::Orvik::Num::Integer::Integer, "orvik-bignum", "Orvik.Num.Integer", "Integer")
 QZ_TYPEABLE(qz::Orvik::Internal::Zyntax::Syntax::Name, "orvik-boot-zyntax", "Orvik.Internal.Zyntax.Syntax", "Name")
 QZ_TYPEABLE(qz::Orvik::Internal::Zyntax::Syntax::OccName, "orvik-boot-zyntax", "Orvik.Internal.Zyntax.Syntax", "OccName")
 QZ_TYPEABLE(qz::Orvik::Internal::Zyntax::Syntax::ModName, "orvik-boot-zyntax", "Orvik.Internal.Zyntax.Syntax", "ModName")

@@ -7,13 +7,16 @@
 //
 // Instances here: Identity, Maybe (a Nothing leaves the value undefined: demanding it raises
 // NonTermination), each under its constructor tag and its monad tag, and IO (fixIO: f's action
-// runs once per run of the result). The libraries of other monads add theirs: STM (tranzo's
-// Control/Monad/STM.hpp), Eval (parallel's strategies) and CatchT over a MonadFix (exceptions).
+// runs once per run of the result), and STM (the same inside a transaction: f's action runs
+// once per run, so a retried transaction ties a fresh knot). The libraries of other monads add
+// theirs with their types: Eval (parallel's strategies) and CatchT over a MonadFix
+// (exceptions).
 #include "Data/Functor/Identity.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Lazy.hpp"
+#include "qz/STM.hpp"
 
 #include <memory>
 #include <optional>
@@ -79,6 +82,19 @@ struct MonadFixInstance<IOm> {
     template <class A, class F>
     static IO<A> mfix(F f) {
         return IO<A>{[f = std::move(f)]() {
+            detail::Knot<A> k;
+            A a = f(k.self)();
+            k.tie(a);
+            return a;
+        }};
+    }
+};
+
+template <>
+struct MonadFixInstance<STMm> {
+    template <class A, class F>
+    static STM<A> mfix(F f) {
+        return STM<A>{[f = std::move(f)]() {
             detail::Knot<A> k;
             A a = f(k.self)();
             k.tie(a);

@@ -110,3 +110,6 @@ private:
 };
 
 } // namespace qz::Data::Vector::Primitive
+
+// The rendering of primitive vectors: wherever one can be named, so can its table.
+#include "Data/Vector/Show.hpp"

@@ -7,6 +7,7 @@
 #include "Data/Binary/Class.hpp"
 #include "Data/Data.hpp"
 #include "Data/String.hpp"
+#include "Data/Text/Instances.hpp"
 #include "Data/Text/Lazy.hpp"
 #include "Data/Typeable.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
@@ -31,41 +32,6 @@ inline std::function<Text(std::u32string)> packFunction() {
 }
 } // namespace detail
 } // namespace qz::Data::Text::Lazy
-
-// The strict text's generic description lives here beside the lazy one, so that including
-// Data/Text.hpp alone does not pull in the data-description machinery: "Data.Text.Text", one
-// constructor "pack" (index 1, no fields, prefix) over the String of the characters.
-namespace qz::Data::Text {
-const Data_::DataType& textDataType();
-const Data_::Constr& packConstr();
-namespace detail {
-[[noreturn]] void strictGunfoldError();
-inline std::function<Internal::Text(std::u32string)> strictPackFunction() {
-    return [](std::u32string s) { return pack(s); };
-}
-} // namespace detail
-} // namespace qz::Data::Text
-
-QZ_TYPEABLE(qz::Data::Text::Internal::Text, "text", "Data.Text.Internal", "Text")
-
-template <>
-struct qz::Data::Data_::DataInstance<qz::Data::Text::Internal::Text>
-    : qz::Data::Data_::DataDefaults<qz::Data::Text::Internal::Text> {
-    using T = qz::Data::Text::Internal::Text;
-    template <class C, class K, class Z>
-    static App<C, T> gfoldl(K&& k, Z&& z, const T& t) {
-        return k(z(qz::Data::Text::detail::strictPackFunction()), qz::Data::Text::unpack(t));
-    }
-    template <class C, class K, class Z>
-    static App<C, T> gunfold(K&& k, Z&& z, const Constr& c) {
-        // Only the index is examined: the first constructor of any algebraic type is accepted.
-        if (constrIndex(c) == 1)
-            return k(std::type_identity<std::u32string>{}, z(qz::Data::Text::detail::strictPackFunction()));
-        qz::Data::Text::detail::strictGunfoldError();
-    }
-    static Constr toConstr(const T&) { return qz::Data::Text::packConstr(); }
-    static DataType dataTypeOf(const T&) { return qz::Data::Text::textDataType(); }
-};
 
 // Every chunk evaluated: the chunks themselves are plain values.
 template <>
@@ -160,16 +126,9 @@ struct qz::Data::Data_::DataInstance<qz::Data::Text::Internal::Lazy::Text>
     static DataType dataTypeOf(const T&) { return qz::Data::Text::Lazy::textDataType(); }
 };
 
-// Lifting into syntax: a strict text is rebuilt from its UTF-8 bytes, embedded as a byte
-// literal, by `Data.Text.unpackCStringLen#` with the boxed byte count (the empty text is
-// `Data.Text.Internal.empty`, the shared value); a lazy text by `Data.Text.Lazy.fromStrict`
-// applied to the lifted strict text of all its characters (one chunk). Lifting needs Language/Lomen/Zyntax/Syntax.hpp, which
-// declares lift; only the instances are declared here.
-template <>
-struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::Text::Internal::Text>
-    : LiftDefaults<qz::Data::Text::Internal::Text> {
-    static Q<Exp> lift(const qz::Data::Text::Internal::Text& t);
-};
+// Lifting into syntax: a lazy text by `Data.Text.Lazy.fromStrict` applied to the lifted strict
+// text of all its characters (one chunk). Lifting needs Language/Lomen/Zyntax/Syntax.hpp, which
+// declares lift; only the instance is declared here.
 template <>
 struct qz::Language::Lomen::Zyntax::Syntax::LiftInstance<qz::Data::Text::Internal::Lazy::Text>
     : LiftDefaults<qz::Data::Text::Internal::Lazy::Text> {

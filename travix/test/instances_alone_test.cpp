@@ -1,0 +1,28 @@
+// Each module header brings every class table it defines, whatever else a file includes first:
+// Data/Functor/WithIndex.hpp alone gives the containers and the functor combinators their
+// indexed maps, folds and traversals (they once came only with WithIndex.hpp).
+#include "Data/Functor/WithIndex.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace instances_alone_test_cpp {
+
+namespace WI = qz::WithIndex;
+using qz::Int;
+using MapK = qz::Partial<qz::Data::Map::MapF, std::string>;
+
+static_assert(WI::FunctorWithIndex<MapK> && WI::FoldableWithIndex<MapK> && WI::TraversableWithIndex<MapK>);
+static_assert(WI::TraversableWithIndex<qz::Data::IntMap::IntMapF> && WI::TraversableWithIndex<qz::Data::Sequence::SeqF>);
+static_assert(WI::TraversableWithIndex<qz::Data::Tree::TreeF> && WI::TraversableWithIndex<qz::ListF>);
+static_assert(WI::FunctorWithIndex<qz::Data::Functor::Compose::ComposeF<qz::ListF, qz::ListF>>);
+static_assert(WI::FunctorWithIndex<qz::Data::Functor::Product::ProductF<qz::ListF, qz::ListF>>);
+
+TEST(InstancesAlone, MapIsIndexedThroughTheModuleHeader) {
+    const auto m = qz::Data::Map::fromList<std::string, Int>({{"y", 2}, {"x", 1}});
+    const auto m2 = WI::imap([](const std::string& k, Int v) { return k + std::to_string(v); }, m);
+    EXPECT_EQ(m2.find("y")->second, "y2");
+}
+
+} // namespace instances_alone_test_cpp
