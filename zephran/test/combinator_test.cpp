@@ -609,8 +609,10 @@ T::Parser<BS, Int> deepRight(Int n) {
 } // namespace
 
 TEST(Runs, LongRunsOnASmallStack) {
+    // A tenth of each length under a sanitizer: still far past what a frame per element could
+    // take on the small stack.
     onSmallStack([] {
-        const std::size_t n = 10'000'000;
+        const auto n = static_cast<std::size_t>(qz_test::deepSize(10'000'000, 1'000'000));
         std::string big(n, '7');
         auto r = runWith(C::skipMany(digit()), bs(big.substr(0, n / 10)), T::Complete);
         EXPECT_EQ(render(r), R"(Done "" ())");
@@ -619,7 +621,7 @@ TEST(Runs, LongRunsOnASmallStack) {
         EXPECT_EQ(std::get<2>(m).value.size(), n);
     });
     onSmallStack([] {
-        const Int n = 1'000'000;
+        const Int n = qz_test::deepSize(1'000'000, 100'000);
         std::string big(static_cast<std::size_t>(n), 'a');
         auto r = runWith(deepRight(n), bs(big), T::Complete);
         EXPECT_EQ(render(r), R"(Done "" 0)");
@@ -630,7 +632,7 @@ TEST(Runs, LongRunsOnASmallStack) {
     });
     onSmallStack([] {
         // Lists nested deeper than direct runs go: the continuations take over there.
-        const std::size_t n = 100'000;
+        const auto n = static_cast<std::size_t>(qz_test::deepSize(100'000, 10'000));
         std::string in = std::string(n, '[') + "7" + std::string(n, ']');
         EXPECT_EQ(render(runWith(listD(), bs(in), T::Complete)), R"(Done "" 7)");
         std::string wide;
@@ -640,7 +642,7 @@ TEST(Runs, LongRunsOnASmallStack) {
     });
     onSmallStack([] {
         // Byte-by-byte feeding.
-        const std::size_t n = 200'000;
+        const auto n = static_cast<std::size_t>(qz_test::deepSize(200'000, 20'000));
         auto r = run(qz::before(qz::many(digit()), byteIs(';')), bs(""));
         for (std::size_t i = 0; i < n; ++i) r = std::get<1>(r).continuation(bs("5"));
         r = std::get<1>(r).continuation(bs(";"));
