@@ -1162,7 +1162,3 @@ auto traverseWithKey(F&& f, const HashMap<K, V>& m) {
 // The class instances of maps and pairs.
 #include "Data/HashMap/Internal/Instances.hpp"
 #include "qz/Functor.hpp"
-// The generic folds, traversals and bifolds of maps: wherever a map can be named, so can its
-// tables.
-#include "Data/HashMap/Bifoldable.hpp"
-#include "Data/HashMap/Foldable.hpp"

@@ -796,3 +796,9 @@ struct qz::IsListInstance<qz::Data::HashMap::Internal::HashMap<K, V>> {
     static Map fromListN(Int n, const std::vector<Item>& xs) { return qz::Data::HashMap::Internal::fromListN(n, xs); }
     static std::vector<Item> toList(const Map& m) { return qz::Data::HashMap::Internal::toList(m); }
 };
+
+// The generic folds, traversals and bifolds of maps: wherever a map can be named, so can its
+// tables. Here rather than at the end of Data/HashMap/Internal.hpp, so that they follow the
+// functions they forward to however the two headers are first reached.
+#include "Data/HashMap/Bifoldable.hpp"
+#include "Data/HashMap/Foldable.hpp"
