@@ -636,9 +636,10 @@ TEST(Runs, LongRunsOnASmallStack) {
         std::string in = std::string(n, '[') + "7" + std::string(n, ']');
         EXPECT_EQ(render(runWith(listD(), bs(in), T::Complete)), R"(Done "" 7)");
         std::string wide;
-        for (int i = 0; i < 2000; ++i) wide.append(300, '[').append("1").append(300, ']').append(",");
+        const Int items = qz_test::deepSize(2000, 200);
+        for (Int i = 0; i < items; ++i) wide.append(300, '[').append("1").append(300, ']').append(",");
         wide = "[" + wide + "2]";
-        EXPECT_EQ(render(runWith(listD(), bs(wide), T::Complete)), R"(Done "" 2002)");
+        EXPECT_EQ(render(runWith(listD(), bs(wide), T::Complete)), "Done \"\" " + std::to_string(items + 2));
     });
     onSmallStack([] {
         // Byte-by-byte feeding.

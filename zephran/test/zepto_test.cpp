@@ -3,6 +3,8 @@
 #include "Data/Zephran/Zepto.hpp"
 #include "qz/Utf8.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 namespace zepto_test_cpp {
@@ -309,14 +311,16 @@ TEST(Zepto, Combinators) {
 }
 
 TEST(Zepto, RepetitionLoopsOverST) {
-    // Many rounds in ST: one loop, no stack growth (a bind nested per round would overflow).
-    std::string big(300'000, 'q');
+    // Many rounds in ST: one loop, no stack growth (a bind nested per round would overflow, at
+    // a sixth of the length under a sanitizer too).
+    const Int rounds = qz_test::deepSize(300'000, 50'000);
+    std::string big(static_cast<std::size_t>(rounds), 'q');
     big += ",x";
     auto counted = [](const std::vector<BS>& v) { return Int(v.size()); };
     auto act = Zp::parseT(qz::fmap(counted, qz::many(letter<STm>())), BS(big));
-    EXPECT_EQ(runST(act).right(), 300'000);
+    EXPECT_EQ(runST(act).right(), rounds);
     auto till = Zp::parseT(qz::fmap(counted, C::manyTill(letter<STm>(), comma<STm>())), BS(big));
-    EXPECT_EQ(runST(till).right(), 300'000);
+    EXPECT_EQ(runST(till).right(), rounds);
     auto skip = Zp::parseT(qz::then_(C::skipMany(letter<STm>()), Zp::take<STm>(1)), BS(big));
     EXPECT_EQ(toUtf8(qz::show(runST(skip).right())), R"(",")");
     auto sep = Zp::parseT(qz::fmap(counted, C::sepBy(letter<STm>(), comma<STm>())), BS("a,b,c"));
