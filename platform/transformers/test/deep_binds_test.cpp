@@ -4,6 +4,7 @@
 #include "Control/Monad/Trans/Writer/Lazy.hpp"
 #include "Control/Monad/Trans/Writer/Strict.hpp"
 #include "qz/Traversable.hpp"
+#include "qz_test/Support.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,28 +15,15 @@
 
 // Chains of binds as long as the input: a traversal, a loop that binds its next round, run in
 // IO and in the transformers over IO and over Identity. Each would overflow the thread's stack
-// at a tenth of the size used here if one step ran the next on it without looking (under the
-// address sanitizer, whose frames are larger, the sizes are smaller and still overflowed it).
-#if defined(__SANITIZE_ADDRESS__)
-#define TRANSFORMERS_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TRANSFORMERS_TEST_ASAN 1
-#endif
-#endif
-
+// at a tenth of the size used here if one step ran the next on it without looking (under a
+// sanitizer, whose frames are larger, the sizes are smaller and still overflowed it).
 namespace deep_binds_test_cpp {
 
 using namespace qz;
 using namespace qz::Control::Monad::Trans;
 
-#ifdef TRANSFORMERS_TEST_ASAN
-constexpr int traverseSize = 20'000;
-constexpr int loopSize = 200'000;
-#else
-constexpr int traverseSize = 1'000'000;
-constexpr int loopSize = 10'000'000;
-#endif
+constexpr int traverseSize = static_cast<int>(qz_test::deepSize(1'000'000, 20'000));
+constexpr int loopSize = static_cast<int>(qz_test::deepSize(10'000'000, 200'000));
 
 std::vector<int> iota(int n) {
     std::vector<int> v(static_cast<std::size_t>(n));
@@ -125,11 +113,7 @@ Reader::ReaderT<std::int64_t*, M, Unit> readerLoop(int i) {
                    [i](std::int64_t) { return readerLoop<M>(i - 1); });
 }
 
-#ifdef TRANSFORMERS_TEST_ASAN
-constexpr int transformerLoopSize = 50'000;
-#else
-constexpr int transformerLoopSize = 1'000'000;
-#endif
+constexpr int transformerLoopSize = static_cast<int>(qz_test::deepSize(1'000'000, 50'000));
 
 TEST(DeepBinds, RecursiveLoopsInTransformers) {
     const int n = transformerLoopSize;
@@ -147,5 +131,3 @@ TEST(DeepBinds, RecursiveLoopsInTransformers) {
 }
 
 } // namespace deep_binds_test_cpp
-
-#undef TRANSFORMERS_TEST_ASAN
