@@ -8,7 +8,10 @@
 // special functions use so that their series compile to plain loops; `Sequence<A>` erases the
 // state type.
 #include "Numeric/Numbrel/Constants.hpp"
+#include "qz/Functor.hpp"
 #include "qz/List.hpp"
+#include "qz/Num.hpp"
+#include "qz/Tag.hpp"
 #include "qz/Types.hpp"
 
 #include <any>
@@ -49,14 +52,26 @@ public:
         requires(!std::is_same_v<std::decay_t<Q>, Sequence>)
     Sequence(Q q) // NOLINT: a template sequence converts implicitly, as the erased form of it
         : state(std::any(q.state)),
-          value([v = q.value](const std::any& s) -> A { return v(std::any_cast<const typename Q::State&>(s)); }),
-          next([n = q.next](const std::any& s) -> std::any {
-              return std::any(n(std::any_cast<const typename Q::State&>(s)));
-          }) {}
+          value(erasedValue<typename Q::State>(std::move(q.value))),
+          next(erasedNext<typename Q::State>(std::move(q.next))) {}
 
     std::any state;
     std::function<A(const std::any&)> value;
     std::function<std::any(const std::any&)> next;
+
+private:
+    // A state that is already erased (a sequence made from another Sequence's parts) is kept as
+    // it is: wrapping it again would hide its type from the parts that read it.
+    template <class S, class V>
+    static std::function<A(const std::any&)> erasedValue(V v) {
+        if constexpr (std::is_same_v<S, std::any>) return [v = std::move(v)](const std::any& s) -> A { return v(s); };
+        else return [v = std::move(v)](const std::any& s) -> A { return v(std::any_cast<const S&>(s)); };
+    }
+    template <class S, class N>
+    static std::function<std::any(const std::any&)> erasedNext(N n) {
+        if constexpr (std::is_same_v<S, std::any>) return [n = std::move(n)](const std::any& s) -> std::any { return n(s); };
+        else return [n = std::move(n)](const std::any& s) -> std::any { return std::any(n(std::any_cast<const S&>(s))); };
+    }
 };
 
 // ---- Construction
@@ -155,7 +170,12 @@ auto operator-(Q s) {
 }
 template <SequenceLike Q>
 auto abs(Q s) {
-    return fmap([](const auto& x) { return x < 0 ? -x : x; }, std::move(s));
+    return fmap(
+        [](const auto& x) {
+            if constexpr (std::is_floating_point_v<std::decay_t<decltype(x)>>) return std::fabs(x);
+            else return x < 0 ? -x : x;
+        },
+        std::move(s));
 }
 template <SequenceLike Q>
 auto signum(Q s) {
@@ -243,4 +263,80 @@ double evalContFractionB(const Q& s) {
     }
 }
 
+// Sequence as a constructor tag, for the classes over type constructors.
+struct SequenceF {
+    template <class A>
+    using apply = Sequence<A>;
+};
+
 } // namespace qz::Numeric::Series
+
+template <class A>
+struct qz::TagOfTrait<qz::Numeric::Series::Sequence<A>> {
+    using type = qz::Numeric::Series::SequenceF;
+};
+
+// ---- Functor, Applicative, Num and Fractional of the erased sequence: each method is this
+// module's function of that name, its result erased again.
+
+template <>
+struct qz::FunctorInstance<qz::Numeric::Series::SequenceF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const qz::Numeric::Series::Sequence<A>& s) {
+        using B = std::decay_t<std::invoke_result_t<Fn&, const A&>>;
+        return qz::Numeric::Series::Sequence<B>(qz::Numeric::Series::fmap(std::forward<Fn>(f), s));
+    }
+    template <class B, class A>
+    static auto replace(B b, const qz::Numeric::Series::Sequence<A>& s) {
+        return qz::Numeric::Series::Sequence<std::decay_t<B>>(qz::Numeric::Series::constAs(std::move(b), s));
+    }
+};
+template <>
+struct qz::ApplicativeInstance<qz::Numeric::Series::SequenceF> {
+    template <class A>
+    static auto pure(A&& c) {
+        return qz::Numeric::Series::Sequence<std::decay_t<A>>(qz::Numeric::Series::pure(std::decay_t<A>(std::forward<A>(c))));
+    }
+    template <class G, class A>
+    static auto ap(const qz::Numeric::Series::Sequence<G>& sf, const qz::Numeric::Series::Sequence<A>& sx) {
+        using B = std::decay_t<std::invoke_result_t<const G&, const A&>>;
+        return qz::Numeric::Series::Sequence<B>(qz::Numeric::Series::ap(sf, sx));
+    }
+    template <class Fn, class A, class B>
+    static auto liftA2(Fn&& f, const qz::Numeric::Series::Sequence<A>& a, const qz::Numeric::Series::Sequence<B>& b) {
+        using C = std::decay_t<std::invoke_result_t<Fn&, const A&, const B&>>;
+        return qz::Numeric::Series::Sequence<C>(qz::Numeric::Series::liftA2(std::forward<Fn>(f), a, b));
+    }
+    template <class A, class B>
+    static auto then_(const qz::Numeric::Series::Sequence<A>& a, const qz::Numeric::Series::Sequence<B>& b) {
+        return qz::Numeric::Series::Sequence<B>(qz::Numeric::Series::then_(a, b));
+    }
+    template <class A, class B>
+    static auto before(const qz::Numeric::Series::Sequence<A>& a, const qz::Numeric::Series::Sequence<B>& b) {
+        return qz::Numeric::Series::Sequence<A>(qz::Numeric::Series::before(a, b));
+    }
+};
+template <qz::Num A>
+struct qz::NumInstance<qz::Numeric::Series::Sequence<A>> {
+    using S = qz::Numeric::Series::Sequence<A>;
+    static S plus(const S& a, const S& b) { return S(a + b); }
+    static S minus(const S& a, const S& b) { return S(a - b); }
+    static S times(const S& a, const S& b) { return S(a * b); }
+    static S negate(const S& s) { return S(qz::Numeric::Series::negate(s)); }
+    static S abs(const S& s) {
+        return S(qz::Numeric::Series::fmap([](const A& x) { return qz::abs(x); }, s));
+    }
+    static S signum(const S& s) {
+        return S(qz::Numeric::Series::fmap([](const A& x) { return qz::signum(x); }, s));
+    }
+    static S fromInteger(const qz::NumDetail::Integer& n) { return S(qz::Numeric::Series::pure(qz::fromInteger<A>(n))); }
+};
+template <qz::Fractional A>
+struct qz::FractionalInstance<qz::Numeric::Series::Sequence<A>> {
+    using S = qz::Numeric::Series::Sequence<A>;
+    static S divide(const S& a, const S& b) { return S(a / b); }
+    static S recip(const S& s) {
+        return S(qz::Numeric::Series::fmap([](const A& x) { return qz::recip(x); }, s));
+    }
+    static S fromRational(const qz::NumDetail::Rational& r) { return S(qz::Numeric::Series::pure(qz::fromRational<A>(r))); }
+};

@@ -218,6 +218,9 @@ A fold(const SimpleDocStream<A>& s) { return foldMap<A>([](const A& a) { return 
 // ---------------------------------------------------------------------------------------------
 // Rewriting annotations
 
+// For each open annotated region, whether alterAnnotationsS dropped its start marker.
+enum class AnnotationRemoval : unsigned char { Remove, DontRemove };
+
 namespace detail {
 // Copies a non-annotation element with a new lazily computed rest.
 template <class B, class A, class F>
@@ -261,7 +264,7 @@ SimpleDocStream<B> unAnnotateFrom(SimpleDocStream<A> s) {
 
 // The markers of the open regions: whether alterAnnotationsS dropped each start marker.
 struct Removal {
-    bool remove;
+    AnnotationRemoval remove;
     std::shared_ptr<const Removal> below;
 };
 
@@ -276,15 +279,15 @@ SimpleDocStream<B> alterS(std::shared_ptr<const F> f, SimpleDocStream<A> s, std:
         case C::SAnnPush: {
             std::optional<B> b = (*f)(*s->ann);
             if (!b) {
-                st = std::make_shared<const Removal>(Removal{true, std::move(st)});
+                st = std::make_shared<const Removal>(Removal{AnnotationRemoval::Remove, std::move(st)});
                 break;
             }
-            auto st2 = std::make_shared<const Removal>(Removal{false, std::move(st)});
+            auto st2 = std::make_shared<const Removal>(Removal{AnnotationRemoval::DontRemove, std::move(st)});
             return SB::SAnnPushL(std::move(*b), [f, s, st2] { return alterS<B>(f, s.rest(), st2); });
         }
         case C::SAnnPop: {
             if (!st) Render::Util::Panic::panicPeekedEmpty();
-            bool removed = st->remove;
+            bool removed = st->remove == AnnotationRemoval::Remove;
             auto below = st->below;
             if (removed) {
                 st = std::move(below);

@@ -6,7 +6,10 @@
 
 #include "Data/Data.hpp"
 #include "Data/Typeable.hpp"
+#include "qz/Foldable.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Generic.hpp"
+#include "qz/Traversable.hpp"
 #include "qz/Read.hpp"
 
 #include <array>
@@ -24,6 +27,99 @@ struct RootF {
 };
 const Data::Typeable::TyCon& rootTyCon();
 } // namespace qz::Numeric::RootFinding
+
+template <class A>
+struct qz::TagOfTrait<qz::Numeric::RootFinding::Root<A>> {
+    using type = qz::Numeric::RootFinding::RootF;
+};
+
+// ---- Functor, Applicative, Monad, Alternative, MonadPlus, Foldable, Traversable
+//
+// Each method is this module's function of that name. A second operand that the operation may
+// skip (of `<*>`, `liftA2`, `*>`, `<*`, `<|>`) may be given as a callable returning it, run only
+// when the first operand does not decide the result.
+
+template <>
+struct qz::FunctorInstance<qz::Numeric::RootFinding::RootF> : qz::FunctorDefaults<qz::Numeric::RootFinding::RootF> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& f, const qz::Numeric::RootFinding::Root<A>& r) {
+        return qz::Numeric::RootFinding::fmap(std::forward<Fn>(f), r);
+    }
+    template <class B, class A>
+    static auto replace(B b, const qz::Numeric::RootFinding::Root<A>& r) {
+        return qz::Numeric::RootFinding::constAs(std::move(b), r);
+    }
+};
+template <>
+struct qz::ApplicativeInstance<qz::Numeric::RootFinding::RootF> {
+    template <class A>
+    static auto pure(A&& x) {
+        return qz::Numeric::RootFinding::pure(std::forward<A>(x));
+    }
+    template <class G, class RA>
+    static auto ap(const qz::Numeric::RootFinding::Root<G>& rf, RA&& ra) {
+        return qz::Numeric::RootFinding::ap(rf, std::forward<RA>(ra));
+    }
+    template <class Fn, class A, class RB>
+    static auto liftA2(Fn&& f, const qz::Numeric::RootFinding::Root<A>& ra, RB&& rb) {
+        return qz::Numeric::RootFinding::liftA2(std::forward<Fn>(f), ra, std::forward<RB>(rb));
+    }
+    template <class A, class RB>
+    static auto then_(const qz::Numeric::RootFinding::Root<A>& ra, RB&& rb) {
+        return qz::Numeric::RootFinding::then_(ra, std::forward<RB>(rb));
+    }
+    template <class A, class RB>
+    static auto before(const qz::Numeric::RootFinding::Root<A>& ra, RB&& rb) {
+        return qz::Numeric::RootFinding::before(ra, std::forward<RB>(rb));
+    }
+};
+template <>
+struct qz::MonadInstance<qz::Numeric::RootFinding::RootF> {
+    template <class A, class K>
+    static auto bind(const qz::Numeric::RootFinding::Root<A>& m, K&& k) {
+        return qz::Numeric::RootFinding::bind(m, std::forward<K>(k));
+    }
+};
+template <>
+struct qz::AlternativeInstance<qz::Numeric::RootFinding::RootF> {
+    template <class A>
+    static auto empty() {
+        return qz::Numeric::RootFinding::empty<A>();
+    }
+    template <class A, class RB>
+    static auto alt(const qz::Numeric::RootFinding::Root<A>& ra, RB&& rb) {
+        return qz::Numeric::RootFinding::alt(ra, std::forward<RB>(rb));
+    }
+    template <class A>
+    static auto some(const qz::Numeric::RootFinding::Root<A>& v) {
+        return qz::Numeric::RootFinding::some(v);
+    }
+    template <class A>
+    static auto many(const qz::Numeric::RootFinding::Root<A>& v) {
+        return qz::Numeric::RootFinding::many(v);
+    }
+};
+template <>
+struct qz::MonadPlusInstance<qz::Numeric::RootFinding::RootF> : qz::MonadPlusDefaults<qz::Numeric::RootFinding::RootF> {};
+// One element in a Root, none in a failure.
+template <>
+struct qz::FoldableInstance<qz::Numeric::RootFinding::RootF> : qz::FoldableDefaults<qz::Numeric::RootFinding::RootF> {
+    template <class A, class Fn>
+    static bool each(const qz::Numeric::RootFinding::Root<A>& r, Fn&& f) {
+        return !r.isRoot() || f(r.value());
+    }
+};
+// A failure comes back wrapped in the context's pure; a Root x is Root mapped over f x.
+template <>
+struct qz::TraversableInstance<qz::Numeric::RootFinding::RootF> : qz::TraversableDefaults<qz::Numeric::RootFinding::RootF> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const qz::Numeric::RootFinding::Root<A>& r) {
+        using B = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        using R = qz::Numeric::RootFinding::Root<B>;
+        if (!r.isRoot()) return App<G, R>(ApplicativeInstance<G>::pure(R::failureOf(r)));
+        return App<G, R>(FunctorInstance<G>::fmap([](B b) { return R(std::move(b)); }, f(r.value())));
+    }
+};
 
 // ---- Run-time type identity
 

@@ -1,0 +1,134 @@
+// Root's class tables, reached with the module header alone, through the generic operations.
+#include "Numeric/RootFinding.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace root_classes_test_cpp {
+
+using qz::Numeric::RootFinding::Root;
+using qz::Numeric::RootFinding::RootF;
+using R = Root<double>;
+
+static_assert(qz::Functor<RootF> && qz::Applicative<RootF> && qz::Monad<RootF> && qz::Alternative<RootF> &&
+              qz::MonadPlus<RootF> && qz::Foldable<RootF> && qz::Traversable<RootF>);
+
+const R nb = R::notBracketed(), sf = R::searchFailed();
+
+// The second operand of a short-circuiting operation, as a callable that must not run.
+const auto never = []() -> R { throw std::logic_error("second operand evaluated"); };
+
+TEST(RootClasses, FunctorApplicativeMonad) {
+    auto inc = [](double x) { return x + 1; };
+    EXPECT_EQ(qz::fmap(inc, R(1)), R(2));
+    EXPECT_EQ(qz::fmap(inc, nb), nb);
+    EXPECT_EQ(qz::replace(std::string("x"), sf), Root<std::string>::searchFailed());
+    EXPECT_EQ(qz::replace(7, R(1)), Root<int>(7));
+    EXPECT_EQ(qz::pure<RootF>(2.5), R(2.5));
+
+    struct Case {
+        R a, b, liftA2, then_, before;
+    } cases[] = {
+        {R(1), R(2), R(3), R(2), R(1)},
+        {R(1), sf, sf, sf, sf},
+        {R(1), nb, nb, nb, nb},
+        {nb, R(2), nb, nb, nb},
+        {sf, nb, sf, sf, sf},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(qz::liftA2([](double x, double y) { return x + y; }, c.a, c.b), c.liftA2);
+        EXPECT_EQ(qz::then_(c.a, c.b), c.then_);
+        EXPECT_EQ(qz::before(c.a, c.b), c.before);
+        EXPECT_EQ(qz::ap(qz::fmap([](double x) { return [x](double y) { return x + y; }; }, c.a), c.b), c.liftA2);
+    }
+    // A failure on the left decides without the right operand.
+    EXPECT_EQ(qz::then_(nb, never), nb);
+    EXPECT_EQ(qz::before(sf, never), sf);
+    EXPECT_EQ(qz::liftA2([](double x, double y) { return x + y; }, sf, never), sf);
+    EXPECT_EQ(qz::bind(sf, [](double) -> R { throw std::logic_error("k called"); }), sf);
+    EXPECT_EQ(qz::bind(R(3), [](double x) { return R(x * 2); }), R(6));
+}
+
+TEST(RootClasses, Choice) {
+    struct Case {
+        R a, b, out;
+    } cases[] = {
+        {nb, R(2), R(2)}, {nb, nb, nb}, {nb, sf, sf}, {sf, R(2), R(2)}, {sf, nb, sf}, {sf, sf, sf},
+    };
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(qz::alt(c.a, c.b), c.out);
+        EXPECT_EQ(qz::mplus(c.a, c.b), c.out);
+    }
+    EXPECT_EQ(qz::alt(R(1), never), R(1));
+    EXPECT_EQ((qz::empty<RootF, double>()), nb);
+    EXPECT_EQ((qz::mzero<RootF, double>()), nb);
+    EXPECT_EQ(qz::many(sf), Root<std::vector<double>>(std::vector<double>{}));
+    EXPECT_EQ(qz::some(sf), Root<std::vector<double>>::searchFailed());
+}
+
+TEST(RootClasses, Foldable) {
+    EXPECT_EQ(qz::length(R(4)), 1);
+    EXPECT_EQ(qz::length(sf), 0);
+    EXPECT_TRUE(qz::null(nb));
+    EXPECT_EQ(qz::toList(Root<int>(3)), std::vector<int>{3});
+    EXPECT_EQ(qz::foldMap([](double x) { return std::to_string(int(x)); }, R(5)), "5");
+    EXPECT_EQ(qz::foldMap([](double x) { return std::to_string(int(x)); }, nb), "");
+    EXPECT_EQ(qz::foldr([](double x, double z) { return x - z; }, 10.0, R(4)), -6);
+    EXPECT_EQ(qz::foldl([](double z, double x) { return z - x; }, 10.0, R(4)), 6);
+    // Zero added on the left, one multiplied on the left.
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(qz::sum(R(-0.0))), std::bit_cast<std::uint64_t>(0.0));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(qz::product(R(-0.0))), std::bit_cast<std::uint64_t>(-0.0));
+    EXPECT_EQ(qz::sum(nb), 0);
+    EXPECT_EQ(qz::product(nb), 1);
+    EXPECT_FALSE(qz::elem(std::nan(""), R(std::nan(""))));
+    struct Case {
+        const char* message;
+        std::function<void()> call;
+    } errors[] = {
+        {"maximum: empty structure", [] { qz::maximum(sf); }},
+        {"minimum: empty structure", [] { qz::minimum(nb); }},
+        {"foldr1: empty structure", [] { qz::foldr1([](double a, double) { return a; }, sf); }},
+        {"foldl1: empty structure", [] { qz::foldl1([](double a, double) { return a; }, nb); }},
+    };
+    for (const auto& c : errors) {
+        SCOPED_TRACE(c.message);
+        try {
+            c.call();
+            ADD_FAILURE() << "no error";
+        } catch (const qz::ErrorCall& e) {
+            EXPECT_EQ(e.message(), c.message);
+        }
+    }
+    EXPECT_EQ(qz::maximum(R(2)), 2);
+    EXPECT_EQ(qz::foldr1([](double, double) -> double { throw std::logic_error("f called"); }, R(2)), 2);
+}
+
+TEST(RootClasses, Traversable) {
+    auto half = [](double x) { return x > 0 ? std::optional<double>(x / 2) : std::nullopt; };
+    EXPECT_EQ(qz::traverse(half, R(4)), std::optional<R>(R(2)));
+    EXPECT_EQ(qz::traverse(half, R(-4)), std::nullopt);
+    EXPECT_EQ(qz::traverse(half, sf), std::optional<R>(sf));
+    // In a list context a failure is the one-element list of it.
+    auto both = [](double x) { return std::vector<double>{x, -x}; };
+    EXPECT_EQ(qz::traverse<qz::ListF>(both, R(1)), (std::vector<R>{R(1), R(-1)}));
+    EXPECT_EQ(qz::traverse<qz::ListF>(both, nb), std::vector<R>{nb});
+    // In IO the action runs when the result is run, once.
+    int runs = 0;
+    auto io = qz::traverse<qz::IOm>([&runs](double x) { return qz::IO<double>([&runs, x] { ++runs; return x + 1; }); }, R(1));
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(io(), R(2));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(qz::sequenceA<qz::MaybeF>(Root<std::optional<double>>(std::optional<double>(3))), std::optional<R>(R(3)));
+}
+
+} // namespace root_classes_test_cpp
