@@ -131,4 +131,35 @@ TEST(RootClasses, Traversable) {
     EXPECT_EQ(qz::sequenceA<qz::MaybeF>(Root<std::optional<double>>(std::optional<double>(3))), std::optional<R>(R(3)));
 }
 
+// A step type of the caller's own: findRoot asks its IterationStep table.
+struct Countdown {
+    int left;
+};
+} // namespace root_classes_test_cpp
+
+template <>
+struct qz::Numeric::RootFinding::IterationStepInstance<root_classes_test_cpp::Countdown> {
+    static std::optional<Root<double>> matchRoot(const Tolerance&, const root_classes_test_cpp::Countdown& c) {
+        if (c.left == 0) return Root<double>(42);
+        return std::nullopt;
+    }
+};
+
+namespace root_classes_test_cpp {
+
+static_assert(qz::Numeric::RootFinding::IterationStep<qz::Numeric::RootFinding::RiddersStep> &&
+              qz::Numeric::RootFinding::IterationStep<qz::Numeric::RootFinding::NewtonStep> &&
+              !qz::Numeric::RootFinding::IterationStep<double>);
+
+TEST(RootClasses, FindRootTakesAnyIterationStep) {
+    using qz::Numeric::RootFinding::findRoot;
+    using qz::Numeric::RootFinding::RelTol;
+    auto steps = qz::List<Countdown>::fromVector(std::vector<Countdown>{{2}, {1}, {0}, {0}});
+    EXPECT_EQ(findRoot(5, RelTol{1e-3}, steps), R(42));
+    EXPECT_EQ(findRoot(2, RelTol{1e-3}, steps), sf);
+    // The table of a library step: a no-bracket step settles the search as NotBracketed.
+    auto nob = qz::List<qz::Numeric::RootFinding::NewtonStep>::fromVector({qz::Numeric::RootFinding::newtonNoBracket()});
+    EXPECT_EQ(findRoot(5, RelTol{1e-3}, nob), nb);
+}
+
 } // namespace root_classes_test_cpp

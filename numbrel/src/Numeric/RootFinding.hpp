@@ -10,6 +10,7 @@
 #include "qz/List.hpp"
 #include "qz/Show.hpp"
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -303,12 +304,32 @@ bool withinTolerance(const Tolerance& tol, double a, double b) noexcept;
 std::optional<Root<double>> matchRoot(const Tolerance& tol, const RiddersStep& s) noexcept;
 std::optional<Root<double>> matchRoot(const Tolerance& tol, const NewtonStep& s) noexcept;
 
+// The class as a table of its one operation: IterationStepInstance<S>::matchRoot(tol, step).
 template <class S>
+struct IterationStepInstance;
+template <class S>
+concept IterationStep = requires(const Tolerance& tol, const S& s) {
+    { IterationStepInstance<S>::matchRoot(tol, s) } -> std::convertible_to<std::optional<Root<double>>>;
+};
+template <>
+struct IterationStepInstance<RiddersStep> {
+    static std::optional<Root<double>> matchRoot(const Tolerance& tol, const RiddersStep& s) noexcept {
+        return RootFinding::matchRoot(tol, s);
+    }
+};
+template <>
+struct IterationStepInstance<NewtonStep> {
+    static std::optional<Root<double>> matchRoot(const Tolerance& tol, const NewtonStep& s) noexcept {
+        return RootFinding::matchRoot(tol, s);
+    }
+};
+
+template <IterationStep S>
 Root<double> findRoot(Int maxIter, const Tolerance& tol, qz::List<S> steps) {
     for (Int i = 0;; ++i) {
         if (i >= maxIter) return Root<double>::searchFailed();
         if (steps.null()) return Root<double>::searchFailed();
-        if (auto r = matchRoot(tol, steps.head())) return *r;
+        if (auto r = IterationStepInstance<S>::matchRoot(tol, steps.head())) return *r;
         steps = steps.tail();
     }
 }
