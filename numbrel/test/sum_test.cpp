@@ -190,3 +190,36 @@ TEST(Sum, FullEvaluation) {
 }
 
 }  // namespace sum_test_cpp
+
+namespace sum_test_cpp {
+
+// The generic operations take the states' own merge orders, which show in the last bits:
+// mconcat nests from the right and closes with zero, stimes doubles with the doubled value on
+// the left, sconcat nests from the right.
+TEST(Sum, GenericMergeOrders) {
+    static_assert(qz::Semigroup<KahanSum> && qz::Monoid<KBNSum> && qz::Semigroup<KB2Sum>);
+    const KB2Sum x{0x1.337aedd349143p+51, -0x1.a46661cb18044p-1, 0}, y{0x1.cc37b0ce96c6p-4, 0x1.0b28233b5fd24p-54, 0},
+        z{-0x1.3c7743794c1eap+52, 0, 0};
+    const KB2Sum right = append(x, append(y, append(z, zero<KB2Sum>())));
+    const KB2Sum left = append(append(append(zero<KB2Sum>(), x), y), z);
+    ASSERT_FALSE(right == left); // the two orders differ for these states
+    EXPECT_EQ(qz::mconcat(std::vector<KB2Sum>{x, y, z}), right);
+    EXPECT_EQ(qz::mempty<KB2Sum>(), zero<KB2Sum>());
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<KB2Sum>{x, {y, z}}), append(x, append(y, z)));
+    EXPECT_EQ(qz::append(x, y), append(x, y));
+
+    const KB2Sum w{-0x1.0a01ff88984cp+49, -0x1.b3c9ec1b903adp-1, 0x1.9c4e06e0a8dd2p-60};
+    const KB2Sum ww = append(w, w);
+    ASSERT_FALSE(append(ww, w) == append(w, ww));
+    struct Case {
+        int n;
+        KB2Sum want;
+    } cases[] = {{1, w}, {2, ww}, {3, append(ww, w)}, {4, append(ww, ww)}, {5, append(append(ww, ww), w)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(qz::stimes(c.n, w), c.want);
+    }
+    expectError([&] { qz::stimes(0, w); }, "stimes: positive multiplier expected");
+}
+
+} // namespace sum_test_cpp

@@ -6,6 +6,8 @@
 #include "Data/Semigroup.hpp"
 #include "qz/Foldable.hpp"
 #include "qz/Monoid.hpp"
+#include "qz/NonEmpty.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Show.hpp"
 
 #include <cmath>
@@ -229,7 +231,31 @@ template <qz::Numeric::Sum::MergeableState S>
 struct qz::MonoidInstance<S> {
     static S mempty() noexcept { return qz::Numeric::Sum::mempty<S>(); }
     static S mappend(const S& a, const S& b) noexcept { return qz::Numeric::Sum::append(a, b); }
+    // Nested from the right and closed with zero: the order is part of the result.
+    static S mconcat(const std::vector<S>& xs) noexcept { return qz::Numeric::Sum::mconcat(std::span<const S>(xs)); }
 };
+
+// Their semigroup tables keep the merge orders of this module (sconcat nested from the right,
+// stimes doubling with the doubled value on the left) rather than the generic ones, since
+// merging states is not associative in the last bits.
+namespace qz::Numeric::Sum::detail {
+template <class S>
+struct StateSemigroup {
+    static S append(const S& a, const S& b) noexcept { return Sum::append(a, b); }
+    static void appendTo(S& acc, const S& b) noexcept { acc = Sum::append(acc, b); }
+    static S sconcat(const qz::NonEmpty<S>& xs) noexcept { return Sum::sconcat(xs.head, std::span<const S>(xs.tail)); }
+    template <std::integral N>
+    static S stimes(N n, const S& x) {
+        return Sum::stimes(n, x);
+    }
+};
+} // namespace qz::Numeric::Sum::detail
+template <>
+struct qz::SemigroupInstance<qz::Numeric::Sum::KahanSum> : qz::Numeric::Sum::detail::StateSemigroup<qz::Numeric::Sum::KahanSum> {};
+template <>
+struct qz::SemigroupInstance<qz::Numeric::Sum::KBNSum> : qz::Numeric::Sum::detail::StateSemigroup<qz::Numeric::Sum::KBNSum> {};
+template <>
+struct qz::SemigroupInstance<qz::Numeric::Sum::KB2Sum> : qz::Numeric::Sum::detail::StateSemigroup<qz::Numeric::Sum::KB2Sum> {};
 
 namespace qz {
 template <>
