@@ -221,6 +221,37 @@ TEST(Typeable, Names) {
     }
 }
 
+TEST(Typeable, SummationClassAndConstructors) {
+    namespace NS = qz::Numeric::Sum;
+    const std::vector<TY::SomeTypeRep> world{TY::mkTrCon(TY::TyCons::RealWorld(), {})};
+    struct Case {
+        const TY::TyCon& con;
+        std::vector<TY::SomeTypeRep> kindArgs;
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {NS::summationTyCon(), {}, "Summation", "Type -> Constraint"},
+        {NS::kahanSumConTyCon(), {}, "'KahanSum", "Double -> Double -> KahanSum"},
+        {NS::kbnSumConTyCon(), {}, "'KBNSum", "Double -> Double -> KBNSum"},
+        {NS::kb2SumConTyCon(), {}, "'KB2Sum", "Double -> Double -> Double -> KB2Sum"},
+        {NS::mvKahanSumConTyCon(), world, "'MV_KahanSum", "MVector RealWorld (Double,Double) -> MVector RealWorld KahanSum"},
+        {NS::vKahanSumConTyCon(), {}, "'V_KahanSum", "Vector (Double,Double) -> Vector KahanSum"},
+        {NS::mvKBNSumConTyCon(), world, "'MV_KBNSum", "MVector RealWorld (Double,Double) -> MVector RealWorld KBNSum"},
+        {NS::vKBNSumConTyCon(), {}, "'V_KBNSum", "Vector (Double,Double) -> Vector KBNSum"},
+        {NS::mvKB2SumConTyCon(), world, "'MV_KB2Sum",
+         "MVector RealWorld (Double,Double,Double) -> MVector RealWorld KB2Sum"},
+        {NS::vKB2SumConTyCon(), {}, "'V_KB2Sum", "Vector (Double,Double,Double) -> Vector KB2Sum"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(u8(c.con.package()), "numbrel");
+        EXPECT_EQ(u8(c.con.module()), "Numeric.Sum");
+        EXPECT_EQ(u8(c.con.name()), c.name);
+        EXPECT_EQ(TY::tyConKindArgs(c.con), static_cast<qz::Int>(c.kindArgs.size()));
+        EXPECT_EQ(render(TY::typeRepKind(TY::mkTrCon(c.con, c.kindArgs))), c.kind);
+    }
+}
+
 // ---- Generic descriptions
 
 TEST(Data, Descriptions) {

@@ -2,6 +2,8 @@
 
 #include "Numeric/Numbrel/Internal/ShowFields.hpp"
 
+#include "Data/Typeable.hpp"
+
 #include <algorithm>
 
 namespace qz::Numeric::Sum {
@@ -71,3 +73,56 @@ void ShowInstance<Numeric::Sum::KB2Sum>::showsPrec(Int d, const Numeric::Sum::KB
     showFields(d, U"KB2Sum", {k.s, k.c, k.cc}, out);
 }
 } // namespace qz
+
+namespace qz::Numeric::Sum {
+
+namespace {
+namespace Ty = qz::Data::Typeable;
+using Ty::KindRep;
+
+KindRep arrow(KindRep a, KindRep b) { return Ty::KindRepFun{std::move(a), std::move(b)}; }
+KindRep con(const Ty::TyCon& c, std::vector<KindRep> args = {}) { return Ty::KindRepTyConApp{c, std::move(args)}; }
+KindRep dbl() { return con(Ty::TyCons::Double()); }
+KindRep of(const Ty::SomeTypeRep& r) { return con(Ty::typeRepTyCon(r)); }
+// The unboxed vectors' families, as the kinds of the vector constructors name them.
+const Ty::TyCon& mvectorFamily() {
+    static const Ty::TyCon c = Ty::mkTyCon(U"vector", U"Data.Vector.Unboxed.Base", U"MVector", 0,
+                                           arrow(KindRep(), Ty::typeArrowsKindRep(1)));
+    return c;
+}
+const Ty::TyCon& vectorFamily() {
+    static const Ty::TyCon c = Ty::mkTyCon(U"vector", U"Data.Vector.Unboxed.Base", U"Vector", 0, Ty::typeArrowsKindRep(1));
+    return c;
+}
+KindRep pairOfDoubles() { return con(Ty::TyCons::Tuple2(), {dbl(), dbl()}); }
+KindRep tripleOfDoubles() { return con(Ty::TyCons::Tuple3(), {dbl(), dbl(), dbl()}); }
+// forall s. MVector s fields -> MVector s state
+KindRep mvectorCon(KindRep fields, KindRep state) {
+    KindRep s = Ty::KindRepVar{0};
+    return arrow(con(mvectorFamily(), {s, std::move(fields)}), con(mvectorFamily(), {s, std::move(state)}));
+}
+KindRep vectorCon(KindRep fields, KindRep state) {
+    return arrow(con(vectorFamily(), {std::move(fields)}), con(vectorFamily(), {std::move(state)}));
+}
+} // namespace
+
+#define QZ_SUM_TYCON(FN, NAME, NKV, KIND)                                                          \
+    const Ty::TyCon& FN() {                                                                        \
+        static const Ty::TyCon c = Ty::mkTyCon(U"numbrel", U"Numeric.Sum", NAME, NKV, KIND);       \
+        return c;                                                                                  \
+    }
+
+QZ_SUM_TYCON(summationTyCon, U"Summation", 0, arrow(KindRep(), con(Ty::TyCons::Constraint())))
+QZ_SUM_TYCON(kahanSumConTyCon, U"'KahanSum", 0, arrow(dbl(), arrow(dbl(), of(Ty::someTypeRep<KahanSum>()))))
+QZ_SUM_TYCON(kbnSumConTyCon, U"'KBNSum", 0, arrow(dbl(), arrow(dbl(), of(Ty::someTypeRep<KBNSum>()))))
+QZ_SUM_TYCON(kb2SumConTyCon, U"'KB2Sum", 0, arrow(dbl(), arrow(dbl(), arrow(dbl(), of(Ty::someTypeRep<KB2Sum>())))))
+QZ_SUM_TYCON(mvKahanSumConTyCon, U"'MV_KahanSum", 1, mvectorCon(pairOfDoubles(), of(Ty::someTypeRep<KahanSum>())))
+QZ_SUM_TYCON(vKahanSumConTyCon, U"'V_KahanSum", 0, vectorCon(pairOfDoubles(), of(Ty::someTypeRep<KahanSum>())))
+QZ_SUM_TYCON(mvKBNSumConTyCon, U"'MV_KBNSum", 1, mvectorCon(pairOfDoubles(), of(Ty::someTypeRep<KBNSum>())))
+QZ_SUM_TYCON(vKBNSumConTyCon, U"'V_KBNSum", 0, vectorCon(pairOfDoubles(), of(Ty::someTypeRep<KBNSum>())))
+QZ_SUM_TYCON(mvKB2SumConTyCon, U"'MV_KB2Sum", 1, mvectorCon(tripleOfDoubles(), of(Ty::someTypeRep<KB2Sum>())))
+QZ_SUM_TYCON(vKB2SumConTyCon, U"'V_KB2Sum", 0, vectorCon(tripleOfDoubles(), of(Ty::someTypeRep<KB2Sum>())))
+
+#undef QZ_SUM_TYCON
+
+} // namespace qz::Numeric::Sum

@@ -13,6 +13,23 @@ QZ_TYPEABLE(qz::Numeric::Sum::KahanSum, "numbrel", "Numeric.Sum", "KahanSum")
 QZ_TYPEABLE(qz::Numeric::Sum::KBNSum, "numbrel", "Numeric.Sum", "KBNSum")
 QZ_TYPEABLE(qz::Numeric::Sum::KB2Sum, "numbrel", "Numeric.Sum", "KB2Sum")
 
+// The class Summation (Type -> Constraint), the states' constructors used as types ('KahanSum
+// :: Double -> Double -> KahanSum, ...), and the constructors of their unboxed vectors
+// ('MV_KahanSum :: forall s. MVector s (Double, Double) -> MVector s KahanSum, 'V_KahanSum ::
+// Vector (Double, Double) -> Vector KahanSum, ...), all in module Numeric.Sum.
+namespace qz::Numeric::Sum {
+const Data::Typeable::TyCon& summationTyCon();
+const Data::Typeable::TyCon& kahanSumConTyCon();
+const Data::Typeable::TyCon& kbnSumConTyCon();
+const Data::Typeable::TyCon& kb2SumConTyCon();
+const Data::Typeable::TyCon& mvKahanSumConTyCon();
+const Data::Typeable::TyCon& vKahanSumConTyCon();
+const Data::Typeable::TyCon& mvKBNSumConTyCon();
+const Data::Typeable::TyCon& vKBNSumConTyCon();
+const Data::Typeable::TyCon& mvKB2SumConTyCon();
+const Data::Typeable::TyCon& vKB2SumConTyCon();
+} // namespace qz::Numeric::Sum
+
 namespace qz::Numeric::Sum::detail {
 inline KahanSum kahanSum(double s, double c) { return {s, c}; }
 inline KBNSum kbnSum(double s, double c) { return {s, c}; }
