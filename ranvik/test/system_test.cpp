@@ -151,7 +151,7 @@ bool isClockSeed(const Seed& s) {
 
 TEST(SystemSeeding, AnUnusableDeviceFallsBackToTheClockWarningOnce) {
     Scratch s;
-    for (std::string device : {s["missing"], s.dir.string()}) {
+    for (std::string device : {s["missing"], s.dir.string(), s["ten"], s["empty"]}) {
         auto [rc, err] = inChild([&] {
             if (D::seedCreatetionWarned()) return 1;
             Seed a = toSeed(D::systemSeedWords(device));
@@ -162,25 +162,6 @@ TEST(SystemSeeding, AnUnusableDeviceFallsBackToTheClockWarningOnce) {
         EXPECT_EQ(rc, 0) << device;
         EXPECT_EQ(err, kWarning) << device;
     }
-}
-
-// A device that ends early is no failure: its words seed the state, mixed with the default
-// table from the first missing lag on, and nothing is written.
-TEST(SystemSeeding, AShortReadGivesTheWordsRead) {
-    Scratch s;
-    auto [rc, err] = inChild([&] {
-        std::vector<Word32> ten = D::systemSeedWords(s["ten"]);
-        if (ten != std::vector<Word32>{0x04030201u, 0x08070605u}) return 1;
-        Seed a = toSeed(ten);
-        for (Int k = 2; k < 256; ++k)
-            if (fromSeed(a).index(k) != (defaultSeed().index(k) ^ ten[static_cast<std::size_t>(k % 2)])) return 2;
-        // No words at all: the state of `create`.
-        if (!D::systemSeedWords(s["empty"]).empty()) return 3;
-        if (toSeed(D::systemSeedWords(s["empty"])) != save(create())) return 4;
-        return D::seedCreatetionWarned() ? 5 : 0;
-    });
-    EXPECT_EQ(rc, 0);
-    EXPECT_EQ(err, "");
 }
 
 TEST(SystemSeeding, RacingThreadsPrintOnePairOfLines) {

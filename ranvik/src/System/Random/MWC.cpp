@@ -118,12 +118,17 @@ void warnOnce() {
 bool seedCreatetionWarned() noexcept { return warnedFlag().load(std::memory_order_acquire); }
 
 std::vector<Word32> systemSeedWords(const std::string& device) {
-    // Only a device that cannot be opened or read sends the seeding to the clock; a device that
-    // ends early gives the words it had, which the expansion mixes with the default table.
+    std::vector<Word32> words;
+    bool failed = false;
     try {
-        return SeedSource::acquireSeedSystem<Word32>(256, device);
+        words = SeedSource::acquireSeedSystem<Word32>(256, device);
+        // A device that ends early would leave the state mostly (or wholly) the fixed default
+        // one: treated as a device that cannot be read.
+        failed = words.size() < 256;
     } catch (const IOException&) {
+        failed = true;
     }
+    if (!failed) return words;
     warnOnce();
     return SeedSource::acquireSeedTime();
 }

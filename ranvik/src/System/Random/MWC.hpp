@@ -338,9 +338,9 @@ V uniformVector(G& g, Int n) {
 // ---------------------------------------------------------------------------------------
 // Seeding from the system
 
-// Algorithm: 256 words from the system random device (fewer if it ends early); if it cannot be
-// opened or read, three words from the clocks, with two warning lines on standard error the
-// first time in the process.
+// Algorithm: 256 words from the system random device; if it cannot be read (or ends early),
+// three words from the clocks, with two warning lines on standard error the first time in the
+// process.
 Seed createSystemSeed();
 // The same words, expanded straight into a generator.
 GenIO createSystemRandom();
