@@ -98,6 +98,42 @@ TEST(Front, ParseWith) {
     EXPECT_EQ(render(*ZB::parseWith<qz::MaybeF>(justRefill, two(), bs("ab"))), R"(Done "" [97,98])");
 }
 
+// The text parseWith over a monad tag, as the byte-string one: the identity monad and Maybe
+// loop, IO gives an action that refills only when run; and the text runners' outcomes.
+TEST(Front, TextParseWithOverMonads) {
+    namespace TI = qz::Data::Zephran::Text::Internal;
+    namespace ZT = qz::Data::Zephran::Text;
+    auto three = [] { return T::Parser<Txt, Txt>(TI::take(3)); };
+    auto idr = ZT::parseWith<qz::IdentityM>([] { return qz::IdentityM::pure(tx("")); }, three(), tx("a"));
+    EXPECT_EQ(render(idr.runIdentity), R"(Fail "a" [] "not enough input")");
+    int ioCalls = 0;
+    auto ioRefill = [&ioCalls] { return [&ioCalls] { ++ioCalls; return tx("\u00e9"); }; };
+    auto act = ZT::parseWith<qz::IOm>(ioRefill, three(), tx("a"));
+    EXPECT_EQ(ioCalls, 0);
+    EXPECT_EQ(render(act()), R"(Done "" "a\233\233")");
+    EXPECT_EQ(ioCalls, 2);
+    std::vector<std::string> pieces{"b", ""};
+    std::size_t at = 0;
+    auto maybeRefill = [&] { return at < pieces.size() ? std::optional<Txt>(tx(pieces[at++])) : std::nullopt; };
+    auto just = ZT::parseWith<qz::MaybeF>(maybeRefill, T::Parser<Txt, Txt>(TI::takeText()), tx("a"));
+    ASSERT_TRUE(just.has_value());
+    EXPECT_EQ(render(*just), R"(Done "" "ab")");
+    EXPECT_FALSE(ZT::parseWith<qz::MaybeF>([] { return std::optional<Txt>(); }, three(), tx("a")).has_value());
+    // The list monad nests its binds: one outcome per branch of pieces, in order.
+    auto branches = ZT::parseWith<qz::ListF>([] { return std::vector<Txt>{tx("x"), tx("yz")}; }, three(), tx("a"));
+    std::vector<std::string> shownBranches;
+    for (const auto& r : branches) shownBranches.push_back(render(r));
+    EXPECT_EQ(shownBranches, (std::vector<std::string>{R"(Done "" "axx")", R"(Done "z" "axy")", R"(Done "" "ayz")"}));
+
+    auto digitP = T::Parser<Txt, Char>(ZT::digit());
+    EXPECT_EQ(ZT::maybeResult(ZT::parse(digitP, tx("7x"))), std::optional<Char>(U'7'));
+    EXPECT_FALSE(ZT::maybeResult(ZT::parse(digitP, tx(""))));
+    EXPECT_EQ(u8(ZT::eitherResult(ZT::parse(digitP, tx(""))).left()), "Result: incomplete input");
+    EXPECT_EQ(u8(ZT::eitherResult(ZT::parse(digitP, tx("x"))).left()), "digit: Failed reading: satisfy");
+    EXPECT_EQ(captureStdout([&] { ZT::parseTest(T::Parser<Txt, Txt>(TI::takeText()), tx("ab")); }), "Partial _\n");
+    EXPECT_EQ(captureStdout([&] { ZT::parseTest(digitP, tx("\u00e9")); }), "Fail \"\\233\" [\"digit\"] \"Failed reading: satisfy\"\n");
+}
+
 // A function of parsed values that runs a parser of its own: a run inside a run on one
 // thread, its lists made while the outer run's are in use. Both keep their own values,
 // whole or fed byte by byte (where the outer run resumes inside its loops).

@@ -42,24 +42,24 @@ Result<A> firstPiece(const Parser<A>& p, const ByteString& s) {
 }
 } // namespace detail
 
-// Runs p on s, performing refill once for every Partial, until Fail or Done; the outcome of
-// the first run is computed before any action. For monads that bind at once or run by
-// call this is a loop; otherwise binds nest once per refill.
-template <class M, class Refill, class A>
-auto parseWith(Refill refill, const Parser<A>& p, const ByteString& s) {
-    using R = Result<A>;
+// Feeds a first outcome, performing refill once for every Partial, until Fail or Done, in the
+// monad M: the text and byte-string parseWith share it. For monads that bind at once or run
+// by call this is a loop; otherwise binds nest once per refill.
+namespace detail {
+template <class M, class I, class A, class Refill>
+auto feedWith(Refill refill, IResult<I, A> first) {
+    using R = IResult<I, A>;
     if constexpr (runsByCall<M>) {
-        R r = detail::firstPiece(p, s);
-        return [refill, r]() mutable {
+        return [refill, r = std::move(first)]() mutable {
             while (r.isPartial()) r = std::get<1>(r).continuation(refill()());
             return r;
         };
     } else if constexpr (BindsAtOnce<M>) {
-        R r = detail::firstPiece(p, s);
+        R r = std::move(first);
         while (r.isPartial()) {
             auto m = refill();
             auto* c = M::valueOf(m);
-            if (!c) return qz::MonadInstance<M>::bind(std::move(m), [](const ByteString&) { return qz::pure<M>(R(Zephran::Internal::Types::Fail<ByteString>{})); });
+            if (!c) return qz::MonadInstance<M>::bind(std::move(m), [](const I&) { return qz::pure<M>(R(Zephran::Internal::Types::Fail<I>{})); });
             r = std::get<1>(r).continuation(*c);
         }
         return qz::pure<M>(std::move(r));
@@ -68,11 +68,19 @@ auto parseWith(Refill refill, const Parser<A>& p, const ByteString& s) {
             static auto go(const Refill& refill, R r) -> decltype(qz::pure<M>(r)) {
                 if (!r.isPartial()) return qz::pure<M>(std::move(r));
                 auto k = std::get<1>(r).continuation;
-                return qz::MonadInstance<M>::bind(refill(), [refill, k](const ByteString& c) { return go(refill, k(c)); });
+                return qz::MonadInstance<M>::bind(refill(), [refill, k](const I& c) { return go(refill, k(c)); });
             }
         };
-        return Step::go(refill, detail::firstPiece(p, s));
+        return Step::go(refill, std::move(first));
     }
+}
+} // namespace detail
+
+// Runs p on s, performing refill once for every Partial, until Fail or Done; the outcome of
+// the first run is computed before any action.
+template <class M, class Refill, class A>
+auto parseWith(Refill refill, const Parser<A>& p, const ByteString& s) {
+    return detail::feedWith<M>(std::move(refill), detail::firstPiece(p, s));
 }
 
 // Direct style for plain input/output: refill is a callable giving the next piece.

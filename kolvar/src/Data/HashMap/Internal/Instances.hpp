@@ -5,6 +5,7 @@
 #include "Data/HashMap/Internal.hpp"
 
 #include "Data/Data.hpp"
+#include "Data/Functor/Classes.hpp"
 #include "Data/Typeable.hpp"
 #include "qz/IsList.hpp"
 #include "qz/Lazy.hpp"
@@ -565,6 +566,69 @@ struct qz::ReadInstance<qz::Data::HashMap::Internal::HashMap<K, V>>
     static qz::ReadS<qz::Data::HashMap::Internal::HashMap<K, V>> readsPrec(qz::Int d, std::u32string_view s) {
         return qz::Data::HashMap::Internal::liftReadsPrec<K, V>(
             [](qz::Int p, std::u32string_view in) { return qz::readsPrec<V>(p, in); }, [](auto&&...) {}, d, s);
+    }
+};
+
+// The lifted equality, ordering, rendering and reading of maps: the map's own functions of
+// those names. Over one key type the keys go through their own ==, compare, Show and Read.
+template <class K>
+    requires std::equality_comparable<K>
+struct qz::Data::Functor::Classes::Eq1Instance<qz::Data::HashMap::Internal::HashMapF<K>> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const qz::Data::HashMap::Internal::HashMap<K, A>& m1,
+                       const qz::Data::HashMap::Internal::HashMap<K, B>& m2) {
+        return qz::Data::HashMap::Internal::equal1(eq, m1, m2);
+    }
+};
+template <class K>
+    requires std::equality_comparable<K> && std::three_way_comparable<K>
+struct qz::Data::Functor::Classes::Ord1Instance<qz::Data::HashMap::Internal::HashMapF<K>> {
+    template <class C, class A, class B>
+    static qz::Ordering liftCompare(C& cmp, const qz::Data::HashMap::Internal::HashMap<K, A>& m1,
+                                    const qz::Data::HashMap::Internal::HashMap<K, B>& m2) {
+        return qz::Data::HashMap::Internal::liftCompare(cmp, m1, m2);
+    }
+};
+template <qz::Show K>
+struct qz::Data::Functor::Classes::Show1Instance<qz::Data::HashMap::Internal::HashMapF<K>> {
+    template <class SP, class SL, class A>
+    static void liftShowsPrec(SP& sp, SL& sl, qz::Int d, const qz::Data::HashMap::Internal::HashMap<K, A>& m,
+                              qz::String& out) {
+        qz::Data::HashMap::Internal::liftShowsPrec(sp, sl, d, m, out);
+    }
+};
+template <qz::Data::HashMap::Internal::Key K>
+    requires qz::Read<K>
+struct qz::Data::Functor::Classes::Read1Instance<qz::Data::HashMap::Internal::HashMapF<K>> {
+    template <class RP, class RL>
+    static auto liftReadsPrec(RP& rp, RL& rl, qz::Int d, std::u32string_view s) {
+        using A = qz::detail::ReadResultOf<RP, qz::Int, std::u32string_view>;
+        return qz::Data::HashMap::Internal::liftReadsPrec<K, A>(rp, rl, d, s);
+    }
+};
+template <>
+struct qz::Data::Functor::Classes::Eq2Instance<qz::Data::HashMap::Internal::HashMapF2> {
+    template <class E1, class E2, class K1, class V1, class K2, class V2>
+    static bool liftEq2(E1& eqk, E2& eqv, const qz::Data::HashMap::Internal::HashMap<K1, V1>& m1,
+                        const qz::Data::HashMap::Internal::HashMap<K2, V2>& m2) {
+        return qz::Data::HashMap::Internal::liftEq2(eqk, eqv, m1, m2);
+    }
+};
+template <>
+struct qz::Data::Functor::Classes::Ord2Instance<qz::Data::HashMap::Internal::HashMapF2> {
+    template <class C1, class C2, class K1, class V1, class K2, class V2>
+    static qz::Ordering liftCompare2(C1& cmpk, C2& cmpv, const qz::Data::HashMap::Internal::HashMap<K1, V1>& m1,
+                                     const qz::Data::HashMap::Internal::HashMap<K2, V2>& m2) {
+        return qz::Data::HashMap::Internal::cmp(cmpk, cmpv, m1, m2);
+    }
+};
+template <>
+struct qz::Data::Functor::Classes::Show2Instance<qz::Data::HashMap::Internal::HashMapF2>
+    : qz::Data::Functor::Classes::Show2Defaults<qz::Data::HashMap::Internal::HashMapF2> {
+    template <class SP1, class SL1, class SP2, class SL2, class K, class V>
+    static void liftShowsPrec2(SP1& spk, SL1& slk, SP2& spv, SL2& slv, qz::Int d,
+                               const qz::Data::HashMap::Internal::HashMap<K, V>& m, qz::String& out) {
+        qz::Data::HashMap::Internal::liftShowsPrec2(spk, slk, spv, slv, d, m, out);
     }
 };
 
