@@ -46,6 +46,13 @@ TEST(Zippy, SemigroupStopsAtTheShorterList) {
     EXPECT_EQ(qz::sconcat(qz::NonEmpty<ZS>{ZS{{"x"}}, {}}), ZS{{"x"}});
     EXPECT_EQ(qz::sconcat(qz::NonEmpty<ZS>{ZS{{"a", "b"}}, {ZS{{"c", "d"}}, ZS{{"e", "f"}}}}),
               (ZS{{"ace", "bdf"}}));
+    // Both folds nest to the right, as a floating sum shows: 1e16 + (1 + 1), not (1e16 + 1) + 1.
+    using ZD = Zippy<qz::ListF, qz::Data::Monoid::Sum<double>>;
+    auto zd = [](double x) { return ZD{{qz::Data::Monoid::Sum<double>{x}}}; };
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<ZD>{zd(1e16), {zd(1), zd(1)}}).getZippy[0].getSum, 10000000000000002.0);
+    using ZLD = Zippy<qz::LazyListF, qz::Data::Monoid::Sum<double>>;
+    auto zl = [](double x) { return ZLD{List<qz::Data::Monoid::Sum<double>>::fromVector({{x}})}; };
+    EXPECT_EQ(qz::mconcat(vector<ZLD>{zl(1e16), zl(1), zl(1)}).getZippy.head().getSum, 10000000000000002.0);
 }
 
 TEST(Zippy, StimesDoublesAndRejectsNonPositiveMultipliers) {
