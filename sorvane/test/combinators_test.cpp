@@ -247,6 +247,15 @@ TEST(Wrappers, IdentityTPassesThroughAndMaybeTFiltersInPlace) {
     auto [log, kept] = S::wither([](Int x) { return std::pair(Log{x}, optional<Int>(x * 2)); }, i);
     EXPECT_EQ(log, (Log{3}));
     EXPECT_EQ(kept.runIdentityT, optional<Int>(6));
+    // Over a list, the indexed forms too, with the list's positions.
+    static_assert(S::SorvaneWithIndex<qz::Control::Monad::Trans::Identity::IdentityTm<qz::ListF>>);
+    IdentityT<qz::ListF, Int> il{{5, 6, 7}};
+    EXPECT_EQ(S::ifilter([](Int k, Int) { return k != 1; }, il).runIdentityT, (vector<Int>{5, 7}));
+    EXPECT_EQ(S::imapMaybe([](Int k, Int x) { return k ? optional<Int>(k * x) : std::nullopt; }, il).runIdentityT,
+              (vector<Int>{6, 14}));
+    auto [ilog, ikept] = S::iwither([](Int k, Int x) { return std::pair(Log{k}, x > 5 ? optional<Int>(x) : std::nullopt); }, il);
+    EXPECT_EQ(ilog, (Log{0, 1, 2}));
+    EXPECT_EQ(ikept.runIdentityT, (vector<Int>{6, 7}));
     // A MaybeT over Maybe: the outer optional is the position, the inner one the element.
     MaybeT<qz::MaybeM, Int> m{optional<optional<Int>>(optional<Int>(4))};
     EXPECT_EQ(S::filter([](Int x) { return x > 5; }, m).runMaybeT,
