@@ -144,6 +144,21 @@ TEST(WrappedFoldable, RebuildsFromPureAndAlternative) {
     EXPECT_EQ(S::filter([](Int) { return true; }, m).unwrapFoldable, optional<Int>(5));
 }
 
+// The wrapper's applicative, alternative and indexed traversal are the wrapped container's.
+TEST(WrappedFoldable, PassesTheOtherClassesThrough) {
+    using W = WrappedFoldable<qz::ListF, Int>;
+    using WF = S::WrappedFoldableF<qz::ListF>;
+    static_assert(qz::Alternative<WF> && qz::WithIndex::TraversableWithIndex<WF>);
+    EXPECT_EQ(qz::pure<WF>(Int(7)).unwrapFoldable, (vector<Int>{7}));
+    EXPECT_EQ(qz::liftA2([](Int a, Int b) { return a * 10 + b; }, W{{1, 2}}, W{{3, 4}}).unwrapFoldable,
+              (vector<Int>{13, 14, 23, 24}));
+    EXPECT_EQ(qz::alt(W{{1}}, W{{2, 3}}).unwrapFoldable, (vector<Int>{1, 2, 3}));
+    EXPECT_TRUE((qz::empty<WF, Int>().unwrapFoldable.empty()));
+    auto [log, t] = qz::WithIndex::itraverse([](Int i, Int x) { return std::pair(Log{i}, x + i); }, W{{5, 6, 7}});
+    EXPECT_EQ(log, (Log{0, 1, 2}));
+    EXPECT_EQ(t.unwrapFoldable, (vector<Int>{5, 7, 9}));
+}
+
 } // namespace wrapped_test_cpp
 
 namespace generic_test_cpp {
