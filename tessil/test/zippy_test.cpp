@@ -82,6 +82,36 @@ TEST(Zippy, StimesDoublesAndRejectsNonPositiveMultipliers) {
     }
 }
 
+// Multipliers of any integral type: big integers double the same way, and an unsigned count
+// above the signed range is a positive count.
+TEST(Zippy, StimesTakesAnyIntegralMultiplier) {
+    using ZC = Zippy<qz::ListF, Counted>;
+    using qz::Orvik::Num::Integer::Integer;
+    using ST = qz::SemigroupInstance<ZC>;
+    struct Case {
+        Int n;
+        string want;
+        int combos;
+    } cases[] = {{1, "a", 0}, {3, "aaa", 2}, {6, "aaaaaa", 3}, {7, "aaaaaaa", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        combinations() = 0;
+        EXPECT_EQ(ST::stimes(Integer::IS(c.n), ZC{{Counted{"a"}}}).getZippy, (vector<Counted>{{c.want}}));
+        EXPECT_EQ(combinations(), c.combos);
+    }
+    for (Int n : {Int(0), Int(-2)}) {
+        SCOPED_TRACE(n);
+        try {
+            (void)ST::stimes(Integer::IS(n), ZC{{Counted{"a"}}});
+            FAIL();
+        } catch (const qz::ErrorCall& e) {
+            EXPECT_EQ(e.message(), "stimes: positive multiplier expected");
+        }
+    }
+    using ZM = Zippy<qz::ListF, qz::Data::Semigroup::Max<Int>>;
+    EXPECT_EQ(qz::stimes(qz::Word(1) << 63, ZM{{{4}, {9}}}), (ZM{{{4}, {9}}}));
+}
+
 TEST(Zippy, MonoidAndApplicativeRepeatWithoutEnd) {
     using ZL = Zippy<qz::LazyListF, string>;
     ZL e = qz::mempty<ZL>();
