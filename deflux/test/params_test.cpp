@@ -45,7 +45,7 @@ TEST(Params, CheckedConstructors) {
         auto e = raised<qz::ErrorCall>(c.f);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->message(), c.text);
-        EXPECT_FALSE(e->callStack().isEmpty());
+        expectStreamModuleFrame(*e);
     }
     EXPECT_FALSE(formatSupportsDictionary(Format::GZip));
     EXPECT_FALSE(formatSupportsDictionary(Format::GZipOrZlib));

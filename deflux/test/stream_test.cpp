@@ -153,7 +153,7 @@ TEST(Stream, Conversions) {
         auto e = raised<qz::ErrorCall>(c.f);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->message(), c.text);
-        EXPECT_FALSE(e->callStack().isEmpty());
+        expectStreamModuleFrame(*e);
     }
 }
 
@@ -275,6 +275,7 @@ TEST(Stream, DeflateInitRangeErrorsComeFirstInArgumentOrder) {
         });
         ASSERT_TRUE(e);
         EXPECT_EQ(e->message(), c.text);
+        expectStreamModuleFrame(*e);
         EXPECT_EQ(zs(s).state, nullptr); // zlib was not called
     }
     for (Int level : {0, 9})
