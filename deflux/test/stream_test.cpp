@@ -77,10 +77,12 @@ TEST(Stream, StreamActionsThreadTheState) {
     EXPECT_EQ(runStream(chained, st3).first, 6);
 }
 
-// The header alone gives Stream its Functor, Applicative, Monad and MonadFail tables; the
-// applicative forms run their actions left to right on the one state.
+// The header alone gives Stream its Functor, Applicative, Monad and MonadFail tables (and the
+// parameter types their generic descriptions); the applicative forms run their actions left to
+// right on the one state.
 TEST(Stream, ClassTablesRunActionsInOrder) {
     static_assert(qz::MonadFail<StreamM>);
+    static_assert(qz::Generic<Format> && qz::Generic<CompressionStrategy> && qz::Generic<WindowBits>);
     std::string log;
     auto note = [&log](char c, Int v) { return unsafeLiftIO<Int>([&log, c, v] { log += c; return v; }); };
     State s = mkState();
