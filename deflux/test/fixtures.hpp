@@ -135,6 +135,15 @@ std::optional<E> raised(F&& f) {
     }
     return std::nullopt;
 }
+// A range error of the stream module carries one frame: the error call in that module.
+inline void expectStreamModuleFrame(const qz::ErrorCall& e) {
+    const auto frames = e.callStack().getCallStack();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].first, "error");
+    EXPECT_EQ(frames[0].second.srcLocPackage, "deflux");
+    EXPECT_EQ(frames[0].second.srcLocModule, "Codec.Compression.Zlib.Stream");
+    EXPECT_EQ(frames[0].second.srcLocFile, "Codec/Compression/Zlib/Stream");
+}
 // The text of the exception f throws; "" when it throws none.
 template <class F>
 std::string thrownText(F&& f) {

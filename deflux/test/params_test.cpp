@@ -45,7 +45,7 @@ TEST(Params, CheckedConstructors) {
         auto e = raised<qz::ErrorCall>(c.f);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->message(), c.text);
-        EXPECT_FALSE(e->callStack().isEmpty());
+        expectStreamModuleFrame(*e);
     }
     EXPECT_FALSE(formatSupportsDictionary(Format::GZip));
     EXPECT_FALSE(formatSupportsDictionary(Format::GZipOrZlib));
@@ -196,6 +196,11 @@ TEST(Params, DecompressErrorsTextsAndOrder) {
         ASSERT_TRUE(d);
         EXPECT_TRUE(std::holds_alternative<DictionaryRequired>(d->alternative()));
     }
+    namespace Ty = qz::Data::Typeable;
+    const Ty::TyCon k = Ty::typeRepTyCon(Ty::someTypeRep<DecompressError>());
+    EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(k)), "deflux");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConModule(k)), "Codec.Compression.Zlib.Internal");
+    EXPECT_EQ(qz::toUtf8(Ty::tyConName(k)), "DecompressError");
     qz::ErrorCall other("boom");
     EXPECT_EQ(dynamic_cast<const DecompressError*>(static_cast<const qz::SomeException*>(&other)), nullptr);
 }

@@ -3,7 +3,6 @@
 #include "Codec/Compression/Zlib/ByteStringCompat.hpp"
 #include "Codec/Compression/Zlib/Stream.hpp"
 #include "fixtures.hpp"
-#include "qz/Functor.hpp"
 #include "qz_zlib.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +77,25 @@ TEST(Stream, StreamActionsThreadTheState) {
     EXPECT_EQ(runStream(chained, st3).first, 6);
 }
 
+// The header alone gives Stream its Functor, Applicative, Monad and MonadFail tables (and the
+// parameter types their generic descriptions); the applicative forms run their actions left to
+// right on the one state.
+TEST(Stream, ClassTablesRunActionsInOrder) {
+    static_assert(qz::MonadFail<StreamM>);
+    static_assert(qz::Generic<Format> && qz::Generic<CompressionStrategy> && qz::Generic<WindowBits>);
+    std::string log;
+    auto note = [&log](char c, Int v) { return unsafeLiftIO<Int>([&log, c, v] { log += c; return v; }); };
+    State s = mkState();
+    EXPECT_EQ(runStream(qz::liftA2([](Int a, Int b) { return a * 10 + b; }, note('a', 1), note('b', 2)), s).first, 12);
+    EXPECT_EQ(runStream(qz::before(note('c', 3), note('d', 4)), s).first, 3);
+    EXPECT_EQ(runStream(qz::then_(note('e', 5), note('f', 6)), s).first, 6);
+    EXPECT_EQ(runStream(qz::replace(Int{9}, note('g', 7)), s).first, 9);
+    EXPECT_EQ(log, "abcdefg");
+    auto failed = raised<qz::IOException>([&] { runStream(qz::fail<StreamM, Int>("boom"), mkState()); });
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->description(), "Codec.Compression.Zlib: boom");
+}
+
 // The action forms of the buffer queries and of finalise act on the threaded state as the
 // plain forms do.
 TEST(Stream, BufferActionsAndFinaliseThroughTheMonad) {
@@ -137,7 +155,7 @@ TEST(Stream, Conversions) {
         auto e = raised<qz::ErrorCall>(c.f);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->message(), c.text);
-        EXPECT_FALSE(e->callStack().isEmpty());
+        expectStreamModuleFrame(*e);
     }
 }
 
@@ -259,6 +277,7 @@ TEST(Stream, DeflateInitRangeErrorsComeFirstInArgumentOrder) {
         });
         ASSERT_TRUE(e);
         EXPECT_EQ(e->message(), c.text);
+        expectStreamModuleFrame(*e);
         EXPECT_EQ(zs(s).state, nullptr); // zlib was not called
     }
     for (Int level : {0, 9})

@@ -144,6 +144,21 @@ TEST(WrappedFoldable, RebuildsFromPureAndAlternative) {
     EXPECT_EQ(S::filter([](Int) { return true; }, m).unwrapFoldable, optional<Int>(5));
 }
 
+// The wrapper's applicative, alternative and indexed traversal are the wrapped container's.
+TEST(WrappedFoldable, PassesTheOtherClassesThrough) {
+    using W = WrappedFoldable<qz::ListF, Int>;
+    using WF = S::WrappedFoldableF<qz::ListF>;
+    static_assert(qz::Alternative<WF> && qz::WithIndex::TraversableWithIndex<WF>);
+    EXPECT_EQ(qz::pure<WF>(Int(7)).unwrapFoldable, (vector<Int>{7}));
+    EXPECT_EQ(qz::liftA2([](Int a, Int b) { return a * 10 + b; }, W{{1, 2}}, W{{3, 4}}).unwrapFoldable,
+              (vector<Int>{13, 14, 23, 24}));
+    EXPECT_EQ(qz::alt(W{{1}}, W{{2, 3}}).unwrapFoldable, (vector<Int>{1, 2, 3}));
+    EXPECT_TRUE((qz::empty<WF, Int>().unwrapFoldable.empty()));
+    auto [log, t] = qz::WithIndex::itraverse([](Int i, Int x) { return std::pair(Log{i}, x + i); }, W{{5, 6, 7}});
+    EXPECT_EQ(log, (Log{0, 1, 2}));
+    EXPECT_EQ(t.unwrapFoldable, (vector<Int>{5, 7, 9}));
+}
+
 } // namespace wrapped_test_cpp
 
 namespace generic_test_cpp {
@@ -247,6 +262,15 @@ TEST(Wrappers, IdentityTPassesThroughAndMaybeTFiltersInPlace) {
     auto [log, kept] = S::wither([](Int x) { return std::pair(Log{x}, optional<Int>(x * 2)); }, i);
     EXPECT_EQ(log, (Log{3}));
     EXPECT_EQ(kept.runIdentityT, optional<Int>(6));
+    // Over a list, the indexed forms too, with the list's positions.
+    static_assert(S::SorvaneWithIndex<qz::Control::Monad::Trans::Identity::IdentityTm<qz::ListF>>);
+    IdentityT<qz::ListF, Int> il{{5, 6, 7}};
+    EXPECT_EQ(S::ifilter([](Int k, Int) { return k != 1; }, il).runIdentityT, (vector<Int>{5, 7}));
+    EXPECT_EQ(S::imapMaybe([](Int k, Int x) { return k ? optional<Int>(k * x) : std::nullopt; }, il).runIdentityT,
+              (vector<Int>{6, 14}));
+    auto [ilog, ikept] = S::iwither([](Int k, Int x) { return std::pair(Log{k}, x > 5 ? optional<Int>(x) : std::nullopt); }, il);
+    EXPECT_EQ(ilog, (Log{0, 1, 2}));
+    EXPECT_EQ(ikept.runIdentityT, (vector<Int>{6, 7}));
     // A MaybeT over Maybe: the outer optional is the position, the inner one the element.
     MaybeT<qz::MaybeM, Int> m{optional<optional<Int>>(optional<Int>(4))};
     EXPECT_EQ(S::filter([](Int x) { return x > 5; }, m).runMaybeT,

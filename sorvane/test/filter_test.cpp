@@ -213,3 +213,69 @@ TEST(Nub, FirstOfEachKeyKept) {
 }
 
 } // namespace filter_test_cpp
+
+namespace filter_test_cpp {
+
+// A container whose Filterable instance gives catMaybes alone: the defaults build the rest.
+template <class A>
+struct Bag {
+    std::vector<A> items;
+    friend bool operator==(const Bag&, const Bag&) = default;
+};
+struct BagTag {
+    template <class A>
+    using apply = Bag<A>;
+};
+
+} // namespace filter_test_cpp
+
+template <class A>
+struct qz::TagOfTrait<filter_test_cpp::Bag<A>> {
+    using type = filter_test_cpp::BagTag;
+};
+template <>
+struct qz::FunctorInstance<filter_test_cpp::BagTag> {
+    template <class Fn, class A>
+    static auto fmap(Fn&& g, const filter_test_cpp::Bag<A>& b) {
+        filter_test_cpp::Bag<std::decay_t<std::invoke_result_t<Fn&, const A&>>> out;
+        for (const A& a : b.items) out.items.push_back(g(a));
+        return out;
+    }
+    template <class B, class A>
+    static auto replace(B x, const filter_test_cpp::Bag<A>& b) {
+        return filter_test_cpp::Bag<B>{std::vector<B>(b.items.size(), x)};
+    }
+};
+template <>
+struct qz::Sorvane::FilterableInstance<filter_test_cpp::BagTag>
+    : qz::Sorvane::FilterableDefaults<filter_test_cpp::BagTag> {
+    template <class A>
+    static filter_test_cpp::Bag<A> catMaybes(const filter_test_cpp::Bag<std::optional<A>>& b) {
+        filter_test_cpp::Bag<A> out;
+        for (const auto& m : b.items)
+            if (m) out.items.push_back(*m);
+        return out;
+    }
+};
+
+namespace filter_test_cpp {
+
+TEST(Defaults, CatMaybesAloneGivesTheOtherFilters) {
+    const Bag<Int> b{{1, 2, 3, 4}};
+    EXPECT_EQ(S::mapMaybe(halfEven, b), (Bag<Int>{{1, 2}}));
+    EXPECT_EQ(S::filter([](Int x) { return x != 2; }, b), (Bag<Int>{{1, 3, 4}}));
+    EXPECT_EQ(S::drain(b), Bag<Int>{});
+    EXPECT_EQ(S::fmapMaybeFlipped(b, halfEven), S::fmapMaybe(halfEven, b));
+}
+
+TEST(BoolPair, FunctorKeepsTheFlag) {
+    const S::BoolPair<Int> p{true, 4};
+    const S::BoolPair<std::string> q = qz::fmap([](Int x) { return std::to_string(x * 2); }, p);
+    EXPECT_TRUE(q.present);
+    EXPECT_EQ(q.value, "8");
+    const S::BoolPair<char> r = qz::replace('z', S::BoolPair<Int>{false, 1});
+    EXPECT_FALSE(r.present);
+    EXPECT_EQ(r.value, 'z');
+}
+
+} // namespace filter_test_cpp

@@ -59,6 +59,37 @@ TEST(Streams, AlignPairsAcrossSkipsAndStepsTheFinishedRightAgain) {
     EXPECT_TRUE(drain(T::nilStream<SM::BoxM, Int>()).empty());
 }
 
+// Streams over any monad take part in the class tables through their tag: the generic align,
+// zip and nil run the same machine, and salign and padZip come with them.
+TEST(Streams, ThroughTheClassTables) {
+    static_assert(T::Align<SM::StreamF<SM::BoxM>> && T::Zip<SM::StreamF<qz::MaybeM>>);
+    static_assert(!T::Unalign<SM::StreamF<SM::BoxM>> && !T::Repeat<SM::StreamF<SM::BoxM>>);
+    vector<string> log;
+    auto al = drain(T::align(scripted({1, -1, 2}, "L", log), scripted({10}, "R", log)));
+    EXPECT_EQ(al, (vector<TI>{These_<Int, Int>{1, 10}, This<Int>{2}}));
+    auto text = [](Int x) { return std::to_string(x); };
+    EXPECT_EQ(drain(T::salign(qz::fmap(text, scripted({1, 2}, "L", log)), qz::fmap(text, scripted({10, -1, 20, 30}, "R", log)))),
+              (vector<string>{"110", "220", "30"}));
+    EXPECT_EQ(drain(T::zipWith(std::minus<Int>(), scripted({5, 6, 7}, "L", log), scripted({1, 1}, "R", log))),
+              (vector<Int>{4, 5}));
+    EXPECT_EQ(drain(T::padZip(scripted({}, "L", log), scripted({3}, "R", log))),
+              (vector<std::pair<std::optional<Int>, std::optional<Int>>>{{std::nullopt, 3}}));
+    EXPECT_TRUE(drain(T::nil<SM::StreamF<SM::BoxM>, Int>()).empty());
+    // Over Maybe the machine stops at a failed step of either side.
+    auto maybeStream = [](vector<std::optional<Int>> xs) {
+        auto step = [xs](Int i) -> std::optional<SM::Step<Int, Int>> {
+            if (i >= static_cast<Int>(xs.size())) return SM::Step<Int, Int>::done();
+            if (!xs[i]) return std::nullopt;
+            return SM::Step<Int, Int>::yield(*xs[i], i + 1);
+        };
+        return SM::Stream<qz::MaybeM, Int, decltype(step)>{step, 0};
+    };
+    auto ok = SM::toList(T::align(maybeStream({1}), maybeStream({2, 3})));
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(*ok, (vector<TI>{These_<Int, Int>{1, 2}, That<Int>{3}}));
+    EXPECT_FALSE(SM::toList(T::align(maybeStream({1}), maybeStream({2, std::nullopt}))));
+}
+
 TEST(Bundles, SizeHintsAndVectors) {
     using qz::Data::Vector::Vector;
     struct Case {

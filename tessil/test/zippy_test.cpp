@@ -46,6 +46,13 @@ TEST(Zippy, SemigroupStopsAtTheShorterList) {
     EXPECT_EQ(qz::sconcat(qz::NonEmpty<ZS>{ZS{{"x"}}, {}}), ZS{{"x"}});
     EXPECT_EQ(qz::sconcat(qz::NonEmpty<ZS>{ZS{{"a", "b"}}, {ZS{{"c", "d"}}, ZS{{"e", "f"}}}}),
               (ZS{{"ace", "bdf"}}));
+    // Both folds nest to the right, as a floating sum shows: 1e16 + (1 + 1), not (1e16 + 1) + 1.
+    using ZD = Zippy<qz::ListF, qz::Data::Monoid::Sum<double>>;
+    auto zd = [](double x) { return ZD{{qz::Data::Monoid::Sum<double>{x}}}; };
+    EXPECT_EQ(qz::sconcat(qz::NonEmpty<ZD>{zd(1e16), {zd(1), zd(1)}}).getZippy[0].getSum, 10000000000000002.0);
+    using ZLD = Zippy<qz::LazyListF, qz::Data::Monoid::Sum<double>>;
+    auto zl = [](double x) { return ZLD{List<qz::Data::Monoid::Sum<double>>::fromVector({{x}})}; };
+    EXPECT_EQ(qz::mconcat(vector<ZLD>{zl(1e16), zl(1), zl(1)}).getZippy.head().getSum, 10000000000000002.0);
 }
 
 TEST(Zippy, StimesDoublesAndRejectsNonPositiveMultipliers) {
@@ -73,6 +80,36 @@ TEST(Zippy, StimesDoublesAndRejectsNonPositiveMultipliers) {
             EXPECT_TRUE(e.callStack().isEmpty());
         }
     }
+}
+
+// Multipliers of any integral type: big integers double the same way, and an unsigned count
+// above the signed range is a positive count.
+TEST(Zippy, StimesTakesAnyIntegralMultiplier) {
+    using ZC = Zippy<qz::ListF, Counted>;
+    using qz::Orvik::Num::Integer::Integer;
+    using ST = qz::SemigroupInstance<ZC>;
+    struct Case {
+        Int n;
+        string want;
+        int combos;
+    } cases[] = {{1, "a", 0}, {3, "aaa", 2}, {6, "aaaaaa", 3}, {7, "aaaaaaa", 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        combinations() = 0;
+        EXPECT_EQ(ST::stimes(Integer::IS(c.n), ZC{{Counted{"a"}}}).getZippy, (vector<Counted>{{c.want}}));
+        EXPECT_EQ(combinations(), c.combos);
+    }
+    for (Int n : {Int(0), Int(-2)}) {
+        SCOPED_TRACE(n);
+        try {
+            (void)ST::stimes(Integer::IS(n), ZC{{Counted{"a"}}});
+            FAIL();
+        } catch (const qz::ErrorCall& e) {
+            EXPECT_EQ(e.message(), "stimes: positive multiplier expected");
+        }
+    }
+    using ZM = Zippy<qz::ListF, qz::Data::Semigroup::Max<Int>>;
+    EXPECT_EQ(qz::stimes(qz::Word(1) << 63, ZM{{{4}, {9}}}), (ZM{{{4}, {9}}}));
 }
 
 TEST(Zippy, MonoidAndApplicativeRepeatWithoutEnd) {

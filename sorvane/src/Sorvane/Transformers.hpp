@@ -277,6 +277,20 @@ requires Sorvane<detail::ActionsOf<M>>
 struct SorvaneInstance<Control::Monad::Trans::Identity::IdentityTm<M>> : detail::IdentityTOps<M> {
 };
 
+// The indexed forms take the wrapper's own indexed mapping and traversal (M's indices).
+template <class M>
+requires FilterableWithIndex<detail::ActionsOf<M>> &&
+         WithIndex::FunctorWithIndex<Control::Monad::Trans::Identity::IdentityTm<M>>
+struct FilterableWithIndexInstance<Control::Monad::Trans::Identity::IdentityTm<M>>
+    : detail::IdentityTOps<M> {
+};
+template <class M>
+requires SorvaneWithIndex<detail::ActionsOf<M>> &&
+         WithIndex::TraversableWithIndex<Control::Monad::Trans::Identity::IdentityTm<M>>
+struct SorvaneWithIndexInstance<Control::Monad::Trans::Identity::IdentityTm<M>>
+    : detail::IdentityTOps<M> {
+};
+
 template <class M>
 requires qz::Functor<detail::ActionsOf<M>>
 struct FilterableInstance<Control::Monad::Trans::Maybe::MaybeTm<M>> : detail::MaybeTOps<M> {

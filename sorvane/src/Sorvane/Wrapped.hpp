@@ -3,7 +3,8 @@
 // alternative structure, even without a filter of its own. A filter folds over the wrapped
 // container and rebuilds from the survivors y1 ... yn as pure y1 <|> (pure y2 <|> (... <|>
 // empty)), with F's own pure, <|> and empty (joined from the right in a loop). Functor,
-// Foldable, Traversable and the indexed map, fold and traversal pass through to F.
+// Foldable, Traversable, Applicative, Alternative and the indexed map, fold and traversal pass
+// through to F.
 #include "Sorvane/Classes.hpp"
 #include "WithIndex/Classes.hpp"
 #include "qz/Foldable.hpp"
@@ -144,6 +145,65 @@ struct qz::WithIndex::FoldableWithIndexInstance<qz::Sorvane::WrappedFoldableF<F>
     template <class A, class Fn>
     static bool ieach(const qz::Sorvane::WrappedFoldable<F, A>& x, Fn&& f) {
         return FoldableWithIndexInstance<F>::ieach(x.unwrapFoldable, std::forward<Fn>(f));
+    }
+};
+template <qz::WithIndex::TraversableWithIndex F>
+struct qz::WithIndex::TraversableWithIndexInstance<qz::Sorvane::WrappedFoldableF<F>> {
+    using Index = typename TraversableWithIndexInstance<F>::Index;
+    template <class H, class Fn, class A>
+    static auto itraverse(Fn&& f, const qz::Sorvane::WrappedFoldable<F, A>& x) {
+        return qz::FunctorInstance<H>::fmap(
+            [](const auto& r) { return qz::Sorvane::WrapFilterable<F>(r); },
+            TraversableWithIndexInstance<F>::template itraverse<H>(std::forward<Fn>(f),
+                                                                   x.unwrapFoldable));
+    }
+};
+// F's applicative and alternative structure, unwrapped and re-wrapped.
+template <qz::Applicative F>
+struct qz::ApplicativeInstance<qz::Sorvane::WrappedFoldableF<F>> {
+    template <class A>
+    static auto pure(A&& a) {
+        return qz::Sorvane::WrapFilterable<F>(
+            qz::App<F, std::decay_t<A>>(qz::ApplicativeInstance<F>::pure(std::forward<A>(a))));
+    }
+    template <class Fn, class A>
+    static auto ap(const qz::Sorvane::WrappedFoldable<F, Fn>& ff, const qz::Sorvane::WrappedFoldable<F, A>& x) {
+        return qz::Sorvane::WrapFilterable<F>(qz::ApplicativeInstance<F>::ap(ff.unwrapFoldable, x.unwrapFoldable));
+    }
+    template <class Fn, class A, class B>
+    static auto liftA2(Fn&& f, const qz::Sorvane::WrappedFoldable<F, A>& x, const qz::Sorvane::WrappedFoldable<F, B>& y) {
+        return qz::Sorvane::WrapFilterable<F>(
+            qz::ApplicativeInstance<F>::liftA2(std::forward<Fn>(f), x.unwrapFoldable, y.unwrapFoldable));
+    }
+    template <class A, class B>
+    static auto then_(const qz::Sorvane::WrappedFoldable<F, A>& x, const qz::Sorvane::WrappedFoldable<F, B>& y) {
+        return qz::Sorvane::WrapFilterable<F>(qz::ApplicativeInstance<F>::then_(x.unwrapFoldable, y.unwrapFoldable));
+    }
+    template <class A, class B>
+    static auto before(const qz::Sorvane::WrappedFoldable<F, A>& x, const qz::Sorvane::WrappedFoldable<F, B>& y) {
+        return qz::Sorvane::WrapFilterable<F>(qz::ApplicativeInstance<F>::before(x.unwrapFoldable, y.unwrapFoldable));
+    }
+};
+template <qz::Alternative F>
+struct qz::AlternativeInstance<qz::Sorvane::WrappedFoldableF<F>> {
+    template <class A>
+    static qz::Sorvane::WrappedFoldable<F, A> empty() {
+        return {qz::AlternativeInstance<F>::template empty<A>()};
+    }
+    template <class A>
+    static qz::Sorvane::WrappedFoldable<F, A> alt(const qz::Sorvane::WrappedFoldable<F, A>& x,
+                                                  const qz::Sorvane::WrappedFoldable<F, A>& y) {
+        return {qz::AlternativeInstance<F>::alt(x.unwrapFoldable, y.unwrapFoldable)};
+    }
+    template <class A>
+        requires requires(const qz::App<F, A>& v) { qz::AlternativeInstance<F>::some(v); }
+    static auto some(const qz::Sorvane::WrappedFoldable<F, A>& x) {
+        return qz::Sorvane::WrapFilterable<F>(qz::AlternativeInstance<F>::some(x.unwrapFoldable));
+    }
+    template <class A>
+        requires requires(const qz::App<F, A>& v) { qz::AlternativeInstance<F>::many(v); }
+    static auto many(const qz::Sorvane::WrappedFoldable<F, A>& x) {
+        return qz::Sorvane::WrapFilterable<F>(qz::AlternativeInstance<F>::many(x.unwrapFoldable));
     }
 };
 

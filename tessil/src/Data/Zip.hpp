@@ -11,6 +11,7 @@
 #include "Data/Functor/Apply.hpp"
 #include "Data/Tessil/Internal.hpp"
 #include "qz/Monoid.hpp"
+#include "qz/Num.hpp"
 #include "qz/Read.hpp"
 #include "qz/Semigroup.hpp"
 #include "qz/Show.hpp"
@@ -126,6 +127,40 @@ struct qz::SemigroupInstance<qz::Data::Zip::Zippy<F, A>> {
     static Z stimes(N n, const Z& x) {
         return qz::stimesDoubling(
             n, x, [](const Z& a, const Z& b) { return qz::Data::Zip::append(a, b); });
+    }
+    // A multiplier of an integral type other than the machine ones (Integer, Natural): the same
+    // doubling, its zero, one and two converted from Integer, evenness the remainder by two.
+    template <class N>
+        requires(!std::integral<N> && qz::Integral<N>)
+    static Z stimes(const N& n, const Z& x) {
+        using Num = qz::NumInstance<N>;
+        using Ig = qz::IntegralInstance<N>;
+        using I = qz::NumDetail::Integer;
+        const N zero = Num::fromInteger(I::IS(0)), one = Num::fromInteger(I::IS(1)),
+                two = Num::fromInteger(I::IS(2));
+        if (n <= zero) qz::Data::Semigroup::stimesError();
+        auto even = [&](const N& c) { return Ig::rem(c, two) == zero; };
+        auto join = [](const Z& a, const Z& b) { return qz::Data::Zip::append(a, b); };
+        Z v = x;
+        N c = n;
+        while (even(c)) {
+            v = join(v, v);
+            c = Ig::quot(c, two);
+        }
+        if (c == one) return v;
+        Z z = v;
+        v = join(v, v);
+        c = Ig::quot(c, two);
+        for (;;) {
+            while (even(c)) {
+                v = join(v, v);
+                c = Ig::quot(c, two);
+            }
+            if (c == one) return join(v, z);
+            z = join(v, z);
+            v = join(v, v);
+            c = Ig::quot(c, two);
+        }
     }
 };
 

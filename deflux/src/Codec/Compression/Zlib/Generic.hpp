@@ -1,8 +1,7 @@
 #pragma once
-// Generic descriptions of the parameter types, the parameter records and the decompression
-// errors (part of Codec/Compression/Zlib/Internal.hpp, which includes this at its end): each
-// enumeration is a choice between constructors without fields, each wrapper its one field, each
-// record its fields in declaration order.
+// Generic descriptions of the parameter records and the decompression errors (part of
+// Codec/Compression/Zlib/Internal.hpp, which includes this at its end): each record its fields
+// in declaration order, the error a choice between its four alternatives.
 #include "Codec/Compression/Zlib/Internal.hpp"
 #include "qz/Generic.hpp"
 
@@ -14,34 +13,7 @@
 
 namespace qz::Codec::Compression::Zlib::Internal::detail {
 
-template <std::size_t N, class = std::make_index_sequence<N>>
-struct Nullaries;
-template <std::size_t N, std::size_t... I>
-struct Nullaries<N, std::index_sequence<I...>> {
-    template <std::size_t>
-    using Unit = std::tuple<>;
-    using Rep = std::variant<Unit<I>...>;
-    static const Rep& at(std::size_t i) {
-        static const std::array<Rep, N> reps{Rep(std::in_place_index<I>)...};
-        return reps[i];
-    }
-};
-
-template <class E, std::size_t N>
-struct EnumGeneric {
-    using Rep = typename Nullaries<N>::Rep;
-    static Rep from(E e) { return Nullaries<N>::at(static_cast<std::size_t>(e)); }
-    static E to(const Rep& r) { return static_cast<E>(r.index()); }
-};
-
-template <class W, Int W::*field>
-struct WrapperGeneric {
-    using Rep = std::tuple<Int>;
-    static Rep from(const W& w) { return Rep(w.*field); }
-    static W to(Rep r) { return W{std::get<0>(r)}; }
-};
-
-inline constexpr FieldInfo positional[] = {{}};
+using ::qz::Codec::Compression::Zlib::Stream::detail::positional;
 inline constexpr FieldInfo compressFields[] = {
     {"compressLevel", true},       {"compressMethod", true},   {"compressWindowBits", true},
     {"compressMemoryLevel", true}, {"compressStrategy", true}, {"compressBufferSize", true},
@@ -57,44 +29,6 @@ inline constexpr FieldInfo decompressFields[] = {
 } // namespace qz::Codec::Compression::Zlib::Internal::detail
 
 namespace qz {
-
-template <>
-struct GenericInstance<Codec::Compression::Zlib::Stream::Format>
-    : Codec::Compression::Zlib::Internal::detail::EnumGeneric<Codec::Compression::Zlib::Stream::Format, 4> {
-    static constexpr std::array<ConstructorInfo, 4> constructors{{{"GZip", {}}, {"Zlib", {}}, {"Raw", {}}, {"GZipOrZlib", {}}}};
-};
-template <>
-struct GenericInstance<Codec::Compression::Zlib::Stream::Method>
-    : Codec::Compression::Zlib::Internal::detail::EnumGeneric<Codec::Compression::Zlib::Stream::Method, 1> {
-    static constexpr std::array<ConstructorInfo, 1> constructors{{{"Deflated", {}}}};
-};
-template <>
-struct GenericInstance<Codec::Compression::Zlib::Stream::CompressionStrategy>
-    : Codec::Compression::Zlib::Internal::detail::EnumGeneric<Codec::Compression::Zlib::Stream::CompressionStrategy, 5> {
-    static constexpr std::array<ConstructorInfo, 5> constructors{
-        {{"DefaultStrategy", {}}, {"Filtered", {}}, {"HuffmanOnly", {}}, {"RLE", {}}, {"Fixed", {}}}};
-};
-template <>
-struct GenericInstance<Codec::Compression::Zlib::Stream::CompressionLevel>
-    : Codec::Compression::Zlib::Internal::detail::WrapperGeneric<Codec::Compression::Zlib::Stream::CompressionLevel,
-                                                                  &Codec::Compression::Zlib::Stream::CompressionLevel::level> {
-    static constexpr std::array<ConstructorInfo, 1> constructors{
-        {{"CompressionLevel", Codec::Compression::Zlib::Internal::detail::positional}}};
-};
-template <>
-struct GenericInstance<Codec::Compression::Zlib::Stream::WindowBits>
-    : Codec::Compression::Zlib::Internal::detail::WrapperGeneric<Codec::Compression::Zlib::Stream::WindowBits,
-                                                                  &Codec::Compression::Zlib::Stream::WindowBits::bits> {
-    static constexpr std::array<ConstructorInfo, 1> constructors{
-        {{"WindowBits", Codec::Compression::Zlib::Internal::detail::positional}}};
-};
-template <>
-struct GenericInstance<Codec::Compression::Zlib::Stream::MemoryLevel>
-    : Codec::Compression::Zlib::Internal::detail::WrapperGeneric<Codec::Compression::Zlib::Stream::MemoryLevel,
-                                                                  &Codec::Compression::Zlib::Stream::MemoryLevel::level> {
-    static constexpr std::array<ConstructorInfo, 1> constructors{
-        {{"MemoryLevel", Codec::Compression::Zlib::Internal::detail::positional}}};
-};
 
 template <>
 struct GenericInstance<Codec::Compression::Zlib::Internal::CompressParams> {

@@ -22,6 +22,7 @@
 // alternative (or on a stream failure), at the latest when the last handle of the run dies.
 #include "Codec/Compression/Zlib/Stream.hpp"
 #include "Data/ByteString/Lazy.hpp"
+#include "Data/Typeable.hpp"
 #include "qz/Exception.hpp"
 #include "qz/Functor.hpp"
 #include "qz/IO.hpp"
@@ -335,6 +336,10 @@ struct ShowInstance<CodecZlibInternal::DecompressError> : ShowDefaults<CodecZlib
     static void showsPrec(Int d, const CodecZlibInternal::DecompressError& x, String& out);
 };
 } // namespace qz
+
+// The exception's type representation, by which a caught root exception is recognised as one.
+QZ_TYPEABLE(qz::Codec::Compression::Zlib::Internal::DecompressError, "deflux", "Codec.Compression.Zlib.Internal",
+            "DecompressError")
 
 #include "Codec/Compression/Zlib/Internal/Folds.hpp"
 #include "Codec/Compression/Zlib/Generic.hpp"

@@ -7,6 +7,8 @@
 
 #include <cstring>
 #include <limits>
+#include <source_location>
+#include <string>
 
 namespace qz::Codec::Compression::Zlib::Stream {
 
@@ -14,8 +16,15 @@ namespace FP = Foreign::ForeignPtr;
 
 namespace {
 
-[[noreturn]] void rangeError(const char* message, std::source_location where = std::source_location::current()) {
-    qz::error(message, CallStack::at("error", where));
+// The one frame of a range error: the error call in this module, at the raising line.
+CallStack errorHere(std::source_location where) {
+    const int line = static_cast<int>(where.line()), col = static_cast<int>(where.column());
+    return CallStack().push("error", SrcLoc{"deflux", "Codec.Compression.Zlib.Stream", "Codec/Compression/Zlib/Stream",
+                                            line, col, line, col});
+}
+
+[[noreturn]] void rangeError(const std::string& message, std::source_location where = std::source_location::current()) {
+    qz::error(message, errorHere(where));
 }
 
 void* record(const State& s) noexcept { return static_cast<void*>(s.stream.get()); }
@@ -78,12 +87,12 @@ DictionaryHash dictionaryHash(DictionaryHash h, const StrictByteString& dict) {
 
 CUInt int2cuint(Int n) {
     if (n < 0 || n > Int(std::numeric_limits<CUInt>::max()))
-        qz::error("int2cuint: cannot cast " + std::to_string(n), CallStack::at("error"));
+        rangeError("int2cuint: cannot cast " + std::to_string(n));
     return static_cast<CUInt>(n);
 }
 CInt int2cint(Int n) {
     if (n < Int(std::numeric_limits<CInt>::min()) || n > Int(std::numeric_limits<CInt>::max()))
-        qz::error("int2cint: cannot cast " + std::to_string(n), CallStack::at("error"));
+        rangeError("int2cint: cannot cast " + std::to_string(n));
     return static_cast<CInt>(n);
 }
 

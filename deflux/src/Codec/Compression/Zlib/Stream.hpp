@@ -19,6 +19,7 @@
 // dictionary calls (an `Error` value; nothing is thrown).
 #include "Data/ByteString.hpp"
 #include "Foreign/ForeignPtr.hpp"
+#include "qz/Functor.hpp"
 #include "qz/IO.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Read.hpp"
@@ -330,3 +331,5 @@ struct BoundedInstance<CodecZlibStream::CompressionStrategy> {
     static CodecZlibStream::CompressionStrategy maxBound() { return CodecZlibStream::CompressionStrategy::Fixed; }
 };
 } // namespace qz
+
+#include "Codec/Compression/Zlib/StreamGeneric.hpp"

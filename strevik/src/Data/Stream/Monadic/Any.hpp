@@ -47,8 +47,9 @@ public:
     template <class S>
     AnyState(S s, const Ops* ops) : ops_(ops), trivial_(ops->trivial) {
         if constexpr (fitsInline<S>) {
-            // The words the state leaves free are cleared, so that copies read no stale bytes.
-            for (std::size_t i = (sizeof(S) + 7) / 8; i < words; ++i) words_[i] = 0;
+            // Every word the state does not fill entirely is cleared first, so that copies read
+            // no stale bytes (an empty state, such as Unit, writes none at all).
+            for (std::size_t i = sizeof(S) / 8; i < words; ++i) words_[i] = 0;
             ::new (static_cast<void*>(words_)) S(std::move(s));
         } else {
             for (std::size_t i = 1; i < words; ++i) words_[i] = 0;

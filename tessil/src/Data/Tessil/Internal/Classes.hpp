@@ -264,15 +264,17 @@ auto irepeat(Fn&& f) { return RepeatWithIndexInstance<F>::irepeat(std::forward<F
 // Free functions over the classes
 
 // Both values combined with the semigroup, left first; a one-sided position keeps its value.
+// The result has the inputs' type, except for a stream, whose type names its step function.
 template <class X>
-requires Tessil<TagOf<X>> X salign(const X& a, const X& b) {
-    using A = ElemOf<X>;
-    return TessilInstance<TagOf<X>>::alignWith(
-        [](const These<A, A>& t) -> A {
+requires Tessil<TagOf<X>> auto salign(const X& a, const X& b) {
+    auto r = TessilInstance<TagOf<X>>::alignWith(
+        []<class A>(const These<A, A>& t) -> A {
             return t.these([](const A& x) { return x; }, [](const A& y) { return y; },
                            [](const A& x, const A& y) { return qz::append(x, y); });
         },
         a, b);
+    if constexpr (std::is_convertible_v<decltype(r), X>) return X(std::move(r));
+    else return r;
 }
 
 namespace detail {

@@ -1,5 +1,6 @@
 #pragma once
-// Alignment of monadic streams and of bundles, and alignVectorWith on top of them.
+// Alignment of monadic streams (free functions and the class tables of StreamF<M>) and of
+// bundles, and alignVectorWith on top of them.
 //
 // The aligned stream's state is the left state, the right state, a pending left element and a
 // flag that the left stream has finished. Every aligned step runs exactly one step of one
@@ -112,6 +113,35 @@ template <SM::AStream SA, SM::AStream SB>
 auto zipStream(SA a, SB b) {
     return SM::zip(std::move(a), std::move(b));
 }
+
+// The class tables of streams over M (the tag of every stream type over M): align is the
+// machine above, nil the stream that is Done at once (erased, the tag's own applied type), and
+// the zips are strevik's. Each takes streams of any state type and gives the fused stream.
+template <class M>
+struct TessilInstance<SM::StreamF<M>> : TessilDefaults<SM::StreamF<M>> {
+    template <class Fn, SM::AStream SA, SM::AStream SB>
+    static auto alignWith(Fn&& f, const SA& a, const SB& b) {
+        return alignStreamWith(std::forward<Fn>(f), a, b);
+    }
+};
+template <class M>
+struct AlignInstance<SM::StreamF<M>> {
+    template <class A>
+    static SM::AnyStream<M, A> nil() {
+        return SM::anyStream(nilStream<M, A>());
+    }
+};
+template <class M>
+struct ZipInstance<SM::StreamF<M>> : ZipDefaults<SM::StreamF<M>> {
+    template <SM::AStream SA, SM::AStream SB>
+    static auto zip(const SA& a, const SB& b) {
+        return SM::zip(a, b);
+    }
+    template <class Fn, SM::AStream SA, SM::AStream SB>
+    static auto zipWith(Fn&& f, const SA& a, const SB& b) {
+        return SM::zipWith(std::forward<Fn>(f), a, b);
+    }
+};
 
 // Bundles: the element stream aligned, its chunks one element each.
 template <class Fn, class BA, class BB>
