@@ -26,6 +26,23 @@ std::pair<Handle, CommunicationHandle> createCommunicationPipe(bool parentReads)
     return {useCommunicationHandle(parentReads, CommunicationHandle{ours}), CommunicationHandle{theirs}};
 }
 
+namespace {
+constexpr const char32_t* module = U"System.Process.CommunicationHandle.Internal";
+}
+
+const Data::Typeable::TyCon& communicationHandleTyCon() {
+    static const Data::Typeable::TyCon c = Data::Typeable::mkTyCon(U"process", module, U"CommunicationHandle", 0, {});
+    return c;
+}
+// The descriptor is held as a 32-bit C integer.
+const Data::Typeable::TyCon& communicationHandleConTyCon() {
+    using namespace Data::Typeable;
+    static const TyCon c =
+        mkTyCon(U"process", module, U"'CommunicationHandle", 0,
+                KindRepFun{KindRepTyConApp{TyCons::Int32(), {}}, KindRepTyConApp{communicationHandleTyCon(), {}}});
+    return c;
+}
+
 void closeCommunicationHandle(CommunicationHandle ch) {
     if (::close(ch.fd) != 0 && errno != EINTR) throwErrno("hClose");
 }

@@ -2,6 +2,7 @@
 // A descriptor handed from a parent to a child program as text, and the handles each side
 // opens on it. The parent's end of a communication pipe closes on exec; the child's end is
 // inherited by every program started while it is open in the parent.
+#include "Data/Typeable.hpp"
 #include "System/IO.hpp"
 #include "qz/Read.hpp"
 #include "qz/Show.hpp"
@@ -28,7 +29,19 @@ Handle useCommunicationHandle(bool wantToRead, CommunicationHandle ch);
 std::pair<Handle, CommunicationHandle> createCommunicationPipe(bool parentReads);
 void closeCommunicationHandle(CommunicationHandle ch);
 
+// The runtime's representations of the type and of its constructor used as a type
+// ('CommunicationHandle, whose kind is the constructor's type), package "process".
+const Data::Typeable::TyCon& communicationHandleTyCon();
+const Data::Typeable::TyCon& communicationHandleConTyCon();
+
 } // namespace qz::System::Process::CommunicationHandle::Internal
+
+template <>
+struct qz::Data::Typeable::TypeableInstance<qz::System::Process::CommunicationHandle::Internal::CommunicationHandle> {
+    static SomeTypeRep typeRep() {
+        return mkTrCon(qz::System::Process::CommunicationHandle::Internal::communicationHandleTyCon(), {});
+    }
+};
 
 namespace qz {
 // The descriptor number as a number is shown and read: "7", "(-1)" above precedence 6.
