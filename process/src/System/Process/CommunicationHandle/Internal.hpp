@@ -9,6 +9,7 @@
 #include "qz/Types.hpp"
 
 #include <compare>
+#include <functional>
 #include <utility>
 
 namespace qz::System::Process::CommunicationHandle::Internal {
@@ -27,6 +28,10 @@ Handle useCommunicationHandle(bool wantToRead, CommunicationHandle ch);
 // A pipe: `parentReads` keeps the read end for the parent (close-on-exec) and gives the child
 // the write end; otherwise the other way round.
 std::pair<Handle, CommunicationHandle> createCommunicationPipe(bool parentReads);
+// The common step in its general form: `order` maps the pipe's (read end, write end) to (the
+// parent's end, the child's end); the flag is not used on POSIX.
+std::pair<Handle, CommunicationHandle>
+createCommunicationPipe(const std::function<std::pair<Int32, Int32>(std::pair<Int32, Int32>)>& order, bool);
 void closeCommunicationHandle(CommunicationHandle ch);
 
 // The runtime's representations of the type and of its constructor used as a type
