@@ -53,6 +53,50 @@ TEST(ListT, StepsRunOnlyWhenAsked) {
     EXPECT_EQ(listTHeadIO(emptyListT<IOm, int>()), std::nullopt);
 }
 
+// The sequences and their consumers over the project's other monads, not only input/output.
+TEST(ListT, RunsOverAnyMonad) {
+    using qz::ListF;
+    using qz::MaybeM;
+    using Opt = std::optional<std::vector<int>>;
+    EXPECT_EQ((listTToList<MaybeM, int>(listToListT<MaybeM, int>({1, 2, 3}))), Opt(std::vector<int>{1, 2, 3}));
+    EXPECT_EQ((listTToList<MaybeM, int>(emptyListT<MaybeM, int>())), Opt(std::vector<int>{}));
+    // A failing step fails the whole run; the head runs only the first step.
+    const ListT<MaybeM, int> failsSecond{std::optional(ListStep<MaybeM, int>(
+        std::in_place, 4, ListT<MaybeM, int>{std::optional<ListStep<MaybeM, int>>()}))};
+    EXPECT_EQ((listTToList<MaybeM, int>(failsSecond)), std::nullopt);
+    EXPECT_EQ((listTHead<MaybeM, int>(failsSecond)), std::optional<std::optional<int>>(4));
+    EXPECT_EQ((listTToList<MaybeM, int>(maybeToListT<MaybeM, int>(std::optional<std::optional<int>>(std::in_place)))),
+              Opt(std::vector<int>{}));
+    EXPECT_EQ((listTToList<MaybeM, int>(liftJoinListT<MaybeM, int>(std::optional(listToListT<MaybeM, int>({5}))))),
+              Opt(std::vector<int>{5}));
+    // Over lists every step may branch: each choice of the first step gives one run.
+    const ListT<ListF, int> branching{std::vector<ListStep<ListF, int>>{
+        ListStep<ListF, int>(std::in_place, 1, emptyListT<ListF, int>()),
+        ListStep<ListF, int>(std::in_place, 2, listToListT<ListF, int>({3}))}};
+    EXPECT_EQ((listTToList<ListF, int>(branching)), (std::vector<std::vector<int>>{{1}, {2, 3}}));
+    EXPECT_EQ((listTHead<ListF, int>(branching)), (std::vector<std::optional<int>>{1, 2}));
+
+    struct Case {
+        std::optional<bool> a, b, result;
+    } cases[] = {
+        {false, std::nullopt, false}, // the second is never bound: its failure does not show
+        {true, std::nullopt, std::nullopt},
+        {true, false, false},
+        {true, true, true},
+        {std::nullopt, true, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.a) + " " + testing::PrintToString(c.b));
+        EXPECT_EQ(andM<MaybeM>(c.a, c.b), c.result);
+    }
+    int second = 0;
+    const qz::IO<bool> counted = [&] { return ++second, true; };
+    EXPECT_FALSE(andM<IOm>([] { return false; }, counted)());
+    EXPECT_EQ(second, 0);
+    EXPECT_TRUE(andM<IOm>([] { return true; }, counted)());
+    EXPECT_EQ(second, 1);
+}
+
 TEST(ListT, LongSequencesRunInALoop) {
     std::vector<int> xs(200000);
     for (int i = 0; i < int(xs.size()); ++i) xs[std::size_t(i)] = i;

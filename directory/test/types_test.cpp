@@ -169,6 +169,20 @@ TEST(Enumerations, OutOfRangeStepsRaiseTheStandardErrors) {
               "Enum.pred{XdgDirectoryList}: tried to take `pred' of minBound");
 }
 
+// Each instance the types list is a table that generic code reaches; the ones they lack are absent.
+static_assert(qz::Show<Permissions> && qz::Read<Permissions> && !qz::Enum<Permissions> && !qz::Bounded<Permissions>);
+static_assert(qz::Show<XdgDirectory> && qz::Read<XdgDirectory> && qz::Enum<XdgDirectory> && qz::Bounded<XdgDirectory>);
+static_assert(qz::Show<XdgDirectoryList> && qz::Read<XdgDirectoryList> && qz::Enum<XdgDirectoryList> &&
+              qz::Bounded<XdgDirectoryList>);
+static_assert(qz::Show<FileType> && qz::Read<FileType> && qz::Enum<FileType> && qz::Bounded<FileType>);
+static_assert(qz::Show<WhetherFollow> && !qz::Read<WhetherFollow> && !qz::Enum<WhetherFollow>);
+
+TEST(Permissions, GenericCompareAgreesWithTheFieldOrder) {
+    EXPECT_EQ(qz::compare(Permissions{false, true, true, true}, Permissions{true, false, false, false}), qz::Ordering::LT);
+    EXPECT_EQ(qz::compare(Permissions{true, true, false, true}, Permissions{true, true, false, true}), qz::Ordering::EQ);
+    EXPECT_EQ(qz::compare(FileType::DirectoryLink, FileType::Directory), qz::Ordering::GT);
+}
+
 TEST(Predicates, TestTheConstructors) {
     struct Case {
         FileType t;

@@ -247,6 +247,18 @@ TEST(Communication, ShowReadAndPipes) {
     EXPECT_EQ(w.name(), "<file descriptor: " + std::to_string(ch.fd) + ">");
     System::IO::hClose(w);
     System::IO::hClose(h);
+    // The general step: the order picks the parent's end, which alone closes on exec.
+    auto [ours, theirs] = CH::Internal::createCommunicationPipe(
+        [](std::pair<qz::Int32, qz::Int32> rw) { return std::pair<qz::Int32, qz::Int32>{rw.second, rw.first}; }, false);
+    EXPECT_TRUE(System::IO::hIsWritable(ours));
+    EXPECT_FALSE(System::IO::hIsReadable(ours));
+    EXPECT_EQ(System::IO::fdGetMode(theirs.fd), System::IO::IOMode::ReadMode);
+    EXPECT_FALSE(::fcntl(theirs.fd, F_GETFD) & FD_CLOEXEC);
+    EXPECT_EQ(ours.name().rfind("<file descriptor: ", 0), 0u);
+    const int ourFd = std::stoi(ours.name().substr(18));
+    EXPECT_TRUE(::fcntl(ourFd, F_GETFD) & FD_CLOEXEC);
+    System::IO::hClose(ours);
+    CH::closeCommunicationHandle(theirs);
 }
 
 TEST(Communication, Exchange) {

@@ -1,5 +1,6 @@
 // The runtime representations of the process types and of their constructors.
 #include "fixtures.hpp"
+#include "System/Process/CommunicationHandle/Internal.hpp"
 
 #include <functional>
 #include <optional>
@@ -78,6 +79,28 @@ TEST(ProcessTypeable, ConstructorsCarryTheirTypesAsKinds) {
     // A constructor and the type it shares a name with are different representations.
     EXPECT_FALSE(createProcessConTyCon() == createProcessTyCon());
     EXPECT_NE(T::tyConFingerprint(processHandleConTyCon()), T::tyConFingerprint(processHandleTyCon()));
+}
+
+TEST(ProcessTypeable, CommunicationHandleLivesInItsInternalModule) {
+    namespace CH = qz::System::Process::CommunicationHandle::Internal;
+    const T::SomeTypeRep r = T::someTypeRep<CH::CommunicationHandle>();
+    EXPECT_EQ(shown(r), "CommunicationHandle");
+    EXPECT_EQ(T::typeOf(CH::CommunicationHandle{7}), r);
+    struct Case {
+        const T::TyCon& con;
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {T::typeRepTyCon(r), "CommunicationHandle", "Type"},
+        {CH::communicationHandleConTyCon(), "'CommunicationHandle", "Int32 -> CommunicationHandle"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(showU(T::tyConPackage(c.con)), "process");
+        EXPECT_EQ(showU(T::tyConModule(c.con)), "System.Process.CommunicationHandle.Internal");
+        EXPECT_EQ(showU(T::tyConName(c.con)), c.name);
+        EXPECT_EQ(shown(T::typeRepKind(T::mkTrCon(c.con, {}))), c.kind);
+    }
 }
 
 TEST(ProcessTypeable, RuntimeTypesInTheConstructorsKinds) {

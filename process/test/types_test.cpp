@@ -56,6 +56,9 @@ TEST(ProcessTypes, ShowAtPrecedence) {
 
 TEST(ProcessTypes, Equality) {
     EXPECT_EQ(fromString(U"ls"), CmdSpec(ShellCommand{U"ls"}));
+    // The literal class's own table, as generic code reaches it.
+    static_assert(qz::Data::String_::IsString<CmdSpec>);
+    EXPECT_EQ(qz::Data::String_::fromString<CmdSpec>(U"ls -l"), CmdSpec(ShellCommand{U"ls -l"}));
     EXPECT_NE(CmdSpec(ShellCommand{U"ls"}), CmdSpec(RawCommand{U"ls", {}}));
     EXPECT_NE(CmdSpec(RawCommand{U"ls", {U"a"}}), CmdSpec(RawCommand{U"ls", {U"b"}}));
     // Two handles on one descriptor are two handles.

@@ -20,6 +20,26 @@ TEST(Wait, PollTerminateAndPid) {
     EXPECT_EQ(getCurrentPid(), ::getpid());
 }
 
+// The job-object state is never made here; met anyway, each operation treats it as documented.
+TEST(Wait, ExtendedHandleStateIsTreatedAsDocumented) {
+    ProcessHandle p = spawnProcess(U"true", {});
+    const CPid pid = *getPid(p);
+    modifyProcessHandle(p, [pid](const ProcessHandle__&) {
+        return std::pair<ProcessHandle__, Unit>{OpenExtHandle{pid, 99}, Unit{}};
+    });
+    EXPECT_EQ(getPid(p), std::nullopt);
+    interruptProcessGroupOf(p); // nothing is sent
+    auto e = raised<ErrorCall>([&] { terminateProcess(p); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->message(), "terminateProcess with OpenExtHandle should not happen on POSIX.");
+    // The wait does not reap; the poll reaps the first process id and closes the handle.
+    EXPECT_EQ(waitForProcess(p), ExitCode(ExitFailure{-1}));
+    EXPECT_TRUE(unreaped(pid));
+    EXPECT_EQ(exitWithin(p), std::optional<ExitCode>(ExitSuccess{}));
+    EXPECT_FALSE(unreaped(pid));
+    EXPECT_EQ(waitForProcess(p), ExitCode(ExitSuccess{}));
+}
+
 TEST(Wait, PollWhileAnotherThreadWaits) {
     ProcessHandle p = spawnCommand(U"exec sleep 30");
     std::optional<ExitCode> seen;

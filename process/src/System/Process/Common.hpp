@@ -8,6 +8,7 @@
 // blocking wait and only tried by the non-blocking poll. The state moves from OpenHandle to
 // ClosedHandle exactly once, in the operation that reaps the child, and only under `phandle`,
 // so no signal is ever sent to a process id that has been reused.
+#include "Data/String.hpp"
 #include "Data/Typeable.hpp"
 #include "System/Exit.hpp"
 #include "System/IO.hpp"
@@ -212,6 +213,14 @@ QZ_PROCESS_TYPEABLE_(ProcessHandle, processHandleTyCon)
 QZ_PROCESS_TYPEABLE_(ProcessHandle__, processHandle__TyCon)
 QZ_PROCESS_TYPEABLE_(ProcRetHandles, procRetHandlesTyCon)
 #undef QZ_PROCESS_TYPEABLE_
+
+// A string literal written where a command is expected is a shell command line.
+template <>
+struct qz::Data::String_::IsStringInstance<qz::System::Process::Common::CmdSpec> {
+    static qz::System::Process::Common::CmdSpec fromString(std::u32string_view s) {
+        return qz::System::Process::Common::ShellCommand{qz::String(s)};
+    }
+};
 
 namespace qz {
 template <>

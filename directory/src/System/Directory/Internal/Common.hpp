@@ -89,11 +89,23 @@ ReadS<Int> readConstructorIndex(std::span<const std::u32string_view> names, std:
 
 // ---- lazily stepped effectful lists ----
 
-// One step of a ListT: the end, or the next element with the rest of the sequence.
 template <class M, class A>
 struct ListT;
+
+// The rest of a sequence inside a step, held by pointer: for a monad whose actions hold
+// their result (MaybeM, ListF) a step would otherwise contain itself. It converts to and from
+// the ListT it holds.
 template <class M, class A>
-using ListStep = std::optional<std::pair<A, ListT<M, A>>>;
+struct ListTRest {
+    std::shared_ptr<const ListT<M, A>> rest;
+    ListTRest(ListT<M, A> l) : rest(std::make_shared<const ListT<M, A>>(std::move(l))) {}
+    operator const ListT<M, A>&() const noexcept { return *rest; }
+    const ListT<M, A>* operator->() const noexcept { return rest.get(); }
+};
+
+// One step of a ListT: the end, or the next element with the rest of the sequence.
+template <class M, class A>
+using ListStep = std::optional<std::pair<A, ListTRest<M, A>>>;
 
 // A sequence whose elements are produced one at a time by actions of the monad M (a
 // constructor tag with pure and bind): nothing runs when it is built, and each step runs only
@@ -160,7 +172,7 @@ typename M::template apply<std::vector<A>> listTToList(ListT<M, A> l) {
                 ListStep<IOm, A> s = at.unListT();
                 if (!s) return out;
                 out.push_back(std::move(s->first));
-                at = std::move(s->second);
+                at = static_cast<const ListT<IOm, A>&>(s->second);
             }
         };
     } else {
@@ -171,7 +183,7 @@ typename M::template apply<std::vector<A>> listTToList(ListT<M, A> l) {
                     xs.insert(xs.begin(), x);
                     return xs;
                 },
-                listTToList<M, A>(std::move(s->second)));
+                listTToList<M, A>(s->second));
         });
     }
 }
@@ -192,6 +204,14 @@ std::vector<A> listTToListIO(ListT<IOm, A> l) {
 template <class F, class G>
 bool andM(F&& f, G&& g) {
     return f() && g();
+}
+// The same over any monad M: the second action is bound only after the first gave true.
+template <class M>
+typename M::template apply<bool> andM(typename M::template apply<bool> a, typename M::template apply<bool> b) {
+    return qz::MonadInstance<M>::bind(std::move(a), [b = std::move(b)](bool x) -> typename M::template apply<bool> {
+        if (!x) return qz::pure<M>(false);
+        return b;
+    });
 }
 
 // ---- error decoration ----
