@@ -21,11 +21,18 @@ namespace N = qz::Data::Zephran::Internal::Numbers;
 using Integer = N::Integer;
 using Sci = N::Scientific;
 
-// The coefficient and exponent, which Show of Scientific would hide.
+inline const Sci& forced(const Sci& s) { return s; }
+inline const Sci& forced(const qz::Lazy<Sci>& s) { return s.force(); }
+// The coefficient and exponent, which Show of Scientific would hide (demanding a deferred one).
 template <class P>
 auto pairOf(P p) {
-    return Z::Internal::Types::fmapP([](const Sci& s) { return std::pair<Integer, Int>(s.coefficient, s.base10Exponent); },
-                                     Z::Internal::Types::plain(p));
+    using A = typename P::Value;
+    return Z::Internal::Types::fmapP(
+        [](const A& a) {
+            const Sci& s = forced(a);
+            return std::pair<Integer, Int>(s.coefficient, s.base10Exponent);
+        },
+        Z::Internal::Types::plain(p));
 }
 
 enum Kind {
@@ -584,22 +591,39 @@ void genericCalls() {
     EXPECT_EQ(std::get<2>(s).value.v, -3);
     EXPECT_EQ(calls().back(), "negate 3");
 
+    // rational hands on a deferred value: fromRational runs on the first demand only, once.
+    using LRec = qz::Lazy<Rec>;
+    auto rat = [](const std::string& s) { return runWith(T::Parser<I, LRec>(N::rational<I, Rec>()), chunk<I>(s), Com); };
     calls().clear();
-    auto q = runWith(T::Parser<I, Rec>(N::rational<I, Rec>()), chunk<I>("1.25"), Com);
+    auto q = rat("1.25 ");
     ASSERT_TRUE(q.isDone());
+    EXPECT_TRUE(std::get<2>(q).leftover == chunk<I>(" "));
+    EXPECT_EQ(calls(), V{});
+    std::get<2>(q).value.force();
+    std::get<2>(q).value.force();
     EXPECT_EQ(calls(), (V{"fromRational 5 % 4"}));
-    // A conversion that throws leaves the run; a Partial held before stays usable.
-    EXPECT_THROW(runWith(T::Parser<I, Rec>(N::rational<I, Rec>()), chunk<I>("13"), Com), qz::ErrorCall);
-    auto held = runWith(T::Parser<I, Rec>(N::rational<I, Rec>()), chunk<I>("1"), Inc);
+    // A conversion that throws, and the exact bound, fail the demand, never the parse; fed in
+    // pieces, the digits are the ones converted.
+    for (const char* s : {"13", "1e9223372036854775807", "1e999999999999"}) {
+        SCOPED_TRACE(s);
+        auto r = rat(s);
+        ASSERT_TRUE(r.isDone());
+        EXPECT_THROW(std::get<2>(r).value.force(), qz::ErrorCall);
+    }
+    auto held = runWith(T::Parser<I, LRec>(N::rational<I, Rec>()), chunk<I>("1"), Inc);
     ASSERT_TRUE(held.isPartial());
-    EXPECT_THROW(feedAll(held, {chunk<I>("3"), chunk<I>("")}), qz::ErrorCall);
+    auto thirteen = feedAll(held, {chunk<I>("3"), chunk<I>("")});
+    ASSERT_TRUE(thirteen.isDone());
+    EXPECT_THROW(std::get<2>(thirteen).value.force(), qz::ErrorCall);
     calls().clear();
-    EXPECT_TRUE(feedAll(held, {chunk<I>("2"), chunk<I>("")}).isDone());
+    auto twelve = feedAll(held, {chunk<I>("2"), chunk<I>("")});
+    ASSERT_TRUE(twelve.isDone());
+    std::get<2>(twelve).value.force();
     EXPECT_EQ(calls(), (V{"fromRational 12 % 1"}));
-    // The exact bound holds for the generic form too; a zero coefficient is zero at once.
-    EXPECT_THROW(runWith(T::Parser<I, Rec>(N::rational<I, Rec>()), chunk<I>("1e9223372036854775807"), Com), qz::ErrorCall);
     calls().clear();
-    EXPECT_TRUE(runWith(T::Parser<I, Rec>(N::rational<I, Rec>()), chunk<I>("0e9223372036854775807"), Com).isDone());
+    auto z = rat("0e9223372036854775807");
+    ASSERT_TRUE(z.isDone());
+    std::get<2>(z).value.force();
     EXPECT_EQ(calls(), (V{"fromRational 0 % 1"}));
 }
 TEST(Numbers, GenericForms) {
@@ -624,6 +648,12 @@ void hostile(const char* module) {
     const std::string m = module;
     const std::string big = "1e9223372036854775807", zero = "0e9223372036854775807";
     const std::string beyond = ": exponent beyond 1000000 at an exact type";
+    // The exact forms refuse on demand (when rendered); the parse itself succeeds at once.
+    for (const std::string& s : {big, std::string("1e999999999999"), std::string("1e-9223372036854775808")}) {
+        SCOPED_TRACE(s);
+        EXPECT_TRUE(runWith(T::Parser<I, qz::Lazy<N::Rational>>(N::rational<I, N::Rational>()), chunk<I>(s), Com).isDone());
+        EXPECT_TRUE(runWith(T::Parser<I, qz::Lazy<Sci>>(N::rational<I, Sci>()), chunk<I>(s), Com).isDone());
+    }
     EXPECT_EQ(errorOf<I>(N::rational<I, N::Rational>(), big), m + ".rational" + beyond);
     EXPECT_EQ(errorOf<I>(N::rational<I, Sci>(), big), m + ".rational" + beyond);
     EXPECT_EQ(errorOf<I>(N::number<I>(), big), m + ".number" + beyond); // on demand: when rendered
@@ -641,7 +671,7 @@ void hostile(const char* module) {
     EXPECT_EQ(errorOf<I>(N::double_<I>(), "1e-100000"), R"(Done "" 0.0)");
     EXPECT_EQ(errorOf<I>(N::rational<I, N::Rational>(), "1e-100000"), R"(Done "" (1 % 1)" + std::string(100000, '0') + ")");
     // An exponent past a million is taken where as many digits back it.
-    auto deep = runWith(T::Parser<I, N::Rational>(N::rational<I, N::Rational>()), chunk<I>("1" + std::string(1'000'001, '0') + "e-1000001"), Com);
+    auto deep = runWith(T::Parser<I, qz::Lazy<N::Rational>>(N::rational<I, N::Rational>()), chunk<I>("1" + std::string(1'000'001, '0') + "e-1000001"), Com);
     ASSERT_TRUE(deep.isDone());
     EXPECT_EQ(render(deep), R"(Done "" (1 % 1))");
 

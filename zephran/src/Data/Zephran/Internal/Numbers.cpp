@@ -180,22 +180,29 @@ Zephran::Number::Number partsToNumber(const Parts& n, const char* where) {
     return Zephran::Number::I{scaledUp(n, e)};
 }
 
-Lazy<Zephran::Number::Number> partsToDeferredNumber(const Parts& n, const char* where) {
+bool cheapParts(const Parts& n) noexcept {
     // Short digits under a small exponent convert in a few word operations.
     constexpr std::size_t fewDigits = 40;
     constexpr Word smallExponent = 40;
     const Int e = finalExponent(n);
-    if (n.intDigits.size() + n.fracDigits.size() <= fewDigits && static_cast<Word>(e) + smallExponent <= 2 * smallExponent)
-        return Lazy<Zephran::Number::Number>::ready(partsToNumber(n, where));
-    struct Kept {
-        bool negative;
-        std::string intDigits, fracDigits;
-        Int exponent;
-    };
-    auto k = std::make_shared<const Kept>(Kept{n.negative, std::string(n.intDigits), std::string(n.fracDigits), n.exponent});
-    return Lazy<Zephran::Number::Number>([k, where] {
-        return partsToNumber(Parts{k->negative, k->intDigits, k->fracDigits, k->exponent}, where);
-    });
+    return n.intDigits.size() + n.fracDigits.size() <= fewDigits && static_cast<Word>(e) + smallExponent <= 2 * smallExponent;
+}
+
+std::shared_ptr<const KeptParts> keepParts(const Parts& n) {
+    return std::make_shared<const KeptParts>(KeptParts{n.negative, std::string(n.intDigits), std::string(n.fracDigits), n.exponent});
+}
+
+Lazy<Zephran::Number::Number> partsToDeferredNumber(const Parts& n, const char* where) {
+    if (cheapParts(n)) return Lazy<Zephran::Number::Number>::ready(partsToNumber(n, where));
+    return Lazy<Zephran::Number::Number>([k = keepParts(n), where] { return partsToNumber(k->parts(), where); });
+}
+Lazy<Rational> partsToDeferredRational(const Parts& n, const char* where) {
+    if (cheapParts(n)) return Lazy<Rational>::ready(partsToRational(n, where));
+    return Lazy<Rational>([k = keepParts(n), where] { return partsToRational(k->parts(), where); });
+}
+Lazy<Scientific> partsToDeferredScientific(const Parts& n, const char* where) {
+    if (cheapParts(n)) return Lazy<Scientific>::ready(partsToExactScientific(n, where));
+    return Lazy<Scientific>([k = keepParts(n), where] { return partsToExactScientific(k->parts(), where); });
 }
 
 #define QZ_ZEPHRAN_NUMBERS_INSTANCES(I)                                                                                \
@@ -219,8 +226,8 @@ Lazy<Zephran::Number::Number> partsToDeferredNumber(const Parts& n, const char* 
     template DigitsP<I, Integer, true> hexadecimal<I, Integer>();                                                      \
     template SciP<I, Double> rational<I, Double>();                                                                    \
     template SciP<I, Float> rational<I, Float>();                                                                      \
-    template SciP<I, Rational> rational<I, Rational>();                                                                \
-    template SciP<I, Scientific> rational<I, Scientific>();                                                            \
+    template SciP<I, Lazy<Rational>> rational<I, Rational>();                                                          \
+    template SciP<I, Lazy<Scientific>> rational<I, Scientific>();                                                      \
     template SciP<I, Scientific> scientific<I>();                                                                      \
     template SciP<I, Lazy<Zephran::Number::Number>> number<I>();                                                             \
     template DigitsP<I, I, false> digitText<I>();

@@ -12,11 +12,14 @@
 // a byte outside [0, length), whatever position a hand-written parser passes.
 //
 // Values are computed when the number ends, from the digits as they stand in the buffer (a
-// run across pieces is joined once), except number's: it hands on a deferred Number, computed
-// once when first demanded, so that the parse costs the same whatever the exponent. No conversion costs more than the input backs: Integer
-// digits go through the big-number library's subquadratic conversion, floating results round
-// once from the digits, and the exact results refuse a power of ten far beyond the digits
-// (ErrorCall, raised out of the run; the Partials held before stay usable).
+// run across pieces is joined once), except where a conversion may cost more than the digits
+// or raise: number and the exact forms of rational (Rational, Scientific, any other
+// fractional type) hand on a deferred value, computed once when first demanded, so that the
+// parse costs the same whatever the exponent and a type's fromRational runs only for a value
+// that is used. No conversion costs more than the input backs: Integer digits go through the
+// big-number library's subquadratic conversion, floating results round once from the digits,
+// and the exact results refuse a power of ten far beyond the digits (ErrorCall, raised by
+// the demand, never by the parse).
 #include "Data/Scientific.hpp"
 #include "Data/Text/ReadParts.hpp"
 #include "Data/Zephran/Internal.hpp"
@@ -27,6 +30,7 @@
 #include "qz/Num.hpp"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -465,9 +469,21 @@ Scientific partsToScientific(const Parts& n);
 Rational partsToRational(const Parts& n, const char* where);
 Scientific partsToExactScientific(const Parts& n, const char* where);
 Zephran::Number::Number partsToNumber(const Parts& n, const char* where);
-// partsToNumber deferred: the digits are kept and converted on first demand (at once when that
-// costs no more than keeping them would), a refusal then raised by every demand.
+// The digits copied out of the input, for a conversion after the buffer has moved on.
+struct KeptParts {
+    bool negative;
+    std::string intDigits, fracDigits;
+    Int exponent;
+    Parts parts() const noexcept { return Parts{negative, intDigits, fracDigits, exponent}; }
+};
+std::shared_ptr<const KeptParts> keepParts(const Parts& n);
+// Whether converting costs no more than keeping the digits would.
+bool cheapParts(const Parts& n) noexcept;
+// The exact conversions deferred: the digits are kept and converted on first demand (at once
+// when cheapParts), a refusal then raised by every demand.
 Lazy<Zephran::Number::Number> partsToDeferredNumber(const Parts& n, const char* where);
+Lazy<Rational> partsToDeferredRational(const Parts& n, const char* where);
+Lazy<Scientific> partsToDeferredScientific(const Parts& n, const char* where);
 
 template <class I>
 struct Where;
@@ -482,13 +498,20 @@ struct Where<Data::Text::Internal::Text> {
     static constexpr const char* number = "Data.Zephran.Text.number";
 };
 
+// What rational at T hands on: the rounded value itself for Double and Float (bounded work,
+// no failure), a deferred one for every exact form.
+template <class T>
+using RationalValue = std::conditional_t<std::is_same_v<T, Double> || std::is_same_v<T, Float>, T, Lazy<T>>;
+
 template <class I, class T>
-T convertRational(const Parts& n) {
+RationalValue<T> convertRational(const Parts& n) {
     if constexpr (std::is_same_v<T, Double>) return partsToDouble(n);
     else if constexpr (std::is_same_v<T, Float>) return partsToFloat(n);
-    else if constexpr (std::is_same_v<T, Rational>) return partsToRational(n, Where<I>::rational);
-    else if constexpr (std::is_same_v<T, Scientific>) return partsToExactScientific(n, Where<I>::rational);
-    else return FractionalInstance<T>::fromRational(partsToRational(n, Where<I>::rational));
+    else if constexpr (std::is_same_v<T, Rational>) return partsToDeferredRational(n, Where<I>::rational);
+    else if constexpr (std::is_same_v<T, Scientific>) return partsToDeferredScientific(n, Where<I>::rational);
+    // The type's own fromRational may raise or cost anything: never called for a value that
+    // is not demanded, however cheap the digits.
+    else return Lazy<T>([k = keepParts(n)] { return FractionalInstance<T>::fromRational(partsToRational(k->parts(), Where<I>::rational)); });
 }
 template <class I>
 Lazy<Zephran::Number::Number> convertNumber(const Parts& n) {
@@ -496,10 +519,11 @@ Lazy<Zephran::Number::Number> convertNumber(const Parts& n) {
 }
 
 // A number in scientific notation as a fractional type: Double and Float rounded once,
-// Rational and Scientific exact, any other type through its fromRational.
+// Rational and Scientific exact, any other type through its fromRational; the exact ones
+// deferred until demanded.
 template <class I, Fractional T>
-SciP<I, T> rational() {
-    return scientificWith<I, T>(&convertRational<I, T>);
+SciP<I, RationalValue<T>> rational() {
+    return scientificWith<I, RationalValue<T>>(&convertRational<I, T>);
 }
 template <class I>
 SciP<I, Double> double_() {
@@ -573,8 +597,8 @@ inline Unit rnfString(const String& s) {
     extern template DigitsP<I, Integer, true> hexadecimal<I, Integer>();                                               \
     extern template SciP<I, Double> rational<I, Double>();                                                             \
     extern template SciP<I, Float> rational<I, Float>();                                                               \
-    extern template SciP<I, Rational> rational<I, Rational>();                                                         \
-    extern template SciP<I, Scientific> rational<I, Scientific>();                                                     \
+    extern template SciP<I, Lazy<Rational>> rational<I, Rational>();                                                   \
+    extern template SciP<I, Lazy<Scientific>> rational<I, Scientific>();                                               \
     extern template SciP<I, Scientific> scientific<I>();                                                               \
     extern template SciP<I, Lazy<Zephran::Number::Number>> number<I>();                                                      \
     extern template DigitsP<I, I, false> digitText<I>();
@@ -585,11 +609,20 @@ QZ_ZEPHRAN_NUMBERS_EXTERN(Data::Text::Internal::Text)
 } // namespace qz::Data::Zephran::Internal::Numbers
 
 namespace qz {
-// A deferred number renders as its value (demanding it).
-template <>
-struct ShowInstance<Lazy<Data::Zephran::Number::Number>> : ShowDefaults<Lazy<Data::Zephran::Number::Number>> {
-    static void showsPrec(Int d, const Lazy<Data::Zephran::Number::Number>& x, String& out) {
-        ShowInstance<Data::Zephran::Number::Number>::showsPrec(d, x.force(), out);
-    }
+namespace Data::Zephran::Internal::Numbers {
+template <class T>
+struct ShowForced : ShowDefaults<Lazy<T>> {
+    static void showsPrec(Int d, const Lazy<T>& x, String& out) { ShowInstance<T>::showsPrec(d, x.force(), out); }
 };
+} // namespace Data::Zephran::Internal::Numbers
+// The deferred values of number and of the exact rational forms render as their values
+// (demanding them).
+template <>
+struct ShowInstance<Lazy<Data::Zephran::Number::Number>> : Data::Zephran::Internal::Numbers::ShowForced<Data::Zephran::Number::Number> {};
+template <>
+struct ShowInstance<Lazy<Data::Zephran::Internal::Numbers::Rational>>
+    : Data::Zephran::Internal::Numbers::ShowForced<Data::Zephran::Internal::Numbers::Rational> {};
+template <>
+struct ShowInstance<Lazy<Data::Zephran::Internal::Numbers::Scientific>>
+    : Data::Zephran::Internal::Numbers::ShowForced<Data::Zephran::Internal::Numbers::Scientific> {};
 } // namespace qz
