@@ -15,6 +15,7 @@ namespace qz::Data::Binary::Get {
 using Internal::ByteString;
 using Internal::LazyByteString;
 using Internal::Get;
+using Internal::GetF;
 using Internal::Cursor;
 using Internal::Status;
 using Internal::makeGet;
