@@ -31,6 +31,44 @@ struct PutM {
     const Builder& builder() const noexcept { return unPut.builder; }
 };
 using Put = PutM<Unit>;
+Put mconcat(const std::vector<Put>& ps);
+// The bytes of p written n times; n <= 0 raises "stimes: positive multiplier expected".
+Put stimes(Int n, const Put& p);
+} // namespace qz::Data::Binary::Put
+
+namespace qz {
+// Put (PutM of unit) is a monoid under mappend': the bytes of the left action first. The tables
+// come before the operations on Put, since overload resolution among them (append, +) asks
+// whether Put is a semigroup, and that answer must already be yes.
+template <>
+struct MonoidInstance<Data::Binary::Put::Put> {
+    using P = Data::Binary::Put::Put;
+    static P mempty() { return P{}; }
+    static P mappend(const P& a, const P& b) { return P{{Unit{}, a.unPut.builder + b.unPut.builder}}; }
+    static void appendTo(P& acc, const P& b) { acc.unPut.builder += b.unPut.builder; }
+    static P mconcat(const std::vector<P>& ps) { return Data::Binary::Put::mconcat(ps); }
+};
+template <>
+struct SemigroupInstance<Data::Binary::Put::Put> : SemigroupDefaults<Data::Binary::Put::Put> {
+    using P = Data::Binary::Put::Put;
+    static P append(const P& a, const P& b) { return MonoidInstance<P>::mappend(a, b); }
+    static void appendTo(P& acc, const P& b) { MonoidInstance<P>::appendTo(acc, b); }
+    // One element is that element itself; otherwise the builders in list order.
+    static P sconcat(const NonEmpty<P>& xs) {
+        if (xs.tail.empty()) return xs.head;
+        P acc = xs.head;
+        for (const P& y : xs.tail) appendTo(acc, y);
+        return acc;
+    }
+    template <std::integral N>
+    static P stimes(N n, const P& x) {
+        if (n <= 0) Data::Semigroup::stimesError();
+        return Data::Binary::Put::stimes(static_cast<Int>(n), x);
+    }
+};
+} // namespace qz
+
+namespace qz::Data::Binary::Put {
 
 // ---- runners -------------------------------------------------------------------------------
 
@@ -87,11 +125,8 @@ inline Put& operator+=(Put& a, Put&& b) {
     a.unPut.builder += std::move(b.unPut.builder);
     return a;
 }
-Put mconcat(const std::vector<Put>& ps);
 // sconcat of a non-empty list (an empty one writes nothing).
 Put sconcat(const std::vector<Put>& ps);
-// The bytes of p written n times; n <= 0 raises "stimes: positive multiplier expected".
-Put stimes(Int n, const Put& p);
 
 // ---- writers -----------------------------------------------------------------------------------
 
@@ -181,32 +216,5 @@ namespace qz {
 template <class A>
 struct TagOfTrait<Data::Binary::Put::PutM<A>> {
     using type = Data::Binary::Put::PutMF;
-};
-// Put (PutM of unit) is a monoid under mappend': the bytes of the left action first.
-template <>
-struct MonoidInstance<Data::Binary::Put::Put> {
-    using P = Data::Binary::Put::Put;
-    static P mempty() { return Data::Binary::Put::mempty(); }
-    static P mappend(const P& a, const P& b) { return Data::Binary::Put::append(a, b); }
-    static void appendTo(P& acc, const P& b) { acc += b; }
-    static P mconcat(const std::vector<P>& ps) { return Data::Binary::Put::mconcat(ps); }
-};
-template <>
-struct SemigroupInstance<Data::Binary::Put::Put> : SemigroupDefaults<Data::Binary::Put::Put> {
-    using P = Data::Binary::Put::Put;
-    static P append(const P& a, const P& b) { return Data::Binary::Put::append(a, b); }
-    static void appendTo(P& acc, const P& b) { acc += b; }
-    // One element is that element itself; otherwise the builders in list order.
-    static P sconcat(const NonEmpty<P>& xs) {
-        if (xs.tail.empty()) return xs.head;
-        P acc = xs.head;
-        for (const P& y : xs.tail) acc += y;
-        return acc;
-    }
-    template <std::integral N>
-    static P stimes(N n, const P& x) {
-        if (n <= 0) Data::Semigroup::stimesError();
-        return Data::Binary::Put::stimes(static_cast<Int>(n), x);
-    }
 };
 } // namespace qz
