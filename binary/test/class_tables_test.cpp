@@ -55,6 +55,8 @@ TEST(ClassTables, GetThroughTheGenericOperations) {
         {"liftA2 in order", qz::liftA2(two, w8, w8), {1, 2}, {true, 2, {}, {1, 2}}},
         {"ap", qz::ap(qz::fmap([](Word8 a) { return [a](Word8 b) { return Bytes{b, a}; }; }, w8), w8), {1, 2},
          {true, 2, {}, {2, 1}}},
+        {"apG, the module's own", G::apG(qz::fmap([](Word8 a) { return [a](Word8 b) { return Bytes{a, b, a}; }; }, w8), w8),
+         {1, 2}, {true, 2, {}, {1, 2, 1}}},
         {"then_ keeps the second", qz::then_(w8, qz::fmap(one, w8)), {1, 2}, {true, 2, {}, {2}}},
         {"before keeps the first", qz::before(qz::fmap(one, w8), w8), {1, 2}, {true, 2, {}, {1}}},
         {"bind", qz::bind(w8, [=](Word8 n) { return qz::fmap([n](Word8 b) { return Bytes{n, b}; }, w8); }), {3, 4},
@@ -82,6 +84,23 @@ TEST(ClassTables, GetThroughTheGenericOperations) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(runOn(c.get, c.input), c.want);
     }
+}
+
+// runCont runs a decoder on the current input with the caller's success continuation.
+TEST(ClassTables, RunContHandsTheRestAndTheValueOn) {
+    namespace I = qz::Data::Binary::Get::Internal;
+    const Bytes in{5, 6, 7};
+    I::Decoder d = I::runCont<Word8>(G::getWord8(), I::ByteString(in), [](I::ByteString rest, Word8 x) -> I::Decoder {
+        return I::makeDone(std::move(rest), Int(x) * 10);
+    });
+    ASSERT_TRUE(d.isDone());
+    EXPECT_EQ(I::doneValue<Int>(d.done()), 50);
+    EXPECT_EQ(d.done().input.size(), 2u);
+    I::Decoder f = I::runCont<Word8>(qz::fail<G::GetF, Word8>("no"), I::ByteString(in),
+                                     [](I::ByteString rest, Word8) -> I::Decoder { return I::makeDone(std::move(rest), Int(0)); });
+    ASSERT_TRUE(f.isFail());
+    EXPECT_EQ(f.fail().message, "no");
+    EXPECT_EQ(f.fail().input.size(), 3u);
 }
 
 TEST(ClassTables, PutMThroughTheGenericOperations) {
@@ -122,6 +141,7 @@ TEST(ClassTables, PutAsAMonoid) {
     const Case cases[] = {
         {"mempty", qz::mempty<P::Put>(), {}},
         {"mappend", qz::mappend(w1, w2), {1, 2}},
+        {"mappend'", P::mappend_(w2, w3), {2, 3}},
         {"append", qz::append(w2, w1), {2, 1}},
         {"mconcat", qz::mconcat(std::vector<P::Put>{w1, w2, w3}), {1, 2, 3}},
         {"mconcat of none", qz::mconcat(std::vector<P::Put>{}), {}},

@@ -23,6 +23,7 @@ using Internal::pure;
 using Internal::fail;
 using Internal::bindG;
 using Internal::fmapG;
+using Internal::apG;
 using Internal::liftA2;
 using Internal::thenG;
 using Internal::thenFirstG;

@@ -115,6 +115,7 @@ PutM<A> thenFirst(PutM<A> m, const PutM<B>& k) {
 // mappend': the bytes of a, then those of b.
 inline Put append(const Put& a, const Put& b) { return tell(a.unPut.builder + b.unPut.builder); }
 inline Put append(Put&& a, const Put& b) { return tell(std::move(a.unPut.builder) + b.unPut.builder); }
+inline Put mappend_(const Put& a, const Put& b) { return append(a, b); }
 inline Put operator+(const Put& a, const Put& b) { return append(a, b); }
 inline Put operator+(Put&& a, const Put& b) { return append(std::move(a), b); }
 inline Put& operator+=(Put& a, const Put& b) {

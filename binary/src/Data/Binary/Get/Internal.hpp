@@ -542,6 +542,12 @@ Get<C> liftA2(F f, Get<A> ma, Get<B> mb) {
     return Get<C>(new detail::LiftA2Node<A, B, F, C>(std::move(ma), std::move(mb), std::move(f)));
 }
 
+// mf <*> mx: mf, then mx on the input mf left, then the function applied to the value.
+template <class Fn, class A, class B = std::invoke_result_t<Fn, A>>
+Get<B> apG(Get<Fn> mf, Get<A> mx) {
+    return liftA2<Fn, A>([](Fn f, A a) { return f(std::move(a)); }, std::move(mf), std::move(mx));
+}
+
 // ma *> mb and ma <* mb.
 template <class A, class B>
 Get<B> thenG(Get<A> ma, Get<B> mb) {
@@ -558,6 +564,12 @@ auto operator>>=(Get<A> m, F f) {
 template <class A, class B>
 Get<B> operator>>(Get<A> ma, Get<B> mb) {
     return thenG(std::move(ma), std::move(mb));
+}
+
+// Runs g on the current input i with the success continuation k (the decoder's one field).
+template <class T>
+Decoder runCont(const Get<T>& g, ByteString i, Cont<T> k) {
+    return g.run(std::move(i), std::move(k));
 }
 
 // ---- primitive operations -------------------------------------------------------------------
@@ -879,7 +891,7 @@ struct GetF {
     // mf <*> mx: mf, then mx, then the function of the first applied to the value of the second.
     template <class Fn, class A>
     static auto ap(Get<Fn> mf, Get<A> mx) {
-        return Internal::liftA2<Fn, A>([](Fn f, A a) { return f(std::move(a)); }, std::move(mf), std::move(mx));
+        return apG<Fn, A>(std::move(mf), std::move(mx));
     }
     template <class F, class A, class B>
     static auto liftA2(F f, Get<A> ma, Get<B> mb) {
