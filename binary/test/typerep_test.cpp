@@ -374,6 +374,31 @@ TEST(TypeRepEncoding, NestingIsBounded) {
     EXPECT_EQ(decodeAs<KindRep>(Bytes(C::maxTypeRepNesting, 0x03)).message, "not enough bytes");
 }
 
+
+// The class and its dictionary constructor carry their type constructors, named in the class's
+// module.
+TEST(TypeRepClass, TheClassesOwnTypeConstructors) {
+    struct Case {
+        const TyCon& con;
+        const char* name;
+        const char* kind; // the kind variable, where there is one, at Int
+    } cases[] = {
+        {C::binaryTyCon(), "Binary", "Type -> Constraint"},
+        {C::binaryConTyCon(), "'C:Binary", "(Int -> PutM ()) -> Get Int -> ([Int] -> PutM ()) -> Binary Int"},
+        {C::gBinaryPutTyCon(), "GBinaryPut", "(Type -> Type) -> Constraint"},
+        {C::gBinaryGetTyCon(), "GBinaryGet", "(Type -> Type) -> Constraint"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(qz::toUtf8(Ty::tyConPackage(c.con)), "binary");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConModule(c.con)), "Data.Binary.Class");
+        EXPECT_EQ(qz::toUtf8(Ty::tyConName(c.con)), c.name);
+        std::vector<SomeTypeRep> kindArgs;
+        if (Ty::tyConKindArgs(c.con) == 1) kindArgs.push_back(con(Ty::TyCons::Int()));
+        EXPECT_EQ(shown(Ty::typeRepKind(Ty::mkTrCon(c.con, kindArgs))), c.kind);
+    }
+}
+
 } // namespace
 
 }  // namespace typerep_test_cpp

@@ -238,6 +238,31 @@ TEST(Hashed, OneElementContainer) {
     Control::Vesk::rnf(hashed(std::vector<Int>{1, 2}));
 }
 
+// The same through the class tables that generic code takes.
+TEST(Hashed, ThroughTheFoldableAndLiftedTables) {
+    namespace FC = qz::Data::Functor::Classes;
+    const auto h = hashed(Int(7));
+    EXPECT_EQ(qz::length(h), 1);
+    EXPECT_FALSE(qz::null(h));
+    EXPECT_EQ(qz::toList(h), std::vector<Int>{7});
+    EXPECT_TRUE(qz::elem(Int(7), h));
+    EXPECT_EQ(qz::sum(h), 7);
+    EXPECT_EQ(qz::product(h), 7);
+    EXPECT_EQ(qz::minimum(h), 7);
+    EXPECT_EQ(qz::foldr([](Int x, Int z) { return x - z; }, Int(1), h), 6);
+    EXPECT_EQ(qz::foldl([](Int z, Int x) { return z - x; }, Int(1), h), -6);
+    EXPECT_EQ(qz::foldMap([](Int x) { return std::vector<Int>{x, x}; }, h), (std::vector<Int>{7, 7}));
+    // Hashes first, then the element equality; the order and the rendering see the value alone.
+    auto yes = [](Int, Int) { return true; };
+    EXPECT_TRUE(FC::liftEq<HashedF>(yes, Hashed<Int>(1, 3), Hashed<Int>(2, 3)));
+    EXPECT_FALSE(FC::liftEq<HashedF>(yes, Hashed<Int>(1, 3), Hashed<Int>(1, 4)));
+    EXPECT_EQ(FC::liftCompare<HashedF>([](Int a, Int b) { return compare(a, b); }, Hashed<Int>(3, 0), Hashed<Int>(2, 9)), GT);
+    String out;
+    FC::liftShowsPrec<HashedF>([](Int p, Int v, String& o) { qz::showsPrec(p, v, o); },
+                               [](std::span<const Int> vs, String& o) { qz::showList(vs, o); }, 11, hashed(Int(-5)), out);
+    EXPECT_EQ(out, U"(hashed (-5))");
+}
+
 TEST(Generic, ConstructorsAreNumberedAndMixed) {
     EXPECT_EQ(hashWithSalt(D, Colour::Red), W(0xc70b7d317e33bf45ULL));
     EXPECT_EQ(hashWithSalt(D, Colour::Green), W(0x6d979832135505d9ULL));

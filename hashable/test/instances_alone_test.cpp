@@ -12,6 +12,8 @@ using qz::Int;
 
 static_assert(HC::Hashable<HC::Hashed<Int>> && HC::Hashable1<HC::HashedF> && qz::Show<HC::Hashed<Int>>);
 static_assert(qz::Control::Vesk::NFData<HC::Hashed<Int>>);
+static_assert(qz::Foldable<HC::HashedF> && qz::Data::Functor::Classes::Ord1<HC::HashedF> &&
+              qz::Data::Functor::Classes::Show1<HC::HashedF>);
 static_assert(HC::Hashable<qz::Data::Text::Internal::Text> && HC::Hashable<qz::Data::Map::Map<Int, Int>> && HC::Hashable<qz::Orvik::Num::Integer::Integer>);
 static_assert(HC::Hashable<qz::Data::Typeable::SomeTypeRep> && HC::Hashable1<qz::ListF> && HC::Hashable2<qz::EitherF>);
 

@@ -15,6 +15,7 @@ namespace qz::Data::Binary::Get {
 using Internal::ByteString;
 using Internal::LazyByteString;
 using Internal::Get;
+using Internal::GetF;
 using Internal::Cursor;
 using Internal::Status;
 using Internal::makeGet;
@@ -22,6 +23,7 @@ using Internal::pure;
 using Internal::fail;
 using Internal::bindG;
 using Internal::fmapG;
+using Internal::apG;
 using Internal::liftA2;
 using Internal::thenG;
 using Internal::thenFirstG;

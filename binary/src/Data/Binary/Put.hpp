@@ -3,6 +3,8 @@
 #include "Data/ByteString/Builder.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/ByteString/Short.hpp"
+#include "qz/Functor.hpp"
+#include "qz/Semigroup.hpp"
 #include "qz/Types.hpp"
 
 #include <string_view>
@@ -29,6 +31,44 @@ struct PutM {
     const Builder& builder() const noexcept { return unPut.builder; }
 };
 using Put = PutM<Unit>;
+Put mconcat(const std::vector<Put>& ps);
+// The bytes of p written n times; n <= 0 raises "stimes: positive multiplier expected".
+Put stimes(Int n, const Put& p);
+} // namespace qz::Data::Binary::Put
+
+namespace qz {
+// Put (PutM of unit) is a monoid under mappend': the bytes of the left action first. The tables
+// come before the operations on Put, since overload resolution among them (append, +) asks
+// whether Put is a semigroup, and that answer must already be yes.
+template <>
+struct MonoidInstance<Data::Binary::Put::Put> {
+    using P = Data::Binary::Put::Put;
+    static P mempty() { return P{}; }
+    static P mappend(const P& a, const P& b) { return P{{Unit{}, a.unPut.builder + b.unPut.builder}}; }
+    static void appendTo(P& acc, const P& b) { acc.unPut.builder += b.unPut.builder; }
+    static P mconcat(const std::vector<P>& ps) { return Data::Binary::Put::mconcat(ps); }
+};
+template <>
+struct SemigroupInstance<Data::Binary::Put::Put> : SemigroupDefaults<Data::Binary::Put::Put> {
+    using P = Data::Binary::Put::Put;
+    static P append(const P& a, const P& b) { return MonoidInstance<P>::mappend(a, b); }
+    static void appendTo(P& acc, const P& b) { MonoidInstance<P>::appendTo(acc, b); }
+    // One element is that element itself; otherwise the builders in list order.
+    static P sconcat(const NonEmpty<P>& xs) {
+        if (xs.tail.empty()) return xs.head;
+        P acc = xs.head;
+        for (const P& y : xs.tail) appendTo(acc, y);
+        return acc;
+    }
+    template <std::integral N>
+    static P stimes(N n, const P& x) {
+        if (n <= 0) Data::Semigroup::stimesError();
+        return Data::Binary::Put::stimes(static_cast<Int>(n), x);
+    }
+};
+} // namespace qz
+
+namespace qz::Data::Binary::Put {
 
 // ---- runners -------------------------------------------------------------------------------
 
@@ -75,6 +115,7 @@ PutM<A> thenFirst(PutM<A> m, const PutM<B>& k) {
 // mappend': the bytes of a, then those of b.
 inline Put append(const Put& a, const Put& b) { return tell(a.unPut.builder + b.unPut.builder); }
 inline Put append(Put&& a, const Put& b) { return tell(std::move(a.unPut.builder) + b.unPut.builder); }
+inline Put mappend_(const Put& a, const Put& b) { return append(a, b); }
 inline Put operator+(const Put& a, const Put& b) { return append(a, b); }
 inline Put operator+(Put&& a, const Put& b) { return append(std::move(a), b); }
 inline Put& operator+=(Put& a, const Put& b) {
@@ -85,11 +126,8 @@ inline Put& operator+=(Put& a, Put&& b) {
     a.unPut.builder += std::move(b.unPut.builder);
     return a;
 }
-Put mconcat(const std::vector<Put>& ps);
 // sconcat of a non-empty list (an empty one writes nothing).
 Put sconcat(const std::vector<Put>& ps);
-// The bytes of p written n times; n <= 0 raises "stimes: positive multiplier expected".
-Put stimes(Int n, const Put& p);
 
 // ---- writers -----------------------------------------------------------------------------------
 
@@ -130,4 +168,54 @@ inline Put putByteString(const StrictByteString& bs) { return tell(B::byteString
 inline Put putLazyByteString(const LazyByteString& l) { return tell(B::lazyByteString(l)); }
 inline Put putShortByteString(const ShortByteString& s) { return tell(B::Internal::shortByteString(s)); }
 
+// ---- the class tables of PutM -----------------------------------------------------------------
+
+// PutM's constructor tag: its static members are the Functor, Applicative and Monad tables
+// (qz/Functor.hpp reads them), so that qz::fmap, qz::bind and qz::traverse<PutMF> take an
+// action. Every combination writes the left action's bytes first.
+struct PutMF {
+    template <class A>
+    using apply = PutM<A>;
+    template <class A>
+    static PutM<std::decay_t<A>> pure(A&& x) {
+        return Data::Binary::Put::pure<std::decay_t<A>>(std::forward<A>(x));
+    }
+    template <class A, class K>
+    static auto bind(const PutM<A>& m, K k) {
+        return Data::Binary::Put::bind(m, std::move(k));
+    }
+    template <class F, class A>
+    static auto fmap(F f, const PutM<A>& m) {
+        return Data::Binary::Put::fmap(std::move(f), m);
+    }
+    template <class B, class A>
+    static PutM<std::decay_t<B>> replace(B&& b, const PutM<A>& m) {
+        return {{std::forward<B>(b), m.unPut.builder}};
+    }
+    template <class Fn, class A>
+    static auto ap(const PutM<Fn>& mf, const PutM<A>& mx) -> PutM<std::decay_t<std::invoke_result_t<const Fn&, const A&>>> {
+        return {{mf.unPut.result(mx.unPut.result), mf.unPut.builder + mx.unPut.builder}};
+    }
+    template <class F, class A, class B>
+    static auto liftA2(F f, const PutM<A>& ma, const PutM<B>& mb)
+        -> PutM<std::decay_t<std::invoke_result_t<F&, const A&, const B&>>> {
+        return {{f(ma.unPut.result, mb.unPut.result), ma.unPut.builder + mb.unPut.builder}};
+    }
+    template <class A, class B>
+    static PutM<B> then_(const PutM<A>& ma, PutM<B> mb) {
+        return then(ma, std::move(mb));
+    }
+    template <class A, class B>
+    static PutM<A> before(PutM<A> ma, const PutM<B>& mb) {
+        return thenFirst(std::move(ma), mb);
+    }
+};
+
 } // namespace qz::Data::Binary::Put
+
+namespace qz {
+template <class A>
+struct TagOfTrait<Data::Binary::Put::PutM<A>> {
+    using type = Data::Binary::Put::PutMF;
+};
+} // namespace qz

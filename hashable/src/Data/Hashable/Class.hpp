@@ -26,6 +26,7 @@
 #include "Data/ByteString/Lazy.hpp"
 #include "Data/ByteString/Short.hpp"
 #include "Data/Fixed.hpp"
+#include "Data/Functor/Classes.hpp"
 #include "Data/Functor/Compose.hpp"
 #include "Data/Functor/Const.hpp"
 #include "Data/Functor/Identity.hpp"
@@ -57,6 +58,7 @@
 #include "Orvik/Num/Integer.hpp"
 #include "Orvik/Num/Natural.hpp"
 #include "qz/Fingerprint.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/Functor.hpp"
 #include "qz/Generic.hpp"
 #include "qz/List.hpp"
@@ -1148,6 +1150,46 @@ struct qz::Control::Vesk::NFData1Instance<qz::Data::Hashable::Class::HashedF> {
     template <class R, class A>
     static void liftRnf(const R& r, const qz::Data::Hashable::Class::Hashed<A>& x) {
         r(x.unhashed());
+    }
+};
+
+// The lifted classes and Foldable over the wrapper's own operations: hashes first, then the
+// element equality; the order and the rendering of the value alone; one element to fold.
+template <>
+struct qz::Data::Functor::Classes::Eq1Instance<qz::Data::Hashable::Class::HashedF> {
+    template <class E, class A, class B>
+    static bool liftEq(E& eq, const qz::Data::Hashable::Class::Hashed<A>& x, const qz::Data::Hashable::Class::Hashed<B>& y) {
+        return qz::Data::Hashable::Class::liftEq(eq, x, y);
+    }
+};
+template <>
+struct qz::Data::Functor::Classes::Ord1Instance<qz::Data::Hashable::Class::HashedF> {
+    template <class C, class A, class B>
+    static Ordering liftCompare(C& cmp, const qz::Data::Hashable::Class::Hashed<A>& x,
+                                const qz::Data::Hashable::Class::Hashed<B>& y) {
+        return qz::Data::Hashable::Class::liftCompare(cmp, x, y);
+    }
+};
+template <>
+struct qz::Data::Functor::Classes::Show1Instance<qz::Data::Hashable::Class::HashedF> {
+    template <class SP, class SL, class A>
+    static void liftShowsPrec(SP& sp, SL& sl, Int d, const qz::Data::Hashable::Class::Hashed<A>& x, String& out) {
+        qz::Data::Hashable::Class::liftShowsPrec(sp, sl, d, x, out);
+    }
+};
+template <>
+struct qz::FoldableInstance<qz::Data::Hashable::Class::HashedF> : qz::FoldableDefaults<qz::Data::Hashable::Class::HashedF> {
+    template <class A, class Fn>
+    static bool each(const qz::Data::Hashable::Class::Hashed<A>& x, Fn&& f) {
+        return f(x.unhashed());
+    }
+    template <class A>
+    static bool null(const qz::Data::Hashable::Class::Hashed<A>&) noexcept {
+        return false;
+    }
+    template <class A>
+    static Int length(const qz::Data::Hashable::Class::Hashed<A>&) noexcept {
+        return 1;
     }
 };
 

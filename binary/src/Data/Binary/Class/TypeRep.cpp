@@ -10,6 +10,46 @@ using Ty::RuntimeRep;
 using Ty::SomeTypeRep;
 using Ty::TyCon;
 
+namespace {
+KindRep con(const TyCon& c, std::vector<KindRep> args = {}) { return Ty::KindRepTyConApp{c, std::move(args)}; }
+KindRep fun(KindRep a, KindRep b) { return Ty::KindRepFun{std::move(a), std::move(b)}; }
+KindRep constraint() { return con(Ty::TyCons::Constraint()); }
+// The decoder's and the encoder's type constructors, which the dictionary constructor's kind
+// names (Put is PutM ()).
+const TyCon& getTyCon() {
+    static const TyCon c = Ty::mkTyCon(U"binary", U"Data.Binary.Get.Internal", U"Get", 0, Ty::typeArrowsKindRep(1));
+    return c;
+}
+const TyCon& putMTyCon() {
+    static const TyCon c = Ty::mkTyCon(U"binary", U"Data.Binary.Put", U"PutM", 0, Ty::typeArrowsKindRep(1));
+    return c;
+}
+} // namespace
+
+const TyCon& binaryTyCon() {
+    static const TyCon c = Ty::mkTyCon(U"binary", U"Data.Binary.Class", U"Binary", 0, fun(KindRep(), constraint()));
+    return c;
+}
+const TyCon& binaryConTyCon() {
+    static const TyCon c = [] {
+        KindRep t = Ty::KindRepVar{0};
+        KindRep put = con(putMTyCon(), {con(Ty::TyCons::Unit())});
+        KindRep kind = fun(fun(t, put), fun(con(getTyCon(), {t}), fun(fun(con(Ty::TyCons::List(), {t}), put), con(binaryTyCon(), {t}))));
+        return Ty::mkTyCon(U"binary", U"Data.Binary.Class", U"'C:Binary", 1, std::move(kind));
+    }();
+    return c;
+}
+const TyCon& gBinaryPutTyCon() {
+    static const TyCon c =
+        Ty::mkTyCon(U"binary", U"Data.Binary.Class", U"GBinaryPut", 0, fun(Ty::typeArrowsKindRep(1), constraint()));
+    return c;
+}
+const TyCon& gBinaryGetTyCon() {
+    static const TyCon c =
+        Ty::mkTyCon(U"binary", U"Data.Binary.Class", U"GBinaryGet", 0, fun(Ty::typeArrowsKindRep(1), constraint()));
+    return c;
+}
+
 std::string typeRepNestingMessage() { return "Orviki.Zyntax.Binary: type representation nested too deeply"; }
 
 namespace {

@@ -26,6 +26,14 @@ namespace qz::Data::Binary::Class {
 
 namespace Ty = qz::Data::Typeable;
 
+// The class's own type constructors: Binary (Type -> Constraint), its dictionary constructor
+// 'C:Binary (forall t. (t -> Put) -> Get t -> ([t] -> Put) -> Binary t) and the two generic
+// classes ((Type -> Type) -> Constraint), all of module Data.Binary.Class.
+const Ty::TyCon& binaryTyCon();
+const Ty::TyCon& binaryConTyCon();
+const Ty::TyCon& gBinaryPutTyCon();
+const Ty::TyCon& gBinaryGetTyCon();
+
 inline constexpr int maxTypeRepNesting = 512;
 std::string typeRepNestingMessage();
 

@@ -15,6 +15,7 @@
 #include "Data/ByteString.hpp"
 #include "Data/ByteString/Lazy.hpp"
 #include "qz/Closure.hpp"
+#include "qz/Functor.hpp"
 #include "qz/Rc.hpp"
 #include "qz/Types.hpp"
 
@@ -541,6 +542,12 @@ Get<C> liftA2(F f, Get<A> ma, Get<B> mb) {
     return Get<C>(new detail::LiftA2Node<A, B, F, C>(std::move(ma), std::move(mb), std::move(f)));
 }
 
+// mf <*> mx: mf, then mx on the input mf left, then the function applied to the value.
+template <class Fn, class A, class B = std::invoke_result_t<Fn, A>>
+Get<B> apG(Get<Fn> mf, Get<A> mx) {
+    return liftA2<Fn, A>([](Fn f, A a) { return f(std::move(a)); }, std::move(mf), std::move(mx));
+}
+
 // ma *> mb and ma <* mb.
 template <class A, class B>
 Get<B> thenG(Get<A> ma, Get<B> mb) {
@@ -557,6 +564,12 @@ auto operator>>=(Get<A> m, F f) {
 template <class A, class B>
 Get<B> operator>>(Get<A> ma, Get<B> mb) {
     return thenG(std::move(ma), std::move(mb));
+}
+
+// Runs g on the current input i with the success continuation k (the decoder's one field).
+template <class T>
+Decoder runCont(const Get<T>& g, ByteString i, Cont<T> k) {
+    return g.run(std::move(i), std::move(k));
 }
 
 // ---- primitive operations -------------------------------------------------------------------
@@ -851,4 +864,74 @@ Get<T> isolate(Int size, Get<T> g) {
         });
 }
 
+// ---- the class tables of Get ------------------------------------------------------------------
+
+// Get's constructor tag: its static members are its Functor, Applicative, Monad, MonadFail,
+// Alternative and MonadPlus tables (qz/Functor.hpp reads them), so that qz::fmap, qz::bind,
+// qz::alt, qz::traverse<GetF> and the other class-generic operations take a decoder.
+struct GetF {
+    template <class A>
+    using apply = Get<A>;
+    template <class A>
+    static Get<std::decay_t<A>> pure(A&& x) {
+        return Internal::pure<std::decay_t<A>>(std::forward<A>(x));
+    }
+    template <class A, class K>
+    static auto bind(Get<A> m, K k) {
+        return bindG<A>(std::move(m), std::move(k));
+    }
+    template <class F, class A>
+    static auto fmap(F f, Get<A> m) {
+        return fmapG<A>(std::move(f), std::move(m));
+    }
+    template <class B, class A>
+    static Get<std::decay_t<B>> replace(B&& b, Get<A> m) {
+        return fmapG<A>([b = std::decay_t<B>(std::forward<B>(b))](const A&) { return b; }, std::move(m));
+    }
+    // mf <*> mx: mf, then mx, then the function of the first applied to the value of the second.
+    template <class Fn, class A>
+    static auto ap(Get<Fn> mf, Get<A> mx) {
+        return apG<Fn, A>(std::move(mf), std::move(mx));
+    }
+    template <class F, class A, class B>
+    static auto liftA2(F f, Get<A> ma, Get<B> mb) {
+        return Internal::liftA2<A, B>(std::move(f), std::move(ma), std::move(mb));
+    }
+    template <class A, class B>
+    static Get<B> then_(Get<A> ma, Get<B> mb) {
+        return thenG(std::move(ma), std::move(mb));
+    }
+    template <class A, class B>
+    static Get<A> before(Get<A> ma, Get<B> mb) {
+        return thenFirstG(std::move(ma), std::move(mb));
+    }
+    template <class A>
+    static Get<A> fail(std::string message) {
+        return Internal::fail<A>(std::move(message));
+    }
+    template <class A>
+    static Get<A> empty() {
+        return Internal::empty<A>();
+    }
+    template <class A>
+    static Get<A> alt(Get<A> f, Get<A> g) {
+        return Internal::alt(std::move(f), std::move(g));
+    }
+    template <class A>
+    static Get<std::vector<A>> some(Get<A> p) {
+        return Internal::some(std::move(p));
+    }
+    template <class A>
+    static Get<std::vector<A>> many(Get<A> p) {
+        return Internal::many(std::move(p));
+    }
+};
+
 } // namespace qz::Data::Binary::Get::Internal
+
+namespace qz {
+template <class A>
+struct TagOfTrait<Data::Binary::Get::Internal::Get<A>> {
+    using type = Data::Binary::Get::Internal::GetF;
+};
+} // namespace qz
