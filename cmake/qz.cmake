@@ -202,8 +202,30 @@ function(qz_library name)
       target_link_libraries(${target}-test PRIVATE ${target} GTest::gtest GTest::gmock GTest::gtest_main ${Q_TEST_LINK})
       # Helpers every test file may include (qz_test/Support.hpp).
       target_include_directories(${target}-test PRIVATE ${dir}/test ${PROJECT_SOURCE_DIR}/test-support)
-      gtest_discover_tests(${target}-test TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
-                           DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+      if(QZ_TEST_SHARDS GREATER 0)
+        # A build that runs every test once and reads only whether each passed (CI) pays for a
+        # process per case: under AddressSanitizer starting one costs a twentieth of a second,
+        # which over some 3,500 cases is more than most libraries' whole run. Here the binary's
+        # cases are dealt out among a few processes (GoogleTest's sharding: case i to shard i
+        # mod n), one per test file up to QZ_TEST_SHARDS, so that long cases spread over
+        # shards and both cores stay busy. A failure names its case in the shard's output.
+        list(LENGTH tests files)
+        set(shards ${QZ_TEST_SHARDS})
+        if(files LESS shards)
+          set(shards ${files})
+        endif()
+        math(EXPR last "${shards} - 1")
+        foreach(i RANGE ${last})
+          add_test(NAME ${name}.shard${i} COMMAND ${target}-test --gtest_brief=1)
+          # With no timings from an earlier run ctest starts the costliest first: here the
+          # binaries of most files, which hold the longest runs.
+          set_tests_properties(${name}.shard${i} PROPERTIES COST ${files} ENVIRONMENT
+                               "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+        endforeach()
+      else()
+        gtest_discover_tests(${target}-test TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST
+                             DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+      endif()
     endif()
   endif()
 

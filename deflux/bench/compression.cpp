@@ -11,6 +11,7 @@
 //   BM_Uncompress/<MiB>          zlib's uncompress into a buffer of the known size
 #include "Codec/Compression/GZip.hpp"
 #include "Codec/Compression/Zlib.hpp"
+#include "qz_bench/Smoke.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,7 @@ const std::string& text(std::size_t mib) {
                                             "a ", "and ", "deflate ", "chunk ", "buffer ", "\n", "level ",
                                             "dictionary ", "Huffman ", "literal ", "match ", "distance "};
         std::uint32_t seed = 42;
-        const std::size_t n = mib << 20;
+        const std::size_t n = qz_bench::scaled(mib << 20);
         s.reserve(n + 16);
         while (s.size() < n) {
             seed = seed * 1103515245u + 12345u;
@@ -138,7 +139,7 @@ void BM_Decompress(benchmark::State& st) {
     const bool gzip = st.range(1) != 0;
     LBS in = chunked(compressed(mib, gzip));
     for (auto _ : st) benchmark::DoNotOptimize(drain(gzip ? C::GZip::decompress(in) : C::Zlib::decompress(in)));
-    st.SetBytesProcessed(std::int64_t(st.iterations()) * std::int64_t(mib << 20));
+    st.SetBytesProcessed(std::int64_t(st.iterations()) * std::int64_t(qz_bench::scaled(mib << 20)));
 }
 
 void BM_InflateLoop(benchmark::State& st) {
@@ -164,19 +165,19 @@ void BM_InflateLoop(benchmark::State& st) {
         inflateEnd(&s);
         benchmark::DoNotOptimize(total);
     }
-    st.SetBytesProcessed(std::int64_t(st.iterations()) * std::int64_t(mib << 20));
+    st.SetBytesProcessed(std::int64_t(st.iterations()) * std::int64_t(qz_bench::scaled(mib << 20)));
 }
 
 void BM_Uncompress(benchmark::State& st) {
     const std::size_t mib = std::size_t(st.range(0));
     const std::string& z = compressed(mib, false);
-    std::vector<unsigned char> out(mib << 20);
+    std::vector<unsigned char> out(qz_bench::scaled(mib << 20));
     for (auto _ : st) {
         uLongf n = uLongf(out.size());
         uncompress(out.data(), &n, reinterpret_cast<const Bytef*>(z.data()), uLong(z.size()));
         benchmark::DoNotOptimize(n);
     }
-    st.SetBytesProcessed(std::int64_t(st.iterations()) * std::int64_t(mib << 20));
+    st.SetBytesProcessed(std::int64_t(st.iterations()) * std::int64_t(qz_bench::scaled(mib << 20)));
 }
 
 void sizes(benchmark::internal::Benchmark* b) {

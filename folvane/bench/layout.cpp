@@ -2,6 +2,7 @@
 // and fmt. Compare the ratios within one run.
 #include "Folvane/Internal.hpp"
 #include "lines.hpp"
+#include "qz_bench/Smoke.hpp"
 
 #include "Data/Text.hpp"
 
@@ -153,7 +154,7 @@ std::size_t renderCounting(St s, qz::String& out) {
 }
 
 void BM_JsonLayoutPretty(benchmark::State& st) {
-    int records = static_cast<int>(st.range(0));
+    int records = static_cast<int>(qz_bench::scaled(st.range(0)));
     const Dc& d = warmJson(records);
     std::size_t peak = 0;
     for (auto _ : st) {
@@ -173,7 +174,7 @@ void BM_JsonLayoutPretty(benchmark::State& st) {
 BENCHMARK(BM_JsonLayoutPretty)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
 void BM_JsonLayoutCompact(benchmark::State& st) {
-    int records = static_cast<int>(st.range(0));
+    int records = static_cast<int>(qz_bench::scaled(st.range(0)));
     const Dc& d = warmJson(records);
     for (auto _ : st) {
         qz::String out;
@@ -195,7 +196,7 @@ Int consume(St s) {
 }
 
 void BM_JsonLayoutPrettyOnly(benchmark::State& st) {
-    int records = static_cast<int>(st.range(0));
+    int records = static_cast<int>(qz_bench::scaled(st.range(0)));
     const Dc& d = warmJson(records);
     for (auto _ : st) benchmark::DoNotOptimize(consume(layoutPretty(width40, d)));
     st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
@@ -204,7 +205,7 @@ BENCHMARK(BM_JsonLayoutPrettyOnly)->Arg(50000)->Arg(200000)->Unit(benchmark::kMi
 
 // The smart layout's look-ahead reads on across the lines nested deeper than a choice.
 void BM_JsonLayoutSmartOnly(benchmark::State& st) {
-    int records = static_cast<int>(st.range(0));
+    int records = static_cast<int>(qz_bench::scaled(st.range(0)));
     const Dc& d = warmJson(records);
     for (auto _ : st) benchmark::DoNotOptimize(consume(layoutSmart(width40, d)));
     st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
@@ -212,7 +213,7 @@ void BM_JsonLayoutSmartOnly(benchmark::State& st) {
 BENCHMARK(BM_JsonLayoutSmartOnly)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_JsonLayoutCompactOnly(benchmark::State& st) {
-    int records = static_cast<int>(st.range(0));
+    int records = static_cast<int>(qz_bench::scaled(st.range(0)));
     const Dc& d = warmJson(records);
     for (auto _ : st) benchmark::DoNotOptimize(consume(layoutCompact<Unit>(d)));
     st.counters["lines/s"] = benchmark::Counter(static_cast<double>(records) * 5, benchmark::Counter::kIsIterationInvariantRate);
@@ -221,7 +222,7 @@ BENCHMARK(BM_JsonLayoutCompactOnly)->Arg(50000)->Arg(200000)->Unit(benchmark::kM
 
 // Building the document (its lazy parts not forced); freeing it is outside the timing.
 void BM_JsonBuild(benchmark::State& st) {
-    int records = static_cast<int>(st.range(0));
+    int records = static_cast<int>(qz_bench::scaled(st.range(0)));
     for (auto _ : st) {
         Dc d = json(records);
         benchmark::DoNotOptimize(d.get());
@@ -235,7 +236,7 @@ BENCHMARK(BM_JsonBuild)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The first layout of a fresh document (built outside the timing), which forces its lazy parts.
 void BM_JsonLayoutPrettyFirst(benchmark::State& st) {
-    int records = static_cast<int>(st.range(0));
+    int records = static_cast<int>(qz_bench::scaled(st.range(0)));
     for (auto _ : st) {
         st.PauseTiming();
         Dc d = json(records);
@@ -284,7 +285,7 @@ bool sameText(const qz::String& a, const fmt::memory_buffer& b) {
 }
 
 void BM_JsonFmtPrinter(benchmark::State& st) {
-    int records = static_cast<int>(st.range(0));
+    int records = static_cast<int>(qz_bench::scaled(st.range(0)));
     for (auto _ : st) {
         fmt::memory_buffer out;
         fmtPrint(records, out);
@@ -308,7 +309,7 @@ double threadSeconds() {
 // a record instead of ten), as this row was measured before.
 void BM_JsonRatioToFmt(benchmark::State& st) {
     bool compact = st.range(0) == 1;
-    int records = static_cast<int>(st.range(1));
+    int records = static_cast<int>(qz_bench::scaled(st.range(1)));
     const Dc& d = warmJson(records);
     auto layout = [&] { return compact ? layoutCompact<Unit>(d) : layoutPretty(width40, d); };
     auto printer = compact ? fmtPrintCompact : fmtPrint;

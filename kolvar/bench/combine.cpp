@@ -14,6 +14,7 @@
 #include "Data/HashSet.hpp"
 #include "Data/Text.hpp"
 #include "keys.hpp"
+#include "qz_bench/Smoke.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +34,7 @@ namespace HS = qz::Data::HashSet::Internal;
 namespace ST = qz::Data::HashMap::Internal::Strict;
 using Text = qz::Data::Text::Internal::Text;
 
-constexpr std::size_t N = 1000000;
+const std::size_t N = qz_bench::scaled(std::size_t{1000000});
 constexpr std::size_t Small = 1000;
 
 // 1.5 N keys: the first map takes [0, N), the second [N/2, 3N/2), so half of each is shared.
@@ -384,8 +385,8 @@ void BM_UnionWith_StrictBesideLazy(benchmark::State& st) {
         st, "lazy", [&] { benchmark::DoNotOptimize(HM::unionWith(plus, o.a, o.b).node()); }, "strict",
         [&] { benchmark::DoNotOptimize(ST::unionWith(plus, o.a, o.b).node()); });
 }
-BENCHMARK(BM_FromList_StrictBesideLazy)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(BM_UnionWith_StrictBesideLazy)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_FromList_StrictBesideLazy)->Unit(benchmark::kMillisecond)->MinTime(qz_bench::minTime(2));
+BENCHMARK(BM_UnionWith_StrictBesideLazy)->Unit(benchmark::kMillisecond)->MinTime(qz_bench::minTime(2));
 
 // member against find, in turns.
 void BM_Set_MemberBesideFind(benchmark::State& st) {
@@ -407,6 +408,6 @@ void BM_Set_MemberBesideFind(benchmark::State& st) {
             benchmark::DoNotOptimize(n);
         });
 }
-BENCHMARK(BM_Set_MemberBesideFind)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Set_MemberBesideFind)->Unit(benchmark::kMillisecond)->MinTime(qz_bench::minTime(2));
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Data/Text.hpp"
 #include "keys.hpp"
 #include "qz/SmallBlocks.hpp"
+#include "qz_bench/Smoke.hpp"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -35,7 +36,7 @@ using qz::Int;
 namespace HM = qz::Data::HashMap::Internal;
 using Text = qz::Data::Text::Internal::Text;
 
-constexpr Int N = 1000000;
+const Int N = qz_bench::scaled(Int{1000000});
 
 const std::vector<Int>& intKeys() {
     static const std::vector<Int> keys = kolvar_bench::randomInts(N);

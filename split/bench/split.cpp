@@ -6,6 +6,8 @@
 // first element is found by memchr, the rest compared where it is).
 #include "Data/List/Split.hpp"
 
+#include "qz_bench/Smoke.hpp"
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -18,7 +20,7 @@ namespace S = qz::Data::ListSplit;
 
 const std::vector<char>& input(std::size_t n) {
     static std::vector<std::vector<char>> cache(2);
-    std::vector<char>& v = cache[n == (64u << 20) ? 0 : 1];
+    std::vector<char>& v = cache[n == qz_bench::scaled(std::size_t{64} << 20) ? 0 : 1];
     if (v.empty()) {
         std::mt19937_64 rng(59);
         v.resize(n);
@@ -26,7 +28,7 @@ const std::vector<char>& input(std::size_t n) {
     }
     return v;
 }
-constexpr std::size_t big = 64u << 20;
+const std::size_t big = qz_bench::scaled(std::size_t{64} << 20);
 
 void BM_SplitOn_Eager(benchmark::State& st) {
     const auto& in = input(big);
@@ -145,7 +147,7 @@ BENCHMARK(BM_ChunksOf64_Eager)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChunksOf64_HandLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordsBy_Eager)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordsBy_HandLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SplitOn_Lazy)->Arg(big / 10)->Arg(big)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SplitOn_Lazy)->Arg(static_cast<std::int64_t>(big / 10))->Arg(static_cast<std::int64_t>(big))->Unit(benchmark::kMillisecond);
 
 } // namespace
 
