@@ -144,6 +144,8 @@ TEST(TermekQuery, ReportReading) {
         ::cfmakeraw(&raw);
         ::tcsetattr(0, TCSANOW, &raw);
         IO::hSetBuffering(IO::stdin(), IO::NoBuffering());
+        // What an earlier test's answer left unread in the standard input handle is not ours.
+        ANSI::detail::clearStdin();
         (void)::write(t.master(), c.input.data(), c.input.size());
         EXPECT_EQ(I::getReport(U"\x1b]11;rgb:", {U"", U"\x07", U"\x1b\\"}), c.want);
         ANSI::detail::clearStdin();
