@@ -2,6 +2,8 @@
 #include "Control/Monad/Error/Class.hpp"
 #include "Control/Monad/RWS/Class.hpp"
 
+#include "qz_test/Support.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -243,13 +245,16 @@ TEST(WriterClass, DefaultsGiveWriterFromTellAndTellFromWriter) {
     EXPECT_EQ(WC::listens<WritesM>([](const std::string& w) { return w.size(); }, WC::tell<WritesM>(std::string("xy"))).second.second, 4u);
 }
 
+// A jump that grew the stack would overflow it long before the sanitized build's hundred
+// thousand jumps.
 TEST(ContClass, AMillionLabelJumpsRunInConstantStack) {
     using C = Ct::ContTm<Int, IdentityM>;
+    static constexpr Int jumps = qz_test::deepSize(1'000'000, 100'000);
     auto loop = C::bind(CC::label<C>(Int(0)), [](CC::Label<C, Int> l) {
-        if (l.value < 1'000'000) return C::bind(l.jump(l.value + 1), [](Unit) { return C::pure(Int(-1)); });
+        if (l.value < jumps) return C::bind(l.jump(l.value + 1), [](Unit) { return C::pure(Int(-1)); });
         return C::pure(l.value);
     });
-    EXPECT_EQ(Ct::evalContT(loop).runIdentity, 1'000'000);
+    EXPECT_EQ(Ct::evalContT(loop).runIdentity, jumps);
 }
 
 }  // namespace classes_test_cpp
