@@ -35,6 +35,71 @@ TEST(CatchTClasses, ThroughTheClassFunctions) {
     EXPECT_EQ(run(traverse<C>([](int x) { return C::pure(x * x); }, std::vector<int>{1, 2, 3})), (std::vector<int>{1, 4, 9}));
 }
 
+TEST(CatchTClasses, FailureChoiceFoldsAndTraversalAsTables) {
+    namespace Pure = qz::Control::Monad::Catch::Pure;
+    namespace MC = qz::Control::Monad::Catch;
+    using X = SomeExceptionValue;
+    static_assert(MonadFail<C> && Alternative<C> && MonadPlus<C>);
+    // fail: a user error with the text; empty: one with an empty description, the same value
+    // every time.
+    auto failed = Pure::runCatch(qz::fail<C, int>(std::string("boom")));
+    ASSERT_TRUE(failed.isLeft());
+    EXPECT_EQ(failed.left().fromException<IOException>()->description(), "boom");
+    EXPECT_EQ(failed.left().fromException<IOException>()->type(), IOErrorType::UserError);
+    auto e1 = Pure::runCatch(qz::empty<C, int>()), e2 = Pure::runCatch(qz::mzero<C, int>());
+    EXPECT_EQ(e1.left().fromException<IOException>()->description(), "");
+    EXPECT_EQ(e1.left().fromException<IOException>(), e2.left().fromException<IOException>());
+    // Choice: empty <|> y is y; a failing x's exception is dropped; y is not run after a Right.
+    struct Case {
+        const char* name;
+        Pure::CatchT<IdentityM, int> x, y;
+        std::optional<int> want;
+    } cases[] = {
+        {"empty then value", qz::empty<C, int>(), C::pure(2), 2},
+        {"thrown then value", MC::throwM<C, int>(userError("x")), C::pure(3), 3},
+        {"value then thrown", C::pure(4), MC::throwM<C, int>(userError("y")), 4},
+        {"both fail", MC::throwM<C, int>(userError("x")), MC::throwM<C, int>(userError("y")), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto o : {Pure::runCatch(qz::alt(c.x, c.y)), Pure::runCatch(qz::mplus(c.x, c.y))}) {
+            if (c.want) EXPECT_EQ(o.right(), *c.want);
+            else EXPECT_EQ(o.left().fromException<IOException>()->description(), "y");
+        }
+    }
+    EXPECT_EQ(Pure::runCatch(qz::many(MC::throwM<C, int>(userError("m")))).right(), std::vector<int>{});
+    EXPECT_EQ(Pure::runCatch(qz::some(MC::throwM<C, int>(userError("s")))).left().fromException<IOException>()->description(), "s");
+
+    // Folds see the Right values of the inner container, in order.
+    using CL = Pure::CatchTm<qz::Control::Monad::Trans::ListM>;
+    static_assert(Foldable<CL> && Traversable<CL> && !Foldable<Pure::CatchTm<IOm>>);
+    using O = Either<X, int>;
+    Pure::CatchT<qz::Control::Monad::Trans::ListM, int> mixed{{O(Left<X>{toException(userError("e"))}), O(Right<int>{1}), O(Right<int>{2})}};
+    EXPECT_EQ(qz::length(mixed), 2);
+    EXPECT_FALSE(qz::null(mixed));
+    EXPECT_EQ(qz::toList(mixed), (std::vector<int>{1, 2}));
+    EXPECT_EQ(qz::foldr([](int x, std::string acc) { return std::to_string(x) + acc; }, std::string("."), mixed), "12.");
+    Pure::CatchT<qz::Control::Monad::Trans::ListM, int> lefts{{O(Left<X>{toException(userError("e"))})}};
+    EXPECT_TRUE(qz::null(lefts));
+    try {
+        (void)qz::maximum(lefts);
+        ADD_FAILURE() << "maximum of no Right value";
+    } catch (const ErrorCall& e) {
+        EXPECT_EQ(e.message(), "maximum: empty structure");
+    }
+    // traverse: a Left stays in place, the Right values go through f in order.
+    std::vector<int> seen;
+    auto traversed = qz::traverse<MaybeM>([&seen](int x) { seen.push_back(x); return std::optional<int>(x * 10); }, mixed);
+    ASSERT_TRUE(traversed.has_value());
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    ASSERT_EQ(traversed->runCatchT.size(), 3u);
+    EXPECT_EQ(traversed->runCatchT[0].left().fromException<IOException>()->description(), "e");
+    EXPECT_EQ(qz::toList(*traversed), (std::vector<int>{10, 20}));
+    EXPECT_FALSE(qz::traverse<MaybeM>([](int x) { return x == 2 ? std::nullopt : std::optional<int>(x); }, mixed).has_value());
+    // liftIO reaches the IO beneath.
+    EXPECT_EQ(Pure::runCatchT(qz::Control::Monad::Trans::liftIO<Pure::CatchTm<IOm>>([] { return 6; }))().right(), 6);
+}
+
 TEST(CatchTClasses, FixedPointsThroughTheInnerMonad) {
     namespace Fix = qz::Control::Monad::Fix;
     namespace Pure = qz::Control::Monad::Catch::Pure;

@@ -61,6 +61,39 @@ TEST(Derived, CatchesTriesHandlersInOrder) {
     EXPECT_EQ(catches<IOm>(failing("x"), mapped)(), 200);
 }
 
+TEST(Derived, CatchesFoldsAnyContainerAndHandlerIsAFunctor) {
+    using H = Handler<IOm, IO<int>>;
+    // Through the Functor table: fmap keeps the hidden type, replace returns a constant after
+    // the handler's action has run.
+    static_assert(Functor<HandlerF<IOm>> && std::is_same_v<TagOf<H>, HandlerF<IOm>>);
+    int ran = 0;
+    H io = H::of<IOException>([&ran](const IOException&) { return IO<int>([&ran] { return ++ran; }); });
+    Handler<IOm, IO<std::string>> shown = qz::fmap([](int x) { return std::to_string(x * 10); }, io);
+    EXPECT_EQ(catches<IOm>(throwM<IOm, std::string>(userError("a")), std::vector{shown})(), "10");
+    Handler<IOm, IO<char>> constant = qz::replace('k', io);
+    EXPECT_EQ(catches<IOm>(throwM<IOm, char>(userError("a")), std::vector{constant})(), 'k');
+    EXPECT_EQ(ran, 2);
+    EXPECT_THROW(catches<IOm>(throwM<IOm, char>(ThreadKilled()), std::vector{constant})(), ThreadKilled);
+    // A lazy list of handlers is read by its right fold: the handler after the first match is
+    // never consulted, and the rest of the list is never demanded.
+    int later = 0;
+    qz::List<H> hs = qz::List<H>::cons(H::of<ArithException>([](const ArithException&) { return value(1); }),
+                                       qz::List<H>::cons(H::of<IOException>([](const IOException&) { return value(2); }),
+                                                                         qz::List<H>::defer([&later]() -> qz::List<H> {
+                                                                             ++later;
+                                                                             throw std::logic_error("rest demanded");
+                                                                         })));
+    EXPECT_EQ(catches<IOm>(failing("x"), hs)(), 2);
+    EXPECT_EQ(catches<IOm>(throwM<IOm, int>(ArithException(ArithException::Kind::Overflow)), hs)(), 1);
+    EXPECT_EQ(later, 0);
+    // The pure Either monad, handlers in a vector built through the generic map.
+    using EM = Tr::EitherM<SomeExceptionValue>;
+    using HE = Handler<EM, Either<SomeExceptionValue, int>>;
+    HE first = HE::of<IOException>([](const IOException& e) { return EM::pure(int(e.description().size())); });
+    auto caught = catches<EM>(throwM<EM, int>(userError("four")), std::vector<HE>{qz::fmap([](int n) { return n + 1; }, first)});
+    EXPECT_EQ(caught.right(), 5);
+}
+
 TEST(Derived, BracketFamilyReleaseOrder) {
     std::vector<std::string> log;
     auto note = [&](std::string s) {

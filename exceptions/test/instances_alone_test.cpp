@@ -20,6 +20,11 @@ static_assert(MC::MonadMask<T::EitherM<qz::SomeExceptionValue>> && MC::MonadThro
 static_assert(MC::MonadThrow<qz::Language::Lomen::Zyntax::Syntax::QM>);
 static_assert(MC::MonadMask<T::Reader::ReaderTm<int, IOm>> && MC::MonadMask<T::Maybe::MaybeTm<IOm>> && MC::MonadMask<T::Except::ExceptTm<std::string, IOm>>);
 static_assert(MC::MonadMask<MC::Pure::CatchTm<qz::IdentityM>>);
+// Throwing only: no catch for state threads, Maybe, lists or quotations, and no masking for
+// transactions or the continuation transformer.
+static_assert(!MC::MonadCatch<qz::STm> && !MC::MonadCatch<qz::MaybeM> && !MC::MonadCatch<T::ListM>);
+static_assert(!MC::MonadCatch<qz::Language::Lomen::Zyntax::Syntax::QM> && !MC::MonadMask<qz::STMm>);
+static_assert(MC::MonadThrow<T::Cont::ContTm<int, IOm>> && !MC::MonadMask<T::Cont::ContTm<int, IOm>>);
 
 TEST(InstancesAlone, ThrowAndCatchInTransactionsThroughTheClass) {
     const auto act = MC::catch_<qz::STMm, std::runtime_error>(MC::throwM<qz::STMm, int>(std::runtime_error("no")),

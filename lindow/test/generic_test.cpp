@@ -20,6 +20,15 @@ struct Plus { Int l, r; };
 struct Tup { Int a, b; };
 struct OpPrefix { Int a, b; };
 using Shape = std::variant<Circle, Rect, None, Plus, Tup, OpPrefix>;
+// data Ex = Lit Int | Ex :+: Ex (infix 6) | Int `Foo` Int (infix 9) | (): infix operands, nested and
+// alphanumeric, and the unit constructor.
+struct Ex;
+using ExW = Data::Functor::Classes::Generic::Internal::FunctorClassesDefault<Ex>;
+struct Ex {
+    int kind; // 0 Lit, 1 :+:, 2 Foo, 3 ()
+    Int n = 0, m = 0;
+    std::shared_ptr<const Ex> l, r;
+};
 // An operator-named record field and unboxed fields.
 struct Sym { Int v; };
 struct Raw { Int i; Word w; float f; double d; Char c; };
@@ -62,6 +71,20 @@ struct GenericInstance<generic_test_cpp::Shape> {
     static constexpr ConstructorInfo constructors[] = {
         {"Circle", {}}, {"Rect", rectFields, {}, true}, {"None", {}}, {":+", {}, {true, 6}}, {"(,)", {}}, {":*", {}},
     };
+};
+template <>
+struct GenericInstance<generic_test_cpp::Ex> {
+    using W = generic_test_cpp::ExW;
+    using Rep = std::variant<std::tuple<Int>, std::tuple<W, W>, std::tuple<Int, Int>, std::tuple<>>;
+    static Rep from(const generic_test_cpp::Ex& e) {
+        switch (e.kind) {
+        case 0: return Rep(std::in_place_index<0>, e.n);
+        case 1: return Rep(std::in_place_index<1>, W{*e.l}, W{*e.r});
+        case 2: return Rep(std::in_place_index<2>, e.n, e.m);
+        default: return Rep(std::in_place_index<3>);
+        }
+    }
+    static constexpr ConstructorInfo constructors[] = {{"Lit", {}}, {":+:", {}, {true, 6}}, {"Foo", {}, {true, 9}}, {"()", {}}};
 };
 template <>
 struct GenericInstance<generic_test_cpp::Sym> {
@@ -112,6 +135,29 @@ TEST(GenericShow, LayoutTable) {
     Raw raw{-5, 7, -1.5f, 2.0, U'x'};
     EXPECT_EQ(shown(0, raw), "C -5# 7## -1.5# 2.0## 'x'#");
     EXPECT_EQ(shown(0, raw, Options{false}), "C (-5) 7 (-1.5) 2.0 'x'");
+
+    // Infix operands at one above the fixity, whatever the associativity; an alphanumeric
+    // infix constructor in backquotes; the unit constructor is no tuple.
+    auto lit = [](Int n) { return std::make_shared<const Ex>(Ex{0, n, 0, nullptr, nullptr}); };
+    auto add = [](std::shared_ptr<const Ex> a, std::shared_ptr<const Ex> b) { return std::make_shared<const Ex>(Ex{1, 0, 0, a, b}); };
+    struct ExRow {
+        Ex v;
+        Int prec;
+        const char* text;
+    } exRows[] = {
+        {*add(add(lit(1), lit(2)), lit(3)), 0, "(Lit 1 :+: Lit 2) :+: Lit 3"},
+        {*add(lit(1), add(lit(2), lit(3))), 7, "(Lit 1 :+: (Lit 2 :+: Lit 3))"},
+        {Ex{2, 1, -2, nullptr, nullptr}, 0, "1 `Foo` (-2)"},
+        {Ex{2, 1, 2, nullptr, nullptr}, 10, "(1 `Foo` 2)"},
+        {Ex{3, 0, 0, nullptr, nullptr}, 11, "()"},
+    };
+    for (const ExRow& r : exRows) EXPECT_EQ(shown(r.prec, r.v), r.text) << r.text;
+    // Only the first character counts, and the colon is no operator character.
+    struct SymCase {
+        const char32_t* name;
+        bool sym;
+    } syms[] = {{U"", false}, {U"abc", false}, {U"Foo", false}, {U"%%", true}, {U"\\", true}, {U":+", false}, {U"+x", true}, {U"\u2192", true}, {U"\u00e9", false}};
+    for (const SymCase& c : syms) EXPECT_EQ(Data::Functor::Classes::Generic::Internal::isSymVar(c.name), c.sym) << toUtf8(c.name);
 }
 
 TEST(GenericEqOrd, SumsProductsAndUnboxed) {

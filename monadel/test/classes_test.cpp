@@ -258,3 +258,90 @@ TEST(ContClass, AMillionLabelJumpsRunInConstantStack) {
 }
 
 }  // namespace classes_test_cpp
+
+namespace classes_test_cpp {
+
+namespace RWC = qz::Control::Monad::RWS::Class;
+
+// ask, tell and get reached through the one MonadRWS constraint.
+template <class M>
+    requires RWC::MonadRWS<M>
+auto askTellGet() {
+    return M::bind(RC::ask<M>(), [](int r) {
+        return M::bind(WC::tell<M>(std::to_string(r)), [r](Unit) { return M::bind(SC::get<M>(), [r](int s) { return M::pure(r * 100 + s); }); });
+    });
+}
+template <class T>
+auto forceAny(const T& c) {
+    if constexpr (requires { c.force(); }) return c.force();
+    else return c;
+}
+template <class Out>
+std::tuple<int, int, std::string> flatRWS(const Out& t) {
+    auto a = forceAny(std::get<0>(t));
+    int v;
+    if constexpr (std::is_same_v<decltype(a), int>) v = a;
+    else if constexpr (requires { a.right(); }) v = a.right();
+    else v = a.value();
+    return {v, forceAny(std::get<1>(t)), forceAny(std::get<2>(t))};
+}
+
+TEST(RWSClass, EverySixInstanceAgreesWithTheStandAloneOnes) {
+    using W = std::string;
+    using Lz = Tr::RWS::Lazy::RWSTm<int, W, int, IdentityM>;
+    using Sc = Rw::RWSTm<int, W, int, IdentityM>;
+    using Cp = Tr::RWS::CPS::RWSTm<int, W, int, IdentityM>;
+    using XS = Ex::ExceptTm<char, Sc>;
+    using IS = Tr::Identity::IdentityTm<Sc>;
+    using MS = Tr::Maybe::MaybeTm<Lz>;
+    const std::tuple<int, int, std::string> want(710, 10, "7");
+    EXPECT_EQ(flatRWS(Tr::RWS::Lazy::runRWST(askTellGet<Lz>(), 7, 10).runIdentity), want);
+    EXPECT_EQ(flatRWS(Rw::runRWST(askTellGet<Sc>(), 7, 10).runIdentity), want);
+    EXPECT_EQ(flatRWS(Tr::RWS::CPS::runRWST(askTellGet<Cp>(), 7, 10).runIdentity), want);
+    EXPECT_EQ(flatRWS(Rw::runRWST(Ex::runExceptT(askTellGet<XS>()), 7, 10).runIdentity), want);
+    EXPECT_EQ(flatRWS(Rw::runRWST(askTellGet<IS>().runIdentityT, 7, 10).runIdentity), want);
+    EXPECT_EQ(flatRWS(Tr::RWS::Lazy::runRWST(askTellGet<MS>().runMaybeT, 7, 10).runIdentity), want);
+    // The output monoid of ExceptT over lazy RWST is the RWST's own.
+    static_assert(std::is_same_v<WC::MonadWriterInstance<Ex::ExceptTm<char, Lz>>::OutputType, W>);
+    // Neither the continuation nor the selection transformer carries the writer operations.
+    static_assert(!WC::MonadWriter<Ct::ContTm<int, Sc>> && !WC::MonadWriter<Tr::Select::SelectTm<int, Sc>>);
+}
+
+TEST(WriterClass, FailuresKeepOutputAndLazyStateIsNotExamined) {
+    using W = Wr::WriterTm<std::string, IdentityM>;
+    // MaybeT: listen of an action that tells and fails gives Nothing; the output stays.
+    using MW = Tr::Maybe::MaybeTm<W>;
+    auto failing = MW::bind(WC::tell<MW>(std::string("a")), [](Unit) { return Tr::Maybe::nothing<W, int>(); });
+    auto heard = Wr::runWriterT(WC::listen<MW>(failing).runMaybeT).runIdentity;
+    EXPECT_FALSE(heard.first.force().has_value());
+    EXPECT_EQ(heard.second.force(), "a");
+    auto passed = Wr::runWriterT(WC::censor<MW>([](std::string w) { return w + w; }, failing).runMaybeT).runIdentity;
+    EXPECT_EQ(passed.second.force(), "a"); // not rewritten
+
+    // Lazy StateT: an outcome that throws when examined is left alone by listen; the strict form
+    // examines it when the listened action finishes.
+    auto poisoned = [](auto tag) {
+        using SW = decltype(tag);
+        using Out = Tr::State::StateOut<int, int>;
+        return typename SW::template apply<int>{[](Tr::Cell<int> s) {
+            return W::bind(WC::tell<W>(std::string("p")), [s](Unit) {
+                return W::pure(Out(Tr::Cell<int>::defer([]() -> int { throw std::logic_error("examined"); }), s));
+            });
+        }};
+    };
+    using LSW = Tr::State::Lazy::StateTm<int, W>;
+    auto lazy = Wr::runWriterT(Tr::State::Lazy::runStateT(WC::listen<LSW>(poisoned(LSW{})), 0)).runIdentity;
+    EXPECT_EQ(lazy.second.force(), "p");
+    EXPECT_EQ(lazy.first.force().second.force(), 0);
+    EXPECT_THROW(lazy.first.force().first.force(), std::logic_error);
+    using SSW = St::StateTm<int, W>;
+    EXPECT_THROW((void)Wr::runWriterT(St::runStateT(WC::listen<SSW>(poisoned(SSW{})), 0)), std::logic_error);
+
+    // ReaderT: listen pairs the result with the output made under the given environment.
+    using RW = Rd::ReaderTm<int, W>;
+    auto told = RW::bind(RC::ask<RW>(), [](int r) { return WC::tell<RW>(std::string(size_t(r), 'r')); });
+    auto rl = Wr::runWriterT(Rd::runReaderT(WC::listen<RW>(told), 3)).runIdentity;
+    EXPECT_EQ(rl.first.force().second, "rrr");
+}
+
+} // namespace classes_test_cpp

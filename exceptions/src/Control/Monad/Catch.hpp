@@ -19,6 +19,7 @@
 #include "Control/Monad/Trans/Writer/Strict.hpp"
 #include "Language/Lomen/Zyntax/Lift.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Foldable.hpp"
 #include "qz/STM.hpp"
 #include "qz/Thread.hpp"
 
@@ -787,15 +788,22 @@ auto tryJust(Sel sel, MA act, const CallStack& cs = {}) {
         },
         cs.freeze());
 }
-// catches act handlers: the first handler whose type matches; none: rethrown unchanged.
-template <class M, class MA>
-MA catches(MA act, std::vector<Handler<M, MA>> handlers, const CallStack& cs = {}) {
+// catches act handlers: the first handler whose type matches; none: rethrown unchanged. The
+// handlers are any Foldable container, read by its lazy right fold, so no handler after the
+// matching one is consulted.
+template <class M, class MA, class Hs = std::vector<Handler<M, MA>>>
+    requires Foldable<TagOf<Hs>>
+MA catches(MA act, Hs handlers, const CallStack& cs = {}) {
     return catchAll<M>(
         std::move(act),
         [handlers = std::move(handlers), cs](const SomeExceptionValue& x) -> MA {
-            for (const Handler<M, MA>& h : handlers)
-                if (auto r = h.tryHandle(x)) return std::move(*r);
-            return throwM<M, ActionValue<MA>>(x, pushCallStack(cs, "throwM"));
+            Lazy<MA> rethrow([x, cs] { return throwM<M, ActionValue<MA>>(x, pushCallStack(cs, "throwM")); });
+            return qz::foldr(
+                [&x](const Handler<M, MA>& h, Lazy<MA> rest) -> MA {
+                    if (auto r = h.tryHandle(x)) return std::move(*r);
+                    return rest.force();
+                },
+                std::move(rethrow), handlers);
         },
         cs.freeze());
 }

@@ -97,6 +97,7 @@ auto generalBracket(MA acquire, Rel release, Use use, const CallStack& cs = {}) 
 template <class M, class MA>
 class Handler {
 public:
+    using value_type = ActionValue<MA>;
     template <class E, class F>
     static Handler of(F f) {
         Handler h;
@@ -128,9 +129,33 @@ private:
     Closure<std::optional<MA>(const SomeExceptionValue&)> run_;
 };
 
+// Handler as a functor over the result of its action: HandlerF<M> applied to a is the handler
+// whose actions yield a.
+template <class M>
+struct HandlerF {
+    template <class A>
+    using apply = Handler<M, App<M, A>>;
+};
+
 } // namespace qz::Control::Monad::Catch
 
 namespace qz {
+template <class M, class MA>
+struct TagOfTrait<Control::Monad::Catch::Handler<M, MA>> {
+    using type = Control::Monad::Catch::HandlerF<M>;
+};
+// fmap f runs the handler's action and returns f of its result; replace (the default) returns
+// a constant after it. Both use only M's bind and pure; the hidden exception type is kept.
+template <class M>
+    requires Monad<M>
+struct FunctorInstance<Control::Monad::Catch::HandlerF<M>> : FunctorDefaults<Control::Monad::Catch::HandlerF<M>> {
+    template <class Fn, class MA>
+    static auto fmap(Fn&& f, const Control::Monad::Catch::Handler<M, MA>& h) {
+        using B = std::decay_t<std::invoke_result_t<Fn&, Control::Monad::Catch::ActionValue<MA>>>;
+        return h.template fmap<App<M, B>>(std::forward<Fn>(f));
+    }
+};
+
 // Appends the exception's own rendering (its text).
 void appendShownException(const SomeExceptionValue& e, String& out);
 

@@ -12,6 +12,7 @@
 #include "Control/Monad/State/Class.hpp"
 #include "Control/Monad/Writer/Class.hpp"
 #include "qz/Functor.hpp"
+#include "qz/Traversable.hpp"
 
 namespace qz::Control::Monad::Catch::Pure {
 
@@ -43,6 +44,18 @@ struct CatchTm {
     static CatchT<M, A> lift(App<M, A> m) {
         return {qz::MonadInstance<M>::bind(std::move(m), [](A a) { return qz::pure<M>(Either<SomeExceptionValue, A>(Right<A>{std::move(a)})); })};
     }
+    // The failure and choice of the tag (its MonadFail, Alternative and MonadPlus tables):
+    // the module's fail, empty, alt, some and many below.
+    template <class A>
+    static CatchT<M, A> fail(const std::string& message);
+    template <class A>
+    static CatchT<M, A> empty();
+    template <class A>
+    static CatchT<M, A> alt(CatchT<M, A> x, CatchT<M, A> y);
+    template <class A>
+    static CatchT<M, std::vector<A>> some(CatchT<M, A> v);
+    template <class A>
+    static CatchT<M, std::vector<A>> many(CatchT<M, A> v);
 };
 
 template <class M, class A>
@@ -110,6 +123,32 @@ CatchT<M, std::vector<A>> some(CatchT<M, A> v) {
             return TM::pure(std::move(rest));
         });
     });
+}
+
+template <class M>
+template <class A>
+CatchT<M, A> CatchTm<M>::fail(const std::string& message) {
+    return Pure::fail<M, A>(message);
+}
+template <class M>
+template <class A>
+CatchT<M, A> CatchTm<M>::empty() {
+    return Pure::empty<M, A>();
+}
+template <class M>
+template <class A>
+CatchT<M, A> CatchTm<M>::alt(CatchT<M, A> x, CatchT<M, A> y) {
+    return Pure::alt(std::move(x), std::move(y));
+}
+template <class M>
+template <class A>
+CatchT<M, std::vector<A>> CatchTm<M>::some(CatchT<M, A> v) {
+    return Pure::some(std::move(v));
+}
+template <class M>
+template <class A>
+CatchT<M, std::vector<A>> CatchTm<M>::many(CatchT<M, A> v) {
+    return Pure::many(std::move(v));
 }
 
 // Folding a CatchT over lists: its elements are the Right values, in order.
@@ -284,3 +323,42 @@ template <class M, class A>
 struct qz::TagOfTrait<qz::Control::Monad::Catch::Pure::CatchT<M, A>> {
     using type = qz::Control::Monad::Catch::Pure::CatchTm<M>;
 };
+
+namespace qz {
+namespace detail {
+// The inner container of a CatchT over M: M applied to the outcomes.
+template <class M>
+using CatchTOutcomes = App<M, Either<SomeExceptionValue, Unit>>;
+} // namespace detail
+// The elements of a CatchT container are the Right values of the inner one, in its order; the
+// Left values are absent. Every other fold follows from them.
+template <class M>
+    requires Foldable<TagOf<detail::CatchTOutcomes<M>>>
+struct FoldableInstance<Control::Monad::Catch::Pure::CatchTm<M>> : FoldableDefaults<Control::Monad::Catch::Pure::CatchTm<M>> {
+    template <class A, class Fn>
+    static bool each(const Control::Monad::Catch::Pure::CatchT<M, A>& t, Fn&& f) {
+        return FoldableOf<App<M, Either<SomeExceptionValue, A>>>::each(t.runCatchT, [&f](const Either<SomeExceptionValue, A>& o) {
+            return o.isLeft() || f(o.right());
+        });
+    }
+};
+// traverse f: the inner traversal, a Left kept as it is (pure in G), a Right v as f v.
+template <class M>
+    requires Monad<M> && Traversable<TagOf<detail::CatchTOutcomes<M>>>
+struct TraversableInstance<Control::Monad::Catch::Pure::CatchTm<M>> : TraversableDefaults<Control::Monad::Catch::Pure::CatchTm<M>> {
+    template <class G, class Fn, class A>
+    static auto traverse(Fn&& f, const Control::Monad::Catch::Pure::CatchT<M, A>& t) {
+        using X = SomeExceptionValue;
+        using B = ElemIn<G, std::decay_t<std::invoke_result_t<Fn&, const A&>>>;
+        using O = Either<X, B>;
+        auto inner = TraversableInstance<TagOf<App<M, Either<X, A>>>>::template traverse<G>(
+            [&f](const Either<X, A>& o) {
+                if (o.isLeft()) return App<G, O>(ApplicativeInstance<G>::pure(O(Left<X>{o.left()})));
+                return App<G, O>(FunctorInstance<G>::fmap([](B b) { return O(Right<B>{std::move(b)}); }, f(o.right())));
+            },
+            t.runCatchT);
+        return App<G, Control::Monad::Catch::Pure::CatchT<M, B>>(FunctorInstance<G>::fmap(
+            [](App<M, O> m) { return Control::Monad::Catch::Pure::CatchT<M, B>{std::move(m)}; }, std::move(inner)));
+    }
+};
+} // namespace qz

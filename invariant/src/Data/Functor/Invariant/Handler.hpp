@@ -9,19 +9,8 @@
 #include <type_traits>
 #include <utility>
 
-namespace qz::Control::Monad::Catch {
-// Handler over M with actions giving A.
-template <class M>
-struct HandlerF {
-    template <class A>
-    using apply = Handler<M, App<M, A>>;
-};
-} // namespace qz::Control::Monad::Catch
-
-template <class M, class MA>
-struct qz::TagOfTrait<qz::Control::Monad::Catch::Handler<M, MA>> {
-    using type = qz::Control::Monad::Catch::HandlerF<M>;
-};
+// HandlerF<M> (Handler over M with actions giving A) and its TagOfTrait come with the exception
+// classes.
 
 namespace qz::Data::Functor::Invariant {
 

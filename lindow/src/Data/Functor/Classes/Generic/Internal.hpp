@@ -600,6 +600,9 @@ struct LiftedFieldsFor {
 };
 } // namespace detail
 
+// Whether a field name is an operator (rendered in parentheses): only its first character counts.
+using detail::isSymVar;
+
 // ---- entry points ----
 
 template <class T>
