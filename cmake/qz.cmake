@@ -7,7 +7,8 @@
 #     [LINK <target> ...]             # outside libraries (public)
 #     [TEST_LINK <target> ...]        # extra libraries for the test binary
 #     [BENCH_LINK <target> ...]       # extra libraries for benchmarks; missing ones are skipped
-#     [UNITY_BATCH_SIZE <n>])         # test files per unity batch, when not QZ_UNITY_BATCH_SIZE
+#     [UNITY_BATCH_SIZE <n>]          # test files per unity batch, when not QZ_UNITY_BATCH_SIZE
+#     [HOT])                          # its tests spend their time in its own compiled loops
 #
 # Test binaries are unity builds (QZ_UNITY_BUILD): their files are compiled QZ_UNITY_BATCH_SIZE
 # at a time as one translation unit, in file-name order, after a GoogleTest header precompiled
@@ -85,7 +86,7 @@ if(QZ_BENCHMARKS)
 endif()
 
 function(qz_library name)
-  cmake_parse_arguments(Q "" "UNITY_BATCH_SIZE" "DEPENDS;LINK;TEST_LINK;BENCH_LINK" ${ARGN})
+  cmake_parse_arguments(Q "HOT" "UNITY_BATCH_SIZE" "DEPENDS;LINK;TEST_LINK;BENCH_LINK" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   set(target qz-${name})
 
@@ -104,6 +105,11 @@ function(qz_library name)
     if(clash)
       message(FATAL_ERROR "qz-${name}: these functions are file-local in more than one source "
                           "file, and would meet in one unity batch; rename one of each:\n${clashes}")
+    endif()
+    if(Q_HOT AND QZ_SANITIZE AND QZ_SANITIZE_OPT STREQUAL "0")
+      # Unoptimised, the byte loops of these libraries would take their tests three times as
+      # long under the sanitizers, far more than compiling them at -O1 costs.
+      target_compile_options(${target} PRIVATE -O1)
     endif()
     if(QZ_UNITY_SOURCES)
       # Most of a small source file's cost is parsing the headers it shares with its neighbours.
