@@ -1,6 +1,7 @@
 #include "qz/Semigroup.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz/Foldable.hpp"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,7 @@ TEST(Semigroup, StimesRepeatsAndRejectsNonPositive) {
     }
 }
 
-// mconcat = foldr (<>) mempty and sconcat nest from the right: 1e16 + (1 + (1 + 0)) keeps the
+// mconcat = foldr (<>) mempty, foldMap's default and sconcat nest from the right: 1e16 + (1 + (1 + 0)) keeps the
 // two ones that a left fold loses, and -0.0 <> mempty is 0.0. In-place monoids (strings) and
 // the wrappers keep the same values.
 TEST(Semigroup, MconcatAndSconcatNestFromTheRight) {
@@ -127,6 +128,8 @@ TEST(Semigroup, MconcatAndSconcatNestFromTheRight) {
         std::vector<std::optional<S::Max<double>>> os;
         for (double x : c.xs) ds.push_back({x}), ws.push_back({{x}});
         EXPECT_EQ(mconcat(ds).getSum, c.want);
+        EXPECT_EQ(qz::foldMap([](double x) { return D{x}; }, c.xs).getSum, c.want);
+        EXPECT_EQ(qz::fold(ds).getSum, c.want);
         EXPECT_EQ(mconcat(ws).unwrapMonoid.getSum, c.want);
         if (!c.xs.empty()) {
             NonEmpty<D> ne{ds.front(), std::vector<D>(ds.begin() + 1, ds.end())};
