@@ -141,6 +141,8 @@ TEST(Semigroup, MconcatAndSconcatNestFromTheRight) {
         }
     }
     EXPECT_TRUE(std::signbit(sconcat(NonEmpty<D>{{-0.0}, {}}).getSum));
+    // foldMap' is the strict left fold: ((0 + 1e16) + 1) + 1.
+    EXPECT_EQ(qz::foldMap_([](double x) { return D{x}; }, std::vector<double>{1e16, 1, 1}).getSum, 1e16);
     EXPECT_EQ(mconcat(std::vector<std::string>{"ab", "", "c"}), "abc");
     EXPECT_EQ(mconcat(std::vector<S::WrappedMonoid<std::string>>{{"ab"}, {"c"}}).unwrapMonoid, "abc");
     // Maybe over a semigroup with no unit: the Justs nest from the right, Nothing drops out.

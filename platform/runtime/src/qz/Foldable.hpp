@@ -185,9 +185,15 @@ public:
         }
         return acc;
     }
+    // foldl' (\acc x -> acc <> f x) mempty: from the left, in place where the monoid allows.
     template <class M, class Fn, class T>
     static M foldMap_(Fn&& f, const T& t) {
-        return I::template foldMap<M>(std::forward<Fn>(f), t);
+        M acc = mempty<M>();
+        I::each(t, [&](const ElemOf<T>& x) {
+            mappendTo(acc, M(f(x)));
+            return true;
+        });
+        return acc;
     }
     template <class T>
     static ElemOf<T> fold(const T& t) {
