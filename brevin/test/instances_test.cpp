@@ -172,6 +172,10 @@ TEST(Instances, StimesCounts) {
         {"Word 2^63, empty", [&] { return qz::stimes(big, ShortText()); }, "", false},
         {"Word 1", [] { return qz::stimes(qz::Word(1), st("ab")); }, "ab", false},
         {"Integer 2", [] { return qz::SemigroupInstance<ShortText>::stimes(Integer(2), st("ab")); }, "abab", false},
+        {"generic Integer 3", [] { return qz::stimes(Integer(3), st("ab")); }, "ababab", false},
+        {"generic Integer -1", [] { return qz::stimes(Integer(-1), st("ab")); }, positive, true},
+        {"generic Natural 2", [] { return qz::stimes(qz::Orvik::Num::Natural::Natural(2), st("é")); }, "éé", false},
+        {"generic Natural 2^64", [] { return qz::stimes(qz::Orvik::Num::Natural::Natural("18446744073709551616"), st("ab")); }, overflow, true},
         {"Integer 0", [] { return stimes(Integer(0), st("ab")); }, "", false},
         {"Integer -1", [] { return stimes(Integer(-1), st("ab")); }, positive, true},
         {"Integer -2^64", [] { return stimes(Integer("-18446744073709551616"), st("ab")); }, positive, true},
@@ -188,6 +192,9 @@ TEST(Instances, StimesCounts) {
             EXPECT_EQ(r, st(c.want));
         }
     }
+    // The runtime's default repetition takes the bignum counts too.
+    EXPECT_EQ(qz::stimes(Integer(3), std::string("ab")), "ababab");
+    EXPECT_EQ(qz::stimes(qz::Orvik::Num::Natural::Natural(2), std::string("x")), "xx");
 }
 
 TEST(Instances, DataAndLift) {

@@ -126,6 +126,30 @@ TEST(Functions, OffsetLists) {
     EXPECT_EQ(qz::CoerceCompat::coerceAfter([](Int x) { return x; }, g)(1), 2);
 }
 
+// ifoldMap is f(i0, x0) <> (f(i1, x1) <> (... <> mempty)) and ifoldMap' the strict left fold:
+// a floating sum shows the nesting, whatever the container.
+TEST(Functions, IndexedFoldMapsNestAsTheClassSays) {
+    using D = qz::Data::Monoid::Sum<double>;
+    auto val = [](const auto&, double x) { return D{x}; };
+    const std::vector<double> v{1e16, 1, 1};
+    const double right = 10000000000000002.0, left = 1e16;
+    struct Case {
+        const char* name;
+        double got, want;
+    } cases[] = {
+        {"vector ifoldMap", FW::ifoldMap<D>(val, v).getSum, right},
+        {"list ifoldMap", FW::ifoldMap<D>(val, List<double>::fromVector(v)).getSum, right},
+        {"non-empty ifoldMap", FW::ifoldMap<D>(val, NonEmpty<double>{1e16, {1, 1}}).getSum, right},
+        {"ifoldMapListOff", ifoldMapListOff<D>(3, val, v).getSum, right},
+        {"vector ifoldMap'", FW::ifoldMap_<D>(val, v).getSum, left},
+        {"list ifoldMap'", FW::ifoldMap_<D>(val, List<double>::fromVector(v)).getSum, left},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.got, c.want);
+    }
+}
+
 TEST(Functions, NonEmptyFolds) {
     NonEmpty<std::string> one{"a", {}};
     NonEmpty<std::string> ab{"a", {"b"}};

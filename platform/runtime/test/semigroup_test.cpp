@@ -1,9 +1,11 @@
 #include "qz/Semigroup.hpp"
 
 #include "qz/Exception.hpp"
+#include "qz/Foldable.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +22,18 @@ struct Tree {
     std::string s;
     friend bool operator==(const Tree&, const Tree&) = default;
 };
+
+// A whole-number count that is no machine integer, with only the arithmetic a bignum offers.
+struct Count {
+    std::uint64_t v;
+    Count(int x) : v(static_cast<std::uint64_t>(x)) {} // NOLINT: converts as a bignum does
+    explicit Count(std::uint64_t x) : v(x) {}
+    friend bool operator==(const Count&, const Count&) = default;
+    friend auto operator<=>(const Count&, const Count&) = default;
+    friend Count operator%(const Count& a, const Count& b) { return Count(a.v % b.v); }
+    friend Count operator/(const Count& a, const Count& b) { return Count(a.v / b.v); }
+};
+static_assert(IntegralCount<Count> && IntegralCount<int> && !IntegralCount<double>);
 
 } // namespace semigroup_test_cpp
 
@@ -94,6 +108,76 @@ TEST(Semigroup, StimesRepeatsAndRejectsNonPositive) {
             } catch (const ErrorCall& e) {
                 EXPECT_STREQ(e.what(), "stimes: positive multiplier expected");
             }
+        }
+    }
+}
+
+// mconcat = foldr (<>) mempty, foldMap's default and sconcat nest from the right: 1e16 + (1 + (1 + 0)) keeps the
+// two ones that a left fold loses, and -0.0 <> mempty is 0.0. In-place monoids (strings) and
+// the wrappers keep the same values.
+TEST(Semigroup, MconcatAndSconcatNestFromTheRight) {
+    using D = M::Sum<double>;
+    struct Case {
+        std::vector<double> xs;
+        double want;
+    } cases[] = {{{}, 0.0}, {{1e16, 1, 1}, 10000000000000002.0}, {{-0.0}, 0.0}, {{0.1, 0.2, 0.3}, 0.1 + (0.2 + 0.3)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xs.size());
+        std::vector<D> ds;
+        std::vector<S::WrappedMonoid<D>> ws;
+        std::vector<std::optional<S::Max<double>>> os;
+        for (double x : c.xs) ds.push_back({x}), ws.push_back({{x}});
+        EXPECT_EQ(mconcat(ds).getSum, c.want);
+        EXPECT_EQ(qz::foldMap([](double x) { return D{x}; }, c.xs).getSum, c.want);
+        EXPECT_EQ(qz::fold(ds).getSum, c.want);
+        EXPECT_EQ(mconcat(ws).unwrapMonoid.getSum, c.want);
+        if (!c.xs.empty()) {
+            NonEmpty<D> ne{ds.front(), std::vector<D>(ds.begin() + 1, ds.end())};
+            double right = c.xs.back();
+            for (std::size_t i = c.xs.size() - 1; i-- > 0;) right = c.xs[i] + right;
+            EXPECT_EQ(sconcat(ne).getSum, right);
+            NonEmpty<S::WrappedMonoid<D>> wne{ws.front(), std::vector<S::WrappedMonoid<D>>(ws.begin() + 1, ws.end())};
+            EXPECT_EQ(sconcat(wne).unwrapMonoid.getSum, right);
+        }
+    }
+    EXPECT_TRUE(std::signbit(sconcat(NonEmpty<D>{{-0.0}, {}}).getSum));
+    // foldMap' is the strict left fold: ((0 + 1e16) + 1) + 1.
+    EXPECT_EQ(qz::foldMap_([](double x) { return D{x}; }, std::vector<double>{1e16, 1, 1}).getSum, 1e16);
+    EXPECT_EQ(mconcat(std::vector<std::string>{"ab", "", "c"}), "abc");
+    EXPECT_EQ(mconcat(std::vector<S::WrappedMonoid<std::string>>{{"ab"}, {"c"}}).unwrapMonoid, "abc");
+    // Maybe over a semigroup with no unit: the Justs nest from the right, Nothing drops out.
+    using OT = std::optional<Tree>;
+    EXPECT_EQ(mconcat(std::vector<OT>{Tree{"a"}, std::nullopt, Tree{"b"}, Tree{"c"}}), OT(Tree{"(a(bc))"}));
+    EXPECT_EQ(mconcat(std::vector<OT>{std::nullopt, std::nullopt}), OT());
+    EXPECT_EQ(sconcat(NonEmpty<OT>{std::nullopt, {Tree{"a"}, Tree{"b"}, Tree{"c"}}}), OT(Tree{"(a(bc))"}));
+}
+
+// Any whole-number count the class allows, not only machine ones: a count past the signed
+// range, and a class type with a bignum's arithmetic. The doubling keeps the accumulator on
+// the right (x <> z).
+TEST(Semigroup, StimesTakesAnyIntegralCount) {
+    struct Case {
+        int n;
+        std::string want;
+    } cases[] = {{1, "t"}, {2, "(tt)"}, {3, "((tt)t)"}, {6, "(((tt)(tt))(tt))"}, {7, "(((tt)(tt))((tt)t))"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(stimes(Count(c.n), std::string("ab")).size(), 2u * static_cast<unsigned>(c.n));
+        EXPECT_EQ(stimes(Count(c.n), Tree{"t"}).s, c.want);
+        EXPECT_EQ(stimes(c.n, Tree{"t"}).s, c.want);
+        EXPECT_EQ(stimes(Count(c.n), M::Sum<int>{5}).getSum, 5 * c.n);
+        EXPECT_EQ(stimes(Count(c.n), S::Min<int>{4}).getMin, 4);
+    }
+    const std::uint64_t big = std::uint64_t{1} << 63;
+    EXPECT_EQ(stimes(big, S::First<int>{7}).getFirst, 7);
+    EXPECT_EQ(stimes(big, M::Sum<std::uint64_t>{1}).getSum, big);
+    EXPECT_EQ(stimes(Count(big), M::Sum<std::uint64_t>{3}).getSum, 3 * big);
+    for (Count n : {Count(0)}) {
+        try {
+            (void)stimes(n, std::string("x"));
+            ADD_FAILURE() << "no error";
+        } catch (const ErrorCall& e) {
+            EXPECT_STREQ(e.what(), "stimes: positive multiplier expected");
         }
     }
 }

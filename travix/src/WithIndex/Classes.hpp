@@ -221,16 +221,34 @@ B ifoldl_ListOff(Int off, Fn&& f, B z, const Xs& xs) {
     return z;
 }
 
-// f(off, x0) <> f(off + 1, x1) <> ... <> mempty, the values computed first to last.
+namespace detail {
+// The values f(i, x) of `each`, combined as f(i0, x0) <> (f(i1, x1) <> (... <> mempty)), so a
+// floating sum rounds as the right-nested fold does. A monoid that appends in place (strings,
+// vectors: exactly associative) is accumulated from the left instead, in one buffer.
+template <class M, class Each>
+M foldMapRight(Each&& each) {
+    M acc = mempty<M>();
+    if constexpr (requires(M& a, const M& b) { MonoidInstance<M>::appendTo(a, b); }) {
+        each([&](M v) { MonoidInstance<M>::appendTo(acc, v); });
+    } else {
+        std::vector<M> parts;
+        each([&](M v) { parts.push_back(std::move(v)); });
+        for (std::size_t k = parts.size(); k-- > 0;) acc = MonoidInstance<M>::mappend(parts[k], acc);
+    }
+    return acc;
+}
+} // namespace detail
+
+// f(off, x0) <> (f(off + 1, x1) <> (... <> mempty)), the values computed first to last.
 template <class M, class Fn, class Xs>
     requires detail::IsVector<Xs>::value || detail::IsLazyList<Xs>::value
 M ifoldMapListOff(Int off, Fn&& f, const Xs& xs) {
-    M acc = mempty<M>();
-    detail::eachListOff(off, xs, [&](Int i, const auto& x) {
-        mappendTo(acc, M(f(i, x)));
-        return true;
+    return detail::foldMapRight<M>([&](auto&& put) {
+        detail::eachListOff(off, xs, [&](Int i, const auto& x) {
+            put(M(f(i, x)));
+            return true;
+        });
     });
-    return acc;
 }
 
 namespace detail {
@@ -278,20 +296,25 @@ private:
     }
 
 public:
-    // Combined first to last, in place where the monoid allows.
+    // f(i0, x0) <> (f(i1, x1) <> (... <> mempty)), the values computed first to last.
     template <class M, class Fn, class T>
     static M ifoldMap(Fn&& f, const T& t) {
+        return detail::foldMapRight<M>([&](auto&& put) {
+            I::ieach(t, [&](const auto& i, const ElemOf<T>& x) {
+                put(M(f(i, x)));
+                return true;
+            });
+        });
+    }
+    // ifoldl' of acc <> f(i, x) from mempty: from the left, every partial result computed.
+    template <class M, class Fn, class T>
+    static M ifoldMap_(Fn&& f, const T& t) {
         M acc = mempty<M>();
         I::ieach(t, [&](const auto& i, const ElemOf<T>& x) {
             mappendTo(acc, M(f(i, x)));
             return true;
         });
         return acc;
-    }
-    // The in-place accumulation already evaluates every partial result.
-    template <class M, class Fn, class T>
-    static M ifoldMap_(Fn&& f, const T& t) {
-        return I::template ifoldMap<M>(std::forward<Fn>(f), t);
     }
     template <class Fn, class B, class T>
     static B ifoldr(Fn&& f, B z, const T& t) {

@@ -263,6 +263,13 @@ struct MonoidInstance<Data::Colour::Internal::Colour<A>> {
     using C = Data::Colour::Internal::Colour<A>;
     static C mempty() { return Data::Colour::Internal::black<A>(); }
     static C mappend(const C& x, const C& y) { return SemigroupInstance<C>::append(x, y); }
+    // Each channel summed from the left, ((0 + x1) + x2) + ... + xn, as Chan's sum does (the
+    // class's default would nest from the right).
+    static C mconcat(const std::vector<C>& xs) {
+        C acc = Data::Colour::Internal::black<A>();
+        for (const C& x : xs) acc = SemigroupInstance<C>::append(acc, x);
+        return acc;
+    }
 };
 
 // The compositing semigroup and monoid: x <> y is x over y.

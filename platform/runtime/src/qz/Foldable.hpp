@@ -164,19 +164,36 @@ public:
                 });
             });
     }
-    // Accumulated from the left, in place where the monoid allows.
+    // foldr (mappend . f) mempty: nested from the right, so a floating sum rounds as the class
+    // says. A monoid that appends in place (strings, vectors: exactly associative) is
+    // accumulated from the left instead, in one buffer.
     template <class M, class Fn, class T>
     static M foldMap(Fn&& f, const T& t) {
+        M acc = mempty<M>();
+        if constexpr (requires(M& a, const M& b) { MonoidInstance<M>::appendTo(a, b); }) {
+            I::each(t, [&](const ElemOf<T>& x) {
+                MonoidInstance<M>::appendTo(acc, M(f(x)));
+                return true;
+            });
+        } else {
+            std::vector<M> parts;
+            I::each(t, [&](const ElemOf<T>& x) {
+                parts.push_back(M(f(x)));
+                return true;
+            });
+            for (std::size_t i = parts.size(); i-- > 0;) acc = MonoidInstance<M>::mappend(parts[i], acc);
+        }
+        return acc;
+    }
+    // foldl' (\acc x -> acc <> f x) mempty: from the left, in place where the monoid allows.
+    template <class M, class Fn, class T>
+    static M foldMap_(Fn&& f, const T& t) {
         M acc = mempty<M>();
         I::each(t, [&](const ElemOf<T>& x) {
             mappendTo(acc, M(f(x)));
             return true;
         });
         return acc;
-    }
-    template <class M, class Fn, class T>
-    static M foldMap_(Fn&& f, const T& t) {
-        return I::template foldMap<M>(std::forward<Fn>(f), t);
     }
     template <class T>
     static ElemOf<T> fold(const T& t) {

@@ -75,15 +75,22 @@ bool absorbs(const W& a) {
     else
         return false;
 }
-// The instance's own mconcat where it has one, else the values appended from the left.
+// foldr (<>) mempty: x1 <> (x2 <> (... <> (xn <> mempty))), so a floating sum rounds as the
+// class says. The instance's own mconcat where it has one. An instance that appends in place
+// (strings, vectors: exactly associative, so the nesting cannot show) is folded from the left
+// into one accumulator instead, in linear time.
 template <class W>
     requires Monoid<W>
 W mconcat(const std::vector<W>& xs) {
     if constexpr (requires { MonoidInstance<W>::mconcat(xs); }) {
         return MonoidInstance<W>::mconcat(xs);
+    } else if constexpr (requires(W& acc, const W& b) { MonoidInstance<W>::appendTo(acc, b); }) {
+        W acc = mempty<W>();
+        for (const W& x : xs) MonoidInstance<W>::appendTo(acc, x);
+        return acc;
     } else {
         W acc = mempty<W>();
-        for (const W& x : xs) mappendTo(acc, x);
+        for (std::size_t i = xs.size(); i-- > 0;) acc = MonoidInstance<W>::mappend(xs[i], acc);
         return acc;
     }
 }

@@ -4,7 +4,8 @@
 //   append(x, y)     `x <> y`, associative
 //   appendTo(acc, y) acc becomes `acc <> y` in place
 //   sconcat(xs)      the elements of a non-empty list combined, nested from the right
-//   stimes(n, x)     x combined with itself n times; n of zero or less raises
+//   stimes(n, x)     x combined with itself n times, n of any integral type (a machine
+//                    integer, Integer, Natural); n of zero or less raises
 //                    "stimes: positive multiplier expected"
 //
 // SemigroupDefaults<A> gives every method but append. Every Monoid is a semigroup through its
@@ -30,29 +31,41 @@ concept Semigroup = requires(const A& a, const A& b) {
     { SemigroupInstance<A>::append(a, b) } -> std::convertible_to<A>;
 };
 
+// The multipliers stimes takes: the machine integers, and any whole-number type with the usual
+// arithmetic (Integer, Natural), which this layer cannot name. The doubling steps below need
+// only comparison with zero, halving and the remainder by two.
+template <class N>
+concept IntegralCount = std::integral<N> || (!std::floating_point<N> && requires(const N& n) {
+                            { n <= N(0) } -> std::convertible_to<bool>;
+                            { n % N(2) == N(0) } -> std::convertible_to<bool>;
+                            { n / N(2) } -> std::convertible_to<N>;
+                        });
+
 // x combined with itself n times by the standard doubling steps, op the combination: while n
 // is even, square and halve; an odd remainder is carried in z and joined as op(x, z). Three
 // copies are (x <> x) <> x. n of 0 or less raises "stimes: positive multiplier expected".
-template <std::integral N, class X, class Op>
-X stimesDoubling(N n, X x, Op op) {
-    if (n <= 0) Data::Semigroup::stimesError();
-    while (n % 2 == 0) {
+template <IntegralCount N, class X, class Op>
+X stimesDoubling(const N& count, X x, Op op) {
+    const N zero(0), one(1), two(2);
+    if (count <= zero) Data::Semigroup::stimesError();
+    N n = count;
+    while (n % two == zero) {
         x = op(x, x);
-        n /= 2;
+        n = n / two;
     }
-    if (n == 1) return x;
+    if (n == one) return x;
     X z = x;
     x = op(x, x);
-    n /= 2;
+    n = n / two;
     for (;;) {
-        while (n % 2 == 0) {
+        while (n % two == zero) {
             x = op(x, x);
-            n /= 2;
+            n = n / two;
         }
-        if (n == 1) return op(x, z);
+        if (n == one) return op(x, z);
         z = op(x, z);
         x = op(x, x);
-        n /= 2;
+        n = n / two;
     }
 }
 
@@ -66,30 +79,19 @@ struct SemigroupDefaults {
         for (std::size_t i = xs.tail.size() - 1; i-- > 0;) acc = SemigroupInstance<A>::append(xs.tail[i], acc);
         return SemigroupInstance<A>::append(xs.head, acc);
     }
-    // By repeated squaring: about 2 log2(n) appends.
-    template <std::integral N>
-    static A stimes(N n, const A& x) {
-        if (n <= 0) Data::Semigroup::stimesError();
-        A base = x;
-        while ((n & 1) == 0) {
-            SemigroupInstance<A>::appendTo(base, A(base));
-            n >>= 1;
-        }
-        A acc = base;
-        for (n >>= 1; n > 0; n >>= 1) {
-            SemigroupInstance<A>::appendTo(base, A(base));
-            if (n & 1) SemigroupInstance<A>::appendTo(acc, base);
-        }
-        return acc;
+    // The class's doubling steps (about 2 log2(n) appends), the accumulator on the right.
+    template <IntegralCount N>
+    static A stimes(const N& count, const A& x) {
+        return stimesDoubling(count, x, [](const A& a, const A& b) { return SemigroupInstance<A>::append(a, b); });
     }
 };
 
 // Combining a value with itself gives it back (Min, Max, First, Last).
 template <class A>
 struct IdempotentSemigroupDefaults : SemigroupDefaults<A> {
-    template <std::integral N>
-    static A stimes(N n, const A& x) {
-        if (n <= 0) Data::Semigroup::stimesError();
+    template <IntegralCount N>
+    static A stimes(const N& n, const A& x) {
+        if (n <= N(0)) Data::Semigroup::stimesError();
         return x;
     }
 };
@@ -109,9 +111,9 @@ template <class A>
 A sconcat(const NonEmpty<A>& xs) {
     return SemigroupInstance<A>::sconcat(xs);
 }
-template <std::integral N, class A>
+template <IntegralCount N, class A>
     requires Semigroup<A>
-A stimes(N n, const A& x) {
+A stimes(const N& n, const A& x) {
     return SemigroupInstance<A>::stimes(n, x);
 }
 
@@ -120,7 +122,9 @@ template <class A>
 struct SemigroupInstance<A> : SemigroupDefaults<A> {
     static A append(const A& x, const A& y) { return MonoidInstance<A>::mappend(x, y); }
     static void appendTo(A& acc, const A& y) { mappendTo(acc, y); }
-    // Associativity lets an in-place monoid combine from the left, in linear time.
+    // Associativity lets an in-place monoid combine from the left, in linear time: only the
+    // exactly associative containers (strings, vectors) append in place, so the order cannot
+    // show (a wrapper of a monoid appends in place only where the monoid does).
     static A sconcat(const NonEmpty<A>& xs) {
         if constexpr (requires(A& acc, const A& y) { MonoidInstance<A>::appendTo(acc, y); }) {
             A acc = xs.head;
@@ -184,7 +188,19 @@ struct MonoidInstance<Data::Semigroup::WrappedMonoid<M>> {
     using W = Data::Semigroup::WrappedMonoid<M>;
     static W mempty() { return {qz::mempty<M>()}; }
     static W mappend(const W& x, const W& y) { return {qz::mappend(x.unwrapMonoid, y.unwrapMonoid)}; }
-    static void appendTo(W& acc, const W& y) { mappendTo(acc.unwrapMonoid, y.unwrapMonoid); }
+    // In place only where M is: an in-place append combines from the left, and a wrapped
+    // floating sum must nest from the right as the monoid's own mconcat does.
+    static void appendTo(W& acc, const W& y)
+        requires requires(M& a, const M& b) { MonoidInstance<M>::appendTo(a, b); }
+    {
+        MonoidInstance<M>::appendTo(acc.unwrapMonoid, y.unwrapMonoid);
+    }
+    static W mconcat(const std::vector<W>& xs) {
+        std::vector<M> ms;
+        ms.reserve(xs.size());
+        for (const W& x : xs) ms.push_back(x.unwrapMonoid);
+        return {qz::mconcat(ms)};
+    }
 };
 
 // Maybe over a semigroup that is no monoid (the monoid case is in qz/Monoid.hpp).
@@ -203,6 +219,32 @@ struct MonoidInstance<std::optional<A>> {
             acc = y;
         else
             SemigroupInstance<A>::appendTo(*acc, *y);
+    }
+    // Nothing is the unit on either side, so foldr (<>) Nothing is the Justs' own sconcat,
+    // nested from the right as A nests it.
+    static std::optional<A> justs(const std::optional<A>* xs, std::size_t n) {
+        std::optional<NonEmpty<A>> js;
+        for (std::size_t i = 0; i < n; ++i)
+            if (xs[i]) {
+                if (!js)
+                    js.emplace(NonEmpty<A>{*xs[i], {}});
+                else
+                    js->tail.push_back(*xs[i]);
+            }
+        if (!js) return std::nullopt;
+        return SemigroupInstance<A>::sconcat(*js);
+    }
+    static std::optional<A> mconcat(const std::vector<std::optional<A>>& xs) { return justs(xs.data(), xs.size()); }
+};
+template <class A>
+    requires(Semigroup<A> && !Monoid<A>)
+struct SemigroupInstance<std::optional<A>> : SemigroupDefaults<std::optional<A>> {
+    using M = MonoidInstance<std::optional<A>>;
+    static std::optional<A> append(const std::optional<A>& x, const std::optional<A>& y) { return M::mappend(x, y); }
+    static void appendTo(std::optional<A>& acc, const std::optional<A>& y) { M::appendTo(acc, y); }
+    static std::optional<A> sconcat(const NonEmpty<std::optional<A>>& xs) {
+        std::vector<std::optional<A>> all = xs.toList();
+        return M::justs(all.data(), all.size());
     }
 };
 

@@ -17,6 +17,7 @@
 #include "qz/Show.hpp"
 #include "qz/Types.hpp"
 
+#include <compare>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -492,6 +493,12 @@ template <class A>
 bool operator<(const Trevik<A>& a, const Trevik<A>& b) {
     return compare(a, b) == qz::Ordering::LT;
 }
+// The order generic code takes (qz::compare, sorting): the same lexicographic compare.
+template <class A>
+std::weak_ordering operator<=>(const Trevik<A>& a, const Trevik<A>& b) {
+    const qz::Ordering o = compare(a, b);
+    return o == qz::Ordering::LT ? std::weak_ordering::less : o == qz::Ordering::GT ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+}
 
 } // namespace qz::Data::Trevik::Internal
 
@@ -525,3 +532,6 @@ struct qz::ReadInstance<qz::Data::Trevik::Internal::Trevik<A>> : ReadDefaults<qz
             d, s);
     }
 };
+
+// The class tables: wherever the module names the type, so can its tables.
+#include "Data/Trevik/Classes/Trevik.hpp"

@@ -455,6 +455,9 @@ struct qz::SemigroupInstance<qz::Data::Text::Short::Internal::ShortText>
     static T stimes(const qz::Orvik::Num::Integer::Integer& n, const T& t) {
         return qz::Data::Text::Short::Internal::stimes(n, t);
     }
+    static T stimes(const qz::Orvik::Num::Natural::Natural& n, const T& t) {
+        return qz::Data::Text::Short::Internal::stimes(qz::Orvik::Num::Integer::Integer(n), t);
+    }
 };
 template <>
 struct qz::MonoidInstance<qz::Data::Text::Short::Internal::ShortText> {

@@ -6,6 +6,7 @@
 #include "qz/NonEmpty.hpp"
 #include "qz/NonEmptyShow.hpp"
 
+#include <compare>
 #include <optional>
 #include <string>
 #include <utility>
@@ -230,6 +231,11 @@ qz::Ordering compare(const DNonEmpty<A>& a, const DNonEmpty<A>& b) {
     if (b.head < a.head) return qz::Ordering::GT;
     return T::compare(a.tail, b.tail);
 }
+template <class A>
+std::weak_ordering operator<=>(const DNonEmpty<A>& a, const DNonEmpty<A>& b) {
+    const qz::Ordering o = compare(a, b);
+    return o == qz::Ordering::LT ? std::weak_ordering::less : o == qz::Ordering::GT ? std::weak_ordering::greater : std::weak_ordering::equivalent;
+}
 
 } // namespace qz::Data::Trevik::DNonEmpty::Internal
 
@@ -265,3 +271,6 @@ struct qz::ReadInstance<qz::Data::Trevik::DNonEmpty::Internal::DNonEmpty<A>>
             d, s);
     }
 };
+
+// The class tables: wherever the module names the type, so can its tables.
+#include "Data/Trevik/Classes/DNonEmpty.hpp"
