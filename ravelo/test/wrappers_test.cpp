@@ -1,4 +1,5 @@
 // Memoisation, temporary files and directories, time-outs, threads and blocking variables.
+#include "Ravelo/Chan.hpp"
 #include "Ravelo/Concurrent.hpp"
 #include "Ravelo/Directory.hpp"
 #include "Ravelo/Environment.hpp"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -254,5 +256,44 @@ TEST(MonadicForms, ReaderTActionsReachThePrimitives) {
     });
     EXPECT_EQ(runReaderT(inDir, 9)(), 9);
     EXPECT_FALSE(exists(seen));
+}
+
+TEST(MonadicForms, EveryThreadStarterRunsTheBodyInTheCallersContext) {
+    using namespace qz::Control::Monad::Trans::Reader;
+    using RIO = ReaderTm<int, qz::IOm>;
+    using RU = ReaderT<int, qz::IOm, Unit>;
+    MVar<int> got;
+    RU report{[got](const int& r) { return qz::IO<Unit>([got, r] { got.put(r); return Unit{}; }); }};
+    auto viaUnmask = [report](auto unmask) { return unmask(report); };
+    struct Case {
+        const char* name;
+        std::function<void()> start; // starts the thread in the context 40 + the case's index
+    } cases[] = {
+        {"forkOn", [&] { runReaderT(Con::forkOn<RIO>(1, report), 40)(); }},
+        {"forkOS", [&] { runReaderT(Con::forkOS<RIO>(report), 41)(); }},
+        {"forkWithUnmask", [&] { runReaderT(Con::forkWithUnmask<RIO>(viaUnmask), 42)(); }},
+        {"forkOnWithUnmask", [&] { runReaderT(Con::forkOnWithUnmask<RIO>(1, viaUnmask), 43)(); }},
+        {"runInBoundThread", [&] { runReaderT(Con::runInBoundThread<RIO>(report), 44)(); }},
+        {"runInUnboundThread", [&] { runReaderT(Con::runInUnboundThread<RIO>(report), 45)(); }},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        cases[i].start();
+        EXPECT_EQ(got.take(), 40 + int(i));
+    }
+}
+
+TEST(Channels, DuplicatesSeeOnlyLaterWritesAndAnEmptyListWritesNothing) {
+    namespace C = qz::Ravelo::Chan;
+    auto c = C::newChan<int>();
+    C::writeChan(c, 1);
+    auto d = C::dupChan(c);
+    C::writeList2Chan(c, std::vector<int>{});
+    C::writeList2Chan(c, std::vector<int>{2, 3});
+    EXPECT_EQ(C::readChan(d), 2); // 1 was written before the duplication
+    EXPECT_EQ(C::readChan(c), 1);
+    EXPECT_EQ(C::readChan(c), 2);
+    EXPECT_EQ(C::readChan(d), 3);
+    EXPECT_EQ(C::readChan(c), 3);
 }
 } // namespace wrappers_test_cpp
