@@ -177,6 +177,16 @@ TEST(MVarWrappers, TakeUsePutRestoresOnException) {
     EXPECT_EQ(MV::withMVar(v, [](int x) { return getMaskingState() == MaskingState::Unmasked ? x : -1; }), 20);
     EXPECT_EQ(MV::withMVarMasked(v, [](int) { return getMaskingState(); }), MaskingState::MaskedInterruptible);
     EXPECT_EQ(MV::swapMVar(v, 3), 20);
+    EXPECT_EQ(uninterruptibleMask_([&] { return MV::withMVar(v, [](int) { return getMaskingState(); }); }), MaskingState::MaskedUninterruptible);
+    // The monadic fully masked modify: the function runs masked, its new value is stored, and a
+    // raising function leaves the old value.
+    MVar<MaskingState> during;
+    MV::modifyMVarMasked_<IOm>(v, [during](int x) { return qz::IO<int>([during, x] { during.put(getMaskingState()); return x + 1; }); })();
+    EXPECT_EQ(during.take(), MaskingState::MaskedInterruptible);
+    EXPECT_EQ(v.read(), 4);
+    EXPECT_THROW(MV::modifyMVarMasked_<IOm>(v, [](int) { return qz::IO<int>([]() -> int { throw std::runtime_error("m"); }); })(), std::runtime_error);
+    EXPECT_EQ(v.read(), 4);
+    MV::swapMVar(v, 3);
     QSem s(1);
     EXPECT_EQ(qz::Ravelo::QSem::withQSem(s, [] { return 4; }), 4);
     EXPECT_THROW(qz::Ravelo::QSem::withQSem(s, [] { throw std::runtime_error("q"); }), std::runtime_error);
