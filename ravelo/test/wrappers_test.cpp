@@ -223,6 +223,37 @@ TEST(SystemWrappers, ScopedStateAndTheClock) {
     });
     EXPECT_EQ(out(), 0);
 }
+TEST(SystemWrappers, ScopesRestoreAndFindsConsultThePredicate) {
+    namespace RD = qz::Ravelo::Directory;
+    namespace Env = qz::Ravelo::Environment;
+    namespace SD = qz::System::Directory;
+    SD::Pathwen here = SD::getCurrentDirectory();
+    EXPECT_THROW(RD::withCurrentDirectory<IOm>(U"/no/such/ravelo-dir", qz::IO<Unit>([] { return Unit{}; }))(), IOException);
+    EXPECT_EQ(SD::getCurrentDirectory(), here);
+    EXPECT_THROW(RD::withCurrentDirectory<IOm>(U"/", qz::IO<Unit>([]() -> Unit { throw std::runtime_error("in /"); }))(), std::runtime_error);
+    EXPECT_EQ(SD::getCurrentDirectory(), here);
+
+    std::vector<SD::Pathwen> asked;
+    auto reject = [&](const SD::Pathwen& c) { return qz::IO<bool>([&asked, c] { asked.push_back(c); return false; }); };
+    EXPECT_EQ(RD::findFileWith<IOm>(reject, {U"/bin", U"/usr/bin"}, U"sh")(), std::nullopt);
+    EXPECT_FALSE(asked.empty());
+    EXPECT_TRUE(RD::findFilesWith<IOm>(reject, {U"/bin"}, U"sh")().empty());
+    asked.clear();
+    EXPECT_EQ(RD::findFileWith<IOm>(reject, {}, U"sh")(), std::nullopt);
+    EXPECT_TRUE(RD::findFilesWith<IOm>(reject, {}, U"sh")().empty());
+    EXPECT_TRUE(asked.empty());
+
+    std::vector<std::string> before = Env::getArgs();
+    std::string name = Env::getProgName();
+    auto inside = Env::withArgs<IOm>({}, qz::IO<std::pair<std::vector<std::string>, std::string>>([] {
+        return std::pair(Env::getArgs(), Env::getProgName());
+    }))();
+    EXPECT_TRUE(inside.first.empty());
+    EXPECT_EQ(inside.second, name);
+    EXPECT_EQ(Env::getArgs(), before);
+    EXPECT_THROW(qz::Ravelo::Process::readProcess(U"/no/such/ravelo-program", {}, U""), IOException);
+}
+
 TEST(IORefWrappers, AtomicModificationFromManyThreads) {
     namespace R = qz::Ravelo::IORef;
     auto r = R::newIORef<qz::Int>(0);
